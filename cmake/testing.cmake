@@ -1,0 +1,29 @@
+# tn_add_test(NAME SOURCES src... [LIBS lib...] [ENV VAR=value...])
+# One Qt Test executable per behaviour area, run by CTest in the house test environment.
+set(TN_TEST_ENV
+  QT_QPA_PLATFORM=offscreen QT_QUICK_BACKEND=software QT_QUICK_CONTROLS_STYLE=Basic
+  TZ=UTC LC_ALL=C.UTF-8)
+
+function(tn_add_test name)
+  cmake_parse_arguments(T "" "" "SOURCES;LIBS;ENV" ${ARGN})
+  add_executable(${name} ${T_SOURCES})
+  target_link_libraries(${name} PRIVATE tarnexcore Qt6::Test ${T_LIBS})
+  target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests)
+  add_test(NAME ${name} COMMAND ${name})
+  set_tests_properties(${name} PROPERTIES
+    ENVIRONMENT "${TN_TEST_ENV};${T_ENV};TARNEX_TEST_SOURCE_DIR=${CMAKE_SOURCE_DIR}"
+    TIMEOUT 300)
+endfunction()
+
+# tn_add_bench(NAME SOURCES src...): a Google Benchmark binary, built but never run by CTest.
+function(tn_add_bench name)
+  if(NOT TARNEX_BENCH)
+    return()
+  endif()
+  find_package(benchmark QUIET)
+  if(NOT benchmark_FOUND)
+    return()
+  endif()
+  add_executable(${name} ${ARGN})
+  target_link_libraries(${name} PRIVATE tarnexcore benchmark::benchmark)
+endfunction()
