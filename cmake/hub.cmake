@@ -1,1 +1,2 @@
-# (empty)
+# Data hub
+target_sources(tarnexcore PRIVATE src/tndata.h src/tndata.cpp)
