@@ -1,0 +1,153 @@
+#ifndef TNBASEPROP_H
+#define TNBASEPROP_H
+
+#include <QAbstractListModel>
+#include <QColor>
+#include <QHash>
+#include <QList>
+#include <QSet>
+#include <QStringList>
+
+#include "tnbasejson.h"
+
+// A typed settings set: the schema's items as list rows for the property dialog,
+// values kept by key, edits pending until applied, saved as JSON.
+class TnBaseProp : public QAbstractListModel, public TnBaseJSON
+{
+    Q_OBJECT
+    Q_INTERFACES(TnBaseJSON)
+public:
+    enum DataTypes {
+        IntType = 0,
+        BoolType = 1,
+        StringType = 2,
+        HotkeyType = 3,
+        SoundType = 4,
+        ColorType = 5,
+        EnumType = 6,
+        SeparatorType = 7,
+        DoubleType = 8, // kept in tenths in ints
+    };
+    Q_ENUM(DataTypes)
+
+    enum DialogRes {
+        ApplyRes = 0,
+        RestoreDefaultRes = 1,
+        CloseRes = 2,
+        SetAsDefault = 3,
+    };
+    Q_ENUM(DialogRes)
+
+    enum Roles {
+        caption_role = Qt::UserRole + 1, // 257
+        type_role,
+        value_role,
+        readonly_role,
+        int_min_role,
+        int_max_role,
+        enum_name_role,
+        enum_cpt_role,
+        hide_row_role,
+        int_spin_role,
+        str_email_role,
+        color_sys_dialog_role,
+        url_role, // 269
+    };
+
+    struct PropEntry
+    {
+        QString key;
+        QString caption;
+        int type = SeparatorType;
+        QString url;
+    };
+    // Editor bounds; for a DoubleType item in displayed units, not tenths.
+    struct IntLimits
+    {
+        int min = 0;
+        int max = 0;
+    };
+    struct EnumList
+    {
+        QStringList names;
+        QStringList captions;
+    };
+
+    explicit TnBaseProp(QObject *parent = nullptr);
+
+    // QAbstractListModel
+    int rowCount(const QModelIndex &parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex &index, int role) const override;
+    bool setData(const QModelIndex &index, const QVariant &value, int role) override;
+    QHash<int, QByteArray> roleNames() const override;
+
+    // TnBaseJSON
+    QByteArray toJson() const override;
+    bool fromJson(const QByteArray &json) override;
+
+    // Stored values only; a missing key logs a warning and gives the fallback.
+    Q_INVOKABLE bool getBool(const QString &key) const;
+    Q_INVOKABLE int getInt(const QString &key) const;
+    Q_INVOKABLE QString getString(const QString &key) const;
+    Q_INVOKABLE QString getColorStr(const QString &key) const;
+    Q_INVOKABLE QString getHotkeyString(const QString &key) const;
+    Q_INVOKABLE void restoreDefault();
+    Q_INVOKABLE void clearChange();
+    Q_INVOKABLE void applyChange();
+    Q_INVOKABLE QString getKeyStr(int key) const;
+
+    QColor getColor(const QString &key) const;
+    QString getCaption(const QString &key) const;
+    bool contains(const QString &key, DataTypes type) const;
+    void setBool(const QString &key, bool value);
+    void setInt(const QString &key, int value);
+    void setString(const QString &key, const QString &value);
+    void setColor(const QString &key, const QColor &value);
+    void setVisibleKeys(const QSet<QString> &keys);
+    void clear();
+    void updateRow(int row);
+    int indexOfKey(const QString &key) const;
+
+    // Schemas: a create operation per set and its defaults operation.
+    void createGlobalProp();
+    void defaultGlobalProp();
+    void createGlobalHotkey();
+    void defaultGlobalHotkey();
+    void createAlertProp();
+    void defaultAlertProp();
+    void createCustomColorProp();
+    void createHotkeyDom();
+    void defaultHotkeyDom();
+
+    QList<PropEntry> items;
+    QSet<QString> hiddenKeys;
+    QHash<QString, bool> bools;
+    QHash<QString, int> ints;
+    QHash<QString, QString> strings;
+    QHash<QString, QString> colors;
+    QSet<QString> readOnlyKeys;
+    QHash<QString, IntLimits> intLimits;
+    QSet<QString> spinKeys;
+    QSet<QString> emailKeys;
+    QSet<QString> sysColorDialogKeys;
+    QHash<QString, EnumList> enumLists;
+    QHash<QString, bool> pendingBools;
+    QHash<QString, int> pendingInts;
+    QHash<QString, QString> pendingStrings;
+    QHash<QString, QString> pendingColors;
+    double scaleFactor = 1.0;
+    bool isDefault = true;
+    void (TnBaseProp::*defaultsFunc)() = nullptr;
+
+private:
+    // Schema building: append a row (caption already translated) or a separator.
+    void addItem(const QString &key, const QString &caption, DataTypes type,
+                 const QString &url = QString());
+    void addSeparator();
+    void setLimits(const QString &key, int min, int max);
+    void setEnum(const QString &key, const QStringList &names, const QStringList &captions);
+    // Loaded ints keep within the item's limits (tenths for a DoubleType item).
+    int clampLoadedInt(const QString &key, int value) const;
+};
+
+#endif // TNBASEPROP_H
