@@ -1,0 +1,6 @@
+#include "tnstartup.h"
+
+int main(int argc, char **argv)
+{
+    return runTarnex(argc, argv);
+}
