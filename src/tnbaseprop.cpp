@@ -211,8 +211,14 @@ bool TnBaseProp::fromJson(const QByteArray &json)
         }
     };
     forPairs("bools", [this](const QString &k, const QJsonValue &v) {
-        if (bools.contains(k) && !readOnlyKeys.contains(k))
-            bools.insert(k, v.isBool() && v.toBool());
+        if (!bools.contains(k) || readOnlyKeys.contains(k))
+            return;
+        // A damaged value keeps the current one: reading it as false would turn
+        // confirmation switches off and let orders go out unasked.
+        if (v.isBool())
+            bools.insert(k, v.toBool());
+        else
+            qCWarning(lcProp) << "loaded value is not a bool, key" << k << "kept";
     });
     forPairs("ints", [this](const QString &k, const QJsonValue &v) {
         if (ints.contains(k) && !readOnlyKeys.contains(k))

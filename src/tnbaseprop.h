@@ -119,6 +119,47 @@ public:
     void createHotkeyDom();
     void defaultHotkeyDom();
 
+    // ---- Window schemas: DoM, Market Watch, Time & Sales ----
+    void createTradingDoMProp();
+    void defaultTradingDoMProp();
+    void createTradingDoMColumns();
+    void defaultTradingDoMColumns();
+    void createDoMTradingSettings();
+    void defaultDoMTradingSettings();
+    void createMarketWatchProp();
+    void defaultMarketWatchProp();
+    void createMarketWatchColumns();
+    void defaultMarketWatchColumns();
+    void createTimeSalesProp();
+    void defaultTimeSalesProp();
+    void createTimeSalesColumns();
+    void defaultTimeSalesColumns();
+    // Hides the column rows that the mode does not show; the switches keep their values.
+    void hideTimeSalesColumns(bool aggregated);
+
+    // Column keys in table order (never the dialog order).
+    static const QStringList &tradingDoMColumnKeys();
+    static const QStringList &marketWatchColumnKeys();
+    static const QStringList &timeSalesColumnKeys();
+    // The column that takes the width the others leave: the last of the first `candidates`
+    // columns of `tableOrder` whose switch is on (every column when candidates < 0),
+    // else `fallback`.
+    QString stretchColumn(const QStringList &tableOrder, const QString &fallback,
+                          int candidates = -1) const;
+    // A default font size: base times scaleFactor, nearest int, halves away from zero.
+    int scaledFontSize(int base = 16) const;
+    // An order confirmation switch; a key the set lacks means "confirm".
+    Q_INVOKABLE bool getConfirmFlag(const QString &key) const;
+
+    // Style colours, read by the defaults operations when they run; Classic until the
+    // hub applies the application settings.
+    static QString styleTextColor;
+    static QString styleBackColor;
+    static QString styleBack2Color;
+    // "c" (Classic) or any other value (Dark).
+    static void setStyleColors(const QString &style);
+    // ---- end of window schemas ----
+
     QList<PropEntry> items;
     QSet<QString> hiddenKeys;
     QHash<QString, bool> bools;

@@ -221,8 +221,10 @@ private slots:
             << QByteArray(R"({"ints":[["d",5000]]})") << true << "d" << "100" << clamp;
         QTest::newRow("bools pair for an int key")
             << QByteArray(R"({"bools":[["i",true]]})") << true << "i" << "5" << none;
-        QTest::newRow("bool as number")
-            << QByteArray(R"({"bools":[["b",1]]})") << true << "b" << "false" << none;
+        QTest::newRow("bool as number keeps current")
+            << QByteArray(R"({"bools":[["b",1]]})") << true << "b" << "true" << "loaded value is not a bool.*";
+        QTest::newRow("bool loaded")
+            << QByteArray(R"({"bools":[["b",false]]})") << true << "b" << "false" << none;
         QTest::newRow("string as number")
             << QByteArray(R"({"strings":[["s",5]]})") << true << "s" << "" << none;
         QTest::newRow("colour loaded")
