@@ -1,0 +1,365 @@
+#include "tnmessage.h"
+
+#include "tnbaseutils.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QMetaEnum>
+#include <QRegularExpression>
+
+#include <cmath>
+
+namespace {
+
+const QString DateFormat = QStringLiteral("dd/MM/yyyy");
+const QString TimeFormat = QStringLiteral("hh:mm:ss");
+const QString TimeMsFormat = QStringLiteral("hh:mm:ss.zzz");
+const QString DateTimeFormat = QStringLiteral("dd/MM/yyyy hh:mm:ss");
+const QString DateTimeMsFormat = QStringLiteral("dd/MM/yyyy hh:mm:ss.zzz");
+const QString Mask = QStringLiteral("*****");
+
+QString stripped(const QString &value)
+{
+    if (!value.contains(TnMessage::FieldSeparator) && !value.contains(TnMessage::MessageTerminator))
+        return value;
+    QString text = value;
+    text.remove(TnMessage::FieldSeparator);
+    text.remove(TnMessage::MessageTerminator);
+    return text;
+}
+
+// "date time" read as a UTC clock reading, without a trip through local time.
+QDateTime parseUtc(const QString &text, const QString &timeFormat)
+{
+    const qsizetype space = text.indexOf(QLatin1Char(' '));
+    if (space < 0)
+        return {};
+    const QDate date = QDate::fromString(text.left(space), DateFormat);
+    const QTime time = QTime::fromString(text.mid(space + 1), timeFormat);
+    if (!date.isValid() || !time.isValid())
+        return {};
+    return QDateTime(date, time, Qt::UTC);
+}
+
+bool isSecretField(int id)
+{
+    switch (id) {
+    case TnMessage::odfPwd:
+    case TnMessage::orfPwd:
+    case TnMessage::ocfPwd:
+    case TnMessage::odfKey1:
+    case TnMessage::orfKey1:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// Masks the values of secret keys inside a JSON text, keeping the rest as it stands.
+QString maskJsonSecrets(const QString &value)
+{
+    static const QRegularExpression keys(
+        QStringLiteral("\"(pwd|key1|rc_pwd|password)\""),
+        QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression pair(
+        QStringLiteral("(\"(?:pwd|key1|rc_pwd|password)\"\\s*:\\s*)"
+                       "(\"(?:[^\"\\\\]|\\\\.)*\"|[^,}\\]\\s]+)"),
+        QRegularExpression::CaseInsensitiveOption);
+    if (!keys.match(value).hasMatch())
+        return value;
+    QString text = value;
+    text.replace(pair, QStringLiteral("\\1\"*****\""));
+    return text;
+}
+
+bool looksLikeJson(const QString &value)
+{
+    for (const QChar c : value) {
+        if (c.isSpace())
+            continue;
+        return c == QLatin1Char('{') || c == QLatin1Char('[');
+    }
+    return false;
+}
+
+} // namespace
+
+TnMessage::TnMessage(QObject *parent)
+    : QObject(parent)
+{
+}
+
+void TnMessage::clear()
+{
+    m_fields.clear();
+    m_type = 0;
+    m_sendId = 0;
+}
+
+void TnMessage::setType(int type)
+{
+    m_type = type;
+    const QString text = QString::number(type);
+    for (MessageField &field : m_fields) {
+        if (field.id == odfAction) {
+            field.value = text;
+            return;
+        }
+    }
+    m_fields.append({odfAction, text});
+}
+
+void TnMessage::append(int id, QString &&value)
+{
+    m_fields.append({id, std::move(value)});
+}
+
+void TnMessage::addInt(int id, int value) { append(id, QString::number(value)); }
+void TnMessage::addUInt(int id, uint value) { append(id, QString::number(value)); }
+void TnMessage::addInt64(int id, qint64 value) { append(id, QString::number(value)); }
+void TnMessage::addUInt64(int id, quint64 value) { append(id, QString::number(value)); }
+void TnMessage::addString(int id, const QString &value) { append(id, stripped(value)); }
+
+void TnMessage::addDouble(int id, double value)
+{
+    append(id, std::isnan(value) ? QStringLiteral("nan") : TnBaseUtils::doubleToString(12, value));
+}
+
+void TnMessage::addDateTime(int id, const QDateTime &value)
+{
+    append(id, value.toString(DateTimeFormat));
+}
+
+void TnMessage::addDateTimeMs(int id, const QDateTime &value)
+{
+    append(id, value.toString(DateTimeMsFormat));
+}
+
+void TnMessage::addDate(int id, const QDate &value)
+{
+    append(id, value.toString(DateFormat));
+}
+
+void TnMessage::setString(int id, const QString &value)
+{
+    int index;
+    if (findField(id, index))
+        m_fields[index].value = stripped(value);
+}
+
+void TnMessage::setDateTime(int id, const QDateTime &value)
+{
+    int index;
+    if (findField(id, index))
+        m_fields[index].value = value.toString(DateTimeFormat);
+}
+
+const QString *TnMessage::firstValue(int id) const
+{
+    for (const MessageField &field : m_fields) {
+        if (field.id == id)
+            return &field.value;
+    }
+    return nullptr;
+}
+
+bool TnMessage::getInt(int id, int &value) const
+{
+    const QString *text = firstValue(id);
+    if (!text)
+        return false;
+    bool ok = false;
+    value = text->toInt(&ok);
+    return ok;
+}
+
+bool TnMessage::getInt64(int id, qint64 &value) const
+{
+    const QString *text = firstValue(id);
+    if (!text)
+        return false;
+    bool ok = false;
+    value = text->toLongLong(&ok);
+    return ok;
+}
+
+bool TnMessage::getUInt64(int id, quint64 &value) const
+{
+    const QString *text = firstValue(id);
+    if (!text)
+        return false;
+    bool ok = false;
+    value = text->toULongLong(&ok);
+    return ok;
+}
+
+bool TnMessage::getString(int id, QString &value) const
+{
+    const QString *text = firstValue(id);
+    if (!text)
+        return false;
+    value = *text;
+    return true;
+}
+
+bool TnMessage::getDouble(int id, double &value) const
+{
+    const QString *text = firstValue(id);
+    if (!text)
+        return false;
+    if (*text == QLatin1String("nan")) {
+        value = std::nan("");
+        return true;
+    }
+    bool ok = false;
+    value = text->toDouble(&ok);
+    return ok;
+}
+
+bool TnMessage::getDateTime(int id, QDateTime &value) const
+{
+    const QString *text = firstValue(id);
+    if (!text)
+        return false;
+    value = parseUtc(*text, TimeFormat);
+    return value.isValid();
+}
+
+bool TnMessage::getDateTimeMs(int id, QDateTime &value) const
+{
+    const QString *text = firstValue(id);
+    if (!text)
+        return false;
+    value = parseUtc(*text, TimeMsFormat);
+    return value.isValid();
+}
+
+bool TnMessage::getDate(int id, QDate &value) const
+{
+    const QString *text = firstValue(id);
+    if (!text)
+        return false;
+    value = QDate::fromString(*text, DateFormat);
+    return value.isValid();
+}
+
+bool TnMessage::findField(int id, int &index) const
+{
+    for (int i = 0; i < m_fields.size(); ++i) {
+        if (m_fields.at(i).id == id) {
+            index = i;
+            return true;
+        }
+    }
+    return false;
+}
+
+bool TnMessage::hasField(int id) const
+{
+    return firstValue(id) != nullptr;
+}
+
+QByteArray TnMessage::toByteArray() const
+{
+    qsizetype length = 16;
+    for (const MessageField &field : m_fields)
+        length += field.value.size() + 12;
+    QString text;
+    text.reserve(length);
+    bool first = true;
+    for (const MessageField &field : m_fields) {
+        if (!first)
+            text += FieldSeparator;
+        first = false;
+        text += QString::number(field.id);
+        text += QLatin1Char('=');
+        text += field.value;
+    }
+    // Server-sent types carry a code-unit sum of the text; the client never checks it.
+    if (m_type == ocaAuthCode || m_type == ocaLogonRep || m_type == ocaPlatformVerRep) {
+        const int crc = TnBaseUtils::textCrc(text);
+        text += FieldSeparator;
+        text += QLatin1String("22=");
+        text += QString::number(crc);
+    }
+    text += MessageTerminator;
+    return text.toUtf8();
+}
+
+bool TnMessage::parse(QStringView text, QString &errorText)
+{
+    clear();
+    const qsizetype length = text.size();
+    qsizetype pos = 0;
+    bool anyPart = false;
+    while (pos < length) {
+        qsizetype end = text.indexOf(FieldSeparator, pos);
+        if (end < 0)
+            end = length;
+        if (end == pos) {
+            ++pos;
+            continue;
+        }
+        anyPart = true;
+        const QStringView part = text.mid(pos, end - pos);
+        pos = end + 1;
+
+        const qsizetype sep = part.indexOf(QLatin1Char('='));
+        if (sep <= 0) {
+            errorText = QStringLiteral("Error field. posSep=%1; data=%2").arg(sep).arg(part);
+            return false;
+        }
+        bool ok = false;
+        const int id = part.left(sep).toInt(&ok);
+        if (!ok) {
+            errorText = QStringLiteral("Error field type: ") + part.toString();
+            return false;
+        }
+        const QStringView value = part.mid(sep + 1);
+        if (id == odfAction)
+            m_type = value.toInt();
+        else if (id == odfSendId)
+            m_sendId = value.toInt();
+        m_fields.append({id, value.toString()});
+    }
+    if (!anyPart) {
+        errorText = QStringLiteral("Error FieldSeparate");
+        return false;
+    }
+    return true;
+}
+
+QString TnMessage::toLogString() const
+{
+    QString text;
+    bool first = true;
+    for (const MessageField &field : m_fields) {
+        if (!first)
+            text += QLatin1Char('|');
+        first = false;
+        text += QString::number(field.id);
+        text += QLatin1Char('=');
+        if (isSecretField(field.id))
+            text += Mask;
+        else if (looksLikeJson(field.value))
+            text += maskJsonSecrets(field.value);
+        else
+            text += field.value;
+    }
+    return text;
+}
+
+QStringList TnMessage::splitFrameText(const QString &text)
+{
+    return text.split(MessageTerminator, Qt::SkipEmptyParts);
+}
+
+QString TnMessage::fieldTypeName(int id)
+{
+    return QString::fromLatin1(QMetaEnum::fromType<FieldType>().valueToKey(id));
+}
+
+QString TnMessage::messageTypeName(int type)
+{
+    return QString::fromLatin1(QMetaEnum::fromType<MessageType>().valueToKey(type));
+}

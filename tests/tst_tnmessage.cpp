@@ -1,0 +1,366 @@
+#include "tnbaseutils.h"
+#include "tnmessage.h"
+
+#include <QDateTime>
+#include <QHostAddress>
+#include <QMetaEnum>
+#include <QSet>
+#include <QStandardPaths>
+#include <QTest>
+#include <QTimeZone>
+
+#include <cmath>
+
+namespace {
+const QChar S1(0x0001);
+const QChar S2(0x0002);
+}
+
+class TstTnMessage : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+    void serialise();
+    void serverTypesCarryCrc();
+    void parse_data();
+    void parse();
+    void splitFrameText();
+    void getters();
+    void dates();
+    void doubleToString_data();
+    void doubleToString();
+    void logMasksSecrets_data();
+    void logMasksSecrets();
+    void settersStripSeparators();
+    void setTypeAndReplacers();
+    void vocabulary_data();
+    void vocabulary();
+    void vocabularyCounts();
+    void textRoutines();
+};
+
+void TstTnMessage::serialise()
+{
+    TnMessage m;
+    QCOMPARE(m.toByteArray(), QByteArray("\x02"));
+    m.setType(TnMessage::ocaLogon);
+    m.addString(TnMessage::ocfLogin, "a");
+    m.addString(TnMessage::ocfProgramVer, "2.81.0");
+    QCOMPARE(m.toByteArray(), QByteArray("1=302\x01" "501=a\x01" "506=2.81.0\x02"));
+    m.addString(TnMessage::ocfText, QString::fromUtf8("€"));
+    QVERIFY(m.toByteArray().endsWith("500=\xe2\x82\xac\x02"));
+}
+
+void TstTnMessage::serverTypesCarryCrc()
+{
+    TnMessage m;
+    m.setType(TnMessage::ocaLogonRep);
+    m.addInt(TnMessage::ocfLogonCode, 1);
+    const QString body = QStringLiteral("1=303") + S1 + QStringLiteral("507=1");
+    const QByteArray expected = (body + S1 + QStringLiteral("22=%1").arg(TnBaseUtils::textCrc(body)) + S2).toUtf8();
+    QCOMPARE(m.toByteArray(), expected);
+
+    TnMessage logon;
+    logon.setType(TnMessage::ocaLogon);
+    QVERIFY(!logon.toByteArray().contains("22="));
+}
+
+void TstTnMessage::parse_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("ok");
+    QTest::addColumn<QString>("error");
+    QTest::addColumn<int>("type");
+    QTest::addColumn<int>("fieldCount");
+
+    QTest::newRow("logon reply") << (QStringLiteral("1=303") + S1 + "507=-4") << true << QString() << 303 << 2;
+    QTest::newRow("empty parts skipped") << (S1 + QStringLiteral("1=5") + S1 + S1 + "5=77") << true << QString() << 5 << 2;
+    QTest::newRow("no '='") << QStringLiteral("abc") << false << QStringLiteral("Error field. posSep=-1; data=abc") << 0 << 0;
+    QTest::newRow("'=' first") << QStringLiteral("=1") << false << QStringLiteral("Error field. posSep=0; data==1") << 0 << 0;
+    QTest::newRow("id not a number") << QStringLiteral("x=1") << false << QStringLiteral("Error field type: x=1") << 0 << 0;
+    QTest::newRow("id over 32 bits") << QStringLiteral("4294967297=1") << false << QStringLiteral("Error field type: 4294967297=1") << 0 << 0;
+    QTest::newRow("nothing") << QString(S1) << false << QStringLiteral("Error FieldSeparate") << 0 << 0;
+    QTest::newRow("error keeps earlier fields") << (QStringLiteral("1=7") + S1 + "bad") << false
+                                                << QStringLiteral("Error field. posSep=-1; data=bad") << 7 << 1;
+    QTest::newRow("type not a number") << QStringLiteral("1=zz") << true << QString() << 0 << 1;
+}
+
+void TstTnMessage::parse()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, ok);
+    QFETCH(QString, error);
+    QFETCH(int, type);
+    QFETCH(int, fieldCount);
+
+    TnMessage m;
+    m.addInt(9, 9);   // a parse starts from an empty message
+    QString errorText;
+    QCOMPARE(m.parse(text, errorText), ok);
+    QCOMPARE(errorText, error);
+    QCOMPARE(m.type(), type);
+    QCOMPARE(m.fields().size(), fieldCount);
+}
+
+void TstTnMessage::splitFrameText()
+{
+    const QString frame = QStringLiteral("1=134") + S2 + S2 + QStringLiteral("1=331") + S1
+                          + QStringLiteral("500={\"a\":\"b=c\"}") + S2;
+    const QStringList parts = TnMessage::splitFrameText(frame);
+    QCOMPARE(parts.size(), 2);
+    TnMessage m;
+    QString error;
+    QVERIFY(m.parse(parts.at(1), error));
+    QCOMPARE(m.type(), int(TnMessage::ocaChartDataRep));
+    QString text;
+    QVERIFY(m.getString(TnMessage::ocfText, text));
+    QCOMPARE(text, QStringLiteral("{\"a\":\"b=c\"}"));
+}
+
+void TstTnMessage::getters()
+{
+    TnMessage m;
+    QString error;
+    QVERIFY(m.parse(QStringLiteral("1=303") + S1 + "5=12" + S1 + "511=12x" + S1 + "512=first" + S1
+                        + "512=second" + S1 + "513=nan" + S1 + "514=NaN" + S1 + "515=1.5" + S1
+                        + "516=5000000000" + S1 + "517=",
+                    error));
+    QCOMPARE(m.sendId(), 12);
+
+    int i = 42;
+    QVERIFY(!m.getInt(TnMessage::ocfPwd, i));
+    QCOMPARE(i, 42);   // absent: untouched
+    QVERIFY(!m.getInt(TnMessage::ocfReqId, i));
+    QCOMPARE(i, 0);    // malformed: 0
+    QVERIFY(!m.getInt(516, i));
+    QCOMPARE(i, 0);    // over 32 bits
+    qint64 big = 0;
+    QVERIFY(m.getInt64(516, big));
+    QCOMPARE(big, Q_INT64_C(5000000000));
+    quint64 ubig = 7;
+    QVERIFY(!m.getUInt64(TnMessage::ocfReqId, ubig));
+    QCOMPARE(ubig, 0u);
+
+    QString s;
+    QVERIFY(m.getString(TnMessage::ocfName, s));
+    QCOMPARE(s, QStringLiteral("first"));   // the first of repeated ids
+    QVERIFY(m.getString(517, s));
+    QCOMPARE(s, QString());
+    QVERIFY(!m.getString(999, s));
+
+    double d = 0;
+    QVERIFY(m.getDouble(TnMessage::ocfSeq, d));
+    QVERIFY(std::isnan(d));
+    QVERIFY(m.getDouble(TnMessage::ocfMail, d));
+    QCOMPARE(d, 1.5);
+    QVERIFY(!m.getDouble(TnMessage::ocfName, d));
+
+    int index = -1;
+    QVERIFY(m.findField(TnMessage::ocfName, index));
+    QCOMPARE(index, 3);
+    QVERIFY(!m.hasField(TnMessage::ocfPwd));
+
+    m.clear();
+    QCOMPARE(m.type(), 0);
+    QCOMPARE(m.sendId(), 0);
+    QVERIFY(m.fields().isEmpty());
+}
+
+void TstTnMessage::dates()
+{
+    const QDateTime when(QDate(2026, 3, 8), QTime(2, 30, 5, 7), QTimeZone::utc());
+    TnMessage m;
+    m.addDateTime(TnMessage::ocfDateTime, when);
+    m.addDateTimeMs(TnMessage::ocfLastTick, when);
+    m.addDate(TnMessage::ocfDate, when.date());
+    m.addString(TnMessage::ocfLastDate, "31/02/2026");
+    QCOMPARE(m.toByteArray(),
+             QByteArray("510=08/03/2026 02:30:05\x01" "527=08/03/2026 02:30:05.007\x01"
+                        "521=08/03/2026\x01" "526=31/02/2026\x02"));
+
+    QDateTime dt;
+    QVERIFY(m.getDateTime(TnMessage::ocfDateTime, dt));
+    QCOMPARE(dt, when.addMSecs(-7));
+    QCOMPARE(dt.timeSpec(), Qt::UTC);
+    QVERIFY(m.getDateTimeMs(TnMessage::ocfLastTick, dt));
+    QCOMPARE(dt, when);
+    QVERIFY(!m.getDateTimeMs(TnMessage::ocfDateTime, dt));
+    QDate date;
+    QVERIFY(m.getDate(TnMessage::ocfDate, date));
+    QCOMPARE(date, when.date());
+    QVERIFY(!m.getDate(TnMessage::ocfLastDate, date));
+}
+
+void TstTnMessage::doubleToString_data()
+{
+    QTest::addColumn<int>("decimals");
+    QTest::addColumn<double>("value");
+    QTest::addColumn<QString>("text");
+
+    QTest::newRow("0.1") << 12 << 0.1 << "0.1";
+    QTest::newRow("5.0") << 12 << 5.0 << "5";
+    QTest::newRow("10.5") << 12 << 10.5 << "10.5";
+    QTest::newRow("1.2300, 4 decimals") << 4 << 1.23 << "1.23";
+    QTest::newRow("below the 12th decimal") << 12 << 1e-15 << "0";
+    QTest::newRow("tiny negative") << 12 << -1e-15 << "-0";
+    QTest::newRow("negative") << 12 << -4512.25 << "-4512.25";
+    QTest::newRow("nan") << 12 << std::nan("") << "nan";
+    QTest::newRow("no decimals") << 0 << 100.0 << "100";
+}
+
+void TstTnMessage::doubleToString()
+{
+    QFETCH(int, decimals);
+    QFETCH(double, value);
+    QFETCH(QString, text);
+    QCOMPARE(TnBaseUtils::doubleToString(decimals, value), text);
+    if (decimals == 12) {
+        TnMessage m;
+        m.addDouble(TnMessage::ocfText, value);
+        QCOMPARE(m.fields().at(0).value, text);
+    }
+}
+
+void TstTnMessage::logMasksSecrets_data()
+{
+    QTest::addColumn<int>("id");
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QString>("logged");
+
+    QTest::newRow("odfPwd") << 50 << "secret" << "50=*****";
+    QTest::newRow("orfPwd") << 152 << "secret" << "152=*****";
+    QTest::newRow("ocfPwd") << 502 << "secret" << "502=*****";
+    QTest::newRow("odfKey1") << 53 << "k" << "53=*****";
+    QTest::newRow("orfKey1") << 144 << "k" << "144=*****";
+    QTest::newRow("login shown") << 501 << "bob" << "501=bob";
+    QTest::newRow("json keys")
+        << 500 << R"({"login":"bob","pwd":"p\"w","key1":123,"rc_pwd":"x","Password":"y"})"
+        << R"(500={"login":"bob","pwd":"*****","key1":"*****","rc_pwd":"*****","Password":"*****"})";
+    QTest::newRow("json array") << 500 << R"([{"id":1,"password" : "z"}])"
+                                << R"(500=[{"id":1,"password" : "*****"}])";
+    QTest::newRow("json without secrets") << 500 << R"({"pw":"a"})" << R"(500={"pw":"a"})";
+}
+
+void TstTnMessage::logMasksSecrets()
+{
+    QFETCH(int, id);
+    QFETCH(QString, value);
+    QFETCH(QString, logged);
+    TnMessage m;
+    m.setType(TnMessage::ocaLogon);
+    m.addString(id, value);
+    QCOMPARE(m.toLogString(), "1=302|" + logged);
+    QVERIFY(m.toByteArray().contains(value.toUtf8()));   // the wire keeps the value
+}
+
+void TstTnMessage::settersStripSeparators()
+{
+    TnMessage m;
+    m.addString(TnMessage::ocfText, QStringLiteral("a") + S1 + "b" + S2 + "c");
+    m.addString(TnMessage::ocfName, "old");
+    m.setString(TnMessage::ocfName, S2 + QStringLiteral("new") + S1);
+    QCOMPARE(m.toByteArray(), QByteArray("500=abc\x01" "512=new\x02"));
+}
+
+void TstTnMessage::setTypeAndReplacers()
+{
+    TnMessage m;
+    m.addInt(TnMessage::ocfReqId, 3);
+    m.setType(TnMessage::ocaChartDataReq);
+    m.setType(TnMessage::ocaTradesReq);
+    QCOMPARE(m.toByteArray(), QByteArray("511=3\x01" "1=367\x02"));
+    QCOMPARE(m.type(), 367);
+
+    m.setString(999, "x");   // absent: nothing
+    m.setDateTime(TnMessage::ocfReqId, QDateTime(QDate(2026, 1, 2), QTime(3, 4, 5), QTimeZone::utc()));
+    QCOMPARE(m.fields().size(), 2);
+    QCOMPARE(m.fields().at(0).value, QStringLiteral("02/01/2026 03:04:05"));
+    m.addUInt(7, 4000000000u);
+    m.addInt64(8, -5000000000);
+    m.addUInt64(9, Q_UINT64_C(18446744073709551615));
+    QVERIFY(m.toByteArray().endsWith("7=4000000000\x01" "8=-5000000000\x01" "9=18446744073709551615\x02"));
+}
+
+void TstTnMessage::vocabulary_data()
+{
+    QTest::addColumn<bool>("isField");
+    QTest::addColumn<int>("number");
+    QTest::addColumn<QString>("name");
+
+    QTest::newRow("type 0") << false << 0 << "mtUnknow";
+    QTest::newRow("type 1") << false << 1 << "odaCancelSingle";
+    QTest::newRow("type 27") << false << 27 << "odaTradeOutByTime";
+    QTest::newRow("type 134") << false << 134 << "oraPing";
+    QTest::newRow("type 146") << false << 146 << "oraConnSetCredentials";
+    QTest::newRow("type 300") << false << 300 << "ocaAuthCode";
+    QTest::newRow("type 331") << false << 331 << "ocaChartDataRep";
+    QTest::newRow("type 348") << false << 348 << "ocaPlatformVerRep";
+    QTest::newRow("type 409") << false << 409 << "ocaPropDelayOrderSetDate";
+    QTest::newRow("type 9 has no name") << false << 9 << "";
+    QTest::newRow("field 0") << true << 0 << "ftUnknow";
+    QTest::newRow("field 1") << true << 1 << "odfAction";
+    QTest::newRow("field 22") << true << 22 << "odfCRC";
+    QTest::newRow("field 84") << true << 84 << "odfTakeProfitSize3";
+    QTest::newRow("field 103") << true << 103 << "ftUserId";
+    QTest::newRow("field 152") << true << 152 << "orfPwd";
+    QTest::newRow("field 176") << true << 176 << "orfAutoType";
+    QTest::newRow("field 500") << true << 500 << "ocfText";
+    QTest::newRow("field 511") << true << 511 << "ocfReqId";
+    QTest::newRow("field 536") << true << 536 << "ocfNowTradeId";
+    QTest::newRow("field 10 has no name") << true << 10 << "";
+}
+
+void TstTnMessage::vocabulary()
+{
+    QFETCH(bool, isField);
+    QFETCH(int, number);
+    QFETCH(QString, name);
+    QCOMPARE(isField ? TnMessage::fieldTypeName(number) : TnMessage::messageTypeName(number), name);
+}
+
+void TstTnMessage::vocabularyCounts()
+{
+    struct Expect { QMetaEnum e; int count; };
+    const Expect lists[] = {
+        {QMetaEnum::fromType<TnMessage::MessageType>(), 1 + 23 + 31 + 106},
+        {QMetaEnum::fromType<TnMessage::FieldType>(), 1 + 73 + 66 + 31},
+        {QMetaEnum::fromType<TnMessage::RouteReplType>(), 2},
+    };
+    for (const Expect &l : lists) {
+        QCOMPARE(l.e.keyCount(), l.count);
+        QSet<int> values;
+        for (int i = 0; i < l.e.keyCount(); ++i)
+            values.insert(l.e.value(i));
+        QCOMPARE(values.size(), l.count);
+    }
+    QCOMPARE(int(TnMessage::ordReplOk), 1);
+    QCOMPARE(int(TnMessage::ordReplFalse), 2);
+}
+
+void TstTnMessage::textRoutines()
+{
+    const QDateTime t0(QDate(2026, 1, 1), QTime(0, 0), QTimeZone::utc());
+    QCOMPARE(TnBaseUtils::timeSpanToString(t0, t0.addSecs(90)), QStringLiteral("1m"));
+    QCOMPARE(TnBaseUtils::timeSpanToString(t0, t0.addSecs(7200)), QStringLiteral("2h "));
+    QCOMPARE(TnBaseUtils::timeSpanToString(t0, t0.addSecs(59)), QString());
+    QCOMPARE(TnBaseUtils::timeSpanToString(t0, t0.addSecs(2 * 86400 + 3 * 3600 + 4 * 60 + 5)),
+             QStringLiteral("2d 3h 4m"));
+    QCOMPARE(TnBaseUtils::cutAfterColon("host:7553"), QStringLiteral("host"));
+    QCOMPARE(TnBaseUtils::cutAfterColon(":7553"), QStringLiteral(":7553"));
+    QCOMPARE(TnBaseUtils::hostAddressToString(QHostAddress("::ffff:10.0.0.1")), QStringLiteral("10.0.0.1"));
+    QCOMPARE(TnBaseUtils::hostAddressToString(QHostAddress("::1")), QStringLiteral("::1"));
+    QCOMPARE(TnBaseUtils::monthCode(1), QChar('F'));
+    QCOMPARE(TnBaseUtils::monthCode(12), QChar('Z'));
+    QCOMPARE(TnBaseUtils::monthCode(13), QChar(' '));
+    QCOMPARE(TnBaseUtils::monthName(9), QStringLiteral("SEP"));
+    QCOMPARE(TnBaseUtils::monthName(0), QString());
+    QCOMPARE(TnBaseUtils::monthFromName("DEC"), 12);
+    QCOMPARE(TnBaseUtils::monthFromName("jan"), 0);
+    QCOMPARE(TnBaseUtils::textCrc(QStringLiteral("\x01\xff")), 0);
+    QCOMPARE(TnBaseUtils::textCrc(QString::fromUtf8("€")), 0x20ac & 0xff);
+}
+
+QTEST_GUILESS_MAIN(TstTnMessage)
+#include "tst_tnmessage.moc"
