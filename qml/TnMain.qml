@@ -1,21 +1,96 @@
-import QtQuick 2.15
-import QtQuick.Window 2.15
+import QtQuick
+import QtQuick.Window
+import TnStyle 1.0
 
-// The hidden main window; module windows are created from it.
+// The hidden main window: opens module windows and dialogs, switches the style.
+// Closing it stands for closing the application.
 Window {
     id: mainWin
-    objectName: "MainWin"
-    width: 120
-    height: 120
-    visible: false
-    flags: Qt.FramelessWindowHint
 
-    function runComponent(qml, objectName, baseClass) {
+    property var winDesktop: null
+    readonly property bool isOSX: Qt.platform.os === "osx" || Qt.platform.os === "macos"
+    readonly property bool isLinux: Qt.platform.os === "linux"
+    readonly property bool isWin: Qt.platform.os === "windows"
+
+    // The switched colours of TnStyle, in the order they are copied.
+    readonly property var switchedColors: [
+        "colorWinCptText", "colorRedPanel1", "colorRedPanel2", "colorRedBntText",
+        "colorRedBntBackChecked1", "colorRedBntBackChecked2",
+        "colorCtrlText", "colorInputBack", "colorCtrlTextDisable", "colorSelectArrow",
+        "colorTextOrange", "placeholderTextColor", "colorSelectListCurrBack",
+        "colorBtnBlue1", "colorBtnBlue2",
+        "menuBtnTxtCheckedColor", "menuBtnBackCheckedColor", "menuBtnBackCheckedColorTo",
+        "menuArrowColor1", "menuArrowColor2", "colorMenuBack", "colorMenuText",
+        "menuHoverColor", "menuSelectedColor", "menuSeparatorColor",
+        "colorSelectSearchText", "colorSelectExchText", "colorSelectExchTextSelection"
+    ]
+
+    function createChild(url, props) {
+        const component = Qt.createComponent(url)
+        if (component.status !== Component.Ready) {
+            console.warn("Cannot load", url, component.errorString())
+            return null
+        }
+        const obj = component.createObject(mainWin, props)
+        if (!obj)
+            console.warn("Cannot create", url, component.errorString())
+        return obj
     }
 
-    function setStyle(styleName) {
+    function runComponent(qml, objectName, baseClass) {
+        createChild(qml, { objectName: objectName, baseClass: baseClass })
     }
 
     function runReconectDialog() {
+        createChild("qrc:/qml/dialog/ReconectDialog.qml", {})
+    }
+
+    function desktopShow(pParent) {
+        if (winDesktop) {
+            winDesktop.tnWinActivate()
+            return
+        }
+        winDesktop = createChild("qrc:/qml/dialog/DesktopDialog.qml", { win_parent: pParent })
+        if (winDesktop)
+            winDesktop.dialogDestroyed.connect(desktopDestruction)
+    }
+
+    function desktopDestruction() {
+        winDesktop = null
+    }
+
+    function setStyle(styleName) {
+        const prefix = styleName === "c" ? "classic" : "dark"
+        for (const name of switchedColors)
+            TnStyle[name] = TnStyle[prefix + name.charAt(0).toUpperCase() + name.slice(1)]
+    }
+
+    objectName: "MainWin"
+    visible: true
+    visibility: Window.Windowed
+    color: TnStyle.colorWinBack
+    flags: Qt.Window | Qt.FramelessWindowHint | Qt.WindowMinimizeButtonHint | Qt.NoDropShadowWindowHint
+    width: 120
+    height: 120
+    maximumWidth: 120
+    maximumHeight: 120
+    opacity: 0
+
+    Component.onCompleted: {
+        mainWin.x = Screen.virtualX + Math.trunc(Screen.width / 2) - 60
+        mainWin.y = Screen.virtualY + Math.trunc(Screen.height / 2) - 60
+        mainWin.lower()
+    }
+
+    onClosing: function (close) {
+        close.accepted = false
+        tndata.closeRequest(null)
+    }
+
+    Image {
+        anchors.fill: parent
+        source: "qrc:/img/tarnex_logo.svg"
+        sourceSize.width: 120
+        sourceSize.height: 120
     }
 }

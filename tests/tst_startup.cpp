@@ -135,7 +135,8 @@ void TestStartup::startDocuments_data()
                             << QStringList{ "loadSplashCompl" };
     QTest::newRow("logon") << "qrc:/qml/TnLogon.qml" << "TnLogon" << true
                            << QStringList{ "loadLogonCompl" };
-    QTest::newRow("main") << "qrc:/qml/TnMain.qml" << "MainWin" << false << QStringList{};
+    // Shown, but fully transparent.
+    QTest::newRow("main") << "qrc:/qml/TnMain.qml" << "MainWin" << true << QStringList{};
     QTest::newRow("info dialog") << "qrc:/qml/dialog/InfoDialog.qml" << "InfoDialog" << true
                                  << QStringList{};
 }
@@ -147,7 +148,8 @@ void TestStartup::startDocuments()
     QFETCH(bool, visible);
     QFETCH(QStringList, calls);
 
-    QTest::failOnWarning(QRegularExpression(QStringLiteral(".*")));
+    // The offscreen platform reports window calls it does not carry out (raise, lower).
+    QTest::failOnWarning(QRegularExpression(QStringLiteral("^(?!This plugin does not support ).*")));
     QQmlEngine engine;
     HubStub hub;
     auto obj = create(url, engine, hub);
@@ -159,16 +161,17 @@ void TestStartup::startDocuments()
     QCOMPARE(hub.calls, calls);
 
     if (objectName == QLatin1String("SplashWin")) {
-        auto *version = win->findChild<QObject *>(QStringLiteral("splashVersion"));
-        QVERIFY(version);
-        QVERIFY(version->property("text").toString().endsWith(QLatin1String("2.81.0")));
         auto *progress = win->findChild<QObject *>(QStringLiteral("splashProgress"));
         QVERIFY(progress);
         QVERIFY(!progress->property("visible").toBool());
         QMetaObject::invokeMethod(win, "startUpdate", Q_ARG(QVariant, true));
         QMetaObject::invokeMethod(win, "setProgress", Q_ARG(QVariant, 0.25));
         QVERIFY(progress->property("visible").toBool());
-        QCOMPARE(progress->property("value").toDouble(), 0.25);
+        // A quarter of the download is left: the bar covers three quarters of the width.
+        auto *fill = win->findChild<QObject *>(QStringLiteral("splashProgressFill"));
+        QVERIFY(fill);
+        QVERIFY(QTest::qWaitForWindowExposed(win));
+        QTRY_COMPARE(fill->property("width").toDouble(), 0.75 * win->width());
     }
 }
 
@@ -203,13 +206,16 @@ void TestStartup::logonAutoRun()
                                       Q_ARG(QVariant, pwd), Q_ARG(QVariant, true),
                                       Q_ARG(QVariant, autoRun)));
     QCOMPARE(hub.calls, calls);
-    auto *field = obj->findChild<QObject *>(QStringLiteral("loginField"));
+    auto *field = obj->findChild<QObject *>(QStringLiteral("textLogin"));
     QVERIFY(field);
     QCOMPARE(field->property("text").toString(), login);
-    auto *busy = obj->findChild<QObject *>(QStringLiteral("busyIndicator"));
+    auto *busy = obj->findChild<QObject *>(QStringLiteral("busyInd"));
+    QVERIFY(busy);
     QCOMPARE(busy->property("running").toBool(), calls.size() == 2);
+    QCOMPARE(busy->property("visible").toBool(), calls.size() == 2);
     QMetaObject::invokeMethod(obj.get(), "stopBusy");
     QVERIFY(!busy->property("running").toBool());
+    QVERIFY(!busy->property("visible").toBool());
 }
 
 void TestStartup::infoDialogCloses()

@@ -1,66 +1,102 @@
-import QtQuick 2.15
-import QtQuick.Window 2.15
-import QtQuick.Controls 2.15
+import QtQuick
+import QtQuick.Window
 import TnStyle 1.0
+import "../win"
+import "../ctrl"
 
-Window {
-    id: dialog
-    objectName: "InfoDialog"
-    width: 380
-    height: 170
-    visible: true
-    title: cptText
-    color: TnStyle.colorBackground
-    flags: Qt.Dialog | Qt.WindowStaysOnTopHint
+// A message with one button; may close itself and may end the application.
+TnBaseDialogWin {
+    id: win
 
     property string msgText: ""
-    property string cptText: "WARNING"
-    property string bntText: "Close"
+    property string closeBtnText: qsTr("Close")
     property int autoCloseTime: 0
     property bool closeApp: false
     property bool hardClose: false
+    property bool answered: false
 
-    onClosing: {
-        if (closeApp)
+    // Rich text only for messages that carry a web link on purpose; anything else,
+    // names of users or files included, is shown as it stands.
+    readonly property bool hasWebLink: /<a\s+href\s*=\s*["']https?:\/\//i.test(msgText)
+
+    function closeClick() {
+        if (answered)
+            return
+        answered = true
+        if (win_parent) {
+            win_parent.inputDialogClosed()
+            win.hide()
+        } else {
+            win.close()
+        }
+    }
+
+    objectName: "InfoDialog"
+    title: qsTr("Info")
+    captionText: qsTr("WARNING")
+    captionColor: (captionText === qsTr("WARNING") || captionText === qsTr("FATAL")) ? "red" : "white"
+    beginWidth: 520
+    beginHeight: 220
+    width: beginWidth * scale_factor
+    height: beginHeight * scale_factor
+
+    Component.onCompleted: {
+        if (modality === Qt.NonModal)
+            flags = flags | Qt.WindowStaysOnTopHint
+    }
+
+    onVisibleChanged: {
+        if (!visible && closeApp && typeof tndata !== "undefined")
             tndata.closeProc(hardClose)
     }
 
     Timer {
         objectName: "autoCloseTimer"
-        interval: dialog.autoCloseTime * 1000
-        running: dialog.autoCloseTime > 0 && dialog.visible
-        onTriggered: dialog.close()
+        interval: win.autoCloseTime * 1000
+        running: win.autoCloseTime > 0 && win.visible && !win.answered
+        onTriggered: win.closeClick()
     }
 
-    Column {
-        anchors.fill: parent
-        anchors.margins: 16
-        spacing: 14
+    contentRect: FocusScope {
+        focus: true
+        TnBtnBlue {
+            id: button
+            objectName: "closeButton"
+            anchors.left: parent.left
+            anchors.right: parent.right
+            anchors.bottom: parent.bottom
+            topBorder: true
+            focus: true
+            text: win.closeBtnText
+            onClicked: win.closeClick()
+        }
 
         Text {
-            objectName: "caption"
-            width: parent.width
-            horizontalAlignment: Text.AlignHCenter
-            text: dialog.cptText
-            color: dialog.cptText === "WARNING" || dialog.cptText === "FATAL"
-                   ? TnStyle.colorWarning : TnStyle.colorText
-            font.family: TnStyle.ocrFont
-            font.pixelSize: 20
-        }
-        Text {
             objectName: "message"
-            width: parent.width
+            anchors.left: parent.left
+            anchors.right: parent.right
+            anchors.top: parent.top
+            anchors.bottom: button.top
+            anchors.leftMargin: 10 * win.scale_factor
+            anchors.rightMargin: 10 * win.scale_factor
             horizontalAlignment: Text.AlignHCenter
-            wrapMode: Text.Wrap
-            text: dialog.msgText
-            color: TnStyle.colorText
-            font.family: TnStyle.fontFamily
-        }
-        Button {
-            objectName: "closeButton"
-            anchors.horizontalCenter: parent.horizontalCenter
-            text: dialog.bntText
-            onClicked: dialog.close()
+            verticalAlignment: Text.AlignVCenter
+            wrapMode: Text.WordWrap
+            font.pixelSize: Math.trunc(24 * win.scale_factor)
+            color: TnStyle.colorTextOrange
+            linkColor: color
+            textFormat: win.hasWebLink ? Text.RichText : Text.PlainText
+            text: win.msgText
+            onLinkActivated: function (link) {
+                if (/^https?:\/\//i.test(link))
+                    Qt.openUrlExternally(link)
+            }
+
+            MouseArea {
+                anchors.fill: parent
+                acceptedButtons: Qt.NoButton
+                cursorShape: parent.hoveredLink !== "" ? Qt.PointingHandCursor : Qt.ArrowCursor
+            }
         }
     }
 }

@@ -1,0 +1,166 @@
+// Qt Quick Test runner of the QML shell. The set-up puts recording fakes of the data
+// hub and of the trading engine into the engine as `tndata` and `tntrading`.
+
+#include "tnstartup.h"
+
+#include <QFontDatabase>
+#include <QGuiApplication>
+#include <QQmlContext>
+#include <QQmlEngine>
+#include <QStandardPaths>
+#include <QtQuickTest>
+
+namespace {
+
+QString callText(const QString &name, const QVariantList &args = {})
+{
+    QStringList parts;
+    for (const QVariant &arg : args)
+        parts << arg.toString();
+    return name + QLatin1Char('(') + parts.join(QLatin1Char(',')) + QLatin1Char(')');
+}
+
+// Records every call of the documents as "name(arg,arg,...)".
+class FakeHub : public QObject
+{
+    Q_OBJECT
+    Q_PROPERTY(QStringList calls READ calls NOTIFY callsChanged)
+    Q_PROPERTY(bool restoreResult MEMBER m_restoreResult NOTIFY restoreResultChanged)
+    Q_PROPERTY(bool p_SecretStoreAvailable READ secretStoreAvailable WRITE setSecretStoreAvailable
+                       NOTIFY p_SecretStoreAvailableChanged)
+    Q_PROPERTY(QObject *reconnectWin READ reconnectWin NOTIFY reconnectWinChanged)
+
+public:
+    QStringList calls() const { return m_calls; }
+    bool secretStoreAvailable() const { return m_secretStore; }
+    void setSecretStoreAvailable(bool v)
+    {
+        if (v == m_secretStore)
+            return;
+        m_secretStore = v;
+        emit p_SecretStoreAvailableChanged();
+    }
+    QObject *reconnectWin() const { return m_reconnectWin; }
+
+    Q_INVOKABLE void reset()
+    {
+        m_calls.clear();
+        m_restoreResult = true;
+        setSecretStoreAvailable(true);
+        emit callsChanged();
+    }
+
+    Q_INVOKABLE void loadSplashCompl() { record(QStringLiteral("loadSplashCompl")); }
+    Q_INVOKABLE void loadLogonCompl() { record(QStringLiteral("loadLogonCompl")); }
+    Q_INVOKABLE void clickLogin(const QString &login, const QString &pwd, bool savePwd,
+                                bool autoLogin, int forceLogon)
+    {
+        record(QStringLiteral("clickLogin"), { login, pwd, savePwd, autoLogin, forceLogon });
+    }
+    Q_INVOKABLE bool clickRestorePwd(const QString &login)
+    {
+        record(QStringLiteral("clickRestorePwd"), { login });
+        return m_restoreResult;
+    }
+    Q_INVOKABLE QString safeString(QString text)
+    {
+        text.remove(QChar(0x01));
+        text.remove(QChar(0x02));
+        return text;
+    }
+    Q_INVOKABLE void closeProc(bool hard) { record(QStringLiteral("closeProc"), { hard }); }
+    Q_INVOKABLE void closeRequest(QObject *page)
+    {
+        record(QStringLiteral("closeRequest"), { page ? QStringLiteral("page") : QStringLiteral("null") });
+    }
+    Q_INVOKABLE void setReconnectWin(QObject *win)
+    {
+        record(QStringLiteral("setReconnectWin"),
+               { win ? win->objectName() : QStringLiteral("null") });
+        m_reconnectWin = win;
+        emit reconnectWinChanged();
+    }
+    Q_INVOKABLE void startReconnect() { record(QStringLiteral("startReconnect")); }
+
+signals:
+    void callsChanged();
+    void restoreResultChanged();
+    void p_SecretStoreAvailableChanged();
+    void reconnectWinChanged();
+
+private:
+    void record(const QString &name, const QVariantList &args = {})
+    {
+        m_calls << callText(name, args);
+        emit callsChanged();
+    }
+
+    QStringList m_calls;
+    bool m_restoreResult = true;
+    bool m_secretStore = true;
+    QObject *m_reconnectWin = nullptr;
+};
+
+class FakeTrading : public QObject
+{
+    Q_OBJECT
+    Q_PROPERTY(QStringList calls MEMBER m_calls NOTIFY callsChanged)
+
+public:
+    Q_INVOKABLE void reset()
+    {
+        m_calls.clear();
+        emit callsChanged();
+    }
+    Q_INVOKABLE void questionDialogRes(bool res, int reqId)
+    {
+        m_calls << callText(QStringLiteral("questionDialogRes"), { res, reqId });
+        emit callsChanged();
+    }
+
+signals:
+    void callsChanged();
+
+private:
+    QStringList m_calls;
+};
+
+} // namespace
+
+class Setup : public QObject
+{
+    Q_OBJECT
+public:
+    Setup()
+    {
+        // As the program runs: sizes follow the screen's logical density.
+        qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
+        QStandardPaths::setTestModeEnabled(true);
+    }
+
+public slots:
+    void applicationAvailable()
+    {
+        QFontDatabase::addApplicationFont(QStringLiteral(":/font/Roboto-Regular.ttf"));
+        QFontDatabase::addApplicationFont(QStringLiteral(":/font/OCRAEXTK.TTF"));
+        QGuiApplication::setFont(QFont(QStringLiteral("Roboto"), 12));
+        registerStyleSingleton();
+    }
+
+    void qmlEngineAvailable(QQmlEngine *engine)
+    {
+        engine->rootContext()->setContextProperty(QStringLiteral("tndata"), &m_hub);
+        engine->rootContext()->setContextProperty(QStringLiteral("tntrading"), &m_trading);
+        // Screenshots are taken only when a folder is named.
+        engine->rootContext()->setContextProperty(
+                QStringLiteral("screenshotDir"), qEnvironmentVariable("TN_SCREENSHOT_DIR"));
+    }
+
+private:
+    FakeHub m_hub;
+    FakeTrading m_trading;
+};
+
+QUICK_TEST_MAIN_WITH_SETUP(tst_qmlshell, Setup)
+
+#include "tst_qmlshell.moc"
