@@ -1,0 +1,97 @@
+#include "tncache.h"
+#include "tnkeys.h"
+
+#include <QCoreApplication>
+#include <QDate>
+#include <QRandomGenerator>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+
+namespace {
+
+// One-second records of a trading day in the compact JSON form, about `bytes` long.
+QString chartDay(int bytes)
+{
+    QRandomGenerator rnd(11);
+    QString t;
+    t.reserve(bytes + 200);
+    t += QLatin1Char('[');
+    qint64 m = 1765785600;
+    double p = 4501.25;
+    while (t.size() < bytes) {
+        m += 1 + rnd.bounded(3);
+        p += (int(rnd.bounded(5)) - 2) * 0.25;
+        if (t.size() > 1)
+            t += QLatin1Char(',');
+        t += QStringLiteral("{\"m\":\"%1\",\"ms\":%2,\"p\":\"%3\",\"v\":\"%4\",\"mt\":\"%5\",\"t\":\"%6\","
+                            "\"b\":\"%7\",\"a\":\"%8\",\"dt\":\"%9\",\"da\":\"%10\"}")
+                 .arg(m).arg(rnd.bounded(1000)).arg(p, 0, 'f', 2).arg(1 + rnd.bounded(400))
+                 .arg(int(rnd.bounded(80)) - 40).arg(1 + rnd.bounded(60)).arg(p - 0.25, 0, 'f', 2)
+                 .arg(p, 0, 'f', 2).arg(int(rnd.bounded(200)) - 100).arg(int(rnd.bounded(200)) - 100);
+    }
+    t += QLatin1Char(']');
+    return t;
+}
+
+// The cache file lives in a temporary data folder for the whole run.
+TnCache &cache()
+{
+    static QTemporaryDir home;
+    static TnCache *c = [] {
+        qputenv("HOME", home.path().toUtf8());
+        QStandardPaths::setTestModeEnabled(true);
+        TnKeys keys = TnKeys::defaults();
+        keys.cacheKey = Q_UINT64_C(0x1f2e3d4c5b6a7988);
+        TnKeys::set(keys);
+        return new TnCache;
+    }();
+    return *c;
+}
+
+const QDate kSession(2026, 12, 15);
+
+void saveDay(benchmark::State &state)
+{
+    const int size = int(state.range(0)) * 1024 * 1024;
+    const QString text = chartDay(size);
+    TnCache &c = cache();
+    int id = 1000 * int(state.range(0));
+    for (auto _ : state)
+        c.SaveChartData(++id, QDate(2026, 12, 1), 4, 0, text, 0, kSession);
+    state.SetBytesProcessed(state.iterations() * qint64(text.size()));
+    state.counters["stored"] = double(c.isOpen());
+}
+
+void loadDay(benchmark::State &state)
+{
+    const int size = int(state.range(0)) * 1024 * 1024;
+    const QString text = chartDay(size);
+    TnCache &c = cache();
+    const int id = 9000000 + int(state.range(0));
+    c.SaveChartData(id, QDate(2026, 12, 2), 4, 0, text, 0, kSession);
+    for (auto _ : state) {
+        bool found = false;
+        const QString back = c.LoadChartData(id, QDate(2026, 12, 2), 4, 0, found, 0);
+        benchmark::DoNotOptimize(back.size());
+        if (!found || back.size() != text.size())
+            state.SkipWithError("day not read back");
+    }
+    state.SetBytesProcessed(state.iterations() * qint64(text.size()));
+}
+
+} // namespace
+
+// Sizes in MiB of text (characters of ASCII JSON, so also bytes of UTF-8).
+BENCHMARK(saveDay)->Arg(5)->Arg(20)->Unit(benchmark::kMillisecond);
+BENCHMARK(loadDay)->Arg(5)->Arg(20)->Unit(benchmark::kMillisecond);
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    delete &cache();
+    return 0;
+}

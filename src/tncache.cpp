@@ -1,0 +1,709 @@
+#include "tncache.h"
+
+#include "simplecrypt.h"
+#include "tnbasejson.h"
+#include "tnkeys.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QLoggingCategory>
+#include <QSqlError>
+#include <QStandardPaths>
+#include <QTimeZone>
+
+Q_LOGGING_CATEGORY(lcCache, "tarnex.cache")
+
+namespace {
+
+const QString kConnection = QStringLiteral("sqlite");
+const QString kClearDateKey = QStringLiteral("_CacheClearDate");
+
+constexpr qint64 kPurgeEvery = 604800;        // 7 days
+constexpr qint64 kChartDataUnused = 3888000;  // 45 days
+constexpr qint64 kTodayChartAge = 432000;     // 5 days
+
+// SQLite primary result codes of a damaged or foreign file.
+constexpr int kSqliteCorrupt = 11;
+constexpr int kSqliteNotADb = 26;
+
+const char *const kSettings[] = {
+    "PRAGMA page_size=16384",
+    "PRAGMA cache_size=-65536",
+    "PRAGMA temp_store=2",
+    "PRAGMA journal_mode=WAL",
+    "PRAGMA synchronous=1",
+};
+
+const char *const kSchema[] = {
+    "CREATE TABLE IF NOT EXISTS SelfProperty( name     TEXT NOT NULL UNIQUE,  content  BLOB)",
+    "CREATE INDEX IF NOT EXISTS SelfProperty_name_idx ON SelfProperty(name)",
+    "CREATE TABLE IF NOT EXISTS UserSelfParam( name     TEXT NOT NULL UNIQUE,  content  BLOB,  seq      INTEGER NOT NULL)",
+    "CREATE INDEX IF NOT EXISTS UserSelfParam_name_idx ON UserSelfParam(name)",
+    "CREATE TABLE IF NOT EXISTS UserGroupParam( group_name   TEXT NOT NULL,  name         TEXT NOT NULL,  instr_id     INTEGER NOT NULL,  content      BLOB,  seq          INTEGER NOT NULL,  UNIQUE(group_name, name, instr_id))",
+    "CREATE INDEX IF NOT EXISTS UserGroupParam_idx ON UserGroupParam(group_name, name, instr_id)",
+    "CREATE TABLE IF NOT EXISTS ChartData5( id       INTEGER NOT NULL,  tf       INTEGER NOT NULL,  dtype    INTEGER NOT NULL,  dd       INTEGER NOT NULL,  content  BLOB,  cdate    INTEGER NOT NULL,  ts       REAL NOT NULL DEFAULT 0,  UNIQUE(id, tf, dtype, dd, ts))",
+    "CREATE INDEX IF NOT EXISTS ChartData5_idx ON ChartData5(id, tf, dtype, dd, ts)",
+    "CREATE TABLE IF NOT EXISTS TodayChart1( id       INTEGER NOT NULL,  dd       INTEGER NOT NULL,  ld       INTEGER NOT NULL,  content  BLOB,  UNIQUE(id))",
+    "CREATE INDEX IF NOT EXISTS TodayChart1_idx ON TodayChart1(id)",
+};
+
+const QString kChartKeyWhere = QStringLiteral(
+    " WHERE id = :id AND tf = :tf AND dtype = :dtype AND dd = :dd AND ts = :ts");
+const QString kGroupKeyWhere = QStringLiteral(
+    " WHERE group_name = :group_name AND name = :name AND instr_id = :instr_id");
+
+qint64 nowSecs()
+{
+    return QDateTime::currentSecsSinceEpoch();
+}
+
+qint64 dayStart(const QDate &date)
+{
+    return QDateTime(date, QTime(0, 0), Qt::UTC).toSecsSinceEpoch();
+}
+
+// Older rows hold qCompress data: a 4-byte length, then a zlib stream. Checking the zlib
+// header first keeps a foreign blob from making qUncompress reserve its bogus length.
+bool looksCompressed(const QByteArray &content)
+{
+    if (content.size() < 7)
+        return false;
+    const uint cmf = uchar(content.at(4));
+    const uint flg = uchar(content.at(5));
+    return (cmf & 0x0F) == 8 && (cmf >> 4) <= 7 && ((cmf << 8) | flg) % 31 == 0;
+}
+
+} // namespace
+
+TnCache::TnCache(QObject *parent)
+    : QObject(parent)
+{
+    db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), kConnection);
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+    if (!QDir().mkpath(folder))
+        qCWarning(lcCache) << "Cannot create the data folder" << folder;
+    path = folder + QStringLiteral("/cache.db");
+    db.setDatabaseName(path);
+
+    if (CreateDb())
+        return;
+    qCWarning(lcCache) << "Cache creation failed; deleting and creating it again:" << path;
+    closeDb();
+    removeFiles();
+    if (!CreateDb()) {
+        qCWarning(lcCache) << "Cache creation failed again; the cache is off for this run";
+        closeDb();
+    }
+}
+
+TnCache::~TnCache()
+{
+    closeDb();
+    db = QSqlDatabase();
+    QSqlDatabase::removeDatabase(kConnection);
+}
+
+bool TnCache::isOpen() const
+{
+    return db.isOpen();
+}
+
+void TnCache::setUserName(const QString &name)
+{
+    if (userName == name)
+        return;
+    userName = name;
+}
+
+// ---- Open, create, rebuild ----
+
+bool TnCache::CreateDb()
+{
+    creating = true;
+    damaged = false;
+    const auto done = [this](bool ok) {
+        creating = false;
+        return ok && !damaged;
+    };
+
+    if (!db.open()) {
+        failed("TnCache::CreateDb open", db.lastError());
+        return done(false);
+    }
+    query = QSqlQuery(db);
+    query.setForwardOnly(true);
+    for (const char *sql : kSettings) {
+        if (!execStatement(QString::fromLatin1(sql), "TnCache::CreateDb"))
+            return done(false);
+    }
+    for (const char *sql : kSchema) {
+        if (!execStatement(QString::fromLatin1(sql), "TnCache::CreateDb"))
+            return done(false);
+    }
+    clearQuery();
+    return done(purge());
+}
+
+bool TnCache::purge()
+{
+    const qint64 now = nowSecs();
+    bool found = false;
+    const QByteArray stamp = readProperty(kClearDateKey, &found, "TnCache::CreateDb");
+    if (damaged)
+        return false;
+    const QByteArray nowText = QByteArray::number(now);
+    if (!found)
+        return writeProperty(kClearDateKey, nowText, "TnCache::CreateDb");
+    if (now - QString::fromUtf8(stamp).toLongLong() <= kPurgeEvery)
+        return true;
+
+    if (!writeProperty(kClearDateKey, nowText, "TnCache::CreateDb"))
+        return false;
+    clearQuery();
+    if (!prepareQuery(QStringLiteral("DELETE FROM ChartData5 WHERE cdate < :cdate"), "TnCache::CreateDb purge"))
+        return false;
+    query.bindValue(QStringLiteral(":cdate"), now - kChartDataUnused);
+    if (!execQuery("TnCache::CreateDb purge"))
+        return false;
+    clearQuery();
+    if (!prepareQuery(QStringLiteral("DELETE FROM TodayChart1 WHERE dd < :dd"), "TnCache::CreateDb purge"))
+        return false;
+    query.bindValue(QStringLiteral(":dd"), now - kTodayChartAge);
+    if (!execQuery("TnCache::CreateDb purge"))
+        return false;
+    clearQuery();
+    return true;
+}
+
+void TnCache::closeDb()
+{
+    query = QSqlQuery();
+    if (db.isOpen())
+        db.close();
+}
+
+// The write-ahead log and its index belong to the file they were written for: left next
+// to a new file they would be read as its content.
+void TnCache::removeFiles()
+{
+    const QString names[] = {path, path + QStringLiteral("-wal"), path + QStringLiteral("-shm"),
+                             path + QStringLiteral("-journal")};
+    for (const QString &name : names) {
+        if (QFile::exists(name) && !QFile::remove(name))
+            qCWarning(lcCache) << "Cannot delete" << name;
+    }
+}
+
+void TnCache::rebuild()
+{
+    qCWarning(lcCache) << "Rebuilding the damaged cache file" << path;
+    closeDb();
+    removeFiles();
+    if (!CreateDb()) {
+        qCWarning(lcCache) << "Cache rebuild failed; the cache is off for this run";
+        closeDb();
+    }
+}
+
+// ---- Statement helpers ----
+
+void TnCache::clearQuery()
+{
+    query.clear();
+    query.setForwardOnly(true);
+}
+
+bool TnCache::prepareQuery(const QString &sql, const char *op)
+{
+    if (query.prepare(sql))
+        return true;
+    failed(op, query.lastError());
+    return false;
+}
+
+bool TnCache::execQuery(const char *op)
+{
+    if (query.exec())
+        return true;
+    failed(op, query.lastError());
+    return false;
+}
+
+bool TnCache::execStatement(const QString &sql, const char *op)
+{
+    if (query.exec(sql))
+        return true;
+    failed(op, query.lastError());
+    return false;
+}
+
+void TnCache::failed(const char *op, const QSqlError &error)
+{
+    const int code = error.nativeErrorCode().toInt() & 0xFF;
+    if (code == kSqliteCorrupt || code == kSqliteNotADb) {
+        // The driver's text for this names a storage fault on which the log handler closes
+        // the program; the cache mends itself instead, so only the code is logged.
+        qCWarning(lcCache).nospace() << op << ": the cache file is damaged (SQLite code "
+                                     << code << ")";
+        damaged = true;
+        if (!creating)
+            rebuild();
+        return;
+    }
+    qCWarning(lcCache) << op << error.text();
+}
+
+// ---- Key values ----
+
+QByteArray TnCache::readProperty(const QString &name, bool *found, const char *op)
+{
+    QByteArray result;
+    if (found)
+        *found = false;
+    clearQuery();
+    if (!prepareQuery(QStringLiteral("SELECT content FROM SelfProperty WHERE name = :name"), op))
+        return result;
+    query.bindValue(QStringLiteral(":name"), name);
+    if (!execQuery(op))
+        return result;
+    if (query.next()) {
+        result = query.value(0).toByteArray();
+        if (found)
+            *found = true;
+    }
+    clearQuery();
+    return result;
+}
+
+bool TnCache::writeProperty(const QString &name, const QByteArray &content, const char *op)
+{
+    clearQuery();
+    if (!prepareQuery(QStringLiteral("SELECT name FROM SelfProperty WHERE name = :name"), op))
+        return false;
+    query.bindValue(QStringLiteral(":name"), name);
+    if (!execQuery(op))
+        return false;
+    const bool exists = query.next();
+    clearQuery();
+    const QString sql = exists
+        ? QStringLiteral("UPDATE SelfProperty SET content = :cont WHERE name = :name")
+        : QStringLiteral("INSERT INTO SelfProperty (name, content) VALUES(:name, :cont)");
+    if (!prepareQuery(sql, op))
+        return false;
+    query.bindValue(QStringLiteral(":name"), name);
+    query.bindValue(QStringLiteral(":cont"), content);
+    const bool ok = execQuery(op);
+    if (ok)
+        clearQuery();
+    return ok;
+}
+
+QByteArray TnCache::value(const QString &key, bool *found)
+{
+    if (found)
+        *found = false;
+    if (!isOpen())
+        return QByteArray();
+    return readProperty(keyName(key), found, "TnCache::value");
+}
+
+void TnCache::setValue(const QString &key, const QByteArray &content)
+{
+    if (!isOpen())
+        return;
+    writeProperty(keyName(key), content, "TnCache::setValue");
+}
+
+int TnCache::valueInt(const QString &key, int defValue, bool *found)
+{
+    bool exists = false;
+    const QByteArray bytes = value(key, &exists);
+    bool ok = false;
+    const int v = exists ? QString::fromUtf8(bytes).toInt(&ok, 10) : 0;
+    if (found)
+        *found = ok;
+    return ok ? v : defValue;
+}
+
+void TnCache::setValueInt(const QString &key, int value)
+{
+    setValue(key, QString::number(value).toUtf8());
+}
+
+bool TnCache::valueJSON(const QString &key, TnBaseJSON *obj, bool *ok)
+{
+    bool exists = false;
+    const QByteArray packed = obj ? value(key, &exists) : QByteArray();
+    const bool result = exists && TnBaseJSON::unpack(*obj, packed);
+    if (ok)
+        *ok = result;
+    return result;
+}
+
+void TnCache::setValueJSON(const QString &key, const TnBaseJSON *obj)
+{
+    if (obj)
+        setValue(key, TnBaseJSON::pack(*obj));
+}
+
+// ---- User parameters ----
+
+bool TnCache::SaveUserSelfParam(const QString &name, const QByteArray &content, int seq)
+{
+    if (!isOpen())
+        return false;
+    const char *op = "TnCache::SaveUserSelfParam";
+    const QString fullName = keyName(name);
+    clearQuery();
+    if (!prepareQuery(QStringLiteral("SELECT name FROM UserSelfParam WHERE name = :name"), op))
+        return false;
+    query.bindValue(QStringLiteral(":name"), fullName);
+    if (!execQuery(op))
+        return false;
+    const bool exists = query.next();
+    clearQuery();
+    const QString sql = exists
+        ? QStringLiteral("UPDATE UserSelfParam SET content = :cont, seq = :seq WHERE name = :name")
+        : QStringLiteral("INSERT INTO UserSelfParam(name, content, seq) VALUES(:name, :cont, :seq)");
+    if (!prepareQuery(sql, op))
+        return false;
+    query.bindValue(QStringLiteral(":seq"), seq);
+    query.bindValue(QStringLiteral(":name"), fullName);
+    query.bindValue(QStringLiteral(":cont"), content);
+    if (!execQuery(op))
+        return false;
+    clearQuery();
+    return true;
+}
+
+// The prepared and bound SELECT of content and seq is executed here. An empty content is
+// a stored value (the object keeps its defaults); a content that does not unpack is damaged.
+TnCache::ParamRow TnCache::fetchParam(TnBaseJSON *obj, int &seq, const char *op)
+{
+    if (!execQuery(op))
+        return ParamRow::Missing;
+    if (!query.next()) {
+        clearQuery();
+        return ParamRow::Missing;
+    }
+    const QByteArray content = query.value(0).toByteArray();
+    const int storedSeq = query.value(1).toInt();
+    clearQuery();
+    if (obj && !TnBaseJSON::unpack(*obj, content) && !content.isEmpty())
+        return ParamRow::Unreadable;
+    seq = storedSeq;
+    return ParamRow::Found;
+}
+
+bool TnCache::LoadUserSelfParam(const QString &name, TnBaseJSON *obj, int &seq)
+{
+    if (!isOpen())
+        return false;
+    const char *op = "TnCache::LoadUserSelfParam";
+    const QString fullName = keyName(name);
+    clearQuery();
+    if (!prepareQuery(QStringLiteral("SELECT content, seq FROM UserSelfParam WHERE name = :name"), op))
+        return false;
+    query.bindValue(QStringLiteral(":name"), fullName);
+    const ParamRow row = fetchParam(obj, seq, op);
+    if (row != ParamRow::Unreadable)
+        return row == ParamRow::Found;
+
+    qCWarning(lcCache) << op << "unreadable row deleted:" << name;
+    if (prepareQuery(QStringLiteral("DELETE FROM UserSelfParam WHERE name = :name"), op)) {
+        query.bindValue(QStringLiteral(":name"), fullName);
+        if (execQuery(op))
+            clearQuery();
+    }
+    return false;
+}
+
+bool TnCache::SaveUserGroupParam(const QString &group, const QString &name, int instrId,
+                                 const QByteArray &content, int seq)
+{
+    if (!isOpen())
+        return false;
+    const char *op = "TnCache::SaveUserGroupParam";
+    const QString groupName = keyName(group);
+    const auto bindKey = [&] {
+        query.bindValue(QStringLiteral(":group_name"), groupName);
+        query.bindValue(QStringLiteral(":name"), name);
+        query.bindValue(QStringLiteral(":instr_id"), instrId);
+    };
+    clearQuery();
+    if (!prepareQuery(QStringLiteral("SELECT name FROM UserGroupParam") + kGroupKeyWhere, op))
+        return false;
+    bindKey();
+    if (!execQuery(op))
+        return false;
+    const bool exists = query.next();
+    clearQuery();
+
+    const bool empty = content.isEmpty();
+    QString sql;
+    if (exists && !empty)
+        sql = QStringLiteral("UPDATE UserGroupParam SET content = :cont, seq = :seq") + kGroupKeyWhere;
+    else if (exists)
+        sql = QStringLiteral("DELETE FROM UserGroupParam") + kGroupKeyWhere;
+    else if (empty)
+        return true;
+    else
+        sql = QStringLiteral("INSERT INTO UserGroupParam(group_name, name, instr_id, content, seq) "
+                             "VALUES(:group_name, :name, :instr_id, :cont, :seq)");
+    if (!prepareQuery(sql, op))
+        return false;
+    bindKey();
+    if (!empty) {
+        query.bindValue(QStringLiteral(":seq"), seq);
+        query.bindValue(QStringLiteral(":cont"), content);
+    }
+    if (!execQuery(op))
+        return false;
+    clearQuery();
+    return true;
+}
+
+bool TnCache::LoadUserGroupParam(const QString &group, const QString &name, int instrId,
+                                 TnBaseJSON *obj, int &seq)
+{
+    seq = 0;
+    if (!isOpen())
+        return false;
+    const char *op = "TnCache::LoadUserGroupParam";
+    const QString groupName = keyName(group);
+    const auto bindKey = [&] {
+        query.bindValue(QStringLiteral(":group_name"), groupName);
+        query.bindValue(QStringLiteral(":name"), name);
+        query.bindValue(QStringLiteral(":instr_id"), instrId);
+    };
+    clearQuery();
+    if (!prepareQuery(QStringLiteral("SELECT content, seq FROM UserGroupParam") + kGroupKeyWhere, op))
+        return false;
+    bindKey();
+    const ParamRow row = fetchParam(obj, seq, op);
+    if (row != ParamRow::Unreadable)
+        return row == ParamRow::Found;
+
+    qCWarning(lcCache) << op << "unreadable row deleted:" << group << name << instrId;
+    if (prepareQuery(QStringLiteral("DELETE FROM UserGroupParam") + kGroupKeyWhere, op)) {
+        bindKey();
+        if (execQuery(op))
+            clearQuery();
+    }
+    return false;
+}
+
+// ---- Chart data ----
+
+void TnCache::bindChartKey(int id, int tf, int type, qint64 dd, double ts)
+{
+    query.bindValue(QStringLiteral(":id"), id);
+    query.bindValue(QStringLiteral(":tf"), tf);
+    query.bindValue(QStringLiteral(":dtype"), type);
+    query.bindValue(QStringLiteral(":dd"), dd);
+    query.bindValue(QStringLiteral(":ts"), ts);
+}
+
+QString TnCache::LoadChartData(int id, const QDate &date, int type, int tf, bool &found, double ts)
+{
+    found = false;
+    if (!isOpen() || !date.isValid())
+        return QString();
+    const char *op = "TnCache::LoadChartData";
+    const qint64 dd = dayStart(date);
+
+    clearQuery();
+    if (!prepareQuery(QStringLiteral("SELECT content FROM ChartData5") + kChartKeyWhere, op))
+        return QString();
+    bindChartKey(id, tf, type, dd, ts);
+    if (!execQuery(op))
+        return QString();
+    bool hasRow = query.next();
+    if (!hasRow && ts > 0) {
+        // Data stored without a step serves every step.
+        ts = 0;
+        query.bindValue(QStringLiteral(":ts"), ts);
+        if (!execQuery(op))
+            return QString();
+        hasRow = query.next();
+    }
+    if (!hasRow) {
+        clearQuery();
+        return QString();
+    }
+    const QByteArray content = query.value(0).toByteArray();
+    clearQuery();
+
+    bool ok = false;
+    QString text = decryptContent(content, &ok);
+    bool rewrite = false;
+    if (!ok && looksCompressed(content)) {
+        const QByteArray plain = qUncompress(content);
+        // An empty result is a damaged stream unless the stream says it holds nothing.
+        ok = !plain.isEmpty() || content.startsWith(QByteArray(4, '\0'));
+        text = QString::fromUtf8(plain);
+        rewrite = ok;
+    }
+    if (!ok) {
+        qCWarning(lcCache) << op << "unreadable row deleted: id" << id << "tf" << tf << "type"
+                           << type << "day" << date.toString(Qt::ISODate) << "ts" << ts;
+        deleteChartRow(id, tf, type, dd, ts);
+        return QString();
+    }
+
+    const QString sql = rewrite
+        ? QStringLiteral("UPDATE ChartData5 SET cdate = :cdate, content = :content") + kChartKeyWhere
+        : QStringLiteral("UPDATE ChartData5 SET cdate = :cdate") + kChartKeyWhere;
+    if (!prepareQuery(sql, op))
+        return QString();
+    query.bindValue(QStringLiteral(":cdate"), nowSecs());
+    bindChartKey(id, tf, type, dd, ts);
+    if (rewrite)
+        query.bindValue(QStringLiteral(":content"), encryptContent(text));
+    if (!execQuery(op))
+        return QString();
+    clearQuery();
+    found = true;
+    return text;
+}
+
+bool TnCache::deleteChartRow(int id, int tf, int type, qint64 dd, double ts)
+{
+    const char *op = "TnCache::LoadChartData";
+    clearQuery();
+    if (!prepareQuery(QStringLiteral("DELETE FROM ChartData5") + kChartKeyWhere, op))
+        return false;
+    bindChartKey(id, tf, type, dd, ts);
+    if (!execQuery(op))
+        return false;
+    clearQuery();
+    return true;
+}
+
+void TnCache::SaveChartData(int id, const QDate &date, int type, int tf, const QString &text,
+                            double ts, const QDate &sessionDay)
+{
+    if (!isOpen() || !date.isValid())
+        return;
+    if (sessionDay.isValid() && date >= sessionDay) {
+        qCDebug(lcCache) << "TnCache::SaveChartData: day" << date.toString(Qt::ISODate)
+                         << "of id" << id << "is not past, not stored";
+        return;
+    }
+    const char *op = "TnCache::SaveChartData";
+    const qint64 dd = dayStart(date);
+
+    clearQuery();
+    if (!prepareQuery(QStringLiteral("SELECT id FROM ChartData5") + kChartKeyWhere, op))
+        return;
+    bindChartKey(id, tf, type, dd, ts);
+    if (!execQuery(op))
+        return;
+    const bool exists = query.next();
+    clearQuery();
+    if (exists)
+        return;
+
+    if (!prepareQuery(QStringLiteral("INSERT INTO ChartData5 (id, tf, dtype, dd, content, cdate, ts) "
+                                     "VALUES (:id, :tf, :dtype, :dd, :content, :cdate, :ts)"), op))
+        return;
+    bindChartKey(id, tf, type, dd, ts);
+    query.bindValue(QStringLiteral(":content"), encryptContent(text));
+    query.bindValue(QStringLiteral(":cdate"), nowSecs());
+    if (execQuery(op))
+        clearQuery();
+}
+
+// ---- Today's charts ----
+
+void TnCache::DeleteTodayChart(int id)
+{
+    if (!isOpen())
+        return;
+    const char *op = "TnCache::DeleteTodayChart";
+    clearQuery();
+    if (!prepareQuery(QStringLiteral("DELETE FROM TodayChart1 WHERE id = :id"), op))
+        return;
+    query.bindValue(QStringLiteral(":id"), id);
+    if (execQuery(op))
+        clearQuery();
+}
+
+void TnCache::SaveTodayChart(int id, const QDate &day, const QDateTime &loadTime, const QString &text)
+{
+    if (!isOpen() || !day.isValid())
+        return;
+    DeleteTodayChart(id);
+    if (!isOpen())
+        return;
+    const char *op = "TnCache::SaveTodayChart";
+    clearQuery();
+    if (!prepareQuery(QStringLiteral("INSERT INTO TodayChart1 (id, dd, ld, content) "
+                                     "VALUES(:id, :dd, :ld, :content)"), op))
+        return;
+    query.bindValue(QStringLiteral(":id"), id);
+    query.bindValue(QStringLiteral(":dd"), dayStart(day));
+    query.bindValue(QStringLiteral(":ld"), loadTime.toSecsSinceEpoch());
+    query.bindValue(QStringLiteral(":content"), encryptContent(text));
+    if (execQuery(op))
+        clearQuery();
+}
+
+bool TnCache::LoadTodayChart(int id, const QDate &day, QDateTime &loadTime, QString &text)
+{
+    const char *op = "TnCache::LoadTodayChart";
+    clearQuery();
+    if (!prepareQuery(QStringLiteral("SELECT content, ld FROM TodayChart1 WHERE id = :id AND dd = :dd"), op))
+        return false;
+    query.bindValue(QStringLiteral(":id"), id);
+    query.bindValue(QStringLiteral(":dd"), day.isValid() ? dayStart(day) : qint64(-1));
+    if (!execQuery(op))
+        return false;
+    if (!query.next()) {
+        clearQuery();
+        return false;
+    }
+    const QByteArray content = query.value(0).toByteArray();
+    const qint64 ld = query.value(1).toLongLong();
+    clearQuery();
+
+    bool ok = false;
+    const QString plain = decryptContent(content, &ok);
+    if (!ok) {
+        qCWarning(lcCache) << op << "unreadable row deleted: id" << id;
+        DeleteTodayChart(id);
+        return false;
+    }
+    text = plain;
+    loadTime = QDateTime::fromSecsSinceEpoch(ld, Qt::UTC);
+    return true;
+}
+
+// ---- Content encoding ----
+
+QString TnCache::decryptContent(const QByteArray &content, bool *ok)
+{
+    // A fresh cipher starts without error; input shorter than a cipher header leaves the
+    // error untouched, so it is refused here.
+    SimpleCrypt crypt(TnKeys::get().cacheKey);
+    QByteArray plain;
+    bool good = false;
+    // Only hash-protected ciphers are taken: without protection a wrong key reads as garbage.
+    if (content.size() >= 3 && (content.at(1) & 0x04)) {
+        plain = crypt.decryptToByteArray(content);
+        good = crypt.getLastError() == SimpleCrypt::NoError;
+    }
+    if (ok)
+        *ok = good;
+    return good ? QString::fromUtf8(plain) : QString();
+}
+
+QByteArray TnCache::encryptContent(const QString &text)
+{
+    SimpleCrypt crypt(TnKeys::get().cacheKey);
+    crypt.setCompressionMode(SimpleCrypt::CompressAlways);
+    crypt.setIntegrityProtectionMode(SimpleCrypt::ProtectHash);
+    return crypt.encryptTextToByteArray(text);
+}
