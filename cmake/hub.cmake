@@ -1,2 +1,20 @@
-# Data hub
-target_sources(tarnexcore PRIVATE src/tndata.h src/tndata.cpp)
+# Data hub: construction, start-up sequence, root windows and the backend link
+set(TARNEX_BACKEND_DOMAIN ".tarnex.invalid" CACHE STRING
+    "Domain suffix cut from backend host names for the \"BackendSrv\" display")
+
+target_sources(tarnexcore PRIVATE
+  src/tndata.h src/tndata.cpp
+  src/tndatalink.cpp)
+set_source_files_properties(src/tndatalink.cpp PROPERTIES COMPILE_DEFINITIONS
+  "TN_BACKEND_DOMAIN=\"${TARNEX_BACKEND_DOMAIN}\"")
+
+# Logon exchange and message dispatcher
+set(TARNEX_WEB_SITE "https://www.tarnex.invalid" CACHE STRING
+    "Product web site; the download page is its \"/downloads/\"")
+target_sources(tarnexcore PRIVATE src/tndatalogon.cpp)
+set_source_files_properties(src/tndatalogon.cpp PROPERTIES COMPILE_DEFINITIONS
+  "TN_WEB_SITE=\"${TARNEX_WEB_SITE}\"")
+
+tn_add_test(tst_backendlink SOURCES tests/tst_backendlink.cpp LIBS tarnexpeer_lib tarnexprobepeer)
+tn_add_test(tst_tndata SOURCES tests/tst_tndata.cpp LIBS tarnexpeer_lib tarnexprobepeer)
+tn_add_test(tst_logon SOURCES tests/tst_logon.cpp LIBS tarnexpeer_lib tarnexprobepeer)

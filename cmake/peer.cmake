@@ -2,14 +2,15 @@
 add_library(tarnexpeer_lib STATIC
   tests/peer/testca.h tests/peer/testca.cpp
   tests/peer/peerlink.h tests/peer/peerlink.cpp
-  tests/peer/peerserver.h tests/peer/peerserver.cpp)
+  tests/peer/peerserver.h tests/peer/peerserver.cpp
+  tests/peer/backendpeer.h tests/peer/backendpeer.cpp)
 target_include_directories(tarnexpeer_lib PUBLIC ${CMAKE_SOURCE_DIR}/tests/peer)
 target_compile_definitions(tarnexpeer_lib PUBLIC
   TARNEX_PEER_CERT_DIR="${CMAKE_SOURCE_DIR}/tests/peer/certs")
 target_link_libraries(tarnexpeer_lib PUBLIC tarnexcore)
 
 add_executable(tarnexpeer tests/peer/main.cpp)
-target_link_libraries(tarnexpeer PRIVATE tarnexpeer_lib)
+target_link_libraries(tarnexpeer PRIVATE tarnexpeer_lib tarnexprobepeer)
 set_target_properties(tarnexpeer PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
 
 tn_add_test(tst_framelink SOURCES tests/tst_framelink.cpp LIBS tarnexpeer_lib)

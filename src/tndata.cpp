@@ -1,41 +1,391 @@
 #include "tndata.h"
 
+#include "SingleApplication/singleapplication.h"
+#include "tnmessage.h"
+#include "tnsettings.h"
+#include "tnutils.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QLoggingCategory>
 #include <QQmlApplicationEngine>
+#include <QQmlContext>
 #include <QQuickWindow>
+#include <QSslSocket>
+#include <QThread>
+#include <QThreadPool>
+#include <QtConcurrent>
+
+Q_LOGGING_CATEGORY(lcHub, "tarnex.hub")
+
+TnData *TnData::s_instance = nullptr;
+std::atomic<bool> TnData::appClosing {false};
 
 TnData::TnData(QObject *app, QQmlApplicationEngine *engine, bool updateMode)
     : QObject(app), engine(engine), updateMode(updateMode)
 {
+    s_instance = this;
+    // One hub per run; a test builds several one after the other.
+    appClosing = false;
+
+    mainWinObjName = QStringLiteral("MarketWatch_1");
+    if (engine) {
+        rootContext = engine->rootContext();
+        // Assigned by QML to clear a date field.
+        rootContext->setContextProperty(QStringLiteral("invalidDate"), QVariant(QDateTime()));
+    }
+
+    const int ideal = QThread::idealThreadCount();
+    QThreadPool::globalInstance()->setMaxThreadCount(
+        poolThreadsFor(ideal, QThreadPool::globalInstance()->maxThreadCount()));
+
+    buildFixedTables();
+
+    globalProp.createGlobalProp();
+    globalHotkey.createGlobalHotkey();
+    alertProp.createAlertProp();
+    customColorProp.createCustomColorProp();
+    hotkeyDom.createHotkeyDom();
+
+    // The host probe reads its host list from the settings, so they come first.
+    settings = new TnSettings(this);
+    utils = new TnUtils(this);
+    readState.clock = [this] { return nowUtc().toSecsSinceEpoch(); };
+
+    if (engine)
+        connect(engine, &QQmlApplicationEngine::objectCreated, this,
+                &TnData::slot_EngineObjectCreated);
+    // Queued: the probe reports from its pool thread.
+    connect(utils, &TnUtils::sig_CheckServerStateReady, this,
+            &TnData::slot_CheckServerStateReady, Qt::QueuedConnection);
+    connect(settings, &TnSettings::sig_PasswordLoaded, this, &TnData::on_PasswordLoaded);
+    connect(settings, &TnSettings::sig_SecretStoreAvailableChanged, this,
+            &TnData::sig_SecretStoreAvailableChanged);
+    if (auto *single = qobject_cast<SingleApplication *>(app))
+        connect(single, &SingleApplication::instanceStarted, this,
+                &TnData::on_SecondaryInstanceStarted, Qt::UniqueConnection);
+
+    connect(&checkTimer, &QTimer::timeout, this, &TnData::on_checkTimer);
+    checkTimer.start(5000);
+
+    startServerProbe();
+
+    chartCacheLimit = cacheLimitForMemory(TnUtils::physicalMemoryMB());
 }
 
 TnData::~TnData()
 {
-    qDebug() << "Finish.";
+    appClosing = true;
+    if (s_instance == this)
+        s_instance = nullptr;
+    checkTimer.stop();
+    qCDebug(lcHub) << "Finish.";
+    // The probe task uses utils; it ends within its own time-outs.
+    probeFuture.waitForFinished();
+    delete backendSocket;
+    backendSocket = nullptr;
+    delete settings;
+    settings = nullptr;
+    delete utils;
+    utils = nullptr;
 }
+
+qint64 TnData::cacheLimitForMemory(int memoryMb)
+{
+    constexpr qint64 MiB = 1048576;
+    if (memoryMb < 1)
+        return 4096 * MiB;
+    return qMin<qint64>(memoryMb / 3, 8192) * MiB;
+}
+
+int TnData::poolThreadsFor(int idealThreads, int current)
+{
+    return idealThreads >= 3 ? idealThreads - 1 : current;
+}
+
+void TnData::buildFixedTables()
+{
+    // The US venue codes arrive with the venue lookups.
+    preLogonTypes = {TnMessage::ocaLogon, TnMessage::ocaDebugMsg, TnMessage::ocaRestorePwd,
+                     TnMessage::ocaPlatformVerReq};
+    moexGroups = {1, 15, 24};
+    futuresGroups = {3, 5, 6, 9, 16, 22, 36};
+    tickerGroupsA = {2, 3, 5, 6, 9, 16, 36};
+    propTradeGroups = {3, 5, 6, 9, 16};
+    tickerGroupsB = {3, 5, 6, 9, 15, 16, 36};
+    cmeGroups = {3, 5, 6, 9};
+    tickDataGroups = {3, 5, 6, 9, 15, 16, 22, 36};
+    userMarketGroups = {3, 5, 6, 9, 16};
+    moexConnCodes = {QStringLiteral("TQ"), QStringLiteral("QUIK")};
+    propSymbols = {1, 3, 4, 5, 6, 10, 30, 45, 88, 90, 210, 211, 403, 1050, 1051, 1052, 1168,
+                   1169, 1177, 1178, 1369, 2551, 2552, 2553, 2623, 2624, 3056, 9868, 22078,
+                   22079, 199502, 577802, 629702, 635102, 636102, 728202, 731502, 753602,
+                   3395103, 13040802, 13096802, 13545202, 13617502, 14615102, 14984504,
+                   17027602, 22085402, 22085502, 22085602, 22085702, 23015602, 23054602,
+                   23178902};
+    chartSymbolGroups = {3, 5, 6, 9, 15, 16, 22, 36};
+    realtimeGroups = {2, 15, 22, 36};
+    barJsonGroups = {3, 5, 6, 9, 16};
+    timeSalesGroups = {15};
+    histSymbols = {1, 4, 5, 30, 45, 88, 90, 211, 1168, 1169, 1177, 1178, 1369, 9868, 577802,
+                   633802, 635102, 636102, 637102, 14615102, 17173602};
+    linkedSymbolPairs = {{199502, 1369}, {199402, 5}, {22079, 1}, {199302, 1177},
+                         {199102, 30}, {199002, 1178}, {23379002, 23017502},
+                         {23034502, 17173602}, {728202, 90}, {22085402, 4}, {22085502, 1169},
+                         {22085602, 1168}, {22085702, 14615102}, {6, 88, 23178902},
+                         {45, 23015602}, {14984504, 2623, 13545202}, {14985804, 2624},
+                         {3132, 1415}};
+    linkedSymbolHash = {{199502, 1369}, {199402, 5}, {22079, 1}, {199302, 1177},
+                        {199102, 30}, {199002, 1178}, {23379002, 23017502},
+                        {23034502, 17173602}, {728202, 90}, {22085402, 4}, {22085502, 1169},
+                        {22085602, 1168}, {22085702, 14615102}, {23178902, 88}, {6, 88},
+                        {45, 23015602}, {14984504, 2623}, {13545202, 2623}, {14985804, 2624}};
+}
+
+QDateTime TnData::nowUtc() const
+{
+    return clock ? clock() : QDateTime::currentDateTimeUtc();
+}
+
+QDateTime TnData::utcDateTime() const
+{
+    return nowUtc().addMSecs(-serverTimeOffsetMs);
+}
+
+void TnData::startServerProbe()
+{
+    if (!utils || utils->serverStateBusy || probeFuture.isRunning())
+        return;
+    TnUtils *probe = utils;
+    probeFuture = QtConcurrent::run([probe] { probe->checkServerState(); });
+}
+
+bool TnData::secretStoreAvailable() const
+{
+    return settings && settings->secretStoreAvailable;
+}
+
+// ---- Check tick ----
+
+void TnData::on_checkTimer()
+{
+    if (appClosing || closing || suspended)
+        return;
+    const QDateTime now = nowUtc();
+    linkWatchdog(now);
+    if (!isAuth)
+        return;
+    // Stream and trading watchdogs, alerts and cache trimming arrive with their subsystems.
+    emit signal_5secTimer();
+}
+
+// ---- Start-up sequence ----
 
 void TnData::loadSplashCompl()
 {
     splashLoaded = true;
+    QTimer::singleShot(1000, this, &TnData::slot_SplashInitTimer);
+    startupStep();
+}
+
+void TnData::slot_SplashInitTimer()
+{
+    splashTimerDone = true;
+    startupStep();
 }
 
 void TnData::loadLogonCompl()
 {
-    logonLoaded = true;
+    QTimer::singleShot(10, this, &TnData::slot_loadLogonCompl);
+}
+
+void TnData::slot_loadLogonCompl()
+{
+    QQuickWindow *logon = rootWin(QStringLiteral("TnLogon"));
+    if (!logon || !settings)
+        return;
+    QMetaObject::invokeMethod(logon, "setUserPwd", Q_ARG(QVariant, settings->login),
+                              Q_ARG(QVariant, settings->password),
+                              Q_ARG(QVariant, settings->savePwd),
+                              Q_ARG(QVariant, settings->autoRun));
+}
+
+void TnData::on_PasswordLoaded()
+{
+    // The secret store answers after the logon window may already show the saved login.
+    if (logonLoaded && !isAuth && settings && !settings->password.isEmpty())
+        slot_loadLogonCompl();
+}
+
+void TnData::clickLogin(const QString &login, const QString &pwd, bool savePwd, bool autoLogin,
+                        int forceLogon)
+{
+    const auto clean = [](QString text) {
+        text.remove(TnMessage::FieldSeparator);
+        text.remove(TnMessage::MessageTerminator);
+        return text;
+    };
+    settings->login = clean(login);
+    settings->password = clean(pwd);
+    settings->savePwd = savePwd;
+    settings->autoRun = autoLogin;
+    this->forceLogon = forceLogon;
+    // The diagnostic record takes the login and logon time once it exists.
+    waitLogon = true;
+    startupStep();
+}
+
+void TnData::startupStep()
+{
+    bool again = true;
+    while (again) {
+        again = false;
+        if (!logonLoaded) {
+            if (!updateCheckStarted && utils->serverStateReady && splashLoaded) {
+                updateCheckStarted = true;
+                // The version check runs with the updater; until it exists a start goes on
+                // as after a check that found the version current.
+                if (!updaterDone) {
+                    updaterDone = true;
+                    removeUpdateTmp();
+                }
+                again = true;
+            } else if (utils->serverStateReady && splashLoaded && splashTimerDone
+                       && updaterDone) {
+                logonLoaded = true;
+                if (engine)
+                    engine->load(QUrl(QStringLiteral("qrc:/qml/TnLogon.qml")));
+                closeRootWin(QStringLiteral("SplashWin"));
+            }
+            continue;
+        }
+        if (!waitLogon)
+            return;
+        utils->expireServerState();
+        if (!utils->serverStateReady) {
+            if (utils->serverStateBusy)
+                return;
+            startServerProbe();
+            if (!utils->serverStateReady)
+                return;
+        }
+        waitLogon = false;
+        SocketConnect();
+    }
+}
+
+void TnData::slot_UpdaterDone()
+{
+    updaterDone = true;
+    removeUpdateTmp();
+    startupStep();
+}
+
+void TnData::removeUpdateTmp()
+{
+    QDir tmp(QCoreApplication::applicationDirPath() + QStringLiteral("/tmp"));
+    if (tmp.exists())
+        tmp.removeRecursively();
+}
+
+void TnData::slot_CheckServerStateReady()
+{
+    hostIndex = -1;
+    startupStep();
+}
+
+// ---- Root objects ----
+
+void TnData::slot_EngineObjectCreated(QObject *object, const QUrl &url)
+{
+    Q_UNUSED(url)
+    if (!object)
+        return;
+    const QString name = object->objectName();
+    if (!object->isWindowType())
+        qCWarning(lcHub, "Wrong object class type. objectName=%s. typeid=%s", qPrintable(name),
+                  object->metaObject()->className());
+    if (rootObjects.contains(name))
+        qFatal("Dublicate name of root object. Name=%s", qPrintable(name));
+    auto *win = qobject_cast<QQuickWindow *>(object);
+    rootObjects.insert(name, win);
+    if (name == QLatin1String("MainWin")) {
+        mainWin = win;
+        if (mainWin)
+            QMetaObject::invokeMethod(mainWin, "setStyle",
+                                      Q_ARG(QVariant, globalProp.getString(QStringLiteral("Style"))));
+        // The main Market Watch window is opened here once the window factory exists.
+    }
+}
+
+QQuickWindow *TnData::rootWin(const QString &name) const
+{
+    return rootObjects.value(name, nullptr);
+}
+
+bool TnData::closeRootWin(const QString &name)
+{
+    const auto it = rootObjects.find(name);
+    if (it == rootObjects.end())
+        return false;
+    if (QQuickWindow *win = it.value()) {
+        win->close();
+        win->deleteLater();
+    }
+    if (mainWin && mainWin == it.value())
+        mainWin = nullptr;
+    rootObjects.erase(it);
+    return true;
+}
+
+QObject *TnData::mainMarketWatchQml() const
+{
+    // The main Market Watch window's view, found through the window list once the window
+    // factory exists; until then no module window is open.
+    return nullptr;
+}
+
+QObject *TnData::activeWinQml() const
+{
+    if (QObject *win = mainMarketWatchQml())
+        return win;
+    return rootWin(QStringLiteral("TnLogon"));
 }
 
 void TnData::on_SecondaryInstanceStarted()
 {
-    // Raise the first visible top-level window of the running instance.
-    if (!engine)
-        return;
-    for (QObject *obj : engine->rootObjects()) {
-        if (auto *win = qobject_cast<QQuickWindow *>(obj); win && win->isVisible()) {
-            win->show();
-            win->raise();
-            win->requestActivate();
-            return;
+    QObject *target = mainMarketWatchQml();
+    if (!target)
+        target = rootWin(QStringLiteral("TnLogon"));
+    if (auto *win = qobject_cast<QWindow *>(target)) {
+        win->show();
+        win->raise();
+        win->requestActivate();
+    }
+}
+
+void TnData::setReconnectWin(QObject *win)
+{
+    reconnectWin = win;
+}
+
+void TnData::closeProc(bool hardClose)
+{
+    closing = true;
+    appClosing = true;
+    const QStringList names = rootObjects.keys();
+    for (const QString &name : names)
+        closeRootWin(name);
+    if (backendSocket) {
+        backendSocket->disconnect(this);
+        if (hardClose) {
+            backendSocket->abort();
+        } else {
+            TnBaseUtils::waitForWritten(backendSocket, 500);
+            backendSocket->close();
         }
     }
+    QCoreApplication::quit();
 }
 
 bool TnData::eventFilter(QObject *watched, QEvent *event)

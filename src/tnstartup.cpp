@@ -3,6 +3,7 @@
 #include "SingleApplication/singleapplication.h"
 #include "tndata.h"
 #include "tnlog.h"
+#include "tnqmltype.h"
 
 #include <QDir>
 #include <QFile>
@@ -67,8 +68,6 @@ int runPrimary(SingleApplication *app, QQmlApplicationEngine *engine, bool updat
     auto *hub = new TnData(app, engine, updateMode);
     engine->rootContext()->setContextProperty(QStringLiteral("tndata"), hub);
     app->installEventFilter(hub);
-    QObject::connect(app, &SingleApplication::instanceStarted, hub,
-                     &TnData::on_SecondaryInstanceStarted, Qt::UniqueConnection);
 
     engine->load(QUrl(QStringLiteral("qrc:/qml/SplashScreen.qml")));
     const int rc = app->exec();
@@ -120,8 +119,7 @@ int runTarnex(int &argc, char **argv)
     QQuickStyle::setStyle(QStringLiteral("Basic"));
     setApplicationFonts();
 
-    // Stand-in for the data hub's type registration until it exists.
-    registerStyleSingleton();
+    TnQmlType::registerQmlTypes();
 
     auto *engine = new QQmlApplicationEngine;
     QObject::connect(engine, &QQmlApplicationEngine::quit, app, &QCoreApplication::quit);

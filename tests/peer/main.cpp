@@ -1,4 +1,6 @@
-#include "peerserver.h"
+#include "backendpeer.h"
+#include "peerlink.h"
+#include "probepeer.h"
 #include "tnmessage.h"
 
 #include <QCommandLineParser>
@@ -7,6 +9,22 @@
 
 Q_LOGGING_CATEGORY(lcPeerMain, "tarnex.peer")
 
+namespace {
+bool portValue(const QCommandLineParser &parser, const QCommandLineOption &option, quint16 *port)
+{
+    bool ok = false;
+    const uint value = parser.value(option).toUInt(&ok);
+    if (!ok || value > 65535) {
+        qCCritical(lcPeerMain) << "Invalid port" << parser.value(option);
+        return false;
+    }
+    *port = quint16(value);
+    return true;
+}
+} // namespace
+
+// The local peer of the run command: the backend (TLS) and its host probe (plain TCP),
+// both on 127.0.0.1.
 int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
@@ -18,21 +36,26 @@ int main(int argc, char *argv[])
     const QCommandLineOption portOption(QStringLiteral("port"),
                                         QStringLiteral("Backend TLS port (default 7553)."),
                                         QStringLiteral("port"), QStringLiteral("7553"));
+    const QCommandLineOption probeOption(QStringLiteral("probe-port"),
+                                         QStringLiteral("Host probe port (default 8183)."),
+                                         QStringLiteral("port"), QStringLiteral("8183"));
     parser.addOption(portOption);
+    parser.addOption(probeOption);
     parser.process(app);
 
-    bool ok = false;
-    const uint port = parser.value(portOption).toUInt(&ok);
-    if (!ok || port > 65535) {
-        qCCritical(lcPeerMain) << "Invalid port" << parser.value(portOption);
+    quint16 port = 0;
+    quint16 probePort = 0;
+    if (!portValue(parser, portOption, &port) || !portValue(parser, probeOption, &probePort))
         return 2;
-    }
 
-    PeerServer server;
-    server.setHandler([](PeerLink *, const TnMessage &message) {
-        qCInfo(lcPeerMain).noquote() << "Received" << message.toLogString();
+    BackendPeer backend;
+    QObject::connect(&backend, &BackendPeer::messageReceived, [](int type, int reqId) {
+        qCInfo(lcPeerMain) << "Received type" << type << "request" << reqId;
     });
-    if (!server.listen(quint16(port)))
+    if (!backend.listen(TestCa::Server, port))
+        return 1;
+    ProbePeer probe;
+    if (!probe.listen(probePort))
         return 1;
     qCInfo(lcPeerMain) << "CA file for the client:" << TestCa::caFile();
     return app.exec();

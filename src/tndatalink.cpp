@@ -1,0 +1,467 @@
+// The data hub's TLS link to the backend: host choice, connect, watchdog, send path with
+// the request window, read loop and the sleep/wake handling.
+#include "tndata.h"
+
+#include "tnmessage.h"
+#include "tnsettings.h"
+#include "tnutils.h"
+
+#include <QLoggingCategory>
+#include <QMetaEnum>
+#include <QMutexLocker>
+#include <QPointer>
+#include <QQuickWindow>
+#include <QSslConfiguration>
+#include <QSslSocket>
+
+#include <algorithm>
+
+Q_LOGGING_CATEGORY(lcLink, "tarnex.link")
+
+namespace {
+
+constexpr int MaxPendingRequests = 5;
+constexpr qint64 ConnectTimeoutSec = 10;
+constexpr qint64 SilenceLimitSec = 90;
+constexpr qint64 PingIdleSec = 10;
+
+enum class WriteResult { Written, TooBig, Failed };
+
+WriteResult writeFrame(QSslSocket *socket, const QByteArray &data)
+{
+    if (!socket || !socket->isValid() || socket->state() != QAbstractSocket::ConnectedState)
+        return WriteResult::Failed;
+    const QByteArray frame = TnBaseUtils::makeFrame(data, false);
+    // Nothing was written for an oversized message, so the stream is still in step.
+    if (frame.isEmpty())
+        return WriteResult::TooBig;
+    return socket->write(frame) == frame.size() ? WriteResult::Written : WriteResult::Failed;
+}
+
+QString shortHostName(const QString &host)
+{
+    const QString domain = QStringLiteral(TN_BACKEND_DOMAIN);
+    if (!domain.isEmpty() && host.endsWith(domain, Qt::CaseInsensitive))
+        return host.left(host.size() - domain.size());
+    return host;
+}
+
+} // namespace
+
+void TnData::SocketConnect()
+{
+    if (appClosing || closing || suspended)
+        return;
+    mustLogon = true;
+    if (backendSocket && backendSocket->state() != QAbstractSocket::UnconnectedState)
+        return;
+
+    QString host;
+    {
+        QMutexLocker lock(&utils->serverMutex);
+        if (utils->serverStateList.isEmpty()) {
+            lock.unlock();
+            showCheckInternet();
+            return;
+        }
+        hostIndex = hostIndex < 0 ? 0 : hostIndex + 1;
+        if (hostIndex >= utils->serverStateList.size()) {
+            lock.unlock();
+            if (reconnecting) {
+                reconnectingStart = false;
+                if (reconnectWin)
+                    QMetaObject::invokeMethod(reconnectWin, "restart");
+            } else {
+                showCheckInternet();
+            }
+            return;
+        }
+        const ServerState &entry = utils->serverStateList.at(hostIndex);
+        host = entry.host;
+        hostLatencyHalfMs = entry.latency / 2;
+    }
+
+    if (backendSocket) {
+        backendSocket->disconnect(this);
+        backendSocket->deleteLater();
+    }
+    backendSocket = new QSslSocket(this);
+    // Qt's default verification (chain and host name); the settings may add a CA.
+    QSslConfiguration config = QSslConfiguration::defaultConfiguration();
+    if (!settings->caFile.isEmpty() && !config.addCaCertificates(settings->caFile))
+        qCWarning(lcLink) << "No CA certificate read from" << settings->caFile;
+    backendSocket->setSslConfiguration(config);
+    connect(backendSocket, &QSslSocket::encrypted, this, &TnData::on_SocketConnected);
+    connect(backendSocket, &QSslSocket::disconnected, this, &TnData::on_SocketDisconnected);
+    connect(backendSocket, &QSslSocket::readyRead, this, &TnData::on_SocketReadyRead);
+    connect(backendSocket, &QSslSocket::errorOccurred, this, &TnData::on_SocketError);
+    connect(backendSocket, &QSslSocket::sslErrors, this, &TnData::on_SocketSSLErrors);
+
+    connectStartTime = nowUtc();
+    isSocketConnecting = true;
+    globalProp.setString(QStringLiteral("BackendSrv"), shortHostName(host));
+    qCInfo(lcLink) << "Connecting to" << host << "port" << settings->linkPort;
+    backendSocket->connectToHostEncrypted(host, quint16(settings->linkPort), QIODevice::ReadWrite,
+                                          QAbstractSocket::AnyIPProtocol);
+}
+
+void TnData::showCheckInternet()
+{
+    if (wasConnected) {
+        hostIndex = -1;
+        // The probe result is stale: the next reconnect probes again.
+        utils->serverStateReady = false;
+        reconnectingStart = false;
+        if (reconnectWin)
+            QMetaObject::invokeMethod(reconnectWin, "restart");
+        return;
+    }
+    mustLogon = false;
+    hostIndex = -1;
+    utils->serverStateReady = false;
+    qCWarning(lcLink) << "No backend host could be reached";
+    if (QQuickWindow *logon = rootWin(QStringLiteral("TnLogon")))
+        QMetaObject::invokeMethod(logon, "stopBusy");
+    // Shown on the logon window by the dialog bridge.
+    qCWarning(lcLink, "Please check the Internet and try again");
+}
+
+void TnData::on_SocketConnected()
+{
+    auto *socket = qobject_cast<QSslSocket *>(sender());
+    if (!socket) {
+        qCWarning(lcLink) << "Socket is NULL";
+        return;
+    }
+    if (socket != backendSocket)
+        return;
+    TnBaseUtils::setSocketKeepAlive(socket);
+    readState.reset();
+    const QDateTime now = nowUtc();
+    lastReceiveTime = now;
+    // The first watchdog pass pings.
+    lastSendTime = now.addSecs(-PingIdleSec);
+    isSocketConnecting = false;
+    qCInfo(lcLink) << "Connected to" << socket->peerName();
+    // Nothing is sent: the server speaks first with its authorisation code.
+}
+
+void TnData::on_SocketDisconnected()
+{
+    if (sender() && sender() != backendSocket)
+        return;
+    isSocketConnecting = false;
+    reconnectDialogShow();
+}
+
+void TnData::on_SocketError(QAbstractSocket::SocketError error)
+{
+    if (sender() && sender() != backendSocket)
+        return;
+    isSocketConnecting = false;
+    qCDebug(lcLink) << QMetaEnum::fromType<QAbstractSocket::SocketError>().valueToKey(error)
+                    << (backendSocket ? backendSocket->errorString() : QString());
+    reconnectDialogShow();
+}
+
+void TnData::on_SocketSSLErrors(const QList<QSslError> &errors)
+{
+    // Never ignored: the handshake fails and the error path follows.
+    const QString host = backendSocket ? backendSocket->peerName() : QString();
+    for (const QSslError &error : errors)
+        qCWarning(lcLink).noquote() << "TLS error, connection to" << host
+                                    << "refused:" << error.errorString();
+}
+
+void TnData::reconnectDialogShow()
+{
+    isAuth = false;
+    if (appClosing || closing || suspended || isSocketConnecting)
+        return;
+    if (reconnecting) {
+        if (reconnectingStart)
+            SocketConnect();
+        return;
+    }
+    if (!wasConnected && !mustLogon)
+        return;
+    if (logonProcState.wasCompleted && mainMarketWatch && mainWin) {
+        reconnecting = true;
+        reconnectingStart = false;
+        QMetaObject::invokeMethod(mainWin, "runReconectDialog");
+        return;
+    }
+    wasConnected = false;
+    SocketConnect();
+}
+
+void TnData::startReconnect()
+{
+    utils->serverStateReady = false;
+    waitLogon = true;
+    reconnectingStart = true;
+    if (!utils->serverStateBusy)
+        startServerProbe();
+}
+
+void TnData::linkWatchdog(const QDateTime &now)
+{
+    if (isSocketConnecting) {
+        if (connectStartTime.secsTo(now) >= ConnectTimeoutSec) {
+            isSocketConnecting = false;
+            qCWarning(lcLink) << "Connect time-out";
+            if (backendSocket)
+                backendSocket->abort();
+            reconnectDialogShow();
+        }
+        return;
+    }
+    if (reconnecting)
+        return;
+    if (backendSocket && backendSocket->isValid()
+        && backendSocket->state() != QAbstractSocket::UnconnectedState) {
+        QSslSocket *socket = backendSocket;
+        // A partial frame followed by silence brings no readyRead; its wait limit is
+        // checked here.
+        if (readState.start != 0)
+            readBackend();
+        if (socket != backendSocket || !socket->isValid())
+            return;
+        if (lastReceiveTime.secsTo(now) >= SilenceLimitSec) {
+            abortLink(QStringLiteral("nothing received for %1 s").arg(SilenceLimitSec));
+            return;
+        }
+        if (lastSendTime.secsTo(now) >= PingIdleSec) {
+            lastSendTime = now;
+            TnMessage ping;
+            ping.setType(TnMessage::oraPing);
+            SocketSendData(socket, ping, false, false);
+        }
+        if (isAuth)
+            expireRequests(now);
+        return;
+    }
+    lastReceiveTime = now;
+    if (utils->serverStateReady) {
+        if (mustLogon)
+            SocketConnect();
+    } else if (!utils->serverStateBusy) {
+        startServerProbe();
+    }
+}
+
+void TnData::abortLink(const QString &reason)
+{
+    qCWarning(lcLink).noquote() << "Backend link aborted:" << reason;
+    if (backendSocket)
+        backendSocket->abort();
+    reconnectDialogShow();
+}
+
+bool TnData::SocketSendData(QSslSocket *socket, const TnMessage &message, bool keepIfUnsent,
+                            bool isRequest)
+{
+    const QByteArray data = message.toByteArray();
+    int reqId = 0;
+    if (isRequest)
+        message.getInt(TnMessage::ocfReqId, reqId);
+    const bool tracked = isRequest && reqId > 0;
+
+    if (socket && (isAuth || preLogonTypes.contains(message.type())) && socket->isValid()
+        && socket->state() == QAbstractSocket::ConnectedState) {
+        if (tracked && pendingRequests.size() >= MaxPendingRequests) {
+            heldRequests.append({reqId, keepIfUnsent, data, QDateTime()});
+            return true;
+        }
+        switch (writeFrame(socket, data)) {
+        case WriteResult::Written: {
+            const QDateTime now = nowUtc();
+            lastSendTime = now;
+            if (tracked)
+                pendingRequests.append({reqId, true, data, now});
+            return true;
+        }
+        case WriteResult::TooBig:
+            qCWarning(lcLink) << "Message of type" << message.type() << "dropped: too big";
+            return false;
+        case WriteResult::Failed:
+            qCWarning(lcLink).noquote() << "SocketSendData" << socket->errorString();
+            // Part of a frame may be on the wire: the stream is out of step.
+            queueSendData(reqId, keepIfUnsent, isRequest, data);
+            if (socket == backendSocket)
+                abortLink(QStringLiteral("write failed"));
+            return false;
+        }
+    }
+    queueSendData(reqId, keepIfUnsent, isRequest, data);
+    return false;
+}
+
+void TnData::queueSendData(int reqId, bool keep, bool isRequest, const QByteArray &data)
+{
+    // A tracked request waits only in the pending list, which is written again after the
+    // next logon; in the unsent list too it would go out twice.
+    if (isRequest && reqId > 0) {
+        pendingRequests.append({reqId, true, data, QDateTime()});
+        return;
+    }
+    if (keep)
+        unsentMessages.append(data);
+}
+
+void TnData::drainRequests(int reqId)
+{
+    const auto it = std::find_if(pendingRequests.begin(), pendingRequests.end(),
+                                 [reqId](const PendingRequest &r) { return r.reqId == reqId; });
+    if (it == pendingRequests.end())
+        return;
+    pendingRequests.erase(it);
+    writeHeldRequests();
+}
+
+void TnData::writeHeldRequests()
+{
+    while (pendingRequests.size() < MaxPendingRequests && !heldRequests.isEmpty()) {
+        PendingRequest request = heldRequests.takeFirst();
+        const WriteResult result = writeFrame(backendSocket, request.data);
+        if (result == WriteResult::TooBig) {
+            qCWarning(lcLink) << "Request" << request.reqId << "dropped: too big";
+            continue;
+        }
+        request.resend = true;
+        if (result == WriteResult::Written) {
+            request.sentTime = nowUtc();
+            lastSendTime = request.sentTime;
+            pendingRequests.append(request);
+            continue;
+        }
+        qCWarning(lcLink).noquote() << "SocketSendData"
+                                    << (backendSocket ? backendSocket->errorString() : QString());
+        pendingRequests.append(request);
+        if (backendSocket && backendSocket->state() == QAbstractSocket::ConnectedState)
+            abortLink(QStringLiteral("write failed"));
+        return;
+    }
+}
+
+void TnData::expireRequests(const QDateTime &now)
+{
+    bool freed = false;
+    for (auto it = pendingRequests.begin(); it != pendingRequests.end();) {
+        if (it->sentTime.isValid() && it->sentTime.secsTo(now) >= requestTimeoutSec) {
+            qCWarning(lcLink) << "No reply to request" << it->reqId << "within"
+                              << requestTimeoutSec << "s; its slot is freed";
+            it = pendingRequests.erase(it);
+            freed = true;
+        } else {
+            ++it;
+        }
+    }
+    if (freed)
+        writeHeldRequests();
+}
+
+void TnData::resendQueued()
+{
+    const QDateTime now = nowUtc();
+    while (!unsentMessages.isEmpty()) {
+        const WriteResult result = writeFrame(backendSocket, unsentMessages.first());
+        if (result == WriteResult::Failed) {
+            if (backendSocket && backendSocket->state() == QAbstractSocket::ConnectedState)
+                abortLink(QStringLiteral("write failed"));
+            return;
+        }
+        if (result == WriteResult::Written)
+            lastSendTime = now;
+        unsentMessages.removeFirst();
+    }
+    for (int i = 0; i < pendingRequests.size(); ++i) {
+        const WriteResult result = writeFrame(backendSocket, pendingRequests.at(i).data);
+        if (result == WriteResult::Failed) {
+            if (backendSocket && backendSocket->state() == QAbstractSocket::ConnectedState)
+                abortLink(QStringLiteral("write failed"));
+            return;
+        }
+        if (result == WriteResult::Written) {
+            pendingRequests[i].sentTime = now;
+            lastSendTime = now;
+        }
+    }
+}
+
+void TnData::on_SocketReadyRead()
+{
+    if (sender() != backendSocket)
+        return;
+    readBackend();
+}
+
+void TnData::readBackend()
+{
+    const QPointer<QSslSocket> socket(backendSocket);
+    do {
+        QString text;
+        if (!TnBaseUtils::readDataFromSocket(socket, readState, text)) {
+            if (readState.errorFlag)
+                abortLink(readState.errorText);
+            return;
+        }
+        const QStringList parts = TnMessage::splitFrameText(text);
+        for (const QString &part : parts) {
+            TnMessage message;
+            QString errorText;
+            if (!message.parse(part, errorText)) {
+                qCWarning(lcLink).noquote() << "Error Parse: " + errorText + QLatin1Char(' ')
+                                                   + part.left(200);
+                continue;
+            }
+            lastReceiveTime = nowUtc();
+            if (message.type() != TnMessage::oraPing)
+                MessageProc(message);
+            if (!socket || socket != backendSocket)
+                return;
+        }
+    } while (socket && socket == backendSocket && socket->bytesAvailable() > 0);
+}
+
+void TnData::MessageProc(const TnMessage &message)
+{
+    int reqId = 0;
+    if (message.getInt(TnMessage::ocfReqId, reqId) && reqId > 0)
+        drainRequests(reqId);
+    if (message.type() == TnMessage::ocaAuthCode) {
+        authCode.clear();
+        message.getString(TnMessage::ocfText, authCode);
+        // The logon answers it.
+        emit sig_AuthCodeReceived(authCode);
+    }
+    emit sig_BackendMessage(message);
+}
+
+void TnData::setServerTime(const QDateTime &serverTime)
+{
+    const QDateTime utc = QDateTime(serverTime.date(), serverTime.time(), Qt::UTC)
+                                  .addMSecs(-hostLatencyHalfMs);
+    serverTimeOffsetMs = utc.msecsTo(nowUtc());
+}
+
+void TnData::on_SystemSuspend()
+{
+    suspended = true;
+}
+
+void TnData::on_SystemResume()
+{
+    // The stream and trade-gateway links are dropped here once they exist.
+    if (backendSocket)
+        backendSocket->abort();
+    hostIndex = -1;
+    QTimer::singleShot(200, this, &TnData::on_SystemResumeProc);
+}
+
+void TnData::on_SystemResumeProc()
+{
+    suspended = false;
+    reconnectDialogShow();
+    emit sig_SystemResume();
+}
