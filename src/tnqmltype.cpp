@@ -1,0 +1,139 @@
+#include "tnqmltype.h"
+
+namespace {
+
+// Key texts of the ClusterType values, by value.
+const char *const TfKeys[] = {"tf",      "r_vol",   "r_bsize",      "r_dtd",
+                              "r_da",    "r_trade", "r_renko",      "tick",
+                              "reverse", "market_watch", "trading_dom"};
+constexpr int TfKeyCount = int(sizeof(TfKeys) / sizeof(TfKeys[0]));
+
+} // namespace
+
+QString TnQmlType::tfConstToStr(int val)
+{
+    if (val < 0 || val >= TfKeyCount)
+        return QString();
+    return QString::fromLatin1(TfKeys[val]);
+}
+
+int TnQmlType::strToTfConst(const QString &val)
+{
+    for (int i = 0; i < TfKeyCount; ++i) {
+        if (val == QLatin1String(TfKeys[i]))
+            return i;
+    }
+    return TimeFrame;
+}
+
+bool TnQmlType::isRangeTf(int val)
+{
+    return val >= RangeVolume && val <= RangeRenko;
+}
+
+QString TnQmlType::rangeTfShortName(int val)
+{
+    switch (val) {
+    case RangeVolume:
+        return QStringLiteral("RV");
+    case RangeBarSize:
+        return QStringLiteral("RS");
+    case RangeDeltaTD:
+    case RangeDeltaAggressor:
+        return QStringLiteral("RD");
+    case RangeTrades:
+        return QStringLiteral("RT");
+    case RangeRenko:
+        return QStringLiteral("RR");
+    default:
+        return QString();
+    }
+}
+
+QString TnQmlType::clusterTypeShortName(int val)
+{
+    static const char *const names[] = {"V", "D", "D%", "S", "B", "Tr", "MT", "TN", "Cl"};
+    if (val < 0 || val >= int(sizeof(names) / sizeof(names[0])))
+        return QString();
+    return QString::fromLatin1(names[val]);
+}
+
+// ---- QML type registration ----
+
+#include "dealitem.h"
+#include "module/alertlogmodeltypes.h"
+#include "module/allpricesmodeltypes.h"
+#include "module/clustersearchmodeltypes.h"
+#include "module/mwmodeltypes.h"
+#include "module/timesalesmodeltypes.h"
+#include "module/tradingdommodeltypes.h"
+#include "module/voljournalmodeltypes.h"
+#include "orderparamsave.h"
+#include "qcustomplot/qllineplotitem.h"
+#include "tnbaseprop.h"
+#include "tnsetupmodel.h"
+#include "tnsymbolitem.h"
+
+#include <QAbstractSocket>
+#include <QUrl>
+#include <QtQml>
+
+namespace {
+
+// A creatable type under its own name as module, version 1.0.
+template <typename T>
+void registerOwnModule(const char *name)
+{
+    if (qmlRegisterType<T>(name, 1, 0, name) < 0)
+        qWarning() << "QML type not registered:" << name;
+}
+
+} // namespace
+
+void TnQmlType::registerQmlTypes()
+{
+    qRegisterMetaType<QAbstractSocket::SocketError>("QAbstractSocket::SocketError");
+    // Chart element and control meta types, and the chart item itself.
+    QlLinePlotItem::registerQmlType();
+    qRegisterMetaType<DealItem>("DealItem");
+    // The style document's address must be absolute.
+    qmlRegisterSingletonType(QUrl(QStringLiteral("qrc:/qml/TnStyle.qml")), "TnStyle", 1, 0,
+                             "TnStyle");
+    registerOwnModule<TnSymbolItem>("TnSymbolItem");
+    qRegisterMetaType<TnBaseProp::DataTypes>("TnBaseProp::DataTypes");
+    qRegisterMetaType<TnBaseProp::DialogRes>("TnBaseProp::DialogRes");
+    registerOwnModule<TnBaseProp>("TnBaseProp");
+    qRegisterMetaType<TnSetupModel::ItemTypes>("TnSetupModel::ItemTypes");
+    registerOwnModule<TnSetupModel>("TnSetupModel");
+    qRegisterMetaType<MWModelTypes::ColDataRoles>("MWModelTypes::ColDataRoles");
+    registerOwnModule<MWModelTypes>("MWModelTypes");
+    qRegisterMetaType<AlertLogModelTypes::ColDataRoles>("AlertLogModelTypes::ColDataRoles");
+    registerOwnModule<AlertLogModelTypes>("AlertLogModelTypes");
+    qRegisterMetaType<TimeSalesModelTypes::ColDataRoles>("TimeSalesModelTypes::ColDataRoles");
+    registerOwnModule<TimeSalesModelTypes>("TimeSalesModelTypes");
+    qRegisterMetaType<VolJournalModelTypes::ColDataRoles>("VolJournalModelTypes::ColDataRoles");
+    registerOwnModule<VolJournalModelTypes>("VolJournalModelTypes");
+    qRegisterMetaType<AllPricesModelTypes::ColDataRoles>("AllPricesModelTypes::ColDataRoles");
+    registerOwnModule<AllPricesModelTypes>("AllPricesModelTypes");
+    qRegisterMetaType<ClusterSearchModelTypes::ColDataRoles>(
+        "ClusterSearchModelTypes::ColDataRoles");
+    registerOwnModule<ClusterSearchModelTypes>("ClusterSearchModelTypes");
+    qRegisterMetaType<TnQmlType::TimeFrameConst>("TnQmlType::TimeFrameConst");
+    qRegisterMetaType<TnQmlType::ClusterType>("TnQmlType::ClusterType");
+    qRegisterMetaType<TnQmlType::IdNameColRoles>("TnQmlType::IdNameColRoles");
+    qRegisterMetaType<TnQmlType::DeltaType>("TnQmlType::DeltaType");
+    qRegisterMetaType<TnQmlType::RmsColRoles>("TnQmlType::RmsColRoles");
+    qRegisterMetaType<TnQmlType::LineType>("TnQmlType::LineType");
+    qRegisterMetaType<TnQmlType::ChartKind>("TnQmlType::ChartKind");
+    qRegisterMetaType<TnQmlType::ChartBarType>("TnQmlType::ChartBarType");
+    qRegisterMetaType<TnQmlType::ChartClusterType>("TnQmlType::ChartClusterType");
+    qRegisterMetaType<TnQmlType::DrawToolType>("TnQmlType::DrawToolType");
+    qRegisterMetaType<TnQmlType::DrawToolCtrl>("TnQmlType::DrawToolCtrl");
+    qRegisterMetaType<TnQmlType::DrawToolRay>("TnQmlType::DrawToolRay");
+    qRegisterMetaType<TnQmlType::VisType>("TnQmlType::VisType");
+    registerOwnModule<TnQmlType>("TnQmlType");
+    qRegisterMetaType<TradingDoMModelTypes::ColDataRoles>("TradingDoMModelTypes::ColDataRoles");
+    registerOwnModule<TradingDoMModelTypes>("TradingDoMModelTypes");
+    qRegisterMetaType<OrderParam>("OrderParam");
+    registerOwnModule<OrderParamSave>("OrderParamSave");
+}

@@ -1,0 +1,26 @@
+import QtQml
+import TnQmlType 1.0
+import TnSetupModel 1.0
+import TnBaseProp 1.0
+import MWModelTypes 1.0
+import AlertLogModelTypes 1.0
+import TimeSalesModelTypes 1.0
+import VolJournalModelTypes 1.0
+import AllPricesModelTypes 1.0
+import ClusterSearchModelTypes 1.0
+import TradingDoMModelTypes 1.0
+
+QtObject {
+    property int ckDoubleCluster: TnQmlType.CkDoubleCluster
+    property int tfEuUsAsia: TnQmlType.TfEuUsAsia
+    property int rmsAllowFee: TnQmlType.RmsRole_allow_rc_fee
+    property int dtRayBottom: TnQmlType.DtRayBottom
+    property int subMenuType: TnSetupModel.SubMenuType
+    property int mwTime: MWModelTypes.TimeRole
+    property int alertText: AlertLogModelTypes.TextRole
+    property int tsBalance: TimeSalesModelTypes.BalanceRole
+    property int vjNowDeltaAggressor: VolJournalModelTypes.NowDeltaAggressorRole
+    property int apDeltaAggressor: AllPricesModelTypes.DeltaAggressorRole
+    property int csMaxDeltaAggressor: ClusterSearchModelTypes.MaxDeltaAggressorRole
+    property int domLabel: TradingDoMModelTypes.LabelRole
+}

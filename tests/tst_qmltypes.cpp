@@ -1,0 +1,211 @@
+#include "dealitem.h"
+#include "orderparam.h"
+#include "tnqmltype.h"
+
+#include <QGuiApplication>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QSignalSpy>
+#include <QStandardPaths>
+#include <QTest>
+#include <QThread>
+#include <memory>
+
+namespace {
+
+// Sends records across a thread boundary, as the link and the trading engine do.
+class Courier : public QObject
+{
+    Q_OBJECT
+signals:
+    void deal(const DealItem &item);
+    void order(const OrderParam &param);
+};
+
+QUrl dataUrl(const QString &name)
+{
+    return QUrl::fromLocalFile(qEnvironmentVariable("TARNEX_TEST_SOURCE_DIR")
+                               + QStringLiteral("/tests/data/") + name);
+}
+
+} // namespace
+
+class TstQmlTypes : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void documents_data();
+    void documents();
+    void styleIsOneObject();
+    void enumerationMetaTypes();
+    void recordsCrossThreads();
+    void clusterTypeTexts_data();
+    void clusterTypeTexts();
+    void clusterTypeShortNames();
+
+private:
+    // Created after the registration, as the program does.
+    std::unique_ptr<QQmlEngine> engine;
+};
+
+void TstQmlTypes::initTestCase()
+{
+    QStandardPaths::setTestModeEnabled(true);
+    TnQmlType::registerQmlTypes();
+    engine = std::make_unique<QQmlEngine>();
+}
+
+void TstQmlTypes::documents_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QByteArray>("property");
+    QTest::addColumn<QVariant>("expected");
+    const QString enums = QStringLiteral("qmltypes_enums.qml");
+    QTest::newRow("TnQmlType chart kind") << enums << QByteArray("ckDoubleCluster") << QVariant(2);
+    QTest::newRow("TnQmlType -2 frame") << enums << QByteArray("tfEuUsAsia") << QVariant(-2);
+    QTest::newRow("TnQmlType rms role") << enums << QByteArray("rmsAllowFee") << QVariant(272);
+    QTest::newRow("TnQmlType ray") << enums << QByteArray("dtRayBottom") << QVariant(4);
+    QTest::newRow("TnSetupModel") << enums << QByteArray("subMenuType") << QVariant(3);
+    QTest::newRow("MWModelTypes") << enums << QByteArray("mwTime") << QVariant(8);
+    QTest::newRow("AlertLogModelTypes") << enums << QByteArray("alertText") << QVariant(5);
+    QTest::newRow("TimeSalesModelTypes") << enums << QByteArray("tsBalance") << QVariant(18);
+    QTest::newRow("VolJournalModelTypes") << enums << QByteArray("vjNowDeltaAggressor")
+                                          << QVariant(5);
+    QTest::newRow("AllPricesModelTypes") << enums << QByteArray("apDeltaAggressor") << QVariant(6);
+    QTest::newRow("ClusterSearchModelTypes") << enums << QByteArray("csMaxDeltaAggressor")
+                                             << QVariant(32);
+    QTest::newRow("TradingDoMModelTypes") << enums << QByteArray("domLabel") << QVariant(20);
+    const QString style = QStringLiteral("qmltypes_style.qml");
+    QTest::newRow("TnStyle colour") << style << QByteArray("menuBack")
+                                    << QVariant(QColor(QStringLiteral("#0000A6")));
+    const QString items = QStringLiteral("qmltypes_items.qml");
+    QTest::newRow("TnSymbolItem") << items << QByteArray("symbolId") << QVariant(0);
+    QTest::newRow("TnSymbolItem type name") << items << QByteArray("secTypeName")
+                                            << QVariant(QStringLiteral("-"));
+    QTest::newRow("TnSetupModel rows") << items << QByteArray("menuRows") << QVariant(0);
+    QTest::newRow("QlLinePlotItem") << items << QByteArray("plotWidth") << QVariant(50.0);
+    QTest::newRow("enumeration holders") << items << QByteArray("typesMade") << QVariant(true);
+    QTest::newRow("OrderParamSave") << items << QByteArray("bracketMade") << QVariant(true);
+}
+
+void TstQmlTypes::documents()
+{
+    QFETCH(QString, file);
+    QFETCH(QByteArray, property);
+    QFETCH(QVariant, expected);
+    QQmlComponent component(engine.get(), dataUrl(file));
+    std::unique_ptr<QObject> obj(component.create());
+    QVERIFY2(obj, qPrintable(component.errorString()));
+    const QVariant value = obj->property(property.constData());
+    QVERIFY2(value.isValid(), property.constData());
+    QCOMPARE(value, expected);
+}
+
+void TstQmlTypes::styleIsOneObject()
+{
+    QQmlComponent first(engine.get(), dataUrl(QStringLiteral("qmltypes_style.qml")));
+    QQmlComponent second(engine.get(), dataUrl(QStringLiteral("qmltypes_style.qml")));
+    std::unique_ptr<QObject> a(first.create());
+    std::unique_ptr<QObject> b(second.create());
+    QVERIFY2(a && b, qPrintable(first.errorString() + second.errorString()));
+    auto *styleA = a->property("style").value<QObject *>();
+    QVERIFY(styleA);
+    QCOMPARE(b->property("style").value<QObject *>(), styleA);
+}
+
+void TstQmlTypes::enumerationMetaTypes()
+{
+    const char *const names[] = {
+        "QAbstractSocket::SocketError", "ChartCtrlType", "ChartElementType",
+        "TnBaseProp::DataTypes", "TnBaseProp::DialogRes", "TnSetupModel::ItemTypes",
+        "MWModelTypes::ColDataRoles", "AlertLogModelTypes::ColDataRoles",
+        "TimeSalesModelTypes::ColDataRoles", "VolJournalModelTypes::ColDataRoles",
+        "AllPricesModelTypes::ColDataRoles", "ClusterSearchModelTypes::ColDataRoles",
+        "TnQmlType::TimeFrameConst", "TnQmlType::ClusterType", "TnQmlType::IdNameColRoles",
+        "TnQmlType::DeltaType", "TnQmlType::RmsColRoles", "TnQmlType::LineType",
+        "TnQmlType::ChartKind", "TnQmlType::ChartBarType", "TnQmlType::ChartClusterType",
+        "TnQmlType::DrawToolType", "TnQmlType::DrawToolCtrl", "TnQmlType::DrawToolRay",
+        "TnQmlType::VisType", "TradingDoMModelTypes::ColDataRoles"};
+    for (const char *name : names)
+        QVERIFY2(QMetaType::fromName(name).isValid(), name);
+    QCOMPARE(int(TnQmlType::TfEuUsAsia), -2);
+}
+
+void TstQmlTypes::recordsCrossThreads()
+{
+    // Queued connections copy the records through the meta-type system.
+    Courier courier;
+    QThread worker;
+    QObject receiver;
+    receiver.moveToThread(&worker);
+    DealItem gotDeal;
+    OrderParam gotOrder;
+    connect(&courier, &Courier::deal, &receiver, [&](const DealItem &d) { gotDeal = d; },
+            Qt::QueuedConnection);
+    connect(&courier, &Courier::order, &receiver, [&](const OrderParam &p) { gotOrder = p; },
+            Qt::QueuedConnection);
+    worker.start();
+    DealItem deal;
+    deal.symId = 42;
+    deal.priceText = QStringLiteral("4500.25");
+    OrderParam order;
+    order.take_profit = 12;
+    emit courier.deal(deal);
+    emit courier.order(order);
+    QTRY_COMPARE(gotDeal.symId, 42);
+    QCOMPARE(gotDeal.priceText, QStringLiteral("4500.25"));
+    QTRY_COMPARE(gotOrder.take_profit, 12);
+    worker.quit();
+    worker.wait();
+    QVERIFY(QMetaType::fromName("DealItem").isValid());
+    QVERIFY(QMetaType::fromName("OrderParam").isValid());
+}
+
+void TstQmlTypes::clusterTypeTexts_data()
+{
+    QTest::addColumn<int>("value");
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<bool>("range");
+    QTest::addColumn<QString>("shortName");
+    QTest::newRow("time frame") << 0 << "tf" << false << "";
+    QTest::newRow("range volume") << 1 << "r_vol" << true << "RV";
+    QTest::newRow("range bar size") << 2 << "r_bsize" << true << "RS";
+    QTest::newRow("range delta td") << 3 << "r_dtd" << true << "RD";
+    QTest::newRow("range delta aggressor") << 4 << "r_da" << true << "RD";
+    QTest::newRow("range trades") << 5 << "r_trade" << true << "RT";
+    QTest::newRow("renko") << 6 << "r_renko" << true << "RR";
+    QTest::newRow("tick") << 7 << "tick" << false << "";
+    QTest::newRow("reverse") << 8 << "reverse" << false << "";
+    QTest::newRow("market watch") << 9 << "market_watch" << false << "";
+    QTest::newRow("trading dom") << 10 << "trading_dom" << false << "";
+    QTest::newRow("beyond") << 11 << "" << false << "";
+    QTest::newRow("negative") << -1 << "" << false << "";
+}
+
+void TstQmlTypes::clusterTypeTexts()
+{
+    QFETCH(int, value);
+    QFETCH(QString, key);
+    QFETCH(bool, range);
+    QFETCH(QString, shortName);
+    QCOMPARE(TnQmlType::tfConstToStr(value), key);
+    QCOMPARE(TnQmlType::isRangeTf(value), range);
+    QCOMPARE(TnQmlType::rangeTfShortName(value), shortName);
+    if (!key.isEmpty())
+        QCOMPARE(TnQmlType::strToTfConst(key), value);
+}
+
+void TstQmlTypes::clusterTypeShortNames()
+{
+    QCOMPARE(TnQmlType::strToTfConst(QStringLiteral("TF")), 0);
+    QCOMPARE(TnQmlType::strToTfConst(QStringLiteral("R_VOL")), 0);
+    QCOMPARE(TnQmlType::strToTfConst(QString()), 0);
+    const QStringList names = {"V", "D", "D%", "S", "B", "Tr", "MT", "TN", "Cl", ""};
+    for (int i = 0; i < names.size(); ++i)
+        QCOMPARE(TnQmlType::clusterTypeShortName(i), names.at(i));
+    QCOMPARE(TnQmlType::clusterTypeShortName(-1), QString());
+}
+
+QTEST_MAIN(TstQmlTypes)
+#include "tst_qmltypes.moc"
