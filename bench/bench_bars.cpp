@@ -1,0 +1,162 @@
+#include "chart/barbuilders.h"
+#include "chart/clusterchart.h"
+#include "symbolinfoitem.h"
+#include "todaychart.h"
+#include "tnutils.h"
+#include "tradeinfo.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QJsonArray>
+#include <QRandomGenerator>
+
+namespace {
+
+SymbolInfoItem future()
+{
+    SymbolInfoItem s;
+    s.id = 7;
+    s.idSecType = 3;
+    s.md = 0.25;
+    return s;
+}
+
+// 1,000,000 trades. Walk: 8,000 a minute, steps of up to 5 ticks, so that each of the
+// 125 one-minute bars spans about 500 price levels, new levels mostly at the edges.
+// Uniform: 2,000 a minute drawn anywhere in a 500-tick window (500 bars of about 490
+// cells, every new level inserted inside the bar: the worst case for ordered cells).
+QList<TradeInfo> makeTrades(bool walk)
+{
+    QList<TradeInfo> out;
+    out.reserve(1000000);
+    QRandomGenerator rng(42);
+    const QDateTime t0(QDate(2026, 3, 2), QTime(0, 0), Qt::UTC);
+    double price = 4000;
+    double centre = 4000;
+    for (int i = 0; i < 1000000; ++i) {
+        TradeInfo tr;
+        tr.id = 7;
+        if (walk) {
+            tr.time = t0.addMSecs(qint64(i) * 60000 / 8000);
+            price += 0.25 * (int(rng.bounded(11)) - 5);
+            tr.price = price;
+        } else {
+            tr.time = t0.addMSecs(qint64(i) * 30);
+            if (i % 2000 == 0)
+                centre += 0.25 * (int(rng.bounded(21)) - 10);
+            tr.price = centre + 0.25 * (int(rng.bounded(500)) - 250);
+        }
+        tr.volume = 1 + rng.bounded(10);
+        tr.tickSide = tr.aggressorSide = rng.bounded(2) ? 1 : -1;
+        out.append(tr);
+    }
+    return out;
+}
+
+const QList<TradeInfo> &trades(bool walk)
+{
+    static const QList<TradeInfo> w = makeTrades(true);
+    static const QList<TradeInfo> u = makeTrades(false);
+    return walk ? w : u;
+}
+
+// One day of 300,000 one-second records in the compact cache form, about 30 MB.
+const QByteArray &dayPayload()
+{
+    static const QByteArray payload = [] {
+        QByteArray out = "[";
+        QRandomGenerator rng(7);
+        const QDateTime day(QDate(2026, 3, 2), QTime(0, 0), Qt::UTC);
+        for (int i = 0; i < 300000; ++i) {
+            Tick1secItem r;
+            r.time = day.addSecs(i / 4);
+            r.preciseTime = r.time.addMSecs(rng.bounded(1000));
+            r.price = 4000 + 0.25 * rng.bounded(400);
+            r.volume = 1 + rng.bounded(500);
+            r.maxTrade = -qint64(rng.bounded(50));
+            r.trades = 1 + rng.bounded(30);
+            r.deltaTick = qint64(rng.bounded(1000)) - 500;
+            r.deltaAggr = qint64(rng.bounded(1000)) - 500;
+            // Open interest, day volume and the book on one record in ten.
+            if (i % 10 == 0) {
+                r.openInterest = 2500000 + i;
+                r.totalVolume = 1000000 + qint64(i) * 40;
+                r.bid = r.price - 0.25;
+                r.ask = r.price;
+            }
+            if (i)
+                out += ',';
+            out += TodayChart::tick1secToJson(r);
+        }
+        out += ']';
+        return out;
+    }();
+    return payload;
+}
+
+void BM_TradesToFootprintBars(benchmark::State &state)
+{
+    const QList<TradeInfo> &list = trades(state.range(0) == 0);
+    const SymbolInfoItem sym = future();
+    qint64 cells = 0;
+    qint64 bars = 0;
+    for (auto _ : state) {
+        ClusterChart chart;
+        chart.instrument = &sym;
+        for (const TradeInfo &t : list)
+            addTickToChart(&chart, t, &sym, 0, 60, 0.25);
+        bars = chart.bars.size();
+        cells = 0;
+        for (const ClusterChartItem &b : qAsConst(chart.bars))
+            cells += b.cells.size();
+        benchmark::DoNotOptimize(chart.bars.constLast().volume);
+    }
+    state.SetItemsProcessed(state.iterations() * list.size());
+    state.counters["bars"] = double(bars);
+    state.counters["cells/bar"] = bars ? double(cells) / double(bars) : 0;
+}
+BENCHMARK(BM_TradesToFootprintBars)
+        ->ArgName("uniform")->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+void BM_ParseOneSecondDay(benchmark::State &state)
+{
+    const QByteArray &payload = dayPayload();
+    qint64 records = 0;
+    for (auto _ : state) {
+        QJsonArray arr;
+        if (!TnUtils::JsonToArray(payload, &arr))
+            state.SkipWithError("payload did not parse");
+        qint64 prevOi = -1;
+        qint64 prevTv = -1;
+        Tick1secItem rec;
+        qint64 volume = 0;
+        for (int i = 0; i < arr.size(); ++i) {
+            TodayChart::parseTradesJson(arr, i, rec, prevOi, prevTv);
+            volume += rec.volume;
+        }
+        records = arr.size();
+        benchmark::DoNotOptimize(volume);
+    }
+    state.SetBytesProcessed(state.iterations() * payload.size());
+    state.counters["records"] = double(records);
+    state.counters["MB"] = double(payload.size()) / 1e6;
+}
+BENCHMARK(BM_ParseOneSecondDay)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+
+namespace {
+void BM_JsonOnly(benchmark::State &state)
+{
+    const QByteArray &payload = dayPayload();
+    for (auto _ : state) {
+        QJsonArray arr;
+        TnUtils::JsonToArray(payload, &arr);
+        benchmark::DoNotOptimize(arr.size());
+    }
+    state.SetBytesProcessed(state.iterations() * payload.size());
+}
+BENCHMARK(BM_JsonOnly)->Iterations(1)->Unit(benchmark::kMillisecond);
+}
+BENCHMARK_MAIN();

@@ -1,0 +1,72 @@
+#ifndef CHARTDATAITEM_H
+#define CHARTDATAITEM_H
+
+#include "qcustomplot/qcprange.h"
+
+#include <QDateTime>
+#include <QString>
+#include <QtGlobal>
+
+// Prices are equal when |a - b| * 1e12 <= min(|a|, |b|); exact when either is 0.
+inline bool priceEqual(double a, double b)
+{
+    return qAbs(a - b) * 1000000000000. <= qMin(qAbs(a), qAbs(b));
+}
+
+// fuzzyRound in 64 bits: halves away from zero, a positive value a hair below a half
+// counts as the half. NaN gives 0; saturates at the 64-bit range.
+qint64 fuzzyRoundWide(double x);
+
+// price rounded to a whole number of ticks; unchanged for a zero tick or a NaN price.
+double roundToTick(double price, double tick);
+
+// A tick size that price arithmetic can divide by: finite and not zero.
+inline bool usableTick(double tick)
+{
+    return tick == tick && tick != 0 && qAbs(tick) < 1e300;
+}
+
+// Base of every chart item; its three value operations are the whole polymorphic surface.
+class ChartDataItem
+{
+public:
+    virtual ~ChartDataItem() = default;
+    virtual QCPRange valueRange() const = 0;
+    virtual double openPrice(double tick) const = 0;
+    virtual double closePrice(double tick) const = 0;
+
+    QDateTime time;
+    QDateTime preciseTime;
+    QString label;
+    qint32 positionSide = 0;
+    qint64 volume = 0;
+    qint64 hiddenVolume = 0;
+    qint64 deltaTick = 0;
+    qint64 deltaAggr = 0;
+    qint32 trades = 0;
+    qint64 maxTrade = 0;
+    qint64 openInterest = -1;
+    qint64 oiChange = 0;
+    qint32 relativeVolume = -1;
+    qint64 dayCumDeltaTick = 0;
+    qint64 dayCumDeltaAggr = 0;
+    qint64 allCumDeltaTick = 0;
+    qint64 allCumDeltaAggr = 0;
+    double priceVolumeSum = 0;
+    // Six vertical-histogram rows and the hidden volume; further rows key through
+    // extraVhistKeys so that every row has a key of its own.
+    qint64 vhistKeys[7] = {};
+    qint64 extraVhistKeys[3] = {};
+
+protected:
+    ChartDataItem() = default;
+    ChartDataItem(const ChartDataItem &) = default;
+    ChartDataItem(ChartDataItem &&) = default;
+    ChartDataItem &operator=(const ChartDataItem &) = default;
+    ChartDataItem &operator=(ChartDataItem &&) = default;
+};
+
+// Middle of high and low rounded to the tick; unrounded for tick 0 or a NaN middle.
+double tickRoundedMiddle(double high, double low, double tick);
+
+#endif // CHARTDATAITEM_H

@@ -1,0 +1,472 @@
+#include "todaychart.h"
+
+#include "chart/barbuilders.h"
+#include "chart/clusterchart.h"
+#include "symbolinfoitem.h"
+#include "tnbaseutils.h"
+#include "tndata.h"
+#include "tnutils.h"
+#include "tradeinfo.h"
+
+#include <QJsonArray>
+#include <QJsonValue>
+#include <QLoggingCategory>
+
+#include <cmath>
+#include <limits>
+
+Q_LOGGING_CATEGORY(lcToday, "tarnex.todaychart")
+
+namespace {
+constexpr int kTimeFrame = 0;
+constexpr int kTfSession = 86460;
+constexpr int kTfWeek = 604800;
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+
+// Exchanges whose bar records carry a usable day total volume ("tv").
+bool totalVolumeExchange(int idExch)
+{
+    return idExch == 3 || idExch == 5 || idExch == 6 || idExch == 9 || idExch == 16;
+}
+
+// String-typed numbers: a missing key, a non-string value or bad text read as 0.
+qint64 readInt(const QJsonObject &o, QLatin1String key)
+{
+    const QJsonValue v = o.value(key);
+    if (!v.isString())
+        return 0;
+    bool ok = false;
+    const qint64 n = v.toString().toLongLong(&ok, 10);
+    return ok ? n : 0;
+}
+
+qint32 readInt32(const QJsonObject &o, QLatin1String key)
+{
+    const qint64 n = readInt(o, key);
+    return n < INT_MIN || n > INT_MAX ? 0 : qint32(n);
+}
+
+double readDouble(const QJsonObject &o, QLatin1String key, double missing = 0)
+{
+    const QJsonValue v = o.value(key);
+    if (!v.isString())
+        return v.isUndefined() ? missing : 0;
+    bool ok = false;
+    const double d = v.toString().toDouble(&ok);
+    return ok ? d : 0;
+}
+
+// Number-typed keys: anything but an integral JSON number reads as 0.
+qint64 readNumber(const QJsonObject &o, QLatin1String key)
+{
+    const QJsonValue v = o.value(key);
+    return v.isDouble() ? v.toInteger(0) : 0;
+}
+
+QDateTime utcSeconds(qint64 s)
+{
+    return QDateTime::fromSecsSinceEpoch(s, Qt::UTC);
+}
+
+bool sessionChart(int clusterType, int barSize)
+{
+    return clusterType == kTimeFrame && (barSize == kTfWeek || barSize == kTfSession);
+}
+
+// Bar index of a bar or hidden-volume record, or -1 (skipped: these never open bars).
+qint64 recordBar(ClusterChart *chart, const QDateTime &m, int dataFrame, int clusterType,
+                 int barSize, const SymbolInfoItem *sym, const QTime &s, const QTime &e)
+{
+    if (sessionChart(clusterType, barSize) && !TodayChart::inSession(m.time(), s, e))
+        return -1;
+    if (clusterType == kTimeFrame) {
+        const QDateTime t = dataFrame != barSize ? TnData::barBeginTime(m, barSize, sym, 0) : m;
+        return chart->barIndexForTime(t);
+    }
+    return chart->lowerBoundBar(m);
+}
+
+bool parsePayload(const QByteArray &payload, QJsonArray &arr, const char *where)
+{
+    if (TnUtils::JsonToArray(payload, &arr))
+        return true;
+    qCWarning(lcToday) << where << "ignored a payload that is not a JSON array of"
+                       << payload.size() << "bytes";
+    return false;
+}
+
+bool refuseTick(const char *where, double tick)
+{
+    if (usableTick(tick))
+        return false;
+    qCWarning(lcToday) << where << "refused: tick size" << tick;
+    return true;
+}
+} // namespace
+
+bool TodayChart::inSession(const QTime &x, const QTime &start, const QTime &end)
+{
+    const int xs = x.msecsSinceStartOfDay() / 1000;
+    const int ss = start.msecsSinceStartOfDay() / 1000;
+    const int es = end.msecsSinceStartOfDay() / 1000;
+    const int grace = es + 59;
+    if (es < ss)
+        return xs >= ss || xs <= grace;
+    return xs >= ss && (xs <= grace || end == QTime(23, 59));
+}
+
+double TodayChart::getSplitCoeff(const QDate &day, const SymbolInfoItem *sym, bool &found,
+                                 int &kind)
+{
+    found = false;
+    if (!sym)
+        return 1.0;
+    for (qsizetype i = sym->splits.size() - 1; i >= 0; --i) {
+        const SplitItem &s = sym->splits.at(i);
+        if (s.date > day) {
+            found = true;
+            kind = s.kind;
+            return s.coeff;
+        }
+    }
+    return 1.0;
+}
+
+void TodayChart::applySplitCoeff(Tick1secItem &item, int kind, double coeff)
+{
+    if (!(coeff > 0) || std::isinf(coeff)) {
+        qCWarning(lcToday) << "split coefficient" << coeff << "not applied";
+        return;
+    }
+    if (kind == 1)
+        item.price *= coeff;
+    item.volume = fuzzyRoundWide(double(item.volume) / coeff);
+    item.deltaTick = fuzzyRoundWide(double(item.deltaTick) / coeff);
+    item.deltaAggr = fuzzyRoundWide(double(item.deltaAggr) / coeff);
+    item.maxTrade = fuzzyRoundWide(double(item.maxTrade) / coeff);
+}
+
+void TodayChart::parseTradesJson(const QJsonArray &arr, int index, Tick1secItem &rec,
+                                 qint64 &prevOi, qint64 &prevTv)
+{
+    const QJsonObject o = arr.at(index).toObject();
+    rec = Tick1secItem();
+    rec.time = utcSeconds(readInt(o, QLatin1String("m")));
+    rec.preciseTime = rec.time.addMSecs(readNumber(o, QLatin1String("ms")));
+    rec.price = readDouble(o, QLatin1String("p"));
+    rec.volume = readInt(o, QLatin1String("v"));
+    rec.maxTrade = readInt32(o, QLatin1String("mt"));
+    rec.trades = readInt32(o, QLatin1String("t"));
+    rec.group = readInt32(o, QLatin1String("g"));
+    if (o.contains(QLatin1String("b")) && o.contains(QLatin1String("a"))) {
+        rec.bid = readDouble(o, QLatin1String("b"));
+        rec.ask = readDouble(o, QLatin1String("a"));
+    }
+    rec.deltaTick = readInt(o, QLatin1String("dt"));
+    rec.deltaAggr = readInt(o, QLatin1String("da"));
+    if (o.contains(QLatin1String("h")) && readNumber(o, QLatin1String("h")) != 0) {
+        rec.hidden = 1;
+        rec.deltaTick = rec.deltaAggr = 0;
+    }
+    if (o.contains(QLatin1String("oi"))) {
+        rec.openInterest = readInt(o, QLatin1String("oi"));
+        if (rec.openInterest >= 0 && prevOi >= 0) {
+            const qint64 change = rec.openInterest - prevOi;
+            rec.oiChange = qAbs(change) > 2 * rec.volume ? 0 : change;
+        }
+    }
+    prevOi = rec.openInterest;
+    if (o.contains(QLatin1String("tv"))) {
+        rec.totalVolume = readInt(o, QLatin1String("tv"));
+        if (rec.totalVolume >= 0 && prevTv >= 0 && rec.volume < rec.totalVolume - prevTv)
+            rec.hiddenVolume = rec.totalVolume - prevTv - rec.volume;
+    }
+    prevTv = rec.totalVolume;
+    if (rec.hidden)
+        rec.hiddenVolume = rec.volume;
+}
+
+void TodayChart::parseTradeListJson(const QJsonObject &o, int id, TradeInfo &trade)
+{
+    trade.id = id;
+    trade.tradeCount = 1;
+    trade.time = utcSeconds(readInt(o, QLatin1String("m")))
+                         .addMSecs(readNumber(o, QLatin1String("ms")));
+    trade.price = readDouble(o, QLatin1String("p"));
+    const qint64 v = readInt(o, QLatin1String("v"));
+    trade.volume = v < INT_MIN || v > INT_MAX ? 0 : v;
+    trade.tickSide = readNumber(o, QLatin1String("dt"));
+    trade.aggressorSide = readNumber(o, QLatin1String("da"));
+    trade.hidden = int(readNumber(o, QLatin1String("h")));
+    trade.totalVolume = o.contains(QLatin1String("tv")) ? readInt(o, QLatin1String("tv")) : -1;
+    trade.openInterest = o.contains(QLatin1String("oi")) ? readInt(o, QLatin1String("oi")) : -1;
+    if (o.contains(QLatin1String("b")) && o.contains(QLatin1String("a"))) {
+        trade.bid = readDouble(o, QLatin1String("b"));
+        trade.ask = readDouble(o, QLatin1String("a"));
+    } else {
+        trade.bid = trade.ask = kNaN;
+    }
+}
+
+void TodayChart::parseTickChartJson(const QByteArray &payload, int dataFrame,
+                                    const QDate &dataDay, int clusterType, int barSize,
+                                    double tick, ClusterChart *chart, const SymbolInfoItem *sym,
+                                    const QTime &sessStart, const QTime &sessEnd)
+{
+    QJsonArray arr;
+    if (!chart || refuseTick("parseTickChartJson", tick)
+        || !parsePayload(payload, arr, "parseTickChartJson"))
+        return;
+    bool found = false;
+    int kind = 0;
+    const double coeff = getSplitCoeff(dataDay, sym, found, kind);
+    const bool dayData = dataFrame >= kTfSession;
+    const QDateTime dayStart(dataDay, QTime(0, 0), Qt::UTC);
+    const bool session = sessionChart(clusterType, barSize);
+    for (const QJsonValue &value : qAsConst(arr)) {
+        const QJsonObject o = value.toObject();
+        Tick1secItem item;
+        if (dayData) {
+            item.time = dayStart;
+        } else {
+            item.time = utcSeconds(readInt(o, QLatin1String("m")));
+            item.preciseTime = item.time;
+        }
+        if (session && !inSession(item.time.time(), sessStart, sessEnd))
+            continue;
+        item.price = readDouble(o, QLatin1String("p"));
+        item.volume = readInt(o, QLatin1String("v"));
+        item.trades = readInt32(o, QLatin1String("trcnt"));
+        item.deltaTick = readInt(o, QLatin1String("dt"));
+        item.deltaAggr = readInt(o, QLatin1String("da"));
+        item.maxTrade = readInt32(o, QLatin1String("mtr"));
+        item.maxTick = readInt(o, QLatin1String("mtk"));
+        item.tickCount = readInt32(o, QLatin1String("tkcnt"));
+        if (found)
+            applySplitCoeff(item, kind, coeff);
+        addTradeToChart(chart, item, sym, clusterType, barSize, 2, tick, dataFrame, true);
+    }
+}
+
+void TodayChart::parseBarChartJson(const QByteArray &payload, int dataFrame,
+                                   const QDate &dataDay, int clusterType, int barSize,
+                                   double tick, ClusterChart *chart, const SymbolInfoItem *sym,
+                                   const QTime &sessStart, const QTime &sessEnd)
+{
+    const bool tvExchange = sym && totalVolumeExchange(sym->idExch);
+    QJsonArray arr;
+    if (!chart || refuseTick("parseBarChartJson", tick)
+        || !parsePayload(payload, arr, "parseBarChartJson"))
+        return;
+    bool found = false;
+    int kind = 0;
+    const double coeff = getSplitCoeff(dataDay, sym, found, kind);
+    for (const QJsonValue &value : qAsConst(arr)) {
+        const QJsonObject o = value.toObject();
+        const QDateTime m = utcSeconds(readInt(o, QLatin1String("m")));
+        const qint64 bi = recordBar(chart, m, dataFrame, clusterType, barSize, sym, sessStart,
+                                    sessEnd);
+        if (bi < 0)
+            continue;
+        // A missing price is no price, not 0.
+        double po = readDouble(o, QLatin1String("po"), kNaN);
+        double pc = readDouble(o, QLatin1String("pc"), kNaN);
+        double ph = readDouble(o, QLatin1String("ph"), kNaN);
+        double pl = readDouble(o, QLatin1String("pl"), kNaN);
+        qint64 d = readInt(o, QLatin1String("d"));
+        qint64 cl = 0;
+        qint64 ch = 0;
+        if (o.contains(QLatin1String("cl")) && o.contains(QLatin1String("ch"))) {
+            cl = readInt(o, QLatin1String("cl"));
+            ch = readInt(o, QLatin1String("ch"));
+        }
+        if (found && coeff > 0) {
+            if (kind == 1) {
+                po *= coeff;
+                pc *= coeff;
+                ph *= coeff;
+                pl *= coeff;
+            }
+            d = qint64(double(d) / coeff);
+            cl = qint64(double(cl) / coeff);
+            ch = qint64(double(ch) / coeff);
+        }
+        po = roundToTick(po, tick);
+        pc = roundToTick(pc, tick);
+        ph = roundToTick(ph, tick);
+        pl = roundToTick(pl, tick);
+
+        const QDateTime openTime = m;
+        const QDateTime closeTime = dataFrame > 1 ? m.addSecs(dataFrame - 1) : m;
+        QDateTime lowTime = m;
+        QDateTime highTime = m;
+        if (o.contains(QLatin1String("sl")) && o.contains(QLatin1String("sh"))) {
+            const QDateTime day(m.date(), QTime(0, 0), Qt::UTC);
+            lowTime = day.addSecs(readInt32(o, QLatin1String("sl")));
+            highTime = day.addSecs(readInt32(o, QLatin1String("sh")));
+        }
+
+        ClusterChartItem &bar = chart->bars[bi];
+        bool newHigh = false;
+        if (!std::isnan(ph)) {
+            if (std::isnan(bar.high) || bar.high < ph) {
+                bar.high = ph;
+                bar.highTime = highTime;
+                newHigh = true;
+            } else if (priceEqual(bar.high, ph) && bar.highTime < highTime) {
+                bar.highTime = highTime;
+                newHigh = true;
+            }
+        }
+        bool newLow = false;
+        if (!std::isnan(pl)) {
+            if (std::isnan(bar.low) || bar.low > pl) {
+                bar.low = pl;
+                bar.lowTime = lowTime;
+                newLow = true;
+            } else if (priceEqual(bar.low, pl) && bar.lowTime < lowTime) {
+                bar.lowTime = lowTime;
+                newLow = true;
+            }
+        }
+        bar.deltaSinceHigh = newHigh ? ch : bar.deltaSinceHigh + d;
+        bar.deltaSinceLow = newLow ? cl : bar.deltaSinceLow + d;
+        if (!std::isnan(bar.high) && !std::isnan(bar.low))
+            bar.rangeTicks = fuzzyRound((bar.high - bar.low) / tick) + 1;
+        bar.highLowOrder = bar.lowTime < bar.highTime ? 1 : bar.highTime < bar.lowTime ? -1 : 0;
+        if (!std::isnan(po) && (std::isnan(bar.open) || openTime < bar.openTime)) {
+            bar.open = po;
+            bar.openTime = openTime;
+        }
+        if (!std::isnan(pc) && (std::isnan(bar.close) || bar.closeTime < closeTime)) {
+            bar.close = pc;
+            bar.closeTime = closeTime;
+        }
+        if (!std::isnan(bar.open) && !std::isnan(bar.close))
+            bar.bodyTicks = fuzzyRound(std::fabs(bar.open - bar.close) / tick);
+        bar.bodyDirection = priceEqual(bar.open, bar.close) ? 0 : bar.close > bar.open ? 1 : -1;
+
+        ClusterChartItem *prev = bi > 0 ? &chart->bars[bi - 1] : nullptr;
+        bar.updateDerived(prev);
+        bool prevChanged = false;
+        if (o.contains(QLatin1String("oi"))) {
+            const qint64 oi = readInt(o, QLatin1String("oi"));
+            if (bar.openInterest >= 0) {
+                bar.oiChange = oi - bar.openInterest;
+            } else {
+                bar.openInterest = oi;
+                if (prev && prev->openInterest >= 0) {
+                    prev->oiChange = oi - prev->openInterest;
+                    prev->changed = 1;
+                    prevChanged = true;
+                }
+            }
+        }
+        if (tvExchange && o.contains(QLatin1String("tv"))) {
+            const qint64 tv = readInt(o, QLatin1String("tv"));
+            if (bar.firstTotalVolume == -1 && tv >= 0)
+                bar.firstTotalVolume = tv;
+            if (prev && prev->firstTotalVolume >= 0) {
+                const qint64 h = tv - (prev->firstTotalVolume + prev->volume);
+                prev->hiddenVolume = h < 1 ? 0 : h;
+                prev->changed = 1;
+                prevChanged = true;
+            }
+        }
+        chart->updateBarStats(bi);
+        if (prevChanged)
+            chart->updateBarStats(bi - 1);
+    }
+}
+
+void TodayChart::parseClusterJson(const QByteArray &payload, int dataFrame, const QDate &dataDay,
+                                  int clusterType, int barSize, double tick, ClusterChart *chart,
+                                  const SymbolInfoItem *sym, const QTime &sessStart,
+                                  const QTime &sessEnd)
+{
+    QJsonArray arr;
+    if (!chart || refuseTick("parseClusterJson", tick)
+        || !parsePayload(payload, arr, "parseClusterJson"))
+        return;
+    bool found = false;
+    int kind = 0;
+    const double coeff = getSplitCoeff(dataDay, sym, found, kind);
+    const double priceFactor = found && kind == 1 ? coeff : 1.0;
+    const double divisor = found && coeff > 0 ? coeff : 1.0;
+    for (const QJsonValue &value : qAsConst(arr)) {
+        const QJsonObject o = value.toObject();
+        const QDateTime m = utcSeconds(readInt(o, QLatin1String("m")));
+        const qint64 bi = recordBar(chart, m, dataFrame, clusterType, barSize, sym, sessStart,
+                                    sessEnd);
+        if (bi < 0)
+            continue;
+        const double price = roundToTick(readDouble(o, QLatin1String("p")) * priceFactor, tick);
+        qint64 v = readInt(o, QLatin1String("v"));
+        if (found)
+            v = qint64(double(v) / divisor);
+        const qint32 c = readInt32(o, QLatin1String("c"));
+        ClusterChartItem &bar = chart->bars[bi];
+        bar.hiddenVolume += v;
+        HiddenLevel &level = bar.hiddenLevels[bar.findOrAddHiddenLevel(price)];
+        level.volume += v;
+        level.trades += c;
+        if (level.volume > bar.maxHiddenVolume) {
+            bar.maxHiddenVolume = level.volume;
+            if (level.volume > chart->clusterMax.hiddenVolume)
+                chart->clusterMax.hiddenVolume = level.volume;
+        }
+        if (bar.volume + bar.hiddenVolume > chart->vertHistMax.volumeWithHidden)
+            chart->vertHistMax.volumeWithHidden = bar.volume + bar.hiddenVolume;
+    }
+}
+
+void TodayChart::parseReplayChunkJson(const QJsonValue &value, ReplayChunk &chunk)
+{
+    const QJsonObject o = value.toObject();
+    chunk.time = utcSeconds(readInt(o, QLatin1String("m")));
+    chunk.data = o.value(QLatin1String("d")).toString();
+    chunk.group = readInt32(o, QLatin1String("g"));
+}
+
+QByteArray TodayChart::tick1secToJson(const Tick1secItem &rec)
+{
+    // Written by hand: the cache keeps the keys in this order, which QJsonObject would sort.
+    QByteArray out;
+    out.reserve(160);
+    auto text = [&out](const char *key, const QByteArray &value, bool first = false) {
+        if (!first)
+            out += ',';
+        out += '"';
+        out += key;
+        out += "\":\"";
+        out += value;
+        out += '"';
+    };
+    auto number = [&out](const char *key, qint64 value) {
+        out += ",\"";
+        out += key;
+        out += "\":";
+        out += QByteArray::number(value);
+    };
+    out += '{';
+    text("m", QByteArray::number(rec.time.toSecsSinceEpoch()), true);
+    number("ms", rec.preciseTime.isValid() ? rec.preciseTime.time().msec() : 0);
+    text("p", TnBaseUtils::doubleToString(12, rec.price).toLatin1());
+    text("v", QByteArray::number(rec.volume));
+    text("mt", QByteArray::number(rec.maxTrade));
+    text("t", QByteArray::number(rec.trades));
+    text("dt", QByteArray::number(rec.deltaTick));
+    text("da", QByteArray::number(rec.deltaAggr));
+    if (rec.hidden == 1)
+        number("h", 1);
+    if (rec.openInterest >= 0)
+        text("oi", QByteArray::number(rec.openInterest));
+    if (rec.totalVolume >= 0)
+        text("tv", QByteArray::number(rec.totalVolume));
+    if (!std::isnan(rec.bid) && !std::isnan(rec.ask)) {
+        text("b", TnBaseUtils::doubleToString(12, rec.bid).toLatin1());
+        text("a", TnBaseUtils::doubleToString(12, rec.ask).toLatin1());
+    }
+    out += '}';
+    return out;
+}

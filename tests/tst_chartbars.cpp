@@ -1,0 +1,419 @@
+#include "chart/clusterchartitem.h"
+#include "chart/linetickitem.h"
+#include "chart/periodprofile.h"
+#include "chart/tradingdataitem.h"
+
+#include <QStandardPaths>
+#include <QtTest>
+
+#include <cmath>
+
+namespace {
+const QDateTime T0(QDate(2026, 3, 2), QTime(10, 0), Qt::UTC);
+
+// A bar with one cell per price step from 'first', the given volumes and the POC at
+// the largest volume (the last of equals), as the builders leave it.
+ClusterChartItem barWithVolumes(const QList<qint64> &volumes, double first = 100, double step = 1)
+{
+    ClusterChartItem bar;
+    for (int i = 0; i < volumes.size(); ++i) {
+        ClusterCell c;
+        c.price = first + i * step;
+        c.volume = volumes.at(i);
+        bar.cells.append(c);
+        bar.volume += c.volume;
+        if (c.volume > 0 && c.volume >= bar.maxCellVolume) {
+            bar.maxCellVolume = c.volume;
+            bar.pocPrice = c.price;
+        }
+    }
+    bar.low = first;
+    bar.high = first + (volumes.size() - 1) * step;
+    return bar;
+}
+} // namespace
+
+class TstChartBars : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+
+    void rounding_data();
+    void rounding();
+    void newRecords();
+    void openCloseFallback_data();
+    void openCloseFallback();
+    void highLowTimes();
+    void zeroTickLeavesTickCounts();
+    void openCloseDirection();
+    void cellsStaySortedAndFuzzyUnique();
+    void cellIndexOutsideRange();
+    void copiedBarSharesUntilWritten();
+    void hiddenLevels();
+    void valueArea_data();
+    void valueArea();
+    void tpoValueArea();
+    void periodProfileValueArea();
+    void maxClusterValue_data();
+    void maxClusterValue();
+    void cellValue_data();
+    void cellValue();
+    void lineTickMerge();
+    void lineTickHiddenOnly();
+};
+
+void TstChartBars::rounding_data()
+{
+    QTest::addColumn<double>("x");
+    QTest::addColumn<qint64>("n");
+    QTest::newRow("hair below half rounds up") << 2.4999999999999996 << qint64(3);
+    QTest::newRow("negative half away from zero") << -2.5 << qint64(-3);
+    QTest::newRow("negative hair below half") << -2.4999999999999996 << qint64(-2);
+    QTest::newRow("plain") << 7.49 << qint64(7);
+    QTest::newRow("beyond 32 bits") << 5e10 << qint64(50000000000);
+    QTest::newRow("NaN") << double(NAN) << qint64(0);
+}
+
+void TstChartBars::rounding()
+{
+    QFETCH(double, x);
+    QFETCH(qint64, n);
+    QCOMPARE(fuzzyRoundWide(x), n);
+}
+
+void TstChartBars::newRecords()
+{
+    ClusterChartItem bar;
+    QVERIFY(std::isnan(bar.high) && std::isnan(bar.low) && std::isnan(bar.pocPrice));
+    QCOMPARE(bar.openInterest, qint64(-1));
+    QCOMPARE(bar.relativeVolume, -1);
+    QCOMPARE(bar.firstTotalVolume, qint64(-1));
+    QCOMPARE(bar.unfinishedHigh, -1);
+    QCOMPARE(bar.supertrendDirection, -1);
+    QCOMPARE(bar.changed, quint8(1));
+    QCOMPARE(bar.minPosDeltaTick, qint64(0));
+    QVERIFY(std::isnan(bar.openPrice(0.25)) && std::isnan(bar.closePrice(0.25)));
+    QVERIFY(std::isnan(bar.valueRange().lower) && std::isnan(bar.valueRange().upper));
+    Tick1secItem tick;
+    QCOMPARE(tick.tickCount, 1);
+    QCOMPARE(tick.totalVolume, qint64(-1));
+    QVERIFY(std::isnan(tick.bid));
+}
+
+void TstChartBars::openCloseFallback_data()
+{
+    QTest::addColumn<double>("tick");
+    QTest::addColumn<double>("expected");
+    QTest::newRow("rounded to the tick") << 0.25 << 100.25;
+    QTest::newRow("tick 0 unrounded") << 0.0 << 100.3;
+}
+
+void TstChartBars::openCloseFallback()
+{
+    QFETCH(double, tick);
+    QFETCH(double, expected);
+    ClusterChartItem bar;
+    bar.high = 100.5;
+    bar.low = 100.1;
+    QVERIFY(qFuzzyCompare(bar.openPrice(tick), expected));
+    QVERIFY(qFuzzyCompare(bar.closePrice(tick), expected));
+    TradingDataItem small;
+    small.high = 100.5;
+    small.low = 100.1;
+    QVERIFY(qFuzzyCompare(small.openPrice(tick), expected));
+    LineTickItem point;
+    point.high = 100.5;
+    point.low = 100.1;
+    QVERIFY(qFuzzyCompare(point.closePrice(tick), expected));
+    // An open of its own wins.
+    bar.open = 100.5;
+    QCOMPARE(bar.openPrice(tick), 100.5);
+}
+
+void TstChartBars::highLowTimes()
+{
+    ClusterChartItem bar;
+    bar.updateHighLow(T0, 5, 100.0, 0.25);
+    bar.updateHighLow(T0.addSecs(1), 7, 99.0, 0.25);
+    QCOMPARE(bar.deltaSinceHigh, qint64(7));
+    QCOMPARE(bar.deltaSinceLow, qint64(0));
+    QCOMPARE(bar.rangeTicks, 5);
+    QCOMPARE(bar.highLowOrder, qint8(-1));
+    // Equal to the high within float error, later: the high's time moves, its delta resets.
+    bar.updateHighLow(T0.addSecs(2), 3, 100.0 + 1e-13, 0.25);
+    QCOMPARE(bar.high, 100.0);
+    QCOMPARE(bar.highTime, T0.addSecs(2));
+    QCOMPARE(bar.deltaSinceHigh, qint64(0));
+    QCOMPARE(bar.deltaSinceLow, qint64(3));
+    QCOMPARE(bar.highLowOrder, qint8(1));
+    bar.updateHighLow(T0.addSecs(3), -4, 99.0, 0.25);
+    QCOMPARE(bar.lowTime, T0.addSecs(3));
+    QCOMPARE(bar.deltaSinceLow, qint64(0));
+    QCOMPARE(bar.deltaSinceHigh, qint64(-4));
+}
+
+void TstChartBars::zeroTickLeavesTickCounts()
+{
+    ClusterChartItem bar;
+    bar.updateHighLow(T0, 0, 100.0, 0.5);
+    bar.updateHighLow(T0, 0, 101.0, 0.0);
+    bar.updateOpenClose(T0, 101.0, double(NAN));
+    QCOMPARE(bar.high, 101.0);
+    QCOMPARE(bar.rangeTicks, 1);
+    QCOMPARE(bar.bodyTicks, 0);
+}
+
+void TstChartBars::openCloseDirection()
+{
+    ClusterChartItem bar;
+    bar.updateOpenClose(T0, 100.0, 0.25);
+    QCOMPARE(bar.bodyDirection, qint8(0));
+    bar.updateOpenClose(T0.addSecs(5), 99.5, 0.25);
+    QCOMPARE(bar.open, 100.0);
+    QCOMPARE(bar.openTime, T0);
+    QCOMPARE(bar.closeTime, T0.addSecs(5));
+    QCOMPARE(bar.bodyTicks, 2);
+    QCOMPARE(bar.bodyDirection, qint8(-1));
+}
+
+void TstChartBars::cellsStaySortedAndFuzzyUnique()
+{
+    ClusterChartItem bar;
+    for (double p : {101.0, 99.0, 100.0, 102.0, 98.5})
+        bar.findOrAddCell(p);
+    QCOMPARE(bar.findOrAddCell(100.0 + 1e-12), 2);
+    QCOMPARE(bar.findOrAddCell(0.1 + 0.2), 0);
+    QCOMPARE(bar.findOrAddCell(0.3), 0);
+    QCOMPARE(bar.cells.size(), 6);
+    for (int i = 1; i < bar.cells.size(); ++i)
+        QVERIFY(bar.cells.at(i - 1).price < bar.cells.at(i).price);
+}
+
+void TstChartBars::cellIndexOutsideRange()
+{
+    ClusterChartItem bar = barWithVolumes({1, 2, 3});
+    QCOMPARE(bar.cellIndex(101.0), 1);
+    QCOMPARE(bar.cellIndex(99.0), -1);
+    QCOMPARE(bar.cellIndex(103.0), -1);
+    QCOMPARE(bar.cellIndex(101.5), -1);
+    QCOMPARE(ClusterChartItem().cellIndex(1.0), -1);
+}
+
+void TstChartBars::copiedBarSharesUntilWritten()
+{
+    ClusterChartItem a = barWithVolumes({1, 2});
+    ClusterChartItem b = a;
+    b.cells[b.findOrAddCell(50.0)].volume = 9;
+    QCOMPARE(a.cells.size(), 2);
+    QCOMPARE(b.cells.size(), 3);
+    QCOMPARE(a.cells.at(0).price, 100.0);
+}
+
+void TstChartBars::hiddenLevels()
+{
+    ClusterChartItem bar;
+    bar.findOrAddHiddenLevel(10.0);
+    bar.findOrAddHiddenLevel(9.0);
+    QCOMPARE(bar.findOrAddHiddenLevel(10.0), 1);
+    QCOMPARE(bar.hiddenHigh, 10.0);
+    QCOMPARE(bar.hiddenLow, 9.0);
+    QCOMPARE(bar.hiddenLevelIndex(9.0), 0);
+    QCOMPARE(bar.hiddenLevelIndex(9.5), -1);
+}
+
+void TstChartBars::valueArea_data()
+{
+    QTest::addColumn<QList<qint64>>("volumes");
+    QTest::addColumn<int>("percent");
+    QTest::addColumn<double>("low");
+    QTest::addColumn<double>("high");
+    // Prices 100, 101, ...; the expected bounds are worked out by hand.
+    QTest::newRow("equal neighbours: the upper one first")
+            << QList<qint64>{5, 0, 10, 30, 10, 4, 2} << 70 << 102.0 << 104.0;
+    QTest::newRow("empty cells passed over, never a bound")
+            << QList<qint64>{10, 0, 30, 0, 0} << 100 << 100.0 << 102.0;
+    QTest::newRow("only the point of control") << QList<qint64>{0, 7, 0} << 70 << 101.0 << 101.0;
+    QTest::newRow("100 percent takes everything")
+            << QList<qint64>{3, 1, 8, 2, 6} << 100 << 100.0 << 104.0;
+    QTest::newRow("larger volume below wins") << QList<qint64>{9, 20, 3} << 80 << 100.0 << 101.0;
+    QTest::newRow("percent 0: none") << QList<qint64>{1, 2} << 0 << double(NAN) << double(NAN);
+}
+
+void TstChartBars::valueArea()
+{
+    QFETCH(QList<qint64>, volumes);
+    QFETCH(int, percent);
+    QFETCH(double, low);
+    QFETCH(double, high);
+    ClusterChartItem bar = barWithVolumes(volumes);
+    bar.calcValueArea(percent);
+    if (std::isnan(low)) {
+        QVERIFY(std::isnan(bar.valueAreaLow) && std::isnan(bar.valueAreaHigh));
+        return;
+    }
+    QCOMPARE(bar.valueAreaLow, low);
+    QCOMPARE(bar.valueAreaHigh, high);
+}
+
+void TstChartBars::tpoValueArea()
+{
+    ClusterChartItem bar = barWithVolumes({1, 1, 1, 1, 1});
+    const QList<int> counts{1, 3, 3, 2, 1};
+    for (int i = 0; i < counts.size(); ++i) {
+        for (int k = 0; k < counts.at(i); ++k)
+            bar.cells[i].tpo.append(k);
+    }
+    bar.maxCellTpo = 3;
+    // POC: the highest cell with 3 letters (102); 70 % of 10 letters is 7: 101 (3 > 2),
+    // then 103 (2 > 1).
+    bar.calcTpoValueArea(70);
+    QCOMPARE(bar.tpoValueAreaLow, 101.0);
+    QCOMPARE(bar.tpoValueAreaHigh, 103.0);
+    bar.calcTpoValueArea(0);
+    QVERIFY(std::isnan(bar.tpoValueAreaLow));
+}
+
+void TstChartBars::periodProfileValueArea()
+{
+    PeriodProfile profile;
+    const QList<qint64> vols{4, 6, 12, 6, 1};
+    for (int i = 0; i < vols.size(); ++i) {
+        profile.levels.append({10.0 + i * 0.5, vols.at(i)});
+        profile.volume += vols.at(i);
+    }
+    profile.low = 10.0;
+    profile.high = 12.0;
+    profile.maxLevelVolume = 12;
+    profile.poc = 11.0;
+    double high = 0;
+    double low = 0;
+    // 80 % of 29 is 23: 12, then 6 above (tie), then 6 below.
+    profile.valueArea(80, high, low);
+    QCOMPARE(low, 10.5);
+    QCOMPARE(high, 11.5);
+    profile.poc = 13.0;
+    profile.valueArea(80, high, low);
+    QCOMPARE(high, 13.0);
+    QCOMPARE(low, 13.0);
+}
+
+void TstChartBars::maxClusterValue_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::addColumn<int>("deltaType");
+    QTest::addColumn<qint64>("value");
+    QTest::addColumn<qint64>("second");
+    QTest::newRow("volume") << 0 << 1 << qint64(50) << qint64(0);
+    QTest::newRow("delta by tick") << 1 << 1 << qint64(11) << qint64(12);
+    QTest::newRow("delta, type 0 means aggressor") << 1 << 0 << qint64(21) << qint64(22);
+    QTest::newRow("delta % by aggressor") << 2 << 2 << qint64(41) << qint64(42);
+    QTest::newRow("sell by tick") << 3 << 1 << qint64(31) << qint64(0);
+    QTest::newRow("buy by aggressor") << 4 << 2 << qint64(34) << qint64(0);
+    QTest::newRow("classic letters") << 8 << 1 << qint64(6) << qint64(0);
+    QTest::newRow("unknown type") << 42 << 1 << qint64(0) << qint64(0);
+}
+
+void TstChartBars::maxClusterValue()
+{
+    QFETCH(int, type);
+    QFETCH(int, deltaType);
+    QFETCH(qint64, value);
+    QFETCH(qint64, second);
+    ClusterChartItem bar;
+    bar.maxCellVolume = 50;
+    bar.maxPosDeltaTick = 11;
+    bar.maxNegDeltaTick = 12;
+    bar.maxPosDeltaAggr = 21;
+    bar.maxNegDeltaAggr = 22;
+    bar.maxPosDeltaPctAggr = 41;
+    bar.maxNegDeltaPctAggr = 42;
+    bar.maxSellTick = 31;
+    bar.maxBuyAggr = 34;
+    bar.maxCellTpo = 6;
+    qint64 s = -1;
+    QCOMPARE(bar.maxClusterValue(type, deltaType, s), value);
+    QCOMPARE(s, second);
+}
+
+void TstChartBars::cellValue_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::addColumn<int>("deltaType");
+    QTest::addColumn<qint64>("value");
+    QTest::newRow("volume") << 0 << 1 << qint64(15);
+    QTest::newRow("delta tick") << 1 << 1 << qint64(-5);
+    QTest::newRow("delta aggr") << 1 << 2 << qint64(4);
+    QTest::newRow("sell tick (15+5)/2") << 3 << 1 << qint64(10);
+    QTest::newRow("buy aggr (15+4)/2 truncated") << 4 << 2 << qint64(9);
+    QTest::newRow("trades") << 5 << 1 << qint64(6);
+    QTest::newRow("classic has no value") << 8 << 1 << qint64(0);
+}
+
+void TstChartBars::cellValue()
+{
+    QFETCH(int, type);
+    QFETCH(int, deltaType);
+    QFETCH(qint64, value);
+    ClusterCell c;
+    c.volume = 15;
+    c.deltaTick = -5;
+    c.deltaAggr = 4;
+    c.trades = 6;
+    QCOMPARE(clusterCellValue(c, type, deltaType), value);
+}
+
+void TstChartBars::lineTickMerge()
+{
+    LineTickItem point;
+    Tick1secItem t;
+    t.price = 10.0;
+    t.volume = 3;
+    t.trades = 1;
+    t.deltaTick = 3;
+    t.deltaAggr = -3;
+    t.maxTrade = -3;
+    t.openInterest = 500;
+    point.high = point.low = t.price;
+    point.addTick(t);
+    t.price = 10.0 + 1e-13;
+    t.volume = 5;
+    t.deltaTick = -5;
+    t.maxTrade = 5;
+    point.addTick(t);
+    t.price = 10.5;
+    t.volume = 1;
+    t.deltaTick = 1;
+    point.addTick(t);
+    QCOMPARE(point.ticks.size(), 2);
+    QCOMPARE(point.ticks.at(0).volume, qint64(8));
+    QCOMPARE(point.ticks.at(0).maxTrade, qint64(5));
+    QCOMPARE(point.volume, qint64(9));
+    QCOMPARE(point.tickCount, 3);
+    QCOMPARE(point.high, 10.5);
+    QCOMPARE(point.low, 10.0);
+    QCOMPARE(point.maxTick, qint64(-5));
+    QCOMPARE(point.openInterest, qint64(500));
+}
+
+void TstChartBars::lineTickHiddenOnly()
+{
+    LineTickItem point;
+    Tick1secItem t;
+    t.price = 10.0;
+    t.volume = 4;
+    point.high = point.low = 10.0;
+    point.addTick(t);
+    Tick1secItem h;
+    h.price = 10.0;
+    h.hidden = 1;
+    h.hiddenVolume = 7;
+    point.addTick(h);
+    QCOMPARE(point.hiddenVolume, qint64(7));
+    QCOMPARE(point.tickCount, 2);
+    QCOMPARE(point.volume, qint64(4));
+    QCOMPARE(point.trades, 0);
+}
+
+QTEST_GUILESS_MAIN(TstChartBars)
+#include "tst_chartbars.moc"
