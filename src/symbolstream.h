@@ -1,0 +1,48 @@
+#ifndef SYMBOLSTREAM_H
+#define SYMBOLSTREAM_H
+
+#include "dombook.h"
+#include "pricestattable.h"
+
+#include <QDateTime>
+#include <QList>
+#include <QSet>
+#include <QString>
+
+struct TradeInfo;
+
+// The live record of one instrument the stream links follow: subscriptions, the last
+// regular trade, volume by price and the DoM book.
+class SymbolStream
+{
+public:
+    SymbolStream(bool withDom, quint16 port, int exchId, double tickSize);
+
+    void setLastTrade(const TradeInfo &trade);
+
+    quint16 port = 0;
+    int exchId = 0;
+    double tickSize = 0;
+    bool withDom = false;
+    QSet<QString> users;
+    QDateTime unsubscribeAfter;
+    bool domSubscribed = false;
+    QSet<QString> domUsers;
+    QDateTime domUnsubscribeAfter;
+    PriceStatTable prices;
+    QList<PriceStatTable> stepPrices;
+    QDateTime lastTime;
+    qint64 lastTradeId = -1;
+    double lastPrice;
+    double lastBid;
+    double lastAsk;
+    int lastBidSize = 0;
+    int lastAskSize = 0;
+    QDateTime domTime;
+    DoMBook book;
+    QList<DoMBook> stepBooks;
+    QList<DoMHistoryEntry> domHistory;
+    bool keepDomHistory = false;
+};
+
+#endif // SYMBOLSTREAM_H

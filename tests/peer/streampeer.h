@@ -1,0 +1,94 @@
+#pragma once
+
+#include "tnbaseutils.h"
+
+#include <QDateTime>
+#include <QHash>
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+class QSslServer;
+class QSslSocket;
+
+// One data-server port of the loopback peer (TLS on 127.0.0.1). Takes the logon line,
+// sends the challenge and checks the answer with the TnKeys texts, keeps the
+// subscriptions the lines ask for, replays history on "RH" and sends trade and DoM lines,
+// silence, drops and malformed lines on demand.
+class StreamPeer : public QObject
+{
+    Q_OBJECT
+public:
+    struct Connection
+    {
+        QPointer<QSslSocket> socket;
+        FrameReadState state;
+        QString login;
+        QString challenge;
+        bool answered = false;
+        QStringList lines;   // every line received, in order
+    };
+
+    explicit StreamPeer(QObject *parent = nullptr);
+    ~StreamPeer() override;
+
+    bool listen(quint16 port = 0);
+    quint16 port() const;
+
+    // Behaviour of connections accepted from now on.
+    bool sendChallenge = true;   // answer the logon line with a challenge
+    bool answerPings = false;    // reply "ping" to a client ping
+    bool silent = false;         // send nothing at all, not even the challenge
+    // Source of the current UTC second of the frame reader; empty: the system clock.
+    std::function<qint64()> clock;
+
+    // History replayed on "<id>RH<time>": the trade lines of each instrument with their
+    // times; those at or after the asked time are sent with the "H" mark.
+    void addHistory(int id, const QDateTime &time, const QString &tradeLine);
+
+    const QList<Connection *> &connections() const { return m_connections; }
+    Connection *last() const { return m_connections.isEmpty() ? nullptr : m_connections.last(); }
+    QStringList allLines() const;
+    QSet<int> tradeSubscriptions() const { return m_trades; }
+    QSet<int> domSubscriptions() const { return m_doms; }
+    // "<id> <time>" of each history request, in order.
+    const QStringList &historyRequests() const { return m_historyRequests; }
+    int pingsReceived() const { return m_pings; }
+
+    // One frame of lines to the last answered connection (each ended by a line feed).
+    bool sendLines(const QStringList &lines);
+    bool sendRaw(const QByteArray &bytes);
+    void dropAll();
+
+    // A trade line from its fields (joined by U+0001).
+    static QString tradeLine(const QStringList &fields);
+    // "D" line: instrument, time, bid side and ask side as (price, size) pairs.
+    static QString domLine(int id, const QDateTime &time, const QList<QPair<double, qint64>> &bids,
+                           const QList<QPair<double, qint64>> &asks);
+    static QString timeText(const QDateTime &time);
+
+signals:
+    void lineReceived(const QString &line);
+    void answered();
+    void accepted();
+
+private:
+    void acceptConnections();
+    void readFrames(Connection *connection);
+    void handleLine(Connection *connection, const QString &line);
+    bool sendTo(Connection *connection, const QStringList &lines);
+
+    QSslServer *m_server = nullptr;
+    QList<Connection *> m_connections;
+    QSet<int> m_trades;
+    QSet<int> m_doms;
+    QStringList m_historyRequests;
+    QHash<int, QList<QPair<QDateTime, QString>>> m_history;
+    int m_pings = 0;
+    int m_challengeCounter = 0;
+};
