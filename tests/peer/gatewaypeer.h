@@ -1,0 +1,90 @@
+#pragma once
+
+#include "testca.h"
+#include "tnbaseutils.h"
+
+#include <QByteArray>
+#include <QHash>
+#include <QHostAddress>
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+
+class QSslServer;
+class QSslSocket;
+class TnMessage;
+
+// Loopback trade gateway: checks the auth line against its credentials and the gateway
+// salts of TnKeys, answers "AuthOk" or "AuthFalse" (or nothing), answers the "order",
+// "pos" and "trade2" requests with its scripted messages and pings with a ping.
+class GatewayPeer : public QObject
+{
+    Q_OBJECT
+public:
+    enum AuthMode { Accept, Refuse, Silent };
+
+    // One accepted connection.
+    struct Conn
+    {
+        QPointer<QSslSocket> socket;
+        FrameReadState state;
+        bool authenticated = false;
+        QStringList frames;       // decoded frame texts, auth line included
+        QList<int> types;         // message types received after the auth line
+        QStringList requests;     // values of field 69 of the requests, in order
+        QList<int> sendIds;       // field 5 of each received message
+    };
+
+    explicit GatewayPeer(QObject *parent = nullptr);
+    ~GatewayPeer() override;
+
+    bool listen(const QHostAddress &address = QHostAddress::LocalHost, quint16 port = 0,
+                TestCa::Identity identity = TestCa::Server);
+    void close();
+    quint16 port() const;
+
+    void setCredentials(const QString &login, const QString &password);
+    void setAuthMode(AuthMode mode) { m_authMode = mode; }
+    // Messages sent in the "AuthOk" frame, after it.
+    void setAuthOkExtra(const QList<QByteArray> &messages) { m_authOkExtra = messages; }
+    // Answers to a request ("order", "pos", "trade2"), all in one frame.
+    void setReply(const QString &reqType, const QList<QByteArray> &messages);
+    void setAnswerPings(bool on) { m_answerPings = on; }
+    // No answers at all, pings and requests included.
+    void setSilent(bool on) { m_silent = on; }
+
+    int connectionCount() const { return int(m_conns.size()); }
+    const Conn &conn(int index) const { return *m_conns.at(index); }
+    int pingCount(int index) const;
+
+    // One frame with these message texts joined (each already ends with U+0002).
+    bool sendFrame(int index, const QList<QByteArray> &messages);
+    void drop(int index);
+
+    static QByteArray orderMessage(int account, qint64 orderId, int instrument, int side,
+                                   int type, int size, double price);
+    static QByteArray positionMessage(int account, int instrument, int size, double price);
+    static QByteArray dealMessage(int account, qint64 tradeId, int instrument, int side,
+                                  int size, double price);
+
+signals:
+    void authChecked(int index, bool accepted);
+    void messageReceived(int index, int type);
+
+private:
+    void accept(QSslServer *server);
+    void readFrames(int index);
+    void handleText(int index, const QString &text);
+
+    QList<QSslServer *> m_servers;
+    QList<Conn *> m_conns;
+    QString m_login;
+    QString m_password;
+    AuthMode m_authMode = Accept;
+    QList<QByteArray> m_authOkExtra;
+    QHash<QString, QList<QByteArray>> m_replies;
+    bool m_answerPings = true;
+    bool m_silent = false;
+};
