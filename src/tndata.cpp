@@ -59,6 +59,8 @@ TnData::TnData(QObject *app, QQmlApplicationEngine *engine, bool updateMode)
     connect(utils, &TnUtils::sig_CheckServerStateReady, this,
             &TnData::slot_CheckServerStateReady, Qt::QueuedConnection);
     connect(settings, &TnSettings::sig_PasswordLoaded, this, &TnData::on_PasswordLoaded);
+    // The read loop hands every parsed message to the handlers by type.
+    connect(this, &TnData::sig_BackendMessage, this, &TnData::dispatchMessage);
     connect(settings, &TnSettings::sig_SecretStoreAvailableChanged, this,
             &TnData::sig_SecretStoreAvailableChanged);
     if (auto *single = qobject_cast<SingleApplication *>(app))

@@ -432,7 +432,6 @@ void TnData::MessageProc(const TnMessage &message)
     if (message.type() == TnMessage::ocaAuthCode) {
         authCode.clear();
         message.getString(TnMessage::ocfText, authCode);
-        // The logon answers it.
         emit sig_AuthCodeReceived(authCode);
     }
     emit sig_BackendMessage(message);

@@ -1,5 +1,6 @@
 #include "tradetexts.h"
 
+#include "orderwords.h"
 #include "pricelevellist.h"
 #include "symbolinfoitem.h"
 #include "tndata.h"
@@ -12,28 +13,12 @@ namespace TradeTexts {
 
 QString sideToStr(int side)
 {
-    if (side == 0)
-        return QStringLiteral("-");
-    return side == 1 ? QStringLiteral("BUY") : QStringLiteral("SELL");
+    return OrderWords::sideToStr(side);
 }
 
 QString orderTypeToStr(int type)
 {
-    switch (type) {
-    case 1:
-        return QStringLiteral("MARKET");
-    case 2:
-        return QStringLiteral("STOP");
-    case 3:
-        return QStringLiteral("LIMIT");
-    case 5:
-    case 6:
-        return QStringLiteral("TRIGGER");
-    case 7:
-        return QStringLiteral("TRADEOUT");
-    default:
-        return QString();
-    }
+    return OrderWords::orderTypeToStr(type);
 }
 
 QString realOrderSize(int size, double coeff)

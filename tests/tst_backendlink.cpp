@@ -117,6 +117,8 @@ void tst_BackendLink::init()
     peer = std::make_unique<BackendPeer>();
 
     hub = std::make_unique<TnData>(nullptr, nullptr, false);
+    // These tests drive the link beneath the logon: no message reaches the handlers.
+    QObject::disconnect(hub.get(), &TnData::sig_BackendMessage, hub.get(), &TnData::dispatchMessage);
     hub->checkTimer.stop();
     hub->clock = [this] { return fakeNow; };
     connect(hub.get(), &TnData::sig_BackendMessage, this,

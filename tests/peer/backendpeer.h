@@ -10,7 +10,8 @@
 
 // The backend side of the loopback peer, on top of PeerServer: greets each link with the
 // authorisation code (type 300), answers pings (134) and echoes field 511 of tracked
-// requests, and answers the logon (302) with a scripted result. The script sets the faults: silence, refusal, drops, held replies.
+// requests, and answers the logon (302) with a scripted result. The script sets the
+// faults: silence, refusal, drops, held replies.
 class BackendPeer : public QObject
 {
     Q_OBJECT

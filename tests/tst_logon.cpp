@@ -1,0 +1,424 @@
+// The logon exchange against the loopback backend peer, with the real logon document:
+// the logon message's fields, success, refusals and the force-logon question, the
+// takeover, and the dispatcher's routing by type.
+#include "backendpeer.h"
+#include "probepeer.h"
+#include "tndata.h"
+#include "tnkeys.h"
+#include "tnmessage.h"
+#include "tnsettings.h"
+#include "tnstartup.h"
+#include "tnutils.h"
+
+#include <QCoreApplication>
+#include <QMutexLocker>
+#include <QQmlApplicationEngine>
+#include <QQmlContext>
+#include <QQuickWindow>
+#include <QRegularExpression>
+#include <QSettings>
+#include <QSslSocket>
+#include <QStandardPaths>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+
+QStringList g_log;
+QtMessageHandler g_previousHandler = nullptr;
+
+void recordMessage(QtMsgType type, const QMessageLogContext &context, const QString &text)
+{
+    g_log.append(text);
+    if (g_previousHandler)
+        g_previousHandler(type, context, text);
+}
+
+bool logContains(const QString &part)
+{
+    return std::any_of(g_log.begin(), g_log.end(),
+                       [&part](const QString &line) { return line.contains(part); });
+}
+
+QString fieldValue(const QList<MessageField> &fields, int id)
+{
+    for (const MessageField &f : fields) {
+        if (f.id == id)
+            return f.value;
+    }
+    return QString();
+}
+
+QString decipher(const QString &value, const QString &authCode)
+{
+    const TnKeys keys = TnKeys::get();
+    return TnUtils::decryptStr(value, keys.logonKeyHead + authCode + keys.logonKeyTail);
+}
+
+} // namespace
+
+class tst_Logon : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void logonMessageCarriesEveryField();
+    void successReleasesQueuedRequests();
+    void refusalShowsItsText_data();
+    void refusalShowsItsText();
+    void forceLogonQuestionRound_data();
+    void forceLogonQuestionRound();
+    void takeoverEndsTheRun_data();
+    void takeoverEndsTheRun();
+    void typesWithoutHandlerAreDropped();
+
+private:
+    bool connectToPeer();
+    QQuickWindow *logonWin() const { return hub->rootWin(QStringLiteral("TnLogon")); }
+    QQuickWindow *dialog(const QString &objectName) const;
+
+    ProbePeer probe;
+    std::unique_ptr<BackendPeer> peer;
+    std::unique_ptr<QQmlApplicationEngine> engine;
+    std::unique_ptr<TnData> hub;
+    QDateTime fakeNow;
+};
+
+void tst_Logon::initTestCase()
+{
+    QStandardPaths::setTestModeEnabled(true);
+    QCoreApplication::setOrganizationName(QStringLiteral("TarnexTest"));
+    QCoreApplication::setApplicationName(QStringLiteral("tst_logon"));
+    registerStyleSingleton();
+    g_previousHandler = qInstallMessageHandler(recordMessage);
+    TnKeys keys = TnKeys::defaults();
+    keys.logonKeyHead = QStringLiteral("head-12-char");
+    keys.logonKeyTail = QStringLiteral("tail-14-chars!");
+    keys.clientHashTexts = {QStringLiteral("F1"), QStringLiteral("F2"), QStringLiteral("F3")};
+    TnKeys::set(keys);
+    QVERIFY(probe.listen());
+}
+
+void tst_Logon::init()
+{
+    g_log.clear();
+    QSettings store(QSettings::IniFormat, QSettings::UserScope,
+                    QCoreApplication::organizationName(), QCoreApplication::applicationName());
+    store.clear();
+    store.setValue(QStringLiteral("BackendHosts"), QStringList{probe.hostEntry()});
+    store.setValue(QStringLiteral("CaFile"), TestCa::caFile());
+    store.sync();
+
+    fakeNow = QDateTime(QDate(2026, 12, 15), QTime(5, 0), Qt::UTC);
+    peer = std::make_unique<BackendPeer>();
+    QVERIFY(peer->listen());
+    engine = std::make_unique<QQmlApplicationEngine>();
+    hub = std::make_unique<TnData>(nullptr, engine.get(), false);
+    hub->checkTimer.stop();
+    hub->clock = [this] { return fakeNow; };
+    engine->rootContext()->setContextProperty(QStringLiteral("tndata"), hub.get());
+    QTRY_VERIFY(!hub->isProbeRunning());
+    QCoreApplication::processEvents();
+    hub->settings->linkPort = peer->port();
+
+    hub->settings->login = QStringLiteral("alice");
+    hub->settings->password = QStringLiteral("s3cret-pw");
+    hub->settings->autoRun = true;
+    engine->load(QUrl(QStringLiteral("qrc:/qml/TnLogon.qml")));
+    QVERIFY(logonWin());
+    hub->logonLoaded = true;
+}
+
+void tst_Logon::cleanup()
+{
+    // Dialogs going away with the documents must not end the test run.
+    if (QQuickWindow *logon = logonWin()) {
+        for (QQuickWindow *info : logon->findChildren<QQuickWindow *>(QStringLiteral("InfoDialog")))
+            info->setProperty("closeApp", false);
+    }
+    engine.reset();
+    hub.reset();
+    peer.reset();
+}
+
+bool tst_Logon::connectToPeer()
+{
+    {
+        QMutexLocker lock(&hub->utils->serverMutex);
+        ServerState host;
+        host.host = QStringLiteral("127.0.0.1");
+        host.latency = 2;
+        host.isOk = true;
+        hub->utils->serverStateList = {host};
+    }
+    hub->utils->serverStateReady = true;
+    hub->hostIndex = -1;
+    const int logons = peer->logons.size();
+    hub->SocketConnect();
+    return QTest::qWaitFor([&] { return peer->logons.size() > logons; }, 10000);
+}
+
+QQuickWindow *tst_Logon::dialog(const QString &objectName) const
+{
+    QQuickWindow *logon = logonWin();
+    if (!logon)
+        return nullptr;
+    const auto wins = logon->findChildren<QQuickWindow *>(objectName);
+    return wins.isEmpty() ? nullptr : wins.last();
+}
+
+void tst_Logon::logonMessageCarriesEveryField()
+{
+    QVERIFY(connectToPeer());
+    const QList<MessageField> fields = peer->logons.first();
+    QList<int> ids;
+    for (const MessageField &f : fields)
+        ids.append(f.id);
+    QCOMPARE(ids, (QList<int>{1, TnMessage::ocfLogin, TnMessage::ocfPwd, TnMessage::ocfProgramVer,
+                              TnMessage::ocfOS, TnMessage::ocfForceLogon, TnMessage::ocfText,
+                              TnMessage::ocfSessionId, TnMessage::ocfPlatform}));
+    const QString code = peer->authCode;
+    QCOMPARE(decipher(fieldValue(fields, TnMessage::ocfLogin), code), QStringLiteral("alice"));
+    QCOMPARE(decipher(fieldValue(fields, TnMessage::ocfPwd), code), QStringLiteral("s3cret-pw"));
+    QVERIFY(fieldValue(fields, TnMessage::ocfPwd) != QLatin1String("s3cret-pw"));
+    QCOMPARE(fieldValue(fields, TnMessage::ocfProgramVer), QStringLiteral("2.81.0"));
+    QCOMPARE(fieldValue(fields, TnMessage::ocfOS), TnData::osVersion());
+    QCOMPARE(fieldValue(fields, TnMessage::ocfForceLogon), QStringLiteral("0"));
+    QCOMPARE(fieldValue(fields, TnMessage::ocfText),
+             TnUtils::clientHash(code, QString(), QStringLiteral("alice")));
+    QCOMPARE(fieldValue(fields, TnMessage::ocfSessionId), QString());
+    QCOMPARE(fieldValue(fields, TnMessage::ocfPlatform), QStringLiteral("LINUX"));
+
+    // The logon was logged, the password neither in clear nor enciphered.
+    QVERIFY(logContains(QStringLiteral("Logon")));
+    QVERIFY(!logContains(QStringLiteral("s3cret-pw")));
+    QVERIFY(!logContains(fieldValue(fields, TnMessage::ocfPwd)));
+
+    QTRY_VERIFY(hub->isAuth);
+    QVERIFY(hub->wasConnected);
+    QCOMPARE(hub->sessionId, peer->sessionId);
+    {
+        QSettings store(QSettings::IniFormat, QSettings::UserScope,
+                        QCoreApplication::organizationName(),
+                        QCoreApplication::applicationName());
+        QVERIFY(store.contains(QStringLiteral("auto_run")));
+    }
+
+    // The next logon of the run carries the session and a cipher of the new code.
+    peer->authCode = QStringLiteral("SECOND-AUTH-CODE");
+    peer->sessionId = QStringLiteral("PEER-SESSION-2");
+    peer->dropAll();
+    QTRY_COMPARE(hub->backendSocket->state(), QAbstractSocket::UnconnectedState);
+    QVERIFY(connectToPeer());
+    const QList<MessageField> second = peer->logons.at(1);
+    QCOMPARE(fieldValue(second, TnMessage::ocfSessionId), QStringLiteral("PEER-SESSION-1"));
+    QVERIFY(fieldValue(second, TnMessage::ocfLogin) != fieldValue(fields, TnMessage::ocfLogin));
+    QCOMPARE(decipher(fieldValue(second, TnMessage::ocfLogin), peer->authCode),
+             QStringLiteral("alice"));
+    QTRY_COMPARE(hub->sessionId, QStringLiteral("PEER-SESSION-2"));
+}
+
+void tst_Logon::successReleasesQueuedRequests()
+{
+    // Before the logon: a tracked request and a kept message wait.
+    TnMessage request;
+    request.setType(TnMessage::ocaMarketWatchRep);
+    request.addInt(TnMessage::ocfReqId, 7);
+    QVERIFY(!hub->SocketSendData(nullptr, request, true, true));
+    TnMessage kept;
+    kept.setType(TnMessage::ocaSaveAlertSendProp);
+    QVERIFY(!hub->SocketSendData(nullptr, kept, true, false));
+
+    QVERIFY(connectToPeer());
+    QTRY_VERIFY(hub->isAuth);
+    QTRY_COMPARE(peer->countOfType(TnMessage::ocaMarketWatchRep), 1);
+    QTRY_COMPARE(peer->countOfType(TnMessage::ocaSaveAlertSendProp), 1);
+    QList<int> types;
+    for (const BackendPeer::Received &r : peer->received()) {
+        if (r.type != TnMessage::oraPing)
+            types.append(r.type);
+    }
+    QCOMPARE(types, (QList<int>{TnMessage::ocaLogon, TnMessage::ocaSaveAlertSendProp,
+                                TnMessage::ocaMarketWatchRep}));
+    QCOMPARE(peer->requestIds(), QList<int>{7});
+    // The peer's reply settled it.
+    QTRY_VERIFY(hub->pendingRequests.isEmpty());
+    QVERIFY(hub->unsentMessages.isEmpty());
+}
+
+void tst_Logon::refusalShowsItsText_data()
+{
+    QTest::addColumn<int>("code");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<int>("autoClose");
+    QTest::addColumn<bool>("closesApp");
+    QTest::addColumn<bool>("autoRun");
+
+    QTest::newRow("bad password") << -1 << "^Invalid username and\\(or\\) password$"
+                                  << "WARNING" << "Close" << 0 << false << true;
+    QTest::newRow("disabled") << -2 << "^User is disabled$" << "FATAL" << "CLOSE" << 10 << false
+                              << false;
+    QTest::newRow("blocked") << -3 << "^User is blocked$" << "FATAL" << "CLOSE" << 10 << true
+                             << false;
+    QTest::newRow("old version")
+            << -7 << "^Deprecated version\\. Please update <a href=\"https?://[^\"]+/downloads/\">"
+                     "Tarnex</a>$"
+            << "FATAL" << "CLOSE" << 30 << true << true;
+    QTest::newRow("too often") << -10 << "^Too often login attempt$" << "FATAL" << "CLOSE" << 10
+                               << true << true;
+    QTest::newRow("unknown code")
+            << -5 << "^Unknown error\\. Please restart Tarnex and try again\\(-5\\)$" << "FATAL"
+            << "CLOSE" << 10 << true << true;
+}
+
+void tst_Logon::refusalShowsItsText()
+{
+    QFETCH(int, code);
+    QFETCH(QString, text);
+    QFETCH(QString, caption);
+    QFETCH(QString, button);
+    QFETCH(int, autoClose);
+    QFETCH(bool, closesApp);
+    QFETCH(bool, autoRun);
+
+    peer->logonCodes = {code};
+    QVERIFY(connectToPeer());
+    QTRY_VERIFY(dialog(QStringLiteral("InfoDialog")));
+    QQuickWindow *info = dialog(QStringLiteral("InfoDialog"));
+    QVERIFY2(QRegularExpression(text).match(info->property("msgText").toString()).hasMatch(),
+             qPrintable(info->property("msgText").toString()));
+    QCOMPARE(info->property("captionText").toString(), caption);
+    QCOMPARE(info->property("closeBtnText").toString(), button);
+    QCOMPARE(info->property("autoCloseTime").toInt(), autoClose);
+    QCOMPARE(info->property("closeApp").toBool(), closesApp);
+    QCOMPARE(info->property("hardClose").toBool(), false);
+    QCOMPARE(info->property("modality").toInt(), int(Qt::WindowModal));
+
+    // The logon window stays; the link is closed and the next try starts from the first host.
+    QVERIFY(logonWin());
+    QVERIFY(!hub->isAuth);
+    QVERIFY(!hub->wasConnected);
+    QCOMPARE(hub->hostIndex, -1);
+    QTRY_COMPARE(hub->backendSocket->state(), QAbstractSocket::UnconnectedState);
+    QCOMPARE(hub->settings->autoRun, autoRun);
+    if (code == -1)
+        QCOMPARE(hub->settings->password, QString());
+    else
+        QCOMPARE(hub->settings->password, QStringLiteral("s3cret-pw"));
+    {
+        QSettings store(QSettings::IniFormat, QSettings::UserScope,
+                        QCoreApplication::organizationName(),
+                        QCoreApplication::applicationName());
+        QVERIFY2(!store.contains(QStringLiteral("data1")), "login saved after a refusal");
+    }
+}
+
+void tst_Logon::forceLogonQuestionRound_data()
+{
+    QTest::addColumn<int>("code");
+    QTest::newRow("already connected") << -4;
+    QTest::newRow("connected elsewhere, first logon") << -6;
+}
+
+void tst_Logon::forceLogonQuestionRound()
+{
+    QFETCH(int, code);
+    peer->logonCodes = {code};
+    QVERIFY(connectToPeer());
+    QTRY_VERIFY(dialog(QStringLiteral("QuestionDialog")));
+    QQuickWindow *question = dialog(QStringLiteral("QuestionDialog"));
+    QCOMPARE(question->property("dialog_code").toString(), QStringLiteral("forceLogon"));
+    QCOMPARE(question->property("msgText").toString(),
+             QStringLiteral("You are already connected. Do you want to connect now and drop "
+                            "other connection?"));
+    QCOMPARE(question->property("captionText").toString(), QStringLiteral("WARNING"));
+    QCOMPARE(question->property("yesBtnText").toString(), QStringLiteral("Yes"));
+    QCOMPARE(question->property("noBtnText").toString(), QStringLiteral("No"));
+    QCOMPARE(question->property("defaultChoise").toInt(), 0);
+    QVERIFY(!dialog(QStringLiteral("InfoDialog")));
+    QVERIFY(!hub->isAuth);
+    QVERIFY(!TnData::appClosing);
+
+    // "Yes": the logon document logs on again with force-logon 1.
+    QTRY_VERIFY(!logonWin()->findChild<QObject *>(QStringLiteral("textLogin"))
+                         ->property("text").toString().isEmpty());
+    QVERIFY(QMetaObject::invokeMethod(question, "answer", Q_ARG(QVariant, true)));
+    QTRY_COMPARE_WITH_TIMEOUT(peer->logons.size(), 2, 10000);
+    const QList<MessageField> second = peer->logons.at(1);
+    QCOMPARE(fieldValue(second, TnMessage::ocfForceLogon), QStringLiteral("1"));
+    QCOMPARE(decipher(fieldValue(second, TnMessage::ocfLogin), peer->authCode),
+             QStringLiteral("alice"));
+    QTRY_VERIFY(hub->isAuth);
+    // Only that one logon forces.
+    QCOMPARE(hub->forceLogon, 0);
+}
+
+void tst_Logon::takeoverEndsTheRun_data()
+{
+    QTest::addColumn<bool>("hardCloseMessage");
+    QTest::newRow("code -6 after a success") << false;
+    QTest::newRow("takeover message") << true;
+}
+
+void tst_Logon::takeoverEndsTheRun()
+{
+    QFETCH(bool, hardCloseMessage);
+    QVERIFY(connectToPeer());
+    QTRY_VERIFY(hub->isAuth);
+    TnMessage m;
+    if (hardCloseMessage) {
+        m.setType(TnMessage::ocaHardClose);
+    } else {
+        m.setType(TnMessage::ocaLogonRep);
+        m.addInt(TnMessage::ocfLogonCode, -6);
+    }
+    QVERIFY(peer->lastLink()->send(m));
+    QTRY_VERIFY(dialog(QStringLiteral("InfoDialog")));
+    QQuickWindow *info = dialog(QStringLiteral("InfoDialog"));
+    QCOMPARE(info->property("msgText").toString(),
+             QStringLiteral("You connected from another computer"));
+    QCOMPARE(info->property("captionText").toString(), QStringLiteral("FATAL"));
+    QCOMPARE(info->property("autoCloseTime").toInt(), 10);
+    QVERIFY(info->property("closeApp").toBool());
+    QCOMPARE(info->property("hardClose").toBool(), hardCloseMessage);
+    QVERIFY(!dialog(QStringLiteral("QuestionDialog")));
+    QVERIFY(TnData::appClosing);
+    QVERIFY(!hub->isAuth);
+    QTRY_COMPARE(hub->backendSocket->state(), QAbstractSocket::UnconnectedState);
+    // Nothing reconnects.
+    hub->reconnectDialogShow();
+    QCOMPARE(hub->backendSocket->state(), QAbstractSocket::UnconnectedState);
+    QCOMPARE(peer->logons.size(), 1);
+}
+
+void tst_Logon::typesWithoutHandlerAreDropped()
+{
+    QVERIFY(connectToPeer());
+    QTRY_VERIFY(hub->isAuth);
+    for (int type : {int(TnMessage::ocaLogon), 999}) {
+        TnMessage m;
+        m.setType(type);
+        QVERIFY(peer->lastLink()->send(m));
+    }
+    QTRY_VERIFY(logContains(QStringLiteral("No handler for message type 999")));
+    QVERIFY(logContains(QStringLiteral("No handler for message type 302")));
+    QVERIFY(hub->isAuth);
+    QCOMPARE(hub->backendSocket->state(), QAbstractSocket::ConnectedState);
+    QCOMPARE(peer->logons.size(), 1);
+
+    // Not ready: the hub closes the link.
+    TnMessage notReady;
+    notReady.setType(TnMessage::ocaSrvNotReady);
+    QVERIFY(peer->lastLink()->send(notReady));
+    QTRY_COMPARE(hub->backendSocket->state(), QAbstractSocket::UnconnectedState);
+}
+
+QTEST_MAIN(tst_Logon)
+#include "tst_logon.moc"
