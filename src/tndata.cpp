@@ -401,6 +401,7 @@ bool TnData::eventFilter(QObject *watched, QEvent *event)
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <limits>
 
 QString TnData::doubleToStr(double x)
 {
@@ -424,7 +425,7 @@ QString TnData::getHotkeyString(const QString &val)
     return val;
 }
 
-int fuzzyRound(double x)
+qint64 fuzzyRoundWide(double x)
 {
     if (std::isnan(x))
         return 0;
@@ -435,11 +436,17 @@ int fuzzyRound(double x)
         if (std::fabs(p - q) * 1e12 <= std::min(std::fabs(p), std::fabs(q)))
             r = p;
     }
-    if (r >= double(INT_MAX))
-        return INT_MAX;
-    if (r <= double(INT_MIN))
-        return INT_MIN;
-    return int(r);
+    constexpr double lim = 9.2e18;
+    if (r >= lim)
+        return std::numeric_limits<qint64>::max();
+    if (r <= -lim)
+        return std::numeric_limits<qint64>::min();
+    return qint64(r);
+}
+
+int fuzzyRound(double x)
+{
+    return int(qBound(qint64(INT_MIN), fuzzyRoundWide(x), qint64(INT_MAX)));
 }
 
 // ---- end of number and hotkey texts ----

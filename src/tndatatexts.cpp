@@ -12,26 +12,6 @@ namespace {
 
 constexpr int IntTextCacheMax = 200001;
 
-// fuzzyRound over the 64-bit range: volumes, cents and step counts outgrow int.
-qint64 fuzzyRound64(double x)
-{
-    if (std::isnan(x))
-        return 0;
-    const double q = x < 0 ? x - 0.5 : x + 0.5;
-    double r = std::trunc(q);
-    if (x > 0) {
-        const double p = r + 1;
-        if (std::fabs(p - q) * 1e12 <= std::min(std::fabs(p), std::fabs(q)))
-            r = p;
-    }
-    constexpr double lim = 9.2e18;
-    if (r >= lim)
-        return std::numeric_limits<qint64>::max();
-    if (r <= -lim)
-        return std::numeric_limits<qint64>::min();
-    return qint64(r);
-}
-
 qint64 plainRound64(double x)
 {
     if (std::isnan(x))
@@ -51,11 +31,11 @@ QString shortVolume(qint64 v, IntText intText)
 {
     const double m = std::fabs(double(v));
     if (m >= 100000000000.0)
-        return intText(fuzzyRound64(double(v) / 1e9)) + QLatin1Char('B');
+        return intText(fuzzyRoundWide(double(v) / 1e9)) + QLatin1Char('B');
     if (m >= 100000000.0)
-        return intText(fuzzyRound64(double(v) / 1e6)) + QLatin1Char('M');
+        return intText(fuzzyRoundWide(double(v) / 1e6)) + QLatin1Char('M');
     if (m >= 100000.0)
-        return intText(fuzzyRound64(double(v) / 1000.0)) + QLatin1Char('K');
+        return intText(fuzzyRoundWide(double(v) / 1000.0)) + QLatin1Char('K');
     return intText(v);
 }
 
@@ -69,10 +49,10 @@ QString instrumentVolume(qint64 v, const SymbolInfoItem *sym, IntText intText)
     if (a > 100)
         return shortVolume(plainRound64(c), intText);
     if (a > 10)
-        return TnData::doubleToStr(double(fuzzyRound64(c / 0.1)) * 0.1);
+        return TnData::doubleToStr(double(fuzzyRoundWide(c / 0.1)) * 0.1);
     if (a > 1)
-        return TnData::doubleToStr(double(fuzzyRound64(c / 0.01)) * 0.01);
-    return TnData::doubleToStr(double(fuzzyRound64(c / 0.001)) * 0.001);
+        return TnData::doubleToStr(double(fuzzyRoundWide(c / 0.01)) * 0.01);
+    return TnData::doubleToStr(double(fuzzyRoundWide(c / 0.001)) * 0.001);
 }
 
 // US trading venues by id, from 1.
@@ -151,7 +131,7 @@ qint64 TnData::calcCash(qint64 size, const SymbolInfoItem *sym, double price)
     if (!sym)
         return 0;
     if (sym->idSecType == 2 || sym->idExch == 24) {
-        const double c = double(size) * price * double(fuzzyRound64(sym->ls));
+        const double c = double(size) * price * double(fuzzyRoundWide(sym->ls));
         if (std::isnan(c))
             return 0;
         if (std::fabs(c) >= 9.2e18)
@@ -159,7 +139,7 @@ qint64 TnData::calcCash(qint64 size, const SymbolInfoItem *sym, double price)
         return qint64(c);
     }
     if (sym->trt == 3)
-        return fuzzyRound64(double(size) * price / 1000.0);
+        return fuzzyRoundWide(double(size) * price / 1000.0);
     return 0;
 }
 
@@ -174,7 +154,7 @@ QString TnData::moneyToStr(int currPos, const QString &currText, bool showPlus, 
     }
     if (currPos == 0)
         s += currText;
-    const double a = double(fuzzyRound64(std::fabs(value) / 0.01)) * 0.01;
+    const double a = double(fuzzyRoundWide(std::fabs(value) / 0.01)) * 0.01;
     // Cents only below 100.
     if (a < 100)
         s += doubleToStr(a);
@@ -202,7 +182,7 @@ QString TnData::priceToStr(const SymbolInfoItem *sym, double price, double tick)
         QString tail;
         if (sym->trt == 4) {
             // Eighths: 0.25 prints 2; odd eighths print their own digit.
-            qint64 eighths = fuzzyRound64(f * 8);
+            qint64 eighths = fuzzyRoundWide(f * 8);
             if (eighths >= 8) {
                 whole += 1;
                 eighths = 0;
@@ -219,13 +199,13 @@ QString TnData::priceToStr(const SymbolInfoItem *sym, double price, double tick)
                 t.prepend(QLatin1Char('0'));
             tail = QLatin1Char('\'') + t;
         }
-        QString s = intToStr(fuzzyRound64(whole)) + tail;
+        QString s = intToStr(fuzzyRoundWide(whole)) + tail;
         if (price < 0)
             s.prepend(QLatin1Char('-'));
         return s;
     }
 
-    const qint64 n = fuzzyRound64(price / step);
+    const qint64 n = fuzzyRoundWide(price / step);
     return doubleToStr(step * double(n));
 }
 

@@ -3,21 +3,6 @@
 #include <cmath>
 #include <limits>
 
-qint64 fuzzyRoundWide(double x)
-{
-    if (std::isnan(x))
-        return 0;
-    const double q = x < 0 ? x - 0.5 : x + 0.5;
-    double r = std::trunc(q);
-    if (x > 0 && priceEqual(r + 1, q))
-        r += 1;
-    if (r >= 9.2e18)
-        return std::numeric_limits<qint64>::max();
-    if (r <= -9.2e18)
-        return std::numeric_limits<qint64>::min();
-    return qint64(r);
-}
-
 double roundToTick(double price, double tick)
 {
     if (tick == 0 || std::isnan(price))
