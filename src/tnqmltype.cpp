@@ -90,15 +90,20 @@ void registerOwnModule(const char *name)
 
 } // namespace
 
+void TnQmlType::registerStyleSingleton()
+{
+    // The style document's address must be absolute.
+    qmlRegisterSingletonType(QUrl(QStringLiteral("qrc:/qml/TnStyle.qml")), "TnStyle", 1, 0,
+                             "TnStyle");
+}
+
 void TnQmlType::registerQmlTypes()
 {
     qRegisterMetaType<QAbstractSocket::SocketError>("QAbstractSocket::SocketError");
     // Chart element and control meta types, and the chart item itself.
     QlLinePlotItem::registerQmlType();
     qRegisterMetaType<DealItem>("DealItem");
-    // The style document's address must be absolute.
-    qmlRegisterSingletonType(QUrl(QStringLiteral("qrc:/qml/TnStyle.qml")), "TnStyle", 1, 0,
-                             "TnStyle");
+    registerStyleSingleton();
     registerOwnModule<TnSymbolItem>("TnSymbolItem");
     qRegisterMetaType<TnBaseProp::DataTypes>("TnBaseProp::DataTypes");
     qRegisterMetaType<TnBaseProp::DialogRes>("TnBaseProp::DialogRes");

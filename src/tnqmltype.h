@@ -146,6 +146,8 @@ public:
     // Makes the application's types, meta types and the style singleton known to QML;
     // once, before the engine is created.
     static void registerQmlTypes();
+    // The style singleton "TnStyle" 1.0 alone (part of registerQmlTypes).
+    static void registerStyleSingleton();
 
 signals:
     void setupGateRep(int res);

@@ -30,12 +30,6 @@ bool hasUpdateArgument(const QByteArrayList &args)
     return false;
 }
 
-void registerStyleSingleton()
-{
-    qmlRegisterSingletonType(QUrl(QStringLiteral("qrc:/qml/TnStyle.qml")), "TnStyle", 1, 0,
-                             "TnStyle");
-}
-
 namespace {
 
 void setApplicationFonts()

@@ -7,9 +7,6 @@
 // is "update".
 bool hasUpdateArgument(const QByteArrayList &args);
 
-// Registers the style singleton "TnStyle" 1.0 from the resources.
-void registerStyleSingleton();
-
 // The whole run of the program: start-up, event loop and shutdown; returns the exit code.
 int runTarnex(int &argc, char **argv);
 

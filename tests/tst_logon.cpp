@@ -7,7 +7,7 @@
 #include "tnkeys.h"
 #include "tnmessage.h"
 #include "tnsettings.h"
-#include "tnstartup.h"
+#include "tnqmltype.h"
 #include "tnutils.h"
 
 #include <QCoreApplication>
@@ -94,7 +94,7 @@ void tst_Logon::initTestCase()
     QStandardPaths::setTestModeEnabled(true);
     QCoreApplication::setOrganizationName(QStringLiteral("TarnexTest"));
     QCoreApplication::setApplicationName(QStringLiteral("tst_logon"));
-    registerStyleSingleton();
+    TnQmlType::registerStyleSingleton();
     g_previousHandler = qInstallMessageHandler(recordMessage);
     TnKeys keys = TnKeys::defaults();
     keys.logonKeyHead = QStringLiteral("head-12-char");

@@ -1,5 +1,6 @@
 #include "SingleApplication/singleapplication.h"
 #include "tnlog.h"
+#include "tnqmltype.h"
 #include "tnstartup.h"
 
 #include <QDir>
@@ -90,7 +91,7 @@ void TestStartup::initTestCase()
 {
     QStandardPaths::setTestModeEnabled(true);
     QCoreApplication::setApplicationVersion(QStringLiteral(TARNEX_VERSION));
-    registerStyleSingleton();
+    TnQmlType::registerStyleSingleton();
 }
 
 void TestStartup::updateArgument_data()

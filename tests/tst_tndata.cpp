@@ -4,7 +4,7 @@
 #include "probepeer.h"
 #include "tndata.h"
 #include "tnsettings.h"
-#include "tnstartup.h"
+#include "tnqmltype.h"
 #include "tnutils.h"
 
 #include <QCoreApplication>
@@ -56,7 +56,7 @@ void tst_TnData::initTestCase()
     QStandardPaths::setTestModeEnabled(true);
     QCoreApplication::setOrganizationName(QStringLiteral("TarnexTest"));
     QCoreApplication::setApplicationName(QStringLiteral("tst_tndata"));
-    registerStyleSingleton();
+    TnQmlType::registerStyleSingleton();
     QVERIFY(probe.listen());
     QSettings store(QSettings::IniFormat, QSettings::UserScope,
                     QCoreApplication::organizationName(), QCoreApplication::applicationName());

@@ -1,7 +1,7 @@
 // Qt Quick Test runner of the QML shell. The set-up puts recording fakes of the data
 // hub and of the trading engine into the engine as `tndata` and `tntrading`.
 
-#include "tnstartup.h"
+#include "tnqmltype.h"
 
 #include <QFontDatabase>
 #include <QGuiApplication>
@@ -144,7 +144,7 @@ public slots:
         QFontDatabase::addApplicationFont(QStringLiteral(":/font/Roboto-Regular.ttf"));
         QFontDatabase::addApplicationFont(QStringLiteral(":/font/OCRAEXTK.TTF"));
         QGuiApplication::setFont(QFont(QStringLiteral("Roboto"), 12));
-        registerStyleSingleton();
+        TnQmlType::registerStyleSingleton();
     }
 
     void qmlEngineAvailable(QQmlEngine *engine)
