@@ -12,6 +12,16 @@ set_source_files_properties(src/tndatalink.cpp PROPERTIES COMPILE_DEFINITIONS
 set(TARNEX_WEB_SITE "https://www.tarnex.invalid" CACHE STRING
     "Product web site; the download page is its \"/downloads/\"")
 target_sources(tarnexcore PRIVATE src/tndatalogon.cpp)
+
+# Hub areas, one source file each
+target_sources(tarnexcore PRIVATE
+  src/tndatarequests.cpp src/tndatacatalog.cpp
+  src/tndataaccounts.cpp
+  src/tndatachart.cpp src/tndatareplies.cpp src/tndataparams.cpp
+  src/tndatastreams.cpp
+  src/tndatatoday.cpp
+  src/tndatawindows.cpp
+  src/tndatatrading.cpp)
 set_source_files_properties(src/tndatalogon.cpp PROPERTIES COMPILE_DEFINITIONS
   "TN_WEB_SITE=\"${TARNEX_WEB_SITE}\"")
 

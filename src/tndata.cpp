@@ -1,4 +1,5 @@
 #include "tndata.h"
+#include "tnqmltype.h"
 
 #include "SingleApplication/singleapplication.h"
 #include "tnmessage.h"
@@ -66,6 +67,8 @@ TnData::TnData(QObject *app, QQmlApplicationEngine *engine, bool updateMode)
     if (auto *single = qobject_cast<SingleApplication *>(app))
         connect(single, &SingleApplication::instanceStarted, this,
                 &TnData::on_SecondaryInstanceStarted, Qt::UniqueConnection);
+
+    qmlType = new TnQmlType(this);
 
     connect(&checkTimer, &QTimer::timeout, this, &TnData::on_checkTimer);
     checkTimer.start(5000);

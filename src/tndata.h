@@ -25,6 +25,7 @@ class QQmlContext;
 class QQuickWindow;
 class QSslSocket;
 class TnMessage;
+class TnQmlType;
 class TnSettings;
 class TnUtils;
 
@@ -126,6 +127,60 @@ public:
     // Pool size for an ideal thread count: one core stays free when there are 3 or more.
     static int poolThreadsFor(int idealThreads, int current);
 
+    // ==== Area sections: each is written by its own source file. A section may open
+    // signals: or slots: blocks but ends in public:. ====
+
+    // ---- Logon follow-up, dialog bridge, request path, catalogue and reference lists
+    //      (tndatalogon.cpp, tndatarequests.cpp, tndatacatalog.cpp) ----
+    void MsgUserInfoProc(const TnMessage &message);
+    void MsgTickerListProc(const TnMessage &message);
+    void MsgTickerInfoProc(const TnMessage &message);
+    void MsgUserPrivsProc(const TnMessage &message);
+    void MsgFullExchListProc(const TnMessage &message);
+    void MsgUserMarketProc(const TnMessage &message);
+    void MsgUserInstrProc(const TnMessage &message);
+    void MsgSubMarketListProc(const TnMessage &message);
+    void MsgCurrencyListProc(const TnMessage &message);
+    // ---- end of logon follow-up ----
+
+    // ---- Accounts, connections, copy trading, market availability, servers and fees
+    //      (tndataaccounts.cpp) ----
+    void MsgExchConnListProc(const TnMessage &message);
+    void MsgAccountListProc(const TnMessage &message);
+    void MsgMasterSlaveListProc(const TnMessage &message);
+    void MsgAccConnProc(const TnMessage &message);
+    void MsgSourceListProc(const TnMessage &message);
+    void MsgSymbolFeeListProc(const TnMessage &message);
+    // ---- end of accounts ----
+
+    // ---- Chart-data requests, replies to windows, user parameters
+    //      (tndatachart.cpp, tndatareplies.cpp, tndataparams.cpp) ----
+    void MsgUserDataRepProc(const TnMessage &message);
+    void MsgChartDataProc(const TnMessage &message);
+    void MsgCustomProfileProc(const TnMessage &message);
+    void MsgContrSpecProc(const TnMessage &message);
+    void MsgChartOCHLNowProc(const TnMessage &message);
+    void MsgSelfParamSeqListProc(const TnMessage &message);
+    void MsgUserSelfParamProc(const TnMessage &message);
+    void MsgGroupParamListProc(const TnMessage &message);
+    void MsgUserGroupParamProc(const TnMessage &message);
+    // ---- end of chart data and parameters ----
+
+    // ---- Stream registration and queries (tndatastreams.cpp) ----
+    // ---- end of streams ----
+
+    // ---- Today's chart replies (tndatatoday.cpp) ----
+    // Types 368 and 371 for today's chart keeper.
+    void MsgTodayChartProc(const TnMessage &message);
+    // ---- end of today's chart ----
+
+    // ---- Window factory, window list, root-window lookups, dialog and window services
+    //      (tndatawindows.cpp) ----
+    // ---- end of windows ----
+
+    // ---- Trading engine hooks (tndatatrading.cpp) ----
+    // ---- end of trading ----
+
     // ---- Number and hotkey texts (static, no hub state) ----
     // x with 10 decimals in the locale's form, trailing zeros (and a bare separator) cut.
     static QString doubleToStr(double x);
@@ -190,6 +245,8 @@ public:
     // replay, stream links and today's chart arrive with their subsystems.
     TnSettings *settings = nullptr;
     TnUtils *utils = nullptr;
+    // Enumeration holder published to QML; its signals carry backend replies to dialogs.
+    TnQmlType *qmlType = nullptr;
 
     TnBaseProp globalProp;
     TnBaseProp globalHotkey;

@@ -3,6 +3,7 @@
 
 #include "tnkeys.h"
 #include "tnmessage.h"
+#include "tnqmltype.h"
 #include "tnsettings.h"
 #include "tnutils.h"
 
@@ -48,8 +49,96 @@ void TnData::dispatchMessage(const TnMessage &message)
     case TnMessage::ocaHardClose:
         MsgHardCloseProc();
         break;
+    case TnMessage::ocaUserInfo:
+        MsgUserInfoProc(message);
+        break;
+    case TnMessage::ocaTickerListRep:
+        MsgTickerListProc(message);
+        break;
+    case TnMessage::ocaTickerInfoRep:
+        MsgTickerInfoProc(message);
+        break;
+    case TnMessage::ocaExchConnList:
+        MsgExchConnListProc(message);
+        break;
+    case TnMessage::ocaSelfParamSeqList:
+        MsgSelfParamSeqListProc(message);
+        break;
+    case TnMessage::ocaGetUserSelfParamRep:
+        MsgUserSelfParamProc(message);
+        break;
+    case TnMessage::ocaMarketWatchRep:
+    case TnMessage::ocaSysNewsRep:
+    case TnMessage::ocaVolJournalRep:
+    case TnMessage::ocaAllPricesRep:
+    case TnMessage::ocaCustomReplay:
+    case TnMessage::ocaSetNickRep:
+        MsgUserDataRepProc(message);
+        break;
+    case TnMessage::ocaAccountList:
+        MsgAccountListProc(message);
+        break;
+    case TnMessage::ocaAccConn:
+        MsgAccConnProc(message);
+        break;
+    case TnMessage::ocaChartDataRep:
+        MsgChartDataProc(message);
+        break;
+    case TnMessage::ocaSourceList:
+        MsgSourceListProc(message);
+        break;
+    case TnMessage::ocaUserPrivs:
+        MsgUserPrivsProc(message);
+        break;
+    case TnMessage::ocaFullExchList:
+        MsgFullExchListProc(message);
+        break;
+    case TnMessage::ocaUserMarket:
+        MsgUserMarketProc(message);
+        break;
+    case TnMessage::ocaUserInstr:
+        MsgUserInstrProc(message);
+        break;
+    case TnMessage::ocaSubMarketList:
+        MsgSubMarketListProc(message);
+        break;
+    case TnMessage::ocaSymbolFeeList:
+        MsgSymbolFeeListProc(message);
+        break;
+    case TnMessage::ocaGroupParamList:
+        MsgGroupParamListProc(message);
+        break;
+    case TnMessage::ocaGetUserGroupParamRep:
+        MsgUserGroupParamProc(message);
+        break;
+    case TnMessage::ocaSetupGateRep: {
+        int res = 0;
+        message.getInt(TnMessage::ocfId, res);
+        if (qmlType)
+            emit qmlType->setupGateRep(res);
+        break;
+    }
+    case TnMessage::ocaTradesRep:
+    case TnMessage::ocaTick1secRep:
+        MsgTodayChartProc(message);
+        break;
+    case TnMessage::ocaCustomProfileRep:
+        MsgCustomProfileProc(message);
+        break;
+    case TnMessage::ocaContrSpecRep:
+        MsgContrSpecProc(message);
+        break;
+    case TnMessage::ocaCurrencyList:
+        MsgCurrencyListProc(message);
+        break;
+    case TnMessage::ocaChartOCHLNowRep:
+        MsgChartOCHLNowProc(message);
+        break;
+    case TnMessage::ocaMasterSlaveList:
+        MsgMasterSlaveListProc(message);
+        break;
     default:
-        qCDebug(lcLogon) << "No handler for message type" << message.type();
+        // Alerts (346, 369, 372, 373) arrive with their subsystem; other types are ignored.
         break;
     }
 }
@@ -229,3 +318,5 @@ void TnData::questionDialogShow(QObject *win, const QString &dialogCode, const Q
                               Q_ARG(QVariant, false), Q_ARG(QVariant, int(Qt::WindowModal)),
                               Q_ARG(QVariant, 0));
 }
+
+void TnData::MsgUserInfoProc(const TnMessage &) {}

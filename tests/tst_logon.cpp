@@ -407,8 +407,13 @@ void tst_Logon::typesWithoutHandlerAreDropped()
         m.setType(type);
         QVERIFY(peer->lastLink()->send(m));
     }
-    QTRY_VERIFY(logContains(QStringLiteral("No handler for message type 999")));
-    QVERIFY(logContains(QStringLiteral("No handler for message type 302")));
+    // A time reply after them shows they were read and passed over.
+    TnMessage time;
+    time.setType(TnMessage::ocaTimeRep);
+    time.addDateTimeMs(TnMessage::ocfDateTime,
+                       fakeNow.addSecs(-3600));
+    QVERIFY(peer->lastLink()->send(time));
+    QTRY_VERIFY(hub->serverTimeOffsetMs > 3000 * 1000);
     QVERIFY(hub->isAuth);
     QCOMPARE(hub->backendSocket->state(), QAbstractSocket::ConnectedState);
     QCOMPARE(peer->logons.size(), 1);

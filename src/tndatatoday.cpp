@@ -1,0 +1,4 @@
+#include "tndata.h"
+#include "tnmessage.h"
+
+void TnData::MsgTodayChartProc(const TnMessage &) {}
