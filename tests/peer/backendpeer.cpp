@@ -65,6 +65,13 @@ void BackendPeer::handle(PeerLink *link, const TnMessage &message)
             answer.addDateTimeMs(TnMessage::ocfDateTime, QDateTime::currentDateTimeUtc());
         }
         link->send(answer);
+        if (code == 1) {
+            for (const LinkHook &hook : std::as_const(m_afterLogon))
+                hook(link);
+        }
+    } else if (m_responders.contains(message.type())
+               && m_responders.value(message.type())(link, message)) {
+        // answered by the area's script
     } else if (reqId > 0 && m_autoReply) {
         reply(reqId);
     }

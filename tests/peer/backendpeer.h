@@ -8,6 +8,8 @@
 #include <QObject>
 #include <QString>
 
+#include <functional>
+
 // The backend side of the loopback peer, on top of PeerServer: greets each link with the
 // authorisation code (type 300), answers pings (134) and echoes field 511 of tracked
 // requests, and answers the logon (302) with a scripted result. The script sets the
@@ -41,6 +43,14 @@ public:
     // The fields of every logon message (302) received, in order.
     QList<QList<MessageField>> logons;
 
+    // Scripted answers by message type: a responder that returns true has answered (the
+    // echo reply is not sent). Areas install theirs from their own files.
+    using Responder = std::function<bool(PeerLink *link, const TnMessage &message)>;
+    void setResponder(int type, Responder responder) { m_responders.insert(type, responder); }
+    // Run on the link right after a successful logon answer, in order of installation.
+    using LinkHook = std::function<void(PeerLink *link)>;
+    void addAfterLogon(LinkHook hook) { m_afterLogon.append(hook); }
+
     // Sends the reply to a tracked request: its type with field 511 echoed.
     bool reply(int reqId);
     void dropAll();
@@ -68,4 +78,6 @@ private:
     bool m_autoReply = true;
     QList<Received> m_received;
     QHash<int, int> m_requestTypes;
+    QHash<int, Responder> m_responders;
+    QList<LinkHook> m_afterLogon;
 };
