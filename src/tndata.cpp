@@ -1,5 +1,8 @@
 #include "tndata.h"
 #include "tnqmltype.h"
+#include "tncache.h"
+#include "tntrading.h"
+#include "tradestream.h"
 
 #include "SingleApplication/singleapplication.h"
 #include "tnmessage.h"
@@ -51,6 +54,9 @@ TnData::TnData(QObject *app, QQmlApplicationEngine *engine, bool updateMode)
     // The host probe reads its host list from the settings, so they come first.
     settings = new TnSettings(this);
     utils = new TnUtils(this);
+    cache = new TnCache(this);
+    trading = new TnTrading(this);
+    tradeStream = new TradeStream(app, this);
     readState.clock = [this] { return nowUtc().toSecsSinceEpoch(); };
 
     if (engine)
@@ -89,6 +95,12 @@ TnData::~TnData()
     probeFuture.waitForFinished();
     delete backendSocket;
     backendSocket = nullptr;
+    delete tradeStream;
+    tradeStream = nullptr;
+    delete trading;
+    trading = nullptr;
+    delete cache;
+    cache = nullptr;
     delete settings;
     settings = nullptr;
     delete utils;

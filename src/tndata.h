@@ -25,7 +25,11 @@ class QQmlContext;
 class QQuickWindow;
 class QSslSocket;
 class TnMessage;
+class TnCache;
 class TnQmlType;
+class TnTrading;
+class TodayChart;
+class TradeStream;
 class TnSettings;
 class TnUtils;
 
@@ -245,6 +249,11 @@ public:
     // replay, stream links and today's chart arrive with their subsystems.
     TnSettings *settings = nullptr;
     TnUtils *utils = nullptr;
+    TnCache *cache = nullptr;
+    // Today's chart keeper; created by its own subsystem's init.
+    TodayChart *todayChart = nullptr;
+    TnTrading *trading = nullptr;
+    TradeStream *tradeStream = nullptr;
     // Enumeration holder published to QML; its signals carry backend replies to dialogs.
     TnQmlType *qmlType = nullptr;
 
