@@ -44,11 +44,59 @@ struct PendingRequest
     QDateTime sentTime;
 };
 
-// Start-up progress after logon; the logon exchange adds the flags of the initial lists.
+// Start-up progress of the current logon; each initial-list handler sets its flag and
+// runs TnData::startAfterLogon.
 struct LogonProcState
 {
+    bool userInfoReady = false;
+    bool userMarketsReady = false;
+    bool userInstrReady = false;
+    bool userPrivsReady = false;
+    bool selfParamSeqReady = false;
+    bool groupParamsReady = false;
+    bool exchangesReady = false;
+    bool subMarketsReady = false;
+    bool tickerListReady = false;
+    bool sourcesReady = false;
+    bool catalogueBuilt = false;
+    bool exchConnReady = false;
+    bool accountsReady = false;
+    bool histInfoReady = false;
+    int histInfoReqId = 0;
     bool completed = false;
     bool wasCompleted = false;
+    // The twelve global parameter groups loaded by the user-data store.
+    bool globalPropLoaded = false;
+    bool globalHotkeyLoaded = false;
+    bool alertPropLoaded = false;
+    bool domPropLoaded = false;
+    bool customColorPropLoaded = false;
+    bool chartHotkeyLoaded = false;
+    bool tradingDomHotkeyLoaded = false;
+    bool globalLimitTemplateLoaded = false;
+    bool globalLimitLoaded = false;
+    bool propSaverLoaded = false;
+    bool userDrawsLoaded = false;
+    bool userLinesLoaded = false;
+    // Request ids of the parameter groups, kept by the user-data store to match replies.
+    QHash<QString, int> groupReqIds;
+    bool loadAllGlobal = false;
+
+    bool allGroupsLoaded() const
+    {
+        return globalPropLoaded && globalHotkeyLoaded && alertPropLoaded && domPropLoaded
+               && customColorPropLoaded && chartHotkeyLoaded && tradingDomHotkeyLoaded
+               && globalLimitTemplateLoaded && globalLimitLoaded && propSaverLoaded
+               && userDrawsLoaded && userLinesLoaded;
+    }
+    // First logon of the run.
+    void clear() { *this = LogonProcState(); }
+    // A repeated logon after a lost link: the server sends these lists again.
+    void clearReload()
+    {
+        userInfoReady = userMarketsReady = userInstrReady = userPrivsReady = false;
+        tickerListReady = exchConnReady = accountsReady = completed = false;
+    }
 };
 
 // The application's data hub: owns the application's state and services for the whole run
@@ -137,6 +185,9 @@ public:
     // ---- Logon follow-up, dialog bridge, request path, catalogue and reference lists
     //      (tndatalogon.cpp, tndatarequests.cpp, tndatacatalog.cpp) ----
     void MsgUserInfoProc(const TnMessage &message);
+    // The post-logon start: run by the user information handler and by every initial-list
+    // handler after it set its flag.
+    void startAfterLogon();
     void MsgTickerListProc(const TnMessage &message);
     void MsgTickerInfoProc(const TnMessage &message);
     void MsgUserPrivsProc(const TnMessage &message);

@@ -320,3 +320,4 @@ void TnData::questionDialogShow(QObject *win, const QString &dialogCode, const Q
 }
 
 void TnData::MsgUserInfoProc(const TnMessage &) {}
+void TnData::startAfterLogon() {}
