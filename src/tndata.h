@@ -198,14 +198,11 @@ public:
     void MsgCurrencyListProc(const TnMessage &message);
     // ---- end of logon follow-up ----
 
-    // ---- Accounts, connections, copy trading, market availability, servers and fees
+    // ---- Accounts, connections, copy trading, market availability
     //      (tndataaccounts.cpp) ----
     void MsgExchConnListProc(const TnMessage &message);
     void MsgAccountListProc(const TnMessage &message);
     void MsgMasterSlaveListProc(const TnMessage &message);
-    void MsgAccConnProc(const TnMessage &message);
-    void MsgSourceListProc(const TnMessage &message);
-    void MsgSymbolFeeListProc(const TnMessage &message);
     // ---- end of accounts ----
 
     // ---- Chart-data requests, replies to windows, user parameters
@@ -221,7 +218,9 @@ public:
     void MsgUserGroupParamProc(const TnMessage &message);
     // ---- end of chart data and parameters ----
 
-    // ---- Stream registration and queries (tndatastreams.cpp) ----
+    // ---- Data sources, fees, stream registration and queries (tndatastreams.cpp) ----
+    void MsgSourceListProc(const TnMessage &message);
+    void MsgSymbolFeeListProc(const TnMessage &message);
     // ---- end of streams ----
 
     // ---- Today's chart replies (tndatatoday.cpp) ----
@@ -233,7 +232,8 @@ public:
     //      (tndatawindows.cpp) ----
     // ---- end of windows ----
 
-    // ---- Trading engine hooks (tndatatrading.cpp) ----
+    // ---- Trade servers and trading engine hooks (tndatatrading.cpp) ----
+    void MsgAccConnProc(const TnMessage &message);
     // ---- end of trading ----
 
     // ---- Number and hotkey texts (static, no hub state) ----

@@ -1,1 +1,4 @@
 #include "tndata.h"
+#include "tnmessage.h"
+
+void TnData::MsgAccConnProc(const TnMessage &) {}
