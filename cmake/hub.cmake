@@ -21,10 +21,12 @@ target_sources(tarnexcore PRIVATE
   src/tndatastreams.cpp
   src/tndatatoday.cpp
   src/tndatawindows.cpp
-  src/tndatatrading.cpp)
+  src/tndatatrading.cpp
+  src/tndataglobal.cpp)
 set_source_files_properties(src/tndatalogon.cpp PROPERTIES COMPILE_DEFINITIONS
   "TN_WEB_SITE=\"${TARNEX_WEB_SITE}\"")
 
 tn_add_test(tst_backendlink SOURCES tests/tst_backendlink.cpp LIBS tarnexpeer_lib tarnexprobepeer)
 tn_add_test(tst_tndata SOURCES tests/tst_tndata.cpp LIBS tarnexpeer_lib tarnexprobepeer)
 tn_add_test(tst_logon SOURCES tests/tst_logon.cpp LIBS tarnexpeer_lib tarnexprobepeer)
+tn_add_test(tst_globalprop SOURCES tests/tst_globalprop.cpp)

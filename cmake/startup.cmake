@@ -36,5 +36,6 @@ target_compile_definitions(tst_singleapp PRIVATE
 add_dependencies(tst_singleapp singleapp_helper)
 
 tn_add_test(tst_startup SOURCES tests/tst_startup.cpp)
+tn_add_test(tst_loghandler SOURCES tests/tst_loghandler.cpp)
 target_compile_definitions(tst_startup PRIVATE TARNEX_BINARY="$<TARGET_FILE:Tarnex>")
 add_dependencies(tst_startup Tarnex)

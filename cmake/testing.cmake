@@ -4,8 +4,18 @@ set(TN_TEST_ENV
   QT_QPA_PLATFORM=offscreen QT_QUICK_BACKEND=software QT_QUICK_CONTROLS_STYLE=Basic
   TZ=UTC LC_ALL=C.UTF-8)
 
+option(TARNEX_SKIP_MISSING_TESTS "Skip tests whose sources are not written yet" OFF)
+
 function(tn_add_test name)
   cmake_parse_arguments(T "" "" "SOURCES;LIBS;ENV" ${ARGN})
+  if(TARNEX_SKIP_MISSING_TESTS)
+    foreach(src IN LISTS T_SOURCES)
+      if(NOT EXISTS ${CMAKE_SOURCE_DIR}/${src} AND NOT EXISTS ${src})
+        message(WARNING "${name} skipped: ${src} is missing")
+        return()
+      endif()
+    endforeach()
+  endif()
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE tarnexcore Qt6::Test ${T_LIBS})
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests)

@@ -1,9 +1,18 @@
 #include "tnlog.h"
 
+#include "tndata.h"
+
+#include <QAbstractSocket>
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QFile>
+#include <QMetaObject>
+#include <QMutex>
+#include <QQuickWindow>
+#include <QSslSocket>
 #include <QStandardPaths>
 #include <QString>
+#include <QThread>
 
 const char *const tnLogPattern =
         "[%{pid}:%{time dd/MM/yyyy hh:mm:ss.zzz} %{type}] %{function}:%{line} - %{message} "
@@ -53,6 +62,82 @@ const DroppedText droppedTexts[] = {
     { "QWaitCondition: Destroyed while threads are still waiting", nullptr },
 };
 
+// Audio back-end messages: the first one while the hub exists switches sounds off.
+const char *const audioTexts[] = {
+    "QAudioDevice: Unable to find",
+    "Failed to activate audio device",
+    "Failed to initialize audio client",
+    "Failed to get audio client buffer size",
+    "No audio device detected",
+    "audio device has unrecognized channel",
+    "QAudioOutput: Unable to use configured device",
+};
+
+// Written, never reported.
+const char *const decompressTexts[] = {
+    "qUncompress: Z_DATA_ERROR: Input data is corrupted",
+    "qUncompress: Input data is corrupted",
+};
+
+// Written, then the application closes.
+const char *const storageTexts[] = {
+    "database disk image is malformed",
+    "database or disk is full",
+    "disk I/O error",
+};
+
+template<size_t N>
+bool containsAny(const QString &msg, const char *const (&texts)[N])
+{
+    for (const char *t : texts) {
+        if (msg.contains(QLatin1String(t)))
+            return true;
+    }
+    return false;
+}
+
+// Writes of several threads are serialised; a message logged while writing (by the
+// file layer itself) is dropped instead of dead-locking.
+QRecursiveMutex logMutex;
+thread_local bool inHandler = false;
+
+QString statusLines(const TnData *hub)
+{
+    const int socketState = hub->linkState.load();
+    return QStringLiteral("initAppState: waitLogon=%1, isSocketConnecting=%2, mustLogon=%3, "
+                          "wasConnected=%4, isAuth=%5, forceLogon=%6\n")
+                   .arg(int(hub->waitLogon)).arg(int(hub->isSocketConnecting))
+                   .arg(int(hub->mustLogon)).arg(int(hub->wasConnected)).arg(int(hub->isAuth))
+                   .arg(hub->forceLogon)
+           + QStringLiteral("logonProcState: completed=%1, wasCompleted=%2, loadAllGlobal=%3\n")
+                   .arg(int(hub->logonProcState.completed))
+                   .arg(int(hub->logonProcState.wasCompleted))
+                   .arg(int(hub->logonProcState.loadAllGlobal))
+           + QStringLiteral("reconnecting=%1, reconnectingStart=%2, socketState=%3\n")
+                   .arg(int(hub->reconnecting)).arg(int(hub->reconnectingStart)).arg(socketState);
+}
+
+// Storage failure: the FATAL dialog on the main or logon window closes the application;
+// without a window the application quits. GUI work, so it runs on the hub's thread.
+void storageFailure(TnData *hub)
+{
+    auto show = [hub] {
+        if (TnData::instance() != hub || TnData::appClosing)
+            return;
+        QObject *win = hub->mainWin ? static_cast<QObject *>(hub->mainWin) : hub->activeWinQml();
+        if (!win) {
+            QCoreApplication::quit();
+            return;
+        }
+        hub->infoDialogShow(win, TnData::tr("Critical disk error. Tarnex will be closed."),
+                            TnData::tr("FATAL"), TnData::tr("CLOSE"), 20, true, false);
+    };
+    if (QThread::currentThread() == hub->thread())
+        show();
+    else
+        QMetaObject::invokeMethod(hub, show, Qt::QueuedConnection);
+}
+
 bool isDropped(const QString &msg)
 {
     for (const DroppedText &d : droppedTexts) {
@@ -77,6 +162,8 @@ QString logFilePath()
 
 void messageHandler(QtMsgType type, const QMessageLogContext &context, const QString &msg)
 {
+    if (inHandler)
+        return;
     QString line = qFormatLogMessage(type, context, msg);
     if (line.isEmpty())
         return;
@@ -85,15 +172,39 @@ void messageHandler(QtMsgType type, const QMessageLogContext &context, const QSt
     if (isDropped(msg))
         return;
 
+    QMutexLocker lock(&logMutex);
+    inHandler = true;
+    TnData *hub = TnData::appClosing ? nullptr : TnData::instance();
+
+    const bool audio = containsAny(msg, audioTexts);
+    if (audio && hub) {
+        if (!hub->soundAvailable.exchange(false)) {
+            inHandler = false;
+            return;
+        }
+    }
+
     QFile file(logFilePath());
     if (file.open(QIODevice::WriteOnly | QIODevice::Append)) {
-        // One write per entry, so that lines of several threads do not interleave.
+        if (hub && !msg.contains(QLatin1String("Start.")) && !msg.contains(QLatin1String("Finish."))
+            && !msg.contains(QLatin1String("TNL:")))
+            line += statusLines(hub);
+        // One write per entry, so that entries never interleave.
         const QString entry =
                 QDateTime::currentDateTimeUtc().toString(QStringLiteral("dd/MM/yyyy hh:mm:ss.zzz"))
                 + QStringLiteral(": ") + line;
         file.write(entry.toUtf8());
         file.close();
     }
+    inHandler = false;
+    lock.unlock();
+
+    if (type == QtDebugMsg || type == QtInfoMsg || audio || !hub)
+        return;
+    if (containsAny(msg, decompressTexts))
+        return;
+    if (containsAny(msg, storageTexts))
+        storageFailure(hub);
 }
 
 void removeBigLogFiles()

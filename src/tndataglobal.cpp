@@ -1,0 +1,114 @@
+#include "tndata.h"
+
+#include "platformglue.h"
+#include "tnidnamemodel.h"
+#include "tnmessage.h"
+#include "tnsettings.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLoggingCategory>
+#include <QQuickWindow>
+
+Q_LOGGING_CATEGORY(lcGlobal, "tarnex.global")
+
+namespace {
+// The colour dialog's fixed colours; two appear twice.
+const char *const fixedColors[48] = {
+    "#000000", "#993300", "#333300", "#003300", "#003366", "#000080", "#333335", "#333333",
+    "#800000", "#FF6600", "#808000", "#008000", "#008080", "#0000FF", "#666699", "#808080",
+    "#FF0000", "#FF9900", "#99CC00", "#339966", "#33CCCC", "#3366FF", "#800080", "#999999",
+    "#FF00FF", "#FFCC00", "#FFFF00", "#00FF00", "#00FFFF", "#00CCFF", "#993366", "#C0C0C0",
+    "#FF99CC", "#FFCC99", "#FFFF99", "#CCFFCC", "#CCFFFF", "#99CCFF", "#CC99FF", "#FFFFFF",
+    "#2B0000", "#002200", "#0000FF", "#0080FF", "#804000", "#FF0080", "#00FF00", "#8080FF",
+};
+} // namespace
+
+void TnData::applyGlobalProp(bool fromMachine)
+{
+    const QString autoRunKey = QStringLiteral("AutoRun");
+    const QString intervalKey = QStringLiteral("ChartUpdateInterval");
+    if (fromMachine) {
+        globalProp.setBool(autoRunKey, settings->autoRun);
+        // Smaller stored values leave the set's own value.
+        if (settings->chartUpdateInterval >= 20)
+            globalProp.setInt(intervalKey, settings->chartUpdateInterval);
+    } else {
+        settings->setAutoRun(globalProp.getBool(autoRunKey));
+        settings->setChartUpdateInterval(globalProp.getInt(intervalKey));
+    }
+    globalProp.setString(QStringLiteral("Username"), settings->login);
+    globalProp.setString(QStringLiteral("TarnexVer"),
+                         QStringLiteral(TARNEX_VERSION) + QStringLiteral(" M"));
+    updateTimer.setInterval(globalProp.getInt(intervalKey));
+
+    const QString style = globalProp.getString(QStringLiteral("Style"));
+    if (mainWin)
+        QMetaObject::invokeMethod(mainWin, "setStyle", Q_ARG(QVariant, style));
+    TnBaseProp::setStyleColors(style);
+
+    // Every window re-reads its panel scales.
+    for (QQuickWindow *win : std::as_const(rootObjects)) {
+        if (win && win != mainWin
+            && win->metaObject()->indexOfMethod("updateScaleFactor()") >= 0)
+            QMetaObject::invokeMethod(win, "updateScaleFactor");
+    }
+    if (mainWin && mainWin->metaObject()->indexOfMethod("updateScaleFactor()") >= 0)
+        QMetaObject::invokeMethod(mainWin, "updateScaleFactor");
+
+    // Once taken, the inhibition lasts until the program ends.
+    if (globalProp.getBool(QStringLiteral("DisableScreenSaver")))
+        PlatformGlue::disableDisplaySleep();
+}
+
+void TnData::applyGlobalHotkey()
+{
+    emit sig_ApplyGlobalHotkey();
+}
+
+void TnData::soundPropToJson(bool toDialog)
+{
+    if (toDialog) {
+        alertProp.setBool(QStringLiteral("MobileTrades"), mobileTradeAlertsOn == 1);
+        alertProp.setBool(QStringLiteral("MobileLocal"), mobileAlertsOn == 1);
+        alertProp.setString(QStringLiteral("AlertSound"), settings->alertSound);
+        alertProp.setString(QStringLiteral("PriceAlertSound"), settings->priceAlertSound);
+        alertProp.setString(QStringLiteral("ReplayAlertSound"), settings->replayAlertSound);
+        alertProp.setString(QStringLiteral("MarketTradeSound"), settings->marketTradeSound);
+        alertProp.setString(QStringLiteral("LimitTradeSound"), settings->limitTradeSound);
+        alertProp.setString(QStringLiteral("StopTradeSound"), settings->stopTradeSound);
+        return;
+    }
+    settings->setAlertSound(alertProp.getString(QStringLiteral("AlertSound")));
+    settings->setPriceAlertSound(alertProp.getString(QStringLiteral("PriceAlertSound")));
+    settings->setReplayAlertSound(alertProp.getString(QStringLiteral("ReplayAlertSound")));
+    settings->setMarketTradeSound(alertProp.getString(QStringLiteral("MarketTradeSound")));
+    settings->setLimitTradeSound(alertProp.getString(QStringLiteral("LimitTradeSound")));
+    settings->setStopTradeSound(alertProp.getString(QStringLiteral("StopTradeSound")));
+    mobileTradeAlertsOn = alertProp.getBool(QStringLiteral("MobileTrades")) ? 1 : 0;
+    mobileAlertsOn = alertProp.getBool(QStringLiteral("MobileLocal")) ? 1 : 0;
+
+    QJsonObject choice;
+    choice.insert(QStringLiteral("mob_alert"), mobileAlertsOn);
+    choice.insert(QStringLiteral("mob_alert_trade"), mobileTradeAlertsOn);
+    TnMessage message;
+    message.setType(TnMessage::ocaSaveAlertSendProp);
+    message.addString(TnMessage::ocfText,
+                      QString::fromUtf8(QJsonDocument(choice).toJson(QJsonDocument::Compact)));
+    // Held until the link is back when it is down.
+    SocketSendData(backendSocket, message, true, false);
+}
+
+void TnData::defaultColorPalette()
+{
+    QList<IdNameItem> rows;
+    rows.reserve(48 + 32);
+    for (const char *color : fixedColors)
+        rows.append({0, QLatin1String(color)});
+    for (int n = 1; n <= 32; ++n) {
+        const QString key = QString::number(n);
+        if (customColorProp.indexOfKey(key) >= 0)
+            rows.append({0, customColorProp.getColorStr(key)});
+    }
+    colorDialogModel->setRows(rows);
+}

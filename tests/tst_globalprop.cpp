@@ -1,0 +1,188 @@
+// Global settings after logon and after their dialogs: machine values, style colours,
+// the phone-alert choice sent to the backend and the colour dialog's palette.
+#include "tnbaseprop.h"
+#include "tndata.h"
+#include "tnidnamemodel.h"
+#include "tnmessage.h"
+#include "tnsettings.h"
+
+#include <QAbstractItemModelTester>
+#include <QCoreApplication>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QStandardPaths>
+#include <QtTest>
+
+#include <memory>
+
+class tst_GlobalProp : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void machineIntervalAfterLogon_data();
+    void machineIntervalAfterLogon();
+    void dialogValuesGoToTheMachine();
+    void styleColours_data();
+    void styleColours();
+    void phoneAlertChoiceIsSent();
+    void soundsAfterLogon();
+    void palette();
+
+private:
+    std::unique_ptr<TnData> hub;
+};
+
+void tst_GlobalProp::initTestCase()
+{
+    QStandardPaths::setTestModeEnabled(true);
+    QCoreApplication::setOrganizationName(QStringLiteral("TarnexTest"));
+    QCoreApplication::setApplicationName(QStringLiteral("tst_globalprop"));
+}
+
+void tst_GlobalProp::init()
+{
+    hub = std::make_unique<TnData>(nullptr, nullptr, false);
+    hub->checkTimer.stop();
+    QTRY_VERIFY(!hub->isProbeRunning());
+}
+
+void tst_GlobalProp::cleanup()
+{
+    hub.reset();
+    TnBaseProp::setStyleColors(QStringLiteral("c"));
+}
+
+void tst_GlobalProp::machineIntervalAfterLogon_data()
+{
+    QTest::addColumn<int>("machine");
+    QTest::addColumn<bool>("taken");
+
+    QTest::newRow("10 ms is ignored") << 10 << false;
+    QTest::newRow("19 ms is ignored") << 19 << false;
+    QTest::newRow("20 ms is taken") << 20 << true;
+    QTest::newRow("250 ms is taken") << 250 << true;
+}
+
+void tst_GlobalProp::machineIntervalAfterLogon()
+{
+    QFETCH(int, machine);
+    QFETCH(bool, taken);
+
+    const QString key = QStringLiteral("ChartUpdateInterval");
+    const int setValue = hub->globalProp.getInt(key);
+    QVERIFY(setValue > 0);
+    hub->settings->chartUpdateInterval = machine;
+    hub->settings->autoRun = false;
+    hub->settings->login = QStringLiteral("trader7");
+    hub->applyGlobalProp(true);
+
+    const int expected = taken ? machine : setValue;
+    QCOMPARE(hub->globalProp.getInt(key), expected);
+    QCOMPARE(hub->updateTimer.interval(), expected);
+    QCOMPARE(hub->globalProp.getBool(QStringLiteral("AutoRun")), false);
+    QCOMPARE(hub->globalProp.getString(QStringLiteral("Username")), QStringLiteral("trader7"));
+    QCOMPARE(hub->globalProp.getString(QStringLiteral("TarnexVer")),
+             QStringLiteral(TARNEX_VERSION " M"));
+}
+
+void tst_GlobalProp::dialogValuesGoToTheMachine()
+{
+    hub->globalProp.setInt(QStringLiteral("ChartUpdateInterval"), 120);
+    hub->globalProp.setBool(QStringLiteral("AutoRun"), true);
+    hub->applyGlobalProp(false);
+    QCOMPARE(hub->settings->chartUpdateInterval, 120);
+    QVERIFY(hub->settings->autoRun);
+    QCOMPARE(hub->updateTimer.interval(), 120);
+}
+
+void tst_GlobalProp::styleColours_data()
+{
+    QTest::addColumn<QString>("style");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("back");
+    QTest::addColumn<QString>("back2");
+
+    QTest::newRow("classic") << "c" << "#FF8040" << "#000000" << "#000084";
+    QTest::newRow("dark") << "d" << "#C0C0C0" << "#202020" << "#505050";
+}
+
+void tst_GlobalProp::styleColours()
+{
+    QFETCH(QString, style);
+    QFETCH(QString, text);
+    QFETCH(QString, back);
+    QFETCH(QString, back2);
+
+    hub->globalProp.setString(QStringLiteral("Style"), style);
+    hub->applyGlobalProp(true);
+    QCOMPARE(TnBaseProp::styleTextColor, text);
+    QCOMPARE(TnBaseProp::styleBackColor, back);
+    QCOMPARE(TnBaseProp::styleBack2Color, back2);
+}
+
+void tst_GlobalProp::phoneAlertChoiceIsSent()
+{
+    hub->alertProp.setBool(QStringLiteral("MobileLocal"), false);
+    hub->alertProp.setBool(QStringLiteral("MobileTrades"), true);
+    hub->alertProp.setString(QStringLiteral("AlertSound"), QStringLiteral("/tmp/a.wav"));
+    hub->mobileAlertsOn = 1;
+    hub->soundPropToJson(false);
+
+    QCOMPARE(hub->mobileAlertsOn, 0);
+    QCOMPARE(hub->mobileTradeAlertsOn, 1);
+    QCOMPARE(hub->settings->alertSound, QStringLiteral("/tmp/a.wav"));
+    // Not connected: held for the link.
+    QCOMPARE(hub->unsentMessages.size(), 1);
+    QString text = QString::fromUtf8(hub->unsentMessages.first());
+    while (text.endsWith(QChar(2)))
+        text.chop(1);
+    TnMessage sent;
+    QString error;
+    QVERIFY2(sent.parse(text, error), qPrintable(error));
+    QCOMPARE(sent.type(), int(TnMessage::ocaSaveAlertSendProp));
+    QString json;
+    QVERIFY(sent.getString(TnMessage::ocfText, json));
+    const QJsonObject choice = QJsonDocument::fromJson(json.toUtf8()).object();
+    QCOMPARE(choice.value(QStringLiteral("mob_alert")).toInt(-1), 0);
+    QCOMPARE(choice.value(QStringLiteral("mob_alert_trade")).toInt(-1), 1);
+}
+
+void tst_GlobalProp::soundsAfterLogon()
+{
+    hub->settings->stopTradeSound = QStringLiteral("/tmp/stop.wav");
+    hub->mobileAlertsOn = 1;
+    hub->mobileTradeAlertsOn = 0;
+    hub->soundPropToJson(true);
+    QCOMPARE(hub->alertProp.getString(QStringLiteral("StopTradeSound")),
+             QStringLiteral("/tmp/stop.wav"));
+    QVERIFY(hub->alertProp.getBool(QStringLiteral("MobileLocal")));
+    QVERIFY(!hub->alertProp.getBool(QStringLiteral("MobileTrades")));
+    QVERIFY(hub->unsentMessages.isEmpty());
+}
+
+void tst_GlobalProp::palette()
+{
+    QAbstractItemModelTester tester(hub->colorDialogModel,
+                                    QAbstractItemModelTester::FailureReportingMode::QtTest);
+    hub->customColorProp.setColor(QStringLiteral("2"), QColor(QStringLiteral("#123456")));
+    hub->defaultColorPalette();
+    QAbstractItemModel *model = hub->colorDialogModel;
+    QCOMPARE(model->rowCount(), 80);
+    const int nameRole = model->roleNames().key("rname", -1);
+    QVERIFY(nameRole >= 0);
+    auto colorAt = [&](int row) { return model->data(model->index(row, 0), nameRole).toString(); };
+    QCOMPARE(colorAt(0), QStringLiteral("#000000"));
+    QCOMPARE(colorAt(47), QStringLiteral("#8080FF"));
+    QCOMPARE(colorAt(49).toUpper(), QStringLiteral("#123456"));
+    // Refilled, not appended to.
+    hub->defaultColorPalette();
+    QCOMPARE(model->rowCount(), 80);
+}
+
+QTEST_MAIN(tst_GlobalProp)
+#include "tst_globalprop.moc"
