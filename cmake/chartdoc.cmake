@@ -1,1 +1,13 @@
-# (empty)
+# Chart document: user lines with their undo stack and the chart data container's user-line side.
+target_sources(tarnexcore PRIVATE
+  src/chart/lineitem.h src/chart/lineitem.cpp
+  src/chart/lineundostack.h src/chart/lineundostack.cpp
+  src/chart/linelist.h src/chart/linelist.cpp
+  src/chart/tnlines.h src/chart/tnlines.cpp)
+
+tn_add_test(tst_userlines SOURCES tests/tst_userlines.cpp)
+
+# Today's chart on the backend peer.
+target_sources(tarnexpeer_lib PRIVATE tests/peer/backendtoday.h tests/peer/backendtoday.cpp)
+tn_add_test(tst_todaychart SOURCES tests/tst_todaychart.cpp LIBS tarnexpeer_lib tarnexprobepeer)
+tn_add_test(tst_chartdoc SOURCES tests/tst_chartdoc.cpp)

@@ -1,1 +1,12 @@
-# (empty)
+# Window base, window list and the hub's window factory and window services
+target_sources(tarnexcore PRIVATE
+  src/tnlayoutdata.h
+  src/tnwinmodel.h src/tnwinmodel.cpp
+  src/tnbasewin.h src/tnbasewin.cpp)
+
+# Tests: the module window of the tests is a resource at the place of the real ones.
+tn_add_test(tst_windows SOURCES tests/tst_windows.cpp)
+qt_add_resources(tst_windows tst_windows_module PREFIX "/qml/module"
+  BASE ${CMAKE_SOURCE_DIR}/tests/qml/module
+  FILES ${CMAKE_SOURCE_DIR}/tests/qml/module/TestWin.qml
+        ${CMAKE_SOURCE_DIR}/tests/qml/module/TestSingle.qml)

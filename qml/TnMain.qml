@@ -8,6 +8,12 @@ Window {
     id: mainWin
 
     property var winDesktop: null
+    // Dialogs open on this window once the logon window is gone (a repeated logon).
+    property int dialogRunCount: 0
+
+    signal inputDialogClosed()
+    signal questionDialogResult(string dialog_code, bool res)
+    signal inputDialogResult(string dialog_code, bool res, string txt)
     readonly property bool isOSX: Qt.platform.os === "osx" || Qt.platform.os === "macos"
     readonly property bool isLinux: Qt.platform.os === "linux"
     readonly property bool isWin: Qt.platform.os === "windows"
@@ -35,6 +41,57 @@ Window {
         if (!obj)
             console.warn("Cannot create", url, component.errorString())
         return obj
+    }
+
+    function infoDialogShow(msgText, cptText, bntText, autoCloseTime, winModality, closeApp, hardClose) {
+        createChild("qrc:/qml/dialog/InfoDialog.qml", {
+            msgText: msgText,
+            captionText: cptText === undefined ? qsTr("WARNING") : cptText,
+            closeBtnText: bntText === undefined ? qsTr("Close") : bntText,
+            autoCloseTime: autoCloseTime === undefined ? 0 : autoCloseTime,
+            modality: winModality === undefined ? Qt.WindowModal : winModality,
+            win_parent: mainWin,
+            closeApp: closeApp === undefined ? false : closeApp,
+            hardClose: hardClose === undefined ? false : hardClose
+        })
+    }
+
+    function questionDialogShow(dialogCode, msgText, cptText, defChoise, bntYesText, bntNoText,
+                                autoCloseTime, staysOnTopWin, winModality, pReqId) {
+        createChild("qrc:/qml/dialog/QuestionDialog.qml", {
+            msgText: msgText,
+            captionText: cptText,
+            defaultChoise: defChoise,
+            yesBtnText: bntYesText === undefined ? qsTr("Yes") : bntYesText,
+            noBtnText: bntNoText === undefined ? qsTr("No") : bntNoText,
+            autoCloseTime: autoCloseTime === undefined ? 0 : autoCloseTime,
+            staysOnTop: staysOnTopWin === undefined ? false : staysOnTopWin,
+            win_parent: mainWin,
+            dialog_code: dialogCode,
+            modality: winModality === undefined ? Qt.WindowModal : winModality,
+            reqId: pReqId === undefined ? 0 : pReqId
+        })
+    }
+
+    function inputDialogShow(dialogCode, msgText, cptText, winModality, pIsPwd) {
+        createChild("qrc:/qml/dialog/InputDialog.qml", {
+            msgText: msgText,
+            captionText: cptText,
+            modality: winModality === undefined ? Qt.WindowModal : winModality,
+            win_parent: mainWin,
+            dialog_code: dialogCode,
+            isPwd: pIsPwd === undefined ? false : pIsPwd
+        })
+    }
+
+    // The force-logon question of a repeated logon: "Yes" logs on again, "No" quits.
+    onQuestionDialogResult: function (dialog_code, res) {
+        if (dialog_code !== "forceLogon")
+            return
+        if (res)
+            tndata.forceRelogon()
+        else
+            Qt.quit()
     }
 
     function runComponent(qml, objectName, baseClass) {

@@ -159,3 +159,16 @@ PriceStatTable *findOrAddPriceLevel(PriceStatTable &prices, QList<PriceStatTable
     stepPrices.append(std::move(table));
     return &stepPrices.last();
 }
+
+void volumeAtPrice(const PriceStatTable &table, double price, qint64 &first, qint64 &second,
+                   qint64 &total)
+{
+    first = 0;
+    second = 0;
+    total = table.maxAll;
+    const int pos = table.lowerBound(price);
+    if (pos < table.rows.size() && StreamPrice::equal(table.rows.at(pos).price, price)) {
+        first = table.rows.at(pos).buyVolume;
+        second = table.rows.at(pos).sellVolume;
+    }
+}

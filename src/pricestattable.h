@@ -73,4 +73,9 @@ void addTradeToStream(const TradeInfo &trade, PriceStatTable &prices,
 PriceStatTable *findOrAddPriceLevel(PriceStatTable &prices, QList<PriceStatTable> &stepPrices,
                                     double step, double tickSize);
 
+// The buy and sell volumes stored at the price (0 when no row has it) and the table's
+// largest volume, which scales the bars drawn from the table.
+void volumeAtPrice(const PriceStatTable &table, double price, qint64 &first, qint64 &second,
+                   qint64 &total);
+
 #endif // PRICESTATTABLE_H

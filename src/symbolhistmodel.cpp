@@ -113,17 +113,22 @@ QByteArray SymbolHistModel::toJson() const
 
 bool SymbolHistModel::fromJson(const QByteArray &json)
 {
-    rows.clear();
+    // A text that does not read leaves the rows as they were.
     QJsonArray arr;
-    const bool ok = TnUtils::JsonToArray(json, &arr);
+    if (!TnUtils::JsonToArray(json, &arr))
+        return false;
+    QList<SymbolHistItem> parsed;
     for (const QJsonValue &v : std::as_const(arr)) {
         const QJsonObject o = v.toObject();
         SymbolHistItem it;
         it.symbolId = o.value(QLatin1String("sid")).toInt();
         it.symbolName = o.value(QLatin1String("sym")).toString();
         it.accId = o.value(QLatin1String("aid")).toInt();
-        rows.append(it);
+        parsed.append(it);
     }
+    beginResetModel();
+    rows = std::move(parsed);
+    endResetModel();
     changed = false;
-    return ok;
+    return true;
 }

@@ -16,6 +16,30 @@ SymbolInfoItem::SymbolInfoItem(const TnSymbolItem &sym)
 {
 }
 
+void SymbolInfoItem::copyFrom(const TnSymbolItem &sym)
+{
+    id = sym.id;
+    symbol = sym.symbol;
+    fullName = sym.fullName;
+    idSecType = sym.idSecType;
+    idExch = sym.idExch;
+    sm = sym.sm;
+    md = sym.md;
+    ls = sym.ls;
+    trt = sym.trt;
+    cid = sym.cid;
+    isAllow = sym.isAllow;
+    endOfDay = sym.endOfDay;
+    delayed = sym.delayed;
+    connFeed = sym.connFeed;
+    connDom = sym.connDom;
+    utcOffset = sym.utcOffset;
+    symbolUpper = sym.symbolUpper;
+    exchName = sym.exchName;
+    exchNote = sym.exchNote;
+    fullExchName = sym.fullExchName;
+}
+
 int SymbolInfoItem::indexOfContr(int contrId) const
 {
     for (int i = contracts.size() - 1; i >= 0; --i) {

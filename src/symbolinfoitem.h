@@ -35,6 +35,8 @@ class SymbolInfoItem
 public:
     SymbolInfoItem() = default;
     explicit SymbolInfoItem(const TnSymbolItem &sym);
+    // Takes the instrument fields of a new list item; the details stay.
+    void copyFrom(const TnSymbolItem &sym);
 
     QString getName(int contrId, bool withoutContr) const;
     QString getFullName(int contrId, bool withoutContr) const;

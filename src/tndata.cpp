@@ -1,7 +1,9 @@
 #include "tndata.h"
 #include "tnqmltype.h"
+#include "tnidnamemodel.h"
 #include "tncache.h"
 #include "tntrading.h"
+#include "todaychart.h"
 #include "tradestream.h"
 
 #include "SingleApplication/singleapplication.h"
@@ -38,6 +40,10 @@ TnData::TnData(QObject *app, QQmlApplicationEngine *engine, bool updateMode)
         // Assigned by QML to clear a date field.
         rootContext->setContextProperty(QStringLiteral("invalidDate"), QVariant(QDateTime()));
     }
+
+    colorDialogModel = new TnIdNameModel(this);
+    if (rootContext)
+        rootContext->setContextProperty(QStringLiteral("colorDialogModel"), colorDialogModel);
 
     const int ideal = QThread::idealThreadCount();
     QThreadPool::globalInstance()->setMaxThreadCount(
@@ -76,9 +82,21 @@ TnData::TnData(QObject *app, QQmlApplicationEngine *engine, bool updateMode)
 
     qmlType = new TnQmlType(this);
 
+    connect(&savePropTimer, &QTimer::timeout, this, &TnData::on_savePropTimer);
+    savePropTimer.setTimerType(Qt::CoarseTimer);
+    savePropTimer.start(15 * 60 * 1000);
+    connect(&updateTimer, &QTimer::timeout, this, &TnData::sig_UpdateData);
+    connect(&timeTimer, &QTimer::timeout, this, &TnData::on_timeTimer);
+    timeTimer.setInterval(200);
     connect(&checkTimer, &QTimer::timeout, this, &TnData::on_checkTimer);
     checkTimer.start(5000);
 
+    initWindows();
+    initStreams();
+    initUserData();
+    initTrading();
+    initTodayChart();
+    initAccounts();
     startServerProbe();
 
     chartCacheLimit = cacheLimitForMemory(TnUtils::physicalMemoryMB());
@@ -86,10 +104,15 @@ TnData::TnData(QObject *app, QQmlApplicationEngine *engine, bool updateMode)
 
 TnData::~TnData()
 {
+    finishChartData();
+    finishWindows();
     appClosing = true;
     if (s_instance == this)
         s_instance = nullptr;
     checkTimer.stop();
+    updateTimer.stop();
+    timeTimer.stop();
+    savePropTimer.stop();
     qCDebug(lcHub) << "Finish.";
     // The probe task uses utils; it ends within its own time-outs.
     probeFuture.waitForFinished();
@@ -99,6 +122,7 @@ TnData::~TnData()
     tradeStream = nullptr;
     delete trading;
     trading = nullptr;
+    finishTodayChart();
     delete cache;
     cache = nullptr;
     delete settings;
@@ -192,8 +216,33 @@ void TnData::on_checkTimer()
     linkWatchdog(now);
     if (!isAuth)
         return;
-    // Stream and trading watchdogs, alerts and cache trimming arrive with their subsystems.
+    if (tradeStream)
+        tradeStream->CheckConnections();
+    if (trading)
+        trading->on_checkTimer();
+    releaseIdleStreams();
+    applyOptimizeTag();
     emit signal_5secTimer();
+}
+
+void TnData::on_savePropTimer()
+{
+    if (appClosing || !isAuth)
+        return;
+    saveUserData(false);
+}
+
+void TnData::on_timeTimer()
+{
+    if (appClosing || suspended || !isAuth)
+        return;
+    const int second = utcDateTime().time().second();
+    if (second == lastTickSecond)
+        return;
+    lastTickSecond = second;
+    emit sig_UpdateTime();
+    if (todayChart)
+        todayChart->ProcReqQueue();
 }
 
 // ---- Start-up sequence ----
@@ -242,7 +291,10 @@ void TnData::clickLogin(const QString &login, const QString &pwd, bool savePwd, 
         text.remove(TnMessage::MessageTerminator);
         return text;
     };
-    settings->login = clean(login);
+    if (settings->login != clean(login)) {
+        settings->login = clean(login);
+        emit sig_LoginChanged();
+    }
     settings->password = clean(pwd);
     settings->savePwd = savePwd;
     settings->autoRun = autoLogin;
@@ -357,14 +409,12 @@ bool TnData::closeRootWin(const QString &name)
 
 QObject *TnData::mainMarketWatchQml() const
 {
-    // The main Market Watch window's view, found through the window list once the window
-    // factory exists; until then no module window is open.
-    return nullptr;
+    return winQmlByObjName(mainWinObjName);
 }
 
 QObject *TnData::activeWinQml() const
 {
-    if (QObject *win = mainMarketWatchQml())
+    if (QObject *win = winQmlByObjName(mainWinObjName))
         return win;
     return rootWin(QStringLiteral("TnLogon"));
 }

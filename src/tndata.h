@@ -1,8 +1,11 @@
 #ifndef TNDATA_H
 #define TNDATA_H
 
+#include "symbolhistmodel.h"
 #include "tnbaseprop.h"
 #include "tnbaseutils.h"
+#include "tnidnamemodel.h"
+#include "tnsymbollist.h"
 
 #include <QAbstractSocket>
 #include <QByteArray>
@@ -19,6 +22,7 @@
 
 #include <atomic>
 #include <functional>
+#include <memory>
 
 class QQmlApplicationEngine;
 class QQmlContext;
@@ -32,6 +36,8 @@ class TodayChart;
 class TradeStream;
 class TnSettings;
 class TnUtils;
+class SymbolInfoItem;
+class TnSymbolItem;
 
 // A tracked backend request (field 511) in the pending or held list.
 struct PendingRequest
@@ -105,6 +111,11 @@ class TnData : public QObject
 {
     Q_OBJECT
     // False once no secret store answered: the logon window says a password cannot be kept.
+    Q_PROPERTY(TnBaseProp *p_globalProp READ globalPropObject CONSTANT)
+    Q_PROPERTY(TnBaseProp *p_globalHotkey READ globalHotkeyObject CONSTANT)
+    Q_MOC_INCLUDE("tnqmltype.h")
+    Q_PROPERTY(TnQmlType *p_qmlType READ qmlTypeObject CONSTANT)
+    Q_PROPERTY(QString p_Login READ loginText NOTIFY sig_LoginChanged)
     Q_PROPERTY(bool p_SecretStoreAvailable READ secretStoreAvailable
                        NOTIFY sig_SecretStoreAvailableChanged)
 public:
@@ -125,6 +136,10 @@ public:
     Q_INVOKABLE void startReconnect();
 
     bool secretStoreAvailable() const;
+    TnBaseProp *globalPropObject() { return &globalProp; }
+    TnBaseProp *globalHotkeyObject() { return &globalHotkey; }
+    TnQmlType *qmlTypeObject() const { return qmlType; }
+    QString loginText() const;
 
     // Start-up sequence: idempotent, re-run by every event of the sequence.
     void startupStep();
@@ -184,10 +199,80 @@ public:
 
     // ---- Logon follow-up, dialog bridge, request path, catalogue and reference lists
     //      (tndatalogon.cpp, tndatarequests.cpp, tndatacatalog.cpp) ----
+    Q_PROPERTY(QObject *p_ExchList READ exchListObject CONSTANT)
+    Q_PROPERTY(QObject *p_symbolsHist READ symbolsHistObject CONSTANT)
+    Q_PROPERTY(bool p_PropAdmin READ getPropAdmin NOTIFY sig_PropAdminChanged)
+    Q_PROPERTY(bool p_connIB READ getConnIB NOTIFY sig_ConnKindsChanged)
+    Q_PROPERTY(bool p_connMOEX READ getConnMOEX NOTIFY sig_ConnKindsChanged)
+    Q_PROPERTY(bool p_connCrypto READ getConnCrypto NOTIFY sig_ConnKindsChanged)
+    Q_PROPERTY(bool p_connCQG READ getConnCQG NOTIFY sig_ConnKindsChanged)
+public:
+    // One exchange of the full exchange list (336).
+    struct ExchangeItem
+    {
+        int id = 0;
+        QString name;     // shown name, rewritten by buildTickerList
+        QString origName; // as the list gave it
+        int sessStart = 0;
+        int sessEnd = 0;
+        int idSource = 0;
+        int utcOffset = 0; // minutes
+        bool connFeed = false;
+        bool connDom = true;
+    };
+    // One sub-market (339), keyed by the instruments' sm.
+    struct SubMarketItem
+    {
+        int eid = 0;
+        QString name;
+        QString fn;
+        bool avail = false;
+    };
+    struct CurrencyItem
+    {
+        int format = 0;
+        QString name;
+        double coeff = 0;
+    };
+    // A window's symbol selection waiting for the instrument's details.
+    struct PendingSymbolSelect
+    {
+        int symbolId = 0;
+        int reqId = 0;
+        QString objectName;
+        int param = 0;
+    };
+    // The logged-on user (307).
+    struct UserInfo
+    {
+        int id = 0;
+        QString email;
+        QString nick;
+        QString country;
+        int idLang = 0;
+        bool isSetAddr = false;
+        int isRefId = 0;
+        int mobAlert = 0;
+        int mobAlertTrade = 0;
+        int instrSeqSys = 0;
+        QString refIdTarnex;
+        QString refIdZem;
+    };
+
     void MsgUserInfoProc(const TnMessage &message);
     // The post-logon start: run by the user information handler and by every initial-list
     // handler after it set its flag.
     void startAfterLogon();
+    // An initial list the start waits for could not be read: the logon cannot complete,
+    // so the run ends with a message instead of waiting for ever.
+    void failLogon(const QString &what);
+    // Where logon messages go: the logon window, else the main Market Watch, else the
+    // main window (after a reconnect the logon window is gone).
+    QObject *logonDialogWin() const;
+    // The main window's answer "Yes" to the force-logon question of a repeated logon.
+    Q_INVOKABLE void forceRelogon();
+    void loadCachedLists();
+    void buildTickerList();
     void MsgTickerListProc(const TnMessage &message);
     void MsgTickerInfoProc(const TnMessage &message);
     void MsgUserPrivsProc(const TnMessage &message);
@@ -196,13 +281,97 @@ public:
     void MsgUserInstrProc(const TnMessage &message);
     void MsgSubMarketListProc(const TnMessage &message);
     void MsgCurrencyListProc(const TnMessage &message);
+
+    // Dialog bridge, every value of the QML functions.
+    void infoDialogShow(QObject *win, const QString &text, const QString &caption,
+                        const QString &button, int autoCloseSec, int modality, bool closeApp,
+                        bool hardClose);
+    void questionDialogShow(QObject *win, const QString &dialogCode, const QString &text,
+                            const QString &caption, int defChoice, const QString &yesText,
+                            const QString &noText, int autoCloseSec, bool staysOnTop,
+                            int modality, int reqId);
+    void inputDialogShow(QObject *win, const QString &dialogCode, const QString &text,
+                         const QString &caption, int modality, bool isPwd);
+
+    // Request path: ids 1, 2, 3 ... shared by every kind of request.
+    int sendRequest(TnMessage *message, bool tracked = true);
+    void cancelRequest(int reqId);
+    // A plain send without a request id.
+    bool sendMessage(const TnMessage &message);
+    // The details item of an instrument (created and asked for on first use), or null.
+    SymbolInfoItem *getSymbolInfo(int id, int *reqId);
+    TnSymbolItem *getSymbolItem(int id) const;
+    void requestSymbolsInfo(const QList<int> &ids, int *reqId);
+    void refreshSymbolInfoCache();
+
+    QObject *exchListObject() { return &exchListModel; }
+    QObject *symbolsHistObject() { return &symbolHistModel; }
+    bool getPropAdmin() const { return propAdmin; }
+    bool getConnIB() const { return connIB; }
+    bool getConnMOEX() const { return connMOEX; }
+    bool getConnCrypto() const { return connCrypto; }
+    bool getConnCQG() const { return connCQG; }
+
+    UserInfo userInfo;
+    TnSymbolList symbolList;
+    QHash<int, SymbolInfoItem *> symbolInfoCache;
+    // Owner of every details item ever made: windows keep pointers to them for the run.
+    QList<std::shared_ptr<SymbolInfoItem>> symbolInfoStore;
+    SymbolHistModel symbolHistModel;
+    QList<PendingSymbolSelect> pendingSymbolSelects;
+    QHash<int, ExchangeItem> exchangeHash;
+    QHash<int, SubMarketItem> subMarketHash;
+    QHash<int, CurrencyItem> currencyHash;
+    QHash<int, int> userMarkets;
+    QHash<int, int> userInstruments;
+    TnIdNameModel exchListModel;
+    bool propAdmin = false;
+    bool connIB = false;
+    bool connMOEX = false;
+    bool connCrypto = false;
+    bool connCQG = false;
+
+signals:
+    void sig_SymbolInfoUpdated(int pSymbolId);
+    void sig_SymbolContrChanged(int symbol_id, int new_contr_id);
+    void sig_TickerInfoReady(int reqId);
+    void sig_ExchConnChanged();
+    void sig_PropAdminChanged();
+    void sig_ConnKindsChanged();
+    // The post-logon start finished the first time: the main window is open.
+    void sig_LogonCompleted();
+
+public:
     // ---- end of logon follow-up ----
 
     // ---- Accounts, connections, copy trading, market availability
     //      (tndataaccounts.cpp) ----
+    Q_PROPERTY(ExchConnModel *p_ExchConnList READ exchConnList CONSTANT)
+    Q_MOC_INCLUDE("exchconnmodel.h")
+public:
     void MsgExchConnListProc(const TnMessage &message);
     void MsgAccountListProc(const TnMessage &message);
     void MsgMasterSlaveListProc(const TnMessage &message);
+    // Creates the account and connection models and publishes them to QML (constructor).
+    void initAccounts();
+    // Row (0, "All"), then every account in row order.
+    void updateAccListWithAll();
+    // Market name of an exchange group id; "-" for one without a name.
+    static QString exchGroupName(int id);
+    class ExchConnModel *exchConnList() const { return exchConnModel; }
+
+    class AccountListModel *accountModel = nullptr;
+    TnIdNameModel *accountModelWithAll = nullptr;
+    class ExchConnModel *exchConnModel = nullptr;
+    // Flags of the latest account list (partner-firm "T" and "F" accounts, data-only type).
+    bool propAccount = false;
+    bool propAccountFunded = false;
+    bool accType38Present = false;
+
+signals:
+    void sig_AccountListChanged();
+
+public:
     // ---- end of accounts ----
 
     // ---- Chart-data requests, replies to windows, user parameters
@@ -216,25 +385,293 @@ public:
     void MsgUserSelfParamProc(const TnMessage &message);
     void MsgGroupParamListProc(const TnMessage &message);
     void MsgUserGroupParamProc(const TnMessage &message);
+
+    // One chart-data or profile request in flight.
+    struct ChartRequest
+    {
+        int sid = 0;
+        int baseId = 0;
+        int tf = 0;
+        int reqId = 0;
+        int dataKind = 0;
+        QDate day;
+        // Invalid for profiles: any day may be cached.
+        QDate sessionDay;
+        double ts = 0;
+    };
+    // One instrument day of parsed ticks shared by the windows showing it (tndatachart.cpp).
+    struct ChartCacheEntry;
+    // Windows ask for one trading day; reqId receives the id the answer comes under.
+    void requestChartData(const SymbolInfoItem *symbol, int sid, const QDate &day, int dataKind,
+                          int tf, double ts, int contMode, int *reqId, const QString &mod,
+                          const QString &owner);
+    // Registers owner as a user of the in-memory tick day; true when it is ready.
+    bool findChartDataCache(int sid, const QDate &day, QList<class Tick1secItem> *ticksOut,
+                            bool *foundOut, const QString &owner, int *reqId);
+    bool isChartDataCacheReady(int sid, const QDate &day);
+    void releaseChartDataCache(const QString &owner);
+    // Pool job: parses a tick day into its in-memory entry and reports reqId. The record
+    // is a copy: the job reads its splits off the GUI thread.
+    // False when the text does not parse.
+    static bool parseTickDataJob(TnData *hub, const QString &json,
+                                 std::shared_ptr<const SymbolInfoItem> symbol, int sid,
+                                 const QDate &day, int reqId);
+    void requestSnapshot(const SymbolInfoItem *symbol, int sid, const QDate &from,
+                         const QDate &to, int tf, double ts, bool save, int *reqId,
+                         int contMode);
+    // Drops tick days unused for a while and keeps the rest within chartCacheLimit.
+    void applyOptimizeTag();
+    // Waits for the parse jobs and frees the in-memory cache (destructor).
+    void finishChartData();
+    // A failed request's unfinished tick entry: later asks must not join its id.
+    void dropChartCacheEntry(int reqId);
+    void addChartCacheUser(int reqId, const QString &owner);
+    // A reply to store is cached only once it parsed, so a damaged day is asked again.
+    void startTickParse(const QString &json, const SymbolInfoItem *symbol, int sid,
+                        const QDate &day, int reqId, const ChartRequest *store = nullptr);
+
+    QList<ChartRequest> chartRequests;
+    QList<ChartCacheEntry *> chartDataCache;
+    QMutex chartCacheMutex;
+    QDateTime lastCacheOptimize;
+    QList<QFuture<void>> chartParseJobs;
+
+    // A group parameter the backend or this client holds: (group, name, instrId) is its key.
+    struct GroupParamEntry
+    {
+        QString group;
+        QString name;
+        int seq = 0;
+        int instrId = 0;
+    };
+    // Named user parameters: packed values with sequence numbers, cached per user.
+    void saveUserSelfParam(const QString &name, const TnBaseJSON *value, bool send);
+    bool loadUserSelfParam(const QString &name, int *reqId, TnBaseJSON *value);
+    void saveUserGroupParam(const QString &group, const QString &name, int instrId,
+                            const TnBaseJSON *value);
+    bool loadUserGroupParam(const QString &group, const QString &name, int instrId, int *reqId,
+                            TnBaseJSON *value);
+    int findUserGroupParam(const QString &group, const QString &name, int instrId) const;
+
+    QHash<QString, int> selfParamSeq;
+    QList<GroupParamEntry> groupParams;
+    // Saves of this run not written to the backend: their cache rows keep the backend's
+    // number, yet they are newer than the backend's copy.
+    QSet<QString> unsentSelfParams;
+    QSet<QString> unsentGroupParams;
+
+    // The twelve application-wide objects (tndatauserdata.cpp), in load order. A store
+    // whose class is not built yet has no object: its value stays in the cache.
+    struct UserDataStore
+    {
+        QString name;
+        TnBaseJSON *object = nullptr;
+        bool LogonProcState::*loaded = nullptr;
+        // Set by the object's own operations; the save tick clears it.
+        bool *changed = nullptr;
+    };
+    void initUserData();
+    void loadUserData();
+    void saveUserData(bool force);
+    QList<UserDataStore> userDataStores;
+    TnBaseProp domProp;
+    TnBaseProp hotkeyChart;
+
+signals:
+    // msgType is a TnMessage::MessageType.
+    void sig_UserDataRep(int reqId, const QString &data, int msgType, int resCode);
+    void sig_ChartDataReady(int reqId, const QString &data, int resultCode);
+    void sig_ChartOCHLNow(int reqId, int resCode, const QString &data, const QDateTime &loadDate,
+                          qint64 loadTradeId);
+    void sig_UserSelfParamReady(const QString &name, int reqId, const QString &data);
+    void sig_UpdateGroupPraramList(const QString &group);
+    void sig_UserGroupParamReady(const QString &group, const QString &name, int instr_id,
+                                 int reqId, const QString &data);
+public:
     // ---- end of chart data and parameters ----
 
     // ---- Data sources, fees, stream registration and queries (tndatastreams.cpp) ----
+    // One streaming data server of the source list (332).
+    struct DataSourceItem
+    {
+        quint16 port = 0;
+        QList<QString> hosts;
+        // Data-source ids carried by this server (an exchange's idSource).
+        QSet<int> sourceIds;
+    };
+
     void MsgSourceListProc(const TnMessage &message);
     void MsgSymbolFeeListProc(const TnMessage &message);
+    // Hosts of the first source on the port; empty when none.
+    QList<QString> getSourceById(int port) const;
+    // Hooks the stream links up to the hub: hosts, gates, clock, CA file and signals.
+    void initStreams();
+
+    // Window registration for live data; the subscriptions are shared and outlive the
+    // last window for a while (see releaseIdleStreams).
+    void RezEdoruStream(int id, const QString &winName, bool withTodayChart,
+                        const class SymbolInfoItem *symbol, bool withDoM);
+    void RegDoMStream(int id, const QString &winName);
+    void UnRezEdoruStream(int id, const QString &winName);
+    void UnRegDoMStream(int id, const QString &winName);
+    quint16 streamPortOfExchange(int exchId) const;
+    void releaseIdleStreams();
+
+    // Live state of an instrument; simulation asks the replay engine instead.
+    void enableDoMHistory(int symbolId);
+    bool isStreamConnected(int symbolId) const;
+    // New record owned by the caller, or null.
+    struct TradeInfo *getLastTrade(int symbolId, bool *linkReady, bool simulation) const;
+    void initStreamOpen(int symbolId, const QDateTime &time, double price);
+    struct DoMBook *getDoMLevel(int symbolId, QDateTime *time, bool simulation, double step);
+    struct PriceStatTable *getPriceStat(int symbolId, bool simulation, double step);
+    void getPriceStatValues(int symbolId, qint64 *first, qint64 *second, qint64 *total,
+                            bool simulation, double step, double price);
+    void reloadMarketData(int id);
+
+    QList<DataSourceItem> sourceList;
+    // The trading engine's fee model (p_SymbolFee), set by the engine; the fee list (344)
+    // refills it.
+    class FeeSymbolModel *symbolFeeModel = nullptr;
+    // Hosts of port 6094 when the list does not give four: the first pair goes with the
+    // backend host dataHostMain, the second with every other backend host.
+    QString dataHostMain;
+    QList<QString> dataHostsMain;
+    QList<QString> dataHostsOther;
+    static constexpr int DomSubsLimit = 30;
+
+signals:
+    void sig_NewTradeData(const struct TradeInfo &trade);
+    void sig_NewDoM(int id);
+    void sig_TradeStreamConnectState();
+    void sig_ReloadMarketData(int id);
+
+public slots:
+    // Stream watchdog and release of idle subscriptions, on the 5-second check.
+    void on_streamCheck();
+
+private:
+    // The QML window of an open window by object name, for the DoM limit warning.
+    QObject *streamWinQml(const QString &winName) const;
+    // Today's chart keeper holds an item of the instrument (a longer keep time).
+    bool todayChartHolds(int id) const;
+
+public:
     // ---- end of streams ----
 
     // ---- Today's chart replies (tndatatoday.cpp) ----
     // Types 368 and 371 for today's chart keeper.
     void MsgTodayChartProc(const TnMessage &message);
+    // Creates todayChart (run by the constructor); deletes it before the cache goes.
+    void initTodayChart();
+    void finishTodayChart();
+signals:
+    // A today's chart record is complete; windows read todayChart->items.value(id)->data.
+    void sig_TodayChartReady(int id);
+    // A new trading session began for the instrument (isSim: replayed data).
+    void sig_NewSession(int id, bool isSim);
+public:
     // ---- end of today's chart ----
 
     // ---- Window factory, window list, root-window lookups, dialog and window services
     //      (tndatawindows.cpp) ----
+    // A snapshot the hub holds for a window class.
+    struct WinSnapshot
+    {
+        QString className;
+        QString name;
+        int param = 0;
+        int instrId = 0;
+    };
+    // Makes a module window controller: hub, object name, layout flag.
+    using WinCreator = std::function<class TnBaseWin *(TnData *, const QString &, bool)>;
+    struct WinClass
+    {
+        bool singleInstance = false;
+        WinCreator create;
+    };
+    // Creates the window list and publishes it as "modelWinList" (constructor).
+    void initWindows();
+    // Deletes the controllers and the list (destructor).
+    void finishWindows();
+    // Adds a module window class to the factory; its document is
+    // "qrc:/qml/module/<className>.qml".
+    void registerWinClass(const QString &className, bool singleInstance, WinCreator create);
+    Q_INVOKABLE void runComponent(const QString &className);
+    void runComponent(const QString &className, class TnBaseWin **pPage, bool isLayout = false);
+    void closeAllWins(bool exceptMain);
+    class TnBaseWin *findWinByUuid(const class QUuid &uuid) const;
+    void applyWindowsOrder();
+    QQuickWindow *splashWin() const;
+    QQuickWindow *logonWin() const;
+    Q_INVOKABLE QObject *winCtrlByObjName(const QString &name) const;
+    Q_INVOKABLE int winCtrlIdxByObjName(const QString &name) const;
+    Q_INVOKABLE QObject *winQmlByObjName(const QString &name) const;
+    int winIdxByPrefix(const QString &prefix) const;
+    Q_INVOKABLE void requestActivateWin(const QString &name);
+    Q_INVOKABLE void setActiveWin(const QString &val);
+    // Window close protocol: a request asks (or closes at once), the reply closes.
+    Q_INVOKABLE void closeRequest(QObject *page);
+    Q_INVOKABLE void closeRequestReplay(QObject *page);
+    Q_INVOKABLE void closeRequestByName(const QString &name);
+    Q_INVOKABLE void destroyPage(const QString &objectName);
+    void tableForceLayout(QObject *window, const QString &table);
+    void startUpdate(bool isFull);
+    void setUpdateProgress(double value);
+    void setLastDialog(const QString &name);
+    void setLastClosedWin(const QString &name);
+    void setLastSoundTime();
+    void adjustColumnWidth(class TnColSize *sizes, const QString &column, QObject *window,
+                           TnBaseProp *visible, const QString &header, const QString &table);
+    Q_INVOKABLE static int timeStrToMinId(const QString &val);
+    Q_INVOKABLE static QString getUrlLocalPath(const QUrl &url);
+    Q_INVOKABLE static QString getUrlLocalFile(const QUrl &url);
+
+    class TnWinModel *winModel = nullptr;
+    int winCounter = 0;
+    QHash<QString, WinClass> winClasses;
+    // Set while a layout is restored: the window list is not re-sorted.
+    bool layoutLoading = false;
+    // Set while the record of the current layout is built.
+    bool layoutCollecting = false;
+    QList<WinSnapshot> snapshotList;
+    QString activeWinName;
+    // Notes for the diagnostic report.
+    QString lastQml;
+    QDateTime lastQmlTime;
+    QString lastClosedWin;
+    QDateTime lastClosedWinTime;
+    QDateTime lastSoundTime;
     // ---- end of windows ----
 
     // ---- Trade servers and trading engine hooks (tndatatrading.cpp) ----
     void MsgAccConnProc(const TnMessage &message);
+    // Wires the trading engine to the hub's accounts, instruments, streams, windows and
+    // dialogs; run once by the constructor after the other inits.
+    void initTrading();
+    // The trade sound on the hub's player; an empty address only stops what plays.
+    void playTradeSound(const QUrl &url);
+    class QMediaPlayer *tradePlayer = nullptr;
+    class QAudioOutput *tradeAudio = nullptr;
     // ---- end of trading ----
+
+    // ---- Global settings, sounds and colour palette (tndataglobal.cpp) ----
+    // fromMachine true after logon (machine values in, then apply); false after the
+    // settings dialog (values out to this machine, then apply).
+    Q_INVOKABLE void applyGlobalProp(bool fromMachine);
+    Q_INVOKABLE void applyGlobalHotkey();
+    // toDialog true after logon; false after the alert dialog (values out, 304 sent).
+    Q_INVOKABLE void soundPropToJson(bool toDialog);
+    Q_INVOKABLE void defaultColorPalette();
+    // The colour dialog's rows: 48 fixed colours, then the user's 32.
+    class TnIdNameModel *colorDialogModel = nullptr;
+    // Phone alerts of the user (1 on), from the user information at logon.
+    int mobileAlertsOn = 0;
+    int mobileTradeAlertsOn = 0;
+signals:
+    void sig_ApplyGlobalHotkey();
+public:
+    // ---- end of global settings ----
 
     // ---- Number and hotkey texts (static, no hub state) ----
     // x with 10 decimals in the locale's form, trailing zeros (and a bare separator) cut.
@@ -357,6 +794,10 @@ public:
     bool updateMode = false;
     bool suspended = false;
     bool closing = false;
+    // Cleared by the first audio-device failure: no alert or trade sound plays after it.
+    std::atomic<bool> soundAvailable{true};
+    // State of the backend socket for the log's status lines (read on any thread).
+    std::atomic<int> linkState{0};
     bool exitRequested = false;
 
     // Fixed tables.
@@ -383,6 +824,14 @@ public:
     qint64 cacheItemSize = 304;
 
     QTimer checkTimer;
+    // Repaint and refresh cadence of every window ("ChartUpdateInterval").
+    QTimer updateTimer;
+    // Window clocks and today's-chart requests, once per server-clock second.
+    QTimer timeTimer;
+    // User data and layout autosave, every 15 minutes.
+    QTimer savePropTimer;
+    // Server-clock second of the last time tick.
+    int lastTickSecond = -1;
 
     // Source of the current UTC time; empty: the system clock. Tests set a fake clock.
     std::function<QDateTime()> clock;
@@ -396,10 +845,18 @@ signals:
     void sig_AuthCodeReceived(const QString &code);
     void sig_SystemResume();
     void sig_SecretStoreAvailableChanged();
+    void sig_LoginChanged();
     void signal_5secTimer();
+    // Window clocks: once per server-clock second.
+    void sig_UpdateTime();
+    // Repaint and refresh cadence of every window.
+    void sig_UpdateData();
 
 public slots:
     void on_checkTimer();
+    void on_savePropTimer();
+    // Every 200 ms once started; acts once per server-clock second.
+    void on_timeTimer();
     void slot_EngineObjectCreated(QObject *object, const QUrl &url);
     void slot_CheckServerStateReady();
     void slot_UpdaterDone();

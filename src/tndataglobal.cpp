@@ -112,3 +112,8 @@ void TnData::defaultColorPalette()
     }
     colorDialogModel->setRows(rows);
 }
+
+QString TnData::loginText() const
+{
+    return settings ? settings->login : QString();
+}

@@ -86,6 +86,8 @@ void TnData::SocketConnect()
         backendSocket->deleteLater();
     }
     backendSocket = new QSslSocket(this);
+    connect(backendSocket, &QAbstractSocket::stateChanged, this,
+            [this](QAbstractSocket::SocketState state) { linkState = int(state); });
     // Qt's default verification (chain and host name); the settings may add a CA.
     QSslConfiguration config = QSslConfiguration::defaultConfiguration();
     if (!settings->caFile.isEmpty() && !config.addCaCertificates(settings->caFile))

@@ -1,14 +1,18 @@
 // The data hub's logon exchange on the backend link and the message dispatcher.
 #include "tndata.h"
 
+#include "tncache.h"
 #include "tnkeys.h"
 #include "tnmessage.h"
 #include "tnqmltype.h"
 #include "tnsettings.h"
+#include "tntrading.h"
 #include "tnutils.h"
 
 #include <QCoreApplication>
+#include <QJsonObject>
 #include <QLoggingCategory>
+#include <QQmlApplicationEngine>
 #include <QQuickWindow>
 #include <QSslSocket>
 #include <QSysInfo>
@@ -41,9 +45,12 @@ void TnData::dispatchMessage(const TnMessage &message)
         MsgLogonRepProc(message);
         break;
     case TnMessage::ocaTimeRep: {
+        // Without a time the offset already known stays.
         QDateTime serverTime;
-        message.getDateTimeMs(TnMessage::ocfDateTime, serverTime);
-        setServerTime(serverTime);
+        if (message.getDateTimeMs(TnMessage::ocfDateTime, serverTime) && serverTime.isValid())
+            setServerTime(serverTime);
+        else
+            qCWarning(lcLogon) << "Time reply without a time";
         break;
     }
     case TnMessage::ocaHardClose:
@@ -163,7 +170,7 @@ void TnData::SendLogon()
                                                                      : "no socket");
         if (backendSocket)
             backendSocket->close();
-        infoDialogShow(activeWinQml(),
+        infoDialogShow(logonDialogWin(),
                        QStringLiteral("Unknown error. Please restart Tarnex and try again(SL)"),
                        kFatal, kClose, 10, true, true);
         return;
@@ -189,7 +196,7 @@ void TnData::MsgLogonRepProc(const TnMessage &message)
     int code = 0;
     message.getInt(TnMessage::ocfLogonCode, code);
     qCInfo(lcLogon) << "Logon reply, code" << code;
-    QObject *logon = rootWin(QStringLiteral("TnLogon"));
+    QObject *logon = logonDialogWin();
     const auto forceLogonQuestion = [this, logon] {
         questionDialogShow(
                 logon, QStringLiteral("forceLogon"),
@@ -200,6 +207,7 @@ void TnData::MsgLogonRepProc(const TnMessage &message)
 
     switch (code) {
     case 1: {
+        cache->setUserName(settings->login);
         message.getString(TnMessage::ocfSessionId, sessionId);
         QDateTime serverTime;
         if (message.getDateTimeMs(TnMessage::ocfDateTime, serverTime))
@@ -207,8 +215,8 @@ void TnData::MsgLogonRepProc(const TnMessage &message)
         break;
     }
     case -1:
-        if (logon)
-            QMetaObject::invokeMethod(logon, "stopBusy");
+        if (QObject *logonWin = rootWin(QStringLiteral("TnLogon")))
+            QMetaObject::invokeMethod(logonWin, "stopBusy");
         // Not written to the store: only the logon window forgets it.
         settings->password.clear();
         slot_loadLogonCompl();
@@ -227,7 +235,7 @@ void TnData::MsgLogonRepProc(const TnMessage &message)
         forceLogonQuestion();
         break;
     case -6:
-        if (wasConnected) {
+        if (wasConnected || logonProcState.wasCompleted) {
             appClosing = true;
             isAuth = false;
             infoDialogShow(logon, kYouConnectedElsewhere, kFatal, kClose, 10, true);
@@ -267,15 +275,19 @@ void TnData::MsgLogonRepProc(const TnMessage &message)
     }
     isAuth = true;
     mustLogon = false;
-    if (wasConnected) {
-        // A repeated logon after a lost link: the server sends the lists again.
-        logonProcState.completed = false;
-    } else {
-        logonProcState = LogonProcState();
+    // The link forgets wasConnected when it reconnects without a Market Watch window; the
+    // main window may exist all the same, and a second one must not open.
+    if (wasConnected || logonProcState.wasCompleted) {
         wasConnected = true;
-        settings->saveLogin();
+        // A repeated logon after a lost link: the server sends the lists again and the
+        // post-logon start re-sends the queues.
+        logonProcState.clearReload();
+        return;
     }
-    resendQueued();
+    logonProcState.clear();
+    wasConnected = true;
+    settings->saveLogin();
+    loadCachedLists();
 }
 
 void TnData::MsgHardCloseProc()
@@ -285,27 +297,44 @@ void TnData::MsgHardCloseProc()
     isAuth = false;
     if (backendSocket)
         backendSocket->close();
-    infoDialogShow(activeWinQml(), kYouConnectedElsewhere, kFatal, kClose, 10, true, true);
+    infoDialogShow(logonDialogWin(), kYouConnectedElsewhere, kFatal, kClose, 10, true, true);
 }
 
 void TnData::infoDialogShow(QObject *win, const QString &text, const QString &caption,
                             const QString &button, int autoCloseSec, bool closeApp, bool hardClose)
 {
+    infoDialogShow(win, text, caption, button, autoCloseSec, int(Qt::WindowModal), closeApp,
+                   hardClose);
+}
+
+void TnData::infoDialogShow(QObject *win, const QString &text, const QString &caption,
+                            const QString &button, int autoCloseSec, int modality, bool closeApp,
+                            bool hardClose)
+{
     if (!win) {
         qCWarning(lcLogon).noquote() << caption + QLatin1String(": ") + text;
         if (closeApp)
-            closeProc(hardClose);
+            closeProc(true);
         return;
     }
     QMetaObject::invokeMethod(win, "infoDialogShow", Q_ARG(QVariant, text),
                               Q_ARG(QVariant, caption), Q_ARG(QVariant, button),
-                              Q_ARG(QVariant, autoCloseSec), Q_ARG(QVariant, int(Qt::WindowModal)),
+                              Q_ARG(QVariant, autoCloseSec), Q_ARG(QVariant, modality),
                               Q_ARG(QVariant, closeApp), Q_ARG(QVariant, hardClose));
 }
 
 void TnData::questionDialogShow(QObject *win, const QString &dialogCode, const QString &text,
                                 const QString &caption, int defChoice, const QString &yesText,
                                 const QString &noText, int autoCloseSec)
+{
+    questionDialogShow(win, dialogCode, text, caption, defChoice, yesText, noText, autoCloseSec,
+                       false, int(Qt::WindowModal), 0);
+}
+
+void TnData::questionDialogShow(QObject *win, const QString &dialogCode, const QString &text,
+                                const QString &caption, int defChoice, const QString &yesText,
+                                const QString &noText, int autoCloseSec, bool staysOnTop,
+                                int modality, int reqId)
 {
     if (!win) {
         qCWarning(lcLogon).noquote() << caption + QLatin1String(": ") + text;
@@ -315,9 +344,154 @@ void TnData::questionDialogShow(QObject *win, const QString &dialogCode, const Q
                               Q_ARG(QVariant, text), Q_ARG(QVariant, caption),
                               Q_ARG(QVariant, defChoice), Q_ARG(QVariant, yesText),
                               Q_ARG(QVariant, noText), Q_ARG(QVariant, autoCloseSec),
-                              Q_ARG(QVariant, false), Q_ARG(QVariant, int(Qt::WindowModal)),
-                              Q_ARG(QVariant, 0));
+                              Q_ARG(QVariant, staysOnTop), Q_ARG(QVariant, modality),
+                              Q_ARG(QVariant, reqId));
 }
 
-void TnData::MsgUserInfoProc(const TnMessage &) {}
-void TnData::startAfterLogon() {}
+void TnData::inputDialogShow(QObject *win, const QString &dialogCode, const QString &text,
+                             const QString &caption, int modality, bool isPwd)
+{
+    if (!win) {
+        qCWarning(lcLogon).noquote() << caption + QLatin1String(": ") + text;
+        return;
+    }
+    QMetaObject::invokeMethod(win, "inputDialogShow", Q_ARG(QVariant, dialogCode),
+                              Q_ARG(QVariant, text), Q_ARG(QVariant, caption),
+                              Q_ARG(QVariant, modality), Q_ARG(QVariant, isPwd));
+}
+
+QObject *TnData::logonDialogWin() const
+{
+    if (QObject *win = activeWinQml())
+        return win;
+    return mainWin;
+}
+
+void TnData::forceRelogon()
+{
+    forceLogon = 1;
+    hostIndex = -1;
+    SocketConnect();
+}
+
+void TnData::failLogon(const QString &what)
+{
+    qCCritical(lcLogon).noquote() << "Logon cannot complete: unreadable" << what;
+    // As after a takeover: nothing reconnects into the same fault.
+    appClosing = true;
+    isAuth = false;
+    if (backendSocket)
+        backendSocket->close();
+    infoDialogShow(logonDialogWin(),
+                   QStringLiteral("The server sent an unreadable %1. Please restart Tarnex and "
+                                  "try again")
+                           .arg(what),
+                   kFatal, kClose, 10, true);
+}
+
+void TnData::MsgUserInfoProc(const TnMessage &message)
+{
+    QString text;
+    message.getString(TnMessage::ocfText, text);
+    QJsonObject o;
+    if (!TnUtils::JsonToObject(text.toUtf8(), &o)) {
+        failLogon(QStringLiteral("user information"));
+        return;
+    }
+    const auto number = [&o](const char *key) { return o.value(QLatin1String(key)).toInt(); };
+    const auto string = [&o](const char *key) {
+        return o.value(QLatin1String(key)).toString();
+    };
+    userInfo.id = number("id");
+    userInfo.email = string("email");
+    userInfo.nick = string("nick");
+    userInfo.country = string("country");
+    userInfo.idLang = number("id_lang");
+    userInfo.isSetAddr = number("is_set_addr") == 1;
+    userInfo.isRefId = number("is_refid");
+    userInfo.mobAlert = number("mob_alert");
+    userInfo.mobAlertTrade = number("mob_alert_trade");
+    alertProp.setBool(QStringLiteral("MobileLocal"), userInfo.mobAlert == 1);
+    alertProp.setBool(QStringLiteral("MobileTrades"), userInfo.mobAlertTrade == 1);
+    const auto referral = [this](const QString &value, const QString &key, QString &stored) {
+        stored = value;
+        if (value.isEmpty()) {
+            globalProp.hiddenKeys.insert(key);
+        } else {
+            globalProp.hiddenKeys.remove(key);
+            globalProp.setString(key, value);
+        }
+    };
+    referral(string("refid_tarnex"), QStringLiteral("RefTK"), userInfo.refIdTarnex);
+    referral(string("refid_zem"), QStringLiteral("RefZem"), userInfo.refIdZem);
+    userInfo.instrSeqSys = number("instr_seq_sys");
+    qCInfo(lcLogon) << "User" << userInfo.id << "instrument list sequence"
+                    << userInfo.instrSeqSys;
+
+    logonProcState.userInfoReady = true;
+    if (!symbolList.items.isEmpty() && userInfo.instrSeqSys == symbolList.tickerSeq) {
+        logonProcState.tickerListReady = true;
+    } else {
+        TnMessage request;
+        request.setType(TnMessage::ocaTickerListReq);
+        SocketSendData(backendSocket, request, false, false);
+    }
+    startAfterLogon();
+}
+
+void TnData::startAfterLogon()
+{
+    LogonProcState &st = logonProcState;
+    if (!st.catalogueBuilt && st.exchangesReady && st.userMarketsReady && st.userInstrReady
+        && st.sourcesReady && st.subMarketsReady && st.tickerListReady && st.exchConnReady
+        && st.accountsReady) {
+        st.catalogueBuilt = true;
+        buildTickerList();
+        if (trading && !trading->servers.isEmpty())
+            trading->updateTradeConnections();
+    }
+
+    if (!st.histInfoReady && st.catalogueBuilt && st.histInfoReqId == 0) {
+        if (symbolHistModel.rows.isEmpty()) {
+            st.histInfoReady = true;
+        } else {
+            symbolHistModel.removeUnknown(symbolList);
+            QList<int> ids;
+            for (const SymbolHistItem &row : std::as_const(symbolHistModel.rows))
+                ids.append(row.symbolId);
+            requestSymbolsInfo(ids, &st.histInfoReqId);
+            if (st.histInfoReqId == 0)
+                st.histInfoReady = true;
+        }
+    }
+
+    const bool allGroups = st.allGroupsLoaded();
+    if (allGroups != st.loadAllGlobal) {
+        st.loadAllGlobal = allGroups;
+        applyGlobalProp(true);
+        soundPropToJson(true);
+        emit sig_ApplyGlobalHotkey();
+        defaultColorPalette();
+    }
+
+    if (st.completed)
+        return;
+    if (!(st.histInfoReady && st.userInfoReady && st.selfParamSeqReady && st.groupParamsReady
+          && st.loadAllGlobal))
+        return;
+    st.completed = true;
+    if (st.wasCompleted) {
+        qCInfo(lcLogon) << "Logon restored; re-sending" << unsentMessages.size()
+                        << "messages and" << pendingRequests.size() << "requests";
+        resendQueued();
+        return;
+    }
+    st.wasCompleted = true;
+    qCInfo(lcLogon) << "Logon complete: opening the main window";
+    if (engine)
+        engine->load(QUrl(QStringLiteral("qrc:/qml/TnMain.qml")));
+    closeRootWin(QStringLiteral("TnLogon"));
+    updateTimer.start(globalProp.getInt(QStringLiteral("ChartUpdateInterval")));
+    timeTimer.start(200);
+    emit sig_LogonCompleted();
+}

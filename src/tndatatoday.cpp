@@ -1,4 +1,24 @@
 #include "tndata.h"
 #include "tnmessage.h"
+#include "todaychart.h"
 
-void TnData::MsgTodayChartProc(const TnMessage &) {}
+void TnData::initTodayChart()
+{
+    todayChart = new TodayChart(this);
+}
+
+void TnData::MsgTodayChartProc(const TnMessage &message)
+{
+    if (!todayChart)
+        return;
+    if (message.type() == TnMessage::ocaTradesRep)
+        todayChart->TradesRep(message);
+    else if (message.type() == TnMessage::ocaTick1secRep)
+        todayChart->ChartDataRep(message);
+}
+
+void TnData::finishTodayChart()
+{
+    delete todayChart;
+    todayChart = nullptr;
+}

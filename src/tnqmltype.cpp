@@ -60,7 +60,13 @@ QString TnQmlType::clusterTypeShortName(int val)
 
 // ---- QML type registration ----
 
+#include "chart/gridtypes.h"
+#include "chart/horzhisttypes.h"
+#include "chart/tarnexlist.h"
+#include "chart/verthisttypes.h"
+#include "chart/vwaptypes.h"
 #include "dealitem.h"
+#include "exchconnmodel.h"
 #include "module/alertlogmodeltypes.h"
 #include "module/allpricesmodeltypes.h"
 #include "module/clustersearchmodeltypes.h"
@@ -141,4 +147,12 @@ void TnQmlType::registerQmlTypes()
     registerOwnModule<TradingDoMModelTypes>("TradingDoMModelTypes");
     qRegisterMetaType<OrderParam>("OrderParam");
     registerOwnModule<OrderParamSave>("OrderParamSave");
+    // Chart overlay lists.
+    GridTypes::registerQmlType();
+    VertHistTypes::registerQmlType();
+    HorzHistTypes::registerQmlType();
+    VwapTypes::registerQmlType();
+    TarnexList::registerQmlType();
+    qmlRegisterUncreatableType<ExchConnModel>("ExchConnModel", 1, 0, "ExchConnModel",
+                                              QStringLiteral("The hub owns the connection list"));
 }

@@ -12,6 +12,8 @@ Q_LOGGING_CATEGORY(lcTrading, "tarnex.trading")
 TnTrading::TnTrading(QObject *parent)
     : QObject(parent), m_sslConfig(QSslConfiguration::defaultConfiguration())
 {
+    bracketRatioParams.param.state = 0;
+    bracketRatioParams.param.unit = 1;
     lastMassActionTime = now();
     lastOrderTime = lastMassActionTime;
     TnMessage ping;
@@ -109,11 +111,24 @@ void TnTrading::MessageProc(TnMessage *message, int linkId)
 {
     switch (message->type()) {
     case TnMessage::odaCmdResponse:
+        emit sig_GatewayMessage(message, linkId);
+        MsgCmdResponseProc(message);
+        break;
     case TnMessage::odaOrderInfo:
+        emit sig_GatewayMessage(message, linkId);
+        MsgOrderInfoProc(message, linkId);
+        break;
     case TnMessage::odaTradeInfo:
+        emit sig_GatewayMessage(message, linkId);
+        MszEdoruInfoProc(message, linkId);
+        break;
     case TnMessage::odaAccPos:
+        emit sig_GatewayMessage(message, linkId);
+        MsgAccPosProc(message, linkId);
+        break;
     case TnMessage::odaAccState:
         emit sig_GatewayMessage(message, linkId);
+        MsgAccStateProc(message);
         break;
     default:
         break;
@@ -122,13 +137,66 @@ void TnTrading::MessageProc(TnMessage *message, int linkId)
 
 void TnTrading::clearLinkOrders(int linkId)
 {
-    // The order, deal and session-mark lists arrive with the gateway message handlers.
-    Q_UNUSED(linkId)
+    for (qsizetype i = orders.size() - 1; i >= 0; --i) {
+        if (orders.at(i).linkId != linkId)
+            continue;
+        const TradeOrderItem o = orders.takeAt(i);
+        emit updateOrder(o.id, o.accId, o.symId, Deleted, o.type);
+    }
+    for (qsizetype i = deals.size() - 1; i >= 0; --i) {
+        if (dealLinks.value(i) == linkId) {
+            deals.removeAt(i);
+            dealLinks.removeAt(i);
+        }
+    }
+    sessionMarks.removeIf([linkId](const SessionTradesMark &m) { return m.link == linkId; });
 }
 
 void TnTrading::clearLinkPositions(int linkId)
 {
-    Q_UNUSED(linkId)
+    for (qsizetype i = positions.size() - 1; i >= 0; --i) {
+        if (positions.at(i).linkId != linkId)
+            continue;
+        const TradePosItem p = positions.takeAt(i);
+        emit updateAccPos(p.accId, p.symId, Deleted);
+    }
+}
+
+void TnTrading::revertPendingOrder(const TradeRequest &request, const QString &reply)
+{
+    switch (request.kind) {
+    case NewOrder:
+    case MoveOrder:
+    case MoveAlert:
+        break;
+    case CancelOrder:
+        if (reply.contains(QLatin1String("ORDER ALREADY COMPLETED")))
+            return;
+        break;
+    default:
+        return;
+    }
+    for (qsizetype i = 0; i < orders.size(); ++i) {
+        TradeOrderItem &o = orders[i];
+        if (o.pendingSendId != request.sendId)
+            continue;
+        if (o.pendingMark == 1) {
+            const TradeOrderItem gone = orders.takeAt(i);
+            emit updateOrder(gone.id, gone.accId, gone.symId, Deleted, gone.type);
+            return;
+        }
+        if (o.pendingMark == 2) {
+            o.type = request.oldType;
+            if (request.kind == MoveOrder)
+                o.price = request.oldPrice;
+            else
+                o.alertPrice = request.oldPrice;
+        }
+        o.pendingMark = 0;
+        o.pendingSendId = 0;
+        emit updateOrder(o.id, o.accId, o.symId, Changed, o.type);
+        return;
+    }
 }
 
 void TnTrading::on_checkTimer()
@@ -152,41 +220,17 @@ void TnTrading::on_checkTimer()
             s->abort();
         }
     }
-}
-
-bool TnTrading::checkOrderRate(QObject *window, bool counted)
-{
-    const QDateTime t = now();
-    const qint64 gap = lastOrderTime.msecsTo(t);
-    if (counted) {
-        if (gap < 300)
-            return false;
-        const QDateTime a = t.toUTC(), b = lastOrderTime.toUTC();
-        const bool sameMinute = a.date() == b.date() && a.time().hour() == b.time().hour()
-                                && a.time().minute() == b.time().minute();
-        if (sameMinute) {
-            if (minuteOrderCount >= 60) {
-                emit sig_InfoDialog(window, tr("FATAL"),
-                                    tr("Order send Fail. Limit is 60 orders per minute."), 5);
-                return false;
-            }
-            ++minuteOrderCount;
-        } else {
-            minuteOrderCount = 1;
-        }
-    } else if (gap < 150) {
-        return false;
+    for (qsizetype i = requests.size() - 1; i >= 0; --i) {
+        if (i >= requests.size() || requests.at(i).sendTime.secsTo(t) < 9)
+            continue;
+        const TradeRequest r = requests.takeAt(i);
+        revertPendingOrder(r, QString());
+        QString text = tr("Perhaps Fail") + QLatin1Char(' ') + r.title + QLatin1Char('\n')
+                       + r.summary;
+        if (!r.summary.isEmpty())
+            text += QLatin1Char('\n');
+        text += tr("Request timeout");
+        showInfo(r.windowName, tr("WARNING"), text);
     }
-    lastOrderTime = t;
-    return true;
-}
-
-bool TnTrading::checkDataOnlyAcc(int accountIdType, QObject *window)
-{
-    if (accountIdType != 38)
-        return false;
-    if (window)
-        emit sig_InfoDialog(window, tr("WARNING"),
-                            tr("Trading is not available. Market data account only."), 0);
-    return true;
+    bracketRequests.removeIf([&t](const TradeRequest &r) { return r.sendTime.secsTo(t) >= 9; });
 }

@@ -1,17 +1,36 @@
 #ifndef TNTRADING_H
 #define TNTRADING_H
 
+#include "accposmodel.h"
+#include "brackettemplate.h"
+#include "dealitem.h"
+#include "orderparamsave.h"
+#include "tnidnamemodel.h"
+#include "tradeaction.h"
+#include "tradeinfo.h"
+#include "tradeorderitem.h"
+#include "tradepositem.h"
+#include "traderequest.h"
+#include "tradinghooks.h"
+
 #include <QByteArray>
 #include <QDateTime>
+#include <QHash>
 #include <QList>
 #include <QObject>
+#include <QSet>
 #include <QSslConfiguration>
 #include <QString>
+#include <QUrl>
 
 #include <functional>
 
+class QJsonArray;
+class TnBaseProp;
 class TnMessage;
 class TradeConnItem;
+class TradeStream;
+
 
 // One trade server of the user, from the backend's server list.
 struct TradeServer
@@ -22,13 +41,63 @@ struct TradeServer
     quint16 port = 0;
 };
 
-// The trading engine: the gateway links and the pacing of new orders.
+// One copy-trading pair; the names are the backend's JSON keys.
+struct CopyTradingPair
+{
+    int id_master_acc = 0;
+    int id_slave_acc = 0;
+    int id_instr = 0; // 0: every instrument
+    int state = 0;    // 1 active
+    double lots = 0;
+};
+
+// Session trades of an account in an instrument requested on a link's connection.
+struct SessionTradesMark
+{
+    int account = 0;
+    int link = 0;
+    int instrument = 0;
+    QDate sessionDay;
+};
+
+// A backend question about the copies of a master order.
+struct SlaveOrderQuery
+{
+    int requestId = 0;
+    TradeAction action;
+    QList<qint64> knownCopies;
+};
+
+// Money fields of an account that its record has no place for.
+struct AccountMoney
+{
+    double lockAcc = 0;
+    double avlAcc = 0;
+    double feeBroker = 0;
+};
+
+// The trading engine: gateway links, orders, positions, deals, order actions and their
+// requests, copy trading, brackets and breakeven.
 class TnTrading : public QObject
 {
     Q_OBJECT
+    Q_PROPERTY(TnIdNameModel *p_SizeHist READ sizeHistModel CONSTANT)
+    Q_PROPERTY(BracketTemplate *p_BracketTemplate READ bracketTemplatesModel CONSTANT)
+    Q_PROPERTY(AccPosModel *p_PosModel READ posModelPtr CONSTANT)
+    Q_PROPERTY(TnIdNameModel *p_SlaveAccount READ slaveAccountsModel CONSTANT)
+    Q_PROPERTY(OrderParamSave *p_calcBracketRatio READ bracketRatio CONSTANT)
 public:
+    enum UpdateKind { Added = 0, Deleted = 1, Changed = 2 };
+    Q_ENUM(UpdateKind)
+
     explicit TnTrading(QObject *parent = nullptr);
     ~TnTrading() override;
+
+    TnIdNameModel *sizeHistModel() { return &sizeHist; }
+    BracketTemplate *bracketTemplatesModel() { return &bracketTemplates; }
+    AccPosModel *posModelPtr() { return &posModel; }
+    TnIdNameModel *slaveAccountsModel() { return &slaveAccounts; }
+    OrderParamSave *bracketRatio() { return &bracketRatioParams; }
 
     // The backend logon's texts (U+0001/U+0002 removed); a changed password lets links
     // whose login was refused connect again.
@@ -43,50 +112,174 @@ public:
     std::function<QDateTime()> clock;
     QDateTime now() const;
 
+    // ---- links (tntrading.cpp) ----
     void updateTradeConnections();
     void reloadConnection(int id);
     void abortConnections();
     // The user asked to log in to the refusing gateways again.
     void retryRefusedLogins();
     TradeConnItem *findLink(int id) const;
-
     void MessageProc(TnMessage *message, int linkId);
     void clearLinkOrders(int linkId);
     void clearLinkPositions(int linkId);
-
-    // Link upkeep of the periodic check: reconnect, ping after 9 s of sending silence,
-    // abort after 90 s without data.
+    // Link upkeep and request expiry of the periodic check.
     void on_checkTimer();
+    void revertPendingOrder(const TradeRequest &request, const QString &reply);
 
+    // ---- engine core (tntradingcore.cpp) ----
     // Pacing of new orders; false refuses the order (the 61st counted one in a minute
     // with a message for the window).
     bool checkOrderRate(QObject *window, bool counted);
-    // True for an account carrying market data only (id_type 38): the action stops and,
-    // when a window is given, it gets a message. The hub looks the account up.
-    bool checkDataOnlyAcc(int accountIdType, QObject *window);
+    // True for an account carrying market data only (id_type 38); the action stops and,
+    // when a window name is given, that window gets a message.
+    bool checkDataOnlyAcc(int accountId, const QString &windowName);
+    // The account's authenticated link or null (with the reason shown when asked).
+    TradeConnItem *getAccConnection(int accountId, bool showMessages, const QString &windowName);
+    void calcAccOpenPL(int accountId);
+    void requestAccPositions(int accountId);
+    void requestSessionTrades(int accountId, int instrument, const SymbolInfoItem *symbol,
+                              QList<DealItem> *out);
+    void fillSlaveAccounts();
+    int orderIndex(qint64 orderId) const;
+    int positionIndex(int accountId, int instrument) const;
+    // Live trades stay subscribed while an order or a non-flat position needs them.
+    void unsubscribeIfUnused(int instrument);
+
+    // ---- order words (tntradingcore.cpp) ----
+    static QString SideToStr(int side);
+    static QString PosSideToStr(int size);
+    static QString OrderTypeToStr(int type);
+    static QString TifToStr(int tif);
+    static QString bracketValueText(int value, int unit, const SymbolInfoItem *symbol);
+    static QString bracketText(const OrderParam &p, const SymbolInfoItem *symbol);
+    Q_INVOKABLE QString getRealOrderSize(int vol, double pSizeCoeff) const;
+    static QString getRealOrderSizeAbs(int size, double coeff);
+    static QString getRealOrderSizeBySymbol(int size, const SymbolInfoItem *symbol);
+    static int OrderTypeByPrice(int side, double price, double reference);
+    int orderTypeForMove(int side, int currentType, int instrument, bool &output,
+                         const QString &comment, double newPrice, double tickSize) const;
+    qint64 getQueueSize(int instrument, int side, double price, double tickSize) const;
+    void addSizeHist(int size);
+    Q_INVOKABLE QString getBracketRatio() const;
+    // Appends the action's line to the order log; a failure warns once, trading goes on.
+    void writeOrderLog(const QString &text);
+
+    // ---- order actions (tntradingactions.cpp) ----
+    Q_INVOKABLE void tradeOutAll(QObject *page, int acc_id, const QString &acc_name, bool confirm);
+    void tradeOut(QObject *page, int account, int instrument, const SymbolInfoItem *symbol,
+                  const QString &accountName, const QString &instrumentName, bool confirm);
+    void cancelAll(QObject *page, int account, int instrument, const SymbolInfoItem *symbol,
+                   const QString &accountName, const QString &instrumentName, bool confirm);
+    Q_INVOKABLE void cancelOrder(QObject *page, int acc_id, qint64 order_id, bool confirm);
+    Q_INVOKABLE void moveOrder(QObject *page, int acc_id, qint64 order_id, double pNewPrice,
+                               bool confirm, bool isAlert);
+    void sendOrder(QObject *page, const OrderTicket &order, const SymbolInfoItem *symbol,
+                   const QString &accountName, bool confirm);
+    Q_INVOKABLE void questionDialogRes(bool pRes, int pReqId);
+    void doTradeOutAll(const TradeAction &action);
+    void doTradeOut(const TradeAction &action);
+    void doCancelAll(const TradeAction &action);
+    void doCancelOrder(const TradeAction &action);
+    void doMoveOrder(const TradeAction &action);
+    void doSendOrder(const TradeAction &action);
+    void askConfirmation(QObject *window, int requestId, const QString &title,
+                         const QString &question);
+    static void addBracketBlock(TnMessage &message, const OrderParam &p);
+
+    // ---- copy trading (tntradingcopy.cpp) ----
+    QSet<int> getSlaveAccounts(int instrumentFilter, int masterAccount) const;
+    bool checkSlaveOrders(const TradeAction &action, QList<qint64> &copies);
+    void mirrorToSlaveOrders(const TradeAction &action, const QList<qint64> &copies);
+    // Refills copyPairs from the backend's rows; emits sig_MasterSlave.
+    void setCopyPairs(const QJsonArray &rows);
+
+    // ---- gateway messages (tntradingmessages.cpp) ----
+    void MsgCmdResponseProc(TnMessage *message);
+    void MsgOrderInfoProc(TnMessage *message, int linkId);
+    void MszEdoruInfoProc(TnMessage *message, int linkId);
+    void MsgAccPosProc(TnMessage *message, int linkId);
+    void MsgAccStateProc(TnMessage *message);
+    static void readBracketBlock(const TnMessage &message, OrderParam &p);
+
+    // ---- brackets and breakeven (tntradingbrackets.cpp) ----
+    void addBrackets(QObject *page, int account, int instrument, const QString &accountName,
+                     const SymbolInfoItem *symbol, const OrderParam &brackets);
+    void moveStopToBreakeven(QObject *page, int account, int instrument, int ticks);
+
+    TradingHooks hooks;
+    // The application settings ("CalcOpenPL") and the alert settings ("NewTradeBeep" and
+    // the trade sounds); either may be null.
+    const TnBaseProp *appSettings = nullptr;
+    const TnBaseProp *soundSettings = nullptr;
+    TradeStream *stream = nullptr;
+    // Cleared when no audio device can be found: no trade sound is asked for.
+    bool soundAvailable = true;
+    // Order log file; empty: the application data folder's "order_log.txt".
+    QString orderLogPath;
 
     QList<TradeServer> servers;
+    QList<TradePosItem> positions;
+    QList<TradeOrderItem> orders;
+    QList<DealItem> deals;
+    // Link id of each deal, parallel to deals.
+    QList<int> dealLinks;
+    AccPosModel posModel;
+    TnIdNameModel sizeHist;
+    BracketTemplate bracketTemplates;
+    QList<CopyTradingPair> copyPairs;
+    QList<TradeAction> actions;
+    QList<TradeRequest> requests;
+    // Sent brackets, kept only to show a refusal; dropped after the request timeout.
+    QList<TradeRequest> bracketRequests;
+    QList<SessionTradesMark> sessionMarks;
+    QList<SlaveOrderQuery> slaveQueries;
+    QHash<int, AccountMoney> accountMoney;
     QList<TradeConnItem *> links;
     int sendCounter = 0;
     QByteArray pingText;
+    const QString streamUser = QStringLiteral("TnTrading");
+    TnIdNameModel slaveAccounts;
+    OrderParamSave bracketRatioParams;
     QDateTime lastMassActionTime;
     QDateTime lastOrderTime;
     int minuteOrderCount = 0;
 
 signals:
     void sig_Connected(int id);
+    void updateAccPos(int acc_id, int ticker_id, TnTrading::UpdateKind kind);
+    void updateOrder(qint64 order_id, int acc_id, int ticker_id, TnTrading::UpdateKind kind,
+                     int otype);
+    void updateAccState(int acc_id);
+    void newDeal(int is_new, const DealItem &deal);
+    void sig_MasterSlave();
     void sig_LoginRefused(int id);
-    // A routed gateway message (order result, order, deal, position, account state) for
-    // its handler; valid only during the emission.
+    // Every routed gateway message before its handler; valid only during the emission.
     void sig_GatewayMessage(TnMessage *message, int linkId);
-    // For the info dialog of the window (caption, text, auto-close seconds; 0: none).
+    // For the info dialog of a QML window (caption, text, auto-close seconds; 0: none).
     void sig_InfoDialog(QObject *window, const QString &caption, const QString &text,
                         int autoClose);
+    // A trade sound to play on the hub's media player (it stops what plays first).
+    void sig_PlaySound(const QUrl &url);
 
 public slots:
     void on_Connected(int id);
+    void on_NewTrade(const TradeInfo &trade);
+    void on_SymbolInfoUpdated(int pSymbolId);
+    void slot_UserDataRep(int reqId, const QString &data, int msgType, int resCode);
 
 private:
+    void showInfo(const QString &windowName, const QString &caption, const QString &text,
+                  int autoClose = 0);
+    QDateTime exchangeNow(const SymbolInfoItem *symbol) const;
+    bool massActionGap();
+    // Sends; a failed send is shown and leaves no record. The request goes to `into`
+    // (default: requests).
+    bool sendAndRecord(TradeConnItem *link, TnMessage &message, const TradeAction &action,
+                       int *sendId, int oldType = 0, QList<TradeRequest> *into = nullptr);
+    void copyNewOrder(const TradeRequest &request, const TradeOrderItem &master);
+    void repeatForSlaves(const TradeAction &action, int instrumentFilter,
+                         void (TnTrading::*op)(const TradeAction &));
+
     QString m_login;
     QString m_password;
     QSslConfiguration m_sslConfig;

@@ -8,9 +8,13 @@
 #include "tnutils.h"
 #include "tradeinfo.h"
 
+#include "tncache.h"
+#include "tnmessage.h"
+
 #include <QJsonArray>
 #include <QJsonValue>
 #include <QLoggingCategory>
+#include <QtConcurrent>
 
 #include <cmath>
 #include <limits>
@@ -469,4 +473,418 @@ QByteArray TodayChart::tick1secToJson(const Tick1secItem &rec)
     }
     out += '}';
     return out;
+}
+
+// ---- The keeper ----
+
+namespace {
+const QString kRequestTime = QStringLiteral("dd/MM/yyyy hh:mm:ss");
+constexpr qint64 kKeepSec = 1800;
+constexpr qint64 kPendingClearSec = 20;
+constexpr qint64 kGapDelaySec = 10;
+constexpr qint64 kMaxGapSec = 3599;
+
+QDateTime wholeSecond(const QDateTime &t)
+{
+    return QDateTime::fromSecsSinceEpoch(t.toSecsSinceEpoch(), Qt::UTC);
+}
+} // namespace
+
+TodayChart::TodayChart(TnData *hub)
+    : QObject(hub)
+    , hub(hub)
+{
+    qRegisterMetaType<TodayChartItem *>();
+    qRegisterMetaType<TradeInfo>();
+    lastPendingClear = hub ? hub->nowUtc() : QDateTime::currentDateTimeUtc();
+    connect(this, &TodayChart::sig_DataJob, this, &TodayChart::slot_DataJob);
+    if (hub) {
+        connect(hub, &TnData::sig_NewTradeData, this, &TodayChart::slot_NewTrade);
+        connect(hub, &TnData::sig_SystemResume, this, &TodayChart::slot_SystemResume);
+    }
+}
+
+TodayChart::~TodayChart()
+{
+    // A parse task still holds its record.
+    for (QFuture<void> &job : m_jobs)
+        job.waitForFinished();
+    qDeleteAll(m_droppedBusy);
+    qDeleteAll(items);
+    items.clear();
+}
+
+void TodayChart::RegChart(qint32 id, const QString &name, const SymbolInfoItem *symbol)
+{
+    if (!symbol || !symbol->isAllow || hub->todayDataMode(symbol) == 2)
+        return;
+    if (TodayChartItem *item = items.value(id, nullptr)) {
+        item->users.insert(name);
+        return;
+    }
+    auto *item = new TodayChartItem;
+    item->id = id;
+    item->symbol = symbol;
+    item->sessionEnd = hub->currentSessionEnd(symbol);
+    const QDateTime exchNow = hub->utcDateTime().addSecs(qint64(symbol->utcOffset) * 60);
+    item->sessionDay = TnData::sessionDay(exchNow, symbol).date();
+    for (qsizetype i = 0; i < pendinzEdorus.size(); ++i) {
+        if (pendinzEdorus.at(i).id == id) {
+            item->queue = pendinzEdorus.takeAt(i).trades;
+            break;
+        }
+    }
+    items.insert(id, item);
+    RequestChart(item);
+    item->users.insert(name);
+}
+
+void TodayChart::RequestChart(TodayChartItem *item)
+{
+    QString text;
+    QDateTime loadTime;
+    if (!hub->cache || !hub->cache->LoadTodayChart(item->id, item->sessionDay, loadTime, text)) {
+        sendDayRequest(item, QDateTime());
+        return;
+    }
+    item->loadTime = loadTime;
+    startParse(item, text, true);
+}
+
+QJsonObject TodayChart::requestBase(const TodayChartItem *item) const
+{
+    QJsonObject o;
+    o.insert(QStringLiteral("bid"), item->symbol ? item->symbol->id : 0);
+    o.insert(QStringLiteral("sid"), item->id);
+    o.insert(QStringLiteral("eid"), item->symbol ? item->symbol->idExch : 0);
+    return o;
+}
+
+void TodayChart::sendDayRequest(TodayChartItem *item, const QDateTime &from)
+{
+    QJsonObject o = requestBase(item);
+    if (from.isValid())
+        o.insert(QStringLiteral("df"), from.toString(kRequestTime));
+    TnMessage m;
+    m.setType(TnMessage::ocaTick1secReq);
+    m.addString(TnMessage::ocfText, QString::fromUtf8(TnUtils::ObjectToJson(o)));
+    item->reqId = hub->sendRequest(&m);
+}
+
+void TodayChart::startParse(TodayChartItem *item, const QString &text, bool isCache)
+{
+    item->busy = true;
+    for (qsizetype i = m_jobs.size() - 1; i >= 0; --i) {
+        if (m_jobs.at(i).isFinished())
+            m_jobs.removeAt(i);
+    }
+    m_jobs.append(QtConcurrent::run(&TodayChart::parseJob, this, item, text, isCache));
+}
+
+void TodayChart::parseJob(TodayChartItem *item, const QString &text, bool isCache)
+{
+    QJsonArray arr;
+    item->parseFailed = !TnUtils::JsonToArray(text.toUtf8(), &arr);
+    if (!item->parseFailed) {
+        const qsizetype base = item->data.size();
+        item->data.resize(base + arr.size());
+        qint64 prevOi = -1;
+        qint64 prevTv = -1;
+        for (qsizetype i = 0; i < arr.size(); ++i)
+            parseTradesJson(arr, int(i), item->data[base + i], prevOi, prevTv);
+    }
+    emit sig_DataJob(item, isCache);
+}
+
+TodayChartItem *TodayChart::itemByReqId(qint32 reqId) const
+{
+    if (reqId == 0)
+        return nullptr;
+    for (TodayChartItem *item : items) {
+        if (item->reqId == reqId)
+            return item;
+    }
+    return nullptr;
+}
+
+void TodayChart::ChartDataRep(const TnMessage &message)
+{
+    int reqId = 0;
+    int result = 0;
+    message.getInt(TnMessage::ocfReqId, reqId);
+    message.getInt(TnMessage::ocfResultCode, result);
+    TodayChartItem *item = itemByReqId(reqId);
+    if (!item)
+        return;
+    item->reqId = 0;
+    if (result != 1) {
+        qCWarning(lcToday) << "Today's chart of" << item->id << "refused, result" << result;
+        dropItem(item);
+        return;
+    }
+    QDateTime now;
+    qint64 nowTradeId = 0;
+    message.getDateTimeMs(TnMessage::ocfNowDate, now);
+    message.getInt64(TnMessage::ocfNowTradeId, nowTradeId);
+    item->lastTradeTime = now;
+    item->lastTradeId = nowTradeId;
+    QString text;
+    message.getString(TnMessage::ocfText, text);
+    startParse(item, text, false);
+}
+
+void TodayChart::slot_DataJob(TodayChartItem *item, bool isCache)
+{
+    if (item->dropped) {
+        m_droppedBusy.remove(item);
+        delete item;
+        return;
+    }
+    item->busy = false;
+    if (isCache) {
+        if (item->parseFailed) {
+            // An unreadable cached day: the whole day is asked for instead of its tail.
+            qCWarning(lcToday) << "Unreadable cached day of" << item->id;
+            item->data.clear();
+            sendDayRequest(item, QDateTime());
+        } else {
+            sendDayRequest(item, item->loadTime);
+        }
+        return;
+    }
+    if (item->parseFailed)
+        // The day stays as it was; a good cached day is not replaced by a partial one.
+        qCWarning(lcToday) << "Unreadable today's chart payload of" << item->id;
+    else
+        SaveCache(item);
+
+    if (!item->queue.isEmpty() && !item->data.isEmpty()) {
+        const TradeInfo &q0 = item->queue.first();
+        bool noGap = item->lastTradeId >= q0.refTradeId && !(item->lastTradeTime < q0.time);
+        if (!noGap)
+            noGap = item->lastTradeId == q0.refTradeId
+                    || item->lastTradeTime.secsTo(q0.time) > kMaxGapSec;
+        if (!noGap) {
+            GapRequest gap;
+            gap.due = hub->nowUtc().addSecs(
+                    qMin(kGapDelaySec, item->lastTradeTime.secsTo(q0.time)));
+            gap.id = item->id;
+            gap.from = item->lastTradeTime;
+            gap.to = q0.time;
+            gap.fromTradeId = item->lastTradeId;
+            gap.toTradeId = q0.tradeId;
+            gapRequests.append(gap);
+            return;
+        }
+    }
+    applyQueue(item);
+}
+
+void TodayChart::applyQueue(TodayChartItem *item)
+{
+    for (const TradeInfo &trade : std::as_const(item->queue)) {
+        if (trade.tradeId > item->lastTradeId || trade.time > item->lastTradeTime)
+            AddTrade(item, trade);
+    }
+    item->queue.clear();
+    item->queue.squeeze();
+    item->ready = true;
+    emit hub->sig_TodayChartReady(item->id);
+}
+
+void TodayChart::ProcReqQueue()
+{
+    const QDateTime now = hub->nowUtc();
+    for (qsizetype i = gapRequests.size() - 1; i >= 0; --i) {
+        const GapRequest gap = gapRequests.at(i);
+        if (now < gap.due)
+            continue;
+        gapRequests.removeAt(i);
+        TodayChartItem *item = items.value(gap.id, nullptr);
+        if (!item)
+            continue;
+        QJsonObject o = requestBase(item);
+        o.insert(QStringLiteral("df"), gap.from.toString(kRequestTime));
+        o.insert(QStringLiteral("dt"), gap.to.toString(kRequestTime));
+        o.insert(QStringLiteral("tf"), gap.fromTradeId);
+        o.insert(QStringLiteral("tt"), gap.toTradeId);
+        TnMessage m;
+        m.setType(TnMessage::ocaTradesReq);
+        m.addString(TnMessage::ocfText, QString::fromUtf8(TnUtils::ObjectToJson(o)));
+        item->gapTo = gap.to;
+        item->gapToTradeId = gap.toTradeId;
+        item->reqId = hub->sendRequest(&m);
+    }
+}
+
+void TodayChart::TradesRep(const TnMessage &message)
+{
+    int reqId = 0;
+    int result = 0;
+    message.getInt(TnMessage::ocfReqId, reqId);
+    message.getInt(TnMessage::ocfResultCode, result);
+    TodayChartItem *item = itemByReqId(reqId);
+    if (!item)
+        return;
+    item->reqId = 0;
+    if (result != 1) {
+        qCWarning(lcToday) << "Gap fill of" << item->id << "refused, result" << result;
+        dropItem(item);
+        return;
+    }
+    QString text;
+    message.getString(TnMessage::ocfText, text);
+    QJsonArray arr;
+    if (TnUtils::JsonToArray(text.toUtf8(), &arr)) {
+        QDateTime last;
+        for (const QJsonValue &v : std::as_const(arr)) {
+            TradeInfo trade;
+            parseTradeListJson(v.toObject(), item->id, trade);
+            AddTrade(item, trade);
+            if (!last.isValid() || last < trade.time)
+                last = trade.time;
+        }
+        // The fill runs up to and including the first queued trade: the queue must not
+        // add it again.
+        if (last.isValid()) {
+            if (item->lastTradeTime < last)
+                item->lastTradeTime = last;
+            if (!(last < item->gapTo) && item->lastTradeId < item->gapToTradeId)
+                item->lastTradeId = item->gapToTradeId;
+        }
+    } else {
+        qCWarning(lcToday) << "Unreadable gap fill of" << item->id;
+    }
+    applyQueue(item);
+}
+
+void TodayChart::AddTrade(TodayChartItem *item, const TradeInfo &trade)
+{
+    if (item->sessionEnd.isValid() && item->sessionEnd < trade.time) {
+        item->sessionEnd = hub->currentSessionEnd(item->symbol);
+        item->data.clear();
+        item->data.squeeze();
+        emit hub->sig_NewSession(item->id, false);
+    }
+    const QDateTime t = wholeSecond(trade.time);
+    const double p = roundToTick(trade.price, item->symbol ? item->symbol->md : 0);
+
+    QList<Tick1secItem> &data = item->data;
+    if (data.isEmpty() || !priceEqual(data.constLast().price, p)
+        || data.constLast().hidden != trade.hidden || data.constLast().time != t) {
+        Tick1secItem rec;
+        rec.time = t;
+        rec.preciseTime = trade.time;
+        rec.price = p;
+        rec.bid = trade.bid;
+        rec.ask = trade.ask;
+        rec.hidden = trade.hidden;
+        rec.openInterest = trade.openInterest;
+        rec.tickCount = 1;
+        rec.totalVolume = -1;
+        if (!data.isEmpty()) {
+            Tick1secItem &prev = data.last();
+            if (trade.openInterest >= 0 && prev.openInterest >= 0)
+                prev.oiChange = trade.openInterest - prev.openInterest;
+            if (trade.totalVolume >= 0 && prev.totalVolume >= 0)
+                rec.totalVolume = prev.totalVolume;
+        }
+        data.append(rec);
+    }
+    Tick1secItem &r = data.last();
+    r.volume += trade.volume;
+    if (trade.volume > qAbs(r.maxTrade))
+        r.maxTrade = trade.volume * trade.aggressorSide;
+    r.trades += 1;
+    r.deltaTick += trade.volume * trade.tickSide;
+    r.deltaAggr += trade.volume * trade.aggressorSide;
+    if (r.openInterest >= 0 && trade.openInterest >= 0)
+        r.oiChange = trade.openInterest - r.openInterest;
+    if (r.totalVolume >= 0 && trade.totalVolume >= 0
+        && trade.volume < trade.totalVolume - r.totalVolume)
+        r.hiddenVolume += trade.totalVolume - (r.totalVolume + trade.volume);
+    r.totalVolume = trade.totalVolume;
+    if (r.hidden)
+        r.hiddenVolume = r.volume;
+}
+
+void TodayChart::slot_NewTrade(const TradeInfo &trade)
+{
+    if (TodayChartItem *item = items.value(trade.id, nullptr)) {
+        if (item->ready)
+            AddTrade(item, trade);
+        else
+            item->queue.append(trade);
+        return;
+    }
+    for (PendinzEdorus &p : pendinzEdorus) {
+        if (p.id == trade.id) {
+            p.trades.append(trade);
+            return;
+        }
+    }
+    pendinzEdorus.append({trade.id, {trade}});
+}
+
+void TodayChart::SaveCache(TodayChartItem *item)
+{
+    if (item->data.isEmpty() || !hub->cache)
+        return;
+    // The last second may still grow: it is left for the next load's tail.
+    const QDateTime last = item->data.constLast().time;
+    QByteArray text = "[";
+    int n = 0;
+    for (const Tick1secItem &rec : std::as_const(item->data)) {
+        if (!(rec.time < last))
+            break;
+        if (n++)
+            text += ',';
+        text += tick1secToJson(rec);
+    }
+    text += ']';
+    if (n > 0)
+        hub->cache->SaveTodayChart(item->id, item->sessionDay, last, QString::fromUtf8(text));
+}
+
+void TodayChart::UnRegChart(qint32 id, const QString &name, bool remove)
+{
+    TodayChartItem *item = items.value(id, nullptr);
+    if (!item)
+        return;
+    item->users.remove(name);
+    if (remove)
+        dropItem(item);
+    else if (item->users.isEmpty())
+        item->keepUntil = hub->nowUtc().addSecs(kKeepSec);
+}
+
+void TodayChart::dropItem(TodayChartItem *item)
+{
+    items.remove(item->id);
+    hub->cancelRequest(item->reqId);
+    item->reqId = 0;
+    if (item->busy) {
+        item->dropped = true;
+        m_droppedBusy.insert(item);
+    } else
+        delete item;
+}
+
+void TodayChart::ClearUnused()
+{
+    const QDateTime now = hub->nowUtc();
+    const QList<TodayChartItem *> all = items.values();
+    for (TodayChartItem *item : all) {
+        if (item->users.isEmpty() && item->keepUntil.isValid() && item->keepUntil < now)
+            dropItem(item);
+    }
+    if (lastPendingClear.secsTo(now) >= kPendingClearSec) {
+        pendinzEdorus.clear();
+        lastPendingClear = now;
+    }
+}
+
+void TodayChart::slot_SystemResume()
+{
+    pendinzEdorus.clear();
 }

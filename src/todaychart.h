@@ -1,11 +1,18 @@
 #ifndef TODAYCHART_H
 #define TODAYCHART_H
 
+#include "chart/tick1secitem.h"
+#include "tradeinfo.h"
+
 #include <QByteArray>
 #include <QDate>
 #include <QDateTime>
+#include <QFuture>
+#include <QHash>
 #include <QJsonObject>
+#include <QList>
 #include <QObject>
+#include <QSet>
 #include <QString>
 #include <QTime>
 
@@ -13,8 +20,8 @@ class ClusterChart;
 class QJsonArray;
 class QJsonValue;
 class SymbolInfoItem;
-class Tick1secItem;
-struct TradeInfo;
+class TnData;
+class TnMessage;
 
 // One element of the replay catalogue.
 struct ReplayChunk
@@ -24,13 +31,74 @@ struct ReplayChunk
     qint32 group = 0;
 };
 
-// Today's chart keeper. This part holds the compact market-data parsers that every
-// history load shares; the keeper's registry arrives with the stream side.
+// Today's session of one instrument in one-second records.
+struct TodayChartItem
+{
+    qint32 id = 0;
+    const SymbolInfoItem *symbol = nullptr;
+    QSet<QString> users;
+    qint32 reqId = 0;
+    bool ready = false;
+    bool busy = false;
+    bool dropped = false;
+    // Set by the worker: the last payload it parsed was unreadable.
+    bool parseFailed = false;
+    QDate sessionDay;
+    QDateTime sessionEnd;
+    QDateTime keepUntil;
+    QDateTime loadTime;
+    QDateTime lastTradeTime;
+    qint64 lastTradeId = 0;
+    // End of the gap fill in flight: its to time and to trade id.
+    QDateTime gapTo;
+    qint64 gapToTradeId = 0;
+    QList<TradeInfo> queue;
+    QList<Tick1secItem> data;
+};
+
+// A gap-fill request waiting for its due time.
+struct GapRequest
+{
+    QDateTime due;
+    qint32 id = 0;
+    QDateTime from;
+    QDateTime to;
+    qint64 fromTradeId = 0;
+    qint64 toTradeId = 0;
+};
+
+// Live trades of an instrument that has no record yet.
+struct PendinzEdorus
+{
+    qint32 id = 0;
+    QList<TradeInfo> trades;
+};
+
+// Today's chart keeper: loads each followed instrument's session once (cache, then the
+// missing tail from the backend), fills a gap to the live stream and keeps the records
+// up to date with every live trade. It also holds the compact market-data parsers that
+// every history load shares.
 class TodayChart : public QObject
 {
     Q_OBJECT
 public:
-    using QObject::QObject;
+    explicit TodayChart(TnData *hub);
+    ~TodayChart() override;
+
+    void RegChart(qint32 id, const QString &name, const SymbolInfoItem *symbol);
+    void UnRegChart(qint32 id, const QString &name, bool remove);
+    void ChartDataRep(const TnMessage &message);
+    void TradesRep(const TnMessage &message);
+    void ProcReqQueue();
+    void ClearUnused();
+    void AddTrade(TodayChartItem *item, const TradeInfo &trade);
+    void SaveCache(TodayChartItem *item);
+
+    QHash<qint32, TodayChartItem *> items;
+    TnData *hub = nullptr;
+    QList<GapRequest> gapRequests;
+    QList<PendinzEdorus> pendinzEdorus;
+    QDateTime lastPendingClear;
 
     // Split coefficient for data of day; found is cleared (kind untouched) when none applies.
     static double getSplitCoeff(const QDate &day, const SymbolInfoItem *sym, bool &found,
@@ -61,6 +129,30 @@ public:
 
     // Session test of bar and session charts; the end's 59 s grace does not wrap.
     static bool inSession(const QTime &x, const QTime &start, const QTime &end);
+
+signals:
+    void sig_DataJob(TodayChartItem *pChart, bool isCache);
+
+public slots:
+    void slot_NewTrade(const TradeInfo &trade);
+    void slot_DataJob(TodayChartItem *pChart, bool isCache);
+    void slot_SystemResume();
+
+private:
+    void RequestChart(TodayChartItem *item);
+    void parseJob(TodayChartItem *item, const QString &text, bool isCache);
+    void startParse(TodayChartItem *item, const QString &text, bool isCache);
+    void sendDayRequest(TodayChartItem *item, const QDateTime &from);
+    void applyQueue(TodayChartItem *item);
+    void dropItem(TodayChartItem *item);
+    TodayChartItem *itemByReqId(qint32 reqId) const;
+    QJsonObject requestBase(const TodayChartItem *item) const;
+
+    QList<QFuture<void>> m_jobs;
+    // Dropped while a task held them; deleted when the task's completion arrives.
+    QSet<TodayChartItem *> m_droppedBusy;
 };
+
+Q_DECLARE_METATYPE(TodayChartItem *)
 
 #endif // TODAYCHART_H

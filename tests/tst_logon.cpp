@@ -1,7 +1,9 @@
 // The logon exchange against the loopback backend peer, with the real logon document:
 // the logon message's fields, success, refusals and the force-logon question, the
 // takeover, and the dispatcher's routing by type.
+#include "backendcatalog.h"
 #include "backendpeer.h"
+#include "peerlink.h"
 #include "probepeer.h"
 #include "tndata.h"
 #include "tnkeys.h"
@@ -15,6 +17,7 @@
 #include <QQmlApplicationEngine>
 #include <QQmlContext>
 #include <QQuickWindow>
+#include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QSettings>
 #include <QSslSocket>
@@ -56,6 +59,17 @@ QString decipher(const QString &value, const QString &authCode)
     return TnUtils::decryptStr(value, keys.logonKeyHead + authCode + keys.logonKeyTail);
 }
 
+// The start-up flags of the lists and groups that other parts of the hub load.
+void markOtherAreasReady(LogonProcState &st)
+{
+    st.sourcesReady = st.exchConnReady = st.accountsReady = true;
+    st.selfParamSeqReady = st.groupParamsReady = true;
+    st.globalPropLoaded = st.globalHotkeyLoaded = st.alertPropLoaded = st.domPropLoaded = true;
+    st.customColorPropLoaded = st.chartHotkeyLoaded = st.tradingDomHotkeyLoaded = true;
+    st.globalLimitTemplateLoaded = st.globalLimitLoaded = st.propSaverLoaded = true;
+    st.userDrawsLoaded = st.userLinesLoaded = true;
+}
+
 } // namespace
 
 class tst_Logon : public QObject
@@ -68,7 +82,10 @@ private slots:
     void cleanup();
 
     void logonMessageCarriesEveryField();
-    void successReleasesQueuedRequests();
+    void gatesInAnyOrderOpenTheMainWindowOnce_data();
+    void gatesInAnyOrderOpenTheMainWindowOnce();
+    void refusalAfterReconnectShowsOnTheMainWindow();
+    void timeReplyWithoutTimeKeepsTheOffset();
     void refusalShowsItsText_data();
     void refusalShowsItsText();
     void forceLogonQuestionRound_data();
@@ -120,6 +137,9 @@ void tst_Logon::init()
     engine = std::make_unique<QQmlApplicationEngine>();
     hub = std::make_unique<TnData>(nullptr, engine.get(), false);
     hub->checkTimer.stop();
+    // The account models until the hub's constructor makes them.
+    if (!hub->exchConnModel)
+        hub->initAccounts();
     hub->clock = [this] { return fakeNow; };
     engine->rootContext()->setContextProperty(QStringLiteral("tndata"), hub.get());
     QTRY_VERIFY(!hub->isProbeRunning());
@@ -223,32 +243,127 @@ void tst_Logon::logonMessageCarriesEveryField()
     QTRY_COMPARE(hub->sessionId, QStringLiteral("PEER-SESSION-2"));
 }
 
-void tst_Logon::successReleasesQueuedRequests()
+void tst_Logon::gatesInAnyOrderOpenTheMainWindowOnce_data()
 {
-    // Before the logon: a tracked request and a kept message wait.
-    TnMessage request;
-    request.setType(TnMessage::ocaMarketWatchRep);
-    request.addInt(TnMessage::ocfReqId, 7);
-    QVERIFY(!hub->SocketSendData(nullptr, request, true, true));
-    TnMessage kept;
-    kept.setType(TnMessage::ocaSaveAlertSendProp);
-    QVERIFY(!hub->SocketSendData(nullptr, kept, true, false));
+    QTest::addColumn<quint32>("seed");
+    for (quint32 seed : {1u, 2u, 3u, 17u, 4242u})
+        QTest::newRow(qPrintable(QStringLiteral("seed %1").arg(seed))) << seed;
+}
 
+void tst_Logon::gatesInAnyOrderOpenTheMainWindowOnce()
+{
+    QFETCH(quint32, seed);
+    CatalogOptions options;
+    options.checkLogin = false;
+    options.pushAfterLogon = false;
+    installCatalog(*peer, options);
+    // The list arrives below, in its turn.
+    peer->setResponder(TnMessage::ocaTickerListReq, [](PeerLink *, const TnMessage &) {
+        return true;
+    });
     QVERIFY(connectToPeer());
     QTRY_VERIFY(hub->isAuth);
-    QTRY_COMPARE(peer->countOfType(TnMessage::ocaMarketWatchRep), 1);
-    QTRY_COMPARE(peer->countOfType(TnMessage::ocaSaveAlertSendProp), 1);
-    QList<int> types;
-    for (const BackendPeer::Received &r : peer->received()) {
-        if (r.type != TnMessage::oraPing)
-            types.append(r.type);
+    QSignalSpy completed(hub.get(), &TnData::sig_LogonCompleted);
+
+    // Every gate: the lists of this part as messages, the others' flags set directly.
+    QList<std::function<void()>> gates;
+    const QList<peercatalog::ListMessage> lists = peercatalog::afterLogon(options);
+    for (const peercatalog::ListMessage &m : lists) {
+        if (m.type == TnMessage::ocaUserInfo || m.type == TnMessage::ocaFullExchList
+            || m.type == TnMessage::ocaUserMarket || m.type == TnMessage::ocaUserInstr
+            || m.type == TnMessage::ocaSubMarketList)
+            gates.append([this, m] { hub->dispatchMessage(*peercatalog::message(m.type, m.json)); });
     }
-    QCOMPARE(types, (QList<int>{TnMessage::ocaLogon, TnMessage::ocaSaveAlertSendProp,
-                                TnMessage::ocaMarketWatchRep}));
-    QCOMPARE(peer->requestIds(), QList<int>{7});
-    // The peer's reply settled it.
-    QTRY_VERIFY(hub->pendingRequests.isEmpty());
-    QVERIFY(hub->unsentMessages.isEmpty());
+    gates.append([this] {
+        hub->userInfo.instrSeqSys = 7;
+        hub->dispatchMessage(*peercatalog::tickerList());
+    });
+    LogonProcState &st = hub->logonProcState;
+    gates.append([&] { st.sourcesReady = true; hub->startAfterLogon(); });
+    gates.append([&] { st.exchConnReady = true; hub->startAfterLogon(); });
+    gates.append([&] { st.accountsReady = true; hub->startAfterLogon(); });
+    gates.append([&] { st.selfParamSeqReady = true; hub->startAfterLogon(); });
+    gates.append([&] { st.groupParamsReady = true; hub->startAfterLogon(); });
+    gates.append([&] {
+        st.globalPropLoaded = st.globalHotkeyLoaded = st.alertPropLoaded = true;
+        st.domPropLoaded = st.customColorPropLoaded = st.chartHotkeyLoaded = true;
+        st.tradingDomHotkeyLoaded = st.globalLimitTemplateLoaded = st.globalLimitLoaded = true;
+        st.propSaverLoaded = st.userDrawsLoaded = st.userLinesLoaded = true;
+        hub->startAfterLogon();
+    });
+    QRandomGenerator rnd(seed);
+    for (int i = int(gates.size()) - 1; i > 0; --i)
+        gates.swapItemsAt(i, int(rnd.bounded(i + 1)));
+
+    for (int i = 0; i < gates.size(); ++i) {
+        gates.at(i)();
+        if (i + 1 < gates.size()) {
+            QVERIFY2(!hub->rootWin(QStringLiteral("MainWin")), qPrintable(QString::number(i)));
+            QVERIFY(!st.completed);
+        }
+    }
+    QCOMPARE(completed.count(), 1);
+    QVERIFY(st.completed && st.wasCompleted);
+    QVERIFY(hub->rootWin(QStringLiteral("MainWin")));
+    QTRY_VERIFY(!hub->rootWin(QStringLiteral("TnLogon")));
+    QVERIFY(logContains(QStringLiteral("Logon complete")));
+
+    // Lists that come again change the data, not the windows.
+    for (const peercatalog::ListMessage &m : lists)
+        hub->dispatchMessage(*peercatalog::message(m.type, m.json));
+    QCOMPARE(completed.count(), 1);
+    QTRY_COMPARE(engine->rootObjects().size(), 1);
+    QCOMPARE(engine->rootObjects().first()->objectName(), QStringLiteral("MainWin"));
+}
+
+void tst_Logon::refusalAfterReconnectShowsOnTheMainWindow()
+{
+    CatalogOptions options;
+    options.checkLogin = false;
+    installCatalog(*peer, options);
+    connect(hub.get(), &TnData::sig_BackendMessage, hub.get(), [this](const TnMessage &m) {
+        if (m.type() == TnMessage::ocaLogonRep && hub->isAuth) {
+            markOtherAreasReady(hub->logonProcState);
+            hub->startAfterLogon();
+        }
+    });
+    QVERIFY(connectToPeer());
+    QTRY_VERIFY_WITH_TIMEOUT(hub->rootWin(QStringLiteral("MainWin")), 10000);
+    QTRY_VERIFY(!logonWin());
+
+    // The link drops; the next logon is refused.
+    peer->logonCodes = {-2};
+    peer->dropAll();
+    QTRY_VERIFY(!hub->isAuth);
+    QVERIFY(connectToPeer());
+    QQuickWindow *main = hub->rootWin(QStringLiteral("MainWin"));
+    QTRY_VERIFY(!main->findChildren<QQuickWindow *>(QStringLiteral("InfoDialog")).isEmpty());
+    QQuickWindow *info = main->findChildren<QQuickWindow *>(QStringLiteral("InfoDialog")).last();
+    QCOMPARE(info->property("msgText").toString(), QStringLiteral("User is disabled"));
+    QCOMPARE(info->property("captionText").toString(), QStringLiteral("FATAL"));
+    QVERIFY(!info->property("closeApp").toBool());
+    QVERIFY(info->isVisible());
+    // Still the one main window.
+    QTRY_COMPARE(engine->rootObjects().size(), 1);
+    QCOMPARE(engine->rootObjects().first(), main);
+}
+
+void tst_Logon::timeReplyWithoutTimeKeepsTheOffset()
+{
+    QVERIFY(connectToPeer());
+    QTRY_VERIFY(hub->isAuth);
+    TnMessage time;
+    time.setType(TnMessage::ocaTimeRep);
+    time.addDateTimeMs(TnMessage::ocfDateTime, fakeNow.addSecs(-60));
+    QVERIFY(peer->lastLink()->send(time));
+    QTRY_VERIFY(hub->serverTimeOffsetMs > 50 * 1000);
+    const qint64 offset = hub->serverTimeOffsetMs;
+
+    TnMessage empty;
+    empty.setType(TnMessage::ocaTimeRep);
+    QVERIFY(peer->lastLink()->send(empty));
+    QTRY_VERIFY(logContains(QStringLiteral("Time reply without a time")));
+    QCOMPARE(hub->serverTimeOffsetMs, offset);
 }
 
 void tst_Logon::refusalShowsItsText_data()

@@ -1,3 +1,4 @@
+#include "accountitem.h"
 #include "gatewaypeer.h"
 #include "testca.h"
 #include "tnkeys.h"
@@ -419,12 +420,24 @@ void tst_TradeConn::orderRate()
 void tst_TradeConn::dataOnlyAccountRefused()
 {
     QObject window;
+    AccountItem trading, dataOnly;
+    trading.id = 5;
+    dataOnly.id = 6;
+    dataOnly.idType = 38;
+    engine->hooks.account = [&](int id) -> AccountItem * {
+        return id == 5 ? &trading : id == 6 ? &dataOnly : nullptr;
+    };
+    engine->hooks.window = [&](const QString &name) -> QObject * {
+        return name == QLatin1String("chart1") ? &window : nullptr;
+    };
     QSignalSpy info(engine.get(), &TnTrading::sig_InfoDialog);
-    QVERIFY(!engine->checkDataOnlyAcc(0, &window));
-    QVERIFY(engine->checkDataOnlyAcc(38, nullptr));
+    QVERIFY(!engine->checkDataOnlyAcc(5, QStringLiteral("chart1")));
+    QVERIFY(!engine->checkDataOnlyAcc(99, QStringLiteral("chart1")));
+    QVERIFY(engine->checkDataOnlyAcc(6, QString()));
     QCOMPARE(info.count(), 0);
-    QVERIFY(engine->checkDataOnlyAcc(38, &window));
+    QVERIFY(engine->checkDataOnlyAcc(6, QStringLiteral("chart1")));
     QCOMPARE(info.count(), 1);
+    QCOMPARE(info.first().at(0).value<QObject *>(), &window);
     QCOMPARE(info.first().at(1).toString(), QStringLiteral("WARNING"));
     QCOMPARE(info.first().at(2).toString(),
              QStringLiteral("Trading is not available. Market data account only."));

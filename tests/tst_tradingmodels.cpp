@@ -1,12 +1,16 @@
 #include "accountlistmodel.h"
 #include "accposmodel.h"
 #include "brackettemplate.h"
+#include "contrspecmodel.h"
 #include "dealmodel.h"
+#include "exchconnmodel.h"
 #include "masterslavemodel.h"
 #include "orderparamsave.h"
 #include "ordermodel.h"
 #include "pricelevellist.h"
 #include "symbolinfoitem.h"
+#include "symboltreemodel.h"
+#include "tnpricelistmodel.h"
 
 #include <QAbstractItemModelTester>
 #include <QJsonArray>
@@ -697,6 +701,119 @@ private slots:
         want.unit = 3;
         want.cancel_out = 2;
         QVERIFY(p == want);
+    }
+    // ---- connections, contract specifications, price choices, symbol trees ----
+
+    void connectionRowsKeepSecretsInCpp()
+    {
+        ExchConnModel model;
+        QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        QSignalSpy count(&model, &ExchConnModel::rowCountChanged);
+        ExchConnItem withSecrets;
+        withSecrets.id = 11;
+        withSecrets.login = QStringLiteral("trader1");
+        withSecrets.pwd = QStringLiteral("gate-pw-1");
+        withSecrets.key1 = QStringLiteral("api-key-1");
+        withSecrets.code = QStringLiteral("CQG");
+        withSecrets.ctype = QStringLiteral("LV");
+        withSecrets.active = 1;
+        withSecrets.state = 1;
+        ExchConnItem bare;
+        bare.id = 12;
+        bare.code = QStringLiteral("IB");
+        model.addRow(withSecrets);
+        model.addRow(bare);
+        QCOMPARE(count.count(), 2);
+
+        const auto roles = model.roleNames();
+        const QList<QByteArray> names{"id_role", "login_role", "pwd_role", "code_role",
+                                      "type_role", "active_role", "state_role", "key1_role"};
+        QCOMPARE(roles.size(), names.size());
+        for (int i = 0; i < names.size(); ++i)
+            QCOMPARE(roles.value(Qt::UserRole + 1 + i), names.at(i));
+
+        const QModelIndex first = model.index(0, 0);
+        QCOMPARE(model.data(first, ExchConnModel::IdRole).toInt(), 11);
+        QCOMPARE(model.data(first, ExchConnModel::LoginRole).toString(), QStringLiteral("trader1"));
+        QCOMPARE(model.data(first, ExchConnModel::TypeRole).toString(), QStringLiteral("LV"));
+        // No role hands out the password or the key, only whether one is set.
+        for (int role : roles.keys()) {
+            const QString text = model.data(first, role).toString();
+            QVERIFY(!text.contains(QLatin1String("gate-pw-1")));
+            QVERIFY(!text.contains(QLatin1String("api-key-1")));
+        }
+        QCOMPARE(model.data(first, ExchConnModel::PwdRole), QVariant(true));
+        QCOMPARE(model.data(first, ExchConnModel::Key1Role), QVariant(true));
+        QCOMPARE(model.data(model.index(1, 0), ExchConnModel::PwdRole), QVariant(false));
+        QCOMPARE(model.data(model.index(1, 0), ExchConnModel::Key1Role), QVariant(false));
+        QVERIFY(!model.data(first, Qt::UserRole + 20).isValid());
+
+        QVERIFY(model.isPwdEqual(11, QStringLiteral("gate-pw-1")));
+        QVERIFY(!model.isPwdEqual(11, QStringLiteral("gate-pw-2")));
+        QVERIFY(!model.isPwdEqual(99, QString()));
+        model.setPwd(11, QStringLiteral("gate-pw-2"));
+        QVERIFY(model.isPwdEqual(11, QStringLiteral("gate-pw-2")));
+
+        model.clear();
+        QCOMPARE(count.count(), 3);
+        QCOMPARE(model.rowCount(), 0);
+    }
+
+    void contractSpecAndPriceRows()
+    {
+        ContrSpecModel spec;
+        QAbstractItemModelTester t1(&spec, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        spec.setRows({{QStringLiteral("Tick size"), QStringLiteral("0.25")},
+                      {QStringLiteral("Currency"), QStringLiteral("USD")}});
+        QCOMPARE(spec.roleNames(), (QHash<int, QByteArray>{{Qt::UserRole + 1, "name_role"},
+                                                            {Qt::UserRole + 2, "value_role"}}));
+        QCOMPARE(viewText(spec, 1, Qt::UserRole + 1), QStringLiteral("Currency"));
+        QCOMPARE(viewText(spec, 0, Qt::UserRole + 2), QStringLiteral("0.25"));
+        QVERIFY(!spec.data(spec.index(2, 0), Qt::UserRole + 1).isValid());
+
+        TnPriceListModel prices;
+        QAbstractItemModelTester t2(&prices, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        QList<PriceListItem> rows;
+        for (int i = 0; i < 7; ++i)
+            rows.append({QStringLiteral("4500.%1").arg(i * 25), 4500 + i * 0.25});
+        prices.setRows(rows);
+        QCOMPARE(prices.data(prices.index(5, 0), Qt::UserRole + 2).toInt(), 5);
+        QCOMPARE(viewText(prices, 5, Qt::UserRole + 1), QStringLiteral("4500.125"));
+        QCOMPARE(prices.data(prices.index(5, 0), Qt::UserRole + 3).toDouble(), 4501.25);
+        QCOMPARE(prices.roleNames().size(), 2);
+        QVERIFY(!prices.data(prices.index(5, 0), Qt::UserRole + 4).isValid());
+        prices.clear();
+        QCOMPARE(prices.rowCount(), 0);
+    }
+
+    void symbolTree()
+    {
+        SymbolTreeModel tree;
+        QAbstractItemModelTester tester(&tree, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        tree.addSymbol(QStringLiteral("ESZ6"), QStringLiteral("CME"), 101, true, QStringLiteral("Indices"));
+        tree.addSymbol(QStringLiteral("NQZ6"), QStringLiteral("CME"), 102, false, QStringLiteral("Indices"));
+        tree.addSymbol(QStringLiteral("6EZ6"), QStringLiteral("CME"), 103, true);
+        tree.addSymbol(QStringLiteral("X"), QStringLiteral("cme"), 104, true);
+        tree.addSubGroup(QStringLiteral("NYMEX"), QStringLiteral("Energy"));
+
+        QCOMPARE(tree.rowCount(), 3);
+        QStandardItem *cme = tree.item(0);
+        QCOMPARE(cme->text(), QStringLiteral("CME"));
+        QCOMPARE(tree.item(1)->text(), QStringLiteral("cme"));
+        QCOMPARE(tree.item(2)->child(0)->text(), QStringLiteral("Energy"));
+        QCOMPARE(cme->rowCount(), 2);
+        QStandardItem *sub = cme->child(0);
+        QCOMPARE(sub->text(), QStringLiteral("Indices"));
+        QCOMPARE(sub->rowCount(), 2);
+        QCOMPARE(sub->data(SymbolTreeModel::AllowRole), QVariant(false));
+        QCOMPARE(sub->data(SymbolTreeModel::CountRole), QVariant(0));
+        QCOMPARE(sub->child(1)->data(SymbolTreeModel::IdRole).toInt(), 102);
+        QCOMPARE(sub->child(1)->data(SymbolTreeModel::AllowRole), QVariant(false));
+        QVERIFY(!sub->child(1)->data(SymbolTreeModel::CountRole).isValid());
+        QCOMPARE(cme->child(1)->text(), QStringLiteral("6EZ6"));
+        QCOMPARE(cme->child(1)->data(SymbolTreeModel::AllowRole), QVariant(true));
+        QCOMPARE(tree.roleNames().value(Qt::DisplayRole), QByteArray("display"));
+        QCOMPARE(tree.roleNames().size(), 4);
     }
 };
 

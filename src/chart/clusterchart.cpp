@@ -2,6 +2,7 @@
 
 #include "symbolinfoitem.h"
 #include "tndata.h"
+#include "tradeinfo.h"
 
 #include <QLocale>
 
@@ -17,7 +18,18 @@ constexpr qint32 kTfSession = 86460;
 constexpr qint32 kTfWeek = 604800;
 constexpr qint32 kCkSingleCluster = 1;
 constexpr qint32 kCkDoubleCluster = 2;
+constexpr qint32 kCctVol = 0;
+constexpr qint32 kCctDelta = 1;
+constexpr qint32 kCctDeltaPers = 2;
+constexpr qint32 kCctSell = 3;
+constexpr qint32 kCctBuy = 4;
+constexpr qint32 kCctTrades = 5;
+constexpr qint32 kCctMaxTick = 6;
+constexpr qint32 kCctTickNum = 7;
 constexpr qint32 kCctClassic = 8;
+constexpr qint32 kCkBar = 0;
+constexpr qint32 kCkLine = 4;
+constexpr qint32 kDtTickDirect = 1;
 
 template<typename T>
 void raise(T &m, T v)
@@ -55,6 +67,29 @@ void ClusterChart::initDefaults()
     chart2nd = 0;
     chartKind = 0;
     chartBarType = 0;
+    userSizeX = userSizeY = 0;
+    viewSizeX = viewSizeY = 0;
+    idAcc = idBaseSymbol = idSymbol = 0;
+    continuousContr = 1;
+    tickSize = 1;
+    idBaseSym2 = idSym2 = 0;
+    contContr2 = 1;
+    tick2Size = 1;
+    layoutDays = 0;
+    timeFrom = QTime(0, 0);
+    timeTo = QTime(23, 59);
+    isTodayFrom = isTodayTo = true;
+    withDoM = false;
+    tfBox1 = 60;
+    tfBox2 = 0;
+    tf2 = 0;
+    comboChart = comboMergePrice = false;
+    comboTf = kTfSession;
+    view_orders = view_trades = view_open_pos = view_slave_acc = true;
+    grid.setDefault();
+    vhist2.setDefault();
+    hhist.setDefault();
+    vwap.setDefault();
 }
 
 qint64 ClusterChart::count() const
@@ -80,15 +115,36 @@ void ClusterChart::reset()
 {
     ChartDataContainer::reset();
     bars.clear();
-    clearTicks();
+    bars.squeeze();
+    squeezeTicks();
     lineTicks.clear();
-    pendingTick = Tick1secItem();
-    lastLineTick = Tick1secItem();
-    chartHigh = chartLow = ClusterChartItem::NaN;
+    lineTicks.squeeze();
+    boxPeriods1.clear();
+    boxPeriods1.squeeze();
+    boxPeriods2.clear();
+    boxPeriods2.squeeze();
+    periodProfiles.clear();
+    periodProfiles.squeeze();
+    secondBars.clear();
+    secondBars.squeeze();
+    pendingTick.volume = 0;
+    lastLineTick.volume = 0;
+    hhist.resetData();
+    chartHigh = chartLow = secondHigh = secondLow = liveHigh = liveLow = ClusterChartItem::NaN;
+    vhistIntradayRow = false;
+    userLineMarks.clear();
     clusterMax.clear();
+    visibleClusterMax.clear();
     vertHistMax.clear();
+    visibleVertHistMax.clear();
+    visibleFirst = visibleLast = -1;
+    cellWidth = cellHeight = 0;
     sessionStartBar = -1;
+    comboLoadsPending = 0;
+    comboActive = false;
     labelFormat.clear();
+    tdUp = tdDown = 0;
+    tdValues.clear();
 }
 
 qint64 ClusterChart::firstValidIndex() const
@@ -152,6 +208,9 @@ qint64 ClusterChart::findOrAddBar(const QDateTime &time)
     if (bars.at(i).time == time)
         return i;
     bars.insert(i, bar);
+    // Second-symbol entries belong to bars by index: keep them with their bars.
+    if (i < secondBars.size())
+        secondBars.insert(i, SecondBar());
     return i;
 }
 
@@ -312,6 +371,8 @@ void ClusterChart::updateBarStats(qint64 i)
         for (double &ma : bar.movingAverages)
             ma = ClusterChartItem::NaN;
     }
+    if (chart2Active && i < secondBars.size())
+        updateChart2Delta(i);
 }
 
 void ClusterChart::clearTicks()
@@ -323,4 +384,407 @@ void ClusterChart::squeezeTicks()
 {
     ticks.clear();
     ticks.squeeze();
+}
+
+qint64 ClusterChart::findOrAddPeriodProfile(const QDateTime &start, qint64 barIndex)
+{
+    PeriodProfile p;
+    p.start = start;
+    p.firstBar = p.lastBar = barIndex;
+    if (periodProfiles.isEmpty() || periodProfiles.constLast().start < start) {
+        periodProfiles.append(p);
+        return periodProfiles.size() - 1;
+    }
+    if (periodProfiles.constLast().start == start)
+        return periodProfiles.size() - 1;
+    qint64 first = 0;
+    qint64 n = periodProfiles.size();
+    while (n > 0) {
+        const qint64 step = n / 2;
+        if (periodProfiles.at(first + step).start < start) {
+            first += step + 1;
+            n -= step + 1;
+        } else {
+            n = step;
+        }
+    }
+    if (periodProfiles.at(first).start == start)
+        return first;
+    periodProfiles.insert(first, p);
+    return first;
+}
+
+bool ClusterChart::isBuySellDoubleCluster() const
+{
+    auto side = [](qint32 t) { return t == kCctSell || t == kCctBuy; };
+    return chartKind == kCkDoubleCluster && clusterType1 != clusterType2 && side(clusterType1)
+            && side(clusterType2);
+}
+
+bool ClusterChart::clusterUsesDelta() const
+{
+    auto delta = [](qint32 t) { return t == kCctDelta || t == kCctDeltaPers; };
+    if (chartKind != kCkDoubleCluster)
+        return delta(clusterType1);
+    return isBuySellDoubleCluster() || delta(clusterType1) || delta(clusterType2);
+}
+
+void ClusterChart::updateComboFlag()
+{
+    comboActive = comboChart && chartType == kTimeFrame && timeFrame >= 60 && timeFrame <= 3600
+            && (chartKind == kCkBar || chartKind == kCkLine);
+}
+
+qint64 ClusterChart::clusterMaxValue(qint32 clusterType, const ClusterMax &m) const
+{
+    const bool tick = deltaType == kDtTickDirect;
+    switch (clusterType) {
+    case kCctVol:
+        return m.volume;
+    case kCctDelta:
+        return tick ? m.deltaTick : m.deltaAggr;
+    case kCctDeltaPers:
+        return 100;
+    case kCctSell:
+    case kCctBuy:
+        return tick ? m.buySellTick : m.buySellAggr;
+    case kCctTrades:
+        return m.trades;
+    case kCctMaxTick:
+        return m.maxTick;
+    case kCctTickNum:
+        return m.tickCount;
+    case kCctClassic:
+        return m.tpo;
+    default:
+        return 0;
+    }
+}
+
+void ClusterChart::updateChart2Delta(qint64 i)
+{
+    if (i < 0 || i >= bars.size() || i >= secondBars.size())
+        return;
+    ClusterChartItem &bar = bars[i];
+    const SecondBar &sb = secondBars.at(i);
+    if (std::isnan(bar.high) || std::isnan(sb.high) || std::isnan(refPrice)) {
+        if (i > 0)
+            bar.chart2Delta = bars.at(i - 1).chart2Delta;
+        return;
+    }
+    const double g = fromSecondScale((sb.high + sb.low) / 2);
+    const qint64 d = fuzzyRoundWide((g - (bar.high + bar.low) / 2) / priceStep);
+    bar.chart2Delta = qint32(qBound(qint64(INT_MIN), d, qint64(INT_MAX)));
+    raise(vertHistMax.chart2Delta, qint32(qMin<qint64>(qAbs(d), INT_MAX)));
+}
+
+namespace {
+template<typename Item>
+void raiseItemMaxima(const Item &it, VertHistMax &m)
+{
+    raise(m.volume, it.volume);
+    raise(m.volumeWithHidden, it.volume + it.hiddenVolume);
+    raise(m.deltaTick, qAbs(it.deltaTick));
+    raise(m.deltaAggr, qAbs(it.deltaAggr));
+    raise(m.trades, it.trades);
+    raise(m.maxTrade, qAbs(it.maxTrade));
+    if (it.openInterest >= 0) {
+        raise(m.oiChange, qAbs(it.oiChange));
+        raise(m.oiMax, it.openInterest);
+        if (it.openInterest < m.oiMin || m.oiMin == 0)
+            m.oiMin = it.openInterest;
+    }
+    raise(m.dayCumDeltaTick, qAbs(it.dayCumDeltaTick));
+    raise(m.dayCumDeltaAggr, qAbs(it.dayCumDeltaAggr));
+    raise(m.allCumDeltaTick, qAbs(it.allCumDeltaTick));
+    raise(m.allCumDeltaAggr, qAbs(it.allCumDeltaAggr));
+}
+
+template<typename Item>
+void cumulate(Item &it, const Item *prev, const SymbolInfoItem *sym)
+{
+    it.dayCumDeltaTick = it.allCumDeltaTick = it.deltaTick;
+    it.dayCumDeltaAggr = it.allCumDeltaAggr = it.deltaAggr;
+    if (!prev || !sym)
+        return;
+    it.allCumDeltaTick += prev->allCumDeltaTick;
+    it.allCumDeltaAggr += prev->allCumDeltaAggr;
+    if (TnData::sessionDay(it.time, sym) == TnData::sessionDay(prev->time, sym)) {
+        it.dayCumDeltaTick += prev->dayCumDeltaTick;
+        it.dayCumDeltaAggr += prev->dayCumDeltaAggr;
+    }
+}
+
+void raiseHighLow(double lo, double hi, double &chartLow, double &chartHigh)
+{
+    if (!std::isnan(lo) && (std::isnan(chartLow) || lo < chartLow))
+        chartLow = lo;
+    if (!std::isnan(hi) && (std::isnan(chartHigh) || hi > chartHigh))
+        chartHigh = hi;
+}
+} // namespace
+
+void ClusterChart::updateTickLabel(qint64 i)
+{
+    if (i < 0 || i >= ticks.size())
+        return;
+    Tick1secItem &t = ticks[i];
+    if (t.label.isEmpty())
+        t.label = t.time.toString(QStringLiteral("hh:mm:ss"));
+    raise(clusterMax.volume, t.volume);
+    raise(clusterMax.hiddenVolume, t.hiddenVolume);
+    raiseHighLow(t.price, t.price, chartLow, chartHigh);
+    cumulate(t, i > 0 ? &ticks.at(i - 1) : nullptr, instrument);
+    raiseItemMaxima(t, vertHistMax);
+}
+
+void ClusterChart::updateLineTickLabel(qint64 i)
+{
+    if (i < 0 || i >= lineTicks.size())
+        return;
+    LineTickItem &t = lineTicks[i];
+    if (t.label.isEmpty())
+        t.label = t.time.toString(QStringLiteral("hh:mm:ss"));
+    raise(clusterMax.volume, t.volume);
+    raise(clusterMax.hiddenVolume, t.hiddenVolume);
+    raiseHighLow(t.low, t.high, chartLow, chartHigh);
+    cumulate(t, i > 0 ? &lineTicks.at(i - 1) : nullptr, instrument);
+    raiseItemMaxima(t, vertHistMax);
+    raise(vertHistMax.tickCount, t.tickCount);
+    raise(vertHistMax.maxTick, qAbs(t.maxTick));
+}
+
+void ClusterChart::addSecondSymbolTrade(const TradeInfo &trade)
+{
+    Tick1secItem t;
+    t.time = QDateTime::fromSecsSinceEpoch(trade.time.toSecsSinceEpoch(), Qt::UTC);
+    t.price = trade.price;
+    t.volume = trade.volume;
+    t.deltaTick = trade.volume * trade.tickSide;
+    t.deltaAggr = trade.volume * trade.aggressorSide;
+    addSecondSymbolTick(t);
+}
+
+void ClusterChart::addSecondSymbolTick(const Tick1secItem &tick)
+{
+    const QDateTime t = tick.time.addSecs(qint64(chart2TimeShift) * 60);
+    const qint64 i = findOrAddBar(TnData::barBeginTime(t, timeFrame, instrument));
+    if (i < 0)
+        return;
+    updateBarLabel(i);
+    if (secondBars.size() <= i)
+        resizeSecondBars(secondBars, i + 1);
+    SecondBar &e = secondBars[i];
+    e.volume += tick.volume;
+    e.deltaTick += tick.deltaTick;
+    e.deltaAggr += tick.deltaAggr;
+    const double p = roundToTick(tick.price, priceStep2);
+    if (std::isnan(e.open))
+        e.open = p;
+    e.close = p;
+    if (std::isnan(e.high) || p > e.high)
+        e.high = p;
+    if (std::isnan(e.low) || p < e.low)
+        e.low = p;
+    e.haClose = (e.open + e.high + e.low + e.close) / 4;
+    if (i > 0 && !std::isnan(secondBars.at(i - 1).haOpen))
+        e.haOpen = (secondBars.at(i - 1).haOpen + secondBars.at(i - 1).haClose) / 2;
+    else
+        e.haOpen = e.open;
+    e.haHigh = qMax(e.haClose, qMax(e.haOpen, e.high));
+    e.haLow = qMin(e.low, qMin(e.haOpen, e.haClose));
+    const double lo = e.low;
+    const double hi = e.high;
+    updateChart2Delta(i);
+    raiseHighLow(lo, hi, secondLow, secondHigh);
+}
+
+void ClusterChart::resizeSecondBars(QList<SecondBar> &list, qint64 n)
+{
+    list.resize(qMax<qint64>(0, n));
+}
+
+void ClusterChart::alignSecondSymbol()
+{
+    if (secondBars.size() < bars.size())
+        resizeSecondBars(secondBars, bars.size());
+    double open1 = NaN;
+    double open2 = NaN;
+    for (qint64 i = 0; i < bars.size(); ++i) {
+        if (!std::isnan(bars.at(i).open))
+            open1 = bars.at(i).open;
+        if (!std::isnan(secondBars.at(i).open))
+            open2 = secondBars.at(i).open;
+        if (!std::isnan(open1) && !std::isnan(open2)) {
+            refPrice = open1;
+            refPrice2 = open2;
+            break;
+        }
+    }
+    if (!std::isnan(refPrice)) {
+        for (qint64 i = 0; i < bars.size(); ++i)
+            updateChart2Delta(i);
+    }
+}
+
+bool ClusterChart::vertHistValue(VertHistItem &row, const ChartDataItem *item,
+                                 const LineTickItem *lineTick, const ClusterChartItem *bar) const
+{
+    row.value = 0;
+    row.hiddenValue = 0;
+    const bool tick = deltaType == kDtTickDirect;
+    switch (row.hType) {
+    case VertHistTypes::VtVol:
+        row.value = item->volume;
+        if (hiddenTicks && !row.isLine)
+            row.hiddenValue = item->hiddenVolume;
+        break;
+    case VertHistTypes::VtDelta:
+        row.value = tick ? item->deltaTick : item->deltaAggr;
+        break;
+    case VertHistTypes::VtDeltaPers:
+        row.value = bar ? (tick ? bar->deltaPercentTick : bar->deltaPercentAggr) : 0;
+        break;
+    case VertHistTypes::VtTrades:
+        row.value = item->trades;
+        break;
+    case VertHistTypes::VtMaxTrade:
+        row.value = item->maxTrade;
+        break;
+    case VertHistTypes::VtMaxTick:
+        row.value = bar ? bar->maxTick : lineTick ? lineTick->maxTick : 0;
+        break;
+    case VertHistTypes::VtTickNum:
+        row.value = bar ? bar->tickCount : lineTick ? lineTick->tickCount : 0;
+        break;
+    case VertHistTypes::VtDayCumDelta:
+        row.value = tick ? item->dayCumDeltaTick : item->dayCumDeltaAggr;
+        break;
+    case VertHistTypes::VtAllCumDelta:
+        row.value = tick ? item->allCumDeltaTick : item->allCumDeltaAggr;
+        break;
+    case VertHistTypes::TnAvgVol:
+        row.value = bar ? bar->avgLevelVolume : 0;
+        break;
+    case VertHistTypes::TnWeisWave:
+        row.value = bar ? bar->weisDirection * bar->weisVolume : 0;
+        break;
+    case VertHistTypes::TnOIDelta:
+        if (item->openInterest == -1)
+            return false;
+        row.value = item->oiChange;
+        break;
+    case VertHistTypes::TnRevInitVol:
+        row.value = bar ? bar->reverseInitVolume : 0;
+        break;
+    case VertHistTypes::TnCash:
+        row.value = bar ? bar->cash : 0;
+        break;
+    case VertHistTypes::TnClusterSize:
+        row.value = bar ? bar->rangeTicks : 0;
+        break;
+    case VertHistTypes::TnChart2Delta:
+        row.value = bar ? bar->chart2Delta : 0;
+        break;
+    case VertHistTypes::TnRelativeVolume:
+        if (bar && bar->relativeVolume == -1)
+            return false;
+        row.value = bar ? bar->relativeVolume : 0;
+        break;
+    case VertHistTypes::VtMaxDelta:
+        if (bar) {
+            const qint64 pos = tick ? bar->maxPosDeltaTick : bar->maxPosDeltaAggr;
+            row.value = pos > 0 ? pos : -(tick ? bar->minNegDeltaTick : bar->minNegDeltaAggr);
+        }
+        break;
+    case VertHistTypes::VtMinDelta:
+        if (bar) {
+            const qint64 neg = tick ? bar->maxNegDeltaTick : bar->maxNegDeltaAggr;
+            row.value = neg > 0 ? -neg : (tick ? bar->minPosDeltaTick : bar->minPosDeltaAggr);
+        }
+        break;
+    case VertHistTypes::VtOI:
+        if (item->openInterest == -1)
+            return false;
+        row.value = item->openInterest;
+        break;
+    default:
+        break;
+    }
+    return true;
+}
+
+void ClusterChart::itemText(qint64 i, QList<ItemText> &out)
+{
+    if (i < 0 || i >= count() || !instrument)
+        return;
+    ChartDataItem *it = item(i);
+    const bool barChart = chartType != kTickChart;
+    const ClusterChartItem *bar = barChart ? &bars.at(i) : nullptr;
+    const LineTickItem *lineTick = !barChart && lineTime ? &lineTicks.at(i) : nullptr;
+    for (VertHistItem &row : vhist2.rows) {
+        if (!row.active || !vertHistValue(row, it, lineTick, bar))
+            continue;
+        ItemText t;
+        switch (row.hType) {
+        case VertHistTypes::VtDeltaPers:
+        case VertHistTypes::VtTrades:
+        case VertHistTypes::VtTickNum:
+        case VertHistTypes::TnCash:
+        case VertHistTypes::TnChart2Delta:
+            t.text = TnData::volumeToShortStrStatic(row.value);
+            break;
+        case VertHistTypes::VtOI:
+            t.text = TnData::intToStr(row.value);
+            break;
+        default:
+            t.text = TnData::volumeToStrStatic(row.value, instrument);
+            if (row.hType == VertHistTypes::VtVol && hiddenTicks && row.hiddenValue > 0)
+                t.text += QStringLiteral(" HT ")
+                        + TnData::volumeToStrStatic(row.hiddenValue, instrument);
+            break;
+        }
+        if (!row.twoColour) {
+            t.color = row.color;
+        } else {
+            qint64 sign = row.value;
+            if (row.hType == VertHistTypes::VtOI)
+                sign = i > 0 ? item(i - 1)->oiChange : 0;
+            t.color = sign >= 0 ? row.colorBuy : row.colorSell;
+        }
+        out.append(t);
+    }
+}
+
+void ClusterChart::priceText(double price, QList<ItemText> &out, QList<ItemText> &)
+{
+    const int level = hhist.findLevel(price);
+    if (level < 0)
+        return;
+    const HorzHistLevel &lv = hhist.levels.at(level);
+    for (int n = 0; n < hhist.rows.size() && n < HorzHistList::Slots; ++n) {
+        const HorzHistItem &row = hhist.rows.at(n);
+        if (!row.active || !row.loaded || row.vType == HorzHistTypes::TnClassic
+            || (row.vType == HorzHistTypes::VtVol && row.mvOnly))
+            continue;
+        const qint64 v = lv.values[n];
+        if (row.vType == HorzHistTypes::VtOptOI) {
+            if (v > 0)
+                out.append({TnData::volumeToStrStatic(v, instrument), row.colorBuy});
+            if (lv.oi > 0)
+                out.append({TnData::volumeToStrStatic(lv.oi, instrument), row.colorSell});
+            continue;
+        }
+        if (v == 0)
+            continue;
+        const bool shortText = row.vType == HorzHistTypes::VtTrades
+                || row.vType == HorzHistTypes::VtTickNum;
+        const QString text = shortText ? TnData::volumeToShortStrStatic(v)
+                                       : TnData::volumeToStrStatic(v, instrument);
+        QColor color = row.color;
+        if (row.vType == HorzHistTypes::VtDelta)
+            color = v > 0 ? row.colorBuy : row.colorSell;
+        out.append({text, color});
+    }
+    // The combo rows' texts arrive with the combo list.
 }

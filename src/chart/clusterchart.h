@@ -4,13 +4,51 @@
 #include "chart/chartdatacontainer.h"
 #include "chart/classicsymsave.h"
 #include "chart/clusterchartitem.h"
+#include "chart/gridlist.h"
+#include "chart/horzhistlist.h"
 #include "chart/linetickitem.h"
+#include "chart/periodprofile.h"
+#include "chart/tarnexlist.h"
 #include "chart/tick1secitem.h"
+#include "chart/verthistlist.h"
+#include "chart/vwaplist.h"
 
+#include <QDate>
+#include <QHash>
 #include <QList>
 #include <QString>
+#include <QTime>
+#include <QVariant>
 
 class TnData;
+struct TradeInfo;
+
+// One box of the box chart kind.
+struct BoxPeriod
+{
+    QDateTime start;
+    qint32 firstBar = 0;
+    qint32 lastBar = 0;
+    double high = std::numeric_limits<double>::quiet_NaN();
+    double low = std::numeric_limits<double>::quiet_NaN();
+};
+
+// Second-symbol values of one bar.
+struct SecondBar
+{
+    static constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
+    double high = NaN;
+    double low = NaN;
+    double open = NaN;
+    double close = NaN;
+    double haOpen = NaN;
+    double haClose = NaN;
+    double haHigh = NaN;
+    double haLow = NaN;
+    qint64 volume = 0;
+    qint64 deltaTick = 0;
+    qint64 deltaAggr = 0;
+};
 
 // Cluster maxima over a set of bars.
 struct ClusterMax
@@ -94,12 +132,94 @@ public:
     void clearTicks();
     void squeezeTicks();
 
+    void itemText(qint64 i, QList<ItemText> &out) override;
+    void priceText(double price, QList<ItemText> &out, QList<ItemText> &comboOut) override;
+    qint64 findOrAddPeriodProfile(const QDateTime &start, qint64 barIndex);
+    bool isBuySellDoubleCluster() const;
+    bool clusterUsesDelta() const;
+    void updateComboFlag();
+    qint64 clusterMaxValue(qint32 clusterType, const ClusterMax &m) const;
+    void updateChart2Delta(qint64 i);
+    void updateTickLabel(qint64 i);
+    void updateLineTickLabel(qint64 i);
+    void addSecondSymbolTrade(const TradeInfo &trade);
+    void addSecondSymbolTick(const Tick1secItem &tick);
+    static void resizeSecondBars(QList<SecondBar> &list, qint64 n);
+    void alignSecondSymbol();
+    bool vertHistValue(VertHistItem &row, const ChartDataItem *item, const LineTickItem *lineTick,
+                       const ClusterChartItem *bar) const;
+
     QList<ClusterChartItem> bars;
     QList<Tick1secItem> ticks;
     QList<LineTickItem> lineTicks;
+    QList<BoxPeriod> boxPeriods1;
+    QList<BoxPeriod> boxPeriods2;
+    // Entry i belongs to bar i.
+    QList<SecondBar> secondBars;
+    QList<PeriodProfile> periodProfiles;
+    double periodProfileStep = 0;
     // The tick that the tick builder is accumulating.
     Tick1secItem pendingTick;
     Tick1secItem lastLineTick;
+
+    TarnexList tarnex;
+    bool comboActive = false;
+    qint32 comboLoadsPending = 0;
+
+    qint32 idAcc = 0;
+    qint32 idBaseSymbol = 0;
+    qint32 idSymbol = 0;
+    qint32 continuousContr = 1;
+    qint32 tickSize = 1;
+    qint32 idBaseSym2 = 0;
+    qint32 idSym2 = 0;
+    qint32 contContr2 = 1;
+    qint32 tick2Size = 1;
+    qint32 layoutDays = 0;
+    QDate dateFrom;
+    QDate dateTo;
+    QTime timeFrom = QTime(0, 0);
+    QTime timeTo = QTime(23, 59);
+    bool isTodayFrom = true;
+    bool isTodayTo = true;
+    bool withDoM = false;
+    qint32 tfBox1 = 60;
+    qint32 tfBox2 = 0;
+    qint32 tf2 = 0;
+    bool comboChart = false;
+    bool comboMergePrice = false;
+    qint32 comboTf = 86460;
+    bool view_orders = true;
+    bool view_trades = true;
+    bool view_open_pos = true;
+    bool view_slave_acc = true;
+    GridList grid;
+    VertHistList vhist2;
+    HorzHistList hhist;
+    VwapList vwap;
+
+    bool hideBizEdoru = false;
+    bool hideGlobalDraw = false;
+    bool edgeHistFlag = false;
+    bool hidePoc = false;
+    qint32 appliedSym2 = 0;
+    qint32 appliedTick2Size = 0;
+    double secondHigh = ClusterChartItem::NaN;
+    double secondLow = ClusterChartItem::NaN;
+    qint64 profileMax[4] = {};
+    ClusterMax visibleClusterMax;
+    qint32 visibleFirst = -1;
+    qint32 visibleLast = -1;
+    VertHistMax visibleVertHistMax;
+    double liveHigh = ClusterChartItem::NaN;
+    double liveLow = ClusterChartItem::NaN;
+    bool vhistIntradayRow = false;
+    QHash<QUuid, QVariant> userLineMarks;
+    qint32 tdUp = 0;
+    qint32 tdDown = 0;
+    QList<qint64> tdValues;
+    qint32 cellWidth = 0;
+    qint32 cellHeight = 0;
 
     bool movingAverageOn = false;
     qint32 rangeValue = 0;

@@ -9,6 +9,8 @@
 #include <QSslServer>
 #include <QSslSocket>
 
+#include <cmath>
+
 Q_LOGGING_CATEGORY(lcGatewayPeer, "tarnex.peer.gateway")
 
 GatewayPeer::GatewayPeer(QObject *parent) : QObject(parent) {}
@@ -121,11 +123,12 @@ void GatewayPeer::handleText(int index, const QString &text)
                            + salts.value(2).toLatin1();
         const QString hash = QString::fromLatin1(
             QCryptographicHash::hash(input, QCryptographicHash::Sha1).toHex().toUpper());
-        const bool valid = f.size() == 6 && f.at(0) == QLatin1String("auth")
-                           && f.at(1) == m_login && f.at(2) == m_password && f.at(5) == hash;
+        const bool wellFormed = f.size() == 6 && f.at(0) == QLatin1String("auth") && f.at(5) == hash;
+        const bool known = f.value(1) == m_login && f.value(2) == m_password;
         if (m_authMode == Silent)
             return;
-        const bool ok = valid && m_authMode == Accept;
+        const bool ok = wellFormed
+                        && (m_authMode == AcceptAny || (m_authMode == Accept && known));
         c->authenticated = ok;
         emit authChecked(index, ok);
         if (ok)
@@ -151,6 +154,9 @@ void GatewayPeer::handleText(int index, const QString &text)
         emit messageReceived(index, message.type());
         if (m_silent || !c->socket)
             continue;
+        if (m_paper && (reqType.isEmpty() || !m_replies.contains(reqType))
+            && handlePaper(index, message))
+            continue;
         if (message.type() == TnMessage::oraPing && m_answerPings) {
             TnMessage ping;
             ping.setType(TnMessage::oraPing);
@@ -169,9 +175,12 @@ QByteArray GatewayPeer::orderMessage(int account, qint64 orderId, int instrument
     m.addInt(TnMessage::odfIdAcc, account);
     m.addInt64(TnMessage::odfIdOrder, orderId);
     m.addInt(TnMessage::odfIdInstr, instrument);
+    m.addInt(TnMessage::odfIdBaseInstr, instrument);
     m.addInt(TnMessage::odfODirect, side);
     m.addInt(TnMessage::odfOType, type);
     m.addInt(TnMessage::odfSize, size);
+    m.addInt(TnMessage::odfSizeRest, size);
+    m.addInt(TnMessage::odfExpType, 1);
     m.addDouble(TnMessage::odfPrice, price);
     return m.toByteArray();
 }
@@ -182,6 +191,7 @@ QByteArray GatewayPeer::positionMessage(int account, int instrument, int size, d
     m.setType(TnMessage::odaAccPos);
     m.addInt(TnMessage::odfIdAcc, account);
     m.addInt(TnMessage::odfIdInstr, instrument);
+    m.addInt(TnMessage::odfIdBaseInstr, instrument);
     m.addInt(TnMessage::odfSize, size);
     m.addDouble(TnMessage::odfPrice, price);
     return m.toByteArray();
@@ -192,11 +202,203 @@ QByteArray GatewayPeer::dealMessage(int account, qint64 tradeId, int instrument,
 {
     TnMessage m;
     m.setType(TnMessage::odaTradeInfo);
+    m.addInt(TnMessage::odfIsNew, 1);
     m.addInt(TnMessage::odfIdAcc, account);
     m.addInt64(TnMessage::odfIdTrade, tradeId);
     m.addInt(TnMessage::odfIdInstr, instrument);
+    m.addInt(TnMessage::odfIdBaseInstr, instrument);
+    m.addInt64(TnMessage::odfIdOrder, 0);
+    m.addInt(TnMessage::odfOType, 1);
     m.addInt(TnMessage::odfODirect, side);
     m.addInt(TnMessage::odfSize, size);
     m.addDouble(TnMessage::odfPrice, price);
     return m.toByteArray();
+}
+
+QByteArray GatewayPeer::cmdResponse(int sendId, bool ok, qint64 orderId, const QString &reason)
+{
+    TnMessage m;
+    m.setType(TnMessage::odaCmdResponse);
+    m.addInt(TnMessage::odfCmdResult, ok ? 1 : 0);
+    m.addInt(TnMessage::odfSendId, sendId);
+    if (orderId > 0)
+        m.addInt64(TnMessage::odfIdOrder, orderId);
+    if (!reason.isEmpty())
+        m.addString(TnMessage::odfComment, reason);
+    return m.toByteArray();
+}
+
+QByteArray GatewayPeer::paperOrderInfo(const PaperOrder &o, bool working)
+{
+    TnMessage m;
+    m.setType(TnMessage::odaOrderInfo);
+    m.addInt64(TnMessage::odfIdOrder, o.id);
+    m.addInt(TnMessage::odfIdAcc, o.account);
+    m.addInt(TnMessage::odfIdInstr, o.instrument);
+    m.addInt(TnMessage::odfIdBaseInstr, o.instrument);
+    m.addInt(TnMessage::odfOType, o.type);
+    m.addInt(TnMessage::odfODirect, o.side);
+    m.addInt(TnMessage::odfSize, o.size);
+    m.addInt(TnMessage::odfExpType, o.tif);
+    m.addInt(TnMessage::odfSizeRest, working ? o.size : 0);
+    m.addInt(TnMessage::odfIsActive, working ? 1 : 0);
+    m.addInt(TnMessage::odfIsCompleated, working ? 0 : 1);
+    if (o.type != 1)
+        m.addDouble(TnMessage::odfPrice, o.price);
+    m.addDateTime(TnMessage::odfCDate, QDateTime::currentDateTimeUtc());
+    if (!o.comment.isEmpty())
+        m.addString(TnMessage::odfComment, o.comment);
+    return m.toByteArray();
+}
+
+QByteArray GatewayPeer::paperFill(int account, int instrument, int side, int size, int type,
+                                  double price, qint64 orderId)
+{
+    TnMessage deal;
+    deal.setType(TnMessage::odaTradeInfo);
+    deal.addInt(TnMessage::odfIsNew, 1);
+    deal.addInt64(TnMessage::odfIdTrade, ++m_nextTradeId);
+    deal.addInt(TnMessage::odfIdAcc, account);
+    deal.addInt(TnMessage::odfIdBaseInstr, instrument);
+    deal.addInt(TnMessage::odfIdInstr, instrument);
+    deal.addInt64(TnMessage::odfIdOrder, orderId);
+    deal.addInt(TnMessage::odfOType, type);
+    deal.addDateTime(TnMessage::odfDate, QDateTime::currentDateTimeUtc());
+    deal.addInt(TnMessage::odfSize, size);
+    deal.addDouble(TnMessage::odfPrice, price);
+    deal.addInt(TnMessage::odfODirect, side);
+
+    PaperPos &p = m_paperPositions[qMakePair(account, instrument)];
+    const int signedSize = side == 1 ? size : -size;
+    const int newSize = p.size + signedSize;
+    if (newSize == 0)
+        p.price = 0;
+    else if (p.size == 0 || (p.size > 0) != (newSize > 0))
+        p.price = price;
+    else if ((p.size > 0) == (signedSize > 0))
+        p.price = (p.price * std::abs(p.size) + price * size) / std::abs(newSize);
+    p.size = newSize;
+    QByteArray out = deal.toByteArray()
+                     + positionMessage(account, instrument, p.size, p.size ? p.price : 0);
+    if (p.size == 0)
+        m_paperPositions.remove(qMakePair(account, instrument));
+    return out;
+}
+
+QByteArray GatewayPeer::paperCancel(qint64 id)
+{
+    const PaperOrder o = m_paperOrders.take(id);
+    return paperOrderInfo(o, false);
+}
+
+bool GatewayPeer::handlePaper(int index, const TnMessage &message)
+{
+    int sendId = 0, account = 0, instrument = 0;
+    message.getInt(TnMessage::odfSendId, sendId);
+    message.getInt(TnMessage::odfIdAcc, account);
+    message.getInt(TnMessage::odfIdInstr, instrument);
+    QList<QByteArray> out;
+    switch (message.type()) {
+    case TnMessage::odaNewOrder:
+    case TnMessage::odaTradeOutByTime: {
+        PaperOrder o;
+        o.id = ++m_nextOrderId;
+        o.account = account;
+        o.instrument = instrument;
+        message.getInt(TnMessage::odfOType, o.type);
+        message.getInt(TnMessage::odfODirect, o.side);
+        message.getInt(TnMessage::odfSize, o.size);
+        message.getInt(TnMessage::odfExpType, o.tif);
+        message.getDouble(TnMessage::odfPrice, o.price);
+        if (o.type == 1) {
+            const double price = paperPrice ? paperPrice(instrument) : std::nan("");
+            if (std::isnan(price) || o.size <= 0) {
+                out << cmdResponse(sendId, false, 0, QStringLiteral("No market price"));
+                break;
+            }
+            out << cmdResponse(sendId, true, o.id) << paperOrderInfo(o, false)
+                << paperFill(account, instrument, o.side, o.size, 1, price, o.id);
+        } else {
+            m_paperOrders.insert(o.id, o);
+            out << cmdResponse(sendId, true, o.id) << paperOrderInfo(o, true);
+        }
+        break;
+    }
+    case TnMessage::odaCancelSingle: {
+        qint64 id = 0;
+        message.getInt64(TnMessage::odfIdOrder, id);
+        if (!m_paperOrders.contains(id)) {
+            out << cmdResponse(sendId, false, 0, QStringLiteral("ORDER ALREADY COMPLETED"));
+            break;
+        }
+        out << cmdResponse(sendId, true) << paperCancel(id);
+        break;
+    }
+    case TnMessage::odaMove:
+    case TnMessage::odaMoveAlert: {
+        qint64 id = 0;
+        message.getInt64(TnMessage::odfIdOrder, id);
+        auto it = m_paperOrders.find(id);
+        if (it == m_paperOrders.end()) {
+            out << cmdResponse(sendId, false, 0, QStringLiteral("Order not found"));
+            break;
+        }
+        message.getInt(TnMessage::odfOType, it->type);
+        message.getDouble(TnMessage::odfPrice, it->price);
+        out << cmdResponse(sendId, true, id) << paperOrderInfo(*it, true);
+        break;
+    }
+    case TnMessage::odaCancelAll:
+    case TnMessage::odaTradeOut:
+    case TnMessage::odaTradeOutAll: {
+        const bool allInstruments = message.type() == TnMessage::odaTradeOutAll;
+        out << cmdResponse(sendId, true);
+        for (const qint64 id : m_paperOrders.keys()) {
+            const PaperOrder &o = m_paperOrders[id];
+            if (o.account == account && (allInstruments || o.instrument == instrument))
+                out << paperCancel(id);
+        }
+        if (message.type() == TnMessage::odaCancelAll)
+            break;
+        for (const auto &key : m_paperPositions.keys()) {
+            if (key.first != account || (!allInstruments && key.second != instrument))
+                continue;
+            const PaperPos p = m_paperPositions.value(key);
+            const double price = paperPrice ? paperPrice(key.second) : std::nan("");
+            out << paperFill(account, key.second, p.size > 0 ? -1 : 1, std::abs(p.size), 1,
+                             std::isnan(price) ? p.price : price, 0);
+        }
+        break;
+    }
+    case TnMessage::odaAddBrackets:
+        out << cmdResponse(sendId, true);
+        break;
+    case TnMessage::odaReqData: {
+        QString reqType;
+        message.getString(TnMessage::odfReqType, reqType);
+        if (reqType == QLatin1String("order")) {
+            for (const PaperOrder &o : std::as_const(m_paperOrders))
+                out << paperOrderInfo(o, true);
+        } else if (reqType == QLatin1String("pos")) {
+            for (auto it = m_paperPositions.cbegin(); it != m_paperPositions.cend(); ++it)
+                out << positionMessage(it.key().first, it.key().second, it->size, it->price);
+        } else {
+            return false;
+        }
+        break;
+    }
+    default:
+        return false;
+    }
+    if (!out.isEmpty())
+        sendFrame(index, out);
+    return true;
+}
+
+bool startPaperGateway(GatewayPeer &peer, quint16 port, std::function<double(int)> price)
+{
+    peer.setAuthMode(GatewayPeer::AcceptAny);
+    peer.setPaper(true);
+    peer.paperPrice = std::move(price);
+    return peer.listen(QHostAddress::LocalHost, port);
 }

@@ -7,10 +7,14 @@
 #include <QHash>
 #include <QHostAddress>
 #include <QList>
+#include <QMap>
+#include <QPair>
 #include <QObject>
 #include <QPointer>
 #include <QString>
 #include <QStringList>
+
+#include <functional>
 
 class QSslServer;
 class QSslSocket;
@@ -23,7 +27,8 @@ class GatewayPeer : public QObject
 {
     Q_OBJECT
 public:
-    enum AuthMode { Accept, Refuse, Silent };
+    // AcceptAny: any login whose line and hash are well formed (the run command's peer).
+    enum AuthMode { Accept, Refuse, Silent, AcceptAny };
 
     // One accepted connection.
     struct Conn
@@ -63,8 +68,17 @@ public:
     bool sendFrame(int index, const QList<QByteArray> &messages);
     void drop(int index);
 
+    // Paper trading: orders are accepted, market orders filled at paperPrice(instrument)
+    // (refused without a price), working orders kept until cancelled; positions follow
+    // the fills and are answered to "pos", working orders to "order".
+    void setPaper(bool on) { m_paper = on; }
+    std::function<double(int instrument)> paperPrice;
+
     static QByteArray orderMessage(int account, qint64 orderId, int instrument, int side,
                                    int type, int size, double price);
+    // Result of an action: 29 result, 5 send id, then 4 order id (when above 0) or 26 reason.
+    static QByteArray cmdResponse(int sendId, bool ok, qint64 orderId = 0,
+                                  const QString &reason = QString());
     static QByteArray positionMessage(int account, int instrument, int size, double price);
     static QByteArray dealMessage(int account, qint64 tradeId, int instrument, int side,
                                   int size, double price);
@@ -74,7 +88,29 @@ signals:
     void messageReceived(int index, int type);
 
 private:
+    struct PaperOrder
+    {
+        qint64 id = 0;
+        int account = 0;
+        int instrument = 0;
+        int type = 0;
+        int side = 0;
+        int size = 0;
+        int tif = 0;
+        double price = 0;
+        QString comment;
+    };
+    struct PaperPos
+    {
+        int size = 0;
+        double price = 0;
+    };
     void accept(QSslServer *server);
+    bool handlePaper(int index, const TnMessage &message);
+    static QByteArray paperOrderInfo(const PaperOrder &o, bool working);
+    QByteArray paperFill(int account, int instrument, int side, int size, int type, double price,
+                         qint64 orderId);
+    QByteArray paperCancel(qint64 id);
     void readFrames(int index);
     void handleText(int index, const QString &text);
 
@@ -87,4 +123,13 @@ private:
     QHash<QString, QList<QByteArray>> m_replies;
     bool m_answerPings = true;
     bool m_silent = false;
+    bool m_paper = false;
+    qint64 m_nextOrderId = 1000;
+    qint64 m_nextTradeId = 5000;
+    QMap<qint64, PaperOrder> m_paperOrders;
+    QMap<QPair<int, int>, PaperPos> m_paperPositions;
 };
+
+// The paper gateway of the run command on 127.0.0.1 (port 0: chosen by the OS), accepting
+// every login; fills market orders at price(instrument).
+bool startPaperGateway(GatewayPeer &peer, quint16 port, std::function<double(int)> price);

@@ -1,4 +1,9 @@
+#include "backendaccounts.h"
+#include "backendcatalog.h"
+#include "backendchart.h"
 #include "backendpeer.h"
+#include "backendsources.h"
+#include "backendtoday.h"
 #include "peerlink.h"
 #include "probepeer.h"
 #include "tnmessage.h"
@@ -52,7 +57,15 @@ int main(int argc, char *argv[])
     QObject::connect(&backend, &BackendPeer::messageReceived, [](int type, int reqId) {
         qCInfo(lcPeerMain) << "Received type" << type << "request" << reqId;
     });
+    // The scripted backend: catalogue, accounts, parameters and chart data, today's charts.
+    installCatalog(backend);
+    installAccounts(backend);
+    installChart(backend);
+    installToday(backend);
     if (!backend.listen(TestCa::Server, port))
+        return 1;
+    // A data server with a live feed for every instrument, announced by the source list.
+    if (!startLocalMarketData(backend))
         return 1;
     ProbePeer probe;
     if (!probe.listen(probePort))

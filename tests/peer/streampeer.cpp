@@ -9,6 +9,10 @@
 #include <QSslConfiguration>
 #include <QSslServer>
 #include <QSslSocket>
+#include <QTimer>
+
+#include <algorithm>
+#include <cmath>
 
 Q_LOGGING_CATEGORY(lcStreamPeer, "tarnex.peer.stream")
 
@@ -209,4 +213,136 @@ QString StreamPeer::domLine(int id, const QDateTime &time, const QList<QPair<dou
     return QStringList {QStringLiteral("D"), QString::number(id), timeText(time), side(bids),
                         side(asks)}
             .join(FieldSep);
+}
+
+// ---- Generated feed ----
+
+namespace {
+
+int decimalsOf(double tick)
+{
+    int d = 0;
+    double scaled = tick;
+    while (d < 8 && std::fabs(scaled - std::round(scaled)) > 1e-9) {
+        scaled *= 10;
+        ++d;
+    }
+    return d;
+}
+
+} // namespace
+
+void StreamPeer::setFeedInstrument(int id, const FeedInstrument &instrument)
+{
+    m_feedSpecs.insert(id, instrument);
+    m_feed.remove(id);
+}
+
+StreamPeer::FeedState &StreamPeer::feedState(int id)
+{
+    auto it = m_feed.find(id);
+    if (it != m_feed.end())
+        return it.value();
+    FeedState state;
+    if (m_feedSpecs.contains(id)) {
+        state.spec = m_feedSpecs.value(id);
+    } else {
+        // Spread over price ranges, steps and activity, one instrument in five busy.
+        state.spec.tick = id % 2 == 0 ? 0.25 : 0.01;
+        state.spec.price = 20 + (id % 97) * 10;
+        state.spec.tradesPerSecond = id % 5 == 0 ? 300 : 10 + (id % 7) * 10;
+    }
+    state.price = std::round(state.spec.price / state.spec.tick);
+    return m_feed.insert(id, state).value();
+}
+
+QStringList StreamPeer::feedLines(qint64 elapsedMs, const QDateTime &now)
+{
+    QStringList lines;
+    std::uniform_real_distribution<double> unit(0, 1);
+    std::exponential_distribution<double> sizes(1.0 / 3);
+    QList<int> ids(m_trades.cbegin(), m_trades.cend());
+    std::sort(ids.begin(), ids.end());
+    const QString time = timeText(now);
+    for (int id : std::as_const(ids)) {
+        if (id <= 0)
+            continue;
+        FeedState &st = feedState(id);
+        const double tick = st.spec.tick;
+        const int decimals = decimalsOf(tick);
+        const auto price = [&](double ticks) { return QString::number(ticks * tick, 'f', decimals); };
+        st.due += st.spec.tradesPerSecond * double(elapsedMs) / 1000;
+        const int count = int(st.due);
+        st.due -= count;
+        for (int k = 0; k < count; ++k) {
+            const double r = unit(m_random);
+            int move = r < 0.2 ? -1 : r < 0.4 ? 1 : 0;
+            if (st.price + move < 10)
+                move = 1;
+            st.price += move;
+            const int side = move != 0 ? move : (unit(m_random) < 0.5 ? -1 : 1);
+            const int tickSide = move != 0 ? move : st.lastTick;
+            st.lastTick = tickSide;
+            qint64 size = 1 + qint64(sizes(m_random));
+            if (unit(m_random) < 0.02)
+                size = 20 + qint64(unit(m_random) * 80);
+            st.totalVolume += size;
+            const double bid = side > 0 ? st.price - 1 : st.price;
+            const double ask = side > 0 ? st.price : st.price + 1;
+            lines.append(tradeLine({QString::number(id), price(st.price), time,
+                                    QString::number(size), QString::number(++st.tradeId),
+                                    QStringLiteral("0"), QString::number(tickSide),
+                                    QString::number(side), QStringLiteral("-1"), price(bid),
+                                    price(ask), QStringLiteral("-1"), QStringLiteral("0"),
+                                    QString::number(1 + int(unit(m_random) * 60)),
+                                    QString::number(1 + int(unit(m_random) * 60)),
+                                    QString::number(st.totalVolume)}));
+        }
+        if (!m_doms.contains(id) || now.toMSecsSinceEpoch() < st.domDueMs)
+            continue;
+        st.domDueMs = now.toMSecsSinceEpoch() + 200;
+        QList<QPair<double, qint64>> bids;
+        QList<QPair<double, qint64>> asks;
+        const double bestBid = st.lastTick > 0 ? st.price - 1 : st.price;
+        for (int level = 0; level < 10; ++level) {
+            bids.append({(bestBid - level) * tick, 1 + qint64(unit(m_random) * (20 + 15 * level))});
+            asks.append({(bestBid + 1 + level) * tick,
+                         1 + qint64(unit(m_random) * (20 + 15 * level))});
+        }
+        lines.append(domLine(id, now, bids, asks));
+    }
+    return lines;
+}
+
+void StreamPeer::startFeed(int intervalMs, quint32 seed)
+{
+    m_random.seed(seed);
+    if (!m_feedTimer) {
+        m_feedTimer = new QTimer(this);
+        connect(m_feedTimer, &QTimer::timeout, this, &StreamPeer::feedStep);
+    }
+    m_feedLastMs = QDateTime::currentMSecsSinceEpoch();
+    m_feedTimer->start(intervalMs);
+}
+
+void StreamPeer::stopFeed()
+{
+    if (m_feedTimer)
+        m_feedTimer->stop();
+}
+
+void StreamPeer::feedStep()
+{
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    const qint64 elapsed = now.toMSecsSinceEpoch() - m_feedLastMs;
+    m_feedLastMs = now.toMSecsSinceEpoch();
+    if (silent)
+        return;
+    const QStringList lines = feedLines(std::clamp<qint64>(elapsed, 0, 1000), now);
+    if (lines.isEmpty())
+        return;
+    for (Connection *c : std::as_const(m_connections)) {
+        if (c->answered)
+            sendTo(c, lines);
+    }
 }

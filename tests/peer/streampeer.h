@@ -12,9 +12,11 @@
 #include <QStringList>
 
 #include <functional>
+#include <random>
 
 class QSslServer;
 class QSslSocket;
+class QTimer;
 
 // One data-server port of the loopback peer (TLS on 127.0.0.1). Takes the logon line,
 // sends the challenge and checks the answer with the TnKeys texts, keeps the
@@ -72,6 +74,23 @@ public:
                            const QList<QPair<double, qint64>> &asks);
     static QString timeText(const QDateTime &time);
 
+    // Generated market data of the local run: every subscribed instrument gets a random
+    // walk of trades (16-field lines with bid, ask, sizes and total volume) and, while its
+    // DoM is subscribed, a snapshot of 10 levels a side five times a second; all answered
+    // connections receive them.
+    struct FeedInstrument
+    {
+        double price = 100;
+        double tick = 0.25;
+        double tradesPerSecond = 20;
+    };
+    // Instruments not set here get a price, step and rate made from their id.
+    void setFeedInstrument(int id, const FeedInstrument &instrument);
+    void startFeed(int intervalMs = 50, quint32 seed = 20240102);
+    void stopFeed();
+    // The lines of one feed step of elapsedMs for the subscribed instruments.
+    QStringList feedLines(qint64 elapsedMs, const QDateTime &now);
+
 signals:
     void lineReceived(const QString &line);
     void answered();
@@ -91,4 +110,23 @@ private:
     QHash<int, QList<QPair<QDateTime, QString>>> m_history;
     int m_pings = 0;
     int m_challengeCounter = 0;
+
+    struct FeedState
+    {
+        FeedInstrument spec;
+        double price = 0;
+        double due = 0;
+        qint64 tradeId = 0;
+        qint64 totalVolume = 0;
+        int lastTick = 0;
+        qint64 domDueMs = 0;
+    };
+    FeedState &feedState(int id);
+    void feedStep();
+
+    QHash<int, FeedInstrument> m_feedSpecs;
+    QHash<int, FeedState> m_feed;
+    QTimer *m_feedTimer = nullptr;
+    std::mt19937 m_random;
+    qint64 m_feedLastMs = 0;
 };

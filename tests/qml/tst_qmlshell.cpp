@@ -1,7 +1,9 @@
 // Qt Quick Test runner of the QML shell. The set-up puts recording fakes of the data
 // hub and of the trading engine into the engine as `tndata` and `tntrading`.
 
+#include "tnidnamemodel.h"
 #include "tnqmltype.h"
+#include "tnsetupmodel.h"
 
 #include <QFontDatabase>
 #include <QGuiApplication>
@@ -29,8 +31,47 @@ class FakeHub : public QObject
     Q_PROPERTY(bool p_SecretStoreAvailable READ secretStoreAvailable WRITE setSecretStoreAvailable
                        NOTIFY p_SecretStoreAvailableChanged)
     Q_PROPERTY(QObject *reconnectWin READ reconnectWin NOTIFY reconnectWinChanged)
+    // Menu and list models of the control tests.
+    Q_PROPERTY(QObject *menuModel READ menuModel CONSTANT)
+    Q_PROPERTY(QObject *idNameModel READ idNameModel CONSTANT)
 
 public:
+    FakeHub()
+    {
+        const auto item = [](const QString &name, const QString &action, int type,
+                             const QString &shortcut = QString(), bool checked = false) {
+            SetupItem it;
+            it.name = name;
+            it.action = action;
+            it.type = type;
+            it.shortcut = shortcut;
+            it.checked = checked;
+            return it;
+        };
+        m_lines.addItem(item(QStringLiteral("Paste"), QStringLiteral("paste"), TnSetupModel::ActionType));
+        m_lines.addItem(item(QStringLiteral("Delete All"), QStringLiteral("del_all"), TnSetupModel::ActionType));
+        m_menu.addItem(item(QStringLiteral("Desktop"), QStringLiteral("desktop"), TnSetupModel::ActionType,
+                            QStringLiteral("Alt+D")));
+        SetupItem lines = item(QStringLiteral("Lines"), QStringLiteral("user_line"), TnSetupModel::SubMenuType);
+        lines.submenu = &m_lines;
+        m_menu.addItem(lines);
+        SetupItem colored = item(QStringLiteral("Settings"), QStringLiteral("module_settings"),
+                                 TnSetupModel::ActionType);
+        colored.color = QColor(QStringLiteral("#00FF00"));
+        colored.paramInt = 7;
+        m_menu.addItem(colored);
+        m_menu.addItem(item(QString(), QString(), TnSetupModel::SeparatorType));
+        m_menu.addItem(item(QStringLiteral("Hide Control Panel"), QStringLiteral("hide_ctrl_panel"),
+                            TnSetupModel::SwitchType, QString(), false));
+        m_menu.addItem(item(QStringLiteral("Stay on Top"), QStringLiteral("stay_on_top"),
+                            TnSetupModel::SwitchType, QString(), true));
+        m_idName.addItem({3, QStringLiteral("ES")});
+        m_idName.addItem({0, QStringLiteral("CL")});
+        m_idName.addItem({5, QStringLiteral("NQ")});
+    }
+    QObject *menuModel() { return &m_menu; }
+    QObject *idNameModel() { return &m_idName; }
+
     QStringList calls() const { return m_calls; }
     bool secretStoreAvailable() const { return m_secretStore; }
     void setSecretStoreAvailable(bool v)
@@ -96,6 +137,9 @@ private:
     }
 
     QStringList m_calls;
+    TnSetupModel m_menu;
+    TnSetupModel m_lines;
+    TnIdNameModel m_idName;
     bool m_restoreResult = true;
     bool m_secretStore = true;
     QObject *m_reconnectWin = nullptr;
@@ -144,7 +188,7 @@ public slots:
         QFontDatabase::addApplicationFont(QStringLiteral(":/font/Roboto-Regular.ttf"));
         QFontDatabase::addApplicationFont(QStringLiteral(":/font/OCRAEXTK.TTF"));
         QGuiApplication::setFont(QFont(QStringLiteral("Roboto"), 12));
-        TnQmlType::registerStyleSingleton();
+        TnQmlType::registerQmlTypes();
     }
 
     void qmlEngineAvailable(QQmlEngine *engine)

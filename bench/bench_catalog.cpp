@@ -1,0 +1,133 @@
+// An instrument list message (309) of 100,000 instruments, about 10 MB: its parse, the
+// list's fromJson and the cache save, each and all three as the GUI thread runs them.
+// Goal: under 300 ms for the three.
+#include "tncache.h"
+#include "tnmessage.h"
+#include "tnsymbollist.h"
+#include "tnutils.h"
+
+#include <QCoreApplication>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+
+namespace {
+
+constexpr int kInstruments = 100000;
+
+// The message text as it comes off the wire, without its terminator.
+const QString &listMessageText()
+{
+    static const QString text = [] {
+        QJsonArray arr;
+        for (int i = 0; i < kInstruments; ++i) {
+            const bool future = i % 10 == 0;
+            QJsonObject o{{QStringLiteral("id"), 1000 + i},
+                          {QStringLiteral("n"), QStringLiteral("SYM%1").arg(i)},
+                          {QStringLiteral("fn"), QStringLiteral("Sample instrument number %1").arg(i)},
+                          {QStringLiteral("tid"), future ? 3 : 2},
+                          {QStringLiteral("eid"), future ? 3 : 2},
+                          {QStringLiteral("md"), future ? QStringLiteral("0.25") : QStringLiteral("0.01")},
+                          {QStringLiteral("ls"), QStringLiteral("1")},
+                          {QStringLiteral("trt"), 0},
+                          {QStringLiteral("cid"), 1}};
+            if (!future)
+                o.insert(QStringLiteral("sm"), 7 + i % 2);
+            arr.append(o);
+        }
+        TnMessage m;
+        m.setType(TnMessage::ocaTickerListRep);
+        m.addString(TnMessage::ocfText, QString::fromUtf8(TnUtils::ArrayToJson(arr)));
+        QString t = QString::fromUtf8(m.toByteArray());
+        if (t.endsWith(TnMessage::MessageTerminator))
+            t.chop(1);
+        return t;
+    }();
+    return text;
+}
+
+TnCache &cache()
+{
+    static QTemporaryDir home;
+    static TnCache *c = [] {
+        qputenv("HOME", home.path().toUtf8());
+        QStandardPaths::setTestModeEnabled(true);
+        auto *made = new TnCache;
+        made->setUserName(QStringLiteral("bench"));
+        return made;
+    }();
+    return *c;
+}
+
+QByteArray listJson(const QString &messageText)
+{
+    TnMessage m;
+    QString error;
+    m.parse(messageText, error);
+    QString text;
+    m.getString(TnMessage::ocfText, text);
+    return text.toUtf8();
+}
+
+void parseMessage(benchmark::State &state)
+{
+    const QString &text = listMessageText();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(listJson(text).size());
+    state.SetBytesProcessed(state.iterations() * qint64(text.size()));
+}
+
+void listFromJson(benchmark::State &state)
+{
+    const QByteArray json = listJson(listMessageText());
+    for (auto _ : state) {
+        TnSymbolList list;
+        if (!list.fromJson(json) || list.items.size() != kInstruments)
+            state.SkipWithError("list not read");
+    }
+    state.SetBytesProcessed(state.iterations() * qint64(json.size()));
+}
+
+void cacheSave(benchmark::State &state)
+{
+    TnSymbolList list;
+    list.fromJson(listJson(listMessageText()));
+    TnCache &c = cache();
+    for (auto _ : state)
+        c.setValueJSON(QStringLiteral("SymbolListCache"), &list);
+    state.counters["stored"] = double(c.isOpen());
+}
+
+// What the hub does with one message on the GUI thread.
+void wholeMessage(benchmark::State &state)
+{
+    const QString &text = listMessageText();
+    TnCache &c = cache();
+    for (auto _ : state) {
+        TnSymbolList list;
+        list.fromJson(listJson(text));
+        c.setValueJSON(QStringLiteral("SymbolListCache"), &list);
+        c.setValueInt(QStringLiteral("ticker_seq_sys"), 1);
+    }
+    state.SetBytesProcessed(state.iterations() * qint64(text.size()));
+    state.counters["MB"] = double(text.toUtf8().size()) / 1e6;
+}
+
+} // namespace
+
+BENCHMARK(parseMessage)->Unit(benchmark::kMillisecond);
+BENCHMARK(listFromJson)->Unit(benchmark::kMillisecond);
+BENCHMARK(cacheSave)->Unit(benchmark::kMillisecond);
+BENCHMARK(wholeMessage)->Unit(benchmark::kMillisecond);
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    delete &cache();
+    return 0;
+}

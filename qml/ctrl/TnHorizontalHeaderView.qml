@@ -1,0 +1,130 @@
+import QtQuick
+import QtQuick.Controls
+
+// Column header above a TnTableView: titles, sort arrow, sort clicks, column resizing.
+HorizontalHeaderView {
+    id: header
+
+    required property color back1Color
+    required property color back2Color
+    required property color textColor
+    required property int fontSize
+    required property TableView grid
+    property int sortCol: 0
+    property int sortDir: 0
+
+    signal sortClick(int sCol)
+    signal doubleClick(int sCol)
+
+    function hasCtrl() {
+        return typeof winCtrl !== "undefined" && !!winCtrl
+    }
+
+    syncView: grid
+    columnSpacing: 1
+    rowSpacing: 0
+    clip: true
+    flickableDirection: Flickable.VerticalFlick
+    boundsBehavior: Flickable.StopAtBounds
+
+    onWidthChanged: if (hasCtrl()) winCtrl.adjustColSize(grid.objectName)
+
+    delegate: Item {
+        id: cell
+
+        required property int column
+        required property var model
+        readonly property bool wide: width > 1
+
+        implicitHeight: caption.contentHeight + 4 * scale_factor
+
+        Rectangle {
+            anchors.fill: parent
+            gradient: Gradient {
+                GradientStop { position: 0.0; color: cell.wide ? header.back1Color : "transparent" }
+                GradientStop { position: 1.0; color: cell.wide ? header.back2Color : "transparent" }
+            }
+        }
+
+        Text {
+            id: caption
+            anchors.fill: parent
+            text: cell.model.display === undefined ? "" : cell.model.display
+            font.pixelSize: header.fontSize
+            color: header.textColor
+            horizontalAlignment: Text.AlignHCenter
+            verticalAlignment: Text.AlignVCenter
+            elide: Text.ElideRight
+        }
+
+        Canvas {
+            id: arrow
+            objectName: "sortArrow"
+            width: cell.height
+            height: cell.height
+            visible: cell.column === header.sortCol && header.sortDir !== 0 && cell.wide
+            onPaint: {
+                const ctx = getContext("2d")
+                ctx.reset()
+                if (cell.column !== header.sortCol || header.sortDir === 0)
+                    return
+                const a = height / 3
+                const b = height / 5
+                ctx.fillStyle = header.textColor
+                ctx.beginPath()
+                if (header.sortDir === -1) {
+                    ctx.moveTo(1, a); ctx.lineTo(b + 1, 2 * a); ctx.lineTo(2 * b + 1, a)
+                } else {
+                    ctx.moveTo(1, 2 * a); ctx.lineTo(b + 1, a); ctx.lineTo(2 * b + 1, 2 * a)
+                }
+                ctx.closePath()
+                ctx.fill()
+            }
+            Connections {
+                target: header
+                function onSortColChanged() { arrow.requestPaint() }
+                function onSortDirChanged() { arrow.requestPaint() }
+            }
+        }
+
+        MouseArea {
+            objectName: "sortArea"
+            anchors.left: parent.left
+            anchors.right: grip.left
+            height: parent.height
+            enabled: cell.wide
+            onClicked: {
+                header.sortClick(cell.column)
+                arrow.requestPaint()
+            }
+            onDoubleClicked: header.doubleClick(cell.column)
+        }
+
+        MouseArea {
+            id: grip
+            objectName: "resizeGrip"
+
+            property real pressX: 0
+            property int pressCol: -1
+
+            anchors.right: parent.right
+            width: cell.wide ? 4 * scale_factor : 0
+            height: parent.height
+            enabled: cell.wide
+            cursorShape: Qt.SplitHCursor
+            onPressed: function (mouse) {
+                pressX = mouse.x
+                pressCol = cell.column
+            }
+            onPositionChanged: function (mouse) {
+                if (!pressed)
+                    return
+                const dx = Math.round(mouse.x - pressX)
+                if (dx !== 0 && header.hasCtrl() && cell.column === pressCol && cell.wide) {
+                    winCtrl.setColSize(pressCol, cell.width + dx, header.grid.objectName)
+                    tableForceLayout(header.grid.objectName)
+                }
+            }
+        }
+    }
+}

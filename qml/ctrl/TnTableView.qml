@@ -1,0 +1,75 @@
+import QtQuick
+import QtQuick.Controls
+
+// Table of a table window: column widths come from the window's controller.
+TableView {
+    id: table
+
+    property int currentUserRow: -1
+    property bool allowScroll: true
+    property alias scrollPolicy: vbar.policy
+    property var headerModel
+    property int lastVisCol: -1
+
+    function hasCtrl() {
+        return typeof winCtrl !== "undefined" && !!winCtrl
+    }
+
+    function colWidth(column) {
+        return hasCtrl() ? winCtrl.getColSize(column, table.objectName) : 100
+    }
+
+    function calcLastVisCol() {
+        lastVisCol = -1
+        if (!hasCtrl() || !headerModel)
+            return
+        for (let i = headerModel.columnCount() - 1; i >= 0; --i) {
+            if (winCtrl.getColSize(i, table.objectName) > 0) {
+                lastVisCol = i
+                return
+            }
+        }
+    }
+
+    function moveSelection(event) {
+        if (!allowScroll || currentUserRow < 0 || rows <= 0 || (event.modifiers & Qt.ControlModifier))
+            return
+        const page = Math.floor(visibleArea.heightRatio * rows)
+        const up = event.key === Qt.Key_Up || event.key === Qt.Key_PageUp
+        const down = event.key === Qt.Key_Down || event.key === Qt.Key_PageDown
+        if (!up && !down)
+            return
+        const step = (event.key === Qt.Key_Up || event.key === Qt.Key_Down) ? 1 : page
+        if (up && currentUserRow > 0) {
+            currentUserRow = Math.max(0, currentUserRow - step)
+            forceLayout()
+            contentY = Math.max(0, contentY - step * contentHeight / rows)
+        } else if (down && currentUserRow < rows - 1) {
+            currentUserRow = Math.min(rows - 1, currentUserRow + step)
+            forceLayout()
+            if (contentHeight > height)
+                contentY = Math.min(contentHeight - height, contentY + step * contentHeight / rows)
+        }
+    }
+
+    columnSpacing: 1
+    rowSpacing: 0
+    clip: true
+    flickableDirection: Flickable.VerticalFlick
+    boundsBehavior: Flickable.StopAtBounds
+    keyNavigationEnabled: false
+    pointerNavigationEnabled: false
+    selectionBehavior: TableView.SelectionDisabled
+    columnWidthProvider: function (column) { return table.colWidth(column) }
+
+    ScrollBar.vertical: TnScrollBar {
+        id: vbar
+        width: 8 * scale_factor
+    }
+
+    // Never marked handled: the keys also reach the table's parents.
+    Keys.onPressed: function (event) {
+        table.moveSelection(event)
+        event.accepted = false
+    }
+}

@@ -1,0 +1,83 @@
+#include "chart/tnlines.h"
+
+#include "chart/linelist.h"
+#include "tnutils.h"
+
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QSet>
+
+TnLines::TnLines(QObject *parent)
+    : QObject(parent)
+{
+}
+
+TnLines::~TnLines()
+{
+    qDeleteAll(lists);
+}
+
+LineList *TnLines::createList(qint32 symbolId)
+{
+    auto *list = new LineList(symbolId);
+    connect(list, &LineList::onChanged, this, &TnLines::slot_Changed);
+    lists.append(list);
+    return list;
+}
+
+LineList *TnLines::getLineList(qint32 symbolId, bool create)
+{
+    for (LineList *list : std::as_const(lists)) {
+        if (list->idSymbol == symbolId)
+            return list;
+    }
+    return create ? createList(symbolId) : nullptr;
+}
+
+QByteArray TnLines::toJson() const
+{
+    QJsonArray arr;
+    for (const LineList *list : lists) {
+        if (list->lines.isEmpty())
+            continue;
+        QJsonObject o;
+        o.insert(QStringLiteral("idSymbol"), list->idSymbol);
+        o.insert(QStringLiteral("list"), QString::fromUtf8(list->toJson()));
+        arr.append(o);
+    }
+    return TnUtils::ArrayToJson(arr);
+}
+
+bool TnLines::fromJson(const QByteArray &json)
+{
+    // Charts keep pointers to these lists, so they are refilled in place.
+    for (LineList *list : std::as_const(lists))
+        list->lines.clear();
+    QJsonArray arr;
+    const bool ok = TnUtils::JsonToArray(json, &arr);
+    QSet<qint32> filled;
+    for (const QJsonValue &v : std::as_const(arr)) {
+        const QJsonObject o = v.toObject();
+        const qint32 id = o.value(QStringLiteral("idSymbol")).toInt();
+        LineList *list = getLineList(id, true);
+        const QByteArray text = o.value(QStringLiteral("list")).toString().toUtf8();
+        if (filled.contains(id)) {
+            // A second entry for the same symbol adds its lines.
+            LineList extra(id);
+            extra.fromJson(text);
+            list->lines.append(extra.lines);
+        } else {
+            list->fromJson(text);
+            // The list's own idSymbol key must not move it to another symbol.
+            list->idSymbol = id;
+            filled.insert(id);
+        }
+    }
+    changed = false;
+    return ok;
+}
+
+void TnLines::slot_Changed(const LineItem &, UpdateKind)
+{
+    changed = true;
+}

@@ -1,0 +1,64 @@
+#include "feesymbolmodel.h"
+
+#include "tndata.h"
+
+#include <QJsonArray>
+#include <QJsonObject>
+
+int FeeSymbolModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : int(rows.size());
+}
+
+QVariant FeeSymbolModel::data(const QModelIndex &index, int role) const
+{
+    if (!index.isValid() || index.row() < 0 || index.row() >= rows.size())
+        return {};
+    const SymbolFeeItem &row = rows.at(index.row());
+    switch (role) {
+    case Qt::DisplayRole:
+        return row.name;
+    case IdRole:
+        return row.id;
+    case FeeTypeRole:
+        return row.type;
+    case FeeStrRole:
+        return TnData::doubleToStr(row.fee);
+    default:
+        return {};
+    }
+}
+
+bool FeeSymbolModel::removeRows(int row, int count, const QModelIndex &parent)
+{
+    if (parent.isValid() || row < 0 || count < 1 || row + count > rows.size())
+        return true;
+    beginRemoveRows(QModelIndex(), row, row + count - 1);
+    rows.remove(row, count);
+    endRemoveRows();
+    return true;
+}
+
+QHash<int, QByteArray> FeeSymbolModel::roleNames() const
+{
+    return {{Qt::DisplayRole, "display"},
+            {IdRole, "id_role"},
+            {FeeTypeRole, "fee_type_role"},
+            {FeeStrRole, "fee_str_role"}};
+}
+
+void FeeSymbolModel::resetFromJson(const QJsonArray &list)
+{
+    beginResetModel();
+    rows.clear();
+    for (const QJsonValue &value : list) {
+        const QJsonObject obj = value.toObject();
+        SymbolFeeItem item;
+        item.id = obj.value(QStringLiteral("id")).toInt();
+        item.type = obj.value(QStringLiteral("type")).toInt();
+        // A decimal text; a missing or unreadable one reads as 0.
+        item.fee = obj.value(QStringLiteral("fee")).toString().toDouble();
+        rows.append(item);
+    }
+    endResetModel();
+}

@@ -1,0 +1,767 @@
+#include "tnbasewin.h"
+
+#include "symbolinfoitem.h"
+#include "tndata.h"
+#include "tnwinmodel.h"
+
+#include <QFile>
+#include <QGuiApplication>
+#include <QLoggingCategory>
+#include <QMetaMethod>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QRegularExpression>
+#include <QScreen>
+#include <QTimeZone>
+
+Q_LOGGING_CATEGORY(lcWin, "tarnex.win")
+
+namespace {
+
+// Hub broadcasts and the slots that take them. The hub declares its signals area by
+// area; one it does not declare yet is skipped.
+const char *const kHubConnections[][2] = {
+    {"sig_SystemResume()", "slot_SystemResume()"},
+    {"sig_UserDataRep(int,QString,TnMessage::MessageType,int)",
+     "slot_UserDataRep(int,QString,TnMessage::MessageType,int)"},
+    {"sig_ExchConnChanged()", "slot_ExchConnChanged()"},
+    {"sig_UpdateData()", "slot_UpdateData()"},
+    {"sig_ApplyGlobalHotkey()", "slot_ApplyGlobalHotkey()"},
+    {"sig_UpdateTime()", "slot_UpdateTime()"},
+    {"sig_UserSelfParamReady(QString,int,QString)", "slot_UserSelfParamReady(QString,int,QString)"},
+    {"sig_UpdateGroupPraramList(QString)", "slot_UpdateGroupParamList(QString)"},
+    {"sig_UserGroupParamReady(QString,QString,int,int,QString)",
+     "slot_UserGroupParamReady(QString,QString,int,int,QString)"},
+    {"sig_ReloadMarketData(int)", "slot_ReloadMarketData(int)"},
+    {"sig_SymbolContrChanged(int,int)", "slot_SymbolContrChanged(int,int)"},
+    {"sig_LayoutLoadWait()", "slot_LayoutLoadWait()"},
+    {"sig_ChartDataReady(int,QString,int)", "slot_ChartDataReady(int,QString,int)"},
+    {"sig_LinkedWinSelectSID(int,int,QSet<QUuid>)", "slot_LinkedWinSelectSID(int,int,QSet<QUuid>)"},
+    {"sig_StopAllAlerts()", "slot_StopLocalAlerts()"},
+    {"sig_TodayChartReady(int)", "slot_TodayChartReady(int)"},
+    {"sig_NewTradeData(TradeInfo)", "slot_NewTrade(TradeInfo)"},
+};
+
+// QML actions bound to global hotkeys, in binding order.
+const char *const kActionHotkeys[][2] = {
+    {"btnApplyAct", "Apply"},
+    {"btnSetupAct", "SetupMenu"},
+    {"actCloneWindow", "CloneWindow"},
+    {"actHideControlPanel", "HideControlPanel"},
+    {"actHideGlobalLines", "HideGlobalLines"},
+    {"actHideTradingPanel", "HideTradingPanel"},
+    {"actHideBizEdoru", "HideBizEdoru"},
+    {"actStayOnTop", "StayOnTop"},
+    {"actDesktop", "Desktop"},
+    {"actSymbolLookup", "SymbolLookup"},
+    {"actStopLocalAlerts", "StopLocalAlerts"},
+    {"actCrosshair", "Crosshair"},
+    {"actDeltaTickDirect", "DeltaTickDirect"},
+    {"actDeltaAggressor", "DeltaAggressor"},
+    {"actCopyLine", "LineCopy"},
+    {"actLinePaste", "LinePaste"},
+};
+
+// Setup-menu items whose shortcut text follows a global hotkey.
+const char *const kMenuHotkeys[][2] = {
+    {"hide_ctrl_panel", "HideControlPanel"}, {"symbol_lookup", "SymbolLookup"},
+    {"desktop", "Desktop"},                  {"stay_on_top", "StayOnTop"},
+    {"stop_local_alerts", "StopLocalAlerts"}, {"hide_trading_panel", "HideTradingPanel"},
+};
+
+constexpr int kStayOnTopHint = 0x40000;
+
+} // namespace
+
+TnBaseWin::TnBaseWin(TnData *hub, const QString &objName, const QString &viewName,
+                     const QString &shortName, bool isLayout)
+    : QObject(hub),
+      hub(hub),
+      objName(objName),
+      viewName(viewName),
+      shortName(shortName.isEmpty() ? viewName : shortName),
+      winUuid(QUuid::createUuid()),
+      isLayout(isLayout)
+{
+    connectHub();
+}
+
+TnBaseWin::~TnBaseWin()
+{
+    if (hub && !TnData::appClosing) {
+        hub->setLastClosedWin(objName);
+        hub->releaseChartDataCache(objName);
+    }
+}
+
+void TnBaseWin::connectHub()
+{
+    if (!hub)
+        return;
+    const QMetaObject *hubMeta = hub->metaObject();
+    const QMetaObject *winMeta = metaObject();
+    for (const auto &pair : kHubConnections) {
+        const int sig = hubMeta->indexOfSignal(pair[0]);
+        const int slot = winMeta->indexOfSlot(pair[1]);
+        if (sig < 0 || slot < 0) {
+            static QSet<QByteArray> reported;
+            if (!reported.contains(pair[0])) {
+                reported.insert(pair[0]);
+                qCDebug(lcWin) << "Hub has no" << pair[0];
+            }
+            continue;
+        }
+        connect(hub, hubMeta->method(sig), this, winMeta->method(slot));
+    }
+}
+
+void TnBaseWin::callQml(const char *function, const QVariantList &args)
+{
+    if (!qmlWin)
+        return;
+    QGenericArgument a[10];
+    for (int i = 0; i < args.size() && i < 10; ++i)
+        a[i] = Q_ARG(QVariant, args.at(i));
+    QMetaObject::invokeMethod(qmlWin, function, Qt::AutoConnection, a[0], a[1], a[2], a[3],
+                              a[4], a[5], a[6], a[7], a[8], a[9]);
+}
+
+// ---- QML window ----
+
+void TnBaseWin::qmlCompleated(QQuickWindow *pQml)
+{
+    qmlWin = pQml;
+    qmlReady = true;
+    qmlInit();
+    fillCommonMenu();
+    if (statePending)
+        applyWinState();
+    adjustColSize(QString());
+    slot_ApplyGlobalHotkey();
+}
+
+void TnBaseWin::qmlDestroyed()
+{
+    if (!qmlWin)
+        return;
+    for (int reqId : std::as_const(pendingRequests))
+        hub->cancelRequest(reqId);
+    pendingRequests.clear();
+    onQmlDestroyed();
+    qmlWin = nullptr;
+}
+
+void TnBaseWin::setLayoutData(const TnLayoutData &rec, int kind)
+{
+    layoutData = rec;
+    loadKind = kind;
+    statePending = true;
+    if (qmlWin)
+        applyWinState();
+}
+
+void TnBaseWin::applyWinState()
+{
+    statePending = false;
+    if (!qmlWin)
+        return;
+    const TnLayoutData rec = layoutData;
+    if (loadKind == 0)
+        winUuid = rec.winUuid;
+    bool matched = false;
+    int matchedInstr = 0;
+    if (loadKind == 0 && rec.independentMode && !rec.snapshot.isEmpty()) {
+        for (const TnData::WinSnapshot &snap : std::as_const(hub->snapshotList)) {
+            if (snap.className == className && snap.name == rec.snapshot
+                && (rec.snapshot_instr_id == 0 || snap.instrId == rec.snapshot_instr_id)) {
+                matched = true;
+                matchedInstr = snap.instrId;
+                break;
+            }
+        }
+    }
+    if (!matched) {
+        if (rec.independentMode != independentMode)
+            setupMenuProc(QStringLiteral("independent_mode"), QString());
+        if (rec.simulator != simulator)
+            setupMenuProc(QStringLiteral("simulator"), QString());
+    }
+    if (loadKind != 2) {
+        if (rec.hideCtrlPanel)
+            setupMenuProc(QStringLiteral("hide_ctrl_panel"), QString());
+        setWinGeometry(rec.x, rec.y, rec.height, rec.width);
+        if (rec.stayOnTop)
+            setupMenuProc(QStringLiteral("stay_on_top"), QString());
+        if (rec.userVisibility != 2)
+            callQml("setWinVisibility", {rec.userVisibility});
+        qmlWin->setProperty("userVisibility", rec.userVisibility);
+        qmlWin->setProperty("userVisibilityAll", rec.userVisibilityAll);
+        if (rec.userVisibilityAll == 3) {
+            qmlWin->setFlags(Qt::CustomizeWindowHint | Qt::WindowMinimizeButtonHint);
+            qmlWin->setVisibility(QWindow::Minimized);
+        }
+    }
+    if (matched) {
+        onSetupMenu(rec.snapshot, QStringLiteral("load_snapshot"), matchedInstr);
+    } else {
+        applyProperties();
+        adjustColSize(QString());
+    }
+}
+
+void TnBaseWin::setWinGeometry(int x, int y, int height, int width)
+{
+    if (!qmlWin)
+        return;
+    QScreen *screen = QGuiApplication::screenAt(QPoint(x, y));
+    if (!screen)
+        screen = QGuiApplication::screenAt(QPoint(x + width, y + height));
+    const bool onScreen = screen != nullptr;
+    if (onScreen)
+        qmlWin->setPosition(x, y);
+    else
+        screen = QGuiApplication::primaryScreen();
+    if (screen) {
+        const QRect full = screen->geometry();
+        height = qMin(height, full.height());
+        width = qMin(width, full.width());
+    }
+    qmlWin->setHeight(height);
+    qmlWin->setWidth(width);
+    if (!onScreen) {
+        // Centred on the primary screen: the window may still stand on another one.
+        if (screen && qmlWin->screen() != screen)
+            qmlWin->setScreen(screen);
+        callQml("setWinCenter");
+    }
+}
+
+void TnBaseWin::setScaleFactor(double val)
+{
+    scaleFactor = val;
+    if (qmlWin && qmlWin->screen())
+        devicePixelRatio = qmlWin->screen()->devicePixelRatio();
+    scaleFactorChanged();
+    adjustColSize(QString());
+}
+
+int TnBaseWin::winMoving(bool isX) const
+{
+    Q_UNUSED(isX)
+    return -1;
+}
+
+void TnBaseWin::setWinVisibility(int val)
+{
+    if (!qmlWin)
+        return;
+    if (val == 4) {
+        if (qmlWin->property("userVisibility").toInt() != 4)
+            normalGeometry = qmlWin->geometry();
+        if (QScreen *screen = qmlWin->screen())
+            qmlWin->setGeometry(screen->availableGeometry().adjusted(1, 1, -1, -1));
+    } else if (val == 2) {
+        if (normalGeometry.width() > 0 && normalGeometry.height() > 0)
+            qmlWin->setGeometry(normalGeometry);
+    }
+}
+
+void TnBaseWin::winActivate()
+{
+    const int row = hub->winCtrlIdxByObjName(objName);
+    if (row < 0)
+        return;
+    WinListItem &item = hub->winModel->rows[row];
+    if (item.alert) {
+        item.alert = false;
+        hub->winModel->updateRow(row);
+    }
+}
+
+void TnBaseWin::runDialog(QString pQml)
+{
+    if (!qmlWin)
+        return;
+    // Only a plain document name: no path, no scheme.
+    static const QRegularExpression plainName(QStringLiteral("^[A-Za-z][A-Za-z0-9_]*$"));
+    if (!plainName.match(pQml).hasMatch()) {
+        qCWarning(lcWin) << "Refused dialog name" << pQml;
+        return;
+    }
+    const QString url = QStringLiteral("qrc:/qml/dialog/") + pQml + QStringLiteral(".qml");
+    if (!QFile::exists(QStringLiteral(":/qml/dialog/") + pQml + QStringLiteral(".qml"))) {
+        qCWarning(lcWin) << "No dialog document" << url;
+        return;
+    }
+    hub->setLastDialog(url);
+    callQml("runDialog", {url});
+}
+
+void TnBaseWin::updateTitle(const QString &symbolText, const QString &suffix, int sortNo)
+{
+    titleText = suffix;
+    if (!qmlWin || hub->layoutCollecting)
+        return;
+    QString title = shortName + suffix;
+    QString caption = viewName + suffix;
+    if (!symbolText.isEmpty()) {
+        title += QStringLiteral(" - ") + symbolText;
+        caption += QStringLiteral(" - ") + symbolText;
+    }
+    qmlWin->setProperty("title", title);
+    const int row = hub->winCtrlIdxByObjName(objName);
+    if (row < 0)
+        return;
+    WinListItem &item = hub->winModel->rows[row];
+    const bool reorder = item.symbolText != symbolText || item.tf != sortNo;
+    item.symbolText = symbolText;
+    item.tf = sortNo;
+    item.viewName = caption;
+    hub->winModel->updateRow(row);
+    if (reorder)
+        hub->applyWindowsOrder();
+}
+
+// ---- Busy overlay ----
+
+void TnBaseWin::StartBusy(bool allowCancel, int progress)
+{
+    if (!qmlWin)
+        return;
+    busy = true;
+    callQml("startBusy", {allowCancel, progress});
+}
+
+void TnBaseWin::StopBusy()
+{
+    if (!qmlWin)
+        return;
+    busy = false;
+    callQml("stopBusy");
+}
+
+void TnBaseWin::SetBusyPropress(int progress)
+{
+    callQml("setBusyPropress", {progress});
+}
+
+void TnBaseWin::DisableBusyCancel()
+{
+    callQml("disableBusyCancel");
+}
+
+void TnBaseWin::EnableBusyCancel()
+{
+    callQml("enableBusyCancel");
+}
+
+// ---- Clock and deferred update ----
+
+void TnBaseWin::slot_UpdateTime()
+{
+    if (!qmlWin)
+        return;
+    if (updateOnShow && updatePending && qmlWin->visibility() != QWindow::Minimized) {
+        updatePending = false;
+        onApplyClick();
+    }
+    onTimeTick();
+    if (qmlWin)
+        qmlWin->setProperty("txtTime", shiftedNow(timeShift()).toString(QStringLiteral("hh:mm:ss")));
+}
+
+void TnBaseWin::slot_LayoutLoadWait()
+{
+    if (!updatePending)
+        return;
+    updatePending = false;
+    onApplyClick();
+}
+
+void TnBaseWin::clearPendingUpdate()
+{
+    updatePending = false;
+    applied = false;
+}
+
+QDateTime TnBaseWin::shiftedNow(int minutes) const
+{
+    // Replay time arrives with the market replay; until then the live clock.
+    const QDateTime now = hub->clock ? hub->clock() : QDateTime::currentDateTimeUtc();
+    return now.addMSecs(-hub->serverTimeOffsetMs).addSecs(qint64(minutes) * 60);
+}
+
+QDateTime TnBaseWin::symbolDateTime() const
+{
+    if (!symbol)
+        return {};
+    return shiftedNow(symbol->utcOffset);
+}
+
+QDate TnBaseWin::getSymbolDate() const
+{
+    return symbolDateTime().date();
+}
+
+QDate TnBaseWin::symbolDate() const
+{
+    if (!symbol)
+        return {};
+    return TnData::sessionDay(symbolDateTime(), symbol).date();
+}
+
+bool TnBaseWin::checkTickDataDate(const QDate &date, int exchangeId, int timeFrame)
+{
+    if (timeFrame > 59)
+        return true;
+    const int firstYear = hub->tickDataGroups.contains(exchangeId) ? 2016 : 2023;
+    if (date.year() >= firstYear)
+        return true;
+    hub->infoDialogShow(qmlWin,
+                        tr("Tick data not available before") + QLatin1Char(' ')
+                                + QString::number(firstYear) + QLatin1Char('.'),
+                        tr("WARNING"), tr("Close"), 5, false);
+    return false;
+}
+
+// ---- Menus and hotkeys ----
+
+void TnBaseWin::fillCommonMenu()
+{
+    const auto add = [this](const QString &name, const QString &action, int type,
+                            const char *hotkey, TnSetupModel *model) {
+        SetupItem item;
+        item.name = name;
+        item.action = action;
+        item.type = type;
+        if (hotkey)
+            item.shortcut = hub->globalHotkey.getHotkeyString(QLatin1String(hotkey));
+        model->addItem(item);
+    };
+    if (menuCloneWindow)
+        add(tr("Clone Window"), QStringLiteral("clone_window"), TnSetupModel::ActionType,
+            "CloneWindow", &setupMenu);
+    if (menuDesktop)
+        add(tr("Desktop"), QStringLiteral("desktop"), TnSetupModel::ActionType, "Desktop",
+            &setupMenu);
+    if (menuUserLine) {
+        add(tr("Paste"), QStringLiteral("paste"), TnSetupModel::ActionType, "LinePaste",
+            &userLineMenu);
+        add(tr("Copy All Price"), QStringLiteral("copy_all_price"), TnSetupModel::ActionType,
+            nullptr, &userLineMenu);
+        add(tr("Delete All Price"), QStringLiteral("del_price"), TnSetupModel::ActionType,
+            nullptr, &userLineMenu);
+        add(tr("Delete All Time"), QStringLiteral("del_time"), TnSetupModel::ActionType,
+            nullptr, &userLineMenu);
+        add(tr("Delete All Unlocked"), QStringLiteral("del_unlock"), TnSetupModel::ActionType,
+            nullptr, &userLineMenu);
+        add(tr("Delete All"), QStringLiteral("del_all"), TnSetupModel::ActionType, nullptr,
+            &userLineMenu);
+        SetupItem lines;
+        lines.name = tr("Lines");
+        lines.action = QStringLiteral("user_line");
+        lines.type = TnSetupModel::SubMenuType;
+        lines.submenu = &userLineMenu;
+        setupMenu.addItem(lines);
+    }
+    if (menuStopLocalAlerts)
+        add(tr("Stop Local Alerts"), QStringLiteral("stop_local_alerts"),
+            TnSetupModel::ActionType, "StopLocalAlerts", &setupMenu);
+    if (menuSymbolLookup)
+        add(tr("Symbol Lookup"), QStringLiteral("symbol_lookup"), TnSetupModel::ActionType,
+            "SymbolLookup", &setupMenu);
+    fillSetupMenu();
+    add(QString(), QString(), TnSetupModel::SeparatorType, nullptr, &setupMenu);
+    if (menuHideCtrlPanel)
+        add(tr("Hide Control Panel"), QStringLiteral("hide_ctrl_panel"),
+            TnSetupModel::SwitchType, "HideControlPanel", &setupMenu);
+    if (menuIndependentMode)
+        add(tr("Independent Mode"), QStringLiteral("independent_mode"),
+            TnSetupModel::SwitchType, nullptr, &setupMenu);
+    if (menuMarketReplay)
+        add(tr("Market Replay"), QStringLiteral("simulator"), TnSetupModel::SwitchType, nullptr,
+            &setupMenu);
+    add(tr("Stay on Top"), QStringLiteral("stay_on_top"), TnSetupModel::SwitchType, "StayOnTop",
+        &setupMenu);
+}
+
+void TnBaseWin::setupMenuProc(QString pAction, QString pBaseAction, int pParamInt)
+{
+    if (!qmlWin)
+        return;
+    if (pAction == QLatin1String("stay_on_top") || pAction == QLatin1String("hide_ctrl_panel")
+        || pAction == QLatin1String("independent_mode") || pAction == QLatin1String("simulator")) {
+        const int idx = setupMenu.indexOfAction(pAction);
+        if (idx < 0)
+            return;
+        SetupItem &item = setupMenu.items[idx];
+        if (pAction == QLatin1String("independent_mode")) {
+            if (!item.checked || !snapshotName.isEmpty())
+                questionDialogResultBase(pAction, true);
+            else
+                hub->questionDialogShow(
+                        qmlWin, pAction,
+                        tr("Are you sure you want to disable Independent Mode? All settings will be lost!"),
+                        tr("confirmation"), 0, TnData::tr("Yes"), TnData::tr("No"), 0,
+                                    false, Qt::WindowModal, 0);
+            return;
+        }
+        item.checked = !item.checked;
+        const bool on = item.checked;
+        setupMenu.refresh();
+        if (pAction == QLatin1String("stay_on_top")) {
+            stayOnTop = on;
+            qmlWin->setProperty("stayOnTop", on ? kStayOnTopHint : 0);
+        } else if (pAction == QLatin1String("hide_ctrl_panel")) {
+            hideCtrlPanel = on;
+            qmlWin->setProperty("hideCtrlPanel", on);
+        } else {
+            simulator = on;
+            qmlWin->setProperty("simulator", on);
+            simulatorModeChanged();
+        }
+        return;
+    }
+    if (pAction == QLatin1String("desktop")) {
+        if (hub->mainWin)
+            QMetaObject::invokeMethod(hub->mainWin, "desktopShow",
+                                      Q_ARG(QVariant, QVariant::fromValue<QObject *>(qmlWin)));
+        return;
+    }
+    if (pAction == QLatin1String("stop_local_alerts")) {
+        slot_StopLocalAlerts();
+        return;
+    }
+    if (pAction == QLatin1String("symbol_lookup")) {
+        callQml("symbolLookupShow");
+        return;
+    }
+    if (pBaseAction == QLatin1String("user_line")) {
+        static const QHash<QString, const char *> questions = {
+            {QStringLiteral("del_price"), QT_TR_NOOP("Are you sure you want to delete All Price Lines?")},
+            {QStringLiteral("del_time"), QT_TR_NOOP("Are you sure you want to delete All Time Lines?")},
+            {QStringLiteral("del_unlock"), QT_TR_NOOP("Are you sure you want to delete All Unlocked Lines?")},
+            {QStringLiteral("del_all"), QT_TR_NOOP("Are you sure you want to delete All Lines?")},
+        };
+        if (const char *question = questions.value(pAction)) {
+            hub->questionDialogShow(qmlWin, QStringLiteral("user_line_") + pAction, tr(question),
+                                    tr("confirmation"), 0, TnData::tr("Yes"), TnData::tr("No"), 0,
+                                    false, Qt::WindowModal, 0);
+            return;
+        }
+    }
+    onSetupMenu(pAction, pBaseAction, pParamInt);
+}
+
+void TnBaseWin::questionDialogResultBase(QString pAction, bool bRes)
+{
+    if (pAction == QLatin1String("independent_mode") && bRes) {
+        const int idx = setupMenu.indexOfAction(pAction);
+        if (idx < 0)
+            return;
+        SetupItem &item = setupMenu.items[idx];
+        item.checked = !item.checked;
+        independentMode = item.checked;
+        setupMenu.refresh();
+        if (qmlWin)
+            qmlWin->setProperty("independentMode", independentMode);
+        independentModeChanged();
+        return;
+    }
+    if (pAction.startsWith(QLatin1String("user_line_"))) {
+        const QString action = pAction.mid(10);
+        if (action == QLatin1String("del_price") || action == QLatin1String("del_time")
+            || action == QLatin1String("del_unlock") || action == QLatin1String("del_all")) {
+            if (bRes)
+                onSetupMenu(action, QStringLiteral("user_line"), 0);
+            return;
+        }
+    }
+    questionDialogResult(pAction, bRes);
+}
+
+void TnBaseWin::inputDialogResultBase(QString pAction, bool bRes, QString pText)
+{
+    inputDialogResult(pAction, bRes, pText);
+}
+
+void TnBaseWin::slot_ApplyGlobalHotkey()
+{
+    for (SetupItem &item : setupMenu.items) {
+        for (const auto &pair : kMenuHotkeys) {
+            if (item.action == QLatin1String(pair[0]))
+                item.shortcut = hub->globalHotkey.getHotkeyString(QLatin1String(pair[1]));
+        }
+    }
+    setupMenu.refresh();
+    const int paste = userLineMenu.indexOfAction(QStringLiteral("paste"));
+    if (paste >= 0) {
+        userLineMenu.items[paste].shortcut =
+                hub->globalHotkey.getHotkeyString(QStringLiteral("LinePaste"));
+        userLineMenu.refresh();
+    }
+    if (qmlWin) {
+        for (const auto &pair : kActionHotkeys) {
+            if (QObject *action = findCtrl(QLatin1String(pair[0])))
+                action->setProperty("shortcut", hub->globalHotkey.getString(QLatin1String(pair[1])));
+        }
+    }
+    applyHotkeys();
+}
+
+void TnBaseWin::slot_LinkedWinSelectSID(int base_id, int contr_id, QSet<QUuid> pWinList)
+{
+    // Linked-window selection arrives with the symbol selection of the windows.
+    Q_UNUSED(base_id)
+    Q_UNUSED(contr_id)
+    Q_UNUSED(pWinList)
+}
+
+void TnBaseWin::slot_StopLocalAlerts()
+{
+    alertPrice = std::numeric_limits<double>::quiet_NaN();
+    alertText.clear();
+    callQml("alertDialogClose");
+}
+
+// ---- Control accessors ----
+
+QObject *TnBaseWin::findCtrl(const QString &name) const
+{
+    if (!qmlWin || name.isEmpty())
+        return nullptr;
+    if (QObject *found = qmlWin->findChild<QObject *>(name))
+        return found;
+    return qmlWin->contentItem() ? qmlWin->contentItem()->findChild<QObject *>(name) : nullptr;
+}
+
+void TnBaseWin::setCtrlDate(const QString &name, const QDate &date)
+{
+    if (QObject *ctrl = findCtrl(name))
+        ctrl->setProperty("selectedDate", QDateTime(date, QTime(0, 0), QTimeZone::utc()).toLocalTime());
+}
+
+QDate TnBaseWin::getCtrlDate(const QString &name, bool clamp)
+{
+    QObject *ctrl = findCtrl(name);
+    if (!ctrl)
+        return {};
+    QDate date = ctrl->property("selectedDate").toDateTime().toUTC().date();
+    if (clamp && symbol) {
+        const QDate limit = symbolDate();
+        if (limit.isValid() && date > limit) {
+            date = limit;
+            setCtrlDate(name, date);
+        }
+    }
+    return date;
+}
+
+void TnBaseWin::setCtrlTickSize(int tickSize, const QString &name)
+{
+    if (QObject *ctrl = findCtrl(name)) {
+        ctrl->setProperty("tickSize", tickSize);
+        QMetaObject::invokeMethod(ctrl, "valueModified");
+    }
+}
+
+void TnBaseWin::setCtrlChecked(const QString &name, bool val)
+{
+    if (QObject *ctrl = findCtrl(name))
+        ctrl->setProperty("isChecked", val);
+}
+
+bool TnBaseWin::getCtrlChecked(const QString &name) const
+{
+    QObject *ctrl = findCtrl(name);
+    return ctrl ? ctrl->property("isChecked").toBool() : false;
+}
+
+void TnBaseWin::setCtrlValue(const QString &name, int val)
+{
+    if (QObject *ctrl = findCtrl(name))
+        ctrl->setProperty("value", val);
+}
+
+int TnBaseWin::getCtrlValue(const QString &name) const
+{
+    QObject *ctrl = findCtrl(name);
+    return ctrl ? ctrl->property("value").toInt() : 0;
+}
+
+void TnBaseWin::setCtrlText(const QString &name, const QString &val)
+{
+    if (QObject *ctrl = findCtrl(name))
+        ctrl->setProperty("text", val);
+}
+
+void TnBaseWin::setCtrlTime(const QString &name, const QTime &val)
+{
+    if (QObject *ctrl = findCtrl(name))
+        ctrl->setProperty("text", val.toString(QStringLiteral("hh:mm")));
+}
+
+QTime TnBaseWin::getCtrlTime(const QString &name) const
+{
+    QObject *ctrl = findCtrl(name);
+    if (!ctrl)
+        return {};
+    const QString text = ctrl->property("text").toString().trimmed();
+    QTime t = QTime::fromString(text, QStringLiteral("hh:mm"));
+    if (!t.isValid())
+        t = QTime::fromString(text, QStringLiteral("h:mm"));
+    return t;
+}
+
+void TnBaseWin::setSymbolText(const QString &val)
+{
+    setCtrlText(QStringLiteral("txtSymbol"), val);
+}
+
+void TnBaseWin::setCtrlVisible(const QString &name, bool val)
+{
+    if (QObject *ctrl = findCtrl(name))
+        ctrl->setProperty("visible", val);
+}
+
+void TnBaseWin::setCtrlShortcut(const QString &name, const QString &val)
+{
+    if (QObject *ctrl = findCtrl(name))
+        ctrl->setProperty("shortcut", val);
+}
+
+int TnBaseWin::getCtrlCurrentId(const QString &name) const
+{
+    QObject *ctrl = findCtrl(name);
+    return ctrl ? ctrl->property("currentId").toInt() : 0;
+}
+
+QString TnBaseWin::getCtrlCurrentIdStr(const QString &name) const
+{
+    QObject *ctrl = findCtrl(name);
+    return ctrl ? ctrl->property("currentIdStr").toString() : QString();
+}
+
+QString TnBaseWin::getCtrlCurrentText(const QString &name) const
+{
+    QObject *ctrl = findCtrl(name);
+    return ctrl ? ctrl->property("currentText").toString() : QString();
+}
+
+void TnBaseWin::setCtrlVal(const QString &name, int val)
+{
+    if (QObject *ctrl = findCtrl(name))
+        QMetaObject::invokeMethod(ctrl, "setVal", Q_ARG(QVariant, val));
+}
+
+void TnBaseWin::setCtrlValStr(const QString &name, const QString &val)
+{
+    if (QObject *ctrl = findCtrl(name))
+        QMetaObject::invokeMethod(ctrl, "setValStr", Q_ARG(QVariant, val));
+}
+
+void TnBaseWin::resetCtrlSelect(const QString &name)
+{
+    if (QObject *ctrl = findCtrl(name))
+        QMetaObject::invokeMethod(ctrl, "resetSelect");
+}

@@ -1,0 +1,208 @@
+#ifndef TNBASEWIN_H
+#define TNBASEWIN_H
+
+#include "tnbaseprop.h"
+#include "tnidnamemodel.h"
+#include "tnlayoutdata.h"
+#include "tnmessage.h"
+#include "tnsetupmodel.h"
+#include "tradeinfo.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QObject>
+#include <QRect>
+#include <QSet>
+#include <QString>
+#include <QTime>
+#include <QUuid>
+
+#include <limits>
+
+class QQuickWindow;
+class SymbolInfoItem;
+class TnData;
+
+// Base of every module window controller: binds the controller to its QML window, keeps
+// the window's identity, saved record, title, clock and busy overlay, and hands the hub's
+// broadcasts to the window through its virtual operations.
+class TnBaseWin : public QObject
+{
+    Q_OBJECT
+    Q_PROPERTY(TnSetupModel *p_setupMenu READ setupMenuModel CONSTANT)
+    Q_PROPERTY(TnSetupModel *p_contextMenu READ contextMenuModel CONSTANT)
+    Q_PROPERTY(TnIdNameModel *p_LimitTemplateList READ limitTemplateModel CONSTANT)
+public:
+    TnBaseWin(TnData *hub, const QString &objName, const QString &viewName,
+              const QString &shortName, bool isLayout);
+    ~TnBaseWin() override;
+
+    virtual void saveLayout(TnLayoutData *rec) = 0;
+    virtual void setDeltaType(int) {}
+    Q_INVOKABLE virtual void userLineUndo(bool isUndo) { Q_UNUSED(isUndo) }
+    Q_INVOKABLE virtual void clearData() = 0;
+    Q_INVOKABLE virtual QString setTickSize(int pVal) = 0;
+    Q_INVOKABLE virtual void hotkeyCrosshair() {}
+    Q_INVOKABLE virtual void contextMenuProc(QString pAction, QString pBaseAction) = 0;
+    Q_INVOKABLE virtual void onApplyClick() = 0;
+    virtual void questionDialogResult(QString code, bool res) = 0;
+    virtual void inputDialogResult(QString code, bool res, QString text) = 0;
+    virtual void qmlInit() = 0;
+    virtual void selectSymbol(SymbolInfoItem *sym, int param) = 0;
+    virtual void fillSetupMenu() = 0;
+    virtual void onSetupMenu(const QString &action, const QString &baseAction,
+                             const int paramInt) = 0;
+    virtual void scaleFactorChanged() = 0;
+    virtual int timeShift() = 0;
+    virtual void onQmlDestroyed() = 0;
+    virtual void applyHotkeys() {}
+    virtual void selectContract(int contrId) = 0;
+    virtual void independentModeChanged() {}
+    virtual void simulatorModeChanged() {}
+    virtual void applyProperties() = 0;
+    virtual void onTimeTick() {}
+    virtual void limitCreated() {}
+
+    // Operations for the windows.
+    void applyWinState();
+    void setWinGeometry(int x, int y, int height, int width);
+    void StartBusy(bool allowCancel, int progress);
+    void SetBusyPropress(int progress);
+    void DisableBusyCancel();
+    void EnableBusyCancel();
+    void updateTitle(const QString &symbolText, const QString &suffix, int sortNo);
+    bool checkTickDataDate(const QDate &date, int exchangeId, int timeFrame);
+    QDateTime symbolDateTime() const;
+    QDate symbolDate() const;
+    QDateTime shiftedNow(int minutes) const;
+    void clearPendingUpdate();
+    // Stores a record to apply; applied at once when the QML window exists.
+    void setLayoutData(const TnLayoutData &rec, int kind);
+
+    // QML control accessors: first descendant of that object name; nothing without one.
+    QObject *findCtrl(const QString &name) const;
+    void setCtrlDate(const QString &name, const QDate &date);
+    QDate getCtrlDate(const QString &name, bool clamp);
+    void setCtrlTickSize(int tickSize, const QString &name);
+    void setCtrlChecked(const QString &name, bool val);
+    bool getCtrlChecked(const QString &name) const;
+    void setCtrlValue(const QString &name, int val);
+    int getCtrlValue(const QString &name) const;
+    void setCtrlText(const QString &name, const QString &val);
+    void setCtrlTime(const QString &name, const QTime &val);
+    QTime getCtrlTime(const QString &name) const;
+    void setSymbolText(const QString &val);
+    void setCtrlVisible(const QString &name, bool val);
+    void setCtrlShortcut(const QString &name, const QString &val);
+    int getCtrlCurrentId(const QString &name) const;
+    QString getCtrlCurrentIdStr(const QString &name) const;
+    QString getCtrlCurrentText(const QString &name) const;
+    void setCtrlVal(const QString &name, int val);
+    void setCtrlValStr(const QString &name, const QString &val);
+    void resetCtrlSelect(const QString &name);
+
+    TnSetupModel *setupMenuModel() { return &setupMenu; }
+    TnSetupModel *contextMenuModel() { return &contextMenu; }
+    TnIdNameModel *limitTemplateModel() { return &limitTemplates; }
+
+    TnData *hub;
+    QString className;
+    QQuickWindow *qmlWin = nullptr;
+    QString objName;
+    QString viewName;
+    QString shortName;
+    QString titleText;
+    QUuid winUuid;
+    bool isLayout = false;
+    bool allowLinkedWin = false;
+    bool qmlReady = false;
+    double scaleFactor = 1.0;
+    double devicePixelRatio = 1.0;
+    bool notInLayout = false;
+    QSet<int> pendingRequests;
+    TnLayoutData layoutData;
+    int loadKind = 0;
+    bool statePending = false;
+    bool restorePending = false;
+    bool updatePending = false;
+    bool updateOnShow = true;
+    bool simulator = false;
+    bool busy = false;
+    QString snapshotName;
+    double alertPrice = std::numeric_limits<double>::quiet_NaN();
+    QString alertText;
+    SymbolInfoItem *symbol = nullptr;
+    bool applied = false;
+    bool live = true;
+    TnSetupModel setupMenu;
+    TnSetupModel contextMenu;
+    TnSetupModel userLineMenu;
+    bool menuHideCtrlPanel = true;
+    bool menuSymbolLookup = true;
+    bool menuStopLocalAlerts = true;
+    bool menuIndependentMode = false;
+    bool menuCloneWindow = false;
+    bool menuMarketReplay = false;
+    bool menuUserLine = false;
+    bool menuDesktop = true;
+    QRect normalGeometry;
+    TnIdNameModel limitTemplates;
+    bool independentMode = false;
+    // QML window flag of a stay-on-top window.
+    bool stayOnTop = false;
+    bool hideCtrlPanel = false;
+
+public slots:
+    void slot_LayoutLoadWait();
+    virtual void slot_SystemResume() = 0;
+    virtual void slot_NewTrade(TradeInfo trade) = 0;
+    virtual void slot_UserDataRep(int reqId, QString data, TnMessage::MessageType msgType,
+                                  int resCode) = 0;
+    virtual void slot_ExchConnChanged() = 0;
+    virtual void slot_UpdateData() = 0;
+    virtual void slot_UserSelfParamReady(QString name, int reqId, QString data) = 0;
+    virtual void slot_UpdateGroupParamList(QString group) = 0;
+    virtual void slot_UserGroupParamReady(QString group, QString name, int instr_id,
+                                          int reqId, QString data) = 0;
+    virtual void slot_ReloadMarketData(int) {}
+    virtual void slot_SymbolContrChanged(int symbol_id, int new_contr_id) = 0;
+    virtual void slot_ChartDataReady(int, QString, int) {}
+    virtual void slot_TodayChartReady(int) {}
+    virtual void slot_SimilatorStart() {}
+    virtual void slot_SimilatorStop() {}
+    virtual void adjustColSize(QString pName = QString()) = 0;
+    virtual void propDialogRes(QString pDialog, TnBaseProp::DialogRes pRes) = 0;
+    virtual void loadingCancel() = 0;
+    virtual void setSymbolId(int val) = 0;
+    void slot_ApplyGlobalHotkey();
+    void slot_UpdateTime();
+    void slot_LinkedWinSelectSID(int base_id, int contr_id, QSet<QUuid> pWinList);
+    void slot_StopLocalAlerts();
+    void StopBusy();
+
+public:
+    Q_INVOKABLE void qmlDestroyed();
+    Q_INVOKABLE void qmlCompleated(QQuickWindow *pQml);
+    Q_INVOKABLE QString getViewName() const { return viewName; }
+    Q_INVOKABLE QString getShortName() const { return shortName; }
+    Q_INVOKABLE void runDialog(QString pQml);
+    Q_INVOKABLE void setScaleFactor(double val);
+    Q_INVOKABLE int winMoving(bool isX) const;
+    Q_INVOKABLE void setWinVisibility(int val);
+    Q_INVOKABLE void winActivate();
+    Q_INVOKABLE void setupMenuProc(QString pAction, QString pBaseAction, int pParamInt = 0);
+    Q_INVOKABLE QDate getSymbolDate() const;
+    Q_INVOKABLE void questionDialogResultBase(QString pAction, bool bRes);
+    Q_INVOKABLE void inputDialogResultBase(QString pAction, bool bRes, QString pText);
+
+protected:
+    // Calls a QML function of the window by name; nothing without a window.
+    void callQml(const char *function, const QVariantList &args = {});
+    // The common setup-menu items, then the window's own.
+    void fillCommonMenu();
+
+private:
+    void connectHub();
+};
+
+#endif // TNBASEWIN_H

@@ -1,0 +1,38 @@
+#ifndef TNLAYOUTDATA_H
+#define TNLAYOUTDATA_H
+
+#include <QString>
+#include <QUuid>
+
+// The saved record of one window in a layout.
+struct TnLayoutData
+{
+    // The window's class name.
+    QString objName;
+    QUuid winUuid;
+    bool independentMode = false;
+    bool simulator = false;
+    bool hideCtrlPanel = false;
+    bool stayOnTop = false;
+    int x = 0;
+    int y = 0;
+    int height = 0;
+    int width = 0;
+    int minPositionX = -1;
+    int minPositionY = -1;
+    // 2 windowed, 3 minimized, 4 maximized.
+    int userVisibility = 2;
+    int userVisibilityAll = 2;
+    int tif = 1;
+    QString snapshot;
+    int snapshot_instr_id = 0;
+    // The window's own state texts.
+    QString prop;
+    QString obj1, obj2, obj3, obj4, obj5, obj6, obj7, obj8, obj9, obj10, obj11, obj12, obj13,
+            obj14;
+    QString limit1, limit2, limit3, limit4;
+    QString userLine;
+    QString drawTool;
+};
+
+#endif // TNLAYOUTDATA_H

@@ -1,0 +1,330 @@
+#include "backendcatalog.h"
+
+#include "backendpeer.h"
+#include "peerlink.h"
+#include "tnkeys.h"
+#include "tnutils.h"
+
+#include <QDate>
+#include <QHash>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLoggingCategory>
+
+Q_LOGGING_CATEGORY(lcPeerCatalog, "tarnex.peer.catalog")
+
+namespace {
+
+struct Future
+{
+    const char *symbol;
+    const char *name;
+    int exchange;
+    const char *tick;
+};
+
+const Future kFutures[] = {
+    {"ES", "E-mini S&P 500", 3, "0.25"},         {"NQ", "E-mini Nasdaq-100", 3, "0.25"},
+    {"YM", "E-mini Dow", 3, "1"},                 {"RTY", "E-mini Russell 2000", 3, "0.1"},
+    {"6E", "Euro FX", 3, "0.00005"},              {"6J", "Japanese Yen", 3, "0.0000005"},
+    {"MES", "Micro E-mini S&P 500", 3, "0.25"},   {"MNQ", "Micro E-mini Nasdaq-100", 3, "0.25"},
+    {"CL", "Crude Oil", 5, "0.01"},               {"NG", "Natural Gas", 5, "0.001"},
+    {"RB", "RBOB Gasoline", 5, "0.0001"},         {"HO", "Heating Oil", 5, "0.0001"},
+    {"GC", "Gold", 6, "0.1"},                     {"SI", "Silver", 6, "0.005"},
+    {"HG", "Copper", 6, "0.0005"},                {"ZB", "U.S. Treasury Bond", 9, "0.03125"},
+    {"ZN", "10-Year T-Note", 9, "0.015625"},      {"ZC", "Corn", 9, "0.25"},
+    {"ZS", "Soybeans", 9, "0.25"},                {"ZW", "Wheat", 9, "0.25"},
+    {"FDAX", "DAX Futures", 16, "0.5"},           {"FESX", "Euro STOXX 50", 16, "1"},
+    {"FGBL", "Euro-Bund", 16, "0.01"},
+};
+
+const char *const kStocks[] = {
+    "AAPL", "MSFT", "AMZN", "GOOGL", "META", "NVDA", "TSLA", "AMD", "INTC", "NFLX",
+    "ADBE", "CSCO", "ORCL", "QCOM", "TXN", "AVGO", "PYPL", "SBUX", "COST", "PEP",
+    "JPM", "BAC", "WFC", "C", "GS", "MS", "V", "MA", "KO", "DIS",
+    "XOM", "CVX", "PFE", "MRK", "JNJ", "UNH", "WMT", "HD", "NKE", "MCD",
+    "BA", "CAT", "GE", "IBM", "T", "VZ", "F", "GM", "UBER", "ABNB"};
+
+constexpr int kFutureBase = 100;
+constexpr int kStockBase = 10000;
+constexpr int kGeneratedStocks = 250;
+constexpr int kCryptoId = 50000;
+
+int futureCount()
+{
+    return int(sizeof(kFutures) / sizeof(kFutures[0]));
+}
+
+int realStockCount()
+{
+    return int(sizeof(kStocks) / sizeof(kStocks[0]));
+}
+
+QString compact(const QJsonArray &arr)
+{
+    return QString::fromUtf8(QJsonDocument(arr).toJson(QJsonDocument::Compact));
+}
+
+// The next four quarterly contracts after today, so the demo always looks current.
+QJsonArray contractsOf(int instrId)
+{
+    const QDate today = QDate::currentDate();
+    QJsonArray arr;
+    int year = today.year();
+    int month = ((today.month() - 1) / 3 + 1) * 3;
+    for (int k = 0; k < 4; ++k) {
+        const QDate expiry = QDate(year, month, 1).addDays(14);
+        arr.append(QJsonObject{{QStringLiteral("id"), instrId * 10 + k + 1},
+                               {QStringLiteral("active"), 1},
+                               {QStringLiteral("year"), year},
+                               {QStringLiteral("month"), month},
+                               {QStringLiteral("expiration"),
+                                expiry.toString(QStringLiteral("dd/MM/yyyy"))}});
+        month += 3;
+        if (month > 12) {
+            month -= 12;
+            ++year;
+        }
+    }
+    return arr;
+}
+
+QJsonObject detailsOf(const QJsonObject &instr)
+{
+    const int id = instr.value(QLatin1String("id")).toInt();
+    const int type = instr.value(QLatin1String("tid")).toInt();
+    QJsonObject o{{QStringLiteral("id"), id},
+                  {QStringLiteral("symbol"), instr.value(QLatin1String("n"))},
+                  {QStringLiteral("tick_size_coeff"), QStringLiteral("1")},
+                  {QStringLiteral("curr_instr"), type == 3 ? id * 10 + 1 : 0},
+                  {QStringLiteral("open_int_type"), type == 3 ? 1 : 0},
+                  {QStringLiteral("sess_start"), type == 3 ? 1020 : 570},
+                  {QStringLiteral("sess_end"), type == 3 ? 960 : 960},
+                  {QStringLiteral("with_tdelta"), 1},
+                  {QStringLiteral("start_hour"), 0},
+                  {QStringLiteral("with_dom"), 1},
+                  {QStringLiteral("ps"), 0}};
+    if (type == 3) {
+        o.insert(QStringLiteral("im"), QStringLiteral("12000"));
+        o.insert(QStringLiteral("contracts"), compact(contractsOf(id)));
+    } else if (id == kStockBase) {
+        // Two splits of the first stock.
+        o.insert(QStringLiteral("split"),
+                 compact(QJsonArray{QJsonArray{QStringLiteral("09/06/2014"), QStringLiteral("0.142857")},
+                                    QJsonArray{QStringLiteral("31/08/2020"), QStringLiteral("0.25"), 1}}));
+    }
+    return o;
+}
+
+void sendAll(PeerLink *link, const QList<peercatalog::ListMessage> &messages)
+{
+    for (const peercatalog::ListMessage &m : messages)
+        link->send(*peercatalog::message(m.type, m.json));
+}
+
+QString fieldOf(const TnMessage &m, int id)
+{
+    QString value;
+    m.getString(id, value);
+    return value;
+}
+
+} // namespace
+
+namespace peercatalog {
+
+QJsonArray instruments()
+{
+    QJsonArray arr;
+    for (int i = 0; i < futureCount(); ++i) {
+        const Future &f = kFutures[i];
+        arr.append(QJsonObject{{QStringLiteral("id"), kFutureBase + i},
+                               {QStringLiteral("n"), QString::fromLatin1(f.symbol)},
+                               {QStringLiteral("fn"), QString::fromLatin1(f.name)},
+                               {QStringLiteral("tid"), 3},
+                               {QStringLiteral("eid"), f.exchange},
+                               {QStringLiteral("md"), QString::fromLatin1(f.tick)},
+                               {QStringLiteral("ls"), QStringLiteral("1")},
+                               {QStringLiteral("trt"), 0},
+                               {QStringLiteral("cid"), f.exchange == 16 ? 2 : 1}});
+    }
+    const int stocks = realStockCount() + kGeneratedStocks;
+    for (int i = 0; i < stocks; ++i) {
+        const QString symbol = i < realStockCount()
+                ? QString::fromLatin1(kStocks[i])
+                : QStringLiteral("TX%1").arg(i - realStockCount() + 1, 3, 10, QLatin1Char('0'));
+        const QString name = i < realStockCount()
+                ? symbol + QStringLiteral(" Inc.")
+                : QStringLiteral("Sample Company %1").arg(i - realStockCount() + 1);
+        arr.append(QJsonObject{{QStringLiteral("id"), kStockBase + i},
+                               {QStringLiteral("n"), symbol},
+                               {QStringLiteral("fn"), name},
+                               {QStringLiteral("tid"), 2},
+                               {QStringLiteral("eid"), 2},
+                               {QStringLiteral("md"), QStringLiteral("0.01")},
+                               {QStringLiteral("ls"), QStringLiteral("1")},
+                               {QStringLiteral("trt"), 0},
+                               {QStringLiteral("cid"), 1},
+                               {QStringLiteral("sm"), i % 2 == 0 ? 7 : 8}});
+    }
+    arr.append(QJsonObject{{QStringLiteral("id"), kCryptoId},
+                           {QStringLiteral("n"), QStringLiteral("BTC-USD")},
+                           {QStringLiteral("fn"), QStringLiteral("Bitcoin / US Dollar")},
+                           {QStringLiteral("tid"), 8},
+                           {QStringLiteral("eid"), 12},
+                           {QStringLiteral("md"), QStringLiteral("0.01")},
+                           {QStringLiteral("ls"), QStringLiteral("0.0001")},
+                           {QStringLiteral("trt"), 0},
+                           {QStringLiteral("cid"), 1},
+                           {QStringLiteral("sm"), 9}});
+    return arr;
+}
+
+int instrumentCount()
+{
+    return futureCount() + realStockCount() + kGeneratedStocks + 1;
+}
+
+std::unique_ptr<TnMessage> message(int type, const QByteArray &json)
+{
+    auto m = std::make_unique<TnMessage>();
+    m->setType(type);
+    m->addString(TnMessage::ocfText, QString::fromUtf8(json));
+    return m;
+}
+
+std::unique_ptr<TnMessage> tickerList()
+{
+    return message(TnMessage::ocaTickerListRep, TnUtils::ArrayToJson(instruments()));
+}
+
+std::unique_ptr<TnMessage> details(int reqId, const QJsonArray &ids)
+{
+    const QJsonArray all = instruments();
+    QHash<int, QJsonObject> byId;
+    for (const QJsonValue &v : all)
+        byId.insert(v.toObject().value(QLatin1String("id")).toInt(), v.toObject());
+    QJsonArray out;
+    for (const QJsonValue &v : ids) {
+        const auto it = byId.constFind(v.toInt());
+        if (it != byId.constEnd())
+            out.append(detailsOf(*it));
+    }
+    auto m = message(TnMessage::ocaTickerInfoRep, TnUtils::ArrayToJson(out));
+    m->addInt(TnMessage::ocfReqId, reqId);
+    return m;
+}
+
+QList<ListMessage> afterLogon(const CatalogOptions &options)
+{
+    const QJsonObject user{{QStringLiteral("id"), 1001},
+                           {QStringLiteral("email"), QStringLiteral("demo@tarnex.invalid")},
+                           {QStringLiteral("nick"), options.login},
+                           {QStringLiteral("country"), QStringLiteral("US")},
+                           {QStringLiteral("id_lang"), 1},
+                           {QStringLiteral("is_set_addr"), 0},
+                           {QStringLiteral("is_refid"), 0},
+                           {QStringLiteral("mob_alert"), 0},
+                           {QStringLiteral("mob_alert_trade"), 1},
+                           {QStringLiteral("refid_tarnex"), QStringLiteral("TK-1001")},
+                           {QStringLiteral("refid_zem"), QString()},
+                           {QStringLiteral("instr_seq_sys"), options.instrSeq}};
+    const auto exch = [](int id, const char *name, int source, int utcOffset, int start,
+                         int end) {
+        return QJsonObject{{QStringLiteral("id"), id},
+                           {QStringLiteral("name"), QString::fromLatin1(name)},
+                           {QStringLiteral("id_source"), source},
+                           {QStringLiteral("utc_offset"), utcOffset},
+                           {QStringLiteral("sess_start"), start},
+                           {QStringLiteral("sess_end"), end}};
+    };
+    const QJsonArray exchanges{exch(2, "US STOCK", 1, -300, 570, 960),
+                               exch(3, "CME", 2, -360, 1020, 960),
+                               exch(5, "NYMEX", 2, -360, 1020, 960),
+                               exch(6, "COMEX", 2, -360, 1020, 960),
+                               exch(9, "CBOT", 2, -360, 1140, 800),
+                               exch(12, "CRYPTO", 3, 0, 0, 1440),
+                               exch(16, "EUREX", 4, 60, 60, 1320)};
+    const auto flag = [](int id, int f) {
+        return QJsonObject{{QStringLiteral("id"), id}, {QStringLiteral("f"), f}};
+    };
+    // Live CME group markets and crypto, delayed US stocks; one EUREX future by itself.
+    const QJsonArray markets{flag(3, 0), flag(5, 0), flag(6, 0), flag(9, 0), flag(2, 1),
+                             flag(12, 0)};
+    const QJsonArray instrs{flag(kFutureBase + futureCount() - 1, 0)};
+    const auto sub = [](int id, int eid, const char *name, const char *fn) {
+        return QJsonObject{{QStringLiteral("id"), id}, {QStringLiteral("eid"), eid},
+                           {QStringLiteral("name"), QString::fromLatin1(name)},
+                           {QStringLiteral("fn"), QString::fromLatin1(fn)}};
+    };
+    const QJsonArray subMarkets{sub(7, 2, "NASDAQ", "Nasdaq Stock Market"),
+                                sub(8, 2, "NYSE", "New York Stock Exchange"),
+                                sub(9, 12, "COINBASE", "Coinbase")};
+    const QJsonArray privs{QStringLiteral("CHART_PRO")};
+    const auto curr = [](int id, const char *name, int format, const char *coeff) {
+        return QJsonObject{{QStringLiteral("id"), id},
+                           {QStringLiteral("name"), QString::fromLatin1(name)},
+                           {QStringLiteral("format"), format},
+                           {QStringLiteral("coeff"), QString::fromLatin1(coeff)}};
+    };
+    const QJsonArray currencies{curr(1, "USD", 0, "1"), curr(2, "EUR", 0, "1.08")};
+
+    QList<ListMessage> out;
+    out.append({TnMessage::ocaUserInfo, TnUtils::ObjectToJson(user)});
+    out.append({TnMessage::ocaFullExchList, TnUtils::ArrayToJson(exchanges)});
+    out.append({TnMessage::ocaUserMarket, TnUtils::ArrayToJson(markets)});
+    out.append({TnMessage::ocaUserInstr, TnUtils::ArrayToJson(instrs)});
+    out.append({TnMessage::ocaSubMarketList, TnUtils::ArrayToJson(subMarkets)});
+    out.append({TnMessage::ocaUserPrivs, TnUtils::ArrayToJson(privs)});
+    out.append({TnMessage::ocaCurrencyList, TnUtils::ArrayToJson(currencies)});
+    // Lists of the other areas, empty: no data servers, connections, accounts or saved
+    // parameters for the demo user.
+    for (int type : {int(TnMessage::ocaSourceList), int(TnMessage::ocaExchConnList),
+                     int(TnMessage::ocaAccountList), int(TnMessage::ocaSelfParamSeqList),
+                     int(TnMessage::ocaGroupParamList)})
+        out.append({type, QByteArrayLiteral("[]")});
+    return out;
+}
+
+} // namespace peercatalog
+
+void installCatalog(BackendPeer &peer)
+{
+    installCatalog(peer, CatalogOptions());
+}
+
+void installCatalog(BackendPeer &peer, const CatalogOptions &options)
+{
+    if (options.checkLogin) {
+        // Runs before the peer answers the logon: a wrong login or proof is refused.
+        QObject::connect(&peer, &BackendPeer::messageReceived, &peer,
+                         [&peer, options](int type, int) {
+            PeerLink *link = peer.lastLink();
+            if (type != TnMessage::ocaLogon || !link || link->messageCount() == 0)
+                return;
+            const TnMessage &logon = link->message(link->messageCount() - 1);
+            const TnKeys keys = TnKeys::get();
+            const QString key = keys.logonKeyHead + peer.authCode + keys.logonKeyTail;
+            const QString login = TnUtils::decryptStr(fieldOf(logon, TnMessage::ocfLogin), key);
+            const QString pwd = TnUtils::decryptStr(fieldOf(logon, TnMessage::ocfPwd), key);
+            const bool proofOk = fieldOf(logon, TnMessage::ocfText)
+                    == TnUtils::clientHash(peer.authCode, QString(), login);
+            if (login == options.login && pwd == options.password && proofOk)
+                return;
+            qCInfo(lcPeerCatalog) << "Logon refused for" << login << (proofOk ? "" : "(bad proof)");
+            peer.logonCodes.prepend(-1);
+        });
+    }
+    if (options.pushAfterLogon)
+        peer.addAfterLogon([options](PeerLink *link) { sendAll(link, peercatalog::afterLogon(options)); });
+    peer.setResponder(TnMessage::ocaTickerListReq, [](PeerLink *link, const TnMessage &) {
+        return link->send(*peercatalog::tickerList());
+    });
+    peer.setResponder(TnMessage::ocaTickerInfoReq, [](PeerLink *link, const TnMessage &m) {
+        int reqId = 0;
+        m.getInt(TnMessage::ocfReqId, reqId);
+        QJsonArray ids;
+        TnUtils::JsonToArray(fieldOf(m, TnMessage::ocfText).toUtf8(), &ids);
+        return link->send(*peercatalog::details(reqId, ids));
+    });
+}

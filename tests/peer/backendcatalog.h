@@ -1,0 +1,55 @@
+#pragma once
+
+#include "tnmessage.h"
+
+#include <QByteArray>
+#include <QJsonArray>
+#include <QList>
+#include <QString>
+
+#include <memory>
+
+class BackendPeer;
+
+// The logon script and generated instrument catalogue of the backend peer: a demo user,
+// a few hundred instruments on several exchanges (futures with contracts, stocks with
+// splits, a crypto pair), the lists pushed after the logon and the details replies.
+struct CatalogOptions
+{
+    // Only this login and password log on; others get code -1.
+    QString login = QStringLiteral("demo");
+    QString password = QStringLiteral("tarnex-demo");
+    bool checkLogin = true;
+    // "instr_seq_sys" of the user information.
+    int instrSeq = 7;
+    // Push the user information and the initial lists after each successful logon.
+    bool pushAfterLogon = true;
+};
+
+void installCatalog(BackendPeer &peer);
+void installCatalog(BackendPeer &peer, const CatalogOptions &options);
+
+namespace peercatalog {
+
+// One pushed list: its type and the JSON text of field 500.
+struct ListMessage
+{
+    int type = 0;
+    QByteArray json;
+};
+
+// The instrument list of 309 (field 500), ascending by id.
+QJsonArray instruments();
+int instrumentCount();
+// A message of the type with field 500.
+std::unique_ptr<TnMessage> message(int type, const QByteArray &json);
+// The full reply to 308.
+std::unique_ptr<TnMessage> tickerList();
+// The reply to 312 for the ids asked (instruments not in the catalogue are left out).
+std::unique_ptr<TnMessage> details(int reqId, const QJsonArray &ids);
+// What the backend pushes after a logon, in its usual order: 307 first, then the
+// exchanges, markets, instruments, sub-markets, privileges, currencies, sources,
+// connections, accounts, parameter sequences and parameter groups.
+QList<ListMessage> afterLogon(const CatalogOptions &options);
+
+} // namespace peercatalog

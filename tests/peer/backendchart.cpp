@@ -1,0 +1,253 @@
+#include "backendchart.h"
+
+#include "backendpeer.h"
+#include "peerlink.h"
+#include "tnmessage.h"
+
+#include <QDateTime>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QRandomGenerator>
+
+namespace {
+
+const QString kDateFormat = QStringLiteral("dd/MM/yyyy");
+
+QJsonObject jsonField(const TnMessage &message)
+{
+    QString text;
+    message.getString(TnMessage::ocfText, text);
+    return QJsonDocument::fromJson(text.toUtf8()).object();
+}
+
+int reqIdOf(const TnMessage &message)
+{
+    int reqId = 0;
+    message.getInt(TnMessage::ocfReqId, reqId);
+    return reqId;
+}
+
+} // namespace
+
+BackendChart::BackendChart(BackendPeer &peer)
+    : QObject(&peer), m_peer(peer)
+{
+    setObjectName(QStringLiteral("BackendChart"));
+    peer.setResponder(TnMessage::ocaChartDataReq,
+                      [this](PeerLink *link, const TnMessage &m) { return onChartRequest(link, m); });
+    peer.setResponder(TnMessage::ocaCustomProfileReq, [this](PeerLink *link, const TnMessage &m) {
+        return onProfileRequest(link, m);
+    });
+    peer.setResponder(TnMessage::ocaGetUserSelfParam, [this](PeerLink *link, const TnMessage &m) {
+        return onSelfParamLoad(link, m);
+    });
+    peer.setResponder(TnMessage::ocaSaveUserSelfParam,
+                      [this](PeerLink *, const TnMessage &m) { return onSelfParamSave(m); });
+    peer.setResponder(TnMessage::ocaSaveUserGroupParam,
+                      [this](PeerLink *, const TnMessage &m) { return onGroupParamSave(m); });
+    peer.setResponder(TnMessage::ocaGetUserGroupParam, [this](PeerLink *link, const TnMessage &m) {
+        return onGroupParamLoad(link, m);
+    });
+    peer.addAfterLogon([this](PeerLink *link) { pushLists(link); });
+}
+
+QString BackendChart::dayKey(int sid, const QDate &day, int kind)
+{
+    return QStringLiteral("%1|%2|%3").arg(sid).arg(day.toString(kDateFormat)).arg(kind);
+}
+
+QString BackendChart::profileKey(int sid, const QDate &from, const QDate &to)
+{
+    return QStringLiteral("%1|%2|%3").arg(sid).arg(from.toString(kDateFormat),
+                                                    to.toString(kDateFormat));
+}
+
+QString BackendChart::generateTickDay(int sid, const QDate &day)
+{
+    QRandomGenerator random(quint32(sid) * 2654435761u ^ quint32(day.toJulianDay()));
+    QJsonArray ticks;
+    const qint64 start = QDateTime(day, QTime(8, 0), Qt::UTC).toSecsSinceEpoch();
+    double price = 100 + (sid % 50);
+    for (qint64 t = start; t < start + 8 * 3600; t += 1 + random.bounded(20)) {
+        price += (int(random.bounded(3)) - 1) * 0.25;
+        QJsonObject tick;
+        tick.insert(QStringLiteral("m"), QString::number(t));
+        tick.insert(QStringLiteral("p"), QString::number(price, 'f', 2));
+        tick.insert(QStringLiteral("v"), QString::number(1 + random.bounded(10)));
+        ticks.append(tick);
+    }
+    return QString::fromUtf8(QJsonDocument(ticks).toJson(QJsonDocument::Compact));
+}
+
+bool BackendChart::answerChart(int reqId, int result, const QString &text)
+{
+    PeerLink *link = m_peer.lastLink();
+    if (!link || !link->isConnected())
+        return false;
+    TnMessage answer;
+    answer.setType(TnMessage::ocaChartDataRep);
+    answer.addInt(TnMessage::ocfReqId, reqId);
+    answer.addInt(TnMessage::ocfResultCode, result);
+    if (result == 1)
+        answer.addString(TnMessage::ocfText, text);
+    return link->send(answer);
+}
+
+bool BackendChart::onChartRequest(PeerLink *link, const TnMessage &message)
+{
+    const QJsonObject json = jsonField(message);
+    chartRequests.append(json);
+    if (!answerCharts)
+        return true;
+    int kind = 0;
+    message.getInt(TnMessage::ocfChartDataType, kind);
+    const int sid = json.value(QLatin1String("sid")).toInt();
+    const QDate day = QDate::fromString(json.value(QLatin1String("date")).toString(), kDateFormat);
+    QString text = chartDays.value(dayKey(sid, day, kind));
+    if (text.isNull())
+        text = kind == 4 && generateDays ? generateTickDay(sid, day) : QStringLiteral("[]");
+    TnMessage answer;
+    answer.setType(TnMessage::ocaChartDataRep);
+    answer.addInt(TnMessage::ocfReqId, reqIdOf(message));
+    answer.addInt(TnMessage::ocfResultCode, chartResult);
+    if (chartResult == 1)
+        answer.addString(TnMessage::ocfText, text);
+    link->send(answer);
+    return true;
+}
+
+bool BackendChart::onProfileRequest(PeerLink *link, const TnMessage &message)
+{
+    const QJsonObject json = jsonField(message);
+    profileRequests.append(json);
+    if (!answerCharts)
+        return true;
+    const int sid = json.value(QLatin1String("sid")).toInt();
+    const QDate from = QDate::fromString(json.value(QLatin1String("from")).toString(), kDateFormat);
+    const QDate to = QDate::fromString(json.value(QLatin1String("to")).toString(), kDateFormat);
+    QString text = profiles.value(profileKey(sid, from, to));
+    if (text.isNull())
+        text = QStringLiteral("[]");
+    TnMessage answer;
+    answer.setType(TnMessage::ocaCustomProfileRep);
+    answer.addInt(TnMessage::ocfReqId, reqIdOf(message));
+    answer.addInt(TnMessage::ocfResultCode, chartResult);
+    if (chartResult == 1)
+        answer.addString(TnMessage::ocfText, text);
+    link->send(answer);
+    return true;
+}
+
+bool BackendChart::onSelfParamLoad(PeerLink *link, const TnMessage &message)
+{
+    QString name;
+    message.getString(TnMessage::ocfName, name);
+    const Param param = selfParams.value(name);
+    TnMessage answer;
+    answer.setType(TnMessage::ocaGetUserSelfParamRep);
+    answer.addInt(TnMessage::ocfReqId, reqIdOf(message));
+    answer.addInt(TnMessage::ocfSeq, param.seq);
+    answer.addString(TnMessage::ocfName, name);
+    answer.addString(TnMessage::ocfText, param.content);
+    link->send(answer);
+    return true;
+}
+
+bool BackendChart::onSelfParamSave(const TnMessage &message)
+{
+    QString name;
+    Param param;
+    message.getString(TnMessage::ocfName, name);
+    message.getInt(TnMessage::ocfSeq, param.seq);
+    message.getString(TnMessage::ocfText, param.content);
+    selfParams.insert(name, param);
+    return true;
+}
+
+int BackendChart::findGroup(const QString &group, const QString &name, int instrId) const
+{
+    for (int i = 0; i < groupParams.size(); ++i) {
+        const GroupParam &p = groupParams.at(i);
+        if (p.group == group && p.name == name && p.instrId == instrId)
+            return i;
+    }
+    return -1;
+}
+
+bool BackendChart::onGroupParamSave(const TnMessage &message)
+{
+    GroupParam param;
+    message.getString(TnMessage::ocfGroupName, param.group);
+    message.getString(TnMessage::ocfName, param.name);
+    message.getInt(TnMessage::ocfId, param.instrId);
+    message.getInt(TnMessage::ocfSeq, param.seq);
+    const bool hasValue = message.getString(TnMessage::ocfText, param.content);
+    const int index = findGroup(param.group, param.name, param.instrId);
+    if (!hasValue) {
+        if (index >= 0)
+            groupParams.removeAt(index);
+    } else if (index >= 0) {
+        groupParams[index] = param;
+    } else {
+        groupParams.append(param);
+    }
+    return true;
+}
+
+bool BackendChart::onGroupParamLoad(PeerLink *link, const TnMessage &message)
+{
+    QString group;
+    QString name;
+    int instrId = 0;
+    message.getString(TnMessage::ocfGroupName, group);
+    message.getString(TnMessage::ocfName, name);
+    message.getInt(TnMessage::ocfId, instrId);
+    const int index = findGroup(group, name, instrId);
+    TnMessage answer;
+    answer.setType(TnMessage::ocaGetUserGroupParamRep);
+    answer.addInt(TnMessage::ocfReqId, reqIdOf(message));
+    answer.addInt(TnMessage::ocfSeq, index >= 0 ? groupParams.at(index).seq : 0);
+    answer.addString(TnMessage::ocfGroupName, group);
+    answer.addString(TnMessage::ocfName, name);
+    answer.addInt(TnMessage::ocfId, instrId);
+    answer.addString(TnMessage::ocfText, index >= 0 ? groupParams.at(index).content : QString());
+    link->send(answer);
+    return true;
+}
+
+void BackendChart::pushLists(PeerLink *link)
+{
+    if (!sendLists)
+        return;
+    QJsonArray seqs;
+    for (auto it = selfParams.cbegin(); it != selfParams.cend(); ++it)
+        seqs.append(QJsonObject{{QStringLiteral("n"), it.key()}, {QStringLiteral("s"), it->seq}});
+    TnMessage seqList;
+    seqList.setType(TnMessage::ocaSelfParamSeqList);
+    seqList.addString(TnMessage::ocfText,
+                      QString::fromUtf8(QJsonDocument(seqs).toJson(QJsonDocument::Compact)));
+    link->send(seqList);
+
+    QJsonArray groups;
+    for (const GroupParam &p : std::as_const(groupParams))
+        groups.append(QJsonObject{{QStringLiteral("g"), p.group},
+                                  {QStringLiteral("n"), p.name},
+                                  {QStringLiteral("s"), p.seq},
+                                  {QStringLiteral("i"), p.instrId}});
+    TnMessage groupList;
+    groupList.setType(TnMessage::ocaGroupParamList);
+    groupList.addString(TnMessage::ocfText,
+                        QString::fromUtf8(QJsonDocument(groups).toJson(QJsonDocument::Compact)));
+    link->send(groupList);
+}
+
+void installChart(BackendPeer &peer)
+{
+    if (!backendChart(peer))
+        new BackendChart(peer);
+}
+
+BackendChart *backendChart(BackendPeer &peer)
+{
+    return peer.findChild<BackendChart *>(QStringLiteral("BackendChart"), Qt::FindDirectChildrenOnly);
+}

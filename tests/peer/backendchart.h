@@ -1,0 +1,79 @@
+#pragma once
+
+#include <QDate>
+#include <QHash>
+#include <QJsonObject>
+#include <QList>
+#include <QObject>
+#include <QString>
+
+class BackendPeer;
+class PeerLink;
+class TnMessage;
+
+// Chart data and user parameters of the backend peer: answers chart-data (330) and
+// profile (380) requests, keeps the self (316) and group (350) parameter saves, answers
+// their loads (317, 351), and after each logon sends the sequence lists (315, 349).
+class BackendChart : public QObject
+{
+    Q_OBJECT
+public:
+    explicit BackendChart(BackendPeer &peer);
+
+    struct Param
+    {
+        int seq = 0;
+        QString content;
+    };
+    struct GroupParam
+    {
+        QString group;
+        QString name;
+        int instrId = 0;
+        int seq = 0;
+        QString content;
+    };
+    QHash<QString, Param> selfParams;
+    QList<GroupParam> groupParams;
+
+    // Chart days by dayKey; a tick day (kind 4) not listed is generated when generateDays
+    // is set, any other is an empty array.
+    QHash<QString, QString> chartDays;
+    static QString dayKey(int sid, const QDate &day, int kind);
+    bool generateDays = true;
+    // Profiles by profileKey; missing ones are an empty array.
+    QHash<QString, QString> profiles;
+    static QString profileKey(int sid, const QDate &from, const QDate &to);
+    // Result code of the 331 and 381 answers.
+    int chartResult = 1;
+    // Off: 330 and 380 are only recorded; the test answers them.
+    bool answerCharts = true;
+    bool sendLists = true;
+
+    // The JSON of every 330 and 380 received, in order.
+    QList<QJsonObject> chartRequests;
+    QList<QJsonObject> profileRequests;
+
+    // Answers a recorded chart request on the last link.
+    bool answerChart(int reqId, int result, const QString &text);
+
+    // A generated tick day: trades every few seconds over the session, seeded by sid and day.
+    static QString generateTickDay(int sid, const QDate &day);
+
+private:
+    bool onChartRequest(PeerLink *link, const TnMessage &message);
+    bool onProfileRequest(PeerLink *link, const TnMessage &message);
+    bool onSelfParamLoad(PeerLink *link, const TnMessage &message);
+    bool onSelfParamSave(const TnMessage &message);
+    bool onGroupParamSave(const TnMessage &message);
+    bool onGroupParamLoad(PeerLink *link, const TnMessage &message);
+    void pushLists(PeerLink *link);
+    int findGroup(const QString &group, const QString &name, int instrId) const;
+
+    BackendPeer &m_peer;
+};
+
+// Installs the chart-data and parameter answers on the peer (once per peer).
+void installChart(BackendPeer &peer);
+// The installed state, for tests to script and inspect; null before installChart.
+BackendChart *backendChart(BackendPeer &peer);

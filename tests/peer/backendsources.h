@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QList>
+#include <QtGlobal>
+
+class BackendPeer;
+class StreamPeer;
+class TnMessage;
+
+// Data sources and fees of the backend peer: after every logon it sends the source list
+// (332) naming one data server on 127.0.0.1 at streamPort and a fee list (344).
+void installSources(BackendPeer &peer, quint16 streamPort);
+
+// The source list (332): one data server on 127.0.0.1 at the port carrying the given
+// data-source ids.
+void sourceListMessage(TnMessage &message, quint16 streamPort, const QList<int> &sourceIds);
+// The fee list (344) the peer sends.
+void symbolFeeListMessage(TnMessage &message);
+
+// Market data of the local run: a stream peer on 127.0.0.1 (port 0: chosen by the
+// system) with its generated feed running, announced by the backend after every logon.
+// Owned by the backend peer; null when it cannot listen.
+StreamPeer *startLocalMarketData(BackendPeer &peer, quint16 streamPort = 0);

@@ -1,0 +1,5 @@
+import QtQuick
+
+// The single-instance window of the window tests.
+TestWin {
+}

@@ -1,0 +1,163 @@
+import QtQuick
+import QtTest
+import "../../qml/ctrl"
+
+// The drop-down selector over a core id/name model and over a QML list.
+Item {
+    id: root
+
+    property real scale_factor: 1
+    property real scale_factor_soft: 1
+
+    width: 400
+    height: 300
+
+    ListModel {
+        id: qmlList
+        ListElement { rname: "Classic"; rid: "c" }
+        ListElement { rname: "Dark"; rid: "d" }
+    }
+
+    TnComboBox {
+        id: combo
+        width: 200
+        height: 30
+        model: tndata.idNameModel
+    }
+
+    TnComboBox {
+        id: strCombo
+        y: 100
+        width: 200
+        height: 30
+        isQmlModel: true
+        isStringId: true
+        model: qmlList
+    }
+
+    SignalSpy { id: selectedSpy; target: combo; signalName: "selected" }
+    SignalSpy { id: stringSpy; target: strCombo; signalName: "selectedString" }
+
+    TestCase {
+        name: "ComboBox"
+        when: windowShown
+
+        function init() {
+            mouseMove(root, root.width - 5, root.height - 5)
+            combo.resetSelect()
+            combo.closeList()
+            strCombo.resetSelect()
+            strCombo.currentIdStr = ""
+            selectedSpy.clear()
+            stringSpy.clear()
+        }
+
+        function test_setValEmitsOnChangeOnly() {
+            combo.setVal(5)
+            compare(selectedSpy.count, 1)
+            compare(selectedSpy.signalArguments[0][0], 5)
+            compare(selectedSpy.signalArguments[0][1], "NQ")
+            compare(combo.currentText, "NQ")
+            compare(combo.currentIndex, 2)
+            combo.setVal(5)
+            compare(selectedSpy.count, 1)
+            combo.resetSelect()
+            compare(combo.currentIndex, -1)
+            compare(combo.currentId, -1)
+            compare(combo.currentText, "")
+            compare(selectedSpy.count, 1)
+            combo.setVal(5)
+            compare(selectedSpy.count, 2)
+        }
+
+        function test_idsCompareStrictly() {
+            combo.setVal("5")
+            compare(selectedSpy.count, 0)
+            combo.setVal(42)
+            compare(selectedSpy.count, 0)
+            combo.setIndex(7)
+            compare(selectedSpy.count, 0)
+        }
+
+        function test_stringIds() {
+            strCombo.setValStr("d")
+            compare(stringSpy.count, 1)
+            compare(stringSpy.signalArguments[0][0], "d")
+            compare(stringSpy.signalArguments[0][1], "Dark")
+            compare(strCombo.currentIdStr, "d")
+            strCombo.resetSelect()
+            compare(strCombo.currentIdStr, "d")
+            strCombo.setValStr("d")
+            compare(stringSpy.count, 2)
+        }
+
+        function test_keysOnClosedList() {
+            combo.setVal(3)
+            selectedSpy.clear()
+            combo.forceActiveFocus()
+            keyClick(Qt.Key_Up)
+            compare(selectedSpy.count, 0)
+            keyClick(Qt.Key_Down)
+            compare(selectedSpy.count, 1)
+            compare(combo.currentId, 0)
+            keyClick(Qt.Key_Down)
+            keyClick(Qt.Key_Down)
+            compare(combo.currentId, 5)
+            compare(selectedSpy.count, 2)
+        }
+
+        function test_clickInTheOpenList() {
+            mouseClick(combo, 20, 15)
+            tryCompare(combo, "listOpen", true)
+            const list = findChild(combo, "comboList")
+            verify(list)
+            compare(list.count, 3)
+            compare(combo.currentUserRow, -1)
+            // Keys do nothing until the pointer entered a row.
+            combo.forceActiveFocus()
+            keyClick(Qt.Key_Down)
+            compare(combo.currentUserRow, -1)
+            const row = list.itemAtIndex(1)
+            mouseMove(row, 10, row.height / 2)
+            compare(combo.currentUserRow, 1)
+            mouseClick(row, 10, row.height / 2)
+            compare(selectedSpy.count, 1)
+            compare(selectedSpy.signalArguments[0][0], 0)
+            compare(combo.currentText, "CL")
+            tryCompare(combo, "listOpen", false)
+        }
+
+        function test_openListWrapsAndReturnChooses() {
+            combo.setVal(3)
+            selectedSpy.clear()
+            combo.openList()
+            tryCompare(combo, "listOpen", true)
+            compare(combo.currentUserRow, 0)
+            combo.forceActiveFocus()
+            keyClick(Qt.Key_Up)
+            compare(combo.currentUserRow, 2)
+            keyClick(Qt.Key_Down)
+            compare(combo.currentUserRow, 0)
+            keyClick(Qt.Key_Return)
+            compare(selectedSpy.count, 1)
+            compare(combo.currentId, 3)
+            tryCompare(combo, "listOpen", false)
+        }
+
+        function test_escapeCloses() {
+            combo.openList()
+            tryCompare(combo, "listOpen", true)
+            combo.forceActiveFocus()
+            keyClick(Qt.Key_Escape)
+            tryCompare(combo, "listOpen", false)
+            compare(selectedSpy.count, 0)
+        }
+
+        function test_readOnlyDoesNotOpen() {
+            combo.readOnly = true
+            combo.openList()
+            compare(combo.listOpen, false)
+            combo.readOnly = false
+        }
+    }
+}

@@ -1,0 +1,496 @@
+#include "tst_tradingfixture.h"
+
+#include "tndata.h"
+
+#include <QStandardPaths>
+
+#include <cmath>
+
+// The order actions against the loopback gateway: fields on the wire, questions, pacing,
+// log lines, copy trading, brackets and breakeven.
+class tst_OrderActions : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase() { TradingBench::initKeys(); }
+    void init();
+    void cleanup()
+    {
+        bench->tearDown();
+        bench.reset();
+    }
+
+    void newOrderMessage_data();
+    void newOrderMessage();
+    void newOrderLogLine();
+    void confirmation();
+    void massActionGap();
+    void cancelAndMove();
+    void moveNeedsMarketData();
+    void refusedWithoutSending_data();
+    void refusedWithoutSending();
+    void copySizes_data();
+    void copySizes();
+    void tradeOutAllReachesSlaves();
+    void cancelMasterWithCopies();
+    void brackets();
+    void breakeven_data();
+    void breakeven();
+    void paperGatewayFillsMarketOrders();
+
+private:
+    // Waits until the gateway has received `count` order actions.
+    QList<SentMessage> waitReceived(int count);
+    std::unique_ptr<TradingBench> bench;
+    SymbolInfoItem *es = nullptr;
+};
+
+void tst_OrderActions::init()
+{
+    bench = std::make_unique<TradingBench>();
+    bench->setUp();
+    bench->addAccount(7, QStringLiteral("DEMO7"));
+    es = &bench->addSymbol(42, QStringLiteral("ESH4"), 0.25);
+    bench->setLastTrade(42, 100.0);
+    QVERIFY(bench->connectLink());
+}
+
+QList<SentMessage> tst_OrderActions::waitReceived(int count)
+{
+    (void)QTest::qWaitFor([&] { return bench->received().size() >= count; }, 5000);
+    // Nothing more follows.
+    QTest::qWait(30);
+    const QList<SentMessage> got = bench->received();
+    if (got.size() != count)
+        qWarning() << "Gateway received" << got.size() << "order actions, expected" << count;
+    return got;
+}
+
+namespace {
+
+OrderTicket ticket(int type, int side, double price)
+{
+    OrderTicket t;
+    t.account = 7;
+    t.instrument = 42;
+    t.type = type;
+    t.side = side;
+    t.size = 2;
+    t.tif = 1;
+    t.price = price;
+    return t;
+}
+
+} // namespace
+
+void tst_OrderActions::newOrderMessage_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::addColumn<int>("side");
+    QTest::addColumn<double>("price");
+    QTest::addColumn<bool>("withBrackets");
+    QTest::addColumn<int>("action");
+    QTest::addColumn<QString>("sentType");
+    QTest::addColumn<QList<int>>("ids");
+    const QList<int> limit {2, 3, 7, 1, 8, 9, 11, 6, 5};
+    QTest::newRow("buy limit above the market goes as stop") << 3 << 1 << 101.0 << false << 5 << "2" << limit;
+    QTest::newRow("sell stop above the market goes as limit") << 2 << -1 << 101.0 << false << 5 << "3" << limit;
+    QTest::newRow("buy limit below the market") << 3 << 1 << 99.0 << false << 5 << "3" << limit;
+    QTest::newRow("market order has no price") << 1 << 1 << 99.0 << false << 5 << "1"
+                                               << QList<int> {2, 3, 7, 1, 8, 9, 11, 5};
+    QTest::newRow("brackets after the price") << 3 << 1 << 99.0 << true << 5 << "3"
+                                              << QList<int> {2, 3, 7, 1, 8, 9, 11, 6, 43, 23, 12, 13, 25, 83, 5};
+    QTest::newRow("trade out at a time") << 7 << 0 << std::nan("") << false << 27 << "7"
+                                         << QList<int> {2, 3, 7, 1, 21, 5};
+}
+
+void tst_OrderActions::newOrderMessage()
+{
+    QFETCH(int, type);
+    QFETCH(int, side);
+    QFETCH(double, price);
+    QFETCH(bool, withBrackets);
+    QFETCH(int, action);
+    QFETCH(QString, sentType);
+    QFETCH(QList<int>, ids);
+    OrderTicket t = ticket(type, side, price);
+    t.tifTime = QDateTime(QDate(2024, 3, 5), QTime(20, 0), Qt::UTC);
+    if (withBrackets) {
+        t.brackets.state = 1;
+        t.brackets.stop_loss = 10;
+        t.brackets.take_profit = 20;
+        t.brackets.take_profit2 = 40;
+        t.brackets.take_profit_size2 = 50;
+    }
+    QSignalSpy updates(bench->engine.get(), &TnTrading::updateOrder);
+    bench->engine->sendOrder(nullptr, t, es, QStringLiteral("DEMO7"), false);
+    const QList<SentMessage> got = waitReceived(1);
+    QCOMPARE(got.size(), 1);
+    QCOMPARE(got.first().type, action);
+    QCOMPARE(got.first().ids(), ids);
+    QCOMPARE(got.first().value(TnMessage::odfOType), sentType);
+    QCOMPARE(got.first().value(TnMessage::odfSendId).toInt(), bench->engine->sendCounter);
+    // The placeholder keeps the type the window asked for.
+    QCOMPARE(bench->engine->orders.size(), 1);
+    const TradeOrderItem &o = bench->engine->orders.first();
+    QCOMPARE(o.id, qint64(-bench->engine->sendCounter));
+    QCOMPARE(o.type, type);
+    QCOMPARE(o.pendingMark, 1);
+    QCOMPARE(updates.count(), 1);
+    QCOMPARE(updates.first().at(3).value<TnTrading::UpdateKind>(), TnTrading::Added);
+    QCOMPARE(bench->engine->requests.size(), 1);
+    QCOMPARE(bench->logLines().size(), 1);
+}
+
+void tst_OrderActions::newOrderLogLine()
+{
+    bench->engine->sendOrder(nullptr, ticket(3, 1, 99.0), es, QStringLiteral("DEMO7"), false);
+    const QStringList lines = bench->logLines();
+    QCOMPARE(lines.size(), 1);
+    QVERIFY(lines.first().startsWith(QStringLiteral("05/03/2024 14:00:00 UTC: ")));
+    const QString p99 = TnData::priceToStr(es, 99.0, 0), p100 = TnData::priceToStr(es, 100.0, 0);
+    QCOMPARE(TradingBench::logText(lines.first()),
+             QStringLiteral("acc=DEMO7; symbol=%1; 2 lots BUY LIMIT at %2; TIF=DAY; bracket=OFF; "
+                            "Send Order; Last Trade=%3 at 05/03/2024 14:00:00")
+                 .arg(es->getName(42, false), p99, p100));
+    QCOMPARE(bench->engine->sizeHist.rows.first().id, 2);
+}
+
+void tst_OrderActions::confirmation()
+{
+    bench->engine->sendOrder(&bench->window, ticket(3, 1, 99.0), es, QStringLiteral("DEMO7"), true);
+    QCOMPARE(bench->window.questions.size(), 1);
+    const QVariantList q = bench->window.questions.first();
+    const int reqId = q.at(9).toInt();
+    QVERIFY(reqId > 0);
+    QCOMPARE(q.mid(0, 9),
+             (QVariantList {"TradingQuestion",
+                            es->getName(42, false) + " 2 lots BUY LIMIT at " + TnData::priceToStr(es, 99.0, 0) + "?",
+                            "Send Order", false, "Yes", "No", 0, false, 1}));
+    QCOMPARE(bench->engine->actions.size(), 1);
+
+    bench->engine->questionDialogRes(true, reqId + 100);
+    QCOMPARE(bench->engine->actions.size(), 1);
+    bench->engine->questionDialogRes(false, reqId);
+    QVERIFY(bench->engine->actions.isEmpty());
+    QTest::qWait(50);
+    QVERIFY(bench->received().isEmpty());
+    QVERIFY(bench->logLines().isEmpty());
+
+    // Asked again and answered "Yes" after the window closed: sent all the same.
+    bench->engine->sendOrder(&bench->window, ticket(3, 1, 99.0), es, QStringLiteral("DEMO7"), true);
+    bench->windowOpen = false;
+    bench->engine->questionDialogRes(true, bench->window.questions.last().at(9).toInt());
+    const QList<SentMessage> sent = waitReceived(1);
+    QCOMPARE(sent.size(), 1);
+    QCOMPARE(sent.first().type, int(TnMessage::odaNewOrder));
+}
+
+void tst_OrderActions::massActionGap()
+{
+    bench->engine->tradeOutAll(nullptr, 7, QStringLiteral("DEMO7"), false);
+    bench->fakeNow = bench->fakeNow.addMSecs(200);
+    bench->engine->tradeOutAll(nullptr, 7, QStringLiteral("DEMO7"), false);
+    bench->fakeNow = bench->fakeNow.addMSecs(300);
+    bench->engine->tradeOut(nullptr, 7, 42, es, QStringLiteral("DEMO7"), QStringLiteral("ESH4"), false);
+    bench->fakeNow = bench->fakeNow.addMSecs(200);
+    bench->engine->cancelAll(nullptr, 7, 42, es, QStringLiteral("DEMO7"), QStringLiteral("ESH4"), false);
+    const QList<SentMessage> got = waitReceived(2);
+    QCOMPARE(got.size(), 2);
+    QCOMPARE(got.at(0).type, int(TnMessage::odaTradeOutAll));
+    QCOMPARE(got.at(0).ids(), (QList<int> {1, 2, 5}));
+    QCOMPARE(got.at(1).type, int(TnMessage::odaTradeOut));
+    QCOMPARE(got.at(1).ids(), (QList<int> {1, 2, 3, 5}));
+    const QStringList lines = bench->logLines();
+    QCOMPARE(lines.size(), 2);
+    QCOMPARE(TradingBench::logText(lines.at(0)), QStringLiteral("acc=DEMO7; Trade Out All"));
+    QCOMPARE(TradingBench::logText(lines.at(1)), QStringLiteral("acc=DEMO7; symbol=ESH4; Trade Out"));
+}
+
+void tst_OrderActions::cancelAndMove()
+{
+    bench->deliver(TradingBench::order(7, 555, 42, 1, 3, 2, 99.0));
+    QSignalSpy updates(bench->engine.get(), &TnTrading::updateOrder);
+    bench->engine->cancelOrder(nullptr, 7, 555, false);
+    QCOMPARE(bench->engine->orders.first().pendingMark, 3);
+    bench->engine->moveOrder(nullptr, 7, 555, 98.5, false, false);
+    // Moving to the price it has does nothing.
+    bench->engine->moveOrder(nullptr, 7, 555, 98.5 + 1e-14, false, false);
+    const QList<SentMessage> got = waitReceived(2);
+    QCOMPARE(got.size(), 2);
+    QCOMPARE(got.at(0).type, int(TnMessage::odaCancelSingle));
+    QCOMPARE(got.at(0).ids(), (QList<int> {1, 2, 3, 4, 5}));
+    QCOMPARE(got.at(0).value(TnMessage::odfIdOrder), QStringLiteral("555"));
+    QCOMPARE(got.at(1).type, int(TnMessage::odaMove));
+    QCOMPARE(got.at(1).ids(), (QList<int> {1, 2, 3, 4, 7, 6, 5}));
+    QCOMPARE(got.at(1).value(TnMessage::odfOType), QStringLiteral("3"));
+    const TradeOrderItem &o = bench->engine->orders.first();
+    QCOMPARE(o.price, 98.5);
+    QCOMPARE(o.pendingMark, 2);
+    QCOMPARE(updates.count(), 2);
+    const QStringList lines = bench->logLines();
+    QCOMPARE(lines.size(), 2);
+    const QString name = es->getName(42, false);
+    QCOMPARE(TradingBench::logText(lines.at(0)),
+             QStringLiteral("acc=DEMO7; symbol=%1; Order Id=555; Cancel Order").arg(name));
+    QCOMPARE(TradingBench::logText(lines.at(1)),
+             QStringLiteral("acc=DEMO7; symbol=%1; Order Id=555; ; New Price=%2; Old Price=%3; "
+                            "Move Order; Last Trade=%4 at 05/03/2024 14:00:00")
+                 .arg(name, TnData::priceToStr(es, 98.5, 0), TnData::priceToStr(es, 99.0, 0),
+                      TnData::priceToStr(es, 100.0, 0)));
+
+    // A refused move gets its old price and type back.
+    bench->deliver(GatewayPeer::cmdResponse(bench->engine->sendCounter, false, 0, QStringLiteral("no")));
+    QCOMPARE(bench->engine->orders.first().price, 99.0);
+    QCOMPARE(bench->engine->orders.first().pendingMark, 0);
+    // A refused cancel of a completed order keeps its mark.
+    bench->deliver(GatewayPeer::cmdResponse(bench->engine->sendCounter - 1, false, 0,
+                                           QStringLiteral("ORDER ALREADY COMPLETED")));
+    QCOMPARE(bench->engine->orders.first().pendingMark, 0);
+}
+
+void tst_OrderActions::moveNeedsMarketData()
+{
+    bench->deliver(TradingBench::order(7, 555, 42, 1, 3, 2, 99.0));
+    bench->marketOnline = false;
+    QSignalSpy info(bench->engine.get(), &TnTrading::sig_InfoDialog);
+    bench->engine->moveOrder(&bench->window, 7, 555, 98.0, false, false);
+    bench->engine->sendOrder(&bench->window, ticket(3, 1, 99.0), es, QStringLiteral("DEMO7"), false);
+    QCOMPARE(info.count(), 2);
+    QCOMPARE(info.at(0).at(2).toString(),
+             QStringLiteral("Moving the order is not available. Market data offline."));
+    QCOMPARE(info.at(1).at(2).toString(),
+             QStringLiteral("Sending the order is not available. Market data offline."));
+    QTest::qWait(50);
+    QVERIFY(bench->received().isEmpty());
+    QCOMPARE(bench->engine->orders.first().price, 99.0);
+    QVERIFY(bench->logLines().isEmpty());
+}
+
+void tst_OrderActions::refusedWithoutSending_data()
+{
+    QTest::addColumn<int>("account");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("replay account") << 1 << "Trading on the replay account is not available.";
+    QTest::newRow("market data only") << 38 << "Trading is not available. Market data account only.";
+    QTest::newRow("unknown account") << 99 << "Account not found";
+}
+
+void tst_OrderActions::refusedWithoutSending()
+{
+    QFETCH(int, account);
+    QFETCH(QString, message);
+    bench->addAccount(1, QStringLiteral("Replay"));
+    bench->addAccount(38, QStringLiteral("DATA")).idType = 38;
+    QSignalSpy info(bench->engine.get(), &TnTrading::sig_InfoDialog);
+    OrderTicket t = ticket(1, 1, 0);
+    t.account = account;
+    bench->engine->sendOrder(&bench->window, t, es, QStringLiteral("X"), false);
+    QCOMPARE(info.count(), 1);
+    QCOMPARE(info.first().at(2).toString(), message);
+    QTest::qWait(50);
+    QVERIFY(bench->received().isEmpty());
+    QVERIFY(bench->logLines().isEmpty());
+    QVERIFY(bench->engine->orders.isEmpty());
+}
+
+void tst_OrderActions::copySizes_data()
+{
+    QTest::addColumn<double>("lots");
+    QTest::addColumn<int>("pairInstrument");
+    QTest::addColumn<int>("type");
+    QTest::addColumn<QString>("copySize"); // empty: no copy
+    QTest::newRow("3 x 0.5 rounds to 2") << 0.5 << 42 << 3 << "2";
+    QTest::newRow("3 x 0.1 gives no copy") << 0.1 << 42 << 3 << "";
+    QTest::newRow("trade out at a time is copied at any size") << 0.1 << 42 << 7 << "-";
+    QTest::newRow("pair for every instrument") << 1.0 << 0 << 3 << "3";
+}
+
+void tst_OrderActions::copySizes()
+{
+    QFETCH(double, lots);
+    QFETCH(int, pairInstrument);
+    QFETCH(int, type);
+    QFETCH(QString, copySize);
+    bench->accounts[7].depRights = 1;
+    bench->addAccount(8, QStringLiteral("SLAVE8")).depRights = -1;
+    bench->engine->copyPairs = {CopyTradingPair {7, 8, pairInstrument, 1, lots}};
+    OrderTicket t = ticket(type, 1, 99.0);
+    t.size = 3;
+    t.tifTime = QDateTime(QDate(2024, 3, 5), QTime(20, 0), Qt::UTC);
+    bench->engine->sendOrder(nullptr, t, es, QStringLiteral("DEMO7"), false);
+    waitReceived(1);
+    bench->deliver(GatewayPeer::cmdResponse(bench->engine->sendCounter, true, 12345));
+    if (copySize.isEmpty()) {
+        QCOMPARE(waitReceived(1).size(), 1);
+        return;
+    }
+    const QList<SentMessage> sent = waitReceived(2);
+    QCOMPARE(sent.size(), 2);
+    const SentMessage copy = sent.last();
+    QCOMPARE(copy.value(TnMessage::odfIdAcc), QStringLiteral("8"));
+    QCOMPARE(copy.value(TnMessage::odfCmdOrder), QStringLiteral("12345"));
+    if (type != 7)
+        QCOMPARE(copy.value(TnMessage::odfSize), copySize);
+    QCOMPARE(bench->engine->orders.last().accName, QStringLiteral("SLAVE8"));
+}
+
+void tst_OrderActions::tradeOutAllReachesSlaves()
+{
+    bench->accounts[7].depRights = 1;
+    bench->addAccount(8, QStringLiteral("SLAVE8")).depRights = -1;
+    bench->addAccount(9, QStringLiteral("SLAVE9")).depRights = -1;
+    bench->engine->copyPairs = {CopyTradingPair {7, 8, 42, 1, 1.0}, CopyTradingPair {7, 9, 13, 1, 2.0},
+                               CopyTradingPair {7, 10, 42, 1, 1.0}, CopyTradingPair {7, 8, 42, 0, 1.0}};
+    bench->engine->tradeOutAll(nullptr, 7, QStringLiteral("DEMO7"), false);
+    const QList<SentMessage> got = waitReceived(3);
+    QCOMPARE(got.size(), 3);
+    QStringList accounts;
+    for (const SentMessage &m : got) {
+        QCOMPARE(m.type, int(TnMessage::odaTradeOutAll));
+        accounts << m.value(TnMessage::odfIdAcc);
+    }
+    accounts.sort();
+    QCOMPARE(accounts, (QStringList {"7", "8", "9"}));
+    const QStringList lines = bench->logLines();
+    QCOMPARE(lines.size(), 3);
+    for (const QString &line : lines)
+        QCOMPARE(TradingBench::logText(line), QStringLiteral("acc=DEMO7; Trade Out All"));
+    QCOMPARE(bench->engine->requests.size(), 3);
+}
+
+void tst_OrderActions::cancelMasterWithCopies()
+{
+    bench->accounts[7].depRights = 1;
+    bench->addAccount(8, QStringLiteral("SLAVE8")).depRights = -1;
+    bench->addAccount(9, QStringLiteral("SLAVE9")).depRights = -1;
+    bench->engine->copyPairs = {CopyTradingPair {7, 8, 42, 1, 1.0}, CopyTradingPair {7, 9, 42, 1, 1.0}};
+    bench->deliver(TradingBench::order(7, 500, 42, 1, 3, 2, 99.0));
+    bench->deliver(TradingBench::order(8, 601, 42, 1, 3, 2, 99.0, QString(), 500));
+    bench->deliver(TradingBench::order(9, 602, 42, 1, 3, 2, 99.0));
+    bench->engine->orders[0].date = bench->fakeNow.addSecs(-4);
+    QSignalSpy info(bench->engine.get(), &TnTrading::sig_InfoDialog);
+    bench->engine->cancelOrder(&bench->window, 7, 500, false);
+    QCOMPARE(info.count(), 1);
+    QCOMPARE(info.first().at(2).toString(), QStringLiteral("Will be available in 6 seconds"));
+    QTest::qWait(30);
+    QVERIFY(bench->received().isEmpty());
+
+    bench->engine->orders[0].date = bench->fakeNow.addSecs(-12);
+    bench->engine->cancelOrder(&bench->window, 7, 500, false);
+    QCOMPARE(bench->backendRequests.size(), 1);
+    QCOMPARE(bench->backendRequests.first().type, int(TnMessage::ocaGetSlaveOrder));
+    QCOMPARE(bench->backendRequests.first().value(TnMessage::orfOrderId), QStringLiteral("500"));
+    QList<SentMessage> got = waitReceived(2);
+    QCOMPARE(got.size(), 2);
+    QCOMPARE(got.at(0).value(TnMessage::odfIdOrder), QStringLiteral("500"));
+    QCOMPARE(got.at(1).value(TnMessage::odfIdOrder), QStringLiteral("601"));
+    QCOMPARE(got.at(1).value(TnMessage::odfIdAcc), QStringLiteral("8"));
+
+    bench->engine->slot_UserDataRep(901, QStringLiteral("[{\"id\":\"601\"},{\"id\":\"602\"}]"), 0, 0);
+    got = waitReceived(3);
+    QCOMPARE(got.size(), 3);
+    QCOMPARE(got.at(2).value(TnMessage::odfIdOrder), QStringLiteral("602"));
+    QCOMPARE(got.at(2).value(TnMessage::odfIdAcc), QStringLiteral("9"));
+    QVERIFY(bench->engine->slaveQueries.isEmpty());
+    QCOMPARE(bench->logLines().size(), 3);
+}
+
+void tst_OrderActions::brackets()
+{
+    OrderParam p;
+    p.state = 1;
+    p.stop_loss = 10;
+    bench->engine->addBrackets(&bench->window, 7, 42, QStringLiteral("DEMO7"), es, p);
+    const QList<SentMessage> sent = waitReceived(1);
+    QCOMPARE(sent.size(), 1);
+    const SentMessage got = sent.first();
+    QCOMPARE(got.type, int(TnMessage::odaAddBrackets));
+    QCOMPARE(got.ids(), (QList<int> {1, 2, 3, 43, 23, 12, 5}));
+    QCOMPARE(TradingBench::logText(bench->logLines().value(0)),
+             QStringLiteral("acc=DEMO7; symbol=%1; AddBrackets: S/L 10").arg(es->getName(42, false)));
+    QVERIFY(bench->engine->requests.isEmpty());
+
+    // A refusal is shown.
+    QSignalSpy info(bench->engine.get(), &TnTrading::sig_InfoDialog);
+    bench->deliver(GatewayPeer::cmdResponse(bench->engine->sendCounter, false, 0, QStringLiteral("No position")));
+    QCOMPARE(info.count(), 1);
+    QCOMPARE(info.first().at(2).toString(), QStringLiteral("Fail Add Brackets\nNo position"));
+
+    // Brackets on but without a distance send nothing.
+    OrderParam empty;
+    empty.state = 1;
+    bench->engine->addBrackets(&bench->window, 7, 42, QStringLiteral("DEMO7"), es, empty);
+    QCOMPARE(waitReceived(1).size(), 1);
+    QCOMPARE(bench->logLines().size(), 1);
+}
+
+void tst_OrderActions::breakeven_data()
+{
+    QTest::addColumn<int>("size");
+    QTest::addColumn<int>("ticks");
+    QTest::addColumn<double>("last");
+    QTest::addColumn<double>("target"); // NaN: nothing moves
+    const double none = std::nan("");
+    QTest::newRow("long, 2 ticks") << 3 << 2 << 101.0 << 100.5;
+    QTest::newRow("long, stop would be above the market") << 3 << 2 << 100.25 << none;
+    QTest::newRow("long, -2 ticks") << 3 << -2 << 101.0 << 99.5;
+    QTest::newRow("short, 2 ticks toward profit") << -3 << 2 << 99.0 << 99.5;
+    QTest::newRow("short, stop would be below the market") << -3 << 2 << 99.75 << none;
+}
+
+void tst_OrderActions::breakeven()
+{
+    QFETCH(int, size);
+    QFETCH(int, ticks);
+    QFETCH(double, last);
+    QFETCH(double, target);
+    const int stopSide = size > 0 ? -1 : 1;
+    bench->setLastTrade(42, last);
+    bench->deliver(GatewayPeer::positionMessage(7, 42, size, 100.0));
+    bench->engine->positions.first().lastPrice = last;
+    bench->deliver(TradingBench::order(7, 701, 42, stopSide, 2, 3, size > 0 ? 95.0 : 105.0,
+                                      QStringLiteral("S/L=20")));
+    bench->deliver(TradingBench::order(7, 702, 42, stopSide, 2, 3, size > 0 ? 94.0 : 106.0));
+    bench->deliver(TradingBench::order(7, 703, 42, -stopSide, 2, 3, 90.0, QStringLiteral("S/L=20")));
+    bench->engine->moveStopToBreakeven(&bench->window, 7, 42, ticks);
+    if (std::isnan(target)) {
+        QTest::qWait(50);
+        QVERIFY(bench->received().isEmpty());
+        return;
+    }
+    const QList<SentMessage> got = waitReceived(1);
+    QCOMPARE(got.size(), 1);
+    QCOMPARE(got.first().type, int(TnMessage::odaMove));
+    QCOMPARE(got.first().value(TnMessage::odfIdOrder), QStringLiteral("701"));
+    QCOMPARE(got.first().value(TnMessage::odfPrice).toDouble(), target);
+    // Already at the target: not moved again.
+    bench->engine->moveStopToBreakeven(&bench->window, 7, 42, ticks);
+    QCOMPARE(waitReceived(1).size(), 1);
+}
+
+void tst_OrderActions::paperGatewayFillsMarketOrders()
+{
+    bench->peer->setPaper(true);
+    bench->peer->paperPrice = [](int) { return 100.25; };
+    QSignalSpy deals(bench->engine.get(), &TnTrading::newDeal);
+    bench->engine->sendOrder(nullptr, ticket(1, 1, 0), es, QStringLiteral("DEMO7"), false);
+    QTRY_COMPARE(bench->engine->positions.size(), 1);
+    QCOMPARE(bench->engine->positions.first().size, 2);
+    QCOMPARE(bench->engine->positions.first().avgPrice, 100.25);
+    QCOMPARE(deals.count(), 1);
+    // The placeholder became the gateway's order, which the fill completed.
+    QTRY_VERIFY(bench->engine->orders.isEmpty());
+    QVERIFY(bench->engine->requests.isEmpty());
+
+    // A working order rests; trading out flattens and cancels it.
+    bench->engine->sendOrder(nullptr, ticket(3, -1, 101.0), es, QStringLiteral("DEMO7"), false);
+    QTRY_VERIFY(bench->engine->orders.size() == 1 && bench->engine->orders.first().id > 0);
+    bench->engine->tradeOut(nullptr, 7, 42, es, QStringLiteral("DEMO7"), QStringLiteral("ESH4"), false);
+    QTRY_VERIFY(bench->engine->positions.isEmpty());
+    QTRY_VERIFY(bench->engine->orders.isEmpty());
+    QCOMPARE(bench->engine->posModel.rowCount(), 0);
+}
+
+QTEST_MAIN(tst_OrderActions)
+#include "tst_orderactions.moc"

@@ -1,0 +1,615 @@
+#include "tst_tradingfixture.h"
+
+#include "accposmodel.h"
+#include "tnbaseprop.h"
+#include "tndata.h"
+
+#include <QAbstractItemModelTester>
+#include <QStandardPaths>
+
+#include <cmath>
+
+// The engine's gateway messages, account upkeep and request tracking.
+class tst_Trading : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase() { TradingBench::initKeys(); }
+    void init();
+    void cleanup()
+    {
+        bench->tearDown();
+        bench.reset();
+    }
+
+    void orderInfo_data();
+    void orderInfo();
+    void bracketsReadOnlyWithUnit();
+    void positionUpdates_data();
+    void positionUpdates();
+    void closedPositionUnsubscribes();
+    void openProfitLoss_data();
+    void openProfitLoss();
+    void accountState();
+    void dealSound_data();
+    void dealSound();
+    void accountLink_data();
+    void accountLink();
+    void newOrderAnsweredWithNewId();
+    void answerAfterOrderInfoOnlyDropsPlaceholder();
+    void acceptedWithoutOrderIdIsFailure();
+    void refusalShowsReasonAndHint();
+    void requestExpiry_data();
+    void requestExpiry();
+    void failedSendIsNotRecorded();
+    void sessionTradesRequestedOnce();
+
+private:
+    QList<QVariantList> updates;
+    std::unique_ptr<TradingBench> bench;
+};
+
+void tst_Trading::init()
+{
+    bench = std::make_unique<TradingBench>();
+    bench->setUp();
+    bench->addAccount(7, QStringLiteral("DEMO7"));
+    bench->addSymbol(42, QStringLiteral("ESH4"), 0.25);
+    bench->setLastTrade(42, 100.0);
+    updates.clear();
+    connect(bench->engine.get(), &TnTrading::updateOrder, this,
+            [this](qint64 id, int acc, int sym, TnTrading::UpdateKind kind, int type) {
+                updates << QVariantList {id, acc, sym, int(kind), type};
+            });
+}
+
+void tst_Trading::orderInfo_data()
+{
+    QTest::addColumn<bool>("listedBefore");
+    QTest::addColumn<int>("active");      // -1: field absent
+    QTest::addColumn<int>("completed");   // -1: field absent
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<int>("listed");
+    QTest::newRow("new working order") << false << 1 << 0 << 0 << 1;
+    QTest::newRow("no active or completed field: working") << false << -1 << -1 << 0 << 1;
+    QTest::newRow("known order changed") << true << 1 << 0 << 2 << 1;
+    QTest::newRow("completed unknown order") << false << 1 << 1 << 1 << 0;
+    QTest::newRow("known order completed") << true << -1 << 1 << 1 << 0;
+    QTest::newRow("known order inactive") << true << 0 << -1 << 1 << 0;
+}
+
+void tst_Trading::orderInfo()
+{
+    QFETCH(bool, listedBefore);
+    QFETCH(int, active);
+    QFETCH(int, completed);
+    QFETCH(int, kind);
+    QFETCH(int, listed);
+    if (listedBefore) {
+        bench->deliver(TradingBench::order(7, 555, 42, 1, 3, 2, 99.5));
+        bench->engine->orders[0].lastPrice = 99.75;
+        updates.clear();
+        bench->subscribed.clear();
+    }
+    TnMessage m;
+    m.setType(TnMessage::odaOrderInfo);
+    m.addInt64(TnMessage::odfIdOrder, 555);
+    for (const auto &[id, v] : std::initializer_list<std::pair<int, int>> {
+             {TnMessage::odfIdAcc, 7}, {TnMessage::odfIdInstr, 42}, {TnMessage::odfIdBaseInstr, 42},
+             {TnMessage::odfOType, 3}, {TnMessage::odfODirect, 1}, {TnMessage::odfSize, 2},
+             {TnMessage::odfExpType, 2}, {TnMessage::odfSizeRest, 2}})
+        m.addInt(id, v);
+    m.addDouble(TnMessage::odfPrice, 99.0);
+    if (active >= 0)
+        m.addInt(TnMessage::odfIsActive, active);
+    if (completed >= 0)
+        m.addInt(TnMessage::odfIsCompleated, completed);
+    bench->deliver(m.toByteArray());
+
+    QCOMPARE(updates.size(), 1);
+    QCOMPARE(updates.first(), (QVariantList {qint64(555), 7, 42, kind, 3}));
+    QCOMPARE(bench->engine->orders.size(), listed);
+    if (listed) {
+        const TradeOrderItem &o = bench->engine->orders.first();
+        QCOMPARE(o.price, 99.0);
+        QCOMPARE(o.accName, QStringLiteral("DEMO7"));
+        QCOMPARE(o.sideText, QStringLiteral("BUY"));
+        QCOMPARE(o.typeText, QStringLiteral("LIMIT"));
+        QCOMPARE(o.tifText, QStringLiteral("GTC"));
+        QCOMPARE(o.symName, bench->symbols[42].getName(42, false));
+        // A replaced record keeps the last price it had.
+        QCOMPARE(std::isnan(o.lastPrice), !listedBefore);
+        QCOMPARE(bench->subscribed, QList<int> {42});
+    } else {
+        QCOMPARE(bench->unsubscribed, QList<int> {42});
+    }
+}
+
+void tst_Trading::bracketsReadOnlyWithUnit()
+{
+    QByteArray plain = TradingBench::order(7, 1, 42, 1, 3, 1, 99.0);
+    TnMessage m;
+    QString error;
+    QVERIFY(m.parse(QString::fromUtf8(plain).chopped(1), error));
+    m.addInt(TnMessage::odfStopLoss, 10);
+    m.addInt(TnMessage::odfTakeProfit, 20);
+    bench->deliver(m.toByteArray());
+    OrderParam p = bench->engine->orders.first().brackets;
+    QCOMPARE(p, OrderParam());
+
+    m.addInt(TnMessage::odfOrderParamUnit, 2);
+    bench->deliver(m.toByteArray());
+    p = bench->engine->orders.first().brackets;
+    QCOMPARE(p.state, 1);
+    QCOMPARE(p.unit, 2);
+    QCOMPARE(p.stop_loss, 10);
+    QCOMPARE(p.take_profit, 20);
+}
+
+void tst_Trading::positionUpdates_data()
+{
+    QTest::addColumn<bool>("listedBefore");
+    QTest::addColumn<int>("size");
+    QTest::addColumn<double>("tradeBalance");
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QString>("side");  // empty: not in the list
+    QTest::addColumn<int>("modelRows");
+    QTest::newRow("new long") << false << 3 << 0.0 << 0 << "BUY" << 1;
+    QTest::newRow("long turns short") << true << -2 << 0.0 << 2 << "SELL" << 1;
+    QTest::newRow("flat without balance") << true << 0 << 0.0 << 1 << "" << 0;
+    QTest::newRow("flat with balance") << true << 0 << 25.5 << 2 << "FLAT" << 0;
+    QTest::newRow("unknown flat with balance") << false << 0 << 25.5 << 0 << "FLAT" << 0;
+}
+
+void tst_Trading::positionUpdates()
+{
+    QFETCH(bool, listedBefore);
+    QFETCH(int, size);
+    QFETCH(double, tradeBalance);
+    QFETCH(int, kind);
+    QFETCH(QString, side);
+    QFETCH(int, modelRows);
+    QAbstractItemModelTester tester(&bench->engine->posModel,
+                                    QAbstractItemModelTester::FailureReportingMode::QtTest);
+    if (listedBefore)
+        bench->deliver(GatewayPeer::positionMessage(7, 42, 1, 100.0));
+    QSignalSpy pos(bench->engine.get(), &TnTrading::updateAccPos);
+    QSignalSpy state(bench->engine.get(), &TnTrading::updateAccState);
+
+    TnMessage m;
+    QString error;
+    QVERIFY(m.parse(QString::fromUtf8(GatewayPeer::positionMessage(7, 42, size, 101.0)).chopped(1), error));
+    m.addDouble(TnMessage::odfTradeBalance, tradeBalance);
+    m.addString(TnMessage::odfAccName, QStringLiteral("gateway name"));
+    bench->deliver(m.toByteArray());
+
+    QCOMPARE(pos.count(), 1);
+    QCOMPARE(pos.first(), (QVariantList {7, 42, QVariant::fromValue(TnTrading::UpdateKind(kind))}));
+    QCOMPARE(state.count(), 1);
+    const int idx = bench->engine->positionIndex(7, 42);
+    QCOMPARE(idx >= 0, !side.isEmpty());
+    if (idx >= 0) {
+        QCOMPARE(bench->engine->positions.at(idx).sideText, side);
+        QCOMPARE(bench->engine->positions.at(idx).accName, QStringLiteral("DEMO7"));
+    }
+    QCOMPARE(bench->engine->posModel.rowCount(), modelRows);
+    if (modelRows)
+        QCOMPARE(bench->engine->posModel.items.first().size, size);
+}
+
+void tst_Trading::closedPositionUnsubscribes()
+{
+    bench->deliver(GatewayPeer::positionMessage(7, 42, 2, 100.0));
+    QCOMPARE(bench->subscribed, QList<int> {42});
+    bench->deliver(GatewayPeer::positionMessage(7, 42, 0, 0));
+    QCOMPARE(bench->unsubscribed, QList<int> {42});
+
+    // A working order keeps the stream.
+    bench->unsubscribed.clear();
+    bench->deliver(GatewayPeer::positionMessage(7, 42, 2, 100.0));
+    bench->deliver(TradingBench::order(7, 9, 42, -1, 3, 2, 105.0));
+    bench->deliver(GatewayPeer::positionMessage(7, 42, 0, 0));
+    QVERIFY(bench->unsubscribed.isEmpty());
+}
+
+void tst_Trading::openProfitLoss_data()
+{
+    QTest::addColumn<QString>("calc");
+    QTest::addColumn<int>("size");
+    QTest::addColumn<double>("bid");
+    QTest::addColumn<double>("ask");
+    QTest::addColumn<double>("openPL");
+    const double nan = std::nan("");
+    // Average 100.0, trade at 99.75, lot size 50.
+    QTest::newRow("short at the ask") << "ba" << -2 << 99.25 << 99.5 << 50.0;
+    QTest::newRow("long at the bid") << "ba" << 2 << 99.25 << 99.5 << -75.0;
+    QTest::newRow("ba without bid: trade price") << "ba" << 2 << nan << 99.5 << -25.0;
+    QTest::newRow("last trade") << "lt" << -2 << 99.25 << 99.5 << 25.0;
+}
+
+void tst_Trading::openProfitLoss()
+{
+    QFETCH(QString, calc);
+    QFETCH(int, size);
+    QFETCH(double, bid);
+    QFETCH(double, ask);
+    QFETCH(double, openPL);
+    TnBaseProp settings;
+    settings.setString(QStringLiteral("CalcOpenPL"), calc);
+    bench->engine->appSettings = &settings;
+    bench->symbols[42].ls = 50;
+    AccountItem &acc = bench->accounts[7];
+    acc.cash = 1000;
+    bench->deliver(GatewayPeer::positionMessage(7, 42, size, 100.0));
+    QSignalSpy pos(bench->engine.get(), &TnTrading::updateAccPos);
+
+    TradeInfo t;
+    t.id = 42;
+    t.price = 99.75;
+    t.bid = bid;
+    t.ask = ask;
+    bench->engine->on_NewTrade(t);
+    QCOMPARE(bench->engine->positions.first().openPL, openPL);
+    QCOMPARE(bench->engine->posModel.items.first().openPL, openPL);
+    QCOMPARE(acc.openPL, openPL);
+    QCOMPARE(acc.balance, 1000 + openPL);
+    QCOMPARE(pos.count(), 1);
+    // The same price again changes nothing.
+    bench->engine->on_NewTrade(t);
+    QCOMPARE(pos.count(), 1);
+    // Hidden ticks are no prints.
+    t.price = 90;
+    t.hidden = 1;
+    bench->engine->on_NewTrade(t);
+    QCOMPARE(pos.count(), 1);
+}
+
+void tst_Trading::accountState()
+{
+    AccountItem &acc = bench->accounts[7];
+    TnMessage m;
+    m.setType(TnMessage::odaAccState);
+    m.addInt(TnMessage::odfIdAcc, 7);
+    m.addDouble(TnMessage::odfLockAcc, 10);
+    m.addDouble(TnMessage::odfFeeBroker, 2.5);
+    m.addDouble(TnMessage::odfAvlAcc, 900);
+    m.addDouble(TnMessage::odfCash, 1000);
+    m.addDouble(TnMessage::odfCurrCoeff, 1);
+    m.addInt(TnMessage::odfDepRights, 1);
+    QSignalSpy state(bench->engine.get(), &TnTrading::updateAccState);
+    bench->deliver(m.toByteArray());
+    QCOMPARE(state.count(), 1);
+    QCOMPARE(acc.cash, 1000.0);
+    QCOMPARE(acc.depRights, 1);
+    QCOMPARE(acc.balance, 997.5);
+    QCOMPARE(bench->engine->accountMoney.value(7).avlAcc, 900.0);
+
+    // An unknown account stores nothing and signals nothing.
+    m.clear();
+    m.setType(TnMessage::odaAccState);
+    m.addInt(TnMessage::odfIdAcc, 99);
+    m.addDouble(TnMessage::odfCash, 5);
+    bench->deliver(m.toByteArray());
+    QCOMPARE(state.count(), 1);
+}
+
+void tst_Trading::dealSound_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::addColumn<int>("isNew");
+    QTest::addColumn<bool>("beep");
+    QTest::addColumn<QString>("sound"); // "stop", "limit", "builtin" or empty: no sound
+    QTest::newRow("stop order") << 2 << 1 << true << "stop";
+    QTest::newRow("limit order") << 3 << 1 << true << "limit";
+    QTest::newRow("other type: built-in sound") << 4 << 1 << true << "builtin";
+    QTest::newRow("market sound not set: built-in") << 1 << 1 << true << "builtin";
+    QTest::newRow("old deal: no sound") << 2 << 0 << true << "";
+    QTest::newRow("beep off: the player only stops") << 2 << 1 << false << "";
+}
+
+void tst_Trading::dealSound()
+{
+    QFETCH(int, type);
+    QFETCH(int, isNew);
+    QFETCH(bool, beep);
+    QFETCH(QString, sound);
+    QTemporaryDir dir;
+    const QString stop = dir.filePath(QStringLiteral("stop.wav"));
+    const QString limit = dir.filePath(QStringLiteral("limit.wav"));
+    for (const QString &f : {stop, limit}) {
+        QFile file(f);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+    }
+    TnBaseProp alerts;
+    alerts.setBool(QStringLiteral("NewTradeBeep"), beep);
+    alerts.setString(QStringLiteral("StopTradeSound"), QUrl::fromLocalFile(stop).toString());
+    alerts.setString(QStringLiteral("LimitTradeSound"), QUrl::fromLocalFile(limit).toString());
+    bench->engine->soundSettings = &alerts;
+    QSignalSpy play(bench->engine.get(), &TnTrading::sig_PlaySound);
+    QSignalSpy deal(bench->engine.get(), &TnTrading::newDeal);
+
+    TnMessage m;
+    m.setType(TnMessage::odaTradeInfo);
+    m.addInt(TnMessage::odfIsNew, isNew);
+    m.addInt64(TnMessage::odfIdTrade, 77);
+    m.addInt(TnMessage::odfIdAcc, 7);
+    m.addInt(TnMessage::odfIdBaseInstr, 42);
+    m.addInt(TnMessage::odfIdInstr, 42);
+    m.addInt64(TnMessage::odfIdOrder, 555);
+    m.addInt(TnMessage::odfOType, type);
+    m.addDateTime(TnMessage::odfDate, bench->fakeNow);
+    m.addInt(TnMessage::odfSize, 2);
+    m.addDouble(TnMessage::odfPrice, 100.25);
+    m.addInt(TnMessage::odfODirect, -1);
+    bench->deliver(m.toByteArray());
+
+    QCOMPARE(deal.count(), 1);
+    QCOMPARE(deal.first().at(0).toInt(), isNew);
+    const DealItem d = deal.first().at(1).value<DealItem>();
+    QCOMPARE(d.id, qint64(77));
+    QCOMPARE(d.count, 1);
+    QCOMPARE(bench->engine->deals.size(), 1);
+    QList<QUrl> urls;
+    for (const QVariantList &args : std::as_const(play))
+        urls << args.first().toUrl();
+    if (isNew == 0) {
+        QVERIFY(urls.isEmpty());
+        return;
+    }
+    QCOMPARE(urls.first(), QUrl());
+    QCOMPARE(urls.size(), sound.isEmpty() ? 1 : 2);
+    if (sound == QLatin1String("stop"))
+        QCOMPARE(urls.last(), QUrl::fromLocalFile(stop));
+    else if (sound == QLatin1String("limit"))
+        QCOMPARE(urls.last(), QUrl::fromLocalFile(limit));
+    else if (sound == QLatin1String("builtin"))
+        QCOMPARE(urls.last().scheme(), QStringLiteral("qrc"));
+}
+
+void tst_Trading::accountLink_data()
+{
+    QTest::addColumn<QString>("setup");
+    QTest::addColumn<QStringList>("messages");
+    QTest::addColumn<bool>("linked");
+    QTest::newRow("unknown account") << "unknown" << QStringList {"Account not found"} << false;
+    QTest::newRow("exchange connection offline")
+        << "offline" << QStringList {"MOEX1 Offline", "Connection not found(ex)"} << false;
+    QTest::newRow("no exchange connection") << "noexch" << QStringList {"Connection not found(ex)"} << false;
+    QTest::newRow("no such link") << "nolink" << QStringList {"Connection not found(cc)"} << false;
+    QTest::newRow("link not logged in") << "notauth" << QStringList {"Server Connection Offline"} << false;
+    QTest::newRow("demo account skips the exchange test") << "demo" << QStringList() << true;
+    QTest::newRow("real account online") << "online" << QStringList() << true;
+}
+
+void tst_Trading::accountLink()
+{
+    QFETCH(QString, setup);
+    QFETCH(QStringList, messages);
+    QFETCH(bool, linked);
+    AccountItem &acc = bench->addAccount(8, QStringLiteral("REAL8"));
+    acc.isDemo = 0;
+    acc.idExchConn = 3;
+    if (setup == QLatin1String("demo"))
+        acc.isDemo = 1;
+    if (setup == QLatin1String("nolink"))
+        acc.idClientConn = 2;
+    bench->engine->hooks.exchConn = [&setup](int id) {
+        ExchConnState s;
+        s.found = id == 3 && setup != QLatin1String("noexch");
+        s.online = setup != QLatin1String("offline");
+        s.code = QStringLiteral("MOEX1");
+        return s;
+    };
+    bench->engine->servers = {TradeServer {1, QStringLiteral("127.0.0.1"), QString(), 1}};
+    bench->engine->updateTradeConnections();
+    bench->engine->links.first()->authenticated = setup != QLatin1String("notauth");
+    QSignalSpy info(bench->engine.get(), &TnTrading::sig_InfoDialog);
+
+    TradeConnItem *link = bench->engine->getAccConnection(setup == QLatin1String("unknown") ? 99 : 8,
+                                                         true, QStringLiteral("chartWin"));
+    QCOMPARE(link != nullptr, linked);
+    QStringList shown;
+    for (const QVariantList &args : std::as_const(info)) {
+        QCOMPARE(args.at(1).toString(), QStringLiteral("FATAL"));
+        shown << args.at(2).toString();
+    }
+    QCOMPARE(shown, messages);
+    // Without a window nothing is shown.
+    info.clear();
+    bench->engine->getAccConnection(99, true, QString());
+    QCOMPARE(info.count(), 0);
+}
+
+namespace {
+
+OrderTicket limitBuy(double price)
+{
+    OrderTicket t;
+    t.account = 7;
+    t.instrument = 42;
+    t.type = 3;
+    t.side = 1;
+    t.size = 2;
+    t.tif = 1;
+    t.price = price;
+    return t;
+}
+
+} // namespace
+
+void tst_Trading::newOrderAnsweredWithNewId()
+{
+    QVERIFY(bench->connectLink());
+    bench->engine->sendCounter = 6;
+    bench->engine->sendOrder(nullptr, limitBuy(99.0), &bench->symbols[42], QStringLiteral("DEMO7"), false);
+    QCOMPARE(bench->engine->orders.size(), 1);
+    QCOMPARE(bench->engine->orders.first().id, qint64(-7));
+    bench->deliver(TradingBench::order(7, 100, 42, -1, 3, 1, 101.0));
+    updates.clear();
+    bench->deliver(GatewayPeer::cmdResponse(7, true, 12345));
+    QCOMPARE(updates, (QList<QVariantList> {{qint64(-7), 7, 42, 1, 3}, {qint64(12345), 7, 42, 0, 3}}));
+    QCOMPARE(bench->engine->orders.last().id, qint64(12345));
+    QCOMPARE(bench->engine->orders.last().pendingMark, 0);
+    QVERIFY(bench->engine->requests.isEmpty());
+    // A late second answer finds no request.
+    updates.clear();
+    bench->deliver(GatewayPeer::cmdResponse(7, false, 0, QStringLiteral("late")));
+    QVERIFY(updates.isEmpty());
+}
+
+void tst_Trading::answerAfterOrderInfoOnlyDropsPlaceholder()
+{
+    QVERIFY(bench->connectLink());
+    bench->engine->sendCounter = 6;
+    bench->engine->sendOrder(nullptr, limitBuy(99.0), &bench->symbols[42], QStringLiteral("DEMO7"), false);
+    bench->deliver(TradingBench::order(7, 12345, 42, 1, 3, 2, 99.0));
+    updates.clear();
+    bench->deliver(GatewayPeer::cmdResponse(7, true, 12345));
+    QCOMPARE(updates, (QList<QVariantList> {{qint64(-7), 7, 42, 1, 3}}));
+    QCOMPARE(bench->engine->orders.size(), 1);
+    QCOMPARE(bench->engine->orders.first().id, qint64(12345));
+}
+
+void tst_Trading::acceptedWithoutOrderIdIsFailure()
+{
+    QVERIFY(bench->connectLink());
+    bench->engine->sendOrder(&bench->window, limitBuy(99.0), &bench->symbols[42], QStringLiteral("DEMO7"), false);
+    const int sendId = bench->engine->sendCounter;
+    QSignalSpy info(bench->engine.get(), &TnTrading::sig_InfoDialog);
+    updates.clear();
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("without order id")));
+    bench->deliver(GatewayPeer::cmdResponse(sendId, true));
+    QCOMPARE(updates, (QList<QVariantList> {{qint64(-sendId), 7, 42, 1, 3}}));
+    QVERIFY(bench->engine->orders.isEmpty());
+    QCOMPARE(info.count(), 1);
+    QCOMPARE(info.first().at(1).toString(), QStringLiteral("FATAL"));
+    QVERIFY(info.first().at(2).toString().startsWith(QStringLiteral("Fail Send Order\n")));
+}
+
+void tst_Trading::refusalShowsReasonAndHint()
+{
+    QVERIFY(bench->connectLink());
+    bench->window.setProperty("tradingAutoCloseFail", true);
+    bench->engine->sendOrder(&bench->window, limitBuy(99.0), &bench->symbols[42], QStringLiteral("DEMO7"), false);
+    const int sendId = bench->engine->sendCounter;
+    QSignalSpy info(bench->engine.get(), &TnTrading::sig_InfoDialog);
+    bench->deliver(GatewayPeer::cmdResponse(sendId, false, 0, QStringLiteral("Rejected [34]")));
+    QVERIFY(bench->engine->orders.isEmpty());
+    QCOMPARE(info.count(), 1);
+    const QStringList lines = info.first().at(2).toString().split(QLatin1Char('\n'));
+    QCOMPARE(lines.size(), 4);
+    QCOMPARE(lines.at(0), QStringLiteral("Fail Send Order"));
+    QCOMPARE(lines.at(1), QStringLiteral("Rejected [34]"));
+    QCOMPARE(lines.at(2), bench->symbols[42].getName(42, false) + QStringLiteral(" 2 lots BUY LIMIT at ")
+                              + TnData::priceToStr(&bench->symbols[42], 99.0, 0));
+    QVERIFY(lines.at(3).contains(QStringLiteral("Transaq Connector")));
+    QCOMPARE(info.first().at(3).toInt(), 3);
+
+    // Accepted with "view ok": the title for 2 seconds.
+    bench->window.setProperty("tradingViewOk", true);
+    info.clear();
+    bench->engine->sendOrder(&bench->window, limitBuy(98.0), &bench->symbols[42], QStringLiteral("DEMO7"), false);
+    bench->deliver(GatewayPeer::cmdResponse(bench->engine->sendCounter, true, 999));
+    QCOMPARE(info.count(), 1);
+    QCOMPARE(info.first().mid(1), (QVariantList {"Successful", "Send Order", 2}));
+}
+
+void tst_Trading::requestExpiry_data()
+{
+    QTest::addColumn<QString>("action");
+    QTest::newRow("new order") << "new";
+    QTest::newRow("move") << "move";
+    QTest::newRow("alert move") << "alert";
+    QTest::newRow("trade out all") << "tradeoutall";
+}
+
+void tst_Trading::requestExpiry()
+{
+    QFETCH(QString, action);
+    QVERIFY(bench->connectLink());
+    TradeOrderItem *o = nullptr;
+    if (action == QLatin1String("move") || action == QLatin1String("alert")) {
+        TnMessage m;
+        QString error;
+        QVERIFY(m.parse(QString::fromUtf8(TradingBench::order(7, 555, 42, 1, 6, 1, 100.0)).chopped(1), error));
+        m.addDouble(TnMessage::odfAlertPrice, 100.0);
+        bench->deliver(m.toByteArray());
+        o = &bench->engine->orders.first();
+    }
+    if (action == QLatin1String("new"))
+        bench->engine->sendOrder(&bench->window, limitBuy(99.0), &bench->symbols[42], QStringLiteral("DEMO7"), false);
+    else if (action == QLatin1String("tradeoutall"))
+        bench->engine->tradeOutAll(&bench->window, 7, QStringLiteral("DEMO7"), false);
+    else
+        bench->engine->moveOrder(&bench->window, 7, 555, 99.0, false, action == QLatin1String("alert"));
+    QCOMPARE(bench->engine->requests.size(), 1);
+    if (o) {
+        QCOMPARE(o->pendingMark, 2);
+        QCOMPARE(action == QLatin1String("alert") ? o->alertPrice : o->price, 99.0);
+    }
+    QSignalSpy info(bench->engine.get(), &TnTrading::sig_InfoDialog);
+    updates.clear();
+    bench->fakeNow = bench->fakeNow.addSecs(8);
+    bench->engine->on_checkTimer();
+    QCOMPARE(bench->engine->requests.size(), 1);
+    bench->fakeNow = bench->fakeNow.addSecs(1);
+    bench->engine->on_checkTimer();
+    QVERIFY(bench->engine->requests.isEmpty());
+
+    QCOMPARE(info.count(), 1);
+    const QStringList lines = info.first().at(2).toString().split(QLatin1Char('\n'));
+    // The summary of a move has two lines.
+    QCOMPARE(lines.size(), o ? 4 : 3);
+    QCOMPARE(lines.last(), QStringLiteral("Request timeout"));
+    if (action == QLatin1String("new")) {
+        QCOMPARE(lines.first(), QStringLiteral("Perhaps Fail Send Order"));
+        QCOMPARE(updates.size(), 1);
+        QCOMPARE(updates.first().at(3).toInt(), 1);
+        QVERIFY(bench->engine->orders.isEmpty());
+    } else if (action == QLatin1String("tradeoutall")) {
+        QCOMPARE(lines.first(), QStringLiteral("Perhaps Fail Trade Out All"));
+        QVERIFY(updates.isEmpty());
+    } else {
+        QCOMPARE(lines.first(), QStringLiteral("Perhaps Fail Move Order"));
+        QCOMPARE(updates.size(), 1);
+        QCOMPARE(o->pendingMark, 0);
+        QCOMPARE(o->type, 6);
+        QCOMPARE(o->price, 100.0);
+        QCOMPARE(o->alertPrice, 100.0);
+    }
+}
+
+void tst_Trading::failedSendIsNotRecorded()
+{
+    QVERIFY(bench->connectLink());
+    TradeConnItem *link = bench->engine->links.first();
+    link->socket->abort();
+    // The drop is not seen yet by the lookup.
+    link->authenticated = true;
+    QSignalSpy info(bench->engine.get(), &TnTrading::sig_InfoDialog);
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("not sent")));
+    bench->engine->sendOrder(&bench->window, limitBuy(99.0), &bench->symbols[42], QStringLiteral("DEMO7"), false);
+    QVERIFY(bench->engine->requests.isEmpty());
+    QVERIFY(bench->engine->orders.isEmpty());
+    QVERIFY(bench->logLines().isEmpty());
+    QCOMPARE(info.count(), 1);
+    QVERIFY(info.first().at(2).toString().startsWith(QStringLiteral("Fail Send Order\n")));
+}
+
+void tst_Trading::sessionTradesRequestedOnce()
+{
+    QVERIFY(bench->connectLink());
+    QList<DealItem> out;
+    bench->engine->requestSessionTrades(7, 42, &bench->symbols[42], &out);
+    bench->engine->requestSessionTrades(7, 42, &bench->symbols[42], &out);
+    QTRY_COMPARE(bench->peer->conn(0).requests.count(QStringLiteral("trade2")), 1);
+    QTest::qWait(50);
+    QCOMPARE(bench->peer->conn(0).requests.count(QStringLiteral("trade2")), 1);
+    QCOMPARE(bench->engine->sessionMarks.size(), 1);
+    // A new login of the link asks again.
+    bench->engine->clearLinkOrders(1);
+    QVERIFY(bench->engine->sessionMarks.isEmpty());
+}
+
+QTEST_MAIN(tst_Trading)
+#include "tst_trading.moc"

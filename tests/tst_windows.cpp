@@ -1,0 +1,764 @@
+// Window factory, window list, window base and the module window frame, with the real
+// main document and a small module window loaded by a QML engine (offscreen).
+#include "headermodel.h"
+#include "tnbasewin.h"
+#include "tncolsize.h"
+#include "tndata.h"
+#include "tnidnamemodel.h"
+#include "tnqmltype.h"
+#include "tnutils.h"
+#include "tnwinmodel.h"
+
+#include <QAbstractItemModelTester>
+#include <QCoreApplication>
+#include <QPointer>
+#include <QQmlApplicationEngine>
+#include <QQmlContext>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QScreen>
+#include <QSettings>
+#include <QSignalSpy>
+#include <QStandardItemModel>
+#include <QStandardPaths>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+
+class TestHeaderModel : public HeaderModel
+{
+public:
+    using HeaderModel::HeaderModel;
+    int columnCount(const QModelIndex & = QModelIndex()) const override { return 3; }
+    QVariant headerData(int section, Qt::Orientation, int role) const override
+    {
+        static const char *const titles[] = {"Symbol", "Price", "Size"};
+        if (role != Qt::DisplayRole || section < 0 || section > 2)
+            return {};
+        return QString::fromLatin1(titles[section]);
+    }
+};
+
+// Items below root in the visual tree with that object name (delegates included).
+QList<QQuickItem *> itemsNamed(QQuickItem *root, const QString &name)
+{
+    QList<QQuickItem *> found;
+    for (QQuickItem *child : root->childItems()) {
+        if (child->objectName() == name)
+            found << child;
+        found << itemsNamed(child, name);
+    }
+    return found;
+}
+
+} // namespace
+
+// A real module window controller: a table of three columns, a combo box and a menu item.
+class TestWin : public TnBaseWin
+{
+    Q_OBJECT
+    Q_PROPERTY(QObject *p_DataModel READ dataModel CONSTANT)
+    Q_PROPERTY(QObject *p_HeaderModel READ headerModel CONSTANT)
+    Q_PROPERTY(QObject *p_ComboModel READ comboModel CONSTANT)
+public:
+    TestWin(TnData *hub, const QString &objName, bool isLayout)
+        : TnBaseWin(hub, objName, QStringLiteral("Test Window"), QStringLiteral("TW"), isLayout)
+    {
+        className = QStringLiteral("TestWin");
+        for (int r = 0; r < 5; ++r) {
+            QList<QStandardItem *> row;
+            for (int c = 0; c < 3; ++c)
+                row << new QStandardItem(QStringLiteral("r%1c%2").arg(r).arg(c));
+            data.appendRow(row);
+        }
+        for (const char *name : {"Symbol", "Price", "Size"})
+            cols.sizes.insert(QLatin1String(name), 80);
+        combo.addItem({11, QStringLiteral("MAR24")});
+        combo.addItem({12, QStringLiteral("JUN24")});
+    }
+
+    QObject *dataModel() { return &data; }
+    QObject *headerModel() { return &header; }
+    QObject *comboModel() { return &combo; }
+
+    static QString colName(int col)
+    {
+        static const char *const names[] = {"Symbol", "Price", "Size"};
+        return col >= 0 && col < 3 ? QLatin1String(names[col]) : QString();
+    }
+    Q_INVOKABLE int getColSize(int col, const QString &table) const
+    {
+        Q_UNUSED(table)
+        return cols.getSize(colName(col));
+    }
+    Q_INVOKABLE void setColSize(int col, int width, const QString &table)
+    {
+        calls << QStringLiteral("setColSize(%1,%2,%3)").arg(col).arg(width).arg(table);
+        cols.setSize(colName(col), width);
+    }
+    Q_INVOKABLE void setSort(int col) { calls << QStringLiteral("setSort(%1)").arg(col); }
+    Q_INVOKABLE void comboSelected(int id, const QString &name)
+    {
+        calls << QStringLiteral("comboSelected(%1,%2)").arg(id).arg(name);
+    }
+
+    void saveLayout(TnLayoutData *) override {}
+    void clearData() override {}
+    QString setTickSize(int) override { return {}; }
+    void contextMenuProc(QString a, QString b) override { calls << QStringLiteral("context(%1,%2)").arg(a, b); }
+    void onApplyClick() override { calls << QStringLiteral("apply"); }
+    void questionDialogResult(QString code, bool res) override
+    {
+        calls << QStringLiteral("question(%1,%2)").arg(code).arg(res);
+    }
+    void inputDialogResult(QString, bool, QString) override {}
+    void qmlInit() override { calls << QStringLiteral("qmlInit"); }
+    void selectSymbol(SymbolInfoItem *, int) override {}
+    void fillSetupMenu() override
+    {
+        SetupItem item;
+        item.name = QStringLiteral("Settings");
+        item.action = QStringLiteral("module_settings");
+        setupMenu.addItem(item);
+    }
+    void onSetupMenu(const QString &a, const QString &b, const int p) override
+    {
+        calls << QStringLiteral("setup(%1,%2,%3)").arg(a, b).arg(p);
+    }
+    void scaleFactorChanged() override {}
+    int timeShift() override { return 0; }
+    void onQmlDestroyed() override { calls << QStringLiteral("onQmlDestroyed"); }
+    void selectContract(int) override {}
+    void applyProperties() override { calls << QStringLiteral("applyProperties"); }
+    void slot_SystemResume() override {}
+    void slot_NewTrade(TradeInfo) override {}
+    void slot_UserDataRep(int, QString, TnMessage::MessageType, int) override {}
+    void slot_ExchConnChanged() override {}
+    void slot_UpdateData() override {}
+    void slot_UserSelfParamReady(QString, int, QString) override {}
+    void slot_UpdateGroupParamList(QString) override {}
+    void slot_UserGroupParamReady(QString, QString, int, int, QString) override {}
+    void slot_SymbolContrChanged(int, int) override {}
+    void adjustColSize(QString pName) override
+    {
+        if (qmlWin)
+            hub->adjustColumnWidth(&cols, QStringLiteral("Size"), qmlWin, nullptr,
+                                   QStringLiteral("tvHeader"), pName);
+    }
+    void propDialogRes(QString, TnBaseProp::DialogRes) override {}
+    void loadingCancel() override { calls << QStringLiteral("loadingCancel"); }
+    void setSymbolId(int) override {}
+
+    QStringList calls;
+    QStandardItemModel data;
+    TestHeaderModel header;
+    TnIdNameModel combo;
+    TnColSize cols;
+};
+
+class tst_Windows : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void freshListHasTheClosingEntry();
+    void sortList_data();
+    void sortList();
+    void windowLimit_data();
+    void windowLimit();
+    void unknownClassOpensNothing();
+    void singleInstanceIsRaised();
+    void windowsOrderFollowsTheSetting();
+    void lookups();
+    void frameBindsController();
+    void tableShowsRowsAndHeaderDrags();
+    void comboBoxSetsAndResets();
+    void setupMenuListsCommonItems();
+    void applyWinState_data();
+    void applyWinState();
+    void offScreenRecordIsCentredAndClamped();
+    void maximizeFillsTheAvailableArea();
+    void updateTitleAndClock();
+    void closeProtocol();
+    void servicesRefuseMissingDialogs();
+    void textConversions();
+
+private:
+    TestWin *openTestWin(const QString &cls = QStringLiteral("TestWin"));
+
+    std::unique_ptr<QQmlApplicationEngine> engine;
+    std::unique_ptr<TnData> hub;
+};
+
+void tst_Windows::initTestCase()
+{
+    QStandardPaths::setTestModeEnabled(true);
+    QCoreApplication::setOrganizationName(QStringLiteral("TarnexTest"));
+    QCoreApplication::setApplicationName(QStringLiteral("tst_windows"));
+    qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
+    TnQmlType::registerQmlTypes();
+    QSettings store(QSettings::IniFormat, QSettings::UserScope,
+                    QCoreApplication::organizationName(), QCoreApplication::applicationName());
+    store.clear();
+    // A closed loopback port: the hub's start-up probe ends at once.
+    store.setValue(QStringLiteral("BackendHosts"), QStringList{QStringLiteral("127.0.0.1:1")});
+    store.setValue(QStringLiteral("auto_run"), false);
+    store.sync();
+}
+
+void tst_Windows::init()
+{
+    engine = std::make_unique<QQmlApplicationEngine>();
+    hub = std::make_unique<TnData>(nullptr, engine.get(), false);
+    hub->checkTimer.stop();
+    engine->rootContext()->setContextProperty(QStringLiteral("tndata"), hub.get());
+    QTRY_VERIFY(!hub->isProbeRunning());
+    QCoreApplication::processEvents();
+    const auto make = [](TnData *h, const QString &name, bool layout) -> TnBaseWin * {
+        return new TestWin(h, name, layout);
+    };
+    hub->registerWinClass(QStringLiteral("TestWin"), false, make);
+    hub->registerWinClass(QStringLiteral("TestSingle"), true, make);
+}
+
+void tst_Windows::cleanup()
+{
+    engine.reset();
+    hub.reset();
+}
+
+TestWin *tst_Windows::openTestWin(const QString &cls)
+{
+    if (!hub->mainWin) {
+        engine->load(QUrl(QStringLiteral("qrc:/qml/TnMain.qml")));
+        if (!hub->mainWin)
+            return nullptr;
+    }
+    TnBaseWin *page = nullptr;
+    hub->runComponent(cls, &page, false);
+    auto *win = static_cast<TestWin *>(page);
+    if (win && !QTest::qWaitFor([win] { return win->qmlWin != nullptr; }, 5000))
+        return nullptr;
+    return win;
+}
+
+void tst_Windows::freshListHasTheClosingEntry()
+{
+    TnWinModel model;
+    QAbstractItemModelTester tester(&model);
+    QCOMPARE(model.property("rowCount").toInt(), 1);
+    const QModelIndex last = model.index(0);
+    QCOMPARE(last.data(TnWinModel::ObjectNameRole).toString(), QStringLiteral("tnclose"));
+    QCOMPARE(last.data(TnWinModel::ViewNameRole).toString(), QStringLiteral("Close Tarnex"));
+    QCOMPARE(last.data(TnWinModel::WinUuidRole).toString(), QString());
+    QCOMPARE(last.data(TnWinModel::AllowLinkedWinRole).toBool(), false);
+}
+
+void tst_Windows::sortList_data()
+{
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<int>("windows");
+    QTest::addColumn<QStringList>("order");
+    QTest::newRow("symbol, then name, then tf") << "symbol" << 3
+                                                << QStringList{"c", "b", "a", "tnclose"};
+    QTest::newRow("name first") << "name" << 3 << QStringList{"b", "a", "c", "tnclose"};
+    QTest::newRow("other key keeps order") << "size" << 3
+                                           << QStringList{"a", "b", "c", "tnclose"};
+    QTest::newRow("one window is not sorted") << "symbol" << 1 << QStringList{"a", "tnclose"};
+}
+
+void tst_Windows::sortList()
+{
+    QFETCH(QString, key);
+    QFETCH(int, windows);
+    QFETCH(QStringList, order);
+    TnWinModel model;
+    QAbstractItemModelTester tester(&model);
+    const struct { const char *obj, *sym, *name; int tf; } rows[] = {
+        {"a", "ES", "Chart", 60}, {"b", "es", "chart", 30}, {"c", "CL", "DoM", 0}};
+    for (int i = 0; i < windows; ++i) {
+        WinListItem item;
+        item.objectName = QLatin1String(rows[i].obj);
+        item.symbolText = QLatin1String(rows[i].sym);
+        item.sortName = QLatin1String(rows[i].name);
+        item.tf = rows[i].tf;
+        model.insertRow(model.rowCount() - 1, item);
+    }
+    QSignalSpy resets(&model, &QAbstractItemModel::modelReset);
+    model.sortList(key);
+    QStringList got;
+    for (const WinListItem &it : model.rows)
+        got << it.objectName;
+    QCOMPARE(got, order);
+    QCOMPARE(resets.count(), windows >= 2 ? 1 : 0);
+}
+
+void tst_Windows::windowLimit_data()
+{
+    QTest::addColumn<int>("open");
+    QTest::addColumn<bool>("withPage");
+    QTest::addColumn<bool>("opens");
+    QTest::newRow("299 open: the 300th opens") << 299 << true << true;
+    QTest::newRow("300 open: refused silently with an out pointer") << 300 << true << false;
+    QTest::newRow("300 open: refused with the message") << 300 << false << false;
+}
+
+void tst_Windows::windowLimit()
+{
+    QFETCH(int, open);
+    QFETCH(bool, withPage);
+    QFETCH(bool, opens);
+    // No main document: controllers and rows only.
+    for (int i = 0; i < open; ++i)
+        hub->runComponent(QStringLiteral("TestWin"));
+    QCOMPARE(hub->winModel->rowCount(), open + 1);
+    const int counter = hub->winCounter;
+    TnBaseWin *page = reinterpret_cast<TnBaseWin *>(quintptr(1));
+    if (!opens && !withPage)
+        QTest::ignoreMessage(QtWarningMsg, "WARNING: Limit is 300 opened windows");
+    if (withPage)
+        hub->runComponent(QStringLiteral("TestWin"), &page, false);
+    else
+        hub->runComponent(QStringLiteral("TestWin"));
+    QCOMPARE(hub->winModel->rowCount(), opens ? open + 2 : open + 1);
+    QCOMPARE(hub->winCounter, opens ? counter + 1 : counter);
+    if (withPage)
+        QCOMPARE(page != nullptr, opens);
+    QCOMPARE(hub->winModel->rows.last().objectName, QStringLiteral("tnclose"));
+}
+
+void tst_Windows::unknownClassOpensNothing()
+{
+    TnBaseWin *page = nullptr;
+    hub->runComponent(QStringLiteral("NoSuchWindow"), &page, false);
+    QVERIFY(!page);
+    QCOMPARE(hub->winModel->rowCount(), 1);
+    QCOMPARE(hub->winCounter, 1);
+}
+
+void tst_Windows::singleInstanceIsRaised()
+{
+    TestWin *first = openTestWin(QStringLiteral("TestSingle"));
+    QVERIFY(first);
+    QCOMPARE(first->objName, QStringLiteral("TestSingle_1"));
+    TnBaseWin *page = nullptr;
+    hub->runComponent(QStringLiteral("TestSingle"), &page, false);
+    QVERIFY(!page);
+    QCOMPARE(hub->winModel->rowCount(), 2);
+    QCOMPARE(hub->winCounter, 2);
+    // Raised: the border blinks.
+    auto *blink = first->qmlWin->findChild<QObject *>(QStringLiteral("winFrame"));
+    QVERIFY(blink);
+    QTRY_COMPARE(blink->property("border").value<QObject *>()->property("color").value<QColor>(),
+                 QColor(QStringLiteral("#FF8040")));
+
+    // A row being closed lets a new one open.
+    hub->winModel->rows[0].closing = true;
+    hub->runComponent(QStringLiteral("TestSingle"), &page, false);
+    QVERIFY(page);
+    QCOMPARE(page->objName, QStringLiteral("TestSingle_3"));
+}
+
+void tst_Windows::windowsOrderFollowsTheSetting()
+{
+    QStringList names;
+    for (int i = 0; i < 3; ++i)
+        hub->runComponent(QStringLiteral("TestWin"));
+    const auto order = [this] {
+        QStringList got;
+        for (int i = 0; i < hub->winModel->rowCount() - 1; ++i)
+            got << hub->winModel->rows.at(i).sortName + QLatin1Char('/') + hub->winModel->rows.at(i).symbolText;
+        return got;
+    };
+    hub->winModel->rows[0].symbolText = QStringLiteral("ZN");
+    hub->winModel->rows[0].sortName = QStringLiteral("Alpha");
+    hub->winModel->rows[1].symbolText = QStringLiteral("CL");
+    hub->winModel->rows[1].sortName = QStringLiteral("Gamma");
+    hub->winModel->rows[2].symbolText = QStringLiteral("ES");
+    hub->winModel->rows[2].sortName = QStringLiteral("Beta");
+    hub->applyWindowsOrder();
+    QCOMPARE(order(), (QStringList{"Gamma/CL", "Beta/ES", "Alpha/ZN"}));
+    hub->globalProp.strings[QStringLiteral("WindowsOrder")] = QStringLiteral("name");
+    hub->applyWindowsOrder();
+    QCOMPARE(order(), (QStringList{"Alpha/ZN", "Beta/ES", "Gamma/CL"}));
+    hub->layoutLoading = true;
+    hub->globalProp.strings[QStringLiteral("WindowsOrder")] = QStringLiteral("symbol");
+    hub->applyWindowsOrder();
+    QCOMPARE(order(), (QStringList{"Alpha/ZN", "Beta/ES", "Gamma/CL"}));
+}
+
+void tst_Windows::lookups()
+{
+    QVERIFY(!hub->winCtrlByObjName(QStringLiteral("MarketWatch_1")));
+    QCOMPARE(hub->winCtrlIdxByObjName(QStringLiteral("MarketWatch_1")), -1);
+    QCOMPARE(hub->winCtrlIdxByObjName(QStringLiteral("tnclose")), -1);
+    for (int i = 0; i < 12; ++i)
+        hub->runComponent(QStringLiteral("TestWin"));
+    // Chart_12 before Chart_1 in the list: the prefix finds the first.
+    hub->winModel->rows[0].objectName = QStringLiteral("TestWin_12");
+    hub->winModel->rows[11].objectName = QStringLiteral("TestWin_1");
+    QCOMPARE(hub->winIdxByPrefix(QStringLiteral("TestWin_1")), 0);
+    QCOMPARE(hub->winIdxByPrefix(QStringLiteral("Win")), -1);
+    auto *win = hub->winModel->rows.at(3).win;
+    QCOMPARE(hub->winCtrlByObjName(win->objName), win);
+    QVERIFY(!hub->winQmlByObjName(win->objName));
+    QCOMPARE(hub->findWinByUuid(win->winUuid), win);
+    QVERIFY(!hub->findWinByUuid(QUuid::createUuid()));
+    // Without module windows the logon window (here: none) carries messages.
+    QVERIFY(!hub->activeWinQml());
+}
+
+void tst_Windows::frameBindsController()
+{
+    TestWin *win = openTestWin();
+    QVERIFY(win);
+    QQuickWindow *qml = win->qmlWin;
+    QCOMPARE(qml->objectName(), QStringLiteral("TestWin_1"));
+    QCOMPARE(qml->property("baseClass").toString(), QStringLiteral("TestWin"));
+    QCOMPARE(qml->property("winCtrl").value<QObject *>(), win);
+    QCOMPARE(qml->property("captionText").toString(), QStringLiteral("test window"));
+    QCOMPARE(qml->title(), QStringLiteral("TW"));
+    QVERIFY(win->calls.contains(QStringLiteral("qmlInit")));
+    QVERIFY(win->qmlReady);
+    QCOMPARE(hub->winQmlByObjName(QStringLiteral("TestWin_1")), qml);
+    QCOMPARE(hub->winModel->rows.at(0).viewName, QStringLiteral("Test Window"));
+    QVERIFY(!qml->transientParent());
+
+    // Busy overlay and its cancel button.
+    win->StartBusy(true, 40);
+    auto *busy = qml->findChild<QObject *>(QStringLiteral("busyInd"));
+    QVERIFY(busy && busy->property("visible").toBool());
+    QVERIFY(win->busy);
+    QCOMPARE(qml->findChild<QObject *>(QStringLiteral("busyProgress"))->property("text").toString(),
+             QStringLiteral("40%"));
+    win->StopBusy();
+    QVERIFY(!busy->property("visible").toBool());
+    QVERIFY(!win->busy);
+
+    // "Apply" reaches the controller.
+    QMetaObject::invokeMethod(qml, "applyClick");
+    QVERIFY(win->calls.contains(QStringLiteral("apply")));
+}
+
+void tst_Windows::tableShowsRowsAndHeaderDrags()
+{
+    TestWin *win = openTestWin();
+    QVERIFY(win);
+    QQuickWindow *qml = win->qmlWin;
+    auto *header = qml->findChild<QQuickItem *>(QStringLiteral("tvHeader"));
+    QVERIFY(header);
+    QQuickItem *table = nullptr;
+    for (QQuickItem *item : qml->findChildren<QQuickItem *>()) {
+        if (item->inherits("QQuickTableView") && item != header
+            && item->property("currentUserRow").isValid()) {
+            table = item;
+            break;
+        }
+    }
+    QVERIFY(table);
+    QTRY_COMPARE(table->property("rows").toInt(), 5);
+    QCOMPARE(table->property("columns").toInt(), 3);
+    // The stretch column took the rest of the header's width.
+    // The window system may resize the window once more after it is shown.
+    QVERIFY(QTest::qWaitForWindowExposed(qml));
+    QTRY_COMPARE(win->cols.getSize(QStringLiteral("Size")),
+                 header->property("width").toInt() - 2 * 81);
+    QVERIFY(win->cols.allDefaults);
+
+    // Drag the right edge of the first header cell 30 pixels to the right.
+    QQuickItem *grip = nullptr;
+    for (QQuickItem *item : itemsNamed(header, QStringLiteral("resizeGrip"))) {
+        if (item->parentItem() && item->parentItem()->x() < 1 && item->width() > 0)
+            grip = item;
+    }
+    QVERIFY(grip);
+    const QPoint start = grip->mapToScene(QPointF(grip->width() / 2, grip->height() / 2)).toPoint();
+    QTest::mousePress(qml, Qt::LeftButton, Qt::NoModifier, start);
+    for (int step = 1; step <= 3; ++step)
+        QTest::mouseMove(qml, start + QPoint(10 * step, 0));
+    QTest::mouseRelease(qml, Qt::LeftButton, Qt::NoModifier, start + QPoint(30, 0));
+    QVERIFY2(win->calls.contains(QStringLiteral("setColSize(0,90,)")), qPrintable(win->calls.join(' ')));
+    QTRY_COMPARE(win->cols.getSize(QStringLiteral("Symbol")), 110);
+    QVERIFY(!win->cols.allDefaults);
+    QCOMPARE(table->property("lastVisCol").toInt(), 2);
+
+    // A click in a cell's sort area goes to the controller.
+    const QList<QQuickItem *> sortAreas = itemsNamed(header, QStringLiteral("sortArea"));
+    QVERIFY(!sortAreas.isEmpty());
+    QQuickItem *sortArea = sortAreas.first();
+    QTest::mouseClick(qml, Qt::LeftButton, Qt::NoModifier,
+                      sortArea->mapToScene(QPointF(5, sortArea->height() / 2)).toPoint());
+    QVERIFY(win->calls.filter(QStringLiteral("setSort(")).size() == 1);
+}
+
+void tst_Windows::comboBoxSetsAndResets()
+{
+    TestWin *win = openTestWin();
+    QVERIFY(win);
+    win->setCtrlVal(QStringLiteral("cbContract"), 12);
+    QCOMPARE(win->getCtrlCurrentId(QStringLiteral("cbContract")), 12);
+    QCOMPARE(win->getCtrlCurrentText(QStringLiteral("cbContract")), QStringLiteral("JUN24"));
+    QCOMPARE(win->calls.filter(QStringLiteral("comboSelected")),
+             QStringList{QStringLiteral("comboSelected(12,JUN24)")});
+    // The same id again emits nothing; after a reset it chooses again.
+    win->setCtrlVal(QStringLiteral("cbContract"), 12);
+    QCOMPARE(win->calls.filter(QStringLiteral("comboSelected")).size(), 1);
+    win->resetCtrlSelect(QStringLiteral("cbContract"));
+    QCOMPARE(win->getCtrlCurrentText(QStringLiteral("cbContract")), QString());
+    QCOMPARE(win->getCtrlCurrentId(QStringLiteral("cbContract")), -1);
+    win->setCtrlVal(QStringLiteral("cbContract"), 12);
+    QCOMPARE(win->calls.filter(QStringLiteral("comboSelected")).size(), 2);
+    // Unknown id: nothing.
+    win->setCtrlVal(QStringLiteral("cbContract"), 99);
+    QCOMPARE(win->getCtrlCurrentId(QStringLiteral("cbContract")), 12);
+    // A control the window lacks reads as empty.
+    QCOMPARE(win->getCtrlCurrentId(QStringLiteral("noSuchCtrl")), 0);
+    QCOMPARE(win->getCtrlCurrentText(QStringLiteral("noSuchCtrl")), QString());
+
+    // The window base's contract box driver.
+    QMetaObject::invokeMethod(win->qmlWin, "setContractVisible", Q_ARG(QVariant, true),
+                              Q_ARG(QVariant, 11), Q_ARG(QVariant, 12));
+    QCOMPARE(win->getCtrlCurrentId(QStringLiteral("cbContract")), 11);
+    QCOMPARE(win->findCtrl(QStringLiteral("cbContract"))->property("idCurrentContract").toInt(), 12);
+}
+
+void tst_Windows::setupMenuListsCommonItems()
+{
+    TestWin *win = openTestWin();
+    QVERIFY(win);
+    QStringList captions;
+    for (const SetupItem &item : win->setupMenu.items)
+        captions << (item.type == TnSetupModel::SeparatorType ? QStringLiteral("-") : item.name);
+    QCOMPARE(captions, (QStringList{"Desktop", "Stop Local Alerts", "Symbol Lookup", "Settings", "-",
+                                    "Hide Control Panel", "Stay on Top"}));
+    // Shortcut texts of the global hotkeys.
+    const int lookup = win->setupMenu.indexOfAction(QStringLiteral("symbol_lookup"));
+    QCOMPARE(win->setupMenu.items.at(lookup).shortcut,
+             hub->globalHotkey.getHotkeyString(QStringLiteral("SymbolLookup")));
+    QCOMPARE(win->findCtrl(QStringLiteral("actSymbolLookup"))->property("shortcut").toString(),
+             hub->globalHotkey.getString(QStringLiteral("SymbolLookup")));
+
+    // The menu of the "setup" button shows the visible rows; a choice reaches the controller.
+    win->qmlWin->requestActivate();
+    QTRY_VERIFY(win->qmlWin->isActive());
+    QMetaObject::invokeMethod(win->qmlWin, "openSetupMenuFromButton");
+    QObject *menu = win->findCtrl(QStringLiteral("menuSetup"));
+    QVERIFY(menu);
+    QTRY_VERIFY(menu->property("opened").toBool());
+    QVERIFY(win->findCtrl(QStringLiteral("btnSetup"))->property("isChecked").toBool());
+    QMetaObject::invokeMethod(menu, "selected", Q_ARG(QString, QStringLiteral("stay_on_top")),
+                              Q_ARG(QString, QString()), Q_ARG(QString, QStringLiteral("Stay on Top")),
+                              Q_ARG(int, 0));
+    QCOMPARE(win->qmlWin->property("stayOnTop").toInt(), 0x40000);
+    QVERIFY(win->qmlWin->flags() & Qt::WindowStaysOnTopHint);
+    QTRY_VERIFY(!win->findCtrl(QStringLiteral("menuSetup")));
+    QVERIFY(!win->findCtrl(QStringLiteral("btnSetup"))->property("isChecked").toBool());
+    // Twice: off again.
+    win->setupMenuProc(QStringLiteral("stay_on_top"), QString());
+    QCOMPARE(win->qmlWin->property("stayOnTop").toInt(), 0);
+    // Control panel switch.
+    win->setupMenuProc(QStringLiteral("hide_ctrl_panel"), QString());
+    QVERIFY(!win->findCtrl(QStringLiteral("ctrlPanel"))->property("visible").toBool());
+    // A window item goes to the window.
+    win->setupMenuProc(QStringLiteral("module_settings"), QString(), 3);
+    QVERIFY(win->calls.contains(QStringLiteral("setup(module_settings,,3)")));
+}
+
+void tst_Windows::applyWinState_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<bool>("geometryApplied");
+    QTest::addColumn<bool>("uuidTaken");
+    QTest::newRow("0 restored record") << 0 << true << true;
+    QTest::newRow("1 clone") << 1 << true << false;
+    QTest::newRow("2 reload keeps geometry") << 2 << false << false;
+}
+
+void tst_Windows::applyWinState()
+{
+    QFETCH(int, kind);
+    QFETCH(bool, geometryApplied);
+    QFETCH(bool, uuidTaken);
+    TestWin *win = openTestWin();
+    QVERIFY(win);
+    const QRect before = win->qmlWin->geometry();
+    const QUuid ownUuid = win->winUuid;
+    TnLayoutData rec;
+    rec.objName = QStringLiteral("TestWin");
+    rec.winUuid = QUuid::createUuid();
+    rec.x = 40;
+    rec.y = 50;
+    rec.width = 500;
+    rec.height = 300;
+    rec.stayOnTop = true;
+    rec.hideCtrlPanel = true;
+    win->calls.clear();
+    win->setLayoutData(rec, kind);
+    QVERIFY(!win->statePending);
+    QCOMPARE(win->winUuid, uuidTaken ? rec.winUuid : ownUuid);
+    QCOMPARE(win->calls.contains(QStringLiteral("applyProperties")), true);
+    if (geometryApplied) {
+        QTRY_COMPARE(win->qmlWin->geometry(), QRect(40, 50, 500, 300));
+        QCOMPARE(win->qmlWin->property("stayOnTop").toInt(), 0x40000);
+        QCOMPARE(win->qmlWin->property("hideCtrlPanel").toBool(), true);
+    } else {
+        QCOMPARE(win->qmlWin->geometry(), before);
+        QCOMPARE(win->qmlWin->property("stayOnTop").toInt(), 0);
+    }
+}
+
+void tst_Windows::offScreenRecordIsCentredAndClamped()
+{
+    TestWin *win = openTestWin();
+    QVERIFY(win);
+    QScreen *primary = QGuiApplication::primaryScreen();
+    const QRect full = primary->geometry();
+    win->setWinGeometry(full.right() + 5000, full.bottom() + 5000, full.height() + 400,
+                        full.width() + 400);
+    QTRY_COMPARE(win->qmlWin->size(), full.size());
+    QCOMPARE(win->qmlWin->position(), full.topLeft());
+    // Top-left off-screen, far corner on a screen: stays where it is put.
+    win->setWinGeometry(-100, -100, 300, 400);
+    QTRY_COMPARE(win->qmlWin->geometry(), QRect(-100, -100, 400, 300));
+}
+
+void tst_Windows::maximizeFillsTheAvailableArea()
+{
+    TestWin *win = openTestWin();
+    QVERIFY(win);
+    win->setWinGeometry(30, 40, 300, 400);
+    QTRY_COMPARE(win->qmlWin->geometry(), QRect(30, 40, 400, 300));
+    TnLayoutData rec;
+    rec.x = 30;
+    rec.y = 40;
+    rec.width = 400;
+    rec.height = 300;
+    rec.userVisibility = 4;
+    rec.userVisibilityAll = 4;
+    win->setLayoutData(rec, 0);
+    const QRect avail = win->qmlWin->screen()->availableGeometry().adjusted(1, 1, -1, -1);
+    QTRY_COMPARE(win->qmlWin->geometry(), avail);
+    QCOMPARE(win->qmlWin->property("userVisibility").toInt(), 4);
+    QCOMPARE(win->normalGeometry, QRect(30, 40, 400, 300));
+    win->setWinVisibility(2);
+    QTRY_COMPARE(win->qmlWin->geometry(), QRect(30, 40, 400, 300));
+
+    // A minimized record leaves the window minimized.
+    rec.userVisibility = 2;
+    rec.userVisibilityAll = 3;
+    win->setLayoutData(rec, 0);
+    QCOMPARE(win->qmlWin->visibility(), QWindow::Minimized);
+    QCOMPARE(win->qmlWin->property("userVisibilityAll").toInt(), 3);
+}
+
+void tst_Windows::updateTitleAndClock()
+{
+    TestWin *win = openTestWin();
+    QVERIFY(win);
+    win->updateTitle(QString(), QStringLiteral(" 5m"), 300);
+    QCOMPARE(win->qmlWin->title(), QStringLiteral("TW 5m"));
+    win->updateTitle(QStringLiteral("ESH4"), QStringLiteral(" 5m"), 300);
+    QCOMPARE(win->qmlWin->title(), QStringLiteral("TW 5m - ESH4"));
+    const WinListItem &row = hub->winModel->rows.at(hub->winCtrlIdxByObjName(win->objName));
+    QCOMPARE(row.viewName, QStringLiteral("Test Window 5m - ESH4"));
+    QCOMPARE(row.symbolText, QStringLiteral("ESH4"));
+    QCOMPARE(row.tf, 300);
+
+    hub->clock = [] { return QDateTime(QDate(2024, 3, 1), QTime(12, 34, 56), Qt::UTC); };
+    hub->serverTimeOffsetMs = 0;
+    win->updatePending = true;
+    win->slot_UpdateTime();
+    QCOMPARE(win->qmlWin->property("txtTime").toString(), QStringLiteral("12:34:56"));
+    QCOMPARE(win->findCtrl(QStringLiteral("txtTime"))->property("text").toString(),
+             QStringLiteral("12:34:56"));
+    QVERIFY(win->calls.contains(QStringLiteral("apply")));
+    QVERIFY(!win->updatePending);
+}
+
+void tst_Windows::closeProtocol()
+{
+    TestWin *win = openTestWin();
+    QVERIFY(win);
+    QPointer<TestWin> ctrl(win);
+    QPointer<QQuickWindow> qml(win->qmlWin);
+    hub->globalProp.bools[QStringLiteral("ConfirmWindowClose")] = true;
+    const auto question = [&qml]() -> QQuickWindow * {
+        for (QQuickWindow *w : qml->findChildren<QQuickWindow *>()) {
+            if (w->objectName() == QLatin1String("QuestionDialog") && w->isVisible()
+                && w->property("dialog_code").toString() == QLatin1String("close"))
+                return w;
+        }
+        return nullptr;
+    };
+
+    // Refused and asked.
+    qml->close();
+    QVERIFY(qml->isVisible());
+    QTRY_VERIFY(question());
+    QCOMPARE(question()->findChild<QObject *>(QStringLiteral("message"))->property("text").toString(),
+             QStringLiteral("Are you sure you want to close this window?"));
+    // "No": still open, a later close asks again.
+    QMetaObject::invokeMethod(qml, "questionDialogResult", Q_ARG(QString, QStringLiteral("close")),
+                              Q_ARG(bool, false));
+    question()->close();
+    QVERIFY(!qml->property("closeAccepted").toBool());
+    QVERIFY(qml->isVisible());
+    qml->close();
+    QTRY_VERIFY(question());
+
+    // "Yes": hidden, destroyed, row and controller gone.
+    QMetaObject::invokeMethod(qml, "questionDialogResult", Q_ARG(QString, QStringLiteral("close")),
+                              Q_ARG(bool, true));
+    QVERIFY(ctrl && ctrl->calls.contains(QStringLiteral("onQmlDestroyed")));
+    QVERIFY(!ctrl->qmlWin);
+    QTRY_VERIFY(!qml);
+    QTRY_VERIFY(!ctrl);
+    QCOMPARE(hub->winModel->rowCount(), 1);
+    QCOMPARE(hub->lastClosedWin, QStringLiteral("TestWin_1"));
+}
+
+void tst_Windows::servicesRefuseMissingDialogs()
+{
+    TestWin *win = openTestWin();
+    QVERIFY(win);
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("Cannot load.*PropertyDialog")));
+    QMetaObject::invokeMethod(win->qmlWin, "propertyDialogShow", Q_ARG(QVariant, QStringLiteral("module_settings")),
+                              Q_ARG(QVariant, QStringLiteral("SETTINGS")),
+                              Q_ARG(QVariant, QVariant::fromValue<QObject *>(nullptr)),
+                              Q_ARG(QVariant, false));
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("Cannot load.*SymbolLookup")));
+    win->setupMenuProc(QStringLiteral("symbol_lookup"), QString());
+    QCOMPARE(win->qmlWin->property("winSymbolLookup").value<QObject *>(), nullptr);
+    // The dialog runner takes plain document names only.
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("Refused dialog name")));
+    win->runDialog(QStringLiteral("../../etc/x"));
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("No dialog document")));
+    win->runDialog(QStringLiteral("DesktopDialog"));
+    QCOMPARE(hub->lastQml, QStringLiteral("qrc:/qml/module/TestWin.qml"));
+}
+
+void tst_Windows::textConversions()
+{
+    QCOMPARE(TnData::timeStrToMinId(QStringLiteral("23:59")), 1439);
+    QCOMPARE(TnData::timeStrToMinId(QStringLiteral("07:05:30")), 425);
+    QCOMPARE(TnData::timeStrToMinId(QString()), -1);
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("a.wav"));
+    QFile f(file);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.close();
+    QCOMPARE(TnData::getUrlLocalFile(QUrl::fromLocalFile(file)), file);
+    QCOMPARE(TnData::getUrlLocalPath(QUrl::fromLocalFile(file)),
+             QUrl::fromLocalFile(dir.path()).toString());
+    QCOMPARE(TnData::getUrlLocalFile(QUrl::fromLocalFile(dir.filePath(QStringLiteral("none")))), QString());
+    QCOMPARE(TnData::getUrlLocalFile(QUrl(QStringLiteral("https://example.invalid/a.wav"))), QString());
+}
+
+QTEST_MAIN(tst_Windows)
+#include "tst_windows.moc"
