@@ -1,1 +1,16 @@
-# (empty)
+# Layouts, desktops, close and exit of the hub
+target_sources(tarnexcore PRIVATE
+  src/tnlayoutdata.cpp
+  src/tnlayout.h src/tnlayout.cpp
+  src/tndesktop.h src/tndesktop.cpp
+  src/tndatalayout.cpp
+  src/tndataclose.cpp)
+
+tn_add_test(tst_layouts SOURCES tests/tst_layouts.cpp)
+qt_add_resources(tst_layouts tst_layouts_module PREFIX "/qml/module"
+  BASE ${CMAKE_SOURCE_DIR}/tests/qml/module
+  FILES ${CMAKE_SOURCE_DIR}/tests/qml/module/TestWin.qml)
+tn_add_test(tst_close SOURCES tests/tst_close.cpp)
+qt_add_resources(tst_close tst_close_module PREFIX "/qml/module"
+  BASE ${CMAKE_SOURCE_DIR}/tests/qml/module
+  FILES ${CMAKE_SOURCE_DIR}/tests/qml/module/TestWin.qml)

@@ -10,7 +10,7 @@ target_compile_definitions(tarnexpeer_lib PUBLIC
 target_link_libraries(tarnexpeer_lib PUBLIC tarnexcore)
 
 add_executable(tarnexpeer tests/peer/main.cpp)
-target_link_libraries(tarnexpeer PRIVATE tarnexpeer_lib tarnexprobepeer)
+target_link_libraries(tarnexpeer PRIVATE tarnexpeer_lib tarnexprobepeer tarnexgatewaypeer)
 set_target_properties(tarnexpeer PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
 
 tn_add_test(tst_framelink SOURCES tests/tst_framelink.cpp LIBS tarnexpeer_lib)

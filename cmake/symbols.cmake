@@ -1,1 +1,7 @@
-# (empty)
+# Symbol selection, recent instruments and contract specification
+target_sources(tarnexcore PRIVATE src/tndatasymbols.cpp)
+
+tn_add_test(tst_symbolselect SOURCES tests/tst_symbolselect.cpp)
+qt_add_resources(tst_symbolselect tst_symbolselect_module PREFIX "/qml/module"
+  BASE ${CMAKE_SOURCE_DIR}/tests/qml/module
+  FILES ${CMAKE_SOURCE_DIR}/tests/qml/module/TestWin.qml)

@@ -94,6 +94,24 @@ void SymbolHistModel::clearAll()
     changed = true;
 }
 
+void SymbolHistModel::prependRow(const SymbolHistItem &item)
+{
+    beginInsertRows(QModelIndex(), 0, 0);
+    rows.prepend(item);
+    endInsertRows();
+    changed = true;
+}
+
+void SymbolHistModel::removeRowAt(int row)
+{
+    if (row < 0 || row >= rows.size())
+        return;
+    beginRemoveRows(QModelIndex(), row, row);
+    rows.removeAt(row);
+    endRemoveRows();
+    changed = true;
+}
+
 void SymbolHistModel::refresh()
 {
     beginResetModel();

@@ -48,6 +48,8 @@ public:
     Q_INVOKABLE int getRoleByName(const QByteArray &name) const;
 
     void addRow(const SymbolHistItem &item);
+    void prependRow(const SymbolHistItem &item);
+    void removeRowAt(int row);
     // Drops the rows whose instrument the list does not hold.
     void removeUnknown(const TnSymbolList &symbols);
     void clearAll();

@@ -2,9 +2,11 @@
 
 #include "symbolinfoitem.h"
 #include "tndata.h"
+#include "tnsymbolitem.h"
 #include "tnwinmodel.h"
 
 #include <QFile>
+#include <QStandardItem>
 #include <QGuiApplication>
 #include <QLoggingCategory>
 #include <QMetaMethod>
@@ -13,6 +15,8 @@
 #include <QRegularExpression>
 #include <QScreen>
 #include <QTimeZone>
+
+#include <algorithm>
 
 Q_LOGGING_CATEGORY(lcWin, "tarnex.win")
 
@@ -611,10 +615,106 @@ void TnBaseWin::slot_ApplyGlobalHotkey()
 
 void TnBaseWin::slot_LinkedWinSelectSID(int base_id, int contr_id, QSet<QUuid> pWinList)
 {
-    // Linked-window selection arrives with the symbol selection of the windows.
-    Q_UNUSED(base_id)
-    Q_UNUSED(contr_id)
-    Q_UNUSED(pWinList)
+    if (pWinList.isEmpty() || !pWinList.contains(winUuid))
+        return;
+    setSymbolId(base_id);
+    if (contr_id > 0)
+        selectContract(contr_id);
+    onApplyClick();
+}
+
+// ---- Symbol selection ----
+
+void TnBaseWin::onSelectSymbol(int symbolId, const int param)
+{
+    // The hub may have started the busy overlay while the details came.
+    if (qmlWin) {
+        busy = false;
+        callQml("stopBusy");
+    }
+    if (symbolId == -1) {
+        selectSymbol(nullptr, param);
+        return;
+    }
+    int reqId = 0;
+    SymbolInfoItem *sym = hub->getSymbolInfo(symbolId, &reqId);
+    if (sym && reqId == 0) {
+        selectSymbol(sym, param);
+        return;
+    }
+    qCWarning(lcWin).noquote() << "onSelectTicker:: Symbol not found. Id=" + QString::number(symbolId);
+}
+
+void TnBaseWin::setSymSelectVal(const QString &name, int val)
+{
+    if (QObject *ctrl = findCtrl(name))
+        QMetaObject::invokeMethod(ctrl, "setVal", Q_ARG(QVariant, QVariant(val)));
+}
+
+void TnBaseWin::createSymbolTree(int pIdAcc, bool pAllowIndex, bool pAllowAndOfDay)
+{
+    symbolTree.clear();
+    if (pIdAcc == -1)
+        return;
+    QSet<int> accExch;
+    if (pIdAcc > 0) {
+        const QList<int> ids = hub->getAccountExch(pIdAcc);
+        accExch = QSet<int>(ids.cbegin(), ids.cend());
+    }
+    const QList<TnSymbolItem *> &symbols = hub->symbolList.items;
+    struct Counter
+    {
+        QString name;
+        int count = 0;
+        int allowed = 0;
+    };
+    QHash<int, Counter> counters;
+    QList<int> order;
+    const QList<IdNameItem> &exchanges = hub->exchListModel.rows;
+    for (int r = 1; r < exchanges.size(); ++r) {
+        const IdNameItem &ex = exchanges.at(r);
+        if (pIdAcc > 0 && !accExch.isEmpty() && !accExch.contains(ex.id))
+            continue;
+        QStandardItem *group = symbolTree.addGroup(ex.name);
+        if (!counters.contains(ex.id))
+            order.append(ex.id);
+        counters.insert(ex.id, {ex.name, 0, 0});
+        if (pAllowIndex) {
+            const bool hasIndex = std::any_of(symbols.cbegin(), symbols.cend(), [&ex](const TnSymbolItem *s) {
+                return s->idExch == ex.id && s->idSecType == 4;
+            });
+            if (hasIndex) {
+                auto *sub = new QStandardItem(QStringLiteral("Index"));
+                sub->setData(false, SymbolTreeModel::AllowRole);
+                sub->setData(0, SymbolTreeModel::CountRole);
+                group->appendRow(sub);
+            }
+        }
+    }
+    for (const TnSymbolItem *s : symbols) {
+        const bool isIndex = s->idSecType == 4;
+        if (pIdAcc > 0 ? (isIndex || s->endOfDay) : (isIndex && !pAllowIndex))
+            continue;
+        const auto it = counters.find(s->idExch);
+        if (it == counters.end())
+            continue;
+        const bool allowed = s->isAllow && (!s->endOfDay || pAllowAndOfDay);
+        ++it->count;
+        if (allowed)
+            ++it->allowed;
+        symbolTree.addSymbol(s->symbol + QStringLiteral(": ") + s->fullName, it->name, s->id,
+                             allowed, isIndex ? QStringLiteral("Index") : QString());
+    }
+    for (int id : std::as_const(order)) {
+        const Counter &c = counters.value(id);
+        const QList<QStandardItem *> found =
+                symbolTree.findItems(c.name, Qt::MatchExactly | Qt::MatchCaseSensitive);
+        if (found.isEmpty())
+            continue;
+        found.constFirst()->setData(c.count, SymbolTreeModel::CountRole);
+        if (c.allowed >= 1)
+            found.constFirst()->setData(true, SymbolTreeModel::AllowRole);
+    }
 }
 
 void TnBaseWin::slot_StopLocalAlerts()

@@ -5,6 +5,7 @@
 #include "tnidnamemodel.h"
 #include "tnlayoutdata.h"
 #include "tnmessage.h"
+#include "symboltreemodel.h"
 #include "tnsetupmodel.h"
 #include "tradeinfo.h"
 
@@ -32,6 +33,7 @@ class TnBaseWin : public QObject
     Q_PROPERTY(TnSetupModel *p_setupMenu READ setupMenuModel CONSTANT)
     Q_PROPERTY(TnSetupModel *p_contextMenu READ contextMenuModel CONSTANT)
     Q_PROPERTY(TnIdNameModel *p_LimitTemplateList READ limitTemplateModel CONSTANT)
+    Q_PROPERTY(SymbolTreeModel *p_SymbolTree READ symbolTreeModel CONSTANT)
 public:
     TnBaseWin(TnData *hub, const QString &objName, const QString &viewName,
               const QString &shortName, bool isLayout);
@@ -104,6 +106,16 @@ public:
     TnSetupModel *setupMenuModel() { return &setupMenu; }
     TnSetupModel *contextMenuModel() { return &contextMenu; }
     TnIdNameModel *limitTemplateModel() { return &limitTemplates; }
+
+    // Symbol selection: the hub hands over a chosen instrument (-1: none); param tells
+    // which selector chose.
+    void onSelectSymbol(int symbolId, const int param);
+    // Sets the shown instrument of the selector of that object name.
+    void setSymSelectVal(const QString &name, int val);
+    // Fills p_SymbolTree: pIdAcc -1 leaves it empty, > 0 limits to the account.
+    Q_INVOKABLE void createSymbolTree(int pIdAcc, bool pAllowIndex, bool pAllowAndOfDay);
+    SymbolTreeModel *symbolTreeModel() { return &symbolTree; }
+    SymbolTreeModel symbolTree;
 
     TnData *hub;
     QString className;

@@ -62,6 +62,8 @@ TnData::TnData(QObject *app, QQmlApplicationEngine *engine, bool updateMode)
     utils = new TnUtils(this);
     cache = new TnCache(this);
     trading = new TnTrading(this);
+    if (rootContext)
+        rootContext->setContextProperty(QStringLiteral("tntrading"), trading);
     tradeStream = new TradeStream(app, this);
     readState.clock = [this] { return nowUtc().toSecsSinceEpoch(); };
 
@@ -97,6 +99,7 @@ TnData::TnData(QObject *app, QQmlApplicationEngine *engine, bool updateMode)
     initTrading();
     initTodayChart();
     initAccounts();
+    initLayouts();
     startServerProbe();
 
     chartCacheLimit = cacheLimitForMemory(TnUtils::physicalMemoryMB());
@@ -230,6 +233,7 @@ void TnData::on_savePropTimer()
     if (appClosing || !isAuth)
         return;
     saveUserData(false);
+    autoSaveLayout();
 }
 
 void TnData::on_timeTimer()
@@ -436,24 +440,7 @@ void TnData::setReconnectWin(QObject *win)
     reconnectWin = win;
 }
 
-void TnData::closeProc(bool hardClose)
-{
-    closing = true;
-    appClosing = true;
-    const QStringList names = rootObjects.keys();
-    for (const QString &name : names)
-        closeRootWin(name);
-    if (backendSocket) {
-        backendSocket->disconnect(this);
-        if (hardClose) {
-            backendSocket->abort();
-        } else {
-            TnBaseUtils::waitForWritten(backendSocket, 500);
-            backendSocket->close();
-        }
-    }
-    QCoreApplication::quit();
-}
+// closeProc: tndataclose.cpp.
 
 bool TnData::eventFilter(QObject *watched, QEvent *event)
 {

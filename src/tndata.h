@@ -361,6 +361,12 @@ public:
     class ExchConnModel *exchConnList() const { return exchConnModel; }
 
     class AccountListModel *accountModel = nullptr;
+    // Lookups in the account list, first match in list order; the pointer is valid until
+    // the list changes.
+    struct AccountItem *getAccount(int id);
+    int accountIndex(int id) const;
+    // Id 1, the market-replay account, is always present.
+    bool hasAccount(int id) const;
     TnIdNameModel *accountModelWithAll = nullptr;
     class ExchConnModel *exchConnModel = nullptr;
     // Flags of the latest account list (partner-firm "T" and "F" accounts, data-only type).
@@ -673,6 +679,64 @@ signals:
 public:
     // ---- end of global settings ----
 
+    // ---- Symbol selection and contract specification (tndatasymbols.cpp) ----
+    Q_MOC_INCLUDE(<QUuid>)
+public:
+    // A selector's choice: recorded in the recent list, then handed to the window once
+    // the instrument's details are known. pParam tells which selector of the window chose.
+    Q_INVOKABLE void onSelectSymbol(int symbolId, int accId, const QString &objectName,
+                                    int pParam);
+    Q_INVOKABLE void onSelectSymbol(int symbolId, int accId, const QString &objectName);
+    // Ends a selection that waited for details: the window selects or reports the miss.
+    void completeSymbolSelect(const PendingSymbolSelect &select);
+    // The exchange ids of a trading account; empty for an unknown account.
+    Q_INVOKABLE QList<int> getAccountExch(int id) const;
+    // Answered by sig_UserDataRep (reqId, json, 387, 1); at once when cached.
+    void requestContrSpec(int id, int *reqId);
+    void parseContrSpec(class TnBaseWin *window, const QString &json,
+                        class ContrSpecModel *model, const SymbolInfoItem *symbol,
+                        int contractId);
+
+    // Specification JSON by instrument id, for the run.
+    QHash<int, QString> contrSpecCache;
+    // Open specification requests: request id to instrument id.
+    QHash<int, int> contrSpecRequests;
+
+signals:
+    void sig_LinkedWinSelectSID(int base_id, int contr_id, QSet<class QUuid> pWinList);
+
+public:
+    // ---- end of symbol selection and contract specification ----
+
+    // ---- Layouts, close and exit (tndatalayout.cpp, tndataclose.cpp) ----
+    // Creates the desktop list and the layout-wait timer (constructor).
+    void initLayouts();
+    // The record of one open window (defaults for a window without its QML window).
+    struct TnLayoutData getWinLayoutData(class TnBaseWin *win);
+    void currentLayout(struct TnLayout &layout);
+    void saveLayout(const QString &name);
+    void loadLayout(const struct TnLayout &layout);
+    // The autosave of the save tick: true when the layout was written.
+    bool autoSaveLayout();
+    Q_INVOKABLE void hideApp();
+    Q_INVOKABLE void unHideApp();
+    Q_INVOKABLE void restoreWinVisibility() {}
+    // The close-question text for the main Market Watch (notes on positions and orders).
+    QString appCloseText() const;
+    class TnDesktop *desktopModel = nullptr;
+    QString layoutName;
+    QByteArray layoutHash;
+    QTimer layoutWaitTimer;
+    // Ends the application: hard true ends the process at once, false leaves the event
+    // loop. Empty: the real calls; tests set their own.
+    std::function<void(bool hard)> exitHook;
+signals:
+    void sig_LayoutLoadWait();
+public slots:
+    void slot_LayoutCreateCurrentHash();
+public:
+    // ---- end of layouts, close and exit ----
+
     // ---- Number and hotkey texts (static, no hub state) ----
     // x with 10 decimals in the locale's form, trailing zeros (and a bare separator) cut.
     static QString doubleToStr(double x);
@@ -695,6 +759,8 @@ public:
     // currPos 0: currency text before the number, 1: after it, else none.
     static QString moneyToStr(int currPos, const QString &currText, bool showPlus,
                               double value);
+    // Money in the instrument's currency (none when its currency is not known).
+    QString cashToStr(const class SymbolInfoItem *sym, bool showPlus, double value) const;
     // tick 0: the instrument's step. Empty for NaN.
     static QString priceToStr(const class SymbolInfoItem *sym, double price, double tick);
     static QString upDownFlatText(int dir);

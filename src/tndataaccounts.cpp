@@ -322,3 +322,27 @@ void TnData::MsgMasterSlaveListProc(const TnMessage &message)
         return;
     trading->setCopyPairs(arr);
 }
+
+int TnData::accountIndex(int id) const
+{
+    if (!accountModel)
+        return -1;
+    const QList<AccountItem> &items = accountModel->items;
+    for (qsizetype i = 0; i < items.size(); ++i) {
+        if (items.at(i).id == id)
+            return int(i);
+    }
+    return -1;
+}
+
+AccountItem *TnData::getAccount(int id)
+{
+    const int index = accountIndex(id);
+    // Non-const access detaches the list, so writes reach the model's own rows.
+    return index < 0 ? nullptr : &accountModel->items[index];
+}
+
+bool TnData::hasAccount(int id) const
+{
+    return id == 1 || accountIndex(id) >= 0;
+}

@@ -209,8 +209,8 @@ void TnData::MsgTickerInfoProc(const TnMessage &message)
     for (int i = int(pendingSymbolSelects.size()) - 1; i >= 0; --i) {
         if (pendingSymbolSelects.at(i).reqId != reqId)
             continue;
-        // The selecting window is told through its controller once the window list
-        // exists; a window closed meanwhile is passed over.
+        // A window closed meanwhile is passed over.
+        completeSymbolSelect(pendingSymbolSelects.at(i));
         pendingSymbolSelects.removeAt(i);
         matched = true;
     }

@@ -1,6 +1,9 @@
 // The data hub's TLS link to the backend: host choice, connect, watchdog, send path with
 // the request window, read loop and the sleep/wake handling.
 #include "tndata.h"
+#include "todaychart.h"
+#include "tntrading.h"
+#include "tradestream.h"
 
 #include "tnmessage.h"
 #include "tnsettings.h"
@@ -453,10 +456,20 @@ void TnData::on_SystemSuspend()
 
 void TnData::on_SystemResume()
 {
-    // The stream and trade-gateway links are dropped here once they exist.
+    if (logonProcState.wasCompleted) {
+        if (tradeStream)
+            tradeStream->AbortAll();
+        if (trading)
+            trading->abortConnections();
+    }
     if (backendSocket)
         backendSocket->abort();
     hostIndex = -1;
+    if (todayChart) {
+        const QList<qint32> ids = todayChart->items.keys();
+        for (qint32 id : ids)
+            todayChart->UnRegChart(id, QString(), true);
+    }
     QTimer::singleShot(200, this, &TnData::on_SystemResumeProc);
 }
 

@@ -275,6 +275,9 @@ void TnData::MsgLogonRepProc(const TnMessage &message)
     }
     isAuth = true;
     mustLogon = false;
+    // The gateway links log on with the same user.
+    if (trading)
+        trading->setCredentials(settings->login, settings->password);
     // The link forgets wasConnected when it reconnects without a Market Watch window; the
     // main window may exist all the same, and a second one must not open.
     if (wasConnected || logonProcState.wasCompleted) {

@@ -35,15 +35,6 @@ void TnData::MsgUserDataRepProc(const TnMessage &message)
     emit sig_UserDataRep(reqId, text, message.type(), resultCode(message, -1));
 }
 
-void TnData::MsgContrSpecProc(const TnMessage &message)
-{
-    int reqId = 0;
-    message.getInt(TnMessage::ocfReqId, reqId);
-    QString text;
-    message.getString(TnMessage::ocfText, text);
-    emit sig_UserDataRep(reqId, text, TnMessage::ocaContrSpecRep, 1);
-}
-
 void TnData::MsgChartDataProc(const TnMessage &message)
 {
     int reqId = 0;

@@ -510,3 +510,11 @@ QString TnData::penStyleToShortStr(int val)
         return QString();
     }
 }
+
+QString TnData::cashToStr(const SymbolInfoItem *sym, bool showPlus, double value) const
+{
+    const auto currency = sym ? currencyHash.constFind(sym->cid) : currencyHash.constEnd();
+    if (currency == currencyHash.constEnd())
+        return moneyToStr(0, QString(), showPlus, value);
+    return moneyToStr(currency->format, currency->name, showPlus, value);
+}

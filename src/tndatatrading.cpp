@@ -56,6 +56,7 @@ void TnData::initTrading()
     if (!trading)
         return;
     TnTrading *t = trading;
+    symbolFeeModel = t->symbolFeeModel();
     t->clock = [this] { return nowUtc(); };
     t->appSettings = &globalProp;
     t->soundSettings = &alertProp;

@@ -229,73 +229,7 @@ void TnData::setActiveWin(const QString &val)
     activeWinName = val;
 }
 
-void TnData::closeRequest(QObject *page)
-{
-    if (closing)
-        return;
-    auto *win = qobject_cast<TnBaseWin *>(page ? page : mainMarketWatch);
-    if (!win)
-        return;
-    if (win == mainMarketWatch) {
-        // The open-position and working-order notes come with the account windows.
-        questionDialogShow(win->qmlWin, QStringLiteral("close"),
-                           tr("Are you sure you want to close Tarnex?"), tr("confirmation"), 0,
-                           tr("Yes"), tr("No"), 0, false, Qt::WindowModal, 0);
-        return;
-    }
-    const bool losesSettings = win->independentMode && win->snapshotName.isEmpty();
-    if (!globalProp.getBool(QStringLiteral("ConfirmWindowClose")) && !losesSettings) {
-        closeRequestReplay(win);
-        return;
-    }
-    QString text = tr("Are you sure you want to close this window?");
-    if (losesSettings)
-        text += QLatin1Char(' ') + tr("All settings will be lost!");
-    questionDialogShow(win->qmlWin, QStringLiteral("close"), text, tr("confirmation"), 0,
-                       tr("Yes"), tr("No"), 0, false, Qt::WindowModal, 0);
-}
-
-void TnData::closeRequestReplay(QObject *page)
-{
-    auto *win = qobject_cast<TnBaseWin *>(page);
-    if (closing || !win)
-        return;
-    if (win == mainMarketWatch) {
-        closeProc(false);
-        return;
-    }
-    QQuickWindow *qml = win->qmlWin;
-    if (!qml)
-        return;
-    qml->setProperty("closeAccepted", true);
-    QMetaObject::invokeMethod(qml, "callQmlDestroyed");
-    qml->hide();
-    qml->deleteLater();
-}
-
-void TnData::closeRequestByName(const QString &name)
-{
-    const int row = winCtrlIdxByObjName(name);
-    if (row >= 0 && winModel->rows.at(row).win)
-        closeRequest(winModel->rows.at(row).win);
-}
-
-void TnData::destroyPage(const QString &objectName)
-{
-    const int row = winCtrlIdxByObjName(objectName);
-    if (row < 0)
-        return;
-    WinListItem &item = winModel->rows[row];
-    TnBaseWin *win = item.win;
-    item.win = nullptr;
-    item.objectName.clear();
-    if (win) {
-        if (win == mainMarketWatch)
-            mainMarketWatch = nullptr;
-        win->deleteLater();
-    }
-    winModel->removeRows(row, 1);
-}
+// closeRequest, closeRequestReplay, closeRequestByName and destroyPage: tndataclose.cpp.
 
 void TnData::tableForceLayout(QObject *window, const QString &table)
 {

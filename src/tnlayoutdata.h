@@ -1,12 +1,22 @@
 #ifndef TNLAYOUTDATA_H
 #define TNLAYOUTDATA_H
 
+#include "tnbasejson.h"
+
 #include <QString>
 #include <QUuid>
 
+class QJsonObject;
+
 // The saved record of one window in a layout.
-struct TnLayoutData
+struct TnLayoutData : TnBaseJSON
 {
+    QJsonObject toObject() const;
+    // Keys absent from the object keep their defaults.
+    void fromObject(const QJsonObject &obj);
+    QByteArray toJson() const override;
+    bool fromJson(const QByteArray &json) override;
+
     // The window's class name.
     QString objName;
     QUuid winUuid;
@@ -33,6 +43,10 @@ struct TnLayoutData
     QString limit1, limit2, limit3, limit4;
     QString userLine;
     QString drawTool;
+    bool bool1 = false;
+    bool bool2 = false;
+    bool bool3 = false;
+    bool isMainWin = false;
 };
 
 #endif // TNLAYOUTDATA_H

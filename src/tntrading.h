@@ -4,6 +4,7 @@
 #include "accposmodel.h"
 #include "brackettemplate.h"
 #include "dealitem.h"
+#include "feesymbolmodel.h"
 #include "orderparamsave.h"
 #include "tnidnamemodel.h"
 #include "tradeaction.h"
@@ -82,6 +83,7 @@ class TnTrading : public QObject
 {
     Q_OBJECT
     Q_PROPERTY(TnIdNameModel *p_SizeHist READ sizeHistModel CONSTANT)
+    Q_PROPERTY(FeeSymbolModel *p_SymbolFee READ symbolFeeModel CONSTANT)
     Q_PROPERTY(BracketTemplate *p_BracketTemplate READ bracketTemplatesModel CONSTANT)
     Q_PROPERTY(AccPosModel *p_PosModel READ posModelPtr CONSTANT)
     Q_PROPERTY(TnIdNameModel *p_SlaveAccount READ slaveAccountsModel CONSTANT)
@@ -94,6 +96,7 @@ public:
     ~TnTrading() override;
 
     TnIdNameModel *sizeHistModel() { return &sizeHist; }
+    FeeSymbolModel *symbolFeeModel() { return &symbolFee; }
     BracketTemplate *bracketTemplatesModel() { return &bracketTemplates; }
     AccPosModel *posModelPtr() { return &posModel; }
     TnIdNameModel *slaveAccountsModel() { return &slaveAccounts; }
@@ -225,6 +228,8 @@ public:
     QList<int> dealLinks;
     AccPosModel posModel;
     TnIdNameModel sizeHist;
+    // Per-instrument fees of the user (344).
+    FeeSymbolModel symbolFee;
     BracketTemplate bracketTemplates;
     QList<CopyTradingPair> copyPairs;
     QList<TradeAction> actions;

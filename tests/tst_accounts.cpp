@@ -116,6 +116,7 @@ private slots:
     void exchangeAvailability();
     void instrumentAvailability();
     void peerSendsDemoLists();
+    void accountLookups();
 
 private:
     void deliver(int type, const QString &text);
@@ -624,6 +625,25 @@ void tst_Accounts::peerSendsDemoLists()
     QVERIFY(c.active && c.state);
     QVERIFY(c.avlExch.contains(QLatin1String("DOM_CME:")));
     QVERIFY(hub->logonProcState.accountsReady && hub->logonProcState.exchConnReady);
+}
+
+void tst_Accounts::accountLookups()
+{
+    // The replay account is always there, though it has no row.
+    QVERIFY(hub->hasAccount(1));
+    QVERIFY(!hub->getAccount(1));
+    QVERIFY(!hub->hasAccount(7));
+    QCOMPARE(hub->accountIndex(7), -1);
+
+    deliver(TnMessage::ocaAccountList, accountsJson("7:1,8:2"));
+    QCOMPARE(hub->accountIndex(8), 1);
+    QVERIFY(hub->hasAccount(7));
+    AccountItem *a = hub->getAccount(8);
+    QVERIFY(a);
+    a->balance = 4242;
+    // Writes through the pointer reach the model's row.
+    QCOMPARE(hub->accountModel->items.at(1).balance, 4242.0);
+    QVERIFY(hub->getAccountExch(99).isEmpty());
 }
 
 QTEST_MAIN(tst_Accounts)

@@ -459,6 +459,15 @@ void TstTexts::hubForms()
     QCOMPARE(hub.volumeWidthTemplate(123456, &milli), QStringLiteral("0,99"));
     QCOMPARE(hub.volumeWidthTemplate(-12345, &milli), QStringLiteral("-12,3"));
 
+    // Money in the instrument's currency; an unknown currency gives the bare number.
+    SymbolInfoItem euro = makeSym(0, 0.25);
+    euro.cid = 978;
+    hub.currencyHash.insert(978, {1, QStringLiteral("EUR"), 1.0});
+    QCOMPARE(hub.cashToStr(&euro, true, 12.5), TnData::moneyToStr(1, QStringLiteral("EUR"), true, 12.5));
+    euro.cid = 5;
+    QCOMPARE(hub.cashToStr(&euro, false, -3), TnData::moneyToStr(0, QString(), false, -3));
+    QCOMPARE(hub.cashToStr(nullptr, false, 2), TnData::moneyToStr(0, QString(), false, 2));
+
     // Today-data mode and real-time exchanges.
     SymbolInfoItem sym = makeSym(0, 0.25, 3, 1);
     sym.delayed = true;

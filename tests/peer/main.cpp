@@ -4,6 +4,8 @@
 #include "backendpeer.h"
 #include "backendsources.h"
 #include "backendtoday.h"
+#include "gatewaypeer.h"
+#include "streampeer.h"
 #include "peerlink.h"
 #include "probepeer.h"
 #include "tnmessage.h"
@@ -65,8 +67,22 @@ int main(int argc, char *argv[])
     if (!backend.listen(TestCa::Server, port))
         return 1;
     // A data server with a live feed for every instrument, announced by the source list.
-    if (!startLocalMarketData(backend))
+    StreamPeer *market = startLocalMarketData(backend);
+    if (!market)
         return 1;
+    // A paper gateway filling market orders at the feed's price, announced as server 1.
+    GatewayPeer gateway;
+    if (!startPaperGateway(gateway, 0, [market](int id) { return market->feedPrice(id); }))
+        return 1;
+    const quint16 gatewayPort = gateway.port();
+    backend.addAfterLogon([gatewayPort](PeerLink *link) {
+        TnMessage servers;
+        servers.setType(TnMessage::ocaAccConn);
+        servers.addString(TnMessage::ocfText,
+                          QStringLiteral("[{\"id\":1,\"ip\":\"127.0.0.1\",\"rip\":\"127.0.0.1\","
+                                         "\"port\":%1}]").arg(gatewayPort));
+        link->send(servers);
+    });
     ProbePeer probe;
     if (!probe.listen(probePort))
         return 1;

@@ -346,3 +346,9 @@ void StreamPeer::feedStep()
             sendTo(c, lines);
     }
 }
+
+double StreamPeer::feedPrice(int id)
+{
+    FeedState &state = feedState(id);
+    return state.price > 0 ? state.price : state.spec.price;
+}

@@ -87,6 +87,8 @@ public:
     // Instruments not set here get a price, step and rate made from their id.
     void setFeedInstrument(int id, const FeedInstrument &instrument);
     void startFeed(int intervalMs = 50, quint32 seed = 20240102);
+    // Current price of an instrument's feed (its start price before the first step).
+    double feedPrice(int id);
     void stopFeed();
     // The lines of one feed step of elapsedMs for the subscribed instruments.
     QStringList feedLines(qint64 elapsedMs, const QDateTime &now);

@@ -1,0 +1,305 @@
+import QtQuick
+import QtQuick.Controls
+import TnStyle 1.0
+
+// Chooses one instrument: type-ahead search over the instrument list, or the recent list
+// from the arrow button; reports the choice with symbolSelected.
+Item {
+    id: control
+
+    property int currentId: 0
+    property string currentText: ""
+    property int accIdFilter: 0
+    property bool allowIndex: true
+    property bool allowAndOfDay: true
+    property bool onlyFut: false
+    property bool addAll: false
+    property string placeholderText: qsTr("Symbol")
+    property int baseWidth: 160
+    property int baseFontSize: 21
+    property real fontTxtSize: baseFontSize
+    property real fontListSize: baseFontSize
+    property alias contentHeight: field.height
+    property color backgroundColor: TnStyle.colorInputBack
+    property color textColor: TnStyle.colorCtrlText
+    property color searchTextColor: TnStyle.colorSelectSearchText
+    property var symbols_hist: tndata.p_symbolsHist
+    property var accExchList: ({})
+    property int currentUserRow: -1
+    property bool isHistList: false
+    // Set while the control writes the field, so that no search starts.
+    property bool selfChange: false
+    property var selectPopup: null
+
+    signal symbolSelected(int pid)
+
+    implicitWidth: baseWidth
+    implicitHeight: field.height
+
+    onAccIdFilterChanged: fillAccExch()
+    Component.onCompleted: fillAccExch()
+
+    function fillAccExch() {
+        var set = {}
+        if (accIdFilter > 0) {
+            var ids = tndata.getAccountExch(accIdFilter)
+            for (var i = 0; i < ids.length; ++i)
+                set[ids[i]] = true
+        }
+        accExchList = set
+    }
+
+    function setFieldText(text) {
+        selfChange = true
+        field.text = text
+        selfChange = false
+        field.color = textColor
+    }
+
+    function closeList() {
+        if (selectPopup) {
+            selectPopup.destroy()
+            selectPopup = null
+        }
+    }
+
+    function openList(hist) {
+        if (offer.count === 0)
+            return
+        closeList()
+        isHistList = hist
+        currentUserRow = hist ? 0 : -1
+        selectPopup = popupComponent.createObject(control)
+        selectPopup.open()
+    }
+
+    function closeSelectList(pname, pid) {
+        setFieldText(pname)
+        currentId = pid
+        currentText = pname
+        closeList()
+        symbolSelected(pid)
+    }
+
+    function search(text) {
+        field.color = searchTextColor
+        closeList()
+        var key = text.trim().toUpperCase()
+        if (key === "" || accIdFilter < 0)
+            return
+        var useExch = accIdFilter > 0 && Object.keys(accExchList).length > 0
+        offer.clear()
+        var list = tndata.symbols
+        for (var i = 0; i < list.length; ++i) {
+            var s = list[i]
+            if (useExch && !accExchList[s.p_idExch])
+                continue
+            if (!s.p_isAllow || (!allowAndOfDay && s.p_endOfDay) || (!allowIndex && s.p_isIndex)
+                    || (onlyFut && !s.p_isFut) || !s.p_symbolUpper.startsWith(key))
+                continue
+            offer.append({"symbolName": s.p_symbol, "symbolId": s.p_id,
+                          "exchName": s.p_fullExchName})
+        }
+        openList(false)
+    }
+
+    function showHist() {
+        if (selectPopup && isHistList)
+            return
+        offer.clear()
+        if (addAll)
+            offer.append({"symbolName": qsTr("All"), "symbolId": -1, "exchName": ""})
+        var m = symbols_hist
+        var roles = {}
+        var names = ["accId", "symbolName", "symbolId", "exchName", "isAllow", "endOfDay",
+                     "isIndex", "isFut"]
+        for (var n = 0; n < names.length; ++n)
+            roles[names[n]] = m.getRoleByName(names[n])
+        for (var r = 0; r < m.rowCount(); ++r) {
+            var idx = m.index(r, 0)
+            var get = function (name) { return m.data(idx, roles[name]) }
+            if (!get("isAllow") || get("accId") !== accIdFilter
+                    || (!allowAndOfDay && get("endOfDay")) || (!allowIndex && get("isIndex"))
+                    || (onlyFut && !get("isFut")))
+                continue
+            offer.append({"symbolName": get("symbolName"), "symbolId": get("symbolId"),
+                          "exchName": get("exchName")})
+        }
+        openList(true)
+    }
+
+    function setVal(val) {
+        if (val === currentId) {
+            setFieldText(currentText)
+            return
+        }
+        if (val === 0) {
+            setFieldText("")
+            currentId = 0
+            currentText = ""
+            return
+        }
+        if (val === -1) {
+            closeSelectList(qsTr("All"), -1)
+            return
+        }
+        var list = tndata.symbols
+        for (var i = 0; i < list.length; ++i) {
+            if (list[i].p_id === val) {
+                closeSelectList(list[i].p_symbol, val)
+                return
+            }
+        }
+    }
+
+    function keyProc(event) {
+        if (!selectPopup || !isHistList || offer.count <= 1 || currentUserRow < 0)
+            return
+        if (event.key === Qt.Key_Up)
+            currentUserRow = currentUserRow === 0 ? offer.count - 1 : currentUserRow - 1
+        else if (event.key === Qt.Key_Down)
+            currentUserRow = currentUserRow === offer.count - 1 ? 0 : currentUserRow + 1
+        else if (event.key === Qt.Key_Return || event.key === Qt.Key_Enter)
+            closeSelectList(offer.get(currentUserRow).symbolName,
+                            offer.get(currentUserRow).symbolId)
+        event.accepted = false
+    }
+
+    Keys.onPressed: function (event) { keyProc(event) }
+
+    ListModel { id: offer }
+
+    TextField {
+        id: field
+        objectName: "symSelectField"
+        x: 0
+        y: 0
+        width: control.width - 0.7 * height
+        selectByMouse: true
+        selectedTextColor: TnStyle.colorTextSelection
+        selectionColor: TnStyle.colorTextSelectionBack
+        inputMethodHints: Qt.ImhPreferUppercase | Qt.ImhNoPredictiveText | Qt.ImhSensitiveData
+        horizontalAlignment: TextInput.AlignLeft
+        verticalAlignment: TextInput.AlignVCenter
+        autoScroll: false
+        padding: 2 * scale_factor_ctrl_panel
+        font.pixelSize: control.fontTxtSize
+        placeholderText: control.placeholderText
+        placeholderTextColor: TnStyle.placeholderTextColor
+        color: control.textColor
+        background: Rectangle { color: control.backgroundColor }
+        onTextChanged: {
+            if (!control.selfChange)
+                control.search(text)
+            if (text.trim() === "")
+                color = control.textColor
+        }
+        Keys.onPressed: function (event) { control.keyProc(event) }
+    }
+
+    TnButtonCursor {
+        id: arrowBtn
+        objectName: "symSelectArrow"
+        anchors.left: field.right
+        anchors.right: control.right
+        height: field.height
+        enabled: control.enabled
+        allowReturn: control.selectPopup !== null
+        background: Rectangle {
+            color: control.backgroundColor
+            Rectangle { width: 1; height: parent.height; color: "black" }
+        }
+        contentItem: Canvas {
+            id: arrow
+            onPaint: {
+                var ctx = getContext("2d")
+                ctx.reset()
+                ctx.fillStyle = !arrowBtn.enabled ? TnStyle.colorCtrlTextDisable
+                              : (arrowBtn.pressed ? TnStyle.colorSelectArrowPress
+                                                  : TnStyle.colorSelectArrow)
+                ctx.beginPath()
+                ctx.moveTo(width / 4, height / 3)
+                ctx.lineTo(3 * width / 4, height / 3)
+                ctx.lineTo(width / 2, 2 * height / 3)
+                ctx.closePath()
+                ctx.fill()
+            }
+        }
+        onPressedChanged: arrow.requestPaint()
+        onEnabledChanged: arrow.requestPaint()
+        onClicked: control.showHist()
+        Keys.onPressed: function (event) {
+            if (control.selectPopup && event.key === Qt.Key_Return)
+                control.keyProc(event)
+        }
+    }
+
+    Component {
+        id: popupComponent
+        Popup {
+            id: popup
+            objectName: "symSelectPopup"
+            x: 0
+            y: field.height
+            padding: 0
+            focus: false
+            closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
+            width: Math.max(control.width, listView.needWidth)
+            height: listView.contentHeight
+            onClosed: if (control.selectPopup === popup) control.closeList()
+            background: Rectangle {
+                color: control.backgroundColor
+                Rectangle { width: parent.width; height: 1; color: "black" }
+            }
+            contentItem: ListView {
+                id: listView
+                objectName: "symSelectList"
+                property real needWidth: 0
+                clip: true
+                boundsBehavior: Flickable.StopAtBounds
+                highlightMoveDuration: 0
+                model: offer
+                currentIndex: control.currentUserRow
+                ScrollBar.vertical: TnScrollBar {}
+                delegate: Rectangle {
+                    id: row
+                    required property int index
+                    required property string symbolName
+                    required property int symbolId
+                    required property string exchName
+                    readonly property bool current: index === control.currentUserRow
+                    width: ListView.view.width
+                    height: symText.implicitHeight
+                    color: current ? TnStyle.colorTextSelectionBack : "transparent"
+                    Component.onCompleted: listView.needWidth = Math.max(listView.needWidth,
+                            symText.implicitWidth + exchText.implicitWidth + 30 * scale_factor)
+                    Text {
+                        id: symText
+                        anchors.left: parent.left
+                        anchors.leftMargin: 5 * scale_factor
+                        anchors.verticalCenter: parent.verticalCenter
+                        text: row.symbolName
+                        font.pixelSize: control.fontListSize * scale_factor
+                        color: row.current ? TnStyle.colorTextSelection : control.textColor
+                    }
+                    Text {
+                        id: exchText
+                        anchors.right: parent.right
+                        anchors.rightMargin: 15 * scale_factor
+                        anchors.verticalCenter: parent.verticalCenter
+                        text: row.exchName
+                        font.pixelSize: 0.7 * control.fontListSize * scale_factor
+                        color: row.current ? TnStyle.colorSelectExchTextSelection
+                                           : TnStyle.colorSelectExchText
+                    }
+                    MouseArea {
+                        anchors.fill: parent
+                        hoverEnabled: true
+                        onEntered: control.currentUserRow = row.index
+                        onClicked: control.closeSelectList(row.symbolName, row.symbolId)
+                    }
+                }
+            }
+        }
+    }
+}

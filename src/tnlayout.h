@@ -1,0 +1,20 @@
+#ifndef TNLAYOUT_H
+#define TNLAYOUT_H
+
+#include "tnbasejson.h"
+#include "tnlayoutdata.h"
+
+#include <QList>
+#include <QString>
+
+// A saved layout: the records of the open windows and the desktops as JSON text.
+struct TnLayout : TnBaseJSON
+{
+    QByteArray toJson() const override;
+    bool fromJson(const QByteArray &json) override;
+
+    QList<TnLayoutData> list;
+    QString desktop;
+};
+
+#endif // TNLAYOUT_H

@@ -1,0 +1,110 @@
+#include "tnlayoutdata.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+
+namespace {
+
+QString *textField(TnLayoutData &rec, int i)
+{
+    QString *const fields[] = {&rec.obj1,  &rec.obj2,  &rec.obj3,  &rec.obj4,  &rec.obj5,
+                               &rec.obj6,  &rec.obj7,  &rec.obj8,  &rec.obj9,  &rec.obj10,
+                               &rec.obj11, &rec.obj12, &rec.obj13, &rec.obj14, &rec.limit1,
+                               &rec.limit2, &rec.limit3, &rec.limit4};
+    return fields[i];
+}
+
+const char *const kTextKeys[] = {"obj1",  "obj2",  "obj3",   "obj4",   "obj5",   "obj6",
+                                 "obj7",  "obj8",  "obj9",   "obj10",  "obj11",  "obj12",
+                                 "obj13", "obj14", "limit1", "limit2", "limit3", "limit4"};
+constexpr int kTextCount = int(sizeof(kTextKeys) / sizeof(kTextKeys[0]));
+
+} // namespace
+
+QJsonObject TnLayoutData::toObject() const
+{
+    QJsonObject o;
+    o.insert(QStringLiteral("objName"), objName);
+    o.insert(QStringLiteral("winUuid"), winUuid.toString(QUuid::WithoutBraces));
+    o.insert(QStringLiteral("x"), x);
+    o.insert(QStringLiteral("y"), y);
+    o.insert(QStringLiteral("width"), width);
+    o.insert(QStringLiteral("height"), height);
+    o.insert(QStringLiteral("minPositionX"), minPositionX);
+    o.insert(QStringLiteral("minPositionY"), minPositionY);
+    o.insert(QStringLiteral("userVisibilityAll"), userVisibilityAll);
+    o.insert(QStringLiteral("userVisibility"), userVisibility);
+    o.insert(QStringLiteral("stayOnTop"), stayOnTop);
+    o.insert(QStringLiteral("hideCtrlPanel"), hideCtrlPanel);
+    o.insert(QStringLiteral("independentMode"), independentMode);
+    o.insert(QStringLiteral("simulator"), simulator);
+    o.insert(QStringLiteral("bool1"), bool1);
+    o.insert(QStringLiteral("bool2"), bool2);
+    o.insert(QStringLiteral("bool3"), bool3);
+    o.insert(QStringLiteral("tif"), tif);
+    o.insert(QStringLiteral("isMainWin"), isMainWin);
+    o.insert(QStringLiteral("prop"), prop);
+    auto &self = const_cast<TnLayoutData &>(*this);
+    for (int i = 0; i < kTextCount; ++i)
+        o.insert(QLatin1String(kTextKeys[i]), *textField(self, i));
+    o.insert(QStringLiteral("userLine"), userLine);
+    o.insert(QStringLiteral("drawTool"), drawTool);
+    o.insert(QStringLiteral("snapshot"), snapshot);
+    o.insert(QStringLiteral("snapshot_instr_id"), snapshot_instr_id);
+    return o;
+}
+
+void TnLayoutData::fromObject(const QJsonObject &o)
+{
+    const auto getInt = [&o](const char *key, int &field) {
+        field = o.value(QLatin1String(key)).toInt(field);
+    };
+    const auto getBool = [&o](const char *key, bool &field) {
+        field = o.value(QLatin1String(key)).toBool(field);
+    };
+    const auto getText = [&o](const char *key, QString &field) {
+        field = o.value(QLatin1String(key)).toString(field);
+    };
+    getText("objName", objName);
+    if (o.contains(QLatin1String("winUuid")))
+        winUuid = QUuid::fromString(o.value(QLatin1String("winUuid")).toString());
+    getInt("x", x);
+    getInt("y", y);
+    getInt("width", width);
+    getInt("height", height);
+    getInt("minPositionX", minPositionX);
+    getInt("minPositionY", minPositionY);
+    getInt("userVisibilityAll", userVisibilityAll);
+    getInt("userVisibility", userVisibility);
+    getBool("stayOnTop", stayOnTop);
+    getBool("hideCtrlPanel", hideCtrlPanel);
+    getBool("independentMode", independentMode);
+    getBool("simulator", simulator);
+    getBool("bool1", bool1);
+    getBool("bool2", bool2);
+    getBool("bool3", bool3);
+    getInt("tif", tif);
+    getBool("isMainWin", isMainWin);
+    getText("prop", prop);
+    for (int i = 0; i < kTextCount; ++i)
+        getText(kTextKeys[i], *textField(*this, i));
+    getText("userLine", userLine);
+    getText("drawTool", drawTool);
+    getText("snapshot", snapshot);
+    getInt("snapshot_instr_id", snapshot_instr_id);
+}
+
+QByteArray TnLayoutData::toJson() const
+{
+    return QJsonDocument(toObject()).toJson(QJsonDocument::Compact);
+}
+
+bool TnLayoutData::fromJson(const QByteArray &json)
+{
+    const QJsonDocument doc = QJsonDocument::fromJson(json);
+    if (!doc.isObject())
+        return false;
+    *this = TnLayoutData();
+    fromObject(doc.object());
+    return true;
+}

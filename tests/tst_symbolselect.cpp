@@ -1,0 +1,631 @@
+// Choosing an instrument: the recent list, the wait for details with the busy overlay,
+// the hand-over to a real module window, linked windows, the symbol tree and the
+// contract specification.
+#include "accountlistmodel.h"
+#include "contrspecmodel.h"
+#include "symbolhistmodel.h"
+#include "symbolinfoitem.h"
+#include "symboltreemodel.h"
+#include "tnbasewin.h"
+#include "tndata.h"
+#include "tnmessage.h"
+#include "tnqmltype.h"
+#include "tnsymbolitem.h"
+
+#include <QAbstractItemModelTester>
+#include <QCoreApplication>
+#include <QQmlApplicationEngine>
+#include <QQmlComponent>
+#include <QQmlContext>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QSettings>
+#include <QSignalSpy>
+#include <QStandardPaths>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+
+QStringList g_log;
+QtMessageHandler g_previousHandler = nullptr;
+
+void recordMessage(QtMsgType type, const QMessageLogContext &context, const QString &text)
+{
+    g_log.append(text);
+    if (g_previousHandler)
+        g_previousHandler(type, context, text);
+}
+
+// The tree as text: "name[count,allow]{children}" per item.
+QString treeText(const QStandardItemModel &model, const QModelIndex &parent = QModelIndex())
+{
+    QStringList parts;
+    for (int r = 0; r < model.rowCount(parent); ++r) {
+        const QModelIndex i = model.index(r, 0, parent);
+        QString t = i.data().toString();
+        const int id = i.data(SymbolTreeModel::IdRole).toInt();
+        if (id != 0)
+            t += QStringLiteral("#%1%2").arg(id).arg(i.data(SymbolTreeModel::AllowRole).toBool()
+                                                         ? QString() : QStringLiteral("x"));
+        else
+            t += QStringLiteral("[%1,%2]")
+                         .arg(i.data(SymbolTreeModel::CountRole).toInt())
+                         .arg(i.data(SymbolTreeModel::AllowRole).toBool() ? 1 : 0);
+        if (model.rowCount(i) > 0)
+            t += QLatin1Char('{') + treeText(model, i) + QLatin1Char('}');
+        parts << t;
+    }
+    return parts.join(QLatin1Char(' '));
+}
+
+} // namespace
+
+// What the selector reads of the hub: the instrument list, the recent list and the
+// exchanges of an account.
+class SelectorHub : public QObject
+{
+    Q_OBJECT
+    Q_PROPERTY(QList<QObject *> symbols MEMBER symbols CONSTANT)
+    Q_PROPERTY(QObject *p_symbolsHist MEMBER hist CONSTANT)
+public:
+    Q_INVOKABLE QList<int> getAccountExch(int id) const
+    {
+        return id == 7 ? QList<int>{1} : QList<int>{};
+    }
+    QList<QObject *> symbols;
+    QObject *hist = nullptr;
+};
+
+class SelWin : public TnBaseWin
+{
+    Q_OBJECT
+public:
+    SelWin(TnData *hub, const QString &objName, bool isLayout)
+        : TnBaseWin(hub, objName, QStringLiteral("Test Window"), QStringLiteral("TW"), isLayout)
+    {
+        className = QStringLiteral("TestWin");
+    }
+
+    void saveLayout(TnLayoutData *) override {}
+    void clearData() override {}
+    QString setTickSize(int) override { return {}; }
+    void contextMenuProc(QString, QString) override {}
+    void onApplyClick() override { calls << QStringLiteral("apply"); }
+    void questionDialogResult(QString, bool) override {}
+    void inputDialogResult(QString, bool, QString) override {}
+    void qmlInit() override {}
+    void selectSymbol(SymbolInfoItem *sym, int param) override
+    {
+        calls << QStringLiteral("select(%1,%2)").arg(sym ? sym->symbol : QStringLiteral("none")).arg(param);
+    }
+    void fillSetupMenu() override {}
+    void onSetupMenu(const QString &, const QString &, const int) override {}
+    void scaleFactorChanged() override {}
+    int timeShift() override { return 0; }
+    void onQmlDestroyed() override {}
+    void selectContract(int id) override { calls << QStringLiteral("contract(%1)").arg(id); }
+    void applyProperties() override {}
+    void slot_SystemResume() override {}
+    void slot_NewTrade(TradeInfo) override {}
+    void slot_UserDataRep(int, QString, TnMessage::MessageType, int) override {}
+    void slot_ExchConnChanged() override {}
+    void slot_UpdateData() override {}
+    void slot_UserSelfParamReady(QString, int, QString) override {}
+    void slot_UpdateGroupParamList(QString) override {}
+    void slot_UserGroupParamReady(QString, QString, int, int, QString) override {}
+    void slot_SymbolContrChanged(int, int) override {}
+    void adjustColSize(QString) override {}
+    void propDialogRes(QString, TnBaseProp::DialogRes) override {}
+    void loadingCancel() override {}
+    void setSymbolId(int val) override { calls << QStringLiteral("symbol(%1)").arg(val); }
+
+    QStringList calls;
+};
+
+class tst_SymbolSelect : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void recentListKeepsOneRowPerInstrument();
+    void recentListHoldsTwentyPerAccount();
+    void selectHandsOverToTheWindow_data();
+    void selectHandsOverToTheWindow();
+    void pendingDetailsShowBusyUntilAnswered();
+    void unknownInstrumentStopsBusyWithWarning();
+    void linkedWindowFollows_data();
+    void linkedWindowFollows();
+    void symbolTree_data();
+    void symbolTree();
+    void contrSpecAskedOnce();
+    void contrSpecRows_data();
+    void contrSpecRows();
+    void selectorSearch_data();
+    void selectorSearch();
+    void selectorSetVal();
+
+private:
+    // The selector in a window of its own, so that its list can open.
+    QObject *makeSelector(QQmlEngine *qml, SelectorHub *fake, const QByteArray &props,
+                          QQuickWindow *window);
+    void addSymbol(int id, const QString &sym, int exch, int secType, bool allow, bool eod);
+    // Details present: no request outstanding.
+    void cacheDetails(int id);
+    SelWin *openWin();
+
+    std::unique_ptr<QQmlApplicationEngine> engine;
+    std::unique_ptr<TnData> hub;
+};
+
+void tst_SymbolSelect::initTestCase()
+{
+    QStandardPaths::setTestModeEnabled(true);
+    QCoreApplication::setOrganizationName(QStringLiteral("TarnexTest"));
+    QCoreApplication::setApplicationName(QStringLiteral("tst_symbolselect"));
+    qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
+    TnQmlType::registerQmlTypes();
+    QSettings store(QSettings::IniFormat, QSettings::UserScope,
+                    QCoreApplication::organizationName(), QCoreApplication::applicationName());
+    store.clear();
+    // A closed loopback port: the start-up probe ends at once.
+    store.setValue(QStringLiteral("BackendHosts"), QStringList{QStringLiteral("127.0.0.1:1")});
+    store.setValue(QStringLiteral("auto_run"), false);
+    store.sync();
+    g_previousHandler = qInstallMessageHandler(recordMessage);
+}
+
+void tst_SymbolSelect::init()
+{
+    g_log.clear();
+    engine = std::make_unique<QQmlApplicationEngine>();
+    hub = std::make_unique<TnData>(nullptr, engine.get(), false);
+    hub->checkTimer.stop();
+    engine->rootContext()->setContextProperty(QStringLiteral("tndata"), hub.get());
+    QTRY_VERIFY(!hub->isProbeRunning());
+    hub->registerWinClass(QStringLiteral("TestWin"), false,
+                          [](TnData *h, const QString &name, bool layout) -> TnBaseWin * {
+                              return new SelWin(h, name, layout);
+                          });
+    hub->exchListModel.setRows({{0, QStringLiteral("-")},
+                                {1, QStringLiteral("CME")},
+                                {2, QStringLiteral("NYSE")},
+                                {3, QStringLiteral("EMPTY")}});
+    addSymbol(10, QStringLiteral("ES"), 1, 3, true, false);
+    addSymbol(11, QStringLiteral("ESX"), 1, 4, true, false);
+    addSymbol(12, QStringLiteral("EUR"), 1, 3, true, true);
+    addSymbol(13, QStringLiteral("ESTX"), 1, 3, false, false);
+    addSymbol(20, QStringLiteral("IBM"), 2, 2, true, false);
+    AccountItem acc;
+    acc.id = 7;
+    acc.exchList = {1};
+    AccountItem bare;
+    bare.id = 8;
+    hub->accountModel->items = {acc, bare};
+}
+
+void tst_SymbolSelect::cleanup()
+{
+    engine.reset();
+    hub.reset();
+}
+
+void tst_SymbolSelect::addSymbol(int id, const QString &sym, int exch, int secType, bool allow,
+                                 bool eod)
+{
+    auto *s = new TnSymbolItem;
+    s->id = id;
+    s->symbol = sym;
+    s->symbolUpper = sym.toUpper();
+    s->fullName = sym + QStringLiteral(" full");
+    s->idExch = exch;
+    s->idSecType = secType;
+    s->isAllow = allow;
+    s->endOfDay = eod;
+    s->md = 0.25;
+    s->fullExchName = exch == 1 ? QStringLiteral("CME") : QStringLiteral("NYSE");
+    hub->symbolList.items.append(s);
+}
+
+void tst_SymbolSelect::cacheDetails(int id)
+{
+    int reqId = 0;
+    SymbolInfoItem *item = hub->getSymbolInfo(id, &reqId);
+    QVERIFY(item);
+    item->detailReqId = 0;
+}
+
+SelWin *tst_SymbolSelect::openWin()
+{
+    if (!hub->mainWin) {
+        engine->load(QUrl(QStringLiteral("qrc:/qml/TnMain.qml")));
+        if (!hub->mainWin)
+            return nullptr;
+    }
+    TnBaseWin *page = nullptr;
+    hub->runComponent(QStringLiteral("TestWin"), &page, false);
+    auto *win = static_cast<SelWin *>(page);
+    if (win && !QTest::qWaitFor([win] { return win->qmlWin != nullptr; }, 5000))
+        return nullptr;
+    return win;
+}
+
+void tst_SymbolSelect::recentListKeepsOneRowPerInstrument()
+{
+    QAbstractItemModelTester tester(&hub->symbolHistModel);
+    cacheDetails(10);
+    cacheDetails(20);
+    hub->onSelectSymbol(10, 0, QStringLiteral("nowin"));
+    hub->onSelectSymbol(20, 0, QStringLiteral("nowin"));
+    hub->onSelectSymbol(10, 0, QStringLiteral("nowin"));
+    const QList<SymbolHistItem> &rows = hub->symbolHistModel.rows;
+    QCOMPARE(rows.size(), 2);
+    QCOMPARE(rows.at(0).symbolName, QStringLiteral("ES"));
+    QCOMPARE(rows.at(0).exchName, QStringLiteral("CME"));
+    QCOMPARE(rows.at(0).idSecType, 3);
+    QCOMPARE(rows.at(1).symbolName, QStringLiteral("IBM"));
+    // Not in the list: ignored and not recorded.
+    hub->onSelectSymbol(999, 0, QStringLiteral("nowin"));
+    QCOMPARE(rows.size(), 2);
+}
+
+void tst_SymbolSelect::recentListHoldsTwentyPerAccount()
+{
+    QAbstractItemModelTester tester(&hub->symbolHistModel);
+    for (int id = 100; id < 121; ++id)
+        addSymbol(id, QStringLiteral("S%1").arg(id), 2, 2, true, false);
+    cacheDetails(10);
+    hub->onSelectSymbol(10, 5, QStringLiteral("nowin"));
+    for (int id = 100; id < 121; ++id) {
+        cacheDetails(id);
+        hub->onSelectSymbol(id, 7, QStringLiteral("nowin"));
+    }
+    QStringList acc7;
+    QStringList acc5;
+    for (const SymbolHistItem &r : std::as_const(hub->symbolHistModel.rows))
+        (r.accId == 7 ? acc7 : acc5) << r.symbolName;
+    QCOMPARE(acc7.size(), 20);
+    QCOMPARE(acc7.first(), QStringLiteral("S120"));
+    QCOMPARE(acc7.last(), QStringLiteral("S101"));
+    QCOMPARE(acc5, QStringList{QStringLiteral("ES")});
+}
+
+void tst_SymbolSelect::selectHandsOverToTheWindow_data()
+{
+    QTest::addColumn<int>("symbolId");
+    QTest::addColumn<int>("param");
+    QTest::addColumn<QStringList>("calls");
+    QTest::addColumn<QString>("warning");
+    QTest::newRow("cached instrument") << 10 << 0 << QStringList{QStringLiteral("select(ES,0)")}
+                                       << QString();
+    QTest::newRow("second selector") << 10 << 1 << QStringList{QStringLiteral("select(ES,1)")}
+                                     << QString();
+    QTest::newRow("none chosen") << -1 << 1 << QStringList{QStringLiteral("select(none,1)")}
+                                 << QString();
+    QTest::newRow("zero") << 0 << 0 << QStringList() << QStringLiteral("symbolId=0; objectName=");
+    QTest::newRow("unknown") << 999 << 0 << QStringList() << QString();
+}
+
+void tst_SymbolSelect::selectHandsOverToTheWindow()
+{
+    QFETCH(int, symbolId);
+    QFETCH(int, param);
+    QFETCH(QStringList, calls);
+    QFETCH(QString, warning);
+    SelWin *win = openWin();
+    QVERIFY(win);
+    cacheDetails(10);
+    hub->onSelectSymbol(symbolId, 0, win->objName, param);
+    QCOMPARE(win->calls, calls);
+    QVERIFY(!win->busy);
+    if (!warning.isEmpty())
+        QVERIFY(g_log.contains(warning + win->objName));
+}
+
+void tst_SymbolSelect::pendingDetailsShowBusyUntilAnswered()
+{
+    SelWin *win = openWin();
+    QVERIFY(win);
+    hub->onSelectSymbol(20, 7, win->objName, 1);
+    QVERIFY(win->busy);
+    QVERIFY(win->calls.isEmpty());
+    QCOMPARE(hub->pendingSymbolSelects.size(), 1);
+    const TnData::PendingSymbolSelect sel = hub->pendingSymbolSelects.constFirst();
+    QCOMPARE(sel.symbolId, 20);
+    QCOMPARE(sel.param, 1);
+    QCOMPARE(sel.objectName, win->objName);
+    QCOMPARE(hub->symbolHistModel.rows.constFirst().symbolName, QStringLiteral("IBM"));
+    // The details reply arrives.
+    hub->getSymbolInfo(20, nullptr)->detailReqId = 0;
+    hub->completeSymbolSelect(sel);
+    QVERIFY(!win->busy);
+    QCOMPARE(win->calls, QStringList{QStringLiteral("select(IBM,1)")});
+}
+
+void tst_SymbolSelect::unknownInstrumentStopsBusyWithWarning()
+{
+    SelWin *win = openWin();
+    QVERIFY(win);
+    hub->onSelectSymbol(20, 0, win->objName);
+    QVERIFY(win->busy);
+    // An answer without the instrument: details still missing.
+    hub->completeSymbolSelect(hub->pendingSymbolSelects.constFirst());
+    QVERIFY(!win->busy);
+    QVERIFY(win->calls.isEmpty());
+    QVERIFY(g_log.contains(QStringLiteral("onSelectTicker:: Symbol not found. Id=20")));
+    // An id no list holds at all.
+    win->StartBusy(false, 100);
+    win->onSelectSymbol(999, 0);
+    QVERIFY(!win->busy);
+    QVERIFY(g_log.contains(QStringLiteral("onSelectTicker:: Symbol not found. Id=999")));
+}
+
+void tst_SymbolSelect::linkedWindowFollows_data()
+{
+    QTest::addColumn<int>("contract");
+    QTest::addColumn<bool>("listed");
+    QTest::addColumn<QStringList>("calls");
+    QTest::newRow("with contract") << 55 << true
+                                   << QStringList{QStringLiteral("symbol(10)"),
+                                                  QStringLiteral("contract(55)"),
+                                                  QStringLiteral("apply")};
+    QTest::newRow("no contract") << 0 << true
+                                 << QStringList{QStringLiteral("symbol(10)"),
+                                                QStringLiteral("apply")};
+    QTest::newRow("not linked") << 55 << false << QStringList();
+}
+
+void tst_SymbolSelect::linkedWindowFollows()
+{
+    QFETCH(int, contract);
+    QFETCH(bool, listed);
+    QFETCH(QStringList, calls);
+    SelWin *win = openWin();
+    QVERIFY(win);
+    QSet<QUuid> list{QUuid::createUuid()};
+    if (listed)
+        list.insert(win->winUuid);
+    emit hub->sig_LinkedWinSelectSID(10, contract, list);
+    QCOMPARE(win->calls, calls);
+}
+
+void tst_SymbolSelect::symbolTree_data()
+{
+    QTest::addColumn<int>("account");
+    QTest::addColumn<bool>("allowIndex");
+    QTest::addColumn<bool>("allowEod");
+    QTest::addColumn<QString>("tree");
+    QTest::newRow("no selection") << -1 << true << true << QString();
+    QTest::newRow("all, with index")
+            << 0 << true << true
+            << QStringLiteral("CME[4,1]{Index[0,0]{ESX: ESX full#11} ES: ES full#10 "
+                              "EUR: EUR full#12 ESTX: ESTX full#13x} "
+                              "NYSE[1,1]{IBM: IBM full#20} EMPTY[0,0]");
+    QTest::newRow("all, no index, no end-of-day")
+            << 0 << false << false
+            << QStringLiteral("CME[3,1]{ES: ES full#10 EUR: EUR full#12x ESTX: ESTX full#13x} "
+                              "NYSE[1,1]{IBM: IBM full#20} EMPTY[0,0]");
+    QTest::newRow("account with exchanges")
+            << 7 << true << true
+            << QStringLiteral("CME[2,1]{Index[0,0] ES: ES full#10 ESTX: ESTX full#13x}");
+    QTest::newRow("account without exchanges")
+            << 8 << false << true
+            << QStringLiteral("CME[2,1]{ES: ES full#10 ESTX: ESTX full#13x} "
+                              "NYSE[1,1]{IBM: IBM full#20} EMPTY[0,0]");
+    QTest::newRow("unknown account") << 99 << false << true
+            << QStringLiteral("CME[2,1]{ES: ES full#10 ESTX: ESTX full#13x} "
+                              "NYSE[1,1]{IBM: IBM full#20} EMPTY[0,0]");
+}
+
+void tst_SymbolSelect::symbolTree()
+{
+    QFETCH(int, account);
+    QFETCH(bool, allowIndex);
+    QFETCH(bool, allowEod);
+    QFETCH(QString, tree);
+    SelWin win(hub.get(), QStringLiteral("treeWin"), false);
+    QAbstractItemModelTester tester(&win.symbolTree);
+    win.createSymbolTree(0, true, true);
+    win.createSymbolTree(account, allowIndex, allowEod);
+    QCOMPARE(treeText(win.symbolTree), tree);
+    QCOMPARE(win.property("p_SymbolTree").value<QObject *>(), &win.symbolTree);
+    QCOMPARE(win.symbolTree.roleNames().value(SymbolTreeModel::CountRole), QByteArray("count_role"));
+}
+
+void tst_SymbolSelect::contrSpecAskedOnce()
+{
+    QSignalSpy replies(hub.get(), &TnData::sig_UserDataRep);
+    int first = 0;
+    hub->requestContrSpec(10, &first);
+    QVERIFY(first > 0);
+    QCOMPARE(replies.count(), 0);
+    QCOMPARE(hub->contrSpecRequests.value(first), 10);
+
+    TnMessage reply;
+    reply.setType(TnMessage::ocaContrSpecRep);
+    reply.addInt(TnMessage::ocfReqId, first);
+    reply.addString(TnMessage::ocfText, QStringLiteral("[{\"c\":\"X\",\"n\":\"Exch\",\"v\":\"CME\"}]"));
+    hub->MsgContrSpecProc(reply);
+    QCOMPARE(replies.count(), 1);
+    QCOMPARE(replies.at(0).at(0).toInt(), first);
+    QCOMPARE(replies.at(0).at(2).toInt(), int(TnMessage::ocaContrSpecRep));
+    QCOMPARE(replies.at(0).at(3).toInt(), 1);
+
+    int second = 0;
+    hub->requestContrSpec(10, &second);
+    QCOMPARE(second, first + 1);
+    QCOMPARE(replies.count(), 2);
+    QCOMPARE(replies.at(1).at(0).toInt(), second);
+    QCOMPARE(replies.at(1).at(1).toString(),
+             QStringLiteral("[{\"c\":\"X\",\"n\":\"Exch\",\"v\":\"CME\"}]"));
+    QVERIFY(hub->contrSpecRequests.isEmpty());
+}
+
+void tst_SymbolSelect::contrSpecRows_data()
+{
+    QTest::addColumn<int>("symbolId");
+    QTest::addColumn<QString>("json");
+    QTest::addColumn<QStringList>("rows");
+    QTest::newRow("future with side margins")
+            << 10
+            << QStringLiteral("[{\"c\":\"FullNameExch\",\"n\":\"F\",\"v\":\"E-mini S&P\"},"
+                              "{\"c\":\"BuyInitMargin\",\"n\":\"Buy margin\",\"v\":\"100\"},"
+                              "{\"c\":\"SellInitMargin\",\"n\":\"Sell margin\",\"v\":\"90\"},"
+                              "{\"c\":\"InitMargin\",\"n\":\"Margin\",\"v\":\"95\"}]")
+            << QStringList{QStringLiteral("Name=E-mini S&P"), QStringLiteral("Symbol=ESH24"),
+                           QStringLiteral("Security=Future"), QStringLiteral("Contract=MAR24"),
+                           QStringLiteral("Tick Size=0.25"), QStringLiteral("Buy margin=100"),
+                           QStringLiteral("Sell margin=90")};
+    QTest::newRow("stock with one margin")
+            << 20 << QStringLiteral("[{\"c\":\"InitMargin\",\"n\":\"Margin\",\"v\":\"95\"}]")
+            << QStringList{QStringLiteral("Name=IBM full"), QStringLiteral("Symbol=IBM"),
+                           QStringLiteral("Security=Stock"), QStringLiteral("Tick Size=0.25"),
+                           QStringLiteral("Margin=95")};
+    QTest::newRow("not an array")
+            << 20 << QStringLiteral("{oops")
+            << QStringList{QStringLiteral("Name=IBM full"), QStringLiteral("Symbol=IBM"),
+                           QStringLiteral("Security=Stock"), QStringLiteral("Tick Size=0.25")};
+}
+
+void tst_SymbolSelect::contrSpecRows()
+{
+    QFETCH(int, symbolId);
+    QFETCH(QString, json);
+    QFETCH(QStringList, rows);
+    SymbolInfoItem *sym = hub->getSymbolInfo(symbolId, nullptr);
+    QVERIFY(sym);
+    sym->detailSymbol = sym->symbol;
+    ContractItem c;
+    c.id = 501;
+    c.name = QStringLiteral("MAR24");
+    c.code = QStringLiteral("H24");
+    sym->contracts = {c};
+    ContrSpecModel model;
+    QAbstractItemModelTester tester(&model);
+    hub->parseContrSpec(nullptr, json, &model, sym, 501);
+    QStringList shown;
+    for (int r = 0; r < model.rowCount(); ++r)
+        shown << model.index(r).data(ContrSpecModel::NameRole).toString() + QLatin1Char('=')
+                         + model.index(r).data(ContrSpecModel::ValueRole).toString();
+    QCOMPARE(shown, rows);
+}
+
+QObject *tst_SymbolSelect::makeSelector(QQmlEngine *qml, SelectorHub *fake,
+                                       const QByteArray &props, QQuickWindow *window)
+{
+    for (TnSymbolItem *s : std::as_const(hub->symbolList.items))
+        fake->symbols << s;
+    fake->hist = &hub->symbolHistModel;
+    qml->rootContext()->setContextProperty(QStringLiteral("tndata"), fake);
+    qml->rootContext()->setContextProperty(QStringLiteral("scale_factor"), 1.0);
+    qml->rootContext()->setContextProperty(QStringLiteral("scale_factor_ctrl_panel"), 1.0);
+    QQmlComponent component(qml);
+    component.setData("import QtQuick\nimport \"qrc:/qml/ctrl\"\nTnSymSelect { width: 160; "
+                              + props + " }",
+                      QUrl(QStringLiteral("qrc:/tests/selector.qml")));
+    QObject *obj = component.create();
+    if (!obj)
+        qWarning() << component.errorString();
+    else if (auto *item = qobject_cast<QQuickItem *>(obj))
+        item->setParentItem(window->contentItem());
+    return obj;
+}
+
+void tst_SymbolSelect::selectorSearch_data()
+{
+    QTest::addColumn<QByteArray>("props");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QStringList>("offered");
+    QTest::newRow("all kinds") << QByteArray() << QStringLiteral(" es ")
+                               << QStringList{QStringLiteral("ES"), QStringLiteral("ESX")};
+    QTest::newRow("no index") << QByteArray("allowIndex: false") << QStringLiteral("e")
+                              << QStringList{QStringLiteral("ES"), QStringLiteral("EUR")};
+    QTest::newRow("no end-of-day") << QByteArray("allowAndOfDay: false") << QStringLiteral("E")
+                                   << QStringList{QStringLiteral("ES"), QStringLiteral("ESX")};
+    QTest::newRow("futures only") << QByteArray("onlyFut: true") << QStringLiteral("e")
+                                  << QStringList{QStringLiteral("ES"), QStringLiteral("EUR")};
+    QTest::newRow("account exchanges") << QByteArray("accIdFilter: 7") << QStringLiteral("i")
+                                       << QStringList();
+    QTest::newRow("account without exchanges") << QByteArray("accIdFilter: 8")
+                                               << QStringLiteral("i")
+                                               << QStringList{QStringLiteral("IBM")};
+    QTest::newRow("no search") << QByteArray("accIdFilter: -1") << QStringLiteral("e")
+                               << QStringList();
+    QTest::newRow("no match") << QByteArray() << QStringLiteral("zz") << QStringList();
+}
+
+void tst_SymbolSelect::selectorSearch()
+{
+    QFETCH(QByteArray, props);
+    QFETCH(QString, typed);
+    QFETCH(QStringList, offered);
+    QQmlEngine qml;
+    SelectorHub fake;
+    QQuickWindow window;
+    std::unique_ptr<QObject> sel(makeSelector(&qml, &fake, props, &window));
+    QVERIFY(sel);
+    QObject *field = sel->findChild<QObject *>(QStringLiteral("symSelectField"));
+    QVERIFY(field);
+    field->setProperty("text", typed);
+    auto *popup = sel->property("selectPopup").value<QObject *>();
+    QStringList shown;
+    if (popup) {
+        auto *list = popup->findChild<QObject *>(QStringLiteral("symSelectList"));
+        QVERIFY(list);
+        auto *model = list->property("model").value<QAbstractItemModel *>();
+        QVERIFY(model);
+        const int nameRole = model->roleNames().key("symbolName");
+        for (int r = 0; r < model->rowCount(); ++r)
+            shown << model->index(r, 0).data(nameRole).toString();
+        QCOMPARE(sel->property("isHistList").toBool(), false);
+        QCOMPARE(sel->property("currentUserRow").toInt(), -1);
+    }
+    QCOMPARE(shown, offered);
+    QCOMPARE(field->property("color").value<QColor>(),
+             sel->property("searchTextColor").value<QColor>());
+    QCOMPARE(sel->property("currentId").toInt(), 0);
+}
+
+void tst_SymbolSelect::selectorSetVal()
+{
+    QQmlEngine qml;
+    SelectorHub fake;
+    QQuickWindow window;
+    std::unique_ptr<QObject> sel(makeSelector(&qml, &fake, QByteArray(), &window));
+    QVERIFY(sel);
+    QObject *field = sel->findChild<QObject *>(QStringLiteral("symSelectField"));
+    QSignalSpy chosen(sel.get(), SIGNAL(symbolSelected(int)));
+    const auto setVal = [&sel](int v) {
+        QMetaObject::invokeMethod(sel.get(), "setVal", Q_ARG(QVariant, QVariant(v)));
+    };
+    setVal(20);
+    QCOMPARE(field->property("text").toString(), QStringLiteral("IBM"));
+    QCOMPARE(chosen.count(), 1);
+    QCOMPARE(chosen.at(0).at(0).toInt(), 20);
+    // Typed text, then the current id again: the choice comes back silently.
+    field->setProperty("text", QStringLiteral("zz"));
+    setVal(20);
+    QCOMPARE(field->property("text").toString(), QStringLiteral("IBM"));
+    QCOMPARE(field->property("color").value<QColor>(), sel->property("textColor").value<QColor>());
+    QCOMPARE(chosen.count(), 1);
+    setVal(999);
+    QCOMPARE(sel->property("currentId").toInt(), 20);
+    QCOMPARE(chosen.count(), 1);
+    setVal(-1);
+    QCOMPARE(field->property("text").toString(), QStringLiteral("All"));
+    QCOMPARE(chosen.count(), 2);
+    QCOMPARE(chosen.at(1).at(0).toInt(), -1);
+    setVal(0);
+    QCOMPARE(field->property("text").toString(), QString());
+    QCOMPARE(sel->property("currentId").toInt(), 0);
+    QCOMPARE(chosen.count(), 2);
+    QVERIFY(!sel->property("selectPopup").value<QObject *>());
+}
+
+QTEST_MAIN(tst_SymbolSelect)
+#include "tst_symbolselect.moc"
