@@ -11,7 +11,7 @@ struct ContrSpecItem
     QString value;
 };
 
-// Name/value rows of an instrument's contract specification.
+// Name/value rows of an instrument's contract details.
 class ContrSpecModel : public QAbstractListModel
 {
     Q_OBJECT

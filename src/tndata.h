@@ -679,7 +679,7 @@ signals:
 public:
     // ---- end of global settings ----
 
-    // ---- Symbol selection and contract specification (tndatasymbols.cpp) ----
+    // ---- Symbol selection and contract details (tndatasymbols.cpp) ----
     Q_MOC_INCLUDE(<QUuid>)
 public:
     // A selector's choice: recorded in the recent list, then handed to the window once
@@ -697,16 +697,16 @@ public:
                         class ContrSpecModel *model, const SymbolInfoItem *symbol,
                         int contractId);
 
-    // Specification JSON by instrument id, for the run.
+    // Contract details JSON by instrument id, for the run.
     QHash<int, QString> contrSpecCache;
-    // Open specification requests: request id to instrument id.
+    // Open contract-details requests: request id to instrument id.
     QHash<int, int> contrSpecRequests;
 
 signals:
     void sig_LinkedWinSelectSID(int base_id, int contr_id, QSet<class QUuid> pWinList);
 
 public:
-    // ---- end of symbol selection and contract specification ----
+    // ---- end of symbol selection and contract details ----
 
     // ---- Layouts, close and exit (tndatalayout.cpp, tndataclose.cpp) ----
     // Creates the desktop list and the layout-wait timer (constructor).

@@ -1,5 +1,5 @@
 // The hub's side of choosing an instrument: the recent list, the wait for details and
-// the hand-over to the window; and the contract specification, fetched once per run.
+// the hand-over to the window; and the contract details, fetched once per run.
 #include "tndata.h"
 
 #include "accountlistmodel.h"
@@ -111,7 +111,7 @@ QList<int> TnData::getAccountExch(int id) const
     return {};
 }
 
-// ---- Contract specification ----
+// ---- Contract details ----
 
 void TnData::requestContrSpec(int id, int *reqId)
 {
@@ -148,7 +148,7 @@ void TnData::MsgContrSpecProc(const TnMessage &message)
         contrSpecRequests.erase(it);
     }
     if (code != 1)
-        qCWarning(lcSymbols) << "Contract specification request" << reqId << "failed, result"
+        qCWarning(lcSymbols) << "Contract details request" << reqId << "failed, result"
                              << code;
     emit sig_UserDataRep(reqId, text, TnMessage::ocaContrSpecRep, code);
 }
@@ -161,7 +161,7 @@ void TnData::parseContrSpec(TnBaseWin *window, const QString &json, ContrSpecMod
     QList<ContrSpecItem> rows;
     QJsonArray arr;
     if (!TnUtils::JsonToArray(json.toUtf8(), &arr)) {
-        qCWarning(lcSymbols) << "Unreadable contract specification";
+        qCWarning(lcSymbols) << "Unreadable contract details";
         arr = QJsonArray();
     }
     if (symbol) {

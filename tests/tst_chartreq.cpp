@@ -442,7 +442,7 @@ void tst_ChartReq::repliesReachWindowsById_data()
 
     QTest::newRow("320 without a result") << int(TnMessage::ocaMarketWatchRep) << "" << -1;
     QTest::newRow("357 with a result") << int(TnMessage::ocaSysNewsRep) << "2" << 2;
-    // A failed specification is passed on as failed, not as success.
+    // A failed contract-details reply is passed on as failed, not as success.
     QTest::newRow("387 with result 0") << int(TnMessage::ocaContrSpecRep) << "0" << 0;
 }
 

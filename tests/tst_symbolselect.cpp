@@ -1,6 +1,6 @@
 // Choosing an instrument: the recent list, the wait for details with the busy overlay,
 // the hand-over to a real module window, linked windows, the symbol tree and the
-// contract specification.
+// contract details.
 #include "accountlistmodel.h"
 #include "contrspecmodel.h"
 #include "symbolhistmodel.h"

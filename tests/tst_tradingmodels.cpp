@@ -702,7 +702,7 @@ private slots:
         want.cancel_out = 2;
         QVERIFY(p == want);
     }
-    // ---- connections, contract specifications, price choices, symbol trees ----
+    // ---- connections, contract details, price choices, symbol trees ----
 
     void connectionRowsKeepSecretsInCpp()
     {
