@@ -7,3 +7,12 @@ target_sources(tarnexcore PRIVATE
 
 tn_add_test(tst_axes SOURCES tests/tst_axes.cpp)
 tn_add_test(tst_tickers SOURCES tests/tst_tickers.cpp)
+
+# Label passes of the time and price axes
+target_sources(tarnexcore PRIVATE
+  src/chart/userlinelabel.h
+  src/chart/dateaxis.h src/chart/dateaxis.cpp
+  src/chart/priceaxis.h src/chart/priceaxis.cpp)
+
+tn_add_test(tst_dateaxis SOURCES tests/tst_dateaxis.cpp)
+tn_add_test(tst_priceaxis SOURCES tests/tst_priceaxis.cpp)

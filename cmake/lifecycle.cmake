@@ -6,6 +6,18 @@ target_sources(tarnexcore PRIVATE
   src/tndatalayout.cpp
   src/tndataclose.cpp)
 
+# Limit sets and templates, the property saver and the drawing store of the user data
+target_sources(tarnexcore PRIVATE
+  src/limitlist.h src/limitlist.cpp
+  src/tnlimit.h src/tnlimit.cpp
+  src/tnlimitfactory.h src/tnlimitfactory.cpp
+  src/tnlimittemplate.h src/tnlimittemplate.cpp
+  src/tnpropsaver.h src/tnpropsaver.cpp
+  src/tnuserdraws.h src/tnuserdraws.cpp)
+
+# Diagnostic report of the log handler
+target_sources(tarnexcore PRIVATE src/diaginfo.h src/diaginfo.cpp)
+
 tn_add_test(tst_layouts SOURCES tests/tst_layouts.cpp)
 qt_add_resources(tst_layouts tst_layouts_module PREFIX "/qml/module"
   BASE ${CMAKE_SOURCE_DIR}/tests/qml/module
@@ -14,3 +26,5 @@ tn_add_test(tst_close SOURCES tests/tst_close.cpp)
 qt_add_resources(tst_close tst_close_module PREFIX "/qml/module"
   BASE ${CMAKE_SOURCE_DIR}/tests/qml/module
   FILES ${CMAKE_SOURCE_DIR}/tests/qml/module/TestWin.qml)
+
+tn_add_test(tst_limits SOURCES tests/tst_limits.cpp)

@@ -5,3 +5,5 @@ tn_add_test(tst_symbolselect SOURCES tests/tst_symbolselect.cpp)
 qt_add_resources(tst_symbolselect tst_symbolselect_module PREFIX "/qml/module"
   BASE ${CMAKE_SOURCE_DIR}/tests/qml/module
   FILES ${CMAKE_SOURCE_DIR}/tests/qml/module/TestWin.qml)
+
+tn_add_bench(bench_symbols bench/bench_symbols.cpp)

@@ -2,11 +2,16 @@
 target_sources(tarnexcore PRIVATE
   src/tnlayoutdata.h
   src/tnwinmodel.h src/tnwinmodel.cpp
-  src/tnbasewin.h src/tnbasewin.cpp)
+  src/tnbasewin.h src/tnbasewin.cpp
+  src/exportcsv.h src/exportcsv.cpp)
 
 # Tests: the module window of the tests is a resource at the place of the real ones.
 tn_add_test(tst_windows SOURCES tests/tst_windows.cpp)
 qt_add_resources(tst_windows tst_windows_module PREFIX "/qml/module"
   BASE ${CMAKE_SOURCE_DIR}/tests/qml/module
   FILES ${CMAKE_SOURCE_DIR}/tests/qml/module/TestWin.qml
-        ${CMAKE_SOURCE_DIR}/tests/qml/module/TestSingle.qml)
+        ${CMAKE_SOURCE_DIR}/tests/qml/module/TestSingle.qml
+        ${CMAKE_SOURCE_DIR}/tests/qml/module/TestClone.qml)
+
+# CSV files; the decimal point of the doubles comes from a locale that writes a comma.
+tn_add_test(tst_exportcsv SOURCES tests/tst_exportcsv.cpp ENV LC_ALL=de_DE.UTF-8)

@@ -1,6 +1,9 @@
 #include "feesymbolmodel.h"
 
 #include "tndata.h"
+#include "tnutils.h"
+
+#include <cmath>
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -57,7 +60,8 @@ void FeeSymbolModel::resetFromJson(const QJsonArray &list)
         item.id = obj.value(QStringLiteral("id")).toInt();
         item.type = obj.value(QStringLiteral("type")).toInt();
         // A decimal text; a missing or unreadable one reads as 0.
-        item.fee = obj.value(QStringLiteral("fee")).toString().toDouble();
+        const double fee = TnUtils::JsonToDouble(obj.value(QStringLiteral("fee")));
+        item.fee = std::isnan(fee) ? 0 : fee;
         rows.append(item);
     }
     endResetModel();

@@ -1,7 +1,11 @@
 #include "tnbasewin.h"
 
+#include "chart/linelist.h"
+#include "chart/tnlines.h"
 #include "symbolinfoitem.h"
 #include "tndata.h"
+#include "tnlimit.h"
+#include "tnlimitfactory.h"
 #include "tnsymbolitem.h"
 #include "tnwinmodel.h"
 
@@ -162,6 +166,16 @@ void TnBaseWin::setLayoutData(const TnLayoutData &rec, int kind)
     statePending = true;
     if (qmlWin)
         applyWinState();
+}
+
+void TnBaseWin::cloneWindow()
+{
+    const TnLayoutData rec = hub->getWinLayoutData(this);
+    TnBaseWin *clone = nullptr;
+    hub->runComponent(rec.objName, &clone, true);
+    // Load kind 1 keeps the clone's own identity.
+    if (clone)
+        clone->setLayoutData(rec, 1);
 }
 
 void TnBaseWin::applyWinState()
@@ -532,6 +546,10 @@ void TnBaseWin::setupMenuProc(QString pAction, QString pBaseAction, int pParamIn
                                       Q_ARG(QVariant, QVariant::fromValue<QObject *>(qmlWin)));
         return;
     }
+    if (pAction == QLatin1String("clone_window")) {
+        cloneWindow();
+        return;
+    }
     if (pAction == QLatin1String("stop_local_alerts")) {
         slot_StopLocalAlerts();
         return;
@@ -864,4 +882,61 @@ void TnBaseWin::resetCtrlSelect(const QString &name)
 {
     if (QObject *ctrl = findCtrl(name))
         QMetaObject::invokeMethod(ctrl, "resetSelect");
+}
+
+// ---- User lines and limit sets ----
+
+namespace {
+
+// The window's own copies are its children; shared objects belong to the hub's stores.
+template<typename T>
+bool releaseSlot(TnBaseWin *win, T *&slot, bool keepOwn)
+{
+    if (!slot)
+        return false;
+    if (keepOwn)
+        return true;
+    QObject::disconnect(slot, nullptr, win, nullptr);
+    if (slot->parent() == win)
+        delete slot;
+    slot = nullptr;
+    return false;
+}
+
+} // namespace
+
+void TnBaseWin::initLineList(LineList *&slot, int symbolId)
+{
+    if (releaseSlot(this, slot, independentMode))
+        return;
+    if (independentMode) {
+        slot = new LineList(symbolId, this);
+        if (LineList *shared = hub->lines ? hub->lines->getLineList(symbolId, false) : nullptr)
+            slot->fromJson(shared->toJson());
+    } else if (hub->lines) {
+        slot = hub->lines->getLineList(symbolId, true);
+    }
+    if (slot)
+        connect(slot, &LineList::onChanged, this, &TnBaseWin::slot_LineChanged);
+}
+
+void TnBaseWin::initLimit(TnLimit *&slot, const QString &objType, int idSymbol, int tf,
+                          const QString &addParam)
+{
+    if (releaseSlot(this, slot, independentMode)) {
+        limitCreated(slot, addParam);
+        return;
+    }
+    TnLimitFactory *factory = hub->limitFactory;
+    if (independentMode) {
+        slot = new TnLimit(objType, idSymbol, tf, addParam, this);
+        if (TnLimit *shared = factory ? factory->getLimit(objType, idSymbol, tf, addParam, false)
+                                      : nullptr)
+            slot->fromJson(shared->toJson());
+    } else if (factory) {
+        slot = factory->getLimit(objType, idSymbol, tf, addParam, true);
+    }
+    if (slot)
+        connect(slot, &TnLimit::onChanged, this, &TnBaseWin::slot_LimitChanged);
+    limitCreated(slot, addParam);
 }

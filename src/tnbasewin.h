@@ -1,6 +1,8 @@
 #ifndef TNBASEWIN_H
 #define TNBASEWIN_H
 
+#include "chart/lineitem.h"
+#include "limittypes.h"
 #include "tnbaseprop.h"
 #include "tnidnamemodel.h"
 #include "tnlayoutdata.h"
@@ -20,9 +22,11 @@
 
 #include <limits>
 
+class LineList;
 class QQuickWindow;
 class SymbolInfoItem;
 class TnData;
+class TnLimit;
 
 // Base of every module window controller: binds the controller to its QML window, keeps
 // the window's identity, saved record, title, clock and busy overlay, and hands the hub's
@@ -63,7 +67,12 @@ public:
     virtual void simulatorModeChanged() {}
     virtual void applyProperties() = 0;
     virtual void onTimeTick() {}
-    virtual void limitCreated() {}
+    // After initLimit attached a limit set: the window shapes the lists it uses.
+    virtual void limitCreated(TnLimit *&limit, const QString &addParam)
+    {
+        Q_UNUSED(limit)
+        Q_UNUSED(addParam)
+    }
 
     // Operations for the windows.
     void applyWinState();
@@ -80,6 +89,15 @@ public:
     void clearPendingUpdate();
     // Stores a record to apply; applied at once when the QML window exists.
     void setLayoutData(const TnLayoutData &rec, int kind);
+    // Opens a window of this class with this window's record under a new identity.
+    void cloneWindow();
+
+    // User lines and limit sets: slot takes the hub's shared object, or in Independent
+    // Mode a private copy (kept once made); its changes reach slot_LineChanged and
+    // slot_LimitChanged.
+    void initLineList(LineList *&slot, int symbolId);
+    void initLimit(TnLimit *&slot, const QString &objType, int idSymbol, int tf,
+                   const QString &addParam);
 
     // QML control accessors: first descendant of that object name; nothing without one.
     QObject *findCtrl(const QString &name) const;
@@ -160,6 +178,9 @@ public:
     QRect normalGeometry;
     TnIdNameModel limitTemplates;
     bool independentMode = false;
+    // The windows' line list and limit sets, shared or (Independent Mode) owned copies.
+    LineList *lineList = nullptr;
+    TnLimit *limitSets[4] = {nullptr, nullptr, nullptr, nullptr};
     // QML window flag of a stay-on-top window.
     bool stayOnTop = false;
     bool hideCtrlPanel = false;
@@ -179,9 +200,15 @@ public slots:
     virtual void slot_ReloadMarketData(int) {}
     virtual void slot_SymbolContrChanged(int symbol_id, int new_contr_id) = 0;
     virtual void slot_ChartDataReady(int, QString, int) {}
+    virtual void slot_LimitChanged(LimitTypes::DataType pType) { Q_UNUSED(pType) }
     virtual void slot_TodayChartReady(int) {}
     virtual void slot_SimilatorStart() {}
     virtual void slot_SimilatorStop() {}
+    virtual void slot_LineChanged(const LineItem &pLine, UpdateKind kind)
+    {
+        Q_UNUSED(pLine)
+        Q_UNUSED(kind)
+    }
     virtual void adjustColSize(QString pName = QString()) = 0;
     virtual void propDialogRes(QString pDialog, TnBaseProp::DialogRes pRes) = 0;
     virtual void loadingCancel() = 0;

@@ -100,6 +100,7 @@ TnData::TnData(QObject *app, QQmlApplicationEngine *engine, bool updateMode)
     initTodayChart();
     initAccounts();
     initLayouts();
+    initDiagInfo();
     startServerProbe();
 
     chartCacheLimit = cacheLimitForMemory(TnUtils::physicalMemoryMB());
@@ -109,6 +110,7 @@ TnData::~TnData()
 {
     finishChartData();
     finishWindows();
+    finishUserData();
     appClosing = true;
     if (s_instance == this)
         s_instance = nullptr;

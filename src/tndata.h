@@ -477,9 +477,17 @@ public:
         bool *changed = nullptr;
     };
     void initUserData();
+    // Deletes the stores below (destructor).
+    void finishUserData();
     void loadUserData();
     void saveUserData(bool force);
     QList<UserDataStore> userDataStores;
+    // Made by initUserData, never null afterwards.
+    class TnLimitFactory *limitFactory = nullptr;
+    class TnLimitTemplate *limitTemplates = nullptr;
+    class TnPropSaver *propSaver = nullptr;
+    class TnLines *lines = nullptr;
+    class TnUserDraws *userDraws = nullptr;
     TnBaseProp domProp;
     TnBaseProp hotkeyChart;
 
@@ -629,6 +637,12 @@ public:
     void setLastSoundTime();
     void adjustColumnWidth(class TnColSize *sizes, const QString &column, QObject *window,
                            TnBaseProp *visible, const QString &header, const QString &table);
+    // Writes a filled table to the URL's local file; an existing file is replaced only
+    // by a complete new one. Failures are told on window ("File blocked", "Save file error").
+    void saveToFile(QObject *window, const QUrl &fileName, class ExportCSV &table);
+    // The symbol lookup's export: Symbol, Exchange, Security Type, Description per row.
+    Q_INVOKABLE void symbolExportCSV(QQuickWindow *pQml, const QUrl &fileName,
+                                     const QList<QList<QString>> &data);
     Q_INVOKABLE static int timeStrToMinId(const QString &val);
     Q_INVOKABLE static QString getUrlLocalPath(const QUrl &url);
     Q_INVOKABLE static QString getUrlLocalFile(const QUrl &url);
@@ -674,6 +688,9 @@ public:
     // Phone alerts of the user (1 on), from the user information at logon.
     int mobileAlertsOn = 0;
     int mobileTradeAlertsOn = 0;
+    // Makes the diagnostic record as a child of the hub (constructor).
+    void initDiagInfo();
+    class DiagInfo *diagInfo = nullptr;
 signals:
     void sig_ApplyGlobalHotkey();
 public:
@@ -681,7 +698,18 @@ public:
 
     // ---- Symbol selection and contract details (tndatasymbols.cpp) ----
     Q_MOC_INCLUDE(<QUuid>)
+    Q_PROPERTY(QList<QObject *> symbols READ getSymbols CONSTANT)
 public:
+    // The instruments in list order (TnSymbolItem objects); a new list at every read.
+    QList<QObject *> getSymbols() const;
+    // The selector's type-ahead pass over the same list, in its order: the allowed
+    // instruments whose upper-case symbol begins with key and that pass the filters (an
+    // empty exchIds restricts nothing), as rows {symbolName, symbolId, exchName}.
+    Q_INVOKABLE QVariantList searchSymbols(const QString &key, const QList<int> &exchIds,
+                                           bool allowIndex, bool allowAndOfDay,
+                                           bool onlyFut) const;
+    // The symbol of an instrument id; empty for an id the list does not hold.
+    Q_INVOKABLE QString symbolText(int id) const;
     // A selector's choice: recorded in the recent list, then handed to the window once
     // the instrument's details are known. pParam tells which selector of the window chose.
     Q_INVOKABLE void onSelectSymbol(int symbolId, int accId, const QString &objectName,
@@ -736,6 +764,17 @@ public slots:
     void slot_LayoutCreateCurrentHash();
 public:
     // ---- end of layouts, close and exit ----
+
+    // ---- Shared chart crosshair and plot services (tndataplot.cpp) ----
+    // Server price alert bound to an alert line: moved to the line's price and side after a
+    // drag, deleted before the line is deleted. Nothing for other lines.
+    void moveServerAlert(const class LineItem &line, const class SymbolInfoItem *symbol);
+    void updateServerAlert(const class LineItem &line);
+signals:
+    // A chart's crosshair for every chart of the instrument; an invalid moment clears it.
+    void sig_GlobalCrosshair(QObject *sender, int idSym, QDateTime moment, double price);
+public:
+    // ---- end of chart crosshair and plot services ----
 
     // ---- Number and hotkey texts (static, no hub state) ----
     // x with 10 decimals in the locale's form, trailing zeros (and a bare separator) cut.

@@ -1,9 +1,12 @@
 #include "tndata.h"
 
+#include "diaginfo.h"
 #include "platformglue.h"
+#include "tnbasewin.h"
 #include "tnidnamemodel.h"
 #include "tnmessage.h"
 #include "tnsettings.h"
+#include "tnwinmodel.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -47,14 +50,17 @@ void TnData::applyGlobalProp(bool fromMachine)
         QMetaObject::invokeMethod(mainWin, "setStyle", Q_ARG(QVariant, style));
     TnBaseProp::setStyleColors(style);
 
-    // Every window re-reads its panel scales.
-    for (QQuickWindow *win : std::as_const(rootObjects)) {
-        if (win && win != mainWin
-            && win->metaObject()->indexOfMethod("updateScaleFactor()") >= 0)
-            QMetaObject::invokeMethod(win, "updateScaleFactor");
+    // Every module window re-reads its panel scales, then the window list is re-sorted.
+    if (winModel) {
+        const QList<WinListItem> rows = winModel->rows;
+        for (int i = 0; i + 1 < rows.size(); ++i) {
+            const TnBaseWin *win = rows.at(i).win;
+            QQuickWindow *qml = win ? win->qmlWin : nullptr;
+            if (qml && qml->metaObject()->indexOfMethod("updateScaleFactor()") >= 0)
+                QMetaObject::invokeMethod(qml, "updateScaleFactor");
+        }
     }
-    if (mainWin && mainWin->metaObject()->indexOfMethod("updateScaleFactor()") >= 0)
-        QMetaObject::invokeMethod(mainWin, "updateScaleFactor");
+    applyWindowsOrder();
 
     // Once taken, the inhibition lasts until the program ends.
     if (globalProp.getBool(QStringLiteral("DisableScreenSaver")))
@@ -116,4 +122,9 @@ void TnData::defaultColorPalette()
 QString TnData::loginText() const
 {
     return settings ? settings->login : QString();
+}
+
+void TnData::initDiagInfo()
+{
+    diagInfo = new DiagInfo(this);
 }

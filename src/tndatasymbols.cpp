@@ -100,6 +100,43 @@ void TnData::completeSymbolSelect(const PendingSymbolSelect &select)
         win->onSelectSymbol(select.symbolId, select.param);
 }
 
+QList<QObject *> TnData::getSymbols() const
+{
+    QList<QObject *> list;
+    list.reserve(symbolList.items.size());
+    for (TnSymbolItem *item : symbolList.items)
+        list.append(item);
+    return list;
+}
+
+QVariantList TnData::searchSymbols(const QString &key, const QList<int> &exchIds,
+                                   bool allowIndex, bool allowAndOfDay, bool onlyFut) const
+{
+    QVariantList rows;
+    if (key.isEmpty())
+        return rows;
+    const QSet<int> exchanges(exchIds.cbegin(), exchIds.cend());
+    for (const TnSymbolItem *s : symbolList.items) {
+        if (!s->symbolUpper.startsWith(key))
+            continue;
+        if (!exchanges.isEmpty() && !exchanges.contains(s->idExch))
+            continue;
+        if (!s->isAllow || (!allowAndOfDay && s->endOfDay) || (!allowIndex && s->getIsIndex())
+            || (onlyFut && !s->getIsFut()))
+            continue;
+        rows.append(QVariantMap{{QStringLiteral("symbolName"), s->symbol},
+                                {QStringLiteral("symbolId"), s->id},
+                                {QStringLiteral("exchName"), s->fullExchName}});
+    }
+    return rows;
+}
+
+QString TnData::symbolText(int id) const
+{
+    const TnSymbolItem *item = getSymbolItem(id);
+    return item ? item->symbol : QString();
+}
+
 QList<int> TnData::getAccountExch(int id) const
 {
     if (!accountModel)

@@ -2,7 +2,14 @@
 // stores written back by the settings-save tick and at exit.
 #include "tndata.h"
 
+#include "brackettemplate.h"
+#include "chart/tnlines.h"
 #include "tncache.h"
+#include "tnlimitfactory.h"
+#include "tnlimittemplate.h"
+#include "tnpropsaver.h"
+#include "tntrading.h"
+#include "tnuserdraws.h"
 
 #include <QLoggingCategory>
 
@@ -10,8 +17,13 @@ Q_LOGGING_CATEGORY(lcUserData, "tarnex.userdata")
 
 void TnData::initUserData()
 {
-    // Load order. The limit, line, drawing and property stores join their rows with
-    // their classes; until then their values are kept in the cache only.
+    limitFactory = new TnLimitFactory;
+    limitTemplates = new TnLimitTemplate;
+    propSaver = new TnPropSaver;
+    lines = new TnLines;
+    userDraws = new TnUserDraws;
+
+    // Load order. The template store is written where it changes, so it has no mark here.
     userDataStores = {
         {QStringLiteral("globalProp"), &globalProp, &LogonProcState::globalPropLoaded, nullptr},
         {QStringLiteral("globalHotkey"), &globalHotkey, &LogonProcState::globalHotkeyLoaded,
@@ -20,17 +32,35 @@ void TnData::initUserData()
          &LogonProcState::customColorPropLoaded, nullptr},
         {QStringLiteral("alertProp"), &alertProp, &LogonProcState::alertPropLoaded, nullptr},
         {QStringLiteral("DoMProp"), &domProp, &LogonProcState::domPropLoaded, nullptr},
-        {QStringLiteral("globalLimit"), nullptr, &LogonProcState::globalLimitLoaded, nullptr},
-        {QStringLiteral("globalLimitTemplate"), nullptr,
+        {QStringLiteral("globalLimit"), limitFactory, &LogonProcState::globalLimitLoaded,
+         &limitFactory->changed},
+        {QStringLiteral("globalLimitTemplate"), limitTemplates,
          &LogonProcState::globalLimitTemplateLoaded, nullptr},
-        {QStringLiteral("propSaver"), nullptr, &LogonProcState::propSaverLoaded, nullptr},
-        {QStringLiteral("userLines"), nullptr, &LogonProcState::userLinesLoaded, nullptr},
-        {QStringLiteral("userDraws"), nullptr, &LogonProcState::userDrawsLoaded, nullptr},
+        {QStringLiteral("propSaver"), propSaver, &LogonProcState::propSaverLoaded,
+         &propSaver->changed},
+        {QStringLiteral("userLines"), lines, &LogonProcState::userLinesLoaded, &lines->changed},
+        {QStringLiteral("userDraws"), userDraws, &LogonProcState::userDrawsLoaded,
+         &userDraws->changed},
         {QStringLiteral("Chart_hotkey"), &hotkeyChart, &LogonProcState::chartHotkeyLoaded,
          nullptr},
         {QStringLiteral("TradingDoM_hotkey"), &hotkeyDom,
          &LogonProcState::tradingDomHotkeyLoaded, nullptr},
     };
+}
+
+void TnData::finishUserData()
+{
+    userDataStores.clear();
+    delete limitFactory;
+    limitFactory = nullptr;
+    delete limitTemplates;
+    limitTemplates = nullptr;
+    delete propSaver;
+    propSaver = nullptr;
+    delete lines;
+    lines = nullptr;
+    delete userDraws;
+    userDraws = nullptr;
 }
 
 void TnData::loadUserData()
@@ -51,17 +81,30 @@ void TnData::saveUserData(bool force)
         symbolHistModel.changed = false;
         cache->setValueJSON(QStringLiteral("SymbolHistCache"), &symbolHistModel);
     }
-    // Only these stores are written here; the settings sets are saved where they change.
-    static const QString kSavedHere[] = {QStringLiteral("globalLimit"),
-                                         QStringLiteral("userLines"),
-                                         QStringLiteral("userDraws"),
-                                         QStringLiteral("propSaver")};
-    for (const QString &name : kSavedHere) {
+    const auto saveChanged = [this](const QString &name) {
         for (const UserDataStore &store : std::as_const(userDataStores)) {
             if (store.name != name || !store.object || !store.changed || !*store.changed)
                 continue;
             *store.changed = false;
             saveUserSelfParam(name, store.object, true);
         }
+    };
+    saveChanged(QStringLiteral("globalLimit"));
+    saveChanged(QStringLiteral("userLines"));
+    saveChanged(QStringLiteral("userDraws"));
+
+    // The trading engine's stores travel inside the property saver.
+    const auto intoSaver = [this](bool *changed, const TnBaseJSON *object, const QString &type) {
+        if (!*changed)
+            return;
+        *changed = false;
+        propSaver->save(object, type, QString(), 0, 0, QString());
+    };
+    if (trading) {
+        intoSaver(&trading->sizeHist.changed, &trading->sizeHist,
+                  QStringLiteral("OrderSizeHist"));
+        intoSaver(&trading->bracketTemplates.changed, &trading->bracketTemplates,
+                  QStringLiteral("BracketTemplate"));
     }
+    saveChanged(QStringLiteral("propSaver"));
 }

@@ -1,6 +1,7 @@
 // Window factory, window list, root-window lookups, dialog and window services.
 #include "tndata.h"
 
+#include "exportcsv.h"
 #include "tnbasewin.h"
 #include "tncolsize.h"
 #include "tnwinmodel.h"
@@ -291,6 +292,37 @@ void TnData::adjustColumnWidth(TnColSize *sizes, const QString &column, QObject 
     tableForceLayout(window, table);
     if (allDefaults)
         sizes->allDefaults = true;
+}
+
+void TnData::saveToFile(QObject *window, const QUrl &fileName, ExportCSV &table)
+{
+    // The old file is never removed first: a failed write leaves it as it was.
+    const QFileInfo target(fileName.toLocalFile());
+    QString error;
+    if (target.exists() && !target.isWritable())
+        error = tr("File blocked");
+    else if (!table.Export(fileName))
+        error = tr("Save file error");
+    if (error.isEmpty())
+        return;
+    qCWarning(lcWindows).noquote() << error + QLatin1String(": ") + fileName.toString();
+    infoDialogShow(window, error, tr("FATAL"), tr("Close"), 0, int(Qt::WindowModal), false,
+                   false);
+}
+
+void TnData::symbolExportCSV(QQuickWindow *pQml, const QUrl &fileName,
+                             const QList<QList<QString>> &data)
+{
+    ExportCSV table;
+    for (const char *title : {"Symbol", "Exchange", "Security Type", "Description"})
+        table.addColumn(QLatin1String(title), QMetaType::QString);
+    for (const QList<QString> &texts : data) {
+        QList<QVariant> row;
+        for (const QString &t : texts)
+            row.append(t);
+        table.rows.append(row);
+    }
+    saveToFile(pQml, fileName, table);
 }
 
 int TnData::timeStrToMinId(const QString &val)

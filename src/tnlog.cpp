@@ -1,5 +1,6 @@
 #include "tnlog.h"
 
+#include "diaginfo.h"
 #include "tndata.h"
 
 #include <QAbstractSocket>
@@ -118,15 +119,17 @@ QString statusLines(const TnData *hub)
 }
 
 // Storage failure: the FATAL dialog on the main or logon window closes the application;
-// without a window the application quits. GUI work, so it runs on the hub's thread.
-void storageFailure(TnData *hub)
+// without a window the application quits and the entry goes to the report. GUI work, so
+// it runs on the hub's thread.
+void storageFailure(TnData *hub, const QString &entry)
 {
-    auto show = [hub] {
+    auto show = [hub, entry] {
         if (TnData::instance() != hub || TnData::appClosing)
             return;
         QObject *win = hub->mainWin ? static_cast<QObject *>(hub->mainWin) : hub->activeWinQml();
         if (!win) {
             QCoreApplication::quit();
+            DiagInfo::collect(entry);
             return;
         }
         hub->infoDialogShow(win, TnData::tr("Critical disk error. Tarnex will be closed."),
@@ -184,11 +187,11 @@ void messageHandler(QtMsgType type, const QMessageLogContext &context, const QSt
         }
     }
 
+    if (hub && !msg.contains(QLatin1String("Start.")) && !msg.contains(QLatin1String("Finish."))
+        && !msg.contains(QLatin1String("TNL:")))
+        line += statusLines(hub);
     QFile file(logFilePath());
     if (file.open(QIODevice::WriteOnly | QIODevice::Append)) {
-        if (hub && !msg.contains(QLatin1String("Start.")) && !msg.contains(QLatin1String("Finish."))
-            && !msg.contains(QLatin1String("TNL:")))
-            line += statusLines(hub);
         // One write per entry, so that entries never interleave.
         const QString entry =
                 QDateTime::currentDateTimeUtc().toString(QStringLiteral("dd/MM/yyyy hh:mm:ss.zzz"))
@@ -203,8 +206,15 @@ void messageHandler(QtMsgType type, const QMessageLogContext &context, const QSt
         return;
     if (containsAny(msg, decompressTexts))
         return;
-    if (containsAny(msg, storageTexts))
-        storageFailure(hub);
+    if (containsAny(msg, storageTexts)) {
+        storageFailure(hub, line);
+        return;
+    }
+    // No text in a message ends the program: any server text could then end it.
+    // Guarded: a message logged while collecting must not re-enter the record's lock.
+    inHandler = true;
+    DiagInfo::collect(line);
+    inHandler = false;
 }
 
 void removeBigLogFiles()

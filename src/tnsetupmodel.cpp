@@ -1,5 +1,6 @@
 #include "tnsetupmodel.h"
 
+#include "limitlist.h"
 #include "tnutils.h"
 
 TnSetupModel::TnSetupModel(QObject *parent) : QAbstractListModel(parent)
@@ -127,4 +128,22 @@ void TnSetupModel::setVisible(const QString &action, bool visible, const QString
     if (!caption.isEmpty())
         items[i].name = caption;
     endResetModel();
+}
+
+void TnSetupModel::addLimitItem(int dataType, const QString &caption, const QString &shortcut)
+{
+    SetupItem item;
+    item.type = ActionType;
+    item.action = LimitList::DataTypeToStr(dataType);
+    item.name = caption.isEmpty() ? LimitList::DataTypeToHumanStr(dataType) : caption;
+    item.shortcut = shortcut;
+    addItem(item);
+}
+
+void TnSetupModel::setLimitVisible(int dataType, bool visible, const QString &caption)
+{
+    const QString action = LimitList::DataTypeToStr(dataType);
+    // An unknown type has no key; it must not reach the items without an action.
+    if (!action.isEmpty())
+        setVisible(action, visible, caption);
 }

@@ -56,6 +56,10 @@ public:
     int indexOfAction(const QString &action) const;
     // A non-empty caption also renames the item.
     void setVisible(const QString &action, bool visible, const QString &caption = QString());
+    // An action item for a limit data type: the type's key as action, the caption or else
+    // the type's display text as name.
+    void addLimitItem(int dataType, const QString &caption, const QString &shortcut);
+    void setLimitVisible(int dataType, bool visible, const QString &caption = QString());
 
     QList<SetupItem> items;
 

@@ -284,6 +284,10 @@ private:
     void copyNewOrder(const TradeRequest &request, const TradeOrderItem &master);
     void repeatForSlaves(const TradeAction &action, int instrumentFilter,
                          void (TnTrading::*op)(const TradeAction &));
+    // Trade out, trade out all and cancel all: one message per account (and instrument),
+    // logged and repeated for the slave accounts.
+    void sendMassAction(const TradeAction &action, int type, bool perInstrument,
+                        void (TnTrading::*op)(const TradeAction &));
 
     QString m_login;
     QString m_password;

@@ -349,7 +349,8 @@ static bool replayRefused(TnTrading *t, const TradeAction &a)
     return true;
 }
 
-void TnTrading::doTradeOutAll(const TradeAction &a)
+void TnTrading::sendMassAction(const TradeAction &a, int type, bool perInstrument,
+                               void (TnTrading::*op)(const TradeAction &))
 {
     if (replayRefused(this, a))
         return;
@@ -357,46 +358,30 @@ void TnTrading::doTradeOutAll(const TradeAction &a)
     if (!link)
         return;
     TnMessage m;
-    m.setType(TnMessage::odaTradeOutAll);
+    m.setType(type);
     m.addInt(TnMessage::odfIdAcc, a.account);
+    if (perInstrument)
+        m.addInt(TnMessage::odfIdInstr, a.instrument);
     if (!sendAndRecord(link, m, a, nullptr))
         return;
     writeOrderLog(a.logText);
-    repeatForSlaves(a, 0, &TnTrading::doTradeOutAll);
+    const int filter = !perInstrument ? 0 : (a.symbol ? a.symbol->id : a.instrument);
+    repeatForSlaves(a, filter, op);
+}
+
+void TnTrading::doTradeOutAll(const TradeAction &a)
+{
+    sendMassAction(a, TnMessage::odaTradeOutAll, false, &TnTrading::doTradeOutAll);
 }
 
 void TnTrading::doTradeOut(const TradeAction &a)
 {
-    if (replayRefused(this, a))
-        return;
-    TradeConnItem *link = getAccConnection(a.account, true, a.windowName);
-    if (!link)
-        return;
-    TnMessage m;
-    m.setType(TnMessage::odaTradeOut);
-    m.addInt(TnMessage::odfIdAcc, a.account);
-    m.addInt(TnMessage::odfIdInstr, a.instrument);
-    if (!sendAndRecord(link, m, a, nullptr))
-        return;
-    writeOrderLog(a.logText);
-    repeatForSlaves(a, a.symbol ? a.symbol->id : a.instrument, &TnTrading::doTradeOut);
+    sendMassAction(a, TnMessage::odaTradeOut, true, &TnTrading::doTradeOut);
 }
 
 void TnTrading::doCancelAll(const TradeAction &a)
 {
-    if (replayRefused(this, a))
-        return;
-    TradeConnItem *link = getAccConnection(a.account, true, a.windowName);
-    if (!link)
-        return;
-    TnMessage m;
-    m.setType(TnMessage::odaCancelAll);
-    m.addInt(TnMessage::odfIdAcc, a.account);
-    m.addInt(TnMessage::odfIdInstr, a.instrument);
-    if (!sendAndRecord(link, m, a, nullptr))
-        return;
-    writeOrderLog(a.logText);
-    repeatForSlaves(a, a.symbol ? a.symbol->id : a.instrument, &TnTrading::doCancelAll);
+    sendMassAction(a, TnMessage::odaCancelAll, true, &TnTrading::doCancelAll);
 }
 
 void TnTrading::doCancelOrder(const TradeAction &a)

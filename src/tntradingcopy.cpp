@@ -7,6 +7,8 @@
 #include "tnmessage.h"
 #include "tnutils.h"
 
+#include <cmath>
+
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QLoggingCategory>
@@ -23,7 +25,12 @@ void TnTrading::setCopyPairs(const QJsonArray &rows)
         p.id_slave_acc = o.value(QLatin1String("id_slave_acc")).toInt();
         p.id_instr = o.value(QLatin1String("id_instr")).toInt();
         p.state = o.value(QLatin1String("state")).toInt();
-        p.lots = o.value(QLatin1String("lots")).toDouble();
+        // The backend sends lots as text; a pair with unreadable lots copies nothing.
+        p.lots = TnUtils::JsonToDouble(o.value(QLatin1String("lots")));
+        if (std::isnan(p.lots)) {
+            qCWarning(lcTrading) << "Copy pair with unreadable lots" << o.value(QLatin1String("lots"));
+            p.lots = 0;
+        }
         copyPairs.append(p);
     }
     emit sig_MasterSlave();

@@ -20,6 +20,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <limits>
 #include <memory>
 
 #include <unistd.h>
@@ -256,6 +257,21 @@ bool TnUtils::JsonToArray(const QByteArray &text, QJsonArray *out)
         return false;
     *out = doc.array();
     return true;
+}
+
+double TnUtils::JsonToDouble(const QJsonValue &v)
+{
+    if (v.isDouble())
+        return v.toDouble();
+    if (v.isString()) {
+        QString text = v.toString().trimmed();
+        text.replace(QLatin1Char(','), QLatin1Char('.'));
+        bool ok = false;
+        const double x = text.toDouble(&ok);
+        if (ok)
+            return x;
+    }
+    return std::numeric_limits<double>::quiet_NaN();
 }
 
 bool TnUtils::JsonToObject(const QByteArray &text, QJsonObject *out)

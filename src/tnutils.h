@@ -11,6 +11,8 @@
 #include <QStringList>
 #include <QUrl>
 
+class QJsonValue;
+
 #include <atomic>
 #include <functional>
 
@@ -78,6 +80,8 @@ public:
     static bool JsonToObject(const QByteArray &text, QJsonObject *out);
     static QByteArray ObjectToJson(const QJsonObject &obj);
     static QByteArray ArrayToJson(const QJsonArray &arr);
+    // A JSON number, or a decimal text ("." or "," as separator); NaN for anything else.
+    static double JsonToDouble(const QJsonValue &v);
 
     static QString ColorToStr(const QColor &c);
     static QColor StrToColor(const QString &s);

@@ -449,6 +449,8 @@ void tst_Accounts::copyTradingPairs()
     QCOMPARE(hub->trading->copyPairs.at(0).id_master_acc, 7);
     QCOMPARE(hub->trading->copyPairs.at(0).id_slave_acc, 8);
     QCOMPARE(hub->trading->copyPairs.at(0).state, 1);
+    // Lots come as text and are read as the decimal they are.
+    QCOMPARE(hub->trading->copyPairs.at(0).lots, 1.5);
 
     deliver(TnMessage::ocaMasterSlaveList, QStringLiteral("{}"));
     QCOMPARE(changed.count(), 1);

@@ -2,8 +2,9 @@
 // after a logon or from the local cache when the list is current, details with contracts
 // and splits, and what a list that cannot be read does.
 #include "backendcatalog.h"
-#include "exchconnmodel.h"
 #include "backendpeer.h"
+#include "exchconnmodel.h"
+#include "hubpeertest.h"
 #include "peerlink.h"
 #include "probepeer.h"
 #include "symbolinfoitem.h"
@@ -187,18 +188,8 @@ void tst_Catalog::cleanup()
 
 bool tst_Catalog::logOn()
 {
-    {
-        QMutexLocker lock(&hub->utils->serverMutex);
-        ServerState host;
-        host.host = QStringLiteral("127.0.0.1");
-        host.latency = 2;
-        host.isOk = true;
-        hub->utils->serverStateList = {host};
-    }
-    hub->utils->serverStateReady = true;
-    hub->hostIndex = -1;
     const int logons = peer->logons.size();
-    hub->SocketConnect();
+    connectToLoopbackPeer(*hub);
     return QTest::qWaitFor([&] { return peer->logons.size() > logons; }, 10000);
 }
 

@@ -4,6 +4,7 @@
 #include "backendchart.h"
 #include "backendpeer.h"
 #include "chart/tick1secitem.h"
+#include "hubpeertest.h"
 #include "probepeer.h"
 #include "symbolinfoitem.h"
 #include "tncache.h"
@@ -145,17 +146,7 @@ void tst_ChartReq::cleanup()
 
 bool tst_ChartReq::logon()
 {
-    {
-        QMutexLocker lock(&hub->utils->serverMutex);
-        ServerState host;
-        host.host = QStringLiteral("127.0.0.1");
-        host.latency = 2;
-        host.isOk = true;
-        hub->utils->serverStateList = {host};
-    }
-    hub->utils->serverStateReady = true;
-    hub->hostIndex = -1;
-    hub->SocketConnect();
+    connectToLoopbackPeer(*hub);
     if (!QTest::qWaitFor([this] { return hub->isAuth; }, 10000))
         return false;
     // The peer's clock is not the fake one.

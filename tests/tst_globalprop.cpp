@@ -1,19 +1,72 @@
 // Global settings after logon and after their dialogs: machine values, style colours,
 // the phone-alert choice sent to the backend and the colour dialog's palette.
 #include "tnbaseprop.h"
+#include "tnbasewin.h"
 #include "tndata.h"
 #include "tnidnamemodel.h"
+#include "tnlayoutdata.h"
 #include "tnmessage.h"
 #include "tnsettings.h"
+#include "tnwinmodel.h"
 
 #include <QAbstractItemModelTester>
 #include <QCoreApplication>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QQuickWindow>
 #include <QStandardPaths>
 #include <QtTest>
 
 #include <memory>
+
+// A module window's QML side: counts the scale re-reads it is asked for.
+class ScaleWindow : public QQuickWindow
+{
+    Q_OBJECT
+public:
+    int scaleCalls = 0;
+    Q_INVOKABLE void updateScaleFactor() { ++scaleCalls; }
+};
+
+class PlainWin : public TnBaseWin
+{
+    Q_OBJECT
+public:
+    PlainWin(TnData *hub, const QString &objName)
+        : TnBaseWin(hub, objName, objName, QStringLiteral("PW"), false)
+    {
+    }
+
+    void saveLayout(TnLayoutData *) override {}
+    void clearData() override {}
+    QString setTickSize(int) override { return {}; }
+    void contextMenuProc(QString, QString) override {}
+    void onApplyClick() override {}
+    void questionDialogResult(QString, bool) override {}
+    void inputDialogResult(QString, bool, QString) override {}
+    void qmlInit() override {}
+    void selectSymbol(SymbolInfoItem *, int) override {}
+    void fillSetupMenu() override {}
+    void onSetupMenu(const QString &, const QString &, const int) override {}
+    void scaleFactorChanged() override {}
+    int timeShift() override { return 0; }
+    void onQmlDestroyed() override {}
+    void selectContract(int) override {}
+    void applyProperties() override {}
+    void slot_SystemResume() override {}
+    void slot_NewTrade(TradeInfo) override {}
+    void slot_UserDataRep(int, QString, TnMessage::MessageType, int) override {}
+    void slot_ExchConnChanged() override {}
+    void slot_UpdateData() override {}
+    void slot_UserSelfParamReady(QString, int, QString) override {}
+    void slot_UpdateGroupParamList(QString) override {}
+    void slot_UserGroupParamReady(QString, QString, int, int, QString) override {}
+    void slot_SymbolContrChanged(int, int) override {}
+    void adjustColSize(QString) override {}
+    void propDialogRes(QString, TnBaseProp::DialogRes) override {}
+    void loadingCancel() override {}
+    void setSymbolId(int) override {}
+};
 
 class tst_GlobalProp : public QObject
 {
@@ -32,9 +85,13 @@ private slots:
     void phoneAlertChoiceIsSent();
     void soundsAfterLogon();
     void palette();
+    void windowsAfterApply_data();
+    void windowsAfterApply();
 
 private:
     std::unique_ptr<TnData> hub;
+    // Outlive the hub, which deletes the controllers showing them.
+    std::unique_ptr<ScaleWindow> qmlWins[2];
 };
 
 void tst_GlobalProp::initTestCase()
@@ -54,6 +111,8 @@ void tst_GlobalProp::init()
 void tst_GlobalProp::cleanup()
 {
     hub.reset();
+    for (auto &win : qmlWins)
+        win.reset();
     TnBaseProp::setStyleColors(QStringLiteral("c"));
 }
 
@@ -182,6 +241,64 @@ void tst_GlobalProp::palette()
     // Refilled, not appended to.
     hub->defaultColorPalette();
     QCOMPARE(model->rowCount(), 80);
+}
+
+void tst_GlobalProp::windowsAfterApply_data()
+{
+    QTest::addColumn<QString>("order");
+    QTest::addColumn<bool>("loading");
+    QTest::addColumn<QStringList>("views");
+
+    QTest::newRow("by name") << "name" << false << QStringList{"alpha", "Mid", "Zeta"};
+    QTest::newRow("by symbol") << "symbol" << false << QStringList{"Mid", "Zeta", "alpha"};
+    QTest::newRow("unknown order keeps creation")
+            << "size" << false << QStringList{"Zeta", "alpha", "Mid"};
+    QTest::newRow("during a layout restore")
+            << "name" << true << QStringList{"Zeta", "alpha", "Mid"};
+}
+
+// Every module window with a QML window re-reads its scales; then the list is re-sorted.
+void tst_GlobalProp::windowsAfterApply()
+{
+    QFETCH(QString, order);
+    QFETCH(bool, loading);
+    QFETCH(QStringList, views);
+
+    const struct
+    {
+        const char *view;
+        const char *symbol;
+        bool withQml;
+    } rows[] = {{"Zeta", "ESZ6", true}, {"alpha", "NQH7", false}, {"Mid", "CLF7", true}};
+    int q = 0;
+    for (const auto &r : rows) {
+        auto *win = new PlainWin(hub.get(), QLatin1String(r.view));
+        if (r.withQml) {
+            qmlWins[q] = std::make_unique<ScaleWindow>();
+            win->qmlWin = qmlWins[q++].get();
+        }
+        WinListItem row;
+        row.objectName = QLatin1String(r.view);
+        row.viewName = row.sortName = QLatin1String(r.view);
+        row.symbolText = QLatin1String(r.symbol);
+        row.win = win;
+        hub->winModel->insertRow(hub->winModel->rowCount() - 1, row);
+    }
+    hub->globalProp.setString(QStringLiteral("WindowsOrder"), order);
+    hub->layoutLoading = loading;
+    QAbstractItemModelTester tester(hub->winModel);
+    hub->applyGlobalProp(true);
+    hub->layoutLoading = false;
+
+    for (const auto &win : qmlWins)
+        QCOMPARE(win->scaleCalls, 1);
+    QStringList shown;
+    for (const WinListItem &row : std::as_const(hub->winModel->rows))
+        shown << row.viewName;
+    const QString closing = shown.takeLast();
+    QCOMPARE(shown, views);
+    QVERIFY(!hub->winModel->rows.last().win);
+    QVERIFY(!closing.isEmpty());
 }
 
 QTEST_MAIN(tst_GlobalProp)

@@ -1,4 +1,5 @@
 #include "headermodel.h"
+#include "limittypes.h"
 #include "symbolhistmodel.h"
 #include "symbolinfoitem.h"
 #include "tnidnamemodel.h"
@@ -74,6 +75,7 @@ private slots:
     void idNameEdits();
     void setupModelVisibleRows();
     void setupModelRoles();
+    void setupModelLimitItems();
     void symbolHist();
     void headerModel();
     void symbolListSearch();
@@ -235,6 +237,30 @@ void TstListModels::setupModelVisibleRows()
     model.removeRows(0, 0);
     QCOMPARE(model.items.size(), 2);
     QVERIFY(!model.data(model.index(5, 0), TnSetupModel::NameRole).isValid());
+}
+
+void TstListModels::setupModelLimitItems()
+{
+    TnSetupModel model;
+    QAbstractItemModelTester tester(&model);
+    SetupItem separator;
+    separator.type = TnSetupModel::SeparatorType;
+    model.addItem(separator);
+    model.addLimitItem(LimitTypes::volBuy, QString(), QStringLiteral("Ctrl+B"));
+    model.addLimitItem(LimitTypes::delta, QStringLiteral("Cluster Delta"), QString());
+    QCOMPARE(names(model, TnSetupModel::ActionRole), (QStringList{"", "volBuy", "delta"}));
+    QCOMPARE(names(model, TnSetupModel::NameRole), (QStringList{"", "Buy", "Cluster Delta"}));
+    QCOMPARE(names(model, TnSetupModel::ShortcutRole), (QStringList{"", "Ctrl+B", ""}));
+    QCOMPARE(model.data(model.index(1, 0), TnSetupModel::TypeRole).toInt(),
+             int(TnSetupModel::ActionType));
+
+    model.setLimitVisible(LimitTypes::volBuy, false);
+    QCOMPARE(names(model, TnSetupModel::ActionRole), (QStringList{"", "delta"}));
+    model.setLimitVisible(LimitTypes::volBuy, true, QStringLiteral("Buy Volume"));
+    QCOMPARE(names(model, TnSetupModel::NameRole), (QStringList{"", "Buy Volume", "Cluster Delta"}));
+    // A type without a key touches no item, not even those without an action.
+    model.setLimitVisible(41, false);
+    QCOMPARE(model.rowCount(), 3);
 }
 
 void TstListModels::setupModelRoles()

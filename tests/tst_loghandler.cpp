@@ -1,9 +1,15 @@
 // The log handler while the data hub exists: status lines, audio and storage messages,
 // and writes from several threads.
+#include "diaginfo.h"
 #include "tndata.h"
 #include "tnlog.h"
 
+#include <quazip.h>
+#include <quazipfile.h>
+
+#include <QBuffer>
 #include <QCoreApplication>
+#include <QSignalSpy>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -49,9 +55,17 @@ private slots:
     void storageErrorShowsTheFatalDialog();
     void decompressionErrorIsOnlyWritten();
     void threadsWriteWholeEntries();
+    void reportAtMostOnceAMinute();
+    void reportBeforeLogon();
+    void reportOnlyForWarnings_data();
+    void reportOnlyForWarnings();
+    void poolThreadReportBuiltOnGuiThread();
 
 private:
     QStringList entries() const;
+    // Entry names and the "info.txt" text of a written report.
+    static QStringList zipEntries(const QString &path, QString *info);
+    QDateTime fakeNow;
 
     std::unique_ptr<TnData> hub;
     QtMessageHandler previous = nullptr;
@@ -70,7 +84,10 @@ void tst_LogHandler::init()
     hub = std::make_unique<TnData>(nullptr, nullptr, false);
     hub->checkTimer.stop();
     QTRY_VERIFY(!hub->isProbeRunning());
+    fakeNow = QDateTime::currentDateTimeUtc();
+    hub->clock = [this] { return fakeNow; };
     QFile::remove(logFilePath());
+    QDir(QFileInfo(logFilePath()).absolutePath() + QStringLiteral("/Reports")).removeRecursively();
     qSetMessagePattern(QString::fromLatin1(tnLogPattern));
     previous = qInstallMessageHandler(messageHandler);
 }
@@ -191,6 +208,113 @@ void tst_LogHandler::threadsWriteWholeEntries()
             "(logonProcState: [^\\n]*\\n)(reconnecting=[^\\n]*\\n)$"));
     for (const QString &entry : list)
         QVERIFY2(whole.match(entry).hasMatch(), qPrintable(entry));
+}
+
+QStringList tst_LogHandler::zipEntries(const QString &path, QString *info)
+{
+    QuaZip zip(path);
+    if (!zip.open(QuaZip::mdUnzip))
+        return {};
+    const QStringList names = zip.getFileNameList();
+    if (info && zip.setCurrentFile(QStringLiteral("info.txt"))) {
+        QuaZipFile file(&zip);
+        if (file.open(QIODevice::ReadOnly))
+            *info = QString::fromUtf8(file.readAll());
+    }
+    return names;
+}
+
+// The first warning goes at once (the last attempt is dated a day back); one 30 s later
+// only waits and travels with the next report, 61 s after the first.
+void tst_LogHandler::reportAtMostOnceAMinute()
+{
+    QVERIFY(hub->diagInfo);
+    QSignalSpy written(hub->diagInfo, &DiagInfo::reportWritten);
+    qWarning("first trouble");
+    QTRY_COMPARE(written.count(), 1);
+    QString info;
+    QCOMPARE(zipEntries(written.at(0).at(0).toString(), &info), QStringList{"info.txt"});
+    QVERIFY(info.contains(QLatin1String("first trouble")));
+
+    fakeNow = fakeNow.addSecs(30);
+    qWarning("second trouble");
+    QTest::qWait(50);
+    QCOMPARE(written.count(), 1);
+
+    fakeNow = fakeNow.addSecs(31);
+    qCritical("third trouble");
+    QTRY_COMPARE(written.count(), 2);
+    QVERIFY(zipEntries(written.at(1).at(0).toString(), &info).contains("info.txt"));
+    QVERIFY(info.contains(QLatin1String("second trouble")));
+    QVERIFY(info.contains(QLatin1String("third trouble")));
+    QVERIFY(!info.contains(QLatin1String("first trouble")));
+    // Each collected entry is a whole log entry, status lines included.
+    QVERIFY(info.contains(QLatin1String("initAppState: waitLogon=")));
+    // The log says where the report went.
+    QVERIFY(entries().last().contains(QLatin1String("Diagnostic report written")));
+}
+
+void tst_LogHandler::reportBeforeLogon()
+{
+    QSignalSpy written(hub->diagInfo, &DiagInfo::reportWritten);
+    qWarning("before logon");
+    QTRY_COMPARE(written.count(), 1);
+    const QFileInfo file(written.at(0).at(0).toString());
+    QVERIFY2(file.fileName().startsWith(QLatin1String("UNSET-")), qPrintable(file.fileName()));
+    QVERIFY(file.fileName().endsWith(QStringLiteral("-2_81_0-" TARNEX_PLATFORM ".zip")));
+    QString info;
+    zipEntries(file.filePath(), &info);
+    QVERIFY(info.startsWith(QLatin1String("login=\nStart Time=")));
+    QVERIFY(info.contains(QLatin1String("\nLogon Time=\nNow Time=")));
+    QVERIFY(info.contains(QLatin1String("\nPlatform=" TARNEX_PLATFORM "\n")));
+    QVERIFY(info.contains(QLatin1String("\n\nWindows List (0):\n")));
+}
+
+void tst_LogHandler::reportOnlyForWarnings_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("reported");
+
+    QTest::newRow("debug") << int(QtDebugMsg) << "just noise" << false;
+    QTest::newRow("info") << int(QtInfoMsg) << "just news" << false;
+    QTest::newRow("decompression") << int(QtWarningMsg) << "qUncompress: Input data is corrupted"
+                                   << false;
+    QTest::newRow("audio") << int(QtWarningMsg) << "No audio device detected" << false;
+    QTest::newRow("dropped") << int(QtWarningMsg) << "Unable to obtain clipboard" << false;
+    QTest::newRow("warning") << int(QtWarningMsg) << "a real problem" << true;
+    QTest::newRow("critical") << int(QtCriticalMsg) << "a bigger problem" << true;
+}
+
+void tst_LogHandler::reportOnlyForWarnings()
+{
+    QFETCH(int, type);
+    QFETCH(QString, text);
+    QFETCH(bool, reported);
+
+    QSignalSpy written(hub->diagInfo, &DiagInfo::reportWritten);
+    if (type == QtDebugMsg)
+        qDebug().noquote() << text;
+    else if (type == QtInfoMsg)
+        qInfo().noquote() << text;
+    else if (type == QtWarningMsg)
+        qWarning().noquote() << text;
+    else
+        qCritical().noquote() << text;
+    QTest::qWait(50);
+    QCOMPARE(written.count(), reported ? 1 : 0);
+    QCOMPARE(hub->diagInfo->pendingLog, QString());
+}
+
+void tst_LogHandler::poolThreadReportBuiltOnGuiThread()
+{
+    QSignalSpy written(hub->diagInfo, &DiagInfo::reportWritten);
+    QThread *builder = nullptr;
+    connect(hub->diagInfo, &DiagInfo::reportWritten, this,
+            [&builder] { builder = QThread::currentThread(); }, Qt::DirectConnection);
+    QtConcurrent::run([] { qWarning("worker trouble"); }).waitForFinished();
+    QTRY_COMPARE(written.count(), 1);
+    QCOMPARE(builder, QCoreApplication::instance()->thread());
 }
 
 QTEST_MAIN(tst_LogHandler)

@@ -3,13 +3,14 @@
 // takeover, and the dispatcher's routing by type.
 #include "backendcatalog.h"
 #include "backendpeer.h"
+#include "hubpeertest.h"
 #include "peerlink.h"
 #include "probepeer.h"
 #include "tndata.h"
 #include "tnkeys.h"
 #include "tnmessage.h"
-#include "tnsettings.h"
 #include "tnqmltype.h"
+#include "tnsettings.h"
 #include "tnutils.h"
 
 #include <QCoreApplication>
@@ -168,18 +169,8 @@ void tst_Logon::cleanup()
 
 bool tst_Logon::connectToPeer()
 {
-    {
-        QMutexLocker lock(&hub->utils->serverMutex);
-        ServerState host;
-        host.host = QStringLiteral("127.0.0.1");
-        host.latency = 2;
-        host.isOk = true;
-        hub->utils->serverStateList = {host};
-    }
-    hub->utils->serverStateReady = true;
-    hub->hostIndex = -1;
     const int logons = peer->logons.size();
-    hub->SocketConnect();
+    connectToLoopbackPeer(*hub);
     return QTest::qWaitFor([&] { return peer->logons.size() > logons; }, 10000);
 }
 

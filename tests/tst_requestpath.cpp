@@ -2,6 +2,7 @@
 // of instruments, cancels in the request window and the re-send after a reconnect.
 #include "backendcatalog.h"
 #include "backendpeer.h"
+#include "hubpeertest.h"
 #include "peerlink.h"
 #include "probepeer.h"
 #include "symbolinfoitem.h"
@@ -126,17 +127,7 @@ void tst_RequestPath::cleanup()
 
 bool tst_RequestPath::logOn()
 {
-    {
-        QMutexLocker lock(&hub->utils->serverMutex);
-        ServerState host;
-        host.host = QStringLiteral("127.0.0.1");
-        host.latency = 2;
-        host.isOk = true;
-        hub->utils->serverStateList = {host};
-    }
-    hub->utils->serverStateReady = true;
-    hub->hostIndex = -1;
-    hub->SocketConnect();
+    connectToLoopbackPeer(*hub);
     return QTest::qWaitFor([&] { return hub->isAuth; }, 10000);
 }
 

@@ -62,22 +62,6 @@ QString treeText(const QStandardItemModel &model, const QModelIndex &parent = QM
 
 } // namespace
 
-// What the selector reads of the hub: the instrument list, the recent list and the
-// exchanges of an account.
-class SelectorHub : public QObject
-{
-    Q_OBJECT
-    Q_PROPERTY(QList<QObject *> symbols MEMBER symbols CONSTANT)
-    Q_PROPERTY(QObject *p_symbolsHist MEMBER hist CONSTANT)
-public:
-    Q_INVOKABLE QList<int> getAccountExch(int id) const
-    {
-        return id == 7 ? QList<int>{1} : QList<int>{};
-    }
-    QList<QObject *> symbols;
-    QObject *hist = nullptr;
-};
-
 class SelWin : public TnBaseWin
 {
     Q_OBJECT
@@ -146,14 +130,26 @@ private slots:
     void contrSpecAskedOnce();
     void contrSpecRows_data();
     void contrSpecRows();
+    void hubPublishesTheInstruments();
     void selectorSearch_data();
     void selectorSearch();
+    void selectorRecentList_data();
+    void selectorRecentList();
+    void selectorRecentKeys_data();
+    void selectorRecentKeys();
+    void selectorArrowReturn();
+    void selectorPointerChooses();
+    void selectorLongListScrolls();
+    void selectorSetVal_data();
     void selectorSetVal();
 
 private:
-    // The selector in a window of its own, so that its list can open.
-    QObject *makeSelector(QQmlEngine *qml, SelectorHub *fake, const QByteArray &props,
-                          QQuickWindow *window);
+    // The selector over the real hub, in a shown window of its own so that its list opens.
+    QObject *makeSelector(const QByteArray &props);
+    // Symbols of the open list, or empty when none is shown.
+    QStringList offered(QObject *sel) const;
+    void typeInto(QObject *sel, const QString &text);
+    void keyOnField(QObject *sel, Qt::Key key);
     void addSymbol(int id, const QString &sym, int exch, int secType, bool allow, bool eod);
     // Details present: no request outstanding.
     void cacheDetails(int id);
@@ -161,6 +157,8 @@ private:
 
     std::unique_ptr<QQmlApplicationEngine> engine;
     std::unique_ptr<TnData> hub;
+    std::unique_ptr<QQuickWindow> selWindow;
+    std::unique_ptr<QObject> selector;
 };
 
 void tst_SymbolSelect::initTestCase()
@@ -211,6 +209,8 @@ void tst_SymbolSelect::init()
 
 void tst_SymbolSelect::cleanup()
 {
+    selector.reset();
+    selWindow.reset();
     engine.reset();
     hub.reset();
 }
@@ -515,45 +515,115 @@ void tst_SymbolSelect::contrSpecRows()
     QCOMPARE(shown, rows);
 }
 
-QObject *tst_SymbolSelect::makeSelector(QQmlEngine *qml, SelectorHub *fake,
-                                       const QByteArray &props, QQuickWindow *window)
+QObject *tst_SymbolSelect::makeSelector(const QByteArray &props)
 {
-    for (TnSymbolItem *s : std::as_const(hub->symbolList.items))
-        fake->symbols << s;
-    fake->hist = &hub->symbolHistModel;
-    qml->rootContext()->setContextProperty(QStringLiteral("tndata"), fake);
-    qml->rootContext()->setContextProperty(QStringLiteral("scale_factor"), 1.0);
-    qml->rootContext()->setContextProperty(QStringLiteral("scale_factor_ctrl_panel"), 1.0);
-    QQmlComponent component(qml);
+    QQmlContext *ctx = engine->rootContext();
+    ctx->setContextProperty(QStringLiteral("scale_factor"), 1.0);
+    ctx->setContextProperty(QStringLiteral("scale_factor_ctrl_panel"), 1.0);
+    QQmlComponent component(engine.get());
     component.setData("import QtQuick\nimport \"qrc:/qml/ctrl\"\nTnSymSelect { width: 160; "
                               + props + " }",
                       QUrl(QStringLiteral("qrc:/tests/selector.qml")));
-    QObject *obj = component.create();
-    if (!obj)
+    selector.reset(component.create());
+    if (!selector) {
         qWarning() << component.errorString();
-    else if (auto *item = qobject_cast<QQuickItem *>(obj))
-        item->setParentItem(window->contentItem());
-    return obj;
+        return nullptr;
+    }
+    selWindow = std::make_unique<QQuickWindow>();
+    selWindow->resize(400, 300);
+    qobject_cast<QQuickItem *>(selector.get())->setParentItem(selWindow->contentItem());
+    selWindow->show();
+    selWindow->requestActivate();
+    if (!QTest::qWaitForWindowExposed(selWindow.get()))
+        return nullptr;
+    // The pointer rests away from where the lists open, so no row is hovered.
+    QTest::mouseMove(selWindow.get(), QPoint(390, 290));
+    return selector.get();
+}
+
+QStringList tst_SymbolSelect::offered(QObject *sel) const
+{
+    auto *popup = sel->property("selectPopup").value<QObject *>();
+    if (!popup)
+        return {};
+    auto *list = popup->findChild<QObject *>(QStringLiteral("symSelectList"));
+    if (!list)
+        return {QStringLiteral("no list view")};
+    auto *model = list->property("model").value<QAbstractItemModel *>();
+    if (!model)
+        return {QStringLiteral("no model")};
+    const QHash<int, QByteArray> roles = model->roleNames();
+    QStringList shown;
+    for (int r = 0; r < model->rowCount(); ++r) {
+        const QModelIndex i = model->index(r, 0);
+        shown << i.data(roles.key("symbolName")).toString() + QLatin1Char('#')
+                         + i.data(roles.key("symbolId")).toString() + QLatin1Char('@')
+                         + i.data(roles.key("exchName")).toString();
+    }
+    return shown;
+}
+
+void tst_SymbolSelect::typeInto(QObject *sel, const QString &text)
+{
+    sel->findChild<QObject *>(QStringLiteral("symSelectField"))->setProperty("text", text);
+}
+
+void tst_SymbolSelect::keyOnField(QObject *sel, Qt::Key key)
+{
+    auto *field = sel->findChild<QQuickItem *>(QStringLiteral("symSelectField"));
+    field->forceActiveFocus();
+    QTest::keyClick(selWindow.get(), key);
+}
+
+void tst_SymbolSelect::hubPublishesTheInstruments()
+{
+    const QList<QObject *> first = hub->property("symbols").value<QList<QObject *>>();
+    QCOMPARE(first.size(), hub->symbolList.items.size());
+    QCOMPARE(first.constFirst()->property("p_symbol").toString(), QStringLiteral("ES"));
+    QCOMPARE(first.constLast()->property("p_id").toInt(), 20);
+    // Each read is the current list; a reader's copy does not change the hub.
+    QList<QObject *> copy = first;
+    copy.removeFirst();
+    QCOMPARE(hub->property("symbols").value<QList<QObject *>>(), first);
+    addSymbol(30, QStringLiteral("ZN"), 1, 3, true, false);
+    QCOMPARE(hub->property("symbols").value<QList<QObject *>>().size(), first.size() + 1);
 }
 
 void tst_SymbolSelect::selectorSearch_data()
 {
     QTest::addColumn<QByteArray>("props");
     QTest::addColumn<QString>("typed");
-    QTest::addColumn<QStringList>("offered");
-    QTest::newRow("all kinds") << QByteArray() << QStringLiteral(" es ")
-                               << QStringList{QStringLiteral("ES"), QStringLiteral("ESX")};
+    QTest::addColumn<QStringList>("shown");
+    const QString es = QStringLiteral("ES#10@CME");
+    const QString esx = QStringLiteral("ESX#11@CME");
+    const QString eur = QStringLiteral("EUR#12@CME");
+    const QString ibm = QStringLiteral("IBM#20@NYSE");
+    QTest::newRow("trimmed lower case") << QByteArray() << QStringLiteral(" es ")
+                                        << QStringList{es, esx};
+    QTest::newRow("one letter, every kind") << QByteArray() << QStringLiteral("e")
+                                            << QStringList{es, esx, eur};
+    QTest::newRow("not allowed is never offered") << QByteArray() << QStringLiteral("EST")
+                                                  << QStringList();
     QTest::newRow("no index") << QByteArray("allowIndex: false") << QStringLiteral("e")
-                              << QStringList{QStringLiteral("ES"), QStringLiteral("EUR")};
+                              << QStringList{es, eur};
     QTest::newRow("no end-of-day") << QByteArray("allowAndOfDay: false") << QStringLiteral("E")
-                                   << QStringList{QStringLiteral("ES"), QStringLiteral("ESX")};
+                                   << QStringList{es, esx};
     QTest::newRow("futures only") << QByteArray("onlyFut: true") << QStringLiteral("e")
-                                  << QStringList{QStringLiteral("ES"), QStringLiteral("EUR")};
-    QTest::newRow("account exchanges") << QByteArray("accIdFilter: 7") << QStringLiteral("i")
-                                       << QStringList();
+                                  << QStringList{es, eur};
+    QTest::newRow("futures only, no end-of-day")
+            << QByteArray("onlyFut: true; allowAndOfDay: false") << QStringLiteral("e")
+            << QStringList{es};
+    QTest::newRow("account limits the exchanges") << QByteArray("accIdFilter: 7")
+                                                  << QStringLiteral("i") << QStringList();
+    QTest::newRow("account's exchange") << QByteArray("accIdFilter: 7") << QStringLiteral("e")
+                                        << QStringList{es, esx, eur};
+    QTest::newRow("account, futures, no index")
+            << QByteArray("accIdFilter: 7; onlyFut: true; allowIndex: false")
+            << QStringLiteral("es") << QStringList{es};
     QTest::newRow("account without exchanges") << QByteArray("accIdFilter: 8")
-                                               << QStringLiteral("i")
-                                               << QStringList{QStringLiteral("IBM")};
+                                               << QStringLiteral("i") << QStringList{ibm};
+    QTest::newRow("unknown account") << QByteArray("accIdFilter: 99") << QStringLiteral("i")
+                                     << QStringList{ibm};
     QTest::newRow("no search") << QByteArray("accIdFilter: -1") << QStringLiteral("e")
                                << QStringList();
     QTest::newRow("no match") << QByteArray() << QStringLiteral("zz") << QStringList();
@@ -563,68 +633,250 @@ void tst_SymbolSelect::selectorSearch()
 {
     QFETCH(QByteArray, props);
     QFETCH(QString, typed);
-    QFETCH(QStringList, offered);
-    QQmlEngine qml;
-    SelectorHub fake;
-    QQuickWindow window;
-    std::unique_ptr<QObject> sel(makeSelector(&qml, &fake, props, &window));
+    QFETCH(QStringList, shown);
+    QObject *sel = makeSelector(props);
     QVERIFY(sel);
-    QObject *field = sel->findChild<QObject *>(QStringLiteral("symSelectField"));
-    QVERIFY(field);
-    field->setProperty("text", typed);
-    auto *popup = sel->property("selectPopup").value<QObject *>();
-    QStringList shown;
-    if (popup) {
-        auto *list = popup->findChild<QObject *>(QStringLiteral("symSelectList"));
-        QVERIFY(list);
-        auto *model = list->property("model").value<QAbstractItemModel *>();
-        QVERIFY(model);
-        const int nameRole = model->roleNames().key("symbolName");
-        for (int r = 0; r < model->rowCount(); ++r)
-            shown << model->index(r, 0).data(nameRole).toString();
+    QSignalSpy chosen(sel, SIGNAL(symbolSelected(int)));
+    typeInto(sel, typed);
+    QCOMPARE(offered(sel), shown);
+    if (!shown.isEmpty()) {
         QCOMPARE(sel->property("isHistList").toBool(), false);
         QCOMPARE(sel->property("currentUserRow").toInt(), -1);
     }
-    QCOMPARE(shown, offered);
+    QObject *field = sel->findChild<QObject *>(QStringLiteral("symSelectField"));
     QCOMPARE(field->property("color").value<QColor>(),
              sel->property("searchTextColor").value<QColor>());
     QCOMPARE(sel->property("currentId").toInt(), 0);
+    // Deleting the text closes the list and restores the colour, silently.
+    typeInto(sel, QString());
+    QVERIFY(offered(sel).isEmpty());
+    QCOMPARE(field->property("color").value<QColor>(),
+             sel->property("textColor").value<QColor>());
+    QCOMPARE(chosen.count(), 0);
+}
+
+void tst_SymbolSelect::selectorRecentList_data()
+{
+    QTest::addColumn<QByteArray>("props");
+    QTest::addColumn<QStringList>("shown");
+    const QString es = QStringLiteral("ES#10@CME");
+    const QString esx = QStringLiteral("ESX#11@CME");
+    const QString eur = QStringLiteral("EUR#12@CME");
+    const QString all = QStringLiteral("All#-1@");
+    QTest::newRow("no account, newest first") << QByteArray() << QStringList{eur, esx, es};
+    QTest::newRow("with All") << QByteArray("addAll: true") << QStringList{all, eur, esx, es};
+    QTest::newRow("futures only") << QByteArray("onlyFut: true") << QStringList{eur, es};
+    QTest::newRow("no index, no end-of-day")
+            << QByteArray("allowIndex: false; allowAndOfDay: false") << QStringList{es};
+    QTest::newRow("the account's own rows") << QByteArray("accIdFilter: 7")
+                                            << QStringList{QStringLiteral("IBM#20@NYSE")};
+    QTest::newRow("no row of the account") << QByteArray("accIdFilter: 8") << QStringList();
+    QTest::newRow("no row but All") << QByteArray("accIdFilter: 8; addAll: true")
+                                    << QStringList{all};
+}
+
+void tst_SymbolSelect::selectorRecentList()
+{
+    QFETCH(QByteArray, props);
+    QFETCH(QStringList, shown);
+    for (int id : {10, 11, 12, 13, 20})
+        cacheDetails(id);
+    for (int id : {10, 11, 12, 13})
+        hub->onSelectSymbol(id, 0, QStringLiteral("nowin"));
+    hub->onSelectSymbol(20, 7, QStringLiteral("nowin"));
+    QObject *sel = makeSelector(props);
+    QVERIFY(sel);
+    // A search list first: the recent list replaces it.
+    typeInto(sel, QStringLiteral("i"));
+    auto *arrow = sel->findChild<QQuickItem *>(QStringLiteral("symSelectArrow"));
+    QVERIFY(arrow);
+    const QPoint centre = arrow->mapToScene(QPointF(arrow->width() / 2, arrow->height() / 2))
+                                  .toPoint();
+    QTest::mouseClick(selWindow.get(), Qt::LeftButton, {}, centre);
+    if (shown.isEmpty()) {
+        QVERIFY(!sel->property("isHistList").toBool());
+        return;
+    }
+    QCOMPARE(offered(sel), shown);
+    QCOMPARE(sel->property("isHistList").toBool(), true);
+    QCOMPARE(sel->property("currentUserRow").toInt(), 0);
+}
+
+void tst_SymbolSelect::selectorRecentKeys_data()
+{
+    QTest::addColumn<QByteArray>("props");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QList<Qt::Key>>("keys");
+    QTest::addColumn<int>("row");
+    QTest::addColumn<int>("chosen");
+    using K = QList<Qt::Key>;
+    QTest::newRow("down moves") << QByteArray() << QString() << K{Qt::Key_Down} << 1 << 0;
+    QTest::newRow("down wraps to the first")
+            << QByteArray() << QString() << K{Qt::Key_Down, Qt::Key_Down, Qt::Key_Down} << 0 << 0;
+    QTest::newRow("up wraps to the last") << QByteArray() << QString() << K{Qt::Key_Up} << 2 << 0;
+    QTest::newRow("return chooses") << QByteArray() << QString()
+                                    << K{Qt::Key_Down, Qt::Key_Return} << -1 << 11;
+    QTest::newRow("enter chooses") << QByteArray() << QString()
+                                   << K{Qt::Key_Up, Qt::Key_Enter} << -1 << 10;
+    QTest::newRow("one row: pointer only") << QByteArray("accIdFilter: 7") << QString()
+                                           << K{Qt::Key_Down, Qt::Key_Return} << 0 << 0;
+    QTest::newRow("search list: pointer only") << QByteArray() << QStringLiteral("e")
+                                               << K{Qt::Key_Down, Qt::Key_Return} << -1 << 0;
+}
+
+void tst_SymbolSelect::selectorRecentKeys()
+{
+    QFETCH(QByteArray, props);
+    QFETCH(QString, typed);
+    QFETCH(QList<Qt::Key>, keys);
+    QFETCH(int, row);
+    QFETCH(int, chosen);
+    for (int id : {10, 11, 12, 20})
+        cacheDetails(id);
+    for (int id : {10, 11, 12})
+        hub->onSelectSymbol(id, 0, QStringLiteral("nowin"));
+    hub->onSelectSymbol(20, 7, QStringLiteral("nowin"));
+    QObject *sel = makeSelector(props);
+    QVERIFY(sel);
+    if (typed.isEmpty())
+        QVERIFY(QMetaObject::invokeMethod(sel, "showHist"));
+    else
+        typeInto(sel, typed);
+    QVERIFY(sel->property("selectPopup").value<QObject *>());
+    QSignalSpy selected(sel, SIGNAL(symbolSelected(int)));
+    for (Qt::Key key : keys)
+        keyOnField(sel, key);
+    if (chosen == 0) {
+        QCOMPARE(selected.count(), 0);
+        QCOMPARE(sel->property("currentUserRow").toInt(), row);
+        QVERIFY(sel->property("selectPopup").value<QObject *>());
+        return;
+    }
+    QCOMPARE(selected.count(), 1);
+    QCOMPARE(selected.at(0).at(0).toInt(), chosen);
+    QCOMPARE(sel->property("currentId").toInt(), chosen);
+    QCOMPARE(sel->property("currentText").toString(),
+             hub->getSymbolItem(chosen)->symbol);
+    QVERIFY(!sel->property("selectPopup").value<QObject *>());
+}
+
+void tst_SymbolSelect::selectorArrowReturn()
+{
+    for (int id : {10, 11})
+        cacheDetails(id);
+    for (int id : {10, 11})
+        hub->onSelectSymbol(id, 0, QStringLiteral("nowin"));
+    QObject *sel = makeSelector(QByteArray());
+    QVERIFY(sel);
+    QSignalSpy selected(sel, SIGNAL(symbolSelected(int)));
+    auto *arrow = sel->findChild<QQuickItem *>(QStringLiteral("symSelectArrow"));
+    arrow->forceActiveFocus();
+    // Return on the arrow opens the recent list, the next one chooses from it.
+    QTest::keyClick(selWindow.get(), Qt::Key_Return);
+    QCOMPARE(offered(sel), (QStringList{QStringLiteral("ESX#11@CME"), QStringLiteral("ES#10@CME")}));
+    QCOMPARE(sel->property("currentUserRow").toInt(), 0);
+    QCOMPARE(selected.count(), 0);
+    QTest::keyClick(selWindow.get(), Qt::Key_Down);
+    QTest::keyClick(selWindow.get(), Qt::Key_Return);
+    QCOMPARE(selected.count(), 1);
+    QCOMPARE(selected.at(0).at(0).toInt(), 10);
+    QVERIFY(!sel->property("selectPopup").value<QObject *>());
+}
+
+void tst_SymbolSelect::selectorPointerChooses()
+{
+    QObject *sel = makeSelector(QByteArray());
+    QVERIFY(sel);
+    QSignalSpy selected(sel, SIGNAL(symbolSelected(int)));
+    typeInto(sel, QStringLiteral("es"));
+    auto *popup = sel->property("selectPopup").value<QObject *>();
+    QVERIFY(popup);
+    auto *list = popup->findChild<QQuickItem *>(QStringLiteral("symSelectList"));
+    QVERIFY(list);
+    QTRY_VERIFY(list->property("contentHeight").toReal() > 0);
+    // The second row: ESX.
+    const qreal rowHeight = list->property("contentHeight").toReal() / 2;
+    const QPoint at = list->mapToScene(QPointF(20, rowHeight * 1.5)).toPoint();
+    QTest::mouseMove(selWindow.get(), at);
+    QTRY_COMPARE(sel->property("currentUserRow").toInt(), 1);
+    QTest::mouseClick(selWindow.get(), Qt::LeftButton, {}, at);
+    QCOMPARE(selected.count(), 1);
+    QCOMPARE(selected.at(0).at(0).toInt(), 11);
+    QObject *field = sel->findChild<QObject *>(QStringLiteral("symSelectField"));
+    QCOMPARE(field->property("text").toString(), QStringLiteral("ESX"));
+    QCOMPARE(field->property("color").value<QColor>(),
+             sel->property("textColor").value<QColor>());
+    QVERIFY(!sel->property("selectPopup").value<QObject *>());
+}
+
+void tst_SymbolSelect::selectorLongListScrolls()
+{
+    for (int id = 100; id < 160; ++id)
+        addSymbol(id, QStringLiteral("ZQ%1").arg(id), 2, 2, true, false);
+    QObject *sel = makeSelector(QByteArray());
+    QVERIFY(sel);
+    typeInto(sel, QStringLiteral("zq"));
+    QCOMPARE(offered(sel).size(), 60);
+    auto *popup = sel->property("selectPopup").value<QObject *>();
+    auto *list = popup->findChild<QQuickItem *>(QStringLiteral("symSelectList"));
+    QTRY_VERIFY(list->property("contentHeight").toReal() > selWindow->height());
+    // The pop-up ends at the window's bottom edge; the rest scrolls.
+    auto *field = sel->findChild<QQuickItem *>(QStringLiteral("symSelectField"));
+    const qreal below = selWindow->height() - field->mapToScene(QPointF(0, field->height())).y();
+    QTRY_COMPARE(popup->property("height").toReal(), below);
+    QCOMPARE(list->property("count").toInt(), 60);
+}
+
+void tst_SymbolSelect::selectorSetVal_data()
+{
+    QTest::addColumn<bool>("typeFirst");
+    QTest::addColumn<int>("val");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("currentId");
+    QTest::addColumn<QList<int>>("signalled");
+    QTest::newRow("current id after typing") << true << 20 << QStringLiteral("IBM") << 20
+                                             << QList<int>();
+    QTest::newRow("another instrument") << false << 10 << QStringLiteral("ES") << 10
+                                        << QList<int>{10};
+    QTest::newRow("zero empties silently") << true << 0 << QString() << 0 << QList<int>();
+    QTest::newRow("minus one is All") << false << -1 << QStringLiteral("All") << -1
+                                      << QList<int>{-1};
+    QTest::newRow("unknown changes nothing") << false << 999 << QStringLiteral("IBM") << 20
+                                             << QList<int>();
 }
 
 void tst_SymbolSelect::selectorSetVal()
 {
-    QQmlEngine qml;
-    SelectorHub fake;
-    QQuickWindow window;
-    std::unique_ptr<QObject> sel(makeSelector(&qml, &fake, QByteArray(), &window));
+    QFETCH(bool, typeFirst);
+    QFETCH(int, val);
+    QFETCH(QString, text);
+    QFETCH(int, currentId);
+    QFETCH(QList<int>, signalled);
+    QObject *sel = makeSelector(QByteArray());
     QVERIFY(sel);
     QObject *field = sel->findChild<QObject *>(QStringLiteral("symSelectField"));
-    QSignalSpy chosen(sel.get(), SIGNAL(symbolSelected(int)));
-    const auto setVal = [&sel](int v) {
-        QMetaObject::invokeMethod(sel.get(), "setVal", Q_ARG(QVariant, QVariant(v)));
+    const auto setVal = [sel](int v) {
+        return QMetaObject::invokeMethod(sel, "setVal", Q_ARG(QVariant, QVariant(v)));
     };
-    setVal(20);
+    // The window shows IBM; the user may have typed since.
+    QVERIFY(setVal(20));
     QCOMPARE(field->property("text").toString(), QStringLiteral("IBM"));
-    QCOMPARE(chosen.count(), 1);
-    QCOMPARE(chosen.at(0).at(0).toInt(), 20);
-    // Typed text, then the current id again: the choice comes back silently.
-    field->setProperty("text", QStringLiteral("zz"));
-    setVal(20);
-    QCOMPARE(field->property("text").toString(), QStringLiteral("IBM"));
-    QCOMPARE(field->property("color").value<QColor>(), sel->property("textColor").value<QColor>());
-    QCOMPARE(chosen.count(), 1);
-    setVal(999);
-    QCOMPARE(sel->property("currentId").toInt(), 20);
-    QCOMPARE(chosen.count(), 1);
-    setVal(-1);
-    QCOMPARE(field->property("text").toString(), QStringLiteral("All"));
-    QCOMPARE(chosen.count(), 2);
-    QCOMPARE(chosen.at(1).at(0).toInt(), -1);
-    setVal(0);
-    QCOMPARE(field->property("text").toString(), QString());
-    QCOMPARE(sel->property("currentId").toInt(), 0);
-    QCOMPARE(chosen.count(), 2);
-    QVERIFY(!sel->property("selectPopup").value<QObject *>());
+    if (typeFirst) {
+        typeInto(sel, QStringLiteral("zz"));
+        QCOMPARE(field->property("color").value<QColor>(),
+                 sel->property("searchTextColor").value<QColor>());
+    }
+    QSignalSpy chosen(sel, SIGNAL(symbolSelected(int)));
+    QVERIFY(setVal(val));
+    QCOMPARE(field->property("text").toString(), text);
+    QCOMPARE(field->property("color").value<QColor>(),
+             sel->property("textColor").value<QColor>());
+    QCOMPARE(sel->property("currentId").toInt(), currentId);
+    QList<int> got;
+    for (const QList<QVariant> &args : std::as_const(chosen))
+        got << args.at(0).toInt();
+    QCOMPARE(got, signalled);
+    QVERIFY(offered(sel).isEmpty());
 }
 
 QTEST_MAIN(tst_SymbolSelect)

@@ -14,6 +14,8 @@
 #include <QTimer>
 #include <QtTest>
 
+#include <cmath>
+#include <limits>
 #include <memory>
 
 #include <unistd.h>
@@ -75,6 +77,8 @@ private slots:
     void initTestCase();
     void json_data();
     void json();
+    void jsonDouble_data();
+    void jsonDouble();
     void mixColors_data();
     void mixColors();
     void soundUrl_data();
@@ -132,6 +136,32 @@ void TstTnUtils::json()
         QCOMPARE(TnUtils::JsonToObject(text, &out), ok);
         QCOMPARE(TnUtils::ObjectToJson(out), ok ? text : QByteArray(R"({"kept":1})"));
     }
+}
+
+void TstTnUtils::jsonDouble_data()
+{
+    QTest::addColumn<QJsonValue>("value");
+    QTest::addColumn<double>("expected");
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    QTest::newRow("number") << QJsonValue(2.25) << 2.25;
+    QTest::newRow("text") << QJsonValue(QStringLiteral("1.5")) << 1.5;
+    QTest::newRow("text with comma") << QJsonValue(QStringLiteral("0,75")) << 0.75;
+    QTest::newRow("negative text") << QJsonValue(QStringLiteral(" -3 ")) << -3.0;
+    QTest::newRow("empty text") << QJsonValue(QString()) << nan;
+    QTest::newRow("word") << QJsonValue(QStringLiteral("lots")) << nan;
+    QTest::newRow("missing") << QJsonValue(QJsonValue::Undefined) << nan;
+    QTest::newRow("bool") << QJsonValue(true) << nan;
+}
+
+void TstTnUtils::jsonDouble()
+{
+    QFETCH(QJsonValue, value);
+    QFETCH(double, expected);
+    const double x = TnUtils::JsonToDouble(value);
+    if (std::isnan(expected))
+        QVERIFY(std::isnan(x));
+    else
+        QCOMPARE(x, expected);
 }
 
 void TstTnUtils::mixColors_data()

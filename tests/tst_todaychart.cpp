@@ -2,6 +2,7 @@
 // live trades and the session rollover, on a fake clock.
 #include "backendpeer.h"
 #include "backendtoday.h"
+#include "hubpeertest.h"
 #include "probepeer.h"
 #include "symbolinfoitem.h"
 #include "tncache.h"
@@ -180,17 +181,7 @@ void tst_TodayChart::cleanup()
 
 bool tst_TodayChart::logon()
 {
-    {
-        QMutexLocker lock(&hub->utils->serverMutex);
-        ServerState host;
-        host.host = QStringLiteral("127.0.0.1");
-        host.latency = 2;
-        host.isOk = true;
-        hub->utils->serverStateList = {host};
-    }
-    hub->utils->serverStateReady = true;
-    hub->hostIndex = -1;
-    hub->SocketConnect();
+    connectToLoopbackPeer(*hub);
     if (!QTest::qWaitFor([this] { return hub->isAuth; }, 10000))
         return false;
     // The peer's clock is not the fake one.

@@ -2,18 +2,28 @@
 // and the save of the changed stores on the settings-save tick and at exit.
 #include "backendchart.h"
 #include "backendpeer.h"
+#include "chart/tnlines.h"
 #include "probepeer.h"
 #include "tnbaseprop.h"
 #include "tncache.h"
 #include "symbolhistmodel.h"
 #include "tndata.h"
+#include "tnlimit.h"
+#include "tnlimitfactory.h"
+#include "tnlimittemplate.h"
 #include "tnmessage.h"
+#include "tnpropsaver.h"
 #include "tnqmltype.h"
 #include "tnsettings.h"
+#include "tntrading.h"
+#include "tnuserdraws.h"
 #include "tnutils.h"
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QMutexLocker>
 #include <QQmlApplicationEngine>
 #include <QQmlContext>
@@ -43,6 +53,43 @@ QByteArray hotkeys(const QString &mainWin)
     return TnBaseJSON::pack(prop);
 }
 
+// The JSON text each store keeps, as its class saves it.
+struct RawJson : TnBaseJSON
+{
+    QByteArray text;
+    QByteArray toJson() const override { return text; }
+    bool fromJson(const QByteArray &json) override
+    {
+        text = json;
+        return true;
+    }
+};
+
+QByteArray packed(const QByteArray &json)
+{
+    RawJson raw;
+    raw.text = json;
+    return TnBaseJSON::pack(raw);
+}
+
+// A stored value each of the twelve reads: the settings sets get hotkeys, the stores a
+// text of their own form.
+QByteArray storedValue(const QString &name, const QString &mainWin)
+{
+    if (name == QLatin1String("globalLimit"))
+        return packed(R"([{"addParam":"cluster","idSymbol":7,"list":"[]","objType":"Chart","tf":60}])");
+    if (name == QLatin1String("globalLimitTemplate"))
+        return packed("[{\"data\":\"{\\\"list\\\":[]}\",\"dataType\":\"delta\",\"name\":\"big\","
+                      "\"objType\":\"Chart\"}]");
+    if (name == QLatin1String("propSaver"))
+        return packed(R"([{"addParam":"","data":"4","idSymbol":7,"objType":"Chart","propType":"TickSize","tf":0}])");
+    if (name == QLatin1String("userLines"))
+        return packed("[]");
+    if (name == QLatin1String("userDraws"))
+        return packed(R"({"fiboColorDef":"#ff0000","list":[],"future":1})");
+    return hotkeys(mainWin);
+}
+
 QString fieldValue(const TnMessage &m, int id)
 {
     QString value;
@@ -66,6 +113,13 @@ private slots:
     void repeatedLogonLoadsNothing();
     void saveTable_data();
     void saveTable();
+    void changedStoreSavedOnTick_data();
+    void changedStoreSavedOnTick();
+    void malformedRowKeepsContent();
+    void propSaverTexts();
+    void propSaverRead_data();
+    void propSaverRead();
+    void drawingsRoundTrip();
 
 private:
     bool logon();
@@ -160,7 +214,7 @@ QList<const TnMessage *> tst_UserData::received(int type) const
 void tst_UserData::seedAll(int seq)
 {
     for (const QString &name : kTwelve) {
-        const QByteArray value = hotkeys(QStringLiteral("Ctrl+C"));
+        const QByteArray value = storedValue(name, QStringLiteral("Ctrl+C"));
         hub->cache->SaveUserSelfParam(name, value, seq);
         backendChart(*peer)->selfParams.insert(name, {seq, QString::fromLatin1(value)});
     }
@@ -178,13 +232,29 @@ void tst_UserData::allCurrentSendsNothing()
     QTest::qWait(50);
     QVERIFY(received(TnMessage::ocaGetUserSelfParam).isEmpty());
     QCOMPARE(hub->globalHotkey.getString(QStringLiteral("MainWin")), QStringLiteral("Ctrl+C"));
+    // The stores hold what was cached.
+    QVERIFY(hub->limitFactory->getLimit(QStringLiteral("Chart"), 7, 60, QStringLiteral("cluster"),
+                                        false));
+    QCOMPARE(hub->limitTemplates->indexOf(QStringLiteral("Chart"), QStringLiteral("big"),
+                                          LimitTypes::delta),
+             0);
+    int tick = 1;
+    hub->propSaver->getTickSize(tick, QStringLiteral("Chart"), 7, 0);
+    QCOMPARE(tick, 4);
+    QCOMPARE(QJsonDocument::fromJson(hub->userDraws->toJson()).object().value("future").toInt(), 1);
+
+    // Nothing changed: the tick sends nothing.
+    hub->on_savePropTimer();
+    QTest::qWait(50);
+    QVERIFY(received(TnMessage::ocaSaveUserSelfParam).isEmpty());
 }
 
 void tst_UserData::twoStaleSendTwo()
 {
     seedAll(4);
     backendChart(*peer)->selfParams["globalHotkey"] = {5, QString::fromLatin1(hotkeys("Ctrl+N"))};
-    backendChart(*peer)->selfParams["userDraws"] = {9, QStringLiteral("damaged!")};
+    backendChart(*peer)->selfParams["userDraws"] = {
+            9, QString::fromLatin1(packed(R"({"fiboColorDef":"#00ff00","list":[]})"))};
     QSignalSpy handedOn(hub.get(), &TnData::sig_UserSelfParamReady);
     QVERIFY(logon());
     QTRY_COMPARE(received(TnMessage::ocaGetUserSelfParam).size(), 2);
@@ -194,6 +264,11 @@ void tst_UserData::twoStaleSendTwo()
     QCOMPARE(names, (QStringList{"globalHotkey", "userDraws"}));
     QTRY_VERIFY(hub->logonProcState.allGroupsLoaded());
     QCOMPARE(hub->globalHotkey.getString(QStringLiteral("MainWin")), QStringLiteral("Ctrl+N"));
+    QCOMPARE(QJsonDocument::fromJson(hub->userDraws->toJson())
+                     .object()
+                     .value("fiboColorDef")
+                     .toString(),
+             QStringLiteral("#00ff00"));
     // The start-up answers are not handed to the windows.
     QCOMPARE(handedOn.count(), 0);
     QCOMPARE(hub->selfParamSeq.value(QStringLiteral("userDraws")), 9);
@@ -277,6 +352,204 @@ void tst_UserData::saveTable()
     QCOMPARE(hub->cache->valueJSON(QStringLiteral("SymbolHistCache"), &history), historyWritten);
     if (historyWritten)
         QCOMPARE(history.rows.size(), 1);
+}
+
+void tst_UserData::changedStoreSavedOnTick_data()
+{
+    QTest::addColumn<QString>("store");
+    QTest::addColumn<QString>("name");
+
+    QTest::newRow("limit set edited") << "limit" << "globalLimit";
+    QTest::newRow("drawing changed") << "draws" << "userDraws";
+    QTest::newRow("line added") << "lines" << "userLines";
+    QTest::newRow("tick size stored") << "saver" << "propSaver";
+    QTest::newRow("order size history") << "sizes" << "propSaver";
+}
+
+void tst_UserData::changedStoreSavedOnTick()
+{
+    QFETCH(QString, store);
+    QFETCH(QString, name);
+
+    seedAll(4);
+    QVERIFY(logon());
+    QTRY_VERIFY(hub->logonProcState.allGroupsLoaded());
+    QTRY_VERIFY(hub->isAuth);
+
+    if (store == QLatin1String("limit")) {
+        TnLimit *set = hub->limitFactory->getLimit(QStringLiteral("Chart"), 7, 60,
+                                                   QStringLiteral("cluster"), false);
+        QVERIFY(set);
+        emit set->onChanged(LimitTypes::delta);
+    } else if (store == QLatin1String("draws")) {
+        hub->userDraws->changed = true;
+    } else if (store == QLatin1String("lines")) {
+        hub->lines->getLineList(7, true);
+        hub->lines->changed = true;
+    } else if (store == QLatin1String("saver")) {
+        hub->propSaver->setTickSize(8, QStringLiteral("Chart"), 7, 1, 0);
+    } else {
+        hub->trading->sizeHist.addItem({0, QStringLiteral("5")});
+        hub->trading->sizeHist.changed = true;
+    }
+    const QByteArray expected = [&]() -> QByteArray {
+        for (const TnData::UserDataStore &s : std::as_const(hub->userDataStores)) {
+            if (s.name == name)
+                return s.object->toJson();
+        }
+        return {};
+    }();
+
+    hub->on_savePropTimer();
+    QTRY_COMPARE(received(TnMessage::ocaSaveUserSelfParam).size(), 1);
+    const TnMessage *sent = received(TnMessage::ocaSaveUserSelfParam).first();
+    QCOMPARE(fieldValue(*sent, TnMessage::ocfName), name);
+    RawJson wire;
+    QVERIFY(TnBaseJSON::unpack(wire, fieldValue(*sent, TnMessage::ocfText).toLatin1()));
+    if (store == QLatin1String("sizes")) {
+        TnPropSaver saver;
+        QVERIFY(saver.fromJson(wire.text));
+        QString sizes;
+        QVERIFY(saver.getData(sizes, QStringLiteral("OrderSizeHist"), QString(), 0, 0, QString()));
+        QCOMPARE(sizes.toUtf8(), hub->trading->sizeHist.toJson());
+    } else {
+        QCOMPARE(wire.text, expected);
+    }
+    // The sent text, not an older one, is in the cache.
+    RawJson cached;
+    int seq = 0;
+    QVERIFY(hub->cache->LoadUserSelfParam(name, &cached, seq));
+    QCOMPARE(cached.text, wire.text);
+
+    // Saved once: the next tick sends nothing more.
+    hub->on_savePropTimer();
+    QTest::qWait(50);
+    QCOMPARE(received(TnMessage::ocaSaveUserSelfParam).size(), 1);
+}
+
+void tst_UserData::malformedRowKeepsContent()
+{
+    seedAll(4);
+    // Damaged in the cache and in the backend's answer alike.
+    hub->cache->SaveUserSelfParam(QStringLiteral("propSaver"), "not-packed!", 4);
+    backendChart(*peer)->selfParams["propSaver"] = {4, QStringLiteral("damaged!")};
+    hub->propSaver->setData(QStringLiteral("12"), QStringLiteral("orderSize"), QString(), 7, 3,
+                            QString());
+    const QByteArray before = hub->propSaver->toJson();
+
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("unreadable row deleted")));
+    QTest::ignoreMessage(QtWarningMsg,
+                         QRegularExpression(QStringLiteral("Start-up parameter.*propSaver")));
+    QVERIFY(logon());
+    QTRY_VERIFY(hub->logonProcState.allGroupsLoaded());
+    QCOMPARE(received(TnMessage::ocaGetUserSelfParam).size(), 1);
+    QCOMPARE(hub->propSaver->toJson(), before);
+    QString size;
+    QVERIFY(hub->propSaver->getData(size, QStringLiteral("orderSize"), QString(), 7, 3, QString()));
+    QCOMPARE(size, QStringLiteral("12"));
+}
+
+void tst_UserData::propSaverTexts()
+{
+    TnPropSaver saver;
+    const QString chart = QStringLiteral("Chart");
+    saver.setData(QString(), QStringLiteral("tarnex"), QString(), 5, 0, QString());
+    QVERIFY(saver.items.isEmpty());
+    QVERIFY(!saver.changed);
+
+    saver.setData(QStringLiteral("[1]"), QStringLiteral("tarnex"), QString(), 5, 0, QString());
+    QVERIFY(saver.changed);
+    saver.changed = false;
+    saver.setData(QStringLiteral("[1]"), QStringLiteral("tarnex"), QString(), 5, 0, QString());
+    QVERIFY(!saver.changed);
+
+    // Equal to the default: removed at tf 0, kept at 3600.
+    saver.setTickSize(4, chart, 5, 4, 3600);
+    saver.setTickSize(6, chart, 5, 4, 0);
+    saver.setTickSize(4, chart, 5, 4, 0);
+    int tick = 99;
+    saver.getTickSize(tick, chart, 5, 0);
+    QCOMPARE(tick, 99);
+    saver.getTickSize(tick, chart, 5, 3600);
+    QCOMPARE(tick, 4);
+    // Letter case makes another key.
+    QCOMPARE(saver.find(QStringLiteral("ticksize"), chart, 5, 3600, QString()), -1);
+
+    // The saved form: sorted keys, compact, entries without data left out.
+    saver.items.append({QString(), QStringLiteral("orderSize"), QString(), 1, 1, QString()});
+    QCOMPARE(saver.toJson(),
+             QByteArray(R"([{"addParam":"","data":"[1]","idSymbol":5,"objType":"","propType":"tarnex","tf":0},)"
+                        R"({"addParam":"","data":"4","idSymbol":5,"objType":"Chart","propType":"TickSize","tf":3600}])"));
+}
+
+void tst_UserData::propSaverRead_data()
+{
+    QTest::addColumn<QByteArray>("json");
+    QTest::addColumn<bool>("ok");
+    QTest::addColumn<int>("entries");
+    QTest::addColumn<int>("tf");
+
+    QTest::newRow("empty array") << QByteArray("[]") << true << 0 << 0;
+    QTest::newRow("fractional tf reads 0")
+            << QByteArray(R"([{"propType":"TickSize","data":"3","tf":2.5}])") << true << 1 << 0;
+    QTest::newRow("tf beyond 32 bits reads 0")
+            << QByteArray(R"([{"propType":"TickSize","data":"3","tf":4294967296}])") << true << 1 << 0;
+    QTest::newRow("duplicates stay")
+            << QByteArray(R"([{"propType":"A","data":"1","tf":9},{"propType":"A","data":"2","tf":9}])")
+            << true << 2 << 9;
+    QTest::newRow("empty text keeps the entries") << QByteArray() << false << 1 << 77;
+    QTest::newRow("broken text keeps the entries") << QByteArray("[{") << false << 1 << 77;
+}
+
+void tst_UserData::propSaverRead()
+{
+    QFETCH(QByteArray, json);
+    QFETCH(bool, ok);
+    QFETCH(int, entries);
+    QFETCH(int, tf);
+
+    TnPropSaver saver;
+    saver.setData(QStringLiteral("old"), QStringLiteral("orderSize"), QString(), 1, 77, QString());
+    if (!ok)
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("do not parse")));
+    QCOMPARE(saver.fromJson(json), ok);
+    QCOMPARE(saver.items.size(), entries);
+    if (entries)
+        QCOMPARE(saver.items.first().tf, tf);
+    QCOMPARE(saver.changed, !ok);
+    // The first of two equal keys answers.
+    QString data;
+    if (saver.getData(data, QStringLiteral("A"), QString(), 0, 9, QString()))
+        QCOMPARE(data, QStringLiteral("1"));
+}
+
+void tst_UserData::drawingsRoundTrip()
+{
+    TnUserDraws draws;
+    const QJsonObject fresh = QJsonDocument::fromJson(draws.toJson()).object();
+    QCOMPARE(fresh.value("list").toArray().size(), 0);
+    QCOMPARE(fresh.value("fiboListDef").toArray(),
+             (QJsonArray{"23.6", "38.2", "50", "61.8", "76.4", "-100"}));
+    QCOMPARE(fresh.value("fiboColorDef").toString(), QStringLiteral("#c0c0c0"));
+    QCOMPARE(fresh.value("fiboFontSizeDef").toInt(), 14);
+
+    const QByteArray stored =
+            "{\"fiboRay\":1,\"list\":[{\"idSymbol\":7,\"list\":\"{\\\"idSymbol\\\":7,"
+            "\\\"list\\\":[]}\"}],\"x\":[1]}";
+    draws.changed = true;
+    QVERIFY(draws.fromJson(stored));
+    QVERIFY(!draws.changed);
+    QJsonObject expected = fresh;
+    const QJsonObject read = QJsonDocument::fromJson(stored).object();
+    for (auto it = read.begin(); it != read.end(); ++it)
+        expected.insert(it.key(), it.value());
+    QCOMPARE(QJsonDocument::fromJson(draws.toJson()).object(), expected);
+
+    draws.changed = true;
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("do not parse")));
+    QVERIFY(!draws.fromJson("[1,2]"));
+    QVERIFY(draws.changed);
+    QCOMPARE(QJsonDocument::fromJson(draws.toJson()).object(), expected);
 }
 
 QTEST_MAIN(tst_UserData)

@@ -3,6 +3,7 @@
 // answers to loads.
 #include "backendchart.h"
 #include "backendpeer.h"
+#include "hubpeertest.h"
 #include "probepeer.h"
 #include "tnbaseprop.h"
 #include "tncache.h"
@@ -129,17 +130,7 @@ void tst_UserParams::cleanup()
 
 bool tst_UserParams::logon()
 {
-    {
-        QMutexLocker lock(&hub->utils->serverMutex);
-        ServerState host;
-        host.host = QStringLiteral("127.0.0.1");
-        host.latency = 2;
-        host.isOk = true;
-        hub->utils->serverStateList = {host};
-    }
-    hub->utils->serverStateReady = true;
-    hub->hostIndex = -1;
-    hub->SocketConnect();
+    connectToLoopbackPeer(*hub);
     return QTest::qWaitFor([this] { return hub->logonProcState.groupParamsReady; }, 10000);
 }
 
@@ -281,7 +272,7 @@ void tst_UserParams::unwrittenSaveKeepsTheBackendNumber_data()
 void tst_UserParams::unwrittenSaveKeepsTheBackendNumber()
 {
     QFETCH(bool, hardExit);
-    const QString name = QStringLiteral("userLines");
+    const QString name = QStringLiteral("testHotkeys");
     backendChart(*peer)->selfParams.insert(
             name, {4, QString::fromLatin1(hotkeys(QStringLiteral("Ctrl+B")))});
     hub->cache->SaveUserSelfParam(name, hotkeys(QStringLiteral("Ctrl+B")), 4);

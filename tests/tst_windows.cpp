@@ -1,7 +1,11 @@
 // Window factory, window list, window base and the module window frame, with the real
 // main document and a small module window loaded by a QML engine (offscreen).
+#include "chart/linelist.h"
+#include "chart/tnlines.h"
 #include "headermodel.h"
 #include "tnbasewin.h"
+#include "tnlimit.h"
+#include "tnlimitfactory.h"
 #include "tncolsize.h"
 #include "tndata.h"
 #include "tnidnamemodel.h"
@@ -104,7 +108,7 @@ public:
         calls << QStringLiteral("comboSelected(%1,%2)").arg(id).arg(name);
     }
 
-    void saveLayout(TnLayoutData *) override {}
+    void saveLayout(TnLayoutData *rec) override { rec->prop = propText; }
     void clearData() override {}
     QString setTickSize(int) override { return {}; }
     void contextMenuProc(QString a, QString b) override { calls << QStringLiteral("context(%1,%2)").arg(a, b); }
@@ -131,7 +135,23 @@ public:
     int timeShift() override { return 0; }
     void onQmlDestroyed() override { calls << QStringLiteral("onQmlDestroyed"); }
     void selectContract(int) override {}
-    void applyProperties() override { calls << QStringLiteral("applyProperties"); }
+    void applyProperties() override
+    {
+        calls << QStringLiteral("applyProperties");
+        propText = layoutData.prop;
+    }
+    void slot_LineChanged(const LineItem &line, UpdateKind kind) override
+    {
+        calls << QStringLiteral("line(%1,%2)").arg(line.text).arg(int(kind));
+    }
+    void slot_LimitChanged(LimitTypes::DataType type) override
+    {
+        calls << QStringLiteral("limit(%1)").arg(int(type));
+    }
+    void limitCreated(TnLimit *&limit, const QString &addParam) override
+    {
+        calls << QStringLiteral("limitCreated(%1,%2)").arg(limit ? limit->objType : QString(), addParam);
+    }
     void slot_SystemResume() override {}
     void slot_NewTrade(TradeInfo) override {}
     void slot_UserDataRep(int, QString, TnMessage::MessageType, int) override {}
@@ -152,6 +172,7 @@ public:
     void setSymbolId(int) override {}
 
     QStringList calls;
+    QString propText;
     QStandardItemModel data;
     TestHeaderModel header;
     TnIdNameModel combo;
@@ -186,6 +207,13 @@ private slots:
     void maximizeFillsTheAvailableArea();
     void updateTitleAndClock();
     void closeProtocol();
+    void cloneWindow_data();
+    void cloneWindow();
+    void cloneAtTheWindowLimit();
+    void lineListShared();
+    void lineListIndependent();
+    void limitSetShared();
+    void limitSetIndependent();
     void servicesRefuseMissingDialogs();
     void textConversions();
 
@@ -225,6 +253,15 @@ void tst_Windows::init()
     };
     hub->registerWinClass(QStringLiteral("TestWin"), false, make);
     hub->registerWinClass(QStringLiteral("TestSingle"), true, make);
+    // A window with every menu switch, as the trading windows have.
+    hub->registerWinClass(QStringLiteral("TestClone"), false,
+                          [](TnData *h, const QString &name, bool layout) -> TnBaseWin * {
+                              auto *w = new TestWin(h, name, layout);
+                              w->className = QStringLiteral("TestClone");
+                              w->menuCloneWindow = true;
+                              w->menuIndependentMode = true;
+                              return w;
+                          });
 }
 
 void tst_Windows::cleanup()
@@ -758,6 +795,187 @@ void tst_Windows::textConversions()
              QUrl::fromLocalFile(dir.path()).toString());
     QCOMPARE(TnData::getUrlLocalFile(QUrl::fromLocalFile(dir.filePath(QStringLiteral("none")))), QString());
     QCOMPARE(TnData::getUrlLocalFile(QUrl(QStringLiteral("https://example.invalid/a.wav"))), QString());
+}
+
+void tst_Windows::cloneWindow_data()
+{
+    QTest::addColumn<QString>("cls");
+    QTest::addColumn<bool>("independent");
+    QTest::newRow("plain window") << QStringLiteral("TestWin") << false;
+    QTest::newRow("in Independent Mode") << QStringLiteral("TestClone") << true;
+}
+
+void tst_Windows::cloneWindow()
+{
+    QFETCH(QString, cls);
+    QFETCH(bool, independent);
+    TestWin *source = openTestWin(cls);
+    QVERIFY(source);
+    source->propText = QStringLiteral("columns=3");
+    source->setWinGeometry(30, 40, 300, 420);
+    QTRY_COMPARE(source->qmlWin->geometry(), QRect(30, 40, 420, 300));
+    source->setupMenuProc(QStringLiteral("hide_ctrl_panel"), QString());
+    if (independent) {
+        source->setupMenuProc(QStringLiteral("independent_mode"), QString());
+        QVERIFY(source->independentMode);
+    }
+    const int rows = hub->winModel->rowCount();
+    source->setupMenuProc(QStringLiteral("clone_window"), QString());
+    QCOMPARE(hub->winModel->rowCount(), rows + 1);
+    TestWin *clone = nullptr;
+    for (const WinListItem &row : hub->winModel->rows) {
+        if (row.win && row.win != source)
+            clone = static_cast<TestWin *>(row.win);
+    }
+    QVERIFY(clone);
+    QTRY_VERIFY(clone->qmlWin);
+    QCOMPARE(clone->className, cls);
+    QCOMPARE(clone->loadKind, 1);
+    QVERIFY(!clone->statePending);
+    QVERIFY(clone->winUuid != source->winUuid);
+    QTRY_COMPARE(clone->qmlWin->geometry(), QRect(30, 40, 420, 300));
+    QCOMPARE(clone->qmlWin->property("hideCtrlPanel").toBool(), true);
+    QCOMPARE(clone->propText, QStringLiteral("columns=3"));
+    // Switched on by the record, without a question.
+    QCOMPARE(clone->independentMode, independent);
+    QCOMPARE(clone->qmlWin->property("independentMode").toBool(), independent);
+    QVERIFY(!clone->qmlWin->property("isDialogRun").toBool());
+    if (independent)
+        QCOMPARE(clone->setupMenu.items.constFirst().action, QStringLiteral("clone_window"));
+}
+
+void tst_Windows::cloneAtTheWindowLimit()
+{
+    TestWin *source = openTestWin();
+    QVERIFY(source);
+    while (hub->winModel->rowCount() <= 300) {
+        WinListItem row;
+        row.objectName = QStringLiteral("filler_%1").arg(hub->winModel->rowCount());
+        hub->winModel->insertRow(hub->winModel->rowCount() - 1, row);
+    }
+    const int counter = hub->winCounter;
+    source->setupMenuProc(QStringLiteral("clone_window"), QString());
+    QCOMPARE(hub->winModel->rowCount(), 301);
+    QCOMPARE(hub->winCounter, counter);
+    QVERIFY(!source->statePending);
+}
+
+namespace {
+
+LineItem priceLine(const QString &text)
+{
+    LineItem line;
+    line.uuid = QUuid::createUuid();
+    line.cdate = QDate::currentDate();
+    line.price = 4500.25;
+    line.text = text;
+    return line;
+}
+
+} // namespace
+
+void tst_Windows::lineListShared()
+{
+    TestWin a(hub.get(), QStringLiteral("a"), false);
+    TestWin b(hub.get(), QStringLiteral("b"), false);
+    a.initLineList(a.lineList, 10);
+    b.initLineList(b.lineList, 10);
+    LineList *shared = hub->lines->getLineList(10, false);
+    QVERIFY(shared);
+    QCOMPARE(a.lineList, shared);
+    QCOMPARE(b.lineList, shared);
+    emit shared->onChanged(priceLine(QStringLiteral("x")), UkAdded);
+    QCOMPARE(a.calls, QStringList{QStringLiteral("line(x,0)")});
+    QCOMPARE(b.calls, QStringList{QStringLiteral("line(x,0)")});
+    // Another instrument: the old list no longer reaches the window.
+    a.initLineList(a.lineList, 11);
+    QCOMPARE(a.lineList, hub->lines->getLineList(11, false));
+    emit shared->onChanged(priceLine(QStringLiteral("y")), UkChanged);
+    QCOMPARE(a.calls.size(), 1);
+    QCOMPARE(b.calls.last(), QStringLiteral("line(y,2)"));
+}
+
+void tst_Windows::lineListIndependent()
+{
+    LineList *shared = hub->lines->getLineList(10, true);
+    shared->lines.append(priceLine(QStringLiteral("kept")));
+    QPointer<LineList> own;
+    {
+        TestWin win(hub.get(), QStringLiteral("ind"), false);
+        win.independentMode = true;
+        win.initLineList(win.lineList, 10);
+        own = win.lineList;
+        QVERIFY(own && own != shared);
+        QCOMPARE(own->lines.size(), 1);
+        QCOMPARE(own->lines.constFirst().uuid, shared->lines.constFirst().uuid);
+        // Private from here on: the shared list's changes do not arrive, its own do.
+        emit shared->onChanged(shared->lines.constFirst(), UkDeleted);
+        QVERIFY(win.calls.isEmpty());
+        emit own->onChanged(own->lines.constFirst(), UkDeleted);
+        QCOMPARE(win.calls, QStringList{QStringLiteral("line(kept,1)")});
+        // Kept even for another instrument.
+        win.initLineList(win.lineList, 11);
+        QCOMPARE(win.lineList, own.data());
+        QVERIFY(!hub->lines->getLineList(11, false));
+    }
+    // The copy goes with the window; the shared list stays.
+    QVERIFY(!own);
+    QCOMPARE(hub->lines->getLineList(10, false), shared);
+}
+
+void tst_Windows::limitSetShared()
+{
+    TestWin a(hub.get(), QStringLiteral("a"), false);
+    TestWin b(hub.get(), QStringLiteral("b"), false);
+    a.initLimit(a.limitSets[0], QStringLiteral("TimeSales"), 10, 60, QStringLiteral("cluster"));
+    b.initLimit(b.limitSets[0], QStringLiteral("TimeSales"), 10, 60, QStringLiteral("cluster"));
+    TnLimit *shared = hub->limitFactory->getLimit(QStringLiteral("TimeSales"), 10, 60,
+                                                  QStringLiteral("cluster"), false);
+    QVERIFY(shared);
+    QCOMPARE(a.limitSets[0], shared);
+    QCOMPARE(b.limitSets[0], shared);
+    QCOMPARE(a.calls, QStringList{QStringLiteral("limitCreated(TimeSales,cluster)")});
+    emit shared->onChanged(LimitTypes::delta);
+    QCOMPARE(a.calls.last(), QStringLiteral("limit(4)"));
+    QCOMPARE(b.calls.last(), QStringLiteral("limit(4)"));
+    // The same keys again: the same set, attached once, and the hook runs again.
+    a.calls.clear();
+    a.initLimit(a.limitSets[0], QStringLiteral("TimeSales"), 10, 60, QStringLiteral("cluster"));
+    QCOMPARE(a.limitSets[0], shared);
+    emit shared->onChanged(LimitTypes::vol);
+    QCOMPARE(a.calls, (QStringList{QStringLiteral("limitCreated(TimeSales,cluster)"),
+                                   QStringLiteral("limit(1)")}));
+    // Other keys: another set, the old one no longer reaches the window.
+    a.initLimit(a.limitSets[0], QStringLiteral("TimeSales"), 10, -60, QStringLiteral("cluster"));
+    QVERIFY(a.limitSets[0] != shared);
+    a.calls.clear();
+    emit shared->onChanged(LimitTypes::vol);
+    QVERIFY(a.calls.isEmpty());
+}
+
+void tst_Windows::limitSetIndependent()
+{
+    TnLimit *shared = hub->limitFactory->getLimit(QStringLiteral("TradingDoM"), 5, 0,
+                                                  QString(), true);
+    const QByteArray saved(
+            "[{\"dataType\":\"vol\",\"uuid\":\"{6f1b0d52-7c2e-4a44-9a35-6e1f2f0c1d10}\","
+            "\"limit\":\"{}\"}]");
+    QVERIFY(shared->fromJson(saved));
+    TestWin win(hub.get(), QStringLiteral("ind"), false);
+    win.independentMode = true;
+    win.initLimit(win.limitSets[1], QStringLiteral("TradingDoM"), 5, 0, QString());
+    TnLimit *own = win.limitSets[1];
+    QVERIFY(own && own != shared);
+    QCOMPARE(own->toJson(), shared->toJson());
+    emit shared->onChanged(LimitTypes::vol);
+    QCOMPARE(win.calls, QStringList{QStringLiteral("limitCreated(TradingDoM,)")});
+    emit own->onChanged(LimitTypes::vol);
+    QCOMPARE(win.calls.last(), QStringLiteral("limit(1)"));
+    // Kept on a second call, with the hook run again.
+    win.initLimit(win.limitSets[1], QStringLiteral("TradingDoM"), 6, 0, QString());
+    QCOMPARE(win.limitSets[1], own);
+    QCOMPARE(win.calls.last(), QStringLiteral("limitCreated(TradingDoM,)"));
+    QVERIFY(!hub->limitFactory->getLimit(QStringLiteral("TradingDoM"), 6, 0, QString(), false));
 }
 
 QTEST_MAIN(tst_Windows)

@@ -37,6 +37,9 @@ Item {
     implicitHeight: field.height
 
     onAccIdFilterChanged: fillAccExch()
+    // Follows the list one turn of the event loop late, so that the Return which opens
+    // the recent list is not also taken as the choice of its first row.
+    onSelectPopupChanged: Qt.callLater(syncArrowReturn)
     Component.onCompleted: fillAccExch()
 
     function fillAccExch() {
@@ -47,6 +50,10 @@ Item {
                 set[ids[i]] = true
         }
         accExchList = set
+    }
+
+    function syncArrowReturn() {
+        arrowBtn.allowReturn = selectPopup !== null
     }
 
     function setFieldText(text) {
@@ -87,19 +94,13 @@ Item {
         var key = text.trim().toUpperCase()
         if (key === "" || accIdFilter < 0)
             return
-        var useExch = accIdFilter > 0 && Object.keys(accExchList).length > 0
+        var exch = accIdFilter > 0 ? Object.keys(accExchList).map(Number) : []
         offer.clear()
-        var list = tndata.symbols
-        for (var i = 0; i < list.length; ++i) {
-            var s = list[i]
-            if (useExch && !accExchList[s.p_idExch])
-                continue
-            if (!s.p_isAllow || (!allowAndOfDay && s.p_endOfDay) || (!allowIndex && s.p_isIndex)
-                    || (onlyFut && !s.p_isFut) || !s.p_symbolUpper.startsWith(key))
-                continue
-            offer.append({"symbolName": s.p_symbol, "symbolId": s.p_id,
-                          "exchName": s.p_fullExchName})
-        }
+        // The pass over tndata.symbols runs in the hub: a keystroke over tens of thousands
+        // of instruments stays within a frame.
+        var rows = tndata.searchSymbols(key, exch, allowIndex, allowAndOfDay, onlyFut)
+        if (rows.length > 0)
+            offer.append(rows)
         openList(false)
     }
 
@@ -143,13 +144,9 @@ Item {
             closeSelectList(qsTr("All"), -1)
             return
         }
-        var list = tndata.symbols
-        for (var i = 0; i < list.length; ++i) {
-            if (list[i].p_id === val) {
-                closeSelectList(list[i].p_symbol, val)
-                return
-            }
-        }
+        var name = tndata.symbolText(val)
+        if (name !== "")
+            closeSelectList(name, val)
     }
 
     function keyProc(event) {
@@ -165,6 +162,8 @@ Item {
         event.accepted = false
     }
 
+    // One handler for the field, the arrow button and the control: keys reach it by
+    // propagation, since neither child accepts them.
     Keys.onPressed: function (event) { keyProc(event) }
 
     ListModel { id: offer }
@@ -194,7 +193,6 @@ Item {
             if (text.trim() === "")
                 color = control.textColor
         }
-        Keys.onPressed: function (event) { control.keyProc(event) }
     }
 
     TnButtonCursor {
@@ -204,7 +202,6 @@ Item {
         anchors.right: control.right
         height: field.height
         enabled: control.enabled
-        allowReturn: control.selectPopup !== null
         background: Rectangle {
             color: control.backgroundColor
             Rectangle { width: 1; height: parent.height; color: "black" }
@@ -228,10 +225,6 @@ Item {
         onPressedChanged: arrow.requestPaint()
         onEnabledChanged: arrow.requestPaint()
         onClicked: control.showHist()
-        Keys.onPressed: function (event) {
-            if (control.selectPopup && event.key === Qt.Key_Return)
-                control.keyProc(event)
-        }
     }
 
     Component {
@@ -245,7 +238,11 @@ Item {
             focus: false
             closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
             width: Math.max(control.width, listView.needWidth)
-            height: listView.contentHeight
+            // Down to the window's bottom edge at most; the scroll bar takes the rest.
+            height: Math.min(listView.contentHeight, Math.max(roomBelow, 100 * scale_factor))
+            readonly property real roomBelow: control.Window.window
+                    ? control.Window.window.height - control.mapToItem(null, 0, field.height).y
+                    : listView.contentHeight
             onClosed: if (control.selectPopup === popup) control.closeList()
             background: Rectangle {
                 color: control.backgroundColor

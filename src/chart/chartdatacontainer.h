@@ -3,6 +3,9 @@
 
 #include "chart/lineitem.h"
 #include "chart/lineundostack.h"
+// user-line labels of the axes
+#include "chart/userlinelabel.h"
+// end of user-line labels of the axes
 #include "qcustomplot/qcprange.h"
 
 #include <QColor>
@@ -135,6 +138,9 @@ public:
     qint32 viewSizeX = 0;
     qint32 viewSizeY = 0;
     quint64 windowData = 0;
+    // user-line labels of the axes: the label record of each line by its uuid.
+    QHash<QUuid, UserLineLabel> userLineLabels;
+    // end of user-line labels of the axes
 
 protected:
     ChartDataContainer() = default;

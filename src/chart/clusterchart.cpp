@@ -114,6 +114,7 @@ ChartDataItem *ClusterChart::item(qint64 i)
 void ClusterChart::reset()
 {
     ChartDataContainer::reset();
+    clearTradingMarks();
     bars.clear();
     bars.squeeze();
     squeezeTicks();
@@ -127,9 +128,16 @@ void ClusterChart::reset()
     periodProfiles.squeeze();
     secondBars.clear();
     secondBars.squeeze();
+    comboBars.clear();
+    comboBars.squeeze();
+    pivotPeriods.clear();
+    pivotPeriods.squeeze();
     pendingTick.volume = 0;
     lastLineTick.volume = 0;
+    clearLevelMarks();
     hhist.resetData();
+    limitHighlights.clear();
+    limitHighlights.squeeze();
     chartHigh = chartLow = secondHigh = secondLow = liveHigh = liveLow = ClusterChartItem::NaN;
     vhistIntradayRow = false;
     userLineMarks.clear();
@@ -142,9 +150,53 @@ void ClusterChart::reset()
     sessionStartBar = -1;
     comboLoadsPending = 0;
     comboActive = false;
+    for (ComboBarItem &row : comboList.rows)
+        row.clearLoadState();
     labelFormat.clear();
     tdUp = tdDown = 0;
     tdValues.clear();
+    atrPeriod = 0;
+}
+
+void ClusterChart::clearTradingMarks()
+{
+    selectedOrder = OrderItem();
+    orderMarkRects.clear();
+    orderMarkHit = 0;
+}
+
+void ClusterChart::clearLevelMarks()
+{
+    tarnexLevels.clear();
+    tarnexLevels.squeeze();
+    tarnexMarks.clear();
+    tarnexMarks.squeeze();
+}
+
+void ClusterChart::clearPivotLevels()
+{
+    pivotPeriods.clear();
+    pivotPeriods.squeeze();
+}
+
+QList<ClusterChart::StudyGroup> ClusterChart::studyGroups()
+{
+    return {{"_tf2Settings", &tf2Settings, false},
+            {"_stCot", &stCot, false},
+            {"_stBarSize", &stBarSize, false},
+            {"_stBarComplete", &stBarComplete, false},
+            {"_stTpoVol", &stTpoVol, false},
+            {"_stHeatmap", &stHeatmap, false},
+            {"_stUnfinishedAuction", &stUnfinishedAuction, false},
+            {"_stClassicProfile", &stClassicProfile, false},
+            {"_stTWap", &stTWap, false},
+            {"_stTDSequential", &stTDSequential, false},
+            {"_stWilliamsFractals", &stWilliamsFractals, false},
+            {"stATR", &stATR, true},
+            {"stSupertrend", &stSupertrend, true},
+            {"stRCI", &stRCI, true},
+            {"stPivotPoints", &stPivotPoints, true},
+            {"_stMovingAverage", &stMovingAverage, false}};
 }
 
 qint64 ClusterChart::firstValidIndex() const
@@ -756,7 +808,7 @@ void ClusterChart::itemText(qint64 i, QList<ItemText> &out)
     }
 }
 
-void ClusterChart::priceText(double price, QList<ItemText> &out, QList<ItemText> &)
+void ClusterChart::priceText(double price, QList<ItemText> &out, QList<ItemText> &comboOut)
 {
     const int level = hhist.findLevel(price);
     if (level < 0)
@@ -786,5 +838,13 @@ void ClusterChart::priceText(double price, QList<ItemText> &out, QList<ItemText>
             color = v > 0 ? row.colorBuy : row.colorSell;
         out.append({text, color});
     }
-    // The combo rows' texts arrive with the combo list.
+    if (!comboActive)
+        return;
+    for (const ComboBarItem &row : std::as_const(comboList.rows)) {
+        if (row.state == 0)
+            continue;
+        const qint64 v = priceLevelValue(row, price);
+        if (v > 0)
+            comboOut.append({TnData::volumeToStrStatic(v, instrument), row.color});
+    }
 }

@@ -4,6 +4,7 @@
 #include "chart/chartdatacontainer.h"
 #include "chart/classicsymsave.h"
 #include "chart/clusterchartitem.h"
+#include "chart/clusterchartrecords.h"
 #include "chart/gridlist.h"
 #include "chart/horzhistlist.h"
 #include "chart/linetickitem.h"
@@ -12,6 +13,12 @@
 #include "chart/tick1secitem.h"
 #include "chart/verthistlist.h"
 #include "chart/vwaplist.h"
+#include "combobarlistmodel.h"
+#include "dealmodel.h"
+#include "limitapplyg.h"
+#include "orderitem.h"
+#include "ordermodel.h"
+#include "tnbaseprop.h"
 
 #include <QDate>
 #include <QHash>
@@ -131,6 +138,19 @@ public:
     void accumulateVertHistMax(const ClusterChartItem &bar, VertHistMax &m) const;
     void clearTicks();
     void squeezeTicks();
+    void clearTradingMarks();
+    void clearLevelMarks();
+    void clearPivotLevels();
+
+    // The sixteen study and style groups with the name they are saved under: a suffix of
+    // the window's user parameter, or (inJson) a key of the document's JSON.
+    struct StudyGroup
+    {
+        const char *name;
+        TnBaseProp *group;
+        bool inJson;
+    };
+    QList<StudyGroup> studyGroups();
 
     void itemText(qint64 i, QList<ItemText> &out) override;
     void priceText(double price, QList<ItemText> &out, QList<ItemText> &comboOut) override;
@@ -149,6 +169,22 @@ public:
     bool vertHistValue(VertHistItem &row, const ChartDataItem *item, const LineTickItem *lineTick,
                        const ClusterChartItem *bar) const;
 
+    // Studies over the bars; values are cached in the bars (NaN until computed).
+    void calcAtr();
+    void calcRci();
+    void calcSupertrend();
+    void calcPivotPoints();
+    void calcMovingAverages();
+    void updateMovingAverageFlag();
+    double atrValue(qint64 i);
+    double rciValue(qint64 e);
+    double averageValue(qint64 e, qint64 n) const;
+    double supertrendAtr(qint64 i);
+    void supertrendValue(qint64 i);
+    // Not stored. Type 1 simple, any other exponential; the exponential average passes
+    // over empty bars (no close) instead of ending at them.
+    double movingAverageValue(qint64 e, int n, int period, int type) const;
+
     QList<ClusterChartItem> bars;
     QList<Tick1secItem> ticks;
     QList<LineTickItem> lineTicks;
@@ -162,9 +198,33 @@ public:
     Tick1secItem pendingTick;
     Tick1secItem lastLineTick;
 
+    TnBaseProp tf2Settings;
+    TnBaseProp stCot;
+    TnBaseProp stBarSize;
+    TnBaseProp stBarComplete;
+    TnBaseProp stTpoVol;
+    TnBaseProp stHeatmap;
+    TnBaseProp stUnfinishedAuction;
+    TnBaseProp stClassicProfile;
+    TnBaseProp stTWap;
+    TnBaseProp stTDSequential;
+    TnBaseProp stWilliamsFractals;
+    TnBaseProp stATR;
+    TnBaseProp stSupertrend;
+    TnBaseProp stRCI;
+    TnBaseProp stPivotPoints;
+    TnBaseProp stMovingAverage;
+
+    bool movingAverageOn = false;
     TarnexList tarnex;
-    bool comboActive = false;
+    // One accumulator per (time frame, tick multiple) of the active Tarnex rows.
+    QList<TarnexLevel> tarnexLevels;
+    QList<TarnexMark> tarnexMarks;
+    ComboBarListModel comboList;
+    // Per bar, one entry per combo row.
+    QList<QList<ComboBar>> comboBars;
     qint32 comboLoadsPending = 0;
+    bool comboActive = false;
 
     qint32 idAcc = 0;
     qint32 idBaseSymbol = 0;
@@ -221,7 +281,24 @@ public:
     qint32 cellWidth = 0;
     qint32 cellHeight = 0;
 
-    bool movingAverageOn = false;
+    // Study results.
+    qint32 atrPeriod = 0;
+    qint32 rciPeriod = 0;
+    qint32 supertrendPeriod = 0;
+    // Only ever raised: the ATR pane's full scale.
+    double atrMax = 0;
+    double supertrendMultiplier = 1.0;
+    QList<PivotPeriod> pivotPeriods;
+
+    PositionMarks positionMarks;
+    OrderModel orders;
+    DealModel deals;
+    OrderItem selectedOrder;
+    // Screen rectangles of the selected order's marks and the part under the pointer.
+    QList<QRect> orderMarkRects;
+    qint32 orderMarkHit = 0;
+    LimitApplyHash::Hash limitHighlights;
+
     qint32 rangeValue = 0;
     qint32 tickVolFilter = 0;
     qint32 reverseVolat = 2;

@@ -2,12 +2,14 @@
 
 #include "qcustomplot/qcaxisrect.h"
 #include "qcustomplot/qcustomplot.h"
+#include "qcustomplot/qllineplotitem.h"
 #include "tndata.h"
 
 #include <QFontMetrics>
 #include <QPainter>
 
 #include <cmath>
+#include <limits>
 
 TnAxis::TnAxis(QCustomPlot *plotItem, AxisType type, ChartDataContainer *chartData, TnData *hub)
     : QCPAxis(plotItem->axisRect(0), type)
@@ -57,6 +59,18 @@ int TnAxis::priceLabelWidth(const SymbolInfoItem *instrument, bool addLetter, do
         text += QLatin1Char('A');
     const QRect b = QFontMetrics(tickLabelFont()).boundingRect(text);
     return (b.right() - b.left()) + tickLabelPadding() + tickLengthOut() + 3;
+}
+
+double TnAxis::crosshairKey() const
+{
+    const auto *item = qobject_cast<const QlLinePlotItem *>(mPlotItem);
+    return item ? item->globalCrosshairIndex : -1;
+}
+
+double TnAxis::crosshairPrice() const
+{
+    const auto *item = qobject_cast<const QlLinePlotItem *>(mPlotItem);
+    return item ? item->globalCrosshairPrice : std::numeric_limits<double>::quiet_NaN();
 }
 
 void TnAxis::draw(QPainter *painter)

@@ -31,6 +31,11 @@ public:
     int priceLabelWidth(const SymbolInfoItem *instrument, bool addLetter, double price,
                         double tickSize) const;
 
+    // The chart item's crosshair as the plottable keeps it there; key -1 when hidden or
+    // when the plot is not a chart item.
+    double crosshairKey() const;
+    double crosshairPrice() const;
+
     void draw(QPainter *painter) override;
     virtual void drawLabels(QPainter *painter);
 

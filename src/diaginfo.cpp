@@ -1,0 +1,208 @@
+#include "diaginfo.h"
+
+#include "tnbasewin.h"
+#include "tndata.h"
+#include "tnutils.h"
+#include "tnwinmodel.h"
+
+#include <quazip.h>
+#include <quazipfile.h>
+
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QGuiApplication>
+#include <QLoggingCategory>
+#include <QMutex>
+#include <QQuickWindow>
+#include <QScreen>
+#include <QStandardPaths>
+#include <QSysInfo>
+
+Q_LOGGING_CATEGORY(lcDiag, "tarnex.diag")
+
+namespace {
+
+// Guards the instance pointer and the collected lines: the log handler runs on any thread.
+QMutex diagLock;
+constexpr int kKeptReports = 20;
+DiagInfo *diagInstance = nullptr;
+
+QString timeText(const QDateTime &t)
+{
+    return t.isValid() ? t.toString(QStringLiteral("dd/MM/yyyy hh:mm:ss.zzz")) : QString();
+}
+
+bool addEntry(QuaZip &zip, const QString &name, const QByteArray &data)
+{
+    QuaZipFile file(&zip);
+    QuaZipNewInfo info(name);
+    info.dateTime = QDateTime::currentDateTime();
+    if (!file.open(QIODevice::WriteOnly, info, nullptr, 0, Z_DEFLATED, 9))
+        return false;
+    const bool ok = file.write(data) == data.size();
+    file.close();
+    return ok && file.getZipError() == UNZ_OK;
+}
+
+} // namespace
+
+DiagInfo::DiagInfo(TnData *hub)
+    : QObject(hub)
+    , hub(hub)
+{
+    osVersion = TnData::osVersion();
+    platform = QStringLiteral(TARNEX_PLATFORM);
+    startTime = now();
+    // A day back, so that the first report may go at once.
+    lastReportTime = startTime.addDays(-1);
+    memSizeMB = TnUtils::physicalMemoryMB();
+    QMutexLocker locker(&diagLock);
+    diagInstance = this;
+}
+
+DiagInfo::~DiagInfo()
+{
+    QMutexLocker locker(&diagLock);
+    if (diagInstance == this)
+        diagInstance = nullptr;
+}
+
+DiagInfo *DiagInfo::instance()
+{
+    QMutexLocker locker(&diagLock);
+    return diagInstance;
+}
+
+QDateTime DiagInfo::now() const
+{
+    return hub ? hub->nowUtc() : QDateTime::currentDateTimeUtc();
+}
+
+void DiagInfo::collect(const QString &entry)
+{
+    QMutexLocker locker(&diagLock);
+    DiagInfo *diag = diagInstance;
+    if (!diag)
+        return;
+    diag->pendingLog += entry;
+    const QDateTime now = diag->now();
+    if (diag->lastReportTime.msecsTo(now) < 60000)
+        return;
+    diag->lastReportTime = now;
+    const QString log = std::exchange(diag->pendingLog, QString());
+    // Screens and the window image are GUI work; queued also on the GUI thread, so the
+    // report is never built inside the log handler.
+    QMetaObject::invokeMethod(
+            diag, [diag, log] { diag->writeReport(log); }, Qt::QueuedConnection);
+}
+
+QString DiagInfo::infoText(const QString &log) const
+{
+    const QString user = hub ? hub->loginText() : QString();
+    const QString arch = QSysInfo::currentCpuArchitecture() == QLatin1String("x86_64")
+                                 ? QStringLiteral(" [Intel]")
+                                 : QStringLiteral(" [Apple]");
+    QString text = QStringLiteral("login=%1\nStart Time=%2\nLogon Time=%3\nNow Time=%4\n"
+                                  "Last Load Qml=%5 at %6\nOS Ver=%7\nPlatform=%8\n"
+                                  "Local Time=%9\nMem Size=%10\n\n")
+                           .arg(user, timeText(startTime), timeText(logonTime),
+                                timeText(now()), hub ? hub->lastQml : QString(),
+                                timeText(hub && hub->lastQmlTime.isValid() ? hub->lastQmlTime
+                                                                            : startTime),
+                                osVersion + arch, platform,
+                                timeText(QDateTime::currentDateTime()))
+                           .arg(memSizeMB);
+    if (resumeTime.isValid())
+        text += QStringLiteral("Resume Time=") + timeText(resumeTime) + QLatin1Char('\n');
+    if (hub && !hub->lastClosedWin.isEmpty())
+        text += QStringLiteral("Last Close Win=") + hub->lastClosedWin + QStringLiteral(" at ")
+                + timeText(hub->lastClosedWinTime) + QLatin1Char('\n');
+    if (hub && hub->lastSoundTime.isValid())
+        text += QStringLiteral("Last Play Sound=") + timeText(hub->lastSoundTime)
+                + QLatin1Char('\n');
+    text += QLatin1Char('\n');
+    if (qobject_cast<QGuiApplication *>(QCoreApplication::instance())) {
+        for (const QScreen *screen : QGuiApplication::screens()) {
+            text += QStringLiteral("Size=%1x%2, Pixel Ratio=%3, X/Y=%4x%5\n")
+                            .arg(screen->size().width())
+                            .arg(screen->size().height())
+                            .arg(screen->devicePixelRatio(), 0, 'g')
+                            .arg(screen->geometry().left())
+                            .arg(screen->geometry().top());
+        }
+    }
+    text += QLatin1Char('\n') + log;
+    QStringList names;
+    if (hub && hub->winModel) {
+        const QList<WinListItem> &rows = hub->winModel->rows;
+        for (int i = 0; i + 1 < rows.size(); ++i)
+            names.append(rows.at(i).viewName);
+    }
+    text += QStringLiteral("\n\nWindows List (%1):\n").arg(names.size());
+    for (const QString &name : std::as_const(names))
+        text += name + QLatin1Char('\n');
+    return text;
+}
+
+QString DiagInfo::reportName() const
+{
+    const QString user = hub ? hub->loginText() : QString();
+    return QStringLiteral("%1-%2-%3-%4")
+            .arg(user.isEmpty() ? QStringLiteral("UNSET") : user,
+                 now().toString(QStringLiteral("dd_MM_yyyy_hh_mm_ss")),
+                 QStringLiteral(TARNEX_VERSION).replace(QLatin1Char('.'), QLatin1Char('_')),
+                 platform);
+}
+
+QByteArray DiagInfo::archive(const QString &log) const
+{
+    QImage image;
+    QString imageName;
+    if (hub && !hub->activeWinName.isEmpty()) {
+        auto *win = qobject_cast<TnBaseWin *>(hub->winCtrlByObjName(hub->activeWinName));
+        if (win && win->qmlWin) {
+            image = win->qmlWin->grabWindow();
+            imageName = hub->activeWinName + QStringLiteral(".png");
+        }
+    }
+
+    QBuffer buffer;
+    QuaZip zip(&buffer);
+    if (!zip.open(QuaZip::mdCreate))
+        return {};
+    bool ok = addEntry(zip, QStringLiteral("info.txt"), infoText(log).toUtf8());
+    if (ok && !image.isNull()) {
+        QByteArray png;
+        QBuffer pngBuffer(&png);
+        pngBuffer.open(QIODevice::WriteOnly);
+        image.save(&pngBuffer, "PNG");
+        ok = addEntry(zip, imageName, png);
+    }
+    zip.close();
+    return ok && zip.getZipError() == UNZ_OK ? buffer.data() : QByteArray();
+}
+
+QString DiagInfo::writeReport(const QString &log)
+{
+    const QByteArray data = archive(log);
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)
+                           + QStringLiteral("/Reports");
+    const QString path = folder + QLatin1Char('/') + reportName() + QStringLiteral(".zip");
+    QFile file(path);
+    if (data.isEmpty() || !QDir().mkpath(folder) || !file.open(QIODevice::WriteOnly)
+        || file.write(data) != data.size()) {
+        // Info, not a warning: a warning would be collected for the next report.
+        qCInfo(lcDiag) << "Diagnostic report could not be written:" << path;
+        return QString();
+    }
+    file.close();
+    // Reports are not sent anywhere, so only the newest are kept.
+    const QFileInfoList old = QDir(folder).entryInfoList({QStringLiteral("*.zip")}, QDir::Files,
+                                                         QDir::Time);
+    for (int i = kKeptReports; i < old.size(); ++i)
+        QFile::remove(old.at(i).filePath());
+    qCInfo(lcDiag) << "Diagnostic report written (no support service to send it to):" << path;
+    emit reportWritten(path);
+    return path;
+}

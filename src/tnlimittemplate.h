@@ -1,0 +1,48 @@
+#ifndef TNLIMITTEMPLATE_H
+#define TNLIMITTEMPLATE_H
+
+#include "limittypes.h"
+#include "tnbasejson.h"
+
+#include <QByteArray>
+#include <QJsonObject>
+#include <QList>
+#include <QString>
+
+// One named template: a copy of one limit list of a window kind. The list is held as its
+// saved text until the limit lists are built as models.
+struct LimitTemplateItem
+{
+    LimitTemplateItem(const QString &objType, const QString &name, LimitTypes::DataType dataType)
+        : objType(objType), name(name), dataType(dataType)
+    {
+    }
+
+    QByteArray data;
+    QString objType;
+    QString name;
+    LimitTypes::DataType dataType;
+    // The saved object, so keys this version does not know survive a save.
+    QJsonObject saved;
+};
+
+// The named limit templates; saved as the user parameter "globalLimitTemplate".
+class TnLimitTemplate final : public TnBaseJSON
+{
+public:
+    TnLimitTemplate() = default;
+    ~TnLimitTemplate();
+    TnLimitTemplate(const TnLimitTemplate &) = delete;
+    TnLimitTemplate &operator=(const TnLimitTemplate &) = delete;
+
+    // The first item with exactly these keys, or -1.
+    int indexOf(const QString &objType, const QString &name, LimitTypes::DataType dataType) const;
+
+    QByteArray toJson() const override;
+    // Text that is not a JSON array is logged and leaves the items as they were.
+    bool fromJson(const QByteArray &json) override;
+
+    QList<LimitTemplateItem *> items;
+};
+
+#endif // TNLIMITTEMPLATE_H
