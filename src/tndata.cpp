@@ -1,5 +1,6 @@
 #include "tndata.h"
 #include "tnqmltype.h"
+#include "diaginfo.h"
 #include "tnidnamemodel.h"
 #include "tncache.h"
 #include "tntrading.h"
@@ -292,6 +293,8 @@ void TnData::on_PasswordLoaded()
 void TnData::clickLogin(const QString &login, const QString &pwd, bool savePwd, bool autoLogin,
                         int forceLogon)
 {
+    if (diagInfo)
+        diagInfo->logonTime = nowUtc();
     const auto clean = [](QString text) {
         text.remove(TnMessage::FieldSeparator);
         text.remove(TnMessage::MessageTerminator);

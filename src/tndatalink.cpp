@@ -1,6 +1,7 @@
 // The data hub's TLS link to the backend: host choice, connect, watchdog, send path with
 // the request window, read loop and the sleep/wake handling.
 #include "tndata.h"
+#include "diaginfo.h"
 #include "todaychart.h"
 #include "tntrading.h"
 #include "tradestream.h"
@@ -456,6 +457,8 @@ void TnData::on_SystemSuspend()
 
 void TnData::on_SystemResume()
 {
+    if (diagInfo)
+        diagInfo->resumeTime = nowUtc();
     if (logonProcState.wasCompleted) {
         if (tradeStream)
             tradeStream->AbortAll();

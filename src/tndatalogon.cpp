@@ -4,6 +4,7 @@
 #include "tncache.h"
 #include "tnkeys.h"
 #include "tnmessage.h"
+#include "tnpropsaver.h"
 #include "tnqmltype.h"
 #include "tnsettings.h"
 #include "tntrading.h"
@@ -475,6 +476,15 @@ void TnData::startAfterLogon()
         soundPropToJson(true);
         emit sig_ApplyGlobalHotkey();
         defaultColorPalette();
+        // The trading engine's stores travel inside the property saver.
+        if (propSaver && trading) {
+            propSaver->load(&trading->sizeHist, QStringLiteral("OrderSizeHist"), QString(), 0, 0,
+                            QString());
+            propSaver->load(&trading->bracketTemplates, QStringLiteral("BracketTemplate"),
+                            QString(), 0, 0, QString());
+            trading->sizeHist.changed = false;
+            trading->bracketTemplates.changed = false;
+        }
     }
 
     if (st.completed)

@@ -166,6 +166,7 @@ void tst_ChartDoc::resetClearsDataKeepsSettings()
     l.uuid = QUuid::createUuid();
     c.undoStack.push(l, UkAdded);
     c.lineAreas.insert(l.uuid, {1, QRect(0, 0, 2, 2)});
+    c.userLineLabels.insert(l.uuid, UserLineLabel());
     c.scrollPending = 1;
     c.barCompletePercent = 40;
     c.refPrice = 5;
@@ -179,6 +180,7 @@ void tst_ChartDoc::resetClearsDataKeepsSettings()
     QCOMPARE(c.undoStack.entries.size(), 0);
     QCOMPARE(c.undoStack.position, -1);
     QVERIFY(c.lineAreas.isEmpty());
+    QVERIFY(c.userLineLabels.isEmpty());
     QCOMPARE(c.scrollPending, 0);
     QCOMPARE(c.barCompletePercent, -1);
     QVERIFY(std::isnan(c.refPrice));

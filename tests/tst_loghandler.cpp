@@ -1,8 +1,11 @@
 // The log handler while the data hub exists: status lines, audio and storage messages,
 // and writes from several threads.
 #include "diaginfo.h"
+#include "tnbasewin.h"
 #include "tndata.h"
+#include "tnlayoutdata.h"
 #include "tnlog.h"
+#include "tnwinmodel.h"
 
 #include <quazip.h>
 #include <quazipfile.h>
@@ -40,6 +43,47 @@ public:
     }
 };
 
+// A module window controller with nothing of its own.
+class PlainWin : public TnBaseWin
+{
+    Q_OBJECT
+public:
+    PlainWin(TnData *hub, const QString &objName)
+        : TnBaseWin(hub, objName, QStringLiteral("Plain Window"), QStringLiteral("PW"), false)
+    {
+    }
+
+    void saveLayout(TnLayoutData *) override {}
+    void clearData() override {}
+    QString setTickSize(int) override { return {}; }
+    void contextMenuProc(QString, QString) override {}
+    void onApplyClick() override {}
+    void questionDialogResult(QString, bool) override {}
+    void inputDialogResult(QString, bool, QString) override {}
+    void qmlInit() override {}
+    void selectSymbol(SymbolInfoItem *, int) override {}
+    void fillSetupMenu() override {}
+    void onSetupMenu(const QString &, const QString &, const int) override {}
+    void scaleFactorChanged() override {}
+    int timeShift() override { return 0; }
+    void onQmlDestroyed() override {}
+    void selectContract(int) override {}
+    void applyProperties() override {}
+    void slot_SystemResume() override {}
+    void slot_NewTrade(TradeInfo) override {}
+    void slot_UserDataRep(int, QString, TnMessage::MessageType, int) override {}
+    void slot_ExchConnChanged() override {}
+    void slot_UpdateData() override {}
+    void slot_UserSelfParamReady(QString, int, QString) override {}
+    void slot_UpdateGroupParamList(QString) override {}
+    void slot_UserGroupParamReady(QString, QString, int, int, QString) override {}
+    void slot_SymbolContrChanged(int, int) override {}
+    void adjustColSize(QString) override {}
+    void propDialogRes(QString, TnBaseProp::DialogRes) override {}
+    void loadingCancel() override {}
+    void setSymbolId(int) override {}
+};
+
 class tst_LogHandler : public QObject
 {
     Q_OBJECT
@@ -60,6 +104,7 @@ private slots:
     void reportOnlyForWarnings_data();
     void reportOnlyForWarnings();
     void poolThreadReportBuiltOnGuiThread();
+    void reportWithActiveWindow();
 
 private:
     QStringList entries() const;
@@ -315,6 +360,35 @@ void tst_LogHandler::poolThreadReportBuiltOnGuiThread()
     QtConcurrent::run([] { qWarning("worker trouble"); }).waitForFinished();
     QTRY_COMPARE(written.count(), 1);
     QCOMPARE(builder, QCoreApplication::instance()->thread());
+}
+
+void tst_LogHandler::reportWithActiveWindow()
+{
+    QQuickWindow view;
+    view.resize(120, 80);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    for (const char *name : {"Chart_2", "TimeSales_3"}) {
+        auto *win = new PlainWin(hub.get(), QLatin1String(name));
+        WinListItem row;
+        row.objectName = QLatin1String(name);
+        row.viewName = QLatin1String(name) + QStringLiteral(" view");
+        row.win = win;
+        hub->winModel->insertRow(hub->winModel->rowCount() - 1, row);
+        if (row.objectName == QLatin1String("Chart_2"))
+            win->qmlWin = &view;
+    }
+    hub->setActiveWin(QStringLiteral("Chart_2"));
+
+    QSignalSpy written(hub->diagInfo, &DiagInfo::reportWritten);
+    qWarning("trouble in a chart");
+    QTRY_COMPARE(written.count(), 1);
+    QString info;
+    QCOMPARE(zipEntries(written.at(0).at(0).toString(), &info),
+             (QStringList{"info.txt", "Chart_2.png"}));
+    QVERIFY(info.endsWith(QLatin1String("\n\nWindows List (2):\nChart_2 view\nTimeSales_3 view\n")));
+    // The hub deletes the controllers; the view must not outlive this test's scope.
+    hub.reset();
 }
 
 QTEST_MAIN(tst_LogHandler)

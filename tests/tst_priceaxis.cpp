@@ -13,6 +13,8 @@
 #include <QFontMetrics>
 #include <QImage>
 #include <QPainter>
+#include <QSettings>
+#include <QTcpServer>
 
 #include <memory>
 
@@ -260,11 +262,42 @@ private slots:
         QVERIFY(countColour(img, inked.translated(textWidth * 3 / 4, 0), Qt::white) > 0);
     }
 
+    void alertMark_data()
+    {
+        QTest::addColumn<bool>("withHub");
+        QTest::newRow("the hub's alert settings") << true;
+        QTest::newRow("no hub: the settings' defaults") << false;
+    }
     void alertMark()
     {
-        // Without a hub the mark takes the alert settings' default colours.
-        const QColor markBack(0x40, 0x40, 0x40);
-        Fixture f(80, QCPAxis::atRight);
+        QFETCH(bool, withHub);
+        std::unique_ptr<TnData> hub;
+        QColor markBack(0x40, 0x40, 0x40);
+        if (withHub) {
+            // The hub probes its backend hosts: a closed loopback port.
+            quint16 port = 0;
+            {
+                QTcpServer server;
+                QVERIFY(server.listen(QHostAddress::LocalHost));
+                port = server.serverPort();
+            }
+            {
+                QSettings store(QSettings::IniFormat, QSettings::UserScope,
+                                QCoreApplication::organizationName(),
+                                QCoreApplication::applicationName());
+                store.clear();
+                store.setValue(QStringLiteral("BackendHosts"),
+                               QStringList{QStringLiteral("127.0.0.1:%1").arg(port)});
+                store.setValue(QStringLiteral("auto_run"), false);
+                store.sync();
+            }
+            hub.reset(new TnData(nullptr, nullptr, false));
+            hub->checkTimer.stop();
+            markBack = QColor(0x30, 0x31, 0x32);
+            hub->alertProp.setColor(QStringLiteral("PriceAlertMarkTextBack"), markBack);
+            hub->alertProp.setColor(QStringLiteral("PriceAlertMarkTextColor"), Qt::white);
+        }
+        Fixture f(80, QCPAxis::atRight, hub.get());
         const QColor lineBack(0x90, 0x00, 0x90);
         const QUuid id = f.addLine(100, lineBack, TnQmlType::LtAlert).uuid;
         const QImage img = f.render();
@@ -281,6 +314,8 @@ private slots:
                 ink += img.pixelColor(xx, yy).red() > 0x80;
         QVERIFY(ink > 0);
         QCOMPARE(img.pixelColor(mark.left() - 1, label.top()), lineBack);
+        if (hub)
+            QTRY_VERIFY(!hub->isProbeRunning());
     }
 
     void secondSymbolOnLeftAxis()

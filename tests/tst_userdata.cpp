@@ -10,6 +10,7 @@
 #include "tndata.h"
 #include "tnlimit.h"
 #include "tnlimitfactory.h"
+#include "tnidnamemodel.h"
 #include "tnlimittemplate.h"
 #include "tnmessage.h"
 #include "tnpropsaver.h"
@@ -111,6 +112,7 @@ private slots:
     void allCurrentSendsNothing();
     void twoStaleSendTwo();
     void repeatedLogonLoadsNothing();
+    void tradingStoresLoadFromSaver();
     void saveTable_data();
     void saveTable();
     void changedStoreSavedOnTick_data();
@@ -295,6 +297,27 @@ void tst_UserData::repeatedLogonLoadsNothing()
     QTRY_COMPARE(hub->selfParamSeq.value(QStringLiteral("DoMProp")), 7);
     QTest::qWait(50);
     QCOMPARE(received(TnMessage::ocaGetUserSelfParam).size(), 1);
+}
+
+void tst_UserData::tradingStoresLoadFromSaver()
+{
+    seedAll(4);
+    TnIdNameModel sizes;
+    sizes.setRows({IdNameItem {3, QStringLiteral("3")}, IdNameItem {10, QStringLiteral("10")}});
+    TnPropSaver saver;
+    saver.save(&sizes, QStringLiteral("OrderSizeHist"), QString(), 0, 0, QString());
+    const QByteArray value = packed(saver.toJson());
+    hub->cache->SaveUserSelfParam(QStringLiteral("propSaver"), value, 4);
+    backendChart(*peer)->selfParams.insert(QStringLiteral("propSaver"), {4, QString::fromLatin1(value)});
+
+    QVERIFY(logon());
+    QTRY_VERIFY(hub->logonProcState.loadAllGlobal);
+    QCOMPARE(hub->trading->sizeHist.rows.size(), 2);
+    QCOMPARE(hub->trading->sizeHist.rows.at(1).name, QStringLiteral("10"));
+    // Loaded, not changed: the tick sends nothing.
+    hub->on_savePropTimer();
+    QTest::qWait(50);
+    QVERIFY(received(TnMessage::ocaSaveUserSelfParam).isEmpty());
 }
 
 void tst_UserData::saveTable_data()

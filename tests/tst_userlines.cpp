@@ -223,9 +223,12 @@ void tst_UserLines::rereadKeepsListsChartsPointAt()
     chartEs.deleteUserLines(QStringLiteral("del_all"));
     QVERIFY(store.changed);
 
+    // An unreadable text loses nothing the charts show.
+    const qsizetype esBefore = chartEs.lineList->lines.size();
+    QTest::ignoreMessage(QtWarningMsg, "User lines do not parse; the current lines are kept");
     QVERIFY(!store.fromJson("[broken"));
-    QVERIFY(chartEs.lineList->lines.isEmpty());
-    QVERIFY(chartNq.lineList->lines.isEmpty());
+    QCOMPARE(chartEs.lineList->lines.size(), esBefore);
+    QCOMPARE(chartNq.lineList->lines.size(), 1);
 }
 
 void tst_UserLines::setJsonSkipsEmptyLists()

@@ -28,6 +28,8 @@ void ChartDataContainer::reset()
     refPrice = refPrice2 = lastPrice2 = NaN;
     lineAreas.clear();
     lineAreas.squeeze();
+    // The axes' label records belong to the old data.
+    userLineLabels.clear();
     undoStack.clear();
 }
 

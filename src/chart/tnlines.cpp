@@ -5,6 +5,7 @@
 
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QLoggingCategory>
 #include <QSet>
 
 TnLines::TnLines(QObject *parent)
@@ -48,13 +49,19 @@ QByteArray TnLines::toJson() const
     return TnUtils::ArrayToJson(arr);
 }
 
+Q_DECLARE_LOGGING_CATEGORY(lcLines)
+
 bool TnLines::fromJson(const QByteArray &json)
 {
+    QJsonArray arr;
+    if (!TnUtils::JsonToArray(json, &arr)) {
+        // An unreadable text keeps the lines the charts show.
+        qCWarning(lcLines) << "User lines do not parse; the current lines are kept";
+        return false;
+    }
     // Charts keep pointers to these lists, so they are refilled in place.
     for (LineList *list : std::as_const(lists))
         list->lines.clear();
-    QJsonArray arr;
-    const bool ok = TnUtils::JsonToArray(json, &arr);
     QSet<qint32> filled;
     for (const QJsonValue &v : std::as_const(arr)) {
         const QJsonObject o = v.toObject();
@@ -74,7 +81,7 @@ bool TnLines::fromJson(const QByteArray &json)
         }
     }
     changed = false;
-    return ok;
+    return true;
 }
 
 void TnLines::slot_Changed(const LineItem &, UpdateKind)
