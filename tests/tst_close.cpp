@@ -1,6 +1,6 @@
 // Closing windows and the application: questions and their notes, soft and hard exit.
 #include "accountlistmodel.h"
-#include "tnbasewin.h"
+#include "testwinbase.h"
 #include "tndata.h"
 #include "tnqmltype.h"
 #include "tntrading.h"
@@ -19,45 +19,17 @@
 #include <memory>
 
 // A module window of the close tests.
-class TestWin : public TnBaseWin
+class TestWin : public TestWinBase
 {
     Q_OBJECT
 public:
     TestWin(TnData *hub, const QString &objName, bool isLayout)
-        : TnBaseWin(hub, objName, QStringLiteral("Test Window"), QStringLiteral("TW"), isLayout)
+        : TestWinBase(hub, objName, QStringLiteral("Test Window"), QStringLiteral("TW"), isLayout)
     {
         className = QStringLiteral("TestWin");
     }
 
     void saveLayout(TnLayoutData *rec) override { rec->prop = setting; }
-    void clearData() override {}
-    QString setTickSize(int) override { return {}; }
-    void contextMenuProc(QString, QString) override {}
-    void onApplyClick() override {}
-    void questionDialogResult(QString, bool) override {}
-    void inputDialogResult(QString, bool, QString) override {}
-    void qmlInit() override {}
-    void selectSymbol(SymbolInfoItem *, int) override {}
-    void fillSetupMenu() override {}
-    void onSetupMenu(const QString &, const QString &, const int) override {}
-    void scaleFactorChanged() override {}
-    int timeShift() override { return 0; }
-    void onQmlDestroyed() override {}
-    void selectContract(int) override {}
-    void applyProperties() override {}
-    void slot_SystemResume() override {}
-    void slot_NewTrade(TradeInfo) override {}
-    void slot_UserDataRep(int, QString, TnMessage::MessageType, int) override {}
-    void slot_ExchConnChanged() override {}
-    void slot_UpdateData() override {}
-    void slot_UserSelfParamReady(QString, int, QString) override {}
-    void slot_UpdateGroupParamList(QString) override {}
-    void slot_UserGroupParamReady(QString, QString, int, int, QString) override {}
-    void slot_SymbolContrChanged(int, int) override {}
-    void adjustColSize(QString) override {}
-    void propDialogRes(QString, TnBaseProp::DialogRes) override {}
-    void loadingCancel() override {}
-    void setSymbolId(int) override {}
 
     QString setting;
 };

@@ -1,7 +1,7 @@
 // The log handler while the data hub exists: status lines, audio and storage messages,
 // and writes from several threads.
 #include "diaginfo.h"
-#include "tnbasewin.h"
+#include "testwinbase.h"
 #include "tndata.h"
 #include "tnlayoutdata.h"
 #include "tnlog.h"
@@ -44,44 +44,15 @@ public:
 };
 
 // A module window controller with nothing of its own.
-class PlainWin : public TnBaseWin
+class PlainWin : public TestWinBase
 {
     Q_OBJECT
 public:
     PlainWin(TnData *hub, const QString &objName)
-        : TnBaseWin(hub, objName, QStringLiteral("Plain Window"), QStringLiteral("PW"), false)
+        : TestWinBase(hub, objName, QStringLiteral("Plain Window"), QStringLiteral("PW"), false)
     {
     }
 
-    void saveLayout(TnLayoutData *) override {}
-    void clearData() override {}
-    QString setTickSize(int) override { return {}; }
-    void contextMenuProc(QString, QString) override {}
-    void onApplyClick() override {}
-    void questionDialogResult(QString, bool) override {}
-    void inputDialogResult(QString, bool, QString) override {}
-    void qmlInit() override {}
-    void selectSymbol(SymbolInfoItem *, int) override {}
-    void fillSetupMenu() override {}
-    void onSetupMenu(const QString &, const QString &, const int) override {}
-    void scaleFactorChanged() override {}
-    int timeShift() override { return 0; }
-    void onQmlDestroyed() override {}
-    void selectContract(int) override {}
-    void applyProperties() override {}
-    void slot_SystemResume() override {}
-    void slot_NewTrade(TradeInfo) override {}
-    void slot_UserDataRep(int, QString, TnMessage::MessageType, int) override {}
-    void slot_ExchConnChanged() override {}
-    void slot_UpdateData() override {}
-    void slot_UserSelfParamReady(QString, int, QString) override {}
-    void slot_UpdateGroupParamList(QString) override {}
-    void slot_UserGroupParamReady(QString, QString, int, int, QString) override {}
-    void slot_SymbolContrChanged(int, int) override {}
-    void adjustColSize(QString) override {}
-    void propDialogRes(QString, TnBaseProp::DialogRes) override {}
-    void loadingCancel() override {}
-    void setSymbolId(int) override {}
 };
 
 class tst_LogHandler : public QObject

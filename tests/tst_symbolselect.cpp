@@ -6,7 +6,7 @@
 #include "symbolhistmodel.h"
 #include "symbolinfoitem.h"
 #include "symboltreemodel.h"
-#include "tnbasewin.h"
+#include "testwinbase.h"
 #include "tndata.h"
 #include "tnmessage.h"
 #include "tnqmltype.h"
@@ -62,47 +62,22 @@ QString treeText(const QStandardItemModel &model, const QModelIndex &parent = QM
 
 } // namespace
 
-class SelWin : public TnBaseWin
+class SelWin : public TestWinBase
 {
     Q_OBJECT
 public:
     SelWin(TnData *hub, const QString &objName, bool isLayout)
-        : TnBaseWin(hub, objName, QStringLiteral("Test Window"), QStringLiteral("TW"), isLayout)
+        : TestWinBase(hub, objName, QStringLiteral("Test Window"), QStringLiteral("TW"), isLayout)
     {
         className = QStringLiteral("TestWin");
     }
 
-    void saveLayout(TnLayoutData *) override {}
-    void clearData() override {}
-    QString setTickSize(int) override { return {}; }
-    void contextMenuProc(QString, QString) override {}
     void onApplyClick() override { calls << QStringLiteral("apply"); }
-    void questionDialogResult(QString, bool) override {}
-    void inputDialogResult(QString, bool, QString) override {}
-    void qmlInit() override {}
     void selectSymbol(SymbolInfoItem *sym, int param) override
     {
         calls << QStringLiteral("select(%1,%2)").arg(sym ? sym->symbol : QStringLiteral("none")).arg(param);
     }
-    void fillSetupMenu() override {}
-    void onSetupMenu(const QString &, const QString &, const int) override {}
-    void scaleFactorChanged() override {}
-    int timeShift() override { return 0; }
-    void onQmlDestroyed() override {}
     void selectContract(int id) override { calls << QStringLiteral("contract(%1)").arg(id); }
-    void applyProperties() override {}
-    void slot_SystemResume() override {}
-    void slot_NewTrade(TradeInfo) override {}
-    void slot_UserDataRep(int, QString, TnMessage::MessageType, int) override {}
-    void slot_ExchConnChanged() override {}
-    void slot_UpdateData() override {}
-    void slot_UserSelfParamReady(QString, int, QString) override {}
-    void slot_UpdateGroupParamList(QString) override {}
-    void slot_UserGroupParamReady(QString, QString, int, int, QString) override {}
-    void slot_SymbolContrChanged(int, int) override {}
-    void adjustColSize(QString) override {}
-    void propDialogRes(QString, TnBaseProp::DialogRes) override {}
-    void loadingCancel() override {}
     void setSymbolId(int val) override { calls << QStringLiteral("symbol(%1)").arg(val); }
 
     QStringList calls;

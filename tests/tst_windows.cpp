@@ -3,7 +3,7 @@
 #include "chart/linelist.h"
 #include "chart/tnlines.h"
 #include "headermodel.h"
-#include "tnbasewin.h"
+#include "testwinbase.h"
 #include "tnlimit.h"
 #include "tnlimitfactory.h"
 #include "tncolsize.h"
@@ -60,7 +60,7 @@ QList<QQuickItem *> itemsNamed(QQuickItem *root, const QString &name)
 } // namespace
 
 // A real module window controller: a table of three columns, a combo box and a menu item.
-class TestWin : public TnBaseWin
+class TestWin : public TestWinBase
 {
     Q_OBJECT
     Q_PROPERTY(QObject *p_DataModel READ dataModel CONSTANT)
@@ -68,7 +68,7 @@ class TestWin : public TnBaseWin
     Q_PROPERTY(QObject *p_ComboModel READ comboModel CONSTANT)
 public:
     TestWin(TnData *hub, const QString &objName, bool isLayout)
-        : TnBaseWin(hub, objName, QStringLiteral("Test Window"), QStringLiteral("TW"), isLayout)
+        : TestWinBase(hub, objName, QStringLiteral("Test Window"), QStringLiteral("TW"), isLayout)
     {
         className = QStringLiteral("TestWin");
         for (int r = 0; r < 5; ++r) {
@@ -109,17 +109,13 @@ public:
     }
 
     void saveLayout(TnLayoutData *rec) override { rec->prop = propText; }
-    void clearData() override {}
-    QString setTickSize(int) override { return {}; }
     void contextMenuProc(QString a, QString b) override { calls << QStringLiteral("context(%1,%2)").arg(a, b); }
     void onApplyClick() override { calls << QStringLiteral("apply"); }
     void questionDialogResult(QString code, bool res) override
     {
         calls << QStringLiteral("question(%1,%2)").arg(code).arg(res);
     }
-    void inputDialogResult(QString, bool, QString) override {}
     void qmlInit() override { calls << QStringLiteral("qmlInit"); }
-    void selectSymbol(SymbolInfoItem *, int) override {}
     void fillSetupMenu() override
     {
         SetupItem item;
@@ -131,10 +127,7 @@ public:
     {
         calls << QStringLiteral("setup(%1,%2,%3)").arg(a, b).arg(p);
     }
-    void scaleFactorChanged() override {}
-    int timeShift() override { return 0; }
     void onQmlDestroyed() override { calls << QStringLiteral("onQmlDestroyed"); }
-    void selectContract(int) override {}
     void applyProperties() override
     {
         calls << QStringLiteral("applyProperties");
@@ -152,24 +145,13 @@ public:
     {
         calls << QStringLiteral("limitCreated(%1,%2)").arg(limit ? limit->objType : QString(), addParam);
     }
-    void slot_SystemResume() override {}
-    void slot_NewTrade(TradeInfo) override {}
-    void slot_UserDataRep(int, QString, TnMessage::MessageType, int) override {}
-    void slot_ExchConnChanged() override {}
-    void slot_UpdateData() override {}
-    void slot_UserSelfParamReady(QString, int, QString) override {}
-    void slot_UpdateGroupParamList(QString) override {}
-    void slot_UserGroupParamReady(QString, QString, int, int, QString) override {}
-    void slot_SymbolContrChanged(int, int) override {}
     void adjustColSize(QString pName) override
     {
         if (qmlWin)
             hub->adjustColumnWidth(&cols, QStringLiteral("Size"), qmlWin, nullptr,
                                    QStringLiteral("tvHeader"), pName);
     }
-    void propDialogRes(QString, TnBaseProp::DialogRes) override {}
     void loadingCancel() override { calls << QStringLiteral("loadingCancel"); }
-    void setSymbolId(int) override {}
 
     QStringList calls;
     QString propText;
