@@ -1,4 +1,4 @@
-# Symbol selection, recent instruments and contract specification
+# Symbol selection, recent instruments and contract details
 target_sources(tarnexcore PRIVATE src/tndatasymbols.cpp)
 
 tn_add_test(tst_symbolselect SOURCES tests/tst_symbolselect.cpp)

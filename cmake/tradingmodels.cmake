@@ -1,5 +1,5 @@
 # Trading lists: accounts, positions, copy trading, orders, deals; brackets; price lists;
-# connections, contract specifications, price choices, symbol trees; market availability
+# connections, contract details, price choices, symbol trees; market availability
 target_sources(tarnexcore PRIVATE
   src/pricelevellist.h src/pricelevellist.cpp
   src/tradesizestat.h src/tradesizestat.cpp
