@@ -760,11 +760,17 @@ void TodayChart::TradesRep(const TnMessage &message)
 
 void TodayChart::AddTrade(TodayChartItem *item, const TradeInfo &trade)
 {
-    if (item->sessionEnd.isValid() && item->sessionEnd < trade.time) {
-        item->sessionEnd = hub->currentSessionEnd(item->symbol);
-        item->data.clear();
-        item->data.squeeze();
-        emit hub->sig_NewSession(item->id, false);
+    // A print at or just after the session end still belongs to the session: only a later
+    // session day starts the next one.
+    if (item->sessionDay.isValid()) {
+        const QDateTime day = TnData::sessionDay(trade.time, item->symbol);
+        if (item->sessionDay < day.date()) {
+            item->sessionDay = day.date();
+            item->sessionEnd = TnData::sessionEnd(day, item->symbol);
+            item->data.clear();
+            item->data.squeeze();
+            emit hub->sig_NewSession(item->id, false);
+        }
     }
     const QDateTime t = wholeSecond(trade.time);
     const double p = roundToTick(trade.price, item->symbol ? item->symbol->md : 0);
@@ -861,6 +867,8 @@ void TodayChart::UnRegChart(qint32 id, const QString &name, bool remove)
 void TodayChart::dropItem(TodayChartItem *item)
 {
     items.remove(item->id);
+    // A gap is only the dropped record's: the next record of the instrument loads anew.
+    gapRequests.removeIf([item](const GapRequest &gap) { return gap.id == item->id; });
     hub->cancelRequest(item->reqId);
     item->reqId = 0;
     if (item->busy) {
@@ -887,4 +895,5 @@ void TodayChart::ClearUnused()
 void TodayChart::slot_SystemResume()
 {
     pendinzEdorus.clear();
+    gapRequests.clear();
 }

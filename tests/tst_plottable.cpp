@@ -620,6 +620,7 @@ void TstPlottable::editStateMachine_data()
     QTest::newRow("grab, drag, click, undo") << QStringList{"grab", "move", "click", "undo"} << 1 << false << 1 << 104.0;
     QTest::newRow("grab, drag, right release deletes") << QStringList{"grab", "move", "right"} << 0 << false << 1 << none;
     QTest::newRow("deleted, undo brings it back before the grab") << QStringList{"grab", "move", "right", "undo"} << 1 << false << 1 << 104.0;
+    QTest::newRow("deleted, undone, an add undone: the line is there once") << QStringList{"grab", "move", "right", "undo", "place", "click", "undo", "undo"} << 1 << false << 2 << none;
     QTest::newRow("grab, drag, leave puts it back") << QStringList{"grab", "move", "leave"} << 1 << false << 0 << 104.0;
 }
 

@@ -107,7 +107,11 @@ private slots:
     void unreadablePayloadKeepsTheCachedDay();
     void unreadableCacheAsksForTheWholeDay();
     void droppedWhileBusyIsDeletedWithoutTail();
+    void gapFillDiesWithItsRecord_data();
+    void gapFillDiesWithItsRecord();
     void tradesMergeIntoSeconds();
+    void printsAfterTheSessionEnd_data();
+    void printsAfterTheSessionEnd();
     void hiddenVolumeFromDayTotal();
     void lastSecondIsNotCached();
     void unusedRecordsAndPendingTrades();
@@ -154,6 +158,8 @@ void tst_TodayChart::init()
     store.setValue(QStringLiteral("CaFile"), TestCa::caFile());
     store.sync();
     removeCacheFiles();
+    symbol.sessStart = 0;
+    symbol.sessEnd = 1440;
     backendToday() = BackendToday();
     backendToday().autoAnswer = false;
 
@@ -431,6 +437,64 @@ void tst_TodayChart::droppedWhileBusyIsDeletedWithoutTail()
     QVERIFY(keeper()->items.isEmpty());
 }
 
+void tst_TodayChart::gapFillDiesWithItsRecord_data()
+{
+    QTest::addColumn<QString>("how");
+    // The windows re-register at once; the new record parses the cached day, asks for the
+    // whole day (the reload alert deleted the cached one) or starts over after a wake.
+    QTest::newRow("stream reload, cached day parsing") << QStringLiteral("reload");
+    QTest::newRow("reload alert, day requested") << QStringLiteral("alert");
+    QTest::newRow("wake") << QStringLiteral("wake");
+}
+
+void tst_TodayChart::gapFillDiesWithItsRecord()
+{
+    QFETCH(QString, how);
+
+    keeper()->RegChart(kId, QStringLiteral("Chart_1"), &symbol);
+    QTRY_COMPARE(requestsOfType(TnMessage::ocaTick1secReq), 1);
+    emit hub->sig_NewTradeData(trade(at(QTime(14, 7)), 101, 2, 620, 600));
+    BackendToday &script = backendToday();
+    script.dayText = records({QTime(14, 0), QTime(14, 4, 59)});
+    script.nowDate = at(QTime(14, 5));
+    script.nowTradeId = 500;
+    QVERIFY(answerToday(*peer, TnMessage::ocaTick1secReq));
+    QTRY_COMPARE(keeper()->gapRequests.size(), 1);
+
+    if (how == QLatin1String("wake")) {
+        QSignalSpy resumed(hub.get(), &TnData::sig_SystemResume);
+        hub->on_SystemResume();
+        QVERIFY(!record());
+        QTRY_COMPARE(resumed.size(), 1);
+        QVERIFY(logon());
+    } else {
+        if (how == QLatin1String("alert"))
+            hub->cache->DeleteTodayChart(kId);
+        hub->reloadMarketData(kId);
+    }
+    QVERIFY(keeper()->gapRequests.isEmpty());
+    QSignalSpy ready(hub.get(), &TnData::sig_TodayChartReady);
+    keeper()->RegChart(kId, QStringLiteral("Chart_1"), &symbol);
+    const bool parsing = record()->busy;
+    QCOMPARE(parsing, how != QLatin1String("alert"));
+    // The old record's gap comes due while the new one may still be parsing.
+    advance(10);
+    QCOMPARE(record()->busy, parsing);
+    QCOMPARE(record()->reqId == 0, parsing);
+
+    // The old record's day request and the new record's day or tail request.
+    QTRY_COMPARE(requestsOfType(TnMessage::ocaTick1secReq), 2);
+    QCOMPARE(requestsOfType(TnMessage::ocaTradesReq), 0);
+    script.dayText = records({QTime(14, 5, 30)});
+    script.nowDate = at(QTime(14, 5, 30));
+    script.nowTradeId = 510;
+    QVERIFY(answerToday(*peer, TnMessage::ocaTick1secReq));
+    QTRY_COMPARE(ready.size(), 1);
+    QVERIFY(record()->ready);
+    QCOMPARE(record()->data.last().time, at(QTime(14, 5, 30)));
+    QCOMPARE(requestsOfType(TnMessage::ocaTradesReq), 0);
+}
+
 void tst_TodayChart::tradesMergeIntoSeconds()
 {
     TodayChartItem item;
@@ -449,6 +513,56 @@ void tst_TodayChart::tradesMergeIntoSeconds()
     QCOMPARE(first.maxTrade, 3);
     QCOMPARE(first.deltaAggr, 5);
     QCOMPARE(item.data.last().price, 100.25);
+}
+
+void tst_TodayChart::printsAfterTheSessionEnd_data()
+{
+    // Milliseconds after the session end (16:00 of a 17:00-16:00 session) of each print.
+    QTest::addColumn<QList<int>>("prints");
+    QTest::addColumn<int>("newSessions");
+
+    QTest::newRow("at the end") << QList<int>{0} << 0;
+    QTest::newRow("just after the end, and more") << QList<int>{500, 30000, 59000, 300000} << 0;
+    QTest::newRow("next session's first print") << QList<int>{500, 3601000, 3602000} << 1;
+}
+
+void tst_TodayChart::printsAfterTheSessionEnd()
+{
+    QFETCH(QList<int>, prints);
+    QFETCH(int, newSessions);
+
+    symbol.sessStart = -420;
+    symbol.sessEnd = 960;
+    QSignalSpy ready(hub.get(), &TnData::sig_TodayChartReady);
+    QSignalSpy newSession(hub.get(), &TnData::sig_NewSession);
+    keeper()->RegChart(kId, QStringLiteral("Chart_1"), &symbol);
+    QCOMPARE(record()->sessionDay, kToday);
+    QCOMPARE(record()->sessionEnd, at(QTime(16, 0)));
+    QTRY_COMPARE(requestsOfType(TnMessage::ocaTick1secReq), 1);
+    backendToday().dayText = records({QTime(14, 0), QTime(14, 4)});
+    backendToday().nowDate = at(QTime(14, 5));
+    QVERIFY(answerToday(*peer, TnMessage::ocaTick1secReq));
+    QTRY_COMPARE(ready.size(), 1);
+
+    const QDateTime end = at(QTime(16, 0));
+    for (int i = 0; i < prints.size(); ++i) {
+        fakeNow = end.addMSecs(prints.at(i));
+        emit hub->sig_NewTradeData(trade(fakeNow, 100.5, 1, 700 + i));
+    }
+    QCOMPARE(newSession.size(), newSessions);
+    const QList<Tick1secItem> &data = record()->data;
+    QCOMPARE(data.last().preciseTime, end.addMSecs(prints.last()));
+    if (newSessions == 0) {
+        QCOMPARE(data.size(), 2 + prints.size());
+        QCOMPARE(data.first().time, at(QTime(14, 0)));
+        QCOMPARE(record()->sessionDay, kToday);
+    } else {
+        // Only the new session's prints are left.
+        QCOMPARE(data.size(), 2);
+        QCOMPARE(data.first().time, at(QTime(17, 0, 1)));
+        QCOMPARE(record()->sessionDay, kToday.addDays(1));
+        QCOMPARE(record()->sessionEnd, at(QTime(16, 0), kToday.addDays(1)));
+    }
 }
 
 void tst_TodayChart::hiddenVolumeFromDayTotal()

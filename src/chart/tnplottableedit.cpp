@@ -298,49 +298,14 @@ void TnPlottable::userLineUndo(bool isUndo)
     ChartDataContainer *d = mChartData;
     if (d->isEmpty() || !d->lineList)
         return;
-    LineList *list = d->lineList;
     bool found = false;
     LineUndoEntry entry = isUndo ? d->undoStack.undo(found) : d->undoStack.redo(found);
     if (!found)
         return;
-    LineItem &a = entry.line;
-    const qint64 i = list->indexOf(a.uuid);
-    switch (entry.action) {
-    case UkAdded:
-        if (isUndo) {
-            if (i >= 0) {
-                list->lines.removeAt(i);
-                emit list->onChanged(a, UkDeleted);
-            }
-        } else {
-            list->lines.append(a);
-            emit list->onChanged(a, UkAdded);
-        }
-        break;
-    case UkDeleted:
-        if (isUndo) {
-            list->lines.append(a);
-            emit list->onChanged(a, UkAdded);
-        } else if (i >= 0) {
-            list->lines.removeAt(i);
-            emit list->onChanged(a, UkDeleted);
-        }
-        break;
-    case UkChanged:
-        if (i < 0)
-            break;
-        if (isUndo) {
-            a.cdate = mHub ? mHub->utcDate() : QDateTime::currentDateTimeUtc().date();
-            list->lines[i] = a;
-            emit list->onChanged(a, UkChanged);
-        } else {
-            list->lines[i] = entry.changedLine;
-            emit list->onChanged(entry.changedLine, UkChanged);
-        }
-        break;
-    default:
-        break;
-    }
+    // An undone change is dated anew.
+    if (isUndo && entry.action == UkChanged)
+        entry.line.cdate = mHub ? mHub->utcDate() : QDateTime::currentDateTimeUtc().date();
+    d->lineList->applyUndo(entry, !isUndo);
 }
 
 void TnPlottable::onLineChanged(const LineItem &line, UpdateKind kind)
