@@ -2,6 +2,7 @@
 // hub and of the trading engine into the engine as `tndata` and `tntrading`.
 
 #include "colorpalette.h"
+#include "orderwords.h"
 #include "tnbaseprop.h"
 #include "tndata.h"
 #include "tnidnamemodel.h"
@@ -189,12 +190,28 @@ class FakeTrading : public QObject
 {
     Q_OBJECT
     Q_PROPERTY(QStringList calls MEMBER m_calls NOTIFY callsChanged)
+    // Recently sent order sizes, as the engine keeps them.
+    Q_PROPERTY(QObject *p_SizeHist READ sizeHist CONSTANT)
 
 public:
+    QObject *sizeHist() { return &m_sizeHist; }
+
     Q_INVOKABLE void reset()
     {
         m_calls.clear();
+        m_sizeHist.setRows({});
         emit callsChanged();
+    }
+    Q_INVOKABLE void setSizeHist(const QVariantList &sizes)
+    {
+        QList<IdNameItem> rows;
+        for (const QVariant &size : sizes)
+            rows.append({size.toInt(), QString::number(size.toInt())});
+        m_sizeHist.setRows(rows);
+    }
+    Q_INVOKABLE QString getRealOrderSize(int vol, double coeff) const
+    {
+        return OrderWords::realOrderSize(vol, coeff);
     }
     Q_INVOKABLE void questionDialogRes(bool res, int reqId)
     {
@@ -207,6 +224,7 @@ signals:
 
 private:
     QStringList m_calls;
+    TnIdNameModel m_sizeHist;
 };
 
 } // namespace
