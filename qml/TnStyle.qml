@@ -124,10 +124,12 @@ QtObject {
         source: "qrc:/font/OCRAEXTK.TTF"
     }
 
+    // Calendar days are dates at 00:00 UTC: the text is of that UTC day in every time zone.
     function tnDateToStr(d) {
         if (!(d instanceof Date) || isNaN(d.getTime()))
             return "-"
-        return d.toLocaleDateString(Qt.locale(), Locale.ShortFormat)
+        const day = new Date(d.getUTCFullYear(), d.getUTCMonth(), d.getUTCDate(), 12)
+        return day.toLocaleDateString(Qt.locale(), Locale.ShortFormat)
     }
 
     function checkNull(v) {

@@ -13,7 +13,7 @@ $SUDO apt-get install -y -qq --no-install-recommends \
   qml6-module-qtquick qml6-module-qtquick-window qml6-module-qtquick-controls \
   qml6-module-qtquick-templates qml6-module-qtquick-layouts qml6-module-qtquick-dialogs \
   qml6-module-qtquick-shapes qml6-module-qttest qml6-module-qt-labs-platform \
-  qml6-module-qtmultimedia qml6-module-qtquick-particles \
+  qml6-module-qtmultimedia qml6-module-qtquick-particles qml6-module-qt-labs-folderlistmodel \
   libqt6svg6 qt6-qpa-plugins \
   zlib1g-dev libssl-dev libquazip1-qt6-dev qtkeychain-qt6-dev \
   libgtest-dev libbenchmark-dev \

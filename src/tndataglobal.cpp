@@ -1,5 +1,6 @@
 #include "tndata.h"
 
+#include "colorpalette.h"
 #include "diaginfo.h"
 #include "platformglue.h"
 #include "tnbasewin.h"
@@ -14,18 +15,6 @@
 #include <QQuickWindow>
 
 Q_LOGGING_CATEGORY(lcGlobal, "tarnex.global")
-
-namespace {
-// The colour dialog's fixed colours; two appear twice.
-const char *const fixedColors[48] = {
-    "#000000", "#993300", "#333300", "#003300", "#003366", "#000080", "#333335", "#333333",
-    "#800000", "#FF6600", "#808000", "#008000", "#008080", "#0000FF", "#666699", "#808080",
-    "#FF0000", "#FF9900", "#99CC00", "#339966", "#33CCCC", "#3366FF", "#800080", "#999999",
-    "#FF00FF", "#FFCC00", "#FFFF00", "#00FF00", "#00FFFF", "#00CCFF", "#993366", "#C0C0C0",
-    "#FF99CC", "#FFCC99", "#FFFF99", "#CCFFCC", "#CCFFFF", "#99CCFF", "#CC99FF", "#FFFFFF",
-    "#2B0000", "#002200", "#0000FF", "#0080FF", "#804000", "#FF0080", "#00FF00", "#8080FF",
-};
-} // namespace
 
 void TnData::applyGlobalProp(bool fromMachine)
 {
@@ -107,16 +96,7 @@ void TnData::soundPropToJson(bool toDialog)
 
 void TnData::defaultColorPalette()
 {
-    QList<IdNameItem> rows;
-    rows.reserve(48 + 32);
-    for (const char *color : fixedColors)
-        rows.append({0, QLatin1String(color)});
-    for (int n = 1; n <= 32; ++n) {
-        const QString key = QString::number(n);
-        if (customColorProp.indexOfKey(key) >= 0)
-            rows.append({0, customColorProp.getColorStr(key)});
-    }
-    colorDialogModel->setRows(rows);
+    ColorPalette::fill(colorDialogModel, customColorProp);
 }
 
 QString TnData::loginText() const

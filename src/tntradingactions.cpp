@@ -255,6 +255,13 @@ void TnTrading::sendOrder(QObject *page, const OrderTicket &order, const SymbolI
     const QString wn = pageName(page);
     if (checkDataOnlyAcc(order.account, wn))
         return;
+    // A size box may hold 0 (a controller's write is not clamped); the timed trade-out has no size.
+    if (order.type != 7 && order.size < 1) {
+        qCWarning(lcTrading) << "New order refused, size" << order.size << "account" << order.account;
+        showInfo(wn, tr("WARNING"),
+                 tr("Sending the order is not available. The order size must be at least 1 lot."));
+        return;
+    }
     TradeAction a;
     a.kind = NewOrder;
     a.windowName = wn;

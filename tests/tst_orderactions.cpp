@@ -29,6 +29,8 @@ private slots:
     void moveNeedsMarketData();
     void refusedWithoutSending_data();
     void refusedWithoutSending();
+    void sizeBelowOneLot_data();
+    void sizeBelowOneLot();
     void copySizes_data();
     void copySizes();
     void tradeOutAllReachesSlaves();
@@ -288,6 +290,40 @@ void tst_OrderActions::refusedWithoutSending()
     bench->engine->sendOrder(&bench->window, t, es, QStringLiteral("X"), false);
     QCOMPARE(info.count(), 1);
     QCOMPARE(info.first().at(2).toString(), message);
+    QTest::qWait(50);
+    QVERIFY(bench->received().isEmpty());
+    QVERIFY(bench->logLines().isEmpty());
+    QVERIFY(bench->engine->orders.isEmpty());
+}
+
+void tst_OrderActions::sizeBelowOneLot_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::addColumn<int>("size");
+    QTest::addColumn<bool>("sent");
+    QTest::newRow("market order of 0 lots") << 1 << 0 << false;
+    QTest::newRow("limit order of -1 lots") << 3 << -1 << false;
+    QTest::newRow("market order of 1 lot") << 1 << 1 << true;
+    QTest::newRow("trade out at a time has no size") << 7 << 0 << true;
+}
+
+void tst_OrderActions::sizeBelowOneLot()
+{
+    QFETCH(int, type);
+    QFETCH(int, size);
+    QFETCH(bool, sent);
+    QSignalSpy info(bench->engine.get(), &TnTrading::sig_InfoDialog);
+    OrderTicket t = ticket(type, 1, 99.0);
+    t.size = size;
+    t.tifTime = QDateTime(QDate(2024, 3, 5), QTime(20, 0), Qt::UTC);
+    bench->engine->sendOrder(&bench->window, t, es, QStringLiteral("DEMO7"), false);
+    if (sent) {
+        QCOMPARE(waitReceived(1).size(), 1);
+        return;
+    }
+    QCOMPARE(info.count(), 1);
+    QCOMPARE(info.first().at(2).toString(),
+             QStringLiteral("Sending the order is not available. The order size must be at least 1 lot."));
     QTest::qWait(50);
     QVERIFY(bench->received().isEmpty());
     QVERIFY(bench->logLines().isEmpty());

@@ -1,12 +1,20 @@
 // Qt Quick Test runner of the QML shell. The set-up puts recording fakes of the data
 // hub and of the trading engine into the engine as `tndata` and `tntrading`.
 
+#include "colorpalette.h"
+#include "orderwords.h"
+#include "tnbaseprop.h"
+#include "tndata.h"
 #include "tnidnamemodel.h"
 #include "tnqmltype.h"
 #include "tnsetupmodel.h"
 
+#include <QDir>
 #include <QFontDatabase>
 #include <QGuiApplication>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QQmlContext>
 #include <QQmlEngine>
 #include <QStandardPaths>
@@ -34,10 +42,14 @@ class FakeHub : public QObject
     // Menu and list models of the control tests.
     Q_PROPERTY(QObject *menuModel READ menuModel CONSTANT)
     Q_PROPERTY(QObject *idNameModel READ idNameModel CONSTANT)
+    // Today of the date controls; the recording hub's clock.
+    Q_PROPERTY(QDate today MEMBER m_today NOTIFY todayChanged)
 
 public:
     FakeHub()
     {
+        m_customColors.createCustomColorProp();
+        ColorPalette::fill(&m_palette, m_customColors);
         const auto item = [](const QString &name, const QString &action, int type,
                              const QString &shortcut = QString(), bool checked = false) {
             SetupItem it;
@@ -70,6 +82,7 @@ public:
         m_idName.addItem({5, QStringLiteral("NQ")});
     }
     QObject *menuModel() { return &m_menu; }
+    QObject *paletteModel() { return &m_palette; }
     QObject *idNameModel() { return &m_idName; }
 
     QStringList calls() const { return m_calls; }
@@ -88,8 +101,32 @@ public:
         m_calls.clear();
         m_restoreResult = true;
         setSecretStoreAvailable(true);
+        m_today = QDate(2024, 3, 15);
+        emit todayChanged();
+        m_customColors.createCustomColorProp();
+        defaultColorPalette();
         emit callsChanged();
     }
+
+    // Month 1 to 12, so the day is the same in every time zone.
+    Q_INVOKABLE void setToday(int year, int month, int day)
+    {
+        m_today = QDate(year, month, day);
+        emit todayChanged();
+    }
+    Q_INVOKABLE QDate localDate() const { return m_today; }
+    Q_INVOKABLE QDate utcDate() const { return m_today; }
+    Q_INVOKABLE int timeStrToMinId(const QString &val) const { return TnData::timeStrToMinId(val); }
+    Q_INVOKABLE QString getUrlLocalFile(const QUrl &url) const { return TnData::getUrlLocalFile(url); }
+    Q_INVOKABLE QString getUrlLocalPath(const QUrl &url) const { return TnData::getUrlLocalPath(url); }
+    // Custom colour n (1 to 32) as a stored record holds it; "" is a colour never set.
+    Q_INVOKABLE void setCustomColor(int n, const QString &text)
+    {
+        const QJsonArray pair{QString::number(n), text};
+        const QJsonObject record{{QStringLiteral("colors"), QJsonArray{pair}}};
+        m_customColors.fromJson(QJsonDocument(record).toJson(QJsonDocument::Compact));
+    }
+    Q_INVOKABLE void defaultColorPalette() { ColorPalette::fill(&m_palette, m_customColors); }
 
     Q_INVOKABLE void loadSplashCompl() { record(QStringLiteral("loadSplashCompl")); }
     Q_INVOKABLE void loadLogonCompl() { record(QStringLiteral("loadLogonCompl")); }
@@ -128,6 +165,7 @@ signals:
     void restoreResultChanged();
     void p_SecretStoreAvailableChanged();
     void reconnectWinChanged();
+    void todayChanged();
 
 private:
     void record(const QString &name, const QVariantList &args = {})
@@ -140,6 +178,9 @@ private:
     TnSetupModel m_menu;
     TnSetupModel m_lines;
     TnIdNameModel m_idName;
+    TnIdNameModel m_palette;
+    TnBaseProp m_customColors;
+    QDate m_today = QDate(2024, 3, 15);
     bool m_restoreResult = true;
     bool m_secretStore = true;
     QObject *m_reconnectWin = nullptr;
@@ -149,12 +190,28 @@ class FakeTrading : public QObject
 {
     Q_OBJECT
     Q_PROPERTY(QStringList calls MEMBER m_calls NOTIFY callsChanged)
+    // Recently sent order sizes, as the engine keeps them.
+    Q_PROPERTY(QObject *p_SizeHist READ sizeHist CONSTANT)
 
 public:
+    QObject *sizeHist() { return &m_sizeHist; }
+
     Q_INVOKABLE void reset()
     {
         m_calls.clear();
+        m_sizeHist.setRows({});
         emit callsChanged();
+    }
+    Q_INVOKABLE void setSizeHist(const QVariantList &sizes)
+    {
+        QList<IdNameItem> rows;
+        for (const QVariant &size : sizes)
+            rows.append({size.toInt(), QString::number(size.toInt())});
+        m_sizeHist.setRows(rows);
+    }
+    Q_INVOKABLE QString getRealOrderSize(int vol, double coeff) const
+    {
+        return OrderWords::realOrderSize(vol, coeff);
     }
     Q_INVOKABLE void questionDialogRes(bool res, int reqId)
     {
@@ -167,6 +224,7 @@ signals:
 
 private:
     QStringList m_calls;
+    TnIdNameModel m_sizeHist;
 };
 
 } // namespace
@@ -189,12 +247,15 @@ public slots:
         QFontDatabase::addApplicationFont(QStringLiteral(":/font/OCRAEXTK.TTF"));
         QGuiApplication::setFont(QFont(QStringLiteral("Roboto"), 12));
         TnQmlType::registerQmlTypes();
+        // The file dialogs start there; Qt's dialog drops a folder that does not exist.
+        QDir().mkpath(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
     }
 
     void qmlEngineAvailable(QQmlEngine *engine)
     {
         engine->rootContext()->setContextProperty(QStringLiteral("tndata"), &m_hub);
         engine->rootContext()->setContextProperty(QStringLiteral("tntrading"), &m_trading);
+        engine->rootContext()->setContextProperty(QStringLiteral("colorDialogModel"), m_hub.paletteModel());
         // Screenshots are taken only when a folder is named.
         engine->rootContext()->setContextProperty(
                 QStringLiteral("screenshotDir"), qEnvironmentVariable("TN_SCREENSHOT_DIR"));

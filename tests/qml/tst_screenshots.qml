@@ -30,6 +30,76 @@ TestCase {
         image.save(screenshotDir + "/" + name + ".png")
     }
 
+    // A plain dark window that holds controls, as a module window or dialog would.
+    function host(w, h, body) {
+        const w0 = Qt.createQmlObject(
+            'import QtQuick; import QtQuick.Window; import TnStyle 1.0; import "qrc:/qml/ctrl"; '
+            + 'Window { id: win; property real scale_factor: 1; color: "black"; visible: true; '
+            + 'width: ' + w + '; height: ' + h + '; '
+            + 'Rectangle { anchors.fill: parent; color: "transparent"; border.color: "#454545" } '
+            + body + ' }', testCase)
+        waitForRendering(w0.contentItem)
+        return w0
+    }
+
+    function test_calendarPopup() {
+        tndata.setToday(2024, 3, 15)
+        const w = host(420, 330,
+            'Text { x: 20; y: 24; text: "From"; color: TnStyle.colorTextOrange; font.pixelSize: 18 } '
+            + 'DateEdit { id: d1; objectName: "dateFrom"; x: 80; y: 20; height: 30; highDate: d2; '
+            + '  selectedDate: new Date(Date.UTC(2024, 2, 11)) } '
+            + 'Text { x: 225; y: 24; text: "To"; color: TnStyle.colorTextOrange; font.pixelSize: 18 } '
+            + 'DateEdit { id: d2; x: 260; y: 20; height: 30; lowDate: d1; '
+            + '  selectedDate: new Date(Date.UTC(2024, 2, 15)) }')
+        const field = findChild(w.contentItem, "dateFrom")
+        mouseClick(findChild(field, "dateText"))
+        tryVerify(function () { return field.calendarOpen })
+        waitForRendering(field.calendar)
+        mouseMove(findChild(field.calendar, "calDay_2024-03-07"))
+        save(w, "calendar_popup")
+        w.destroy()
+    }
+
+    function test_colorPalette() {
+        const custom = ["#1E90FF", "#FF4500", "#2E8B57", "#DAA520", "#8A2BE2", "#DC143C", "#00CED1",
+                        "#F5DEB3", "#708090", "#FF1493", "#7FFF00", "#4682B4"]
+        for (let n = 0; n < custom.length; ++n)
+            tndata.setCustomColor(n + 1, custom[n])
+        // Colours never set stay empty cells.
+        for (let n = custom.length + 1; n <= 32; ++n)
+            tndata.setCustomColor(n, "")
+        tndata.defaultColorPalette()
+        const w = host(300, 420,
+            'Text { x: 20; y: 14; text: "Line color"; color: TnStyle.colorTextOrange; font.pixelSize: 18 } '
+            + 'TnColorSelector { objectName: "sel"; parent_win: win; x: 200; y: 10; width: 80; height: 26; '
+            + '  color: "#FF4500" }')
+        const sel = findChild(w.contentItem, "sel")
+        mouseClick(sel)
+        tryVerify(function () { return sel.dialog !== null && sel.dialog.opened })
+        waitForRendering(sel.dialog.contentItem)
+        mouseMove(findChild(sel.dialog.contentItem, "colorCell52"))
+        save(w, "color_palette")
+        w.destroy()
+    }
+
+    function test_soundBoolRows() {
+        const row = function (y, caption, editor) {
+            return 'Text { x: 10; y: ' + y + '; width: 220; height: 28; text: "' + caption + '"; '
+                + 'color: TnStyle.colorTextOrange; font.pixelSize: 16; horizontalAlignment: Text.AlignRight; '
+                + 'verticalAlignment: Text.AlignVCenter } '
+                + editor.replace("ROWY", y)
+        }
+        const w = host(450, 200,
+            row(14, "Price Alert Beep", 'TnBoolEdit { x: 245; y: ROWY; height: 28; isEnabled: true }')
+            + row(50, "Price Alert Sound", 'TnSoundEdit { x: 245; y: ROWY; height: 28; baseWidth: 180 }')
+            + row(86, "Alert Sound", 'TnSoundEdit { x: 245; y: ROWY; height: 28; baseWidth: 180; '
+                  + 'sound: "file:///home/trader/Sounds/bell.wav" }')
+            + row(122, "Alert Beep", 'TnBoolEdit { x: 245; y: ROWY; height: 28 }')
+            + row(158, "Mobile Alerts", 'TnBoolEdit { x: 245; y: ROWY; height: 28; readOnly: true }'))
+        save(w, "sound_bool_rows")
+        w.destroy()
+    }
+
     function test_splash() {
         const w = open("qrc:/qml/SplashScreen.qml")
         save(w, "splash")
