@@ -2,6 +2,7 @@
 // certificate checks, pings, the silence limit, the request window and the frame reader.
 // Time-outs run on a fake clock; the check tick is driven by hand.
 #include "backendpeer.h"
+#include "powernotifier.h"
 #include "probepeer.h"
 #include "tndata.h"
 #include "tnmessage.h"
@@ -83,6 +84,7 @@ private slots:
     void readerErrorsAbortTheLink();
     void malformedMessageDropsOnlyItself();
     void sleepingSystemStopsTheWatchdog();
+    void systemSleepAndWakeReachTheHub();
     void wakeReconnectsOnlyAfterItsDelay();
 
 private:
@@ -544,6 +546,17 @@ void tst_BackendLink::sleepingSystemStopsTheWatchdog()
     QCOMPARE(hub->lastSendTime, lastSend);
     QCOMPARE(hub->backendSocket->state(), QAbstractSocket::ConnectedState);
     QVERIFY(peer->lastLink()->isConnected());
+}
+
+void tst_BackendLink::systemSleepAndWakeReachTheHub()
+{
+    // The hub's handlers are connected by name.
+    emit PowerNotifier::instance()->SystemSleep();
+    QVERIFY(hub->suspended);
+    QSignalSpy resumed(hub.get(), &TnData::sig_SystemResume);
+    emit PowerNotifier::instance()->SystemWake();
+    QVERIFY(resumed.wait(5000));
+    QVERIFY(!hub->suspended);
 }
 
 void tst_BackendLink::wakeReconnectsOnlyAfterItsDelay()
