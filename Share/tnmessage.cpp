@@ -169,7 +169,10 @@ bool TnMessage::getInt(int id, int &value) const
     if (!text)
         return false;
     bool ok = false;
-    value = text->toInt(&ok);
+    const int number = text->toInt(&ok);
+    // An empty or unreadable field leaves the caller's default.
+    if (ok)
+        value = number;
     return ok;
 }
 
@@ -179,7 +182,10 @@ bool TnMessage::getInt64(int id, qint64 &value) const
     if (!text)
         return false;
     bool ok = false;
-    value = text->toLongLong(&ok);
+    const qint64 number = text->toLongLong(&ok);
+    // An empty or unreadable field leaves the caller's default.
+    if (ok)
+        value = number;
     return ok;
 }
 
@@ -189,7 +195,10 @@ bool TnMessage::getUInt64(int id, quint64 &value) const
     if (!text)
         return false;
     bool ok = false;
-    value = text->toULongLong(&ok);
+    const quint64 number = text->toULongLong(&ok);
+    // An empty or unreadable field leaves the caller's default.
+    if (ok)
+        value = number;
     return ok;
 }
 
@@ -212,7 +221,9 @@ bool TnMessage::getDouble(int id, double &value) const
         return true;
     }
     bool ok = false;
-    value = text->toDouble(&ok);
+    const double number = text->toDouble(&ok);
+    if (ok)
+        value = number;
     return ok;
 }
 

@@ -26,12 +26,10 @@ Q_LOGGING_CATEGORY(lcWin, "tarnex.win")
 
 namespace {
 
-// Hub broadcasts and the slots that take them. The hub declares its signals area by
-// area; one it does not declare yet is skipped.
+// Hub broadcasts and the slots that take them, with the hub's own argument types.
 const char *const kHubConnections[][2] = {
     {"sig_SystemResume()", "slot_SystemResume()"},
-    {"sig_UserDataRep(int,QString,TnMessage::MessageType,int)",
-     "slot_UserDataRep(int,QString,TnMessage::MessageType,int)"},
+    {"sig_UserDataRep(int,QString,int,int)", "slot_UserDataRep(int,QString,int,int)"},
     {"sig_ExchConnChanged()", "slot_ExchConnChanged()"},
     {"sig_UpdateData()", "slot_UpdateData()"},
     {"sig_ApplyGlobalHotkey()", "slot_ApplyGlobalHotkey()"},
@@ -111,16 +109,23 @@ void TnBaseWin::connectHub()
     for (const auto &pair : kHubConnections) {
         const int sig = hubMeta->indexOfSignal(pair[0]);
         const int slot = winMeta->indexOfSlot(pair[1]);
-        if (sig < 0 || slot < 0) {
-            static QSet<QByteArray> reported;
-            if (!reported.contains(pair[0])) {
-                reported.insert(pair[0]);
-                qCDebug(lcWin) << "Hub has no" << pair[0];
-            }
+        if (sig >= 0 && slot >= 0 && connect(hub, hubMeta->method(sig), this, winMeta->method(slot)))
             continue;
+        // A window that misses a broadcast waits for ever: never quietly.
+        static QSet<QByteArray> reported;
+        if (!reported.contains(pair[0])) {
+            reported.insert(pair[0]);
+            qCWarning(lcWin) << "Hub signal" << pair[0] << "does not reach" << pair[1];
         }
-        connect(hub, hubMeta->method(sig), this, winMeta->method(slot));
     }
+}
+
+QList<QPair<QByteArray, QByteArray>> TnBaseWin::hubConnections()
+{
+    QList<QPair<QByteArray, QByteArray>> list;
+    for (const auto &pair : kHubConnections)
+        list.append({QByteArray(pair[0]), QByteArray(pair[1])});
+    return list;
 }
 
 void TnBaseWin::callQml(const char *function, const QVariantList &args)

@@ -189,8 +189,8 @@ public slots:
     void slot_LayoutLoadWait();
     virtual void slot_SystemResume() = 0;
     virtual void slot_NewTrade(TradeInfo trade) = 0;
-    virtual void slot_UserDataRep(int reqId, QString data, TnMessage::MessageType msgType,
-                                  int resCode) = 0;
+    // msgType: a TnMessage::MessageType, passed as the hub's int.
+    virtual void slot_UserDataRep(int reqId, QString data, int msgType, int resCode) = 0;
     virtual void slot_ExchConnChanged() = 0;
     virtual void slot_UpdateData() = 0;
     virtual void slot_UserSelfParamReady(QString name, int reqId, QString data) = 0;
@@ -233,6 +233,9 @@ public:
     Q_INVOKABLE QDate getSymbolDate() const;
     Q_INVOKABLE void questionDialogResultBase(QString pAction, bool bRes);
     Q_INVOKABLE void inputDialogResultBase(QString pAction, bool bRes, QString pText);
+
+    // Every hub signal the constructor connects by signature, with the slot it reaches.
+    static QList<QPair<QByteArray, QByteArray>> hubConnections();
 
 protected:
     // Calls a QML function of the window by name; nothing without a window.

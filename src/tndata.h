@@ -46,8 +46,28 @@ struct PendingRequest
     // Held list: the sender's keep flag. Pending list: always true.
     bool resend = true;
     QByteArray data;
-    // Last write to the socket; invalid while the request is not on the wire.
+    // Last write on the current link; invalid while it is not on that link's wire.
     QDateTime sentTime;
+};
+
+// A flag or count the GUI thread writes and the log handler's status lines read on any
+// thread; copies and assignments go through the atomic.
+template<typename T>
+class SharedValue
+{
+public:
+    constexpr SharedValue(T value = T()) noexcept : m_value(value) {}
+    SharedValue(const SharedValue &other) noexcept : m_value(T(other)) {}
+    SharedValue &operator=(const SharedValue &other) noexcept { return *this = T(other); }
+    SharedValue &operator=(T value) noexcept
+    {
+        m_value.store(value, std::memory_order_relaxed);
+        return *this;
+    }
+    operator T() const noexcept { return m_value.load(std::memory_order_relaxed); }
+
+private:
+    std::atomic<T> m_value;
 };
 
 // Start-up progress of the current logon; each initial-list handler sets its flag and
@@ -69,8 +89,8 @@ struct LogonProcState
     bool accountsReady = false;
     bool histInfoReady = false;
     int histInfoReqId = 0;
-    bool completed = false;
-    bool wasCompleted = false;
+    SharedValue<bool> completed = false;
+    SharedValue<bool> wasCompleted = false;
     // The twelve global parameter groups loaded by the user-data store.
     bool globalPropLoaded = false;
     bool globalHotkeyLoaded = false;
@@ -86,7 +106,7 @@ struct LogonProcState
     bool userLinesLoaded = false;
     // Request ids of the parameter groups, kept by the user-data store to match replies.
     QHash<QString, int> groupReqIds;
-    bool loadAllGlobal = false;
+    SharedValue<bool> loadAllGlobal = false;
 
     bool allGroupsLoaded() const
     {
@@ -179,7 +199,8 @@ public:
     void questionDialogShow(QObject *win, const QString &dialogCode, const QString &text,
                             const QString &caption, int defChoice, const QString &yesText,
                             const QString &noText, int autoCloseSec = 0);
-    // After a repeated logon: the unsent messages, then every pending request, once each.
+    // After a repeated logon: the unsent messages, then every pending or expired request
+    // not yet written on the current link.
     void resendQueued();
     // Current UTC time of the link's watchdog, pings and time-outs.
     QDateTime nowUtc() const;
@@ -465,6 +486,9 @@ public:
     // number, yet they are newer than the backend's copy.
     QSet<QString> unsentSelfParams;
     QSet<QString> unsentGroupParams;
+    // A queued message has been written: a parameter save clears its unsent mark unless a
+    // later save of the same parameter still waits.
+    void queuedSaveWritten(const QByteArray &data);
 
     // The twelve application-wide objects (tndatauserdata.cpp), in load order. A store
     // whose class is not built yet has no object: its value stays in the cache.
@@ -693,6 +717,8 @@ public:
     class DiagInfo *diagInfo = nullptr;
 signals:
     void sig_ApplyGlobalHotkey();
+    // Every window stops its alert sounds.
+    void sig_StopAllAlerts();
 public:
     // ---- end of global settings ----
 
@@ -875,6 +901,9 @@ public:
     QDateTime connectStartTime;
     QList<PendingRequest> pendingRequests;
     QList<PendingRequest> heldRequests;
+    // Unanswered within the time-out: out of the window, written again after the next
+    // repeated logon.
+    QList<PendingRequest> expiredRequests;
     QList<QByteArray> unsentMessages;
     QSet<int> preLogonTypes;
     int nextReqId = 0;
@@ -884,14 +913,15 @@ public:
     bool updaterDone = false;
     bool logonLoaded = false;
     bool updateCheckStarted = false;
-    bool waitLogon = false;
-    bool isSocketConnecting = false;
-    bool mustLogon = false;
-    bool wasConnected = false;
-    bool isAuth = false;
-    bool reconnecting = false;
-    bool reconnectingStart = false;
-    int forceLogon = 0;
+    // Shown in the log's status lines.
+    SharedValue<bool> waitLogon = false;
+    SharedValue<bool> isSocketConnecting = false;
+    SharedValue<bool> mustLogon = false;
+    SharedValue<bool> wasConnected = false;
+    SharedValue<bool> isAuth = false;
+    SharedValue<bool> reconnecting = false;
+    SharedValue<bool> reconnectingStart = false;
+    SharedValue<int> forceLogon = 0;
     LogonProcState logonProcState;
     QString authCode;
     QString sessionId;

@@ -148,6 +148,9 @@ void TnData::on_SocketConnected()
     // The first watchdog pass pings.
     lastSendTime = now.addSecs(-PingIdleSec);
     isSocketConnecting = false;
+    // A new link: nothing is on its wire yet, so the repeated logon writes every entry again.
+    for (PendingRequest &request : pendingRequests)
+        request.sentTime = QDateTime();
     qCInfo(lcLink) << "Connected to" << socket->peerName();
     // Nothing is sent: the server speaks first with its authorisation code.
 }
@@ -317,8 +320,14 @@ void TnData::queueSendData(int reqId, bool keep, bool isRequest, const QByteArra
 
 void TnData::drainRequests(int reqId)
 {
-    const auto it = std::find_if(pendingRequests.begin(), pendingRequests.end(),
-                                 [reqId](const PendingRequest &r) { return r.reqId == reqId; });
+    const auto matches = [reqId](const PendingRequest &r) { return r.reqId == reqId; };
+    // A late answer to an expired request: it is not written again.
+    const auto expired = std::find_if(expiredRequests.begin(), expiredRequests.end(), matches);
+    if (expired != expiredRequests.end()) {
+        expiredRequests.erase(expired);
+        return;
+    }
+    const auto it = std::find_if(pendingRequests.begin(), pendingRequests.end(), matches);
     if (it == pendingRequests.end())
         return;
     pendingRequests.erase(it);
@@ -352,11 +361,17 @@ void TnData::writeHeldRequests()
 
 void TnData::expireRequests(const QDateTime &now)
 {
+    // Between a repeated logon's reply and its completion the re-sends have not gone out.
+    if (logonProcState.wasCompleted && !logonProcState.completed)
+        return;
     bool freed = false;
     for (auto it = pendingRequests.begin(); it != pendingRequests.end();) {
         if (it->sentTime.isValid() && it->sentTime.secsTo(now) >= requestTimeoutSec) {
             qCWarning(lcLink) << "No reply to request" << it->reqId << "within"
                               << requestTimeoutSec << "s; its slot is freed";
+            PendingRequest request = *it;
+            request.sentTime = QDateTime();
+            expiredRequests.append(request);
             it = pendingRequests.erase(it);
             freed = true;
         } else {
@@ -377,11 +392,21 @@ void TnData::resendQueued()
                 abortLink(QStringLiteral("write failed"));
             return;
         }
-        if (result == WriteResult::Written)
+        const QByteArray data = unsentMessages.takeFirst();
+        if (result == WriteResult::Written) {
             lastSendTime = now;
-        unsentMessages.removeFirst();
+            queuedSaveWritten(data);
+        }
+    }
+    // Expired requests were written before any still pending one.
+    if (!expiredRequests.isEmpty()) {
+        pendingRequests = expiredRequests + pendingRequests;
+        expiredRequests.clear();
     }
     for (int i = 0; i < pendingRequests.size(); ++i) {
+        // Written since the link came up (between the logon reply and now): once is enough.
+        if (pendingRequests.at(i).sentTime.isValid())
+            continue;
         const WriteResult result = writeFrame(backendSocket, pendingRequests.at(i).data);
         if (result == WriteResult::Failed) {
             if (backendSocket && backendSocket->state() == QAbstractSocket::ConnectedState)

@@ -27,6 +27,28 @@ QString groupParamKey(const QString &group, const QString &name, int instrId)
     return group + QChar(0x1F) + name + QChar(0x1F) + QString::number(instrId);
 }
 
+// The unsent mark a queued message carries: 's' + name for an own parameter, 'g' + the
+// group key for a group parameter; empty for any other message.
+QString unsentMarkOf(const QByteArray &data)
+{
+    const QStringList parts = TnMessage::splitFrameText(QString::fromUtf8(data));
+    TnMessage message;
+    QString error;
+    if (parts.isEmpty() || !message.parse(parts.first(), error))
+        return QString();
+    QString name;
+    message.getString(TnMessage::ocfName, name);
+    if (message.type() == TnMessage::ocaSaveUserSelfParam)
+        return QLatin1Char('s') + name;
+    if (message.type() != TnMessage::ocaSaveUserGroupParam)
+        return QString();
+    QString group;
+    int instrId = 0;
+    message.getString(TnMessage::ocfGroupName, group);
+    message.getInt(TnMessage::ocfId, instrId);
+    return QLatin1Char('g') + groupParamKey(group, name, instrId);
+}
+
 } // namespace
 
 // The cache keeps only sequence numbers the backend has: a save that was not written keeps
@@ -57,6 +79,21 @@ void TnData::saveUserSelfParam(const QString &name, const TnBaseJSON *value, boo
     if (!written && !cache->LoadUserSelfParam(name, nullptr, cacheSeq))
         cacheSeq = 0;
     cache->SaveUserSelfParam(name, content, cacheSeq);
+}
+
+void TnData::queuedSaveWritten(const QByteArray &data)
+{
+    const QString mark = unsentMarkOf(data);
+    if (mark.isEmpty())
+        return;
+    for (const QByteArray &waiting : std::as_const(unsentMessages)) {
+        if (unsentMarkOf(waiting) == mark)
+            return;
+    }
+    if (mark.startsWith(QLatin1Char('s')))
+        unsentSelfParams.remove(mark.mid(1));
+    else
+        unsentGroupParams.remove(mark.mid(1));
 }
 
 bool TnData::loadUserSelfParam(const QString &name, int *reqId, TnBaseJSON *value)

@@ -185,12 +185,17 @@ public:
     void doCancelOrder(const TradeAction &action);
     void doMoveOrder(const TradeAction &action);
     void doSendOrder(const TradeAction &action);
+    // A cancel or move of a new order the gateway has not answered yet: shown, true.
+    bool refuseUnnamedOrder(const TradeAction &action);
     void askConfirmation(QObject *window, int requestId, const QString &title,
                          const QString &question);
     static void addBracketBlock(TnMessage &message, const OrderParam &p);
 
     // ---- copy trading (tntradingcopy.cpp) ----
     QSet<int> getSlaveAccounts(int instrumentFilter, int masterAccount) const;
+    // The pair that copies an instrument from master to slave: the instrument's own pair,
+    // else one for every instrument (0); inactive pairs and lots <= 0 never. Null: none.
+    const CopyTradingPair *copyPairFor(int masterAccount, int slaveAccount, int instrument) const;
     bool checkSlaveOrders(const TradeAction &action, QList<qint64> &copies);
     void mirrorToSlaveOrders(const TradeAction &action, const QList<qint64> &copies);
     // Refills copyPairs from the backend's rows; emits sig_MasterSlave.

@@ -391,12 +391,26 @@ void TnTrading::doCancelAll(const TradeAction &a)
     sendMassAction(a, TnMessage::odaCancelAll, true, &TnTrading::doCancelAll);
 }
 
+bool TnTrading::refuseUnnamedOrder(const TradeAction &a)
+{
+    const int idx = orderIndex(a.orderId);
+    // Until the gateway names a new order, a cancel or move would take over its pending
+    // mark and the answer with its number would find no order.
+    if (idx < 0 || orders.at(idx).pendingMark != 1)
+        return false;
+    showInfo(a.windowName, tr("WARNING"),
+             tr("The order has not been accepted yet. Please try again in a moment."));
+    return true;
+}
+
 void TnTrading::doCancelOrder(const TradeAction &a)
 {
     if (replayRefused(this, a))
         return;
     TradeConnItem *link = getAccConnection(a.account, true, a.windowName);
     if (!link)
+        return;
+    if (refuseUnnamedOrder(a))
         return;
     QList<qint64> copies;
     if (!checkSlaveOrders(a, copies))
@@ -428,6 +442,8 @@ void TnTrading::doMoveOrder(const TradeAction &a)
         return;
     TradeConnItem *link = getAccConnection(a.account, true, a.windowName);
     if (!link)
+        return;
+    if (refuseUnnamedOrder(a))
         return;
     QList<qint64> copies;
     if (!checkSlaveOrders(a, copies))

@@ -36,6 +36,22 @@ void TnTrading::setCopyPairs(const QJsonArray &rows)
     emit sig_MasterSlave();
 }
 
+const CopyTradingPair *TnTrading::copyPairFor(int masterAccount, int slaveAccount,
+                                              int instrument) const
+{
+    const CopyTradingPair *everyInstrument = nullptr;
+    for (const CopyTradingPair &p : copyPairs) {
+        if (p.id_master_acc != masterAccount || p.id_slave_acc != slaveAccount || p.state != 1
+            || !(p.lots > 0))
+            continue;
+        if (instrument != 0 && p.id_instr == instrument)
+            return &p;
+        if (p.id_instr == 0 && !everyInstrument)
+            everyInstrument = &p;
+    }
+    return everyInstrument;
+}
+
 QSet<int> TnTrading::getSlaveAccounts(int instrumentFilter, int masterAccount) const
 {
     QSet<int> result;
@@ -45,8 +61,8 @@ QSet<int> TnTrading::getSlaveAccounts(int instrumentFilter, int masterAccount) c
     for (const CopyTradingPair &p : copyPairs) {
         if (p.id_master_acc != masterAccount || p.state != 1 || !(p.lots > 0))
             continue;
-        // A pair for every instrument (0) serves any filter.
-        if (instrumentFilter != 0 && p.id_instr != 0 && p.id_instr != instrumentFilter)
+        // The slave counts when a copy of that instrument would be placed.
+        if (instrumentFilter != 0 && !copyPairFor(masterAccount, p.id_slave_acc, instrumentFilter))
             continue;
         const AccountItem *slave = hooks.account(p.id_slave_acc);
         if (slave && slave->depRights == -1)
@@ -72,7 +88,9 @@ bool TnTrading::checkSlaveOrders(const TradeAction &action, QList<qint64> &copie
     const int idx = orderIndex(action.orderId);
     if (idx < 0)
         return false;
-    const qint64 d = orders.at(idx).date.secsTo(exchangeNow(action.symbol));
+    // An order without a creation date counts as old: the backend knows its copies.
+    const QDateTime created = orders.at(idx).date;
+    const qint64 d = created.isValid() ? created.secsTo(exchangeNow(action.symbol)) : 10;
     if (d <= 9) {
         showInfo(action.windowName, tr("WARNING"),
                  tr("Will be available in %1 seconds").arg(10 - d));

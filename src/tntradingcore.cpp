@@ -304,9 +304,11 @@ QString TnTrading::TifToStr(int tif) { return OrderWords::tifToStr(tif); }
 
 QString TnTrading::bracketValueText(int value, int unit, const SymbolInfoItem *symbol)
 {
-    Q_UNUSED(symbol)
-    if (unit == 3)
-        return TnData::moneyToStr(1, QString(), false, value);
+    if (unit == 3) {
+        const TnData *hub = TnData::instance();
+        return hub ? hub->cashToStr(symbol, false, value)
+                   : TnData::moneyToStr(0, QString(), false, value);
+    }
     if (unit == 2)
         return TnData::doubleToStr(value / 100.0) + QLatin1Char('%');
     return TnData::intToStr(value);

@@ -384,15 +384,8 @@ void TnTrading::copyNewOrder(const TradeRequest &req, const TradeOrderItem &mast
         const AccountItem *acc = hooks.account ? hooks.account(slave) : nullptr;
         if (!acc)
             continue;
-        double lots = 0;
-        for (const CopyTradingPair &pair : std::as_const(copyPairs)) {
-            // A pair for every instrument (0) applies to this one too.
-            if (pair.id_master_acc == master.accId && pair.id_slave_acc == slave
-                && (pair.id_instr == master.symBaseId || pair.id_instr == 0) && pair.state == 1) {
-                lots = pair.lots;
-                break;
-            }
-        }
+        const CopyTradingPair *pair = copyPairFor(master.accId, slave, master.symBaseId);
+        const double lots = pair ? pair->lots : 0;
         if (isZero(lots))
             continue;
         TradeAction copy = req.action;

@@ -2,6 +2,7 @@
 // certificate checks, pings, the silence limit, the request window and the frame reader.
 // Time-outs run on a fake clock; the check tick is driven by hand.
 #include "backendpeer.h"
+#include "powernotifier.h"
 #include "probepeer.h"
 #include "tndata.h"
 #include "tnmessage.h"
@@ -77,14 +78,19 @@ private slots:
     void requestWindowKeepsFiveOutstanding();
     void unansweredRequestFreesItsSlot();
     void unsentTrackedRequestGoesOutOnce();
+    void pendingRequestAfterReconnect_data();
+    void pendingRequestAfterReconnect();
     void readerErrorsAbortTheLink_data();
     void readerErrorsAbortTheLink();
     void malformedMessageDropsOnlyItself();
     void sleepingSystemStopsTheWatchdog();
+    void systemSleepAndWakeReachTheHub();
     void wakeReconnectsOnlyAfterItsDelay();
 
 private:
     void seedHosts(const QList<QPair<QString, qint64>> &hosts);
+    // The logon state after the first logon of the run has completed.
+    void markLogonCompleted();
     bool connectToPeer();
     void tick(int seconds);
 
@@ -161,6 +167,22 @@ bool tst_BackendLink::connectToPeer()
     QSignalSpy auth(hub.get(), &TnData::sig_AuthCodeReceived);
     hub->SocketConnect();
     return auth.wait(10000);
+}
+
+void tst_BackendLink::markLogonCompleted()
+{
+    LogonProcState &st = hub->logonProcState;
+    st.userInfoReady = st.userMarketsReady = st.userInstrReady = st.userPrivsReady = true;
+    st.selfParamSeqReady = st.groupParamsReady = st.exchangesReady = st.subMarketsReady = true;
+    st.tickerListReady = st.sourcesReady = st.catalogueBuilt = st.exchConnReady = true;
+    st.accountsReady = st.histInfoReady = true;
+    st.globalPropLoaded = st.globalHotkeyLoaded = st.alertPropLoaded = st.domPropLoaded = true;
+    st.customColorPropLoaded = st.chartHotkeyLoaded = st.tradingDomHotkeyLoaded = true;
+    st.globalLimitTemplateLoaded = st.globalLimitLoaded = st.propSaverLoaded = true;
+    st.userDrawsLoaded = st.userLinesLoaded = st.loadAllGlobal = true;
+    st.completed = st.wasCompleted = true;
+    hub->isAuth = true;
+    hub->wasConnected = true;
 }
 
 void tst_BackendLink::tick(int seconds)
@@ -393,6 +415,70 @@ void tst_BackendLink::unsentTrackedRequestGoesOutOnce()
     QCOMPARE(peer->requestIds(), (QList<int>{7, 8}));
 }
 
+void tst_BackendLink::pendingRequestAfterReconnect_data()
+{
+    QTest::addColumn<QString>("written");
+    QTest::addColumn<int>("peerCount");
+    // Two minutes pass before the link is back.
+    QTest::newRow("before the loss") << "before loss" << 2;
+    QTest::newRow("between the logon reply and its completion") << "after reply" << 1;
+    QTest::newRow("before a silent expiry") << "before expiry" << 2;
+}
+
+void tst_BackendLink::pendingRequestAfterReconnect()
+{
+    QFETCH(QString, written);
+    QFETCH(int, peerCount);
+    const int id = 101;
+    QVERIFY(connectToPeer());
+    markLogonCompleted();
+    peer->setAutoReply(false);
+    if (written != QLatin1String("after reply")) {
+        QVERIFY(sendTracked(hub.get(), TnMessage::ocaTickerInfoReq, id, true));
+        QTRY_COMPARE(peer->requestIds().count(id), 1);
+    }
+    if (written == QLatin1String("before expiry")) {
+        // No reply, then nothing at all: the request expires at 60 s, the link at 90 s.
+        peer->setMode(BackendPeer::Silent);
+        for (int i = 0; i < 9; ++i)
+            tick(10);
+        QCOMPARE(logCount(QStringLiteral("No reply to request")), 1);
+        QCOMPARE(logCount(QStringLiteral("nothing received for 90 s")), 1);
+        peer->setMode(BackendPeer::Normal);
+    } else {
+        peer->dropAll();
+        QTRY_COMPARE(hub->backendSocket->state(), QAbstractSocket::UnconnectedState);
+        fakeNow = fakeNow.addSecs(120);
+    }
+
+    QVERIFY(connectToPeer());
+    TnMessage logonReply;
+    logonReply.setType(TnMessage::ocaLogonRep);
+    logonReply.addInt(TnMessage::ocfLogonCode, 1);
+    hub->MsgLogonRepProc(logonReply);
+    QVERIFY(hub->isAuth);
+    QVERIFY(!hub->logonProcState.completed);
+    if (written == QLatin1String("after reply")) {
+        // A window's request while the lists come again.
+        QVERIFY(sendTracked(hub.get(), TnMessage::ocaTickerInfoReq, id, true));
+        QTRY_COMPARE(peer->requestIds().count(id), 1);
+    }
+    tick(10);
+    // The lists are in: the logon completes and re-sends.
+    hub->logonProcState.userInfoReady = hub->logonProcState.userMarketsReady = true;
+    hub->logonProcState.userInstrReady = hub->logonProcState.userPrivsReady = true;
+    hub->logonProcState.tickerListReady = hub->logonProcState.exchConnReady = true;
+    hub->logonProcState.accountsReady = true;
+    hub->startAfterLogon();
+    QVERIFY(hub->logonProcState.completed);
+    QCOMPARE(logCount(QStringLiteral("Logon restored")), 1);
+
+    // A marker: everything written before it has arrived when it has.
+    QVERIFY(sendTracked(hub.get(), TnMessage::ocaMarketWatchReq, 200, false));
+    QTRY_COMPARE(peer->requestIds().count(200), 1);
+    QCOMPARE(peer->requestIds().count(id), peerCount);
+}
+
 void tst_BackendLink::readerErrorsAbortTheLink_data()
 {
     QTest::addColumn<QByteArray>("bytes");
@@ -460,6 +546,17 @@ void tst_BackendLink::sleepingSystemStopsTheWatchdog()
     QCOMPARE(hub->lastSendTime, lastSend);
     QCOMPARE(hub->backendSocket->state(), QAbstractSocket::ConnectedState);
     QVERIFY(peer->lastLink()->isConnected());
+}
+
+void tst_BackendLink::systemSleepAndWakeReachTheHub()
+{
+    // The hub's handlers are connected by name.
+    emit PowerNotifier::instance()->SystemSleep();
+    QVERIFY(hub->suspended);
+    QSignalSpy resumed(hub.get(), &TnData::sig_SystemResume);
+    emit PowerNotifier::instance()->SystemWake();
+    QVERIFY(resumed.wait(5000));
+    QVERIFY(!hub->suspended);
 }
 
 void tst_BackendLink::wakeReconnectsOnlyAfterItsDelay()

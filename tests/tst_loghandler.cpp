@@ -70,6 +70,7 @@ private slots:
     void storageErrorShowsTheFatalDialog();
     void decompressionErrorIsOnlyWritten();
     void threadsWriteWholeEntries();
+    void statusWrittenWhileWorkersLog();
     void reportAtMostOnceAMinute();
     void reportBeforeLogon();
     void reportOnlyForWarnings_data();
@@ -224,6 +225,42 @@ void tst_LogHandler::threadsWriteWholeEntries()
             "(logonProcState: [^\\n]*\\n)(reconnecting=[^\\n]*\\n)$"));
     for (const QString &entry : list)
         QVERIFY2(whole.match(entry).hasMatch(), qPrintable(entry));
+}
+
+void tst_LogHandler::statusWrittenWhileWorkersLog()
+{
+    // The GUI thread changes the link state while pool threads log: each entry shows some
+    // whole state (a thread sanitizer run sees no race).
+    const int lines = 300;
+    QAtomicInt started;
+    QFuture<void> worker = QtConcurrent::run([&started, lines] {
+        started.storeRelease(1);
+        for (int i = 0; i < lines; ++i)
+            qInfo("worker line %d", i);
+    });
+    while (!started.loadAcquire()) {
+    }
+    for (int i = 0; !worker.isFinished(); ++i) {
+        const bool on = i % 2 == 0;
+        hub->isAuth = on;
+        hub->mustLogon = !on;
+        hub->waitLogon = on;
+        hub->reconnecting = on;
+        hub->forceLogon = i % 3;
+        hub->logonProcState.completed = on;
+        hub->logonProcState.wasCompleted = !on;
+    }
+    worker.waitForFinished();
+
+    const QStringList list = entries();
+    QCOMPARE(list.size(), lines);
+    static const QRegularExpression status(QStringLiteral(
+            "\\ninitAppState: waitLogon=[01], isSocketConnecting=[01], mustLogon=[01], "
+            "wasConnected=[01], isAuth=[01], forceLogon=[012]\\n"
+            "logonProcState: completed=[01], wasCompleted=[01], loadAllGlobal=[01]\\n"
+            "reconnecting=[01], reconnectingStart=[01], socketState=\\d\\n$"));
+    for (const QString &entry : list)
+        QVERIFY2(status.match(entry).hasMatch(), qPrintable(entry));
 }
 
 QStringList tst_LogHandler::zipEntries(const QString &path, QString *info)

@@ -33,6 +33,11 @@ private slots:
     void sizeBelowOneLot();
     void copySizes_data();
     void copySizes();
+    void copyPairChoice_data();
+    void copyPairChoice();
+    void pendingNewOrderRefusesCancelAndMove_data();
+    void pendingNewOrderRefusesCancelAndMove();
+    void masterWithoutDateAsksTheBackend();
     void tradeOutAllReachesSlaves();
     void cancelMasterWithCopies();
     void brackets();
@@ -369,6 +374,106 @@ void tst_OrderActions::copySizes()
     if (type != 7)
         QCOMPARE(copy.value(TnMessage::odfSize), copySize);
     QCOMPARE(bench->engine->orders.last().accName, QStringLiteral("SLAVE8"));
+}
+
+void tst_OrderActions::copyPairChoice_data()
+{
+    QTest::addColumn<int>("firstInstrument");
+    QTest::addColumn<double>("firstLots");
+    QTest::addColumn<int>("secondInstrument");
+    QTest::addColumn<double>("secondLots");
+    QTest::addColumn<QString>("copySize"); // empty: no copy
+    QTest::newRow("the instrument's pair before an earlier every-instrument pair")
+            << 0 << 1.0 << 42 << 3.0 << "6";
+    QTest::newRow("an earlier every-instrument pair with lots 0 is skipped")
+            << 0 << 0.0 << 42 << 3.0 << "6";
+    QTest::newRow("the instrument's pair with lots 0: every-instrument fallback")
+            << 42 << 0.0 << 0 << 1.5 << "3";
+    QTest::newRow("only another instrument's pair") << 13 << 1.0 << 0 << 0.0 << "";
+}
+
+void tst_OrderActions::copyPairChoice()
+{
+    QFETCH(int, firstInstrument);
+    QFETCH(double, firstLots);
+    QFETCH(int, secondInstrument);
+    QFETCH(double, secondLots);
+    QFETCH(QString, copySize);
+    bench->accounts[7].depRights = 1;
+    bench->addAccount(8, QStringLiteral("SLAVE8")).depRights = -1;
+    bench->engine->copyPairs = {CopyTradingPair {7, 8, firstInstrument, 1, firstLots},
+                                CopyTradingPair {7, 8, secondInstrument, 1, secondLots}};
+    // The slave counts exactly when a copy is placed.
+    QCOMPARE(bench->engine->getSlaveAccounts(42, 7).contains(8), !copySize.isEmpty());
+    bench->engine->sendOrder(nullptr, ticket(3, 1, 99.0), es, QStringLiteral("DEMO7"), false);
+    waitReceived(1);
+    bench->deliver(GatewayPeer::cmdResponse(bench->engine->sendCounter, true, 12345));
+    if (copySize.isEmpty()) {
+        QCOMPARE(waitReceived(1).size(), 1);
+        return;
+    }
+    const QList<SentMessage> sent = waitReceived(2);
+    QCOMPARE(sent.size(), 2);
+    QCOMPARE(sent.last().value(TnMessage::odfIdAcc), QStringLiteral("8"));
+    QCOMPARE(sent.last().value(TnMessage::odfSize), copySize);
+}
+
+void tst_OrderActions::pendingNewOrderRefusesCancelAndMove_data()
+{
+    QTest::addColumn<bool>("move");
+    QTest::newRow("cancel") << false;
+    QTest::newRow("move") << true;
+}
+
+void tst_OrderActions::pendingNewOrderRefusesCancelAndMove()
+{
+    QFETCH(bool, move);
+    bench->engine->sendOrder(&bench->window, ticket(3, 1, 99.0), es, QStringLiteral("DEMO7"), false);
+    QCOMPARE(waitReceived(1).size(), 1);
+    const int newSend = bench->engine->sendCounter;
+    QCOMPARE(bench->engine->orders.size(), 1);
+    const qint64 placeholder = bench->engine->orders.first().id;
+    QVERIFY(placeholder < 0);
+
+    QSignalSpy info(bench->engine.get(), &TnTrading::sig_InfoDialog);
+    if (move)
+        bench->engine->moveOrder(&bench->window, 7, placeholder, 98.5, false, false);
+    else
+        bench->engine->cancelOrder(&bench->window, 7, placeholder, false);
+    QCOMPARE(info.count(), 1);
+    QCOMPARE(info.first().at(2).toString(),
+             QStringLiteral("The order has not been accepted yet. Please try again in a moment."));
+    // Nothing goes to the gateway and the placeholder keeps its mark and price.
+    QCOMPARE(waitReceived(1).size(), 1);
+    QCOMPARE(bench->engine->orders.first().pendingMark, 1);
+    QCOMPARE(bench->engine->orders.first().price, 99.0);
+    QCOMPARE(bench->logLines().size(), 1);
+
+    // The gateway's answer still renames it.
+    bench->deliver(GatewayPeer::cmdResponse(newSend, true, 12345));
+    QCOMPARE(bench->engine->orders.size(), 1);
+    QCOMPARE(bench->engine->orders.first().id, qint64(12345));
+    QCOMPARE(bench->engine->orders.first().pendingMark, 0);
+}
+
+void tst_OrderActions::masterWithoutDateAsksTheBackend()
+{
+    bench->accounts[7].depRights = 1;
+    bench->addAccount(8, QStringLiteral("SLAVE8")).depRights = -1;
+    bench->addAccount(9, QStringLiteral("SLAVE9")).depRights = -1;
+    bench->engine->copyPairs = {CopyTradingPair {7, 8, 42, 1, 1.0}, CopyTradingPair {7, 9, 42, 1, 1.0}};
+    bench->deliver(TradingBench::order(7, 500, 42, 1, 3, 2, 99.0));
+    bench->deliver(TradingBench::order(8, 601, 42, 1, 3, 2, 99.0, QString(), 500));
+    bench->engine->orders[0].date = QDateTime();
+    QSignalSpy info(bench->engine.get(), &TnTrading::sig_InfoDialog);
+    bench->engine->cancelOrder(&bench->window, 7, 500, false);
+    QCOMPARE(info.count(), 0);
+    QCOMPARE(bench->backendRequests.size(), 1);
+    QCOMPARE(bench->backendRequests.first().type, int(TnMessage::ocaGetSlaveOrder));
+    const QList<SentMessage> got = waitReceived(2);
+    QCOMPARE(got.size(), 2);
+    QCOMPARE(got.at(0).value(TnMessage::odfIdOrder), QStringLiteral("500"));
+    QCOMPARE(got.at(1).value(TnMessage::odfIdOrder), QStringLiteral("601"));
 }
 
 void tst_OrderActions::tradeOutAllReachesSlaves()

@@ -1,8 +1,13 @@
 #include "orderwords.h"
 #include "symbolinfoitem.h"
+#include "tndata.h"
 #include "tnidnamemodel.h"
+#include "tntrading.h"
 
+#include <QCoreApplication>
+#include <QSettings>
 #include <QStandardPaths>
+#include <QTcpServer>
 #include <QTest>
 
 class tst_OrderWords : public QObject
@@ -19,6 +24,7 @@ private slots:
     void typeForMove_data();
     void typeForMove();
     void sizeHist();
+    void bracketCashInTheInstrumentCurrency();
 };
 
 void tst_OrderWords::words_data()
@@ -176,6 +182,52 @@ void tst_OrderWords::sizeHist()
     QCOMPARE(model.rows.size(), 10);
     QCOMPARE(model.rows.first().id, 20);
     QCOMPARE(model.rows.last().id, 11);
+}
+
+void tst_OrderWords::bracketCashInTheInstrumentCurrency()
+{
+    // The hub probes its backend hosts when built: a loopback port that refuses.
+    QCoreApplication::setOrganizationName(QStringLiteral("TarnexTest"));
+    QCoreApplication::setApplicationName(QStringLiteral("tst_orderwords"));
+    quint16 port = 0;
+    {
+        QTcpServer server;
+        QVERIFY(server.listen(QHostAddress::LocalHost));
+        port = server.serverPort();
+    }
+    {
+        QSettings store(QSettings::IniFormat, QSettings::UserScope,
+                        QCoreApplication::organizationName(), QCoreApplication::applicationName());
+        store.clear();
+        store.setValue(QStringLiteral("BackendHosts"),
+                       QStringList {QStringLiteral("127.0.0.1:%1").arg(port)});
+        store.setValue(QStringLiteral("auto_run"), false);
+        store.sync();
+    }
+    TnData hub(nullptr, nullptr, false);
+    hub.checkTimer.stop();
+    QTRY_VERIFY(!hub.isProbeRunning());
+    hub.currencyHash.insert(978, {1, QStringLiteral("EUR"), 1.0});
+    hub.currencyHash.insert(840, {0, QStringLiteral("$"), 1.0});
+
+    SymbolInfoItem fesx;
+    fesx.id = 5;
+    fesx.cid = 978;
+    SymbolInfoItem es;
+    es.id = 42;
+    es.cid = 840;
+    OrderParam p;
+    p.state = 1;
+    p.unit = 3;
+    p.stop_loss = 250;
+    p.take_profit = 75;
+    QCOMPARE(TnTrading::bracketText(p, &fesx),
+             QStringLiteral("S/L %1; T/P %2")
+                     .arg(TnData::moneyToStr(1, QStringLiteral("EUR"), false, 250),
+                          TnData::moneyToStr(1, QStringLiteral("EUR"), false, 75)));
+    QCOMPARE(TnTrading::bracketValueText(250, 3, &es), QStringLiteral("$250"));
+    // Ticks and percent know no currency.
+    QCOMPARE(TnTrading::bracketValueText(250, 1, &es), TnData::intToStr(250));
 }
 
 QTEST_GUILESS_MAIN(tst_OrderWords)

@@ -28,6 +28,8 @@ private slots:
     void parse();
     void splitFrameText();
     void getters();
+    void unreadableNumberLeavesTheTarget_data();
+    void unreadableNumberLeavesTheTarget();
     void dates();
     void doubleToString_data();
     void doubleToString();
@@ -133,15 +135,15 @@ void TstTnMessage::getters()
     QVERIFY(!m.getInt(TnMessage::ocfPwd, i));
     QCOMPARE(i, 42);   // absent: untouched
     QVERIFY(!m.getInt(TnMessage::ocfReqId, i));
-    QCOMPARE(i, 0);    // malformed: 0
+    QCOMPARE(i, 42);   // malformed: untouched
     QVERIFY(!m.getInt(516, i));
-    QCOMPARE(i, 0);    // over 32 bits
+    QCOMPARE(i, 42);   // over 32 bits: untouched
     qint64 big = 0;
     QVERIFY(m.getInt64(516, big));
     QCOMPARE(big, Q_INT64_C(5000000000));
     quint64 ubig = 7;
     QVERIFY(!m.getUInt64(TnMessage::ocfReqId, ubig));
-    QCOMPARE(ubig, 0u);
+    QCOMPARE(ubig, 7u);
 
     QString s;
     QVERIFY(m.getString(TnMessage::ocfName, s));
@@ -166,6 +168,46 @@ void TstTnMessage::getters()
     QCOMPARE(m.type(), 0);
     QCOMPARE(m.sendId(), 0);
     QVERIFY(m.fields().isEmpty());
+}
+
+void TstTnMessage::unreadableNumberLeavesTheTarget_data()
+{
+    QTest::addColumn<QString>("getter");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("int, empty") << "int" << "";
+    QTest::newRow("int, not a number") << "int" << "12x";
+    QTest::newRow("int, over 32 bits") << "int" << "5000000000";
+    QTest::newRow("int64, empty") << "int64" << "";
+    QTest::newRow("int64, not a number") << "int64" << "1e3";
+    QTest::newRow("uint64, negative") << "uint64" << "-1";
+    QTest::newRow("double, empty (an order without a price)") << "double" << "";
+    QTest::newRow("double, not a number") << "double" << "1.5.2";
+}
+
+void TstTnMessage::unreadableNumberLeavesTheTarget()
+{
+    QFETCH(QString, getter);
+    QFETCH(QString, text);
+    TnMessage m;
+    QString error;
+    QVERIFY(m.parse(QStringLiteral("1=11") + S1 + QStringLiteral("6=") + text, error));
+    if (getter == QLatin1String("int")) {
+        int v = 42;
+        QVERIFY(!m.getInt(6, v));
+        QCOMPARE(v, 42);
+    } else if (getter == QLatin1String("int64")) {
+        qint64 v = 42;
+        QVERIFY(!m.getInt64(6, v));
+        QCOMPARE(v, Q_INT64_C(42));
+    } else if (getter == QLatin1String("uint64")) {
+        quint64 v = 42;
+        QVERIFY(!m.getUInt64(6, v));
+        QCOMPARE(v, Q_UINT64_C(42));
+    } else {
+        double v = std::nan("");
+        QVERIFY(!m.getDouble(6, v));
+        QVERIFY(std::isnan(v));
+    }
 }
 
 void TstTnMessage::dates()

@@ -25,6 +25,7 @@ private slots:
     void orderInfo_data();
     void orderInfo();
     void bracketsReadOnlyWithUnit();
+    void emptyNumberFieldsKeepTheirDefaults();
     void positionUpdates_data();
     void positionUpdates();
     void closedPositionUnsubscribes();
@@ -123,6 +124,43 @@ void tst_Trading::orderInfo()
     } else {
         QCOMPARE(bench->unsubscribed, QList<int> {42});
     }
+}
+
+void tst_Trading::emptyNumberFieldsKeepTheirDefaults()
+{
+    TnMessage order;
+    order.setType(TnMessage::odaOrderInfo);
+    order.addInt64(TnMessage::odfIdOrder, 555);
+    for (const auto &[id, v] : std::initializer_list<std::pair<int, int>> {
+             {TnMessage::odfIdAcc, 7}, {TnMessage::odfIdInstr, 42}, {TnMessage::odfIdBaseInstr, 42},
+             {TnMessage::odfOType, 1}, {TnMessage::odfODirect, 1}, {TnMessage::odfSize, 2},
+             {TnMessage::odfExpType, 1}, {TnMessage::odfSizeRest, 2}})
+        order.addInt(id, v);
+    order.addString(TnMessage::odfPrice, QString());
+    bench->deliver(order.toByteArray());
+    QCOMPARE(bench->engine->orders.size(), 1);
+    QVERIFY(std::isnan(bench->engine->orders.first().price));
+
+    TnBaseProp settings;
+    settings.setString(QStringLiteral("CalcOpenPL"), QStringLiteral("lt"));
+    bench->engine->appSettings = &settings;
+    bench->symbols[42].ls = 50;
+    TnMessage pos;
+    pos.setType(TnMessage::odaAccPos);
+    pos.addInt(TnMessage::odfIdAcc, 7);
+    pos.addInt(TnMessage::odfIdInstr, 42);
+    pos.addInt(TnMessage::odfIdBaseInstr, 42);
+    pos.addInt(TnMessage::odfSize, 2);
+    pos.addDouble(TnMessage::odfPrice, 100.0);
+    pos.addString(TnMessage::odfCurrCoeff, QString());
+    bench->deliver(pos.toByteArray());
+    TradeInfo t;
+    t.id = 42;
+    t.price = 99.75;
+    bench->engine->on_NewTrade(t);
+    // The position's open P/L counts in the account at the default coefficient 1.
+    QCOMPARE(bench->engine->positions.first().openPL, -25.0);
+    QCOMPARE(bench->accounts[7].openPL, -25.0);
 }
 
 void tst_Trading::bracketsReadOnlyWithUnit()

@@ -68,6 +68,8 @@ private slots:
     void otherUsersRowsAreNotUsed();
     void unwrittenSaveKeepsTheBackendNumber_data();
     void unwrittenSaveKeepsTheBackendNumber();
+    void resentSaveLetsNewerSavesIn_data();
+    void resentSaveLetsNewerSavesIn();
     void groupSaveAndDelete();
     void groupReplyTable_data();
     void groupReplyTable();
@@ -311,6 +313,82 @@ void tst_UserParams::unwrittenSaveKeepsTheBackendNumber()
         QCOMPARE(received(TnMessage::ocaSaveUserSelfParam).size(), savesBefore);
     } else {
         QCOMPARE(hub->unsentMessages.size(), 1);
+    }
+}
+
+void tst_UserParams::resentSaveLetsNewerSavesIn_data()
+{
+    QTest::addColumn<bool>("group");
+    QTest::newRow("own parameter") << false;
+    QTest::newRow("group parameter") << true;
+}
+
+void tst_UserParams::resentSaveLetsNewerSavesIn()
+{
+    QFETCH(bool, group);
+    const QString groupName = QStringLiteral("layout");
+    const QString name = QStringLiteral("testHotkeys");
+    const QString older = QString::fromLatin1(hotkeys(QStringLiteral("Ctrl+B")));
+    if (group) {
+        backendChart(*peer)->groupParams.append({groupName, name, 0, 4, older});
+        hub->cache->SaveUserGroupParam(groupName, name, 0, older.toLatin1(), 4);
+    } else {
+        backendChart(*peer)->selfParams.insert(name, {4, older});
+        hub->cache->SaveUserSelfParam(name, older.toLatin1(), 4);
+    }
+    const auto knownSeq = [&] {
+        if (!group)
+            return hub->selfParamSeq.value(name);
+        const int index = hub->findUserGroupParam(groupName, name, 0);
+        return index < 0 ? 0 : hub->groupParams.at(index).seq;
+    };
+    QVERIFY(logon());
+    peer->dropAll();
+    QTRY_VERIFY(!hub->isAuth);
+
+    // Saved while the link is down: queued.
+    TnBaseProp prop;
+    prop.createGlobalHotkey();
+    prop.setString(QStringLiteral("MainWin"), QStringLiteral("Ctrl+L"));
+    if (group)
+        hub->saveUserGroupParam(groupName, name, 0, &prop);
+    else
+        hub->saveUserSelfParam(name, &prop, true);
+    QCOMPARE(hub->unsentMessages.size(), 1);
+
+    // The link is back; its lists still have the number from before the save.
+    connectToLoopbackPeer(*hub);
+    QTRY_VERIFY(hub->isAuth);
+    QTRY_COMPARE(knownSeq(), 4);
+    const int saveType = group ? TnMessage::ocaSaveUserGroupParam : TnMessage::ocaSaveUserSelfParam;
+    hub->resendQueued();
+    QTRY_COMPARE(received(saveType).size(), 1);
+
+    // Another computer saves later; a later list tells its number.
+    const QString newer = QString::fromLatin1(hotkeys(QStringLiteral("Ctrl+N")));
+    if (group) {
+        backendChart(*peer)->groupParams.first().seq = 6;
+        backendChart(*peer)->groupParams.first().content = newer;
+        hub->groupParams[hub->findUserGroupParam(groupName, name, 0)].seq = 6;
+    } else {
+        backendChart(*peer)->selfParams.insert(name, {6, newer});
+        hub->selfParamSeq.insert(name, 6);
+    }
+    TnBaseProp loaded;
+    loaded.createGlobalHotkey();
+    int reqId = 0;
+    const bool fromCache = group ? hub->loadUserGroupParam(groupName, name, 0, &reqId, &loaded)
+                                 : hub->loadUserSelfParam(name, &reqId, &loaded);
+    QVERIFY(!fromCache);
+    QVERIFY(reqId > 0);
+    if (group) {
+        QSignalSpy ready(hub.get(), &TnData::sig_UserGroupParamReady);
+        QTRY_COMPARE(ready.count(), 1);
+        QCOMPARE(ready.first().at(4).toString(), newer);
+    } else {
+        QSignalSpy ready(hub.get(), &TnData::sig_UserSelfParamReady);
+        QTRY_COMPARE(ready.count(), 1);
+        QCOMPARE(ready.first().at(2).toString(), newer);
     }
 }
 

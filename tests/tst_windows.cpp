@@ -27,6 +27,8 @@
 #include <QStandardPaths>
 #include <QtTest>
 
+#include <algorithm>
+#include <functional>
 #include <memory>
 
 namespace {
@@ -152,6 +154,44 @@ public:
                                    QStringLiteral("tvHeader"), pName);
     }
     void loadingCancel() override { calls << QStringLiteral("loadingCancel"); }
+    // The hub's broadcasts.
+    void slot_SystemResume() override { calls << QStringLiteral("systemResume"); }
+    void slot_NewTrade(TradeInfo trade) override
+    {
+        calls << QStringLiteral("newTrade(%1)").arg(trade.id);
+    }
+    void slot_UserDataRep(int reqId, QString data, int msgType, int resCode) override
+    {
+        calls << QStringLiteral("userDataRep(%1,%2,%3,%4)").arg(reqId).arg(data).arg(msgType).arg(resCode);
+    }
+    void slot_ExchConnChanged() override { calls << QStringLiteral("exchConnChanged"); }
+    void slot_UpdateData() override { calls << QStringLiteral("updateData"); }
+    void slot_UserSelfParamReady(QString name, int reqId, QString data) override
+    {
+        calls << QStringLiteral("selfParam(%1,%2,%3)").arg(name).arg(reqId).arg(data);
+    }
+    void slot_UpdateGroupParamList(QString group) override
+    {
+        calls << QStringLiteral("groupList(%1)").arg(group);
+    }
+    void slot_UserGroupParamReady(QString group, QString name, int instrId, int reqId,
+                                  QString data) override
+    {
+        calls << QStringLiteral("groupParam(%1,%2,%3,%4,%5)").arg(group, name).arg(instrId).arg(reqId).arg(data);
+    }
+    void slot_ReloadMarketData(int id) override { calls << QStringLiteral("reload(%1)").arg(id); }
+    void slot_SymbolContrChanged(int symbolId, int contrId) override
+    {
+        calls << QStringLiteral("contract(%1,%2)").arg(symbolId).arg(contrId);
+    }
+    void slot_ChartDataReady(int reqId, QString data, int result) override
+    {
+        calls << QStringLiteral("chartData(%1,%2,%3)").arg(reqId).arg(data).arg(result);
+    }
+    void slot_TodayChartReady(int id) override { calls << QStringLiteral("today(%1)").arg(id); }
+    void applyHotkeys() override { calls << QStringLiteral("applyHotkeys"); }
+    void onTimeTick() override { calls << QStringLiteral("timeTick"); }
+    void setSymbolId(int id) override { calls << QStringLiteral("symbolId(%1)").arg(id); }
 
     QStringList calls;
     QString propText;
@@ -197,6 +237,7 @@ private slots:
     void limitSetShared();
     void limitSetIndependent();
     void servicesRefuseMissingDialogs();
+    void hubSignalsReachTheWindow();
     void textConversions();
 
 private:
@@ -855,6 +896,112 @@ LineItem priceLine(const QString &text)
 }
 
 } // namespace
+
+void tst_Windows::hubSignalsReachTheWindow()
+{
+    TestWin *win = openTestWin();
+    QVERIFY(win);
+    win->calls.clear();
+    TnData *h = hub.get();
+    const auto emitOn = [h](const char *name, QGenericArgument a0 = {}, QGenericArgument a1 = {},
+                            QGenericArgument a2 = {}, QGenericArgument a3 = {},
+                            QGenericArgument a4 = {}) {
+        return QMetaObject::invokeMethod(h, name, Qt::DirectConnection, a0, a1, a2, a3, a4);
+    };
+    TradeInfo trade;
+    trade.id = 42;
+    const QSet<QUuid> linked {win->winUuid};
+    const QString text = QStringLiteral("{}");
+    const QString group = QStringLiteral("Chart");
+    const QString name = QStringLiteral("snap");
+    const int userDataType = 387;
+    const int reqId = 7, one = 1, instr = 42, contr = 43;
+    struct Broadcast
+    {
+        const char *signal;
+        std::function<bool()> emitIt;
+        std::function<bool()> ran;
+    };
+    const auto called = [win](const QString &call) {
+        return [win, call] { return win->calls.contains(call); };
+    };
+    const QList<Broadcast> broadcasts = {
+        {"sig_SystemResume()", [&] { return emitOn("sig_SystemResume"); }, called(QStringLiteral("systemResume"))},
+        {"sig_UserDataRep(int,QString,int,int)",
+         [&] {
+             return emitOn("sig_UserDataRep", Q_ARG(int, reqId), Q_ARG(QString, text),
+                           Q_ARG(int, userDataType), Q_ARG(int, one));
+         },
+         called(QStringLiteral("userDataRep(7,{},387,1)"))},
+        {"sig_ExchConnChanged()", [&] { return emitOn("sig_ExchConnChanged"); },
+         called(QStringLiteral("exchConnChanged"))},
+        {"sig_UpdateData()", [&] { return emitOn("sig_UpdateData"); }, called(QStringLiteral("updateData"))},
+        {"sig_ApplyGlobalHotkey()", [&] { return emitOn("sig_ApplyGlobalHotkey"); },
+         called(QStringLiteral("applyHotkeys"))},
+        {"sig_UpdateTime()", [&] { return emitOn("sig_UpdateTime"); }, called(QStringLiteral("timeTick"))},
+        {"sig_UserSelfParamReady(QString,int,QString)",
+         [&] {
+             return emitOn("sig_UserSelfParamReady", Q_ARG(QString, name), Q_ARG(int, reqId),
+                           Q_ARG(QString, text));
+         },
+         called(QStringLiteral("selfParam(snap,7,{})"))},
+        {"sig_UpdateGroupPraramList(QString)",
+         [&] { return emitOn("sig_UpdateGroupPraramList", Q_ARG(QString, group)); },
+         called(QStringLiteral("groupList(Chart)"))},
+        {"sig_UserGroupParamReady(QString,QString,int,int,QString)",
+         [&] {
+             return emitOn("sig_UserGroupParamReady", Q_ARG(QString, group), Q_ARG(QString, name),
+                           Q_ARG(int, instr), Q_ARG(int, reqId), Q_ARG(QString, text));
+         },
+         called(QStringLiteral("groupParam(Chart,snap,42,7,{})"))},
+        {"sig_ReloadMarketData(int)", [&] { return emitOn("sig_ReloadMarketData", Q_ARG(int, instr)); },
+         called(QStringLiteral("reload(42)"))},
+        {"sig_SymbolContrChanged(int,int)",
+         [&] { return emitOn("sig_SymbolContrChanged", Q_ARG(int, instr), Q_ARG(int, contr)); },
+         called(QStringLiteral("contract(42,43)"))},
+        {"sig_LayoutLoadWait()",
+         [&] {
+             win->updatePending = true;
+             return emitOn("sig_LayoutLoadWait");
+         },
+         [win] { return win->calls.contains(QStringLiteral("apply")) && !win->updatePending; }},
+        {"sig_ChartDataReady(int,QString,int)",
+         [&] {
+             return emitOn("sig_ChartDataReady", Q_ARG(int, reqId), Q_ARG(QString, text),
+                           Q_ARG(int, one));
+         },
+         called(QStringLiteral("chartData(7,{},1)"))},
+        {"sig_LinkedWinSelectSID(int,int,QSet<QUuid>)",
+         [&] {
+             return emitOn("sig_LinkedWinSelectSID", Q_ARG(int, instr), Q_ARG(int, 0),
+                           Q_ARG(QSet<QUuid>, linked));
+         },
+         called(QStringLiteral("symbolId(42)"))},
+        {"sig_StopAllAlerts()",
+         [&] {
+             win->alertText = QStringLiteral("Price 101");
+             return emitOn("sig_StopAllAlerts");
+         },
+         [win] { return win->alertText.isEmpty(); }},
+        {"sig_TodayChartReady(int)", [&] { return emitOn("sig_TodayChartReady", Q_ARG(int, instr)); },
+         called(QStringLiteral("today(42)"))},
+        {"sig_NewTradeData(TradeInfo)",
+         [&] { return emitOn("sig_NewTradeData", Q_ARG(TradeInfo, trade)); },
+         called(QStringLiteral("newTrade(42)"))},
+    };
+
+    // Every connection the window base makes by signature is one of these.
+    for (const auto &pair : TnBaseWin::hubConnections()) {
+        const bool listed = std::any_of(broadcasts.begin(), broadcasts.end(), [&](const Broadcast &b) {
+            return pair.first == b.signal;
+        });
+        QVERIFY2(listed, pair.first.constData());
+    }
+    for (const Broadcast &b : broadcasts) {
+        QVERIFY2(b.emitIt(), qPrintable(QStringLiteral("the hub has no %1").arg(QLatin1String(b.signal))));
+        QVERIFY2(b.ran(), qPrintable(QStringLiteral("no slot ran for %1").arg(QLatin1String(b.signal))));
+    }
+}
 
 void tst_Windows::lineListShared()
 {
