@@ -14,4 +14,7 @@ target_sources(tarnexcore PRIVATE
   src/mwchartprop.h src/mwchartprop.cpp)
 
 tn_add_test(tst_records SOURCES tests/tst_records.cpp)
-#tn_add_test(tst_recordlayout SOURCES tests/tst_recordlayout.cpp)
+tn_add_test(tst_recordlayout SOURCES tests/tst_recordlayout.cpp LIBS tarnexpeer_lib tarnexprobepeer)
+qt_add_resources(tst_recordlayout tst_recordlayout_module PREFIX "/qml/module"
+  BASE ${CMAKE_SOURCE_DIR}/tests/qml/module
+  FILES ${CMAKE_SOURCE_DIR}/tests/qml/module/TestWin.qml)
