@@ -2,21 +2,33 @@
 
 #include <QJsonArray>
 #include <QJsonValue>
+#include <QStringList>
 #include <algorithm>
 #include <cmath>
 
 #include "tndata.h"
 #include "tnutils.h"
 
-template<size_t N>
-void TnColSize::setDefaults(const Default (&table)[N])
+void TnColSize::setDefaults(const Default *table, int count, bool replay)
 {
+    defTable = table;
+    defCount = count;
+    defReplay = replay;
     sizes.clear();
     allDefaults = true;
-    for (const Default &d : table) {
+    for (int i = 0; i < count; ++i) {
+        const Default &d = table[i];
         // Truncated; the small bias keeps e.g. 60 × 1.15 at 69, not 68.
-        sizes.insert(QString::fromLatin1(d.name), int(std::floor(d.width * scale + 1e-9)));
+        const int width = replay && d.replayHidden ? 0 : int(std::floor(d.width * scale + 1e-9));
+        sizes.insert(QString::fromLatin1(d.name), width);
     }
+}
+
+void TnColSize::setScale(double newScale)
+{
+    scale = newScale;
+    if (allDefaults && defTable)
+        setDefaults(defTable, defCount, defReplay);
 }
 
 void TnColSize::setDefaultMarketWatch()
@@ -40,6 +52,53 @@ void TnColSize::setDefaultTimeSales()
     setDefaults(table);
 }
 
+void TnColSize::setDefaultAlertLog()
+{
+    static const Default table[] = {{"Symbol", 120}, {"Time", 120}, {"Module", 120},
+                                    {"Type", 100},   {"Value", 100}, {"Text", 140}};
+    setDefaults(table);
+}
+
+void TnColSize::setDefaultVolJournal()
+{
+    static const Default table[] = {{"Date", 110},   {"Price", 90},
+                                    {"Volume", 90},  {"NowVol", 100},
+                                    {"NowDeltaTickDirect", 100}, {"NowDeltaAggressor", 130}};
+    setDefaults(table);
+}
+
+void TnColSize::setDefaultAllPrices()
+{
+    static const Default table[] = {{"RowNum", 50},  {"Price", 90},  {"Volume", 90},
+                                    {"Cash", 90},    {"Trades", 80}, {"DeltaTickDirect", 100},
+                                    {"DeltaAggressor", 130}};
+    setDefaults(table);
+}
+
+void TnColSize::setDefaultClusterSearch()
+{
+    static const Default table[] = {
+        {"RowNum", 50},          {"Date", 100},         {"Volume", 60},
+        {"Cash", 70},            {"Trades", 40},        {"BarSize", 50},
+        {"High", 60},            {"Low", 60},           {"Open", 60},
+        {"Close", 60},           {"DeltaTickDirect", 60}, {"DeltaAggressor", 60},
+        {"HLSide", 40},          {"OCSide", 40},        {"OCsize", 40},
+        {"MaxTrade", 50},        {"MaxTick", 50},       {"TicksNumber", 50},
+        {"MaxVolume", 60},       {"MaxVolumePrice", 80}, {"MaxVolumeTrades", 60},
+        {"MVDeltaTD", 60},       {"MVDeltaAggressor", 60}, {"OIdelta", 60},
+        {"HideVol", 60},         {"TPOhigh", 60},       {"TPOlow", 60},
+        {"COThigh", 60},         {"COTlow", 60},        {"RevSide", 40},
+        {"RevInitVol", 60},      {"MaxDeltaTD", 60},    {"MaxDeltaAggressor", 60}};
+    setDefaults(table);
+}
+
+void TnColSize::setDefaultServerPriceAlert()
+{
+    static const Default table[] = {{"Symbol", 120}, {"Side", 70},      {"Price", 120},
+                                    {"Date", 170},   {"TimeFrame", 100}, {"ViewTF", 80}};
+    setDefaults(table);
+}
+
 void TnColSize::setDefaultTradingDoM()
 {
     static const Default table[] = {
@@ -48,6 +107,102 @@ void TnColSize::setDefaultTradingDoM()
         {"Ask", 70},     {"SDelta", 70},  {"LDay", 70},     {"Week", 70},    {"LWeek", 70},
         {"Month", 70},   {"LMonth", 70},  {"Contract", 70}, {"Delta", 70},   {"Trades", 70},
         {"Label", 120}};
+    setDefaults(table);
+}
+
+void TnColSize::setDefaultZemReport()
+{
+    static const Default table[] = {
+        {"Date", 90},         {"ClosedPL", 95},      {"BestTrade", 90},  {"WorstTrade", 90},
+        {"Contracts", 90},    {"Fees", 60},          {"Trades", 60},     {"AvgWinTrade", 90},
+        {"AvgLossTrade", 90}, {"WinTradesPers", 90}, {"AvgWinDur", 90},  {"AvgLossDur", 90}};
+    setDefaults(table);
+}
+
+void TnColSize::setDefaultTradersRating()
+{
+    static const Default table[] = {
+        {"RowNum", 50},     {"Nick", 80},     {"Account", 120}, {"Trades", 60},
+        {"WinTrades", 60},  {"LossTrades", 60}, {"ClosedPL", 90}, {"OpenPL", 90},
+        {"TotalPL", 90},    {"PLpers", 60},   {"Days", 50}};
+    setDefaults(table);
+}
+
+void TnColSize::setDefaultPosCtrlAcc()
+{
+    static const Default table[] = {
+        {"Name", 100},    {"Alias", 60},    {"Type", 60},     {"Live", 50},
+        {"Public", 60},   {"Rights", 60},   {"Amount", 90},   {"Blocked", 90},
+        {"OpenPL", 90},   {"ClosedPL", 100}, {"Fee", 60},     {"BeginAmount", 90}};
+    setDefaults(table);
+}
+
+void TnColSize::setDefaultPosCtrlPos()
+{
+    static const Default table[] = {{"Symbol", 120},  {"Side", 60},      {"Size", 90},
+                                    {"OpenPL", 100},  {"ClosedPL", 100}, {"Fee", 80},
+                                    {"Account", 100}};
+    setDefaults(table);
+}
+
+void TnColSize::setDefaultPosCtrlOrder()
+{
+    static const Default table[] = {{"Symbol", 120}, {"Side", 60},     {"Size", 90},
+                                    {"Type", 80},    {"Price", 100},   {"Account", 100},
+                                    {"Sent", 140},   {"TIF", 60},      {"Now", 100}};
+    setDefaults(table);
+}
+
+void TnColSize::setDefaultReplaySymbols()
+{
+    static const Default table[] = {{"Symbol", 120}, {"Price", 120}, {"Time", 180}};
+    setDefaults(table);
+}
+
+void TnColSize::setDefaultStatementOrders()
+{
+    static const Default table[] = {
+        {"Symbol", 120},   {"Side", 60},       {"Sent", 140},      {"Type", 80},
+        {"State", 80},     {"Size", 80},       {"Filled", 80},     {"Price", 80},
+        {"FillPrice", 80}, {"Completed", 140}, {"TIF", 60},        {"BracketType", 80},
+        {"Comment", 100},  {"Id", 60},         {"ExtId", 60}};
+    setDefaults(table);
+}
+
+void TnColSize::setDefaultStatementPos(bool replay)
+{
+    static const Default table[] = {
+        {"Symbol", 120},     {"Side", 60},          {"PL", 100},          {"Pips", 60},
+        {"Size", 80},        {"Fee", 60},           {"OpenPrice", 85},    {"ClosePrice", 85},
+        {"OpenDate", 140},   {"CloseDate", 140},    {"Drawdown", 60},     {"DrawdownPers", 70},
+        {"OpenOrder", 80, true}, {"CloseOrder", 80, true}};
+    setDefaults(table, replay);
+}
+
+void TnColSize::setDefaultStatementTrade(bool replay)
+{
+    static const Default table[] = {
+        {"Symbol", 120},  {"Date", 140},  {"Side", 60},  {"Price", 100},
+        {"Size", 90},     {"PL", 100},    {"Type", 80},  {"Fee", 80},
+        {"BracketType", 80, true}, {"Comment", 100}, {"Id", 60, true}, {"OrderId", 60, true}};
+    setDefaults(table, replay);
+}
+
+void TnColSize::setDefaultStatementEquity()
+{
+    static const Default table[] = {{"Date", 120}, {"Amount", 120}};
+    setDefaults(table);
+}
+
+void TnColSize::setDefaultStatementStat()
+{
+    static const Default table[] = {{"Name", 175}, {"Value", 175}};
+    setDefaults(table);
+}
+
+void TnColSize::setDefaultStatementCFlow()
+{
+    static const Default table[] = {{"Date", 170}, {"Amount", 120}, {"Reason", 200}};
     setDefaults(table);
 }
 
@@ -66,9 +221,12 @@ void TnColSize::setSize(const QString &name, int width)
 
 QByteArray TnColSize::toJson() const
 {
+    // The layout autosave compares digests of this text: hash order would differ between runs.
+    QStringList names = sizes.keys();
+    std::sort(names.begin(), names.end());
     QJsonArray arr;
-    for (auto it = sizes.cbegin(); it != sizes.cend(); ++it)
-        arr.append(QJsonArray{it.key(), it.value()});
+    for (const QString &name : std::as_const(names))
+        arr.append(QJsonArray{name, sizes.value(name)});
     return TnUtils::ArrayToJson(arr);
 }
 

@@ -4,8 +4,29 @@
 
 #include "tncolsize.h"
 
+#include <cmath>
+#include <functional>
+
 using Builder = void (TnColSize::*)();
 Q_DECLARE_METATYPE(Builder)
+using AnyBuilder = std::function<void(TnColSize &)>;
+Q_DECLARE_METATYPE(AnyBuilder)
+using Widths = QHash<QString, int>;
+
+namespace {
+
+// "Name width, Name width, ...": a table at scale 1.
+QHash<QString, int> table(const char *text)
+{
+    QHash<QString, int> out;
+    for (const QString &item : QString::fromLatin1(text).split(QLatin1String(", "))) {
+        const QStringList pair = item.split(QLatin1Char(' '));
+        out.insert(pair.at(0), pair.at(1).toInt());
+    }
+    return out;
+}
+
+} // namespace
 
 class TstTnColSize : public QObject
 {
@@ -53,6 +74,167 @@ private slots:
         for (const QString &nw : widths)
             QCOMPARE(c.getSize(nw.section('=', 0, 0)), nw.section('=', 1).toInt());
         QVERIFY(!c.sizes.contains("Dragged"));
+    }
+
+    // Every builder's whole table at scale 1, and at 1.25 each width truncated.
+    void builders_data()
+    {
+        QTest::addColumn<AnyBuilder>("build");
+        QTest::addColumn<double>("scale");
+        QTest::addColumn<Widths>("widths");
+        struct Row
+        {
+            const char *name;
+            AnyBuilder build;
+            const char *widths;
+        };
+        const Row rows[] = {
+            {"MarketWatch", &TnColSize::setDefaultMarketWatch,
+             "Symbol 120, Price 100, Volume 80, Cash 80, ChgNet 80, ChgPers 60, High 100, Low 100, "
+             "Time 80"},
+            {"TimeSales", &TnColSize::setDefaultTimeSales,
+             "Price 90, Volume 50, TickDirect 60, Aggressor 60, Bid 90, Ask 90, BidAskSize 90, "
+             "Spread 50, MktCenter 60, DeltaTickDirect 40, DeltaAggressor 40, MaxTrade 40, "
+             "Trades 40, AverageTrade 40, HideVol 40, OI 50, Time 110, Speed 20, Balance 20"},
+            {"AlertLog", &TnColSize::setDefaultAlertLog,
+             "Symbol 120, Time 120, Module 120, Type 100, Value 100, Text 140"},
+            {"VolJournal", &TnColSize::setDefaultVolJournal,
+             "Date 110, Price 90, Volume 90, NowVol 100, NowDeltaTickDirect 100, "
+             "NowDeltaAggressor 130"},
+            {"AllPrices", &TnColSize::setDefaultAllPrices,
+             "RowNum 50, Price 90, Volume 90, Cash 90, Trades 80, DeltaTickDirect 100, "
+             "DeltaAggressor 130"},
+            {"ClusterSearch", &TnColSize::setDefaultClusterSearch,
+             "RowNum 50, Date 100, Volume 60, Cash 70, Trades 40, BarSize 50, High 60, Low 60, "
+             "Open 60, Close 60, DeltaTickDirect 60, DeltaAggressor 60, HLSide 40, OCSide 40, "
+             "OCsize 40, MaxTrade 50, MaxTick 50, TicksNumber 50, MaxVolume 60, "
+             "MaxVolumePrice 80, MaxVolumeTrades 60, MVDeltaTD 60, MVDeltaAggressor 60, "
+             "OIdelta 60, HideVol 60, TPOhigh 60, TPOlow 60, COThigh 60, COTlow 60, RevSide 40, "
+             "RevInitVol 60, MaxDeltaTD 60, MaxDeltaAggressor 60"},
+            {"ServerPriceAlert", &TnColSize::setDefaultServerPriceAlert,
+             "Symbol 120, Side 70, Price 120, Date 170, TimeFrame 100, ViewTF 80"},
+            {"TradingDoM", &TnColSize::setDefaultTradingDoM,
+             "TotalPL 70, Orders 100, Today 70, LTrade 70, Price 120, Bid 70, LSell 70, FSell 70, "
+             "FBuy 70, LBuy 70, Ask 70, SDelta 70, LDay 70, Week 70, LWeek 70, Month 70, "
+             "LMonth 70, Contract 70, Delta 70, Trades 70, Label 120"},
+            {"ZemReport", &TnColSize::setDefaultZemReport,
+             "Date 90, ClosedPL 95, BestTrade 90, WorstTrade 90, Contracts 90, Fees 60, "
+             "Trades 60, AvgWinTrade 90, AvgLossTrade 90, WinTradesPers 90, AvgWinDur 90, "
+             "AvgLossDur 90"},
+            {"TradersRating", &TnColSize::setDefaultTradersRating,
+             "RowNum 50, Nick 80, Account 120, Trades 60, WinTrades 60, LossTrades 60, "
+             "ClosedPL 90, OpenPL 90, TotalPL 90, PLpers 60, Days 50"},
+            {"PosCtrlAcc", &TnColSize::setDefaultPosCtrlAcc,
+             "Name 100, Alias 60, Type 60, Live 50, Public 60, Rights 60, Amount 90, Blocked 90, "
+             "OpenPL 90, ClosedPL 100, Fee 60, BeginAmount 90"},
+            {"PosCtrlPos", &TnColSize::setDefaultPosCtrlPos,
+             "Symbol 120, Side 60, Size 90, OpenPL 100, ClosedPL 100, Fee 80, Account 100"},
+            {"PosCtrlOrder", &TnColSize::setDefaultPosCtrlOrder,
+             "Symbol 120, Side 60, Size 90, Type 80, Price 100, Account 100, Sent 140, TIF 60, "
+             "Now 100"},
+            {"ReplaySymbols", &TnColSize::setDefaultReplaySymbols,
+             "Symbol 120, Price 120, Time 180"},
+            {"StatementOrders", &TnColSize::setDefaultStatementOrders,
+             "Symbol 120, Side 60, Sent 140, Type 80, State 80, Size 80, Filled 80, Price 80, "
+             "FillPrice 80, Completed 140, TIF 60, BracketType 80, Comment 100, Id 60, ExtId 60"},
+            {"StatementPos", [](TnColSize &c) { c.setDefaultStatementPos(false); },
+             "Symbol 120, Side 60, PL 100, Pips 60, Size 80, Fee 60, OpenPrice 85, "
+             "ClosePrice 85, OpenDate 140, CloseDate 140, Drawdown 60, DrawdownPers 70, "
+             "OpenOrder 80, CloseOrder 80"},
+            {"StatementTrade", [](TnColSize &c) { c.setDefaultStatementTrade(false); },
+             "Symbol 120, Date 140, Side 60, Price 100, Size 90, PL 100, Type 80, Fee 80, "
+             "BracketType 80, Comment 100, Id 60, OrderId 60"},
+            {"StatementEquity", &TnColSize::setDefaultStatementEquity, "Date 120, Amount 120"},
+            {"StatementStat", &TnColSize::setDefaultStatementStat, "Name 175, Value 175"},
+            {"StatementCFlow", &TnColSize::setDefaultStatementCFlow,
+             "Date 170, Amount 120, Reason 200"},
+        };
+        for (const Row &r : rows) {
+            const QHash<QString, int> at1 = table(r.widths);
+            QHash<QString, int> at125;
+            for (auto it = at1.cbegin(); it != at1.cend(); ++it)
+                at125.insert(it.key(), int(it.value() * 1.25));
+            QTest::newRow(QByteArray(r.name) + " at 1") << r.build << 1.0 << at1;
+            QTest::newRow(QByteArray(r.name) + " at 1.25") << r.build << 1.25 << at125;
+        }
+        QHash<QString, int> pos11 = table("OpenPrice 93, ClosePrice 93, Symbol 132, Side 66");
+        QTest::newRow("StatementPos at 1.1: 85 is 93")
+            << AnyBuilder([](TnColSize &c) { c.setDefaultStatementPos(false); }) << 1.1 << pos11;
+    }
+    void builders()
+    {
+        QFETCH(AnyBuilder, build);
+        QFETCH(double, scale);
+        QFETCH(Widths, widths);
+        TnColSize c;
+        c.scale = scale;
+        build(c);
+        QVERIFY(c.allDefaults);
+        if (widths.size() > 4) {
+            QCOMPARE(c.sizes, widths);
+            return;
+        }
+        for (auto it = widths.cbegin(); it != widths.cend(); ++it)
+            QCOMPARE(c.getSize(it.key()), it.value());
+    }
+
+    // The Simulator hides the order columns of its positions and trades; the Statement shows them.
+    void replayFlag_data()
+    {
+        QTest::addColumn<bool>("trades");
+        QTest::addColumn<QString>("column");
+        QTest::addColumn<int>("width");
+        QTest::newRow("positions OpenOrder") << false << "OpenOrder" << 80;
+        QTest::newRow("positions CloseOrder") << false << "CloseOrder" << 80;
+        QTest::newRow("trades BracketType") << true << "BracketType" << 80;
+        QTest::newRow("trades Id") << true << "Id" << 60;
+        QTest::newRow("trades OrderId") << true << "OrderId" << 60;
+    }
+    void replayFlag()
+    {
+        QFETCH(bool, trades);
+        QFETCH(QString, column);
+        QFETCH(int, width);
+        const auto build = [trades](TnColSize &c, bool replay) {
+            if (trades)
+                c.setDefaultStatementTrade(replay);
+            else
+                c.setDefaultStatementPos(replay);
+        };
+        TnColSize statement;
+        build(statement, false);
+        QCOMPARE(statement.getSize(column), width);
+        TnColSize replay;
+        build(replay, true);
+        QVERIFY(replay.sizes.contains(column));
+        QCOMPARE(replay.getSize(column), 0);
+        QCOMPARE(replay.getSize(QStringLiteral("Symbol")), 120);
+        QCOMPARE(replay.sizes.size(), statement.sizes.size());
+        // A rebuild at a new scale keeps the flag.
+        replay.setScale(1.5);
+        QCOMPARE(replay.getSize(column), 0);
+        QCOMPARE(replay.getSize(QStringLiteral("Symbol")), 180);
+    }
+
+    // Equal widths give equal texts, whatever order they were stored in.
+    void sortedPairs()
+    {
+        TnColSize a;
+        TnColSize b;
+        const QStringList names = {"Zeta", "Alpha", "Mid", "Beta", "Omega", "Gamma", "Delta"};
+        for (int i = 0; i < names.size(); ++i)
+            a.setSize(names.at(i), 40 + i);
+        for (int i = int(names.size()) - 1; i >= 0; --i)
+            b.setSize(names.at(i), 40 + i);
+        QCOMPARE(a.toJson(), b.toJson());
+        QVERIFY(a.toJson().startsWith(R"([["Alpha",41],["Beta",43],["Delta",46],)"));
+        TnColSize c;
+        c.setDefaultClusterSearch();
+        TnColSize d;
+        d.setDefaultClusterSearch();
+        d.setSize("RowNum", 50);
+        d.allDefaults = true;
+        QCOMPARE(c.toJson(), d.toJson());
     }
 
     void getSize()
@@ -146,31 +328,39 @@ private slots:
         QCOMPARE(c.sizes.size(), 9);
     }
 
-    // What a window does on a scale change: rebuild only while all widths are defaults.
+    // A scale change rebuilds only tables whose widths are all defaults.
     void scaleChange()
     {
-        const auto rescale = [](TnColSize &c, double s) {
-            c.scale = s;
-            if (c.allDefaults)
-                c.setDefaultMarketWatch();
-        };
         TnColSize untouched;
         untouched.setDefaultMarketWatch();
-        rescale(untouched, 1.5);
+        untouched.setScale(1.5);
+        QCOMPARE(untouched.scale, 1.5);
         QCOMPARE(untouched.getSize("Symbol"), 180);
+        QVERIFY(untouched.allDefaults);
+        untouched.setScale(1.0);
+        QCOMPARE(untouched.getSize("Symbol"), 120);
 
         TnColSize dragged;
         dragged.setDefaultMarketWatch();
         dragged.setSize("Price", 130);
-        rescale(dragged, 1.5);
+        dragged.setScale(1.5);
+        QCOMPARE(dragged.scale, 1.5);
         QCOMPARE(dragged.getSize("Price"), 130);
         QCOMPARE(dragged.getSize("Symbol"), 120);
+        // The new scale still sets the limits of the next drag.
+        dragged.setSize("Price", 5);
+        QCOMPARE(dragged.getSize("Price"), 15);
 
         TnColSize loaded;
         loaded.setDefaultMarketWatch();
         QVERIFY(loaded.fromJson("[]"));
-        rescale(loaded, 1.5);
+        loaded.setScale(1.5);
         QCOMPARE(loaded.getSize("Symbol"), 120);
+
+        // Nothing built yet: nothing to rebuild.
+        TnColSize empty;
+        empty.setScale(2.0);
+        QVERIFY(empty.sizes.isEmpty());
     }
 };
 

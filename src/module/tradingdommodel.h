@@ -1,0 +1,54 @@
+#ifndef TRADINGDOMMODEL_H
+#define TRADINGDOMMODEL_H
+
+#include "module/domrow.h"
+
+#include <QAbstractTableModel>
+#include <QList>
+#include <QSet>
+
+#include <optional>
+
+// The DoM ladder: one row per price step, highest price first. The window controller
+// builds the rows and writes the cells; the model only collects which rows changed and
+// reports them in as few signals as it can.
+class TradingDoMModel : public QAbstractTableModel
+{
+    Q_OBJECT
+public:
+    enum { ColumnCount = 21 };
+
+    using QAbstractTableModel::QAbstractTableModel;
+
+    int rowCount(const QModelIndex &parent = QModelIndex()) const override;
+    int columnCount(const QModelIndex &parent = QModelIndex()) const override;
+    // An empty text for any cell outside the table and any role without a value.
+    QVariant data(const QModelIndex &index, int role) const override;
+    QHash<int, QByteArray> roleNames() const override;
+
+    // Row of a price within the relative tolerance of 1e-12, -1 when none (or NaN).
+    int rowOfPrice(double price) const;
+    // Numbers outside the rows are ignored.
+    void markRowChanged(int row);
+    // One signal per marked row, or one for the whole table when more than a quarter
+    // of the rows changed.
+    void flushChangedRows();
+    void emitColumnChanged(int column, int firstRow, int lastRow);
+    void beginReset();
+    // Drops the marked rows.
+    void endReset();
+    void clearRows();
+
+    QList<DoMRow> rows;
+
+public slots:
+    // The view re-reads every cell; the rows stay.
+    void ResetModel();
+
+private:
+    const DoMCell *cell(const DoMRow &row, int column) const;
+
+    std::optional<QSet<int>> changedRows;
+};
+
+#endif // TRADINGDOMMODEL_H
