@@ -1,4 +1,5 @@
 #include "simplecrypt.h"
+#include "tnbaseutils.h"
 
 #include "tnkeys.h"
 
@@ -149,8 +150,14 @@ QByteArray SimpleCrypt::decryptToByteArray(QByteArray cipher)
     }
     QByteArray body = std::move(cipher);
     body.remove(0, start);
-    if (flags & kFlagCompressed)
-        body = qUncompress(body);
+    if (flags & kFlagCompressed) {
+        QByteArray plain;
+        if (!TnBaseUtils::uncompress(body, plain)) {
+            lastError = IntegrityFailed;
+            return QByteArray();
+        }
+        body = std::move(plain);
+    }
     lastError = NoError;
     return body;
 }

@@ -136,6 +136,20 @@ bool TnBaseUtils::sendDataToSocket(QTcpSocket *socket, const QByteArray &data, b
     return true;
 }
 
+bool TnBaseUtils::uncompress(const QByteArray &data, QByteArray &out, qsizetype cap)
+{
+    out.clear();
+    if (data.size() < 4)
+        return false;
+    const quint32 expected = qFromBigEndian<quint32>(data.constData());
+    if (expected > cap)
+        return false;
+    // qCompress writes an empty input as the four length bytes alone.
+    if (data.size() == 4)
+        return expected == 0;
+    return inflateCapped(data.constData() + 4, data.size() - 4, expected, cap, out);
+}
+
 bool TnBaseUtils::decodePayload(quint8 flag, const QByteArray &payload, QString &text,
                                 QString &errorText)
 {
@@ -146,12 +160,7 @@ bool TnBaseUtils::decodePayload(quint8 flag, const QByteArray &payload, QString 
     QByteArray raw;
     bool ok = false;
     if (flag == 2) {
-        if (payload.size() >= 4) {
-            const quint32 expected = qFromBigEndian<quint32>(payload.constData());
-            if (expected <= MaxFrameSize)
-                ok = inflateCapped(payload.constData() + 4, payload.size() - 4, expected,
-                                   MaxFrameSize, raw);
-        }
+        ok = uncompress(payload, raw);
     } else if (flag == 1) {
         ok = inflateCapped(payload.constData(), payload.size(), payload.size() * 4, MaxFrameSize, raw);
     }

@@ -52,6 +52,9 @@ public:
     // Decodes a whole payload by its flag; false with "Error Uncompress" in errorText on failure.
     static bool decodePayload(quint8 flag, const QByteArray &payload, QString &text,
                               QString &errorText);
+    // The qCompress form (4-byte big-endian length, then a zlib stream) without trusting
+    // the length: false and empty for a damaged stream or one of more than cap bytes.
+    static bool uncompress(const QByteArray &data, QByteArray &out, qsizetype cap = MaxFrameSize);
 
     // Value encodings and small text routines.
     static QString doubleToString(int decimals, double value);

@@ -1,5 +1,7 @@
 #include "tnbasejson.h"
 
+#include "tnbaseutils.h"
+
 QByteArray TnBaseJSON::pack(const TnBaseJSON &obj)
 {
     return qCompress(obj.toJson(), 8).toBase64(QByteArray::OmitTrailingEquals);
@@ -10,7 +12,8 @@ bool TnBaseJSON::unpack(TnBaseJSON &obj, const QByteArray &packed)
     if (packed.isEmpty())
         return false;
     const QByteArray zipped = QByteArray::fromBase64(packed);
-    // qUncompress warns on its own and gives an empty result for damaged data.
-    const QByteArray json = zipped.size() >= 4 ? qUncompress(zipped) : QByteArray();
+    // The stored length is never trusted: a damaged text reads as empty.
+    QByteArray json;
+    TnBaseUtils::uncompress(zipped, json);
     return obj.fromJson(json);
 }

@@ -1,5 +1,7 @@
 #include "tncache.h"
 
+#include "tnbaseutils.h"
+
 #include "simplecrypt.h"
 #include "tnbasejson.h"
 #include "tnkeys.h"
@@ -540,9 +542,8 @@ QString TnCache::LoadChartData(int id, const QDate &date, int type, int tf, bool
     QString text = decryptContent(content, &ok);
     bool rewrite = false;
     if (!ok && looksCompressed(content)) {
-        const QByteArray plain = qUncompress(content);
-        // An empty result is a damaged stream unless the stream says it holds nothing.
-        ok = !plain.isEmpty() || content.startsWith(QByteArray(4, '\0'));
+        QByteArray plain;
+        ok = TnBaseUtils::uncompress(content, plain);
         text = QString::fromUtf8(plain);
         rewrite = ok;
     }

@@ -78,6 +78,32 @@ private slots:
         QCOMPARE(b.json, QByteArray("[1]"));
     }
 
+    // The length in front of the stream is only a hint: a text that claims more than it
+    // holds must not make the reader reserve that much, one that claims less still reads.
+    void lengthFieldIsNotTrusted_data()
+    {
+        QTest::addColumn<quint32>("claimed");
+        QTest::addColumn<bool>("reads");
+        QTest::newRow("exact") << quint32(7) << true;
+        QTest::newRow("claims less") << quint32(1) << true;
+        QTest::newRow("claims zero") << quint32(0) << true;
+        QTest::newRow("claims 1 GiB") << quint32(1u << 30) << true;
+        QTest::newRow("claims 4 GiB") << quint32(0xffffffff) << false;
+    }
+    void lengthFieldIsNotTrusted()
+    {
+        QFETCH(quint32, claimed);
+        QFETCH(bool, reads);
+        QByteArray raw = qCompress(QByteArray("[1,2,3]"), 8);
+        raw[0] = char(claimed >> 24);
+        raw[1] = char(claimed >> 16);
+        raw[2] = char(claimed >> 8);
+        raw[3] = char(claimed);
+        Blob b;
+        QCOMPARE(TnBaseJSON::unpack(b, raw.toBase64()), reads);
+        QCOMPARE(b.json, reads ? QByteArray("[1,2,3]") : QByteArray());
+    }
+
     void damagedTextCallsFromJsonWithEmpty()
     {
         Blob b;

@@ -1,0 +1,87 @@
+// Backend replies handled by the data hub's list loaders and reply paths, and gateway
+// messages handled by the trading engine. One hub lives for the whole run, so messages
+// arrive one after the other as on a real link.
+// Input: byte 0 picks the handler; bit 7 of byte 1 says whether the rest is a whole
+// message text (fields "id=value" split by U+0001) or the JSON text of field 500.
+#include "fuzzcommon.h"
+#include "tndata.h"
+#include "tnmessage.h"
+#include "tntrading.h"
+
+#include <QCoreApplication>
+#include <QThreadPool>
+
+namespace {
+
+const int kHubTypes[] = {
+    TnMessage::ocaAccConn, TnMessage::ocaAccountList, TnMessage::ocaAllPricesRep,
+    TnMessage::ocaAuthCode, TnMessage::ocaChartDataRep, TnMessage::ocaChartOCHLNowRep,
+    TnMessage::ocaContrSpecRep, TnMessage::ocaCurrencyList, TnMessage::ocaCustomProfileRep,
+    TnMessage::ocaCustomReplay, TnMessage::ocaExchConnList, TnMessage::ocaFullExchList,
+    TnMessage::ocaGetUserGroupParamRep, TnMessage::ocaGetUserSelfParamRep,
+    TnMessage::ocaGroupParamList, TnMessage::ocaLogonRep, TnMessage::ocaMarketWatchRep,
+    TnMessage::ocaMasterSlaveList, TnMessage::ocaSelfParamSeqList, TnMessage::ocaSetNickRep,
+    TnMessage::ocaSetupGateRep, TnMessage::ocaSourceList, TnMessage::ocaSubMarketList,
+    TnMessage::ocaSymbolFeeList, TnMessage::ocaSysNewsRep, TnMessage::ocaTick1secRep,
+    TnMessage::ocaTickerInfoRep, TnMessage::ocaTickerListRep, TnMessage::ocaTimeRep,
+    TnMessage::ocaTradesRep, TnMessage::ocaUserInfo, TnMessage::ocaUserInstr,
+    TnMessage::ocaUserMarket, TnMessage::ocaUserPrivs, TnMessage::ocaVolJournalRep,
+};
+const int kTradeTypes[] = {
+    TnMessage::odaAccPos, TnMessage::odaAccState, TnMessage::odaCmdResponse,
+    TnMessage::odaOrderInfo, TnMessage::odaTradeInfo,
+};
+constexpr int kHubCount = int(sizeof(kHubTypes) / sizeof(kHubTypes[0]));
+constexpr int kTradeCount = int(sizeof(kTradeTypes) / sizeof(kTradeTypes[0]));
+
+TnData *hub()
+{
+    static TnData *h = [] {
+        fuzz::initApp();
+        return new TnData(QCoreApplication::instance(), nullptr, false);
+    }();
+    return h;
+}
+
+} // namespace
+
+// The hub's start (TLS set-up, cache, settings) is slow: done once, before the inputs.
+extern "C" int LLVMFuzzerInitialize(int *, char ***)
+{
+    hub();
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    TnData *h = hub();
+    if (size < 2)
+        return 0;
+    const int pick = data[0] % (kHubCount + kTradeCount);
+    const bool whole = data[1] & 0x80;
+    const int reqId = data[1] & 0x7f;
+    const QString text = QString::fromUtf8(fuzz::bytes(data + 2, size - 2));
+
+    TnMessage message;
+    if (whole) {
+        QString errorText;
+        if (!message.parse(text, errorText))
+            return 0;
+    } else {
+        message.addInt(TnMessage::ocfReqId, reqId);
+        message.addInt(TnMessage::ocfResultCode, 1);
+        message.addString(TnMessage::ocfText, text);
+    }
+    if (pick < kHubCount) {
+        message.setType(kHubTypes[pick]);
+        emit h->sig_BackendMessage(message);
+    } else {
+        message.setType(kTradeTypes[pick - kHubCount]);
+        if (auto *trading = h->findChild<TnTrading *>())
+            trading->MessageProc(&message, 1);
+    }
+    // Pool jobs (parses, saves) report back through queued calls.
+    QThreadPool::globalInstance()->waitForDone(1000);
+    QCoreApplication::processEvents();
+    return 0;
+}
