@@ -164,6 +164,9 @@ public:
         bool inJson;
     };
     QList<StudyGroup> studyGroups();
+    // Gives the fifteen element and study groups their schemas and defaults, in the chart
+    // window's order, then hands them the study texts a record read before.
+    void defineSettingsGroups();
 
     void itemText(qint64 i, QList<ItemText> &out) override;
     void priceText(double price, QList<ItemText> &out, QList<ItemText> &comboOut) override;

@@ -315,3 +315,23 @@ void ClusterChart::applyCarriedStudyTexts()
         group->fromJson(carriedStudyTexts.take(name));
     }
 }
+
+void ClusterChart::defineSettingsGroups()
+{
+    stCot.createStCot();
+    stBarSize.createStBarSize();
+    stBarComplete.createStBarComplete();
+    stTpoVol.createStTpoVol();
+    stHeatmap.createStHeatmap();
+    stUnfinishedAuction.createStUnfinishedAuction();
+    stClassicProfile.createStClassicProfile();
+    stTWap.createStTWap();
+    stTDSequential.createStTDSequential();
+    stWilliamsFractals.createStWilliamsFractals();
+    stATR.createStATR();
+    stSupertrend.createStSupertrend();
+    stMovingAverage.createStMovingAverage();
+    stRCI.createStRCI();
+    stPivotPoints.createStPivotPoints();
+    applyCarriedStudyTexts();
+}
