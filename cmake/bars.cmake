@@ -10,7 +10,7 @@ target_sources(tarnexcore PRIVATE
   src/chart/periodprofile.h src/chart/periodprofile.cpp
   src/chart/chartdatacontainer.h src/chart/chartdatacontainer.cpp
   src/chart/classicsymsave.h src/chart/classicsymsave.cpp
-  src/chart/clusterchart.h src/chart/clusterchart.cpp
+  src/chart/clusterchart.h src/chart/clusterchart.cpp src/chart/clusterchartsettings.cpp
   src/chart/barbuilders.h src/chart/barbuilders.cpp
   src/todaychart.h src/todaychart.cpp)
 

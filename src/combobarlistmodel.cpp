@@ -105,21 +105,21 @@ QByteArray ComboBarListModel::toJson() const
 
 bool ComboBarListModel::fromJson(const QByteArray &json)
 {
+    QJsonArray arr;
+    // A damaged text keeps the rows.
+    if (!TnUtils::JsonToArray(json, &arr))
+        return false;
     beginResetModel();
     rows.clear();
-    QJsonArray arr;
-    const bool ok = TnUtils::JsonToArray(json, &arr);
-    if (ok) {
-        for (const QJsonValue &v : std::as_const(arr)) {
-            const QJsonObject o = v.toObject();
-            ComboBarItem r;
-            r.state = o.value(QLatin1String("state")).toInt(0);
-            r.color = TnUtils::StrToColor(o.value(QLatin1String("color")).toString());
-            if (o.contains(QLatin1String("date")))
-                r.date = QDate::fromString(o.value(QLatin1String("date")).toString(), kDateFormat);
-            rows.append(r);
-        }
+    for (const QJsonValue &v : std::as_const(arr)) {
+        const QJsonObject o = v.toObject();
+        ComboBarItem r;
+        r.state = o.value(QLatin1String("state")).toInt(0);
+        r.color = TnUtils::StrToColor(o.value(QLatin1String("color")).toString());
+        if (o.contains(QLatin1String("date")))
+            r.date = QDate::fromString(o.value(QLatin1String("date")).toString(), kDateFormat);
+        rows.append(r);
     }
     endResetModel();
-    return ok;
+    return true;
 }

@@ -160,6 +160,58 @@ public:
     static void setStyleColors(const QString &style);
     // ---- end of window schemas ----
 
+    // ---- Chart schemas: the chart window's settings, its element and study sets ----
+    void createChartProp();
+    void defaultChartProp();
+    void createStCot();
+    void defaultStCot();
+    void createStBarSize();
+    void defaultStBarSize();
+    void createStBarComplete();
+    void defaultStBarComplete();
+    void createStTpoVol();
+    void defaultStTpoVol();
+    void createStTWap();
+    void defaultStTWap();
+    void createStHeatmap();
+    void defaultStHeatmap();
+    void createStUnfinishedAuction();
+    void defaultStUnfinishedAuction();
+    void createStClassicProfile();
+    void defaultStClassicProfile();
+    void createStTDSequential();
+    void defaultStTDSequential();
+    void createStWilliamsFractals();
+    void defaultStWilliamsFractals();
+    void createStATR();
+    void defaultStATR();
+    void createStSupertrend();
+    void defaultStSupertrend();
+    void createStMovingAverage();
+    void defaultStMovingAverage();
+    void createStRCI();
+    void defaultStRCI();
+    void createStPivotPoints();
+    void defaultStPivotPoints();
+
+    // One row of a schema written as a table. The caption is translated in this class's
+    // context; choices "name=Caption|..." keep their captions untranslated. The default
+    // is a text: "true"/"false", a number, "font:N" (N times scaleFactor), an enum name
+    // or a colour.
+    struct SchemaRow
+    {
+        const char *key;
+        const char *caption;
+        DataTypes type;
+        const char *value = nullptr;
+        int min = 0;
+        int max = 0;
+        bool spin = false;
+        const char *choices = nullptr;
+        const char *url = nullptr;
+    };
+    // ---- end of chart schemas ----
+
     QList<PropEntry> items;
     QSet<QString> hiddenKeys;
     QHash<QString, bool> bools;
@@ -181,6 +233,10 @@ public:
     void (TnBaseProp::*defaultsFunc)() = nullptr;
 
 private:
+    // Table schemas: the rows with their limits, spin flags and enum lists; the defaults.
+    void addRows(const SchemaRow *rows, qsizetype n);
+    void writeRowDefaults(const SchemaRow *rows, qsizetype n);
+
     // Schema building: append a row (caption already translated) or a separator.
     void addItem(const QString &key, const QString &caption, DataTypes type,
                  const QString &url = QString());
@@ -190,5 +246,10 @@ private:
     // Loaded ints keep within the item's limits (tenths for a DoubleType item).
     int clampLoadedInt(const QString &key, int value) const;
 };
+
+// Keys of the chart settings' "Price Label", "Cluster/Box" and "Bar/Tick" views.
+QSet<QString> chartLastPriceKeys();
+QSet<QString> chartClusterKeys();
+QSet<QString> chartBarTickKeys();
 
 #endif // TNBASEPROP_H

@@ -55,11 +55,20 @@ inline void checkStructure(const TnBaseProp &p)
         QVERIFY2(e.type >= TnBaseProp::IntType && e.type <= TnBaseProp::DoubleType,
                  where().constData());
         if (e.type == TnBaseProp::SeparatorType) {
-            QVERIFY2(e.key == QLatin1String("sep") && e.caption.isEmpty() && e.url.isEmpty(),
+            // "sep" may repeat; a named separator "sep_..." stands once.
+            const bool named = e.key.startsWith(QLatin1String("sep_"));
+            QVERIFY2((e.key == QLatin1String("sep") || named) && e.caption.isEmpty()
+                             && e.url.isEmpty(),
                      where().constData());
+            if (named) {
+                QVERIFY2(!seen.contains(e.key), where("duplicate separator").constData());
+                seen.insert(e.key);
+            }
             continue;
         }
-        QVERIFY2(e.key != QLatin1String("sep") && !e.key.isEmpty(), where().constData());
+        QVERIFY2(e.key != QLatin1String("sep") && !e.key.startsWith(QLatin1String("sep_"))
+                         && !e.key.isEmpty(),
+                 where().constData());
         QVERIFY2(!e.caption.isEmpty(), where().constData());
         QVERIFY2(!seen.contains(e.key), where("duplicate key").constData());
         seen.insert(e.key);

@@ -633,8 +633,9 @@ void tst_ChartDoc::comboListModel()
     QCOMPARE(c.comboList.toJson(),
              QByteArray(R"([{"color":"#ff0000","date":"02/12/2026","state":1},)"
                         R"({"color":"#00ff00","state":1}])"));
+    // An unreadable text keeps the rows.
     QVERIFY(!c.comboList.fromJson("not json"));
-    QCOMPARE(c.comboList.rowCount(), 0);
+    QCOMPARE(c.comboList.rowCount(), 2);
 }
 
 void tst_ChartDoc::ordersAndDeals()

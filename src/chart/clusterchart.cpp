@@ -2,8 +2,12 @@
 
 #include "symbolinfoitem.h"
 #include "tndata.h"
+#include "tnutils.h"
+#include "todaychart.h"
 #include "tradeinfo.h"
 
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QLocale>
 
 #include <cmath>
@@ -38,6 +42,8 @@ void raise(T &m, T v)
         m = v;
 }
 } // namespace
+
+Q_LOGGING_CATEGORY(lcChartDoc, "tarnex.chart.doc")
 
 ClusterChart::ClusterChart(TnData *hub)
     : hub(hub)
@@ -574,6 +580,19 @@ void raiseHighLow(double lo, double hi, double &chartLow, double &chartHigh)
     if (!std::isnan(hi) && (std::isnan(chartHigh) || hi > chartHigh))
         chartHigh = hi;
 }
+
+// Heikin-Ashi values of entry i from its prices and the entry before it.
+void secondHeikinAshi(QList<SecondBar> &list, qint64 i)
+{
+    SecondBar &e = list[i];
+    e.haClose = (e.high + e.low + e.open + e.close) / 4;
+    if (i > 0 && !std::isnan(list.at(i - 1).haOpen))
+        e.haOpen = (list.at(i - 1).haOpen + list.at(i - 1).haClose) / 2;
+    else
+        e.haOpen = e.open;
+    e.haHigh = qMax(e.high, qMax(e.haOpen, e.haClose));
+    e.haLow = qMin(e.low, qMin(e.haOpen, e.haClose));
+}
 } // namespace
 
 void ClusterChart::updateTickLabel(qint64 i)
@@ -638,17 +657,104 @@ void ClusterChart::addSecondSymbolTick(const Tick1secItem &tick)
         e.high = p;
     if (std::isnan(e.low) || p < e.low)
         e.low = p;
-    e.haClose = (e.open + e.high + e.low + e.close) / 4;
-    if (i > 0 && !std::isnan(secondBars.at(i - 1).haOpen))
-        e.haOpen = (secondBars.at(i - 1).haOpen + secondBars.at(i - 1).haClose) / 2;
-    else
-        e.haOpen = e.open;
-    e.haHigh = qMax(e.haClose, qMax(e.haOpen, e.high));
-    e.haLow = qMin(e.low, qMin(e.haOpen, e.haClose));
+    secondHeikinAshi(secondBars, i);
     const double lo = e.low;
     const double hi = e.high;
     updateChart2Delta(i);
     raiseHighLow(lo, hi, secondLow, secondHigh);
+}
+
+namespace {
+// A decimal text; a missing key or unreadable text is no price.
+double readPrice(const QJsonObject &o, QLatin1String key)
+{
+    bool ok = false;
+    const double d = o.value(key).toString().toDouble(&ok);
+    return ok ? d : ClusterChartItem::NaN;
+}
+
+qint64 readCount(const QJsonObject &o, QLatin1String key)
+{
+    return o.value(key).toString(QStringLiteral("0")).toLongLong(nullptr, 10);
+}
+
+} // namespace
+
+void ClusterChart::loadClassicBars(const QString &text, const QDate &day)
+{
+    QJsonArray arr;
+    if (!TnUtils::JsonToArray(text.toUtf8(), &arr)) {
+        qCWarning(lcChartDoc) << "second-symbol bars: the reply is not a JSON array, ignored";
+        return;
+    }
+    bool found = false;
+    int kind = 0;
+    const double coeff = TodayChart::getSplitCoeff(day, instrument2, found, kind);
+    if (found && !(coeff > 0 && std::isfinite(coeff))) {
+        qCWarning(lcChartDoc) << "second-symbol bars: split coefficient" << coeff
+                              << "not applied";
+        found = false;
+    }
+    qint64 skipped = 0;
+    for (const QJsonValue &value : std::as_const(arr)) {
+        const QJsonObject o = value.toObject();
+        bool ok = false;
+        const qint64 m = o.value(QLatin1String("m")).toString().toLongLong(&ok, 10);
+        // Without a time the bar would land in 1970 and open a main bar there.
+        if (!ok) {
+            ++skipped;
+            continue;
+        }
+        QDateTime t = QDateTime::fromSecsSinceEpoch(m, Qt::UTC)
+                              .addSecs(qint64(chart2TimeShift) * 60);
+        if (timeFrame != 60)
+            t = TnData::barBeginTime(t, timeFrame, instrument);
+        const qint64 i = findOrAddBar(t);
+        if (i < 0)
+            continue;
+        updateBarLabel(i);
+        if (secondBars.size() <= i)
+            resizeSecondBars(secondBars, i + 1);
+
+        double prices[4] = {readPrice(o, QLatin1String("po")), readPrice(o, QLatin1String("pc")),
+                            readPrice(o, QLatin1String("ph")), readPrice(o, QLatin1String("pl"))};
+        qint64 volume = readCount(o, QLatin1String("sv"));
+        qint64 deltaTick = readCount(o, QLatin1String("dtd"));
+        qint64 deltaAggr = o.value(QLatin1String("d")).toString().toLongLong(nullptr, 10);
+        if (found) {
+            if (kind == 1) {
+                for (double &p : prices)
+                    p *= coeff;
+            }
+            volume = qint64(double(volume) / coeff);
+            deltaTick = qint64(double(deltaTick) / coeff);
+            deltaAggr = qint64(double(deltaAggr) / coeff);
+        }
+        for (double &p : prices)
+            p = roundToTick(p, priceStep2);
+        const auto [open, close, high, low] = prices;
+
+        SecondBar &e = secondBars[i];
+        e.volume += volume;
+        e.deltaTick += deltaTick;
+        e.deltaAggr += deltaAggr;
+        // A missing price never replaces a stored one.
+        if (!std::isnan(high) && (std::isnan(e.high) || high > e.high))
+            e.high = high;
+        if (!std::isnan(low) && (std::isnan(e.low) || low < e.low))
+            e.low = low;
+        if (std::isnan(e.open))
+            e.open = open;
+        if (!std::isnan(close))
+            e.close = close;
+        secondHeikinAshi(secondBars, i);
+        updateChart2Delta(i);
+        const SecondBar &done = secondBars.at(i);
+        raiseHighLow(done.low, done.high, secondLow, secondHigh);
+    }
+    if (skipped > 0)
+        qCWarning(lcChartDoc) << "second-symbol bars:" << skipped
+                              << "elements without a readable time skipped";
 }
 
 void ClusterChart::resizeSecondBars(QList<SecondBar> &list, qint64 n)

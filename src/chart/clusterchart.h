@@ -18,10 +18,12 @@
 #include "limitapplyg.h"
 #include "orderitem.h"
 #include "ordermodel.h"
+#include "tnbasejson.h"
 #include "tnbaseprop.h"
 
 #include <QDate>
 #include <QHash>
+#include <QLoggingCategory>
 #include <QList>
 #include <QString>
 #include <QTime>
@@ -29,6 +31,8 @@
 
 class TnData;
 struct TradeInfo;
+
+Q_DECLARE_LOGGING_CATEGORY(lcChartDoc)
 
 // One box of the box chart kind.
 struct BoxPeriod
@@ -111,11 +115,20 @@ struct VertHistMax
 
 // The document behind one chart window: its bars, ticks and chart-wide statistics.
 // Holds no lock; callers serialise access (load jobs hold the chart window's mutex).
-class ClusterChart : public ChartDataContainer
+class ClusterChart : public ChartDataContainer, public TnBaseJSON
 {
 public:
     explicit ClusterChart(TnData *hub = nullptr);
     ~ClusterChart();
+
+    // The chart settings record: every user choice as one compact JSON object, nested
+    // records as JSON strings of their own JSON.
+    QByteArray toJson() const override;
+    // Resets the settings first; false (defaults kept) when the text is no JSON object.
+    bool fromJson(const QByteArray &json) override;
+    // Adds one reply of the second symbol's OHLC bars (the bar-history array of string
+    // values "m", "po", "pc", "ph", "pl", "sv", "dtd", "d") for day to secondBars.
+    void loadClassicBars(const QString &text, const QDate &day);
 
     qint64 count() const override;
     bool isEmpty() const override;
@@ -151,6 +164,9 @@ public:
         bool inJson;
     };
     QList<StudyGroup> studyGroups();
+    // Gives the fifteen element and study groups their schemas and defaults, in the chart
+    // window's order, then hands them the study texts a record read before.
+    void defineSettingsGroups();
 
     void itemText(qint64 i, QList<ItemText> &out) override;
     void priceText(double price, QList<ItemText> &out, QList<ItemText> &comboOut) override;
@@ -214,6 +230,11 @@ public:
     TnBaseProp stRCI;
     TnBaseProp stPivotPoints;
     TnBaseProp stMovingAverage;
+    // The saved text of a study group that holds no keys yet (no schema applied), written
+    // back as read so that nothing saved is lost; by record key.
+    QHash<QString, QByteArray> carriedStudyTexts;
+    // Hands each kept text to its group once the group has its schema.
+    void applyCarriedStudyTexts();
 
     bool movingAverageOn = false;
     TarnexList tarnex;
