@@ -1,6 +1,7 @@
 // Qt Quick Test runner of the QML shell. The set-up puts recording fakes of the data
 // hub and of the trading engine into the engine as `tndata` and `tntrading`.
 
+#include "tndesktop.h"
 #include "tnidnamemodel.h"
 #include "tnqmltype.h"
 #include "tnsetupmodel.h"
@@ -34,6 +35,8 @@ class FakeHub : public QObject
     // Menu and list models of the control tests.
     Q_PROPERTY(QObject *menuModel READ menuModel CONSTANT)
     Q_PROPERTY(QObject *idNameModel READ idNameModel CONSTANT)
+    // The saved layouts of the default layout dialog's opener: "-" first.
+    Q_PROPERTY(QObject *layoutListModel READ layoutListModel CONSTANT)
 
 public:
     FakeHub()
@@ -68,7 +71,12 @@ public:
         m_idName.addItem({3, QStringLiteral("ES")});
         m_idName.addItem({0, QStringLiteral("CL")});
         m_idName.addItem({5, QStringLiteral("NQ")});
+        m_layouts.addItem({0, QStringLiteral("-")});
+        m_layouts.addItem({1, QStringLiteral("Morning")});
+        m_layouts.addItem({2, QStringLiteral("Evening")});
     }
+    QObject *layoutListModel() { return &m_layouts; }
+    TnDesktop *desktopModel() { return &m_desktops; }
     QObject *menuModel() { return &m_menu; }
     QObject *idNameModel() { return &m_idName; }
 
@@ -88,8 +96,19 @@ public:
         m_calls.clear();
         m_restoreResult = true;
         setSecretStoreAvailable(true);
+        setDesktops({});
         emit callsChanged();
     }
+    // A real desktop list of these names, nothing selected.
+    Q_INVOKABLE void setDesktops(const QStringList &names)
+    {
+        m_desktops.setCurrentRow(-1);
+        m_desktops.clear();
+        for (const QString &name : names)
+            m_desktops.addItem(TnDesktopItem{name, {}});
+    }
+    Q_INVOKABLE void saveDesktop() { record(QStringLiteral("saveDesktop")); }
+    Q_INVOKABLE void loadDesktop() { record(QStringLiteral("loadDesktop")); }
 
     Q_INVOKABLE void loadSplashCompl() { record(QStringLiteral("loadSplashCompl")); }
     Q_INVOKABLE void loadLogonCompl() { record(QStringLiteral("loadLogonCompl")); }
@@ -140,6 +159,8 @@ private:
     TnSetupModel m_menu;
     TnSetupModel m_lines;
     TnIdNameModel m_idName;
+    TnIdNameModel m_layouts;
+    TnDesktop m_desktops;
     bool m_restoreResult = true;
     bool m_secretStore = true;
     QObject *m_reconnectWin = nullptr;
@@ -195,6 +216,8 @@ public slots:
     {
         engine->rootContext()->setContextProperty(QStringLiteral("tndata"), &m_hub);
         engine->rootContext()->setContextProperty(QStringLiteral("tntrading"), &m_trading);
+        engine->rootContext()->setContextProperty(QStringLiteral("desktopModel"),
+                                                  m_hub.desktopModel());
         // Screenshots are taken only when a folder is named.
         engine->rootContext()->setContextProperty(
                 QStringLiteral("screenshotDir"), qEnvironmentVariable("TN_SCREENSHOT_DIR"));
