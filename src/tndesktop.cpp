@@ -44,10 +44,21 @@ int TnDesktop::rowCount(const QModelIndex &parent) const
 
 QVariant TnDesktop::data(const QModelIndex &index, int role) const
 {
-    Q_UNUSED(role)
     if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
         return {};
-    return items.at(index.row()).name;
+    // Qt's view hints expect their own types; a name there would not be one.
+    switch (role) {
+    case Qt::SizeHintRole:
+    case Qt::FontRole:
+    case Qt::TextAlignmentRole:
+    case Qt::BackgroundRole:
+    case Qt::ForegroundRole:
+    case Qt::CheckStateRole:
+    case Qt::DecorationRole:
+        return {};
+    default:
+        return items.at(index.row()).name;
+    }
 }
 
 QHash<int, QByteArray> TnDesktop::roleNames() const

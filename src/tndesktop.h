@@ -29,7 +29,8 @@ struct TnDesktopItem
     QList<TnDesktopWin> wins;
 };
 
-// The user's desktops ("desktopModel"): one row per desktop, every role gives its name.
+// The user's desktops ("desktopModel"): one row per desktop, every role but Qt's view
+// hints gives its name.
 class TnDesktop : public QAbstractListModel, public TnBaseJSON
 {
     Q_OBJECT

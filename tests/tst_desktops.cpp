@@ -13,6 +13,7 @@
 #include <QJsonObject>
 #include <QQmlApplicationEngine>
 #include <QQmlContext>
+#include <QQuickItem>
 #include <QQuickWindow>
 #include <QScreen>
 #include <QSettings>
@@ -38,6 +39,19 @@ void fill(TnDesktop &model, const QStringList &list)
 {
     for (const QString &name : list)
         model.addItem(TnDesktopItem{name, {}});
+}
+
+// Items of a view's delegates have no QObject parent: searched through the item tree.
+QQuickItem *findItem(QQuickItem *item, const QString &name)
+{
+    if (item->objectName() == name)
+        return item;
+    const QList<QQuickItem *> children = item->childItems();
+    for (QQuickItem *child : children) {
+        if (QQuickItem *found = findItem(child, name))
+            return found;
+    }
+    return nullptr;
 }
 
 QStringList keys(const QByteArray &json)
@@ -290,6 +304,8 @@ void tst_Desktops::anyRoleGivesName()
     for (int role : {int(Qt::DisplayRole), int(Qt::EditRole), int(Qt::ToolTipRole),
                      int(Qt::UserRole), int(Qt::UserRole) + 7})
         QCOMPARE(model.data(model.index(0), role).toString(), QStringLiteral("Trading"));
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("is not valid")));
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("is not valid")));
     QVERIFY(!model.data(model.index(1), Qt::DisplayRole).isValid());
     QVERIFY(!model.data(QModelIndex(), Qt::DisplayRole).isValid());
 }
@@ -533,6 +549,7 @@ void tst_Desktops::closedWindowSkipped()
     const QUuid gone = wins[1]->winUuid;
     wins[1]->qmlWin->setProperty("closeAccepted", true);
     wins[1]->qmlWin->close();
+    wins[1]->qmlWin->deleteLater();
     QTRY_VERIFY(!hub->findWinByUuid(gone));
     TestWin *later = openTestWin();
     QVERIFY(later);
@@ -658,8 +675,8 @@ void tst_Desktops::dialogFromTheDesktopCommand()
     QCOMPARE(hub->mainWin->findChildren<QQuickWindow *>(QStringLiteral("DesktopDialog")).size(), 1);
     QCOMPARE(dialog->property("win_parent").value<QObject *>(), wins[0]->qmlWin);
 
-    auto *row = dialog->findChild<QQuickItem *>(QStringLiteral("desktopRow0"));
-    QVERIFY(row);
+    QQuickItem *row = nullptr;
+    QTRY_VERIFY((row = findItem(dialog->contentItem(), QStringLiteral("desktopRow0"))));
     const QPointF centre = row->mapToScene(QPointF(row->width() / 2, row->height() / 2));
     QTest::mouseClick(dialog, Qt::LeftButton, Qt::NoModifier, centre.toPoint());
     QCOMPARE(hub->desktopModel->currentRow(), 0);

@@ -60,8 +60,22 @@ TestCase {
         return d
     }
 
+    // Delegates are reached through the item tree only.
+    function findItem(item, name) {
+        if (item.objectName === name)
+            return item
+        for (let k = 0; k < item.children.length; ++k) {
+            const found = findItem(item.children[k], name)
+            if (found)
+                return found
+        }
+        return null
+    }
+
     function row(k) {
-        return child(dlg, "desktopRow" + k)
+        const r = findItem(dlg.contentItem, "desktopRow" + k)
+        verify(r, "row " + k)
+        return r
     }
 
     function highlighted() {
@@ -88,7 +102,7 @@ TestCase {
         verify(dlg.flags & Qt.WindowStaysOnTopHint)
         compare(dlg.width, Math.trunc(250 * dlg.scale_factor))
         compare(dlg.height, Math.trunc(200 * dlg.scale_factor))
-        compare(child(row(0), "rowText").text, "Trading")
+        compare(findItem(row(0), "rowText").text, "Trading")
         verify(Qt.colorEqual(row(0).color, "transparent"))
         verify(Qt.colorEqual(row(1).color, TnStyle.listBack2))
         compare(highlighted(), [])
@@ -254,19 +268,33 @@ TestCase {
         open(["Trading"])
         verify(opener.isDialogRun)
         clickOn(child(dlg, "btnClose"))
-        verify(!opener.isDialogRun)
+        verify(!dlg.visible)
+        tryCompare(opener, "isDialogRun", false)
         tryCompare(mainWin, "winDesktop", null)
         mainWin.desktopShow(opener)
         verify(mainWin.winDesktop)
         verify(mainWin.winDesktop.visible)
     }
 
-    // The window that opened the dialog closes first; the hidden dialog still goes.
-    function test_openerClosedBeforeTheDialog() {
-        open(["Trading"])
-        opener.destroy()
-        opener = null
-        tryCompare(dlg, "win_parent", null)
+    // The window that opened the dialog is gone, or there was none: the hidden dialog
+    // still goes, and the next command opens a fresh one.
+    function test_hiddenWithoutOpener_data() {
+        return [ { tag: "opener closed first", opener: true }, { tag: "no opener", opener: false } ]
+    }
+
+    function test_hiddenWithoutOpener(data) {
+        tndata.setDesktops(["Trading"])
+        mainWin.desktopShow(data.opener ? opener : null)
+        dlg = mainWin.winDesktop
+        verify(dlg)
+        waitForRendering(dlg.contentItem)
+        if (data.opener) {
+            opener.destroy()
+            opener = null
+            // A deleted object reads as one without properties.
+            tryVerify(function () { return !dlg.win_parent || dlg.win_parent.dialogRunCount === undefined },
+                      1000, "the opener is gone")
+        }
         clickOn(child(dlg, "btnClose"))
         tryCompare(mainWin, "winDesktop", null)
         mainWin.desktopShow(null)
