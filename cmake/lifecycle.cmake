@@ -22,6 +22,12 @@ tn_add_test(tst_layouts SOURCES tests/tst_layouts.cpp)
 qt_add_resources(tst_layouts tst_layouts_module PREFIX "/qml/module"
   BASE ${CMAKE_SOURCE_DIR}/tests/qml/module
   FILES ${CMAKE_SOURCE_DIR}/tests/qml/module/TestWin.qml)
+# Desktops on two offscreen screens, the second at an offset.
+tn_add_test(tst_desktops SOURCES tests/tst_desktops.cpp
+  ENV "QT_QPA_PLATFORM=offscreen:configfile=${CMAKE_SOURCE_DIR}/tests/qml/screens.json")
+qt_add_resources(tst_desktops tst_desktops_module PREFIX "/qml/module"
+  BASE ${CMAKE_SOURCE_DIR}/tests/qml/module
+  FILES ${CMAKE_SOURCE_DIR}/tests/qml/module/TestWin.qml)
 tn_add_test(tst_close SOURCES tests/tst_close.cpp)
 qt_add_resources(tst_close tst_close_module PREFIX "/qml/module"
   BASE ${CMAKE_SOURCE_DIR}/tests/qml/module

@@ -772,6 +772,12 @@ public:
     void loadLayout(const struct TnLayout &layout);
     // The autosave of the save tick: true when the layout was written.
     bool autoSaveLayout();
+    // The placements of every open window become the selected desktop's; nothing without
+    // a selection.
+    Q_INVOKABLE void saveDesktop();
+    // Puts the open windows that the selected desktop names where it holds them; the other
+    // windows stay as they are.
+    Q_INVOKABLE void loadDesktop();
     Q_INVOKABLE void hideApp();
     Q_INVOKABLE void unHideApp();
     Q_INVOKABLE void restoreWinVisibility() {}

@@ -19,6 +19,15 @@ namespace {
 constexpr int kLayoutHashDelayMs = 30000;
 constexpr int kLayoutWaitMs = 120000;
 
+// A visibility a window can be given; anything else (0 from a record without it) is
+// windowed, so a placement never hides a window.
+int shownVisibility(int visibility)
+{
+    return visibility >= QWindow::Windowed && visibility <= QWindow::FullScreen
+            ? visibility
+            : int(QWindow::Windowed);
+}
+
 QByteArray layoutDigest(const TnLayout &layout)
 {
     return QCryptographicHash::hash(layout.toJson(), QCryptographicHash::Sha512);
@@ -152,4 +161,63 @@ bool TnData::autoSaveLayout()
             : layoutName + QStringLiteral("_autosave");
     saveUserGroupParam(QStringLiteral("layout"), name, 0, &layout);
     return true;
+}
+
+void TnData::saveDesktop()
+{
+    TnDesktopItem *desktop = desktopModel->currentItem();
+    if (!desktop)
+        return;
+    desktop->wins.clear();
+    if (!winModel)
+        return;
+    for (int i = 0; i < winModel->rows.size() - 1; ++i) {
+        TnBaseWin *win = winModel->rows.at(i).win;
+        if (!win || !win->qmlWin)
+            continue;
+        QQuickWindow *qml = win->qmlWin;
+        TnDesktopWin place;
+        place.winUuid = win->winUuid;
+        place.hideCtrlPanel = qml->property("hideCtrlPanel").toBool();
+        place.userVisibilityAll = qml->property("userVisibilityAll").toInt();
+        place.userVisibility = qml->property("userVisibility").toInt();
+        const QRect geometry = qml->geometry();
+        place.x = geometry.x();
+        place.y = geometry.y();
+        place.height = geometry.height();
+        place.width = geometry.width();
+        desktop->wins.append(place);
+    }
+}
+
+void TnData::loadDesktop()
+{
+    const TnDesktopItem *desktop = desktopModel->currentItem();
+    if (!desktop)
+        return;
+    for (const TnDesktopWin &place : desktop->wins) {
+        TnBaseWin *win = findWinByUuid(place.winUuid);
+        if (!win || !win->qmlWin)
+            continue;
+        QQuickWindow *qml = win->qmlWin;
+        const int all = shownVisibility(place.userVisibilityAll);
+        if (all == QWindow::Minimized
+            && qml->property("userVisibilityAll").toInt() == QWindow::Minimized)
+            continue;
+        qml->setProperty("userVisibilityAll", all);
+        qml->setProperty("userVisibility", shownVisibility(place.userVisibility));
+        qml->setVisibility(QWindow::Visibility(all));
+        // A minimised window keeps its place for when it is shown again.
+        if (all == QWindow::Minimized)
+            continue;
+        if (qml->property("hideCtrlPanel").toBool() != place.hideCtrlPanel) {
+            // Through the menu switch where the window has one, so switch and panel agree.
+            if (win->setupMenu.indexOfAction(QStringLiteral("hide_ctrl_panel")) >= 0
+                && win->hideCtrlPanel != place.hideCtrlPanel)
+                win->setupMenuProc(QStringLiteral("hide_ctrl_panel"), QString());
+            else
+                qml->setProperty("hideCtrlPanel", place.hideCtrlPanel);
+        }
+        win->setWinGeometry(place.x, place.y, place.height, place.width);
+    }
 }

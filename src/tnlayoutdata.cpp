@@ -25,11 +25,11 @@ QJsonObject TnLayoutData::toObject() const
 {
     QJsonObject o;
     o.insert(QStringLiteral("objName"), objName);
-    o.insert(QStringLiteral("winUuid"), winUuid.toString(QUuid::WithoutBraces));
+    o.insert(QStringLiteral("winUuid"), winUuid.toString(QUuid::WithBraces));
     o.insert(QStringLiteral("x"), x);
     o.insert(QStringLiteral("y"), y);
-    o.insert(QStringLiteral("width"), width);
     o.insert(QStringLiteral("height"), height);
+    o.insert(QStringLiteral("width"), width);
     o.insert(QStringLiteral("minPositionX"), minPositionX);
     o.insert(QStringLiteral("minPositionY"), minPositionY);
     o.insert(QStringLiteral("userVisibilityAll"), userVisibilityAll);
@@ -42,16 +42,31 @@ QJsonObject TnLayoutData::toObject() const
     o.insert(QStringLiteral("bool2"), bool2);
     o.insert(QStringLiteral("bool3"), bool3);
     o.insert(QStringLiteral("tif"), tif);
-    o.insert(QStringLiteral("isMainWin"), isMainWin);
-    o.insert(QStringLiteral("prop"), prop);
+    if (isMainWin)
+        o.insert(QStringLiteral("isMainWin"), true);
+    const auto putText = [&o](const char *key, const QString &text) {
+        if (!text.isEmpty())
+            o.insert(QLatin1String(key), text);
+    };
+    putText("prop", prop);
     auto &self = const_cast<TnLayoutData &>(*this);
     for (int i = 0; i < kTextCount; ++i)
-        o.insert(QLatin1String(kTextKeys[i]), *textField(self, i));
-    o.insert(QStringLiteral("userLine"), userLine);
-    o.insert(QStringLiteral("drawTool"), drawTool);
-    o.insert(QStringLiteral("snapshot"), snapshot);
-    o.insert(QStringLiteral("snapshot_instr_id"), snapshot_instr_id);
+        putText(kTextKeys[i], *textField(self, i));
+    putText("userLine", userLine);
+    putText("drawTool", drawTool);
+    putText("snapshot", snapshot);
+    if (snapshot_instr_id > 0)
+        o.insert(QStringLiteral("snapshot_instr_id"), snapshot_instr_id);
     return o;
+}
+
+void TnLayoutData::clearObjects()
+{
+    prop.clear();
+    // obj1 to obj14 and limit1; limit2 to limit4 stay.
+    for (int i = 0; i < kTextCount - 3; ++i)
+        textField(*this, i)->clear();
+    userLine.clear();
 }
 
 void TnLayoutData::fromObject(const QJsonObject &o)

@@ -11,11 +11,16 @@ class QJsonObject;
 // The saved record of one window in a layout.
 struct TnLayoutData : TnBaseJSON
 {
+    // Texts are written only when not empty, "isMainWin" only when set and
+    // "snapshot_instr_id" only above 0.
     QJsonObject toObject() const;
     // Keys absent from the object keep their defaults.
     void fromObject(const QJsonObject &obj);
     QByteArray toJson() const override;
     bool fromJson(const QByteArray &json) override;
+    // Empties the texts a window applies once from a restored record: "prop", "obj1" to
+    // "obj14", "limit1" and "userLine". The other limits, "drawTool" and "snapshot" stay.
+    void clearObjects();
 
     // The window's class name.
     QString objName;

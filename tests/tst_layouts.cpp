@@ -180,18 +180,18 @@ void tst_Layouts::collectingPrunesDesktops()
     TestWin *b = openTestWin();
     QVERIFY(a && b);
     const QUuid gone = QUuid::createUuid();
-    TnDesktopItem one{QStringLiteral("Trading"), {{a->winUuid, 1, 2, 300, 200, 2},
-                                                  {gone, 5, 6, 300, 200, 2},
-                                                  {b->winUuid, 7, 8, 300, 200, 2}}};
-    TnDesktopItem two{QStringLiteral("Charts"), {{gone, 0, 0, 100, 100, 2}}};
+    TnDesktopItem one{QStringLiteral("Trading"), {{a->winUuid, false, 1, 2, 200, 300, 2, 2},
+                                                  {gone, false, 5, 6, 200, 300, 2, 2},
+                                                  {b->winUuid, false, 7, 8, 200, 300, 2, 2}}};
+    TnDesktopItem two{QStringLiteral("Charts"), {{gone, false, 0, 0, 100, 100, 2, 2}}};
     hub->desktopModel->addItem(one);
     hub->desktopModel->addItem(two);
 
     TnLayout layout;
     hub->currentLayout(layout);
     QCOMPARE(hub->desktopModel->rowCount(), 2);
-    QCOMPARE(hub->desktopModel->index(0).data(TnDesktop::WinCountRole).toInt(), 2);
-    QCOMPARE(hub->desktopModel->index(1).data(TnDesktop::WinCountRole).toInt(), 0);
+    QCOMPARE(hub->desktopModel->items.at(0).wins.size(), 2);
+    QCOMPARE(hub->desktopModel->items.at(1).wins.size(), 0);
     QCOMPARE(hub->desktopModel->items.at(0).wins.at(1).winUuid, b->winUuid);
 
     // The desktop text of the layout brings the pruned list back on restore.
@@ -201,7 +201,7 @@ void tst_Layouts::collectingPrunesDesktops()
     QCOMPARE(hub->desktopModel->currentRow(), -1);
     QCOMPARE(current.count(), 1);
     QCOMPARE(hub->desktopModel->rowCount(), 2);
-    QCOMPARE(hub->desktopModel->index(0).data(TnDesktop::NameRole).toString(),
+    QCOMPARE(hub->desktopModel->index(0).data(Qt::DisplayRole).toString(),
              QStringLiteral("Trading"));
     QCOMPARE(hub->desktopModel->items.at(0).wins.size(), 2);
     QCOMPARE(hub->desktopModel->items.at(0).wins.at(0).x, 1);

@@ -799,7 +799,7 @@ void tst_Windows::servicesRefuseMissingDialogs()
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("Refused dialog name")));
     win->runDialog(QStringLiteral("../../etc/x"));
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("No dialog document")));
-    win->runDialog(QStringLiteral("DesktopDialog"));
+    win->runDialog(QStringLiteral("NoSuchDialog"));
     QCOMPARE(hub->lastQml, QStringLiteral("qrc:/qml/module/TestWin.qml"));
 }
 

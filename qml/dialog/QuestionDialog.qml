@@ -17,7 +17,9 @@ TnBaseDialogWin {
     property int reqId: 0
     property bool answered: false
 
-    readonly property bool hasWebLink: /<a\s+href\s*=\s*["']https?:\/\//i.test(msgText)
+    readonly property bool hasWebLink: !plainTextOnly && /<a\s+href\s*=\s*["']https?:\/\//i.test(msgText)
+    // Set for a message that carries the user's own text (a name), which is never markup.
+    property bool plainTextOnly: false
 
     function answer(res) {
         if (answered)

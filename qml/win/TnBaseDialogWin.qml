@@ -99,8 +99,9 @@ TnBaseWin {
         win.requestActivate()
     }
 
+    // Also when the opener has closed meanwhile: a hidden dialog is never kept.
     onVisibleChanged: {
-        if (!visible && win_parent && typeof tndata !== "undefined") {
+        if (!visible && typeof tndata !== "undefined") {
             releaseParent()
             destroyTimer.start()
         }

@@ -64,7 +64,7 @@ Window {
 
     function questionDialogShow(dialogCode, msgText, cptText, defChoise, bntYesText, bntNoText,
                                 autoCloseTime, staysOnTopWin, winModality, pReqId) {
-        createChildWin("../dialog/QuestionDialog.qml", {
+        return createChildWin("../dialog/QuestionDialog.qml", {
             msgText: msgText,
             captionText: cptText,
             defaultChoise: defChoise,

@@ -5,6 +5,7 @@
 #include "orderwords.h"
 #include "tnbaseprop.h"
 #include "tndata.h"
+#include "tndesktop.h"
 #include "tnidnamemodel.h"
 #include "tnqmltype.h"
 #include "tnsetupmodel.h"
@@ -44,6 +45,8 @@ class FakeHub : public QObject
     Q_PROPERTY(QObject *idNameModel READ idNameModel CONSTANT)
     // Today of the date controls; the recording hub's clock.
     Q_PROPERTY(QDate today MEMBER m_today NOTIFY todayChanged)
+    // The saved layouts of the default layout dialog's opener: "-" first.
+    Q_PROPERTY(QObject *layoutListModel READ layoutListModel CONSTANT)
 
 public:
     FakeHub()
@@ -80,7 +83,12 @@ public:
         m_idName.addItem({3, QStringLiteral("ES")});
         m_idName.addItem({0, QStringLiteral("CL")});
         m_idName.addItem({5, QStringLiteral("NQ")});
+        m_layouts.addItem({0, QStringLiteral("-")});
+        m_layouts.addItem({1, QStringLiteral("Morning")});
+        m_layouts.addItem({2, QStringLiteral("Evening")});
     }
+    QObject *layoutListModel() { return &m_layouts; }
+    TnDesktop *desktopModel() { return &m_desktops; }
     QObject *menuModel() { return &m_menu; }
     QObject *paletteModel() { return &m_palette; }
     QObject *idNameModel() { return &m_idName; }
@@ -105,8 +113,19 @@ public:
         emit todayChanged();
         m_customColors.createCustomColorProp();
         defaultColorPalette();
+        setDesktops({});
         emit callsChanged();
     }
+    // A real desktop list of these names, nothing selected.
+    Q_INVOKABLE void setDesktops(const QStringList &names)
+    {
+        m_desktops.setCurrentRow(-1);
+        m_desktops.clear();
+        for (const QString &name : names)
+            m_desktops.addItem(TnDesktopItem{name, {}});
+    }
+    Q_INVOKABLE void saveDesktop() { record(QStringLiteral("saveDesktop")); }
+    Q_INVOKABLE void loadDesktop() { record(QStringLiteral("loadDesktop")); }
 
     // Month 1 to 12, so the day is the same in every time zone.
     Q_INVOKABLE void setToday(int year, int month, int day)
@@ -181,6 +200,8 @@ private:
     TnIdNameModel m_palette;
     TnBaseProp m_customColors;
     QDate m_today = QDate(2024, 3, 15);
+    TnIdNameModel m_layouts;
+    TnDesktop m_desktops;
     bool m_restoreResult = true;
     bool m_secretStore = true;
     QObject *m_reconnectWin = nullptr;
@@ -256,6 +277,8 @@ public slots:
         engine->rootContext()->setContextProperty(QStringLiteral("tndata"), &m_hub);
         engine->rootContext()->setContextProperty(QStringLiteral("tntrading"), &m_trading);
         engine->rootContext()->setContextProperty(QStringLiteral("colorDialogModel"), m_hub.paletteModel());
+        engine->rootContext()->setContextProperty(QStringLiteral("desktopModel"),
+                                                  m_hub.desktopModel());
         // Screenshots are taken only when a folder is named.
         engine->rootContext()->setContextProperty(
                 QStringLiteral("screenshotDir"), qEnvironmentVariable("TN_SCREENSHOT_DIR"));

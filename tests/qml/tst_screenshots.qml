@@ -121,4 +121,31 @@ TestCase {
         save(w, "logon_busy")
         w.destroy()
     }
+
+    function test_desktopDialog() {
+        const main = open("qrc:/qml/TnMain.qml")
+        const opener = open("qrc:/qml/win/TnBaseWin.qml")
+        tndata.setDesktops(["Trading", "Charts and DoM", "Evening review"])
+        desktopModel.currentRow = 1
+        main.desktopShow(opener)
+        const d = main.winDesktop
+        verify(d)
+        waitForRendering(d.contentItem)
+        save(d, "desktop_dialog")
+        d.destroy()
+        opener.destroy()
+        main.destroy()
+    }
+
+    function test_defaultLayoutDialog() {
+        const opener = open("DefaultLayoutOpener.qml")
+        opener.winCtrl.p_DefaulLayout = "Morning"
+        opener.runDialog("qrc:/qml/dialog/DefaultLayoutDialog.qml")
+        const d = findChild(opener, "DefaultLayoutDialog")
+        verify(d)
+        findChild(d, "cbLayout").setIndex(2)
+        save(d, "default_layout_dialog")
+        d.destroy()
+        opener.destroy()
+    }
 }
