@@ -37,4 +37,17 @@ struct LimitItem
     QJsonObject saved;
 };
 
+// The new-POC alert settings of a list.
+struct LimitPocAlert
+{
+    bool alert = false;
+    int pips = 0;  // smallest POC move, in price steps, that alerts
+    bool repeat = false;
+    bool log = true;
+    bool send = false;
+    bool focus = true;
+    bool msg = true;
+    QString sound;
+};
+
 #endif // LIMITITEM_H

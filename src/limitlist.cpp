@@ -400,7 +400,33 @@ void LimitList::emitPocAlertPropsChanged()
 
 void LimitList::resetPocAlert()
 {
-    poc = PocAlert();
+    poc = LimitPocAlert();
+}
+
+LimitRules LimitList::rules() const
+{
+    LimitRules r;
+    r.uuid = uuid;
+    r.dataType = type;
+    r.colorFont = p_colorFont;
+    r.colorBack = p_colorBack;
+    r.colorBorder = p_colorBorder;
+    r.time = p_time;
+    r.side = p_side;
+    r.maxVal = p_maxVal;
+    r.barSide = p_barSide;
+    r.tradeType = p_tradeType;
+    r.visualSize = p_visualSize;
+    r.addVal = p_addVal;
+    r.alert = p_alert;
+    r.alertLog = p_alertLog;
+    r.alertSend = p_alertSend;
+    r.alertFocus = p_alertFocus;
+    r.alertMsg = p_alertMsg;
+    r.alertNewPOC = p_alertNewPOC;
+    r.poc = poc;
+    r.rows = rows;
+    return r;
 }
 
 QByteArray LimitList::toJson() const

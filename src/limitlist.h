@@ -11,6 +11,32 @@
 #include <QString>
 #include <QUuid>
 
+// A value copy of a list, all the limit test reads: taken on the GUI thread, so a worker
+// job never reads a list the GUI thread may be refilling.
+struct LimitRules
+{
+    QUuid uuid;
+    LimitTypes::DataType dataType = LimitTypes::vol;
+    bool colorFont = true;
+    bool colorBack = true;
+    bool colorBorder = false;
+    bool time = true;
+    bool side = false;
+    bool maxVal = false;
+    bool barSide = false;
+    bool tradeType = false;
+    bool visualSize = false;
+    bool addVal = false;
+    bool alert = true;
+    bool alertLog = true;
+    bool alertSend = false;
+    bool alertFocus = true;
+    bool alertMsg = true;
+    bool alertNewPOC = false;
+    LimitPocAlert poc;
+    QList<LimitItem> rows;
+};
+
 // The rule rows of one kind of value, as the limit dialog edits them. The presentation
 // flags say which columns and filters apply; the owning window sets them once it has the
 // list, and QML reads them as constants.
@@ -67,6 +93,8 @@ public:
     void resetPocAlert();
 
     LimitTypes::DataType dataType() const { return type; }
+    // GUI thread: the snapshot worker jobs test against.
+    LimitRules rules() const;
     const QList<LimitItem> &items() const { return rows; }
 
     // Exact, case-sensitive key; any other text logs "error type: " and gives vol.
@@ -160,21 +188,9 @@ public slots:
     QString tradeTypeToHumanStr(LimitTypes::TradeType val) const;
 
 private:
-    struct PocAlert
-    {
-        bool alert = false;
-        int pips = 0;
-        bool repeat = false;
-        bool log = true;
-        bool send = false;
-        bool focus = true;
-        bool msg = true;
-        QString sound;
-    };
-
     QList<LimitItem> rows;
     LimitTypes::DataType type;
-    PocAlert poc;
+    LimitPocAlert poc;
     // Keys of the saved object this version does not know, kept for the next save.
     QJsonObject saved;
 };

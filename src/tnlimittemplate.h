@@ -17,6 +17,8 @@ struct LimitTemplateItem
     LimitTemplateItem(const QString &objType, const QString &name, LimitTypes::DataType dataType)
         : list(dataType), objType(objType), name(name), dataType(dataType)
     {
+        // A template keeps its POC settings whatever window it is loaded into.
+        list.p_alertNewPOC = true;
     }
     LimitTemplateItem(const LimitTemplateItem &) = delete;
     LimitTemplateItem &operator=(const LimitTemplateItem &) = delete;

@@ -751,7 +751,9 @@ void tst_Limits::templateOverwrite()
     QCOMPARE(store.items.first()->list.uuid, itemUuid);
     TnLimitTemplate back;
     QVERIFY(back.fromJson(store.toJson()));
-    QCOMPARE(back.items.first()->list.toJson(), window.toJson());
+    // Templates also keep their POC settings; the rows are the window's.
+    QCOMPARE(QJsonDocument::fromJson(back.items.first()->list.toJson()).object().value("list"),
+             QJsonDocument::fromJson(window.toJson()).object().value("list"));
 }
 
 // A second "globalLimit" load keeps the objects windows and an open dialog hold.
