@@ -23,7 +23,8 @@ target_sources(tarnexcore PRIVATE
   src/tndatawindows.cpp
   src/tndatatrading.cpp
   src/tndataglobal.cpp
-  src/colorpalette.h src/colorpalette.cpp)
+  src/colorpalette.h src/colorpalette.cpp
+  src/alertlogitem.h src/tndataalerts.cpp)
 set_source_files_properties(src/tndatalogon.cpp PROPERTIES COMPILE_DEFINITIONS
   "TN_WEB_SITE=\"${TARNEX_WEB_SITE}\"")
 

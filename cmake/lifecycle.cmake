@@ -8,6 +8,7 @@ target_sources(tarnexcore PRIVATE
 
 # Limit sets and templates, the property saver and the drawing store of the user data
 target_sources(tarnexcore PRIVATE
+  src/limititem.h
   src/limitlist.h src/limitlist.cpp
   src/tnlimit.h src/tnlimit.cpp
   src/tnlimitfactory.h src/tnlimitfactory.cpp
@@ -34,3 +35,4 @@ qt_add_resources(tst_close tst_close_module PREFIX "/qml/module"
   FILES ${CMAKE_SOURCE_DIR}/tests/qml/module/TestWin.qml)
 
 tn_add_test(tst_limits SOURCES tests/tst_limits.cpp)
+tn_add_test(tst_limitsync SOURCES tests/tst_limitsync.cpp LIBS tarnexpeer_lib tarnexprobepeer)

@@ -2,7 +2,7 @@
 target_sources(tarnexcore PRIVATE
   src/tnlayoutdata.h
   src/tnwinmodel.h src/tnwinmodel.cpp
-  src/tnbasewin.h src/tnbasewin.cpp
+  src/tnbasewin.h src/tnbasewin.cpp src/tnbasewinlimits.cpp
   src/exportcsv.h src/exportcsv.cpp)
 
 # Tests: the module window of the tests is a resource at the place of the real ones.
@@ -15,3 +15,5 @@ qt_add_resources(tst_windows tst_windows_module PREFIX "/qml/module"
 
 # CSV files; the decimal point of the doubles comes from a locale that writes a comma.
 tn_add_test(tst_exportcsv SOURCES tests/tst_exportcsv.cpp ENV LC_ALL=de_DE.UTF-8)
+tn_add_test(tst_windowlimits SOURCES tests/tst_windowlimits.cpp LIBS tarnexpeer_lib tarnexprobepeer)
+tn_add_bench(bench_windowlimits bench/bench_windowlimits.cpp)

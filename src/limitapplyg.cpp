@@ -10,7 +10,7 @@ void LimitApplyG::resetColors(LimitCellState &s)
 {
     s.font = s.back = s.border = QColor(Qt::transparent);
     s.listUuid = QUuid();
-    s.alerted = false;
+    s.maxOnly = false;
 }
 
 void LimitApplyG::getColors(QColor &fontOut, QColor &backOut, QColor &borderOut) const

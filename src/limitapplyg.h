@@ -25,7 +25,8 @@ public:
 
     // Clears the whole state: flags off, numbers 0, null uuid, transparent colours.
     static void reset(LimitCellState &s);
-    // Transparent colours, no applying list and no alert; isApply and the counters stay.
+    // Transparent colours, no applying list, no maximum-only mark; isApply and the alert
+    // fields stay, so a cell never alerts twice at one threshold.
     static void resetColors(LimitCellState &s);
     // Font and back only when not transparent; border falls back to back.
     void getColors(QColor &fontOut, QColor &backOut, QColor &borderOut) const;
@@ -51,6 +52,13 @@ struct LimitApplyHash
     static void remove(Hash &hash, qint64 &key);
     static void get(const Hash &hash, qint64 key, LimitCellState &out);
     static void resetColors(Hash &hash, qint64 key);
+};
+
+// The limit states a window keeps by cell key: keys are given out from 1 and never reused.
+struct LimitCellStore
+{
+    quint64 counter = 0;
+    QHash<quint64, LimitCellState> cells;
 };
 
 void copyLimitApply(LimitApplyG &out, const LimitApplyG &in);

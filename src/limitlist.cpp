@@ -1,7 +1,14 @@
 #include "limitlist.h"
 
+#include "chart/timetexts.h"
+#include "tnutils.h"
+
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QLoggingCategory>
 #include <QMetaEnum>
+
+#include <algorithm>
 
 Q_LOGGING_CATEGORY(lcLimits, "tarnex.limits")
 
@@ -59,7 +66,425 @@ QMetaEnum dataTypeEnum()
     return QMetaEnum::fromType<LimitTypes::DataType>();
 }
 
+// Kinds that show the sign filter in a new list.
+constexpr LimitTypes::DataType kSigned[] = {
+    LimitTypes::delta,       LimitTypes::OIdelta,          LimitTypes::maxTrade,
+    LimitTypes::maxTick,     LimitTypes::deltaPers,        LimitTypes::cotHigh,
+    LimitTypes::cotLow,      LimitTypes::flowBuySell,      LimitTypes::DoMdelta,
+    LimitTypes::lastBuySell, LimitTypes::imbalanceBuySell, LimitTypes::weisWave,
+    LimitTypes::chart2Delta, LimitTypes::chart2PriceDelta, LimitTypes::deltaMaxMin,
+};
+
+// Wrong JSON types read as missing keys.
+LimitItem readRow(const QJsonObject &o)
+{
+    auto b = [&o](const char *key, bool missing) {
+        return o.value(QLatin1String(key)).toBool(missing);
+    };
+    auto i = [&o](const char *key) { return o.value(QLatin1String(key)).toInt(0); };
+    auto s = [&o](const char *key) { return o.value(QLatin1String(key)).toString(); };
+    LimitItem it;
+    it.uuid = QUuid::fromString(s("uuid"));
+    it.state = b("state", true);
+    it.value = i("val");
+    it.addValue = i("addVal");
+    it.side = i("side");
+    it.maxVal = b("maxVal", false);
+    it.barSide = i("barSide");
+    it.tradeType = i("tradeType");
+    it.drawSize = i("drawSize");
+    it.drawStyle = i("drawStyle");
+    it.font = TnUtils::StrToColor(s("font"));
+    it.back = TnUtils::StrToColor(s("back"));
+    it.border = TnUtils::StrToColor(s("border"));
+    it.timeFrom = strToTime(s("tFrom"));
+    it.timeTo = strToTime(s("tTo"));
+    it.alert = b("alert", false);
+    it.alertRepeat = b("a_repeat", false);
+    it.alertLog = b("a_log", false);
+    it.alertSend = b("a_send", false);
+    it.alertFocus = b("a_focus", false);
+    it.alertMsg = b("a_msg", false);
+    it.alertSound = TnUtils::acceptedSound(s("a_sound"));
+    it.saved = o;
+    return it;
+}
+
+QJsonObject writeRow(const LimitItem &it)
+{
+    QJsonObject o = it.saved;
+    const QJsonObject known{
+        {QStringLiteral("uuid"), it.uuid.toString(QUuid::WithBraces)},
+        {QStringLiteral("state"), it.state},
+        {QStringLiteral("val"), it.value},
+        {QStringLiteral("addVal"), it.addValue},
+        {QStringLiteral("side"), it.side},
+        {QStringLiteral("maxVal"), it.maxVal},
+        {QStringLiteral("barSide"), it.barSide},
+        {QStringLiteral("tradeType"), it.tradeType},
+        {QStringLiteral("drawSize"), it.drawSize},
+        {QStringLiteral("drawStyle"), it.drawStyle},
+        {QStringLiteral("font"), TnUtils::ColorToStr(it.font)},
+        {QStringLiteral("back"), TnUtils::ColorToStr(it.back)},
+        {QStringLiteral("border"), TnUtils::ColorToStr(it.border)},
+        {QStringLiteral("tFrom"), timeToStr(it.timeFrom)},
+        {QStringLiteral("tTo"), timeToStr(it.timeTo)},
+        {QStringLiteral("alert"), it.alert},
+        {QStringLiteral("a_repeat"), it.alertRepeat},
+        {QStringLiteral("a_log"), it.alertLog},
+        {QStringLiteral("a_send"), it.alertSend},
+        {QStringLiteral("a_focus"), it.alertFocus},
+        {QStringLiteral("a_msg"), it.alertMsg},
+        {QStringLiteral("a_sound"), it.alertSound},
+    };
+    for (auto k = known.begin(); k != known.end(); ++k)
+        o.insert(k.key(), k.value());
+    return o;
+}
+
 } // namespace
+
+LimitList::LimitList(LimitTypes::DataType type, QObject *parent)
+    : QAbstractListModel(parent)
+    , uuid(QUuid::createUuid())
+    , p_side(sideByDefault(type))
+    , type(type)
+{
+}
+
+bool LimitList::sideByDefault(LimitTypes::DataType type)
+{
+    return std::find(std::begin(kSigned), std::end(kSigned), type) != std::end(kSigned);
+}
+
+int LimitList::rowCount(const QModelIndex &) const
+{
+    return int(rows.size());
+}
+
+QVariant LimitList::data(const QModelIndex &index, int role) const
+{
+    const int row = index.row();
+    if (!index.isValid() || row < 0 || row >= rows.size())
+        return QVariant();
+    const LimitItem &it = rows.at(row);
+    switch (role) {
+    case LimitTypes::StateRole: return it.state;
+    case LimitTypes::ValueRole: return it.value;
+    case LimitTypes::AddValueRole: return it.addValue;
+    case LimitTypes::SideRole: return it.side;
+    case LimitTypes::MaxValRole: return it.maxVal;
+    case LimitTypes::BarSideRole: return it.barSide;
+    case LimitTypes::TradeTypeRole: return it.tradeType;
+    case LimitTypes::FontRole: return TnUtils::ColorToStr(it.font);
+    case LimitTypes::BackRole: return TnUtils::ColorToStr(it.back);
+    case LimitTypes::BorderRole: return TnUtils::ColorToStr(it.border);
+    case LimitTypes::DrawSizeRole: return it.drawSize;
+    case LimitTypes::DrawStyleRole: return it.drawStyle;
+    case LimitTypes::TimeFromRole: return timeToStr(it.timeFrom);
+    case LimitTypes::TimeToRole: return timeToStr(it.timeTo);
+    case LimitTypes::AlertRole: return it.alert;
+    case LimitTypes::AlertRepeatRole: return it.alertRepeat;
+    case LimitTypes::AlertLogRole: return it.alertLog;
+    case LimitTypes::AlertSendRole: return it.alertSend;
+    case LimitTypes::AlertFocusRole: return it.alertFocus;
+    case LimitTypes::AlertMsgRole: return it.alertMsg;
+    case LimitTypes::AlertSoundRole: return it.alertSound;
+    default:
+        // Qt's own view hints get nothing (the model tester rejects a text there).
+        return role < Qt::UserRole ? QVariant() : QVariant(QString());
+    }
+}
+
+QHash<int, QByteArray> LimitList::roleNames() const
+{
+    return {
+        {LimitTypes::StateRole, "state_role"},
+        {LimitTypes::ValueRole, "value_role"},
+        {LimitTypes::AddValueRole, "add_value_role"},
+        {LimitTypes::SideRole, "side_role"},
+        {LimitTypes::MaxValRole, "max_val_role"},
+        {LimitTypes::BarSideRole, "bar_side_role"},
+        {LimitTypes::TradeTypeRole, "trade_type_role"},
+        {LimitTypes::FontRole, "font_role"},
+        {LimitTypes::BackRole, "back_role"},
+        {LimitTypes::BorderRole, "border_role"},
+        {LimitTypes::DrawSizeRole, "draw_size_role"},
+        {LimitTypes::DrawStyleRole, "draw_style_role"},
+        {LimitTypes::TimeFromRole, "time_from_role"},
+        {LimitTypes::TimeToRole, "time_to_role"},
+        {LimitTypes::AlertRole, "alert_role"},
+        {LimitTypes::AlertRepeatRole, "alert_repeat_role"},
+        {LimitTypes::AlertLogRole, "alert_log_role"},
+        {LimitTypes::AlertSendRole, "alert_send_role"},
+        {LimitTypes::AlertFocusRole, "alert_focus_role"},
+        {LimitTypes::AlertMsgRole, "alert_msg_role"},
+        {LimitTypes::AlertSoundRole, "alert_sound_role"},
+    };
+}
+
+int LimitList::addRow()
+{
+    LimitItem it;
+    it.uuid = QUuid::createUuid();
+    beginInsertRows(QModelIndex(), 0, 0);
+    rows.prepend(it);
+    endInsertRows();
+    emit onChanged(type);
+    return 0;
+}
+
+void LimitList::delRow(int position)
+{
+    if (position < 0 || position >= rows.size())
+        return;
+    beginRemoveRows(QModelIndex(), position, position);
+    rows.removeAt(position);
+    endRemoveRows();
+    emit onChanged(type);
+}
+
+void LimitList::moveRow(int idx, int side)
+{
+    if (idx < 0 || idx >= rows.size() || (side != 1 && side != -1))
+        return;
+    const int other = idx + side;
+    if (other < 0 || other >= rows.size())
+        return;
+    beginResetModel();
+    rows.swapItemsAt(idx, other);
+    endResetModel();
+}
+
+void LimitList::set(int index, const QVariant &value, int role)
+{
+    if (index < 0 || index >= rows.size())
+        return;
+    LimitItem &it = rows[index];
+    switch (role) {
+    case LimitTypes::StateRole: it.state = value.toBool(); break;
+    case LimitTypes::ValueRole: it.value = value.toInt(); break;
+    case LimitTypes::AddValueRole: it.addValue = value.toInt(); break;
+    case LimitTypes::SideRole: it.side = value.toInt(); break;
+    case LimitTypes::MaxValRole: it.maxVal = value.toBool(); break;
+    case LimitTypes::BarSideRole: it.barSide = value.toInt(); break;
+    case LimitTypes::TradeTypeRole: it.tradeType = value.toInt(); break;
+    case LimitTypes::FontRole: it.font = TnUtils::StrToColor(value.toString()); break;
+    case LimitTypes::BackRole: it.back = TnUtils::StrToColor(value.toString()); break;
+    case LimitTypes::BorderRole: it.border = TnUtils::StrToColor(value.toString()); break;
+    case LimitTypes::DrawSizeRole: it.drawSize = value.toInt(); break;
+    case LimitTypes::DrawStyleRole: it.drawStyle = value.toInt(); break;
+    case LimitTypes::TimeFromRole: it.timeFrom = strToTime(value.toString()); break;
+    case LimitTypes::TimeToRole: it.timeTo = strToTime(value.toString()); break;
+    case LimitTypes::AlertRole: it.alert = value.toBool(); break;
+    case LimitTypes::AlertRepeatRole: it.alertRepeat = value.toBool(); break;
+    case LimitTypes::AlertLogRole: it.alertLog = value.toBool(); break;
+    case LimitTypes::AlertSendRole: it.alertSend = value.toBool(); break;
+    case LimitTypes::AlertFocusRole: it.alertFocus = value.toBool(); break;
+    case LimitTypes::AlertMsgRole: it.alertMsg = value.toBool(); break;
+    case LimitTypes::AlertSoundRole: it.alertSound = TnUtils::acceptedSound(value.toString()); break;
+    default: return;
+    }
+    const QModelIndex at = this->index(index);
+    emit dataChanged(at, at, {role});
+}
+
+void LimitList::emitChanged()
+{
+    emit onChanged(type);
+}
+
+void LimitList::emitAlertPocChanged()
+{
+    emit onAlertPocChanged();
+}
+
+QString LimitList::barSideToHumanStr(LimitTypes::BarSide val) const
+{
+    switch (val) {
+    case LimitTypes::BarSide::any: return tr("Any");
+    case LimitTypes::BarSide::hlUp: return tr("H/L Up");
+    case LimitTypes::BarSide::hlDown: return tr("H/L Down");
+    case LimitTypes::BarSide::ocUp: return tr("O/C Up");
+    case LimitTypes::BarSide::ocDown: return tr("O/C Down");
+    }
+    return QString();
+}
+
+QString LimitList::tradeTypeToHumanStr(LimitTypes::TradeType val) const
+{
+    switch (val) {
+    case LimitTypes::TradeType::any: return tr("Any");
+    case LimitTypes::TradeType::normal: return tr("Normal");
+    case LimitTypes::TradeType::hide: return tr("Hide");
+    }
+    return QString();
+}
+
+void LimitList::setPocAlert(bool val)
+{
+    if (poc.alert == val)
+        return;
+    poc.alert = val;
+    emit pocAlertChanged(val);
+}
+
+void LimitList::setPocAlertPips(int val)
+{
+    if (poc.pips == val)
+        return;
+    poc.pips = val;
+    emit pocAlertPipsChanged(val);
+}
+
+void LimitList::setPocAlertRepeat(bool val)
+{
+    if (poc.repeat == val)
+        return;
+    poc.repeat = val;
+    emit pocAlertRepeatChanged(val);
+}
+
+void LimitList::setPocAlertLog(bool val)
+{
+    if (poc.log == val)
+        return;
+    poc.log = val;
+    emit pocAlertLogChanged(val);
+}
+
+void LimitList::setPocAlertSend(bool val)
+{
+    if (poc.send == val)
+        return;
+    poc.send = val;
+    emit pocAlertSendChanged(val);
+}
+
+void LimitList::setPocAlertFocus(bool val)
+{
+    if (poc.focus == val)
+        return;
+    poc.focus = val;
+    emit pocAlertFocusChanged(val);
+}
+
+void LimitList::setPocAlertMsg(bool val)
+{
+    if (poc.msg == val)
+        return;
+    poc.msg = val;
+    emit pocAlertMsgChanged(val);
+}
+
+void LimitList::setPocAlertSound(const QString &val)
+{
+    const QString sound = TnUtils::acceptedSound(val);
+    if (poc.sound == sound)
+        return;
+    poc.sound = sound;
+    emit pocAlertSoundChanged(sound);
+}
+
+void LimitList::emitPocAlertPropsChanged()
+{
+    emit pocAlertChanged(poc.alert);
+    emit pocAlertPipsChanged(poc.pips);
+    emit pocAlertRepeatChanged(poc.repeat);
+    emit pocAlertLogChanged(poc.log);
+    emit pocAlertSendChanged(poc.send);
+    emit pocAlertFocusChanged(poc.focus);
+    emit pocAlertMsgChanged(poc.msg);
+    emit pocAlertSoundChanged(poc.sound);
+}
+
+void LimitList::resetPocAlert()
+{
+    poc = LimitPocAlert();
+}
+
+LimitRules LimitList::rules() const
+{
+    LimitRules r;
+    r.uuid = uuid;
+    r.dataType = type;
+    r.colorFont = p_colorFont;
+    r.colorBack = p_colorBack;
+    r.colorBorder = p_colorBorder;
+    r.time = p_time;
+    r.side = p_side;
+    r.maxVal = p_maxVal;
+    r.barSide = p_barSide;
+    r.tradeType = p_tradeType;
+    r.visualSize = p_visualSize;
+    r.addVal = p_addVal;
+    r.alert = p_alert;
+    r.alertLog = p_alertLog;
+    r.alertSend = p_alertSend;
+    r.alertFocus = p_alertFocus;
+    r.alertMsg = p_alertMsg;
+    r.alertNewPOC = p_alertNewPOC;
+    r.poc = poc;
+    r.rows = rows;
+    return r;
+}
+
+QByteArray LimitList::toJson() const
+{
+    QJsonArray list;
+    for (const LimitItem &it : rows)
+        list.append(writeRow(it));
+    QJsonObject o = saved;
+    o.insert(QStringLiteral("list"), list);
+    o.remove(QStringLiteral("pocAlert"));
+    if (p_alertNewPOC || poc.alert) {
+        o.insert(QStringLiteral("pocAlert"),
+                 QJsonObject{{QStringLiteral("pocAlert"), poc.alert},
+                             {QStringLiteral("pocAlertPips"), poc.pips},
+                             {QStringLiteral("pocAlertRepeat"), poc.repeat},
+                             {QStringLiteral("pocAlertLog"), poc.log},
+                             {QStringLiteral("pocAlertSend"), poc.send},
+                             {QStringLiteral("pocAlertFocus"), poc.focus},
+                             {QStringLiteral("pocAlertMsg"), poc.msg},
+                             {QStringLiteral("pocAlertSound"), poc.sound}});
+    }
+    return TnUtils::ObjectToJson(o);
+}
+
+bool LimitList::fromJson(const QByteArray &json)
+{
+    QJsonObject o;
+    // A damaged text (an imported template, say) must not wipe the user's rules.
+    if (!TnUtils::JsonToObject(json, &o)) {
+        qCWarning(lcLimits) << "Limit list" << DataTypeToStr(type) << "does not parse; rows kept";
+        return false;
+    }
+    QList<LimitItem> read;
+    const QJsonArray list = o.value(QStringLiteral("list")).toArray();
+    read.reserve(list.size());
+    for (const QJsonValue &v : list)
+        read.append(readRow(v.toObject()));
+    beginResetModel();
+    rows = read;
+    saved = o;
+    saved.remove(QStringLiteral("list"));
+    const QJsonValue pocValue = o.value(QStringLiteral("pocAlert"));
+    if (pocValue.isObject()) {
+        const QJsonObject p = pocValue.toObject();
+        poc.alert = p.value(QStringLiteral("pocAlert")).toBool(false);
+        poc.pips = p.value(QStringLiteral("pocAlertPips")).toInt(0);
+        poc.repeat = p.value(QStringLiteral("pocAlertRepeat")).toBool(false);
+        poc.log = p.value(QStringLiteral("pocAlertLog")).toBool(false);
+        poc.send = p.value(QStringLiteral("pocAlertSend")).toBool(false);
+        poc.focus = p.value(QStringLiteral("pocAlertFocus")).toBool(false);
+        poc.msg = p.value(QStringLiteral("pocAlertMsg")).toBool(false);
+        poc.sound = TnUtils::acceptedSound(p.value(QStringLiteral("pocAlertSound")).toString());
+    } else {
+        resetPocAlert();
+    }
+    endResetModel();
+    return true;
+}
 
 LimitTypes::DataType LimitList::StrToDataType(const QString &str)
 {

@@ -10,6 +10,32 @@ class LimitTypes : public QObject
 public:
     using QObject::QObject;
 
+    // Roles of LimitList, one per row field.
+    enum ColRoles {
+        StateRole = Qt::UserRole + 1,
+        ValueRole,
+        AddValueRole,
+        SideRole,
+        MaxValRole,
+        BarSideRole,
+        TradeTypeRole,
+        FontRole,
+        BackRole,
+        BorderRole,
+        DrawSizeRole,
+        DrawStyleRole,
+        TimeFromRole,
+        TimeToRole,
+        AlertRole,
+        AlertRepeatRole,
+        AlertLogRole,
+        AlertSendRole,
+        AlertFocusRole,
+        AlertMsgRole,
+        AlertSoundRole
+    };
+    Q_ENUM(ColRoles)
+
     // The kinds of value a limit list tests; the enumerator names are the JSON keys.
     enum DataType {
         all = 0,
@@ -55,6 +81,15 @@ public:
         deltaMaxMin = 40
     };
     Q_ENUM(DataType)
+
+    // Bar-direction filter of a row: high/low or open/close direction. Scoped, as both
+    // filters name their neutral value "any".
+    enum class BarSide { any = 0, hlUp = 1, hlDown = -1, ocUp = 2, ocDown = -2 };
+    Q_ENUM(BarSide)
+
+    // Trade filter of a row: values from hidden trades or from the others.
+    enum class TradeType { any = 0, normal = 1, hide = -1 };
+    Q_ENUM(TradeType)
 };
 
 #endif // LIMITTYPES_H

@@ -13,6 +13,7 @@
 #include <QStandardItem>
 #include <QGuiApplication>
 #include <QLoggingCategory>
+#include <QMediaPlayer>
 #include <QMetaMethod>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -742,6 +743,14 @@ void TnBaseWin::createSymbolTree(int pIdAcc, bool pAllowIndex, bool pAllowAndOfD
 
 void TnBaseWin::slot_StopLocalAlerts()
 {
+    // The player is shared: this silences any window's alert sound.
+    if (hub->alertPlayer && hub->alertPlayer->playbackState() == QMediaPlayer::PlayingState)
+        hub->alertPlayer->stop();
+    const int row = hub->winCtrlIdxByObjName(objName);
+    if (row >= 0 && hub->winModel->rows.at(row).alert) {
+        hub->winModel->rows[row].alert = false;
+        hub->winModel->updateRow(row);
+    }
     alertPrice = std::numeric_limits<double>::quiet_NaN();
     alertText.clear();
     callQml("alertDialogClose");
@@ -908,11 +917,25 @@ bool releaseSlot(TnBaseWin *win, T *&slot, bool keepOwn)
     return false;
 }
 
+// Independent Mode keeps the window's private copy only while it is for the same keys;
+// another instrument or key gets a fresh copy of the shared object.
+bool ownCopyOf(const TnBaseWin *win, const LineList *slot, int symbolId)
+{
+    return slot && slot->parent() == win && slot->idSymbol == symbolId;
+}
+
+bool ownCopyOf(const TnBaseWin *win, const TnLimit *slot, const QString &objType, int idSymbol,
+               int tf, const QString &addParam)
+{
+    return slot && slot->parent() == win && slot->idSymbol == idSymbol && slot->tf == tf
+           && slot->objType == objType && slot->addParam == addParam;
+}
+
 } // namespace
 
 void TnBaseWin::initLineList(LineList *&slot, int symbolId)
 {
-    if (releaseSlot(this, slot, independentMode))
+    if (releaseSlot(this, slot, independentMode && ownCopyOf(this, slot, symbolId)))
         return;
     if (independentMode) {
         slot = new LineList(symbolId, this);
@@ -928,7 +951,8 @@ void TnBaseWin::initLineList(LineList *&slot, int symbolId)
 void TnBaseWin::initLimit(TnLimit *&slot, const QString &objType, int idSymbol, int tf,
                           const QString &addParam)
 {
-    if (releaseSlot(this, slot, independentMode)) {
+    if (releaseSlot(this, slot,
+                    independentMode && ownCopyOf(this, slot, objType, idSymbol, tf, addParam))) {
         limitCreated(slot, addParam);
         return;
     }

@@ -18,11 +18,16 @@
 #include <QSet>
 #include <QString>
 #include <QTime>
+#include <QUrl>
 #include <QUuid>
 
 #include <limits>
 
 class LineList;
+struct LimitCellState;
+struct LimitCellStore;
+struct LimitItem;
+struct LimitRules;
 class QQuickWindow;
 class SymbolInfoItem;
 class TnData;
@@ -98,6 +103,45 @@ public:
     void initLineList(LineList *&slot, int symbolId);
     void initLimit(TnLimit *&slot, const QString &objType, int idSymbol, int tf,
                    const QString &addParam);
+
+    // Hands (type key, caption, list, set) to the view's limitDialogShow; nothing when the
+    // set has no list of that type or there is no view.
+    void showLimitDialog(TnLimit *&slot, const QString &typeKey, const QString &caption);
+
+    // The limit test of one value (GUI thread): colours the cell state by the rules of the
+    // set's list of that type (made when missing) and raises the limit and new-POC alerts.
+    // sym null: the window's instrument. Off the GUI thread it does nothing.
+    void checkLimitAlert(TnLimit *limit, int contrId, qint64 value, qint64 value2,
+                         const QDateTime &time, double price, LimitCellState *state,
+                         LimitTypes::DataType type, bool alertAllowed, bool isMax,
+                         const QString &valueText, SymbolInfoItem *sym, int hlSide, int ocSide,
+                         bool newPoc, int pocShift, bool *matched, bool hidden);
+    // The same for a cell kept in a store by key: a cell that matches gets a key.
+    void checkLimitAlertState(TnLimit *limit, int contrId, qint64 value, qint64 value2,
+                              const QDateTime &time, double price, quint64 *key,
+                              LimitCellStore *store, LimitTypes::DataType type,
+                              bool alertAllowed, bool isMax, const QString &valueText,
+                              SymbolInfoItem *sym, int hlSide, int ocSide, bool newPoc,
+                              int pocShift, bool *matched, bool hidden);
+    // The row matching and colouring of the limit test, on any thread: worker jobs pass a
+    // snapshot (LimitList::rules) taken on the GUI thread and alertAllowed false.
+    // volumeKind is the tested instrument's (3: thousandths). Returns whether a row
+    // matched; *alertRow (may be null) gets the row to alert for, if any.
+    static bool applyLimitRules(const LimitRules &rules, int volumeKind, qint64 value,
+                                qint64 value2, const QTime &time, LimitCellState &state,
+                                bool alertAllowed, bool alertsOff, bool isMax, int hlSide,
+                                int ocSide, bool hidden, const LimitItem **alertRow = nullptr);
+    // One local alert: alert log, phone, focus, sound, message window or window mark.
+    void showLocalAlert(SymbolInfoItem *sym, const QUuid &ruleId, const QString &valueText,
+                        int dataType, bool log, bool send, const QString &message, bool beep,
+                        const QUrl &sound, bool focus, bool repeat, bool showMsg,
+                        const QString &fullText, int contrId, qint64 value, double price);
+
+    // Limit templates of this window class, for the limit dialog.
+    Q_INVOKABLE void saveLimitTemplate(QString pName, QString pType, TnLimit *pLimit);
+    Q_INVOKABLE void loadLimitTemplate(QString pName, QString pType, TnLimit *pLimit);
+    Q_INVOKABLE void deleteLimitTemplate(QString pName, QString pType);
+    Q_INVOKABLE void createLimitTemplateList(QString pType);
 
     // QML control accessors: first descendant of that object name; nothing without one.
     QObject *findCtrl(const QString &name) const;

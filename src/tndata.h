@@ -1,6 +1,7 @@
 #ifndef TNDATA_H
 #define TNDATA_H
 
+#include "alertlogitem.h"
 #include "symbolhistmodel.h"
 #include "tnbaseprop.h"
 #include "tnbaseutils.h"
@@ -712,10 +713,31 @@ public:
     // Phone alerts of the user (1 on), from the user information at logon.
     int mobileAlertsOn = 0;
     int mobileTradeAlertsOn = 0;
+
+    // ---- Alert log and phone alerts (tndataalerts.cpp) ----
+    // Appends to alertLog and announces it (sig_NewAlertLog).
+    void addAlertLog(const AlertLogItem &item);
+    // Queues for the phone when mobileAlertsOn, at most 31 a minute and 301 an hour.
+    void addMobileAlert(const AlertLogItem &item);
+    // The shared player of local alert sounds (made on first use).
+    class QMediaPlayer *alertSoundPlayer();
+    QList<AlertLogItem> alertLog;
+    QList<AlertLogItem> mobileAlertQueue;
+    QDateTime mobileMinuteStart;
+    QDateTime mobileHourStart;
+    int mobileMinuteCount = 0;
+    int mobileHourCount = 0;
+    // "Disable All Alerts": limit and POC alerts are not raised; colours still apply.
+    bool alertsDisabled = false;
+    QDateTime alertsDisabledTime;
+    class QMediaPlayer *alertPlayer = nullptr;
+    class QAudioOutput *alertAudio = nullptr;
+    // ---- end of alerts ----
     // Makes the diagnostic record as a child of the hub (constructor).
     void initDiagInfo();
     class DiagInfo *diagInfo = nullptr;
 signals:
+    void sig_NewAlertLog(const AlertLogItem &item);
     void sig_ApplyGlobalHotkey();
     // Every window stops its alert sounds.
     void sig_StopAllAlerts();

@@ -27,8 +27,10 @@ public:
                       const QString &addParam, bool create);
 
     QByteArray toJson() const override;
-    // Sets are rebuilt from the text and the changed flag is cleared. Text that is not a
-    // JSON array is logged and leaves the sets (and the flag) as they were.
+    // Reload in place: a set whose four keys come back keeps its object and is refilled,
+    // sets the text no longer names are emptied (never deleted while windows hold them);
+    // each kept set announces its lists, then the changed flag is cleared. Text that is
+    // not a JSON array is logged and leaves the sets (and the flag) as they were.
     bool fromJson(const QByteArray &json) override;
 
     const QList<TnLimit *> &limits() const { return sets; }
@@ -46,6 +48,7 @@ public slots:
     void slot_AlertPocChanged();
 
 private:
+    TnLimit *newSet(const QString &objType, qint32 idSymbol, qint32 tf, const QString &addParam);
     TnLimit *addSet(const QString &objType, qint32 idSymbol, qint32 tf, const QString &addParam);
     void clearSets();
 

@@ -32,10 +32,7 @@ QByteArray TnLimitTemplate::toJson() const
         o.insert(QStringLiteral("objType"), item->objType);
         o.insert(QStringLiteral("name"), item->name);
         o.insert(QStringLiteral("dataType"), LimitList::DataTypeToStr(item->dataType));
-        if (item->data.isEmpty())
-            o.remove(QStringLiteral("data"));
-        else
-            o.insert(QStringLiteral("data"), QString::fromUtf8(item->data));
+        o.insert(QStringLiteral("data"), QString::fromUtf8(item->list.toJson()));
         arr.append(o);
     }
     return TnUtils::ArrayToJson(arr);
@@ -56,7 +53,9 @@ bool TnLimitTemplate::fromJson(const QByteArray &json)
                 o.value(QStringLiteral("objType")).toString(),
                 o.value(QStringLiteral("name")).toString(),
                 LimitList::StrToDataType(o.value(QStringLiteral("dataType")).toString()));
-        item->data = o.value(QStringLiteral("data")).toString().toUtf8();
+        const QJsonValue data = o.value(QStringLiteral("data"));
+        if (data.isString())
+            item->list.fromJson(data.toString().toUtf8());
         item->saved = o;
         items.append(item);
     }

@@ -1,6 +1,7 @@
 #ifndef TNLIMITTEMPLATE_H
 #define TNLIMITTEMPLATE_H
 
+#include "limitlist.h"
 #include "limittypes.h"
 #include "tnbasejson.h"
 
@@ -9,16 +10,20 @@
 #include <QList>
 #include <QString>
 
-// One named template: a copy of one limit list of a window kind. The list is held as its
-// saved text until the limit lists are built as models.
+// One named template: a copy of one limit list of a window kind (rows and POC settings;
+// the list has its own uuid).
 struct LimitTemplateItem
 {
     LimitTemplateItem(const QString &objType, const QString &name, LimitTypes::DataType dataType)
-        : objType(objType), name(name), dataType(dataType)
+        : list(dataType), objType(objType), name(name), dataType(dataType)
     {
+        // A template keeps its POC settings whatever window it is loaded into.
+        list.p_alertNewPOC = true;
     }
+    LimitTemplateItem(const LimitTemplateItem &) = delete;
+    LimitTemplateItem &operator=(const LimitTemplateItem &) = delete;
 
-    QByteArray data;
+    LimitList list;
     QString objType;
     QString name;
     LimitTypes::DataType dataType;

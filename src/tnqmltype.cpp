@@ -67,6 +67,7 @@ QString TnQmlType::clusterTypeShortName(int val)
 #include "chart/vwaptypes.h"
 #include "dealitem.h"
 #include "exchconnmodel.h"
+#include "limittypes.h"
 #include "module/alertlogmodeltypes.h"
 #include "module/allpricesmodeltypes.h"
 #include "module/clustersearchmodeltypes.h"
@@ -147,6 +148,11 @@ void TnQmlType::registerQmlTypes()
     registerOwnModule<TradingDoMModelTypes>("TradingDoMModelTypes");
     qRegisterMetaType<OrderParam>("OrderParam");
     registerOwnModule<OrderParamSave>("OrderParamSave");
+    qRegisterMetaType<LimitTypes::ColRoles>("LimitTypes::ColRoles");
+    qRegisterMetaType<LimitTypes::DataType>("LimitTypes::DataType");
+    qRegisterMetaType<LimitTypes::BarSide>("LimitTypes::BarSide");
+    qRegisterMetaType<LimitTypes::TradeType>("LimitTypes::TradeType");
+    registerOwnModule<LimitTypes>("LimitTypes");
     // Chart overlay lists.
     GridTypes::registerQmlType();
     VertHistTypes::registerQmlType();

@@ -18,6 +18,7 @@
 #include <QSslSocket>
 #include <QThread>
 #include <QTimer>
+#include <QUrl>
 
 #include <algorithm>
 #include <limits>
@@ -412,6 +413,32 @@ QUrl TnUtils::getSoundUrl(const QString &first, const QString &second)
             return url;
     }
     return QUrl(QStringLiteral("qrc:/img/notify.wav"));
+}
+
+QString TnUtils::acceptedSound(const QString &text)
+{
+    if (text.isEmpty())
+        return text;
+    static const QStringList audio = {QStringLiteral("wav"), QStringLiteral("mp3"),
+                                      QStringLiteral("ogg"), QStringLiteral("oga"),
+                                      QStringLiteral("opus"), QStringLiteral("flac"),
+                                      QStringLiteral("aif"), QStringLiteral("aiff"),
+                                      QStringLiteral("m4a"), QStringLiteral("aac")};
+    const QUrl url(text, QUrl::StrictMode);
+    const QString scheme = url.scheme().toLower();
+    if (url.isValid() && scheme == QLatin1String("qrc") && !url.path().isEmpty())
+        return text;
+    // Rules arrive with imported templates and saved sets: a bare path, a remote file or
+    // a non-audio file is not taken.
+    if (url.isValid() && scheme == QLatin1String("file") && url.host().isEmpty()
+        && !url.hasQuery() && !url.hasFragment()) {
+        const QString path = url.toLocalFile();
+        if (QFileInfo(path).isAbsolute()
+            && audio.contains(QFileInfo(path).suffix().toLower()))
+            return text;
+    }
+    qCWarning(lcUtils) << "Alert sound not taken:" << text;
+    return QString();
 }
 
 QString TnUtils::clientHash(const QString &a, const QString &b, const QString &c)

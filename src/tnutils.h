@@ -101,6 +101,9 @@ public:
     // The first of the two texts that is a URL of an existing local file, else the
     // built-in notification sound.
     static QUrl getSoundUrl(const QString &first, const QString &second);
+    // An alert sound as kept by the rule lists: empty, a qrc: URL or a local absolute
+    // audio file URL; anything else is logged and gives the empty text.
+    static QString acceptedSound(const QString &text);
     // SHA-256 (lower-case hex) of F1 + c + F2 + b + F3 + a in the local 8-bit encoding.
     static QString clientHash(const QString &a, const QString &b, const QString &c);
     static QString encryptStr(const QString &text, const QString &key);

@@ -289,11 +289,14 @@ private slots:
         s.alertThreshold = 5;
         s.maxDrawSize = 3;
         s.listUuid = QUuid::createUuid();
+        s.maxOnly = true;
         LimitCellState partly = s;
         LimitApplyG::resetColors(partly);
         QVERIFY(partly.isApply);
         QCOMPARE(partly.alertThreshold, 5);
-        QVERIFY(!partly.alerted);
+        // The alert memory stays: the cell does not alert again at that threshold.
+        QVERIFY(partly.alerted);
+        QVERIFY(!partly.maxOnly);
         QVERIFY(partly.listUuid.isNull());
         QCOMPARE(partly.back, QColor(Qt::transparent));
 
@@ -342,7 +345,7 @@ private slots:
         LimitApplyHash::resetColors(hash, 7);
         QCOMPARE(hash.value(7).back, QColor(Qt::transparent));
         QVERIFY(hash.value(7).isApply);
-        QVERIFY(!hash.value(7).alerted);
+        QVERIFY(hash.value(7).alerted);
 
         qint64 key = 7;
         LimitApplyHash::remove(hash, key);

@@ -76,6 +76,10 @@ void TstQmlTypes::documents_data()
     QTest::newRow("ClusterSearchModelTypes") << enums << QByteArray("csMaxDeltaAggressor")
                                              << QVariant(32);
     QTest::newRow("TradingDoMModelTypes") << enums << QByteArray("domLabel") << QVariant(20);
+    QTest::newRow("LimitTypes role") << enums << QByteArray("limitSound") << QVariant(277);
+    QTest::newRow("LimitTypes data type") << enums << QByteArray("limitDomDelta") << QVariant(27);
+    QTest::newRow("LimitTypes bar side") << enums << QByteArray("limitOcDown") << QVariant(-2);
+    QTest::newRow("LimitTypes trade type") << enums << QByteArray("limitHide") << QVariant(-1);
     const QString style = QStringLiteral("qmltypes_style.qml");
     QTest::newRow("TnStyle colour") << style << QByteArray("menuBack")
                                     << QVariant(QColor(QStringLiteral("#0000A6")));

@@ -1042,9 +1042,13 @@ void tst_Windows::lineListIndependent()
         QVERIFY(win.calls.isEmpty());
         emit own->onChanged(own->lines.constFirst(), UkDeleted);
         QCOMPARE(win.calls, QStringList{QStringLiteral("line(kept,1)")});
-        // Kept even for another instrument.
-        win.initLineList(win.lineList, 11);
+        // Kept for the same instrument; another one gets a fresh copy (of nothing here).
+        win.initLineList(win.lineList, 10);
         QCOMPARE(win.lineList, own.data());
+        win.initLineList(win.lineList, 11);
+        QVERIFY(!own);
+        own = win.lineList;
+        QVERIFY(own && own->idSymbol == 11 && own->lines.isEmpty());
         QVERIFY(!hub->lines->getLineList(11, false));
     }
     // The copy goes with the window; the shared list stays.
@@ -1100,9 +1104,15 @@ void tst_Windows::limitSetIndependent()
     QCOMPARE(win.calls, QStringList{QStringLiteral("limitCreated(TradingDoM,)")});
     emit own->onChanged(LimitTypes::vol);
     QCOMPARE(win.calls.last(), QStringLiteral("limit(1)"));
-    // Kept on a second call, with the hook run again.
-    win.initLimit(win.limitSets[1], QStringLiteral("TradingDoM"), 6, 0, QString());
+    // Kept on a second call with the same keys, with the hook run again.
+    win.initLimit(win.limitSets[1], QStringLiteral("TradingDoM"), 5, 0, QString());
     QCOMPARE(win.limitSets[1], own);
+    QCOMPARE(win.calls.last(), QStringLiteral("limitCreated(TradingDoM,)"));
+    // Another instrument: a fresh private set, and still no shared one made for it.
+    QPointer<TnLimit> old = own;
+    win.initLimit(win.limitSets[1], QStringLiteral("TradingDoM"), 6, 0, QString());
+    QVERIFY(old.isNull());
+    QVERIFY(win.limitSets[1] && win.limitSets[1]->idSymbol == 6);
     QCOMPARE(win.calls.last(), QStringLiteral("limitCreated(TradingDoM,)"));
     QVERIFY(!hub->limitFactory->getLimit(QStringLiteral("TradingDoM"), 6, 0, QString(), false));
 }

@@ -3,10 +3,8 @@
 #include "chart/timetexts.h"
 #include "tnutils.h"
 
-#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonObject>
-#include <QUrl>
 #include <QtQml>
 
 #include <algorithm>
@@ -53,7 +51,7 @@ TarnexItem readRule(const QJsonObject &o)
     it.a_send = b("a_send", false);
     it.a_focus = b("a_focus", false);
     it.a_msg = b("a_msg", false);
-    it.a_sound = TarnexList::acceptedSound(s("a_sound"));
+    it.a_sound = TnUtils::acceptedSound(s("a_sound"));
     it.workValue = -1;
     return it;
 }
@@ -70,32 +68,6 @@ void TarnexList::registerQmlType()
     qRegisterMetaType<TarnexList::ColRoles>("TarnexList::ColRoles");
     if (qmlRegisterType<TarnexList>("TarnexList", 1, 0, "TarnexList") < 0)
         qWarning() << "QML type not registered: TarnexList";
-}
-
-QString TarnexList::acceptedSound(const QString &text)
-{
-    if (text.isEmpty())
-        return text;
-    static const QStringList audio = {QStringLiteral("wav"), QStringLiteral("mp3"),
-                                      QStringLiteral("ogg"), QStringLiteral("oga"),
-                                      QStringLiteral("opus"), QStringLiteral("flac"),
-                                      QStringLiteral("aif"), QStringLiteral("aiff"),
-                                      QStringLiteral("m4a"), QStringLiteral("aac")};
-    const QUrl url(text, QUrl::StrictMode);
-    const QString scheme = url.scheme().toLower();
-    if (url.isValid() && scheme == QLatin1String("qrc") && !url.path().isEmpty())
-        return text;
-    // Rules come from imported templates: a bare path, a remote file or a non-audio
-    // file is not taken.
-    if (url.isValid() && scheme == QLatin1String("file") && url.host().isEmpty()
-        && !url.hasQuery() && !url.hasFragment()) {
-        const QString path = url.toLocalFile();
-        if (QFileInfo(path).isAbsolute()
-            && audio.contains(QFileInfo(path).suffix().toLower()))
-            return text;
-    }
-    qCWarning(lcOverlays) << "Tarnex alert sound not taken:" << text;
-    return QString();
 }
 
 int TarnexList::rowCount(const QModelIndex &) const
@@ -259,7 +231,7 @@ void TarnexList::set(int index, const QVariant &value, int role)
         it.a_msg = value.toBool();
         break;
     case AlertSoundRole:
-        it.a_sound = acceptedSound(value.toString());
+        it.a_sound = TnUtils::acceptedSound(value.toString());
         break;
     default:
         break;

@@ -77,10 +77,6 @@ public:
 
     void sortRows();
 
-    // The alert sound as kept: a local audio file URL or one of the program's own
-    // sounds (qrc); anything else is dropped (logged) and gives the empty text.
-    static QString acceptedSound(const QString &text);
-
     // Meta type of ColRoles, then the creatable QML type (URI "TarnexList" 1.0).
     static void registerQmlType();
 

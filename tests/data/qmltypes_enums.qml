@@ -9,6 +9,7 @@ import VolJournalModelTypes 1.0
 import AllPricesModelTypes 1.0
 import ClusterSearchModelTypes 1.0
 import TradingDoMModelTypes 1.0
+import LimitTypes 1.0
 
 QtObject {
     property int ckDoubleCluster: TnQmlType.CkDoubleCluster
@@ -23,4 +24,8 @@ QtObject {
     property int apDeltaAggressor: AllPricesModelTypes.DeltaAggressorRole
     property int csMaxDeltaAggressor: ClusterSearchModelTypes.MaxDeltaAggressorRole
     property int domLabel: TradingDoMModelTypes.LabelRole
+    property int limitSound: LimitTypes.AlertSoundRole
+    property int limitDomDelta: LimitTypes.DoMdelta
+    property int limitOcDown: LimitTypes.BarSide.ocDown
+    property int limitHide: LimitTypes.TradeType.hide
 }

@@ -51,6 +51,79 @@ BackendChart::BackendChart(BackendPeer &peer)
     peer.addAfterLogon([this](PeerLink *link) { pushLists(link); });
 }
 
+namespace {
+
+// A user-data value as the program stores it: compact JSON, zipped, base64.
+QString packedJson(const QJsonValue &value)
+{
+    const QByteArray text = value.isArray()
+            ? QJsonDocument(value.toArray()).toJson(QJsonDocument::Compact)
+            : QJsonDocument(value.toObject()).toJson(QJsonDocument::Compact);
+    return QString::fromLatin1(qCompress(text, 8).toBase64(QByteArray::OmitTrailingEquals));
+}
+
+QString compact(const QJsonObject &o)
+{
+    return QString::fromUtf8(QJsonDocument(o).toJson(QJsonDocument::Compact));
+}
+
+QJsonObject demoRow(const char *uuid, int val, const char *font, const char *back, bool alert)
+{
+    return QJsonObject{{QStringLiteral("uuid"), QString::fromLatin1(uuid)},
+                       {QStringLiteral("state"), true},
+                       {QStringLiteral("val"), val},
+                       {QStringLiteral("side"), 0},
+                       {QStringLiteral("font"), QString::fromLatin1(font)},
+                       {QStringLiteral("back"), QString::fromLatin1(back)},
+                       {QStringLiteral("border"), QStringLiteral("transparent")},
+                       {QStringLiteral("tFrom"), QStringLiteral("08:00")},
+                       {QStringLiteral("tTo"), QStringLiteral("22:00")},
+                       {QStringLiteral("alert"), alert},
+                       {QStringLiteral("a_log"), true},
+                       {QStringLiteral("a_sound"), QString()}};
+}
+
+} // namespace
+
+void BackendChart::serveDemoLimits()
+{
+    const QJsonObject volList{
+        {QStringLiteral("list"),
+         QJsonArray{demoRow("{6d1f0c2a-1111-4c1e-9a51-000000000001}", 500, "#ffffff", "#c62828", true),
+                    demoRow("{6d1f0c2a-1111-4c1e-9a51-000000000002}", 100, "#ffeb3b",
+                            "transparent", false)}},
+        {QStringLiteral("pocAlert"),
+         QJsonObject{{QStringLiteral("pocAlert"), true}, {QStringLiteral("pocAlertPips"), 4},
+                     {QStringLiteral("pocAlertRepeat"), false}, {QStringLiteral("pocAlertLog"), true},
+                     {QStringLiteral("pocAlertSend"), false}, {QStringLiteral("pocAlertFocus"), false},
+                     {QStringLiteral("pocAlertMsg"), true}, {QStringLiteral("pocAlertSound"), QString()}}}};
+    const QJsonObject deltaList{
+        {QStringLiteral("list"),
+         QJsonArray{demoRow("{6d1f0c2a-2222-4c1e-9a51-000000000003}", 300, "#1565c0",
+                            "transparent", false)}}};
+    const QJsonArray lists{
+        QJsonObject{{QStringLiteral("dataType"), QStringLiteral("vol")},
+                    {QStringLiteral("uuid"), QStringLiteral("{6d1f0c2a-0000-4c1e-9a51-0000000000a1}")},
+                    {QStringLiteral("limit"), compact(volList)}},
+        QJsonObject{{QStringLiteral("dataType"), QStringLiteral("delta")},
+                    {QStringLiteral("uuid"), QStringLiteral("{6d1f0c2a-0000-4c1e-9a51-0000000000a2}")},
+                    {QStringLiteral("limit"), compact(deltaList)}}};
+    const QJsonArray sets{QJsonObject{
+        {QStringLiteral("objType"), QStringLiteral("Chart")},
+        {QStringLiteral("idSymbol"), 100},
+        {QStringLiteral("tf"), 60},
+        {QStringLiteral("addParam"), QStringLiteral("cluster")},
+        {QStringLiteral("list"),
+         QString::fromUtf8(QJsonDocument(lists).toJson(QJsonDocument::Compact))}}};
+    const QJsonArray templates{QJsonObject{
+        {QStringLiteral("objType"), QStringLiteral("Chart")},
+        {QStringLiteral("name"), QStringLiteral("Big volume")},
+        {QStringLiteral("dataType"), QStringLiteral("vol")},
+        {QStringLiteral("data"), compact(volList)}}};
+    selfParams.insert(QStringLiteral("globalLimit"), {1, packedJson(sets)});
+    selfParams.insert(QStringLiteral("globalLimitTemplate"), {1, packedJson(templates)});
+}
+
 QString BackendChart::dayKey(int sid, const QDate &day, int kind)
 {
     return QStringLiteral("%1|%2|%3").arg(sid).arg(day.toString(kDateFormat)).arg(kind);

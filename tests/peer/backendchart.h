@@ -54,6 +54,10 @@ public:
     QList<QJsonObject> chartRequests;
     QList<QJsonObject> profileRequests;
 
+    // The demo user's limit rules: "globalLimit" with one chart set (instrument 100, tf 60,
+    // "cluster") of a vol and a delta list, and "globalLimitTemplate" with one template.
+    void serveDemoLimits();
+
     // Answers a recorded chart request on the last link.
     bool answerChart(int reqId, int result, const QString &text);
 

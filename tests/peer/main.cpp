@@ -63,6 +63,7 @@ int main(int argc, char *argv[])
     installCatalog(backend);
     installAccounts(backend);
     installChart(backend);
+    backendChart(backend)->serveDemoLimits();
     installToday(backend);
     if (!backend.listen(TestCa::Server, port))
         return 1;

@@ -1,0 +1,397 @@
+// The window base's limit services: the limit test of one value and of a stored cell,
+// the local alert it raises, the limit dialog hook and the limit templates of a class.
+#include "tnbasewin.h"
+
+#include "limitapplyg.h"
+#include "limitlist.h"
+#include "symbolinfoitem.h"
+#include "tndata.h"
+#include "tnlimit.h"
+#include "tnlimittemplate.h"
+#include "tnutils.h"
+#include "tnwinmodel.h"
+
+#include <QFileInfo>
+#include <QLoggingCategory>
+#include <QMediaPlayer>
+#include <QThread>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+Q_DECLARE_LOGGING_CATEGORY(lcLimits)
+
+namespace {
+
+// Kinds whose values are counts, steps or ratios: never kept in thousandths.
+bool unscaled(LimitTypes::DataType type)
+{
+    switch (type) {
+    case LimitTypes::OIdelta:
+    case LimitTypes::trades:
+    case LimitTypes::spread:
+    case LimitTypes::barSize:
+    case LimitTypes::ticks:
+    case LimitTypes::cash:
+    case LimitTypes::deltaPers:
+    case LimitTypes::price:
+    case LimitTypes::imbalanceBuySell:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// Kinds whose cell forgets its highlight and alert memory when no row matches.
+bool clearsOnMiss(LimitTypes::DataType type)
+{
+    switch (type) {
+    case LimitTypes::buy:
+    case LimitTypes::sell:
+    case LimitTypes::avzEdoru:
+    case LimitTypes::flowBuySell:
+    case LimitTypes::lastTrade:
+    case LimitTypes::DoMdelta:
+    case LimitTypes::lastBuySell:
+    case LimitTypes::imbalanceBuySell:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// The row's time-of-day window; "tTo" is a whole minute, inclusive.
+bool inTimeWindow(const LimitItem &row, const QTime &time)
+{
+    const bool fromOk = row.timeFrom.isValid();
+    const bool toOk = row.timeTo.isValid();
+    if (!fromOk && !toOk)
+        return false;
+    const int t = time.isValid() ? time.msecsSinceStartOfDay() / 1000 : 0;
+    const int from = fromOk ? row.timeFrom.msecsSinceStartOfDay() / 1000 : 0;
+    const int to = toOk ? row.timeTo.msecsSinceStartOfDay() / 1000 + 59 : 24 * 3600;
+    if (to >= from)
+        return t >= from && t <= to;
+    return t >= from || t <= to;
+}
+
+bool takesColour(const QColor &c)
+{
+    return c.isValid() && c != QColor(Qt::transparent);
+}
+
+} // namespace
+
+bool TnBaseWin::applyLimitRules(const LimitRules &rules, int volumeKind, qint64 value,
+                                qint64 value2, const QTime &time, LimitCellState &state,
+                                bool alertAllowed, bool alertsOff, bool isMax, int hlSide,
+                                int ocSide, bool hidden, const LimitItem **alertRow)
+{
+    const bool alerting = alertAllowed && !alertsOff;
+    if (volumeKind == 3) {
+        value2 /= 1000;
+        if (!unscaled(rules.dataType))
+            value /= 1000;
+    }
+    const quint64 magnitude = value < 0 ? 0 - quint64(value) : quint64(value);
+    const int sign = (value > 0) - (value < 0);
+    int best = 0;
+    int alertValue = 0;
+    const LimitItem *alertAt = nullptr;
+    bool matched = false;
+    for (const LimitItem &row : rules.rows) {
+        if (!row.state || row.value <= 0 || magnitude < quint64(row.value))
+            continue;
+        if (rules.side && row.side != 0 && row.side != sign)
+            continue;
+        if (rules.addVal && value2 < row.addValue)
+            continue;
+        if (rules.maxVal && row.maxVal && !isMax)
+            continue;
+        if (rules.time && !inTimeWindow(row, time))
+            continue;
+        if (rules.barSide) {
+            const auto side = LimitTypes::BarSide(row.barSide);
+            if ((side == LimitTypes::BarSide::hlUp && hlSide != 1)
+                || (side == LimitTypes::BarSide::hlDown && hlSide != -1)
+                || (side == LimitTypes::BarSide::ocUp && ocSide != 1)
+                || (side == LimitTypes::BarSide::ocDown && ocSide != -1))
+                continue;
+        }
+        if (rules.tradeType) {
+            const auto trade = LimitTypes::TradeType(row.tradeType);
+            if ((trade == LimitTypes::TradeType::hide && !hidden)
+                || (trade == LimitTypes::TradeType::normal && hidden))
+                continue;
+        }
+        // Among equal thresholds the first row colours; a higher one paints over it.
+        if (row.value > best) {
+            state.isApply = true;
+            state.listUuid = rules.uuid;
+            state.maxOnly = rules.maxVal && row.maxVal;
+            if (rules.colorFont && takesColour(row.font))
+                state.font = row.font;
+            if (rules.colorBack && takesColour(row.back))
+                state.back = row.back;
+            if (rules.colorBorder && takesColour(row.border))
+                state.border = row.border;
+            if (rules.visualSize && row.drawSize > state.maxDrawSize) {
+                state.maxDrawSize = row.drawSize;
+                state.drawStyle = row.drawStyle;
+            }
+            matched = true;
+            best = row.value;
+        }
+        // A cell alerts once per threshold, and again only for a higher one.
+        if (alerting && rules.alert && row.alert && row.value > alertValue
+            && (!state.alerted || row.value > state.alertThreshold)) {
+            alertAt = &row;
+            alertValue = row.value;
+        }
+    }
+    if (!matched) {
+        if (clearsOnMiss(rules.dataType))
+            LimitApplyG::reset(state);
+        else if (alertAllowed && state.maxOnly && rules.maxVal && state.listUuid == rules.uuid)
+            LimitApplyG::resetColors(state);
+    }
+    if (alertRow)
+        *alertRow = alertAt;
+    return matched;
+}
+
+void TnBaseWin::checkLimitAlert(TnLimit *limit, int contrId, qint64 value, qint64 value2,
+                                const QDateTime &time, double price, LimitCellState *state,
+                                LimitTypes::DataType type, bool alertAllowed, bool isMax,
+                                const QString &valueText, SymbolInfoItem *sym, int hlSide,
+                                int ocSide, bool newPoc, int pocShift, bool *matched,
+                                bool hidden)
+{
+    // A worker job would read a list the GUI thread may refill, and could create one.
+    if (QThread::currentThread() != thread()) {
+        qCWarning(lcLimits) << "Limit test off the GUI thread ignored; jobs test a snapshot";
+        return;
+    }
+    SymbolInfoItem *tested = sym ? sym : symbol;
+    if (!limit || !state || !tested)
+        return;
+    LimitList *list = limit->getLimitList(type, true);
+    const LimitRules rules = list->rules();
+    const LimitItem *alertRow = nullptr;
+    const bool hit = applyLimitRules(rules, tested->trt, value, value2, time.time(), *state,
+                                     alertAllowed, hub->alertsDisabled, isMax, hlSide, ocSide,
+                                     hidden, &alertRow);
+    if (matched && hit)
+        *matched = true;
+    if (!alertAllowed)
+        return;
+
+    const bool beep = hub->alertProp.getBool(QStringLiteral("AlertBeep"));
+    const QString appSound = hub->alertProp.getString(QStringLiteral("AlertSound"));
+    const QString typeName = LimitList::DataTypeToHumanStr(type);
+    const QUuid ruleId = alertRow ? alertRow->uuid : QUuid();
+    if (alertRow) {
+        const LimitItem &row = *alertRow;
+        state->alerted = true;
+        state->alertThreshold = row.value;
+        QString message = tr("Above ") + TnData::volumeToShortStrStatic(row.value);
+        if (!std::isnan(price))
+            message += tr(" Price ") + TnData::priceToStr(tested, price, 0);
+        showLocalAlert(tested, ruleId, valueText, type, rules.alertLog && row.alertLog,
+                       rules.alertSend && row.alertSend, message, beep,
+                       TnUtils::getSoundUrl(row.alertSound, appSound),
+                       rules.alertFocus && row.alertFocus, row.alertRepeat,
+                       rules.alertMsg && row.alertMsg, typeName + QLatin1Char(' ') + message,
+                       contrId, value, std::numeric_limits<double>::quiet_NaN());
+    }
+    const LimitPocAlert &poc = rules.poc;
+    if (rules.alertNewPOC && poc.alert && newPoc && poc.pips <= pocShift && !hub->alertsDisabled) {
+        const QString message = tr("New POC at %1").arg(TnData::priceToStr(tested, price, 0));
+        showLocalAlert(tested, ruleId, valueText, type, poc.log, poc.send, message, beep,
+                       TnUtils::getSoundUrl(poc.sound, appSound), poc.focus, poc.repeat, poc.msg,
+                       typeName + QLatin1Char(' ') + message, contrId, value, price);
+    }
+}
+
+void TnBaseWin::checkLimitAlertState(TnLimit *limit, int contrId, qint64 value, qint64 value2,
+                                     const QDateTime &time, double price, quint64 *key,
+                                     LimitCellStore *store, LimitTypes::DataType type,
+                                     bool alertAllowed, bool isMax, const QString &valueText,
+                                     SymbolInfoItem *sym, int hlSide, int ocSide, bool newPoc,
+                                     int pocShift, bool *matched, bool hidden)
+{
+    if (!key || !store)
+        return;
+    LimitCellState cell;
+    LimitApplyG::reset(cell);
+    if (*key != 0) {
+        const auto it = store->cells.constFind(*key);
+        if (it != store->cells.constEnd())
+            cell = *it;
+    }
+    checkLimitAlert(limit, contrId, value, value2, time, price, &cell, type, alertAllowed, isMax,
+                    valueText, sym, hlSide, ocSide, newPoc, pocShift, matched, hidden);
+    if (cell.isApply || cell.alerted) {
+        if (*key == 0)
+            *key = ++store->counter;
+        store->cells.insert(*key, cell);
+    } else if (*key != 0) {
+        store->cells.insert(*key, cell);
+    }
+}
+
+void TnBaseWin::showLocalAlert(SymbolInfoItem *sym, const QUuid &ruleId, const QString &valueText,
+                               int dataType, bool log, bool send, const QString &message,
+                               bool beep, const QUrl &sound, bool focus, bool repeat,
+                               bool showMsg, const QString &fullText, int contrId, qint64 value,
+                               double price)
+{
+    const QString symbolName = sym ? sym->getName(contrId, false) : QString();
+    QString text = valueText;
+    if (text.isEmpty()) {
+        const auto type = LimitTypes::DataType(dataType);
+        const bool plain = type == LimitTypes::trades || type == LimitTypes::spread
+                           || type == LimitTypes::barSize || type == LimitTypes::ticks
+                           || type == LimitTypes::cash || type == LimitTypes::deltaPers;
+        text = plain ? hub->volumeToShortStr(value) : hub->volumeToStr(value, sym);
+    }
+
+    if ((log || send) && !simulator) {
+        AlertLogItem item;
+        item.ruleId = ruleId;
+        item.symbolId = sym ? sym->id : 0;
+        item.symbolName = symbolName;
+        item.time = symbol ? shiftedNow(symbol->utcOffset) : QDateTime();
+        item.valueText = text;
+        item.className = className;
+        item.winName = shortName + titleText;
+        item.message = message;
+        item.typeName = LimitList::DataTypeToHumanStr(dataType);
+        item.winUuid = winUuid;
+        item.dataType = dataType;
+        if (log)
+            hub->addAlertLog(item);
+        if (send) {
+            item.winName = shortName;
+            item.symbolName = sym ? sym->getNameWithContrCode(contrId) : QString();
+            hub->addMobileAlert(item);
+        }
+    }
+
+    const bool playing = hub->alertPlayer
+                         && hub->alertPlayer->playbackState() == QMediaPlayer::PlayingState;
+    if (focus && qmlWin && !playing) {
+        hub->unHideApp();
+        callQml("tnRequestActivate");
+    }
+
+    if (beep && hub->soundAvailable) {
+        QUrl url = sound;
+        if (simulator) {
+            const QUrl replay(hub->alertProp.getString(QStringLiteral("ReplayAlertSound")));
+            if (replay.isLocalFile() && QFileInfo::exists(replay.toLocalFile()))
+                url = replay;
+        }
+        QMediaPlayer *player = hub->alertSoundPlayer();
+        // The same sound is not restarted, unless a repeat turns a single play into a loop.
+        const bool play = !playing || player->source() != url || (repeat && player->loops() == 1);
+        if (play) {
+            if (playing)
+                player->stop();
+            player->setSource(QUrl());
+            player->setSource(url);
+            player->setLoops(repeat ? QMediaPlayer::Infinite : 1);
+            hub->setLastSoundTime();
+            player->play();
+        }
+    }
+
+    if (showMsg) {
+        if (qmlWin) {
+            const bool withPrice = !std::isnan(price);
+            if (withPrice) {
+                alertPrice = price;
+                alertText = text;
+            }
+            callQml("alertDialogShow", {symbolName, fullText, withPrice});
+        }
+        return;
+    }
+    const int row = hub->winCtrlIdxByObjName(objName);
+    if (row >= 0 && !hub->winModel->rows.at(row).alert) {
+        hub->winModel->rows[row].alert = true;
+        hub->winModel->updateRow(row);
+    }
+}
+
+// ---- Limit dialog and templates ----
+
+void TnBaseWin::showLimitDialog(TnLimit *&slot, const QString &typeKey, const QString &caption)
+{
+    LimitList *list = slot ? slot->getLimitList(LimitList::StrToDataType(typeKey), false) : nullptr;
+    if (!list || !qmlWin)
+        return;
+    callQml("limitDialogShow", {typeKey, caption, QVariant::fromValue<QObject *>(list),
+                                QVariant::fromValue<QObject *>(slot)});
+}
+
+void TnBaseWin::saveLimitTemplate(QString pName, QString pType, TnLimit *pLimit)
+{
+    TnLimitTemplate *store = hub->limitTemplates;
+    if (!store || !pLimit)
+        return;
+    const LimitTypes::DataType type = LimitList::StrToDataType(pType);
+    int at = store->indexOf(className, pName, type);
+    if (at < 0) {
+        store->items.append(new LimitTemplateItem(className, pName, type));
+        at = int(store->items.size()) - 1;
+    }
+    store->items.at(at)->list.fromJson(pLimit->getLimitList(type, true)->toJson());
+    hub->saveUserSelfParam(QStringLiteral("globalLimitTemplate"), store, true);
+    createLimitTemplateList(pType);
+}
+
+void TnBaseWin::loadLimitTemplate(QString pName, QString pType, TnLimit *pLimit)
+{
+    TnLimitTemplate *store = hub->limitTemplates;
+    if (!store || !pLimit)
+        return;
+    const LimitTypes::DataType type = LimitList::StrToDataType(pType);
+    const int at = store->indexOf(className, pName, type);
+    if (at < 0)
+        return;
+    LimitList *list = pLimit->getLimitList(type, true);
+    list->fromJson(store->items.at(at)->list.toJson());
+    list->emitChanged();
+    list->emitPocAlertPropsChanged();
+}
+
+void TnBaseWin::deleteLimitTemplate(QString pName, QString pType)
+{
+    TnLimitTemplate *store = hub->limitTemplates;
+    if (!store)
+        return;
+    const int at = store->indexOf(className, pName, LimitList::StrToDataType(pType));
+    if (at < 0)
+        return;
+    delete store->items.takeAt(at);
+    hub->saveUserSelfParam(QStringLiteral("globalLimitTemplate"), store, true);
+    createLimitTemplateList(pType);
+}
+
+void TnBaseWin::createLimitTemplateList(QString pType)
+{
+    QList<IdNameItem> names;
+    const LimitTypes::DataType type = LimitList::StrToDataType(pType);
+    if (const TnLimitTemplate *store = hub->limitTemplates) {
+        for (const LimitTemplateItem *item : store->items) {
+            if (item->objType == className && item->dataType == type)
+                names.append({0, item->name});
+        }
+    }
+    std::stable_sort(names.begin(), names.end(), [](const IdNameItem &a, const IdNameItem &b) {
+        return a.name.toLower() < b.name.toLower();
+    });
+    limitTemplates.setRows(names);
+}

@@ -1,0 +1,52 @@
+// The alert log of the run, the rate-limited phone queue and the shared alert player.
+#include "tndata.h"
+
+#include <QAudioOutput>
+#include <QLoggingCategory>
+#include <QMediaPlayer>
+
+Q_LOGGING_CATEGORY(lcAlerts, "tarnex.alerts")
+
+void TnData::addAlertLog(const AlertLogItem &item)
+{
+    alertLog.append(item);
+    emit sig_NewAlertLog(item);
+}
+
+void TnData::addMobileAlert(const AlertLogItem &item)
+{
+    if (mobileAlertsOn != 1)
+        return;
+    const QDateTime now = nowUtc();
+    // A window never opened counts as long past.
+    if (!mobileMinuteStart.isValid() || mobileMinuteStart.secsTo(now) >= 60) {
+        mobileMinuteStart = now;
+        mobileMinuteCount = 0;
+    } else if (mobileMinuteCount > 30) {
+        return;
+    }
+    if (mobileHourStart.isValid() && mobileHourStart.secsTo(now) < 3600) {
+        if (mobileHourCount > 300)
+            return;
+    } else {
+        mobileHourStart = now;
+        mobileHourCount = 0;
+    }
+    ++mobileMinuteCount;
+    ++mobileHourCount;
+    mobileAlertQueue.append(item);
+}
+
+QMediaPlayer *TnData::alertSoundPlayer()
+{
+    if (!alertPlayer) {
+        alertPlayer = new QMediaPlayer(this);
+        alertAudio = new QAudioOutput(this);
+        alertPlayer->setAudioOutput(alertAudio);
+        connect(alertPlayer, &QMediaPlayer::errorOccurred, this,
+                [](QMediaPlayer::Error, const QString &text) {
+                    qCWarning(lcAlerts) << "Alert sound:" << text;
+                });
+    }
+    return alertPlayer;
+}
