@@ -108,3 +108,10 @@ bool TnLayoutData::fromJson(const QByteArray &json)
     fromObject(doc.object());
     return true;
 }
+
+void TnLayoutData::clearObjects()
+{
+    for (QString *text : {&prop, &obj1, &obj2, &obj3, &obj4, &obj5, &obj6, &obj7, &obj8, &obj9,
+                          &obj10, &obj11, &obj12, &obj13, &obj14, &limit1, &userLine})
+        text->clear();
+}

@@ -16,6 +16,8 @@ struct TnLayoutData : TnBaseJSON
     void fromObject(const QJsonObject &obj);
     QByteArray toJson() const override;
     bool fromJson(const QByteArray &json) override;
+    // Empties the window's own state texts: prop, obj1 to obj14, limit1 and userLine.
+    void clearObjects();
 
     // The window's class name.
     QString objName;

@@ -13,7 +13,7 @@ class BackendPeer;
 
 // The logon script and generated instrument catalogue of the backend peer: a demo user,
 // a few hundred instruments on several exchanges (futures with contracts, stocks with
-// splits, a crypto pair), the lists pushed after the logon and the details replies.
+// splits, two crypto pairs), the lists pushed after the logon and the details replies.
 struct CatalogOptions
 {
     // Only this login and password log on; others get code -1.
