@@ -30,8 +30,6 @@ namespace {
 // area; one it does not declare yet is skipped.
 const char *const kHubConnections[][2] = {
     {"sig_SystemResume()", "slot_SystemResume()"},
-    {"sig_UserDataRep(int,QString,TnMessage::MessageType,int)",
-     "slot_UserDataRep(int,QString,TnMessage::MessageType,int)"},
     {"sig_ExchConnChanged()", "slot_ExchConnChanged()"},
     {"sig_UpdateData()", "slot_UpdateData()"},
     {"sig_ApplyGlobalHotkey()", "slot_ApplyGlobalHotkey()"},
@@ -121,6 +119,11 @@ void TnBaseWin::connectHub()
         }
         connect(hub, hubMeta->method(sig), this, winMeta->method(slot));
     }
+    // The hub gives the message type as int.
+    connect(hub, &TnData::sig_UserDataRep, this,
+            [this](int reqId, const QString &data, int msgType, int resCode) {
+                slot_UserDataRep(reqId, data, TnMessage::MessageType(msgType), resCode);
+            });
 }
 
 void TnBaseWin::callQml(const char *function, const QVariantList &args)

@@ -29,6 +29,7 @@
 #include <QQuickWindow>
 #include <QSettings>
 #include <QStandardPaths>
+#include <QTimeZone>
 #include <QtTest>
 
 #include <memory>
@@ -90,6 +91,11 @@ private slots:
     void layoutRecordRoundTrip();
     void unreadableLayoutListKeepsRows();
     void chartButtonGoesBackOff();
+    void quoteReply();
+    void liveTrades();
+    void percentRounding_data();
+    void percentRounding();
+    void reRequests();
 
 private:
     QList<const TnMessage *> receivedOfType(int type) const;
@@ -225,7 +231,15 @@ void tst_MarketWatch::mainWindowShowsTheDefaultGroups()
                                  TnMessage::ocfText);
     QVERIFY2(quotes.startsWith(QStringLiteral("[{\"eid\":3,\"sid\":900041}")), qPrintable(quotes));
     QCOMPARE(quotes.count(QStringLiteral("\"sid\"")), 22);
-    QVERIFY(mw->quoteReqs.size() == 1);
+    // The window gets the peer's answer: every instrument row shows its quote.
+    QTRY_VERIFY(mw->quoteReqs.isEmpty());
+    for (const MWSymbolRow &row : std::as_const(mw->list.rows)) {
+        if (row.isSeparator())
+            continue;
+        QVERIFY2(!row.priceText.isEmpty() && !row.lowText.isEmpty() && !row.highText.isEmpty(),
+                 qPrintable(row.name));
+        QVERIFY2(!row.netChangeText.isEmpty() && !row.timeText.isEmpty(), qPrintable(row.name));
+    }
     // The live trades of every row are registered for the window.
     SymbolStream *btc = hub->tradeStream->symbols.value(18301802, nullptr);
     QVERIFY(btc && btc->users.contains(mw->objName));
@@ -567,6 +581,187 @@ void tst_MarketWatch::chartButtonGoesBackOff()
     mw->viewChart(true, false);
     QVERIFY(!mw->chartShown);
     QCOMPARE(button->property("isChecked").toBool(), false);
+}
+
+void tst_MarketWatch::quoteReply()
+{
+    MarketWatch *mw = mainWatch();
+    SymbolInfoItem *aapl = details(10000);
+    SymbolInfoItem *msft = details(41);
+    SymbolInfoItem *fdax = details(2624);
+    QVERIFY(aapl && msft && fdax && fdax->endOfDay);
+    mw->list.clearRows();
+    for (SymbolInfoItem *s : {aapl, msft, fdax}) {
+        MWSymbolRow row;
+        row.id = s->id;
+        row.info = s;
+        mw->prepareRow(mw->list.appendRow(row), false);
+    }
+    // A row of an instrument that has no live stream though it is not end-of-day.
+    mw->list.rows[1].noLiveStream = true;
+    const int fdaxSid = mw->list.rows.at(2).sid;
+    QVERIFY(mw->list.rows.at(2).noLiveStream);
+
+    mw->quoteReqs = {9001, 9002};
+    const QString reply = QStringLiteral(
+            R"([{"sid":10000,"price":"99","tvol":"x12","cdate":"10/11/2020 10:00:00",)"
+            R"("low":"98","high":"100.5","oprice":"97","cash":"5000"},)"
+            R"({"sid":777,"price":"1"},)"
+            R"({"sid":41,"price":"50","cdate":"10/11/2020 10:00:00","oprice":"50"},)"
+            R"({"sid":%1,"price":"50","cdate":"10/11/2020 10:00:00","oprice":"49"}])")
+                                  .arg(fdaxSid);
+    // Another window's request and another type are not taken.
+    emit hub->sig_UserDataRep(5555, reply, TnMessage::ocaMarketWatchRep, 1);
+    emit hub->sig_UserDataRep(9001, reply, TnMessage::ocaVolJournalRep, 1);
+    QVERIFY(mw->list.rows.at(0).priceText.isEmpty());
+    emit hub->sig_UserDataRep(9001, reply, TnMessage::ocaMarketWatchRep, 1);
+    QCOMPARE(mw->quoteReqs, QSet<int>{9002});
+    const MWSymbolRow &a = mw->list.rows.at(0);
+    QCOMPARE(a.priceText, QStringLiteral("99"));
+    QCOMPARE(a.volumeText, QString());  // malformed: 0
+    QCOMPARE(a.lowText, QStringLiteral("98"));
+    QCOMPARE(a.highText, QStringLiteral("100.5"));
+    QCOMPARE(a.netChangeText, QStringLiteral("2"));
+    QCOMPARE(a.percentChange, 2.06);
+    QCOMPARE(a.chgSide, 1);
+    QCOMPARE(a.cashText, TnData::volumeToShortStrStatic(5000));
+    QCOMPARE(a.timeText, QStringLiteral("10:00:00"));
+    QVERIFY(a.closed);  // an earlier session day than today
+    QCOMPARE(mw->list.rows.at(1).timeText, QStringLiteral("09:45:00"));
+    QCOMPARE(mw->list.rows.at(1).chgSide, 0);
+    QCOMPARE(mw->list.rows.at(2).time, TnData::sessionDay(QDateTime(QDate(2020, 11, 10),
+                                                                    QTime(10, 0), QTimeZone::utc()),
+                                                          fdax));
+
+    // Text that is no JSON array: the rows stay, the id leaves the pending set.
+    emit hub->sig_UserDataRep(9002, QStringLiteral("{oops"), TnMessage::ocaMarketWatchRep, 1);
+    QVERIFY(mw->quoteReqs.isEmpty());
+    QCOMPARE(mw->list.rows.at(0).priceText, QStringLiteral("99"));
+}
+
+void tst_MarketWatch::liveTrades()
+{
+    MarketWatch *mw = mainWatch();
+    SymbolInfoItem *aapl = details(10000);
+    QVERIFY(aapl);
+    mw->list.clearRows();
+    MWSymbolRow row;
+    row.id = 10000;
+    row.info = aapl;
+    mw->prepareRow(mw->list.appendRow(row), false);
+    mw->quoteReqs = {9100};
+    emit hub->sig_UserDataRep(9100,
+                              QStringLiteral(R"([{"sid":10000,"price":"99","tvol":"100",)"
+                                             R"("cdate":"10/11/2020 10:00:00","low":"98",)"
+                                             R"("high":"100.5","oprice":"97","cash":"5000"}])"),
+                              TnMessage::ocaMarketWatchRep, 1);
+    const QDateTime t0(QDate(2020, 11, 10), QTime(10, 0, 1), QTimeZone::utc());
+    const auto trade = [&](double price, int secs, int kind = 0) {
+        TradeInfo t;
+        t.id = 10000;
+        t.price = price;
+        t.volume = 10;
+        t.time = t0.addSecs(secs);
+        t.hidden = kind;
+        emit hub->sig_NewTradeData(t);
+    };
+    const MWSymbolRow &r = mw->list.rows.at(0);
+    QList<int> sides;
+    QList<bool> highs;
+    const QList<double> prices = {100, 101, 101, 98};
+    for (int i = 0; i < prices.size(); ++i) {
+        trade(prices.at(i), i);
+        sides << r.priceSide;
+        highs << r.newHigh;
+    }
+    QCOMPARE(sides, (QList<int>{1, 1, 1, -1}));
+    QCOMPARE(highs, (QList<bool>{false, true, true, false}));
+    QCOMPARE(r.high, 101.0);
+    QCOMPARE(r.low, 98.0);
+    QVERIFY(!r.newLow);
+    QCOMPARE(r.volume, 140);
+    QVERIFY(!r.closed);
+    QCOMPARE(r.netChangeText, QStringLiteral("1"));
+    const qint64 cash = r.cash;
+    QVERIFY(cash > 5000);
+
+    // A trade of another kind changes nothing.
+    trade(120, 10, 1);
+    QCOMPARE(r.price, 98.0);
+    QCOMPARE(r.volume, 140);
+
+    // The first trade of the next session day starts the day again from the last price.
+    trade(97, 24 * 3600);
+    QCOMPARE(r.refPrice, 98.0);
+    QCOMPARE(r.volume, 10);
+    QCOMPARE(r.high, 97.0);
+    QCOMPARE(r.low, 97.0);
+    QVERIFY(r.newLow && r.newHigh);
+    QVERIFY(r.cash > cash);
+    QCOMPARE(r.chgSide, -1);
+}
+
+void tst_MarketWatch::percentRounding_data()
+{
+    QTest::addColumn<double>("percent");
+    QTest::addColumn<double>("stored");
+    QTest::newRow("16.6666") << 16.6666 << 16.67;
+    QTest::newRow("-0.125") << -0.125 << -0.13;
+    QTest::newRow("1.005") << 1.005 << 1.01;
+    QTest::newRow("-1.005") << -1.005 << -1.0;
+    QTest::newRow("0") << 0.0 << 0.0;
+}
+
+void tst_MarketWatch::percentRounding()
+{
+    QFETCH(double, percent);
+    QFETCH(double, stored);
+    QCOMPARE(MarketWatch::roundPercent(percent), stored);
+}
+
+void tst_MarketWatch::reRequests()
+{
+    MarketWatch *mw = mainWatch();
+    QTRY_VERIFY(mw->quoteReqs.isEmpty());
+    const auto quoteTexts = [this] {
+        QStringList out;
+        for (const TnMessage *m : receivedOfType(TnMessage::ocaMarketWatchReq))
+            out << field(*m, TnMessage::ocfText);
+        return out;
+    };
+    const int before = quoteTexts().size();
+    const MWSymbolRow &cl = mw->list.rows.at(5);
+    QCOMPARE(cl.name, QStringLiteral("CL"));
+    // A stream gap: asked again on the next update tick, that row only.
+    mw->slot_ReloadMarketData(cl.sid);
+    QCOMPARE(quoteTexts().size(), before);
+    mw->slot_UpdateData();
+    QTRY_COMPARE(quoteTexts().size(), before + 1);
+    QCOMPARE(quoteTexts().last(), QStringLiteral("[{\"eid\":5,\"sid\":%1}]").arg(cl.sid));
+    mw->slot_UpdateData();
+    // Waking up: every row at once.
+    mw->slot_SystemResume();
+    QTRY_COMPARE(quoteTexts().size(), before + 2);
+    QCOMPARE(quoteTexts().last().count(QStringLiteral("\"sid\"")), 22);
+    // A row that gains its live stream registers and is asked for.
+    MWSymbolRow &btc = mw->list.rows[16];
+    QCOMPARE(btc.name, QStringLiteral("BTC-USD"));
+    hub->UnRezEdoruStream(btc.sid, mw->objName);
+    btc.noLiveStream = true;
+    mw->slot_ExchConnChanged();
+    QTRY_COMPARE(quoteTexts().size(), before + 3);
+    QCOMPARE(quoteTexts().last(), QStringLiteral("[{\"eid\":12,\"sid\":18301802}]"));
+    QVERIFY(hub->tradeStream->symbols.value(18301802)->users.contains(mw->objName));
+    // A contract roll of a future that follows its current contract.
+    MWSymbolRow &mes = mw->list.rows[1];
+    const int oldSid = mes.sid;
+    mw->slot_SymbolContrChanged(4, 900042);
+    QCOMPARE(mes.sid, 900042);
+    QVERIFY(!hub->tradeStream->symbols.value(oldSid)->users.contains(mw->objName));
+    QVERIFY(hub->tradeStream->symbols.value(900042)->users.contains(mw->objName));
+    mw->slot_UpdateData();
+    QTRY_COMPARE(quoteTexts().size(), before + 4);
+    QCOMPARE(quoteTexts().last(), QStringLiteral("[{\"eid\":3,\"sid\":900042}]"));
 }
 
 QTEST_MAIN(tst_MarketWatch)

@@ -11,6 +11,9 @@
 #include <QLoggingCategory>
 #include <QMetaMethod>
 #include <QQuickWindow>
+#include <QTimeZone>
+
+#include <cmath>
 
 Q_LOGGING_CATEGORY(lcMarketWatch, "tarnex.marketwatch")
 
@@ -509,9 +512,240 @@ void MarketWatch::simulatorModeChanged()
     }
 }
 
+// ---- Quotes and live trades ----
+
+QList<int> MarketWatch::rowsOfSid(int sid) const
+{
+    QList<int> out;
+    if (sid == 0)
+        return out;
+    for (int i = 0; i < list.count(); ++i) {
+        if (list.rows.at(i).sid == sid && !list.rows.at(i).isSeparator())
+            out.append(i);
+    }
+    return out;
+}
+
+double MarketWatch::roundPercent(double percent)
+{
+    if (std::isnan(percent))
+        return percent;
+    const double x = percent / 0.01;
+    double r = std::round(x);
+    if (x > 0) {
+        // A value a hair below a half hundredth (1.005 held as 1.00499...) still rounds up.
+        const double next = std::ceil(x + 0.5);
+        if (next > r && std::fabs(next - (x + 0.5)) <= 1e-12 * next)
+            r = next;
+    }
+    return r * 0.01;
+}
+
+void MarketWatch::updateChanges(int idx)
+{
+    MWSymbolRow &row = list.rows[idx];
+    row.setNetChange(0);
+    row.setPercentChange(0);
+    if (!std::isnan(row.price) && !std::isnan(row.refPrice)) {
+        const double net = row.price - row.refPrice;
+        row.setNetChange(net);
+        const double percent = row.refPrice == 0 ? qQNaN() : net * 100 / row.refPrice;
+        row.setPercentChange(std::isnan(percent) ? 0 : roundPercent(percent));
+        row.chgSide = net == 0 ? 0 : (net > 0 ? 1 : -1);
+    }
+    if (!std::isnan(row.price) && !std::isnan(row.prevPrice) && !qFuzzyCompare(row.price, row.prevPrice))
+        row.priceSide = row.price > row.prevPrice ? 1 : -1;
+    list.markRowChanged(idx);
+}
+
+namespace {
+
+double decimalOf(const QJsonObject &o, const char *key)
+{
+    const QJsonValue v = o.value(QLatin1String(key));
+    if (v.isDouble())
+        return v.toDouble();
+    bool ok = false;
+    const double d = v.toString().toDouble(&ok);
+    return ok && std::isfinite(d) ? d : 0;
+}
+
+qint64 integerOf(const QJsonObject &o, const char *key)
+{
+    const QJsonValue v = o.value(QLatin1String(key));
+    if (v.isDouble())
+        return qint64(v.toDouble());
+    bool ok = false;
+    const qint64 n = v.toString().toLongLong(&ok);
+    return ok ? n : 0;
+}
+
+} // namespace
+
+void MarketWatch::slot_UserDataRep(int reqId, QString data, TnMessage::MessageType msgType,
+                                   int resCode)
+{
+    Q_UNUSED(resCode)
+    if (msgType != TnMessage::ocaMarketWatchRep || !quoteReqs.contains(reqId))
+        return;
+    quoteReqs.remove(reqId);
+    QJsonArray arr;
+    if (!TnUtils::JsonToArray(data.toUtf8(), &arr))
+        return;
+    const QDateTime now = (hub->clock ? hub->clock() : QDateTime::currentDateTimeUtc())
+                                  .addMSecs(-hub->serverTimeOffsetMs);
+    for (const QJsonValue &v : std::as_const(arr)) {
+        const QJsonObject o = v.toObject();
+        // Every row of the sid takes the quote, not only the first.
+        for (int idx : rowsOfSid(o.value(QLatin1String("sid")).toInt())) {
+            MWSymbolRow &row = list.rows[idx];
+            const SymbolInfoItem *s = row.info;
+            if (!s)
+                continue;
+            row.priceSide = 0;
+            row.newHigh = false;
+            row.newLow = false;
+            row.prevPrice = MWSymbolRow::kNaN;
+            row.setPrice(decimalOf(o, "price"));
+            row.setVolume(integerOf(o, "tvol"));
+            QDateTime time = QDateTime::fromString(o.value(QLatin1String("cdate")).toString(),
+                                                   QStringLiteral("dd/MM/yyyy hh:mm:ss"));
+            time.setTimeZone(QTimeZone::utc());
+            row.setLow(decimalOf(o, "low"));
+            row.setHigh(decimalOf(o, "high"));
+            row.refPrice = decimalOf(o, "oprice");
+            if (s->idSecType != 3)
+                row.setCash(integerOf(o, "cash"));
+            const QDateTime local = now.addSecs(qint64(s->utcOffset) * 60);
+            row.closed = time.isValid()
+                    && TnData::sessionDay(time, s) < TnData::sessionDay(local, s);
+            if (row.noLiveStream && time.isValid())
+                time = s->endOfDay ? TnData::sessionDay(time, s) : time.addSecs(-900);
+            row.setTime(time);
+            updateChanges(idx);
+        }
+    }
+    list.flushChangedRows();
+}
+
+void MarketWatch::slot_NewTrade(TradeInfo trade)
+{
+    if (trade.hidden != 0 || list.count() == 0)
+        return;
+    for (int idx : rowsOfSid(trade.id)) {
+        MWSymbolRow &row = list.rows[idx];
+        const SymbolInfoItem *s = row.info;
+        if (!s || (row.noLiveStream && !simulator))
+            continue;
+        const bool newSession = !row.time.isValid()
+                ? simulator
+                : TnData::sessionDay(row.time, s) < TnData::sessionDay(trade.time, s);
+        if (newSession) {
+            row.setLow(MWSymbolRow::kNaN);
+            row.setHigh(MWSymbolRow::kNaN);
+            row.setVolume(0);
+            row.refPrice = row.price;
+        }
+        row.prevPrice = row.price;
+        row.setPrice(trade.price);
+        row.setVolume(row.volume + trade.volume);
+        if (s->idSecType != 3)
+            row.setCash(row.cash + TnData::calcCash(trade.volume, s, trade.price));
+        row.setTime(trade.time);
+        row.closed = false;
+        if (std::isnan(row.prevPrice) || !qFuzzyCompare(row.prevPrice, row.price)) {
+            if (std::isnan(row.high) || row.price > row.high) {
+                row.setHigh(row.price);
+                row.newHigh = true;
+            } else if (row.high > row.price) {
+                row.newHigh = false;
+            }
+            if (std::isnan(row.low) || row.low > row.price) {
+                row.setLow(row.price);
+                row.newLow = true;
+            } else if (row.low < row.price) {
+                row.newLow = false;
+            }
+        }
+        updateChanges(idx);
+    }
+}
+
 void MarketWatch::slot_UpdateData()
 {
+    if (!qmlWin)
+        return;
     list.flushChangedRows();
+    if (!reload)
+        return;
+    reload = false;
+    QList<QPair<int, int>> pairs;
+    for (MWSymbolRow &row : list.rows) {
+        if (!row.reloadPending)
+            continue;
+        row.reloadPending = false;
+        if (row.info)
+            pairs.append({row.sid, row.info->idExch});
+    }
+    ReqMWData(pairs);
+}
+
+void MarketWatch::slot_ReloadMarketData(int id)
+{
+    for (int idx : rowsOfSid(id)) {
+        list.rows[idx].reloadPending = true;
+        reload = true;
+    }
+}
+
+void MarketWatch::slot_SymbolContrChanged(int symbol_id, int new_contr_id)
+{
+    for (int i = 0; i < list.count(); ++i) {
+        MWSymbolRow &row = list.rows[i];
+        if (row.id != symbol_id || row.contr_id != 0 || row.sid == new_contr_id || !row.info)
+            continue;
+        // The live trades follow the new contract; the old one is kept while another row
+        // still shows it.
+        const int old = row.sid;
+        row.sid = new_contr_id;
+        releaseSid(old, -1);
+        if (!row.noLiveStream && !simulator)
+            hub->RezEdoruStream(new_contr_id, objName, false, row.info, false);
+        row.reloadPending = true;
+        reload = true;
+    }
+}
+
+void MarketWatch::slot_ExchConnChanged()
+{
+    QList<QPair<int, int>> pairs;
+    for (int i = 0; i < list.count(); ++i) {
+        MWSymbolRow &row = list.rows[i];
+        if (row.isSeparator() || !row.info)
+            continue;
+        const bool noStream = row.info->endOfDay;
+        if (noStream == row.noLiveStream)
+            continue;
+        row.noLiveStream = noStream;
+        if (!noStream) {
+            if (!simulator)
+                hub->RezEdoruStream(row.sid, objName, false, row.info, false);
+            pairs.append({row.sid, row.info->idExch});
+        } else {
+            releaseSid(row.sid, i);
+        }
+    }
+    ReqMWData(pairs);
+}
+
+void MarketWatch::slot_SystemResume()
+{
+    QList<QPair<int, int>> pairs;
+    for (const MWSymbolRow &row : std::as_const(list.rows)) {
+        if (!row.isSeparator() && row.info)
+            pairs.append({row.sid, row.info->idExch});
+    }
+    ReqMWData(pairs);
 }
 
 // ---- Window record ----

@@ -60,6 +60,12 @@ public:
     // Gives up the live trades of a sid unless another row (not exceptRow) shows it.
     void releaseSid(int sid, int exceptRow);
     bool currentRowValid() const { return currentRow >= 0 && currentRow < list.count(); }
+    // Net and percent change and the price side of a row after its price moved.
+    void updateChanges(int idx);
+    // Every row that shows a sid (a future's current contract may also be chosen).
+    QList<int> rowsOfSid(int sid) const;
+    // Percent rounded to two decimals, halves away from zero.
+    static double roundPercent(double percent);
 
     // TnBaseWin
     void saveLayout(TnLayoutData *rec) override;
@@ -100,14 +106,16 @@ public:
     TnLayoutData chartRecord;
 
 public slots:
-    void slot_SystemResume() override {}
-    void slot_NewTrade(TradeInfo) override {}
-    void slot_UserDataRep(int, QString, TnMessage::MessageType, int) override {}
-    void slot_ExchConnChanged() override {}
+    void slot_SystemResume() override;
+    void slot_NewTrade(TradeInfo trade) override;
+    void slot_UserDataRep(int reqId, QString data, TnMessage::MessageType msgType,
+                          int resCode) override;
+    void slot_ExchConnChanged() override;
     void slot_UpdateData() override;
+    void slot_ReloadMarketData(int id) override;
     void slot_UpdateGroupParamList(QString) override {}
     void slot_UserGroupParamReady(QString, QString, int, int, QString) override {}
-    void slot_SymbolContrChanged(int, int) override {}
+    void slot_SymbolContrChanged(int symbol_id, int new_contr_id) override;
     void loadingCancel() override {}
     void on_TickerInfoReady(int reqId);
     void slot_ClosedMWChart();

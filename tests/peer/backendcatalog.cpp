@@ -219,6 +219,14 @@ QJsonArray instruments()
     return out;
 }
 
+int futureOfContract(int contractId)
+{
+    const int n = contractId % 10;
+    if (n < 1 || n > 4)
+        return 0;
+    return contractId >= 900000 ? (contractId - 900000) / 10 : contractId / 10;
+}
+
 int instrumentCount()
 {
     return futureCount() + realStockCount() + kGeneratedStocks + 2;

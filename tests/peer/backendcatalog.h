@@ -41,6 +41,8 @@ struct ListMessage
 // The instrument list of 309 (field 500), ascending by id.
 QJsonArray instruments();
 int instrumentCount();
+// The future a contract id belongs to (0 for an id that is no contract of the scheme).
+int futureOfContract(int contractId);
 // A message of the type with field 500.
 std::unique_ptr<TnMessage> message(int type, const QByteArray &json);
 // The full reply to 308.
