@@ -16,10 +16,10 @@ qt_add_resources(tst_tablewin tst_tablewin_module PREFIX "/qml/module"
   FILES ${CMAKE_SOURCE_DIR}/tests/qml/module/TestTable.qml)
 
 # Market window views under Qt Quick Test with a recording controller.
-add_executable(tst_marketviews tests/qml/market/tst_marketviews.cpp)
+add_executable(tst_marketviews tests/qmlmarket/tst_marketviews.cpp)
 target_link_libraries(tst_marketviews PRIVATE tarnexcore Qt6::QuickTest)
 target_compile_definitions(tst_marketviews PRIVATE
-  QUICK_TEST_SOURCE_DIR="${CMAKE_SOURCE_DIR}/tests/qml/market")
+  QUICK_TEST_SOURCE_DIR="${CMAKE_SOURCE_DIR}/tests/qmlmarket")
 add_test(NAME tst_marketviews COMMAND tst_marketviews)
 set_tests_properties(tst_marketviews PROPERTIES
   ENVIRONMENT "${TN_TEST_ENV};TARNEX_TEST_SOURCE_DIR=${CMAKE_SOURCE_DIR}" TIMEOUT 300)
