@@ -1,21 +1,85 @@
 #!/bin/sh
-# Takes PNG pictures of the splash and the logon window on a virtual X server.
+# Takes PNG pictures on a virtual X server: the splash and the logon window (QML tests),
+# then the real program against the local peer, logged on with the demo login, with its
+# main Market Watch.
 # Usage: scripts/screenshots.sh OUTPUT_FOLDER [BUILD_FOLDER]
 set -eu
+
+# Inside the program's D-Bus session: a secret store, the saved demo login, the peer.
+in_session() {
+    echo screenshots | gnome-keyring-daemon --daemonize --login >/dev/null
+    gnome-keyring-daemon --start --components=secrets >/dev/null
+    # As a user who saved the password and ticked auto run.
+    echo tarnex-demo | "$TN_BUILD/tarnexseed" demo
+    "$TN_BUILD/tarnexpeer" --port 17553 --probe-port 18183 >"$TN_TMP/peer.log" 2>&1 &
+    peer=$!
+    sleep 1
+    rc=0
+    xvfb-run -a -s "-screen 0 1920x1080x24 -dpi 96" "$0" --display || rc=$?
+    kill "$peer" 2>/dev/null || true
+    return $rc
+}
+
+# On the virtual display: the program, then its main Market Watch (the window titled MW).
+on_display() {
+    QT_QPA_PLATFORM=xcb "$TN_BUILD/Tarnex" >"$TN_TMP/tarnex.log" 2>&1 &
+    app=$!
+    id=
+    for i in $(seq 1 80); do
+        id=$(xwininfo -root -tree | awk '/"MW"/ { print $1; exit }')
+        [ -n "$id" ] && break
+        sleep 0.5
+    done
+    if [ -z "$id" ]; then
+        echo "no Market Watch window; the program said:" >&2
+        tail -n 30 "$TN_TMP/tarnex.log" >&2
+        kill "$app"
+        return 1
+    fi
+    # Quotes, then a few seconds of live trades.
+    sleep 8
+    import -window "$id" "$TN_OUT/market_watch.png"
+    kill "$app"
+}
+
+case "${1:-}" in
+--session) in_session; exit $? ;;
+--display) on_display; exit $? ;;
+esac
 
 out=${1:?usage: $0 OUTPUT_FOLDER [BUILD_FOLDER]}
 here=$(cd "$(dirname "$0")/.." && pwd)
 build=${2:-$here/build}
 mkdir -p "$out"
 out=$(cd "$out" && pwd)
+build=$(cd "$build" && pwd)
 
-if [ ! -x "$build/tst_qmlshell" ]; then
-    cmake --build "$build" --target tst_qmlshell
-fi
+for target in tst_qmlshell Tarnex tarnexpeer tarnexseed; do
+    if [ ! -x "$build/$target" ]; then
+        cmake --build "$build" --target "$target"
+    fi
+done
 
 TN_SCREENSHOT_DIR="$out" QT_QPA_PLATFORM=xcb QT_QUICK_BACKEND=software \
 QT_QUICK_CONTROLS_STYLE=Basic LC_ALL=C.UTF-8 \
     xvfb-run -a -s "-screen 0 1920x1080x24 -dpi 96" \
     "$build/tst_qmlshell" -input "$here/tests/qml/tst_screenshots.qml"
+
+# The program in a home of its own: settings, cache, D-Bus session and secret store.
+tmp=$(mktemp -d)
+trap 'rm -rf "$tmp"' EXIT
+mkdir -p "$tmp/home" "$tmp/run" "$tmp/config/Tarnex" "$tmp/data"
+chmod 700 "$tmp/run"
+cat > "$tmp/config/Tarnex/Tarnex.ini" <<CONF
+[General]
+BackendHosts=127.0.0.1
+ProbePort=18183
+LinkPort=17553
+CaFile=$here/tests/peer/certs/ca.pem
+CONF
+
+HOME="$tmp/home" XDG_RUNTIME_DIR="$tmp/run" XDG_CONFIG_HOME="$tmp/config" \
+XDG_DATA_HOME="$tmp/data" TN_BUILD="$build" TN_OUT="$out" TN_TMP="$tmp" LC_ALL=C.UTF-8 \
+    dbus-run-session -- "$here/scripts/screenshots.sh" --session
 
 ls -1 "$out"/*.png

@@ -392,7 +392,10 @@ void TnData::slot_EngineObjectCreated(QObject *object, const QUrl &url)
         if (mainWin)
             QMetaObject::invokeMethod(mainWin, "setStyle",
                                       Q_ARG(QVariant, globalProp.getString(QStringLiteral("Style"))));
-        // The main Market Watch window is opened here once the window factory exists.
+        // The first Market Watch of the run is the application's main window; it opens
+        // with the main window after the logon.
+        if (!mainMarketWatch && logonProcState.wasCompleted)
+            runComponent(QStringLiteral("MarketWatch"));
     }
 }
 

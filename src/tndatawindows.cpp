@@ -2,6 +2,7 @@
 #include "tndata.h"
 
 #include "exportcsv.h"
+#include "module/marketwatch.h"
 #include "tnbasewin.h"
 #include "tncolsize.h"
 #include "tnwinmodel.h"
@@ -29,6 +30,10 @@ void TnData::initWindows()
     winModel = new TnWinModel(this);
     if (rootContext)
         rootContext->setContextProperty(QStringLiteral("modelWinList"), winModel);
+    registerWinClass(QStringLiteral("MarketWatch"), false,
+                     [](TnData *hub, const QString &name, bool isLayout) -> TnBaseWin * {
+                         return new MarketWatch(hub, name, isLayout);
+                     });
 }
 
 void TnData::finishWindows()

@@ -123,3 +123,4 @@ bool TnLayoutData::fromJson(const QByteArray &json)
     fromObject(doc.object());
     return true;
 }
+

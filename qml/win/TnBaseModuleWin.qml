@@ -47,7 +47,7 @@ TnBaseWin {
     readonly property real topPanelTop: topPanel.y
     readonly property real topPanelHeight: topPanel.height
     readonly property real topPanelBottom: topPanel.y + topPanel.height
-    readonly property real btnSetupLeft: btnSetup.x
+    readonly property real btnSetupLeft: topPanel.x + topRow.x + btnSetup.x
     readonly property real sizeMargin: 4 * scale_factor
     readonly property real sizeGripTop: win.height - sizeGrip.y
     readonly property real sizeGripLeft: win.width - sizeGrip.x + footerMarks.width

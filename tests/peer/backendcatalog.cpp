@@ -6,6 +6,7 @@
 #include "tnutils.h"
 
 #include <QDate>
+#include <algorithm>
 #include <QHash>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -48,7 +49,34 @@ const char *const kStocks[] = {
 constexpr int kFutureBase = 100;
 constexpr int kStockBase = 10000;
 constexpr int kGeneratedStocks = 250;
-constexpr int kCryptoId = 50000;
+// The backend's own ids of the instruments in a new main window's exchange groups.
+constexpr int kBtcId = 18301802;
+constexpr int kEthId = 18634802;
+constexpr int kFgblId = 2551;
+
+// A future's id: the catalogue's number unless the instrument carries a backend id.
+int futureId(int index)
+{
+    static const QHash<int, int> backendIds = {
+        {2, 1},     {3, 5},     {4, 88},    {5, 1052},  {6, 4},     {7, 1169}, {8, 90},
+        {9, 1168},  {12, 45},   {15, 1050}, {20, 2624}, {21, 2623}, {22, kFgblId}};
+    return backendIds.value(index, kFutureBase + index);
+}
+
+int stockId(int index)
+{
+    static const QHash<int, int> backendIds = {{1, 41},   {2, 1008}, {3, 346}, {4, 2657},
+                                               {5, 354},  {6, 2518}, {7, 2698}};
+    return backendIds.value(index, kStockBase + index);
+}
+
+// Contract ids of the catalogue's own futures are id x 10 + n; those of futures with a
+// backend id start at 900000 so that they meet no instrument id.
+int contractId(int instrId, int n)
+{
+    const int base = instrId >= kFutureBase && instrId < 1000 ? 0 : 900000;
+    return base + instrId * 10 + n;
+}
 
 int futureCount()
 {
@@ -74,7 +102,7 @@ QJsonArray contractsOf(int instrId)
     int month = ((today.month() - 1) / 3 + 1) * 3;
     for (int k = 0; k < 4; ++k) {
         const QDate expiry = QDate(year, month, 1).addDays(14);
-        arr.append(QJsonObject{{QStringLiteral("id"), instrId * 10 + k + 1},
+        arr.append(QJsonObject{{QStringLiteral("id"), contractId(instrId, k + 1)},
                                {QStringLiteral("active"), 1},
                                {QStringLiteral("year"), year},
                                {QStringLiteral("month"), month},
@@ -96,7 +124,7 @@ QJsonObject detailsOf(const QJsonObject &instr)
     QJsonObject o{{QStringLiteral("id"), id},
                   {QStringLiteral("symbol"), instr.value(QLatin1String("n"))},
                   {QStringLiteral("tick_size_coeff"), QStringLiteral("1")},
-                  {QStringLiteral("curr_instr"), type == 3 ? id * 10 + 1 : 0},
+                  {QStringLiteral("curr_instr"), type == 3 ? contractId(id, 1) : 0},
                   {QStringLiteral("open_int_type"), type == 3 ? 1 : 0},
                   {QStringLiteral("sess_start"), type == 3 ? 1020 : 570},
                   {QStringLiteral("sess_end"), type == 3 ? 960 : 960},
@@ -135,10 +163,10 @@ namespace peercatalog {
 
 QJsonArray instruments()
 {
-    QJsonArray arr;
+    QList<QJsonObject> arr;
     for (int i = 0; i < futureCount(); ++i) {
         const Future &f = kFutures[i];
-        arr.append(QJsonObject{{QStringLiteral("id"), kFutureBase + i},
+        arr.append(QJsonObject{{QStringLiteral("id"), futureId(i)},
                                {QStringLiteral("n"), QString::fromLatin1(f.symbol)},
                                {QStringLiteral("fn"), QString::fromLatin1(f.name)},
                                {QStringLiteral("tid"), 3},
@@ -156,7 +184,7 @@ QJsonArray instruments()
         const QString name = i < realStockCount()
                 ? symbol + QStringLiteral(" Inc.")
                 : QStringLiteral("Sample Company %1").arg(i - realStockCount() + 1);
-        arr.append(QJsonObject{{QStringLiteral("id"), kStockBase + i},
+        arr.append(QJsonObject{{QStringLiteral("id"), stockId(i)},
                                {QStringLiteral("n"), symbol},
                                {QStringLiteral("fn"), name},
                                {QStringLiteral("tid"), 2},
@@ -167,22 +195,41 @@ QJsonArray instruments()
                                {QStringLiteral("cid"), 1},
                                {QStringLiteral("sm"), i % 2 == 0 ? 7 : 8}});
     }
-    arr.append(QJsonObject{{QStringLiteral("id"), kCryptoId},
-                           {QStringLiteral("n"), QStringLiteral("BTC-USD")},
-                           {QStringLiteral("fn"), QStringLiteral("Bitcoin / US Dollar")},
+    const auto crypto = [](int id, const char *symbol, const char *name, const char *tick) {
+        return QJsonObject{{QStringLiteral("id"), id},
+                           {QStringLiteral("n"), QString::fromLatin1(symbol)},
+                           {QStringLiteral("fn"), QString::fromLatin1(name)},
                            {QStringLiteral("tid"), 8},
                            {QStringLiteral("eid"), 12},
-                           {QStringLiteral("md"), QStringLiteral("0.01")},
+                           {QStringLiteral("md"), QString::fromLatin1(tick)},
                            {QStringLiteral("ls"), QStringLiteral("0.0001")},
                            {QStringLiteral("trt"), 0},
                            {QStringLiteral("cid"), 1},
-                           {QStringLiteral("sm"), 9}});
-    return arr;
+                           {QStringLiteral("sm"), 9}};
+    };
+    arr.append(crypto(kBtcId, "BTC-USD", "Bitcoin / US Dollar", "0.01"));
+    arr.append(crypto(kEthId, "ETH-USD", "Ether / US Dollar", "0.01"));
+    // The list goes out ascending by id, as the client searches it.
+    std::sort(arr.begin(), arr.end(), [](const QJsonObject &a, const QJsonObject &b) {
+        return a.value(QLatin1String("id")).toInt() < b.value(QLatin1String("id")).toInt();
+    });
+    QJsonArray out;
+    for (const QJsonObject &o : std::as_const(arr))
+        out.append(o);
+    return out;
+}
+
+int futureOfContract(int contractId)
+{
+    const int n = contractId % 10;
+    if (n < 1 || n > 4)
+        return 0;
+    return contractId >= 900000 ? (contractId - 900000) / 10 : contractId / 10;
 }
 
 int instrumentCount()
 {
-    return futureCount() + realStockCount() + kGeneratedStocks + 1;
+    return futureCount() + realStockCount() + kGeneratedStocks + 2;
 }
 
 std::unique_ptr<TnMessage> message(int type, const QByteArray &json)
@@ -251,7 +298,7 @@ QList<ListMessage> afterLogon(const CatalogOptions &options)
     // Live CME group markets and crypto, delayed US stocks; one EUREX future by itself.
     const QJsonArray markets{flag(3, 0), flag(5, 0), flag(6, 0), flag(9, 0), flag(2, 1),
                              flag(12, 0)};
-    const QJsonArray instrs{flag(kFutureBase + futureCount() - 1, 0)};
+    const QJsonArray instrs{flag(kFgblId, 0)};
     const auto sub = [](int id, int eid, const char *name, const char *fn) {
         return QJsonObject{{QStringLiteral("id"), id}, {QStringLiteral("eid"), eid},
                            {QStringLiteral("name"), QString::fromLatin1(name)},

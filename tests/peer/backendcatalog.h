@@ -13,7 +13,7 @@ class BackendPeer;
 
 // The logon script and generated instrument catalogue of the backend peer: a demo user,
 // a few hundred instruments on several exchanges (futures with contracts, stocks with
-// splits, a crypto pair), the lists pushed after the logon and the details replies.
+// splits, two crypto pairs), the lists pushed after the logon and the details replies.
 struct CatalogOptions
 {
     // Only this login and password log on; others get code -1.
@@ -41,6 +41,8 @@ struct ListMessage
 // The instrument list of 309 (field 500), ascending by id.
 QJsonArray instruments();
 int instrumentCount();
+// The future a contract id belongs to (0 for an id that is no contract of the scheme).
+int futureOfContract(int contractId);
 // A message of the type with field 500.
 std::unique_ptr<TnMessage> message(int type, const QByteArray &json);
 // The full reply to 308.

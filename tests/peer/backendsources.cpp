@@ -1,5 +1,7 @@
 #include "backendsources.h"
 
+#include "backendcatalog.h"
+
 #include "backendpeer.h"
 #include "peerlink.h"
 #include "streampeer.h"
@@ -20,6 +22,25 @@ QList<int> peerSourceIds()
     for (int id = 0; id < 100; ++id)
         ids.append(id);
     return ids;
+}
+
+// Security type ("tid") of every instrument of the catalogue by id.
+QHash<int, int> instrumentTypes()
+{
+    static const QHash<int, int> types = [] {
+        QHash<int, int> out;
+        for (const QJsonValue &v : peercatalog::instruments()) {
+            const QJsonObject o = v.toObject();
+            out.insert(o.value(QLatin1String("id")).toInt(), o.value(QLatin1String("tid")).toInt());
+        }
+        return out;
+    }();
+    return types;
+}
+
+int futureOfContract(int id)
+{
+    return peercatalog::futureOfContract(id);
 }
 
 } // namespace
@@ -63,6 +84,44 @@ void installSources(BackendPeer &peer, quint16 streamPort)
     });
 }
 
+void installQuotes(BackendPeer &peer, StreamPeer *stream)
+{
+    peer.setResponder(TnMessage::ocaMarketWatchReq, [stream](PeerLink *link, const TnMessage &m) {
+        int reqId = 0;
+        m.getInt(TnMessage::ocfReqId, reqId);
+        QString text;
+        m.getString(TnMessage::ocfText, text);
+        const QJsonArray asked = QJsonDocument::fromJson(text.toUtf8()).array();
+        const QHash<int, int> types = instrumentTypes();
+        QJsonArray quotes;
+        for (const QJsonValue &v : asked) {
+            const int sid = v.toObject().value(QLatin1String("sid")).toInt();
+            // A contract carries the type of its future; unknown ids are left out.
+            const int type = types.value(sid, types.value(futureOfContract(sid), 0));
+            if (type == 0)
+                continue;
+            const StreamPeer::FeedQuote q = stream->feedQuote(sid);
+            QJsonObject o{{QStringLiteral("sid"), sid},
+                          {QStringLiteral("price"), QString::number(q.price, 'f', 8)},
+                          {QStringLiteral("tvol"), QString::number(q.volume)},
+                          {QStringLiteral("cdate"), q.time.toString(QStringLiteral("dd/MM/yyyy hh:mm:ss"))},
+                          {QStringLiteral("low"), QString::number(q.low, 'f', 8)},
+                          {QStringLiteral("high"), QString::number(q.high, 'f', 8)},
+                          {QStringLiteral("oprice"), QString::number(q.open, 'f', 8)}};
+            if (type != 3)
+                o.insert(QStringLiteral("cash"), QString::number(q.cash));
+            quotes.append(o);
+        }
+        TnMessage reply;
+        reply.setType(TnMessage::ocaMarketWatchRep);
+        reply.addInt(TnMessage::ocfReqId, reqId);
+        reply.addInt(TnMessage::ocfResultCode, 1);
+        reply.addString(TnMessage::ocfText,
+                        QString::fromUtf8(QJsonDocument(quotes).toJson(QJsonDocument::Compact)));
+        return link->send(reply);
+    });
+}
+
 StreamPeer *startLocalMarketData(BackendPeer &peer, quint16 streamPort)
 {
     auto *stream = new StreamPeer(&peer);
@@ -73,5 +132,6 @@ StreamPeer *startLocalMarketData(BackendPeer &peer, quint16 streamPort)
     stream->answerPings = true;
     stream->startFeed();
     installSources(peer, stream->port());
+    installQuotes(peer, stream);
     return stream;
 }

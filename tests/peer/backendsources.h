@@ -17,6 +17,10 @@ void sourceListMessage(TnMessage &message, quint16 streamPort, const QList<int> 
 // The fee list (344) the peer sends.
 void symbolFeeListMessage(TnMessage &message);
 
+// Quote snapshots (319 -> 320) of the instruments and contracts the catalogue serves,
+// taken from the stream peer's feed.
+void installQuotes(BackendPeer &peer, StreamPeer *stream);
+
 // Market data of the local run: a stream peer on 127.0.0.1 (port 0: chosen by the
 // system) with its generated feed running, announced by the backend after every logon.
 // Owned by the backend peer; null when it cannot listen.

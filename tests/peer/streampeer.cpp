@@ -253,6 +253,14 @@ StreamPeer::FeedState &StreamPeer::feedState(int id)
         state.spec.tradesPerSecond = id % 5 == 0 ? 300 : 10 + (id % 7) * 10;
     }
     state.price = std::round(state.spec.price / state.spec.tick);
+    // A morning before the run, made from the id: the open, the range and the volume.
+    const double range = std::max(8.0, std::round(state.price * 0.004));
+    state.open = state.price + std::round(range * ((id % 7) - 3) / 3.0);
+    state.low = std::min(state.open, state.price) - std::round(range * (1 + id % 3) / 4.0);
+    state.high = std::max(state.open, state.price) + std::round(range * (1 + id % 5) / 6.0);
+    state.totalVolume = 2000 + qint64(id % 89) * 517;
+    state.cash = qint64(double(state.totalVolume) * state.price * state.spec.tick);
+    state.lastTime = QDateTime::currentDateTimeUtc().addSecs(-1 - id % 40);
     return m_feed.insert(id, state).value();
 }
 
@@ -287,6 +295,10 @@ QStringList StreamPeer::feedLines(qint64 elapsedMs, const QDateTime &now)
             if (unit(m_random) < 0.02)
                 size = 20 + qint64(unit(m_random) * 80);
             st.totalVolume += size;
+            st.cash += qint64(double(size) * st.price * tick);
+            st.low = std::min(st.low, st.price);
+            st.high = std::max(st.high, st.price);
+            st.lastTime = now;
             const double bid = side > 0 ? st.price - 1 : st.price;
             const double ask = side > 0 ? st.price : st.price + 1;
             lines.append(tradeLine({QString::number(id), price(st.price), time,
@@ -345,6 +357,21 @@ void StreamPeer::feedStep()
         if (c->answered)
             sendTo(c, lines);
     }
+}
+
+StreamPeer::FeedQuote StreamPeer::feedQuote(int id)
+{
+    const FeedState &st = feedState(id);
+    const double tick = st.spec.tick;
+    FeedQuote q;
+    q.price = st.price * tick;
+    q.low = st.low * tick;
+    q.high = st.high * tick;
+    q.open = st.open * tick;
+    q.volume = st.totalVolume;
+    q.cash = st.cash;
+    q.time = st.lastTime;
+    return q;
 }
 
 double StreamPeer::feedPrice(int id)

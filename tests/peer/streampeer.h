@@ -89,6 +89,18 @@ public:
     void startFeed(int intervalMs = 50, quint32 seed = 20240102);
     // Current price of an instrument's feed (its start price before the first step).
     double feedPrice(int id);
+    // The trading day so far of an instrument's feed: a generated morning, then the walk.
+    struct FeedQuote
+    {
+        double price = 0;
+        double low = 0;
+        double high = 0;
+        double open = 0;
+        qint64 volume = 0;
+        qint64 cash = 0;
+        QDateTime time;
+    };
+    FeedQuote feedQuote(int id);
     void stopFeed();
     // The lines of one feed step of elapsedMs for the subscribed instruments.
     QStringList feedLines(qint64 elapsedMs, const QDateTime &now);
@@ -120,6 +132,11 @@ private:
         double due = 0;
         qint64 tradeId = 0;
         qint64 totalVolume = 0;
+        qint64 cash = 0;
+        double low = 0;
+        double high = 0;
+        double open = 0;
+        QDateTime lastTime;
         int lastTick = 0;
         qint64 domDueMs = 0;
     };

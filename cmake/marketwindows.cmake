@@ -1,0 +1,25 @@
+# Market table windows: their shared frame, the Market Watch list model and window
+target_sources(tarnexcore PRIVATE
+  src/module/tntablewin.h src/module/tntablewin.cpp
+  src/module/mwsymbolrow.h src/module/mwsymbolrow.cpp
+  src/module/mwsymbollist.h src/module/mwsymbollist.cpp
+  src/module/marketwatchheader.h src/module/marketwatchheader.cpp
+  src/module/mwlinkedwin.h src/module/mwlinkedwin.cpp
+  src/module/marketwatch.h src/module/marketwatch.cpp)
+
+# The list model and the shared frame on a fixture window; the window against the peer.
+tn_add_test(tst_mwsymbollist SOURCES tests/tst_mwsymbollist.cpp)
+tn_add_test(tst_marketwatch SOURCES tests/tst_marketwatch.cpp LIBS tarnexpeer_lib tarnexprobepeer)
+tn_add_test(tst_tablewin SOURCES tests/tst_tablewin.cpp)
+qt_add_resources(tst_tablewin tst_tablewin_module PREFIX "/qml/module"
+  BASE ${CMAKE_SOURCE_DIR}/tests/qml/module
+  FILES ${CMAKE_SOURCE_DIR}/tests/qml/module/TestTable.qml)
+
+# Market window views under Qt Quick Test with a recording controller.
+add_executable(tst_marketviews tests/qmlmarket/tst_marketviews.cpp)
+target_link_libraries(tst_marketviews PRIVATE tarnexcore Qt6::QuickTest)
+target_compile_definitions(tst_marketviews PRIVATE
+  QUICK_TEST_SOURCE_DIR="${CMAKE_SOURCE_DIR}/tests/qmlmarket")
+add_test(NAME tst_marketviews COMMAND tst_marketviews)
+set_tests_properties(tst_marketviews PROPERTIES
+  ENVIRONMENT "${TN_TEST_ENV};TARNEX_TEST_SOURCE_DIR=${CMAKE_SOURCE_DIR}" TIMEOUT 300)

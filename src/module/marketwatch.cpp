@@ -1,0 +1,855 @@
+#include "module/marketwatch.h"
+
+#include "symbolinfoitem.h"
+#include "tndata.h"
+#include "tnmessage.h"
+#include "tnsymbolitem.h"
+#include "tnutils.h"
+
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QLoggingCategory>
+#include <QMetaMethod>
+#include <QQuickWindow>
+#include <QTimeZone>
+
+#include <cmath>
+
+Q_LOGGING_CATEGORY(lcMarketWatch, "tarnex.marketwatch")
+
+namespace {
+
+struct ExchangeGroup
+{
+    const char *caption;
+    QList<int> ids;
+};
+
+// The lists a new main window starts with, by backend instrument id.
+const QList<ExchangeGroup> &exchangeGroups()
+{
+    static const QList<ExchangeGroup> groups = {
+        {"GLOBEX", {4, 1169, 1, 5, 90, 45, 88, 1050, 1052, 1168}},
+        {"EUREX", {2624, 2623, 2551}},
+        {"Crypto", {18301802, 18634802}},
+        {"US Stocks", {41, 1008, 346, 2657, 354, 2518, 2698}},
+    };
+    return groups;
+}
+
+// Connects a signal to a slot by signature when both exist (the chart's class may not).
+void connectByName(QObject *sender, const char *signal, QObject *receiver, const char *slot)
+{
+    const int s = sender->metaObject()->indexOfSignal(signal);
+    const int r = receiver->metaObject()->indexOfSlot(slot);
+    if (s >= 0 && r >= 0)
+        QObject::connect(sender, sender->metaObject()->method(s), receiver,
+                         receiver->metaObject()->method(r));
+}
+
+} // namespace
+
+MarketWatch::MarketWatch(TnData *hub, const QString &objName, bool isLayout)
+    : TnTableWin(hub, objName, QStringLiteral("Market Watch"), QStringLiteral("MW"), isLayout,
+                 QStringLiteral("MarketWatch"))
+{
+    isMain = hub && !hub->mainMarketWatch;
+    menuStopLocalAlerts = true;
+    menuMarketReplay = true;
+    settingsDialog = QStringLiteral("mw_property");
+    columnsDialog = QStringLiteral("mw_col_visible");
+    if (hub)
+        connect(hub, &TnData::sig_TickerInfoReady, this, &MarketWatch::on_TickerInfoReady);
+    prop.createMarketWatchProp();
+    colVisible.createMarketWatchColumns();
+    colSize.setDefaultMarketWatch();
+    loadSettings();
+}
+
+MarketWatch::~MarketWatch()
+{
+    if (hub && hub->mainMarketWatch == this)
+        hub->mainMarketWatch = nullptr;
+}
+
+QString MarketWatch::columnKey(int col) const
+{
+    return TnBaseProp::marketWatchColumnKeys().value(col);
+}
+
+SymbolInfoItem *MarketWatch::knownDetails(int id) const
+{
+    SymbolInfoItem *item = hub->symbolInfoCache.value(id, nullptr);
+    return item && item->detailReqId == 0 ? item : nullptr;
+}
+
+void MarketWatch::removeRow(int idx)
+{
+    list.removeRows(idx, 1);
+    if (currentRow == idx) {
+        currentRow = -1;
+        current = nullptr;
+        currentSid = 0;
+    } else if (currentRow > idx) {
+        --currentRow;
+    }
+}
+
+// ---- Rows ----
+
+void MarketWatch::addSymbol(SymbolInfoItem *sym, int contrId)
+{
+    if (!sym || !qmlWin || !sym->isAllow)
+        return;
+    adjustColSize(QString());
+    if (list.count() >= kMaxRows) {
+        hub->infoDialogShow(qmlWin, tr("Limit 300 symbols"), tr("WARNING"), tr("Close"), 3,
+                            Qt::WindowModal, false, false);
+        return;
+    }
+    for (const MWSymbolRow &row : std::as_const(list.rows)) {
+        if (row.id == sym->id && row.contr_id == contrId)
+            return;
+    }
+    MWSymbolRow row;
+    row.id = sym->id;
+    row.contr_id = contrId;
+    row.info = sym;
+    prepareRow(list.appendRow(row), true);
+    listName.clear();
+}
+
+void MarketWatch::prepareRow(int idx, bool requestNow)
+{
+    if (idx < 0 || idx >= list.count())
+        return;
+    MWSymbolRow &row = list.rows[idx];
+    const SymbolInfoItem *s = row.info;
+    if (!s)
+        return;
+    QString name = s->symbol;
+    bool active = true;
+    if (s->idSecType == 3) {
+        if (row.contr_id <= 0) {
+            row.sid = s->currInstr;
+        } else {
+            row.sid = row.contr_id;
+            const int c = s->indexOfContr(row.contr_id);
+            if (c >= 0) {
+                name += s->contracts.at(c).code;
+                active = s->contracts.at(c).active != 0;
+            }
+        }
+    } else {
+        row.sid = s->id;
+    }
+    row.name = name;
+    row.noLiveStream = s->endOfDay;
+    if (!row.noLiveStream && active && !simulator)
+        hub->RezEdoruStream(row.sid, objName, false, s, false);
+    if (requestNow) {
+        list.refreshRow(idx);
+        ReqMWData({{row.sid, s->idExch}});
+    } else {
+        list.markRowChanged(idx);
+    }
+}
+
+void MarketWatch::ReqMWData(const QList<QPair<int, int>> &pairs)
+{
+    if (pairs.isEmpty())
+        return;
+    if (simulator) {
+        // Replayed trades fill the rows.
+        for (const auto &pair : pairs) {
+            for (int i = 0; i < list.count(); ++i) {
+                if (list.rows.at(i).sid == pair.first) {
+                    list.rows[i].clearQuotes();
+                    list.markRowChanged(i);
+                    break;
+                }
+            }
+        }
+        list.flushChangedRows();
+        return;
+    }
+    QJsonArray arr;
+    QSet<int> asked;
+    for (const auto &pair : pairs) {
+        if (pair.first == 0) {
+            qCWarning(lcMarketWatch).noquote()
+                    << QStringLiteral("ReqMWData:: Zero sid. eid=%1").arg(pair.second);
+            continue;
+        }
+        if (asked.contains(pair.first))
+            continue;
+        asked.insert(pair.first);
+        arr.append(QJsonObject{{QStringLiteral("sid"), pair.first}, {QStringLiteral("eid"), pair.second}});
+    }
+    if (arr.isEmpty())
+        return;
+    TnMessage request;
+    request.setType(TnMessage::ocaMarketWatchReq);
+    request.addString(TnMessage::ocfText, QString::fromUtf8(TnUtils::ArrayToJson(arr)));
+    const int reqId = hub->sendRequest(&request);
+    if (reqId != 0)
+        quoteReqs.insert(reqId);
+}
+
+void MarketWatch::releaseSid(int sid, int exceptRow)
+{
+    if (sid <= 0)
+        return;
+    // Rows of a future's current contract and of that contract chosen share the sid.
+    for (int i = 0; i < list.count(); ++i) {
+        if (i != exceptRow && list.rows.at(i).sid == sid)
+            return;
+    }
+    hub->UnRezEdoruStream(sid, objName);
+}
+
+void MarketWatch::fillExchangeGroups()
+{
+    for (const ExchangeGroup &group : exchangeGroups()) {
+        list.appendSymbolRow(0, 0, QString::fromLatin1(group.caption));
+        for (int id : group.ids)
+            list.appendSymbolRow(id, 0, QString());
+    }
+    resolveSymbols();
+}
+
+void MarketWatch::resolveSymbols()
+{
+    QList<int> missing;
+    for (int i = list.count() - 1; i >= 0; --i) {
+        MWSymbolRow &row = list.rows[i];
+        if (row.isSeparator())
+            continue;
+        // Rows of instruments the hub no longer lists or allows go, details or not.
+        const TnSymbolItem *sym = hub->getSymbolItem(row.id);
+        if (!sym || !sym->isAllow) {
+            removeRow(i);
+            continue;
+        }
+        if (row.info)
+            continue;
+        if (SymbolInfoItem *details = knownDetails(row.id)) {
+            row.info = details;
+            continue;
+        }
+        if (!missing.contains(row.id))
+            missing.prepend(row.id);
+    }
+    if (missing.isEmpty()) {
+        subscribeRows();
+        return;
+    }
+    StartBusy(false, 100);
+    hub->requestSymbolsInfo(missing, &detailsReqId);
+}
+
+void MarketWatch::on_TickerInfoReady(int reqId)
+{
+    if (reqId == 0 || reqId != detailsReqId)
+        return;
+    detailsReqId = 0;
+    subscribeRows();
+}
+
+void MarketWatch::subscribeRows()
+{
+    QList<QPair<int, int>> pairs;
+    for (int i = list.count() - 1; i >= 0; --i) {
+        MWSymbolRow &row = list.rows[i];
+        if (row.isSeparator())
+            continue;
+        if (!row.info) {
+            // Details that did not come keep the row for the next resolve.
+            if (!hub->getSymbolItem(row.id))
+                continue;
+            row.info = knownDetails(row.id);
+            if (!row.info)
+                continue;
+        }
+        prepareRow(i, false);
+        pairs.prepend({row.sid, row.info->idExch});
+    }
+    list.flushChangedRows();
+    ReqMWData(pairs);
+    if (detailsReqId == 0 && pendingRequests.isEmpty())
+        StopBusy();
+}
+
+// ---- Selection and commands ----
+
+void MarketWatch::selectSymbol(SymbolInfoItem *sym, int param)
+{
+    Q_UNUSED(param)
+    if (!qmlWin || !sym)
+        return;
+    picked = sym;
+    // A future is added through the contract box, which picks "-" by itself.
+    sym->fillContrModel(&contracts, qmlWin, true, true, 0, QStringLiteral("setContractVisible"));
+    if (sym->idSecType != 3)
+        addSymbol(sym, 0);
+}
+
+void MarketWatch::onSelectContract(int id)
+{
+    if (picked)
+        addSymbol(picked, id);
+}
+
+void MarketWatch::setCurrentRow(int idx)
+{
+    currentRow = idx;
+    current = nullptr;
+    currentSid = 0;
+    if (currentRowValid()) {
+        const MWSymbolRow &row = list.rows.at(idx);
+        if (!row.isSeparator() && row.info) {
+            current = row.info;
+            currentSid = row.sid;
+            if (chartShown)
+                emit sig_SetMWCharSymbol(current->id, row.sid, row.time);
+            if (linkMode)
+                emit hub->sig_LinkedWinSelectSID(current->id, row.contr_id, linkedWins.wins);
+        }
+    }
+    slot_UpdateTime();
+}
+
+void MarketWatch::selectedRowColor(const QString &pColor)
+{
+    if (!currentRowValid())
+        return;
+    list.rows[currentRow].color = TnUtils::StrToColor(pColor);
+    list.refreshRow(currentRow);
+}
+
+void MarketWatch::setLinkedWinMode(bool val)
+{
+    linkMode = val;
+}
+
+void MarketWatch::contextMenuProc(QString pAction, QString pBaseAction)
+{
+    Q_UNUSED(pBaseAction)
+    if (!qmlWin)
+        return;
+    const bool valid = currentRowValid();
+    if (pAction == QLatin1String("move_up") || pAction == QLatin1String("move_down")) {
+        const int to = currentRow + (pAction == QLatin1String("move_up") ? -1 : 1);
+        if (!valid || to < 0 || to >= list.count())
+            return;
+        list.swapRows(currentRow, to);
+        currentRow = to;
+        callQml("setCurrentRow", {currentRow});
+    } else if (pAction == QLatin1String("delete_row")) {
+        if (!valid)
+            return;
+        hub->questionDialogShow(qmlWin, pAction,
+                                tr("Are you sure you want to delete %1?").arg(list.rows.at(currentRow).name),
+                                tr("confirmation"), 0, TnData::tr("Yes"), TnData::tr("No"), 0,
+                                false, Qt::WindowModal, 0);
+    } else if (pAction == QLatin1String("delete_all_rows")) {
+        hub->questionDialogShow(qmlWin, pAction, tr("Are you sure you want to delete ALL rows?"),
+                                tr("confirmation"), 0, TnData::tr("Yes"), TnData::tr("No"), 0,
+                                false, Qt::WindowModal, 0);
+    } else if (pAction == QLatin1String("set_color")) {
+        if (!valid)
+            return;
+        const MWSymbolRow &row = list.rows.at(currentRow);
+        const QString color = row.color.isValid()
+                ? TnUtils::ColorToStr(row.color)
+                : prop.getColorStr(row.isSeparator() ? QStringLiteral("SeparatorRowColor")
+                                                     : QStringLiteral("TextColor"));
+        callQml("selectRowColor", {color});
+    } else if (pAction == QLatin1String("add_separator")) {
+        hub->inputDialogShow(qmlWin, pAction, QString(), tr("EMPTY LINE CAPTION"),
+                             Qt::WindowModal, false);
+    }
+}
+
+void MarketWatch::questionDialogResult(QString code, bool res)
+{
+    if (!res)
+        return;
+    if (code == QLatin1String("delete_row")) {
+        if (!currentRowValid())
+            return;
+        releaseSid(list.rows.at(currentRow).sid, currentRow);
+        list.removeRows(currentRow, 1);
+        currentRow = -1;
+        current = nullptr;
+        currentSid = 0;
+        slot_UpdateTime();
+        callQml("setCurrentRow", {-1});
+        listName.clear();
+    } else if (code == QLatin1String("delete_all_rows")) {
+        currentRow = -1;
+        current = nullptr;
+        currentSid = 0;
+        slot_UpdateTime();
+        QSet<int> sids;
+        for (const MWSymbolRow &row : std::as_const(list.rows)) {
+            if (row.sid > 0)
+                sids.insert(row.sid);
+        }
+        for (int sid : std::as_const(sids))
+            hub->UnRezEdoruStream(sid, objName);
+        list.clearRows();
+        callQml("setCurrentRow", {-1});
+        listName.clear();
+    } else if (code == QLatin1String("clear_symbol_list")) {
+        hub->symbolHistModel.clearAll();
+    }
+}
+
+void MarketWatch::inputDialogResult(QString code, bool res, QString text)
+{
+    if (!res || code != QLatin1String("add_separator"))
+        return;
+    MWSymbolRow row;
+    row.name = text;
+    if (currentRowValid() && currentRow < list.count() - 1)
+        list.insertRow(currentRow + 1, row);
+    else
+        list.appendRow(row);
+}
+
+// ---- Window hooks ----
+
+void MarketWatch::qmlInit()
+{
+    // The cached default layout takes this place once layouts can be chosen from the menu.
+    if (isMain && !isLayout)
+        fillExchangeGroups();
+    startSettingsBusy();
+}
+
+void MarketWatch::fillSetupMenu()
+{
+    addTableMenuItems(tr("M/W Settings"));
+    const auto add = [this](const QString &name, const QString &action, const QString &shortcut,
+                            const QColor &color) {
+        SetupItem item;
+        item.name = name;
+        item.action = action;
+        item.type = TnSetupModel::ActionType;
+        item.shortcut = shortcut;
+        item.color = color;
+        contextMenu.addItem(item);
+    };
+    add(tr("Add Empty Line"), QStringLiteral("add_separator"), QString(), QColor());
+    add(tr("Delete All Rows"), QStringLiteral("delete_all_rows"), QString(), QColor(Qt::red));
+    add(tr("Move Up"), QStringLiteral("move_up"), TnData::getHotkeyString(QStringLiteral("Ctrl+Up")),
+        QColor());
+    add(tr("Move Down"), QStringLiteral("move_down"),
+        TnData::getHotkeyString(QStringLiteral("Ctrl+Down")), QColor());
+    add(tr("Remove Row"), QStringLiteral("delete_row"),
+        TnData::getHotkeyString(QStringLiteral("Alt+R")), QColor());
+    add(tr("Set Color"), QStringLiteral("set_color"),
+        TnData::getHotkeyString(QStringLiteral("Alt+S")), QColor());
+}
+
+void MarketWatch::onSetupMenu(const QString &action, const QString &baseAction, const int paramInt)
+{
+    Q_UNUSED(baseAction)
+    Q_UNUSED(paramInt)
+    if (!qmlWin)
+        return;
+    showTableDialog(action);
+}
+
+int MarketWatch::timeShift()
+{
+    return current ? current->utcOffset : 0;
+}
+
+void MarketWatch::onQmlDestroyed()
+{
+    for (int reqId : std::as_const(quoteReqs))
+        hub->cancelRequest(reqId);
+    quoteReqs.clear();
+    QSet<int> sids;
+    for (const MWSymbolRow &row : std::as_const(list.rows)) {
+        if (row.sid > 0)
+            sids.insert(row.sid);
+    }
+    for (int sid : std::as_const(sids))
+        hub->UnRezEdoruStream(sid, objName);
+}
+
+void MarketWatch::applyHotkeys()
+{
+    bool changed = false;
+    for (SetupItem &item : setupMenu.items) {
+        if (item.action == QLatin1String("stop_all_alerts")) {
+            item.shortcut = hub->globalHotkey.getHotkeyString(QStringLiteral("StopAllAlerts"));
+            changed = true;
+        }
+    }
+    if (changed)
+        setupMenu.refresh();
+}
+
+void MarketWatch::simulatorModeChanged()
+{
+    for (MWSymbolRow &row : list.rows)
+        row.clearQuotes();
+    list.resetView();
+    if (simulator) {
+        QSet<int> sids;
+        for (const MWSymbolRow &row : std::as_const(list.rows)) {
+            if (row.sid > 0)
+                sids.insert(row.sid);
+        }
+        for (int sid : std::as_const(sids))
+            hub->UnRezEdoruStream(sid, objName);
+    } else {
+        subscribeRows();
+    }
+}
+
+// ---- Quotes and live trades ----
+
+QList<int> MarketWatch::rowsOfSid(int sid) const
+{
+    QList<int> out;
+    if (sid == 0)
+        return out;
+    for (int i = 0; i < list.count(); ++i) {
+        if (list.rows.at(i).sid == sid && !list.rows.at(i).isSeparator())
+            out.append(i);
+    }
+    return out;
+}
+
+double MarketWatch::roundPercent(double percent)
+{
+    if (std::isnan(percent))
+        return percent;
+    const double x = percent / 0.01;
+    double r = std::round(x);
+    if (x > 0) {
+        // A value a hair below a half hundredth (1.005 held as 1.00499...) still rounds up.
+        const double next = std::ceil(x + 0.5);
+        if (next > r && std::fabs(next - (x + 0.5)) <= 1e-12 * next)
+            r = next;
+    }
+    return r * 0.01;
+}
+
+void MarketWatch::updateChanges(int idx)
+{
+    MWSymbolRow &row = list.rows[idx];
+    row.setNetChange(0);
+    row.setPercentChange(0);
+    if (!std::isnan(row.price) && !std::isnan(row.refPrice)) {
+        const double net = row.price - row.refPrice;
+        row.setNetChange(net);
+        const double percent = row.refPrice == 0 ? qQNaN() : net * 100 / row.refPrice;
+        row.setPercentChange(std::isnan(percent) ? 0 : roundPercent(percent));
+        row.chgSide = net == 0 ? 0 : (net > 0 ? 1 : -1);
+    }
+    if (!std::isnan(row.price) && !std::isnan(row.prevPrice) && !qFuzzyCompare(row.price, row.prevPrice))
+        row.priceSide = row.price > row.prevPrice ? 1 : -1;
+    list.markRowChanged(idx);
+}
+
+namespace {
+
+double decimalOf(const QJsonObject &o, const char *key)
+{
+    const QJsonValue v = o.value(QLatin1String(key));
+    if (v.isDouble())
+        return v.toDouble();
+    bool ok = false;
+    const double d = v.toString().toDouble(&ok);
+    return ok && std::isfinite(d) ? d : 0;
+}
+
+qint64 integerOf(const QJsonObject &o, const char *key)
+{
+    const QJsonValue v = o.value(QLatin1String(key));
+    if (v.isDouble())
+        return qint64(v.toDouble());
+    bool ok = false;
+    const qint64 n = v.toString().toLongLong(&ok);
+    return ok ? n : 0;
+}
+
+} // namespace
+
+void MarketWatch::slot_UserDataRep(int reqId, QString data, int msgType,
+                                   int resCode)
+{
+    Q_UNUSED(resCode)
+    if (msgType != TnMessage::ocaMarketWatchRep || !quoteReqs.contains(reqId))
+        return;
+    quoteReqs.remove(reqId);
+    QJsonArray arr;
+    if (!TnUtils::JsonToArray(data.toUtf8(), &arr))
+        return;
+    const QDateTime now = (hub->clock ? hub->clock() : QDateTime::currentDateTimeUtc())
+                                  .addMSecs(-hub->serverTimeOffsetMs);
+    for (const QJsonValue &v : std::as_const(arr)) {
+        const QJsonObject o = v.toObject();
+        // Every row of the sid takes the quote, not only the first.
+        for (int idx : rowsOfSid(o.value(QLatin1String("sid")).toInt())) {
+            MWSymbolRow &row = list.rows[idx];
+            const SymbolInfoItem *s = row.info;
+            if (!s)
+                continue;
+            row.priceSide = 0;
+            row.newHigh = false;
+            row.newLow = false;
+            row.prevPrice = MWSymbolRow::kNaN;
+            row.setPrice(decimalOf(o, "price"));
+            row.setVolume(integerOf(o, "tvol"));
+            QDateTime time = QDateTime::fromString(o.value(QLatin1String("cdate")).toString(),
+                                                   QStringLiteral("dd/MM/yyyy hh:mm:ss"));
+            time.setTimeZone(QTimeZone::utc());
+            row.setLow(decimalOf(o, "low"));
+            row.setHigh(decimalOf(o, "high"));
+            row.refPrice = decimalOf(o, "oprice");
+            if (s->idSecType != 3)
+                row.setCash(integerOf(o, "cash"));
+            const QDateTime local = now.addSecs(qint64(s->utcOffset) * 60);
+            row.closed = time.isValid()
+                    && TnData::sessionDay(time, s) < TnData::sessionDay(local, s);
+            if (row.noLiveStream && time.isValid())
+                time = s->endOfDay ? TnData::sessionDay(time, s) : time.addSecs(-900);
+            row.setTime(time);
+            updateChanges(idx);
+        }
+    }
+    list.flushChangedRows();
+}
+
+void MarketWatch::slot_NewTrade(TradeInfo trade)
+{
+    if (trade.hidden != 0 || list.count() == 0)
+        return;
+    for (int idx : rowsOfSid(trade.id)) {
+        MWSymbolRow &row = list.rows[idx];
+        const SymbolInfoItem *s = row.info;
+        if (!s || (row.noLiveStream && !simulator))
+            continue;
+        const bool newSession = !row.time.isValid()
+                ? simulator
+                : TnData::sessionDay(row.time, s) < TnData::sessionDay(trade.time, s);
+        if (newSession) {
+            row.setLow(MWSymbolRow::kNaN);
+            row.setHigh(MWSymbolRow::kNaN);
+            row.setVolume(0);
+            row.refPrice = row.price;
+        }
+        row.prevPrice = row.price;
+        row.setPrice(trade.price);
+        row.setVolume(row.volume + trade.volume);
+        if (s->idSecType != 3)
+            row.setCash(row.cash + TnData::calcCash(trade.volume, s, trade.price));
+        row.setTime(trade.time);
+        row.closed = false;
+        if (std::isnan(row.prevPrice) || !qFuzzyCompare(row.prevPrice, row.price)) {
+            if (std::isnan(row.high) || row.price > row.high) {
+                row.setHigh(row.price);
+                row.newHigh = true;
+            } else if (row.high > row.price) {
+                row.newHigh = false;
+            }
+            if (std::isnan(row.low) || row.low > row.price) {
+                row.setLow(row.price);
+                row.newLow = true;
+            } else if (row.low < row.price) {
+                row.newLow = false;
+            }
+        }
+        updateChanges(idx);
+    }
+}
+
+void MarketWatch::slot_UpdateData()
+{
+    if (!qmlWin)
+        return;
+    list.flushChangedRows();
+    if (!reload)
+        return;
+    reload = false;
+    QList<QPair<int, int>> pairs;
+    for (MWSymbolRow &row : list.rows) {
+        if (!row.reloadPending)
+            continue;
+        row.reloadPending = false;
+        if (row.info)
+            pairs.append({row.sid, row.info->idExch});
+    }
+    ReqMWData(pairs);
+}
+
+void MarketWatch::slot_ReloadMarketData(int id)
+{
+    for (int idx : rowsOfSid(id)) {
+        list.rows[idx].reloadPending = true;
+        reload = true;
+    }
+}
+
+void MarketWatch::slot_SymbolContrChanged(int symbol_id, int new_contr_id)
+{
+    for (int i = 0; i < list.count(); ++i) {
+        MWSymbolRow &row = list.rows[i];
+        if (row.id != symbol_id || row.contr_id != 0 || row.sid == new_contr_id || !row.info)
+            continue;
+        // The live trades follow the new contract; the old one is kept while another row
+        // still shows it.
+        const int old = row.sid;
+        row.sid = new_contr_id;
+        releaseSid(old, -1);
+        if (!row.noLiveStream && !simulator)
+            hub->RezEdoruStream(new_contr_id, objName, false, row.info, false);
+        row.reloadPending = true;
+        reload = true;
+    }
+}
+
+void MarketWatch::slot_ExchConnChanged()
+{
+    QList<QPair<int, int>> pairs;
+    for (int i = 0; i < list.count(); ++i) {
+        MWSymbolRow &row = list.rows[i];
+        if (row.isSeparator() || !row.info)
+            continue;
+        const bool noStream = row.info->endOfDay;
+        if (noStream == row.noLiveStream)
+            continue;
+        row.noLiveStream = noStream;
+        if (!noStream) {
+            if (!simulator)
+                hub->RezEdoruStream(row.sid, objName, false, row.info, false);
+            pairs.append({row.sid, row.info->idExch});
+        } else {
+            releaseSid(row.sid, i);
+        }
+    }
+    ReqMWData(pairs);
+}
+
+void MarketWatch::slot_SystemResume()
+{
+    QList<QPair<int, int>> pairs;
+    for (const MWSymbolRow &row : std::as_const(list.rows)) {
+        if (!row.isSeparator() && row.info)
+            pairs.append({row.sid, row.info->idExch});
+    }
+    ReqMWData(pairs);
+}
+
+// ---- Window record ----
+
+void MarketWatch::saveLayout(TnLayoutData *rec)
+{
+    rec->isMainWin = isMain;
+    rec->bool1 = linkMode;
+    rec->bool2 = chartShown;
+    saveTableTexts(rec);
+    if (list.count() > 0)
+        rec->obj4 = QString::fromUtf8(list.toJson());
+    for (auto it = linkedWins.wins.begin(); it != linkedWins.wins.end();) {
+        if (!hub->findWinByUuid(*it))
+            it = linkedWins.wins.erase(it);
+        else
+            ++it;
+    }
+    rec->obj5 = QString::fromUtf8(linkedWins.toJson());
+    if (chartShown) {
+        if (auto *chart = qobject_cast<TnBaseWin *>(hub->winCtrlByObjName(chartName)))
+            chartRecord = hub->getWinLayoutData(chart);
+    }
+    rec->obj6 = QString::fromUtf8(chartRecord.toJson());
+}
+
+void MarketWatch::applyProperties()
+{
+    detailsReqId = 0;
+    applyTableTexts(layoutData);
+    linkMode = layoutData.bool1;
+    if (qmlWin) {
+        setCtrlChecked(QStringLiteral("btnLinkMode"), linkMode);
+        callQml("updateListProperty");
+    }
+    if (!layoutData.obj4.isEmpty()) {
+        const QList<MWSymbolRow> old = list.rows;
+        if (list.fromJson(layoutData.obj4.toUtf8())) {
+            QSet<int> sids;
+            for (const MWSymbolRow &row : old) {
+                if (row.sid > 0)
+                    sids.insert(row.sid);
+            }
+            for (int sid : std::as_const(sids))
+                hub->UnRezEdoruStream(sid, objName);
+            currentRow = -1;
+            current = nullptr;
+            currentSid = 0;
+            resolveSymbols();
+        } else {
+            qCWarning(lcMarketWatch) << "Unreadable symbol list in the layout; the rows stay";
+        }
+    }
+    if (list.count() == 0 && isMain)
+        fillExchangeGroups();
+    if (!layoutData.obj5.isEmpty())
+        linkedWins.fromJson(layoutData.obj5.toUtf8());
+    if (!layoutData.obj6.isEmpty())
+        chartRecord.fromJson(layoutData.obj6.toUtf8());
+    if (layoutData.bool2 != chartShown) {
+        viewChart(layoutData.bool2, true);
+        setCtrlChecked(QStringLiteral("btnChart"), chartShown);
+    }
+    layoutData.clearObjects();
+    if (detailsReqId == 0 && pendingRequests.isEmpty())
+        StopBusy();
+}
+
+// ---- M/W chart ----
+
+void MarketWatch::viewChart(bool val, bool pIsLayout)
+{
+    if (!val) {
+        chartShown = false;
+        chartName.clear();
+        emit sig_CloseMWChart();
+        return;
+    }
+    TnBaseWin *chart = nullptr;
+    hub->runComponent(QStringLiteral("MWChart"), &chart, false);
+    if (!chart) {
+        // No chart window (none built, or the window limit): the button goes back off.
+        setCtrlChecked(QStringLiteral("btnChart"), false);
+        return;
+    }
+    chart->setProperty("ownerName", objName);
+    chartShown = true;
+    chartName = chart->objName;
+    connectByName(this, "sig_CloseMWChart()", chart, "slot_CloseMWChart()");
+    connectByName(this, "sig_SetMWCharSymbol(int,int,QDateTime)", chart,
+                  "slot_SetSymbol(int,int,QDateTime)");
+    connectByName(chart, "sig_ClosedChart()", this, "slot_ClosedMWChart()");
+    // Applied when the chart's view completes, instead of waiting in the event loop here.
+    if (pIsLayout)
+        chart->setLayoutData(chartRecord, 0);
+    if (currentRowValid())
+        setCurrentRow(currentRow);
+}
+
+void MarketWatch::slot_ClosedMWChart()
+{
+    if (!chartShown)
+        return;
+    chartShown = false;
+    chartName.clear();
+    setCtrlChecked(QStringLiteral("btnChart"), false);
+}

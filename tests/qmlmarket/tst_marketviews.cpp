@@ -1,0 +1,210 @@
+// Qt Quick Test runner of the market window views. The set-up puts a recording fake of the
+// data hub into the engine as `tndata`; it hands each window document a recording fake of
+// its controller (`winCtrl`) that holds real list, header and settings models.
+#include "module/marketwatchheader.h"
+#include "module/mwsymbollist.h"
+#include "tnbaseprop.h"
+#include "tnidnamemodel.h"
+#include "tnqmltype.h"
+#include "tnsetupmodel.h"
+
+#include <QFontDatabase>
+#include <QGuiApplication>
+#include <QQmlContext>
+#include <QQmlEngine>
+#include <QStandardPaths>
+#include <QtQuickTest>
+
+namespace {
+
+QString callText(const QString &name, const QVariantList &args = {})
+{
+    QStringList parts;
+    for (const QVariant &arg : args)
+        parts << arg.toString();
+    return name + QLatin1Char('(') + parts.join(QLatin1Char(',')) + QLatin1Char(')');
+}
+
+// The Market Watch controller as its view sees it; every call is recorded.
+class FakeMarketWatch : public QObject
+{
+    Q_OBJECT
+    Q_PROPERTY(QStringList calls READ calls NOTIFY callsChanged)
+    Q_PROPERTY(QObject *p_SymbolList READ symbolList CONSTANT)
+    Q_PROPERTY(QObject *p_HeaderModel READ headerModel CONSTANT)
+    Q_PROPERTY(QObject *p_PropertyList READ propertyList CONSTANT)
+    Q_PROPERTY(QObject *p_Contracts READ contractsModel CONSTANT)
+    Q_PROPERTY(QObject *p_setupMenu READ setupMenu CONSTANT)
+    Q_PROPERTY(QObject *p_contextMenu READ contextMenu CONSTANT)
+
+public:
+    // With a parent, so that QML never takes it over when a call returns it.
+    FakeMarketWatch(bool isMain, QObject *parent) : QObject(parent), m_isMain(isMain)
+    {
+        m_prop.createMarketWatchProp();
+    }
+
+    QStringList calls() const { return m_calls; }
+    QObject *symbolList() { return &m_list; }
+    QObject *headerModel() { return &m_header; }
+    QObject *propertyList() { return &m_prop; }
+    QObject *contractsModel() { return &m_contracts; }
+    QObject *setupMenu() { return &m_setup; }
+    QObject *contextMenu() { return &m_context; }
+
+    Q_INVOKABLE void reset()
+    {
+        m_calls.clear();
+        emit callsChanged();
+    }
+    // A caption row, an instrument row with every flag set, and a plain one.
+    Q_INVOKABLE void fillRows()
+    {
+        m_list.clearRows();
+        MWSymbolRow caption;
+        caption.name = QStringLiteral("EUREX");
+        m_list.appendRow(caption);
+        MWSymbolRow up;
+        up.id = 4;
+        up.name = QStringLiteral("ES");
+        up.color = QColor(QStringLiteral("#123456"));
+        up.priceText = QStringLiteral("5012.25");
+        up.volumeText = QStringLiteral("12,000");
+        up.cashText = QStringLiteral("3M");
+        up.netChangeText = QStringLiteral("3");
+        up.percentChangeText = QStringLiteral("0.06");
+        up.lowText = QStringLiteral("5001");
+        up.highText = QStringLiteral("5020");
+        up.timeText = QStringLiteral("10:11:12");
+        up.priceSide = 1;
+        up.chgSide = -1;
+        up.newLow = true;
+        up.closed = true;
+        m_list.appendRow(up);
+        MWSymbolRow flat = up;
+        flat.id = 5;
+        flat.name = QStringLiteral("NQ");
+        flat.color = QColor();
+        flat.priceSide = 0;
+        flat.chgSide = 1;
+        flat.newLow = false;
+        flat.newHigh = true;
+        flat.closed = false;
+        m_list.appendRow(flat);
+    }
+
+    Q_INVOKABLE QString getShortName() const { return QStringLiteral("MW"); }
+    Q_INVOKABLE QString getViewName() const { return QStringLiteral("Market Watch"); }
+    Q_INVOKABLE bool getIsMain() const { return m_isMain; }
+    Q_INVOKABLE void qmlCompleated(QObject *) { record(QStringLiteral("qmlCompleated")); }
+    Q_INVOKABLE void qmlDestroyed() {}
+    Q_INVOKABLE void setScaleFactor(double) {}
+    Q_INVOKABLE void winActivate() {}
+    Q_INVOKABLE int getColSize(int col, const QString &) const { return col == 0 ? 120 : 80; }
+    Q_INVOKABLE void setColSize(int col, int size, const QString &)
+    {
+        record(QStringLiteral("setColSize"), {col, size});
+    }
+    Q_INVOKABLE void adjustColSize(const QString &) {}
+    Q_INVOKABLE void setCurrentRow(int row) { record(QStringLiteral("setCurrentRow"), {row}); }
+    Q_INVOKABLE void contextMenuProc(const QString &action, const QString &base)
+    {
+        record(QStringLiteral("contextMenuProc"), {action, base});
+    }
+    Q_INVOKABLE void onSelectContract(int id) { record(QStringLiteral("onSelectContract"), {id}); }
+    Q_INVOKABLE void setLinkedWinMode(bool on) { record(QStringLiteral("setLinkedWinMode"), {on}); }
+    Q_INVOKABLE void viewChart(bool on, bool layout)
+    {
+        record(QStringLiteral("viewChart"), {on, layout});
+    }
+    Q_INVOKABLE void setupMenuProc(const QString &action, const QString &base, int = 0)
+    {
+        record(QStringLiteral("setupMenuProc"), {action, base});
+    }
+    Q_INVOKABLE void questionDialogResultBase(const QString &, bool) {}
+    Q_INVOKABLE void inputDialogResultBase(const QString &, bool, const QString &) {}
+    Q_INVOKABLE void loadingCancel() {}
+
+signals:
+    void callsChanged();
+
+private:
+    void record(const QString &name, const QVariantList &args = {})
+    {
+        m_calls << callText(name, args);
+        emit callsChanged();
+    }
+
+    bool m_isMain;
+    QStringList m_calls;
+    MWSymbolList m_list;
+    MarketWatchHeader m_header;
+    TnBaseProp m_prop;
+    TnIdNameModel m_contracts;
+    TnSetupModel m_setup;
+    TnSetupModel m_context;
+};
+
+class FakeHub : public QObject
+{
+    Q_OBJECT
+    Q_PROPERTY(QObject *p_globalProp READ globalProp CONSTANT)
+    Q_PROPERTY(QObject *mainCtrl READ mainCtrl CONSTANT)
+    Q_PROPERTY(QObject *secondCtrl READ secondCtrl CONSTANT)
+
+public:
+    FakeHub() { m_global.createGlobalProp(); }
+    QObject *globalProp() { return &m_global; }
+    QObject *mainCtrl() { return &m_main; }
+    QObject *secondCtrl() { return &m_second; }
+
+    // "MarketWatch_1" is the main window; any other name a secondary one.
+    Q_INVOKABLE QObject *winCtrlByObjName(const QString &name)
+    {
+        return name == QLatin1String("MarketWatch_1") ? &m_main : &m_second;
+    }
+    Q_INVOKABLE int winCtrlIdxByObjName(const QString &) const { return -1; }
+    Q_INVOKABLE void setActiveWin(const QString &) {}
+    Q_INVOKABLE void destroyPage(const QString &) {}
+    Q_INVOKABLE void closeRequest(QObject *) {}
+    Q_INVOKABLE void onSelectSymbol(int, int, const QString &) {}
+    Q_INVOKABLE void hideApp() {}
+
+private:
+    TnBaseProp m_global;
+    FakeMarketWatch m_main{true, this};
+    FakeMarketWatch m_second{false, this};
+};
+
+} // namespace
+
+class Setup : public QObject
+{
+    Q_OBJECT
+public:
+    Setup()
+    {
+        qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
+        QStandardPaths::setTestModeEnabled(true);
+    }
+
+public slots:
+    void applicationAvailable()
+    {
+        QFontDatabase::addApplicationFont(QStringLiteral(":/font/Roboto-Regular.ttf"));
+        QGuiApplication::setFont(QFont(QStringLiteral("Roboto"), 12));
+        TnQmlType::registerQmlTypes();
+    }
+
+    void qmlEngineAvailable(QQmlEngine *engine)
+    {
+        engine->rootContext()->setContextProperty(QStringLiteral("tndata"), &m_hub);
+    }
+
+private:
+    FakeHub m_hub;
+};
+
+QUICK_TEST_MAIN_WITH_SETUP(tst_marketviews, Setup)
+
+#include "tst_marketviews.moc"

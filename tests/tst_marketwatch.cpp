@@ -1,0 +1,768 @@
+// The Market Watch window as the program opens it: the real hub logs on to the loopback
+// peer, the main window opens with its document, and the list is resolved against the
+// peer's catalogue. Rows are added, moved, deleted and separated as a user does.
+#include "backendcatalog.h"
+#include "backendpeer.h"
+#include "backendsources.h"
+#include "hubpeertest.h"
+#include "module/marketwatch.h"
+#include "peerlink.h"
+#include "probepeer.h"
+#include "symbolinfoitem.h"
+#include "symbolstream.h"
+#include "tndata.h"
+#include "tnkeys.h"
+#include "tnmessage.h"
+#include "tnqmltype.h"
+#include "tnsettings.h"
+#include "tnsymbolitem.h"
+#include "tradestream.h"
+#include "tnwinmodel.h"
+#include "tnutils.h"
+
+#include <QJsonArray>
+
+#include <QAbstractItemModelTester>
+#include <QQmlApplicationEngine>
+#include <QQmlContext>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QTimeZone>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+
+void markOtherAreasReady(LogonProcState &st)
+{
+    st.sourcesReady = st.exchConnReady = st.accountsReady = true;
+    st.selfParamSeqReady = st.groupParamsReady = true;
+    st.globalPropLoaded = st.globalHotkeyLoaded = st.alertPropLoaded = st.domPropLoaded = true;
+    st.customColorPropLoaded = st.chartHotkeyLoaded = st.tradingDomHotkeyLoaded = true;
+    st.globalLimitTemplateLoaded = st.globalLimitLoaded = st.propSaverLoaded = true;
+    st.userDrawsLoaded = st.userLinesLoaded = true;
+}
+
+QString field(const TnMessage &m, int id)
+{
+    QString value;
+    m.getString(id, value);
+    return value;
+}
+
+QStringList symbolColumn(const MWSymbolList &list)
+{
+    QStringList out;
+    for (int r = 0; r < list.rowCount(); ++r)
+        out << list.data(list.index(r, 0), MWSymbolList::DisplayRole).toString();
+    return out;
+}
+
+const QStringList kDefaultRows = {
+    "GLOBEX", "MES",  "MNQ",  "YM",    "RTY",     "CL",      "GC",        "6E",
+    "ZB",     "6J",   "NG",   "EUREX", "FDAX",    "FESX",    "FGBL",      "Crypto",
+    "BTC-USD", "ETH-USD", "US Stocks", "MSFT", "AMZN", "GOOGL", "META", "NVDA", "TSLA", "AMD"};
+
+} // namespace
+
+class tst_MarketWatch : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void mainWindowShowsTheDefaultGroups();
+    void resolve();
+    void failedDetailsKeepTheRow();
+    void limitOf300Rows();
+    void futureAddsFollowRowThenContract();
+    void rowCommands();
+    void separatorPlaces_data();
+    void separatorPlaces();
+    void sharedSidKeepsTheStream();
+    void contextMenu();
+    void secondWindowIsPlain();
+    void layoutRecordRoundTrip();
+    void unreadableLayoutListKeepsRows();
+    void chartButtonGoesBackOff();
+    void quoteReply();
+    void liveTrades();
+    void percentRounding_data();
+    void percentRounding();
+    void reRequests();
+
+private:
+    QList<const TnMessage *> receivedOfType(int type) const;
+    MarketWatch *mainWatch() const { return qobject_cast<MarketWatch *>(hub->mainMarketWatch); }
+    MarketWatch *openSecond();
+    SymbolInfoItem *details(int id);
+    QQuickWindow *lastDialog(MarketWatch *mw, const char *name) const;
+
+    ProbePeer probe;
+    std::unique_ptr<BackendPeer> peer;
+    std::unique_ptr<QQmlApplicationEngine> engine;
+    std::unique_ptr<TnData> hub;
+    std::unique_ptr<QAbstractItemModelTester> tester;
+};
+
+void tst_MarketWatch::initTestCase()
+{
+    QStandardPaths::setTestModeEnabled(true);
+    QCoreApplication::setOrganizationName(QStringLiteral("TarnexTest"));
+    QCoreApplication::setApplicationName(QStringLiteral("tst_marketwatch"));
+    qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
+    TnQmlType::registerQmlTypes();
+    TnKeys keys = TnKeys::defaults();
+    keys.logonKeyHead = QStringLiteral("head-12-char");
+    keys.logonKeyTail = QStringLiteral("tail-14-chars!");
+    TnKeys::set(keys);
+    QVERIFY(probe.listen());
+}
+
+void tst_MarketWatch::init()
+{
+    QSettings store(QSettings::IniFormat, QSettings::UserScope,
+                    QCoreApplication::organizationName(), QCoreApplication::applicationName());
+    store.clear();
+    store.setValue(QStringLiteral("BackendHosts"), QStringList{probe.hostEntry()});
+    store.setValue(QStringLiteral("CaFile"), TestCa::caFile());
+    store.setValue(QStringLiteral("auto_run"), false);
+    store.sync();
+
+    peer = std::make_unique<BackendPeer>();
+    QVERIFY(peer->listen());
+    CatalogOptions options;
+    options.checkLogin = false;
+    installCatalog(*peer, options);
+    QVERIFY(startLocalMarketData(*peer));
+    engine = std::make_unique<QQmlApplicationEngine>();
+    hub = std::make_unique<TnData>(nullptr, engine.get(), false);
+    hub->checkTimer.stop();
+    if (!hub->exchConnModel)
+        hub->initAccounts();
+    engine->rootContext()->setContextProperty(QStringLiteral("tndata"), hub.get());
+    QTRY_VERIFY(!hub->isProbeRunning());
+    QCoreApplication::processEvents();
+    hub->settings->linkPort = peer->port();
+    hub->settings->login = QStringLiteral("demo");
+    hub->settings->password = QStringLiteral("pw");
+    connect(hub.get(), &TnData::sig_BackendMessage, hub.get(), [this](const TnMessage &m) {
+        if (m.type() == TnMessage::ocaLogonRep && hub->isAuth) {
+            markOtherAreasReady(hub->logonProcState);
+            hub->startAfterLogon();
+        }
+    });
+    connectToLoopbackPeer(*hub);
+    QTRY_VERIFY_WITH_TIMEOUT(hub->logonProcState.wasCompleted, 10000);
+    // The main window and its Market Watch open with the logon.
+    QTRY_VERIFY_WITH_TIMEOUT(mainWatch() && mainWatch()->qmlWin, 10000);
+    tester = std::make_unique<QAbstractItemModelTester>(
+            &mainWatch()->list, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    QTRY_VERIFY_WITH_TIMEOUT(mainWatch()->detailsReqId == 0 && mainWatch()->list.count() > 0
+                                     && !mainWatch()->list.rows.at(1).name.isEmpty(),
+                             10000);
+}
+
+void tst_MarketWatch::cleanup()
+{
+    tester.reset();
+    engine.reset();
+    hub.reset();
+    peer.reset();
+}
+
+QList<const TnMessage *> tst_MarketWatch::receivedOfType(int type) const
+{
+    QList<const TnMessage *> out;
+    if (PeerLink *link = peer->lastLink()) {
+        for (int i = 0; i < link->messageCount(); ++i)
+            if (link->message(i).type() == type)
+                out.append(&link->message(i));
+    }
+    return out;
+}
+
+MarketWatch *tst_MarketWatch::openSecond()
+{
+    TnBaseWin *page = nullptr;
+    hub->runComponent(QStringLiteral("MarketWatch"), &page, false);
+    auto *mw = qobject_cast<MarketWatch *>(page);
+    if (mw && !QTest::qWaitFor([mw] { return mw->qmlWin != nullptr; }, 5000))
+        return nullptr;
+    return mw;
+}
+
+SymbolInfoItem *tst_MarketWatch::details(int id)
+{
+    int reqId = 0;
+    SymbolInfoItem *item = hub->getSymbolInfo(id, &reqId);
+    if (!item || (reqId != 0 && !QTest::qWaitFor([item] { return item->detailReqId == 0; }, 5000)))
+        return nullptr;
+    return item;
+}
+
+QQuickWindow *tst_MarketWatch::lastDialog(MarketWatch *mw, const char *name) const
+{
+    const auto dialogs = mw->qmlWin->findChildren<QQuickWindow *>(QLatin1String(name));
+    return dialogs.isEmpty() ? nullptr : dialogs.last();
+}
+
+void tst_MarketWatch::mainWindowShowsTheDefaultGroups()
+{
+    MarketWatch *mw = mainWatch();
+    QVERIFY(mw->isMain);
+    QCOMPARE(hub->winModel->rows.first().objectName, QStringLiteral("MarketWatch_1"));
+    QCOMPARE(symbolColumn(mw->list), kDefaultRows);
+    // One details request for every instrument of the groups, in list order.
+    const auto asked = receivedOfType(TnMessage::ocaTickerInfoReq);
+    QVERIFY(!asked.isEmpty());
+    QCOMPARE(field(*asked.last(), TnMessage::ocfText),
+             QStringLiteral("[4,1169,1,5,90,45,88,1050,1052,1168,2624,2623,2551,18301802,"
+                            "18634802,41,1008,346,2657,354,2518,2698]"));
+    // One quote request for all rows, futures by their current contract.
+    QTRY_VERIFY(!receivedOfType(TnMessage::ocaMarketWatchReq).isEmpty());
+    const QString quotes = field(*receivedOfType(TnMessage::ocaMarketWatchReq).constFirst(),
+                                 TnMessage::ocfText);
+    QVERIFY2(quotes.startsWith(QStringLiteral("[{\"eid\":3,\"sid\":900041}")), qPrintable(quotes));
+    QCOMPARE(quotes.count(QStringLiteral("\"sid\"")), 22);
+    // The window gets the peer's answer: every instrument row shows its quote.
+    QTRY_VERIFY(mw->quoteReqs.isEmpty());
+    for (const MWSymbolRow &row : std::as_const(mw->list.rows)) {
+        if (row.isSeparator())
+            continue;
+        QVERIFY2(!row.priceText.isEmpty() && !row.lowText.isEmpty() && !row.highText.isEmpty(),
+                 qPrintable(row.name));
+        QVERIFY2(!row.netChangeText.isEmpty() && !row.timeText.isEmpty(), qPrintable(row.name));
+    }
+    // The live trades of every row are registered for the window.
+    SymbolStream *btc = hub->tradeStream->symbols.value(18301802, nullptr);
+    QVERIFY(btc && btc->users.contains(mw->objName));
+    QVERIFY(!mw->busy);
+    // The view shows the list: the table's model is the window's.
+    QObject *header = mw->findCtrl(QStringLiteral("tvHeader"));
+    QVERIFY(header && header->property("width").toInt() > 0);
+}
+
+void tst_MarketWatch::resolve()
+{
+    MarketWatch *mw = mainWatch();
+    QVERIFY(details(10010));  // cached
+    hub->getSymbolItem(10011)->isAllow = false;
+    mw->list.clearRows();
+    mw->list.appendSymbolRow(0, 0, QStringLiteral("Mine"));
+    mw->list.appendSymbolRow(777777, 0, QString());  // unknown
+    mw->list.appendSymbolRow(10011, 0, QString());   // not allowed
+    mw->list.appendSymbolRow(10010, 0, QString());   // cached
+    mw->list.appendSymbolRow(10012, 0, QString());   // not cached
+    const int asked = receivedOfType(TnMessage::ocaTickerInfoReq).size();
+    mw->resolveSymbols();
+    QVERIFY(mw->detailsReqId != 0);
+    QTRY_COMPARE(mw->detailsReqId, 0);
+    const auto requests = receivedOfType(TnMessage::ocaTickerInfoReq);
+    QCOMPARE(requests.size(), asked + 1);
+    QCOMPARE(field(*requests.last(), TnMessage::ocfText), QStringLiteral("[10012]"));
+    QCOMPARE(symbolColumn(mw->list),
+             (QStringList{"Mine", hub->getSymbolItem(10010)->symbol,
+                          hub->getSymbolItem(10012)->symbol}));
+}
+
+void tst_MarketWatch::failedDetailsKeepTheRow()
+{
+    MarketWatch *mw = mainWatch();
+    peer->setResponder(TnMessage::ocaTickerInfoReq, [](PeerLink *link, const TnMessage &m) {
+        int reqId = 0;
+        m.getInt(TnMessage::ocfReqId, reqId);
+        TnMessage failed;
+        failed.setType(TnMessage::ocaTickerInfoRep);
+        failed.addInt(TnMessage::ocfReqId, reqId);
+        failed.addInt(TnMessage::ocfResultCode, 0);
+        return link->send(failed);
+    });
+    mw->list.clearRows();
+    mw->list.appendSymbolRow(10020, 0, QString());
+    mw->resolveSymbols();
+    QTRY_COMPARE(mw->detailsReqId, 0);
+    QCOMPARE(mw->list.count(), 1);
+    QVERIFY(!mw->list.rows.at(0).info);
+    QVERIFY(!mw->busy);
+
+    // The next resolve asks again; the answer fills the row.
+    peer->setResponder(TnMessage::ocaTickerInfoReq, [](PeerLink *link, const TnMessage &m) {
+        int reqId = 0;
+        m.getInt(TnMessage::ocfReqId, reqId);
+        QJsonArray ids;
+        TnUtils::JsonToArray(field(m, TnMessage::ocfText).toUtf8(), &ids);
+        return link->send(*peercatalog::details(reqId, ids));
+    });
+    mw->resolveSymbols();
+    QTRY_COMPARE(mw->detailsReqId, 0);
+    QCOMPARE(symbolColumn(mw->list), QStringList{hub->getSymbolItem(10020)->symbol});
+}
+
+void tst_MarketWatch::limitOf300Rows()
+{
+    MarketWatch *mw = mainWatch();
+    SymbolInfoItem *aapl = details(10000);
+    SymbolInfoItem *stock = details(10030);
+    QVERIFY(aapl && stock);
+    while (mw->list.count() < MarketWatch::kMaxRows - 1)
+        mw->inputDialogResult(QStringLiteral("add_separator"), true, QStringLiteral("x"));
+    mw->selectSymbol(aapl, 0);
+    QCOMPARE(mw->list.count(), MarketWatch::kMaxRows);
+    QCOMPARE(mw->list.rows.last().name, QStringLiteral("AAPL"));
+    // The same instrument with the same contract is not added twice, even below the limit.
+    mw->list.removeRows(0, 1);
+    mw->selectSymbol(aapl, 0);
+    QCOMPARE(mw->list.count(), MarketWatch::kMaxRows - 1);
+    mw->inputDialogResult(QStringLiteral("add_separator"), true, QStringLiteral("x"));
+
+    mw->selectSymbol(stock, 0);
+    QCOMPARE(mw->list.count(), MarketWatch::kMaxRows);
+    QTRY_VERIFY(lastDialog(mw, "InfoDialog"));
+    QCOMPARE(lastDialog(mw, "InfoDialog")->property("msgText").toString(),
+             QStringLiteral("Limit 300 symbols"));
+    QCOMPARE(lastDialog(mw, "InfoDialog")->property("autoCloseTime").toInt(), 3);
+    // Separators are taken beyond the limit.
+    mw->inputDialogResult(QStringLiteral("add_separator"), true, QStringLiteral("y"));
+    QCOMPARE(mw->list.count(), MarketWatch::kMaxRows + 1);
+}
+
+void tst_MarketWatch::futureAddsFollowRowThenContract()
+{
+    MarketWatch *mw = mainWatch();
+    SymbolInfoItem *es = details(100);
+    QVERIFY(es && es->contracts.size() == 4);
+    const int rows = mw->list.count();
+    mw->selectSymbol(es, 0);
+    // The contract box shows "-" and the contracts and picks "-", which adds the row.
+    QCOMPARE(mw->contracts.rowCount(), 5);
+    QVERIFY(mw->findCtrl(QStringLiteral("symSelect")));
+    QCOMPARE(mw->list.count(), rows + 1);
+    QCOMPARE(mw->list.rows.last().contr_id, 0);
+    QCOMPARE(mw->list.rows.last().name, QStringLiteral("ES"));
+    QCOMPARE(mw->list.rows.last().sid, es->currInstr);
+
+    const ContractItem second = es->contracts.at(1);
+    mw->onSelectContract(second.id);
+    QCOMPARE(mw->list.count(), rows + 2);
+    QCOMPARE(mw->list.rows.last().name, QStringLiteral("ES") + second.code);
+    QCOMPARE(mw->list.rows.last().sid, second.id);
+    // "-" again adds nothing.
+    mw->onSelectContract(0);
+    QCOMPARE(mw->list.count(), rows + 2);
+    // Its quote is asked at once, alone.
+    QTRY_VERIFY(field(*receivedOfType(TnMessage::ocaMarketWatchReq).constLast(), TnMessage::ocfText)
+                == QStringLiteral("[{\"eid\":3,\"sid\":%1}]").arg(second.id));
+}
+
+void tst_MarketWatch::rowCommands()
+{
+    MarketWatch *mw = mainWatch();
+    // Rows 1 and 2 are MES and MNQ.
+    mw->setCurrentRow(1);
+    QCOMPARE(mw->current, mw->list.rows.at(1).info);
+    QCOMPARE(mw->timeShift(), mw->list.rows.at(1).info->utcOffset);
+    mw->contextMenuProc(QStringLiteral("move_down"), QString());
+    QCOMPARE(mw->currentRow, 2);
+    QCOMPARE(symbolColumn(mw->list).mid(0, 4), (QStringList{"GLOBEX", "MNQ", "MES", "YM"}));
+    QObject *table = mw->qmlWin->findChild<QObject *>(QStringLiteral("rectTable"));
+    QVERIFY(table);
+    mw->contextMenuProc(QStringLiteral("move_up"), QString());
+    mw->contextMenuProc(QStringLiteral("move_up"), QString());
+    QCOMPARE(mw->currentRow, 0);
+    mw->contextMenuProc(QStringLiteral("move_up"), QString());
+    QCOMPARE(mw->currentRow, 0);
+    QCOMPARE(symbolColumn(mw->list).mid(0, 3), (QStringList{"MES", "GLOBEX", "MNQ"}));
+
+    // Delete asks first; No keeps the row.
+    mw->contextMenuProc(QStringLiteral("delete_row"), QString());
+    QTRY_VERIFY(lastDialog(mw, "QuestionDialog"));
+    QCOMPARE(lastDialog(mw, "QuestionDialog")->property("msgText").toString(),
+             QStringLiteral("Are you sure you want to delete MES?"));
+    QCOMPARE(lastDialog(mw, "QuestionDialog")->property("defaultChoise").toBool(), false);
+    const int rows = mw->list.count();
+    mw->questionDialogResultBase(QStringLiteral("delete_row"), false);
+    QCOMPARE(mw->list.count(), rows);
+    mw->questionDialogResultBase(QStringLiteral("delete_row"), true);
+    QCOMPARE(mw->list.count(), rows - 1);
+    QCOMPARE(mw->currentRow, -1);
+    QVERIFY(!mw->current);
+    // No current row: commands that need one do nothing, and a late answer too.
+    mw->contextMenuProc(QStringLiteral("move_down"), QString());
+    mw->questionDialogResultBase(QStringLiteral("delete_row"), true);
+    QCOMPARE(mw->list.count(), rows - 1);
+
+    mw->contextMenuProc(QStringLiteral("delete_all_rows"), QString());
+    QTRY_COMPARE(lastDialog(mw, "QuestionDialog")->property("msgText").toString(),
+                 QStringLiteral("Are you sure you want to delete ALL rows?"));
+    mw->questionDialogResultBase(QStringLiteral("delete_all_rows"), true);
+    QCOMPARE(mw->list.count(), 0);
+    QVERIFY(!hub->tradeStream->symbols.value(18301802, nullptr)
+            || !hub->tradeStream->symbols.value(18301802)->users.contains(mw->objName));
+}
+
+void tst_MarketWatch::separatorPlaces_data()
+{
+    QTest::addColumn<int>("current");
+    QTest::addColumn<int>("at");
+    QTest::newRow("below the current row") << 1 << 2;
+    QTest::newRow("no current row: appended") << -1 << 26;
+    QTest::newRow("last row current: appended") << 25 << 26;
+}
+
+void tst_MarketWatch::separatorPlaces()
+{
+    QFETCH(int, current);
+    QFETCH(int, at);
+    MarketWatch *mw = mainWatch();
+    mw->setCurrentRow(current);
+    mw->contextMenuProc(QStringLiteral("add_separator"), QString());
+    QTRY_VERIFY(lastDialog(mw, "InputDialog"));
+    QCOMPARE(lastDialog(mw, "InputDialog")->property("captionText").toString(),
+             QStringLiteral("EMPTY LINE CAPTION"));
+    mw->inputDialogResultBase(QStringLiteral("add_separator"), true, QString());
+    QCOMPARE(mw->list.count(), 27);
+    QVERIFY(mw->list.rows.at(at).isSeparator());
+    QCOMPARE(mw->list.rows.at(at).name, QString());
+    mw->inputDialogResultBase(QStringLiteral("add_separator"), false, QStringLiteral("no"));
+    QCOMPARE(mw->list.count(), 27);
+}
+
+void tst_MarketWatch::sharedSidKeepsTheStream()
+{
+    MarketWatch *mw = mainWatch();
+    SymbolInfoItem *es = details(100);
+    QVERIFY(es);
+    mw->selectSymbol(es, 0);
+    mw->onSelectContract(es->currInstr);
+    const int follow = mw->list.count() - 2;
+    QCOMPARE(mw->list.rows.at(follow).sid, mw->list.rows.at(follow + 1).sid);
+    const int sid = es->currInstr;
+    QTRY_VERIFY(hub->tradeStream->symbols.value(sid, nullptr));
+    mw->setCurrentRow(follow);
+    mw->questionDialogResult(QStringLiteral("delete_row"), true);
+    QVERIFY(hub->tradeStream->symbols.value(sid)->users.contains(mw->objName));
+    mw->setCurrentRow(mw->list.count() - 1);
+    mw->questionDialogResult(QStringLiteral("delete_row"), true);
+    QVERIFY(!hub->tradeStream->symbols.value(sid)->users.contains(mw->objName));
+}
+
+void tst_MarketWatch::contextMenu()
+{
+    MarketWatch *mw = mainWatch();
+    QStringList entries;
+    for (const SetupItem &item : std::as_const(mw->contextMenu.items))
+        entries << item.name + QLatin1Char('|') + item.action + QLatin1Char('|') + item.shortcut;
+    QCOMPARE(entries, (QStringList{"Add Empty Line|add_separator|",
+                                   "Delete All Rows|delete_all_rows|", "Move Up|move_up|Ctrl+Up",
+                                   "Move Down|move_down|Ctrl+Down", "Remove Row|delete_row|Alt+R",
+                                   "Set Color|set_color|Alt+S"}));
+    QCOMPARE(mw->contextMenu.items.at(1).color, QColor(Qt::red));
+    QVERIFY(mw->setupMenu.indexOfAction(QStringLiteral("mw_property")) >= 0);
+    QVERIFY(mw->setupMenu.indexOfAction(QStringLiteral("mw_col_visible")) >= 0);
+    QVERIFY(mw->setupMenu.indexOfAction(QStringLiteral("simulator")) >= 0);
+
+    // Set Color offers the row's colour, or the text colour of the settings.
+    mw->setCurrentRow(0);
+    QSignalSpy asked(mw->qmlWin, SIGNAL(rowColorAsked(QString)));
+    mw->contextMenuProc(QStringLiteral("set_color"), QString());
+    QCOMPARE(asked.size(), 1);
+    QCOMPARE(asked.at(0).at(0).toString(), mw->prop.getColorStr(QStringLiteral("SeparatorRowColor")));
+    mw->selectedRowColor(QStringLiteral("#ff8000"));
+    QCOMPARE(mw->list.data(mw->list.index(0, 0), MWSymbolList::RowColorRole).toString(),
+             QStringLiteral("#ff8000"));
+    mw->contextMenuProc(QStringLiteral("set_color"), QString());
+    QCOMPARE(asked.at(1).at(0).toString(), QStringLiteral("#ff8000"));
+}
+
+void tst_MarketWatch::secondWindowIsPlain()
+{
+    MarketWatch *second = openSecond();
+    QVERIFY(second);
+    QVERIFY(!second->isMain);
+    QCOMPARE(hub->mainMarketWatch, static_cast<QObject *>(mainWatch()));
+    QCOMPARE(second->list.count(), 0);
+    QQuickWindow *w = second->qmlWin;
+    QCOMPARE(w->property("isMain").toBool(), false);
+    for (const char *name : {"btnComponent", "btnLayout", "imgLogo", "btnMinApp"}) {
+        auto *item = w->findChild<QQuickItem *>(QLatin1String(name));
+        QVERIFY2(item && !item->isVisible(), name);
+    }
+    for (const char *name : {"btnLinkMode", "btnChart"}) {
+        auto *item = w->findChild<QQuickItem *>(QLatin1String(name));
+        QVERIFY2(item && item->isVisible(), name);
+    }
+    QVERIFY(w->findChild<QQuickItem *>(QStringLiteral("imgLogo")));
+    QVERIFY(mainWatch()->qmlWin->findChild<QQuickItem *>(QStringLiteral("imgLogo"))->isVisible());
+    QVERIFY(mainWatch()->qmlWin->findChild<QQuickItem *>(QStringLiteral("btnComponent"))->isVisible());
+
+    // A record applied to it leaves an empty list empty.
+    TnLayoutData rec;
+    rec.objName = QStringLiteral("MarketWatch");
+    second->setLayoutData(rec, 1);
+    QCOMPARE(second->list.count(), 0);
+    TnLayoutData saved;
+    second->saveLayout(&saved);
+    QVERIFY(!saved.isMainWin);
+}
+
+void tst_MarketWatch::layoutRecordRoundTrip()
+{
+    MarketWatch *mw = mainWatch();
+    MarketWatch *second = openSecond();
+    QVERIFY(second);
+    mw->setLinkedWinMode(true);
+    mw->linkedWins.wins = {second->winUuid, QUuid::createUuid()};
+    mw->prop.setInt(QStringLiteral("FontSize"), 22);
+    mw->prop.isDefault = false;
+    mw->colVisible.setBool(QStringLiteral("Cash"), false);
+    mw->colVisible.isDefault = false;
+    mw->setColSize(0, 160);
+    mw->list.rows[1].color = QColor(QStringLiteral("#00ff00"));
+
+    TnLayoutData rec;
+    rec.objName = QStringLiteral("MarketWatch");
+    mw->saveLayout(&rec);
+    QVERIFY(rec.isMainWin);
+    QVERIFY(rec.bool1);
+    QVERIFY(!rec.bool2);
+    QVERIFY(!rec.obj1.isEmpty() && !rec.obj2.isEmpty() && !rec.obj3.isEmpty());
+    QVERIFY(rec.obj4.startsWith(QStringLiteral("[{\"color\":\"invalid\",\"contr_id\":0,\"id\":0,\"name\":\"GLOBEX\"}")));
+    // Windows no longer open leave the linked set.
+    QCOMPARE(rec.obj5, QStringLiteral("[\"%1\"]").arg(second->winUuid.toString(QUuid::WithBraces)));
+    QVERIFY(!rec.obj6.isEmpty());
+
+    TnLayoutData read;
+    QVERIFY(read.fromJson(rec.toJson()));
+    second->setLayoutData(read, 1);
+    QTRY_COMPARE(second->detailsReqId, 0);
+    QCOMPARE(symbolColumn(second->list), kDefaultRows);
+    QCOMPARE(second->list.rows.at(1).color, QColor(QStringLiteral("#00ff00")));
+    QVERIFY(second->linkMode);
+    QVERIFY(second->getCtrlChecked(QStringLiteral("btnLinkMode")));
+    QCOMPARE(second->prop.getInt(QStringLiteral("FontSize")), 22);
+    QCOMPARE(second->qmlWin->property("lFontSize").toInt(), 22);
+    QCOMPARE(second->getColSize(3), 0);
+    QCOMPARE(second->linkedWins.wins, QSet<QUuid>{second->winUuid});
+    QVERIFY(second->layoutData.obj4.isEmpty());
+
+    TnLayoutData again;
+    second->saveLayout(&again);
+    QCOMPARE(again.obj4, rec.obj4);
+    QCOMPARE(again.obj1, rec.obj1);
+    QCOMPARE(again.obj2, rec.obj2);
+    QVERIFY(!again.isMainWin);
+}
+
+void tst_MarketWatch::unreadableLayoutListKeepsRows()
+{
+    MarketWatch *mw = mainWatch();
+    TnLayoutData rec;
+    rec.objName = QStringLiteral("MarketWatch");
+    rec.obj4 = QStringLiteral("[{\"id\":4,");
+    mw->setLayoutData(rec, 1);
+    QCOMPARE(symbolColumn(mw->list), kDefaultRows);
+    SymbolStream *btc = hub->tradeStream->symbols.value(18301802, nullptr);
+    QVERIFY(btc && btc->users.contains(mw->objName));
+}
+
+void tst_MarketWatch::chartButtonGoesBackOff()
+{
+    MarketWatch *mw = mainWatch();
+    auto *button = mw->qmlWin->findChild<QQuickItem *>(QStringLiteral("btnChart"));
+    QVERIFY(button);
+    button->setProperty("isChecked", true);
+    mw->viewChart(true, false);
+    QVERIFY(!mw->chartShown);
+    QCOMPARE(button->property("isChecked").toBool(), false);
+}
+
+void tst_MarketWatch::quoteReply()
+{
+    MarketWatch *mw = mainWatch();
+    SymbolInfoItem *aapl = details(10000);
+    SymbolInfoItem *msft = details(41);
+    SymbolInfoItem *fdax = details(2624);
+    QVERIFY(aapl && msft && fdax && fdax->endOfDay);
+    mw->list.clearRows();
+    for (SymbolInfoItem *s : {aapl, msft, fdax}) {
+        MWSymbolRow row;
+        row.id = s->id;
+        row.info = s;
+        mw->prepareRow(mw->list.appendRow(row), false);
+    }
+    // A row of an instrument that has no live stream though it is not end-of-day.
+    mw->list.rows[1].noLiveStream = true;
+    const int fdaxSid = mw->list.rows.at(2).sid;
+    QVERIFY(mw->list.rows.at(2).noLiveStream);
+
+    mw->quoteReqs = {9001, 9002};
+    const QString reply = QStringLiteral(
+            R"([{"sid":10000,"price":"99","tvol":"x12","cdate":"10/11/2020 10:00:00",)"
+            R"("low":"98","high":"100.5","oprice":"97","cash":"5000"},)"
+            R"({"sid":777,"price":"1"},)"
+            R"({"sid":41,"price":"50","cdate":"10/11/2020 10:00:00","oprice":"50"},)"
+            R"({"sid":%1,"price":"50","cdate":"10/11/2020 10:00:00","oprice":"49"}])")
+                                  .arg(fdaxSid);
+    // Another window's request and another type are not taken.
+    emit hub->sig_UserDataRep(5555, reply, TnMessage::ocaMarketWatchRep, 1);
+    emit hub->sig_UserDataRep(9001, reply, TnMessage::ocaVolJournalRep, 1);
+    QVERIFY(mw->list.rows.at(0).priceText.isEmpty());
+    emit hub->sig_UserDataRep(9001, reply, TnMessage::ocaMarketWatchRep, 1);
+    QCOMPARE(mw->quoteReqs, QSet<int>{9002});
+    const MWSymbolRow &a = mw->list.rows.at(0);
+    QCOMPARE(a.priceText, QStringLiteral("99"));
+    QCOMPARE(a.volumeText, QString());  // malformed: 0
+    QCOMPARE(a.lowText, QStringLiteral("98"));
+    QCOMPARE(a.highText, QStringLiteral("100.5"));
+    QCOMPARE(a.netChangeText, QStringLiteral("2"));
+    QCOMPARE(a.percentChange, 2.06);
+    QCOMPARE(a.chgSide, 1);
+    QCOMPARE(a.cashText, TnData::volumeToShortStrStatic(5000));
+    QCOMPARE(a.timeText, QStringLiteral("10:00:00"));
+    QVERIFY(a.closed);  // an earlier session day than today
+    QCOMPARE(mw->list.rows.at(1).timeText, QStringLiteral("09:45:00"));
+    QCOMPARE(mw->list.rows.at(1).chgSide, 0);
+    QCOMPARE(mw->list.rows.at(2).time, TnData::sessionDay(QDateTime(QDate(2020, 11, 10),
+                                                                    QTime(10, 0), QTimeZone::utc()),
+                                                          fdax));
+
+    // Text that is no JSON array: the rows stay, the id leaves the pending set.
+    emit hub->sig_UserDataRep(9002, QStringLiteral("{oops"), TnMessage::ocaMarketWatchRep, 1);
+    QVERIFY(mw->quoteReqs.isEmpty());
+    QCOMPARE(mw->list.rows.at(0).priceText, QStringLiteral("99"));
+}
+
+void tst_MarketWatch::liveTrades()
+{
+    MarketWatch *mw = mainWatch();
+    SymbolInfoItem *aapl = details(10000);
+    QVERIFY(aapl);
+    mw->list.clearRows();
+    MWSymbolRow row;
+    row.id = 10000;
+    row.info = aapl;
+    mw->prepareRow(mw->list.appendRow(row), false);
+    mw->quoteReqs = {9100};
+    emit hub->sig_UserDataRep(9100,
+                              QStringLiteral(R"([{"sid":10000,"price":"99","tvol":"100",)"
+                                             R"("cdate":"10/11/2020 10:00:00","low":"98",)"
+                                             R"("high":"100.5","oprice":"97","cash":"5000"}])"),
+                              TnMessage::ocaMarketWatchRep, 1);
+    const QDateTime t0(QDate(2020, 11, 10), QTime(10, 0, 1), QTimeZone::utc());
+    const auto trade = [&](double price, int secs, int kind = 0) {
+        TradeInfo t;
+        t.id = 10000;
+        t.price = price;
+        t.volume = 10;
+        t.time = t0.addSecs(secs);
+        t.hidden = kind;
+        emit hub->sig_NewTradeData(t);
+    };
+    const MWSymbolRow &r = mw->list.rows.at(0);
+    QList<int> sides;
+    QList<bool> highs;
+    const QList<double> prices = {100, 101, 101, 98};
+    for (int i = 0; i < prices.size(); ++i) {
+        trade(prices.at(i), i);
+        sides << r.priceSide;
+        highs << r.newHigh;
+    }
+    QCOMPARE(sides, (QList<int>{1, 1, 1, -1}));
+    QCOMPARE(highs, (QList<bool>{false, true, true, false}));
+    QCOMPARE(r.high, 101.0);
+    QCOMPARE(r.low, 98.0);
+    QVERIFY(!r.newLow);
+    QCOMPARE(r.volume, 140);
+    QVERIFY(!r.closed);
+    QCOMPARE(r.netChangeText, QStringLiteral("1"));
+    const qint64 cash = r.cash;
+    QVERIFY(cash > 5000);
+
+    // A trade of another kind changes nothing.
+    trade(120, 10, 1);
+    QCOMPARE(r.price, 98.0);
+    QCOMPARE(r.volume, 140);
+
+    // The first trade of the next session day starts the day again from the last price.
+    trade(97, 24 * 3600);
+    QCOMPARE(r.refPrice, 98.0);
+    QCOMPARE(r.volume, 10);
+    QCOMPARE(r.high, 97.0);
+    QCOMPARE(r.low, 97.0);
+    QVERIFY(r.newLow && r.newHigh);
+    QVERIFY(r.cash > cash);
+    QCOMPARE(r.chgSide, -1);
+}
+
+void tst_MarketWatch::percentRounding_data()
+{
+    QTest::addColumn<double>("percent");
+    QTest::addColumn<double>("stored");
+    QTest::newRow("16.6666") << 16.6666 << 16.67;
+    QTest::newRow("-0.125") << -0.125 << -0.13;
+    QTest::newRow("1.005") << 1.005 << 1.01;
+    QTest::newRow("-1.005") << -1.005 << -1.0;
+    QTest::newRow("0") << 0.0 << 0.0;
+}
+
+void tst_MarketWatch::percentRounding()
+{
+    QFETCH(double, percent);
+    QFETCH(double, stored);
+    QCOMPARE(MarketWatch::roundPercent(percent), stored);
+}
+
+void tst_MarketWatch::reRequests()
+{
+    MarketWatch *mw = mainWatch();
+    QTRY_VERIFY(mw->quoteReqs.isEmpty());
+    const auto quoteTexts = [this] {
+        QStringList out;
+        for (const TnMessage *m : receivedOfType(TnMessage::ocaMarketWatchReq))
+            out << field(*m, TnMessage::ocfText);
+        return out;
+    };
+    const int before = quoteTexts().size();
+    const MWSymbolRow &cl = mw->list.rows.at(5);
+    QCOMPARE(cl.name, QStringLiteral("CL"));
+    // A stream gap: asked again on the next update tick, that row only.
+    mw->slot_ReloadMarketData(cl.sid);
+    QCOMPARE(quoteTexts().size(), before);
+    mw->slot_UpdateData();
+    QTRY_COMPARE(quoteTexts().size(), before + 1);
+    QCOMPARE(quoteTexts().last(), QStringLiteral("[{\"eid\":5,\"sid\":%1}]").arg(cl.sid));
+    mw->slot_UpdateData();
+    // Waking up: every row at once.
+    mw->slot_SystemResume();
+    QTRY_COMPARE(quoteTexts().size(), before + 2);
+    QCOMPARE(quoteTexts().last().count(QStringLiteral("\"sid\"")), 22);
+    // A row that gains its live stream registers and is asked for.
+    MWSymbolRow &btc = mw->list.rows[16];
+    QCOMPARE(btc.name, QStringLiteral("BTC-USD"));
+    hub->UnRezEdoruStream(btc.sid, mw->objName);
+    btc.noLiveStream = true;
+    mw->slot_ExchConnChanged();
+    QTRY_COMPARE(quoteTexts().size(), before + 3);
+    QCOMPARE(quoteTexts().last(), QStringLiteral("[{\"eid\":12,\"sid\":18301802}]"));
+    QVERIFY(hub->tradeStream->symbols.value(18301802)->users.contains(mw->objName));
+    // A contract roll of a future that follows its current contract.
+    MWSymbolRow &mes = mw->list.rows[1];
+    const int oldSid = mes.sid;
+    mw->slot_SymbolContrChanged(4, 900042);
+    QCOMPARE(mes.sid, 900042);
+    QVERIFY(!hub->tradeStream->symbols.value(oldSid)->users.contains(mw->objName));
+    QVERIFY(hub->tradeStream->symbols.value(900042)->users.contains(mw->objName));
+    mw->slot_UpdateData();
+    QTRY_COMPARE(quoteTexts().size(), before + 4);
+    QCOMPARE(quoteTexts().last(), QStringLiteral("[{\"eid\":3,\"sid\":900042}]"));
+}
+
+QTEST_MAIN(tst_MarketWatch)
+#include "tst_marketwatch.moc"
