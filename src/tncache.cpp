@@ -636,20 +636,29 @@ void TnCache::SaveTodayChart(int id, const QDate &day, const QDateTime &loadTime
 {
     if (!isOpen() || !day.isValid())
         return;
+    const char *op = "TnCache::SaveTodayChart";
+    // One transaction: a process killed between the delete and the insert would otherwise
+    // lose the stored day.
+    const bool inTransaction = db.transaction();
+    if (!inTransaction)
+        failed(op, db.lastError());
     DeleteTodayChart(id);
+    // A damaged file was rebuilt meanwhile, and the transaction went with it.
     if (!isOpen())
         return;
-    const char *op = "TnCache::SaveTodayChart";
     clearQuery();
-    if (!prepareQuery(QStringLiteral("INSERT INTO TodayChart1 (id, dd, ld, content) "
-                                     "VALUES(:id, :dd, :ld, :content)"), op))
-        return;
-    query.bindValue(QStringLiteral(":id"), id);
-    query.bindValue(QStringLiteral(":dd"), dayStart(day));
-    query.bindValue(QStringLiteral(":ld"), loadTime.toSecsSinceEpoch());
-    query.bindValue(QStringLiteral(":content"), encryptContent(text));
-    if (execQuery(op))
-        clearQuery();
+    bool ok = prepareQuery(QStringLiteral("INSERT INTO TodayChart1 (id, dd, ld, content) "
+                                          "VALUES(:id, :dd, :ld, :content)"), op);
+    if (ok) {
+        query.bindValue(QStringLiteral(":id"), id);
+        query.bindValue(QStringLiteral(":dd"), dayStart(day));
+        query.bindValue(QStringLiteral(":ld"), loadTime.toSecsSinceEpoch());
+        query.bindValue(QStringLiteral(":content"), encryptContent(text));
+        ok = execQuery(op);
+    }
+    clearQuery();
+    if (inTransaction && isOpen() && !(ok ? db.commit() : db.rollback()))
+        failed(op, db.lastError());
 }
 
 bool TnCache::LoadTodayChart(int id, const QDate &day, QDateTime &loadTime, QString &text)
