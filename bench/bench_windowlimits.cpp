@@ -46,7 +46,7 @@ public:
     void applyProperties() override {}
     void slot_SystemResume() override {}
     void slot_NewTrade(TradeInfo) override {}
-    void slot_UserDataRep(int, QString, TnMessage::MessageType, int) override {}
+    void slot_UserDataRep(int, QString, int, int) override {}
     void slot_ExchConnChanged() override {}
     void slot_UpdateData() override {}
     void slot_UserSelfParamReady(QString, int, QString) override {}

@@ -198,9 +198,14 @@ void tst_RecordLayout::layoutRestoredFromTheBackend()
     QCOMPARE(saved.name, QStringLiteral("Evening"));
     TnLayout onPeer;
     QVERIFY(TnBaseJSON::unpack(onPeer, saved.content.toLatin1()));
-    QCOMPARE(onPeer.list.size(), 1);
-    QCOMPARE(onPeer.list.first().prop.toUtf8(), propText);
-    QCOMPARE(onPeer.list.first().obj3.toUtf8(), colsText);
+    // The main Market Watch is saved beside the test window.
+    const auto record = std::find_if(onPeer.list.cbegin(), onPeer.list.cend(),
+                                     [](const TnLayoutData &d) {
+                                         return d.objName == QLatin1String("TestWin");
+                                     });
+    QVERIFY(record != onPeer.list.cend());
+    QCOMPARE(record->prop.toUtf8(), propText);
+    QCOMPARE(record->obj3.toUtf8(), colsText);
 
     // A new start with an empty cache: the layout can only come from the backend.
     hub.reset();
@@ -219,9 +224,14 @@ void tst_RecordLayout::layoutRestoredFromTheBackend()
     QVERIFY(TnBaseJSON::unpack(layout, ready.first().at(4).toString().toLatin1()));
     hub->loadLayout(layout);
 
-    QCOMPARE(hub->winModel->rowCount(), 2);
-    auto *restored = qobject_cast<RecordWin *>(hub->winModel->rows.first().win);
-    QVERIFY(restored);
+    RecordWin *restored = nullptr;
+    QTRY_VERIFY([&] {
+        for (const auto &row : hub->winModel->rows) {
+            if (auto *w = qobject_cast<RecordWin *>(row.win))
+                restored = w;
+        }
+        return restored != nullptr;
+    }());
     QTRY_COMPARE(restored->applied, 1);
     const TimeSalesProp &got = restored->prop;
     QCOMPARE(got.idBaseSymbol, 1001);
