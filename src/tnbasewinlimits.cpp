@@ -186,6 +186,12 @@ void TnBaseWin::checkLimitAlert(TnLimit *limit, int contrId, qint64 value, qint6
         *matched = true;
     if (!alertAllowed)
         return;
+    const LimitPocAlert &poc = rules.poc;
+    const bool pocAlert = rules.alertNewPOC && poc.alert && newPoc && poc.pips <= pocShift
+                          && !hub->alertsDisabled;
+    // Most calls show nothing: the alert settings are read only for an alert.
+    if (!alertRow && !pocAlert)
+        return;
 
     const bool beep = hub->alertProp.getBool(QStringLiteral("AlertBeep"));
     const QString appSound = hub->alertProp.getString(QStringLiteral("AlertSound"));
@@ -205,8 +211,7 @@ void TnBaseWin::checkLimitAlert(TnLimit *limit, int contrId, qint64 value, qint6
                        rules.alertMsg && row.alertMsg, typeName + QLatin1Char(' ') + message,
                        contrId, value, std::numeric_limits<double>::quiet_NaN());
     }
-    const LimitPocAlert &poc = rules.poc;
-    if (rules.alertNewPOC && poc.alert && newPoc && poc.pips <= pocShift && !hub->alertsDisabled) {
+    if (pocAlert) {
         const QString message = tr("New POC at %1").arg(TnData::priceToStr(tested, price, 0));
         showLocalAlert(tested, ruleId, valueText, type, poc.log, poc.send, message, beep,
                        TnUtils::getSoundUrl(poc.sound, appSound), poc.focus, poc.repeat, poc.msg,
