@@ -2,6 +2,7 @@
 #include "tnqmltype.h"
 #include "diaginfo.h"
 #include "tnidnamemodel.h"
+#include "tnbasewin.h"
 #include "tncache.h"
 #include "tntrading.h"
 #include "todaychart.h"
@@ -228,7 +229,22 @@ void TnData::on_checkTimer()
         trading->on_checkTimer();
     releaseIdleStreams();
     applyOptimizeTag();
+    checkAlertsDisabled(now);
     emit signal_5secTimer();
+}
+
+void TnData::checkAlertsDisabled(const QDateTime &now)
+{
+    if (!alertsDisabled || !alertsDisabledTime.isValid())
+        return;
+    const int minutes = alertProp.getInt(QStringLiteral("DisableTimeout"));
+    if (minutes <= 0 || alertsDisabledTime.secsTo(now) < qint64(minutes) * 60)
+        return;
+    // Through the main window's command, so its check mark follows.
+    if (auto *mw = qobject_cast<TnBaseWin *>(mainMarketWatch))
+        mw->setupMenuProc(QStringLiteral("disable_all_alerts"), QString(), 0);
+    else
+        alertsDisabled = false;
 }
 
 void TnData::on_savePropTimer()

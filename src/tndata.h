@@ -730,6 +730,8 @@ public:
     // "Disable All Alerts": limit and POC alerts are not raised; colours still apply.
     bool alertsDisabled = false;
     QDateTime alertsDisabledTime;
+    // Switches "Disable All Alerts" off after the alert setting's minutes (0: never).
+    void checkAlertsDisabled(const QDateTime &now);
     class QMediaPlayer *alertPlayer = nullptr;
     class QAudioOutput *alertAudio = nullptr;
     // ---- end of alerts ----
@@ -741,6 +743,10 @@ signals:
     void sig_ApplyGlobalHotkey();
     // Every window stops its alert sounds.
     void sig_StopAllAlerts();
+    // The DoM settings changed in their dialog.
+    void sig_DoMPropChanged();
+    // Every chart that shows a saved snapshot saves it again.
+    void sig_SaveAllSnap();
 public:
     // ---- end of global settings ----
 

@@ -97,6 +97,8 @@ public:
 
     TnIdNameModel *sizeHistModel() { return &sizeHist; }
     FeeSymbolModel *symbolFeeModel() { return &symbolFee; }
+    // Names fee rows that have none from the hub's instrument list ("ES (CME)").
+    void updateSymbolFeeNames();
     BracketTemplate *bracketTemplatesModel() { return &bracketTemplates; }
     AccPosModel *posModelPtr() { return &posModel; }
     TnIdNameModel *slaveAccountsModel() { return &slaveAccounts; }

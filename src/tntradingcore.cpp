@@ -10,6 +10,7 @@
 #include "tnbaseprop.h"
 #include "tndata.h"
 #include "tnmessage.h"
+#include "tnsymbolitem.h"
 #include "tradeconnitem.h"
 #include "tradestream.h"
 #include "tradetexts.h"
@@ -428,4 +429,17 @@ void TnTrading::writeOrderLog(const QString &text)
         OrderLog::write(text, now());
     else
         OrderLog::writeTo(orderLogPath, text, now());
+}
+
+void TnTrading::updateSymbolFeeNames()
+{
+    const TnData *hub = TnData::instance();
+    if (!hub)
+        return;
+    for (SymbolFeeItem &row : symbolFee.rows) {
+        if (!row.name.isEmpty())
+            continue;
+        if (const TnSymbolItem *item = hub->getSymbolItem(row.id))
+            row.name = QStringLiteral("%1 (%2)").arg(item->symbol, item->exchName);
+    }
 }

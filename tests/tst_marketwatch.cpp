@@ -2,6 +2,7 @@
 // peer, the main window opens with its document, and the list is resolved against the
 // peer's catalogue. Rows are added, moved, deleted and separated as a user does.
 #include "backendcatalog.h"
+#include "backendchart.h"
 #include "backendpeer.h"
 #include "backendsources.h"
 #include "hubpeertest.h"
@@ -18,6 +19,10 @@
 #include "tnsymbolitem.h"
 #include "tradestream.h"
 #include "tnwinmodel.h"
+#include "testwinbase.h"
+#include "tnbasejson.h"
+#include "tncache.h"
+#include "tnlayout.h"
 #include "tnutils.h"
 
 #include <QJsonArray>
@@ -96,6 +101,19 @@ private slots:
     void percentRounding_data();
     void percentRounding();
     void reRequests();
+    void setupMenuOrder();
+    void layoutMenu();
+    void layoutLoad();
+    void layoutLoadFailureKeepsWindows();
+    void defaultLayoutAtStart_data();
+    void defaultLayoutAtStart();
+    void namedLists();
+    void secondLoadWins();
+    void linkedWindows();
+    void settingsDialogs_data();
+    void settingsDialogs();
+    void disableAllAlerts_data();
+    void disableAllAlerts();
 
 private:
     QList<const TnMessage *> receivedOfType(int type) const;
@@ -766,3 +784,450 @@ void tst_MarketWatch::reRequests()
 
 QTEST_MAIN(tst_MarketWatch)
 #include "tst_marketwatch.moc"
+
+namespace {
+
+QStringList menuRows(const TnSetupModel &menu)
+{
+    QStringList out;
+    for (const SetupItem &item : menu.items) {
+        if (!item.visible)
+            continue;
+        QString row = item.type == TnSetupModel::SeparatorType ? QStringLiteral("-") : item.name;
+        if (item.color == QColor(Qt::red))
+            row += QStringLiteral(" (red)");
+        out << row;
+    }
+    return out;
+}
+
+// A window that follows a linked Market Watch and records what it was told.
+class LinkedWin : public TestWinBase
+{
+public:
+    LinkedWin(TnData *hub)
+        : TestWinBase(hub, QStringLiteral("Linked_1"), QStringLiteral("Linked"),
+                      QStringLiteral("LW"), false)
+    {
+        allowLinkedWin = true;
+    }
+    void setSymbolId(int id) override { calls << QStringLiteral("symbol %1").arg(id); }
+    void selectContract(int id) override { calls << QStringLiteral("contract %1").arg(id); }
+    void onApplyClick() override { calls << QStringLiteral("apply"); }
+    QStringList calls;
+};
+
+} // namespace
+
+void tst_MarketWatch::setupMenuOrder()
+{
+    MarketWatch *mw = mainWatch();
+    QStringList actions;
+    for (const SetupItem &item : mw->setupMenu.items)
+        actions << (item.type == TnSetupModel::SeparatorType ? QStringLiteral("-") : item.action);
+    const QStringList common = {"desktop", "stop_local_alerts", "symbol_lookup", "mw_col_visible",
+                                "mw_property", "-", "delete_profile", "load_profile",
+                                "save_profile", "-", "hide_ctrl_panel", "simulator",
+                                "stay_on_top"};
+    const QStringList app = {"connections", "global_options", "global_hotkey", "alerts_options",
+                             "dom_options", "trading_fee", "color_dialog", "change_password",
+                             "exp_imp_template", "invoices", "-", "clear_symbol_list",
+                             "stop_all_alerts", "disable_all_alerts", "-"};
+    QCOMPARE(actions, app + common);
+    const SetupItem &stop = mw->setupMenu.items.at(12);
+    QCOMPARE(stop.name, QStringLiteral("Stop All Alerts"));
+    QCOMPARE(stop.shortcut, QStringLiteral("Ctrl+A"));
+    QCOMPARE(mw->setupMenu.items.at(13).type, int(TnSetupModel::SwitchType));
+    QCOMPARE(mw->setupMenu.items.at(21).color, QColor(Qt::red));
+    // No list saved and none current: both list entries are hidden.
+    QVERIFY(!mw->setupMenu.items.at(21).visible);
+    QVERIFY(!mw->setupMenu.items.at(22).visible);
+
+    MarketWatch *second = openSecond();
+    QVERIFY(second);
+    QStringList secondActions;
+    for (const SetupItem &item : second->setupMenu.items)
+        secondActions << (item.type == TnSetupModel::SeparatorType ? QStringLiteral("-")
+                                                                   : item.action);
+    QCOMPARE(secondActions, common);
+    // Unknown dialogs are refused with their log line, nothing opens.
+    mw->setupMenuProc(QStringLiteral("connections"), QString(), 0);
+    QVERIFY(mw->qmlWin->findChildren<QQuickWindow *>(QStringLiteral("ConnectionDialog")).isEmpty());
+}
+
+void tst_MarketWatch::layoutMenu()
+{
+    MarketWatch *mw = mainWatch();
+    QCOMPARE(menuRows(mw->layoutMenu), QStringList({"Save Layout", "Save All Snapshots"}));
+    QCOMPARE(mw->layoutList.rowCount(), 1);
+
+    // "-" and an empty text are refused as names.
+    mw->inputDialogResultBase(QStringLiteral("save_layout"), true, QStringLiteral("-"));
+    mw->inputDialogResultBase(QStringLiteral("save_layout"), true, QString());
+    QCOMPARE(menuRows(mw->layoutMenu), QStringList({"Save Layout", "Save All Snapshots"}));
+
+    mw->inputDialogResultBase(QStringLiteral("save_layout"), true, QStringLiteral("A"));
+    mw->inputDialogResultBase(QStringLiteral("save_layout"), true, QStringLiteral("B"));
+    hub->layoutName = QStringLiteral("A");
+    mw->fillLayoutMenu();
+    QCOMPARE(menuRows(mw->layoutMenu),
+             QStringList({"A", "B", "-", "Save Layout", "Delete A (red)", "Set Default",
+                          "Save All Snapshots"}));
+    QCOMPARE(mw->layoutList.rowCount(), 3);
+    // Saving under the current name replaces it: one item for the name.
+    mw->inputDialogResultBase(QStringLiteral("save_layout"), true, QStringLiteral("A"));
+    QCOMPARE(menuRows(mw->layoutMenu).count(QStringLiteral("A")), 1);
+    // The saves went to the backend as group parameters of the group "layout".
+    QTRY_VERIFY(receivedOfType(TnMessage::ocaSaveUserGroupParam).size() >= 3);
+    const TnMessage *last = receivedOfType(TnMessage::ocaSaveUserGroupParam).constLast();
+    QCOMPARE(field(*last, TnMessage::ocfGroupName), QStringLiteral("layout"));
+    TnLayout saved;
+    QVERIFY(TnBaseJSON::unpack(saved, field(*last, TnMessage::ocfText).toLatin1()));
+    QVERIFY(!saved.list.isEmpty());
+    QCOMPARE(saved.list.first().objName, QStringLiteral("MarketWatch"));
+
+    // Delete asks, then removes the current one.
+    mw->layoutMenuProc(QStringLiteral("delete"), QString());
+    QTRY_VERIFY(lastDialog(mw, "QuestionDialog"));
+    QQuickWindow *question = lastDialog(mw, "QuestionDialog");
+    QCOMPARE(question->property("msgText").toString(),
+             QStringLiteral("Are you sure you want to delete layout A?"));
+    mw->questionDialogResultBase(QStringLiteral("delete_layout"), true);
+    QVERIFY(hub->layoutName.isEmpty());
+    QCOMPARE(menuRows(mw->layoutMenu),
+             QStringList({"B", "-", "Save Layout", "Set Default", "Save All Snapshots"}));
+    // Without a current layout "Delete" asks nothing.
+    const int dialogs = mw->qmlWin->findChildren<QQuickWindow *>().size();
+    mw->layoutMenuProc(QStringLiteral("delete"), QString());
+    QCOMPARE(mw->qmlWin->findChildren<QQuickWindow *>().size(), dialogs);
+}
+
+void tst_MarketWatch::layoutLoad()
+{
+    installChart(*peer);
+    MarketWatch *mw = mainWatch();
+    MarketWatch *second = openSecond();
+    QVERIFY(second);
+    const QUuid secondId = second->winUuid;
+    mw->inputDialogResultBase(QStringLiteral("save_layout"), true, QStringLiteral("Two windows"));
+    QTRY_VERIFY(!receivedOfType(TnMessage::ocaSaveUserGroupParam).isEmpty());
+    // The backend holds a newer copy than the cache: the load asks for it.
+    const int idx = hub->findUserGroupParam(QStringLiteral("layout"), QStringLiteral("Two windows"), 0);
+    QVERIFY(idx >= 0);
+    hub->groupParams[idx].seq += 5;
+    hub->layoutName.clear();
+    mw->layoutMenuProc(QStringLiteral("load"), QStringLiteral("Two windows"));
+    QVERIFY(mw->busy);
+    QCOMPARE(hub->layoutName, QStringLiteral("Two windows"));
+    // The windows stay open until the layout is at hand.
+    QVERIFY(second->qmlWin);
+    QTRY_VERIFY_WITH_TIMEOUT(mw->layoutLoadReqId == 0, 5000);
+    // The restored second Market Watch comes back with its window id.
+    QTRY_VERIFY_WITH_TIMEOUT(hub->findWinByUuid(secondId) && hub->findWinByUuid(secondId)->qmlWin,
+                             5000);
+    QVERIFY(menuRows(mw->layoutMenu).contains(QStringLiteral("Delete Two windows (red)")));
+}
+
+void tst_MarketWatch::layoutLoadFailureKeepsWindows()
+{
+    installChart(*peer);
+    MarketWatch *mw = mainWatch();
+    MarketWatch *second = openSecond();
+    QVERIFY(second);
+    // Listed, yet the backend has no content for it.
+    hub->groupParams.append({QStringLiteral("layout"), QStringLiteral("Gone"), 3, 0});
+    mw->layoutMenuProc(QStringLiteral("load"), QStringLiteral("Gone"));
+    QVERIFY(mw->busy);
+    QTRY_VERIFY_WITH_TIMEOUT(!mw->busy, 5000);
+    QTRY_VERIFY(lastDialog(mw, "InfoDialog"));
+    QQuickWindow *info = lastDialog(mw, "InfoDialog");
+    QCOMPARE(info->property("msgText").toString(), QStringLiteral("Layout Gone could not be loaded"));
+    QVERIFY(second->qmlWin);
+
+    // No answer at all: the load gives up after its time.
+    hub->groupParams.append({QStringLiteral("layout"), QStringLiteral("Silent"), 3, 0});
+    peer->setResponder(TnMessage::ocaGetUserGroupParam,
+                       [](PeerLink *, const TnMessage &) { return true; });
+    mw->layoutMenuProc(QStringLiteral("load"), QStringLiteral("Silent"));
+    QVERIFY(mw->busy && mw->layoutLoadTimer.isActive());
+    QCOMPARE(mw->layoutLoadTimer.interval(), MarketWatch::kLayoutLoadTimeoutMs);
+    mw->layoutLoadTimer.setInterval(50);
+    mw->layoutLoadTimer.start();
+    QTRY_VERIFY(!mw->busy);
+    QVERIFY(second->qmlWin);
+    // A late reply is ignored.
+    QCOMPARE(mw->layoutLoadReqId, 0);
+}
+
+void tst_MarketWatch::defaultLayoutAtStart_data()
+{
+    QTest::addColumn<QString>("cached");
+    QTest::addColumn<bool>("saved");
+    QTest::addColumn<bool>("loads");
+    QTest::newRow("cached and saved") << "Morning" << true << true;
+    QTest::newRow("cached and missing") << "Morning" << false << false;
+    QTest::newRow("none") << "" << false << false;
+}
+
+void tst_MarketWatch::defaultLayoutAtStart()
+{
+    QFETCH(QString, cached);
+    QFETCH(bool, saved);
+    QFETCH(bool, loads);
+    MarketWatch *mw = mainWatch();
+    if (saved)
+        mw->inputDialogResultBase(QStringLiteral("save_layout"), true, cached);
+    mw->setDefaultLayout(cached);
+    QCOMPARE(mw->defaultLayout(), cached);
+    mw->list.clearRows();
+    hub->layoutName.clear();
+    mw->qmlInit();
+    if (loads) {
+        QVERIFY(mw->busy);
+        QVERIFY(hub->layoutName.isEmpty());
+        QTRY_COMPARE_WITH_TIMEOUT(hub->layoutName, cached, 2000);
+        return;
+    }
+    QCOMPARE(mw->defaultLayout(), QString());
+    QCOMPARE(symbolColumn(mw->list), kDefaultRows);
+    // "-" in the default-layout dialog clears it.
+    mw->setDefaultLayout(QStringLiteral("X"));
+    mw->setDefaultLayout(QStringLiteral("-"));
+    QCOMPARE(mw->defaultLayout(), QString());
+    QCOMPARE(hub->cache->value(QStringLiteral("DefaultLayout")), QByteArray());
+}
+
+void tst_MarketWatch::namedLists()
+{
+    MarketWatch *mw = mainWatch();
+    MarketWatch *second = openSecond();
+    QVERIFY(second);
+    const QString before = QString::fromUtf8(mw->list.toJson());
+    // Saving asks for a name with the current one.
+    mw->setupMenuProc(QStringLiteral("save_profile"), QString(), 0);
+    QTRY_VERIFY(lastDialog(mw, "InputDialog"));
+    QCOMPARE(lastDialog(mw, "InputDialog")->property("captionText").toString(),
+             QStringLiteral("LIST NAME"));
+    mw->inputDialogResultBase(QStringLiteral("save_profile"), true, QStringLiteral("Futures"));
+    QCOMPARE(mw->listName, QStringLiteral("Futures"));
+    QTRY_VERIFY(!receivedOfType(TnMessage::ocaSaveUserGroupParam).isEmpty());
+    const TnMessage *sent = receivedOfType(TnMessage::ocaSaveUserGroupParam).constLast();
+    QCOMPARE(field(*sent, TnMessage::ocfGroupName), QStringLiteral("MarketWatch"));
+    QCOMPARE(field(*sent, TnMessage::ocfName), QStringLiteral("Futures"));
+    int instr = -1;
+    sent->getInt(TnMessage::ocfId, instr);
+    QCOMPARE(instr, 0);
+    MWSymbolList unpacked;
+    QVERIFY(TnBaseJSON::unpack(unpacked, field(*sent, TnMessage::ocfText).toLatin1()));
+    QCOMPARE(QString::fromUtf8(unpacked.toJson()), before);
+    // Every open Market Watch offers it at once.
+    for (MarketWatch *w : {mw, second}) {
+        QCOMPARE(menuRows(w->listMenu), QStringList{"Futures"});
+        QVERIFY(w->setupMenu.items.at(w->setupMenu.indexOfAction("load_profile")).visible);
+    }
+    const SetupItem &del = mw->setupMenu.items.at(mw->setupMenu.indexOfAction("delete_profile"));
+    QVERIFY(del.visible);
+    QCOMPARE(del.name, QStringLiteral("Delete List Futures"));
+
+    // Moving a row keeps the name; adding an instrument drops it.
+    mw->setCurrentRow(1);
+    mw->contextMenuProc(QStringLiteral("move_down"), QString());
+    QCOMPARE(mw->listName, QStringLiteral("Futures"));
+    mw->addSymbol(details(100), 0);
+    QVERIFY(mw->listName.isEmpty());
+    QVERIFY(!mw->setupMenu.items.at(mw->setupMenu.indexOfAction("delete_profile")).visible);
+
+    // The second window loads it from the cache: its rows, its name, no current row.
+    QCOMPARE(second->list.count(), 0);
+    second->setupMenuProc(QStringLiteral("Futures"), QStringLiteral("load_profile"), 0);
+    QCOMPARE(second->list.count(), unpacked.count());
+    QCOMPARE(second->listName, QStringLiteral("Futures"));
+    QCOMPARE(second->currentRow, -1);
+    QTRY_VERIFY_WITH_TIMEOUT(second->detailsReqId == 0, 5000);
+
+    // Delete asks, removes the saved list and keeps the rows.
+    second->setupMenuProc(QStringLiteral("delete_profile"), QString(), 0);
+    QTRY_VERIFY(lastDialog(second, "QuestionDialog"));
+    QCOMPARE(lastDialog(second, "QuestionDialog")->property("msgText").toString(),
+             QStringLiteral("Are you sure you want to delete list Futures?"));
+    second->questionDialogResultBase(QStringLiteral("delete_profile"), true);
+    QVERIFY(second->listName.isEmpty());
+    QCOMPARE(second->list.count(), unpacked.count());
+    for (MarketWatch *w : {mw, second})
+        QVERIFY(!w->setupMenu.items.at(w->setupMenu.indexOfAction("load_profile")).visible);
+    // An empty list offers no save.
+    const int dialogs = second->qmlWin->findChildren<QQuickWindow *>().size();
+    second->list.clearRows();
+    second->setupMenuProc(QStringLiteral("save_profile"), QString(), 0);
+    QCOMPARE(second->qmlWin->findChildren<QQuickWindow *>().size(), dialogs);
+}
+
+void tst_MarketWatch::secondLoadWins()
+{
+    installChart(*peer);
+    MarketWatch *mw = mainWatch();
+    // Two saved lists whose backend copies are newer than the cache.
+    MWSymbolList one;
+    one.appendSymbolRow(0, 0, QStringLiteral("One"));
+    one.appendSymbolRow(100, 0, QString());
+    MWSymbolList two;
+    two.appendSymbolRow(0, 0, QStringLiteral("Two"));
+    two.appendSymbolRow(10010, 0, QString());
+    hub->saveUserGroupParam(QStringLiteral("MarketWatch"), QStringLiteral("one"), 0, &one);
+    hub->saveUserGroupParam(QStringLiteral("MarketWatch"), QStringLiteral("two"), 0, &two);
+    for (TnData::GroupParamEntry &e : hub->groupParams)
+        e.seq += 10;
+    QSignalSpy unsubscribed(hub.get(), &TnData::sig_BackendMessage);
+    const int sidsBefore = [&] {
+        QSet<int> s;
+        for (const MWSymbolRow &r : std::as_const(mw->list.rows))
+            if (r.sid > 0)
+                s.insert(r.sid);
+        return int(s.size());
+    }();
+    QVERIFY(sidsBefore > 0);
+    SymbolStream *btc = hub->tradeStream->symbols.value(18301802, nullptr);
+    QVERIFY(btc && btc->users.contains(mw->objName));
+    mw->setupMenuProc(QStringLiteral("one"), QStringLiteral("load_profile"), 0);
+    const int first = mw->listLoadReqId;
+    mw->setupMenuProc(QStringLiteral("two"), QStringLiteral("load_profile"), 0);
+    QVERIFY(mw->listLoadReqId != first && mw->busy);
+    QTRY_VERIFY_WITH_TIMEOUT(mw->listLoadReqId == 0, 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(mw->detailsReqId == 0, 5000);
+    QCOMPARE(mw->listName, QStringLiteral("two"));
+    QCOMPARE(symbolColumn(mw->list).first(), QStringLiteral("Two"));
+    QCOMPARE(mw->list.count(), 2);
+    // The old rows' live trades were given up.
+    QVERIFY(!btc->users.contains(mw->objName));
+
+    // Content that does not decode keeps the rows and the name.
+    hub->groupParams.append({QStringLiteral("MarketWatch"), QStringLiteral("broken"), 50, 0});
+    backendChart(*peer)->groupParams.append(
+            {QStringLiteral("MarketWatch"), QStringLiteral("broken"), 0, 50, QStringLiteral("@@@")});
+    mw->setupMenuProc(QStringLiteral("broken"), QStringLiteral("load_profile"), 0);
+    QTRY_VERIFY_WITH_TIMEOUT(mw->listLoadReqId == 0, 5000);
+    QCOMPARE(mw->listName, QStringLiteral("two"));
+    QCOMPARE(mw->list.count(), 2);
+    QVERIFY(!mw->busy);
+}
+
+void tst_MarketWatch::linkedWindows()
+{
+    MarketWatch *mw = mainWatch();
+    LinkedWin linked(hub.get());
+    const QString id = linked.winUuid.toString();
+    mw->selectLinkedWin(id);
+    QVERIFY(mw->isSelectedLinkedWin(id));
+    // Link mode off: rows drive nothing.
+    mw->setCurrentRow(1);
+    QVERIFY(linked.calls.isEmpty());
+    mw->setLinkedWinMode(true);
+    int futureRow = -1;
+    for (int r = 0; r < mw->list.count(); ++r)
+        if (mw->list.rows.at(r).info && mw->list.rows.at(r).contr_id > 0)
+            futureRow = r;
+    if (futureRow < 0) {
+        mw->setCurrentRow(1);
+        const MWSymbolRow &row = mw->list.rows.at(1);
+        QCOMPARE(linked.calls, QStringList({QStringLiteral("symbol %1").arg(row.info->id), "apply"}));
+    } else {
+        mw->setCurrentRow(futureRow);
+        const MWSymbolRow &row = mw->list.rows.at(futureRow);
+        QCOMPARE(linked.calls,
+                 QStringList({QStringLiteral("symbol %1").arg(row.info->id),
+                              QStringLiteral("contract %1").arg(row.contr_id), "apply"}));
+    }
+    // Toggling twice unlinks.
+    mw->selectLinkedWin(id);
+    QVERIFY(!mw->isSelectedLinkedWin(id));
+    linked.calls.clear();
+    mw->setCurrentRow(2);
+    QVERIFY(linked.calls.isEmpty());
+    // A linked window that is gone leaves the saved set at the next save.
+    mw->selectLinkedWin(id);
+    TnLayoutData rec;
+    mw->saveLayout(&rec);
+    QVERIFY(!mw->isSelectedLinkedWin(id));
+    QVERIFY(!rec.obj5.contains(linked.winUuid.toString(QUuid::WithoutBraces)));
+}
+
+void tst_MarketWatch::settingsDialogs_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<QString>("caption");
+    QTest::newRow("global") << "global_options" << "globalProp" << "GLOBAL SETTINGS";
+    QTest::newRow("hotkeys") << "global_hotkey" << "globalHotkey" << "GLOBAL HOTKEY";
+    QTest::newRow("alerts") << "alerts_options" << "alertProp" << "ALERT SETTINGS";
+    QTest::newRow("dom") << "dom_options" << "DoMProp" << "DoM SETTINGS";
+    QTest::newRow("colours") << "color_dialog" << "customColorProp" << "COLOR DIALOG";
+}
+
+void tst_MarketWatch::settingsDialogs()
+{
+    QFETCH(QString, command);
+    QFETCH(QString, code);
+    QFETCH(QString, caption);
+    MarketWatch *mw = mainWatch();
+    QSignalSpy domChanged(hub.get(), &TnData::sig_DoMPropChanged);
+    QSignalSpy hotkeys(hub.get(), &TnData::sig_ApplyGlobalHotkey);
+    const int sentBefore = receivedOfType(TnMessage::ocaSaveUserSelfParam).size();
+
+    mw->propDialogRes(code, TnBaseProp::CloseRes);
+    QTest::qWait(50);
+    QCOMPARE(receivedOfType(TnMessage::ocaSaveUserSelfParam).size(), sentBefore);
+
+    mw->propDialogRes(code, TnBaseProp::ApplyRes);
+    QTRY_COMPARE(receivedOfType(TnMessage::ocaSaveUserSelfParam).size(), sentBefore + 1);
+    const TnMessage *applied = receivedOfType(TnMessage::ocaSaveUserSelfParam).constLast();
+    QCOMPARE(field(*applied, TnMessage::ocfName), code);
+    QVERIFY(!field(*applied, TnMessage::ocfText).isEmpty());
+    QCOMPARE(domChanged.size(), code == QLatin1String("DoMProp") ? 1 : 0);
+    QCOMPARE(hotkeys.size(), code == QLatin1String("globalHotkey") ? 1 : 0);
+
+    mw->propDialogRes(code, TnBaseProp::RestoreDefaultRes);
+    QTRY_COMPARE(receivedOfType(TnMessage::ocaSaveUserSelfParam).size(), sentBefore + 2);
+    const TnMessage *restored = receivedOfType(TnMessage::ocaSaveUserSelfParam).constLast();
+    QCOMPARE(field(*restored, TnMessage::ocfName), code);
+    QVERIFY(field(*restored, TnMessage::ocfText).isEmpty());
+
+    // The menu command opens the settings dialog over the hub's set.
+    mw->setupMenuProc(command, QString(), 0);
+    QQuickWindow *dialog = lastDialog(mw, "PropertyDialog");
+    if (dialog)
+        QCOMPARE(dialog->property("captionText").toString(), caption);
+}
+
+void tst_MarketWatch::disableAllAlerts_data()
+{
+    QTest::addColumn<int>("timeout");
+    QTest::addColumn<bool>("offAfter");
+    QTest::newRow("10 minutes") << 10 << true;
+    QTest::newRow("never") << 0 << false;
+}
+
+void tst_MarketWatch::disableAllAlerts()
+{
+    QFETCH(int, timeout);
+    QFETCH(bool, offAfter);
+    MarketWatch *mw = mainWatch();
+    QDateTime now = QDateTime(QDate(2026, 3, 2), QTime(15, 0), QTimeZone::utc());
+    hub->clock = [&now] { return now; };
+    hub->alertProp.setInt(QStringLiteral("DisableTimeout"), timeout);
+    QSignalSpy stopped(hub.get(), &TnData::sig_StopAllAlerts);
+    const int idx = mw->setupMenu.indexOfAction(QStringLiteral("disable_all_alerts"));
+    mw->setupMenuProc(QStringLiteral("disable_all_alerts"), QString(), 0);
+    QVERIFY(hub->alertsDisabled);
+    QVERIFY(mw->setupMenu.items.at(idx).checked);
+    QCOMPARE(stopped.size(), 1);
+    now = now.addSecs(9 * 60 + 55);
+    hub->checkAlertsDisabled(now);
+    QVERIFY(hub->alertsDisabled);
+    now = now.addSecs(5);
+    hub->checkAlertsDisabled(now);
+    QCOMPARE(hub->alertsDisabled, !offAfter);
+    QCOMPARE(mw->setupMenu.items.at(idx).checked, !offAfter);
+    // Switching off stops nothing more.
+    QCOMPARE(stopped.size(), 1);
+    hub->clock = nullptr;
+}

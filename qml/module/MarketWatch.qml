@@ -68,12 +68,40 @@ TnBaseModuleWin {
         tv.currentUserRow = val
     }
 
-    // The row colour pop-up comes with the window's menus; until then the answer is the
-    // row's present colour.
+    // The row colour pop-up, opened over the window with the row's present colour.
     function selectRowColor(pColor) {
         rowColorAsked(pColor)
+        loaderRowColor.active = true
+        const dlg = loaderRowColor.item
+        if (!dlg)
+            return
+        dlg.now_color = pColor
+        dlg.open()
     }
     signal rowColorAsked(string pColor)
+
+    // The password dialog for an account (-1: the user's own); the core checks the old one.
+    function dialogChangePassword(pConnId) {
+        if (winCtrl)
+            winCtrl.runDialog("ChangePwdDialog")
+    }
+
+    // Opens a pop-up of a loader under its button.
+    function openUnder(loader, button) {
+        button.isChecked = true
+        loader.active = true
+        const p = button.mapToItem(win.contentItem, 0, button.height)
+        loader.x = p.x
+        loader.y = p.y
+        if (loader.item)
+            loader.item.open()
+    }
+    function closeMenus() {
+        for (const l of [loaderMenuComponent, loaderLayout, loaderLinkedWin]) {
+            if (l.item)
+                l.item.close()
+        }
+    }
 
     width: 800
     height: 600
@@ -102,6 +130,7 @@ TnBaseModuleWin {
                 btnText: win.lBtnFull ? "component" : "c"
                 baseWidth: win.lBtnFull ? 120 : 40
                 rightBorder: true
+                onClicked: win.openUnder(loaderMenuComponent, btnComponent)
                 txtCheckedColor: TnStyle.menuBtnTxtCheckedColor
                 backCheckedColor: TnStyle.menuBtnBackCheckedColor
                 backCheckedColorTo: TnStyle.menuBtnBackCheckedColorTo
@@ -119,6 +148,8 @@ TnBaseModuleWin {
                 onClicked: {
                     if (winCtrl)
                         winCtrl.setLinkedWinMode(isChecked)
+                    if (isChecked)
+                        Qt.callLater(function () { win.openUnder(loaderLinkedWin, btnLinkWin) })
                 }
             }
             TnBtnRed {
@@ -130,6 +161,7 @@ TnBaseModuleWin {
                 btnText: "win"
                 baseWidth: 50
                 rightBorder: true
+                onClicked: win.openUnder(loaderLinkedWin, btnLinkWin)
                 toolTipText: qsTr("Linked Windows")
                 txtCheckedColor: TnStyle.menuBtnTxtCheckedColor
                 backCheckedColor: TnStyle.menuBtnBackCheckedColor
@@ -159,6 +191,7 @@ TnBaseModuleWin {
                 btnText: win.lBtnFull ? "layout" : "l"
                 baseWidth: win.lBtnFull ? 70 : 40
                 leftBorder: true
+                onClicked: win.openUnder(loaderLayout, btnLayout)
                 txtCheckedColor: TnStyle.menuBtnTxtCheckedColor
                 backCheckedColor: TnStyle.menuBtnBackCheckedColor
                 backCheckedColorTo: TnStyle.menuBtnBackCheckedColorTo
@@ -395,6 +428,7 @@ TnBaseModuleWin {
     Action { shortcut: "Alt+S"; onTriggered: if (winCtrl) winCtrl.contextMenuProc("set_color", "") }
 
     Component.onCompleted: {
+        win.activeChanged.connect(closeMenus)
         width = 800 * scale_factor
         height = 600 * scale_factor
         setWinCenter()
@@ -406,5 +440,31 @@ TnBaseModuleWin {
             tvHeader.model = winCtrl.p_HeaderModel
         }
         updateListProperty()
+    }
+
+    Loader {
+        id: loaderMenuComponent
+        objectName: "loaderMenuComponent"
+        active: false
+        source: "qrc:/qml/loader/MarketWatchMenuComponent.qml"
+    }
+    Loader {
+        id: loaderLayout
+        objectName: "loaderLayout"
+        active: false
+        source: "qrc:/qml/loader/MarketWatchMenuLayout.qml"
+    }
+    Loader {
+        id: loaderLinkedWin
+        objectName: "loaderLinkedWin"
+        active: false
+        source: "qrc:/qml/loader/MarketWatchMenuLinkedWin.qml"
+    }
+    Loader {
+        id: loaderRowColor
+        objectName: "loaderRowColor"
+        active: false
+        anchors.fill: parent
+        source: "qrc:/qml/loader/MarketWatchRowColorDialog.qml"
     }
 }

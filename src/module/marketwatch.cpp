@@ -1,7 +1,11 @@
 #include "module/marketwatch.h"
 
 #include "symbolinfoitem.h"
+#include "tncache.h"
 #include "tndata.h"
+#include "tnlayout.h"
+#include "tntrading.h"
+#include "tnwinmodel.h"
 #include "tnmessage.h"
 #include "tnsymbolitem.h"
 #include "tnutils.h"
@@ -60,6 +64,8 @@ MarketWatch::MarketWatch(TnData *hub, const QString &objName, bool isLayout)
     columnsDialog = QStringLiteral("mw_col_visible");
     if (hub)
         connect(hub, &TnData::sig_TickerInfoReady, this, &MarketWatch::on_TickerInfoReady);
+    layoutLoadTimer.setSingleShot(true);
+    connect(&layoutLoadTimer, &QTimer::timeout, this, &MarketWatch::layoutLoadFailed);
     prop.createMarketWatchProp();
     colVisible.createMarketWatchColumns();
     colSize.setDefaultMarketWatch();
@@ -116,7 +122,7 @@ void MarketWatch::addSymbol(SymbolInfoItem *sym, int contrId)
     row.contr_id = contrId;
     row.info = sym;
     prepareRow(list.appendRow(row), true);
-    listName.clear();
+    setCurrentListName(QString());
 }
 
 void MarketWatch::prepareRow(int idx, bool requestNow)
@@ -385,7 +391,7 @@ void MarketWatch::questionDialogResult(QString code, bool res)
         currentSid = 0;
         slot_UpdateTime();
         callQml("setCurrentRow", {-1});
-        listName.clear();
+        setCurrentListName(QString());
     } else if (code == QLatin1String("delete_all_rows")) {
         currentRow = -1;
         current = nullptr;
@@ -400,15 +406,43 @@ void MarketWatch::questionDialogResult(QString code, bool res)
             hub->UnRezEdoruStream(sid, objName);
         list.clearRows();
         callQml("setCurrentRow", {-1});
-        listName.clear();
+        setCurrentListName(QString());
     } else if (code == QLatin1String("clear_symbol_list")) {
         hub->symbolHistModel.clearAll();
+    } else if (code == QLatin1String("delete_profile")) {
+        if (listName.isEmpty())
+            return;
+        hub->saveUserGroupParam(typeName, listName, 0, nullptr);
+        setCurrentListName(QString());
+    } else if (code == QLatin1String("delete_layout")) {
+        if (hub->layoutName.isEmpty())
+            return;
+        hub->saveUserGroupParam(QStringLiteral("layout"), hub->layoutName, 0, nullptr);
+        hub->layoutName.clear();
+        fillLayoutMenu();
     }
 }
 
 void MarketWatch::inputDialogResult(QString code, bool res, QString text)
 {
-    if (!res || code != QLatin1String("add_separator"))
+    if (!res)
+        return;
+    if (code == QLatin1String("save_profile")) {
+        if (text.isEmpty() || list.count() == 0)
+            return;
+        hub->saveUserGroupParam(typeName, text, 0, &list);
+        setCurrentListName(text);
+        return;
+    }
+    if (code == QLatin1String("save_layout")) {
+        if (text.isEmpty() || text == QLatin1String("-"))
+            return;
+        hub->saveLayout(text);
+        hub->layoutName = text;
+        fillLayoutMenu();
+        return;
+    }
+    if (code != QLatin1String("add_separator"))
         return;
     MWSymbolRow row;
     row.name = text;
@@ -422,24 +456,77 @@ void MarketWatch::inputDialogResult(QString code, bool res, QString text)
 
 void MarketWatch::qmlInit()
 {
-    // The cached default layout takes this place once layouts can be chosen from the menu.
-    if (isMain && !isLayout)
-        fillExchangeGroups();
+    if (isMain && !isLayout) {
+        const QString name = defaultLayout();
+        if (!name.isEmpty() && hub->findUserGroupParam(QStringLiteral("layout"), name, 0) >= 0) {
+            StartBusy(false, 100);
+            QTimer::singleShot(kDefaultLayoutDelayMs, this, &MarketWatch::slot_LoadDefLayout);
+        } else {
+            if (!name.isEmpty())
+                setDefaultLayout(QString());
+            fillExchangeGroups();
+        }
+    }
     startSettingsBusy();
 }
 
 void MarketWatch::fillSetupMenu()
 {
+    const auto item = [](const QString &name, const QString &action, int type,
+                         const QString &shortcut = QString(), const QColor &color = QColor()) {
+        SetupItem it;
+        it.name = name;
+        it.action = action;
+        it.type = type;
+        it.shortcut = shortcut;
+        it.color = color;
+        return it;
+    };
+    const int action = TnSetupModel::ActionType;
+    const int separator = TnSetupModel::SeparatorType;
+    if (isMain) {
+        fillLayoutMenu();
+        const QList<SetupItem> app = {
+            item(tr("Connections"), QStringLiteral("connections"), action),
+            item(tr("Global Settings"), QStringLiteral("global_options"), action),
+            item(tr("Global Hotkey"), QStringLiteral("global_hotkey"), action),
+            item(tr("Alert Settings"), QStringLiteral("alerts_options"), action),
+            item(tr("DoM Settings"), QStringLiteral("dom_options"), action),
+            item(tr("Trading Fee"), QStringLiteral("trading_fee"), action),
+            item(tr("Color Dialog"), QStringLiteral("color_dialog"), action),
+            item(tr("Change Password"), QStringLiteral("change_password"), action),
+            item(tr("Exp/Imp Template"), QStringLiteral("exp_imp_template"), action),
+            item(tr("Invoices"), QStringLiteral("invoices"), action),
+            item(QString(), QString(), separator),
+            item(tr("Clear Symbol List"), QStringLiteral("clear_symbol_list"), action),
+            item(tr("Stop All Alerts"), QStringLiteral("stop_all_alerts"), action,
+                 hub->globalHotkey.getHotkeyString(QStringLiteral("StopAllAlerts"))),
+            item(tr("Disable All Alerts"), QStringLiteral("disable_all_alerts"),
+                 TnSetupModel::SwitchType,
+                 hub->globalHotkey.getHotkeyString(QStringLiteral("DisableAllAlerts"))),
+            item(QString(), QString(), separator),
+        };
+        for (int i = 0; i < app.size(); ++i)
+            setupMenu.insertItem(i, app.at(i));
+    }
     addTableMenuItems(tr("M/W Settings"));
-    const auto add = [this](const QString &name, const QString &action, const QString &shortcut,
-                            const QColor &color) {
-        SetupItem item;
-        item.name = name;
-        item.action = action;
-        item.type = TnSetupModel::ActionType;
-        item.shortcut = shortcut;
-        item.color = color;
-        contextMenu.addItem(item);
+    setupMenu.addItem(item(QString(), QString(), separator));
+    SetupItem del = item(tr("Delete List"), QStringLiteral("delete_profile"), action, QString(),
+                         QColor(Qt::red));
+    del.visible = false;
+    setupMenu.addItem(del);
+    SetupItem load = item(tr("Load Symbol List"), QStringLiteral("load_profile"),
+                          TnSetupModel::SubMenuType);
+    load.submenu = &listMenu;
+    load.visible = false;
+    setupMenu.addItem(load);
+    setupMenu.addItem(item(tr("Save Symbol List"), QStringLiteral("save_profile"), action));
+    fillListMenu();
+    setCurrentListName(listName);
+
+    const auto add = [this, &item](const QString &name, const QString &action,
+                                   const QString &shortcut, const QColor &color) {
+        contextMenu.addItem(item(name, action, TnSetupModel::ActionType, shortcut, color));
     };
     add(tr("Add Empty Line"), QStringLiteral("add_separator"), QString(), QColor());
     add(tr("Delete All Rows"), QStringLiteral("delete_all_rows"), QString(), QColor(Qt::red));
@@ -453,13 +540,364 @@ void MarketWatch::fillSetupMenu()
         TnData::getHotkeyString(QStringLiteral("Alt+S")), QColor());
 }
 
+namespace {
+
+// The application's settings sets by menu command: dialog code, caption, hotkey editor.
+struct AppDialog
+{
+    const char *command;
+    const char *code;
+    const char *caption;
+};
+
+const AppDialog kAppDialogs[] = {
+    {"global_options", "globalProp", QT_TRANSLATE_NOOP("MarketWatch", "GLOBAL SETTINGS")},
+    {"global_hotkey", "globalHotkey", QT_TRANSLATE_NOOP("MarketWatch", "GLOBAL HOTKEY")},
+    {"alerts_options", "alertProp", QT_TRANSLATE_NOOP("MarketWatch", "ALERT SETTINGS")},
+    {"dom_options", "DoMProp", QT_TRANSLATE_NOOP("MarketWatch", "DoM SETTINGS")},
+    {"color_dialog", "customColorProp", QT_TRANSLATE_NOOP("MarketWatch", "COLOR DIALOG")},
+};
+
+} // namespace
+
+TnBaseProp *MarketWatch::appSettings(const QString &code) const
+{
+    if (code == QLatin1String("globalProp"))
+        return &hub->globalProp;
+    if (code == QLatin1String("globalHotkey"))
+        return &hub->globalHotkey;
+    if (code == QLatin1String("alertProp"))
+        return &hub->alertProp;
+    if (code == QLatin1String("DoMProp"))
+        return &hub->domProp;
+    if (code == QLatin1String("customColorProp"))
+        return &hub->customColorProp;
+    return nullptr;
+}
+
 void MarketWatch::onSetupMenu(const QString &action, const QString &baseAction, const int paramInt)
 {
-    Q_UNUSED(baseAction)
     Q_UNUSED(paramInt)
     if (!qmlWin)
         return;
-    showTableDialog(action);
+    if (baseAction == QLatin1String("load_profile")) {
+        loadList(action);
+    } else if (action == QLatin1String("save_profile")) {
+        if (list.count() > 0)
+            hub->inputDialogShow(qmlWin, action, listName, tr("LIST NAME"), Qt::WindowModal,
+                                 false);
+    } else if (action == QLatin1String("delete_profile")) {
+        if (!listName.isEmpty())
+            hub->questionDialogShow(qmlWin, action,
+                                    tr("Are you sure you want to delete list %1?").arg(listName),
+                                    tr("confirmation"), 0, TnData::tr("Yes"), TnData::tr("No"),
+                                    0, false, Qt::WindowModal, 0);
+    } else if (action == QLatin1String("connections")) {
+        runDialog(QStringLiteral("ConnectionDialog"));
+    } else if (action == QLatin1String("trading_fee")) {
+        if (hub->trading)
+            hub->trading->updateSymbolFeeNames();
+        runDialog(QStringLiteral("SymbolFeeDialog"));
+    } else if (action == QLatin1String("exp_imp_template")) {
+        runDialog(QStringLiteral("ExpImpTemplateDialog"));
+    } else if (action == QLatin1String("invoices")) {
+        runDialog(QStringLiteral("InvoiceDialog"));
+    } else if (action == QLatin1String("change_password")) {
+        // The user's own account; the core checks the old password itself.
+        callQml("dialogChangePassword", {-1});
+    } else if (action == QLatin1String("clear_symbol_list")) {
+        hub->questionDialogShow(qmlWin, action,
+                                tr("Are you sure you want to clear symbol history list?"),
+                                tr("confirmation"), 0, TnData::tr("Yes"), TnData::tr("No"), 0,
+                                false, Qt::WindowModal, 0);
+    } else if (action == QLatin1String("stop_all_alerts")) {
+        emit hub->sig_StopAllAlerts();
+    } else if (action == QLatin1String("disable_all_alerts")) {
+        hub->alertsDisabled = !hub->alertsDisabled;
+        const int idx = setupMenu.indexOfAction(action);
+        if (idx >= 0) {
+            setupMenu.items[idx].checked = hub->alertsDisabled;
+            setupMenu.refresh();
+        }
+        if (hub->alertsDisabled) {
+            hub->alertsDisabledTime = hub->nowUtc();
+            emit hub->sig_StopAllAlerts();
+        }
+    } else {
+        for (const AppDialog &d : kAppDialogs) {
+            if (action == QLatin1String(d.command)) {
+                callQml("propertyDialogShow",
+                        {QString::fromLatin1(d.code), tr(d.caption),
+                         QVariant::fromValue<QObject *>(appSettings(QString::fromLatin1(d.code))),
+                         action == QLatin1String("global_hotkey")});
+                return;
+            }
+        }
+        showTableDialog(action);
+    }
+}
+
+void MarketWatch::propDialogRes(QString pDialog, TnBaseProp::DialogRes pRes)
+{
+    TnBaseProp *set = appSettings(pDialog);
+    if (!set) {
+        TnTableWin::propDialogRes(pDialog, pRes);
+        return;
+    }
+    if (pRes == TnBaseProp::CloseRes || !qmlWin)
+        return;
+    // Restore Default stores an empty parameter, so later loads keep the defaults.
+    hub->saveUserSelfParam(pDialog, pRes == TnBaseProp::RestoreDefaultRes ? nullptr : set, true);
+    if (pDialog == QLatin1String("DoMProp"))
+        emit hub->sig_DoMPropChanged();
+    else if (pDialog == QLatin1String("alertProp"))
+        hub->soundPropToJson(false);
+    else if (pDialog == QLatin1String("globalProp"))
+        hub->applyGlobalProp(false);
+    else if (pDialog == QLatin1String("globalHotkey"))
+        hub->applyGlobalHotkey();
+    else if (pDialog == QLatin1String("customColorProp"))
+        hub->defaultColorPalette();
+}
+
+// ---- Layouts ----
+
+QString MarketWatch::defaultLayout() const
+{
+    return hub && hub->cache ? QString::fromUtf8(hub->cache->value(QStringLiteral("DefaultLayout")))
+                             : QString();
+}
+
+void MarketWatch::setDefaultLayout(const QString &val)
+{
+    if (!hub || !hub->cache)
+        return;
+    hub->cache->setValue(QStringLiteral("DefaultLayout"),
+                         val == QLatin1String("-") ? QByteArray() : val.toUtf8());
+}
+
+void MarketWatch::fillLayoutMenu()
+{
+    layoutMenu.clear();
+    QList<IdNameItem> names{{0, QStringLiteral("-")}};
+    bool any = false;
+    bool current = false;
+    for (const TnData::GroupParamEntry &entry : std::as_const(hub->groupParams)) {
+        if (entry.group != QLatin1String("layout"))
+            continue;
+        SetupItem it;
+        it.name = entry.name;
+        it.action = QStringLiteral("load");
+        it.type = TnSetupModel::ActionType;
+        layoutMenu.addItem(it);
+        names.append({0, entry.name});
+        any = true;
+        current = current || entry.name == hub->layoutName;
+    }
+    layoutList.setRows(names);
+    const auto add = [this](const QString &name, const QString &action, int type,
+                            const QColor &color = QColor()) {
+        SetupItem it;
+        it.name = name;
+        it.action = action;
+        it.type = type;
+        it.color = color;
+        layoutMenu.addItem(it);
+    };
+    if (any)
+        add(QString(), QString(), TnSetupModel::SeparatorType);
+    add(tr("Save Layout"), QStringLiteral("save"), TnSetupModel::ActionType);
+    if (current)
+        add(tr("Delete") + QLatin1Char(' ') + hub->layoutName, QStringLiteral("delete"),
+            TnSetupModel::ActionType, QColor(Qt::red));
+    if (any)
+        add(tr("Set Default"), QStringLiteral("set_default"), TnSetupModel::ActionType);
+    add(tr("Save All Snapshots"), QStringLiteral("save_all_snap"), TnSetupModel::ActionType);
+}
+
+void MarketWatch::layoutMenuProc(const QString &pAction, const QString &pName)
+{
+    if (!qmlWin)
+        return;
+    if (pAction == QLatin1String("save")) {
+        hub->inputDialogShow(qmlWin, QStringLiteral("save_layout"), hub->layoutName,
+                             tr("LAYOUT NAME"), Qt::WindowModal, false);
+    } else if (pAction == QLatin1String("save_all_snap")) {
+        emit hub->sig_SaveAllSnap();
+    } else if (pAction == QLatin1String("delete")) {
+        if (!hub->layoutName.isEmpty())
+            hub->questionDialogShow(
+                    qmlWin, QStringLiteral("delete_layout"),
+                    tr("Are you sure you want to delete layout %1?").arg(hub->layoutName),
+                    tr("confirmation"), 0, TnData::tr("Yes"), TnData::tr("No"), 0, false,
+                    Qt::WindowModal, 0);
+    } else if (pAction == QLatin1String("load")) {
+        loadLayoutNamed(pName);
+    } else if (pAction == QLatin1String("set_default")) {
+        runDialog(QStringLiteral("DefaultLayoutDialog"));
+    }
+}
+
+void MarketWatch::loadLayoutNamed(const QString &name)
+{
+    StartBusy(false, 100);
+    hub->layoutName = name;
+    fillLayoutMenu();
+    TnLayout layout;
+    layoutLoadName = name;
+    const bool now = hub->loadUserGroupParam(QStringLiteral("layout"), name, 0, &layoutLoadReqId,
+                                             &layout);
+    if (now) {
+        layoutLoadReqId = 0;
+        layoutLoadTimer.stop();
+        // The windows close only once the new arrangement is at hand.
+        if (!layout.list.isEmpty())
+            hub->closeAllWins(true);
+        hub->loadLayout(layout);
+        if (layout.list.isEmpty())
+            StopBusy();
+        return;
+    }
+    layoutLoadTimer.start(kLayoutLoadTimeoutMs);
+}
+
+void MarketWatch::layoutLoadFailed()
+{
+    qCWarning(lcMarketWatch).noquote() << "Layout" << layoutLoadName << "could not be loaded";
+    layoutLoadReqId = 0;
+    layoutLoadTimer.stop();
+    StopBusy();
+    if (qmlWin)
+        hub->infoDialogShow(qmlWin, tr("Layout %1 could not be loaded").arg(layoutLoadName),
+                            tr("WARNING"), tr("Close"), 0, Qt::WindowModal, false, false);
+}
+
+void MarketWatch::slot_LoadDefLayout()
+{
+    layoutMenuProc(QStringLiteral("load"), defaultLayout());
+}
+
+// ---- Named symbol lists ----
+
+void MarketWatch::setCurrentListName(const QString &name)
+{
+    listName = name;
+    setupMenu.setVisible(QStringLiteral("delete_profile"), !name.isEmpty(),
+                         tr("Delete List") + QLatin1Char(' ') + name);
+}
+
+void MarketWatch::fillListMenu()
+{
+    listMenu.clear();
+    for (const TnData::GroupParamEntry &entry : std::as_const(hub->groupParams)) {
+        if (entry.group != typeName)
+            continue;
+        SetupItem it;
+        it.name = entry.name;
+        it.action = entry.name;
+        it.type = TnSetupModel::ActionType;
+        listMenu.addItem(it);
+    }
+    setupMenu.setVisible(QStringLiteral("load_profile"), listMenu.items.size() > 0);
+}
+
+void MarketWatch::loadList(const QString &name)
+{
+    MWSymbolList loaded;
+    listLoadName = name;
+    if (hub->loadUserGroupParam(typeName, name, 0, &listLoadReqId, &loaded)) {
+        listLoadReqId = 0;
+        if (takeLoadedList(loaded, name))
+            listLoaded(name);
+        return;
+    }
+    StartBusy(false, 100);
+}
+
+bool MarketWatch::takeLoadedList(MWSymbolList &loaded, const QString &name)
+{
+    if (loaded.count() == 0) {
+        qCWarning(lcMarketWatch).noquote() << "Symbol list" << name
+                                           << "holds no rows or does not read; the rows stay";
+        return false;
+    }
+    QSet<int> sids;
+    for (const MWSymbolRow &row : std::as_const(list.rows)) {
+        if (row.sid > 0)
+            sids.insert(row.sid);
+    }
+    for (int sid : std::as_const(sids))
+        hub->UnRezEdoruStream(sid, objName);
+    list.fromJson(loaded.toJson());
+    return true;
+}
+
+void MarketWatch::listLoaded(const QString &name)
+{
+    if (!qmlWin)
+        return;
+    resolveSymbols();
+    setCurrentListName(name);
+    currentRow = -1;
+    current = nullptr;
+    currentSid = 0;
+    slot_UpdateTime();
+    callQml("setCurrentRow", {-1});
+}
+
+void MarketWatch::slot_UpdateGroupParamList(QString group)
+{
+    if (group == typeName)
+        fillListMenu();
+    else if (isMain && group == QLatin1String("layout"))
+        fillLayoutMenu();
+}
+
+void MarketWatch::slot_UserGroupParamReady(QString group, QString name, int instr_id, int reqId,
+                                           QString data)
+{
+    Q_UNUSED(name)
+    Q_UNUSED(instr_id)
+    if (reqId == 0)
+        return;
+    if (reqId == listLoadReqId && group == typeName) {
+        listLoadReqId = 0;
+        MWSymbolList loaded;
+        TnBaseJSON::unpack(loaded, data.toLatin1());
+        if (detailsReqId == 0 && pendingRequests.isEmpty())
+            StopBusy();
+        if (takeLoadedList(loaded, listLoadName))
+            listLoaded(listLoadName);
+    } else if (reqId == layoutLoadReqId && group == QLatin1String("layout")) {
+        layoutLoadReqId = 0;
+        layoutLoadTimer.stop();
+        TnLayout layout;
+        if (data.isEmpty() || !TnBaseJSON::unpack(layout, data.toLatin1())) {
+            layoutLoadFailed();
+            return;
+        }
+        if (!layout.list.isEmpty())
+            hub->closeAllWins(true);
+        hub->loadLayout(layout);
+    }
+}
+
+// ---- Linked windows ----
+
+void MarketWatch::selectLinkedWin(const QString &val)
+{
+    const QUuid id(val);
+    if (id.isNull())
+        return;
+    if (!linkedWins.wins.remove(id))
+        linkedWins.wins.insert(id);
+    if (hub->winModel)
+        hub->winModel->refresh();
+}
+
+bool MarketWatch::isSelectedLinkedWin(const QString &val) const
+{
+    return linkedWins.wins.contains(QUuid(val));
 }
 
 int MarketWatch::timeShift()

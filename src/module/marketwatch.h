@@ -9,6 +9,7 @@
 
 #include <QDateTime>
 #include <QPair>
+#include <QTimer>
 
 // The Market Watch window: the user's list of instruments and separator rows with their
 // quotes. The first one of a run is the main window of the application.
@@ -19,7 +20,11 @@ class MarketWatch : public TnTableWin
     Q_PROPERTY(MarketWatchHeader *p_HeaderModel READ headerModel CONSTANT)
     Q_PROPERTY(TnSetupModel *p_layoutMenu READ layoutMenuModel CONSTANT)
     Q_PROPERTY(TnIdNameModel *p_layoutList READ layoutListModel CONSTANT)
+    Q_PROPERTY(QString p_DefaulLayout READ defaultLayout CONSTANT)
 public:
+    // Without an answer in this time a layout load gives up and keeps the windows.
+    static constexpr int kLayoutLoadTimeoutMs = 60000;
+    static constexpr int kDefaultLayoutDelayMs = 500;
     static constexpr int kMaxRows = 300;
 
     MarketWatch(TnData *hub, const QString &objName, bool isLayout);
@@ -44,6 +49,25 @@ public:
     Q_INVOKABLE void selectedRowColor(const QString &pColor);
     Q_INVOKABLE void viewChart(bool val, bool pIsLayout);
     Q_INVOKABLE void setLinkedWinMode(bool val);
+    Q_INVOKABLE void selectLinkedWin(const QString &val);
+    Q_INVOKABLE bool isSelectedLinkedWin(const QString &val) const;
+
+    // Layouts: the menu of the main window, the default layout of this computer.
+    Q_INVOKABLE void layoutMenuProc(const QString &pAction, const QString &pName);
+    void fillLayoutMenu();
+    Q_INVOKABLE void setDefaultLayout(const QString &val);
+    QString defaultLayout() const;
+    void slot_LoadDefLayout();
+    void loadLayoutNamed(const QString &name);
+    void layoutLoadFailed();
+
+    // Named symbol lists, kept as user group parameters of the window type.
+    void setCurrentListName(const QString &name);
+    void fillListMenu();
+    void loadList(const QString &name);
+    // Replaces the rows with a loaded list; false (rows kept) when it holds none.
+    bool takeLoadedList(MWSymbolList &loaded, const QString &name);
+    void listLoaded(const QString &name);
 
     // Adds one instrument row (nothing when not allowed, listed already or at 300 rows).
     void addSymbol(SymbolInfoItem *sym, int contrId);
@@ -86,12 +110,19 @@ public:
     void selectContract(int) override {}
     void simulatorModeChanged() override;
     void applyProperties() override;
+    void propDialogRes(QString pDialog, TnBaseProp::DialogRes pRes) override;
 
     bool isMain = false;
     MWSymbolList list;
     MarketWatchHeader header;
     TnSetupModel layoutMenu;
     TnIdNameModel layoutList;
+    TnSetupModel listMenu;
+    int listLoadReqId = 0;
+    int layoutLoadReqId = 0;
+    QString listLoadName;
+    QString layoutLoadName;
+    QTimer layoutLoadTimer;
     SymbolInfoItem *picked = nullptr;
     SymbolInfoItem *current = nullptr;
     int currentSid = 0;
@@ -113,8 +144,9 @@ public slots:
     void slot_ExchConnChanged() override;
     void slot_UpdateData() override;
     void slot_ReloadMarketData(int id) override;
-    void slot_UpdateGroupParamList(QString) override {}
-    void slot_UserGroupParamReady(QString, QString, int, int, QString) override {}
+    void slot_UpdateGroupParamList(QString group) override;
+    void slot_UserGroupParamReady(QString group, QString name, int instr_id, int reqId,
+                                  QString data) override;
     void slot_SymbolContrChanged(int symbol_id, int new_contr_id) override;
     void loadingCancel() override {}
     void on_TickerInfoReady(int reqId);
@@ -125,6 +157,8 @@ signals:
     void sig_SetMWCharSymbol(int id_base, int id_symbol, QDateTime date);
 
 private:
+    // The application's settings set of a dialog code; null for other codes.
+    TnBaseProp *appSettings(const QString &code) const;
     // Details of an instrument the hub has; null while they are still to come.
     SymbolInfoItem *knownDetails(int id) const;
     void removeRow(int idx);

@@ -12,6 +12,8 @@
 #include <QGuiApplication>
 #include <QQmlContext>
 #include <QQmlEngine>
+#include <QSet>
+#include <QStandardItemModel>
 #include <QStandardPaths>
 #include <QtQuickTest>
 
@@ -36,6 +38,7 @@ class FakeMarketWatch : public QObject
     Q_PROPERTY(QObject *p_Contracts READ contractsModel CONSTANT)
     Q_PROPERTY(QObject *p_setupMenu READ setupMenu CONSTANT)
     Q_PROPERTY(QObject *p_contextMenu READ contextMenu CONSTANT)
+    Q_PROPERTY(QObject *p_layoutMenu READ layoutMenu CONSTANT)
 
 public:
     // With a parent, so that QML never takes it over when a call returns it.
@@ -51,6 +54,7 @@ public:
     QObject *contractsModel() { return &m_contracts; }
     QObject *setupMenu() { return &m_setup; }
     QObject *contextMenu() { return &m_context; }
+    QObject *layoutMenu() { return &m_layout; }
 
     Q_INVOKABLE void reset()
     {
@@ -124,6 +128,37 @@ public:
     Q_INVOKABLE void questionDialogResultBase(const QString &, bool) {}
     Q_INVOKABLE void inputDialogResultBase(const QString &, bool, const QString &) {}
     Q_INVOKABLE void loadingCancel() {}
+    Q_INVOKABLE void layoutMenuProc(const QString &action, const QString &name)
+    {
+        record(QStringLiteral("layoutMenuProc"), {action, name});
+    }
+    Q_INVOKABLE void selectedRowColor(const QString &color)
+    {
+        record(QStringLiteral("selectedRowColor"), {color});
+    }
+    Q_INVOKABLE void selectLinkedWin(const QString &id)
+    {
+        if (!m_linked.remove(id))
+            m_linked.insert(id);
+        record(QStringLiteral("selectLinkedWin"), {id});
+    }
+    Q_INVOKABLE bool isSelectedLinkedWin(const QString &id) const { return m_linked.contains(id); }
+    Q_INVOKABLE void fillLayouts()
+    {
+        m_layout.clear();
+        const auto add = [this](const QString &name, const QString &action, int type) {
+            SetupItem item;
+            item.name = name;
+            item.action = action;
+            item.type = type;
+            m_layout.addItem(item);
+        };
+        add(QStringLiteral("Morning session"), QStringLiteral("load"), TnSetupModel::ActionType);
+        add(QString(), QString(), TnSetupModel::SeparatorType);
+        add(QStringLiteral("Save Layout"), QStringLiteral("save"), TnSetupModel::ActionType);
+        add(QStringLiteral("Save All Snapshots"), QStringLiteral("save_all_snap"),
+            TnSetupModel::ActionType);
+    }
 
 signals:
     void callsChanged();
@@ -143,6 +178,8 @@ private:
     TnIdNameModel m_contracts;
     TnSetupModel m_setup;
     TnSetupModel m_context;
+    TnSetupModel m_layout;
+    QSet<QString> m_linked;
 };
 
 class FakeHub : public QObject
@@ -151,9 +188,39 @@ class FakeHub : public QObject
     Q_PROPERTY(QObject *p_globalProp READ globalProp CONSTANT)
     Q_PROPERTY(QObject *mainCtrl READ mainCtrl CONSTANT)
     Q_PROPERTY(QObject *secondCtrl READ secondCtrl CONSTANT)
+    Q_PROPERTY(QStringList calls READ calls NOTIFY callsChanged)
+    Q_PROPERTY(QObject *winList READ winList CONSTANT)
 
 public:
-    FakeHub() { m_global.createGlobalProp(); }
+    FakeHub()
+    {
+        m_global.createGlobalProp();
+        m_wins.setItemRoleNames({{Qt::UserRole + 1, "viewNameRole"},
+                                 {Qt::UserRole + 2, "allow_linked_win_role"},
+                                 {Qt::UserRole + 3, "win_uuid_role"}});
+        const auto add = [this](const QString &name, bool allow, const QString &id) {
+            auto *item = new QStandardItem;
+            item->setData(name, Qt::UserRole + 1);
+            item->setData(allow, Qt::UserRole + 2);
+            item->setData(id, Qt::UserRole + 3);
+            m_wins.appendRow(item);
+        };
+        add(QStringLiteral("Chart - ES"), true, QStringLiteral("{00000000-0000-0000-0000-000000000001}"));
+        add(QStringLiteral("Alert Log"), false, QStringLiteral("{00000000-0000-0000-0000-000000000002}"));
+        add(QStringLiteral("Trading DoM - NQ"), true, QStringLiteral("{00000000-0000-0000-0000-000000000003}"));
+    }
+    QStringList calls() const { return m_calls; }
+    QObject *winList() { return &m_wins; }
+    Q_INVOKABLE void resetCalls()
+    {
+        m_calls.clear();
+        emit callsChanged();
+    }
+    Q_INVOKABLE void runComponent(const QString &name)
+    {
+        m_calls << callText(QStringLiteral("runComponent"), {name});
+        emit callsChanged();
+    }
     QObject *globalProp() { return &m_global; }
     QObject *mainCtrl() { return &m_main; }
     QObject *secondCtrl() { return &m_second; }
@@ -170,7 +237,12 @@ public:
     Q_INVOKABLE void onSelectSymbol(int, int, const QString &) {}
     Q_INVOKABLE void hideApp() {}
 
+signals:
+    void callsChanged();
+
 private:
+    QStringList m_calls;
+    QStandardItemModel m_wins;
     TnBaseProp m_global;
     FakeMarketWatch m_main{true, this};
     FakeMarketWatch m_second{false, this};
@@ -199,10 +271,13 @@ public slots:
     void qmlEngineAvailable(QQmlEngine *engine)
     {
         engine->rootContext()->setContextProperty(QStringLiteral("tndata"), &m_hub);
+        engine->rootContext()->setContextProperty(QStringLiteral("modelWinList"), m_hub.winList());
+        engine->rootContext()->setContextProperty(QStringLiteral("colorDialogModel"), &m_colors);
     }
 
 private:
     FakeHub m_hub;
+    TnIdNameModel m_colors;
 };
 
 QUICK_TEST_MAIN_WITH_SETUP(tst_marketviews, Setup)
