@@ -39,6 +39,20 @@ on_display() {
     # Quotes, then a few seconds of live trades.
     sleep 8
     import -window "$id" "$TN_OUT/market_watch.png"
+    # Its component and layout menus, opened by their buttons in the top panel.
+    eval "$(xdotool getwindowgeometry --shell "$id")"
+    # A click on the clock first: activating the window closes its menus.
+    xdotool mousemove --window "$id" 60 15 click 1
+    sleep 0.5
+    xdotool mousemove --window "$id" 60 45 click 1
+    sleep 1
+    import -window "$id" "$TN_OUT/market_watch_component.png"
+    xdotool key --window "$id" Escape
+    sleep 0.5
+    xdotool mousemove --window "$id" $((WIDTH - 235)) 45 click 1
+    sleep 1
+    import -window "$id" "$TN_OUT/market_watch_layout.png"
+    xdotool key --window "$id" Escape
     kill "$app"
 }
 
