@@ -17,6 +17,9 @@ constexpr char kVersion = 3;
 constexpr char kFlagCompressed = 0x01;
 constexpr char kFlagChecksum = 0x02;
 constexpr char kFlagHash = 0x04;
+// Any level reads back with any zlib reader; libdeflate's 6 packs about as tight as
+// zlib's 8 at several times its speed.
+constexpr int kLevel = 6;
 
 void seedRandom()
 {
@@ -55,10 +58,10 @@ QByteArray SimpleCrypt::encryptToByteArray(QByteArray plain)
     char flags = 0;
     QByteArray payload;
     if (compressionMode == CompressAlways) {
-        payload = qCompress(plain, 8);
+        payload = TnBaseUtils::compress(plain, kLevel);
         flags |= kFlagCompressed;
     } else if (compressionMode == CompressAuto) {
-        QByteArray packed = qCompress(plain, 8);
+        QByteArray packed = TnBaseUtils::compress(plain, kLevel);
         if (packed.size() < plain.size()) {
             payload = std::move(packed);
             flags |= kFlagCompressed;

@@ -8,6 +8,7 @@
 #include <QThread>
 #include <QtEndian>
 
+#include <libdeflate.h>
 #include <zlib.h>
 
 #include <algorithm>
@@ -96,14 +97,69 @@ bool inflateCapped(const char *data, qsizetype length, qsizetype sizeHint, qsize
     return true;
 }
 
+// One compressor per level and thread: making one costs more than a small message.
+libdeflate_compressor *compressorFor(int level)
+{
+    struct Compressors
+    {
+        libdeflate_compressor *byLevel[13] = {};
+        ~Compressors()
+        {
+            for (libdeflate_compressor *c : byLevel)
+                if (c)
+                    libdeflate_free_compressor(c);
+        }
+    };
+    thread_local Compressors all;
+    libdeflate_compressor *&c = all.byLevel[level];
+    if (!c)
+        c = libdeflate_alloc_compressor(level);
+    return c;
+}
+
+libdeflate_decompressor *decompressor()
+{
+    struct Holder
+    {
+        libdeflate_decompressor *d = libdeflate_alloc_decompressor();
+        ~Holder() { libdeflate_free_decompressor(d); }
+    };
+    thread_local Holder holder;
+    return holder.d;
+}
+
 } // namespace
+
+QByteArray TnBaseUtils::compress(QByteArrayView data, int level)
+{
+    if (level < 0 || level > 9)
+        level = 6;
+    QByteArray out;
+    const qsizetype n = data.size();
+    // As qCompress: an empty input is the four length bytes alone.
+    if (n == 0)
+        return QByteArray(4, '\0');
+    // zlib's level 0 stores; libdeflate's 0 does the same.
+    libdeflate_compressor *c = compressorFor(level);
+    if (!c || n > qsizetype(0xffffffffu))
+        return qCompress(reinterpret_cast<const uchar *>(data.data()), n, level);
+    const size_t bound = libdeflate_zlib_compress_bound(c, size_t(n));
+    out.resize(qsizetype(4 + bound));
+    qToBigEndian<quint32>(quint32(n), out.data());
+    const size_t written = libdeflate_zlib_compress(c, data.data(), size_t(n), out.data() + 4, bound);
+    if (written == 0)
+        return qCompress(reinterpret_cast<const uchar *>(data.data()), n, level);
+    out.resize(qsizetype(4 + written));
+    return out;
+}
 
 QByteArray TnBaseUtils::makeFrame(const QByteArray &data, bool compressOnlyHuge)
 {
     if (data.isEmpty())
         return {};
     const bool compress = data.size() > (compressOnlyHuge ? HugeSize : qsizetype(1023));
-    const QByteArray payload = compress ? qCompress(data, data.size() > HugeSize ? 8 : -1) : data;
+    const QByteArray payload = compress ? TnBaseUtils::compress(data, data.size() > HugeSize ? 8 : -1)
+                                        : data;
     if (payload.size() > MaxSendSize) {
         qCWarning(lcProtocol) << "Too big message size=" << payload.size();
         return {};
@@ -147,7 +203,20 @@ bool TnBaseUtils::uncompress(const QByteArray &data, QByteArray &out, qsizetype 
     // qCompress writes an empty input as the four length bytes alone.
     if (data.size() == 4)
         return expected == 0;
-    return inflateCapped(data.constData() + 4, data.size() - 4, expected, cap, out);
+    // The stated length, when plausible, lets the stream inflate in one pass; a stream that
+    // does not end exactly there takes the careful path, which trusts no length.
+    const qsizetype length = data.size() - 4;
+    if (expected > 0 && qsizetype(expected) <= length * 1032 + 1024) {
+        out.resize(qsizetype(expected));
+        size_t produced = 0;
+        const libdeflate_result rc = libdeflate_zlib_decompress(
+                decompressor(), data.constData() + 4, size_t(length), out.data(), expected,
+                &produced);
+        if (rc == LIBDEFLATE_SUCCESS && produced == expected)
+            return true;
+        out.clear();
+    }
+    return inflateCapped(data.constData() + 4, length, expected, cap, out);
 }
 
 bool TnBaseUtils::decodePayload(quint8 flag, const QByteArray &payload, QString &text,

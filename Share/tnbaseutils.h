@@ -55,6 +55,9 @@ public:
     // The qCompress form (4-byte big-endian length, then a zlib stream) without trusting
     // the length: false and empty for a damaged stream or one of more than cap bytes.
     static bool uncompress(const QByteArray &data, QByteArray &out, qsizetype cap = MaxFrameSize);
+    // The qCompress form (a 4-byte big-endian length, then a zlib stream) at a zlib level
+    // (-1 the default), written by libdeflate; any zlib reader reads it.
+    static QByteArray compress(QByteArrayView data, int level);
 
     // Value encodings and small text routines.
     static QString doubleToString(int decimals, double value);

@@ -4,7 +4,7 @@
 
 QByteArray TnBaseJSON::pack(const TnBaseJSON &obj)
 {
-    return qCompress(obj.toJson(), 8).toBase64(QByteArray::OmitTrailingEquals);
+    return TnBaseUtils::compress(obj.toJson(), 8).toBase64(QByteArray::OmitTrailingEquals);
 }
 
 bool TnBaseJSON::unpack(TnBaseJSON &obj, const QByteArray &packed)

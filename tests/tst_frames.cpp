@@ -112,6 +112,10 @@ private slots:
     void longWait();
     void keepAliveOptions();
     void waitForWrittenFlushes();
+    void compressionForms_data();
+    void compressionForms();
+    void statedLengthIsNotTrusted_data();
+    void statedLengthIsNotTrusted();
 
 private:
     void connectPair(QTcpSocket *client);
@@ -407,6 +411,69 @@ void TstFrames::waitForWrittenFlushes()
     TnBaseUtils::waitForWritten(m_client.get(), 50);
     QCOMPARE(m_client->bytesToWrite(), 0);
     waitForBytes(m_peer, 1005);
+}
+
+void TstFrames::compressionForms_data()
+{
+    QTest::addColumn<QByteArray>("plain");
+    QTest::addColumn<int>("level");
+    QByteArray noise(100000, '\0');
+    for (int i = 0; i < noise.size(); ++i)
+        noise[i] = char((i * 2654435761u) >> 13);
+    QTest::newRow("empty") << QByteArray() << 8;
+    QTest::newRow("one byte") << QByteArray("x") << 8;
+    QTest::newRow("1023 bytes, default level") << sampleText(1023) << -1;
+    QTest::newRow("1024 bytes, level 6") << sampleText(1024) << 6;
+    QTest::newRow("noise") << noise << 8;
+    QTest::newRow("2 MB of text, level 1") << sampleText(2 * 1024 * 1024) << 1;
+}
+
+// What this build writes, qUncompress reads; what qCompress wrote, this build reads.
+void TstFrames::compressionForms()
+{
+    QFETCH(QByteArray, plain);
+    QFETCH(int, level);
+    const QByteArray ours = TnBaseUtils::compress(plain, level);
+    QCOMPARE(qUncompress(ours), plain);
+    QByteArray back;
+    QVERIFY(TnBaseUtils::uncompress(ours, back));
+    QCOMPARE(back, plain);
+    const QByteArray theirs = qCompress(plain, level);
+    QVERIFY(TnBaseUtils::uncompress(theirs, back));
+    QCOMPARE(back, plain);
+    if (plain.isEmpty())
+        QCOMPARE(ours, theirs);
+}
+
+void TstFrames::statedLengthIsNotTrusted_data()
+{
+    QTest::addColumn<int>("statedDelta");
+    QTest::addColumn<bool>("reads");
+    QTest::newRow("exact") << 0 << true;
+    QTest::newRow("one short") << -1 << true;
+    QTest::newRow("one long") << 1 << true;
+    QTest::newRow("far too long") << 1 << true;
+}
+
+void TstFrames::statedLengthIsNotTrusted()
+{
+    QFETCH(int, statedDelta);
+    QFETCH(bool, reads);
+    const QByteArray plain = sampleText(50000);
+    QByteArray packed = TnBaseUtils::compress(plain, 6);
+    const quint32 stated = quint32(plain.size() + statedDelta)
+            * (QTest::currentDataTag() == QByteArray("far too long") ? 100 : 1);
+    qToBigEndian<quint32>(stated, packed.data());
+    QByteArray back;
+    QCOMPARE(TnBaseUtils::uncompress(packed, back), reads);
+    QCOMPARE(back, plain);
+    // Above the cap nothing is made, whatever the stream holds.
+    QVERIFY(!TnBaseUtils::uncompress(packed, back, plain.size() - 1));
+    QVERIFY(back.isEmpty());
+    // A damaged stream reads as nothing.
+    packed[packed.size() / 2] = char(~packed[packed.size() / 2]);
+    QVERIFY(!TnBaseUtils::uncompress(packed, back));
+    QVERIFY(back.isEmpty());
 }
 
 QTEST_GUILESS_MAIN(TstFrames)
