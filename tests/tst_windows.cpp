@@ -130,6 +130,10 @@ public:
         calls << QStringLiteral("setup(%1,%2,%3)").arg(a, b).arg(p);
     }
     void onQmlDestroyed() override { calls << QStringLiteral("onQmlDestroyed"); }
+    void propDialogRes(QString dialog, TnBaseProp::DialogRes res) override
+    {
+        calls << QStringLiteral("propDialogRes(%1,%2)").arg(dialog).arg(int(res));
+    }
     void applyProperties() override
     {
         calls << QStringLiteral("applyProperties");
@@ -237,6 +241,7 @@ private slots:
     void limitSetShared();
     void limitSetIndependent();
     void servicesRefuseMissingDialogs();
+    void propertyDialogAnswersTheController();
     void hubSignalsReachTheWindow();
     void textConversions();
 
@@ -787,11 +792,6 @@ void tst_Windows::servicesRefuseMissingDialogs()
 {
     TestWin *win = openTestWin();
     QVERIFY(win);
-    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("Cannot load.*PropertyDialog")));
-    QMetaObject::invokeMethod(win->qmlWin, "propertyDialogShow", Q_ARG(QVariant, QStringLiteral("module_settings")),
-                              Q_ARG(QVariant, QStringLiteral("SETTINGS")),
-                              Q_ARG(QVariant, QVariant::fromValue<QObject *>(nullptr)),
-                              Q_ARG(QVariant, false));
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("Cannot load.*SymbolLookup")));
     win->setupMenuProc(QStringLiteral("symbol_lookup"), QString());
     QCOMPARE(win->qmlWin->property("winSymbolLookup").value<QObject *>(), nullptr);
@@ -801,6 +801,34 @@ void tst_Windows::servicesRefuseMissingDialogs()
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("No dialog document")));
     win->runDialog(QStringLiteral("NoSuchDialog"));
     QCOMPARE(hub->lastQml, QStringLiteral("qrc:/qml/module/TestWin.qml"));
+}
+
+// The application settings in the property dialog: an edit stays pending until "Apply";
+// the window's controller hears of it once, with the set already committed.
+void tst_Windows::propertyDialogAnswersTheController()
+{
+    TestWin *win = openTestWin();
+    QVERIFY(win);
+    TnBaseProp &prop = hub->globalProp;
+    QVERIFY(prop.getBool(QStringLiteral("AutoRun")));
+    QMetaObject::invokeMethod(win->qmlWin, "propertyDialogShow2", Q_ARG(QVariant, QStringLiteral("globalProp")),
+                              Q_ARG(QVariant, QStringLiteral("GLOBAL SETTINGS")),
+                              Q_ARG(QVariant, QVariant::fromValue<QObject *>(&prop)),
+                              Q_ARG(QVariant, false), Q_ARG(QVariant, false));
+    QPointer<QQuickWindow> dialog = win->qmlWin->findChild<QQuickWindow *>(QStringLiteral("PropertyDialog"));
+    QVERIFY(dialog);
+    QCOMPARE(dialog->title(), QStringLiteral("global settings"));
+    QVERIFY(win->qmlWin->property("isDialogRun").toBool());
+    const QModelIndex autoRun = prop.index(prop.indexOfKey(QStringLiteral("AutoRun")));
+    QVERIFY(prop.setData(autoRun, false, TnBaseProp::value_role));
+    QVERIFY(prop.getBool(QStringLiteral("AutoRun")));
+    win->calls.clear();
+    QMetaObject::invokeMethod(dialog, "result", Q_ARG(QVariant, int(TnBaseProp::ApplyRes)));
+    QCOMPARE(win->calls, QStringList{QStringLiteral("propDialogRes(globalProp,0)")});
+    QVERIFY(!prop.getBool(QStringLiteral("AutoRun")));
+    QTRY_VERIFY(!dialog);
+    QCOMPARE(win->calls.size(), 1);
+    QVERIFY(!win->qmlWin->property("isDialogRun").toBool());
 }
 
 void tst_Windows::textConversions()

@@ -10,6 +10,8 @@
 #include "tnqmltype.h"
 #include "tnsetupmodel.h"
 
+#include <QClipboard>
+#include <QDesktopServices>
 #include <QDir>
 #include <QFontDatabase>
 #include <QGuiApplication>
@@ -19,6 +21,8 @@
 #include <QQmlContext>
 #include <QQmlEngine>
 #include <QStandardPaths>
+#include <QTest>
+#include <QWindow>
 #include <QtQuickTest>
 
 namespace {
@@ -30,6 +34,79 @@ QString callText(const QString &name, const QVariantList &args = {})
         parts << arg.toString();
     return name + QLatin1Char('(') + parts.join(QLatin1Char(',')) + QLatin1Char(')');
 }
+
+// The property dialog's small test sets, with defaults: "five" holds one row of each edited
+// kind (bool, int, string, enum, hotkey); "edit" the string, e-mail, double, read-only,
+// hidden and help-link rows; "rows:N" N rows, the second hidden and the third a separator.
+class TestProp : public TnBaseProp
+{
+public:
+    explicit TestProp(const QString &kind) : m_kind(kind)
+    {
+        const auto add = [this](const QString &key, const QString &caption, int type,
+                                const QString &url = QString()) {
+            items.append(PropEntry{key, caption, type, url});
+        };
+        if (kind == QLatin1String("five")) {
+            add(QStringLiteral("Beep"), QStringLiteral("Alert Beep"), BoolType,
+                QStringLiteral("https://example.org/help/beep"));
+            add(QStringLiteral("Count"), QStringLiteral("Bars Back"), IntType);
+            intLimits.insert(QStringLiteral("Count"), {0, 100});
+            spinKeys.insert(QStringLiteral("Count"));
+            add(QStringLiteral("Name"), QStringLiteral("Name"), StringType);
+            add(QStringLiteral("Style"), QStringLiteral("Style"), EnumType);
+            enumLists.insert(QStringLiteral("Style"),
+                             {{QStringLiteral("c"), QStringLiteral("d")},
+                              {QStringLiteral("Classic"), QStringLiteral("Dark")}});
+            add(QStringLiteral("Apply"), QStringLiteral("Apply / Reload"), HotkeyType);
+        } else if (kind == QLatin1String("edit")) {
+            add(QStringLiteral("Name"), QStringLiteral("Name"), StringType);
+            add(QStringLiteral("Email"), QStringLiteral("E-mail"), StringType);
+            emailKeys.insert(QStringLiteral("Email"));
+            add(QStringLiteral("Version"), QStringLiteral("Version"), StringType);
+            readOnlyKeys.insert(QStringLiteral("Version"));
+            add(QStringLiteral("Ratio"), QStringLiteral("Ratio"), DoubleType);
+            intLimits.insert(QStringLiteral("Ratio"), {1, 50});
+            add(QStringLiteral("Hidden"), QStringLiteral("Hidden"), BoolType);
+            hiddenKeys.insert(QStringLiteral("Hidden"));
+            add(QString(), QString(), SeparatorType);
+            add(QStringLiteral("WinMax"), QStringLiteral("Max/Normal Window"), HotkeyType);
+            readOnlyKeys.insert(QStringLiteral("WinMax"));
+            add(QStringLiteral("Local"), QStringLiteral("Local Help"), BoolType,
+                QStringLiteral("file:///etc/hosts"));
+            add(QStringLiteral("Mail"), QStringLiteral("Mail Help"), BoolType,
+                QStringLiteral("mailto:help@example.org"));
+        } else if (kind.startsWith(QLatin1String("rows:"))) {
+            const int n = kind.mid(5).toInt();
+            for (int r = 0; r < n; ++r)
+                add(QStringLiteral("Row%1").arg(r), QStringLiteral("Row %1").arg(r),
+                    r == 2 ? SeparatorType : BoolType);
+            hiddenKeys.insert(QStringLiteral("Row1"));
+        }
+        defaultsFunc = static_cast<void (TnBaseProp::*)()>(&TestProp::defaults);
+        restoreDefault();
+    }
+
+private:
+    void defaults()
+    {
+        if (m_kind == QLatin1String("five")) {
+            bools.insert(QStringLiteral("Beep"), true);
+            ints.insert(QStringLiteral("Count"), 10);
+            strings.insert(QStringLiteral("Name"), QStringLiteral("Trader"));
+            strings.insert(QStringLiteral("Style"), QStringLiteral("c"));
+            strings.insert(QStringLiteral("Apply"), QStringLiteral("Ctrl+Return"));
+        } else if (m_kind == QLatin1String("edit")) {
+            strings.insert(QStringLiteral("Name"), QString());
+            strings.insert(QStringLiteral("Email"), QString());
+            strings.insert(QStringLiteral("Version"), QStringLiteral("1.4.2"));
+            ints.insert(QStringLiteral("Ratio"), 25);
+            strings.insert(QStringLiteral("WinMax"), QStringLiteral("Alt+Click"));
+        }
+    }
+
+    QString m_kind;
+};
 
 // Records every call of the documents as "name(arg,arg,...)".
 class FakeHub : public QObject
@@ -47,6 +124,8 @@ class FakeHub : public QObject
     Q_PROPERTY(QDate today MEMBER m_today NOTIFY todayChanged)
     // The saved layouts of the default layout dialog's opener: "-" first.
     Q_PROPERTY(QObject *layoutListModel READ layoutListModel CONSTANT)
+    // Addresses given to the system's URL opener.
+    Q_PROPERTY(QStringList openedUrls MEMBER m_openedUrls NOTIFY openedUrlsChanged)
 
 public:
     FakeHub()
@@ -114,8 +193,73 @@ public:
         m_customColors.createCustomColorProp();
         defaultColorPalette();
         setDesktops({});
+        m_openedUrls.clear();
+        emit openedUrlsChanged();
         emit callsChanged();
     }
+    // A settings set of a real schema ("globalProp", "globalHotkey", "alertProp",
+    // "customColorProp", "TradingDoM_options") or a small test set; owned by the caller.
+    Q_INVOKABLE QObject *makeProp(const QString &schema) const
+    {
+        using Create = void (TnBaseProp::*)();
+        static const QHash<QString, Create> real{
+            {QStringLiteral("globalProp"), &TnBaseProp::createGlobalProp},
+            {QStringLiteral("globalHotkey"), &TnBaseProp::createGlobalHotkey},
+            {QStringLiteral("alertProp"), &TnBaseProp::createAlertProp},
+            {QStringLiteral("customColorProp"), &TnBaseProp::createCustomColorProp},
+            {QStringLiteral("TradingDoM_options"), &TnBaseProp::createTradingDoMProp},
+        };
+        const auto it = real.constFind(schema);
+        if (it == real.constEnd())
+            return new TestProp(schema);
+        auto *prop = new TnBaseProp;
+        (prop->*it.value())();
+        return prop;
+    }
+    // A stored value as the hub writes it (logon data, version); a hidden row stays hidden.
+    Q_INVOKABLE void setPropValue(QObject *set, const QString &key, const QVariant &value) const
+    {
+        auto *prop = qobject_cast<TnBaseProp *>(set);
+        const int row = prop ? prop->indexOfKey(key) : -1;
+        if (row < 0)
+            return;
+        switch (prop->items.at(row).type) {
+        case TnBaseProp::BoolType: prop->setBool(key, value.toBool()); break;
+        case TnBaseProp::IntType: prop->setInt(key, value.toInt()); break;
+        default: prop->setString(key, value.toString()); break;
+        }
+    }
+    Q_INVOKABLE void hidePropRow(QObject *set, const QString &key) const
+    {
+        if (auto *prop = qobject_cast<TnBaseProp *>(set))
+            prop->hiddenKeys.insert(key);
+    }
+    Q_INVOKABLE QString appVersion() const { return QStringLiteral(TARNEX_VERSION); }
+    Q_INVOKABLE void openUrl(const QUrl &url)
+    {
+        m_openedUrls << url.toString();
+        emit openedUrlsChanged();
+    }
+    // A key press as the window system gives it, auto-repeated `count` times after the first.
+    Q_INVOKABLE void pressKey(QWindow *window, int key, int modifiers, int count = 0)
+    {
+        const auto mods = Qt::KeyboardModifiers(modifiers);
+        for (int n = 0; n <= count; ++n)
+            QTest::simulateEvent(window, true, key, mods, QString(), n > 0);
+        QTest::simulateEvent(window, false, key, mods, QString(), false);
+    }
+    Q_INVOKABLE void setClipboardText(const QString &text)
+    {
+        QGuiApplication::clipboard()->setText(text);
+    }
+    Q_INVOKABLE QString getHotkeyString(const QString &val) const
+    {
+        return TnData::getHotkeyString(val);
+    }
+    // Module windows of the tests get their controller from the test.
+    Q_INVOKABLE QObject *winCtrlByObjName(const QString &) const { return nullptr; }
+    Q_INVOKABLE void setActiveWin(const QString &) {}
+    Q_INVOKABLE void destroyPage(const QString &) {}
     // A real desktop list of these names, nothing selected.
     Q_INVOKABLE void setDesktops(const QStringList &names)
     {
@@ -185,6 +329,7 @@ signals:
     void p_SecretStoreAvailableChanged();
     void reconnectWinChanged();
     void todayChanged();
+    void openedUrlsChanged();
 
 private:
     void record(const QString &name, const QVariantList &args = {})
@@ -194,6 +339,7 @@ private:
     }
 
     QStringList m_calls;
+    QStringList m_openedUrls;
     TnSetupModel m_menu;
     TnSetupModel m_lines;
     TnIdNameModel m_idName;
@@ -253,6 +399,8 @@ private:
 class Setup : public QObject
 {
     Q_OBJECT
+    static constexpr const char *kUrlSchemes[] = {"http", "https", "file", "mailto", "ftp"};
+
 public:
     Setup()
     {
@@ -270,6 +418,15 @@ public slots:
         TnQmlType::registerQmlTypes();
         // The file dialogs start there; Qt's dialog drops a folder that does not exist.
         QDir().mkpath(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
+        // The system's URL opener, recorded instead of run.
+        for (const char *scheme : kUrlSchemes)
+            QDesktopServices::setUrlHandler(QLatin1String(scheme), &m_hub, "openUrl");
+    }
+
+    void cleanupTestCase()
+    {
+        for (const char *scheme : kUrlSchemes)
+            QDesktopServices::unsetUrlHandler(QLatin1String(scheme));
     }
 
     void qmlEngineAvailable(QQmlEngine *engine)

@@ -148,4 +148,56 @@ TestCase {
         d.destroy()
         opener.destroy()
     }
+
+    // The property dialog on a module window, as the Market Watch opens it.
+    function propertyDialog(schema, caption, isHotkey, fill) {
+        const opener = open("PropertyOpener.qml")
+        opener.winCtrl = opener.ctrl
+        const prop = tndata.makeProp(schema)
+        fill(prop)
+        opener.propertyDialogShow2(schema, caption, prop, isHotkey, false)
+        const d = findChild(opener, "PropertyDialog")
+        verify(d)
+        waitForRendering(d.contentItem)
+        return { opener: opener, dialog: d, prop: prop }
+    }
+
+    function fillGlobalProp(prop) {
+        tndata.setPropValue(prop, "Username", "demo")
+        tndata.setPropValue(prop, "TarnexVer", tndata.appVersion() + " M")
+        tndata.setPropValue(prop, "BackendSrv", "127.0.0.1")
+        tndata.setPropValue(prop, "RefTK", "TK-20417")
+        tndata.hidePropRow(prop, "RefZem")
+    }
+
+    function test_propertyDialog_data() {
+        return [
+            { tag: "classic", style: "c", name: "property_dialog_settings" },
+            { tag: "dark", style: "d", name: "property_dialog_settings_dark" },
+        ]
+    }
+
+    function test_propertyDialog(data) {
+        const main = open("qrc:/qml/TnMain.qml")
+        main.setStyle(data.style)
+        const p = propertyDialog("globalProp", "GLOBAL SETTINGS", false, fillGlobalProp)
+        save(p.dialog, data.name)
+        p.dialog.destroy()
+        p.opener.destroy()
+        main.setStyle("c")
+        main.destroy()
+    }
+
+    function test_propertyDialogHotkeys() {
+        const p = propertyDialog("globalHotkey", "GLOBAL HOTKEY", true, function (prop) {})
+        // The pointer rests on a row: its hint shows, as a user sees it.
+        const row = findChild(findChild(p.dialog, "propList"), "propRow2")
+        verify(row)
+        const field = findChild(row, "editor").item
+        mouseClick(field)
+        mouseMove(field)
+        save(p.dialog, "property_dialog_hotkeys")
+        p.dialog.destroy()
+        p.opener.destroy()
+    }
 }
