@@ -100,6 +100,8 @@ private slots:
     void columnWidths();
     void lastColumnFillsTheHeader_data();
     void lastColumnFillsTheHeader();
+    void doubleClickEmptiesLastColumns_data();
+    void doubleClickEmptiesLastColumns();
     void layoutRecord();
 
 private:
@@ -772,6 +774,57 @@ void tst_TradingDoM::lastColumnFillsTheHeader()
     QCOMPARE(win->getColSize(TnBaseProp::tradingDoMColumnKeys().indexOf(fill)),
              shown.isEmpty() ? 0 : 1000 - others);
     QVERIFY(win->colSize.allDefaults);
+}
+
+void tst_TradingDoM::doubleClickEmptiesLastColumns_data()
+{
+    QTest::addColumn<int>("column");
+    QTest::addColumn<bool>("emptied");
+    QTest::newRow("L.Trade") << 3 << true;
+    QTest::newRow("L.Sell") << 6 << true;
+    QTest::newRow("L.Buy") << 9 << true;
+    QTest::newRow("Today") << 2 << false;
+}
+
+void tst_TradingDoM::doubleClickEmptiesLastColumns()
+{
+    QFETCH(int, column);
+    QFETCH(bool, emptied);
+    TradingDoM *win = openOnContract();
+    QVERIFY(win);
+    win->onApplyClick();
+    TradingDoMModel &model = win->p_DataModel;
+    model.beginReset();
+    for (int r = 0; r < 40; ++r) {
+        DoMRow row;
+        row.price = 100 - r * 0.25;
+        for (DoMTimedCell *cell : {&row.lastTrade, &row.lastSell, &row.lastBuy}) {
+            cell->value = 5;
+            cell->histSize = 0.5;
+            cell->text = QStringLiteral("5");
+            cell->updated = 1000;
+        }
+        row.todayVol.value = 5;
+        row.todayVol.text = QStringLiteral("5");
+        model.rows.append(row);
+    }
+    model.endReset();
+    QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
+    win->tvDoubleHeaderClick(column);
+    QCOMPARE(changed.count(), emptied ? 1 : 0);
+    const QString shown = model.data(model.index(39, column), Qt::DisplayRole).toString();
+    QCOMPARE(shown.isEmpty(), emptied);
+    if (emptied) {
+        QCOMPARE(changed.first().at(0).toModelIndex(), model.index(0, column));
+        QCOMPARE(changed.first().at(1).toModelIndex(), model.index(39, column));
+    }
+    // The other columns keep their values.
+    QCOMPARE(model.data(model.index(39, 2), Qt::DisplayRole).toString(), QStringLiteral("5"));
+
+    // Not applied: nothing.
+    win->applied = false;
+    win->tvDoubleHeaderClick(column);
+    QCOMPARE(changed.count(), emptied ? 1 : 0);
 }
 
 // ---- Saved state ----
