@@ -425,6 +425,8 @@ void tst_TradingDoM::futureContractAndSavedMultiplier()
     SymbolInfoItem *es = details(Future);
     QVERIFY(es);
     hub->propSaver->setTickSize(4, QStringLiteral("TradingDoM"), Future, 1, 0);
+    hub->propSaver->setData(QStringLiteral("3"), QStringLiteral("orderSize"), QString(), Future,
+                            Account, QString());
     TradingDoM *win = open();
     QVERIFY(win);
     QTRY_VERIFY(win->pendingRequests.isEmpty());
@@ -438,6 +440,7 @@ void tst_TradingDoM::futureContractAndSavedMultiplier()
     QCOMPARE(ctrl(win, "tickSize")->property("tickSize").toInt(), 4);
     QCOMPARE(win->prop.tickSize, 4);
     QCOMPARE(win->priceStep, 1.0);
+    QCOMPARE(ctrl(win, "spLots")->property("value").toInt(), 3);
     QCOMPARE(ctrl(win, "tickSize")->property("sizeTxt").toString(),
              TnData::priceToStr(es, 1.0, es->md));
     QCOMPARE(win->p_Contracts.rowCount(), es->contracts.size() + 1);

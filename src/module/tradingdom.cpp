@@ -156,17 +156,7 @@ void TradingDoM::selectSymbol(SymbolInfoItem *sym, int param)
         int multiplier = sym->tickSizeCoeff > 0 ? sym->tickSizeCoeff : 1;
         hub->propSaver->getTickSize(multiplier, kType, prop.idBaseSymbol, 0);
         setCtrlTickSize(multiplier, QStringLiteral("tickSize"));
-        if (hub->propSaver->load(&p_orderBracket, QStringLiteral("orderBracket"), kType,
-                                 prop.idBaseSymbol, prop.idAcc, QString()))
-            callQml("updateBracket");
-        QString size;
-        if (hub->propSaver->getData(size, QStringLiteral("orderSize"), QString(),
-                                    prop.idBaseSymbol, prop.idAcc, QString())) {
-            bool ok = false;
-            const int lots = size.toInt(&ok);
-            if (ok && lots > 0)
-                setCtrlValue(QStringLiteral("spLots"), lots);
-        }
+        loadOrderMemory();
     }
 
     if (restorePending) {
@@ -176,6 +166,23 @@ void TradingDoM::selectSymbol(SymbolInfoItem *sym, int param)
             applyRestoredState();
         }
         layoutData.clearObjects();
+    }
+}
+
+void TradingDoM::loadOrderMemory()
+{
+    if (!hub->propSaver)
+        return;
+    if (hub->propSaver->load(&p_orderBracket, QStringLiteral("orderBracket"), kType,
+                             prop.idBaseSymbol, prop.idAcc, QString()))
+        callQml("updateBracket");
+    QString size;
+    if (hub->propSaver->getData(size, QStringLiteral("orderSize"), QString(), prop.idBaseSymbol,
+                                prop.idAcc, QString())) {
+        bool ok = false;
+        const int lots = size.toInt(&ok);
+        if (ok && lots > 0)
+            setCtrlValue(QStringLiteral("spLots"), lots);
     }
 }
 
@@ -255,19 +262,7 @@ void TradingDoM::onSelectAccount(int id)
     if (!symbol)
         return;
     dropMoves();
-    if (hub->propSaver) {
-        if (hub->propSaver->load(&p_orderBracket, QStringLiteral("orderBracket"), kType,
-                                 prop.idBaseSymbol, prop.idAcc, QString()))
-            callQml("updateBracket");
-        QString size;
-        if (hub->propSaver->getData(size, QStringLiteral("orderSize"), QString(),
-                                    prop.idBaseSymbol, prop.idAcc, QString())) {
-            bool ok = false;
-            const int lots = size.toInt(&ok);
-            if (ok && lots > 0)
-                setCtrlValue(QStringLiteral("spLots"), lots);
-        }
-    }
+    loadOrderMemory();
     if (qmlWin && applied)
         domWanted = symbol->withDom && (showBid || showAsk);
 }

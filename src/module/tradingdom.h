@@ -216,6 +216,8 @@ public:
     Q_INVOKABLE void tvDoubleHeaderClick(int col);
 
 private:
+    // The bracket and order size saved for the base instrument and account.
+    void loadOrderMemory();
     // Drops a move of an order and the user line held on the Label column.
     void dropMoves();
     void clearStatistics();
