@@ -1,7 +1,14 @@
-# DoM trading window: ladder model and column titles
+# DoM trading window: ladder model, column titles and the window controller
 target_sources(tarnexcore PRIVATE
   src/module/domrow.h
   src/module/tradingdommodel.h src/module/tradingdommodel.cpp
-  src/module/tradingdomheader.h src/module/tradingdomheader.cpp)
+  src/module/tradingdomheader.h src/module/tradingdomheader.cpp
+  src/module/tradingdom.h src/module/tradingdom.cpp)
 
 tn_add_test(tst_domladder SOURCES tests/tst_domladder.cpp)
+
+# The window controller against the backend and stream peers, on a small test document.
+tn_add_test(tst_tradingdom SOURCES tests/tst_tradingdom.cpp LIBS tarnexpeer_lib tarnexprobepeer)
+qt_add_resources(tst_tradingdom tst_tradingdom_module PREFIX "/qml/module"
+  BASE ${CMAKE_SOURCE_DIR}/tests/qml/module
+  FILES ${CMAKE_SOURCE_DIR}/tests/qml/module/TestDoM.qml)

@@ -1,0 +1,226 @@
+#ifndef TRADINGDOM_H
+#define TRADINGDOM_H
+
+#include "accountitem.h"
+#include "chart/lineitemsetup.h"
+#include "contrspecmodel.h"
+#include "module/tradingdomheader.h"
+#include "module/tradingdommodel.h"
+#include "orderparamsave.h"
+#include "tnbaseprop.h"
+#include "tnbasewin.h"
+#include "tncolsize.h"
+#include "tnidnamemodel.h"
+#include "tnqmltype.h"
+#include "tnsetupmodel.h"
+#include "tntrading.h"
+#include "tradingdomprop.h"
+
+#include <QDate>
+#include <QDateTime>
+
+#include <limits>
+
+// The DoM trading window: a price ladder of one instrument (for a future, one contract)
+// traded from one account. Loads only through onApplyClick; every change of instrument,
+// contract, account or tick multiplier clears it first.
+class TradingDoM : public TnBaseWin
+{
+    Q_OBJECT
+    Q_PROPERTY(TnIdNameModel *p_Contracts READ contractsModel CONSTANT)
+    Q_PROPERTY(TnQmlType::DeltaType p_DeltaType READ deltaType WRITE setDeltaTypeEnum
+                       NOTIFY deltaTypeChanged)
+    Q_PROPERTY(TnBaseProp *p_PropertyList READ propertyList CONSTANT)
+    Q_PROPERTY(TnBaseProp *p_TradingSettings READ tradingSettings CONSTANT)
+    Q_PROPERTY(ContrSpecModel *p_contrSpec READ contrSpecModel CONSTANT)
+    Q_PROPERTY(LineItemSetup *p_lineSetup READ lineSetup CONSTANT)
+    Q_PROPERTY(TradingDoMHeader *p_HeaderModel READ headerModel CONSTANT)
+    Q_PROPERTY(TradingDoMModel *p_DataModel READ dataModel CONSTANT)
+    Q_PROPERTY(OrderParamSave *p_orderBracket READ orderBracket CONSTANT)
+    Q_PROPERTY(OrderParamSave *p_addBracket READ addBracket CONSTANT)
+public:
+    static constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
+    // A settings reply not come within this time is given up (the hub's request expiry).
+    static constexpr int SettingsWaitSec = 60;
+    // Without a trade or a book the busy indicator goes after this time.
+    static constexpr int EmptyBookWaitMs = 5000;
+
+    TradingDoM(TnData *hub, const QString &objName, bool isLayout);
+    ~TradingDoM() override;
+
+    TnIdNameModel *contractsModel() { return &p_Contracts; }
+    TnQmlType::DeltaType deltaType() const { return TnQmlType::DeltaType(prop.deltaType); }
+    void setDeltaTypeEnum(TnQmlType::DeltaType type) { setDeltaType(int(type)); }
+    TnBaseProp *propertyList() { return &p_PropertyList; }
+    TnBaseProp *tradingSettings() { return &p_TradingSettings; }
+    ContrSpecModel *contrSpecModel() { return &p_contrSpec; }
+    LineItemSetup *lineSetup() { return &p_lineSetup; }
+    TradingDoMHeader *headerModel() { return &p_HeaderModel; }
+    TradingDoMModel *dataModel() { return &p_DataModel; }
+    OrderParamSave *orderBracket() { return &p_orderBracket; }
+    OrderParamSave *addBracket() { return &p_addBracket; }
+
+    // Column key of a ladder column; empty outside the columns.
+    static QString columnKey(int col);
+    // The 17 column flags from the column set.
+    void readColumnVisibility();
+    // After a saved state was read: the panel buttons, the multiplier, then the apply.
+    void applyRestoredState();
+    // Window title and the footer's account and instrument text.
+    void refreshTitle();
+    // symbolId for a contract choice (0: a future's current contract).
+    void selectTradeContract(int contractId);
+    // Settings requests not answered in time are given up; the busy rule runs again.
+    void dropLateSettings(const QDateTime &now);
+
+    // TnBaseWin
+    void saveLayout(TnLayoutData *rec) override;
+    void setDeltaType(int type) override;
+    void questionDialogResult(QString, bool) override {}
+    void inputDialogResult(QString, bool, QString) override {}
+    void qmlInit() override;
+    void selectSymbol(SymbolInfoItem *sym, int param) override;
+    void fillSetupMenu() override {}
+    void onSetupMenu(const QString &, const QString &, const int) override {}
+    void scaleFactorChanged() override;
+    int timeShift() override;
+    void onQmlDestroyed() override;
+    void selectContract(int contrId) override;
+    void independentModeChanged() override;
+    void simulatorModeChanged() override;
+    void applyProperties() override;
+    void onTimeTick() override;
+
+    TnSetupModel limitMenuModel;
+    TnIdNameModel p_Contracts;
+    int contrSpecReqId = 0;
+    qint64 moveOrderId = 0;
+    TradingDoMModel p_DataModel;
+    TradingDoMHeader p_HeaderModel;
+    TradingDoMProp prop;
+    int symbolId = 0;
+    AccountItem account;
+    bool accountFlag = true;
+    bool accountLive = false;
+    double priceStep = NaN;
+    bool domWanted = false;
+    bool hideGlobalLines = false;
+    QDate symbolDate;
+    bool todayLoading = false;
+    bool ladderReady = false;
+    bool dirty = false;
+    bool lastPriceChanged = false;
+    bool domChanged = false;
+    bool fullRefresh = false;
+    // The six history requests of the ladder's history columns.
+    int historyReqIds[6] = {0, 0, 0, 0, 0, 0};
+    double lastPrice = NaN;
+    double bestBid = NaN;
+    double bestAsk = NaN;
+    double rawBid = NaN;
+    double rawAsk = NaN;
+    qint64 bidSize = 0;
+    qint64 askSize = 0;
+    double sessionHigh = NaN;
+    double sessionLow = NaN;
+    double sessionOpen = NaN;
+    double openPosPrice = NaN;
+    int openPosPriceRow = -1;
+    qint64 positionSize = 0;
+    TnBaseProp p_PropertyList;
+    TnBaseProp p_TradingSettings;
+    TnColSize colSize;
+    TnBaseProp columnVisible;
+    bool showBid = false;
+    bool showAsk = false;
+    bool showToday = false;
+    bool showLTrade = false;
+    bool showLSell = false;
+    bool showFSell = false;
+    bool showFBuy = false;
+    bool showLBuy = false;
+    bool showSDelta = false;
+    bool showLDay = false;
+    bool showWeek = false;
+    bool showLWeek = false;
+    bool showMonth = false;
+    bool showLMonth = false;
+    bool showContract = false;
+    bool showDelta = false;
+    bool showTrades = false;
+    ContrSpecModel p_contrSpec;
+    OrderParamSave p_orderBracket;
+    OrderParamSave p_addBracket;
+    LineItemSetup p_lineSetup;
+
+    // The settings requests of the construction and when they were sent.
+    QSet<int> settingsReqIds;
+    QDateTime settingsAskedAt;
+    // Clock of the settings wait; empty: the hub's clock.
+    std::function<QDateTime()> clock;
+
+signals:
+    void deltaTypeChanged();
+    void sig_ReqNextDay(bool isLast);
+
+public slots:
+    void BusyCheckStop();
+    void slot_AccountListChanged();
+    void slot_BusyStopNoCheck();
+    void slot_NewSession(int id, bool isSim);
+    void slot_NewDoM(int id);
+    void slot_ReqNextDay(bool isLast);
+    void SetupHotkey();
+    void onUpdateOrder(qint64 order_id, int acc_id, int ticker_id, TnTrading::UpdateKind kind,
+                       int otype);
+    void onUpdateAccPos(int acc_id, int ticker_id, TnTrading::UpdateKind kind);
+    void onUpdateAccState(int acc_id);
+    void slot_LimitChanged(LimitTypes::DataType pType) override;
+    void slot_ExchConnChanged() override;
+    void slot_UserSelfParamReady(QString name, int reqId, QString data) override;
+    void slot_SystemResume() override;
+    void slot_UpdateData() override;
+    void slot_NewTrade(TradeInfo trade) override;
+    void slot_TodayChartReady(int id) override;
+    void slot_UserDataRep(int reqId, QString data, int msgType, int resCode) override;
+    void slot_ChartDataReady(int reqId, QString data, int resCode) override;
+    void slot_SimilatorStart() override;
+    void slot_SimilatorStop() override;
+    void slot_LineChanged(const LineItem &pLine, UpdateKind kind) override;
+    void slot_ReloadMarketData(int id) override;
+    void adjustColSize(QString pName = QString()) override;
+    void propDialogRes(QString pDialog, TnBaseProp::DialogRes pRes) override;
+    void setSymbolId(int val) override;
+    void loadingCancel() override;
+    void slot_UserGroupParamReady(QString, QString, int, int, QString) override {}
+    void slot_UpdateGroupParamList(QString) override {}
+    void slot_SymbolContrChanged(int, int) override {}
+
+public:
+    Q_INVOKABLE int getChartType() const { return TnQmlType::TradingDoM; }
+    Q_INVOKABLE void clearData() override;
+    Q_INVOKABLE void onApplyClick() override;
+    // The price step as text; empty without an instrument.
+    Q_INVOKABLE QString setTickSize(int pVal) override;
+    Q_INVOKABLE void contextMenuProc(QString, QString) override {}
+    Q_INVOKABLE void onSelectContract(int id);
+    // Width in px; 0 hides the column (a hidden TotalPL keeps 1).
+    Q_INVOKABLE int getColSize(int col, const QString &table = QString()) const;
+    Q_INVOKABLE void setColSize(int col, int size, const QString &table = QString());
+    Q_INVOKABLE void onSelectAccount(int id);
+    Q_INVOKABLE void setAutoCenter(bool val);
+    Q_INVOKABLE void setLockTrade(bool val);
+    // Multiplies (step > 0) or divides (step < 0) the multiplier, within 1 to 10000.
+    Q_INVOKABLE void setTickSizeX(int step);
+    // Empties a "last" column (L.Trade, L.Sell, L.Buy) of an applied window.
+    Q_INVOKABLE void tvDoubleHeaderClick(int col);
+
+private:
+    // The bracket and order size saved for the base instrument and account.
+    void loadOrderMemory();
+    // Drops a move of an order and the user line held on the Label column.
+    void dropMoves();
+    void clearStatistics();
+};
+
+#endif // TRADINGDOM_H

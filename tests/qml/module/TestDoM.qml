@@ -1,0 +1,105 @@
+import QtQuick
+import TnStyle 1.0
+import "../win"
+import "../ctrl"
+
+// Fixture DoM window: the named controls its controller reaches and the view functions it
+// calls, each call recorded by name.
+TnBaseModuleWin {
+    id: win
+
+    property var calls: []
+    property bool hideTradingPanel: false
+    property int moveOrderRow: -1
+
+    function record(name) { calls = calls.concat([name]) }
+    function clearSelection() { record("clearSelection") }
+    function clearRows() { record("clearRows") }
+    function centerDoM() { record("centerDoM") }
+    function updateListProperty() { record("updateListProperty") }
+    function updateTradingProperty() { record("updateTradingProperty") }
+    function updateBracket() { record("updateBracket") }
+    function clearAccData() { record("clearAccData") }
+    function tableForceLayout(table) { record("tableForceLayout") }
+
+    width: 900
+    height: 500
+    pCtrlSymContract: symContract
+
+    Item {
+        id: symSelect
+        objectName: "symSelect"
+        property int value: 0
+        function setVal(v) { value = v; win.record("symSelect:" + v) }
+        function resetSelect() { value = 0; win.record("symSelect:reset") }
+    }
+
+    Item {
+        id: symContract
+        objectName: "symContract"
+        property int value: 0
+        property int idCurrentContract: 0
+        visible: false
+        function setVal(v) { value = v }
+        function resetSelect() { value = 0 }
+    }
+
+    Item {
+        objectName: "cbAccount"
+        property int currentId: 0
+        function setVal(v) { currentId = v }
+        function resetSelect() { currentId = 0 }
+    }
+
+    Item {
+        objectName: "cbTIF"
+        property int currentId: 1
+        function setVal(v) { currentId = v }
+    }
+
+    Item {
+        objectName: "spLots"
+        property int value: 1
+    }
+
+    Item {
+        objectName: "btnLockTrade"
+        property bool isChecked: false
+    }
+
+    Item {
+        objectName: "btnAutoCenter"
+        property bool isChecked: true
+    }
+
+    TickSizeEdit {
+        id: tickSize
+        objectName: "tickSize"
+        x: win.sizeMargin
+        y: win.topPanelBottom
+        height: 24
+        onValueModified: if (win.winCtrl) sizeTxt = win.winCtrl.setTickSize(tickSize.tickSize)
+    }
+
+    Item {
+        id: tvHeader
+        objectName: "tvHeader"
+        x: win.sizeMargin
+        y: tickSize.y + tickSize.height
+        width: 600
+        height: 20
+    }
+
+    Text {
+        objectName: "txtLoading"
+        visible: false
+        text: qsTr("Loading...")
+        color: "white"
+    }
+
+    Text {
+        objectName: "txtSymbol"
+        y: win.height - 20
+        color: "white"
+    }
+}

@@ -1,0 +1,873 @@
+// The DoM window controller as the program opens it: the real hub logs on to the loopback
+// backend, which serves the catalogue, the paper account and the saved settings, and
+// announces a stream peer with a live feed. The controller runs on a small test document.
+#include "backendaccounts.h"
+#include "backendcatalog.h"
+#include "backendchart.h"
+#include "backendpeer.h"
+#include "backendsources.h"
+#include "hubpeertest.h"
+#include "module/tradingdom.h"
+#include "peerlink.h"
+#include "probepeer.h"
+#include "streampeer.h"
+#include "symbolinfoitem.h"
+#include "symbolstream.h"
+#include "testca.h"
+#include "tndata.h"
+#include "tnkeys.h"
+#include "tnmessage.h"
+#include "tnpropsaver.h"
+#include "tnqmltype.h"
+#include "tnsettings.h"
+#include "tnwinmodel.h"
+#include "tradestream.h"
+
+#include <QAbstractItemModelTester>
+#include <QMetaMethod>
+#include <QQmlApplicationEngine>
+#include <QQmlContext>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QRegularExpression>
+#include <QSettings>
+#include <QSignalSpy>
+#include <QStandardPaths>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+
+constexpr int Account = 1001;
+constexpr int Future = 100;     // ES, tick 0.25
+constexpr int Contract = 1001;  // its first contract
+constexpr int OtherContract = 1002;
+constexpr int Stock = 10000;
+
+const QString Options = QStringLiteral("TradingDoM_options");
+const QString Trading = QStringLiteral("TradingDoM_optionsTrading");
+const QString Columns = QStringLiteral("TradingDoM_columnVisible");
+
+void markOtherAreasReady(LogonProcState &st)
+{
+    st.sourcesReady = st.exchConnReady = st.accountsReady = true;
+    st.selfParamSeqReady = st.groupParamsReady = true;
+    st.globalPropLoaded = st.globalHotkeyLoaded = st.alertPropLoaded = st.domPropLoaded = true;
+    st.customColorPropLoaded = st.chartHotkeyLoaded = st.tradingDomHotkeyLoaded = true;
+    st.globalLimitTemplateLoaded = st.globalLimitLoaded = st.propSaverLoaded = true;
+    st.userDrawsLoaded = st.userLinesLoaded = true;
+}
+
+QString field(const TnMessage &m, int id)
+{
+    QString value;
+    m.getString(id, value);
+    return value;
+}
+
+QString packed(const TnBaseProp &set)
+{
+    return QString::fromLatin1(TnBaseJSON::pack(set));
+}
+
+} // namespace
+
+class tst_TradingDoM : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void metaMethodsKeepTheirOrder();
+    void settingsRequestsAndReplies();
+    void lostSettingsRepliesAreDroppedAfterSixtySeconds();
+    void futureContractAndSavedMultiplier();
+    void stockTakesItsContractAtOnce();
+    void applyRegistersTradesAndBook_data();
+    void applyRegistersTradesAndBook();
+    void applyRefused_data();
+    void applyRefused();
+    void endOfDayInstrumentIsUnavailable();
+    void reloadTriggers();
+    void whatSurvivesAChoice();
+    void tickSizeSteps_data();
+    void tickSizeSteps();
+    void tickSizeText();
+    void columnWidths();
+    void lastColumnFillsTheHeader_data();
+    void lastColumnFillsTheHeader();
+    void doubleClickEmptiesLastColumns_data();
+    void doubleClickEmptiesLastColumns();
+    void layoutRecord();
+
+private:
+    TradingDoM *open();
+    SymbolInfoItem *details(int id);
+    // Account, future and contract chosen, as a user does in the control panel.
+    TradingDoM *openOnContract(int contract = Contract);
+    QList<const TnMessage *> receivedOfType(int type) const;
+    int callCount(TradingDoM *win, const QString &name) const;
+    QObject *ctrl(TradingDoM *win, const char *name) const;
+    bool busyShown(TradingDoM *win) const;
+    bool cancelShown(TradingDoM *win) const;
+    const SymbolStream *streamOf(int id) const;
+
+    ProbePeer probe;
+    std::unique_ptr<BackendPeer> peer;
+    StreamPeer *stream = nullptr;
+    std::unique_ptr<QQmlApplicationEngine> engine;
+    std::unique_ptr<TnData> hub;
+    std::unique_ptr<QAbstractItemModelTester> rowsTester;
+    std::unique_ptr<QAbstractItemModelTester> headerTester;
+};
+
+void tst_TradingDoM::initTestCase()
+{
+    QStandardPaths::setTestModeEnabled(true);
+    QCoreApplication::setOrganizationName(QStringLiteral("TarnexTest"));
+    QCoreApplication::setApplicationName(QStringLiteral("tst_tradingdom"));
+    qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
+    TnQmlType::registerQmlTypes();
+    TnKeys keys = TnKeys::defaults();
+    keys.logonKeyHead = QStringLiteral("head-12-char");
+    keys.logonKeyTail = QStringLiteral("tail-14-chars!");
+    TnKeys::set(keys);
+    QVERIFY(probe.listen());
+}
+
+void tst_TradingDoM::init()
+{
+    QSettings store(QSettings::IniFormat, QSettings::UserScope,
+                    QCoreApplication::organizationName(), QCoreApplication::applicationName());
+    store.clear();
+    store.setValue(QStringLiteral("BackendHosts"), QStringList{probe.hostEntry()});
+    store.setValue(QStringLiteral("CaFile"), TestCa::caFile());
+    store.setValue(QStringLiteral("auto_run"), false);
+    store.sync();
+
+    peer = std::make_unique<BackendPeer>();
+    QVERIFY(peer->listen());
+    CatalogOptions options;
+    options.checkLogin = false;
+    installCatalog(*peer, options);
+    installAccounts(*peer);
+    installChart(*peer);
+    stream = startLocalMarketData(*peer);
+    QVERIFY(stream);
+    // Saved settings newer than the cache: a new window asks for all three.
+    BackendChart *chart = backendChart(*peer);
+    TnBaseProp options1;
+    options1.createTradingDoMProp();
+    options1.setInt(QStringLiteral("FontSize"), 17);
+    chart->selfParams.insert(Options, {4, packed(options1)});
+    TnBaseProp trading;
+    trading.createDoMTradingSettings();
+    chart->selfParams.insert(Trading, {4, packed(trading)});
+    TnBaseProp columns;
+    columns.createTradingDoMColumns();
+    columns.setBool(QStringLiteral("LTrade"), true);
+    chart->selfParams.insert(Columns, {4, packed(columns)});
+
+    engine = std::make_unique<QQmlApplicationEngine>();
+    hub = std::make_unique<TnData>(nullptr, engine.get(), false);
+    hub->checkTimer.stop();
+    if (!hub->exchConnModel)
+        hub->initAccounts();
+    engine->rootContext()->setContextProperty(QStringLiteral("tndata"), hub.get());
+    QTRY_VERIFY(!hub->isProbeRunning());
+    QCoreApplication::processEvents();
+    hub->settings->linkPort = peer->port();
+    hub->settings->login = QStringLiteral("demo");
+    hub->settings->password = QStringLiteral("pw");
+    connect(hub.get(), &TnData::sig_BackendMessage, hub.get(), [this](const TnMessage &m) {
+        if (m.type() == TnMessage::ocaLogonRep && hub->isAuth) {
+            markOtherAreasReady(hub->logonProcState);
+            hub->startAfterLogon();
+        }
+    });
+    hub->registerWinClass(QStringLiteral("TestDoM"), false,
+                          [](TnData *h, const QString &name, bool layout) -> TnBaseWin * {
+                              return new TradingDoM(h, name, layout);
+                          });
+    connectToLoopbackPeer(*hub);
+    QTRY_VERIFY_WITH_TIMEOUT(hub->logonProcState.wasCompleted, 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(hub->getAccount(Account) != nullptr, 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(hub->selfParamSeq.value(Columns) == 4, 10000);
+}
+
+void tst_TradingDoM::cleanup()
+{
+    rowsTester.reset();
+    headerTester.reset();
+    engine.reset();
+    hub.reset();
+    peer.reset();
+    stream = nullptr;
+}
+
+TradingDoM *tst_TradingDoM::open()
+{
+    TnBaseWin *page = nullptr;
+    hub->runComponent(QStringLiteral("TestDoM"), &page, false);
+    auto *win = qobject_cast<TradingDoM *>(page);
+    if (!win || !QTest::qWaitFor([win] { return win->qmlWin != nullptr; }, 5000))
+        return nullptr;
+    rowsTester = std::make_unique<QAbstractItemModelTester>(
+            &win->p_DataModel, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    headerTester = std::make_unique<QAbstractItemModelTester>(
+            &win->p_HeaderModel, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    return win;
+}
+
+SymbolInfoItem *tst_TradingDoM::details(int id)
+{
+    int reqId = 0;
+    SymbolInfoItem *item = hub->getSymbolInfo(id, &reqId);
+    if (!item || (reqId != 0 && !QTest::qWaitFor([item] { return item->detailReqId == 0; }, 5000)))
+        return nullptr;
+    return item;
+}
+
+TradingDoM *tst_TradingDoM::openOnContract(int contract)
+{
+    if (!details(Future))
+        return nullptr;
+    TradingDoM *win = open();
+    if (!win || !QTest::qWaitFor([win] { return win->pendingRequests.isEmpty(); }, 5000))
+        return nullptr;
+    win->onSelectAccount(Account);
+    win->onSelectSymbol(Future, 0);
+    win->onSelectContract(contract);
+    return win;
+}
+
+QList<const TnMessage *> tst_TradingDoM::receivedOfType(int type) const
+{
+    QList<const TnMessage *> out;
+    if (PeerLink *link = peer->lastLink()) {
+        for (int i = 0; i < link->messageCount(); ++i)
+            if (link->message(i).type() == type)
+                out.append(&link->message(i));
+    }
+    return out;
+}
+
+int tst_TradingDoM::callCount(TradingDoM *win, const QString &name) const
+{
+    return win->qmlWin->property("calls").toStringList().count(name);
+}
+
+QObject *tst_TradingDoM::ctrl(TradingDoM *win, const char *name) const
+{
+    return win->findCtrl(QLatin1String(name));
+}
+
+bool tst_TradingDoM::busyShown(TradingDoM *win) const
+{
+    return ctrl(win, "busyInd")->property("visible").toBool();
+}
+
+bool tst_TradingDoM::cancelShown(TradingDoM *win) const
+{
+    auto *cancel = qobject_cast<QQuickItem *>(ctrl(win, "busyCancel"));
+    return cancel && cancel->isVisible();
+}
+
+const SymbolStream *tst_TradingDoM::streamOf(int id) const
+{
+    return hub->tradeStream ? hub->tradeStream->symbols.value(id) : nullptr;
+}
+
+// ---- Identity and settings ----
+
+void tst_TradingDoM::metaMethodsKeepTheirOrder()
+{
+    const QStringList expected = {
+            "deltaTypeChanged", "sig_ReqNextDay", "BusyCheckStop", "slot_AccountListChanged",
+            "slot_BusyStopNoCheck", "slot_NewSession", "slot_NewDoM", "slot_ReqNextDay",
+            "SetupHotkey", "onUpdateOrder", "onUpdateAccPos", "onUpdateAccState",
+            "slot_LimitChanged", "slot_ExchConnChanged", "slot_UserSelfParamReady",
+            "slot_SystemResume", "slot_UpdateData", "slot_NewTrade", "slot_TodayChartReady",
+            "slot_UserDataRep", "slot_ChartDataReady", "slot_SimilatorStart",
+            "slot_SimilatorStop", "slot_LineChanged", "slot_ReloadMarketData", "adjustColSize",
+            "adjustColSize", "propDialogRes", "setSymbolId", "loadingCancel",
+            "slot_UserGroupParamReady", "slot_UpdateGroupParamList", "slot_SymbolContrChanged",
+            "getChartType", "clearData", "onApplyClick", "setTickSize", "contextMenuProc",
+            "onSelectContract", "getColSize", "getColSize", "setColSize", "setColSize",
+            "onSelectAccount", "setAutoCenter", "setLockTrade", "setTickSizeX",
+            "tvDoubleHeaderClick"};
+    const QMetaObject &meta = TradingDoM::staticMetaObject;
+    QStringList own;
+    for (int i = meta.methodOffset(); i < meta.methodCount(); ++i)
+        own << QString::fromLatin1(meta.method(i).name());
+    QCOMPARE(own, expected);
+    // The slots take the hub's own argument types.
+    QVERIFY(meta.indexOfSlot("slot_UserDataRep(int,QString,int,int)") >= 0);
+    QVERIFY(meta.indexOfSlot("slot_NewSession(int,bool)") >= 0);
+
+    TradingDoM *win = open();
+    QVERIFY(win);
+    QCOMPARE(win->className, QStringLiteral("TradingDoM"));
+    QCOMPARE(win->getChartType(), 10);
+    QVERIFY(win->allowLinkedWin);
+    QCOMPARE(win->prop.tickSize, 1);
+    QCOMPARE(win->prop.deltaType, 2);
+    QVERIFY(std::isnan(win->priceStep));
+    QSignalSpy changed(win, &TradingDoM::deltaTypeChanged);
+    win->setProperty("p_DeltaType", QVariant::fromValue(TnQmlType::DtAggressor));
+    QCOMPARE(changed.count(), 0);
+    win->setProperty("p_DeltaType", QVariant::fromValue(TnQmlType::DtTickDirect));
+    QCOMPARE(changed.count(), 1);
+    QCOMPARE(win->prop.deltaType, 1);
+}
+
+void tst_TradingDoM::settingsRequestsAndReplies()
+{
+    QVERIFY(peer->lastLink());
+    const int before = receivedOfType(TnMessage::ocaGetUserSelfParam).size();
+    // The peer holds its answers until the window is looked at.
+    QList<QPair<QString, int>> asked;
+    peer->setResponder(TnMessage::ocaGetUserSelfParam, [&asked](PeerLink *, const TnMessage &m) {
+        int id = 0;
+        m.getInt(TnMessage::ocfReqId, id);
+        asked.append({field(m, TnMessage::ocfName), id});
+        return true;
+    });
+    TradingDoM *win = open();
+    QVERIFY(win);
+    QTRY_COMPARE(receivedOfType(TnMessage::ocaGetUserSelfParam).size(), before + 3);
+    QTRY_COMPARE(asked.size(), 3);
+    QStringList names;
+    for (const auto &a : asked) {
+        names << a.first;
+        QVERIFY(win->pendingRequests.contains(a.second));
+    }
+    QCOMPARE(names, (QStringList{Options, Trading, Columns}));
+    QVERIFY(busyShown(win));
+    QVERIFY(!cancelShown(win));
+
+    // An id the window did not ask for changes nothing.
+    TnBaseProp options;
+    options.createTradingDoMProp();
+    options.setInt(QStringLiteral("FontSize"), 23);
+    emit hub->sig_UserSelfParamReady(Options, 9999, packed(options));
+    QVERIFY(win->p_PropertyList.getInt(QStringLiteral("FontSize")) != 23);
+    QCOMPARE(win->pendingRequests.size(), 3);
+
+    const int listUpdates = callCount(win, QStringLiteral("updateListProperty"));
+    emit hub->sig_UserSelfParamReady(Options, asked.at(0).second, packed(options));
+    QCOMPARE(win->p_PropertyList.getInt(QStringLiteral("FontSize")), 23);
+    QCOMPARE(callCount(win, QStringLiteral("updateListProperty")), listUpdates + 1);
+    QVERIFY(busyShown(win));
+
+    const int tradingUpdates = callCount(win, QStringLiteral("updateTradingProperty"));
+    emit hub->sig_UserSelfParamReady(Trading, asked.at(1).second, QString());
+    QCOMPARE(callCount(win, QStringLiteral("updateTradingProperty")), tradingUpdates + 1);
+    QVERIFY(win->p_TradingSettings.isDefault);
+
+    TnBaseProp columns;
+    columns.createTradingDoMColumns();
+    columns.setBool(QStringLiteral("Bid"), false);
+    columns.setBool(QStringLiteral("LSell"), true);
+    QVERIFY(win->showBid);
+    const int layouts = callCount(win, QStringLiteral("tableForceLayout"));
+    emit hub->sig_UserSelfParamReady(Columns, asked.at(2).second, packed(columns));
+    QVERIFY(!win->showBid);
+    QVERIFY(win->showLSell);
+    QVERIFY(callCount(win, QStringLiteral("tableForceLayout")) > layouts);
+    QVERIFY(win->pendingRequests.isEmpty());
+    QVERIFY(!busyShown(win));
+
+    // A repeated answer is no longer waited for.
+    columns.setBool(QStringLiteral("Bid"), true);
+    emit hub->sig_UserSelfParamReady(Columns, asked.at(2).second, packed(columns));
+    QVERIFY(!win->showBid);
+}
+
+void tst_TradingDoM::lostSettingsRepliesAreDroppedAfterSixtySeconds()
+{
+    peer->setResponder(TnMessage::ocaGetUserSelfParam, [](PeerLink *, const TnMessage &) {
+        return true;
+    });
+    TradingDoM *win = open();
+    QVERIFY(win);
+    QCOMPARE(win->pendingRequests.size(), 3);
+    const QList<int> ids = win->pendingRequests.values();
+    QDateTime now = win->settingsAskedAt.addSecs(59);
+    win->clock = [&now] { return now; };
+    emit hub->sig_UpdateTime();
+    QCOMPARE(win->pendingRequests.size(), 3);
+    QVERIFY(busyShown(win));
+
+    now = now.addSecs(1);
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("no answer to 3 settings requests"));
+    emit hub->sig_UpdateTime();
+    QVERIFY(win->pendingRequests.isEmpty());
+    QVERIFY(!busyShown(win));
+    QVERIFY(win->p_PropertyList.isDefault);
+
+    // A reply after the drop is not taken.
+    TnBaseProp options;
+    options.createTradingDoMProp();
+    options.setInt(QStringLiteral("FontSize"), 29);
+    emit hub->sig_UserSelfParamReady(Options, ids.first(), packed(options));
+    QVERIFY(win->p_PropertyList.getInt(QStringLiteral("FontSize")) != 29);
+}
+
+// ---- Instrument, contract and account ----
+
+void tst_TradingDoM::futureContractAndSavedMultiplier()
+{
+    SymbolInfoItem *es = details(Future);
+    QVERIFY(es);
+    hub->propSaver->setTickSize(4, QStringLiteral("TradingDoM"), Future, 1, 0);
+    hub->propSaver->setData(QStringLiteral("3"), QStringLiteral("orderSize"), QString(), Future,
+                            Account, QString());
+    TradingDoM *win = open();
+    QVERIFY(win);
+    QTRY_VERIFY(win->pendingRequests.isEmpty());
+    win->onSelectAccount(Account);
+    QCOMPARE(win->prop.idAcc, Account);
+    QCOMPARE(win->account.id, Account);
+
+    win->onSelectSymbol(Future, 0);
+    QCOMPARE(win->prop.idBaseSymbol, Future);
+    QCOMPARE(win->symbolId, 0);   // the contract box chooses first
+    QCOMPARE(ctrl(win, "tickSize")->property("tickSize").toInt(), 4);
+    QCOMPARE(win->prop.tickSize, 4);
+    QCOMPARE(win->priceStep, 1.0);
+    QCOMPARE(ctrl(win, "spLots")->property("value").toInt(), 3);
+    QCOMPARE(ctrl(win, "tickSize")->property("sizeTxt").toString(),
+             TnData::priceToStr(es, 1.0, es->md));
+    QCOMPARE(win->p_Contracts.rowCount(), es->contracts.size() + 1);
+
+    win->onSelectContract(Contract);
+    QCOMPARE(win->symbolId, Contract);
+    const int row = hub->winCtrlIdxByObjName(win->objName);
+    QVERIFY(row >= 0);
+    QCOMPARE(hub->winModel->rows.at(row).viewName, QStringLiteral("Trading DoM - ES"));
+    QCOMPARE(win->qmlWin->title(), QStringLiteral("DoM - ES"));
+    QCOMPARE(ctrl(win, "txtSymbol")->property("text").toString(),
+             win->account.displayName + QStringLiteral(" - ") + es->getFullName(Contract, false));
+    QVERIFY(!win->account.displayName.isEmpty());
+
+    // Without an account the choice of an instrument is refused.
+    TradingDoM *second = open();
+    QVERIFY(second);
+    second->onSelectSymbol(Future, 0);
+    QCOMPARE(second->prop.idBaseSymbol, 0);
+    QVERIFY(second->qmlWin->property("calls").toStringList().contains("symSelect:reset"));
+}
+
+void tst_TradingDoM::stockTakesItsContractAtOnce()
+{
+    QVERIFY(details(Stock));
+    TradingDoM *win = open();
+    QVERIFY(win);
+    win->onSelectAccount(Account);
+    win->onSelectSymbol(Stock, 0);
+    QCOMPARE(win->symbolId, Stock);
+    QCOMPARE(win->prop.tickSize, 1);
+}
+
+// ---- Apply and clear ----
+
+void tst_TradingDoM::applyRegistersTradesAndBook_data()
+{
+    QTest::addColumn<QStringList>("hidden");
+    QTest::addColumn<bool>("withBook");
+    QTest::newRow("bid and ask shown") << QStringList() << true;
+    QTest::newRow("only ask shown") << QStringList{"Bid"} << true;
+    QTest::newRow("bid and ask hidden") << QStringList{"Bid", "Ask"} << false;
+}
+
+void tst_TradingDoM::applyRegistersTradesAndBook()
+{
+    QFETCH(QStringList, hidden);
+    QFETCH(bool, withBook);
+    TradingDoM *win = openOnContract();
+    QVERIFY(win);
+    for (const QString &key : hidden)
+        win->columnVisible.setBool(key, false);
+    win->readColumnVisibility();
+
+    win->onApplyClick();
+    QVERIFY(win->applied);
+    QCOMPARE(win->domWanted, withBook);
+    QVERIFY(busyShown(win));
+    QVERIFY(cancelShown(win));
+    QVERIFY(ctrl(win, "txtLoading")->property("visible").toBool());
+    QCOMPARE(win->p_DataModel.rowCount(), 0);
+    QTRY_VERIFY(stream->tradeSubscriptions().contains(Contract));
+    if (withBook)
+        QTRY_VERIFY(stream->domSubscriptions().contains(Contract));
+    QVERIFY(streamOf(Contract) && streamOf(Contract)->users.contains(win->objName));
+    QCOMPARE(streamOf(Contract)->domUsers.contains(win->objName), withBook);
+
+    // A second apply registers once again, not twice.
+    win->onApplyClick();
+    QVERIFY(streamOf(Contract)->users.contains(win->objName));
+
+    const int cleared = callCount(win, QStringLiteral("clearRows"));
+    win->clearData();
+    QVERIFY(!win->applied);
+    QVERIFY(!streamOf(Contract) || !streamOf(Contract)->users.contains(win->objName));
+    QVERIFY(!streamOf(Contract) || !streamOf(Contract)->domUsers.contains(win->objName));
+    QVERIFY(!busyShown(win));
+    QVERIFY(!ctrl(win, "txtLoading")->property("visible").toBool());
+    QCOMPARE(callCount(win, QStringLiteral("clearRows")), cleared + 1);
+    QCOMPARE(win->symbolId, Contract);   // the choice stays
+}
+
+void tst_TradingDoM::applyRefused_data()
+{
+    QTest::addColumn<int>("contract");
+    QTest::addColumn<bool>("withAccount");
+    QTest::addColumn<bool>("replay");
+    QTest::newRow("no contract chosen") << 0 << true << false;
+    QTest::newRow("no account") << Contract << false << false;
+    QTest::newRow("replay not started") << Contract << true << true;
+}
+
+void tst_TradingDoM::applyRefused()
+{
+    QFETCH(int, contract);
+    QFETCH(bool, withAccount);
+    QFETCH(bool, replay);
+    TradingDoM *win = openOnContract();
+    QVERIFY(win);
+    if (contract == 0)
+        win->symbolId = 0;
+    if (!withAccount)
+        win->prop.idAcc = 0;
+    win->simulator = replay;
+    win->onApplyClick();
+    QVERIFY(!win->applied);
+    QVERIFY(!busyShown(win));
+    QVERIFY(!streamOf(Contract) || !streamOf(Contract)->users.contains(win->objName));
+}
+
+void tst_TradingDoM::endOfDayInstrumentIsUnavailable()
+{
+    SymbolInfoItem *stock = details(Stock);
+    QVERIFY(stock);
+    TradingDoM *win = open();
+    QVERIFY(win);
+    win->onSelectAccount(Account);
+    win->onSelectSymbol(Stock, 0);
+    stock->endOfDay = true;
+    win->onApplyClick();
+    stock->endOfDay = false;
+    QVERIFY(!win->applied);
+    QQuickWindow *dialog = nullptr;
+    QTRY_VERIFY([&] {
+        for (QQuickWindow *w : win->qmlWin->findChildren<QQuickWindow *>())
+            if (w->property("msgText").toString() == QLatin1String("Symbol unavailable"))
+                dialog = w;
+        return dialog != nullptr;
+    }());
+    QCOMPARE(dialog->property("captionText").toString(), QStringLiteral("WARNING"));
+    QCOMPARE(dialog->property("closeBtnText").toString(), QStringLiteral("Close"));
+    QVERIFY(!streamOf(Stock) || !streamOf(Stock)->users.contains(win->objName));
+}
+
+void tst_TradingDoM::reloadTriggers()
+{
+    TradingDoM *win = openOnContract();
+    QVERIFY(win);
+    const auto applies = [&] { return callCount(win, QStringLiteral("clearRows")); };
+    QSignalSpy changed(win, &TradingDoM::deltaTypeChanged);
+
+    // Before any apply every trigger is silent.
+    int n = applies();
+    emit hub->sig_NewSession(Contract, false);
+    emit hub->sig_ReloadMarketData(Contract);
+    emit hub->sig_SystemResume();
+    QCOMPARE(applies(), n);
+
+    win->onApplyClick();
+    n = applies();
+    win->setDeltaType(win->prop.deltaType);
+    emit hub->sig_NewSession(OtherContract, false);
+    emit hub->sig_NewSession(Contract, true);
+    emit hub->sig_ReloadMarketData(OtherContract);
+    QCOMPARE(applies(), n);
+    QCOMPARE(changed.count(), 0);
+
+    emit hub->sig_NewSession(Contract, false);
+    QCOMPARE(applies(), n + 1);
+    QVERIFY(win->applied);
+    emit hub->sig_ReloadMarketData(Contract);
+    QCOMPARE(applies(), n + 2);
+    emit hub->sig_SystemResume();
+    QCOMPARE(applies(), n + 3);
+    win->setDeltaType(1);
+    QCOMPARE(changed.count(), 1);
+    QCOMPARE(applies(), n + 4);
+    QVERIFY(streamOf(Contract)->users.contains(win->objName));
+
+    // Cancel: Empty, and late replies or triggers change nothing.
+    win->loadingCancel();
+    QVERIFY(!win->applied);
+    n = applies();
+    emit hub->sig_NewSession(Contract, false);
+    emit hub->sig_UserDataRep(77, QStringLiteral("[]"), 330, 1);
+    emit hub->sig_ChartDataReady(77, QStringLiteral("[]"), 1);
+    QCOMPARE(applies(), n);
+    QCOMPARE(win->p_DataModel.rowCount(), 0);
+    QVERIFY(!busyShown(win));
+
+    // Loading without a trade or book: the fallback gives Waiting, rows still empty.
+    win->onApplyClick();
+    QVERIFY(busyShown(win));
+    win->slot_BusyStopNoCheck();
+    QVERIFY(win->applied);
+    QVERIFY(!busyShown(win));
+    QVERIFY(!ctrl(win, "txtLoading")->property("visible").toBool());
+    QCOMPARE(win->p_DataModel.rowCount(), 0);
+}
+
+void tst_TradingDoM::whatSurvivesAChoice()
+{
+    TradingDoM *win = openOnContract();
+    QVERIFY(win);
+    win->setCtrlTickSize(3, QStringLiteral("tickSize"));
+    win->onApplyClick();
+    QVERIFY(win->applied);
+
+    // Another contract of the same future: the window is emptied, the rest stays.
+    win->onSelectContract(OtherContract);
+    QVERIFY(!win->applied);
+    QCOMPARE(win->symbolId, OtherContract);
+    QCOMPARE(win->prop.tickSize, 3);
+    QCOMPARE(win->prop.idAcc, Account);
+    QVERIFY(!streamOf(Contract) || !streamOf(Contract)->users.contains(win->objName));
+
+    // Another instrument: its own saved multiplier (none: its default).
+    QVERIFY(details(Stock));
+    win->onApplyClick();
+    win->onSelectSymbol(Stock, 0);
+    QVERIFY(!win->applied);
+    QCOMPARE(win->prop.idAcc, Account);
+    QCOMPARE(win->prop.tickSize, 1);
+    QCOMPARE(win->symbolId, Stock);
+    // The apply remembered 3 for the future.
+    int saved = 0;
+    hub->propSaver->getTickSize(saved, QStringLiteral("TradingDoM"), Future, 0);
+    QCOMPARE(saved, 3);
+}
+
+// ---- Tick size ----
+
+void tst_TradingDoM::tickSizeSteps_data()
+{
+    QTest::addColumn<int>("start");
+    QTest::addColumn<int>("step");
+    QTest::addColumn<int>("result");
+    QTest::newRow("3 by DecTick2") << 3 << -2 << 1;
+    QTest::newRow("25 by DecTick10") << 25 << -10 << 2;
+    QTest::newRow("2000 by IncTick10") << 2000 << 10 << 10000;
+    QTest::newRow("4 by IncTick2") << 4 << 2 << 8;
+    QTest::newRow("step 0") << 4 << 0 << 4;
+}
+
+void tst_TradingDoM::tickSizeSteps()
+{
+    QFETCH(int, start);
+    QFETCH(int, step);
+    QFETCH(int, result);
+    TradingDoM *win = openOnContract();
+    QVERIFY(win);
+    win->setCtrlTickSize(start, QStringLiteral("tickSize"));
+    QCOMPARE(win->prop.tickSize, start);
+    win->setTickSizeX(step);
+    QCOMPARE(win->prop.tickSize, result);
+    QCOMPARE(ctrl(win, "tickSize")->property("tickSize").toInt(), result);
+    QVERIFY(!win->applied);   // before an apply the multiplier changes without loading
+
+    // Applied, ladder not built yet: nothing.
+    win->onApplyClick();
+    win->todayLoading = false;
+    win->setTickSizeX(2);
+    QCOMPARE(win->prop.tickSize, result);
+    QVERIFY(win->applied);
+}
+
+void tst_TradingDoM::tickSizeText()
+{
+    TradingDoM *win = open();
+    QVERIFY(win);
+    QCOMPARE(win->setTickSize(5), QString());   // no instrument
+    QVERIFY(std::isnan(win->priceStep));
+    win = openOnContract();
+    QVERIFY(win);
+    SymbolInfoItem *es = details(Future);
+    QCOMPARE(es->md, 0.25);
+    win->onApplyClick();
+    QCOMPARE(win->setTickSize(5), TnData::priceToStr(es, 1.25, 0.25));
+    QCOMPARE(win->priceStep, 1.25);
+    QCOMPARE(win->prop.tickSize, 5);
+    QVERIFY(!win->applied);   // the ladder is emptied
+}
+
+// ---- Columns ----
+
+void tst_TradingDoM::columnWidths()
+{
+    TradingDoM *win = openOnContract();
+    QVERIFY(win);
+    win->columnVisible.setBool(QStringLiteral("Contract"), true);
+    QCOMPARE(win->getColSize(17), win->colSize.getSize(QStringLiteral("Contract")));
+    QVERIFY(win->getColSize(17) > 1);
+    win->simulator = true;
+    QCOMPARE(win->getColSize(17), 0);
+    win->simulator = false;
+    QVERIFY(details(Stock));
+    win->onSelectSymbol(Stock, 0);
+    QCOMPARE(win->getColSize(17), 0);
+
+    QCOMPARE(win->getColSize(0), win->colSize.getSize(QStringLiteral("TotalPL")));
+    win->columnVisible.setBool(QStringLiteral("TotalPL"), false);
+    QCOMPARE(win->getColSize(0), 1);
+    win->columnVisible.setBool(QStringLiteral("Orders"), false);
+    QCOMPARE(win->getColSize(1), 0);
+    QCOMPARE(win->getColSize(21), 0);
+    QCOMPARE(win->getColSize(-1), 0);
+
+    win->setColSize(4, 3);
+    QCOMPARE(win->getColSize(4), qRound(10 * win->colSize.scale));
+    QVERIFY(!win->colSize.allDefaults);
+    win->setColSize(4, 5000, QStringLiteral("any"));
+    QCOMPARE(win->getColSize(4), qRound(1000 * win->colSize.scale));
+}
+
+void tst_TradingDoM::lastColumnFillsTheHeader_data()
+{
+    QTest::addColumn<QStringList>("shown");
+    QTest::addColumn<QString>("fill");
+    QTest::newRow("defaults") << QStringList{"TotalPL", "Orders", "Today", "Price", "Bid",
+                                             "FSell", "FBuy", "Ask", "Delta", "Label"}
+                              << "Label";
+    QTest::newRow("Price alone") << QStringList{"Price"} << "Price";
+    QTest::newRow("Price and Bid") << QStringList{"Price", "Bid"} << "Bid";
+    QTest::newRow("hidden TotalPL is left out") << QStringList{"Orders", "Price"} << "Price";
+    QTest::newRow("nothing shown") << QStringList() << "Price";
+}
+
+void tst_TradingDoM::lastColumnFillsTheHeader()
+{
+    QFETCH(QStringList, shown);
+    QFETCH(QString, fill);
+    TradingDoM *win = openOnContract();
+    QVERIFY(win);
+    for (const QString &key : TnBaseProp::tradingDoMColumnKeys())
+        win->columnVisible.setBool(key, shown.contains(key));
+    // Every other shown column keeps its width plus 1 px of spacing.
+    int others = 0;
+    for (const QString &key : shown)
+        if (key != fill)
+            others += win->colSize.getSize(key) + 1;
+    ctrl(win, "tvHeader")->setProperty("width", 1000);
+    win->adjustColSize();
+    QCOMPARE(win->colSize.getSize(fill), 1000 - others);
+    QCOMPARE(win->getColSize(TnBaseProp::tradingDoMColumnKeys().indexOf(fill)),
+             shown.isEmpty() ? 0 : 1000 - others);
+    QVERIFY(win->colSize.allDefaults);
+}
+
+void tst_TradingDoM::doubleClickEmptiesLastColumns_data()
+{
+    QTest::addColumn<int>("column");
+    QTest::addColumn<bool>("emptied");
+    QTest::newRow("L.Trade") << 3 << true;
+    QTest::newRow("L.Sell") << 6 << true;
+    QTest::newRow("L.Buy") << 9 << true;
+    QTest::newRow("Today") << 2 << false;
+}
+
+void tst_TradingDoM::doubleClickEmptiesLastColumns()
+{
+    QFETCH(int, column);
+    QFETCH(bool, emptied);
+    TradingDoM *win = openOnContract();
+    QVERIFY(win);
+    win->onApplyClick();
+    TradingDoMModel &model = win->p_DataModel;
+    model.beginReset();
+    for (int r = 0; r < 40; ++r) {
+        DoMRow row;
+        row.price = 100 - r * 0.25;
+        for (DoMTimedCell *cell : {&row.lastTrade, &row.lastSell, &row.lastBuy}) {
+            cell->value = 5;
+            cell->histSize = 0.5;
+            cell->text = QStringLiteral("5");
+            cell->updated = 1000;
+        }
+        row.todayVol.value = 5;
+        row.todayVol.text = QStringLiteral("5");
+        model.rows.append(row);
+    }
+    model.endReset();
+    QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
+    win->tvDoubleHeaderClick(column);
+    QCOMPARE(changed.count(), emptied ? 1 : 0);
+    const QString shown = model.data(model.index(39, column), Qt::DisplayRole).toString();
+    QCOMPARE(shown.isEmpty(), emptied);
+    if (emptied) {
+        QCOMPARE(changed.first().at(0).toModelIndex(), model.index(0, column));
+        QCOMPARE(changed.first().at(1).toModelIndex(), model.index(39, column));
+    }
+    // The other columns keep their values.
+    QCOMPARE(model.data(model.index(39, 2), Qt::DisplayRole).toString(), QStringLiteral("5"));
+
+    // Not applied: nothing.
+    win->applied = false;
+    win->tvDoubleHeaderClick(column);
+    QCOMPARE(changed.count(), emptied ? 1 : 0);
+}
+
+// ---- Saved state ----
+
+void tst_TradingDoM::layoutRecord()
+{
+    TradingDoM *win = open();
+    QVERIFY(win);
+    QTRY_VERIFY(win->pendingRequests.isEmpty());
+    // The three sets came from the peer's saved settings, so none is at its defaults.
+    TnLayoutData bare;
+    win->saveLayout(&bare);
+    QVERIFY(bare.prop.isEmpty());
+    QVERIFY(!bare.obj1.isEmpty());
+    QVERIFY(!bare.obj2.isEmpty());
+    QVERIFY(bare.obj3.isEmpty());
+    QVERIFY(!bare.obj4.isEmpty());
+    QCOMPARE(bare.tif, 1);
+    win->p_TradingSettings.restoreDefault();
+    win->p_PropertyList.restoreDefault();
+    TnLayoutData defaults;
+    win->saveLayout(&defaults);
+    QVERIFY(defaults.obj1.isEmpty());
+    QVERIFY(!defaults.obj2.isEmpty());
+    QVERIFY(defaults.obj4.isEmpty());
+
+    win = openOnContract();
+    QVERIFY(win);
+    win->setColSize(4, 150);
+    win->qmlWin->setProperty("hideTradingPanel", true);
+    TnLayoutData rec;
+    win->saveLayout(&rec);
+    QVERIFY(!rec.prop.isEmpty());
+    TradingDoMProp back;
+    QVERIFY(back.fromJson(rec.prop.toUtf8()));
+    QCOMPARE(back.idAcc, Account);
+    QCOMPARE(back.idBaseSymbol, Future);
+    QVERIFY(!rec.obj3.isEmpty());
+    QVERIFY(rec.bool1);
+}
+
+QTEST_MAIN(tst_TradingDoM)
+#include "tst_tradingdom.moc"
