@@ -63,7 +63,6 @@ struct Fixture
         }
         const double lastBar = double(bars);
         const ClusterChartItem &end = rig.doc.bars.constLast();
-        const double plotW = rig.plotRect().width();
         switch (c) {
         case AllVisible:
         case Highlighted5:
@@ -76,10 +75,9 @@ struct Fixture
             break;
         case Texts45:
             rig.keyAxis->setRange(QCPRange(lastBar - 45, lastBar));
-            rig.valueAxis->setRange(QCPRange(end.low - 8, end.high + 8));
+            rig.valueAxis->setRange(QCPRange(end.low - 1, end.high + 1));
             break;
         }
-        Q_UNUSED(plotW);
         image = QImage(rig.item.viewport().size(), QImage::Format_RGB32);
     }
     TnData hub;

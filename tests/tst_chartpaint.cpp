@@ -686,6 +686,16 @@ void TstChartPaint::fullFixture()
 
     const QString dir = qEnvironmentVariable("TN_SCREENSHOT_DIR");
     if (!dir.isEmpty()) {
+        // The first 22 bars filling the plot, prices fitted to them.
+        double high = r.doc.bars.at(0).high;
+        double low = r.doc.bars.at(0).low;
+        for (int i = 0; i < 22; ++i) {
+            high = qMax(high, r.doc.bars.at(i).high);
+            low = qMin(low, r.doc.bars.at(i).low);
+        }
+        r.keyAxis->setRange(QCPRange(-0.3, 22));
+        r.valueAxis->setRange(QCPRange(low - 4 * kT, high + 5 * kT));
+        r.render().save(dir + "/chart_footprint_delta_texts.png");
         r.doc.clusterType1 = 0;
         r.render().save(dir + "/chart_footprint_texts.png");
         r.zoomOut();

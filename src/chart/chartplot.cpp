@@ -42,6 +42,84 @@ int chartPixel(double x)
     return int(std::round(x));
 }
 
+void ChartPens::begin(QPainter *painter)
+{
+    mPainter = painter;
+    forget();
+}
+
+void ChartPens::set(const QColor &color, int width, Qt::PenStyle style)
+{
+    const QRgb rgba = color.isValid() ? color.rgba() : 0;
+    if (mCurrent >= 0) {
+        const PenEntry &e = mPens[mCurrent];
+        if (e.rgba == rgba && e.width == width && e.style == style)
+            return;
+    }
+    for (int i = 0; i < 8; ++i) {
+        const PenEntry &e = mPens[i];
+        if (e.width == width && e.rgba == rgba && e.style == style) {
+            mPainter->setPen(e.pen);
+            mCurrent = i;
+            return;
+        }
+    }
+    PenEntry &e = mPens[mNext];
+    e.rgba = rgba;
+    e.width = width;
+    e.style = style;
+    e.pen = QPen(color.isValid() ? color : QColor(Qt::transparent), width, style);
+    e.pen.setCosmetic(width == 0);
+    e.pen.setCapStyle(Qt::FlatCap);
+    mPainter->setPen(e.pen);
+    mCurrent = mNext;
+    mNext = (mNext + 1) % 8;
+}
+
+void ChartPens::setBrush(const QColor &color)
+{
+    const QRgb rgba = color.rgba();
+    if (mCurrentBrush >= 0 && mBrushes[mCurrentBrush].rgba == rgba)
+        return;
+    for (int i = 0; i < 4; ++i) {
+        if (mBrushes[i].used && mBrushes[i].rgba == rgba) {
+            mPainter->setBrush(mBrushes[i].brush);
+            mCurrentBrush = i;
+            return;
+        }
+    }
+    BrushEntry &e = mBrushes[mNextBrush];
+    e.rgba = rgba;
+    e.used = true;
+    e.brush = QBrush(color);
+    mPainter->setBrush(e.brush);
+    mCurrentBrush = mNextBrush;
+    mNextBrush = (mNextBrush + 1) % 4;
+}
+
+void ChartPens::noBrush()
+{
+    if (mCurrentBrush == -2)
+        return;
+    mPainter->setBrush(Qt::NoBrush);
+    mCurrentBrush = -2;
+}
+
+void ChartPens::fill(const QRect &r, const QColor &c)
+{
+    const int w = r.right() - r.left() + 1;
+    const int h = r.bottom() - r.top() + 1;
+    if (w >= 2 && h >= 2) {
+        mPainter->fillRect(r, c);
+        return;
+    }
+    set(c);
+    if (w < 2)
+        mPainter->drawLine(r.left(), r.top(), r.left(), r.bottom());
+    else
+        mPainter->drawLine(r.left(), r.top(), r.right(), r.top());
+}
+
 ChartPlot::ChartPlot(TnAxis *keyAxis, TnAxis *valueAxis, ClusterChart *chartDoc,
                      QlLinePlotItem *plotItem, TnBaseProp *chartSettings, TnData *hub,
                      TnBaseProp *chartTradingSettings, TnBaseWin *ownerWin)
@@ -177,6 +255,7 @@ void ChartPlot::drawPlot(QPainter *painter)
     ClusterChart *c = chart;
     if (!c || !settings || !c->instrument)
         return;
+    pens.begin(painter);
     drawCrosshair(painter);
 
     int first = 0;
@@ -203,7 +282,7 @@ void ChartPlot::drawPlot(QPainter *painter)
 
     c->labelStackUp = 0;
     c->labelStackDown = 0;
-    painter->setBrush(Qt::NoBrush);
+    pens.noBrush();
 
     if (tickChart) {
         drawLineTick(painter, first, last);
@@ -239,7 +318,8 @@ void ChartPlot::drawPlot(QPainter *painter)
         drawUnfinishedAuction(painter, first, last);
     if (c->trading)
         drawTrades(painter);
-    painter->setBrush(Qt::NoBrush);
+    pens.forget();
+    pens.noBrush();
 
     if (!std::isnan(c->lastPrice) && c->todayDataMode == 0) {
         if (c->lastPriceLabel || c->lastPriceLine)
@@ -290,9 +370,7 @@ void ChartPlot::drawShortLastPrice(QPainter *painter)
         return;
     const int x = qMax(px(keys.lower), px(double(lastValid)));
     const int y = py(c->lastPrice);
-    QPen pen(settings->getColor("LastPriceLineColor"), 0);
-    pen.setCosmetic(true);
-    painter->setPen(pen);
+    pens.set(settings->getColor("LastPriceLineColor"));
     painter->drawLine(x, y, clipRect().right(), y);
 }
 

@@ -7,6 +7,8 @@
 #include <QColor>
 #include <QFont>
 #include <QHash>
+#include <QPen>
+#include <QBrush>
 #include <QString>
 
 class ClusterChart;
@@ -14,6 +16,43 @@ class ClusterChartItem;
 class TnBaseProp;
 class TnBaseWin;
 struct LimitCellState;
+
+// Pens and brushes of one paint, set on the painter only when they change; recent ones are
+// kept so that alternating colours do not allocate again.
+class ChartPens
+{
+public:
+    void begin(QPainter *painter);
+    void set(const QColor &color, int width = 0, Qt::PenStyle style = Qt::SolidLine);
+    void setBrush(const QColor &color);
+    void noBrush();
+    // Fills r with c; a rectangle less than two pixels wide or high becomes a line.
+    void fill(const QRect &r, const QColor &c);
+    // Someone else set the painter's pen or brush.
+    void forget() { mCurrent = -1; mCurrentBrush = -1; }
+
+private:
+    struct PenEntry
+    {
+        QRgb rgba = 0;
+        int width = -1;
+        int style = 0;
+        QPen pen;
+    };
+    struct BrushEntry
+    {
+        QRgb rgba = 0;
+        bool used = false;
+        QBrush brush;
+    };
+    QPainter *mPainter = nullptr;
+    PenEntry mPens[8];
+    BrushEntry mBrushes[4];
+    int mNext = 0;
+    int mNextBrush = 0;
+    int mCurrent = -1;
+    int mCurrentBrush = -1;
+};
 
 // The integer pixel of a coordinate: halves away from zero, clamped to +-1e6 so that a far
 // price cannot overflow an int; NaN gives 0 (callers skip NaN prices before).
@@ -80,6 +119,7 @@ public:
     int maxValueShow = 0;
     QColor maxVolumeColor, maxBuyColor, maxSellColor, maxVolumeTextColor;
     TnDrawTool drawTool;
+    ChartPens pens;
 
 protected:
     void drawPlot(QPainter *painter) override;

@@ -26,14 +26,6 @@ QRect edges(int left, int top, int right, int bottom)
     return QRect(QPoint(left, top), QPoint(right, bottom));
 }
 
-QPen linePen(const QColor &c, int width, Qt::PenStyle style = Qt::SolidLine)
-{
-    QPen pen(c, width, style);
-    pen.setCosmetic(width == 0);
-    pen.setCapStyle(Qt::FlatCap);
-    return pen;
-}
-
 bool inRange(double price, const QCPRange &r)
 {
     return (price >= r.lower || priceEqual(price, r.lower))
@@ -54,10 +46,10 @@ void ChartPlot::drawLimitMark(QPainter *painter, const LimitCellState *highlight
         return;
 
     QColor outline;
-    QBrush brush(Qt::NoBrush);
+    QColor fill;
     if (isSet(highlight->border) && isSet(highlight->back)) {
         outline = highlight->border;
-        brush = QBrush(highlight->back);
+        fill = highlight->back;
     } else if (isSet(highlight->back)) {
         outline = highlight->back;
     } else if (isSet(highlight->border)) {
@@ -67,8 +59,12 @@ void ChartPlot::drawLimitMark(QPainter *painter, const LimitCellState *highlight
     } else {
         return;
     }
-    painter->setPen(linePen(outline, 0));
-    painter->setBrush(brush);
+    pens.begin(painter);
+    pens.set(outline);
+    if (fill.isValid())
+        pens.setBrush(fill);
+    else
+        pens.noBrush();
 
     const int cx = centre.x();
     const int cy = centre.y();
@@ -85,7 +81,7 @@ void ChartPlot::drawLimitMark(QPainter *painter, const LimitCellState *highlight
         // A drawn rectangle covers width + 1 pixels.
         painter->drawRect(QRect(cx - m, cy - m, d - 1, d - 1));
     }
-    painter->setBrush(Qt::NoBrush);
+    pens.noBrush();
 }
 
 void ChartPlot::drawTdCount(QPainter *painter, const ClusterChartItem &bar, int x, double offset)
@@ -96,7 +92,8 @@ void ChartPlot::drawTdCount(QPainter *painter, const ClusterChartItem &bar, int 
         return;
     const QFont &font = n < 9 ? tdFont : tdBigFont;
     painter->setFont(font);
-    painter->setPen(count > 0 ? tdUpColor : tdDownColor);
+    pens.begin(painter);
+    pens.set(count > 0 ? tdUpColor : tdDownColor);
     const QString text = mHub ? mHub->intToStrCached(n) : QString::number(n);
     const QRect b = QFontMetrics(font).boundingRect(text);
     const int bw = b.width();
@@ -129,13 +126,14 @@ void ChartPlot::drawClassicProfile(QPainter *painter, const ClusterChartItem &ba
     double ibHigh = ClusterChartItem::NaN;
     double ibLow = ClusterChartItem::NaN;
 
+    pens.begin(painter);
     auto mark = [&](QRect &r, const QString &text, const QColor &color) {
         if (showText) {
-            painter->setPen(color);
+            pens.set(color);
             painter->drawText(r, kLetterFlags, text);
             r.translate(lw, 0);
         } else {
-            fillRectOrLine(painter, r, color);
+            pens.fill(r, color);
             r.translate(lw + 1, 0);
         }
     };
@@ -149,12 +147,11 @@ void ChartPlot::drawClassicProfile(QPainter *painter, const ClusterChartItem &ba
 
         if (priceEqual(cell.price, bar.open)) {
             if (showText) {
-                painter->setPen(openSymColor);
+                pens.set(openSymColor);
                 painter->drawText(edges(x0 - lw, top, x0 - 1, bottom), kLetterFlags,
                                   QStringLiteral("@"));
             } else {
-                fillRectOrLine(painter, edges(x0 - qMin(lw, 10), top, x0 - 1, bottom),
-                               openSymColor);
+                pens.fill(edges(x0 - qMin(lw, 10), top, x0 - 1, bottom), openSymColor);
             }
         }
 
@@ -185,7 +182,7 @@ void ChartPlot::drawClassicProfile(QPainter *painter, const ClusterChartItem &ba
     }
 
     if (tpoShowSize && !std::isnan(bar.tpoValueAreaHigh)) {
-        painter->setPen(linePen(tpoColor, 0, Qt::DashLine));
+        pens.set(tpoColor, 0, Qt::DashLine);
         const int yHigh = py(bar.tpoValueAreaHigh + t / 2);
         const int yLow = py(bar.tpoValueAreaLow - t / 2);
         painter->drawLine(x0, yHigh, x1, yHigh);
@@ -195,7 +192,7 @@ void ChartPlot::drawClassicProfile(QPainter *painter, const ClusterChartItem &ba
     if (initialBalance && !std::isnan(ibHigh)) {
         const double r = ibHigh - ibLow;
         auto line = [&](double high, double low, const QColor &color) {
-            painter->setPen(linePen(color, 2));
+            pens.set(color, 2);
             painter->drawLine(x1, py(high + t / 2), x1, py(low - t / 2));
         };
         if (initialBalance100)

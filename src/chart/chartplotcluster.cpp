@@ -41,40 +41,6 @@ bool isSet(const QColor &c)
     return c.isValid() && c.alpha() != 0;
 }
 
-// Sets the pen only when it changes; fills drawn as lines leave the pen unknown.
-class PenCache
-{
-public:
-    explicit PenCache(QPainter *p) : mPainter(p) {}
-    void set(const QColor &c, int width = 0, Qt::PenStyle style = Qt::SolidLine)
-    {
-        if (mKnown && c == mColor && width == mWidth && style == mStyle)
-            return;
-        QPen pen(c, width, style);
-        pen.setCosmetic(width == 0);
-        pen.setCapStyle(Qt::FlatCap);
-        mPainter->setPen(pen);
-        mColor = c;
-        mWidth = width;
-        mStyle = style;
-        mKnown = true;
-    }
-    void fill(const QRect &r, const QColor &c)
-    {
-        if (r.width() < 2 || r.height() < 2)
-            mKnown = false;
-        fillRectOrLine(mPainter, r, c);
-    }
-    void forget() { mKnown = false; }
-
-private:
-    QPainter *mPainter;
-    QColor mColor;
-    int mWidth = 0;
-    Qt::PenStyle mStyle = Qt::SolidLine;
-    bool mKnown = false;
-};
-
 // The outline of inclusive edges: a drawn rectangle covers width + 1 pixels.
 void outline(QPainter *painter, const QRect &r)
 {
@@ -230,7 +196,14 @@ void ChartPlot::drawCluster(QPainter *painter, int first, int last)
                    - cells.cbegin());
     };
 
-    PenCache pens(painter);
+    pens.begin(painter);
+    const QFont *font = nullptr;
+    auto useFont = [&](const QFont &f) {
+        if (font != &f) {
+            painter->setFont(f);
+            font = &f;
+        }
+    };
     ColumnMemory bodies;
     ColumnMemory barLines;
     const int count = int(c->bars.size());
@@ -238,7 +211,7 @@ void ChartPlot::drawCluster(QPainter *painter, int first, int last)
 
     for (int i = qMax(0, first); i <= last; ++i) {
         ClusterChartItem &bar = c->bars[i];
-        painter->setFont(valueFont);
+        useFont(valueFont);
         const int x0 = px(i);
         const int x1 = px(i + 1);
         const int cellLeft = x0 + 1;
@@ -282,7 +255,6 @@ void ChartPlot::drawCluster(QPainter *painter, int first, int last)
                                               : TnData::volumeToStrStatic(level.volume, sym));
                     }
                 }
-                pens.forget();
             }
         }
         if (!valid)
@@ -293,13 +265,12 @@ void ChartPlot::drawCluster(QPainter *painter, int first, int last)
         if (frame) {
             pens.set(reverse ? (bar.reverseFlag == 1 ? reverseBuyColor : reverseSellColor)
                              : frameColor);
-            painter->setBrush(Qt::NoBrush);
+            pens.noBrush();
             outline(painter, edges(x0, highRow - 1, x1 - side - halfSide, lowRow));
         }
 
         if (type == kCctClassic) {
             drawClassicProfile(painter, bar, showText, x0, x1 - side);
-            pens.forget();
         } else {
             qint64 negMax = 0;
             const qint64 barMax = bar.maxClusterValue(type, c->deltaType, negMax);
@@ -372,7 +343,7 @@ void ChartPlot::drawCluster(QPainter *painter, int first, int last)
                         pens.fill(r, fill);
                         if (border != fill) {
                             pens.set(border);
-                            painter->setBrush(Qt::NoBrush);
+                            pens.noBrush();
                             outline(painter, r);
                         }
                         drawnWidth = r.width();
@@ -381,15 +352,12 @@ void ChartPlot::drawCluster(QPainter *painter, int first, int last)
                 const QPoint centre(xc, yc);
                 if (hlCell) {
                     drawLimitMark(painter, hlCell, drawnWidth, rowH, centre);
-                    pens.forget();
                 }
                 if (hlBuy) {
                     drawLimitMark(painter, hlBuy, drawnWidth, rowH, centre);
-                    pens.forget();
                 }
                 if (hlSell) {
                     drawLimitMark(painter, hlSell, drawnWidth, rowH, centre);
-                    pens.forget();
                 }
                 if (showText) {
                     QString t = valueText(v);
@@ -407,7 +375,6 @@ void ChartPlot::drawCluster(QPainter *painter, int first, int last)
                 for (const ClusterCell &cell : bar.cells) {
                     if (const LimitCellState *hl = highlight(cell.highlightKeys[CellCenterKey])) {
                         drawLimitMark(painter, hl, 1, 1, QPoint(xc, py(cell.price)));
-                        pens.forget();
                     }
                 }
             }
@@ -449,7 +416,7 @@ void ChartPlot::drawCluster(QPainter *painter, int first, int last)
         c->labelStackUp = 0;
         c->labelStackDown = 0;
         if (cotShow) {
-            painter->setFont(cotFont);
+            useFont(cotFont);
             auto cotLabel = [&](qint64 value, qint64 key, bool high) {
                 const QString t = hub ? hub->volumeToStr(value, sym)
                                       : TnData::volumeToStrStatic(value, sym);
@@ -475,7 +442,7 @@ void ChartPlot::drawCluster(QPainter *painter, int first, int last)
                         textC = hl->font;
                 }
                 pens.set(frameC);
-                painter->setBrush(Qt::NoBrush);
+                pens.noBrush();
                 outline(painter, r);
                 pens.set(textC);
                 painter->drawText(r, Qt::AlignHCenter | Qt::AlignVCenter | Qt::TextDontClip, t);
@@ -484,7 +451,7 @@ void ChartPlot::drawCluster(QPainter *painter, int first, int last)
             cotLabel(bar.deltaSinceLow, bar.highlightKeys[BarKeyCotLow], false);
         }
         if (barSizeShow && barW >= w0) {
-            painter->setFont(sizeFont);
+            useFont(sizeFont);
             QString t = hub ? hub->intToStrCached(bar.rangeTicks) : TnData::intToStr(bar.rangeTicks);
             if (reverse && bar.reverseDirection == 255)
                 t.prepend(QLatin1Char('-'));
@@ -508,7 +475,7 @@ void ChartPlot::drawCluster(QPainter *painter, int first, int last)
         }
         if (tdShow && barW >= w0 && tdShowValueFrom != 0 && bar.tdSequential != 0) {
             drawTdCount(painter, bar, x0, tick / 2);
-            pens.forget();
+            font = nullptr;
         }
     }
 }
