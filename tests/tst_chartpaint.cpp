@@ -103,6 +103,9 @@ private slots:
     void limitMarks_data();
     void limitMarks();
     void markOutlineAndFill();
+    void stampedMarksMatchDrawnOnes_data();
+    void thinFillsMatchLines();
+    void stampedMarksMatchDrawnOnes();
     void tdCountFontAndStack();
     void classicInitialBalancePeriods_data();
     void classicInitialBalancePeriods();
@@ -355,6 +358,71 @@ void TstChartPaint::markOutlineAndFill()
     QVERIFY(!dev.ops().at(0).brush.isValid());
     QCOMPARE(dev.ops().at(1).pen, QColor(Qt::cyan));
     QCOMPARE(dev.ops().at(1).brush, QColor(Qt::blue));
+}
+
+void TstChartPaint::stampedMarksMatchDrawnOnes_data()
+{
+    QTest::addColumn<int>("style");
+    QTest::addColumn<int>("size");
+    QTest::addColumn<bool>("filled");
+    QTest::newRow("square 7 outline") << 0 << 7 << false;
+    QTest::newRow("circle 12 filled") << 1 << 12 << true;
+    QTest::newRow("circle 7 outline") << 1 << 7 << false;
+    QTest::newRow("triangle 10 filled") << 2 << 10 << true;
+}
+
+void TstChartPaint::stampedMarksMatchDrawnOnes()
+{
+    QFETCH(int, style);
+    QFETCH(int, size);
+    QFETCH(bool, filled);
+    PaintRig r(hub.get());
+    const LimitCellState h = highlightWith(size, style, filled ? QColor(Qt::blue) : QColor(Qt::transparent),
+                                           Qt::yellow);
+    QImage stamped(60, 60, QImage::Format_ARGB32);
+    QImage drawn(60, 60, QImage::Format_ARGB32);
+    stamped.fill(Qt::black);
+    drawn.fill(Qt::black);
+    {
+        QPainter p(&stamped);
+        r.plot->drawLimitMark(&p, &h, 1, 1, QPoint(30, 30));
+        r.plot->drawLimitMark(&p, &h, 1, 1, QPoint(12, 40));
+    }
+    {
+        // A moved painter draws the shape itself.
+        QPainter p(&drawn);
+        p.translate(10, 10);
+        r.plot->drawLimitMark(&p, &h, 1, 1, QPoint(20, 20));
+        r.plot->drawLimitMark(&p, &h, 1, 1, QPoint(2, 30));
+    }
+    QCOMPARE(stamped, drawn);
+    QVERIFY(countColor(stamped, stamped.rect(), Qt::yellow) > 0);
+    QCOMPARE(countColor(stamped, stamped.rect(), Qt::blue) > 0, filled);
+}
+
+void TstChartPaint::thinFillsMatchLines()
+{
+    // The painter's fills on the plot image against the shared fill of the plot engine.
+    const QList<QRect> rects = {QRect(QPoint(5, 5), QPoint(5, 20)), QRect(QPoint(8, 3), QPoint(30, 3)),
+                                QRect(QPoint(12, 9), QPoint(11, 14)), QRect(QPoint(2, 30), QPoint(2, 30)),
+                                QRect(QPoint(20, 20), QPoint(35, 36))};
+    QImage ours(48, 48, QImage::Format_ARGB32);
+    QImage engine(48, 48, QImage::Format_ARGB32);
+    ours.fill(Qt::black);
+    engine.fill(Qt::black);
+    {
+        QPainter p(&ours);
+        ChartPens pens;
+        pens.begin(&p);
+        for (const QRect &r : rects)
+            pens.fill(r, QColor(255, 128, 0));
+    }
+    {
+        QPainter p(&engine);
+        for (const QRect &r : rects)
+            fillRectOrLine(&p, r, QColor(255, 128, 0));
+    }
+    QCOMPARE(ours, engine);
 }
 
 void TstChartPaint::tdCountFontAndStack()

@@ -45,6 +45,8 @@ int chartPixel(double x)
 void ChartPens::begin(QPainter *painter)
 {
     mPainter = painter;
+    mImage = painter && painter->device() && painter->device()->devType() == QInternal::Image
+            && painter->worldTransform().isIdentity();
     forget();
 }
 
@@ -111,6 +113,15 @@ void ChartPens::fill(const QRect &r, const QColor &c)
     const int h = r.bottom() - r.top() + 1;
     if (w >= 2 && h >= 2) {
         mPainter->fillRect(r, c);
+        return;
+    }
+    // On an image the one-pixel line is filled as its pixels: the same result without the
+    // line rasteriser.
+    if (mImage && c.alpha() == 255) {
+        if (w < 2)
+            mPainter->fillRect(QRect(r.left(), r.top(), 1, h), c);
+        else
+            mPainter->fillRect(QRect(r.left(), r.top(), w, 1), c);
         return;
     }
     set(c);

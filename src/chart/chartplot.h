@@ -7,6 +7,8 @@
 #include <QColor>
 #include <QFont>
 #include <QHash>
+#include <QImage>
+#include <QList>
 #include <QPen>
 #include <QBrush>
 #include <QString>
@@ -46,6 +48,7 @@ private:
         QBrush brush;
     };
     QPainter *mPainter = nullptr;
+    bool mImage = false;
     PenEntry mPens[8];
     BrushEntry mBrushes[4];
     int mNext = 0;
@@ -121,6 +124,18 @@ public:
     TnDrawTool drawTool;
     ChartPens pens;
 
+private:
+    // Limit marks drawn once, stamped onto the plot's image.
+    struct MarkStamp
+    {
+        int size;
+        int style;
+        QRgb outline;
+        QRgb fill;
+        QImage image;
+    };
+    QList<MarkStamp> mMarkStamps;
+
 protected:
     void drawPlot(QPainter *painter) override;
     void drawGrid(QPainter *painter, int firstIndex, int lastIndex) override;
@@ -130,6 +145,8 @@ private:
     void readStyle();
     void updateVisibleMaxima(int first, int last);
     void drawShortLastPrice(QPainter *painter);
+    static void drawMarkShape(QPainter *painter, ChartPens &p, int style, int d, int cx, int cy,
+                              const QColor &outline, const QColor &fill);
     int px(double key) const;
     int py(double price) const;
 

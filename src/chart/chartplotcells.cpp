@@ -6,6 +6,7 @@
 #include "tndata.h"
 
 #include <QFontMetrics>
+#include <QImage>
 #include <QPainter>
 #include <QPolygon>
 
@@ -59,21 +60,56 @@ void ChartPlot::drawLimitMark(QPainter *painter, const LimitCellState *highlight
     } else {
         return;
     }
-    pens.begin(painter);
-    pens.set(outline);
-    if (fill.isValid())
-        pens.setBrush(fill);
-    else
-        pens.noBrush();
-
     const int cx = centre.x();
     const int cy = centre.y();
-    if (highlight->drawStyle == 2) {
+    // On the plot's image a mark is stamped from a copy drawn once per paint: the same
+    // aliased pixels at an integer offset, without rasterising the shape again.
+    if (painter->device() && painter->device()->devType() == QInternal::Image
+        && painter->worldTransform().isIdentity()) {
+        const QRgb o = outline.rgba();
+        const QRgb f = fill.isValid() ? fill.rgba() : 0;
+        const int style = highlight->drawStyle;
+        const MarkStamp *stamp = nullptr;
+        for (const MarkStamp &m : mMarkStamps)
+            if (m.size == d && m.style == style && m.outline == o && m.fill == f) {
+                stamp = &m;
+                break;
+            }
+        if (!stamp) {
+            if (mMarkStamps.size() >= 32)
+                mMarkStamps.clear();
+            MarkStamp m{d, style, o, f, QImage(2 * d + 3, 2 * d + 3,
+                                               QImage::Format_ARGB32_Premultiplied)};
+            m.image.fill(Qt::transparent);
+            QPainter sp(&m.image);
+            ChartPens stampPens;
+            stampPens.begin(&sp);
+            drawMarkShape(&sp, stampPens, style, d, d + 1, d + 1, outline, fill);
+            sp.end();
+            mMarkStamps.append(m);
+            stamp = &mMarkStamps.constLast();
+        }
+        painter->drawImage(QPoint(cx - d - 1, cy - d - 1), stamp->image);
+        return;
+    }
+    pens.begin(painter);
+    drawMarkShape(painter, pens, highlight->drawStyle, d, cx, cy, outline, fill);
+}
+
+void ChartPlot::drawMarkShape(QPainter *painter, ChartPens &p, int style, int d, int cx, int cy,
+                              const QColor &outline, const QColor &fill)
+{
+    p.set(outline);
+    if (fill.isValid())
+        p.setBrush(fill);
+    else
+        p.noBrush();
+    if (style == 2) {
         const int l = chartPixel(d * 0.5);
         const int o = chartPixel(l * 1.73205 * 0.5);
         const QPolygon triangle({QPoint(cx - l, cy + o), QPoint(cx + l, cy + o), QPoint(cx, cy - o)});
         painter->drawPolygon(triangle, Qt::OddEvenFill);
-    } else if (highlight->drawStyle == 1) {
+    } else if (style == 1) {
         const int r = d / 2;
         painter->drawEllipse(QRect(cx - r, cy - r, 2 * r, 2 * r));
     } else {
@@ -81,7 +117,7 @@ void ChartPlot::drawLimitMark(QPainter *painter, const LimitCellState *highlight
         // A drawn rectangle covers width + 1 pixels.
         painter->drawRect(QRect(cx - m, cy - m, d - 1, d - 1));
     }
-    pens.noBrush();
+    p.noBrush();
 }
 
 void ChartPlot::drawTdCount(QPainter *painter, const ClusterChartItem &bar, int x, double offset)
