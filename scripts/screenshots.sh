@@ -68,7 +68,7 @@ mkdir -p "$out"
 out=$(cd "$out" && pwd)
 build=$(cd "$build" && pwd)
 
-for target in tst_qmlshell Tarnex tarnexpeer tarnexseed; do
+for target in tst_qmlshell tst_chartpaint Tarnex tarnexpeer tarnexseed; do
     if [ ! -x "$build/$target" ]; then
         cmake --build "$build" --target "$target"
     fi
@@ -78,6 +78,11 @@ TN_SCREENSHOT_DIR="$out" QT_QPA_PLATFORM=xcb QT_QUICK_BACKEND=software \
 QT_QUICK_CONTROLS_STYLE=Basic LC_ALL=C.UTF-8 \
     xvfb-run -a -s "-screen 0 1920x1080x24 -dpi 96" \
     "$build/tst_qmlshell" -input "$here/tests/qml/tst_screenshots.qml"
+
+# The chart painter on generated footprint charts: with texts, zoomed out, Classic Profile.
+TN_SCREENSHOT_DIR="$out" QT_QPA_PLATFORM=xcb LC_ALL=C.UTF-8 \
+    xvfb-run -a -s "-screen 0 1920x1080x24 -dpi 96" \
+    "$build/tst_chartpaint" fullFixture classicFixture
 
 # The program in a home of its own: settings, cache, D-Bus session and secret store.
 tmp=$(mktemp -d)

@@ -301,6 +301,13 @@ public:
     QList<qint64> tdValues;
     qint32 cellWidth = 0;
     qint32 cellHeight = 0;
+    // Pixels taken above a bar's high and below its low by the labels drawn so far; the
+    // painters reset both at every bar.
+    qint32 labelStackUp = 0;
+    qint32 labelStackDown = 0;
+    // Trading state the painter reads: signed position size, bracket side (1 buy, -1 sell).
+    qint32 positionQty = 0;
+    qint32 bracketSide = 0;
 
     // Study results.
     qint32 atrPeriod = 0;

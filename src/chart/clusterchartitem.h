@@ -25,9 +25,16 @@ struct ClusterCell
     qint32 deltaPercentTick = 0;
     qint32 deltaPercentAggr = 0;
     quint8 reverseCounter = 0;
-    qint64 reserved = 0;
+    // Hidden-tick volume at this price, stored by the footprint painter for its text.
+    qint64 hiddenVolume = 0;
+    // Limit keys (0 none), by the CellKey indexes.
     qint64 highlightKeys[5] = {};
 };
+
+// Indexes into ClusterCell::highlightKeys.
+enum CellKey { CellLimitKey = 0, CellCenterKey = 1, CellBuyKey = 2, CellSellKey = 3, CellPocKey = 4 };
+// Indexes into ClusterChartItem::highlightKeys.
+enum BarKey { BarKeyBar = 0, BarKeySize = 1, BarKeyCotHigh = 2, BarKeyCotLow = 3, BarKeyPoc = 4 };
 
 Q_DECLARE_TYPEINFO(ClusterCell, Q_RELOCATABLE_TYPE);
 

@@ -1,0 +1,142 @@
+// Footprint repaint of the chart painter: 5,000 bars x 30 cells on a 1920 x 1080 plot.
+// Goal: median at most 16 ms per full repaint on one core, allocations not growing with cells.
+#include "../tests/chartpaintrig.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QGuiApplication>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <new>
+#include <vector>
+
+namespace {
+std::atomic<long long> gAllocations{0};
+}
+
+void *operator new(std::size_t n)
+{
+    gAllocations.fetch_add(1, std::memory_order_relaxed);
+    if (void *p = std::malloc(n ? n : 1))
+        return p;
+    throw std::bad_alloc();
+}
+void operator delete(void *p) noexcept
+{
+    std::free(p);
+}
+void operator delete(void *p, std::size_t) noexcept
+{
+    std::free(p);
+}
+
+namespace {
+constexpr double kGoalMs = 16.0;
+
+enum Case { AllVisible, Visible400, Texts45, Highlighted5, Bars50k };
+
+struct Fixture
+{
+    explicit Fixture(Case c) : hub(nullptr, nullptr, false), rig(&hub)
+    {
+        const int bars = c == Bars50k ? 50000 : 5000;
+        rig.settings.setBool("ClusterProfileMode", false);
+        rig.settings.setInt("ValueFontSize", 9);
+        rig.doc.stBarSize.setBool("Show", true);
+        rig.doc.stTDSequential.setBool("Show", true);
+        rig.generate(bars, 30);
+        if (c == Highlighted5) {
+            LimitCellState h;
+            h.isApply = true;
+            h.maxDrawSize = 12;
+            h.drawStyle = 1;
+            h.back = Qt::yellow;
+            h.border = Qt::red;
+            rig.doc.limitHighlights.insert(1, h);
+            for (int i = 0; i < rig.doc.bars.size(); ++i)
+                for (int k = 0; k < rig.doc.bars[i].cells.size(); ++k)
+                    if ((i * 31 + k) % 20 == 0)
+                        rig.doc.bars[i].cells[k].highlightKeys[CellLimitKey] = 1;
+        }
+        const double lastBar = double(bars);
+        const ClusterChartItem &end = rig.doc.bars.constLast();
+        switch (c) {
+        case AllVisible:
+        case Highlighted5:
+        case Bars50k:
+            rig.zoomOut();
+            break;
+        case Visible400:
+            rig.keyAxis->setRange(QCPRange(lastBar - 400, lastBar));
+            rig.valueAxis->setRange(QCPRange(end.low - 60, end.high + 60));
+            break;
+        case Texts45:
+            rig.keyAxis->setRange(QCPRange(lastBar - 45, lastBar));
+            rig.valueAxis->setRange(QCPRange(end.low - 1, end.high + 1));
+            break;
+        }
+        image = QImage(rig.item.viewport().size(), QImage::Format_RGB32);
+    }
+    TnData hub;
+    rig::PaintRig rig;
+    QImage image;
+};
+
+void report(benchmark::State &state, std::vector<double> &ms, long long allocations)
+{
+    std::sort(ms.begin(), ms.end());
+    const double median = ms[ms.size() / 2];
+    const double p95 = ms[std::min(ms.size() - 1, size_t(ms.size() * 0.95))];
+    state.counters["median_ms"] = median;
+    state.counters["p95_ms"] = p95;
+    state.counters["goal_ms"] = kGoalMs;
+    state.counters["allocs"] = double(allocations) / double(ms.size());
+}
+
+template<bool Full>
+void BM_Paint(benchmark::State &state)
+{
+    Fixture f(Case(state.range(0)));
+    std::vector<double> ms;
+    long long allocations = 0;
+    for (auto _ : state) {
+        const long long before = gAllocations.load();
+        const auto t0 = std::chrono::steady_clock::now();
+        if (Full) {
+            QImage img = f.rig.item.toImage();
+            benchmark::DoNotOptimize(img.constBits());
+        } else {
+            QPainter p(&f.image);
+            f.rig.plot->draw(&p);
+        }
+        const auto t1 = std::chrono::steady_clock::now();
+        allocations += gAllocations.load() - before;
+        ms.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
+    }
+    report(state, ms, allocations);
+}
+
+void cases(benchmark::internal::Benchmark *b)
+{
+    b->ArgName("case");
+    for (int c : {AllVisible, Visible400, Texts45, Highlighted5, Bars50k})
+        b->Arg(c);
+    b->Unit(benchmark::kMillisecond);
+}
+} // namespace
+
+// Case 0 all visible, 1 400 visible, 2 45 with texts, 3 5% highlighted, 4 50,000 bars.
+BENCHMARK_TEMPLATE(BM_Paint, true)->Name("toImage_1920x1080")->Apply(cases);
+BENCHMARK_TEMPLATE(BM_Paint, false)->Name("pass_only")->Apply(cases);
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    return 0;
+}

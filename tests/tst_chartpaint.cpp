@@ -1,0 +1,860 @@
+#include <QtTest>
+
+#include "chartpaintrig.h"
+#include "limitapplyg.h"
+
+#include <QQuickItem>
+#include <QQuickWindow>
+
+using rig::Op;
+using rig::PaintRig;
+using rig::RecordingDevice;
+
+namespace {
+constexpr double kT = PaintRig::kTick;
+
+QList<rig::CellSpec> cellsFrom(double low, const QList<qint64> &volumes, const QList<qint64> &deltas = {})
+{
+    QList<rig::CellSpec> out;
+    for (int i = 0; i < volumes.size(); ++i)
+        out.append({low + i * kT, volumes.at(i), i < deltas.size() ? deltas.at(i) : 0});
+    return out;
+}
+
+// Rectangles filled (brush set) in colour c.
+QList<QRectF> fills(const RecordingDevice &dev, const QColor &c)
+{
+    QList<QRectF> out;
+    for (const Op &op : dev.ofKind(Op::Rect))
+        if (op.brush.isValid() && op.brush.rgb() == c.rgb() && op.brush.alpha() == c.alpha())
+            out << op.rect;
+    return out;
+}
+
+// Outlines (no brush) drawn with pen colour c.
+QList<QRectF> outlines(const RecordingDevice &dev, const QColor &c)
+{
+    QList<QRectF> out;
+    for (const Op &op : dev.ofKind(Op::Rect))
+        if (!op.brush.isValid() && op.pen == c)
+            out << op.rect;
+    return out;
+}
+
+QStringList texts(const RecordingDevice &dev)
+{
+    QStringList out;
+    for (const Op &op : dev.texts())
+        out << op.text;
+    return out;
+}
+
+const Op *textOp(const RecordingDevice &dev, const QString &text)
+{
+    for (const Op &op : dev.ops())
+        if (op.kind == Op::Text && op.text == text)
+            return &op;
+    return nullptr;
+}
+
+// The column x of img in colour c, within the rows of area.
+int countColor(const QImage &img, const QRect &area, const QColor &c)
+{
+    int n = 0;
+    const QRect a = area & img.rect();
+    for (int y = a.top(); y <= a.bottom(); ++y)
+        for (int x = a.left(); x <= a.right(); ++x)
+            if (img.pixel(x, y) == c.rgba())
+                ++n;
+    return n;
+}
+
+LimitCellState highlightWith(int size, int style, const QColor &back, const QColor &border,
+                             const QColor &font = QColor(Qt::transparent))
+{
+    LimitCellState s;
+    s.isApply = true;
+    s.maxDrawSize = size;
+    s.drawStyle = style;
+    s.back = back;
+    s.border = border;
+    s.font = font;
+    return s;
+}
+} // namespace
+
+class TstChartPaint : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+
+    void scaledFontSize_data();
+    void scaledFontSize();
+    void styleValues_data();
+    void styleValues();
+    void initialBalanceOnSessionBarsOnly();
+
+    void noInstrumentPaintsNothing();
+    void visibleMaximaCache();
+    void shortLastPriceLine();
+
+    void limitMarks_data();
+    void limitMarks();
+    void markOutlineAndFill();
+    void stampedMarksMatchDrawnOnes_data();
+    void thinFillsMatchLines();
+    void stampedMarksMatchDrawnOnes();
+    void tdCountFontAndStack();
+    void classicInitialBalancePeriods_data();
+    void classicInitialBalancePeriods();
+    void classicLettersAndBlocks();
+
+    void footprintNothingWithoutMaxima();
+    void textsNeedTemplateWidth();
+    void profileWidths();
+    void deltaMaxima();
+    void maxValueAlwaysBeatsHighlightBorder();
+    void hiddenLevelTexts();
+    void sideLineAndFramePixels();
+    void fullFixture();
+    void classicFixture();
+    void quickSoftwareBackend();
+
+private:
+    std::unique_ptr<TnData> hub;
+};
+
+void TstChartPaint::initTestCase()
+{
+    QStandardPaths::setTestModeEnabled(true);
+    hub = std::make_unique<TnData>(nullptr, nullptr, false);
+}
+
+void TstChartPaint::scaledFontSize_data()
+{
+    QTest::addColumn<int>("size");
+    QTest::addColumn<double>("scale");
+    QTest::addColumn<int>("pixels");
+    QTest::newRow("3 at 1 is at least 4") << 3 << 1.0 << 4;
+    QTest::newRow("5 at 1") << 5 << 1.0 << 5;
+    QTest::newRow("2 at 2") << 2 << 2.0 << 4;
+    QTest::newRow("3 at 2") << 3 << 2.0 << 6;
+    QTest::newRow("3 at 0 unchanged") << 3 << 0.0 << 3;
+    QTest::newRow("7 at 1.25 rounds half up") << 7 << 1.5 << 11;
+}
+
+void TstChartPaint::scaledFontSize()
+{
+    QFETCH(int, size);
+    QFETCH(double, scale);
+    QFETCH(int, pixels);
+    PaintRig r(hub.get());
+    QCOMPARE(r.plot->scaledFontSize(size, scale), pixels);
+}
+
+void TstChartPaint::styleValues_data()
+{
+    QTest::addColumn<int>("tdLineWidth");
+    QTest::addColumn<QString>("maxValueShow");
+    QTest::addColumn<int>("sideWidth");
+    QTest::addColumn<int>("wantTdWidth");
+    QTest::addColumn<int>("wantMaxShow");
+    QTest::addColumn<double>("wantRatio");
+    QTest::newRow("width 1 is cosmetic, max 2, side 0") << 1 << "2" << 0 << 0 << 2 << 5.0;
+    QTest::newRow("width 2, empty max, side 1") << 2 << "" << 1 << 2 << 0 << 2.0;
+    QTest::newRow("non-numeric max") << 3 << "x2" << 3 << 3 << 0 << 2.0;
+}
+
+void TstChartPaint::styleValues()
+{
+    QFETCH(int, tdLineWidth);
+    QFETCH(QString, maxValueShow);
+    QFETCH(int, sideWidth);
+    QFETCH(int, wantTdWidth);
+    QFETCH(int, wantMaxShow);
+    QFETCH(double, wantRatio);
+    PaintRig r(hub.get());
+    r.addBar(cellsFrom(100, {10, 20}));
+    r.doc.stTDSequential.setBool("Show", true);
+    r.doc.stTDSequential.setInt("LineWidth", tdLineWidth);
+    r.settings.setString("MaxValueShow", maxValueShow);
+    r.settings.setInt("ClusterSideWidth", sideWidth);
+    r.render();
+    QCOMPARE(r.plot->tdLineWidth, wantTdWidth);
+    QCOMPARE(r.plot->maxValueShow, wantMaxShow);
+    QCOMPARE(r.plot->clusterSideRatio, wantRatio);
+    // Fonts are the value axis's family at the scaled setting.
+    QCOMPARE(r.plot->valueFont.family(), r.valueAxis->tickLabelFont().family());
+    QCOMPARE(r.plot->valueFont.pixelSize(), r.settings.getInt("ValueFontSize"));
+    QCOMPARE(r.plot->tdBigFont.pixelSize(), int(r.plot->tdFontSize * 1.4));
+}
+
+void TstChartPaint::initialBalanceOnSessionBarsOnly()
+{
+    PaintRig r(hub.get());
+    r.doc.clusterType1 = 8;
+    r.addBar(cellsFrom(100, {10, 20}));
+    r.doc.stClassicProfile.setBool("InitialBalance", true);
+    r.doc.timeFrame = 86460;
+    r.render();
+    QVERIFY(r.plot->initialBalance);
+    r.doc.timeFrame = 86400;
+    r.render();
+    QVERIFY(!r.plot->initialBalance);
+}
+
+void TstChartPaint::noInstrumentPaintsNothing()
+{
+    PaintRig r(hub.get());
+    r.addBar(cellsFrom(100, {10, 20, 30}));
+    r.doc.instrument = nullptr;
+    r.doc.cellWidth = -5;
+    r.doc.labelStackUp = 77;
+    RecordingDevice dev(r.item.viewport().size());
+    r.record(dev);
+    QVERIFY(fills(dev, r.settings.getColor("LeftClusterProfileColor")).isEmpty());
+    QCOMPARE(r.doc.cellWidth, -5);
+    QCOMPARE(r.doc.labelStackUp, 77);
+}
+
+void TstChartPaint::visibleMaximaCache()
+{
+    PaintRig r(hub.get());
+    r.generate(300, 10);
+    r.settings.setBool("ClusterProfileMode", true);
+    r.settings.setString("ProfileScale", "V");
+    r.setView(10, 4490);
+    r.render();
+    QVERIFY(r.plot->visibleMaxima);
+    const int first = r.doc.visibleFirst;
+    const int last = r.doc.visibleLast;
+    QCOMPARE(first, 9);
+    QVERIFY(last > first && last < 299);
+
+    // A repaint without scrolling keeps the stored maxima.
+    r.doc.visibleClusterMax.volume = 987654;
+    r.render();
+    QCOMPARE(r.doc.visibleClusterMax.volume, qint64(987654));
+
+    // One bar of scrolling rebuilds them from the visible bars.
+    r.setView(11, 4490);
+    r.render();
+    QCOMPARE(r.doc.visibleFirst, first + 1);
+    qint64 want = 0;
+    for (int i = r.doc.visibleFirst; i <= r.doc.visibleLast; ++i)
+        want = qMax(want, r.doc.bars.at(i).maxCellVolume);
+    QCOMPARE(r.doc.visibleClusterMax.volume, want);
+
+    // With every bar visible the whole chart's maxima scale the clusters.
+    r.zoomOut();
+    r.render();
+    QVERIFY(!r.plot->visibleMaxima);
+}
+
+void TstChartPaint::shortLastPriceLine()
+{
+    PaintRig r(hub.get());
+    for (int i = 0; i < 5; ++i)
+        r.addBar(cellsFrom(100 + i * kT, {10, 20, 30}));
+    r.setView(0, 99);
+    r.doc.lastPrice = 100.75;
+    r.doc.lastPriceLabel = 1;
+    r.doc.lastPriceLine = 0;
+    r.doc.lastPriceLabelSide = 0;
+    const QColor lineColor = r.settings.getColor("LastPriceLineColor");
+    auto lastPriceLines = [&](RecordingDevice &dev) {
+        QList<QLineF> out;
+        for (const Op &op : dev.ofKind(Op::Line))
+            if (op.pen == lineColor)
+                out << op.line;
+        return out;
+    };
+
+    // The label has no painter yet, so the short line stands in for it.
+    RecordingDevice dev(r.item.viewport().size());
+    r.record(dev);
+    const QList<QLineF> lines = lastPriceLines(dev);
+    QCOMPARE(lines.size(), 1);
+    QCOMPARE(lines.first().p1(), QPointF(r.xOf(4), r.yOf(100.75)));
+    QCOMPARE(lines.first().p2().x(), double(r.plotRect().right()));
+
+    // Neither label nor line wanted: nothing.
+    r.doc.lastPriceLabel = 0;
+    RecordingDevice off(r.item.viewport().size());
+    r.record(off);
+    QVERIFY(lastPriceLines(off).isEmpty());
+
+    // The view ends before the last bar with data: no short line.
+    r.doc.lastPriceLabel = 1;
+    r.keyAxis->setRange(QCPRange(0, 3.5));
+    RecordingDevice before(r.item.viewport().size());
+    r.record(before);
+    QVERIFY(lastPriceLines(before).isEmpty());
+}
+
+void TstChartPaint::limitMarks_data()
+{
+    QTest::addColumn<int>("size");
+    QTest::addColumn<int>("style");
+    QTest::addColumn<int>("sizeA");
+    QTest::addColumn<int>("sizeB");
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QRectF>("box");
+    QTest::newRow("size 0 none") << 0 << 0 << 1 << 1 << -1 << QRectF();
+    QTest::newRow("size 1 none") << 1 << 0 << 1 << 1 << -1 << QRectF();
+    QTest::newRow("10 on 40x12 none") << 10 << 0 << 40 << 12 << -1 << QRectF();
+    QTest::newRow("square 7") << 7 << 0 << 1 << 1 << int(Op::Rect) << QRectF(47, 47, 6, 6);
+    QTest::newRow("circle 7 is 6 across") << 7 << 1 << 1 << 1 << int(Op::Ellipse)
+                                          << QRectF(47, 47, 6, 6);
+    QTest::newRow("unknown style is a square") << 5 << 9 << 1 << 1 << int(Op::Rect)
+                                               << QRectF(48, 48, 4, 4);
+    QTest::newRow("triangle 10") << 10 << 2 << 1 << 1 << int(Op::Polygon) << QRectF(45, 46, 10, 8);
+}
+
+void TstChartPaint::limitMarks()
+{
+    QFETCH(int, size);
+    QFETCH(int, style);
+    QFETCH(int, sizeA);
+    QFETCH(int, sizeB);
+    QFETCH(int, kind);
+    QFETCH(QRectF, box);
+    PaintRig r(hub.get());
+    const LimitCellState h = highlightWith(size, style, QColor(Qt::transparent), Qt::yellow);
+    RecordingDevice dev(QSize(100, 100));
+    {
+        QPainter p(&dev);
+        r.plot->drawLimitMark(&p, &h, sizeA, sizeB, QPoint(50, 50));
+    }
+    if (kind < 0) {
+        QVERIFY(dev.ops().isEmpty());
+        return;
+    }
+    QCOMPARE(dev.ops().size(), 1);
+    const Op &op = dev.ops().first();
+    QCOMPARE(int(op.kind), kind);
+    QCOMPARE(kind == Op::Polygon ? op.polygon.boundingRect() : op.rect, box);
+}
+
+void TstChartPaint::markOutlineAndFill()
+{
+    PaintRig r(hub.get());
+    const LimitCellState borderOnly = highlightWith(8, 0, QColor(Qt::transparent), Qt::cyan);
+    const LimitCellState both = highlightWith(8, 1, Qt::blue, Qt::cyan);
+    const LimitCellState none = highlightWith(8, 0, QColor(Qt::transparent),
+                                              QColor(Qt::transparent));
+    RecordingDevice dev(QSize(100, 100));
+    {
+        QPainter p(&dev);
+        r.plot->drawLimitMark(&p, &borderOnly, 1, 1, QPoint(20, 20));
+        r.plot->drawLimitMark(&p, &both, 1, 1, QPoint(60, 60));
+        r.plot->drawLimitMark(&p, &none, 1, 1, QPoint(80, 80));
+        r.plot->drawLimitMark(&p, nullptr, 1, 1, QPoint(80, 80));
+    }
+    QCOMPARE(dev.ops().size(), 2);
+    QCOMPARE(dev.ops().at(0).pen, QColor(Qt::cyan));
+    QVERIFY(!dev.ops().at(0).brush.isValid());
+    QCOMPARE(dev.ops().at(1).pen, QColor(Qt::cyan));
+    QCOMPARE(dev.ops().at(1).brush, QColor(Qt::blue));
+}
+
+void TstChartPaint::stampedMarksMatchDrawnOnes_data()
+{
+    QTest::addColumn<int>("style");
+    QTest::addColumn<int>("size");
+    QTest::addColumn<bool>("filled");
+    QTest::newRow("square 7 outline") << 0 << 7 << false;
+    QTest::newRow("circle 12 filled") << 1 << 12 << true;
+    QTest::newRow("circle 7 outline") << 1 << 7 << false;
+    QTest::newRow("triangle 10 filled") << 2 << 10 << true;
+}
+
+void TstChartPaint::stampedMarksMatchDrawnOnes()
+{
+    QFETCH(int, style);
+    QFETCH(int, size);
+    QFETCH(bool, filled);
+    PaintRig r(hub.get());
+    const LimitCellState h = highlightWith(size, style, filled ? QColor(Qt::blue) : QColor(Qt::transparent),
+                                           Qt::yellow);
+    QImage stamped(60, 60, QImage::Format_ARGB32);
+    QImage drawn(60, 60, QImage::Format_ARGB32);
+    stamped.fill(Qt::black);
+    drawn.fill(Qt::black);
+    {
+        QPainter p(&stamped);
+        r.plot->drawLimitMark(&p, &h, 1, 1, QPoint(30, 30));
+        r.plot->drawLimitMark(&p, &h, 1, 1, QPoint(12, 40));
+    }
+    {
+        // A moved painter draws the shape itself.
+        QPainter p(&drawn);
+        p.translate(10, 10);
+        r.plot->drawLimitMark(&p, &h, 1, 1, QPoint(20, 20));
+        r.plot->drawLimitMark(&p, &h, 1, 1, QPoint(2, 30));
+    }
+    QCOMPARE(stamped, drawn);
+    QVERIFY(countColor(stamped, stamped.rect(), Qt::yellow) > 0);
+    QCOMPARE(countColor(stamped, stamped.rect(), Qt::blue) > 0, filled);
+}
+
+void TstChartPaint::thinFillsMatchLines()
+{
+    // The painter's fills on the plot image against the shared fill of the plot engine.
+    const QList<QRect> rects = {QRect(QPoint(5, 5), QPoint(5, 20)), QRect(QPoint(8, 3), QPoint(30, 3)),
+                                QRect(QPoint(12, 9), QPoint(11, 14)), QRect(QPoint(2, 30), QPoint(2, 30)),
+                                QRect(QPoint(20, 20), QPoint(35, 36))};
+    QImage ours(48, 48, QImage::Format_ARGB32);
+    QImage engine(48, 48, QImage::Format_ARGB32);
+    ours.fill(Qt::black);
+    engine.fill(Qt::black);
+    {
+        QPainter p(&ours);
+        ChartPens pens;
+        pens.begin(&p);
+        for (const QRect &r : rects)
+            pens.fill(r, QColor(255, 128, 0));
+    }
+    {
+        QPainter p(&engine);
+        for (const QRect &r : rects)
+            fillRectOrLine(&p, r, QColor(255, 128, 0));
+    }
+    QCOMPARE(ours, engine);
+}
+
+void TstChartPaint::tdCountFontAndStack()
+{
+    PaintRig r(hub.get());
+    ClusterChartItem &bar = r.addBar(cellsFrom(100, {10, 20, 30}));
+    r.doc.stTDSequential.setBool("Show", true);
+    r.doc.stTDSequential.setInt("ShowValueFrom", 3);
+    r.render();
+    RecordingDevice dev(r.item.viewport().size());
+    {
+        QPainter p(&dev);
+        r.doc.labelStackUp = 0;
+        bar.tdSequential = 9;
+        r.plot->drawTdCount(&p, bar, 100, 0);
+        bar.tdSequential = 4;
+        r.plot->drawTdCount(&p, bar, 100, 0);
+        bar.tdSequential = 2;
+        r.plot->drawTdCount(&p, bar, 100, 0);
+        bar.tdSequential = -5;
+        r.plot->drawTdCount(&p, bar, 100, 0);
+    }
+    QCOMPARE(texts(dev), QStringList({"9", "4", "5"}));
+    const Op *nine = textOp(dev, "9");
+    const Op *four = textOp(dev, "4");
+    const Op *five = textOp(dev, "5");
+    QCOMPARE(nine->fontPixelSize, r.plot->tdBigFont.pixelSize());
+    QCOMPARE(four->fontPixelSize, r.plot->tdFont.pixelSize());
+    QCOMPARE(nine->pen, r.doc.stTDSequential.getColor("UpColor"));
+    QCOMPARE(five->pen, r.doc.stTDSequential.getColor("DownColor"));
+    // The second label sits right above the first; the down label under the low.
+    const int bigHeight = QFontMetrics(r.plot->tdBigFont).boundingRect("9").height();
+    QCOMPARE(r.doc.labelStackUp,
+             bigHeight + QFontMetrics(r.plot->tdFont).boundingRect("4").height());
+    QVERIFY(four->at.y() < nine->at.y() - bigHeight + 2);
+    QVERIFY(five->at.y() > r.yOf(bar.low));
+}
+
+void TstChartPaint::classicInitialBalancePeriods_data()
+{
+    QTest::addColumn<int>("classicTf");
+    QTest::addColumn<bool>("bInBalance");
+    QTest::newRow("half-hour periods: A and B") << 1800 << true;
+    QTest::newRow("hour periods: A only") << 3600 << false;
+}
+
+void TstChartPaint::classicInitialBalancePeriods()
+{
+    QFETCH(int, classicTf);
+    QFETCH(bool, bInBalance);
+    PaintRig r(hub.get());
+    r.doc.clusterType1 = 8;
+    r.doc.timeFrame = 86460;
+    r.doc.classicTf = classicTf;
+    r.doc.classicSym.setDefaults();
+    r.doc.stClassicProfile.setBool("InitialBalance", true);
+    QList<rig::CellSpec> cells = cellsFrom(100, {1, 1, 1, 1});
+    ClusterChartItem &bar = r.addBar(cells);
+    bar.cells[0].tpo = {2};      // C
+    bar.cells[1].tpo = {0, 2};   // A C
+    bar.cells[2].tpo = {1};      // B
+    bar.cells[3].tpo = {2};
+    PaintRig::refresh(bar, NAN, NAN);
+    r.doc.clusterMax.clear();
+    r.doc.accumulateClusterMax(bar, r.doc.clusterMax);
+    r.setView(0, 99);
+    RecordingDevice dev(r.item.viewport().size());
+    r.record(dev);
+    const QColor ib = r.doc.stClassicProfile.getColor("InitialBalanceColor");
+    QList<QLineF> lines;
+    for (const Op &op : dev.ofKind(Op::Line))
+        if (op.pen == ib && op.penWidth == 2)
+            lines << op.line;
+    QCOMPARE(lines.size(), 1);
+    const double top = bInBalance ? 100 + 2 * kT : 100 + kT;
+    QCOMPARE(lines.first().y1(), double(r.yOf(top + kT / 2)));
+    QCOMPARE(lines.first().y2(), double(r.yOf(100 + kT - kT / 2)));
+}
+
+void TstChartPaint::classicLettersAndBlocks()
+{
+    PaintRig r(hub.get());
+    r.doc.clusterType1 = 8;
+    r.doc.classicSym.setDefaults();
+    r.settings.setInt("ValueFontSize", 9);
+    ClusterChartItem &bar = r.addBar(cellsFrom(100, {1, 1}), 100, 100 + kT);
+    bar.cells[0].tpo = {0, -3, -9};
+    bar.cells[1].tpo = {1};
+    PaintRig::refresh(bar, 100, 100 + kT);
+    r.doc.clusterMax.clear();
+    r.doc.accumulateClusterMax(bar, r.doc.clusterMax);
+    r.setView(0, 99);
+    RecordingDevice dev(r.item.viewport().size());
+    r.record(dev);
+    // Letters, the digit 3, the open and close symbols and the longest-row star.
+    const QStringList t = texts(dev);
+    for (const char *want : {"@", "A", "3", "B", "#", "*"})
+        QVERIFY2(t.contains(want), want);
+    QCOMPARE(r.plot->tpoLetterWidth, QFontMetrics(r.plot->valueFont).horizontalAdvance('Q'));
+    QCOMPARE(textOp(dev, "3")->pen, r.doc.stClassicProfile.getColor("DigColor"));
+
+    // Too narrow for letters: blocks, one pixel apart; the entry below -7 takes "DigColor".
+    r.keyAxis->setRange(QCPRange(0, r.plotRect().width() / 8.0));
+    RecordingDevice blocks(r.item.viewport().size());
+    r.record(blocks);
+    QVERIFY(texts(blocks).isEmpty());
+    // Blocks one pixel wide are lines.
+    QCOMPARE(r.plot->tpoLetterWidth, 1);
+    QList<QLineF> dig;
+    for (const Op &op : blocks.ofKind(Op::Line))
+        if (op.pen == r.doc.stClassicProfile.getColor("DigColor"))
+            dig << op.line;
+    QCOMPARE(dig.size(), 2);
+    QCOMPARE(dig.at(1).x1() - dig.at(0).x1(), double(r.plot->tpoLetterWidth + 1));
+}
+
+void TstChartPaint::footprintNothingWithoutMaxima()
+{
+    PaintRig r(hub.get());
+    r.addBar(cellsFrom(100, {0, 0, 0}));
+    r.settings.setBool("ClusterFrame", true);
+    r.doc.stCot.setBool("Show", true);
+    r.doc.cellWidth = -3;
+    RecordingDevice dev(r.item.viewport().size());
+    r.record(dev);
+    QVERIFY(texts(dev).isEmpty());
+    QVERIFY(outlines(dev, r.settings.getColor("ClusterFrameColor")).isEmpty());
+    QCOMPARE(r.doc.cellWidth, -3);
+}
+
+void TstChartPaint::textsNeedTemplateWidth()
+{
+    PaintRig r(hub.get());
+    r.settings.setInt("ValueFontSize", 9);
+    r.settings.setBool("ClusterProfileMode", false);
+    r.addBar(cellsFrom(100, {5, 1234, 77}));
+    r.setView(0, 99);
+    r.render();
+    const QString widest(hub->volumeToStr(1234, &r.sym).size(), '9');
+    const int w = QFontMetrics(r.plot->valueFont).boundingRect(widest).width();
+    QCOMPARE(r.doc.cellWidth, w + 1 + 2);   // side line 1 px
+    auto barWidthFor = [&](double bars) {
+        r.keyAxis->setRange(QCPRange(0, bars));
+        return r.xOf(1) - r.xOf(0);
+    };
+    auto textsAt = [&](int barW) {
+        double bars = r.plotRect().width() / double(barW);
+        for (int i = 0; i < 400 && barWidthFor(bars) != barW; ++i)
+            bars *= barWidthFor(bars) > barW ? 1.001 : 0.999;
+        RecordingDevice dev(r.item.viewport().size());
+        r.record(dev);
+        return texts(dev);
+    };
+    QCOMPARE(textsAt(w), QStringList({"5", "1,234", "77"}));
+    QVERIFY(textsAt(w - 1).isEmpty());
+}
+
+void TstChartPaint::profileWidths()
+{
+    PaintRig r(hub.get());
+    r.settings.setBool("ClusterProfileMode", true);
+    r.settings.setBool("ClusterShowText", false);
+    r.addBar(cellsFrom(100, {0, 1, 1000}));
+    r.setView(0, 99);
+    RecordingDevice dev(r.item.viewport().size());
+    r.record(dev);
+    const QColor fill = r.settings.getColor("LeftClusterProfileColor");
+    const QColor maxFill = r.settings.getColor("MaxVolumeColor");
+    const int full = r.xOf(1) - 1 - 1 - (r.xOf(0) + 1) + 1;   // side line 1 px
+    // The zero cell stays empty; the tiny one gets a one-pixel line, the largest the row.
+    QList<QLineF> tiny;
+    for (const Op &op : dev.ofKind(Op::Line))
+        if (op.pen == fill)
+            tiny << op.line;
+    QCOMPARE(tiny.size(), 1);
+    QCOMPARE(tiny.first().x1(), tiny.first().x2());
+    QCOMPARE(tiny.first().y1(), double(r.yOf(100 + kT + kT / 2) + 2));
+    QVERIFY(fills(dev, fill).isEmpty());
+    const QList<QRectF> max = fills(dev, maxFill);
+    QCOMPARE(max.size(), 1);
+    QCOMPARE(int(max.first().width()), full);
+}
+
+void TstChartPaint::deltaMaxima()
+{
+    PaintRig r(hub.get());
+    r.settings.setBool("ClusterProfileMode", false);
+    r.settings.setString("MaxValueShow", "1");
+    r.doc.clusterType1 = 1;
+    r.addBar(cellsFrom(100, {60, 80, 50, 40}, {-50, 30, -20, 10}));
+    r.setView(0, 99);
+    RecordingDevice dev(r.item.viewport().size());
+    r.record(dev);
+    const QList<QRectF> sell = fills(dev, r.settings.getColor("MaxSellColor"));
+    const QList<QRectF> buy = fills(dev, r.settings.getColor("MaxBuyColor"));
+    QCOMPARE(sell.size(), 1);
+    QCOMPARE(int(sell.first().bottom()), r.yOf(100 - kT / 2) + 1);
+    QCOMPARE(buy.size(), 1);
+    QCOMPARE(int(buy.first().bottom()), r.yOf(100 + kT - kT / 2) + 1);
+    QCOMPARE(fills(dev, r.settings.getColor("DeltaSellColor")).size(), 1);
+    QCOMPARE(fills(dev, r.settings.getColor("DeltaBuyColor")).size(), 1);
+}
+
+void TstChartPaint::maxValueAlwaysBeatsHighlightBorder()
+{
+    PaintRig r(hub.get());
+    r.settings.setBool("ClusterProfileMode", false);
+    r.settings.setString("MaxValueShow", "2");
+    ClusterChartItem &bar = r.addBar(cellsFrom(100, {10, 90}));
+    const QColor magenta(Qt::magenta);
+    r.doc.limitHighlights.insert(5, highlightWith(0, 0, QColor(Qt::transparent), magenta));
+    bar.cells[1].highlightKeys[CellLimitKey] = 5;
+    bar.cells[0].highlightKeys[CellLimitKey] = 5;
+    r.setView(0, 99);
+    RecordingDevice dev(r.item.viewport().size());
+    r.record(dev);
+    // The plain cell keeps the highlight's border; the maximum cell the maximum colour.
+    QCOMPARE(outlines(dev, magenta).size(), 1);
+    QCOMPARE(outlines(dev, magenta).first().bottom(), double(r.yOf(100 - kT / 2)));
+    QVERIFY(!fills(dev, r.settings.getColor("MaxVolumeColor")).isEmpty());
+    QCOMPARE(outlines(dev, r.settings.getColor("MaxVolumeColor")).size(), 0);
+    // The max cell's border equals its fill: no outline, and not the highlight's.
+    QCOMPARE(outlines(dev, magenta).size(), 1);
+}
+
+void TstChartPaint::hiddenLevelTexts()
+{
+    PaintRig r(hub.get());
+    r.settings.setInt("ValueFontSize", 9);
+    r.settings.setBool("ClusterProfileMode", false);
+    r.doc.hiddenTicks = true;
+    ClusterChartItem &bar = r.addBar(cellsFrom(100, {40, 120}));
+    bar.hiddenLevels.append(HiddenLevel{100 + kT, 35, 1, 0});
+    bar.hiddenLevels.append(HiddenLevel{100 + 3 * kT, 8, 1, 0});
+    bar.maxHiddenVolume = 35;
+    r.doc.accumulateClusterMax(bar, r.doc.clusterMax);
+    r.keyAxis->setRange(QCPRange(0, 20));
+    r.valueAxis->setRange(QCPRange(99, 99 + 1080 / 12.0 * kT));
+    RecordingDevice dev(r.item.viewport().size());
+    r.record(dev);
+    const QStringList t = texts(dev);
+    QVERIFY2(t.contains("120/35"), qPrintable(t.join(' ')));
+    QVERIFY(t.contains("8"));
+    QVERIFY(t.contains("40"));
+    QVERIFY(!fills(dev, r.settings.getColor("HiddenTickColor")).isEmpty());
+    QCOMPARE(textOp(dev, "8")->pen, r.settings.getColor("HiddenTickTextColor"));
+}
+
+void TstChartPaint::sideLineAndFramePixels()
+{
+    PaintRig r(hub.get());
+    r.settings.setBool("ClusterProfileMode", false);
+    r.settings.setBool("ClusterShowText", false);
+    r.settings.setInt("ClusterSideWidth", 3);
+    r.settings.setBool("ClusterFrame", true);
+    r.settings.setColor("BarSideUpColor", QColor(0, 255, 0));
+    r.settings.setColor("ClusterFrameColor", QColor(255, 255, 255));
+    r.settings.setColor("LeftClusterBackColor", QColor(0, 0, 200));
+    r.addBar(cellsFrom(100, {10, 20, 30, 40}), 100, 100 + 3 * kT);
+    r.addBar(cellsFrom(100, {10, 20, 30, 40}), 100, 100 + 3 * kT);
+    r.setView(0, 99);
+    const QImage img = r.render();
+    const int x0 = r.xOf(1);
+    const int yMid = r.yOf(100 + 1.5 * kT);
+    // Bar 1's side line: 3 columns ending at its own left column x0.
+    QCOMPARE(QColor(img.pixel(x0, yMid)), QColor(0, 255, 0));
+    QCOMPARE(QColor(img.pixel(x0 - 1, yMid)), QColor(0, 255, 0));
+    QCOMPARE(QColor(img.pixel(x0 - 2, yMid)), QColor(0, 255, 0));
+    QVERIFY(QColor(img.pixel(x0 - 3, yMid)) != QColor(0, 255, 0));
+    QVERIFY(QColor(img.pixel(x0 + 1, yMid)) != QColor(0, 255, 0));
+    // Cell body inside, frame over the high row's top.
+    QCOMPARE(QColor(img.pixel(x0 + 5, r.yOf(100 + kT))), QColor(0, 0, 200));
+    QCOMPARE(QColor(img.pixel(x0 + 5, r.yOf(100 + 3.5 * kT) - 1)), QColor(255, 255, 255));
+
+    // Narrow bars: the thin frame-coloured line at x0 instead of the frame.
+    r.keyAxis->setRange(QCPRange(0, r.plotRect().width() / 8.0));
+    r.settings.setBool("ClusterSideLine", false);
+    const QImage narrow = r.render();
+    const int xn = r.xOf(1);
+    QCOMPARE(QColor(narrow.pixel(xn, r.yOf(100 + kT))), QColor(255, 255, 255));
+    QCOMPARE(countColor(narrow, QRect(xn + 1, 0, 6, 1080), QColor(255, 255, 255)), 0);
+}
+
+void TstChartPaint::fullFixture()
+{
+    PaintRig r(hub.get());
+    r.settings.setInt("ValueFontSize", 9);
+    r.settings.setBool("ClusterProfileMode", false);
+    r.settings.setBool("ClusterFrame", true);
+    r.doc.hiddenTicks = true;
+    r.doc.stCot.setBool("Show", true);
+    r.doc.stCot.setInt("FontSize", 9);
+    r.doc.stBarSize.setBool("Show", true);
+    r.doc.stBarSize.setInt("FontSize", 9);
+    r.doc.stTDSequential.setBool("Show", true);
+    r.doc.stTDSequential.setInt("FontSize", 9);
+    r.doc.stTpoVol.setBool("Show", true);
+    r.doc.clusterType1 = 1;
+    r.generate(120, 30);
+    ClusterChartItem &b3 = r.doc.bars[3];
+    b3.hiddenLevels.append(HiddenLevel{b3.high + kT, 44, 1, 0});
+    b3.maxHiddenVolume = 44;
+    r.doc.clusterType1 = 0;
+    r.doc.accumulateClusterMax(b3, r.doc.clusterMax);
+    b3.tdSequential = 9;
+    r.doc.limitHighlights.insert(9, highlightWith(12, 1, Qt::yellow, Qt::red));
+    b3.cells[5].highlightKeys[CellCenterKey] = 9;
+    r.setView(0, r.doc.bars.at(0).low - 10 * kT);
+
+    RecordingDevice dev(r.item.viewport().size());
+    r.record(dev);
+    const QStringList t = texts(dev);
+    QVERIFY(t.size() > 30 * 20);
+    QVERIFY(t.contains(QString::number(b3.rangeTicks)));
+    QVERIFY(t.contains(hub->volumeToStr(b3.deltaSinceHigh, &r.sym)));
+    QVERIFY(t.contains("9"));
+    QVERIFY(t.contains("44"));
+    QVERIFY(!fills(dev, r.settings.getColor("MaxVolumeColor")).isEmpty());
+    QVERIFY(!outlines(dev, r.settings.getColor("ClusterFrameColor")).isEmpty());
+    QVERIFY(!outlines(dev, r.doc.stCot.getColor("ColorRect")).isEmpty());
+    QVERIFY(!dev.ofKind(Op::Ellipse).isEmpty());
+
+    // Delta colours on the same bars.
+    r.doc.clusterType1 = 1;
+    RecordingDevice delta(r.item.viewport().size());
+    r.record(delta);
+    QVERIFY(!fills(delta, r.settings.getColor("DeltaBuyColor")).isEmpty());
+    QVERIFY(!fills(delta, r.settings.getColor("DeltaSellColor")).isEmpty());
+
+    const QString dir = qEnvironmentVariable("TN_SCREENSHOT_DIR");
+    if (!dir.isEmpty()) {
+        // The first 22 bars filling the plot, prices fitted to them.
+        double high = r.doc.bars.at(0).high;
+        double low = r.doc.bars.at(0).low;
+        for (int i = 0; i < 22; ++i) {
+            high = qMax(high, r.doc.bars.at(i).high);
+            low = qMin(low, r.doc.bars.at(i).low);
+        }
+        r.keyAxis->setRange(QCPRange(-0.3, 22));
+        r.valueAxis->setRange(QCPRange(low - 4 * kT, high + 5 * kT));
+        r.render().save(dir + "/chart_footprint_delta_texts.png");
+        r.doc.clusterType1 = 0;
+        r.render().save(dir + "/chart_footprint_texts.png");
+        r.zoomOut();
+        r.settings.setBool("ClusterProfileMode", true);
+        r.render().save(dir + "/chart_footprint_zoomed_out.png");
+    }
+}
+
+void TstChartPaint::classicFixture()
+{
+    // Session bars of half-hour TPO periods: each period trades a band around a drifting
+    // price, so the letters build the familiar profile shape.
+    PaintRig r(hub.get());
+    r.settings.setInt("ValueFontSize", 10);
+    r.doc.clusterType1 = 8;
+    r.doc.timeFrame = 86460;
+    r.doc.classicTf = 1800;
+    r.doc.classicSym.setDefaults();
+    const QColor palette[] = {QColor("#E0E0E0"), QColor("#80C0FF"), QColor("#FFC080"),
+                              QColor("#A0FFA0")};
+    for (int i = 0; i < r.doc.classicSym.letters.size(); ++i)
+        r.doc.classicSym.letters[i].color = palette[(i / 4) % 4];
+    r.doc.stClassicProfile.setBool("InitialBalance", true);
+    r.doc.stClassicProfile.setBool("InitialBalance50", true);
+    r.doc.stClassicProfile.setBool("TPO", true);
+    r.doc.stClassicProfile.setColor("TPOColor", QColor("#C0C0C0"));
+    quint32 seed = 11;
+    auto next = [&seed]() { return (seed = seed * 1664525u + 1013904223u) >> 8; };
+    double centre = 4500;
+    for (int d = 0; d < 6; ++d) {
+        QList<rig::CellSpec> cells;
+        const int rows = 40;
+        const double low = centre - 20 * kT;
+        for (int k = 0; k < rows; ++k)
+            cells.append({low + k * kT, 1, 0});
+        ClusterChartItem &bar = r.addBar(cells);
+        double p = centre;
+        for (int period = 0; period < 13; ++period) {
+            const int from = qBound(0, int((p - low) / kT) - int(next() % 6), rows - 1);
+            const int to = qBound(0, from + 3 + int(next() % 8), rows - 1);
+            for (int k = from; k <= to; ++k)
+                bar.cells[k].tpo.append(period);
+            p += (int(next() % 9) - 4) * kT;
+        }
+        QList<ClusterCell> kept;
+        for (const ClusterCell &c : bar.cells)
+            if (!c.tpo.isEmpty())
+                kept << c;
+        bar.cells = kept;
+        PaintRig::refresh(bar, bar.cells.at(1).price, bar.cells.at(bar.cells.size() - 2).price);
+        bar.calcTpoValueArea(70);
+        r.doc.accumulateClusterMax(bar, r.doc.clusterMax);
+        centre = bar.close + (int(next() % 5) - 2) * kT;
+    }
+    double high = r.doc.bars.at(0).high;
+    double low = r.doc.bars.at(0).low;
+    for (const ClusterChartItem &b : r.doc.bars) {
+        high = qMax(high, b.high);
+        low = qMin(low, b.low);
+    }
+    r.keyAxis->setRange(QCPRange(-0.2, 6.2));
+    r.valueAxis->setRange(QCPRange(low - 3 * kT, high + 3 * kT));
+    RecordingDevice dev(r.item.viewport().size());
+    r.record(dev);
+    const QStringList t = texts(dev);
+    for (const char *want : {"A", "M", "@", "#"})
+        QVERIFY2(t.contains(want), qPrintable(t.join(' ')));
+    const QString dir = qEnvironmentVariable("TN_SCREENSHOT_DIR");
+    if (!dir.isEmpty())
+        r.render().save(dir + "/chart_classic_profile.png");
+}
+
+void TstChartPaint::quickSoftwareBackend()
+{
+    PaintRig r(hub.get(), QSize(640, 360));
+    r.settings.setBool("ClusterProfileMode", false);
+    r.settings.setBool("ClusterShowText", false);
+    r.settings.setColor("LeftClusterBackColor", QColor(0, 0, 200));
+    r.addBar(cellsFrom(100, {10, 20, 30, 40}));
+    r.setView(0, 99);
+    QQuickWindow window;
+    window.resize(640, 360);
+    r.item.setParentItem(window.contentItem());
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    r.item.replot();
+    QImage grabbed;
+    QTRY_VERIFY((grabbed = window.grabWindow(), grabbed.pixelColor(r.xOf(0) + 5, r.yOf(100 + kT))
+                                                        == QColor(0, 0, 200)));
+    r.item.setParentItem(nullptr);
+}
+
+QTEST_MAIN(TstChartPaint)
+#include "tst_chartpaint.moc"
