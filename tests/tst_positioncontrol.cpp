@@ -464,6 +464,12 @@ void tst_PositionControl::filters()
     emit t->updateOrder(id, 1001, 41, TnTrading::Changed, 3);
     QCOMPARE(win->dataOrder.rowCount(), 1);
 
+    // Changes of records the engine's lists do not hold (the replay's) add nothing.
+    emit t->updateOrder(888888, 1001, 41, TnTrading::Added, 3);
+    emit t->updateAccPos(1001, 777, TnTrading::Added);
+    QCOMPARE(win->dataOrder.rowCount(), 1);
+    QCOMPARE(win->dataPos.rowCount(), 1);
+
     // A deletion without a row keeps the view's selection.
     tvOrder->setProperty("currentUserRow", 0);
     emit t->updateOrder(999999, 1001, 41, TnTrading::Deleted, 3);
