@@ -1,7 +1,7 @@
 #!/bin/sh
 # Takes PNG pictures on a virtual X server: the splash and the logon window (QML tests),
 # then the real program against the local peer, logged on with the demo login, with its
-# main Market Watch.
+# main Market Watch and the windows of a saved layout (the Position Control pages).
 # Usage: scripts/screenshots.sh OUTPUT_FOLDER [BUILD_FOLDER]
 set -eu
 
@@ -11,6 +11,7 @@ in_session() {
     gnome-keyring-daemon --start --components=secrets >/dev/null
     # As a user who saved the password and ticked auto run.
     echo tarnex-demo | "$TN_BUILD/tarnexseed" demo
+    write_layout
     "$TN_BUILD/tarnexpeer" --port 17553 --probe-port 18183 >"$TN_TMP/peer.log" 2>&1 &
     peer=$!
     sleep 1
@@ -22,7 +23,8 @@ in_session() {
 
 # On the virtual display: the program, then its main Market Watch (the window titled MW).
 on_display() {
-    QT_QPA_PLATFORM=xcb "$TN_BUILD/Tarnex" >"$TN_TMP/tarnex.log" 2>&1 &
+    TARNEX_OPEN_LAYOUT="$TN_TMP/layout.json" QT_QPA_PLATFORM=xcb "$TN_BUILD/Tarnex" \
+        >"$TN_TMP/tarnex.log" 2>&1 &
     app=$!
     id=
     for i in $(seq 1 80); do
@@ -53,7 +55,39 @@ on_display() {
     sleep 1
     import -window "$id" "$TN_OUT/market_watch_layout.png"
     xdotool key --window "$id" Escape
+    shot "Position Control - Positions" position_control_positions
+    shot "Position Control - Orders" position_control_orders
+    shot "Position Control - Accounts" position_control_accounts
     kill "$app"
+}
+
+# The window of that title, saved under that name.
+shot() {
+    wid=$(xwininfo -root -tree | awk -v t="\"$1\"" 'index($0, t) { print $1; exit }')
+    if [ -z "$wid" ]; then
+        echo "no window \"$1\"" >&2
+        return 0
+    fi
+    import -window "$wid" "$TN_OUT/$2.png"
+}
+
+# Three Position Control windows, one per page, side by side.
+write_layout() {
+    rec() {
+        printf '{"objName":"PositionControl","winUuid":"{%s}","x":%s,"y":%s,"width":%s,' \
+            "$1" "$2" "$3" "$4"
+        printf '"height":%s,"userVisibility":2,"userVisibilityAll":2,' "$5"
+        printf '"prop":"{\\"idAcc\\":0,\\"page\\":\\"%s\\",\\"showFlatPos\\":true}"}' "$6"
+    }
+    {
+        printf '{"desktop":"","list":['
+        rec 6f1c2a3e-0000-4000-8000-000000000001 860 40 1000 330 pos
+        printf ','
+        rec 6f1c2a3e-0000-4000-8000-000000000002 860 400 1000 330 order
+        printf ','
+        rec 6f1c2a3e-0000-4000-8000-000000000003 40 720 1500 330 acc
+        printf ']}'
+    } >"$TN_TMP/layout.json"
 }
 
 case "${1:-}" in

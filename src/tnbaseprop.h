@@ -136,6 +136,8 @@ public:
     void defaultTimeSalesColumns();
     // Hides the column rows that the mode does not show; the switches keep their values.
     void hideTimeSalesColumns(bool aggregated);
+    void createPositionControlProp();
+    void defaultPositionControlProp();
 
     // Column keys in table order (never the dialog order).
     static const QStringList &tradingDoMColumnKeys();

@@ -7,6 +7,7 @@
 #include "tntrading.h"
 #include "todaychart.h"
 #include "tradestream.h"
+#include "tnlayout.h"
 
 #include "SingleApplication/singleapplication.h"
 #include "tnmessage.h"
@@ -15,6 +16,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QLoggingCategory>
 #include <QQmlApplicationEngine>
 #include <QQmlContext>
@@ -410,8 +412,19 @@ void TnData::slot_EngineObjectCreated(QObject *object, const QUrl &url)
                                       Q_ARG(QVariant, globalProp.getString(QStringLiteral("Style"))));
         // The first Market Watch of the run is the application's main window; it opens
         // with the main window after the logon.
-        if (!mainMarketWatch && logonProcState.wasCompleted)
+        if (!mainMarketWatch && logonProcState.wasCompleted) {
             runComponent(QStringLiteral("MarketWatch"));
+            // The screenshot run names a saved layout file whose windows open next.
+            const QString layoutFile = qEnvironmentVariable("TARNEX_OPEN_LAYOUT");
+            if (!layoutFile.isEmpty()) {
+                QFile file(layoutFile);
+                TnLayout layout;
+                if (file.open(QIODevice::ReadOnly) && layout.fromJson(file.readAll()))
+                    loadLayout(layout);
+                else
+                    qCWarning(lcHub) << "Layout file not readable:" << layoutFile;
+            }
+        }
     }
 }
 

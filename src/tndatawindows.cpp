@@ -4,6 +4,7 @@
 #include "exportcsv.h"
 #include "module/marketwatch.h"
 #include "module/tradingdom.h"
+#include "module/positioncontrol.h"
 #include "tnbasewin.h"
 #include "tncolsize.h"
 #include "tnwinmodel.h"
@@ -38,6 +39,10 @@ void TnData::initWindows()
     registerWinClass(QStringLiteral("TradingDoM"), false,
                      [](TnData *hub, const QString &name, bool isLayout) -> TnBaseWin * {
                          return new TradingDoM(hub, name, isLayout);
+                     });
+    registerWinClass(QStringLiteral("PositionControl"), false,
+                     [](TnData *hub, const QString &name, bool isLayout) -> TnBaseWin * {
+                         return new PositionControl(hub, name, isLayout);
                      });
 }
 

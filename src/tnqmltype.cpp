@@ -72,6 +72,7 @@ QString TnQmlType::clusterTypeShortName(int val)
 #include "module/allpricesmodeltypes.h"
 #include "module/clustersearchmodeltypes.h"
 #include "module/mwmodeltypes.h"
+#include "module/posctrlmodeltypes.h"
 #include "module/timesalesmodeltypes.h"
 #include "module/tradingdommodeltypes.h"
 #include "module/voljournalmodeltypes.h"
@@ -119,6 +120,8 @@ void TnQmlType::registerQmlTypes()
     registerOwnModule<TnSetupModel>("TnSetupModel");
     qRegisterMetaType<MWModelTypes::ColDataRoles>("MWModelTypes::ColDataRoles");
     registerOwnModule<MWModelTypes>("MWModelTypes");
+    qRegisterMetaType<PosCtrlModelTypes::ColRoles>("PosCtrlModelTypes::ColRoles");
+    registerOwnModule<PosCtrlModelTypes>("PosCtrlModelTypes");
     qRegisterMetaType<AlertLogModelTypes::ColDataRoles>("AlertLogModelTypes::ColDataRoles");
     registerOwnModule<AlertLogModelTypes>("AlertLogModelTypes");
     qRegisterMetaType<TimeSalesModelTypes::ColDataRoles>("TimeSalesModelTypes::ColDataRoles");

@@ -26,7 +26,9 @@ void sendList(PeerLink *link, int type, const QString &json)
 
 } // namespace
 
-QString peerAccountsJson()
+namespace {
+
+QJsonObject demoAccount()
 {
     QJsonObject a;
     a[QStringLiteral("id")] = 1001;
@@ -49,7 +51,100 @@ QString peerAccountsJson()
     a[QStringLiteral("risk_ctrl")] = 0;
     a[QStringLiteral("rc_day_lm")] = QStringLiteral("0");
     a[QStringLiteral("rc_cash_instr")] = QStringLiteral("0");
-    return compact({a});
+    return a;
+}
+
+// Another account of the user on the same link, from the demo account's fields.
+QJsonObject account(int id, const char *name, int isDemo, int realAcc, int idType,
+                    int rights, int isPublic, const char *type, const char *startBal)
+{
+    QJsonObject a = demoAccount();
+    a[QStringLiteral("id")] = id;
+    a[QStringLiteral("name")] = QString::fromLatin1(name);
+    a[QStringLiteral("is_demo")] = isDemo;
+    a[QStringLiteral("real_acc")] = realAcc;
+    a[QStringLiteral("id_type")] = idType;
+    a[QStringLiteral("dep_rights")] = rights;
+    a[QStringLiteral("is_public")] = isPublic;
+    a[QStringLiteral("acc_type")] = QString::fromLatin1(type);
+    a[QStringLiteral("start_bal")] = QString::fromLatin1(startBal);
+    return a;
+}
+
+QJsonArray allAccounts()
+{
+    return {demoAccount(),
+            account(1002, "MASTER1002", 1, 0, 1, 1, 1, "PAPER", "50000"),
+            account(1003, "LIVE1003", 0, 1, 1, 0, 0, "RT", "0"),
+            account(1004, "DATA1004", 0, 1, 38, 0, 0, "RT", "0")};
+}
+
+// 389 with the request id, the result and, for a refusal, the reason.
+void sendResult(PeerLink *link, const TnMessage &request, bool ok, const QString &reason)
+{
+    int reqId = 0;
+    request.getInt(TnMessage::ocfReqId, reqId);
+    TnMessage m;
+    m.setType(TnMessage::ocaCustomReplay);
+    m.addInt(TnMessage::ocfReqId, reqId);
+    m.addInt(TnMessage::ocfResultCode, ok ? 1 : 0);
+    if (!ok)
+        m.addString(TnMessage::ocfText, reason);
+    link->send(m);
+}
+
+QJsonObject requestObject(const TnMessage &request)
+{
+    QString text;
+    request.getString(TnMessage::ocfText, text);
+    return QJsonDocument::fromJson(text.toUtf8()).object();
+}
+
+QJsonObject accountOf(const QJsonObject &request)
+{
+    const int id = request.value(QLatin1String("aid")).toString().toInt();
+    for (const QJsonValue &v : allAccounts()) {
+        if (v.toObject().value(QLatin1String("id")).toInt() == id)
+            return v.toObject();
+    }
+    return QJsonObject();
+}
+
+} // namespace
+
+QString peerAccountsJson()
+{
+    return compact({demoAccount()});
+}
+
+QString peerAllAccountsJson()
+{
+    return compact(allAccounts());
+}
+
+bool answerAccountEdit(PeerLink *link, const TnMessage &request)
+{
+    const QJsonObject acc = accountOf(requestObject(request));
+    sendResult(link, request, !acc.isEmpty(), QStringLiteral("Account not found"));
+    return true;
+}
+
+bool answerAccountSize(PeerLink *link, const TnMessage &request)
+{
+    const QJsonObject req = requestObject(request);
+    const QJsonObject acc = accountOf(req);
+    bool amountOk = false;
+    const int amount = req.value(QLatin1String("amount")).toString().toInt(&amountOk);
+    if (acc.isEmpty())
+        sendResult(link, request, false, QStringLiteral("Account not found"));
+    else if (acc.value(QLatin1String("is_demo")).toInt() != 1
+             || acc.value(QLatin1String("is_prop")).toInt() != 0)
+        sendResult(link, request, false, QStringLiteral("Only a demo account can be resized"));
+    else if (!amountOk || amount < 100 || amount > 1000000)
+        sendResult(link, request, false, QStringLiteral("Wrong amount"));
+    else
+        sendResult(link, request, true, QString());
+    return true;
 }
 
 QString peerConnectionsJson()
@@ -75,10 +170,13 @@ QString peerCopyTradingJson()
     return QStringLiteral("[]");
 }
 
-void installAccounts(BackendPeer &peer)
+void installAccounts(BackendPeer &peer, bool allKinds)
 {
-    peer.addAfterLogon([](PeerLink *link) {
-        sendList(link, TnMessage::ocaAccountList, peerAccountsJson());
+    peer.setResponder(TnMessage::ocaAccountEdit, answerAccountEdit);
+    peer.setResponder(TnMessage::ocaAccountSetSize, answerAccountSize);
+    peer.addAfterLogon([allKinds](PeerLink *link) {
+        sendList(link, TnMessage::ocaAccountList,
+                 allKinds ? peerAllAccountsJson() : peerAccountsJson());
         sendList(link, TnMessage::ocaExchConnList, peerConnectionsJson());
         sendList(link, TnMessage::ocaMasterSlaveList, peerCopyTradingJson());
     });

@@ -3,13 +3,22 @@
 #include <QString>
 
 class BackendPeer;
+class PeerLink;
+class TnMessage;
 
 // The peer's account side: after logon it sends the account list (327) with one demo
 // paper account, the trading connections (314) with one live-data connection and an
 // empty copy-trading list (405).
-void installAccounts(BackendPeer &peer);
+// allKinds: the list also holds a master account (1002), a live account (1003) and a
+// market-data-only account (1004). The account edit (382) and size (383) requests are
+// answered with 389: result 1, or 0 with the reason in field 500 for an account that is not
+// the user's, and for a size change of one that is not a demo, non-prop account.
+void installAccounts(BackendPeer &peer, bool allKinds = false);
+bool answerAccountEdit(PeerLink *link, const TnMessage &request);
+bool answerAccountSize(PeerLink *link, const TnMessage &request);
 
 // The lists it sends (field 500 texts).
 QString peerAccountsJson();
+QString peerAllAccountsJson();
 QString peerConnectionsJson();
 QString peerCopyTradingJson();

@@ -9,6 +9,7 @@
 #include <QSslServer>
 #include <QSslSocket>
 
+#include <algorithm>
 #include <cmath>
 
 Q_LOGGING_CATEGORY(lcGatewayPeer, "tarnex.peer.gateway")
@@ -185,7 +186,8 @@ QByteArray GatewayPeer::orderMessage(int account, qint64 orderId, int instrument
     return m.toByteArray();
 }
 
-QByteArray GatewayPeer::positionMessage(int account, int instrument, int size, double price)
+QByteArray GatewayPeer::positionMessage(int account, int instrument, int size, double price,
+                                        double closed)
 {
     TnMessage m;
     m.setType(TnMessage::odaAccPos);
@@ -194,6 +196,8 @@ QByteArray GatewayPeer::positionMessage(int account, int instrument, int size, d
     m.addInt(TnMessage::odfIdBaseInstr, instrument);
     m.addInt(TnMessage::odfSize, size);
     m.addDouble(TnMessage::odfPrice, price);
+    if (closed != 0)
+        m.addDouble(TnMessage::odfTradeBalance, closed);
     return m.toByteArray();
 }
 
@@ -271,6 +275,11 @@ QByteArray GatewayPeer::paperFill(int account, int instrument, int side, int siz
     PaperPos &p = m_paperPositions[qMakePair(account, instrument)];
     const int signedSize = side == 1 ? size : -size;
     const int newSize = p.size + signedSize;
+    // The part that closes the open size realises its profit or loss.
+    if (p.size != 0 && (p.size > 0) != (signedSize > 0)) {
+        const int closing = std::min(std::abs(p.size), size);
+        p.closed += (price - p.price) * closing * (p.size > 0 ? 1 : -1);
+    }
     if (newSize == 0)
         p.price = 0;
     else if (p.size == 0 || (p.size > 0) != (newSize > 0))
@@ -279,8 +288,9 @@ QByteArray GatewayPeer::paperFill(int account, int instrument, int side, int siz
         p.price = (p.price * std::abs(p.size) + price * size) / std::abs(newSize);
     p.size = newSize;
     QByteArray out = deal.toByteArray()
-                     + positionMessage(account, instrument, p.size, p.size ? p.price : 0);
-    if (p.size == 0)
+                     + positionMessage(account, instrument, p.size, p.size ? p.price : 0, p.closed);
+    // A flat position with a result stays for the session, as a gateway reports it.
+    if (p.size == 0 && p.closed == 0)
         m_paperPositions.remove(qMakePair(account, instrument));
     return out;
 }
@@ -364,6 +374,8 @@ bool GatewayPeer::handlePaper(int index, const TnMessage &message)
             if (key.first != account || (!allInstruments && key.second != instrument))
                 continue;
             const PaperPos p = m_paperPositions.value(key);
+            if (p.size == 0)
+                continue;
             const double price = paperPrice ? paperPrice(key.second) : std::nan("");
             out << paperFill(account, key.second, p.size > 0 ? -1 : 1, std::abs(p.size), 1,
                              std::isnan(price) ? p.price : price, 0);
@@ -381,7 +393,8 @@ bool GatewayPeer::handlePaper(int index, const TnMessage &message)
                 out << paperOrderInfo(o, true);
         } else if (reqType == QLatin1String("pos")) {
             for (auto it = m_paperPositions.cbegin(); it != m_paperPositions.cend(); ++it)
-                out << positionMessage(it.key().first, it.key().second, it->size, it->price);
+                out << positionMessage(it.key().first, it.key().second, it->size, it->price,
+                                       it->closed);
         } else {
             return false;
         }
@@ -393,6 +406,29 @@ bool GatewayPeer::handlePaper(int index, const TnMessage &message)
     if (!out.isEmpty())
         sendFrame(index, out);
     return true;
+}
+
+void GatewayPeer::seedPaperPosition(int account, int instrument, int size, double price)
+{
+    PaperPos &p = m_paperPositions[qMakePair(account, instrument)];
+    p.size = size;
+    p.price = price;
+}
+
+qint64 GatewayPeer::seedPaperOrder(int account, int instrument, int type, int side, int size,
+                                   double price)
+{
+    PaperOrder o;
+    o.id = ++m_nextOrderId;
+    o.account = account;
+    o.instrument = instrument;
+    o.type = type;
+    o.side = side;
+    o.size = size;
+    o.tif = 1;
+    o.price = price;
+    m_paperOrders.insert(o.id, o);
+    return o.id;
 }
 
 bool startPaperGateway(GatewayPeer &peer, quint16 port, std::function<double(int)> price)

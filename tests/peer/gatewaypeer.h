@@ -73,13 +73,18 @@ public:
     // the fills and are answered to "pos", working orders to "order".
     void setPaper(bool on) { m_paper = on; }
     std::function<double(int instrument)> paperPrice;
+    // Paper state a run starts with: an open position, a working order (its id returned).
+    void seedPaperPosition(int account, int instrument, int size, double price);
+    qint64 seedPaperOrder(int account, int instrument, int type, int side, int size, double price);
 
     static QByteArray orderMessage(int account, qint64 orderId, int instrument, int side,
                                    int type, int size, double price);
     // Result of an action: 29 result, 5 send id, then 4 order id (when above 0) or 26 reason.
     static QByteArray cmdResponse(int sendId, bool ok, qint64 orderId = 0,
                                   const QString &reason = QString());
-    static QByteArray positionMessage(int account, int instrument, int size, double price);
+    // closed: the realised profit/loss (field 67), sent when not 0.
+    static QByteArray positionMessage(int account, int instrument, int size, double price,
+                                      double closed = 0);
     static QByteArray dealMessage(int account, qint64 tradeId, int instrument, int side,
                                   int size, double price);
 
@@ -104,6 +109,7 @@ private:
     {
         int size = 0;
         double price = 0;
+        double closed = 0;
     };
     void accept(QSslServer *server);
     bool handlePaper(int index, const TnMessage &message);

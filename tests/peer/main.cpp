@@ -61,7 +61,7 @@ int main(int argc, char *argv[])
     });
     // The scripted backend: catalogue, accounts, parameters and chart data, today's charts.
     installCatalog(backend);
-    installAccounts(backend);
+    installAccounts(backend, true);
     installChart(backend);
     backendChart(backend)->serveDemoLimits();
     installToday(backend);
@@ -75,6 +75,17 @@ int main(int argc, char *argv[])
     GatewayPeer gateway;
     if (!startPaperGateway(gateway, 0, [market](int id) { return market->feedPrice(id); }))
         return 1;
+    // Open positions and working orders the run starts with, at the feed's prices.
+    const auto near = [market](int id, double ticks) {
+        const double tick = id % 2 == 0 ? 0.25 : 0.01;
+        return market->feedPrice(id) + ticks * tick;
+    };
+    gateway.seedPaperPosition(1001, 41, 300, near(41, -12));
+    gateway.seedPaperPosition(1001, 346, -200, near(346, -30));
+    gateway.seedPaperPosition(1002, 18301802, 4, near(18301802, -40));
+    gateway.seedPaperOrder(1001, 41, 3, 1, 100, near(41, -25));
+    gateway.seedPaperOrder(1001, 346, 2, 1, 200, near(346, 40));
+    gateway.seedPaperOrder(1002, 18301802, 3, -1, 2, near(18301802, 60));
     const quint16 gatewayPort = gateway.port();
     backend.addAfterLogon([gatewayPort](PeerLink *link) {
         TnMessage servers;

@@ -377,5 +377,6 @@ StreamPeer::FeedQuote StreamPeer::feedQuote(int id)
 double StreamPeer::feedPrice(int id)
 {
     FeedState &state = feedState(id);
-    return state.price > 0 ? state.price : state.spec.price;
+    // The feed keeps its price in ticks.
+    return state.price > 0 ? state.price * state.spec.tick : state.spec.price;
 }

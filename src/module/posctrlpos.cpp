@@ -1,0 +1,113 @@
+#include "module/posctrlpos.h"
+
+#include "module/posctrlmodeltypes.h"
+#include "tndata.h"
+#include "tntrading.h"
+
+using T = PosCtrlModelTypes;
+
+int PosCtrlPos::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : int(rows.size());
+}
+
+int PosCtrlPos::columnCount(const QModelIndex &) const
+{
+    return 7;
+}
+
+QVariant PosCtrlPos::data(const QModelIndex &index, int role) const
+{
+    if (!posCtrlServesRole(role))
+        return QVariant();
+    if (!index.isValid() || index.row() >= rows.size() || index.column() >= 7)
+        return QString();
+    const TradePosItem &p = rows.at(index.row());
+    if (!p.symbol)
+        return QString();
+    auto money = [&p](double v) { return TnData::moneyToStr(p.currFrm, p.currName, false, v); };
+    switch (role) {
+    case T::RoleDisplay:
+        switch (index.column()) {
+        case T::PosSymRole:
+            return p.symName;
+        case T::PosSideRole:
+            return p.sideText;
+        case T::PosSizeRole:
+            return TnTrading::getRealOrderSizeAbs(p.size, getPosSizeCoeff(p.symbol));
+        case T::PosOpenPLRole:
+            return money(p.openPL);
+        case T::PosClosePLRole:
+            return money(p.tradeBalance);
+        case T::PosFeeRole:
+            return money(p.feeBroker);
+        case T::PosAccRole:
+            return p.accName;
+        }
+        break;
+    case T::RoleAccId:
+        return p.accId;
+    case T::RoleSymbolId:
+        return p.symId;
+    case T::RoleAccOpen:
+        return p.openPL;
+    case T::RoleAccClose:
+        return p.tradeBalance;
+    case T::RoleAccFee:
+        return p.feeBroker;
+    case T::RolePosSize:
+        return p.size;
+    case T::RolePosSizeCoeff:
+        return getPosSizeCoeff(p.symbol);
+    }
+    return QString();
+}
+
+QHash<int, QByteArray> PosCtrlPos::roleNames() const
+{
+    return {{T::RoleDisplay, "display"},     {T::RoleAccId, "role_acc_id"},
+            {T::RoleSymbolId, "role_symbol_id"}, {T::RoleAccOpen, "role_open"},
+            {T::RoleAccClose, "role_close"}, {T::RoleAccFee, "role_fee"},
+            {T::RolePosSize, "role_pos_size"}};
+}
+
+bool PosCtrlPos::removeRows(int row, int count, const QModelIndex &parent)
+{
+    if (parent.isValid() || row < 0 || count < 1 || row + count > rows.size())
+        return true;
+    beginRemoveRows(QModelIndex(), row, row + count - 1);
+    rows.remove(row, count);
+    endRemoveRows();
+    return true;
+}
+
+void PosCtrlPos::setRows(const QList<TradePosItem> &newRows)
+{
+    beginResetModel();
+    rows = newRows;
+    endResetModel();
+}
+
+void PosCtrlPos::addRow(const TradePosItem &item)
+{
+    const int row = int(rows.size());
+    beginInsertRows(QModelIndex(), row, row);
+    rows.append(item);
+    endInsertRows();
+}
+
+void PosCtrlPos::updateRow(int row)
+{
+    if (row < 0 || row >= rows.size())
+        return;
+    emit dataChanged(index(row, 0), index(row, 6), {});
+}
+
+int PosCtrlPos::rowOf(int accId, int symId) const
+{
+    for (int i = 0; i < rows.size(); ++i) {
+        if (rows.at(i).accId == accId && rows.at(i).symId == symId)
+            return i;
+    }
+    return -1;
+}
