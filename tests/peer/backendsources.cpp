@@ -10,6 +10,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QSet>
 #include <QStringList>
 
 namespace {
@@ -130,6 +131,23 @@ StreamPeer *startLocalMarketData(BackendPeer &peer, quint16 streamPort)
         return nullptr;
     }
     stream->answerPings = true;
+    // Trade-line extras by the instrument's exchange: hidden prints on the real-time
+    // exchanges, open interest on the futures exchanges, a venue on the US stock exchange.
+    QHash<int, int> exchangeOf;
+    for (const QJsonValue &v : peercatalog::instruments()) {
+        const QJsonObject o = v.toObject();
+        exchangeOf.insert(o.value(QLatin1String("id")).toInt(), o.value(QLatin1String("eid")).toInt());
+    }
+    stream->feedExtras = [exchangeOf](int id, StreamPeer::FeedInstrument &spec) {
+        int exch = exchangeOf.value(id, 0);
+        if (exch == 0)
+            exch = exchangeOf.value(peercatalog::futureOfContract(id), 0);
+        static const QSet<int> realtime = {2, 15, 22, 36};
+        static const QSet<int> withOi = {3, 5, 6, 9, 16, 22, 36};
+        spec.hiddenTrades = realtime.contains(exch);
+        spec.openInterest = withOi.contains(exch);
+        spec.venue = exch == 2;
+    };
     stream->startFeed();
     installSources(peer, stream->port());
     installQuotes(peer, stream);
