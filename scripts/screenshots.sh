@@ -40,6 +40,13 @@ on_display() {
     sleep 8
     import -window "$id" "$TN_OUT/market_watch.png"
     kill "$app"
+    wait "$app" 2>/dev/null || true
+    # Windows opened in the running program by their class, with live data.
+    QT_QPA_PLATFORM=xcb "$TN_BUILD/tarnexwinshot" "$TN_OUT" >"$TN_TMP/winshot.log" 2>&1 || {
+        echo "the window pictures failed:" >&2
+        tail -n 30 "$TN_TMP/winshot.log" >&2
+        return 1
+    }
 }
 
 case "${1:-}" in
@@ -54,7 +61,7 @@ mkdir -p "$out"
 out=$(cd "$out" && pwd)
 build=$(cd "$build" && pwd)
 
-for target in tst_qmlshell Tarnex tarnexpeer tarnexseed; do
+for target in tst_qmlshell Tarnex tarnexpeer tarnexseed tarnexwinshot; do
     if [ ! -x "$build/$target" ]; then
         cmake --build "$build" --target "$target"
     fi

@@ -84,6 +84,7 @@ private slots:
     void layoutRecordReapplies();
     void viewControlsAndBalance();
     void viewCellColours();
+    void viewFollowsModeSwitch();
 
 private:
     TimeSales *open();
@@ -485,6 +486,8 @@ void tst_TimeSales::speedFades()
 {
     QVERIFY(applyOn(kEs, false));
     QCOMPARE(win->prop.getInt(QStringLiteral("SpeedTime")), 4000);
+    const QDateTime fixed = hub->nowUtc();
+    hub->clock = [fixed] { return fixed; };
     const QDateTime now = win->symbolDateTime();
     t0 = now;
     trade(kEs, 200, 1, -1000);
@@ -689,6 +692,38 @@ void tst_TimeSales::viewCellColours()
     QVERIFY(speed.isValid());
     QVERIFY(speed != QColor(win->prop.getColorStr(QStringLiteral("Background2Color"))));
     QCOMPARE(speed, win->prop.getColor(QStringLiteral("Speed")));
+}
+
+void tst_TimeSales::viewFollowsModeSwitch()
+{
+    QVERIFY(applyOn(kEs, false));
+    trade(kEs, 200, 3, 0, 1);
+    win->slot_UpdateData();
+    QTRY_COMPARE(cellText(win->qmlWin, 0, Cols::VolumeRole)->property("text").toString(),
+                 QStringLiteral("3"));
+    QVERIFY(applyOn(kEs, true, 5));
+    trade(kEs, 400, 7, 0, 1);
+    win->slot_UpdateData();
+    QCOMPARE(cell(win->model, 0, Cols::VolumeRole), QStringLiteral("7"));
+    // Every shown cell of the table reads the model's text of its place.
+    QTRY_VERIFY_WITH_TIMEOUT(
+            [this] {
+                QList<QQuickItem *> texts;
+                collectTexts(win->qmlWin->contentItem(), texts);
+                int shown = 0;
+                for (QQuickItem *t : std::as_const(texts)) {
+                    QQuickItem *c = t->parentItem();
+                    if (!c->isVisible())
+                        continue;
+                    ++shown;
+                    const int r = c->property("row").toInt();
+                    const int col = c->property("column").toInt();
+                    if (t->property("text").toString() != cell(win->model, r, col))
+                        return false;
+                }
+                return shown > 0;
+            }(),
+            5000);
 }
 
 QTEST_MAIN(tst_TimeSales)

@@ -444,7 +444,9 @@ TnBaseModuleWin {
                                 return lc
                             if (tv.allowScroll && row === tv.currentUserRow)
                                 return win.lSelectionColor
-                            return row % 2 === 1 ? win.lBackground2 : "transparent"
+                            // Even rows paint the table colour: the software renderer's partial
+                            // repaints leave old pixels under a see-through cell.
+                            return row % 2 === 1 ? win.lBackground2 : win.lBackground1
                         }
 
                         implicitHeight: txtData.contentHeight + 4 * scale_factor

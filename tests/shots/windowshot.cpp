@@ -12,6 +12,7 @@
 #include <QFontDatabase>
 #include <QGuiApplication>
 #include <QImage>
+#include <QProcess>
 #include <QQmlApplicationEngine>
 #include <QQmlContext>
 #include <QQuickStyle>
@@ -43,6 +44,16 @@ void pause(int ms)
 
 bool save(TnBaseWin *win, const QString &file)
 {
+    // The X server's picture of the window, as the user sees it.
+    QProcess import;
+    import.start(QStringLiteral("import"),
+                 {QStringLiteral("-window"), QString::number(win->qmlWin->winId()), file});
+    while (import.state() != QProcess::NotRunning)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    if (import.exitStatus() == QProcess::NormalExit && import.exitCode() == 0) {
+        std::printf("%s\n", qPrintable(file));
+        return true;
+    }
     const QImage image = win->qmlWin->grabWindow();
     if (image.isNull() || !image.save(file)) {
         std::fprintf(stderr, "could not save %s\n", qPrintable(file));
