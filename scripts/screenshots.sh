@@ -59,6 +59,13 @@ on_display() {
     shot "Position Control - Orders" position_control_orders
     shot "Position Control - Accounts" position_control_accounts
     kill "$app"
+    wait "$app" 2>/dev/null || true
+    # Windows opened in the running program by their class, with live data.
+    QT_QPA_PLATFORM=xcb "$TN_BUILD/tarnexwinshot" "$TN_OUT" >"$TN_TMP/winshot.log" 2>&1 || {
+        echo "the window pictures failed:" >&2
+        tail -n 30 "$TN_TMP/winshot.log" >&2
+        return 1
+    }
 }
 
 # The window of that title, saved under that name.
@@ -103,6 +110,7 @@ out=$(cd "$out" && pwd)
 build=$(cd "$build" && pwd)
 
 for target in tst_qmlshell tst_chartpaint Tarnex tarnexpeer tarnexseed; do
+for target in tst_qmlshell Tarnex tarnexpeer tarnexseed tarnexwinshot; do
     if [ ! -x "$build/$target" ]; then
         cmake --build "$build" --target "$target"
     fi

@@ -5,6 +5,7 @@
 #include "module/marketwatch.h"
 #include "module/tradingdom.h"
 #include "module/positioncontrol.h"
+#include "module/timesales.h"
 #include "tnbasewin.h"
 #include "tncolsize.h"
 #include "tnwinmodel.h"
@@ -43,6 +44,10 @@ void TnData::initWindows()
     registerWinClass(QStringLiteral("PositionControl"), false,
                      [](TnData *hub, const QString &name, bool isLayout) -> TnBaseWin * {
                          return new PositionControl(hub, name, isLayout);
+                     });
+    registerWinClass(QStringLiteral("TimeSales"), false,
+                     [](TnData *hub, const QString &name, bool isLayout) -> TnBaseWin * {
+                         return new TimeSales(hub, name, isLayout);
                      });
 }
 

@@ -10,6 +10,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QSet>
 #include <QStringList>
 
 namespace {
@@ -130,6 +131,31 @@ StreamPeer *startLocalMarketData(BackendPeer &peer, quint16 streamPort)
         return nullptr;
     }
     stream->answerPings = true;
+    // Trade-line extras by the instrument's exchange: hidden prints on the real-time
+    // exchanges, open interest on the futures exchanges, a venue on the US stock exchange.
+    QHash<int, int> exchangeOf;
+    QHash<int, double> tickOf;
+    for (const QJsonValue &v : peercatalog::instruments()) {
+        const QJsonObject o = v.toObject();
+        const int id = o.value(QLatin1String("id")).toInt();
+        exchangeOf.insert(id, o.value(QLatin1String("eid")).toInt());
+        tickOf.insert(id, o.value(QLatin1String("md")).toString().toDouble());
+    }
+    stream->feedExtras = [exchangeOf, tickOf](int id, StreamPeer::FeedInstrument &spec) {
+        int instr = id;
+        if (!exchangeOf.contains(instr))
+            instr = peercatalog::futureOfContract(id);
+        const int exch = exchangeOf.value(instr, 0);
+        // A contract trades at its future's price step.
+        const double tick = tickOf.value(instr, 0);
+        if (tick > 0 && instr != id)
+            spec.tick = tick;
+        static const QSet<int> realtime = {2, 15, 22, 36};
+        static const QSet<int> withOi = {3, 5, 6, 9, 16, 22, 36};
+        spec.hiddenTrades = realtime.contains(exch);
+        spec.openInterest = withOi.contains(exch);
+        spec.venue = exch == 2;
+    };
     stream->startFeed();
     installSources(peer, stream->port());
     installQuotes(peer, stream);

@@ -46,8 +46,13 @@ int main(int argc, char *argv[])
     const QCommandLineOption probeOption(QStringLiteral("probe-port"),
                                          QStringLiteral("Host probe port (default 8183)."),
                                          QStringLiteral("port"), QStringLiteral("8183"));
+    const QCommandLineOption rateOption(
+            QStringLiteral("trades-per-second"),
+            QStringLiteral("Trades a second of every instrument's live feed (default: by instrument)."),
+            QStringLiteral("rate"), QStringLiteral("0"));
     parser.addOption(portOption);
     parser.addOption(probeOption);
+    parser.addOption(rateOption);
     parser.process(app);
 
     quint16 port = 0;
@@ -71,6 +76,13 @@ int main(int argc, char *argv[])
     StreamPeer *market = startLocalMarketData(backend);
     if (!market)
         return 1;
+    bool rateOk = false;
+    const double rate = parser.value(rateOption).toDouble(&rateOk);
+    if (!rateOk || rate < 0 || rate > 100000) {
+        qCCritical(lcPeerMain) << "Invalid trade rate" << parser.value(rateOption);
+        return 2;
+    }
+    market->tradesPerSecond = rate;
     // A paper gateway filling market orders at the feed's price, announced as server 1.
     GatewayPeer gateway;
     if (!startPaperGateway(gateway, 0, [market](int id) { return market->feedPrice(id); }))

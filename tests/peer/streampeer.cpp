@@ -251,7 +251,12 @@ StreamPeer::FeedState &StreamPeer::feedState(int id)
         state.spec.tick = id % 2 == 0 ? 0.25 : 0.01;
         state.spec.price = 20 + (id % 97) * 10;
         state.spec.tradesPerSecond = id % 5 == 0 ? 300 : 10 + (id % 7) * 10;
+        if (feedExtras)
+            feedExtras(id, state.spec);
     }
+    if (tradesPerSecond > 0)
+        state.spec.tradesPerSecond = tradesPerSecond;
+    state.openInterest = 150000 + qint64(id % 101) * 1000;
     state.price = std::round(state.spec.price / state.spec.tick);
     // A morning before the run, made from the id: the open, the range and the volume.
     const double range = std::max(8.0, std::round(state.price * 0.004));
@@ -301,11 +306,22 @@ QStringList StreamPeer::feedLines(qint64 elapsedMs, const QDateTime &now)
             st.lastTime = now;
             const double bid = side > 0 ? st.price - 1 : st.price;
             const double ask = side > 0 ? st.price : st.price + 1;
+            // One print in twelve is hidden where the exchange reports hidden trades.
+            const bool hidden = st.spec.hiddenTrades && unit(m_random) < 1.0 / 12;
+            QString oi = QStringLiteral("-1");
+            if (st.spec.openInterest) {
+                // Opening and closing trades move the open interest by up to their size.
+                const double r2 = unit(m_random);
+                st.openInterest += r2 < 0.35 ? size : r2 < 0.7 ? -size : 0;
+                oi = QString::number(st.openInterest);
+            }
+            const QString venue = st.spec.venue ? QString::number(1 + int(unit(m_random) * 12))
+                                                : QStringLiteral("0");
             lines.append(tradeLine({QString::number(id), price(st.price), time,
                                     QString::number(size), QString::number(++st.tradeId),
-                                    QStringLiteral("0"), QString::number(tickSide),
+                                    QLatin1String(hidden ? "1" : "0"), QString::number(tickSide),
                                     QString::number(side), QStringLiteral("-1"), price(bid),
-                                    price(ask), QStringLiteral("-1"), QStringLiteral("0"),
+                                    price(ask), oi, venue,
                                     QString::number(1 + int(unit(m_random) * 60)),
                                     QString::number(1 + int(unit(m_random) * 60)),
                                     QString::number(st.totalVolume)}));

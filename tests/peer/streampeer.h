@@ -83,7 +83,15 @@ public:
         double price = 100;
         double tick = 0.25;
         double tradesPerSecond = 20;
+        // Trade-line extras: hidden prints among the trades, open interest, a venue id.
+        bool hiddenTrades = false;
+        bool openInterest = false;
+        bool venue = false;
     };
+    // Extras of instruments not set here, by id (the local run asks the catalogue).
+    std::function<void(int id, FeedInstrument &spec)> feedExtras;
+    // Above 0: every instrument's feed rate, trades a second.
+    double tradesPerSecond = 0;
     // Instruments not set here get a price, step and rate made from their id.
     void setFeedInstrument(int id, const FeedInstrument &instrument);
     void startFeed(int intervalMs = 50, quint32 seed = 20240102);
@@ -139,6 +147,7 @@ private:
         QDateTime lastTime;
         int lastTick = 0;
         qint64 domDueMs = 0;
+        qint64 openInterest = 0;
     };
     FeedState &feedState(int id);
     void feedStep();

@@ -1,0 +1,15 @@
+# Time & Sales window: the tape model, the window and its trade flow; the trade split of
+# one-second records shared with the replay engine
+target_sources(tarnexcore PRIVATE
+  src/marketreplay.h src/marketreplay.cpp
+  src/module/timesalesmodel.h src/module/timesalesmodel.cpp
+  src/module/timesalesheader.h src/module/timesalesheader.cpp
+  src/module/timesales.h src/module/timesales.cpp src/module/timesalesflow.cpp)
+
+# The tape model alone; the window against the peer's today's chart and live feed.
+tn_add_test(tst_timesalesmodel SOURCES tests/tst_timesalesmodel.cpp)
+tn_add_test(tst_timesales SOURCES tests/tst_timesales.cpp LIBS tarnexpeer_lib tarnexprobepeer)
+
+# Pictures of the window in the running program against the local peer (screenshots.sh).
+add_executable(tarnexwinshot tests/shots/windowshot.cpp)
+target_link_libraries(tarnexwinshot PRIVATE tarnexcore)

@@ -1,0 +1,134 @@
+// Pictures of a module window in the program as it runs against the local peer: starts
+// the program's hub and start documents like the program does (logged on with the saved
+// demo login), opens the window by its class after the logon, as the component menu will,
+// applies an instrument and saves PNGs of the window with its live data.
+// Usage: tarnexwinshot OUTPUT_FOLDER
+#include "module/timesales.h"
+#include "symbolinfoitem.h"
+#include "tndata.h"
+#include "tnqmltype.h"
+
+#include <QDir>
+#include <QFontDatabase>
+#include <QGuiApplication>
+#include <QImage>
+#include <QProcess>
+#include <QQmlApplicationEngine>
+#include <QQmlContext>
+#include <QQuickStyle>
+#include <QQuickWindow>
+#include <QTimer>
+
+#include <cstdio>
+#include <functional>
+
+namespace {
+
+// Runs the event loop until done() holds or the time is up.
+bool waitFor(const std::function<bool()> &done, int ms)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!done()) {
+        if (timer.elapsed() > ms)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    }
+    return true;
+}
+
+void pause(int ms)
+{
+    waitFor([] { return false; }, ms);
+}
+
+bool save(TnBaseWin *win, const QString &file)
+{
+    // The X server's picture of the window, as the user sees it.
+    QProcess import;
+    import.start(QStringLiteral("import"),
+                 {QStringLiteral("-window"), QString::number(win->qmlWin->winId()), file});
+    while (import.state() != QProcess::NotRunning)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    if (import.exitStatus() == QProcess::NormalExit && import.exitCode() == 0) {
+        std::printf("%s\n", qPrintable(file));
+        return true;
+    }
+    const QImage image = win->qmlWin->grabWindow();
+    if (image.isNull() || !image.save(file)) {
+        std::fprintf(stderr, "could not save %s\n", qPrintable(file));
+        return false;
+    }
+    std::printf("%s\n", qPrintable(file));
+    return true;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
+    qputenv("QT_QUICK_BACKEND", "software");
+    QGuiApplication app(argc, argv);
+    QCoreApplication::setOrganizationName(QStringLiteral(TARNEX_ORG_NAME));
+    QCoreApplication::setOrganizationDomain(QStringLiteral(TARNEX_ORG_DOMAIN));
+    QCoreApplication::setApplicationName(QStringLiteral("Tarnex"));
+    QQuickStyle::setStyle(QStringLiteral("Basic"));
+    QFontDatabase::addApplicationFont(QStringLiteral(":/font/Roboto-Regular.ttf"));
+    QFontDatabase::addApplicationFont(QStringLiteral(":/font/OCRAEXTK.TTF"));
+    QGuiApplication::setFont(QFont(QStringLiteral("Roboto"), 12));
+    const QStringList args = app.arguments();
+    if (args.size() != 2) {
+        std::fprintf(stderr, "usage: %s OUTPUT_FOLDER\n", qPrintable(args.value(0)));
+        return 2;
+    }
+    const QString out = args.at(1);
+    QDir().mkpath(out);
+    TnQmlType::registerQmlTypes();
+
+    QQmlApplicationEngine engine;
+    auto *hub = new TnData(&app, &engine, false);
+    engine.rootContext()->setContextProperty(QStringLiteral("tndata"), hub);
+    engine.load(QUrl(QStringLiteral("qrc:/qml/SplashScreen.qml")));
+
+    if (!waitFor([hub] { return hub->mainMarketWatch && qobject_cast<TnBaseWin *>(hub->mainMarketWatch)->qmlWin; }, 60000)) {
+        std::fprintf(stderr, "no logon\n");
+        return 1;
+    }
+    TnBaseWin *page = nullptr;
+    hub->runComponent(QStringLiteral("TimeSales"), &page, false);
+    auto *ts = qobject_cast<TimeSales *>(page);
+    if (!ts || !waitFor([ts] { return ts->qmlWin != nullptr; }, 10000)) {
+        std::fprintf(stderr, "no Time & Sales window\n");
+        return 1;
+    }
+    ts->qmlWin->setPosition(60, 60);
+    // ES, picked in the selector as a user does.
+    ts->setSymbolId(100);
+    if (!waitFor([ts] { return ts->symbol != nullptr; }, 10000)) {
+        std::fprintf(stderr, "ES was not chosen\n");
+        return 1;
+    }
+    ts->colVisible.setBool(QStringLiteral("Bid"), true);
+    ts->colVisible.setBool(QStringLiteral("Ask"), true);
+    ts->adjustColSize(QString());
+    waitFor([ts] { return !ts->busy; }, 10000);
+    QMetaObject::invokeMethod(ts->qmlWin, "applyClick");
+    waitFor([ts] { return ts->applied && !ts->waitingToday; }, 20000);
+    pause(6000);
+    bool ok = save(ts, out + QStringLiteral("/time_sales_tick.png"));
+
+    // Aggregate mode on today, merged by price, two ticks a step, volume filter 5.
+    ts->setCtrlChecked(QStringLiteral("btnAggregate"), true);
+    ts->setAgregate(true);
+    ts->setCtrlTickSize(2, QStringLiteral("tickSize"));
+    ts->setCtrlValue(QStringLiteral("volFilter"), 5);
+    QMetaObject::invokeMethod(ts->qmlWin, "applyClick");
+    waitFor([ts] { return ts->applied && !ts->waitingToday; }, 20000);
+    pause(6000);
+    ok = save(ts, out + QStringLiteral("/time_sales_aggregate.png")) && ok;
+    QTimer::singleShot(0, &app, &QCoreApplication::quit);
+    app.exec();
+    delete hub;
+    return ok ? 0 : 1;
+}

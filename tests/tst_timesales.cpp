@@ -1,0 +1,730 @@
+// The Time & Sales window as the program opens it: the real hub logs on to the loopback
+// peer, the window's document loads, and the tape fills from today's chart and from
+// trades delivered through the hub's trade signal.
+#include "backendcatalog.h"
+#include "backendpeer.h"
+#include "backendsources.h"
+#include "backendtoday.h"
+#include "hubpeertest.h"
+#include "module/timesales.h"
+#include "module/timesalesmodeltypes.h"
+#include "peerlink.h"
+#include "probepeer.h"
+#include "streampeer.h"
+#include "symbolinfoitem.h"
+#include "tndata.h"
+#include "tnkeys.h"
+#include "tnmessage.h"
+#include "tnqmltype.h"
+#include "tnsettings.h"
+#include "tnutils.h"
+#include "todaychart.h"
+
+#include <QAbstractItemModelTester>
+#include <QQmlApplicationEngine>
+#include <QQmlContext>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QTimeZone>
+#include <QtTest>
+
+#include <memory>
+
+using Cols = TimeSalesModelTypes;
+
+namespace {
+
+constexpr int kEs = 100;       // ES, CME, tick 0.25, a future with open interest
+constexpr int kStock = 10000;  // a US stock, exchange 2 (venues)
+
+void markOtherAreasReady(LogonProcState &st)
+{
+    st.sourcesReady = st.exchConnReady = st.accountsReady = true;
+    st.selfParamSeqReady = st.groupParamsReady = true;
+    st.globalPropLoaded = st.globalHotkeyLoaded = st.alertPropLoaded = st.domPropLoaded = true;
+    st.customColorPropLoaded = st.chartHotkeyLoaded = st.tradingDomHotkeyLoaded = true;
+    st.globalLimitTemplateLoaded = st.globalLimitLoaded = st.propSaverLoaded = true;
+    st.userDrawsLoaded = st.userLinesLoaded = true;
+}
+
+QString cell(const TimeSalesModel &m, int row, int col, int role = Qt::DisplayRole)
+{
+    return m.data(m.index(row, col), role).toString();
+}
+
+} // namespace
+
+class tst_TimeSales : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void liveTapeAfterHistory();
+    void applyChecks_data();
+    void applyChecks();
+    void futureDateSetBack();
+    void tickFilters_data();
+    void tickFilters();
+    void openInterestJump();
+    void aggregateBuckets();
+    void aggregateMergeByOrder();
+    void aggregateVolumeFilterReplaces();
+    void aggregateMaxTradeAndHidden();
+    void balanceShares();
+    void speedFades();
+    void pauseBufferAndResume();
+    void widthsAndTickSize();
+    void titleWithFilter();
+    void layoutRecordReapplies();
+    void viewControlsAndBalance();
+    void viewCellColours();
+    void viewFollowsModeSwitch();
+
+private:
+    TimeSales *open();
+    SymbolInfoItem *details(int id);
+    // Chooses the instrument, sets the controls and applies; waits for today's fill.
+    bool applyOn(int id, bool aggregate, int volFilter = 0, int less = 0, int spread = 0,
+                 int mergeBy = 0);
+    void trade(int id, double price, qint64 volume, int msec = 0, int aggressor = 1,
+               double bid = qQNaN(), double ask = qQNaN(), qint64 oi = -1, int hidden = 0);
+    QQuickWindow *lastDialog(const char *name) const;
+
+    ProbePeer probe;
+    std::unique_ptr<BackendPeer> peer;
+    StreamPeer *stream = nullptr;
+    std::unique_ptr<QQmlApplicationEngine> engine;
+    std::unique_ptr<TnData> hub;
+    TimeSales *win = nullptr;
+    std::unique_ptr<QAbstractItemModelTester> tester;
+    QDateTime t0;
+};
+
+void tst_TimeSales::initTestCase()
+{
+    QStandardPaths::setTestModeEnabled(true);
+    QCoreApplication::setOrganizationName(QStringLiteral("TarnexTest"));
+    QCoreApplication::setApplicationName(QStringLiteral("tst_timesales"));
+    qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
+    TnQmlType::registerQmlTypes();
+    TnKeys keys = TnKeys::defaults();
+    keys.logonKeyHead = QStringLiteral("head-12-char");
+    keys.logonKeyTail = QStringLiteral("tail-14-chars!");
+    TnKeys::set(keys);
+    QVERIFY(probe.listen());
+}
+
+void tst_TimeSales::init()
+{
+    QSettings store(QSettings::IniFormat, QSettings::UserScope,
+                    QCoreApplication::organizationName(), QCoreApplication::applicationName());
+    store.clear();
+    store.setValue(QStringLiteral("BackendHosts"), QStringList{probe.hostEntry()});
+    store.setValue(QStringLiteral("CaFile"), TestCa::caFile());
+    store.setValue(QStringLiteral("auto_run"), false);
+    store.sync();
+
+    peer = std::make_unique<BackendPeer>();
+    QVERIFY(peer->listen());
+    CatalogOptions options;
+    options.checkLogin = false;
+    installCatalog(*peer, options);
+    installToday(*peer);
+    stream = startLocalMarketData(*peer);
+    QVERIFY(stream);
+    // Trades come from the test unless a test starts the feed again.
+    stream->stopFeed();
+    engine = std::make_unique<QQmlApplicationEngine>();
+    hub = std::make_unique<TnData>(nullptr, engine.get(), false);
+    hub->checkTimer.stop();
+    if (!hub->exchConnModel)
+        hub->initAccounts();
+    engine->rootContext()->setContextProperty(QStringLiteral("tndata"), hub.get());
+    QTRY_VERIFY(!hub->isProbeRunning());
+    QCoreApplication::processEvents();
+    hub->settings->linkPort = peer->port();
+    hub->settings->login = QStringLiteral("demo");
+    hub->settings->password = QStringLiteral("pw");
+    connect(hub.get(), &TnData::sig_BackendMessage, hub.get(), [this](const TnMessage &m) {
+        if (m.type() == TnMessage::ocaLogonRep && hub->isAuth) {
+            markOtherAreasReady(hub->logonProcState);
+            hub->startAfterLogon();
+        }
+    });
+    connectToLoopbackPeer(*hub);
+    QTRY_VERIFY_WITH_TIMEOUT(hub->logonProcState.wasCompleted, 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(hub->mainMarketWatch && qobject_cast<TnBaseWin *>(hub->mainMarketWatch)->qmlWin, 10000);
+    win = open();
+    QVERIFY(win);
+    tester = std::make_unique<QAbstractItemModelTester>(
+            &win->model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+}
+
+void tst_TimeSales::cleanup()
+{
+    tester.reset();
+    win = nullptr;
+    engine.reset();
+    hub.reset();
+    peer.reset();
+    stream = nullptr;
+}
+
+TimeSales *tst_TimeSales::open()
+{
+    TnBaseWin *page = nullptr;
+    hub->runComponent(QStringLiteral("TimeSales"), &page, false);
+    auto *ts = qobject_cast<TimeSales *>(page);
+    if (ts && !QTest::qWaitFor([ts] { return ts->qmlWin != nullptr && !ts->busy; }, 5000))
+        return nullptr;
+    return ts;
+}
+
+SymbolInfoItem *tst_TimeSales::details(int id)
+{
+    int reqId = 0;
+    SymbolInfoItem *item = hub->getSymbolInfo(id, &reqId);
+    if (!item || (reqId != 0 && !QTest::qWaitFor([item] { return item->detailReqId == 0; }, 5000)))
+        return nullptr;
+    return item;
+}
+
+QQuickWindow *tst_TimeSales::lastDialog(const char *name) const
+{
+    const auto dialogs = win->qmlWin->findChildren<QQuickWindow *>(QLatin1String(name));
+    return dialogs.isEmpty() ? nullptr : dialogs.last();
+}
+
+bool tst_TimeSales::applyOn(int id, bool aggregate, int volFilter, int less, int spread,
+                            int mergeBy)
+{
+    SymbolInfoItem *sym = details(id);
+    if (!sym)
+        return false;
+    win->selectSymbol(sym, 0);
+    win->setCtrlChecked(QStringLiteral("btnAggregate"), aggregate);
+    win->setAgregate(aggregate);
+    win->setCtrlValue(QStringLiteral("volFilter"), volFilter);
+    win->setCtrlValue(QStringLiteral("lessVolFilter"), less);
+    win->setCtrlValue(QStringLiteral("spreadFilter"), spread);
+    win->setCtrlVal(QStringLiteral("cbMergeBy"), mergeBy);
+    win->setTickSize(1);
+    win->onApplyClick();
+    if (!QTest::qWaitFor([this] { return win->applied && !win->waitingToday; }, 10000))
+        return false;
+    // Today's rows are announced; the tests' trades go on top of them.
+    win->model.flushChanges();
+    t0 = win->symbolDateTime();
+    return true;
+}
+
+void tst_TimeSales::trade(int id, double price, qint64 volume, int msec, int aggressor, double bid,
+                          double ask, qint64 oi, int hidden)
+{
+    TradeInfo t;
+    t.id = id == kEs ? win->rec.idSymbol : id;
+    t.price = price;
+    t.volume = volume;
+    t.time = t0.addMSecs(msec);
+    t.aggressorSide = aggressor;
+    t.tickSide = aggressor;
+    t.bid = bid;
+    t.ask = ask;
+    t.openInterest = oi;
+    t.hidden = hidden;
+    emit hub->sig_NewTradeData(t);
+}
+
+void tst_TimeSales::liveTapeAfterHistory()
+{
+    SymbolInfoItem *es = details(kEs);
+    QVERIFY(es);
+    QVERIFY(applyOn(kEs, false));
+    // Today's history: the peer's generated day, newest first, at most 1000 rows.
+    const int history = win->model.rowCount();
+    QVERIFY(history > 0);
+    QVERIFY(history <= 1000);
+    const QString historyTop = cell(win->model, 0, Cols::TimeRole);
+    QVERIFY(!historyTop.isEmpty());
+    // The live tape is locked at the top.
+    QObject *tv = win->findCtrl(QStringLiteral("tv"));
+    QVERIFY(tv);
+    QCOMPARE(tv->property("interactive").toBool(), false);
+    // Live trades of the feed arrive on top, once a refresh announces them.
+    stream->startFeed(20);
+    QTRY_VERIFY_WITH_TIMEOUT(win->model.rowCount() > history
+                                     || cell(win->model, 0, Cols::TimeRole) != historyTop,
+                             10000);
+    QVERIFY(!cell(win->model, 0, Cols::PriceRole).isEmpty());
+    QCOMPARE(win->qmlWin->property("title").toString().left(6), QStringLiteral("T&S - "));
+}
+
+void tst_TimeSales::applyChecks_data()
+{
+    QTest::addColumn<bool>("endOfDay");
+    QTest::addColumn<bool>("index");
+    QTest::addColumn<bool>("aggregateYesterday");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("end of day, tick mode")
+            << true << false << false << "Symbol(ES) unavailable for today";
+    QTest::newRow("end of day, aggregate yesterday loads") << true << false << true << "";
+    QTest::newRow("index") << false << true << false << "Symbol(ES) unavailable";
+    QTest::newRow("index, aggregate yesterday") << false << true << true << "Symbol(ES) unavailable";
+}
+
+void tst_TimeSales::applyChecks()
+{
+    QFETCH(bool, endOfDay);
+    QFETCH(bool, index);
+    QFETCH(bool, aggregateYesterday);
+    QFETCH(QString, message);
+    SymbolInfoItem *es = details(kEs);
+    QVERIFY(es);
+    es->endOfDay = endOfDay;
+    if (index)
+        es->idSecType = 4;
+    win->selectSymbol(es, 0);
+    win->setCtrlChecked(QStringLiteral("btnAggregate"), aggregateYesterday);
+    win->setAgregate(aggregateYesterday);
+    if (aggregateYesterday)
+        win->setCtrlDate(QStringLiteral("dateFrom"),
+                         TnData::prevTradingDay(win->symbolDate().addDays(-1), es));
+    win->onApplyClick();
+    if (message.isEmpty()) {
+        QVERIFY2(win->applied, qPrintable(win->rec.date.toString() + QLatin1Char(' ')
+                                          + win->symbolDate().toString() + QLatin1Char(' ')
+                                          + QString::number(win->rec.isToday)));
+        // A past day goes to the hub's chart-data request.
+        QVERIFY(win->dataReqId != 0);
+        QVERIFY(!win->rec.isToday);
+        QVERIFY(!lastDialog("InfoDialog"));
+        return;
+    }
+    QTRY_VERIFY(lastDialog("InfoDialog"));
+    QCOMPARE(lastDialog("InfoDialog")->property("msgText").toString(), message);
+    QVERIFY(!win->applied);
+}
+
+void tst_TimeSales::futureDateSetBack()
+{
+    SymbolInfoItem *es = details(kEs);
+    QVERIFY(es);
+    win->selectSymbol(es, 0);
+    win->setCtrlChecked(QStringLiteral("btnAggregate"), true);
+    win->setAgregate(true);
+    const QDate today = win->symbolDate();
+    win->setCtrlDate(QStringLiteral("dateFrom"), today.addDays(5));
+    win->readControls();
+    QVERIFY(win->rec.date <= TnData::nextTradingDay(today, es));
+    QVERIFY(win->rec.isToday);
+    QVERIFY(win->getCtrlDate(QStringLiteral("dateFrom"), false) <= TnData::nextTradingDay(today, es));
+}
+
+void tst_TimeSales::tickFilters_data()
+{
+    QTest::addColumn<int>("volFilter");
+    QTest::addColumn<int>("less");
+    QTest::addColumn<int>("spread");
+    QTest::addColumn<QStringList>("volumes");
+    QTest::newRow("volume 10 to 50") << 10 << 50 << 0 << QStringList({"50", "10"});
+    // Volumes 1 to 4: one-tick spread, two ticks, no bid, no ask.
+    QTest::newRow("spread 2") << 0 << 0 << 2 << QStringList({"4", "3", "2"});
+    QTest::newRow("spread 1 drops nothing") << 0 << 0 << 1 << QStringList({"4", "3", "2", "1"});
+}
+
+void tst_TimeSales::tickFilters()
+{
+    QFETCH(int, volFilter);
+    QFETCH(int, less);
+    QFETCH(int, spread);
+    QFETCH(QStringList, volumes);
+    QVERIFY(applyOn(kEs, false, volFilter, less, spread));
+    const int history = win->model.rowCount();
+    if (spread == 0) {
+        for (qint64 v : {9, 10, 50, 51})
+            trade(kEs, 200, v);
+    } else {
+        trade(kEs, 200, 1, 0, 1, 199.75, 200.00);
+        trade(kEs, 200, 2, 1, 1, 199.75, 200.25);
+        trade(kEs, 200, 3, 2, 1, qQNaN(), 200.25);
+        trade(kEs, 200, 4, 3, 1, 199.75, qQNaN());
+    }
+    win->slot_UpdateData();
+    QStringList shown;
+    for (int r = 0; r < win->model.rowCount() - history; ++r)
+        shown << cell(win->model, r, Cols::VolumeRole);
+    QCOMPARE(shown, volumes);
+    if (spread == 1) {
+        QCOMPARE(cell(win->model, 3, Cols::SpreadRole), QStringLiteral("1"));
+        QCOMPARE(cell(win->model, 3, Cols::BidRole), QStringLiteral("199.75"));
+        QCOMPARE(cell(win->model, 3, Cols::AggressorRole), QStringLiteral("Buy"));
+        QCOMPARE(cell(win->model, 1, Cols::SpreadRole), QString());
+    }
+}
+
+void tst_TimeSales::openInterestJump()
+{
+    QVERIFY(applyOn(kEs, false));
+    trade(kEs, 200, 10, 0, 1, qQNaN(), qQNaN(), 1000);
+    trade(kEs, 200, 10, 1, 1, qQNaN(), qQNaN(), 1005);
+    trade(kEs, 200, 10, 2, 1, qQNaN(), qQNaN(), 1100);
+    win->slot_UpdateData();
+    QCOMPARE(cell(win->model, 0, Cols::OIRole), QStringLiteral("?"));
+    QCOMPARE(cell(win->model, 1, Cols::OIRole), QStringLiteral("5"));
+    QCOMPARE(cell(win->model, 1, Cols::OIRole, TimeSalesModel::DeltaOiRole).toInt(), 1);
+    QCOMPARE(cell(win->model, 2, Cols::OIRole), QString());
+}
+
+void tst_TimeSales::aggregateBuckets()
+{
+    QVERIFY(applyOn(kEs, true));
+    trade(kEs, 300.00, 5, 0, 1);
+    trade(kEs, 300.00, 3, 1, -1);
+    trade(kEs, 300.25, 2, 2, 1);
+    win->slot_UpdateData();
+    QCOMPARE(cell(win->model, 0, Cols::PriceRole), QStringLiteral("300.25"));
+    QCOMPARE(cell(win->model, 0, Cols::VolumeRole), QStringLiteral("2"));
+    QCOMPARE(cell(win->model, 0, Cols::PriceRole, TimeSalesModel::PriceSideRole).toInt(), 1);
+    QCOMPARE(cell(win->model, 1, Cols::PriceRole), QStringLiteral("300"));
+    QCOMPARE(cell(win->model, 1, Cols::VolumeRole), QStringLiteral("8"));
+    QCOMPARE(cell(win->model, 1, Cols::DeltaAggressorRole), QStringLiteral("2"));
+    QCOMPARE(cell(win->model, 1, Cols::TradesRole), QStringLiteral("2"));
+    QCOMPARE(cell(win->model, 1, Cols::AverageTradeRole), QStringLiteral("4"));
+    // A merge into a shown row is announced as a change of that row.
+    QSignalSpy changed(&win->model, &QAbstractItemModel::dataChanged);
+    trade(kEs, 300.25, 1, 3, 1);
+    win->slot_UpdateData();
+    QVERIFY(!changed.isEmpty());
+    QCOMPARE(changed.first().at(0).toModelIndex().row(), 0);
+    QCOMPARE(cell(win->model, 0, Cols::VolumeRole), QStringLiteral("3"));
+}
+
+void tst_TimeSales::aggregateMergeByOrder()
+{
+    QVERIFY(applyOn(kEs, true, 0, 0, 0, 1));
+    const int history = win->model.rowCount();
+    trade(kEs, 300.00, 5, 0);
+    trade(kEs, 300.00, 3, 1);
+    trade(kEs, 300.00, 2, 1);
+    win->slot_UpdateData();
+    Q_UNUSED(history)
+    QCOMPARE(cell(win->model, 0, Cols::VolumeRole), QStringLiteral("5"));
+    QCOMPARE(cell(win->model, 1, Cols::VolumeRole), QStringLiteral("5"));
+    QCOMPARE(cell(win->model, 1, Cols::PriceRole), QStringLiteral("300"));
+    QVERIFY(cell(win->model, 2, Cols::PriceRole) != QStringLiteral("300"));
+}
+
+void tst_TimeSales::aggregateVolumeFilterReplaces()
+{
+    QVERIFY(applyOn(kEs, true, 10));
+    trade(kEs, 300.00, 12, 0);
+    trade(kEs, 300.25, 8, 1);
+    win->slot_UpdateData();
+    const int rows = win->model.rowCount();
+    // The open top bucket of 8 stays until the next price.
+    QCOMPARE(cell(win->model, 0, Cols::VolumeRole), QStringLiteral("8"));
+    trade(kEs, 300.50, 4, 2);
+    win->slot_UpdateData();
+    QCOMPARE(win->model.rowCount(), rows);
+    QCOMPARE(cell(win->model, 0, Cols::PriceRole), QStringLiteral("300.5"));
+    QCOMPARE(cell(win->model, 1, Cols::VolumeRole), QStringLiteral("12"));
+}
+
+void tst_TimeSales::aggregateMaxTradeAndHidden()
+{
+    QVERIFY(applyOn(kEs, true));
+    trade(kEs, 300.00, 7, 0, -1);
+    win->slot_UpdateData();
+    QCOMPARE(cell(win->model, 0, Cols::MaxTradeRole), QStringLiteral("-7"));
+    trade(kEs, 300.00, 7, 1, 1);
+    win->slot_UpdateData();
+    QCOMPARE(cell(win->model, 0, Cols::MaxTradeRole), QStringLiteral("-7"));
+    trade(kEs, 300.00, 8, 2, 1);
+    win->slot_UpdateData();
+    QCOMPARE(cell(win->model, 0, Cols::MaxTradeRole), QStringLiteral("8"));
+    QCOMPARE(cell(win->model, 0, Cols::VolumeRole), QStringLiteral("22"));
+    // A hidden trade adds to the hidden volume only.
+    trade(kEs, 300.00, 5, 3, 1, qQNaN(), qQNaN(), -1, 1);
+    win->slot_UpdateData();
+    QCOMPARE(cell(win->model, 0, Cols::VolumeRole), QStringLiteral("22"));
+    QCOMPARE(win->model.tapeRow(0).hiddenVolume, 5);
+    QCOMPARE(cell(win->model, 0, Cols::DeltaAggressorRole), QStringLiteral("8"));
+    // A bucket of hidden trades only: hidden mark, no price side.
+    trade(kEs, 301.00, 5, 4, 1, qQNaN(), qQNaN(), -1, 1);
+    win->slot_UpdateData();
+    QCOMPARE(cell(win->model, 0, Cols::PriceRole, TimeSalesModel::HideRole).toInt(), 1);
+    QCOMPARE(cell(win->model, 0, Cols::PriceRole, TimeSalesModel::PriceSideRole).toInt(), 0);
+}
+
+void tst_TimeSales::balanceShares()
+{
+    QVERIFY(applyOn(kEs, false));
+    QCOMPARE(win->prop.getInt(QStringLiteral("BalanceTime")), 20);
+    QSignalSpy spy(win, &TimeSales::balanceChanged);
+    trade(kEs, 200, 30, 0, 1);
+    trade(kEs, 200, 10, 1000, -1);
+    // A trade without a side leaves the shares.
+    trade(kEs, 200, 50, 2000, 0);
+    win->slot_UpdateData();
+    QCOMPARE(spy.count(), 1);
+    QCOMPARE(win->property("p_BalanceBuy").toDouble(), 0.75);
+    QCOMPARE(win->property("p_BalanceSell").toDouble(), 0.25);
+    // 21 s later the first two have left the window.
+    trade(kEs, 200, 10, 22000, -1);
+    QCOMPARE(win->property("p_BalanceSell").toDouble(), 1.0);
+    win->clearData();
+    QCOMPARE(win->property("p_BalanceBuy").toDouble(), 0.0);
+}
+
+void tst_TimeSales::speedFades()
+{
+    QVERIFY(applyOn(kEs, false));
+    QCOMPARE(win->prop.getInt(QStringLiteral("SpeedTime")), 4000);
+    const QDateTime fixed = hub->nowUtc();
+    hub->clock = [fixed] { return fixed; };
+    const QDateTime now = win->symbolDateTime();
+    t0 = now;
+    trade(kEs, 200, 1, -1000);
+    trade(kEs, 200, 1, -4000);
+    win->model.flushChanges();
+    win->lastSpeedRefresh = now.addSecs(-10);
+    win->slot_UpdateData();
+    const QColor fresh(cell(win->model, 1, Cols::SpeedRole, TimeSalesModel::SpeedColorRole));
+    QCOMPARE(fresh.hue(), 240);
+    QVERIFY2(qAbs(fresh.value() - 191) <= 1, qPrintable(QString::number(fresh.value())));
+    QCOMPARE(win->model.data(win->model.index(0, Cols::SpeedRole), TimeSalesModel::SpeedRole)
+                     .toBool(),
+             false);
+}
+
+void tst_TimeSales::pauseBufferAndResume()
+{
+    QVERIFY(applyOn(kEs, false));
+    win->setPause(true);
+    QObject *tv = win->findCtrl(QStringLiteral("tv"));
+    QCOMPARE(tv->property("interactive").toBool(), true);
+    for (int i = 0; i < 10001; ++i)
+        trade(kEs, 200, 1, i);
+    QCOMPARE(win->pauseBuffer.size(), 10001);
+    trade(kEs, 200, 1, 10001);
+    QCOMPARE(win->pauseBuffer.size(), 8002);
+    QSignalSpy reset(&win->model, &QAbstractItemModel::modelReset);
+    win->setPause(false);
+    QVERIFY(win->pauseBuffer.isEmpty());
+    QVERIFY(reset.count() >= 1);
+    QCOMPARE(win->model.rowCount(), 1000);
+    QCOMPARE(tv->property("interactive").toBool(), false);
+}
+
+void tst_TimeSales::widthsAndTickSize()
+{
+    SymbolInfoItem *es = details(kEs);
+    QVERIFY(es);
+    win->selectSymbol(es, 0);
+    QCOMPARE(win->setTickSize(4), QStringLiteral("1"));
+    QCOMPARE(win->priceStep, 1.0);
+    QVERIFY(win->getColSize(Cols::OIRole) > 0);
+    QCOMPARE(win->getColSize(Cols::MktCenterRole), 0);
+    win->colVisible.setBool(QStringLiteral("Bid"), true);
+    QVERIFY(win->getColSize(Cols::BidRole) > 0);
+    win->setAgregate(true);
+    QCOMPARE(win->getColSize(Cols::BidRole), 0);
+    QVERIFY(win->getColSize(Cols::TradesRole) > 0);
+    SymbolInfoItem *stock = details(kStock);
+    QVERIFY(stock);
+    win->setAgregate(false);
+    win->selectSymbol(stock, 0);
+    QCOMPARE(win->getColSize(Cols::OIRole), 0);
+    QVERIFY(win->getColSize(Cols::MktCenterRole) > 0);
+    QVERIFY(win->prop.hiddenKeys.contains(QStringLiteral("OIUpColor")));
+}
+
+void tst_TimeSales::titleWithFilter()
+{
+    QVERIFY(applyOn(kEs, true, 50));
+    const QString title = win->qmlWin->property("title").toString();
+    QVERIFY2(title.startsWith(QStringLiteral("T&S(A)(50) - ES")), qPrintable(title));
+    QVERIFY(applyOn(kEs, false));
+    QVERIFY(win->qmlWin->property("title").toString().startsWith(QStringLiteral("T&S - ES")));
+}
+
+void tst_TimeSales::layoutRecordReapplies()
+{
+    QVERIFY(applyOn(kEs, true, 50));
+    const TnLayoutData rec = hub->getWinLayoutData(win);
+    QVERIFY(rec.prop.contains(QStringLiteral("\"aggregate\":true")));
+    tester.reset();
+    TnBaseWin *page = nullptr;
+    hub->runComponent(QStringLiteral("TimeSales"), &page, true);
+    auto *copy = qobject_cast<TimeSales *>(page);
+    QVERIFY(copy);
+    copy->setLayoutData(rec, 0);
+    QTRY_VERIFY_WITH_TIMEOUT(copy->qmlWin && copy->applied && !copy->waitingToday, 10000);
+    QVERIFY(copy->rec.aggregate);
+    QCOMPARE(copy->rec.volFilter, 50);
+    QVERIFY(copy->model.rowCount() + copy->model.tapeCount() > 0);
+}
+
+namespace {
+
+void collectTexts(QQuickItem *item, QList<QQuickItem *> &out)
+{
+    for (QQuickItem *child : item->childItems()) {
+        if (child->objectName() == QLatin1String("txtData"))
+            out.append(child);
+        collectTexts(child, out);
+    }
+}
+
+// The shown cell's text item at (row, column); null when it is not shown.
+QQuickItem *cellText(QQuickWindow *w, int row, int col)
+{
+    QList<QQuickItem *> texts;
+    collectTexts(w->contentItem(), texts);
+    for (QQuickItem *t : std::as_const(texts)) {
+        QQuickItem *c = t->parentItem();
+        if (c && c->property("row").toInt() == row && c->property("column").toInt() == col
+            && c->isVisible())
+            return t;
+    }
+    return nullptr;
+}
+
+QColor textColour(QQuickWindow *w, int row, int col)
+{
+    QQuickItem *t = cellText(w, row, col);
+    return t ? t->property("color").value<QColor>() : QColor();
+}
+
+QColor backColour(QQuickWindow *w, int row, int col)
+{
+    QQuickItem *t = cellText(w, row, col);
+    return t ? t->parentItem()->property("color").value<QColor>() : QColor();
+}
+
+} // namespace
+
+void tst_TimeSales::viewControlsAndBalance()
+{
+    QVERIFY(applyOn(kEs, false));
+    const auto visible = [this](const char *name) {
+        QObject *o = win->findCtrl(QLatin1String(name));
+        return o && o->property("visible").toBool();
+    };
+    QVERIFY(visible("lessVolFilter"));
+    QVERIFY(visible("spreadFilter"));
+    QVERIFY(!visible("cbMergeBy"));
+    QVERIFY(!visible("dateFrom"));
+    QVERIFY(!visible("tickSize"));
+    QVERIFY(visible("volFilter"));
+    win->setCtrlChecked(QStringLiteral("btnAggregate"), true);
+    QVERIFY(!visible("lessVolFilter"));
+    QVERIFY(visible("cbMergeBy"));
+    QVERIFY(visible("dateFrom"));
+    QVERIFY(visible("timeTo"));
+    QVERIFY(visible("tickSize"));
+    win->setCtrlChecked(QStringLiteral("btnAggregate"), false);
+
+    QObject *tv = win->findCtrl(QStringLiteral("tv"));
+    QVERIFY(tv);
+    QMetaObject::invokeMethod(win->qmlWin, "setAllowScroll", Q_ARG(QVariant, true));
+    QCOMPARE(tv->property("interactive").toBool(), true);
+    QCOMPARE(tv->property("scrollPolicy").toInt(), int(Qt::ScrollBarAsNeeded));
+    QMetaObject::invokeMethod(win->qmlWin, "setAllowScroll", Q_ARG(QVariant, false));
+    QCOMPARE(tv->property("interactive").toBool(), false);
+    QCOMPARE(tv->property("scrollPolicy").toInt(), int(Qt::ScrollBarAlwaysOff));
+    QCOMPARE(tv->property("contentY").toDouble(), 0.0);
+
+    // The balance strip: buy on top, sell below, by the shares.
+    trade(kEs, 200, 30, 0, 1);
+    trade(kEs, 200, 10, 1, -1);
+    win->slot_UpdateData();
+    QObject *strip = win->findCtrl(QStringLiteral("itemBalance"));
+    QObject *buy = win->findCtrl(QStringLiteral("rectBuy"));
+    QObject *sell = win->findCtrl(QStringLiteral("rectSell"));
+    QVERIFY(strip && buy && sell);
+    QVERIFY(strip->property("width").toDouble() > 0);
+    const double h = strip->property("height").toDouble();
+    QVERIFY(h > 0);
+    QCOMPARE(buy->property("height").toDouble(), h * 0.75);
+    QCOMPARE(sell->property("height").toDouble(), h * 0.25);
+    // Without the Balance column there is no strip.
+    win->colVisible.setBool(QStringLiteral("Balance"), false);
+    QMetaObject::invokeMethod(win->qmlWin, "tableForceLayout", Q_ARG(QVariant, QString()));
+    QCOMPARE(strip->property("width").toDouble(), 0.0);
+    QCOMPARE(tv->property("rightMargin").toDouble(), 0.0);
+}
+
+void tst_TimeSales::viewCellColours()
+{
+    win->prop.setString(QStringLiteral("RowColor"), QStringLiteral("xyz"));
+    QVERIFY(applyOn(kEs, false));
+    QMetaObject::invokeMethod(win->qmlWin, "updateListProperty");
+    // Row 2: a sell with an OI rise; row 1: a hidden trade; row 0: a buy.
+    trade(kEs, 200, 10, 0, -1, qQNaN(), qQNaN(), 1000);
+    trade(kEs, 200, 10, 1, -1, qQNaN(), qQNaN(), 1004);
+    trade(kEs, 199.75, 3, 2, 1, qQNaN(), qQNaN(), 1004, 1);
+    trade(kEs, 200.25, 4, 3, 1, qQNaN(), qQNaN(), 1004);
+    win->slot_UpdateData();
+    QTRY_VERIFY(textColour(win->qmlWin, 0, Cols::PriceRole).isValid());
+    const QColor hidden(win->prop.getColorStr(QStringLiteral("HiddenTicks")));
+    const QColor buy(win->prop.getColorStr(QStringLiteral("SideBuyColor")));
+    const QColor sell(win->prop.getColorStr(QStringLiteral("SideSellColor")));
+    const QColor up(win->prop.getColorStr(QStringLiteral("PriceUpColor")));
+    const QColor oiUp(win->prop.getColorStr(QStringLiteral("OIUpColor")));
+    QCOMPARE(cell(win->model, 1, Cols::PriceRole), QStringLiteral("199.75"));
+    QCOMPARE(cell(win->model, 1, Cols::PriceRole, TimeSalesModel::HideRole).toInt(), 1);
+    QTRY_COMPARE(textColour(win->qmlWin, 1, Cols::PriceRole), hidden);
+    QCOMPARE(textColour(win->qmlWin, 1, Cols::VolumeRole), hidden);
+    QCOMPARE(textColour(win->qmlWin, 0, Cols::PriceRole), up);
+    // Any other row colour than "none" and "tickdir" follows the aggressor.
+    QCOMPARE(textColour(win->qmlWin, 0, Cols::VolumeRole), buy);
+    QCOMPARE(textColour(win->qmlWin, 2, Cols::VolumeRole), sell);
+    QCOMPARE(textColour(win->qmlWin, 2, Cols::OIRole), oiUp);
+    // The Speed cell shows its colour, never the odd-row background.
+    const QColor speed = backColour(win->qmlWin, 1, Cols::SpeedRole);
+    QVERIFY(speed.isValid());
+    QVERIFY(speed != QColor(win->prop.getColorStr(QStringLiteral("Background2Color"))));
+    QCOMPARE(speed, win->prop.getColor(QStringLiteral("Speed")));
+}
+
+void tst_TimeSales::viewFollowsModeSwitch()
+{
+    QVERIFY(applyOn(kEs, false));
+    trade(kEs, 200, 3, 0, 1);
+    win->slot_UpdateData();
+    QTRY_COMPARE(cellText(win->qmlWin, 0, Cols::VolumeRole)->property("text").toString(),
+                 QStringLiteral("3"));
+    QVERIFY(applyOn(kEs, true, 5));
+    trade(kEs, 400, 7, 0, 1);
+    win->slot_UpdateData();
+    QCOMPARE(cell(win->model, 0, Cols::VolumeRole), QStringLiteral("7"));
+    // Every shown cell of the table reads the model's text of its place.
+    QTRY_VERIFY_WITH_TIMEOUT(
+            [this] {
+                QList<QQuickItem *> texts;
+                collectTexts(win->qmlWin->contentItem(), texts);
+                int shown = 0;
+                for (QQuickItem *t : std::as_const(texts)) {
+                    QQuickItem *c = t->parentItem();
+                    if (!c->isVisible())
+                        continue;
+                    ++shown;
+                    const int r = c->property("row").toInt();
+                    const int col = c->property("column").toInt();
+                    if (t->property("text").toString() != cell(win->model, r, col))
+                        return false;
+                }
+                return shown > 0;
+            }(),
+            5000);
+}
+
+QTEST_MAIN(tst_TimeSales)
+#include "tst_timesales.moc"
