@@ -1,7 +1,7 @@
 #!/bin/sh
 # Takes PNG pictures on a virtual X server: the splash and the logon window (QML tests),
 # then the real program against the local peer, logged on with the demo login, with its
-# main Market Watch.
+# main Market Watch and the partner report window.
 # Usage: scripts/screenshots.sh OUTPUT_FOLDER [BUILD_FOLDER]
 set -eu
 
@@ -22,7 +22,7 @@ in_session() {
 
 # On the virtual display: the program, then its main Market Watch (the window titled MW).
 on_display() {
-    QT_QPA_PLATFORM=xcb "$TN_BUILD/Tarnex" >"$TN_TMP/tarnex.log" 2>&1 &
+    QT_QPA_PLATFORM=xcb TARNEX_OPEN_WINDOWS=ZemReport "$TN_BUILD/Tarnex" >"$TN_TMP/tarnex.log" 2>&1 &
     app=$!
     id=
     for i in $(seq 1 80); do
@@ -39,7 +39,26 @@ on_display() {
     # Quotes, then a few seconds of live trades.
     sleep 8
     import -window "$id" "$TN_OUT/market_watch.png"
+    # The partner report window (titled Zem) with the peer's partner accounts.
+    shot_window Zem zem_report.png || { kill "$app"; return 1; }
     kill "$app"
+}
+
+# A window by its title: waits for it, lets it settle, saves it as the named PNG.
+shot_window() {
+    wid=
+    for i in $(seq 1 40); do
+        wid=$(xwininfo -root -tree | awk -v t="\"$1\"" '$0 ~ t { print $1; exit }')
+        [ -n "$wid" ] && break
+        sleep 0.5
+    done
+    if [ -z "$wid" ]; then
+        echo "no $1 window; the program said:" >&2
+        tail -n 30 "$TN_TMP/tarnex.log" >&2
+        return 1
+    fi
+    sleep 3
+    import -window "$wid" "$TN_OUT/$2"
 }
 
 case "${1:-}" in

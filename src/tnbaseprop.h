@@ -136,11 +136,16 @@ public:
     void defaultTimeSalesColumns();
     // Hides the column rows that the mode does not show; the switches keep their values.
     void hideTimeSalesColumns(bool aggregated);
+    void createZemReportProp();
+    void defaultZemReportProp();
+    void createZemReportColumns();
+    void defaultZemReportColumns();
 
     // Column keys in table order (never the dialog order).
     static const QStringList &tradingDoMColumnKeys();
     static const QStringList &marketWatchColumnKeys();
     static const QStringList &timeSalesColumnKeys();
+    static const QStringList &zemReportColumnKeys();
     // The column that takes the width the others leave: the last of the first `candidates`
     // columns of `tableOrder` whose switch is on (every column when candidates < 0),
     // else `fallback`.

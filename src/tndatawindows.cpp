@@ -3,6 +3,7 @@
 
 #include "exportcsv.h"
 #include "module/marketwatch.h"
+#include "module/zemreport.h"
 #include "tnbasewin.h"
 #include "tncolsize.h"
 #include "tnwinmodel.h"
@@ -33,6 +34,10 @@ void TnData::initWindows()
     registerWinClass(QStringLiteral("MarketWatch"), false,
                      [](TnData *hub, const QString &name, bool isLayout) -> TnBaseWin * {
                          return new MarketWatch(hub, name, isLayout);
+                     });
+    registerWinClass(QStringLiteral("ZemReport"), true,
+                     [](TnData *hub, const QString &name, bool isLayout) -> TnBaseWin * {
+                         return new ZemReport(hub, name, isLayout);
                      });
 }
 

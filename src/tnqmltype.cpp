@@ -75,6 +75,7 @@ QString TnQmlType::clusterTypeShortName(int val)
 #include "module/timesalesmodeltypes.h"
 #include "module/tradingdommodeltypes.h"
 #include "module/voljournalmodeltypes.h"
+#include "module/zemreportmodeltypes.h"
 #include "orderparamsave.h"
 #include "qcustomplot/qllineplotitem.h"
 #include "tnbaseprop.h"
@@ -119,6 +120,8 @@ void TnQmlType::registerQmlTypes()
     registerOwnModule<TnSetupModel>("TnSetupModel");
     qRegisterMetaType<MWModelTypes::ColDataRoles>("MWModelTypes::ColDataRoles");
     registerOwnModule<MWModelTypes>("MWModelTypes");
+    qRegisterMetaType<ZemReportModelTypes::ColDataRoles>("ZemReportModelTypes::ColDataRoles");
+    registerOwnModule<ZemReportModelTypes>("ZemReportModelTypes");
     qRegisterMetaType<AlertLogModelTypes::ColDataRoles>("AlertLogModelTypes::ColDataRoles");
     registerOwnModule<AlertLogModelTypes>("AlertLogModelTypes");
     qRegisterMetaType<TimeSalesModelTypes::ColDataRoles>("TimeSalesModelTypes::ColDataRoles");
