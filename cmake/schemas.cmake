@@ -5,6 +5,7 @@ target_sources(tarnexcore PRIVATE
   src/tndomtradingsettings.cpp # DoM trading settings
   src/tnmwprop.cpp             # Market Watch settings and columns
   src/tntimesalesprop.cpp      # Time & Sales settings and columns
+  src/tnzemreportprop.cpp      # partner report settings and columns
   src/tncolsize.h src/tncolsize.cpp)
 
 tn_add_test(tst_windowschemas SOURCES tests/tst_windowschemas.cpp tests/schemacheck.h)

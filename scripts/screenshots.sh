@@ -1,7 +1,8 @@
 #!/bin/sh
 # Takes PNG pictures on a virtual X server: the splash and the logon window (QML tests),
 # then the real program against the local peer, logged on with the demo login, with its
-# main Market Watch and the windows of a saved layout (the Position Control pages).
+# main Market Watch, the windows of a saved layout (the Position Control pages) and the
+# partner report window.
 # Usage: scripts/screenshots.sh OUTPUT_FOLDER [BUILD_FOLDER]
 set -eu
 
@@ -23,8 +24,8 @@ in_session() {
 
 # On the virtual display: the program, then its main Market Watch (the window titled MW).
 on_display() {
-    TARNEX_OPEN_LAYOUT="$TN_TMP/layout.json" QT_QPA_PLATFORM=xcb "$TN_BUILD/Tarnex" \
-        >"$TN_TMP/tarnex.log" 2>&1 &
+    TARNEX_OPEN_LAYOUT="$TN_TMP/layout.json" TARNEX_OPEN_WINDOWS=ZemReport QT_QPA_PLATFORM=xcb \
+        "$TN_BUILD/Tarnex" >"$TN_TMP/tarnex.log" 2>&1 &
     app=$!
     id=
     for i in $(seq 1 80); do
@@ -58,6 +59,8 @@ on_display() {
     shot "Position Control - Positions" position_control_positions
     shot "Position Control - Orders" position_control_orders
     shot "Position Control - Accounts" position_control_accounts
+    # The partner report window (titled Zem) with the peer's partner accounts.
+    shot_window Zem zem_report.png || { kill "$app"; return 1; }
     kill "$app"
     wait "$app" 2>/dev/null || true
     # Windows opened in the running program by their class, with live data.
@@ -95,6 +98,23 @@ write_layout() {
         rec 6f1c2a3e-0000-4000-8000-000000000003 40 720 1500 330 acc
         printf ']}'
     } >"$TN_TMP/layout.json"
+}
+
+# A window by its title: waits for it, lets it settle, saves it as the named PNG.
+shot_window() {
+    wid=
+    for i in $(seq 1 40); do
+        wid=$(xwininfo -root -tree | awk -v t="\"$1\"" '$0 ~ t { print $1; exit }')
+        [ -n "$wid" ] && break
+        sleep 0.5
+    done
+    if [ -z "$wid" ]; then
+        echo "no $1 window; the program said:" >&2
+        tail -n 30 "$TN_TMP/tarnex.log" >&2
+        return 1
+    fi
+    sleep 3
+    import -window "$wid" "$TN_OUT/$2"
 }
 
 case "${1:-}" in

@@ -138,11 +138,16 @@ public:
     void hideTimeSalesColumns(bool aggregated);
     void createPositionControlProp();
     void defaultPositionControlProp();
+    void createZemReportProp();
+    void defaultZemReportProp();
+    void createZemReportColumns();
+    void defaultZemReportColumns();
 
     // Column keys in table order (never the dialog order).
     static const QStringList &tradingDoMColumnKeys();
     static const QStringList &marketWatchColumnKeys();
     static const QStringList &timeSalesColumnKeys();
+    static const QStringList &zemReportColumnKeys();
     // The column that takes the width the others leave: the last of the first `candidates`
     // columns of `tableOrder` whose switch is on (every column when candidates < 0),
     // else `fallback`.

@@ -279,6 +279,7 @@ public:
         int instrSeqSys = 0;
         QString refIdTarnex;
         QString refIdZem;
+        QString promocode;
     };
 
     void MsgUserInfoProc(const TnMessage &message);

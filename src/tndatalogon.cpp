@@ -413,6 +413,7 @@ void TnData::MsgUserInfoProc(const TnMessage &message)
     userInfo.idLang = number("id_lang");
     userInfo.isSetAddr = number("is_set_addr") == 1;
     userInfo.isRefId = number("is_refid");
+    userInfo.promocode = string("promocode");
     userInfo.mobAlert = number("mob_alert");
     userInfo.mobAlertTrade = number("mob_alert_trade");
     alertProp.setBool(QStringLiteral("MobileLocal"), userInfo.mobAlert == 1);

@@ -6,6 +6,7 @@
 #include "module/tradingdom.h"
 #include "module/positioncontrol.h"
 #include "module/timesales.h"
+#include "module/zemreport.h"
 #include "tnbasewin.h"
 #include "tncolsize.h"
 #include "tnwinmodel.h"
@@ -48,6 +49,10 @@ void TnData::initWindows()
     registerWinClass(QStringLiteral("TimeSales"), false,
                      [](TnData *hub, const QString &name, bool isLayout) -> TnBaseWin * {
                          return new TimeSales(hub, name, isLayout);
+                     });
+    registerWinClass(QStringLiteral("ZemReport"), true,
+                     [](TnData *hub, const QString &name, bool isLayout) -> TnBaseWin * {
+                         return new ZemReport(hub, name, isLayout);
                      });
 }
 

@@ -76,6 +76,7 @@ QString TnQmlType::clusterTypeShortName(int val)
 #include "module/timesalesmodeltypes.h"
 #include "module/tradingdommodeltypes.h"
 #include "module/voljournalmodeltypes.h"
+#include "module/zemreportmodeltypes.h"
 #include "orderparamsave.h"
 #include "qcustomplot/qllineplotitem.h"
 #include "tnbaseprop.h"
@@ -122,6 +123,8 @@ void TnQmlType::registerQmlTypes()
     registerOwnModule<MWModelTypes>("MWModelTypes");
     qRegisterMetaType<PosCtrlModelTypes::ColRoles>("PosCtrlModelTypes::ColRoles");
     registerOwnModule<PosCtrlModelTypes>("PosCtrlModelTypes");
+    qRegisterMetaType<ZemReportModelTypes::ColDataRoles>("ZemReportModelTypes::ColDataRoles");
+    registerOwnModule<ZemReportModelTypes>("ZemReportModelTypes");
     qRegisterMetaType<AlertLogModelTypes::ColDataRoles>("AlertLogModelTypes::ColDataRoles");
     registerOwnModule<AlertLogModelTypes>("AlertLogModelTypes");
     qRegisterMetaType<TimeSalesModelTypes::ColDataRoles>("TimeSalesModelTypes::ColDataRoles");

@@ -52,6 +52,11 @@ TnSettings::TnSettings(QObject *parent, const QString &uid)
     linkPort = store->value(QStringLiteral("LinkPort"), TN_LINK_PORT).toInt();
     caFile = store->value(QStringLiteral("CaFile"), QStringLiteral(TN_CA_FILE)).toString();
     supportHost = store->value(QStringLiteral("SupportHost"), QStringLiteral(TN_SUPPORT_HOST)).toString();
+    partnerSite = store->value(QStringLiteral("PartnerSite"),
+                               QStringLiteral("https://zemoratrading.com")).toString();
+    partnerReferralSite = store->value(QStringLiteral("PartnerReferralSite"),
+                                       QStringLiteral("https://zemoratrading.com/register"))
+                                  .toString();
 
     // A password an older build kept enciphered in the file moves to the secret store.
     const QString oldPassword = store->value(kOldPassword).toString();

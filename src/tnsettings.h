@@ -38,6 +38,9 @@ public:
     int linkPort = 7553;
     QString caFile;
     QString supportHost;
+    // The partner firm's web site (the partner report's footer) and its referral page.
+    QString partnerSite;
+    QString partnerReferralSite;
 
     QString userId;
 

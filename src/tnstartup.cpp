@@ -16,6 +16,7 @@
 #include <QQuickStyle>
 #include <QStandardPaths>
 #include <QThread>
+#include <QTimer>
 #include <QUrl>
 #include <QtQml>
 
@@ -62,6 +63,18 @@ int runPrimary(SingleApplication *app, QQmlApplicationEngine *engine, bool updat
     auto *hub = new TnData(app, engine, updateMode);
     engine->rootContext()->setContextProperty(QStringLiteral("tndata"), hub);
     app->installEventFilter(hub);
+    // Windows named by the screenshot run open once the logon completed (a user opens
+    // them from the windows' menus).
+    const QStringList openWindows =
+            qEnvironmentVariable("TARNEX_OPEN_WINDOWS").split(QLatin1Char(','), Qt::SkipEmptyParts);
+    if (!openWindows.isEmpty()) {
+        QObject::connect(hub, &TnData::sig_LogonCompleted, hub, [hub, openWindows] {
+            QTimer::singleShot(1500, hub, [hub, openWindows] {
+                for (const QString &name : openWindows)
+                    hub->runComponent(name.trimmed());
+            });
+        });
+    }
 
     engine->load(QUrl(QStringLiteral("qrc:/qml/SplashScreen.qml")));
     const int rc = app->exec();

@@ -273,6 +273,39 @@ QStringList timeSalesPropRows()
     };
 }
 
+QStringList zemReportPropRows()
+{
+    return {
+        "FontSize|Font Size|IntType|16|spin 4..96",
+        "TextColor|Text|ColorType|#C0C0C0|",
+        "Background1Color|Background 1|ColorType|#000000|",
+        "Background2Color|Background 2|ColorType|#202020|",
+        "SelectionColor|Selection|ColorType|blue|",
+        sep,
+        "HeaderTextColor|Header Text|ColorType|white|",
+        "HeaderBack1Color|Header Background 1|ColorType|#505050|",
+        "HeaderBack2Color|Header Background 2|ColorType|#202020|",
+    };
+}
+
+QStringList zemReportColumnRows()
+{
+    return {
+        "Date|Date|BoolType|true|hidden",
+        "ClosedPL|Closed P&L|BoolType|true|hidden",
+        "BestTrade|Best Trade|BoolType|true|",
+        "WorstTrade|Worst Trade|BoolType|true|",
+        "Contracts|Contracts|BoolType|true|",
+        "Fees|Fees|BoolType|true|hidden",
+        "Trades|Trades|BoolType|true|",
+        "AvgWinTrade|Average Winning Trade|BoolType|true|",
+        "AvgLossTrade|Average Losing Trade|BoolType|true|",
+        "WinTradesPers|Winning Trades,%|BoolType|true|",
+        "AvgWinDur|Average Winning Duration|BoolType|false|",
+        "AvgLossDur|Average Losing Duration|BoolType|false|",
+    };
+}
+
 // As defined; the window then picks the rows of its mode with hideTimeSalesColumns.
 QStringList timeSalesColumnRows()
 {
@@ -340,6 +373,9 @@ private slots:
         QTest::newRow("TimeSales_options") << CreateFn(&TnBaseProp::createTimeSalesProp);
         QTest::newRow("TimeSales_columnVisible")
             << CreateFn(&TnBaseProp::createTimeSalesColumns);
+        QTest::newRow("ZemReport_options") << CreateFn(&TnBaseProp::createZemReportProp);
+        QTest::newRow("ZemReport_columnVisible")
+            << CreateFn(&TnBaseProp::createZemReportColumns);
     }
     void conformance()
     {
@@ -366,6 +402,10 @@ private slots:
             << CreateFn(&TnBaseProp::createTimeSalesProp) << timeSalesPropRows() << 20;
         QTest::newRow("TimeSales_columnVisible")
             << CreateFn(&TnBaseProp::createTimeSalesColumns) << timeSalesColumnRows() << 19;
+        QTest::newRow("ZemReport_options")
+            << CreateFn(&TnBaseProp::createZemReportProp) << zemReportPropRows() << 9;
+        QTest::newRow("ZemReport_columnVisible")
+            << CreateFn(&TnBaseProp::createZemReportColumns) << zemReportColumnRows() << 9;
     }
     void contents()
     {

@@ -270,7 +270,8 @@ QList<ListMessage> afterLogon(const CatalogOptions &options)
                            {QStringLiteral("country"), QStringLiteral("US")},
                            {QStringLiteral("id_lang"), 1},
                            {QStringLiteral("is_set_addr"), 0},
-                           {QStringLiteral("is_refid"), 0},
+                           {QStringLiteral("is_refid"), 1},
+                           {QStringLiteral("promocode"), QStringLiteral("ZR-1001")},
                            {QStringLiteral("mob_alert"), 0},
                            {QStringLiteral("mob_alert_trade"), 1},
                            {QStringLiteral("refid_tarnex"), QStringLiteral("TK-1001")},
@@ -307,7 +308,7 @@ QList<ListMessage> afterLogon(const CatalogOptions &options)
     const QJsonArray subMarkets{sub(7, 2, "NASDAQ", "Nasdaq Stock Market"),
                                 sub(8, 2, "NYSE", "New York Stock Exchange"),
                                 sub(9, 12, "COINBASE", "Coinbase")};
-    const QJsonArray privs{QStringLiteral("CHART_PRO")};
+    const QJsonArray privs = QJsonArray::fromStringList(options.privileges);
     const auto curr = [](int id, const char *name, int format, const char *coeff) {
         return QJsonObject{{QStringLiteral("id"), id},
                            {QStringLiteral("name"), QString::fromLatin1(name)},

@@ -6,6 +6,7 @@
 #include <QJsonArray>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 
@@ -24,6 +25,8 @@ struct CatalogOptions
     int instrSeq = 7;
     // Push the user information and the initial lists after each successful logon.
     bool pushAfterLogon = true;
+    // The user's privilege list (335).
+    QStringList privileges{QStringLiteral("CHART_PRO")};
 };
 
 void installCatalog(BackendPeer &peer);

@@ -4,6 +4,7 @@
 #include "backendpeer.h"
 #include "backendsources.h"
 #include "backendtoday.h"
+#include "backendzem.h"
 #include "gatewaypeer.h"
 #include "streampeer.h"
 #include "peerlink.h"
@@ -70,6 +71,7 @@ int main(int argc, char *argv[])
     installChart(backend);
     backendChart(backend)->serveDemoLimits();
     installToday(backend);
+    installZemReport(backend);
     if (!backend.listen(TestCa::Server, port))
         return 1;
     // A data server with a live feed for every instrument, announced by the source list.

@@ -1,0 +1,241 @@
+import QtQuick
+import QtTest
+
+// The partner report document with a recording controller: what the panel shows after the
+// controller's calls, which order buttons show, and which calls the user's actions make.
+TestCase {
+    id: testCase
+    name: "ZemReportView"
+    when: windowShown
+
+    property var win: null
+
+    function open() {
+        const component = Qt.createComponent("qrc:/qml/module/ZemReport.qml")
+        verify(component.status === Component.Ready, component.errorString())
+        const w = component.createObject(null, { objectName: "ZemReport_1" })
+        verify(w)
+        waitForRendering(w.contentItem)
+        return w
+    }
+
+    function init() {
+        tndata.ctrl.reset()
+        tndata.p_PropAdmin = false
+        win = open()
+    }
+
+    function cleanup() {
+        if (win)
+            win.destroy()
+        win = null
+    }
+
+    function ctrl(name) {
+        const item = findChild(win, name)
+        verify(item, name)
+        return item
+    }
+
+    function lastCall() {
+        const calls = tndata.ctrl.calls
+        return calls.length > 0 ? calls[calls.length - 1] : ""
+    }
+
+    function test_isAlienAccHidesTheOrderButtons_data() {
+        return [
+            { tag: "own, nothing allowed", alien: false, allow: false, newAcc: true, others: false },
+            { tag: "own, all allowed", alien: false, allow: true, newAcc: true, others: true },
+            { tag: "alien, all allowed", alien: true, allow: true, newAcc: false, others: false },
+        ]
+    }
+
+    function test_isAlienAccHidesTheOrderButtons(data) {
+        win.isAlienAcc = data.alien
+        win.allowReset = data.allow
+        win.allowExtend = data.allow
+        win.allowReQualifying = data.allow
+        compare(ctrl("btnNewPractice").visible, data.newAcc)
+        compare(ctrl("btnRestart").visible, data.others)
+        compare(ctrl("btnExtend").visible, data.others)
+        compare(ctrl("btnReQualifying").visible, data.others)
+    }
+
+    function test_figureColours_data() {
+        return [
+            { tag: "zero", text: "$0", colour: "#c0c0c0" },
+            { tag: "dash", text: "-", colour: "#c0c0c0" },
+            { tag: "negative", text: "-$1,250", colour: "#ff0000" },
+            { tag: "minus inside", text: "$1-2", colour: "#ff0000" },
+            { tag: "positive", text: "$1,250", colour: "#00ff00" },
+        ]
+    }
+
+    function test_figureColours(data) {
+        for (const name of ["accStatAvgWin", "accStatAvgLoss", "accStatBestDay", "accStatWorstDay"])
+            ctrl(name).text = data.text
+        win.setStatColor()
+        for (const name of ["accStatAvgWin", "accStatAvgLoss", "accStatBestDay", "accStatWorstDay"])
+            verify(Qt.colorEqual(ctrl(name).color, data.colour), name + " " + ctrl(name).color)
+        win.setCurrColor(0)
+        verify(Qt.colorEqual(ctrl("accStatCurrent").color, "#c0c0c0"))
+        win.setHighLowColor(5, -5)
+        verify(Qt.colorEqual(ctrl("accStatHigh").color, "#00ff00"))
+        verify(Qt.colorEqual(ctrl("accStatLow").color, "red"))
+    }
+
+    function test_clearAccountResetsEverything() {
+        win.setAccState("FUNDED", "Standard $150K", "Blocked", -1, "12/14/26 19:00:00", "Reason")
+        win.setFndLevel(2)
+        win.allowReset = true
+        win.allowExtend = true
+        win.allowReQualifying = true
+        for (const name of ["txtBegin", "txtEnd", "txtDaysComplete", "txtBuyPower", "txtWinningDay",
+                            "accStatCurrent", "accStatHigh", "accStatLow", "accStatAvgWin",
+                            "accStatAvgLoss", "accStatBestDay", "accStatWorstDay"])
+            ctrl(name).text = "$5"
+        ctrl("cptSymbols").text = "MES"
+        compare(ctrl("accStatus").text, "Blocked")
+        verify(Qt.colorEqual(ctrl("accStatus").color, "red"))
+        verify(ctrl("accDateLocked").visible)
+        verify(ctrl("cptBlocked").visible)
+        verify(ctrl("txtFndLevel").visible)
+        compare(ctrl("txtFndLevel").text, "Level2")
+
+        win.clearAccount()
+        verify(!win.allowReset && !win.allowExtend && !win.allowReQualifying)
+        for (const name of ["accStep", "accType", "accStatus", "txtBegin", "txtEnd",
+                            "txtDaysComplete", "txtBuyPower", "txtWinningDay", "accStatCurrent",
+                            "accStatHigh", "accStatLow", "accStatAvgWin", "accStatAvgLoss",
+                            "accStatBestDay", "accStatWorstDay"])
+            compare(ctrl(name).text, "-", name)
+        verify(Qt.colorEqual(ctrl("accStatus").color, "white"))
+        compare(ctrl("accDateLocked").text, "")
+        verify(!ctrl("accDateLocked").visible)
+        verify(!ctrl("cptBlocked").visible)
+        compare(ctrl("txtLockReason").text, "")
+        verify(!ctrl("txtFndLevel").visible)
+        compare(ctrl("cptSymbols").text, "")
+    }
+
+    function test_fundedLevel_data() {
+        return [
+            { tag: "level 2", val: 2, shown: true, text: "Level2" },
+            { tag: "level 1", val: 1, shown: true, text: "Level1" },
+            { tag: "0", val: 0, shown: false },
+            { tag: "3", val: 3, shown: false },
+        ]
+    }
+
+    function test_fundedLevel(data) {
+        win.setFndLevel(data.val)
+        compare(ctrl("txtFndLevel").visible, data.shown)
+        if (data.shown)
+            compare(ctrl("txtFndLevel").text, data.text)
+    }
+
+    function test_ruleColours() {
+        const list = ctrl("lvRules")
+        tryVerify(function () { return list.count === 4 })
+        const expected = ["#00ff00", "#c0c0c0", "#ff0000", "#ff8040"]
+        for (let i = 0; i < 4; ++i) {
+            list.currentIndex = i
+            const item = list.itemAtIndex(i)
+            verify(item, "row " + i)
+            verify(Qt.colorEqual(item.color, expected[i]), "row " + i + " " + item.color)
+        }
+    }
+
+    function test_accountChoiceSelects() {
+        tndata.ctrl.reset()
+        ctrl("cbAccount").setVal(22)
+        compare(lastCall(), "onSelectAccount(22)")
+        compare(ctrl("cbAccount").currentText, "ZQ-22")
+        win.clearAll()
+        compare(ctrl("cbAccount").currentIndex, -1)
+    }
+
+    function test_searchAndAdminRow() {
+        verify(!ctrl("rowAdmin").visible)
+        tndata.p_PropAdmin = true
+        verify(ctrl("rowAdmin").visible)
+        ctrl("txtSearch").text = "  someone "
+        mouseClick(ctrl("btnSearch"))
+        compare(lastCall(), "loadAccList(  someone )")
+    }
+
+    function test_bonusRowAndReferral() {
+        verify(!ctrl("btnBonus").visible)
+        win.isPartner = true
+        win.promocode = "ZR-1"
+        verify(ctrl("btnBonus").visible)
+        verify(!ctrl("rowBonus").visible)
+        mouseClick(ctrl("btnBonus"))
+        verify(ctrl("rowBonus").visible)
+        compare(ctrl("txtReferralLink").text, "https://partner.example/?refid=ZR-1")
+        win.isPartner = false
+        compare(ctrl("txtReferralLink").text, "ZR-1")
+        // An administrator who is a partner gets no bonus button.
+        win.isPartner = true
+        tndata.p_PropAdmin = true
+        verify(!ctrl("btnBonus").visible)
+    }
+
+    function test_viewGTC() {
+        verify(!ctrl("cptGtc1").visible && !ctrl("cptGtc2").visible)
+        win.viewGTC()
+        verify(ctrl("cptGtc1").visible && ctrl("cptGtc2").visible)
+        compare(ctrl("cptGtc2").text, "Talvia")
+    }
+
+    function test_footerOpensTheSite() {
+        tndata.ctrl.reset()
+        mouseClick(ctrl("txtFirm"))
+        compare(lastCall(), "openPartnerSite()")
+    }
+
+    function test_tableRowsAndChart() {
+        tndata.ctrl.fillTable()
+        const tv = ctrl("tv")
+        tv.forceLayout()
+        tryVerify(function () { return tv.itemAtCell(Qt.point(1, 2)) !== null },
+                  5000, "rows " + tv.rows + " columns " + tv.columns + " height " + tv.height)
+        verify(!ctrl("btnChart").visible)
+        // The average row keeps the header colours; money columns are coloured by sign.
+        const avgDate = findChild(tv.itemAtCell(Qt.point(0, 0)), "txtData")
+        verify(Qt.colorEqual(tv.itemAtCell(Qt.point(0, 0)).color, win.lHeaderBack1Color))
+        verify(Qt.colorEqual(avgDate.color, win.lHeaderTextColor))
+        verify(Qt.colorEqual(findChild(tv.itemAtCell(Qt.point(1, 0)), "txtData").color, "#00ff00"))
+        verify(Qt.colorEqual(findChild(tv.itemAtCell(Qt.point(1, 1)), "txtData").color, "red"))
+        // "$0" keeps the row's text colour.
+        verify(Qt.colorEqual(findChild(tv.itemAtCell(Qt.point(1, 2)), "txtData").color, win.lTextColor))
+        tndata.ctrl.reset()
+        mouseDoubleClickSequence(tv.itemAtCell(Qt.point(0, 1)))
+        compare(tv.currentUserRow, 1)
+        compare(lastCall(), "chart(1)")
+        verify(ctrl("btnChart").visible)
+        mouseClick(tv.itemAtCell(Qt.point(0, 0)))
+        verify(Qt.colorEqual(tv.itemAtCell(Qt.point(0, 0)).color, win.lHeaderBack1Color))
+        win.clearAccount()
+        verify(!ctrl("btnChart").visible)
+    }
+
+    function test_orderQuestions() {
+        tndata.ctrl.reset()
+        ctrl("cbAccount").setVal(11)
+        tndata.ctrl.reset()
+        win.questionDialogResult("RESET", false)
+        compare(tndata.ctrl.calls.length, 0)
+        win.questionDialogResult("RESET", true)
+        compare(lastCall(), "placeOrder(RESET,,0)")
+        // Closing the promo-code dialog still places the order.
+        win.inputDialogResult("EXT", false, "ignored")
+        compare(lastCall(), "placeOrder(EXT,,0)")
+        win.inputDialogResult("RESET", true, " PROMO ")
+        compare(lastCall(), "placeOrder(RESET,PROMO,0)")
+        win.questionDialogResult("ReQualifying1", true)
+        compare(lastCall(), "placeOrder(RESET,PROMO,0)")
+        win.questionDialogResult("ReQualifying2", true)
+        compare(lastCall(), "reQualifying()")
+    }
+}

@@ -1,0 +1,746 @@
+// The partner report window as the program opens it: the real hub logs on to the loopback
+// peer, the window opens with its document and lists the peer's partner accounts. The
+// rules are checked on tables of accounts, the search as an administrator and as a user.
+#include "backendaccounts.h"
+#include "backendcatalog.h"
+#include "backendpeer.h"
+#include "backendzem.h"
+#include "hubpeertest.h"
+#include "module/zemreport.h"
+#include "peerlink.h"
+#include "probepeer.h"
+#include "tndata.h"
+#include "tnkeys.h"
+#include "tnlayoutdata.h"
+#include "tnmessage.h"
+#include "tnqmltype.h"
+#include "tnsettings.h"
+#include "tntrading.h"
+#include "tnutils.h"
+
+#include <QAbstractItemModelTester>
+#include <QDesktopServices>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QQmlApplicationEngine>
+#include <QQmlContext>
+#include <QQuickWindow>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QTimeZone>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+
+void markOtherAreasReady(LogonProcState &st)
+{
+    st.sourcesReady = st.exchConnReady = st.accountsReady = true;
+    st.selfParamSeqReady = st.groupParamsReady = true;
+    st.globalPropLoaded = st.globalHotkeyLoaded = st.alertPropLoaded = st.domPropLoaded = true;
+    st.customColorPropLoaded = st.chartHotkeyLoaded = st.tradingDomHotkeyLoaded = true;
+    st.globalLimitTemplateLoaded = st.globalLimitLoaded = st.propSaverLoaded = true;
+    st.userDrawsLoaded = st.userLinesLoaded = true;
+}
+
+// "state|text" per rule row, as the rules panel shows them.
+QStringList ruleRows(const TnIdNameModel &m)
+{
+    QStringList out;
+    for (const IdNameItem &r : m.rows)
+        out << QStringLiteral("%1|%2").arg(r.id).arg(r.name);
+    return out;
+}
+
+// An account object from "key=value" pairs (every value a JSON string).
+QJsonObject accountOf(const QStringList &pairs)
+{
+    QJsonObject o;
+    for (const QString &p : pairs) {
+        const int eq = p.indexOf(QLatin1Char('='));
+        o.insert(p.left(eq), p.mid(eq + 1));
+    }
+    return o;
+}
+
+QDateTime utc(const QString &text)
+{
+    return QDateTime::fromString(text, Qt::ISODate).toUTC();
+}
+
+} // namespace
+
+class UrlRecorder : public QObject
+{
+    Q_OBJECT
+public:
+    QList<QUrl> urls;
+public slots:
+    void open(const QUrl &url) { urls << url; }
+};
+
+class tst_ZemReport : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanup();
+
+    // Rules without a window.
+    void rounding_data();
+    void rounding();
+    void tradingDate_data();
+    void tradingDate();
+    void restartOffer_data();
+    void restartOffer();
+
+    // The window against the peer.
+    void opensWithThePeersAccounts();
+    void fundedAccount();
+    void qualifyingLocked();
+    void rules_data();
+    void rules();
+    void reloadSelection();
+    void unreadableRepliesChangeNothing();
+    void searchAsUser();
+    void searchAsAdministrator();
+    void peerRefusesSearchWithoutPrivilege();
+    void liveTrading();
+    void referralLinkAndSite();
+    void layoutRecord();
+    void columns();
+
+private:
+    bool start(bool admin);
+    ZemReport *open();
+    QList<const TnMessage *> receivedOfType(int type) const;
+    QString text(const char *name) const;
+
+    ProbePeer probe;
+    std::unique_ptr<BackendPeer> peer;
+    std::unique_ptr<QQmlApplicationEngine> engine;
+    std::unique_ptr<TnData> hub;
+    ZemReport *win = nullptr;
+    std::unique_ptr<QAbstractItemModelTester> accountsTester;
+    std::unique_ptr<QAbstractItemModelTester> rulesTester;
+    std::unique_ptr<QAbstractItemModelTester> tableTester;
+};
+
+void tst_ZemReport::initTestCase()
+{
+    QStandardPaths::setTestModeEnabled(true);
+    QCoreApplication::setOrganizationName(QStringLiteral("TarnexTest"));
+    QCoreApplication::setApplicationName(QStringLiteral("tst_zemreport"));
+    qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
+    // Grouped whole numbers, as a user's locale writes them.
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    TnQmlType::registerQmlTypes();
+    TnKeys keys = TnKeys::defaults();
+    keys.logonKeyHead = QStringLiteral("head-12-char");
+    keys.logonKeyTail = QStringLiteral("tail-14-chars!");
+    TnKeys::set(keys);
+    QVERIFY(probe.listen());
+}
+
+bool tst_ZemReport::start(bool admin)
+{
+    QSettings store(QSettings::IniFormat, QSettings::UserScope,
+                    QCoreApplication::organizationName(), QCoreApplication::applicationName());
+    store.clear();
+    store.setValue(QStringLiteral("BackendHosts"), QStringList{probe.hostEntry()});
+    store.setValue(QStringLiteral("CaFile"), TestCa::caFile());
+    store.setValue(QStringLiteral("auto_run"), false);
+    store.sync();
+
+    peer = std::make_unique<BackendPeer>();
+    if (!peer->listen())
+        return false;
+    CatalogOptions options;
+    options.checkLogin = false;
+    if (admin)
+        options.privileges << QStringLiteral("PROP_ADMIN");
+    installCatalog(*peer, options);
+    installAccounts(*peer);
+    ZemPeerOptions zem;
+    zem.admin = admin;
+    installZemReport(*peer, zem);
+    engine = std::make_unique<QQmlApplicationEngine>();
+    hub = std::make_unique<TnData>(nullptr, engine.get(), false);
+    hub->checkTimer.stop();
+    if (!hub->exchConnModel)
+        hub->initAccounts();
+    engine->rootContext()->setContextProperty(QStringLiteral("tndata"), hub.get());
+    if (!QTest::qWaitFor([this] { return !hub->isProbeRunning(); }, 5000))
+        return false;
+    QCoreApplication::processEvents();
+    hub->settings->linkPort = peer->port();
+    hub->settings->login = QStringLiteral("demo");
+    hub->settings->password = QStringLiteral("pw");
+    connect(hub.get(), &TnData::sig_BackendMessage, hub.get(), [this](const TnMessage &m) {
+        if (m.type() == TnMessage::ocaLogonRep && hub->isAuth) {
+            markOtherAreasReady(hub->logonProcState);
+            hub->startAfterLogon();
+        }
+    });
+    connectToLoopbackPeer(*hub);
+    return QTest::qWaitFor([this] { return hub->logonProcState.wasCompleted && hub->mainMarketWatch
+                                           && hub->getAccount(peerzem::kPracticeId); },
+                           10000);
+}
+
+ZemReport *tst_ZemReport::open()
+{
+    hub->runComponent(QStringLiteral("ZemReport"));
+    win = qobject_cast<ZemReport *>(hub->winCtrlByObjName(QStringLiteral("ZemReport_2")));
+    if (!win || !QTest::qWaitFor([this] { return win->qmlWin && !win->busy
+                                                 && win->currentAccId != 0; }, 10000)) {
+        return nullptr;
+    }
+    accountsTester = std::make_unique<QAbstractItemModelTester>(
+            &win->accountsList, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    rulesTester = std::make_unique<QAbstractItemModelTester>(
+            &win->rules, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    tableTester = std::make_unique<QAbstractItemModelTester>(
+            &win->table, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    return win;
+}
+
+void tst_ZemReport::cleanup()
+{
+    accountsTester.reset();
+    rulesTester.reset();
+    tableTester.reset();
+    win = nullptr;
+    engine.reset();
+    hub.reset();
+    peer.reset();
+}
+
+QList<const TnMessage *> tst_ZemReport::receivedOfType(int type) const
+{
+    QList<const TnMessage *> out;
+    if (PeerLink *link = peer->lastLink()) {
+        for (int i = 0; i < link->messageCount(); ++i)
+            if (link->message(i).type() == type)
+                out.append(&link->message(i));
+    }
+    return out;
+}
+
+QString tst_ZemReport::text(const char *name) const
+{
+    QObject *ctrl = win->findCtrl(QLatin1String(name));
+    return ctrl ? ctrl->property("text").toString() : QStringLiteral("<no %1>").arg(name);
+}
+
+// ---- Rules without a window ----
+
+void tst_ZemReport::rounding_data()
+{
+    QTest::addColumn<double>("value");
+    QTest::addColumn<qint64>("rounded");
+    QTest::newRow("half up") << 2.5 << qint64(3);
+    QTest::newRow("half down negative") << -2.5 << qint64(-3);
+    QTest::newRow("below half") << 2.4 << qint64(2);
+    QTest::newRow("just below a half") << 2.4999999999999996 << qint64(3);
+    QTest::newRow("150K") << 150.0 << qint64(150);
+}
+
+void tst_ZemReport::rounding()
+{
+    QFETCH(double, value);
+    QFETCH(qint64, rounded);
+    QCOMPARE(ZemRules::roundHalfAway(value), rounded);
+}
+
+void tst_ZemReport::tradingDate_data()
+{
+    QTest::addColumn<QDateTime>("now");
+    QTest::addColumn<int>("offset");
+    QTest::addColumn<QDate>("date");
+    // CME time is UTC - 6 h: 16:59 there is 22:59 UTC.
+    QTest::newRow("16:59 exchange") << utc("2026-12-14T22:59:00Z") << -360 << QDate(2026, 12, 14);
+    QTest::newRow("17:00 exchange") << utc("2026-12-14T23:00:00Z") << -360 << QDate(2026, 12, 15);
+    QTest::newRow("no exchange, 16:59 UTC") << utc("2026-12-14T16:59:59Z") << 0
+                                            << QDate(2026, 12, 14);
+    QTest::newRow("no exchange, 17:00 UTC") << utc("2026-12-14T17:00:00Z") << 0
+                                            << QDate(2026, 12, 15);
+}
+
+void tst_ZemReport::tradingDate()
+{
+    QFETCH(QDateTime, now);
+    QFETCH(int, offset);
+    QFETCH(QDate, date);
+    QCOMPARE(ZemRules::tradingDate(now, offset), date);
+}
+
+void tst_ZemReport::restartOffer_data()
+{
+    QTest::addColumn<QString>("type");
+    QTest::addColumn<bool>("active");
+    QTest::addColumn<int>("lock");
+    QTest::addColumn<int>("consistency");
+    QTest::addColumn<QDate>("tradingDate");
+    QTest::addColumn<int>("endAfter");
+    QTest::addColumn<bool>("offered");
+    const QDate monday(2026, 12, 14);
+    const QDate thursday(2026, 12, 17);
+    QTest::newRow("qualifying monday end today") << "QUALIFYING" << true << 3 << 0 << monday << 0 << true;
+    QTest::newRow("qualifying monday end yesterday") << "QUALIFYING" << true << 3 << 0 << monday << -1 << false;
+    QTest::newRow("consistency thursday +4") << "QUALIFYING" << true << 3 << 30 << thursday << 4 << true;
+    QTest::newRow("consistency thursday +3") << "QUALIFYING" << true << 3 << 30 << thursday << 3 << false;
+    QTest::newRow("consistency monday +2") << "QUALIFYING" << true << 2 << 30 << monday << 2 << true;
+    QTest::newRow("practice +6") << "PRACTICE" << true << 2 << 0 << monday << 6 << true;
+    QTest::newRow("practice +5") << "PRACTICE" << true << 3 << 0 << thursday << 5 << false;
+    QTest::newRow("inactive") << "QUALIFYING" << false << 3 << 0 << monday << 30 << false;
+    QTest::newRow("funded") << "FUNDED" << true << 3 << 0 << monday << 30 << false;
+    QTest::newRow("not locked") << "QUALIFYING" << true << 0 << 0 << monday << 30 << false;
+    QTest::newRow("lock 1") << "QUALIFYING" << true << 1 << 0 << monday << 30 << false;
+}
+
+void tst_ZemReport::restartOffer()
+{
+    QFETCH(QString, type);
+    QFETCH(bool, active);
+    QFETCH(int, lock);
+    QFETCH(int, consistency);
+    QFETCH(QDate, tradingDate);
+    QFETCH(int, endAfter);
+    QFETCH(bool, offered);
+    ZemAccount acc;
+    acc.propType = type;
+    acc.active = active;
+    acc.lock = lock;
+    acc.consistency = consistency;
+    acc.endDate = tradingDate.addDays(endAfter);
+    QCOMPARE(ZemRules::restartOffered(acc, tradingDate), offered);
+}
+
+// ---- The window against the peer ----
+
+void tst_ZemReport::opensWithThePeersAccounts()
+{
+    QVERIFY(start(false));
+    QVERIFY(open());
+    // One account list request, without a search.
+    const auto asked = receivedOfType(TnMessage::ocaGetPropAccountReq);
+    QCOMPARE(asked.size(), 1);
+    QString login;
+    QVERIFY(!asked.first()->getString(TnMessage::ocfLogin, login));
+    QCOMPARE(win->accountsList.rowCount(), 3);
+    QCOMPARE(win->accountsList.rows.at(1).name, QStringLiteral("ZQ-2002"));
+    QCOMPARE(win->practiceList.rowCount(), 3);
+    QCOMPARE(win->practiceList.rows.at(2).name, QStringLiteral("Standard $150K"));
+    // The first account is shown; its daily report was asked for.
+    QCOMPARE(win->currentAccId, peerzem::kPracticeId);
+    QCOMPARE(win->findCtrl(QStringLiteral("cbAccount"))->property("currentText").toString(),
+             QStringLiteral("ZP-1001"));
+    const auto reports = receivedOfType(TnMessage::ocaGetPropReport);
+    QCOMPARE(reports.size(), 1);
+    int accId = 0;
+    QVERIFY(reports.first()->getInt(TnMessage::orfAccId, accId));
+    QCOMPARE(accId, peerzem::kPracticeId);
+    QCOMPARE(text("accStep"), QStringLiteral("PRACTICE"));
+    QCOMPARE(text("accType"), QStringLiteral("Standard $150K"));
+    QCOMPARE(text("accStatus"), QStringLiteral("Open"));
+    QCOMPARE(text("accDateLocked"), QString());
+    QCOMPARE(text("txtBuyPower"), QStringLiteral("15L"));
+    QCOMPARE(text("txtDaysComplete"), QStringLiteral("6"));
+    QCOMPARE(text("accStatHigh"), QStringLiteral("$153,120"));
+    QCOMPARE(text("accStatLow"), QStringLiteral("$148,761"));
+    QCOMPARE(text("accStatCurrent"), QStringLiteral("$152,480"));
+    QCOMPARE(text("cptSymbols"), QStringLiteral("MES MNQ YM "));
+    QCOMPARE(text("txtFriends"), QStringLiteral("12"));
+    QCOMPARE(text("txtBonus"), QStringLiteral("€345"));
+    // Best day 3,000 at 30 %: the target becomes 10,000 and consistency is in danger.
+    QCOMPARE(ruleRows(win->rules),
+             (QStringList{"1|Trade a minimum of 5 days", "0|Reach the $10,000 profit target",
+                          "1|Do not hit or exceed the $3,300 Daily Loss Limit "
+                          "(balance below $149,181)",
+                          "1|Do not allow your Account Balance to go below $145,500",
+                          "-2|Consistency Target 30%"}));
+    QCOMPARE(win->qmlWin->property("isPartner").toBool(), true);
+    QCOMPARE(win->qmlWin->property("promocode").toString(), QStringLiteral("ZR-1001"));
+    QCOMPARE(win->qmlWin->property("isAlienAcc").toBool(), false);
+    QCOMPARE(win->qmlWin->property("allowReset").toBool(), false);
+    // Single instance: a second open only activates it.
+    hub->runComponent(QStringLiteral("ZemReport"));
+    QVERIFY(!hub->winCtrlByObjName(QStringLiteral("ZemReport_3")));
+}
+
+void tst_ZemReport::fundedAccount()
+{
+    QVERIFY(start(false));
+    QVERIFY(open());
+    win->setCtrlVal(QStringLiteral("cbAccount"), peerzem::kFundedId);
+    QTRY_COMPARE(win->currentAccId, peerzem::kFundedId);
+    // Its name shows the full size, yet its figures are measured from 0.
+    QCOMPARE(text("accType"), QStringLiteral("Standard $150K"));
+    QCOMPARE(win->acc.startBal, 0);
+    QObject *low = win->findCtrl(QStringLiteral("accStatLow"));
+    QVERIFY(QColor(low->property("color").value<QColor>()) == QColor(0x00, 0xFF, 0x00));
+    QCOMPARE(ruleRows(win->rules),
+             (QStringList{"0|Reach the $156,667 profit target",
+                          "1|Do not hit or exceed the $3,300 Daily Loss Limit "
+                          "(balance below $151,700)",
+                          "1|Do not allow your Account Balance to go below $150,100",
+                          "-2|Consistency Target 30% (current 40%)"}));
+    // Its live balance 155,000 is above 150,100 + 4,500 / 3.
+    QCOMPARE(win->qmlWin->property("allowReQualifying").toBool(), false);
+    QCOMPARE(win->qmlWin->property("allowExtend").toBool(), false);
+}
+
+void tst_ZemReport::qualifyingLocked()
+{
+    QVERIFY(start(false));
+    QVERIFY(open());
+    win->setCtrlVal(QStringLiteral("cbAccount"), peerzem::kQualifyingId);
+    QTRY_COMPARE(win->currentAccId, peerzem::kQualifyingId);
+    QCOMPARE(text("accStatus"), QStringLiteral("Ineligible"));
+    QVERIFY(win->findCtrl(QStringLiteral("accStatus"))->property("color").value<QColor>()
+            == QColor(Qt::red));
+    QVERIFY(!text("accDateLocked").isEmpty());
+    QVERIFY(text("accDateLocked").endsWith(QStringLiteral(" 19:00:00")));
+    QVERIFY(win->findCtrl(QStringLiteral("accDateLocked"))->property("visible").toBool());
+    QCOMPARE(text("txtLockReason"), QStringLiteral("Daily Loss Limit reached"));
+    QCOMPARE(ruleRows(win->rules),
+             (QStringList{"0|Trade a minimum of 5 days", "0|Reach the $9,000 profit target",
+                          "-1|Do not hit or exceed the $3,300 Daily Loss Limit",
+                          "1|Do not allow your Account Balance to go below $145,500"}));
+    // Ten days to its end: a restart on any weekday.
+    QCOMPARE(win->qmlWin->property("allowReset").toBool(), true);
+    QVERIFY(win->findCtrl(QStringLiteral("btnRestart"))->property("visible").toBool());
+    QVERIFY(!win->findCtrl(QStringLiteral("btnExtend"))->property("visible").toBool());
+}
+
+void tst_ZemReport::rules_data()
+{
+    QTest::addColumn<QStringList>("account");
+    QTest::addColumn<QStringList>("rows");
+    const QStringList base{"id=4242", "acc_name=T", "start_bal=150000", "is_active=1",
+                           "prop_name=Standard", "amount=150000"};
+    QTest::newRow("target raised by consistency")
+        << base + QStringList{"prop_type=QUALIFYING", "best_day=3000", "consistency=30",
+                              "target=9000"}
+        << QStringList{"0|Reach the $10,000 profit target", "-2|Consistency Target 30%"};
+    QTest::newRow("target kept")
+        << base + QStringList{"prop_type=QUALIFYING", "best_day=2000", "consistency=30",
+                              "target=9000", "amount=152000"}
+        << QStringList{"0|Reach the $9,000 profit target", "1|Consistency Target 30%"};
+    QTest::newRow("no target, no profit")
+        << base + QStringList{"prop_type=PRACTICE", "target=0", "consistency=30"}
+        << QStringList{"0|Consistency Target 30%"};
+    QTest::newRow("inactive target broken")
+        << base + QStringList{"prop_type=QUALIFYING", "target=9000", "is_active=0",
+                              "trading_day=5", "days=2"}
+        << QStringList{"-1|Trade a minimum of 5 days", "-1|Reach the $9,000 profit target"};
+    QTest::newRow("practice loss suffix below drawdown")
+        << base + QStringList{"prop_type=PRACTICE", "day_loss=3000", "drawdown=148000",
+                              "amount=149000"}
+        << QStringList{"1|Do not hit or exceed the $3,000 Daily Loss Limit "
+                       "(balance below $146,000)"};
+    QTest::newRow("qualifying no suffix below drawdown")
+        << base + QStringList{"prop_type=QUALIFYING", "day_loss=3000", "drawdown=148000",
+                              "amount=149000"}
+        << QStringList{"1|Do not hit or exceed the $3,000 Daily Loss Limit"};
+    QTest::newRow("funded suffix above drawdown")
+        << base + QStringList{"prop_type=FUNDED", "day_loss=3000", "drawdown=140000",
+                              "amount=149000"}
+        << QStringList{"1|Do not hit or exceed the $3,000 Daily Loss Limit "
+                       "(balance below $146,000)"};
+    QTest::newRow("negative levels")
+        << base + QStringList{"prop_type=PRACTICE", "day_loss=3000", "amount=1000",
+                              "max_drawdown=2000", "drawdown=-1500.5"}
+        << QStringList{"1|Do not hit or exceed the $3,000 Daily Loss Limit "
+                       "(balance below -$2,000)",
+                       "1|Do not allow your Account Balance to go below -$1,501"};
+    QTest::newRow("locked for drawdown and products")
+        << base + QStringList{"prop_type=FUNDED", "rms_lock=2", "max_drawdown=4500",
+                              "drawdown=145500", "day_loss=3000"}
+        << QStringList{"1|Do not hit or exceed the $3,000 Daily Loss Limit",
+                       "-1|Do not allow your Account Balance to go below $145,500"};
+    QTest::newRow("products")
+        << base + QStringList{"prop_type=QUALIFYING", "rms_lock=1"}
+        << QStringList{"-1|Only trade permitted products during the permitted times"};
+    QTest::newRow("nothing set") << QStringList{"id=4242"} << QStringList{};
+}
+
+void tst_ZemReport::rules()
+{
+    QFETCH(QStringList, account);
+    QFETCH(QStringList, rows);
+    QVERIFY(start(false));
+    QVERIFY(open());
+    win->accountArray = QJsonArray{accountOf(account)};
+    win->onSelectAccount(4242);
+    QCOMPARE(win->currentAccId, 4242);
+    QCOMPARE(ruleRows(win->rules), rows);
+}
+
+void tst_ZemReport::reloadSelection()
+{
+    QVERIFY(start(false));
+    QVERIFY(open());
+    win->setCtrlVal(QStringLiteral("cbAccount"), peerzem::kQualifyingId);
+    QTRY_COMPARE(win->currentAccId, peerzem::kQualifyingId);
+    // The hub's account list changes: the shown account is shown again.
+    const int asked = receivedOfType(TnMessage::ocaGetPropAccountReq).size();
+    emit hub->sig_AccountListChanged();
+    QCOMPARE(text("accStep"), QStringLiteral("-"));
+    QTRY_COMPARE(receivedOfType(TnMessage::ocaGetPropAccountReq).size(), asked + 1);
+    QTRY_VERIFY(win->accListReqId == 0 && win->currentAccId == peerzem::kQualifyingId);
+    QCOMPARE(text("accStep"), QStringLiteral("QUALIFYING"));
+    // The backend's alert reloads too; other alerts do not.
+    emit hub->qmlType->customAlert(QStringLiteral("something_else"), QString());
+    emit hub->qmlType->customAlert(QStringLiteral("reload_prop_acc"), QString());
+    QTRY_COMPARE(receivedOfType(TnMessage::ocaGetPropAccountReq).size(), asked + 2);
+    QTRY_COMPARE(win->accListReqId, 0);
+
+    // Gone from the list: the first account.
+    QJsonArray two = peerzem::ownAccounts();
+    two.removeAt(1);
+    win->loadAccList();
+    const QJsonObject reply{{"f", 3}, {"b", "1"},
+                            {"acc", QString::fromUtf8(QJsonDocument(two).toJson())}};
+    win->slot_UserDataRep(win->accListReqId, QString::fromUtf8(TnUtils::ObjectToJson(reply)),
+                          TnMessage::ocaCustomReplay, 1);
+    QCOMPARE(win->currentAccId, peerzem::kPracticeId);
+    QCOMPARE(win->accountsList.rowCount(), 2);
+    QCOMPARE(text("txtFriends"), QStringLiteral("3"));
+
+    // An empty list selects nothing and leaves the dashes.
+    win->loadAccList();
+    win->slot_UserDataRep(win->accListReqId, QStringLiteral(R"({"f":0,"b":"0","acc":"[]"})"),
+                          TnMessage::ocaCustomReplay, 1);
+    QCOMPARE(win->accountsList.rowCount(), 0);
+    QCOMPARE(text("accStep"), QStringLiteral("-"));
+    QCOMPARE(text("accStatCurrent"), QStringLiteral("-"));
+    QCOMPARE(win->rules.rowCount(), 0);
+    QCOMPARE(win->findCtrl(QStringLiteral("cbAccount"))->property("currentIndex").toInt(), -1);
+    QTRY_VERIFY(!win->busy);
+}
+
+void tst_ZemReport::unreadableRepliesChangeNothing()
+{
+    QVERIFY(start(false));
+    QVERIFY(open());
+    win->loadAccList();
+    const int reqId = win->accListReqId;
+    QVERIFY(reqId != 0);
+    QTest::ignoreMessage(QtWarningMsg, "Unreadable partner account list, nothing changed");
+    win->slot_UserDataRep(reqId, QStringLiteral("{not json"), TnMessage::ocaCustomReplay, 1);
+    QCOMPARE(win->accListReqId, 0);
+    QCOMPARE(win->accountsList.rowCount(), 3);
+    // A stale answer is ignored.
+    win->slot_UserDataRep(reqId, QStringLiteral(R"({"acc":"[]"})"), TnMessage::ocaCustomReplay, 1);
+    QCOMPARE(win->accountsList.rowCount(), 3);
+    // An unknown id selects nothing new.
+    win->onSelectAccount(999999);
+    QCOMPARE(win->currentAccId, 0);
+    QCOMPARE(win->rules.rowCount(), 0);
+    // A package list that is no array leaves the list.
+    win->packageReqId = 77777;
+    QTest::ignoreMessage(QtWarningMsg, "Unreadable partner package list, the list stays");
+    win->slot_UserDataRep(77777, QStringLiteral("{}"), TnMessage::ocaCustomReplay, 1);
+    QCOMPARE(win->practiceList.rowCount(), 3);
+    QTRY_VERIFY(!win->busy);
+}
+
+void tst_ZemReport::searchAsUser()
+{
+    QVERIFY(start(false));
+    QVERIFY(open());
+    QVERIFY(!win->findCtrl(QStringLiteral("rowAdmin"))->property("visible").toBool());
+    win->loadAccList(QStringLiteral("  ab") + QChar(1) + QStringLiteral("c "));
+    QTRY_COMPARE(win->accListReqId, 0);
+    QString login;
+    QVERIFY(!receivedOfType(TnMessage::ocaGetPropAccountReq).last()->getString(TnMessage::ocfLogin,
+                                                                              login));
+    QVERIFY(!win->searchMode);
+    QCOMPARE(win->qmlWin->property("isAlienAcc").toBool(), false);
+    QCOMPARE(win->accountsList.rowCount(), 3);
+}
+
+void tst_ZemReport::searchAsAdministrator()
+{
+    QVERIFY(start(true));
+    QVERIFY(open());
+    QVERIFY(hub->propAdmin);
+    QVERIFY(win->findCtrl(QStringLiteral("rowAdmin"))->property("visible").toBool());
+    // The partner's bonus button is for non-administrators.
+    QVERIFY(!win->findCtrl(QStringLiteral("btnBonus"))->property("visible").toBool());
+    win->findCtrl(QStringLiteral("txtSearch"))
+            ->setProperty("text", QStringLiteral("  ab") + QChar(1) + QStringLiteral("c "));
+    QMetaObject::invokeMethod(win->findCtrl(QStringLiteral("btnSearch")), "clicked");
+    QTRY_VERIFY(win->searchMode && win->accListReqId == 0 && win->currentAccId != 0);
+    QString login;
+    QVERIFY(receivedOfType(TnMessage::ocaGetPropAccountReq).last()->getString(TnMessage::ocfLogin,
+                                                                             login));
+    QCOMPARE(login, QStringLiteral("abc"));
+    QCOMPARE(win->qmlWin->property("isAlienAcc").toBool(), true);
+    QCOMPARE(win->accountsList.rowCount(), 1);
+    QCOMPARE(win->currentAccId, peerzem::kAlienId);
+    // The own list's figures stay; the withdrawal line shows.
+    QCOMPARE(text("txtFriends"), QStringLiteral("12"));
+    QObject *withdrawal = win->findCtrl(QStringLiteral("txtWithdrawal"));
+    QVERIFY(withdrawal->property("visible").toBool());
+    const QDate last = QDateTime::currentDateTimeUtc().date().addDays(-14);
+    QCOMPARE(withdrawal->property("text").toString(),
+             QStringLiteral("Withdrawal: ") + QLocale::system().toString(last, QLocale::ShortFormat)
+                     + QStringLiteral(" $4200"));
+    for (const char *button : {"btnNewPractice", "btnRestart", "btnExtend", "btnReQualifying"})
+        QVERIFY2(!win->findCtrl(QLatin1String(button))->property("visible").toBool(), button);
+    // Nothing of the user's own reloads a search result.
+    const int asked = receivedOfType(TnMessage::ocaGetPropAccountReq).size();
+    emit hub->sig_AccountListChanged();
+    emit hub->qmlType->customAlert(QStringLiteral("reload_prop_acc"), QString());
+    QTest::qWait(200);
+    QCOMPARE(receivedOfType(TnMessage::ocaGetPropAccountReq).size(), asked);
+    QCOMPARE(win->currentAccId, peerzem::kAlienId);
+    // A reload without a text ends the search.
+    win->loadAccList();
+    QTRY_VERIFY(!win->searchMode && win->accountsList.rowCount() == 3);
+    QVERIFY(!withdrawal->property("visible").toBool());
+    QVERIFY(win->findCtrl(QStringLiteral("btnNewPractice"))->property("visible").toBool());
+}
+
+void tst_ZemReport::peerRefusesSearchWithoutPrivilege()
+{
+    QVERIFY(start(false));
+    QSignalSpy replies(hub.get(), &TnData::sig_UserDataRep);
+    TnMessage request;
+    request.setType(TnMessage::ocaGetPropAccountReq);
+    request.addString(TnMessage::ocfLogin, QStringLiteral("someone"));
+    const int reqId = hub->sendRequest(&request);
+    QTRY_VERIFY(std::any_of(replies.cbegin(), replies.cend(),
+                            [reqId](const QList<QVariant> &r) { return r.at(0).toInt() == reqId; }));
+    for (const QList<QVariant> &r : std::as_const(replies)) {
+        if (r.at(0).toInt() != reqId)
+            continue;
+        QCOMPARE(r.at(1).toString(), QString());
+        QCOMPARE(r.at(3).toInt(), -1);
+    }
+}
+
+void tst_ZemReport::liveTrading()
+{
+    QVERIFY(start(false));
+    QVERIFY(open());
+    // The demo paper account as a qualifying account 500 short of its target.
+    QJsonArray accounts{accountOf({"id=1001", "acc_name=ZQ-1001", "prop_type=QUALIFYING",
+                                   "prop_name=Standard", "start_bal=150000", "is_active=1",
+                                   "amount=158500", "best_day=2000", "consistency=30",
+                                   "target=9000"})};
+    win->accountArray = accounts;
+    win->onSelectAccount(peerzem::kPracticeId);
+    QCOMPARE(ruleRows(win->rules), (QStringList{"0|Reach the $9,000 profit target",
+                                                "1|Consistency Target 30%"}));
+    QCOMPARE(text("accStatCurrent"), QStringLiteral("$158,500"));
+    const auto rowChanges = std::make_unique<QSignalSpy>(&win->rules, &QAbstractItemModel::dataChanged);
+    // A closed trade of 1,000 and an open 250.75 on the account.
+    TradePosItem pos;
+    pos.accId = peerzem::kPracticeId;
+    pos.symId = 4;
+    pos.size = 1;
+    pos.openPL = 250.75;
+    pos.tradeBalance = 1000;
+    hub->trading->positions.append(pos);
+    hub->trading->calcAccOpenPL(peerzem::kPracticeId);
+    QCOMPARE(text("accStatCurrent"), QStringLiteral("$159,750"));
+    QCOMPARE(ruleRows(win->rules), (QStringList{"1|Reach the $9,000 profit target",
+                                                "1|Consistency Target 30%"}));
+    QCOMPARE(rowChanges->size(), 1);
+    QCOMPARE(rowChanges->first().at(0).toModelIndex().row(), 0);
+    // Another account's state changes nothing.
+    hub->trading->positions[0].tradeBalance = -5000;
+    emit hub->trading->updateAccState(peerzem::kQualifyingId);
+    QCOMPARE(text("accStatCurrent"), QStringLiteral("$159,750"));
+}
+
+void tst_ZemReport::referralLinkAndSite()
+{
+    QVERIFY(start(false));
+    QVERIFY(open());
+    hub->settings->partnerReferralSite = QStringLiteral("https://partner.example/join");
+    QCOMPARE(win->referralLink(QStringLiteral("ZR-1001")),
+             QStringLiteral("https://partner.example/join?refid=ZR-1001"));
+    // The code is escaped: it adds no parameter of its own.
+    QCOMPARE(win->referralLink(QStringLiteral("a&b=c #d")),
+             QStringLiteral("https://partner.example/join?refid=a%26b%3Dc%20%23d"));
+    // The view's hidden link follows the partner flag.
+    QObject *link = win->findCtrl(QStringLiteral("txtReferralLink"));
+    win->qmlWin->setProperty("promocode", QStringLiteral("ZR-9"));
+    QCOMPARE(link->property("text").toString(),
+             QStringLiteral("https://partner.example/join?refid=ZR-9"));
+    win->qmlWin->setProperty("isPartner", false);
+    QCOMPARE(link->property("text").toString(), QStringLiteral("ZR-9"));
+
+    UrlRecorder recorder;
+    QDesktopServices::setUrlHandler(QStringLiteral("https"), &recorder, "open");
+    QDesktopServices::setUrlHandler(QStringLiteral("file"), &recorder, "open");
+    hub->settings->partnerSite = QStringLiteral("https://partner.example/");
+    QVERIFY(win->openPartnerSite());
+    hub->settings->partnerSite = QStringLiteral("file:///etc/passwd");
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("not an http\\(s\\) address"));
+    QVERIFY(!win->openPartnerSite());
+    QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
+    QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
+    QCOMPARE(recorder.urls, QList<QUrl>{QUrl(QStringLiteral("https://partner.example/"))});
+}
+
+void tst_ZemReport::layoutRecord()
+{
+    QVERIFY(start(false));
+    QVERIFY(open());
+    TnLayoutData rec;
+    win->saveLayout(&rec);
+    QVERIFY(rec.prop.isEmpty() && rec.obj1.isEmpty() && rec.obj2.isEmpty());
+    win->prop.setInt(QStringLiteral("FontSize"), 21);
+    win->prop.isDefault = false;
+    win->colVisible.setBool(QStringLiteral("AvgWinDur"), true);
+    win->colVisible.isDefault = false;
+    win->setColSize(2, 130);
+    win->saveLayout(&rec);
+    QVERIFY(!rec.prop.isEmpty() && !rec.obj1.isEmpty() && !rec.obj2.isEmpty());
+
+    // Another window's record back into this one.
+    win->prop.restoreDefault();
+    win->colVisible.restoreDefault();
+    win->colSize.setDefaultZemReport();
+    win->layoutData = rec;
+    win->applyProperties();
+    QCOMPARE(win->prop.getInt(QStringLiteral("FontSize")), 21);
+    QCOMPARE(win->qmlWin->property("lFontSize").toInt(), 21);
+    QVERIFY(win->colVisible.getBool(QStringLiteral("AvgWinDur")));
+    QCOMPARE(win->colSize.getSize(QStringLiteral("BestTrade")), 130);
+    QVERIFY(win->layoutData.prop.isEmpty() && win->layoutData.obj1.isEmpty());
+}
+
+void tst_ZemReport::columns()
+{
+    QVERIFY(start(false));
+    QVERIFY(open());
+    // The duration columns start hidden.
+    QCOMPARE(win->getColSize(10), 0);
+    QCOMPARE(win->getColSize(11), 0);
+    QCOMPARE(win->getColSize(0), win->colSize.getSize(QStringLiteral("Date")));
+    QCOMPARE(win->columnKey(12), QString());
+    QCOMPARE(win->header.columnCount(), 12);
+    QCOMPARE(win->header.headerData(1, Qt::Horizontal, Qt::DisplayRole).toString(),
+             QStringLiteral("Closed P&L"));
+    // The setup menu: the column and settings dialogs.
+    QStringList actions;
+    for (const SetupItem &item : win->setupMenu.items)
+        actions << item.action;
+    QVERIFY(actions.contains(QStringLiteral("col_visible")));
+    QVERIFY(actions.contains(QStringLiteral("module_settings")));
+    QVERIFY(actions.indexOf(QStringLiteral("col_visible"))
+            < actions.indexOf(QStringLiteral("module_settings")));
+}
+
+QTEST_MAIN(tst_ZemReport)
+#include "tst_zemreport.moc"
