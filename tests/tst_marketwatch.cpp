@@ -1134,6 +1134,10 @@ void tst_MarketWatch::peerDemoAlertLineFiresOnce()
                  QString::number(price, 'f', 2), QStringLiteral("-1"), QStringLiteral("0"),
                  QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("999999")})});
     };
+    // The stream link is up and carries the instrument's trades.
+    QTRY_VERIFY_WITH_TIMEOUT(stream->last() && stream->last()->answered
+                                     && stream->tradeSubscriptions().contains(18301802),
+                             10000);
     QVERIFY(send(demo.price + 0.5));
     QTRY_VERIFY(lines->lines.first().alertFired);
     QCOMPARE(hub->alertLog.size(), 1);
