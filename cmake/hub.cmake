@@ -24,7 +24,8 @@ target_sources(tarnexcore PRIVATE
   src/tndatatrading.cpp
   src/tndataglobal.cpp
   src/colorpalette.h src/colorpalette.cpp
-  src/alertlogitem.h src/tndataalerts.cpp)
+  src/alertlogitem.h src/tndataalerts.cpp
+  src/priceserveralertmodel.h src/priceserveralertmodel.cpp)
 set_source_files_properties(src/tndatalogon.cpp PROPERTIES COMPILE_DEFINITIONS
   "TN_WEB_SITE=\"${TARNEX_WEB_SITE}\"")
 
@@ -32,3 +33,4 @@ tn_add_test(tst_backendlink SOURCES tests/tst_backendlink.cpp LIBS tarnexpeer_li
 tn_add_test(tst_tndata SOURCES tests/tst_tndata.cpp LIBS tarnexpeer_lib tarnexprobepeer)
 tn_add_test(tst_logon SOURCES tests/tst_logon.cpp LIBS tarnexpeer_lib tarnexprobepeer)
 tn_add_test(tst_globalprop SOURCES tests/tst_globalprop.cpp)
+tn_add_test(tst_priceserveralerts SOURCES tests/tst_priceserveralerts.cpp)

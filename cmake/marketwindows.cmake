@@ -11,6 +11,12 @@ target_sources(tarnexcore PRIVATE
 tn_add_test(tst_mwsymbollist SOURCES tests/tst_mwsymbollist.cpp)
 tn_add_test(tst_marketwatch SOURCES tests/tst_marketwatch.cpp LIBS tarnexpeer_lib tarnexprobepeer)
 tn_add_test(tst_tablewin SOURCES tests/tst_tablewin.cpp)
+# The main window under a live load, against the peer.
+tn_add_bench(bench_marketwatch bench/bench_marketwatch.cpp)
+if(TARGET bench_marketwatch)
+  target_link_libraries(bench_marketwatch PRIVATE tarnexpeer_lib tarnexprobepeer)
+  target_include_directories(bench_marketwatch PRIVATE ${CMAKE_SOURCE_DIR}/tests)
+endif()
 qt_add_resources(tst_tablewin tst_tablewin_module PREFIX "/qml/module"
   BASE ${CMAKE_SOURCE_DIR}/tests/qml/module
   FILES ${CMAKE_SOURCE_DIR}/tests/qml/module/TestTable.qml)

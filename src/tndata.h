@@ -2,6 +2,7 @@
 #define TNDATA_H
 
 #include "alertlogitem.h"
+#include "priceserveralertmodel.h"
 #include "symbolhistmodel.h"
 #include "tnbaseprop.h"
 #include "tnbaseutils.h"
@@ -831,6 +832,12 @@ public:
     // drag, deleted before the line is deleted. Nothing for other lines.
     void moveServerAlert(const class LineItem &line, const class SymbolInfoItem *symbol);
     void updateServerAlert(const class LineItem &line);
+    // Drops the first server alert row of that instrument and alert id, telling nobody
+    // (the alert fired here); nothing when there is none.
+    void removeServerAlertRow(int sid, qint64 aid);
+    Q_PROPERTY(QObject *p_PriceServeAlert READ priceServeAlertObject CONSTANT)
+    QObject *priceServeAlertObject() { return &priceAlertModel; }
+    PriceServerAlertModel priceAlertModel;
 signals:
     // A chart's crosshair for every chart of the instrument; an invalid moment clears it.
     void sig_GlobalCrosshair(QObject *sender, int idSym, QDateTime moment, double price);

@@ -32,3 +32,10 @@ void TnData::updateServerAlert(const LineItem &line)
         return;
     qCDebug(lcHubPlot) << "no server alert row for alert" << line.idAlert << "of" << line.sid;
 }
+
+void TnData::removeServerAlertRow(int sid, qint64 aid)
+{
+    const int row = priceAlertModel.indexOf(sid, aid);
+    if (row >= 0)
+        priceAlertModel.removeRows(row, 1);
+}

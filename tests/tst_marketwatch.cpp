@@ -10,6 +10,9 @@
 #include "peerlink.h"
 #include "probepeer.h"
 #include "symbolinfoitem.h"
+#include "chart/linelist.h"
+#include "chart/tnlines.h"
+#include "streampeer.h"
 #include "symbolstream.h"
 #include "tndata.h"
 #include "tnkeys.h"
@@ -114,8 +117,25 @@ private slots:
     void settingsDialogs();
     void disableAllAlerts_data();
     void disableAllAlerts();
+    void sameSidRowsAllTakeQuotes();
+    void connectionFlagsDecideTheStream_data();
+    void connectionFlagsDecideTheStream();
+    void priceAlerts_data();
+    void priceAlerts();
+    void repeatedPriceRunsNoAlertTest();
+    void disabledAlertsAreConsumedSilently();
+    void peerDemoAlertLineFiresOnce();
 
 private:
+    // A reply at 99 for one row of that instrument (the list holds only it).
+    int quotedRow(SymbolInfoItem *s, int contrId = 0);
+    void trade(int sid, double price, int secs = 0, qint64 size = 10);
+    // A Market Watch alert line of the instrument in the hub's line store.
+    QUuid addAlertLine(int symbolId, double price, int side, qint64 idAlert = 0, int sid = 0,
+                       bool message = false, bool send = false);
+    const LineItem *lineOf(int symbolId, const QUuid &uuid) const;
+    bool windowMarked(MarketWatch *mw) const;
+
     QList<const TnMessage *> receivedOfType(int type) const;
     MarketWatch *mainWatch() const { return qobject_cast<MarketWatch *>(hub->mainMarketWatch); }
     MarketWatch *openSecond();
@@ -124,6 +144,7 @@ private:
 
     ProbePeer probe;
     std::unique_ptr<BackendPeer> peer;
+    StreamPeer *stream = nullptr;
     std::unique_ptr<QQmlApplicationEngine> engine;
     std::unique_ptr<TnData> hub;
     std::unique_ptr<QAbstractItemModelTester> tester;
@@ -158,7 +179,8 @@ void tst_MarketWatch::init()
     CatalogOptions options;
     options.checkLogin = false;
     installCatalog(*peer, options);
-    QVERIFY(startLocalMarketData(*peer));
+    stream = startLocalMarketData(*peer);
+    QVERIFY(stream);
     engine = std::make_unique<QQmlApplicationEngine>();
     hub = std::make_unique<TnData>(nullptr, engine.get(), false);
     hub->checkTimer.stop();
@@ -608,6 +630,8 @@ void tst_MarketWatch::quoteReply()
     SymbolInfoItem *msft = details(41);
     SymbolInfoItem *fdax = details(2624);
     QVERIFY(aapl && msft && fdax && fdax->endOfDay);
+    // A live connection to the stock exchange for AAPL only.
+    aapl->connFeed = true;
     mw->list.clearRows();
     for (SymbolInfoItem *s : {aapl, msft, fdax}) {
         MWSymbolRow row;
@@ -615,8 +639,9 @@ void tst_MarketWatch::quoteReply()
         row.info = s;
         mw->prepareRow(mw->list.appendRow(row), false);
     }
-    // A row of an instrument that has no live stream though it is not end-of-day.
-    mw->list.rows[1].noLiveStream = true;
+    // A row of an instrument that has no live stream though it is not end-of-day: a
+    // delayed market without a live connection.
+    QVERIFY(mw->list.rows.at(1).noLiveStream);
     const int fdaxSid = mw->list.rows.at(2).sid;
     QVERIFY(mw->list.rows.at(2).noLiveStream);
 
@@ -662,6 +687,7 @@ void tst_MarketWatch::liveTrades()
     MarketWatch *mw = mainWatch();
     SymbolInfoItem *aapl = details(10000);
     QVERIFY(aapl);
+    aapl->connFeed = true;
     mw->list.clearRows();
     MWSymbolRow row;
     row.id = 10000;
@@ -780,6 +806,365 @@ void tst_MarketWatch::reRequests()
     mw->slot_UpdateData();
     QTRY_COMPARE(quoteTexts().size(), before + 4);
     QCOMPARE(quoteTexts().last(), QStringLiteral("[{\"eid\":3,\"sid\":900042}]"));
+}
+
+int tst_MarketWatch::quotedRow(SymbolInfoItem *s, int contrId)
+{
+    MarketWatch *mw = mainWatch();
+    mw->list.clearRows();
+    MWSymbolRow row;
+    row.id = s->id;
+    row.contr_id = contrId;
+    row.info = s;
+    const int idx = mw->list.appendRow(row);
+    mw->prepareRow(idx, false);
+    mw->quoteReqs.insert(9500);
+    emit hub->sig_UserDataRep(9500,
+                              QStringLiteral(R"([{"sid":%1,"price":"99","tvol":"100",)"
+                                             R"("cdate":"10/11/2020 10:00:00","low":"98",)"
+                                             R"("high":"100.5","oprice":"97","cash":"5000"}])")
+                                      .arg(mw->list.rows.at(idx).sid),
+                              TnMessage::ocaMarketWatchRep, 1);
+    return idx;
+}
+
+void tst_MarketWatch::trade(int sid, double price, int secs, qint64 size)
+{
+    TradeInfo t;
+    t.id = sid;
+    t.price = price;
+    t.volume = size;
+    t.time = QDateTime(QDate(2020, 11, 10), QTime(10, 0, 1), QTimeZone::utc()).addSecs(secs);
+    emit hub->sig_NewTradeData(t);
+}
+
+QUuid tst_MarketWatch::addAlertLine(int symbolId, double price, int side, qint64 idAlert,
+                                    int sid, bool message, bool send)
+{
+    LineItem line;
+    line.uuid = QUuid::createUuid();
+    line.cdate = QDate::currentDate();
+    line.lineType = 1;
+    line.linePos = LineTypes::LpPrice;
+    line.price = price;
+    line.alertSide = side;
+    line.chartType = TnQmlType::MarketWatch;
+    line.idAlert = idAlert;
+    line.sid = sid;
+    line.alertMsg = message;
+    line.alertSend = send;
+    line.alertRepeat = false;
+    line.alertFocus = false;
+    hub->lines->getLineList(symbolId, true)->lines.append(line);
+    return line.uuid;
+}
+
+const LineItem *tst_MarketWatch::lineOf(int symbolId, const QUuid &uuid) const
+{
+    LineList *list = hub->lines->getLineList(symbolId, false);
+    const qint64 i = list ? list->indexOf(uuid) : -1;
+    return i >= 0 ? &list->lines.at(i) : nullptr;
+}
+
+bool tst_MarketWatch::windowMarked(MarketWatch *mw) const
+{
+    const int row = hub->winCtrlIdxByObjName(mw->objName);
+    return row >= 0 && hub->winModel->rows.at(row).alert;
+}
+
+void tst_MarketWatch::sameSidRowsAllTakeQuotes()
+{
+    MarketWatch *mw = mainWatch();
+    SymbolInfoItem *es = details(100);
+    QVERIFY(es);
+    quotedRow(es);
+    MWSymbolRow chosen;
+    chosen.id = 100;
+    chosen.contr_id = es->currInstr;
+    chosen.info = es;
+    mw->prepareRow(mw->list.appendRow(chosen), false);
+    const int sid = es->currInstr;
+    QCOMPARE(mw->list.rows.at(1).sid, sid);
+    mw->quoteReqs.insert(9501);
+    emit hub->sig_UserDataRep(9501,
+                              QStringLiteral(R"([{"sid":%1,"price":"4000.25","oprice":"4000"}])")
+                                      .arg(sid),
+                              TnMessage::ocaMarketWatchRep, 1);
+    for (const MWSymbolRow &row : std::as_const(mw->list.rows))
+        QCOMPARE(row.priceText, TnData::priceToStr(es, 4000.25, 0));
+    trade(sid, 4001);
+    for (const MWSymbolRow &row : std::as_const(mw->list.rows)) {
+        QCOMPARE(row.price, 4001.0);
+        QCOMPARE(row.priceSide, 1);
+    }
+    // A stream gap asks once for the sid, on the next tick, both rows marked.
+    mw->slot_ReloadMarketData(sid);
+    QVERIFY(mw->list.rows.at(0).reloadPending && mw->list.rows.at(1).reloadPending);
+    const int asked = receivedOfType(TnMessage::ocaMarketWatchReq).size();
+    mw->slot_UpdateData();
+    QTRY_COMPARE(receivedOfType(TnMessage::ocaMarketWatchReq).size(), asked + 1);
+    QCOMPARE(field(*receivedOfType(TnMessage::ocaMarketWatchReq).constLast(), TnMessage::ocfText),
+             QStringLiteral("[{\"eid\":%1,\"sid\":%2}]").arg(es->idExch).arg(sid));
+}
+
+void tst_MarketWatch::connectionFlagsDecideTheStream_data()
+{
+    QTest::addColumn<bool>("endOfDay");
+    QTest::addColumn<bool>("needsConnection");
+    QTest::addColumn<bool>("connectionLive");
+    QTest::addColumn<bool>("noLiveStream");
+    QTest::newRow("live by default") << false << false << false << false;
+    QTest::newRow("needs a connection that is live") << false << true << true << false;
+    QTest::newRow("needs a connection that is not live") << false << true << false << true;
+    QTest::newRow("end-of-day") << true << false << true << true;
+}
+
+void tst_MarketWatch::connectionFlagsDecideTheStream()
+{
+    QFETCH(bool, endOfDay);
+    QFETCH(bool, needsConnection);
+    QFETCH(bool, connectionLive);
+    QFETCH(bool, noLiveStream);
+    MarketWatch *mw = mainWatch();
+    SymbolInfoItem *s = details(10030);
+    QVERIFY(s);
+    const bool keptEndOfDay = s->endOfDay;
+    s->endOfDay = endOfDay;
+    s->delayed = needsConnection;
+    s->connFeed = connectionLive;
+    mw->list.clearRows();
+    hub->UnRezEdoruStream(s->id, mw->objName);
+    MWSymbolRow row;
+    row.id = s->id;
+    row.info = s;
+    mw->prepareRow(mw->list.appendRow(row), false);
+    QCOMPARE(mw->list.rows.at(0).noLiveStream, noLiveStream);
+    const auto registered = [&] {
+        SymbolStream *st = hub->tradeStream->symbols.value(s->id, nullptr);
+        return st && st->users.contains(mw->objName);
+    };
+    QCOMPARE(registered(), !noLiveStream);
+    // Outside replay a row without live stream takes no trades.
+    trade(s->id, 55);
+    QCOMPARE(std::isnan(mw->list.rows.at(0).price), noLiveStream);
+
+    // The connection comes up: the row registers and is asked for.
+    s->endOfDay = false;
+    s->connFeed = true;
+    const int asked = receivedOfType(TnMessage::ocaMarketWatchReq).size();
+    mw->slot_ExchConnChanged();
+    QVERIFY(!mw->list.rows.at(0).noLiveStream);
+    QVERIFY(registered());
+    QTRY_COMPARE(receivedOfType(TnMessage::ocaMarketWatchReq).size(),
+                 asked + (noLiveStream ? 1 : 0));
+    // It goes down again: the registration ends.
+    s->delayed = true;
+    s->connFeed = false;
+    mw->slot_ExchConnChanged();
+    QVERIFY(mw->list.rows.at(0).noLiveStream);
+    QVERIFY(!registered());
+    s->endOfDay = keptEndOfDay;
+    s->delayed = false;
+}
+
+void tst_MarketWatch::priceAlerts_data()
+{
+    QTest::addColumn<int>("side");
+    QTest::addColumn<double>("linePrice");
+    QTest::addColumn<QList<double>>("trades");
+    QTest::addColumn<int>("firesAt");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("above, a trade at the line") << 1 << 100.0 << QList<double>{100, 102, 99, 103}
+                                                 << 0 << "Price Above 100";
+    QTest::newRow("below, a trade at the line") << -1 << 100.0 << QList<double>{100, 98, 101, 97}
+                                                 << 0 << "Price Below 100";
+    QTest::newRow("above, crossed upwards") << 1 << 100.5 << QList<double>{100, 101, 100, 102}
+                                             << 1 << "Price Above 100.5";
+    QTest::newRow("below, crossed downwards") << -1 << 98.5 << QList<double>{100, 98, 99, 97}
+                                               << 1 << "Price Below 98.5";
+    QTest::newRow("above, the price stays below") << 1 << 105.0 << QList<double>{100, 101, 104.5}
+                                                   << -1 << QString();
+}
+
+void tst_MarketWatch::priceAlerts()
+{
+    QFETCH(int, side);
+    QFETCH(double, linePrice);
+    QFETCH(QList<double>, trades);
+    QFETCH(int, firesAt);
+    QFETCH(QString, text);
+    MarketWatch *mw = mainWatch();
+    SymbolInfoItem *btc = details(18301802);
+    QVERIFY(btc);
+    quotedRow(btc);
+    // Other lines of the instrument take no part: a plain line, a chart's alert line.
+    addAlertLine(18301802, 100, 1);
+    hub->lines->getLineList(18301802, false)->lines.last().lineType = 0;
+    addAlertLine(18301802, 100, 1);
+    hub->lines->getLineList(18301802, false)->lines.last().chartType = TnQmlType::TimeFrame;
+    const QUuid id = addAlertLine(18301802, linePrice, side);
+    hub->lines->changed = false;
+    hub->alertLog.clear();
+    hub->alertsDisabled = false;
+    // This machine's media backend cannot make a player.
+    hub->soundAvailable = false;
+    if (firesAt >= 0)
+        QCOMPARE(TnData::priceToStr(btc, linePrice, 0), text.section(QLatin1Char(' '), 2));
+
+    QList<int> logSizes;
+    for (int i = 0; i < trades.size(); ++i) {
+        trade(18301802, trades.at(i), i);
+        logSizes << int(hub->alertLog.size());
+    }
+    QList<int> expected;
+    for (int i = 0; i < trades.size(); ++i)
+        expected << (firesAt >= 0 && i >= firesAt ? 1 : 0);
+    // Every later crossing fires nothing: the line is triggered.
+    QCOMPARE(logSizes, expected);
+    QCOMPARE(lineOf(18301802, id)->alertFired, firesAt >= 0);
+    QCOMPARE(hub->lines->changed, firesAt >= 0);
+    QCOMPARE(windowMarked(mw), firesAt >= 0);
+    if (firesAt < 0)
+        return;
+    const AlertLogItem &logged = hub->alertLog.first();
+    QCOMPARE(logged.message, text);
+    QCOMPARE(logged.valueText, TnData::priceToStr(btc, trades.at(firesAt), 0));
+    QCOMPARE(logged.ruleId, id);
+    QCOMPARE(logged.symbolId, 18301802);
+    QCOMPARE(logged.dataType, int(LimitTypes::price));
+    QCOMPARE(logged.className, QStringLiteral("MarketWatch"));
+    // The window has no instrument of its own: the alerted one's clock.
+    QVERIFY(logged.time.isValid());
+    // The next save leaves the fired line out; the others stay.
+    const QString saved = QString::fromUtf8(hub->lines->toJson());
+    QVERIFY(!saved.contains(id.toString(QUuid::WithoutBraces)));
+    QCOMPARE(hub->lines->getLineList(18301802, false)->lines.size(), 3);
+    hub->lines->getLineList(18301802, false)->lines.clear();
+}
+
+void tst_MarketWatch::repeatedPriceRunsNoAlertTest()
+{
+    MarketWatch *mw = mainWatch();
+    SymbolInfoItem *btc = details(18301802);
+    QVERIFY(btc);
+    const int idx = quotedRow(btc);
+    hub->soundAvailable = false;
+    hub->alertLog.clear();
+    trade(18301802, 100, 0);
+    trade(18301802, 101, 1);
+    // A Below line at the current price would fire at once if tested.
+    const QUuid id = addAlertLine(18301802, 101, -1);
+    trade(18301802, 101, 2);
+    QVERIFY(!lineOf(18301802, id)->alertFired);
+    QCOMPARE(mw->list.rows.at(idx).priceSide, 1);
+    QVERIFY(mw->list.rows.at(idx).newHigh);
+    QCOMPARE(hub->alertLog.size(), 0);
+    trade(18301802, 98, 3);
+    QVERIFY(lineOf(18301802, id)->alertFired);
+    QCOMPARE(hub->alertLog.size(), 1);
+    QCOMPARE(hub->alertLog.first().message, QStringLiteral("Price Below 101"));
+    hub->lines->getLineList(18301802, false)->lines.clear();
+}
+
+void tst_MarketWatch::disabledAlertsAreConsumedSilently()
+{
+    MarketWatch *mw = mainWatch();
+    SymbolInfoItem *es = details(100);
+    QVERIFY(es);
+    quotedRow(es);
+    const int sid = es->currInstr;
+    hub->soundAvailable = false;
+    hub->mobileAlertsOn = 1;
+    hub->mobileAlertQueue.clear();
+    hub->alertLog.clear();
+    // The server rows: the line's own link fields, and the row's contract id.
+    const qint64 aid = 1700000000123LL;
+    for (int rowSid : {100, sid}) {
+        PriceAlertItem item;
+        item.sid = rowSid;
+        item.aid = aid;
+        item.side = 1;
+        hub->priceAlertModel.addRow(item);
+    }
+    QAbstractItemModelTester alertsTester(&hub->priceAlertModel,
+                                          QAbstractItemModelTester::FailureReportingMode::QtTest);
+    const QUuid server = addAlertLine(100, 100, 1, aid, 100, true, true);
+    hub->alertsDisabled = true;
+    trade(sid, 100.25);
+    QVERIFY(lineOf(100, server)->alertFired);
+    QCOMPARE(hub->priceAlertModel.rowCount(), 1);
+    QCOMPARE(hub->priceAlertModel.rows.at(0).sid, sid);
+    QVERIFY(hub->alertLog.isEmpty());
+    QVERIFY(hub->mobileAlertQueue.isEmpty());
+    QVERIFY(!windowMarked(mw));
+
+    // Switched on again: a server alert goes to the log only, a local one also to the phone.
+    hub->alertsDisabled = false;
+    const QUuid second = addAlertLine(100, 100.5, 1, aid + 1, 100, false, true);
+    const QUuid local = addAlertLine(100, 100.5, 1, 0, 0, false, true);
+    trade(sid, 100.5);
+    QVERIFY(lineOf(100, second)->alertFired && lineOf(100, local)->alertFired);
+    QCOMPARE(hub->alertLog.size(), 2);
+    QCOMPARE(hub->mobileAlertQueue.size(), 1);
+    QCOMPARE(hub->mobileAlertQueue.first().ruleId, local);
+    QCOMPARE(hub->mobileAlertQueue.first().symbolName, es->getNameWithContrCode(sid));
+    QVERIFY(windowMarked(mw));
+    hub->lines->getLineList(100, false)->lines.clear();
+}
+
+void tst_MarketWatch::peerDemoAlertLineFiresOnce()
+{
+    MarketWatch *mw = mainWatch();
+    // The feed stands still; the test's own trades cross the line.
+    stream->stopFeed();
+    installChart(*peer);
+    const auto feedPrice = [this] { return stream->feedQuote(18301802).price; };
+    const double start = feedPrice();
+    backendChart(*peer)->serveDemoAlertLine(18301802, feedPrice, 0.5);
+    // The user data the peer serves, read as the hub reads it.
+    const QString packed = backendChart(*peer)->selfParams.value(QStringLiteral("userLines")).content;
+    QVERIFY(TnBaseJSON::unpack(*hub->lines, packed.toLatin1()));
+    LineList *lines = hub->lines->getLineList(18301802, false);
+    QVERIFY(lines);
+    QCOMPARE(lines->lines.size(), 1);
+    const LineItem demo = lines->lines.first();
+    QCOMPARE(demo.lineType, 1);
+    QCOMPARE(demo.chartType, int(TnQmlType::MarketWatch));
+    QCOMPARE(demo.alertSide, 1);
+    QVERIFY(demo.alertMsg);
+    QVERIFY(qFuzzyCompare(demo.price, start + 0.5));
+
+    // Real trade lines through the stream link: the first crossing fires, later ones not.
+    hub->soundAvailable = false;
+    hub->alertLog.clear();
+    int row = -1;
+    for (int i = 0; i < mw->list.count(); ++i)
+        if (mw->list.rows.at(i).id == 18301802)
+            row = i;
+    QVERIFY(row >= 0);
+    const auto send = [this](double price) {
+        return stream->sendLines({StreamPeer::tradeLine(
+                {QStringLiteral("18301802"), QString::number(price, 'f', 2),
+                 StreamPeer::timeText(QDateTime::currentDateTimeUtc()), QStringLiteral("5"),
+                 QStringLiteral("1"), QStringLiteral("0"), QStringLiteral("1"),
+                 QStringLiteral("1"), QStringLiteral("-1"), QString::number(price - 0.25, 'f', 2),
+                 QString::number(price, 'f', 2), QStringLiteral("-1"), QStringLiteral("0"),
+                 QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("999999")})});
+    };
+    // The stream link is up and carries the instrument's trades.
+    QTRY_VERIFY_WITH_TIMEOUT(stream->last() && stream->last()->answered
+                                     && stream->tradeSubscriptions().contains(18301802),
+                             10000);
+    QVERIFY(send(demo.price + 0.5));
+    QTRY_VERIFY(lines->lines.first().alertFired);
+    QCOMPARE(hub->alertLog.size(), 1);
+    QCOMPARE(hub->alertLog.first().message,
+             QStringLiteral("Price Above ") + TnData::priceToStr(mw->list.rows.at(row).info,
+                                                                  demo.price, 0));
+    QVERIFY(send(demo.price - 1));
+    QVERIFY(send(demo.price + 1));
+    QTRY_COMPARE(mw->list.rows.at(row).price, demo.price + 1);
+    QCOMPARE(hub->alertLog.size(), 1);
 }
 
 QTEST_MAIN(tst_MarketWatch)

@@ -1,7 +1,11 @@
 #include "module/marketwatch.h"
 
+#include "chart/linelist.h"
+#include "chart/tnlines.h"
+#include "limittypes.h"
 #include "symbolinfoitem.h"
 #include "tncache.h"
+#include "tnqmltype.h"
 #include "tndata.h"
 #include "tnlayout.h"
 #include "tntrading.h"
@@ -150,7 +154,7 @@ void MarketWatch::prepareRow(int idx, bool requestNow)
         row.sid = s->id;
     }
     row.name = name;
-    row.noLiveStream = s->endOfDay;
+    row.noLiveStream = hasNoLiveStream(s);
     if (!row.noLiveStream && active && !simulator)
         hub->RezEdoruStream(row.sid, objName, false, s, false);
     if (requestNow) {
@@ -979,6 +983,52 @@ double MarketWatch::roundPercent(double percent)
     return r * 0.01;
 }
 
+bool MarketWatch::hasNoLiveStream(const SymbolInfoItem *s)
+{
+    return s && (s->endOfDay || (s->delayed && !s->connFeed));
+}
+
+void MarketWatch::checkPriceAlerts(int idx, double price)
+{
+    LineList *lines = hub->lines ? hub->lines->getLineList(list.rows.at(idx).id, false) : nullptr;
+    if (!lines)
+        return;
+    constexpr int kLtAlert = 1;
+    for (int i = 0; i < lines->lines.size(); ++i) {
+        LineItem &line = lines->lines[i];
+        if (line.lineType != kLtAlert || line.chartType != TnQmlType::MarketWatch || line.alertFired)
+            continue;
+        const bool fires = qFuzzyCompare(price, line.price) || (price > line.price && line.alertSide == 1)
+                || (price < line.price && line.alertSide == -1);
+        if (!fires)
+            continue;
+        // The line's own link fields name its server row (a future's row sid is a contract).
+        if (line.idAlert > 0)
+            hub->removeServerAlertRow(line.sid, line.idAlert);
+        line.alertFired = true;
+        hub->lines->changed = true;
+        if (hub->alertsDisabled)
+            continue;
+        // The alert may run the event loop (a dialog); the list may change meanwhile.
+        const LineItem fired = line;
+        const MWSymbolRow &row = list.rows.at(idx);
+        SymbolInfoItem *s = row.info;
+        const int sid = row.sid;
+        const QString text = tr("Price") + QLatin1Char(' ')
+                + (fired.alertSide == 1 ? tr("Above") : tr("Below")) + QLatin1Char(' ')
+                + TnData::priceToStr(s, fired.price, 0);
+        const bool beep = hub->alertProp.getBool(QStringLiteral("PriceAlertBeep"));
+        const QUrl sound = TnUtils::getSoundUrl(
+                hub->alertProp.getString(QStringLiteral("PriceAlertSound")), QString());
+        showLocalAlert(s, fired.uuid, TnData::priceToStr(s, price, 0), LimitTypes::price, true,
+                       fired.alertSend && fired.idAlert <= 0, text, beep, sound, fired.alertFocus,
+                       fired.alertRepeat, fired.alertMsg, text, sid, 0,
+                       std::numeric_limits<double>::quiet_NaN());
+        if (idx >= list.count())
+            return;
+    }
+}
+
 void MarketWatch::updateChanges(int idx)
 {
     MWSymbolRow &row = list.rows[idx];
@@ -1104,6 +1154,7 @@ void MarketWatch::slot_NewTrade(TradeInfo trade)
             } else if (row.low < row.price) {
                 row.newLow = false;
             }
+            checkPriceAlerts(idx, row.price);
         }
         updateChanges(idx);
     }
@@ -1161,7 +1212,7 @@ void MarketWatch::slot_ExchConnChanged()
         MWSymbolRow &row = list.rows[i];
         if (row.isSeparator() || !row.info)
             continue;
-        const bool noStream = row.info->endOfDay;
+        const bool noStream = hasNoLiveStream(row.info);
         if (noStream == row.noLiveStream)
             continue;
         row.noLiveStream = noStream;

@@ -90,6 +90,12 @@ public:
     QList<int> rowsOfSid(int sid) const;
     // Percent rounded to two decimals, halves away from zero.
     static double roundPercent(double percent);
+    // No live trades: end-of-day, or it needs an exchange connection that is not live.
+    static bool hasNoLiveStream(const SymbolInfoItem *s);
+    // The Market Watch alert lines of the row's instrument that the trade price crosses:
+    // each fires once (triggered, its server alert row dropped), shown unless all alerts
+    // are disabled.
+    void checkPriceAlerts(int idx, double price);
 
     // TnBaseWin
     void saveLayout(TnLayoutData *rec) override;

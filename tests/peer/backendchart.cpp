@@ -124,6 +124,58 @@ void BackendChart::serveDemoLimits()
     selfParams.insert(QStringLiteral("globalLimitTemplate"), {1, packedJson(templates)});
 }
 
+QByteArray BackendChart::demoAlertLines(int symbolId, double linePrice, const QDate &day)
+{
+    const QJsonObject line{
+            {QStringLiteral("uuid"), QStringLiteral("{6d1f0c2a-3333-4c1e-9a51-000000000041}")},
+            {QStringLiteral("cdate"), day.toString(kDateFormat)},
+            {QStringLiteral("lineType"), 1},
+            {QStringLiteral("linePos"), 0},
+            {QStringLiteral("textPos"), 1},
+            {QStringLiteral("penType"), 1},
+            {QStringLiteral("visType"), 0},
+            {QStringLiteral("price"), QString::number(linePrice, 'f', 8)},
+            {QStringLiteral("labelColor"), QStringLiteral("#2e7d32")},
+            {QStringLiteral("textColor"), QStringLiteral("#ffffff")},
+            {QStringLiteral("areaSide"), 0},
+            {QStringLiteral("areaSize"), 1},
+            {QStringLiteral("areaTransp"), 60},
+            {QStringLiteral("hide"), false},
+            {QStringLiteral("lock"), false},
+            {QStringLiteral("alertSide"), 1},
+            {QStringLiteral("alertMsg"), true},
+            {QStringLiteral("alertSend"), false},
+            {QStringLiteral("alertRepeat"), false},
+            {QStringLiteral("alertFocus"), false},
+            {QStringLiteral("tf"), 0},
+            {QStringLiteral("chartTypeStr"), QStringLiteral("market_watch")}};
+    const QJsonObject list{{QStringLiteral("idSymbol"), symbolId},
+                           {QStringLiteral("list"), QJsonArray{line}}};
+    const QJsonArray store{QJsonObject{{QStringLiteral("idSymbol"), symbolId},
+                                       {QStringLiteral("list"), compact(list)}}};
+    return QJsonDocument(store).toJson(QJsonDocument::Compact);
+}
+
+void BackendChart::serveDemoAlertLine(int symbolId, std::function<double()> price, double offset)
+{
+    demoAlertSymbol = symbolId;
+    demoAlertPrice = std::move(price);
+    demoAlertOffset = offset;
+    refreshDemoAlertLine();
+}
+
+void BackendChart::refreshDemoAlertLine()
+{
+    if (!demoAlertPrice)
+        return;
+    // A sequence of the logon second: a line cached by an earlier run is not taken.
+    const QJsonArray store = QJsonDocument::fromJson(demoAlertLines(
+            demoAlertSymbol, demoAlertPrice() + demoAlertOffset,
+            QDateTime::currentDateTimeUtc().date())).array();
+    selfParams.insert(QStringLiteral("userLines"),
+                      {int(QDateTime::currentSecsSinceEpoch()), packedJson(store)});
+}
+
 QString BackendChart::dayKey(int sid, const QDate &day, int kind)
 {
     return QStringLiteral("%1|%2|%3").arg(sid).arg(day.toString(kDateFormat)).arg(kind);
@@ -234,6 +286,9 @@ bool BackendChart::onSelfParamSave(const TnMessage &message)
     message.getInt(TnMessage::ocfSeq, param.seq);
     message.getString(TnMessage::ocfText, param.content);
     selfParams.insert(name, param);
+    // Lines the user saved replace the demo line for good.
+    if (name == QLatin1String("userLines"))
+        demoAlertPrice = nullptr;
     return true;
 }
 
@@ -292,6 +347,7 @@ void BackendChart::pushLists(PeerLink *link)
 {
     if (!sendLists)
         return;
+    refreshDemoAlertLine();
     QJsonArray seqs;
     for (auto it = selfParams.cbegin(); it != selfParams.cend(); ++it)
         seqs.append(QJsonObject{{QStringLiteral("n"), it.key()}, {QStringLiteral("s"), it->seq}});

@@ -7,6 +7,8 @@
 #include <QObject>
 #include <QString>
 
+#include <functional>
+
 class BackendPeer;
 class PeerLink;
 class TnMessage;
@@ -58,6 +60,13 @@ public:
     // "cluster") of a vol and a delta list, and "globalLimitTemplate" with one template.
     void serveDemoLimits();
 
+    // The demo user's "userLines": one Market Watch alert line of the instrument, offset
+    // above the price the function gives at the logon (message dialog, single sound).
+    // Made anew with a fresh sequence at every logon until the user saves lines.
+    void serveDemoAlertLine(int symbolId, std::function<double()> price, double offset);
+    // The "userLines" text of such a line (unpacked JSON of the line store).
+    static QByteArray demoAlertLines(int symbolId, double linePrice, const QDate &day);
+
     // Answers a recorded chart request on the last link.
     bool answerChart(int reqId, int result, const QString &text);
 
@@ -72,9 +81,13 @@ private:
     bool onGroupParamSave(const TnMessage &message);
     bool onGroupParamLoad(PeerLink *link, const TnMessage &message);
     void pushLists(PeerLink *link);
+    void refreshDemoAlertLine();
     int findGroup(const QString &group, const QString &name, int instrId) const;
 
     BackendPeer &m_peer;
+    int demoAlertSymbol = 0;
+    std::function<double()> demoAlertPrice;
+    double demoAlertOffset = 0;
 };
 
 // Installs the chart-data and parameter answers on the peer (once per peer).
