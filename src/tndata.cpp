@@ -2,6 +2,7 @@
 #include "tnqmltype.h"
 #include "diaginfo.h"
 #include "tnidnamemodel.h"
+#include "marketreplay.h"
 #include "tncache.h"
 #include "tntrading.h"
 #include "todaychart.h"
@@ -102,6 +103,9 @@ TnData::TnData(QObject *app, QQmlApplicationEngine *engine, bool updateMode)
     initAccounts();
     initLayouts();
     initDiagInfo();
+    replay = new MarketReplay(this);
+    if (rootContext)
+        rootContext->setContextProperty(QStringLiteral("tnreplay"), replay);
     startServerProbe();
 
     chartCacheLimit = cacheLimitForMemory(TnUtils::physicalMemoryMB());
@@ -109,6 +113,8 @@ TnData::TnData(QObject *app, QQmlApplicationEngine *engine, bool updateMode)
 
 TnData::~TnData()
 {
+    delete replay;
+    replay = nullptr;
     finishChartData();
     finishWindows();
     finishUserData();
