@@ -1,7 +1,6 @@
-# Time & Sales window: the tape model, the window and its trade flow; the trade split of
-# one-second records shared with the replay engine
+# Time & Sales window: the tape model, the window and its trade flow (the trade split of
+# one-second records is the replay engine's)
 target_sources(tarnexcore PRIVATE
-  src/marketreplay.h src/marketreplay.cpp
   src/module/timesalesmodel.h src/module/timesalesmodel.cpp
   src/module/timesalesheader.h src/module/timesalesheader.cpp
   src/module/timesales.h src/module/timesales.cpp src/module/timesalesflow.cpp)

@@ -2,11 +2,13 @@
 
 #include "chart/linelist.h"
 #include "chart/tnlines.h"
+#include "marketreplay.h"
 #include "symbolinfoitem.h"
 #include "tndata.h"
 #include "tnlimit.h"
 #include "tnlimitfactory.h"
 #include "tnsymbolitem.h"
+#include "tntrading.h"
 #include "tnwinmodel.h"
 
 #include <QFile>
@@ -410,9 +412,43 @@ void TnBaseWin::clearPendingUpdate()
 
 QDateTime TnBaseWin::shiftedNow(int minutes) const
 {
-    // Replay time arrives with the market replay; until then the live clock.
+    if (simulator && hub->replay)
+        return hub->replay->replayClock().addSecs(qint64(minutes) * 60);
     const QDateTime now = hub->clock ? hub->clock() : QDateTime::currentDateTimeUtc();
     return now.addMSecs(-hub->serverTimeOffsetMs).addSecs(qint64(minutes) * 60);
+}
+
+void TnBaseWin::switchTradeSource(bool replay)
+{
+    MarketReplay *engine = hub ? hub->replay : nullptr;
+    if (!engine)
+        return;
+    // The hub's trade signal was connected by signature (connectHub); it goes the same way.
+    const QMetaMethod hubTrade =
+            hub->metaObject()->method(hub->metaObject()->indexOfSignal("sig_NewTradeData(TradeInfo)"));
+    const QMetaMethod winTrade =
+            metaObject()->method(metaObject()->indexOfSlot("slot_NewTrade(TradeInfo)"));
+    if (replay) {
+        disconnect(hub, hubTrade, this, winTrade);
+        connect(engine, &MarketReplay::sig_NewTradeData, this, &TnBaseWin::slot_NewTrade,
+                Qt::UniqueConnection);
+        connect(engine, &MarketReplay::sig_started, this, &TnBaseWin::slot_SimilatorStart,
+                Qt::UniqueConnection);
+        connect(engine, &MarketReplay::sig_stop, this, &TnBaseWin::slot_SimilatorStop,
+                Qt::UniqueConnection);
+    } else {
+        disconnect(engine, &MarketReplay::sig_NewTradeData, this, &TnBaseWin::slot_NewTrade);
+        disconnect(engine, &MarketReplay::sig_started, this, &TnBaseWin::slot_SimilatorStart);
+        disconnect(engine, &MarketReplay::sig_stop, this, &TnBaseWin::slot_SimilatorStop);
+        connect(hub, hubTrade, this, winTrade, Qt::UniqueConnection);
+    }
+}
+
+QList<TradeOrderItem> *TnBaseWin::orderList() const
+{
+    if (simulator && hub->replay)
+        return &hub->replay->orders;
+    return hub->trading ? &hub->trading->orders : nullptr;
 }
 
 QDateTime TnBaseWin::symbolDateTime() const
@@ -541,6 +577,7 @@ void TnBaseWin::setupMenuProc(QString pAction, QString pBaseAction, int pParamIn
             qmlWin->setProperty("hideCtrlPanel", on);
         } else {
             simulator = on;
+            switchTradeSource(on);
             qmlWin->setProperty("simulator", on);
             simulatorModeChanged();
         }

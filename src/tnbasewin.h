@@ -32,6 +32,7 @@ class QQuickWindow;
 class SymbolInfoItem;
 class TnData;
 class TnLimit;
+struct TradeOrderItem;
 
 // Base of every module window controller: binds the controller to its QML window, keeps
 // the window's identity, saved record, title, clock and busy overlay, and hands the hub's
@@ -91,6 +92,11 @@ public:
     QDateTime symbolDateTime() const;
     QDate symbolDate() const;
     QDateTime shiftedNow(int minutes) const;
+    // Replay mode on: the replay engine's trades, start and stop reach the window instead
+    // of the hub's trades; off: the reverse.
+    void switchTradeSource(bool replay);
+    // Working orders: the replay engine's in replay mode, the trading engine's otherwise.
+    QList<TradeOrderItem> *orderList() const;
     void clearPendingUpdate();
     // Stores a record to apply; applied at once when the QML window exists.
     void setLayoutData(const TnLayoutData &rec, int kind);

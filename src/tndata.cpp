@@ -3,6 +3,7 @@
 #include "diaginfo.h"
 #include "tnidnamemodel.h"
 #include "tnbasewin.h"
+#include "marketreplay.h"
 #include "tncache.h"
 #include "tntrading.h"
 #include "todaychart.h"
@@ -105,6 +106,9 @@ TnData::TnData(QObject *app, QQmlApplicationEngine *engine, bool updateMode)
     initAccounts();
     initLayouts();
     initDiagInfo();
+    replay = new MarketReplay(this);
+    if (rootContext)
+        rootContext->setContextProperty(QStringLiteral("tnreplay"), replay);
     startServerProbe();
 
     chartCacheLimit = cacheLimitForMemory(TnUtils::physicalMemoryMB());
@@ -112,6 +116,8 @@ TnData::TnData(QObject *app, QQmlApplicationEngine *engine, bool updateMode)
 
 TnData::~TnData()
 {
+    delete replay;
+    replay = nullptr;
     finishChartData();
     finishWindows();
     finishUserData();

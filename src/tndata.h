@@ -915,6 +915,8 @@ public:
     TodayChart *todayChart = nullptr;
     TnTrading *trading = nullptr;
     TradeStream *tradeStream = nullptr;
+    // The market replay engine, published to QML as "tnreplay".
+    class MarketReplay *replay = nullptr;
     // Enumeration holder published to QML; its signals carry backend replies to dialogs.
     TnQmlType *qmlType = nullptr;
 

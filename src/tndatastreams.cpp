@@ -2,6 +2,7 @@
 
 #include "dombook.h"
 #include "feesymbolmodel.h"
+#include "marketreplay.h"
 #include "pricestattable.h"
 #include "symbolinfoitem.h"
 #include "symbolstream.h"
@@ -298,10 +299,10 @@ bool TnData::isStreamConnected(int symbolId) const
 TradeInfo *TnData::getLastTrade(int symbolId, bool *linkReady, bool simulation) const
 {
     if (simulation) {
-        // The replay engine answers here once it exists; its link is always ready.
+        // The replay's link is always ready.
         if (linkReady)
             *linkReady = true;
-        return nullptr;
+        return replay ? replay->getLastTrade(symbolId) : nullptr;
     }
     if (linkReady)
         *linkReady = false;
@@ -331,7 +332,9 @@ void TnData::initStreamOpen(int symbolId, const QDateTime &time, double price)
 
 DoMBook *TnData::getDoMLevel(int symbolId, QDateTime *time, bool simulation, double step)
 {
-    if (simulation || !tradeStream)
+    if (simulation)
+        return replay ? replay->getDoMLevel(symbolId, time, step) : nullptr;
+    if (!tradeStream)
         return nullptr;
     QDateTime domTime;
     DoMBook *book = tradeStream->getDoMLevel(symbolId, domTime, step);
@@ -342,7 +345,9 @@ DoMBook *TnData::getDoMLevel(int symbolId, QDateTime *time, bool simulation, dou
 
 PriceStatTable *TnData::getPriceStat(int symbolId, bool simulation, double step)
 {
-    if (simulation || !tradeStream)
+    if (simulation)
+        return replay ? replay->getPriceStat(symbolId, step) : nullptr;
+    if (!tradeStream)
         return nullptr;
     return tradeStream->getPriceStat(symbolId, step);
 }

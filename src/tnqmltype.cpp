@@ -68,6 +68,7 @@ QString TnQmlType::clusterTypeShortName(int val)
 #include "dealitem.h"
 #include "exchconnmodel.h"
 #include "limittypes.h"
+#include "marketreplaymodeltypes.h"
 #include "module/alertlogmodeltypes.h"
 #include "module/allpricesmodeltypes.h"
 #include "module/clustersearchmodeltypes.h"
@@ -152,6 +153,10 @@ void TnQmlType::registerQmlTypes()
     registerOwnModule<TnQmlType>("TnQmlType");
     qRegisterMetaType<TradingDoMModelTypes::ColDataRoles>("TradingDoMModelTypes::ColDataRoles");
     registerOwnModule<TradingDoMModelTypes>("TradingDoMModelTypes");
+    qRegisterMetaType<MarketReplayModelTypes::SymbolDataRoles>(
+        "MarketReplayModelTypes::SymbolDataRoles");
+    qRegisterMetaType<MarketReplayModelTypes::ColRoles>("MarketReplayModelTypes::ColRoles");
+    registerOwnModule<MarketReplayModelTypes>("MarketReplayModelTypes");
     qRegisterMetaType<OrderParam>("OrderParam");
     registerOwnModule<OrderParamSave>("OrderParamSave");
     qRegisterMetaType<LimitTypes::ColRoles>("LimitTypes::ColRoles");

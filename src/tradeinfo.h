@@ -28,6 +28,8 @@ struct TradeInfo
     int marketCenter = 0;
     qint64 totalVolume = -1;
     int tradeCount = 1;
+    // Sequence number of a recorded tick (replay), 0 otherwise.
+    qint32 group = 0;
 };
 
 Q_DECLARE_METATYPE(TradeInfo)

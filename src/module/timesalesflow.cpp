@@ -72,8 +72,7 @@ void TimeSales::fillHistory()
             const Tick1secItem &tick = items.at(i);
             if (tick.hidden && !showsHidden())
                 continue;
-            trades.clear();
-            MarketReplay::getStepTrades(trades, tick, rec.idSymbol);
+            trades = MarketReplay::getStepTrades(tick, rec.idSymbol);
             for (int k = 0; k < trades.size(); ++k) {
                 // History items carry the change of open interest, on their first trade.
                 trades[k].openInterest = k == 0 ? tick.oiChange : 0;

@@ -126,7 +126,8 @@ QJsonObject detailsOf(const QJsonObject &instr)
                   {QStringLiteral("tick_size_coeff"), QStringLiteral("1")},
                   {QStringLiteral("curr_instr"), type == 3 ? contractId(id, 1) : 0},
                   {QStringLiteral("open_int_type"), type == 3 ? 1 : 0},
-                  {QStringLiteral("sess_start"), type == 3 ? 1020 : 570},
+                  // Futures trade from 17:00 the evening before.
+                  {QStringLiteral("sess_start"), type == 3 ? -420 : 570},
                   {QStringLiteral("sess_end"), type == 3 ? 960 : 960},
                   {QStringLiteral("with_tdelta"), 1},
                   {QStringLiteral("start_hour"), 0},
@@ -217,6 +218,36 @@ QJsonArray instruments()
     for (const QJsonObject &o : std::as_const(arr))
         out.append(o);
     return out;
+}
+
+InstrumentInfo instrumentInfo(int id)
+{
+    const QJsonArray all = instruments();
+    QJsonObject found;
+    for (const QJsonValue &value : all) {
+        if (value.toObject().value(QLatin1String("id")).toInt() == id)
+            found = value.toObject();
+    }
+    const int future = futureOfContract(id);
+    for (const QJsonValue &value : all) {
+        if (!found.isEmpty() || future == 0)
+            break;
+        const QJsonObject o = value.toObject();
+        if (o.value(QLatin1String("id")).toInt() == future
+            && o.value(QLatin1String("tid")).toInt() == 3)
+            found = o;
+    }
+    if (found.isEmpty())
+        return {};
+    const QJsonObject details = detailsOf(found);
+    InstrumentInfo info;
+    info.id = found.value(QLatin1String("id")).toInt();
+    info.type = found.value(QLatin1String("tid")).toInt();
+    info.exchange = found.value(QLatin1String("eid")).toInt();
+    info.tick = found.value(QLatin1String("md")).toString().toDouble();
+    info.sessStart = details.value(QLatin1String("sess_start")).toInt();
+    info.sessEnd = details.value(QLatin1String("sess_end")).toInt();
+    return info;
 }
 
 int futureOfContract(int contractId)

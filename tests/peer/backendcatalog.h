@@ -46,6 +46,18 @@ QJsonArray instruments();
 int instrumentCount();
 // The future a contract id belongs to (0 for an id that is no contract of the scheme).
 int futureOfContract(int contractId);
+// What the market model needs of an instrument or contract id: its tick, security type
+// and session (minutes from the session day's midnight); type 0 for an unknown id.
+struct InstrumentInfo
+{
+    int id = 0;
+    int type = 0;
+    int exchange = 0;
+    double tick = 0.01;
+    int sessStart = 0;
+    int sessEnd = 1440;
+};
+InstrumentInfo instrumentInfo(int id);
 // A message of the type with field 500.
 std::unique_ptr<TnMessage> message(int type, const QByteArray &json);
 // The full reply to 308.

@@ -1,13 +1,13 @@
 #include "backendchart.h"
 
 #include "backendpeer.h"
+#include "marketmodel.h"
 #include "peerlink.h"
 #include "tnmessage.h"
 
 #include <QDateTime>
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QRandomGenerator>
 
 namespace {
 
@@ -187,21 +187,9 @@ QString BackendChart::profileKey(int sid, const QDate &from, const QDate &to)
                                                     to.toString(kDateFormat));
 }
 
-QString BackendChart::generateTickDay(int sid, const QDate &day)
+QString BackendChart::generateTickDay(int sid, const QDate &day, int records)
 {
-    QRandomGenerator random(quint32(sid) * 2654435761u ^ quint32(day.toJulianDay()));
-    QJsonArray ticks;
-    const qint64 start = QDateTime(day, QTime(8, 0), Qt::UTC).toSecsSinceEpoch();
-    double price = 100 + (sid % 50);
-    for (qint64 t = start; t < start + 8 * 3600; t += 1 + random.bounded(20)) {
-        price += (int(random.bounded(3)) - 1) * 0.25;
-        QJsonObject tick;
-        tick.insert(QStringLiteral("m"), QString::number(t));
-        tick.insert(QStringLiteral("p"), QString::number(price, 'f', 2));
-        tick.insert(QStringLiteral("v"), QString::number(1 + random.bounded(10)));
-        ticks.append(tick);
-    }
-    return QString::fromUtf8(QJsonDocument(ticks).toJson(QJsonDocument::Compact));
+    return QString::fromLatin1(peermarket::recordedTradesJson(sid, day, records));
 }
 
 bool BackendChart::answerChart(int reqId, int result, const QString &text)
@@ -230,7 +218,10 @@ bool BackendChart::onChartRequest(PeerLink *link, const TnMessage &message)
     const QDate day = QDate::fromString(json.value(QLatin1String("date")).toString(), kDateFormat);
     QString text = chartDays.value(dayKey(sid, day, kind));
     if (text.isNull())
-        text = kind == 4 && generateDays ? generateTickDay(sid, day) : QStringLiteral("[]");
+        text = kind == 4 && generateDays ? generateTickDay(sid, day, generatedRecords)
+               : kind == 5 && generateDays
+                       ? QString::fromLatin1(peermarket::recordedDoMJson(sid, day, generatedRecords))
+                       : QStringLiteral("[]");
     TnMessage answer;
     answer.setType(TnMessage::ocaChartDataRep);
     answer.addInt(TnMessage::ocfReqId, reqIdOf(message));

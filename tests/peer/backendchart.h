@@ -38,11 +38,13 @@ public:
     QHash<QString, Param> selfParams;
     QList<GroupParam> groupParams;
 
-    // Chart days by dayKey; a tick day (kind 4) not listed is generated when generateDays
-    // is set, any other is an empty array.
+    // Chart days by dayKey; a tick day (kind 4) or a DoM day (kind 5) not listed comes
+    // from the market model when generateDays is set, any other is an empty array.
     QHash<QString, QString> chartDays;
     static QString dayKey(int sid, const QDate &day, int kind);
     bool generateDays = true;
+    // Records of a generated day; 0: an ordinary day (peermarket::kBusyRecords: busy).
+    int generatedRecords = 0;
     // Profiles by profileKey; missing ones are an empty array.
     QHash<QString, QString> profiles;
     static QString profileKey(int sid, const QDate &from, const QDate &to);
@@ -70,8 +72,9 @@ public:
     // Answers a recorded chart request on the last link.
     bool answerChart(int reqId, int result, const QString &text);
 
-    // A generated tick day: trades every few seconds over the session, seeded by sid and day.
-    static QString generateTickDay(int sid, const QDate &day);
+    // A generated tick day of the market model: the day's records over the session,
+    // seeded by sid and day.
+    static QString generateTickDay(int sid, const QDate &day, int records = 0);
 
 private:
     bool onChartRequest(PeerLink *link, const TnMessage &message);

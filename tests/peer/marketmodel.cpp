@@ -1,0 +1,248 @@
+#include "marketmodel.h"
+
+#include "backendcatalog.h"
+
+#include <QDateTime>
+#include <QString>
+
+#include <algorithm>
+#include <cmath>
+#include <random>
+
+namespace peermarket {
+
+namespace {
+
+constexpr int kFutureType = 3;
+// Minute of the day session's open in exchange wall time (futures trade overnight before).
+constexpr int kFutureDayOpen = 510;
+
+int decimalsOf(double tick)
+{
+    int d = 0;
+    double t = tick;
+    while (d < 10 && std::fabs(t - std::round(t)) > 1e-9) {
+        t *= 10;
+        ++d;
+    }
+    return d;
+}
+
+quint32 seedOf(int sid, const QDate &day, quint32 salt)
+{
+    return quint32(sid) * 2654435761u ^ quint32(day.toJulianDay()) * 40503u ^ salt;
+}
+
+// Relative activity at a minute of the session: quiet overnight, a busy open (its first
+// minute busiest), a livelier close.
+double activity(int minute, int open, int close)
+{
+    if (minute < open)
+        return 0.25;
+    if (minute < open + 1)
+        return 30;
+    if (minute < open + 30)
+        return 6;
+    if (minute >= close - 15)
+        return 2;
+    return 1;
+}
+
+struct DayFrame
+{
+    peercatalog::InstrumentInfo info;
+    qint64 start = 0; // first second of the session, wall time
+    qint64 end = 0;
+    int open = 0;
+    bool valid = false;
+};
+
+DayFrame frameOf(int sid, const QDate &day)
+{
+    DayFrame f;
+    f.info = peercatalog::instrumentInfo(sid);
+    const int dow = day.dayOfWeek();
+    if (f.info.type == 0 || !day.isValid() || dow == Qt::Saturday || dow == Qt::Sunday
+        || f.info.sessEnd <= f.info.sessStart)
+        return f;
+    const qint64 midnight = QDateTime(day, QTime(0, 0), Qt::UTC).toSecsSinceEpoch();
+    f.start = midnight + qint64(f.info.sessStart) * 60;
+    f.end = midnight + qint64(f.info.sessEnd) * 60;
+    f.open = f.info.type == kFutureType ? kFutureDayOpen : f.info.sessStart;
+    f.valid = true;
+    return f;
+}
+
+void appendText(QByteArray &out, const char *key, const QByteArray &value)
+{
+    out += '"';
+    out += key;
+    out += "\":\"";
+    out += value;
+    out += "\",";
+}
+
+QByteArray priceText(qint64 ticks, double tick, int decimals)
+{
+    return QByteArray::number(double(ticks) * tick, 'f', decimals);
+}
+
+} // namespace
+
+QList<Record> recordedDay(int sid, const QDate &day, int records)
+{
+    QList<Record> out;
+    const DayFrame f = frameOf(sid, day);
+    if (!f.valid)
+        return out;
+    const int target = records > 0 ? records : kOrdinaryRecords;
+    const int firstMinute = f.info.sessStart;
+    const int lastMinute = f.info.sessEnd;
+    double weight = 0;
+    for (int m = firstMinute; m < lastMinute; ++m)
+        weight += activity(m, f.open, lastMinute);
+    const double perWeightSecond = double(target) / (weight * 60);
+    out.reserve(target + target / 50 + 16);
+
+    std::mt19937 random(seedOf(sid, day, 1));
+    std::uniform_real_distribution<double> unit(0, 1);
+    std::exponential_distribution<double> sizes(1.0 / 3);
+    const double base = 1000 + (f.info.id % 97) * 25;
+    qint64 price = qint64(std::llround(base / f.info.tick)) + qint64(random() % 200) - 100;
+    qint64 oi = f.info.type == kFutureType ? 100000 + f.info.id % 1000 * 37 : 0;
+    qint64 total = 0;
+    int lastDir = 1;
+    int group = 0;
+    double due = 0;
+    for (qint64 second = f.start; second < f.end; ++second) {
+        const int minute = firstMinute + int((second - f.start) / 60);
+        due += perWeightSecond * activity(minute, f.open, lastMinute);
+        const int n = int(due);
+        due -= n;
+        for (int k = 0; k < n; ++k) {
+            Record r;
+            r.second = second;
+            r.ms = k * 1000 / n;
+            const double step = unit(random);
+            int move = step < 0.3 ? -1 : step < 0.6 ? 1 : 0;
+            if (price + move < 10)
+                move = 1;
+            price += move;
+            if (move != 0)
+                lastDir = move;
+            r.priceTicks = price;
+            r.volume = 1 + qint64(sizes(random));
+            if (unit(random) < 0.02)
+                r.volume = 20 + qint64(unit(random) * 80);
+            r.maxTrade = r.volume == 1 ? 1 : 1 + qint64(random() % quint32(r.volume));
+            r.trades = r.volume == 1 ? 1 : 1 + int(random() % quint32(std::min<qint64>(r.volume, 6)));
+            if (r.trades == 1) {
+                r.deltaAggr = (move > 0 || (move == 0 && unit(random) < 0.5)) ? r.volume : -r.volume;
+            } else {
+                const qint64 buy = qint64(random() % quint32(r.volume + 1));
+                r.deltaAggr = 2 * buy - r.volume;
+            }
+            r.deltaTick = lastDir * r.volume;
+            r.history = unit(random) < 0.005 ? 1 : 0;
+            if (r.history) {
+                r.deltaAggr = 0;
+                r.deltaTick = 0;
+            }
+            if (f.info.type == kFutureType)
+                oi = std::max<qint64>(0, oi + (qint64(random() % 3) - 1) * (r.volume / 2));
+            r.openInterest = oi;
+            total += r.volume;
+            r.totalVolume = total;
+            r.group = ++group;
+            out.append(r);
+        }
+    }
+    return out;
+}
+
+QByteArray recordedTradesJson(int sid, const QDate &day, int records)
+{
+    const QList<Record> list = recordedDay(sid, day, records);
+    const peercatalog::InstrumentInfo info = peercatalog::instrumentInfo(sid);
+    const double tick = info.tick;
+    const int decimals = decimalsOf(tick);
+    QByteArray out;
+    out.reserve(list.size() * 170 + 2);
+    out += '[';
+    for (const Record &r : list) {
+        if (out.size() > 1)
+            out += ',';
+        out += '{';
+        appendText(out, "m", QByteArray::number(r.second));
+        out += "\"ms\":" + QByteArray::number(r.ms) + ',';
+        appendText(out, "p", priceText(r.priceTicks, tick, decimals));
+        appendText(out, "v", QByteArray::number(r.volume));
+        appendText(out, "mt", QByteArray::number(r.maxTrade));
+        appendText(out, "t", QByteArray::number(r.trades));
+        appendText(out, "g", QByteArray::number(r.group));
+        const bool buyer = r.deltaAggr > 0;
+        appendText(out, "b", priceText(r.priceTicks - (buyer ? 1 : 0), tick, decimals));
+        appendText(out, "a", priceText(r.priceTicks + (buyer ? 0 : 1), tick, decimals));
+        appendText(out, "dt", QByteArray::number(r.deltaTick));
+        appendText(out, "da", QByteArray::number(r.deltaAggr));
+        out += "\"h\":" + QByteArray::number(r.history) + ',';
+        appendText(out, "oi", QByteArray::number(r.openInterest));
+        out += "\"tv\":\"" + QByteArray::number(r.totalVolume) + "\"}";
+    }
+    out += ']';
+    return out;
+}
+
+QByteArray packDoM(const QList<QPair<double, qint64>> &bids, const QList<QPair<double, qint64>> &asks)
+{
+    const auto side = [](const QList<QPair<double, qint64>> &levels) {
+        QByteArray text;
+        for (const auto &level : levels) {
+            if (!text.isEmpty())
+                text += '\x02';
+            text += QByteArray::number(level.first, 'f', 8) + '\x02' + QByteArray::number(level.second);
+        }
+        return text;
+    };
+    return qCompress(side(bids) + '\x01' + side(asks)).toBase64(QByteArray::OmitTrailingEquals);
+}
+
+QByteArray recordedDoMJson(int sid, const QDate &day, int records)
+{
+    if (day < kFirstDoMDay)
+        return QByteArrayLiteral("[]");
+    const QList<Record> list = recordedDay(sid, day, records);
+    const DayFrame f = frameOf(sid, day);
+    if (!f.valid || list.isEmpty())
+        return QByteArrayLiteral("[]");
+    const double tick = f.info.tick;
+    // A snapshot every few seconds; a busy day keeps a finer record.
+    const int period = records >= 100000 ? 1 : 5;
+    std::mt19937 random(seedOf(sid, day, 7));
+    QByteArray out;
+    out += '[';
+    qsizetype next = 0;
+    for (qint64 t = f.start; t < f.end; t += period) {
+        while (next < list.size() && list.at(next).second <= t)
+            ++next;
+        if (next == 0)
+            continue;
+        const Record &last = list.at(next - 1);
+        const qint64 bestBid = last.priceTicks - (last.deltaAggr > 0 ? 1 : 0);
+        QList<QPair<double, qint64>> bids;
+        QList<QPair<double, qint64>> asks;
+        for (int level = 0; level < 10; ++level) {
+            bids.append({double(bestBid - level) * tick, 1 + qint64(random() % quint32(20 + 15 * level))});
+            asks.append({double(bestBid + 1 + level) * tick,
+                         1 + qint64(random() % quint32(20 + 15 * level))});
+        }
+        if (out.size() > 1)
+            out += ',';
+        out += "{\"m\":\"" + QByteArray::number(t) + "\",\"d\":\"" + packDoM(bids, asks)
+               + "\",\"g\":\"" + QByteArray::number(last.group) + "\"}";
+    }
+    out += ']';
+    return out;
+}
+
+} // namespace peermarket

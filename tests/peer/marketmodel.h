@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QByteArray>
+#include <QDate>
+#include <QList>
+
+// The peer's market model for recorded days: one seeded stream of trades per instrument
+// and session day, inside the instrument's session, with times in exchange wall time
+// tagged UTC. The history of a day (chart data kind 4) and the replay's recorded trades are
+// the same records; the recorded DoM (kind 5) follows the same stream.
+namespace peermarket {
+
+// About this many records in an ordinary day; a busy day asks for its own count.
+constexpr int kOrdinaryRecords = 2400;
+// The size of the benchmark's busy futures day.
+constexpr int kBusyRecords = 1000000;
+// No recorded DoM before this day.
+const QDate kFirstDoMDay(2021, 3, 29);
+
+// One one-second record as the generator makes it.
+struct Record
+{
+    qint64 second = 0;
+    int ms = 0;
+    qint64 priceTicks = 0;
+    qint64 volume = 0;
+    qint64 maxTrade = 0;
+    int trades = 1;
+    int group = 0;
+    qint64 deltaTick = 0;
+    qint64 deltaAggr = 0;
+    int history = 0;
+    qint64 openInterest = 0;
+    qint64 totalVolume = 0;
+};
+
+// The records of a session day of an instrument or contract id; none on a weekend or for
+// an unknown id. records 0: an ordinary day.
+QList<Record> recordedDay(int sid, const QDate &day, int records = 0);
+// The day as the chart-data answer carries it: a JSON array of string values.
+QByteArray recordedTradesJson(int sid, const QDate &day, int records = 0);
+// The day's DoM snapshots [{"m","d","g"}], "g" the sequence of the last record at or
+// before "m"; "[]" before kFirstDoMDay.
+QByteArray recordedDoMJson(int sid, const QDate &day, int records = 0);
+// One snapshot's "d": base64 of the compressed Latin-1 text bids U+0001 asks.
+QByteArray packDoM(const QList<QPair<double, qint64>> &bids,
+                   const QList<QPair<double, qint64>> &asks);
+
+} // namespace peermarket
