@@ -34,13 +34,21 @@ const int kTradeTypes[] = {
 constexpr int kHubCount = int(sizeof(kHubTypes) / sizeof(kHubTypes[0]));
 constexpr int kTradeCount = int(sizeof(kTradeTypes) / sizeof(kTradeTypes[0]));
 
+TnData *current = nullptr;
+
+// A fatal reply closes the program; here the closed hub is replaced by a fresh one, so
+// the inputs after it still reach a live hub.
 TnData *hub()
 {
-    static TnData *h = [] {
+    if (current && !current->closing)
+        return current;
+    if (!current)
         fuzz::initApp();
-        return new TnData(QCoreApplication::instance(), nullptr, false);
-    }();
-    return h;
+    delete current;
+    TnData::appClosing = false;
+    current = new TnData(QCoreApplication::instance(), nullptr, false);
+    current->exitHook = [](bool) {};
+    return current;
 }
 
 } // namespace
