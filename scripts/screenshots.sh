@@ -44,7 +44,10 @@ on_display() {
     import -window "$id" "$TN_OUT/market_watch.png"
     # Its component and layout menus, opened by their buttons in the top panel.
     eval "$(xdotool getwindowgeometry --shell "$id")"
-    # A click on the clock first: activating the window closes its menus.
+    # Raised over the other windows, and a click on the clock first: activating the
+    # window closes its menus.
+    xdotool windowactivate --sync "$id" 2>/dev/null || xdotool windowraise "$id"
+    sleep 0.5
     xdotool mousemove --window "$id" 60 15 click 1
     sleep 0.5
     xdotool mousemove --window "$id" 60 45 click 1
@@ -129,8 +132,7 @@ mkdir -p "$out"
 out=$(cd "$out" && pwd)
 build=$(cd "$build" && pwd)
 
-for target in tst_qmlshell tst_chartpaint Tarnex tarnexpeer tarnexseed; do
-for target in tst_qmlshell Tarnex tarnexpeer tarnexseed tarnexwinshot; do
+for target in tst_qmlshell tst_chartpaint Tarnex tarnexpeer tarnexseed tarnexwinshot; do
     if [ ! -x "$build/$target" ]; then
         cmake --build "$build" --target "$target"
     fi

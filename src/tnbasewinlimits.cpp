@@ -293,7 +293,7 @@ void TnBaseWin::showLocalAlert(SymbolInfoItem *sym, const QUuid &ruleId, const Q
         callQml("tnRequestActivate");
     }
 
-    if (beep && hub->soundAvailable) {
+    if (beep && hub->soundAvailable && hub->audioOutputPresent()) {
         QUrl url = sound;
         if (simulator) {
             const QUrl replay(hub->alertProp.getString(QStringLiteral("ReplayAlertSound")));

@@ -723,6 +723,8 @@ public:
     void addMobileAlert(const AlertLogItem &item);
     // The shared player of local alert sounds (made on first use).
     class QMediaPlayer *alertSoundPlayer();
+    // False (and sounds off) when the machine has no audio output device.
+    bool audioOutputPresent();
     QList<AlertLogItem> alertLog;
     QList<AlertLogItem> mobileAlertQueue;
     QDateTime mobileMinuteStart;

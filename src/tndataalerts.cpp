@@ -3,6 +3,8 @@
 
 #include <QAudioOutput>
 #include <QLoggingCategory>
+#include <QAudioDevice>
+#include <QMediaDevices>
 #include <QMediaPlayer>
 
 Q_LOGGING_CATEGORY(lcAlerts, "tarnex.alerts")
@@ -35,6 +37,21 @@ void TnData::addMobileAlert(const AlertLogItem &item)
     ++mobileMinuteCount;
     ++mobileHourCount;
     mobileAlertQueue.append(item);
+}
+
+bool TnData::audioOutputPresent()
+{
+    // Without any output device the media back end can fail inside its pipeline set-up:
+    // sounds are switched off for the run instead.
+    static const bool present = [this] {
+        const bool any = !QMediaDevices::audioOutputs().isEmpty();
+        if (!any) {
+            soundAvailable = false;
+            qCWarning(lcAlerts) << "No audio output device: sounds are off for this run";
+        }
+        return any;
+    }();
+    return present;
 }
 
 QMediaPlayer *TnData::alertSoundPlayer()

@@ -142,7 +142,7 @@ void TnData::playTradeSound(const QUrl &url)
         return;
     if (tradePlayer && tradePlayer->playbackState() == QMediaPlayer::PlayingState)
         tradePlayer->stop();
-    if (url.isEmpty())
+    if (url.isEmpty() || !audioOutputPresent())
         return;
     if (!tradePlayer) {
         tradePlayer = new QMediaPlayer(this);
