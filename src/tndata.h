@@ -725,6 +725,8 @@ public:
     class QMediaPlayer *alertSoundPlayer();
     // False (and sounds off) when the machine has no audio output device.
     bool audioOutputPresent();
+    // -1 not asked yet, 0 no output device, 1 present.
+    int audioOutputState = -1;
     QList<AlertLogItem> alertLog;
     QList<AlertLogItem> mobileAlertQueue;
     QDateTime mobileMinuteStart;

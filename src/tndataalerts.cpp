@@ -43,15 +43,14 @@ bool TnData::audioOutputPresent()
 {
     // Without any output device the media back end can fail inside its pipeline set-up:
     // sounds are switched off for the run instead.
-    static const bool present = [this] {
-        const bool any = !QMediaDevices::audioOutputs().isEmpty();
-        if (!any) {
+    if (audioOutputState < 0) {
+        audioOutputState = QMediaDevices::audioOutputs().isEmpty() ? 0 : 1;
+        if (audioOutputState == 0) {
             soundAvailable = false;
             qCWarning(lcAlerts) << "No audio output device: sounds are off for this run";
         }
-        return any;
-    }();
-    return present;
+    }
+    return audioOutputState == 1;
 }
 
 QMediaPlayer *TnData::alertSoundPlayer()
