@@ -884,6 +884,9 @@ public:
     Q_INVOKABLE QDate utcDate() const;
     Q_INVOKABLE QDate localDate() const;
     static QDateTime sessionDay(const QDateTime &t, const class SymbolInfoItem *sym);
+    // sessionDay(a) == sessionDay(b), without building either.
+    static bool sameSessionDay(const QDateTime &a, const QDateTime &b,
+                               const class SymbolInfoItem *sym);
     static QDateTime sessionEnd(const QDateTime &day, const class SymbolInfoItem *sym);
     static void sessionBounds(const QDate &date, const class SymbolInfoItem *sym,
                               QDateTime &start, QDateTime &end);

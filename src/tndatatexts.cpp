@@ -248,11 +248,42 @@ QDate TnData::localDate() const
     return utcDateTime().toLocalTime().date();
 }
 
+namespace {
+constexpr qint64 kMsPerDay = 86400000;
+
+qint64 floorTo(qint64 v, qint64 step)
+{
+    const qint64 q = v / step;
+    return (q - (v % step < 0 ? 1 : 0)) * step;
+}
+
+// UTC-tagged times (every exchange time here) take the integer path: the per-trade
+// callers then do no calendar work.
+bool plainUtc(const QDateTime &t)
+{
+    return t.timeSpec() == Qt::UTC && t.isValid();
+}
+} // namespace
+
 QDateTime TnData::sessionDay(const QDateTime &t, const SymbolInfoItem *sym)
 {
-    QDateTime r = t.addSecs(-qint64(sym ? sym->sessStart : 0) * 60);
+    const qint64 shift = qint64(sym ? sym->sessStart : 0) * 60;
+    if (plainUtc(t)) {
+        const qint64 ms = t.toMSecsSinceEpoch();
+        return t.addMSecs(floorTo(ms - shift * 1000, kMsPerDay) - ms);
+    }
+    QDateTime r = t.addSecs(-shift);
     r.setTime(QTime(0, 0));
     return r;
+}
+
+bool TnData::sameSessionDay(const QDateTime &a, const QDateTime &b, const SymbolInfoItem *sym)
+{
+    if (!plainUtc(a) || !plainUtc(b))
+        return sessionDay(a, sym) == sessionDay(b, sym);
+    const qint64 shift = qint64(sym ? sym->sessStart : 0) * 60000;
+    return floorTo(a.toMSecsSinceEpoch() - shift, kMsPerDay)
+            == floorTo(b.toMSecsSinceEpoch() - shift, kMsPerDay);
 }
 
 QDateTime TnData::sessionEnd(const QDateTime &day, const SymbolInfoItem *sym)
@@ -364,10 +395,16 @@ QDateTime TnData::barBeginTime(const QDateTime &t, int tf, const SymbolInfoItem 
     if (tf <= 0)
         return r;
 
+    const int startHour = sym ? sym->startHour : 0;
+    if (plainUtc(t) && (tf <= 3600 || (hourShift == 0 && startHour <= 0))) {
+        const qint64 ms = t.toMSecsSinceEpoch();
+        const qint64 day = floorTo(ms, kMsPerDay);
+        const qint64 secs = (ms - day) / 1000;
+        return t.addMSecs(day + (secs / tf) * tf * 1000 - ms);
+    }
     QDateTime m0 = t;
     m0.setTime(QTime(0, 0));
     qint64 s = m0.secsTo(t);
-    const int startHour = sym ? sym->startHour : 0;
     if (tf <= 3600 || (hourShift == 0 && startHour <= 0))
         return m0.addSecs((s / tf) * tf);
 

@@ -365,9 +365,10 @@ void addTickToChart(ClusterChart *chart, const TradeInfo &trade, const SymbolInf
     if (!chart || refuseTick("addTickToChart", tick))
         return;
     Tick1secItem rec;
-    QDateTime second = trade.time;
-    second.setTime(QTime(second.time().hour(), second.time().minute(), second.time().second()));
-    rec.time = second;
+    // The trade's second: its milliseconds dropped (UTC offsets are whole seconds).
+    const qint64 ms = trade.time.toMSecsSinceEpoch();
+    const qint64 inSecond = ((ms % 1000) + 1000) % 1000;
+    rec.time = inSecond ? trade.time.addMSecs(-inSecond) : trade.time;
     rec.preciseTime = trade.time;
     rec.price = trade.price;
     rec.bid = trade.bid;

@@ -253,6 +253,9 @@ qint64 ClusterChart::barIndexForTime(const QDateTime &time) const
 
 qint64 ClusterChart::findOrAddBar(const QDateTime &time)
 {
+    // The usual case, a trade for the last bar, builds no bar record.
+    if (!bars.isEmpty() && bars.constLast().time == time)
+        return bars.size() - 1;
     ClusterChartItem bar;
     bar.time = time;
     bar.preciseTime = time;
@@ -260,8 +263,6 @@ qint64 ClusterChart::findOrAddBar(const QDateTime &time)
         bars.append(bar);
         return bars.size() - 1;
     }
-    if (bars.constLast().time == time)
-        return bars.size() - 1;
     const qint64 i = lowerBoundBar(time);
     if (bars.at(i).time == time)
         return i;
@@ -392,7 +393,7 @@ void ClusterChart::updateBarStats(qint64 i)
         const ClusterChartItem &prev = bars.at(i - 1);
         bar.allCumDeltaTick += prev.allCumDeltaTick;
         bar.allCumDeltaAggr += prev.allCumDeltaAggr;
-        if (TnData::sessionDay(bar.time, instrument) == TnData::sessionDay(prev.time, instrument)) {
+        if (TnData::sameSessionDay(bar.time, prev.time, instrument)) {
             bar.dayCumDeltaTick += prev.dayCumDeltaTick;
             bar.dayCumDeltaAggr += prev.dayCumDeltaAggr;
         }
