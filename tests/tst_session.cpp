@@ -4,6 +4,7 @@
 #include <QLocale>
 #include <QStandardPaths>
 #include <QTest>
+#include <QTimeZone>
 
 namespace {
 
@@ -40,6 +41,7 @@ private slots:
     void weeksAndMonths_data();
     void weeksAndMonths();
     void invalidDates();
+    void utcPathMatchesCalendar();
     void barBegin_data();
     void barBegin();
     void barBeginKeepsOffset();
@@ -226,6 +228,38 @@ void TstSession::barBeginKeepsOffset()
     const QDateTime d = TnData::barBeginTime(t, 86400, &sym, 0);
     QCOMPARE(d.offsetFromUtc(), 3 * 3600);
     QCOMPARE(d.time(), QTime(0, 0));
+}
+
+// UTC times take an integer path; a zero fixed offset takes the calendar one. Both agree,
+// before 1970 and around midnight included.
+void TstSession::utcPathMatchesCalendar()
+{
+    const QList<QDateTime> times = {
+        utc("2024-05-13 00:00:00"), utc("2024-05-13 16:59:59"), utc("2024-05-13 17:00:00"),
+        utc("2024-05-13 23:59:59"), utc("1969-12-31 23:59:59"), utc("1969-12-31 06:59:00"),
+        utc("2024-02-29 12:07:31").addMSecs(999), utc("1960-01-01 00:00:00").addMSecs(-1)};
+    for (const int sessStart : {0, -420, 570, -1}) {
+        SymbolInfoItem sym;
+        sym.sessStart = sessStart;
+        for (const QDateTime &t : times) {
+            QDateTime fixed = t;
+            fixed.setTimeZone(QTimeZone(0));
+            QVERIFY(fixed.timeSpec() != Qt::UTC);
+            const QDateTime a = TnData::sessionDay(t, &sym);
+            const QDateTime b = TnData::sessionDay(fixed, &sym);
+            QCOMPARE(a.timeSpec(), Qt::UTC);
+            QCOMPARE(a.toMSecsSinceEpoch(), b.toMSecsSinceEpoch());
+            for (const QDateTime &u : times)
+                QCOMPARE(TnData::sameSessionDay(t, u, &sym),
+                         TnData::sessionDay(fixed, &sym) == TnData::sessionDay(u, &sym));
+            for (const int tf : {1, 15, 60, 420, 3600}) {
+                const QDateTime c = TnData::barBeginTime(t, tf, &sym, 0);
+                QCOMPARE(c.timeSpec(), Qt::UTC);
+                QCOMPARE(c.toMSecsSinceEpoch(),
+                         TnData::barBeginTime(fixed, tf, &sym, 0).toMSecsSinceEpoch());
+            }
+        }
+    }
 }
 
 void TstSession::sessions()
