@@ -671,6 +671,8 @@ void tst_TimeSales::viewCellColours()
     trade(kEs, 200, 10, 1, -1, qQNaN(), qQNaN(), 1004);
     trade(kEs, 199.75, 3, 2, 1, qQNaN(), qQNaN(), 1004, 1);
     trade(kEs, 200.25, 4, 3, 1, qQNaN(), qQNaN(), 1004);
+    // No fading here (it follows the real clock): the Speed cells keep the set colour.
+    win->lastSpeedRefresh = win->symbolDateTime().addSecs(3600);
     win->slot_UpdateData();
     QTRY_VERIFY(textColour(win->qmlWin, 0, Cols::PriceRole).isValid());
     const QColor hidden(win->prop.getColorStr(QStringLiteral("HiddenTicks")));
