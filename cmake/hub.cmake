@@ -3,7 +3,7 @@ set(TARNEX_BACKEND_DOMAIN ".tarnex.invalid" CACHE STRING
     "Domain suffix cut from backend host names for the \"BackendSrv\" display")
 
 target_sources(tarnexcore PRIVATE
-  src/tndata.h src/tndata.cpp
+  src/tndata.h src/tndata.cpp src/fuzzyround.h
   src/tndatalink.cpp)
 set_source_files_properties(src/tndatalink.cpp PROPERTIES COMPILE_DEFINITIONS
   "TN_BACKEND_DOMAIN=\"${TARNEX_BACKEND_DOMAIN}\"")

@@ -520,28 +520,4 @@ QString TnData::getHotkeyString(const QString &val)
     return val;
 }
 
-qint64 fuzzyRoundWide(double x)
-{
-    if (std::isnan(x))
-        return 0;
-    const double q = x < 0 ? x - 0.5 : x + 0.5;
-    double r = std::trunc(q);
-    if (x > 0) {
-        const double p = r + 1;
-        if (std::fabs(p - q) * 1e12 <= std::min(std::fabs(p), std::fabs(q)))
-            r = p;
-    }
-    constexpr double lim = 9.2e18;
-    if (r >= lim)
-        return std::numeric_limits<qint64>::max();
-    if (r <= -lim)
-        return std::numeric_limits<qint64>::min();
-    return qint64(r);
-}
-
-int fuzzyRound(double x)
-{
-    return int(qBound(qint64(INT_MIN), fuzzyRoundWide(x), qint64(INT_MAX)));
-}
-
 // ---- end of number and hotkey texts ----

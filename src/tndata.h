@@ -2,6 +2,7 @@
 #define TNDATA_H
 
 #include "alertlogitem.h"
+#include "fuzzyround.h"
 #include "priceserveralertmodel.h"
 #include "symbolhistmodel.h"
 #include "tnbaseprop.h"
@@ -1077,10 +1078,5 @@ private:
     QFuture<void> probeFuture;
 };
 
-// Nearest int, halves away from zero; a positive value a hair (1e-12 relative) below
-// a half counts as the half. Saturates at the int range, NaN gives 0.
-int fuzzyRound(double x);
-// The same over the 64-bit range (volumes, cents, step counts); saturates there.
-qint64 fuzzyRoundWide(double x);
 
 #endif // TNDATA_H

@@ -1,6 +1,7 @@
 #ifndef CHARTDATAITEM_H
 #define CHARTDATAITEM_H
 
+#include "fuzzyround.h"
 #include "qcustomplot/qcprange.h"
 
 #include <QDateTime>
@@ -13,9 +14,6 @@ inline bool priceEqual(double a, double b)
     return qAbs(a - b) * 1000000000000. <= qMin(qAbs(a), qAbs(b));
 }
 
-// fuzzyRound in 64 bits: halves away from zero, a positive value a hair below a half
-// counts as the half. NaN gives 0; saturates at the 64-bit range.
-qint64 fuzzyRoundWide(double x);
 
 // price rounded to a whole number of ticks; unchanged for a zero tick or a NaN price.
 double roundToTick(double price, double tick);
