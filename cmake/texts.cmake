@@ -5,7 +5,7 @@
 target_sources(tarnexcore PRIVATE
   src/tnsymbolitem.h src/tnsymbolitem.cpp
   src/symbolinfoitem.h src/symbolinfoitem.cpp
-  src/tnsymbollist.h src/tnsymbollist.cpp)
+  src/tnsymbollist.h src/tnsymbollist.cpp src/fastjson.h src/fastjson.cpp)
 
 # Hub texts and session arithmetic (declared in tndata.h)
 target_sources(tarnexcore PRIVATE src/tndatatexts.cpp)
@@ -31,3 +31,4 @@ tn_add_test(tst_session SOURCES tests/tst_session.cpp)
 tn_add_test(tst_listmodels SOURCES tests/tst_listmodels.cpp)
 tn_add_test(tst_qmltypes SOURCES tests/tst_qmltypes.cpp)
 tn_add_bench(bench_texts bench/bench_texts.cpp)
+tn_add_test(tst_fastjson SOURCES tests/tst_fastjson.cpp)

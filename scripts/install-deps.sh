@@ -15,7 +15,7 @@ $SUDO apt-get install -y -qq --no-install-recommends \
   qml6-module-qtquick-shapes qml6-module-qttest qml6-module-qt-labs-platform \
   qml6-module-qtmultimedia qml6-module-qtquick-particles qml6-module-qt-labs-folderlistmodel \
   libqt6svg6 qt6-qpa-plugins \
-  zlib1g-dev libdeflate-dev libssl-dev libquazip1-qt6-dev qtkeychain-qt6-dev \
+  zlib1g-dev libdeflate-dev libsimdjson-dev libssl-dev libquazip1-qt6-dev qtkeychain-qt6-dev \
   libgtest-dev libbenchmark-dev \
   fonts-roboto fonts-ocr-a \
   xvfb xauth xdotool imagemagick openssl gnome-keyring dbus dbus-x11 libsecret-tools

@@ -4,7 +4,11 @@
 
 QByteArray TnBaseJSON::pack(const TnBaseJSON &obj)
 {
-    return TnBaseUtils::compress(obj.toJson(), 8).toBase64(QByteArray::OmitTrailingEquals);
+    // Large lists (the instrument catalogue) take a faster level: the same zlib stream
+    // form, a few percent larger, several times quicker to write.
+    const QByteArray json = obj.toJson();
+    return TnBaseUtils::compress(json, json.size() > (1 << 20) ? 5 : 8)
+            .toBase64(QByteArray::OmitTrailingEquals);
 }
 
 bool TnBaseJSON::unpack(TnBaseJSON &obj, const QByteArray &packed)

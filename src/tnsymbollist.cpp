@@ -1,6 +1,7 @@
 #include "tnsymbollist.h"
 
 #include "Share/tnbaseutils.h"
+#include "fastjson.h"
 #include "tnsymbolitem.h"
 #include "tnutils.h"
 
@@ -28,28 +29,55 @@ int TnSymbolList::indexOfId(int id) const
     return int(it - items.cbegin());
 }
 
+// Written by hand, byte for byte what QJsonDocument writes for these objects (keys in
+// its sorted order), at a fraction of the cost for a list of 100,000.
 QByteArray TnSymbolList::toJson() const
 {
-    QJsonArray arr;
+    QByteArray out;
+    out.reserve(items.size() * 112 + 2);
+    out += '[';
+    bool first = true;
     for (const TnSymbolItem *s : items) {
-        QJsonObject o;
-        o.insert(QStringLiteral("id"), s->id);
-        o.insert(QStringLiteral("n"), s->symbol);
-        o.insert(QStringLiteral("fn"), s->fullName);
-        o.insert(QStringLiteral("tid"), s->idSecType);
-        o.insert(QStringLiteral("eid"), s->idExch);
-        o.insert(QStringLiteral("md"), TnBaseUtils::doubleToString(12, s->md));
-        o.insert(QStringLiteral("ls"), TnBaseUtils::doubleToString(12, s->ls));
-        o.insert(QStringLiteral("trt"), s->trt);
-        o.insert(QStringLiteral("cid"), s->cid);
-        if (s->sm > 0)
-            o.insert(QStringLiteral("sm"), s->sm);
-        arr.append(o);
+        if (!first)
+            out += ',';
+        first = false;
+        out += "{\"cid\":";
+        out += QByteArray::number(s->cid);
+        out += ",\"eid\":";
+        out += QByteArray::number(s->idExch);
+        out += ",\"fn\":";
+        FastJson::appendString(out, s->fullName);
+        out += ",\"id\":";
+        out += QByteArray::number(s->id);
+        out += ",\"ls\":";
+        FastJson::appendString(out, TnBaseUtils::doubleToString(12, s->ls));
+        out += ",\"md\":";
+        FastJson::appendString(out, TnBaseUtils::doubleToString(12, s->md));
+        out += ",\"n\":";
+        FastJson::appendString(out, s->symbol);
+        if (s->sm > 0) {
+            out += ",\"sm\":";
+            out += QByteArray::number(s->sm);
+        }
+        out += ",\"tid\":";
+        out += QByteArray::number(s->idSecType);
+        out += ",\"trt\":";
+        out += QByteArray::number(s->trt);
+        out += '}';
     }
-    return TnUtils::ArrayToJson(arr);
+    out += ']';
+    return out;
 }
 
 bool TnSymbolList::fromJson(const QByteArray &json)
+{
+    clear();
+    if (FastJson::readSymbolList(json, items))
+        return true;
+    return fromJsonPlain(json);
+}
+
+bool TnSymbolList::fromJsonPlain(const QByteArray &json)
 {
     clear();
     QJsonArray arr;

@@ -21,6 +21,9 @@ public:
 
     QByteArray toJson() const override;
     bool fromJson(const QByteArray &json) override;
+    // The QJsonDocument reader alone; fromJson falls back on it for what the fast reader
+    // refuses.
+    bool fromJsonPlain(const QByteArray &json);
 
     int tickerSeq = 0;
     QList<TnSymbolItem *> items;
