@@ -31,6 +31,9 @@
 #include <QQmlContext>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QRegularExpression>
 #include <QSemaphore>
 #include <QSettings>
@@ -110,6 +113,7 @@ private slots:
     void normalKeyRange_data();
     void normalKeyRange();
     void tickSizeText();
+    void peerDaysJoin();
 
 private:
     // The instrument chosen as the selection would: details loaded, ids, step, clock fixed.
@@ -955,6 +959,33 @@ void tst_ChartWin::tickSizeText()
     QCOMPARE(win->doc.priceStep, 1.0);
     QCOMPARE(win->doc.tickSize, 4);
     QCOMPARE(win->setTick2Size(2), QString());
+}
+
+void tst_ChartWin::peerDaysJoin()
+{
+    // Friday's close is where Monday opens; the same request gives the same text.
+    const QList<peermarket::Record> fri = peermarket::recordedDay(kEs, QDate(2026, 12, 11));
+    const QList<peermarket::Record> mon = peermarket::recordedDay(kEs, QDate(2026, 12, 14));
+    QVERIFY(!fri.isEmpty() && !mon.isEmpty());
+    QVERIFY(qAbs(mon.first().priceTicks - fri.last().priceTicks) <= 2);
+    QVERIFY(peermarket::recordedDay(kEs, QDate(2026, 12, 12)).isEmpty());
+    QCOMPARE(peermarket::recordedChartJson(kEs, QDate(2026, 12, 14), 2, 60),
+             peermarket::recordedChartJson(kEs, QDate(2026, 12, 14), 2, 60));
+    QCOMPARE(peermarket::recordedChartJson(kEs, QDate(2026, 12, 13), 1, 60), QByteArray("[]"));
+    // The minute bars and the price cells of a day carry the same volume.
+    const auto volume = [](const QByteArray &json, const char *key) {
+        qint64 sum = 0;
+        for (const QJsonValue &v : QJsonDocument::fromJson(json).array())
+            sum += v.toObject().value(QLatin1String(key)).toString().toLongLong();
+        return sum;
+    };
+    const QDate day(2026, 12, 14);
+    qint64 traded = 0;
+    for (const peermarket::Record &r : mon)
+        traded += r.volume;
+    QCOMPARE(volume(peermarket::recordedChartJson(kEs, day, 1, 60), "v"), traded);
+    QCOMPARE(volume(peermarket::recordedChartJson(kEs, day, 1, 86460), "v"), traded);
+    QCOMPARE(volume(peermarket::recordedChartJson(kEs, day, 2, 60), "sv"), traded);
 }
 
 QTEST_MAIN(tst_ChartWin)
