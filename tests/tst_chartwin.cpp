@@ -718,13 +718,20 @@ void tst_ChartWin::phaseSequence_data()
     QTest::addColumn<int>("tf");
     QTest::addColumn<QList<int>>("phases");
     QTest::addColumn<bool>("bars");
+    QTest::addColumn<int>("second");
+    QTest::addColumn<int>("secondPhase");
 
-    QTest::newRow("1-minute future") << kEs << 0 << 60 << QList<int>{1, 2} << true;
-    QTest::newRow("1-minute real-time stock") << kStock << 0 << 60 << QList<int>{1, 2, 3} << true;
-    QTest::newRow("30 seconds") << 101 << 0 << 30 << QList<int>{4} << true;
-    QTest::newRow("range") << 110 << 2 << 0 << QList<int>{4} << true;
-    QTest::newRow("tick") << 111 << 7 << 0 << QList<int>{4} << false;
-    QTest::newRow("reverse") << 113 << 8 << 0 << QList<int>{4} << true;
+    QTest::newRow("1-minute future") << kEs << 0 << 60 << QList<int>{1, 2} << true << 0 << 0;
+    QTest::newRow("1-minute real-time stock")
+            << kStock << 0 << 60 << QList<int>{1, 2, 3} << true << 0 << 0;
+    QTest::newRow("30 seconds") << 101 << 0 << 30 << QList<int>{4} << true << 0 << 0;
+    QTest::newRow("range") << 110 << 2 << 0 << QList<int>{4} << true << 0 << 0;
+    QTest::newRow("tick") << 111 << 7 << 0 << QList<int>{4} << false << 0 << 0;
+    QTest::newRow("reverse") << 113 << 8 << 0 << QList<int>{4} << true << 0 << 0;
+    QTest::newRow("1-minute future, second symbol")
+            << 114 << 0 << 60 << QList<int>{1, 2} << true << 116 << 2;
+    QTest::newRow("30 seconds, second symbol")
+            << 117 << 0 << 30 << QList<int>{4} << true << 118 << 4;
 }
 
 void tst_ChartWin::phaseSequence()
@@ -734,10 +741,23 @@ void tst_ChartWin::phaseSequence()
     QFETCH(int, tf);
     QFETCH(QList<int>, phases);
     QFETCH(bool, bars);
+    QFETCH(int, second);
+    QFETCH(int, secondPhase);
     Chart *win = open();
     QVERIFY(win);
     SymbolInfoItem *sym = choose(win, id);
     QVERIFY(sym);
+    if (second) {
+        int reqId = 0;
+        SymbolInfoItem *other = hub->getSymbolInfo(second, &reqId);
+        QVERIFY(other);
+        QTRY_COMPARE(other->detailReqId, 0);
+        win->doc.instrument2 = other;
+        win->doc.idBaseSym2 = win->doc.idSym2 = second;
+        win->doc.contContr2 = 1;
+        win->doc.priceStep2 = other->md;
+        win->doc.chart2nd = 1;
+    }
     const QDate from(2026, 12, 10);
     const QDate to(2026, 12, 15);
     setPanel(win, type, tf, from, to);
@@ -757,19 +777,34 @@ void tst_ChartWin::phaseSequence()
     QCOMPARE(days.size(), 4); // Thursday, Friday, Monday, Tuesday
     QList<int> kinds;
     QList<QDate> dates;
+    QList<int> sids;
     for (int phase : phases)
         for (const QDate &d : days) {
             kinds << phase;
             dates << d;
+            sids << id;
+        }
+    // The second instrument: one pass more.
+    if (second)
+        for (const QDate &d : days) {
+            kinds << secondPhase;
+            dates << d;
+            sids << second;
         }
     QCOMPARE(chart->chartRequestKinds, kinds);
     QList<QDate> seen;
+    QList<int> seenSids;
     for (const QJsonObject &o : std::as_const(chart->chartRequests)) {
         seen << QDate::fromString(o.value(QLatin1String("date")).toString(), QStringLiteral("dd/MM/yyyy"));
+        seenSids << o.value(QLatin1String("sid")).toInt();
         QCOMPARE(o.value(QLatin1String("mod")).toString(), QStringLiteral("C"));
-        QCOMPARE(o.value(QLatin1String("sid")).toInt(), id);
     }
     QCOMPARE(seen, dates);
+    QCOMPARE(seenSids, sids);
+    if (second) {
+        QVERIFY(win->secondInUse);
+        QVERIFY(win->leftAxis->visible());
+    }
     // A range wholly in the past takes no live trades.
     QVERIFY(!hub->tradeStream || !hub->tradeStream->symbols.contains(id));
     if (bars)
