@@ -106,6 +106,7 @@ private slots:
     void phaseSequence_data();
     void phaseSequence();
     void failedReplyClearsTheChart();
+    void damagedDayIsSkipped();
     void missingTickDayIsLogged();
     void staleJobSignalChangesNothing();
     void todayOnlyMergesWithoutHistory();
@@ -845,6 +846,34 @@ void tst_ChartWin::failedReplyClearsTheChart()
     QTest::qWait(100);
     QVERIFY(win->doc.bars.isEmpty());
     QCOMPARE(chart->chartRequests.size(), 1);
+}
+
+void tst_ChartWin::damagedDayIsSkipped()
+{
+    constexpr int id = 10013;
+    BackendChart *chart = backendChart(*peer);
+    const QDate bad(2026, 12, 14);
+    chart->chartDays.insert(BackendChart::dayKey(id, bad, 1), QStringLiteral("{\"p\":"));
+    chart->chartDays.insert(BackendChart::dayKey(id, bad, 2), QStringLiteral("[{\"m\":[1,2]}"));
+    chart->chartDays.insert(BackendChart::dayKey(id, bad, 3), QStringLiteral("\x01\x02"));
+    Chart *win = open();
+    QVERIFY(win);
+    QVERIFY(choose(win, id));
+    setPanel(win, 0, 60, QDate(2026, 12, 11), QDate(2026, 12, 15));
+    win->onApplyClick();
+    QTRY_VERIFY_WITH_TIMEOUT(!win->loadRunning(), 20000);
+    // A real-time stock: three phases over Friday, Monday and Tuesday.
+    QCOMPARE(chart->chartRequests.size(), 9);
+    // The other days are there; the damaged one adds nothing.
+    QVERIFY(!win->doc.bars.isEmpty());
+    bool onBadDay = false;
+    for (const ClusterChartItem &b : std::as_const(win->doc.bars)) {
+        onBadDay = onBadDay || b.time.date() == bad;
+        QVERIFY2(b.time.date() >= QDate(2026, 12, 11), qPrintable(b.time.toString(Qt::ISODate)));
+    }
+    QVERIFY(!onBadDay);
+    QVERIFY(win->applied);
+    QVERIFY(!busyShown(win));
 }
 
 void tst_ChartWin::missingTickDayIsLogged()
