@@ -1,0 +1,1056 @@
+// The chart window controller as the program opens it: the real hub logs on to the loopback
+// backend, which serves the catalogue, the saved settings and the chart days; the window
+// runs on small test views (with and without a plot item).
+#include "backendcatalog.h"
+#include "backendchart.h"
+#include "backendpeer.h"
+#include "backendsources.h"
+#include "backendtoday.h"
+#include "marketmodel.h"
+#include "tradestream.h"
+#include "todaychart.h"
+#include "chart/dateaxis.h"
+#include "chart/priceaxis.h"
+#include "hubpeertest.h"
+#include "module/chart/chart.h"
+#include "peerlink.h"
+#include "qcustomplot/qcaxisrect.h"
+#include "probepeer.h"
+#include "streampeer.h"
+#include "symbolinfoitem.h"
+#include "testca.h"
+#include "tnidnamemodel.h"
+#include "tnkeys.h"
+#include "tnmessage.h"
+#include "tnqmltype.h"
+#include "tnsettings.h"
+#include "tnutils.h"
+
+#include <QAbstractItemModelTester>
+#include <QQmlApplicationEngine>
+#include <QQmlContext>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QRegularExpression>
+#include <QSemaphore>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QThreadPool>
+#include <QtTest>
+
+#include <atomic>
+#include <memory>
+
+namespace {
+
+void markOtherAreasReady(LogonProcState &st)
+{
+    st.sourcesReady = st.exchConnReady = st.accountsReady = true;
+    st.selfParamSeqReady = st.groupParamsReady = true;
+    st.globalPropLoaded = st.globalHotkeyLoaded = st.alertPropLoaded = st.domPropLoaded = true;
+    st.customColorPropLoaded = st.chartHotkeyLoaded = st.tradingDomHotkeyLoaded = true;
+    st.globalLimitTemplateLoaded = st.globalLimitLoaded = st.propSaverLoaded = true;
+    st.userDrawsLoaded = st.userLinesLoaded = true;
+}
+
+QString field(const TnMessage &m, int id)
+{
+    QString value;
+    m.getString(id, value);
+    return value;
+}
+
+QString packed(const TnBaseJSON &set)
+{
+    return QString::fromLatin1(TnBaseJSON::pack(set));
+}
+
+QStringList chartNames(const QStringList &suffixes)
+{
+    QStringList out;
+    for (const QString &s : suffixes)
+        out << QStringLiteral("Chart") + s;
+    return out;
+}
+
+} // namespace
+
+class tst_ChartWin : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void opensFromTheFactory();
+    void settingsRequests_data();
+    void settingsRequests();
+    void repliesInAnyOrderEndBusy();
+    void plotSetUp();
+    void lastPriceLabelSide_data();
+    void lastPriceLabelSide();
+    void leftAxisFollowsOnlyWhenShown();
+    void clearDataResetsThePlot();
+    void clearDataWithoutPlot();
+    void comboRowColours();
+    void teardownWaitsForJobs();
+
+    void applyChecks_data();
+    void applyChecks();
+    void weekChartTakesWholeWeeks();
+    void phaseSequence_data();
+    void phaseSequence();
+    void failedReplyClearsTheChart();
+    void damagedDayIsSkipped();
+    void missingTickDayIsLogged();
+    void staleJobSignalChangesNothing();
+    void todayOnlyMergesWithoutHistory();
+    void newDayMovesTheEndDate();
+    void normalKeyRange_data();
+    void normalKeyRange();
+    void tickSizeText();
+    void peerDaysJoin();
+
+private:
+    // The instrument chosen as the selection would: details loaded, ids, step, clock fixed.
+    SymbolInfoItem *choose(Chart *win, int id);
+    // Control panel: type, time frame, dates.
+    void setPanel(Chart *win, int type, int tf, const QDate &from, const QDate &to,
+                  int range = 10);
+    QQuickWindow *lastDialog(Chart *win) const
+    {
+        const auto dialogs = win->qmlWin->findChildren<QQuickWindow *>(QStringLiteral("InfoDialog"));
+        return dialogs.isEmpty() ? nullptr : dialogs.last();
+    }
+    // Stale names get a newer sequence on the peer than the cache holds.
+    void serveStale(const QStringList &suffixes);
+    Chart *open(const QString &view = QStringLiteral("TestChart"), bool layout = false);
+    QObject *ctrl(Chart *win, const char *name) const { return win->findCtrl(QLatin1String(name)); }
+    bool busyShown(Chart *win) const { return ctrl(win, "busyInd")->property("visible").toBool(); }
+    bool cancelShown(Chart *win) const
+    {
+        auto *cancel = qobject_cast<QQuickItem *>(ctrl(win, "busyCancel"));
+        return cancel && cancel->isVisible();
+    }
+    int callCount(Chart *win, const QString &name) const
+    {
+        return win->qmlWin->property("calls").toStringList().count(name);
+    }
+
+    ProbePeer probe;
+    std::unique_ptr<BackendPeer> peer;
+    StreamPeer *stream = nullptr;
+    std::unique_ptr<QQmlApplicationEngine> engine;
+    std::unique_ptr<TnData> hub;
+    QList<std::shared_ptr<QAbstractItemModelTester>> testers;
+    // 317s the peer holds: name, id, link.
+    struct Asked
+    {
+        QString name;
+        int reqId;
+        PeerLink *link;
+    };
+    QList<Asked> asked;
+    // Sequence of the stale names: above what earlier tests left in the cache.
+    int seq = int(QDateTime::currentSecsSinceEpoch() % 1000000) * 100;
+};
+
+void tst_ChartWin::initTestCase()
+{
+    QStandardPaths::setTestModeEnabled(true);
+    QCoreApplication::setOrganizationName(QStringLiteral("TarnexTest"));
+    QCoreApplication::setApplicationName(QStringLiteral("tst_chartwin"));
+    qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
+    TnQmlType::registerQmlTypes();
+    TnKeys keys = TnKeys::defaults();
+    keys.logonKeyHead = QStringLiteral("head-12-char");
+    keys.logonKeyTail = QStringLiteral("tail-14-chars!");
+    TnKeys::set(keys);
+    QVERIFY(probe.listen());
+}
+
+void tst_ChartWin::init()
+{
+    QSettings store(QSettings::IniFormat, QSettings::UserScope,
+                    QCoreApplication::organizationName(), QCoreApplication::applicationName());
+    store.clear();
+    store.setValue(QStringLiteral("BackendHosts"), QStringList{probe.hostEntry()});
+    store.setValue(QStringLiteral("CaFile"), TestCa::caFile());
+    store.setValue(QStringLiteral("auto_run"), false);
+    store.sync();
+
+    peer = std::make_unique<BackendPeer>();
+    QVERIFY(peer->listen());
+    CatalogOptions options;
+    options.checkLogin = false;
+    installCatalog(*peer, options);
+    installChart(*peer);
+    installToday(*peer);
+    stream = startLocalMarketData(*peer);
+    QVERIFY(stream);
+    asked.clear();
+    seq += 10;
+
+    engine = std::make_unique<QQmlApplicationEngine>();
+    hub = std::make_unique<TnData>(nullptr, engine.get(), false);
+    hub->checkTimer.stop();
+    engine->rootContext()->setContextProperty(QStringLiteral("tndata"), hub.get());
+    QTRY_VERIFY(!hub->isProbeRunning());
+    QCoreApplication::processEvents();
+    hub->settings->linkPort = peer->port();
+    hub->settings->login = QStringLiteral("demo");
+    hub->settings->password = QStringLiteral("pw");
+    connect(hub.get(), &TnData::sig_BackendMessage, hub.get(), [this](const TnMessage &m) {
+        if (m.type() == TnMessage::ocaLogonRep && hub->isAuth) {
+            markOtherAreasReady(hub->logonProcState);
+            hub->startAfterLogon();
+        }
+    });
+    for (const char *view : {"TestChart", "TestChartBare"})
+        hub->registerWinClass(QLatin1String(view), false,
+                              [](TnData *h, const QString &name, bool layout) -> TnBaseWin * {
+                                  return new Chart(h, name, layout);
+                              });
+}
+
+void tst_ChartWin::cleanup()
+{
+    testers.clear();
+    engine.reset();
+    hub.reset();
+    peer.reset();
+    stream = nullptr;
+}
+
+void tst_ChartWin::serveStale(const QStringList &suffixes)
+{
+    BackendChart *chart = backendChart(*peer);
+    for (const QString &s : suffixes)
+        chart->selfParams.insert(QStringLiteral("Chart") + s, {seq, QString()});
+    // The peer holds the answers; the test gives them.
+    peer->setResponder(TnMessage::ocaGetUserSelfParam, [this](PeerLink *link, const TnMessage &m) {
+        int id = 0;
+        m.getInt(TnMessage::ocfReqId, id);
+        asked.append({field(m, TnMessage::ocfName), id, link});
+        return true;
+    });
+}
+
+Chart *tst_ChartWin::open(const QString &view, bool layout)
+{
+    if (!hub->isAuth) {
+        connectToLoopbackPeer(*hub);
+        if (!QTest::qWaitFor([this] { return hub->logonProcState.wasCompleted; }, 10000))
+            return nullptr;
+        const QString last = QStringLiteral("Chart_stClassicProfile");
+        BackendChart *chart = backendChart(*peer);
+        if (chart->selfParams.contains(last)
+            && !QTest::qWaitFor([this, last] { return hub->selfParamSeq.value(last) == seq; }, 5000))
+            return nullptr;
+    }
+    TnBaseWin *page = nullptr;
+    hub->runComponent(view, &page, layout);
+    auto *win = qobject_cast<Chart *>(page);
+    if (!win || !QTest::qWaitFor([win] { return win->qmlWin != nullptr; }, 5000))
+        return nullptr;
+    for (QAbstractItemModel *m : {static_cast<QAbstractItemModel *>(&win->doc.comboList),
+                                  static_cast<QAbstractItemModel *>(&win->doc.orders),
+                                  static_cast<QAbstractItemModel *>(&win->doc.deals)})
+        testers.append(std::make_shared<QAbstractItemModelTester>(
+                m, QAbstractItemModelTester::FailureReportingMode::QtTest));
+    return win;
+}
+
+// ---- Identity and settings ----
+
+void tst_ChartWin::opensFromTheFactory()
+{
+    // The program's own class name opens the program's chart view.
+    QVERIFY(hub->winClasses.contains(QStringLiteral("Chart")));
+    Chart *win = open();
+    QVERIFY(win);
+    QCOMPARE(win->className, QStringLiteral("Chart"));
+    QCOMPARE(win->getViewName(), QStringLiteral("Chart"));
+    QCOMPARE(win->getShortName(), QStringLiteral("Chart"));
+    QVERIFY(win->menuIndependentMode && win->menuMarketReplay);
+    QVERIFY(!win->menuCloneWindow && !win->menuDesktop && !win->menuSymbolLookup);
+    QCOMPARE(win->property("p_Settings").value<TnBaseProp *>(), &win->p_Settings);
+    QCOMPARE(win->property("p_comboList").value<ComboBarListModel *>(), &win->doc.comboList);
+    QCOMPARE(win->property("p_DeltaType").toInt(), 2);
+    QSignalSpy changed(win, &Chart::deltaTypeChanged);
+    win->setProperty("p_DeltaType", QVariant::fromValue(TnQmlType::DtTickDirect));
+    QCOMPARE(changed.count(), 1);
+    QCOMPARE(win->doc.deltaType, 1);
+}
+
+void tst_ChartWin::settingsRequests_data()
+{
+    QTest::addColumn<QStringList>("stale");
+    QTest::addColumn<bool>("layout");
+    QTest::addColumn<QStringList>("expected");
+
+    const QStringList three = {QStringLiteral("_stClassicProfile"), QStringLiteral("_options"),
+                               QStringLiteral("_stCot")};
+    QTest::newRow("three stale, in window order")
+            << three << false
+            << chartNames({QStringLiteral("_options"), QStringLiteral("_stCot"),
+                           QStringLiteral("_stClassicProfile")});
+    QTest::newRow("all stale") << Chart::settingsSuffixes() << false
+                               << chartNames(Chart::settingsSuffixes());
+    QTest::newRow("all current") << QStringList() << false << QStringList();
+    QTest::newRow("layout window") << Chart::settingsSuffixes() << true
+                                   << chartNames({QStringLiteral("_stClassicProfile")});
+}
+
+void tst_ChartWin::settingsRequests()
+{
+    QFETCH(QStringList, stale);
+    QFETCH(bool, layout);
+    QFETCH(QStringList, expected);
+    // The last name tells the test that the sequence list arrived.
+    QStringList served = stale;
+    if (!served.contains(QStringLiteral("_stClassicProfile")) && !stale.isEmpty())
+        served << QStringLiteral("_stClassicProfile");
+    serveStale(served);
+    if (stale.isEmpty())
+        serveStale({});
+    Chart *win = open(QStringLiteral("TestChart"), layout);
+    QVERIFY(win);
+    // Every id the hub gave is awaited, also those its request pacing still holds back.
+    QCOMPARE(win->pendingRequests.size(), expected.size());
+    QCOMPARE(busyShown(win), !expected.isEmpty());
+    QVERIFY(!cancelShown(win));
+    QVERIFY(!ctrl(win, "busyProgress")->property("visible").toBool());
+    QTRY_VERIFY(asked.size() >= qMin<qsizetype>(1, expected.size()));
+    for (const Asked &a : std::as_const(asked))
+        QVERIFY(win->pendingRequests.contains(a.reqId));
+
+    // From now on the peer answers; the held ones first.
+    const auto answer = [seq = seq](const Asked &a) {
+        TnMessage rep;
+        rep.setType(TnMessage::ocaGetUserSelfParamRep);
+        rep.addInt(TnMessage::ocfReqId, a.reqId);
+        rep.addInt(TnMessage::ocfSeq, seq);
+        rep.addString(TnMessage::ocfName, a.name);
+        rep.addString(TnMessage::ocfText, QString());
+        a.link->send(rep);
+    };
+    for (const Asked &a : std::as_const(asked))
+        answer(a);
+    peer->setResponder(TnMessage::ocaGetUserSelfParam, [this, answer](PeerLink *link, const TnMessage &m) {
+        int id = 0;
+        m.getInt(TnMessage::ocfReqId, id);
+        asked.append({field(m, TnMessage::ocfName), id, link});
+        answer(asked.last());
+        return true;
+    });
+    QTRY_COMPARE(asked.size(), expected.size());
+    QStringList names;
+    for (const Asked &a : std::as_const(asked))
+        names << a.name;
+    QCOMPARE(names, expected);
+    QTRY_VERIFY(win->pendingRequests.isEmpty());
+    QVERIFY(!busyShown(win));
+}
+
+void tst_ChartWin::repliesInAnyOrderEndBusy()
+{
+    serveStale({QStringLiteral("_options"), QStringLiteral("_stCot"),
+                QStringLiteral("_stClassicProfile")});
+    Chart *win = open();
+    QVERIFY(win);
+    QTRY_COMPARE(asked.size(), 3);
+    QVERIFY(busyShown(win));
+
+    TnBaseProp options;
+    options.createChartProp();
+    options.setInt(QStringLiteral("BarWidth"), 9);
+    TnBaseProp cot;
+    cot.createStCot();
+    cot.setBool(QStringLiteral("Show"), !win->doc.stCot.getBool(QStringLiteral("Show")));
+    const auto answer = [seq = seq](const Asked &a, const QString &content) {
+        TnMessage rep;
+        rep.setType(TnMessage::ocaGetUserSelfParamRep);
+        rep.addInt(TnMessage::ocfReqId, a.reqId);
+        rep.addInt(TnMessage::ocfSeq, seq);
+        rep.addString(TnMessage::ocfName, a.name);
+        rep.addString(TnMessage::ocfText, content);
+        a.link->send(rep);
+    };
+    // Last asked first.
+    answer(asked.at(2), QString());
+    QTRY_COMPARE(win->pendingRequests.size(), 2);
+    QVERIFY(busyShown(win));
+    answer(asked.at(0), packed(options));
+    QTRY_COMPARE(win->pendingRequests.size(), 1);
+    QCOMPARE(win->doc.barWidth, 9);
+    QVERIFY(busyShown(win));
+    // The same id again is no longer waited for and changes nothing.
+    options.setInt(QStringLiteral("BarWidth"), 4);
+    emit hub->sig_UserSelfParamReady(asked.at(0).name, asked.at(0).reqId, packed(options));
+    QCOMPARE(win->doc.barWidth, 9);
+    answer(asked.at(1), packed(cot));
+    QTRY_VERIFY(win->pendingRequests.isEmpty());
+    QCOMPARE(win->doc.stCot.getBool(QStringLiteral("Show")), cot.getBool(QStringLiteral("Show")));
+    QVERIFY(!busyShown(win));
+}
+
+// ---- Plot ----
+
+void tst_ChartWin::plotSetUp()
+{
+    hub->trading->sizeHist.rows = {{7, QStringLiteral("7")}, {3, QStringLiteral("3")}};
+    Chart *win = open();
+    QVERIFY(win);
+    QVERIFY(win->plotItem);
+    QVERIFY(win->plot);
+    QCPAxisRect *rect = win->plotItem->axisRect(0);
+    QCOMPARE(rect->axes().size(), 3);
+    QCOMPARE(rect->axis(QCPAxis::atRight), static_cast<QCPAxis *>(win->rightAxis));
+    QCOMPARE(rect->axis(QCPAxis::atBottom), static_cast<QCPAxis *>(win->timeAxis));
+    QCOMPARE(rect->axis(QCPAxis::atLeft), static_cast<QCPAxis *>(win->leftAxis));
+    QVERIFY(rect->axes(QCPAxis::atTop).isEmpty());
+    QVERIFY(!win->leftAxis->visible());
+    QCOMPARE(rect->margins().left(), 0);
+    QCOMPARE(rect->margins().top(), 0);
+    QCOMPARE(rect->margins().right(), 0);
+    QCOMPARE(rect->autoMargins(), QCP::MarginSides(QCP::msBottom));
+    QVERIFY(win->plotItem->showDrawTools);
+    QCOMPARE(win->plot->owner, static_cast<TnBaseWin *>(win));
+    QCOMPARE(ctrl(win, "spLots")->property("value").toInt(), 7);
+    QVERIFY(callCount(win, QStringLiteral("updateHotkey")) >= 1);
+    QVERIFY(callCount(win, QStringLiteral("updateTradingProperty")) >= 1);
+    // The painter carries the style of the settings.
+    QCOMPARE(win->plot->borderColor(), win->p_Settings.getColor(QStringLiteral("ChartBorderColor")));
+    QCOMPARE(win->rightAxis->tickLabelColor(),
+             win->p_Settings.getColor(QStringLiteral("PriceAxisTextColor")));
+    QCOMPARE(win->doc.barWidth, win->p_Settings.getInt(QStringLiteral("BarWidth")));
+
+    // A scale change re-runs the defaults of a group that still holds them; saved values
+    // stay.
+    win->p_Settings.restoreDefault();
+    win->p_Settings.isDefault = false;
+    win->p_Settings.setInt(QStringLiteral("BarWidth"), 13);
+    win->setScaleFactor(1.5);
+    QCOMPARE(win->p_Settings.getInt(QStringLiteral("BarWidth")), 13);
+    QCOMPARE(win->doc.barWidth, 13);
+    win->p_Settings.isDefault = true;
+    win->setScaleFactor(2.0);
+    QCOMPARE(win->p_Settings.scaleFactor, 2.0);
+    QVERIFY(win->p_Settings.getInt(QStringLiteral("BarWidth")) != 13);
+    QCOMPARE(win->doc.barWidth, win->p_Settings.getInt(QStringLiteral("BarWidth")));
+}
+
+void tst_ChartWin::lastPriceLabelSide_data()
+{
+    QTest::addColumn<QString>("pos");
+    QTest::addColumn<bool>("side");
+    QTest::newRow("S") << "S" << true;
+    QTest::newRow("s") << "s" << false;
+    QTest::newRow("empty") << "" << false;
+    QTest::newRow("R") << "R" << false;
+}
+
+void tst_ChartWin::lastPriceLabelSide()
+{
+    QFETCH(QString, pos);
+    QFETCH(bool, side);
+    Chart *win = open();
+    QVERIFY(win);
+    win->p_Settings.setString(QStringLiteral("LastPriceLabelPos"), pos);
+    win->applyPlotStyle();
+    QCOMPARE(bool(win->doc.lastPriceLabelSide), side);
+}
+
+void tst_ChartWin::leftAxisFollowsOnlyWhenShown()
+{
+    Chart *win = open();
+    QVERIFY(win);
+    const QCPRange before = win->leftAxis->range();
+    win->rightAxis->setRange(QCPRange(4500, 4510));
+    QCOMPARE(win->leftAxis->range(), before);
+    win->leftAxis->setVisible(true);
+    QCOMPARE(win->leftAxis->range(), before);
+    win->rightAxis->setRange(QCPRange(4520, 4530));
+    QCOMPARE(win->leftAxis->range(), QCPRange(4520, 4530));
+}
+
+// ---- Clearing ----
+
+void tst_ChartWin::clearDataResetsThePlot()
+{
+    Chart *win = open();
+    QVERIFY(win);
+    win->doc.bars.append(ClusterChartItem());
+    win->doc.comboList.rows[0].barsRequestId = 9999;
+    win->timeAxis->setRange(QCPRange(10, 50));
+    win->rightAxis->setRange(QCPRange(4500, 4510));
+    win->plot->setCrosshair(true, 5, 4505);
+    win->plotItem->drawToolsOn = true;
+    win->StartBusy(true, 40);
+    QSignalSpy drawTool(win, &Chart::viewDrawToolChanged);
+    win->clearData();
+    QVERIFY(win->doc.bars.isEmpty());
+    QCOMPARE(win->doc.comboList.rows.at(0).barsRequestId, 0);
+    QCOMPARE(win->timeAxis->range(), QCPRange(0, 1));
+    QCOMPARE(win->rightAxis->range(), QCPRange(0, 1));
+    QCOMPARE(win->leftAxis->crosshairKey(), -1.0);
+    QVERIFY(win->plot->viewPending);
+    QVERIFY(!win->plotItem->drawToolsOn);
+    QCOMPARE(drawTool.count(), 1);
+    QVERIFY(!busyShown(win));
+    QVERIFY(!win->applied);
+}
+
+void tst_ChartWin::clearDataWithoutPlot()
+{
+    Chart *win = open(QStringLiteral("TestChartBare"));
+    QVERIFY(win);
+    QVERIFY(!win->plotItem);
+    QVERIFY(!win->plot);
+    win->doc.bars.append(ClusterChartItem());
+    win->doc.ticks.append(Tick1secItem());
+    win->doc.comboLoadsPending = 2;
+    win->StartBusy(false, 100);
+    QVERIFY(busyShown(win));
+    win->clearData();
+    QVERIFY(win->doc.bars.isEmpty());
+    QVERIFY(win->doc.ticks.isEmpty());
+    QCOMPARE(win->doc.comboLoadsPending, 0);
+    QCOMPARE(win->doc.orders.rowCount(), 0);
+    QVERIFY(!busyShown(win));
+    // The style still reaches the document.
+    win->p_Settings.setString(QStringLiteral("LastPriceLabelPos"), QStringLiteral("S"));
+    win->applyPlotStyle();
+    QVERIFY(win->doc.lastPriceLabelSide);
+}
+
+void tst_ChartWin::comboRowColours()
+{
+    Chart *win = open();
+    QVERIFY(win);
+    const QList<IdNameItem> &colours = hub->colorDialogModel->rows;
+    QVERIFY(colours.size() >= 12);
+    QCOMPARE(win->doc.comboList.rows.size(), 11);
+    for (int k = 0; k < 11; ++k) {
+        const ComboBarItem &row = win->doc.comboList.rows.at(k);
+        QCOMPARE(row.color, TnUtils::StrToColor(colours.at(k + 1).name));
+        QCOMPARE(row.state, 1);
+        QVERIFY(!row.date.isValid());
+    }
+    QVERIFY(win->doc.comboList.rows.at(0).color != TnUtils::StrToColor(colours.at(0).name));
+}
+
+// ---- Teardown ----
+
+void tst_ChartWin::teardownWaitsForJobs()
+{
+    Chart *win = open();
+    QVERIFY(win);
+    // One worker: the second job waits in the queue while the first holds the mutex.
+    QThreadPool pool;
+    pool.setMaxThreadCount(1);
+    win->jobs.setPool(&pool);
+    QSemaphore inside;
+    std::atomic<int> touched{0};
+    std::atomic<bool> sawMark{false};
+    win->jobs.start([win, &inside, &sawMark] {
+        QMutexLocker lock(&win->chartMutex);
+        inside.release();
+        while (!win->jobs.closing())
+            QThread::yieldCurrentThread();
+        sawMark = true;
+    });
+    win->jobs.start([win, &touched] {
+        QMutexLocker lock(&win->chartMutex);
+        win->doc.bars.append(ClusterChartItem());
+        ++touched;
+    });
+    inside.acquire();
+    QCOMPARE(win->jobs.running(), 2);
+    QSignalSpy destroyed(win, &QObject::destroyed);
+    hub->destroyPage(win->objName);
+    QTRY_COMPARE(destroyed.count(), 1);
+    QVERIFY(sawMark);
+    QCOMPARE(touched.load(), 0);
+    pool.waitForDone();
+}
+
+// ---- History loading ----
+
+namespace {
+
+// Wednesday noon in New York.
+const QDateTime kNow(QDate(2026, 12, 16), QTime(17, 0), Qt::UTC);
+constexpr int kEs = 100;
+constexpr int kStock = 10000;
+
+QList<QDate> tradingDays(const QDate &from, const QDate &to, const SymbolInfoItem *sym)
+{
+    QList<QDate> out;
+    for (QDate d = TnData::nextTradingDay(from, sym); d <= TnData::prevTradingDay(to, sym);
+         d = TnData::nextTradingDay(d.addDays(1), sym))
+        out << d;
+    return out;
+}
+
+} // namespace
+
+SymbolInfoItem *tst_ChartWin::choose(Chart *win, int id)
+{
+    hub->clock = [] { return kNow; };
+    int reqId = 0;
+    SymbolInfoItem *item = hub->getSymbolInfo(id, &reqId);
+    if (!item || (reqId != 0 && !QTest::qWaitFor([item] { return item->detailReqId == 0; }, 5000)))
+        return nullptr;
+    win->symbol = item;
+    win->doc.idBaseSymbol = id;
+    win->doc.idSymbol = id;
+    win->doc.continuousContr = 1;
+    win->doc.instrument = item;
+    win->doc.tickSize = 1;
+    win->doc.priceStep = item->md;
+    return item;
+}
+
+void tst_ChartWin::setPanel(Chart *win, int type, int tf, const QDate &from, const QDate &to,
+                            int range)
+{
+    win->setCtrlVal(QStringLiteral("cbType"), type);
+    win->setCtrlVal(QStringLiteral("cbTF"), tf);
+    win->setCtrlDate(QStringLiteral("deFrom"), from);
+    win->setCtrlDate(QStringLiteral("deTo"), to);
+    win->setCtrlValue(QStringLiteral("rangeValue"), range);
+}
+
+void tst_ChartWin::applyChecks_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::addColumn<int>("tf");
+    QTest::addColumn<int>("days");
+    QTest::addColumn<int>("range");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QDate>("resetFrom");
+    QTest::addColumn<int>("resetRange");
+
+    const QDate to(2026, 12, 15);
+    QTest::newRow("tick chart, 7 days") << 7 << 0 << 7 << 10 << "" << QDate() << 0;
+    QTest::newRow("tick chart, 8 days")
+            << 7 << 0 << 8 << 10 << "Too long period. The maximum period is 1 week." << to.addDays(-7)
+            << 0;
+    QTest::newRow("5 minutes, 124 days") << 0 << 300 << 124 << 10 << "" << QDate() << 0;
+    QTest::newRow("5 minutes, 125 days")
+            << 0 << 300 << 125 << 10 << "Too long period. The maximum period is 3 months."
+            << to.addMonths(-4) << 0;
+    QTest::newRow("range bar size 1")
+            << 2 << 0 << 2 << 1 << "Too low range value. The minimum value is 2." << QDate() << 2;
+    QTest::newRow("range bar size 2") << 2 << 0 << 2 << 2 << "" << QDate() << 0;
+    QTest::newRow("range volume 9")
+            << 1 << 0 << 2 << 9 << "Too low range value. The minimum value is 10." << QDate() << 10;
+}
+
+void tst_ChartWin::applyChecks()
+{
+    QFETCH(int, type);
+    QFETCH(int, tf);
+    QFETCH(int, days);
+    QFETCH(int, range);
+    QFETCH(QString, message);
+    QFETCH(QDate, resetFrom);
+    QFETCH(int, resetRange);
+    backendChart(*peer)->answerCharts = false;
+    Chart *win = open();
+    QVERIFY(win);
+    QVERIFY(choose(win, kEs));
+    const QDate to(2026, 12, 15);
+    setPanel(win, type, tf, to.addDays(-days), to, range);
+    win->onApplyClick();
+    if (message.isEmpty()) {
+        QVERIFY(win->applied);
+        QVERIFY(win->histReqId != 0);
+        QVERIFY(!lastDialog(win));
+        return;
+    }
+    QTRY_VERIFY(lastDialog(win));
+    QCOMPARE(lastDialog(win)->property("msgText").toString(), message);
+    QVERIFY(!win->applied);
+    QCOMPARE(win->histReqId, 0);
+    if (resetFrom.isValid())
+        QCOMPARE(win->getCtrlDate(QStringLiteral("deFrom"), false), resetFrom);
+    if (resetRange > 0)
+        QCOMPARE(win->getCtrlValue(QStringLiteral("rangeValue")), resetRange);
+}
+
+void tst_ChartWin::weekChartTakesWholeWeeks()
+{
+    backendChart(*peer)->answerCharts = false;
+    Chart *win = open();
+    QVERIFY(win);
+    QVERIFY(choose(win, kEs));
+    // From a Wednesday to the Wednesday after.
+    setPanel(win, 0, 604800, QDate(2026, 11, 25), QDate(2026, 12, 2));
+    win->onApplyClick();
+    QVERIFY(win->applied);
+    QCOMPARE(win->getCtrlDate(QStringLiteral("deFrom"), false), QDate(2026, 11, 22));
+    QCOMPARE(win->getCtrlDate(QStringLiteral("deTo"), false), QDate(2026, 12, 5));
+    QCOMPARE(win->doc.dateFrom.dayOfWeek(), int(Qt::Sunday));
+    QCOMPARE(win->doc.dateTo.dayOfWeek(), int(Qt::Saturday));
+
+    // An instrument without today's data refuses a range that reaches today.
+    win->symbol->endOfDay = true;
+    setPanel(win, 0, 60, kNow.date().addDays(-2), kNow.date());
+    win->onApplyClick();
+    QTRY_VERIFY(lastDialog(win));
+    QCOMPARE(lastDialog(win)->property("msgText").toString(),
+             QStringLiteral("Symbol(ES) unavailable for today"));
+    QVERIFY(!win->applied);
+    win->symbol->endOfDay = false;
+}
+
+void tst_ChartWin::phaseSequence_data()
+{
+    QTest::addColumn<int>("id");
+    QTest::addColumn<int>("type");
+    QTest::addColumn<int>("tf");
+    QTest::addColumn<QList<int>>("phases");
+    QTest::addColumn<bool>("bars");
+    QTest::addColumn<int>("second");
+    QTest::addColumn<int>("secondPhase");
+
+    QTest::newRow("1-minute future") << kEs << 0 << 60 << QList<int>{1, 2} << true << 0 << 0;
+    QTest::newRow("1-minute real-time stock")
+            << kStock << 0 << 60 << QList<int>{1, 2, 3} << true << 0 << 0;
+    QTest::newRow("30 seconds") << 101 << 0 << 30 << QList<int>{4} << true << 0 << 0;
+    QTest::newRow("range") << 110 << 2 << 0 << QList<int>{4} << true << 0 << 0;
+    QTest::newRow("tick") << 111 << 7 << 0 << QList<int>{4} << false << 0 << 0;
+    QTest::newRow("reverse") << 113 << 8 << 0 << QList<int>{4} << true << 0 << 0;
+    QTest::newRow("1-minute future, second symbol")
+            << 114 << 0 << 60 << QList<int>{1, 2} << true << 116 << 2;
+    QTest::newRow("30 seconds, second symbol")
+            << 117 << 0 << 30 << QList<int>{4} << true << 118 << 4;
+}
+
+void tst_ChartWin::phaseSequence()
+{
+    QFETCH(int, id);
+    QFETCH(int, type);
+    QFETCH(int, tf);
+    QFETCH(QList<int>, phases);
+    QFETCH(bool, bars);
+    QFETCH(int, second);
+    QFETCH(int, secondPhase);
+    Chart *win = open();
+    QVERIFY(win);
+    SymbolInfoItem *sym = choose(win, id);
+    QVERIFY(sym);
+    if (second) {
+        int reqId = 0;
+        SymbolInfoItem *other = hub->getSymbolInfo(second, &reqId);
+        QVERIFY(other);
+        QTRY_COMPARE(other->detailReqId, 0);
+        win->doc.instrument2 = other;
+        win->doc.idBaseSym2 = win->doc.idSym2 = second;
+        win->doc.contContr2 = 1;
+        win->doc.priceStep2 = other->md;
+        win->doc.chart2nd = 1;
+    }
+    const QDate from(2026, 12, 10);
+    const QDate to(2026, 12, 15);
+    setPanel(win, type, tf, from, to);
+    BackendChart *chart = backendChart(*peer);
+    chart->chartRequests.clear();
+    chart->chartRequestKinds.clear();
+    QList<int> progress;
+    connect(win, &Chart::sig_LoadJob, this, [win, &progress] { progress << win->loadProgress(); });
+    win->onApplyClick();
+    QVERIFY(win->applied);
+    QVERIFY(!win->live);
+    QVERIFY(busyShown(win));
+    QVERIFY(cancelShown(win));
+    QTRY_VERIFY_WITH_TIMEOUT(!win->loadRunning(), 20000);
+
+    const QList<QDate> days = tradingDays(from, to, sym);
+    QCOMPARE(days.size(), 4); // Thursday, Friday, Monday, Tuesday
+    QList<int> kinds;
+    QList<QDate> dates;
+    QList<int> sids;
+    for (int phase : phases)
+        for (const QDate &d : days) {
+            kinds << phase;
+            dates << d;
+            sids << id;
+        }
+    // The second instrument: one pass more.
+    if (second)
+        for (const QDate &d : days) {
+            kinds << secondPhase;
+            dates << d;
+            sids << second;
+        }
+    QCOMPARE(chart->chartRequestKinds, kinds);
+    QList<QDate> seen;
+    QList<int> seenSids;
+    for (const QJsonObject &o : std::as_const(chart->chartRequests)) {
+        seen << QDate::fromString(o.value(QLatin1String("date")).toString(), QStringLiteral("dd/MM/yyyy"));
+        seenSids << o.value(QLatin1String("sid")).toInt();
+        QCOMPARE(o.value(QLatin1String("mod")).toString(), QStringLiteral("C"));
+    }
+    QCOMPARE(seen, dates);
+    QCOMPARE(seenSids, sids);
+    if (second) {
+        QVERIFY(win->secondInUse);
+        QVERIFY(win->leftAxis->visible());
+    }
+    // A range wholly in the past takes no live trades.
+    QVERIFY(!hub->tradeStream || !hub->tradeStream->symbols.contains(id));
+    if (bars)
+        QVERIFY(!win->doc.bars.isEmpty());
+    else
+        QVERIFY(!win->doc.ticks.isEmpty());
+    QVERIFY(!busyShown(win));
+    QVERIFY(!win->plot->viewPending);
+    QVERIFY(!std::isnan(win->doc.lastPrice));
+    for (int p : std::as_const(progress))
+        QVERIFY(p >= 0 && p <= 99);
+    // The bars lie in the sessions asked for (a futures session opens the evening before).
+    for (const ClusterChartItem &b : std::as_const(win->doc.bars))
+        QVERIFY(b.time.date() >= days.first().addDays(-1) && b.time.date() <= days.last());
+}
+
+void tst_ChartWin::failedReplyClearsTheChart()
+{
+    BackendChart *chart = backendChart(*peer);
+    chart->answerCharts = false;
+    Chart *win = open();
+    QVERIFY(win);
+    QVERIFY(choose(win, 10010));
+    setPanel(win, 0, 60, QDate(2026, 12, 14), QDate(2026, 12, 15));
+    win->onApplyClick();
+    QTRY_COMPARE(chart->chartRequests.size(), 1);
+    const int reqId = win->histReqId;
+    QVERIFY(reqId != 0);
+    QVERIFY(busyShown(win));
+    QVERIFY(chart->answerChart(reqId, 0, QString()));
+    QTRY_COMPARE(win->histReqId, 0);
+    QVERIFY(!win->applied);
+    QVERIFY(win->doc.bars.isEmpty());
+    QVERIFY(!busyShown(win));
+    // A late answer under that id is no longer the window's.
+    QVERIFY(chart->answerChart(reqId, 1,
+                               QString::fromLatin1(peermarket::recordedChartJson(10010, QDate(2026, 12, 14), 1, 60))));
+    QTest::qWait(100);
+    QVERIFY(win->doc.bars.isEmpty());
+    QCOMPARE(chart->chartRequests.size(), 1);
+}
+
+void tst_ChartWin::damagedDayIsSkipped()
+{
+    constexpr int id = 10013;
+    BackendChart *chart = backendChart(*peer);
+    const QDate bad(2026, 12, 14);
+    chart->chartDays.insert(BackendChart::dayKey(id, bad, 1), QStringLiteral("{\"p\":"));
+    chart->chartDays.insert(BackendChart::dayKey(id, bad, 2), QStringLiteral("[{\"m\":[1,2]}"));
+    chart->chartDays.insert(BackendChart::dayKey(id, bad, 3), QStringLiteral("\x01\x02"));
+    Chart *win = open();
+    QVERIFY(win);
+    QVERIFY(choose(win, id));
+    setPanel(win, 0, 60, QDate(2026, 12, 11), QDate(2026, 12, 15));
+    win->onApplyClick();
+    QTRY_VERIFY_WITH_TIMEOUT(!win->loadRunning(), 20000);
+    // A real-time stock: three phases over Friday, Monday and Tuesday.
+    QCOMPARE(chart->chartRequests.size(), 9);
+    // The other days are there; the damaged one adds nothing.
+    QVERIFY(!win->doc.bars.isEmpty());
+    bool onBadDay = false;
+    for (const ClusterChartItem &b : std::as_const(win->doc.bars)) {
+        onBadDay = onBadDay || b.time.date() == bad;
+        QVERIFY2(b.time.date() >= QDate(2026, 12, 11), qPrintable(b.time.toString(Qt::ISODate)));
+    }
+    QVERIFY(!onBadDay);
+    QVERIFY(win->applied);
+    QVERIFY(!busyShown(win));
+}
+
+void tst_ChartWin::missingTickDayIsLogged()
+{
+    Chart *win = open();
+    QVERIFY(win);
+    QVERIFY(choose(win, 10011));
+    setPanel(win, 7, 0, QDate(2026, 12, 14), QDate(2026, 12, 15));
+    BackendChart *chart = backendChart(*peer);
+    chart->answerCharts = false;
+    win->onApplyClick();
+    QTRY_COMPARE(chart->chartRequests.size(), 1);
+    const int reqId = win->histReqId;
+    // The hub reports the day as there, yet its cache holds none.
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(
+            QStringLiteral("tick data of 10011 2026-12-14 announced by request %1 is not in the cache").arg(reqId)));
+    emit hub->sig_ChartDataReady(reqId, QString(), 1);
+    QVERIFY(!win->applied);
+    QCOMPARE(win->histReqId, 0);
+    QVERIFY(!busyShown(win));
+}
+
+void tst_ChartWin::staleJobSignalChangesNothing()
+{
+    BackendChart *chart = backendChart(*peer);
+    chart->answerCharts = false;
+    Chart *win = open();
+    QVERIFY(win);
+    QVERIFY(choose(win, 10012));
+    setPanel(win, 0, 60, QDate(2026, 12, 14), QDate(2026, 12, 15));
+    win->onApplyClick();
+    QTRY_COMPARE(chart->chartRequests.size(), 1);
+    const int reqId = win->histReqId;
+    const QDate day = win->currentDay;
+    emit win->sig_LoadJob(reqId + 1000);
+    QTest::qWait(20);
+    QCOMPARE(win->histReqId, reqId);
+    QCOMPARE(win->currentDay, day);
+    QCOMPARE(chart->chartRequests.size(), 1);
+    // A reply for an id the window never asked for is dropped.
+    emit hub->sig_ChartDataReady(reqId + 1000, QStringLiteral("[]"), 1);
+    QTest::qWait(20);
+    QCOMPARE(win->histReqId, reqId);
+    // Cancel clears the chart and forgets the request.
+    win->loadingCancel();
+    QCOMPARE(win->histReqId, 0);
+    QVERIFY(!win->applied);
+    QVERIFY(!busyShown(win));
+    QVERIFY(chart->answerChart(reqId, 1, QStringLiteral("[]")));
+    QTest::qWait(100);
+    QCOMPARE(chart->chartRequests.size(), 1);
+}
+
+void tst_ChartWin::todayOnlyMergesWithoutHistory()
+{
+    Chart *win = open();
+    QVERIFY(win);
+    QVERIFY(choose(win, kEs));
+    // Real time: the peer's today's chart follows the wall clock.
+    hub->clock = nullptr;
+    const QDate today = win->symbolDate();
+    setPanel(win, 0, 60, today, today);
+    BackendChart *chart = backendChart(*peer);
+    chart->chartRequests.clear();
+    win->onApplyClick();
+    QVERIFY(win->applied);
+    QVERIFY(win->live);
+    QVERIFY(!win->historyPending);
+    QVERIFY(hub->tradeStream && hub->tradeStream->symbols.contains(kEs));
+    QTRY_VERIFY_WITH_TIMEOUT(!win->todayPending, 15000);
+    QVERIFY(chart->chartRequests.isEmpty());
+    QTRY_VERIFY(!busyShown(win));
+    TodayChartItem *item = hub->todayChart->items.value(kEs);
+    QVERIFY(item && item->ready);
+    QCOMPARE(win->doc.bars.isEmpty(), item->data.isEmpty());
+
+    // A second apply finds today's chart ready and merges at once.
+    win->onApplyClick();
+    QVERIFY(!win->todayPending);
+    QCOMPARE(win->doc.bars.isEmpty(), item->data.isEmpty());
+    // Clearing releases the stream registration of the window.
+    win->clearData();
+    QVERIFY(!win->applied);
+}
+
+void tst_ChartWin::newDayMovesTheEndDate()
+{
+    Chart *win = open();
+    QVERIFY(win);
+    QVERIFY(choose(win, kEs));
+    QDateTime now = kNow;
+    hub->clock = [&now] { return now; };
+    const QDate today = win->symbolDate();
+    setPanel(win, 0, 60, today, today);
+    win->onApplyClick();
+    QVERIFY(win->applied);
+    win->doc.loading = 0;
+    BackendChart *chart = backendChart(*peer);
+    chart->chartRequests.clear();
+    now = now.addDays(1);
+    emit hub->sig_UpdateTime();
+    QCOMPARE(win->doc.dateTo, today.addDays(1));
+    QCOMPARE(win->getCtrlDate(QStringLiteral("deTo"), false), today.addDays(1));
+    QTest::qWait(50);
+    QVERIFY(chart->chartRequests.isEmpty());
+    hub->clock = nullptr;
+}
+
+void tst_ChartWin::normalKeyRange_data()
+{
+    QTest::addColumn<int>("current");
+    QTest::addColumn<double>("width");
+    QTest::addColumn<int>("bar");
+    QTest::addColumn<double>("userX");
+    QTest::addColumn<int>("viewX");
+    QTest::addColumn<double>("lower");
+    QTest::addColumn<double>("upper");
+    QTest::newRow("bar 5, 600 px, 10 px bars") << 5 << 600.0 << 10 << 0.0 << 0 << -54.0 << 6.0;
+    QTest::newRow("user size at the same width") << 5 << 600.0 << 10 << 30.0 << 600 << -24.0 << 6.0;
+    QTest::newRow("user size, plot twice as wide") << 5 << 600.0 << 10 << 30.0 << 300 << -54.0 << 6.0;
+    QTest::newRow("user size, no view size") << 5 << 600.0 << 10 << 30.0 << 0 << -24.0 << 6.0;
+}
+
+void tst_ChartWin::normalKeyRange()
+{
+    QFETCH(int, current);
+    QFETCH(double, width);
+    QFETCH(int, bar);
+    QFETCH(double, userX);
+    QFETCH(int, viewX);
+    QFETCH(double, lower);
+    QFETCH(double, upper);
+    const QCPRange r = Chart::normalKeyRange(current, width, bar, userX, viewX);
+    QCOMPARE(r.lower, lower);
+    QCOMPARE(r.upper, upper);
+}
+
+void tst_ChartWin::tickSizeText()
+{
+    backendChart(*peer)->answerCharts = false;
+    Chart *win = open();
+    QVERIFY(win);
+    QCOMPARE(win->setTickSize(4), QString());
+    QCOMPARE(win->doc.tickSize, 1);
+    QVERIFY(choose(win, kEs));
+    QCOMPARE(win->setTickSize(4), TnData::priceToStr(win->symbol, 1.0, 0.25));
+    QCOMPARE(win->doc.priceStep, 1.0);
+    QCOMPARE(win->doc.tickSize, 4);
+    QCOMPARE(win->setTick2Size(2), QString());
+}
+
+void tst_ChartWin::peerDaysJoin()
+{
+    // Friday's close is where Monday opens; the same request gives the same text.
+    const QList<peermarket::Record> fri = peermarket::recordedDay(kEs, QDate(2026, 12, 11));
+    const QList<peermarket::Record> mon = peermarket::recordedDay(kEs, QDate(2026, 12, 14));
+    QVERIFY(!fri.isEmpty() && !mon.isEmpty());
+    QVERIFY(qAbs(mon.first().priceTicks - fri.last().priceTicks) <= 2);
+    QVERIFY(peermarket::recordedDay(kEs, QDate(2026, 12, 12)).isEmpty());
+    QCOMPARE(peermarket::recordedChartJson(kEs, QDate(2026, 12, 14), 2, 60),
+             peermarket::recordedChartJson(kEs, QDate(2026, 12, 14), 2, 60));
+    QCOMPARE(peermarket::recordedChartJson(kEs, QDate(2026, 12, 13), 1, 60), QByteArray("[]"));
+    // The minute bars and the price cells of a day carry the same volume.
+    const auto volume = [](const QByteArray &json, const char *key) {
+        qint64 sum = 0;
+        for (const QJsonValue &v : QJsonDocument::fromJson(json).array())
+            sum += v.toObject().value(QLatin1String(key)).toString().toLongLong();
+        return sum;
+    };
+    const QDate day(2026, 12, 14);
+    qint64 traded = 0;
+    for (const peermarket::Record &r : mon)
+        traded += r.volume;
+    QCOMPARE(volume(peermarket::recordedChartJson(kEs, day, 1, 60), "v"), traded);
+    QCOMPARE(volume(peermarket::recordedChartJson(kEs, day, 1, 86460), "v"), traded);
+    QCOMPARE(volume(peermarket::recordedChartJson(kEs, day, 2, 60), "sv"), traded);
+}
+
+QTEST_MAIN(tst_ChartWin)
+#include "tst_chartwin.moc"
