@@ -394,19 +394,13 @@ void ChartPlot::drawVertHist(QPainter *, int, int) {}
 void ChartPlot::drawZones(QPainter *, int, int) {}
 void ChartPlot::drawPosAvgPrice(QPainter *) {}
 void ChartPlot::drawOrders(QPainter *) {}
-void ChartPlot::drawLineTick(QPainter *, int, int) {}
-void ChartPlot::drawBars(QPainter *, int, int) {}
 void ChartPlot::drawDoubleCluster(QPainter *, int, int) {}
 void ChartPlot::drawBox(QPainter *, int, int) {}
-void ChartPlot::drawLine(QPainter *, int, int) {}
 void ChartPlot::drawPeriodProfiles(QPainter *, int, int) {}
 void ChartPlot::drawVwap(QPainter *, int, int) {}
 void ChartPlot::drawTwap(QPainter *, int, int) {}
 void ChartPlot::drawUnfinishedAuction(QPainter *, int, int) {}
 void ChartPlot::drawTrades(QPainter *) {}
-void ChartPlot::drawLastPrice(QPainter *) {}
-bool ChartPlot::drawEdgeHistograms(QPainter *) { return false; }
-bool ChartPlot::drawLastPriceLabel(QPainter *) { return false; }
 void ChartPlot::drawTpSl(QPainter *) {}
 void ChartPlot::drawHorzHists(QPainter *) {}
 void ChartPlot::drawPeriodHistogram(QPainter *, int, int) {}

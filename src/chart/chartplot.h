@@ -3,6 +3,7 @@
 
 #include "chart/tndrawtool.h"
 #include "chart/tnplottable.h"
+#include "limittypes.h"
 
 #include <QColor>
 #include <QFont>
@@ -169,6 +170,10 @@ private:
     void drawTrades(QPainter *painter);
     void drawLastPrice(QPainter *painter);
     bool drawEdgeHistograms(QPainter *painter);
+    // One value of an edge column; price finds the value's stored highlight.
+    void drawEdgeHistBar(QPainter *painter, QColor alwaysTextColor, bool textFits,
+                         const QRect &textRect, const QRect &barRect, QColor barColor,
+                         qint64 value, LimitTypes::DataType kind, int sign, double price);
     bool drawLastPriceLabel(QPainter *painter);
     void drawTpSl(QPainter *painter);
     void drawHorzHists(QPainter *painter);
