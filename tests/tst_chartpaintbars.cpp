@@ -621,7 +621,7 @@ void TstChartPaintBars::fixtures()
     const QColor rowColors[] = {QColor("#C080FF"), QColor("#FFB040")};
     for (int k = 0; k < 2; ++k) {
         ComboBarItem row;
-        row.date = QDate(2024, 3, 1 - k);
+        row.date = QDate(2024, 3, 1).addDays(-1 - k);
         row.color = rowColors[k];
         r.doc.comboList.rows.append(row);
     }
@@ -632,23 +632,24 @@ void TstChartPaintBars::fixtures()
     r.doc.priceStep2 = 0.1;
     quint32 seed = 5;
     auto next = [&seed]() { return int((seed = seed * 1664525u + 1013904223u) >> 8); };
-    double p2 = 1500;
-    double drift[2] = {-8 * kT, 10 * kT};
+    double p2 = 1500 + 0.3;
+    const double base[2] = {-6 * kT, 7 * kT};
     for (int i = 0; i < r.doc.bars.size(); ++i) {
         const ClusterChartItem &b = r.doc.bars.at(i);
         QList<ComboBar> sets(11);
         for (int k = 0; k < 2; ++k) {
-            drift[k] += (next() % 5 - 2) * kT;
+            // Other days follow today's shape at a slowly swinging distance.
+            const double drift = base[k] + std::round(3 * std::sin(i / 6.0 + k)) * kT;
             ComboBar &v = sets[k];
-            v.open = b.open + drift[k];
-            v.close = b.close + drift[k] + (next() % 3 - 1) * kT;
+            v.open = b.open + drift;
+            v.close = b.close + drift + (next() % 3 - 1) * kT;
             v.high = qMax(v.open, v.close) + (next() % 4) * kT;
             v.low = qMin(v.open, v.close) - (next() % 4) * kT;
         }
         r.doc.comboBars.append(sets);
         SecondBar s;
         s.open = p2;
-        p2 += (next() % 9 - 4) * 0.1;
+        p2 = 1500 + std::round(8 * std::sin(i / 9.0)) * 0.1 + (next() % 3 - 1) * 0.1;
         s.close = p2;
         s.high = qMax(s.open, s.close) + (next() % 4) * 0.1;
         s.low = qMin(s.open, s.close) - (next() % 4) * 0.1;
@@ -676,7 +677,7 @@ void TstChartPaintBars::fixtures()
     t.doc.chartType = 7;
     t.doc.hiddenTicks = true;
     t.settings.setBool("TickColorSide", true);
-    t.doc.limitHighlights.insert(1, highlightWith(0, QColor("#806000")));
+    t.doc.limitHighlights.insert(1, highlightWith(0, QColor("#604800"), QColor(Qt::white)));
     t.doc.limitHighlights.insert(2, highlightWith(12, QColor("#FFD000")));
     t.doc.limitHighlights[2].border = QColor("#FF4000");
     t.doc.limitHighlights[2].drawStyle = 1;
@@ -684,7 +685,7 @@ void TstChartPaintBars::fixtures()
     for (int i = 0; i < 400; ++i) {
         Tick1secItem e;
         e.time = e.preciseTime = QDateTime(QDate(2024, 3, 4), QTime(9, 30), Qt::UTC).addSecs(i * 3);
-        price += (next() % 5 - 2) * kT;
+        price += (next() % 7 - 3) * kT;
         e.price = price;
         e.volume = 1 + next() % 40;
         e.deltaTick = next() % 2 ? 1 : -1;
@@ -705,12 +706,15 @@ void TstChartPaintBars::fixtures()
     }
     double tHigh = t.doc.ticks.at(0).price;
     double tLow = tHigh;
-    for (int i = 0; i < 60; ++i) {
+    for (int i = 0; i < 100; ++i) {
         tHigh = qMax(tHigh, t.doc.ticks.at(i).price);
         tLow = qMin(tLow, t.doc.ticks.at(i).price);
     }
-    t.keyAxis->setRange(QCPRange(-0.5, 60));
-    t.valueAxis->setRange(QCPRange(tLow - 6 * kT, tHigh + 6 * kT));
+    t.keyAxis->setRange(QCPRange(-0.5, 100));
+    // Rows of 24 pixels around the visible prices.
+    const double mid = std::round((tHigh + tLow) / 2 / kT) * kT;
+    const double half = t.plotRect().height() / 24.0 / 2 * kT;
+    t.valueAxis->setRange(QCPRange(mid - half, mid + half));
     RecordingDevice ticks(t.item.viewport().size());
     t.record(ticks);
     QVERIFY(texts(ticks).size() >= 50);

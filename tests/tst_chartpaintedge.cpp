@@ -595,7 +595,7 @@ void TstChartPaintEdge::fixture()
         low = qMin(low, b.low);
     }
     e.r.valueAxis->setRange(QCPRange(low - 2 * kT, high + 2 * kT));
-    e.r.keyAxis->setRange(QCPRange(-0.5, 60));
+    e.r.keyAxis->setRange(QCPRange(-0.5, 44));
     e.paint();
     e.r.plot->scrollToLastBar();
     const auto devp = e.paint();
