@@ -155,6 +155,7 @@ private slots:
     void tickChart_data();
     void tickChart();
     void tickDuplicates();
+    void verticalLinesMatchTheRasteriser();
     void fixtures();
 
 private:
@@ -604,6 +605,38 @@ void TstChartPaintBars::tickDuplicates()
     // Hidden from the menu: no big-trade mark.
     r.doc.hideBizEdoru = true;
     QCOMPARE(shapes(*recorded(r), r.settings).count("mark"), 0);
+}
+
+void TstChartPaintBars::verticalLinesMatchTheRasteriser()
+{
+    // The painter's vertical lines on the plot image against the line rasteriser.
+    const QList<QLine> lines = {QLine(5, 5, 5, 20), QLine(8, 30, 8, 3), QLine(12, 9, 12, 9),
+                                QLine(40, 0, 40, 47)};
+    for (const QColor &color : {QColor(255, 128, 0), QColor(255, 128, 0, 100)}) {
+        for (int width : {0, 3}) {
+            QImage ours(48, 48, QImage::Format_ARGB32);
+            QImage engine(48, 48, QImage::Format_ARGB32);
+            ours.fill(Qt::black);
+            engine.fill(Qt::black);
+            {
+                QPainter p(&ours);
+                ChartPens pens;
+                pens.begin(&p);
+                pens.set(color, width);
+                for (const QLine &l : lines)
+                    pens.vline(l.x1(), l.y1(), l.y2());
+            }
+            {
+                QPainter p(&engine);
+                ChartPens pens;
+                pens.begin(&p);
+                pens.set(color, width);
+                for (const QLine &l : lines)
+                    p.drawLine(l);
+            }
+            QCOMPARE(ours, engine);
+        }
+    }
 }
 
 void TstChartPaintBars::fixtures()

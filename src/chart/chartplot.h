@@ -31,6 +31,9 @@ public:
     void noBrush();
     // Fills r with c; a rectangle less than two pixels wide or high becomes a line.
     void fill(const QRect &r, const QColor &c);
+    // A vertical line in the current pen; on the plot's image a one-pixel opaque pen
+    // fills the same pixels instead of running the line rasteriser.
+    void vline(int x, int y0, int y1);
     // Someone else set the painter's pen or brush.
     void forget() { mCurrent = -1; mCurrentBrush = -1; }
 

@@ -175,7 +175,7 @@ void ChartPlot::drawBars(QPainter *painter, int first, int last)
                     openClose(x, (ha ? v->haOpen : v->open) + shift,
                               (ha ? v->haClose : v->close) + shift);
                 pens.set(rowColor, penW);
-                painter->drawLine(x, yH, x, yL);
+                pens.vline(x, yH, yL);
             }
         }
     }
@@ -191,7 +191,7 @@ void ChartPlot::drawBars(QPainter *painter, int first, int last)
             double hl = bar.hiddenLow;
             widen(hh, hl, tick);
             pens.set(hiddenTickColor, penW);
-            painter->drawLine(x, py(hh), x, py(hl));
+            pens.vline(x, py(hh), py(hl));
         }
         // A reverse chart draws its plain prices in every bar type.
         const bool ha = type == kCbtHeikinAshi && !reverse;
@@ -242,19 +242,19 @@ void ChartPlot::drawBars(QPainter *painter, int first, int last)
             if (isSet(hl->back))
                 color = hl->back;
         pens.set(color, penW);
-        painter->drawLine(x, yH, x, yL);
+        pens.vline(x, yH, yL);
 
         const bool body = !nan(open) && !nan(close);
         const QColor &sideColor = direction == 1 ? barSideUpColor : barSideDownColor;
         if (direction != 0 && sideBody && body && type != kCbtCandle) {
             pens.set(sideColor, penW);
-            painter->drawLine(x, py(open), x, py(close));
+            pens.vline(x, py(open), py(close));
         }
         if (type == kCbtCandle && body) {
             if (w < 2) {
                 if (direction != 0) {
                     pens.set(sideColor, penW);
-                    painter->drawLine(x, py(open), x, py(close));
+                    pens.vline(x, py(open), py(close));
                 }
             } else if (direction == 1) {
                 pens.fill(edges(x - w, py(close), x + w, py(open)), barSideUpColor);
@@ -305,7 +305,7 @@ void ChartPlot::drawBars(QPainter *painter, int first, int last)
             if (isSet(hl->back))
                 color = hl->back;
         pens.set(color, penW);
-        painter->drawLine(x, yH, x, yL);
+        pens.vline(x, yH, yL);
     }
 }
 
@@ -338,6 +338,13 @@ void ChartPlot::drawLine(QPainter *painter, int first, int last)
         return;
     pens.begin(painter);
     pens.noBrush();
+    // Zoomed out, most segments start and end in one pixel column.
+    auto segment = [&](int x0, int y0, int x1, int y1) {
+        if (x0 == x1)
+            pens.vline(x0, y0, y1);
+        else
+            painter->drawLine(x0, y0, x1, y1);
+    };
 
     auto lineColor = [&](QColor color, const ClusterChartItem &bar) {
         if (posSideChart && bar.positionSide != 0)
@@ -387,7 +394,7 @@ void ChartPlot::drawLine(QPainter *painter, int first, int last)
             const int x1 = px(i + 1);
             const int yEnd = py(end);
             pens.set(color, penW);
-            painter->drawLine(px(i), py(start), x1, yEnd);
+            segment(px(i), py(start), x1, yEnd);
             if (labels)
                 sizeLabel(bar, x1, yEnd, up, sideOf(bar.reverseDirection) == -1);
         }
@@ -411,8 +418,8 @@ void ChartPlot::drawLine(QPainter *painter, int first, int last)
                 const int x = px(j);
                 const int yOpen = py(v->open + shift);
                 if (!nan(prev) && !priceEqual(prev, v->open))
-                    painter->drawLine(x, py(prev + shift), x, yOpen);
-                painter->drawLine(x, yOpen, px(j + 1), py(v->close + shift));
+                    pens.vline(x, py(prev + shift), yOpen);
+                segment(x, yOpen, px(j + 1), py(v->close + shift));
                 prev = v->close;
             }
         }
@@ -431,7 +438,7 @@ void ChartPlot::drawLine(QPainter *painter, int first, int last)
             if (direction != 0 && sideOn)
                 color = bar.open > prev ? barSideUpColor : barSideDownColor;
             pens.set(lineColor(color, bar), penW);
-            painter->drawLine(x, py(prev), x, yOpen);
+            pens.vline(x, py(prev), yOpen);
         }
         prev = bar.close;
         QColor color = barColor;
@@ -440,7 +447,7 @@ void ChartPlot::drawLine(QPainter *painter, int first, int last)
         pens.set(lineColor(color, bar), penW);
         const int x1 = px(i + 1);
         const int yClose = py(bar.close);
-        painter->drawLine(x, yOpen, x1, yClose);
+        segment(x, yOpen, x1, yClose);
         c->labelStackUp = 0;
         c->labelStackDown = 0;
         if (labels)
@@ -465,8 +472,8 @@ void ChartPlot::drawLine(QPainter *painter, int first, int last)
         const int x = px(i);
         const int yOpen = py(c->fromSecondScale(e.open));
         if (!nan(prev) && !priceEqual(prev, e.open))
-            painter->drawLine(x, py(c->fromSecondScale(prev)), x, yOpen);
+            pens.vline(x, py(c->fromSecondScale(prev)), yOpen);
         prev = e.close;
-        painter->drawLine(x, yOpen, px(i + 1), py(c->fromSecondScale(e.close)));
+        segment(x, yOpen, px(i + 1), py(c->fromSecondScale(e.close)));
     }
 }

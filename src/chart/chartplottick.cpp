@@ -83,7 +83,7 @@ void ChartPlot::drawLineTick(QPainter *painter, int first, int last)
         const int yTop = py(e.price + tick / 2);
         const int yBottom = py(e.price - tick / 2);
         pens.set(color, penW);
-        painter->drawLine(x, yTop, x, yBottom);
+        pens.vline(x, yTop, yBottom);
 
         const bool textDue = textsFit || (hl && highlightTexts);
         QString text;
