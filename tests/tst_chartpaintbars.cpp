@@ -1,4 +1,5 @@
 // Bar, candle, line and tick charts painted by the chart painter, recorded call by call.
+#include <QAbstractItemModelTester>
 #include <QtTest>
 
 #include "chartpaintrig.h"
@@ -375,9 +376,12 @@ void TstChartPaintBars::comboListKeepsElevenRows()
                 + QDate(2024, 2, 1 + i).toString("dd/MM/yyyy").toLatin1() + R"(","color":"#)"
                 + QByteArray::number(0x101010 * (i + 1), 16).rightJustified(6, '0') + "\"}";
     json += "]";
+    QAbstractItemModelTester tester(&r.doc.comboList);
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression("12 rows.*11"));
     QVERIFY(r.doc.comboList.fromJson(json));
-    QCOMPARE(r.doc.comboList.rows.size(), 11);
+    QCOMPARE(r.doc.comboList.rowCount(), 11);
+    QCOMPARE(r.doc.comboList.data(r.doc.comboList.index(10), ComboBarListModel::DateRole).toDate(),
+             QDate(2024, 2, 11));
     addOhlc(r, 100, 101, 99.5, 100.5);
     addOhlc(r, 100.5, 101.5, 100, 101);
     r.doc.comboActive = true;
