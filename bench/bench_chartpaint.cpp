@@ -1,6 +1,10 @@
-// Footprint repaint of the chart painter: 5,000 bars x 30 cells on a 1920 x 1080 plot.
-// Goal: median at most 16 ms per full repaint on one core, allocations not growing with cells.
+// Repaint of the chart painter on a 1920 x 1080 plot: footprints of 5,000 bars x 30 cells,
+// candle, line and tick charts, and the right-edge DoM and flow columns.
+// Goals: median at most 16 ms per full repaint on one core, allocations not growing with
+// cells; 50,000 candles within 1.5x of 5,000; the edge columns at most 1.5 ms added.
 #include "../tests/chartpaintrig.h"
+#include "symbolstream.h"
+#include "tradestream.h"
 
 #include <benchmark/benchmark.h>
 
@@ -36,18 +40,75 @@ void operator delete(void *p, std::size_t) noexcept
 namespace {
 constexpr double kGoalMs = 16.0;
 
-enum Case { AllVisible, Visible400, Texts45, Highlighted5, Bars50k };
+enum Case {
+    AllVisible,
+    Visible400,
+    Texts45,
+    Highlighted5,
+    Bars50k,
+    Candles5k,
+    Candles50k,
+    Line50k,
+    Ticks200k,
+    EdgeBase5k,
+    Edge5k
+};
+
+// A book of 2 x 250 levels and a flow table of 2,000 levels around the last close.
+void addEdgeRecords(TnData &hub, rig::PaintRig &rig)
+{
+    const double tick = rig::PaintRig::kTick;
+    const double last = rig.doc.bars.constLast().close;
+    rig.sym.withDom = true;
+    rig.doc.idSymbol = 7;
+    rig.doc.isTodayTo = true;
+    rig.doc.withDoM = true;
+    rig.doc.showFlowBuySell = 1;
+    rig.doc.setLastPrice(last);
+    rig.doc.lastPriceTime = QDateTime(QDate(2024, 3, 4), QTime(15, 59, 58), Qt::UTC);
+    auto *stream = new SymbolStream(true, 0, 0, tick);
+    delete hub.tradeStream->symbols.take(7);
+    hub.tradeStream->symbols.insert(7, stream);
+    for (int k = 0; k < 250; ++k) {
+        DoMLevel bid;
+        bid.price = last - k * tick;
+        bid.size = 10 + (k * 37) % 300;
+        bid.imbalance = (k * 13) % 90;
+        stream->book.bids << bid;
+        DoMLevel ask;
+        ask.price = last + (k + 1) * tick;
+        ask.size = 10 + (k * 53) % 280;
+        ask.imbalance = (k * 17) % 70;
+        stream->book.asks << ask;
+    }
+    stream->book.updateStat();
+    for (int k = -1000; k < 1000; ++k)
+        stream->prices.rows << PriceStatRow{last + k * tick, 50 + (k * 31 & 255), 50 + (k * 29 & 255)};
+    stream->prices.recalcMax();
+}
 
 struct Fixture
 {
     explicit Fixture(Case c) : hub(nullptr, nullptr, false), rig(&hub)
     {
-        const int bars = c == Bars50k ? 50000 : 5000;
+        const int bars = c == Bars50k || c == Candles50k || c == Line50k ? 50000 : 5000;
         rig.settings.setBool("ClusterProfileMode", false);
         rig.settings.setInt("ValueFontSize", 9);
         rig.doc.stBarSize.setBool("Show", true);
         rig.doc.stTDSequential.setBool("Show", true);
-        rig.generate(bars, 30);
+        if (c == Ticks200k) {
+            makeTicks(200000);
+            image = QImage(rig.item.viewport().size(), QImage::Format_RGB32);
+            return;
+        }
+        const bool plain = c == Candles5k || c == Candles50k || c == Line50k;
+        rig.generate(bars, plain ? 6 : 30);
+        if (plain) {
+            rig.doc.chartKind = c == Line50k ? 4 : 0;
+            rig.doc.chartBarType = 5;
+        }
+        if (c == Edge5k)
+            addEdgeRecords(hub, rig);
         if (c == Highlighted5) {
             LimitCellState h;
             h.isApply = true;
@@ -67,7 +128,18 @@ struct Fixture
         case AllVisible:
         case Highlighted5:
         case Bars50k:
+        case Candles5k:
+        case Candles50k:
+        case Line50k:
             rig.zoomOut();
+            break;
+        case EdgeBase5k:
+        case Edge5k:
+            // Every bar visible, with room for the columns right of the last one.
+            rig.zoomOut();
+            rig.keyAxis->setRange(QCPRange(0, lastBar * 1.12));
+            break;
+        case Ticks200k:
             break;
         case Visible400:
             rig.keyAxis->setRange(QCPRange(lastBar - 400, lastBar));
@@ -80,6 +152,36 @@ struct Fixture
         }
         image = QImage(rig.item.viewport().size(), QImage::Format_RGB32);
     }
+    // Ticks of a random walk, all in view, in the tick layout.
+    void makeTicks(int n)
+    {
+        rig.doc.chartType = 7;
+        rig.doc.hiddenTicks = true;
+        quint32 state = 9;
+        double price = 4500;
+        rig.doc.ticks.reserve(n);
+        double high = price;
+        double low = price;
+        for (int i = 0; i < n; ++i) {
+            state = state * 1664525u + 1013904223u;
+            Tick1secItem t;
+            t.time = QDateTime(QDate(2024, 3, 4), QTime(9, 30), Qt::UTC).addSecs(i / 4);
+            price += (int((state >> 8) % 5) - 2) * rig::PaintRig::kTick;
+            t.price = price;
+            t.volume = 1 + (state >> 12) % 50;
+            if ((state >> 4) % 23 == 0)
+                t.hiddenVolume = 60;
+            t.deltaTick = (state >> 20) % 2 ? 1 : -1;
+            rig.doc.ticks.append(t);
+            rig.doc.clusterMax.volume = qMax(rig.doc.clusterMax.volume, t.volume);
+            rig.doc.clusterMax.hiddenVolume = qMax(rig.doc.clusterMax.hiddenVolume, t.hiddenVolume);
+            high = qMax(high, price);
+            low = qMin(low, price);
+        }
+        rig.keyAxis->setRange(QCPRange(0, n));
+        rig.valueAxis->setRange(QCPRange(low - 1, high + 1));
+    }
+
     TnData hub;
     rig::PaintRig rig;
     QImage image;
@@ -122,13 +224,17 @@ void BM_Paint(benchmark::State &state)
 void cases(benchmark::internal::Benchmark *b)
 {
     b->ArgName("case");
-    for (int c : {AllVisible, Visible400, Texts45, Highlighted5, Bars50k})
+    for (int c : {AllVisible, Visible400, Texts45, Highlighted5, Bars50k, Candles5k, Candles50k,
+                  Line50k, Ticks200k, EdgeBase5k, Edge5k})
         b->Arg(c);
     b->Unit(benchmark::kMillisecond);
 }
 } // namespace
 
-// Case 0 all visible, 1 400 visible, 2 45 with texts, 3 5% highlighted, 4 50,000 bars.
+// Footprints: case 0 all visible, 1 400 visible, 2 45 with texts, 3 5% highlighted,
+// 4 50,000 bars. 5 and 6 candles of 5,000 and 50,000 bars, 7 a line of 50,000 bars, 8 a tick
+// chart of 200,000 ticks; 9 the footprints of case 0 with room at the right edge, 10 the
+// same with a book of 2 x 250 and a flow table of 2,000 levels there.
 BENCHMARK_TEMPLATE(BM_Paint, true)->Name("toImage_1920x1080")->Apply(cases);
 BENCHMARK_TEMPLATE(BM_Paint, false)->Name("pass_only")->Apply(cases);
 

@@ -3,7 +3,13 @@ target_sources(tarnexcore PRIVATE
   src/chart/chartplot.h src/chart/chartplot.cpp
   src/chart/chartplotcells.cpp
   src/chart/chartplotcluster.cpp
+  src/chart/chartpaintutil.h
+  src/chart/chartplotbars.cpp     # bars, candles, line charts, combo rows, second symbol
+  src/chart/chartplottick.cpp     # tick charts
+  src/chart/chartplotedge.cpp     # right-edge DoM and flow columns, last price
   src/chart/tndrawtool.h src/chart/tndrawtool.cpp)
 
 tn_add_test(tst_chartpaint SOURCES tests/tst_chartpaint.cpp tests/chartpaintrig.h)
+tn_add_test(tst_chartpaintbars SOURCES tests/tst_chartpaintbars.cpp tests/chartpaintrig.h)
+tn_add_test(tst_chartpaintedge SOURCES tests/tst_chartpaintedge.cpp tests/chartpaintrig.h)
 tn_add_bench(bench_chartpaint bench/bench_chartpaint.cpp)

@@ -4,6 +4,9 @@
 
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QLoggingCategory>
+
+Q_LOGGING_CATEGORY(lcCombo, "tarnex.combo")
 
 namespace {
 const QString kDateFormat = QStringLiteral("dd/MM/yyyy");
@@ -111,7 +114,12 @@ bool ComboBarListModel::fromJson(const QByteArray &json)
         return false;
     beginResetModel();
     rows.clear();
+    if (arr.size() > kMaxRows)
+        qCWarning(lcCombo) << "combo list of" << arr.size() << "rows: the first" << kMaxRows
+                           << "are kept";
     for (const QJsonValue &v : std::as_const(arr)) {
+        if (rows.size() >= kMaxRows)
+            break;
         const QJsonObject o = v.toObject();
         ComboBarItem r;
         r.state = o.value(QLatin1String("state")).toInt(0);

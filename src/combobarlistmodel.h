@@ -47,6 +47,8 @@ public:
         ColorRole,
     };
     Q_ENUM(Roles)
+    // Each bar holds values for this many rows.
+    static constexpr int kMaxRows = 11;
 
     explicit ComboBarListModel(QObject *parent = nullptr);
 

@@ -118,6 +118,9 @@ public:
     void createCustomColorProp();
     void createHotkeyDom();
     void defaultHotkeyDom();
+    // The right-edge DoM and flow histograms of every chart.
+    void createDoMProp();
+    void defaultDoMProp();
 
     // ---- Window schemas: DoM, Market Watch, Time & Sales ----
     void createTradingDoMProp();

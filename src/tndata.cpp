@@ -59,6 +59,7 @@ TnData::TnData(QObject *app, QQmlApplicationEngine *engine, bool updateMode)
     globalProp.createGlobalProp();
     globalHotkey.createGlobalHotkey();
     alertProp.createAlertProp();
+    domProp.createDoMProp();
     customColorProp.createCustomColorProp();
     hotkeyDom.createHotkeyDom();
 

@@ -259,7 +259,7 @@ void TstChartPaint::shortLastPriceLine()
     for (int i = 0; i < 5; ++i)
         r.addBar(cellsFrom(100 + i * kT, {10, 20, 30}));
     r.setView(0, 99);
-    r.doc.lastPrice = 100.75;
+    r.doc.setLastPrice(100.75);
     r.doc.lastPriceLabel = 1;
     r.doc.lastPriceLine = 0;
     r.doc.lastPriceLabelSide = 0;
@@ -272,7 +272,9 @@ void TstChartPaint::shortLastPriceLine()
         return out;
     };
 
-    // The label has no painter yet, so the short line stands in for it.
+    // The last bar ends at the right edge: no room for the label, so the short line
+    // stands in for it.
+    r.keyAxis->setRange(QCPRange(5.1 - 93, 5.1));
     RecordingDevice dev(r.item.viewport().size());
     r.record(dev);
     const QList<QLineF> lines = lastPriceLines(dev);

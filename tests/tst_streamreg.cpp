@@ -2,6 +2,7 @@
 // with shared and delayed-release subscriptions, the DoM limit and the stream queries, with
 // a real hub, a stream peer on 127.0.0.1 and a fake clock.
 #include "backendpeer.h"
+#include "chartpaintrig.h"
 #include "backendsources.h"
 #include "dombook.h"
 #include "feesymbolmodel.h"
@@ -79,6 +80,7 @@ private slots:
     void symbolFeeList();
 
     void windowReceivesTradesAndDoM();
+    void chartEdgeShowsTheStreamBook();
     void twoWindowsShareOneSubscription_data();
     void twoWindowsShareOneSubscription();
     void domKeptSixtySeconds();
@@ -375,6 +377,53 @@ void tst_StreamReg::windowReceivesTradesAndDoM()
     QCOMPARE(book->asks.size(), 1);
     QCOMPARE(book->bids.first().size, 40);
     QVERIFY(!hub->getDoMLevel(Sym, &domTime, true, 0.25));
+}
+
+void tst_StreamReg::chartEdgeShowsTheStreamBook()
+{
+    QSignalSpy doms(hub.get(), &TnData::sig_NewDoM);
+    announceSources();
+    const SymbolInfoItem sym = symbol(Sym);
+    hub->RezEdoruStream(Sym, QStringLiteral("Chart_1"), false, &sym, true);
+    QVERIFY(waitLinkUp());
+    QTRY_COMPARE(peer->last()->lines.size(), 5);
+    const QDateTime t = now.addSecs(-1);
+    QVERIFY(peer->sendLines({StreamPeer::domLine(Sym, t, {{4500, 40}, {4499.75, 25}},
+                                                 {{4500.25, 30}, {4500.5, 55}})}));
+    QTRY_COMPARE(doms.count(), 1);
+
+    // A bar chart of the instrument with its DoM shown right of the last bar.
+    rig::PaintRig r(hub.get());
+    r.sym = sym;
+    r.settings.setInt("ValueFontSize", 9);
+    hub->domProp.setBool("ShowHistAlways", false);
+    r.doc.idSymbol = Sym;
+    r.doc.chartKind = 0;
+    r.doc.isTodayTo = true;
+    r.doc.withDoM = true;
+    ClusterChartItem bar;
+    bar.time = t;
+    bar.open = bar.low = 4499.75;
+    bar.close = bar.high = 4500.25;
+    r.doc.bars << bar;
+    r.doc.setLastPrice(4500.25);
+    r.doc.lastPriceTime = t;
+    r.setView(0, 4495);
+    rig::RecordingDevice dev(r.item.viewport().size());
+    r.record(dev);
+    const int halfRow = rig::PaintRig::kRowPx / 2;
+    auto rowOf = [&](const QString &text) {
+        for (const rig::Op &op : dev.texts())
+            if (op.text == text)
+                return op.at.y();
+        return -1.0;
+    };
+    for (const auto &[text, price] : {std::pair<const char *, double>{"40", 4500},
+                                      {"25", 4499.75}, {"30", 4500.25}, {"55", 4500.5}}) {
+        const double y = rowOf(QLatin1String(text));
+        QVERIFY2(y > r.yOf(price) - halfRow && y <= r.yOf(price) + halfRow, text);
+    }
+    hub->domProp.restoreDefault();
 }
 
 void tst_StreamReg::twoWindowsShareOneSubscription_data()

@@ -112,6 +112,7 @@ private slots:
     void allCurrentSendsNothing();
     void twoStaleSendTwo();
     void repeatedLogonLoadsNothing();
+    void storedDoMSettingsAfterLogon();
     void tradingStoresLoadFromSaver();
     void saveTable_data();
     void saveTable();
@@ -297,6 +298,21 @@ void tst_UserData::repeatedLogonLoadsNothing()
     QTRY_COMPARE(hub->selfParamSeq.value(QStringLiteral("DoMProp")), 7);
     QTest::qWait(50);
     QCOMPARE(received(TnMessage::ocaGetUserSelfParam).size(), 1);
+}
+
+void tst_UserData::storedDoMSettingsAfterLogon()
+{
+    seedAll(4);
+    TnBaseProp dom;
+    dom.createDoMProp();
+    dom.setInt(QStringLiteral("ChartMargin"), 25);
+    dom.setString(QStringLiteral("TotalVolPos"), QStringLiteral("BA"));
+    backendChart(*peer)->selfParams["DoMProp"] = {8, QString::fromLatin1(TnBaseJSON::pack(dom))};
+    QCOMPARE(hub->domProp.getInt(QStringLiteral("ChartMargin")), 10);
+    QVERIFY(logon());
+    QTRY_COMPARE(hub->domProp.getInt(QStringLiteral("ChartMargin")), 25);
+    QCOMPARE(hub->domProp.getString(QStringLiteral("TotalVolPos")), QStringLiteral("BA"));
+    QCOMPARE(hub->domProp.rowCount(), 33);
 }
 
 void tst_UserData::tradingStoresLoadFromSaver()

@@ -133,6 +133,10 @@ public:
     quint8 lastPriceLine = 1;
     quint8 showFlowBuySell = 0;
     quint8 lastPriceLabelSide = 1;
+    // Widths of the right-edge flow and DoM columns: grown to the widest value, 0 while
+    // the column has nothing to show.
+    qint32 flowHistWidth = 0;
+    qint32 domHistWidth = 0;
     double userSizeX = 0;
     double userSizeY = 0;
     qint32 viewSizeX = 0;

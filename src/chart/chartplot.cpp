@@ -131,6 +131,20 @@ void ChartPens::fill(const QRect &r, const QColor &c)
         mPainter->drawLine(r.left(), r.top(), r.right(), r.top());
 }
 
+void ChartPens::vline(int x, int y0, int y1)
+{
+    if (mImage && mCurrent >= 0) {
+        const PenEntry &e = mPens[mCurrent];
+        if (e.width == 0 && e.style == Qt::SolidLine && qAlpha(e.rgba) == 255) {
+            // A flat-capped line leaves out its lower end row, unless it has no length.
+            mPainter->fillRect(QRect(x, qMin(y0, y1), 1, qMax(1, qAbs(y1 - y0))),
+                               QColor::fromRgba(e.rgba));
+            return;
+        }
+    }
+    mPainter->drawLine(x, y0, x, y1);
+}
+
 ChartPlot::ChartPlot(TnAxis *keyAxis, TnAxis *valueAxis, ClusterChart *chartDoc,
                      QlLinePlotItem *plotItem, TnBaseProp *chartSettings, TnData *hub,
                      TnBaseProp *chartTradingSettings, TnBaseWin *ownerWin)
@@ -394,19 +408,13 @@ void ChartPlot::drawVertHist(QPainter *, int, int) {}
 void ChartPlot::drawZones(QPainter *, int, int) {}
 void ChartPlot::drawPosAvgPrice(QPainter *) {}
 void ChartPlot::drawOrders(QPainter *) {}
-void ChartPlot::drawLineTick(QPainter *, int, int) {}
-void ChartPlot::drawBars(QPainter *, int, int) {}
 void ChartPlot::drawDoubleCluster(QPainter *, int, int) {}
 void ChartPlot::drawBox(QPainter *, int, int) {}
-void ChartPlot::drawLine(QPainter *, int, int) {}
 void ChartPlot::drawPeriodProfiles(QPainter *, int, int) {}
 void ChartPlot::drawVwap(QPainter *, int, int) {}
 void ChartPlot::drawTwap(QPainter *, int, int) {}
 void ChartPlot::drawUnfinishedAuction(QPainter *, int, int) {}
 void ChartPlot::drawTrades(QPainter *) {}
-void ChartPlot::drawLastPrice(QPainter *) {}
-bool ChartPlot::drawEdgeHistograms(QPainter *) { return false; }
-bool ChartPlot::drawLastPriceLabel(QPainter *) { return false; }
 void ChartPlot::drawTpSl(QPainter *) {}
 void ChartPlot::drawHorzHists(QPainter *) {}
 void ChartPlot::drawPeriodHistogram(QPainter *, int, int) {}

@@ -3,6 +3,7 @@
 
 #include "chart/tndrawtool.h"
 #include "chart/tnplottable.h"
+#include "limittypes.h"
 
 #include <QColor>
 #include <QFont>
@@ -30,6 +31,9 @@ public:
     void noBrush();
     // Fills r with c; a rectangle less than two pixels wide or high becomes a line.
     void fill(const QRect &r, const QColor &c);
+    // A vertical line in the current pen; on the plot's image a one-pixel opaque pen
+    // fills the same pixels instead of running the line rasteriser.
+    void vline(int x, int y0, int y1);
     // Someone else set the painter's pen or brush.
     void forget() { mCurrent = -1; mCurrentBrush = -1; }
 
@@ -169,6 +173,10 @@ private:
     void drawTrades(QPainter *painter);
     void drawLastPrice(QPainter *painter);
     bool drawEdgeHistograms(QPainter *painter);
+    // One value of an edge column; price finds the value's stored highlight.
+    void drawEdgeHistBar(QPainter *painter, QColor alwaysTextColor, bool textFits,
+                         const QRect &textRect, const QRect &barRect, QColor barColor,
+                         qint64 value, LimitTypes::DataType kind, int sign, double price);
     bool drawLastPriceLabel(QPainter *painter);
     void drawTpSl(QPainter *painter);
     void drawHorzHists(QPainter *painter);

@@ -1,5 +1,6 @@
 #include "chart/chartplot.h"
 
+#include "chart/chartpaintutil.h"
 #include "chart/clusterchart.h"
 #include "chart/tnaxis.h"
 #include "limitapplyg.h"
@@ -47,26 +48,9 @@ void outline(QPainter *painter, const QRect &r)
     painter->drawRect(QRect(r.left(), r.top(), r.width() - 1, r.height() - 1));
 }
 
-// Rows already covered in one pixel column.
-struct ColumnMemory
-{
-    int column = -1;
-    int top = -1;
-    int bottom = -1;
-    bool covers(int x, int y0, int y1) const { return x == column && y0 >= top && y1 <= bottom; }
-    void add(int x, int y0, int y1)
-    {
-        if (x == column) {
-            top = qMin(top, y0);
-            bottom = qMax(bottom, y1);
-        } else {
-            column = x;
-            top = y0;
-            bottom = y1;
-        }
-    }
-};
 } // namespace
+
+using ChartPaint::ColumnMemory;
 
 void ChartPlot::drawCluster(QPainter *painter, int first, int last)
 {

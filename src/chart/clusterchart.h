@@ -59,6 +59,7 @@ struct SecondBar
     qint64 volume = 0;
     qint64 deltaTick = 0;
     qint64 deltaAggr = 0;
+    qint64 limitKey = 0;
 };
 
 // Cluster maxima over a set of bars.
@@ -264,6 +265,8 @@ public:
     bool isTodayFrom = true;
     bool isTodayTo = true;
     bool withDoM = false;
+    // The chart shows market-replay data: book and flow come from the replay engine.
+    bool replayMode = false;
     qint32 tfBox1 = 60;
     qint32 tfBox2 = 0;
     qint32 tf2 = 0;
@@ -326,6 +329,14 @@ public:
     QList<QRect> orderMarkRects;
     qint32 orderMarkHit = 0;
     LimitApplyHash::Hash limitHighlights;
+    // Highlights of the right-edge flow and DoM values, stored by the chart's limit check
+    // when book or flow data arrives; keyed by edgeHistKey.
+    LimitApplyHash::Hash edgeHistHighlights;
+    static qint64 edgeHistKey(int kind, int sign, double price, double tick)
+    {
+        const qint64 ticks = fuzzyRoundWide(usableTick(tick) ? price / tick : price);
+        return ticks * 256 + (kind & 0x7f) * 2 + (sign < 0 ? 1 : 0);
+    }
 
     qint32 rangeValue = 0;
     qint32 tickVolFilter = 0;

@@ -1,0 +1,764 @@
+// Bar, candle, line and tick charts painted by the chart painter, recorded call by call.
+#include <QAbstractItemModelTester>
+#include <QtTest>
+
+#include "chartpaintrig.h"
+#include "limitapplyg.h"
+
+using rig::Op;
+using rig::PaintRig;
+using rig::RecordingDevice;
+
+namespace {
+constexpr double kT = PaintRig::kTick;
+constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
+
+// Every colour a bar painter may take, each set to a colour of its own, so that a
+// recorded pen names the setting it came from.
+const char *const kPalette[] = {"BarColor", "BarOpenColor", "BarCloseColor", "BarMaxVolColor",
+                                "CandleShadowUpColor", "CandleShadowDownColor", "BarSideUpColor",
+                                "BarSideDownColor", "BarSideFlatColor", "ReverseBuyColor",
+                                "ReverseSellColor", "HiddenTickColor", "2ndChartColor",
+                                "TickVolTextColor"};
+const QColor kHighlight(250, 250, 0);
+
+void setPalette(TnBaseProp &s)
+{
+    int i = 0;
+    for (const char *key : kPalette) {
+        s.setColor(key, QColor(20 + 15 * i, 200 - 10 * i, 60 + 12 * i));
+        ++i;
+    }
+}
+
+// The setting a colour came from; empty for the plot's own frame and background.
+QString colorName(const TnBaseProp &s, const QColor &c)
+{
+    if (c == kHighlight)
+        return QStringLiteral("highlight");
+    for (const char *key : kPalette)
+        if (s.getColor(key) == c)
+            return QLatin1String(key);
+    return QString();
+}
+
+// Each recorded call of the chart's painters as "setting shape": "|" a vertical line;
+// a horizontal one "<" drawn from left to right (an open tick ends at its bar), ">" from
+// right to left (a close tick); "/" any other line; "fill"; "mark".
+QStringList shapes(const RecordingDevice &dev, const TnBaseProp &s)
+{
+    QStringList out;
+    for (const Op &op : dev.ops()) {
+        if (op.kind == Op::Text)
+            continue;
+        const bool fill = op.kind == Op::Rect && op.brush.isValid() && !op.pen.isValid();
+        const QString name = colorName(s, fill ? op.brush : op.pen);
+        if (name.isEmpty())
+            continue;
+        if (fill) {
+            out << name + " fill";
+        } else if (op.kind == Op::Line) {
+            const QLineF &l = op.line;
+            const QString shape = l.x1() == l.x2() ? QStringLiteral("|")
+                    : l.y1() != l.y2()             ? QStringLiteral("/")
+                    : l.x1() < l.x2()              ? QStringLiteral("<")
+                                                   : QStringLiteral(">");
+            out << name + ' ' + shape;
+        } else {
+            out << QStringLiteral("mark");
+        }
+    }
+    out.sort();
+    return out;
+}
+
+QList<QLineF> linesIn(const RecordingDevice &dev, const QColor &c)
+{
+    QList<QLineF> out;
+    for (const Op &op : dev.ofKind(Op::Line))
+        if (op.pen == c)
+            out << op.line;
+    return out;
+}
+
+QStringList texts(const RecordingDevice &dev)
+{
+    QStringList out;
+    for (const Op &op : dev.texts())
+        out << op.text;
+    return out;
+}
+
+LimitCellState highlightWith(int size, const QColor &back, const QColor &font = QColor(Qt::transparent))
+{
+    LimitCellState s;
+    s.isApply = true;
+    s.maxDrawSize = size;
+    s.back = back;
+    s.border = QColor(Qt::transparent);
+    s.font = font;
+    return s;
+}
+
+// A bar of the given prices; direction from open and close.
+ClusterChartItem &addOhlc(PaintRig &r, double open, double high, double low, double close)
+{
+    ClusterChartItem bar;
+    bar.time = bar.preciseTime = QDateTime(QDate(2024, 3, 4), QTime(9, 30), Qt::UTC)
+                                         .addSecs(60 * r.doc.bars.size());
+    bar.open = open;
+    bar.high = high;
+    bar.low = low;
+    bar.close = close;
+    bar.bodyDirection = std::isnan(open) || priceEqual(open, close) ? 0 : close > open ? 1 : -1;
+    bar.rangeTicks = std::isnan(high) ? 0 : int(std::lround((high - low) / kT)) + 1;
+    r.doc.bars.append(bar);
+    return r.doc.bars.last();
+}
+
+// A bar chart of the rig's bars, chosen type, each bar barPx pixels wide.
+void barChart(PaintRig &r, int type, int barPx)
+{
+    r.doc.chartKind = 0;
+    r.doc.chartBarType = type;
+    r.keyAxis->setRange(QCPRange(0, double(r.plotRect().width()) / barPx));
+    r.valueAxis->setRange(QCPRange(95, 95 + r.plotRect().height() / double(PaintRig::kRowPx) * kT));
+}
+
+std::unique_ptr<RecordingDevice> recorded(PaintRig &r)
+{
+    auto dev = std::make_unique<RecordingDevice>(r.item.viewport().size());
+    r.record(*dev);
+    return dev;
+}
+} // namespace
+
+class TstChartPaintBars : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+
+    void onePriceBarIsOneTick_data();
+    void onePriceBarIsOneTick();
+    void coveredBarsAreSkipped();
+    void barTypes_data();
+    void barTypes();
+    void hiddenTicksAndPositionSide();
+    void comboRows_data();
+    void comboRows();
+    void comboListKeepsElevenRows();
+    void lineSteps();
+    void reverseLine();
+    void secondSymbol_data();
+    void secondSymbol();
+    void tickChart_data();
+    void tickChart();
+    void tickDuplicates();
+    void verticalLinesMatchTheRasteriser();
+    void fixtures();
+
+private:
+    std::unique_ptr<TnData> hub;
+};
+
+void TstChartPaintBars::initTestCase()
+{
+    QStandardPaths::setTestModeEnabled(true);
+    hub = std::make_unique<TnData>(nullptr, nullptr, false);
+}
+
+void TstChartPaintBars::onePriceBarIsOneTick_data()
+{
+    QTest::addColumn<int>("barWidth");
+    QTest::addColumn<double>("penWidth");
+    QTest::newRow("width 1 is one device pixel") << 1 << 0.0;
+    QTest::newRow("width 3") << 3 << 3.0;
+}
+
+void TstChartPaintBars::onePriceBarIsOneTick()
+{
+    QFETCH(int, barWidth);
+    QFETCH(double, penWidth);
+    PaintRig r(hub.get());
+    setPalette(r.settings);
+    addOhlc(r, 100, 100, 100, 100);
+    barChart(r, 2, 20);
+    r.doc.barWidth = barWidth;
+    const auto devp = recorded(r);
+    const RecordingDevice &dev = *devp;
+    const QList<QLineF> lines = linesIn(dev, r.settings.getColor("BarColor"));
+    QCOMPARE(lines.size(), 1);
+    QCOMPARE(lines.first(), QLineF(r.xOf(0), r.yOf(100 + kT / 2), r.xOf(0), r.yOf(100 - kT / 2)));
+    for (const Op &op : dev.ofKind(Op::Line))
+        if (op.pen == r.settings.getColor("BarColor"))
+            QCOMPARE(op.penWidth, penWidth);
+}
+
+void TstChartPaintBars::coveredBarsAreSkipped()
+{
+    PaintRig r(hub.get());
+    setPalette(r.settings);
+    addOhlc(r, 100, 102, 100, 101);
+    addOhlc(r, 101, 101.5, 100.5, 101);   // inside the first one's span
+    addOhlc(r, 101, 103, 101, 102);       // reaches above it
+    barChart(r, 2, 20);
+    // Ten bars per pixel: all three in the column x = 1.
+    r.keyAxis->setRange(QCPRange(-10, -10 + r.plotRect().width() * 10.0));
+    QCOMPARE(r.xOf(2), r.xOf(0));
+    const QList<QLineF> lines = linesIn(*recorded(r), r.settings.getColor("BarColor"));
+    QCOMPARE(lines.size(), 2);
+    QCOMPARE(lines.at(1).y1(), double(r.yOf(103)));
+}
+
+void TstChartPaintBars::barTypes_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::addColumn<int>("barPx");
+    QTest::addColumn<double>("close");
+    QTest::addColumn<bool>("reverse");
+    QTest::addColumn<QColor>("pocBack");
+    QTest::addColumn<QStringList>("drawn");
+    const QColor none;
+    const QColor clear(Qt::transparent);
+    QTest::newRow("OHLC: both ticks, side body") << 0 << 20 << 101.0 << false << none
+            << QStringList{"BarCloseColor >", "BarColor |", "BarOpenColor <", "BarSideUpColor |"};
+    QTest::newRow("HL: the line") << 2 << 20 << 101.0 << false << none
+            << QStringList{"BarColor |", "BarSideUpColor |"};
+    QTest::newRow("HLMV, highlighted POC: back colour and mark") << 1 << 20 << 101.0 << false
+            << kHighlight << QStringList{"BarColor |", "BarSideUpColor |", "highlight >", "mark"};
+    QTest::newRow("HLMV, transparent back: max colour, no mark") << 1 << 20 << 101.0 << false
+            << clear << QStringList{"BarColor |", "BarMaxVolColor >", "BarSideUpColor |"};
+    QTest::newRow("OCMV: ticks and max tick") << 3 << 20 << 101.0 << false << none
+            << QStringList{"BarCloseColor >", "BarColor |", "BarMaxVolColor >", "BarOpenColor <",
+                           "BarSideUpColor |"};
+    QTest::newRow("candle w 1: body as a line") << 5 << 3 << 101.0 << false << none
+            << QStringList{"BarSideUpColor |", "CandleShadowUpColor |"};
+    QTest::newRow("flat candle w 1: shadow only") << 5 << 3 << 100.5 << false << none
+            << QStringList{"BarSideFlatColor |"};
+    QTest::newRow("candle w 8: filled body") << 5 << 20 << 101.0 << false << none
+            << QStringList{"BarSideUpColor fill", "CandleShadowUpColor |"};
+    QTest::newRow("falling candle w 8") << 5 << 20 << 100.0 << false << none
+            << QStringList{"BarSideDownColor fill", "CandleShadowDownColor |"};
+    QTest::newRow("flat candle w 8: a close line") << 5 << 20 << 100.5 << false << none
+            << QStringList{"BarSideFlatColor <", "BarSideFlatColor |"};
+    QTest::newRow("Heikin-Ashi on a reverse chart: plain prices, reverse colours") << 4 << 20
+            << 101.0 << true << none
+            << QStringList{"BarCloseColor >", "BarColor |", "BarOpenColor <", "ReverseSellColor |"};
+}
+
+void TstChartPaintBars::barTypes()
+{
+    QFETCH(int, type);
+    QFETCH(int, barPx);
+    QFETCH(double, close);
+    QFETCH(bool, reverse);
+    QFETCH(QColor, pocBack);
+    QFETCH(QStringList, drawn);
+    PaintRig r(hub.get());
+    setPalette(r.settings);
+    ClusterChartItem &bar = addOhlc(r, 100.5, 102, 99, close);
+    bar.pocPrice = 101.5;
+    // Heikin-Ashi prices apart from the plain ones.
+    bar.haOpen = 99.5;
+    bar.haClose = 100;
+    bar.haHigh = 103;
+    bar.haLow = 98;
+    bar.haDirection = -1;
+    bar.reverseFlag = 255;
+    if (pocBack.isValid()) {
+        r.doc.limitHighlights.insert(4, highlightWith(12, pocBack));
+        bar.highlightKeys[BarKeyPoc] = 4;
+    }
+    if (reverse)
+        r.doc.chartType = 8;
+    barChart(r, type, barPx);
+    const auto devp = recorded(r);
+    const RecordingDevice &dev = *devp;
+    QCOMPARE(shapes(dev, r.settings), drawn);
+    if (reverse) {
+        // The open tick at the plain open.
+        const QList<QLineF> open = linesIn(dev, r.settings.getColor("BarOpenColor"));
+        QCOMPARE(open.first().y1(), double(r.yOf(100.5)));
+    }
+    if (type == 5 && barPx == 20 && close > 100.5) {
+        // A body of 2w + 1 columns between open and close.
+        const int w = r.xOf(0.4) - r.xOf(0);
+        for (const Op &op : dev.ofKind(Op::Rect))
+            if (op.brush == r.settings.getColor("BarSideUpColor"))
+                QCOMPARE(op.rect, QRectF(QRect(QPoint(r.xOf(0) - w, r.yOf(close)),
+                                               QPoint(r.xOf(0) + w, r.yOf(100.5)))));
+    }
+}
+
+void TstChartPaintBars::hiddenTicksAndPositionSide()
+{
+    PaintRig r(hub.get());
+    setPalette(r.settings);
+    addOhlc(r, NaN, NaN, NaN, NaN).hiddenHigh = 101;
+    r.doc.bars.last().hiddenLow = 100;
+    ClusterChartItem &held = addOhlc(r, 100, 101, 100, 100.5);
+    held.positionSide = -1;
+    barChart(r, 2, 20);
+    r.doc.hiddenTicks = true;
+    TnBaseProp trading;
+    const QColor sellColor(1, 2, 3);
+    trading.setBool("PosSideChart", true);
+    trading.setColor("PositionSell", sellColor);
+    r.plot->tradingSettings = &trading;
+    r.doc.trading = 1;
+    r.doc.stTDSequential.setBool("Show", true);
+    r.doc.stTDSequential.setInt("ShowValueFrom", 1);
+    held.tdSequential = 9;
+    const auto devp = recorded(r);
+    const RecordingDevice &dev = *devp;
+    // The empty bar still shows its hidden range; the held bar takes the position colour.
+    const QList<QLineF> hidden = linesIn(dev, r.settings.getColor("HiddenTickColor"));
+    QCOMPARE(hidden, QList<QLineF>({QLineF(r.xOf(0), r.yOf(101), r.xOf(0), r.yOf(100))}));
+    QCOMPARE(linesIn(dev, sellColor),
+             QList<QLineF>({QLineF(r.xOf(1), r.yOf(101), r.xOf(1), r.yOf(100))}));
+    QCOMPARE(texts(dev), QStringList({"9"}));
+    r.plot->tradingSettings = nullptr;
+}
+
+void TstChartPaintBars::comboRows_data()
+{
+    QTest::addColumn<bool>("merge");
+    QTest::addColumn<double>("offset");
+    QTest::addColumn<int>("lines");
+    QTest::addColumn<double>("shift");
+    QTest::newRow("merged, offset unknown: skipped") << true << NaN << 0 << 0.0;
+    QTest::newRow("not merged: drawn unshifted") << false << NaN << 2 << 0.0;
+    QTest::newRow("merged with an offset: shifted") << true << 1.0 << 2 << 1.0;
+}
+
+void TstChartPaintBars::comboRows()
+{
+    QFETCH(bool, merge);
+    QFETCH(double, offset);
+    QFETCH(int, lines);
+    QFETCH(double, shift);
+    PaintRig r(hub.get());
+    setPalette(r.settings);
+    addOhlc(r, 100, 101, 99.5, 100.5);
+    addOhlc(r, 100.5, 101.5, 100, 101);
+    const QColor rowColor(9, 99, 199);
+    ComboBarItem row;
+    row.date = QDate(2024, 3, 1);
+    row.color = rowColor;
+    row.value = offset;
+    r.doc.comboList.rows = {row};
+    r.doc.comboActive = true;
+    r.doc.comboMergePrice = merge;
+    r.doc.comboBars = {{ComboBar{99, 98, 98.5, 98.75}}, {ComboBar{99.5, 98.5, 99, 99.25}}};
+    barChart(r, 2, 20);
+    const QList<QLineF> drawn = linesIn(*recorded(r), rowColor);
+    QCOMPARE(drawn.size(), lines);
+    if (lines)
+        QCOMPARE(drawn.first(), QLineF(r.xOf(0), r.yOf(99 + shift), r.xOf(0), r.yOf(98 + shift)));
+
+    // The line chart draws the same rows as segments from open to close.
+    r.doc.chartKind = 4;
+    const QList<QLineF> segments = linesIn(*recorded(r), rowColor);
+    QCOMPARE(segments.isEmpty(), lines == 0);
+    if (lines)
+        QCOMPARE(segments.first(),
+                 QLineF(r.xOf(0), r.yOf(98.5 + shift), r.xOf(1), r.yOf(98.75 + shift)));
+}
+
+void TstChartPaintBars::comboListKeepsElevenRows()
+{
+    PaintRig r(hub.get());
+    QByteArray json = "[";
+    for (int i = 0; i < 12; ++i)
+        json += QByteArray(i ? "," : "") + R"({"state":1,"date":")"
+                + QDate(2024, 2, 1 + i).toString("dd/MM/yyyy").toLatin1() + R"(","color":"#)"
+                + QByteArray::number(0x101010 * (i + 1), 16).rightJustified(6, '0') + "\"}";
+    json += "]";
+    QAbstractItemModelTester tester(&r.doc.comboList);
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("12 rows.*11"));
+    QVERIFY(r.doc.comboList.fromJson(json));
+    QCOMPARE(r.doc.comboList.rowCount(), 11);
+    QCOMPARE(r.doc.comboList.data(r.doc.comboList.index(10), ComboBarListModel::DateRole).toDate(),
+             QDate(2024, 2, 11));
+    addOhlc(r, 100, 101, 99.5, 100.5);
+    addOhlc(r, 100.5, 101.5, 100, 101);
+    r.doc.comboActive = true;
+    // The first bar holds values of three rows only, the second none yet.
+    r.doc.comboBars = {QList<ComboBar>(3, ComboBar{99, 98, 98.5, 98.75})};
+    barChart(r, 2, 20);
+    const auto devp = recorded(r);
+    const RecordingDevice &dev = *devp;
+    int rowLines = 0;
+    for (const ComboBarItem &row : std::as_const(r.doc.comboList.rows))
+        rowLines += linesIn(dev, row.color).size();
+    QCOMPARE(rowLines, 3);
+    // The missing entries were added with a value set per row.
+    QCOMPARE(r.doc.comboBars.size(), 2);
+    QCOMPARE(r.doc.comboBars.at(1).size(), 11);
+}
+
+void TstChartPaintBars::lineSteps()
+{
+    PaintRig r(hub.get());
+    setPalette(r.settings);
+    r.doc.chartKind = 4;
+    addOhlc(r, 100, 101, 100, 100.5);
+    addOhlc(r, 100.5, 101, 100, 101);      // gap-free
+    addOhlc(r, NaN, NaN, NaN, NaN);        // no trades
+    addOhlc(r, 100, 101, 99, 99.5);        // joined to 101 at its own column
+    barChart(r, 0, 20);
+    r.doc.chartKind = 4;
+    const auto devp = recorded(r);
+    const RecordingDevice &dev = *devp;
+    QList<QLineF> vertical;
+    for (const Op &op : dev.ofKind(Op::Line))
+        if (op.line.x1() == op.line.x2() && !colorName(r.settings, op.pen).isEmpty())
+            vertical << op.line;
+    QCOMPARE(vertical.size(), 1);
+    QCOMPARE(vertical.first(), QLineF(r.xOf(3), r.yOf(101), r.xOf(3), r.yOf(100)));
+    // The step down and the falling bar in the down colour, the rising bars in the up one.
+    QCOMPARE(shapes(dev, r.settings),
+             QStringList({"BarSideDownColor /", "BarSideDownColor |", "BarSideUpColor /",
+                          "BarSideUpColor /"}));
+
+    // Side colours off: everything in the line colour.
+    r.settings.setString("BarSideColor", "O");
+    QCOMPARE(shapes(*recorded(r), r.settings),
+             QStringList({"BarColor /", "BarColor /", "BarColor /", "BarColor |"}));
+}
+
+void TstChartPaintBars::reverseLine()
+{
+    PaintRig r(hub.get());
+    setPalette(r.settings);
+    r.doc.chartType = 8;
+    r.doc.stBarSize.setBool("Show", true);
+    ClusterChartItem &up = addOhlc(r, 100, 102, 100, 102);
+    up.reverseDirection = 1;
+    up.reverseFlag = 1;
+    ClusterChartItem &down = addOhlc(r, 102, 102.5, 101.25, 101.5);
+    down.reverseDirection = 255;
+    down.reverseFlag = 255;
+    barChart(r, 0, 40);
+    r.doc.chartKind = 4;
+    const auto devp = recorded(r);
+    const RecordingDevice &dev = *devp;
+    const QList<QLineF> rise = linesIn(dev, r.settings.getColor("ReverseBuyColor"));
+    const QList<QLineF> fall = linesIn(dev, r.settings.getColor("ReverseSellColor"));
+    QCOMPARE(rise.size(), 1);
+    QCOMPARE(fall.size(), 1);
+    // From the low up to the next bar's high; the last one ends at its own close.
+    QCOMPARE(rise.first(), QLineF(r.xOf(0), r.yOf(100), r.xOf(1), r.yOf(102.5)));
+    QCOMPARE(fall.first(), QLineF(r.xOf(1), r.yOf(102.5), r.xOf(2), r.yOf(101.5)));
+    QCOMPARE(texts(dev), QStringList({"9", "-6"}));
+}
+
+void TstChartPaintBars::secondSymbol_data()
+{
+    QTest::addColumn<double>("refPrice");
+    QTest::addColumn<double>("step2");
+    QTest::addColumn<bool>("drawn");
+    QTest::newRow("reference and tick known") << 100.0 << 0.01 << true;
+    QTest::newRow("no reference price") << NaN << 0.01 << false;
+    QTest::newRow("second tick not yet known") << 100.0 << 0.0 << false;
+}
+
+void TstChartPaintBars::secondSymbol()
+{
+    QFETCH(double, refPrice);
+    QFETCH(double, step2);
+    QFETCH(bool, drawn);
+    PaintRig r(hub.get());
+    setPalette(r.settings);
+    addOhlc(r, 100, 101, 99.5, 100.5);
+    addOhlc(r, 100.5, 101, 100, 100.75);
+    r.doc.chart2Active = 1;
+    r.doc.refPrice = refPrice;
+    r.doc.refPrice2 = 50;
+    r.doc.priceStep2 = step2;
+    SecondBar a;
+    a.high = 50.01;
+    a.low = 50;
+    a.open = 50;
+    a.close = 50.01;
+    SecondBar b = a;
+    b.open = 50.02;
+    b.close = 50.03;
+    r.doc.secondBars = {a, b};
+    const QColor second = r.settings.getColor("2ndChartColor");
+    barChart(r, 2, 20);
+    const QList<QLineF> bars = linesIn(*recorded(r), second);
+    QCOMPARE(bars.isEmpty(), !drawn);
+    r.doc.chartKind = 4;
+    const QList<QLineF> line = linesIn(*recorded(r), second);
+    QCOMPARE(line.isEmpty(), !drawn);
+    if (!drawn)
+        return;
+    // One tick of the second symbol spans one row of the main one.
+    QCOMPARE(bars.first(), QLineF(r.xOf(0), r.yOf(100 + kT), r.xOf(0), r.yOf(100)));
+    QCOMPARE(line, QList<QLineF>({QLineF(r.xOf(0), r.yOf(100), r.xOf(1), r.yOf(100 + kT)),
+                                  QLineF(r.xOf(1), r.yOf(100 + kT), r.xOf(1), r.yOf(100 + 2 * kT)),
+                                  QLineF(r.xOf(1), r.yOf(100 + 2 * kT), r.xOf(2),
+                                         r.yOf(100 + 3 * kT))}));
+}
+
+void TstChartPaintBars::tickChart_data()
+{
+    QTest::addColumn<qint64>("volume");
+    QTest::addColumn<qint64>("hiddenVolume");
+    QTest::addColumn<bool>("hiddenOnly");
+    QTest::addColumn<bool>("hiddenTicks");
+    QTest::addColumn<int>("rowPx");
+    QTest::addColumn<bool>("highlighted");
+    QTest::addColumn<QStringList>("drawn");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("no volume at all: nothing") << qint64(0) << qint64(0) << false << true << 12
+                                               << false << QStringList() << "";
+    QTest::newRow("plain tick with its volume") << qint64(40) << qint64(0) << false << false << 12
+                                                << false << QStringList{"BarColor |"} << "40";
+    QTest::newRow("hidden only, hidden ticks off: no mark") << qint64(0) << qint64(30) << true
+            << false << 12 << false << QStringList() << "";
+    QTest::newRow("hidden above visible: hidden colour and volume") << qint64(10) << qint64(30)
+            << false << true << 12 << false << QStringList{"HiddenTickColor |"} << "30";
+    QTest::newRow("highlighted: box behind the text") << qint64(40) << qint64(0) << false << false
+            << 12 << true << QStringList{"highlight fill", "highlight |"} << "40";
+    QTest::newRow("rows under 4 px: the box is a line") << qint64(40) << qint64(0) << false
+            << false << 3 << true << QStringList{"highlight <", "highlight |"} << "";
+}
+
+void TstChartPaintBars::tickChart()
+{
+    QFETCH(qint64, volume);
+    QFETCH(qint64, hiddenVolume);
+    QFETCH(bool, hiddenOnly);
+    QFETCH(bool, hiddenTicks);
+    QFETCH(int, rowPx);
+    QFETCH(bool, highlighted);
+    QFETCH(QStringList, drawn);
+    QFETCH(QString, text);
+    PaintRig r(hub.get());
+    setPalette(r.settings);
+    r.settings.setInt("ValueFontSize", 9);
+    r.doc.chartType = 7;
+    r.doc.hiddenTicks = hiddenTicks;
+    Tick1secItem t;
+    t.time = QDateTime(QDate(2024, 3, 4), QTime(9, 30), Qt::UTC);
+    t.price = 100;
+    t.volume = volume;
+    t.hiddenVolume = hiddenVolume;
+    t.hidden = hiddenOnly;
+    if (highlighted) {
+        r.doc.limitHighlights.insert(3, highlightWith(0, kHighlight));
+        t.highlightKeys[0] = 3;
+    }
+    r.doc.ticks = {t};
+    r.doc.clusterMax.volume = volume;
+    r.doc.clusterMax.hiddenVolume = hiddenVolume;
+    r.keyAxis->setRange(QCPRange(0, r.plotRect().width() / 40.0));
+    r.valueAxis->setRange(QCPRange(95, 95 + r.plotRect().height() / double(rowPx) * kT));
+    const auto devp = recorded(r);
+    const RecordingDevice &dev = *devp;
+    QCOMPARE(shapes(dev, r.settings), drawn);
+    QCOMPARE(texts(dev).join(' '), text);
+    if (!text.isEmpty())
+        QCOMPARE(dev.texts().first().pen, highlighted ? r.settings.getColor("TickVolTextColor")
+                                                      : r.settings.getColor("TickVolTextColor"));
+
+    // The same entry in a time slot of the time layout draws the same marks.
+    r.doc.lineTime = 1;
+    LineTickItem slot;
+    slot.time = t.time;
+    slot.high = slot.low = t.price;
+    slot.ticks = {t};
+    r.doc.lineTicks = {slot};
+    const auto timedp = recorded(r);
+    const RecordingDevice &timed = *timedp;
+    QCOMPARE(shapes(timed, r.settings), drawn);
+    QCOMPARE(texts(timed).join(' '), text);
+}
+
+void TstChartPaintBars::tickDuplicates()
+{
+    PaintRig r(hub.get());
+    setPalette(r.settings);
+    r.doc.chartType = 7;
+    for (int i = 0; i < 3; ++i) {
+        Tick1secItem t;
+        t.time = QDateTime(QDate(2024, 3, 4), QTime(9, 30), Qt::UTC).addSecs(i);
+        t.price = 100;
+        t.volume = 10 + i;
+        r.doc.ticks.append(t);
+    }
+    r.doc.clusterMax.volume = 12;
+    // Ten ticks per pixel: one column.
+    r.keyAxis->setRange(QCPRange(-10, -10 + r.plotRect().width() * 10.0));
+    r.valueAxis->setRange(QCPRange(95, 105));
+    QCOMPARE(linesIn(*recorded(r), r.settings.getColor("BarColor")).size(), 1);
+    // A highlighted entry is drawn again, with its big-trade mark.
+    r.doc.limitHighlights.insert(3, highlightWith(0, kHighlight));
+    r.doc.limitHighlights.insert(4, highlightWith(9, kHighlight));
+    r.doc.ticks[2].highlightKeys[0] = 3;
+    r.doc.ticks[1].highlightKeys[1] = 4;
+    const auto devp = recorded(r);
+    const RecordingDevice &dev = *devp;
+    QCOMPARE(linesIn(dev, r.settings.getColor("BarColor")).size(), 1);
+    QCOMPARE(linesIn(dev, kHighlight).size(), 1);
+    QCOMPARE(shapes(dev, r.settings).count("mark"), 1);
+    // Hidden from the menu: no big-trade mark.
+    r.doc.hideBizEdoru = true;
+    QCOMPARE(shapes(*recorded(r), r.settings).count("mark"), 0);
+}
+
+void TstChartPaintBars::verticalLinesMatchTheRasteriser()
+{
+    // The painter's vertical lines on the plot image against the line rasteriser.
+    const QList<QLine> lines = {QLine(5, 5, 5, 20), QLine(8, 30, 8, 3), QLine(12, 9, 12, 9),
+                                QLine(40, 0, 40, 47)};
+    for (const QColor &color : {QColor(255, 128, 0), QColor(255, 128, 0, 100)}) {
+        for (int width : {0, 3}) {
+            QImage ours(48, 48, QImage::Format_ARGB32);
+            QImage engine(48, 48, QImage::Format_ARGB32);
+            ours.fill(Qt::black);
+            engine.fill(Qt::black);
+            {
+                QPainter p(&ours);
+                ChartPens pens;
+                pens.begin(&p);
+                pens.set(color, width);
+                for (const QLine &l : lines)
+                    pens.vline(l.x1(), l.y1(), l.y2());
+            }
+            {
+                QPainter p(&engine);
+                ChartPens pens;
+                pens.begin(&p);
+                pens.set(color, width);
+                for (const QLine &l : lines)
+                    p.drawLine(l);
+            }
+            QCOMPARE(ours, engine);
+        }
+    }
+}
+
+void TstChartPaintBars::fixtures()
+{
+    // A candle chart with combo rows and the second symbol; a tick chart in both layouts.
+    PaintRig r(hub.get());
+    r.generate(120, 14);
+    r.doc.chartKind = 0;
+    r.doc.chartBarType = 5;
+    r.doc.barWidth = 1;
+    r.settings.setBool("ClusterProfileMode", false);
+    r.doc.stTDSequential.setBool("Show", true);
+    r.doc.stTDSequential.setInt("FontSize", 9);
+    r.doc.stTDSequential.setInt("ShowValueFrom", 7);
+    const QColor rowColors[] = {QColor("#C080FF"), QColor("#FFB040")};
+    for (int k = 0; k < 2; ++k) {
+        ComboBarItem row;
+        row.date = QDate(2024, 3, 1).addDays(-1 - k);
+        row.color = rowColors[k];
+        r.doc.comboList.rows.append(row);
+    }
+    r.doc.comboActive = true;
+    r.doc.chart2Active = 1;
+    r.doc.refPrice = r.doc.bars.at(0).close;
+    r.doc.refPrice2 = 1500;
+    r.doc.priceStep2 = 0.1;
+    quint32 seed = 5;
+    auto next = [&seed]() { return int((seed = seed * 1664525u + 1013904223u) >> 8); };
+    double p2 = 1500 + 0.3;
+    const double base[2] = {-6 * kT, 7 * kT};
+    for (int i = 0; i < r.doc.bars.size(); ++i) {
+        const ClusterChartItem &b = r.doc.bars.at(i);
+        QList<ComboBar> sets(11);
+        for (int k = 0; k < 2; ++k) {
+            // Other days follow today's shape at a slowly swinging distance.
+            const double drift = base[k] + std::round(3 * std::sin(i / 6.0 + k)) * kT;
+            ComboBar &v = sets[k];
+            v.open = b.open + drift;
+            v.close = b.close + drift + (next() % 3 - 1) * kT;
+            v.high = qMax(v.open, v.close) + (next() % 4) * kT;
+            v.low = qMin(v.open, v.close) - (next() % 4) * kT;
+        }
+        r.doc.comboBars.append(sets);
+        SecondBar s;
+        s.open = p2;
+        p2 = 1500 + std::round(8 * std::sin(i / 9.0)) * 0.1 + (next() % 3 - 1) * 0.1;
+        s.close = p2;
+        s.high = qMax(s.open, s.close) + (next() % 4) * 0.1;
+        s.low = qMin(s.open, s.close) - (next() % 4) * 0.1;
+        r.doc.secondBars.append(s);
+    }
+    double high = r.doc.bars.at(0).high;
+    double low = r.doc.bars.at(0).low;
+    for (int i = 0; i < 60; ++i) {
+        high = qMax(high, r.doc.bars.at(i).high);
+        low = qMin(low, r.doc.bars.at(i).low);
+    }
+    r.keyAxis->setRange(QCPRange(-0.5, 60));
+    r.valueAxis->setRange(QCPRange(low - 14 * kT, high + 14 * kT));
+    RecordingDevice dev(r.item.viewport().size());
+    r.record(dev);
+    QVERIFY(!linesIn(dev, rowColors[0]).isEmpty());
+    QVERIFY(!linesIn(dev, r.settings.getColor("2ndChartColor")).isEmpty());
+    QVERIFY(dev.ofKind(Op::Rect).size() > 30);
+    const QString dir = qEnvironmentVariable("TN_SCREENSHOT_DIR");
+    if (!dir.isEmpty())
+        r.render().save(dir + "/chart_candles_combo_second.png");
+
+    PaintRig t(hub.get());
+    t.settings.setInt("ValueFontSize", 9);
+    t.doc.chartType = 7;
+    t.doc.hiddenTicks = true;
+    t.settings.setBool("TickColorSide", true);
+    t.doc.limitHighlights.insert(1, highlightWith(0, QColor("#604800"), QColor(Qt::white)));
+    t.doc.limitHighlights.insert(2, highlightWith(12, QColor("#FFD000")));
+    t.doc.limitHighlights[2].border = QColor("#FF4000");
+    t.doc.limitHighlights[2].drawStyle = 1;
+    double price = 4500;
+    for (int i = 0; i < 400; ++i) {
+        Tick1secItem e;
+        e.time = e.preciseTime = QDateTime(QDate(2024, 3, 4), QTime(9, 30), Qt::UTC).addSecs(i * 3);
+        price += (next() % 7 - 3) * kT;
+        e.price = price;
+        e.volume = 1 + next() % 40;
+        e.deltaTick = next() % 2 ? 1 : -1;
+        if (next() % 17 == 0) {
+            e.volume = 0;
+            e.hiddenVolume = 20 + next() % 60;
+            e.hidden = 1;
+        }
+        if (e.volume > 30)
+            e.highlightKeys[0] = 1;
+        if (next() % 41 == 0) {
+            e.volume = 180 + next() % 100;
+            e.highlightKeys[1] = 2;
+        }
+        t.doc.ticks.append(e);
+        t.doc.clusterMax.volume = qMax(t.doc.clusterMax.volume, e.volume);
+        t.doc.clusterMax.hiddenVolume = qMax(t.doc.clusterMax.hiddenVolume, e.hiddenVolume);
+    }
+    double tHigh = t.doc.ticks.at(0).price;
+    double tLow = tHigh;
+    for (int i = 0; i < 100; ++i) {
+        tHigh = qMax(tHigh, t.doc.ticks.at(i).price);
+        tLow = qMin(tLow, t.doc.ticks.at(i).price);
+    }
+    t.keyAxis->setRange(QCPRange(-0.5, 100));
+    // Rows of 24 pixels around the visible prices.
+    const double mid = std::round((tHigh + tLow) / 2 / kT) * kT;
+    const double half = t.plotRect().height() / 24.0 / 2 * kT;
+    t.valueAxis->setRange(QCPRange(mid - half, mid + half));
+    RecordingDevice ticks(t.item.viewport().size());
+    t.record(ticks);
+    QVERIFY(texts(ticks).size() >= 50);
+    QVERIFY(!linesIn(ticks, t.settings.getColor("HiddenTickColor")).isEmpty());
+    if (!dir.isEmpty())
+        t.render().save(dir + "/chart_tick.png");
+}
+
+QTEST_MAIN(TstChartPaintBars)
+#include "tst_chartpaintbars.moc"
