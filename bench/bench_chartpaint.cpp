@@ -1,6 +1,9 @@
 // Footprint repaint of the chart painter: 5,000 bars x 30 cells on a 1920 x 1080 plot.
 // Goal: median at most 16 ms per full repaint on one core, allocations not growing with cells.
+// Trading cases: 50 working orders and 2,000 own trades on the same bars add at most 1 ms
+// to the median of the same view without them (cases 0 and 1).
 #include "../tests/chartpaintrig.h"
+#include "chart/priceaxis.h"
 
 #include <benchmark/benchmark.h>
 
@@ -36,7 +39,7 @@ void operator delete(void *p, std::size_t) noexcept
 namespace {
 constexpr double kGoalMs = 16.0;
 
-enum Case { AllVisible, Visible400, Texts45, Highlighted5, Bars50k };
+enum Case { AllVisible, Visible400, Texts45, Highlighted5, Bars50k, TradingAll, Trading400 };
 
 struct Fixture
 {
@@ -63,13 +66,17 @@ struct Fixture
         }
         const double lastBar = double(bars);
         const ClusterChartItem &end = rig.doc.bars.constLast();
+        if (c == TradingAll || c == Trading400)
+            addTrading();
         switch (c) {
         case AllVisible:
         case Highlighted5:
         case Bars50k:
+        case TradingAll:
             rig.zoomOut();
             break;
         case Visible400:
+        case Trading400:
             rig.keyAxis->setRange(QCPRange(lastBar - 400, lastBar));
             rig.valueAxis->setRange(QCPRange(end.low - 60, end.high + 60));
             break;
@@ -80,8 +87,55 @@ struct Fixture
         }
         image = QImage(rig.item.viewport().size(), QImage::Format_RGB32);
     }
+
+    // 50 orders around the last price, 2,000 trades over the bars (the last five after
+    // the last bar, placed again on every paint), a long position with its texts.
+    void addTrading()
+    {
+        trading.createChartTradingSettings();
+        rig.plot->tradingSettings = &trading;
+        rig.plot->orders = &orders;
+        rig.doc.trading = 1;
+        const QList<ClusterChartItem> &bars = rig.doc.bars;
+        const int n = int(bars.size());
+        const double last = bars.constLast().close;
+        for (int k = 0; k < 50; ++k) {
+            ChartOrder o;
+            o.order.id = k + 1;
+            o.order.type = k % 10 == 0 ? 5 : k % 2 ? 3 : 2;
+            o.order.side = k % 2 ? 1 : -1;
+            o.order.size = 1 + k % 4;
+            o.order.price = last + (k % 2 ? -1 : 1) * (1 + k % 25) * rig::PaintRig::kTick;
+            if (o.order.type == 5)
+                o.order.alertPrice = o.order.price + o.order.side * rig::PaintRig::kTick;
+            o.order.comment = k % 7 == 0 ? QStringLiteral("T/P=8") : QString();
+            o.order.date = bars.at(n - 1 - k * 37).time;
+            orders.append(o);
+        }
+        for (int k = 0; k < 2000; ++k) {
+            DealItem d;
+            d.id = k + 1;
+            d.side = k % 3 ? 1 : -1;
+            d.size = 1 + k % 5;
+            const int bar = k < 1995 ? k * (n - 1) / 1995 : n - 1;
+            const ClusterChartItem &b = bars.at(bar);
+            d.price = b.low + (k % 7) * rig::PaintRig::kTick;
+            d.date = k < 1995 ? b.time.addSecs(k % 60) : b.time.addSecs(120 + k);
+            rig.doc.deals.insertDeal(d);
+        }
+        PositionMarks &m = rig.doc.positionMarks;
+        m.qty = 4;
+        m.avgPrice = last - 2;
+        m.positionText = QStringLiteral("4 L Bought");
+        m.pipsText = QStringLiteral("+8.0pips");
+        m.openPLText = QStringLiteral("$400.00");
+        m.openPLText2 = QStringLiteral("+0.05%");
+    }
+
     TnData hub;
     rig::PaintRig rig;
+    TnBaseProp trading;
+    QList<ChartOrder> orders;
     QImage image;
 };
 
@@ -122,13 +176,14 @@ void BM_Paint(benchmark::State &state)
 void cases(benchmark::internal::Benchmark *b)
 {
     b->ArgName("case");
-    for (int c : {AllVisible, Visible400, Texts45, Highlighted5, Bars50k})
+    for (int c : {AllVisible, Visible400, Texts45, Highlighted5, Bars50k, TradingAll, Trading400})
         b->Arg(c);
     b->Unit(benchmark::kMillisecond);
 }
 } // namespace
 
-// Case 0 all visible, 1 400 visible, 2 45 with texts, 3 5% highlighted, 4 50,000 bars.
+// Case 0 all visible, 1 400 visible, 2 45 with texts, 3 5% highlighted, 4 50,000 bars,
+// 5 case 0 and 6 case 1 with the trading marks.
 BENCHMARK_TEMPLATE(BM_Paint, true)->Name("toImage_1920x1080")->Apply(cases);
 BENCHMARK_TEMPLATE(BM_Paint, false)->Name("pass_only")->Apply(cases);
 

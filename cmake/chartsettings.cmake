@@ -4,5 +4,6 @@ tn_add_test(tst_chartsettings SOURCES tests/tst_chartsettings.cpp)
 # Chart settings schemas: the chart window's settings, element and study sets.
 target_sources(tarnexcore PRIVATE
   src/tnchartprop.cpp          # chart window settings, key sets, table-schema helpers
-  src/tnchartstudyprop.cpp)    # element and study sets
+  src/tnchartstudyprop.cpp     # element and study sets
+  src/tncharttradingprop.cpp)  # chart trading settings
 tn_add_test(tst_chartschemas SOURCES tests/tst_chartschemas.cpp tests/schemacheck.h)

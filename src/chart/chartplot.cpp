@@ -286,7 +286,7 @@ void ChartPlot::drawPlot(QPainter *painter)
     drawZones(painter, first, last);
 
     if (c->trading) {
-        if (c->positionQty != 0)
+        if (c->positionMarks.qty != 0)
             drawPosAvgPrice(painter);
         drawOrders(painter);
     }
@@ -328,7 +328,7 @@ void ChartPlot::drawPlot(QPainter *painter)
     if (c->chartType == kTimeFrame && c->timeFrame >= 60 && c->chartKind != kCkLine)
         drawUnfinishedAuction(painter, first, last);
     if (c->trading)
-        drawTrades(painter);
+        drawTrades(painter, first, last);
     pens.forget();
     pens.noBrush();
 
@@ -345,7 +345,7 @@ void ChartPlot::drawPlot(QPainter *painter)
         }
     }
 
-    if (c->trading && c->bracketSide != 0)
+    if (c->trading && c->bracketSide != 0 && c->bracket.state != 0)
         drawTpSl(painter);
     drawHorzHists(painter);
     drawPeriodHistogram(painter, first, last);
@@ -392,8 +392,6 @@ void ChartPlot::drawCrosshair(QPainter *) {}
 void ChartPlot::drawContractLines(QPainter *, int, int) {}
 void ChartPlot::drawVertHist(QPainter *, int, int) {}
 void ChartPlot::drawZones(QPainter *, int, int) {}
-void ChartPlot::drawPosAvgPrice(QPainter *) {}
-void ChartPlot::drawOrders(QPainter *) {}
 void ChartPlot::drawLineTick(QPainter *, int, int) {}
 void ChartPlot::drawBars(QPainter *, int, int) {}
 void ChartPlot::drawDoubleCluster(QPainter *, int, int) {}
@@ -403,11 +401,9 @@ void ChartPlot::drawPeriodProfiles(QPainter *, int, int) {}
 void ChartPlot::drawVwap(QPainter *, int, int) {}
 void ChartPlot::drawTwap(QPainter *, int, int) {}
 void ChartPlot::drawUnfinishedAuction(QPainter *, int, int) {}
-void ChartPlot::drawTrades(QPainter *) {}
 void ChartPlot::drawLastPrice(QPainter *) {}
 bool ChartPlot::drawEdgeHistograms(QPainter *) { return false; }
 bool ChartPlot::drawLastPriceLabel(QPainter *) { return false; }
-void ChartPlot::drawTpSl(QPainter *) {}
 void ChartPlot::drawHorzHists(QPainter *) {}
 void ChartPlot::drawPeriodHistogram(QPainter *, int, int) {}
 void ChartPlot::drawAtr(QPainter *, int, int) {}
@@ -417,5 +413,4 @@ void ChartPlot::drawWilliamsFractals(QPainter *, int, int) {}
 void ChartPlot::drawSupertrend(QPainter *, int, int) {}
 void ChartPlot::drawPivotPoints(QPainter *, int, int) {}
 void ChartPlot::drawMovingAverages(QPainter *, int, int) {}
-void ChartPlot::drawPosPL(QPainter *) {}
 void ChartPlot::drawBarComplete(QPainter *) {}

@@ -15,6 +15,7 @@
 
 class ClusterChart;
 class ClusterChartItem;
+struct ChartOrder;
 class TnBaseProp;
 class TnBaseWin;
 struct LimitCellState;
@@ -91,6 +92,12 @@ public:
     TnBaseWin *owner = nullptr;
     QColor positionBuyColor, positionSellColor;
     bool posSideChart = false;
+    // Trading state set by the chart window, not owned: the working orders (the price axis
+    // reads the same list), the order being moved or placed (a negative id is a new order)
+    // and whether it moves its trigger price rather than its price.
+    QList<ChartOrder> *orders = nullptr;
+    const ChartOrder *orderInEdit = nullptr;
+    bool movingTrigger = false;
     QColor hiddenTickColor, hiddenTickTextColor;
     QColor deltaBuyColor, deltaSellColor;
     QColor barSideUpColor, barSideDownColor, barSideFlatColor;
@@ -166,7 +173,9 @@ private:
     void drawVwap(QPainter *painter, int first, int last);
     void drawTwap(QPainter *painter, int first, int last);
     void drawUnfinishedAuction(QPainter *painter, int first, int last);
-    void drawTrades(QPainter *painter);
+    void drawTrades(QPainter *painter, int first, int last);
+    // Places the own trades that have no bar yet or lie after the last one.
+    void placeDeals();
     void drawLastPrice(QPainter *painter);
     bool drawEdgeHistograms(QPainter *painter);
     bool drawLastPriceLabel(QPainter *painter);
