@@ -1,7 +1,8 @@
 // Footprint repaint of the chart painter: 5,000 bars x 30 cells on a 1920 x 1080 plot.
 // Goal: median at most 16 ms per full repaint on one core, allocations not growing with cells.
-// Trading cases: 50 working orders and 2,000 own trades on the same bars add at most 1 ms
-// to the median of the same view without them (cases 0 and 1).
+// Trading cases 5 and 6 (the views of cases 0 and 1 with 50 working orders and 2,000 own
+// trades): trading_added paints them with and without the marks in turn; goal added_ms at
+// most 1 ms.
 #include "../tests/chartpaintrig.h"
 #include "chart/priceaxis.h"
 
@@ -173,6 +174,40 @@ void BM_Paint(benchmark::State &state)
     report(state, ms, allocations);
 }
 
+// The same pass with the trading marks and without them, alternating, so that the load of
+// the machine falls on both alike: added_ms is the difference of the two medians.
+void BM_TradingAdded(benchmark::State &state)
+{
+    Fixture f(Case(state.range(0)));
+    std::vector<double> on;
+    std::vector<double> off;
+    long long allocations = 0;
+    for (auto _ : state) {
+        for (int trading : {1, 0}) {
+            f.rig.doc.trading = quint8(trading);
+            const long long before = gAllocations.load();
+            const auto t0 = std::chrono::steady_clock::now();
+            {
+                QPainter p(&f.image);
+                f.rig.plot->draw(&p);
+            }
+            const auto t1 = std::chrono::steady_clock::now();
+            (trading ? on : off).push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
+            if (trading)
+                allocations += gAllocations.load() - before;
+        }
+    }
+    std::sort(on.begin(), on.end());
+    std::sort(off.begin(), off.end());
+    const double medianOn = on[on.size() / 2];
+    const double medianOff = off[off.size() / 2];
+    state.counters["with_ms"] = medianOn;
+    state.counters["without_ms"] = medianOff;
+    state.counters["added_ms"] = medianOn - medianOff;
+    state.counters["goal_added_ms"] = 1.0;
+    state.counters["allocs"] = double(allocations) / double(on.size());
+}
+
 void cases(benchmark::internal::Benchmark *b)
 {
     b->ArgName("case");
@@ -186,6 +221,8 @@ void cases(benchmark::internal::Benchmark *b)
 // 5 case 0 and 6 case 1 with the trading marks.
 BENCHMARK_TEMPLATE(BM_Paint, true)->Name("toImage_1920x1080")->Apply(cases);
 BENCHMARK_TEMPLATE(BM_Paint, false)->Name("pass_only")->Apply(cases);
+BENCHMARK(BM_TradingAdded)->Name("trading_added")->ArgName("case")->Arg(TradingAll)->Arg(Trading400)
+        ->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {

@@ -119,7 +119,7 @@ QStringList summary(const QList<Op> &ops)
 {
     QStringList out;
     for (const Op &op : ops) {
-        QString s = QString::number(op.kind) + QLatin1Char(' ') + op.pen.name(QColor::HexArgb)
+        QString s = QString::number(op.kind) + QLatin1Char(' ') + QString::number(int(op.penStyle)) + QLatin1Char(' ') + op.pen.name(QColor::HexArgb)
                 + QLatin1Char(' ') + op.brush.name(QColor::HexArgb) + QLatin1Char(' ') + op.text;
         if (op.kind == Op::Line)
             s += QStringLiteral(" %1,%2-%3,%4").arg(op.line.x1()).arg(op.line.y1()).arg(op.line.x2()).arg(op.line.y2());
@@ -155,6 +155,7 @@ private slots:
     void tradeMovesOntoNewBar();
     void tradeTriangles_data();
     void tradeTriangles();
+    void stampedTrianglesMatchDrawnOnes();
     void positionLine();
     void profitTexts_data();
     void profitTexts();
@@ -605,6 +606,35 @@ void TstChartTrading::tradeTriangles()
     // "TradeSize" off: triangles only.
     r.trading.setBool("TradeSize", false);
     QVERIFY(textsOf(r.ops()).isEmpty());
+}
+
+void TstChartTrading::stampedTrianglesMatchDrawnOnes()
+{
+    TradingRig r(hub.get());
+    r.trading.setBool("TradeSize", false);
+    for (int k = 0; k < 12; ++k)
+        r.addDeal(k + 1, k % 3 ? 1 : -1, 1, 100.5 + k * 0.75, barTime(k % 10).addSecs(5 * k));
+    r.plot->setScaleFactor(1.5, 1);
+    r.setView(-0.5, 98);
+    const QSize size = r.item.viewport().size();
+    QImage stamped(size, QImage::Format_ARGB32_Premultiplied);
+    QImage drawn(size + QSize(7, 5), QImage::Format_ARGB32_Premultiplied);
+    {
+        QPainter p(&stamped);
+        r.plot->draw(&p);
+    }
+    {
+        // A moved painter draws each triangle itself.
+        QPainter p(&drawn);
+        p.translate(7, 5);
+        r.plot->draw(&p);
+    }
+    QCOMPARE(stamped, drawn.copy(QRect(QPoint(7, 5), size)));
+    int marked = 0;
+    for (int y = 0; y < size.height(); ++y)
+        for (int x = 0; x < r.plotRect().right(); ++x)
+            marked += QColor(stamped.pixel(x, y)) == r.color("OrderSell");
+    QVERIFY(marked > 4 * 30);
 }
 
 void TstChartTrading::positionLine()

@@ -10,6 +10,7 @@
 #include <QImage>
 #include <QList>
 #include <QPen>
+#include <QStaticText>
 #include <QBrush>
 #include <QString>
 
@@ -176,6 +177,31 @@ private:
     void drawTrades(QPainter *painter, int first, int last);
     // Places the own trades that have no bar yet or lie after the last one.
     void placeDeals();
+    // Trading labels laid out once and kept between paints, by font key and text.
+    struct TextStamp
+    {
+        QStaticText text;
+        QRect box;
+    };
+    QHash<QString, TextStamp> mTextStamps;
+    TextStamp textStamp(QPainter *painter, const QString &fontKey, const QString &text);
+    // text with its bounding box's top-left corner at topLeft.
+    void drawStamped(QPainter *painter, const QString &fontKey, const QString &text,
+                     const QPoint &topLeft);
+    void drawLineLabel(QPainter *painter, const QString &fontKey, const QString &text, int right,
+                       int y, bool below);
+    // Trade triangles, buy and sell, drawn once and stamped onto the plot's image.
+    struct TriangleStamp
+    {
+        QRgb color = 0;
+        int half = -1;
+        int height = -1;
+        QImage image;
+    };
+    TriangleStamp mTriangleStamps[2];
+    // A trade's triangle at (x, y), pointing up for s 1 and down for s -1.
+    static void drawTriangle(QPainter *painter, ChartPens &p, int x, int y, int s, int half,
+                             int height, const QColor &color);
     void drawLastPrice(QPainter *painter);
     bool drawEdgeHistograms(QPainter *painter);
     bool drawLastPriceLabel(QPainter *painter);

@@ -71,18 +71,47 @@ bool isLossText(const QString &text)
     return !sign.isEmpty() && text.contains(sign);
 }
 
-// A label just above (or, below, just under) a horizontal line at y, its right edge at right.
-void drawLineLabel(QPainter *painter, const QString &text, int right, int y, bool below)
+} // namespace
+
+ChartPlot::TextStamp ChartPlot::textStamp(QPainter *painter, const QString &fontKey,
+                                          const QString &text)
 {
-    QRect r = painter->fontMetrics().boundingRect(text);
+    const QString key = fontKey + QChar(0x1f) + text;
+    const auto found = mTextStamps.constFind(key);
+    if (found != mTextStamps.constEnd())
+        return *found;
+    // Prices and comments change over a session: keep the cache small.
+    if (mTextStamps.size() >= 512)
+        mTextStamps.clear();
+    TextStamp stamp{QStaticText(text), painter->fontMetrics().boundingRect(text)};
+    stamp.text.setTextFormat(Qt::PlainText);
+    stamp.text.prepare(QTransform(), painter->font());
+    mTextStamps.insert(key, stamp);
+    return stamp;
+}
+
+void ChartPlot::drawStamped(QPainter *painter, const QString &fontKey, const QString &text,
+                            const QPoint &topLeft)
+{
+    painter->drawStaticText(topLeft, textStamp(painter, fontKey, text).text);
+    // Some paint engines draw the text with a pen of their own.
+    pens.forget();
+}
+
+// A label just above (or, below, just under) a horizontal line at y, its right edge at right.
+void ChartPlot::drawLineLabel(QPainter *painter, const QString &fontKey, const QString &text,
+                              int right, int y, bool below)
+{
+    const TextStamp stamp = textStamp(painter, fontKey, text);
+    QRect r = stamp.box;
     r.moveRight(right);
     if (below)
         r.moveTop(y);
     else
         r.moveBottom(y);
-    painter->drawText(r, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextDontClip, text);
+    painter->drawStaticText(r.topLeft(), stamp.text);
+    pens.forget();
 }
-} // namespace
 
 void ChartPlot::drawOrders(QPainter *painter)
 {
@@ -105,6 +134,7 @@ void ChartPlot::drawOrders(QPainter *painter)
     QFont font = mValueTnAxis->tickLabelFont();
     font.setPixelSize(scaledFontSize(t->getInt(QStringLiteral("OrderFontSize"))));
     painter->setFont(font);
+    const QString fontKey = font.key();
 
     const QRect clip = clipRect();
     const int left = clip.left();
@@ -169,19 +199,17 @@ void ChartPlot::drawOrders(QPainter *painter)
 
         if (priceShown) {
             const int y = py(price);
-            pens.set(priceMoving ? movingColor : lineColor);
-            painter->drawLine(x, y, right, y);
+            pens.fill(QRect(x, y, right - x + 1, 1), priceMoving ? movingColor : lineColor);
             if (isNew && priceMoving && hasTrigger) {
                 pens.set(labelColor);
-                drawLineLabel(painter, QStringLiteral("Order Price - %1 L").arg(sizeText),
+                drawLineLabel(painter, fontKey, QStringLiteral("Order Price - %1 L").arg(sizeText),
                               labelRight, y, false);
             }
         }
 
         if (triggerShown) {
             const int y = py(triggerPrice);
-            pens.set(triggerMoving ? movingColor : lineColor);
-            painter->drawLine(x, y, right, y);
+            pens.fill(QRect(x, y, right - x + 1, 1), triggerMoving ? movingColor : lineColor);
             // The order list's price text, else the one the price axis keeps.
             const QString priceText = !o.priceText.isEmpty() ? o.priceText
                     : entry                                  ? entry->priceText
@@ -193,7 +221,7 @@ void ChartPlot::drawOrders(QPainter *painter)
                 label = QStringLiteral("Trigger Price - %1 L").arg(sizeText);
             if (!label.isEmpty()) {
                 pens.set(labelColor);
-                drawLineLabel(painter, label, labelRight, y, false);
+                drawLineLabel(painter, fontKey, label, labelRight, y, false);
             }
         }
 
@@ -228,9 +256,11 @@ void ChartPlot::drawOrders(QPainter *painter)
                         + suffix + QStringLiteral(" / ") + QString::number(count)
                         + QStringLiteral(" Orders")
                 : sizeText + suffix;
-        drawLineLabel(painter, text, labelRight, y, false);
-        if (sum == 0 && !o.comment.isEmpty())
-            drawLineLabel(painter, o.comment, labelRight, y, true);
+        drawLineLabel(painter, fontKey, text, labelRight, y, false);
+        if (sum == 0 && !o.comment.isEmpty()) {
+            pens.set(labelColor);
+            drawLineLabel(painter, fontKey, o.comment, labelRight, y, true);
+        }
     }
 }
 
@@ -254,6 +284,7 @@ void ChartPlot::drawTpSl(QPainter *painter)
     QFont font = mValueTnAxis->tickLabelFont();
     font.setPixelSize(scaledFontSize(t->getInt(QStringLiteral("OrderFontSize"))));
     painter->setFont(font);
+    const QString fontKey = font.key();
     const QRect clip = clipRect();
     const int labelRight = int(clip.right() - 2 * zoom());
     const OrderParam &b = c->bracket;
@@ -274,35 +305,36 @@ void ChartPlot::drawTpSl(QPainter *painter)
             return 0.0;
         }
     };
-    const auto level = [&](int v, int direction) {
+    const auto level = [&](int v, int direction, const QColor &color) {
         const double d = distance(v);
         if (qFuzzyIsNull(d) || !std::isfinite(d))
             return;
         const double price = base + direction * side * d;
         const int y = py(price);
+        pens.set(color, 0, Qt::DashLine);
         painter->drawLine(clip.left(), y, clip.right(), y);
-        drawLineLabel(painter, TnData::priceToStr(c->instrument, price, 0), labelRight, y, false);
+        drawLineLabel(painter, fontKey, TnData::priceToStr(c->instrument, price, 0), labelRight, y, false);
     };
 
     if (b.take_profit > 0) {
-        pens.set(t->getColor(side == 1 ? QStringLiteral("TpOrderBuy") : QStringLiteral("TpOrderSell")),
-                 0, Qt::DashLine);
-        level(b.take_profit, 1);
+        const QColor color = t->getColor(side == 1 ? QStringLiteral("TpOrderBuy")
+                                                   : QStringLiteral("TpOrderSell"));
+        level(b.take_profit, 1, color);
         if (b.take_profit2 > 0 && b.take_profit_size2 > 0)
-            level(b.take_profit2, 1);
+            level(b.take_profit2, 1, color);
         if (b.take_profit3 > 0 && b.take_profit_size3 > 0)
-            level(b.take_profit3, 1);
+            level(b.take_profit3, 1, color);
     }
     if (b.stop_loss > 0) {
-        pens.set(t->getColor(side == 1 ? QStringLiteral("SlOrderBuy") : QStringLiteral("SlOrderSell")),
-                 0, Qt::DashLine);
-        level(b.stop_loss, -1);
+        const QColor color = t->getColor(side == 1 ? QStringLiteral("SlOrderBuy")
+                                                   : QStringLiteral("SlOrderSell"));
+        level(b.stop_loss, -1, color);
         if (b.stop_loss2 > 0 && b.stop_loss_size2 > 0)
-            level(b.stop_loss2, -1);
+            level(b.stop_loss2, -1, color);
     }
 }
 
-void ChartPlot::drawPosAvgPrice(QPainter *painter)
+void ChartPlot::drawPosAvgPrice(QPainter *)
 {
     ClusterChart *c = chart;
     if (!tradingSettings || !tradingSettings->getBool(QStringLiteral("PosAvgPriceLine")))
@@ -311,9 +343,9 @@ void ChartPlot::drawPosAvgPrice(QPainter *painter)
     if (!visiblePrice(mValueTnAxis->range(), price))
         return;
     const QRect clip = clipRect();
-    pens.set(c->positionMarks.qty > 0 ? positionBuyColor : positionSellColor);
     const int y = py(price);
-    painter->drawLine(clip.left(), y, clip.right(), y);
+    pens.fill(QRect(clip.left(), y, clip.width(), 1),
+              c->positionMarks.qty > 0 ? positionBuyColor : positionSellColor);
 }
 
 void ChartPlot::placeDeals()
@@ -359,6 +391,16 @@ void ChartPlot::placeDeals()
     }
 }
 
+void ChartPlot::drawTriangle(QPainter *painter, ChartPens &p, int x, int y, int s, int half,
+                             int height, const QColor &color)
+{
+    p.set(color);
+    p.setBrush(color);
+    const QPoint triangle[3] = {QPoint(x - half, y + s * height), QPoint(x + half, y + s * height),
+                                QPoint(x, y - s * height)};
+    painter->drawPolygon(triangle, 3);
+}
+
 void ChartPlot::drawTrades(QPainter *painter, int first, int last)
 {
     ClusterChart *c = chart;
@@ -376,15 +418,17 @@ void ChartPlot::drawTrades(QPainter *painter, int first, int last)
     QFont font = painter->font();
     font.setPixelSize(scaledFontSize(t->getInt(QStringLiteral("TradeFontSize"))));
     painter->setFont(font);
-    const QFontMetrics fm = painter->fontMetrics();
+    const QString fontKey = font.key();
     const int half = chartPixel(5 * zoom());
     const int height = chartPixel(half * 1.73205 * 0.5);
     const QCPRange range = mValueTnAxis->range();
     const double coeff = TradeTexts::sizeCoeff(c->instrument);
     const QString suffix = c->instrument->idSecType == kSecTypeFuture ? QStringLiteral("L")
                                                                       : QString();
-    // Size texts repeat: measure each once per paint.
-    QHash<int, QPair<QString, QRect>> sizeTexts;
+    // The few size texts of one paint.
+    QHash<int, TextStamp> sizeTexts;
+    const bool stamped = painter->device() && painter->device()->devType() == QInternal::Image
+            && painter->worldTransform().isIdentity();
 
     for (const DealItem &d : c->deals.list()) {
         if (d.chartX < 0 || d.chartX < first)
@@ -398,26 +442,36 @@ void ChartPlot::drawTrades(QPainter *painter, int first, int last)
         const QColor &color = s == 1 ? buyColor : sellColor;
         const int x = px(d.chartX);
         const int y = py(d.price);
-        pens.set(color);
-        pens.setBrush(color);
-        const QPoint triangle[3] = {QPoint(x - half, y + s * height),
-                                    QPoint(x + half, y + s * height), QPoint(x, y - s * height)};
-        painter->drawPolygon(triangle, 3);
+        if (stamped) {
+            // The same aliased pixels at an integer offset, without rasterising again.
+            TriangleStamp &stamp = mTriangleStamps[s == 1 ? 0 : 1];
+            if (stamp.color != color.rgba() || stamp.half != half || stamp.height != height) {
+                stamp = TriangleStamp{color.rgba(), half, height,
+                                      QImage(2 * half + 3, 2 * height + 3,
+                                             QImage::Format_ARGB32_Premultiplied)};
+                stamp.image.fill(Qt::transparent);
+                QPainter sp(&stamp.image);
+                ChartPens stampPens;
+                stampPens.begin(&sp);
+                drawTriangle(&sp, stampPens, half + 1, height + 1, s, half, height, color);
+            }
+            painter->drawImage(QPoint(x - half - 1, y - height - 1), stamp.image);
+        } else {
+            drawTriangle(painter, pens, x, y, s, half, height, color);
+        }
         if (!showSize)
             continue;
         auto found = sizeTexts.find(d.size);
         if (found == sizeTexts.end()) {
             const QString text = TnTrading::getRealOrderSizeAbs(d.size, coeff) + suffix;
-            found = sizeTexts.insert(d.size, qMakePair(text, fm.boundingRect(text)));
+            found = sizeTexts.insert(d.size, textStamp(painter, fontKey, text));
         }
-        QRect r = found->second;
-        r.moveLeft(x - r.width() / 2);
-        if (s == 1)
-            r.moveTop(y + height + 1);
-        else
-            r.moveBottom(y - height - 1);
+        // Centred on x, one pixel off the triangle's base.
+        const QRect &box = found->box;
+        const int top = s == 1 ? y + height + 1 : y - height - 1 - (box.height() - 1);
         pens.set(sizeColor);
-        painter->drawText(r, Qt::AlignCenter | Qt::TextDontClip, found->first);
+        painter->drawStaticText(x - box.width() / 2, top, found->text);
+        pens.forget();
     }
 }
 
@@ -431,39 +485,39 @@ void ChartPlot::drawPosPL(QPainter *painter)
     QFont font = painter->font();
     font.setPixelSize(size);
     painter->setFont(font);
+    const QString fontKey = font.key();
     const QFontMetrics fm = painter->fontMetrics();
     const int gap = fm.horizontalAdvance(QStringLiteral("00"));
     const QRect clip = clipRect();
     const int top = int(clip.top() + 4 * zoom());
 
-    QRect position = fm.boundingRect(m.positionText);
+    QRect position = textStamp(painter, fontKey, m.positionText).box;
     position.moveTopLeft(QPoint(int(clip.left() + 5 * zoom()), top));
     if (!m.positionText.isEmpty()) {
         pens.set(m.qty > 0 ? positionBuyColor : positionSellColor);
-        painter->drawText(position, Qt::AlignLeft | Qt::TextDontClip, m.positionText);
+        drawStamped(painter, fontKey, m.positionText, position.topLeft());
     }
 
     const QColor positive = t->getColor(QStringLiteral("PositivePL"));
     const QColor negative = t->getColor(QStringLiteral("NegativePL"));
     const QColor profit = isLossText(m.openPLText) ? negative : positive;
     if (!t->getBool(QStringLiteral("HidePipsPL")) && !m.pipsText.isEmpty()) {
-        QRect r = fm.boundingRect(m.pipsText);
-        r.moveTopLeft(QPoint(position.right() + gap, top));
         pens.set(profit);
-        painter->drawText(r, Qt::AlignLeft | Qt::TextDontClip, m.pipsText);
+        drawStamped(painter, fontKey, m.pipsText, QPoint(position.right() + gap, top));
     }
     if (t->getBool(QStringLiteral("HideOpenPL")) || m.openPLText.isEmpty())
         return;
-    QRect first = fm.boundingRect(m.openPLText);
+    QRect first = textStamp(painter, fontKey, m.openPLText).box;
     first.moveTopRight(QPoint(int(clip.right() - 5 * zoom()), top));
     pens.set(profit);
-    painter->drawText(first, Qt::AlignLeft | Qt::TextDontClip, m.openPLText);
+    drawStamped(painter, fontKey, m.openPLText, first.topLeft());
     if (m.openPLText2.isEmpty())
         return;
     font.setPixelSize(qMax(1, int(size / 1.4)));
     painter->setFont(font);
-    QRect second = painter->fontMetrics().boundingRect(m.openPLText2);
+    const QString smallKey = font.key();
+    QRect second = textStamp(painter, smallKey, m.openPLText2).box;
     second.moveTopRight(QPoint(first.right(), first.bottom() + 1));
     pens.set(isLossText(m.openPLText2) ? negative : positive);
-    painter->drawText(second, Qt::AlignRight | Qt::TextDontClip, m.openPLText2);
+    drawStamped(painter, smallKey, m.openPLText2, second.topLeft());
 }
