@@ -1,8 +1,11 @@
 // Repaint of the chart painter on a 1920 x 1080 plot: footprints of 5,000 bars x 30 cells,
-// candle, line and tick charts, and the right-edge DoM and flow columns.
+// candle, line and tick charts, the right-edge DoM and flow columns, and the trading marks.
 // Goals: median at most 16 ms per full repaint on one core, allocations not growing with
 // cells; 50,000 candles within 1.5x of 5,000; the edge columns at most 1.5 ms added.
+// Trading cases (the views of cases 0 and 1 with 50 working orders and 2,000 own trades):
+// trading_added paints them with and without the marks in turn; goal added_ms at most 1 ms.
 #include "../tests/chartpaintrig.h"
+#include "chart/priceaxis.h"
 #include "symbolstream.h"
 #include "tradestream.h"
 
@@ -51,7 +54,9 @@ enum Case {
     Line50k,
     Ticks200k,
     EdgeBase5k,
-    Edge5k
+    Edge5k,
+    TradingAll,
+    Trading400
 };
 
 // A book of 2 x 250 levels and a flow table of 2,000 levels around the last close.
@@ -124,6 +129,8 @@ struct Fixture
         }
         const double lastBar = double(bars);
         const ClusterChartItem &end = rig.doc.bars.constLast();
+        if (c == TradingAll || c == Trading400)
+            addTrading();
         switch (c) {
         case AllVisible:
         case Highlighted5:
@@ -131,6 +138,7 @@ struct Fixture
         case Candles5k:
         case Candles50k:
         case Line50k:
+        case TradingAll:
             rig.zoomOut();
             break;
         case EdgeBase5k:
@@ -142,6 +150,7 @@ struct Fixture
         case Ticks200k:
             break;
         case Visible400:
+        case Trading400:
             rig.keyAxis->setRange(QCPRange(lastBar - 400, lastBar));
             rig.valueAxis->setRange(QCPRange(end.low - 60, end.high + 60));
             break;
@@ -182,8 +191,54 @@ struct Fixture
         rig.valueAxis->setRange(QCPRange(low - 1, high + 1));
     }
 
+    // 50 orders around the last price, 2,000 trades over the bars (the last five after
+    // the last bar, placed again on every paint), a long position with its texts.
+    void addTrading()
+    {
+        trading.createChartTradingSettings();
+        rig.plot->tradingSettings = &trading;
+        rig.plot->orders = &orders;
+        rig.doc.trading = 1;
+        const QList<ClusterChartItem> &bars = rig.doc.bars;
+        const int n = int(bars.size());
+        const double last = bars.constLast().close;
+        for (int k = 0; k < 50; ++k) {
+            ChartOrder o;
+            o.order.id = k + 1;
+            o.order.type = k % 10 == 0 ? 5 : k % 2 ? 3 : 2;
+            o.order.side = k % 2 ? 1 : -1;
+            o.order.size = 1 + k % 4;
+            o.order.price = last + (k % 2 ? -1 : 1) * (1 + k % 25) * rig::PaintRig::kTick;
+            if (o.order.type == 5)
+                o.order.alertPrice = o.order.price + o.order.side * rig::PaintRig::kTick;
+            o.order.comment = k % 7 == 0 ? QStringLiteral("T/P=8") : QString();
+            o.order.date = bars.at(n - 1 - k * 37).time;
+            orders.append(o);
+        }
+        for (int k = 0; k < 2000; ++k) {
+            DealItem d;
+            d.id = k + 1;
+            d.side = k % 3 ? 1 : -1;
+            d.size = 1 + k % 5;
+            const int bar = k < 1995 ? k * (n - 1) / 1995 : n - 1;
+            const ClusterChartItem &b = bars.at(bar);
+            d.price = b.low + (k % 7) * rig::PaintRig::kTick;
+            d.date = k < 1995 ? b.time.addSecs(k % 60) : b.time.addSecs(120 + k);
+            rig.doc.deals.insertDeal(d);
+        }
+        PositionMarks &m = rig.doc.positionMarks;
+        m.qty = 4;
+        m.avgPrice = last - 2;
+        m.positionText = QStringLiteral("4 L Bought");
+        m.pipsText = QStringLiteral("+8.0pips");
+        m.openPLText = QStringLiteral("$400.00");
+        m.openPLText2 = QStringLiteral("+0.05%");
+    }
+
     TnData hub;
     rig::PaintRig rig;
+    TnBaseProp trading;
+    QList<ChartOrder> orders;
     QImage image;
 };
 
@@ -221,11 +276,45 @@ void BM_Paint(benchmark::State &state)
     report(state, ms, allocations);
 }
 
+// The same pass with the trading marks and without them, alternating, so that the load of
+// the machine falls on both alike: added_ms is the difference of the two medians.
+void BM_TradingAdded(benchmark::State &state)
+{
+    Fixture f(Case(state.range(0)));
+    std::vector<double> on;
+    std::vector<double> off;
+    long long allocations = 0;
+    for (auto _ : state) {
+        for (int trading : {1, 0}) {
+            f.rig.doc.trading = quint8(trading);
+            const long long before = gAllocations.load();
+            const auto t0 = std::chrono::steady_clock::now();
+            {
+                QPainter p(&f.image);
+                f.rig.plot->draw(&p);
+            }
+            const auto t1 = std::chrono::steady_clock::now();
+            (trading ? on : off).push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
+            if (trading)
+                allocations += gAllocations.load() - before;
+        }
+    }
+    std::sort(on.begin(), on.end());
+    std::sort(off.begin(), off.end());
+    const double medianOn = on[on.size() / 2];
+    const double medianOff = off[off.size() / 2];
+    state.counters["with_ms"] = medianOn;
+    state.counters["without_ms"] = medianOff;
+    state.counters["added_ms"] = medianOn - medianOff;
+    state.counters["goal_added_ms"] = 1.0;
+    state.counters["allocs"] = double(allocations) / double(on.size());
+}
+
 void cases(benchmark::internal::Benchmark *b)
 {
     b->ArgName("case");
     for (int c : {AllVisible, Visible400, Texts45, Highlighted5, Bars50k, Candles5k, Candles50k,
-                  Line50k, Ticks200k, EdgeBase5k, Edge5k})
+                  Line50k, Ticks200k, EdgeBase5k, Edge5k, TradingAll, Trading400})
         b->Arg(c);
     b->Unit(benchmark::kMillisecond);
 }
@@ -234,9 +323,12 @@ void cases(benchmark::internal::Benchmark *b)
 // Footprints: case 0 all visible, 1 400 visible, 2 45 with texts, 3 5% highlighted,
 // 4 50,000 bars. 5 and 6 candles of 5,000 and 50,000 bars, 7 a line of 50,000 bars, 8 a tick
 // chart of 200,000 ticks; 9 the footprints of case 0 with room at the right edge, 10 the
-// same with a book of 2 x 250 and a flow table of 2,000 levels there.
+// same with a book of 2 x 250 and a flow table of 2,000 levels there; 11 case 0 and 12
+// case 1 with the trading marks.
 BENCHMARK_TEMPLATE(BM_Paint, true)->Name("toImage_1920x1080")->Apply(cases);
 BENCHMARK_TEMPLATE(BM_Paint, false)->Name("pass_only")->Apply(cases);
+BENCHMARK(BM_TradingAdded)->Name("trading_added")->ArgName("case")->Arg(TradingAll)->Arg(Trading400)
+        ->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {

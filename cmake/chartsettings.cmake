@@ -5,5 +5,6 @@ tn_add_test(tst_chartsettings SOURCES tests/tst_chartsettings.cpp)
 target_sources(tarnexcore PRIVATE
   src/tnchartprop.cpp          # chart window settings, key sets, table-schema helpers
   src/tnchartstudyprop.cpp     # element and study sets
-  src/tnchartdomprop.cpp)      # the charts' right-edge DoM histograms
+  src/tnchartdomprop.cpp       # the charts' right-edge DoM histograms
+  src/tncharttradingprop.cpp)  # chart trading settings
 tn_add_test(tst_chartschemas SOURCES tests/tst_chartschemas.cpp tests/schemacheck.h)

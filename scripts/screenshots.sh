@@ -132,7 +132,7 @@ mkdir -p "$out"
 out=$(cd "$out" && pwd)
 build=$(cd "$build" && pwd)
 
-for target in tst_qmlshell tst_chartpaint tst_chartpaintbars tst_chartpaintedge Tarnex tarnexpeer tarnexseed tarnexwinshot; do
+for target in tst_qmlshell tst_chartpaint tst_chartpaintbars tst_chartpaintedge tst_charttrading Tarnex tarnexpeer tarnexseed tarnexwinshot; do
     if [ ! -x "$build/$target" ]; then
         cmake --build "$build" --target "$target"
     fi
@@ -154,6 +154,11 @@ TN_SCREENSHOT_DIR="$out" QT_QPA_PLATFORM=xcb LC_ALL=C.UTF-8 \
 TN_SCREENSHOT_DIR="$out" QT_QPA_PLATFORM=xcb LC_ALL=C.UTF-8 \
     xvfb-run -a -s "-screen 0 1920x1080x24 -dpi 96" \
     "$build/tst_chartpaintedge" fixture
+
+# The trading marks: orders, brackets, the position, own trades and the P/L texts.
+TN_SCREENSHOT_DIR="$out" QT_QPA_PLATFORM=xcb LC_ALL=C.UTF-8 \
+    xvfb-run -a -s "-screen 0 1920x1080x24 -dpi 96" \
+    "$build/tst_charttrading" tradingFixture
 
 # The program in a home of its own: settings, cache, D-Bus session and secret store.
 tmp=$(mktemp -d)

@@ -223,6 +223,14 @@ bool DealModel::mergeDeals(const QString &json, const SymbolInfoItem *sym, const
     return deals.size() > before;
 }
 
+void DealModel::clearPlacements()
+{
+    for (DealItem &d : deals) {
+        d.chartX = -1;
+        d.afterLastBar = false;
+    }
+}
+
 void DealModel::clear()
 {
     beginResetModel();

@@ -53,6 +53,8 @@ public:
     void updateRow(int position);
     const QList<DealItem> &list() const { return deals; }
     DealItem &dealAt(int position) { return deals[position]; }
+    // Forgets where the chart painter placed the deals (the chart's bars were replaced).
+    void clearPlacements();
 
 signals:
     void rowCountChanged();

@@ -203,6 +203,9 @@ public:
     void defaultStRCI();
     void createStPivotPoints();
     void defaultStPivotPoints();
+    // The chart window's trading set: order confirmations and the trading marks.
+    void createChartTradingSettings();
+    void defaultChartTradingSettings();
 
     // One row of a schema written as a table. The caption is translated in this class's
     // context; choices "name=Caption|..." keep their captions untranslated. The default

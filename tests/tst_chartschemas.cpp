@@ -46,6 +46,9 @@ private slots:
     void chartFontSizesFollowTheScale_data();
     void chartFontSizesFollowTheScale();
     void separatorKeyFindsNothing();
+    void chartTradingTable();
+    void chartTradingFontSizes_data();
+    void chartTradingFontSizes();
     void elementDefaults();
     void studyDefaults();
     void movingAverageItems();
@@ -76,6 +79,7 @@ void tst_ChartSchemas::conformance_data()
     QTest::newRow("Moving Average") << &TnBaseProp::createStMovingAverage << 24;
     QTest::newRow("RSI") << &TnBaseProp::createStRCI << 18;
     QTest::newRow("Pivot Points") << &TnBaseProp::createStPivotPoints << 9;
+    QTest::newRow("chart trading") << &TnBaseProp::createChartTradingSettings << 40;
 }
 
 void tst_ChartSchemas::conformance()
@@ -194,6 +198,81 @@ void tst_ChartSchemas::chartFontSizesFollowTheScale()
     if (p.isDefault)
         p.restoreDefault();
     QCOMPARE(p.getInt("AxisFontSize"), 32);
+}
+
+void tst_ChartSchemas::chartTradingTable()
+{
+    TnBaseProp p;
+    QAbstractItemModelTester tester(&p);
+    p.createChartTradingSettings();
+    QCOMPARE(p.rowCount(), 40);
+    QCOMPARE(valueCount(p), 36);
+    QVERIFY(p.isDefault);
+    int separators = 0;
+    for (const TnBaseProp::PropEntry &e : std::as_const(p.items))
+        separators += e.type == TnBaseProp::SeparatorType && e.key == QLatin1String("sep");
+    QCOMPARE(separators, 4);
+    QCOMPARE(p.items.at(4).caption, QStringLiteral("Auto Close \"Send Fail\""));
+    QCOMPARE(p.items.at(39).key, QStringLiteral("SlOrderSell"));
+    QCOMPARE(p.getInt("BreakevenSize"), 0);
+    QCOMPARE(p.intLimits.value("BreakevenSize").min, -100);
+    QCOMPARE(p.intLimits.value("BreakevenSize").max, 100);
+    QVERIFY(p.spinKeys.contains("BreakevenSize"));
+    // A negative offset is a valid entry.
+    QVERIFY(p.setData(p.index(p.indexOfKey("BreakevenSize")), -100, TnBaseProp::value_role));
+    p.applyChange();
+    QCOMPARE(p.getInt("BreakevenSize"), -100);
+    QVERIFY(!p.isDefault);
+    QCOMPARE(shown(p, "ConfirmMove").toBool(), false);
+    QCOMPARE(p.getBool("ConfirmSend"), true);
+    QCOMPARE(p.getBool("PosSideChart"), true);
+    QCOMPARE(p.getColorStr("PositionSell"), QStringLiteral("red"));
+    QCOMPARE(p.getColor("OrderPrice"), QColor(Qt::black));
+    QCOMPARE(p.getColorStr("TpOrderBuy"), p.getColorStr("SlOrderBuy"));
+    QCOMPARE(p.getColorStr("TpOrderSell"), QStringLiteral("#A00000"));
+    QCOMPARE(p.getColorStr("OrderBuy"), p.getColorStr("PositivePL"));
+
+    // Saved values of unknown keys are ignored; missing keys keep their defaults.
+    TnBaseProp loaded;
+    loaded.createChartTradingSettings();
+    QVERIFY(loaded.fromJson(R"({"bools":[["HideOpenPL",true],["NoSuchKey",true]]})"));
+    QCOMPARE(loaded.getBool("HideOpenPL"), true);
+    QCOMPARE(loaded.getInt("OrderFontSize"), 12);
+    QVERIFY(!loaded.toJson().contains("NoSuchKey"));
+}
+
+void tst_ChartSchemas::chartTradingFontSizes_data()
+{
+    QTest::addColumn<double>("scale");
+    QTest::addColumn<QList<int>>("sizes");
+    QTest::newRow("1") << 1.0 << QList<int>{20, 12, 12};
+    QTest::newRow("1.5") << 1.5 << QList<int>{30, 18, 18};
+    QTest::newRow("1.125 rounds halves up") << 1.125 << QList<int>{23, 14, 14};
+}
+
+void tst_ChartSchemas::chartTradingFontSizes()
+{
+    QFETCH(double, scale);
+    QFETCH(QList<int>, sizes);
+    const QStringList keys{"PosFontSize", "TradeFontSize", "OrderFontSize"};
+    TnBaseProp p;
+    p.scaleFactor = scale;
+    p.createChartTradingSettings();
+    for (int i = 0; i < keys.size(); ++i)
+        QCOMPARE(p.getInt(keys.at(i)), sizes.at(i));
+
+    // The window's scale change: defaults follow it until an applied edit freezes them.
+    p.scaleFactor = 2;
+    if (p.isDefault)
+        p.restoreDefault();
+    QCOMPARE(p.getInt("PosFontSize"), 40);
+    QVERIFY(p.setData(p.index(p.indexOfKey("TradeSize")), false, TnBaseProp::value_role));
+    p.applyChange();
+    p.scaleFactor = scale;
+    if (p.isDefault)
+        p.restoreDefault();
+    QCOMPARE(p.getInt("PosFontSize"), 40);
+    QCOMPARE(p.getInt("OrderFontSize"), 24);
 }
 
 void tst_ChartSchemas::separatorKeyFindsNothing()

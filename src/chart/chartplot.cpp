@@ -300,7 +300,7 @@ void ChartPlot::drawPlot(QPainter *painter)
     drawZones(painter, first, last);
 
     if (c->trading) {
-        if (c->positionQty != 0)
+        if (c->positionMarks.qty != 0)
             drawPosAvgPrice(painter);
         drawOrders(painter);
     }
@@ -342,7 +342,7 @@ void ChartPlot::drawPlot(QPainter *painter)
     if (c->chartType == kTimeFrame && c->timeFrame >= 60 && c->chartKind != kCkLine)
         drawUnfinishedAuction(painter, first, last);
     if (c->trading)
-        drawTrades(painter);
+        drawTrades(painter, first, last);
     pens.forget();
     pens.noBrush();
 
@@ -359,7 +359,7 @@ void ChartPlot::drawPlot(QPainter *painter)
         }
     }
 
-    if (c->trading && c->bracketSide != 0)
+    if (c->trading && c->bracketSide != 0 && c->bracket.state != 0)
         drawTpSl(painter);
     drawHorzHists(painter);
     drawPeriodHistogram(painter, first, last);
@@ -406,16 +406,12 @@ void ChartPlot::drawCrosshair(QPainter *) {}
 void ChartPlot::drawContractLines(QPainter *, int, int) {}
 void ChartPlot::drawVertHist(QPainter *, int, int) {}
 void ChartPlot::drawZones(QPainter *, int, int) {}
-void ChartPlot::drawPosAvgPrice(QPainter *) {}
-void ChartPlot::drawOrders(QPainter *) {}
 void ChartPlot::drawDoubleCluster(QPainter *, int, int) {}
 void ChartPlot::drawBox(QPainter *, int, int) {}
 void ChartPlot::drawPeriodProfiles(QPainter *, int, int) {}
 void ChartPlot::drawVwap(QPainter *, int, int) {}
 void ChartPlot::drawTwap(QPainter *, int, int) {}
 void ChartPlot::drawUnfinishedAuction(QPainter *, int, int) {}
-void ChartPlot::drawTrades(QPainter *) {}
-void ChartPlot::drawTpSl(QPainter *) {}
 void ChartPlot::drawHorzHists(QPainter *) {}
 void ChartPlot::drawPeriodHistogram(QPainter *, int, int) {}
 void ChartPlot::drawAtr(QPainter *, int, int) {}
@@ -425,5 +421,4 @@ void ChartPlot::drawWilliamsFractals(QPainter *, int, int) {}
 void ChartPlot::drawSupertrend(QPainter *, int, int) {}
 void ChartPlot::drawPivotPoints(QPainter *, int, int) {}
 void ChartPlot::drawMovingAverages(QPainter *, int, int) {}
-void ChartPlot::drawPosPL(QPainter *) {}
 void ChartPlot::drawBarComplete(QPainter *) {}

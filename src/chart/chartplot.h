@@ -11,11 +11,13 @@
 #include <QImage>
 #include <QList>
 #include <QPen>
+#include <QStaticText>
 #include <QBrush>
 #include <QString>
 
 class ClusterChart;
 class ClusterChartItem;
+struct ChartOrder;
 class TnBaseProp;
 class TnBaseWin;
 struct LimitCellState;
@@ -95,6 +97,12 @@ public:
     TnBaseWin *owner = nullptr;
     QColor positionBuyColor, positionSellColor;
     bool posSideChart = false;
+    // Trading state set by the chart window, not owned: the working orders (the price axis
+    // reads the same list), the order being moved or placed (a negative id is a new order)
+    // and whether it moves its trigger price rather than its price.
+    QList<ChartOrder> *orders = nullptr;
+    const ChartOrder *orderInEdit = nullptr;
+    bool movingTrigger = false;
     QColor hiddenTickColor, hiddenTickTextColor;
     QColor deltaBuyColor, deltaSellColor;
     QColor barSideUpColor, barSideDownColor, barSideFlatColor;
@@ -170,7 +178,34 @@ private:
     void drawVwap(QPainter *painter, int first, int last);
     void drawTwap(QPainter *painter, int first, int last);
     void drawUnfinishedAuction(QPainter *painter, int first, int last);
-    void drawTrades(QPainter *painter);
+    void drawTrades(QPainter *painter, int first, int last);
+    // Places the own trades that have no bar yet or lie after the last one.
+    void placeDeals();
+    // Trading labels laid out once and kept between paints, by font key and text.
+    struct TextStamp
+    {
+        QStaticText text;
+        QRect box;
+    };
+    QHash<QString, TextStamp> mTextStamps;
+    TextStamp textStamp(QPainter *painter, const QString &fontKey, const QString &text);
+    // text with its bounding box's top-left corner at topLeft.
+    void drawStamped(QPainter *painter, const QString &fontKey, const QString &text,
+                     const QPoint &topLeft);
+    void drawLineLabel(QPainter *painter, const QString &fontKey, const QString &text, int right,
+                       int y, bool below);
+    // Trade triangles, buy and sell, drawn once and stamped onto the plot's image.
+    struct TriangleStamp
+    {
+        QRgb color = 0;
+        int half = -1;
+        int height = -1;
+        QImage image;
+    };
+    TriangleStamp mTriangleStamps[2];
+    // A trade's triangle at (x, y), pointing up for s 1 and down for s -1.
+    static void drawTriangle(QPainter *painter, ChartPens &p, int x, int y, int s, int half,
+                             int height, const QColor &color);
     void drawLastPrice(QPainter *painter);
     bool drawEdgeHistograms(QPainter *painter);
     // One value of an edge column; price finds the value's stored highlight.

@@ -169,6 +169,7 @@ void ClusterChart::clearTradingMarks()
     selectedOrder = OrderItem();
     orderMarkRects.clear();
     orderMarkHit = 0;
+    deals.clearPlacements();
 }
 
 void ClusterChart::clearLevelMarks()

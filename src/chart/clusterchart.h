@@ -17,6 +17,7 @@
 #include "dealmodel.h"
 #include "limitapplyg.h"
 #include "orderitem.h"
+#include "orderparam.h"
 #include "ordermodel.h"
 #include "tnbasejson.h"
 #include "tnbaseprop.h"
@@ -308,9 +309,11 @@ public:
     // painters reset both at every bar.
     qint32 labelStackUp = 0;
     qint32 labelStackDown = 0;
-    // Trading state the painter reads: signed position size, bracket side (1 buy, -1 sell).
-    qint32 positionQty = 0;
+    // Bracket preview the painter reads: the bracket, its side (1 buy, -1 sell, 0 none),
+    // and 1 when it is measured from the last price rather than the order in edit.
+    OrderParam bracket;
     qint32 bracketSide = 0;
+    qint32 bracketFromLastPrice = 0;
 
     // Study results.
     qint32 atrPeriod = 0;

@@ -77,13 +77,22 @@ struct ComboBar
     double haLow = NaN;
 };
 
-// The account's position on the chart: average-price line and profit box.
+// The account's position on the chart, as the chart window writes it: the average-price
+// line and the position and open profit/loss texts of the top corners.
 struct PositionMarks
 {
     static constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
     double avgPrice = NaN;
     double profitPrice = NaN;
-    QString texts[4];
+    // Signed size: above 0 long, below 0 short, 0 flat.
+    qint32 qty = 0;
+    // Size, " L " and "Bought" or "Sold".
+    QString positionText;
+    // Open result of a futures position in ticks per contract ("+1.5pips"), else empty.
+    QString pipsText;
+    // Two money texts of the open result; a minus sign marks a loss.
+    QString openPLText;
+    QString openPLText2;
 };
 
 #endif // CLUSTERCHARTRECORDS_H

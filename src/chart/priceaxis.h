@@ -21,6 +21,8 @@ struct ChartOrder
     QString triggerText;
     QRect labelRect = UserLineLabel::noRect();
     QRect triggerRect = UserLineLabel::noRect();
+    // The bar of the order's time as the chart painter looked it up; -1 until then.
+    int barIndex = -1;
 };
 
 // Value axis of the chart-like windows: arrow labels of user price lines with their alert
