@@ -17,3 +17,5 @@ tn_add_bench(bench_replay bench/bench_replay.cpp)
 if(TARGET bench_replay)
   target_link_libraries(bench_replay PRIVATE tarnexpeer_lib)
 endif()
+
+tn_add_test(tst_statementmodels SOURCES tests/tst_statementmodels.cpp)

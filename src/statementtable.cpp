@@ -50,8 +50,11 @@ int StatementTable::columnCount(const QModelIndex &parent) const
 
 QVariant StatementTable::data(const QModelIndex &index, int role) const
 {
-    Q_UNUSED(role)
-    if (!index.isValid())
+    // Qt's typed roles (size hint, font, alignment, colours, check state) carry no text.
+    const bool textRole = role == Qt::DisplayRole || role == Qt::EditRole || role == Qt::ToolTipRole
+                          || role == Qt::StatusTipRole || role == Qt::WhatsThisRole
+                          || role >= Qt::UserRole;
+    if (!index.isValid() || !textRole)
         return QVariant();
     if (index.row() < 0 || index.row() >= rows() || index.column() < 0 || index.column() >= count)
         return QString();

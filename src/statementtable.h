@@ -47,7 +47,8 @@ public:
 
     int rowCount(const QModelIndex &parent = QModelIndex()) const override;
     int columnCount(const QModelIndex &parent = QModelIndex()) const override;
-    // The cell's text; an empty text for a row or column outside the table.
+    // The cell's text under the display role and every text role; an empty text for a
+    // row or column outside the table.
     QVariant data(const QModelIndex &index, int role) const override;
     QHash<int, QByteArray> roleNames() const override;
 
