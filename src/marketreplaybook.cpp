@@ -715,7 +715,8 @@ void MarketReplay::resizeBrackets()
 int MarketReplay::touchDraw(QRandomGenerator64 &generator, int trades)
 {
     const quint64 span = quint64(3 * std::max(trades, 1) - 1);
-    return int((quint64(generator.generate()) * span) >> 32);
+    // One 32-bit value scaled by multiplication.
+    return int((quint64(quint32(generator.generate())) * span) >> 32);
 }
 
 void MarketReplay::processOrders(ReplaySymbolItem &row, const Tick1secItem &tick)
