@@ -208,6 +208,10 @@ private:
     double available = 0;
     qint64 idCounter = 1;
     QList<BracketLink> links;
+    // Fills with open lots by insertion number (0 the first fill), oldest first; the
+    // trade table holds fill n at row size - 1 - n.
+    QList<qsizetype> openFills;
+    qsizetype fillRow(qsizetype number) const { return tradeTable.items.size() - 1 - number; }
     QDateTime bookTime;
     qint64 expiryMinuteMs = 0;
     StatementPos posTable;

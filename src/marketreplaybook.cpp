@@ -133,6 +133,7 @@ void MarketReplay::reset()
     changedPositions.clear();
     accPositions.clear();
     links.clear();
+    openFills.clear();
     bookTime = QDateTime();
     positions.reset({});
     posTable.reset();
@@ -332,10 +333,18 @@ void MarketReplay::removeOrderAt(qsizetype index)
 {
     const TradeOrderItem o = orders.takeAt(index);
     if (o.flag == kTrailingKind && o.cmdOrderId != 0) {
-        for (AccTradeRecord &t : tradeTable.items) {
-            if (t.orderId == o.cmdOrderId)
-                t.trailingId = -1;
+        // The parent is most often open; a fill the trailing stop itself closed is not.
+        qsizetype row = -1;
+        for (qsizetype number : std::as_const(openFills)) {
+            if (tradeTable.items.at(fillRow(number)).orderId == o.cmdOrderId)
+                row = fillRow(number);
         }
+        for (qsizetype r = 0; row < 0 && r < tradeTable.items.size(); ++r) {
+            if (tradeTable.items.at(r).orderId == o.cmdOrderId)
+                row = r;
+        }
+        if (row >= 0)
+            tradeTable.items[row].trailingId = -1;
     }
     if (TnTrading *t = trading())
         emit t->updateOrder(o.id, kAccountId, o.symId, TnTrading::Deleted, o.type);
@@ -583,7 +592,9 @@ void MarketReplay::addBrackets(int symbolId, const OrderParam &p)
         return;
     const int posSide = pos->size > 0 ? 1 : -1;
     int remaining = std::abs(pos->size);
-    for (qsizetype r = tradeTable.items.size() - 1; r >= 0 && remaining > 0; --r) {
+    const QList<qsizetype> open = openFills;
+    for (qsizetype i = 0; i < open.size() && remaining > 0; ++i) {
+        const qsizetype r = fillRow(open.at(i));
         AccTradeRecord &fill = tradeTable.items[r];
         if (fill.contractId != symbolId || fill.side != posSide || fill.openQty() <= 0)
             continue;
@@ -604,7 +615,7 @@ void MarketReplay::addBrackets(int symbolId, const OrderParam &p)
             fill.trailingId = 0;
             fill.brackets = p;
         }
-        const int open = fill.openQty();
+        const int lots = fill.openQty();
         if (takeProfit || stop) {
             OrderParam q = p;
             if (!takeProfit)
@@ -613,14 +624,16 @@ void MarketReplay::addBrackets(int symbolId, const OrderParam &p)
                 q.stop_loss = 0;
             placeBrackets(r, q);
         }
-        remaining -= open;
+        remaining -= lots;
     }
 }
 
 void MarketReplay::trailingStops(const ReplaySymbolItem &row, double price)
 {
     const SymbolInfoItem *sym = row.symbol;
-    for (qsizetype r = 0; r < tradeTable.items.size(); ++r) {
+    const QList<qsizetype> open = openFills;
+    for (qsizetype i = open.size() - 1; i >= 0; --i) {
+        const qsizetype r = fillRow(open.at(i));
         const AccTradeRecord &fill = tradeTable.items.at(r);
         const OrderParam &p = fill.brackets;
         if (fill.contractId != row.symbolId || fill.trailingId == -1 || p.state != 1
@@ -724,8 +737,9 @@ void MarketReplay::processOrders(ReplaySymbolItem &row, const Tick1secItem &tick
     const int symbolId = row.symbolId;
     const double price = tick.price;
     bool open = false;
-    for (AccTradeRecord &fill : tradeTable.items) {
-        if (fill.contractId != symbolId || fill.openQty() <= 0)
+    for (qsizetype number : std::as_const(openFills)) {
+        AccTradeRecord &fill = tradeTable.items[fillRow(number)];
+        if (fill.contractId != symbolId)
             continue;
         open = true;
         const double d = fill.side == 1 ? fill.price - price : price - fill.price;
@@ -803,10 +817,10 @@ void MarketReplay::processOrders(ReplaySymbolItem &row, const Tick1secItem &tick
 
     for (const TradeOrderItem &o : std::as_const(filled)) {
         if (o.brackets.state != 0) {
-            for (qsizetype r = 0; r < tradeTable.items.size(); ++r) {
+            for (qsizetype i = openFills.size() - 1; i >= 0; --i) {
+                const qsizetype r = fillRow(openFills.at(i));
                 if (tradeTable.items.at(r).orderId == o.id) {
-                    if (tradeTable.items.at(r).openQty() > 0)
-                        placeBrackets(r, o.brackets);
+                    placeBrackets(r, o.brackets);
                     break;
                 }
             }
@@ -881,10 +895,12 @@ void MarketReplay::fillOrder(qsizetype index, double price, const QDateTime &tim
         int k = std::min(std::abs(before), o.size);
         fill.closedQty = k;
         const double pv = pointValue(sym);
-        for (qsizetype r = tradeTable.items.size() - 1; r >= 0 && k > 0; --r) {
-            AccTradeRecord &open = tradeTable.items[r];
-            if (open.contractId != o.symId || open.side == o.side || open.openQty() <= 0)
+        for (qsizetype i = 0; i < openFills.size() && k > 0;) {
+            AccTradeRecord &open = tradeTable.items[fillRow(openFills.at(i))];
+            if (open.contractId != o.symId || open.side == o.side) {
+                ++i;
                 continue;
+            }
             const int m = std::min(k, open.openQty());
             const double res = (open.price - price) * side * m * pv;
             open.closedQty += m;
@@ -928,11 +944,18 @@ void MarketReplay::fillOrder(qsizetype index, double price, const QDateTime &tim
 
             result += res;
             k -= m;
+            if (open.openQty() <= 0)
+                openFills.removeAt(i);
+            else
+                ++i;
         }
         fill.pl = result;
         fill.plText = moneyText(sym, result);
     }
+    const qsizetype number = tradeTable.items.size();
     tradeTable.insertRow(0, fill);
+    if (fill.openQty() > 0)
+        openFills.append(number);
     if (TnTrading *t = trading()) {
         DealItem deal;
         makeDealItem(deal, fill, kAccountId);
@@ -944,8 +967,9 @@ void MarketReplay::fillOrder(qsizetype index, double price, const QDateTime &tim
     if (after != 0) {
         double sum = 0;
         int lots = 0;
-        for (const AccTradeRecord &t : std::as_const(tradeTable.items)) {
-            if (t.contractId == o.symId && t.openQty() > 0) {
+        for (qsizetype n : std::as_const(openFills)) {
+            const AccTradeRecord &t = tradeTable.items.at(fillRow(n));
+            if (t.contractId == o.symId) {
                 sum += t.price * t.openQty();
                 lots += t.openQty();
             }
