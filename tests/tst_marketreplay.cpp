@@ -37,6 +37,7 @@
 #include <QSettings>
 #include <QSignalSpy>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QtTest>
 
 #include <memory>
@@ -120,9 +121,9 @@ public:
 };
 
 // One scripted record: "price", or "price bid ask", or "price bid ask trades".
-QString scriptRecord(qint64 second, int seq, const QString &spec)
+QString scriptRecord(qint64 second, int seq, const QString &values)
 {
-    const QStringList v = spec.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    const QStringList v = values.split(QLatin1Char(' '), Qt::SkipEmptyParts);
     QString o = QStringLiteral(R"({"m":"%1","ms":0,"p":"%2","v":"1","mt":"1","t":"%3","g":"%4","da":"1","dt":"1","h":0,"tv":"%4")")
                         .arg(second)
                         .arg(v.value(0))
@@ -216,6 +217,7 @@ private slots:
     void refusalsInTheWindow();
     void expiryBetweenTicks();
     void addBracketsToPosition();
+    void massActionsAndTheOrderLog();
     void sameAccountAtEverySpeed();
 
 private:
@@ -1658,6 +1660,50 @@ void tst_MarketReplay::addBracketsToPosition()
     QCOMPARE(fills().at(1).trailingId, replay->orders.last().id);
 }
 
+void tst_MarketReplay::massActionsAndTheOrderLog()
+{
+    openWindow();
+    QTemporaryDir logDir;
+    hub->trading->orderLogPath = logDir.filePath(QStringLiteral("order_log.txt"));
+    addRow(es, kEsContract, QStringLiteral("ES H27"));
+    // Before the start the order book takes nothing.
+    send(3, 1, 1, 3990.0);
+    QVERIFY(replay->orders.isEmpty());
+    replay->symbolList()->clear();
+    QVERIFY(loadScript({"4000 3999.75 4000.25", "4000 3999.75 4000", "4001 4000.75 4001.25",
+                        "4002 4001.75 4002.25", "4003 4002.75 4003.25"}));
+    send(1, 1, 2, std::nan(""));
+    send(3, 1, 1, 3990.0);
+    send(3, -1, 1, 4010.0);
+    playToWall(QTime(9, 0, 1));
+    // The engine started on the real clock; the test's runs earlier.
+    hub->trading->lastMassActionTime = hub->trading->now().addSecs(-1);
+    QCOMPARE(working(), (QStringList{"LIMIT BUY 1 3990", "LIMIT SELL 1 4010"}));
+    hub->trading->cancelAll(window, 1, kEsContract, &es, QStringLiteral("Replay"),
+                            QStringLiteral("ES H27"), false);
+    QCOMPARE(working(), QStringList{});
+    QCOMPARE(replay->blockedMargin(), 10000.0);
+    send(3, 1, 1, 3990.0);
+    // The next mass action waits for the engine's gap.
+    fakeNow = fakeNow.addSecs(1);
+    hub->trading->tradeOutAll(window, 1, QStringLiteral("Replay"), false);
+    QCOMPARE(working(), QStringList{"MARKET SELL 2 nan"});
+    playToWall(QTime(9, 0, 2));
+    QCOMPARE(fills().first().price, 4000.75);
+    QCOMPARE(replay->accPosition(kEsContract)->size, 0);
+    QCOMPARE(replay->posModel()->rowCount(), 0);
+    QCOMPARE(replay->blockedMargin(), 0.0);
+
+    // Every action of the replay account is in the order log, as a gateway's would be.
+    QFile log(hub->trading->orderLogPath);
+    QVERIFY(log.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(log.readAll());
+    QCOMPARE(text.count(QLatin1String("Send Order")), 5);
+    QCOMPARE(text.count(QLatin1String("Cancel All")), 1);
+    QCOMPARE(text.count(QLatin1String("Trade Out All")), 1);
+    QVERIFY(text.contains(QLatin1String("acc=Replay")));
+}
+
 void tst_MarketReplay::sameAccountAtEverySpeed()
 {
     addRow(es, kEsContract, QStringLiteral("ES H27"));
@@ -1695,6 +1741,7 @@ void tst_MarketReplay::sameAccountAtEverySpeed()
             send(5, 1, 1, n + 1, n + 1.25, OrderParam(), kNqContract);
             break;
         default:
+            hub->trading->lastMassActionTime = hub->trading->now().addSecs(-1);
             hub->trading->tradeOut(window, 1, kEsContract, &es, QStringLiteral("Replay"),
                                    QStringLiteral("ES H27"), false);
             send(6, -1, 1, e + 0.5, e + 0.25);
@@ -1706,6 +1753,7 @@ void tst_MarketReplay::sameAccountAtEverySpeed()
         QStringList fills, trips, left;
         double fees = 0, equity = 0, closed = 0, blocked = 0;
         int deals = 0;
+        int tradeOuts = 0;
     };
     const auto run = [&](int mode, Outcome &out) {
         deals.clear();
@@ -1753,6 +1801,8 @@ void tst_MarketReplay::sameAccountAtEverySpeed()
         out.closed = replay->closedSum();
         out.blocked = replay->blockedMargin();
         out.deals = int(deals.count());
+        for (const AccTradeRecord &f : std::as_const(fills()))
+            out.tradeOuts += f.comment.isEmpty() && f.orderType == 1 && f.contractId == kEsContract;
         // What the account shows follows from its records.
         double closed = 0, open = 0;
         for (const TradePosItem &p : std::as_const(replay->accPositions)) {
@@ -1774,6 +1824,8 @@ void tst_MarketReplay::sameAccountAtEverySpeed()
     QVERIFY2(x1.fills.size() >= 10, qPrintable(x1.fills.join(QLatin1Char('\n'))));
     QVERIFY(x1.trips.size() >= 4);
     QVERIFY(x1.fees > 0);
+    // ES market fills: the two scripted buys and at least one trade-out.
+    QVERIFY(x1.tradeOuts >= 3);
     for (const Outcome *o : {&x50, &x500, &jump}) {
         QCOMPARE(o->fills, x1.fills);
         QCOMPARE(o->trips, x1.trips);
