@@ -1,13 +1,15 @@
 // Market replay of the peer model's busy futures day (about 1M records with DoM), one
 // symbol, a consumer that builds 1-minute footprint bars and reads the DoM.
 // Goals: at least 100x real time (the busiest 10 s in under 100 ms), no slice over 50 ms,
-// the day held once (not in the hub cache and the row both).
+// the day held once (not in the hub cache and the row both); the same with 50 working
+// orders and their brackets on the replay account.
 #include "marketmodel.h"
 #include "marketreplay.h"
 #include "symbolinfoitem.h"
 #include "tncache.h"
 #include "tndata.h"
 #include "tnqmltype.h"
+#include "tntrading.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -22,6 +24,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 #include <unistd.h>
 
@@ -217,6 +220,7 @@ void BM_Play(benchmark::State &state)
         const auto at = [&](double q) { return steps.at(qsizetype(q * double(steps.size() - 1))) / 1e6; };
         state.counters["trades"] = double(consumer.trades);
         state.counters["trades/s"] = double(consumer.trades) / (playing / 1e9);
+        state.counters["ns/record"] = double(playing) / double(qMax<qint64>(1, f.records));
         state.counters["step p50 ms"] = at(0.5);
         state.counters["step p99 ms"] = at(0.99);
         state.counters["step max ms"] = steps.last() / 1e6;
@@ -226,6 +230,89 @@ void BM_Play(benchmark::State &state)
     }
 }
 BENCHMARK(BM_Play)->Arg(100)->Arg(500)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// Keeps 50 working orders of the replay account near the market, sent through the trading
+// engine: limits on both sides, each with a target, a stop and a trailing stop.
+void topUpOrders(TnData *hub, MarketReplay *replay, int *sent)
+{
+    const ReplaySymbolItem &row = replay->symbolList()->items.first();
+    if (std::isnan(row.lastPrice))
+        return;
+    OrderParam b;
+    b.state = 1;
+    b.take_profit = 8;
+    b.take_profit2 = 16;
+    b.take_profit_size2 = 50;
+    b.stop_loss = 12;
+    b.tralling_stop = 6;
+    b.tralling_stop_start = 2;
+    for (int k = int(replay->orders.size()); k < 50; ++k) {
+        TradeAction a;
+        a.kind = NewOrder;
+        a.account = 1;
+        a.instrument = kContract;
+        a.type = 3;
+        a.side = *sent % 2 ? 1 : -1;
+        a.size = 1 + *sent % 3;
+        a.tif = 2;
+        a.price = row.lastPrice - a.side * 0.25 * (1 + *sent % 8);
+        a.brackets = b;
+        a.title = QStringLiteral("Send Order");
+        hub->trading->doSendOrder(a);
+        ++*sent;
+    }
+}
+
+// The day at 500x with the order book busy: fills, brackets, trailing stops on every tick.
+void BM_PlayWithOrders(benchmark::State &state)
+{
+    Fixture &f = fixture();
+    for (auto _ : state) {
+        f.hub->replay->prop.accSize = 100000000;
+        MarketReplay *replay = loadDay(f);
+        Consumer consumer(replay);
+        replay->setSpeed(int(state.range(0)));
+        QList<qint64> steps;
+        QElapsedTimer total;
+        qint64 playing = 0;
+        qint64 working = 0;
+        int sent = 0;
+        qint64 longest = 0;
+        QElapsedTimer slice;
+        while (!replay->isPause()) {
+            topUpOrders(f.hub.get(), replay, &sent);
+            total.start();
+            slice.start();
+            replay->onTimer();
+            longest = qMax(longest, slice.nsecsElapsed());
+            while (replay->isStepping()) {
+                slice.start();
+                QCoreApplication::processEvents();
+                longest = qMax(longest, slice.nsecsElapsed());
+            }
+            const qint64 ns = total.nsecsElapsed();
+            playing += ns;
+            steps.append(ns);
+            working += replay->orders.size();
+        }
+        std::sort(steps.begin(), steps.end());
+        const auto at = [&](double q) { return steps.at(qsizetype(q * double(steps.size() - 1))) / 1e6; };
+        state.counters["trades"] = double(consumer.trades);
+        state.counters["trades/s"] = double(consumer.trades) / (playing / 1e9);
+        state.counters["fills"] = double(replay->statementTrade()->rowCount());
+        state.counters["round trips"] = double(replay->statementPos()->rowCount());
+        state.counters["orders sent"] = sent;
+        state.counters["working avg"] = double(working) / double(qMax<qsizetype>(1, steps.size()));
+        state.counters["ns/record"] = double(playing) / double(qMax<qint64>(1, f.records));
+        state.counters["step p99 ms"] = at(0.99);
+        state.counters["step max ms"] = steps.last() / 1e6;
+        state.counters["longest slice ms"] = longest / 1e6;
+        state.counters["x real time"] =
+                double(steps.size()) * double(state.range(0)) * 0.1 / (playing / 1e9);
+        f.hub->replay->prop.accSize = 100000;
+    }
+}
+BENCHMARK(BM_PlayWithOrders)->Arg(500)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // A jump of 12 hours from the start: the longest stretch without an event-loop turn.
 void BM_JumpH12(benchmark::State &state)

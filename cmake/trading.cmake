@@ -1,5 +1,6 @@
 # Trading engine: gateway links, orders and positions, order actions, copy trading
 target_sources(tarnexcore PRIVATE
+  src/replayorderbook.h
   src/tntrading.h src/tntrading.cpp src/tntradingcore.cpp src/tntradingactions.cpp
   src/tntradingcopy.cpp src/tntradingmessages.cpp src/tntradingbrackets.cpp
   src/tradeaction.h src/traderequest.h src/traderequest.cpp

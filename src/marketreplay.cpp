@@ -64,13 +64,6 @@ MarketReplay::~MarketReplay()
     domJob.waitForFinished();
 }
 
-void MarketReplay::reset()
-{
-    orders.clear();
-    changedPositions.clear();
-    positions.reset({});
-}
-
 void MarketReplay::setSpeed(int val)
 {
     prop.speed = val;
@@ -117,6 +110,7 @@ void MarketReplay::start(QObject *win)
     emit isStartChanged();
     domWanted = false;
     reset();
+    random.seed(randomSeed);
     const QDateTime serverNow = hub->utcDateTime();
     for (qsizetype i = 0; i < symList.items.size(); ++i) {
         ReplaySymbolItem &row = symList.items[i];
@@ -328,6 +322,8 @@ void MarketReplay::slot_LoadJob()
         requestNextDay();
         return;
     }
+    // The minute expiry runs from the first minute boundary after the start.
+    expiryMinuteMs = clock.toMSecsSinceEpoch() - ((clock.toMSecsSinceEpoch() % 60000) + 60000) % 60000;
     emit loadFinish();
     runTimer(true);
 }

@@ -1,33 +1,44 @@
 #ifndef MARKETREPLAY_H
 #define MARKETREPLAY_H
 
+#include "accountitem.h"
 #include "accposmodel.h"
 #include "marketreplaysymlist.h"
+#include "replayorderbook.h"
 #include "simulatorprop.h"
+#include "statementmodels.h"
 #include "tradeinfo.h"
 #include "tradeorderitem.h"
+#include "tradepositem.h"
 
 #include <QDate>
 #include <QDateTime>
 #include <QFuture>
 #include <QList>
 #include <QObject>
+#include <QRandomGenerator>
 #include <QSet>
 #include <QTimer>
 
 #include <functional>
 
 class TnData;
+class TnTrading;
 
 // The market replay engine: loads the recorded trades (and DoM of futures) of the chosen
 // symbols day by day through the hub's chart-data requests, then plays them on a clock
 // that runs at a multiple of real time. Windows in replay mode take its trades and ask it
 // for the last trade, the DoM and the volume by price. Published to QML as "tnreplay".
-class MarketReplay : public QObject
+// It is also the exchange of the replay account (marketreplaybook.cpp): orders fill against
+// the played ticks, and every change reaches the windows through the trading engine's
+// signals.
+class MarketReplay : public QObject, public ReplayOrderBook
 {
     Q_OBJECT
     Q_PROPERTY(MarketReplaySymList *p_SymbolList READ symbolList CONSTANT)
     Q_PROPERTY(AccPosModel *p_PosModel READ posModel CONSTANT)
+    Q_PROPERTY(StatementPos *p_Position READ statementPos CONSTANT)
+    Q_PROPERTY(StatementTrade *p_Trade READ statementTrade CONSTANT)
     Q_PROPERTY(bool p_IsStart READ isStart NOTIFY isStartChanged)
     Q_PROPERTY(bool p_IsPause READ isPause NOTIFY isPauseChanged)
 public:
@@ -56,6 +67,37 @@ public:
 
     MarketReplaySymList *symbolList() { return &symList; }
     AccPosModel *posModel() { return &positions; }
+    StatementPos *statementPos() { return &posTable; }
+    StatementTrade *statementTrade() { return &tradeTable; }
+
+    // ---- Order book of the replay account (marketreplaybook.cpp) ----
+    void sendOrder(const TradeAction &action) override;
+    void moveOrder(const TradeAction &action) override;
+    void cancelOrder(const TradeAction &action) override;
+    void cancelAll(const TradeAction &action) override;
+    void tradeOut(const TradeAction &action) override;
+    void tradeOutAll() override;
+    void addBrackets(int symbolId, const OrderParam &brackets) override;
+    int findOrder(qint64 orderId) const override;
+    const QList<TradeOrderItem> &workingOrders() const override { return orders; }
+
+    // The simulated account: id 1, "Replay"; balance is the equity.
+    const AccountItem &account() const { return acc; }
+    double blockedMargin() const { return blocked; }
+    double feeSum() const { return fees; }
+    double closedSum() const { return closedTotal; }
+    double openSum() const { return openTotal; }
+    double equity() const { return acc.balance; }
+    double availableFunds() const { return available; }
+    // The replay account's position in a played symbol, or null.
+    const TradePosItem *accPosition(int symbolId) const;
+
+    // The at-touch draw of a limit order: uniform in [0, 3t - 2]; t below 1 counts as 1.
+    static int touchDraw(QRandomGenerator64 &generator, int trades);
+    // Lot counts of the take-profit (up to three) and stop-loss (up to two) orders
+    // placed on q open lots; a 0 is an order that is not placed.
+    static QList<int> takeProfitSizes(int q, const OrderParam &p);
+    static QList<int> stopLossSizes(int q, const OrderParam &p);
     bool isStart() const { return started; }
     bool isPause() const { return paused; }
     bool isLoading() const { return loading; }
@@ -72,8 +114,13 @@ public:
     SimulatorProp prop;
     int accSize = 100000;
     int accCurrId = 1;
-    // Working orders of the simulated account.
+    // Working orders of the simulated account, newest last.
     QList<TradeOrderItem> orders;
+    // Positions of the simulated account, one per instrument traded in this replay.
+    QList<TradePosItem> accPositions;
+    // Seed of the replay's generator, taken at every start; tests set it.
+    quint64 randomSeed = QRandomGenerator::global()->generate64();
+    QRandomGenerator64 random;
     // Instruments whose position was re-marked in the current step.
     QSet<int> changedPositions;
     QDate earliestDoMDate{2021, 3, 29};
@@ -114,6 +161,62 @@ private:
     void decodeDoM(ReplaySymbolItem &row);
     void clearRows();
 
+    // ---- Order book ----
+    // A link of the current step: a fill's remaining open lots for its brackets.
+    struct BracketLink
+    {
+        qint64 parent = 0;
+        int remaining = 0;
+        int closingKind = 0;
+    };
+    TnTrading *trading() const;
+    // The order book's time: the played tick's or minute's during a step, else the clock.
+    QDateTime bookNow() const { return bookTime.isValid() ? bookTime : clock; }
+    void rejectOrder(const TradeAction &action, const QString &reason);
+    void addOrder(TradeOrderItem order);
+    void removeOrderAt(qsizetype index);
+    void closePosition(const TradePosItem &position);
+    bool tradeOutSymbol(int symbolId);
+    void blockedChanged(bool changed);
+    // Recomputes the blocked margin; true when it changed.
+    bool recalcBlocked();
+    void refreshTotals();
+    double marginOf(const ReplaySymbolItem &row, double lots, double price) const;
+    bool marginCheck(const ReplaySymbolItem &row, double price, int size, int side, int type) const;
+    // Rate of the instrument's currency in the account's; 1 when the same currency.
+    double currencyFactor(const SymbolInfoItem *sym) const;
+    double currencyRate(int currencyId, QString *name, int *format) const;
+    TradePosItem *findPosition(int symbolId);
+    void processOrders(ReplaySymbolItem &row, const Tick1secItem &tick);
+    void fillOrder(qsizetype index, double price, const QDateTime &time);
+    void placeBrackets(qsizetype tradeRow, const OrderParam &p);
+    void trailingStops(const ReplaySymbolItem &row, double price);
+    void resizeBrackets();
+    // The minute expiry for every minute boundary up to msecs (UTC) not yet run.
+    void expireUpTo(qint64 msecs);
+    void expireOrders(const QDateTime &boundary);
+    void markPositions();
+    QString moneyText(const SymbolInfoItem *sym, double value) const;
+
+    AccountItem acc;
+    QString accCurrencyName;
+    double accCurrencyRate = 1.0;
+    double blocked = 0;
+    double fees = 0;
+    double closedTotal = 0;
+    double openTotal = 0;
+    double available = 0;
+    qint64 idCounter = 1;
+    QList<BracketLink> links;
+    // Fills with open lots by insertion number (0 the first fill), oldest first; the
+    // trade table holds fill n at row size - 1 - n.
+    QList<qsizetype> openFills;
+    qsizetype fillRow(qsizetype number) const { return tradeTable.items.size() - 1 - number; }
+    QDateTime bookTime;
+    qint64 expiryMinuteMs = 0;
+    StatementPos posTable;
+    StatementTrade tradeTable;
+
     TnData *hub = nullptr;
     MarketReplaySymList symList;
     AccPosModel positions;
@@ -133,8 +236,8 @@ private:
     QFuture<void> domJob;
     // Chunks parsed by the pool job, appended to the row on the GUI thread.
     QList<ReplayDoMChunk> parsedChunks;
-    qsizetype stepRow = 0;
-    qsizetype stepRowStart = -1;
+    // Each row's play position when the step began.
+    QList<qsizetype> stepStarts;
     bool textsChanged = false;
 };
 

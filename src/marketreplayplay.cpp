@@ -66,8 +66,9 @@ void MarketReplay::beginStep()
     if (symList.items.isEmpty())
         return;
     stepping = true;
-    stepRow = 0;
-    stepRowStart = symList.items.first().position;
+    stepStarts.resize(symList.items.size());
+    for (qsizetype i = 0; i < symList.items.size(); ++i)
+        stepStarts[i] = symList.items.at(i).position;
     textsChanged = false;
     continueStep();
 }
@@ -77,25 +78,39 @@ void MarketReplay::continueStep()
     QElapsedTimer slice;
     slice.start();
     QList<ReplaySymbolItem> &rows = symList.items;
-    while (stepRow < rows.size()) {
-        ReplaySymbolItem &row = rows[stepRow];
-        const QDateTime symbolTime =
-                clock.addSecs(qint64(row.symbol ? row.symbol->utcOffset : 0) * 60);
-        while (row.position + 1 < row.ticks.size()
-               && !(symbolTime < row.ticks.at(row.position + 1).time)) {
-            ++row.position;
-            playTick(row, row.ticks.at(row.position));
-            if (slice.elapsed() >= sliceMs) {
-                // A long step gives the event loop a turn and goes on where it stopped.
-                QTimer::singleShot(0, this, &MarketReplay::continueStep);
-                return;
+    const qint64 clockMs = clock.toMSecsSinceEpoch();
+    // The rows' due ticks are played in time order, so that the order book sees the
+    // market as it happened whatever the step length.
+    for (;;) {
+        qsizetype best = -1;
+        qint64 bestMs = 0;
+        for (qsizetype i = 0; i < rows.size(); ++i) {
+            const ReplaySymbolItem &row = rows.at(i);
+            if (row.position + 1 >= row.ticks.size())
+                continue;
+            const qint64 ms = row.ticks.at(row.position + 1).time.toMSecsSinceEpoch()
+                              - qint64(row.symbol ? row.symbol->utcOffset : 0) * 60000;
+            if (ms <= clockMs && (best < 0 || ms < bestMs)) {
+                best = i;
+                bestMs = ms;
             }
         }
-        finishRow(row, row.position != stepRowStart);
-        ++stepRow;
-        if (stepRow < rows.size())
-            stepRowStart = rows.at(stepRow).position;
+        if (best < 0)
+            break;
+        expireUpTo(bestMs);
+        ReplaySymbolItem &row = rows[best];
+        ++row.position;
+        playTick(row, row.ticks.at(row.position));
+        if (slice.elapsed() >= sliceMs) {
+            // A long step gives the event loop a turn and goes on where it stopped.
+            QTimer::singleShot(0, this, &MarketReplay::continueStep);
+            return;
+        }
     }
+    expireUpTo(clockMs);
+    for (qsizetype i = 0; i < rows.size(); ++i)
+        finishRow(rows[i], i < stepStarts.size() && rows.at(i).position != stepStarts.at(i));
+    markPositions();
     if (textsChanged)
         symList.refreshAll();
     stepping = false;
@@ -120,6 +135,8 @@ void MarketReplay::playTick(ReplaySymbolItem &row, const Tick1secItem &tick)
             row.lastPrice = trade.price;
         emit sig_NewTradeData(trade);
     }
+    if (tick.hidden == 0)
+        processOrders(row, tick);
 }
 
 void MarketReplay::finishRow(ReplaySymbolItem &row, bool played)

@@ -108,6 +108,8 @@ TnData::TnData(QObject *app, QQmlApplicationEngine *engine, bool updateMode)
     initLayouts();
     initDiagInfo();
     replay = new MarketReplay(this);
+    if (trading)
+        trading->replayBook = replay;
     if (rootContext)
         rootContext->setContextProperty(QStringLiteral("tnreplay"), replay);
     startServerProbe();
@@ -117,6 +119,8 @@ TnData::TnData(QObject *app, QQmlApplicationEngine *engine, bool updateMode)
 
 TnData::~TnData()
 {
+    if (trading)
+        trading->replayBook = nullptr;
     delete replay;
     replay = nullptr;
     finishChartData();

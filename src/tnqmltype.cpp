@@ -79,6 +79,7 @@ QString TnQmlType::clusterTypeShortName(int val)
 #include "module/voljournalmodeltypes.h"
 #include "module/zemreportmodeltypes.h"
 #include "orderparamsave.h"
+#include "statementmodeltypes.h"
 #include "qcustomplot/qllineplotitem.h"
 #include "tnbaseprop.h"
 #include "tnsetupmodel.h"
@@ -157,6 +158,9 @@ void TnQmlType::registerQmlTypes()
         "MarketReplayModelTypes::SymbolDataRoles");
     qRegisterMetaType<MarketReplayModelTypes::ColRoles>("MarketReplayModelTypes::ColRoles");
     registerOwnModule<MarketReplayModelTypes>("MarketReplayModelTypes");
+    qRegisterMetaType<StatementModelTypes::PosDataRoles>("StatementModelTypes::PosDataRoles");
+    qRegisterMetaType<StatementModelTypes::TradeDataRoles>("StatementModelTypes::TradeDataRoles");
+    registerOwnModule<StatementModelTypes>("StatementModelTypes");
     qRegisterMetaType<OrderParam>("OrderParam");
     registerOwnModule<OrderParamSave>("OrderParamSave");
     qRegisterMetaType<LimitTypes::ColRoles>("LimitTypes::ColRoles");

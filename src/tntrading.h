@@ -9,6 +9,7 @@
 #include "tnidnamemodel.h"
 #include "tradeaction.h"
 #include "tradeinfo.h"
+#include "replayorderbook.h"
 #include "tradeorderitem.h"
 #include "tradepositem.h"
 #include "traderequest.h"
@@ -217,6 +218,8 @@ public:
     void moveStopToBreakeven(QObject *page, int account, int instrument, int ticks);
 
     TradingHooks hooks;
+    // The exchange of the replay account (id 1); null: its actions are refused.
+    ReplayOrderBook *replayBook = nullptr;
     // The application settings ("CalcOpenPL") and the alert settings ("NewTradeBeep" and
     // the trade sounds); either may be null.
     const TnBaseProp *appSettings = nullptr;
@@ -295,6 +298,10 @@ private:
     // logged and repeated for the slave accounts.
     void sendMassAction(const TradeAction &action, int type, bool perInstrument,
                         void (TnTrading::*op)(const TradeAction &));
+    // An action of the replay account goes to the replay's order book (true).
+    bool routeToReplay(const TradeAction &action);
+    // The working order of an account for a cancel or move; null (shown) when none.
+    const TradeOrderItem *orderForAction(int account, qint64 orderId, const QString &windowName);
 
     QString m_login;
     QString m_password;

@@ -170,16 +170,10 @@ void TnTrading::cancelOrder(QObject *page, int acc_id, qint64 order_id, bool con
 {
     const QString wn = pageName(page);
     QObject *window = hooks.window && page ? hooks.window(wn) : nullptr;
-    if (acc_id == 1) {
-        showInfo(wn, tr("WARNING"), tr("Trading on the replay account is not available."));
+    const TradeOrderItem *found = orderForAction(acc_id, order_id, wn);
+    if (!found)
         return;
-    }
-    const int idx = orderIndex(order_id);
-    if (idx < 0) {
-        showInfo(wn, tr("WARNING"), tr("Order not found"));
-        return;
-    }
-    const TradeOrderItem o = orders.at(idx);
+    const TradeOrderItem o = *found;
     TradeAction a;
     a.kind = CancelOrder;
     a.windowName = wn;
@@ -209,16 +203,10 @@ void TnTrading::moveOrder(QObject *page, int acc_id, qint64 order_id, double pNe
 {
     const QString wn = pageName(page);
     QObject *window = hooks.window && page ? hooks.window(wn) : nullptr;
-    if (acc_id == 1) {
-        showInfo(wn, tr("WARNING"), tr("Trading on the replay account is not available."));
+    const TradeOrderItem *found = orderForAction(acc_id, order_id, wn);
+    if (!found)
         return;
-    }
-    const int idx = orderIndex(order_id);
-    if (idx < 0) {
-        showInfo(wn, tr("WARNING"), tr("Order not found"));
-        return;
-    }
-    const TradeOrderItem o = orders.at(idx);
+    const TradeOrderItem o = *found;
     TradeAction a;
     a.kind = isAlert ? MoveAlert : MoveOrder;
     a.windowName = wn;
@@ -345,21 +333,68 @@ void TnTrading::repeatForSlaves(const TradeAction &action, int instrumentFilter,
     }
 }
 
-static bool replayRefused(TnTrading *t, const TradeAction &a)
+const TradeOrderItem *TnTrading::orderForAction(int account, qint64 orderId,
+                                                const QString &windowName)
+{
+    if (account == 1) {
+        if (!replayBook) {
+            showInfo(windowName, tr("WARNING"), tr("Trading on the replay account is not available."));
+            return nullptr;
+        }
+        const int idx = replayBook->findOrder(orderId);
+        if (idx < 0 || idx >= replayBook->workingOrders().size()) {
+            showInfo(windowName, tr("WARNING"), tr("Order not found"));
+            return nullptr;
+        }
+        return &replayBook->workingOrders().at(idx);
+    }
+    const int idx = orderIndex(orderId);
+    if (idx < 0) {
+        showInfo(windowName, tr("WARNING"), tr("Order not found"));
+        return nullptr;
+    }
+    return &orders.at(idx);
+}
+
+bool TnTrading::routeToReplay(const TradeAction &a)
 {
     if (a.account != 1)
         return false;
-    // The replay order book is not part of this build yet.
-    emit t->sig_InfoDialog(t->hooks.window ? t->hooks.window(a.windowName) : nullptr,
-                           TnTrading::tr("WARNING"),
-                           TnTrading::tr("Trading on the replay account is not available."), 0);
+    if (!replayBook) {
+        showInfo(a.windowName, tr("WARNING"), tr("Trading on the replay account is not available."));
+        return true;
+    }
+    switch (a.kind) {
+    case TradeOutAll:
+        replayBook->tradeOutAll();
+        break;
+    case TradeOut:
+        replayBook->tradeOut(a);
+        break;
+    case CancelOrder:
+        replayBook->cancelOrder(a);
+        break;
+    case NewOrder:
+        replayBook->sendOrder(a);
+        break;
+    case MoveOrder:
+    case MoveAlert:
+        replayBook->moveOrder(a);
+        break;
+    case CancelAll:
+        replayBook->cancelAll(a);
+        break;
+    default:
+        return true;
+    }
+    writeOrderLog(a.logText);
     return true;
 }
 
 void TnTrading::sendMassAction(const TradeAction &a, int type, bool perInstrument,
                                void (TnTrading::*op)(const TradeAction &))
 {
-    if (replayRefused(this, a))
+    if (routeToReplay(a))
         return;
     TradeConnItem *link = getAccConnection(a.account, true, a.windowName);
     if (!link)
@@ -405,7 +440,7 @@ bool TnTrading::refuseUnnamedOrder(const TradeAction &a)
 
 void TnTrading::doCancelOrder(const TradeAction &a)
 {
-    if (replayRefused(this, a))
+    if (routeToReplay(a))
         return;
     TradeConnItem *link = getAccConnection(a.account, true, a.windowName);
     if (!link)
@@ -438,7 +473,7 @@ void TnTrading::doCancelOrder(const TradeAction &a)
 
 void TnTrading::doMoveOrder(const TradeAction &a)
 {
-    if (replayRefused(this, a))
+    if (routeToReplay(a))
         return;
     TradeConnItem *link = getAccConnection(a.account, true, a.windowName);
     if (!link)
@@ -532,7 +567,7 @@ void TnTrading::addBracketBlock(TnMessage &m, const OrderParam &p)
 
 void TnTrading::doSendOrder(const TradeAction &a)
 {
-    if (replayRefused(this, a))
+    if (routeToReplay(a))
         return;
     TradeConnItem *link = getAccConnection(a.account, true, a.windowName);
     if (!link)

@@ -17,8 +17,17 @@ void TnTrading::addBrackets(QObject *page, int account, int instrument, const QS
         || (brackets.stop_loss == 0 && brackets.take_profit == 0 && brackets.tralling_stop == 0)
         || checkDataOnlyAcc(account, wn))
         return;
+    const QString name = symbol ? symbol->getName(instrument, false) : QString();
+    const QString logText = QStringLiteral("acc=") + accountName + QStringLiteral("; symbol=")
+                            + name + QStringLiteral("; AddBrackets: ")
+                            + bracketText(brackets, symbol);
     if (account == 1) {
-        showInfo(wn, tr("WARNING"), tr("Trading on the replay account is not available."));
+        if (!replayBook) {
+            showInfo(wn, tr("WARNING"), tr("Trading on the replay account is not available."));
+            return;
+        }
+        replayBook->addBrackets(instrument, brackets);
+        writeOrderLog(logText);
         return;
     }
     TradeConnItem *link = getAccConnection(account, true, wn);
@@ -36,9 +45,7 @@ void TnTrading::addBrackets(QObject *page, int account, int instrument, const QS
     a.title = tr("Add Brackets");
     if (!sendAndRecord(link, m, a, nullptr, 0, &bracketRequests))
         return;
-    const QString name = symbol ? symbol->getName(instrument, false) : QString();
-    writeOrderLog(QStringLiteral("acc=") + accountName + QStringLiteral("; symbol=") + name
-                  + QStringLiteral("; AddBrackets: ") + bracketText(brackets, symbol));
+    writeOrderLog(logText);
 }
 
 void TnTrading::moveStopToBreakeven(QObject *page, int account, int instrument, int ticks)

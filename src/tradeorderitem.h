@@ -35,6 +35,8 @@ struct TradeOrderItem : OrderItem
     // 0 none, 1 new order sent (placeholder), 2 move sent, 3 cancel sent.
     int pendingMark = 0;
     int pendingSendId = 0;
+    // A replay stop reached by a tick; it fills at a later one.
+    bool triggered = false;
 };
 
 #endif // TRADEORDERITEM_H

@@ -1,8 +1,13 @@
 // The market replay engine against the loopback backend: recorded days loaded day by day
 // (trades, then DoM), played on a stepped clock into a window in replay mode, the split of
 // a recorded tick into trades, the date rules, the guards, and the replay symbol list.
+// Its order book: orders of the replay account sent through the trading engine fill
+// against the played ticks, with round trips, fees, margin, brackets and expiry.
+#include "backendcatalog.h"
 #include "backendchart.h"
 #include "backendpeer.h"
+#include "backendsources.h"
+#include "peerlink.h"
 #include "hubpeertest.h"
 #include "marketmodel.h"
 #include "marketreplay.h"
@@ -17,6 +22,8 @@
 #include "tnsettings.h"
 #include "tnutils.h"
 #include "todaychart.h"
+#include "tntrading.h"
+#include "tnwinmodel.h"
 
 #include <QAbstractItemModelTester>
 #include <QCoreApplication>
@@ -30,6 +37,7 @@
 #include <QSettings>
 #include <QSignalSpy>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QtTest>
 
 #include <memory>
@@ -96,6 +104,45 @@ public:
     }
 };
 
+// A window view that records its info dialogs as "caption|text|button|autoClose|modality".
+class DialogWindow : public QQuickWindow
+{
+    Q_OBJECT
+public:
+    QStringList shown;
+    Q_INVOKABLE void infoDialogShow(const QVariant &text, const QVariant &caption,
+                                    const QVariant &button, const QVariant &autoClose,
+                                    const QVariant &modality, const QVariant &, const QVariant &)
+    {
+        shown << QStringList{caption.toString(), text.toString(), button.toString(),
+                             autoClose.toString(), modality.toString()}
+                         .join(QLatin1Char('|'));
+    }
+};
+
+// One scripted record: "price", or "price bid ask", or "price bid ask trades".
+QString scriptRecord(qint64 second, int seq, const QString &values)
+{
+    const QStringList v = values.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    QString o = QStringLiteral(R"({"m":"%1","ms":0,"p":"%2","v":"1","mt":"1","t":"%3","g":"%4","da":"1","dt":"1","h":0,"tv":"%4")")
+                        .arg(second)
+                        .arg(v.value(0))
+                        .arg(v.value(3, QStringLiteral("1")))
+                        .arg(seq);
+    if (v.size() >= 3)
+        o += QStringLiteral(R"(,"b":"%1","a":"%2")").arg(v.at(1), v.at(2));
+    return o + QLatin1Char('}');
+}
+
+// Texts of a working order: "type side size price", with its kind when a bracket.
+QString orderText(const TradeOrderItem &o)
+{
+    QString t = QStringLiteral("%1 %2 %3 %4").arg(o.typeText, o.sideText).arg(o.size).arg(o.price);
+    if (o.flag != 0)
+        t += QStringLiteral(" k%1").arg(o.flag);
+    return t;
+}
+
 QString tradeKey(const TradeInfo &t)
 {
     return QStringLiteral("%1 %2 %3 %4 %5 %6 %7 %8")
@@ -157,6 +204,22 @@ private slots:
     void domChunkDecodedOnce();
     void sameMarketAtEverySpeed();
 
+    void fillTable_data();
+    void fillTable();
+    void touchDraw_data();
+    void touchDraw();
+    void firstInFirstOut();
+    void bracketSizes_data();
+    void bracketSizes();
+    void bracketsResizedAndCancelled();
+    void takeProfitCancelsAll();
+    void trailingStopOnlyRises();
+    void refusalsInTheWindow();
+    void expiryBetweenTicks();
+    void addBracketsToPosition();
+    void massActionsAndTheOrderLog();
+    void sameAccountAtEverySpeed();
+
 private:
     bool logon();
     BackendChart *chart() const { return backendChart(*peer); }
@@ -166,6 +229,20 @@ private:
     // Steps the fake clock until the replay pauses at its end.
     void playToEnd();
     QDateTime wall(const QDateTime &utc) const { return utc.addSecs(qint64(kOffset) * 60); }
+    // ES alone on Thursday: one scripted record a second from 09:00:00 wall time (or at the
+    // given seconds after it), loaded and played to 09:00:00.
+    bool loadScript(const QStringList &records, const QList<int> &seconds = {});
+    // Plays to the wall time of Thursday (or of the given date).
+    void playToWall(const QTime &t, const QDate &day = kThursday);
+    // Through the trading engine, as a window sends it, without a question.
+    void send(int type, int side, int size, double price, double alert = std::nan(""),
+              const OrderParam &brackets = OrderParam(), int sid = kEsContract, int tif = 2,
+              const QDateTime &tifTime = QDateTime());
+    // A window of the hub with a view that records dialogs.
+    void openWindow();
+    const QList<AccTradeRecord> &fills() const { return replay->statementTrade()->items; }
+    const QList<StatementPosItem> &trips() const { return replay->statementPos()->items; }
+    QStringList working() const;
 
     ProbePeer probe;
     std::unique_ptr<BackendPeer> peer;
@@ -176,6 +253,9 @@ private:
     SymbolInfoItem es;
     SymbolInfoItem nq;
     bool ticking = false;
+    // Deleted by the hub, whose window list holds it; the view goes after the hub.
+    ReplayWin *window = nullptr;
+    std::unique_ptr<DialogWindow> view;
 };
 
 void tst_MarketReplay::initTestCase()
@@ -200,6 +280,12 @@ void tst_MarketReplay::initTestCase()
     };
     future(es, kEs, "ES", kEsContract);
     future(nq, kNq, "NQ", kNqContract);
+    // ES: a fixed margin, in dollars; NQ: margin by price, in euros.
+    es.ls = 50;
+    es.im = 5000;
+    es.cid = 1;
+    nq.ls = 2;
+    nq.cid = 2;
 }
 
 void tst_MarketReplay::init()
@@ -215,6 +301,16 @@ void tst_MarketReplay::init()
     fakeNow = QDateTime(kToday, QTime(12, 0), Qt::UTC);
     peer = std::make_unique<BackendPeer>();
     installChart(*peer);
+    // The backend's currency (394) and fee (344) lists.
+    peer->addAfterLogon([](PeerLink *link) {
+        for (const peercatalog::ListMessage &m : peercatalog::afterLogon(CatalogOptions())) {
+            if (m.type == TnMessage::ocaCurrencyList)
+                link->send(*peercatalog::message(m.type, m.json));
+        }
+        TnMessage fees;
+        symbolFeeListMessage(fees);
+        link->send(fees);
+    });
     QVERIFY(peer->listen());
     engine = std::make_unique<QQmlApplicationEngine>();
     hub = std::make_unique<TnData>(nullptr, engine.get(), false);
@@ -240,8 +336,10 @@ void tst_MarketReplay::init()
 
 void tst_MarketReplay::cleanup()
 {
+    window = nullptr;
     replay = nullptr;
     hub.reset();
+    view.reset();
     engine.reset();
     peer.reset();
 }
@@ -252,7 +350,9 @@ bool tst_MarketReplay::logon()
     if (!QTest::qWaitFor([this] { return hub->isAuth; }, 10000))
         return false;
     hub->serverTimeOffsetMs = 0;
-    return true;
+    return QTest::qWaitFor([this] {
+        return hub->currencyHash.size() == 2 && hub->trading->symbolFee.rows.size() == 4;
+    }, 10000);
 }
 
 void tst_MarketReplay::addRow(SymbolInfoItem &sym, int contract, const QString &name)
@@ -982,6 +1082,760 @@ void tst_MarketReplay::sameMarketAtEverySpeed()
     QVERIFY(!doms1x.first().startsWith(QLatin1String("none")));
     QCOMPARE(doms500x, doms1x);
     QCOMPARE(domsJump, doms1x);
+}
+
+// ---- Order book of the replay account ----
+
+bool tst_MarketReplay::loadScript(const QStringList &records, const QList<int> &seconds)
+{
+    const qint64 base = QDateTime(kThursday, QTime(9, 0), Qt::UTC).toSecsSinceEpoch();
+    QStringList rows;
+    for (int i = 0; i < records.size(); ++i)
+        rows << scriptRecord(base + (seconds.isEmpty() ? i : seconds.at(i)), i + 1, records.at(i));
+    chart()->chartDays.insert(BackendChart::dayKey(kEsContract, kThursday, 4),
+                              QLatin1Char('[') + rows.join(QLatin1Char(',')) + QLatin1Char(']'));
+    addRow(es, kEsContract, QStringLiteral("ES H27"));
+    replay->prop.days = 1;
+    replay->prop.replayDoM = false;
+    replay->randomSeed = 7;
+    if (!load())
+        return false;
+    playToWall(QTime(9, 0));
+    return true;
+}
+
+void tst_MarketReplay::playToWall(const QTime &t, const QDate &day)
+{
+    const QDateTime target = QDateTime(day, t, Qt::UTC).addSecs(-qint64(kOffset) * 60);
+    // A jump to just before the target, then clock ticks up to it.
+    const qint64 ms = replay->replayClock().msecsTo(target) - qint64(replay->prop.speed) * 100;
+    if (ms >= 1000) {
+        replay->forward(int(ms / 1000));
+        QTRY_VERIFY(!replay->isStepping());
+    }
+    while (replay->replayClock() < target) {
+        replay->onTimer();
+        QTRY_VERIFY(!replay->isStepping());
+    }
+}
+
+void tst_MarketReplay::send(int type, int side, int size, double price, double alert,
+                            const OrderParam &brackets, int sid, int tif, const QDateTime &tifTime)
+{
+    OrderTicket t;
+    t.account = 1;
+    t.instrument = sid;
+    t.type = type;
+    t.side = side;
+    t.size = size;
+    t.tif = tif;
+    t.price = price;
+    t.alertPrice = alert;
+    t.brackets = brackets;
+    t.tifTime = tifTime;
+    hub->trading->sendOrder(window, t, sid == kEsContract ? &es : &nq,
+                            QStringLiteral("Replay"), false);
+}
+
+void tst_MarketReplay::openWindow()
+{
+    window = new ReplayWin(hub.get());
+    window->setObjectName(QStringLiteral("ReplayWin_1"));
+    view = std::make_unique<DialogWindow>();
+    window->qmlCompleated(view.get());
+    WinListItem item;
+    item.objectName = window->objectName();
+    item.win = window;
+    hub->winModel->insertRow(0, item);
+}
+
+QStringList tst_MarketReplay::working() const
+{
+    QStringList out;
+    for (const TradeOrderItem &o : std::as_const(replay->orders))
+        out << orderText(o);
+    return out;
+}
+
+void tst_MarketReplay::fillTable_data()
+{
+    QTest::addColumn<QStringList>("ticks");
+    QTest::addColumn<int>("type");
+    QTest::addColumn<int>("side");
+    QTest::addColumn<double>("price");
+    QTest::addColumn<double>("alert");
+    QTest::addColumn<QStringList>("filled"); // "side price", newest first
+    QTest::addColumn<QStringList>("left");
+
+    const QString t0 = QStringLiteral("4000 3999.75 4000.25");
+    const double none = std::nan("");
+    QTest::newRow("market buy at the next tick's ask")
+            << QStringList{t0, "4001 4000.75 4001.25", "4002 4001.75 4002.25"} << 1 << 1 << none
+            << none << QStringList{"BUY 4001.25"} << QStringList{};
+    QTest::newRow("market buy at the price without an ask")
+            << QStringList{t0, "4001", "4002"} << 1 << 1 << none << none
+            << QStringList{"BUY 4001"} << QStringList{};
+    QTest::newRow("market sell at the bid")
+            << QStringList{t0, "4001 4000.75 4001.25"} << 1 << -1 << none << none
+            << QStringList{"SELL 4000.75"} << QStringList{};
+    QTest::newRow("reached sell stop fills at the next bid, back above the stop")
+            << QStringList{t0, "3999 3998.75 3999.25", "4001 4000.75 4001.25", "4002 4001.75 4002.25"}
+            << 2 << -1 << 3999.5 << none << QStringList{"SELL 4000.75"} << QStringList{};
+    QTest::newRow("sell stop touched exactly")
+            << QStringList{t0, "3999.5 3999.25 3999.75", "3999.75 3999.5 4000"} << 2 << -1 << 3999.5
+            << none << QStringList{"SELL 3999.5"} << QStringList{};
+    QTest::newRow("stop not reached stays")
+            << QStringList{t0, "3999 3998.75 3999.25"} << 2 << -1 << 3990.0 << none
+            << QStringList{} << QStringList{"STOP SELL 1 3990"};
+    QTest::newRow("buy trigger 5 reached above becomes a stop at its trigger price")
+            << QStringList{t0, "4000.5 4000.25 4000.75", "4000.5 4000.25 4000.75"} << 5 << 1
+            << 4000.25 << 4001.0 << QStringList{} << QStringList{"STOP BUY 1 4001"};
+    QTest::newRow("buy trigger 5 becomes a limit below the market")
+            << QStringList{t0, "4000.5 4000.25 4000.75", "4000.5 4000.25 4000.75"} << 5 << 1
+            << 4000.25 << 4000.0 << QStringList{} << QStringList{"LIMIT BUY 1 4000"};
+    QTest::newRow("sell trigger 6 reached above, then filled as a limit")
+            << QStringList{t0, "4000.5 4000.25 4000.75", "4001 4000.75 4001.25"} << 6 << -1
+            << 4000.25 << 4000.75 << QStringList{"SELL 4000.75"} << QStringList{};
+    QTest::newRow("buy limit fills below it at the limit")
+            << QStringList{t0, "4000.25 4000 4000.5", "3999.5 3999.25 3999.75"} << 3 << 1 << 3999.75
+            << none << QStringList{"BUY 3999.75"} << QStringList{};
+    QTest::newRow("sell limit fills above it at the limit")
+            << QStringList{t0, "4000.5 4000.25 4000.75"} << 3 << -1 << 4000.25 << none
+            << QStringList{"SELL 4000.25"} << QStringList{};
+    QTest::newRow("buy limit above the traded prices fills at once")
+            << QStringList{t0, "4000 3999.75 4000.25"} << 3 << 1 << 4001.0 << none
+            << QStringList{"BUY 4001"} << QStringList{};
+}
+
+void tst_MarketReplay::fillTable()
+{
+    QFETCH(QStringList, ticks);
+    QFETCH(int, type);
+    QFETCH(int, side);
+    QFETCH(double, price);
+    QFETCH(double, alert);
+    QFETCH(QStringList, filled);
+    QFETCH(QStringList, left);
+
+    openWindow();
+    QVERIFY(loadScript(ticks));
+    send(type, side, 1, price, alert);
+    QCOMPARE(replay->orders.size(), 1);
+    playToWall(QTime(9, 0, 30));
+    QStringList got;
+    for (const AccTradeRecord &f : fills())
+        got << QStringLiteral("%1 %2").arg(f.sideText).arg(f.price);
+    QCOMPARE(got, filled);
+    QCOMPARE(working(), left);
+    QVERIFY(view->shown.isEmpty());
+}
+
+void tst_MarketReplay::touchDraw_data()
+{
+    QTest::addColumn<int>("trades");
+    QTest::addColumn<int>("top");
+    QTest::newRow("one trade: 0 or 1") << 1 << 1;
+    QTest::newRow("two trades: 0 to 4") << 2 << 4;
+    QTest::newRow("no count: as one") << 0 << 1;
+}
+
+void tst_MarketReplay::touchDraw()
+{
+    QFETCH(int, trades);
+    QFETCH(int, top);
+    QRandomGenerator64 a(99), b(99);
+    QSet<int> seen;
+    for (int i = 0; i < 4000; ++i) {
+        const int r = MarketReplay::touchDraw(a, trades);
+        QVERIFY(r >= 0 && r <= top);
+        seen.insert(r);
+        // The same seed gives the same draws.
+        QCOMPARE(MarketReplay::touchDraw(b, trades), r);
+    }
+    QCOMPARE(seen.size(), top + 1);
+}
+
+void tst_MarketReplay::firstInFirstOut()
+{
+    openWindow();
+    QSignalSpy orderSpy(hub->trading, &TnTrading::updateOrder);
+    QSignalSpy posSpy(hub->trading, &TnTrading::updateAccPos);
+    QSignalSpy stateSpy(hub->trading, &TnTrading::updateAccState);
+    QSignalSpy dealSpy(hub->trading, &TnTrading::newDeal);
+    QAbstractItemModelTester posTester(replay->posModel(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+    QAbstractItemModelTester tripTester(replay->statementPos(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+    QAbstractItemModelTester fillTester(replay->statementTrade(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+    QVERIFY(loadScript({"4000 3999.75 4000", "4000 3999.75 4000", "4001 4000.75 4001",
+                        "4002 4002 4002.25", "4002 4001.75 4002.25"}));
+    QCOMPARE(replay->equity(), 100000.0);
+    send(1, 1, 1, std::nan(""));
+    playToWall(QTime(9, 0, 1));
+    send(1, 1, 1, std::nan(""));
+    playToWall(QTime(9, 0, 2));
+    send(1, -1, 3, std::nan(""));
+    playToWall(QTime(9, 0, 4));
+
+    // Trades newest first: the sell closed 2 of its 3 lots.
+    QCOMPARE(fills().size(), 3);
+    QCOMPARE(fills().at(0).sideText, QStringLiteral("SELL"));
+    QCOMPARE(fills().at(0).price, 4002.0);
+    QCOMPARE(fills().at(0).closedQty, 2);
+    QCOMPARE(fills().at(0).pl, 150.0);
+    QCOMPARE(fills().at(1).price, 4001.0);
+    QCOMPARE(fills().at(2).price, 4000.0);
+    QVERIFY(std::isnan(fills().at(1).pl));
+    const StatementTrade &table = *replay->statementTrade();
+    QCOMPARE(table.data(table.index(0, 4), 0).toString(), QStringLiteral("3"));
+    QCOMPARE(table.data(table.index(0, 6), 0).toString(), QStringLiteral("MARKET"));
+    QCOMPARE(table.data(table.index(0, 10), 0).toString(), QString::number(fills().at(0).tradeNumber));
+    QCOMPARE(table.data(table.index(0, 11), 0).toString(), QString::number(fills().at(0).orderId));
+    QCOMPARE(table.data(table.index(1, 5), 0).toString(), QString());
+    QCOMPARE(table.data(table.index(0, 1), 0).toString(),
+             QDateTime(kThursday, QTime(9, 0, 3), Qt::UTC)
+                     .toString(QLocale::system().dateFormat(QLocale::ShortFormat) + QStringLiteral(" hh:mm:ss")));
+    QVERIFY(fills().at(0).tradeNumber > fills().at(1).tradeNumber);
+
+    // Round trips: opened at 4000, then at 4001 (newest first).
+    QCOMPARE(trips().size(), 2);
+    QCOMPARE(trips().at(1).openPrice, 4000.0);
+    QCOMPARE(trips().at(0).openPrice, 4001.0);
+    QCOMPARE(trips().at(1).closePrice, 4002.0);
+    QCOMPARE(trips().at(1).pl, 100.0);
+    QCOMPARE(trips().at(0).pl, 50.0);
+    QCOMPARE(trips().at(1).pips, 8.0);
+    QCOMPARE(trips().at(1).fee, 3.0);
+    QCOMPARE(trips().at(1).openOrderId, fills().at(2).tradeNumber);
+    QCOMPARE(trips().at(1).closeOrderId, fills().at(0).tradeNumber);
+    const StatementPos &tripTable = *replay->statementPos();
+    QCOMPARE(tripTable.data(tripTable.index(1, 1), 0).toString(), QStringLiteral("BUY"));
+    QCOMPARE(tripTable.data(tripTable.index(1, 3), 0).toString(), QStringLiteral("8"));
+    QCOMPARE(tripTable.data(tripTable.index(1, 4), 0).toString(), QStringLiteral("1"));
+
+    // Position -1 at the sell price, in the model; fees 1.5 a lot; 5000 blocked a lot.
+    const TradePosItem *pos = replay->accPosition(kEsContract);
+    QVERIFY(pos);
+    QCOMPARE(pos->size, -1);
+    QCOMPARE(pos->avgPrice, 4002.0);
+    QCOMPARE(pos->tradeBalance, 150.0);
+    QCOMPARE(pos->feeBroker, 7.5);
+    QCOMPARE(replay->posModel()->rowCount(), 1);
+    QCOMPARE(replay->posModel()->data(replay->posModel()->index(0), AccPosModel::SideRole).toInt(), -1);
+    QCOMPARE(replay->posModel()->data(replay->posModel()->index(0), AccPosModel::AccNameRole).toString(),
+             QStringLiteral("Replay"));
+    QCOMPARE(replay->feeSum(), 7.5);
+    QCOMPARE(replay->blockedMargin(), 5000.0);
+    QCOMPARE(replay->closedSum(), 150.0);
+    QCOMPARE(replay->openSum(), 0.0);
+    QCOMPARE(replay->equity(), 100000.0 + 150.0 - 7.5);
+
+    // Every change came through the trading engine's signals.
+    QCOMPARE(dealSpy.count(), 3);
+    const DealItem deal = dealSpy.last().at(1).value<DealItem>();
+    DealItem expected;
+    makeDealItem(expected, fills().at(0), 1);
+    QCOMPARE(dealSpy.last().at(0).toInt(), 1);
+    QCOMPARE(deal.id, expected.id);
+    QCOMPARE(deal.orderId, expected.orderId);
+    QCOMPARE(deal.side, -1);
+    QCOMPARE(deal.size, 3);
+    QCOMPARE(deal.price, 4002.0);
+    QCOMPARE(deal.date, expected.date);
+    QCOMPARE(deal.accId, 1);
+    QStringList kinds;
+    for (const QList<QVariant> &a : std::as_const(orderSpy))
+        kinds << QString::number(a.at(3).value<TnTrading::UpdateKind>());
+    QCOMPARE(kinds, (QStringList{"0", "1", "0", "1", "0", "1"}));
+    QCOMPARE(orderSpy.first().at(1).toInt(), 1);
+    QCOMPARE(orderSpy.first().at(2).toInt(), kEsContract);
+    QCOMPARE(posSpy.count() >= 3, true);
+    QCOMPARE(posSpy.first(), (QList<QVariant>{1, kEsContract, QVariant::fromValue(TnTrading::Changed)}));
+    QVERIFY(stateSpy.count() >= 3);
+    QCOMPARE(stateSpy.last().at(0).toInt(), 1);
+
+    // Stop: the order book is empty and the account has the configured size again.
+    replay->prop.accSize = 250000;
+    replay->stop();
+    QVERIFY(replay->orders.isEmpty());
+    QVERIFY(fills().isEmpty());
+    QVERIFY(trips().isEmpty());
+    QCOMPARE(replay->posModel()->rowCount(), 0);
+    QVERIFY(!replay->accPosition(kEsContract));
+    QCOMPARE(replay->equity(), 250000.0);
+    QCOMPARE(replay->account().cash, 250000.0);
+    QCOMPARE(replay->account().startBal, 250000.0);
+    QCOMPARE(replay->blockedMargin(), 0.0);
+    QCOMPARE(replay->feeSum(), 0.0);
+    QCOMPARE(replay->account().name, QStringLiteral("Replay"));
+    QCOMPARE(replay->account().currName, QStringLiteral("USD"));
+}
+
+void tst_MarketReplay::bracketSizes_data()
+{
+    QTest::addColumn<int>("lots");
+    QTest::addColumn<QList<int>>("takeProfit"); // tp2, size2, tp3, size3
+    QTest::addColumn<QList<int>>("stopLoss");   // sl2, size2
+    QTest::addColumn<QList<int>>("targets");
+    QTest::addColumn<QList<int>>("stops");
+
+    QTest::newRow("10 lots, 30 % on the second target")
+            << 10 << QList<int>{16, 30, 0, 0} << QList<int>{0, 0} << QList<int>{7, 3, 0}
+            << QList<int>{10, 0};
+    QTest::newRow("5 lots, 50 %: the second is cut to the rest")
+            << 5 << QList<int>{16, 50, 0, 0} << QList<int>{0, 0} << QList<int>{3, 2, 0}
+            << QList<int>{5, 0};
+    QTest::newRow("three targets")
+            << 10 << QList<int>{16, 30, 24, 20} << QList<int>{0, 0} << QList<int>{5, 3, 2}
+            << QList<int>{10, 0};
+    QTest::newRow("third target only, cut to the rest")
+            << 5 << QList<int>{0, 0, 24, 50} << QList<int>{0, 0} << QList<int>{3, 0, 2}
+            << QList<int>{5, 0};
+    QTest::newRow("one lot takes one target")
+            << 1 << QList<int>{16, 30, 0, 0} << QList<int>{0, 0} << QList<int>{1, 0, 0}
+            << QList<int>{1, 0};
+    QTest::newRow("second stop of 40 %")
+            << 10 << QList<int>{0, 0, 0, 0} << QList<int>{12, 40} << QList<int>{10, 0, 0}
+            << QList<int>{6, 4};
+    QTest::newRow("one lot keeps one stop")
+            << 1 << QList<int>{0, 0, 0, 0} << QList<int>{12, 50} << QList<int>{1, 0, 0}
+            << QList<int>{1, 0};
+}
+
+void tst_MarketReplay::bracketSizes()
+{
+    QFETCH(int, lots);
+    QFETCH(QList<int>, takeProfit);
+    QFETCH(QList<int>, stopLoss);
+    QFETCH(QList<int>, targets);
+    QFETCH(QList<int>, stops);
+    OrderParam p;
+    p.state = 1;
+    p.take_profit = 8;
+    p.take_profit2 = takeProfit.at(0);
+    p.take_profit_size2 = takeProfit.at(1);
+    p.take_profit3 = takeProfit.at(2);
+    p.take_profit_size3 = takeProfit.at(3);
+    p.stop_loss = 8;
+    p.stop_loss2 = stopLoss.at(0);
+    p.stop_loss_size2 = stopLoss.at(1);
+    const QList<int> t = MarketReplay::takeProfitSizes(lots, p);
+    QCOMPARE(t, targets);
+    QVERIFY(t.at(0) + t.at(1) + t.at(2) <= lots);
+    QCOMPARE(MarketReplay::stopLossSizes(lots, p), stops);
+}
+
+void tst_MarketReplay::bracketsResizedAndCancelled()
+{
+    openWindow();
+    QVERIFY(loadScript({"4000 3999.75 4000.25", "4000 3999.75 4000", "4001 4000.75 4001.25",
+                        "4002.25 4002 4002.5", "3999 3998.75 3999.25", "3997 3996.75 3997.25",
+                        "3997.5 3997.25 3997.75"}));
+    OrderParam p;
+    p.state = 1;
+    p.take_profit = 8;
+    p.take_profit2 = 16;
+    p.take_profit_size2 = 30;
+    p.stop_loss = 8;
+    send(1, 1, 10, std::nan(""), std::nan(""), p);
+    playToWall(QTime(9, 0, 1));
+    // A buy of 10 at 4000: targets 7 and 3 above, the stop of 10 below.
+    QCOMPARE(working(), (QStringList{"LIMIT SELL 7 4002 k21", "LIMIT SELL 3 4004 k22",
+                                     "STOP SELL 10 3998 k31"}));
+    QCOMPARE(replay->orders.at(0).comment, QString("T/P=" + TnData::priceToStr(&es, 4000, 0)));
+    QCOMPARE(replay->orders.at(2).comment, QString("S/L=" + TnData::priceToStr(&es, 4000, 0)));
+    QCOMPARE(replay->orders.at(0).cmdOrderId, fills().at(0).orderId);
+    QCOMPARE(replay->orders.at(0).tifText, QStringLiteral("GTC"));
+    // Closing orders block nothing beyond the position: 10 lots of 5000.
+    QCOMPARE(replay->blockedMargin(), 50000.0);
+
+    // The first target fills: the stop shrinks to the 3 lots left.
+    playToWall(QTime(9, 0, 3));
+    QCOMPARE(fills().at(0).price, 4002.0);
+    QCOMPARE(fills().at(0).lots, 7);
+    QCOMPARE(working(), (QStringList{"LIMIT SELL 3 4004 k22", "STOP SELL 3 3998 k31"}));
+    QCOMPARE(replay->accPosition(kEsContract)->size, 3);
+
+    // The stop fills at the next bid; the other target goes with nothing left.
+    playToWall(QTime(9, 0, 6));
+    QCOMPARE(fills().at(0).price, 3997.25);
+    QCOMPARE(fills().at(0).lots, 3);
+    QCOMPARE(working(), QStringList{});
+    QCOMPARE(replay->accPosition(kEsContract)->size, 0);
+    QCOMPARE(replay->posModel()->rowCount(), 0);
+    QCOMPARE(replay->blockedMargin(), 0.0);
+    QCOMPARE(trips().size(), 2);
+    // 7 x 2 points up, 3 x 2.75 points down, 50 a point.
+    QCOMPARE(replay->closedSum(), 7 * 2 * 50.0 - 3 * 2.75 * 50.0);
+    QCOMPARE(replay->feeSum(), 20 * 1.5);
+    QCOMPARE(replay->equity(), 100000.0 + replay->closedSum() - 30.0);
+}
+
+void tst_MarketReplay::takeProfitCancelsAll()
+{
+    openWindow();
+    QVERIFY(loadScript({"4000 3999.75 4000.25", "4000 3999.75 4000", "4001.25 4001 4001.5",
+                        "4001.5 4001.25 4001.75"}));
+    send(3, 1, 1, 3990.0);
+    OrderParam p;
+    p.state = 1;
+    p.cancel_out = 2;
+    p.take_profit = 4;
+    p.stop_loss = 4;
+    send(1, 1, 2, std::nan(""), std::nan(""), p);
+    playToWall(QTime(9, 0, 1));
+    QCOMPARE(working(), (QStringList{"LIMIT BUY 1 3990", "LIMIT SELL 2 4001 k21",
+                                     "STOP SELL 2 3999 k31"}));
+    QCOMPARE(replay->orders.at(1).comment, QString("T/P=" + TnData::priceToStr(&es, 4000, 0) + " C/A"));
+    QCOMPARE(replay->orders.at(2).comment, QString("S/L=" + TnData::priceToStr(&es, 4000, 0)));
+    QCOMPARE(replay->orders.at(1).brackets.cancel_out, 1);
+    QCOMPARE(replay->orders.at(2).brackets.cancel_out, 0);
+    // The C/A target fills: the user's order goes, the stop shrinks to 0 and goes.
+    playToWall(QTime(9, 0, 3));
+    QCOMPARE(fills().at(0).price, 4001.0);
+    QCOMPARE(fills().at(0).comment, QString("T/P=" + TnData::priceToStr(&es, 4000, 0) + " C/A"));
+    QCOMPARE(working(), QStringList{});
+    QCOMPARE(replay->accPosition(kEsContract)->size, 0);
+}
+
+void tst_MarketReplay::trailingStopOnlyRises()
+{
+    openWindow();
+    QVERIFY(loadScript({"4000 3999.75 4000.25", "4000 3999.75 4000", "4001 4000.75 4001.25",
+                        "4002.5 4002.25 4002.75", "4003 4002.75 4003.25", "4004 4003.75 4004.25",
+                        "4003.5 4003.25 4003.75", "4001 4000.75 4001.25", "4001 4000.75 4001.25"}));
+    OrderParam p;
+    p.state = 1;
+    p.tralling_stop = 10;
+    p.tralling_stop_start = 2;
+    send(1, 1, 1, std::nan(""), std::nan(""), p);
+    playToWall(QTime(9, 0, 2));
+    QCOMPARE(fills().first().price, 4000.0);
+    QCOMPARE(working(), QStringList{});
+    QCOMPARE(fills().first().trailingId, qint64(0));
+    // 102.50 in the example's terms: placed 2 ticks above the fill.
+    playToWall(QTime(9, 0, 3));
+    QCOMPARE(working(), QStringList{"STOP SELL 1 4000.5 k30"});
+    QCOMPARE(replay->orders.first().comment, QString("T/S=" + TnData::priceToStr(&es, 4000, 0)));
+    QCOMPARE(fills().first().trailingId, replay->orders.first().id);
+    playToWall(QTime(9, 0, 4));
+    QCOMPARE(working(), QStringList{"STOP SELL 1 4000.5 k30"});
+    playToWall(QTime(9, 0, 5));
+    QCOMPARE(working(), QStringList{"STOP SELL 1 4001.5 k30"});
+    playToWall(QTime(9, 0, 6));
+    QCOMPARE(working(), QStringList{"STOP SELL 1 4001.5 k30"});
+    // Reached at 4001, filled at the next bid; the fill has no trailing stop any more.
+    playToWall(QTime(9, 0, 8));
+    QCOMPARE(working(), QStringList{});
+    QCOMPARE(fills().first().price, 4000.75);
+    QCOMPARE(fills().last().trailingId, qint64(-1));
+    QCOMPARE(replay->accPosition(kEsContract)->size, 0);
+}
+
+void tst_MarketReplay::refusalsInTheWindow()
+{
+    openWindow();
+    replay->prop.accSize = 20000;
+    QVERIFY(loadScript({"4000 3999.75 4000.25", "4000 3999.75 4000", "4001 4000.75 4001.25"}));
+    TradeAction zero;
+    zero.kind = NewOrder;
+    zero.windowName = window->objectName();
+    zero.account = 1;
+    zero.instrument = kEsContract;
+    zero.type = 1;
+    zero.side = 1;
+    zero.size = 0;
+    zero.title = QStringLiteral("Send Order");
+    zero.summary = QStringLiteral("ES H27 0 lots BUY MARKET");
+    hub->trading->doSendOrder(zero);
+    QCOMPARE(view->shown, QStringList{"FATAL|Fail Send Order\nWrong size.\nES H27 0 lots BUY MARKET|Close|0|1"});
+
+    // 5 lots of 5000 on 20000.
+    view->setProperty("tradingAutoCloseFail", true);
+    send(1, 1, 5, std::nan(""));
+    QCOMPARE(view->shown.size(), 2);
+    QVERIFY2(view->shown.at(1).startsWith(QLatin1String("FATAL|Fail Send Order\nInsufficient margin.\n")),
+             qPrintable(view->shown.at(1)));
+    QVERIFY(view->shown.at(1).endsWith(QLatin1String("|Close|3|1")));
+    QVERIFY(replay->orders.isEmpty());
+
+    send(1, 1, 4, std::nan(""));
+    playToWall(QTime(9, 0, 1));
+    QCOMPARE(replay->accPosition(kEsContract)->size, 4);
+    // The fees leave less than 4 lots' margin, but a stop that only closes passes.
+    send(2, -1, 4, 3990.0);
+    QCOMPARE(view->shown.size(), 2);
+    QCOMPARE(working(), QStringList{"STOP SELL 4 3990"});
+    // A stop beyond the position, and a market order with everything blocked, do not.
+    send(2, -1, 5, 3990.0);
+    send(1, 1, 1, std::nan(""));
+    QCOMPARE(view->shown.size(), 4);
+    QVERIFY(view->shown.at(2).contains(QLatin1String("Insufficient margin.")));
+    QVERIFY(view->shown.at(3).contains(QLatin1String("Insufficient margin.")));
+    QCOMPARE(working(), QStringList{"STOP SELL 4 3990"});
+    // A market order that closes the position needs nothing more.
+    send(1, -1, 4, std::nan(""));
+    QCOMPARE(view->shown.size(), 4);
+    // Ignored without a message: an instrument outside the replay.
+    send(1, 1, 1, std::nan(""), std::nan(""), OrderParam(), kNqContract);
+    QCOMPARE(view->shown.size(), 4);
+    QCOMPARE(replay->orders.size(), 2);
+
+    // Cancel and move of unknown ids: "Order not found" from the trading engine.
+    QSignalSpy info(hub->trading, &TnTrading::sig_InfoDialog);
+    hub->trading->cancelOrder(window, 1, 999999, false);
+    hub->trading->moveOrder(window, 1, 999999, 3995.0, false, false);
+    QCOMPARE(info.count(), 2);
+    QCOMPARE(info.at(0).at(2).toString(), QStringLiteral("Order not found"));
+    // A move retypes by the last price and blocks the new margin; a cancel removes.
+    const qint64 stopId = replay->orders.first().id;
+    hub->trading->moveOrder(window, 1, stopId, 4005.0, false, false);
+    QCOMPARE(working().first(), QStringLiteral("LIMIT SELL 4 4005"));
+    hub->trading->cancelOrder(window, 1, stopId, false);
+    QCOMPARE(working(), QStringList{"MARKET SELL 4 nan"});
+    QCOMPARE(info.count(), 2);
+}
+
+void tst_MarketReplay::expiryBetweenTicks()
+{
+    openWindow();
+    // 09:00:00, 09:59:58, 10:00:30, 10:01:10, 15:59:00.
+    QVERIFY(loadScript({"4000 3999.75 4000.25", "4001 4000.75 4001.25", "4005 4004.75 4005.25",
+                        "4010 4009.75 4010.25", "4020 4019.75 4020.25"},
+                       {0, 3598, 3630, 3670, 25140}));
+    send(1, 1, 1, std::nan(""));
+    send(7, 0, 0, std::nan(""), std::nan(""), OrderParam(), kEsContract, 3,
+         QDateTime(kThursday, QTime(10, 0), Qt::UTC));
+    QCOMPARE(replay->orders.size(), 2);
+    // One jump over the trade-out time: it closes at the first tick after its time.
+    replay->forward(3900);
+    QTRY_VERIFY(!replay->isStepping());
+    QCOMPARE(fills().size(), 2);
+    QCOMPARE(fills().at(1).price, 4001.25);
+    QCOMPARE(fills().at(0).price, 4004.75);
+    QCOMPARE(fills().at(0).time, QDateTime(kThursday, QTime(10, 0, 30), Qt::UTC));
+    QCOMPARE(working(), QStringList{});
+    QCOMPARE(replay->accPosition(kEsContract)->size, 0);
+    send(3, 1, 1, 3900.0, std::nan(""), OrderParam(), kEsContract, 1);
+    QCOMPARE(replay->orders.at(0).tradeOutTime, QDateTime(kThursday, QTime(16, 0), Qt::UTC));
+    // The DAY order lives to the session end, then goes at that minute.
+    playToWall(QTime(15, 59, 59));
+    QCOMPARE(working(), QStringList{"LIMIT BUY 1 3900"});
+    playToWall(QTime(16, 0));
+    QCOMPARE(working(), QStringList{});
+}
+
+void tst_MarketReplay::addBracketsToPosition()
+{
+    openWindow();
+    QVERIFY(loadScript({"4000 3999.75 4000.25", "4000 3999.75 4000", "4001 4000.75 4001",
+                        "4002 4001.75 4002.25", "4002.5 4002.25 4002.75"}));
+    OrderParam p;
+    p.state = 1;
+    p.take_profit = 16;
+    p.stop_loss = 8;
+    // Nothing to attach to before a position.
+    hub->trading->addBrackets(window, 1, kEsContract, QStringLiteral("Replay"), &es, p);
+    QCOMPARE(working(), QStringList{});
+    send(1, 1, 1, std::nan(""));
+    playToWall(QTime(9, 0, 1));
+    send(1, 1, 2, std::nan(""));
+    playToWall(QTime(9, 0, 2));
+    hub->trading->addBrackets(window, 1, kEsContract, QStringLiteral("Replay"), &es, p);
+    QCOMPARE(working(), (QStringList{"LIMIT SELL 1 4004 k21", "STOP SELL 1 3998 k31",
+                                     "LIMIT SELL 2 4005 k21", "STOP SELL 2 3999 k31"}));
+    // Asked again: every fill has its brackets already.
+    hub->trading->addBrackets(window, 1, kEsContract, QStringLiteral("Replay"), &es, p);
+    QCOMPARE(replay->orders.size(), 4);
+    // A trailing stop is armed on the fills and placed once its level trades.
+    OrderParam trailing;
+    trailing.state = 1;
+    trailing.tralling_stop = 8;
+    trailing.tralling_stop_start = 2;
+    hub->trading->addBrackets(window, 1, kEsContract, QStringLiteral("Replay"), &es, trailing);
+    QCOMPARE(fills().at(1).trailingId, qint64(0));
+    // 4002 reaches the first fill's level: its stop gives way to the trailing stop.
+    playToWall(QTime(9, 0, 3));
+    QCOMPARE(working(), (QStringList{"LIMIT SELL 1 4004 k21", "LIMIT SELL 2 4005 k21",
+                                     "STOP SELL 2 3999 k31", "STOP SELL 1 4000.5 k30"}));
+    QCOMPARE(fills().at(1).price, 4000.0);
+    QCOMPARE(fills().at(1).trailingId, replay->orders.last().id);
+}
+
+void tst_MarketReplay::massActionsAndTheOrderLog()
+{
+    openWindow();
+    QTemporaryDir logDir;
+    hub->trading->orderLogPath = logDir.filePath(QStringLiteral("order_log.txt"));
+    addRow(es, kEsContract, QStringLiteral("ES H27"));
+    // Before the start the order book takes nothing.
+    send(3, 1, 1, 3990.0);
+    QVERIFY(replay->orders.isEmpty());
+    replay->symbolList()->clear();
+    QVERIFY(loadScript({"4000 3999.75 4000.25", "4000 3999.75 4000", "4001 4000.75 4001.25",
+                        "4002 4001.75 4002.25", "4003 4002.75 4003.25"}));
+    send(1, 1, 2, std::nan(""));
+    send(3, 1, 1, 3990.0);
+    send(3, -1, 1, 4010.0);
+    playToWall(QTime(9, 0, 1));
+    // The engine started on the real clock; the test's runs earlier.
+    hub->trading->lastMassActionTime = hub->trading->now().addSecs(-1);
+    QCOMPARE(working(), (QStringList{"LIMIT BUY 1 3990", "LIMIT SELL 1 4010"}));
+    hub->trading->cancelAll(window, 1, kEsContract, &es, QStringLiteral("Replay"),
+                            QStringLiteral("ES H27"), false);
+    QCOMPARE(working(), QStringList{});
+    QCOMPARE(replay->blockedMargin(), 10000.0);
+    send(3, 1, 1, 3990.0);
+    // The next mass action waits for the engine's gap.
+    fakeNow = fakeNow.addSecs(1);
+    hub->trading->tradeOutAll(window, 1, QStringLiteral("Replay"), false);
+    QCOMPARE(working(), QStringList{"MARKET SELL 2 nan"});
+    playToWall(QTime(9, 0, 2));
+    QCOMPARE(fills().first().price, 4000.75);
+    QCOMPARE(replay->accPosition(kEsContract)->size, 0);
+    QCOMPARE(replay->posModel()->rowCount(), 0);
+    QCOMPARE(replay->blockedMargin(), 0.0);
+
+    // Every action of the replay account is in the order log, as a gateway's would be.
+    QFile log(hub->trading->orderLogPath);
+    QVERIFY(log.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(log.readAll());
+    QCOMPARE(text.count(QLatin1String("Send Order")), 5);
+    QCOMPARE(text.count(QLatin1String("Cancel All")), 1);
+    QCOMPARE(text.count(QLatin1String("Trade Out All")), 1);
+    QVERIFY(text.contains(QLatin1String("acc=Replay")));
+}
+
+void tst_MarketReplay::sameAccountAtEverySpeed()
+{
+    addRow(es, kEsContract, QStringLiteral("ES H27"));
+    addRow(nq, kNqContract, QStringLiteral("NQ H27"));
+    replay->prop.days = 1;
+    openWindow();
+    window->setupMenuProc(QStringLiteral("simulator"), QString());
+    QSignalSpy deals(hub->trading, &TnTrading::newDeal);
+
+    // The busy open, from a minute before 08:30 wall time: orders every 5 minutes.
+    const QDateTime from = QDateTime(kThursday, QTime(8, 29), Qt::UTC).addSecs(-qint64(kOffset) * 60);
+    const auto last = [&](int sid) { return replay->findRow(sid)->lastPrice; };
+    const auto script = [&](int k) {
+        fakeNow = fakeNow.addSecs(1);
+        const double e = last(kEsContract), n = last(kNqContract);
+        OrderParam b;
+        b.state = 1;
+        b.take_profit = 8;
+        b.take_profit2 = 16;
+        b.take_profit_size2 = 50;
+        b.stop_loss = 12;
+        b.tralling_stop = 6;
+        b.tralling_stop_start = 2;
+        b.cancel_out = k % 4;
+        switch (k % 3) {
+        case 0:
+            send(1, 1, 2, std::nan(""), std::nan(""), b);
+            send(3, -1, 1, n + 0.5, std::nan(""), OrderParam(), kNqContract, 1);
+            send(3, 1, 1, e - 0.25, std::nan(""), b);
+            break;
+        case 1:
+            send(3, 1, 1, e, std::nan(""), OrderParam());
+            send(1, -1, 1, std::nan(""), std::nan(""), b, kNqContract);
+            send(2, -1, 1, e - 1.5);
+            send(5, 1, 1, n + 1, n + 1.25, OrderParam(), kNqContract);
+            break;
+        default:
+            hub->trading->lastMassActionTime = hub->trading->now().addSecs(-1);
+            hub->trading->tradeOut(window, 1, kEsContract, &es, QStringLiteral("Replay"),
+                                   QStringLiteral("ES H27"), false);
+            send(6, -1, 1, e + 0.5, e + 0.25);
+            break;
+        }
+    };
+    struct Outcome
+    {
+        QStringList fills, trips, left;
+        double fees = 0, equity = 0, closed = 0, blocked = 0;
+        int deals = 0;
+        int tradeOuts = 0;
+    };
+    const auto run = [&](int mode, Outcome &out) {
+        deals.clear();
+        replay->randomSeed = 2026;
+        if (!load())
+            return false;
+        replay->setSpeed(1);
+        replay->forward(int(replay->replayClock().secsTo(from)));
+        if (!QTest::qWaitFor([&] { return !replay->isStepping(); }))
+            return false;
+        for (int k = 0; k < 6; ++k) {
+            script(k);
+            const QDateTime to = replay->replayClock().addSecs(300);
+            if (mode == 3) {
+                // One jump, played in slices of one tick each.
+                replay->sliceMs = 0;
+                replay->setSpeed(10);
+                replay->forward(299);
+                for (int i = 0; i < 1000000 && replay->isStepping(); ++i)
+                    QCoreApplication::processEvents();
+                replay->sliceMs = 20;
+            } else {
+                replay->setSpeed(mode == 0 ? 1 : mode == 1 ? 50 : 500);
+                while (replay->replayClock() < to)
+                    replay->onTimer();
+            }
+            if (replay->isStepping() || replay->replayClock() != to)
+                return false;
+        }
+        // Ids count on across replays: everything else is compared.
+        for (const AccTradeRecord &f : std::as_const(fills()))
+            out.fills << QStringList{f.symbol, f.timeText, f.sideText, f.priceText, f.sizeText,
+                                     f.plText, f.orderTypeText, f.feeText, f.comment,
+                                     QString::number(f.closedQty), QString::number(f.adverse)}
+                                 .join(QLatin1Char(' '));
+        for (const StatementPosItem &t : std::as_const(trips()))
+            out.trips << QStringList{t.symbol, t.sideText, t.plText, t.pipsText, t.sizeText, t.feeText,
+                                     t.openPriceText, t.closePriceText, t.openTimeText,
+                                     t.closeTimeText, t.drawdownText, t.drawdownPersText}
+                                 .join(QLatin1Char(' '));
+        for (const TradeOrderItem &o : std::as_const(replay->orders))
+            out.left << orderText(o) + QLatin1Char(' ') + o.date.toString(Qt::ISODate);
+        out.fees = replay->feeSum();
+        out.equity = replay->equity();
+        out.closed = replay->closedSum();
+        out.blocked = replay->blockedMargin();
+        out.deals = int(deals.count());
+        for (const AccTradeRecord &f : std::as_const(fills()))
+            out.tradeOuts += f.comment.isEmpty() && f.orderType == 1 && f.contractId == kEsContract;
+        // What the account shows follows from its records.
+        double closed = 0, open = 0;
+        for (const TradePosItem &p : std::as_const(replay->accPositions)) {
+            closed += p.currCoeff * p.tradeBalance;
+            open += p.currCoeff * p.openPL;
+        }
+        if (!qFuzzyCompare(1.0 + replay->equity(), 1.0 + replay->account().cash + closed + open - out.fees))
+            return false;
+        if (out.deals != fills().size())
+            return false;
+        replay->stop();
+        return replay->orders.isEmpty() && fills().isEmpty() && replay->equity() == 100000.0;
+    };
+    Outcome x1, x50, x500, jump;
+    QVERIFY(run(0, x1));
+    QVERIFY(run(1, x50));
+    QVERIFY(run(2, x500));
+    QVERIFY(run(3, jump));
+    QVERIFY2(x1.fills.size() >= 10, qPrintable(x1.fills.join(QLatin1Char('\n'))));
+    QVERIFY(x1.trips.size() >= 4);
+    QVERIFY(x1.fees > 0);
+    // ES market fills: the two scripted buys and at least one trade-out.
+    QVERIFY(x1.tradeOuts >= 3);
+    for (const Outcome *o : {&x50, &x500, &jump}) {
+        QCOMPARE(o->fills, x1.fills);
+        QCOMPARE(o->trips, x1.trips);
+        QCOMPARE(o->left, x1.left);
+        QCOMPARE(o->fees, x1.fees);
+        QCOMPARE(o->closed, x1.closed);
+        QCOMPARE(o->equity, x1.equity);
+        QCOMPARE(o->blocked, x1.blocked);
+        QCOMPARE(o->deals, x1.deals);
+    }
 }
 
 QTEST_MAIN(tst_MarketReplay)

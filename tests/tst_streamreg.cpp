@@ -309,7 +309,7 @@ void tst_StreamReg::symbolFeeList()
 
     hub->MsgSymbolFeeListProc(fees);
     QCOMPARE(resets.count(), 2);
-    QCOMPARE(model.rowCount(), 2);
+    QCOMPARE(model.rowCount(), 4);
 }
 
 // ---- Registration ----

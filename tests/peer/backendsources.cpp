@@ -67,7 +67,12 @@ void symbolFeeListMessage(TnMessage &message)
         QJsonObject {{QStringLiteral("id"), 1}, {QStringLiteral("type"), 1},
                      {QStringLiteral("fee"), QStringLiteral("2.25")}},
         QJsonObject {{QStringLiteral("id"), 2}, {QStringLiteral("type"), 2},
-                     {QStringLiteral("fee"), QStringLiteral("0.05")}}};
+                     {QStringLiteral("fee"), QStringLiteral("0.05")}},
+        // ES per lot, NQ in per cent of the price.
+        QJsonObject {{QStringLiteral("id"), 100}, {QStringLiteral("type"), 1},
+                     {QStringLiteral("fee"), QStringLiteral("1.5")}},
+        QJsonObject {{QStringLiteral("id"), 101}, {QStringLiteral("type"), 2},
+                     {QStringLiteral("fee"), QStringLiteral("0.01")}}};
     message.setType(TnMessage::ocaSymbolFeeList);
     message.addString(TnMessage::ocfText,
                       QString::fromUtf8(QJsonDocument(fees).toJson(QJsonDocument::Compact)));

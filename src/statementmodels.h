@@ -1,0 +1,139 @@
+#ifndef STATEMENTMODELS_H
+#define STATEMENTMODELS_H
+
+#include "orderparam.h"
+#include "statementtable.h"
+
+#include <QDateTime>
+#include <QList>
+#include <QString>
+
+#include <limits>
+
+struct DealItem;
+
+// A closed position: one matched pair of an opening and a closing fill.
+struct StatementPosItem
+{
+    int contractId = 0;
+    int instrId = 0;
+    QString symbol;
+    int lots = 0;
+    QString sizeText;
+    int side = 0;
+    QString sideText;
+    double openPrice = std::numeric_limits<double>::quiet_NaN();
+    double closePrice = std::numeric_limits<double>::quiet_NaN();
+    QString openPriceText;
+    QString closePriceText;
+    double pl = 0;
+    QString plText;
+    double pips = 0;
+    QString pipsText;
+    double fee = 0;
+    QString feeText;
+    double drawdown = 0;
+    double drawdownPers = 0;
+    QString drawdownText;
+    QString drawdownPersText;
+    QDateTime openTime;
+    QDateTime closeTime;
+    QString openTimeText;
+    QString closeTimeText;
+    qint64 openOrderId = 0;
+    qint64 closeOrderId = 0;
+    QString openOrderText;
+    QString closeOrderText;
+};
+
+// A trade; the replay's fills also keep what its order book needs of them.
+struct AccTradeRecord
+{
+    int contractId = 0;
+    int instrId = 0;
+    QString symbol;
+    QDateTime time;
+    QString timeText;
+    int side = 0;
+    QString sideText;
+    double price = std::numeric_limits<double>::quiet_NaN();
+    QString priceText;
+    int lots = 0;
+    QString sizeText;
+    int orderType = 0;
+    QString orderTypeText;
+    double fee = 0;
+    QString feeText;
+    QString tradeIdText;
+    qint64 orderId = 0;
+    QString orderIdText;
+    double pl = std::numeric_limits<double>::quiet_NaN();
+    QString plText;
+    QString comment;
+    QString bracketType;
+    // Replay only.
+    qint64 tradeNumber = 0;
+    int closedQty = 0;
+    double adverse = 0;
+    // 0 armed, above 0 the trailing stop's order, -1 gone.
+    qint64 trailingId = 0;
+    OrderParam brackets;
+
+    int openQty() const { return lots - closedQty; }
+};
+
+class StatementPosHeader : public StatementHeader
+{
+    Q_OBJECT
+public:
+    explicit StatementPosHeader(QObject *parent = nullptr);
+};
+
+class StatementTradeHeader : public StatementHeader
+{
+    Q_OBJECT
+public:
+    explicit StatementTradeHeader(QObject *parent = nullptr);
+};
+
+// Closed positions, newest first in the replay.
+class StatementPos : public StatementTable
+{
+    Q_OBJECT
+public:
+    explicit StatementPos(QObject *parent = nullptr);
+
+    // Inserts one row before row (clamped to the list).
+    void insertRow(int row, const StatementPosItem &item);
+    void reset(const QList<StatementPosItem> &list = {});
+
+    QList<StatementPosItem> items;
+
+protected:
+    int rows() const override { return int(items.size()); }
+    QString cellText(int row, int col) const override;
+    QVariant csvValue(int row, int col) const override;
+};
+
+// Trades, newest first in the replay.
+class StatementTrade : public StatementTable
+{
+    Q_OBJECT
+public:
+    explicit StatementTrade(QObject *parent = nullptr);
+
+    void insertRow(int row, const AccTradeRecord &item);
+    void reset(const QList<AccTradeRecord> &list = {});
+
+    QList<AccTradeRecord> items;
+
+protected:
+    int rows() const override { return int(items.size()); }
+    QString cellText(int row, int col) const override;
+    QVariant csvValue(int row, int col) const override;
+};
+
+// The deal record the charts show for a trade of the account.
+void makeDealItem(DealItem &out, const AccTradeRecord &trade, int accId);
+
+#endif // STATEMENTMODELS_H
