@@ -3,7 +3,8 @@ target_sources(tarnexcore PRIVATE
   src/module/domrow.h
   src/module/tradingdommodel.h src/module/tradingdommodel.cpp
   src/module/tradingdomheader.h src/module/tradingdomheader.cpp
-  src/module/tradingdom.h src/module/tradingdom.cpp)
+  src/module/tradingdom.h src/module/tradingdom.cpp
+  src/module/tradingdomfill.cpp)
 
 tn_add_test(tst_domladder SOURCES tests/tst_domladder.cpp)
 
