@@ -13,3 +13,10 @@ tn_add_test(tst_tradingdom SOURCES tests/tst_tradingdom.cpp LIBS tarnexpeer_lib 
 qt_add_resources(tst_tradingdom tst_tradingdom_module PREFIX "/qml/module"
   BASE ${CMAKE_SOURCE_DIR}/tests/qml/module
   FILES ${CMAKE_SOURCE_DIR}/tests/qml/module/TestDoM.qml)
+
+# The controller and model under a busy generated feed, without a view.
+tn_add_bench(bench_dom bench/bench_dom.cpp)
+if(TARGET bench_dom)
+  target_link_libraries(bench_dom PRIVATE tarnexpeer_lib tarnexprobepeer)
+  target_include_directories(bench_dom PRIVATE ${CMAKE_SOURCE_DIR}/tests)
+endif()
