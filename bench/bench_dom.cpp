@@ -234,7 +234,61 @@ void domFeed(benchmark::State &state)
     win->symbol = nullptr;
 }
 
+// The Orders column refill that runs on every order update: 200 working orders of the
+// window's account spread over a 6000-row ladder.
+void orderLabels(benchmark::State &state)
+{
+    TnData *hub = theHub().hub.get();
+    if (!hub->trading) {
+        state.SkipWithError("no trading engine");
+        return;
+    }
+    SymbolInfoItem sym;
+    sym.id = Instrument;
+    sym.symbol = sym.symbolUpper = QStringLiteral("ES");
+    sym.md = Tick;
+    sym.idSecType = 3;
+    auto win = std::make_unique<TradingDoM>(hub, QStringLiteral("bench_dom_orders"), true);
+    win->symbol = &sym;
+    win->prop.idAcc = 5;
+    win->symbolId = Instrument;
+    win->priceStep = Tick;
+    win->lastPrice = 4000;
+    win->reloadLadder();
+    win->extendLadder(win->p_DataModel.rows.first().price + 4900 * Tick);
+    const QList<TradeOrderItem> saved = hub->trading->orders;
+    hub->trading->orders.clear();
+    for (int i = 0; i < 200; ++i) {
+        TradeOrderItem o;
+        o.id = 1000 + i;
+        o.accId = 5;
+        o.symId = Instrument;
+        o.type = i % 7 == 0 ? 2 : 3;
+        o.side = i % 2 ? 1 : 2;
+        o.size = 1 + i % 5;
+        o.price = 4000 + Tick * ((i * 37) % 3000 - 1500);
+        if (i % 10 == 0)
+            o.comment = QStringLiteral("S/L=3990");
+        hub->trading->orders.append(o);
+    }
+    Calls calls;
+    for (auto _ : state) {
+        const auto t0 = Clock::now();
+        win->updateOrderLabels();
+        calls.ms.push_back(msSince(t0));
+    }
+    state.counters["rows"] = win->p_DataModel.rowCount();
+    std::printf("\nupdateOrderLabels, 200 orders over %d rows: p50 %.3f ms, max %.3f ms "
+                "(goal < 1 ms a call)\n",
+                win->p_DataModel.rowCount(), calls.at(0.5), calls.max());
+    std::fflush(stdout);
+    hub->trading->orders = saved;
+    win->symbol = nullptr;
+}
+
 } // namespace
+
+BENCHMARK(orderLabels)->Unit(benchmark::kMicrosecond);
 
 BENCHMARK(domFeed)
         ->ArgNames({"tickMs", "rows", "trend"})
