@@ -14,6 +14,7 @@
 #include "peerlink.h"
 #include "probepeer.h"
 #include "streampeer.h"
+#include "symbolhistmodel.h"
 #include "symbolinfoitem.h"
 #include "symbolstream.h"
 #include "testca.h"
@@ -159,6 +160,8 @@ private slots:
     void profitLossTexts();
     void pipsCountTicks();
     void labelsFromUserLines();
+    void refusedCancelBringsTheOrderBack();
+    void accountWithoutTheExchange();
 
 private:
     // The hub's trading engine on link 1 to a paper gateway; account 1001 trades on it.
@@ -1831,6 +1834,60 @@ void tst_TradingDoM::labelsFromUserLines()
     QCOMPARE(win->p_Contracts.rowCount(), active);
     QVERIFY(win->qmlWin->property("calls").toStringList().last().startsWith(
             QStringLiteral("setContractVisible:true|%1|").arg(Contract)));
+}
+
+void tst_TradingDoM::refusedCancelBringsTheOrderBack()
+{
+    GatewayPeer gw;
+    TradingDoM *win = openTrading(gw);
+    QVERIFY(win);
+    deliverOrder(777, 1, 3, 1, 99.25);
+    QCOMPARE(cellText(win, 99.25, TradingDoMModelTypes::OrdersRole), QStringLiteral("1B"));
+    // The gateway holds its answer; the pending cancel hides the order at once.
+    gw.setSilent(true);
+    win->onOrderRightClick(rowOf(win, 99.25));
+    QCOMPARE(cellText(win, 99.25, TradingDoMModelTypes::OrdersRole), QString());
+    QTRY_COMPARE(orderActions(gw).size(), 1);
+    const QString cancel = orderActions(gw).first();
+    QCOMPARE(actionType(cancel), int(TnMessage::odaCancelSingle));
+    // A second right click while the cancel is pending sends nothing.
+    win->onOrderRightClick(rowOf(win, 99.25));
+    // The refusal brings the order back.
+    const QByteArray refusal = GatewayPeer::cmdResponse(
+            actionField(cancel, TnMessage::odfSendId).toInt(), false, 0, QStringLiteral("REJECTED"));
+    for (const QString &part : TnMessage::splitFrameText(QString::fromUtf8(refusal))) {
+        TnMessage m;
+        QString error;
+        if (m.parse(part, error))
+            hub->trading->MessageProc(&m, 1);
+    }
+    QCOMPARE(cellText(win, 99.25, TradingDoMModelTypes::OrdersRole), QStringLiteral("1B"));
+    QCOMPARE(orderActions(gw).size(), 1);
+}
+
+void tst_TradingDoM::accountWithoutTheExchange()
+{
+    QVERIFY(details(Stock));
+    TradingDoM *win = openOnContract();
+    QVERIFY(win);
+    AccountItem *acc = hub->getAccount(Account);
+    const QSet<int> exchanges = acc->exchList;
+    acc->exchList = {999};
+    // No recent instrument of the account: the instrument is cleared.
+    win->onSelectAccount(Account);
+    QCOMPARE(win->symbolId, 0);
+    QVERIFY(!win->symbol);
+    QVERIFY(win->qmlWin->property("calls").toStringList().contains("clearPosData"));
+    // With one: the window switches to it.
+    win->onSelectSymbol(Future, 0);
+    SymbolHistItem recent;
+    recent.symbolId = Stock;
+    recent.accId = Account;
+    hub->symbolHistModel.prependRow(recent);
+    win->onSelectAccount(Account);
+    acc->exchList = exchanges;
+    QCOMPARE(win->qmlWin->property("calls").toStringList().last(),
+             QStringLiteral("symSelect:%1").arg(Stock));
 }
 
 QTEST_MAIN(tst_TradingDoM)
