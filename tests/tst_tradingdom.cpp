@@ -144,6 +144,7 @@ private slots:
     void bookMirrorDelta();
     void ladderGrowth_data();
     void ladderGrowth();
+    void priceOffTheStepGridIsDropped();
     void changeSignalsPerTick();
     void minimizedWindowCatchesUp();
     void hiddenTodayKeepsItsMaximum();
@@ -1327,6 +1328,20 @@ void tst_TradingDoM::ladderGrowth()
     // The next tick without prints sends nothing.
     tick();
     QCOMPARE(resets.count(), 1);
+}
+
+void tst_TradingDoM::priceOffTheStepGridIsDropped()
+{
+    TradingDoM *win = openApplied();
+    QVERIFY(win);
+    QVERIFY(ladderAt100(win));
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("price .* dropped"));
+    QVERIFY(sendPrints({printLine(Contract, 1e300, 1, 1)}));
+    tick();
+    QCOMPARE(win->p_DataModel.rowCount(), 1000);
+    QCOMPARE(win->p_DataModel.rows.first().price, 225.0);
+    QCOMPARE(win->qmlWin->property("lastPriceRow").toInt(), 500);
+    QCOMPARE(win->lastPrice, 100.0);
 }
 
 void tst_TradingDoM::changeSignalsPerTick()

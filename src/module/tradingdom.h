@@ -327,6 +327,8 @@ public:
     // Row of a price, -1 when NaN or outside the ladder.
     int markerRow(double price) const { return p_DataModel.rowOfPrice(price); }
     double onStep(double price) const;
+    // A finite price whose step count fits a row.
+    bool onStepGrid(double price) const;
     // Milliseconds since the epoch of the window's clock.
     qint64 nowMs() const;
 

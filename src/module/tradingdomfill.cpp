@@ -15,13 +15,23 @@
 #include "todaychart.h"
 
 #include <QQuickWindow>
+#include <QLoggingCategory>
 #include <QTimer>
 
 #include <algorithm>
 #include <climits>
 #include <cmath>
 
+Q_DECLARE_LOGGING_CATEGORY(lcDoM)
+
 namespace {
+
+// Steps between two prices; a distance too large for a row count is capped.
+qint64 stepsBetween(double from, double to, double step)
+{
+    const double q = std::fabs(to - from) / step;
+    return std::isfinite(q) && q < 1e12 ? std::max<qint64>(1, std::llround(q)) : qint64(1e12);
+}
 
 // Fraction of a bar; 0 (no bar) when the maximum is 0.
 double ratio(qint64 value, qint64 max)
@@ -50,6 +60,12 @@ void emptyCell(DoMCell &cell)
 double TradingDoM::onStep(double price) const
 {
     return roundToTick(price, priceStep);
+}
+
+bool TradingDoM::onStepGrid(double price) const
+{
+    // Beyond 2^53 steps a price has no row of its own.
+    return std::isfinite(price) && priceStep > 0 && std::fabs(price / priceStep) < 9e15;
 }
 
 qint64 TradingDoM::nowMs() const
@@ -98,6 +114,10 @@ void TradingDoM::reloadLadder()
 {
     if (!symbol || !hub)
         return;
+    if (!(priceStep > 0) || !std::isfinite(lastPrice)) {
+        qCWarning(lcDoM) << objName << "no ladder without a price step and a price";
+        return;
+    }
     ladderReady = true;
     const double tick = symbol->md;
     double price = onStep(lastPrice + 500 * priceStep);
@@ -338,7 +358,7 @@ void TradingDoM::extendLadder(double price)
         const double target = onStep(price + LadderGrowSteps * priceStep);
         // Steps from the current top to the new one; only the rows that survive the cut
         // are built.
-        const qint64 steps = std::max<qint64>(1, std::llround((target - top) / priceStep));
+        const qint64 steps = stepsBetween(top, target, priceStep);
         if (steps + rows.size() > LadderMaxRows && steps >= LadderCutRows) {
             QList<DoMRow> fresh;
             fresh.reserve(LadderCutRows);
@@ -359,7 +379,7 @@ void TradingDoM::extendLadder(double price)
             rows.resize(LadderCutRows);
     } else if (price < bottom && !isPriceEqual(price, bottom)) {
         const double target = onStep(price - LadderGrowSteps * priceStep);
-        const qint64 steps = std::max<qint64>(1, std::llround((bottom - target) / priceStep));
+        const qint64 steps = stepsBetween(target, bottom, priceStep);
         if (steps + rows.size() > LadderMaxRows && steps >= LadderCutRows) {
             QList<DoMRow> fresh;
             fresh.reserve(LadderCutRows);
@@ -462,8 +482,9 @@ TradingDoM::MaxMove TradingDoM::raiseMax(qint64 v, double p, qint64 &max, double
         rescaleNeeded = true;
     max = v;
     if (!std::isnan(maxPrice)) {
-        const qint64 d = fuzzyRoundWide((maxPrice - p) / priceStep);
-        move.distance = int(std::min<qint64>(std::abs(d), std::numeric_limits<int>::max()));
+        const double q = (maxPrice - p) / priceStep;
+        const qint64 d = std::fabs(q) < 1e9 ? fuzzyRoundWide(q) : qint64(1e9);
+        move.distance = int(std::abs(d));
         move.moved = d != 0;
     }
     if (std::isnan(maxPrice) || !isPriceEqual(maxPrice, p)) {
@@ -503,6 +524,10 @@ void TradingDoM::slot_NewTrade(TradeInfo trade)
 {
     if (!applied || trade.id != symbolId || prop.idAcc <= 0 || trade.hidden != 0 || !symbol)
         return;
+    if (!onStepGrid(trade.price)) {
+        qCWarning(lcDoM) << objName << "price" << trade.price << "off the step grid, print dropped";
+        return;
+    }
     const double p = onStep(trade.price);
     if (!lastPriceChanged)
         lastPriceChanged = std::isnan(lastPrice) || !isPriceEqual(lastPrice, p);
@@ -629,8 +654,9 @@ void TradingDoM::slot_NewTrade(TradeInfo trade)
                     rescaleNeeded = true;
                 deltaMax = a;
                 if (!std::isnan(deltaMaxPrice)) {
-                    const qint64 d = fuzzyRoundWide((deltaMaxPrice - p) / priceStep);
-                    move.distance = int(std::min<qint64>(std::abs(d), 1 << 30));
+                    const double q = (deltaMaxPrice - p) / priceStep;
+                    const qint64 d = std::fabs(q) < 1e9 ? fuzzyRoundWide(q) : qint64(1e9);
+                    move.distance = int(std::abs(d));
                     move.moved = d != 0;
                 }
                 deltaMaxPrice = p;
@@ -777,6 +803,10 @@ void TradingDoM::slot_NewDoM(int id)
         lastPrice = onStep(book->bids.first().price);
     else
         return;
+    if (!onStepGrid(lastPrice)) {
+        lastPrice = NaN;
+        return;
+    }
     reloadLadder();
 }
 
@@ -786,6 +816,12 @@ void TradingDoM::updateLadderRows()
     const DoMBook *book = hub->getDoMLevel(symbolId, &bookTime, simulator, priceStep);
     if (!book)
         return;
+    for (const QList<DoMLevel> *side : {&book->bids, &book->asks}) {
+        if (!side->isEmpty() && (!onStepGrid(side->first().price) || !onStepGrid(side->last().price))) {
+            qCWarning(lcDoM) << objName << "book price off the step grid, book dropped";
+            return;
+        }
+    }
     const bool mirror = p_PropertyList.getString(QStringLiteral("DoMDelta")) != QLatin1String("s");
     const qint64 deltaTop = mirror ? book->maxImbalance : book->maxChange;
     const bool onPrice = p_PropertyList.getBool(QStringLiteral("BidAskOnPrice"));
