@@ -3,12 +3,21 @@ target_sources(tarnexcore PRIVATE
   src/module/domrow.h
   src/module/tradingdommodel.h src/module/tradingdommodel.cpp
   src/module/tradingdomheader.h src/module/tradingdomheader.cpp
-  src/module/tradingdom.h src/module/tradingdom.cpp)
+  src/module/tradingdom.h src/module/tradingdom.cpp
+  src/module/tradingdomfill.cpp src/module/tradingdomtrading.cpp)
 
 tn_add_test(tst_domladder SOURCES tests/tst_domladder.cpp)
 
 # The window controller against the backend and stream peers, on a small test document.
-tn_add_test(tst_tradingdom SOURCES tests/tst_tradingdom.cpp LIBS tarnexpeer_lib tarnexprobepeer)
+tn_add_test(tst_tradingdom SOURCES tests/tst_tradingdom.cpp LIBS tarnexpeer_lib tarnexprobepeer
+  tarnexgatewaypeer)
 qt_add_resources(tst_tradingdom tst_tradingdom_module PREFIX "/qml/module"
   BASE ${CMAKE_SOURCE_DIR}/tests/qml/module
   FILES ${CMAKE_SOURCE_DIR}/tests/qml/module/TestDoM.qml)
+
+# The controller and model under a busy generated feed, without a view.
+tn_add_bench(bench_dom bench/bench_dom.cpp)
+if(TARGET bench_dom)
+  target_link_libraries(bench_dom PRIVATE tarnexpeer_lib tarnexprobepeer)
+  target_include_directories(bench_dom PRIVATE ${CMAKE_SOURCE_DIR}/tests)
+endif()

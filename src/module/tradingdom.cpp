@@ -2,6 +2,7 @@
 
 #include "chart/linelist.h"
 #include "dombook.h"
+#include "symbolhistmodel.h"
 #include "symbolinfoitem.h"
 #include "symbolstream.h"
 #include "tndata.h"
@@ -216,7 +217,10 @@ void TradingDoM::selectTradeContract(int contractId)
         symbolId = contractId == 0 ? symbol->currInstr : contractId;
     else
         symbolId = prop.idBaseSymbol;
+    if (qmlWin)
+        qmlWin->setProperty("posSizeCoeff", lotCoefficient());
     refreshTitle();
+    showPositionData();
 }
 
 void TradingDoM::onSelectContract(int id)
@@ -245,23 +249,31 @@ void TradingDoM::onSelectAccount(int id)
     }
     account = *rec;
     refreshTitle();
+    showAccountData();
     const bool keep = restorePending
             || (symbol && symbol->idExch != 0
                 && (account.exchList.isEmpty() || account.exchList.contains(symbol->idExch)));
     if (!keep) {
         clearData();
-        symbolId = 0;
-        prop.idBaseSymbol = 0;
-        symbol = nullptr;
-        if (qmlWin) {
-            setSymSelectVal(QStringLiteral("symSelect"), 0);
-            refreshTitle();
+        // The account's most recent instrument that is not end-of-day only, else none.
+        int recent = 0;
+        for (const SymbolHistItem &r : std::as_const(hub->symbolHistModel.rows)) {
+            if (r.accId == id && !r.endOfDay) {
+                recent = r.symbolId;
+                break;
+            }
         }
+        if (recent != 0)
+            setSymbolId(recent);
+        else
+            clearSymbol();
         return;
     }
     if (!symbol)
         return;
+    showPositionData();
     dropMoves();
+    updateOrderLabels();
     loadOrderMemory();
     if (qmlWin && applied)
         domWanted = symbol->withDom && (showBid || showAsk);
@@ -309,12 +321,10 @@ void TradingDoM::onApplyClick()
     StartBusy(true, 100);
     setCtrlVisible(QStringLiteral("txtLoading"), true);
 
+    setHistoryPeriods();
+
     bool linkReady = false;
     const std::unique_ptr<TradeInfo> trade(hub->getLastTrade(symbolId, &linkReady, false));
-    const auto onStep = [this](double price) {
-        return std::isnan(priceStep) || priceStep <= 0 ? price
-                                                       : std::round(price / priceStep) * priceStep;
-    };
     if (trade) {
         lastPrice = onStep(trade->price);
         if (!std::isnan(trade->bid) && !std::isnan(trade->ask)) {
@@ -325,6 +335,9 @@ void TradingDoM::onApplyClick()
             bidSize = trade->bidSize;
             askSize = trade->askSize;
         }
+        // The rebuild loads today's ticks when the keeper has them.
+        reloadLadder();
+        return;
     }
     // The ladder is built around the first trade or book; until then the book is looked at.
     const SymbolStream *stream = hub->tradeStream ? hub->tradeStream->symbols.value(symbolId)
@@ -345,6 +358,20 @@ void TradingDoM::clearStatistics()
     lastPrice = bestBid = bestAsk = rawBid = rawAsk = NaN;
     sessionHigh = sessionLow = sessionOpen = NaN;
     bidSize = askSize = 0;
+    lastTradeSize = 0;
+    highChanged = lowChanged = todayMaxChanged = tradesMaxChanged = openChanged = false;
+    lastDayMaxChanged = bidChanged = askChanged = weekMaxChanged = lastWeekMaxChanged = false;
+    monthMaxChanged = lastMonthMaxChanged = contractMaxChanged = false;
+    todayVolMax = deltaMax = lastDayMax = weekMax = lastWeekMax = monthMax = lastMonthMax = 0;
+    contractMax = 0;
+    tradesMax = 0;
+    todayVolMaxPrice = deltaMaxPrice = tradesMaxPrice = lastDayMaxPrice = weekMaxPrice = NaN;
+    lastWeekMaxPrice = monthMaxPrice = lastMonthMaxPrice = contractMaxPrice = NaN;
+    flowMax = lastBuySellMax = lastTradeMax = 0;
+    rescaleNeeded = false;
+    prevLowBid = prevBestBid = prevBestAsk = prevHighAsk = NaN;
+    for (bool &pending : historyPending)
+        pending = false;
 }
 
 void TradingDoM::dropMoves()
@@ -447,6 +474,7 @@ void TradingDoM::simulatorModeChanged()
     clearData();
     if (qmlWin)
         hub->tableForceLayout(qmlWin, QString());
+    showContracts();
     if (simulator)
         prop.idAcc = 1;
     else if (qmlWin)
@@ -770,57 +798,30 @@ void TradingDoM::slot_AccountListChanged()
 
 void TradingDoM::SetupHotkey() {}
 
-void TradingDoM::slot_NewDoM(int id)
-{
-    Q_UNUSED(id)
-}
-
 void TradingDoM::slot_ReqNextDay(bool isLast)
 {
     Q_UNUSED(isLast)
 }
 
-void TradingDoM::onUpdateOrder(qint64 order_id, int acc_id, int ticker_id,
-                               TnTrading::UpdateKind kind, int otype)
-{
-    Q_UNUSED(order_id)
-    Q_UNUSED(acc_id)
-    Q_UNUSED(ticker_id)
-    Q_UNUSED(kind)
-    Q_UNUSED(otype)
-}
-
 void TradingDoM::onUpdateAccPos(int acc_id, int ticker_id, TnTrading::UpdateKind kind)
 {
-    Q_UNUSED(ticker_id)
     Q_UNUSED(kind)
-    if (acc_id == prop.idAcc && prop.idAcc > 0)
-        slot_AccountListChanged();
+    if (acc_id != prop.idAcc || prop.idAcc <= 0)
+        return;
+    showAccountData();
+    if (ticker_id == symbolId)
+        showPositionData();
 }
 
 void TradingDoM::onUpdateAccState(int acc_id)
 {
     if (acc_id == prop.idAcc && prop.idAcc > 0)
-        slot_AccountListChanged();
+        showAccountData();
 }
 
 void TradingDoM::slot_LimitChanged(LimitTypes::DataType pType)
 {
     Q_UNUSED(pType)
-}
-
-void TradingDoM::slot_ExchConnChanged() {}
-
-void TradingDoM::slot_UpdateData() {}
-
-void TradingDoM::slot_NewTrade(TradeInfo trade)
-{
-    Q_UNUSED(trade)
-}
-
-void TradingDoM::slot_TodayChartReady(int id)
-{
-    Q_UNUSED(id)
 }
 
 void TradingDoM::slot_UserDataRep(int reqId, QString data, int msgType, int resCode)
@@ -842,4 +843,5 @@ void TradingDoM::slot_LineChanged(const LineItem &pLine, UpdateKind kind)
 {
     Q_UNUSED(pLine)
     Q_UNUSED(kind)
+    refreshLabels();
 }

@@ -11,15 +11,47 @@ TnBaseModuleWin {
     property var calls: []
     property bool hideTradingPanel: false
     property int moveOrderRow: -1
+    property string moveOrderTxt: ""
+    property string moveOrderColor: ""
+    property double posSizeCoeff: 1
+    property int priceTxtMaxLen: 0
+    property int lastPriceRow: -1
+    property int openPosPriceRow: -1
+    property string lastTradeSizeVal: ""
+    property int todayHighRow: -1
+    property int todayLowRow: -1
+    property int bestBidRow: -1
+    property int bestAskRow: -1
+    property int openPrice: -1
+    property int todayMaxRow: -1
+    property int tradesMaxRow: -1
+    property int contractMaxRow: -1
+    property int lastDayMaxRow: -1
+    property int weekMaxRow: -1
+    property int lastWeekMaxRow: -1
+    property int monthMaxRow: -1
+    property int lastMonthMaxRow: -1
 
     function record(name) { calls = calls.concat([name]) }
     function clearSelection() { record("clearSelection") }
     function clearRows() { record("clearRows") }
     function centerDoM() { record("centerDoM") }
+    function autoCenterDoM() { record("autoCenterDoM") }
     function updateListProperty() { record("updateListProperty") }
     function updateTradingProperty() { record("updateTradingProperty") }
     function updateBracket() { record("updateBracket") }
     function clearAccData() { record("clearAccData") }
+    function setAccData(live, balance, blocked, fee, pro) {
+        record("setAccData:" + [live, balance, blocked, fee, pro].join("|"))
+    }
+    function setPosData(size, pips, openPL, closedPL, text) {
+        record("setPosData:" + [size, pips, openPL, closedPL, text].join("|"))
+    }
+    function clearPosData() { record("clearPosData") }
+    function bracketDialogShow(type) { record("bracketDialogShow:" + type) }
+    function setContractVisible(visible, choice, current) {
+        record("setContractVisible:" + [visible, choice, current].join("|"))
+    }
     function tableForceLayout(table) { record("tableForceLayout") }
 
     width: 900
