@@ -215,9 +215,9 @@ void tst_Layouts::damagedLayoutTextIsRefused()
     QVERIFY(!layout.fromJson("{\"list\": [1,"));
     QCOMPARE(layout.desktop, QStringLiteral("[]"));
     // Unknown keys and missing ones: the defaults stay.
-    QVERIFY(layout.fromJson("{\"list\":[{\"objName\":\"Chart\",\"x\":7,\"extra\":1},3]}"));
+    QVERIFY(layout.fromJson("{\"list\":[{\"objName\":\"NoSuchWindow\",\"x\":7,\"extra\":1},3]}"));
     QCOMPARE(layout.list.size(), 1);
-    QCOMPARE(layout.list.at(0).objName, QStringLiteral("Chart"));
+    QCOMPARE(layout.list.at(0).objName, QStringLiteral("NoSuchWindow"));
     QCOMPARE(layout.list.at(0).x, 7);
     QCOMPARE(layout.list.at(0).tif, 1);
     QCOMPARE(layout.list.at(0).minPositionX, -1);
@@ -225,7 +225,7 @@ void tst_Layouts::damagedLayoutTextIsRefused()
     layout.list.append(layout.list.at(0));
     layout.list[1].objName = QStringLiteral("TestWin");
     QVERIFY(openTestWin());
-    QTest::ignoreMessage(QtWarningMsg, "No window class \"Chart\"");
+    QTest::ignoreMessage(QtWarningMsg, "No window class \"NoSuchWindow\"");
     hub->loadLayout(layout);
     QCOMPARE(hub->winModel->rowCount(), 3);
 }

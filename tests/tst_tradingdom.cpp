@@ -245,6 +245,8 @@ void tst_TradingDoM::init()
     installToday(*peer);
     // Saved settings newer than the cache: a new window asks for all three.
     BackendChart *chart = backendChart(*peer);
+    // The ladder's history columns stay empty unless a test fills its days.
+    chart->generateDays = false;
     TnBaseProp options1;
     options1.createTradingDoMProp();
     options1.setInt(QStringLiteral("FontSize"), 17);

@@ -205,7 +205,8 @@ void TradingDoM::loadTodayTicks()
         if (std::isnan(sessionOpen))
             sessionOpen = p;
         row.todayVol.value += tick.volume;
-        if (row.todayVol.value > todayVolMax) {
+        // A hidden Today column keeps adding up but moves no maximum.
+        if (showToday && row.todayVol.value > todayVolMax) {
             todayVolMax = row.todayVol.value;
             todayVolMaxPrice = p;
         }
@@ -552,6 +553,9 @@ void TradingDoM::slot_NewTrade(TradeInfo trade)
         bidChanged = bidChanged || differs(bestBid, oldBid);
         askChanged = askChanged || differs(bestAsk, oldAsk);
     }
+    // Today's keeper takes each print before the windows do: when the ladder built here
+    // loads today's ticks, this print is among them and must not count twice.
+    const bool todayPending = todayLoading;
     if (!ladderReady)
         reloadLadder();
     const int r = rowOfPriceExtend(p);
@@ -616,7 +620,7 @@ void TradingDoM::slot_NewTrade(TradeInfo trade)
 
     DoMRow &row = rows[r];
     const qint64 v = trade.volume;
-    if (!todayLoading) {
+    if (!todayPending) {
         if (std::isnan(sessionOpen)) {
             sessionOpen = p;
             openChanged = true;
