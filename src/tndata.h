@@ -753,6 +753,8 @@ signals:
     void sig_DoMPropChanged();
     // Every chart that shows a saved snapshot saves it again.
     void sig_SaveAllSnap();
+    // The chart hotkeys changed: every chart binds them again.
+    void sig_hotkey_chart();
 public:
     // ---- end of global settings ----
 

@@ -2,6 +2,7 @@
 #include "tndata.h"
 
 #include "exportcsv.h"
+#include "module/chart/chart.h"
 #include "module/marketwatch.h"
 #include "module/tradingdom.h"
 #include "module/positioncontrol.h"
@@ -49,6 +50,10 @@ void TnData::initWindows()
     registerWinClass(QStringLiteral("TimeSales"), false,
                      [](TnData *hub, const QString &name, bool isLayout) -> TnBaseWin * {
                          return new TimeSales(hub, name, isLayout);
+                     });
+    registerWinClass(QStringLiteral("Chart"), false,
+                     [](TnData *hub, const QString &name, bool isLayout) -> TnBaseWin * {
+                         return new Chart(hub, name, isLayout);
                      });
     registerWinClass(QStringLiteral("ZemReport"), true,
                      [](TnData *hub, const QString &name, bool isLayout) -> TnBaseWin * {

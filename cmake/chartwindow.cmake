@@ -1,0 +1,11 @@
+# Chart window: the controller, its job runner and its history loading
+target_sources(tarnexcore PRIVATE
+  src/module/chart/chartjobrunner.h src/module/chart/chartjobrunner.cpp
+  src/module/chart/chart.h src/module/chart/chart.cpp src/module/chart/chartload.cpp)
+
+# The controller against the backend and stream peers, on small test views.
+tn_add_test(tst_chartwin SOURCES tests/tst_chartwin.cpp LIBS tarnexpeer_lib tarnexprobepeer)
+qt_add_resources(tst_chartwin tst_chartwin_module PREFIX "/qml/module"
+  BASE ${CMAKE_SOURCE_DIR}/tests/qml/module
+  FILES ${CMAKE_SOURCE_DIR}/tests/qml/module/TestChart.qml
+        ${CMAKE_SOURCE_DIR}/tests/qml/module/TestChartBare.qml)

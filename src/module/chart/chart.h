@@ -1,0 +1,360 @@
+#ifndef CHART_H
+#define CHART_H
+
+#include "accountitem.h"
+#include "qcustomplot/qcaxis.h"
+#include "chart/chartplot.h"
+#include "chart/clusterchart.h"
+#include "chart/lineitemsetup.h"
+#include "contrspecmodel.h"
+#include "masterslavemodel.h"
+#include "module/chart/chartjobrunner.h"
+#include "orderparamsave.h"
+#include "qcustomplot/qllineplotitem.h"
+#include "tnbasewin.h"
+#include "tnqmltype.h"
+#include "tntrading.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QMutex>
+#include <QPointer>
+#include <QSharedPointer>
+
+#include <limits>
+
+class DateAxis;
+class DateAxisTicker;
+class LeftAxisTicker;
+class PriceAxis;
+class PriceAxisTicker;
+class QHoverEvent;
+
+// The chart window: one chart document with its settings groups, overlays and models,
+// and, once the view is ready, the plot with three axes and the chart painter.
+class Chart : public TnBaseWin
+{
+    Q_OBJECT
+    Q_PROPERTY(TnIdNameModel *p_Contracts READ contractsModel CONSTANT)
+    Q_PROPERTY(TnIdNameModel *p_2Contracts READ contracts2Model CONSTANT)
+    Q_PROPERTY(TnQmlType::DeltaType p_DeltaType READ deltaTypeValue WRITE setDeltaTypeValue
+                       NOTIFY deltaTypeChanged)
+    Q_PROPERTY(LineItemSetup *p_lineSetup READ lineSetupHolder CONSTANT)
+    Q_PROPERTY(ContrSpecModel *p_contrSpec READ contrSpecModel CONSTANT)
+    Q_PROPERTY(TnBaseProp *p_TradingSettings READ tradingSettingsSet CONSTANT)
+    Q_PROPERTY(TnBaseProp *p_Settings READ settingsSet CONSTANT)
+    Q_PROPERTY(GridList *p_grid READ gridList CONSTANT)
+    Q_PROPERTY(VertHistList *p_vhist READ vhistList CONSTANT)
+    Q_PROPERTY(HorzHistList *p_hhist READ hhistList CONSTANT)
+    Q_PROPERTY(VwapList *p_vwap READ vwapList CONSTANT)
+    Q_PROPERTY(TarnexList *p_tarnex READ tarnexList CONSTANT)
+    Q_PROPERTY(ComboBarListModel *p_comboList READ comboListModel CONSTANT)
+    Q_PROPERTY(double p_min_data READ minData CONSTANT)
+    Q_PROPERTY(OrderParamSave *p_orderBracket READ orderBracketHolder CONSTANT)
+    Q_PROPERTY(OrderParamSave *p_addBracket READ addBracketHolder CONSTANT)
+    Q_PROPERTY(bool p_view_orders READ viewOrders NOTIFY viewPanelChanged)
+    Q_PROPERTY(bool p_view_trades READ viewTrades NOTIFY viewPanelChanged)
+    Q_PROPERTY(bool p_view_open_pos READ viewOpenPos NOTIFY viewPanelChanged)
+    Q_PROPERTY(bool p_view_slave_acc READ viewSlaveAcc NOTIFY viewPanelChanged)
+    Q_PROPERTY(bool p_view_draw_tool READ viewDrawTool WRITE setViewDrawTool
+                       NOTIFY viewDrawToolChanged)
+    Q_PROPERTY(OrderModel *p_OrderModel READ orderModel CONSTANT)
+    Q_PROPERTY(DealModel *p_DealModel READ dealModel CONSTANT)
+    Q_PROPERTY(MasterSlaveModel *p_MasterSlaveModel READ masterSlaveModel CONSTANT)
+public:
+    static constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
+
+    Chart(TnData *hub, const QString &objName, bool isLayout);
+    ~Chart() override;
+
+    // The saved names of the settings groups, in request order (suffixes of "Chart").
+    static const QStringList &settingsSuffixes();
+    // A group or object that a saved settings name fills; null for none.
+    TnBaseJSON *settingsTarget(const QString &suffix);
+
+    // Parameters of one load job, passed by value.
+    struct JobParam
+    {
+        int reqId = 0;
+        int phase = 0;
+        bool second = false;
+        QDate day;
+        int tf = 0;
+    };
+
+    // Property accessors.
+    TnIdNameModel *contractsModel() { return &contracts; }
+    TnIdNameModel *contracts2Model() { return &contracts2; }
+    TnQmlType::DeltaType deltaTypeValue() const { return TnQmlType::DeltaType(doc.deltaType); }
+    void setDeltaTypeValue(TnQmlType::DeltaType val) { setDeltaType(int(val)); }
+    LineItemSetup *lineSetupHolder() { return &lineSetup; }
+    ContrSpecModel *contrSpecModel() { return &contrSpec; }
+    TnBaseProp *tradingSettingsSet() { return &p_TradingSettings; }
+    TnBaseProp *settingsSet() { return &p_Settings; }
+    GridList *gridList() { return &doc.grid; }
+    VertHistList *vhistList() { return &doc.vhist2; }
+    HorzHistList *hhistList() { return &doc.hhist; }
+    VwapList *vwapList() { return &doc.vwap; }
+    TarnexList *tarnexList() { return &doc.tarnex; }
+    ComboBarListModel *comboListModel() { return &doc.comboList; }
+    double minData() const { return doc.priceStep; }
+    OrderParamSave *orderBracketHolder() { return &orderBracket; }
+    OrderParamSave *addBracketHolder() { return &addBracket; }
+    bool viewOrders() const { return doc.view_orders; }
+    bool viewTrades() const { return doc.view_trades; }
+    bool viewOpenPos() const { return doc.view_open_pos; }
+    bool viewSlaveAcc() const { return doc.view_slave_acc; }
+    bool viewDrawTool() const { return plotItem && plotItem->drawToolsOn; }
+    // The plot, its axes and its painter exist.
+    bool hasPlot() const { return plotItem && plot; }
+    void setViewDrawTool(bool val);
+    OrderModel *orderModel() { return &doc.orders; }
+    DealModel *dealModel() { return &doc.deals; }
+    MasterSlaveModel *masterSlaveModel() { return &slaveList; }
+
+    // Plot style and scale.
+    void applyPlotStyle();
+    void updateAxisMargins() {}
+    // Requests and the document between loads.
+    void cancelRequests();
+    void resetLoadState();
+
+    // History loading.
+    void readControlPanel();
+    void requestDayData();
+    void loadJob(const JobParam &param, const QString &data);
+    void finishLoad();
+    void applySecondToday();
+    void buildStudies();
+    void loadAccountTrades() {}
+    void fillOrderModel();
+    void updateLeftAxis();
+    void updateDomShown();
+    void updateChartTitle();
+    void checkDayChange();
+    // The instrument id a request or the chart-data cache uses for the main or second
+    // instrument.
+    int dataSymbolId(bool second) const;
+    // Progress of the running load, 0..99.
+    int loadProgress() const;
+    // A tick time inside the classic-profile time window.
+    bool inTimeWindow(const QTime &t) const;
+    bool classicWindowOn() const { return doc.classicProfile && !doc.trading; }
+    bool loadRunning() const
+    {
+        return todayPending || historyPending || secondTodayPending || histReqId != 0;
+    }
+
+    // Overrides of later parts of the window; empty until their owners land.
+    void vHistChanged() {}
+    void hHistChanged() {}
+    void updateHeatmapState() {}
+    void updateOtherLimitMenu() {}
+    void updateAccData() {}
+    void updatePosData() {}
+
+    // TnBaseWin
+    void saveLayout(TnLayoutData *) override {}
+    void setDeltaType(int val) override;
+    void clearData() override;
+    QString setTickSize(int pVal) override;
+    void contextMenuProc(QString, QString) override {}
+    void onApplyClick() override;
+    void questionDialogResult(QString, bool) override {}
+    void inputDialogResult(QString, bool, QString) override {}
+    void qmlInit() override;
+    void selectSymbol(SymbolInfoItem *, int) override {}
+    void fillSetupMenu() override {}
+    void onSetupMenu(const QString &, const QString &, const int) override {}
+    void scaleFactorChanged() override;
+    int timeShift() override;
+    void onQmlDestroyed() override;
+    void selectContract(int) override {}
+    void applyProperties() override {}
+    void onTimeTick() override { checkDayChange(); }
+
+    // Control panel.
+    Q_INVOKABLE void setTF(int val, QString name) { Q_UNUSED(val) Q_UNUSED(name) }
+    Q_INVOKABLE void setTF2(int val) { Q_UNUSED(val) }
+    Q_INVOKABLE void setChartKind(int val) { Q_UNUSED(val) }
+    Q_INVOKABLE void setRange(int val) { Q_UNUSED(val) }
+    Q_INVOKABLE void setReverseVolat(int val) { Q_UNUSED(val) }
+    Q_INVOKABLE void setReverseModel(int val) { Q_UNUSED(val) }
+    Q_INVOKABLE void setChartType(int val) { Q_UNUSED(val) }
+    Q_INVOKABLE int getChartType() const { return doc.chartType; }
+    Q_INVOKABLE void setLineType(int val) { doc.lineType = val; }
+    Q_INVOKABLE void setTickSizeX(int val) { Q_UNUSED(val) }
+    Q_INVOKABLE void setBarType(int val) { Q_UNUSED(val) }
+    Q_INVOKABLE void setViewDoM(bool val) { Q_UNUSED(val) }
+    Q_INVOKABLE void setHiddenTicks(bool val) { Q_UNUSED(val) }
+    Q_INVOKABLE void setUserLines(bool val) { Q_UNUSED(val) }
+    Q_INVOKABLE void setLineTime(bool val) { Q_UNUSED(val) }
+    Q_INVOKABLE void setClusterType1(int val) { Q_UNUSED(val) }
+    Q_INVOKABLE void setClusterType2(int val) { Q_UNUSED(val) }
+    Q_INVOKABLE void setBox1(int val) { Q_UNUSED(val) }
+    Q_INVOKABLE void setBox2(int val) { Q_UNUSED(val) }
+    Q_INVOKABLE void set2ndChart(bool val) { Q_UNUSED(val) }
+    Q_INVOKABLE QString setTick2Size(int pVal);
+    Q_INVOKABLE void setComboChart(bool val) { Q_UNUSED(val) }
+    Q_INVOKABLE void setComboMergePrice(bool val) { Q_UNUSED(val) }
+    Q_INVOKABLE void setComboTf(int val) { Q_UNUSED(val) }
+    Q_INVOKABLE void setClassicTf(int val) { Q_UNUSED(val) }
+    Q_INVOKABLE void changeComboState(int pIdx) { Q_UNUSED(pIdx) }
+    Q_INVOKABLE void editComboList() {}
+    Q_INVOKABLE void comboAutoRange() {}
+    Q_INVOKABLE void comboChangeDate(bool pDate, bool pColor) { Q_UNUSED(pDate) Q_UNUSED(pColor) }
+    Q_INVOKABLE void sortGrid() {}
+    // Symbol and contract selection.
+    Q_INVOKABLE void onSelectContract(int id) { Q_UNUSED(id) }
+    Q_INVOKABLE void onSelect2Contract(int id) { Q_UNUSED(id) }
+    Q_INVOKABLE void BusyCheckStop();
+
+    // Settings groups.
+    TnBaseProp p_Settings;
+    TnBaseProp p_TradingSettings;
+    QSet<QString> lastPriceKeys;
+    QSet<QString> clusterKeys;
+    QSet<QString> barTickKeys;
+    TnIdNameModel contracts;
+    TnIdNameModel contracts2;
+    AccountItem account;
+    LineItemSetup lineSetup;
+    ContrSpecModel contrSpec;
+    MasterSlaveModel slaveList;
+    OrderParamSave orderBracket;
+    OrderParamSave addBracket;
+    ClusterChart doc;
+    // Guards the document between the GUI thread and the load jobs.
+    QMutex chartMutex;
+    // Settings requests that this window sent, by id: pendingRequests of the base.
+    TnBaseProp classicSymbolProp;
+
+    // Plot objects: none until the view reports its plot.
+    // The view's plot item; the axes and the painter live inside it.
+    QPointer<QlLinePlotItem> plotItem;
+    PriceAxis *rightAxis = nullptr;
+    DateAxis *timeAxis = nullptr;
+    PriceAxis *leftAxis = nullptr;
+    QSharedPointer<PriceAxisTicker> priceTicker;
+    QSharedPointer<DateAxisTicker> dateTicker;
+    QSharedPointer<LeftAxisTicker> leftTicker;
+    ChartPlot *plot = nullptr;
+
+    // Trading and refresh flags.
+    bool repaintPending = false;
+    bool tradeListRefresh = false;
+    bool tradeListRefresh2 = false;
+    double livePrice = NaN;
+    double livePrice2 = NaN;
+    qint64 liveCounter = -1;
+    qint64 liveCounter2 = -1;
+
+    // Load state.
+    int histReqId = 0;
+    int accTradesReqId = 0;
+    int domHistReqId = 0;
+    QDate today;
+    int baseTf = 0;
+    int secondTf = 0;
+    bool todayPending = false;
+    bool historyPending = false;
+    bool thirdPhase = false;
+    bool secondTodayPending = false;
+    bool secondPhase = false;
+    bool secondInUse = false;
+    int phasesLeft = 0;
+    int expectedReplies = 0;
+    int phase = 0;
+    QDate firstDay;
+    QDate lastDay;
+    QDate currentDay;
+    int requestTf = 0;
+    QDate accTradesDay;
+    QDateTime accTradesSessionStart;
+    QString tfText;
+    QDateTime sessionEnd;
+    // Set on symbol selection: the exchange delivers real-time data; the data is delayed.
+    bool exchRealtime = false;
+    bool dataDelayed = false;
+    // Centring target after a reload (price NaN: none).
+    double centerPrice = NaN;
+    QDateTime centerTime;
+
+    // Worker jobs of the window; started only through it.
+    ChartJobRunner jobs;
+
+signals:
+    void deltaTypeChanged();
+    void viewPanelChanged();
+    void viewDrawToolChanged();
+    void sig_LoadJob(int pReqId);
+    void sig_LoadComboJob(qsizetype pIdx);
+    void drawTypeChanged();
+    void drawColorChanged();
+
+public slots:
+    void slot_AccountListChanged() {}
+    void slot_NewDoM(int id) { Q_UNUSED(id) }
+    void slot_TradeStreamConnectState() {}
+    void slot_DoMPropChanged() {}
+    void slot_NewSession(int id, bool pIsSim);
+    void slot_SaveAllSnap() {}
+    void SetupHotkey();
+    void onUpdateOrder(qint64 order_id, int acc_id, int ticker_id, TnTrading::UpdateKind kind,
+                       int otype)
+    {
+        Q_UNUSED(order_id) Q_UNUSED(acc_id) Q_UNUSED(ticker_id) Q_UNUSED(kind) Q_UNUSED(otype)
+    }
+    void onUpdateAccPos(int acc_id, int ticker_id, TnTrading::UpdateKind kind)
+    {
+        Q_UNUSED(acc_id) Q_UNUSED(ticker_id) Q_UNUSED(kind)
+    }
+    void onUpdateAccState(int acc_id) { Q_UNUSED(acc_id) }
+    void onNewDeal(int is_new, const DealItem &deal) { Q_UNUSED(is_new) Q_UNUSED(deal) }
+    void slot_MasterSlave() {}
+    void slot_LoadJob(int pReqId);
+    void slot_LoadComboJob(qsizetype pIdx) { Q_UNUSED(pIdx) }
+    void slot_SetNormalSize();
+    void slot_SetupLine(QUuid pUuid) { Q_UNUSED(pUuid) }
+    void slot_MousePlotRightUp(ChartElementType elType, QMouseEvent *event)
+    {
+        Q_UNUSED(elType) Q_UNUSED(event)
+    }
+    void slot_MousePlotClick(ChartElementType elType, QPoint pPos)
+    {
+        Q_UNUSED(elType) Q_UNUSED(pPos)
+    }
+    void on_plotHoverLeaveEvent() {}
+    void on_plotHoverMoveEvent(QHoverEvent *event, QPoint localPos, ChartElementType element)
+    {
+        Q_UNUSED(event) Q_UNUSED(localPos) Q_UNUSED(element)
+    }
+
+    // TnBaseWin
+    void slot_SystemResume() override;
+    void slot_NewTrade(TradeInfo) override {}
+    void slot_UserDataRep(int, QString, int, int) override {}
+    void slot_ExchConnChanged() override {}
+    void slot_UpdateData() override {}
+    void slot_UserSelfParamReady(QString name, int reqId, QString data) override;
+    void slot_UpdateGroupParamList(QString) override {}
+    void slot_UserGroupParamReady(QString, QString, int, int, QString) override {}
+    void slot_ReloadMarketData(int id) override;
+    void slot_SymbolContrChanged(int, int) override {}
+    void slot_ChartDataReady(int pReqId, QString data, int resultCode) override;
+    void slot_TodayChartReady(int pId) override;
+    void adjustColSize(QString) override {}
+    void propDialogRes(QString, TnBaseProp::DialogRes) override {}
+    void loadingCancel() override { clearData(); }
+    void setSymbolId(int) override {}
+
+private:
+    void setupPlot();
+    void requestSettings();
+    void fillComboRows();
+    void warn(const QString &text);
+    // The document's loading marks off and the busy overlay hidden.
+    void endBusy();
+};
+
+#endif // CHART_H
