@@ -17,3 +17,6 @@ qt_add_resources(tst_chartview tst_chartview_loaders PREFIX "/qml/loader"
 add_test(NAME tst_chartview COMMAND tst_chartview)
 set_tests_properties(tst_chartview PROPERTIES
   ENVIRONMENT "${TN_TEST_ENV};TARNEX_TEST_SOURCE_DIR=${CMAKE_SOURCE_DIR}" TIMEOUT 300)
+
+# The document with its real controller, against the backend and stream peers.
+tn_add_test(tst_chartwinview SOURCES tests/tst_chartwinview.cpp LIBS tarnexpeer_lib tarnexprobepeer)
