@@ -9,3 +9,9 @@ qt_add_resources(tst_chartwin tst_chartwin_module PREFIX "/qml/module"
   BASE ${CMAKE_SOURCE_DIR}/tests/qml/module
   FILES ${CMAKE_SOURCE_DIR}/tests/qml/module/TestChart.qml
         ${CMAKE_SOURCE_DIR}/tests/qml/module/TestChartBare.qml)
+
+# Apply to loaded of a 20-day footprint chart from the local cache (run by hand).
+tn_add_bench(bench_chartload bench/bench_chartload.cpp)
+if(TARGET bench_chartload)
+  target_link_libraries(bench_chartload PRIVATE tarnexpeer_lib)
+endif()

@@ -5,6 +5,10 @@
 #include "backendchart.h"
 #include "backendpeer.h"
 #include "backendsources.h"
+#include "backendtoday.h"
+#include "marketmodel.h"
+#include "tradestream.h"
+#include "todaychart.h"
 #include "chart/dateaxis.h"
 #include "chart/priceaxis.h"
 #include "hubpeertest.h"
@@ -27,6 +31,7 @@
 #include <QQmlContext>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QRegularExpression>
 #include <QSemaphore>
 #include <QSettings>
 #include <QStandardPaths>
@@ -92,7 +97,31 @@ private slots:
     void comboRowColours();
     void teardownWaitsForJobs();
 
+    void applyChecks_data();
+    void applyChecks();
+    void weekChartTakesWholeWeeks();
+    void phaseSequence_data();
+    void phaseSequence();
+    void failedReplyClearsTheChart();
+    void missingTickDayIsLogged();
+    void staleJobSignalChangesNothing();
+    void todayOnlyMergesWithoutHistory();
+    void newDayMovesTheEndDate();
+    void normalKeyRange_data();
+    void normalKeyRange();
+    void tickSizeText();
+
 private:
+    // The instrument chosen as the selection would: details loaded, ids, step, clock fixed.
+    SymbolInfoItem *choose(Chart *win, int id);
+    // Control panel: type, time frame, dates.
+    void setPanel(Chart *win, int type, int tf, const QDate &from, const QDate &to,
+                  int range = 10);
+    QQuickWindow *lastDialog(Chart *win) const
+    {
+        const auto dialogs = win->qmlWin->findChildren<QQuickWindow *>(QStringLiteral("InfoDialog"));
+        return dialogs.isEmpty() ? nullptr : dialogs.last();
+    }
     // Stale names get a newer sequence on the peer than the cache holds.
     void serveStale(const QStringList &suffixes);
     Chart *open(const QString &view = QStringLiteral("TestChart"), bool layout = false);
@@ -156,6 +185,7 @@ void tst_ChartWin::init()
     options.checkLogin = false;
     installCatalog(*peer, options);
     installChart(*peer);
+    installToday(*peer);
     stream = startLocalMarketData(*peer);
     QVERIFY(stream);
     asked.clear();
@@ -544,6 +574,387 @@ void tst_ChartWin::teardownWaitsForJobs()
     QVERIFY(sawMark);
     QCOMPARE(touched.load(), 0);
     pool.waitForDone();
+}
+
+// ---- History loading ----
+
+namespace {
+
+// Wednesday noon in New York.
+const QDateTime kNow(QDate(2026, 12, 16), QTime(17, 0), Qt::UTC);
+constexpr int kEs = 100;
+constexpr int kStock = 10000;
+
+QList<QDate> tradingDays(const QDate &from, const QDate &to, const SymbolInfoItem *sym)
+{
+    QList<QDate> out;
+    for (QDate d = TnData::nextTradingDay(from, sym); d <= TnData::prevTradingDay(to, sym);
+         d = TnData::nextTradingDay(d.addDays(1), sym))
+        out << d;
+    return out;
+}
+
+} // namespace
+
+SymbolInfoItem *tst_ChartWin::choose(Chart *win, int id)
+{
+    hub->clock = [] { return kNow; };
+    int reqId = 0;
+    SymbolInfoItem *item = hub->getSymbolInfo(id, &reqId);
+    if (!item || (reqId != 0 && !QTest::qWaitFor([item] { return item->detailReqId == 0; }, 5000)))
+        return nullptr;
+    win->symbol = item;
+    win->doc.idBaseSymbol = id;
+    win->doc.idSymbol = id;
+    win->doc.continuousContr = 1;
+    win->doc.instrument = item;
+    win->doc.tickSize = 1;
+    win->doc.priceStep = item->md;
+    return item;
+}
+
+void tst_ChartWin::setPanel(Chart *win, int type, int tf, const QDate &from, const QDate &to,
+                            int range)
+{
+    win->setCtrlVal(QStringLiteral("cbType"), type);
+    win->setCtrlVal(QStringLiteral("cbTF"), tf);
+    win->setCtrlDate(QStringLiteral("deFrom"), from);
+    win->setCtrlDate(QStringLiteral("deTo"), to);
+    win->setCtrlValue(QStringLiteral("rangeValue"), range);
+}
+
+void tst_ChartWin::applyChecks_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::addColumn<int>("tf");
+    QTest::addColumn<int>("days");
+    QTest::addColumn<int>("range");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QDate>("resetFrom");
+    QTest::addColumn<int>("resetRange");
+
+    const QDate to(2026, 12, 15);
+    QTest::newRow("tick chart, 7 days") << 7 << 0 << 7 << 10 << "" << QDate() << 0;
+    QTest::newRow("tick chart, 8 days")
+            << 7 << 0 << 8 << 10 << "Too long period. The maximum period is 1 week." << to.addDays(-7)
+            << 0;
+    QTest::newRow("5 minutes, 124 days") << 0 << 300 << 124 << 10 << "" << QDate() << 0;
+    QTest::newRow("5 minutes, 125 days")
+            << 0 << 300 << 125 << 10 << "Too long period. The maximum period is 3 months."
+            << to.addMonths(-4) << 0;
+    QTest::newRow("range bar size 1")
+            << 2 << 0 << 2 << 1 << "Too low range value. The minimum value is 2." << QDate() << 2;
+    QTest::newRow("range bar size 2") << 2 << 0 << 2 << 2 << "" << QDate() << 0;
+    QTest::newRow("range volume 9")
+            << 1 << 0 << 2 << 9 << "Too low range value. The minimum value is 10." << QDate() << 10;
+}
+
+void tst_ChartWin::applyChecks()
+{
+    QFETCH(int, type);
+    QFETCH(int, tf);
+    QFETCH(int, days);
+    QFETCH(int, range);
+    QFETCH(QString, message);
+    QFETCH(QDate, resetFrom);
+    QFETCH(int, resetRange);
+    backendChart(*peer)->answerCharts = false;
+    Chart *win = open();
+    QVERIFY(win);
+    QVERIFY(choose(win, kEs));
+    const QDate to(2026, 12, 15);
+    setPanel(win, type, tf, to.addDays(-days), to, range);
+    win->onApplyClick();
+    if (message.isEmpty()) {
+        QVERIFY(win->applied);
+        QVERIFY(win->histReqId != 0);
+        QVERIFY(!lastDialog(win));
+        return;
+    }
+    QTRY_VERIFY(lastDialog(win));
+    QCOMPARE(lastDialog(win)->property("msgText").toString(), message);
+    QVERIFY(!win->applied);
+    QCOMPARE(win->histReqId, 0);
+    if (resetFrom.isValid())
+        QCOMPARE(win->getCtrlDate(QStringLiteral("deFrom"), false), resetFrom);
+    if (resetRange > 0)
+        QCOMPARE(win->getCtrlValue(QStringLiteral("rangeValue")), resetRange);
+}
+
+void tst_ChartWin::weekChartTakesWholeWeeks()
+{
+    backendChart(*peer)->answerCharts = false;
+    Chart *win = open();
+    QVERIFY(win);
+    QVERIFY(choose(win, kEs));
+    // From a Wednesday to the Wednesday after.
+    setPanel(win, 0, 604800, QDate(2026, 11, 25), QDate(2026, 12, 2));
+    win->onApplyClick();
+    QVERIFY(win->applied);
+    QCOMPARE(win->getCtrlDate(QStringLiteral("deFrom"), false), QDate(2026, 11, 22));
+    QCOMPARE(win->getCtrlDate(QStringLiteral("deTo"), false), QDate(2026, 12, 5));
+    QCOMPARE(win->doc.dateFrom.dayOfWeek(), int(Qt::Sunday));
+    QCOMPARE(win->doc.dateTo.dayOfWeek(), int(Qt::Saturday));
+
+    // An instrument without today's data refuses a range that reaches today.
+    win->symbol->endOfDay = true;
+    setPanel(win, 0, 60, kNow.date().addDays(-2), kNow.date());
+    win->onApplyClick();
+    QTRY_VERIFY(lastDialog(win));
+    QCOMPARE(lastDialog(win)->property("msgText").toString(),
+             QStringLiteral("Symbol(ES) unavailable for today"));
+    QVERIFY(!win->applied);
+    win->symbol->endOfDay = false;
+}
+
+void tst_ChartWin::phaseSequence_data()
+{
+    QTest::addColumn<int>("id");
+    QTest::addColumn<int>("type");
+    QTest::addColumn<int>("tf");
+    QTest::addColumn<QList<int>>("phases");
+    QTest::addColumn<bool>("bars");
+
+    QTest::newRow("1-minute future") << kEs << 0 << 60 << QList<int>{1, 2} << true;
+    QTest::newRow("1-minute real-time stock") << kStock << 0 << 60 << QList<int>{1, 2, 3} << true;
+    QTest::newRow("30 seconds") << 101 << 0 << 30 << QList<int>{4} << true;
+    QTest::newRow("range") << 110 << 2 << 0 << QList<int>{4} << true;
+    QTest::newRow("tick") << 111 << 7 << 0 << QList<int>{4} << false;
+    QTest::newRow("reverse") << 113 << 8 << 0 << QList<int>{4} << true;
+}
+
+void tst_ChartWin::phaseSequence()
+{
+    QFETCH(int, id);
+    QFETCH(int, type);
+    QFETCH(int, tf);
+    QFETCH(QList<int>, phases);
+    QFETCH(bool, bars);
+    Chart *win = open();
+    QVERIFY(win);
+    SymbolInfoItem *sym = choose(win, id);
+    QVERIFY(sym);
+    const QDate from(2026, 12, 10);
+    const QDate to(2026, 12, 15);
+    setPanel(win, type, tf, from, to);
+    BackendChart *chart = backendChart(*peer);
+    chart->chartRequests.clear();
+    chart->chartRequestKinds.clear();
+    QList<int> progress;
+    connect(win, &Chart::sig_LoadJob, this, [win, &progress] { progress << win->loadProgress(); });
+    win->onApplyClick();
+    QVERIFY(win->applied);
+    QVERIFY(!win->live);
+    QVERIFY(busyShown(win));
+    QVERIFY(cancelShown(win));
+    QTRY_VERIFY_WITH_TIMEOUT(!win->loadRunning(), 20000);
+
+    const QList<QDate> days = tradingDays(from, to, sym);
+    QCOMPARE(days.size(), 4); // Thursday, Friday, Monday, Tuesday
+    QList<int> kinds;
+    QList<QDate> dates;
+    for (int phase : phases)
+        for (const QDate &d : days) {
+            kinds << phase;
+            dates << d;
+        }
+    QCOMPARE(chart->chartRequestKinds, kinds);
+    QList<QDate> seen;
+    for (const QJsonObject &o : std::as_const(chart->chartRequests)) {
+        seen << QDate::fromString(o.value(QLatin1String("date")).toString(), QStringLiteral("dd/MM/yyyy"));
+        QCOMPARE(o.value(QLatin1String("mod")).toString(), QStringLiteral("C"));
+        QCOMPARE(o.value(QLatin1String("sid")).toInt(), id);
+    }
+    QCOMPARE(seen, dates);
+    // A range wholly in the past takes no live trades.
+    QVERIFY(!hub->tradeStream || !hub->tradeStream->symbols.contains(id));
+    if (bars)
+        QVERIFY(!win->doc.bars.isEmpty());
+    else
+        QVERIFY(!win->doc.ticks.isEmpty());
+    QVERIFY(!busyShown(win));
+    QVERIFY(!win->plot->viewPending);
+    QVERIFY(!std::isnan(win->doc.lastPrice));
+    for (int p : std::as_const(progress))
+        QVERIFY(p >= 0 && p <= 99);
+    // The bars lie in the sessions asked for (a futures session opens the evening before).
+    for (const ClusterChartItem &b : std::as_const(win->doc.bars))
+        QVERIFY(b.time.date() >= days.first().addDays(-1) && b.time.date() <= days.last());
+}
+
+void tst_ChartWin::failedReplyClearsTheChart()
+{
+    BackendChart *chart = backendChart(*peer);
+    chart->answerCharts = false;
+    Chart *win = open();
+    QVERIFY(win);
+    QVERIFY(choose(win, 10010));
+    setPanel(win, 0, 60, QDate(2026, 12, 14), QDate(2026, 12, 15));
+    win->onApplyClick();
+    QTRY_COMPARE(chart->chartRequests.size(), 1);
+    const int reqId = win->histReqId;
+    QVERIFY(reqId != 0);
+    QVERIFY(busyShown(win));
+    QVERIFY(chart->answerChart(reqId, 0, QString()));
+    QTRY_COMPARE(win->histReqId, 0);
+    QVERIFY(!win->applied);
+    QVERIFY(win->doc.bars.isEmpty());
+    QVERIFY(!busyShown(win));
+    // A late answer under that id is no longer the window's.
+    QVERIFY(chart->answerChart(reqId, 1,
+                               QString::fromLatin1(peermarket::recordedChartJson(10010, QDate(2026, 12, 14), 1, 60))));
+    QTest::qWait(100);
+    QVERIFY(win->doc.bars.isEmpty());
+    QCOMPARE(chart->chartRequests.size(), 1);
+}
+
+void tst_ChartWin::missingTickDayIsLogged()
+{
+    Chart *win = open();
+    QVERIFY(win);
+    QVERIFY(choose(win, 10011));
+    setPanel(win, 7, 0, QDate(2026, 12, 14), QDate(2026, 12, 15));
+    BackendChart *chart = backendChart(*peer);
+    chart->answerCharts = false;
+    win->onApplyClick();
+    QTRY_COMPARE(chart->chartRequests.size(), 1);
+    const int reqId = win->histReqId;
+    // The hub reports the day as there, yet its cache holds none.
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(
+            QStringLiteral("tick data of 10011 2026-12-14 announced by request %1 is not in the cache").arg(reqId)));
+    emit hub->sig_ChartDataReady(reqId, QString(), 1);
+    QVERIFY(!win->applied);
+    QCOMPARE(win->histReqId, 0);
+    QVERIFY(!busyShown(win));
+}
+
+void tst_ChartWin::staleJobSignalChangesNothing()
+{
+    BackendChart *chart = backendChart(*peer);
+    chart->answerCharts = false;
+    Chart *win = open();
+    QVERIFY(win);
+    QVERIFY(choose(win, 10012));
+    setPanel(win, 0, 60, QDate(2026, 12, 14), QDate(2026, 12, 15));
+    win->onApplyClick();
+    QTRY_COMPARE(chart->chartRequests.size(), 1);
+    const int reqId = win->histReqId;
+    const QDate day = win->currentDay;
+    emit win->sig_LoadJob(reqId + 1000);
+    QTest::qWait(20);
+    QCOMPARE(win->histReqId, reqId);
+    QCOMPARE(win->currentDay, day);
+    QCOMPARE(chart->chartRequests.size(), 1);
+    // A reply for an id the window never asked for is dropped.
+    emit hub->sig_ChartDataReady(reqId + 1000, QStringLiteral("[]"), 1);
+    QTest::qWait(20);
+    QCOMPARE(win->histReqId, reqId);
+    // Cancel clears the chart and forgets the request.
+    win->loadingCancel();
+    QCOMPARE(win->histReqId, 0);
+    QVERIFY(!win->applied);
+    QVERIFY(!busyShown(win));
+    QVERIFY(chart->answerChart(reqId, 1, QStringLiteral("[]")));
+    QTest::qWait(100);
+    QCOMPARE(chart->chartRequests.size(), 1);
+}
+
+void tst_ChartWin::todayOnlyMergesWithoutHistory()
+{
+    Chart *win = open();
+    QVERIFY(win);
+    QVERIFY(choose(win, kEs));
+    // Real time: the peer's today's chart follows the wall clock.
+    hub->clock = nullptr;
+    const QDate today = win->symbolDate();
+    setPanel(win, 0, 60, today, today);
+    BackendChart *chart = backendChart(*peer);
+    chart->chartRequests.clear();
+    win->onApplyClick();
+    QVERIFY(win->applied);
+    QVERIFY(win->live);
+    QVERIFY(!win->historyPending);
+    QVERIFY(hub->tradeStream && hub->tradeStream->symbols.contains(kEs));
+    QTRY_VERIFY_WITH_TIMEOUT(!win->todayPending, 15000);
+    QVERIFY(chart->chartRequests.isEmpty());
+    QTRY_VERIFY(!busyShown(win));
+    TodayChartItem *item = hub->todayChart->items.value(kEs);
+    QVERIFY(item && item->ready);
+    QCOMPARE(win->doc.bars.isEmpty(), item->data.isEmpty());
+
+    // A second apply finds today's chart ready and merges at once.
+    win->onApplyClick();
+    QVERIFY(!win->todayPending);
+    QCOMPARE(win->doc.bars.isEmpty(), item->data.isEmpty());
+    // Clearing releases the stream registration of the window.
+    win->clearData();
+    QVERIFY(!win->applied);
+}
+
+void tst_ChartWin::newDayMovesTheEndDate()
+{
+    Chart *win = open();
+    QVERIFY(win);
+    QVERIFY(choose(win, kEs));
+    QDateTime now = kNow;
+    hub->clock = [&now] { return now; };
+    const QDate today = win->symbolDate();
+    setPanel(win, 0, 60, today, today);
+    win->onApplyClick();
+    QVERIFY(win->applied);
+    win->doc.loading = 0;
+    BackendChart *chart = backendChart(*peer);
+    chart->chartRequests.clear();
+    now = now.addDays(1);
+    emit hub->sig_UpdateTime();
+    QCOMPARE(win->doc.dateTo, today.addDays(1));
+    QCOMPARE(win->getCtrlDate(QStringLiteral("deTo"), false), today.addDays(1));
+    QTest::qWait(50);
+    QVERIFY(chart->chartRequests.isEmpty());
+    hub->clock = nullptr;
+}
+
+void tst_ChartWin::normalKeyRange_data()
+{
+    QTest::addColumn<int>("current");
+    QTest::addColumn<double>("width");
+    QTest::addColumn<int>("bar");
+    QTest::addColumn<double>("userX");
+    QTest::addColumn<int>("viewX");
+    QTest::addColumn<double>("lower");
+    QTest::addColumn<double>("upper");
+    QTest::newRow("bar 5, 600 px, 10 px bars") << 5 << 600.0 << 10 << 0.0 << 0 << -54.0 << 6.0;
+    QTest::newRow("user size at the same width") << 5 << 600.0 << 10 << 30.0 << 600 << -24.0 << 6.0;
+    QTest::newRow("user size, plot twice as wide") << 5 << 600.0 << 10 << 30.0 << 300 << -54.0 << 6.0;
+    QTest::newRow("user size, no view size") << 5 << 600.0 << 10 << 30.0 << 0 << -24.0 << 6.0;
+}
+
+void tst_ChartWin::normalKeyRange()
+{
+    QFETCH(int, current);
+    QFETCH(double, width);
+    QFETCH(int, bar);
+    QFETCH(double, userX);
+    QFETCH(int, viewX);
+    QFETCH(double, lower);
+    QFETCH(double, upper);
+    const QCPRange r = Chart::normalKeyRange(current, width, bar, userX, viewX);
+    QCOMPARE(r.lower, lower);
+    QCOMPARE(r.upper, upper);
+}
+
+void tst_ChartWin::tickSizeText()
+{
+    backendChart(*peer)->answerCharts = false;
+    Chart *win = open();
+    QVERIFY(win);
+    QCOMPARE(win->setTickSize(4), QString());
+    QCOMPARE(win->doc.tickSize, 1);
+    QVERIFY(choose(win, kEs));
+    QCOMPARE(win->setTickSize(4), TnData::priceToStr(win->symbol, 1.0, 0.25));
+    QCOMPARE(win->doc.priceStep, 1.0);
+    QCOMPARE(win->doc.tickSize, 4);
+    QCOMPARE(win->setTick2Size(2), QString());
 }
 
 QTEST_MAIN(tst_ChartWin)

@@ -209,11 +209,12 @@ bool BackendChart::answerChart(int reqId, int result, const QString &text)
 bool BackendChart::onChartRequest(PeerLink *link, const TnMessage &message)
 {
     const QJsonObject json = jsonField(message);
-    chartRequests.append(json);
-    if (!answerCharts)
-        return true;
     int kind = 0;
     message.getInt(TnMessage::ocfChartDataType, kind);
+    chartRequests.append(json);
+    chartRequestKinds.append(kind);
+    if (!answerCharts)
+        return true;
     const int sid = json.value(QLatin1String("sid")).toInt();
     const QDate day = QDate::fromString(json.value(QLatin1String("date")).toString(), kDateFormat);
     QString text = chartDays.value(dayKey(sid, day, kind));
@@ -221,6 +222,11 @@ bool BackendChart::onChartRequest(PeerLink *link, const TnMessage &message)
         text = kind == 4 && generateDays ? generateTickDay(sid, day, generatedRecords)
                : kind == 5 && generateDays
                        ? QString::fromLatin1(peermarket::recordedDoMJson(sid, day, generatedRecords))
+               : kind >= 1 && kind <= 3 && generateDays
+                       ? QString::fromLatin1(peermarket::recordedChartJson(
+                               sid, day, kind, json.value(QLatin1String("tf")).toInt(),
+                               json.value(QLatin1String("ts")).toString().toDouble(),
+                               generatedRecords))
                        : QStringLiteral("[]");
     TnMessage answer;
     answer.setType(TnMessage::ocaChartDataRep);

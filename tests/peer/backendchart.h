@@ -38,8 +38,8 @@ public:
     QHash<QString, Param> selfParams;
     QList<GroupParam> groupParams;
 
-    // Chart days by dayKey; a tick day (kind 4) or a DoM day (kind 5) not listed comes
-    // from the market model when generateDays is set, any other is an empty array.
+    // Chart days by dayKey; a day of kinds 1 to 5 not listed comes from the market model
+    // when generateDays is set, any other is an empty array.
     QHash<QString, QString> chartDays;
     static QString dayKey(int sid, const QDate &day, int kind);
     bool generateDays = true;
@@ -56,6 +56,8 @@ public:
 
     // The JSON of every 330 and 380 received, in order.
     QList<QJsonObject> chartRequests;
+    // The data kind (field 522) of each entry of chartRequests.
+    QList<int> chartRequestKinds;
     QList<QJsonObject> profileRequests;
 
     // The demo user's limit rules: "globalLimit" with one chart set (instrument 100, tf 60,

@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <algorithm>
+#include <map>
 #include <cmath>
 #include <random>
 
@@ -188,6 +189,144 @@ QByteArray recordedTradesJson(int sid, const QDate &day, int records)
         out += "\"h\":" + QByteArray::number(r.history) + ',';
         appendText(out, "oi", QByteArray::number(r.openInterest));
         out += "\"tv\":\"" + QByteArray::number(r.totalVolume) + "\"}";
+    }
+    out += ']';
+    return out;
+}
+
+namespace {
+
+struct Cell
+{
+    qint64 volume = 0;
+    qint64 deltaTick = 0;
+    qint64 deltaAggr = 0;
+    qint64 trades = 0;
+    qint64 maxTrade = 0;
+    qint64 maxTick = 0;
+    qint64 ticks = 0;
+};
+
+void addToCell(Cell &c, const Record &r)
+{
+    c.volume += r.volume;
+    c.deltaTick += r.deltaTick;
+    c.deltaAggr += r.deltaAggr;
+    c.trades += r.trades;
+    c.maxTrade = std::max(c.maxTrade, r.maxTrade);
+    const qint64 signedMax = r.deltaAggr < 0 ? -r.maxTrade : r.maxTrade;
+    if (std::abs(signedMax) > std::abs(c.maxTick))
+        c.maxTick = signedMax;
+    ++c.ticks;
+}
+
+void closeObject(QByteArray &out)
+{
+    if (out.endsWith(','))
+        out.chop(1);
+    out += '}';
+}
+
+} // namespace
+
+QByteArray recordedChartJson(int sid, const QDate &day, int kind, int tf, double ts, int records)
+{
+    const QList<Record> list = recordedDay(sid, day, records);
+    if (list.isEmpty() || kind < 1 || kind > 3)
+        return QByteArrayLiteral("[]");
+    const DayFrame f = frameOf(sid, day);
+    const double tick = f.info.tick;
+    const int decimals = decimalsOf(tick);
+    // Price rows of the session form in units of the merge step.
+    const qint64 merge = kind == 1 && tf == 86460 && ts > tick * 1.0000001
+                                 ? std::max<qint64>(1, std::llround(ts / tick))
+                                 : 1;
+    QByteArray out;
+    out += '[';
+    const auto open = [&out] {
+        if (out.size() > 1)
+            out += ',';
+        out += '{';
+    };
+    if (kind == 1 || kind == 3) {
+        // (minute or session start, price ticks) in time then price order.
+        std::map<std::pair<qint64, qint64>, Cell> cells;
+        for (const Record &r : list) {
+            if (kind == 3 && !r.history)
+                continue;
+            const qint64 m = kind == 1 && tf == 86460 ? f.start : r.second - r.second % 60;
+            const qint64 p = r.priceTicks - ((r.priceTicks % merge) + merge) % merge;
+            addToCell(cells[{m, p}], r);
+        }
+        for (const auto &entry : cells) {
+            const Cell &c = entry.second;
+            open();
+            appendText(out, "m", QByteArray::number(entry.first.first));
+            appendText(out, "p", priceText(entry.first.second, tick, decimals));
+            appendText(out, "v", QByteArray::number(c.volume));
+            if (kind == 3) {
+                appendText(out, "c", QByteArray::number(c.ticks));
+            } else {
+                appendText(out, "dt", QByteArray::number(c.deltaTick));
+                appendText(out, "da", QByteArray::number(c.deltaAggr));
+                appendText(out, "trcnt", QByteArray::number(c.trades));
+                appendText(out, "mtr", QByteArray::number(c.maxTrade));
+                appendText(out, "mtk", QByteArray::number(c.maxTick));
+                appendText(out, "tkcnt", QByteArray::number(c.ticks));
+            }
+            closeObject(out);
+        }
+        out += ']';
+        return out;
+    }
+    // Minute bars.
+    qsizetype i = 0;
+    while (i < list.size()) {
+        const qint64 m = list.at(i).second - list.at(i).second % 60;
+        qsizetype j = i;
+        qint64 high = list.at(i).priceTicks;
+        qint64 low = high;
+        qsizetype highAt = i;
+        qsizetype lowAt = i;
+        Cell c;
+        while (j < list.size() && list.at(j).second - list.at(j).second % 60 == m) {
+            const Record &r = list.at(j);
+            if (r.priceTicks > high) {
+                high = r.priceTicks;
+                highAt = j;
+            }
+            if (r.priceTicks < low) {
+                low = r.priceTicks;
+                lowAt = j;
+            }
+            addToCell(c, r);
+            ++j;
+        }
+        qint64 sinceHigh = 0;
+        qint64 sinceLow = 0;
+        for (qsizetype k = highAt; k < j; ++k)
+            sinceHigh += list.at(k).deltaAggr;
+        for (qsizetype k = lowAt; k < j; ++k)
+            sinceLow += list.at(k).deltaAggr;
+        const qint64 dayStart = QDateTime(day, QTime(0, 0), Qt::UTC).toSecsSinceEpoch();
+        open();
+        appendText(out, "m", QByteArray::number(m));
+        appendText(out, "po", priceText(list.at(i).priceTicks, tick, decimals));
+        appendText(out, "pc", priceText(list.at(j - 1).priceTicks, tick, decimals));
+        appendText(out, "ph", priceText(high, tick, decimals));
+        appendText(out, "pl", priceText(low, tick, decimals));
+        appendText(out, "d", QByteArray::number(c.deltaAggr));
+        appendText(out, "tv", QByteArray::number(list.at(i).totalVolume - list.at(i).volume));
+        appendText(out, "cl", QByteArray::number(sinceLow));
+        appendText(out, "ch", QByteArray::number(sinceHigh));
+        appendText(out, "sl", QByteArray::number(list.at(lowAt).second - dayStart));
+        appendText(out, "sh", QByteArray::number(list.at(highAt).second - dayStart));
+        appendText(out, "sv", QByteArray::number(c.volume));
+        appendText(out, "dtd", QByteArray::number(c.deltaTick));
+        if (f.info.type == kFutureType)
+            appendText(out, "oi", QByteArray::number(list.at(j - 1).openInterest));
+        closeObject(out);
+        i = j;
     }
     out += ']';
     return out;

@@ -39,6 +39,12 @@ struct Record
 QList<Record> recordedDay(int sid, const QDate &day, int records = 0);
 // The day as the chart-data answer carries it: a JSON array of string values.
 QByteArray recordedTradesJson(int sid, const QDate &day, int records = 0);
+// The day's chart data of kinds 1 to 3 from the same records, a JSON array of string values:
+// 1 per price and minute (tf 60) or per price and session (tf 86460; prices merged to
+// multiples of ts when ts is above the tick), 2 minute bars, 3 the hidden volume per price
+// and minute. "[]" for a day without trading or another kind.
+QByteArray recordedChartJson(int sid, const QDate &day, int kind, int tf, double ts = 0,
+                             int records = 0);
 // The day's DoM snapshots [{"m","d","g"}], "g" the sequence of the last record at or
 // before "m"; "[]" before kFirstDoMDay.
 QByteArray recordedDoMJson(int sid, const QDate &day, int records = 0);

@@ -135,6 +135,9 @@ public:
     // The instrument id a request or the chart-data cache uses for the main or second
     // instrument.
     int dataSymbolId(bool second) const;
+    // Key range of the normal size before the follow moves it to the last bar.
+    static QCPRange normalKeyRange(int current, double plotWidth, int barWidth, double userSizeX,
+                                   int viewSizeX);
     // Progress of the running load, 0..99.
     int loadProgress() const;
     // A tick time inside the classic-profile time window.
@@ -275,6 +278,8 @@ public:
     QDateTime sessionEnd;
     // Set on symbol selection: the exchange delivers real-time data; the data is delayed.
     bool exchRealtime = false;
+    // The chart shows the DoM histogram: DoM wanted and the instrument carries it.
+    bool domShown = false;
     bool dataDelayed = false;
     // Centring target after a reload (price NaN: none).
     double centerPrice = NaN;
