@@ -31,6 +31,9 @@
 #include <QQmlContext>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QRegularExpression>
 #include <QSemaphore>
 #include <QSettings>
@@ -103,6 +106,7 @@ private slots:
     void phaseSequence_data();
     void phaseSequence();
     void failedReplyClearsTheChart();
+    void damagedDayIsSkipped();
     void missingTickDayIsLogged();
     void staleJobSignalChangesNothing();
     void todayOnlyMergesWithoutHistory();
@@ -110,6 +114,7 @@ private slots:
     void normalKeyRange_data();
     void normalKeyRange();
     void tickSizeText();
+    void peerDaysJoin();
 
 private:
     // The instrument chosen as the selection would: details loaded, ids, step, clock fixed.
@@ -714,13 +719,20 @@ void tst_ChartWin::phaseSequence_data()
     QTest::addColumn<int>("tf");
     QTest::addColumn<QList<int>>("phases");
     QTest::addColumn<bool>("bars");
+    QTest::addColumn<int>("second");
+    QTest::addColumn<int>("secondPhase");
 
-    QTest::newRow("1-minute future") << kEs << 0 << 60 << QList<int>{1, 2} << true;
-    QTest::newRow("1-minute real-time stock") << kStock << 0 << 60 << QList<int>{1, 2, 3} << true;
-    QTest::newRow("30 seconds") << 101 << 0 << 30 << QList<int>{4} << true;
-    QTest::newRow("range") << 110 << 2 << 0 << QList<int>{4} << true;
-    QTest::newRow("tick") << 111 << 7 << 0 << QList<int>{4} << false;
-    QTest::newRow("reverse") << 113 << 8 << 0 << QList<int>{4} << true;
+    QTest::newRow("1-minute future") << kEs << 0 << 60 << QList<int>{1, 2} << true << 0 << 0;
+    QTest::newRow("1-minute real-time stock")
+            << kStock << 0 << 60 << QList<int>{1, 2, 3} << true << 0 << 0;
+    QTest::newRow("30 seconds") << 101 << 0 << 30 << QList<int>{4} << true << 0 << 0;
+    QTest::newRow("range") << 110 << 2 << 0 << QList<int>{4} << true << 0 << 0;
+    QTest::newRow("tick") << 111 << 7 << 0 << QList<int>{4} << false << 0 << 0;
+    QTest::newRow("reverse") << 113 << 8 << 0 << QList<int>{4} << true << 0 << 0;
+    QTest::newRow("1-minute future, second symbol")
+            << 114 << 0 << 60 << QList<int>{1, 2} << true << 116 << 2;
+    QTest::newRow("30 seconds, second symbol")
+            << 117 << 0 << 30 << QList<int>{4} << true << 118 << 4;
 }
 
 void tst_ChartWin::phaseSequence()
@@ -730,10 +742,23 @@ void tst_ChartWin::phaseSequence()
     QFETCH(int, tf);
     QFETCH(QList<int>, phases);
     QFETCH(bool, bars);
+    QFETCH(int, second);
+    QFETCH(int, secondPhase);
     Chart *win = open();
     QVERIFY(win);
     SymbolInfoItem *sym = choose(win, id);
     QVERIFY(sym);
+    if (second) {
+        int reqId = 0;
+        SymbolInfoItem *other = hub->getSymbolInfo(second, &reqId);
+        QVERIFY(other);
+        QTRY_COMPARE(other->detailReqId, 0);
+        win->doc.instrument2 = other;
+        win->doc.idBaseSym2 = win->doc.idSym2 = second;
+        win->doc.contContr2 = 1;
+        win->doc.priceStep2 = other->md;
+        win->doc.chart2nd = 1;
+    }
     const QDate from(2026, 12, 10);
     const QDate to(2026, 12, 15);
     setPanel(win, type, tf, from, to);
@@ -753,19 +778,34 @@ void tst_ChartWin::phaseSequence()
     QCOMPARE(days.size(), 4); // Thursday, Friday, Monday, Tuesday
     QList<int> kinds;
     QList<QDate> dates;
+    QList<int> sids;
     for (int phase : phases)
         for (const QDate &d : days) {
             kinds << phase;
             dates << d;
+            sids << id;
+        }
+    // The second instrument: one pass more.
+    if (second)
+        for (const QDate &d : days) {
+            kinds << secondPhase;
+            dates << d;
+            sids << second;
         }
     QCOMPARE(chart->chartRequestKinds, kinds);
     QList<QDate> seen;
+    QList<int> seenSids;
     for (const QJsonObject &o : std::as_const(chart->chartRequests)) {
         seen << QDate::fromString(o.value(QLatin1String("date")).toString(), QStringLiteral("dd/MM/yyyy"));
+        seenSids << o.value(QLatin1String("sid")).toInt();
         QCOMPARE(o.value(QLatin1String("mod")).toString(), QStringLiteral("C"));
-        QCOMPARE(o.value(QLatin1String("sid")).toInt(), id);
     }
     QCOMPARE(seen, dates);
+    QCOMPARE(seenSids, sids);
+    if (second) {
+        QVERIFY(win->secondInUse);
+        QVERIFY(win->leftAxis->visible());
+    }
     // A range wholly in the past takes no live trades.
     QVERIFY(!hub->tradeStream || !hub->tradeStream->symbols.contains(id));
     if (bars)
@@ -806,6 +846,34 @@ void tst_ChartWin::failedReplyClearsTheChart()
     QTest::qWait(100);
     QVERIFY(win->doc.bars.isEmpty());
     QCOMPARE(chart->chartRequests.size(), 1);
+}
+
+void tst_ChartWin::damagedDayIsSkipped()
+{
+    constexpr int id = 10013;
+    BackendChart *chart = backendChart(*peer);
+    const QDate bad(2026, 12, 14);
+    chart->chartDays.insert(BackendChart::dayKey(id, bad, 1), QStringLiteral("{\"p\":"));
+    chart->chartDays.insert(BackendChart::dayKey(id, bad, 2), QStringLiteral("[{\"m\":[1,2]}"));
+    chart->chartDays.insert(BackendChart::dayKey(id, bad, 3), QStringLiteral("\x01\x02"));
+    Chart *win = open();
+    QVERIFY(win);
+    QVERIFY(choose(win, id));
+    setPanel(win, 0, 60, QDate(2026, 12, 11), QDate(2026, 12, 15));
+    win->onApplyClick();
+    QTRY_VERIFY_WITH_TIMEOUT(!win->loadRunning(), 20000);
+    // A real-time stock: three phases over Friday, Monday and Tuesday.
+    QCOMPARE(chart->chartRequests.size(), 9);
+    // The other days are there; the damaged one adds nothing.
+    QVERIFY(!win->doc.bars.isEmpty());
+    bool onBadDay = false;
+    for (const ClusterChartItem &b : std::as_const(win->doc.bars)) {
+        onBadDay = onBadDay || b.time.date() == bad;
+        QVERIFY2(b.time.date() >= QDate(2026, 12, 11), qPrintable(b.time.toString(Qt::ISODate)));
+    }
+    QVERIFY(!onBadDay);
+    QVERIFY(win->applied);
+    QVERIFY(!busyShown(win));
 }
 
 void tst_ChartWin::missingTickDayIsLogged()
@@ -955,6 +1023,33 @@ void tst_ChartWin::tickSizeText()
     QCOMPARE(win->doc.priceStep, 1.0);
     QCOMPARE(win->doc.tickSize, 4);
     QCOMPARE(win->setTick2Size(2), QString());
+}
+
+void tst_ChartWin::peerDaysJoin()
+{
+    // Friday's close is where Monday opens; the same request gives the same text.
+    const QList<peermarket::Record> fri = peermarket::recordedDay(kEs, QDate(2026, 12, 11));
+    const QList<peermarket::Record> mon = peermarket::recordedDay(kEs, QDate(2026, 12, 14));
+    QVERIFY(!fri.isEmpty() && !mon.isEmpty());
+    QVERIFY(qAbs(mon.first().priceTicks - fri.last().priceTicks) <= 2);
+    QVERIFY(peermarket::recordedDay(kEs, QDate(2026, 12, 12)).isEmpty());
+    QCOMPARE(peermarket::recordedChartJson(kEs, QDate(2026, 12, 14), 2, 60),
+             peermarket::recordedChartJson(kEs, QDate(2026, 12, 14), 2, 60));
+    QCOMPARE(peermarket::recordedChartJson(kEs, QDate(2026, 12, 13), 1, 60), QByteArray("[]"));
+    // The minute bars and the price cells of a day carry the same volume.
+    const auto volume = [](const QByteArray &json, const char *key) {
+        qint64 sum = 0;
+        for (const QJsonValue &v : QJsonDocument::fromJson(json).array())
+            sum += v.toObject().value(QLatin1String(key)).toString().toLongLong();
+        return sum;
+    };
+    const QDate day(2026, 12, 14);
+    qint64 traded = 0;
+    for (const peermarket::Record &r : mon)
+        traded += r.volume;
+    QCOMPARE(volume(peermarket::recordedChartJson(kEs, day, 1, 60), "v"), traded);
+    QCOMPARE(volume(peermarket::recordedChartJson(kEs, day, 1, 86460), "v"), traded);
+    QCOMPARE(volume(peermarket::recordedChartJson(kEs, day, 2, 60), "sv"), traded);
 }
 
 QTEST_MAIN(tst_ChartWin)

@@ -74,6 +74,23 @@ DayFrame frameOf(int sid, const QDate &day)
     return f;
 }
 
+QDate previousWeekday(const QDate &day)
+{
+    QDate d = day.addDays(-1);
+    while (d.dayOfWeek() == Qt::Saturday || d.dayOfWeek() == Qt::Sunday)
+        d = d.addDays(-1);
+    return d;
+}
+
+// The price in ticks at which an instrument closes a weekday: a level of its own per
+// instrument, and a seeded step from it per day.
+qint64 closeLevel(const peercatalog::InstrumentInfo &info, int sid, const QDate &day)
+{
+    const double base = 1000 + (info.id % 97) * 25;
+    std::mt19937 random(seedOf(sid, day, 3));
+    return qint64(std::llround(base / info.tick)) + qint64(random() % 121) - 60;
+}
+
 void appendText(QByteArray &out, const char *key, const QByteArray &value)
 {
     out += '"';
@@ -108,8 +125,8 @@ QList<Record> recordedDay(int sid, const QDate &day, int records)
     std::mt19937 random(seedOf(sid, day, 1));
     std::uniform_real_distribution<double> unit(0, 1);
     std::exponential_distribution<double> sizes(1.0 / 3);
-    const double base = 1000 + (f.info.id % 97) * 25;
-    qint64 price = qint64(std::llround(base / f.info.tick)) + qint64(random() % 200) - 100;
+    const qint64 start = closeLevel(f.info, sid, previousWeekday(day));
+    qint64 price = start;
     qint64 oi = f.info.type == kFutureType ? 100000 + f.info.id % 1000 * 37 : 0;
     qint64 total = 0;
     int lastDir = 1;
@@ -156,6 +173,15 @@ QList<Record> recordedDay(int sid, const QDate &day, int records)
             r.totalVolume = total;
             r.group = ++group;
             out.append(r);
+        }
+    }
+    // The walk is bent to end at the day's close, where the next day opens.
+    const qsizetype n = out.size();
+    if (n > 0) {
+        const qint64 drift = closeLevel(f.info, sid, day) - out.last().priceTicks;
+        for (qsizetype i = 0; i < n; ++i) {
+            Record &r = out[i];
+            r.priceTicks = std::max<qint64>(10, r.priceTicks + drift * (i + 1) / n);
         }
     }
     return out;

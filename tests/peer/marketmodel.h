@@ -35,7 +35,8 @@ struct Record
 };
 
 // The records of a session day of an instrument or contract id; none on a weekend or for
-// an unknown id. records 0: an ordinary day.
+// an unknown id. records 0: an ordinary day. A day opens at the price where the weekday
+// before it closed, so consecutive days join without a jump.
 QList<Record> recordedDay(int sid, const QDate &day, int records = 0);
 // The day as the chart-data answer carries it: a JSON array of string values.
 QByteArray recordedTradesJson(int sid, const QDate &day, int records = 0);
