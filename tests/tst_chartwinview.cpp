@@ -5,10 +5,12 @@
 #include "backendchart.h"
 #include "backendpeer.h"
 #include "backendsources.h"
+#include "marketmodel.h"
 #include "hubpeertest.h"
 #include "module/chart/chart.h"
 #include "probepeer.h"
 #include "streampeer.h"
+#include "symbolinfoitem.h"
 #include "testca.h"
 #include "tnkeys.h"
 #include "tnmessage.h"
@@ -16,6 +18,7 @@
 #include "tnsettings.h"
 #include "tnutils.h"
 
+#include <QDir>
 #include <QQmlApplicationEngine>
 #include <QQmlContext>
 #include <QQuickItem>
@@ -50,9 +53,15 @@ private slots:
     void cleanup();
 
     void opensAsTheMenuDoes();
+    void appliesWhatThePanelShows();
+    void dateChosenDuringALoad();
 
 private:
     Chart *open(bool layout = false);
+    // The instrument as the controller's selection takes it; the rest goes through the view.
+    SymbolInfoItem *choose(Chart *win, int id);
+    // A row of a list control chosen as the user does: its selection goes to the handlers.
+    void pick(Chart *win, const char *name, int id);
     QObject *ctrl(Chart *win, const char *name) const { return win->findCtrl(QLatin1String(name)); }
     QVariant prop(Chart *win, const char *name, const char *property) const
     {
@@ -107,6 +116,8 @@ void tst_ChartWinView::init()
     store.setValue(QStringLiteral("CaFile"), TestCa::caFile());
     store.setValue(QStringLiteral("auto_run"), false);
     store.sync();
+    // Every test asks the peer: no chart days from an earlier run's cache.
+    QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)).removeRecursively();
 
     peer = std::make_unique<BackendPeer>();
     QVERIFY(peer->listen());
@@ -155,6 +166,36 @@ Chart *tst_ChartWinView::open(bool layout)
     return win;
 }
 
+namespace {
+const QDateTime kNow(QDate(2026, 12, 16), QTime(17, 0), Qt::UTC);
+constexpr int kEs = 100;
+} // namespace
+
+SymbolInfoItem *tst_ChartWinView::choose(Chart *win, int id)
+{
+    hub->clock = [] { return kNow; };
+    int reqId = 0;
+    SymbolInfoItem *item = hub->getSymbolInfo(id, &reqId);
+    if (!item || (reqId != 0 && !QTest::qWaitFor([item] { return item->detailReqId == 0; }, 5000)))
+        return nullptr;
+    win->symbol = item;
+    win->doc.idBaseSymbol = id;
+    win->doc.idSymbol = id;
+    win->doc.continuousContr = 1;
+    win->doc.instrument = item;
+    win->doc.tickSize = 1;
+    win->doc.priceStep = item->md;
+    return item;
+}
+
+void tst_ChartWinView::pick(Chart *win, const char *name, int id)
+{
+    QObject *o = ctrl(win, name);
+    QVERIFY(o);
+    QVERIFY(QMetaObject::invokeMethod(o, "setVal", Q_ARG(QVariant, id)));
+    QCOMPARE(o->property("currentId").toInt(), id);
+}
+
 void tst_ChartWinView::opensAsTheMenuDoes()
 {
     Chart *win = open();
@@ -173,6 +214,60 @@ void tst_ChartWinView::opensAsTheMenuDoes()
     QCOMPARE(prop(win, "cbType", "currentId").toInt(), int(TnQmlType::TimeFrame));
     QCOMPARE(prop(win, "cbTF", "currentText").toString(), QStringLiteral("M1"));
     QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join(QLatin1Char('\n'))));
+}
+
+void tst_ChartWinView::appliesWhatThePanelShows()
+{
+    Chart *win = open();
+    QVERIFY(win);
+    QVERIFY(choose(win, kEs));
+    BackendChart *chart = backendChart(*peer);
+    pick(win, "cbTF", 300);
+    win->setCtrlDate(QStringLiteral("deFrom"), QDate(2026, 12, 14));
+    win->setCtrlDate(QStringLiteral("deTo"), QDate(2026, 12, 15));
+    chart->chartRequests.clear();
+    QVERIFY(QMetaObject::invokeMethod(win->qmlWin, "applyClick"));
+    QVERIFY(win->applied);
+    QTRY_VERIFY_WITH_TIMEOUT(!win->loadRunning(), 20000);
+    QVERIFY(!chart->chartRequests.isEmpty());
+    QCOMPARE(win->doc.timeFrame, 300);
+    QVERIFY(!win->doc.bars.isEmpty());
+    // Five-minute bars.
+    for (int i = 1; i < win->doc.bars.size(); ++i)
+        QVERIFY(win->doc.bars.at(i - 1).time.secsTo(win->doc.bars.at(i).time) >= 300);
+    QVERIFY(!prop(win, "busyInd", "visible").toBool());
+}
+
+void tst_ChartWinView::dateChosenDuringALoad()
+{
+    BackendChart *chart = backendChart(*peer);
+    chart->answerCharts = false;
+    Chart *win = open();
+    QVERIFY(win);
+    QVERIFY(choose(win, kEs));
+    pick(win, "cbTF", 300);
+    win->setCtrlDate(QStringLiteral("deFrom"), QDate(2026, 12, 14));
+    win->setCtrlDate(QStringLiteral("deTo"), QDate(2026, 12, 15));
+    QVERIFY(QMetaObject::invokeMethod(win->qmlWin, "applyClick"));
+    QTRY_COMPARE(chart->chartRequests.size(), 1);
+    const int reqId = win->histReqId;
+    QVERIFY(reqId != 0);
+    // The user picks another first day in the calendar while the day is on its way.
+    QObject *deFrom = ctrl(win, "deFrom");
+    const QDate other(2026, 12, 11);
+    deFrom->setProperty("selectedDate", QDateTime(other, QTime(0, 0), Qt::UTC));
+    QVERIFY(QMetaObject::invokeMethod(deFrom, "selectDate",
+                                      Q_ARG(QDateTime, QDateTime(other, QTime(0, 0), Qt::UTC))));
+    QTRY_COMPARE(win->histReqId, 0);
+    QVERIFY(win->doc.bars.isEmpty());
+    QVERIFY(!win->loadRunning());
+    // The answer of the old day comes late: it is no longer the window's.
+    QVERIFY(chart->answerChart(reqId, 1,
+                               QString::fromLatin1(peermarket::recordedChartJson(kEs, QDate(2026, 12, 14), 1, 300))));
+    QTest::qWait(200);
+    QVERIFY(win->doc.bars.isEmpty());
+    QCOMPARE(chart->chartRequests.size(), 1);
+    QVERIFY(!prop(win, "busyInd", "visible").toBool());
 }
 
 QTEST_MAIN(tst_ChartWinView)
