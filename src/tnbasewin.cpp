@@ -239,6 +239,8 @@ void TnBaseWin::setWinGeometry(int x, int y, int height, int width)
 {
     if (!qmlWin)
         return;
+    // Read by the views that size and centre a new window at their completion.
+    qmlWin->setProperty("geometryRestored", true);
     QScreen *screen = QGuiApplication::screenAt(QPoint(x, y));
     if (!screen)
         screen = QGuiApplication::screenAt(QPoint(x + width, y + height));

@@ -672,8 +672,11 @@ void tst_Windows::applyWinState()
         QTRY_COMPARE(win->qmlWin->geometry(), QRect(40, 50, 500, 300));
         QCOMPARE(win->qmlWin->property("stayOnTop").toInt(), 0x40000);
         QCOMPARE(win->qmlWin->property("hideCtrlPanel").toBool(), true);
+        // The view's own size-and-centre step leaves a placed window alone.
+        QCOMPARE(win->qmlWin->property("geometryRestored").toBool(), true);
     } else {
         QCOMPARE(win->qmlWin->geometry(), before);
+        QCOMPARE(win->qmlWin->property("geometryRestored").toBool(), false);
         QCOMPARE(win->qmlWin->property("stayOnTop").toInt(), 0);
     }
 }

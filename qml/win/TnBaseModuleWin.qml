@@ -33,6 +33,8 @@ TnBaseWin {
     property string captionShort: ""
     property int captionWidth: 0
     property bool closeAccepted: false
+    // Set by the controller when it places the window from a saved record.
+    property bool geometryRestored: false
     property alias txtTime: txtClock.text
     property alias timeVisible: txtClock.visible
     property alias topCtrlPanelVisible: topPanel.visible

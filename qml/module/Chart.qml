@@ -1,0 +1,1094 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import QtQuick.Window
+import TnStyle 1.0
+import TnQmlType 1.0
+import QlLinePlotItem 1.0
+import "../win"
+import "../ctrl"
+
+// The chart window: chart buttons in the top panel, the two-row control panel, the chart
+// item with the panels laid over and beside it, and the footer texts.
+TnBaseModuleWin {
+    id: win
+
+    property bool waitApplyClick: false
+    property int oldWidth: 0
+    property int oldHeight: 0
+    property bool trading: false
+    property bool hideTradingPanel: false
+    property real posSizeCoeff: 1
+    property bool tradingViewOk: false
+    property bool tradingAutoCloseFail: false
+    property int autoOrderMode: 1
+    property var posModel: tntrading.p_PosModel
+    property bool bracketState: false
+    property bool lHideBalance: false
+    property bool lHideClosePL: false
+    property bool lHideOpenPL: false
+    property bool lHideTriggerButtons: false
+    property int lPosFontSize: 20
+    property color lChartBorderColor
+    property color lPositionBuy
+    property color lPositionSell
+    property color lPositionFlat
+    property color lPositivePL
+    property color lNegativePL
+    property color lOrderBuy
+    property color lOrderSell
+    // Set once the start rows of the control panel are in place.
+    property bool ctrlPanelReady: false
+
+    readonly property real lSizeAllBtn: ((btnViewDoM.visible ? 100 : 0)
+                                         + (btnUserLines.visible ? 60 : 0)
+                                         + (btnHiddenTicks.visible ? 125 : 0)
+                                         + (btnLineTime.visible ? 100 : 0)
+                                         + (btn2ndChart.visible ? 100 : 0)
+                                         + (btnCombo.visible ? 110 : 0)
+                                         + (btnComboMergePrice.visible ? 120 : 0)
+                                         + (btnAddBracket.visible ? 120 : 0))
+                                        * btnViewDoM.realScaleFactor
+
+    // Setters that start work go out only while the controller is bound and idle.
+    function ctrlGuard() {
+        return !!winCtrl && !busyIndState
+    }
+
+    function setTrading(val) {
+        trading = val
+        allowAndOfDay = !trading
+        allowIndex = !trading
+        simulatorChanged()
+        if (winCtrl)
+            winCtrl.setTrading(trading)
+        setMinWinSize(false)
+    }
+
+    function setContr2Visible(pVisible, pSelectId, pCurrentContract) {
+        sym2Contract.resetSelect()
+        sym2Contract.contrVisible = pVisible
+        if (pVisible) {
+            sym2Contract.idCurrentContract = pCurrentContract
+            sym2Contract.setVal(pSelectId)
+        }
+    }
+
+    function updateTradingProperty() {
+        if (!winCtrl)
+            return
+        const t = winCtrl.p_TradingSettings
+        if (t) {
+            tradingViewOk = t.getBool("ViewOk")
+            tradingAutoCloseFail = t.getBool("AutoCloseFail")
+            lHideBalance = t.getBool("HideBalance")
+            lHideClosePL = t.getBool("HideClosePL")
+            lHideOpenPL = t.getBool("HideOpenPL")
+            lHideTriggerButtons = t.getBool("HideTriggerButtons")
+            lPosFontSize = t.getInt("PosFontSize")
+            lPositionBuy = t.getColorStr("PositionBuy")
+            lPositionSell = t.getColorStr("PositionSell")
+            lPositionFlat = t.getColorStr("PositionFlat")
+            lPositivePL = t.getColorStr("PositivePL")
+            lNegativePL = t.getColorStr("NegativePL")
+            lOrderBuy = t.getColorStr("OrderBuy")
+            lOrderSell = t.getColorStr("OrderSell")
+        }
+        if (winCtrl.p_Settings)
+            lChartBorderColor = winCtrl.p_Settings.getColorStr("ChartBorderColor")
+    }
+
+    function setMinWinSize(pIsCtrlPanel) {
+        const sf = scale_factor
+        const panelShown = !hideCtrlPanel
+        const panelH = ctrlPanelItem.panelHeight
+        let minW = 500 * sf
+        let minH
+        if (trading) {
+            minH = topPanelBottom + 50 * sf
+            if (panelShown)
+                minH += panelH
+            else
+                minW -= 200 * sf
+            if (loaderTradePanel.item) {
+                minH += loaderTradePanel.item.realHeight !== undefined
+                        ? loaderTradePanel.item.realHeight : 0
+                minW += loaderTradePanel.panelWidth
+            } else {
+                minH += 100 * sf
+            }
+        } else {
+            minH = 300 * sf
+            if (panelShown) {
+                minW = 500 * sf
+            } else {
+                minW = 300 * sf
+                minH -= panelH
+            }
+        }
+        const maximised = userVisibility === Window.Maximized
+        if (pIsCtrlPanel && panelShown && !maximised) {
+            oldWidth = width
+            oldHeight = height
+        }
+        minW = Math.ceil(minW)
+        minH = Math.ceil(minH)
+        minimumWidth = minW
+        minimumHeight = minH
+        if (width < minW)
+            width = minW
+        if (height < minH)
+            height = minH
+        if (pIsCtrlPanel && !panelShown && !maximised) {
+            if (oldWidth > 0 && oldWidth < width)
+                width = oldWidth
+            if (oldHeight > 0 && oldHeight < height)
+                height = oldHeight
+        }
+    }
+
+    // Account filter and positions of the replay or the live engine.
+    function replayModeProc() {
+        accIdFilter = 0
+        if (simulator && typeof tnreplay !== "undefined" && tnreplay)
+            posModel = tnreplay.p_PosModel
+        else
+            posModel = tntrading.p_PosModel
+    }
+
+    // ---- control panel ----
+
+    function setupTFmodel() {
+        const old = cbTF.currentId
+        const ids = [1, 5, 10, 15, 20, 30, 60, 120, 180, 240, 300, 360, 600]
+        const longIds = [720, 900, 1440, 1800, 3600, 5400, 6000, 7200, 10800, 14400, 21600,
+                         28800, 43200, TnQmlType.TfSession, TnQmlType.TfWeek, TnQmlType.TfMonth]
+        const isBox = cbChartKind.currentId === TnQmlType.CkBox
+        tfModel.clear()
+        for (const id of ids)
+            tfModel.append({ rname: tndata.timeFrameToStr(id), rid: id })
+        if (!isBox) {
+            for (const id of longIds)
+                tfModel.append({ rname: tndata.timeFrameToStr(id), rid: id })
+        }
+        if (old < 0)
+            return
+        cbTF.setVal(old > 600 && isBox ? 15 : old)
+    }
+
+    function fillClusterTypes(model, withClassic) {
+        model.clear()
+        const rows = [[qsTr("Volume"), TnQmlType.CctVol], [qsTr("Delta"), TnQmlType.CctDelta],
+                      [qsTr("Delta,%"), TnQmlType.CctDeltaPers], [qsTr("Sell"), TnQmlType.CctSell],
+                      [qsTr("Buy"), TnQmlType.CctBuy], [qsTr("Trades"), TnQmlType.CctTrades],
+                      [qsTr("Max Tick"), TnQmlType.CctMaxTick], [qsTr("Ticks"), TnQmlType.CctTickNum]]
+        for (const r of rows)
+            model.append({ rname: r[0], rid: r[1] })
+        if (withClassic)
+            model.append({ rname: qsTr("Classic"), rid: TnQmlType.CctClassic })
+    }
+
+    function reselectClusterType(cb, old, withClassic, start) {
+        let id = old >= 0 ? old : start
+        if (id === TnQmlType.CctClassic && !withClassic)
+            id = TnQmlType.CctVol
+        // The rows were rebuilt: a kept id stays on its row and sends nothing.
+        if (id === cb.currentId && cb.currentIndex >= 0 && cb.currentIndex < cb.rowCount()
+                && cb.rowIntId(cb.currentIndex) === id)
+            return
+        cb.currentIndex = -1
+        cb.setVal(id)
+    }
+
+    function setupClusterTypeModel() {
+        const old1 = cbClusterType1.currentId
+        const old2 = cbClusterType2.currentId
+        const tf = cbTF.currentId
+        const base = (tf === TnQmlType.TfSession || tf === TnQmlType.TfWeek)
+                && cbType.currentId === TnQmlType.TimeFrame
+        const classic1 = base && cbChartKind.currentId === TnQmlType.CkSingleCluster
+        const classic2 = base && cbChartKind.currentId === TnQmlType.CkDoubleCluster
+        fillClusterTypes(clusterModel1, classic1)
+        fillClusterTypes(clusterModel2, classic2)
+        reselectClusterType(cbClusterType1, old1, classic1, TnQmlType.CctVol)
+        reselectClusterType(cbClusterType2, old2, classic2, TnQmlType.CctDelta)
+    }
+
+    function chartTypeRules(pid) {
+        setupClusterTypeModel()
+        rangeValue.visible = false
+        rangeCaption.visible = false
+        volFilter.visible = false
+        cbTF.visible = false
+        reverseVolat.visible = false
+        reverseModel.visible = false
+        btnLineTime.visible = false
+        cbChartKind.visible = true
+        switch (pid) {
+        case TnQmlType.TimeFrame:
+            cbTF.visible = true
+            if (cbTF.currentId >= 0)
+                cbTF.selected(cbTF.currentId, cbTF.currentText)
+            break
+        case TnQmlType.TickChart:
+            btnLineTime.visible = true
+            volFilter.visible = true
+            cbChartKind.visible = false
+            cbBarType.visible = false
+            cbClusterType1.visible = false
+            cbClusterType2.visible = false
+            cbBox1.visible = false
+            cbBox2.visible = false
+            break
+        case TnQmlType.ReverseChart:
+            reverseVolat.visible = true
+            reverseModel.visible = true
+            break
+        default:
+            rangeValue.visible = true
+            if (pid !== TnQmlType.RangeTrades) {
+                rangeCaption.text = (pid === TnQmlType.RangeBarSize || pid === TnQmlType.RangeRenko)
+                        ? qsTr("pips") : qsTr("lots")
+                rangeCaption.visible = true
+            }
+            break
+        }
+        if (cbChartKind.visible && cbChartKind.currentId >= 0)
+            cbChartKind.selected(cbChartKind.currentId, cbChartKind.currentText)
+    }
+
+    function chartKindRules(pid) {
+        setupTFmodel()
+        setupClusterTypeModel()
+        cbBarType.visible = pid === TnQmlType.CkBar
+        cbClusterType1.visible = (pid === TnQmlType.CkBox || pid === TnQmlType.CkSingleCluster
+                                  || pid === TnQmlType.CkDoubleCluster)
+                && cbType.currentId !== TnQmlType.TickChart
+        cbBox1.visible = pid === TnQmlType.CkBox
+        cbBox2.visible = pid === TnQmlType.CkBox
+        const isDouble = pid === TnQmlType.CkDoubleCluster
+        cbClusterType1.toolTipText = isDouble ? qsTr("Left Cluster Type") : qsTr("Cluster Type")
+        cbClusterType2.visible = isDouble
+        if (ctrlGuard())
+            winCtrl.setChartKind(pid)
+    }
+
+    // Start rows of the panel, in an order that lets each rule find the lists it reads.
+    function initCtrlPanel() {
+        if (ctrlPanelReady)
+            return
+        ctrlPanelReady = true
+        cbChartKind.setIndex(0)
+        cbTF.setVal(60)
+        cbType.setVal(TnQmlType.TimeFrame)
+        cbTF2.setVal(0)
+        cbBarType.setIndex(0)
+        cbBox1.setVal(60)
+        cbBox2.setVal(0)
+        cbComboTf.setIndex(0)
+        cbClassicTf.setIndex(1)
+        cbLine.setIndex(0)
+    }
+
+    objectName: "Chart"
+    width: 900
+    height: 700
+    minimumWidth: 500 * scale_factor
+    minimumHeight: 300 * scale_factor
+    pCtrlPanelItem: ctrlPanelItem
+    pCtrlSymContract: symContract
+    btnApplyVisible: true
+    busyIndAllowMinimize: true
+    accIdFilter: 0
+    allowAndOfDay: true
+    allowIndex: true
+    lBtnFull: lSizeAllBtn < win.width - 220 * btnViewDoM.realScaleFactor - 2
+
+    onSimulatorChanged: replayModeProc()
+    onHideTradingPanelChanged: setMinWinSize(false)
+    onHideCtrlPanelChanged: setMinWinSize(true)
+    // A restored state is loaded once the controls have been drawn with it.
+    onFrameSwapped: {
+        if (!waitApplyClick)
+            return
+        waitApplyClick = false
+        if (winCtrl)
+            winCtrl.onApplyClick()
+    }
+
+    // Runs before the base window binds the controller, so restored values replace these.
+    Item {
+        objectName: "ctrlPanelInit"
+        Component.onCompleted: win.initCtrlPanel()
+    }
+
+    TnButtonCursor {
+        id: btnTrading
+        objectName: "btnTrading"
+        readonly property real gap: 5 * win.scale_factor_soft
+        x: win.isOSX ? 1 + win.txtCaptionLeft + win.txtCaptionWidth + gap
+                     : 1 + win.txtCaptionLeft - gap - width
+        y: 1 + 3 * win.scale_factor_soft
+        height: win.rectCptHeight - 6 * win.scale_factor_soft
+        width: txtTrading.implicitWidth + 12 * win.scale_factor_soft
+        padding: 0
+        contentItem: Text {
+            id: txtTrading
+            objectName: "txtTrading"
+            text: win.width >= 450 * win.scale_factor ? qsTr("trading") : "t"
+            font.pixelSize: Math.trunc(22 * win.scale_factor_soft)
+            color: win.trading ? TnStyle.colorTextOrange : "gray"
+            horizontalAlignment: Text.AlignHCenter
+            verticalAlignment: Text.AlignVCenter
+        }
+        background: Rectangle {
+            color: "black"
+            border.width: 1
+            border.color: "gray"
+            radius: 4 * win.scale_factor
+        }
+        onClicked: win.setTrading(!win.trading)
+    }
+
+    Item {
+        id: btnPanelItem
+        objectName: "btnPanelItem"
+        x: 1
+        y: win.topPanelTop
+        width: win.btnSetupLeft - 1
+        height: win.topPanelHeight
+
+        RowLayout {
+            anchors.fill: parent
+            spacing: 0
+
+            TnBtnRed {
+                id: btnViewDoM
+                objectName: "btnViewDoM"
+                visible: false
+                Layout.fillHeight: true
+                Layout.preferredWidth: baseWidth * realScaleFactor
+                btnText: win.lBtnFull ? qsTr("View DoM") : qsTr("VD")
+                baseWidth: win.lBtnFull ? 100 : 40
+                typeChecked: true
+                rightBorder: true
+                onClicked: if (winCtrl) winCtrl.setViewDoM(isChecked)
+            }
+            TnBtnRed {
+                id: btnUserLines
+                objectName: "btnUserLines"
+                visible: win.trading
+                Layout.fillHeight: true
+                Layout.preferredWidth: baseWidth * realScaleFactor
+                btnText: qsTr("Lines")
+                toolTipText: qsTr("Show User Lines")
+                baseWidth: 60
+                typeChecked: true
+                isChecked: true
+                rightBorder: true
+                onClicked: if (winCtrl) winCtrl.setUserLines(isChecked)
+            }
+            TnBtnRed {
+                id: btnHiddenTicks
+                objectName: "btnHiddenTicks"
+                visible: false
+                Layout.fillHeight: true
+                Layout.preferredWidth: baseWidth * realScaleFactor
+                btnText: win.lBtnFull ? qsTr("Hidden Ticks") : qsTr("HT")
+                baseWidth: win.lBtnFull ? 125 : 40
+                typeChecked: true
+                rightBorder: true
+                onClicked: if (winCtrl) winCtrl.setHiddenTicks(isChecked)
+            }
+            TnBtnRed {
+                id: btnLineTime
+                objectName: "btnLineTime"
+                visible: false
+                Layout.fillHeight: true
+                Layout.preferredWidth: baseWidth * realScaleFactor
+                btnText: win.lBtnFull ? qsTr("Line Time") : qsTr("LT")
+                baseWidth: win.lBtnFull ? 100 : 40
+                typeChecked: true
+                rightBorder: true
+                onClicked: {
+                    cursorWait = true
+                    if (winCtrl)
+                        winCtrl.setLineTime(isChecked)
+                    cursorWait = false
+                }
+            }
+            TnBtnRed {
+                id: btn2ndChart
+                objectName: "btn2ndChart"
+                visible: !win.trading && cbType.currentId === TnQmlType.TimeFrame
+                         && (cbChartKind.currentId === TnQmlType.CkBar
+                             || cbChartKind.currentId === TnQmlType.CkLine)
+                         && cbTF.currentId <= TnQmlType.TfSession
+                Layout.fillHeight: true
+                Layout.preferredWidth: baseWidth * realScaleFactor
+                btnText: win.lBtnFull ? qsTr("2nd Chart") : qsTr("2nd")
+                baseWidth: win.lBtnFull ? 100 : 40
+                typeChecked: true
+                rightBorder: true
+                onClicked: if (winCtrl) winCtrl.set2ndChart(isChecked)
+            }
+            TnBtnRed {
+                id: btnCombo
+                objectName: "btnCombo"
+                visible: !win.trading && cbType.currentId === TnQmlType.TimeFrame
+                         && (cbChartKind.currentId === TnQmlType.CkBar
+                             || cbChartKind.currentId === TnQmlType.CkLine)
+                         && cbTF.currentId >= 60 && cbTF.currentId <= TnQmlType.TfHour
+                Layout.fillHeight: true
+                Layout.preferredWidth: baseWidth * realScaleFactor
+                btnText: win.lBtnFull ? qsTr("Multi Chart") : qsTr("MC")
+                baseWidth: win.lBtnFull ? 110 : 40
+                typeChecked: true
+                rightBorder: true
+                onClicked: if (winCtrl) winCtrl.setComboChart(isChecked)
+            }
+            TnBtnRed {
+                id: btnComboMergePrice
+                objectName: "btnComboMergePrice"
+                visible: btnCombo.visible && btnCombo.isChecked
+                Layout.fillHeight: true
+                Layout.preferredWidth: baseWidth * realScaleFactor
+                btnText: win.lBtnFull ? qsTr("Merge Price") : qsTr("MP")
+                baseWidth: win.lBtnFull ? 120 : 40
+                typeChecked: true
+                rightBorder: true
+                onClicked: if (winCtrl) winCtrl.setComboMergePrice(isChecked)
+            }
+            TnBtnRed {
+                id: btnAddBracket
+                visible: win.trading
+                Layout.fillHeight: true
+                Layout.preferredWidth: baseWidth * realScaleFactor
+                btnText: win.lBtnFull ? qsTr("Add Bracket") : qsTr("AB")
+                baseWidth: win.lBtnFull ? 120 : 40
+                rightBorder: true
+                onClicked: if (winCtrl) winCtrl.addBrackets()
+            }
+            Item {
+                Layout.fillWidth: true
+            }
+        }
+    }
+
+    ColumnLayout {
+        id: colLayoutContent
+        objectName: "colLayoutContent"
+        x: win.sizeMargin
+        y: win.topPanelBottom
+        width: win.width - 2 * win.sizeMargin
+        height: win.height - 1 - y
+        spacing: 0
+
+        Item {
+            id: ctrlPanelItem
+            objectName: "ctrlPanelItem"
+            readonly property real scf: win.scale_factor_ctrl_panel
+            readonly property real rowHeight: symSelect.contentHeight
+            readonly property real panelHeight: 2 * rowHeight + 4 * scf + 1
+            Layout.fillWidth: true
+            Layout.alignment: Qt.AlignTop
+            Layout.preferredHeight: panelHeight
+
+            MouseArea {
+                anchors.fill: parent
+                acceptedButtons: Qt.RightButton
+                onClicked: function (mouse) {
+                    const g = mapToGlobal(mouse.x, mouse.y)
+                    win.openSetupMenu(g.x, g.y)
+                }
+            }
+
+            ListModel { id: tfModel }
+            ListModel { id: clusterModel1 }
+            ListModel { id: clusterModel2 }
+
+            RowLayout {
+                id: row1
+                x: 0
+                y: 2 * ctrlPanelItem.scf
+                width: parent.width
+                height: ctrlPanelItem.rowHeight
+                spacing: 2 * ctrlPanelItem.scf
+
+                TnSymSelect {
+                    id: symSelect
+                    objectName: "symSelect"
+                    Layout.preferredWidth: baseWidth * ctrlPanelItem.scf
+                    Layout.fillHeight: true
+                    fontTxtSize: baseFontSize * ctrlPanelItem.scf
+                    allowAndOfDay: win.allowAndOfDay
+                    allowIndex: win.allowIndex
+                    accIdFilter: win.accIdFilter
+                    onSymbolSelected: function (pid) { tndata.onSelectSymbol(pid, win.accIdFilter, win.objectName) }
+                }
+                TnComboBox {
+                    id: symContract
+                    objectName: "symContract"
+                    visible: false
+                    Layout.preferredWidth: 115 * ctrlPanelItem.scf
+                    Layout.fillHeight: true
+                    ctrlScaleFactor: ctrlPanelItem.scf
+                    toolTipText: qsTr("Select Contract")
+                    // Bound with the controller, before it first fills or shows the list.
+                    model: winCtrl ? winCtrl.p_Contracts : null
+                    onSelected: function (pid, pname) { if (winCtrl) winCtrl.onSelectContract(pid) }
+                }
+                TickSizeEdit {
+                    id: tickSize
+                    objectName: "tickSize"
+                    Layout.preferredWidth: implicitWidth
+                    Layout.fillHeight: true
+                    ctrlScaleFactor: ctrlPanelItem.scf
+                    onValueModified: if (winCtrl) tickSize.sizeTxt = winCtrl.setTickSize(tickSize.tickSize)
+                }
+                TnComboBox {
+                    id: cbType
+                    objectName: "cbType"
+                    Layout.preferredWidth: 170 * ctrlPanelItem.scf
+                    Layout.fillHeight: true
+                    ctrlScaleFactor: ctrlPanelItem.scf
+                    toolTipText: qsTr("Chart Calculation Type")
+                    isQmlModel: true
+                    model: ListModel {
+                        ListElement { rname: "Time Frame"; rid: 0 }
+                        ListElement { rname: "Tick Chart"; rid: 7 }
+                        ListElement { rname: "Reverse Chart"; rid: 8 }
+                        ListElement { rname: "Range Volume"; rid: 1 }
+                        ListElement { rname: "Range Bar Size"; rid: 2 }
+                        ListElement { rname: "Range Trades"; rid: 5 }
+                        ListElement { rname: "Renko"; rid: 6 }
+                        ListElement { rname: "Range Delta T/D"; rid: 3 }
+                        ListElement { rname: "Range Delta Aggressor"; rid: 4 }
+                    }
+                    onSelected: function (pid, pname) {
+                        if (win.ctrlGuard())
+                            winCtrl.setChartType(pid)
+                        win.chartTypeRules(pid)
+                    }
+                }
+                TnComboBox {
+                    id: cbTF
+                    objectName: "cbTF"
+                    visible: false
+                    Layout.preferredWidth: 100 * ctrlPanelItem.scf
+                    Layout.fillHeight: true
+                    ctrlScaleFactor: ctrlPanelItem.scf
+                    toolTipText: qsTr("Time Frame")
+                    isQmlModel: true
+                    model: tfModel
+                    onSelected: function (pid, pname) {
+                        win.setupClusterTypeModel()
+                        if (!winCtrl)
+                            return
+                        winCtrl.setTF(pid, pname)
+                        cbTF.forceActiveFocus()
+                    }
+                }
+                TnSpinBox {
+                    id: rangeValue
+                    objectName: "rangeValue"
+                    visible: false
+                    Layout.preferredWidth: 100 * ctrlPanelItem.scf
+                    Layout.fillHeight: true
+                    pixelSize: Math.trunc(baseFontSize * ctrlPanelItem.scf)
+                    from: 0
+                    to: 2000000000
+                    value: 0
+                    toolTipText: qsTr("Range Value")
+                    onValueModified: if (win.ctrlGuard()) winCtrl.setRange(value)
+                }
+                CptText {
+                    id: rangeCaption
+                    objectName: "rangeCaption"
+                    visible: false
+                    Layout.fillHeight: true
+                    color: TnStyle.colorSilver
+                    ctrlScaleFactor: ctrlPanelItem.scf
+                }
+                TnSpinBox {
+                    id: volFilter
+                    objectName: "volFilter"
+                    visible: false
+                    Layout.preferredWidth: 80 * ctrlPanelItem.scf
+                    Layout.fillHeight: true
+                    pixelSize: Math.trunc(baseFontSize * ctrlPanelItem.scf)
+                    from: 0
+                    to: 2000000000
+                    value: 0
+                    toolTipText: qsTr("Volume Filter")
+                    onValueModified: if (win.ctrlGuard()) winCtrl.clearData()
+                }
+                TnSpinBox {
+                    id: reverseVolat
+                    objectName: "reverseVolat"
+                    visible: false
+                    Layout.preferredWidth: 90 * ctrlPanelItem.scf
+                    Layout.fillHeight: true
+                    pixelSize: Math.trunc(baseFontSize * ctrlPanelItem.scf)
+                    indicatorSmallVisible: true
+                    from: 2
+                    to: 999
+                    value: 2
+                    toolTipText: qsTr("Volatility")
+                    onValueModified: if (win.ctrlGuard()) winCtrl.setReverseVolat(value)
+                }
+                TnSpinBox {
+                    id: reverseModel
+                    objectName: "reverseModel"
+                    visible: false
+                    Layout.preferredWidth: 90 * ctrlPanelItem.scf
+                    Layout.fillHeight: true
+                    pixelSize: Math.trunc(baseFontSize * ctrlPanelItem.scf)
+                    indicatorSmallVisible: true
+                    from: 2
+                    to: 999
+                    value: 2
+                    toolTipText: qsTr("Model")
+                    onValueModified: if (win.ctrlGuard()) winCtrl.setReverseModel(value)
+                }
+                TnComboBox {
+                    id: cbTF2
+                    objectName: "cbTF2"
+                    Layout.preferredWidth: 90 * ctrlPanelItem.scf
+                    Layout.fillHeight: true
+                    ctrlScaleFactor: ctrlPanelItem.scf
+                    toolTipText: qsTr("Time Frame 2")
+                    isQmlModel: true
+                    model: ListModel { id: tf2Model }
+                    onSelected: function (pid, pname) { if (winCtrl) winCtrl.setTF2(pid) }
+                    Component.onCompleted: {
+                        tf2Model.append({ rname: "-", rid: 0 })
+                        // The session-split row carries -2, as the controller reads it.
+                        const ids = [60, 120, 180, 240, 300, 360, 600, 720, 900, 1800, 3600, 5400,
+                                     6000, 7200, 10800, 14400, 21600, 28800, 43200,
+                                     TnQmlType.TfSession, -2, TnQmlType.TfWeek, TnQmlType.TfMonth,
+                                     TnQmlType.TfQuarter]
+                        for (const id of ids)
+                            tf2Model.append({ rname: tndata.timeFrameToStr(id), rid: id })
+                    }
+                }
+                Item {
+                    Layout.fillWidth: true
+                }
+            }
+
+            RowLayout {
+                id: row2
+                x: 0
+                y: row1.y + ctrlPanelItem.rowHeight + 1
+                width: parent.width
+                height: ctrlPanelItem.rowHeight
+                spacing: 2 * ctrlPanelItem.scf
+
+                TnSymSelect {
+                    id: sym2Select
+                    objectName: "sym2Select"
+                    visible: btn2ndChart.visible && btn2ndChart.isChecked
+                    Layout.preferredWidth: baseWidth * ctrlPanelItem.scf
+                    Layout.fillHeight: true
+                    fontTxtSize: baseFontSize * ctrlPanelItem.scf
+                    placeholderText: qsTr("2nd Symbol")
+                    allowAndOfDay: win.allowAndOfDay
+                    allowIndex: win.allowIndex
+                    accIdFilter: 0
+                    onSymbolSelected: function (pid) { tndata.onSelectSymbol(pid, 0, win.objectName, 1) }
+                }
+                TnComboBox {
+                    id: sym2Contract
+                    objectName: "sym2Contract"
+                    property bool contrVisible: false
+                    visible: btn2ndChart.visible && btn2ndChart.isChecked && contrVisible
+                    Layout.preferredWidth: 115 * ctrlPanelItem.scf
+                    Layout.fillHeight: true
+                    ctrlScaleFactor: ctrlPanelItem.scf
+                    toolTipText: qsTr("2nd Contract")
+                    model: winCtrl ? winCtrl.p_2Contracts : null
+                    onSelected: function (pid, pname) { if (winCtrl) winCtrl.onSelect2Contract(pid) }
+                }
+                TickSizeEdit {
+                    id: tick2Size
+                    objectName: "tick2Size"
+                    visible: sym2Select.visible
+                    Layout.preferredWidth: implicitWidth
+                    Layout.fillHeight: true
+                    ctrlScaleFactor: ctrlPanelItem.scf
+                    onValueModified: if (winCtrl) tick2Size.sizeTxt = winCtrl.setTick2Size(tick2Size.tickSize)
+                }
+                DateEdit {
+                    id: deFrom
+                    objectName: "deFrom"
+                    Layout.preferredWidth: baseWidth * ctrlPanelItem.scf
+                    Layout.fillHeight: true
+                    ctrlScaleFactor: ctrlPanelItem.scf
+                    highDate: deTo
+                    toolTipText: qsTr("Chart From Date")
+                    onSelectDate: function (pdate) { if (winCtrl) winCtrl.clearData() }
+                }
+                DateEdit {
+                    id: deTo
+                    objectName: "deTo"
+                    visible: !win.trading && !(btnCombo.visible && btnCombo.isChecked)
+                    Layout.preferredWidth: baseWidth * ctrlPanelItem.scf
+                    Layout.fillHeight: true
+                    ctrlScaleFactor: ctrlPanelItem.scf
+                    lowDate: deFrom
+                    toolTipText: qsTr("Chart To Date")
+                    onSelectDate: function (pdate) { if (winCtrl) winCtrl.clearData() }
+                }
+                TnComboBox {
+                    id: cbChartKind
+                    objectName: "cbChartKind"
+                    Layout.preferredWidth: 110 * ctrlPanelItem.scf
+                    Layout.fillHeight: true
+                    ctrlScaleFactor: ctrlPanelItem.scf
+                    toolTipText: qsTr("Chart Type")
+                    isQmlModel: true
+                    model: ListModel {
+                        ListElement { rname: qsTr("Bar"); rid: 0 }
+                        ListElement { rname: qsTr("Cluster"); rid: 1 }
+                        ListElement { rname: qsTr("Double Cluster"); rid: 2 }
+                        ListElement { rname: qsTr("Line"); rid: 4 }
+                        ListElement { rname: qsTr("Box"); rid: 3 }
+                    }
+                    onSelected: function (pid, pname) { win.chartKindRules(pid) }
+                }
+                TnComboBox {
+                    id: cbBarType
+                    objectName: "cbBarType"
+                    readonly property var longNames: [qsTr("Open-High-Low-Close"), qsTr("High-Low-Max Vol"),
+                        qsTr("High-Low"), qsTr("Open-Close-Max Vol"), qsTr("Heikin-Ashi"), qsTr("Candle")]
+                    Layout.preferredWidth: 105 * ctrlPanelItem.scf
+                    Layout.fillHeight: true
+                    ctrlScaleFactor: ctrlPanelItem.scf
+                    toolTipText: qsTr("Bar Type")
+                    isQmlModel: true
+                    model: ListModel {
+                        ListElement { rname: "OHLC"; rid: 0 }
+                        ListElement { rname: "HLMV"; rid: 1 }
+                        ListElement { rname: "HL"; rid: 2 }
+                        ListElement { rname: "OC-MV"; rid: 3 }
+                        ListElement { rname: "HeikinAshi"; rid: 4 }
+                        ListElement { rname: "Candle"; rid: 5 }
+                    }
+                    onSelected: function (pid, pname) {
+                        if (pid >= 0 && pid < longNames.length)
+                            toolTipText = longNames[pid]
+                        if (win.ctrlGuard())
+                            winCtrl.setBarType(pid)
+                    }
+                }
+                TnComboBox {
+                    id: cbClusterType1
+                    objectName: "cbClusterType1"
+                    visible: false
+                    Layout.preferredWidth: 125 * ctrlPanelItem.scf
+                    Layout.fillHeight: true
+                    ctrlScaleFactor: ctrlPanelItem.scf
+                    toolTipText: qsTr("Cluster Type")
+                    isQmlModel: true
+                    model: clusterModel1
+                    onSelected: function (pid, pname) { if (win.ctrlGuard()) winCtrl.setClusterType1(pid) }
+                }
+                TnComboBox {
+                    id: cbClusterType2
+                    objectName: "cbClusterType2"
+                    visible: false
+                    Layout.preferredWidth: 125 * ctrlPanelItem.scf
+                    Layout.fillHeight: true
+                    ctrlScaleFactor: ctrlPanelItem.scf
+                    toolTipText: qsTr("Right Cluster Type")
+                    isQmlModel: true
+                    model: clusterModel2
+                    onSelected: function (pid, pname) { if (win.ctrlGuard()) winCtrl.setClusterType2(pid) }
+                }
+                TnComboBox {
+                    id: cbBox1
+                    objectName: "cbBox1"
+                    visible: false
+                    Layout.preferredWidth: 80 * ctrlPanelItem.scf
+                    Layout.fillHeight: true
+                    ctrlScaleFactor: ctrlPanelItem.scf
+                    toolTipText: qsTr("Box1 TF")
+                    isQmlModel: true
+                    model: ListModel { id: box1Model }
+                    onSelected: function (pid, pname) { if (winCtrl) winCtrl.setBox1(pid) }
+                    Component.onCompleted: {
+                        const ids = [15, 20, 30, 60, 120, 180, 240, 300, 360, 600, 720, 900, 1800, 3600]
+                        for (const id of ids)
+                            box1Model.append({ rname: tndata.timeFrameToStr(id), rid: id })
+                    }
+                }
+                TnComboBox {
+                    id: cbBox2
+                    objectName: "cbBox2"
+                    visible: false
+                    Layout.preferredWidth: 80 * ctrlPanelItem.scf
+                    Layout.fillHeight: true
+                    ctrlScaleFactor: ctrlPanelItem.scf
+                    toolTipText: qsTr("Box2 TF")
+                    isQmlModel: true
+                    model: ListModel { id: box2Model }
+                    onSelected: function (pid, pname) { if (winCtrl) winCtrl.setBox2(pid) }
+                    Component.onCompleted: {
+                        box2Model.append({ rname: "-", rid: 0 })
+                        const ids = [60, 120, 180, 240, 300, 360, 600, 720, 900, 1800, 3600]
+                        for (const id of ids)
+                            box2Model.append({ rname: tndata.timeFrameToStr(id), rid: id })
+                    }
+                }
+                TnComboBox {
+                    id: cbComboTf
+                    objectName: "cbComboTf"
+                    visible: btnCombo.visible && btnCombo.isChecked
+                    Layout.preferredWidth: 105 * ctrlPanelItem.scf
+                    Layout.fillHeight: true
+                    ctrlScaleFactor: ctrlPanelItem.scf
+                    toolTipText: qsTr("Multi Chart Period")
+                    isQmlModel: true
+                    model: ListModel {
+                        ListElement { rname: qsTr("Day"); rid: 86460 }
+                        ListElement { rname: qsTr("Week"); rid: 604800 }
+                        ListElement { rname: qsTr("Month"); rid: 2592000 }
+                    }
+                    onSelected: function (pid, pname) { if (win.ctrlGuard()) winCtrl.setComboTf(pid) }
+                }
+                TnComboBox {
+                    id: cbClassicTf
+                    objectName: "cbClassicTf"
+                    visible: cbType.currentId === TnQmlType.TimeFrame
+                             && ((cbChartKind.currentId === TnQmlType.CkSingleCluster
+                                  && cbClusterType1.currentId === TnQmlType.CctClassic)
+                                 || (cbChartKind.currentId === TnQmlType.CkDoubleCluster
+                                     && cbClusterType2.currentId === TnQmlType.CctClassic))
+                    Layout.preferredWidth: 80 * ctrlPanelItem.scf
+                    Layout.fillHeight: true
+                    ctrlScaleFactor: ctrlPanelItem.scf
+                    toolTipText: qsTr("Classic Profile Time Frame")
+                    isQmlModel: true
+                    model: ListModel {
+                        ListElement { rname: qsTr("M30"); rid: 1800 }
+                        ListElement { rname: qsTr("H1"); rid: 3600 }
+                    }
+                    onSelected: function (pid, pname) { if (win.ctrlGuard()) winCtrl.setClassicTf(pid) }
+                }
+                TimeEdit {
+                    id: timeFrom
+                    objectName: "timeFrom"
+                    visible: cbClassicTf.visible && !win.trading
+                    Layout.preferredWidth: baseWidth * ctrlPanelItem.scf
+                    Layout.fillHeight: true
+                    ctrlScaleFactor: ctrlPanelItem.scf
+                    highTime: timeTo
+                    text: "00:00"
+                    toolTipText: qsTr("Time From")
+                    onTextEdited: if (winCtrl) winCtrl.clearData()
+                }
+                TimeEdit {
+                    id: timeTo
+                    objectName: "timeTo"
+                    visible: timeFrom.visible
+                    Layout.preferredWidth: baseWidth * ctrlPanelItem.scf
+                    Layout.fillHeight: true
+                    ctrlScaleFactor: ctrlPanelItem.scf
+                    lowTime: timeFrom
+                    text: "23:59"
+                    toolTipText: qsTr("Time To")
+                    onTextEdited: if (winCtrl) winCtrl.clearData()
+                }
+                Item {
+                    Layout.fillWidth: true
+                }
+                TnComboBox {
+                    id: cbLine
+                    objectName: "cbLine"
+                    Layout.preferredWidth: 80 * ctrlPanelItem.scf
+                    Layout.fillHeight: true
+                    ctrlScaleFactor: ctrlPanelItem.scf
+                    toolTipText: qsTr("New Line Type")
+                    isQmlModel: true
+                    model: ListModel {
+                        ListElement { rname: qsTr("Line"); rid: 0 }
+                        ListElement { rname: qsTr("Alert"); rid: 1 }
+                    }
+                    onSelected: function (pid, pname) { if (winCtrl) winCtrl.setLineType(pid) }
+                }
+            }
+        }
+
+        Rectangle {
+            objectName: "plotSeparator"
+            Layout.fillWidth: true
+            Layout.preferredHeight: 1
+            Layout.leftMargin: -win.sizeMargin
+            Layout.rightMargin: -win.sizeMargin
+            color: TnStyle.colorSeparator
+        }
+
+        RowLayout {
+            id: plotRow
+            objectName: "plotRow"
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            Layout.alignment: Qt.AlignTop | Qt.AlignLeft
+            spacing: 0
+
+            QlLinePlotItem {
+                id: plot
+                objectName: "plot"
+
+                readonly property real s: win.scale_factor_soft
+                readonly property real plotW: width - chartLeft - chartRight
+                readonly property real plotH: height - chartBottom - win.lPosFontSize
+                readonly property bool lIsAllowOrderTrade: plotH >= 200 * s && plotW >= 300 * s
+                readonly property bool lIsAllowTopDoubleWidth: plotW >= 550 * s
+                readonly property bool lIsAllowBottomDoubleWidth: plotW >= 620 * s
+                readonly property bool lIsPosVisible: win.trading && !!winCtrl && winCtrl.p_view_open_pos
+                                                      && lIsAllowOrderTrade
+                                                      && !!win.posModel && win.posModel.rowCount !== 0
+                readonly property bool lIsSlaveVisible: win.trading && !!winCtrl && winCtrl.p_view_slave_acc
+                                                        && lIsAllowOrderTrade
+                                                        && !!winCtrl.p_MasterSlaveModel
+                                                        && winCtrl.p_MasterSlaveModel.rowCount !== 0
+                readonly property bool lIsOrdersVisible: win.trading && !!winCtrl && winCtrl.p_view_orders
+                                                         && !!winCtrl.p_OrderModel
+                                                         && winCtrl.p_OrderModel.rowCount !== 0
+                                                         && ((lIsAllowOrderTrade && !lIsSlaveVisible)
+                                                             || lIsAllowTopDoubleWidth)
+                readonly property bool lIsTradesVisible: win.trading && !!winCtrl && winCtrl.p_view_trades
+                                                         && !!winCtrl.p_DealModel
+                                                         && winCtrl.p_DealModel.rowCount !== 0
+                                                         && ((lIsAllowOrderTrade && !lIsPosVisible)
+                                                             || lIsAllowBottomDoubleWidth)
+                readonly property int lMaxHeight: Math.trunc(0.49 * (height - chartBottom - win.lPosFontSize
+                                                                      - 20 * s))
+                readonly property real lFontSize: 11 * s
+                readonly property real lTxtPadding: 2 * s
+
+                Layout.fillWidth: true
+                Layout.fillHeight: true
+                Layout.alignment: Qt.AlignTop | Qt.AlignLeft
+                focus: true
+
+                Loader {
+                    id: loaderOrdersList
+                    objectName: "loaderOrdersList"
+                    active: plot.lIsOrdersVisible
+                    source: "qrc:/qml/loader/ChartOrdersList.qml"
+                    x: plot.chartLeft + 5 * plot.s
+                    y: win.lPosFontSize + 10 * plot.s
+                }
+                Loader {
+                    id: loaderTradesList
+                    objectName: "loaderTradesList"
+                    active: plot.lIsTradesVisible
+                    source: "qrc:/qml/loader/ChartTradesList.qml"
+                    x: plot.chartLeft + 5 * plot.s
+                    y: plot.height - plot.chartBottom - 10 * plot.s - height
+                }
+                Loader {
+                    id: loaderPosList
+                    objectName: "loaderPosList"
+                    active: plot.lIsPosVisible
+                    source: "qrc:/qml/loader/ChartPosList.qml"
+                    x: plot.chartLeft + 5 * plot.s
+                       + (plot.lIsTradesVisible ? 5 * plot.s + loaderTradesList.width : 0)
+                    y: plot.height - plot.chartBottom - 10 * plot.s - height
+                }
+                Loader {
+                    id: loaderSlaveList
+                    objectName: "loaderSlaveList"
+                    active: plot.lIsSlaveVisible
+                    source: "qrc:/qml/loader/ChartSlaveList.qml"
+                    x: plot.chartLeft + 5 * plot.s
+                       + (plot.lIsOrdersVisible ? 5 * plot.s + loaderOrdersList.width : 0)
+                    y: win.lPosFontSize + 10 * plot.s
+                }
+                Loader {
+                    id: loaderDrawTool
+                    objectName: "loaderDrawTool"
+                    active: !!winCtrl && !!winCtrl.p_view_draw_tool
+                    source: "qrc:/qml/loader/ChartDrawTool.qml"
+                    x: plot.width - plot.chartRight - width
+                    y: 0
+                }
+                Loader {
+                    id: loaderComboList
+                    objectName: "loaderComboList"
+                    active: btnCombo.visible && btnCombo.isChecked
+                    source: "qrc:/qml/loader/ChartComboList.qml"
+                    x: plot.width - plot.chartRight - 10 * plot.s - width
+                       - (loaderDrawTool.active ? loaderDrawTool.width : 0)
+                    y: 10 * plot.s
+                }
+            }
+
+            Rectangle {
+                objectName: "tradePanelSeparator"
+                visible: win.trading && !win.hideTradingPanel
+                Layout.fillHeight: true
+                Layout.preferredWidth: 1
+                color: TnStyle.colorSeparator
+            }
+
+            Loader {
+                id: loaderTradePanel
+                objectName: "loaderTradePanel"
+                property real btnBaseSize: 60
+                active: win.trading && !win.hideTradingPanel
+                source: "qrc:/qml/loader/ChartTradePanel.qml"
+                Layout.fillHeight: true
+                Layout.alignment: Qt.AlignTop | Qt.AlignRight
+                readonly property real panelWidth: active ? 2 * btnBaseSize * win.scale_factor_ctrl_panel
+                                                            + 8 * win.scale_factor_ctrl_panel
+                                                          : 0
+                Layout.preferredWidth: panelWidth
+            }
+        }
+
+        Item {
+            id: itemFooter
+            objectName: "itemFooter"
+            Layout.fillWidth: true
+            Layout.preferredHeight: win.sizeGripTop
+            Layout.rightMargin: win.sizeGripLeft + 1
+            Layout.alignment: Qt.AlignBottom
+
+            Text {
+                id: txtSnapshot
+                objectName: "txtSnapshot"
+                x: 0
+                y: 1
+                height: parent.height - 1
+                visible: text !== ""
+                font.pixelSize: Math.trunc(15 * win.scale_factor_footer_panel)
+                color: "gray"
+                verticalAlignment: Text.AlignVCenter
+            }
+            Text {
+                id: txtSymbol
+                objectName: "txtSymbol"
+                x: txtSnapshot.visible ? txtSnapshot.width + 10 * win.scale_factor_footer_panel : 0
+                y: 1
+                height: parent.height - 1
+                font.pixelSize: Math.trunc(15 * win.scale_factor_footer_panel)
+                color: TnStyle.colorFooterSymbol
+                verticalAlignment: Text.AlignVCenter
+            }
+        }
+    }
+
+    Component.onCompleted: {
+        // A window restored from a saved record keeps the place the record gave it.
+        if (!geometryRestored) {
+            width = 900 * scale_factor
+            height = 700 * scale_factor
+            setWinCenter()
+        }
+        setupClusterTypeModel()
+    }
+}
