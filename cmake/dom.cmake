@@ -12,3 +12,12 @@ tn_add_test(tst_tradingdom SOURCES tests/tst_tradingdom.cpp LIBS tarnexpeer_lib 
 qt_add_resources(tst_tradingdom tst_tradingdom_module PREFIX "/qml/module"
   BASE ${CMAKE_SOURCE_DIR}/tests/qml/module
   FILES ${CMAKE_SOURCE_DIR}/tests/qml/module/TestDoM.qml)
+
+# The window view under Qt Quick Test with a recording controller.
+add_executable(tst_domview tests/qmldom/tst_domview.cpp)
+target_link_libraries(tst_domview PRIVATE tarnexcore Qt6::QuickTest)
+target_compile_definitions(tst_domview PRIVATE
+  QUICK_TEST_SOURCE_DIR="${CMAKE_SOURCE_DIR}/tests/qmldom")
+add_test(NAME tst_domview COMMAND tst_domview)
+set_tests_properties(tst_domview PROPERTIES
+  ENVIRONMENT "${TN_TEST_ENV};TARNEX_TEST_SOURCE_DIR=${CMAKE_SOURCE_DIR}" TIMEOUT 300)

@@ -21,6 +21,7 @@ TnBaseModuleWin {
     function updateBracket() { record("updateBracket") }
     function clearAccData() { record("clearAccData") }
     function tableForceLayout(table) { record("tableForceLayout") }
+    function updateHotkey() { record("updateHotkey") }
 
     width: 900
     height: 500
