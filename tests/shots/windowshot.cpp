@@ -93,12 +93,11 @@ bool shootDoM(TnData *hub, const QString &out)
                         dom->p_Contracts.data(dom->p_Contracts.index(0, 0), TnQmlType::IdRole).toInt());
     waitFor([dom] { return !dom->busy; }, 10000);
     QMetaObject::invokeMethod(dom->qmlWin, "applyClick");
-    if (!waitFor([dom] { return dom->ladderReady && !dom->busy; }, 30000)) {
+    const bool loaded = waitFor([dom] { return dom->ladderReady && !dom->busy; }, 30000);
+    if (!loaded)
         std::fprintf(stderr, "the DoM ladder did not load\n");
-        return false;
-    }
     pause(6000);
-    return save(dom, out + QStringLiteral("/trading_dom.png"));
+    return save(dom, out + QStringLiteral("/trading_dom.png")) && loaded;
 }
 
 } // namespace
