@@ -3,7 +3,8 @@ target_sources(tarnexcore PRIVATE
   src/module/domrow.h
   src/module/tradingdommodel.h src/module/tradingdommodel.cpp
   src/module/tradingdomheader.h src/module/tradingdomheader.cpp
-  src/module/tradingdom.h src/module/tradingdom.cpp)
+  src/module/tradingdom.h src/module/tradingdom.cpp
+  src/module/tradingdomfill.cpp)
 
 tn_add_test(tst_domladder SOURCES tests/tst_domladder.cpp)
 
@@ -21,3 +22,10 @@ target_compile_definitions(tst_domview PRIVATE
 add_test(NAME tst_domview COMMAND tst_domview)
 set_tests_properties(tst_domview PROPERTIES
   ENVIRONMENT "${TN_TEST_ENV};TARNEX_TEST_SOURCE_DIR=${CMAKE_SOURCE_DIR}" TIMEOUT 300)
+
+# The controller and model under a busy generated feed, without a view.
+tn_add_bench(bench_dom bench/bench_dom.cpp)
+if(TARGET bench_dom)
+  target_link_libraries(bench_dom PRIVATE tarnexpeer_lib tarnexprobepeer)
+  target_include_directories(bench_dom PRIVATE ${CMAKE_SOURCE_DIR}/tests)
+endif()

@@ -6,8 +6,10 @@
 #include "backendchart.h"
 #include "backendpeer.h"
 #include "backendsources.h"
+#include "backendtoday.h"
 #include "hubpeertest.h"
 #include "module/tradingdom.h"
+#include "module/tradingdommodeltypes.h"
 #include "peerlink.h"
 #include "probepeer.h"
 #include "streampeer.h"
@@ -24,6 +26,8 @@
 #include "tradestream.h"
 
 #include <QAbstractItemModelTester>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QMetaMethod>
 #include <QQmlApplicationEngine>
 #include <QQmlContext>
@@ -71,6 +75,27 @@ QString packed(const TnBaseProp &set)
     return QString::fromLatin1(TnBaseJSON::pack(set));
 }
 
+constexpr double None = std::numeric_limits<double>::quiet_NaN();
+
+// One live print as the stream sends it; NaN bid and ask: the print carries none.
+QString printLine(int id, double price, qint64 size, int tickSide, int aggressor = 0,
+                  double bid = None, double ask = None, int bidSize = 0, int askSize = 0,
+                  bool hidden = false)
+{
+    static qint64 tradeId = 5000000;
+    const auto px = [](double v) { return std::isnan(v) ? QString() : QString::number(v, 'f', 2); };
+    return StreamPeer::tradeLine({QString::number(id), px(price),
+                                  StreamPeer::timeText(QDateTime::currentDateTimeUtc()),
+                                  QString::number(size), QString::number(++tradeId),
+                                  QLatin1String(hidden ? "1" : "0"), QString::number(tickSide),
+                                  QString::number(aggressor), QStringLiteral("-1"), px(bid),
+                                  px(ask), QStringLiteral("-1"), QStringLiteral("0"),
+                                  QString::number(bidSize), QString::number(askSize),
+                                  QStringLiteral("-1")});
+}
+
+using Levels = QList<QPair<double, qint64>>;
+
 } // namespace
 
 class tst_TradingDoM : public QObject
@@ -104,7 +129,33 @@ private slots:
     void doubleClickEmptiesLastColumns();
     void layoutRecord();
 
+    void firstBookBuildsTheLadder();
+    void firstTradeBuildsTheLadder();
+    void historyRequests_data();
+    void historyRequests();
+    void lastTradeCells_data();
+    void lastTradeCells();
+    void tradeSides_data();
+    void tradeSides();
+    void bookMirrorDelta();
+    void ladderGrowth_data();
+    void ladderGrowth();
+    void changeSignalsPerTick();
+    void minimizedWindowCatchesUp();
+    void hiddenTodayKeepsItsMaximum();
+
 private:
+    // Applied on the contract with the feed stopped; ticks only when the test sends them.
+    TradingDoM *openApplied(const QStringList &hiddenColumns = {},
+                            const std::function<void(TradingDoM *)> &setUp = {});
+    bool sendPrints(const QStringList &lines);
+    bool sendBook(const Levels &bids, const Levels &asks);
+    // First print at 100.00, today's ticks loaded, one tick.
+    bool ladderAt100(TradingDoM *win);
+    void tick() { emit hub->sig_UpdateData(); }
+    int rowOf(TradingDoM *win, double price) const { return win->p_DataModel.rowOfPrice(price); }
+    QString cellText(TradingDoM *win, double price, int column) const;
+
     TradingDoM *open();
     SymbolInfoItem *details(int id);
     // Account, future and contract chosen, as a user does in the control panel.
@@ -158,6 +209,9 @@ void tst_TradingDoM::init()
     installChart(*peer);
     stream = startLocalMarketData(*peer);
     QVERIFY(stream);
+    backendToday() = BackendToday();
+    backendToday().dayText = "[]";
+    installToday(*peer);
     // Saved settings newer than the cache: a new window asks for all three.
     BackendChart *chart = backendChart(*peer);
     TnBaseProp options1;
@@ -867,6 +921,464 @@ void tst_TradingDoM::layoutRecord()
     QCOMPARE(back.idBaseSymbol, Future);
     QVERIFY(!rec.obj3.isEmpty());
     QVERIFY(rec.bool1);
+}
+
+// ---- Ladder rebuild and filling ----
+
+TradingDoM *tst_TradingDoM::openApplied(const QStringList &hiddenColumns,
+                                        const std::function<void(TradingDoM *)> &setUp)
+{
+    TradingDoM *win = openOnContract();
+    if (!win)
+        return nullptr;
+    if (setUp)
+        setUp(win);
+    stream->stopFeed();
+    hub->updateTimer.stop();
+    for (const QString &key : hiddenColumns)
+        win->columnVisible.setBool(key, false);
+    win->readColumnVisibility();
+    win->onApplyClick();
+    if (!win->applied
+        || !QTest::qWaitFor([this, win] { return stream->tradeSubscriptions().contains(win->symbolId); }, 5000))
+        return nullptr;
+    if (win->domWanted
+        && !QTest::qWaitFor([this, win] { return stream->domSubscriptions().contains(win->symbolId); }, 5000))
+        return nullptr;
+    return win;
+}
+
+bool tst_TradingDoM::sendPrints(const QStringList &lines)
+{
+    QSignalSpy spy(hub.get(), &TnData::sig_NewTradeData);
+    return stream->sendLines(lines)
+            && QTest::qWaitFor([&spy, &lines] { return spy.count() >= lines.size(); }, 5000);
+}
+
+bool tst_TradingDoM::sendBook(const Levels &bids, const Levels &asks)
+{
+    QSignalSpy spy(hub.get(), &TnData::sig_NewDoM);
+    return stream->sendLines({StreamPeer::domLine(Contract, QDateTime::currentDateTimeUtc(), bids, asks)})
+            && spy.wait(5000);
+}
+
+bool tst_TradingDoM::ladderAt100(TradingDoM *win)
+{
+    if (!sendPrints({printLine(win->symbolId, 100, 1, 1)}))
+        return false;
+    if (!QTest::qWaitFor([win] { return win->ladderReady && !win->todayLoading; }, 5000))
+        return false;
+    tick();
+    return true;
+}
+
+QString tst_TradingDoM::cellText(TradingDoM *win, double price, int column) const
+{
+    const TradingDoMModel &m = win->p_DataModel;
+    return m.data(m.index(m.rowOfPrice(price), column), 0).toString();
+}
+
+void tst_TradingDoM::firstBookBuildsTheLadder()
+{
+    using Col = TradingDoMModelTypes;
+    TradingDoM *win = openApplied();
+    QVERIFY(win);
+    QVERIFY(sendBook({{100.00, 4}, {99.75, 2}}, {{100.25, 5}, {100.50, 7}}));
+    QTRY_VERIFY(win->ladderReady);
+    QCOMPARE(win->p_DataModel.rowCount(), 1000);
+    QCOMPARE(win->p_DataModel.rows.at(500).price, 100.25);
+    QTRY_VERIFY(!win->todayLoading);
+    tick();
+    QCOMPARE(cellText(win, 100.25, Col::AskRole), QStringLiteral("5"));
+    QCOMPARE(cellText(win, 100.50, Col::AskRole), QStringLiteral("7"));
+    QCOMPARE(cellText(win, 100.00, Col::BidRole), QStringLiteral("4"));
+    QCOMPARE(cellText(win, 99.75, Col::BidRole), QStringLiteral("2"));
+    QCOMPARE(cellText(win, 100.25, Col::BidRole), QString());
+    const TradingDoMModel &m = win->p_DataModel;
+    QVERIFY(m.data(m.index(rowOf(win, 100.50), Col::AskRole), 2).toDouble() > 0);
+    QVERIFY(m.data(m.index(rowOf(win, 100.00), Col::BidRole), 2).toDouble() > 0);
+    QCOMPARE(win->p_HeaderModel.headerData(Col::BidRole, Qt::Horizontal, Qt::DisplayRole).toString(),
+             QStringLiteral("6"));
+    QCOMPARE(win->p_HeaderModel.headerData(Col::AskRole, Qt::Horizontal, Qt::DisplayRole).toString(),
+             QStringLiteral("12"));
+    QCOMPARE(win->qmlWin->property("bestAskRow").toInt(), rowOf(win, 100.25));
+    QCOMPARE(win->qmlWin->property("bestBidRow").toInt(), rowOf(win, 100.00));
+
+    // The best ask moves up: its old row empties and both rows are sent.
+    QVERIFY(sendBook({{100.00, 4}, {99.75, 2}}, {{100.50, 7}, {100.75, 3}}));
+    QSignalSpy changed(&win->p_DataModel, &QAbstractItemModel::dataChanged);
+    tick();
+    QCOMPARE(cellText(win, 100.25, Col::AskRole), QString());
+    QCOMPARE(cellText(win, 100.75, Col::AskRole), QStringLiteral("3"));
+    QCOMPARE(win->qmlWin->property("bestAskRow").toInt(), rowOf(win, 100.50));
+    QSet<int> wholeRows;
+    for (const QList<QVariant> &args : changed) {
+        const QModelIndex a = args.at(0).toModelIndex();
+        const QModelIndex b = args.at(1).toModelIndex();
+        if (a.row() == b.row() && a.column() == 0 && b.column() == TradingDoMModel::ColumnCount - 1)
+            wholeRows.insert(a.row());
+    }
+    QVERIFY(wholeRows.contains(rowOf(win, 100.25)));
+    QVERIFY(wholeRows.contains(rowOf(win, 100.50)));
+    QCOMPARE(win->p_HeaderModel.headerData(Col::AskRole, Qt::Horizontal, Qt::DisplayRole).toString(),
+             QStringLiteral("10"));
+}
+
+void tst_TradingDoM::firstTradeBuildsTheLadder()
+{
+    using Col = TradingDoMModelTypes;
+    TradingDoM *win = openApplied();
+    QVERIFY(win);
+    QVERIFY(sendPrints({printLine(Contract, 100, 1, 1, 1, 99.75, 100, 4, 6)}));
+    QTRY_VERIFY(win->ladderReady);
+    const TradingDoMModel &m = win->p_DataModel;
+    QCOMPARE(m.rowCount(), 1000);
+    QCOMPARE(m.rows.at(0).price, 225.0);
+    QCOMPARE(m.rows.at(500).price, 100.0);
+    QCOMPARE(m.rows.at(999).price, -24.75);
+    QCOMPARE(m.data(m.index(999, Col::PriceRole), 0).toString(), QStringLiteral("-24.75"));
+    QCOMPARE(win->qmlWin->property("priceTxtMaxLen").toInt(), 6);
+    QTRY_VERIFY(!win->todayLoading);
+    tick();
+    QCOMPARE(win->qmlWin->property("lastPriceRow").toInt(), 500);
+
+    // Today's ticks came before the print, so it counts; then a buy of 3 and a sell of 2.
+    QCOMPARE(cellText(win, 100, Col::TodayVolRole), QStringLiteral("1"));
+    QVERIFY(sendPrints({printLine(Contract, 100, 3, 1), printLine(Contract, 100.25, 2, 1),
+                        printLine(Contract, 100, 2, -1)}));
+    tick();
+    QCOMPARE(cellText(win, 100, Col::TodayVolRole), QStringLiteral("6"));
+    QCOMPARE(cellText(win, 100, Col::TodayDeltaRole), QStringLiteral("2"));
+    QCOMPARE(cellText(win, 100.25, Col::TodayVolRole), QStringLiteral("2"));
+    QCOMPARE(win->qmlWin->property("lastPriceRow").toInt(), 500);
+    QCOMPARE(win->qmlWin->property("todayHighRow").toInt(), 499);
+    QCOMPARE(win->qmlWin->property("todayMaxRow").toInt(), 500);
+    QCOMPARE(m.data(m.index(500, Col::TodayVolRole), 2).toDouble(), 1.0);
+    QCOMPARE(m.data(m.index(499, Col::TodayVolRole), 2).toDouble(), 2.0 / 6);
+}
+
+void tst_TradingDoM::historyRequests_data()
+{
+    QTest::addColumn<int>("instrument");
+    QTest::addColumn<int>("multiplier");
+    QTest::addColumn<QDate>("today");
+    QTest::addColumn<QStringList>("shown");
+    QTest::addColumn<QStringList>("days");        // 330 "date"
+    QTest::addColumn<QStringList>("snapshots");   // 380 "from to save ts"
+    QTest::addColumn<QString>("allPrices");       // 362 field 500, empty: none
+
+    const QDate monday(2024, 3, 4);
+    const QDate thursday(2024, 3, 7);
+    QTest::newRow("Monday: L.Day is Friday, no week") << Future << 1 << monday
+            << QStringList{"LDay", "Week"} << QStringList{"01/03/2024"} << QStringList()
+            << QString();
+    QTest::newRow("Thursday: the week from Monday") << Future << 1 << thursday
+            << QStringList{"Week"} << QStringList{"04/03/2024"} << QStringList() << QString();
+    QTest::newRow("L.Week from its Monday") << Future << 1 << thursday << QStringList{"LWeek"}
+            << QStringList{"26/02/2024"} << QStringList() << QString();
+    QTest::newRow("first trading day of the month: no month") << Future << 1 << QDate(2024, 4, 1)
+            << QStringList{"Month"} << QStringList() << QStringList() << QString();
+    QTest::newRow("month until yesterday, no cache") << Future << 1 << thursday
+            << QStringList{"Month"} << QStringList()
+            << QStringList{"01/03/2024 06/03/2024 false 0.25"} << QString();
+    QTest::newRow("L.Month at step 0.5 takes the tick, cached") << Future << 2 << thursday
+            << QStringList{"LMonth"} << QStringList()
+            << QStringList{"01/02/2024 29/02/2024 true 0.25"} << QString();
+    QTest::newRow("contract at step 0.5") << Future << 2 << thursday << QStringList{"Contract"}
+            << QStringList() << QStringList()
+            << QStringLiteral("{\"base_id\":%1,\"sid\":%2,\"eid\":%3,\"ts\":\"0.5\"}");
+    QTest::newRow("no contract request for a stock") << Stock << 1 << thursday
+            << QStringList{"Contract"} << QStringList() << QStringList() << QString();
+}
+
+void tst_TradingDoM::historyRequests()
+{
+    QFETCH(int, instrument);
+    QFETCH(int, multiplier);
+    QFETCH(QDate, today);
+    QFETCH(QStringList, shown);
+    QFETCH(QStringList, days);
+    QFETCH(QStringList, snapshots);
+    QFETCH(QString, allPrices);
+    SymbolInfoItem *sym = details(instrument);
+    QVERIFY(sym);
+    TradingDoM *win = openOnContract();
+    QVERIFY(win);
+    if (instrument != Future)
+        win->onSelectSymbol(instrument, 0);
+    win->setCtrlTickSize(multiplier, QStringLiteral("tickSize"));
+    stream->stopFeed();
+    hub->updateTimer.stop();
+    for (const QString &key : QStringList{"LDay", "Week", "LWeek", "Month", "LMonth", "Contract"})
+        win->columnVisible.setBool(key, shown.contains(key));
+    win->readColumnVisibility();
+    win->onApplyClick();
+    QVERIFY(win->applied);
+    // The periods of the instrument's date in the table, sent with the ladder.
+    const int before330 = receivedOfType(330).size();
+    const int before380 = receivedOfType(380).size();
+    const int before362 = receivedOfType(362).size();
+    win->symbolDate = today;
+    win->setHistoryPeriods();
+    QVERIFY(!win->ladderReady);
+    win->lastPrice = 100;
+    win->reloadLadder();
+
+    QTRY_COMPARE(receivedOfType(330).size(), before330 + days.size());
+    QTRY_COMPARE(receivedOfType(380).size(), before380 + snapshots.size());
+    QTRY_COMPARE(receivedOfType(362).size(), before362 + (allPrices.isEmpty() ? 0 : 1));
+    QStringList gotDays;
+    for (const TnMessage *m : receivedOfType(330).mid(before330)) {
+        const QJsonObject o = QJsonDocument::fromJson(field(*m, 500).toUtf8()).object();
+        QCOMPARE(o.value("tf").toInt(), 86460);
+        QCOMPARE(o.value("mod").toString(), QStringLiteral("TD"));
+        QCOMPARE(o.value("sid").toInt(), win->symbolId);
+        int kind = 0;
+        m->getInt(522, kind);
+        QCOMPARE(kind, 1);
+        gotDays << o.value("date").toString();
+    }
+    QCOMPARE(gotDays, days);
+    QStringList gotSnapshots;
+    for (const TnMessage *m : receivedOfType(380).mid(before380)) {
+        const QJsonObject o = QJsonDocument::fromJson(field(*m, 500).toUtf8()).object();
+        gotSnapshots << QStringList{o.value("from").toString(), o.value("to").toString(),
+                                    o.value("save").toBool() ? "true" : "false",
+                                    o.value("ts").toString()}
+                                .join(' ');
+    }
+    QCOMPARE(gotSnapshots, snapshots);
+    if (!allPrices.isEmpty()) {
+        const TnMessage *m = receivedOfType(362).last();
+        QCOMPARE(field(*m, 500), allPrices.arg(Future).arg(win->symbolId).arg(sym->idExch));
+        QVERIFY(win->historyReqIds[TradingDoM::HistContract] != 0);
+    }
+}
+
+void tst_TradingDoM::lastTradeCells_data()
+{
+    QTest::addColumn<QList<int>>("times");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("2000 ms apart add up") << QList<int>{0, 2000} << "5";
+    QTest::newRow("2500 ms apart still add up") << QList<int>{0, 2500} << "5";
+    QTest::newRow("a gap of 3000 ms starts again") << QList<int>{0, 2000, 5000} << "4";
+}
+
+void tst_TradingDoM::lastTradeCells()
+{
+    using Col = TradingDoMModelTypes;
+    QFETCH(QList<int>, times);
+    QFETCH(QString, shown);
+    const QDateTime start = QDateTime::currentDateTimeUtc().addDays(1);
+    qint64 offset = -100000;
+    TradingDoM *win = openApplied({}, [&](TradingDoM *w) {
+        w->columnVisible.setBool(QStringLiteral("LTrade"), true);
+        w->columnVisible.setBool(QStringLiteral("LBuy"), true);
+        w->clock = [&] { return start.addMSecs(offset); };
+    });
+    QVERIFY(win);
+    QCOMPARE(win->p_PropertyList.getInt(QStringLiteral("ClearTrade")), 2500);
+    QVERIFY(ladderAt100(win));
+    const qint64 sizes[] = {2, 3, 4};
+    for (int i = 0; i < times.size(); ++i) {
+        offset = times.at(i);
+        QVERIFY(sendPrints({printLine(Contract, 99.5, sizes[i], 1)}));
+    }
+    tick();
+    QCOMPARE(cellText(win, 99.5, Col::LastTradeRole), shown);
+    QCOMPARE(cellText(win, 99.5, Col::LastBuyRole), shown);
+    const TradingDoMModel &m = win->p_DataModel;
+    QCOMPARE(m.data(m.index(rowOf(win, 99.5), Col::LastTradeRole), 2).toDouble(), 1.0);
+}
+
+void tst_TradingDoM::tradeSides_data()
+{
+    QTest::addColumn<int>("deltaType");
+    QTest::addColumn<int>("tickSide");
+    QTest::addColumn<int>("aggressor");
+    QTest::addColumn<bool>("hidden");
+    QTest::addColumn<QString>("delta");
+    QTest::addColumn<QString>("lastSell");
+    QTest::addColumn<QString>("today");
+    // After a buy of 2, a print of 3.
+    QTest::newRow("tick direction 0") << 1 << 0 << 1 << false << "2" << "" << "5";
+    QTest::newRow("tick direction down") << 1 << -1 << 1 << false << "-1" << "3" << "5";
+    QTest::newRow("aggressor seller") << 2 << 1 << -1 << false << "-1" << "3" << "5";
+    QTest::newRow("aggressor 0 takes the tick") << 2 << -1 << 0 << false << "-1" << "3" << "5";
+    QTest::newRow("hidden print") << 1 << -1 << -1 << true << "2" << "" << "2";
+}
+
+void tst_TradingDoM::tradeSides()
+{
+    using Col = TradingDoMModelTypes;
+    QFETCH(int, deltaType);
+    QFETCH(int, tickSide);
+    QFETCH(int, aggressor);
+    QFETCH(bool, hidden);
+    QFETCH(QString, delta);
+    QFETCH(QString, lastSell);
+    QFETCH(QString, today);
+    TradingDoM *win = openApplied({}, [&](TradingDoM *w) {
+        w->prop.deltaType = deltaType;
+        w->columnVisible.setBool(QStringLiteral("LBuy"), true);
+        w->columnVisible.setBool(QStringLiteral("LSell"), true);
+    });
+    QVERIFY(win);
+    QVERIFY(ladderAt100(win));
+    QVERIFY(sendPrints({printLine(Contract, 99.5, 2, 1, 1)}));
+    QSignalSpy prints(hub.get(), &TnData::sig_NewTradeData);
+    stream->sendLines({printLine(Contract, 99.5, 3, tickSide, aggressor, None, None, 0, 0, hidden)});
+    QVERIFY(prints.wait(5000));
+    tick();
+    QCOMPARE(cellText(win, 99.5, Col::TodayDeltaRole), delta);
+    QCOMPARE(cellText(win, 99.5, Col::LastBuyRole), QStringLiteral("2"));
+    QCOMPARE(cellText(win, 99.5, Col::LastSellRole), lastSell);
+    QCOMPARE(cellText(win, 99.5, Col::TodayVolRole), today);
+}
+
+void tst_TradingDoM::bookMirrorDelta()
+{
+    using Col = TradingDoMModelTypes;
+    TradingDoM *win = openApplied({}, [](TradingDoM *w) {
+        w->p_PropertyList.setString(QStringLiteral("DoMDelta"), QStringLiteral("l"));
+        w->columnVisible.setBool(QStringLiteral("SDelta"), true);
+    });
+    QVERIFY(win);
+    QVERIFY(sendBook({{100.00, 10}, {99.75, 5}}, {{100.25, 40}, {100.50, 5}}));
+    QTRY_VERIFY(win->ladderReady && !win->todayLoading);
+    tick();
+    QCOMPARE(cellText(win, 100.25, Col::SelfDeltaRole), QStringLiteral("30"));
+    QCOMPARE(cellText(win, 100.00, Col::SelfDeltaRole), QString());
+    const TradingDoMModel &m = win->p_DataModel;
+    QCOMPARE(m.data(m.index(rowOf(win, 100.25), Col::SelfDeltaRole), 2).toDouble(), 1.0);
+}
+
+void tst_TradingDoM::ladderGrowth_data()
+{
+    QTest::addColumn<QList<double>>("prints");
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<double>("top");
+    QTest::newRow("150 steps above the top") << QList<double>{262.5} << 1250 << 287.5;
+    QTest::newRow("150 steps below the bottom") << QList<double>{-62.25} << 1250 << 225.0;
+    QTest::newRow("5950 rows plus one step") << QList<double>{-1237.25, 225.25} << 5899 << 250.25;
+    QTest::newRow("10^7 steps above") << QList<double>{2500100.0} << 5899 << 2500125.0;
+    QTest::newRow("10^7 steps below") << QList<double>{-2499900.0} << 5899 << -2499900.0 + 5898 * 0.25 - 25;
+}
+
+void tst_TradingDoM::ladderGrowth()
+{
+    QFETCH(QList<double>, prints);
+    QFETCH(int, rows);
+    QFETCH(double, top);
+    TradingDoM *win = openApplied();
+    QVERIFY(win);
+    QVERIFY(ladderAt100(win));
+    const QStringList markers = {"todayHighRow", "todayLowRow", "openPrice", "todayMaxRow",
+                                 "lastPriceRow"};
+    for (const QString &name : markers)
+        win->qmlWin->setProperty(name.toLatin1(), -7);
+    QSignalSpy resets(&win->p_DataModel, &QAbstractItemModel::modelReset);
+    QSignalSpy changed(&win->p_DataModel, &QAbstractItemModel::dataChanged);
+    for (double price : prints)
+        QVERIFY(sendPrints({printLine(Contract, price, 1, 1)}));
+    tick();
+    const TradingDoMModel &m = win->p_DataModel;
+    QCOMPARE(m.rowCount(), rows);
+    QCOMPARE(m.rows.first().price, top);
+    for (int r = 1; r < m.rowCount(); r += 97)
+        QCOMPARE(m.rows.at(r).price, top - r * 0.25);
+    QCOMPARE(resets.count(), 1);
+    QCOMPARE(changed.count(), 0);
+    for (const QString &name : markers)
+        QVERIFY2(win->qmlWin->property(name.toLatin1()).toInt() != -7, qPrintable(name));
+    QCOMPARE(win->qmlWin->property("lastPriceRow").toInt(), rowOf(win, prints.last()));
+    // The next tick without prints sends nothing.
+    tick();
+    QCOMPARE(resets.count(), 1);
+}
+
+void tst_TradingDoM::changeSignalsPerTick()
+{
+    TradingDoM *win = openApplied();
+    QVERIFY(win);
+    QVERIFY(ladderAt100(win));
+    // A large print first, so that the small ones raise no maximum.
+    QVERIFY(sendPrints({printLine(Contract, 99, 1000, 1), printLine(Contract, 100, 1, 1)}));
+    tick();
+    QSignalSpy changed(&win->p_DataModel, &QAbstractItemModel::dataChanged);
+    QSignalSpy resets(&win->p_DataModel, &QAbstractItemModel::modelReset);
+    QStringList lines;
+    for (int i = 0; i < 50; ++i)
+        lines << printLine(Contract, 100 + 0.25 * (i % 3), 1, i % 2 ? 1 : -1);
+    QVERIFY(sendPrints(lines));
+    tick();
+    QCOMPARE(changed.count(), 3);
+    QSet<int> rowsSent;
+    for (const QList<QVariant> &args : changed) {
+        QCOMPARE(args.at(0).toModelIndex().row(), args.at(1).toModelIndex().row());
+        QCOMPARE(args.at(0).toModelIndex().column(), 0);
+        QCOMPARE(args.at(1).toModelIndex().column(), TradingDoMModel::ColumnCount - 1);
+        rowsSent << args.at(0).toModelIndex().row();
+    }
+    QCOMPARE(rowsSent, (QSet<int>{rowOf(win, 100), rowOf(win, 100.25), rowOf(win, 100.5)}));
+
+    // 300 rows: one signal for the whole table.
+    changed.clear();
+    lines.clear();
+    for (int i = 0; i < 300; ++i)
+        lines << printLine(Contract, 98.75 - 0.25 * i, 1, 1);
+    QVERIFY(sendPrints(lines));
+    tick();
+    QCOMPARE(changed.count(), 1);
+    QCOMPARE(changed.first().at(0).toModelIndex(), win->p_DataModel.index(0, 0));
+    QCOMPARE(changed.first().at(1).toModelIndex(),
+             win->p_DataModel.index(999, TradingDoMModel::ColumnCount - 1));
+
+    // A grown maximum rewrites every bar: one whole-table signal, fractions current.
+    changed.clear();
+    QVERIFY(sendPrints({printLine(Contract, 101, 4000, 1)}));
+    tick();
+    QCOMPARE(changed.count(), 1);
+    QCOMPARE(changed.first().at(1).toModelIndex().row(), 999);
+    const TradingDoMModel &m = win->p_DataModel;
+    QCOMPARE(m.data(m.index(rowOf(win, 99), TradingDoMModelTypes::TodayVolRole), 2).toDouble(),
+             0.25);
+    QCOMPARE(resets.count(), 0);
+    // Nothing new: no signal.
+    tick();
+    QCOMPARE(changed.count(), 1);
+}
+
+void tst_TradingDoM::minimizedWindowCatchesUp()
+{
+    TradingDoM *win = openApplied();
+    QVERIFY(win);
+    QVERIFY(ladderAt100(win));
+    win->qmlWin->showMinimized();
+    if (win->qmlWin->visibility() != QWindow::Minimized)
+        QSKIP("the platform does not minimize windows");
+    QSignalSpy changed(&win->p_DataModel, &QAbstractItemModel::dataChanged);
+    QVERIFY(sendPrints({printLine(Contract, 100.5, 2, 1)}));
+    tick();
+    QCOMPARE(changed.count(), 0);
+    win->qmlWin->showNormal();
+    tick();
+    QVERIFY(changed.count() >= 1);
+    QCOMPARE(cellText(win, 100.5, TradingDoMModelTypes::TodayVolRole), QStringLiteral("2"));
+}
+
+void tst_TradingDoM::hiddenTodayKeepsItsMaximum()
+{
+    TradingDoM *win = openApplied({QStringLiteral("Today")});
+    QVERIFY(win);
+    QVERIFY(ladderAt100(win));
+    QVERIFY(sendPrints({printLine(Contract, 100.5, 5, 1), printLine(Contract, 100.5, 2, -1)}));
+    tick();
+    const DoMRow &row = win->p_DataModel.rows.at(rowOf(win, 100.5));
+    QCOMPARE(row.todayVol.value, 7);
+    QCOMPARE(row.todayDelta.percent, 43);
+    QCOMPARE(win->todayVolMax, 0);
+    QCOMPARE(win->qmlWin->property("todayMaxRow").toInt(), -1);
 }
 
 QTEST_MAIN(tst_TradingDoM)

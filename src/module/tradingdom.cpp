@@ -309,12 +309,10 @@ void TradingDoM::onApplyClick()
     StartBusy(true, 100);
     setCtrlVisible(QStringLiteral("txtLoading"), true);
 
+    setHistoryPeriods();
+
     bool linkReady = false;
     const std::unique_ptr<TradeInfo> trade(hub->getLastTrade(symbolId, &linkReady, false));
-    const auto onStep = [this](double price) {
-        return std::isnan(priceStep) || priceStep <= 0 ? price
-                                                       : std::round(price / priceStep) * priceStep;
-    };
     if (trade) {
         lastPrice = onStep(trade->price);
         if (!std::isnan(trade->bid) && !std::isnan(trade->ask)) {
@@ -325,6 +323,9 @@ void TradingDoM::onApplyClick()
             bidSize = trade->bidSize;
             askSize = trade->askSize;
         }
+        // The rebuild loads today's ticks when the keeper has them.
+        reloadLadder();
+        return;
     }
     // The ladder is built around the first trade or book; until then the book is looked at.
     const SymbolStream *stream = hub->tradeStream ? hub->tradeStream->symbols.value(symbolId)
@@ -345,6 +346,20 @@ void TradingDoM::clearStatistics()
     lastPrice = bestBid = bestAsk = rawBid = rawAsk = NaN;
     sessionHigh = sessionLow = sessionOpen = NaN;
     bidSize = askSize = 0;
+    lastTradeSize = 0;
+    highChanged = lowChanged = todayMaxChanged = tradesMaxChanged = openChanged = false;
+    lastDayMaxChanged = bidChanged = askChanged = weekMaxChanged = lastWeekMaxChanged = false;
+    monthMaxChanged = lastMonthMaxChanged = contractMaxChanged = false;
+    todayVolMax = deltaMax = lastDayMax = weekMax = lastWeekMax = monthMax = lastMonthMax = 0;
+    contractMax = 0;
+    tradesMax = 0;
+    todayVolMaxPrice = deltaMaxPrice = tradesMaxPrice = lastDayMaxPrice = weekMaxPrice = NaN;
+    lastWeekMaxPrice = monthMaxPrice = lastMonthMaxPrice = contractMaxPrice = NaN;
+    flowMax = lastBuySellMax = lastTradeMax = 0;
+    rescaleNeeded = false;
+    prevLowBid = prevBestBid = prevBestAsk = prevHighAsk = NaN;
+    for (bool &pending : historyPending)
+        pending = false;
 }
 
 void TradingDoM::dropMoves()
@@ -773,11 +788,6 @@ void TradingDoM::SetupHotkey()
     callQml("updateHotkey");
 }
 
-void TradingDoM::slot_NewDoM(int id)
-{
-    Q_UNUSED(id)
-}
-
 void TradingDoM::slot_ReqNextDay(bool isLast)
 {
     Q_UNUSED(isLast)
@@ -813,18 +823,6 @@ void TradingDoM::slot_LimitChanged(LimitTypes::DataType pType)
 }
 
 void TradingDoM::slot_ExchConnChanged() {}
-
-void TradingDoM::slot_UpdateData() {}
-
-void TradingDoM::slot_NewTrade(TradeInfo trade)
-{
-    Q_UNUSED(trade)
-}
-
-void TradingDoM::slot_TodayChartReady(int id)
-{
-    Q_UNUSED(id)
-}
 
 void TradingDoM::slot_UserDataRep(int reqId, QString data, int msgType, int resCode)
 {

@@ -21,6 +21,13 @@
 
 #include <limits>
 
+// How far a column maximum moved with a raise (price steps).
+struct DoMMaxMove
+{
+    bool moved = false;
+    int distance = 0;
+};
+
 // The DoM trading window: a price ladder of one instrument (for a future, one contract)
 // traded from one account. Loads only through onApplyClick; every change of instrument,
 // contract, account or tick multiplier clears it first.
@@ -112,8 +119,18 @@ public:
     bool lastPriceChanged = false;
     bool domChanged = false;
     bool fullRefresh = false;
-    // The six history requests of the ladder's history columns.
-    int historyReqIds[6] = {0, 0, 0, 0, 0, 0};
+    // The six history requests of the ladder's history columns, by HistoryPeriod.
+    enum HistoryPeriod { HistContract, HistLastDay, HistWeek, HistLastWeek, HistMonth,
+                         HistLastMonth, HistCount };
+    int historyReqIds[HistCount] = {0, 0, 0, 0, 0, 0};
+    bool historyPending[HistCount] = {false, false, false, false, false, false};
+    QDate lastDayDate;
+    QDate weekFrom;
+    QDate lastWeekFrom;
+    QDate lastWeekTo;
+    QDate monthFrom;
+    QDate lastMonthFrom;
+    QDate lastMonthTo;
     double lastPrice = NaN;
     double bestBid = NaN;
     double bestAsk = NaN;
@@ -124,6 +141,50 @@ public:
     double sessionHigh = NaN;
     double sessionLow = NaN;
     double sessionOpen = NaN;
+    qint64 lastTradeSize = 0;
+    // Markers to send on the next tick.
+    bool highChanged = false;
+    bool lowChanged = false;
+    bool todayMaxChanged = false;
+    bool tradesMaxChanged = false;
+    bool openChanged = false;
+    bool lastDayMaxChanged = false;
+    bool bidChanged = false;
+    bool askChanged = false;
+    bool weekMaxChanged = false;
+    bool lastWeekMaxChanged = false;
+    bool monthMaxChanged = false;
+    bool lastMonthMaxChanged = false;
+    bool contractMaxChanged = false;
+    // Column maxima and the row prices holding them.
+    qint64 todayVolMax = 0;
+    qint64 deltaMax = 0;
+    qint64 lastDayMax = 0;
+    qint64 weekMax = 0;
+    qint64 lastWeekMax = 0;
+    qint64 monthMax = 0;
+    qint64 lastMonthMax = 0;
+    qint64 contractMax = 0;
+    qint32 tradesMax = 0;
+    double todayVolMaxPrice = NaN;
+    double deltaMaxPrice = NaN;
+    double tradesMaxPrice = NaN;
+    double lastDayMaxPrice = NaN;
+    double weekMaxPrice = NaN;
+    double lastWeekMaxPrice = NaN;
+    double monthMaxPrice = NaN;
+    double lastMonthMaxPrice = NaN;
+    double contractMaxPrice = NaN;
+    qint64 flowMax = 0;
+    qint64 lastBuySellMax = 0;
+    qint64 lastTradeMax = 0;
+    // A maximum grew: the fractions of every row are rewritten on the next tick.
+    bool rescaleNeeded = false;
+    // Extent of the book at its previous application.
+    double prevLowBid = NaN;
+    double prevBestBid = NaN;
+    double prevBestAsk = NaN;
+    double prevHighAsk = NaN;
     double openPosPrice = NaN;
     int openPosPriceRow = -1;
     qint64 positionSize = 0;
@@ -215,7 +276,41 @@ public:
     // Empties a "last" column (L.Trade, L.Sell, L.Buy) of an applied window.
     Q_INVOKABLE void tvDoubleHeaderClick(int col);
 
+    // Ladder rows and their filling.
+    static constexpr int LadderRows = 1000;
+    static constexpr int LadderMaxRows = 6000;
+    static constexpr int LadderCutRows = 5899;
+    static constexpr int LadderGrowSteps = 100;
+    // Builds the 1000 rows around lastPrice and sends the wanted history requests.
+    void reloadLadder();
+    // The period flags and dates of the shown history columns, from symbolDate.
+    void setHistoryPeriods();
+    void sendHistoryRequests();
+    void updateLadderRows();
+    int rowOfPriceExtend(double price);
+    void extendLadder(double price);
+    void rescaleColumns();
+    void refreshFlows();
+    // Today's ticks of the keeper into the Today, Delta, Trades, Week and Month columns.
+    void loadTodayTicks();
+    void refreshWeekColumn();
+    void refreshMonthColumn();
+    // Row of a price, -1 when NaN or outside the ladder.
+    int markerRow(double price) const { return p_DataModel.rowOfPrice(price); }
+    double onStep(double price) const;
+    // Milliseconds since the epoch of the window's clock.
+    qint64 nowMs() const;
+
 private:
+    using MaxMove = DoMMaxMove;
+    // The maximum rule of a volume column for value v at price p.
+    MaxMove raiseMax(qint64 v, double p, qint64 &max, double &maxPrice, bool *changed);
+    void limitTest(DoMCell &cell, LimitTypes::DataType type, qint64 value, qint64 value2,
+                   const QDateTime &time, double price, bool live, bool atMax,
+                   const QString &text, MaxMove move = MaxMove(), bool *matched = nullptr);
+    void updateLastCell(DoMTimedCell &cell, qint64 v, qint64 now, qint64 window, qint64 &max,
+                        LimitTypes::DataType type, int sign, const QDateTime &time,
+                        double price, bool *restartedAtMax);
     // The bracket and order size saved for the base instrument and account.
     void loadOrderMemory();
     // Drops a move of an order and the user line held on the Label column.

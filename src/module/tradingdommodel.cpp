@@ -132,7 +132,9 @@ void TradingDoMModel::flushChangedRows()
 {
     const int n = int(rows.size());
     const int changed = changedRows ? int(changedRows->size()) : 0;
-    if (n >= 2 && changed > n / 4) {
+    const bool all = allChanged;
+    allChanged = false;
+    if (n >= 1 && (all || (n >= 2 && changed > n / 4))) {
         changedRows.reset();
         emit dataChanged(index(0, 0), index(n - 1, ColumnCount - 1));
         return;
@@ -160,6 +162,7 @@ void TradingDoMModel::beginReset()
 void TradingDoMModel::endReset()
 {
     changedRows.reset();
+    allChanged = false;
     endResetModel();
 }
 
@@ -168,6 +171,7 @@ void TradingDoMModel::clearRows()
     beginResetModel();
     rows.clear();
     changedRows.reset();
+    allChanged = false;
     endResetModel();
 }
 

@@ -33,6 +33,8 @@ public:
     // One signal per marked row, or one for the whole table when more than a quarter
     // of the rows changed.
     void flushChangedRows();
+    // The next flush sends one signal for the whole table.
+    void markAllRowsChanged() { allChanged = true; }
     void emitColumnChanged(int column, int firstRow, int lastRow);
     void beginReset();
     // Drops the marked rows.
@@ -49,6 +51,7 @@ private:
     const DoMCell *cell(const DoMRow &row, int column) const;
 
     std::optional<QSet<int>> changedRows;
+    bool allChanged = false;
 };
 
 #endif // TRADINGDOMMODEL_H

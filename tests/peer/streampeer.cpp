@@ -290,15 +290,27 @@ QStringList StreamPeer::feedLines(qint64 elapsedMs, const QDateTime &now)
         for (int k = 0; k < count; ++k) {
             const double r = unit(m_random);
             int move = r < 0.2 ? -1 : r < 0.4 ? 1 : 0;
+            if (st.spec.trendHold > 0)
+                move = st.trendLeft-- <= 0 ? 1 : 0;
             if (st.price + move < 10)
                 move = 1;
             st.price += move;
-            const int side = move != 0 ? move : (unit(m_random) < 0.5 ? -1 : 1);
-            const int tickSide = move != 0 ? move : st.lastTick;
-            st.lastTick = tickSide;
+            int side = move != 0 ? move : (unit(m_random) < 0.5 ? -1 : 1);
+            int tickSide = move != 0 ? move : st.lastTick;
             qint64 size = 1 + qint64(sizes(m_random));
             if (unit(m_random) < 0.02)
                 size = 20 + qint64(unit(m_random) * 80);
+            if (st.spec.trendHold > 0) {
+                side = tickSide = 1;
+                if (move != 0) {
+                    st.trendLeft = st.spec.trendHold - 1;
+                    size = st.trendTopVolume + 1;
+                    st.trendStepVolume = 0;
+                }
+                st.trendStepVolume += size;
+                st.trendTopVolume = std::max(st.trendTopVolume, st.trendStepVolume);
+            }
+            st.lastTick = tickSide;
             st.totalVolume += size;
             st.cash += qint64(double(size) * st.price * tick);
             st.low = std::min(st.low, st.price);
@@ -326,20 +338,38 @@ QStringList StreamPeer::feedLines(qint64 elapsedMs, const QDateTime &now)
                                     QString::number(1 + int(unit(m_random) * 60)),
                                     QString::number(st.totalVolume)}));
         }
-        if (!m_doms.contains(id) || now.toMSecsSinceEpoch() < st.domDueMs)
+        if (!m_doms.contains(id))
             continue;
-        st.domDueMs = now.toMSecsSinceEpoch() + 200;
-        QList<QPair<double, qint64>> bids;
-        QList<QPair<double, qint64>> asks;
-        const double bestBid = st.lastTick > 0 ? st.price - 1 : st.price;
-        for (int level = 0; level < 10; ++level) {
-            bids.append({(bestBid - level) * tick, 1 + qint64(unit(m_random) * (20 + 15 * level))});
-            asks.append({(bestBid + 1 + level) * tick,
-                         1 + qint64(unit(m_random) * (20 + 15 * level))});
+        int snapshots = 0;
+        if (st.spec.domPerSecond > 0) {
+            st.domDue += st.spec.domPerSecond * double(elapsedMs) / 1000;
+            snapshots = int(st.domDue);
+            st.domDue -= snapshots;
+        } else if (now.toMSecsSinceEpoch() >= st.domDueMs) {
+            st.domDueMs = now.toMSecsSinceEpoch() + 200;
+            snapshots = 1;
         }
-        lines.append(domLine(id, now, bids, asks));
+        for (int n = 0; n < snapshots; ++n) {
+            QList<QPair<double, qint64>> bids;
+            QList<QPair<double, qint64>> asks;
+            const double bestBid = st.lastTick > 0 ? st.price - 1 : st.price;
+            for (int level = 0; level < st.spec.domLevels; ++level) {
+                bids.append({(bestBid - level) * tick,
+                             1 + qint64(unit(m_random) * (20 + 15 * level))});
+                asks.append({(bestBid + 1 + level) * tick,
+                             1 + qint64(unit(m_random) * (20 + 15 * level))});
+            }
+            lines.append(domLine(id, now, bids, asks));
+        }
     }
     return lines;
+}
+
+void StreamPeer::subscribe(int id, bool withDom)
+{
+    m_trades.insert(id);
+    if (withDom)
+        m_doms.insert(id);
 }
 
 void StreamPeer::startFeed(int intervalMs, quint32 seed)

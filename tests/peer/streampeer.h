@@ -87,6 +87,12 @@ public:
         bool hiddenTrades = false;
         bool openInterest = false;
         bool venue = false;
+        // DoM snapshots: levels a side, and snapshots a second (0: five a second).
+        int domLevels = 10;
+        double domPerSecond = 0;
+        // Above 0: a rising price, this many buyer prints a step; the first print of each
+        // step is a block larger than any step before, so every print tops the volumes.
+        int trendHold = 0;
     };
     // Extras of instruments not set here, by id (the local run asks the catalogue).
     std::function<void(int id, FeedInstrument &spec)> feedExtras;
@@ -112,6 +118,8 @@ public:
     void stopFeed();
     // The lines of one feed step of elapsedMs for the subscribed instruments.
     QStringList feedLines(qint64 elapsedMs, const QDateTime &now);
+    // An in-process client's subscriptions, as its subscribe lines would make them.
+    void subscribe(int id, bool withDom);
 
 signals:
     void lineReceived(const QString &line);
@@ -147,7 +155,11 @@ private:
         QDateTime lastTime;
         int lastTick = 0;
         qint64 domDueMs = 0;
+        double domDue = 0;
         qint64 openInterest = 0;
+        int trendLeft = 0;
+        qint64 trendStepVolume = 0;
+        qint64 trendTopVolume = 0;
     };
     FeedState &feedState(int id);
     void feedStep();

@@ -11,11 +11,29 @@ TnBaseModuleWin {
     property var calls: []
     property bool hideTradingPanel: false
     property int moveOrderRow: -1
+    property int priceTxtMaxLen: 0
+    property int lastPriceRow: -1
+    property int openPosPriceRow: -1
+    property string lastTradeSizeVal: ""
+    property int todayHighRow: -1
+    property int todayLowRow: -1
+    property int bestBidRow: -1
+    property int bestAskRow: -1
+    property int openPrice: -1
+    property int todayMaxRow: -1
+    property int tradesMaxRow: -1
+    property int contractMaxRow: -1
+    property int lastDayMaxRow: -1
+    property int weekMaxRow: -1
+    property int lastWeekMaxRow: -1
+    property int monthMaxRow: -1
+    property int lastMonthMaxRow: -1
 
     function record(name) { calls = calls.concat([name]) }
     function clearSelection() { record("clearSelection") }
     function clearRows() { record("clearRows") }
     function centerDoM() { record("centerDoM") }
+    function autoCenterDoM() { record("autoCenterDoM") }
     function updateListProperty() { record("updateListProperty") }
     function updateTradingProperty() { record("updateTradingProperty") }
     function updateBracket() { record("updateBracket") }
