@@ -371,6 +371,7 @@ TnBaseModuleWin {
                 id: btnAddBracket
                 objectName: "btnAddBracket"
                 Layout.fillHeight: true
+                Layout.preferredWidth: baseWidth * realScaleFactor
                 btnText: win.lBtnFull ? qsTr("Add Bracket") : qsTr("AB")
                 baseWidth: win.lBtnFull ? 130 : 40
                 rightBorder: true
@@ -380,6 +381,7 @@ TnBaseModuleWin {
                 id: btnCenter
                 objectName: "btnCenter"
                 Layout.fillHeight: true
+                Layout.preferredWidth: baseWidth * realScaleFactor
                 btnText: win.lBtnFull ? qsTr("Center") : qsTr("C")
                 baseWidth: win.lBtnFull ? 80 : 30
                 rightBorder: true
@@ -390,6 +392,7 @@ TnBaseModuleWin {
                 id: btnLockTrade
                 objectName: "btnLockTrade"
                 Layout.fillHeight: true
+                Layout.preferredWidth: baseWidth * realScaleFactor
                 btnText: win.lBtnFull ? qsTr("Lock Trade") : qsTr("LT")
                 baseWidth: win.lBtnFull ? 110 : 40
                 typeChecked: true
@@ -401,6 +404,7 @@ TnBaseModuleWin {
                 id: btnAutoCenter
                 objectName: "btnAutoCenter"
                 Layout.fillHeight: true
+                Layout.preferredWidth: baseWidth * realScaleFactor
                 btnText: win.lBtnFull ? qsTr("Auto Center") : qsTr("AC")
                 baseWidth: win.lBtnFull ? 120 : 40
                 typeChecked: true
