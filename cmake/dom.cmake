@@ -4,12 +4,13 @@ target_sources(tarnexcore PRIVATE
   src/module/tradingdommodel.h src/module/tradingdommodel.cpp
   src/module/tradingdomheader.h src/module/tradingdomheader.cpp
   src/module/tradingdom.h src/module/tradingdom.cpp
-  src/module/tradingdomfill.cpp)
+  src/module/tradingdomfill.cpp src/module/tradingdomtrading.cpp)
 
 tn_add_test(tst_domladder SOURCES tests/tst_domladder.cpp)
 
 # The window controller against the backend and stream peers, on a small test document.
-tn_add_test(tst_tradingdom SOURCES tests/tst_tradingdom.cpp LIBS tarnexpeer_lib tarnexprobepeer)
+tn_add_test(tst_tradingdom SOURCES tests/tst_tradingdom.cpp LIBS tarnexpeer_lib tarnexprobepeer
+  tarnexgatewaypeer)
 qt_add_resources(tst_tradingdom tst_tradingdom_module PREFIX "/qml/module"
   BASE ${CMAKE_SOURCE_DIR}/tests/qml/module
   FILES ${CMAKE_SOURCE_DIR}/tests/qml/module/TestDoM.qml)

@@ -6,6 +6,7 @@
 #include "exchconnmodel.h"
 #include "symbolinfoitem.h"
 #include "tnmessage.h"
+#include "tnpropsaver.h"
 #include "tnsettings.h"
 #include "tntrading.h"
 #include "tnutils.h"
@@ -121,6 +122,11 @@ void TnData::initTrading()
     h.window = [this](const QString &name) { return winQmlByObjName(name); };
     h.sendRequest = [this](TnMessage &m) { return sendRequest(&m); };
     h.serverTimeOffsetMs = [this] { return serverTimeOffsetMs; };
+    h.saveOrderSize = [this](int instrument, int account, int size) {
+        if (propSaver)
+            propSaver->setData(QString::number(size), QStringLiteral("orderSize"), QString(),
+                               instrument, account, QString());
+    };
 
     connect(t, &TnTrading::sig_InfoDialog, this,
             [this](QObject *win, const QString &caption, const QString &text, int autoClose) {

@@ -7,6 +7,7 @@
 #include "backendpeer.h"
 #include "backendsources.h"
 #include "backendtoday.h"
+#include "gatewaypeer.h"
 #include "hubpeertest.h"
 #include "module/tradingdom.h"
 #include "module/tradingdommodeltypes.h"
@@ -23,6 +24,8 @@
 #include "tnqmltype.h"
 #include "tnsettings.h"
 #include "tnwinmodel.h"
+#include "tnutils.h"
+#include "chart/linelist.h"
 #include "tradestream.h"
 
 #include <QAbstractItemModelTester>
@@ -144,7 +147,31 @@ private slots:
     void minimizedWindowCatchesUp();
     void hiddenTodayKeepsItsMaximum();
 
+    void orderTypeByClickPrice_data();
+    void orderTypeByClickPrice();
+    void ordersRefusedOrUnsent();
+    void lockRefusesEveryOrderAction();
+    void pickAndDrop();
+    void ordersTexts_data();
+    void ordersTexts();
+    void positionAndAccount();
+    void profitLossTexts_data();
+    void profitLossTexts();
+    void pipsCountTicks();
+    void labelsFromUserLines();
+
 private:
+    // The hub's trading engine on link 1 to a paper gateway; account 1001 trades on it.
+    bool connectGateway(GatewayPeer &gw);
+    // The order actions the gateway received (requests and pings left out), as texts.
+    QStringList orderActions(const GatewayPeer &gw) const;
+    static int actionType(const QString &text);
+    static QString actionField(const QString &text, int id);
+    // Applied, the ladder at 100, confirmations off, the gateway connected.
+    TradingDoM *openTrading(GatewayPeer &gw);
+    // A working order of the account on the contract as the gateway reports it.
+    void deliverOrder(qint64 id, int side, int type, int size, double price,
+                      const QString &comment = QString());
     // Applied on the contract with the feed stopped; ticks only when the test sends them.
     TradingDoM *openApplied(const QStringList &hiddenColumns = {},
                             const std::function<void(TradingDoM *)> &setUp = {});
@@ -352,8 +379,10 @@ void tst_TradingDoM::metaMethodsKeepTheirOrder()
             "slot_UserGroupParamReady", "slot_UpdateGroupParamList", "slot_SymbolContrChanged",
             "getChartType", "clearData", "onApplyClick", "setTickSize", "contextMenuProc",
             "onSelectContract", "getColSize", "getColSize", "setColSize", "setColSize",
-            "onSelectAccount", "setAutoCenter", "setLockTrade", "setTickSizeX",
-            "tvDoubleHeaderClick"};
+            "onSelectAccount", "setAutoCenter", "setLockTrade", "addBrackets", "setupBrackets",
+            "onOrderRightClick", "onOrderLeftClick", "moveOrderCancel", "onBracketSetup",
+            "setBracketState", "setTickSizeX", "tvDoubleHeaderClick", "tradeOutAll", "tradeOut",
+            "cancelAll", "marketOrder", "workingOrder"};
     const QMetaObject &meta = TradingDoM::staticMetaObject;
     QStringList own;
     for (int i = meta.methodOffset(); i < meta.methodCount(); ++i)
@@ -1379,6 +1408,429 @@ void tst_TradingDoM::hiddenTodayKeepsItsMaximum()
     QCOMPARE(row.todayDelta.percent, 43);
     QCOMPARE(win->todayVolMax, 0);
     QCOMPARE(win->qmlWin->property("todayMaxRow").toInt(), -1);
+}
+// ---- Orders, positions and profit/loss ----
+
+bool tst_TradingDoM::connectGateway(GatewayPeer &gw)
+{
+    gw.setAuthMode(GatewayPeer::AcceptAny);
+    gw.setPaper(true);
+    gw.paperPrice = [](int) { return 100.0; };
+    if (!gw.listen())
+        return false;
+    TnTrading *t = hub->trading;
+    t->setCaFile(TestCa::caFile());
+    if (AccountItem *acc = hub->getAccount(Account))
+        acc->idClientConn = 1;
+    QSignalSpy connected(t, &TnTrading::sig_Connected);
+    t->servers = {TradeServer {1, QStringLiteral("127.0.0.1"), QStringLiteral("127.0.0.1"), gw.port()}};
+    t->updateTradeConnections();
+    return connected.wait(5000) && gw.connectionCount() == 1;
+}
+
+QStringList tst_TradingDoM::orderActions(const GatewayPeer &gw) const
+{
+    QStringList out;
+    if (gw.connectionCount() == 0)
+        return out;
+    const QStringList frames = gw.conn(gw.connectionCount() - 1).frames;
+    for (qsizetype i = 1; i < frames.size(); ++i) {
+        for (const QString &part : TnMessage::splitFrameText(frames.at(i))) {
+            const int type = actionType(part);
+            if (type > 0 && type != TnMessage::odaReqData && type != TnMessage::oraPing)
+                out << part;
+        }
+    }
+    return out;
+}
+
+int tst_TradingDoM::actionType(const QString &text)
+{
+    TnMessage m;
+    QString error;
+    return m.parse(text, error) ? m.type() : -1;
+}
+
+QString tst_TradingDoM::actionField(const QString &text, int id)
+{
+    TnMessage m;
+    QString error;
+    QString value;
+    if (m.parse(text, error))
+        m.getString(id, value);
+    return value;
+}
+
+TradingDoM *tst_TradingDoM::openTrading(GatewayPeer &gw)
+{
+    TradingDoM *win = openApplied({}, [](TradingDoM *w) {
+        w->p_TradingSettings.setBool(QStringLiteral("ConfirmSend"), false);
+        w->p_TradingSettings.setBool(QStringLiteral("ConfirmCancel"), false);
+    });
+    if (!win || !connectGateway(gw) || !ladderAt100(win))
+        return nullptr;
+    // The demo account's pace: one order per 300 ms.
+    hub->trading->lastOrderTime = hub->trading->lastMassActionTime =
+            QDateTime::currentDateTimeUtc().addSecs(-3600);
+    return win;
+}
+
+void tst_TradingDoM::deliverOrder(qint64 id, int side, int type, int size, double price,
+                                  const QString &comment)
+{
+    const QByteArray bytes = GatewayPeer::orderMessage(Account, id, Contract, side, type, size, price);
+    for (const QString &part : TnMessage::splitFrameText(QString::fromUtf8(bytes))) {
+        TnMessage m;
+        QString error;
+        if (!m.parse(part, error))
+            continue;
+        if (!comment.isEmpty())
+            m.addString(TnMessage::odfComment, comment);
+        hub->trading->MessageProc(&m, 1);
+    }
+}
+
+void tst_TradingDoM::orderTypeByClickPrice_data()
+{
+    QTest::addColumn<int>("side");
+    QTest::addColumn<double>("price");
+    QTest::addColumn<int>("type");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("Bid 100.25: stop") << 1 << 100.25 << 2 << "1B";
+    QTest::newRow("Bid 100: limit") << 1 << 100.0 << 3 << "1B";
+    QTest::newRow("Bid 99.75: limit") << 1 << 99.75 << 3 << "1B";
+    QTest::newRow("Ask 99.75: stop") << -1 << 99.75 << 2 << "1S";
+    QTest::newRow("Ask 100: limit") << -1 << 100.0 << 3 << "1S";
+    QTest::newRow("Ask 100.25: limit") << -1 << 100.25 << 3 << "1S";
+}
+
+void tst_TradingDoM::orderTypeByClickPrice()
+{
+    QFETCH(int, side);
+    QFETCH(double, price);
+    QFETCH(int, type);
+    QFETCH(QString, text);
+    GatewayPeer gw;
+    TradingDoM *win = openTrading(gw);
+    QVERIFY(win);
+    const int row = rowOf(win, price);
+    win->workingOrder(side, row);
+    QTRY_COMPARE(orderActions(gw).size(), 1);
+    const QString sent = orderActions(gw).first();
+    QCOMPARE(actionType(sent), int(TnMessage::odaNewOrder));
+    QCOMPARE(actionField(sent, TnMessage::odfOType).toInt(), type);
+    QCOMPARE(actionField(sent, TnMessage::odfSize).toInt(), 1);   // the "spLots" value
+    QCOMPARE(actionField(sent, TnMessage::odfODirect).toInt(), side);
+    QCOMPARE(actionField(sent, TnMessage::odfPrice).toDouble(), price);
+    QTRY_COMPARE(cellText(win, price, TradingDoMModelTypes::OrdersRole), text);
+    // The engine keeps the size for the instrument and account.
+    QString size;
+    QVERIFY(hub->propSaver->getData(size, QStringLiteral("orderSize"), QString(), Future, Account,
+                                    QString()));
+    QCOMPARE(size, QStringLiteral("1"));
+}
+
+void tst_TradingDoM::ordersRefusedOrUnsent()
+{
+    GatewayPeer gw;
+    TradingDoM *win = openApplied({}, [](TradingDoM *w) {
+        w->p_TradingSettings.setBool(QStringLiteral("ConfirmSend"), false);
+    });
+    QVERIFY(win);
+    QVERIFY(connectGateway(gw));
+    // No trade yet: a click sends nothing.
+    QVERIFY(sendBook({{99.75, 3}}, {{100.0, 4}}));
+    QTRY_VERIFY(win->ladderReady);
+    win->workingOrder(1, rowOf(win, 99.75));
+    QVERIFY(sendPrints({printLine(Contract, 100, 1, 1)}));
+    QTRY_VERIFY(!win->todayLoading);
+    // A size below 1 is refused with a log line.
+    win->setCtrlValue(QStringLiteral("spLots"), 0);
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("order of size 0 not sent"));
+    win->workingOrder(1, rowOf(win, 99.75));
+    // The demo account's second order within 300 ms is not sent.
+    win->setCtrlValue(QStringLiteral("spLots"), 2);
+    hub->trading->lastOrderTime = QDateTime::currentDateTimeUtc().addSecs(-3600);
+    win->workingOrder(1, rowOf(win, 99.75));
+    win->workingOrder(1, rowOf(win, 99.5));
+    QTRY_COMPARE(orderActions(gw).size(), 1);
+    QTRY_COMPARE(cellText(win, 99.75, TradingDoMModelTypes::OrdersRole), QStringLiteral("2B"));
+    QCOMPARE(orderActions(gw).size(), 1);
+    QCOMPARE(cellText(win, 99.5, TradingDoMModelTypes::OrdersRole), QString());
+}
+
+void tst_TradingDoM::lockRefusesEveryOrderAction()
+{
+    GatewayPeer gw;
+    gw.seedPaperPosition(Account, Contract, 1, 100);
+    const qint64 working = gw.seedPaperOrder(Account, Contract, 3, 1, 1, 99.5);
+    TradingDoM *win = openTrading(gw);
+    QVERIFY(win);
+    QTRY_COMPARE(cellText(win, 99.5, TradingDoMModelTypes::OrdersRole), QStringLiteral("1B"));
+    QTRY_COMPARE(win->positionSize, 1);
+    win->setLockTrade(true);
+    const int row = rowOf(win, 99.5);
+    win->workingOrder(1, rowOf(win, 99.75));
+    win->marketOrder(1, 1);
+    win->onOrderRightClick(row);
+    win->onOrderLeftClick(row);
+    QCOMPARE(win->qmlWin->property("moveOrderRow").toInt(), -1);
+    win->cancelAll();
+    win->tradeOut();
+    win->tradeOutAll();
+    const int dialogs = callCount(win, QStringLiteral("bracketDialogShow:2"));
+    win->addBrackets();
+    win->onBracketSetup(2);
+    QCOMPARE(callCount(win, QStringLiteral("bracketDialogShow:2")), dialogs);
+    // Settings still change.
+    win->setBracketState(1);
+    QCOMPARE(win->p_orderBracket.getParam().state, 1);
+    // Unlocked, the same click cancels.
+    win->setLockTrade(false);
+    win->onOrderRightClick(row);
+    QTRY_COMPARE(orderActions(gw).size(), 1);
+    QCOMPARE(actionType(orderActions(gw).first()), int(TnMessage::odaCancelSingle));
+    QCOMPARE(actionField(orderActions(gw).first(), TnMessage::odfIdOrder).toLongLong(), working);
+    QTRY_COMPARE(cellText(win, 99.5, TradingDoMModelTypes::OrdersRole), QString());
+}
+
+void tst_TradingDoM::pickAndDrop()
+{
+    GatewayPeer gw;
+    const qint64 working = gw.seedPaperOrder(Account, Contract, 3, 1, 2, 99.5);
+    TradingDoM *win = openTrading(gw);
+    QVERIFY(win);
+    QTRY_COMPARE(cellText(win, 99.5, TradingDoMModelTypes::OrdersRole), QStringLiteral("2B"));
+    const int from = rowOf(win, 99.5);
+    const int to = rowOf(win, 99.0);
+    win->onOrderLeftClick(to);   // no order there: nothing picked
+    QCOMPARE(win->moveOrderId, 0);
+    win->onOrderLeftClick(from);
+    QCOMPARE(win->moveOrderId, working);
+    QCOMPARE(win->qmlWin->property("moveOrderRow").toInt(), from);
+    QCOMPARE(win->qmlWin->property("moveOrderTxt").toString(), QStringLiteral("2B"));
+    QCOMPARE(win->qmlWin->property("moveOrderColor").toString(),
+             TnUtils::ColorToStr(win->p_TradingSettings.getColor(QStringLiteral("MovingOrderBuy"))));
+    win->onOrderLeftClick(to);
+    QCOMPARE(win->qmlWin->property("moveOrderRow").toInt(), -1);
+    QTRY_COMPARE(orderActions(gw).size(), 1);
+    const QString move = orderActions(gw).first();
+    QCOMPARE(actionType(move), int(TnMessage::odaMove));
+    QCOMPARE(actionField(move, TnMessage::odfPrice).toDouble(), 99.0);
+    QTRY_COMPARE(cellText(win, 99.0, TradingDoMModelTypes::OrdersRole), QStringLiteral("2B"));
+
+    // An update of the picked order, the lock and an account choice drop the pick.
+    const QList<std::function<void()>> drops = {
+            [&] { deliverOrder(working, 1, 3, 2, 99.0); },
+            [&] { win->setLockTrade(true); win->setLockTrade(false); },
+            [&] { win->onSelectAccount(Account); }};
+    for (const auto &drop : drops) {
+        win->onOrderLeftClick(to);
+        QCOMPARE(win->moveOrderId, working);
+        drop();
+        QCOMPARE(win->moveOrderId, 0);
+        QCOMPARE(win->qmlWin->property("moveOrderRow").toInt(), -1);
+    }
+}
+
+void tst_TradingDoM::ordersTexts_data()
+{
+    QTest::addColumn<QList<QVariantList>>("orders");   // side, type, size, comment
+    QTest::addColumn<bool>("exchange12");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("colour1");
+    QTest::addColumn<QString>("colour2");
+    QTest::newRow("2 and 3 bought, 1 sold")
+            << QList<QVariantList>{{1, 3, 2, ""}, {1, 3, 3, ""}, {2, 3, 1, ""}} << false
+            << "5B - 1S" << "OrderBuy" << "OrderSell";
+    QTest::newRow("2 and 2") << QList<QVariantList>{{2, 3, 2, ""}, {1, 3, 2, ""}} << false
+                             << "2B - 2S" << "OrderBuy" << "OrderSell";
+    QTest::newRow("more sold") << QList<QVariantList>{{2, 3, 4, ""}, {1, 3, 2, ""}} << false
+                               << "2B - 4S" << "OrderSell" << "OrderBuy";
+    QTest::newRow("a lone stop-loss") << QList<QVariantList>{{2, 2, 1, "S/L=99.5"}} << false
+                                      << "1S" << "TpSlOrderSell" << "TpSlOrderSell";
+    QTest::newRow("a trigger order") << QList<QVariantList>{{1, 5, 1, ""}} << false << "1B T"
+                                     << "OrderBuy" << "OrderBuy";
+    QTest::newRow("market and trade out are not shown")
+            << QList<QVariantList>{{1, 1, 1, ""}, {1, 7, 1, ""}} << false << "" << "" << "";
+    QTest::newRow("3 lots at lot size 0.01") << QList<QVariantList>{{1, 3, 3, ""}} << true
+                                             << "0.03B" << "OrderBuy" << "OrderBuy";
+}
+
+void tst_TradingDoM::ordersTexts()
+{
+    QFETCH(QList<QVariantList>, orders);
+    QFETCH(bool, exchange12);
+    QFETCH(QString, text);
+    QFETCH(QString, colour1);
+    QFETCH(QString, colour2);
+    TradingDoM *win = openApplied();
+    QVERIFY(win);
+    QVERIFY(ladderAt100(win));
+    SymbolInfoItem *es = details(Future);
+    const int exch = es->idExch;
+    const double ls = es->ls;
+    if (exchange12) {
+        es->idExch = 12;
+        es->ls = 0.01;
+    }
+    qint64 id = 7000;
+    for (const QVariantList &o : orders)
+        deliverOrder(++id, o.at(0).toInt(), o.at(1).toInt(), o.at(2).toInt(), 99.5, o.at(3).toString());
+    win->updateOrderLabels();
+    es->idExch = exch;
+    es->ls = ls;
+    const TradingDoMModel &m = win->p_DataModel;
+    const QModelIndex cell = m.index(rowOf(win, 99.5), TradingDoMModelTypes::OrdersRole);
+    QCOMPARE(m.data(cell, 0).toString(), text);
+    if (!colour1.isEmpty()) {
+        QCOMPARE(m.data(cell, 3).toString(), TnUtils::ColorToStr(win->p_TradingSettings.getColor(colour1)));
+        QCOMPARE(m.data(cell, 4).toString(), TnUtils::ColorToStr(win->p_TradingSettings.getColor(colour2)));
+    }
+}
+
+void tst_TradingDoM::positionAndAccount()
+{
+    GatewayPeer gw;
+    gw.seedPaperPosition(Account, Contract, 2, 100);
+    gw.seedPaperAccount(Account, 25000, 1200, 3.5);
+    TradingDoM *win = openTrading(gw);
+    QVERIFY(win);
+    QTRY_COMPARE(win->positionSize, 2);
+    QCOMPARE(win->openPosPrice, 100.0);
+    QCOMPARE(win->qmlWin->property("openPosPriceRow").toInt(), 500);
+    SymbolInfoItem *es = details(Future);
+    QCOMPARE(cellText(win, 101.25, TradingDoMModelTypes::TotalPLRole),
+             TnData::intToStr(qint64(1.25 * 2 * es->ls)));
+    const QStringList calls = win->qmlWin->property("calls").toStringList();
+    QVERIFY(std::any_of(calls.cbegin(), calls.cend(), [](const QString &c) {
+        return c.startsWith(QLatin1String("setPosData:2|")) && c.endsWith(QLatin1String("|2L"));
+    }));
+    const AccountItem *acc = hub->getAccount(Account);
+    const QString expected = QStringLiteral("setAccData:%1|%2|%3|%4|%5")
+            .arg(QLatin1String("false"), TnData::moneyToStr(acc->currFrm, acc->currName, false, 25000),
+                 TnData::moneyToStr(acc->currFrm, acc->currName, false, 1200),
+                 TnData::moneyToStr(acc->currFrm, acc->currName, false, 3.5))
+            .arg(acc->isProp);
+    QTRY_VERIFY(win->qmlWin->property("calls").toStringList().contains(expected));
+
+    // A flat position: "Add Bracket" tells so.
+    win->positionSize = 0;
+    win->addBrackets();
+    QQuickWindow *dialog = nullptr;
+    QTRY_VERIFY([&] {
+        for (QQuickWindow *w : win->qmlWin->findChildren<QQuickWindow *>())
+            if (w->property("msgText").toString() == QLatin1String("No open position"))
+                dialog = w;
+        return dialog != nullptr;
+    }());
+}
+
+void tst_TradingDoM::profitLossTexts_data()
+{
+    QTest::addColumn<int>("size");
+    QTest::addColumn<double>("pointValue");
+    QTest::addColumn<bool>("pips");
+    QTest::addColumn<double>("price");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("long 2, point value 50, at 101.25") << 2 << 50.0 << false << 101.25 << "125";
+    QTest::newRow("short 1 in ticks at 99.50") << -1 << 50.0 << true << 99.5 << "2";
+    QTest::newRow("short 1 in ticks at 100.75") << -1 << 50.0 << true << 100.75 << "-3";
+    QTest::newRow("-12.9 is cut to -12") << 1 << 51.6 << false << 99.75 << "-12";
+}
+
+void tst_TradingDoM::profitLossTexts()
+{
+    QFETCH(int, size);
+    QFETCH(double, pointValue);
+    QFETCH(bool, pips);
+    QFETCH(double, price);
+    QFETCH(QString, text);
+    TradingDoM *win = openApplied();
+    QVERIFY(win);
+    QVERIFY(ladderAt100(win));
+    SymbolInfoItem *es = details(Future);
+    const double ls = es->ls;
+    es->ls = pointValue;
+    win->p_TradingSettings.setBool(QStringLiteral("PipsPL"), pips);
+    win->openPosPrice = 100;
+    win->positionSize = size;
+    QSignalSpy changed(&win->p_DataModel, &QAbstractItemModel::dataChanged);
+    win->refreshTotalPL();
+    es->ls = ls;
+    QCOMPARE(cellText(win, price, TradingDoMModelTypes::TotalPLRole), text);
+    QCOMPARE(changed.count(), 1);
+    win->positionSize = 0;
+    win->refreshTotalPL();
+    QCOMPARE(cellText(win, price, TradingDoMModelTypes::TotalPLRole), QString());
+}
+
+void tst_TradingDoM::pipsCountTicks()
+{
+    TradingDoM *win = openApplied();
+    QVERIFY(win);
+    SymbolInfoItem *es = details(Future);
+    const double ls = es->ls;
+    es->ls = 50;
+    TradePosItem pos;
+    pos.accId = Account;
+    pos.symId = Contract;
+    pos.size = 1;
+    pos.avgPrice = 100;
+    pos.openPL = 12.5;
+    hub->trading->positions.append(pos);
+    win->showPositionData();
+    es->ls = ls;
+    const QStringList calls = win->qmlWin->property("calls").toStringList();
+    QVERIFY2(calls.last().startsWith(QLatin1String("setPosData:1|+1pips|")), qPrintable(calls.last()));
+}
+
+void tst_TradingDoM::labelsFromUserLines()
+{
+    TradingDoM *win = openApplied();
+    QVERIFY(win);
+    QVERIFY(ladderAt100(win));
+    QVERIFY(win->lineList);
+    const auto line = [](int type, int pos, int vis, int chart, double price, const QString &text) {
+        LineItem l;
+        l.lineType = type;
+        l.linePos = pos;
+        l.visType = vis;
+        l.chartType = chart;
+        l.price = price;
+        l.text = text;
+        l.labelColor = QColor(Qt::yellow);
+        l.textColor = QColor(Qt::black);
+        return l;
+    };
+    win->lineList->lines = {line(0, 0, 0, 10, 100.5, QString()),
+                            line(0, 0, 3, 0, 101.0, QStringLiteral("global")),
+                            line(0, 0, 0, 0, 101.5, QStringLiteral("chart only")),
+                            line(1, 0, 0, 10, 102.0, QStringLiteral("alert")),
+                            line(0, 1, 0, 10, 102.5, QStringLiteral("time"))};
+    win->refreshLabels();
+    using Col = TradingDoMModelTypes;
+    QCOMPARE(cellText(win, 100.5, Col::LabelRole), cellText(win, 100.5, Col::PriceRole));
+    QCOMPARE(cellText(win, 101.0, Col::LabelRole), QStringLiteral("global"));
+    QCOMPARE(cellText(win, 101.5, Col::LabelRole), QString());
+    QCOMPARE(cellText(win, 102.0, Col::LabelRole), QString());
+    QCOMPARE(cellText(win, 102.5, Col::LabelRole), QString());
+    const TradingDoMModel &m = win->p_DataModel;
+    QCOMPARE(m.data(m.index(rowOf(win, 101.0), Col::LabelRole), 5).toString(),
+             TnUtils::ColorToStr(QColor(Qt::yellow)));
+    win->hideGlobalLines = true;
+    win->refreshLabels();
+    QCOMPARE(cellText(win, 101.0, Col::LabelRole), QString());
+
+    // The contract list: only active contracts outside replay.
+    SymbolInfoItem *es = details(Future);
+    int active = 0;
+    for (const ContractItem &c : es->contracts)
+        active += c.active ? 1 : 0;
+    win->showContracts();
+    QCOMPARE(win->p_Contracts.rowCount(), active);
+    QVERIFY(win->qmlWin->property("calls").toStringList().last().startsWith(
+            QStringLiteral("setContractVisible:true|%1|").arg(Contract)));
 }
 
 QTEST_MAIN(tst_TradingDoM)

@@ -2,7 +2,7 @@
 #define DOMROW_H
 
 #include "limitapplyg.h"
-#include "orderitem.h"
+#include "tradeorderitem.h"
 
 #include <QColor>
 #include <QList>
@@ -41,7 +41,8 @@ struct DoMDeltaCell : DoMCell
 // One ladder row, one price step.
 struct DoMRow
 {
-    QList<OrderItem> orders;
+    // The working orders at this price, as the trading engine holds them.
+    QList<TradeOrderItem> orders;
     QString ordersText;
     QColor orderColor1;
     QColor orderColor2;

@@ -2,6 +2,7 @@
 
 #include "chart/linelist.h"
 #include "dombook.h"
+#include "symbolhistmodel.h"
 #include "symbolinfoitem.h"
 #include "symbolstream.h"
 #include "tndata.h"
@@ -216,7 +217,10 @@ void TradingDoM::selectTradeContract(int contractId)
         symbolId = contractId == 0 ? symbol->currInstr : contractId;
     else
         symbolId = prop.idBaseSymbol;
+    if (qmlWin)
+        qmlWin->setProperty("posSizeCoeff", lotCoefficient());
     refreshTitle();
+    showPositionData();
 }
 
 void TradingDoM::onSelectContract(int id)
@@ -245,23 +249,31 @@ void TradingDoM::onSelectAccount(int id)
     }
     account = *rec;
     refreshTitle();
+    showAccountData();
     const bool keep = restorePending
             || (symbol && symbol->idExch != 0
                 && (account.exchList.isEmpty() || account.exchList.contains(symbol->idExch)));
     if (!keep) {
         clearData();
-        symbolId = 0;
-        prop.idBaseSymbol = 0;
-        symbol = nullptr;
-        if (qmlWin) {
-            setSymSelectVal(QStringLiteral("symSelect"), 0);
-            refreshTitle();
+        // The account's most recent instrument that is not end-of-day only, else none.
+        int recent = 0;
+        for (const SymbolHistItem &r : std::as_const(hub->symbolHistModel.rows)) {
+            if (r.accId == id && !r.endOfDay) {
+                recent = r.symbolId;
+                break;
+            }
         }
+        if (recent != 0)
+            setSymbolId(recent);
+        else
+            clearSymbol();
         return;
     }
     if (!symbol)
         return;
+    showPositionData();
     dropMoves();
+    updateOrderLabels();
     loadOrderMemory();
     if (qmlWin && applied)
         domWanted = symbol->withDom && (showBid || showAsk);
@@ -462,6 +474,7 @@ void TradingDoM::simulatorModeChanged()
     clearData();
     if (qmlWin)
         hub->tableForceLayout(qmlWin, QString());
+    showContracts();
     if (simulator)
         prop.idAcc = 1;
     else if (qmlWin)
@@ -793,36 +806,26 @@ void TradingDoM::slot_ReqNextDay(bool isLast)
     Q_UNUSED(isLast)
 }
 
-void TradingDoM::onUpdateOrder(qint64 order_id, int acc_id, int ticker_id,
-                               TnTrading::UpdateKind kind, int otype)
-{
-    Q_UNUSED(order_id)
-    Q_UNUSED(acc_id)
-    Q_UNUSED(ticker_id)
-    Q_UNUSED(kind)
-    Q_UNUSED(otype)
-}
-
 void TradingDoM::onUpdateAccPos(int acc_id, int ticker_id, TnTrading::UpdateKind kind)
 {
-    Q_UNUSED(ticker_id)
     Q_UNUSED(kind)
-    if (acc_id == prop.idAcc && prop.idAcc > 0)
-        slot_AccountListChanged();
+    if (acc_id != prop.idAcc || prop.idAcc <= 0)
+        return;
+    showAccountData();
+    if (ticker_id == symbolId)
+        showPositionData();
 }
 
 void TradingDoM::onUpdateAccState(int acc_id)
 {
     if (acc_id == prop.idAcc && prop.idAcc > 0)
-        slot_AccountListChanged();
+        showAccountData();
 }
 
 void TradingDoM::slot_LimitChanged(LimitTypes::DataType pType)
 {
     Q_UNUSED(pType)
 }
-
-void TradingDoM::slot_ExchConnChanged() {}
 
 void TradingDoM::slot_UserDataRep(int reqId, QString data, int msgType, int resCode)
 {
@@ -843,4 +846,5 @@ void TradingDoM::slot_LineChanged(const LineItem &pLine, UpdateKind kind)
 {
     Q_UNUSED(pLine)
     Q_UNUSED(kind)
+    refreshLabels();
 }

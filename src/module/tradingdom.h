@@ -271,10 +271,39 @@ public:
     Q_INVOKABLE void onSelectAccount(int id);
     Q_INVOKABLE void setAutoCenter(bool val);
     Q_INVOKABLE void setLockTrade(bool val);
+    Q_INVOKABLE void addBrackets();
+    Q_INVOKABLE void setupBrackets();
+    Q_INVOKABLE void onOrderRightClick(int row);
+    Q_INVOKABLE void onOrderLeftClick(int row);
+    Q_INVOKABLE void moveOrderCancel();
+    Q_INVOKABLE void onBracketSetup(int btype);
+    Q_INVOKABLE void setBracketState(int val);
     // Multiplies (step > 0) or divides (step < 0) the multiplier, within 1 to 10000.
     Q_INVOKABLE void setTickSizeX(int step);
     // Empties a "last" column (L.Trade, L.Sell, L.Buy) of an applied window.
     Q_INVOKABLE void tvDoubleHeaderClick(int col);
+    Q_INVOKABLE void tradeOutAll();
+    Q_INVOKABLE void tradeOut();
+    Q_INVOKABLE void cancelAll();
+    Q_INVOKABLE void marketOrder(int pSide, int pSize);
+    // A click on a Bid (1) or Ask (-1) cell: a limit or stop order at the row's price.
+    Q_INVOKABLE void workingOrder(int odirect, int row);
+
+    // Orders, positions and account panels.
+    void placeWorkingOrder(int side, int orderType, double price);
+    // The Orders column from the engine's working orders.
+    void updateOrderLabels();
+    void showAccountData();
+    void showPositionData();
+    void clearSymbol();
+    // The Profit/Loss column for the open position.
+    void refreshTotalPL();
+    // The Label column from the user price lines.
+    void refreshLabels();
+    bool isDoMLine(const LineItem &line) const;
+    void showContracts();
+    // Lot size of exchange 12, else 1.
+    double lotCoefficient() const;
 
     // Ladder rows and their filling.
     static constexpr int LadderRows = 1000;
@@ -313,6 +342,11 @@ private:
                         double price, bool *restartedAtMax);
     // The bracket and order size saved for the base instrument and account.
     void loadOrderMemory();
+    // False, with a log line, while "Lock Trade" is on.
+    bool tradingAllowed(const char *action) const;
+    bool orderRateOk();
+    // The order ticket of this window's account and instrument with the order bracket.
+    OrderTicket ticket(int type, int side, int size, int tif, double price) const;
     // Drops a move of an order and the user line held on the Label column.
     void dropMoves();
     void clearStatistics();

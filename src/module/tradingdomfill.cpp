@@ -118,11 +118,13 @@ void TradingDoM::reloadLadder()
     dirty = lastPriceChanged = fullRefresh = true;
     domChanged = domWanted;
     dropMoves();
+    updateOrderLabels();
     if (todayLoading)
         loadTodayTicks();
     else
         BusyCheckStop();
     sendHistoryRequests();
+    refreshLabels();
 }
 
 void TradingDoM::sendHistoryRequests()
@@ -930,6 +932,7 @@ void TradingDoM::slot_UpdateData()
         if (!std::isnan(openPosPrice) && positionSize != 0) {
             openPosPriceRow = markerRow(openPosPrice);
             qmlWin->setProperty("openPosPriceRow", openPosPriceRow);
+            refreshTotalPL();
         }
     }
     if (lastPriceChanged || fullRefresh)

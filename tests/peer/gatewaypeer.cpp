@@ -132,8 +132,15 @@ void GatewayPeer::handleText(int index, const QString &text)
                         && (m_authMode == AcceptAny || (m_authMode == Accept && known));
         c->authenticated = ok;
         emit authChecked(index, ok);
-        if (ok)
-            TnBaseUtils::sendDataToSocket(c->socket, "AuthOk\x02" + m_authOkExtra.join(), false);
+        if (ok) {
+            QByteArray states;
+            if (m_paper) {
+                for (auto it = m_paperMoney.cbegin(); it != m_paperMoney.cend(); ++it)
+                    states += paperAccountState(it.key());
+            }
+            TnBaseUtils::sendDataToSocket(c->socket, "AuthOk\x02" + m_authOkExtra.join() + states,
+                                          false);
+        }
         else
             TnBaseUtils::sendDataToSocket(c->socket, "AuthFalse\x02", false);
         return;
@@ -184,6 +191,28 @@ QByteArray GatewayPeer::orderMessage(int account, qint64 orderId, int instrument
     m.addInt(TnMessage::odfExpType, 1);
     m.addDouble(TnMessage::odfPrice, price);
     return m.toByteArray();
+}
+
+void GatewayPeer::seedPaperAccount(int account, double cash, double blocked, double fee)
+{
+    m_paperMoney[account] = {cash, blocked, fee};
+}
+
+QByteArray GatewayPeer::accountStateMessage(int account, double cash, double blocked, double fee)
+{
+    TnMessage m;
+    m.setType(TnMessage::odaAccState);
+    m.addInt(TnMessage::odfIdAcc, account);
+    m.addDouble(TnMessage::odfCash, cash);
+    m.addDouble(TnMessage::odfLockAcc, blocked);
+    m.addDouble(TnMessage::odfFeeBroker, fee);
+    return m.toByteArray();
+}
+
+QByteArray GatewayPeer::paperAccountState(int account) const
+{
+    const PaperMoney money = m_paperMoney.value(account);
+    return accountStateMessage(account, money.cash, money.blocked, money.fee);
 }
 
 QByteArray GatewayPeer::positionMessage(int account, int instrument, int size, double price,
@@ -287,8 +316,13 @@ QByteArray GatewayPeer::paperFill(int account, int instrument, int side, int siz
     else if ((p.size > 0) == (signedSize > 0))
         p.price = (p.price * std::abs(p.size) + price * size) / std::abs(newSize);
     p.size = newSize;
+    const double realised = p.closed;
     QByteArray out = deal.toByteArray()
                      + positionMessage(account, instrument, p.size, p.size ? p.price : 0, p.closed);
+    PaperMoney &money = m_paperMoney[account];
+    money.cash += p.closed - m_paperClosedSeen.value(qMakePair(account, instrument));
+    m_paperClosedSeen[qMakePair(account, instrument)] = realised;
+    out += paperAccountState(account);
     // A flat position with a result stays for the session, as a gateway reports it.
     if (p.size == 0 && p.closed == 0)
         m_paperPositions.remove(qMakePair(account, instrument));

@@ -76,6 +76,10 @@ public:
     // Paper state a run starts with: an open position, a working order (its id returned).
     void seedPaperPosition(int account, int instrument, int size, double price);
     qint64 seedPaperOrder(int account, int instrument, int type, int side, int size, double price);
+    // A paper account's money: its state (21) follows "AuthOk" and every fill, the cash
+    // moved by the realised results.
+    void seedPaperAccount(int account, double cash, double blocked, double fee);
+    static QByteArray accountStateMessage(int account, double cash, double blocked, double fee);
 
     static QByteArray orderMessage(int account, qint64 orderId, int instrument, int side,
                                    int type, int size, double price);
@@ -134,6 +138,16 @@ private:
     qint64 m_nextTradeId = 5000;
     QMap<qint64, PaperOrder> m_paperOrders;
     QMap<QPair<int, int>, PaperPos> m_paperPositions;
+    struct PaperMoney
+    {
+        double cash = 0;
+        double blocked = 0;
+        double fee = 0;
+    };
+    QMap<int, PaperMoney> m_paperMoney;
+    // The realised result of each position already in the cash.
+    QMap<QPair<int, int>, double> m_paperClosedSeen;
+    QByteArray paperAccountState(int account) const;
 };
 
 // The paper gateway of the run command on 127.0.0.1 (port 0: chosen by the OS), accepting

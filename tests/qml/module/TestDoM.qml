@@ -11,6 +11,9 @@ TnBaseModuleWin {
     property var calls: []
     property bool hideTradingPanel: false
     property int moveOrderRow: -1
+    property string moveOrderTxt: ""
+    property string moveOrderColor: ""
+    property double posSizeCoeff: 1
     property int priceTxtMaxLen: 0
     property int lastPriceRow: -1
     property int openPosPriceRow: -1
@@ -38,6 +41,17 @@ TnBaseModuleWin {
     function updateTradingProperty() { record("updateTradingProperty") }
     function updateBracket() { record("updateBracket") }
     function clearAccData() { record("clearAccData") }
+    function setAccData(live, balance, blocked, fee, pro) {
+        record("setAccData:" + [live, balance, blocked, fee, pro].join("|"))
+    }
+    function setPosData(size, pips, openPL, closedPL, text) {
+        record("setPosData:" + [size, pips, openPL, closedPL, text].join("|"))
+    }
+    function clearPosData() { record("clearPosData") }
+    function bracketDialogShow(type) { record("bracketDialogShow:" + type) }
+    function setContractVisible(visible, choice, current) {
+        record("setContractVisible:" + [visible, choice, current].join("|"))
+    }
     function tableForceLayout(table) { record("tableForceLayout") }
     function updateHotkey() { record("updateHotkey") }
 
