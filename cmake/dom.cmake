@@ -16,7 +16,8 @@ qt_add_resources(tst_tradingdom tst_tradingdom_module PREFIX "/qml/module"
   FILES ${CMAKE_SOURCE_DIR}/tests/qml/module/TestDoM.qml)
 
 # The window on its real document against the peers, worked by mouse and keys.
-tn_add_test(tst_domwindow SOURCES tests/tst_domwindow.cpp LIBS tarnexpeer_lib tarnexprobepeer)
+tn_add_test(tst_domwindow SOURCES tests/tst_domwindow.cpp LIBS tarnexpeer_lib tarnexprobepeer
+  tarnexgatewaypeer)
 
 # The window view under Qt Quick Test with a recording controller.
 add_executable(tst_domview tests/qmldom/tst_domview.cpp)

@@ -8,6 +8,7 @@
 #include "backendpeer.h"
 #include "backendsources.h"
 #include "backendtoday.h"
+#include "gatewaypeer.h"
 #include "hubpeertest.h"
 #include "module/tradingdom.h"
 #include "module/tradingdommodeltypes.h"
@@ -19,6 +20,7 @@
 #include "tnkeys.h"
 #include "tnsettings.h"
 #include "tnqmltype.h"
+#include "tntrading.h"
 
 #include <QAbstractItemModelTester>
 #include <QQmlApplicationEngine>
@@ -86,6 +88,7 @@ private slots:
 
     void controlPanelApplyAndLiveLadder();
     void lockTradeKeyAndButtons();
+    void clickTradingOnThePaperGateway();
 
 private:
     TradingDoM *open();
@@ -98,6 +101,16 @@ private:
     bool activate(TradingDoM *win) const;
     bool sendBook(const Levels &bids, const Levels &asks);
     bool sendPrints(const QStringList &lines);
+    // The hub's trading engine on link 1 to a paper gateway; account 1001 trades on it.
+    bool connectGateway(GatewayPeer &gw);
+    // The order actions the gateway received (requests and pings left out).
+    QStringList orderActions(const GatewayPeer &gw) const;
+    // The type (-1 unreadable) and a field of an order action text.
+    static int actionType(const QString &text);
+    static QString actionField(const QString &text, int id);
+    QString cellText(TradingDoM *win, int row, int column) const;
+    // The demo account's pace (one order per 300 ms) lifted for the next order.
+    void unpace() const;
 
     ProbePeer probe;
     std::unique_ptr<BackendPeer> peer;
@@ -266,6 +279,69 @@ bool tst_DoMWindow::sendPrints(const QStringList &lines)
             && QTest::qWaitFor([&spy, &lines] { return spy.count() >= lines.size(); }, 5000);
 }
 
+bool tst_DoMWindow::connectGateway(GatewayPeer &gw)
+{
+    gw.setAuthMode(GatewayPeer::AcceptAny);
+    gw.setPaper(true);
+    gw.paperPrice = [](int) { return 100.0; };
+    if (!gw.listen())
+        return false;
+    TnTrading *t = hub->trading;
+    t->setCaFile(TestCa::caFile());
+    if (AccountItem *acc = hub->getAccount(Account))
+        acc->idClientConn = 1;
+    QSignalSpy connected(t, &TnTrading::sig_Connected);
+    t->servers = {TradeServer {1, QStringLiteral("127.0.0.1"), QStringLiteral("127.0.0.1"), gw.port()}};
+    t->updateTradeConnections();
+    return connected.wait(5000) && gw.connectionCount() == 1;
+}
+
+QStringList tst_DoMWindow::orderActions(const GatewayPeer &gw) const
+{
+    QStringList out;
+    if (gw.connectionCount() == 0)
+        return out;
+    const QStringList frames = gw.conn(gw.connectionCount() - 1).frames;
+    for (qsizetype i = 1; i < frames.size(); ++i) {
+        for (const QString &part : TnMessage::splitFrameText(frames.at(i))) {
+            const int type = actionType(part);
+            if (type > 0 && type != TnMessage::odaReqData && type != TnMessage::oraPing)
+                out << part;
+        }
+    }
+    return out;
+}
+
+int tst_DoMWindow::actionType(const QString &text)
+{
+    TnMessage m;
+    QString error;
+    return m.parse(text, error) ? m.type() : -1;
+}
+
+QString tst_DoMWindow::actionField(const QString &text, int id)
+{
+    TnMessage m;
+    QString error;
+    QString value;
+    if (m.parse(text, error))
+        m.getString(id, value);
+    return value;
+}
+
+QString tst_DoMWindow::cellText(TradingDoM *win, int row, int column) const
+{
+    QQuickItem *item = cell(win, row, column);
+    auto *text = item ? item->findChild<QQuickItem *>(QStringLiteral("txtData")) : nullptr;
+    return text ? text->property("text").toString() : QStringLiteral("<no cell>");
+}
+
+void tst_DoMWindow::unpace() const
+{
+    hub->trading->lastOrderTime = hub->trading->lastMassActionTime =
+            QDateTime::currentDateTimeUtc().addSecs(-3600);
+}
+
 void tst_DoMWindow::controlPanelApplyAndLiveLadder()
 {
     TradingDoM *win = open();
@@ -350,6 +426,75 @@ void tst_DoMWindow::lockTradeKeyAndButtons()
     QVERIFY(centre->property("isChecked").toBool());
     QVERIFY(click(win, qobject_cast<QQuickItem *>(centre)));
     QVERIFY(!win->prop.autoCenter);
+}
+
+void tst_DoMWindow::clickTradingOnThePaperGateway()
+{
+    GatewayPeer gw;
+    TradingDoM *win = openApplied();
+    QVERIFY(win);
+    win->p_TradingSettings.setBool(QStringLiteral("ConfirmSend"), false);
+    win->p_TradingSettings.setBool(QStringLiteral("ConfirmCancel"), false);
+    QVERIFY(connectGateway(gw));
+    unpace();
+    QTRY_COMPARE(ctrl(win, "txtIsLiveAcc")->property("text").toString(), QStringLiteral("Sim"));
+    QVERIFY(ctrl(win, "txtAccBalance")->property("visible").toBool());
+    QVERIFY(ctrl(win, "cptAccBlocked")->property("visible").toBool());
+    QVERIFY(ctrl(win, "cptAccFee")->property("visible").toBool());
+
+    // A left click on a Bid cell below the last price: a buy limit there.
+    const int bidRow = win->p_DataModel.rowOfPrice(99.75);
+    QVERIFY(click(win, cell(win, bidRow, Col::BidRole)));
+    QTRY_COMPARE(orderActions(gw).size(), 1);
+    const QString sent = orderActions(gw).first();
+    QCOMPARE(actionType(sent), int(TnMessage::odaNewOrder));
+    QCOMPARE(actionField(sent, TnMessage::odfOType).toInt(), 3);
+    QCOMPARE(actionField(sent, TnMessage::odfODirect).toInt(), 1);
+    QCOMPARE(actionField(sent, TnMessage::odfPrice).toDouble(), 99.75);
+    QTRY_COMPARE(cellText(win, bidRow, Col::OrdersRole), QStringLiteral("1B"));
+
+    // Picked up on its Orders cell, carried over the Orders column, put down a row lower.
+    unpace();
+    QVERIFY(click(win, cell(win, bidRow, Col::OrdersRole)));
+    QCOMPARE(win->qmlWin->property("moveOrderRow").toInt(), bidRow);
+    QQuickItem *target = cell(win, bidRow + 1, Col::OrdersRole);
+    QVERIFY(target);
+    QTest::mouseMove(win->qmlWin, target->mapToScene(QPointF(target->width() / 2, target->height() / 2)).toPoint());
+    QTRY_COMPARE(win->qmlWin->property("moveOrderRow").toInt(), bidRow + 1);
+    QCOMPARE(cellText(win, bidRow + 1, Col::OrdersRole), QStringLiteral("1B"));
+    QVERIFY(click(win, target));
+    QTRY_COMPARE(orderActions(gw).size(), 2);
+    QCOMPARE(actionType(orderActions(gw).at(1)), int(TnMessage::odaMove));
+    QCOMPARE(actionField(orderActions(gw).at(1), TnMessage::odfPrice).toDouble(), 99.5);
+    QTRY_COMPARE(cellText(win, bidRow + 1, Col::OrdersRole), QStringLiteral("1B"));
+    QTRY_COMPARE(cellText(win, bidRow, Col::OrdersRole), QString());
+
+    // A right click cancels it.
+    unpace();
+    QVERIFY(click(win, cell(win, bidRow + 1, Col::OrdersRole), Qt::RightButton));
+    QTRY_COMPARE(orderActions(gw).size(), 3);
+    QCOMPARE(actionType(orderActions(gw).at(2)), int(TnMessage::odaCancelSingle));
+    QTRY_COMPARE(cellText(win, bidRow + 1, Col::OrdersRole), QString());
+
+    // Ctrl+B buys the order size at market; the position shows in the trade panel.
+    QVERIFY(activate(win));
+    unpace();
+    QTest::keyClick(win->qmlWin, Qt::Key_B, Qt::ControlModifier);
+    QTRY_COMPARE(orderActions(gw).size(), 4);
+    QCOMPARE(actionType(orderActions(gw).at(3)), int(TnMessage::odaNewOrder));
+    QTRY_VERIFY(ctrl(win, "txtPosFooter")->property("text").toString().startsWith(QLatin1String("+1")));
+    QCOMPARE(ctrl(win, "txtPos")->property("text"), ctrl(win, "txtPosFooter")->property("text"));
+    QCOMPARE(ctrl(win, "txtPos")->property("color"),
+             win->qmlWin->property("lPositionPriceBuy"));
+
+    // Locked: neither the key nor a click sends anything.
+    QTest::keyClick(win->qmlWin, Qt::Key_K, Qt::ControlModifier);
+    QVERIFY(win->prop.lockTrade);
+    unpace();
+    QTest::keyClick(win->qmlWin, Qt::Key_B, Qt::ControlModifier);
+    QVERIFY(click(win, cell(win, bidRow, Col::BidRole)));
+    QTest::qWait(300);
+    QCOMPARE(orderActions(gw).size(), 4);
 }
 
 QTEST_MAIN(tst_DoMWindow)

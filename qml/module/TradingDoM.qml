@@ -1026,7 +1026,9 @@ TnBaseModuleWin {
                                     return
                                 const C = TradingDoMModelTypes
                                 if (cell.column === C.LabelRole) {
-                                    winCtrl.onLabelMove(cell.row)
+                                    // Label gestures reach a controller that handles them.
+                                    if (typeof winCtrl.onLabelMove === "function")
+                                        winCtrl.onLabelMove(cell.row)
                                     return
                                 }
                                 if (win.locked || win.moveOrderRow === -1)
@@ -1046,7 +1048,7 @@ TnBaseModuleWin {
                                 const C = TradingDoMModelTypes
                                 const right = mouse.button === Qt.RightButton
                                 if (cell.column === C.LabelRole) {
-                                    if (cell.row >= 0)
+                                    if (cell.row >= 0 && typeof winCtrl.onLabelClick === "function")
                                         winCtrl.onLabelClick(cell.row, right ? 2 : 1)
                                     return
                                 }
