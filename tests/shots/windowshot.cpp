@@ -66,7 +66,8 @@ bool save(TnBaseWin *win, const QString &file)
 }
 
 // The DoM window on the paper account and ES's current contract, opened as the component
-// menu does, chosen in its control panel and applied; the ladder fills from the live feed.
+// menu does, chosen in its control panel and applied; the ladder fills from the live feed,
+// with a position and a working order of the paper account.
 bool shootDoM(TnData *hub, const QString &out)
 {
     TnBaseWin *page = nullptr;
@@ -96,7 +97,17 @@ bool shootDoM(TnData *hub, const QString &out)
     const bool loaded = waitFor([dom] { return dom->ladderReady && !dom->busy; }, 30000);
     if (!loaded)
         std::fprintf(stderr, "the DoM ladder did not load\n");
-    pause(6000);
+    pause(3000);
+    // A position of two lots bought at market, and a buy limit four ticks below the market.
+    dom->p_TradingSettings.setBool(QStringLiteral("ConfirmSend"), false);
+    dom->marketOrder(1, 2);
+    if (!waitFor([dom] { return dom->positionSize != 0; }, 10000))
+        std::fprintf(stderr, "no position on the paper account\n");
+    pause(1000);
+    const int row = dom->p_DataModel.rowOfPrice(dom->lastPrice - 4 * dom->priceStep);
+    if (row >= 0)
+        dom->workingOrder(1, row);
+    pause(5000);
     return save(dom, out + QStringLiteral("/trading_dom.png")) && loaded;
 }
 
