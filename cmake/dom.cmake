@@ -34,3 +34,10 @@ if(TARGET bench_dom)
   target_link_libraries(bench_dom PRIVATE tarnexpeer_lib tarnexprobepeer)
   target_include_directories(bench_dom PRIVATE ${CMAKE_SOURCE_DIR}/tests)
 endif()
+
+# The window with its document shown offscreen under the same feed, in real time.
+tn_add_bench(bench_domview bench/bench_domview.cpp)
+if(TARGET bench_domview)
+  target_link_libraries(bench_domview PRIVATE tarnexpeer_lib tarnexprobepeer)
+  target_include_directories(bench_domview PRIVATE ${CMAKE_SOURCE_DIR}/tests)
+endif()

@@ -734,13 +734,14 @@ TnBaseModuleWin {
 
                         required property int row
                         required property int column
-                        required property var display
+                        // Typed, so that an unchanged role does not work the look out again.
+                        required property string display
                         required property var role_data_color
-                        required property var role_hist_size
-                        required property var role_order_color1
-                        required property var role_order_color2
-                        required property var role_label_back_color
-                        required property var role_label_text_color
+                        required property real role_hist_size
+                        required property string role_order_color1
+                        required property string role_order_color2
+                        required property string role_label_back_color
+                        required property string role_label_text_color
 
                         readonly property string cellText: display === undefined || display === null ? "" : String(display)
                         readonly property bool hoverCol: {
