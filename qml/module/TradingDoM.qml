@@ -2,7 +2,6 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import TnStyle 1.0
-import TnQmlType 1.0
 import TradingDoMModelTypes 1.0
 import "../win"
 import "../ctrl"
@@ -522,7 +521,7 @@ TnBaseModuleWin {
                     toolTipText: qsTr("New Order TIF")
                     isQmlModel: true
                     model: ListModel {
-                        // The ids of TnQmlType.OrderTif.
+                        // The ids of the order time in force: otifDay, otifGtc.
                         ListElement { rname: "Day"; rid: 1 }
                         ListElement { rname: "GTC"; rid: 2 }
                     }
