@@ -15,9 +15,29 @@ qt_add_resources(tst_tradingdom tst_tradingdom_module PREFIX "/qml/module"
   BASE ${CMAKE_SOURCE_DIR}/tests/qml/module
   FILES ${CMAKE_SOURCE_DIR}/tests/qml/module/TestDoM.qml)
 
+# The window on its real document against the peers, worked by mouse and keys.
+tn_add_test(tst_domwindow SOURCES tests/tst_domwindow.cpp LIBS tarnexpeer_lib tarnexprobepeer
+  tarnexgatewaypeer)
+
+# The window view under Qt Quick Test with a recording controller.
+add_executable(tst_domview tests/qmldom/tst_domview.cpp)
+target_link_libraries(tst_domview PRIVATE tarnexcore Qt6::QuickTest)
+target_compile_definitions(tst_domview PRIVATE
+  QUICK_TEST_SOURCE_DIR="${CMAKE_SOURCE_DIR}/tests/qmldom")
+add_test(NAME tst_domview COMMAND tst_domview)
+set_tests_properties(tst_domview PROPERTIES
+  ENVIRONMENT "${TN_TEST_ENV};TARNEX_TEST_SOURCE_DIR=${CMAKE_SOURCE_DIR}" TIMEOUT 300)
+
 # The controller and model under a busy generated feed, without a view.
 tn_add_bench(bench_dom bench/bench_dom.cpp)
 if(TARGET bench_dom)
   target_link_libraries(bench_dom PRIVATE tarnexpeer_lib tarnexprobepeer)
   target_include_directories(bench_dom PRIVATE ${CMAKE_SOURCE_DIR}/tests)
+endif()
+
+# The window with its document shown offscreen under the same feed, in real time.
+tn_add_bench(bench_domview bench/bench_domview.cpp)
+if(TARGET bench_domview)
+  target_link_libraries(bench_domview PRIVATE tarnexpeer_lib tarnexprobepeer)
+  target_include_directories(bench_domview PRIVATE ${CMAKE_SOURCE_DIR}/tests)
 endif()

@@ -2,7 +2,8 @@
 # Takes PNG pictures on a virtual X server: the splash and the logon window (QML tests),
 # then the real program against the local peer, logged on with the demo login, with its
 # main Market Watch, the windows of a saved layout (the Position Control pages) and the
-# partner report window.
+# partner report window; then windows opened by their class with live data (Time & Sales,
+# the Trading DoM with a position and a working order of the paper account).
 # Usage: scripts/screenshots.sh OUTPUT_FOLDER [BUILD_FOLDER]
 set -eu
 
@@ -66,7 +67,8 @@ on_display() {
     shot_window Zem zem_report.png || { kill "$app"; return 1; }
     kill "$app"
     wait "$app" 2>/dev/null || true
-    # Windows opened in the running program by their class, with live data.
+    # Windows opened in the running program by their class, with live data: Time & Sales
+    # and the Trading DoM (trading_dom.png).
     QT_QPA_PLATFORM=xcb "$TN_BUILD/tarnexwinshot" "$TN_OUT" >"$TN_TMP/winshot.log" 2>&1 || {
         echo "the window pictures failed:" >&2
         tail -n 30 "$TN_TMP/winshot.log" >&2

@@ -136,6 +136,7 @@ class TnData : public QObject
     // False once no secret store answered: the logon window says a password cannot be kept.
     Q_PROPERTY(TnBaseProp *p_globalProp READ globalPropObject CONSTANT)
     Q_PROPERTY(TnBaseProp *p_globalHotkey READ globalHotkeyObject CONSTANT)
+    Q_PROPERTY(TnBaseProp *p_hotkey_dom READ hotkeyDomObject CONSTANT)
     Q_MOC_INCLUDE("tnqmltype.h")
     Q_PROPERTY(TnQmlType *p_qmlType READ qmlTypeObject CONSTANT)
     Q_PROPERTY(QString p_Login READ loginText NOTIFY sig_LoginChanged)
@@ -161,6 +162,7 @@ public:
     bool secretStoreAvailable() const;
     TnBaseProp *globalPropObject() { return &globalProp; }
     TnBaseProp *globalHotkeyObject() { return &globalHotkey; }
+    TnBaseProp *hotkeyDomObject() { return &hotkeyDom; }
     TnQmlType *qmlTypeObject() const { return qmlType; }
     QString loginText() const;
 

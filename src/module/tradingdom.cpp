@@ -796,7 +796,10 @@ void TradingDoM::slot_AccountListChanged()
         onSelectAccount(prop.idAcc);
 }
 
-void TradingDoM::SetupHotkey() {}
+void TradingDoM::SetupHotkey()
+{
+    callQml("updateHotkey");
+}
 
 void TradingDoM::slot_ReqNextDay(bool isLast)
 {

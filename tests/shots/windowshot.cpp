@@ -1,9 +1,11 @@
 // Pictures of a module window in the program as it runs against the local peer: starts
 // the program's hub and start documents like the program does (logged on with the saved
 // demo login), opens the window by its class after the logon, as the component menu will,
-// applies an instrument and saves PNGs of the window with its live data.
+// applies an instrument and saves PNGs of the window with its live data: Time & Sales,
+// then the Trading DoM on the paper account.
 // Usage: tarnexwinshot OUTPUT_FOLDER
 #include "module/timesales.h"
+#include "module/tradingdom.h"
 #include "symbolinfoitem.h"
 #include "tndata.h"
 #include "tnqmltype.h"
@@ -61,6 +63,52 @@ bool save(TnBaseWin *win, const QString &file)
     }
     std::printf("%s\n", qPrintable(file));
     return true;
+}
+
+// The DoM window on the paper account and ES's current contract, opened as the component
+// menu does, chosen in its control panel and applied; the ladder fills from the live feed,
+// with a position and a working order of the paper account.
+bool shootDoM(TnData *hub, const QString &out)
+{
+    TnBaseWin *page = nullptr;
+    hub->runComponent(QStringLiteral("TradingDoM"), &page, false);
+    auto *dom = qobject_cast<TradingDoM *>(page);
+    if (!dom || !waitFor([dom] { return dom->qmlWin != nullptr; }, 10000)) {
+        std::fprintf(stderr, "no Trading DoM window\n");
+        return false;
+    }
+    dom->qmlWin->setPosition(1000, 40);
+    waitFor([dom] { return dom->pendingRequests.isEmpty(); }, 10000);
+    dom->setCtrlVal(QStringLiteral("cbAccount"), 1001);
+    if (dom->prop.idAcc != 1001) {
+        std::fprintf(stderr, "the paper account was not chosen\n");
+        return false;
+    }
+    dom->setSymbolId(100);
+    if (!waitFor([dom] { return dom->symbolId != 0 || dom->p_Contracts.rowCount() > 0; }, 10000)) {
+        std::fprintf(stderr, "ES was not chosen\n");
+        return false;
+    }
+    if (dom->symbolId == 0)
+        dom->setCtrlVal(QStringLiteral("symContract"),
+                        dom->p_Contracts.data(dom->p_Contracts.index(0, 0), TnQmlType::IdRole).toInt());
+    waitFor([dom] { return !dom->busy; }, 10000);
+    QMetaObject::invokeMethod(dom->qmlWin, "applyClick");
+    const bool loaded = waitFor([dom] { return dom->ladderReady && !dom->busy; }, 30000);
+    if (!loaded)
+        std::fprintf(stderr, "the DoM ladder did not load\n");
+    pause(3000);
+    // A position of two lots bought at market, and a buy limit four ticks below the market.
+    dom->p_TradingSettings.setBool(QStringLiteral("ConfirmSend"), false);
+    dom->marketOrder(1, 2);
+    if (!waitFor([dom] { return dom->positionSize != 0; }, 10000))
+        std::fprintf(stderr, "no position on the paper account\n");
+    pause(1000);
+    const int row = dom->p_DataModel.rowOfPrice(dom->lastPrice - 4 * dom->priceStep);
+    if (row >= 0)
+        dom->workingOrder(1, row);
+    pause(5000);
+    return save(dom, out + QStringLiteral("/trading_dom.png")) && loaded;
 }
 
 } // namespace
@@ -127,6 +175,7 @@ int main(int argc, char **argv)
     waitFor([ts] { return ts->applied && !ts->waitingToday; }, 20000);
     pause(6000);
     ok = save(ts, out + QStringLiteral("/time_sales_aggregate.png")) && ok;
+    ok = shootDoM(hub, out) && ok;
     QTimer::singleShot(0, &app, &QCoreApplication::quit);
     app.exec();
     delete hub;

@@ -53,6 +53,7 @@ TnBaseModuleWin {
         record("setContractVisible:" + [visible, choice, current].join("|"))
     }
     function tableForceLayout(table) { record("tableForceLayout") }
+    function updateHotkey() { record("updateHotkey") }
 
     width: 900
     height: 500

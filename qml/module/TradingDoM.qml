@@ -1,0 +1,1173 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import TnStyle 1.0
+import TradingDoMModelTypes 1.0
+import "../win"
+import "../ctrl"
+
+// The DoM trading window: the price ladder of one instrument with its button row, control
+// panel, trade panel, account line and footer. The controller writes the row markers and
+// the account and position texts; every trading gesture goes back to it.
+TnBaseModuleWin {
+    id: win
+
+    // Row markers of the ladder (-1: none).
+    property int bestBidRow: -1
+    property int bestAskRow: -1
+    property int lastPriceRow: -1
+    property int todayHighRow: -1
+    property int todayLowRow: -1
+    property int openPrice: -1
+    property int todayMaxRow: -1
+    property int tradesMaxRow: -1
+    property int contractMaxRow: -1
+    property int lastDayMaxRow: -1
+    property int weekMaxRow: -1
+    property int lastWeekMaxRow: -1
+    property int monthMaxRow: -1
+    property int lastMonthMaxRow: -1
+    property int openPosPriceRow: -1
+    property int openPos: 0
+    property int moveOrderRow: -1
+    property string moveOrderTxt: ""
+    property color moveOrderColor
+    property string lastTradeSizeVal: ""
+    property int priceTxtMaxLen: 0
+    property bool hideTradingPanel: false
+    property real posSizeCoeff: 1
+    property bool tradingViewOk: false
+    property bool tradingAutoCloseFail: false
+    property bool bracketState: false
+    property string pipsText: ""
+    readonly property bool locked: btnLockTrade.isChecked
+
+    // Window settings (updateListProperty).
+    property bool lBidAskOnPrice: true
+    property bool lAllowSelection: true
+    property bool lLastTradeSize: false
+    property int lFontSize: 16
+    property bool lIsSelfDelta: true
+    property color lBackground1: "black"
+    property color lBackground2: "#202020"
+    property color lSelectionColor: "#303030"
+    property color lPriceText: "white"
+    property color lOutTodayPriceBack: "#404040"
+    property color lLastPriceText: "black"
+    property color lLastPriceBack: "#FF6600"
+    property bool lLastPriceLine: true
+    property color lBidAskHover: "#909000"
+    property color lBidText: "white"
+    property color lBidHist: "green"
+    property color lBidBack: "#003000"
+    property color lAskText: "white"
+    property color lAskHist: "#800000"
+    property color lAskBack: "#300000"
+    property bool lVisVolText: true
+    property bool lVisVolHist: true
+    property bool lVisDeltaText: true
+    property bool lVisDeltaHist: true
+    property bool lVisDoMDeltaText: true
+    property bool lVisDoMDeltaHist: true
+    property bool lVisBidAskText: true
+    property bool lVisBidAskHist: true
+    property bool lVisFlowText: true
+    property bool lVisFlowHist: true
+    property color lMaxVolText: "white"
+    property color lMaxVolHist: "red"
+    property color lTodayText: "white"
+    property color lTodayHist: "blue"
+    property color lDeltaBuyText: "#00FF00"
+    property color lDeltaBuyHist: "#006000"
+    property color lDeltaSellText: "red"
+    property color lDeltaSellHist: "#600000"
+    property color lFlowBuyText: "white"
+    property color lFlowBuyHist: "#008000"
+    property color lFlowSellText: "white"
+    property color lFlowSellHist: "red"
+    property bool lTodaySide: true
+    property color lTodaySideUp: "#00FF00"
+    property color lTodaySideDown: "red"
+    property color lHeaderTextColor: "white"
+    property color lHeaderBack1Color: "#505050"
+    property color lHeaderBack2Color: "#202020"
+
+    // Trading settings (updateTradingProperty).
+    property bool lHideBalance: false
+    property bool lHideOpenPL: false
+    property bool lHidePipsPL: false
+    property bool lHideClosePL: false
+    property color lPositionPriceBuy: "#008000"
+    property color lPositionPriceSell: "#800000"
+    property color lPositivePL: "#00FF00"
+    property color lNegativePL: "red"
+    property color lOrderSizeText: "black"
+
+    readonly property real btnScale: btnAddBracket.realScaleFactor
+    readonly property real scf: scale_factor_ctrl_panel
+
+    function isNegText(t) {
+        return t.indexOf("-") >= 0 || t.indexOf("\u2212") >= 0
+    }
+
+    function hotkeyText(action) {
+        return action.shortcut ? tndata.getHotkeyString(String(action.shortcut)) : ""
+    }
+
+    function updateListProperty() {
+        if (!winCtrl)
+            return
+        const p = winCtrl.p_PropertyList
+        lBidAskOnPrice = p.getBool("BidAskOnPrice")
+        lAllowSelection = p.getBool("AllowSelection")
+        lLastTradeSize = p.getBool("LastTradeSize")
+        lFontSize = p.getInt("FontSize")
+        lIsSelfDelta = p.getString("DoMDelta") === "s"
+        lBackground1 = p.getColorStr("Background1Color")
+        lBackground2 = p.getColorStr("Background2Color")
+        lSelectionColor = p.getColorStr("SelectionColor")
+        lPriceText = p.getColorStr("PriceText")
+        lOutTodayPriceBack = p.getColorStr("OutTodayPriceBack")
+        lLastPriceText = p.getColorStr("LastPriceText")
+        lLastPriceBack = p.getColorStr("LastPriceBack")
+        lLastPriceLine = p.getBool("LastPriceLine")
+        lBidAskHover = p.getColorStr("BidAskHover")
+        lBidText = p.getColorStr("BidText")
+        lBidHist = p.getColorStr("BidHist")
+        lBidBack = p.getColorStr("BidBack")
+        lAskText = p.getColorStr("AskText")
+        lAskHist = p.getColorStr("AskHist")
+        lAskBack = p.getColorStr("AskBack")
+        lVisVolText = p.getBool("VisVolText")
+        lVisVolHist = p.getBool("VisVolHist")
+        lVisDeltaText = p.getBool("VisDeltaText")
+        lVisDeltaHist = p.getBool("VisDeltaHist")
+        lVisDoMDeltaText = p.getBool("VisDoMDeltaText")
+        lVisDoMDeltaHist = p.getBool("VisDoMDeltaHist")
+        lVisBidAskText = p.getBool("VisBidAskText")
+        lVisBidAskHist = p.getBool("VisBidAskHist")
+        lVisFlowText = p.getBool("VisFlowText")
+        lVisFlowHist = p.getBool("VisFlowHist")
+        lMaxVolText = p.getColorStr("MaxVolText")
+        lMaxVolHist = p.getColorStr("MaxVolHist")
+        lTodayText = p.getColorStr("TodayText")
+        lTodayHist = p.getColorStr("TodayHist")
+        lDeltaBuyText = p.getColorStr("DeltaBuyText")
+        lDeltaBuyHist = p.getColorStr("DeltaBuyHist")
+        lDeltaSellText = p.getColorStr("DeltaSellText")
+        lDeltaSellHist = p.getColorStr("DeltaSellHist")
+        lFlowBuyText = p.getColorStr("FlowBuyText")
+        lFlowBuyHist = p.getColorStr("FlowBuyHist")
+        lFlowSellText = p.getColorStr("FlowSellText")
+        lFlowSellHist = p.getColorStr("FlowSellHist")
+        lTodaySide = p.getBool("TodaySide")
+        lTodaySideUp = p.getColorStr("TodaySideUp")
+        lTodaySideDown = p.getColorStr("TodaySideDown")
+        lHeaderTextColor = p.getColorStr("HeaderTextColor")
+        lHeaderBack1Color = p.getColorStr("HeaderBack1Color")
+        lHeaderBack2Color = p.getColorStr("HeaderBack2Color")
+        if (!lAllowSelection)
+            tv.currentUserRow = -1
+        tableForceLayout()
+    }
+
+    function updateTradingProperty() {
+        if (!winCtrl)
+            return
+        const p = winCtrl.p_TradingSettings
+        tradingViewOk = p.getBool("ViewOk")
+        tradingAutoCloseFail = p.getBool("AutoCloseFail")
+        lHideBalance = p.getBool("HideBalance")
+        lHideOpenPL = p.getBool("HideOpenPL")
+        lHidePipsPL = p.getBool("HidePipsPL")
+        lHideClosePL = p.getBool("HideClosePL")
+        lPositionPriceBuy = p.getColorStr("PositionPriceBuy")
+        lPositionPriceSell = p.getColorStr("PositionPriceSell")
+        lPositivePL = p.getColorStr("PositivePL")
+        lNegativePL = p.getColorStr("NegativePL")
+        lOrderSizeText = p.getColorStr("OrderSizeText")
+    }
+
+    function updateBracket() {
+        if (!winCtrl || !winCtrl.p_orderBracket)
+            return
+        bracketState = winCtrl.p_orderBracket.p_param.p_state !== 0
+        if (loaderTradePanel.item)
+            loaderTradePanel.item.updateBracket()
+    }
+
+    function bracketDialogShow(pType) {
+        createChildWin("../dialog/BracketDialog.qml", { win_parent: win, bracketType: pType })
+    }
+
+    function updateHotkey() {
+        const hk = tndata.p_hotkey_dom
+        if (!hk)
+            return
+        const key = function (name) { return hk.getString(name) }
+        actContrSpec.shortcut = key("ContrSpec")
+        actBuyBestBid.shortcut = key("BuyBestBid")
+        actSellBestAsk.shortcut = key("SellBestAsk")
+        actBreakeven.shortcut = key("MoveStopBreakeven")
+        actBracketOn.shortcut = key("BracketsOn")
+        actBracketOff.shortcut = key("BracketsOff")
+        btnCenterAct.shortcut = key("Center")
+        btnLockTradeAct.shortcut = key("LockTrade")
+        actMktBuy.shortcut = key("BuyMarket")
+        actMktSell.shortcut = key("SellMarket")
+        actCancelAll.shortcut = key("CancelAll")
+        actTradeOut.shortcut = key("TradeOut")
+        actTradeOutAll.shortcut = key("TradeOutAll")
+        spLots.incShortcut = key("IncSize")
+        spLots.decShortcut = key("DecSize")
+        actIncTick2.shortcut = key("IncTick2")
+        actDecTick2.shortcut = key("DecTick2")
+        actIncTick10.shortcut = key("IncTick10")
+        actDecTick10.shortcut = key("DecTick10")
+    }
+
+    function setAccData(pIsLive, pBalance, pBlocked, pFee, pIsPartner) {
+        txtIsLiveAcc.text = pIsLive ? (pIsPartner ? "Pro" : "Live") : "Sim"
+        txtIsLiveAcc.color = pIsLive ? TnStyle.colorTextOrange : "#4A4AFF"
+        txtAccBalance.text = pBalance
+        txtAccBalance.color = isNegText(pBalance) ? lNegativePL : lPositivePL
+        txtAccBlocked.text = pBlocked
+        txtAccBlocked.color = pBlocked === "0" ? "gray" : "red"
+        txtAccFee.text = pFee
+    }
+
+    function clearAccData() {
+        txtIsLiveAcc.text = ""
+        txtAccBalance.text = ""
+        txtAccBlocked.text = ""
+        txtAccFee.text = ""
+        clearPosData()
+    }
+
+    function setPosData(pPos, pPips, pOpenPL, pClosePL, pPosSize) {
+        openPos = pPos
+        if (pPos === 0) {
+            txtPosFooter.text = ""
+        } else {
+            txtPosFooter.text = (pPos > 0 ? "+" : "-") + pPosSize
+            txtPosFooter.color = pPos > 0 ? lPositionPriceBuy : lPositionPriceSell
+        }
+        txtClosePL.text = pClosePL
+        txtClosePL.color = isNegText(pClosePL) ? lNegativePL : lPositivePL
+        if (pPos === 0) {
+            txtOpenPL.text = ""
+            pipsText = ""
+        } else {
+            txtOpenPL.text = pOpenPL
+            txtOpenPL.color = isNegText(pOpenPL) ? lNegativePL : lPositivePL
+            pipsText = pPips
+        }
+        spLots.setPosRealLotsCpt()
+    }
+
+    function clearPosData() {
+        openPosPriceRow = -1
+        openPos = 0
+        posSizeCoeff = 1
+        txtPosFooter.text = ""
+        pipsText = ""
+        txtOpenPL.text = ""
+        txtClosePL.text = ""
+    }
+
+    function clearRows() {
+        bestBidRow = -1
+        bestAskRow = -1
+        lastPriceRow = -1
+        todayHighRow = -1
+        todayLowRow = -1
+        todayMaxRow = -1
+        tradesMaxRow = -1
+        contractMaxRow = -1
+        openPrice = -1
+        lastDayMaxRow = -1
+        weekMaxRow = -1
+        lastWeekMaxRow = -1
+        monthMaxRow = -1
+        lastMonthMaxRow = -1
+    }
+
+    function clearSelection() {
+        tv.currentUserRow = -1
+    }
+
+    function tableForceLayout(pName) {
+        tvHeader.forceLayout()
+        tv.forceLayout()
+        tv.calcLastVisCol()
+    }
+
+    function rowStep() {
+        return tv.rows > 0 ? tv.contentHeight / tv.rows : 0
+    }
+
+    function centerDoM() {
+        if (tv.rows <= 0 || lastPriceRow <= 0 || lastPriceRow >= tv.rows)
+            return
+        tv.contentY = Math.max(0, lastPriceRow * rowStep() - tv.height / 2)
+    }
+
+    function autoCenterDoM() {
+        if (tv.rows <= 0 || lastPriceRow <= 0 || lastPriceRow >= tv.rows)
+            return
+        const wanted = lastPriceRow * rowStep()
+        const current = tv.contentY + tv.height / 2
+        if (Math.abs(current - wanted) > 0.3 * tv.height)
+            centerDoM()
+    }
+
+    objectName: "TradingDoM"
+    width: 880
+    height: 700
+    pCtrlPanelItem: ctrlPanelItem
+    pCtrlSymContract: symContract
+    btnApplyVisible: true
+    busyIndAllowMinimize: true
+    accIdFilter: -1
+    allowAndOfDay: false
+    allowIndex: false
+    lBtnFull: (130 + 80 + 110 + 120) * btnScale < win.width - (70 + 80 + 70) * btnScale - 2
+
+    onSimulatorChanged: accIdFilter = simulator ? 0 : cbAccount.currentId
+
+    // Hotkey actions; the order actions refuse while trading is locked.
+    Action { id: actContrSpec; objectName: "actContrSpec"; onTriggered: if (winCtrl) winCtrl.setupMenuProc("contr_spec", "") }
+    Action { id: actBuyBestBid; objectName: "actBuyBestBid"; onTriggered: if (winCtrl && !win.locked) winCtrl.contextMenuProc("buy_best_bid", "") }
+    Action { id: actSellBestAsk; objectName: "actSellBestAsk"; onTriggered: if (winCtrl && !win.locked) winCtrl.contextMenuProc("sell_best_ask", "") }
+    Action { id: actBreakeven; objectName: "actBreakeven"; onTriggered: if (winCtrl && !win.locked) winCtrl.contextMenuProc("breakeven", "") }
+    Action { id: actBracketOn; objectName: "actBracketOn"; onTriggered: if (winCtrl) winCtrl.setBracketState(1) }
+    Action { id: actBracketOff; objectName: "actBracketOff"; onTriggered: if (winCtrl) winCtrl.setBracketState(0) }
+    Action { id: btnCenterAct; objectName: "btnCenterAct"; onTriggered: btnCenter.clicked() }
+    Action { id: btnLockTradeAct; objectName: "btnLockTradeAct"; onTriggered: btnLockTrade.clicked() }
+    Action { id: actMktBuy; objectName: "actMktBuy"; onTriggered: if (winCtrl && !win.locked) winCtrl.marketOrder(1, spLots.value) }
+    Action { id: actMktSell; objectName: "actMktSell"; onTriggered: if (winCtrl && !win.locked) winCtrl.marketOrder(-1, spLots.value) }
+    Action { id: actCancelAll; objectName: "actCancelAll"; onTriggered: if (winCtrl && !win.locked) winCtrl.cancelAll() }
+    Action { id: actTradeOut; objectName: "actTradeOut"; onTriggered: if (winCtrl && !win.locked) winCtrl.tradeOut() }
+    Action { id: actTradeOutAll; objectName: "actTradeOutAll"; onTriggered: if (winCtrl && !win.locked) winCtrl.tradeOutAll() }
+    Action { id: actIncTick2; objectName: "actIncTick2"; onTriggered: if (winCtrl) winCtrl.setTickSizeX(2) }
+    Action { id: actDecTick2; objectName: "actDecTick2"; onTriggered: if (winCtrl) winCtrl.setTickSizeX(-2) }
+    Action { id: actIncTick10; objectName: "actIncTick10"; onTriggered: if (winCtrl) winCtrl.setTickSizeX(10) }
+    Action { id: actDecTick10; objectName: "actDecTick10"; onTriggered: if (winCtrl) winCtrl.setTickSizeX(-10) }
+
+    Item {
+        id: btnPanelItem
+        objectName: "btnPanelItem"
+        x: 1
+        y: win.topPanelTop
+        width: win.btnSetupLeft - 2
+        height: win.topPanelHeight
+
+        RowLayout {
+            anchors.fill: parent
+            spacing: 0
+
+            TnBtnRed {
+                id: btnAddBracket
+                objectName: "btnAddBracket"
+                Layout.fillHeight: true
+                Layout.preferredWidth: baseWidth * realScaleFactor
+                btnText: win.lBtnFull ? qsTr("Add Bracket") : qsTr("AB")
+                baseWidth: win.lBtnFull ? 130 : 40
+                rightBorder: true
+                onClicked: if (winCtrl) winCtrl.addBrackets()
+            }
+            TnBtnRed {
+                id: btnCenter
+                objectName: "btnCenter"
+                Layout.fillHeight: true
+                Layout.preferredWidth: baseWidth * realScaleFactor
+                btnText: win.lBtnFull ? qsTr("Center") : qsTr("C")
+                baseWidth: win.lBtnFull ? 80 : 30
+                rightBorder: true
+                toolTipText: win.hotkeyText(btnCenterAct)
+                onClicked: win.centerDoM()
+            }
+            TnBtnRed {
+                id: btnLockTrade
+                objectName: "btnLockTrade"
+                Layout.fillHeight: true
+                Layout.preferredWidth: baseWidth * realScaleFactor
+                btnText: win.lBtnFull ? qsTr("Lock Trade") : qsTr("LT")
+                baseWidth: win.lBtnFull ? 110 : 40
+                typeChecked: true
+                rightBorder: true
+                toolTipText: win.hotkeyText(btnLockTradeAct)
+                onClicked: if (winCtrl) winCtrl.setLockTrade(isChecked)
+            }
+            TnBtnRed {
+                id: btnAutoCenter
+                objectName: "btnAutoCenter"
+                Layout.fillHeight: true
+                Layout.preferredWidth: baseWidth * realScaleFactor
+                btnText: win.lBtnFull ? qsTr("Auto Center") : qsTr("AC")
+                baseWidth: win.lBtnFull ? 120 : 40
+                typeChecked: true
+                isChecked: true
+                rightBorder: true
+                onClicked: if (winCtrl) winCtrl.setAutoCenter(isChecked)
+            }
+            Item {
+                Layout.fillWidth: true
+            }
+        }
+    }
+
+    ColumnLayout {
+        id: colLayoutContent
+        x: win.sizeMargin
+        y: win.topPanelBottom
+        width: win.width - 2 * win.sizeMargin
+        height: win.height - 1 - y
+        spacing: 0
+
+        Item {
+            id: ctrlPanelItem
+            objectName: "ctrlPanelItem"
+            Layout.fillWidth: true
+            Layout.preferredHeight: symSelect.implicitHeight + 4 * win.scf
+
+            RowLayout {
+                x: 0
+                y: 2 * win.scf
+                width: parent.width
+                height: symSelect.implicitHeight
+                spacing: 2 * win.scf
+
+                TnComboBox {
+                    id: cbAccount
+                    objectName: "cbAccount"
+                    visible: !win.simulator
+                    Layout.preferredWidth: 200 * win.scf
+                    Layout.alignment: Qt.AlignTop
+                    ctrlScaleFactor: win.scf
+                    placeholderText: qsTr("Account")
+                    model: typeof modelAccList !== "undefined" ? modelAccList : null
+                    onSelected: function (pid, pname) {
+                        if (!win.simulator)
+                            win.accIdFilter = pid
+                        if (winCtrl)
+                            winCtrl.onSelectAccount(pid)
+                    }
+                }
+                Rectangle {
+                    id: rectReplayAcc
+                    objectName: "rectReplayAcc"
+                    visible: win.simulator
+                    Layout.preferredWidth: cbAccount.width > 0 ? cbAccount.width : 200 * win.scf
+                    Layout.fillHeight: true
+                    color: TnStyle.colorInputBack
+
+                    Text {
+                        objectName: "txtReplayAcc"
+                        anchors.centerIn: parent
+                        text: qsTr("Replay")
+                        color: TnStyle.colorCtrlText
+                        font.pixelSize: cbAccount.fontTxtSize
+                    }
+                }
+                TnSymSelect {
+                    id: symSelect
+                    objectName: "symSelect"
+                    Layout.preferredWidth: 160 * win.scf
+                    Layout.leftMargin: 5 * win.scf
+                    Layout.alignment: Qt.AlignTop
+                    fontTxtSize: 21 * win.scf
+                    accIdFilter: win.accIdFilter
+                    allowIndex: win.allowIndex
+                    allowAndOfDay: win.allowAndOfDay
+                    onSymbolSelected: function (pid) { tndata.onSelectSymbol(pid, win.accIdFilter, win.objectName) }
+                }
+                TnComboBox {
+                    id: symContract
+                    objectName: "symContract"
+                    visible: false
+                    Layout.preferredWidth: 115 * win.scf
+                    Layout.alignment: Qt.AlignTop
+                    ctrlScaleFactor: win.scf
+                    toolTipText: qsTr("Select Contract")
+                    onSelected: function (pid, pname) { if (winCtrl) winCtrl.onSelectContract(pid) }
+                }
+                TickSizeEdit {
+                    id: tickSize
+                    objectName: "tickSize"
+                    Layout.fillHeight: true
+                    Layout.preferredWidth: implicitWidth
+                    ctrlScaleFactor: win.scf
+                    onValueModified: if (winCtrl) tickSize.sizeTxt = winCtrl.setTickSize(tickSize.tickSize)
+                }
+                Item {
+                    Layout.fillWidth: true
+                }
+                TnOrderSize {
+                    id: spLots
+                    objectName: "spLots"
+                    Layout.fillHeight: true
+                    Layout.preferredWidth: implicitWidth
+                    Layout.rightMargin: 2 * win.scf
+                    ctrlScaleFactor: win.scf
+                    posSizeCoeff: win.posSizeCoeff
+                }
+                TnComboBox {
+                    id: cbTIF
+                    objectName: "cbTIF"
+                    Layout.preferredWidth: 90 * win.scf
+                    Layout.alignment: Qt.AlignTop
+                    ctrlScaleFactor: win.scf
+                    toolTipText: qsTr("New Order TIF")
+                    isQmlModel: true
+                    model: ListModel {
+                        // The ids of the order time in force: otifDay, otifGtc.
+                        ListElement { rname: "Day"; rid: 1 }
+                        ListElement { rname: "GTC"; rid: 2 }
+                    }
+                    Component.onCompleted: setVal(1)
+                }
+            }
+        }
+
+        Rectangle {
+            objectName: "separatorCtrl"
+            Layout.fillWidth: true
+            Layout.leftMargin: -win.sizeMargin
+            Layout.rightMargin: -win.sizeMargin
+            Layout.preferredHeight: 1
+            color: TnStyle.colorSeparator
+        }
+
+        Loader {
+            id: loaderTradePanel
+            objectName: "loaderTradePanel"
+            Layout.fillWidth: true
+            Layout.preferredHeight: active ? 56 * win.scf : 0
+            active: !win.hideTradingPanel
+            source: "qrc:/qml/loader/TradingDoMTradePanel.qml"
+        }
+
+        Rectangle {
+            objectName: "separatorTrade"
+            visible: loaderTradePanel.active
+            Layout.fillWidth: true
+            Layout.leftMargin: -win.sizeMargin
+            Layout.rightMargin: -win.sizeMargin
+            Layout.preferredHeight: 1
+            color: TnStyle.colorSeparator
+        }
+
+        Item {
+            id: itemAccData
+            objectName: "itemAccData"
+            Layout.fillWidth: true
+            Layout.preferredHeight: 24 * win.scf
+
+            RowLayout {
+                anchors.fill: parent
+                spacing: 4 * win.scf
+
+                Text {
+                    id: txtIsLiveAcc
+                    objectName: "txtIsLiveAcc"
+                    font.family: TnStyle.ocrFont
+                    font.pixelSize: Math.trunc(16 * win.scf)
+                    textFormat: Text.PlainText
+                    color: "gray"
+                    Layout.alignment: Qt.AlignVCenter
+                    visible: text !== ""
+                }
+                Text {
+                    id: txtAccBalance
+                    objectName: "txtAccBalance"
+                    font.family: TnStyle.ocrFont
+                    font.pixelSize: Math.trunc(16 * win.scf)
+                    textFormat: Text.PlainText
+                    color: "gray"
+                    Layout.alignment: Qt.AlignVCenter
+                    visible: text !== "" && !win.lHideBalance
+                }
+                Text {
+                    objectName: "cptAccBlocked"
+                    font.family: TnStyle.ocrFont
+                    font.pixelSize: Math.trunc(16 * win.scf)
+                    textFormat: Text.PlainText
+                    color: "gray"
+                    Layout.alignment: Qt.AlignVCenter
+                    visible: txtAccBlocked.visible
+                    text: qsTr("Blocked:")
+                }
+                Text {
+                    id: txtAccBlocked
+                    objectName: "txtAccBlocked"
+                    font.family: TnStyle.ocrFont
+                    font.pixelSize: Math.trunc(16 * win.scf)
+                    textFormat: Text.PlainText
+                    color: "gray"
+                    Layout.alignment: Qt.AlignVCenter
+                    visible: text !== ""
+                }
+                Text {
+                    objectName: "cptAccFee"
+                    font.family: TnStyle.ocrFont
+                    font.pixelSize: Math.trunc(16 * win.scf)
+                    textFormat: Text.PlainText
+                    color: "gray"
+                    Layout.alignment: Qt.AlignVCenter
+                    visible: txtAccFee.visible
+                    text: qsTr("Fee:")
+                }
+                Text {
+                    id: txtAccFee
+                    objectName: "txtAccFee"
+                    font.family: TnStyle.ocrFont
+                    font.pixelSize: Math.trunc(16 * win.scf)
+                    textFormat: Text.PlainText
+                    Layout.alignment: Qt.AlignVCenter
+                    visible: text !== ""
+                    color: TnStyle.colorSilver
+                }
+                Item {
+                    Layout.fillWidth: true
+                }
+                Text {
+                    id: txtOpenPL
+                    objectName: "txtOpenPL"
+                    font.family: TnStyle.ocrFont
+                    font.pixelSize: Math.trunc(16 * win.scf)
+                    textFormat: Text.PlainText
+                    color: "gray"
+                    Layout.alignment: Qt.AlignVCenter
+                    visible: text !== "" && !win.lHideOpenPL
+                }
+                Text {
+                    objectName: "cptOpenPL"
+                    font.family: TnStyle.ocrFont
+                    font.pixelSize: Math.trunc(16 * win.scf)
+                    textFormat: Text.PlainText
+                    Layout.alignment: Qt.AlignVCenter
+                    visible: txtOpenPL.visible
+                    text: qsTr("P&L")
+                    color: "white"
+                }
+                Text {
+                    objectName: "cptLots"
+                    font.pixelSize: Math.trunc(14 * win.scf)
+                    textFormat: Text.PlainText
+                    color: TnStyle.colorTextOrange
+                    Layout.alignment: Qt.AlignVCenter
+                    visible: win.hideCtrlPanel
+                    text: qsTr("Lots")
+                }
+                Text {
+                    id: txtLots
+                    objectName: "txtLots"
+                    font.family: TnStyle.ocrFont
+                    font.pixelSize: Math.trunc(16 * win.scf)
+                    textFormat: Text.PlainText
+                    Layout.alignment: Qt.AlignVCenter
+                    visible: win.hideCtrlPanel
+                    text: String(spLots.value)
+                    color: TnStyle.colorSilver
+                }
+                Text {
+                    objectName: "cptBracket"
+                    font.pixelSize: Math.trunc(14 * win.scf)
+                    textFormat: Text.PlainText
+                    color: TnStyle.colorTextOrange
+                    Layout.alignment: Qt.AlignVCenter
+                    visible: !loaderTradePanel.active
+                    text: qsTr("Bracket")
+                }
+                Text {
+                    id: txtBracketState
+                    objectName: "txtBracketState"
+                    font.pixelSize: Math.trunc(14 * win.scf)
+                    textFormat: Text.PlainText
+                    Layout.alignment: Qt.AlignVCenter
+                    visible: !loaderTradePanel.active
+                    text: win.bracketState ? qsTr("On") : qsTr("Off")
+                    color: win.bracketState ? TnStyle.colorLime : "red"
+                }
+            }
+        }
+
+        Rectangle {
+            id: rectTable
+            objectName: "rectTable"
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            color: win.lBackground1
+
+            ColumnLayout {
+                anchors.fill: parent
+                spacing: 0
+
+                TnHorizontalHeaderView {
+                    id: tvHeader
+                    objectName: "tvHeader"
+                    Layout.fillWidth: true
+                    grid: tv
+                    back1Color: win.lHeaderBack1Color
+                    back2Color: win.lHeaderBack2Color
+                    textColor: win.lHeaderTextColor
+                    fontSize: win.lFontSize
+                    onDoubleClick: function (col) { if (winCtrl) winCtrl.tvDoubleHeaderClick(col) }
+                }
+
+                TnTableView {
+                    id: tv
+                    Layout.fillWidth: true
+                    Layout.fillHeight: true
+                    Layout.topMargin: 1
+                    allowScroll: win.lAllowSelection
+                    contentHeight: tvHeader.height * rows
+                    rowHeightProvider: function (row) { return tvHeader.height }
+                    onContentHeightChanged: if (contentHeight > 0 && rows > 0) win.centerDoM()
+
+                    // One ladder cell: its look is worked out in one pass from the model roles, the
+                    // window's row markers and the settings.
+                    delegate: Rectangle {
+                        id: cell
+
+                        required property int row
+                        required property int column
+                        // Typed, so that an unchanged role does not work the look out again.
+                        required property string display
+                        required property var role_data_color
+                        required property real role_hist_size
+                        required property string role_order_color1
+                        required property string role_order_color2
+                        required property string role_label_back_color
+                        required property string role_label_text_color
+
+                        readonly property string cellText: display === undefined || display === null ? "" : String(display)
+                        readonly property bool hoverCol: {
+                            switch (column) {
+                            case TradingDoMModelTypes.BidRole:
+                            case TradingDoMModelTypes.AskRole:
+                            case TradingDoMModelTypes.OrdersRole:
+                            case TradingDoMModelTypes.PriceRole:
+                            case TradingDoMModelTypes.TodayVolRole:
+                            case TradingDoMModelTypes.LastTradeRole:
+                            case TradingDoMModelTypes.TotalPLRole:
+                            case TradingDoMModelTypes.LabelRole:
+                                return true
+                            }
+                            return false
+                        }
+                        readonly property bool hovered: mouseArea.containsMouse
+                        readonly property var look: computeLook()
+
+                        function colorSet(c) {
+                            return c !== undefined && c !== null && !Qt.colorEqual(c, "#00000000")
+                        }
+
+                        function maxRow() {
+                            switch (column) {
+                            case TradingDoMModelTypes.TodayVolRole: return win.todayMaxRow
+                            case TradingDoMModelTypes.TodayTradesRole: return win.tradesMaxRow
+                            case TradingDoMModelTypes.ContractRole: return win.contractMaxRow
+                            case TradingDoMModelTypes.LastDayRole: return win.lastDayMaxRow
+                            case TradingDoMModelTypes.WeekRole: return win.weekMaxRow
+                            case TradingDoMModelTypes.LastWeekRole: return win.lastWeekMaxRow
+                            case TradingDoMModelTypes.MonthRole: return win.monthMaxRow
+                            case TradingDoMModelTypes.LastMonthRole: return win.lastMonthMaxRow
+                            }
+                            return -1
+                        }
+
+                        // [text shown, bar shown] by the column's group settings.
+                        function groupOn() {
+                            switch (column) {
+                            case TradingDoMModelTypes.TodayVolRole:
+                            case TradingDoMModelTypes.LastDayRole:
+                            case TradingDoMModelTypes.WeekRole:
+                            case TradingDoMModelTypes.LastWeekRole:
+                            case TradingDoMModelTypes.MonthRole:
+                            case TradingDoMModelTypes.LastMonthRole:
+                            case TradingDoMModelTypes.ContractRole:
+                            case TradingDoMModelTypes.TodayTradesRole:
+                                return [win.lVisVolText, win.lVisVolHist]
+                            case TradingDoMModelTypes.SelfDeltaRole:
+                                return [win.lVisDoMDeltaText, win.lVisDoMDeltaHist]
+                            case TradingDoMModelTypes.TodayDeltaRole:
+                                return [win.lVisDeltaText, win.lVisDeltaHist]
+                            case TradingDoMModelTypes.BidRole:
+                            case TradingDoMModelTypes.AskRole:
+                                return [win.lVisBidAskText, win.lVisBidAskHist]
+                            case TradingDoMModelTypes.LastSellRole:
+                            case TradingDoMModelTypes.SellFlowRole:
+                            case TradingDoMModelTypes.BuyFlowRole:
+                            case TradingDoMModelTypes.LastBuyRole:
+                            case TradingDoMModelTypes.LastTradeRole:
+                                return [win.lVisFlowText, win.lVisFlowHist]
+                            }
+                            return [true, false]
+                        }
+
+                        function computeLook() {
+                            // A cell outlives the window by a moment when the window closes.
+                            if (!win || !tv)
+                                return { back: "transparent", border: null, text: "", textColor: "transparent",
+                                         bar: false, barColor: null, barInset: false,
+                                         marker: false, markerSide: false, markerColor: "transparent" }
+                            const C = TradingDoMModelTypes
+                            const t = cellText
+                            const empty = t === ""
+                            const r = row
+                            const res = {
+                                back: r === tv.currentUserRow ? win.lSelectionColor
+                                                              : (r % 2 === 1 ? win.lBackground2 : win.lBackground1),
+                                border: null, text: "", textColor: win.lPriceText,
+                                bar: false, barColor: null, barInset: false,
+                                marker: false, markerSide: false, markerColor: "transparent"
+                            }
+                            if (column === C.OrdersRole && r === win.lastPriceRow && win.lLastPriceLine) {
+                                res.marker = true
+                                res.markerColor = win.lLastPriceBack
+                            }
+                            if (column === C.PriceRole && win.lTodaySide && win.openPrice >= 0 && win.lastPriceRow >= 0) {
+                                if (win.lastPriceRow >= win.openPrice) {
+                                    if (r >= win.openPrice && r <= win.lastPriceRow) {
+                                        res.marker = res.markerSide = true
+                                        res.markerColor = win.lTodaySideDown
+                                    }
+                                } else if (r >= win.lastPriceRow && r <= win.openPrice) {
+                                    res.marker = res.markerSide = true
+                                    res.markerColor = win.lTodaySideUp
+                                }
+                            }
+                            if (column === C.OrdersRole && r === win.moveOrderRow) {
+                                res.back = win.moveOrderColor
+                                res.text = win.moveOrderTxt
+                                res.textColor = win.lOrderSizeText
+                                return res
+                            }
+                            const neg = win.isNegText(t)
+                            switch (column) {
+                            case C.PriceRole:
+                                if (r < win.todayHighRow || (r > win.todayLowRow && win.todayLowRow > 0))
+                                    res.back = win.lOutTodayPriceBack
+                                break
+                            case C.BidRole:
+                                res.textColor = win.lBidText
+                                res.barColor = win.lBidHist
+                                res.back = hovered ? win.lBidAskHover : win.lBidBack
+                                break
+                            case C.AskRole:
+                                res.textColor = win.lAskText
+                                res.barColor = win.lAskHist
+                                res.back = hovered ? win.lBidAskHover : win.lAskBack
+                                break
+                            case C.SelfDeltaRole:
+                                if (!win.lIsSelfDelta) {
+                                    if (!empty) {
+                                        res.textColor = win.lTodayText
+                                        res.barColor = win.lTodayHist
+                                    }
+                                    break
+                                }
+                                // fall through: by sign, as the session delta
+                            case C.TodayDeltaRole:
+                                if (t === "0") {
+                                    res.textColor = win.lTodayText
+                                    res.barColor = win.lTodayHist
+                                } else if (!empty) {
+                                    res.textColor = neg ? win.lDeltaSellText : win.lDeltaBuyText
+                                    res.barColor = neg ? win.lDeltaSellHist : win.lDeltaBuyHist
+                                }
+                                break
+                            case C.TotalPLRole:
+                                if (!empty && t !== "0")
+                                    res.textColor = neg ? TnStyle.colorMaroon : "green"
+                                break
+                            case C.LabelRole:
+                                if (!empty) {
+                                    res.textColor = role_label_text_color
+                                    res.back = role_label_back_color
+                                }
+                                break
+                            case C.LastBuyRole:
+                            case C.BuyFlowRole:
+                                res.textColor = win.lFlowBuyText
+                                res.barColor = win.lFlowBuyHist
+                                break
+                            case C.LastSellRole:
+                            case C.SellFlowRole:
+                                res.textColor = win.lFlowSellText
+                                res.barColor = win.lFlowSellHist
+                                break
+                            case C.OrdersRole:
+                                if (!empty) {
+                                    res.textColor = win.lOrderSizeText
+                                    res.back = role_order_color1
+                                    res.border = String(role_order_color1).toLowerCase()
+                                            === String(role_order_color2).toLowerCase()
+                                            ? win.lBackground1 : role_order_color2
+                                }
+                                break
+                            default:
+                                res.textColor = win.lTodayText
+                                res.barColor = win.lTodayHist
+                            }
+                            const mr = maxRow()
+                            const isMax = mr >= 0 && r === mr
+                            if (isMax) {
+                                res.textColor = win.lMaxVolText
+                                res.barColor = win.lMaxVolHist
+                                res.border = win.lMaxVolHist
+                            }
+                            if (empty)
+                                return res
+                            const group = groupOn()
+                            res.text = group[0] ? t : ""
+                            if (column === C.PriceRole) {
+                                if (r === win.lastPriceRow)
+                                    res.back = win.lLastPriceBack
+                                if (r === win.openPosPriceRow && win.openPos !== 0)
+                                    res.back = win.openPos > 0 ? win.lPositionPriceBuy : win.lPositionPriceSell
+                                if (win.lBidAskOnPrice) {
+                                    if (r === win.bestBidRow)
+                                        res.back = win.lBidHist
+                                    if (r === win.bestAskRow)
+                                        res.back = win.lAskHist
+                                }
+                                if (r === win.lastPriceRow) {
+                                    res.textColor = win.lLastPriceText
+                                    if (win.lLastTradeSize)
+                                        res.text = t + "\u2000".repeat(2 + Math.max(0, win.priceTxtMaxLen - t.length))
+                                                + win.lastTradeSizeVal
+                                    return res
+                                }
+                            }
+                            const limit = role_data_color
+                            const apply = !!limit && limit.p_isApply === true
+                            let limitBorder = false
+                            if (apply) {
+                                if (colorSet(limit.p_back))
+                                    res.barColor = limit.p_back
+                                if (!isMax && colorSet(limit.p_border)) {
+                                    res.border = limit.p_border
+                                    limitBorder = true
+                                }
+                            }
+                            const hist = Number(role_hist_size)
+                            if (group[1] && hist > 0 && res.barColor !== null) {
+                                res.bar = true
+                                res.barInset = limitBorder || (isMax && apply)
+                            }
+                            if (apply && colorSet(limit.p_font))
+                                res.textColor = limit.p_font
+                            return res
+                        }
+
+                        implicitHeight: txtData.contentHeight + 4 * scale_factor
+                        color: look.back
+                        border.width: look.border !== null ? 1 : 0
+                        border.color: look.border !== null ? look.border : "transparent"
+
+                        Rectangle {
+                            id: bar
+                            objectName: "bar"
+                            visible: cell.look.bar
+                            anchors.right: parent.right
+                            anchors.top: parent.top
+                            anchors.bottom: parent.bottom
+                            anchors.rightMargin: cell.look.barInset ? 1 : 0
+                            anchors.topMargin: cell.look.barInset ? 1 : 0
+                            anchors.bottomMargin: 1
+                            width: cell.look.bar ? (cell.look.barInset ? cell.width - 2 : cell.width) * Number(cell.role_hist_size) : 0
+                            color: cell.look.barColor !== null ? cell.look.barColor : "transparent"
+                        }
+
+                        Rectangle {
+                            id: marker
+                            objectName: "marker"
+                            visible: cell.look.marker
+                            x: 0
+                            y: cell.look.markerSide ? 0 : Math.floor((cell.height - 1) / 2)
+                            width: cell.look.markerSide ? 2 : cell.width
+                            height: cell.look.markerSide ? cell.height : 1
+                            color: cell.look.markerColor
+                        }
+
+                        Text {
+                            id: txtData
+                            objectName: "txtData"
+                            readonly property bool leftCol: cell.column === TradingDoMModelTypes.PriceRole
+                                                            || cell.column === TradingDoMModelTypes.LabelRole
+                            anchors.fill: parent
+                            text: cell.look.text
+                            textFormat: Text.PlainText
+                            color: cell.look.textColor
+                            font.pixelSize: win.lFontSize
+                            font.preferShaping: false
+                            elide: Text.ElideRight
+                            verticalAlignment: Text.AlignVCenter
+                            horizontalAlignment: leftCol ? Text.AlignLeft
+                                                         : (cell.column === TradingDoMModelTypes.OrdersRole ? Text.AlignHCenter
+                                                                                                            : Text.AlignRight)
+                            leftPadding: !leftCol ? 0 : (cell.column === TradingDoMModelTypes.PriceRole ? 15 : 5) * scale_factor
+                            rightPadding: leftCol || cell.column === TradingDoMModelTypes.OrdersRole ? 0
+                                          : (cell.column === tv.lastVisCol ? 15 : 5) * scale_factor
+                        }
+
+                        MouseArea {
+                            id: mouseArea
+                            objectName: "cellMouse"
+                            anchors.fill: parent
+                            acceptedButtons: Qt.LeftButton | Qt.RightButton
+                            hoverEnabled: cell.hoverCol
+
+                            onEntered: {
+                                if (!winCtrl)
+                                    return
+                                const C = TradingDoMModelTypes
+                                if (cell.column === C.LabelRole) {
+                                    // Label gestures reach a controller that handles them.
+                                    if (typeof winCtrl.onLabelMove === "function")
+                                        winCtrl.onLabelMove(cell.row)
+                                    return
+                                }
+                                if (win.locked || win.moveOrderRow === -1)
+                                    return
+                                if (cell.column === C.OrdersRole)
+                                    win.moveOrderRow = cell.row
+                                else
+                                    winCtrl.moveOrderCancel()
+                            }
+
+                            onClicked: function (mouse) {
+                                tv.forceActiveFocus()
+                                if (win.lAllowSelection && cell.row !== tv.currentUserRow)
+                                    tv.currentUserRow = cell.row
+                                if (!winCtrl)
+                                    return
+                                const C = TradingDoMModelTypes
+                                const right = mouse.button === Qt.RightButton
+                                if (cell.column === C.LabelRole) {
+                                    if (cell.row >= 0 && typeof winCtrl.onLabelClick === "function")
+                                        winCtrl.onLabelClick(cell.row, right ? 2 : 1)
+                                    return
+                                }
+                                if (win.locked)
+                                    return
+                                if (right) {
+                                    if (cell.column === C.OrdersRole) {
+                                        if (win.moveOrderRow === -1)
+                                            winCtrl.onOrderRightClick(cell.row)
+                                        else
+                                            winCtrl.moveOrderCancel()
+                                    } else if (cell.column !== C.BidRole && cell.column !== C.AskRole) {
+                                        const g = mouseArea.mapToGlobal(mouse.x, mouse.y)
+                                        win.openContextMenu(g.x, g.y)
+                                    }
+                                    return
+                                }
+                                if (cell.column !== C.OrdersRole && win.moveOrderRow >= 0)
+                                    winCtrl.moveOrderCancel()
+                                if (cell.column === C.BidRole)
+                                    winCtrl.workingOrder(1, cell.row)
+                                else if (cell.column === C.AskRole)
+                                    winCtrl.workingOrder(-1, cell.row)
+                                else if (cell.column === C.OrdersRole)
+                                    winCtrl.onOrderLeftClick(cell.row)
+                            }
+                        }
+                    }
+                }
+            }
+        }
+
+        Item {
+            id: itemFooter
+            objectName: "itemFooter"
+            readonly property real sff: win.scale_factor_footer_panel
+            Layout.fillWidth: true
+            Layout.preferredHeight: win.sizeGripTop
+            Layout.rightMargin: win.sizeGripLeft + 6 * sff
+            Layout.alignment: Qt.AlignBottom
+
+            RowLayout {
+                anchors.fill: parent
+                anchors.topMargin: 1
+                spacing: 1
+
+                Text {
+                    id: txtLoading
+                    objectName: "txtLoading"
+                    visible: false
+                    text: qsTr("Loading...")
+                    color: "red"
+                    font.pixelSize: Math.trunc(15 * itemFooter.sff)
+                    Layout.rightMargin: 10 * itemFooter.sff
+                    Layout.alignment: Qt.AlignVCenter
+
+                    SequentialAnimation on opacity {
+                        running: txtLoading.visible
+                        loops: Animation.Infinite
+                        NumberAnimation { from: 1; to: 0; duration: 600 }
+                        NumberAnimation { from: 0; to: 1; duration: 600 }
+                    }
+                }
+                Text {
+                    id: txtSymbol
+                    objectName: "txtSymbol"
+                    color: TnStyle.colorFooterSymbol
+                    font.pixelSize: Math.trunc(15 * itemFooter.sff)
+                    textFormat: Text.PlainText
+                    Layout.alignment: Qt.AlignVCenter
+                }
+                Text {
+                    id: txtPosFooter
+                    objectName: "txtPosFooter"
+                    visible: text !== "" && !loaderTradePanel.active
+                    font.family: TnStyle.ocrFont
+                    font.pixelSize: Math.trunc(15 * itemFooter.sff)
+                    textFormat: Text.PlainText
+                    color: "gray"
+                    Layout.leftMargin: 16 * itemFooter.sff
+                    Layout.alignment: Qt.AlignVCenter
+                }
+                Item {
+                    Layout.fillWidth: true
+                }
+                Text {
+                    objectName: "cptClosePL"
+                    visible: txtClosePL.visible
+                    text: qsTr("Closed P&L:")
+                    color: "white"
+                    font.family: TnStyle.ocrFont
+                    font.pixelSize: Math.trunc(15 * itemFooter.sff)
+                    horizontalAlignment: Text.AlignRight
+                    Layout.alignment: Qt.AlignVCenter
+                }
+                Text {
+                    id: txtClosePL
+                    objectName: "txtClosePL"
+                    visible: text !== "" && !win.lHideClosePL
+                    color: "gray"
+                    font.family: TnStyle.ocrFont
+                    font.pixelSize: Math.trunc(15 * itemFooter.sff)
+                    textFormat: Text.PlainText
+                    Layout.alignment: Qt.AlignVCenter
+                }
+            }
+        }
+    }
+
+    Component.onCompleted: {
+        width = 880 * scale_factor
+        height = 700 * scale_factor
+        setWinCenter()
+        if (winCtrl) {
+            symContract.model = winCtrl.p_Contracts
+            tv.headerModel = winCtrl.p_HeaderModel
+            tv.model = winCtrl.p_DataModel
+            tvHeader.model = winCtrl.p_HeaderModel
+        }
+        updateListProperty()
+    }
+}

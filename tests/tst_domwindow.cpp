@@ -1,0 +1,501 @@
+// The DoM window as the program opens it, on its real document: the hub logs on to the
+// loopback backend (catalogue, paper account, saved settings) and its stream peer; the
+// test works the window's controls with the mouse and keys, as a user does, and checks
+// what the window shows and what the peers received.
+#include "backendaccounts.h"
+#include "backendcatalog.h"
+#include "backendchart.h"
+#include "backendpeer.h"
+#include "backendsources.h"
+#include "backendtoday.h"
+#include "gatewaypeer.h"
+#include "hubpeertest.h"
+#include "module/tradingdom.h"
+#include "module/tradingdommodeltypes.h"
+#include "probepeer.h"
+#include "streampeer.h"
+#include "symbolinfoitem.h"
+#include "testca.h"
+#include "tndata.h"
+#include "tnkeys.h"
+#include "tnsettings.h"
+#include "tnqmltype.h"
+#include "tntrading.h"
+
+#include <QAbstractItemModelTester>
+#include <QQmlApplicationEngine>
+#include <QQmlContext>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QSettings>
+#include <QSignalSpy>
+#include <QStandardPaths>
+#include <QtTest>
+
+#include <cmath>
+#include <memory>
+
+namespace {
+
+constexpr int Account = 1001;
+constexpr int Future = 100;     // ES, tick 0.25
+constexpr int Contract = 1001;  // its first contract
+
+using Col = TradingDoMModelTypes;
+using Levels = QList<QPair<double, qint64>>;
+
+void markOtherAreasReady(LogonProcState &st)
+{
+    st.sourcesReady = st.exchConnReady = st.accountsReady = true;
+    st.selfParamSeqReady = st.groupParamsReady = true;
+    st.globalPropLoaded = st.globalHotkeyLoaded = st.alertPropLoaded = st.domPropLoaded = true;
+    st.customColorPropLoaded = st.chartHotkeyLoaded = st.tradingDomHotkeyLoaded = true;
+    st.globalLimitTemplateLoaded = st.globalLimitLoaded = st.propSaverLoaded = true;
+    st.userDrawsLoaded = st.userLinesLoaded = true;
+}
+
+QString printLine(int id, double price, qint64 size, int tickSide)
+{
+    static qint64 tradeId = 7000000;
+    return StreamPeer::tradeLine({QString::number(id), QString::number(price, 'f', 2),
+                                  StreamPeer::timeText(QDateTime::currentDateTimeUtc()),
+                                  QString::number(size), QString::number(++tradeId),
+                                  QStringLiteral("0"), QString::number(tickSide),
+                                  QStringLiteral("0"), QStringLiteral("-1"), QString(),
+                                  QString(), QStringLiteral("0"), QStringLiteral("0")});
+}
+
+QVariant callQml(QObject *obj, const char *function, const QVariant &arg = QVariant())
+{
+    QVariant result;
+    if (arg.isValid())
+        QMetaObject::invokeMethod(obj, function, Q_RETURN_ARG(QVariant, result), Q_ARG(QVariant, arg));
+    else
+        QMetaObject::invokeMethod(obj, function, Q_RETURN_ARG(QVariant, result));
+    return result;
+}
+
+} // namespace
+
+class tst_DoMWindow : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void controlPanelApplyAndLiveLadder();
+    void lockTradeKeyAndButtons();
+    void clickTradingOnThePaperGateway();
+
+private:
+    TradingDoM *open();
+    // Account and ES chosen in the control panel, Apply clicked, the ladder filled from a
+    // book (bids 100.00 and 99.75, asks 100.25 and 100.50) and a print at 100.00.
+    TradingDoM *openApplied();
+    QObject *ctrl(TradingDoM *win, const char *name) const { return win->findCtrl(QLatin1String(name)); }
+    QQuickItem *cell(TradingDoM *win, int row, int column) const;
+    bool click(TradingDoM *win, QQuickItem *item, Qt::MouseButton button = Qt::LeftButton) const;
+    bool activate(TradingDoM *win) const;
+    bool sendBook(const Levels &bids, const Levels &asks);
+    bool sendPrints(const QStringList &lines);
+    // The hub's trading engine on link 1 to a paper gateway; account 1001 trades on it.
+    bool connectGateway(GatewayPeer &gw);
+    // The order actions the gateway received (requests and pings left out).
+    QStringList orderActions(const GatewayPeer &gw) const;
+    // The type (-1 unreadable) and a field of an order action text.
+    static int actionType(const QString &text);
+    static QString actionField(const QString &text, int id);
+    QString cellText(TradingDoM *win, int row, int column) const;
+    // The demo account's pace (one order per 300 ms) lifted for the next order.
+    void unpace() const;
+
+    ProbePeer probe;
+    std::unique_ptr<BackendPeer> peer;
+    StreamPeer *stream = nullptr;
+    std::unique_ptr<QQmlApplicationEngine> engine;
+    std::unique_ptr<TnData> hub;
+    std::unique_ptr<QAbstractItemModelTester> rowsTester;
+};
+
+void tst_DoMWindow::initTestCase()
+{
+    QStandardPaths::setTestModeEnabled(true);
+    QCoreApplication::setOrganizationName(QStringLiteral("TarnexTest"));
+    QCoreApplication::setApplicationName(QStringLiteral("tst_domwindow"));
+    qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
+    TnQmlType::registerQmlTypes();
+    TnKeys keys = TnKeys::defaults();
+    keys.logonKeyHead = QStringLiteral("head-12-char");
+    keys.logonKeyTail = QStringLiteral("tail-14-chars!");
+    TnKeys::set(keys);
+    QVERIFY(probe.listen());
+}
+
+void tst_DoMWindow::init()
+{
+    QSettings store(QSettings::IniFormat, QSettings::UserScope,
+                    QCoreApplication::organizationName(), QCoreApplication::applicationName());
+    store.clear();
+    store.setValue(QStringLiteral("BackendHosts"), QStringList{probe.hostEntry()});
+    store.setValue(QStringLiteral("CaFile"), TestCa::caFile());
+    store.setValue(QStringLiteral("auto_run"), false);
+    store.sync();
+
+    peer = std::make_unique<BackendPeer>();
+    QVERIFY(peer->listen());
+    CatalogOptions options;
+    options.checkLogin = false;
+    installCatalog(*peer, options);
+    installAccounts(*peer);
+    installChart(*peer);
+    stream = startLocalMarketData(*peer);
+    QVERIFY(stream);
+    backendToday() = BackendToday();
+    backendToday().dayText = "[]";
+    installToday(*peer);
+
+    engine = std::make_unique<QQmlApplicationEngine>();
+    hub = std::make_unique<TnData>(nullptr, engine.get(), false);
+    hub->checkTimer.stop();
+    if (!hub->exchConnModel)
+        hub->initAccounts();
+    engine->rootContext()->setContextProperty(QStringLiteral("tndata"), hub.get());
+    QTRY_VERIFY(!hub->isProbeRunning());
+    QCoreApplication::processEvents();
+    hub->settings->linkPort = peer->port();
+    hub->settings->login = QStringLiteral("demo");
+    hub->settings->password = QStringLiteral("pw");
+    connect(hub.get(), &TnData::sig_BackendMessage, hub.get(), [this](const TnMessage &m) {
+        if (m.type() == TnMessage::ocaLogonRep && hub->isAuth) {
+            markOtherAreasReady(hub->logonProcState);
+            hub->startAfterLogon();
+        }
+    });
+    connectToLoopbackPeer(*hub);
+    QTRY_VERIFY_WITH_TIMEOUT(hub->logonProcState.wasCompleted, 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(hub->getAccount(Account) != nullptr, 10000);
+}
+
+void tst_DoMWindow::cleanup()
+{
+    rowsTester.reset();
+    engine.reset();
+    hub.reset();
+    peer.reset();
+}
+
+TradingDoM *tst_DoMWindow::open()
+{
+    int reqId = 0;
+    SymbolInfoItem *es = hub->getSymbolInfo(Future, &reqId);
+    if (!es || (reqId != 0 && !QTest::qWaitFor([es] { return es->detailReqId == 0; }, 5000)))
+        return nullptr;
+    TnBaseWin *page = nullptr;
+    hub->runComponent(QStringLiteral("TradingDoM"), &page, false);
+    auto *win = qobject_cast<TradingDoM *>(page);
+    if (!win || !QTest::qWaitFor([win] { return win->qmlWin != nullptr; }, 5000))
+        return nullptr;
+    win->qmlWin->show();
+    if (!QTest::qWaitForWindowExposed(win->qmlWin)
+        || !QTest::qWaitFor([win] { return win->pendingRequests.isEmpty(); }, 5000))
+        return nullptr;
+    rowsTester = std::make_unique<QAbstractItemModelTester>(
+            &win->p_DataModel, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    return win;
+}
+
+TradingDoM *tst_DoMWindow::openApplied()
+{
+    TradingDoM *win = open();
+    if (!win)
+        return nullptr;
+    callQml(ctrl(win, "cbAccount"), "setVal", Account);
+    callQml(ctrl(win, "symSelect"), "setVal", Future);
+    if (!QTest::qWaitFor([win] { return win->symbolId == Contract; }, 5000))
+        return nullptr;
+    stream->stopFeed();
+    hub->updateTimer.stop();
+    if (!click(win, qobject_cast<QQuickItem *>(ctrl(win, "btnApply"))))
+        return nullptr;
+    if (!win->applied
+        || !QTest::qWaitFor([this] { return stream->domSubscriptions().contains(Contract); }, 5000))
+        return nullptr;
+    if (!sendBook({{100.00, 4}, {99.75, 2}}, {{100.25, 5}, {100.50, 7}})
+        || !sendPrints({printLine(Contract, 100.00, 3, 1)})
+        || !QTest::qWaitFor([win] { return win->ladderReady && !win->todayLoading; }, 5000))
+        return nullptr;
+    emit hub->sig_UpdateData();
+    if (!QTest::qWaitFor([this, win] { return !ctrl(win, "busyInd")->property("visible").toBool(); }, 5000))
+        return nullptr;
+    return win;
+}
+
+QQuickItem *tst_DoMWindow::cell(TradingDoM *win, int row, int column) const
+{
+    auto *header = ctrl(win, "tvHeader");
+    auto *table = header ? header->property("grid").value<QQuickItem *>() : nullptr;
+    if (!table)
+        return nullptr;
+    const auto *content = table->property("contentItem").value<QQuickItem *>();
+    if (!content)
+        return nullptr;
+    for (QQuickItem *item : content->childItems()) {
+        if (item->isVisible() && item->property("row").toInt() == row
+            && item->property("column").toInt() == column)
+            return item;
+    }
+    return nullptr;
+}
+
+bool tst_DoMWindow::click(TradingDoM *win, QQuickItem *item, Qt::MouseButton button) const
+{
+    if (!item || !item->isVisible())
+        return false;
+    const QPointF p = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
+    QTest::mouseClick(win->qmlWin, button, Qt::NoModifier, p.toPoint());
+    return true;
+}
+
+bool tst_DoMWindow::activate(TradingDoM *win) const
+{
+    win->qmlWin->requestActivate();
+    return QTest::qWaitForWindowActive(win->qmlWin);
+}
+
+bool tst_DoMWindow::sendBook(const Levels &bids, const Levels &asks)
+{
+    QSignalSpy spy(hub.get(), &TnData::sig_NewDoM);
+    return stream->sendLines({StreamPeer::domLine(Contract, QDateTime::currentDateTimeUtc(), bids, asks)})
+            && spy.wait(5000);
+}
+
+bool tst_DoMWindow::sendPrints(const QStringList &lines)
+{
+    QSignalSpy spy(hub.get(), &TnData::sig_NewTradeData);
+    return stream->sendLines(lines)
+            && QTest::qWaitFor([&spy, &lines] { return spy.count() >= lines.size(); }, 5000);
+}
+
+bool tst_DoMWindow::connectGateway(GatewayPeer &gw)
+{
+    gw.setAuthMode(GatewayPeer::AcceptAny);
+    gw.setPaper(true);
+    gw.paperPrice = [](int) { return 100.0; };
+    if (!gw.listen())
+        return false;
+    TnTrading *t = hub->trading;
+    t->setCaFile(TestCa::caFile());
+    if (AccountItem *acc = hub->getAccount(Account))
+        acc->idClientConn = 1;
+    QSignalSpy connected(t, &TnTrading::sig_Connected);
+    t->servers = {TradeServer {1, QStringLiteral("127.0.0.1"), QStringLiteral("127.0.0.1"), gw.port()}};
+    t->updateTradeConnections();
+    return connected.wait(5000) && gw.connectionCount() == 1;
+}
+
+QStringList tst_DoMWindow::orderActions(const GatewayPeer &gw) const
+{
+    QStringList out;
+    if (gw.connectionCount() == 0)
+        return out;
+    const QStringList frames = gw.conn(gw.connectionCount() - 1).frames;
+    for (qsizetype i = 1; i < frames.size(); ++i) {
+        for (const QString &part : TnMessage::splitFrameText(frames.at(i))) {
+            const int type = actionType(part);
+            if (type > 0 && type != TnMessage::odaReqData && type != TnMessage::oraPing)
+                out << part;
+        }
+    }
+    return out;
+}
+
+int tst_DoMWindow::actionType(const QString &text)
+{
+    TnMessage m;
+    QString error;
+    return m.parse(text, error) ? m.type() : -1;
+}
+
+QString tst_DoMWindow::actionField(const QString &text, int id)
+{
+    TnMessage m;
+    QString error;
+    QString value;
+    if (m.parse(text, error))
+        m.getString(id, value);
+    return value;
+}
+
+QString tst_DoMWindow::cellText(TradingDoM *win, int row, int column) const
+{
+    QQuickItem *item = cell(win, row, column);
+    auto *text = item ? item->findChild<QQuickItem *>(QStringLiteral("txtData")) : nullptr;
+    return text ? text->property("text").toString() : QStringLiteral("<no cell>");
+}
+
+void tst_DoMWindow::unpace() const
+{
+    hub->trading->lastOrderTime = hub->trading->lastMassActionTime =
+            QDateTime::currentDateTimeUtc().addSecs(-3600);
+}
+
+void tst_DoMWindow::controlPanelApplyAndLiveLadder()
+{
+    TradingDoM *win = open();
+    QVERIFY(win);
+    QVERIFY(win->qmlWin->objectName().startsWith(QLatin1String("TradingDoM_")));
+    QCOMPARE(win->qmlWin->property("accIdFilter").toInt(), -1);
+
+    // The account box offers the paper account; choosing it sets the symbol filter.
+    QObject *accounts = ctrl(win, "cbAccount");
+    QVERIFY(accounts);
+    QStringList names;
+    const int n = callQml(accounts, "rowCount").toInt();
+    for (int k = 0; k < n; ++k)
+        names << callQml(accounts, "rowName", k).toString();
+    QVERIFY2(names.contains(QStringLiteral("DEMO1001 PAPER")), qPrintable(names.join(QLatin1Char(','))));
+    callQml(accounts, "setVal", Account);
+    QCOMPARE(win->prop.idAcc, Account);
+    QCOMPARE(win->qmlWin->property("accIdFilter").toInt(), Account);
+
+    // A future: its contract box, and the step text beside the tick field.
+    callQml(ctrl(win, "symSelect"), "setVal", Future);
+    QTRY_COMPARE(win->symbolId, Contract);
+    QVERIFY(ctrl(win, "symContract")->property("visible").toBool());
+    QCOMPARE(ctrl(win, "tickSize")->property("sizeTxt").toString(), QStringLiteral("0.25"));
+
+    // Apply: the blinking text and the busy overlay, then the peer's subscriptions.
+    stream->stopFeed();
+    hub->updateTimer.stop();
+    QVERIFY(click(win, qobject_cast<QQuickItem *>(ctrl(win, "btnApply"))));
+    QVERIFY(win->applied);
+    QVERIFY(ctrl(win, "txtLoading")->property("visible").toBool());
+    QVERIFY(ctrl(win, "busyInd")->property("visible").toBool());
+    QTRY_VERIFY(stream->tradeSubscriptions().contains(Contract));
+    QTRY_VERIFY(stream->domSubscriptions().contains(Contract));
+
+    // The book and a print fill the ladder that the window shows.
+    QVERIFY(sendBook({{100.00, 4}, {99.75, 2}}, {{100.25, 5}, {100.50, 7}}));
+    QVERIFY(sendPrints({printLine(Contract, 100.00, 3, 1)}));
+    QTRY_VERIFY(win->ladderReady && !win->todayLoading);
+    emit hub->sig_UpdateData();
+    QTRY_VERIFY(!ctrl(win, "txtLoading")->property("visible").toBool());
+    const int lastRow = win->p_DataModel.rowOfPrice(100.00);
+    QVERIFY(lastRow > 0);
+    QTRY_COMPARE(win->qmlWin->property("lastPriceRow").toInt(), lastRow);
+    const int bidRow = win->p_DataModel.rowOfPrice(99.75);
+    QTRY_VERIFY(cell(win, bidRow, Col::BidRole));
+    QQuickItem *bid = cell(win, bidRow, Col::BidRole);
+    auto *bidText = bid->findChild<QQuickItem *>(QStringLiteral("txtData"));
+    QVERIFY(bidText);
+    QTRY_COMPARE(bidText->property("text").toString(), QStringLiteral("2"));
+    QQuickItem *last = cell(win, lastRow, Col::PriceRole);
+    QVERIFY(last);
+    auto *lastText = last->findChild<QQuickItem *>(QStringLiteral("txtData"));
+    QCOMPARE(lastText->property("text").toString(), win->p_DataModel.rows.at(lastRow).priceText);
+    // The best bid's colour is laid over the last price's on the same row.
+    QCOMPARE(last->property("color").value<QColor>(),
+             win->qmlWin->property("lBidHist").value<QColor>());
+    QCOMPARE(lastText->property("color").value<QColor>(),
+             win->qmlWin->property("lLastPriceText").value<QColor>());
+    // The ladder is centred on the last price.
+    auto *table = ctrl(win, "tvHeader")->property("grid").value<QQuickItem *>();
+    const double rowH = table->property("contentHeight").toDouble() / win->p_DataModel.rowCount();
+    const double mid = table->property("contentY").toDouble() + table->height() / 2;
+    QVERIFY2(std::abs(mid - lastRow * rowH) <= table->height() / 2, qPrintable(QString::number(mid)));
+}
+
+void tst_DoMWindow::lockTradeKeyAndButtons()
+{
+    TradingDoM *win = openApplied();
+    QVERIFY(win);
+    QVERIFY(activate(win));
+    QObject *lock = ctrl(win, "btnLockTrade");
+    QVERIFY(!lock->property("isChecked").toBool());
+    QTest::keyClick(win->qmlWin, Qt::Key_K, Qt::ControlModifier);
+    QVERIFY(lock->property("isChecked").toBool());
+    QVERIFY(win->prop.lockTrade);
+    QVERIFY(win->qmlWin->property("locked").toBool());
+    QVERIFY(click(win, qobject_cast<QQuickItem *>(lock)));
+    QVERIFY(!win->prop.lockTrade);
+    // Auto centre off and on again through its button.
+    QObject *centre = ctrl(win, "btnAutoCenter");
+    QVERIFY(centre->property("isChecked").toBool());
+    QVERIFY(click(win, qobject_cast<QQuickItem *>(centre)));
+    QVERIFY(!win->prop.autoCenter);
+}
+
+void tst_DoMWindow::clickTradingOnThePaperGateway()
+{
+    GatewayPeer gw;
+    TradingDoM *win = openApplied();
+    QVERIFY(win);
+    win->p_TradingSettings.setBool(QStringLiteral("ConfirmSend"), false);
+    win->p_TradingSettings.setBool(QStringLiteral("ConfirmCancel"), false);
+    QVERIFY(connectGateway(gw));
+    unpace();
+    QTRY_COMPARE(ctrl(win, "txtIsLiveAcc")->property("text").toString(), QStringLiteral("Sim"));
+    QVERIFY(ctrl(win, "txtAccBalance")->property("visible").toBool());
+    QVERIFY(ctrl(win, "cptAccBlocked")->property("visible").toBool());
+    QVERIFY(ctrl(win, "cptAccFee")->property("visible").toBool());
+
+    // A left click on a Bid cell below the last price: a buy limit there.
+    const int bidRow = win->p_DataModel.rowOfPrice(99.75);
+    QVERIFY(click(win, cell(win, bidRow, Col::BidRole)));
+    QTRY_COMPARE(orderActions(gw).size(), 1);
+    const QString sent = orderActions(gw).first();
+    QCOMPARE(actionType(sent), int(TnMessage::odaNewOrder));
+    QCOMPARE(actionField(sent, TnMessage::odfOType).toInt(), 3);
+    QCOMPARE(actionField(sent, TnMessage::odfODirect).toInt(), 1);
+    QCOMPARE(actionField(sent, TnMessage::odfPrice).toDouble(), 99.75);
+    QTRY_COMPARE(cellText(win, bidRow, Col::OrdersRole), QStringLiteral("1B"));
+
+    // Picked up on its Orders cell, carried over the Orders column, put down a row lower.
+    unpace();
+    QVERIFY(click(win, cell(win, bidRow, Col::OrdersRole)));
+    QCOMPARE(win->qmlWin->property("moveOrderRow").toInt(), bidRow);
+    QQuickItem *target = cell(win, bidRow + 1, Col::OrdersRole);
+    QVERIFY(target);
+    QTest::mouseMove(win->qmlWin, target->mapToScene(QPointF(target->width() / 2, target->height() / 2)).toPoint());
+    QTRY_COMPARE(win->qmlWin->property("moveOrderRow").toInt(), bidRow + 1);
+    QCOMPARE(cellText(win, bidRow + 1, Col::OrdersRole), QStringLiteral("1B"));
+    QVERIFY(click(win, target));
+    QTRY_COMPARE(orderActions(gw).size(), 2);
+    QCOMPARE(actionType(orderActions(gw).at(1)), int(TnMessage::odaMove));
+    QCOMPARE(actionField(orderActions(gw).at(1), TnMessage::odfPrice).toDouble(), 99.5);
+    QTRY_COMPARE(cellText(win, bidRow + 1, Col::OrdersRole), QStringLiteral("1B"));
+    QTRY_COMPARE(cellText(win, bidRow, Col::OrdersRole), QString());
+
+    // A right click cancels it.
+    unpace();
+    QVERIFY(click(win, cell(win, bidRow + 1, Col::OrdersRole), Qt::RightButton));
+    QTRY_COMPARE(orderActions(gw).size(), 3);
+    QCOMPARE(actionType(orderActions(gw).at(2)), int(TnMessage::odaCancelSingle));
+    QTRY_COMPARE(cellText(win, bidRow + 1, Col::OrdersRole), QString());
+
+    // Ctrl+B buys the order size at market; the position shows in the trade panel.
+    QVERIFY(activate(win));
+    unpace();
+    QTest::keyClick(win->qmlWin, Qt::Key_B, Qt::ControlModifier);
+    QTRY_COMPARE(orderActions(gw).size(), 4);
+    QCOMPARE(actionType(orderActions(gw).at(3)), int(TnMessage::odaNewOrder));
+    QTRY_VERIFY(ctrl(win, "txtPosFooter")->property("text").toString().startsWith(QLatin1String("+1")));
+    QCOMPARE(ctrl(win, "txtPos")->property("text"), ctrl(win, "txtPosFooter")->property("text"));
+    QCOMPARE(ctrl(win, "txtPos")->property("color"),
+             win->qmlWin->property("lPositionPriceBuy"));
+
+    // Locked: neither the key nor a click sends anything.
+    QTest::keyClick(win->qmlWin, Qt::Key_K, Qt::ControlModifier);
+    QVERIFY(win->prop.lockTrade);
+    unpace();
+    QTest::keyClick(win->qmlWin, Qt::Key_B, Qt::ControlModifier);
+    QVERIFY(click(win, cell(win, bidRow, Col::BidRole)));
+    QTest::qWait(300);
+    QCOMPARE(orderActions(gw).size(), 4);
+}
+
+QTEST_MAIN(tst_DoMWindow)
+#include "tst_domwindow.moc"
