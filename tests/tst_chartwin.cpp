@@ -1186,6 +1186,8 @@ void tst_ChartWin::selectionTable()
     QCOMPARE(win->snapshotName.isEmpty(), !kept);
     QCOMPARE(win->doc.tarnex.rowCount(), !kept && second == kEs ? 2 : 0);
     QCOMPARE(win->doc.idSymbol, idSymbol);
+    if (!trading && !kept)
+        QCOMPARE(win->doc.priceStep, tick * win->symbol->md);
     QCOMPARE(ctrl(win, "symContract")->property("visible").toBool(), contracts);
     if (trading) {
         QCOMPARE(ctrl(win, "symSelect")->property("value").toInt(), 0);
@@ -1303,6 +1305,9 @@ void tst_ChartWin::contractChoiceAndSecondSymbol()
     QCOMPARE(win->doc.contContr2, 0);
     // The main symbol stays as it was.
     QCOMPARE(win->doc.idSymbol, c3);
+    // Linked windows and the lookup dialog choose through the selector.
+    win->setSymbolId(kStock);
+    QCOMPARE(ctrl(win, "symSelect")->property("value").toInt(), kStock);
 }
 
 void tst_ChartWin::rollTable_data()

@@ -87,7 +87,6 @@ void Chart::selectMainSymbol(SymbolInfoItem *sym)
 
     exchRealtime = hub->isExchRealtime(sym);
     dataDelayed = sym->delayed;
-    doc.priceStep = sym->md;
     initLineList(doc.lineList, doc.idBaseSymbol);
     vHistChanged();
     hHistChanged();
@@ -105,6 +104,7 @@ void Chart::selectMainSymbol(SymbolInfoItem *sym)
         setCtrlVisible(QStringLiteral("btnViewDoM"), sym->withDom);
         setCtrlVisible(QStringLiteral("btnHiddenTicks"), sym->withTDelta);
         doc.tickSize = savedTickSize(sym);
+        doc.priceStep = doc.tickSize * sym->md;
         setCtrlTickSize(doc.tickSize, QStringLiteral("tickSize"));
         if (hub->propSaver)
             hub->propSaver->load(&doc.tarnex, QStringLiteral("tarnex"), kType, doc.idBaseSymbol, 0,
