@@ -111,6 +111,8 @@ private slots:
     void contractRows_data();
     void contractRows();
     void contractChoiceAndSecondSymbol();
+    void accountMemory_data();
+    void accountMemory();
     void rollTable_data();
     void rollTable();
     void independentModeLinks();
@@ -1308,6 +1310,41 @@ void tst_ChartWin::contractChoiceAndSecondSymbol()
     // Linked windows and the lookup dialog choose through the selector.
     win->setSymbolId(kStock);
     QCOMPARE(ctrl(win, "symSelect")->property("value").toInt(), kStock);
+}
+
+void tst_ChartWin::accountMemory_data()
+{
+    QTest::addColumn<int>("account");
+    QTest::addColumn<QString>("size");
+    QTest::addColumn<int>("lots");
+    QTest::addColumn<int>("brackets");
+
+    // The saved entries are kept for account 5; "spLots" starts at 1.
+    QTest::newRow("saved size and bracket") << 5 << "3" << 3 << 1;
+    QTest::newRow("size 0 is not taken") << 5 << "0" << 1 << 1;
+    QTest::newRow("size not a number") << 5 << "x3" << 1 << 1;
+    QTest::newRow("another account") << 6 << "3" << 1 << 0;
+    QTest::newRow("no account") << 0 << "3" << 1 << 0;
+}
+
+void tst_ChartWin::accountMemory()
+{
+    QFETCH(int, account);
+    QFETCH(QString, size);
+    QFETCH(int, lots);
+    QFETCH(int, brackets);
+
+    Chart *win = open();
+    QVERIFY(win);
+    QVERIFY(hub->propSaver);
+    hub->propSaver->setData(size, QStringLiteral("orderSize"), QString(), kEs, 5, QString());
+    OrderParamSave bracket;
+    hub->propSaver->save(&bracket, QStringLiteral("orderBracket"), QStringLiteral("Chart"), kEs, 5,
+                         QString());
+    win->doc.idAcc = account;
+    QVERIFY(pick(win, kEs));
+    QCOMPARE(ctrl(win, "spLots")->property("value").toInt(), lots);
+    QCOMPARE(callCount(win, QStringLiteral("updateBracket")), brackets);
 }
 
 void tst_ChartWin::rollTable_data()

@@ -13,6 +13,7 @@ TnBaseModuleWin {
     function record(name) { calls = calls.concat([name]) }
     function updateTradingProperty() { record("updateTradingProperty") }
     function updateHotkey() { record("updateHotkey") }
+    function updateBracket() { record("updateBracket") }
     // Set by the controller when an Apply waits for the next frame.
     property bool waitApplyClick: false
     // Contract selector rows: (is a future, selected id, current contract) per call.
