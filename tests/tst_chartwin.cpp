@@ -120,6 +120,7 @@ private slots:
     void fillControlPanel();
     void recordRestore_data();
     void recordRestore();
+    void minimizedWindowAppliesWhenShown();
 
     void applyChecks_data();
     void applyChecks();
@@ -1573,6 +1574,26 @@ void tst_ChartWin::recordRestore()
     win->qmlWin->setProperty("waitApplyClick", false);
     QVERIFY(pick(win, symbolId));
     QVERIFY(!win->qmlWin->property("waitApplyClick").toBool());
+}
+
+void tst_ChartWin::minimizedWindowAppliesWhenShown()
+{
+    Chart *win = open();
+    QVERIFY(win);
+    QVERIFY(pick(win, kEs));
+    const QDate today = win->symbolDate();
+    setPanel(win, 0, 60, today, today);
+    win->qmlWin->setVisibility(QWindow::Minimized);
+    QTRY_COMPARE(win->qmlWin->visibility(), QWindow::Minimized);
+    win->fillControlPanel();
+    QVERIFY(!win->qmlWin->property("waitApplyClick").toBool());
+    emit hub->sig_UpdateTime();
+    QVERIFY(!win->applied);
+    win->qmlWin->setVisibility(QWindow::Windowed);
+    QTRY_COMPARE(win->qmlWin->visibility(), QWindow::Windowed);
+    emit hub->sig_UpdateTime();
+    QVERIFY(win->applied);
+    QVERIFY(!win->updatePending);
 }
 
 QTEST_MAIN(tst_ChartWin)
