@@ -15,3 +15,6 @@ tn_add_bench(bench_chartload bench/bench_chartload.cpp)
 if(TARGET bench_chartload)
   target_link_libraries(bench_chartload PRIVATE tarnexpeer_lib)
 endif()
+
+# Instrument and contract selection, control-panel restore.
+target_sources(tarnexcore PRIVATE src/module/chart/chartselect.cpp)

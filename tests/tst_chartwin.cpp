@@ -10,6 +10,8 @@
 #include "tradestream.h"
 #include "todaychart.h"
 #include "chart/dateaxis.h"
+#include "chart/linelist.h"
+#include "chart/tarnexlist.h"
 #include "chart/priceaxis.h"
 #include "hubpeertest.h"
 #include "module/chart/chart.h"
@@ -18,9 +20,12 @@
 #include "probepeer.h"
 #include "streampeer.h"
 #include "symbolinfoitem.h"
+#include "symbolstream.h"
 #include "testca.h"
 #include "tnidnamemodel.h"
 #include "tnkeys.h"
+#include "tnlayoutdata.h"
+#include "tnpropsaver.h"
 #include "tnmessage.h"
 #include "tnqmltype.h"
 #include "tnsettings.h"
@@ -41,6 +46,7 @@
 #include <QThreadPool>
 #include <QtTest>
 
+#include <algorithm>
 #include <atomic>
 #include <memory>
 
@@ -100,6 +106,22 @@ private slots:
     void comboRowColours();
     void teardownWaitsForJobs();
 
+    void selectionTable_data();
+    void selectionTable();
+    void contractRows_data();
+    void contractRows();
+    void contractChoiceAndSecondSymbol();
+    void accountMemory_data();
+    void accountMemory();
+    void rollTable_data();
+    void rollTable();
+    void independentModeLinks();
+    void fillControlPanel_data();
+    void fillControlPanel();
+    void recordRestore_data();
+    void recordRestore();
+    void minimizedWindowAppliesWhenShown();
+
     void applyChecks_data();
     void applyChecks();
     void weekChartTakesWholeWeeks();
@@ -117,6 +139,10 @@ private slots:
     void peerDaysJoin();
 
 private:
+    // Chooses an instrument through the window base, as "symSelect" (which 0) or
+    // "sym2Select" (which 1) does, once its details are loaded.
+    bool pick(Chart *win, int id, int which = 0);
+    QVariantList rowIds(const TnIdNameModel &model) const;
     // The instrument chosen as the selection would: details loaded, ids, step, clock fixed.
     SymbolInfoItem *choose(Chart *win, int id);
     // Control panel: type, time frame, dates.
@@ -1050,6 +1076,524 @@ void tst_ChartWin::peerDaysJoin()
     QCOMPARE(volume(peermarket::recordedChartJson(kEs, day, 1, 60), "v"), traded);
     QCOMPARE(volume(peermarket::recordedChartJson(kEs, day, 1, 86460), "v"), traded);
     QCOMPARE(volume(peermarket::recordedChartJson(kEs, day, 2, 60), "sv"), traded);
+}
+
+// ---- Instrument and contract selection ----
+
+namespace {
+
+constexpr int kSavedTf = 60;
+
+// The catalogue's n-th contract of a future (1: the current one).
+int contractId(int instrId, int n)
+{
+    return instrId * 10 + n;
+}
+
+QList<int> usersOf(TnData *hub, const QString &win)
+{
+    QList<int> ids;
+    if (!hub->tradeStream)
+        return ids;
+    for (auto it = hub->tradeStream->symbols.cbegin(); it != hub->tradeStream->symbols.cend(); ++it)
+        if (it.value() && it.value()->users.contains(win))
+            ids << it.key();
+    std::sort(ids.begin(), ids.end());
+    return ids;
+}
+
+} // namespace
+
+bool tst_ChartWin::pick(Chart *win, int id, int which)
+{
+    int reqId = 0;
+    SymbolInfoItem *item = hub->getSymbolInfo(id, &reqId);
+    if (!item || (reqId != 0 && !QTest::qWaitFor([item] { return item->detailReqId == 0; }, 5000)))
+        return false;
+    win->onSelectSymbol(id, which);
+    return true;
+}
+
+QVariantList tst_ChartWin::rowIds(const TnIdNameModel &model) const
+{
+    QVariantList ids;
+    for (const IdNameItem &r : model.rows)
+        ids << r.id;
+    return ids;
+}
+
+void tst_ChartWin::selectionTable_data()
+{
+    QTest::addColumn<bool>("trading");
+    QTest::addColumn<int>("first");
+    QTest::addColumn<int>("second");
+    QTest::addColumn<int>("savedTf");
+    QTest::addColumn<int>("chartType");
+    QTest::addColumn<int>("tick");
+    QTest::addColumn<bool>("kept");
+    QTest::addColumn<int>("idSymbol");
+    QTest::addColumn<bool>("contracts");
+
+    // Before the second choice the user set the tick size to 9, a snapshot is named and
+    // the Tarnex rows are emptied; ES has a saved size of 4 and two saved Tarnex rows.
+    const int es = contractId(kEs, 1);
+    QTest::newRow("trading without account") << true << 0 << kEs << kSavedTf << 0 << 9 << true
+                                             << 0 << false;
+    QTest::newRow("same base again") << false << kEs << kEs << kSavedTf << 0 << 9 << true << es
+                                     << true;
+    QTest::newRow("new base, saved for the time frame")
+            << false << kStock << kEs << kSavedTf << 0 << 4 << false << es << true;
+    QTest::newRow("new base, tick chart reads tf 0")
+            << false << kStock << kEs << 0 << 7 << 4 << false << es << true;
+    QTest::newRow("new base, saved for another time frame")
+            << false << kStock << kEs << 300 << 0 << 1 << false << es << true;
+    QTest::newRow("stock") << false << kEs << kStock << kSavedTf << 0 << 1 << false << kStock
+                           << false;
+}
+
+void tst_ChartWin::selectionTable()
+{
+    QFETCH(bool, trading);
+    QFETCH(int, first);
+    QFETCH(int, second);
+    QFETCH(int, savedTf);
+    QFETCH(int, chartType);
+    QFETCH(int, tick);
+    QFETCH(bool, kept);
+    QFETCH(int, idSymbol);
+    QFETCH(bool, contracts);
+
+    Chart *win = open();
+    QVERIFY(win);
+    QVERIFY(hub->propSaver);
+    hub->propSaver->setTickSize(4, QStringLiteral("Chart"), kEs, 1, savedTf);
+    TarnexList levels;
+    levels.addRow();
+    levels.addRow();
+    hub->propSaver->save(&levels, QStringLiteral("tarnex"), QStringLiteral("Chart"), kEs, 0,
+                         QString());
+    win->doc.chartType = chartType;
+    win->doc.timeFrame = kSavedTf;
+    if (first)
+        QVERIFY(pick(win, first));
+    win->doc.trading = trading;
+    win->setCtrlTickSize(9, QStringLiteral("tickSize"));
+    win->doc.tickSize = 9;
+    win->snapshotName = QStringLiteral("Morning");
+    while (win->doc.tarnex.rowCount() > 0)
+        win->doc.tarnex.delRow(0);
+    ctrl(win, "symSelect")->setProperty("value", second);
+
+    QVERIFY(pick(win, second));
+    QCOMPARE(ctrl(win, "tickSize")->property("tickSize").toInt(), tick);
+    QCOMPARE(win->snapshotName.isEmpty(), !kept);
+    QCOMPARE(win->doc.tarnex.rowCount(), !kept && second == kEs ? 2 : 0);
+    QCOMPARE(win->doc.idSymbol, idSymbol);
+    if (!trading && !kept)
+        QCOMPARE(win->doc.priceStep, tick * win->symbol->md);
+    QCOMPARE(ctrl(win, "symContract")->property("visible").toBool(), contracts);
+    if (trading) {
+        QCOMPARE(ctrl(win, "symSelect")->property("value").toInt(), 0);
+        QVERIFY(!win->symbol);
+        QVERIFY(win->contracts.rows.isEmpty());
+    } else {
+        QCOMPARE(win->symbol->id, second);
+        QCOMPARE(win->doc.idBaseSymbol, second);
+        QVERIFY(win->doc.lineList);
+        QCOMPARE(win->doc.lineList->idSymbol, second);
+        QCOMPARE(win->doc.continuousContr, second == kEs ? 1 : 0);
+    }
+}
+
+void tst_ChartWin::contractRows_data()
+{
+    QTest::addColumn<bool>("trading");
+    QTest::addColumn<bool>("simulator");
+    QTest::addColumn<QVariantList>("rows");
+    QTest::addColumn<int>("selected");
+    QTest::addColumn<int>("continuous");
+
+    const int c1 = contractId(kEs, 1), c2 = contractId(kEs, 2), c3 = contractId(kEs, 3),
+              c4 = contractId(kEs, 4);
+    // The last contract is inactive.
+    QTest::newRow("outside trading") << false << false << QVariantList{0, c1, c2, c3, c4} << 0
+                                     << 1;
+    QTest::newRow("trading live") << true << false << QVariantList{c1, c2, c3} << c1 << 0;
+    QTest::newRow("simulator") << false << true << QVariantList{c1, c2, c3, c4} << c1 << 0;
+}
+
+void tst_ChartWin::contractRows()
+{
+    QFETCH(bool, trading);
+    QFETCH(bool, simulator);
+    QFETCH(QVariantList, rows);
+    QFETCH(int, selected);
+    QFETCH(int, continuous);
+
+    Chart *win = open();
+    QVERIFY(win);
+    auto tester = std::make_shared<QAbstractItemModelTester>(
+            &win->contracts, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    int reqId = 0;
+    SymbolInfoItem *es = hub->getSymbolInfo(kEs, &reqId);
+    QVERIFY(es);
+    QTRY_COMPARE(es->detailReqId, 0);
+    QCOMPARE(es->contracts.size(), 4);
+    es->contracts[3].active = false;
+    win->doc.trading = trading;
+    win->doc.idAcc = trading ? 5 : 0;
+    win->simulator = simulator;
+    QVERIFY(pick(win, kEs));
+    QCOMPARE(rowIds(win->contracts), rows);
+    QCOMPARE(win->contracts.rows.first().name, trading || simulator ? es->contracts[0].name
+                                                                    : QStringLiteral("-"));
+    QObject *box = ctrl(win, "symContract");
+    QVERIFY(box->property("visible").toBool());
+    QCOMPARE(box->property("currentId").toInt(), selected);
+    QCOMPARE(box->property("idCurrentContract").toInt(), es->currInstr);
+    QCOMPARE(win->doc.idSymbol, es->currInstr);
+    QCOMPARE(win->doc.continuousContr, continuous);
+}
+
+void tst_ChartWin::contractChoiceAndSecondSymbol()
+{
+    Chart *win = open();
+    QVERIFY(win);
+    QVERIFY(pick(win, kEs));
+    QObject *box = ctrl(win, "symContract");
+    const int c1 = contractId(kEs, 1), c3 = contractId(kEs, 3);
+    // A chosen contract is shown as it stands; "-" follows the current one again.
+    QMetaObject::invokeMethod(box, "setVal", Q_ARG(QVariant, c3));
+    QCOMPARE(win->doc.idSymbol, c3);
+    QCOMPARE(win->doc.continuousContr, 0);
+    QVERIFY(ctrl(win, "txtSymbol")->property("text").toString().startsWith(
+            win->symbol->getFullName(c3, false)));
+    QMetaObject::invokeMethod(box, "setVal", Q_ARG(QVariant, 0));
+    QCOMPARE(win->doc.idSymbol, c1);
+    QCOMPARE(win->doc.continuousContr, 1);
+    // The contract switch of linked windows moves the control only for a real contract.
+    win->selectContract(0);
+    QCOMPARE(box->property("currentId").toInt(), 0);
+    win->selectContract(c3);
+    QCOMPARE(box->property("currentId").toInt(), c3);
+    QCOMPARE(win->doc.idSymbol, c3);
+
+    // Second symbol: the pending record values are used once.
+    const int nq = kEs + 1;
+    const int nq2 = contractId(nq, 2);
+    win->pendingContr2 = nq2;
+    win->pendingTick2Size = 6;
+    QVERIFY(pick(win, nq, 1));
+    QObject *box2 = ctrl(win, "sym2Contract");
+    QCOMPARE(rowIds(win->contracts2).first().toInt(), 0);
+    QCOMPARE(rowIds(win->contracts2).size(), 5);
+    QCOMPARE(box2->property("currentId").toInt(), nq2);
+    QCOMPARE(win->doc.idBaseSym2, nq);
+    QCOMPARE(win->doc.idSym2, nq2);
+    QCOMPARE(win->doc.contContr2, 0);
+    QCOMPARE(ctrl(win, "tick2Size")->property("tickSize").toInt(), 6);
+    QCOMPARE(win->pendingContr2, 0);
+    QCOMPARE(win->pendingTick2Size, 0);
+    // Chosen again: the same base keeps the tick size; "-" follows the current contract.
+    ctrl(win, "tick2Size")->setProperty("tickSize", 3);
+    QVERIFY(pick(win, nq, 1));
+    QCOMPARE(ctrl(win, "tick2Size")->property("tickSize").toInt(), 3);
+    QCOMPARE(box2->property("currentId").toInt(), 0);
+    QCOMPARE(win->doc.idSym2, contractId(nq, 1));
+    QCOMPARE(win->doc.contContr2, 1);
+    // A stock as second symbol: no contract list, its own id.
+    QVERIFY(pick(win, kStock, 1));
+    QVERIFY(!box2->property("visible").toBool());
+    QCOMPARE(win->doc.idSym2, kStock);
+    QCOMPARE(win->doc.contContr2, 0);
+    // The main symbol stays as it was.
+    QCOMPARE(win->doc.idSymbol, c3);
+    // Linked windows and the lookup dialog choose through the selector.
+    win->setSymbolId(kStock);
+    QCOMPARE(ctrl(win, "symSelect")->property("value").toInt(), kStock);
+}
+
+void tst_ChartWin::accountMemory_data()
+{
+    QTest::addColumn<int>("account");
+    QTest::addColumn<QString>("size");
+    QTest::addColumn<int>("lots");
+    QTest::addColumn<int>("brackets");
+
+    // The saved entries are kept for account 5; "spLots" starts at 1.
+    QTest::newRow("saved size and bracket") << 5 << "3" << 3 << 1;
+    QTest::newRow("size 0 is not taken") << 5 << "0" << 1 << 1;
+    QTest::newRow("size not a number") << 5 << "x3" << 1 << 1;
+    QTest::newRow("another account") << 6 << "3" << 1 << 0;
+    QTest::newRow("no account") << 0 << "3" << 1 << 0;
+}
+
+void tst_ChartWin::accountMemory()
+{
+    QFETCH(int, account);
+    QFETCH(QString, size);
+    QFETCH(int, lots);
+    QFETCH(int, brackets);
+
+    Chart *win = open();
+    QVERIFY(win);
+    QVERIFY(hub->propSaver);
+    hub->propSaver->setData(size, QStringLiteral("orderSize"), QString(), kEs, 5, QString());
+    OrderParamSave bracket;
+    hub->propSaver->save(&bracket, QStringLiteral("orderBracket"), QStringLiteral("Chart"), kEs, 5,
+                         QString());
+    win->doc.idAcc = account;
+    QVERIFY(pick(win, kEs));
+    QCOMPARE(ctrl(win, "spLots")->property("value").toInt(), lots);
+    QCOMPARE(callCount(win, QStringLiteral("updateBracket")), brackets);
+}
+
+void tst_ChartWin::rollTable_data()
+{
+    QTest::addColumn<QString>("mode");
+    QTest::addColumn<int>("contract");
+    QTest::addColumn<bool>("apply");
+    QTest::addColumn<int>("idSymbol");
+    QTest::addColumn<QList<int>>("registered");
+
+    const int c1 = contractId(kEs, 1), c2 = contractId(kEs, 2), c3 = contractId(kEs, 3);
+    QTest::newRow("continuous, applied") << "" << 0 << true << c2 << QList<int>{c2};
+    QTest::newRow("continuous, not applied") << "" << 0 << false << c2 << QList<int>{};
+    QTest::newRow("fixed contract, applied") << "" << c3 << true << c3 << QList<int>{c3};
+    QTest::newRow("trading") << "trading" << 0 << false << c1 << QList<int>{};
+    QTest::newRow("simulator") << "simulator" << 0 << false << c1 << QList<int>{};
+}
+
+void tst_ChartWin::rollTable()
+{
+    QFETCH(QString, mode);
+    QFETCH(int, contract);
+    QFETCH(bool, apply);
+    QFETCH(int, idSymbol);
+    QFETCH(QList<int>, registered);
+
+    Chart *win = open();
+    QVERIFY(win);
+    win->doc.trading = mode == QLatin1String("trading");
+    win->doc.idAcc = win->doc.trading ? 5 : 0;
+    win->simulator = mode == QLatin1String("simulator");
+    QVERIFY(pick(win, kEs));
+    if (contract)
+        QMetaObject::invokeMethod(ctrl(win, "symContract"), "setVal", Q_ARG(QVariant, contract));
+    if (apply) {
+        const QDate today = win->symbolDate();
+        setPanel(win, 0, 60, today, today);
+        win->onApplyClick();
+        QVERIFY(win->applied);
+        QCOMPARE(usersOf(hub.get(), win->objName), QList<int>{win->doc.idSymbol});
+    }
+    // The hub takes the new current contract from the details, then reports the roll.
+    win->symbol->currInstr = contractId(kEs, 2);
+    emit hub->sig_SymbolContrChanged(kEs, contractId(kEs, 2));
+    QCOMPARE(win->doc.idSymbol, idSymbol);
+    QCOMPARE(usersOf(hub.get(), win->objName), registered);
+    QCOMPARE(win->applied, apply);
+}
+
+void tst_ChartWin::independentModeLinks()
+{
+    Chart *win = open();
+    QVERIFY(win);
+    QVERIFY(pick(win, kEs));
+    LineList *shared = win->doc.lineList;
+    QVERIFY(shared && shared->parent() != win);
+    win->independentMode = true;
+    win->independentModeChanged();
+    QPointer<LineList> own = win->doc.lineList;
+    QVERIFY(own && own != shared);
+    QCOMPARE(own->parent(), win);
+    win->independentMode = false;
+    win->independentModeChanged();
+    QCOMPARE(win->doc.lineList, shared);
+    QTRY_VERIFY(own.isNull());
+    // Without a symbol nothing is linked.
+    Chart *bare = open();
+    QVERIFY(bare);
+    bare->independentMode = true;
+    bare->independentModeChanged();
+    QVERIFY(!bare->doc.lineList);
+}
+
+void tst_ChartWin::fillControlPanel_data()
+{
+    QTest::addColumn<bool>("trading");
+    QTest::addColumn<int>("contract");
+    QTest::addColumn<bool>("isTodayFrom");
+    QTest::addColumn<int>("fromDays");
+    QTest::addColumn<bool>("isTodayTo");
+    QTest::addColumn<int>("toDays");
+    QTest::addColumn<int>("layoutDays");
+    QTest::addColumn<int>("loadKind");
+    QTest::addColumn<int>("expFrom");
+    QTest::addColumn<int>("expTo");
+    QTest::addColumn<int>("expContract");
+    QTest::addColumn<bool>("waitApply");
+
+    // Days before the symbol's date; the contract shown in "symContract" (0: "-").
+    const int c3 = contractId(kEs, 3);
+    QTest::newRow("today, continuous") << false << 0 << true << 0 << true << 0 << 0 << 2 << 0
+                                       << 0 << 0 << true;
+    QTest::newRow("future keeps its contract")
+            << false << c3 << true << 0 << true << 0 << 0 << 2 << 0 << 0 << c3 << true;
+    QTest::newRow("saved dates") << false << 0 << false << 9 << false << 5 << 0 << 2 << 9 << 5
+                                 << 0 << true;
+    QTest::newRow("trading keeps deTo today")
+            << true << 0 << false << 9 << false << 5 << 0 << 2 << 9 << 0 << -1 << true;
+    QTest::newRow("layoutDays 3") << false << 0 << false << 9 << true << 0 << 3 << 2 << 3 << 0
+                                  << 0 << true;
+    QTest::newRow("clone does not apply")
+            << false << 0 << true << 0 << true << 0 << 0 << 1 << 0 << 0 << 0 << false;
+}
+
+void tst_ChartWin::fillControlPanel()
+{
+    QFETCH(bool, trading);
+    QFETCH(int, contract);
+    QFETCH(bool, isTodayFrom);
+    QFETCH(int, fromDays);
+    QFETCH(bool, isTodayTo);
+    QFETCH(int, toDays);
+    QFETCH(int, layoutDays);
+    QFETCH(int, loadKind);
+    QFETCH(int, expFrom);
+    QFETCH(int, expTo);
+    QFETCH(int, expContract);
+    QFETCH(bool, waitApply);
+
+    Chart *win = open();
+    QVERIFY(win);
+    hub->clock = [] { return kNow; };
+    win->doc.trading = trading;
+    win->doc.idAcc = trading ? 5 : 0;
+    QVERIFY(pick(win, kEs));
+    const QDate day = win->symbolDate();
+    QObject *box = ctrl(win, "symContract");
+    const int shown = box->property("currentId").toInt();
+    win->qmlWin->setProperty("calls", QStringList());
+    ClusterChart &d = win->doc;
+    d.continuousContr = contract ? 0 : (trading ? 0 : 1);
+    if (contract)
+        d.idSymbol = contract;
+    d.isTodayFrom = isTodayFrom;
+    d.dateFrom = day.addDays(-fromDays);
+    d.isTodayTo = isTodayTo;
+    d.dateTo = day.addDays(-toDays);
+    d.layoutDays = layoutDays;
+    d.chartType = 7;
+    d.timeFrame = 300;
+    d.rangeValue = 12;
+    d.timeFrom = QTime(9, 30);
+    d.userLines = 0;
+    d.tickSize = 5;
+    d.view_trades = false;
+    d.userSizeX = 1.5;
+    win->loadKind = loadKind;
+
+    win->fillControlPanel();
+    QCOMPARE(win->getCtrlDate(QStringLiteral("deFrom"), false), day.addDays(-expFrom));
+    QCOMPARE(win->getCtrlDate(QStringLiteral("deTo"), false), day.addDays(-expTo));
+    QCOMPARE(box->property("currentId").toInt(), expContract < 0 ? shown : expContract);
+    if (trading)
+        QCOMPARE(d.continuousContr, 0);
+    QCOMPARE(win->qmlWin->property("waitApplyClick").toBool(), waitApply);
+    QCOMPARE(win->updatePending, waitApply);
+    // The controls in the panel's order, each set with the saved value.
+    QStringList order;
+    for (const QString &c : win->qmlWin->property("calls").toStringList())
+        if (c.startsWith(QLatin1String("set:")))
+            order << c.mid(4);
+    QCOMPARE(order, QStringList({"cbLine", "cbType", "cbTF", "cbChartKind", "cbBarType",
+                                 "cbClusterType1", "cbClusterType2", "cbBox1", "cbBox2", "cbTF2",
+                                 "cbClassicTf", "cbComboTf"}));
+    QCOMPARE(ctrl(win, "cbType")->property("currentId").toInt(), 7);
+    QCOMPARE(ctrl(win, "cbTF")->property("currentId").toInt(), 300);
+    QCOMPARE(ctrl(win, "rangeValue")->property("value").toInt(), 12);
+    QCOMPARE(ctrl(win, "timeFrom")->property("text").toString(), QStringLiteral("09:30"));
+    QCOMPARE(ctrl(win, "btnUserLines")->property("isChecked").toBool(), false);
+    QCOMPARE(ctrl(win, "tickSize")->property("tickSize").toInt(), 5);
+    QVERIFY(!win->restoring);
+    QCOMPARE(d.userSizeX, 1.5);
+    hub->clock = nullptr;
+}
+
+void tst_ChartWin::recordRestore_data()
+{
+    QTest::addColumn<int>("symbolId");
+    QTest::addColumn<bool>("trading");
+    QTest::addColumn<int>("savedContinuous");
+    QTest::addColumn<int>("savedContract");
+    QTest::addColumn<int>("idSymbol");
+
+    const int c1 = contractId(kEs, 1), c3 = contractId(kEs, 3), c4 = contractId(kEs, 4);
+    QTest::newRow("future follows the current contract") << kEs << false << 1 << c4 << c1;
+    QTest::newRow("future keeps its saved contract") << kEs << false << 0 << c3 << c3;
+    QTest::newRow("trading future keeps the selection") << kEs << true << 0 << c3 << c1;
+    QTest::newRow("stock keeps the selection") << kStock << false << 0 << kStock + 1 << kStock;
+}
+
+void tst_ChartWin::recordRestore()
+{
+    QFETCH(int, symbolId);
+    QFETCH(bool, trading);
+    QFETCH(int, savedContinuous);
+    QFETCH(int, savedContract);
+    QFETCH(int, idSymbol);
+
+    Chart *win = open();
+    QVERIFY(win);
+    ClusterChart saved;
+    saved.trading = trading;
+    saved.idAcc = trading ? 5 : 0;
+    saved.idBaseSymbol = symbolId;
+    saved.idSymbol = savedContract;
+    saved.continuousContr = savedContinuous;
+    saved.chartType = 7;
+    TnLayoutData rec;
+    rec.prop = QString::fromUtf8(saved.toJson());
+    rec.userLine = QStringLiteral("[]");
+    rec.limit1 = QStringLiteral("{}");
+    win->layoutData = rec;
+    win->restorePending = true;
+    win->doc.trading = trading;
+    win->doc.idAcc = saved.idAcc;
+    QVERIFY(pick(win, symbolId));
+    QCOMPARE(win->doc.idSymbol, idSymbol);
+    QCOMPARE(win->doc.chartType, 7);
+    QCOMPARE(ctrl(win, "cbType")->property("currentId").toInt(), 7);
+    QVERIFY(!win->restorePending);
+    QVERIFY(win->layoutData.prop.isEmpty());
+    QVERIFY(win->layoutData.userLine.isEmpty());
+    QVERIFY(win->layoutData.limit1.isEmpty());
+    QVERIFY(win->qmlWin->property("waitApplyClick").toBool());
+    // The next choice is a plain one: nothing is restored again.
+    win->qmlWin->setProperty("waitApplyClick", false);
+    QVERIFY(pick(win, symbolId));
+    QVERIFY(!win->qmlWin->property("waitApplyClick").toBool());
+}
+
+void tst_ChartWin::minimizedWindowAppliesWhenShown()
+{
+    Chart *win = open();
+    QVERIFY(win);
+    QVERIFY(pick(win, kEs));
+    const QDate today = win->symbolDate();
+    setPanel(win, 0, 60, today, today);
+    win->qmlWin->setVisibility(QWindow::Minimized);
+    QTRY_COMPARE(win->qmlWin->visibility(), QWindow::Minimized);
+    win->fillControlPanel();
+    QVERIFY(!win->qmlWin->property("waitApplyClick").toBool());
+    emit hub->sig_UpdateTime();
+    QVERIFY(!win->applied);
+    win->qmlWin->setVisibility(QWindow::Windowed);
+    QTRY_COMPARE(win->qmlWin->visibility(), QWindow::Windowed);
+    emit hub->sig_UpdateTime();
+    QVERIFY(win->applied);
+    QVERIFY(!win->updatePending);
 }
 
 QTEST_MAIN(tst_ChartWin)

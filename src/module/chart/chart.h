@@ -166,13 +166,14 @@ public:
     void questionDialogResult(QString, bool) override {}
     void inputDialogResult(QString, bool, QString) override {}
     void qmlInit() override;
-    void selectSymbol(SymbolInfoItem *, int) override {}
+    void selectSymbol(SymbolInfoItem *sym, int which) override;
     void fillSetupMenu() override {}
     void onSetupMenu(const QString &, const QString &, const int) override {}
     void scaleFactorChanged() override;
     int timeShift() override;
     void onQmlDestroyed() override;
-    void selectContract(int) override {}
+    void selectContract(int id) override;
+    void independentModeChanged() override;
     void applyProperties() override {}
     void onTimeTick() override { checkDayChange(); }
 
@@ -208,8 +209,22 @@ public:
     Q_INVOKABLE void comboChangeDate(bool pDate, bool pColor) { Q_UNUSED(pDate) Q_UNUSED(pColor) }
     Q_INVOKABLE void sortGrid() {}
     // Symbol and contract selection.
-    Q_INVOKABLE void onSelectContract(int id) { Q_UNUSED(id) }
-    Q_INVOKABLE void onSelect2Contract(int id) { Q_UNUSED(id) }
+    Q_INVOKABLE void onSelectContract(int id);
+    Q_INVOKABLE void onSelect2Contract(int id);
+    // Contract rules of a chosen contract (0: follow the current one) and the title.
+    void applyContract(int contractId);
+    void setSecondContract(int id);
+    // Refills the controls from the document, then asks for the deferred Apply.
+    void fillControlPanel();
+    // Links the mini contract's lines (0) or drawings (1) into the second slot.
+    void linkMiniContract(int which);
+    // Set while fillControlPanel sets the controls: the setters take even unchanged values.
+    bool restoring = false;
+    // Second-symbol values of applied saved settings, used once by its selection.
+    int pendingContr2 = 0;
+    int pendingTick2Size = 0;
+    // Size of one order lot in instrument units (crypto lots), else 1.
+    double posSizeCoeff = 1.0;
     Q_INVOKABLE void BusyCheckStop();
 
     // Settings groups.
@@ -345,13 +360,13 @@ public slots:
     void slot_UpdateGroupParamList(QString) override {}
     void slot_UserGroupParamReady(QString, QString, int, int, QString) override {}
     void slot_ReloadMarketData(int id) override;
-    void slot_SymbolContrChanged(int, int) override {}
+    void slot_SymbolContrChanged(int symbol_id, int new_contr_id) override;
     void slot_ChartDataReady(int pReqId, QString data, int resultCode) override;
     void slot_TodayChartReady(int pId) override;
     void adjustColSize(QString) override {}
     void propDialogRes(QString, TnBaseProp::DialogRes) override {}
     void loadingCancel() override { clearData(); }
-    void setSymbolId(int) override {}
+    void setSymbolId(int val) override;
 
 private:
     void setupPlot();
@@ -360,6 +375,10 @@ private:
     void warn(const QString &text);
     // The document's loading marks off and the busy overlay hidden.
     void endBusy();
+    void selectMainSymbol(SymbolInfoItem *sym);
+    void selectSecondSymbol(SymbolInfoItem *sym);
+    // The saved tick size of the instrument for the current time frame, else its default.
+    int savedTickSize(const SymbolInfoItem *sym) const;
 };
 
 #endif // CHART_H

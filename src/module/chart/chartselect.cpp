@@ -1,0 +1,381 @@
+// The chart window: choosing the main and second instrument and their contracts, the
+// exchange's contract rolls, the independent-mode switch and the control panel filled
+// again from the saved document.
+#include "module/chart/chart.h"
+
+#include "chart/linelist.h"
+#include "tnlimit.h"
+#include "symbolinfoitem.h"
+#include "tndata.h"
+#include "tnidnamemodel.h"
+#include "tnlayoutdata.h"
+#include "tnpropsaver.h"
+
+#include <QQuickWindow>
+
+#include <cmath>
+
+namespace {
+
+const QString kType = QStringLiteral("Chart");
+constexpr int kFutureType = 3;
+constexpr int kCryptoGroup = 12;
+
+bool isFuture(const SymbolInfoItem *sym)
+{
+    return sym && sym->idSecType == kFutureType;
+}
+
+// Drops a linked object: disconnected from the window, deleted when it was its own copy.
+template<typename T>
+void dropLinked(QObject *win, T *&slot)
+{
+    if (!slot)
+        return;
+    QObject::disconnect(slot, nullptr, win, nullptr);
+    if (slot->parent() == win)
+        slot->deleteLater();
+    slot = nullptr;
+}
+
+} // namespace
+
+void Chart::setSymbolId(int val)
+{
+    if (qmlWin)
+        setSymSelectVal(QStringLiteral("symSelect"), val);
+}
+
+int Chart::savedTickSize(const SymbolInfoItem *sym) const
+{
+    int size = sym->tickSizeCoeff > 0 ? sym->tickSizeCoeff : 1;
+    if (hub->propSaver)
+        hub->propSaver->getTickSize(size, kType, sym->id,
+                                    doc.chartType == TnQmlType::TimeFrame ? doc.timeFrame : 0);
+    return size;
+}
+
+void Chart::selectSymbol(SymbolInfoItem *sym, int which)
+{
+    if (!qmlWin)
+        return;
+    clearData();
+    if (!sym)
+        return;
+    if (doc.trading && doc.idAcc <= 0) {
+        setSymSelectVal(which == 1 ? QStringLiteral("sym2Select") : QStringLiteral("symSelect"), 0);
+        return;
+    }
+    if (which == 1)
+        selectSecondSymbol(sym);
+    else
+        selectMainSymbol(sym);
+}
+
+void Chart::selectMainSymbol(SymbolInfoItem *sym)
+{
+    const int previous = symbol ? doc.idBaseSymbol : 0;
+    symbol = sym;
+    doc.instrument = sym;
+    doc.idBaseSymbol = sym->id;
+
+    const bool trading = doc.trading;
+    sym->fillContrModel(&contracts, qmlWin, trading && !simulator, !trading && !simulator, 0,
+                        QStringLiteral("setContractVisible"));
+    if (!isFuture(sym))
+        applyContract(0);
+
+    exchRealtime = hub->isExchRealtime(sym);
+    dataDelayed = sym->delayed;
+    initLineList(doc.lineList, doc.idBaseSymbol);
+    vHistChanged();
+    hHistChanged();
+    slot_UpdateTime();
+
+    // The hub keeps no mini-contract map: the symbol never has a linked mini contract.
+    doc.miniContrAvailable = 0;
+    for (const char *item : {"show_mini_contr_line", "show_mini_contr_draw"})
+        setupMenu.setVisible(QLatin1String(item), false);
+    linkMiniContract(0);
+
+    if (previous != doc.idBaseSymbol) {
+        if (!restorePending)
+            snapshotName.clear();
+        setCtrlVisible(QStringLiteral("btnViewDoM"), sym->withDom);
+        setCtrlVisible(QStringLiteral("btnHiddenTicks"), sym->withTDelta);
+        doc.tickSize = savedTickSize(sym);
+        doc.priceStep = doc.tickSize * sym->md;
+        setCtrlTickSize(doc.tickSize, QStringLiteral("tickSize"));
+        if (hub->propSaver)
+            hub->propSaver->load(&doc.tarnex, QStringLiteral("tarnex"), kType, doc.idBaseSymbol, 0,
+                                 QString());
+    }
+
+    if (doc.idAcc > 0) {
+        updatePosData();
+        if (hub->propSaver) {
+            if (hub->propSaver->load(&orderBracket, QStringLiteral("orderBracket"), kType,
+                                     doc.idBaseSymbol, doc.idAcc, QString()))
+                callQml("updateBracket");
+            QString size;
+            if (hub->propSaver->getData(size, QStringLiteral("orderSize"), QString(),
+                                        doc.idBaseSymbol, doc.idAcc, QString())) {
+                bool ok = false;
+                const int lots = size.toInt(&ok);
+                if (ok && lots > 0)
+                    setCtrlValue(QStringLiteral("spLots"), lots);
+            }
+        }
+    }
+    updateOtherLimitMenu();
+
+    if (restorePending) {
+        restorePending = false;
+        if (!layoutData.prop.isEmpty()) {
+            const int keptSymbol = doc.idSymbol;
+            const int keptSym2 = doc.idSym2;
+            doc.fromJson(layoutData.prop.toUtf8());
+            doc.idBaseSymbol = sym->id;
+            if (keptSymbol > 0 && (!isFuture(sym) || doc.continuousContr == 1 || doc.trading))
+                doc.idSymbol = keptSymbol;
+            if (doc.instrument2 && keptSym2 > 0
+                && (!isFuture(doc.instrument2) || doc.contContr2 == 1))
+                doc.idSym2 = keptSym2;
+            fillControlPanel();
+        }
+        layoutData.clearObjects();
+    }
+}
+
+void Chart::selectSecondSymbol(SymbolInfoItem *sym)
+{
+    const int previous = doc.instrument2 ? doc.idBaseSym2 : 0;
+    doc.instrument2 = sym;
+    doc.idBaseSym2 = sym->id;
+    sym->fillContrModel(&contracts2, qmlWin, false, !simulator, 0,
+                        QStringLiteral("setContr2Visible"));
+    if (!isFuture(sym)) {
+        doc.contContr2 = 0;
+        doc.idSym2 = doc.idBaseSym2;
+        updateChartTitle();
+    }
+    if (pendingTick2Size >= 1)
+        setCtrlTickSize(pendingTick2Size, QStringLiteral("tick2Size"));
+    else if (previous != doc.idBaseSym2)
+        setCtrlTickSize(savedTickSize(sym), QStringLiteral("tick2Size"));
+    if (pendingContr2 > 0 && isFuture(sym))
+        setCtrlVal(QStringLiteral("sym2Contract"), pendingContr2);
+    pendingContr2 = 0;
+    pendingTick2Size = 0;
+}
+
+void Chart::applyContract(int contractId)
+{
+    doc.continuousContr = 0;
+    if (!symbol || (doc.trading && doc.idAcc <= 0)) {
+        updateChartTitle();
+        return;
+    }
+    doc.idSymbol = contractId;
+    if (!isFuture(symbol)) {
+        doc.idSymbol = doc.idBaseSymbol;
+    } else if (contractId == 0) {
+        doc.idSymbol = symbol->currInstr;
+        doc.continuousContr = 1;
+    }
+    const double ls = symbol->ls;
+    posSizeCoeff = symbol->idExch == kCryptoGroup && ls != 0
+                                   && std::abs(ls - 1.0) > 1e-12 * std::max(1.0, std::abs(ls))
+                           ? ls
+                           : 1.0;
+    if (qmlWin)
+        qmlWin->setProperty("posSizeCoeff", posSizeCoeff);
+    updateChartTitle();
+}
+
+void Chart::selectContract(int id)
+{
+    if (isFuture(symbol) && id > 0)
+        setCtrlVal(QStringLiteral("symContract"), id);
+}
+
+void Chart::onSelectContract(int id)
+{
+    if (symbol && id > 0 && id == doc.idSymbol && doc.continuousContr == 0)
+        return;
+    clearData();
+    if (symbol)
+        applyContract(id);
+}
+
+void Chart::onSelect2Contract(int id)
+{
+    if (doc.instrument2 && id > 0 && id == doc.idSym2 && doc.contContr2 == 0)
+        return;
+    clearData();
+    if (doc.instrument2)
+        setSecondContract(id);
+}
+
+void Chart::setSecondContract(int id)
+{
+    doc.contContr2 = 0;
+    const SymbolInfoItem *second = doc.instrument2;
+    if (second && !isFuture(second)) {
+        doc.idSym2 = doc.idBaseSym2;
+    } else if (second) {
+        if (id != 0) {
+            doc.idSym2 = id;
+        } else {
+            doc.idSym2 = second->currInstr;
+            doc.contContr2 = 1;
+        }
+    }
+    updateChartTitle();
+}
+
+void Chart::slot_SymbolContrChanged(int symbol_id, int new_contr_id)
+{
+    if (!symbol || simulator || doc.trading)
+        return;
+    if (symbol_id == doc.idBaseSymbol && doc.continuousContr == 1
+        && new_contr_id != doc.idSymbol) {
+        hub->UnRezEdoruStream(doc.idSymbol, objName);
+        applyContract(0);
+        if (applied)
+            onApplyClick();
+    }
+    if (doc.instrument2 && secondInUse && symbol_id == doc.idBaseSym2 && doc.contContr2 == 1
+        && new_contr_id != doc.idSym2) {
+        hub->UnRezEdoruStream(doc.idSym2, objName);
+        setSecondContract(0);
+        if (applied)
+            onApplyClick();
+    }
+}
+
+void Chart::linkMiniContract(int which)
+{
+    // Without a linked mini contract the second slot stays empty.
+    if (which == 0)
+        dropLinked(this, doc.miniLineList);
+    else {
+        doc.miniDrawCache.clear();
+        doc.miniDrawList = nullptr;
+    }
+}
+
+void Chart::independentModeChanged()
+{
+    if (doc.idBaseSymbol == 0)
+        return;
+    for (TnLimit *&slot : limitSets)
+        dropLinked(this, slot);
+    updateOtherLimitMenu();
+    vHistChanged();
+    hHistChanged();
+    doc.editedLine = LineItem();
+    dropLinked(this, doc.lineList);
+    initLineList(doc.lineList, doc.idBaseSymbol);
+    doc.undoStack.clear();
+    if (!independentMode)
+        snapshotName.clear();
+    if (applied && hasPlot())
+        plotItem->replot();
+}
+
+void Chart::fillControlPanel()
+{
+    const double sizeX = doc.userSizeX;
+    const double sizeY = doc.userSizeY;
+    const int tickSize = doc.tickSize;
+    const int kind = doc.chartKind;
+
+    restoring = true;
+    setCtrlVal(QStringLiteral("cbLine"), doc.lineType);
+    setCtrlVal(QStringLiteral("cbType"), doc.chartType);
+    setCtrlVal(QStringLiteral("cbTF"), doc.timeFrame);
+    setCtrlValue(QStringLiteral("volFilter"), doc.tickVolFilter);
+    setCtrlValue(QStringLiteral("reverseVolat"), doc.reverseVolat);
+    setCtrlValue(QStringLiteral("reverseModel"), doc.reverseModel);
+    setCtrlValue(QStringLiteral("rangeValue"), doc.rangeValue);
+    setCtrlVal(QStringLiteral("cbChartKind"), kind);
+    setCtrlVal(QStringLiteral("cbBarType"), doc.chartBarType);
+    setCtrlVal(QStringLiteral("cbClusterType1"), doc.clusterType1);
+    setCtrlVal(QStringLiteral("cbClusterType2"), doc.clusterType2);
+    setCtrlVal(QStringLiteral("cbBox1"), doc.tfBox1);
+    setCtrlVal(QStringLiteral("cbBox2"), doc.tfBox2);
+    setCtrlVal(QStringLiteral("cbTF2"), doc.tf2);
+    setCtrlVal(QStringLiteral("cbClassicTf"), doc.classicTf);
+    setCtrlChecked(QStringLiteral("btnLineTime"), doc.lineTime);
+    setCtrlChecked(QStringLiteral("btnHiddenTicks"), doc.hiddenTicks);
+    setCtrlChecked(QStringLiteral("btnViewDoM"), doc.withDoM);
+    setCtrlChecked(QStringLiteral("btnUserLines"), doc.userLines);
+    setCtrlChecked(QStringLiteral("btn2ndChart"), doc.chart2nd);
+    setCtrlChecked(QStringLiteral("btnCombo"), doc.comboChart);
+    setCtrlChecked(QStringLiteral("btnComboMergePrice"), doc.comboMergePrice);
+    setCtrlVal(QStringLiteral("cbComboTf"), doc.comboTf);
+    setCtrlTime(QStringLiteral("timeFrom"), doc.timeFrom);
+    setCtrlTime(QStringLiteral("timeTo"), doc.timeTo);
+    restoring = false;
+
+    if (independentMode) {
+        // Record order: cluster, vertical histogram, other, horizontal histogram.
+        const QString *texts[] = {&layoutData.limit1, &layoutData.limit2, &layoutData.limit3,
+                                  &layoutData.limit4};
+        for (int i = 0; i < 4; ++i) {
+            if (limitSets[i] && !texts[i]->isEmpty())
+                limitSets[i]->fromJson(texts[i]->toUtf8());
+        }
+        updateOtherLimitMenu();
+        vHistChanged();
+        hHistChanged();
+        if (doc.lineList && !layoutData.userLine.isEmpty())
+            doc.lineList->fromJson(layoutData.userLine.toUtf8());
+    }
+
+    const std::pair<const char *, bool> marks[] = {
+            {"working_orders", doc.view_orders},
+            {"trades", doc.view_trades},
+            {"open_position", doc.view_open_pos},
+            {"slave_accounts", doc.view_slave_acc},
+            {"show_mini_contr_line", doc.miniContrLine != 0},
+            {"show_mini_contr_draw", doc.miniContrDraws != 0},
+            {"hide_global_lines", doc.hideGlobalLines != 0},
+            {"hide_global_draw", doc.hideGlobalDraw}};
+    for (const auto &[action, on] : marks) {
+        const int at = setupMenu.indexOfAction(QLatin1String(action));
+        if (at >= 0)
+            setupMenu.items[at].checked = on;
+    }
+    setupMenu.refresh();
+    emit viewPanelChanged();
+
+    if (symbol && doc.idBaseSymbol != 0) {
+        const QDate current = symbolDate();
+        setCtrlDate(QStringLiteral("deFrom"), current);
+        setCtrlDate(QStringLiteral("deTo"), current);
+        if (isFuture(symbol) && doc.continuousContr == 0 && !doc.trading)
+            selectContract(doc.idSymbol);
+        if (doc.trading)
+            doc.continuousContr = 0;
+        else if (!doc.isTodayTo && doc.dateTo.isValid())
+            setCtrlDate(QStringLiteral("deTo"), doc.dateTo);
+        if (doc.isTodayTo && doc.layoutDays > 0)
+            setCtrlDate(QStringLiteral("deFrom"), current.addDays(-doc.layoutDays));
+        else if (!doc.isTodayFrom && doc.dateFrom.isValid())
+            setCtrlDate(QStringLiteral("deFrom"), doc.dateFrom);
+        doc.tickSize = tickSize;
+        setCtrlTickSize(tickSize, QStringLiteral("tickSize"));
+    }
+    doc.userSizeX = sizeX;
+    doc.userSizeY = sizeY;
+
+    if (loadKind != 1) {
+        updatePending = true;
+        if (qmlWin && qmlWin->visibility() != QWindow::Minimized) {
+            qmlWin->setProperty("waitApplyClick", true);
+            qmlWin->update();
+        }
+    }
+}
