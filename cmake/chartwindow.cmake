@@ -2,6 +2,7 @@
 target_sources(tarnexcore PRIVATE
   src/module/chart/chartjobrunner.h src/module/chart/chartjobrunner.cpp
   src/module/chart/chart.h src/module/chart/chart.cpp src/module/chart/chartload.cpp)
+target_sources(tarnexcore PRIVATE src/module/chart/chartlive.cpp)
 
 # The controller against the backend and stream peers, on small test views.
 tn_add_test(tst_chartwin SOURCES tests/tst_chartwin.cpp LIBS tarnexpeer_lib tarnexprobepeer)
