@@ -1384,7 +1384,8 @@ void tst_ChartWin::minimizedWindowDoesNotRepaint()
 
     win->qmlWin->showMinimized();
     QTRY_COMPARE(win->qmlWin->visibility(), QWindow::Minimized);
-    QCoreApplication::processEvents();
+    // Frames that the state change itself asks for pass first.
+    QTest::qWait(200);
     win->slot_NewTrade(trade(kEs, p + win->doc.priceStep, 1, kNow.addSecs(1)));
     QVERIFY(win->repaintPending && win->lastPriceChanged);
     frames = 0;
