@@ -16,3 +16,6 @@ tn_add_bench(bench_chartload bench/bench_chartload.cpp)
 if(TARGET bench_chartload)
   target_link_libraries(bench_chartload PRIVATE tarnexpeer_lib)
 endif()
+
+# Live trades into a 5-day footprint chart and the periodic refresh (run by hand).
+tn_add_bench(bench_chartlive bench/bench_chartlive.cpp)
