@@ -135,6 +135,10 @@ private slots:
     void boxMarks_data();
     void boxMarks();
     void peerFeedFollowsAndGoesOffline();
+    void pocRay_data();
+    void pocRay();
+    void unfinishedAuction();
+    void domUpdates();
 
 private:
     // The instrument chosen as the selection would: details loaded, ids, step, clock fixed.
@@ -1543,6 +1547,108 @@ void tst_ChartWin::peerFeedFollowsAndGoesOffline()
     // Trades flow again into the chart.
     const QDateTime back = win->doc.lastPriceTime;
     QTRY_VERIFY_WITH_TIMEOUT(win->doc.lastPriceTime > back, 10000);
+}
+
+void tst_ChartWin::pocRay_data()
+{
+    QTest::addColumn<int>("profile");
+    QTest::addColumn<double>("poc");
+    QTest::addColumn<int>("rayBefore");
+    QTest::addColumn<int>("rayAfter");
+
+    QTest::newRow("revisited in a later bar of the profile") << 0 << 5000.0 << 0 << 5;
+    QTest::newRow("revisited at the profile's first bar") << 0 << 5004.0 << 0 << 4;
+    QTest::newRow("no later profile comes back") << 0 << 4900.0 << 0 << 0;
+    QTest::newRow("the last profile has no ray") << 2 << 5000.0 << 0 << 0;
+    QTest::newRow("a ray once set stays") << 0 << 5000.0 << 3 << 3;
+}
+
+void tst_ChartWin::pocRay()
+{
+    QFETCH(int, profile);
+    QFETCH(double, poc);
+    QFETCH(int, rayBefore);
+    QFETCH(int, rayAfter);
+    Chart *win = liveChart(TnQmlType::TimeFrame);
+    QVERIFY(win);
+    const double lows[] = {4990, 4995, 5010, 5012, 5001, 4998};
+    const double highs[] = {5005, 5002, 5020, 5018, 5005, 5002};
+    for (int i = 0; i < 6; ++i) {
+        ClusterChartItem b;
+        b.low = lows[i];
+        b.high = highs[i];
+        win->doc.bars.append(b);
+    }
+    for (int k = 0; k < 3; ++k) {
+        PeriodProfile pp;
+        pp.firstBar = 2 * k;
+        pp.lastBar = 2 * k + 1;
+        pp.low = qMin(lows[2 * k], lows[2 * k + 1]);
+        pp.high = qMax(highs[2 * k], highs[2 * k + 1]);
+        pp.poc = pp.low;
+        win->doc.periodProfiles.append(pp);
+    }
+    win->doc.periodProfiles[profile].poc = poc;
+    win->doc.periodProfiles[profile].pocState = rayBefore;
+    win->findPocRevisit(profile);
+    QCOMPARE(win->doc.periodProfiles.at(profile).pocState, rayAfter);
+    // Out-of-range profiles are ignored.
+    win->findPocRevisit(-1);
+    win->findPocRevisit(7);
+}
+
+void tst_ChartWin::unfinishedAuction()
+{
+    Chart *win = liveChart(TnQmlType::TimeFrame);
+    QVERIFY(win);
+    QVERIFY(win->hasPlot());
+    win->doc.stUnfinishedAuction.setBool(QStringLiteral("Show"), true);
+    const double t = win->doc.priceStep;
+    const double p = roundToTick(5000, t);
+    // Two-sided trading at both extremes of the first bar.
+    for (double price : {p, p + t}) {
+        win->slot_NewTrade(trade(kEs, price, 2, kNow, 1));
+        win->slot_NewTrade(trade(kEs, price, 2, kNow.addSecs(1), -1));
+    }
+    QCOMPARE(win->doc.bars.at(0).unfinishedHigh, -1);
+    win->slot_NewTrade(trade(kEs, p + 5 * t, 1, kNow.addSecs(60)));
+    QCOMPARE(win->doc.bars.size(), 2);
+    QCOMPARE(win->doc.bars.at(0).unfinishedHigh, 0);
+    QCOMPARE(win->doc.bars.at(0).unfinishedLow, 0);
+    win->slot_UpdateData();
+    QCOMPARE(win->doc.bars.at(0).unfinishedHigh, 0);
+    // The next bar trades back to the first bar's high, not to its low.
+    win->slot_NewTrade(trade(kEs, p + t, 1, kNow.addSecs(70)));
+    win->slot_UpdateData();
+    QCOMPARE(win->doc.bars.at(0).unfinishedHigh, 1);
+    QCOMPARE(win->doc.bars.at(0).unfinishedLow, 0);
+}
+
+void tst_ChartWin::domUpdates()
+{
+    Chart *win = liveChart(TnQmlType::TimeFrame);
+    QVERIFY(win);
+    QVERIFY(win->hasPlot());
+    win->domShown = true;
+    win->doc.heatmapOn = 1;
+    win->slot_NewDoM(kStock);
+    QVERIFY(!win->repaintPending && !win->domChanged);
+    win->slot_NewDoM(kEs);
+    QVERIFY(win->repaintPending && win->domChanged);
+    // A bar and no book: the heat-map lists of the last bar are emptied.
+    win->slot_NewTrade(trade(kEs, roundToTick(5000, win->doc.priceStep), 1, kNow));
+    HeatmapLevel old;
+    old.price = 1;
+    old.size = 9;
+    win->doc.bars.last().heatLevelsA.append(old);
+    win->doc.bars.last().heatMaxSize = 9;
+    win->slot_UpdateData();
+    QVERIFY(!win->domChanged && !win->repaintPending);
+    QVERIFY(win->doc.bars.last().heatLevelsA.isEmpty());
+    QCOMPARE(win->doc.bars.last().heatMaxSize, 0);
+    win->live = false;
+    win->slot_NewDoM(kEs);
+    QVERIFY(!win->repaintPending && !win->domChanged);
 }
 
 QTEST_MAIN(tst_ChartWin)
