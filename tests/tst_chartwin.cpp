@@ -139,6 +139,7 @@ private slots:
     void pocRay();
     void unfinishedAuction();
     void domUpdates();
+    void lineTickChart();
 
 private:
     // The instrument chosen as the selection would: details loaded, ids, step, clock fixed.
@@ -1649,6 +1650,36 @@ void tst_ChartWin::domUpdates()
     win->live = false;
     win->slot_NewDoM(kEs);
     QVERIFY(!win->repaintPending && !win->domChanged);
+}
+
+void tst_ChartWin::lineTickChart()
+{
+    Chart *win = liveChart(TnQmlType::TickChart);
+    QVERIFY(win);
+    win->doc.lineTime = 1;
+    const double t = win->doc.priceStep;
+    const double p = roundToTick(5000, t);
+    const QDateTime s0 = kNow;
+    win->slot_NewTrade(trade(kEs, p, 2, s0.addMSecs(100)));
+    win->slot_NewTrade(trade(kEs, p + t, 3, s0.addMSecs(200)));
+    // Same price again in the same second: the entry grows, no second entry.
+    win->slot_NewTrade(trade(kEs, p + t, 4, s0.addMSecs(300), -1));
+    QCOMPARE(win->doc.lineTicks.size(), 1);
+    const LineTickItem &lt = win->doc.lineTicks.at(0);
+    QCOMPARE(lt.ticks.size(), 2);
+    QCOMPARE(lt.volume, 2 + 3 + 4);
+    QVERIFY(priceEqual(lt.low, p) && priceEqual(lt.high, p + t));
+    qint64 atHigh = 0;
+    for (const Tick1secItem &e : lt.ticks)
+        if (priceEqual(e.price, p + t))
+            atHigh = e.volume;
+    QCOMPARE(atHigh, 7);
+    QVERIFY(!lt.label.isEmpty());
+    // The next second opens the next line tick.
+    win->slot_NewTrade(trade(kEs, p, 1, s0.addSecs(1)));
+    QCOMPARE(win->doc.lineTicks.size(), 2);
+    QCOMPARE(win->doc.lineTicks.at(1).volume, 1);
+    QCOMPARE(win->doc.count(), 2);
 }
 
 QTEST_MAIN(tst_ChartWin)
