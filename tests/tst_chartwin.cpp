@@ -1342,6 +1342,8 @@ void tst_ChartWin::tradesDroppedWhileLoading_data()
     QTest::newRow("not live") << "live";
     QTest::newRow("other instrument") << "other";
     QTest::newRow("outside the classic time window") << "window";
+    QTest::newRow("no price") << "nan";
+    QTest::newRow("no time") << "notime";
 }
 
 void tst_ChartWin::tradesDroppedWhileLoading()
@@ -1365,7 +1367,8 @@ void tst_ChartWin::tradesDroppedWhileLoading()
         win->doc.timeFrom = kNow.time().addSecs(3600);
         win->doc.timeTo = kNow.time().addSecs(7200);
     }
-    win->slot_NewTrade(trade(id, 5000, 1, kNow));
+    const double price = state == QLatin1String("nan") ? std::numeric_limits<double>::quiet_NaN() : 5000;
+    win->slot_NewTrade(trade(id, price, 1, state == QLatin1String("notime") ? QDateTime() : kNow));
     QVERIFY(win->doc.bars.isEmpty());
     QVERIFY(std::isnan(win->doc.lastPrice));
     QVERIFY(!win->repaintPending);

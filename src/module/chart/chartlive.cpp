@@ -79,6 +79,11 @@ void Chart::slot_NewTrade(TradeInfo trade)
 {
     if (!applied || !live || doc.loading)
         return;
+    if (!std::isfinite(trade.price) || !trade.time.isValid()) {
+        qCWarning(lcChartDoc) << "Chart: live trade without a price or time skipped, instrument"
+                              << trade.id;
+        return;
+    }
     const bool hidden = trade.hidden != 0;
     const bool tickChart = doc.chartType == TnQmlType::TickChart;
 
