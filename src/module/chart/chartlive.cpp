@@ -463,10 +463,8 @@ void Chart::slot_UpdateData()
     if (!repaintPending && !scrollRequest)
         return;
 
-    if (doc.trading && histReqId == 0 && accTradesReqId == 0 && posMarksPending) {
-        // The trade list's side marks come with the trading handlers.
-        posMarksPending = false;
-    }
+    // The trade list's side marks and the bars' position marks (dealsChanged,
+    // posMarksPending) are consumed here by the trading handlers.
     if (scrollRequest && plotItem->followLastBar && plot)
         plot->scrollToLastBar();
 
