@@ -2,6 +2,7 @@
 target_sources(tarnexcore PRIVATE
   src/module/chart/chartjobrunner.h src/module/chart/chartjobrunner.cpp
   src/module/chart/chart.h src/module/chart/chart.cpp src/module/chart/chartload.cpp)
+target_sources(tarnexcore PRIVATE src/module/chart/chartlive.cpp)
 
 # The controller against the backend and stream peers, on small test views.
 tn_add_test(tst_chartwin SOURCES tests/tst_chartwin.cpp LIBS tarnexpeer_lib tarnexprobepeer)
@@ -18,3 +19,5 @@ endif()
 
 # Instrument and contract selection, control-panel restore.
 target_sources(tarnexcore PRIVATE src/module/chart/chartselect.cpp)
+# Live trades into a 5-day footprint chart and the periodic refresh (run by hand).
+tn_add_bench(bench_chartlive bench/bench_chartlive.cpp)

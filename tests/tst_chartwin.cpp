@@ -9,6 +9,7 @@
 #include "marketmodel.h"
 #include "tradestream.h"
 #include "todaychart.h"
+#include "chart/barbuilders.h"
 #include "chart/dateaxis.h"
 #include "chart/linelist.h"
 #include "chart/tarnexlist.h"
@@ -138,6 +139,30 @@ private slots:
     void tickSizeText();
     void peerDaysJoin();
 
+    void roundToTickTable_data();
+    void roundToTickTable();
+    void timeWindow_data();
+    void timeWindow();
+    void tickChartVolumeFilter();
+    void reverseChartVolatility();
+    void lastPriceFlag_data();
+    void lastPriceFlag();
+    void barComplete_data();
+    void barComplete();
+    void firstTradeRunsThePass();
+    void tradesDroppedWhileLoading_data();
+    void tradesDroppedWhileLoading();
+    void minimizedWindowDoesNotRepaint();
+    void secondSymbolTrades();
+    void boxMarks_data();
+    void boxMarks();
+    void peerFeedFollowsAndGoesOffline();
+    void pocRay_data();
+    void pocRay();
+    void unfinishedAuction();
+    void domUpdates();
+    void lineTickChart();
+
 private:
     // Chooses an instrument through the window base, as "symSelect" (which 0) or
     // "sym2Select" (which 1) does, once its details are loaded.
@@ -156,6 +181,10 @@ private:
     // Stale names get a newer sequence on the peer than the cache holds.
     void serveStale(const QStringList &suffixes);
     Chart *open(const QString &view = QStringLiteral("TestChart"), bool layout = false);
+    // A chart ready for live trades on ES: applied, live, not loading.
+    Chart *liveChart(int type, int kind = TnQmlType::CkSingleCluster);
+    static TradeInfo trade(int id, double price, qint64 volume, const QDateTime &time,
+                           int side = 1);
     QObject *ctrl(Chart *win, const char *name) const { return win->findCtrl(QLatin1String(name)); }
     bool busyShown(Chart *win) const { return ctrl(win, "busyInd")->property("visible").toBool(); }
     bool cancelShown(Chart *win) const
@@ -1594,6 +1623,608 @@ void tst_ChartWin::minimizedWindowAppliesWhenShown()
     emit hub->sig_UpdateTime();
     QVERIFY(win->applied);
     QVERIFY(!win->updatePending);
+// ---- Live updates ----
+
+Chart *tst_ChartWin::liveChart(int type, int kind)
+{
+    Chart *win = open();
+    if (!win || !choose(win, kEs))
+        return nullptr;
+    win->doc.chartType = type;
+    win->doc.chartKind = kind;
+    win->doc.timeFrame = 60;
+    win->applied = true;
+    win->live = true;
+    win->doc.loading = 0;
+    win->todayPending = false;
+    return win;
+}
+
+TradeInfo tst_ChartWin::trade(int id, double price, qint64 volume, const QDateTime &time, int side)
+{
+    TradeInfo t;
+    t.id = id;
+    t.price = price;
+    t.volume = volume;
+    t.time = time;
+    t.tickSide = side;
+    t.aggressorSide = side;
+    return t;
+}
+
+void tst_ChartWin::roundToTickTable_data()
+{
+    QTest::addColumn<double>("price");
+    QTest::addColumn<double>("step");
+    QTest::addColumn<double>("expected");
+
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    QTest::newRow("a hair below the half") << 1.005 << 0.01 << 1.01;
+    QTest::newRow("below the half") << 1.0049 << 0.01 << 1.0;
+    QTest::newRow("negative, no correction") << -1.005 << 0.01 << -1.0;
+    QTest::newRow("half up") << 2.5 << 1.0 << 3.0;
+    QTest::newRow("half down") << -2.5 << 1.0 << -3.0;
+    QTest::newRow("step 0") << 1.2345 << 0.0 << 1.2345;
+    QTest::newRow("step 1e-13") << 1.2345 << 1e-13 << 1.2345;
+    QTest::newRow("NaN") << nan << 0.25 << nan;
+}
+
+void tst_ChartWin::roundToTickTable()
+{
+    QFETCH(double, price);
+    QFETCH(double, step);
+    QFETCH(double, expected);
+    const double r = roundToTick(price, step);
+    if (std::isnan(expected))
+        QVERIFY(std::isnan(r));
+    else
+        QVERIFY2(priceEqual(r, expected), qPrintable(QString::number(r, 'g', 17)));
+}
+
+void tst_ChartWin::timeWindow_data()
+{
+    QTest::addColumn<QTime>("t");
+    QTest::addColumn<QTime>("from");
+    QTest::addColumn<QTime>("to");
+    QTest::addColumn<bool>("inside");
+
+    QTest::newRow("end minute, whole second") << QTime(9, 30, 59) << QTime(8, 0) << QTime(9, 30) << true;
+    QTest::newRow("end minute, past it") << QTime(9, 30, 59, 500) << QTime(8, 0) << QTime(9, 30) << false;
+    QTest::newRow("day end") << QTime(23, 59, 59, 900) << QTime(22, 0) << QTime(23, 59) << true;
+    QTest::newRow("over midnight, inside") << QTime(2, 0) << QTime(22, 0) << QTime(3, 0) << true;
+    QTest::newRow("over midnight, outside") << QTime(21, 0) << QTime(22, 0) << QTime(3, 0) << false;
+    QTest::newRow("before the start") << QTime(7, 59, 59) << QTime(8, 0) << QTime(9, 30) << false;
+}
+
+void tst_ChartWin::timeWindow()
+{
+    QFETCH(QTime, t);
+    QFETCH(QTime, from);
+    QFETCH(QTime, to);
+    QFETCH(bool, inside);
+    QCOMPARE(Chart::isInTimeWindow(t, from, to), inside);
+}
+
+void tst_ChartWin::tickChartVolumeFilter()
+{
+    Chart *win = liveChart(TnQmlType::TickChart);
+    QVERIFY(win);
+    win->doc.tickVolFilter = 10;
+    const double t = win->doc.priceStep;
+    const double p = roundToTick(5000, t);
+    for (int i = 0; i < 3; ++i)
+        win->slot_NewTrade(trade(kEs, p + i * t, 1, kNow.addMSecs(i * 300)));
+    // Each new price replaces the small item before it.
+    QCOMPARE(win->doc.ticks.size(), 1);
+    QVERIFY(priceEqual(win->doc.ticks.at(0).price, p + 2 * t));
+    QCOMPARE(win->doc.ticks.at(0).volume, 1);
+    win->slot_NewTrade(trade(kEs, p + 3 * t, 10, kNow.addSecs(1)));
+    win->slot_NewTrade(trade(kEs, p + 4 * t, 1, kNow.addSecs(2)));
+    QCOMPARE(win->doc.ticks.size(), 2);
+    QCOMPARE(win->doc.ticks.at(0).volume, 10);
+    QVERIFY(priceEqual(win->doc.ticks.at(1).price, p + 4 * t));
+    // The same price adds to the item.
+    win->slot_NewTrade(trade(kEs, p + 4 * t, 3, kNow.addSecs(2), -1));
+    QCOMPARE(win->doc.ticks.size(), 2);
+    QCOMPARE(win->doc.ticks.at(1).volume, 4);
+    QCOMPARE(win->doc.ticks.at(1).deltaAggr, -2);
+    QCOMPARE(win->doc.ticks.at(1).trades, 2);
+    QVERIFY(!win->doc.ticks.at(1).label.isEmpty());
+}
+
+void tst_ChartWin::reverseChartVolatility()
+{
+    Chart *win = liveChart(TnQmlType::ReverseChart);
+    QVERIFY(win);
+    win->doc.reverseVolat = 5;
+    win->doc.reverseModel = 5;
+    const double t = win->doc.priceStep;
+    const double p = roundToTick(5000, t);
+    // A loaded chart: a rising swing of ten ticks.
+    for (int i = 0; i <= 10; ++i) {
+        Tick1secItem k;
+        k.time = kNow.addSecs(i - 60);
+        k.preciseTime = k.time;
+        k.price = p + i * t;
+        k.volume = 1;
+        k.trades = 1;
+        win->doc.ticks.append(k);
+    }
+    addTickListToChart(&win->doc, win->doc.instrument, 5, 5, t);
+    QVERIFY(!win->doc.bars.isEmpty());
+    QCOMPARE(int(win->doc.bars.constLast().reverseDirection), 1);
+    const qsizetype bars = win->doc.bars.size();
+    const qint64 volume = win->doc.bars.constLast().volume;
+    const double high = win->doc.bars.constLast().high;
+
+    win->slot_NewTrade(trade(kEs, high - 4 * t, 2, kNow));
+    QCOMPARE(win->doc.bars.size(), bars);
+    QCOMPARE(win->doc.bars.constLast().volume, volume + 2);
+    QVERIFY(!win->posMarksPending);
+
+    win->slot_NewTrade(trade(kEs, high - 5 * t, 1, kNow.addSecs(1)));
+    QVERIFY(win->posMarksPending);
+    QCOMPARE(win->doc.bars.size(), bars + 1);
+    QCOMPARE(int(win->doc.bars.constLast().reverseDirection), 255);
+    qint64 total = 0;
+    for (const ClusterChartItem &b : std::as_const(win->doc.bars))
+        total += b.volume;
+    QCOMPARE(total, 11 + 2 + 1);
+}
+
+void tst_ChartWin::lastPriceFlag_data()
+{
+    QTest::addColumn<int>("multiple");
+    QTest::addColumn<int>("moveTicks");
+    QTest::addColumn<bool>("changed");
+    QTest::addColumn<bool>("textChanged");
+
+    QTest::newRow("at the last price") << 1 << 0 << false << false;
+    QTest::newRow("one tick away") << 1 << 1 << true << true;
+    QTest::newRow("inside a step of 4 ticks") << 4 << 1 << false << true;
+    QTest::newRow("a whole step of 4 ticks") << 4 << 4 << true << true;
+}
+
+void tst_ChartWin::lastPriceFlag()
+{
+    QFETCH(int, multiple);
+    QFETCH(int, moveTicks);
+    QFETCH(bool, changed);
+    QFETCH(bool, textChanged);
+    Chart *win = liveChart(TnQmlType::TimeFrame);
+    QVERIFY(win);
+    const double t = win->doc.priceStep;
+    win->doc.priceStep = t * multiple;
+    const double p = roundToTick(5000, t * multiple);
+    win->slot_NewTrade(trade(kEs, p, 1, kNow));
+    QVERIFY(win->lastPriceChanged);
+    QVERIFY(priceEqual(win->doc.lastPrice, p));
+    const QString text = win->doc.lastPriceText;
+    QVERIFY(!text.isEmpty());
+    win->lastPriceChanged = false;
+    win->slot_NewTrade(trade(kEs, p + moveTicks * t, 1, kNow.addSecs(1)));
+    QCOMPARE(win->lastPriceChanged, changed);
+    QCOMPARE(win->doc.lastPriceText != text, textChanged);
+    // The last price stays on the chart's step.
+    QVERIFY(priceEqual(roundToTick(win->doc.lastPrice, t * multiple), win->doc.lastPrice));
+}
+
+void tst_ChartWin::barComplete_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::addColumn<int>("range");
+    QTest::addColumn<qint64>("volume");
+    QTest::addColumn<int>("percent");
+
+    QTest::newRow("30 s left of 60 s") << int(TnQmlType::TimeFrame) << 10 << qint64(5) << 50;
+    QTest::newRow("range volume at twice its range")
+            << int(TnQmlType::RangeVolume) << 10 << qint64(20) << 99;
+    QTest::newRow("range volume at a quarter") << int(TnQmlType::RangeVolume) << 20 << qint64(5) << 25;
+    QTest::newRow("range trades at half") << int(TnQmlType::RangeTrades) << 10 << qint64(5) << 50;
+}
+
+void tst_ChartWin::barComplete()
+{
+    QFETCH(int, type);
+    QFETCH(int, range);
+    QFETCH(qint64, volume);
+    QFETCH(int, percent);
+    Chart *win = liveChart(type);
+    QVERIFY(win);
+    QVERIFY(win->hasPlot());
+    win->doc.rangeValue = range;
+    win->doc.stBarComplete.setBool(QStringLiteral("Show"), true);
+    ClusterChartItem bar;
+    bar.time = win->symbolDateTime().addSecs(-30);
+    bar.open = bar.close = bar.low = bar.high = 5000;
+    bar.volume = volume;
+    bar.trades = qint32(volume);
+    win->doc.bars.append(bar);
+    // The range types take the percent only on a pass that repaints anyway.
+    win->repaintPending = type != TnQmlType::TimeFrame;
+    win->slot_UpdateData();
+    QCOMPARE(win->doc.barCompletePercent, percent);
+    QVERIFY(!win->repaintPending);
+}
+
+void tst_ChartWin::firstTradeRunsThePass()
+{
+    Chart *win = liveChart(TnQmlType::TimeFrame);
+    QVERIFY(win);
+    QVERIFY(win->hasPlot());
+    win->timeAxis->setRange(QCPRange(0, 1));
+    win->plotItem->followLastBar = true;
+    const double p = roundToTick(5000, win->doc.priceStep);
+    win->slot_NewTrade(trade(kEs, p, 3, kNow));
+    QCOMPARE(win->doc.bars.size(), 1);
+    QCOMPARE(win->doc.bars.at(0).volume, 3);
+    QVERIFY(win->repaintPending);
+    QVERIFY(win->scrollRequest);
+    // The normal size of the study pass spreads the axis over the plot.
+    QVERIFY(win->timeAxis->range().size() > 1);
+    win->slot_UpdateData();
+    QVERIFY(!win->repaintPending && !win->scrollRequest && !win->lastPriceChanged);
+    // A trade in the same bar only extends it.
+    win->slot_NewTrade(trade(kEs, p + win->doc.priceStep, 2, kNow.addSecs(10)));
+    QCOMPARE(win->doc.bars.size(), 1);
+    QCOMPARE(win->doc.bars.at(0).volume, 5);
+    QVERIFY(!win->scrollRequest);
+    // A trade of the next minute opens a bar.
+    win->slot_NewTrade(trade(kEs, p, 1, kNow.addSecs(61)));
+    QCOMPARE(win->doc.bars.size(), 2);
+    QVERIFY(win->scrollRequest);
+}
+
+void tst_ChartWin::tradesDroppedWhileLoading_data()
+{
+    QTest::addColumn<QString>("state");
+    QTest::newRow("today pending") << "today";
+    QTest::newRow("loading") << "loading";
+    QTest::newRow("not applied") << "applied";
+    QTest::newRow("not live") << "live";
+    QTest::newRow("other instrument") << "other";
+    QTest::newRow("outside the classic time window") << "window";
+    QTest::newRow("no price") << "nan";
+    QTest::newRow("no time") << "notime";
+}
+
+void tst_ChartWin::tradesDroppedWhileLoading()
+{
+    QFETCH(QString, state);
+    Chart *win = liveChart(TnQmlType::TimeFrame);
+    QVERIFY(win);
+    int id = kEs;
+    if (state == QLatin1String("today"))
+        win->todayPending = true;
+    else if (state == QLatin1String("loading"))
+        win->doc.loading = 1;
+    else if (state == QLatin1String("applied"))
+        win->applied = false;
+    else if (state == QLatin1String("live"))
+        win->live = false;
+    else if (state == QLatin1String("other"))
+        id = kStock;
+    else if (state == QLatin1String("window")) {
+        win->doc.classicProfile = true;
+        win->doc.timeFrom = kNow.time().addSecs(3600);
+        win->doc.timeTo = kNow.time().addSecs(7200);
+    }
+    const double price = state == QLatin1String("nan") ? std::numeric_limits<double>::quiet_NaN() : 5000;
+    win->slot_NewTrade(trade(id, price, 1, state == QLatin1String("notime") ? QDateTime() : kNow));
+    QVERIFY(win->doc.bars.isEmpty());
+    QVERIFY(std::isnan(win->doc.lastPrice));
+    QVERIFY(!win->repaintPending);
+}
+
+void tst_ChartWin::minimizedWindowDoesNotRepaint()
+{
+    Chart *win = liveChart(TnQmlType::TimeFrame);
+    QVERIFY(win);
+    QVERIFY(win->hasPlot());
+    int frames = 0;
+    connect(win->qmlWin, &QQuickWindow::afterRendering, this, [&frames] { ++frames; });
+    win->qmlWin->show();
+    QTRY_VERIFY(win->qmlWin->isExposed());
+    const double p = roundToTick(5000, win->doc.priceStep);
+    win->slot_NewTrade(trade(kEs, p, 1, kNow));
+    QCoreApplication::processEvents();
+    frames = 0;
+    win->slot_UpdateData();
+    QTRY_VERIFY(frames > 0);
+
+    win->qmlWin->showMinimized();
+    QTRY_COMPARE(win->qmlWin->visibility(), QWindow::Minimized);
+    // Frames that the state change itself asks for pass first.
+    QTest::qWait(200);
+    win->slot_NewTrade(trade(kEs, p + win->doc.priceStep, 1, kNow.addSecs(1)));
+    QVERIFY(win->repaintPending && win->lastPriceChanged);
+    frames = 0;
+    win->slot_UpdateData();
+    QVERIFY(!win->repaintPending && !win->lastPriceChanged && !win->scrollRequest);
+    QTest::qWait(100);
+    QCOMPARE(frames, 0);
+    // Nothing changed: nothing to repaint.
+    win->qmlWin->showNormal();
+    QTRY_VERIFY(win->qmlWin->isExposed());
+    win->slot_UpdateData();
+    QVERIFY(!win->repaintPending);
+}
+
+void tst_ChartWin::secondSymbolTrades()
+{
+    Chart *win = liveChart(TnQmlType::TimeFrame);
+    QVERIFY(win);
+    int reqId = 0;
+    SymbolInfoItem *second = hub->getSymbolInfo(kStock, &reqId);
+    QVERIFY(second);
+    QTRY_VERIFY(second->detailReqId == 0);
+    win->secondInUse = true;
+    win->doc.idSym2 = kStock;
+    win->doc.instrument2 = second;
+    win->doc.priceStep2 = second->md;
+    const double p = roundToTick(5000, win->doc.priceStep);
+    win->slot_NewTrade(trade(kEs, p, 1, kNow));
+    win->repaintPending = false;
+
+    const double q = roundToTick(150, second->md);
+    win->slot_NewTrade(trade(kStock, q + second->md * 0.4, 5, kNow.addSecs(1)));
+    QVERIFY(priceEqual(win->doc.lastPrice2, q));
+    QVERIFY(!win->doc.lastPriceText2.isEmpty());
+    QVERIFY(priceEqual(win->doc.refPrice2, q));
+    QVERIFY(win->repaintPending);
+    // The main chart is untouched.
+    QCOMPARE(win->doc.bars.at(0).volume, 1);
+    QVERIFY(priceEqual(win->doc.lastPrice, p));
+    // Aligned once: a later trade keeps the reference.
+    win->doc.refPrice2 = 42;
+    win->slot_NewTrade(trade(kStock, q + 10 * second->md, 1, kNow.addSecs(2)));
+    QCOMPARE(win->doc.refPrice2, 42.0);
+    QVERIFY(priceEqual(win->doc.lastPrice2, q + 10 * second->md));
+
+    // A hidden tick of the second symbol is no trade of the main one.
+    TradeInfo hidden = trade(kStock, q, 7, kNow.addSecs(3));
+    hidden.hidden = 1;
+    win->slot_NewTrade(hidden);
+    QCOMPARE(win->doc.bars.at(0).hiddenVolume, 0);
+    QVERIFY(priceEqual(win->doc.lastPrice2, q + 10 * second->md));
+    // With the same instrument on both sides it goes to the main path.
+    win->doc.idSym2 = kEs;
+    hidden.id = kEs;
+    hidden.price = p;
+    win->slot_NewTrade(hidden);
+    QCOMPARE(win->doc.bars.at(0).volume, 1);
+    QCOMPARE(win->doc.bars.at(0).hiddenVolume, 7);
+}
+
+void tst_ChartWin::boxMarks_data()
+{
+    QTest::addColumn<int>("box");
+    QTest::addColumn<int>("marks");
+    QTest::addColumn<int>("lastFirst");
+    QTest::addColumn<int>("lastLast");
+    QTest::addColumn<double>("high");
+    QTest::addColumn<double>("low");
+
+    QTest::newRow("no box") << 0 << 0 << -1 << -1 << 0.0 << 0.0;
+    QTest::newRow("box shorter than a bar") << 30 << 0 << -1 << -1 << 0.0 << 0.0;
+    QTest::newRow("box of one bar") << 60 << 4 << 3 << 3 << 5004.0 << 4996.0;
+    QTest::newRow("box of five minutes") << 300 << 1 << 0 << 3 << 5004.0 << 4996.0;
+}
+
+void tst_ChartWin::boxMarks()
+{
+    QFETCH(int, box);
+    QFETCH(int, marks);
+    QFETCH(int, lastFirst);
+    QFETCH(int, lastLast);
+    QFETCH(double, high);
+    QFETCH(double, low);
+    Chart *win = liveChart(TnQmlType::TimeFrame, TnQmlType::CkBox);
+    QVERIFY(win);
+    win->doc.tfBox1 = box;
+    win->doc.tfBox2 = 0;
+    const QDateTime start(QDate(2026, 12, 16), QTime(15, 0), Qt::UTC);
+    const double highs[] = {5001, 5002, 5001, 5004};
+    const double lows[] = {4999, 4996, 4998, 5000};
+    for (int i = 0; i < 3; ++i) {
+        ClusterChartItem b;
+        b.time = start.addSecs(60 * i);
+        b.high = highs[i];
+        b.low = lows[i];
+        b.open = b.close = lows[i];
+        win->doc.bars.append(b);
+    }
+    win->updateBoxes(1, -1);
+    // A live trade opens the fourth bar and the marks follow it.
+    win->slot_NewTrade(trade(kEs, 5004, 1, start.addSecs(190)));
+    win->slot_NewTrade(trade(kEs, 5000, 1, start.addSecs(195)));
+    QCOMPARE(win->doc.bars.size(), 4);
+    QCOMPARE(win->doc.boxPeriods1.size(), marks);
+    QVERIFY(win->doc.boxPeriods2.isEmpty());
+    if (marks == 0)
+        return;
+    const BoxPeriod &last = win->doc.boxPeriods1.constLast();
+    QCOMPARE(last.firstBar, lastFirst);
+    QCOMPARE(last.lastBar, lastLast);
+    QCOMPARE(last.high, high);
+    QCOMPARE(last.low, box == 60 ? 5000.0 : low);
+    // Other list numbers do nothing.
+    win->updateBoxes(3, -1);
+    QCOMPARE(win->doc.boxPeriods1.size(), marks);
+}
+
+void tst_ChartWin::peerFeedFollowsAndGoesOffline()
+{
+    Chart *win = open();
+    QVERIFY(win);
+    QVERIFY(choose(win, kEs));
+    hub->clock = nullptr;
+    const QDate today = win->symbolDate();
+    setPanel(win, 0, 60, today, today);
+    win->onApplyClick();
+    QVERIFY(win->applied && win->live);
+    QTRY_VERIFY_WITH_TIMEOUT(!win->todayPending, 15000);
+    QTRY_VERIFY(!win->doc.loading);
+    const qint64 bars = win->doc.bars.size();
+    qint64 volume = 0;
+    for (const ClusterChartItem &b : std::as_const(win->doc.bars))
+        volume += b.volume;
+    // The feed's trades extend the chart and keep its last price on the tick.
+    QTRY_VERIFY_WITH_TIMEOUT(win->doc.lastPriceTime.isValid() && [&] {
+        qint64 v = 0;
+        for (const ClusterChartItem &b : std::as_const(win->doc.bars))
+            v += b.volume + b.hiddenVolume;
+        return v > volume;
+    }(), 10000);
+    QVERIFY(win->doc.bars.size() >= bars);
+    QVERIFY(!std::isnan(win->doc.lastPrice));
+    QVERIFY(priceEqual(roundToTick(win->doc.lastPrice, win->doc.priceStep), win->doc.lastPrice));
+    QVERIFY(!win->doc.lastPriceText.isEmpty());
+    // The update timer consumes the flags.
+    QTRY_VERIFY(!win->repaintPending);
+    QCOMPARE(int(win->doc.marketDataOffline), 0);
+
+    // The stream link goes down: the chart shows the offline mark until it is back.
+    stream->dropAll();
+    QTRY_COMPARE_WITH_TIMEOUT(int(win->doc.marketDataOffline), 1, 10000);
+    // The hub's check timer (stopped here) reconnects the link.
+    hub->tradeStream->CheckConnections();
+    QTRY_COMPARE_WITH_TIMEOUT(int(win->doc.marketDataOffline), 0, 10000);
+    // Trades flow again into the chart.
+    const QDateTime back = win->doc.lastPriceTime;
+    QTRY_VERIFY_WITH_TIMEOUT(win->doc.lastPriceTime > back, 10000);
+}
+
+void tst_ChartWin::pocRay_data()
+{
+    QTest::addColumn<int>("profile");
+    QTest::addColumn<double>("poc");
+    QTest::addColumn<int>("rayBefore");
+    QTest::addColumn<int>("rayAfter");
+
+    QTest::newRow("revisited in a later bar of the profile") << 0 << 5000.0 << 0 << 5;
+    QTest::newRow("revisited at the profile's first bar") << 0 << 5004.0 << 0 << 4;
+    QTest::newRow("no later profile comes back") << 0 << 4900.0 << 0 << 0;
+    QTest::newRow("the last profile has no ray") << 2 << 5000.0 << 0 << 0;
+    QTest::newRow("a ray once set stays") << 0 << 5000.0 << 3 << 3;
+}
+
+void tst_ChartWin::pocRay()
+{
+    QFETCH(int, profile);
+    QFETCH(double, poc);
+    QFETCH(int, rayBefore);
+    QFETCH(int, rayAfter);
+    Chart *win = liveChart(TnQmlType::TimeFrame);
+    QVERIFY(win);
+    const double lows[] = {4990, 4995, 5010, 5012, 5001, 4998};
+    const double highs[] = {5005, 5002, 5020, 5018, 5005, 5002};
+    for (int i = 0; i < 6; ++i) {
+        ClusterChartItem b;
+        b.low = lows[i];
+        b.high = highs[i];
+        win->doc.bars.append(b);
+    }
+    for (int k = 0; k < 3; ++k) {
+        PeriodProfile pp;
+        pp.firstBar = 2 * k;
+        pp.lastBar = 2 * k + 1;
+        pp.low = qMin(lows[2 * k], lows[2 * k + 1]);
+        pp.high = qMax(highs[2 * k], highs[2 * k + 1]);
+        pp.poc = pp.low;
+        win->doc.periodProfiles.append(pp);
+    }
+    win->doc.periodProfiles[profile].poc = poc;
+    win->doc.periodProfiles[profile].pocState = rayBefore;
+    win->findPocRevisit(profile);
+    QCOMPARE(win->doc.periodProfiles.at(profile).pocState, rayAfter);
+    // Out-of-range profiles are ignored.
+    win->findPocRevisit(-1);
+    win->findPocRevisit(7);
+}
+
+void tst_ChartWin::unfinishedAuction()
+{
+    Chart *win = liveChart(TnQmlType::TimeFrame);
+    QVERIFY(win);
+    QVERIFY(win->hasPlot());
+    win->doc.stUnfinishedAuction.setBool(QStringLiteral("Show"), true);
+    const double t = win->doc.priceStep;
+    const double p = roundToTick(5000, t);
+    // Two-sided trading at both extremes of the first bar.
+    for (double price : {p, p + t}) {
+        win->slot_NewTrade(trade(kEs, price, 2, kNow, 1));
+        win->slot_NewTrade(trade(kEs, price, 2, kNow.addSecs(1), -1));
+    }
+    QCOMPARE(win->doc.bars.at(0).unfinishedHigh, -1);
+    win->slot_NewTrade(trade(kEs, p + 5 * t, 1, kNow.addSecs(60)));
+    QCOMPARE(win->doc.bars.size(), 2);
+    QCOMPARE(win->doc.bars.at(0).unfinishedHigh, 0);
+    QCOMPARE(win->doc.bars.at(0).unfinishedLow, 0);
+    win->slot_UpdateData();
+    QCOMPARE(win->doc.bars.at(0).unfinishedHigh, 0);
+    // The next bar trades back to the first bar's high, not to its low.
+    win->slot_NewTrade(trade(kEs, p + t, 1, kNow.addSecs(70)));
+    win->slot_UpdateData();
+    QCOMPARE(win->doc.bars.at(0).unfinishedHigh, 1);
+    QCOMPARE(win->doc.bars.at(0).unfinishedLow, 0);
+}
+
+void tst_ChartWin::domUpdates()
+{
+    Chart *win = liveChart(TnQmlType::TimeFrame);
+    QVERIFY(win);
+    QVERIFY(win->hasPlot());
+    win->domShown = true;
+    win->doc.heatmapOn = 1;
+    win->slot_NewDoM(kStock);
+    QVERIFY(!win->repaintPending && !win->domChanged);
+    win->slot_NewDoM(kEs);
+    QVERIFY(win->repaintPending && win->domChanged);
+    // A bar and no book: the heat-map lists of the last bar are emptied.
+    win->slot_NewTrade(trade(kEs, roundToTick(5000, win->doc.priceStep), 1, kNow));
+    HeatmapLevel old;
+    old.price = 1;
+    old.size = 9;
+    win->doc.bars.last().heatLevelsA.append(old);
+    win->doc.bars.last().heatMaxSize = 9;
+    win->slot_UpdateData();
+    QVERIFY(!win->domChanged && !win->repaintPending);
+    QVERIFY(win->doc.bars.last().heatLevelsA.isEmpty());
+    QCOMPARE(win->doc.bars.last().heatMaxSize, 0);
+    win->live = false;
+    win->slot_NewDoM(kEs);
+    QVERIFY(!win->repaintPending && !win->domChanged);
+}
+
+void tst_ChartWin::lineTickChart()
+{
+    Chart *win = liveChart(TnQmlType::TickChart);
+    QVERIFY(win);
+    win->doc.lineTime = 1;
+    const double t = win->doc.priceStep;
+    const double p = roundToTick(5000, t);
+    const QDateTime s0 = kNow;
+    win->slot_NewTrade(trade(kEs, p, 2, s0.addMSecs(100)));
+    win->slot_NewTrade(trade(kEs, p + t, 3, s0.addMSecs(200)));
+    // Same price again in the same second: the entry grows, no second entry.
+    win->slot_NewTrade(trade(kEs, p + t, 4, s0.addMSecs(300), -1));
+    QCOMPARE(win->doc.lineTicks.size(), 1);
+    const LineTickItem &lt = win->doc.lineTicks.at(0);
+    QCOMPARE(lt.ticks.size(), 2);
+    QCOMPARE(lt.volume, 2 + 3 + 4);
+    QVERIFY(priceEqual(lt.low, p) && priceEqual(lt.high, p + t));
+    qint64 atHigh = 0;
+    for (const Tick1secItem &e : lt.ticks)
+        if (priceEqual(e.price, p + t))
+            atHigh = e.volume;
+    QCOMPARE(atHigh, 7);
+    QVERIFY(!lt.label.isEmpty());
+    // The next second opens the next line tick.
+    win->slot_NewTrade(trade(kEs, p, 1, s0.addSecs(1)));
+    QCOMPARE(win->doc.lineTicks.size(), 2);
+    QCOMPARE(win->doc.lineTicks.at(1).volume, 1);
+    QCOMPARE(win->doc.count(), 2);
 }
 
 QTEST_MAIN(tst_ChartWin)

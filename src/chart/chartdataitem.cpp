@@ -5,7 +5,8 @@
 
 double roundToTick(double price, double tick)
 {
-    if (tick == 0 || std::isnan(price))
+    // A step within 1e-12 of zero counts as no step.
+    if (std::fabs(tick) <= 1e-12 || std::isnan(price) || std::isnan(tick))
         return price;
     return double(fuzzyRoundWide(price / tick)) * tick;
 }

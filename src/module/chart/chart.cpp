@@ -380,6 +380,7 @@ void Chart::resetLoadState()
     repaintPending = tradeListRefresh = tradeListRefresh2 = false;
     livePrice = livePrice2 = NaN;
     liveCounter = liveCounter2 = -1;
+    resetLiveState();
 }
 
 void Chart::clearData()

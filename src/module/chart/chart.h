@@ -114,7 +114,7 @@ public:
 
     // Plot style and scale.
     void applyPlotStyle();
-    void updateAxisMargins() {}
+    void updateAxisMargins();
     // Requests and the document between loads.
     void cancelRequests();
     void resetLoadState();
@@ -300,6 +300,29 @@ public:
     double centerPrice = NaN;
     QDateTime centerTime;
 
+    // Live updates: trades into the chart, the periodic refresh and its flags.
+    static bool isInTimeWindow(const QTime &t, const QTime &from, const QTime &to);
+    static int minuteOfDay(const QDateTime &t);
+    void addTickChartTrade(const TradeInfo &trade);
+    void updateBoxes(int list, int firstBar);
+    void findPocRevisit(int profile);
+    bool secondTfActive() const;
+    int barCompletePercent() const;
+    void resetLiveState();
+    bool lastPriceChanged = false;
+    bool dealsChanged = false;
+    bool domChanged = false;
+    bool posMarksPending = false;
+    bool scrollRequest = false;
+    // Set on symbol selection: hidden volume comes from the day-volume gaps.
+    bool hiddenVolumeMode = false;
+    // Signed size of the account position.
+    int position = 0;
+    double lastBid = NaN;
+    double lastAsk = NaN;
+    qint64 lastOpenInterest = -1;
+    qint64 lastTotalVolume = -1;
+
     // Worker jobs of the window; started only through it.
     ChartJobRunner jobs;
 
@@ -314,9 +337,9 @@ signals:
 
 public slots:
     void slot_AccountListChanged() {}
-    void slot_NewDoM(int id) { Q_UNUSED(id) }
-    void slot_TradeStreamConnectState() {}
-    void slot_DoMPropChanged() {}
+    void slot_NewDoM(int id);
+    void slot_TradeStreamConnectState();
+    void slot_DoMPropChanged();
     void slot_NewSession(int id, bool pIsSim);
     void slot_SaveAllSnap() {}
     void SetupHotkey();
@@ -352,10 +375,10 @@ public slots:
 
     // TnBaseWin
     void slot_SystemResume() override;
-    void slot_NewTrade(TradeInfo) override {}
+    void slot_NewTrade(TradeInfo trade) override;
     void slot_UserDataRep(int, QString, int, int) override {}
     void slot_ExchConnChanged() override {}
-    void slot_UpdateData() override {}
+    void slot_UpdateData() override;
     void slot_UserSelfParamReady(QString name, int reqId, QString data) override;
     void slot_UpdateGroupParamList(QString) override {}
     void slot_UserGroupParamReady(QString, QString, int, int, QString) override {}
@@ -379,6 +402,9 @@ private:
     void selectSecondSymbol(SymbolInfoItem *sym);
     // The saved tick size of the instrument for the current time frame, else its default.
     int savedTickSize(const SymbolInfoItem *sym) const;
+    void markUnfinishedAuction(qint64 bar);
+    void updateUnfinishedAuctions();
+    void captureHeatmap();
 };
 
 #endif // CHART_H

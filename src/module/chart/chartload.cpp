@@ -468,13 +468,7 @@ void Chart::slot_LoadJob(int pReqId)
 
 bool Chart::inTimeWindow(const QTime &t) const
 {
-    const QTime from = doc.timeFrom;
-    const QTime to = doc.timeTo;
-    if (!from.isValid() || !to.isValid())
-        return true;
-    if (from <= to)
-        return t >= from && (to == QTime(23, 59) || t <= to.addSecs(59));
-    return t >= from || t <= to.addSecs(59);
+    return isInTimeWindow(t, doc.timeFrom, doc.timeTo);
 }
 
 void Chart::finishLoad()

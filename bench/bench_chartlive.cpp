@@ -1,0 +1,169 @@
+// Live trades into a 5-day 1-minute footprint chart of ES (about 200 price cells a bar) at
+// 10,000 trades a second, with the periodic refresh every 1,000 trades (a 100 ms tick).
+// Goals: under 20 us per trade; the worst refresh under 4 ms (the one-off refresh that
+// computes the value area of every loaded bar is printed apart).
+#include "chart/barbuilders.h"
+#include "module/chart/chart.h"
+#include "qcustomplot/qllineplotitem.h"
+#include "symbolinfoitem.h"
+#include "tndata.h"
+#include "tradeinfo.h"
+
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QQuickWindow>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <random>
+
+namespace {
+
+const QDateTime kNow(QDate(2026, 12, 16), QTime(17, 0), Qt::UTC);
+constexpr int kEs = 100;
+constexpr int kMinutes = 5 * 1380;
+constexpr int kCells = 200;
+constexpr double kTick = 0.25;
+
+struct Fixture
+{
+    QTemporaryDir home;
+    std::unique_ptr<TnData> hub;
+    SymbolInfoItem es;
+};
+
+Fixture &fixture()
+{
+    static Fixture *f = [] {
+        auto *made = new Fixture;
+        qputenv("HOME", made->home.path().toUtf8());
+        QStandardPaths::setTestModeEnabled(true);
+        QCoreApplication::setOrganizationName(QStringLiteral("TarnexBench"));
+        QCoreApplication::setApplicationName(QStringLiteral("bench_chartlive"));
+        QSettings store(QSettings::IniFormat, QSettings::UserScope,
+                        QCoreApplication::organizationName(), QCoreApplication::applicationName());
+        store.clear();
+        store.setValue(QStringLiteral("BackendHosts"), QStringList{QStringLiteral("127.0.0.1:1")});
+        store.sync();
+        made->hub = std::make_unique<TnData>(nullptr, nullptr, false);
+        made->hub->checkTimer.stop();
+        made->hub->clock = [] { return kNow; };
+        SymbolInfoItem &es = made->es;
+        es.id = kEs;
+        es.symbol = QStringLiteral("ES");
+        es.idSecType = 3;
+        es.idExch = 3;
+        es.md = kTick;
+        es.utcOffset = -360;
+        es.sessStart = -420;
+        es.sessEnd = 960;
+        es.isAllow = true;
+        made->hub->symbolInfoCache.insert(es.id, &es);
+        return made;
+    }();
+    return *f;
+}
+
+TradeInfo makeTrade(const QDateTime &t, double price, qint64 volume, int side)
+{
+    TradeInfo tr;
+    tr.id = kEs;
+    tr.price = price;
+    tr.time = t;
+    tr.volume = volume;
+    tr.tickSide = side;
+    tr.aggressorSide = side;
+    return tr;
+}
+
+void BM_NewTradeFootprint(benchmark::State &state)
+{
+    Fixture &f = fixture();
+    QQuickWindow view;
+    QlLinePlotItem plotItem(view.contentItem());
+    Chart win(f.hub.get(), QStringLiteral("BenchChart"), true);
+    win.qmlWin = &view;
+    win.plotItem = &plotItem;
+    win.symbol = &f.es;
+    win.doc.idBaseSymbol = win.doc.idSymbol = kEs;
+    win.doc.instrument = &f.es;
+    win.doc.priceStep = kTick;
+    win.doc.chartKind = TnQmlType::CkSingleCluster;
+    win.doc.chartType = TnQmlType::TimeFrame;
+    win.doc.timeFrame = 60;
+    win.doc.stTpoVol.setBool(QStringLiteral("Show"), true);
+    if (win.doc.stTpoVol.getInt(QStringLiteral("Size")) <= 0)
+        win.doc.stTpoVol.setInt(QStringLiteral("Size"), 70);
+    win.doc.stUnfinishedAuction.setBool(QStringLiteral("Show"), true);
+    // History: every minute of five days with kCells prices.
+    const QDateTime start = kNow.addSecs(-qint64(kMinutes) * 60);
+    for (int m = 0; m < kMinutes; ++m) {
+        const double base = 5000 + (m % 97) * kTick;
+        for (int c = 0; c < kCells; ++c)
+            addTickToChart(&win.doc, makeTrade(start.addSecs(m * 60 + c % 60), base + c * kTick,
+                                               1 + c % 5, c % 2 ? 1 : -1),
+                           &f.es, TnQmlType::TimeFrame, 60, kTick);
+    }
+    win.applied = true;
+    win.live = true;
+    win.doc.loading = 0;
+    // The load ends with the value areas of every bar; the first refresh here does the same.
+    QElapsedTimer first;
+    first.start();
+    win.repaintPending = win.lastPriceChanged = true;
+    win.slot_UpdateData();
+    const double firstRefresh = first.nsecsElapsed() / 1e6;
+
+    std::mt19937 rng(7);
+    std::uniform_int_distribution<int> step(-2, 2);
+    double price = 5000 + kCells / 2 * kTick;
+    QDateTime t = kNow;
+    qint64 trades = 0;
+    double worstRefresh = 0;
+    QElapsedTimer clock;
+    for (auto _ : state) {
+        qint64 inTrades = 0;
+        for (int i = 0; i < 10000; ++i) {
+            price += step(rng) * kTick;
+            t = t.addMSecs(i % 10 == 0 ? 1 : 0);
+            const TradeInfo tr = makeTrade(t, price, 1 + i % 3, i % 2 ? 1 : -1);
+            clock.start();
+            win.slot_NewTrade(tr);
+            inTrades += clock.nsecsElapsed();
+            if (i % 1000 == 999) {
+                clock.start();
+                win.slot_UpdateData();
+                worstRefresh = qMax(worstRefresh, clock.nsecsElapsed() / 1e6);
+            }
+        }
+        trades += 10000;
+        state.SetIterationTime(inTrades / 1e9);
+        state.counters["us per trade"] = inTrades / 1e3 / 10000;
+    }
+    state.counters["worst refresh ms"] = worstRefresh;
+    state.counters["all value areas ms"] = firstRefresh;
+    state.counters["bars"] = double(win.doc.bars.size());
+    win.plotItem = nullptr;
+    win.qmlWin = nullptr;
+}
+BENCHMARK(BM_NewTradeFootprint)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    Fixture *f = &fixture();
+    f->hub.reset();
+    delete f;
+    return 0;
+}
