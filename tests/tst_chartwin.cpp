@@ -1623,6 +1623,8 @@ void tst_ChartWin::minimizedWindowAppliesWhenShown()
     emit hub->sig_UpdateTime();
     QVERIFY(win->applied);
     QVERIFY(!win->updatePending);
+}
+
 // ---- Live updates ----
 
 Chart *tst_ChartWin::liveChart(int type, int kind)
