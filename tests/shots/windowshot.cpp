@@ -2,8 +2,9 @@
 // the program's hub and start documents like the program does (logged on with the saved
 // demo login), opens the window by its class after the logon, as the component menu will,
 // applies an instrument and saves PNGs of the window with its live data: Time & Sales,
-// then the Trading DoM on the paper account.
-// Usage: tarnexwinshot OUTPUT_FOLDER
+// the Trading DoM on the paper account, then a chart of ES (chart-window.png).
+// Usage: tarnexwinshot OUTPUT_FOLDER (TN_SHOT_CHART_ONLY set: the chart alone)
+#include "module/chart/chart.h"
 #include "module/timesales.h"
 #include "module/tradingdom.h"
 #include "symbolinfoitem.h"
@@ -111,6 +112,37 @@ bool shootDoM(TnData *hub, const QString &out)
     return save(dom, out + QStringLiteral("/trading_dom.png")) && loaded;
 }
 
+// The chart window on ES, opened as the component menu does, chosen and applied on today's
+// range: today's bars load and the live feed extends them.
+bool shootChart(TnData *hub, const QString &out)
+{
+    TnBaseWin *page = nullptr;
+    hub->runComponent(QStringLiteral("Chart"), &page, false);
+    auto *chart = qobject_cast<Chart *>(page);
+    if (!chart || !waitFor([chart] { return chart->qmlWin != nullptr; }, 10000)) {
+        std::fprintf(stderr, "no chart window\n");
+        return false;
+    }
+    chart->qmlWin->setPosition(40, 40);
+    chart->qmlWin->resize(1280, 800);
+    waitFor([chart] { return !chart->busy; }, 10000);
+    chart->setSymbolId(100);
+    if (!waitFor([chart] { return chart->symbol != nullptr; }, 10000)) {
+        std::fprintf(stderr, "ES was not chosen for the chart\n");
+        return false;
+    }
+    waitFor([chart] { return !chart->busy; }, 10000);
+    chart->onApplyClick();
+    const bool loaded = waitFor([chart] { return chart->applied && !chart->busy
+                                                 && chart->doc.count() > 0; }, 30000);
+    if (!loaded)
+        std::fprintf(stderr, "the chart did not load\n");
+    pause(8000);
+    const bool ok = save(chart, out + QStringLiteral("/chart-window.png")) && loaded;
+    chart->qmlWin->close();
+    return ok;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -142,6 +174,14 @@ int main(int argc, char **argv)
     if (!waitFor([hub] { return hub->mainMarketWatch && qobject_cast<TnBaseWin *>(hub->mainMarketWatch)->qmlWin; }, 60000)) {
         std::fprintf(stderr, "no logon\n");
         return 1;
+    }
+    if (qEnvironmentVariableIsSet("TN_SHOT_CHART_ONLY")) {
+        const bool ok = shootChart(hub, out);
+        // exit, not quit: quit asks every window to close, and the main one may refuse.
+        QTimer::singleShot(0, &app, [] { QCoreApplication::exit(0); });
+        app.exec();
+        delete hub;
+        return ok ? 0 : 1;
     }
     TnBaseWin *page = nullptr;
     hub->runComponent(QStringLiteral("TimeSales"), &page, false);
@@ -176,7 +216,9 @@ int main(int argc, char **argv)
     pause(6000);
     ok = save(ts, out + QStringLiteral("/time_sales_aggregate.png")) && ok;
     ok = shootDoM(hub, out) && ok;
-    QTimer::singleShot(0, &app, &QCoreApplication::quit);
+    ok = shootChart(hub, out) && ok;
+    // exit, not quit: quit asks every window to close, and the main one may refuse.
+    QTimer::singleShot(0, &app, [] { QCoreApplication::exit(0); });
     app.exec();
     delete hub;
     return ok ? 0 : 1;
