@@ -683,13 +683,16 @@ void tst_TimeSales::viewCellColours()
     QCOMPARE(cell(win->model, 1, Cols::PriceRole), QStringLiteral("199.75"));
     QCOMPARE(cell(win->model, 1, Cols::PriceRole, TimeSalesModel::HideRole).toInt(), 1);
     QTRY_COMPARE(textColour(win->qmlWin, 1, Cols::PriceRole), hidden);
-    QCOMPARE(textColour(win->qmlWin, 1, Cols::VolumeRole), hidden);
-    QCOMPARE(textColour(win->qmlWin, 0, Cols::PriceRole), up);
+    QTRY_COMPARE(textColour(win->qmlWin, 1, Cols::VolumeRole), hidden);
+    QTRY_COMPARE(textColour(win->qmlWin, 0, Cols::PriceRole), up);
     // Any other row colour than "none" and "tickdir" follows the aggressor.
-    QCOMPARE(textColour(win->qmlWin, 0, Cols::VolumeRole), buy);
-    QCOMPARE(textColour(win->qmlWin, 2, Cols::VolumeRole), sell);
-    QCOMPARE(textColour(win->qmlWin, 2, Cols::OIRole), oiUp);
+    QTRY_COMPARE(textColour(win->qmlWin, 0, Cols::VolumeRole), buy);
+    QTRY_COMPARE(textColour(win->qmlWin, 2, Cols::VolumeRole), sell);
+    QTRY_COMPARE(textColour(win->qmlWin, 2, Cols::OIRole), oiUp);
     // The Speed cell shows its colour, never the odd-row background.
+    // Cells update as the view repaints them: each colour is waited for.
+    QTRY_COMPARE(backColour(win->qmlWin, 1, Cols::SpeedRole),
+                 win->prop.getColor(QStringLiteral("Speed")));
     const QColor speed = backColour(win->qmlWin, 1, Cols::SpeedRole);
     QVERIFY(speed.isValid());
     QVERIFY(speed != QColor(win->prop.getColorStr(QStringLiteral("Background2Color"))));
