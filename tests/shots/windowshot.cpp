@@ -175,14 +175,15 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "no logon\n");
         return 1;
     }
-    if (qEnvironmentVariableIsSet("TN_SHOT_CHART_ONLY")) {
-        const bool ok = shootChart(hub, out);
+    const auto finish = [&app, hub](bool ok) {
         // exit, not quit: quit asks every window to close, and the main one may refuse.
         QTimer::singleShot(0, &app, [] { QCoreApplication::exit(0); });
         app.exec();
         delete hub;
         return ok ? 0 : 1;
-    }
+    };
+    if (qEnvironmentVariableIsSet("TN_SHOT_CHART_ONLY"))
+        return finish(shootChart(hub, out));
     TnBaseWin *page = nullptr;
     hub->runComponent(QStringLiteral("TimeSales"), &page, false);
     auto *ts = qobject_cast<TimeSales *>(page);
@@ -217,9 +218,5 @@ int main(int argc, char **argv)
     ok = save(ts, out + QStringLiteral("/time_sales_aggregate.png")) && ok;
     ok = shootDoM(hub, out) && ok;
     ok = shootChart(hub, out) && ok;
-    // exit, not quit: quit asks every window to close, and the main one may refuse.
-    QTimer::singleShot(0, &app, [] { QCoreApplication::exit(0); });
-    app.exec();
-    delete hub;
-    return ok ? 0 : 1;
+    return finish(ok);
 }
