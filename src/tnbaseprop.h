@@ -145,6 +145,9 @@ public:
     void defaultZemReportProp();
     void createZemReportColumns();
     void defaultZemReportColumns();
+    // The market replay window's settings.
+    void createSimulatorProp();
+    void defaultSimulatorProp();
 
     // Column keys in table order (never the dialog order).
     static const QStringList &tradingDoMColumnKeys();

@@ -6,6 +6,7 @@
 #include "module/marketwatch.h"
 #include "module/tradingdom.h"
 #include "module/positioncontrol.h"
+#include "module/simulator.h"
 #include "module/timesales.h"
 #include "module/zemreport.h"
 #include "tnbasewin.h"
@@ -58,6 +59,10 @@ void TnData::initWindows()
     registerWinClass(QStringLiteral("ZemReport"), true,
                      [](TnData *hub, const QString &name, bool isLayout) -> TnBaseWin * {
                          return new ZemReport(hub, name, isLayout);
+                     });
+    registerWinClass(QStringLiteral("Simulator"), true,
+                     [](TnData *hub, const QString &name, bool isLayout) -> TnBaseWin * {
+                         return new Simulator(hub, name, isLayout);
                      });
 }
 
