@@ -3,7 +3,8 @@
 # then the real program against the local peer, logged on with the demo login, with its
 # main Market Watch, the windows of a saved layout (the Position Control pages) and the
 # partner report window; then windows opened by their class with live data (Time & Sales,
-# the Trading DoM with a position and a working order of the paper account).
+# the Trading DoM with a position and a working order of the paper account, a chart, and a
+# playing market replay with positions and trades of the replay account).
 # Usage: scripts/screenshots.sh OUTPUT_FOLDER [BUILD_FOLDER]
 set -eu
 
@@ -68,7 +69,8 @@ on_display() {
     kill "$app"
     wait "$app" 2>/dev/null || true
     # Windows opened in the running program by their class, with live data: Time & Sales
-    # the Trading DoM (trading_dom.png) and a chart (chart-window.png).
+    # the Trading DoM (trading_dom.png), a chart (chart-window.png) and the market replay
+    # (market_replay.png, market_replay_trades.png).
     QT_QPA_PLATFORM=xcb "$TN_BUILD/tarnexwinshot" "$TN_OUT" >"$TN_TMP/winshot.log" 2>&1 || {
         echo "the window pictures failed:" >&2
         tail -n 30 "$TN_TMP/winshot.log" >&2

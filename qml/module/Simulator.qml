@@ -67,7 +67,8 @@ TnBaseModuleWin {
         if (column === StatementModelTypes.PosSideRole)
             return text === "SELL" ? "red" : TnStyle.colorLime
         if (column === StatementModelTypes.PosPLRole || column === StatementModelTypes.PosPipsPLRole) {
-            if (text === "0")
+            // A zero amount ("0", "USD0") keeps the text colour.
+            if (!/[1-9]/.test(text))
                 return ""
             return text.indexOf("-") >= 0 ? "red" : TnStyle.colorLime
         }

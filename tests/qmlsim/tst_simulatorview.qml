@@ -191,6 +191,7 @@ TestCase {
         tnreplay.addPosition("SELL", "0", "-3")
         tnreplay.addPosition("BUY", "$120.50", "0")
         tnreplay.addPosition("BUY", "-$40.00", "12")
+        tnreplay.addPosition("BUY", "USD0", "0")
         tnreplay.addTrade("BUY", "0")
         tnreplay.addTrade("SELL", "-$12.50")
         const text = win.lTextColor
@@ -204,6 +205,8 @@ TestCase {
         verify(Qt.colorEqual(cellText("tvPos", 3, 0).color, "red"))
         verify(Qt.colorEqual(cellText("tvPos", 3, 1).color, text))
         verify(Qt.colorEqual(cellText("tvPos", 0, 0).color, text))
+        verify(Qt.colorEqual(cellText("tvPos", 2, 3).color, text), "a zero amount with its currency")
+        verify(Qt.colorEqual(cellText("tvPos", 3, 3).color, text))
         compare(cellText("tvPos", 4, 0).horizontalAlignment, Text.AlignRight)
         compare(cellText("tvPos", 1, 0).horizontalAlignment, Text.AlignHCenter)
         compare(cellText("tvPos", 0, 0).horizontalAlignment, Text.AlignLeft)

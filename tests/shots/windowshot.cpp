@@ -2,14 +2,20 @@
 // the program's hub and start documents like the program does (logged on with the saved
 // demo login), opens the window by its class after the logon, as the component menu will,
 // applies an instrument and saves PNGs of the window with its live data: Time & Sales,
-// the Trading DoM on the paper account, then a chart of ES (chart-window.png).
-// Usage: tarnexwinshot OUTPUT_FOLDER (TN_SHOT_CHART_ONLY set: the chart alone)
+// the Trading DoM on the paper account, a chart of ES (chart-window.png), then a playing
+// market replay of ES's two nearest contracts and a stock with trades on the replay account
+// (market_replay.png, market_replay_trades.png).
+// Usage: tarnexwinshot OUTPUT_FOLDER (TN_SHOT_CHART_ONLY or TN_SHOT_REPLAY_ONLY set: that
+// window alone)
+#include "marketreplay.h"
 #include "module/chart/chart.h"
+#include "module/simulator.h"
 #include "module/timesales.h"
 #include "module/tradingdom.h"
 #include "symbolinfoitem.h"
 #include "tndata.h"
 #include "tnqmltype.h"
+#include "tntrading.h"
 
 #include <QDir>
 #include <QFontDatabase>
@@ -143,6 +149,97 @@ bool shootChart(TnData *hub, const QString &out)
     return ok;
 }
 
+// A market order of the replay account, sent as a trading window sends it.
+void replayOrder(TnData *hub, TnBaseWin *from, SymbolInfoItem *sym, int sid, int side, int size)
+{
+    OrderTicket t;
+    t.account = 1;
+    t.instrument = sid;
+    t.type = 1;
+    t.side = side;
+    t.size = size;
+    t.tif = 1;
+    hub->trading->sendOrder(from, t, sym, QStringLiteral("Replay"), false);
+}
+
+// The market replay window, opened as the component menu does: ES with its two nearest
+// contracts and a stock, a week back with the DoM, played at 60x; orders of the replay
+// account fill against the played trades, so the pages show positions and trades.
+bool shootReplay(TnData *hub, const QString &out)
+{
+    TnBaseWin *page = nullptr;
+    hub->runComponent(QStringLiteral("Simulator"), &page, false);
+    auto *sim = qobject_cast<Simulator *>(page);
+    MarketReplay *replay = hub->replay;
+    if (!sim || !replay || !waitFor([sim] { return sim->qmlWin != nullptr; }, 10000)) {
+        std::fprintf(stderr, "no market replay window\n");
+        return false;
+    }
+    sim->qmlWin->setPosition(80, 60);
+    sim->qmlWin->resize(1180, 760);
+    waitFor([sim] { return !sim->busy; }, 10000);
+    MarketReplaySymList *list = replay->symbolList();
+    const auto chosen = [list](int rows) { return list->rowCount() >= rows; };
+    sim->setSymbolId(100);
+    if (!waitFor([&] { return chosen(1) && sim->p_Contracts.rowCount() > 1; }, 10000)) {
+        std::fprintf(stderr, "ES was not chosen for the replay\n");
+        return false;
+    }
+    sim->setCtrlVal(QStringLiteral("symContract"),
+                    sim->p_Contracts.data(sim->p_Contracts.index(1, 0), TnQmlType::IdRole).toInt());
+    sim->setSymbolId(10000);
+    if (!waitFor([&] { return chosen(3); }, 10000)) {
+        std::fprintf(stderr, "the replay list is incomplete\n");
+        return false;
+    }
+    QDate day = QDate::currentDate().addDays(-7);
+    while (day.dayOfWeek() > 5)
+        day = day.addDays(-1);
+    sim->setCtrlDate(QStringLiteral("dateStart"), day);
+    sim->setCtrlChecked(QStringLiteral("btnDoM"), true);
+    sim->setCtrlVal(QStringLiteral("cbSpeed"), 60);
+    sim->start();
+    if (!waitFor([replay, sim] { return replay->isStart() && !replay->isLoading() && !sim->busy; },
+                 60000)) {
+        std::fprintf(stderr, "the replay did not load\n");
+        return false;
+    }
+    // From the future's evening start to the next morning, when the stock trades too.
+    sim->forward(17 * 3600);
+    waitFor([replay] { return !replay->isStepping(); }, 30000);
+    pause(1500);
+    const ReplaySymbolItem es = list->items.at(0);
+    const ReplaySymbolItem stock = list->items.at(2);
+    const int trades = [replay] { return replay->statementTrade()->rowCount(); }();
+    const auto filled = [replay](int n) {
+        return [replay, n] { return replay->statementTrade()->rowCount() >= n; };
+    };
+    replayOrder(hub, sim, es.symbol, es.symbolId, 1, 2);
+    waitFor(filled(trades + 1), 10000);
+    pause(2500);
+    replayOrder(hub, sim, es.symbol, es.symbolId, -1, 1);
+    waitFor(filled(trades + 2), 10000);
+    replayOrder(hub, sim, stock.symbol, stock.symbolId, -1, 20);
+    waitFor(filled(trades + 3), 10000);
+    pause(3000);
+    replayOrder(hub, sim, stock.symbol, stock.symbolId, 1, 20);
+    waitFor(filled(trades + 4), 10000);
+    pause(2000);
+    replayOrder(hub, sim, es.symbol, es.symbolId, -1, 1);
+    waitFor(filled(trades + 5), 10000);
+    replayOrder(hub, sim, es.symbol, es.symbolId, 1, 3);
+    waitFor(filled(trades + 6), 10000);
+    pause(3000);
+    const bool traded = replay->statementPos()->rowCount() > 0;
+    if (!traded)
+        std::fprintf(stderr, "no replay positions\n");
+    bool ok = save(sim, out + QStringLiteral("/market_replay.png")) && traded;
+    sim->setCtrlValStr(QStringLiteral("cbTradePage"), QStringLiteral("t"));
+    pause(1500);
+    ok = save(sim, out + QStringLiteral("/market_replay_trades.png")) && ok;
+    return ok;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -184,6 +281,8 @@ int main(int argc, char **argv)
     };
     if (qEnvironmentVariableIsSet("TN_SHOT_CHART_ONLY"))
         return finish(shootChart(hub, out));
+    if (qEnvironmentVariableIsSet("TN_SHOT_REPLAY_ONLY"))
+        return finish(shootReplay(hub, out));
     TnBaseWin *page = nullptr;
     hub->runComponent(QStringLiteral("TimeSales"), &page, false);
     auto *ts = qobject_cast<TimeSales *>(page);
@@ -218,5 +317,6 @@ int main(int argc, char **argv)
     ok = save(ts, out + QStringLiteral("/time_sales_aggregate.png")) && ok;
     ok = shootDoM(hub, out) && ok;
     ok = shootChart(hub, out) && ok;
+    ok = shootReplay(hub, out) && ok;
     return finish(ok);
 }
