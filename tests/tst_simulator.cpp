@@ -86,6 +86,7 @@ private slots:
     void layoutDuringReplay();
     void playStopAndTrade();
     void startDateMovedBack();
+    void cancelWhileLoading();
 
 private:
     bool start();
@@ -755,6 +756,33 @@ void tst_Simulator::startDateMovedBack()
     QTRY_COMPARE(dialogs("InfoDialog").size(), 1);
     QVERIFY(dialogs("InfoDialog").last()->property("msgText").toString()
                     .startsWith(QStringLiteral("Start date must be earlier than today")));
+}
+
+void tst_Simulator::cancelWhileLoading()
+{
+    QVERIFY(start());
+    QVERIFY(open());
+    choose(kEs);
+    QTRY_COMPARE(replay->symbolList()->rowCount(), 1);
+    win->setCtrlDate(QStringLiteral("dateStart"), pastWeekday());
+    // The day requests stay unanswered: the overlay waits with its cancel button.
+    backendChart(*peer)->answerCharts = false;
+    win->start();
+    QTRY_VERIFY(replay->isStart());
+    QTRY_VERIFY(!backendChart(*peer)->chartRequests.isEmpty());
+    QVERIFY(busyShown());
+    QVERIFY(cancelShown());
+    QCOMPARE(backendChart(*peer)->chartRequestKinds.first(), 4);
+    // A second start while loading changes nothing.
+    win->start();
+    QTest::qWait(50);
+    QCOMPARE(backendChart(*peer)->chartRequests.size(), 1);
+
+    QMetaObject::invokeMethod(win->findCtrl(QStringLiteral("busyCancel")), "clicked");
+    QTRY_VERIFY(!replay->isStart());
+    QTRY_VERIFY(!busyShown());
+    QVERIFY(dialogs("QuestionDialog").isEmpty());
+    QVERIFY(win->findCtrl(QStringLiteral("bStart"))->property("visible").toBool());
 }
 
 QTEST_MAIN(tst_Simulator)

@@ -179,6 +179,20 @@ TestCase {
         compare(ctrl("btnExportCSV").btnText, "Positions to CSV")
     }
 
+    function test_exportAsksOnlyWithRows() {
+        const loader = ctrl("loaderDialog")
+        mouseClick(ctrl("btnExportCSV"))
+        verify(!loader.active, "an empty positions table asks for no file")
+        tnreplay.addTrade("BUY", "0")
+        ctrl("cbTradePage").setValStr("t")
+        mouseClick(ctrl("btnExportCSV"))
+        tryVerify(function () { return loader.active && loader.item !== null })
+        compare(loader.item.title, "Save Trades")
+        compare(loader.item.dialogCode, "csv_replay_trade")
+        compare(loader.item.defaultSuffix, "csv")
+        loader.item.reject()
+    }
+
     function test_fileChoiceReachesTheController() {
         win.fileDialogResult("csv_replay_pos", "file:///tmp/pos.csv")
         win.fileDialogResult("csv_replay_trade", "file:///tmp/trades.csv")
