@@ -21,3 +21,6 @@ endif()
 target_sources(tarnexcore PRIVATE src/module/chart/chartselect.cpp)
 # Live trades into a 5-day footprint chart and the periodic refresh (run by hand).
 tn_add_bench(bench_chartlive bench/bench_chartlive.cpp)
+
+# Control panel setters, the view rules and menus they recompute, the combo period list.
+target_sources(tarnexcore PRIVATE src/module/chart/chartpanel.cpp)
