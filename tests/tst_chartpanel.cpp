@@ -20,6 +20,7 @@
 #include "tnlimit.h"
 #include "tnlimitfactory.h"
 #include "tnmessage.h"
+#include "tnpropsaver.h"
 #include "tnqmltype.h"
 #include "tnsettings.h"
 
@@ -143,6 +144,8 @@ private slots:
     void viewChartKindRefits();
     void viewTickTypesThroughTheControl();
     void viewTickMultiplierReloads();
+    void viewSavedTickSizePerTimeFrame();
+    void viewSymbolWithoutTickNumbers();
 
 private:
     Chart *open(const QString &view = QStringLiteral("TestChart"));
@@ -1183,6 +1186,56 @@ void tst_ChartPanel::viewTickMultiplierReloads()
     QVERIFY(!win->loadRunning());
     QCOMPARE(win->doc.bars.size(), bars);
     QCOMPARE(loads.count(), 0);
+}
+
+void tst_ChartPanel::viewSavedTickSizePerTimeFrame()
+{
+    Chart *win = open(QStringLiteral("Chart"));
+    QVERIFY(win);
+    SymbolInfoItem *es = choose(win, kEs);
+    QVERIFY(es);
+    QVERIFY(hub->propSaver);
+    hub->propSaver->setTickSize(4, QStringLiteral("Chart"), kEs, 1, 900);
+    // A damaged saved value leaves the multiplier as it is.
+    hub->propSaver->setData(QStringLiteral("x"), QStringLiteral("TickSize"), QStringLiteral("Chart"),
+                            kEs, 1800, QString());
+    QVERIFY(QMetaObject::invokeMethod(ctrl(win, "cbTF"), "setVal", Q_ARG(QVariant, 900)));
+    QCOMPARE(ctrl(win, "tickSize")->property("tickSize").toInt(), 4);
+    QCOMPARE(win->doc.tickSize, 4);
+    QCOMPARE(win->doc.priceStep, 1.0);
+    QVERIFY(QMetaObject::invokeMethod(ctrl(win, "cbTF"), "setVal", Q_ARG(QVariant, 1800)));
+    QCOMPARE(win->doc.tickSize, 4);
+    QCOMPARE(win->titleText, QStringLiteral("(M30)"));
+}
+
+void tst_ChartPanel::viewSymbolWithoutTickNumbers()
+{
+    Chart *win = open(QStringLiteral("Chart"));
+    QVERIFY(win);
+    QVERIFY(QMetaObject::invokeMethod(ctrl(win, "cbChartKind"), "setVal",
+                                      Q_ARG(QVariant, int(TnQmlType::CkDoubleCluster))));
+    QVERIFY(QMetaObject::invokeMethod(ctrl(win, "cbClusterType1"), "setVal",
+                                      Q_ARG(QVariant, int(TnQmlType::CctMaxTick))));
+    QVERIFY(QMetaObject::invokeMethod(ctrl(win, "cbClusterType2"), "setVal",
+                                      Q_ARG(QVariant, int(TnQmlType::CctTickNum))));
+    QCOMPARE(win->doc.clusterType1, int(TnQmlType::CctMaxTick));
+    hub->clock = [] { return kNow; };
+    int reqId = 0;
+    SymbolInfoItem *stock = hub->getSymbolInfo(kStock, &reqId);
+    QVERIFY(stock);
+    QTRY_COMPARE(stock->detailReqId, 0);
+    win->onSelectSymbol(kStock, 0);
+    QCOMPARE(win->symbol, stock);
+    // The selection replaced both through their controls.
+    QCOMPARE(ctrl(win, "cbClusterType1")->property("currentText").toString(),
+             QStringLiteral("Volume"));
+    QCOMPARE(ctrl(win, "cbClusterType2")->property("currentText").toString(),
+             QStringLiteral("Trades"));
+    QCOMPARE(win->doc.clusterType1, int(TnQmlType::CctVol));
+    QCOMPARE(win->doc.clusterType2, int(TnQmlType::CctTrades));
+    QCOMPARE(shown(win->clusterLimitMenu), words("vol hideVol trades maxTrade"));
+    QVERIFY(win->titleText.endsWith(QStringLiteral("(VxTr)")));
+    QVERIFY(ctrl(win, "txtSymbol")->property("text").toString().endsWith(QStringLiteral("(VxTr)")));
 }
 
 QTEST_MAIN(tst_ChartPanel)
