@@ -15,6 +15,8 @@
 #include "probepeer.h"
 #include "streampeer.h"
 #include "symbolinfoitem.h"
+#include "symbolstream.h"
+#include "tradestream.h"
 #include "testca.h"
 #include "tnkeys.h"
 #include "tnlimit.h"
@@ -146,6 +148,7 @@ private slots:
     void viewTickMultiplierReloads();
     void viewSavedTickSizePerTimeFrame();
     void viewSymbolWithoutTickNumbers();
+    void viewDoMRegistration();
 
 private:
     Chart *open(const QString &view = QStringLiteral("TestChart"));
@@ -1234,8 +1237,44 @@ void tst_ChartPanel::viewSymbolWithoutTickNumbers()
     QCOMPARE(win->doc.clusterType1, int(TnQmlType::CctVol));
     QCOMPARE(win->doc.clusterType2, int(TnQmlType::CctTrades));
     QCOMPARE(shown(win->clusterLimitMenu), words("vol hideVol trades maxTrade"));
-    QVERIFY(win->titleText.endsWith(QStringLiteral("(VxTr)")));
+    // Before any Apply the title names the time frame the control shows.
+    QCOMPARE(win->titleText, QStringLiteral("(M1)(VxTr)"));
+    QCOMPARE(win->qmlWin->property("title").toString(), QStringLiteral("Cluster(M1)(VxTr) - AAPL"));
     QVERIFY(ctrl(win, "txtSymbol")->property("text").toString().endsWith(QStringLiteral("(VxTr)")));
+}
+
+void tst_ChartPanel::viewDoMRegistration()
+{
+    Chart *win = open(QStringLiteral("Chart"));
+    QVERIFY(win);
+    QVERIFY(choose(win, kEs));
+    QVERIFY(QMetaObject::invokeMethod(ctrl(win, "cbTF"), "setVal", Q_ARG(QVariant, 300)));
+    // Today's chart: live.
+    win->setCtrlDate(QStringLiteral("deFrom"), kNow.date());
+    win->setCtrlDate(QStringLiteral("deTo"), kNow.date());
+    QVERIFY(QMetaObject::invokeMethod(win->qmlWin, "applyClick"));
+    QVERIFY(win->applied && win->live);
+    QTRY_VERIFY_WITH_TIMEOUT(!win->loadRunning(), 20000);
+    SymbolStream *rec = hub->tradeStream->symbols.value(win->doc.idSymbol);
+    QVERIFY(rec);
+    QVERIFY(!rec->domUsers.contains(win->objName));
+    const QStringList before = shown(win->otherLimitMenu);
+    QVERIFY(!before.contains(QStringLiteral("buy")));
+
+    QObject *button = ctrl(win, "btnViewDoM");
+    button->setProperty("isChecked", true);
+    win->setViewDoM(true);
+    QVERIFY(win->domShown);
+    QTRY_VERIFY(rec->domUsers.contains(win->objName));
+    QCOMPARE(shown(win->otherLimitMenu), words("buy sell DoMdelta") + before);
+    QVERIFY(win->setupMenu.items.at(win->setupMenu.indexOfAction(QStringLiteral("limit_other"))).visible);
+    QVERIFY(win->applied);
+
+    button->setProperty("isChecked", false);
+    win->setViewDoM(false);
+    QVERIFY(!win->domShown);
+    QVERIFY(!rec->domUsers.contains(win->objName));
+    QCOMPARE(shown(win->otherLimitMenu), before);
 }
 
 QTEST_MAIN(tst_ChartPanel)
