@@ -139,6 +139,8 @@ private slots:
     void otherLimitMenu();
     void chartTypeRefusedDuringLoad();
     void tickClusterTypesReplaced();
+    void viewAnchor_data();
+    void viewAnchor();
     void comboState();
     void comboAutoRange();
 
@@ -325,24 +327,32 @@ void tst_ChartPanel::tickSizeX_data()
 {
     QTest::addColumn<int>("factor");
     QTest::addColumn<int>("tickSize");
+    QTest::addColumn<QString>("state");
     QTest::addColumn<int>("expected"); // 0: nothing happens
 
-    QTest::newRow("-3 of 2") << -3 << 2 << 1;
-    QTest::newRow("-3 of 1") << -3 << 1 << 0;
-    QTest::newRow("10 of 2000") << 10 << 2000 << 10000;
-    QTest::newRow("2 of 3") << 2 << 3 << 6;
-    QTest::newRow("0") << 0 << 5 << 0;
-    QTest::newRow("-10 of 25") << -10 << 25 << 2;
-    QTest::newRow("2 of 10000") << 2 << 10000 << 0;
+    QTest::newRow("-3 of 2") << -3 << 2 << "applied" << 1;
+    QTest::newRow("-3 of 1") << -3 << 1 << "applied" << 0;
+    QTest::newRow("10 of 2000") << 10 << 2000 << "applied" << 10000;
+    QTest::newRow("2 of 3") << 2 << 3 << "applied" << 6;
+    QTest::newRow("0") << 0 << 5 << "applied" << 0;
+    QTest::newRow("-10 of 25") << -10 << 25 << "applied" << 2;
+    QTest::newRow("2 of 10000") << 2 << 10000 << "applied" << 0;
+    QTest::newRow("not applied") << 2 << 3 << "cleared" << 0;
+    QTest::newRow("today's data awaited") << 2 << 3 << "today" << 0;
+    QTest::newRow("second symbol's today awaited") << 2 << 3 << "second" << 0;
 }
 
 void tst_ChartPanel::tickSizeX()
 {
     QFETCH(int, factor);
     QFETCH(int, tickSize);
+    QFETCH(QString, state);
     QFETCH(int, expected);
     Chart *win = appliedChart();
     QVERIFY(win);
+    win->applied = state != QLatin1String("cleared");
+    win->todayPending = state == QLatin1String("today");
+    win->secondTodayPending = state == QLatin1String("second");
     win->doc.tickSize = tickSize;
     ctrl(win, "tickSize")->setProperty("tickSize", tickSize);
     win->setTickSizeX(factor);
@@ -1008,6 +1018,55 @@ void tst_ChartPanel::tickClusterTypesReplaced()
     QCOMPARE(win->doc.clusterType1, int(TnQmlType::CctMaxTick));
     QCOMPARE(win->doc.clusterType2, int(TnQmlType::CctTickNum));
     QCOMPARE(win->titleText, QStringLiteral("(M1)(MTxTN)"));
+}
+
+// ---- View anchor ----
+
+void tst_ChartPanel::viewAnchor_data()
+{
+    QTest::addColumn<bool>("follow");
+    QTest::addColumn<double>("centre");
+    QTest::addColumn<bool>("taken");
+
+    QTest::newRow("inside the line list only") << false << 3.0 << true;
+    QTest::newRow("rounded into the list") << false << 3.6 << true;
+    QTest::newRow("past the list") << false << 4.6 << false;
+    QTest::newRow("following the last bar") << true << 3.0 << false;
+}
+
+void tst_ChartPanel::viewAnchor()
+{
+    QFETCH(bool, follow);
+    QFETCH(double, centre);
+    QFETCH(bool, taken);
+    Chart *win = appliedChart(TnQmlType::TickChart);
+    QVERIFY(win);
+    win->doc.bars.clear();
+    // Three one-second items, five line items: the new value selects the line items.
+    for (int i = 0; i < 3; ++i) {
+        Tick1secItem t;
+        t.time = kNow.addSecs(-100 + i);
+        win->doc.ticks.append(t);
+    }
+    for (int i = 0; i < 5; ++i) {
+        LineTickItem t;
+        t.time = kNow.addSecs(-50 + i);
+        t.preciseTime = t.time.addMSecs(250);
+        win->doc.lineTicks.append(t);
+    }
+    win->plotItem->followLastBar = follow;
+    win->timeAxis->setRange(QCPRange(centre - 2, centre + 2));
+    win->rightAxis->setRange(QCPRange(4990, 5010));
+    win->setLineTime(true);
+    QVERIFY(win->doc.lineTime);
+    // The reload started with the anchor it will return to.
+    QVERIFY(win->histReqId != 0);
+    QCOMPARE(!std::isnan(win->centerPrice), taken);
+    if (!taken)
+        return;
+    QCOMPARE(win->centerPrice, 5000.0);
+    // The end time of the line item at the centre.
+    QCOMPARE(win->centerTime, kNow.addSecs(-50 + qRound(centre)).addMSecs(250));
 }
 
 // ---- Combo list ----
