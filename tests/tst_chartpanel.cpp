@@ -466,10 +466,11 @@ void tst_ChartPanel::reactions()
     QVERIFY2(ok, name);
 
     if (effect == QLatin1String("reload")) {
-        const auto dialogs = win->qmlWin->findChildren<QQuickWindow *>(QStringLiteral("InfoDialog"));
-        QVERIFY2(win->applied, dialogs.isEmpty()
-                                       ? ""
-                                       : qPrintable(dialogs.last()->property("msgText").toString()));
+        const auto dialogs =
+                win->qmlWin->findChildren<QQuickWindow *>(QStringLiteral("InfoDialog"));
+        const QString refusal =
+                dialogs.isEmpty() ? QString() : dialogs.last()->property("msgText").toString();
+        QVERIFY2(win->applied, qPrintable(refusal));
         QVERIFY(win->histReqId != 0);
         QVERIFY(win->doc.bars.isEmpty());
     } else if (effect == QLatin1String("clear")) {
@@ -1259,8 +1260,8 @@ void tst_ChartPanel::viewSavedTickSizePerTimeFrame()
     QVERIFY(hub->propSaver);
     hub->propSaver->setTickSize(4, QStringLiteral("Chart"), kEs, 1, 900);
     // A damaged saved value leaves the multiplier as it is.
-    hub->propSaver->setData(QStringLiteral("x"), QStringLiteral("TickSize"), QStringLiteral("Chart"),
-                            kEs, 1800, QString());
+    hub->propSaver->setData(QStringLiteral("x"), QStringLiteral("TickSize"),
+                            QStringLiteral("Chart"), kEs, 1800, QString());
     QVERIFY(QMetaObject::invokeMethod(ctrl(win, "cbTF"), "setVal", Q_ARG(QVariant, 900)));
     QCOMPARE(ctrl(win, "tickSize")->property("tickSize").toInt(), 4);
     QCOMPARE(win->doc.tickSize, 4);
@@ -1326,7 +1327,8 @@ void tst_ChartPanel::viewDoMRegistration()
     QVERIFY(win->domShown);
     QTRY_VERIFY(rec->domUsers.contains(win->objName));
     QCOMPARE(shown(win->otherLimitMenu), words("buy sell DoMdelta") + before);
-    QVERIFY(win->setupMenu.items.at(win->setupMenu.indexOfAction(QStringLiteral("limit_other"))).visible);
+    const int limitOther = win->setupMenu.indexOfAction(QStringLiteral("limit_other"));
+    QVERIFY(win->setupMenu.items.at(limitOther).visible);
     QVERIFY(win->applied);
 
     button->setProperty("isChecked", false);

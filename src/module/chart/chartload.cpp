@@ -696,8 +696,8 @@ void Chart::updateChartTitle()
         break;
     case TnQmlType::TimeFrame:
         // Until the panel reports a name, the control's text for the time frame.
-        suffix += QStringLiteral("(%1)").arg(tfText.isEmpty() ? TnData::timeFrameToStr(doc.timeFrame)
-                                                              : tfText);
+        suffix += QStringLiteral("(%1)").arg(
+                tfText.isEmpty() ? TnData::timeFrameToStr(doc.timeFrame) : tfText);
         break;
     default:
         if (TnQmlType::isRangeTf(doc.chartType))

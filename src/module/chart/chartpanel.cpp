@@ -14,7 +14,8 @@
 #include "tradetexts.h"
 
 #include <QLoggingCategory>
-#include <QMutexLocker>
+
+#include <algorithm>
 
 Q_DECLARE_LOGGING_CATEGORY(lcChart)
 
@@ -89,7 +90,9 @@ void Chart::takeViewAnchor()
 void Chart::keepUserSizes(double &sizeX, double &sizeY, int oldKind, int newKind)
 {
     const auto both = [oldKind, newKind](std::initializer_list<int> kinds) {
-        const auto in = [&kinds](int k) { return std::find(kinds.begin(), kinds.end(), k) != kinds.end(); };
+        const auto in = [&kinds](int k) {
+            return std::find(kinds.begin(), kinds.end(), k) != kinds.end();
+        };
         return in(oldKind) && in(newKind);
     };
     const bool bars = both({TnQmlType::CkBar, TnQmlType::CkLine});
@@ -106,7 +109,7 @@ void Chart::updateSecondChartState()
 {
     doc.chart2Allowed = 0;
     if (doc.chart2nd && !doc.trading && doc.chartType == TnQmlType::TimeFrame
-        && doc.timeFrame > 0 && doc.timeFrame <= kTfSession && isBarKind(doc.chartKind))
+        && doc.timeFrame <= kTfSession && isBarKind(doc.chartKind))
         doc.chart2Allowed = 1;
     else
         doc.chart2Active = 0;
