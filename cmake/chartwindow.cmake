@@ -21,3 +21,11 @@ endif()
 target_sources(tarnexcore PRIVATE src/module/chart/chartselect.cpp)
 # Live trades into a 5-day footprint chart and the periodic refresh (run by hand).
 tn_add_bench(bench_chartlive bench/bench_chartlive.cpp)
+
+# Control panel setters, the view rules and menus they recompute, the combo period list.
+target_sources(tarnexcore PRIVATE src/module/chart/chartpanel.cpp)
+# The control panel against the backend peer, on small test views and the program's view.
+tn_add_test(tst_chartpanel SOURCES tests/tst_chartpanel.cpp LIBS tarnexpeer_lib tarnexprobepeer)
+qt_add_resources(tst_chartpanel tst_chartpanel_module PREFIX "/qml/module"
+  BASE ${CMAKE_SOURCE_DIR}/tests/qml/module
+  FILES ${CMAKE_SOURCE_DIR}/tests/qml/module/TestChart.qml)

@@ -152,7 +152,7 @@ public:
     void vHistChanged() {}
     void hHistChanged() {}
     void updateHeatmapState() {}
-    void updateOtherLimitMenu() {}
+    void updateOtherLimitMenu();
     void updateAccData() {}
     void updatePosData() {}
 
@@ -178,36 +178,36 @@ public:
     void onTimeTick() override { checkDayChange(); }
 
     // Control panel.
-    Q_INVOKABLE void setTF(int val, QString name) { Q_UNUSED(val) Q_UNUSED(name) }
-    Q_INVOKABLE void setTF2(int val) { Q_UNUSED(val) }
-    Q_INVOKABLE void setChartKind(int val) { Q_UNUSED(val) }
-    Q_INVOKABLE void setRange(int val) { Q_UNUSED(val) }
-    Q_INVOKABLE void setReverseVolat(int val) { Q_UNUSED(val) }
-    Q_INVOKABLE void setReverseModel(int val) { Q_UNUSED(val) }
-    Q_INVOKABLE void setChartType(int val) { Q_UNUSED(val) }
+    Q_INVOKABLE void setTF(int val, QString name);
+    Q_INVOKABLE void setTF2(int val);
+    Q_INVOKABLE void setChartKind(int val);
+    Q_INVOKABLE void setRange(int val);
+    Q_INVOKABLE void setReverseVolat(int val);
+    Q_INVOKABLE void setReverseModel(int val);
+    Q_INVOKABLE void setChartType(int val);
     Q_INVOKABLE int getChartType() const { return doc.chartType; }
     Q_INVOKABLE void setLineType(int val) { doc.lineType = val; }
-    Q_INVOKABLE void setTickSizeX(int val) { Q_UNUSED(val) }
-    Q_INVOKABLE void setBarType(int val) { Q_UNUSED(val) }
-    Q_INVOKABLE void setViewDoM(bool val) { Q_UNUSED(val) }
-    Q_INVOKABLE void setHiddenTicks(bool val) { Q_UNUSED(val) }
-    Q_INVOKABLE void setUserLines(bool val) { Q_UNUSED(val) }
-    Q_INVOKABLE void setLineTime(bool val) { Q_UNUSED(val) }
-    Q_INVOKABLE void setClusterType1(int val) { Q_UNUSED(val) }
-    Q_INVOKABLE void setClusterType2(int val) { Q_UNUSED(val) }
-    Q_INVOKABLE void setBox1(int val) { Q_UNUSED(val) }
-    Q_INVOKABLE void setBox2(int val) { Q_UNUSED(val) }
-    Q_INVOKABLE void set2ndChart(bool val) { Q_UNUSED(val) }
+    Q_INVOKABLE void setTickSizeX(int val);
+    Q_INVOKABLE void setBarType(int val);
+    Q_INVOKABLE void setViewDoM(bool val);
+    Q_INVOKABLE void setHiddenTicks(bool val);
+    Q_INVOKABLE void setUserLines(bool val);
+    Q_INVOKABLE void setLineTime(bool val);
+    Q_INVOKABLE void setClusterType1(int val);
+    Q_INVOKABLE void setClusterType2(int val);
+    Q_INVOKABLE void setBox1(int val);
+    Q_INVOKABLE void setBox2(int val);
+    Q_INVOKABLE void set2ndChart(bool val);
     Q_INVOKABLE QString setTick2Size(int pVal);
-    Q_INVOKABLE void setComboChart(bool val) { Q_UNUSED(val) }
-    Q_INVOKABLE void setComboMergePrice(bool val) { Q_UNUSED(val) }
-    Q_INVOKABLE void setComboTf(int val) { Q_UNUSED(val) }
-    Q_INVOKABLE void setClassicTf(int val) { Q_UNUSED(val) }
-    Q_INVOKABLE void changeComboState(int pIdx) { Q_UNUSED(pIdx) }
-    Q_INVOKABLE void editComboList() {}
-    Q_INVOKABLE void comboAutoRange() {}
-    Q_INVOKABLE void comboChangeDate(bool pDate, bool pColor) { Q_UNUSED(pDate) Q_UNUSED(pColor) }
-    Q_INVOKABLE void sortGrid() {}
+    Q_INVOKABLE void setComboChart(bool val);
+    Q_INVOKABLE void setComboMergePrice(bool val);
+    Q_INVOKABLE void setComboTf(int val);
+    Q_INVOKABLE void setClassicTf(int val);
+    Q_INVOKABLE void changeComboState(int pIdx);
+    Q_INVOKABLE void editComboList();
+    Q_INVOKABLE void comboAutoRange();
+    Q_INVOKABLE void comboChangeDate(bool pDate, bool pColor);
+    Q_INVOKABLE void sortGrid();
     // Symbol and contract selection.
     Q_INVOKABLE void onSelectContract(int id);
     Q_INVOKABLE void onSelect2Contract(int id);
@@ -325,6 +325,25 @@ public:
 
     // Worker jobs of the window; started only through it.
     ChartJobRunner jobs;
+
+    // Control panel: the rules and menus that follow the view settings.
+    void updateSecondChartState();
+    void updateClusterLimitMenu();
+    void updateStudyMenus();
+    // Replaces tick-number cluster types on an exchange without that data; true when it did.
+    bool checkTickClusterTypes();
+    // User zoom sizes kept across a change of chart kind: only between like kinds.
+    static void keepUserSizes(double &sizeX, double &sizeY, int oldKind, int newKind);
+    // Centre of the view for the reload to return to (nothing while following the last bar).
+    void takeViewAnchor();
+    void repaint();
+    void prepareComboRows();
+    // The menus these rules show and hide; their entries come with the setup menu.
+    TnSetupModel clusterLimitMenu;
+    TnSetupModel otherLimitMenu;
+    TnSetupModel studiesMenu;
+    TnSetupModel taStudiesMenu;
+    TnSetupModel settingsSubMenu;
 
 signals:
     void deltaTypeChanged();

@@ -695,7 +695,9 @@ void Chart::updateChartTitle()
         suffix += QStringLiteral("(tick)");
         break;
     case TnQmlType::TimeFrame:
-        suffix += QStringLiteral("(%1)").arg(tfText);
+        // Until the panel reports a name, the control's text for the time frame.
+        suffix += QStringLiteral("(%1)").arg(
+                tfText.isEmpty() ? TnData::timeFrameToStr(doc.timeFrame) : tfText);
         break;
     default:
         if (TnQmlType::isRangeTf(doc.chartType))

@@ -87,6 +87,8 @@ void Chart::selectMainSymbol(SymbolInfoItem *sym)
 
     exchRealtime = hub->isExchRealtime(sym);
     dataDelayed = sym->delayed;
+    checkTickClusterTypes();
+    updateClusterLimitMenu();
     initLineList(doc.lineList, doc.idBaseSymbol);
     vHistChanged();
     hHistChanged();
@@ -271,6 +273,7 @@ void Chart::independentModeChanged()
         return;
     for (TnLimit *&slot : limitSets)
         dropLinked(this, slot);
+    updateClusterLimitMenu();
     updateOtherLimitMenu();
     vHistChanged();
     hHistChanged();
@@ -327,6 +330,7 @@ void Chart::fillControlPanel()
             if (limitSets[i] && !texts[i]->isEmpty())
                 limitSets[i]->fromJson(texts[i]->toUtf8());
         }
+        updateClusterLimitMenu();
         updateOtherLimitMenu();
         vHistChanged();
         hHistChanged();
