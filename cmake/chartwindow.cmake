@@ -21,3 +21,6 @@ endif()
 target_sources(tarnexcore PRIVATE src/module/chart/chartselect.cpp)
 # Live trades into a 5-day footprint chart and the periodic refresh (run by hand).
 tn_add_bench(bench_chartlive bench/bench_chartlive.cpp)
+
+# Order entry from the chart: trade panel, context menu, brackets, price-axis clicks.
+target_sources(tarnexcore PRIVATE src/chart/chartorder.h src/module/chart/chartorders.cpp)
