@@ -346,7 +346,7 @@ public:
     // Best bid or ask of the chart's DoM book; NaN without one.
     double bestBookPrice(int side) const;
     // The working orders the price axis labels (its list), or null without one.
-    QList<ChartOrder> *chartOrders() const;
+    QList<ChartOrder> *axisOrders() const;
     // The first order without a pending request whose label (or, for a trigger order,
     // trigger label) holds pos; trigger tells which. Null: none.
     const ChartOrder *orderLabelAt(const QPoint &pos, bool *trigger) const;

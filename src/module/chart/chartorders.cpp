@@ -285,7 +285,7 @@ void Chart::setPreviewOrderParam(int pSide, bool pState)
 
 // ---- Mouse on the price axis ----
 
-QList<ChartOrder> *Chart::chartOrders() const
+QList<ChartOrder> *Chart::axisOrders() const
 {
     if (rightAxis && rightAxis->orders)
         return rightAxis->orders;
@@ -294,7 +294,7 @@ QList<ChartOrder> *Chart::chartOrders() const
 
 const ChartOrder *Chart::orderLabelAt(const QPoint &pos, bool *trigger) const
 {
-    const QList<ChartOrder> *list = chartOrders();
+    const QList<ChartOrder> *list = axisOrders();
     if (!list)
         return nullptr;
     const TnTrading *engine = hub ? hub->trading : nullptr;
@@ -494,7 +494,7 @@ void Chart::orderCancel(int index)
 {
     if (index < 0 || index >= doc.orders.count() || !hub || !hub->trading)
         return;
-    const QList<ChartOrder> *list = chartOrders();
+    const QList<ChartOrder> *list = axisOrders();
     if (!list || index >= list->size())
         return;
     const TradeOrderItem &o = list->at(index).order;
