@@ -138,6 +138,8 @@ private slots:
     void tradeOutByTimeIsPaced();
     void orderCancelAlwaysAsks();
     void moveToTrade();
+    void positionsListRow_data();
+    void positionsListRow();
     void bracketsPerInstrumentAndAccount();
     void addBrackets();
     void previewFromTheMarketButtons();
@@ -980,6 +982,42 @@ void tst_ChartOrders::moveToTrade()
     QCOMPARE(win->timeAxis->range().size(), keys.size());
 }
 
+void tst_ChartOrders::positionsListRow_data()
+{
+    QTest::addColumn<bool>("trading");
+    QTest::addColumn<int>("acc");
+    QTest::addColumn<int>("contract");
+    QTest::addColumn<QStringList>("calls");
+    QTest::addColumn<bool>("reload");
+    QTest::newRow("not trading") << false << 1002 << 1002 << QStringList() << false;
+    QTest::newRow("the chart's own row") << true << Account << Contract << QStringList() << false;
+    QTest::newRow("another account") << true << 1002 << Contract
+                                     << QStringList{"set:cbAccount:1002"} << false;
+    QTest::newRow("the replay account is not chosen") << true << 1 << Contract << QStringList()
+                                                      << false;
+    QTest::newRow("another contract of the future")
+            << true << Account << 1002 << QStringList{"set:symContract:1002"} << true;
+}
+
+void tst_ChartOrders::positionsListRow()
+{
+    QFETCH(bool, trading);
+    QFETCH(int, acc);
+    QFETCH(int, contract);
+    QFETCH(QStringList, calls);
+    QFETCH(bool, reload);
+    GatewayPeer gw;
+    Chart *win = openTrading(gw);
+    QVERIFY(win);
+    QVERIFY(win->doc.count() > 0);
+    win->doc.trading = trading;
+    win->qmlWin->setProperty("calls", QStringList());
+    win->setAccSym(acc, Future, contract);
+    QCOMPARE(win->qmlWin->property("calls").toStringList(), calls);
+    // An apply starts over from an empty chart.
+    QCOMPARE(win->doc.count() == 0, reload);
+}
+
 // ---- Brackets ----
 
 void tst_ChartOrders::bracketsPerInstrumentAndAccount()
@@ -1204,7 +1242,7 @@ void tst_ChartOrders::endToEndMarketOrder()
         QSKIP("The chart's trade list and position come with its trading mode");
     QTRY_COMPARE(win->doc.deals.count(), 1);
     QCOMPARE(win->doc.deals.data(win->doc.deals.index(0), DealModel::SizeRole).toString(),
-             QStringLiteral("2"));
+             QStringLiteral("2L"));
     QTRY_COMPARE(win->doc.positionMarks.qty, 2);
 }
 
@@ -1233,7 +1271,7 @@ void tst_ChartOrders::endToEndTwoClickLimit()
         QSKIP("The chart's order list comes with its trading mode");
     QTRY_COMPARE(win->doc.orders.count(), 1);
     QCOMPARE(win->doc.orders.data(win->doc.orders.index(0), OrderModel::SizeRole).toString(),
-             QStringLiteral("3"));
+             QStringLiteral("3L"));
 }
 
 QTEST_MAIN(tst_ChartOrders)
