@@ -350,6 +350,8 @@ public:
     // The first order without a pending request whose label (or, for a trigger order,
     // trigger label) holds pos; trigger tells which. Null: none.
     const ChartOrder *orderLabelAt(const QPoint &pos, bool *trigger) const;
+    // A move or cancel of the order was sent and is not answered yet.
+    bool requestPending(const TradeOrderItem &order) const;
     // Pending order and bracket preview to the painter and the axis, then a repaint.
     void repaintOrderMarks();
     // Repaints asked for by the order entry.

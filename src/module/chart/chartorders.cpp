@@ -86,7 +86,7 @@ void Chart::marketOrder(int pSide, int pSize)
     if (!applied || !tradingReady() || pSize <= 0 || !orderRateOk())
         return;
     // Always DAY, whatever the panel's time in force shows.
-    const OrderTicket t = orderTicket(1, pSide, pSize, 1);
+    const OrderTicket t = orderTicket(1, pSide > 0 ? 1 : -1, pSize, 1);
     hub->trading->sendOrder(this, t, symbol, account.displayName, tradingFlag("ConfirmSend", true));
 }
 
@@ -285,6 +285,18 @@ void Chart::setPreviewOrderParam(int pSide, bool pState)
 
 // ---- Mouse on the price axis ----
 
+bool Chart::requestPending(const TradeOrderItem &order) const
+{
+    if (order.pendingMark != 0)
+        return true;
+    // The engine's record may already carry a request the list's copy has not seen.
+    const TnTrading *engine = hub ? hub->trading : nullptr;
+    if (!engine || simulator)
+        return false;
+    const int i = engine->orderIndex(order.id);
+    return i >= 0 && engine->orders.at(i).pendingMark != 0;
+}
+
 QList<ChartOrder> *Chart::axisOrders() const
 {
     if (rightAxis && rightAxis->orders)
@@ -297,16 +309,9 @@ const ChartOrder *Chart::orderLabelAt(const QPoint &pos, bool *trigger) const
     const QList<ChartOrder> *list = axisOrders();
     if (!list)
         return nullptr;
-    const TnTrading *engine = hub ? hub->trading : nullptr;
     for (const ChartOrder &entry : *list) {
-        if (entry.order.pendingMark != 0)
+        if (requestPending(entry.order))
             continue;
-        // The engine's record may already carry a request the copy has not seen.
-        if (engine && !simulator) {
-            const int i = engine->orderIndex(entry.order.id);
-            if (i >= 0 && engine->orders.at(i).pendingMark != 0)
-                continue;
-        }
         const bool onLabel = entry.labelRect.contains(pos);
         const bool onTrigger = !onLabel && isTrigger(entry.order.type)
                                && entry.triggerRect.contains(pos);
@@ -498,7 +503,7 @@ void Chart::orderCancel(int index)
     if (!list || index >= list->size())
         return;
     const TradeOrderItem &o = list->at(index).order;
-    if (o.pendingMark != 0)
+    if (requestPending(o))
         return;
     // A click on the list always asks.
     hub->trading->cancelOrder(this, doc.idAcc, o.id, true);
