@@ -356,6 +356,13 @@ public:
     void repaintOrderMarks();
     // Repaints asked for by the order entry.
     int orderMarkRepaints = 0;
+    // Preconditions, pacing, the order record and the confirmation settings (absent keys:
+    // their defaults).
+    bool tradingReady() const;
+    bool orderRateOk();
+    OrderTicket orderTicket(int type, int side, int size, int tif) const;
+    bool tradingFlag(const char *key, bool byDefault) const;
+    void saveOrderBracket();
 
 signals:
     void deltaTypeChanged();
@@ -427,13 +434,6 @@ private:
     void markUnfinishedAuction(qint64 bar);
     void updateUnfinishedAuctions();
     void captureHeatmap();
-
-    // Order entry: preconditions, pacing, the order record and the confirmation settings.
-    bool tradingReady() const;
-    bool orderRateOk();
-    OrderTicket orderTicket(int type, int side, int size, int tif) const;
-    bool tradingFlag(const char *key, bool byDefault) const;
-    void saveOrderBracket();
 };
 
 #endif // CHART_H
