@@ -29,3 +29,10 @@ tn_add_test(tst_chartpanel SOURCES tests/tst_chartpanel.cpp LIBS tarnexpeer_lib 
 qt_add_resources(tst_chartpanel tst_chartpanel_module PREFIX "/qml/module"
   BASE ${CMAKE_SOURCE_DIR}/tests/qml/module
   FILES ${CMAKE_SOURCE_DIR}/tests/qml/module/TestChart.qml)
+# Order entry from the chart: trade panel, context menu, brackets, price-axis clicks.
+target_sources(tarnexcore PRIVATE src/chart/chartorder.h src/module/chart/chartorders.cpp)
+tn_add_test(tst_chartorders SOURCES tests/tst_chartorders.cpp
+  LIBS tarnexpeer_lib tarnexprobepeer tarnexgatewaypeer)
+qt_add_resources(tst_chartorders tst_chartorders_module PREFIX "/qml/module"
+  BASE ${CMAKE_SOURCE_DIR}/tests/qml/module
+  FILES ${CMAKE_SOURCE_DIR}/tests/qml/module/TestChartOrders.qml)

@@ -158,7 +158,7 @@ void ChartPlot::drawOrders(QPainter *painter)
             continue;
 
         const bool trigger = isTriggerType(o.type);
-        const bool inEdit = isNew || (orderInEdit && orderInEdit->order.id != 0
+        const bool inEdit = isNew || (orderInEdit && orderInEdit->order.id > 0
                                       && orderInEdit->order.id == o.id);
         const bool triggerMoving = inEdit && trigger && movingTrigger;
         const bool priceMoving = inEdit && !triggerMoving;

@@ -170,6 +170,11 @@ void ClusterChart::clearTradingMarks()
     orderMarkRects.clear();
     orderMarkHit = 0;
     deals.clearPlacements();
+    pendingOrder = ChartOrder();
+    pendingTrigger = false;
+    bracket = OrderParam();
+    bracketSide = 0;
+    bracketFromLastPrice = 0;
 }
 
 void ClusterChart::clearLevelMarks()

@@ -2,6 +2,7 @@
 #define CLUSTERCHART_H
 
 #include "chart/chartdatacontainer.h"
+#include "chart/chartorder.h"
 #include "chart/classicsymsave.h"
 #include "chart/clusterchartitem.h"
 #include "chart/clusterchartrecords.h"
@@ -314,6 +315,10 @@ public:
     OrderParam bracket;
     qint32 bracketSide = 0;
     qint32 bracketFromLastPrice = 0;
+    // Mouse order entry: the order being moved (its id) or placed (id -1), none with id 0,
+    // and whether the pointer moves its trigger price rather than its price.
+    ChartOrder pendingOrder;
+    bool pendingTrigger = false;
 
     // Study results.
     qint32 atrPeriod = 0;

@@ -229,7 +229,8 @@ void PriceAxis::drawOrder(QPainter *painter, ChartOrder &entry, bool isNew)
         return;
     ChartDataContainer *cd = mChartData;
     const bool trigger = isTriggerType(o.type);
-    const bool inEdit = isNew || (orderInEdit && orderInEdit->order.id == o.id);
+    // Only an existing order (positive id) is moved; a sent order waits under -send id.
+    const bool inEdit = isNew || (orderInEdit && orderInEdit->order.id > 0 && orderInEdit->order.id == o.id);
     const bool movesTrigger = inEdit && trigger && movingTrigger;
     const bool moves = inEdit && !movesTrigger;
     const bool keep = !inEdit;

@@ -1,9 +1,9 @@
 #ifndef PRICEAXIS_H
 #define PRICEAXIS_H
 
+#include "chart/chartorder.h"
 #include "chart/tnaxis.h"
 #include "chart/userlinelabel.h"
-#include "tradeorderitem.h"
 
 #include <QColor>
 #include <QList>
@@ -11,19 +11,6 @@
 class ClusterChart;
 class LineList;
 class TnBaseProp;
-
-// A working order on the chart: the engine's record and the label texts and rectangles
-// the price axis caches in it, which the chart hit-tests.
-struct ChartOrder
-{
-    TradeOrderItem order;
-    QString priceText;
-    QString triggerText;
-    QRect labelRect = UserLineLabel::noRect();
-    QRect triggerRect = UserLineLabel::noRect();
-    // The bar of the order's time as the chart painter looked it up; -1 until then.
-    int barIndex = -1;
-};
 
 // Value axis of the chart-like windows: arrow labels of user price lines with their alert
 // mark, working orders, the last price, the second symbol's last price and the crosshair

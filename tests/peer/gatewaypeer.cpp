@@ -8,6 +8,8 @@
 #include <QSslConfiguration>
 #include <QSslServer>
 #include <QSslSocket>
+#include <QSet>
+#include <QTimer>
 
 #include <algorithm>
 #include <cmath>
@@ -281,6 +283,7 @@ QByteArray GatewayPeer::paperOrderInfo(const PaperOrder &o, bool working)
     m.addDateTime(TnMessage::odfCDate, QDateTime::currentDateTimeUtc());
     if (!o.comment.isEmpty())
         m.addString(TnMessage::odfComment, o.comment);
+    addPaperOrderExtras(m, o);
     return m.toByteArray();
 }
 
@@ -354,6 +357,7 @@ bool GatewayPeer::handlePaper(int index, const TnMessage &message)
         message.getInt(TnMessage::odfSize, o.size);
         message.getInt(TnMessage::odfExpType, o.tif);
         message.getDouble(TnMessage::odfPrice, o.price);
+        readPaperOrderExtras(message, o);
         if (o.type == 1) {
             const double price = paperPrice ? paperPrice(instrument) : std::nan("");
             if (std::isnan(price) || o.size <= 0) {
@@ -388,34 +392,22 @@ bool GatewayPeer::handlePaper(int index, const TnMessage &message)
             break;
         }
         message.getInt(TnMessage::odfOType, it->type);
-        message.getDouble(TnMessage::odfPrice, it->price);
+        // A trigger order's alert move takes its trigger price.
+        if (message.type() == TnMessage::odaMoveAlert && (it->type == 5 || it->type == 6))
+            message.getDouble(TnMessage::odfPrice, it->trigger);
+        else
+            message.getDouble(TnMessage::odfPrice, it->price);
         out << cmdResponse(sendId, true, id) << paperOrderInfo(*it, true);
         break;
     }
     case TnMessage::odaCancelAll:
     case TnMessage::odaTradeOut:
-    case TnMessage::odaTradeOutAll: {
-        const bool allInstruments = message.type() == TnMessage::odaTradeOutAll;
-        out << cmdResponse(sendId, true);
-        for (const qint64 id : m_paperOrders.keys()) {
-            const PaperOrder &o = m_paperOrders[id];
-            if (o.account == account && (allInstruments || o.instrument == instrument))
-                out << paperCancel(id);
-        }
-        if (message.type() == TnMessage::odaCancelAll)
-            break;
-        for (const auto &key : m_paperPositions.keys()) {
-            if (key.first != account || (!allInstruments && key.second != instrument))
-                continue;
-            const PaperPos p = m_paperPositions.value(key);
-            if (p.size == 0)
-                continue;
-            const double price = paperPrice ? paperPrice(key.second) : std::nan("");
-            out << paperFill(account, key.second, p.size > 0 ? -1 : 1, std::abs(p.size), 1,
-                             std::isnan(price) ? p.price : price, 0);
-        }
+    case TnMessage::odaTradeOutAll:
+        out << cmdResponse(sendId, true)
+            << paperCancelAndClose(account, instrument,
+                                   message.type() == TnMessage::odaTradeOutAll,
+                                   message.type() != TnMessage::odaCancelAll);
         break;
-    }
     case TnMessage::odaAddBrackets:
         out << cmdResponse(sendId, true);
         break;
@@ -471,4 +463,136 @@ bool startPaperGateway(GatewayPeer &peer, quint16 port, std::function<double(int
     peer.setPaper(true);
     peer.paperPrice = std::move(price);
     return peer.listen(QHostAddress::LocalHost, port);
+}
+
+// ---- Paper trigger orders, timed trade-outs and breakeven stops ----
+
+void GatewayPeer::readPaperOrderExtras(const TnMessage &message, PaperOrder &o) const
+{
+    if (o.type == 5 || o.type == 6) {
+        message.getDouble(TnMessage::odfAlertPrice, o.trigger);
+        o.placedAt = paperPrice ? paperPrice(o.instrument) : std::nan("");
+    } else if (o.type == 7) {
+        message.getDateTime(TnMessage::odfTIFTime, o.tifTime);
+    }
+}
+
+void GatewayPeer::addPaperOrderExtras(TnMessage &m, const PaperOrder &o)
+{
+    if ((o.type == 5 || o.type == 6) && !std::isnan(o.trigger))
+        m.addDouble(TnMessage::odfAlertPrice, o.trigger);
+    else if (o.type == 7 && o.tifTime.isValid())
+        m.addDateTime(TnMessage::odfExpDate, o.tifTime);
+}
+
+void GatewayPeer::sendToAll(const QList<QByteArray> &messages)
+{
+    if (messages.isEmpty())
+        return;
+    for (int i = 0; i < int(m_conns.size()); ++i) {
+        if (m_conns.at(i)->authenticated)
+            sendFrame(i, messages);
+    }
+}
+
+QList<QByteArray> GatewayPeer::paperCancelAndClose(int account, int instrument,
+                                                   bool allInstruments, bool closePositions)
+{
+    QList<QByteArray> out;
+    for (const qint64 id : m_paperOrders.keys()) {
+        const PaperOrder &o = m_paperOrders[id];
+        if (o.account == account && (allInstruments || o.instrument == instrument))
+            out << paperCancel(id);
+    }
+    if (!closePositions)
+        return out;
+    for (const auto &key : m_paperPositions.keys()) {
+        if (key.first != account || (!allInstruments && key.second != instrument))
+            continue;
+        const PaperPos p = m_paperPositions.value(key);
+        if (p.size == 0)
+            continue;
+        const double price = paperPrice ? paperPrice(key.second) : std::nan("");
+        out << paperFill(account, key.second, p.size > 0 ? -1 : 1, std::abs(p.size), 1,
+                         std::isnan(price) ? p.price : price, 0);
+    }
+    return out;
+}
+
+int GatewayPeer::activatePaperTriggers(int instrument, double price)
+{
+    if (std::isnan(price))
+        return 0;
+    QList<QByteArray> out;
+    for (PaperOrder &o : m_paperOrders) {
+        if (o.instrument != instrument || (o.type != 5 && o.type != 6) || std::isnan(o.trigger))
+            continue;
+        // Reached from the side the market stood on when the order came; without that
+        // price, touched.
+        bool reached = std::fabs(price - o.trigger) <= 1e-9 * std::max(1.0, std::fabs(price));
+        if (!reached && !std::isnan(o.placedAt))
+            reached = o.placedAt < o.trigger ? price >= o.trigger : price <= o.trigger;
+        if (!reached)
+            continue;
+        o.type = o.type == 6 ? 3 : 2;
+        o.trigger = std::nan("");
+        out << paperOrderInfo(o, true);
+    }
+    sendToAll(out);
+    return int(out.size());
+}
+
+int GatewayPeer::runPaperTradeOuts(const QDateTime &now)
+{
+    QList<PaperOrder> due;
+    for (const PaperOrder &o : std::as_const(m_paperOrders)) {
+        if (o.type == 7 && o.tifTime.isValid() && o.tifTime <= now)
+            due << o;
+    }
+    QList<QByteArray> out;
+    for (const PaperOrder &o : std::as_const(due)) {
+        // The timed order goes with the working orders it cancels.
+        out << paperCancelAndClose(o.account, o.instrument, false, true);
+    }
+    sendToAll(out);
+    return int(due.size());
+}
+
+void GatewayPeer::startPaperClock(int intervalMs)
+{
+    if (!m_paperClock) {
+        m_paperClock = new QTimer(this);
+        connect(m_paperClock, &QTimer::timeout, this, [this] {
+            QSet<int> instruments;
+            for (const PaperOrder &o : std::as_const(m_paperOrders)) {
+                if (o.type == 5 || o.type == 6)
+                    instruments.insert(o.instrument);
+            }
+            for (int id : std::as_const(instruments))
+                activatePaperTriggers(id, paperPrice ? paperPrice(id) : std::nan(""));
+            runPaperTradeOuts(paperClock ? paperClock() : QDateTime::currentDateTimeUtc());
+        });
+    }
+    m_paperClock->start(intervalMs);
+}
+
+qint64 GatewayPeer::seedPaperStop(int account, int instrument, int side, int size, double price)
+{
+    const qint64 id = seedPaperOrder(account, instrument, 2, side, size, price);
+    m_paperOrders[id].comment = QStringLiteral("S/L=") + QString::number(price, 'f', 2);
+    return id;
+}
+
+bool GatewayPeer::paperOrder(qint64 id, int *type, double *price, double *trigger) const
+{
+    const auto it = m_paperOrders.constFind(id);
+    if (it == m_paperOrders.constEnd())
+        return false;
+    if (type)
+        *type = it->type;
+    if (price)
+        *price = it->price;
+    if (trigger)
+        *trigger = it->trigger;
+    return true;
 }

@@ -4,6 +4,7 @@
 #include "tnbaseutils.h"
 
 #include <QByteArray>
+#include <QDateTime>
 #include <QHash>
 #include <QHostAddress>
 #include <QList>
@@ -15,8 +16,10 @@
 #include <QStringList>
 
 #include <functional>
+#include <limits>
 
 class QSslServer;
+class QTimer;
 class QSslSocket;
 class TnMessage;
 
@@ -92,6 +95,21 @@ public:
     static QByteArray dealMessage(int account, qint64 tradeId, int instrument, int side,
                                   int size, double price);
 
+    // Paper trigger orders, timed trade-outs and breakeven stops.
+    // Trigger orders (5 and 6) of the instrument whose trigger price the price reached
+    // become the stop (2) or limit (3) they carry, announced to every connection; the count.
+    int activatePaperTriggers(int instrument, double price);
+    // Timed trade-outs (7) due at now: each cancels its account's working orders in the
+    // instrument and closes the position, announced to every connection; the count.
+    int runPaperTradeOuts(const QDateTime &now);
+    // Both of the above every intervalMs, at paperPrice and paperClock (empty: system clock).
+    void startPaperClock(int intervalMs);
+    std::function<QDateTime()> paperClock;
+    // A working bracket stop ("S/L=" comment), the kind a breakeven move takes; its id.
+    qint64 seedPaperStop(int account, int instrument, int side, int size, double price);
+    // A working order's current price and type as the paper gateway holds it; false: none.
+    bool paperOrder(qint64 id, int *type, double *price, double *trigger = nullptr) const;
+
 signals:
     void authChecked(int index, bool accepted);
     void messageReceived(int index, int type);
@@ -108,6 +126,11 @@ private:
         int tif = 0;
         double price = 0;
         QString comment;
+        // Trigger orders: the trigger price and the market price when placed.
+        double trigger = std::numeric_limits<double>::quiet_NaN();
+        double placedAt = std::numeric_limits<double>::quiet_NaN();
+        // Timed trade-out: when it runs.
+        QDateTime tifTime;
     };
     struct PaperPos
     {
@@ -148,6 +171,15 @@ private:
     // The realised result of each position already in the cash.
     QMap<QPair<int, int>, double> m_paperClosedSeen;
     QByteArray paperAccountState(int account) const;
+    // The trigger price, placement price and trade-out time of a new paper order.
+    void readPaperOrderExtras(const TnMessage &message, PaperOrder &o) const;
+    static void addPaperOrderExtras(TnMessage &m, const PaperOrder &o);
+    // Cancels the account's working orders (in the instrument unless all) and, unless only
+    // cancelling, closes its positions at the paper price.
+    QList<QByteArray> paperCancelAndClose(int account, int instrument, bool allInstruments,
+                                          bool closePositions);
+    void sendToAll(const QList<QByteArray> &messages);
+    QTimer *m_paperClock = nullptr;
 };
 
 // The paper gateway of the run command on 127.0.0.1 (port 0: chosen by the OS), accepting

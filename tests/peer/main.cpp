@@ -93,6 +93,8 @@ int main(int argc, char *argv[])
     GatewayPeer gateway;
     if (!startPaperGateway(gateway, 0, [market](int id) { return market->feedPrice(id); }))
         return 1;
+    // Trigger orders and timed trade-outs follow the feed and the clock.
+    gateway.startPaperClock(250);
     // Open positions and working orders the run starts with, at the feed's prices.
     const auto near = [market](int id, double ticks) {
         const double tick = id % 2 == 0 ? 0.25 : 0.01;

@@ -161,7 +161,7 @@ public:
     void setDeltaType(int val) override;
     void clearData() override;
     QString setTickSize(int pVal) override;
-    void contextMenuProc(QString, QString) override {}
+    void contextMenuProc(QString pAction, QString pBaseAction) override;
     void onApplyClick() override;
     void questionDialogResult(QString, bool) override {}
     void inputDialogResult(QString, bool, QString) override {}
@@ -344,6 +344,43 @@ public:
     TnSetupModel studiesMenu;
     TnSetupModel taStudiesMenu;
     TnSetupModel settingsSubMenu;
+    // Order entry: trade panel, hotkeys, context menu, brackets and price-axis clicks.
+    Q_INVOKABLE void marketOrder(int pSide, int pSize);
+    void sendLimitOrder(int side, int type, double price);
+    Q_INVOKABLE void tradeOut();
+    Q_INVOKABLE void cancelAll();
+    Q_INVOKABLE void tradeOutAll();
+    Q_INVOKABLE void tradeoutByTime(QDateTime date, QString time);
+    Q_INVOKABLE void setupBrackets();
+    Q_INVOKABLE void addBrackets();
+    Q_INVOKABLE void onBracketSetup(int btype);
+    Q_INVOKABLE void setBracketState(int val);
+    Q_INVOKABLE void setPreviewOrderParam(int pSide, bool pState);
+    Q_INVOKABLE void orderCancel(int index);
+    Q_INVOKABLE void moveToTrade(int idx);
+    Q_INVOKABLE void setAccSym(int pAcc, int pBaseSym, int pSym);
+    // The four trading entries of p_contextMenu, with the chart hotkeys' texts.
+    void fillTradingMenu();
+    // Best bid or ask of the chart's DoM book; NaN without one.
+    double bestBookPrice(int side) const;
+    // The working orders the price axis labels (its list), or null without one.
+    QList<ChartOrder> *axisOrders() const;
+    // The first order without a pending request whose label (or, for a trigger order,
+    // trigger label) holds pos; trigger tells which. Null: none.
+    const ChartOrder *orderLabelAt(const QPoint &pos, bool *trigger) const;
+    // A move or cancel of the order was sent and is not answered yet.
+    bool requestPending(const TradeOrderItem &order) const;
+    // Pending order and bracket preview to the painter and the axis, then a repaint.
+    void repaintOrderMarks();
+    // Repaints asked for by the order entry.
+    int orderMarkRepaints = 0;
+    // Preconditions, pacing, the order record and the confirmation settings (absent keys:
+    // their defaults).
+    bool tradingReady() const;
+    bool orderRateOk();
+    OrderTicket orderTicket(int type, int side, int size, int tif) const;
+    bool tradingFlag(const char *key, bool byDefault) const;
+    void saveOrderBracket();
 
 signals:
     void deltaTypeChanged();
@@ -378,19 +415,10 @@ public slots:
     void slot_LoadComboJob(qsizetype pIdx) { Q_UNUSED(pIdx) }
     void slot_SetNormalSize();
     void slot_SetupLine(QUuid pUuid) { Q_UNUSED(pUuid) }
-    void slot_MousePlotRightUp(ChartElementType elType, QMouseEvent *event)
-    {
-        Q_UNUSED(elType) Q_UNUSED(event)
-    }
-    void slot_MousePlotClick(ChartElementType elType, QPoint pPos)
-    {
-        Q_UNUSED(elType) Q_UNUSED(pPos)
-    }
-    void on_plotHoverLeaveEvent() {}
-    void on_plotHoverMoveEvent(QHoverEvent *event, QPoint localPos, ChartElementType element)
-    {
-        Q_UNUSED(event) Q_UNUSED(localPos) Q_UNUSED(element)
-    }
+    void slot_MousePlotRightUp(ChartElementType elType, QMouseEvent *event);
+    void slot_MousePlotClick(ChartElementType elType, QPoint pPos);
+    void on_plotHoverLeaveEvent();
+    void on_plotHoverMoveEvent(QHoverEvent *event, QPoint localPos, ChartElementType element);
 
     // TnBaseWin
     void slot_SystemResume() override;
