@@ -391,6 +391,12 @@ public slots:
     void loadingCancel() override { clearData(); }
     void setSymbolId(int val) override;
 
+    // Chart view: plot fitting and the view's tests.
+    // A value range with the price in its middle third (where following the last price
+    // leaves the range alone) that holds the fitted one: widened to it, or, for a fixed
+    // size above 0, placed to cover as much of it as that size allows.
+    static QCPRange followRange(const QCPRange &fitted, double price, double size = 0);
+
 private:
     void setupPlot();
     void requestSettings();
