@@ -157,7 +157,7 @@ public:
     void updatePosData() {}
 
     // TnBaseWin
-    void saveLayout(TnLayoutData *) override {}
+    void saveLayout(TnLayoutData *out) override;
     void setDeltaType(int val) override;
     void clearData() override;
     QString setTickSize(int pVal) override;
@@ -174,7 +174,7 @@ public:
     void onQmlDestroyed() override;
     void selectContract(int id) override;
     void independentModeChanged() override;
-    void applyProperties() override {}
+    void applyProperties() override;
     void onTimeTick() override { checkDayChange(); }
 
     // Control panel.
