@@ -4,9 +4,6 @@
 // applies an instrument and saves PNGs of the window with its live data: Time & Sales,
 // the Trading DoM on the paper account, then a chart of ES (chart-window.png).
 // Usage: tarnexwinshot OUTPUT_FOLDER (TN_SHOT_CHART_ONLY set: the chart alone)
-#include "qcustomplot/qcaxisrect.h"
-#include "chart/dateaxis.h"
-#include "chart/priceaxis.h"
 #include "module/chart/chart.h"
 #include "module/timesales.h"
 #include "module/tradingdom.h"
@@ -151,20 +148,6 @@ bool shootChart(TnData *hub, const QString &out)
     if (!loaded)
         std::fprintf(stderr, "the chart did not load\n");
     pause(8000);
-    if (qEnvironmentVariableIsSet("TN_SHOT_DEBUG") && chart->hasPlot()) {
-        const QCPRange k = chart->timeAxis->range();
-        const QCPRange v = chart->rightAxis->range();
-        const QRect r = chart->plot->plotRect();
-        std::fprintf(stderr, "DBG count=%lld key=%g..%g val=%g..%g rect=%d,%d %dx%d item=%gx%g step=%g kind=%d type=%d margins=%d,%d,%d,%d\n",
-                     (long long)chart->doc.count(), k.lower, k.upper, v.lower, v.upper, r.x(), r.y(), r.width(), r.height(),
-                     chart->plotItem->width(), chart->plotItem->height(), chart->doc.priceStep, chart->doc.chartKind, chart->doc.chartType,
-                     chart->plotItem->axisRect(0)->margins().left(), chart->plotItem->axisRect(0)->margins().top(),
-                     chart->plotItem->axisRect(0)->margins().right(), chart->plotItem->axisRect(0)->margins().bottom());
-        for (qint64 i = qMax<qint64>(0, chart->doc.count() - 3); i < chart->doc.count(); ++i) {
-            const QCPRange vr = chart->doc.item(i)->valueRange();
-            std::fprintf(stderr, "DBG bar %lld %g..%g\n", (long long)i, vr.lower, vr.upper);
-        }
-    }
     const bool ok = save(chart, out + QStringLiteral("/chart-window.png")) && loaded;
     chart->qmlWin->close();
     return ok;
