@@ -396,6 +396,11 @@ public slots:
     // leaves the range alone) that holds the fitted one: widened to it, or, for a fixed
     // size above 0, placed to cover as much of it as that size allows.
     static QCPRange followRange(const QCPRange &fitted, double price, double size = 0);
+    // Lowest low and highest high of the items in the time axis's range; size 0 for none.
+    QCPRange visibleItemsRange();
+    // The last price back into the middle third, the range keeping its size and as much of
+    // the bars in view as it holds.
+    void followLastPrice();
 
 private:
     void setupPlot();

@@ -488,7 +488,7 @@ void Chart::slot_UpdateData()
             const QCPRange r = rightAxis->range();
             const double third = (r.upper - r.lower) / 3;
             if (doc.lastPrice <= r.lower + third || doc.lastPrice >= r.upper - third)
-                plot->centerOnLastPrice();
+                followLastPrice();
         }
         const bool index = doc.instrument && doc.instrument->idSecType == kIndexSecurity;
         if (doc.chartType != TnQmlType::TickChart && !index

@@ -2,6 +2,8 @@
 // layout record.
 #include "module/chart/chart.h"
 
+#include "chart/dateaxis.h"
+#include "chart/priceaxis.h"
 #include "tnlayoutdata.h"
 
 #include <QQuickWindow>
@@ -26,6 +28,41 @@ QCPRange Chart::followRange(const QCPRange &fitted, double price, double size)
     else if (price > r.upper - r.size() / 3)
         r.upper = (3 * price - r.lower) / 2;
     return r;
+}
+
+QCPRange Chart::visibleItemsRange()
+{
+    if (!timeAxis || doc.count() == 0)
+        return QCPRange(0, 0);
+    const QCPRange keys = timeAxis->range();
+    const qint64 first = qMax<qint64>(0, qint64(std::floor(keys.lower)));
+    const qint64 last = qMin<qint64>(doc.count() - 1, qint64(std::ceil(keys.upper)));
+    double low = NaN;
+    double high = NaN;
+    for (qint64 i = first; i <= last; ++i) {
+        const QCPRange r = doc.item(i)->valueRange();
+        if (!std::isnan(r.lower))
+            low = std::isnan(low) ? r.lower : qMin(low, r.lower);
+        if (!std::isnan(r.upper))
+            high = std::isnan(high) ? r.upper : qMax(high, r.upper);
+    }
+    if (std::isnan(low) || std::isnan(high))
+        return QCPRange(0, 0);
+    return QCPRange(low, high);
+}
+
+void Chart::followLastPrice()
+{
+    if (!hasPlot() || !rightAxis || std::isnan(doc.lastPrice))
+        return;
+    const QCPRange bars = visibleItemsRange();
+    if (!(bars.upper > bars.lower)) {
+        plot->centerOnLastPrice();
+        return;
+    }
+    const double pad = bars.size() * 0.05;
+    rightAxis->setRange(followRange(QCPRange(bars.lower - pad, bars.upper + pad), doc.lastPrice,
+                                    rightAxis->range().size()));
 }
 
 // ---- The window's part of a layout record ----
