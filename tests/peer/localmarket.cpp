@@ -13,14 +13,26 @@ namespace localmarket {
 
 namespace {
 
-const QList<peermarket::Record> &cachedDay(int sid, const QDate &day)
+// The session holding the wall time (or the last one before it) and its records.
+QDate sessionAt(int sid, const QDateTime &wall, QList<peermarket::Record> *records)
 {
-    static QHash<QPair<int, qint64>, QList<peermarket::Record>> days;
-    const QPair<int, qint64> key(sid, day.toJulianDay());
-    auto it = days.find(key);
-    if (it == days.end())
-        it = days.insert(key, peermarket::recordedDay(sid, day, kDayRecords));
-    return it.value();
+    const peercatalog::InstrumentInfo info = peercatalog::instrumentInfo(sid);
+    if (info.type == 0 || info.sessEnd <= info.sessStart)
+        return {};
+    const qint64 now = wall.toSecsSinceEpoch();
+    // The session of the next day may already run (futures open the evening before).
+    for (QDate day = wall.date().addDays(1); day >= wall.date().addDays(-7); day = day.addDays(-1)) {
+        const qint64 midnight = QDateTime(day, QTime(0, 0), Qt::UTC).toSecsSinceEpoch();
+        if (midnight + qint64(info.sessStart) * 60 > now)
+            continue;
+        QList<peermarket::Record> all = peermarket::recordedDay(sid, day, kDayRecords);
+        if (all.isEmpty())
+            continue;
+        if (records)
+            *records = std::move(all);
+        return day;
+    }
+    return {};
 }
 
 // The wall time at which an instrument's feed began: today's answers stop there, so the
@@ -57,32 +69,20 @@ int utcOffset(int sid)
 
 QDate sessionDayAt(int sid, const QDateTime &wall)
 {
-    const peercatalog::InstrumentInfo info = peercatalog::instrumentInfo(sid);
-    if (info.type == 0 || info.sessEnd <= info.sessStart)
-        return {};
-    const qint64 now = wall.toSecsSinceEpoch();
-    // The session of the next day may already run (futures open the evening before).
-    for (QDate day = wall.date().addDays(1); day >= wall.date().addDays(-7); day = day.addDays(-1)) {
-        const qint64 midnight = QDateTime(day, QTime(0, 0), Qt::UTC).toSecsSinceEpoch();
-        if (midnight + qint64(info.sessStart) * 60 > now)
-            continue;
-        if (!cachedDay(sid, day).isEmpty())
-            return day;
-    }
-    return {};
+    return sessionAt(sid, wall, nullptr);
 }
 
 QList<peermarket::Record> dayUntil(int sid, const QDateTime &wall)
 {
-    const QDate day = sessionDayAt(sid, wall);
-    if (!day.isValid())
+    QList<peermarket::Record> all;
+    if (!sessionAt(sid, wall, &all).isValid())
         return {};
-    const QList<peermarket::Record> &all = cachedDay(sid, day);
     const qint64 now = wall.toSecsSinceEpoch();
     qsizetype n = 0;
     while (n < all.size() && all.at(n).second <= now)
         ++n;
-    return all.mid(0, n);
+    all.resize(n);
+    return all;
 }
 
 void follow(StreamPeer *market)
