@@ -36,3 +36,5 @@ tn_add_test(tst_chartorders SOURCES tests/tst_chartorders.cpp
 qt_add_resources(tst_chartorders tst_chartorders_module PREFIX "/qml/module"
   BASE ${CMAKE_SOURCE_DIR}/tests/qml/module
   FILES ${CMAKE_SOURCE_DIR}/tests/qml/module/TestChartOrders.qml)
+# The chart view's plot fitting.
+target_sources(tarnexcore PRIVATE src/module/chart/chartview.cpp)

@@ -6,6 +6,7 @@
 # the Trading DoM with a position and a working order of the paper account, a chart, and a
 # playing market replay with positions and trades of the replay account).
 # Usage: scripts/screenshots.sh OUTPUT_FOLDER [BUILD_FOLDER]
+# With TN_SHOT_CHART_ONLY=1: only the live chart of the running program (chart-window.png).
 set -eu
 
 # Inside the program's D-Bus session: a secret store, the saved demo login, the peer.
@@ -26,6 +27,10 @@ in_session() {
 
 # On the virtual display: the program, then its main Market Watch (the window titled MW).
 on_display() {
+    if [ -n "${TN_SHOT_CHART_ONLY:-}" ]; then
+        shot_windows
+        return $?
+    fi
     TARNEX_OPEN_LAYOUT="$TN_TMP/layout.json" TARNEX_OPEN_WINDOWS=ZemReport QT_QPA_PLATFORM=xcb \
         "$TN_BUILD/Tarnex" >"$TN_TMP/tarnex.log" 2>&1 &
     app=$!
@@ -68,9 +73,13 @@ on_display() {
     shot_window Zem zem_report.png || { kill "$app"; return 1; }
     kill "$app"
     wait "$app" 2>/dev/null || true
-    # Windows opened in the running program by their class, with live data: Time & Sales
-    # the Trading DoM (trading_dom.png), a chart (chart-window.png) and the market replay
-    # (market_replay.png, market_replay_trades.png).
+    shot_windows
+}
+
+# Windows opened in the running program by their class, with live data: Time & Sales, the
+# Trading DoM (trading_dom.png), a chart (chart-window.png) and the market replay
+# (market_replay.png, market_replay_trades.png).
+shot_windows() {
     QT_QPA_PLATFORM=xcb "$TN_BUILD/tarnexwinshot" "$TN_OUT" >"$TN_TMP/winshot.log" 2>&1 || {
         echo "the window pictures failed:" >&2
         tail -n 30 "$TN_TMP/winshot.log" >&2
@@ -142,6 +151,7 @@ for target in tst_qmlshell tst_chartpaint tst_chartpaintbars tst_chartpaintedge 
     fi
 done
 
+if [ -z "${TN_SHOT_CHART_ONLY:-}" ]; then
 TN_SCREENSHOT_DIR="$out" QT_QPA_PLATFORM=xcb QT_QUICK_BACKEND=software \
 QT_QUICK_CONTROLS_STYLE=Basic LC_ALL=C.UTF-8 \
     xvfb-run -a -s "-screen 0 1920x1080x24 -dpi 96" \
@@ -163,6 +173,7 @@ TN_SCREENSHOT_DIR="$out" QT_QPA_PLATFORM=xcb LC_ALL=C.UTF-8 \
 TN_SCREENSHOT_DIR="$out" QT_QPA_PLATFORM=xcb LC_ALL=C.UTF-8 \
     xvfb-run -a -s "-screen 0 1920x1080x24 -dpi 96" \
     "$build/tst_charttrading" tradingFixture
+fi
 
 # The program in a home of its own: settings, cache, D-Bus session and secret store.
 tmp=$(mktemp -d)

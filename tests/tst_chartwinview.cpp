@@ -17,6 +17,9 @@
 #include "tnqmltype.h"
 #include "tnsettings.h"
 #include "tnutils.h"
+#include "chart/priceaxis.h"
+#include "qcustomplot/qcaxisrect.h"
+#include "tnlayoutdata.h"
 
 #include <QDir>
 #include <QQmlApplicationEngine>
@@ -55,6 +58,10 @@ private slots:
     void opensAsTheMenuDoes();
     void appliesWhatThePanelShows();
     void dateChosenDuringALoad();
+    void followRangeKeepsTheBarsInView_data();
+    void followRangeKeepsTheBarsInView();
+    void footprintThroughTheSelector();
+    void savedRecordRestoresAndAppliesOnce();
 
 private:
     Chart *open(bool layout = false);
@@ -268,6 +275,148 @@ void tst_ChartWinView::dateChosenDuringALoad()
     QVERIFY(win->doc.bars.isEmpty());
     QCOMPARE(chart->chartRequests.size(), 1);
     QVERIFY(!prop(win, "busyInd", "visible").toBool());
+}
+
+void tst_ChartWinView::followRangeKeepsTheBarsInView_data()
+{
+    QTest::addColumn<double>("lower");
+    QTest::addColumn<double>("upper");
+    QTest::addColumn<double>("price");
+    QTest::addColumn<double>("size");
+    QTest::addColumn<double>("wantLower");
+    QTest::addColumn<double>("wantUpper");
+    // Widened: the bars stay, the price reaches the middle third's edge.
+    QTest::newRow("price in the middle") << 100.0 << 109.0 << 104.0 << 0.0 << 100.0 << 109.0;
+    QTest::newRow("price at the low") << 100.0 << 109.0 << 100.0 << 0.0 << 95.5 << 109.0;
+    QTest::newRow("price at the high") << 100.0 << 109.0 << 109.0 << 0.0 << 100.0 << 113.5;
+    QTest::newRow("no price") << 100.0 << 109.0 << qQNaN() << 0.0 << 100.0 << 109.0;
+    // A footprint's fixed rows: the range moves, its size stays.
+    QTest::newRow("rows hold the bars") << 100.0 << 106.0 << 103.0 << 9.0 << 98.5 << 107.5;
+    QTest::newRow("rows, price low") << 100.0 << 110.0 << 101.0 << 9.0 << 98.0 << 107.0;
+    QTest::newRow("rows, price high") << 100.0 << 110.0 << 109.0 << 9.0 << 103.0 << 112.0;
+}
+
+void tst_ChartWinView::followRangeKeepsTheBarsInView()
+{
+    QFETCH(double, lower);
+    QFETCH(double, upper);
+    QFETCH(double, price);
+    QFETCH(double, size);
+    QFETCH(double, wantLower);
+    QFETCH(double, wantUpper);
+    const QCPRange r = Chart::followRange(QCPRange(lower, upper), price, size);
+    QCOMPARE(r.lower, wantLower);
+    QCOMPARE(r.upper, wantUpper);
+    if (!std::isnan(price)) {
+        // Where the live view leaves the range alone.
+        QVERIFY(price >= r.lower + r.size() / 3 - 1e-9);
+        QVERIFY(price <= r.upper - r.size() / 3 + 1e-9);
+    }
+}
+
+void tst_ChartWinView::footprintThroughTheSelector()
+{
+    hub->clock = [] { return kNow; };
+    Chart *win = open();
+    QVERIFY(win);
+    BackendChart *chart = backendChart(*peer);
+    // The instrument typed into the selector, as the user picks it.
+    pick(win, "symSelect", kEs);
+    QTRY_VERIFY_WITH_TIMEOUT(win->symbol && win->symbol->id == kEs, 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(!win->busy, 10000);
+    pick(win, "cbChartKind", TnQmlType::CkSingleCluster);
+    pick(win, "cbTF", 300);
+    win->setCtrlDate(QStringLiteral("deFrom"), QDate(2026, 12, 14));
+    win->setCtrlDate(QStringLiteral("deTo"), QDate(2026, 12, 15));
+    chart->chartRequests.clear();
+    QVERIFY(QMetaObject::invokeMethod(win->qmlWin, "applyClick"));
+    QTRY_VERIFY_WITH_TIMEOUT(win->applied && !win->loadRunning() && !win->busy, 20000);
+    // A five-minute chart asks for each day's minute data and builds five-minute bars.
+    QVERIFY(!chart->chartRequests.isEmpty());
+    for (const QJsonObject &req : std::as_const(chart->chartRequests)) {
+        QCOMPARE(req.value(QLatin1String("tf")).toInt(), 60);
+        QCOMPARE(req.value(QLatin1String("sid")).toInt(), win->dataSymbolId(false));
+    }
+    QCOMPARE(win->doc.timeFrame, 300);
+    QVERIFY(win->doc.bars.size() > 1);
+    for (int i = 1; i < win->doc.bars.size(); ++i)
+        QVERIFY(win->doc.bars.at(i - 1).time.secsTo(win->doc.bars.at(i).time) >= 300);
+    QCOMPARE(prop(win, "cbChartKind", "currentText").toString(), QStringLiteral("Cluster"));
+    // The footer names the instrument and the chart.
+    const QString symbolText = prop(win, "txtSymbol", "text").toString();
+    QVERIFY2(symbolText.startsWith(win->symbol->getFullName(win->doc.idSymbol,
+                                                            win->doc.continuousContr == 1)),
+             qPrintable(symbolText));
+    QVERIFY2(symbolText.contains(QLatin1String("(M5)")), qPrintable(symbolText));
+    // The price scale has room for its labels, and the last bar stands inside the range
+    // with the last price in its middle third.
+    QVERIFY(win->plotItem->axisRect(0)->margins().right()
+            >= win->rightAxis->priceLabelWidth(win->symbol, false, win->doc.lastPrice,
+                                               win->symbol->md));
+    const QCPRange values = win->rightAxis->range();
+    const QCPRange last = win->doc.item(win->doc.count() - 1)->valueRange();
+    QVERIFY2(last.lower >= values.lower && last.upper <= values.upper,
+             qPrintable(QStringLiteral("%1..%2 in %3..%4")
+                                .arg(last.lower).arg(last.upper).arg(values.lower).arg(values.upper)));
+    const double third = values.size() / 3;
+    QVERIFY(win->doc.lastPrice >= values.lower + third - 1e-9);
+    QVERIFY(win->doc.lastPrice <= values.upper - third + 1e-9);
+    QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join(QLatin1Char('\n'))));
+}
+
+void tst_ChartWinView::savedRecordRestoresAndAppliesOnce()
+{
+    hub->clock = [] { return kNow; };
+    BackendChart *chart = backendChart(*peer);
+    // A window set up in its panel, not applied, written as a layout writes it.
+    Chart *first = open();
+    QVERIFY(first);
+    pick(first, "symSelect", kEs);
+    QTRY_VERIFY_WITH_TIMEOUT(first->symbol && first->symbol->id == kEs, 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(!first->busy, 10000);
+    pick(first, "cbChartKind", TnQmlType::CkSingleCluster);
+    pick(first, "cbTF", 300);
+    first->setCtrlTickSize(2, QStringLiteral("tickSize"));
+    first->setCtrlDate(QStringLiteral("deFrom"), QDate(2026, 12, 14));
+    first->setCtrlDate(QStringLiteral("deTo"), QDate(2026, 12, 15));
+    const TnLayoutData rec = hub->getWinLayoutData(first);
+    QVERIFY(!rec.prop.isEmpty());
+    QCOMPARE(rec.objName, QStringLiteral("Chart"));
+    const int kind = first->doc.chartKind;
+    first->qmlWin->close();
+    QCoreApplication::processEvents();
+
+    chart->chartRequests.clear();
+    chart->chartRequestKinds.clear();
+    Chart *win = open(true);
+    QVERIFY(win);
+    win->setLayoutData(rec, 0);
+    QTRY_VERIFY_WITH_TIMEOUT(win->applied && !win->loadRunning() && !win->busy
+                                     && win->doc.count() > 0, 20000);
+    // A few more frames: the restored state is applied at one of them only.
+    QTest::qWait(500);
+    QVERIFY(!win->qmlWin->property("waitApplyClick").toBool());
+    QCOMPARE(win->symbol->id, kEs);
+    QCOMPARE(prop(win, "cbType", "currentId").toInt(), int(TnQmlType::TimeFrame));
+    QCOMPARE(prop(win, "cbTF", "currentId").toInt(), 300);
+    QCOMPARE(prop(win, "cbTF", "currentText").toString(), QStringLiteral("M5"));
+    QCOMPARE(prop(win, "cbChartKind", "currentId").toInt(), kind);
+    QCOMPARE(prop(win, "tickSize", "tickSize").toInt(), 2);
+    QCOMPARE(win->getCtrlDate(QStringLiteral("deFrom"), false), QDate(2026, 12, 14));
+    QCOMPARE(win->getCtrlDate(QStringLiteral("deTo"), false), QDate(2026, 12, 15));
+    QCOMPARE(win->doc.priceStep, 2 * win->symbol->md);
+    QCOMPARE(win->doc.timeFrame, 300);
+    // One load: each day and data kind asked for once.
+    QVERIFY(!chart->chartRequests.isEmpty());
+    QHash<QString, int> asked;
+    for (int i = 0; i < chart->chartRequests.size(); ++i) {
+        const QJsonObject &req = chart->chartRequests.at(i);
+        QCOMPARE(req.value(QLatin1String("tf")).toInt(), 60);
+        const QString key = req.value(QLatin1String("date")).toString() + QLatin1Char('/')
+                            + QString::number(chart->chartRequestKinds.value(i));
+        QVERIFY2(++asked[key] == 1, qPrintable(key));
+    }
+    QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join(QLatin1Char('\n'))));
 }
 
 QTEST_MAIN(tst_ChartWinView)

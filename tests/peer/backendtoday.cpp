@@ -19,9 +19,12 @@ bool sendAnswer(PeerLink *link, const BackendToday::Request &req)
     reply.addInt(TnMessage::ocfResultCode, s.result);
     if (s.result == 1) {
         if (req.type == TnMessage::ocaTick1secReq) {
-            const QDateTime now = s.nowDate.isValid() ? s.nowDate : QDateTime::currentDateTimeUtc();
-            const QByteArray text = s.dayText.isEmpty() ? BackendToday::generatedDay(now, 100)
-                                                        : s.dayText;
+            QDateTime now = s.nowDate.isValid() ? s.nowDate : QDateTime::currentDateTimeUtc();
+            QByteArray text = s.dayText;
+            if (text.isEmpty() && s.dayMaker)
+                text = s.dayMaker(req.json, &now);
+            else if (text.isEmpty())
+                text = BackendToday::generatedDay(now, 100);
             reply.addString(TnMessage::ocfText, QString::fromUtf8(text));
             reply.addDateTimeMs(TnMessage::ocfNowDate, now);
             reply.addInt64(TnMessage::ocfNowTradeId, s.nowTradeId);

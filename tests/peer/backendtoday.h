@@ -5,6 +5,8 @@
 #include <QJsonObject>
 #include <QList>
 
+#include <functional>
+
 class BackendPeer;
 
 // Today's chart on the backend peer: the one-second day (370 -> 371) and the gap-fill
@@ -23,6 +25,9 @@ struct BackendToday
     int result = 1;
     // Text of the next 371; empty: a generated day of one-second records up to now.
     QByteArray dayText;
+    // Set (and no dayText): makes the 371 text from the request's JSON and may move its
+    // "now" (the local run: the recorded market's day up to now, in exchange time).
+    std::function<QByteArray(const QJsonObject &request, QDateTime *now)> dayMaker;
     QDateTime nowDate;
     qint64 nowTradeId = 0;
     // Text of the next 368; empty: "[]".

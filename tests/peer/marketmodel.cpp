@@ -189,7 +189,11 @@ QList<Record> recordedDay(int sid, const QDate &day, int records)
 
 QByteArray recordedTradesJson(int sid, const QDate &day, int records)
 {
-    const QList<Record> list = recordedDay(sid, day, records);
+    return recordsJson(sid, recordedDay(sid, day, records));
+}
+
+QByteArray recordsJson(int sid, const QList<Record> &list)
+{
     const peercatalog::InstrumentInfo info = peercatalog::instrumentInfo(sid);
     const double tick = info.tick;
     const int decimals = decimalsOf(tick);

@@ -40,6 +40,8 @@ struct Record
 QList<Record> recordedDay(int sid, const QDate &day, int records = 0);
 // The day as the chart-data answer carries it: a JSON array of string values.
 QByteArray recordedTradesJson(int sid, const QDate &day, int records = 0);
+// Records of an instrument or contract id in that form.
+QByteArray recordsJson(int sid, const QList<Record> &records);
 // The day's chart data of kinds 1 to 3 from the same records, a JSON array of string values:
 // 1 per price and minute (tf 60) or per price and session (tf 86460; prices merged to
 // multiples of ts when ts is above the tick), 2 minute bars, 3 the hidden volume per price

@@ -266,6 +266,8 @@ StreamPeer::FeedState &StreamPeer::feedState(int id)
     state.totalVolume = 2000 + qint64(id % 89) * 517;
     state.cash = qint64(double(state.totalVolume) * state.price * state.spec.tick);
     state.lastTime = QDateTime::currentDateTimeUtc().addSecs(-1 - id % 40);
+    if (feedTimeOffset)
+        state.lastTime = state.lastTime.addSecs(qint64(feedTimeOffset(id)) * 60);
     return m_feed.insert(id, state).value();
 }
 
@@ -276,11 +278,13 @@ QStringList StreamPeer::feedLines(qint64 elapsedMs, const QDateTime &now)
     std::exponential_distribution<double> sizes(1.0 / 3);
     QList<int> ids(m_trades.cbegin(), m_trades.cend());
     std::sort(ids.begin(), ids.end());
-    const QString time = timeText(now);
+    const QString sharedTime = timeText(now);
     for (int id : std::as_const(ids)) {
         if (id <= 0)
             continue;
         FeedState &st = feedState(id);
+        const QDateTime lineTime = feedTimeOffset ? now.addSecs(qint64(feedTimeOffset(id)) * 60) : now;
+        const QString time = feedTimeOffset ? timeText(lineTime) : sharedTime;
         const double tick = st.spec.tick;
         const int decimals = decimalsOf(tick);
         const auto price = [&](double ticks) { return QString::number(ticks * tick, 'f', decimals); };
@@ -315,7 +319,7 @@ QStringList StreamPeer::feedLines(qint64 elapsedMs, const QDateTime &now)
             st.cash += qint64(double(size) * st.price * tick);
             st.low = std::min(st.low, st.price);
             st.high = std::max(st.high, st.price);
-            st.lastTime = now;
+            st.lastTime = lineTime;
             const double bid = side > 0 ? st.price - 1 : st.price;
             const double ask = side > 0 ? st.price : st.price + 1;
             // One print in twelve is hidden where the exchange reports hidden trades.
@@ -359,7 +363,7 @@ QStringList StreamPeer::feedLines(qint64 elapsedMs, const QDateTime &now)
                 asks.append({(bestBid + 1 + level) * tick,
                              1 + qint64(unit(m_random) * (20 + 15 * level))});
             }
-            lines.append(domLine(id, now, bids, asks));
+            lines.append(domLine(id, lineTime, bids, asks));
         }
     }
     return lines;

@@ -98,6 +98,9 @@ public:
     std::function<void(int id, FeedInstrument &spec)> feedExtras;
     // Above 0: every instrument's feed rate, trades a second.
     double tradesPerSecond = 0;
+    // Minutes added to the UTC time of an instrument's feed lines (exchange wall time, as
+    // a data server sends it); empty: the lines carry UTC.
+    std::function<int(int id)> feedTimeOffset;
     // Instruments not set here get a price, step and rate made from their id.
     void setFeedInstrument(int id, const FeedInstrument &instrument);
     void startFeed(int intervalMs = 50, quint32 seed = 20240102);

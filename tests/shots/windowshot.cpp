@@ -119,7 +119,7 @@ bool shootDoM(TnData *hub, const QString &out)
 }
 
 // The chart window on ES, opened as the component menu does, chosen and applied on today's
-// range: today's bars load and the live feed extends them.
+// range as a five-minute footprint: today's bars load and the live feed extends them.
 bool shootChart(TnData *hub, const QString &out)
 {
     TnBaseWin *page = nullptr;
@@ -138,6 +138,16 @@ bool shootChart(TnData *hub, const QString &out)
         return false;
     }
     waitFor([chart] { return !chart->busy; }, 10000);
+    // A footprint of five-minute bars from the trading day before, chosen in the control
+    // panel.
+    chart->setCtrlDate(QStringLiteral("deFrom"),
+                       TnData::prevTradingDay(chart->symbolDate().addDays(-1), chart->symbol));
+    chart->setCtrlVal(QStringLiteral("cbTF"), 300);
+    // Two ticks a row, as ES footprints are often read.
+    chart->setCtrlTickSize(2, QStringLiteral("tickSize"));
+    chart->setCtrlVal(QStringLiteral("cbChartKind"), TnQmlType::CkSingleCluster);
+    if (chart->doc.chartKind != TnQmlType::CkSingleCluster)
+        chart->doc.chartKind = TnQmlType::CkSingleCluster;
     chart->onApplyClick();
     const bool loaded = waitFor([chart] { return chart->applied && !chart->busy
                                                  && chart->doc.count() > 0; }, 30000);

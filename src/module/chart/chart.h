@@ -157,7 +157,7 @@ public:
     void updatePosData() {}
 
     // TnBaseWin
-    void saveLayout(TnLayoutData *) override {}
+    void saveLayout(TnLayoutData *out) override;
     void setDeltaType(int val) override;
     void clearData() override;
     QString setTickSize(int pVal) override;
@@ -174,7 +174,7 @@ public:
     void onQmlDestroyed() override;
     void selectContract(int id) override;
     void independentModeChanged() override;
-    void applyProperties() override {}
+    void applyProperties() override;
     void onTimeTick() override { checkDayChange(); }
 
     // Control panel.
@@ -437,6 +437,17 @@ public slots:
     void propDialogRes(QString, TnBaseProp::DialogRes) override {}
     void loadingCancel() override { clearData(); }
     void setSymbolId(int val) override;
+
+    // Chart view: plot fitting and the view's tests.
+    // A value range with the price in its middle third (where following the last price
+    // leaves the range alone) that holds the fitted one: widened to it, or, for a fixed
+    // size above 0, placed to cover as much of it as that size allows.
+    static QCPRange followRange(const QCPRange &fitted, double price, double size = 0);
+    // Lowest low and highest high of the items in the time axis's range; size 0 for none.
+    QCPRange visibleItemsRange();
+    // The last price back into the middle third, the range keeping its size and as much of
+    // the bars in view as it holds.
+    void followLastPrice();
 
 private:
     void setupPlot();

@@ -383,10 +383,25 @@ void Chart::updateBoxes(int list, int firstBar)
 
 void Chart::updateAxisMargins()
 {
-    if (std::isnan(doc.refPrice) || !hasPlot() || !rightAxis)
+    if (!hasPlot() || !rightAxis)
         return;
-    const int right = rightAxis->priceLabelWidth(doc.instrument, false, doc.refPrice,
-                                                 doc.priceStep);
+    // The labels' price: the second-scale reference while a second symbol is aligned, else
+    // the last price or the last bar's close; without any the margins stay as they are.
+    double ref = doc.refPrice;
+    if (std::isnan(ref))
+        ref = doc.lastPrice;
+    if (std::isnan(ref) && !doc.bars.isEmpty()) {
+        const qint64 last = doc.lastValidIndex();
+        if (last >= 0)
+            ref = doc.bars.at(last).close;
+    }
+    if (std::isnan(ref))
+        return;
+    int right = rightAxis->priceLabelWidth(doc.instrument, false, ref, doc.priceStep);
+    // The last price is written on the instrument's own tick, finer than a merged step.
+    if (doc.instrument && doc.instrument->md > 0)
+        right = qMax(right, rightAxis->priceLabelWidth(doc.instrument, false, ref,
+                                                       doc.instrument->md));
     int left = 0;
     if (leftAxis && leftAxis->visible()) {
         if (!secondInUse)
@@ -473,7 +488,7 @@ void Chart::slot_UpdateData()
             const QCPRange r = rightAxis->range();
             const double third = (r.upper - r.lower) / 3;
             if (doc.lastPrice <= r.lower + third || doc.lastPrice >= r.upper - third)
-                plot->centerOnLastPrice();
+                followLastPrice();
         }
         const bool index = doc.instrument && doc.instrument->idSecType == kIndexSecurity;
         if (doc.chartType != TnQmlType::TickChart && !index

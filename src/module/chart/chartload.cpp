@@ -842,14 +842,9 @@ void Chart::slot_SetNormalSize()
     const double h = r.height();
     timeAxis->setRange(normalKeyRange(current, w, width, doc.userSizeX, doc.viewSizeX));
     dateTicker->resetCache();
-    if (doc.userSizeY > 0) {
-        const double size =
-                doc.userSizeY * (doc.viewSizeY < 1 ? 1 : h / doc.viewSizeY) * step;
-        rightAxis->setRange(QCPRange(price - size / 2, price + size / 2));
-    } else if (doc.cellHeight > 0 && !tick && (kind == 1 || kind == 2 || kind == 3)) {
-        const double size = h / doc.cellHeight * step;
-        rightAxis->setRange(QCPRange(price - size / 2, price + size / 2));
-    } else {
+    // Lowest low and highest high of the bars in view, widened by 5 % of their span.
+    QCPRange fitted(0, 0);
+    {
         double low = NaN;
         double high = NaN;
         const qint64 from = qMax(current, 1) - 1;
@@ -863,11 +858,29 @@ void Chart::slot_SetNormalSize()
         }
         if (!std::isnan(low) && !std::isnan(high)) {
             const double pad = (high - low) * 0.05;
-            rightAxis->setRange(QCPRange(low - pad, high + pad));
+            fitted = QCPRange(low - pad, high + pad);
         }
+    }
+    // Rows of a footprint keep the height its cell texts need: only the range's place moves.
+    double rowsSize = 0;
+    if (doc.userSizeY > 0) {
+        const double size =
+                doc.userSizeY * (doc.viewSizeY < 1 ? 1 : h / doc.viewSizeY) * step;
+        rightAxis->setRange(QCPRange(price - size / 2, price + size / 2));
+        fitted = QCPRange(0, 0);
+    } else if (doc.cellHeight > 0 && !tick && (kind == 1 || kind == 2 || kind == 3)) {
+        rowsSize = h / doc.cellHeight * step;
+        rightAxis->setRange(QCPRange(price - rowsSize / 2, price + rowsSize / 2));
+    } else if (fitted.size() > 0) {
+        rightAxis->setRange(fitted);
     }
     priceTicker->resetCache();
     doc.resetVisibleIndexRange();
     plot->slot_ChartCtrl(CcAutoScroll);
+    // Centring on the last price would push the fitted bars out of view.
+    if (fitted.size() > 0) {
+        const double last = std::isnan(doc.lastPrice) ? price : doc.lastPrice;
+        rightAxis->setRange(followRange(fitted, last, rowsSize));
+    }
     plotItem->update();
 }

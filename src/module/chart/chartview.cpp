@@ -1,0 +1,188 @@
+// The chart window's view side: fitting the plot to the bars, and the window's part of a
+// layout record.
+#include "module/chart/chart.h"
+
+#include "chart/dateaxis.h"
+#include "chart/priceaxis.h"
+#include "tnlayoutdata.h"
+
+#include <QQuickWindow>
+
+#include <cmath>
+
+QCPRange Chart::followRange(const QCPRange &fitted, double price, double size)
+{
+    if (std::isnan(price) || !(fitted.upper > fitted.lower))
+        return fitted;
+    if (size > 0) {
+        // Centred on the fitted range as far as the price's middle third allows.
+        const double lower = qBound(price - 2 * size / 3, (fitted.lower + fitted.upper - size) / 2,
+                                    price - size / 3);
+        return QCPRange(lower, lower + size);
+    }
+    QCPRange r = fitted;
+    // The live view re-centres once the price leaves the middle third; the range is
+    // widened on the far side until the price stands on that third's edge.
+    if (price < r.lower + r.size() / 3)
+        r.lower = (3 * price - r.upper) / 2;
+    else if (price > r.upper - r.size() / 3)
+        r.upper = (3 * price - r.lower) / 2;
+    return r;
+}
+
+QCPRange Chart::visibleItemsRange()
+{
+    if (!timeAxis || doc.count() == 0)
+        return QCPRange(0, 0);
+    const QCPRange keys = timeAxis->range();
+    const qint64 first = qMax<qint64>(0, qint64(std::floor(keys.lower)));
+    const qint64 last = qMin<qint64>(doc.count() - 1, qint64(std::ceil(keys.upper)));
+    double low = NaN;
+    double high = NaN;
+    for (qint64 i = first; i <= last; ++i) {
+        const QCPRange r = doc.item(i)->valueRange();
+        if (!std::isnan(r.lower))
+            low = std::isnan(low) ? r.lower : qMin(low, r.lower);
+        if (!std::isnan(r.upper))
+            high = std::isnan(high) ? r.upper : qMax(high, r.upper);
+    }
+    if (std::isnan(low) || std::isnan(high))
+        return QCPRange(0, 0);
+    return QCPRange(low, high);
+}
+
+void Chart::followLastPrice()
+{
+    if (!hasPlot() || !rightAxis || std::isnan(doc.lastPrice))
+        return;
+    const QCPRange bars = visibleItemsRange();
+    if (!(bars.upper > bars.lower)) {
+        plot->centerOnLastPrice();
+        return;
+    }
+    const double pad = bars.size() * 0.05;
+    rightAxis->setRange(followRange(QCPRange(bars.lower - pad, bars.upper + pad), doc.lastPrice,
+                                    rightAxis->range().size()));
+}
+
+// ---- The window's part of a layout record ----
+
+namespace {
+
+// Record fields of the settings groups that travel with the window, by group suffix.
+struct RecordGroup
+{
+    QString TnLayoutData::*field;
+    const char *suffix;
+};
+
+const RecordGroup kFirstGroups[] = {
+        {&TnLayoutData::obj1, "_options"},         {&TnLayoutData::obj2, "_optionsTrading"},
+        {&TnLayoutData::obj3, "_tf2Settings"},     {&TnLayoutData::obj4, "_stBarComplete"},
+        {&TnLayoutData::obj5, "_stTpoVol"},        {&TnLayoutData::obj6, "_stCot"},
+        {&TnLayoutData::obj7, "_stBarSize"},       {&TnLayoutData::obj8, "_stTWap"},
+        {&TnLayoutData::obj9, "_stHeatmap"}};
+const RecordGroup kLaterGroups[] = {{&TnLayoutData::obj11, "_stUnfinishedAuction"},
+                                    {&TnLayoutData::obj12, "_stTDSequential"},
+                                    {&TnLayoutData::obj13, "_stWilliamsFractals"},
+                                    {&TnLayoutData::obj14, "_stMovingAverage"}};
+
+} // namespace
+
+void Chart::saveLayout(TnLayoutData *out)
+{
+    if (!out)
+        return;
+    if (qmlWin)
+        readControlPanel();
+    // A trading chart is kept on its explicit contract.
+    if (doc.trading)
+        doc.continuousContr = 0;
+    out->prop = QString::fromUtf8(doc.toJson());
+    const auto store = [this, out](const RecordGroup &g) {
+        auto *set = dynamic_cast<TnBaseProp *>(settingsTarget(QLatin1String(g.suffix)));
+        if (set && !set->isDefault)
+            out->*g.field = QString::fromUtf8(set->toJson());
+    };
+    for (const RecordGroup &g : kFirstGroups)
+        store(g);
+    for (const RecordGroup &g : kLaterGroups)
+        store(g);
+    if (qmlWin) {
+        out->bool1 = qmlWin->property("hideTradingPanel").toBool();
+        if (findCtrl(QStringLiteral("cbTIF")))
+            out->tif = getCtrlCurrentId(QStringLiteral("cbTIF"));
+    }
+    if (plotItem) {
+        out->bool2 = plotItem->crosshairOn;
+        if (out->bool2)
+            out->bool3 = plotItem->globalCrosshairOn;
+    }
+    if (independentMode)
+        out->snapshot = snapshotName;
+}
+
+void Chart::applyProperties()
+{
+    pendingRequests.clear();
+    const auto load = [this](const RecordGroup &g) {
+        const QString &text = layoutData.*g.field;
+        if (TnBaseJSON *set = settingsTarget(QLatin1String(g.suffix)); set && !text.isEmpty())
+            set->fromJson(text.toUtf8());
+    };
+    if (!layoutData.obj1.isEmpty()) {
+        p_Settings.fromJson(layoutData.obj1.toUtf8());
+        // Records of older versions have no value font size: it follows the axis font.
+        if (!layoutData.obj1.contains(QLatin1String("ValueFontSize")))
+            p_Settings.setInt(QStringLiteral("ValueFontSize"),
+                              p_Settings.getInt(QStringLiteral("AxisFontSize")));
+        applyPlotStyle();
+    }
+    for (const RecordGroup &g : kFirstGroups) {
+        if (g.field != &TnLayoutData::obj1)
+            load(g);
+    }
+    if (layoutData.bool1 && qmlWin)
+        qmlWin->setProperty("hideTradingPanel", true);
+    for (const RecordGroup &g : kLaterGroups)
+        load(g);
+    if (plotItem) {
+        plotItem->crosshairOn = layoutData.bool2;
+        if (layoutData.bool2)
+            plotItem->globalCrosshairOn = layoutData.bool3;
+    }
+
+    if (!layoutData.prop.isEmpty()) {
+        const int previous = doc.idBaseSymbol;
+        doc.fromJson(layoutData.prop.toUtf8());
+        emit deltaTypeChanged();
+        // The view starts out of trading mode.
+        if (doc.trading && qmlWin)
+            QMetaObject::invokeMethod(qmlWin, "setTrading", Q_ARG(QVariant, true));
+        if (doc.idBaseSym2 > 0) {
+            pendingTick2Size = doc.tick2Size;
+            pendingContr2 = doc.idSym2 > 0 && doc.contContr2 == 0 ? doc.idSym2 : 0;
+            setSymSelectVal(QStringLiteral("sym2Select"), doc.idBaseSym2);
+        }
+        if (doc.idBaseSymbol > 0) {
+            // The record's texts stay for the selection, which restores the controls.
+            restorePending = true;
+            if (!symbol || doc.idBaseSymbol != previous)
+                setSymbolId(doc.idBaseSymbol);
+            else
+                selectSymbol(symbol, 0);
+            if (qmlWin) {
+                setCtrlVal(QStringLiteral("cbTIF"), layoutData.tif);
+                callQml("updateTradingProperty");
+            }
+            return;
+        }
+        restorePending = false;
+        fillControlPanel();
+    }
+    layoutData.clearObjects();
+    if (qmlWin) {
+        setCtrlVal(QStringLiteral("cbTIF"), layoutData.tif);
+        callQml("updateTradingProperty");
+    }
+}
