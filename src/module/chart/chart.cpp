@@ -387,7 +387,7 @@ void Chart::clearData()
 {
     cancelRequests();
     QMutexLocker lock(&chartMutex);
-    doc.orders.clear();
+    clearOrderRows();
     doc.deals.clear();
     doc.comboLoadsPending = 0;
     doc.reset();

@@ -6,6 +6,7 @@
 #include "chart/chartplot.h"
 #include "chart/clusterchart.h"
 #include "chart/lineitemsetup.h"
+#include "chart/priceaxis.h"
 #include "contrspecmodel.h"
 #include "masterslavemodel.h"
 #include "module/chart/chartjobrunner.h"
@@ -126,7 +127,7 @@ public:
     void finishLoad();
     void applySecondToday();
     void buildStudies();
-    void loadAccountTrades() {}
+    void loadAccountTrades();
     void fillOrderModel();
     void updateLeftAxis();
     void updateDomShown();
@@ -153,8 +154,8 @@ public:
     void hHistChanged() {}
     void updateHeatmapState() {}
     void updateOtherLimitMenu() {}
-    void updateAccData() {}
-    void updatePosData() {}
+    void updateAccData();
+    void updatePosData();
 
     // TnBaseWin
     void saveLayout(TnLayoutData *) override {}
@@ -326,6 +327,33 @@ public:
     // Worker jobs of the window; started only through it.
     ChartJobRunner jobs;
 
+    // Trading mode: the account, its position, working orders and trades.
+    Q_INVOKABLE void setTrading(bool val);
+    Q_INVOKABLE void onSelectAccount(int id);
+    void resetInstrument();
+    void updateContractSelector();
+    void clearPositionData();
+    // Pending order and bracket preview dropped; no order of the list stays in edit.
+    void dropTradingMarks();
+    // The working orders the price axis and the painter draw, row for row the order model.
+    QList<ChartOrder> chartOrders;
+    int orderRow(qint64 orderId) const;
+    void appendOrderRow(const TradeOrderItem &order);
+    void removeOrderRow(int row);
+    void clearOrderRows();
+    // The account-trades reply and the next day's request.
+    void accountTradesReply(const QString &data);
+    void requestAccountTrades();
+    // Position texts: ticks of open P&L per contract ("+24pips"; empty when not a whole
+    // number of ticks apart from 0 or not computable), and "2 L Bought".
+    static QString pipsText(double openPL, double md, double ls, int size);
+    static QString positionSizeText(int size, double coeff);
+    // The instrument may be traded by the account (no or an empty exchange set: any).
+    static bool accountAllows(const AccountItem &acc, const SymbolInfoItem *sym);
+    // The instrument's data come through the user's own connections.
+    static bool dependsOnConnections(const SymbolInfoItem *sym);
+    void updateTradingMenu();
+
 signals:
     void deltaTypeChanged();
     void viewPanelChanged();
@@ -336,7 +364,7 @@ signals:
     void drawColorChanged();
 
 public slots:
-    void slot_AccountListChanged() {}
+    void slot_AccountListChanged();
     void slot_NewDoM(int id);
     void slot_TradeStreamConnectState();
     void slot_DoMPropChanged();
@@ -344,16 +372,10 @@ public slots:
     void slot_SaveAllSnap() {}
     void SetupHotkey();
     void onUpdateOrder(qint64 order_id, int acc_id, int ticker_id, TnTrading::UpdateKind kind,
-                       int otype)
-    {
-        Q_UNUSED(order_id) Q_UNUSED(acc_id) Q_UNUSED(ticker_id) Q_UNUSED(kind) Q_UNUSED(otype)
-    }
-    void onUpdateAccPos(int acc_id, int ticker_id, TnTrading::UpdateKind kind)
-    {
-        Q_UNUSED(acc_id) Q_UNUSED(ticker_id) Q_UNUSED(kind)
-    }
-    void onUpdateAccState(int acc_id) { Q_UNUSED(acc_id) }
-    void onNewDeal(int is_new, const DealItem &deal) { Q_UNUSED(is_new) Q_UNUSED(deal) }
+                       int otype);
+    void onUpdateAccPos(int acc_id, int ticker_id, TnTrading::UpdateKind kind);
+    void onUpdateAccState(int acc_id);
+    void onNewDeal(int is_new, const DealItem &deal);
     void slot_MasterSlave() {}
     void slot_LoadJob(int pReqId);
     void slot_LoadComboJob(qsizetype pIdx) { Q_UNUSED(pIdx) }
@@ -377,7 +399,7 @@ public slots:
     void slot_SystemResume() override;
     void slot_NewTrade(TradeInfo trade) override;
     void slot_UserDataRep(int, QString, int, int) override {}
-    void slot_ExchConnChanged() override {}
+    void slot_ExchConnChanged() override;
     void slot_UpdateData() override;
     void slot_UserSelfParamReady(QString name, int reqId, QString data) override;
     void slot_UpdateGroupParamList(QString) override {}
