@@ -23,3 +23,9 @@ target_sources(tarnexcore PRIVATE src/module/chart/chartselect.cpp)
 tn_add_bench(bench_chartlive bench/bench_chartlive.cpp)
 # Trading mode: account, position, working orders and trades.
 target_sources(tarnexcore PRIVATE src/module/chart/charttrading.cpp)
+# Trading mode against the backend and paper gateway peers, on a recording test view.
+tn_add_test(tst_charttradingmode SOURCES tests/tst_charttradingmode.cpp
+  LIBS tarnexpeer_lib tarnexprobepeer tarnexgatewaypeer)
+qt_add_resources(tst_charttradingmode tst_charttradingmode_module PREFIX "/qml/module"
+  BASE ${CMAKE_SOURCE_DIR}/tests/qml/module
+  FILES ${CMAKE_SOURCE_DIR}/tests/qml/module/TestChartTrading.qml)

@@ -338,6 +338,7 @@ public:
     // The working orders the price axis and the painter draw, row for row the order model.
     QList<ChartOrder> chartOrders;
     int orderRow(qint64 orderId) const;
+    OrderItem listRow(const TradeOrderItem &order) const;
     void appendOrderRow(const TradeOrderItem &order);
     void removeOrderRow(int row);
     void clearOrderRows();

@@ -356,12 +356,21 @@ int Chart::orderRow(qint64 orderId) const
     return -1;
 }
 
+OrderItem Chart::listRow(const TradeOrderItem &order) const
+{
+    // The list's texts need the instrument; the engine knows it once its details came.
+    OrderItem row = order;
+    if (!row.symbol)
+        row.symbol = symbol;
+    return row;
+}
+
 void Chart::appendOrderRow(const TradeOrderItem &order)
 {
     ChartOrder entry;
     entry.order = order;
     chartOrders.append(entry);
-    doc.orders.addRow(order);
+    doc.orders.addRow(listRow(order));
 }
 
 void Chart::removeOrderRow(int row)
@@ -437,7 +446,7 @@ void Chart::onUpdateOrder(qint64 order_id, int acc_id, int ticker_id, TnTrading:
             appendOrderRow(*order);
         } else {
             chartOrders[row].order = *order;
-            doc.orders.items[row] = *order;
+            doc.orders.items[row] = listRow(*order);
             doc.orders.updateRow(row);
         }
     }
