@@ -3,7 +3,8 @@
 # then the real program against the local peer, logged on with the demo login, with its
 # main Market Watch, the windows of a saved layout (the Position Control pages) and the
 # partner report window; then windows opened by their class with live data (Time & Sales,
-# the Trading DoM with a position and a working order of the paper account).
+# the Trading DoM with a position and a working order of the paper account, a chart and a
+# trading chart with the paper account's position and working order).
 # Usage: scripts/screenshots.sh OUTPUT_FOLDER [BUILD_FOLDER]
 set -eu
 

@@ -10,7 +10,9 @@
 #include "gatewaypeer.h"
 #include "hubpeertest.h"
 #include "accountlistmodel.h"
+#include "marketreplay.h"
 #include "module/chart/chart.h"
+#include "statementmodels.h"
 #include "peerlink.h"
 #include "probepeer.h"
 #include "streampeer.h"
@@ -107,6 +109,9 @@ private slots:
     void modelsFollowThePeer();
     void sessionTradesFromTheGateway();
     void earlierTradesByDay();
+    void replayModeBindsAccountOne();
+    void replayAccountState();
+    void replayTradesInOneReset();
 
 private:
     bool connectGateway(GatewayPeer &gw);
@@ -869,6 +874,148 @@ void tst_ChartTradingMode::earlierTradesByDay()
     QCOMPARE(win->doc.deals.rowCount(), expected);
     // Newest first; each row carries its date, as it is of an earlier day.
     QVERIFY(dealText(win, 0, DealModel::DateRole).contains(QLatin1Char(' ')));
+}
+
+// ---- Replay mode ----
+
+void tst_ChartTradingMode::replayModeBindsAccountOne()
+{
+    Chart *win = openTrading();
+    QVERIFY(win);
+    MarketReplay *replay = hub->replay;
+    QVERIFY(replay);
+    const SymbolInfoItem *es = details(Future);
+    win->applied = true;
+    clearCalls(win);
+    win->simulator = true;
+    win->switchTradeSource(true);
+    win->simulatorModeChanged();
+    QVERIFY(!win->applied);
+    QVERIFY(win->doc.replayMode);
+    QCOMPARE(win->doc.idAcc, 1);
+    QCOMPARE(win->account.id, replay->account().id);
+    const AccountItem &acc = replay->account();
+    QVERIFY2(calls(win).contains(QStringLiteral("setAccData:false|%1|0|%2|0")
+                                         .arg(money(&acc, acc.cash), money(&acc, 0))),
+             qPrintable(calls(win).join(QLatin1Char('\n'))));
+    // Every contract, no "-" row, the chart's contract selected.
+    QCOMPARE(win->contracts.rowCount(), int(es->contracts.size()));
+    QVERIFY(calls(win).contains(
+            QStringLiteral("setContractVisible:true|%1|%2").arg(Contract).arg(es->currInstr)));
+    // The book notifications come from the replay engine.
+    win->live = true;
+    win->domShown = true;
+    win->repaintPending = false;
+    emit hub->sig_NewDoM(Contract);
+    QVERIFY(!win->repaintPending);
+    emit replay->sig_NewDoM(Contract);
+    QVERIFY(win->repaintPending);
+
+    // Back to the live market and the account chosen in the view.
+    win->findCtrl(QStringLiteral("cbAccount"))->setProperty("currentId", Account);
+    win->simulator = false;
+    win->switchTradeSource(false);
+    win->simulatorModeChanged();
+    QVERIFY(!win->doc.replayMode);
+    QCOMPARE(win->doc.idAcc, Account);
+    win->repaintPending = false;
+    emit replay->sig_NewDoM(Contract);
+    QVERIFY(!win->repaintPending);
+    emit hub->sig_NewDoM(Contract);
+    QVERIFY(win->repaintPending);
+}
+
+void tst_ChartTradingMode::replayAccountState()
+{
+    Chart *win = openTrading();
+    QVERIFY(win);
+    MarketReplay *replay = hub->replay;
+    SymbolInfoItem *es = details(Future);
+    win->simulator = true;
+    win->switchTradeSource(true);
+    win->simulatorModeChanged();
+    // The replay engine's position and working order of account 1.
+    TradePosItem p;
+    p.accId = 1;
+    p.symId = Contract;
+    p.symBaseId = Future;
+    p.size = -2;
+    p.avgPrice = 101.0;
+    p.openPL = 1.0;
+    p.symbol = es;
+    replay->accPositions.append(p);
+    TradeOrderItem o;
+    o.id = 9;
+    o.accId = 1;
+    o.symId = Contract;
+    o.symBaseId = Future;
+    o.symbol = es;
+    o.type = 3;
+    o.side = 1;
+    o.size = o.rest = 2;
+    o.price = 99.0;
+    replay->orders.append(o);
+    // A live order of the same contract is not the replay's.
+    TradeOrderItem live = o;
+    live.id = 10;
+    live.accId = Account;
+    hub->trading->orders.append(live);
+    emit hub->trading->updateAccPos(1, Contract, TnTrading::Added);
+    emit hub->trading->updateOrder(9, 1, Contract, TnTrading::Added, 3);
+    emit hub->trading->updateOrder(10, Account, Contract, TnTrading::Added, 3);
+    QCOMPARE(win->doc.positionMarks.qty, -2);
+    QCOMPARE(win->doc.positionMarks.positionText, QStringLiteral("2 L Sold"));
+    QCOMPARE(win->doc.positionMarks.avgPrice, 101.0);
+    QCOMPARE(win->doc.orders.rowCount(), 1);
+    QCOMPARE(win->chartOrders.first().order.id, qint64(9));
+    win->fillOrderModel();
+    QCOMPARE(win->doc.orders.rowCount(), 1);
+
+    // The replay starts: the account and the position are shown again, then the apply,
+    // which waits for the running replay.
+    clearCalls(win);
+    win->slot_SimilatorStart();
+    QVERIFY(std::any_of(calls(win).cbegin(), calls(win).cend(), [](const QString &c) {
+        return c.startsWith(QLatin1String("setAccData:false|"));
+    }));
+    QVERIFY(!win->applied);
+    replay->accPositions.clear();
+    replay->orders.clear();
+}
+
+void tst_ChartTradingMode::replayTradesInOneReset()
+{
+    Chart *win = openTrading();
+    QVERIFY(win);
+    win->simulator = true;
+    win->simulatorModeChanged();
+    QList<AccTradeRecord> &trades = hub->replay->statementTrade()->items;
+    const QDateTime t0(QDate(2026, 12, 15), QTime(15, 0), Qt::UTC);
+    for (int k = 0; k < 3; ++k) {
+        AccTradeRecord r;
+        r.contractId = k == 1 ? OtherContract : Contract;
+        r.instrId = Future;
+        r.time = t0.addSecs(60 * k);
+        r.side = k == 0 ? 1 : -1;
+        r.price = 100 + k;
+        r.lots = 1 + k;
+        r.orderType = 1;
+        r.tradeNumber = k + 1;
+        r.orderId = 50 + k;
+        trades.prepend(r);
+    }
+    QSignalSpy reset(&win->doc.deals, &QAbstractItemModel::modelReset);
+    QSignalSpy inserted(&win->doc.deals, &QAbstractItemModel::rowsInserted);
+    win->loadAccountTrades();
+    trades.clear();
+    QCOMPARE(reset.count(), 1);
+    QCOMPARE(inserted.count(), 0);
+    QCOMPARE(win->doc.deals.rowCount(), 2);
+    const QList<DealItem> &list = win->doc.deals.list();
+    QCOMPARE(list.at(0).price, 100.0);
+    QCOMPARE(list.at(1).price, 102.0);
+    QCOMPARE(list.at(1).accId, 1);
+    QCOMPARE(win->doc.deals.data(win->doc.deals.index(0, 0), DealModel::SideRole).toInt(), -1);
 }
 
 QTEST_MAIN(tst_ChartTradingMode)

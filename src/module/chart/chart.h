@@ -354,6 +354,9 @@ public:
     // The instrument's data come through the user's own connections.
     static bool dependsOnConnections(const SymbolInfoItem *sym);
     void updateTradingMenu();
+    // Replay mode: account 1 and the replay engine's book, position, orders and trades.
+    void simulatorModeChanged() override;
+    void slot_SimilatorStart() override;
 
 signals:
     void deltaTypeChanged();

@@ -5,6 +5,7 @@
 
 #include "chart/priceaxis.h"
 #include "marketreplay.h"
+#include "statementmodels.h"
 #include "symbolhistmodel.h"
 #include "symbolinfoitem.h"
 #include "tndata.h"
@@ -540,8 +541,21 @@ void Chart::loadAccountTrades()
     if (!symbol)
         return;
     if (simulator) {
-        // The replay account's trades come with the replay subsystem's trade list.
-        doc.deals.clear();
+        QList<DealItem> played;
+        if (hub && hub->replay) {
+            const QDate current = symbolDate();
+            for (const AccTradeRecord &t : std::as_const(hub->replay->statementTrade()->items)) {
+                if (t.contractId != doc.idSymbol)
+                    continue;
+                DealItem d;
+                makeDealItem(d, t, kReplayAccount);
+                DealItem::updateText(d, symbol, current);
+                DealModel::addDeal(played, d);
+            }
+        }
+        doc.deals.resetDeals(played);
+        if (!played.isEmpty())
+            tradeListRefresh = tradeListRefresh2 = dealsChanged = true;
         return;
     }
     doc.deals.clear();
@@ -587,4 +601,48 @@ void Chart::accountTradesReply(const QString &data)
     accTradesDay = TnData::nextTradingDay(accTradesDay.addDays(1), symbol);
     if (accTradesDay.isValid() && accTradesDay <= lastDay)
         requestAccountTrades();
+}
+
+// ---- Replay mode ----
+
+void Chart::simulatorModeChanged()
+{
+    clearData();
+    doc.replayMode = simulator;
+    MarketReplay *engine = hub ? hub->replay : nullptr;
+    if (simulator) {
+        if (engine) {
+            disconnect(hub, &TnData::sig_NewDoM, this, &Chart::slot_NewDoM);
+            connect(engine, &MarketReplay::sig_NewDoM, this, &Chart::slot_NewDoM,
+                    Qt::UniqueConnection);
+            account = engine->account();
+        }
+        doc.idAcc = kReplayAccount;
+        updateAccData();
+        updatePosData();
+    } else {
+        if (engine)
+            disconnect(engine, &MarketReplay::sig_NewDoM, this, &Chart::slot_NewDoM);
+        if (hub)
+            connect(hub, &TnData::sig_NewDoM, this, &Chart::slot_NewDoM, Qt::UniqueConnection);
+        if (qmlWin)
+            onSelectAccount(getCtrlCurrentId(QStringLiteral("cbAccount")));
+    }
+    updateTradingMenu();
+    if (symbol && doc.idSymbol != 0)
+        updateContractSelector();
+    const SymbolInfoItem *second = doc.instrument2;
+    if (doc.chart2nd && isFuture(second) && doc.idSym2 > 0) {
+        second->fillContrModel(&contracts2, nullptr, false, !simulator, 0, QString());
+        callQml("setContr2Visible", {true, doc.idSym2, second->currInstr});
+    }
+}
+
+void Chart::slot_SimilatorStart()
+{
+    if (!simulator)
+        return;
+    updateAccData();
+    updatePosData();
+    onApplyClick();
 }
