@@ -106,6 +106,7 @@ private slots:
     void tradingOnForAChart();
     void orderNotifications_data();
     void orderNotifications();
+    void orderInEditFollowsItsEntry();
     void modelsFollowThePeer();
     void sessionTradesFromTheGateway();
     void earlierTradesByDay();
@@ -737,6 +738,41 @@ void tst_ChartTradingMode::orderNotifications()
     }
     QVERIFY(!win->plot->orderInEdit);
     QVERIFY(!win->rightAxis->orderInEdit);
+}
+
+void tst_ChartTradingMode::orderInEditFollowsItsEntry()
+{
+    Chart *win = openTrading();
+    QVERIFY(win);
+    SymbolInfoItem *es = details(Future);
+    QList<TradeOrderItem> &orders = hub->trading->orders;
+    for (qint64 id : {7101, 7102}) {
+        TradeOrderItem o;
+        o.id = id;
+        o.accId = Account;
+        o.symId = Contract;
+        o.symbol = es;
+        o.type = 3;
+        o.side = 1;
+        o.size = o.rest = 1;
+        o.price = 99.0 + double(id - 7100);
+        orders.append(o);
+        win->onUpdateOrder(id, Account, Contract, TnTrading::Added, 3);
+    }
+    // The second order is dragged while the first one goes and new ones come.
+    win->plot->orderInEdit = &win->chartOrders.at(1);
+    orders.removeFirst();
+    win->onUpdateOrder(7101, Account, Contract, TnTrading::Deleted, 3);
+    QVERIFY(win->plot->orderInEdit);
+    QCOMPARE(win->plot->orderInEdit->order.id, qint64(7102));
+    for (qint64 id = 7103; id < 7140; ++id) {
+        TradeOrderItem o = orders.first();
+        o.id = id;
+        orders.append(o);
+        win->onUpdateOrder(id, Account, Contract, TnTrading::Added, 3);
+    }
+    QCOMPARE(win->plot->orderInEdit, &win->chartOrders.at(0));
+    QCOMPARE(win->plot->orderInEdit->order.id, qint64(7102));
 }
 
 void tst_ChartTradingMode::modelsFollowThePeer()

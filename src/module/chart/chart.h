@@ -342,6 +342,8 @@ public:
     void appendOrderRow(const TradeOrderItem &order);
     void removeOrderRow(int row);
     void clearOrderRows();
+    // Runs a change of chartOrders; an order in edit pointing into it follows its entry.
+    void changeOrderRows(const std::function<void()> &change);
     // The account-trades reply and the next day's request.
     void accountTradesReply(const QString &data);
     void requestAccountTrades();

@@ -16,6 +16,7 @@
 #include <QQuickWindow>
 
 #include <cmath>
+#include <functional>
 
 Q_DECLARE_LOGGING_CATEGORY(lcChart)
 
@@ -366,11 +367,36 @@ OrderItem Chart::listRow(const TradeOrderItem &order) const
     return row;
 }
 
+void Chart::changeOrderRows(const std::function<void()> &change)
+{
+    // An order in edit that is an entry of the list follows its entry, or goes with it.
+    const auto inList = [this](const ChartOrder *p) {
+        const std::less<const ChartOrder *> before;
+        return p && !chartOrders.isEmpty() && !before(p, chartOrders.constData())
+               && before(p, chartOrders.constData() + chartOrders.size());
+    };
+    const ChartOrder *plotEdit = hasPlot() && inList(plot->orderInEdit) ? plot->orderInEdit : nullptr;
+    const ChartOrder *axisEdit = rightAxis && inList(rightAxis->orderInEdit)
+                                         ? rightAxis->orderInEdit
+                                         : nullptr;
+    const qint64 plotId = plotEdit ? plotEdit->order.id : 0;
+    const qint64 axisId = axisEdit ? axisEdit->order.id : 0;
+    change();
+    const auto entryOf = [this](qint64 id) {
+        const int row = orderRow(id);
+        return row < 0 ? nullptr : &chartOrders.at(row);
+    };
+    if (plotEdit)
+        plot->orderInEdit = entryOf(plotId);
+    if (axisEdit)
+        rightAxis->orderInEdit = entryOf(axisId);
+}
+
 void Chart::appendOrderRow(const TradeOrderItem &order)
 {
     ChartOrder entry;
     entry.order = order;
-    chartOrders.append(entry);
+    changeOrderRows([&] { chartOrders.append(entry); });
     doc.orders.addRow(listRow(order));
 }
 
@@ -378,7 +404,7 @@ void Chart::removeOrderRow(int row)
 {
     if (row < 0 || row >= chartOrders.size())
         return;
-    chartOrders.removeAt(row);
+    changeOrderRows([&] { chartOrders.removeAt(row); });
     doc.orders.removeRows(row, 1);
 }
 
