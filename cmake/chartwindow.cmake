@@ -38,3 +38,11 @@ qt_add_resources(tst_chartorders tst_chartorders_module PREFIX "/qml/module"
   FILES ${CMAKE_SOURCE_DIR}/tests/qml/module/TestChartOrders.qml)
 # The chart view's plot fitting.
 target_sources(tarnexcore PRIVATE src/module/chart/chartview.cpp)
+# Trading mode: account, position, working orders and trades.
+target_sources(tarnexcore PRIVATE src/module/chart/charttrading.cpp)
+# Trading mode against the backend and paper gateway peers, on a recording test view.
+tn_add_test(tst_charttradingmode SOURCES tests/tst_charttradingmode.cpp
+  LIBS tarnexpeer_lib tarnexprobepeer tarnexgatewaypeer)
+qt_add_resources(tst_charttradingmode tst_charttradingmode_module PREFIX "/qml/module"
+  BASE ${CMAKE_SOURCE_DIR}/tests/qml/module
+  FILES ${CMAKE_SOURCE_DIR}/tests/qml/module/TestChartTrading.qml)

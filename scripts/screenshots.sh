@@ -3,8 +3,9 @@
 # then the real program against the local peer, logged on with the demo login, with its
 # main Market Watch, the windows of a saved layout (the Position Control pages) and the
 # partner report window; then windows opened by their class with live data (Time & Sales,
-# the Trading DoM with a position and a working order of the paper account, a chart, and a
-# playing market replay with positions and trades of the replay account).
+# the Trading DoM with a position and a working order of the paper account, a chart, a
+# trading chart with the paper account's position and working order, and a playing market
+# replay with positions and trades of the replay account).
 # Usage: scripts/screenshots.sh OUTPUT_FOLDER [BUILD_FOLDER]
 # With TN_SHOT_CHART_ONLY=1: only the live chart of the running program (chart-window.png).
 set -eu

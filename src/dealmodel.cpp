@@ -238,6 +238,15 @@ void DealModel::clear()
     endResetModel();
 }
 
+void DealModel::resetDeals(const QList<DealItem> &list)
+{
+    beginResetModel();
+    deals.clear();
+    for (const DealItem &d : list)
+        addDeal(deals, d);
+    endResetModel();
+}
+
 void DealModel::updateRow(int position)
 {
     if (position < 0 || position >= deals.size())

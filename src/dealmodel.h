@@ -49,6 +49,8 @@ public:
     bool mergeDeals(const QString &json, const SymbolInfoItem *sym, const QDate &today);
 
     void clear();
+    // The whole list replaced in one reset; kept in (date, id) order.
+    void resetDeals(const QList<DealItem> &list);
     // Changed row for a list position (the view shows count - 1 - position).
     void updateRow(int position);
     const QList<DealItem> &list() const { return deals; }

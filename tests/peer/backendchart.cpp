@@ -1,5 +1,7 @@
 #include "backendchart.h"
 
+#include "backendcatalog.h"
+
 #include "backendpeer.h"
 #include "marketmodel.h"
 #include "peerlink.h"
@@ -192,6 +194,30 @@ QString BackendChart::generateTickDay(int sid, const QDate &day, int records)
     return QString::fromLatin1(peermarket::recordedTradesJson(sid, day, records));
 }
 
+QString BackendChart::generateAccountTrades(int account, int sid, const QDate &day)
+{
+    const QList<peermarket::Record> list = peermarket::recordedDay(sid, day);
+    if (account <= 1 || list.size() < 5)
+        return QStringLiteral("[]");
+    const double tick = peercatalog::instrumentInfo(sid).tick;
+    // A round trip in the morning and one in the afternoon, two lots each.
+    const int sides[] = {1, -1, -1, 1};
+    QJsonArray out;
+    for (int k = 0; k < 4; ++k) {
+        const peermarket::Record &r = list.at(list.size() * (k + 1) / 5);
+        const qint64 id = day.toJulianDay() * 100 + k + 1;
+        out.append(QJsonObject{{QStringLiteral("id"), QString::number(id)},
+                               {QStringLiteral("oid"), QString::number(id + 50000)},
+                               {QStringLiteral("s"), sides[k]},
+                               {QStringLiteral("t"), k % 2 == 0 ? 1 : 3},
+                               {QStringLiteral("dd"), QString::number(r.second)},
+                               {QStringLiteral("l"), QStringLiteral("2")},
+                               {QStringLiteral("p"), QString::number(r.priceTicks * tick, 'f', 8)},
+                               {QStringLiteral("cnt"), 1}});
+    }
+    return QString::fromUtf8(QJsonDocument(out).toJson(QJsonDocument::Compact));
+}
+
 bool BackendChart::answerChart(int reqId, int result, const QString &text)
 {
     PeerLink *link = m_peer.lastLink();
@@ -227,6 +253,8 @@ bool BackendChart::onChartRequest(PeerLink *link, const TnMessage &message)
                                sid, day, kind, json.value(QLatin1String("tf")).toInt(),
                                json.value(QLatin1String("ts")).toString().toDouble(),
                                generatedRecords))
+               : kind == 6 && generateDays
+                       ? generateAccountTrades(json.value(QLatin1String("tf")).toInt(), sid, day)
                        : QStringLiteral("[]");
     TnMessage answer;
     answer.setType(TnMessage::ocaChartDataRep);

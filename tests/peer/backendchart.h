@@ -77,6 +77,9 @@ public:
     // A generated tick day of the market model: the day's records over the session,
     // seeded by sid and day.
     static QString generateTickDay(int sid, const QDate &day, int records = 0);
+    // The earlier paper trades of an account (above 1) in an instrument on a day, as the
+    // data kind 6 answer carries them: two round trips of two lots at the day's prices.
+    static QString generateAccountTrades(int account, int sid, const QDate &day);
 
 private:
     bool onChartRequest(PeerLink *link, const TnMessage &message);

@@ -303,6 +303,8 @@ QByteArray GatewayPeer::paperFill(int account, int instrument, int side, int siz
     deal.addInt(TnMessage::odfSize, size);
     deal.addDouble(TnMessage::odfPrice, price);
     deal.addInt(TnMessage::odfODirect, side);
+    recordPaperDeal(account, instrument, deal);
+    chargePaperFee(account, size);
 
     PaperPos &p = m_paperPositions[qMakePair(account, instrument)];
     const int signedSize = side == 1 ? size : -size;
@@ -417,6 +419,8 @@ bool GatewayPeer::handlePaper(int index, const TnMessage &message)
         if (reqType == QLatin1String("order")) {
             for (const PaperOrder &o : std::as_const(m_paperOrders))
                 out << paperOrderInfo(o, true);
+        } else if (reqType == QLatin1String("trade2")) {
+            out << paperSessionTrades(message);
         } else if (reqType == QLatin1String("pos")) {
             for (auto it = m_paperPositions.cbegin(); it != m_paperPositions.cend(); ++it)
                 out << positionMessage(it.key().first, it.key().second, it->size, it->price,
@@ -430,7 +434,7 @@ bool GatewayPeer::handlePaper(int index, const TnMessage &message)
         return false;
     }
     if (!out.isEmpty())
-        sendFrame(index, out);
+        sendFrame(index, rebased(out));
     return true;
 }
 
@@ -595,4 +599,106 @@ bool GatewayPeer::paperOrder(qint64 id, int *type, double *price, double *trigge
     if (trigger)
         *trigger = it->trigger;
     return true;
+}
+
+// ---- Session trades and working orders of the paper gateway ----
+
+void GatewayPeer::recordPaperDeal(int account, int instrument, const TnMessage &deal)
+{
+    // The same deal as an earlier one of the session.
+    TnMessage old;
+    QString error;
+    QString text = QString::fromUtf8(deal.toByteArray());
+    if (text.endsWith(TnMessage::MessageTerminator))
+        text.chop(1);
+    if (!old.parse(text, error))
+        return;
+    old.setString(TnMessage::odfIsNew, QStringLiteral("0"));
+    QDateTime time;
+    deal.getDateTime(TnMessage::odfDate, time);
+    m_paperDeals.append(PaperDeal{account, instrument, time, old.toByteArray()});
+}
+
+void GatewayPeer::chargePaperFee(int account, int size)
+{
+    if (paperFeePerLot != 0)
+        m_paperMoney[account].fee += paperFeePerLot * size;
+}
+
+QList<QByteArray> GatewayPeer::paperSessionTrades(const TnMessage &request) const
+{
+    int account = 0, instrument = 0;
+    request.getInt(TnMessage::odfIdAcc, account);
+    request.getInt(TnMessage::odfIdInstr, instrument);
+    QDateTime from, to;
+    request.getDateTime(TnMessage::odfDate, from);
+    request.getDateTime(TnMessage::odfExpDate, to);
+    QList<QByteArray> out;
+    for (const PaperDeal &d : m_paperDeals) {
+        if (d.account != account || d.instrument != instrument)
+            continue;
+        if ((from.isValid() && d.time < from) || (to.isValid() && d.time > to))
+            continue;
+        out << d.message;
+    }
+    return out;
+}
+
+bool GatewayPeer::paperOrderCrossed(const PaperOrder &o, double price)
+{
+    if (std::isnan(price))
+        return false;
+    const bool buy = o.side == 1;
+    if (o.type == 3)
+        return buy ? price <= o.price : price >= o.price;
+    if (o.type == 2)
+        return buy ? price >= o.price : price <= o.price;
+    return false;
+}
+
+int GatewayPeer::fillCrossedOrders()
+{
+    if (!paperPrice)
+        return 0;
+    QList<QByteArray> out;
+    int filled = 0;
+    for (const qint64 id : m_paperOrders.keys()) {
+        const PaperOrder o = m_paperOrders.value(id);
+        if (!paperOrderCrossed(o, paperPrice(o.instrument)))
+            continue;
+        m_paperOrders.remove(id);
+        out << paperOrderInfo(o, false)
+            << paperFill(o.account, o.instrument, o.side, o.size, o.type, o.price, o.id);
+        ++filled;
+    }
+    if (out.isEmpty())
+        return 0;
+    for (int i = 0; i < connectionCount(); ++i) {
+        if (m_conns.at(i)->authenticated)
+            sendFrame(i, rebased(out));
+    }
+    return filled;
+}
+
+QList<QByteArray> GatewayPeer::rebased(const QList<QByteArray> &messages) const
+{
+    if (!baseOfInstrument)
+        return messages;
+    QList<QByteArray> out;
+    for (const QByteArray &bytes : messages) {
+        TnMessage m;
+        QString error;
+        QString text = QString::fromUtf8(bytes);
+        if (text.endsWith(TnMessage::MessageTerminator))
+            text.chop(1);
+        int instrument = 0;
+        if (!m.parse(text, error) || !m.getInt(TnMessage::odfIdInstr, instrument)
+            || !m.hasField(TnMessage::odfIdBaseInstr)) {
+            out << bytes;
+            continue;
+        }
+        m.setString(TnMessage::odfIdBaseInstr, QString::number(baseOfInstrument(instrument)));
+        out << m.toByteArray();
+    }
+    return out;
 }

@@ -109,6 +109,19 @@ public:
     qint64 seedPaperStop(int account, int instrument, int side, int size, double price);
     // A working order's current price and type as the paper gateway holds it; false: none.
     bool paperOrder(qint64 id, int *type, double *price, double *trigger = nullptr) const;
+    // Session trades and working orders of the paper gateway.
+    // A broker fee charged per filled lot; it goes to the account state of each fill.
+    double paperFeePerLot = 0;
+    // Fills the working LIMIT and STOP orders whose price paperPrice(instrument) has
+    // reached (a buy limit at or above the price, a buy stop at or below it, the reverse
+    // for sells), at the order's price, to every authenticated connection. Returns the
+    // number filled.
+    int fillCrossedOrders();
+    // The paper fills of the session as the "trade2" answer gives them (not new).
+    int paperDealCount() const { return int(m_paperDeals.size()); }
+    // The instrument (base) id of a contract for the paper answers' field 2; empty: the
+    // contract id itself.
+    std::function<int(int instrument)> baseOfInstrument;
 
 signals:
     void authChecked(int index, bool accepted);
@@ -180,6 +193,20 @@ private:
                                           bool closePositions);
     void sendToAll(const QList<QByteArray> &messages);
     QTimer *m_paperClock = nullptr;
+
+    struct PaperDeal
+    {
+        int account = 0;
+        int instrument = 0;
+        QDateTime time;
+        QByteArray message;
+    };
+    QList<PaperDeal> m_paperDeals;
+    void recordPaperDeal(int account, int instrument, const TnMessage &deal);
+    void chargePaperFee(int account, int size);
+    QList<QByteArray> paperSessionTrades(const TnMessage &request) const;
+    static bool paperOrderCrossed(const PaperOrder &o, double price);
+    QList<QByteArray> rebased(const QList<QByteArray> &messages) const;
 };
 
 // The paper gateway of the run command on 127.0.0.1 (port 0: chosen by the OS), accepting

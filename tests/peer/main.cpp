@@ -15,6 +15,7 @@
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QLoggingCategory>
+#include <QTimer>
 
 Q_LOGGING_CATEGORY(lcPeerMain, "tarnex.peer")
 
@@ -30,6 +31,27 @@ bool portValue(const QCommandLineParser &parser, const QCommandLineOption &optio
     *port = quint16(value);
     return true;
 }
+
+// The demo account's money, an ES position with a working order, a fee per lot, and
+// working orders filled as the feed crosses their prices.
+void seedDemoTrading(GatewayPeer &gateway, StreamPeer &market)
+{
+    constexpr int demo = 1001;
+    constexpr int esContract = 1001;
+    const double es = market.feedPrice(esContract);
+    gateway.seedPaperAccount(demo, 100000, 0, 0);
+    gateway.paperFeePerLot = 2.5;
+    gateway.baseOfInstrument = [](int id) {
+        const int future = peercatalog::futureOfContract(id);
+        return future != 0 ? future : id;
+    };
+    gateway.seedPaperPosition(demo, esContract, 1, es - 4 * 0.25);
+    gateway.seedPaperOrder(demo, esContract, 3, 1, 1, es - 12 * 0.25);
+    auto *timer = new QTimer(&gateway);
+    QObject::connect(timer, &QTimer::timeout, &gateway, [&gateway] { gateway.fillCrossedOrders(); });
+    timer->start(250);
+}
+
 } // namespace
 
 // The local peer of the run command: the backend (TLS) and its host probe (plain TCP),
@@ -110,6 +132,7 @@ int main(int argc, char *argv[])
     gateway.seedPaperOrder(1001, 41, 3, 1, 100, near(41, -25));
     gateway.seedPaperOrder(1001, 346, 2, 1, 200, near(346, 40));
     gateway.seedPaperOrder(1002, 18301802, 3, -1, 2, near(18301802, 60));
+    seedDemoTrading(gateway, *market);
     const quint16 gatewayPort = gateway.port();
     backend.addAfterLogon([gatewayPort](PeerLink *link) {
         TnMessage servers;

@@ -2,11 +2,12 @@
 // the program's hub and start documents like the program does (logged on with the saved
 // demo login), opens the window by its class after the logon, as the component menu will,
 // applies an instrument and saves PNGs of the window with its live data: Time & Sales,
-// the Trading DoM on the paper account, a chart of ES (chart-window.png), then a playing
+// the Trading DoM on the paper account, a chart of ES (chart-window.png), a trading chart
+// of it with the paper account's position and order (chart-trading.png), then a playing
 // market replay of ES's two nearest contracts and a stock with trades on the replay account
 // (market_replay.png, market_replay_trades.png).
-// Usage: tarnexwinshot OUTPUT_FOLDER (TN_SHOT_CHART_ONLY or TN_SHOT_REPLAY_ONLY set: that
-// window alone)
+// Usage: tarnexwinshot OUTPUT_FOLDER (TN_SHOT_CHART_ONLY: the two charts alone;
+// TN_SHOT_REPLAY_ONLY: the replay alone)
 #include "marketreplay.h"
 #include "module/chart/chart.h"
 #include "module/simulator.h"
@@ -250,6 +251,48 @@ bool shootReplay(TnData *hub, const QString &out)
     return ok;
 }
 
+// A trading chart of ES's current contract on the paper account: the account's position
+// (its average-price line and texts) and its working order on the price axis.
+bool shootTradingChart(TnData *hub, const QString &out)
+{
+    TnBaseWin *page = nullptr;
+    hub->runComponent(QStringLiteral("Chart"), &page, false);
+    auto *chart = qobject_cast<Chart *>(page);
+    if (!chart || !waitFor([chart] { return chart->qmlWin != nullptr; }, 10000)) {
+        std::fprintf(stderr, "no chart window\n");
+        return false;
+    }
+    chart->qmlWin->setPosition(60, 60);
+    chart->qmlWin->resize(1280, 800);
+    waitFor([chart] { return !chart->busy; }, 10000);
+    chart->setTrading(true);
+    chart->onSelectAccount(1001);
+    chart->setSymbolId(100);
+    if (!waitFor([chart] { return chart->symbol != nullptr; }, 10000)) {
+        std::fprintf(stderr, "ES was not chosen for the trading chart\n");
+        return false;
+    }
+    if (chart->doc.idSymbol == 0)
+        chart->onSelectContract(chart->symbol->currInstr);
+    waitFor([chart] { return !chart->busy; }, 10000);
+    // From the trading day before: its session and today's so far.
+    chart->setCtrlDate(QStringLiteral("deFrom"),
+                       TnData::prevTradingDay(chart->symbolDate(), chart->symbol));
+    chart->onApplyClick();
+    const bool loaded = waitFor([chart] { return chart->applied && !chart->busy
+                                                 && chart->doc.count() > 0; }, 60000);
+    if (!loaded)
+        std::fprintf(stderr, "the trading chart did not load\n");
+    const bool marks = waitFor([chart] { return chart->doc.positionMarks.qty != 0
+                                                && !chart->chartOrders.isEmpty(); }, 10000);
+    if (!marks)
+        std::fprintf(stderr, "no position or working order on the trading chart\n");
+    pause(8000);
+    const bool ok = save(chart, out + QStringLiteral("/chart-trading.png")) && loaded && marks;
+    chart->qmlWin->close();
+    return ok;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -290,7 +333,7 @@ int main(int argc, char **argv)
         return ok ? 0 : 1;
     };
     if (qEnvironmentVariableIsSet("TN_SHOT_CHART_ONLY"))
-        return finish(shootChart(hub, out));
+        return finish(shootChart(hub, out) && shootTradingChart(hub, out));
     if (qEnvironmentVariableIsSet("TN_SHOT_REPLAY_ONLY"))
         return finish(shootReplay(hub, out));
     TnBaseWin *page = nullptr;
@@ -327,6 +370,7 @@ int main(int argc, char **argv)
     ok = save(ts, out + QStringLiteral("/time_sales_aggregate.png")) && ok;
     ok = shootDoM(hub, out) && ok;
     ok = shootChart(hub, out) && ok;
+    ok = shootTradingChart(hub, out) && ok;
     ok = shootReplay(hub, out) && ok;
     return finish(ok);
 }

@@ -111,9 +111,10 @@ Chart::Chart(TnData *hub, const QString &objName, bool isLayout)
 
     p_Settings.createChartProp();
     p_Settings.isDefault = true;
+    p_TradingSettings.createChartTradingSettings();
     p_TradingSettings.isDefault = true;
-    // The trading and second time-frame schemas arrive with their own sets; until then
-    // these groups hold no keys and their saved texts change nothing.
+    // The second time-frame schema arrives with its own set; until then that group holds
+    // no keys and its saved text changes nothing.
     lastPriceKeys = chartLastPriceKeys();
     clusterKeys = chartClusterKeys();
     barTickKeys = chartBarTickKeys();
@@ -389,7 +390,7 @@ void Chart::clearData()
 {
     cancelRequests();
     QMutexLocker lock(&chartMutex);
-    doc.orders.clear();
+    clearOrderRows();
     doc.deals.clear();
     doc.comboLoadsPending = 0;
     doc.reset();

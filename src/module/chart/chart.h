@@ -6,6 +6,7 @@
 #include "chart/chartplot.h"
 #include "chart/clusterchart.h"
 #include "chart/lineitemsetup.h"
+#include "chart/priceaxis.h"
 #include "contrspecmodel.h"
 #include "masterslavemodel.h"
 #include "module/chart/chartjobrunner.h"
@@ -126,7 +127,7 @@ public:
     void finishLoad();
     void applySecondToday();
     void buildStudies();
-    void loadAccountTrades() {}
+    void loadAccountTrades();
     void fillOrderModel();
     void updateLeftAxis();
     void updateDomShown();
@@ -153,8 +154,8 @@ public:
     void hHistChanged() {}
     void updateHeatmapState() {}
     void updateOtherLimitMenu();
-    void updateAccData() {}
-    void updatePosData() {}
+    void updateAccData();
+    void updatePosData();
 
     // TnBaseWin
     void saveLayout(TnLayoutData *out) override;
@@ -381,6 +382,38 @@ public:
     OrderTicket orderTicket(int type, int side, int size, int tif) const;
     bool tradingFlag(const char *key, bool byDefault) const;
     void saveOrderBracket();
+    // Trading mode: the account, its position, working orders and trades.
+    Q_INVOKABLE void setTrading(bool val);
+    Q_INVOKABLE void onSelectAccount(int id);
+    void resetInstrument();
+    void updateContractSelector();
+    void clearPositionData();
+    // Pending order and bracket preview dropped; no order of the list stays in edit.
+    void dropTradingMarks();
+    // The working orders the price axis and the painter draw, row for row the order model.
+    QList<ChartOrder> chartOrders;
+    int orderRow(qint64 orderId) const;
+    OrderItem listRow(const TradeOrderItem &order) const;
+    void appendOrderRow(const TradeOrderItem &order);
+    void removeOrderRow(int row);
+    void clearOrderRows();
+    // Runs a change of chartOrders; an order in edit pointing into it follows its entry.
+    void changeOrderRows(const std::function<void()> &change);
+    // The account-trades reply and the next day's request.
+    void accountTradesReply(const QString &data);
+    void requestAccountTrades();
+    // Position texts: ticks of open P&L per contract ("+24pips"; empty when not a whole
+    // number of ticks apart from 0 or not computable), and "2 L Bought".
+    static QString pipsText(double openPL, double md, double ls, int size);
+    static QString positionSizeText(int size, double coeff);
+    // The instrument may be traded by the account (no or an empty exchange set: any).
+    static bool accountAllows(const AccountItem &acc, const SymbolInfoItem *sym);
+    // The instrument's data come through the user's own connections.
+    static bool dependsOnConnections(const SymbolInfoItem *sym);
+    void updateTradingMenu();
+    // Replay mode: account 1 and the replay engine's book, position, orders and trades.
+    void simulatorModeChanged() override;
+    void slot_SimilatorStart() override;
 
 signals:
     void deltaTypeChanged();
@@ -392,7 +425,7 @@ signals:
     void drawColorChanged();
 
 public slots:
-    void slot_AccountListChanged() {}
+    void slot_AccountListChanged();
     void slot_NewDoM(int id);
     void slot_TradeStreamConnectState();
     void slot_DoMPropChanged();
@@ -400,16 +433,10 @@ public slots:
     void slot_SaveAllSnap() {}
     void SetupHotkey();
     void onUpdateOrder(qint64 order_id, int acc_id, int ticker_id, TnTrading::UpdateKind kind,
-                       int otype)
-    {
-        Q_UNUSED(order_id) Q_UNUSED(acc_id) Q_UNUSED(ticker_id) Q_UNUSED(kind) Q_UNUSED(otype)
-    }
-    void onUpdateAccPos(int acc_id, int ticker_id, TnTrading::UpdateKind kind)
-    {
-        Q_UNUSED(acc_id) Q_UNUSED(ticker_id) Q_UNUSED(kind)
-    }
-    void onUpdateAccState(int acc_id) { Q_UNUSED(acc_id) }
-    void onNewDeal(int is_new, const DealItem &deal) { Q_UNUSED(is_new) Q_UNUSED(deal) }
+                       int otype);
+    void onUpdateAccPos(int acc_id, int ticker_id, TnTrading::UpdateKind kind);
+    void onUpdateAccState(int acc_id);
+    void onNewDeal(int is_new, const DealItem &deal);
     void slot_MasterSlave() {}
     void slot_LoadJob(int pReqId);
     void slot_LoadComboJob(qsizetype pIdx) { Q_UNUSED(pIdx) }
@@ -424,7 +451,7 @@ public slots:
     void slot_SystemResume() override;
     void slot_NewTrade(TradeInfo trade) override;
     void slot_UserDataRep(int, QString, int, int) override {}
-    void slot_ExchConnChanged() override {}
+    void slot_ExchConnChanged() override;
     void slot_UpdateData() override;
     void slot_UserSelfParamReady(QString name, int reqId, QString data) override;
     void slot_UpdateGroupParamList(QString) override {}

@@ -213,7 +213,7 @@ void Chart::onApplyClick()
         updatePosData();
         fillOrderModel();
     } else {
-        doc.orders.clear();
+        clearOrderRows();
         doc.deals.clear();
     }
     if (todayPending || historyPending) {
@@ -311,8 +311,7 @@ void Chart::slot_ChartDataReady(int pReqId, QString data, int resultCode)
     if (pReqId == 0)
         return;
     if (pReqId == accTradesReqId) {
-        // The account's trades come with the chart's trading mode.
-        accTradesReqId = 0;
+        accountTradesReply(data);
         return;
     }
     if (pReqId == histReqId) {
@@ -617,11 +616,6 @@ void Chart::endBusy()
 }
 
 // ---- Lists and axes the load refreshes ----
-
-void Chart::fillOrderModel()
-{
-    doc.orders.clear();
-}
 
 void Chart::updateLeftAxis()
 {

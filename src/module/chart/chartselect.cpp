@@ -193,6 +193,14 @@ void Chart::applyContract(int contractId)
     if (qmlWin)
         qmlWin->setProperty("posSizeCoeff", posSizeCoeff);
     updateChartTitle();
+    updatePosData();
+    if (doc.trading) {
+        fillOrderModel();
+    } else {
+        clearOrderRows();
+        doc.deals.clear();
+    }
+    dropTradingMarks();
 }
 
 void Chart::selectContract(int id)
