@@ -326,6 +326,19 @@ public:
     // Worker jobs of the window; started only through it.
     ChartJobRunner jobs;
 
+    // Trading bar, trade panel and chart hotkeys: the calls of the view.
+    Q_INVOKABLE void setTrading(bool val) { Q_UNUSED(val) }
+    Q_INVOKABLE void onSelectAccount(int id) { Q_UNUSED(id) }
+    Q_INVOKABLE void marketOrder(int pSide, int pSize) { Q_UNUSED(pSide) Q_UNUSED(pSize) }
+    Q_INVOKABLE void cancelAll() {}
+    Q_INVOKABLE void tradeOut() {}
+    Q_INVOKABLE void tradeOutAll() {}
+    Q_INVOKABLE void setBracketState(int val) { Q_UNUSED(val) }
+    Q_INVOKABLE void setupBrackets() {}
+    Q_INVOKABLE void addBrackets() {}
+    Q_INVOKABLE void setPreviewOrderParam(int pSide, bool pShow) { Q_UNUSED(pSide) Q_UNUSED(pShow) }
+    Q_INVOKABLE void heatmapSwich() {}
+
 signals:
     void deltaTypeChanged();
     void viewPanelChanged();
