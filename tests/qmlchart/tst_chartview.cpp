@@ -2,12 +2,13 @@
 // data hub and the trading engine into the engine as `tndata` and `tntrading`; the hub hands
 // the window a recording fake of its controller (`winCtrl`) that holds the real contract,
 // settings and trading list models.
+#include "../bracketmap.h"
 #include "accposmodel.h"
 #include "dealmodel.h"
 #include "masterslavemodel.h"
+#include "ordermodel.h"
 #include "orderparamsave.h"
 #include "orderwords.h"
-#include "ordermodel.h"
 #include "tnbaseprop.h"
 #include "tndata.h"
 #include "tnidnamemodel.h"
@@ -226,19 +227,7 @@ public:
     Q_INVOKABLE void setTradingBool(const QString &key, bool value) { m_trading.setBool(key, value); }
     Q_INVOKABLE void setBracket(const QVariantMap &v)
     {
-        OrderParam p;
-        p.state = v.value(QStringLiteral("state")).toInt();
-        p.unit = v.value(QStringLiteral("unit"), 1).toInt();
-        p.take_profit = v.value(QStringLiteral("tp")).toInt();
-        p.take_profit2 = v.value(QStringLiteral("tp2")).toInt();
-        p.take_profit3 = v.value(QStringLiteral("tp3")).toInt();
-        p.stop_loss = v.value(QStringLiteral("sl")).toInt();
-        p.stop_loss2 = v.value(QStringLiteral("sl2")).toInt();
-        p.tralling_stop = v.value(QStringLiteral("ts")).toInt();
-        p.tr_stop_target_state = v.value(QStringLiteral("tsOn")).toInt();
-        p.tr_stop_target = v.value(QStringLiteral("tsTarget")).toInt();
-        p.cancel_out = v.value(QStringLiteral("cancel")).toInt();
-        m_bracket.setParam(p);
+        m_bracket.setParam(bracketFromMap(v));
     }
     Q_INVOKABLE void onSelectAccount(int id) { record(QStringLiteral("onSelectAccount"), {id}); }
     Q_INVOKABLE void marketOrder(int side, int size)

@@ -7,7 +7,7 @@ import TnStyle 1.0
 // summary, and the window's trading minimum size.
 TestCase {
     id: testCase
-    name: "ChartTrading"
+    name: "ChartViewTrading"
     when: windowShown
 
     property var win: null
