@@ -68,7 +68,8 @@ on_display() {
     kill "$app"
     wait "$app" 2>/dev/null || true
     # Windows opened in the running program by their class, with live data: Time & Sales
-    # the Trading DoM (trading_dom.png) and a chart (chart-window.png).
+    # the Trading DoM (trading_dom.png), a chart (chart-window.png) and a chart trading on
+    # the paper account (chart-trading.png).
     QT_QPA_PLATFORM=xcb "$TN_BUILD/tarnexwinshot" "$TN_OUT" >"$TN_TMP/winshot.log" 2>&1 || {
         echo "the window pictures failed:" >&2
         tail -n 30 "$TN_TMP/winshot.log" >&2

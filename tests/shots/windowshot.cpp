@@ -2,8 +2,9 @@
 // the program's hub and start documents like the program does (logged on with the saved
 // demo login), opens the window by its class after the logon, as the component menu will,
 // applies an instrument and saves PNGs of the window with its live data: Time & Sales,
-// the Trading DoM on the paper account, then a chart of ES (chart-window.png).
-// Usage: tarnexwinshot OUTPUT_FOLDER (TN_SHOT_CHART_ONLY set: the chart alone)
+// the Trading DoM on the paper account, then a chart of ES (chart-window.png) and a chart
+// trading on the paper account (chart-trading.png).
+// Usage: tarnexwinshot OUTPUT_FOLDER (TN_SHOT_CHART_ONLY set: the two charts alone)
 #include "module/chart/chart.h"
 #include "module/timesales.h"
 #include "module/tradingdom.h"
@@ -143,6 +144,46 @@ bool shootChart(TnData *hub, const QString &out)
     return ok;
 }
 
+// The chart window trading on the paper account: the trading bar with the account's
+// figures, the trade panel with its bracket summary, and two lots bought at market on the
+// live chart of ES (chart-trading.png).
+bool shootChartTrading(TnData *hub, const QString &out)
+{
+    TnBaseWin *page = nullptr;
+    hub->runComponent(QStringLiteral("Chart"), &page, false);
+    auto *chart = qobject_cast<Chart *>(page);
+    if (!chart || !waitFor([chart] { return chart->qmlWin != nullptr; }, 10000)) {
+        std::fprintf(stderr, "no chart window\n");
+        return false;
+    }
+    chart->qmlWin->setPosition(60, 60);
+    chart->qmlWin->resize(1400, 860);
+    waitFor([chart] { return !chart->busy; }, 10000);
+    // The trading switch, then the paper account chosen in the trading bar.
+    QMetaObject::invokeMethod(chart->qmlWin, "setTrading", Q_ARG(QVariant, true));
+    chart->setCtrlVal(QStringLiteral("cbAccount"), 1001);
+    chart->setSymbolId(100);
+    if (!waitFor([chart] { return chart->symbol != nullptr; }, 10000)) {
+        std::fprintf(stderr, "ES was not chosen for the trading chart\n");
+        return false;
+    }
+    waitFor([chart] { return !chart->busy; }, 10000);
+    chart->onApplyClick();
+    const bool loaded = waitFor([chart] { return chart->applied && !chart->busy
+                                                 && chart->doc.count() > 0; }, 30000);
+    if (!loaded)
+        std::fprintf(stderr, "the trading chart did not load\n");
+    pause(3000);
+    chart->p_TradingSettings.setBool(QStringLiteral("ConfirmSend"), false);
+    chart->marketOrder(1, 2);
+    if (!waitFor([chart] { return chart->position != 0; }, 10000))
+        std::fprintf(stderr, "no position of the paper account on the chart\n");
+    pause(6000);
+    const bool ok = save(chart, out + QStringLiteral("/chart-trading.png")) && loaded;
+    chart->qmlWin->close();
+    return ok;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -183,7 +224,7 @@ int main(int argc, char **argv)
         return ok ? 0 : 1;
     };
     if (qEnvironmentVariableIsSet("TN_SHOT_CHART_ONLY"))
-        return finish(shootChart(hub, out));
+        return finish(shootChart(hub, out) && shootChartTrading(hub, out));
     TnBaseWin *page = nullptr;
     hub->runComponent(QStringLiteral("TimeSales"), &page, false);
     auto *ts = qobject_cast<TimeSales *>(page);
@@ -218,5 +259,6 @@ int main(int argc, char **argv)
     ok = save(ts, out + QStringLiteral("/time_sales_aggregate.png")) && ok;
     ok = shootDoM(hub, out) && ok;
     ok = shootChart(hub, out) && ok;
+    ok = shootChartTrading(hub, out) && ok;
     return finish(ok);
 }
