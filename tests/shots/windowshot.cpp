@@ -114,8 +114,11 @@ bool shootDoM(TnData *hub, const QString &out)
 }
 
 // The chart window on ES, opened as the component menu does, chosen and applied on today's
-// range: today's bars load and the live feed extends them.
-bool shootChart(TnData *hub, const QString &out)
+// range: today's bars load and the live feed extends them (chart-window.png). Trading, the
+// paper account is chosen in the trading bar first and two lots are bought at market on
+// the loaded chart: the bar with the account's figures, the trade panel with its bracket
+// summary, and the position (chart-trading.png).
+bool shootChart(TnData *hub, const QString &out, bool trading = false)
 {
     TnBaseWin *page = nullptr;
     hub->runComponent(QStringLiteral("Chart"), &page, false);
@@ -125,8 +128,12 @@ bool shootChart(TnData *hub, const QString &out)
         return false;
     }
     chart->qmlWin->setPosition(40, 40);
-    chart->qmlWin->resize(1280, 800);
+    chart->qmlWin->resize(trading ? 1400 : 1280, trading ? 860 : 800);
     waitFor([chart] { return !chart->busy; }, 10000);
+    if (trading) {
+        QMetaObject::invokeMethod(chart->qmlWin, "setTrading", Q_ARG(QVariant, true));
+        chart->setCtrlVal(QStringLiteral("cbAccount"), 1001);
+    }
     chart->setSymbolId(100);
     if (!waitFor([chart] { return chart->symbol != nullptr; }, 10000)) {
         std::fprintf(stderr, "ES was not chosen for the chart\n");
@@ -138,48 +145,16 @@ bool shootChart(TnData *hub, const QString &out)
                                                  && chart->doc.count() > 0; }, 30000);
     if (!loaded)
         std::fprintf(stderr, "the chart did not load\n");
+    if (trading) {
+        pause(3000);
+        chart->p_TradingSettings.setBool(QStringLiteral("ConfirmSend"), false);
+        chart->marketOrder(1, 2);
+        if (!waitFor([chart] { return chart->position != 0; }, 10000))
+            std::fprintf(stderr, "no position of the paper account on the chart\n");
+    }
     pause(8000);
-    const bool ok = save(chart, out + QStringLiteral("/chart-window.png")) && loaded;
-    chart->qmlWin->close();
-    return ok;
-}
-
-// The chart window trading on the paper account: the trading bar with the account's
-// figures, the trade panel with its bracket summary, and two lots bought at market on the
-// live chart of ES (chart-trading.png).
-bool shootChartTrading(TnData *hub, const QString &out)
-{
-    TnBaseWin *page = nullptr;
-    hub->runComponent(QStringLiteral("Chart"), &page, false);
-    auto *chart = qobject_cast<Chart *>(page);
-    if (!chart || !waitFor([chart] { return chart->qmlWin != nullptr; }, 10000)) {
-        std::fprintf(stderr, "no chart window\n");
-        return false;
-    }
-    chart->qmlWin->setPosition(60, 60);
-    chart->qmlWin->resize(1400, 860);
-    waitFor([chart] { return !chart->busy; }, 10000);
-    // The trading switch, then the paper account chosen in the trading bar.
-    QMetaObject::invokeMethod(chart->qmlWin, "setTrading", Q_ARG(QVariant, true));
-    chart->setCtrlVal(QStringLiteral("cbAccount"), 1001);
-    chart->setSymbolId(100);
-    if (!waitFor([chart] { return chart->symbol != nullptr; }, 10000)) {
-        std::fprintf(stderr, "ES was not chosen for the trading chart\n");
-        return false;
-    }
-    waitFor([chart] { return !chart->busy; }, 10000);
-    chart->onApplyClick();
-    const bool loaded = waitFor([chart] { return chart->applied && !chart->busy
-                                                 && chart->doc.count() > 0; }, 30000);
-    if (!loaded)
-        std::fprintf(stderr, "the trading chart did not load\n");
-    pause(3000);
-    chart->p_TradingSettings.setBool(QStringLiteral("ConfirmSend"), false);
-    chart->marketOrder(1, 2);
-    if (!waitFor([chart] { return chart->position != 0; }, 10000))
-        std::fprintf(stderr, "no position of the paper account on the chart\n");
-    pause(6000);
-    const bool ok = save(chart, out + QStringLiteral("/chart-trading.png")) && loaded;
+    const QString file = trading ? QStringLiteral("/chart-trading.png") : QStringLiteral("/chart-window.png");
+    const bool ok = save(chart, out + file) && loaded;
     chart->qmlWin->close();
     return ok;
 }
@@ -224,7 +199,7 @@ int main(int argc, char **argv)
         return ok ? 0 : 1;
     };
     if (qEnvironmentVariableIsSet("TN_SHOT_CHART_ONLY"))
-        return finish(shootChart(hub, out) && shootChartTrading(hub, out));
+        return finish(shootChart(hub, out) && shootChart(hub, out, true));
     TnBaseWin *page = nullptr;
     hub->runComponent(QStringLiteral("TimeSales"), &page, false);
     auto *ts = qobject_cast<TimeSales *>(page);
@@ -259,6 +234,6 @@ int main(int argc, char **argv)
     ok = save(ts, out + QStringLiteral("/time_sales_aggregate.png")) && ok;
     ok = shootDoM(hub, out) && ok;
     ok = shootChart(hub, out) && ok;
-    ok = shootChartTrading(hub, out) && ok;
+    ok = shootChart(hub, out, true) && ok;
     return finish(ok);
 }
