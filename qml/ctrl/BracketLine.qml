@@ -30,9 +30,13 @@ Item {
         id: valText
         objectName: "valBracket" + line.index
         anchors.left: cptText.right
+        anchors.leftMargin: Math.trunc(line.pixelSize / 3)
         anchors.right: parent.right
         anchors.verticalCenter: parent.verticalCenter
         horizontalAlignment: Text.AlignRight
+        // A long value shrinks rather than running into its caption.
+        fontSizeMode: Text.HorizontalFit
+        minimumPixelSize: Math.max(1, Math.trunc(line.pixelSize / 2))
         text: line.value
         textFormat: Text.PlainText
         color: line.stateOn ? line.onColor : "gray"
