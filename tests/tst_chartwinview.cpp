@@ -62,6 +62,7 @@ private slots:
     void followRangeKeepsTheBarsInView();
     void footprintThroughTheSelector();
     void savedRecordRestoresAndAppliesOnce();
+    void tradingRowsOnTheController();
 
 private:
     Chart *open(bool layout = false);
@@ -416,6 +417,44 @@ void tst_ChartWinView::savedRecordRestoresAndAppliesOnce()
                             + QString::number(chart->chartRequestKinds.value(i));
         QVERIFY2(++asked[key] == 1, qPrintable(key));
     }
+    QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join(QLatin1Char('\n'))));
+}
+
+void tst_ChartWinView::tradingRowsOnTheController()
+{
+    Chart *win = open();
+    QVERIFY(win);
+    QQuickWindow *view = win->qmlWin;
+    QVERIFY(QMetaObject::invokeMethod(view, "setTrading", Q_ARG(QVariant, true)));
+    QVERIFY(view->property("trading").toBool());
+    QVERIFY(prop(win, "accPanelItem", "visible").toBool());
+    QVERIFY(prop(win, "itemAccData", "visible").toBool());
+    QCOMPARE(prop(win, "cbTIF", "currentId").toInt(), int(TnQmlType::otifDay));
+    // The trade panel and the bracket switch show the controller's order bracket.
+    OrderParam bracket;
+    bracket.state = 1;
+    bracket.take_profit = 20;
+    bracket.stop_loss = 8;
+    bracket.cancel_out = 3;
+    win->orderBracket.setParam(bracket);
+    QVERIFY(QMetaObject::invokeMethod(view, "updateBracket"));
+    QVERIFY(view->property("bracketState").toBool());
+    QCOMPARE(prop(win, "bntBracketState", "text").toString(), QStringLiteral("On"));
+    auto *panel = prop(win, "loaderTradePanel", "item").value<QObject *>();
+    QVERIFY(panel);
+    const auto value = [panel](const char *name) {
+        QObject *o = panel->findChild<QObject *>(QLatin1String(name));
+        return o ? o->property("text").toString() : QString();
+    };
+    QCOMPARE(value("valBracket0"), QStringLiteral("20"));
+    QCOMPARE(value("valBracket1"), QStringLiteral("8"));
+    QCOMPARE(value("valBracket4"), QStringLiteral("S/L+T/P"));
+    // A change of the chart hotkeys reaches the view.
+    emit hub->sig_hotkey_chart();
+    // Off again: the rows go, the panel is unloaded.
+    QVERIFY(QMetaObject::invokeMethod(view, "setTrading", Q_ARG(QVariant, false)));
+    QVERIFY(!prop(win, "accPanelItem", "visible").toBool());
+    QVERIFY(!prop(win, "loaderTradePanel", "item").value<QObject *>());
     QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join(QLatin1Char('\n'))));
 }
 

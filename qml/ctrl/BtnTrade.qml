@@ -1,10 +1,12 @@
 import QtQuick
 import TnStyle 1.0
 
-// Square button of the trade panels.
+// Square button of the trade panels. With an action, a click triggers it and the tooltip
+// shows the action's hotkey.
 TnButtonCursor {
     id: control
 
+    property var tradeAction: null
     property real baseSize: 0
     property real baseFontSize: 12
     property color textColor: "white"
@@ -17,6 +19,8 @@ TnButtonCursor {
     width: implicitWidth
     height: implicitHeight
     padding: 0
+    toolTipText: tradeAction && tradeAction.shortcut ? tndata.getHotkeyString(String(tradeAction.shortcut)) : ""
+    onClicked: if (tradeAction) tradeAction.trigger()
 
     contentItem: Text {
         text: control.text

@@ -10,72 +10,14 @@ Item {
     objectName: "tradePanel"
 
     readonly property real f: win.scale_factor_ctrl_panel
-    property string bracketTP: "-"
-    property string bracketSL: "-"
-    property string bracketTS: "-"
-    property string bracketCancel: "-"
 
     function updateBracket() {
         if (!win.winCtrl || !win.winCtrl.p_orderBracket)
             return
-        bracketTP = "-"
-        bracketSL = "-"
-        bracketTS = "-"
-        bracketCancel = "-"
-        const p = win.winCtrl.p_orderBracket.p_param
-        // Percent values are kept in hundredths; shown rounded, halves up.
-        const num = function (v) {
-            return String(Math.floor((p.p_unit === 2 ? v / 100 : v) + 0.5))
-        }
-        if (p.p_take_profit > 0) {
-            let t = num(p.p_take_profit)
-            if (p.p_take_profit2 > 0)
-                t += "/" + num(p.p_take_profit2)
-            if (p.p_take_profit3 > 0)
-                t += "/" + num(p.p_take_profit3)
-            bracketTP = t
-        }
-        if (p.p_stop_loss > 0)
-            bracketSL = num(p.p_stop_loss) + (p.p_stop_loss2 > 0 ? "/" + num(p.p_stop_loss2) : "")
-        if (p.p_tralling_stop > 0)
-            bracketTS = num(p.p_tralling_stop)
-                    + (p.p_tr_stop_target_state ? "/" + num(p.p_tr_stop_target) : "")
-        if (p.p_cancel_out > 0)
-            bracketCancel = p.p_cancel_out === 1 ? "S/L" : (p.p_cancel_out === 2 ? "T/P" : "S/L+T/P")
+        bracket.update(win.winCtrl.p_orderBracket.p_param)
     }
 
-    // One row of the bracket block: caption left, value right.
-    component BracketRow: Item {
-        id: bracketRow
-        property int index: 0
-        property string caption: ""
-        property string value: "-"
-        property color onColor: "white"
-        property bool stateOn: false
-        property real f: 1
-
-        width: parent.width
-        height: parent.height / 4
-
-        Text {
-            objectName: "cptBracket" + bracketRow.index
-            anchors.left: parent.left
-            anchors.verticalCenter: parent.verticalCenter
-            text: bracketRow.caption
-            color: bracketRow.stateOn ? "white" : "gray"
-            font.family: TnStyle.ocrFont
-            font.pixelSize: Math.trunc(13 * bracketRow.f)
-        }
-        Text {
-            objectName: "valBracket" + bracketRow.index
-            anchors.right: parent.right
-            anchors.verticalCenter: parent.verticalCenter
-            text: bracketRow.value
-            color: bracketRow.stateOn ? bracketRow.onColor : "gray"
-            font.family: TnStyle.ocrFont
-            font.pixelSize: Math.trunc(13 * bracketRow.f)
-        }
-    }
+    BracketTexts { id: bracket }
 
     Component.onCompleted: updateBracket()
 
@@ -91,8 +33,7 @@ Item {
             text: "BUY\nMKT"
             textColor: TnStyle.colorLime
             borderColor: TnStyle.colorLime
-            toolTipText: win.hotkeyText(actMktBuy)
-            onClicked: actMktBuy.trigger()
+            tradeAction: actMktBuy
         }
         BtnTrade {
             id: btnMktSell
@@ -102,8 +43,7 @@ Item {
             text: "SELL\nMKT"
             textColor: "red"
             borderColor: "red"
-            toolTipText: win.hotkeyText(actMktSell)
-            onClicked: actMktSell.trigger()
+            tradeAction: actMktSell
         }
         BtnTrade {
             id: btnCancelAll
@@ -114,8 +54,7 @@ Item {
             text: "CANCEL\nALL"
             textColor: "white"
             borderColor: "gray"
-            toolTipText: win.hotkeyText(actCancelAll)
-            onClicked: actCancelAll.trigger()
+            tradeAction: actCancelAll
         }
         BtnTrade {
             id: btnTradeOut
@@ -125,8 +64,7 @@ Item {
             text: "TRADE\nOUT"
             textColor: "red"
             borderColor: "gray"
-            toolTipText: win.hotkeyText(actTradeOut)
-            onClicked: actTradeOut.trigger()
+            tradeAction: actTradeOut
         }
         BtnTrade {
             id: btnTradeOutAll
@@ -136,8 +74,7 @@ Item {
             text: "TRADE\nOUT\nALL"
             textColor: "red"
             borderColor: "gray"
-            toolTipText: win.hotkeyText(actTradeOutAll)
-            onClicked: actTradeOutAll.trigger()
+            tradeAction: actTradeOutAll
         }
         Text {
             id: txtPos
@@ -174,36 +111,45 @@ Item {
             Column {
                 anchors.fill: parent
 
-                BracketRow {
+                BracketLine {
+                    width: parent.width
+                    height: parent.height / 4
                     index: 0
                     caption: "T/P"
                     stateOn: win.bracketState
-                    f: panel.f
-                    value: panel.bracketTP
+                    pixelSize: 13 * panel.f
+                    value: bracket.takeProfit
                     onColor: TnStyle.colorLime
                 }
-                BracketRow {
+                BracketLine {
+                    width: parent.width
+                    height: parent.height / 4
                     index: 1
                     caption: "S/L"
                     stateOn: win.bracketState
-                    f: panel.f
-                    value: panel.bracketSL
+                    pixelSize: 13 * panel.f
+                    value: bracket.stopLoss
                     onColor: "red"
                 }
-                BracketRow {
+                BracketLine {
+                    width: parent.width
+                    height: parent.height / 4
                     index: 2
                     caption: "T/S"
                     stateOn: win.bracketState
-                    f: panel.f
-                    value: panel.bracketTS
+                    pixelSize: 13 * panel.f
+                    value: bracket.trailingStop !== "-" && bracket.trailingTarget !== "-"
+                           ? bracket.trailingStop + "/" + bracket.trailingTarget : bracket.trailingStop
                     onColor: TnStyle.colorLime
                 }
-                BracketRow {
+                BracketLine {
+                    width: parent.width
+                    height: parent.height / 4
                     index: 3
                     caption: "Cancel"
                     stateOn: win.bracketState
-                    f: panel.f
-                    value: panel.bracketCancel
+                    pixelSize: 13 * panel.f
+                    value: bracket.cancelOut
                     onColor: "white"
                 }
             }

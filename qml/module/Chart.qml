@@ -18,7 +18,7 @@ TnBaseModuleWin {
     property int oldHeight: 0
     property bool trading: false
     property bool hideTradingPanel: false
-    property real posSizeCoeff: 1
+    property alias posSizeCoeff: spLots.posSizeCoeff
     property bool tradingViewOk: false
     property bool tradingAutoCloseFail: false
     property int autoOrderMode: 1
@@ -98,6 +98,78 @@ TnBaseModuleWin {
             lChartBorderColor = winCtrl.p_Settings.getColorStr("ChartBorderColor")
     }
 
+    // ---- trading rows ----
+
+    // A loss is a text with a minus sign, ASCII or the locale's own (U+2212 in Swedish).
+    function isLossText(t) {
+        const txt = String(t)
+        return txt.indexOf("-") >= 0 || txt.indexOf(Qt.locale().negativeSign) >= 0
+    }
+
+    function setAccData(pLive, pBalance, pBlocked, pFee, pIsProp) {
+        txtIsLiveAcc.text = pLive ? (pIsProp ? "Pro" : "Live") : "Sim"
+        txtIsLiveAcc.color = pLive ? TnStyle.colorTextOrange : "#4A4AFF"
+        txtAccBalance.text = pBalance
+        txtAccBalance.color = isLossText(pBalance) ? lNegativePL : lPositivePL
+        txtAccBlocked.text = pBlocked
+        txtAccBlocked.color = pBlocked === "0" ? "gray" : "red"
+        txtAccFee.text = pFee
+    }
+
+    function setPosData(pClosePL) {
+        txtClosePL.text = pClosePL
+        txtClosePL.color = isLossText(pClosePL) ? lNegativePL : lPositivePL
+        spLots.setPosRealLotsCpt()
+    }
+
+    function clearAccData() {
+        txtIsLiveAcc.text = ""
+        txtAccBalance.text = ""
+        txtAccBlocked.text = ""
+        txtAccFee.text = ""
+        clearPosData()
+    }
+
+    function clearPosData() {
+        posSizeCoeff = 1
+        txtClosePL.text = ""
+    }
+
+    function updateBracket() {
+        if (!winCtrl || !winCtrl.p_orderBracket)
+            return
+        bracketState = winCtrl.p_orderBracket.p_param.p_state !== 0
+        if (loaderTradePanel.item)
+            loaderTradePanel.item.updateBracket()
+    }
+
+    function bracketDialogShow(pType) {
+        createChildWin("../dialog/BracketDialog.qml", { win_parent: win, bracketType: pType })
+    }
+
+    // Shortcuts of the actions and of the order size from the chart hotkey set.
+    function updateHotkey() {
+        const hk = typeof tndata !== "undefined" && tndata ? tndata.p_hotkey_chart : null
+        if (!hk)
+            return
+        const keys = [[actTradingMode, "TradingMode"], [actContrSpec, "ContrSpec"],
+                      [actHidePOC, "HidePOC"], [actVWAP, "VWAP"], [actBizEdoru, "BizEdoru"],
+                      [actHeatmap, "Heatmap"], [actTradingPanelsSH, "TradingPanelAllSH"],
+                      [actAutoBuy, "AutoBuy"], [actAutoSell, "AutoSell"],
+                      [actTriggerBuy, "BuyTrigger"], [actTriggerSell, "SellTrigger"],
+                      [actMktBuy, "BuyMarket"], [actMktSell, "SellMarket"],
+                      [actBuyBestBid, "BuyBestBid"], [actSellBestAsk, "SellBestAsk"],
+                      [actCancelAll, "CancelAll"], [actTradeOut, "TradeOut"],
+                      [actTradeOutAll, "TradeOutAll"], [actBreakeven, "MoveStopBreakeven"],
+                      [actBracketOn, "BracketsOn"], [actBracketOff, "BracketsOff"],
+                      [actIncTick2, "IncTick2"], [actDecTick2, "DecTick2"],
+                      [actIncTick10, "IncTick10"], [actDecTick10, "DecTick10"]]
+        for (const k of keys)
+            k[0].shortcut = hk.getString(k[1])
+        spLots.incShortcut = hk.getString("IncSize")
+        spLots.decShortcut = hk.getString("DecSize")
+    }
+
     function setMinWinSize(pIsCtrlPanel) {
         const sf = scale_factor
         const panelShown = !hideCtrlPanel
@@ -105,14 +177,17 @@ TnBaseModuleWin {
         let minW = 500 * sf
         let minH
         if (trading) {
-            minH = topPanelBottom + 50 * sf
+            minH = topPanelBottom + itemAccData.Layout.preferredHeight
+                    + accPanelItem.Layout.preferredHeight + 50 * sf
             if (panelShown)
                 minH += panelH
             else
                 minW -= 200 * sf
-            if (loaderTradePanel.item) {
-                minH += loaderTradePanel.item.realHeight !== undefined
-                        ? loaderTradePanel.item.realHeight : 0
+            // The change handler of hideTradingPanel may run before the loader follows it;
+            // a panel that loads later runs this again.
+            const tradePanel = hideTradingPanel ? null : loaderTradePanel.item
+            if (tradePanel) {
+                minH += tradePanel.realHeight
                 minW += loaderTradePanel.panelWidth
             } else {
                 minH += 100 * sf
@@ -147,11 +222,15 @@ TnBaseModuleWin {
         }
     }
 
-    // Account filter and positions of the replay or the live engine.
+    // Account selector or replay box, account filter, and the positions of the replay or
+    // the live engine; without a replay engine a replay shows no positions.
     function replayModeProc() {
-        accIdFilter = 0
-        if (simulator && typeof tnreplay !== "undefined" && tnreplay)
-            posModel = tnreplay.p_PosModel
+        const replayTrading = simulator && trading
+        rectReplayAcc.visible = replayTrading
+        cbAccount.visible = !replayTrading
+        accIdFilter = trading && !simulator ? cbAccount.currentId : 0
+        if (simulator)
+            posModel = typeof tnreplay !== "undefined" && tnreplay ? tnreplay.p_PosModel : null
         else
             posModel = tntrading.p_PosModel
     }
@@ -315,6 +394,41 @@ TnBaseModuleWin {
         if (winCtrl)
             winCtrl.onApplyClick()
     }
+
+    // Chart and trading hotkeys. The controller writes the shortcuts of actDrawTool,
+    // actCopyLine and actUserLineAlert; updateHotkey those of the others.
+    Action { id: actDrawTool; objectName: "actDrawTool"; onTriggered: if (winCtrl) winCtrl.p_view_draw_tool = !winCtrl.p_view_draw_tool }
+    Action { id: actCopyLine; objectName: "actCopyLine"; onTriggered: if (winCtrl) winCtrl.setupMenuProc("copy", "user_line") }
+    Action {
+        id: actUserLineAlert
+        objectName: "actUserLineAlert"
+        onTriggered: cbLine.setVal(cbLine.currentId === TnQmlType.LtLine ? TnQmlType.LtAlert : TnQmlType.LtLine)
+    }
+    Action { id: actMktBuy; objectName: "actMktBuy"; onTriggered: if (winCtrl) winCtrl.marketOrder(1, spLots.value) }
+    Action { id: actMktSell; objectName: "actMktSell"; onTriggered: if (winCtrl) winCtrl.marketOrder(-1, spLots.value) }
+    Action { id: actAutoBuy; objectName: "actAutoBuy"; onTriggered: win.autoOrderMode = 1 }
+    Action { id: actAutoSell; objectName: "actAutoSell"; onTriggered: win.autoOrderMode = -1 }
+    Action { id: actTriggerBuy; objectName: "actTriggerBuy"; onTriggered: win.autoOrderMode = 2 }
+    Action { id: actTriggerSell; objectName: "actTriggerSell"; onTriggered: win.autoOrderMode = -2 }
+    Action { id: actCancelAll; objectName: "actCancelAll"; onTriggered: if (winCtrl) winCtrl.cancelAll() }
+    Action { id: actTradeOut; objectName: "actTradeOut"; onTriggered: if (winCtrl) winCtrl.tradeOut() }
+    Action { id: actTradeOutAll; objectName: "actTradeOutAll"; onTriggered: if (winCtrl) winCtrl.tradeOutAll() }
+    Action { id: actContrSpec; objectName: "actContrSpec"; onTriggered: if (winCtrl) winCtrl.setupMenuProc("contr_spec", "") }
+    Action { id: actTradingMode; objectName: "actTradingMode"; onTriggered: win.setTrading(!win.trading) }
+    Action { id: actHidePOC; objectName: "actHidePOC"; onTriggered: if (winCtrl) winCtrl.setupMenuProc("hide_poc", "hide_menu") }
+    Action { id: actVWAP; objectName: "actVWAP"; onTriggered: if (winCtrl) winCtrl.setupMenuProc("module_vwap", "studies") }
+    Action { id: actBizEdoru; objectName: "actBizEdoru"; onTriggered: if (winCtrl) winCtrl.setupMenuProc("maxTrade", "limit_cluster") }
+    Action { id: actHeatmap; objectName: "actHeatmap"; onTriggered: if (winCtrl) winCtrl.heatmapSwich() }
+    Action { id: actTradingPanelsSH; objectName: "actTradingPanelsSH"; onTriggered: if (winCtrl) winCtrl.setupMenuProc("sh_all", "trading_panels") }
+    Action { id: actBuyBestBid; objectName: "actBuyBestBid"; onTriggered: if (winCtrl) winCtrl.contextMenuProc("buy_best_bid", "") }
+    Action { id: actSellBestAsk; objectName: "actSellBestAsk"; onTriggered: if (winCtrl) winCtrl.contextMenuProc("sell_best_ask", "") }
+    Action { id: actBreakeven; objectName: "actBreakeven"; onTriggered: if (winCtrl) winCtrl.contextMenuProc("breakeven", "") }
+    Action { id: actBracketOn; objectName: "actBracketOn"; onTriggered: if (winCtrl) winCtrl.setBracketState(1) }
+    Action { id: actBracketOff; objectName: "actBracketOff"; onTriggered: if (winCtrl) winCtrl.setBracketState(0) }
+    Action { id: actIncTick2; objectName: "actIncTick2"; onTriggered: if (winCtrl) winCtrl.setTickSizeX(2) }
+    Action { id: actDecTick2; objectName: "actDecTick2"; onTriggered: if (winCtrl) winCtrl.setTickSizeX(-2) }
+    Action { id: actIncTick10; objectName: "actIncTick10"; onTriggered: if (winCtrl) winCtrl.setTickSizeX(10) }
+    Action { id: actDecTick10; objectName: "actDecTick10"; onTriggered: if (winCtrl) winCtrl.setTickSizeX(-10) }
 
     // Runs before the base window binds the controller, so restored values replace these.
     Item {
@@ -920,6 +1034,224 @@ TnBaseModuleWin {
             }
         }
 
+        // ---- trading rows: account and order, account figures ----
+
+        Rectangle {
+            objectName: "accPanelSeparator"
+            visible: win.trading
+            Layout.fillWidth: true
+            Layout.preferredHeight: 1
+            Layout.leftMargin: -win.sizeMargin
+            Layout.rightMargin: -win.sizeMargin
+            color: TnStyle.colorSeparator
+        }
+
+        Item {
+            id: accPanelItem
+            objectName: "accPanelItem"
+            readonly property real s: win.scale_factor_ctrl_panel
+            visible: win.trading
+            Layout.fillWidth: true
+            Layout.alignment: Qt.AlignTop
+            Layout.preferredHeight: symSelect.contentHeight + 4 * s
+
+            RowLayout {
+                anchors.fill: parent
+                anchors.topMargin: 2 * accPanelItem.s
+                anchors.bottomMargin: 2 * accPanelItem.s
+                spacing: 2 * accPanelItem.s
+
+                TnComboBox {
+                    id: cbAccount
+                    objectName: "cbAccount"
+                    Layout.alignment: Qt.AlignLeft | Qt.AlignTop
+                    Layout.preferredWidth: 200 * accPanelItem.s
+                    ctrlScaleFactor: accPanelItem.s
+                    placeholderText: qsTr("Account")
+                    model: typeof modelAccList !== "undefined" ? modelAccList : null
+                    onSelected: function (pid, pname) {
+                        if (win.trading)
+                            win.accIdFilter = pid
+                        if (winCtrl)
+                            winCtrl.onSelectAccount(pid)
+                    }
+                }
+                TnReplayAcc {
+                    id: rectReplayAcc
+                    objectName: "rectReplayAcc"
+                    visible: false
+                    Layout.alignment: Qt.AlignLeft | Qt.AlignTop
+                    Layout.preferredWidth: cbAccount.Layout.preferredWidth
+                    Layout.fillHeight: true
+                    fontTxtSize: cbAccount.fontTxtSize
+                }
+                TnOrderSize {
+                    id: spLots
+                    objectName: "spLots"
+                    Layout.alignment: Qt.AlignLeft
+                    Layout.leftMargin: 2 * accPanelItem.s
+                    Layout.preferredWidth: implicitWidth
+                    Layout.fillHeight: true
+                    ctrlScaleFactor: accPanelItem.s
+                }
+                Item {
+                    Layout.fillWidth: true
+                }
+                TnOrderTif {
+                    id: cbTIF
+                    objectName: "cbTIF"
+                    Layout.alignment: Qt.AlignRight | Qt.AlignTop
+                    Layout.preferredWidth: 80 * accPanelItem.s
+                    ctrlScaleFactor: accPanelItem.s
+                }
+            }
+        }
+
+        Rectangle {
+            objectName: "accDataSeparator"
+            visible: win.trading
+            Layout.fillWidth: true
+            Layout.preferredHeight: 1
+            Layout.leftMargin: -win.sizeMargin
+            Layout.rightMargin: -win.sizeMargin
+            color: TnStyle.colorSeparator
+        }
+
+        Item {
+            id: itemAccData
+            objectName: "itemAccData"
+            readonly property real s: win.scale_factor_ctrl_panel
+            visible: win.trading
+            Layout.fillWidth: true
+            Layout.alignment: Qt.AlignTop
+            Layout.preferredHeight: 24 * s
+
+            RowLayout {
+                id: accDataRow
+                anchors.fill: parent
+                spacing: 4 * itemAccData.s
+
+                Text {
+                    id: txtIsLiveAcc
+                    objectName: "txtIsLiveAcc"
+                    visible: text !== ""
+                    Layout.fillHeight: true
+                    font.family: TnStyle.ocrFont
+                    font.pixelSize: Math.trunc(16 * itemAccData.s)
+                    color: "gray"
+                    textFormat: Text.PlainText
+                    verticalAlignment: Text.AlignVCenter
+                }
+                Text {
+                    id: txtAccBalance
+                    objectName: "txtAccBalance"
+                    visible: !win.lHideBalance && text !== ""
+                    Layout.fillHeight: true
+                    font: txtIsLiveAcc.font
+                    color: "gray"
+                    textFormat: Text.PlainText
+                    verticalAlignment: Text.AlignVCenter
+                }
+                Text {
+                    objectName: "cptAccBlocked"
+                    visible: txtAccBlocked.visible
+                    Layout.fillHeight: true
+                    text: qsTr("Blocked:")
+                    font: txtIsLiveAcc.font
+                    color: "gray"
+                    verticalAlignment: Text.AlignVCenter
+                }
+                Text {
+                    id: txtAccBlocked
+                    objectName: "txtAccBlocked"
+                    visible: !win.lHideBalance && text !== ""
+                    Layout.fillHeight: true
+                    font: txtIsLiveAcc.font
+                    color: "gray"
+                    textFormat: Text.PlainText
+                    verticalAlignment: Text.AlignVCenter
+                }
+                Text {
+                    objectName: "cptAccFee"
+                    visible: txtAccFee.visible
+                    Layout.fillHeight: true
+                    text: qsTr("Fee:")
+                    font: txtIsLiveAcc.font
+                    color: "gray"
+                    verticalAlignment: Text.AlignVCenter
+                }
+                Text {
+                    id: txtAccFee
+                    objectName: "txtAccFee"
+                    visible: !win.lHideClosePL && text !== ""
+                    Layout.fillHeight: true
+                    font: txtIsLiveAcc.font
+                    color: TnStyle.colorSilver
+                    textFormat: Text.PlainText
+                    verticalAlignment: Text.AlignVCenter
+                }
+                Item {
+                    Layout.fillWidth: true
+                }
+                Text {
+                    objectName: "cptClosePL"
+                    visible: txtClosePL.visible
+                    Layout.fillHeight: true
+                    text: qsTr("Close P&L")
+                    font: txtIsLiveAcc.font
+                    color: "white"
+                    verticalAlignment: Text.AlignVCenter
+                }
+                Text {
+                    id: txtClosePL
+                    objectName: "txtClosePL"
+                    visible: !win.lHideClosePL && text !== ""
+                    Layout.fillHeight: true
+                    font: txtIsLiveAcc.font
+                    color: "gray"
+                    textFormat: Text.PlainText
+                    verticalAlignment: Text.AlignVCenter
+                }
+                // Puts the bracket label and switch over the trade panel's column.
+                Item {
+                    objectName: "bracketGap"
+                    Layout.preferredWidth: Math.max(0, loaderTradePanel.width
+                                                    - (txtBracket.width + bntBracketState.width
+                                                       + 3 * accDataRow.spacing))
+                }
+                Text {
+                    id: txtBracket
+                    objectName: "txtBracket"
+                    Layout.fillHeight: true
+                    text: "Bracket"
+                    font.pixelSize: Math.trunc(14 * itemAccData.s)
+                    color: "gray"
+                    verticalAlignment: Text.AlignVCenter
+                }
+                TnButtonCursor {
+                    id: bntBracketState
+                    objectName: "bntBracketState"
+                    Layout.alignment: Qt.AlignRight
+                    Layout.fillHeight: true
+                    Layout.preferredWidth: implicitWidth
+                    text: win.bracketState ? qsTr("On") : qsTr("Off")
+                    padding: 0
+                    contentItem: Text {
+                        text: bntBracketState.text
+                        font.pixelSize: Math.trunc(15 * itemAccData.s)
+                        color: win.bracketState ? TnStyle.colorLime : "red"
+                        horizontalAlignment: Text.AlignHCenter
+                        verticalAlignment: Text.AlignVCenter
+                    }
+                    background: Rectangle {
+                        color: "transparent"
+                    }
+                    // The text follows only the controller's answer (updateBracket).
+                    onClicked: if (winCtrl) winCtrl.setBracketState(win.bracketState ? 0 : 1)
+                }
+            }
+        }
+
         Rectangle {
             objectName: "plotSeparator"
             Layout.fillWidth: true
@@ -1041,6 +1373,7 @@ TnBaseModuleWin {
                 property real btnBaseSize: 60
                 active: win.trading && !win.hideTradingPanel
                 source: "qrc:/qml/loader/ChartTradePanel.qml"
+                onLoaded: win.setMinWinSize(false)
                 Layout.fillHeight: true
                 Layout.alignment: Qt.AlignTop | Qt.AlignRight
                 readonly property real panelWidth: active ? 2 * btnBaseSize * win.scale_factor_ctrl_panel

@@ -454,21 +454,13 @@ TnBaseModuleWin {
                             winCtrl.onSelectAccount(pid)
                     }
                 }
-                Rectangle {
+                TnReplayAcc {
                     id: rectReplayAcc
                     objectName: "rectReplayAcc"
                     visible: win.simulator
                     Layout.preferredWidth: cbAccount.width > 0 ? cbAccount.width : 200 * win.scf
                     Layout.fillHeight: true
-                    color: TnStyle.colorInputBack
-
-                    Text {
-                        objectName: "txtReplayAcc"
-                        anchors.centerIn: parent
-                        text: qsTr("Replay")
-                        color: TnStyle.colorCtrlText
-                        font.pixelSize: cbAccount.fontTxtSize
-                    }
+                    fontTxtSize: cbAccount.fontTxtSize
                 }
                 TnSymSelect {
                     id: symSelect
@@ -512,20 +504,12 @@ TnBaseModuleWin {
                     ctrlScaleFactor: win.scf
                     posSizeCoeff: win.posSizeCoeff
                 }
-                TnComboBox {
+                TnOrderTif {
                     id: cbTIF
                     objectName: "cbTIF"
                     Layout.preferredWidth: 90 * win.scf
                     Layout.alignment: Qt.AlignTop
                     ctrlScaleFactor: win.scf
-                    toolTipText: qsTr("New Order TIF")
-                    isQmlModel: true
-                    model: ListModel {
-                        // The ids of the order time in force: otifDay, otifGtc.
-                        ListElement { rname: "Day"; rid: 1 }
-                        ListElement { rname: "GTC"; rid: 2 }
-                    }
-                    Component.onCompleted: setVal(1)
                 }
             }
         }

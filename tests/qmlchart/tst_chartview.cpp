@@ -2,10 +2,13 @@
 // data hub and the trading engine into the engine as `tndata` and `tntrading`; the hub hands
 // the window a recording fake of its controller (`winCtrl`) that holds the real contract,
 // settings and trading list models.
+#include "../bracketmap.h"
 #include "accposmodel.h"
 #include "dealmodel.h"
 #include "masterslavemodel.h"
 #include "ordermodel.h"
+#include "orderparamsave.h"
+#include "orderwords.h"
 #include "tnbaseprop.h"
 #include "tndata.h"
 #include "tnidnamemodel.h"
@@ -13,6 +16,7 @@
 
 #include <QFontDatabase>
 #include <QGuiApplication>
+#include <QLocale>
 #include <QQmlContext>
 #include <QQmlEngine>
 #include <QStandardPaths>
@@ -69,6 +73,7 @@ class FakeChart : public QObject
     Q_PROPERTY(bool p_view_draw_tool MEMBER m_viewDrawTool NOTIFY viewDrawToolChanged)
     // Written into the window at completion when set: a saved place, as the window base does.
     Q_PROPERTY(QRect restoredGeometry MEMBER m_restored NOTIFY restoredGeometryChanged)
+    Q_PROPERTY(QObject *p_orderBracket READ orderBracket CONSTANT)
 
 public:
     explicit FakeChart(QObject *parent) : QObject(parent)
@@ -210,6 +215,41 @@ public:
     Q_INVOKABLE void setComboMergePrice(bool v) { record(QStringLiteral("setComboMergePrice"), {v}); }
     Q_INVOKABLE void addBrackets() { record(QStringLiteral("addBrackets")); }
 
+    // Trading: the bracket, the trading settings and the order calls.
+    QObject *orderBracket() { return &m_bracket; }
+    Q_INVOKABLE void resetTrading()
+    {
+        m_bracket.setParam(OrderParam());
+        m_trading.setBool(QStringLiteral("HideBalance"), true);
+        m_trading.setBool(QStringLiteral("HideClosePL"), false);
+        m_trading.setBool(QStringLiteral("HideTriggerButtons"), false);
+    }
+    Q_INVOKABLE void setTradingBool(const QString &key, bool value) { m_trading.setBool(key, value); }
+    Q_INVOKABLE void setBracket(const QVariantMap &v)
+    {
+        m_bracket.setParam(bracketFromMap(v));
+    }
+    Q_INVOKABLE void onSelectAccount(int id) { record(QStringLiteral("onSelectAccount"), {id}); }
+    Q_INVOKABLE void marketOrder(int side, int size)
+    {
+        record(QStringLiteral("marketOrder"), {side, size});
+    }
+    Q_INVOKABLE void cancelAll() { record(QStringLiteral("cancelAll")); }
+    Q_INVOKABLE void tradeOut() { record(QStringLiteral("tradeOut")); }
+    Q_INVOKABLE void tradeOutAll() { record(QStringLiteral("tradeOutAll")); }
+    Q_INVOKABLE void setBracketState(int v) { record(QStringLiteral("setBracketState"), {v}); }
+    Q_INVOKABLE void setupBrackets() { record(QStringLiteral("setupBrackets")); }
+    Q_INVOKABLE void setPreviewOrderParam(int side, bool show)
+    {
+        record(QStringLiteral("setPreviewOrderParam"), {side, show});
+    }
+    Q_INVOKABLE void setTickSizeX(int v) { record(QStringLiteral("setTickSizeX"), {v}); }
+    Q_INVOKABLE void heatmapSwich() { record(QStringLiteral("heatmapSwich")); }
+    Q_INVOKABLE void contextMenuProc(const QString &action, const QString &base)
+    {
+        record(QStringLiteral("contextMenuProc"), {action, base});
+    }
+
 signals:
     void callsChanged();
     void viewPanelChanged();
@@ -232,6 +272,7 @@ private:
     OrderModel m_orders;
     DealModel m_deals;
     MasterSlaveModel m_slaves;
+    OrderParamSave m_bracket;
     bool m_viewOrders = true;
     bool m_viewTrades = true;
     bool m_viewPos = true;
@@ -243,9 +284,15 @@ class FakeTrading : public QObject
 {
     Q_OBJECT
     Q_PROPERTY(QObject *p_PosModel READ posModel CONSTANT)
+    Q_PROPERTY(QObject *p_SizeHist READ sizeHist CONSTANT)
 
 public:
     QObject *posModel() { return &m_pos; }
+    QObject *sizeHist() { return &m_sizeHist; }
+    Q_INVOKABLE QString getRealOrderSize(int vol, double coeff) const
+    {
+        return OrderWords::realOrderSize(vol, coeff);
+    }
     Q_INVOKABLE void setPosRows(int n)
     {
         QList<AccPosItem> rows;
@@ -259,6 +306,7 @@ public:
 
 private:
     AccPosModel m_pos;
+    TnIdNameModel m_sizeHist;
 };
 
 class FakeHub : public QObject
@@ -266,8 +314,10 @@ class FakeHub : public QObject
     Q_OBJECT
     Q_PROPERTY(QObject *chart READ chart CONSTANT)
     Q_PROPERTY(QStringList calls READ calls NOTIFY callsChanged)
+    Q_PROPERTY(QObject *p_hotkey_chart READ hotkeyChart CONSTANT)
 
 public:
+    FakeHub() { resetHotkeys(); }
     QObject *chart() { return &m_chart; }
     QStringList calls() const { return m_calls; }
     Q_INVOKABLE void reset()
@@ -297,6 +347,35 @@ public:
         record(QStringLiteral("onSelectSymbol"), {id, acc, objName});
     }
 
+    // The chart hotkey set with its default keys.
+    QObject *hotkeyChart() { return &m_hotkeys; }
+    Q_INVOKABLE void resetHotkeys()
+    {
+        const char *const keys[][2] = {
+            {"TradingMode", "Ctrl+T"}, {"ContrSpec", "Alt+I"}, {"HidePOC", ""}, {"VWAP", ""},
+            {"BizEdoru", ""}, {"Heatmap", ""}, {"TradingPanelAllSH", ""}, {"AutoBuy", "Alt+B"},
+            {"AutoSell", "Alt+S"}, {"BuyTrigger", ""}, {"SellTrigger", ""},
+            {"BuyMarket", "Ctrl+B"}, {"SellMarket", "Ctrl+S"}, {"BuyBestBid", "Ctrl+I"},
+            {"SellBestAsk", "Ctrl+E"}, {"CancelAll", "Alt+C"}, {"TradeOut", "Alt+T"},
+            {"TradeOutAll", "Alt+A"}, {"MoveStopBreakeven", ""}, {"IncSize", "+"},
+            {"DecSize", "-"}, {"BracketsOn", ""}, {"BracketsOff", ""}, {"IncTick2", ""},
+            {"DecTick2", ""}, {"IncTick10", ""}, {"DecTick10", ""}};
+        for (const auto &k : keys)
+            m_hotkeys.setString(QLatin1String(k[0]), QLatin1String(k[1]));
+        QLocale::setDefault(QLocale::c());
+    }
+    Q_INVOKABLE void setHotkey(const QString &key, const QString &seq)
+    {
+        m_hotkeys.setString(key, seq);
+    }
+    Q_INVOKABLE QString getHotkeyString(const QString &val) const
+    {
+        return TnData::getHotkeyString(val);
+    }
+    Q_INVOKABLE QList<int> getAccountExch(int) const { return {}; }
+    // The default locale, which Qt.locale() gives the view.
+    Q_INVOKABLE void setDefaultLocale(const QString &name) { QLocale::setDefault(QLocale(name)); }
+
 signals:
     void callsChanged();
 
@@ -309,6 +388,7 @@ private:
 
     QStringList m_calls;
     FakeChart m_chart{this};
+    TnBaseProp m_hotkeys;
 };
 
 } // namespace
@@ -337,12 +417,15 @@ public slots:
         engine->rootContext()->setContextProperty(QStringLiteral("tndata"), &m_hub);
         engine->rootContext()->setContextProperty(QStringLiteral("tntrading"), &m_trading);
         engine->rootContext()->setContextProperty(QStringLiteral("colorDialogModel"), &m_colors);
+        m_accounts.setRows({{1001, QStringLiteral("Paper 1001")}, {1002, QStringLiteral("Live 1002")}});
+        engine->rootContext()->setContextProperty(QStringLiteral("modelAccList"), &m_accounts);
     }
 
 private:
     FakeHub m_hub;
     FakeTrading m_trading;
     TnIdNameModel m_colors;
+    TnIdNameModel m_accounts;
 };
 
 QUICK_TEST_MAIN_WITH_SETUP(tst_chartview, Setup)

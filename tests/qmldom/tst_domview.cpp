@@ -1,6 +1,7 @@
 // Qt Quick Test runner of the DoM window view. The set-up puts a recording fake of the data
 // hub into the engine as `tndata`; it hands the window document a recording fake of its
 // controller (`winCtrl`) that holds the real ladder model, column titles and settings sets.
+#include "../bracketmap.h"
 #include "module/tradingdomheader.h"
 #include "module/tradingdommodel.h"
 #include "module/tradingdommodeltypes.h"
@@ -135,19 +136,7 @@ public:
     }
     Q_INVOKABLE void setBracket(const QVariantMap &v)
     {
-        OrderParam p;
-        p.state = v.value(QStringLiteral("state")).toInt();
-        p.unit = v.value(QStringLiteral("unit"), 1).toInt();
-        p.take_profit = v.value(QStringLiteral("tp")).toInt();
-        p.take_profit2 = v.value(QStringLiteral("tp2")).toInt();
-        p.take_profit3 = v.value(QStringLiteral("tp3")).toInt();
-        p.stop_loss = v.value(QStringLiteral("sl")).toInt();
-        p.stop_loss2 = v.value(QStringLiteral("sl2")).toInt();
-        p.tralling_stop = v.value(QStringLiteral("ts")).toInt();
-        p.tr_stop_target_state = v.value(QStringLiteral("tsOn")).toInt();
-        p.tr_stop_target = v.value(QStringLiteral("tsTarget")).toInt();
-        p.cancel_out = v.value(QStringLiteral("cancel")).toInt();
-        m_bracket.setParam(p);
+        m_bracket.setParam(bracketFromMap(v));
     }
     // A stored value of either settings set, as the settings dialog writes it.
     Q_INVOKABLE void setPropValue(QObject *set, const QString &key, const QVariant &value) const

@@ -414,6 +414,8 @@ public:
     // Replay mode: account 1 and the replay engine's book, position, orders and trades.
     void simulatorModeChanged() override;
     void slot_SimilatorStart() override;
+    // Heat map switch of the view; the heat map comes with its study.
+    Q_INVOKABLE void heatmapSwich() {}
 
 signals:
     void deltaTypeChanged();

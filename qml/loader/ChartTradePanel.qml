@@ -1,0 +1,208 @@
+import QtQuick
+import QtQuick.Layouts
+import TnStyle 1.0
+import "../ctrl"
+
+// Trade panel of the chart window: the click-to-trade modes, market orders, the order
+// bracket (a click opens its dialog), cancels and trade-outs. Every button triggers one of
+// the window's actions, so the hotkeys work the same with the panel hidden.
+Item {
+    id: panel
+
+    readonly property real s: win.scale_factor_ctrl_panel
+    readonly property real colSpacing: 6 * s
+    readonly property real hSpacing: 4 * s
+    // Five button rows, also while the trigger row is hidden.
+    readonly property real realHeight: 5 * btnTradeOutAll.height + 80 * s + 6 * colSpacing
+
+    function updateBracket() {
+        if (!win.winCtrl || !win.winCtrl.p_orderBracket)
+            return
+        bracket.update(win.winCtrl.p_orderBracket.p_param)
+    }
+
+    BracketTexts { id: bracket }
+
+    Component.onCompleted: updateBracket()
+
+    component PanelButton: BtnTrade {
+        baseSize: loaderTradePanel.btnBaseSize
+        baseFontSize: 14
+        realScaleFactor: panel.s
+    }
+
+    ColumnLayout {
+        anchors.fill: parent
+        anchors.bottomMargin: spacing
+        spacing: panel.colSpacing
+
+        Row {
+            Layout.leftMargin: panel.hSpacing
+            spacing: panel.hSpacing
+
+            PanelButton {
+                id: btnAutoBuy
+                objectName: "btnAutoBuy"
+                text: "AUTO\nBUY"
+                textColor: "black"
+                backColor: win.autoOrderMode === 1 ? TnStyle.colorLime : "white"
+                borderColor: backColor
+                tradeAction: actAutoBuy
+            }
+            PanelButton {
+                id: btnAutoSell
+                objectName: "btnAutoSell"
+                text: "AUTO\nSELL"
+                textColor: "black"
+                backColor: win.autoOrderMode === -1 ? "red" : "white"
+                borderColor: backColor
+                tradeAction: actAutoSell
+            }
+        }
+        Row {
+            Layout.leftMargin: panel.hSpacing
+            spacing: panel.hSpacing
+
+            // Hovering a market button with the bracket on previews the bracket's levels.
+            PanelButton {
+                id: btnMktBuy
+                objectName: "btnMktBuy"
+                text: "BUY\nMARKET"
+                textColor: TnStyle.colorLime
+                borderColor: textColor
+                tradeAction: actMktBuy
+                onContainsMouseChanged: if (win.winCtrl) win.winCtrl.setPreviewOrderParam(1, containsMouse)
+            }
+            PanelButton {
+                id: btnMktSell
+                objectName: "btnMktSell"
+                text: "SELL\nMARKET"
+                textColor: "red"
+                borderColor: textColor
+                tradeAction: actMktSell
+                onContainsMouseChanged: if (win.winCtrl) win.winCtrl.setPreviewOrderParam(-1, containsMouse)
+            }
+        }
+        Row {
+            objectName: "rowTrigger"
+            visible: !win.lHideTriggerButtons
+            Layout.leftMargin: panel.hSpacing
+            spacing: panel.hSpacing
+
+            PanelButton {
+                id: btnTriggerBuy
+                objectName: "btnTriggerBuy"
+                text: "BUY\nTRIGGER"
+                textColor: win.autoOrderMode === 2 ? "black" : "white"
+                backColor: win.autoOrderMode === 2 ? TnStyle.colorLime : "#4A4AFF"
+                borderColor: backColor
+                tradeAction: actTriggerBuy
+            }
+            PanelButton {
+                id: btnTriggerSell
+                objectName: "btnTriggerSell"
+                text: "SELL\nTRIGGER"
+                textColor: win.autoOrderMode === -2 ? "black" : "white"
+                backColor: win.autoOrderMode === -2 ? "red" : "#4A4AFF"
+                borderColor: backColor
+                tradeAction: actTriggerSell
+            }
+        }
+        Item {
+            id: itemBracket
+            objectName: "itemBracket"
+            Layout.fillWidth: true
+            Layout.preferredHeight: 80 * panel.s
+            Layout.topMargin: 4 * panel.s
+            Layout.leftMargin: 4 * panel.s
+
+            Column {
+                anchors.fill: parent
+                spacing: 2 * panel.s
+
+                BracketLine {
+                    width: parent.width
+                    index: 0
+                    caption: "T/P"
+                    value: bracket.takeProfit
+                    onColor: TnStyle.colorLime
+                    stateOn: win.bracketState
+                    pixelSize: 14 * panel.s
+                }
+                BracketLine {
+                    width: parent.width
+                    index: 1
+                    caption: "S/L"
+                    value: bracket.stopLoss
+                    onColor: "red"
+                    stateOn: win.bracketState
+                    pixelSize: 14 * panel.s
+                }
+                BracketLine {
+                    width: parent.width
+                    index: 2
+                    caption: "T/S"
+                    value: bracket.trailingStop
+                    onColor: TnStyle.colorLime
+                    stateOn: win.bracketState
+                    pixelSize: 14 * panel.s
+                }
+                BracketLine {
+                    width: parent.width
+                    index: 3
+                    caption: "T/S Target"
+                    value: bracket.trailingTarget
+                    onColor: TnStyle.colorLime
+                    stateOn: win.bracketState
+                    pixelSize: 14 * panel.s
+                }
+                BracketLine {
+                    width: parent.width
+                    index: 4
+                    caption: "Cancel"
+                    value: bracket.cancelOut
+                    onColor: "white"
+                    stateOn: win.bracketState
+                    pixelSize: 14 * panel.s
+                }
+            }
+
+            MouseArea {
+                objectName: "bracketArea"
+                anchors.fill: parent
+                cursorShape: Qt.PointingHandCursor
+                onClicked: if (win.winCtrl) win.winCtrl.setupBrackets()
+            }
+        }
+        Item {
+            Layout.fillHeight: true
+        }
+        Row {
+            Layout.leftMargin: panel.hSpacing
+            spacing: panel.hSpacing
+
+            PanelButton {
+                id: btnCancelAll
+                objectName: "btnCancelAll"
+                text: "CANCEL\nALL"
+                textColor: "white"
+                tradeAction: actCancelAll
+            }
+            PanelButton {
+                id: btnTradeOut
+                objectName: "btnTradeOut"
+                text: "TRADE\nOUT"
+                textColor: "red"
+                tradeAction: actTradeOut
+            }
+        }
+        PanelButton {
+            id: btnTradeOutAll
+            objectName: "btnTradeOutAll"
+            Layout.alignment: Qt.AlignHCenter
+            text: "TRADE\nOUT\nALL"
+            textColor: "red"
+            tradeAction: actTradeOutAll
+        }
+    }
+}
