@@ -400,9 +400,13 @@ public slots:
     void slot_ChartDataReady(int pReqId, QString data, int resultCode) override;
     void slot_TodayChartReady(int pId) override;
     void adjustColSize(QString) override {}
-    void propDialogRes(QString, TnBaseProp::DialogRes) override {}
+    void propDialogRes(QString pDialog, TnBaseProp::DialogRes pRes) override;
     void loadingCancel() override { clearData(); }
     void setSymbolId(int val) override;
+
+public:
+    // Chart hotkeys: the shared set's dialog (setup-menu command "module_hotkey").
+    void hotkeyDialogShow();
 
 private:
     void setupPlot();
