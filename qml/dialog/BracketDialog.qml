@@ -577,6 +577,8 @@ TnBaseDialogWin {
                         id: cbCancel
                         objectName: "cbCancel"
                         width: win.widthEnabled
+                        // The longest rule fits the column.
+                        baseFontSize: 16
                         isQmlModel: true
                         autoScale: true
                         model: cancelModel
@@ -595,7 +597,7 @@ TnBaseDialogWin {
                         objectName: "txtRatio"
                         width: win.widthEnabled
                         height: Math.trunc(28 * content.sf)
-                        color: TnStyle.colorCtrlText
+                        color: "white"
                         font.pixelSize: Math.trunc(21 * content.sf)
                         verticalAlignment: Text.AlignVCenter
                     }
