@@ -6,5 +6,6 @@ target_sources(tarnexcore PRIVATE
   src/tnchartprop.cpp          # chart window settings, key sets, table-schema helpers
   src/tnchartstudyprop.cpp     # element and study sets
   src/tnchartdomprop.cpp       # the charts' right-edge DoM histograms
-  src/tncharttradingprop.cpp)  # chart trading settings
+  src/tncharttradingprop.cpp   # chart trading settings
+  src/tnhotkeychart.cpp)       # chart window hotkeys
 tn_add_test(tst_chartschemas SOURCES tests/tst_chartschemas.cpp tests/schemacheck.h)

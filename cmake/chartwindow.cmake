@@ -46,3 +46,5 @@ tn_add_test(tst_charttradingmode SOURCES tests/tst_charttradingmode.cpp
 qt_add_resources(tst_charttradingmode tst_charttradingmode_module PREFIX "/qml/module"
   BASE ${CMAKE_SOURCE_DIR}/tests/qml/module
   FILES ${CMAKE_SOURCE_DIR}/tests/qml/module/TestChartTrading.qml)
+# The chart hotkey set's dialog.
+target_sources(tarnexcore PRIVATE src/module/chart/charthotkey.cpp)

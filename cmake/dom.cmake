@@ -41,3 +41,12 @@ if(TARGET bench_domview)
   target_link_libraries(bench_domview PRIVATE tarnexpeer_lib tarnexprobepeer)
   target_include_directories(bench_domview PRIVATE ${CMAKE_SOURCE_DIR}/tests)
 endif()
+
+# The bracket dialog under Qt Quick Test with the real trading engine.
+add_executable(tst_bracketdialog tests/qmlbracket/tst_bracketdialog.cpp)
+target_link_libraries(tst_bracketdialog PRIVATE tarnexcore Qt6::QuickTest)
+target_compile_definitions(tst_bracketdialog PRIVATE
+  QUICK_TEST_SOURCE_DIR="${CMAKE_SOURCE_DIR}/tests/qmlbracket")
+add_test(NAME tst_bracketdialog COMMAND tst_bracketdialog)
+set_tests_properties(tst_bracketdialog PROPERTIES
+  ENVIRONMENT "${TN_TEST_ENV};TARNEX_TEST_SOURCE_DIR=${CMAKE_SOURCE_DIR}" TIMEOUT 300)

@@ -17,6 +17,8 @@ public:
     explicit OrderParamSave(QObject *parent = nullptr);
 
     OrderParam getParam() const { return param; }
+    // A detached copy for QML: a value read from p_param writes back into this object.
+    Q_INVOKABLE OrderParam copyParam() const { return param; }
     // Always notifies: windows re-read the bracket on every write.
     void setParam(const OrderParam &p);
 

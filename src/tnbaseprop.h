@@ -209,6 +209,9 @@ public:
     // The chart window's trading set: order confirmations and the trading marks.
     void createChartTradingSettings();
     void defaultChartTradingSettings();
+    // The hotkeys of every chart window.
+    void createHotkeyChart();
+    void defaultHotkeyChart();
 
     // One row of a schema written as a table. The caption is translated in this class's
     // context; choices "name=Caption|..." keep their captions untranslated. The default

@@ -61,6 +61,7 @@ TnData::TnData(QObject *app, QQmlApplicationEngine *engine, bool updateMode)
     alertProp.createAlertProp();
     domProp.createDoMProp();
     customColorProp.createCustomColorProp();
+    hotkeyChart.createHotkeyChart();
     hotkeyDom.createHotkeyDom();
 
     // The host probe reads its host list from the settings, so they come first.

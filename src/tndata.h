@@ -137,6 +137,7 @@ class TnData : public QObject
     Q_PROPERTY(TnBaseProp *p_globalProp READ globalPropObject CONSTANT)
     Q_PROPERTY(TnBaseProp *p_globalHotkey READ globalHotkeyObject CONSTANT)
     Q_PROPERTY(TnBaseProp *p_hotkey_dom READ hotkeyDomObject CONSTANT)
+    Q_PROPERTY(TnBaseProp *p_hotkey_chart READ hotkeyChartObject CONSTANT)
     Q_MOC_INCLUDE("tnqmltype.h")
     Q_PROPERTY(TnQmlType *p_qmlType READ qmlTypeObject CONSTANT)
     Q_PROPERTY(QString p_Login READ loginText NOTIFY sig_LoginChanged)
@@ -163,6 +164,7 @@ public:
     TnBaseProp *globalPropObject() { return &globalProp; }
     TnBaseProp *globalHotkeyObject() { return &globalHotkey; }
     TnBaseProp *hotkeyDomObject() { return &hotkeyDom; }
+    TnBaseProp *hotkeyChartObject() { return &hotkeyChart; }
     TnQmlType *qmlTypeObject() const { return qmlType; }
     QString loginText() const;
 
@@ -520,6 +522,10 @@ public:
     class TnUserDraws *userDraws = nullptr;
     TnBaseProp domProp;
     TnBaseProp hotkeyChart;
+    // The chart hotkey dialog ended (the set already holds its result): Apply saves and
+    // sends the set, Restore Default an empty parameter; both re-bind every chart. Close
+    // does nothing.
+    void hotkeyChartDialogRes(TnBaseProp::DialogRes res);
 
 signals:
     // msgType is a TnMessage::MessageType.

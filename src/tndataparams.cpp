@@ -268,6 +268,8 @@ void TnData::MsgUserSelfParamProc(const TnMessage &message)
                 if (store.object && !TnBaseJSON::unpack(*store.object, value.toLatin1()))
                     qCWarning(lcParams) << "Start-up parameter" << key
                                         << "does not read; its defaults stay";
+                else if (store.object == &hotkeyChart)
+                    emit sig_hotkey_chart();
                 break;
             }
             startAfterLogon();

@@ -48,6 +48,15 @@ void TnData::initUserData()
     };
 }
 
+void TnData::hotkeyChartDialogRes(TnBaseProp::DialogRes res)
+{
+    if (res != TnBaseProp::ApplyRes && res != TnBaseProp::RestoreDefaultRes)
+        return;
+    saveUserSelfParam(QStringLiteral("Chart_hotkey"),
+                      res == TnBaseProp::ApplyRes ? &hotkeyChart : nullptr, true);
+    emit sig_hotkey_chart();
+}
+
 void TnData::finishUserData()
 {
     userDataStores.clear();

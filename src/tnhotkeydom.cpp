@@ -1,58 +1,53 @@
 // DoM window hotkeys set ("TradingDoM_hotkey").
 #include "tnbaseprop.h"
 
+#include <iterator>
+
+#define TR(text) QT_TRANSLATE_NOOP("TnBaseProp", text)
+
+namespace {
+using Row = TnBaseProp::SchemaRow;
+constexpr auto H = TnBaseProp::HotkeyType;
+constexpr auto S = TnBaseProp::SeparatorType;
+
+const Row kHotkeyDomRows[] = {
+        {"BuyMarket", TR("Buy Market"), H, "Ctrl+B"},
+        {"SellMarket", TR("Sell Market"), H, "Ctrl+S"},
+        {"BuyBestBid", TR("Buy Best Bid"), H, "Ctrl+I"},
+        // No default: "Ctrl+E" is the global "StopLocalAlerts", which every DoM window binds
+        // too, and an order must never go out on a key that also stops alerts.
+        {"SellBestAsk", TR("Sell Best Ask"), H, ""},
+        {"sep", "", S},
+        {"CancelAll", TR("Cancel All"), H, "Alt+C"},
+        {"TradeOut", TR("Trade Out"), H, "Alt+T"},
+        {"TradeOutAll", TR("Trade Out All"), H, "Alt+A"},
+        {"MoveStopBreakeven", TR("S/L Breakeven"), H, ""},
+        {"sep", "", S},
+        {"ContrSpec", TR("Contract Specification"), H, "Alt+I"},
+        {"Center", TR("Center"), H, "Alt+R"},
+        {"LockTrade", TR("Lock Trade"), H, "Ctrl+K"},
+        {"sep", "", S},
+        {"IncSize", TR("Increase Size"), H, "+"},
+        {"DecSize", TR("Decrease Size"), H, "-"},
+        {"BracketsOn", TR("Brackets On"), H, ""},
+        {"BracketsOff", TR("Brackets Off"), H, ""},
+        {"sep", "", S},
+        {"IncTick2", TR("Increase Tick Size 2x"), H, ""},
+        {"DecTick2", TR("Decrease Tick Size 2x"), H, ""},
+        {"IncTick10", TR("Increase Tick Size 10x"), H, ""},
+        {"DecTick10", TR("Decrease Tick Size 10x"), H, ""},
+};
+} // namespace
+
 void TnBaseProp::createHotkeyDom()
 {
     clear();
-    addItem(QStringLiteral("BuyMarket"), tr("Buy Market"), HotkeyType);
-    addItem(QStringLiteral("SellMarket"), tr("Sell Market"), HotkeyType);
-    addItem(QStringLiteral("BuyBestBid"), tr("Buy Best Bid"), HotkeyType);
-    addItem(QStringLiteral("SellBestAsk"), tr("Sell Best Ask"), HotkeyType);
-    addSeparator();
-    addItem(QStringLiteral("CancelAll"), tr("Cancel All"), HotkeyType);
-    addItem(QStringLiteral("TradeOut"), tr("Trade Out"), HotkeyType);
-    addItem(QStringLiteral("TradeOutAll"), tr("Trade Out All"), HotkeyType);
-    addItem(QStringLiteral("MoveStopBreakeven"), tr("S/L Breakeven"), HotkeyType);
-    addSeparator();
-    addItem(QStringLiteral("ContrSpec"), tr("Contract Specification"), HotkeyType);
-    addItem(QStringLiteral("Center"), tr("Center"), HotkeyType);
-    addItem(QStringLiteral("LockTrade"), tr("Lock Trade"), HotkeyType);
-    addSeparator();
-    addItem(QStringLiteral("IncSize"), tr("Increase Size"), HotkeyType);
-    addItem(QStringLiteral("DecSize"), tr("Decrease Size"), HotkeyType);
-    addItem(QStringLiteral("BracketsOn"), tr("Brackets On"), HotkeyType);
-    addItem(QStringLiteral("BracketsOff"), tr("Brackets Off"), HotkeyType);
-    addSeparator();
-    addItem(QStringLiteral("IncTick2"), tr("Increase Tick Size 2x"), HotkeyType);
-    addItem(QStringLiteral("DecTick2"), tr("Decrease Tick Size 2x"), HotkeyType);
-    addItem(QStringLiteral("IncTick10"), tr("Increase Tick Size 10x"), HotkeyType);
-    addItem(QStringLiteral("DecTick10"), tr("Decrease Tick Size 10x"), HotkeyType);
-
+    addRows(kHotkeyDomRows, std::size(kHotkeyDomRows));
     defaultsFunc = &TnBaseProp::defaultHotkeyDom;
     restoreDefault();
 }
 
 void TnBaseProp::defaultHotkeyDom()
 {
-    strings.insert(QStringLiteral("BuyMarket"), QStringLiteral("Ctrl+B"));
-    strings.insert(QStringLiteral("SellMarket"), QStringLiteral("Ctrl+S"));
-    strings.insert(QStringLiteral("BuyBestBid"), QStringLiteral("Ctrl+I"));
-    // No default: "Ctrl+E" is the global "StopLocalAlerts", which every DoM window binds
-    // too, and an order must never go out on a key that also stops alerts.
-    strings.insert(QStringLiteral("SellBestAsk"), QString());
-    strings.insert(QStringLiteral("CancelAll"), QStringLiteral("Alt+C"));
-    strings.insert(QStringLiteral("TradeOut"), QStringLiteral("Alt+T"));
-    strings.insert(QStringLiteral("TradeOutAll"), QStringLiteral("Alt+A"));
-    strings.insert(QStringLiteral("MoveStopBreakeven"), QString());
-    strings.insert(QStringLiteral("ContrSpec"), QStringLiteral("Alt+I"));
-    strings.insert(QStringLiteral("Center"), QStringLiteral("Alt+R"));
-    strings.insert(QStringLiteral("LockTrade"), QStringLiteral("Ctrl+K"));
-    strings.insert(QStringLiteral("IncSize"), QStringLiteral("+"));
-    strings.insert(QStringLiteral("DecSize"), QStringLiteral("-"));
-    strings.insert(QStringLiteral("BracketsOn"), QString());
-    strings.insert(QStringLiteral("BracketsOff"), QString());
-    strings.insert(QStringLiteral("IncTick2"), QString());
-    strings.insert(QStringLiteral("DecTick2"), QString());
-    strings.insert(QStringLiteral("IncTick10"), QString());
-    strings.insert(QStringLiteral("DecTick10"), QString());
+    writeRowDefaults(kHotkeyDomRows, std::size(kHotkeyDomRows));
 }

@@ -405,6 +405,108 @@ private slots:
         QVERIFY(!p.colors.contains("33"));
         QVERIFY(p.data(p.index(0), TnBaseProp::color_sys_dialog_role).toBool());
     }
+
+    // The chart windows' shared set, in dialog order with its defaults. "SellBestAsk" has
+    // no default: "Ctrl+E" already stops the local alerts in every window.
+    void chartHotkeySet()
+    {
+        SchemaCheck::run(&TnBaseProp::createHotkeyChart);
+        if (QTest::currentTestFailed())
+            return;
+        const QStringList rows = {
+            "TradingMode|Trading Mode|HotkeyType|Ctrl+T|",
+            "ContrSpec|Contract Specification|HotkeyType|Alt+I|",
+            "HidePOC|Hide POC|HotkeyType||",
+            "VWAP|VWAP|HotkeyType||",
+            "BizEdoru|Big trade|HotkeyType||",
+            "Heatmap|Heatmap On/Off|HotkeyType||",
+            "TradingPanelAllSH|Show/Hide All Trading Panels|HotkeyType||",
+            "sep||SeparatorType||",
+            "AutoBuy|Auto Buy|HotkeyType|Alt+B|",
+            "AutoSell|Auto Sell|HotkeyType|Alt+S|",
+            "BuyTrigger|Buy Trigger|HotkeyType||",
+            "SellTrigger|Sell Trigger|HotkeyType||",
+            "sep||SeparatorType||",
+            "BuyMarket|Buy Market|HotkeyType|Ctrl+B|",
+            "SellMarket|Sell Market|HotkeyType|Ctrl+S|",
+            "BuyBestBid|Buy Best Bid|HotkeyType|Ctrl+I|",
+            "SellBestAsk|Sell Best Ask|HotkeyType||",
+            "sep||SeparatorType||",
+            "CancelAll|Cancel All|HotkeyType|Alt+C|",
+            "TradeOut|Trade Out|HotkeyType|Alt+T|",
+            "TradeOutAll|Trade Out All|HotkeyType|Alt+A|",
+            "MoveStopBreakeven|S/L Breakeven|HotkeyType||",
+            "sep||SeparatorType||",
+            "IncSize|Increase Order Size|HotkeyType|+|",
+            "DecSize|Decrease Order Size|HotkeyType|-|",
+            "BracketsOn|Brackets On|HotkeyType||",
+            "BracketsOff|Brackets Off|HotkeyType||",
+            "sep||SeparatorType||",
+            "IncTick2|Increase Tick Size 2x|HotkeyType||",
+            "DecTick2|Decrease Tick Size 2x|HotkeyType||",
+            "IncTick10|Increase Tick Size 10x|HotkeyType||",
+            "DecTick10|Decrease Tick Size 10x|HotkeyType||",
+        };
+        TnBaseProp p;
+        p.createHotkeyChart();
+        QAbstractItemModelTester tester(&p, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        QCOMPARE(describe(p), rows);
+        QCOMPARE(p.rowCount(), 32);
+        QVERIFY(p.isDefault);
+        QCOMPARE(p.strings.size(), 27);
+    }
+
+    // A chart window binds the chart set beside the global keys: no sequence does two things.
+    void chartHotkeysClashWithNoGlobalKey()
+    {
+        TnBaseProp global;
+        global.createGlobalHotkey();
+        TnBaseProp chart;
+        chart.createHotkeyChart();
+        QHash<QString, QString> byKey;
+        const auto bind = [&byKey](const QString &seq, const QString &action) {
+            if (seq.isEmpty())
+                return true;
+            const QString norm = QKeySequence::fromString(seq, QKeySequence::PortableText)
+                                     .toString(QKeySequence::PortableText);
+            if (norm.isEmpty() || byKey.contains(norm)) {
+                qWarning() << seq << "does" << byKey.value(norm) << "and" << action;
+                return false;
+            }
+            byKey.insert(norm, action);
+            return true;
+        };
+        for (const QString &k : kWindowGlobalKeys + kBuiltInGestures
+                 + QStringList {"DrawTool", "UserLineAlert"})
+            QVERIFY(bind(global.getString(k), "global " + k));
+        for (const auto &e : chart.items) {
+            if (e.type == TnBaseProp::HotkeyType)
+                QVERIFY(bind(chart.getString(e.key), "chart " + e.key));
+        }
+    }
+
+    void chartHotkeyLoadAndRestore()
+    {
+        TnBaseProp p;
+        p.createHotkeyChart();
+        // Missing keys keep their defaults; keys the set does not define are dropped.
+        QVERIFY(p.fromJson(R"({"strings":[["TradingMode","Ctrl+Alt+T"],["VWAP","Alt+V"],["Nope","F2"]]})"));
+        QCOMPARE(p.getString("TradingMode"), QString("Ctrl+Alt+T"));
+        QCOMPARE(p.getString("VWAP"), QString("Alt+V"));
+        QCOMPARE(p.getString("AutoBuy"), QString("Alt+B"));
+        QVERIFY(!p.strings.contains("Nope"));
+        QVERIFY(!p.isDefault);
+        // The saved form reads back into a fresh set.
+        TnBaseProp again;
+        again.createHotkeyChart();
+        QVERIFY(again.fromJson(p.toJson()));
+        QCOMPARE(again.strings, p.strings);
+        // Restore empties a key whose default is empty.
+        p.restoreDefault();
+        QCOMPARE(p.getString("VWAP"), QString());
+        QCOMPARE(p.getString("TradingMode"), QString("Ctrl+T"));
+        QVERIFY(p.isDefault);
+    }
 };
 
 QTEST_MAIN(TstAppSchemas)

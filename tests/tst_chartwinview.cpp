@@ -63,6 +63,8 @@ private slots:
     void footprintThroughTheSelector();
     void savedRecordRestoresAndAppliesOnce();
     void tradingRowsOnTheController();
+    void hotkeysFromTheSharedSet();
+    void bracketDialogOverTheChart();
 
 private:
     Chart *open(bool layout = false);
@@ -455,6 +457,82 @@ void tst_ChartWinView::tradingRowsOnTheController()
     QVERIFY(QMetaObject::invokeMethod(view, "setTrading", Q_ARG(QVariant, false)));
     QVERIFY(!prop(win, "accPanelItem", "visible").toBool());
     QVERIFY(!prop(win, "loaderTradePanel", "item").value<QObject *>());
+    QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join(QLatin1Char('\n'))));
+}
+
+namespace {
+QString shortcutOf(QObject *action)
+{
+    return action ? action->property("shortcut").value<QKeySequence>().toString(
+                            QKeySequence::PortableText)
+                  : QStringLiteral("<none>");
+}
+} // namespace
+
+// The shared chart hotkeys bind the view's actions at opening, and a change applied in the
+// hotkey dialog re-binds every open chart.
+void tst_ChartWinView::hotkeysFromTheSharedSet()
+{
+    Chart *win = open();
+    QVERIFY(win);
+    QQuickWindow *view = win->qmlWin;
+    QCOMPARE(shortcutOf(ctrl(win, "actTradingMode")), QStringLiteral("Ctrl+T"));
+    QCOMPARE(shortcutOf(ctrl(win, "actMktBuy")), QStringLiteral("Ctrl+B"));
+    QCOMPARE(shortcutOf(ctrl(win, "actSellBestAsk")), QString());
+    QCOMPARE(shortcutOf(ctrl(win, "actVWAP")), QString());
+
+    // The setup menu's dialog edits the hub's set.
+    win->hotkeyDialogShow();
+    QQuickWindow *dialog = nullptr;
+    QTRY_VERIFY((dialog = view->findChild<QQuickWindow *>(QStringLiteral("PropertyDialog"))));
+    QCOMPARE(dialog->property("model").value<QObject *>(), &hub->hotkeyChart);
+    QCOMPARE(dialog->property("propType").toString(), QStringLiteral("module_hotkey"));
+    QVERIFY(dialog->property("isHotkey").toBool());
+    QVERIFY(hub->hotkeyChart.setData(
+            hub->hotkeyChart.index(hub->hotkeyChart.indexOfKey(QStringLiteral("TradingMode"))),
+            QStringLiteral("Ctrl+Alt+M"), TnBaseProp::value_role));
+    QVERIFY(QMetaObject::invokeMethod(dialog, "result", Q_ARG(QVariant, int(TnBaseProp::ApplyRes))));
+    QCOMPARE(shortcutOf(ctrl(win, "actTradingMode")), QStringLiteral("Ctrl+Alt+M"));
+    QCOMPARE(hub->hotkeyChart.getString(QStringLiteral("TradingMode")), QStringLiteral("Ctrl+Alt+M"));
+
+    // The new key switches trading on.
+    view->requestActivate();
+    QVERIFY(QTest::qWaitForWindowActive(view));
+    QVERIFY(!view->property("trading").toBool());
+    QTest::keyClick(view, Qt::Key_M, Qt::ControlModifier | Qt::AltModifier);
+    QTRY_VERIFY(view->property("trading").toBool());
+    // The order size steps follow the set as well.
+    hub->hotkeyChart.setString(QStringLiteral("IncSize"), QStringLiteral("Ctrl+Up"));
+    hub->hotkeyChartDialogRes(TnBaseProp::ApplyRes);
+    QCOMPARE(prop(win, "spLots", "incShortcut").value<QKeySequence>().toString(
+                     QKeySequence::PortableText),
+             QStringLiteral("Ctrl+Up"));
+    QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join(QLatin1Char('\n'))));
+}
+
+// The chart's trade panel opens the bracket dialog over itself.
+void tst_ChartWinView::bracketDialogOverTheChart()
+{
+    Chart *win = open();
+    QVERIFY(win);
+    QQuickWindow *view = win->qmlWin;
+    OrderParam bracket;
+    bracket.state = 1;
+    bracket.unit = 2;
+    bracket.take_profit = 250;
+    win->orderBracket.setParam(bracket);
+    QVERIFY(QMetaObject::invokeMethod(view, "bracketDialogShow", Q_ARG(QVariant, 1)));
+    QQuickWindow *dialog = view->findChild<QQuickWindow *>(QStringLiteral("BracketDialog"));
+    QVERIFY(dialog);
+    QCOMPARE(view->property("dialogRunCount").toInt(), 1);
+    QObject *tp1 = dialog->findChild<QObject *>(QStringLiteral("spTP1"));
+    QVERIFY(tp1);
+    QCOMPARE(tp1->property("value").toInt(), 3);
+    QCOMPARE(dialog->findChild<QObject *>(QStringLiteral("cbUnit"))->property("currentText").toString(),
+             QStringLiteral("Price,%"));
+    QVERIFY(QMetaObject::invokeMethod(dialog, "bntCloseClick"));
+    QTRY_COMPARE(view->property("dialogRunCount").toInt(), 0);
+    QCOMPARE(win->orderBracket.param, bracket);
     QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join(QLatin1Char('\n'))));
 }
 

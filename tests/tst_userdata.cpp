@@ -123,6 +123,7 @@ private slots:
     void propSaverRead_data();
     void propSaverRead();
     void drawingsRoundTrip();
+    void chartHotkeysSavedAndRestored();
 
 private:
     bool logon();
@@ -589,6 +590,65 @@ void tst_UserData::drawingsRoundTrip()
     QVERIFY(!draws.fromJson("[1,2]"));
     QVERIFY(draws.changed);
     QCOMPARE(QJsonDocument::fromJson(draws.toJson()).object(), expected);
+}
+
+// The chart hotkeys: the backend's newer copy after logon, then the dialog's Apply, Close
+// and Restore Default as the backend receives them.
+void tst_UserData::chartHotkeysSavedAndRestored()
+{
+    seedAll(4);
+    TnBaseProp saved;
+    saved.createHotkeyChart();
+    saved.setString(QStringLiteral("TradingMode"), QStringLiteral("Ctrl+Alt+T"));
+    saved.setString(QStringLiteral("Heatmap"), QStringLiteral("Alt+H"));
+    backendChart(*peer)->selfParams["Chart_hotkey"] = {6, QString::fromLatin1(TnBaseJSON::pack(saved))};
+    QCOMPARE(hub->hotkeyChart.getString(QStringLiteral("TradingMode")), QStringLiteral("Ctrl+T"));
+    QSignalSpy rebind(hub.get(), &TnData::sig_hotkey_chart);
+    QVERIFY(logon());
+    QTRY_VERIFY(hub->logonProcState.allGroupsLoaded());
+    QCOMPARE(hub->hotkeyChart.getString(QStringLiteral("TradingMode")), QStringLiteral("Ctrl+Alt+T"));
+    QCOMPARE(hub->hotkeyChart.getString(QStringLiteral("Heatmap")), QStringLiteral("Alt+H"));
+    QCOMPARE(hub->hotkeyChart.getString(QStringLiteral("AutoBuy")), QStringLiteral("Alt+B"));
+    QCOMPARE(rebind.count(), 1);
+
+    const auto saves = [this] {
+        QList<const TnMessage *> list;
+        for (const TnMessage *m : received(TnMessage::ocaSaveUserSelfParam)) {
+            if (fieldValue(*m, TnMessage::ocfName) == QLatin1String("Chart_hotkey"))
+                list.append(m);
+        }
+        return list;
+    };
+    // Close saves nothing and re-binds nothing.
+    hub->hotkeyChartDialogRes(TnBaseProp::CloseRes);
+    QCOMPARE(rebind.count(), 1);
+    // Apply sends the set as it stands.
+    hub->hotkeyChart.setString(QStringLiteral("VWAP"), QStringLiteral("Alt+V"));
+    hub->hotkeyChartDialogRes(TnBaseProp::ApplyRes);
+    QCOMPARE(rebind.count(), 2);
+    QTRY_COMPARE(saves().size(), 1);
+    TnBaseProp sent;
+    sent.createHotkeyChart();
+    QVERIFY(TnBaseJSON::unpack(sent, fieldValue(*saves().at(0), TnMessage::ocfText).toLatin1()));
+    QCOMPARE(sent.strings, hub->hotkeyChart.strings);
+    QCOMPARE(sent.getString(QStringLiteral("VWAP")), QStringLiteral("Alt+V"));
+    int seq = 0;
+    saves().at(0)->getInt(TnMessage::ocfSeq, seq);
+    QCOMPARE(seq, 7);
+    // Restore Default (the set already holds its defaults) saves an empty parameter.
+    hub->hotkeyChart.restoreDefault();
+    hub->hotkeyChartDialogRes(TnBaseProp::RestoreDefaultRes);
+    QCOMPARE(rebind.count(), 3);
+    QTRY_COMPARE(saves().size(), 2);
+    QVERIFY(fieldValue(*saves().at(1), TnMessage::ocfText).isEmpty());
+    // The next logon reads the empty row: the set keeps its defaults.
+    TnBaseProp next;
+    next.createHotkeyChart();
+    QVERIFY(hub->cache->LoadUserSelfParam(QStringLiteral("Chart_hotkey"), &next, seq));
+    QCOMPARE(seq, 8);
+    QVERIFY(next.isDefault);
+    QCOMPARE(next.getString(QStringLiteral("TradingMode")), QStringLiteral("Ctrl+T"));
+    QCOMPARE(next.getString(QStringLiteral("VWAP")), QString());
 }
 
 QTEST_MAIN(tst_UserData)

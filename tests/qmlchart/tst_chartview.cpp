@@ -13,6 +13,7 @@
 #include "tndata.h"
 #include "tnidnamemodel.h"
 #include "tnqmltype.h"
+#include "tntrading.h"
 
 #include <QFontDatabase>
 #include <QGuiApplication>
@@ -285,10 +286,16 @@ class FakeTrading : public QObject
     Q_OBJECT
     Q_PROPERTY(QObject *p_PosModel READ posModel CONSTANT)
     Q_PROPERTY(QObject *p_SizeHist READ sizeHist CONSTANT)
+    // The bracket dialog's template list and ratio come from a real engine.
+    Q_PROPERTY(QObject *p_BracketTemplate READ bracketTemplates CONSTANT)
+    Q_PROPERTY(QObject *p_calcBracketRatio READ bracketRatio CONSTANT)
 
 public:
     QObject *posModel() { return &m_pos; }
     QObject *sizeHist() { return &m_sizeHist; }
+    QObject *bracketTemplates() { return m_engine.bracketTemplatesModel(); }
+    QObject *bracketRatio() { return m_engine.bracketRatio(); }
+    Q_INVOKABLE QString getBracketRatio() const { return m_engine.getBracketRatio(); }
     Q_INVOKABLE QString getRealOrderSize(int vol, double coeff) const
     {
         return OrderWords::realOrderSize(vol, coeff);
@@ -307,6 +314,7 @@ public:
 private:
     AccPosModel m_pos;
     TnIdNameModel m_sizeHist;
+    TnTrading m_engine;
 };
 
 class FakeHub : public QObject

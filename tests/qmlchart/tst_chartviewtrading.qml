@@ -513,4 +513,19 @@ TestCase {
         compare(win.posSizeCoeff, 1)
         compare(ctl("txtClosePL").text, "")
     }
+
+    // ---- bracket dialog ----
+
+    function test_bracketDialogOverTheChart() {
+        tradingWin()
+        ctrl.setBracket({ state: 1, unit: 2, tp: 250 })
+        win.bracketDialogShow(1)
+        const dlg = findChild(win, "BracketDialog")
+        verify(dlg)
+        compare(win.dialogRunCount, 1)
+        compare(findChild(dlg, "cbUnit").currentText, "Price,%")
+        compare(findChild(dlg, "spTP1").value, 3)
+        findChild(dlg, "btnClose").clicked()
+        tryCompare(win, "dialogRunCount", 0)
+    }
 }

@@ -12,6 +12,7 @@
 #include "tnidnamemodel.h"
 #include "tnqmltype.h"
 #include "tnsetupmodel.h"
+#include "tntrading.h"
 
 #include <QAbstractItemModelTester>
 #include <QFontDatabase>
@@ -339,6 +340,9 @@ class FakeTrading : public QObject
 {
     Q_OBJECT
     Q_PROPERTY(QObject *p_SizeHist READ sizeHist CONSTANT)
+    // The bracket dialog's template list and ratio come from a real engine.
+    Q_PROPERTY(QObject *p_BracketTemplate READ bracketTemplates CONSTANT)
+    Q_PROPERTY(QObject *p_calcBracketRatio READ bracketRatio CONSTANT)
 
 public:
     QObject *sizeHist() { return &m_sizeHist; }
@@ -346,9 +350,13 @@ public:
     {
         return OrderWords::realOrderSize(vol, coeff);
     }
+    QObject *bracketTemplates() { return m_engine.bracketTemplatesModel(); }
+    QObject *bracketRatio() { return m_engine.bracketRatio(); }
+    Q_INVOKABLE QString getBracketRatio() const { return m_engine.getBracketRatio(); }
 
 private:
     TnIdNameModel m_sizeHist;
+    TnTrading m_engine;
 };
 
 } // namespace

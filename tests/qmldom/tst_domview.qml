@@ -363,11 +363,18 @@ TestCase {
         compare(win.moveOrderRow, 6)
     }
 
-    function test_bracketDialogWithoutItsDocument() {
+    function test_bracketDialogOverTheWindow() {
         openReady()
-        ignoreWarning(/Cannot load .*BracketDialog\.qml/)
+        ctrl.setBracket({ state: 1, tp: 12, sl: 4 })
         win.bracketDialogShow(1)
-        compare(win.dialogRunCount === undefined ? 0 : win.dialogRunCount, 0)
+        const dlg = findChild(win, "BracketDialog")
+        verify(dlg)
+        compare(win.dialogRunCount, 1)
+        compare(dlg.bracketType, 1)
+        compare(findChild(dlg, "spTP1").value, 12)
+        compare(findChild(dlg, "spSL1").value, 4)
+        findChild(dlg, "btnClose").clicked()
+        tryCompare(win, "dialogRunCount", 0)
     }
 
     function test_controlPanel() {

@@ -463,7 +463,7 @@ public slots:
     void slot_ChartDataReady(int pReqId, QString data, int resultCode) override;
     void slot_TodayChartReady(int pId) override;
     void adjustColSize(QString) override {}
-    void propDialogRes(QString, TnBaseProp::DialogRes) override {}
+    void propDialogRes(QString pDialog, TnBaseProp::DialogRes pRes) override;
     void loadingCancel() override { clearData(); }
     void setSymbolId(int val) override;
 
@@ -477,6 +477,9 @@ public slots:
     // The last price back into the middle third, the range keeping its size and as much of
     // the bars in view as it holds.
     void followLastPrice();
+public:
+    // Chart hotkeys: the shared set's dialog (setup-menu command "module_hotkey").
+    void hotkeyDialogShow();
 
 private:
     void setupPlot();
