@@ -14,6 +14,7 @@
 #include <QSqlError>
 #include <QStandardPaths>
 #include <QTimeZone>
+#include <QtConcurrent>
 
 Q_LOGGING_CATEGORY(lcCache, "tarnex.cache")
 
@@ -102,6 +103,7 @@ TnCache::TnCache(QObject *parent)
 
 TnCache::~TnCache()
 {
+    flushWrites();
     closeDb();
     db = QSqlDatabase();
     QSqlDatabase::removeDatabase(kConnection);
@@ -306,6 +308,7 @@ QByteArray TnCache::value(const QString &key, bool *found)
 {
     if (found)
         *found = false;
+    flushWrites();
     if (!isOpen())
         return QByteArray();
     return readProperty(keyName(key), found, "TnCache::value");
@@ -315,6 +318,14 @@ void TnCache::setValue(const QString &key, const QByteArray &content)
 {
     if (!isOpen())
         return;
+    // Behind the pending saves, so that a value written after a list lands after it.
+    if (!pending.isEmpty() && !writing) {
+        enqueue(QtFuture::makeReadyFuture(content), [this, name = keyName(key)](const QByteArray &c) {
+            if (isOpen())
+                writeProperty(name, c, "TnCache::setValue");
+        });
+        return;
+    }
     writeProperty(keyName(key), content, "TnCache::setValue");
 }
 
@@ -348,6 +359,52 @@ void TnCache::setValueJSON(const QString &key, const TnBaseJSON *obj)
 {
     if (obj)
         setValue(key, TnBaseJSON::pack(*obj));
+}
+
+void TnCache::setValueJSONLater(const QString &key, const TnBaseJSON *obj)
+{
+    if (!obj || !isOpen())
+        return;
+    const QByteArray json = obj->toJson();
+    enqueue(QtConcurrent::run([json] { return TnBaseJSON::packJson(json); }),
+            [this, name = keyName(key)](const QByteArray &packed) {
+                if (isOpen())
+                    writeProperty(name, packed, "TnCache::setValue");
+            });
+}
+
+// ---- Background saves ----
+
+void TnCache::enqueue(QFuture<QByteArray> content, std::function<void(const QByteArray &)> store)
+{
+    pending.append({content, std::move(store)});
+    // Back on this thread once encoded; a cache deleted first has flushed and left no call.
+    content.then(this, [this](const QByteArray &) { writeFinished(); });
+}
+
+void TnCache::writeFinished()
+{
+    if (writing)
+        return;
+    writing = true;
+    while (!pending.isEmpty() && pending.constFirst().content.isFinished()) {
+        PendingWrite w = pending.takeFirst();
+        w.store(w.content.result());
+    }
+    writing = false;
+}
+
+void TnCache::flushWrites()
+{
+    if (writing || pending.isEmpty())
+        return;
+    writing = true;
+    while (!pending.isEmpty()) {
+        PendingWrite w = pending.takeFirst();
+        w.content.waitForFinished();
+        w.store(w.content.result());
+    }
+    writing = false;
 }
 
 // ---- User parameters ----
@@ -511,6 +568,7 @@ void TnCache::bindChartKey(int id, int tf, int type, qint64 dd, double ts)
 QString TnCache::LoadChartData(int id, const QDate &date, int type, int tf, bool &found, double ts)
 {
     found = false;
+    flushWrites();
     if (!isOpen() || !date.isValid())
         return QString();
     const char *op = "TnCache::LoadChartData";
@@ -586,6 +644,7 @@ bool TnCache::deleteChartRow(int id, int tf, int type, qint64 dd, double ts)
 void TnCache::SaveChartData(int id, const QDate &date, int type, int tf, const QString &text,
                             double ts, const QDate &sessionDay)
 {
+    flushWrites();
     if (!isOpen() || !date.isValid())
         return;
     if (sessionDay.isValid() && date >= sessionDay) {
@@ -593,6 +652,31 @@ void TnCache::SaveChartData(int id, const QDate &date, int type, int tf, const Q
                          << "of id" << id << "is not past, not stored";
         return;
     }
+    storeChartRow(id, date, type, tf, ts, encryptContent(text));
+}
+
+void TnCache::SaveChartDataLater(int id, const QDate &date, int type, int tf,
+                                 const QString &text, double ts, const QDate &sessionDay)
+{
+    if (!isOpen() || !date.isValid())
+        return;
+    if (sessionDay.isValid() && date >= sessionDay) {
+        qCDebug(lcCache) << "TnCache::SaveChartData: day" << date.toString(Qt::ISODate)
+                         << "of id" << id << "is not past, not stored";
+        return;
+    }
+    enqueue(QtConcurrent::run([text] { return encryptContent(text); }),
+            [this, id, date, type, tf, ts](const QByteArray &content) {
+                storeChartRow(id, date, type, tf, ts, content);
+            });
+}
+
+// Stores the row unless one for the day exists (a first save of a day stands).
+void TnCache::storeChartRow(int id, const QDate &date, int type, int tf, double ts,
+                            const QByteArray &content)
+{
+    if (!isOpen())
+        return;
     const char *op = "TnCache::SaveChartData";
     const qint64 dd = dayStart(date);
 
@@ -611,7 +695,7 @@ void TnCache::SaveChartData(int id, const QDate &date, int type, int tf, const Q
                                      "VALUES (:id, :tf, :dtype, :dd, :content, :cdate, :ts)"), op))
         return;
     bindChartKey(id, tf, type, dd, ts);
-    query.bindValue(QStringLiteral(":content"), encryptContent(text));
+    query.bindValue(QStringLiteral(":content"), content);
     query.bindValue(QStringLiteral(":cdate"), nowSecs());
     if (execQuery(op))
         clearQuery();
@@ -620,6 +704,12 @@ void TnCache::SaveChartData(int id, const QDate &date, int type, int tf, const Q
 // ---- Today's charts ----
 
 void TnCache::DeleteTodayChart(int id)
+{
+    flushWrites();
+    deleteTodayRow(id);
+}
+
+void TnCache::deleteTodayRow(int id)
 {
     if (!isOpen())
         return;
@@ -634,7 +724,29 @@ void TnCache::DeleteTodayChart(int id)
 
 void TnCache::SaveTodayChart(int id, const QDate &day, const QDateTime &loadTime, const QString &text)
 {
+    flushWrites();
     if (!isOpen() || !day.isValid())
+        return;
+    storeTodayRow(id, day, loadTime, encryptContent(text));
+}
+
+void TnCache::SaveTodayChartLater(int id, const QDate &day, const QDateTime &loadTime,
+                                  std::function<QByteArray()> makeText)
+{
+    if (!isOpen() || !day.isValid() || !makeText)
+        return;
+    enqueue(QtConcurrent::run([makeText] {
+                return encryptContent(QString::fromUtf8(makeText()));
+            }),
+            [this, id, day, loadTime](const QByteArray &content) {
+                storeTodayRow(id, day, loadTime, content);
+            });
+}
+
+void TnCache::storeTodayRow(int id, const QDate &day, const QDateTime &loadTime,
+                            const QByteArray &content)
+{
+    if (!isOpen())
         return;
     const char *op = "TnCache::SaveTodayChart";
     // One transaction: a process killed between the delete and the insert would otherwise
@@ -642,7 +754,7 @@ void TnCache::SaveTodayChart(int id, const QDate &day, const QDateTime &loadTime
     const bool inTransaction = db.transaction();
     if (!inTransaction)
         failed(op, db.lastError());
-    DeleteTodayChart(id);
+    deleteTodayRow(id);
     // A damaged file was rebuilt meanwhile, and the transaction went with it.
     if (!isOpen())
         return;
@@ -653,7 +765,7 @@ void TnCache::SaveTodayChart(int id, const QDate &day, const QDateTime &loadTime
         query.bindValue(QStringLiteral(":id"), id);
         query.bindValue(QStringLiteral(":dd"), dayStart(day));
         query.bindValue(QStringLiteral(":ld"), loadTime.toSecsSinceEpoch());
-        query.bindValue(QStringLiteral(":content"), encryptContent(text));
+        query.bindValue(QStringLiteral(":content"), content);
         ok = execQuery(op);
     }
     clearQuery();
@@ -663,6 +775,7 @@ void TnCache::SaveTodayChart(int id, const QDate &day, const QDateTime &loadTime
 
 bool TnCache::LoadTodayChart(int id, const QDate &day, QDateTime &loadTime, QString &text)
 {
+    flushWrites();
     const char *op = "TnCache::LoadTodayChart";
     clearQuery();
     if (!prepareQuery(QStringLiteral("SELECT content, ld FROM TodayChart1 WHERE id = :id AND dd = :dd"), op))

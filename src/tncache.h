@@ -1,10 +1,14 @@
 #ifndef TNCACHE_H
 #define TNCACHE_H
 
+#include <QFuture>
+#include <QList>
 #include <QObject>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QString>
+
+#include <functional>
 
 class QDate;
 class QDateTime;
@@ -15,6 +19,9 @@ class TnBaseJSON;
 // user parameters with their sequence numbers, chart data of past days and today's charts.
 // GUI thread only: every operation shares the one query. Failures go to the log and come
 // back as a missing value or a refused store; a closed cache makes every operation inert.
+// The "Later" saves encode (JSON text, compression, cipher) on the thread pool and write
+// their rows on the GUI thread in the order asked; every other operation, and the
+// destructor, first writes what is pending, so nothing reads stale rows or is lost at exit.
 class TnCache : public QObject
 {
     Q_OBJECT
@@ -67,12 +74,36 @@ public:
     // The row of that trading day, if cached and readable; loadTime in UTC.
     bool LoadTodayChart(int id, const QDate &day, QDateTime &loadTime, QString &text);
 
+    // SaveChartData, SaveTodayChart and setValueJSON with their encoding off this thread.
+    // The today's text is made by makeText on the pool: it must only read its own copies.
+    void SaveChartDataLater(int id, const QDate &date, int type, int tf, const QString &text,
+                            double ts, const QDate &sessionDay);
+    void SaveTodayChartLater(int id, const QDate &day, const QDateTime &loadTime,
+                             std::function<QByteArray()> makeText);
+    // The object's JSON is taken now; its packing runs on the pool.
+    void setValueJSONLater(const QString &key, const TnBaseJSON *obj);
+    // Waits for the pending saves and writes them.
+    void flushWrites();
+    int pendingWrites() const { return int(pending.size()); }
+
     // Content encoding of chart rows: the string cipher under the cache key,
     // compression always on, SHA-1 protection. ok false when content does not decipher.
     static QString decryptContent(const QByteArray &content, bool *ok = nullptr);
     static QByteArray encryptContent(const QString &text);
 
 private:
+    struct PendingWrite
+    {
+        QFuture<QByteArray> content;
+        std::function<void(const QByteArray &)> store;
+    };
+    void enqueue(QFuture<QByteArray> content, std::function<void(const QByteArray &)> store);
+    void writeFinished();
+    void storeChartRow(int id, const QDate &date, int type, int tf, double ts,
+                       const QByteArray &content);
+    void storeTodayRow(int id, const QDate &day, const QDateTime &loadTime,
+                       const QByteArray &content);
+    void deleteTodayRow(int id);
     bool CreateDb();
     void closeDb();
     void removeFiles();
@@ -97,6 +128,8 @@ private:
     QString userName;
     bool creating = false;   // inside CreateDb: failures fail the creation instead of rebuilding
     bool damaged = false;    // a statement reported a damaged file
+    QList<PendingWrite> pending;  // in the order asked
+    bool writing = false;         // inside flushWrites or writeFinished
 };
 
 #endif // TNCACHE_H

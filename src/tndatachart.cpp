@@ -238,8 +238,8 @@ void TnData::startTickParse(const QString &json, const SymbolInfoItem *symbol, i
                 this,
                 [this, json, save] {
                     if (cache)
-                        cache->SaveChartData(save->sid, save->day, save->dataKind, save->tf,
-                                             json, save->ts, save->sessionDay);
+                        cache->SaveChartDataLater(save->sid, save->day, save->dataKind,
+                                                  save->tf, json, save->ts, save->sessionDay);
                 },
                 Qt::QueuedConnection);
     }));

@@ -838,18 +838,24 @@ void TodayChart::SaveCache(TodayChartItem *item)
         return;
     // The last second may still grow: it is left for the next load's tail.
     const QDateTime last = item->data.constLast().time;
-    QByteArray text = "[";
-    int n = 0;
-    for (const Tick1secItem &rec : std::as_const(item->data)) {
-        if (!(rec.time < last))
-            break;
-        if (n++)
-            text += ',';
-        text += tick1secToJson(rec);
-    }
-    text += ']';
-    if (n > 0)
-        hub->cache->SaveTodayChart(item->id, item->sessionDay, last, QString::fromUtf8(text));
+    if (!(item->data.constFirst().time < last))
+        return;
+    // The text is made on the pool from a copy of the records, which the GUI thread may
+    // then change (its list detaches).
+    const QList<Tick1secItem> data = item->data;
+    hub->cache->SaveTodayChartLater(item->id, item->sessionDay, last, [data, last] {
+        QByteArray text = "[";
+        int n = 0;
+        for (const Tick1secItem &rec : data) {
+            if (!(rec.time < last))
+                break;
+            if (n++)
+                text += ',';
+            text += tick1secToJson(rec);
+        }
+        text += ']';
+        return text;
+    });
 }
 
 void TodayChart::UnRegChart(qint32 id, const QString &name, bool remove)
