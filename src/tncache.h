@@ -1,27 +1,30 @@
 #ifndef TNCACHE_H
 #define TNCACHE_H
 
-#include <QFuture>
 #include <QList>
 #include <QObject>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QString>
 
+#include <atomic>
 #include <functional>
+#include <memory>
 
 class QDate;
 class QDateTime;
 class QSqlError;
 class TnBaseJSON;
+struct TnCacheRows;
+class TnCacheWriter;
 
 // The local SQLite cache "cache.db" in the application data folder: per-user key values,
 // user parameters with their sequence numbers, chart data of past days and today's charts.
 // GUI thread only: every operation shares the one query. Failures go to the log and come
 // back as a missing value or a refused store; a closed cache makes every operation inert.
-// The "Later" saves encode (JSON text, compression, cipher) on the thread pool and write
-// their rows on the GUI thread in the order asked; every other operation, and the
-// destructor, first writes what is pending, so nothing reads stale rows or is lost at exit.
+// The "Later" saves encode (JSON text, compression, cipher) and write their rows on one
+// writer thread with a connection of its own, in the order asked; reads, deletes and the
+// destructor first wait for what is pending, so nothing reads stale rows or is lost at exit.
 class TnCache : public QObject
 {
     Q_OBJECT
@@ -74,7 +77,8 @@ public:
     // The row of that trading day, if cached and readable; loadTime in UTC.
     bool LoadTodayChart(int id, const QDate &day, QDateTime &loadTime, QString &text);
 
-    // SaveChartData, SaveTodayChart and setValueJSON with their encoding off this thread.
+    // SaveChartData, SaveTodayChart and setValueJSON with their encoding and row write off
+    // this thread.
     // The today's text is made by makeText on the pool: it must only read its own copies.
     void SaveChartDataLater(int id, const QDate &date, int type, int tf, const QString &text,
                             double ts, const QDate &sessionDay);
@@ -82,9 +86,9 @@ public:
                              std::function<QByteArray()> makeText);
     // The object's JSON is taken now; its packing runs on the pool.
     void setValueJSONLater(const QString &key, const TnBaseJSON *obj);
-    // Waits for the pending saves and writes them.
+    // Returns once every pending save is written.
     void flushWrites();
-    int pendingWrites() const { return int(pending.size()); }
+    int pendingWrites() const;
 
     // Content encoding of chart rows: the string cipher under the cache key,
     // compression always on, SHA-1 protection. ok false when content does not decipher.
@@ -92,18 +96,10 @@ public:
     static QByteArray encryptContent(const QString &text);
 
 private:
-    struct PendingWrite
-    {
-        QFuture<QByteArray> content;
-        std::function<void(const QByteArray &)> store;
-    };
-    void enqueue(QFuture<QByteArray> content, std::function<void(const QByteArray &)> store);
+    void runWrite(std::function<void(TnCacheRows &)> job);
     void writeFinished();
-    void storeChartRow(int id, const QDate &date, int type, int tf, double ts,
-                       const QByteArray &content);
-    void storeTodayRow(int id, const QDate &day, const QDateTime &loadTime,
-                       const QByteArray &content);
-    void deleteTodayRow(int id);
+    void checkWriterDamage();
+    void closeWriter();
     bool CreateDb();
     void closeDb();
     void removeFiles();
@@ -113,6 +109,8 @@ private:
     bool execQuery(const char *op);
     bool execStatement(const QString &sql, const char *op);
     void failed(const char *op, const QSqlError &error);
+    // Logs; true for a damaged file.
+    static bool logFailure(const char *op, const QSqlError &error);
     QByteArray readProperty(const QString &name, bool *found, const char *op);
     bool writeProperty(const QString &name, const QByteArray &content, const char *op);
     bool purge();
@@ -128,8 +126,13 @@ private:
     QString userName;
     bool creating = false;   // inside CreateDb: failures fail the creation instead of rebuilding
     bool damaged = false;    // a statement reported a damaged file
-    QList<PendingWrite> pending;  // in the order asked
-    bool writing = false;         // inside flushWrites or writeFinished
+    // Saves run in the order asked on one writer thread, which owns its own connection.
+    std::unique_ptr<TnCacheWriter> writer;
+    qint64 writesAsked = 0;
+    qint64 writesPopped = 0;
+    std::atomic<bool> writerDamaged{false};
+    std::function<void(const char *, const QSqlError &)> guiFailure;
+    std::function<void(const char *, const QSqlError &)> writerFailure;
 };
 
 #endif // TNCACHE_H
