@@ -429,6 +429,7 @@ void TnCache::rebuild()
 {
     qCWarning(lcCache) << "Rebuilding the damaged cache file" << path;
     closeDb();
+    writerDamaged = false;
     removeFiles();
     if (!CreateDb()) {
         qCWarning(lcCache) << "Cache rebuild failed; the cache is off for this run";
@@ -630,7 +631,8 @@ void TnCache::closeWriter()
 {
     if (!writer)
         return;
-    flushWrites();
+    // Written, but not checked: the callers close or rebuild the file anyway.
+    writer->waitIdle();
     writer.reset();
     // Counted afresh by the next writer.
     writesAsked = writesPopped = 0;
