@@ -1,5 +1,6 @@
 #include "chart/barbuilders.h"
 #include "chart/clusterchart.h"
+#include "fastjson.h"
 #include "symbolinfoitem.h"
 #include "todaychart.h"
 #include "tnutils.h"
@@ -142,6 +143,23 @@ void BM_ParseOneSecondDay(benchmark::State &state)
     state.counters["MB"] = double(payload.size()) / 1e6;
 }
 BENCHMARK(BM_ParseOneSecondDay)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// The same day through the reader the chart loads use: bytes to records.
+void BM_ParseOneSecondDayFast(benchmark::State &state)
+{
+    const QByteArray &payload = dayPayload();
+    qint64 records = 0;
+    for (auto _ : state) {
+        QList<Tick1secItem> out;
+        if (!FastJson::readTickSeconds(payload, out))
+            state.SkipWithError("payload refused");
+        records = out.size();
+        benchmark::DoNotOptimize(out.constLast().volume);
+    }
+    state.SetBytesProcessed(state.iterations() * payload.size());
+    state.counters["records"] = double(records);
+}
+BENCHMARK(BM_ParseOneSecondDayFast)->Iterations(3)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

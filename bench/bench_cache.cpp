@@ -3,6 +3,7 @@
 
 #include <QCoreApplication>
 #include <QDate>
+#include <QElapsedTimer>
 #include <QRandomGenerator>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -80,11 +81,38 @@ void loadDay(benchmark::State &state)
     state.SetBytesProcessed(state.iterations() * qint64(text.size()));
 }
 
+// A save as the program makes it: encoded on the pool, the row written on this thread.
+// The figure to watch is the longest time this thread is busy at once (the call itself, or
+// one pass of the event loop that writes the row): a window repaints between passes.
+void saveDayLater(benchmark::State &state)
+{
+    const int size = int(state.range(0)) * 1024 * 1024;
+    const QString text = chartDay(size);
+    TnCache &c = cache();
+    int id = 5000000 + 1000 * int(state.range(0));
+    qint64 longestNs = 0;
+    for (auto _ : state) {
+        QElapsedTimer t;
+        t.start();
+        c.SaveChartDataLater(++id, QDate(2026, 12, 1), 4, 0, text, 0, kSession);
+        longestNs = qMax(longestNs, t.nsecsElapsed());
+        while (c.pendingWrites() > 0) {
+            t.restart();
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+            longestNs = qMax(longestNs, t.nsecsElapsed());
+        }
+    }
+    state.SetBytesProcessed(state.iterations() * qint64(text.size()));
+    state.counters["longest_gui_ms"] = double(longestNs) / 1e6;
+}
+
 } // namespace
 
 // Sizes in MiB of text (characters of ASCII JSON, so also bytes of UTF-8).
-BENCHMARK(saveDay)->Arg(5)->Arg(20)->Unit(benchmark::kMillisecond);
+// Real time: the encoding and the row write run on the cache's writer thread.
+BENCHMARK(saveDay)->Arg(5)->Arg(20)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(loadDay)->Arg(5)->Arg(20)->Unit(benchmark::kMillisecond);
+BENCHMARK(saveDayLater)->Arg(20)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {

@@ -115,12 +115,31 @@ void wholeMessage(benchmark::State &state)
     state.counters["MB"] = double(text.toUtf8().size()) / 1e6;
 }
 
+// As the logon does it: the list ready on the GUI thread, its packing and row write
+// left to the cache's writer thread (waited for outside the timing).
+void wholeMessageGuiThread(benchmark::State &state)
+{
+    const QString &text = listMessageText();
+    TnCache &c = cache();
+    for (auto _ : state) {
+        TnSymbolList list;
+        list.fromJson(listJson(text));
+        c.setValueJSONLater(QStringLiteral("SymbolListCache"), &list);
+        c.setValueInt(QStringLiteral("ticker_seq_sys"), 1);
+        state.PauseTiming();
+        c.flushWrites();
+        state.ResumeTiming();
+    }
+    state.SetBytesProcessed(state.iterations() * qint64(text.size()));
+}
+
 } // namespace
 
 BENCHMARK(parseMessage)->Unit(benchmark::kMillisecond);
 BENCHMARK(listFromJson)->Unit(benchmark::kMillisecond);
 BENCHMARK(cacheSave)->Unit(benchmark::kMillisecond);
 BENCHMARK(wholeMessage)->Unit(benchmark::kMillisecond);
+BENCHMARK(wholeMessageGuiThread)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {

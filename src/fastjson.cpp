@@ -1,11 +1,14 @@
 #include "fastjson.h"
 
+#include "chart/tick1secitem.h"
 #include "tnsymbolitem.h"
+#include "todaychart.h"
 
 #include <QString>
 
 #include <simdjson.h>
 
+#include <charconv>
 #include <climits>
 #include <cmath>
 #include <memory>
@@ -110,6 +113,179 @@ bool readItem(element e, TnSymbolItem &s)
     return true;
 }
 
+// The number texts of the one-second records. Plain forms only; anything else (spaces,
+// '+', exponents, too many digits) goes to QString's conversion in the plain reader.
+enum class Text { Ok, Refused };
+
+// QString::toLongLong of a plain text: "" and "-" read as 0 there too.
+Text textInt(std::string_view s, qint64 &out)
+{
+    out = 0;
+    size_t i = s.size() && s[0] == '-' ? 1 : 0;
+    const size_t digits = s.size() - i;
+    if (digits == 0)
+        return s.empty() || s == "-" ? Text::Ok : Text::Refused;
+    if (digits > 18 || (digits > 1 && s[i] == '0'))
+        return Text::Refused;
+    qint64 n = 0;
+    for (; i < s.size(); ++i) {
+        const char c = s[i];
+        if (c < '0' || c > '9')
+            return Text::Refused;
+        n = n * 10 + (c - '0');
+    }
+    out = s[0] == '-' ? -n : n;
+    return Text::Ok;
+}
+
+// QString::toDouble of a plain decimal text; both round to the nearest double.
+Text textDouble(std::string_view s, double &out)
+{
+    out = 0;
+    if (s.empty())
+        return Text::Ok;
+    size_t i = s[0] == '-' ? 1 : 0;
+    size_t before = 0, after = 0;
+    bool point = false;
+    for (size_t j = i; j < s.size(); ++j) {
+        const char c = s[j];
+        if (c == '.' && !point) {
+            point = true;
+        } else if (c >= '0' && c <= '9') {
+            ++(point ? after : before);
+        } else {
+            return Text::Refused;
+        }
+    }
+    if (before == 0 || (point && after == 0) || s.size() > 40 || (before > 1 && s[i] == '0'))
+        return Text::Refused;
+    const auto r = std::from_chars(s.data(), s.data() + s.size(), out);
+    return r.ec == std::errc() && r.ptr == s.data() + s.size() ? Text::Ok : Text::Refused;
+}
+
+// readInt of the plain reader: a string's number, 0 for any other type.
+bool stringInt(element v, qint64 &out)
+{
+    out = 0;
+    if (v.type() != element_type::STRING)
+        return true;
+    return textInt(v.get_string().value_unsafe(), out) == Text::Ok;
+}
+
+bool stringInt32(element v, qint32 &out)
+{
+    qint64 n = 0;
+    if (!stringInt(v, n))
+        return false;
+    out = n < INT_MIN || n > INT_MAX ? 0 : qint32(n);
+    return true;
+}
+
+bool stringDouble(element v, double &out)
+{
+    out = 0;
+    if (v.type() != element_type::STRING)
+        return true;
+    return textDouble(v.get_string().value_unsafe(), out) == Text::Ok;
+}
+
+// QJsonValue::toInteger(0) of a JSON number, 0 for any other type.
+bool jsonInteger(element v, qint64 &out)
+{
+    out = 0;
+    switch (v.type()) {
+    case element_type::INT64:
+        out = v.get_int64().value_unsafe();
+        return true;
+    case element_type::DOUBLE: {
+        const double d = v.get_double().value_unsafe();
+        if (d > -9.2e18 && d < 9.2e18 && std::trunc(d) == d)
+            out = qint64(d);
+        else if (std::fabs(d) >= 9.2e18)
+            return false; // the plain reader's boundary cases
+        return true;
+    }
+    case element_type::UINT64:
+        return false;
+    default:
+        return true;
+    }
+}
+
+enum TickKey { KM, KMs, KP, KV, KMt, KT, KG, KB, KA, KDt, KDa, KH, KOi, KTv, TickKeyCount };
+
+int tickKeyOf(std::string_view key)
+{
+    switch (key.size()) {
+    case 1:
+        switch (key[0]) {
+        case 'm': return KM;
+        case 'p': return KP;
+        case 'v': return KV;
+        case 't': return KT;
+        case 'g': return KG;
+        case 'b': return KB;
+        case 'a': return KA;
+        case 'h': return KH;
+        default: return -1;
+        }
+    case 2:
+        if (key == "ms") return KMs;
+        if (key == "mt") return KMt;
+        if (key == "dt") return KDt;
+        if (key == "da") return KDa;
+        if (key == "oi") return KOi;
+        if (key == "tv") return KTv;
+        return -1;
+    default:
+        return -1;
+    }
+}
+
+// One record's fields; false for a shape left to the plain reader.
+bool readTickFields(element e, TodayChart::TickFields &f)
+{
+    simdjson::dom::object o;
+    if (e.get_object().get(o) != simdjson::SUCCESS)
+        return false;
+    unsigned seen = 0;
+    bool ok = true;
+    for (const simdjson::dom::key_value_pair field : o) {
+        const int k = tickKeyOf(field.key);
+        if (k < 0)
+            continue;
+        if (seen & (1u << k))
+            return false;
+        seen |= 1u << k;
+        const element v = field.value;
+        switch (k) {
+        case KM: ok = stringInt(v, f.m); break;
+        case KMs: ok = jsonInteger(v, f.ms); break;
+        case KP: ok = stringDouble(v, f.p); break;
+        case KV: ok = stringInt(v, f.v); break;
+        case KMt: ok = stringInt32(v, f.mt); break;
+        case KT: ok = stringInt32(v, f.t); break;
+        case KG: ok = stringInt32(v, f.g); break;
+        case KB: ok = stringDouble(v, f.b); break;
+        case KA: ok = stringDouble(v, f.a); break;
+        case KDt: ok = stringInt(v, f.dt); break;
+        case KDa: ok = stringInt(v, f.da); break;
+        case KH: ok = jsonInteger(v, f.h); break;
+        case KOi: ok = stringInt(v, f.oi); break;
+        case KTv: ok = stringInt(v, f.tv); break;
+        }
+        if (!ok)
+            return false;
+    }
+    f.hasBidAsk = (seen & (1u << KB)) && (seen & (1u << KA));
+    if (!f.hasBidAsk)
+        f.b = f.a = 0;
+    f.hasH = seen & (1u << KH);
+    f.hasOi = seen & (1u << KOi);
+    f.hasTv = seen & (1u << KTv);
+    return true;
+}
+
 simdjson::dom::parser &parser()
 {
     // One per thread: lists are read on the GUI thread and in loading jobs.
@@ -140,6 +316,34 @@ bool FastJson::readSymbolList(const QByteArray &json, QList<TnSymbolItem *> &out
         read.append(s.release());
     }
     out.append(read);
+    return true;
+}
+
+bool FastJson::readTickSeconds(const QByteArray &json, QList<Tick1secItem> &out)
+{
+    if (json.size() < 2)
+        return false;
+    element doc;
+    if (parser().parse(json.constData(), size_t(json.size())).get(doc) != simdjson::SUCCESS)
+        return false;
+    simdjson::dom::array arr;
+    if (doc.get_array().get(arr) != simdjson::SUCCESS)
+        return false;
+    QList<Tick1secItem> read(qsizetype(arr.size()));
+    qint64 prevOi = -1;
+    qint64 prevTv = -1;
+    qsizetype i = 0;
+    for (const element e : arr) {
+        TodayChart::TickFields f;
+        if (!readTickFields(e, f))
+            return false;
+        TodayChart::freshTickFromFields(f, read[i++], prevOi, prevTv);
+    }
+    // QList::append copies element by element even into an empty list.
+    if (out.isEmpty())
+        out = std::move(read);
+    else
+        out.append(read);
     return true;
 }
 

@@ -6,6 +6,7 @@
 #include <QString>
 
 class TnSymbolItem;
+class Tick1secItem;
 
 // Readers of the large JSON payloads over simdjson: the instrument list reads at several
 // hundred MB/s instead of QJsonDocument's tens. Each gives exactly the records the
@@ -18,6 +19,12 @@ public:
     // The ticker list: an array of instrument objects {"id","n","fn","tid","eid","md",
     // "ls","trt","cid","sm"}. Appends new items to out (the caller owns them).
     static bool readSymbolList(const QByteArray &json, QList<TnSymbolItem *> &out);
+
+    // The one-second records of a chart day or today's chart, with the open-interest and
+    // day-volume carry of TodayChart::parseTradesJson. Appends to out. Refused besides the
+    // plain reader's refusals: an item that is not an object, a number text other than
+    // plain digits (with a '-', and a '.' for prices), an integer beyond the 64-bit range.
+    static bool readTickSeconds(const QByteArray &json, QList<Tick1secItem> &out);
 
     // Writers of the same compact text QJsonDocument writes: a quoted, escaped string.
     static void appendString(QByteArray &out, const QString &text);

@@ -6,7 +6,11 @@ QByteArray TnBaseJSON::pack(const TnBaseJSON &obj)
 {
     // Large lists (the instrument catalogue) take a faster level: the same zlib stream
     // form, a few percent larger, several times quicker to write.
-    const QByteArray json = obj.toJson();
+    return packJson(obj.toJson());
+}
+
+QByteArray TnBaseJSON::packJson(const QByteArray &json)
+{
     return TnBaseUtils::compress(json, json.size() > (1 << 20) ? 5 : 8)
             .toBase64(QByteArray::OmitTrailingEquals);
 }

@@ -15,6 +15,8 @@ public:
 
     // Packed object: compact JSON, qCompress level 8, base64 without trailing "=".
     static QByteArray pack(const TnBaseJSON &obj);
+    // The same packing of a JSON text already made; safe on any thread.
+    static QByteArray packJson(const QByteArray &json);
     // False for an empty text (object untouched); otherwise the result of fromJson
     // on the unpacked bytes, which are empty when the text is damaged.
     static bool unpack(TnBaseJSON &obj, const QByteArray &packed);

@@ -14,6 +14,10 @@
 #include <QSqlError>
 #include <QStandardPaths>
 #include <QTimeZone>
+#include <QMutex>
+#include <QSqlQuery>
+#include <QThread>
+#include <QWaitCondition>
 
 Q_LOGGING_CATEGORY(lcCache, "tarnex.cache")
 
@@ -79,9 +83,230 @@ bool looksCompressed(const QByteArray &content)
 
 } // namespace
 
+// The row writes, over either connection: the GUI thread's and the writer thread's.
+struct TnCacheRows
+{
+    QSqlDatabase &db;
+    QSqlQuery &q;
+    const std::function<void(const char *, const QSqlError &)> &failed;
+
+    void clear()
+    {
+        q.clear();
+        q.setForwardOnly(true);
+    }
+    bool prepare(const QString &sql, const char *op)
+    {
+        if (q.prepare(sql))
+            return true;
+        failed(op, q.lastError());
+        return false;
+    }
+    bool exec(const char *op)
+    {
+        if (q.exec())
+            return true;
+        failed(op, q.lastError());
+        return false;
+    }
+    void bindChartKey(int id, int tf, int type, qint64 dd, double ts)
+    {
+        q.bindValue(QStringLiteral(":id"), id);
+        q.bindValue(QStringLiteral(":tf"), tf);
+        q.bindValue(QStringLiteral(":dtype"), type);
+        q.bindValue(QStringLiteral(":dd"), dd);
+        q.bindValue(QStringLiteral(":ts"), ts);
+    }
+
+    bool property(const QString &name, const QByteArray &content, const char *op)
+    {
+        clear();
+        if (!prepare(QStringLiteral("SELECT name FROM SelfProperty WHERE name = :name"), op))
+            return false;
+        q.bindValue(QStringLiteral(":name"), name);
+        if (!exec(op))
+            return false;
+        const bool exists = q.next();
+        clear();
+        const QString sql = exists
+            ? QStringLiteral("UPDATE SelfProperty SET content = :cont WHERE name = :name")
+            : QStringLiteral("INSERT INTO SelfProperty (name, content) VALUES(:name, :cont)");
+        if (!prepare(sql, op))
+            return false;
+        q.bindValue(QStringLiteral(":name"), name);
+        q.bindValue(QStringLiteral(":cont"), content);
+        const bool ok = exec(op);
+        if (ok)
+            clear();
+        return ok;
+    }
+
+    // Stores the row unless one for the day exists (a first save of a day stands).
+    void chartRow(int id, const QDate &date, int type, int tf, double ts, const QByteArray &content)
+    {
+        const char *op = "TnCache::SaveChartData";
+        const qint64 dd = dayStart(date);
+        clear();
+        if (!prepare(QStringLiteral("SELECT id FROM ChartData5") + kChartKeyWhere, op))
+            return;
+        bindChartKey(id, tf, type, dd, ts);
+        if (!exec(op))
+            return;
+        const bool exists = q.next();
+        clear();
+        if (exists)
+            return;
+        if (!prepare(QStringLiteral("INSERT INTO ChartData5 (id, tf, dtype, dd, content, cdate, ts) "
+                                    "VALUES (:id, :tf, :dtype, :dd, :content, :cdate, :ts)"), op))
+            return;
+        bindChartKey(id, tf, type, dd, ts);
+        q.bindValue(QStringLiteral(":content"), content);
+        q.bindValue(QStringLiteral(":cdate"), nowSecs());
+        if (exec(op))
+            clear();
+    }
+
+    void deleteToday(int id)
+    {
+        const char *op = "TnCache::DeleteTodayChart";
+        clear();
+        if (!prepare(QStringLiteral("DELETE FROM TodayChart1 WHERE id = :id"), op))
+            return;
+        q.bindValue(QStringLiteral(":id"), id);
+        if (exec(op))
+            clear();
+    }
+
+    void todayRow(int id, const QDate &day, const QDateTime &loadTime, const QByteArray &content)
+    {
+        const char *op = "TnCache::SaveTodayChart";
+        // One transaction: a process killed between the delete and the insert would otherwise
+        // lose the stored day.
+        const bool inTransaction = db.transaction();
+        if (!inTransaction)
+            failed(op, db.lastError());
+        deleteToday(id);
+        // A damaged file was rebuilt meanwhile, and the transaction went with it.
+        if (!db.isOpen())
+            return;
+        clear();
+        bool ok = prepare(QStringLiteral("INSERT INTO TodayChart1 (id, dd, ld, content) "
+                                         "VALUES(:id, :dd, :ld, :content)"), op);
+        if (ok) {
+            q.bindValue(QStringLiteral(":id"), id);
+            q.bindValue(QStringLiteral(":dd"), dayStart(day));
+            q.bindValue(QStringLiteral(":ld"), loadTime.toSecsSinceEpoch());
+            q.bindValue(QStringLiteral(":content"), content);
+            ok = exec(op);
+        }
+        clear();
+        if (inTransaction && db.isOpen() && !(ok ? db.commit() : db.rollback()))
+            failed(op, db.lastError());
+    }
+};
+
+// The writer thread: its own connection to the cache file, and the saves in the order
+// posted. The waits take no job onto the waiting thread.
+class TnCacheWriter : public QThread
+{
+public:
+    using Failure = std::function<void(const char *, const QSqlError &)>;
+    TnCacheWriter(const QString &path, Failure failure, std::function<void()> jobDone)
+        : path(path), failure(std::move(failure)), jobDone(std::move(jobDone))
+    {
+    }
+    ~TnCacheWriter() override
+    {
+        {
+            QMutexLocker lock(&mutex);
+            stopping = true;
+            wake.wakeOne();
+        }
+        wait();
+    }
+    void post(std::function<void(TnCacheRows &)> job)
+    {
+        QMutexLocker lock(&mutex);
+        jobs.append(std::move(job));
+        ++asked;
+        wake.wakeOne();
+    }
+    void waitIdle()
+    {
+        QMutexLocker lock(&mutex);
+        while (done < asked)
+            idle.wait(&mutex);
+    }
+    qint64 finished()
+    {
+        QMutexLocker lock(&mutex);
+        return done;
+    }
+
+protected:
+    void run() override
+    {
+        const QString name = QStringLiteral("sqlite-writer");
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+            db.setDatabaseName(path);
+            const bool open = db.open();
+            if (!open)
+                failure("TnCache writer open", db.lastError());
+            QSqlQuery q(db);
+            q.setForwardOnly(true);
+            if (open)
+                q.exec(QStringLiteral("PRAGMA synchronous=1"));
+            for (;;) {
+                std::function<void(TnCacheRows &)> job;
+                {
+                    QMutexLocker lock(&mutex);
+                    while (jobs.isEmpty() && !stopping)
+                        wake.wait(&mutex);
+                    if (jobs.isEmpty())
+                        break;
+                    job = jobs.takeFirst();
+                }
+                // A file that did not open loses its saves, as a closed cache does.
+                if (open) {
+                    TnCacheRows rows{db, q, failure};
+                    job(rows);
+                }
+                {
+                    QMutexLocker lock(&mutex);
+                    ++done;
+                    idle.wakeAll();
+                }
+                jobDone();
+            }
+            q = QSqlQuery();
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(name);
+    }
+
+private:
+    const QString path;
+    const Failure failure;
+    const std::function<void()> jobDone;
+    QMutex mutex;
+    QWaitCondition wake;
+    QWaitCondition idle;
+    QList<std::function<void(TnCacheRows &)>> jobs;
+    qint64 asked = 0;
+    qint64 done = 0;
+    bool stopping = false;
+};
+
 TnCache::TnCache(QObject *parent)
     : QObject(parent)
 {
+    guiFailure = [this](const char *op, const QSqlError &error) { failed(op, error); };
+    // The writer cannot rebuild the file under the GUI thread's connection: it reports.
+    writerFailure = [this](const char *op, const QSqlError &error) {
+        if (logFailure(op, error))
+            writerDamaged = true;
+    };
     db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), kConnection);
     const QString folder = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
     if (!QDir().mkpath(folder))
@@ -102,6 +327,7 @@ TnCache::TnCache(QObject *parent)
 
 TnCache::~TnCache()
 {
+    flushWrites();
     closeDb();
     db = QSqlDatabase();
     QSqlDatabase::removeDatabase(kConnection);
@@ -181,6 +407,7 @@ bool TnCache::purge()
 
 void TnCache::closeDb()
 {
+    closeWriter();
     query = QSqlQuery();
     if (db.isOpen())
         db.close();
@@ -202,6 +429,7 @@ void TnCache::rebuild()
 {
     qCWarning(lcCache) << "Rebuilding the damaged cache file" << path;
     closeDb();
+    writerDamaged = false;
     removeFiles();
     if (!CreateDb()) {
         qCWarning(lcCache) << "Cache rebuild failed; the cache is off for this run";
@@ -241,7 +469,7 @@ bool TnCache::execStatement(const QString &sql, const char *op)
     return false;
 }
 
-void TnCache::failed(const char *op, const QSqlError &error)
+bool TnCache::logFailure(const char *op, const QSqlError &error)
 {
     const int code = error.nativeErrorCode().toInt() & 0xFF;
     if (code == kSqliteCorrupt || code == kSqliteNotADb) {
@@ -249,12 +477,19 @@ void TnCache::failed(const char *op, const QSqlError &error)
         // the program; the cache mends itself instead, so only the code is logged.
         qCWarning(lcCache).nospace() << op << ": the cache file is damaged (SQLite code "
                                      << code << ")";
-        damaged = true;
-        if (!creating)
-            rebuild();
-        return;
+        return true;
     }
     qCWarning(lcCache) << op << error.text();
+    return false;
+}
+
+void TnCache::failed(const char *op, const QSqlError &error)
+{
+    if (!logFailure(op, error))
+        return;
+    damaged = true;
+    if (!creating)
+        rebuild();
 }
 
 // ---- Key values ----
@@ -281,31 +516,14 @@ QByteArray TnCache::readProperty(const QString &name, bool *found, const char *o
 
 bool TnCache::writeProperty(const QString &name, const QByteArray &content, const char *op)
 {
-    clearQuery();
-    if (!prepareQuery(QStringLiteral("SELECT name FROM SelfProperty WHERE name = :name"), op))
-        return false;
-    query.bindValue(QStringLiteral(":name"), name);
-    if (!execQuery(op))
-        return false;
-    const bool exists = query.next();
-    clearQuery();
-    const QString sql = exists
-        ? QStringLiteral("UPDATE SelfProperty SET content = :cont WHERE name = :name")
-        : QStringLiteral("INSERT INTO SelfProperty (name, content) VALUES(:name, :cont)");
-    if (!prepareQuery(sql, op))
-        return false;
-    query.bindValue(QStringLiteral(":name"), name);
-    query.bindValue(QStringLiteral(":cont"), content);
-    const bool ok = execQuery(op);
-    if (ok)
-        clearQuery();
-    return ok;
+    return TnCacheRows{db, query, guiFailure}.property(name, content, op);
 }
 
 QByteArray TnCache::value(const QString &key, bool *found)
 {
     if (found)
         *found = false;
+    flushWrites();
     if (!isOpen())
         return QByteArray();
     return readProperty(keyName(key), found, "TnCache::value");
@@ -315,6 +533,13 @@ void TnCache::setValue(const QString &key, const QByteArray &content)
 {
     if (!isOpen())
         return;
+    // Behind the pending saves, so that a value written after a list lands after it.
+    if (pendingWrites() > 0) {
+        runWrite([name = keyName(key), content](TnCacheRows &rows) {
+            rows.property(name, content, "TnCache::setValue");
+        });
+        return;
+    }
     writeProperty(keyName(key), content, "TnCache::setValue");
 }
 
@@ -348,6 +573,69 @@ void TnCache::setValueJSON(const QString &key, const TnBaseJSON *obj)
 {
     if (obj)
         setValue(key, TnBaseJSON::pack(*obj));
+}
+
+void TnCache::setValueJSONLater(const QString &key, const TnBaseJSON *obj)
+{
+    if (!obj || !isOpen())
+        return;
+    runWrite([name = keyName(key), json = obj->toJson()](TnCacheRows &rows) {
+        rows.property(name, TnBaseJSON::packJson(json), "TnCache::setValue");
+    });
+}
+
+// ---- Background saves ----
+
+void TnCache::runWrite(std::function<void(TnCacheRows &)> job)
+{
+    if (!writer) {
+        // Back on this thread after each job; a cache deleted first has stopped the
+        // writer, and the calls posted to it go with it.
+        writer = std::make_unique<TnCacheWriter>(path, writerFailure, [this] {
+            QMetaObject::invokeMethod(this, &TnCache::writeFinished, Qt::QueuedConnection);
+        });
+        writer->start();
+    }
+    writer->post(std::move(job));
+    ++writesAsked;
+}
+
+int TnCache::pendingWrites() const
+{
+    return int(writesAsked - writesPopped);
+}
+
+void TnCache::writeFinished()
+{
+    if (writer)
+        writesPopped = qMax(writesPopped, writer->finished());
+    checkWriterDamage();
+}
+
+void TnCache::flushWrites()
+{
+    if (!writer || writesPopped == writesAsked)
+        return;
+    writer->waitIdle();
+    writesPopped = writesAsked;
+    checkWriterDamage();
+}
+
+void TnCache::checkWriterDamage()
+{
+    if (writerDamaged.exchange(false) && isOpen())
+        rebuild();
+}
+
+void TnCache::closeWriter()
+{
+    if (!writer)
+        return;
+    // Written, but not checked: the callers close or rebuild the file anyway.
+    writer->waitIdle();
+    writer.reset();
+    // Counted afresh by the next writer.
+    writesAsked = writesPopped = 0;
 }
 
 // ---- User parameters ----
@@ -511,6 +799,7 @@ void TnCache::bindChartKey(int id, int tf, int type, qint64 dd, double ts)
 QString TnCache::LoadChartData(int id, const QDate &date, int type, int tf, bool &found, double ts)
 {
     found = false;
+    flushWrites();
     if (!isOpen() || !date.isValid())
         return QString();
     const char *op = "TnCache::LoadChartData";
@@ -586,6 +875,13 @@ bool TnCache::deleteChartRow(int id, int tf, int type, qint64 dd, double ts)
 void TnCache::SaveChartData(int id, const QDate &date, int type, int tf, const QString &text,
                             double ts, const QDate &sessionDay)
 {
+    SaveChartDataLater(id, date, type, tf, text, ts, sessionDay);
+    flushWrites();
+}
+
+void TnCache::SaveChartDataLater(int id, const QDate &date, int type, int tf,
+                                 const QString &text, double ts, const QDate &sessionDay)
+{
     if (!isOpen() || !date.isValid())
         return;
     if (sessionDay.isValid() && date >= sessionDay) {
@@ -593,76 +889,43 @@ void TnCache::SaveChartData(int id, const QDate &date, int type, int tf, const Q
                          << "of id" << id << "is not past, not stored";
         return;
     }
-    const char *op = "TnCache::SaveChartData";
-    const qint64 dd = dayStart(date);
-
-    clearQuery();
-    if (!prepareQuery(QStringLiteral("SELECT id FROM ChartData5") + kChartKeyWhere, op))
-        return;
-    bindChartKey(id, tf, type, dd, ts);
-    if (!execQuery(op))
-        return;
-    const bool exists = query.next();
-    clearQuery();
-    if (exists)
-        return;
-
-    if (!prepareQuery(QStringLiteral("INSERT INTO ChartData5 (id, tf, dtype, dd, content, cdate, ts) "
-                                     "VALUES (:id, :tf, :dtype, :dd, :content, :cdate, :ts)"), op))
-        return;
-    bindChartKey(id, tf, type, dd, ts);
-    query.bindValue(QStringLiteral(":content"), encryptContent(text));
-    query.bindValue(QStringLiteral(":cdate"), nowSecs());
-    if (execQuery(op))
-        clearQuery();
+    runWrite([=](TnCacheRows &rows) {
+        rows.chartRow(id, date, type, tf, ts, encryptContent(text));
+    });
 }
 
 // ---- Today's charts ----
 
 void TnCache::DeleteTodayChart(int id)
 {
-    if (!isOpen())
-        return;
-    const char *op = "TnCache::DeleteTodayChart";
-    clearQuery();
-    if (!prepareQuery(QStringLiteral("DELETE FROM TodayChart1 WHERE id = :id"), op))
-        return;
-    query.bindValue(QStringLiteral(":id"), id);
-    if (execQuery(op))
-        clearQuery();
+    flushWrites();
+    if (isOpen())
+        TnCacheRows{db, query, guiFailure}.deleteToday(id);
 }
 
 void TnCache::SaveTodayChart(int id, const QDate &day, const QDateTime &loadTime, const QString &text)
 {
     if (!isOpen() || !day.isValid())
         return;
-    const char *op = "TnCache::SaveTodayChart";
-    // One transaction: a process killed between the delete and the insert would otherwise
-    // lose the stored day.
-    const bool inTransaction = db.transaction();
-    if (!inTransaction)
-        failed(op, db.lastError());
-    DeleteTodayChart(id);
-    // A damaged file was rebuilt meanwhile, and the transaction went with it.
-    if (!isOpen())
+    runWrite([=](TnCacheRows &rows) {
+        rows.todayRow(id, day, loadTime, encryptContent(text));
+    });
+    flushWrites();
+}
+
+void TnCache::SaveTodayChartLater(int id, const QDate &day, const QDateTime &loadTime,
+                                  std::function<QByteArray()> makeText)
+{
+    if (!isOpen() || !day.isValid() || !makeText)
         return;
-    clearQuery();
-    bool ok = prepareQuery(QStringLiteral("INSERT INTO TodayChart1 (id, dd, ld, content) "
-                                          "VALUES(:id, :dd, :ld, :content)"), op);
-    if (ok) {
-        query.bindValue(QStringLiteral(":id"), id);
-        query.bindValue(QStringLiteral(":dd"), dayStart(day));
-        query.bindValue(QStringLiteral(":ld"), loadTime.toSecsSinceEpoch());
-        query.bindValue(QStringLiteral(":content"), encryptContent(text));
-        ok = execQuery(op);
-    }
-    clearQuery();
-    if (inTransaction && isOpen() && !(ok ? db.commit() : db.rollback()))
-        failed(op, db.lastError());
+    runWrite([=](TnCacheRows &rows) {
+        rows.todayRow(id, day, loadTime, encryptContent(QString::fromUtf8(makeText())));
+    });
 }
 
 bool TnCache::LoadTodayChart(int id, const QDate &day, QDateTime &loadTime, QString &text)
 {
+    flushWrites();
     const char *op = "TnCache::LoadTodayChart";
     clearQuery();
     if (!prepareQuery(QStringLiteral("SELECT content, ld FROM TodayChart1 WHERE id = :id AND dd = :dd"), op))

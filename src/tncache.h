@@ -1,20 +1,30 @@
 #ifndef TNCACHE_H
 #define TNCACHE_H
 
+#include <QList>
 #include <QObject>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QString>
 
+#include <atomic>
+#include <functional>
+#include <memory>
+
 class QDate;
 class QDateTime;
 class QSqlError;
 class TnBaseJSON;
+struct TnCacheRows;
+class TnCacheWriter;
 
 // The local SQLite cache "cache.db" in the application data folder: per-user key values,
 // user parameters with their sequence numbers, chart data of past days and today's charts.
 // GUI thread only: every operation shares the one query. Failures go to the log and come
 // back as a missing value or a refused store; a closed cache makes every operation inert.
+// The "Later" saves encode (JSON text, compression, cipher) and write their rows on one
+// writer thread with a connection of its own, in the order asked; reads, deletes and the
+// destructor first wait for what is pending, so nothing reads stale rows or is lost at exit.
 class TnCache : public QObject
 {
     Q_OBJECT
@@ -67,12 +77,29 @@ public:
     // The row of that trading day, if cached and readable; loadTime in UTC.
     bool LoadTodayChart(int id, const QDate &day, QDateTime &loadTime, QString &text);
 
+    // SaveChartData, SaveTodayChart and setValueJSON with their encoding and row write off
+    // this thread.
+    // The today's text is made by makeText on the pool: it must only read its own copies.
+    void SaveChartDataLater(int id, const QDate &date, int type, int tf, const QString &text,
+                            double ts, const QDate &sessionDay);
+    void SaveTodayChartLater(int id, const QDate &day, const QDateTime &loadTime,
+                             std::function<QByteArray()> makeText);
+    // The object's JSON is taken now; its packing runs on the pool.
+    void setValueJSONLater(const QString &key, const TnBaseJSON *obj);
+    // Returns once every pending save is written.
+    void flushWrites();
+    int pendingWrites() const;
+
     // Content encoding of chart rows: the string cipher under the cache key,
     // compression always on, SHA-1 protection. ok false when content does not decipher.
     static QString decryptContent(const QByteArray &content, bool *ok = nullptr);
     static QByteArray encryptContent(const QString &text);
 
 private:
+    void runWrite(std::function<void(TnCacheRows &)> job);
+    void writeFinished();
+    void checkWriterDamage();
+    void closeWriter();
     bool CreateDb();
     void closeDb();
     void removeFiles();
@@ -82,6 +109,8 @@ private:
     bool execQuery(const char *op);
     bool execStatement(const QString &sql, const char *op);
     void failed(const char *op, const QSqlError &error);
+    // Logs; true for a damaged file.
+    static bool logFailure(const char *op, const QSqlError &error);
     QByteArray readProperty(const QString &name, bool *found, const char *op);
     bool writeProperty(const QString &name, const QByteArray &content, const char *op);
     bool purge();
@@ -97,6 +126,13 @@ private:
     QString userName;
     bool creating = false;   // inside CreateDb: failures fail the creation instead of rebuilding
     bool damaged = false;    // a statement reported a damaged file
+    // Saves run in the order asked on one writer thread, which owns its own connection.
+    std::unique_ptr<TnCacheWriter> writer;
+    qint64 writesAsked = 0;
+    qint64 writesPopped = 0;
+    std::atomic<bool> writerDamaged{false};
+    std::function<void(const char *, const QSqlError &)> guiFailure;
+    std::function<void(const char *, const QSqlError &)> writerFailure;
 };
 
 #endif // TNCACHE_H

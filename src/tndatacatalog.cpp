@@ -95,7 +95,7 @@ void TnData::MsgTickerListProc(const TnMessage &message)
     } else {
         symbolList.items.swap(parsed.items);
         symbolList.tickerSeq = userInfo.instrSeqSys;
-        cache->setValueJSON(kSymbolListCache, &symbolList);
+        cache->setValueJSONLater(kSymbolListCache, &symbolList);
         cache->setValueInt(kTickerSeq, symbolList.tickerSeq);
         qCInfo(lcCatalog) << "Instrument list:" << symbolList.items.size() << "sequence"
                           << symbolList.tickerSeq;

@@ -3,6 +3,7 @@
 #include "tndata.h"
 
 #include "chart/tick1secitem.h"
+#include "fastjson.h"
 #include "symbolinfoitem.h"
 #include "tncache.h"
 #include "tnmessage.h"
@@ -238,8 +239,8 @@ void TnData::startTickParse(const QString &json, const SymbolInfoItem *symbol, i
                 this,
                 [this, json, save] {
                     if (cache)
-                        cache->SaveChartData(save->sid, save->day, save->dataKind, save->tf,
-                                             json, save->ts, save->sessionDay);
+                        cache->SaveChartDataLater(save->sid, save->day, save->dataKind,
+                                                  save->tf, json, save->ts, save->sessionDay);
                 },
                 Qt::QueuedConnection);
     }));
@@ -249,8 +250,11 @@ bool TnData::parseTickDataJob(TnData *hub, const QString &json,
                               std::shared_ptr<const SymbolInfoItem> symbol, int sid,
                               const QDate &day, int reqId)
 {
+    const QByteArray bytes = json.toUtf8();
+    QList<Tick1secItem> fast;
+    const bool isFast = FastJson::readTickSeconds(bytes, fast);
     QJsonArray array;
-    if (!TnUtils::JsonToArray(json.toUtf8(), &array)) {
+    if (!isFast && !TnUtils::JsonToArray(bytes, &array)) {
         qCWarning(lcChartReq) << "Tick data of" << sid << day.toString(Qt::ISODate)
                               << "does not parse; request" << reqId;
         // Dropped, so that the next ask goes to the backend instead of joining this id.
@@ -276,15 +280,23 @@ bool TnData::parseTickDataJob(TnData *hub, const QString &json,
         return true;
     }
     entry->ticks.clear();
-    entry->ticks.reserve(array.size());
-    qint64 prevOi = -1;
-    qint64 prevTv = -1;
-    for (int i = 0; i < array.size(); ++i) {
-        Tick1secItem tick;
-        TodayChart::parseTradesJson(array, i, tick, prevOi, prevTv);
-        if (hasSplit)
-            TodayChart::applySplitCoeff(tick, splitKind, coeff);
-        entry->ticks.append(tick);
+    if (isFast) {
+        if (hasSplit) {
+            for (Tick1secItem &tick : fast)
+                TodayChart::applySplitCoeff(tick, splitKind, coeff);
+        }
+        entry->ticks = fast;
+    } else {
+        entry->ticks.reserve(array.size());
+        qint64 prevOi = -1;
+        qint64 prevTv = -1;
+        for (int i = 0; i < array.size(); ++i) {
+            Tick1secItem tick;
+            TodayChart::parseTradesJson(array, i, tick, prevOi, prevTv);
+            if (hasSplit)
+                TodayChart::applySplitCoeff(tick, splitKind, coeff);
+            entry->ticks.append(tick);
+        }
     }
     entry->ready = true;
     emit hub->sig_ChartDataReady(reqId, QString(), 1);

@@ -69,8 +69,8 @@ void TnData::MsgChartDataProc(const TnMessage &message)
                              && request.day >= request.sessionDay.addDays(-7);
     if (request.dataKind != TickKind) {
         if (!recentEmpty && cache)
-            cache->SaveChartData(request.sid, request.day, request.dataKind, request.tf, text,
-                                 request.ts, request.sessionDay);
+            cache->SaveChartDataLater(request.sid, request.day, request.dataKind, request.tf,
+                                      text, request.ts, request.sessionDay);
         emit sig_ChartDataReady(reqId, text, 1);
         return;
     }
@@ -97,8 +97,8 @@ void TnData::MsgCustomProfileProc(const TnMessage &message)
     if (code == 1) {
         message.getString(TnMessage::ocfText, text);
         if (it != chartRequests.end() && cache)
-            cache->SaveChartData(it->sid, it->day, it->dataKind, it->tf, text, it->ts,
-                                 it->sessionDay);
+            cache->SaveChartDataLater(it->sid, it->day, it->dataKind, it->tf, text, it->ts,
+                                      it->sessionDay);
     } else {
         qCWarning(lcReplies) << "Profile request" << reqId << "failed, result" << code;
     }

@@ -2,6 +2,7 @@
 
 #include "chart/barbuilders.h"
 #include "chart/clusterchart.h"
+#include "fastjson.h"
 #include "symbolinfoitem.h"
 #include "tnbaseutils.h"
 #include "tndata.h"
@@ -154,34 +155,70 @@ void TodayChart::parseTradesJson(const QJsonArray &arr, int index, Tick1secItem 
                                  qint64 &prevOi, qint64 &prevTv)
 {
     const QJsonObject o = arr.at(index).toObject();
-    rec = Tick1secItem();
-    rec.time = utcSeconds(readInt(o, QLatin1String("m")));
-    rec.preciseTime = rec.time.addMSecs(readNumber(o, QLatin1String("ms")));
-    rec.price = readDouble(o, QLatin1String("p"));
-    rec.volume = readInt(o, QLatin1String("v"));
-    rec.maxTrade = readInt32(o, QLatin1String("mt"));
-    rec.trades = readInt32(o, QLatin1String("t"));
-    rec.group = readInt32(o, QLatin1String("g"));
-    if (o.contains(QLatin1String("b")) && o.contains(QLatin1String("a"))) {
-        rec.bid = readDouble(o, QLatin1String("b"));
-        rec.ask = readDouble(o, QLatin1String("a"));
+    TickFields f;
+    f.m = readInt(o, QLatin1String("m"));
+    f.ms = readNumber(o, QLatin1String("ms"));
+    f.p = readDouble(o, QLatin1String("p"));
+    f.v = readInt(o, QLatin1String("v"));
+    f.mt = readInt32(o, QLatin1String("mt"));
+    f.t = readInt32(o, QLatin1String("t"));
+    f.g = readInt32(o, QLatin1String("g"));
+    f.hasBidAsk = o.contains(QLatin1String("b")) && o.contains(QLatin1String("a"));
+    if (f.hasBidAsk) {
+        f.b = readDouble(o, QLatin1String("b"));
+        f.a = readDouble(o, QLatin1String("a"));
     }
-    rec.deltaTick = readInt(o, QLatin1String("dt"));
-    rec.deltaAggr = readInt(o, QLatin1String("da"));
-    if (o.contains(QLatin1String("h")) && readNumber(o, QLatin1String("h")) != 0) {
+    f.dt = readInt(o, QLatin1String("dt"));
+    f.da = readInt(o, QLatin1String("da"));
+    f.hasH = o.contains(QLatin1String("h"));
+    if (f.hasH)
+        f.h = readNumber(o, QLatin1String("h"));
+    f.hasOi = o.contains(QLatin1String("oi"));
+    if (f.hasOi)
+        f.oi = readInt(o, QLatin1String("oi"));
+    f.hasTv = o.contains(QLatin1String("tv"));
+    if (f.hasTv)
+        f.tv = readInt(o, QLatin1String("tv"));
+    tickFromFields(f, rec, prevOi, prevTv);
+}
+
+void TodayChart::tickFromFields(const TickFields &f, Tick1secItem &rec, qint64 &prevOi,
+                                qint64 &prevTv)
+{
+    rec = Tick1secItem();
+    freshTickFromFields(f, rec, prevOi, prevTv);
+}
+
+void TodayChart::freshTickFromFields(const TickFields &f, Tick1secItem &rec, qint64 &prevOi,
+                                     qint64 &prevTv)
+{
+    rec.time = utcSeconds(f.m);
+    rec.preciseTime = rec.time.addMSecs(f.ms);
+    rec.price = f.p;
+    rec.volume = f.v;
+    rec.maxTrade = f.mt;
+    rec.trades = f.t;
+    rec.group = f.g;
+    if (f.hasBidAsk) {
+        rec.bid = f.b;
+        rec.ask = f.a;
+    }
+    rec.deltaTick = f.dt;
+    rec.deltaAggr = f.da;
+    if (f.hasH && f.h != 0) {
         rec.hidden = 1;
         rec.deltaTick = rec.deltaAggr = 0;
     }
-    if (o.contains(QLatin1String("oi"))) {
-        rec.openInterest = readInt(o, QLatin1String("oi"));
+    if (f.hasOi) {
+        rec.openInterest = f.oi;
         if (rec.openInterest >= 0 && prevOi >= 0) {
             const qint64 change = rec.openInterest - prevOi;
             rec.oiChange = qAbs(change) > 2 * rec.volume ? 0 : change;
         }
     }
     prevOi = rec.openInterest;
-    if (o.contains(QLatin1String("tv"))) {
-        rec.totalVolume = readInt(o, QLatin1String("tv"));
+    if (f.hasTv) {
+        rec.totalVolume = f.tv;
         if (rec.totalVolume >= 0 && prevTv >= 0 && rec.volume < rec.totalVolume - prevTv)
             rec.hiddenVolume = rec.totalVolume - prevTv - rec.volume;
     }
@@ -583,8 +620,16 @@ void TodayChart::startParse(TodayChartItem *item, const QString &text, bool isCa
 
 void TodayChart::parseJob(TodayChartItem *item, const QString &text, bool isCache)
 {
+    const QByteArray bytes = text.toUtf8();
+    QList<Tick1secItem> fast;
+    if (FastJson::readTickSeconds(bytes, fast)) {
+        item->parseFailed = false;
+        item->data.append(fast);
+        emit sig_DataJob(item, isCache);
+        return;
+    }
     QJsonArray arr;
-    item->parseFailed = !TnUtils::JsonToArray(text.toUtf8(), &arr);
+    item->parseFailed = !TnUtils::JsonToArray(bytes, &arr);
     if (!item->parseFailed) {
         const qsizetype base = item->data.size();
         item->data.resize(base + arr.size());
@@ -838,18 +883,24 @@ void TodayChart::SaveCache(TodayChartItem *item)
         return;
     // The last second may still grow: it is left for the next load's tail.
     const QDateTime last = item->data.constLast().time;
-    QByteArray text = "[";
-    int n = 0;
-    for (const Tick1secItem &rec : std::as_const(item->data)) {
-        if (!(rec.time < last))
-            break;
-        if (n++)
-            text += ',';
-        text += tick1secToJson(rec);
-    }
-    text += ']';
-    if (n > 0)
-        hub->cache->SaveTodayChart(item->id, item->sessionDay, last, QString::fromUtf8(text));
+    if (!(item->data.constFirst().time < last))
+        return;
+    // The text is made on the pool from a copy of the records, which the GUI thread may
+    // then change (its list detaches).
+    const QList<Tick1secItem> data = item->data;
+    hub->cache->SaveTodayChartLater(item->id, item->sessionDay, last, [data, last] {
+        QByteArray text = "[";
+        int n = 0;
+        for (const Tick1secItem &rec : data) {
+            if (!(rec.time < last))
+                break;
+            if (n++)
+                text += ',';
+            text += tick1secToJson(rec);
+        }
+        text += ']';
+        return text;
+    });
 }
 
 void TodayChart::UnRegChart(qint32 id, const QString &name, bool remove)

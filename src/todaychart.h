@@ -109,6 +109,20 @@ public:
     // (-1 before the first) and take this record's values.
     static void parseTradesJson(const QJsonArray &arr, int index, Tick1secItem &rec,
                                 qint64 &prevOi, qint64 &prevTv);
+    // The values of one one-second record as read from its JSON object (numbers of string
+    // keys already converted, 0 where absent or unreadable), for every reader of the form.
+    struct TickFields
+    {
+        qint64 m = 0, ms = 0, v = 0, dt = 0, da = 0, oi = 0, tv = 0, h = 0;
+        qint32 mt = 0, t = 0, g = 0;
+        double p = 0, b = 0, a = 0;
+        bool hasBidAsk = false, hasH = false, hasOi = false, hasTv = false;
+    };
+    static void tickFromFields(const TickFields &f, Tick1secItem &rec, qint64 &prevOi,
+                               qint64 &prevTv);
+    // The same into a record just constructed, which it does not reset.
+    static void freshTickFromFields(const TickFields &f, Tick1secItem &rec, qint64 &prevOi,
+                                    qint64 &prevTv);
     // One trade-list record of instrument id.
     static void parseTradeListJson(const QJsonObject &obj, int id, TradeInfo &trade);
     static void parseTickChartJson(const QByteArray &payload, int dataFrame, const QDate &dataDay,

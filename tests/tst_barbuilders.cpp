@@ -129,6 +129,8 @@ private slots:
     void derivedValues();
     void badTickRefused_data();
     void badTickRefused();
+    void incrementalEqualsRefold_data();
+    void incrementalEqualsRefold();
 };
 
 void TstBarBuilders::rangeBars_data()
@@ -449,6 +451,172 @@ void TstBarBuilders::badTickRefused()
     int dir = 1;
     findSwingEnd(chart.ticks, 3, dir, 0, end, tick);
     QCOMPARE(end, chart.ticks.size());
+}
+
+namespace {
+// Every per-trade bar value that is a function of the bar's cells, folded again from the
+// cells; failures name the field.
+void compareWithRefold(const ClusterChartItem &bar, double tick, bool reverse)
+{
+    qint64 volume = 0, deltaTick = 0, deltaAggr = 0, maxVolume = 0, maxTicks = 0;
+    qint32 trades = 0, tickCount = 0, maxTrades = 0;
+    qint64 buyTick = 0, sellTick = 0, buyAggr = 0, sellAggr = 0;
+    qint64 ext[8] = {};        // maxPos, maxNeg, minPos, minNeg: by tick, then by aggressor
+    qint32 pctExt[4] = {};     // maxPos, maxNeg: by tick, then by aggressor
+    auto fold = [](qint64 v, qint64 *e) {
+        const qint64 a = qAbs(v);
+        qint64 &mx = e[v > 0 ? 0 : 1];
+        qint64 &mn = e[v > 0 ? 2 : 3];
+        if (v == 0)
+            return;
+        mx = qMax(mx, a);
+        mn = mn == 0 ? a : qMin(mn, a);
+    };
+    for (const ClusterCell &c : bar.cells) {
+        volume += c.volume;
+        trades += c.trades;
+        deltaTick += c.deltaTick;
+        deltaAggr += c.deltaAggr;
+        tickCount += c.tickCount;
+        maxVolume = qMax(maxVolume, c.volume);
+        maxTrades = qMax(maxTrades, c.trades);
+        maxTicks = qMax(maxTicks, qint64(c.tickCount));
+        buyTick = qMax(buyTick, clusterCellValue(c, 4, 1));
+        sellTick = qMax(sellTick, clusterCellValue(c, 3, 1));
+        buyAggr = qMax(buyAggr, clusterCellValue(c, 4, 2));
+        sellAggr = qMax(sellAggr, clusterCellValue(c, 3, 2));
+        fold(c.deltaTick, ext);
+        fold(c.deltaAggr, ext + 4);
+        if (c.volume > 0) {
+            QCOMPARE(c.deltaPercentTick, fuzzyRound(double(c.deltaTick) * 100.0 / double(c.volume)));
+            QCOMPARE(c.deltaPercentAggr, fuzzyRound(double(c.deltaAggr) * 100.0 / double(c.volume)));
+        }
+        pctExt[0] = qMax(pctExt[0], c.deltaPercentTick);
+        pctExt[1] = qMax(pctExt[1], -c.deltaPercentTick);
+        pctExt[2] = qMax(pctExt[2], c.deltaPercentAggr);
+        pctExt[3] = qMax(pctExt[3], -c.deltaPercentAggr);
+    }
+    QCOMPARE(bar.volume, volume);
+    QCOMPARE(bar.trades, trades);
+    QCOMPARE(bar.deltaTick, deltaTick);
+    QCOMPARE(bar.deltaAggr, deltaAggr);
+    QCOMPARE(bar.tickCount, tickCount);
+    QCOMPARE(bar.maxCellVolume, maxVolume);
+    QCOMPARE(bar.maxCellTrades, maxTrades);
+    QCOMPARE(bar.maxCellTicks, maxTicks);
+    QCOMPARE(bar.maxBuyTick, buyTick);
+    QCOMPARE(bar.maxSellTick, sellTick);
+    QCOMPARE(bar.maxBuyAggr, buyAggr);
+    QCOMPARE(bar.maxSellAggr, sellAggr);
+    QCOMPARE(bar.maxPosDeltaTick, ext[0]);
+    QCOMPARE(bar.maxNegDeltaTick, ext[1]);
+    QCOMPARE(bar.minPosDeltaTick, ext[2]);
+    QCOMPARE(bar.minNegDeltaTick, ext[3]);
+    QCOMPARE(bar.maxPosDeltaAggr, ext[4]);
+    QCOMPARE(bar.maxNegDeltaAggr, ext[5]);
+    QCOMPARE(bar.minPosDeltaAggr, ext[6]);
+    QCOMPARE(bar.minNegDeltaAggr, ext[7]);
+    QCOMPARE(bar.maxPosDeltaPctTick, pctExt[0]);
+    QCOMPARE(bar.maxNegDeltaPctTick, pctExt[1]);
+    QCOMPARE(bar.maxPosDeltaPctAggr, pctExt[2]);
+    QCOMPARE(bar.maxNegDeltaPctAggr, pctExt[3]);
+    if (volume > 0) {
+        QCOMPARE(bar.deltaPercentTick, fuzzyRound(double(deltaTick) * 100.0 / double(volume)));
+        QCOMPARE(bar.deltaPercentAggr, fuzzyRound(double(deltaAggr) * 100.0 / double(volume)));
+        // The POC's own values are those of the cell it names.
+        const int p = bar.cellIndex(bar.pocPrice);
+        QVERIFY(p >= 0);
+        const ClusterCell &poc = bar.cells.at(p);
+        QCOMPARE(poc.volume, maxVolume);
+        QCOMPARE(bar.pocTrades, poc.trades);
+        QCOMPARE(bar.pocDeltaTick, poc.deltaTick);
+        QCOMPARE(bar.pocDeltaAggr, poc.deltaAggr);
+    }
+    if (bar.cells.isEmpty() || reverse)
+        return;
+    QCOMPARE(bar.low, bar.cells.constFirst().price);
+    QCOMPARE(bar.high, bar.cells.constLast().price);
+    QCOMPARE(bar.rangeTicks, fuzzyRound((bar.high - bar.low) / tick) + 1);
+    QCOMPARE(bar.avgLevelVolume, bar.volume / bar.rangeTicks);
+    QCOMPARE(bar.highLowOrder,
+             qint8(bar.lowTime < bar.highTime ? 1 : bar.highTime < bar.lowTime ? -1 : 0));
+    QCOMPARE(bar.bodyTicks, fuzzyRound(std::fabs(bar.open - bar.close) / tick));
+}
+} // namespace
+
+void TstBarBuilders::incrementalEqualsRefold_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::addColumn<int>("barSize");
+    // 0 a walk (new levels at the edges), 1 anywhere in a window (levels inserted inside),
+    // 2 four levels whose deltas change sign over and over (extremes leave their cells).
+    QTest::addColumn<int>("prices");
+    const struct { const char *name; int type; int size; } kinds[] = {
+        {"time frame", TimeFrame, 60}, {"range volume", RangeVolume, 600},
+        {"range bar size", RangeBarSize, 10}, {"tick bars", RangeTrades, 80},
+        {"renko", RangeRenko, 6}, {"reverse", ReverseChart, 6}};
+    const char *models[] = {"walk", "window", "flipping"};
+    for (const auto &k : kinds) {
+        for (int m = 0; m < 3; ++m)
+            QTest::addRow("%s, %s", k.name, models[m]) << k.type << k.size << m;
+    }
+}
+
+void TstBarBuilders::incrementalEqualsRefold()
+{
+    QFETCH(int, type);
+    QFETCH(int, barSize);
+    QFETCH(int, prices);
+    const double tick = 0.25;
+    const SymbolInfoItem sym = future(tick);
+    ClusterChart chart;
+    chart.chartType = type;
+    chart.timeFrame = barSize;
+    chart.instrument = &sym;
+    QRandomGenerator rng(quint32(7 + type * 31 + prices));
+    double price = 4000;
+    QDateTime t = T0;
+    for (int i = 0; i < 4000; ++i) {
+        if (prices == 0)
+            price += tick * (int(rng.bounded(7)) - 3);
+        else if (prices == 1)
+            price = 4000 + tick * (int(rng.bounded(41)) - 20);
+        else // swinging twenty ticks up and down, so that price-sized bars still close;
+             // the swing finder takes a jittered swing for one, so reverse bars get none
+            price = 4000 + tick * (qAbs((i / 50) % 40 - 20)
+                                   + (type == ReverseChart ? 0 : int(rng.bounded(4))));
+        t = t.addMSecs(rng.bounded(prices == 2 ? 3000 : 900));
+        const qint64 v = 1 + rng.bounded(prices == 2 ? 3 : 12);
+        const int side = rng.bounded(2) ? 1 : -1;
+        if (type == ReverseChart) {
+            Tick1secItem r = tickRec(price, v, t);
+            r.deltaAggr = v * side;
+            r.deltaTick = v * (int(rng.bounded(3)) - 1);
+            addTradeToTicks(chart.ticks, r, 0, 0, &sym, false, tick);
+            continue;
+        }
+        TradeInfo tr = trade(t, price, v, side, rng.bounded(40) == 0 ? 1 : 0);
+        tr.tickSide = rng.bounded(3) - 1;
+        addTickToChart(&chart, tr, &sym, type, barSize, tick);
+        compareWithRefold(chart.bars.constLast(), tick, false);
+        if (QTest::currentTestFailed())
+            QFAIL(qPrintable(QStringLiteral("after trade %1").arg(i)));
+    }
+    if (type == ReverseChart)
+        addTickListToChart(&chart, &sym, barSize, 0, tick);
+    QVERIFY(chart.bars.size() > 3);
+    qint64 cumTick = 0;
+    qint64 cumAggr = 0;
+    for (int b = 0; b < chart.bars.size(); ++b) {
+        const ClusterChartItem &bar = chart.bars.at(b);
+        compareWithRefold(bar, tick, type == ReverseChart);
+        cumTick += bar.deltaTick;
+        cumAggr += bar.deltaAggr;
+        QCOMPARE(bar.allCumDeltaTick, cumTick);
+        QCOMPARE(bar.allCumDeltaAggr, cumAggr);
+        if (QTest::currentTestFailed())
+            QFAIL(qPrintable(QStringLiteral("bar %1").arg(b)));
+    }
 }
 
 QTEST_GUILESS_MAIN(TstBarBuilders)

@@ -1,13 +1,17 @@
 // The fast instrument-list reader against the QJsonDocument one: the same records for
 // every text, the same refusal and log line for malformed ones, nothing partial kept.
 #include "Share/tnbaseutils.h"
+#include "chart/tick1secitem.h"
 #include "fastjson.h"
 #include "tnsymbolitem.h"
+#include "tnutils.h"
+#include "todaychart.h"
 #include "tnsymbollist.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QRandomGenerator>
 #include <QtTest>
 
 namespace {
@@ -52,6 +56,8 @@ private slots:
     void sameRecords();
     void generatedListRoundTrip();
     void writerMatchesQJson();
+    void tickSecondsSameRecords_data();
+    void tickSecondsSameRecords();
 };
 
 void tst_FastJson::sameRecords_data()
@@ -191,6 +197,126 @@ void tst_FastJson::writerMatchesQJson()
     QCOMPARE(list.toJson(), QJsonDocument(arr).toJson(QJsonDocument::Compact));
     TnSymbolList empty;
     QCOMPARE(empty.toJson(), QJsonDocument(QJsonArray()).toJson(QJsonDocument::Compact));
+}
+
+namespace {
+QString describeTick(const Tick1secItem &r)
+{
+    return QStringLiteral("%1|%2|%3|%4|%5|%6|%7|%8|%9|%10|%11|%12|%13|%14|%15|%16|%17")
+            .arg(r.time.toString(Qt::ISODateWithMs), r.preciseTime.toString(Qt::ISODateWithMs))
+            .arg(r.price, 0, 'g', 17)
+            .arg(r.bid, 0, 'g', 17)
+            .arg(r.ask, 0, 'g', 17)
+            .arg(r.volume)
+            .arg(r.maxTrade)
+            .arg(r.trades)
+            .arg(r.group)
+            .arg(r.deltaTick)
+            .arg(r.deltaAggr)
+            .arg(r.hidden)
+            .arg(r.hiddenVolume)
+            .arg(r.openInterest)
+            .arg(r.oiChange)
+            .arg(r.totalVolume)
+            .arg(r.tickCount);
+}
+
+// A day of records in the cache form the program writes.
+QByteArray writtenDay(int n)
+{
+    QRandomGenerator rng(5);
+    QByteArray out = "[";
+    const QDateTime day(QDate(2026, 3, 2), QTime(0, 0), Qt::UTC);
+    for (int i = 0; i < n; ++i) {
+        Tick1secItem r;
+        r.time = day.addSecs(i);
+        r.preciseTime = r.time.addMSecs(rng.bounded(1000));
+        r.price = 4000 + 0.25 * rng.bounded(400);
+        r.volume = 1 + rng.bounded(500);
+        r.maxTrade = -qint64(rng.bounded(50));
+        r.trades = 1 + rng.bounded(30);
+        r.deltaTick = qint64(rng.bounded(1000)) - 500;
+        r.deltaAggr = qint64(rng.bounded(1000)) - 500;
+        r.hidden = i % 17 == 0;
+        if (i % 3 == 0) {
+            r.openInterest = 2500000 + i * (i % 2 ? 1 : -1);
+            r.totalVolume = 1000000 + qint64(i) * 40;
+            r.bid = r.price - 0.25;
+            r.ask = r.price;
+        }
+        if (i)
+            out += ',';
+        out += TodayChart::tick1secToJson(r);
+    }
+    out += ']';
+    return out;
+}
+} // namespace
+
+void tst_FastJson::tickSecondsSameRecords_data()
+{
+    QTest::addColumn<QByteArray>("json");
+    QTest::addColumn<bool>("fast"); // taken by the fast reader (else left to the plain one)
+
+    QTest::newRow("a written day") << writtenDay(500) << true;
+    QTest::newRow("empty array") << QByteArray("[]") << true;
+    QTest::newRow("carry of open interest and day volume")
+            << QByteArray(R"([{"m":"100","v":"5","oi":"40","tv":"10"},{"m":"101","v":"2","oi":"43","tv":"20"},)"
+                          R"({"m":"102","v":"1","oi":"-1","tv":"-1"},{"m":"103","v":"1","oi":"50"}])")
+            << true;
+    QTest::newRow("hidden, bid without ask, fractions of ms")
+            << QByteArray(R"([{"m":"5","ms":12.0,"p":"1.5","v":"3","h":1,"dt":"4","da":"-4","b":"1.25"},)"
+                          R"({"m":"6","ms":7.5,"h":0,"a":"2"},{"m":"7","ms":1e2,"h":2.5}])")
+            << true;
+    QTest::newRow("types the plain reader reads as 0")
+            << QByteArray(R"([{"m":100,"ms":"5","p":4000.25,"v":null,"mt":true,"t":[1],"g":{},)"
+                          R"("b":1,"a":null,"dt":"","da":"-","oi":{},"tv":"","h":"1"}])")
+            << true;
+    QTest::newRow("32-bit overflow reads as 0")
+            << QByteArray(R"([{"m":"1","mt":"2147483648","t":"-2147483649","g":"2147483647"}])") << true;
+    QTest::newRow("unknown and nested keys")
+            << QByteArray(R"([{"m":"9","x":{"y":[1,{"z":null}]},"p":"10","\u00e9":"\u00e9"}])") << true;
+    QTest::newRow("number text with spaces") << QByteArray(R"([{"m":" 12"}])") << false;
+    QTest::newRow("number text with a plus") << QByteArray(R"([{"v":"+3"}])") << false;
+    QTest::newRow("price with an exponent") << QByteArray(R"([{"p":"1e3"}])") << false;
+    QTest::newRow("price of letters") << QByteArray(R"([{"p":"x"}])") << false;
+    QTest::newRow("leading zero") << QByteArray(R"([{"v":"007"}])") << false;
+    QTest::newRow("19 digits") << QByteArray(R"([{"tv":"1234567890123456789"}])") << false;
+    QTest::newRow("ms beyond 64 bits") << QByteArray(R"([{"m":"1","ms":18446744073709551615}])") << false;
+    QTest::newRow("item not an object") << QByteArray(R"([{"m":"1"},2])") << false;
+    QTest::newRow("repeated key") << QByteArray(R"([{"m":"1","m":"2"}])") << false;
+    QTest::newRow("object, not array") << QByteArray(R"({"m":"1"})") << false;
+    QTest::newRow("truncated") << QByteArray(R"([{"m":"1","p":"4000.25"},{"m":"2","p":"40)") << false;
+    QTest::newRow("trailing comma") << QByteArray(R"([{"m":"1"},])") << false;
+    QTest::newRow("bad utf-8") << QByteArray("[{\"m\":\"1\",\"x\":\"\xff\"}]") << false;
+    QTest::newRow("garbage after") << QByteArray(R"([{"m":"1"}] x)") << false;
+    QTest::newRow("one byte") << QByteArray("[") << false;
+    QTest::newRow("empty") << QByteArray() << false;
+}
+
+void tst_FastJson::tickSecondsSameRecords()
+{
+    QFETCH(QByteArray, json);
+    QFETCH(bool, fast);
+
+    QList<Tick1secItem> quick(1); // what a refused text must leave alone
+    QCOMPARE(FastJson::readTickSeconds(json, quick), fast);
+    if (!fast) {
+        QCOMPARE(quick.size(), 1);
+        return;
+    }
+    quick.removeFirst();
+
+    QJsonArray arr;
+    QVERIFY(TnUtils::JsonToArray(json, &arr));
+    QCOMPARE(quick.size(), arr.size());
+    qint64 prevOi = -1;
+    qint64 prevTv = -1;
+    for (int i = 0; i < arr.size(); ++i) {
+        Tick1secItem plain;
+        TodayChart::parseTradesJson(arr, i, plain, prevOi, prevTv);
+        QCOMPARE(describeTick(quick.at(i)), describeTick(plain));
+    }
 }
 
 QTEST_GUILESS_MAIN(tst_FastJson)

@@ -195,6 +195,9 @@ private slots:
     void todayCharts();
     void weeklyPurge_data();
     void weeklyPurge();
+    void laterSavesLandInOrder();
+    void laterSavesFlushedAtClose();
+    void readsAndDeletesSeePendingSaves();
 
 private:
     QTemporaryDir home;
@@ -762,6 +765,111 @@ void TestTnCache::weeklyPurge()
         QCOMPARE(raw.count("ChartData5"), 2);
         QCOMPARE(raw.count("TodayChart1"), 2);
     }
+}
+
+void TestTnCache::laterSavesLandInOrder()
+{
+    TnCache cache;
+    cache.setUserName(QStringLiteral("alice"));
+    const QDate day(2026, 12, 15);
+    const QDateTime loaded(day, QTime(14, 3, 7), QTimeZone::utc());
+    const QString big = chartDay(2000000);
+    cache.SaveChartDataLater(31, day.addDays(-1), 4, 0, big, 0, day);
+    cache.SaveChartDataLater(31, day.addDays(-1), 4, 0, QStringLiteral("[]"), 0, day);
+    // A growing day is refused at once, as by the plain save.
+    cache.SaveChartDataLater(31, day, 4, 0, QStringLiteral("[]"), 0, day);
+    cache.SaveTodayChartLater(77, day, loaded, [] { return QByteArray("[\"a\"]"); });
+    cache.SaveTodayChartLater(77, day, loaded.addSecs(60), [] { return QByteArray("[\"b\"]"); });
+    const JsonRecord list = record("[{\"id\":1}]");
+    cache.setValueJSONLater(QStringLiteral("SymbolListCache"), &list);
+    cache.setValueInt(QStringLiteral("ticker_seq_sys"), 9);
+    QCOMPARE(cache.pendingWrites(), 6);
+
+    // The rows arrive through the event loop, without a read of the cache.
+    RawDb raw;
+    QTRY_COMPARE(cache.pendingWrites(), 0);
+    QCOMPARE(raw.count("ChartData5"), 1);
+    QCOMPARE(raw.count("TodayChart1"), 1);
+    QCOMPARE(raw.row("SELECT ld FROM TodayChart1").value(0).toLongLong(),
+             loaded.addSecs(60).toSecsSinceEpoch());
+    QCOMPARE(raw.row("SELECT content FROM SelfProperty WHERE name = 'alice_ticker_seq_sys'")
+                     .value(0).toByteArray(),
+             QByteArray("9"));
+
+    bool found = false;
+    QCOMPARE(cache.LoadChartData(31, day.addDays(-1), 4, 0, found, 0), big);
+    QVERIFY(found);
+    QDateTime ld;
+    QString text;
+    QVERIFY(cache.LoadTodayChart(77, day, ld, text));
+    QCOMPARE(text, QStringLiteral("[\"b\"]"));
+    JsonRecord back;
+    QVERIFY(cache.valueJSON(QStringLiteral("SymbolListCache"), &back));
+    QCOMPARE(back.json, list.json);
+    // The same bytes as the plain save writes.
+    QCOMPARE(raw.row("SELECT content FROM SelfProperty WHERE name = 'alice_SymbolListCache'")
+                     .value(0).toByteArray(),
+             TnBaseJSON::pack(list));
+}
+
+void TestTnCache::laterSavesFlushedAtClose()
+{
+    const QDate day(2026, 12, 15);
+    const QDateTime loaded(day, QTime(16, 0), QTimeZone::utc());
+    const QString big = chartDay(3000000, 11);
+    const QByteArray today = chartDay(1000000, 12).toUtf8();
+    const JsonRecord list = record("[{\"id\":2,\"n\":\"ES\"}]");
+    {
+        TnCache cache;
+        cache.SaveChartDataLater(5, day.addDays(-2), 2, 60, big, 0, day);
+        cache.SaveTodayChartLater(6, day, loaded, [today] { return today; });
+        cache.setValueJSONLater(QStringLiteral("SymbolListCache"), &list);
+        // Closed at once: no event loop has run.
+        QVERIFY(cache.pendingWrites() > 0);
+    }
+    {
+        RawDb raw;
+        QCOMPARE(raw.count("ChartData5"), 1);
+        QCOMPARE(raw.count("TodayChart1"), 1);
+        QCOMPARE(raw.row("SELECT count(*) FROM SelfProperty WHERE name = '_SymbolListCache'")
+                         .value(0).toInt(), 1);
+    }
+    TnCache reopened;
+    bool found = false;
+    QCOMPARE(reopened.LoadChartData(5, day.addDays(-2), 2, 60, found, 0), big);
+    QDateTime ld;
+    QString text;
+    QVERIFY(reopened.LoadTodayChart(6, day, ld, text));
+    QCOMPARE(text, QString::fromUtf8(today));
+    QCOMPARE(ld, loaded);
+    JsonRecord back;
+    QVERIFY(reopened.valueJSON(QStringLiteral("SymbolListCache"), &back));
+    QCOMPARE(back.json, list.json);
+}
+
+void TestTnCache::readsAndDeletesSeePendingSaves()
+{
+    TnCache cache;
+    const QDate day(2026, 12, 15);
+    const QDateTime loaded(day, QTime(10, 0), QTimeZone::utc());
+    cache.SaveTodayChartLater(8, day, loaded, [] { return QByteArray("[\"x\"]"); });
+    QDateTime ld;
+    QString text;
+    QVERIFY(cache.LoadTodayChart(8, day, ld, text));
+    QCOMPARE(text, QStringLiteral("[\"x\"]"));
+
+    // A delete after a pending save stands: the save does not come back later.
+    cache.SaveTodayChartLater(8, day, loaded, [] { return QByteArray("[\"y\"]"); });
+    cache.DeleteTodayChart(8);
+    QCOMPARE(cache.pendingWrites(), 0);
+    QTest::qWait(50);
+    QVERIFY(!cache.LoadTodayChart(8, day, ld, text));
+
+    // A plain save after a pending one finds the day stored: the first save of a day stands.
+    cache.SaveChartDataLater(9, day.addDays(-1), 1, 60, QStringLiteral("[\"later\"]"), 0, day);
+    cache.SaveChartData(9, day.addDays(-1), 1, 60, QStringLiteral("[\"plain\"]"), 0, day);
+    bool found = false;
+    QCOMPARE(cache.LoadChartData(9, day.addDays(-1), 1, 60, found, 0), QStringLiteral("[\"later\"]"));
 }
 
 QTEST_GUILESS_MAIN(TestTnCache)

@@ -120,14 +120,18 @@ void forEachExtreme(ClusterChartItem &bar, F f)
     f(&ClusterCell::deltaPercentAggr, Extreme::MaxNeg, bar.maxNegDeltaPctAggr, c[11]);
 }
 
+// One pass over the cells folds all twelve extremes, each in cell order as before.
 void rescanDeltaStats(ClusterChartItem &bar)
 {
-    forEachExtreme(bar, [&bar](auto field, int kind, auto &m, qint32 &c) {
+    forEachExtreme(bar, [](auto, int, auto &m, qint32 &c) {
         m = 0;
         c = 0;
-        for (const ClusterCell &cell : qAsConst(bar.cells))
-            foldOne(cell.*field, kind, m, c);
     });
+    for (const ClusterCell &cell : qAsConst(bar.cells)) {
+        forEachExtreme(bar, [&cell](auto field, int kind, auto &m, qint32 &c) {
+            foldOne(cell.*field, kind, m, c);
+        });
+    }
 }
 
 // The extremes after one cell moved from old to its new values.

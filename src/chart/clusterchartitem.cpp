@@ -64,6 +64,9 @@ void ClusterChartItem::updateHighLow(const QDateTime &time, qint64 delta, double
     }
     deltaSinceHigh = newHigh ? 0 : deltaSinceHigh + delta;
     deltaSinceLow = newLow ? 0 : deltaSinceLow + delta;
+    // High, low and their times stand unless one moved: the values below with them.
+    if (!newHigh && !newLow)
+        return;
     if (usableTick(tick))
         rangeTicks = tickCountOf(high - low, tick) + 1;
     highLowOrder = lowTime < highTime ? 1 : highTime < lowTime ? -1 : 0;
