@@ -129,7 +129,7 @@ QtObject {
         if (!(d instanceof Date) || isNaN(d.getTime()))
             return "-"
         const day = new Date(d.getUTCFullYear(), d.getUTCMonth(), d.getUTCDate(), 12)
-        return day.toLocaleDateString(Qt.locale(), Locale.ShortFormat)
+        return Qt.formatDate(day, Locale.ShortFormat)
     }
 
     function checkNull(v) {
