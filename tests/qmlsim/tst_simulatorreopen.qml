@@ -17,6 +17,11 @@ TestCase {
         return w
     }
 
+    // Closing logs no script error of the window's controls.
+    function init() {
+        failOnWarning(/TypeError|ReferenceError/)
+    }
+
     function test_reopen_data() {
         return [
             { tag: "empty tables", rows: false },
