@@ -124,12 +124,16 @@ QtObject {
         source: "qrc:/font/OCRAEXTK.TTF"
     }
 
+    // One locale object for every date text: a new one per call left the engine's sweep
+    // freeing a locale twice once windows were closed and opened again.
+    readonly property var sysLocale: Qt.locale()
+
     // Calendar days are dates at 00:00 UTC: the text is of that UTC day in every time zone.
     function tnDateToStr(d) {
         if (!(d instanceof Date) || isNaN(d.getTime()))
             return "-"
         const day = new Date(d.getUTCFullYear(), d.getUTCMonth(), d.getUTCDate(), 12)
-        return day.toLocaleDateString(Qt.locale(), Locale.ShortFormat)
+        return day.toLocaleDateString(sysLocale, Locale.ShortFormat)
     }
 
     function checkNull(v) {

@@ -78,6 +78,8 @@ int runPrimary(SingleApplication *app, QQmlApplicationEngine *engine, bool updat
 
     engine->load(QUrl(QStringLiteral("qrc:/qml/SplashScreen.qml")));
     const int rc = app->exec();
+    // The windows closed at exit go while the hub they read is still there.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     delete hub;
     return rc;
 }

@@ -24,6 +24,7 @@
 #include <QAbstractItemModelTester>
 #include <QFile>
 #include <QJsonArray>
+#include <QPointer>
 #include <QQmlApplicationEngine>
 #include <QQmlContext>
 #include <QQuickWindow>
@@ -87,6 +88,8 @@ private slots:
     void playStopAndTrade();
     void startDateMovedBack();
     void cancelWhileLoading();
+    void closingLogsNoScriptError_data();
+    void closingLogsNoScriptError();
 
 private:
     bool start();
@@ -783,6 +786,45 @@ void tst_Simulator::cancelWhileLoading()
     QTRY_VERIFY(!busyShown());
     QVERIFY(dialogs("QuestionDialog").isEmpty());
     QVERIFY(win->findCtrl(QStringLiteral("bStart"))->property("visible").toBool());
+}
+
+void tst_Simulator::closingLogsNoScriptError_data()
+{
+    QTest::addColumn<bool>("programExit");
+    QTest::newRow("hub goes with the window open") << false;
+    QTest::newRow("program exit") << true;
+}
+
+// Closing the window, opening it again, and ending: no script error of its controls in the
+// log, whether the program ends as it does (windows closed and gone before the hub) or the
+// hub goes while the window is still open.
+void tst_Simulator::closingLogsNoScriptError()
+{
+    QFETCH(bool, programExit);
+    QTest::failOnWarning(QRegularExpression(QStringLiteral("TypeError|ReferenceError")));
+    QVERIFY(start());
+    QVERIFY(open());
+    choose(kEs);
+    QTRY_COMPARE(replay->symbolList()->rowCount(), 1);
+    QPointer<QQuickWindow> first = win->qmlWin;
+    hub->closeRequestReplay(win);
+    QTRY_VERIFY(!first);
+    QVERIFY(open());
+    QPointer<QQuickWindow> second = win->qmlWin;
+    symTester.reset();
+    posTester.reset();
+    tradeTester.reset();
+    win = nullptr;
+    replay = nullptr;
+    if (programExit) {
+        hub->exitHook = [](bool) {};
+        hub->closeProc(false);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!second);
+    }
+    hub.reset();
+    QCoreApplication::processEvents();
+    engine.reset();
 }
 
 QTEST_MAIN(tst_Simulator)

@@ -22,7 +22,7 @@ Rectangle {
 
     function setHeaderTxt() {
         const valid = !isNaN(headerDate.getTime())
-        title.text = valid ? Qt.locale().monthName(headerDate.getUTCMonth(), Locale.ShortFormat)
+        title.text = valid ? TnStyle.sysLocale.monthName(headerDate.getUTCMonth(), Locale.ShortFormat)
                              + " " + headerDate.getUTCFullYear()
                            : ""
         if (valid) {
@@ -195,7 +195,7 @@ Rectangle {
                 anchors.fill: parent
                 padding: 0
                 spacing: 0
-                locale: Qt.locale()
+                locale: TnStyle.sysLocale
                 delegate: Text {
                     required property string shortName
                     text: shortName
@@ -219,7 +219,7 @@ Rectangle {
                 anchors.topMargin: 3 * control.ctrlScaleFactor
                 padding: 0
                 spacing: 0
-                locale: Qt.locale()
+                locale: TnStyle.sysLocale
 
                 delegate: Rectangle {
                     id: cell

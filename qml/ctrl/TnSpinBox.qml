@@ -183,8 +183,9 @@ Rectangle {
                 id: arrowBtn
                 required property bool modelData
                 objectName: modelData ? "btnUp" : "btnDown"
-                width: parent.width
-                height: parent.height / 2
+                // Sized from the control: the column is gone first while the window closes.
+                width: control.smallColumnWidth
+                height: control.height / 2
                 padding: 0
                 focusPolicy: Qt.NoFocus
                 onClicked: modelData ? control.increase() : control.decrease()

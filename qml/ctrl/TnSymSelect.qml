@@ -23,7 +23,8 @@ Item {
     property color backgroundColor: TnStyle.colorInputBack
     property color textColor: TnStyle.colorCtrlText
     property color searchTextColor: TnStyle.colorSelectSearchText
-    property var symbols_hist: tndata.p_symbolsHist
+    // The hub goes before the windows at exit.
+    property var symbols_hist: typeof tndata !== "undefined" && tndata ? tndata.p_symbolsHist : null
     property var accExchList: ({})
     property int currentUserRow: -1
     property bool isHistList: false
@@ -111,6 +112,8 @@ Item {
         if (addAll)
             offer.append({"symbolName": qsTr("All"), "symbolId": -1, "exchName": ""})
         var m = symbols_hist
+        if (!m)
+            return
         var roles = {}
         var names = ["accId", "symbolName", "symbolId", "exchName", "isAllow", "endOfDay",
                      "isIndex", "isFut"]

@@ -154,7 +154,8 @@ TnBaseModuleWin {
         signal rowPressed(int row, bool right, real gx, real gy)
 
         implicitHeight: txt.contentHeight + 4 * scale_factor
-        color: cellRow === table.currentUserRow ? win.lSelectionColor
+        // The table goes before its cells while the window closes.
+        color: table && cellRow === table.currentUserRow ? win.lSelectionColor
                                                 : cellRow % 2 === 1 ? win.lBackground2 : "transparent"
 
         Text {

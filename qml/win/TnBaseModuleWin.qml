@@ -236,7 +236,8 @@ TnBaseWin {
     }
     onHideCtrlPanelChanged: if (pCtrlPanelItem) pCtrlPanelItem.visible = !hideCtrlPanel
     onScale_factorChanged: if (winCtrl) winCtrl.setScaleFactor(scale_factor)
-    onActiveChanged: if (active) tndata.setActiveWin(objectName)
+    // No hub once it has gone at exit.
+    onActiveChanged: if (active && tndata) tndata.setActiveWin(objectName)
 
     onQuestionDialogResult: function (dialog_code, res) {
         if (dialog_code === "close") {
