@@ -162,6 +162,7 @@ private slots:
     void unfinishedAuction();
     void domUpdates();
     void lineTickChart();
+    void peerTodayContinuesTheModel();
 
 private:
     // Chooses an instrument through the window base, as "symSelect" (which 0) or
@@ -2227,6 +2228,73 @@ void tst_ChartWin::lineTickChart()
     QCOMPARE(win->doc.lineTicks.size(), 2);
     QCOMPARE(win->doc.lineTicks.at(1).volume, 1);
     QCOMPARE(win->doc.count(), 2);
+}
+
+void tst_ChartWin::peerTodayContinuesTheModel()
+{
+    stream->stopFeed();
+    constexpr int kEsContract = kEs * 10 + 1;
+    // The current contract trades the future's walk, as the continuous history shows it.
+    const QDate day(2026, 12, 14);
+    const QList<peermarket::Record> future = peermarket::recordedDay(kEs, day);
+    const QList<peermarket::Record> contract = peermarket::recordedDay(kEsContract, day);
+    QCOMPARE(contract.size(), future.size());
+    QCOMPARE(contract.last().priceTicks, future.last().priceTicks);
+
+    // The feed starts where the model stands now, on the exchange's wall time (CME: UTC-6).
+    const QDateTime utc = QDateTime::currentDateTimeUtc();
+    const QDateTime wall = peermarket::wallTime(kEsContract, utc);
+    QCOMPARE(utc.secsTo(wall), -6 * 3600);
+    const peermarket::DayState model = peermarket::dayUntil(kEsContract, wall);
+    const QList<peermarket::Record> morning = stream->feedRecords(kEsContract);
+    QVERIFY(stream->modelFeed(kEsContract));
+    QVERIFY(morning.size() >= model.records.size());
+    const double tick = 0.25;
+    const double start = stream->feedPrice(kEsContract);
+    QCOMPARE(std::llround(start / tick), model.priceTicks);
+    for (qsizetype i = 0; i < model.records.size(); ++i)
+        QCOMPARE(morning.at(i).priceTicks, model.records.at(i).priceTicks);
+
+    // One second of the feed: trades one tick apart at most, from the model's last price.
+    stream->subscribe(kEsContract, false);
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    const QStringList lines = stream->feedLines(1000, now);
+    QVERIFY(!lines.isEmpty());
+    double previous = start;
+    for (const QString &line : lines) {
+        const QStringList f = line.split(QChar(0x0001));
+        QCOMPARE(f.at(0).toInt(), kEsContract);
+        QCOMPARE(f.at(2), StreamPeer::timeText(stream->feedTime(kEsContract, now)));
+        const double price = f.at(1).toDouble();
+        QVERIFY(std::llround(std::fabs(price - previous) / tick) <= 1);
+        previous = price;
+    }
+    QCOMPARE(previous, stream->feedPrice(kEsContract));
+
+    // Today's one-second day: the morning and the feed's trades, ending at the feed's price
+    // and last trade id; "df" asks for the tail from that second on.
+    BackendToday &today = backendToday();
+    QVERIFY(today.liveDay);
+    QByteArray text;
+    QDateTime replyNow;
+    qint64 tradeId = 0;
+    QVERIFY(today.liveDay(QJsonObject{{QStringLiteral("sid"), kEsContract}}, text, replyNow, tradeId));
+    const QJsonArray all = QJsonDocument::fromJson(text).array();
+    QVERIFY(!all.isEmpty());
+    QCOMPARE(all.last().toObject().value(QLatin1String("p")).toString().toDouble(), previous);
+    QCOMPARE(tradeId, stream->feedTradeId(kEsContract));
+    QVERIFY(qAbs(replyNow.secsTo(stream->feedTime(kEsContract, QDateTime::currentDateTimeUtc()))) <= 1);
+    const QDateTime tail = stream->feedTime(kEsContract, now);
+    QVERIFY(today.liveDay(QJsonObject{{QStringLiteral("sid"), kEsContract},
+                                      {QStringLiteral("df"),
+                                       tail.toString(QStringLiteral("dd/MM/yyyy hh:mm:ss"))}},
+                          text, replyNow, tradeId));
+    const QJsonArray part = QJsonDocument::fromJson(text).array();
+    QVERIFY(!part.isEmpty());
+    QVERIFY(part.size() < all.size() || model.records.isEmpty());
+    for (const QJsonValue &v : part)
+        QVERIFY(v.toObject().value(QLatin1String("m")).toString().toLongLong() >= tail.toSecsSinceEpoch());
+    QCOMPARE(part.last(), all.last());
 }
 
 QTEST_MAIN(tst_ChartWin)

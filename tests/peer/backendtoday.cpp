@@ -19,12 +19,22 @@ bool sendAnswer(PeerLink *link, const BackendToday::Request &req)
     reply.addInt(TnMessage::ocfResultCode, s.result);
     if (s.result == 1) {
         if (req.type == TnMessage::ocaTick1secReq) {
-            const QDateTime now = s.nowDate.isValid() ? s.nowDate : QDateTime::currentDateTimeUtc();
-            const QByteArray text = s.dayText.isEmpty() ? BackendToday::generatedDay(now, 100)
-                                                        : s.dayText;
+            QDateTime now = s.nowDate.isValid() ? s.nowDate : QDateTime::currentDateTimeUtc();
+            QByteArray text = s.dayText;
+            qint64 tradeId = s.nowTradeId;
+            QDateTime liveNow;
+            qint64 liveTradeId = 0;
+            if (text.isEmpty() && s.liveDay && s.liveDay(req.json, text, liveNow, liveTradeId)) {
+                if (!s.nowDate.isValid())
+                    now = liveNow;
+                if (tradeId == 0)
+                    tradeId = liveTradeId;
+            } else if (text.isEmpty()) {
+                text = BackendToday::generatedDay(now, 100);
+            }
             reply.addString(TnMessage::ocfText, QString::fromUtf8(text));
             reply.addDateTimeMs(TnMessage::ocfNowDate, now);
-            reply.addInt64(TnMessage::ocfNowTradeId, s.nowTradeId);
+            reply.addInt64(TnMessage::ocfNowTradeId, tradeId);
         } else {
             reply.addString(TnMessage::ocfText,
                             QString::fromUtf8(s.tradesText.isEmpty() ? "[]" : s.tradesText));

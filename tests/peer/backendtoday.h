@@ -5,6 +5,8 @@
 #include <QJsonObject>
 #include <QList>
 
+#include <functional>
+
 class BackendPeer;
 
 // Today's chart on the backend peer: the one-second day (370 -> 371) and the gap-fill
@@ -27,6 +29,11 @@ struct BackendToday
     qint64 nowTradeId = 0;
     // Text of the next 368; empty: "[]".
     QByteArray tradesText;
+    // Without dayText: today's day of the instrument a request asks for, with the reply's
+    // now and last trade id; false: the generated day.
+    std::function<bool(const QJsonObject &request, QByteArray &text, QDateTime &now,
+                       qint64 &tradeId)>
+            liveDay;
     // Off: requests are only recorded; the test answers with answerLast().
     bool autoAnswer = true;
     QList<Request> requests;
