@@ -21,3 +21,5 @@ endif()
 target_sources(tarnexcore PRIVATE src/module/chart/chartselect.cpp)
 # Live trades into a 5-day footprint chart and the periodic refresh (run by hand).
 tn_add_bench(bench_chartlive bench/bench_chartlive.cpp)
+# The chart in market replay: the load against the replay engine.
+target_sources(tarnexcore PRIVATE src/module/chart/chartreplay.cpp)

@@ -7,6 +7,8 @@
 #include "backendsources.h"
 #include "backendtoday.h"
 #include "marketmodel.h"
+#include "marketreplay.h"
+#include "marketreplaysymlist.h"
 #include "tradestream.h"
 #include "todaychart.h"
 #include "chart/barbuilders.h"
@@ -163,6 +165,8 @@ private slots:
     void domUpdates();
     void lineTickChart();
     void peerTodayContinuesTheModel();
+    void replayApplyNeedsARunningReplay();
+    void replayLoadsUpToTheReplayDate();
 
 private:
     // Chooses an instrument through the window base, as "symSelect" (which 0) or
@@ -2295,6 +2299,111 @@ void tst_ChartWin::peerTodayContinuesTheModel()
     for (const QJsonValue &v : part)
         QVERIFY(v.toObject().value(QLatin1String("m")).toString().toLongLong() >= tail.toSecsSinceEpoch());
     QCOMPARE(part.last(), all.last());
+}
+
+// ---- Market replay ----
+
+void tst_ChartWin::replayApplyNeedsARunningReplay()
+{
+    Chart *win = open();
+    QVERIFY(win);
+    QVERIFY(choose(win, kEs));
+    win->simulator = true;
+    win->switchTradeSource(true);
+    setPanel(win, 0, 60, QDate(2026, 12, 10), QDate(2026, 12, 15));
+    BackendChart *chart = backendChart(*peer);
+    chart->chartRequests.clear();
+    win->onApplyClick();
+    QVERIFY(!win->applied);
+    QVERIFY(!busyShown(win));
+    QTest::qWait(50);
+    QVERIFY(chart->chartRequests.isEmpty());
+}
+
+void tst_ChartWin::replayLoadsUpToTheReplayDate()
+{
+    Chart *win = open();
+    QVERIFY(win);
+    SymbolInfoItem *sym = choose(win, kEs);
+    QVERIFY(sym);
+    // A replay of Monday, its clock stepped by the test.
+    MarketReplay *replay = hub->replay;
+    QVERIFY(replay);
+    replay->tickControl = [](bool) {};
+    ReplaySymbolItem row;
+    row.id = kEs;
+    row.contrId = kEs;
+    row.symbol = sym;
+    row.symbolId = kEs;
+    row.name = QStringLiteral("ES");
+    replay->symbolList()->addSymbol(row);
+    const QDate monday(2026, 12, 14);
+    replay->prop.date = monday;
+    replay->prop.days = 1;
+    replay->prop.replayDoM = false;
+    replay->prop.speed = 1;
+    QSignalSpy finished(replay, &MarketReplay::loadFinish);
+    replay->start(nullptr);
+    QTRY_VERIFY_WITH_TIMEOUT(finished.count() > 0 && replay->isStart() && !replay->isLoading(),
+                             30000);
+    win->simulator = true;
+    win->switchTradeSource(true);
+    QCOMPARE(win->symbolDate(), monday);
+
+    // Nothing played yet: the history ends on the Friday before, even with "deTo" later,
+    // and the load ends without today's part.
+    BackendChart *chart = backendChart(*peer);
+    chart->chartRequests.clear();
+    setPanel(win, 0, 60, QDate(2026, 12, 10), QDate(2026, 12, 16));
+    win->onApplyClick();
+    QVERIFY(win->applied);
+    QVERIFY(win->live);
+    QVERIFY(!win->todayPending);
+    QTRY_VERIFY_WITH_TIMEOUT(!win->loadRunning(), 20000);
+    // The days come from the peer or the hub's cache: the bars tell which were loaded.
+    QSet<QDate> days;
+    for (const ClusterChartItem &b : std::as_const(win->doc.bars))
+        days.insert(TnData::sessionDay(b.time, sym).date());
+    QCOMPARE(days, QSet<QDate>({QDate(2026, 12, 10), QDate(2026, 12, 11)}));
+    for (const QJsonObject &o : std::as_const(chart->chartRequests))
+        QVERIFY(QDate::fromString(o.value(QLatin1String("date")).toString(),
+                                  QStringLiteral("dd/MM/yyyy"))
+                < monday);
+    QVERIFY(!busyShown(win));
+    // No stream registration in replay.
+    QVERIFY(!hub->tradeStream || !hub->tradeStream->symbols.contains(kEs));
+    const qsizetype historyBars = win->doc.bars.size();
+
+    // Three hours played: a new apply merges the played ticks, up to the last one.
+    replay->forward(3 * 3600);
+    QTRY_VERIFY(!replay->isStepping());
+    qsizetype played = 0;
+    const QList<Tick1secItem> *ticks = replay->getPlayedTicks(kEs, &played);
+    QVERIFY(ticks && played > 0);
+    QVERIFY(played < ticks->size());
+    win->onApplyClick();
+    QVERIFY(win->todayPending || !win->loadRunning());
+    QTRY_VERIFY_WITH_TIMEOUT(!win->loadRunning(), 20000);
+    QVERIFY(win->doc.bars.size() > historyBars);
+    QCOMPARE(win->doc.lastPrice, ticks->at(played - 1).price);
+    qint64 mondayVolume = 0;
+    for (const ClusterChartItem &b : std::as_const(win->doc.bars))
+        if (TnData::sessionDay(b.time, sym).date() == monday)
+            mondayVolume += b.volume + b.hiddenVolume;
+    qint64 playedVolume = 0;
+    for (qsizetype i = 0; i < played; ++i)
+        playedVolume += ticks->at(i).volume;
+    QCOMPARE(mondayVolume, playedVolume);
+    QVERIFY(!busyShown(win));
+
+    // A new session of the replay reaches only a chart in replay.
+    win->slot_NewSession(kEs, false);
+    QCOMPARE(win->doc.dateTo, QDate(2026, 12, 16));
+
+    // Stopping the replay clears the chart.
+    replay->stop();
+    QVERIFY(!win->applied);
+    QVERIFY(win->doc.bars.isEmpty());
 }
 
 QTEST_MAIN(tst_ChartWin)
