@@ -293,6 +293,14 @@ void StreamPeer::logTrade(FeedState &st, const QDateTime &time, qint64 size, int
 {
     const qint64 second = time.toSecsSinceEpoch();
     const qint64 priceTicks = qint64(std::llround(st.price));
+    // A day back holds every session day; older records go.
+    qsizetype old = 0;
+    while (old < st.sent.size() && st.sent.at(old).second < second - 86400)
+        ++old;
+    if (old > 0) {
+        st.sent.remove(0, old);
+        st.secondFrom = std::max<qsizetype>(0, st.secondFrom - old);
+    }
     if (st.sent.isEmpty() || st.sent.last().second != second)
         st.secondFrom = st.sent.size();
     // One record per price within a second; the one just traded moves to the end, so the
