@@ -299,9 +299,10 @@ void tst_EndToEnd::chartLoadsAndGoesLive()
 
     // Live trades extend the chart; once the feed stops, the chart ends where the feed is.
     const qint64 loaded = win->doc.bars.size();
-    const QDateTime lastLoaded = win->doc.bars.constLast().time;
-    QTRY_VERIFY_WITH_TIMEOUT(win->doc.lastPriceTime.isValid() && stream->feedTradeId(sid) > 0
-                                     && win->doc.lastPriceTime > lastLoaded,
+    const qint64 tradesAtLoad = stream->feedTradeId(sid);
+    const QDateTime loadedAt = stream->feedTime(sid, QDateTime::currentDateTimeUtc());
+    QTRY_VERIFY_WITH_TIMEOUT(stream->feedTradeId(sid) > tradesAtLoad + 5
+                                     && win->doc.lastPriceTime > loadedAt,
                              15000);
     stream->stopFeed();
     const double tick = win->doc.priceStep;
