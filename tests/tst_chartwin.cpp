@@ -167,6 +167,7 @@ private slots:
     void peerTodayContinuesTheModel();
     void replayApplyNeedsARunningReplay();
     void replayLoadsUpToTheReplayDate();
+    void replaySecondSymbolMergesItsPlayedTicks();
 
 private:
     // Chooses an instrument through the window base, as "symSelect" (which 0) or
@@ -2404,6 +2405,65 @@ void tst_ChartWin::replayLoadsUpToTheReplayDate()
     replay->stop();
     QVERIFY(!win->applied);
     QVERIFY(win->doc.bars.isEmpty());
+}
+
+void tst_ChartWin::replaySecondSymbolMergesItsPlayedTicks()
+{
+    Chart *win = open();
+    QVERIFY(win);
+    SymbolInfoItem *sym = choose(win, kEs);
+    QVERIFY(sym);
+    constexpr int kNq = 101;
+    int reqId = 0;
+    SymbolInfoItem *other = hub->getSymbolInfo(kNq, &reqId);
+    QVERIFY(other);
+    QTRY_COMPARE(other->detailReqId, 0);
+    win->doc.instrument2 = other;
+    win->doc.idBaseSym2 = win->doc.idSym2 = kNq;
+    win->doc.contContr2 = 1;
+    win->doc.priceStep2 = other->md;
+    win->doc.chart2nd = 1;
+    MarketReplay *replay = hub->replay;
+    QVERIFY(replay);
+    replay->tickControl = [](bool) {};
+    for (SymbolInfoItem *s : {sym, other}) {
+        ReplaySymbolItem row;
+        row.id = row.contrId = row.symbolId = s->id;
+        row.symbol = s;
+        row.name = s->symbol;
+        replay->symbolList()->addSymbol(row);
+    }
+    const QDate monday(2026, 12, 14);
+    replay->prop.date = monday;
+    replay->prop.days = 1;
+    replay->prop.replayDoM = false;
+    replay->prop.speed = 1;
+    QSignalSpy finished(replay, &MarketReplay::loadFinish);
+    replay->start(nullptr);
+    QTRY_VERIFY_WITH_TIMEOUT(finished.count() > 0 && replay->isStart() && !replay->isLoading(),
+                             30000);
+    win->simulator = true;
+    win->switchTradeSource(true);
+    replay->forward(3 * 3600);
+    QTRY_VERIFY(!replay->isStepping());
+    qsizetype played = 0;
+    const QList<Tick1secItem> *ticks = replay->getPlayedTicks(kNq, &played);
+    QVERIFY(ticks && played > 0);
+    double last = std::numeric_limits<double>::quiet_NaN();
+    for (qsizetype i = 0; i < played; ++i)
+        if (!ticks->at(i).hidden)
+            last = ticks->at(i).price;
+    // A range of today alone: both instruments merge their own played ticks at the apply.
+    setPanel(win, 0, 60, monday, monday);
+    win->onApplyClick();
+    QVERIFY(win->applied);
+    QVERIFY(win->secondInUse);
+    QTRY_VERIFY_WITH_TIMEOUT(!win->loadRunning(), 20000);
+    QVERIFY(!win->secondTodayPending);
+    QVERIFY(!win->doc.secondBars.isEmpty());
+    QCOMPARE(win->doc.lastPrice2, last);
+    QVERIFY(!win->doc.bars.isEmpty());
+    QVERIFY(!busyShown(win));
 }
 
 QTEST_MAIN(tst_ChartWin)
