@@ -19,7 +19,3 @@ set_tests_properties(tst_chartview PROPERTIES
 
 # The document with its real controller, against the backend and stream peers.
 tn_add_test(tst_chartwinview SOURCES tests/tst_chartwinview.cpp LIBS tarnexpeer_lib tarnexprobepeer)
-
-# The run command's peer: today's charts and the live feed from the recorded market.
-target_sources(tarnexpeer_lib PRIVATE tests/peer/localmarket.h tests/peer/localmarket.cpp)
-tn_add_test(tst_localmarket SOURCES tests/tst_localmarket.cpp LIBS tarnexpeer_lib)

@@ -48,3 +48,5 @@ qt_add_resources(tst_charttradingmode tst_charttradingmode_module PREFIX "/qml/m
   FILES ${CMAKE_SOURCE_DIR}/tests/qml/module/TestChartTrading.qml)
 # The chart hotkey set's dialog.
 target_sources(tarnexcore PRIVATE src/module/chart/charthotkey.cpp)
+# The chart in market replay: the load against the replay engine.
+target_sources(tarnexcore PRIVATE src/module/chart/chartreplay.cpp)

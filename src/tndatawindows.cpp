@@ -75,6 +75,11 @@ void TnData::finishWindows()
     const QList<WinListItem> rows = winModel->rows;
     for (const WinListItem &row : rows)
         delete row.win;
+    // Windows outside the list (the main Market Watch) too: left to the QObject children's
+    // clean-up, they would run after the hub's members are gone.
+    const QList<TnBaseWin *> rest = findChildren<TnBaseWin *>(QString(), Qt::FindDirectChildrenOnly);
+    for (TnBaseWin *win : rest)
+        delete win;
     delete winModel;
     winModel = nullptr;
 }

@@ -7,6 +7,8 @@
 #include "backendsources.h"
 #include "backendtoday.h"
 #include "marketmodel.h"
+#include "marketreplay.h"
+#include "marketreplaysymlist.h"
 #include "tradestream.h"
 #include "todaychart.h"
 #include "chart/barbuilders.h"
@@ -162,6 +164,10 @@ private slots:
     void unfinishedAuction();
     void domUpdates();
     void lineTickChart();
+    void peerTodayContinuesTheModel();
+    void replayApplyNeedsARunningReplay();
+    void replayLoadsUpToTheReplayDate();
+    void replaySecondSymbolMergesItsPlayedTicks();
 
 private:
     // Chooses an instrument through the window base, as "symSelect" (which 0) or
@@ -2227,6 +2233,237 @@ void tst_ChartWin::lineTickChart()
     QCOMPARE(win->doc.lineTicks.size(), 2);
     QCOMPARE(win->doc.lineTicks.at(1).volume, 1);
     QCOMPARE(win->doc.count(), 2);
+}
+
+void tst_ChartWin::peerTodayContinuesTheModel()
+{
+    stream->stopFeed();
+    constexpr int kEsContract = kEs * 10 + 1;
+    // The current contract trades the future's walk, as the continuous history shows it.
+    const QDate day(2026, 12, 14);
+    const QList<peermarket::Record> future = peermarket::recordedDay(kEs, day);
+    const QList<peermarket::Record> contract = peermarket::recordedDay(kEsContract, day);
+    QCOMPARE(contract.size(), future.size());
+    QCOMPARE(contract.last().priceTicks, future.last().priceTicks);
+
+    // The feed starts where the model stands now, on the exchange's wall time (CME: UTC-6).
+    const QDateTime utc = QDateTime::currentDateTimeUtc();
+    const QDateTime wall = peermarket::wallTime(kEsContract, utc);
+    QCOMPARE(utc.secsTo(wall), -6 * 3600);
+    const peermarket::DayState model = peermarket::dayUntil(kEsContract, wall);
+    const QList<peermarket::Record> morning = stream->feedRecords(kEsContract);
+    QVERIFY(stream->modelFeed(kEsContract));
+    QVERIFY(morning.size() >= model.records.size());
+    const double tick = 0.25;
+    const double start = stream->feedPrice(kEsContract);
+    QCOMPARE(std::llround(start / tick), model.priceTicks);
+    for (qsizetype i = 0; i < model.records.size(); ++i)
+        QCOMPARE(morning.at(i).priceTicks, model.records.at(i).priceTicks);
+
+    // One second of the feed: trades one tick apart at most, from the model's last price.
+    stream->subscribe(kEsContract, false);
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    const QStringList lines = stream->feedLines(1000, now);
+    QVERIFY(!lines.isEmpty());
+    double previous = start;
+    for (const QString &line : lines) {
+        const QStringList f = line.split(QChar(0x0001));
+        QCOMPARE(f.at(0).toInt(), kEsContract);
+        QCOMPARE(f.at(2), StreamPeer::timeText(stream->feedTime(kEsContract, now)));
+        const double price = f.at(1).toDouble();
+        QVERIFY(std::llround(std::fabs(price - previous) / tick) <= 1);
+        previous = price;
+    }
+    QCOMPARE(previous, stream->feedPrice(kEsContract));
+
+    // Today's one-second day: the morning and the feed's trades, ending at the feed's price
+    // and last trade id; "df" asks for the tail from that second on.
+    BackendToday &today = backendToday();
+    QVERIFY(today.liveDay);
+    QByteArray text;
+    QDateTime replyNow;
+    qint64 tradeId = 0;
+    QVERIFY(today.liveDay(QJsonObject{{QStringLiteral("sid"), kEsContract}}, text, replyNow, tradeId));
+    const QJsonArray all = QJsonDocument::fromJson(text).array();
+    QVERIFY(!all.isEmpty());
+    QCOMPARE(all.last().toObject().value(QLatin1String("p")).toString().toDouble(), previous);
+    QCOMPARE(tradeId, stream->feedTradeId(kEsContract));
+    QVERIFY(qAbs(replyNow.secsTo(stream->feedTime(kEsContract, QDateTime::currentDateTimeUtc()))) <= 1);
+    const QDateTime tail = stream->feedTime(kEsContract, now);
+    QVERIFY(today.liveDay(QJsonObject{{QStringLiteral("sid"), kEsContract},
+                                      {QStringLiteral("df"),
+                                       tail.toString(QStringLiteral("dd/MM/yyyy hh:mm:ss"))}},
+                          text, replyNow, tradeId));
+    const QJsonArray part = QJsonDocument::fromJson(text).array();
+    QVERIFY(!part.isEmpty());
+    QVERIFY(part.size() < all.size() || model.records.isEmpty());
+    for (const QJsonValue &v : part)
+        QVERIFY(v.toObject().value(QLatin1String("m")).toString().toLongLong() >= tail.toSecsSinceEpoch());
+    QCOMPARE(part.last(), all.last());
+}
+
+// ---- Market replay ----
+
+void tst_ChartWin::replayApplyNeedsARunningReplay()
+{
+    Chart *win = open();
+    QVERIFY(win);
+    QVERIFY(choose(win, kEs));
+    win->simulator = true;
+    win->switchTradeSource(true);
+    setPanel(win, 0, 60, QDate(2026, 12, 10), QDate(2026, 12, 15));
+    BackendChart *chart = backendChart(*peer);
+    chart->chartRequests.clear();
+    win->onApplyClick();
+    QVERIFY(!win->applied);
+    QVERIFY(!busyShown(win));
+    QTest::qWait(50);
+    QVERIFY(chart->chartRequests.isEmpty());
+}
+
+void tst_ChartWin::replayLoadsUpToTheReplayDate()
+{
+    Chart *win = open();
+    QVERIFY(win);
+    SymbolInfoItem *sym = choose(win, kEs);
+    QVERIFY(sym);
+    // A replay of Monday, its clock stepped by the test.
+    MarketReplay *replay = hub->replay;
+    QVERIFY(replay);
+    replay->tickControl = [](bool) {};
+    ReplaySymbolItem row;
+    row.id = kEs;
+    row.contrId = kEs;
+    row.symbol = sym;
+    row.symbolId = kEs;
+    row.name = QStringLiteral("ES");
+    replay->symbolList()->addSymbol(row);
+    const QDate monday(2026, 12, 14);
+    replay->prop.date = monday;
+    replay->prop.days = 1;
+    replay->prop.replayDoM = false;
+    replay->prop.speed = 1;
+    QSignalSpy finished(replay, &MarketReplay::loadFinish);
+    replay->start(nullptr);
+    QTRY_VERIFY_WITH_TIMEOUT(finished.count() > 0 && replay->isStart() && !replay->isLoading(),
+                             30000);
+    win->simulator = true;
+    win->switchTradeSource(true);
+    QCOMPARE(win->symbolDate(), monday);
+
+    // Nothing played yet: the history ends on the Friday before, even with "deTo" later,
+    // and the load ends without today's part.
+    BackendChart *chart = backendChart(*peer);
+    chart->chartRequests.clear();
+    setPanel(win, 0, 60, QDate(2026, 12, 10), QDate(2026, 12, 16));
+    win->onApplyClick();
+    QVERIFY(win->applied);
+    QVERIFY(win->live);
+    QVERIFY(!win->todayPending);
+    QTRY_VERIFY_WITH_TIMEOUT(!win->loadRunning(), 20000);
+    // The days come from the peer or the hub's cache: the bars tell which were loaded.
+    QSet<QDate> days;
+    for (const ClusterChartItem &b : std::as_const(win->doc.bars))
+        days.insert(TnData::sessionDay(b.time, sym).date());
+    QCOMPARE(days, QSet<QDate>({QDate(2026, 12, 10), QDate(2026, 12, 11)}));
+    for (const QJsonObject &o : std::as_const(chart->chartRequests))
+        QVERIFY(QDate::fromString(o.value(QLatin1String("date")).toString(),
+                                  QStringLiteral("dd/MM/yyyy"))
+                < monday);
+    QVERIFY(!busyShown(win));
+    // No stream registration in replay.
+    QVERIFY(!hub->tradeStream || !hub->tradeStream->symbols.contains(kEs));
+    const qsizetype historyBars = win->doc.bars.size();
+
+    // Three hours played: a new apply merges the played ticks, up to the last one.
+    replay->forward(3 * 3600);
+    QTRY_VERIFY(!replay->isStepping());
+    qsizetype played = 0;
+    const QList<Tick1secItem> *ticks = replay->getPlayedTicks(kEs, &played);
+    QVERIFY(ticks && played > 0);
+    QVERIFY(played < ticks->size());
+    win->onApplyClick();
+    QVERIFY(win->todayPending || !win->loadRunning());
+    QTRY_VERIFY_WITH_TIMEOUT(!win->loadRunning(), 20000);
+    QVERIFY(win->doc.bars.size() > historyBars);
+    QCOMPARE(win->doc.lastPrice, ticks->at(played - 1).price);
+    qint64 mondayVolume = 0;
+    for (const ClusterChartItem &b : std::as_const(win->doc.bars))
+        if (TnData::sessionDay(b.time, sym).date() == monday)
+            mondayVolume += b.volume + b.hiddenVolume;
+    qint64 playedVolume = 0;
+    for (qsizetype i = 0; i < played; ++i)
+        playedVolume += ticks->at(i).volume;
+    QCOMPARE(mondayVolume, playedVolume);
+    QVERIFY(!busyShown(win));
+
+    // A new session of the replay reaches only a chart in replay.
+    win->slot_NewSession(kEs, false);
+    QCOMPARE(win->doc.dateTo, QDate(2026, 12, 16));
+
+    // Stopping the replay clears the chart.
+    replay->stop();
+    QVERIFY(!win->applied);
+    QVERIFY(win->doc.bars.isEmpty());
+}
+
+void tst_ChartWin::replaySecondSymbolMergesItsPlayedTicks()
+{
+    Chart *win = open();
+    QVERIFY(win);
+    SymbolInfoItem *sym = choose(win, kEs);
+    QVERIFY(sym);
+    constexpr int kNq = 101;
+    int reqId = 0;
+    SymbolInfoItem *other = hub->getSymbolInfo(kNq, &reqId);
+    QVERIFY(other);
+    QTRY_COMPARE(other->detailReqId, 0);
+    win->doc.instrument2 = other;
+    win->doc.idBaseSym2 = win->doc.idSym2 = kNq;
+    win->doc.contContr2 = 1;
+    win->doc.priceStep2 = other->md;
+    win->doc.chart2nd = 1;
+    MarketReplay *replay = hub->replay;
+    QVERIFY(replay);
+    replay->tickControl = [](bool) {};
+    for (SymbolInfoItem *s : {sym, other}) {
+        ReplaySymbolItem row;
+        row.id = row.contrId = row.symbolId = s->id;
+        row.symbol = s;
+        row.name = s->symbol;
+        replay->symbolList()->addSymbol(row);
+    }
+    const QDate monday(2026, 12, 14);
+    replay->prop.date = monday;
+    replay->prop.days = 1;
+    replay->prop.replayDoM = false;
+    replay->prop.speed = 1;
+    QSignalSpy finished(replay, &MarketReplay::loadFinish);
+    replay->start(nullptr);
+    QTRY_VERIFY_WITH_TIMEOUT(finished.count() > 0 && replay->isStart() && !replay->isLoading(),
+                             30000);
+    win->simulator = true;
+    win->switchTradeSource(true);
+    replay->forward(3 * 3600);
+    QTRY_VERIFY(!replay->isStepping());
+    qsizetype played = 0;
+    const QList<Tick1secItem> *ticks = replay->getPlayedTicks(kNq, &played);
+    QVERIFY(ticks && played > 0);
+    double last = std::numeric_limits<double>::quiet_NaN();
+    for (qsizetype i = 0; i < played; ++i)
+        if (!ticks->at(i).hidden)
+            last = ticks->at(i).price;
+    // A range of today alone: both instruments merge their own played ticks at the apply.
+    setPanel(win, 0, 60, monday, monday);
+    win->onApplyClick();
+    QVERIFY(win->applied);
+    QVERIFY(win->secondInUse);
+    QTRY_VERIFY_WITH_TIMEOUT(!win->loadRunning(), 20000);
+    QVERIFY(!win->secondTodayPending);
+    QVERIFY(!win->doc.secondBars.isEmpty());
+    QCOMPARE(win->doc.lastPrice2, last);
+    QVERIFY(!win->doc.bars.isEmpty());
+    QVERIFY(!busyShown(win));
 }
 
 QTEST_MAIN(tst_ChartWin)

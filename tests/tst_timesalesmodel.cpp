@@ -44,6 +44,7 @@ private slots:
     void cellsWithoutLimit();
     void header_data();
     void header();
+    void topInsertAnnouncesTheMovedRows();
 };
 
 void tst_TimeSalesModel::pendingTopRowsAnnouncedOnceAtFlush()
@@ -81,7 +82,10 @@ void tst_TimeSalesModel::mergeIntoPendingTopIsSilent()
     QSignalSpy inserted(&m, &QAbstractItemModel::rowsInserted);
     m.flushChanges();
     QCOMPARE(inserted.count(), 1);
-    QCOMPARE(changed.count(), 0);
+    // No change of its own: the insertion's announcement of the whole table carries it.
+    QCOMPARE(changed.count(), 1);
+    QCOMPARE(changed.at(0).at(0).toModelIndex(), m.index(0, 0));
+    QCOMPARE(changed.at(0).at(1).toModelIndex(), m.index(1, 17));
     QCOMPARE(m.data(m.index(0, TimeSalesModelTypes::VolumeRole), Qt::DisplayRole).toString(),
              QStringLiteral("8"));
 }
@@ -224,6 +228,47 @@ void tst_TimeSalesModel::header()
     QCOMPARE(h.columnCount(), 19);
     QCOMPARE(h.headerData(section, Qt::Horizontal, Qt::DisplayRole).toString(), title);
     QCOMPARE(h.headerData(section, Qt::Vertical, Qt::ToolTipRole).toString(), title);
+}
+
+void tst_TimeSalesModel::topInsertAnnouncesTheMovedRows()
+{
+    TimeSalesModel m;
+    QAbstractItemModelTester tester(&m, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    for (int i = 0; i < 3; ++i)
+        m.insertTop(rowAt(i, QString::number(i)));
+    m.flushChanges();
+    // A trade merged into the shown top row and a Speed cell fading, then a new row on top
+    // before the flush.
+    m.tapeRow(0).volume = 9;
+    m.tapeRow(0).volumeText = QStringLiteral("9");
+    m.markTopChanged();
+    m.markSpeedChanged(1);
+    m.insertTop(rowAt(7, "7"));
+    QStringList events;
+    connect(&m, &QAbstractItemModel::rowsInserted, this,
+            [&events](const QModelIndex &, int first, int last) {
+                events << QStringLiteral("inserted %1-%2").arg(first).arg(last);
+            });
+    connect(&m, &QAbstractItemModel::dataChanged, this,
+            [&events](const QModelIndex &from, const QModelIndex &to) {
+                events << QStringLiteral("changed %1,%2-%3,%4")
+                                  .arg(from.row()).arg(from.column()).arg(to.row()).arg(to.column());
+            });
+    m.flushChanges();
+    // Every shown row moved down one: after the insertion the whole table is announced,
+    // the merged row (now row 1) and the Speed cell (now row 2) with it.
+    QCOMPARE(events, QStringList({"inserted 0-0", "changed 0,0-3,17"}));
+    QCOMPARE(m.data(m.index(1, TimeSalesModelTypes::VolumeRole), Qt::DisplayRole).toString(),
+             QStringLiteral("9"));
+    QCOMPARE(prices(m), QStringList({"7", "2", "1", "0"}));
+    // The marks went with it: nothing is left for the next flush, and a merge into the new
+    // top row announces that row alone.
+    events.clear();
+    m.flushChanges();
+    QCOMPARE(events, QStringList());
+    m.markTopChanged();
+    m.flushChanges();
+    QCOMPARE(events, QStringList({"changed 0,0-0,17"}));
 }
 
 QTEST_GUILESS_MAIN(tst_TimeSalesModel)

@@ -53,7 +53,8 @@ bool DateAxisTicker::isDailyTimeFrame() const
 QVector<double> DateAxisTicker::createTickVector(double, const QCPRange &range)
 {
     ChartDataContainer *cd = mAxis->chartData();
-    const bool empty = !cd || cd->isEmpty();
+    // While a load runs, its jobs write the bars: the axis waits for the loaded chart.
+    const bool empty = !cd || cd->loading || cd->isEmpty();
     if (mBarLabelWidth == 0 && !empty) {
         const ChartDataItem *first = cd->item(0);
         const QFontMetrics fm(mAxis->tickLabelFont());

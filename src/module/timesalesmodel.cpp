@@ -258,12 +258,23 @@ void TimeSalesModel::flushChanges()
         endInsertRows();
     }
     if (pendingTop > 0) {
-        // The rows are in the list already; the views learn of them only here.
+        // The rows are in the list already; the views learn of them only here. Every shown
+        // row moves under them, so every cell is announced as changed: a table view that
+        // keeps its delegates across the insertion would show the old values of some of its
+        // cells, and the marked changes of the moved rows are part of it.
+        const int added = pendingTop;
         beginInsertRows(QModelIndex(), 0, pendingTop - 1);
         pendingTop = 0;
         endInsertRows();
+        for (int r = 0; r < rows.size()
+                        && (r < added || rows.at(r).rowChanged || rows.at(r).speedChanged);
+             ++r) {
+            rows[r].rowChanged = false;
+            rows[r].speedChanged = false;
+        }
         speedChangedMark = false;
         rowsChangedMark = false;
+        emit dataChanged(index(0, 0), index(rowCount() - 1, 17));
         return;
     }
     if (rowsChangedMark) {

@@ -220,6 +220,26 @@ QJsonArray instruments()
     return out;
 }
 
+QJsonArray exchanges()
+{
+    const auto exch = [](int id, const char *name, int source, int utcOffset, int start,
+                         int end) {
+        return QJsonObject{{QStringLiteral("id"), id},
+                           {QStringLiteral("name"), QString::fromLatin1(name)},
+                           {QStringLiteral("id_source"), source},
+                           {QStringLiteral("utc_offset"), utcOffset},
+                           {QStringLiteral("sess_start"), start},
+                           {QStringLiteral("sess_end"), end}};
+    };
+    return QJsonArray{exch(2, "US STOCK", 1, -300, 570, 960),
+                      exch(3, "CME", 2, -360, 1020, 960),
+                      exch(5, "NYMEX", 2, -360, 1020, 960),
+                      exch(6, "COMEX", 2, -360, 1020, 960),
+                      exch(9, "CBOT", 2, -360, 1140, 800),
+                      exch(12, "CRYPTO", 3, 0, 0, 1440),
+                      exch(16, "EUREX", 4, 60, 60, 1320)};
+}
+
 InstrumentInfo instrumentInfo(int id)
 {
     const QJsonArray all = instruments();
@@ -247,6 +267,11 @@ InstrumentInfo instrumentInfo(int id)
     info.tick = found.value(QLatin1String("md")).toString().toDouble();
     info.sessStart = details.value(QLatin1String("sess_start")).toInt();
     info.sessEnd = details.value(QLatin1String("sess_end")).toInt();
+    for (const QJsonValue &value : exchanges()) {
+        const QJsonObject x = value.toObject();
+        if (x.value(QLatin1String("id")).toInt() == info.exchange)
+            info.utcOffset = x.value(QLatin1String("utc_offset")).toInt();
+    }
     return info;
 }
 
@@ -308,22 +333,7 @@ QList<ListMessage> afterLogon(const CatalogOptions &options)
                            {QStringLiteral("refid_tarnex"), QStringLiteral("TK-1001")},
                            {QStringLiteral("refid_zem"), QString()},
                            {QStringLiteral("instr_seq_sys"), options.instrSeq}};
-    const auto exch = [](int id, const char *name, int source, int utcOffset, int start,
-                         int end) {
-        return QJsonObject{{QStringLiteral("id"), id},
-                           {QStringLiteral("name"), QString::fromLatin1(name)},
-                           {QStringLiteral("id_source"), source},
-                           {QStringLiteral("utc_offset"), utcOffset},
-                           {QStringLiteral("sess_start"), start},
-                           {QStringLiteral("sess_end"), end}};
-    };
-    const QJsonArray exchanges{exch(2, "US STOCK", 1, -300, 570, 960),
-                               exch(3, "CME", 2, -360, 1020, 960),
-                               exch(5, "NYMEX", 2, -360, 1020, 960),
-                               exch(6, "COMEX", 2, -360, 1020, 960),
-                               exch(9, "CBOT", 2, -360, 1140, 800),
-                               exch(12, "CRYPTO", 3, 0, 0, 1440),
-                               exch(16, "EUREX", 4, 60, 60, 1320)};
+    const QJsonArray exchanges = peercatalog::exchanges();
     const auto flag = [](int id, int f) {
         return QJsonObject{{QStringLiteral("id"), id}, {QStringLiteral("f"), f}};
     };

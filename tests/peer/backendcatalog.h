@@ -56,8 +56,12 @@ struct InstrumentInfo
     double tick = 0.01;
     int sessStart = 0;
     int sessEnd = 1440;
+    // Minutes from UTC to the exchange's wall time.
+    int utcOffset = 0;
 };
 InstrumentInfo instrumentInfo(int id);
+// The exchange list of 303 (field 500).
+QJsonArray exchanges();
 // A message of the type with field 500.
 std::unique_ptr<TnMessage> message(int type, const QByteArray &json);
 // The full reply to 308.

@@ -3,6 +3,8 @@
 #include "backendcatalog.h"
 
 #include "backendpeer.h"
+#include "backendtoday.h"
+#include "marketmodel.h"
 #include "peerlink.h"
 #include "streampeer.h"
 #include "tnmessage.h"
@@ -10,8 +12,11 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QPointer>
 #include <QSet>
 #include <QStringList>
+
+#include <algorithm>
 
 namespace {
 
@@ -42,6 +47,61 @@ QHash<int, int> instrumentTypes()
 int futureOfContract(int id)
 {
     return peercatalog::futureOfContract(id);
+}
+
+// The live feed of a catalogue instrument goes on from where the market model stands.
+bool followModel(int id, const QDateTime &utcNow, StreamPeer::FeedStart &start)
+{
+    const peercatalog::InstrumentInfo info = peercatalog::instrumentInfo(id);
+    if (info.type == 0)
+        return false;
+    const peermarket::DayState day = peermarket::dayUntil(id, peermarket::wallTime(id, utcNow));
+    start.tick = info.tick;
+    start.utcOffset = info.utcOffset;
+    start.priceTicks = day.priceTicks;
+    start.openTicks = day.openTicks;
+    start.lowTicks = start.highTicks = day.priceTicks;
+    for (const peermarket::Record &r : day.records) {
+        start.lowTicks = std::min(start.lowTicks, r.priceTicks);
+        start.highTicks = std::max(start.highTicks, r.priceTicks);
+    }
+    start.volume = day.records.isEmpty() ? 0 : day.records.last().totalVolume;
+    start.openInterest = day.openInterest;
+    start.tradeId = day.records.size();
+    start.morning = day.records;
+    return true;
+}
+
+// Today's one-second day of a model feed's instrument: the records of the current session
+// day, from "df" on when the request names it.
+bool todayOfFeed(StreamPeer &feed, const QJsonObject &request, QByteArray &text, QDateTime &now,
+                 qint64 &tradeId)
+{
+    const int sid = request.value(QLatin1String("sid")).toInt();
+    if (!feed.modelFeed(sid))
+        return false;
+    now = feed.feedTime(sid, QDateTime::currentDateTimeUtc());
+    const QDate day = peermarket::sessionDayOf(sid, now);
+    qint64 from = 0;
+    const QString df = request.value(QLatin1String("df")).toString();
+    if (!df.isEmpty()) {
+        QDateTime t = QDateTime::fromString(df, QStringLiteral("dd/MM/yyyy hh:mm:ss"));
+        t.setTimeSpec(Qt::UTC);
+        if (t.isValid())
+            from = t.toSecsSinceEpoch();
+    }
+    // The session day's seconds: from its midnight shifted by the session start.
+    const qint64 dayStart = QDateTime(day, QTime(0, 0), Qt::UTC).toSecsSinceEpoch()
+            + qint64(peercatalog::instrumentInfo(sid).sessStart) * 60;
+    from = std::max(from, dayStart);
+    QList<peermarket::Record> records;
+    for (const peermarket::Record &r : feed.feedRecords(sid)) {
+        if (r.second >= from && r.second < dayStart + 86400)
+            records.append(r);
+    }
+    text = peermarket::tradesJson(sid, records);
+    tradeId = feed.feedTradeId(sid);
+    return true;
 }
 
 } // namespace
@@ -160,6 +220,12 @@ StreamPeer *startLocalMarketData(BackendPeer &peer, quint16 streamPort)
         spec.hiddenTrades = realtime.contains(exch);
         spec.openInterest = withOi.contains(exch);
         spec.venue = exch == 2;
+    };
+    stream->feedModel = followModel;
+    QPointer<StreamPeer> feed(stream);
+    backendToday().liveDay = [feed](const QJsonObject &request, QByteArray &text, QDateTime &now,
+                                    qint64 &tradeId) {
+        return feed && todayOfFeed(*feed, request, text, now, tradeId);
     };
     stream->startFeed();
     installSources(peer, stream->port());

@@ -21,13 +21,20 @@ bool sendAnswer(PeerLink *link, const BackendToday::Request &req)
         if (req.type == TnMessage::ocaTick1secReq) {
             QDateTime now = s.nowDate.isValid() ? s.nowDate : QDateTime::currentDateTimeUtc();
             QByteArray text = s.dayText;
-            if (text.isEmpty() && s.dayMaker)
-                text = s.dayMaker(req.json, &now);
-            else if (text.isEmpty())
+            qint64 tradeId = s.nowTradeId;
+            QDateTime liveNow;
+            qint64 liveTradeId = 0;
+            if (text.isEmpty() && s.liveDay && s.liveDay(req.json, text, liveNow, liveTradeId)) {
+                if (!s.nowDate.isValid())
+                    now = liveNow;
+                if (tradeId == 0)
+                    tradeId = liveTradeId;
+            } else if (text.isEmpty()) {
                 text = BackendToday::generatedDay(now, 100);
+            }
             reply.addString(TnMessage::ocfText, QString::fromUtf8(text));
             reply.addDateTimeMs(TnMessage::ocfNowDate, now);
-            reply.addInt64(TnMessage::ocfNowTradeId, s.nowTradeId);
+            reply.addInt64(TnMessage::ocfNowTradeId, tradeId);
         } else {
             reply.addString(TnMessage::ocfText,
                             QString::fromUtf8(s.tradesText.isEmpty() ? "[]" : s.tradesText));

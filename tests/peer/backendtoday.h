@@ -25,13 +25,15 @@ struct BackendToday
     int result = 1;
     // Text of the next 371; empty: a generated day of one-second records up to now.
     QByteArray dayText;
-    // Set (and no dayText): makes the 371 text from the request's JSON and may move its
-    // "now" (the local run: the recorded market's day up to now, in exchange time).
-    std::function<QByteArray(const QJsonObject &request, QDateTime *now)> dayMaker;
     QDateTime nowDate;
     qint64 nowTradeId = 0;
     // Text of the next 368; empty: "[]".
     QByteArray tradesText;
+    // Without dayText: today's day of the instrument a request asks for, with the reply's
+    // now and last trade id; false: the generated day.
+    std::function<bool(const QJsonObject &request, QByteArray &text, QDateTime &now,
+                       qint64 &tradeId)>
+            liveDay;
     // Off: requests are only recorded; the test answers with answerLast().
     bool autoAnswer = true;
     QList<Request> requests;

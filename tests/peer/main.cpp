@@ -6,7 +6,6 @@
 #include "backendtoday.h"
 #include "backendzem.h"
 #include "gatewaypeer.h"
-#include "localmarket.h"
 #include "streampeer.h"
 #include "peerlink.h"
 #include "probepeer.h"
@@ -108,9 +107,6 @@ int main(int argc, char *argv[])
         return 2;
     }
     market->tradesPerSecond = rate;
-    // Today's charts and the feed tell one story: the recorded market, then its live walk.
-    localmarket::follow(market);
-    backendChart(backend)->generatedRecords = localmarket::kDayRecords;
     // A Market Watch alert line on BTC-USD (live, in the default list) two ticks above its
     // price at the logon, so the feed soon crosses it.
     backendChart(backend)->serveDemoAlertLine(

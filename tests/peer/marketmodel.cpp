@@ -82,12 +82,19 @@ QDate previousWeekday(const QDate &day)
     return d;
 }
 
+// The id whose walk an instrument or contract id trades: a future's current contract trades
+// the future's own series, as a continuous chart shows it; other contracts their own.
+int seriesOf(const peercatalog::InstrumentInfo &info, int sid)
+{
+    return info.id != sid && sid % 10 == 1 ? info.id : sid;
+}
+
 // The price in ticks at which an instrument closes a weekday: a level of its own per
 // instrument, and a seeded step from it per day.
 qint64 closeLevel(const peercatalog::InstrumentInfo &info, int sid, const QDate &day)
 {
     const double base = 1000 + (info.id % 97) * 25;
-    std::mt19937 random(seedOf(sid, day, 3));
+    std::mt19937 random(seedOf(seriesOf(info, sid), day, 3));
     return qint64(std::llround(base / info.tick)) + qint64(random() % 121) - 60;
 }
 
@@ -122,7 +129,7 @@ QList<Record> recordedDay(int sid, const QDate &day, int records)
     const double perWeightSecond = double(target) / (weight * 60);
     out.reserve(target + target / 50 + 16);
 
-    std::mt19937 random(seedOf(sid, day, 1));
+    std::mt19937 random(seedOf(seriesOf(f.info, sid), day, 1));
     std::uniform_real_distribution<double> unit(0, 1);
     std::exponential_distribution<double> sizes(1.0 / 3);
     const qint64 start = closeLevel(f.info, sid, previousWeekday(day));
@@ -189,10 +196,10 @@ QList<Record> recordedDay(int sid, const QDate &day, int records)
 
 QByteArray recordedTradesJson(int sid, const QDate &day, int records)
 {
-    return recordsJson(sid, recordedDay(sid, day, records));
+    return tradesJson(sid, recordedDay(sid, day, records));
 }
 
-QByteArray recordsJson(int sid, const QList<Record> &list)
+QByteArray tradesJson(int sid, const QList<Record> &list)
 {
     const peercatalog::InstrumentInfo info = peercatalog::instrumentInfo(sid);
     const double tick = info.tick;
@@ -222,6 +229,44 @@ QByteArray recordsJson(int sid, const QList<Record> &list)
     }
     out += ']';
     return out;
+}
+
+QDateTime wallTime(int sid, const QDateTime &utc)
+{
+    const peercatalog::InstrumentInfo info = peercatalog::instrumentInfo(sid);
+    QDateTime wall = QDateTime::fromMSecsSinceEpoch(utc.toMSecsSinceEpoch(), Qt::UTC);
+    return wall.addSecs(qint64(info.utcOffset) * 60);
+}
+
+QDate sessionDayOf(int sid, const QDateTime &wall)
+{
+    const peercatalog::InstrumentInfo info = peercatalog::instrumentInfo(sid);
+    return QDateTime::fromSecsSinceEpoch(wall.toSecsSinceEpoch() - qint64(info.sessStart) * 60,
+                                         Qt::UTC)
+            .date();
+}
+
+DayState dayUntil(int sid, const QDateTime &wall)
+{
+    DayState st;
+    const peercatalog::InstrumentInfo info = peercatalog::instrumentInfo(sid);
+    if (info.type == 0)
+        return st;
+    st.day = sessionDayOf(sid, wall);
+    const qint64 until = wall.toSecsSinceEpoch();
+    const QList<Record> all = recordedDay(sid, st.day);
+    for (const Record &r : all) {
+        if (r.second >= until)
+            break;
+        st.records.append(r);
+    }
+    st.openTicks = all.isEmpty() ? closeLevel(info, sid, previousWeekday(st.day))
+                                 : all.first().priceTicks;
+    st.priceTicks = st.records.isEmpty() ? st.openTicks : st.records.last().priceTicks;
+    if (info.type == kFutureType)
+        st.openInterest = st.records.isEmpty() ? 100000 + info.id % 1000 * 37
+                                               : st.records.last().openInterest;
+    return st;
 }
 
 namespace {

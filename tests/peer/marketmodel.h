@@ -2,12 +2,15 @@
 
 #include <QByteArray>
 #include <QDate>
+#include <QDateTime>
 #include <QList>
 
 // The peer's market model for recorded days: one seeded stream of trades per instrument
 // and session day, inside the instrument's session, with times in exchange wall time
 // tagged UTC. The history of a day (chart data kind 4) and the replay's recorded trades are
-// the same records; the recorded DoM (kind 5) follows the same stream.
+// the same records; the recorded DoM (kind 5) follows the same stream. A future's current
+// contract trades the future's stream. Today's one-second day and the live feed go on from
+// the same walk (backendsources.cpp).
 namespace peermarket {
 
 // About this many records in an ordinary day; a busy day asks for its own count.
@@ -40,8 +43,26 @@ struct Record
 QList<Record> recordedDay(int sid, const QDate &day, int records = 0);
 // The day as the chart-data answer carries it: a JSON array of string values.
 QByteArray recordedTradesJson(int sid, const QDate &day, int records = 0);
-// Records of an instrument or contract id in that form.
-QByteArray recordsJson(int sid, const QList<Record> &records);
+// Records of an instrument in that text (today's one-second day carries the same objects).
+QByteArray tradesJson(int sid, const QList<Record> &list);
+
+// Exchange wall time of a UTC moment for an instrument or contract id, tagged UTC, as the
+// records' seconds are.
+QDateTime wallTime(int sid, const QDateTime &utc);
+// The session day a wall time belongs to (a session opening the evening before belongs to
+// the next day); weekend days included.
+QDate sessionDayOf(int sid, const QDateTime &wall);
+// Where the model stands at a wall time: the session day, its ordinary records before that
+// second, and the price of the walk then (the day's open before its first record).
+struct DayState
+{
+    QDate day;
+    QList<Record> records;
+    qint64 priceTicks = 0;
+    qint64 openTicks = 0;
+    qint64 openInterest = 0;
+};
+DayState dayUntil(int sid, const QDateTime &wall);
 // The day's chart data of kinds 1 to 3 from the same records, a JSON array of string values:
 // 1 per price and minute (tf 60) or per price and session (tf 86460; prices merged to
 // multiples of ts when ts is above the tick), 2 minute bars, 3 the hidden volume per price

@@ -266,9 +266,89 @@ StreamPeer::FeedState &StreamPeer::feedState(int id)
     state.totalVolume = 2000 + qint64(id % 89) * 517;
     state.cash = qint64(double(state.totalVolume) * state.price * state.spec.tick);
     state.lastTime = QDateTime::currentDateTimeUtc().addSecs(-1 - id % 40);
-    if (feedTimeOffset)
-        state.lastTime = state.lastTime.addSecs(qint64(feedTimeOffset(id)) * 60);
+    FeedStart start;
+    const QDateTime utcNow = QDateTime::currentDateTimeUtc();
+    if (!m_feedSpecs.contains(id) && feedModel && feedModel(id, utcNow, start)) {
+        // The model's day so far is the morning; the walk goes on from its last trade.
+        state.model = true;
+        state.utcOffset = start.utcOffset;
+        state.spec.tick = start.tick;
+        state.price = double(start.priceTicks);
+        state.open = double(start.openTicks);
+        state.low = double(start.lowTicks);
+        state.high = double(start.highTicks);
+        state.totalVolume = start.volume;
+        state.cash = qint64(double(start.volume) * state.price * start.tick);
+        state.openInterest = start.openInterest;
+        state.tradeId = start.tradeId;
+        state.lastTime = utcNow.addSecs(qint64(start.utcOffset) * 60);
+        state.sent = start.morning;
+        state.secondFrom = state.sent.size();
+    }
     return m_feed.insert(id, state).value();
+}
+
+void StreamPeer::logTrade(FeedState &st, const QDateTime &time, qint64 size, int side,
+                          int tickSide, bool hidden)
+{
+    const qint64 second = time.toSecsSinceEpoch();
+    const qint64 priceTicks = qint64(std::llround(st.price));
+    // A day back holds every session day; older records go.
+    qsizetype old = 0;
+    while (old < st.sent.size() && st.sent.at(old).second < second - 86400)
+        ++old;
+    if (old > 0) {
+        st.sent.remove(0, old);
+        st.secondFrom = std::max<qsizetype>(0, st.secondFrom - old);
+    }
+    if (st.sent.isEmpty() || st.sent.last().second != second)
+        st.secondFrom = st.sent.size();
+    // One record per price within a second; the one just traded moves to the end, so the
+    // last record of a second holds its last price.
+    qsizetype at = -1;
+    for (qsizetype i = st.secondFrom; i < st.sent.size(); ++i) {
+        if (st.sent.at(i).priceTicks == priceTicks && st.sent.at(i).history == int(hidden))
+            at = i;
+    }
+    peermarket::Record r;
+    if (at >= 0)
+        r = st.sent.takeAt(at);
+    r.second = second;
+    r.ms = int(time.toMSecsSinceEpoch() - second * 1000);
+    r.priceTicks = priceTicks;
+    r.volume += size;
+    r.maxTrade = std::max(r.maxTrade, size);
+    r.trades = at >= 0 ? r.trades + 1 : 1;
+    r.history = hidden ? 1 : 0;
+    if (!hidden) {
+        r.deltaAggr += side * size;
+        r.deltaTick += tickSide * size;
+    }
+    r.group = int(st.tradeId);
+    r.openInterest = std::max<qint64>(0, st.openInterest);
+    r.totalVolume = st.totalVolume;
+    st.sent.append(r);
+}
+
+QList<peermarket::Record> StreamPeer::feedRecords(int id)
+{
+    return feedState(id).sent;
+}
+
+bool StreamPeer::modelFeed(int id)
+{
+    return feedState(id).model;
+}
+
+qint64 StreamPeer::feedTradeId(int id)
+{
+    return feedState(id).tradeId;
+}
+
+QDateTime StreamPeer::feedTime(int id, const QDateTime &utc)
+{
+    const FeedState &st = feedState(id);
+    return st.model ? utc.addSecs(qint64(st.utcOffset) * 60) : utc;
 }
 
 QStringList StreamPeer::feedLines(qint64 elapsedMs, const QDateTime &now)
@@ -278,13 +358,12 @@ QStringList StreamPeer::feedLines(qint64 elapsedMs, const QDateTime &now)
     std::exponential_distribution<double> sizes(1.0 / 3);
     QList<int> ids(m_trades.cbegin(), m_trades.cend());
     std::sort(ids.begin(), ids.end());
-    const QString sharedTime = timeText(now);
     for (int id : std::as_const(ids)) {
         if (id <= 0)
             continue;
         FeedState &st = feedState(id);
-        const QDateTime lineTime = feedTimeOffset ? now.addSecs(qint64(feedTimeOffset(id)) * 60) : now;
-        const QString time = feedTimeOffset ? timeText(lineTime) : sharedTime;
+        const QDateTime lineTime = st.model ? now.addSecs(qint64(st.utcOffset) * 60) : now;
+        const QString time = timeText(lineTime);
         const double tick = st.spec.tick;
         const int decimals = decimalsOf(tick);
         const auto price = [&](double ticks) { return QString::number(ticks * tick, 'f', decimals); };
@@ -333,8 +412,11 @@ QStringList StreamPeer::feedLines(qint64 elapsedMs, const QDateTime &now)
             }
             const QString venue = st.spec.venue ? QString::number(1 + int(unit(m_random) * 12))
                                                 : QStringLiteral("0");
+            ++st.tradeId;
+            if (st.model)
+                logTrade(st, lineTime, size, side, tickSide, hidden);
             lines.append(tradeLine({QString::number(id), price(st.price), time,
-                                    QString::number(size), QString::number(++st.tradeId),
+                                    QString::number(size), QString::number(st.tradeId),
                                     QLatin1String(hidden ? "1" : "0"), QString::number(tickSide),
                                     QString::number(side), QStringLiteral("-1"), price(bid),
                                     price(ask), oi, venue,

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "marketmodel.h"
 #include "tnbaseutils.h"
 
 #include <QDateTime>
@@ -98,9 +99,6 @@ public:
     std::function<void(int id, FeedInstrument &spec)> feedExtras;
     // Above 0: every instrument's feed rate, trades a second.
     double tradesPerSecond = 0;
-    // Minutes added to the UTC time of an instrument's feed lines (exchange wall time, as
-    // a data server sends it); empty: the lines carry UTC.
-    std::function<int(int id)> feedTimeOffset;
     // Instruments not set here get a price, step and rate made from their id.
     void setFeedInstrument(int id, const FeedInstrument &instrument);
     void startFeed(int intervalMs = 50, quint32 seed = 20240102);
@@ -123,6 +121,33 @@ public:
     QStringList feedLines(qint64 elapsedMs, const QDateTime &now);
     // An in-process client's subscriptions, as its subscribe lines would make them.
     void subscribe(int id, bool withDom);
+
+    // A feed that continues a market model (instruments without a spec of their own): the
+    // walk starts where the model stands at the feed's first step, and its lines carry the
+    // exchange's wall time (tagged UTC) as the model's records do.
+    struct FeedStart
+    {
+        double tick = 0.01;
+        qint64 priceTicks = 0;
+        qint64 openTicks = 0;
+        qint64 lowTicks = 0;
+        qint64 highTicks = 0;
+        qint64 volume = 0;
+        qint64 openInterest = 0;
+        qint64 tradeId = 0;
+        int utcOffset = 0; // minutes from UTC to the wall time
+        // The model's records of the day before the start.
+        QList<peermarket::Record> morning;
+    };
+    std::function<bool(int id, const QDateTime &utcNow, FeedStart &start)> feedModel;
+    // The day of a model feed so far: the model's morning, then what the feed has sent, one
+    // record per second and price in the order of their last trade (empty for other feeds).
+    QList<peermarket::Record> feedRecords(int id);
+    bool modelFeed(int id);
+    // The last trade id the instrument's feed has sent.
+    qint64 feedTradeId(int id);
+    // The time a feed line of the instrument carries at that UTC moment.
+    QDateTime feedTime(int id, const QDateTime &utc);
 
 signals:
     void lineReceived(const QString &line);
@@ -163,8 +188,15 @@ private:
         int trendLeft = 0;
         qint64 trendStepVolume = 0;
         qint64 trendTopVolume = 0;
+        // A model feed: the wall-time offset and the trades sent, by second and price.
+        bool model = false;
+        int utcOffset = 0;
+        QList<peermarket::Record> sent;
+        qsizetype secondFrom = 0;
     };
     FeedState &feedState(int id);
+    static void logTrade(FeedState &st, const QDateTime &time, qint64 size, int side,
+                         int tickSide, bool hidden);
     void feedStep();
 
     QHash<int, FeedInstrument> m_feedSpecs;

@@ -495,6 +495,16 @@ private:
     void markUnfinishedAuction(qint64 bar);
     void updateUnfinishedAuctions();
     void captureHeatmap();
+
+    // Market replay: the engine's part of a load (chartreplay.cpp).
+    bool replayRunning() const;
+    // A history day no later than the trading day before the replay's date.
+    QDate replayCappedDay(const QDate &day) const;
+    bool replayHasLastTrade() const;
+    // Today's ticks of an instrument: the ones played so far in replay, else the ready
+    // today's chart; count gets how many are taken, null when there are none.
+    const QList<Tick1secItem> *todayTicks(int id, qsizetype *count) const;
+    void slot_SimilatorStop() override;
 };
 
 #endif // CHART_H

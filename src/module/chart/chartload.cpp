@@ -82,8 +82,8 @@ void Chart::onApplyClick()
     if (!qmlWin || !symbol || doc.idSymbol == 0)
         return;
     readControlPanel();
-    // Replay mode loads with the replay engine's subsystem.
-    if (simulator)
+    // Replay mode loads only while the replay runs.
+    if (simulator && !replayRunning())
         return;
     if (!symbol->isAllow
         || (doc.trading && (symbol->endOfDay || symbol->idSecType == kIndexType))) {
@@ -114,7 +114,7 @@ void Chart::onApplyClick()
     }
     today = symbolDate();
     exchRealtime = hub->isExchRealtime(symbol);
-    const int dataMode = hub->todayDataMode(symbol);
+    const int dataMode = simulator ? 0 : hub->todayDataMode(symbol);
     doc.todayDataMode = dataMode;
     if (doc.chartType == TnQmlType::TimeFrame && doc.timeFrame >= kTfWeek) {
         const bool week = doc.timeFrame == kTfWeek;
@@ -136,7 +136,7 @@ void Chart::onApplyClick()
     const SymbolInfoItem *second = doc.instrument2;
     if (doc.chart2nd && second && doc.idSym2 > 0 && doc.idSym2 != doc.idSymbol) {
         const int secondMode = hub->todayDataMode(second);
-        if (!second->isAllow || (secondMode != 0 && secondMode != dataMode)) {
+        if (!second->isAllow || (!simulator && secondMode != 0 && secondMode != dataMode)) {
             warn(tr("2nd Symbol unavailable"));
             return;
         }
@@ -169,14 +169,16 @@ void Chart::onApplyClick()
     expectedReplies = 0;
     todayPending = doc.isTodayTo;
     historyPending = !doc.isTodayFrom;
-    live = doc.isTodayTo;
+    live = doc.isTodayTo || simulator;
     if (doc.chartType == TnQmlType::TimeFrame && doc.timeFrame < kTfDay && live) {
         QDateTime start;
         TnData::sessionBounds(doc.dateTo, symbol, start, sessionEnd);
     }
     updateDomShown();
+    if (simulator)
+        todayPending = false;
 
-    if (doc.isTodayTo) {
+    if (doc.isTodayTo && !simulator) {
         expectedReplies = 1;
         hub->RezEdoruStream(doc.idSymbol, objName, todayPending, symbol,
                             domShown || doc.heatmapOn);
@@ -190,6 +192,8 @@ void Chart::onApplyClick()
     if (historyPending) {
         firstDay = TnData::nextTradingDay(doc.dateFrom, symbol);
         lastDay = TnData::prevTradingDay(doc.dateTo, symbol);
+        if (simulator)
+            lastDay = replayCappedDay(lastDay);
         if (lastDay >= today)
             lastDay = TnData::prevTradingDay(today.addDays(-1), symbol);
         if (lastDay < firstDay)
@@ -202,8 +206,10 @@ void Chart::onApplyClick()
         thirdPhase = false;
         phasesLeft = baseTf != 0 ? 1 : 0;
     }
-    if (doc.isTodayTo && dataMode == 0)
+    if (doc.isTodayTo && !simulator && dataMode == 0)
         doc.marketDataOffline = !hub->isStreamConnected(doc.idSymbol);
+    if (simulator && !todayPending && replayHasLastTrade())
+        todayPending = true;
     if (secondInUse) {
         secondTodayPending = todayPending;
         ++phasesLeft;
@@ -465,6 +471,22 @@ void Chart::slot_LoadJob(int pReqId)
 
 // ---- Today's data ----
 
+namespace {
+
+// The first ticks of a list.
+struct TickRange
+{
+    const Tick1secItem *from = nullptr;
+    const Tick1secItem *to = nullptr;
+    const Tick1secItem *begin() const { return from; }
+    const Tick1secItem *end() const { return to; }
+    bool isEmpty() const { return from == to; }
+    qsizetype size() const { return to - from; }
+    const Tick1secItem &at(qsizetype i) const { return from[i]; }
+};
+
+} // namespace
+
 bool Chart::inTimeWindow(const QTime &t) const
 {
     return isInTimeWindow(t, doc.timeFrom, doc.timeTo);
@@ -472,13 +494,16 @@ bool Chart::inTimeWindow(const QTime &t) const
 
 void Chart::finishLoad()
 {
+    bool studies = false;
+    bool endLoad = false;
     {
         QMutexLocker lock(&chartMutex);
-        TodayChartItem *item =
-                hub && hub->todayChart ? hub->todayChart->items.value(doc.idSymbol) : nullptr;
-        if (item && item->ready) {
+        qsizetype n = 0;
+        const QList<Tick1secItem> *found = todayTicks(doc.idSymbol, &n);
+        if (found) {
             todayPending = false;
-            const QList<Tick1secItem> &ticks = item->data;
+            // In replay only the ticks played so far.
+            const TickRange ticks {found->constData(), found->constData() + n};
             const bool window = classicWindowOn();
             if (doc.chartType == TnQmlType::ReverseChart) {
                 doc.ticks.clear();
@@ -516,10 +541,18 @@ void Chart::finishLoad()
                 doc.setLastPrice(t.price, NaN);
                 doc.lastPriceTime = t.preciseTime.isValid() ? t.preciseTime : t.time;
             }
+            if (!secondTodayPending)
+                studies = true;
+        } else if (simulator) {
+            // Nothing played yet: the load ends here, with nothing merged.
+            todayPending = false;
+            endLoad = true;
         }
     }
-    if (!todayPending && !secondTodayPending)
+    if (studies)
         buildStudies();
+    else if (endLoad)
+        BusyCheckStop();
     if (!todayPending && secondTodayPending) {
         QMutexLocker lock(&chartMutex);
         applySecondToday();
@@ -529,14 +562,20 @@ void Chart::finishLoad()
 
 void Chart::applySecondToday()
 {
-    TodayChartItem *item =
-            hub && hub->todayChart ? hub->todayChart->items.value(doc.idSym2) : nullptr;
-    if (!item || !item->ready)
+    qsizetype n = 0;
+    const QList<Tick1secItem> *found = todayTicks(doc.idSym2, &n);
+    if (!found) {
+        if (simulator) {
+            secondTodayPending = false;
+            BusyCheckStop();
+        }
         return;
+    }
     secondTodayPending = false;
     double price = NaN;
     double text = NaN;
-    for (const Tick1secItem &t : std::as_const(item->data)) {
+    for (qsizetype i = 0; i < n; ++i) {
+        const Tick1secItem &t = found->at(i);
         if (t.hidden)
             continue;
         doc.addSecondSymbolTick(t);
