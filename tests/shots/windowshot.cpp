@@ -265,7 +265,8 @@ bool shootTradingChart(TnData *hub, const QString &out)
     chart->qmlWin->setPosition(60, 60);
     chart->qmlWin->resize(1280, 800);
     waitFor([chart] { return !chart->busy; }, 10000);
-    chart->setTrading(true);
+    // Trading on as the view's button does it: the bar, the trade panel and the controller.
+    QMetaObject::invokeMethod(chart->qmlWin, "setTrading", Q_ARG(QVariant, true));
     chart->onSelectAccount(1001);
     chart->setSymbolId(100);
     if (!waitFor([chart] { return chart->symbol != nullptr; }, 10000)) {
@@ -275,9 +276,10 @@ bool shootTradingChart(TnData *hub, const QString &out)
     if (chart->doc.idSymbol == 0)
         chart->onSelectContract(chart->symbol->currInstr);
     waitFor([chart] { return !chart->busy; }, 10000);
-    // From the trading day before: its session and today's so far.
+    // Five-minute bars from the trading day before: its session and today's so far.
     chart->setCtrlDate(QStringLiteral("deFrom"),
-                       TnData::prevTradingDay(chart->symbolDate(), chart->symbol));
+                       TnData::prevTradingDay(chart->symbolDate().addDays(-1), chart->symbol));
+    chart->setCtrlVal(QStringLiteral("cbTF"), 300);
     chart->onApplyClick();
     const bool loaded = waitFor([chart] { return chart->applied && !chart->busy
                                                  && chart->doc.count() > 0; }, 60000);
