@@ -50,3 +50,6 @@ qt_add_resources(tst_charttradingmode tst_charttradingmode_module PREFIX "/qml/m
 target_sources(tarnexcore PRIVATE src/module/chart/charthotkey.cpp)
 # The chart in market replay: the load against the replay engine.
 target_sources(tarnexcore PRIVATE src/module/chart/chartreplay.cpp)
+# The program's chart document and its controller trading against the paper gateway.
+tn_add_test(tst_charttradingview SOURCES tests/tst_charttradingview.cpp
+  LIBS tarnexpeer_lib tarnexprobepeer tarnexgatewaypeer)
