@@ -355,11 +355,18 @@ void tst_ChartTradingView::bracketGoesWithTheOrder()
     Chart *win = openTrading(gw);
     QVERIFY(win);
     OrderParam b;
-    b.state = 1;
+    b.state = 0;
     b.take_profit = 8;
     b.stop_loss = 4;
     win->orderBracket.setParam(b);
     QVERIFY(QMetaObject::invokeMethod(win->qmlWin, "updateBracket"));
+    // The user switches the bracket on in the panel.
+    QObject *state = win->findCtrl(QStringLiteral("bntBracketState"));
+    QVERIFY(state);
+    QCOMPARE(state->property("text").toString(), QStringLiteral("Off"));
+    QVERIFY(QMetaObject::invokeMethod(state, "clicked"));
+    QCOMPARE(state->property("text").toString(), QStringLiteral("On"));
+    QCOMPARE(win->orderBracket.param.state, 1);
     win->setCtrlValue(QStringLiteral("spLots"), 3);
     QVERIFY(clickButton(win, "btnMktBuy"));
     QTRY_COMPARE(actions(gw).size(), 1);
