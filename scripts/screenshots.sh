@@ -49,13 +49,13 @@ on_display() {
     fi
     # Quotes, then a few seconds of live trades.
     sleep 8
+    # Raised over the other windows of the layout first: a covered window grabs black.
+    xdotool windowactivate --sync "$id" 2>/dev/null || xdotool windowraise "$id"
+    sleep 1
     import -window "$id" "$TN_OUT/market_watch.png"
     # Its component and layout menus, opened by their buttons in the top panel.
     eval "$(xdotool getwindowgeometry --shell "$id")"
-    # Raised over the other windows, and a click on the clock first: activating the
-    # window closes its menus.
-    xdotool windowactivate --sync "$id" 2>/dev/null || xdotool windowraise "$id"
-    sleep 0.5
+    # A click on the clock first: activating the window closes its menus.
     xdotool mousemove --window "$id" 60 15 click 1
     sleep 0.5
     xdotool mousemove --window "$id" 60 45 click 1
