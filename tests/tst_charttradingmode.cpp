@@ -267,6 +267,9 @@ Chart *tst_ChartTradingMode::openTrading(int instrument, int contract)
     Chart *win = sym ? open() : nullptr;
     if (!win)
         return nullptr;
+    // The account is chosen from the list, so only once the gateway has sent it.
+    if (!QTest::qWaitFor([this] { return hub->getAccount(Account) != nullptr; }, 10000))
+        return nullptr;
     win->setTrading(true);
     win->onSelectAccount(Account);
     win->onSelectSymbol(instrument, 0);
@@ -1011,9 +1014,10 @@ void tst_ChartTradingMode::replayAccountState()
     // which waits for the running replay.
     clearCalls(win);
     win->slot_SimilatorStart();
-    QVERIFY(std::any_of(calls(win).cbegin(), calls(win).cend(), [](const QString &c) {
+    const QStringList started = calls(win);
+    QVERIFY2(std::any_of(started.cbegin(), started.cend(), [](const QString &c) {
         return c.startsWith(QLatin1String("setAccData:false|"));
-    }));
+    }), qPrintable(started.join(QLatin1Char(' '))));
     QVERIFY(!win->applied);
     replay->accPositions.clear();
     replay->orders.clear();
