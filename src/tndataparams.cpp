@@ -265,7 +265,9 @@ void TnData::MsgUserSelfParamProc(const TnMessage &message)
                     continue;
                 if (store.loaded)
                     logonProcState.*store.loaded = true;
-                if (store.object && !TnBaseJSON::unpack(*store.object, value.toLatin1()))
+                // An empty parameter is what Restore Default saves: the defaults stay.
+                if (store.object && !TnBaseJSON::unpack(*store.object, value.toLatin1())
+                    && !value.isEmpty())
                     qCWarning(lcParams) << "Start-up parameter" << key
                                         << "does not read; its defaults stay";
                 else if (store.object == &hotkeyChart)

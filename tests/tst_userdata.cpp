@@ -124,6 +124,7 @@ private slots:
     void propSaverRead();
     void drawingsRoundTrip();
     void chartHotkeysSavedAndRestored();
+    void emptyStartupParameterKeepsDefaults();
 
 private:
     bool logon();
@@ -649,6 +650,20 @@ void tst_UserData::chartHotkeysSavedAndRestored()
     QVERIFY(next.isDefault);
     QCOMPARE(next.getString(QStringLiteral("TradingMode")), QStringLiteral("Ctrl+T"));
     QCOMPARE(next.getString(QStringLiteral("VWAP")), QString());
+}
+
+// What Restore Default saved comes back empty at the next logon: defaults, no warning.
+void tst_UserData::emptyStartupParameterKeepsDefaults()
+{
+    seedAll(4);
+    backendChart(*peer)->selfParams["Chart_hotkey"] = {6, QString()};
+    QTest::failOnWarning(QRegularExpression(QStringLiteral("does not read")));
+    QSignalSpy rebind(hub.get(), &TnData::sig_hotkey_chart);
+    QVERIFY(logon());
+    QTRY_VERIFY(hub->logonProcState.allGroupsLoaded());
+    QVERIFY(hub->logonProcState.chartHotkeyLoaded);
+    QCOMPARE(hub->hotkeyChart.getString(QStringLiteral("TradingMode")), QStringLiteral("Ctrl+T"));
+    QCOMPARE(rebind.count(), 1);
 }
 
 QTEST_MAIN(tst_UserData)
