@@ -27,6 +27,34 @@ const StatementColumn kPosColumns[] = {
 };
 constexpr int kPosCount = int(sizeof(kPosColumns) / sizeof(kPosColumns[0]));
 
+// A record's field as it stands, for the CSV file.
+template <auto Field, class Item>
+QVariant raw(const Item &item)
+{
+    return QVariant::fromValue(item.*Field);
+}
+
+using Pos = StatementPosItem;
+// Column for column as kPosColumns (and the position roles).
+const StatementCell<Pos> kPosCells[] = {
+    {&Pos::symbol, raw<&Pos::symbol>},
+    {&Pos::sideText, raw<&Pos::sideText>},
+    {&Pos::plText, raw<&Pos::pl>},
+    {&Pos::pipsText, raw<&Pos::pipsText>},
+    {&Pos::sizeText, raw<&Pos::lots>},
+    {&Pos::feeText, raw<&Pos::fee>},
+    {&Pos::openPriceText, raw<&Pos::openPrice>},
+    {&Pos::closePriceText, raw<&Pos::closePrice>},
+    {&Pos::openTimeText, raw<&Pos::openTime>},
+    {&Pos::closeTimeText, raw<&Pos::closeTime>},
+    {&Pos::drawdownText, raw<&Pos::drawdown>},
+    {&Pos::drawdownPersText, raw<&Pos::drawdownPers>},
+    {&Pos::openOrderText, raw<&Pos::openOrderId>},
+    {&Pos::closeOrderText, raw<&Pos::closeOrderId>},
+};
+static_assert(sizeof(kPosCells) / sizeof(kPosCells[0]) == kPosCount);
+static_assert(SM::PosCloseOrderIdRole == kPosCount - 1);
+
 const StatementColumn kTradeColumns[] = {
     {QT_TRANSLATE_NOOP("StatementTradeHeader", "Symbol"), "Symbol", QMetaType::QString},
     {QT_TRANSLATE_NOOP("StatementTradeHeader", "Date"), "Date", QMetaType::QDateTime},
@@ -43,6 +71,25 @@ const StatementColumn kTradeColumns[] = {
 };
 constexpr int kTradeCount = int(sizeof(kTradeColumns) / sizeof(kTradeColumns[0]));
 
+using Trade = AccTradeRecord;
+// Column for column as kTradeColumns (and the trade roles).
+const StatementCell<Trade> kTradeCells[] = {
+    {&Trade::symbol, raw<&Trade::symbol>},
+    {&Trade::timeText, raw<&Trade::time>},
+    {&Trade::sideText, raw<&Trade::sideText>},
+    {&Trade::priceText, raw<&Trade::price>},
+    {&Trade::sizeText, raw<&Trade::lots>},
+    {&Trade::plText, raw<&Trade::pl>},
+    {&Trade::orderTypeText, raw<&Trade::orderTypeText>},
+    {&Trade::feeText, raw<&Trade::fee>},
+    {&Trade::bracketType, raw<&Trade::bracketType>},
+    {&Trade::comment, raw<&Trade::comment>},
+    {&Trade::tradeIdText, raw<&Trade::tradeIdText>},
+    {&Trade::orderIdText, raw<&Trade::orderId>},
+};
+static_assert(sizeof(kTradeCells) / sizeof(kTradeCells[0]) == kTradeCount);
+static_assert(SM::TradeOrderIdRole == kTradeCount - 1);
+
 } // namespace
 
 StatementPosHeader::StatementPosHeader(QObject *parent)
@@ -55,185 +102,14 @@ StatementTradeHeader::StatementTradeHeader(QObject *parent)
 {
 }
 
-// ---- StatementPos ----
-
-StatementPos::StatementPos(QObject *parent) : StatementTable(kPosColumns, kPosCount, parent) {}
-
-void StatementPos::insertRow(int row, const StatementPosItem &item)
+StatementPos::StatementPos(QObject *parent)
+    : StatementList(kPosColumns, kPosCells, kPosCount, parent)
 {
-    row = qBound(0, row, int(items.size()));
-    beginInsertRows(QModelIndex(), row, row);
-    items.insert(row, item);
-    endInsertRows();
 }
-
-void StatementPos::reset(const QList<StatementPosItem> &list)
-{
-    beginResetModel();
-    items = list;
-    endResetModel();
-}
-
-QString StatementPos::cellText(int row, int col) const
-{
-    const StatementPosItem &p = items.at(row);
-    switch (col) {
-    case SM::PosSymRole:
-        return p.symbol;
-    case SM::PosSideRole:
-        return p.sideText;
-    case SM::PosPLRole:
-        return p.plText;
-    case SM::PosPipsPLRole:
-        return p.pipsText;
-    case SM::PosSizeRole:
-        return p.sizeText;
-    case SM::PosFeeRole:
-        return p.feeText;
-    case SM::PosOpenPriceRole:
-        return p.openPriceText;
-    case SM::PosClosePriceRole:
-        return p.closePriceText;
-    case SM::PosOpenDateRole:
-        return p.openTimeText;
-    case SM::PosCloseDateRole:
-        return p.closeTimeText;
-    case SM::PosDrawdownRole:
-        return p.drawdownText;
-    case SM::PosDrawdownPersRole:
-        return p.drawdownPersText;
-    case SM::PosOpenOrderIdRole:
-        return p.openOrderText;
-    case SM::PosCloseOrderIdRole:
-        return p.closeOrderText;
-    default:
-        return QString();
-    }
-}
-
-QVariant StatementPos::csvValue(int row, int col) const
-{
-    const StatementPosItem &p = items.at(row);
-    switch (col) {
-    case SM::PosSymRole:
-        return p.symbol;
-    case SM::PosSideRole:
-        return p.sideText;
-    case SM::PosPLRole:
-        return p.pl;
-    case SM::PosPipsPLRole:
-        return p.pipsText;
-    case SM::PosSizeRole:
-        return p.lots;
-    case SM::PosFeeRole:
-        return p.fee;
-    case SM::PosOpenPriceRole:
-        return p.openPrice;
-    case SM::PosClosePriceRole:
-        return p.closePrice;
-    case SM::PosOpenDateRole:
-        return p.openTime;
-    case SM::PosCloseDateRole:
-        return p.closeTime;
-    case SM::PosDrawdownRole:
-        return p.drawdown;
-    case SM::PosDrawdownPersRole:
-        return p.drawdownPers;
-    case SM::PosOpenOrderIdRole:
-        return p.openOrderId;
-    case SM::PosCloseOrderIdRole:
-        return p.closeOrderId;
-    default:
-        return QString();
-    }
-}
-
-// ---- StatementTrade ----
 
 StatementTrade::StatementTrade(QObject *parent)
-    : StatementTable(kTradeColumns, kTradeCount, parent)
+    : StatementList(kTradeColumns, kTradeCells, kTradeCount, parent)
 {
-}
-
-void StatementTrade::insertRow(int row, const AccTradeRecord &item)
-{
-    row = qBound(0, row, int(items.size()));
-    beginInsertRows(QModelIndex(), row, row);
-    items.insert(row, item);
-    endInsertRows();
-}
-
-void StatementTrade::reset(const QList<AccTradeRecord> &list)
-{
-    beginResetModel();
-    items = list;
-    endResetModel();
-}
-
-QString StatementTrade::cellText(int row, int col) const
-{
-    const AccTradeRecord &t = items.at(row);
-    switch (col) {
-    case SM::TradeSymRole:
-        return t.symbol;
-    case SM::TradeDateRole:
-        return t.timeText;
-    case SM::TradeSideRole:
-        return t.sideText;
-    case SM::TradePriceRole:
-        return t.priceText;
-    case SM::TradeSizeRole:
-        return t.sizeText;
-    case SM::TradePLRole:
-        return t.plText;
-    case SM::TradeOrderTypeRole:
-        return t.orderTypeText;
-    case SM::TradeFeeRole:
-        return t.feeText;
-    case SM::TradeBracketTypeRole:
-        return t.bracketType;
-    case SM::TradeCommentRole:
-        return t.comment;
-    case SM::TradeIdRole:
-        return t.tradeIdText;
-    case SM::TradeOrderIdRole:
-        return t.orderIdText;
-    default:
-        return QString();
-    }
-}
-
-QVariant StatementTrade::csvValue(int row, int col) const
-{
-    const AccTradeRecord &t = items.at(row);
-    switch (col) {
-    case SM::TradeSymRole:
-        return t.symbol;
-    case SM::TradeDateRole:
-        return t.time;
-    case SM::TradeSideRole:
-        return t.sideText;
-    case SM::TradePriceRole:
-        return t.price;
-    case SM::TradeSizeRole:
-        return t.lots;
-    case SM::TradePLRole:
-        return t.pl;
-    case SM::TradeOrderTypeRole:
-        return t.orderTypeText;
-    case SM::TradeFeeRole:
-        return t.fee;
-    case SM::TradeBracketTypeRole:
-        return t.bracketType;
-    case SM::TradeCommentRole:
-        return t.comment;
-    case SM::TradeIdRole:
-        return t.tradeIdText;
-    case SM::TradeOrderIdRole:
-        return t.orderId;
-    default:
-        return QString();
-    }
 }
 
 void makeDealItem(DealItem &out, const AccTradeRecord &trade, int accId)

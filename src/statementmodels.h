@@ -7,6 +7,7 @@
 #include <QDateTime>
 #include <QList>
 #include <QString>
+#include <QVariant>
 
 #include <limits>
 
@@ -96,41 +97,72 @@ public:
     explicit StatementTradeHeader(QObject *parent = nullptr);
 };
 
+// One column's cells of a statement list: the record's text and its raw value in a CSV
+// file.
+template <class Item>
+struct StatementCell
+{
+    QString Item::*text;
+    QVariant (*value)(const Item &);
+};
+
+// A statement table over a list of records, cell by cell as its table of cells says.
+template <class Item>
+class StatementList : public StatementTable
+{
+public:
+    StatementList(const StatementColumn *columns, const StatementCell<Item> *cells, int count,
+                  QObject *parent)
+        : StatementTable(columns, count, parent), cells(cells)
+    {
+    }
+
+    // Inserts one row before row (clamped to the list).
+    void insertRow(int row, const Item &item)
+    {
+        row = qBound(0, row, int(items.size()));
+        beginInsertRows(QModelIndex(), row, row);
+        items.insert(row, item);
+        endInsertRows();
+    }
+    void reset(const QList<Item> &list = {})
+    {
+        beginResetModel();
+        items = list;
+        endResetModel();
+    }
+
+    QList<Item> items;
+
+protected:
+    int rows() const override { return int(items.size()); }
+    QString cellText(int row, int col) const override
+    {
+        return col >= 0 && col < count ? items.at(row).*cells[col].text : QString();
+    }
+    QVariant csvValue(int row, int col) const override
+    {
+        return col >= 0 && col < count ? cells[col].value(items.at(row)) : QVariant(QString());
+    }
+
+private:
+    const StatementCell<Item> *cells;
+};
+
 // Closed positions, newest first in the replay.
-class StatementPos : public StatementTable
+class StatementPos : public StatementList<StatementPosItem>
 {
     Q_OBJECT
 public:
     explicit StatementPos(QObject *parent = nullptr);
-
-    // Inserts one row before row (clamped to the list).
-    void insertRow(int row, const StatementPosItem &item);
-    void reset(const QList<StatementPosItem> &list = {});
-
-    QList<StatementPosItem> items;
-
-protected:
-    int rows() const override { return int(items.size()); }
-    QString cellText(int row, int col) const override;
-    QVariant csvValue(int row, int col) const override;
 };
 
 // Trades, newest first in the replay.
-class StatementTrade : public StatementTable
+class StatementTrade : public StatementList<AccTradeRecord>
 {
     Q_OBJECT
 public:
     explicit StatementTrade(QObject *parent = nullptr);
-
-    void insertRow(int row, const AccTradeRecord &item);
-    void reset(const QList<AccTradeRecord> &list = {});
-
-    QList<AccTradeRecord> items;
-
-protected:
-    int rows() const override { return int(items.size()); }
-    QString cellText(int row, int col) const override;
-    QVariant csvValue(int row, int col) const override;
 };
 
 // The deal record the charts show for a trade of the account.

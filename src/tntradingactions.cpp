@@ -9,6 +9,7 @@
 #include "tradeconnitem.h"
 #include "tradetexts.h"
 
+#include <QCoreApplication>
 #include <QLoggingCategory>
 
 #include <cmath>
@@ -84,6 +85,26 @@ void runAction(TnTrading *t, const TradeAction &a)
 
 } // namespace
 
+// An action on an account's orders or position in one instrument, with its texts.
+static TradeAction instrumentAction(int kind, const QString &title, const QString &windowName,
+                                    int account, int instrument, const SymbolInfoItem *symbol,
+                                    const QString &accountName, const QString &instrumentName)
+{
+    TradeAction a;
+    a.kind = kind;
+    a.windowName = windowName;
+    a.account = account;
+    a.instrument = instrument;
+    a.symbol = symbol;
+    a.accountName = accountName;
+    a.title = title;
+    a.logText = QStringLiteral("acc=") + accountName + QStringLiteral("; symbol=") + instrumentName
+                + QStringLiteral("; ") + a.title;
+    a.summary = a.title + QLatin1Char(' ') + instrumentName
+                + QCoreApplication::translate("TnTrading", " on ") + accountName;
+    return a;
+}
+
 // Asks on the page's window when asked to, else sends at once.
 static void askOrSend(TnTrading *t, bool ask, TradeAction &a)
 {
@@ -132,17 +153,8 @@ void TnTrading::tradeOut(QObject *page, int account, int instrument, const Symbo
     const QString wn = pageName(page);
     if (checkDataOnlyAcc(account, wn) || !massActionGap())
         return;
-    TradeAction a;
-    a.kind = TradeOut;
-    a.windowName = wn;
-    a.account = account;
-    a.instrument = instrument;
-    a.symbol = symbol;
-    a.accountName = accountName;
-    a.title = tr("Trade Out");
-    a.logText = QStringLiteral("acc=") + accountName + QStringLiteral("; symbol=") + instrumentName
-                + QStringLiteral("; ") + a.title;
-    a.summary = a.title + QLatin1Char(' ') + instrumentName + tr(" on ") + accountName;
+    TradeAction a = instrumentAction(TradeOut, tr("Trade Out"), wn, account, instrument, symbol,
+                                     accountName, instrumentName);
     askOrSend(this, page && confirm, a);
 }
 
@@ -152,17 +164,8 @@ void TnTrading::cancelAll(QObject *page, int account, int instrument, const Symb
     const QString wn = pageName(page);
     if (checkDataOnlyAcc(account, wn) || !massActionGap())
         return;
-    TradeAction a;
-    a.kind = CancelAll;
-    a.windowName = wn;
-    a.account = account;
-    a.instrument = instrument;
-    a.symbol = symbol;
-    a.accountName = accountName;
-    a.title = tr("Cancel All");
-    a.logText = QStringLiteral("acc=") + accountName + QStringLiteral("; symbol=") + instrumentName
-                + QStringLiteral("; ") + a.title;
-    a.summary = a.title + QLatin1Char(' ') + instrumentName + tr(" on ") + accountName;
+    TradeAction a = instrumentAction(CancelAll, tr("Cancel All"), wn, account, instrument, symbol,
+                                     accountName, instrumentName);
     askOrSend(this, page && confirm, a);
 }
 

@@ -2,24 +2,16 @@
 // logged on to the loopback backend, the stream peer's prints and book, and the paper
 // gateway, whose received messages are what the tests read.
 #include "backendaccounts.h"
-#include "backendcatalog.h"
 #include "backendchart.h"
-#include "backendpeer.h"
-#include "backendsources.h"
-#include "backendtoday.h"
-#include "gatewaypeer.h"
-#include "hubpeertest.h"
 #include "chart/chartdataitem.h"
 #include "chart/dateaxis.h"
 #include "chart/priceaxis.h"
 #include "qcustomplot/qcaxisrect.h"
 #include "module/chart/chart.h"
-#include "probepeer.h"
 #include "streampeer.h"
 #include "symbolinfoitem.h"
-#include "testca.h"
+#include "testtrading.h"
 #include "tndata.h"
-#include "tnkeys.h"
 #include "tnmessage.h"
 #include "tnpropsaver.h"
 #include "tnqmltype.h"
@@ -48,16 +40,6 @@ constexpr int Future = 100;     // ES, tick 0.25
 constexpr int Contract = 1001;  // its first contract
 constexpr int Stock = 10000;    // its own contract
 
-void markOtherAreasReady(LogonProcState &st)
-{
-    st.sourcesReady = st.exchConnReady = st.accountsReady = true;
-    st.selfParamSeqReady = st.groupParamsReady = true;
-    st.globalPropLoaded = st.globalHotkeyLoaded = st.alertPropLoaded = st.domPropLoaded = true;
-    st.customColorPropLoaded = st.chartHotkeyLoaded = st.tradingDomHotkeyLoaded = true;
-    st.globalLimitTemplateLoaded = st.globalLimitLoaded = st.propSaverLoaded = true;
-    st.userDrawsLoaded = st.userLinesLoaded = true;
-}
-
 QString printLine(int id, double price, qint64 size)
 {
     static qint64 tradeId = 7000000;
@@ -70,37 +52,6 @@ QString printLine(int id, double price, qint64 size)
                                   QStringLiteral("-1")});
 }
 
-// One gateway message: its type and fields by id, read from its text.
-struct Sent
-{
-    int type = -1;
-    QString text;
-    QString field(int id) const
-    {
-        TnMessage m;
-        QString error, v;
-        if (m.parse(text, error))
-            m.getString(id, v);
-        return v;
-    }
-    bool has(int id) const { return !field(id).isEmpty(); }
-    int integer(int id) const { return field(id).toInt(); }
-    double number(int id) const
-    {
-        const QString v = field(id);
-        return v.isEmpty() ? std::nan("") : v.toDouble();
-    }
-    QDateTime time(int id) const
-    {
-        TnMessage m;
-        QString error;
-        QDateTime t;
-        if (m.parse(text, error))
-            m.getDateTime(id, t);
-        return t;
-    }
-};
-
 // A trading engine's mode answered by the chart's own slots when the trading-mode part is
 // built; else the test binds the lists itself.
 bool chartKeepsTradingLists()
@@ -110,7 +61,7 @@ bool chartKeepsTradingLists()
 
 } // namespace
 
-class tst_ChartOrders : public QObject
+class tst_ChartOrders : public QObject, public TestTrading
 {
     Q_OBJECT
 
@@ -149,15 +100,10 @@ private slots:
     void endToEndTwoClickLimit();
 
 private:
-    bool connectGateway(GatewayPeer &gw);
     // Applied, trading on the demo account and ES's first contract, the last price 100.00
     // with the feed online, the price axis 95..105, confirmations as given.
     Chart *openTrading(GatewayPeer &gw, bool confirm = false, int instrument = Future,
                        int contract = Contract);
-    // Every order action the gateway received after its auth line, requests and pings left out.
-    QList<Sent> actions(const GatewayPeer &gw) const;
-    // Waits until everything the engine sent before has reached the gateway.
-    bool settle(GatewayPeer &gw);
     void unpace() { hub->trading->lastOrderTime = QDateTime::currentDateTimeUtc().addSecs(-3600); }
     int pixel(Chart *win, double price) const
     {
@@ -183,11 +129,6 @@ private:
     bool sendBook(const QList<QPair<double, qint64>> &bids, const QList<QPair<double, qint64>> &asks);
     void deliverTrigger(qint64 id, int side, int type, double price, double trigger);
 
-    ProbePeer probe;
-    std::unique_ptr<BackendPeer> peer;
-    StreamPeer *stream = nullptr;
-    std::unique_ptr<QQmlApplicationEngine> engine;
-    std::unique_ptr<TnData> hub;
     QList<std::shared_ptr<QAbstractItemModelTester>> testers;
     QList<ChartOrder> testOrders;
     std::unique_ptr<QTemporaryDir> logDir;
@@ -196,97 +137,34 @@ private:
 
 void tst_ChartOrders::initTestCase()
 {
-    QStandardPaths::setTestModeEnabled(true);
-    QCoreApplication::setOrganizationName(QStringLiteral("TarnexTest"));
-    QCoreApplication::setApplicationName(QStringLiteral("tst_chartorders"));
-    qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
-    TnQmlType::registerQmlTypes();
-    TnKeys keys = TnKeys::defaults();
-    keys.logonKeyHead = QStringLiteral("head-12-char");
-    keys.logonKeyTail = QStringLiteral("tail-14-chars!");
-    TnKeys::set(keys);
-    QVERIFY(probe.listen());
+    QVERIFY(initApp("tst_chartorders"));
 }
 
 void tst_ChartOrders::init()
 {
-    QSettings store(QSettings::IniFormat, QSettings::UserScope,
-                    QCoreApplication::organizationName(), QCoreApplication::applicationName());
-    store.clear();
-    store.setValue(QStringLiteral("BackendHosts"), QStringList{probe.hostEntry()});
-    store.setValue(QStringLiteral("CaFile"), TestCa::caFile());
-    store.setValue(QStringLiteral("auto_run"), false);
-    store.sync();
+    resetStore();
 
-    peer = std::make_unique<BackendPeer>();
-    QVERIFY(peer->listen());
-    CatalogOptions options;
-    options.checkLogin = false;
-    installCatalog(*peer, options);
+    QVERIFY(startBackend());
     installAccounts(*peer);
     installChart(*peer);
     backendChart(*peer)->generateDays = false;
-    backendToday() = BackendToday();
-    backendToday().dayText = "[]";
-    installToday(*peer);
-    stream = startLocalMarketData(*peer);
-    QVERIFY(stream);
+    installEmptyToday();
+    QVERIFY(startStream());
 
-    engine = std::make_unique<QQmlApplicationEngine>();
-    hub = std::make_unique<TnData>(nullptr, engine.get(), false);
-    hub->checkTimer.stop();
-    if (!hub->exchConnModel)
-        hub->initAccounts();
-    engine->rootContext()->setContextProperty(QStringLiteral("tndata"), hub.get());
-    QTRY_VERIFY(!hub->isProbeRunning());
-    QCoreApplication::processEvents();
-    hub->settings->linkPort = peer->port();
-    hub->settings->login = QStringLiteral("demo");
-    hub->settings->password = QStringLiteral("pw");
-    connect(hub.get(), &TnData::sig_BackendMessage, hub.get(), [this](const TnMessage &m) {
-        if (m.type() == TnMessage::ocaLogonRep && hub->isAuth) {
-            markOtherAreasReady(hub->logonProcState);
-            hub->startAfterLogon();
-        }
-    });
-    hub->registerWinClass(QStringLiteral("TestChartOrders"), false,
-                          [](TnData *h, const QString &name, bool layout) -> TnBaseWin * {
-                              return new Chart(h, name, layout);
-                          });
+    QVERIFY(startHub(true));
+    registerWin<Chart>(QStringLiteral("TestChartOrders"));
     logDir = std::make_unique<QTemporaryDir>();
     QVERIFY(logDir->isValid());
     hub->trading->orderLogPath = logDir->filePath(QStringLiteral("order_log.txt"));
-    connectToLoopbackPeer(*hub);
-    QTRY_VERIFY_WITH_TIMEOUT(hub->logonProcState.wasCompleted, 10000);
-    QTRY_VERIFY_WITH_TIMEOUT(hub->getAccount(Account) != nullptr, 10000);
+    QVERIFY(logOn(Account));
 }
 
 void tst_ChartOrders::cleanup()
 {
     testers.clear();
     testOrders.clear();
-    engine.reset();
-    hub.reset();
-    peer.reset();
-    stream = nullptr;
+    stopAll();
     logDir.reset();
-}
-
-bool tst_ChartOrders::connectGateway(GatewayPeer &gw)
-{
-    gw.setAuthMode(GatewayPeer::AcceptAny);
-    gw.setPaper(true);
-    gw.paperPrice = [](int) { return 100.0; };
-    if (!gw.listen())
-        return false;
-    TnTrading *t = hub->trading;
-    t->setCaFile(TestCa::caFile());
-    if (AccountItem *acc = hub->getAccount(Account))
-        acc->idClientConn = 1;
-    QSignalSpy connected(t, &TnTrading::sig_Connected);
-    t->servers = {TradeServer {1, QStringLiteral("127.0.0.1"), QStringLiteral("127.0.0.1"), gw.port()}};
-    t->updateTradeConnections();
-    return connected.wait(5000) && gw.connectionCount() == 1;
 }
 
 bool tst_ChartOrders::sendPrint(double price)
@@ -346,7 +224,7 @@ Chart *tst_ChartOrders::openTrading(GatewayPeer &gw, bool confirm, int instrumen
 
     hub->RezEdoruStream(contract, win->objName, false, item, true);
     if (!QTest::qWaitFor([this] { return stream->tradeSubscriptions().contains(contr); }, 5000)
-        || !connectGateway(gw) || !sendPrint(100))
+        || !connectGateway(gw, {Account}) || !sendPrint(100))
         return nullptr;
     TradeInfo t;
     t.id = contract;
@@ -363,38 +241,6 @@ Chart *tst_ChartOrders::openTrading(GatewayPeer &gw, bool confirm, int instrumen
     win->plotItem->replot();
     unpace();
     return win;
-}
-
-QList<Sent> tst_ChartOrders::actions(const GatewayPeer &gw) const
-{
-    QList<Sent> out;
-    if (gw.connectionCount() == 0)
-        return out;
-    const QStringList frames = gw.conn(gw.connectionCount() - 1).frames;
-    for (qsizetype i = 1; i < frames.size(); ++i) {
-        for (const QString &part : TnMessage::splitFrameText(frames.at(i))) {
-            TnMessage m;
-            QString error;
-            if (!m.parse(part, error))
-                continue;
-            Sent s;
-            s.type = m.type();
-            s.text = part;
-            if (s.type != TnMessage::odaReqData && s.type != TnMessage::oraPing)
-                out << s;
-        }
-    }
-    return out;
-}
-
-bool tst_ChartOrders::settle(GatewayPeer &gw)
-{
-    // A position request travels behind whatever the engine wrote before it.
-    const qsizetype before = gw.conn(gw.connectionCount() - 1).requests.size();
-    hub->trading->requestAccPositions(Account);
-    return QTest::qWaitFor([&gw, before] {
-        return gw.conn(gw.connectionCount() - 1).requests.size() > before;
-    }, 5000);
 }
 
 void tst_ChartOrders::hover(Chart *win, double price)
@@ -533,7 +379,7 @@ void tst_ChartOrders::mouseTable()
         QCOMPARE(win->orderMarkRepaints, repaints);
     else
         QVERIFY(win->orderMarkRepaints > repaints);
-    QVERIFY(settle(gw));
+    QVERIFY(settle(gw, Account));
     const QList<Sent> sent = actions(gw);
     if (sentType == 0) {
         QVERIFY(sent.isEmpty());
@@ -589,12 +435,12 @@ void tst_ChartOrders::triggerOrderTakesThreeClicks()
     QCOMPARE(p.price, price);
     QCOMPARE(p.alertPrice, trigger);
     QVERIFY(p.type == 5 || p.type == 6);
-    QVERIFY(settle(gw));
+    QVERIFY(settle(gw, Account));
     QVERIFY(actions(gw).isEmpty());
     // Third click sends.
     click(win, trigger);
     QCOMPARE(p.id, 0);
-    QVERIFY(settle(gw));
+    QVERIFY(settle(gw, Account));
     const QList<Sent> sent = actions(gw);
     QCOMPARE(sent.size(), 1);
     QCOMPARE(sent.first().type, int(TnMessage::odaNewOrder));
@@ -645,7 +491,7 @@ void tst_ChartOrders::existingOrderLabels()
     QCOMPARE(onTrigger ? p.price : p.alertPrice, onTrigger ? 101.0 : 99.75);
     clickAt(win, axisPoint(win, newPrice));
     QCOMPARE(p.id, 0);
-    QVERIFY(settle(gw));
+    QVERIFY(settle(gw, Account));
     const QList<Sent> sent = actions(gw);
     QCOMPARE(sent.size(), 1);
     QCOMPARE(sent.first().type, messageType);
@@ -680,7 +526,7 @@ void tst_ChartOrders::rightClickOnALabelCancels()
         QTRY_VERIFY(lastDialog(win, "QuestionDialog"));
         QQuickWindow *q = lastDialog(win, "QuestionDialog");
         QCOMPARE(q->property("captionText").toString(), QStringLiteral("Cancel Order"));
-        QVERIFY(settle(gw));
+        QVERIFY(settle(gw, Account));
         QVERIFY(actions(gw).isEmpty());
         QMetaObject::invokeMethod(q, "answer", Q_ARG(QVariant, true));
     }
@@ -689,7 +535,7 @@ void tst_ChartOrders::rightClickOnALabelCancels()
     QCOMPARE(actions(gw).first().field(TnMessage::odfIdOrder).toLongLong(), id);
     // The sent cancel marks the order: a second right click finds nothing to cancel.
     rightUp(win, CeRightAxis, label.center());
-    QVERIFY(settle(gw));
+    QVERIFY(settle(gw, Account));
     QCOMPARE(actions(gw).size(), 1);
 }
 
@@ -768,7 +614,7 @@ void tst_ChartOrders::marketOrderIsDay()
     win->marketOrder(1, 0);
     win->applied = false;
     win->marketOrder(1, 1);
-    QVERIFY(settle(gw));
+    QVERIFY(settle(gw, Account));
     QCOMPARE(actions(gw).size(), 1);
 }
 
@@ -782,7 +628,7 @@ void tst_ChartOrders::bestBidAndAsk()
     // No book yet: nothing.
     win->contextMenuProc(QStringLiteral("buy_best_bid"), QString());
     win->contextMenuProc(QStringLiteral("sell_best_ask"), QString());
-    QVERIFY(settle(gw));
+    QVERIFY(settle(gw, Account));
     QVERIFY(actions(gw).isEmpty());
     QVERIFY(sendBook({{99.75, 3}, {99.5, 8}}, {{100.25, 5}, {100.5, 1}}));
     win->contextMenuProc(QStringLiteral("buy_best_bid"), QString());
@@ -804,7 +650,7 @@ void tst_ChartOrders::bestBidAndAsk()
     // An unknown action does nothing.
     unpace();
     win->contextMenuProc(QStringLiteral("no_such_action"), QString());
-    QVERIFY(settle(gw));
+    QVERIFY(settle(gw, Account));
     QCOMPARE(actions(gw).size(), 2);
 }
 
@@ -839,7 +685,7 @@ void tst_ChartOrders::panelActions()
     win->cancelAll();
     win->tradeOut();
     win->tradeOutAll();
-    QVERIFY(settle(gw));
+    QVERIFY(settle(gw, Account));
     QCOMPARE(actions(gw).size(), 4);
 }
 
@@ -877,7 +723,7 @@ void tst_ChartOrders::tradeOutByTime()
         QCOMPARE(info->property("captionText").toString(), QStringLiteral("WARNING"));
         QCOMPARE(info->property("closeBtnText").toString(), QStringLiteral("Close"));
         QCOMPARE(info->property("autoCloseTime").toInt(), 0);
-        QVERIFY(settle(gw));
+        QVERIFY(settle(gw, Account));
         QVERIFY(actions(gw).isEmpty());
         return;
     }
@@ -911,7 +757,7 @@ void tst_ChartOrders::tradeOutByTimeIsPaced()
     QCOMPARE(refused.count(), 1);
     QCOMPARE(refused.first().at(2).toString(),
              QStringLiteral("Order send Fail. Limit is 60 orders per minute."));
-    QVERIFY(settle(gw));
+    QVERIFY(settle(gw, Account));
     QVERIFY(actions(gw).isEmpty());
     // The next minute it goes.
     hub->trading->clock = [t] { return t.addSecs(60); };
@@ -1164,7 +1010,7 @@ void tst_ChartOrders::breakevenMovesTheStop()
     // Not trading: nothing.
     win->doc.trading = false;
     win->contextMenuProc(QStringLiteral("breakeven"), QString());
-    QVERIFY(settle(gw));
+    QVERIFY(settle(gw, Account));
     QCOMPARE(actions(gw).size(), 1);
 }
 
@@ -1226,7 +1072,7 @@ void tst_ChartOrders::endToEndMarketOrder()
     QTRY_VERIFY(lastDialog(win, "QuestionDialog"));
     QQuickWindow *q = lastDialog(win, "QuestionDialog");
     QCOMPARE(q->property("captionText").toString(), QStringLiteral("Send Order"));
-    QVERIFY(settle(gw));
+    QVERIFY(settle(gw, Account));
     QVERIFY(actions(gw).isEmpty());
     QMetaObject::invokeMethod(q, "answer", Q_ARG(QVariant, true));
     QTRY_COMPARE(actions(gw).size(), 1);

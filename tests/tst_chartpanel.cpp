@@ -2,23 +2,16 @@
 // setter does to the chart on screen, the title, the second-symbol rule, the zoom sizes and
 // the limit and study menus the view settings show. Small test views stand in for the
 // panel; the program's own chart view is used where a control has to answer.
-#include "backendcatalog.h"
 #include "backendchart.h"
-#include "backendpeer.h"
-#include "backendsources.h"
-#include "backendtoday.h"
 #include "chart/dateaxis.h"
 #include "chart/priceaxis.h"
-#include "hubpeertest.h"
 #include "limitlist.h"
 #include "module/chart/chart.h"
-#include "probepeer.h"
 #include "streampeer.h"
 #include "symbolinfoitem.h"
+#include "testtrading.h"
 #include "symbolstream.h"
 #include "tradestream.h"
-#include "testca.h"
-#include "tnkeys.h"
 #include "tnlimit.h"
 #include "tnlimitfactory.h"
 #include "tnmessage.h"
@@ -39,16 +32,6 @@
 #include <memory>
 
 namespace {
-
-void markOtherAreasReady(LogonProcState &st)
-{
-    st.sourcesReady = st.exchConnReady = st.accountsReady = true;
-    st.selfParamSeqReady = st.groupParamsReady = true;
-    st.globalPropLoaded = st.globalHotkeyLoaded = st.alertPropLoaded = st.domPropLoaded = true;
-    st.customColorPropLoaded = st.chartHotkeyLoaded = st.tradingDomHotkeyLoaded = true;
-    st.globalLimitTemplateLoaded = st.globalLimitLoaded = st.propSaverLoaded = true;
-    st.userDrawsLoaded = st.userLinesLoaded = true;
-}
 
 // Wednesday noon in New York.
 const QDateTime kNow(QDate(2026, 12, 16), QTime(17, 0), Qt::UTC);
@@ -110,7 +93,7 @@ QStringList words(const char *text)
 
 } // namespace
 
-class tst_ChartPanel : public QObject
+class tst_ChartPanel : public QObject, public TestTrading
 {
     Q_OBJECT
 
@@ -163,80 +146,34 @@ private:
     Chart *loadedView(int tf);
     QObject *ctrl(Chart *win, const char *name) const { return win->findCtrl(QLatin1String(name)); }
 
-    ProbePeer probe;
-    std::unique_ptr<BackendPeer> peer;
-    StreamPeer *stream = nullptr;
-    std::unique_ptr<QQmlApplicationEngine> engine;
-    std::unique_ptr<TnData> hub;
     QList<std::shared_ptr<QAbstractItemModelTester>> testers;
 };
 
 void tst_ChartPanel::initTestCase()
 {
-    QStandardPaths::setTestModeEnabled(true);
-    QCoreApplication::setOrganizationName(QStringLiteral("TarnexTest"));
-    QCoreApplication::setApplicationName(QStringLiteral("tst_chartpanel"));
-    qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
-    TnQmlType::registerQmlTypes();
-    TnKeys keys = TnKeys::defaults();
-    keys.logonKeyHead = QStringLiteral("head-12-char");
-    keys.logonKeyTail = QStringLiteral("tail-14-chars!");
-    TnKeys::set(keys);
-    QVERIFY(probe.listen());
+    QVERIFY(initApp("tst_chartpanel"));
 }
 
 void tst_ChartPanel::init()
 {
-    QSettings store(QSettings::IniFormat, QSettings::UserScope,
-                    QCoreApplication::organizationName(), QCoreApplication::applicationName());
-    store.clear();
-    store.setValue(QStringLiteral("BackendHosts"), QStringList{probe.hostEntry()});
-    store.setValue(QStringLiteral("CaFile"), TestCa::caFile());
-    store.setValue(QStringLiteral("auto_run"), false);
-    store.sync();
+    resetStore();
     // Every test asks the peer: no chart days from an earlier run's cache.
-    QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)).removeRecursively();
+    clearAppData();
 
-    peer = std::make_unique<BackendPeer>();
-    QVERIFY(peer->listen());
-    CatalogOptions options;
-    options.checkLogin = false;
-    installCatalog(*peer, options);
+    QVERIFY(startBackend());
     installChart(*peer);
     installToday(*peer);
-    stream = startLocalMarketData(*peer);
-    QVERIFY(stream);
+    QVERIFY(startStream());
 
-    engine = std::make_unique<QQmlApplicationEngine>();
-    hub = std::make_unique<TnData>(nullptr, engine.get(), false);
-    hub->checkTimer.stop();
-    engine->rootContext()->setContextProperty(QStringLiteral("tndata"), hub.get());
-    QTRY_VERIFY(!hub->isProbeRunning());
-    QCoreApplication::processEvents();
-    hub->settings->linkPort = peer->port();
-    hub->settings->login = QStringLiteral("demo");
-    hub->settings->password = QStringLiteral("pw");
-    connect(hub.get(), &TnData::sig_BackendMessage, hub.get(), [this](const TnMessage &m) {
-        if (m.type() == TnMessage::ocaLogonRep && hub->isAuth) {
-            markOtherAreasReady(hub->logonProcState);
-            hub->startAfterLogon();
-        }
-    });
-    hub->registerWinClass(QStringLiteral("TestChart"), false,
-                          [](TnData *h, const QString &name, bool layout) -> TnBaseWin * {
-                              return new Chart(h, name, layout);
-                          });
-    connectToLoopbackPeer(*hub);
-    QTRY_VERIFY_WITH_TIMEOUT(hub->logonProcState.wasCompleted, 10000);
+    QVERIFY(startHub(false));
+    registerWin<Chart>(QStringLiteral("TestChart"));
+    QVERIFY(logOn());
 }
 
 void tst_ChartPanel::cleanup()
 {
     testers.clear();
-    engine.reset();
-    hub.reset();
-    peer.reset();
-    stream = nullptr;
+    stopAll();
 }
 
 Chart *tst_ChartPanel::open(const QString &view)

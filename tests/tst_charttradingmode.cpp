@@ -2,25 +2,16 @@
 // backend (catalogue, the paper accounts, chart data with the account's earlier trades),
 // the trading engine to the paper gateway; the chart runs on a small recording test view.
 #include "backendaccounts.h"
-#include "backendcatalog.h"
 #include "backendchart.h"
-#include "backendpeer.h"
-#include "backendsources.h"
-#include "backendtoday.h"
-#include "gatewaypeer.h"
-#include "hubpeertest.h"
 #include "accountlistmodel.h"
 #include "marketreplay.h"
 #include "module/chart/chart.h"
 #include "statementmodels.h"
 #include "peerlink.h"
-#include "probepeer.h"
-#include "streampeer.h"
 #include "symbolhistmodel.h"
 #include "symbolinfoitem.h"
-#include "testca.h"
+#include "testtrading.h"
 #include "tndata.h"
-#include "tnkeys.h"
 #include "tnmessage.h"
 #include "tnqmltype.h"
 #include "tnsettings.h"
@@ -51,16 +42,6 @@ constexpr int Stock = 10000;
 constexpr int Crypto = 18301802; // BTC-USD, lot 0.0001
 constexpr int Oil = 90;          // CL, NYMEX
 
-void markOtherAreasReady(LogonProcState &st)
-{
-    st.sourcesReady = st.exchConnReady = st.accountsReady = true;
-    st.selfParamSeqReady = st.groupParamsReady = true;
-    st.globalPropLoaded = st.globalHotkeyLoaded = st.alertPropLoaded = st.domPropLoaded = true;
-    st.customColorPropLoaded = st.chartHotkeyLoaded = st.tradingDomHotkeyLoaded = true;
-    st.globalLimitTemplateLoaded = st.globalLimitLoaded = st.propSaverLoaded = true;
-    st.userDrawsLoaded = st.userLinesLoaded = true;
-}
-
 // One live print of the contract as the stream sends it.
 QString printLine(int id, double price)
 {
@@ -81,7 +62,7 @@ QString money(const AccountItem *acc, double v)
 
 } // namespace
 
-class tst_ChartTradingMode : public QObject
+class tst_ChartTradingMode : public QObject, public TestTrading
 {
     Q_OBJECT
 
@@ -126,111 +107,45 @@ private:
     QString dealText(Chart *win, int viewRow, int role) const;
     DealItem deal(qint64 id, qint64 order, double price, const QDateTime &time, int size) const;
 
-    ProbePeer probe;
-    std::unique_ptr<BackendPeer> peer;
-    StreamPeer *stream = nullptr;
-    std::unique_ptr<QQmlApplicationEngine> engine;
-    std::unique_ptr<TnData> hub;
     QList<std::shared_ptr<QAbstractItemModelTester>> testers;
 };
 
 void tst_ChartTradingMode::initTestCase()
 {
-    QStandardPaths::setTestModeEnabled(true);
-    QCoreApplication::setOrganizationName(QStringLiteral("TarnexTest"));
-    QCoreApplication::setApplicationName(QStringLiteral("tst_charttradingmode"));
-    qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
-    TnQmlType::registerQmlTypes();
-    TnKeys keys = TnKeys::defaults();
-    keys.logonKeyHead = QStringLiteral("head-12-char");
-    keys.logonKeyTail = QStringLiteral("tail-14-chars!");
-    TnKeys::set(keys);
-    QVERIFY(probe.listen());
+    QVERIFY(initApp("tst_charttradingmode"));
 }
 
 void tst_ChartTradingMode::init()
 {
-    QSettings store(QSettings::IniFormat, QSettings::UserScope,
-                    QCoreApplication::organizationName(), QCoreApplication::applicationName());
-    store.clear();
-    store.setValue(QStringLiteral("BackendHosts"), QStringList{probe.hostEntry()});
-    store.setValue(QStringLiteral("CaFile"), TestCa::caFile());
-    store.setValue(QStringLiteral("auto_run"), false);
-    store.sync();
+    resetStore();
 
-    peer = std::make_unique<BackendPeer>();
-    QVERIFY(peer->listen());
-    CatalogOptions options;
-    options.checkLogin = false;
-    installCatalog(*peer, options);
+    QVERIFY(startBackend());
     installAccounts(*peer, true);
     installChart(*peer);
-    stream = startLocalMarketData(*peer);
-    QVERIFY(stream);
-    backendToday() = BackendToday();
-    backendToday().dayText = "[]";
-    installToday(*peer);
+    QVERIFY(startStream());
+    installEmptyToday();
 
-    engine = std::make_unique<QQmlApplicationEngine>();
-    hub = std::make_unique<TnData>(nullptr, engine.get(), false);
-    hub->checkTimer.stop();
-    if (!hub->exchConnModel)
-        hub->initAccounts();
-    engine->rootContext()->setContextProperty(QStringLiteral("tndata"), hub.get());
-    QTRY_VERIFY(!hub->isProbeRunning());
-    QCoreApplication::processEvents();
-    hub->settings->linkPort = peer->port();
-    hub->settings->login = QStringLiteral("demo");
-    hub->settings->password = QStringLiteral("pw");
-    connect(hub.get(), &TnData::sig_BackendMessage, hub.get(), [this](const TnMessage &m) {
-        if (m.type() == TnMessage::ocaLogonRep && hub->isAuth) {
-            markOtherAreasReady(hub->logonProcState);
-            hub->startAfterLogon();
-        }
-    });
-    hub->registerWinClass(QStringLiteral("TestChartTrading"), false,
-                          [](TnData *h, const QString &name, bool layout) -> TnBaseWin * {
-                              return new Chart(h, name, layout);
-                          });
-    connectToLoopbackPeer(*hub);
-    QTRY_VERIFY_WITH_TIMEOUT(hub->logonProcState.wasCompleted, 10000);
-    QTRY_VERIFY_WITH_TIMEOUT(hub->getAccount(Account) != nullptr, 10000);
+    QVERIFY(startHub(true));
+    registerWin<Chart>(QStringLiteral("TestChartTrading"));
+    QVERIFY(logOn(Account));
 }
 
 void tst_ChartTradingMode::cleanup()
 {
     testers.clear();
-    engine.reset();
-    hub.reset();
-    peer.reset();
-    stream = nullptr;
+    stopAll();
 }
 
 bool tst_ChartTradingMode::connectGateway(GatewayPeer &gw)
 {
-    gw.setAuthMode(GatewayPeer::AcceptAny);
-    gw.setPaper(true);
-    if (!gw.paperPrice)
-        gw.paperPrice = [](int) { return 100.0; };
     gw.baseOfInstrument = [](int id) {
         const int future = peercatalog::futureOfContract(id);
         return future != 0 ? future : id;
     };
-    if (!gw.listen())
-        return false;
-    TnTrading *t = hub->trading;
-    t->setCaFile(TestCa::caFile());
-    for (int id : {Account, OtherAccount}) {
-        if (AccountItem *acc = hub->getAccount(id))
-            acc->idClientConn = 1;
-    }
-    QSignalSpy connected(t, &TnTrading::sig_Connected);
-    t->servers = {TradeServer{1, QStringLiteral("127.0.0.1"), QStringLiteral("127.0.0.1"),
-                              gw.port()}};
-    t->updateTradeConnections();
-    if (!connected.wait(5000) || gw.connectionCount() != 1)
+    if (!TestTrading::connectGateway(gw, {Account, OtherAccount}))
         return false;
     // The paper account's pace allows an order at once.
+    TnTrading *t = hub->trading;
     t->lastOrderTime = t->lastMassActionTime = QDateTime::currentDateTimeUtc().addSecs(-3600);
     return true;
 }

@@ -3,23 +3,10 @@
 // whose received messages are what the tests read. The trade panel's buttons and the
 // window's actions are used as the user uses them.
 #include "backendaccounts.h"
-#include "backendcatalog.h"
 #include "backendchart.h"
-#include "backendpeer.h"
-#include "backendsources.h"
-#include "backendtoday.h"
-#include "gatewaypeer.h"
-#include "hubpeertest.h"
 #include "module/chart/chart.h"
-#include "probepeer.h"
-#include "streampeer.h"
 #include "symbolinfoitem.h"
-#include "testca.h"
-#include "tndata.h"
-#include "tnkeys.h"
-#include "tnmessage.h"
-#include "tnqmltype.h"
-#include "tnsettings.h"
+#include "testtrading.h"
 
 #include <QQmlApplicationEngine>
 #include <QQmlContext>
@@ -38,36 +25,9 @@ constexpr int Account = 1001;   // the demo account
 constexpr int Future = 100;     // ES
 constexpr int Contract = 1001;  // its first contract
 
-void markOtherAreasReady(LogonProcState &st)
-{
-    st.sourcesReady = st.exchConnReady = st.accountsReady = true;
-    st.selfParamSeqReady = st.groupParamsReady = true;
-    st.globalPropLoaded = st.globalHotkeyLoaded = st.alertPropLoaded = st.domPropLoaded = true;
-    st.customColorPropLoaded = st.chartHotkeyLoaded = st.tradingDomHotkeyLoaded = true;
-    st.globalLimitTemplateLoaded = st.globalLimitLoaded = st.propSaverLoaded = true;
-    st.userDrawsLoaded = st.userLinesLoaded = true;
-}
-
-// One gateway message: its type and its fields by id.
-struct Sent
-{
-    int type = -1;
-    QString text;
-    QString field(int id) const
-    {
-        TnMessage m;
-        QString error, v;
-        if (m.parse(text, error))
-            m.getString(id, v);
-        return v;
-    }
-    bool has(int id) const { return !field(id).isEmpty(); }
-    int integer(int id) const { return field(id).toInt(); }
-};
-
 } // namespace
 
-class tst_ChartTradingView : public QObject
+class tst_ChartTradingView : public QObject, public TestTrading
 {
     Q_OBJECT
 
@@ -86,13 +46,9 @@ private slots:
     void hoverPreviewsTheBracket();
 
 private:
-    bool connectGateway(GatewayPeer &gw);
     // The program's chart, applied, trading on the demo account and ES's first contract,
     // the trade panel loaded; confirmations as given.
     Chart *openTrading(GatewayPeer &gw, bool confirm = false);
-    QList<Sent> actions(const GatewayPeer &gw) const;
-    // Waits until everything the engine sent before has reached the gateway.
-    bool settle(GatewayPeer &gw);
     void unpace()
     {
         hub->trading->lastOrderTime = QDateTime::currentDateTimeUtc().addSecs(-3600);
@@ -103,98 +59,32 @@ private:
     bool clickButton(Chart *win, const char *name);
     bool trigger(Chart *win, const char *action);
     QQuickWindow *lastDialog(Chart *win, const char *name) const;
-
-    ProbePeer probe;
-    std::unique_ptr<BackendPeer> peer;
-    StreamPeer *stream = nullptr;
-    std::unique_ptr<QQmlApplicationEngine> engine;
-    std::unique_ptr<TnData> hub;
 };
 
 void tst_ChartTradingView::initTestCase()
 {
-    QStandardPaths::setTestModeEnabled(true);
-    QCoreApplication::setOrganizationName(QStringLiteral("TarnexTest"));
-    QCoreApplication::setApplicationName(QStringLiteral("tst_charttradingview"));
-    qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
-    TnQmlType::registerQmlTypes();
-    TnKeys keys = TnKeys::defaults();
-    keys.logonKeyHead = QStringLiteral("head-12-char");
-    keys.logonKeyTail = QStringLiteral("tail-14-chars!");
-    TnKeys::set(keys);
-    QVERIFY(probe.listen());
+    QVERIFY(initApp("tst_charttradingview"));
 }
 
 void tst_ChartTradingView::init()
 {
-    QSettings store(QSettings::IniFormat, QSettings::UserScope,
-                    QCoreApplication::organizationName(), QCoreApplication::applicationName());
-    store.clear();
-    store.setValue(QStringLiteral("BackendHosts"), QStringList{probe.hostEntry()});
-    store.setValue(QStringLiteral("CaFile"), TestCa::caFile());
-    store.setValue(QStringLiteral("auto_run"), false);
-    store.sync();
-    QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)).removeRecursively();
+    resetStore();
+    clearAppData();
 
-    peer = std::make_unique<BackendPeer>();
-    QVERIFY(peer->listen());
-    CatalogOptions options;
-    options.checkLogin = false;
-    installCatalog(*peer, options);
+    QVERIFY(startBackend());
     installAccounts(*peer);
     installChart(*peer);
     backendChart(*peer)->generateDays = false;
-    backendToday() = BackendToday();
-    backendToday().dayText = "[]";
-    installToday(*peer);
-    stream = startLocalMarketData(*peer);
-    QVERIFY(stream);
+    installEmptyToday();
+    QVERIFY(startStream());
 
-    engine = std::make_unique<QQmlApplicationEngine>();
-    hub = std::make_unique<TnData>(nullptr, engine.get(), false);
-    hub->checkTimer.stop();
-    if (!hub->exchConnModel)
-        hub->initAccounts();
-    engine->rootContext()->setContextProperty(QStringLiteral("tndata"), hub.get());
-    QTRY_VERIFY(!hub->isProbeRunning());
-    QCoreApplication::processEvents();
-    hub->settings->linkPort = peer->port();
-    hub->settings->login = QStringLiteral("demo");
-    hub->settings->password = QStringLiteral("pw");
-    connect(hub.get(), &TnData::sig_BackendMessage, hub.get(), [this](const TnMessage &m) {
-        if (m.type() == TnMessage::ocaLogonRep && hub->isAuth) {
-            markOtherAreasReady(hub->logonProcState);
-            hub->startAfterLogon();
-        }
-    });
-    connectToLoopbackPeer(*hub);
-    QTRY_VERIFY_WITH_TIMEOUT(hub->logonProcState.wasCompleted, 10000);
-    QTRY_VERIFY_WITH_TIMEOUT(hub->getAccount(Account) != nullptr, 10000);
+    QVERIFY(startHub(true));
+    QVERIFY(logOn(Account));
 }
 
 void tst_ChartTradingView::cleanup()
 {
-    engine.reset();
-    hub.reset();
-    peer.reset();
-    stream = nullptr;
-}
-
-bool tst_ChartTradingView::connectGateway(GatewayPeer &gw)
-{
-    gw.setAuthMode(GatewayPeer::AcceptAny);
-    gw.setPaper(true);
-    gw.paperPrice = [](int) { return 100.0; };
-    if (!gw.listen())
-        return false;
-    TnTrading *t = hub->trading;
-    t->setCaFile(TestCa::caFile());
-    if (AccountItem *acc = hub->getAccount(Account))
-        acc->idClientConn = 1;
-    QSignalSpy connected(t, &TnTrading::sig_Connected);
-    t->servers = {TradeServer {1, QStringLiteral("127.0.0.1"), QStringLiteral("127.0.0.1"), gw.port()}};
-    t->updateTradeConnections();
-    return connected.wait(5000) && gw.connectionCount() == 1;
+    stopAll();
 }
 
 Chart *tst_ChartTradingView::openTrading(GatewayPeer &gw, bool confirm)
@@ -240,43 +130,12 @@ Chart *tst_ChartTradingView::openTrading(GatewayPeer &gw, bool confirm)
     win->p_TradingSettings.setBool(QStringLiteral("ConfirmMove"), confirm);
     win->doc.lastPrice = 100;
     win->doc.refPrice = 100;
-    if (!connectGateway(gw))
+    if (!connectGateway(gw, {Account}))
         return nullptr;
     if (!QTest::qWaitFor([this, win] { return button(win, "btnMktBuy") != nullptr; }, 5000))
         return nullptr;
     unpace();
     return win;
-}
-
-QList<Sent> tst_ChartTradingView::actions(const GatewayPeer &gw) const
-{
-    QList<Sent> out;
-    if (gw.connectionCount() == 0)
-        return out;
-    const QStringList frames = gw.conn(gw.connectionCount() - 1).frames;
-    for (qsizetype i = 1; i < frames.size(); ++i) {
-        for (const QString &part : TnMessage::splitFrameText(frames.at(i))) {
-            TnMessage m;
-            QString error;
-            if (!m.parse(part, error))
-                continue;
-            Sent s;
-            s.type = m.type();
-            s.text = part;
-            if (s.type != TnMessage::odaReqData && s.type != TnMessage::oraPing)
-                out << s;
-        }
-    }
-    return out;
-}
-
-bool tst_ChartTradingView::settle(GatewayPeer &gw)
-{
-    const qsizetype before = gw.conn(gw.connectionCount() - 1).requests.size();
-    hub->trading->requestAccPositions(Account);
-    return QTest::qWaitFor([&gw, before] {
-        return gw.conn(gw.connectionCount() - 1).requests.size() > before;
-    }, 5000);
 }
 
 QQuickItem *tst_ChartTradingView::button(Chart *win, const char *name) const
@@ -329,7 +188,7 @@ void tst_ChartTradingView::buyMarketFromThePanel()
     QVERIFY(!s.has(TnMessage::odfPrice));
     QVERIFY(!s.has(TnMessage::odfTakeProfit));
     QVERIFY(!s.has(TnMessage::odfStopLoss));
-    QVERIFY(settle(gw));
+    QVERIFY(settle(gw, Account));
     QCOMPARE(actions(gw).size(), 1);
 }
 
@@ -345,7 +204,7 @@ void tst_ChartTradingView::repeatWithin300msOnTheDemoAccount()
     // The same order 200 ms after the last one.
     hub->trading->lastOrderTime = hub->trading->now().addMSecs(-200);
     QVERIFY(clickButton(win, "btnMktBuy"));
-    QVERIFY(settle(gw));
+    QVERIFY(settle(gw, Account));
     QCOMPARE(actions(gw).size(), 1);
 }
 
@@ -389,7 +248,7 @@ void tst_ChartTradingView::confirmSendAnsweredNo()
     QQuickWindow *q = lastDialog(win, "QuestionDialog");
     QCOMPARE(q->property("captionText").toString(), QStringLiteral("Send Order"));
     QVERIFY(QMetaObject::invokeMethod(q, "answer", Q_ARG(QVariant, false)));
-    QVERIFY(settle(gw));
+    QVERIFY(settle(gw, Account));
     QVERIFY(actions(gw).isEmpty());
 }
 
@@ -407,7 +266,7 @@ void tst_ChartTradingView::cancelAndTradeOuts()
     unpace();
     QVERIFY(clickButton(win, "btnTradeOutAll"));
     QTRY_COMPARE(actions(gw).size(), 3);
-    QVERIFY(settle(gw));
+    QVERIFY(settle(gw, Account));
     const QList<Sent> sent = actions(gw);
     QCOMPARE(sent.size(), 3);
     QCOMPARE(sent.at(0).type, int(TnMessage::odaCancelAll));

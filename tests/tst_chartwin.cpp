@@ -1,11 +1,7 @@
 // The chart window controller as the program opens it: the real hub logs on to the loopback
 // backend, which serves the catalogue, the saved settings and the chart days; the window
 // runs on small test views (with and without a plot item).
-#include "backendcatalog.h"
 #include "backendchart.h"
-#include "backendpeer.h"
-#include "backendsources.h"
-#include "backendtoday.h"
 #include "marketmodel.h"
 #include "marketreplay.h"
 #include "marketreplaysymlist.h"
@@ -16,17 +12,14 @@
 #include "chart/linelist.h"
 #include "chart/tarnexlist.h"
 #include "chart/priceaxis.h"
-#include "hubpeertest.h"
 #include "module/chart/chart.h"
 #include "peerlink.h"
 #include "qcustomplot/qcaxisrect.h"
-#include "probepeer.h"
 #include "streampeer.h"
 #include "symbolinfoitem.h"
 #include "symbolstream.h"
-#include "testca.h"
+#include "testtrading.h"
 #include "tnidnamemodel.h"
-#include "tnkeys.h"
 #include "tnlayoutdata.h"
 #include "tnpropsaver.h"
 #include "tnmessage.h"
@@ -55,16 +48,6 @@
 
 namespace {
 
-void markOtherAreasReady(LogonProcState &st)
-{
-    st.sourcesReady = st.exchConnReady = st.accountsReady = true;
-    st.selfParamSeqReady = st.groupParamsReady = true;
-    st.globalPropLoaded = st.globalHotkeyLoaded = st.alertPropLoaded = st.domPropLoaded = true;
-    st.customColorPropLoaded = st.chartHotkeyLoaded = st.tradingDomHotkeyLoaded = true;
-    st.globalLimitTemplateLoaded = st.globalLimitLoaded = st.propSaverLoaded = true;
-    st.userDrawsLoaded = st.userLinesLoaded = true;
-}
-
 QString field(const TnMessage &m, int id)
 {
     QString value;
@@ -87,7 +70,7 @@ QStringList chartNames(const QStringList &suffixes)
 
 } // namespace
 
-class tst_ChartWin : public QObject
+class tst_ChartWin : public QObject, public TestTrading
 {
     Q_OBJECT
 
@@ -203,11 +186,6 @@ private:
         return win->qmlWin->property("calls").toStringList().count(name);
     }
 
-    ProbePeer probe;
-    std::unique_ptr<BackendPeer> peer;
-    StreamPeer *stream = nullptr;
-    std::unique_ptr<QQmlApplicationEngine> engine;
-    std::unique_ptr<TnData> hub;
     QList<std::shared_ptr<QAbstractItemModelTester>> testers;
     // 317s the peer holds: name, id, link.
     struct Asked
@@ -223,69 +201,29 @@ private:
 
 void tst_ChartWin::initTestCase()
 {
-    QStandardPaths::setTestModeEnabled(true);
-    QCoreApplication::setOrganizationName(QStringLiteral("TarnexTest"));
-    QCoreApplication::setApplicationName(QStringLiteral("tst_chartwin"));
-    qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
-    TnQmlType::registerQmlTypes();
-    TnKeys keys = TnKeys::defaults();
-    keys.logonKeyHead = QStringLiteral("head-12-char");
-    keys.logonKeyTail = QStringLiteral("tail-14-chars!");
-    TnKeys::set(keys);
-    QVERIFY(probe.listen());
+    QVERIFY(initApp("tst_chartwin"));
 }
 
 void tst_ChartWin::init()
 {
-    QSettings store(QSettings::IniFormat, QSettings::UserScope,
-                    QCoreApplication::organizationName(), QCoreApplication::applicationName());
-    store.clear();
-    store.setValue(QStringLiteral("BackendHosts"), QStringList{probe.hostEntry()});
-    store.setValue(QStringLiteral("CaFile"), TestCa::caFile());
-    store.setValue(QStringLiteral("auto_run"), false);
-    store.sync();
+    resetStore();
 
-    peer = std::make_unique<BackendPeer>();
-    QVERIFY(peer->listen());
-    CatalogOptions options;
-    options.checkLogin = false;
-    installCatalog(*peer, options);
+    QVERIFY(startBackend());
     installChart(*peer);
     installToday(*peer);
-    stream = startLocalMarketData(*peer);
-    QVERIFY(stream);
+    QVERIFY(startStream());
     asked.clear();
     seq += 10;
 
-    engine = std::make_unique<QQmlApplicationEngine>();
-    hub = std::make_unique<TnData>(nullptr, engine.get(), false);
-    hub->checkTimer.stop();
-    engine->rootContext()->setContextProperty(QStringLiteral("tndata"), hub.get());
-    QTRY_VERIFY(!hub->isProbeRunning());
-    QCoreApplication::processEvents();
-    hub->settings->linkPort = peer->port();
-    hub->settings->login = QStringLiteral("demo");
-    hub->settings->password = QStringLiteral("pw");
-    connect(hub.get(), &TnData::sig_BackendMessage, hub.get(), [this](const TnMessage &m) {
-        if (m.type() == TnMessage::ocaLogonRep && hub->isAuth) {
-            markOtherAreasReady(hub->logonProcState);
-            hub->startAfterLogon();
-        }
-    });
+    QVERIFY(startHub(false));
     for (const char *view : {"TestChart", "TestChartBare"})
-        hub->registerWinClass(QLatin1String(view), false,
-                              [](TnData *h, const QString &name, bool layout) -> TnBaseWin * {
-                                  return new Chart(h, name, layout);
-                              });
+        registerWin<Chart>(QLatin1String(view));
 }
 
 void tst_ChartWin::cleanup()
 {
     testers.clear();
-    engine.reset();
-    hub.reset();
-    peer.reset();
-    stream = nullptr;
+    stopAll();
 }
 
 void tst_ChartWin::serveStale(const QStringList &suffixes)

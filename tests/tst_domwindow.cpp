@@ -3,21 +3,13 @@
 // test works the window's controls with the mouse and keys, as a user does, and checks
 // what the window shows and what the peers received.
 #include "backendaccounts.h"
-#include "backendcatalog.h"
 #include "backendchart.h"
-#include "backendpeer.h"
-#include "backendsources.h"
-#include "backendtoday.h"
-#include "gatewaypeer.h"
-#include "hubpeertest.h"
 #include "module/tradingdom.h"
 #include "module/tradingdommodeltypes.h"
-#include "probepeer.h"
 #include "streampeer.h"
 #include "symbolinfoitem.h"
-#include "testca.h"
+#include "testtrading.h"
 #include "tndata.h"
-#include "tnkeys.h"
 #include "tnsettings.h"
 #include "tnqmltype.h"
 #include "tntrading.h"
@@ -44,16 +36,6 @@ constexpr int Contract = 1001;  // its first contract
 using Col = TradingDoMModelTypes;
 using Levels = QList<QPair<double, qint64>>;
 
-void markOtherAreasReady(LogonProcState &st)
-{
-    st.sourcesReady = st.exchConnReady = st.accountsReady = true;
-    st.selfParamSeqReady = st.groupParamsReady = true;
-    st.globalPropLoaded = st.globalHotkeyLoaded = st.alertPropLoaded = st.domPropLoaded = true;
-    st.customColorPropLoaded = st.chartHotkeyLoaded = st.tradingDomHotkeyLoaded = true;
-    st.globalLimitTemplateLoaded = st.globalLimitLoaded = st.propSaverLoaded = true;
-    st.userDrawsLoaded = st.userLinesLoaded = true;
-}
-
 QString printLine(int id, double price, qint64 size, int tickSide)
 {
     static qint64 tradeId = 7000000;
@@ -77,7 +59,7 @@ QVariant callQml(QObject *obj, const char *function, const QVariant &arg = QVari
 
 } // namespace
 
-class tst_DoMWindow : public QObject
+class tst_DoMWindow : public QObject, public TestTrading
 {
     Q_OBJECT
 
@@ -101,90 +83,36 @@ private:
     bool activate(TradingDoM *win) const;
     bool sendBook(const Levels &bids, const Levels &asks);
     bool sendPrints(const QStringList &lines);
-    // The hub's trading engine on link 1 to a paper gateway; account 1001 trades on it.
-    bool connectGateway(GatewayPeer &gw);
-    // The order actions the gateway received (requests and pings left out).
-    QStringList orderActions(const GatewayPeer &gw) const;
-    // The type (-1 unreadable) and a field of an order action text.
-    static int actionType(const QString &text);
-    static QString actionField(const QString &text, int id);
     QString cellText(TradingDoM *win, int row, int column) const;
     // The demo account's pace (one order per 300 ms) lifted for the next order.
     void unpace() const;
 
-    ProbePeer probe;
-    std::unique_ptr<BackendPeer> peer;
-    StreamPeer *stream = nullptr;
-    std::unique_ptr<QQmlApplicationEngine> engine;
-    std::unique_ptr<TnData> hub;
     std::unique_ptr<QAbstractItemModelTester> rowsTester;
 };
 
 void tst_DoMWindow::initTestCase()
 {
-    QStandardPaths::setTestModeEnabled(true);
-    QCoreApplication::setOrganizationName(QStringLiteral("TarnexTest"));
-    QCoreApplication::setApplicationName(QStringLiteral("tst_domwindow"));
-    qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
-    TnQmlType::registerQmlTypes();
-    TnKeys keys = TnKeys::defaults();
-    keys.logonKeyHead = QStringLiteral("head-12-char");
-    keys.logonKeyTail = QStringLiteral("tail-14-chars!");
-    TnKeys::set(keys);
-    QVERIFY(probe.listen());
+    QVERIFY(initApp("tst_domwindow"));
 }
 
 void tst_DoMWindow::init()
 {
-    QSettings store(QSettings::IniFormat, QSettings::UserScope,
-                    QCoreApplication::organizationName(), QCoreApplication::applicationName());
-    store.clear();
-    store.setValue(QStringLiteral("BackendHosts"), QStringList{probe.hostEntry()});
-    store.setValue(QStringLiteral("CaFile"), TestCa::caFile());
-    store.setValue(QStringLiteral("auto_run"), false);
-    store.sync();
+    resetStore();
 
-    peer = std::make_unique<BackendPeer>();
-    QVERIFY(peer->listen());
-    CatalogOptions options;
-    options.checkLogin = false;
-    installCatalog(*peer, options);
+    QVERIFY(startBackend());
     installAccounts(*peer);
     installChart(*peer);
-    stream = startLocalMarketData(*peer);
-    QVERIFY(stream);
-    backendToday() = BackendToday();
-    backendToday().dayText = "[]";
-    installToday(*peer);
+    QVERIFY(startStream());
+    installEmptyToday();
 
-    engine = std::make_unique<QQmlApplicationEngine>();
-    hub = std::make_unique<TnData>(nullptr, engine.get(), false);
-    hub->checkTimer.stop();
-    if (!hub->exchConnModel)
-        hub->initAccounts();
-    engine->rootContext()->setContextProperty(QStringLiteral("tndata"), hub.get());
-    QTRY_VERIFY(!hub->isProbeRunning());
-    QCoreApplication::processEvents();
-    hub->settings->linkPort = peer->port();
-    hub->settings->login = QStringLiteral("demo");
-    hub->settings->password = QStringLiteral("pw");
-    connect(hub.get(), &TnData::sig_BackendMessage, hub.get(), [this](const TnMessage &m) {
-        if (m.type() == TnMessage::ocaLogonRep && hub->isAuth) {
-            markOtherAreasReady(hub->logonProcState);
-            hub->startAfterLogon();
-        }
-    });
-    connectToLoopbackPeer(*hub);
-    QTRY_VERIFY_WITH_TIMEOUT(hub->logonProcState.wasCompleted, 10000);
-    QTRY_VERIFY_WITH_TIMEOUT(hub->getAccount(Account) != nullptr, 10000);
+    QVERIFY(startHub(true));
+    QVERIFY(logOn(Account));
 }
 
 void tst_DoMWindow::cleanup()
 {
     rowsTester.reset();
-    engine.reset();
-    hub.reset();
-    peer.reset();
+    stopAll();
 }
 
 TradingDoM *tst_DoMWindow::open()
@@ -277,56 +205,6 @@ bool tst_DoMWindow::sendPrints(const QStringList &lines)
     QSignalSpy spy(hub.get(), &TnData::sig_NewTradeData);
     return stream->sendLines(lines)
             && QTest::qWaitFor([&spy, &lines] { return spy.count() >= lines.size(); }, 5000);
-}
-
-bool tst_DoMWindow::connectGateway(GatewayPeer &gw)
-{
-    gw.setAuthMode(GatewayPeer::AcceptAny);
-    gw.setPaper(true);
-    gw.paperPrice = [](int) { return 100.0; };
-    if (!gw.listen())
-        return false;
-    TnTrading *t = hub->trading;
-    t->setCaFile(TestCa::caFile());
-    if (AccountItem *acc = hub->getAccount(Account))
-        acc->idClientConn = 1;
-    QSignalSpy connected(t, &TnTrading::sig_Connected);
-    t->servers = {TradeServer {1, QStringLiteral("127.0.0.1"), QStringLiteral("127.0.0.1"), gw.port()}};
-    t->updateTradeConnections();
-    return connected.wait(5000) && gw.connectionCount() == 1;
-}
-
-QStringList tst_DoMWindow::orderActions(const GatewayPeer &gw) const
-{
-    QStringList out;
-    if (gw.connectionCount() == 0)
-        return out;
-    const QStringList frames = gw.conn(gw.connectionCount() - 1).frames;
-    for (qsizetype i = 1; i < frames.size(); ++i) {
-        for (const QString &part : TnMessage::splitFrameText(frames.at(i))) {
-            const int type = actionType(part);
-            if (type > 0 && type != TnMessage::odaReqData && type != TnMessage::oraPing)
-                out << part;
-        }
-    }
-    return out;
-}
-
-int tst_DoMWindow::actionType(const QString &text)
-{
-    TnMessage m;
-    QString error;
-    return m.parse(text, error) ? m.type() : -1;
-}
-
-QString tst_DoMWindow::actionField(const QString &text, int id)
-{
-    TnMessage m;
-    QString error;
-    QString value;
-    if (m.parse(text, error))
-        m.getString(id, value);
-    return value;
 }
 
 QString tst_DoMWindow::cellText(TradingDoM *win, int row, int column) const
@@ -435,7 +313,7 @@ void tst_DoMWindow::clickTradingOnThePaperGateway()
     QVERIFY(win);
     win->p_TradingSettings.setBool(QStringLiteral("ConfirmSend"), false);
     win->p_TradingSettings.setBool(QStringLiteral("ConfirmCancel"), false);
-    QVERIFY(connectGateway(gw));
+    QVERIFY(connectGateway(gw, {Account}));
     unpace();
     QTRY_COMPARE(ctrl(win, "txtIsLiveAcc")->property("text").toString(), QStringLiteral("Sim"));
     QVERIFY(ctrl(win, "txtAccBalance")->property("visible").toBool());

@@ -1,21 +1,16 @@
 // The Market Watch window as the program opens it: the real hub logs on to the loopback
 // peer, the main window opens with its document, and the list is resolved against the
 // peer's catalogue. Rows are added, moved, deleted and separated as a user does.
-#include "backendcatalog.h"
 #include "backendchart.h"
-#include "backendpeer.h"
-#include "backendsources.h"
-#include "hubpeertest.h"
 #include "module/marketwatch.h"
 #include "peerlink.h"
-#include "probepeer.h"
 #include "symbolinfoitem.h"
 #include "chart/linelist.h"
 #include "chart/tnlines.h"
 #include "streampeer.h"
 #include "symbolstream.h"
+#include "testtrading.h"
 #include "tndata.h"
-#include "tnkeys.h"
 #include "tnmessage.h"
 #include "tnqmltype.h"
 #include "tnsettings.h"
@@ -44,16 +39,6 @@
 
 namespace {
 
-void markOtherAreasReady(LogonProcState &st)
-{
-    st.sourcesReady = st.exchConnReady = st.accountsReady = true;
-    st.selfParamSeqReady = st.groupParamsReady = true;
-    st.globalPropLoaded = st.globalHotkeyLoaded = st.alertPropLoaded = st.domPropLoaded = true;
-    st.customColorPropLoaded = st.chartHotkeyLoaded = st.tradingDomHotkeyLoaded = true;
-    st.globalLimitTemplateLoaded = st.globalLimitLoaded = st.propSaverLoaded = true;
-    st.userDrawsLoaded = st.userLinesLoaded = true;
-}
-
 QString field(const TnMessage &m, int id)
 {
     QString value;
@@ -76,7 +61,7 @@ const QStringList kDefaultRows = {
 
 } // namespace
 
-class tst_MarketWatch : public QObject
+class tst_MarketWatch : public QObject, public TestTrading
 {
     Q_OBJECT
 
@@ -142,64 +127,22 @@ private:
     SymbolInfoItem *details(int id);
     QQuickWindow *lastDialog(MarketWatch *mw, const char *name) const;
 
-    ProbePeer probe;
-    std::unique_ptr<BackendPeer> peer;
-    StreamPeer *stream = nullptr;
-    std::unique_ptr<QQmlApplicationEngine> engine;
-    std::unique_ptr<TnData> hub;
     std::unique_ptr<QAbstractItemModelTester> tester;
 };
 
 void tst_MarketWatch::initTestCase()
 {
-    QStandardPaths::setTestModeEnabled(true);
-    QCoreApplication::setOrganizationName(QStringLiteral("TarnexTest"));
-    QCoreApplication::setApplicationName(QStringLiteral("tst_marketwatch"));
-    qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
-    TnQmlType::registerQmlTypes();
-    TnKeys keys = TnKeys::defaults();
-    keys.logonKeyHead = QStringLiteral("head-12-char");
-    keys.logonKeyTail = QStringLiteral("tail-14-chars!");
-    TnKeys::set(keys);
-    QVERIFY(probe.listen());
+    QVERIFY(initApp("tst_marketwatch"));
 }
 
 void tst_MarketWatch::init()
 {
-    QSettings store(QSettings::IniFormat, QSettings::UserScope,
-                    QCoreApplication::organizationName(), QCoreApplication::applicationName());
-    store.clear();
-    store.setValue(QStringLiteral("BackendHosts"), QStringList{probe.hostEntry()});
-    store.setValue(QStringLiteral("CaFile"), TestCa::caFile());
-    store.setValue(QStringLiteral("auto_run"), false);
-    store.sync();
+    resetStore();
 
-    peer = std::make_unique<BackendPeer>();
-    QVERIFY(peer->listen());
-    CatalogOptions options;
-    options.checkLogin = false;
-    installCatalog(*peer, options);
-    stream = startLocalMarketData(*peer);
-    QVERIFY(stream);
-    engine = std::make_unique<QQmlApplicationEngine>();
-    hub = std::make_unique<TnData>(nullptr, engine.get(), false);
-    hub->checkTimer.stop();
-    if (!hub->exchConnModel)
-        hub->initAccounts();
-    engine->rootContext()->setContextProperty(QStringLiteral("tndata"), hub.get());
-    QTRY_VERIFY(!hub->isProbeRunning());
-    QCoreApplication::processEvents();
-    hub->settings->linkPort = peer->port();
-    hub->settings->login = QStringLiteral("demo");
-    hub->settings->password = QStringLiteral("pw");
-    connect(hub.get(), &TnData::sig_BackendMessage, hub.get(), [this](const TnMessage &m) {
-        if (m.type() == TnMessage::ocaLogonRep && hub->isAuth) {
-            markOtherAreasReady(hub->logonProcState);
-            hub->startAfterLogon();
-        }
-    });
-    connectToLoopbackPeer(*hub);
-    QTRY_VERIFY_WITH_TIMEOUT(hub->logonProcState.wasCompleted, 10000);
+    QVERIFY(startBackend());
+    QVERIFY(startStream());
+    QVERIFY(startHub(true));
+    QVERIFY(logOn());
     // The main window and its Market Watch open with the logon.
     QTRY_VERIFY_WITH_TIMEOUT(mainWatch() && mainWatch()->qmlWin, 10000);
     tester = std::make_unique<QAbstractItemModelTester>(
@@ -212,9 +155,7 @@ void tst_MarketWatch::init()
 void tst_MarketWatch::cleanup()
 {
     tester.reset();
-    engine.reset();
-    hub.reset();
-    peer.reset();
+    stopAll();
 }
 
 QList<const TnMessage *> tst_MarketWatch::receivedOfType(int type) const

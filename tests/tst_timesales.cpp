@@ -1,19 +1,13 @@
 // The Time & Sales window as the program opens it: the real hub logs on to the loopback
 // peer, the window's document loads, and the tape fills from today's chart and from
 // trades delivered through the hub's trade signal.
-#include "backendcatalog.h"
-#include "backendpeer.h"
-#include "backendsources.h"
-#include "backendtoday.h"
-#include "hubpeertest.h"
 #include "module/timesales.h"
 #include "module/timesalesmodeltypes.h"
 #include "peerlink.h"
-#include "probepeer.h"
 #include "streampeer.h"
 #include "symbolinfoitem.h"
+#include "testtrading.h"
 #include "tndata.h"
-#include "tnkeys.h"
 #include "tnmessage.h"
 #include "tnqmltype.h"
 #include "tnsettings.h"
@@ -39,16 +33,6 @@ namespace {
 constexpr int kEs = 100;       // ES, CME, tick 0.25, a future with open interest
 constexpr int kStock = 10000;  // a US stock, exchange 2 (venues)
 
-void markOtherAreasReady(LogonProcState &st)
-{
-    st.sourcesReady = st.exchConnReady = st.accountsReady = true;
-    st.selfParamSeqReady = st.groupParamsReady = true;
-    st.globalPropLoaded = st.globalHotkeyLoaded = st.alertPropLoaded = st.domPropLoaded = true;
-    st.customColorPropLoaded = st.chartHotkeyLoaded = st.tradingDomHotkeyLoaded = true;
-    st.globalLimitTemplateLoaded = st.globalLimitLoaded = st.propSaverLoaded = true;
-    st.userDrawsLoaded = st.userLinesLoaded = true;
-}
-
 QString cell(const TimeSalesModel &m, int row, int col, int role = Qt::DisplayRole)
 {
     return m.data(m.index(row, col), role).toString();
@@ -56,7 +40,7 @@ QString cell(const TimeSalesModel &m, int row, int col, int role = Qt::DisplayRo
 
 } // namespace
 
-class tst_TimeSales : public QObject
+class tst_TimeSales : public QObject, public TestTrading
 {
     Q_OBJECT
 
@@ -96,11 +80,6 @@ private:
                double bid = qQNaN(), double ask = qQNaN(), qint64 oi = -1, int hidden = 0);
     QQuickWindow *lastDialog(const char *name) const;
 
-    ProbePeer probe;
-    std::unique_ptr<BackendPeer> peer;
-    StreamPeer *stream = nullptr;
-    std::unique_ptr<QQmlApplicationEngine> engine;
-    std::unique_ptr<TnData> hub;
     TimeSales *win = nullptr;
     std::unique_ptr<QAbstractItemModelTester> tester;
     QDateTime t0;
@@ -108,57 +87,20 @@ private:
 
 void tst_TimeSales::initTestCase()
 {
-    QStandardPaths::setTestModeEnabled(true);
-    QCoreApplication::setOrganizationName(QStringLiteral("TarnexTest"));
-    QCoreApplication::setApplicationName(QStringLiteral("tst_timesales"));
-    qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
-    TnQmlType::registerQmlTypes();
-    TnKeys keys = TnKeys::defaults();
-    keys.logonKeyHead = QStringLiteral("head-12-char");
-    keys.logonKeyTail = QStringLiteral("tail-14-chars!");
-    TnKeys::set(keys);
-    QVERIFY(probe.listen());
+    QVERIFY(initApp("tst_timesales"));
 }
 
 void tst_TimeSales::init()
 {
-    QSettings store(QSettings::IniFormat, QSettings::UserScope,
-                    QCoreApplication::organizationName(), QCoreApplication::applicationName());
-    store.clear();
-    store.setValue(QStringLiteral("BackendHosts"), QStringList{probe.hostEntry()});
-    store.setValue(QStringLiteral("CaFile"), TestCa::caFile());
-    store.setValue(QStringLiteral("auto_run"), false);
-    store.sync();
+    resetStore();
 
-    peer = std::make_unique<BackendPeer>();
-    QVERIFY(peer->listen());
-    CatalogOptions options;
-    options.checkLogin = false;
-    installCatalog(*peer, options);
+    QVERIFY(startBackend());
     installToday(*peer);
-    stream = startLocalMarketData(*peer);
-    QVERIFY(stream);
+    QVERIFY(startStream());
     // Trades come from the test unless a test starts the feed again.
     stream->stopFeed();
-    engine = std::make_unique<QQmlApplicationEngine>();
-    hub = std::make_unique<TnData>(nullptr, engine.get(), false);
-    hub->checkTimer.stop();
-    if (!hub->exchConnModel)
-        hub->initAccounts();
-    engine->rootContext()->setContextProperty(QStringLiteral("tndata"), hub.get());
-    QTRY_VERIFY(!hub->isProbeRunning());
-    QCoreApplication::processEvents();
-    hub->settings->linkPort = peer->port();
-    hub->settings->login = QStringLiteral("demo");
-    hub->settings->password = QStringLiteral("pw");
-    connect(hub.get(), &TnData::sig_BackendMessage, hub.get(), [this](const TnMessage &m) {
-        if (m.type() == TnMessage::ocaLogonRep && hub->isAuth) {
-            markOtherAreasReady(hub->logonProcState);
-            hub->startAfterLogon();
-        }
-    });
-    connectToLoopbackPeer(*hub);
-    QTRY_VERIFY_WITH_TIMEOUT(hub->logonProcState.wasCompleted, 10000);
+    QVERIFY(startHub(true));
+    QVERIFY(logOn());
     QTRY_VERIFY_WITH_TIMEOUT(hub->mainMarketWatch && qobject_cast<TnBaseWin *>(hub->mainMarketWatch)->qmlWin, 10000);
     win = open();
     QVERIFY(win);
@@ -170,10 +112,7 @@ void tst_TimeSales::cleanup()
 {
     tester.reset();
     win = nullptr;
-    engine.reset();
-    hub.reset();
-    peer.reset();
-    stream = nullptr;
+    stopAll();
 }
 
 TimeSales *tst_TimeSales::open()

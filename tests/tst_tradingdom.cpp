@@ -2,24 +2,16 @@
 // backend, which serves the catalogue, the paper account and the saved settings, and
 // announces a stream peer with a live feed. The controller runs on a small test document.
 #include "backendaccounts.h"
-#include "backendcatalog.h"
 #include "backendchart.h"
-#include "backendpeer.h"
-#include "backendsources.h"
-#include "backendtoday.h"
-#include "gatewaypeer.h"
-#include "hubpeertest.h"
 #include "module/tradingdom.h"
 #include "module/tradingdommodeltypes.h"
 #include "peerlink.h"
-#include "probepeer.h"
 #include "streampeer.h"
 #include "symbolhistmodel.h"
 #include "symbolinfoitem.h"
 #include "symbolstream.h"
-#include "testca.h"
+#include "testtrading.h"
 #include "tndata.h"
-#include "tnkeys.h"
 #include "tnmessage.h"
 #include "tnpropsaver.h"
 #include "tnqmltype.h"
@@ -57,16 +49,6 @@ const QString Options = QStringLiteral("TradingDoM_options");
 const QString Trading = QStringLiteral("TradingDoM_optionsTrading");
 const QString Columns = QStringLiteral("TradingDoM_columnVisible");
 
-void markOtherAreasReady(LogonProcState &st)
-{
-    st.sourcesReady = st.exchConnReady = st.accountsReady = true;
-    st.selfParamSeqReady = st.groupParamsReady = true;
-    st.globalPropLoaded = st.globalHotkeyLoaded = st.alertPropLoaded = st.domPropLoaded = true;
-    st.customColorPropLoaded = st.chartHotkeyLoaded = st.tradingDomHotkeyLoaded = true;
-    st.globalLimitTemplateLoaded = st.globalLimitLoaded = st.propSaverLoaded = true;
-    st.userDrawsLoaded = st.userLinesLoaded = true;
-}
-
 QString field(const TnMessage &m, int id)
 {
     QString value;
@@ -102,7 +84,7 @@ using Levels = QList<QPair<double, qint64>>;
 
 } // namespace
 
-class tst_TradingDoM : public QObject
+class tst_TradingDoM : public QObject, public TestTrading
 {
     Q_OBJECT
 
@@ -165,12 +147,6 @@ private slots:
     void accountWithoutTheExchange();
 
 private:
-    // The hub's trading engine on link 1 to a paper gateway; account 1001 trades on it.
-    bool connectGateway(GatewayPeer &gw);
-    // The order actions the gateway received (requests and pings left out), as texts.
-    QStringList orderActions(const GatewayPeer &gw) const;
-    static int actionType(const QString &text);
-    static QString actionField(const QString &text, int id);
     // Applied, the ladder at 100, confirmations off, the gateway connected.
     TradingDoM *openTrading(GatewayPeer &gw);
     // A working order of the account on the contract as the gateway reports it.
@@ -198,51 +174,24 @@ private:
     bool cancelShown(TradingDoM *win) const;
     const SymbolStream *streamOf(int id) const;
 
-    ProbePeer probe;
-    std::unique_ptr<BackendPeer> peer;
-    StreamPeer *stream = nullptr;
-    std::unique_ptr<QQmlApplicationEngine> engine;
-    std::unique_ptr<TnData> hub;
     std::unique_ptr<QAbstractItemModelTester> rowsTester;
     std::unique_ptr<QAbstractItemModelTester> headerTester;
 };
 
 void tst_TradingDoM::initTestCase()
 {
-    QStandardPaths::setTestModeEnabled(true);
-    QCoreApplication::setOrganizationName(QStringLiteral("TarnexTest"));
-    QCoreApplication::setApplicationName(QStringLiteral("tst_tradingdom"));
-    qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
-    TnQmlType::registerQmlTypes();
-    TnKeys keys = TnKeys::defaults();
-    keys.logonKeyHead = QStringLiteral("head-12-char");
-    keys.logonKeyTail = QStringLiteral("tail-14-chars!");
-    TnKeys::set(keys);
-    QVERIFY(probe.listen());
+    QVERIFY(initApp("tst_tradingdom"));
 }
 
 void tst_TradingDoM::init()
 {
-    QSettings store(QSettings::IniFormat, QSettings::UserScope,
-                    QCoreApplication::organizationName(), QCoreApplication::applicationName());
-    store.clear();
-    store.setValue(QStringLiteral("BackendHosts"), QStringList{probe.hostEntry()});
-    store.setValue(QStringLiteral("CaFile"), TestCa::caFile());
-    store.setValue(QStringLiteral("auto_run"), false);
-    store.sync();
+    resetStore();
 
-    peer = std::make_unique<BackendPeer>();
-    QVERIFY(peer->listen());
-    CatalogOptions options;
-    options.checkLogin = false;
-    installCatalog(*peer, options);
+    QVERIFY(startBackend());
     installAccounts(*peer);
     installChart(*peer);
-    stream = startLocalMarketData(*peer);
-    QVERIFY(stream);
-    backendToday() = BackendToday();
-    backendToday().dayText = "[]";
-    installToday(*peer);
+    QVERIFY(startStream());
+    installEmptyToday();
     // Saved settings newer than the cache: a new window asks for all three.
     BackendChart *chart = backendChart(*peer);
     // The ladder's history columns stay empty unless a test fills its days.
@@ -259,30 +208,9 @@ void tst_TradingDoM::init()
     columns.setBool(QStringLiteral("LTrade"), true);
     chart->selfParams.insert(Columns, {4, packed(columns)});
 
-    engine = std::make_unique<QQmlApplicationEngine>();
-    hub = std::make_unique<TnData>(nullptr, engine.get(), false);
-    hub->checkTimer.stop();
-    if (!hub->exchConnModel)
-        hub->initAccounts();
-    engine->rootContext()->setContextProperty(QStringLiteral("tndata"), hub.get());
-    QTRY_VERIFY(!hub->isProbeRunning());
-    QCoreApplication::processEvents();
-    hub->settings->linkPort = peer->port();
-    hub->settings->login = QStringLiteral("demo");
-    hub->settings->password = QStringLiteral("pw");
-    connect(hub.get(), &TnData::sig_BackendMessage, hub.get(), [this](const TnMessage &m) {
-        if (m.type() == TnMessage::ocaLogonRep && hub->isAuth) {
-            markOtherAreasReady(hub->logonProcState);
-            hub->startAfterLogon();
-        }
-    });
-    hub->registerWinClass(QStringLiteral("TestDoM"), false,
-                          [](TnData *h, const QString &name, bool layout) -> TnBaseWin * {
-                              return new TradingDoM(h, name, layout);
-                          });
-    connectToLoopbackPeer(*hub);
-    QTRY_VERIFY_WITH_TIMEOUT(hub->logonProcState.wasCompleted, 10000);
-    QTRY_VERIFY_WITH_TIMEOUT(hub->getAccount(Account) != nullptr, 10000);
+    QVERIFY(startHub(true));
+    registerWin<TradingDoM>(QStringLiteral("TestDoM"));
+    QVERIFY(logOn(Account));
     QTRY_VERIFY_WITH_TIMEOUT(hub->selfParamSeq.value(Columns) == 4, 10000);
 }
 
@@ -290,10 +218,7 @@ void tst_TradingDoM::cleanup()
 {
     rowsTester.reset();
     headerTester.reset();
-    engine.reset();
-    hub.reset();
-    peer.reset();
-    stream = nullptr;
+    stopAll();
 }
 
 TradingDoM *tst_TradingDoM::open()
@@ -1431,63 +1356,13 @@ void tst_TradingDoM::hiddenTodayKeepsItsMaximum()
 }
 // ---- Orders, positions and profit/loss ----
 
-bool tst_TradingDoM::connectGateway(GatewayPeer &gw)
-{
-    gw.setAuthMode(GatewayPeer::AcceptAny);
-    gw.setPaper(true);
-    gw.paperPrice = [](int) { return 100.0; };
-    if (!gw.listen())
-        return false;
-    TnTrading *t = hub->trading;
-    t->setCaFile(TestCa::caFile());
-    if (AccountItem *acc = hub->getAccount(Account))
-        acc->idClientConn = 1;
-    QSignalSpy connected(t, &TnTrading::sig_Connected);
-    t->servers = {TradeServer {1, QStringLiteral("127.0.0.1"), QStringLiteral("127.0.0.1"), gw.port()}};
-    t->updateTradeConnections();
-    return connected.wait(5000) && gw.connectionCount() == 1;
-}
-
-QStringList tst_TradingDoM::orderActions(const GatewayPeer &gw) const
-{
-    QStringList out;
-    if (gw.connectionCount() == 0)
-        return out;
-    const QStringList frames = gw.conn(gw.connectionCount() - 1).frames;
-    for (qsizetype i = 1; i < frames.size(); ++i) {
-        for (const QString &part : TnMessage::splitFrameText(frames.at(i))) {
-            const int type = actionType(part);
-            if (type > 0 && type != TnMessage::odaReqData && type != TnMessage::oraPing)
-                out << part;
-        }
-    }
-    return out;
-}
-
-int tst_TradingDoM::actionType(const QString &text)
-{
-    TnMessage m;
-    QString error;
-    return m.parse(text, error) ? m.type() : -1;
-}
-
-QString tst_TradingDoM::actionField(const QString &text, int id)
-{
-    TnMessage m;
-    QString error;
-    QString value;
-    if (m.parse(text, error))
-        m.getString(id, value);
-    return value;
-}
-
 TradingDoM *tst_TradingDoM::openTrading(GatewayPeer &gw)
 {
     TradingDoM *win = openApplied({}, [](TradingDoM *w) {
         w->p_TradingSettings.setBool(QStringLiteral("ConfirmSend"), false);
         w->p_TradingSettings.setBool(QStringLiteral("ConfirmCancel"), false);
     });
-    if (!win || !connectGateway(gw) || !ladderAt100(win))
+    if (!win || !connectGateway(gw, {Account}) || !ladderAt100(win))
         return nullptr;
     // The demo account's pace: one order per 300 ms.
     hub->trading->lastOrderTime = hub->trading->lastMassActionTime =
@@ -1557,7 +1432,7 @@ void tst_TradingDoM::ordersRefusedOrUnsent()
         w->p_TradingSettings.setBool(QStringLiteral("ConfirmSend"), false);
     });
     QVERIFY(win);
-    QVERIFY(connectGateway(gw));
+    QVERIFY(connectGateway(gw, {Account}));
     // No trade yet: a click sends nothing.
     QVERIFY(sendBook({{99.75, 3}}, {{100.0, 4}}));
     QTRY_VERIFY(win->ladderReady);

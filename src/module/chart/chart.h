@@ -505,6 +505,10 @@ private:
     // today's chart; count gets how many are taken, null when there are none.
     const QList<Tick1secItem> *todayTicks(int id, qsizetype *count) const;
     void slot_SimilatorStop() override;
+
+    // Control panel: the shared bodies of the paired cluster-type and box setters.
+    void setClusterType(int &field, int val);
+    void setBox(int &field, int val, int box);
 };
 
 #endif // CHART_H

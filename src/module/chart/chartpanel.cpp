@@ -484,10 +484,20 @@ void Chart::setBarType(int val)
 
 void Chart::setClusterType1(int val)
 {
-    if (val == doc.clusterType1 && !restoring)
+    setClusterType(doc.clusterType1, val);
+}
+
+void Chart::setClusterType2(int val)
+{
+    setClusterType(doc.clusterType2, val);
+}
+
+void Chart::setClusterType(int &field, int val)
+{
+    if (val == field && !restoring)
         return;
-    const int old = doc.clusterType1;
-    doc.clusterType1 = val;
+    const int old = field;
+    field = val;
     if (checkTickClusterTypes()) {
         // The replacement ran the setter again, from the replaced value.
         if (old == TnQmlType::CctClassic && applied && hasPlot())
@@ -505,48 +515,24 @@ void Chart::setClusterType1(int val)
         repaint();
 }
 
-void Chart::setClusterType2(int val)
-{
-    if (val == doc.clusterType2 && !restoring)
-        return;
-    const int old = doc.clusterType2;
-    doc.clusterType2 = val;
-    if (checkTickClusterTypes()) {
-        if (old == TnQmlType::CctClassic && applied && hasPlot())
-            clearData();
-        return;
-    }
-    updateStudyMenus();
-    updateClusterLimitMenu();
-    updateChartTitle();
-    if (!applied || !hasPlot())
-        return;
-    if (val == TnQmlType::CctClassic || old == TnQmlType::CctClassic)
-        clearData();
-    else
-        repaint();
-}
-
 void Chart::setBox1(int val)
 {
-    if (val == doc.tfBox1)
-        return;
-    doc.tfBox1 = val;
-    if (applied && hasPlot() && doc.chartType != TnQmlType::TickChart
-        && doc.chartKind == TnQmlType::CkBox) {
-        updateBoxes(1, -1);
-        repaint();
-    }
+    setBox(doc.tfBox1, val, 1);
 }
 
 void Chart::setBox2(int val)
 {
-    if (val == doc.tfBox2)
+    setBox(doc.tfBox2, val, 2);
+}
+
+void Chart::setBox(int &field, int val, int box)
+{
+    if (val == field)
         return;
-    doc.tfBox2 = val;
+    field = val;
     if (applied && hasPlot() && doc.chartType != TnQmlType::TickChart
         && doc.chartKind == TnQmlType::CkBox) {
-        updateBoxes(2, -1);
+        updateBoxes(box, -1);
         repaint();
     }
 }

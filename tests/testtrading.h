@@ -1,0 +1,301 @@
+#ifndef TESTTRADING_H
+#define TESTTRADING_H
+
+// Window tests against the loopback peers: the probe, the backend peer with its catalogue,
+// the stream peer, the real hub on a QML engine logged on to them, and the paper gateway.
+// A test class derives from TestTrading beside QObject and uses its members by name.
+#include "accountitem.h"
+#include "backendcatalog.h"
+#include "backendpeer.h"
+#include "backendsources.h"
+#include "backendtoday.h"
+#include "gatewaypeer.h"
+#include "hubpeertest.h"
+#include "probepeer.h"
+#include "streampeer.h"
+#include "testca.h"
+#include "tndata.h"
+#include "tnkeys.h"
+#include "tnmessage.h"
+#include "tnqmltype.h"
+#include "tnsettings.h"
+#include "tntrading.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QQmlApplicationEngine>
+#include <QQmlContext>
+#include <QSettings>
+#include <QSignalSpy>
+#include <QStandardPaths>
+#include <QTest>
+
+#include <cmath>
+#include <initializer_list>
+#include <memory>
+
+// The logon stages the backend peer does not serve, marked done.
+inline void markOtherAreasReady(LogonProcState &st)
+{
+    st.sourcesReady = st.exchConnReady = st.accountsReady = true;
+    st.selfParamSeqReady = st.groupParamsReady = true;
+    st.globalPropLoaded = st.globalHotkeyLoaded = st.alertPropLoaded = st.domPropLoaded = true;
+    st.customColorPropLoaded = st.chartHotkeyLoaded = st.tradingDomHotkeyLoaded = true;
+    st.globalLimitTemplateLoaded = st.globalLimitLoaded = st.propSaverLoaded = true;
+    st.userDrawsLoaded = st.userLinesLoaded = true;
+}
+
+// One message the gateway received: its type and its fields by id, read from its text.
+struct Sent
+{
+    int type = -1;
+    QString text;
+    QString field(int id) const
+    {
+        TnMessage m;
+        QString error, v;
+        if (m.parse(text, error))
+            m.getString(id, v);
+        return v;
+    }
+    bool has(int id) const { return !field(id).isEmpty(); }
+    int integer(int id) const { return field(id).toInt(); }
+    double number(int id) const
+    {
+        const QString v = field(id);
+        return v.isEmpty() ? std::nan("") : v.toDouble();
+    }
+    QDateTime time(int id) const
+    {
+        TnMessage m;
+        QString error;
+        QDateTime t;
+        if (m.parse(text, error))
+            m.getDateTime(id, t);
+        return t;
+    }
+};
+
+class TestTrading
+{
+public:
+    // initTestCase: the test application's names, the QML types and the logon key the peer
+    // checks; false when the probe does not listen.
+    bool initApp(const char *appName)
+    {
+        QStandardPaths::setTestModeEnabled(true);
+        QCoreApplication::setOrganizationName(QStringLiteral("TarnexTest"));
+        QCoreApplication::setApplicationName(QLatin1String(appName));
+        qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
+        TnQmlType::registerQmlTypes();
+        TnKeys keys = TnKeys::defaults();
+        keys.logonKeyHead = QStringLiteral("head-12-char");
+        keys.logonKeyTail = QStringLiteral("tail-14-chars!");
+        TnKeys::set(keys);
+        return probe.listen();
+    }
+
+    // The settings store emptied but for the probe's host, the test CA and no auto run.
+    void resetStore() const
+    {
+        QSettings store(QSettings::IniFormat, QSettings::UserScope,
+                        QCoreApplication::organizationName(), QCoreApplication::applicationName());
+        store.clear();
+        store.setValue(QStringLiteral("BackendHosts"), QStringList{probe.hostEntry()});
+        store.setValue(QStringLiteral("CaFile"), TestCa::caFile());
+        store.setValue(QStringLiteral("auto_run"), false);
+        store.sync();
+    }
+
+    // No chart days or other files from an earlier run.
+    static void clearAppData()
+    {
+        QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation))
+                .removeRecursively();
+    }
+
+    // The backend peer listening, its catalogue answering any login; false when it does not
+    // listen.
+    bool startBackend()
+    {
+        peer = std::make_unique<BackendPeer>();
+        if (!peer->listen())
+            return false;
+        CatalogOptions options;
+        options.checkLogin = false;
+        installCatalog(*peer, options);
+        return true;
+    }
+
+    // Today's charts answered, with no trades of the day.
+    void installEmptyToday()
+    {
+        backendToday() = BackendToday();
+        backendToday().dayText = "[]";
+        installToday(*peer);
+    }
+
+    // The stream peer behind the backend's sources; false when it does not listen.
+    bool startStream()
+    {
+        stream = startLocalMarketData(*peer);
+        return stream != nullptr;
+    }
+
+    // The engine and the hub, its probe done, set to log on to the backend peer as "demo";
+    // the logon reply marks the stages the peer does not serve. withAccounts: the account
+    // models are made. False when the probe does not end.
+    bool startHub(bool withAccounts)
+    {
+        engine = std::make_unique<QQmlApplicationEngine>();
+        hub = std::make_unique<TnData>(nullptr, engine.get(), false);
+        hub->checkTimer.stop();
+        if (withAccounts && !hub->exchConnModel)
+            hub->initAccounts();
+        engine->rootContext()->setContextProperty(QStringLiteral("tndata"), hub.get());
+        if (!QTest::qWaitFor([this] { return !hub->isProbeRunning(); }, 5000))
+            return false;
+        QCoreApplication::processEvents();
+        hub->settings->linkPort = peer->port();
+        hub->settings->login = QStringLiteral("demo");
+        hub->settings->password = QStringLiteral("pw");
+        QObject::connect(hub.get(), &TnData::sig_BackendMessage, hub.get(),
+                         [this](const TnMessage &m) {
+                             if (m.type() == TnMessage::ocaLogonRep && hub->isAuth) {
+                                 markOtherAreasReady(hub->logonProcState);
+                                 hub->startAfterLogon();
+                             }
+                         });
+        return true;
+    }
+
+    // A window class of the hub whose windows are Win controllers.
+    template <class Win>
+    void registerWin(const QString &name)
+    {
+        hub->registerWinClass(name, false,
+                              [](TnData *h, const QString &win, bool layout) -> TnBaseWin * {
+                                  return new Win(h, win, layout);
+                              });
+    }
+
+    // The link opened and the logon completed within 10 s; account above 0: also that
+    // account known by then.
+    bool logOn(int account = 0)
+    {
+        connectToLoopbackPeer(*hub);
+        if (!QTest::qWaitFor([this] { return hub->logonProcState.wasCompleted; }, 10000))
+            return false;
+        return account <= 0
+                || QTest::qWaitFor([this, account] { return hub->getAccount(account) != nullptr; },
+                                   10000);
+    }
+
+    // cleanup: the engine, the hub and the peers gone.
+    void stopAll()
+    {
+        engine.reset();
+        hub.reset();
+        peer.reset();
+        stream = nullptr;
+    }
+
+    // The paper gateway listening (market orders at 100 unless a price is set) and the
+    // trading engine connected to it for the accounts; false when either fails.
+    bool connectGateway(GatewayPeer &gw, std::initializer_list<int> accounts)
+    {
+        gw.setAuthMode(GatewayPeer::AcceptAny);
+        gw.setPaper(true);
+        if (!gw.paperPrice)
+            gw.paperPrice = [](int) { return 100.0; };
+        if (!gw.listen())
+            return false;
+        TnTrading *t = hub->trading;
+        t->setCaFile(TestCa::caFile());
+        for (int id : accounts) {
+            if (AccountItem *acc = hub->getAccount(id))
+                acc->idClientConn = 1;
+        }
+        QSignalSpy connected(t, &TnTrading::sig_Connected);
+        t->servers = {TradeServer{1, QStringLiteral("127.0.0.1"), QStringLiteral("127.0.0.1"),
+                                  gw.port()}};
+        t->updateTradeConnections();
+        return connected.wait(5000) && gw.connectionCount() == 1;
+    }
+
+    // Every order action the gateway received on its last link after its auth line,
+    // requests and pings left out.
+    static QList<Sent> actions(const GatewayPeer &gw)
+    {
+        QList<Sent> out;
+        if (gw.connectionCount() == 0)
+            return out;
+        const QStringList frames = gw.conn(gw.connectionCount() - 1).frames;
+        for (qsizetype i = 1; i < frames.size(); ++i) {
+            for (const QString &part : TnMessage::splitFrameText(frames.at(i))) {
+                TnMessage m;
+                QString error;
+                if (!m.parse(part, error))
+                    continue;
+                Sent s;
+                s.type = m.type();
+                s.text = part;
+                if (s.type != TnMessage::odaReqData && s.type != TnMessage::oraPing)
+                    out << s;
+            }
+        }
+        return out;
+    }
+
+    // The same as texts; unreadable parts left out too.
+    static QStringList orderActions(const GatewayPeer &gw)
+    {
+        QStringList out;
+        if (gw.connectionCount() == 0)
+            return out;
+        const QStringList frames = gw.conn(gw.connectionCount() - 1).frames;
+        for (qsizetype i = 1; i < frames.size(); ++i) {
+            for (const QString &part : TnMessage::splitFrameText(frames.at(i))) {
+                const int type = actionType(part);
+                if (type > 0 && type != TnMessage::odaReqData && type != TnMessage::oraPing)
+                    out << part;
+            }
+        }
+        return out;
+    }
+    // The type (-1 unreadable) and a field of an order action text.
+    static int actionType(const QString &text)
+    {
+        TnMessage m;
+        QString error;
+        return m.parse(text, error) ? m.type() : -1;
+    }
+    static QString actionField(const QString &text, int id)
+    {
+        TnMessage m;
+        QString error;
+        QString value;
+        if (m.parse(text, error))
+            m.getString(id, value);
+        return value;
+    }
+
+    // Waits until everything the engine sent before has reached the gateway: a position
+    // request of the account travels behind it.
+    bool settle(GatewayPeer &gw, int account)
+    {
+        const qsizetype before = gw.conn(gw.connectionCount() - 1).requests.size();
+        hub->trading->requestAccPositions(account);
+        return QTest::qWaitFor([&gw, before] {
+            return gw.conn(gw.connectionCount() - 1).requests.size() > before;
+        }, 5000);
+    }
+
+    ProbePeer probe;
+    std::unique_ptr<BackendPeer> peer;
+    StreamPeer *stream = nullptr;
+    std::unique_ptr<QQmlApplicationEngine> engine;
+    std::unique_ptr<TnData> hub;
+};
+
+#endif // TESTTRADING_H
