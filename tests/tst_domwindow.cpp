@@ -454,6 +454,14 @@ void tst_DoMWindow::clickTradingOnThePaperGateway()
     QCOMPARE(actionField(sent, TnMessage::odfODirect).toInt(), 1);
     QCOMPARE(actionField(sent, TnMessage::odfPrice).toDouble(), 99.75);
     QTRY_COMPARE(cellText(win, bidRow, Col::OrdersRole), QStringLiteral("1B"));
+    // The text shows from the send on; only the gateway's answer makes the order movable.
+    const auto answered = [win](int row) {
+        if (row < 0 || row >= win->p_DataModel.rows.size())
+            return false;
+        const QList<TradeOrderItem> &orders = win->p_DataModel.rows.at(row).orders;
+        return orders.size() == 1 && orders.first().pendingMark == 0 && orders.first().id > 0;
+    };
+    QTRY_VERIFY(answered(bidRow));
 
     // Picked up on its Orders cell, carried over the Orders column, put down a row lower.
     unpace();
@@ -470,6 +478,7 @@ void tst_DoMWindow::clickTradingOnThePaperGateway()
     QCOMPARE(actionField(orderActions(gw).at(1), TnMessage::odfPrice).toDouble(), 99.5);
     QTRY_COMPARE(cellText(win, bidRow + 1, Col::OrdersRole), QStringLiteral("1B"));
     QTRY_COMPARE(cellText(win, bidRow, Col::OrdersRole), QString());
+    QTRY_VERIFY(answered(bidRow + 1));
 
     // A right click cancels it.
     unpace();
