@@ -505,6 +505,11 @@ private:
     // today's chart; count gets how many are taken, null when there are none.
     const QList<Tick1secItem> *todayTicks(int id, qsizetype *count) const;
     void slot_SimilatorStop() override;
+
+    // Account box: it shows the account however it was chosen (a layout, a linked window,
+    // the controller); its own selection then does nothing more.
+    void showAccountInBox();
+    bool accountBoxFollowing = false;
 };
 
 #endif // CHART_H
