@@ -241,15 +241,12 @@ QQuickItem *tst_DoMWindow::cell(TradingDoM *win, int row, int column) const
     auto *table = header ? header->property("grid").value<QQuickItem *>() : nullptr;
     if (!table)
         return nullptr;
-    const auto *content = table->property("contentItem").value<QQuickItem *>();
-    if (!content)
-        return nullptr;
-    for (QQuickItem *item : content->childItems()) {
-        if (item->isVisible() && item->property("row").toInt() == row
-            && item->property("column").toInt() == column)
-            return item;
-    }
-    return nullptr;
+    // The table's own lookup: the items it keeps pooled for reuse stay children of its
+    // content, still "visible" with their old row and column, but are not drawn.
+    QQuickItem *item = nullptr;
+    QMetaObject::invokeMethod(table, "itemAtCell", Q_RETURN_ARG(QQuickItem *, item),
+                              Q_ARG(QPoint, QPoint(column, row)));
+    return item && item->isVisible() ? item : nullptr;
 }
 
 bool tst_DoMWindow::click(TradingDoM *win, QQuickItem *item, Qt::MouseButton button) const
