@@ -53,3 +53,5 @@ target_sources(tarnexcore PRIVATE src/module/chart/chartreplay.cpp)
 # The program's chart document and its controller trading against the paper gateway.
 tn_add_test(tst_charttradingview SOURCES tests/tst_charttradingview.cpp
   LIBS tarnexpeer_lib tarnexprobepeer tarnexgatewaypeer)
+# The account box following the chart's account.
+target_sources(tarnexcore PRIVATE src/module/chart/chartaccountbox.cpp)

@@ -92,6 +92,8 @@ TnBaseWin::TnBaseWin(TnData *hub, const QString &objName, const QString &viewNam
       winUuid(QUuid::createUuid()),
       isLayout(isLayout)
 {
+    // The trading engine finds the asking window's dialogs by this name.
+    setObjectName(objName);
     connectHub();
 }
 

@@ -44,6 +44,8 @@ private slots:
     void tickSizeSteps_data();
     void tickSizeSteps();
     void hoverPreviewsTheBracket();
+    void accountBoxShowsTheAccount_data();
+    void accountBoxShowsTheAccount();
 
 private:
     // The program's chart, applied, trading on the demo account and ES's first contract,
@@ -331,6 +333,59 @@ void tst_ChartTradingView::hoverPreviewsTheBracket()
     QTest::mouseMove(win->qmlWin, outside);
     QTRY_VERIFY(!buy->property("containsMouse").toBool());
     QCOMPARE(win->doc.bracketSide, 0);
+}
+
+void tst_ChartTradingView::accountBoxShowsTheAccount_data()
+{
+    QTest::addColumn<bool>("fromLayout");
+    QTest::newRow("bound by the controller") << false;
+    QTest::newRow("restored from a layout") << true;
+}
+
+// However the trading chart got its account, its account box shows it, not "Account".
+void tst_ChartTradingView::accountBoxShowsTheAccount()
+{
+    QFETCH(bool, fromLayout);
+    const auto openView = [this](bool layout) -> Chart * {
+        TnBaseWin *page = nullptr;
+        hub->runComponent(QStringLiteral("Chart"), &page, layout);
+        auto *win = qobject_cast<Chart *>(page);
+        if (!win || !QTest::qWaitFor([win] { return win->qmlWin != nullptr && win->hasPlot(); }, 5000))
+            return nullptr;
+        win->qmlWin->show();
+        return QTest::qWaitForWindowExposed(win->qmlWin) ? win : nullptr;
+    };
+    Chart *win = openView(false);
+    QVERIFY(win);
+    QVERIFY(QMetaObject::invokeMethod(win->qmlWin, "setTrading", Q_ARG(QVariant, true)));
+    QObject *box = win->findCtrl(QStringLiteral("cbAccount"));
+    QVERIFY(box && box->property("visible").toBool());
+    QCOMPARE(box->property("currentId").toInt(), -1);
+    if (fromLayout) {
+        // Chosen in the box by the user, saved with the window, opened again from the record.
+        QVERIFY(QMetaObject::invokeMethod(box, "setVal", Q_ARG(QVariant, Account)));
+        QCOMPARE(win->doc.idAcc, Account);
+        const TnLayoutData rec = hub->getWinLayoutData(win);
+        win->qmlWin->close();
+        QCoreApplication::processEvents();
+        win = openView(true);
+        QVERIFY(win);
+        box = win->findCtrl(QStringLiteral("cbAccount"));
+        QVERIFY(box);
+        QCOMPARE(box->property("currentId").toInt(), -1);
+        win->setLayoutData(rec, 0);
+        QTRY_VERIFY(win->qmlWin->property("trading").toBool());
+    } else {
+        win->onSelectAccount(Account);
+    }
+    QTRY_COMPARE(box->property("currentId").toInt(), Account);
+    QCOMPARE(win->doc.idAcc, Account);
+    QCOMPARE(box->property("currentText").toString(), QStringLiteral("DEMO1001 PAPER"));
+    auto *field = box->findChild<QObject *>(QStringLiteral("comboField"));
+    QVERIFY(field);
+    QCOMPARE(field->property("text").toString(), QStringLiteral("DEMO1001 PAPER"));
+    // The view's account filter (positions, orders) follows as well.
+    QCOMPARE(win->qmlWin->property("accIdFilter").toInt(), Account);
 }
 
 QTEST_MAIN(tst_ChartTradingView)

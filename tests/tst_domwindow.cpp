@@ -71,6 +71,8 @@ private slots:
     void controlPanelApplyAndLiveLadder();
     void lockTradeKeyAndButtons();
     void clickTradingOnThePaperGateway();
+    void confirmSendAnswered_data();
+    void confirmSendAnswered();
 
 private:
     TradingDoM *open();
@@ -167,15 +169,12 @@ QQuickItem *tst_DoMWindow::cell(TradingDoM *win, int row, int column) const
     auto *table = header ? header->property("grid").value<QQuickItem *>() : nullptr;
     if (!table)
         return nullptr;
-    const auto *content = table->property("contentItem").value<QQuickItem *>();
-    if (!content)
-        return nullptr;
-    for (QQuickItem *item : content->childItems()) {
-        if (item->isVisible() && item->property("row").toInt() == row
-            && item->property("column").toInt() == column)
-            return item;
-    }
-    return nullptr;
+    // The table's own lookup: the items it keeps pooled for reuse stay children of its
+    // content, still "visible" with their old row and column, but are not drawn.
+    QQuickItem *item = nullptr;
+    QMetaObject::invokeMethod(table, "itemAtCell", Q_RETURN_ARG(QQuickItem *, item),
+                              Q_ARG(QPoint, QPoint(column, row)));
+    return item && item->isVisible() ? item : nullptr;
 }
 
 bool tst_DoMWindow::click(TradingDoM *win, QQuickItem *item, Qt::MouseButton button) const
@@ -330,6 +329,14 @@ void tst_DoMWindow::clickTradingOnThePaperGateway()
     QCOMPARE(actionField(sent, TnMessage::odfODirect).toInt(), 1);
     QCOMPARE(actionField(sent, TnMessage::odfPrice).toDouble(), 99.75);
     QTRY_COMPARE(cellText(win, bidRow, Col::OrdersRole), QStringLiteral("1B"));
+    // The text shows from the send on; only the gateway's answer makes the order movable.
+    const auto answered = [win](int row) {
+        if (row < 0 || row >= win->p_DataModel.rows.size())
+            return false;
+        const QList<TradeOrderItem> &orders = win->p_DataModel.rows.at(row).orders;
+        return orders.size() == 1 && orders.first().pendingMark == 0 && orders.first().id > 0;
+    };
+    QTRY_VERIFY(answered(bidRow));
 
     // Picked up on its Orders cell, carried over the Orders column, put down a row lower.
     unpace();
@@ -346,6 +353,7 @@ void tst_DoMWindow::clickTradingOnThePaperGateway()
     QCOMPARE(actionField(orderActions(gw).at(1), TnMessage::odfPrice).toDouble(), 99.5);
     QTRY_COMPARE(cellText(win, bidRow + 1, Col::OrdersRole), QStringLiteral("1B"));
     QTRY_COMPARE(cellText(win, bidRow, Col::OrdersRole), QString());
+    QTRY_VERIFY(answered(bidRow + 1));
 
     // A right click cancels it.
     unpace();
@@ -373,6 +381,62 @@ void tst_DoMWindow::clickTradingOnThePaperGateway()
     QVERIFY(click(win, cell(win, bidRow, Col::BidRole)));
     QTest::qWait(300);
     QCOMPARE(orderActions(gw).size(), 4);
+}
+
+void tst_DoMWindow::confirmSendAnswered_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<int>("sent");
+    QTest::newRow("Yes") << QStringLiteral("btnYes") << 1;
+    QTest::newRow("No") << QStringLiteral("btnNo") << 0;
+}
+
+// With "ConfirmSend" on, a click on a Bid cell asks on the window; the answer decides.
+void tst_DoMWindow::confirmSendAnswered()
+{
+    QFETCH(QString, button);
+    QFETCH(int, sent);
+    GatewayPeer gw;
+    TradingDoM *win = openApplied();
+    QVERIFY(win);
+    win->p_TradingSettings.setBool(QStringLiteral("ConfirmSend"), true);
+    QVERIFY(connectGateway(gw));
+    unpace();
+    QTRY_COMPARE(ctrl(win, "txtIsLiveAcc")->property("text").toString(), QStringLiteral("Sim"));
+
+    const int bidRow = win->p_DataModel.rowOfPrice(99.75);
+    QVERIFY(click(win, cell(win, bidRow, Col::BidRole)));
+    const auto question = [win]() -> QQuickWindow * {
+        for (QQuickWindow *w : win->qmlWin->findChildren<QQuickWindow *>(QStringLiteral("QuestionDialog")))
+            if (w->isVisible())
+                return w;
+        return nullptr;
+    };
+    QTRY_VERIFY(question());
+    QQuickWindow *dialog = question();
+    QCOMPARE(dialog->property("captionText").toString(), QStringLiteral("Send Order"));
+    QVERIFY(dialog->property("msgText").toString().contains(QLatin1String("at 99.75")));
+    QVERIFY(orderActions(gw).isEmpty());
+
+    auto *answer = dialog->findChild<QQuickItem *>(button);
+    QVERIFY(answer && answer->isVisible());
+    QVERIFY(QTest::qWaitForWindowExposed(dialog));
+    QTest::mouseClick(dialog, Qt::LeftButton, Qt::NoModifier,
+                      answer->mapToScene(QPointF(answer->width() / 2, answer->height() / 2)).toPoint());
+    QTRY_VERIFY(!dialog->isVisible());
+    // A later request on the same link: whatever the answer sent arrived before it.
+    const qsizetype before = gw.conn(gw.connectionCount() - 1).requests.size();
+    hub->trading->requestAccPositions(Account);
+    QTRY_VERIFY(gw.conn(gw.connectionCount() - 1).requests.size() > before);
+    const QStringList actions = orderActions(gw);
+    QCOMPARE(actions.size(), sent);
+    if (sent == 0)
+        return;
+    QCOMPARE(actionType(actions.first()), int(TnMessage::odaNewOrder));
+    QCOMPARE(actionField(actions.first(), TnMessage::odfOType).toInt(), 3);
+    QCOMPARE(actionField(actions.first(), TnMessage::odfODirect).toInt(), 1);
+    QCOMPARE(actionField(actions.first(), TnMessage::odfPrice).toDouble(), 99.75);
+    QTRY_COMPARE(cellText(win, bidRow, Col::OrdersRole), QStringLiteral("1B"));
 }
 
 QTEST_MAIN(tst_DoMWindow)

@@ -61,8 +61,6 @@ PositionControl::PositionControl(TnData *hub, const QString &objName, bool isLay
                 QStringLiteral("Position Control"), isLayout)
 {
     className = QStringLiteral("PositionControl");
-    // The trading engine finds the asking window by the page's object name.
-    setObjectName(objName);
     menuHideCtrlPanel = false;
     menuSymbolLookup = false;
     menuStopLocalAlerts = false;

@@ -73,8 +73,6 @@ Chart::Chart(TnData *hub, const QString &objName, bool isLayout)
       doc(hub)
 {
     className = kType;
-    // The trading engine finds the window's dialogs by this name.
-    setObjectName(objName);
     menuIndependentMode = true;
     menuMarketReplay = true;
     menuCloneWindow = false;

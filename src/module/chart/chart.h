@@ -509,6 +509,10 @@ private:
     // Control panel: the shared bodies of the paired cluster-type and box setters.
     void setClusterType(int &field, int val);
     void setBox(int &field, int val, int box);
+    // Account box: it shows the account however it was chosen (a layout, a linked window,
+    // the controller); its own selection then does nothing more.
+    void showAccountInBox();
+    bool accountBoxFollowing = false;
 };
 
 #endif // CHART_H

@@ -129,6 +129,9 @@ void Chart::setTrading(bool val)
 
 void Chart::onSelectAccount(int id)
 {
+    // The box's own selection while it is made to follow: the outer call does the work.
+    if (accountBoxFollowing)
+        return;
     doc.idAcc = id;
     const AccountItem *rec = hub ? hub->getAccount(id) : nullptr;
     if (!rec) {
@@ -146,6 +149,7 @@ void Chart::onSelectAccount(int id)
         return;
     }
     account = *rec;
+    showAccountInBox();
     updateAccData();
     updateTradingMenu();
 
@@ -542,10 +546,12 @@ void Chart::slot_AccountListChanged()
 {
     if (doc.idAcc <= 0 || simulator)
         return;
-    if (const AccountItem *rec = hub ? hub->getAccount(doc.idAcc) : nullptr)
+    if (const AccountItem *rec = hub ? hub->getAccount(doc.idAcc) : nullptr) {
         account = *rec;
-    else
+        showAccountInBox();
+    } else {
         onSelectAccount(doc.idAcc);
+    }
     // The slave list follows with the copy-trading list.
 }
 
