@@ -98,7 +98,45 @@ int ClusterChartItem::insertCell(int i, double price)
 {
     ClusterCell cell;
     cell.price = price;
-    cells.insert(i, cell);
+    const qsizetype n = cells.size();
+    // The room this item left at the front of the list, while the list is as it left it.
+    const bool known = cells.isDetached() && cells.constData() == cellsData && n == cellsSize
+            && cells.capacity() == cellsCapacity;
+    qsizetype front = known ? cellsFront : 0;
+    qsizetype back = known ? cellsCapacity - cellsFront - n : 0;
+    if (!known || (front == 0 && back == 0)) {
+        // A new buffer with room at both ends. QList keeps room that removing from the
+        // front leaves, and prepends into it.
+        const qsizetype capacity = 2 * n + 4;
+        front = (capacity - n) / 2;
+        back = capacity - n - front;
+        QList<ClusterCell> grown;
+        grown.reserve(capacity);
+        grown.resize(front);
+        grown.append(std::move(cells));
+        grown.remove(0, front);
+        cells.swap(grown);
+    }
+    if (back > 0 && (front == 0 || 2 * i >= n)) {
+        cells.insert(i, cell);
+    } else {
+        // The new cell goes first, then the cells before i slide down by one. ClusterCell
+        // is relocatable, so its bytes move as QList itself moves them.
+        cells.prepend(cell);
+        ClusterCell *d = cells.data();
+        if (i > 0) {
+            alignas(ClusterCell) unsigned char fresh[sizeof(ClusterCell)];
+            std::memcpy(fresh, static_cast<void *>(d), sizeof fresh);
+            std::memmove(static_cast<void *>(d), static_cast<void *>(d + 1),
+                         size_t(i) * sizeof(ClusterCell));
+            std::memcpy(static_cast<void *>(d + i), fresh, sizeof fresh);
+        }
+        --front;
+    }
+    cellsData = cells.constData();
+    cellsSize = cells.size();
+    cellsCapacity = cells.capacity();
+    cellsFront = front;
     return i;
 }
 

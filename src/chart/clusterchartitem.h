@@ -202,6 +202,12 @@ public:
     double gridTick = 0;
     qint32 gridCount = 0;
     quint8 gridState = 0;
+    // The cell list as insertCell left it, and the free room it left before the first
+    // cell (used only while the list's data, size and capacity are still these).
+    const ClusterCell *cellsData = nullptr;
+    qsizetype cellsSize = 0;
+    qsizetype cellsCapacity = 0;
+    qsizetype cellsFront = 0;
 
 private:
     bool rebuildGrid(double tick);
