@@ -63,6 +63,15 @@ void takeLarger(qint64 &dst, qint64 v)
 
 qint32 pct(qint64 delta, qint64 volume)
 {
+    // Small values round exactly in integers, halves away from zero: their quotient lies at
+    // least 1/(2 volume) from any other half, far outside the fuzzy margin.
+    constexpr qint64 kSmall = qint64(1) << 24;
+    if (volume > 0 && volume < kSmall && delta > -kSmall && delta < kSmall) {
+        const quint32 a = quint32(delta < 0 ? -delta : delta);
+        const quint32 v = quint32(volume);
+        const qint32 r = qint32((200u * a + v) / (2u * v));
+        return delta < 0 ? -r : r;
+    }
     return fuzzyRound(double(delta) * 100.0 / double(volume));
 }
 
@@ -72,6 +81,18 @@ double tickRounded(double price, double tick)
     if (std::fabs(tick) <= 1e-12 || std::isnan(price) || std::isnan(tick))
         return price;
     return double(fuzzyRoundWide(price / tick)) * tick;
+}
+
+// priceEqual(roundToTick(a, tick), roundToTick(b, tick)), skipping the rounding for equal
+// prices and for prices over two ticks apart (which round to different grid prices).
+bool sameTickPrice(double a, double b, double tick)
+{
+    if (a == b)
+        return true;
+    const double t = std::fabs(tick);
+    if (t > 1e-12 && std::fabs(a - b) > 2 * t && std::fabs(a) < t * 1e9 && std::fabs(b) < t * 1e9)
+        return false;
+    return priceEqual(tickRounded(a, tick), tickRounded(b, tick));
 }
 
 qint64 tickDistance(double a, double b, double tick)
@@ -459,7 +480,7 @@ void addTickToChart(ClusterChart *chart, const TradeInfo &trade, const SymbolInf
     const double ownTick = sym ? sym->md : 0;
     bool newTick = true;
     if (cur.volume > 0 && cur.time == rec.time && cur.hidden == rec.hidden
-        && priceEqual(tickRounded(cur.price, ownTick), tickRounded(rec.price, ownTick))) {
+        && sameTickPrice(cur.price, rec.price, ownTick)) {
         rec.tickCount = 0;
         cur.maxTick += rec.deltaTick;
         rec.maxTick = cur.maxTick;

@@ -107,7 +107,7 @@ int ClusterChartItem::insertCell(int i, double price)
     if (!known || (front == 0 && back == 0)) {
         // A new buffer with room at both ends. QList keeps room that removing from the
         // front leaves, and prepends into it.
-        const qsizetype capacity = 2 * n + 4;
+        const qsizetype capacity = n + n / 2 + 4;
         front = (capacity - n) / 2;
         back = capacity - n - front;
         QList<ClusterCell> grown;
