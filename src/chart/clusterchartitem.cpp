@@ -104,10 +104,11 @@ int ClusterChartItem::insertCell(int i, double price)
             && cells.capacity() == cellsCapacity;
     qsizetype front = known ? cellsFront : 0;
     qsizetype back = known ? cellsCapacity - cellsFront - n : 0;
-    if (!known || (front == 0 && back == 0)) {
-        // A new buffer with room at both ends. QList keeps room that removing from the
-        // front leaves, and prepends into it.
-        const qsizetype capacity = n + n / 2 + 4;
+    const bool atFront = 2 * i < n;
+    if (!known || (atFront ? front == 0 : back == 0)) {
+        // A new buffer with room at both ends. QList keeps the room that removing from
+        // the front leaves, and prepends into it.
+        const qsizetype capacity = n + n / 2 + 2;
         front = (capacity - n) / 2;
         back = capacity - n - front;
         QList<ClusterCell> grown;
@@ -117,7 +118,7 @@ int ClusterChartItem::insertCell(int i, double price)
         grown.remove(0, front);
         cells.swap(grown);
     }
-    if (back > 0 && (front == 0 || 2 * i >= n)) {
+    if (!atFront) {
         cells.insert(i, cell);
     } else {
         // The new cell goes first, then the cells before i slide down by one. ClusterCell
