@@ -445,7 +445,7 @@ void addTradeToChart(ClusterChart *chart, const Tick1secItem &rec, const SymbolI
                      int clusterType, int barSize, int mode, double tick, int dataFrame,
                      bool newTick)
 {
-    if (!chart || refuseTick("addTradeToChart", tick))
+    if (!chart || (!usableTick(tick) && refuseTick("addTradeToChart", tick)))
         return;
     qint64 ms = 0;
     const bool utc = clusterType == kTimeFrame && barSize != dataFrame && utcMSecs(rec.time, ms);
@@ -456,7 +456,7 @@ void addTradeToChart(ClusterChart *chart, const Tick1secItem &rec, const SymbolI
 void addTickToChart(ClusterChart *chart, const TradeInfo &trade, const SymbolInfoItem *sym,
                     int clusterType, int barSize, double tick)
 {
-    if (!chart || refuseTick("addTickToChart", tick))
+    if (!chart || (!usableTick(tick) && refuseTick("addTickToChart", tick)))
         return;
     Tick1secItem rec;
     // The trade's second: its milliseconds dropped (UTC offsets are whole seconds).
@@ -488,7 +488,6 @@ void addTickToChart(ClusterChart *chart, const TradeInfo &trade, const SymbolInf
     } else {
         rec.tickCount = 1;
         rec.maxTick = rec.deltaTick;
-        cur = rec;
     }
 
     if (clusterType == kReverseChart && !chart->bars.isEmpty()) {
@@ -503,6 +502,11 @@ void addTickToChart(ClusterChart *chart, const TradeInfo &trade, const SymbolInf
 
     const bool utc = trade.time.timeSpec() == Qt::UTC && trade.time.isValid();
     addRecord(chart, rec, utc, ms - inSecond, sym, clusterType, barSize, 0, tick, 1, newTick);
+    if (newTick) {
+        // The new pending tick: the trade as it came, without the reverse marks.
+        cur = std::move(rec);
+        cur.reverseDirection = cur.reverseFlag = cur.reverseCounter = 0;
+    }
 }
 
 void setTickAt(QList<Tick1secItem> &ticks, int index, const Tick1secItem &rec)
