@@ -17,4 +17,5 @@ target_sources(tarnexcore PRIVATE
 tn_add_test(tst_chartbars SOURCES tests/tst_chartbars.cpp)
 tn_add_test(tst_barbuilders SOURCES tests/tst_barbuilders.cpp)
 tn_add_test(tst_compactparsers SOURCES tests/tst_compactparsers.cpp)
+tn_add_test(tst_clustercells SOURCES tests/tst_clustercells.cpp)
 tn_add_bench(bench_bars bench/bench_bars.cpp)

@@ -24,8 +24,13 @@ constexpr int kRangeRenko = 6;
 constexpr int kReverseChart = 8;
 constexpr int kTmPrice = 0;
 constexpr int kTfWeek = 604800;
-constexpr int kCctSell = 3;
-constexpr int kCctBuy = 4;
+constexpr qint64 kMsPerDay = 86400000;
+
+qint64 floorToDay(qint64 ms)
+{
+    const qint64 r = ms % kMsPerDay;
+    return ms - (r < 0 ? r + kMsPerDay : r);
+}
 
 // Every open time the builders compute goes through here.
 QDateTime barOpenTime(const QDateTime &t, int tf, const SymbolInfoItem *sym)
@@ -58,7 +63,36 @@ void takeLarger(qint64 &dst, qint64 v)
 
 qint32 pct(qint64 delta, qint64 volume)
 {
+    // Small values round exactly in integers, halves away from zero: their quotient lies at
+    // least 1/(2 volume) from any other half, far outside the fuzzy margin.
+    constexpr qint64 kSmall = qint64(1) << 24;
+    if (volume > 0 && volume < kSmall && delta > -kSmall && delta < kSmall) {
+        const quint32 a = quint32(delta < 0 ? -delta : delta);
+        const quint32 v = quint32(volume);
+        const qint32 r = qint32((200u * a + v) / (2u * v));
+        return delta < 0 ? -r : r;
+    }
     return fuzzyRound(double(delta) * 100.0 / double(volume));
+}
+
+// roundToTick, inline for the per-trade paths.
+double tickRounded(double price, double tick)
+{
+    if (std::fabs(tick) <= 1e-12 || std::isnan(price) || std::isnan(tick))
+        return price;
+    return double(fuzzyRoundWide(price / tick)) * tick;
+}
+
+// priceEqual(roundToTick(a, tick), roundToTick(b, tick)), skipping the rounding for equal
+// prices and for prices over two ticks apart (which round to different grid prices).
+bool sameTickPrice(double a, double b, double tick)
+{
+    if (a == b)
+        return true;
+    const double t = std::fabs(tick);
+    if (t > 1e-12 && std::fabs(a - b) > 2 * t && std::fabs(a) < t * 1e9 && std::fabs(b) < t * 1e9)
+        return false;
+    return priceEqual(tickRounded(a, tick), tickRounded(b, tick));
 }
 
 qint64 tickDistance(double a, double b, double tick)
@@ -134,12 +168,19 @@ void rescanDeltaStats(ClusterChartItem &bar)
     }
 }
 
-// The extremes after one cell moved from old to its new values.
-void updateDeltaStats(ClusterChartItem &bar, const ClusterCell &old, const ClusterCell &cell)
+// A cell about to change leaves the extremes' counts...
+void dropDeltaStats(ClusterChartItem &bar, const ClusterCell &cell)
+{
+    forEachExtreme(bar, [&](auto field, int kind, auto m, qint32 &c) {
+        dropOne(cell.*field, kind, m, c);
+    });
+}
+
+// ...and comes back with its new values.
+void foldDeltaStats(ClusterChartItem &bar, const ClusterCell &cell)
 {
     bool stale = false;
     forEachExtreme(bar, [&](auto field, int kind, auto &m, qint32 &c) {
-        dropOne(old.*field, kind, m, c);
         foldOne(cell.*field, kind, m, c);
         if (m != 0 && c <= 0)
             stale = true;
@@ -253,18 +294,56 @@ void addTpo(ClusterChart *chart, ClusterChartItem &bar, ClusterCell &cell,
 }
 } // namespace
 
-void addTradeToChart(ClusterChart *chart, const Tick1secItem &rec, const SymbolInfoItem *sym,
-                     int clusterType, int barSize, int mode, double tick, int dataFrame,
-                     bool newTick)
+namespace {
+// Time frames whose bars are whole multiples of the frame within the UTC day, as
+// TnData::barBeginTime cuts them for UTC times: a bar's span in msecs is then fixed.
+bool spanCacheable(int tf, const SymbolInfoItem *sym)
 {
-    if (!chart || refuseTick("addTradeToChart", tick))
-        return;
-    QDateTime t = rec.time;
-    if (clusterType == kTimeFrame && barSize != dataFrame)
-        t = barOpenTime(rec.time, barSize, sym);
-    const double price = roundToTick(rec.price, tick);
+    return tf > 0 && tf < 86400 && (tf <= 3600 || (sym ? sym->startHour : 0) <= 0);
+}
 
-    const qint64 bi = chooseBar(chart, rec, t, price, sym, clusterType, barSize, tick, newTick);
+// rec.time as msecs since epoch when it is a valid UTC time (the only times the span
+// cache takes), else false.
+bool utcMSecs(const QDateTime &t, qint64 &ms)
+{
+    if (t.timeSpec() != Qt::UTC || !t.isValid())
+        return false;
+    ms = t.toMSecsSinceEpoch();
+    return true;
+}
+
+// recMs: rec.time in msecs when utc is true.
+void addRecord(ClusterChart *chart, const Tick1secItem &rec, bool utc, qint64 recMs,
+               const SymbolInfoItem *sym, int clusterType, int barSize, int mode, double tick,
+               int dataFrame, bool newTick)
+{
+    // The usual trade lands in the last bar: found from its span, no open time built.
+    const bool cacheable = utc && clusterType == kTimeFrame && barSize != dataFrame
+            && spanCacheable(barSize, sym);
+    qint64 bi = -1;
+    if (cacheable && !chart->bars.isEmpty()) {
+        const ClusterChartItem &last = chart->bars.constLast();
+        if (last.spanTf == barSize && recMs >= last.spanBegin && recMs < last.spanEnd)
+            bi = chart->bars.size() - 1;
+    }
+    // roundToTick's value, with the tick count kept for the cell index.
+    const bool onGrid = std::fabs(tick) > 1e-12 && !std::isnan(rec.price);
+    const qint64 ticks = onGrid ? fuzzyRoundWide(rec.price / tick) : 0;
+    const double price = onGrid ? double(ticks) * tick : rec.price;
+    if (bi < 0) {
+        QDateTime t = rec.time;
+        if (clusterType == kTimeFrame && barSize != dataFrame)
+            t = barOpenTime(rec.time, barSize, sym);
+        bi = chooseBar(chart, rec, t, price, sym, clusterType, barSize, tick, newTick);
+        qint64 begin = 0;
+        if (cacheable && utcMSecs(t, begin)) {
+            ClusterChartItem &b = chart->bars[bi];
+            const qint64 dayEnd = floorToDay(begin) + kMsPerDay;
+            b.spanBegin = begin;
+            b.spanEnd = qMin(begin + qint64(barSize) * 1000, dayEnd);
+            b.spanTf = barSize;
+        }
+    }
     ClusterChartItem &bar = chart->bars[bi];
 
     if (rec.hidden) {
@@ -319,12 +398,9 @@ void addTradeToChart(ClusterChart *chart, const Tick1secItem &rec, const SymbolI
     takeLarger(bar.maxTick, tickSize);
     bar.changed = 1;
 
-    ClusterCell &cell = bar.cells[bar.findOrAddCell(price)];
-    ClusterCell old;
-    old.deltaTick = cell.deltaTick;
-    old.deltaAggr = cell.deltaAggr;
-    old.deltaPercentTick = cell.deltaPercentTick;
-    old.deltaPercentAggr = cell.deltaPercentAggr;
+    ClusterCell &cell =
+            bar.cells[onGrid ? bar.findOrAddCell(price, ticks, tick) : bar.findOrAddCell(price)];
+    dropDeltaStats(bar, cell);
     if (clusterType == kReverseChart && cell.volume == 0)
         cell.reverseCounter = rec.reverseCounter;
     cell.volume += rec.volume;
@@ -354,19 +430,33 @@ void addTradeToChart(ClusterChart *chart, const Tick1secItem &rec, const SymbolI
         bar.maxCellTicks = cell.tickCount;
     if (cell.trades > bar.maxCellTrades)
         bar.maxCellTrades = cell.trades;
-    updateDeltaStats(bar, old, cell);
-    bar.maxBuyTick = qMax(bar.maxBuyTick, clusterCellValue(cell, kCctBuy, 1));
-    bar.maxSellTick = qMax(bar.maxSellTick, clusterCellValue(cell, kCctSell, 1));
-    bar.maxBuyAggr = qMax(bar.maxBuyAggr, clusterCellValue(cell, kCctBuy, 2));
-    bar.maxSellAggr = qMax(bar.maxSellAggr, clusterCellValue(cell, kCctSell, 2));
+    foldDeltaStats(bar, cell);
+    // clusterCellValue's buy and sell sides, by tick direction and by aggressor.
+    bar.maxBuyTick = qMax(bar.maxBuyTick, (cell.volume + cell.deltaTick) / 2);
+    bar.maxSellTick = qMax(bar.maxSellTick, (cell.volume - cell.deltaTick) / 2);
+    bar.maxBuyAggr = qMax(bar.maxBuyAggr, (cell.volume + cell.deltaAggr) / 2);
+    bar.maxSellAggr = qMax(bar.maxSellAggr, (cell.volume - cell.deltaAggr) / 2);
 
     chart->updateBarStats(bi);
 }
+} // namespace
+
+void addTradeToChart(ClusterChart *chart, const Tick1secItem &rec, const SymbolInfoItem *sym,
+                     int clusterType, int barSize, int mode, double tick, int dataFrame,
+                     bool newTick)
+{
+    if (!chart || (!usableTick(tick) && refuseTick("addTradeToChart", tick)))
+        return;
+    qint64 ms = 0;
+    const bool utc = clusterType == kTimeFrame && barSize != dataFrame && utcMSecs(rec.time, ms);
+    addRecord(chart, rec, utc, ms, sym, clusterType, barSize, mode, tick, dataFrame, newTick);
+}
+
 
 void addTickToChart(ClusterChart *chart, const TradeInfo &trade, const SymbolInfoItem *sym,
                     int clusterType, int barSize, double tick)
 {
-    if (!chart || refuseTick("addTickToChart", tick))
+    if (!chart || (!usableTick(tick) && refuseTick("addTickToChart", tick)))
         return;
     Tick1secItem rec;
     // The trade's second: its milliseconds dropped (UTC offsets are whole seconds).
@@ -390,7 +480,7 @@ void addTickToChart(ClusterChart *chart, const TradeInfo &trade, const SymbolInf
     const double ownTick = sym ? sym->md : 0;
     bool newTick = true;
     if (cur.volume > 0 && cur.time == rec.time && cur.hidden == rec.hidden
-        && priceEqual(roundToTick(cur.price, ownTick), roundToTick(rec.price, ownTick))) {
+        && sameTickPrice(cur.price, rec.price, ownTick)) {
         rec.tickCount = 0;
         cur.maxTick += rec.deltaTick;
         rec.maxTick = cur.maxTick;
@@ -398,7 +488,6 @@ void addTickToChart(ClusterChart *chart, const TradeInfo &trade, const SymbolInf
     } else {
         rec.tickCount = 1;
         rec.maxTick = rec.deltaTick;
-        cur = rec;
     }
 
     if (clusterType == kReverseChart && !chart->bars.isEmpty()) {
@@ -411,7 +500,13 @@ void addTickToChart(ClusterChart *chart, const TradeInfo &trade, const SymbolInf
             rec.reverseCounter = 1;
     }
 
-    addTradeToChart(chart, rec, sym, clusterType, barSize, 0, tick, 1, newTick);
+    const bool utc = trade.time.timeSpec() == Qt::UTC && trade.time.isValid();
+    addRecord(chart, rec, utc, ms - inSecond, sym, clusterType, barSize, 0, tick, 1, newTick);
+    if (newTick) {
+        // The new pending tick: the trade as it came, without the reverse marks.
+        cur = std::move(rec);
+        cur.reverseDirection = cur.reverseFlag = cur.reverseCounter = 0;
+    }
 }
 
 void setTickAt(QList<Tick1secItem> &ticks, int index, const Tick1secItem &rec)

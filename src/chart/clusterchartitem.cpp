@@ -2,6 +2,7 @@
 #include "chart/valuearea.h"
 
 #include <cmath>
+#include <cstring>
 
 namespace {
 // Lower bound over a price-sorted list: first entry not below price (fuzzy).
@@ -90,10 +91,174 @@ int ClusterChartItem::findOrAddCell(double price)
     const int i = lowerBoundPrice(cells, price);
     if (i < cells.size() && priceEqual(cells.at(i).price, price))
         return i;
+    return insertCell(i, price);
+}
+
+int ClusterChartItem::insertCell(int i, double price)
+{
     ClusterCell cell;
     cell.price = price;
-    cells.insert(i, cell);
+    const qsizetype n = cells.size();
+    // The room this item left at the front of the list, while the list is as it left it.
+    const bool known = cells.isDetached() && cells.constData() == cellsData && n == cellsSize
+            && cells.capacity() == cellsCapacity;
+    qsizetype front = known ? cellsFront : 0;
+    qsizetype back = known ? cellsCapacity - cellsFront - n : 0;
+    const bool atFront = 2 * i < n;
+    if (!known || (atFront ? front == 0 : back == 0)) {
+        // A new buffer with room at both ends. QList keeps the room that removing from
+        // the front leaves, and prepends into it.
+        const qsizetype capacity = n + n / 2 + 2;
+        front = (capacity - n) / 2;
+        back = capacity - n - front;
+        QList<ClusterCell> grown;
+        grown.reserve(capacity);
+        grown.resize(front);
+        grown.append(std::move(cells));
+        grown.remove(0, front);
+        cells.swap(grown);
+    }
+    if (!atFront) {
+        cells.insert(i, cell);
+    } else {
+        // The new cell goes first, then the cells before i slide down by one. ClusterCell
+        // is relocatable, so its bytes move as QList itself moves them.
+        cells.prepend(cell);
+        ClusterCell *d = cells.data();
+        if (i > 0) {
+            alignas(ClusterCell) unsigned char fresh[sizeof(ClusterCell)];
+            std::memcpy(fresh, static_cast<void *>(d), sizeof fresh);
+            std::memmove(static_cast<void *>(d), static_cast<void *>(d + 1),
+                         size_t(i) * sizeof(ClusterCell));
+            std::memcpy(static_cast<void *>(d + i), fresh, sizeof fresh);
+        }
+        --front;
+    }
+    cellsData = cells.constData();
+    cellsSize = cells.size();
+    cellsCapacity = cells.capacity();
+    cellsFront = front;
     return i;
+}
+
+namespace {
+// Widest price range a bar's tick index covers, in 64-tick words.
+constexpr qint64 kGridMaxWords = 256;
+
+// Set bits of a word, without a library call on CPUs of any generation.
+int bitCount(quint64 v)
+{
+    v = v - ((v >> 1) & 0x5555555555555555ull);
+    v = (v & 0x3333333333333333ull) + ((v >> 2) & 0x3333333333333333ull);
+    v = (v + (v >> 4)) & 0x0F0F0F0F0F0F0F0Full;
+    return int((v * 0x0101010101010101ull) >> 56);
+}
+
+qint64 floorDiv64(qint64 v)
+{
+    return v >= 0 ? v / 64 : -((-v + 63) / 64);
+}
+} // namespace
+
+bool ClusterChartItem::rebuildGrid(double tick)
+{
+    gridBits.clear();
+    gridTick = tick;
+    gridCount = 0;
+    gridState = 2;
+    qint64 first = 0;
+    qint64 prev = 0;
+    for (int i = 0; i < cells.size(); ++i) {
+        const double p = cells.at(i).price;
+        if (!(std::fabs(p) < tick * 1e9))
+            return false;
+        const qint64 k = fuzzyRoundWide(p / tick);
+        if (double(k) * tick != p || (i > 0 && k <= prev))
+            return false;
+        if (i == 0)
+            first = floorDiv64(k) * 64;
+        prev = k;
+    }
+    if (!cells.isEmpty()) {
+        const qint64 words = floorDiv64(prev - first) + 1;
+        if (words > kGridMaxWords)
+            return false;
+        gridBase = first;
+        gridBits.assign(size_t(words), 0);
+        for (const ClusterCell &c : qAsConst(cells)) {
+            const qint64 off = fuzzyRoundWide(c.price / tick) - first;
+            gridBits[size_t(off / 64)] |= quint64(1) << (off % 64);
+        }
+    }
+    gridCount = qint32(cells.size());
+    gridState = 1;
+    return true;
+}
+
+int ClusterChartItem::findOrAddCell(double price, qint64 ticks, double tick)
+{
+    // Grid prices far below the tick's resolution would differ where priceEqual sees one.
+    if (!(tick > 0) || !(std::fabs(price) < tick * 1e9))
+        return findOrAddCell(price);
+    if (gridTick != tick || cells.isEmpty() || (gridState == 1 && gridCount != cells.size()))
+        gridState = 0;
+    if (gridState == 0)
+        rebuildGrid(tick);
+    if (gridState != 1)
+        return findOrAddCell(price);
+
+    if (gridBits.empty()) {
+        gridBase = (floorDiv64(ticks) - 2) * 64;
+        gridBits.assign(5, 0);
+    }
+    qint64 w = floorDiv64(ticks - gridBase);
+    const qint64 have = qint64(gridBits.size());
+    if (w < 0 || w >= have) {
+        // Grow at the side the price lies, with room for half as much again.
+        const qint64 span = qMax<qint64>(w + 1, have) - qMin<qint64>(w, 0);
+        if (span > kGridMaxWords) {
+            gridState = 2;
+            return findOrAddCell(price);
+        }
+        const qint64 extra = qMin(span / 2 + 1, kGridMaxWords - span);
+        if (w < 0) {
+            const qint64 front = -w + extra;
+            gridBits.insert(gridBits.begin(), size_t(front), 0);
+            gridBase -= front * 64;
+            w += front;
+        } else {
+            gridBits.resize(size_t(w + 1 + extra), 0);
+        }
+    }
+    const qint64 bit = ticks - gridBase - w * 64;
+    const quint64 mask = quint64(1) << bit;
+    // Cells below the price: counted from the nearer end of the index.
+    const qint64 words = qint64(gridBits.size());
+    int rank = 0;
+    if (2 * w < words) {
+        for (qint64 j = 0; j < w; ++j)
+            rank += bitCount(gridBits[size_t(j)]);
+        rank += bitCount(gridBits[size_t(w)] & (mask - 1));
+    } else {
+        int above = bitCount(gridBits[size_t(w)] & ~(mask | (mask - 1)));
+        for (qint64 j = w + 1; j < words; ++j)
+            above += bitCount(gridBits[size_t(j)]);
+        rank = gridCount - above - ((gridBits[size_t(w)] & mask) ? 1 : 0);
+    }
+
+    const int n = int(cells.size());
+    if (gridBits[size_t(w)] & mask) {
+        if (rank < n && cells.at(rank).price == price)
+            return rank;
+    } else if ((rank == 0 || cells.at(rank - 1).price < price)
+               && (rank == n || cells.at(rank).price > price)) {
+        gridBits[size_t(w)] |= mask;
+        ++gridCount;
+        return insertCell(rank, price);
+    }
+    // The index no longer matches the cells (changed elsewhere): search, rebuild next time.
+    gridState = 0;
+    return findOrAddCell(price);
 }
 
 int ClusterChartItem::cellIndex(double price) const

@@ -7,28 +7,30 @@
 #include <QList>
 
 #include <limits>
+#include <vector>
 
-// One price level of a bar.
+// One price level of a bar. Wide fields first: the builders insert cells inside the
+// list, so every byte of padding is moved with them.
 struct ClusterCell
 {
     double price = 0;
     qint64 volume = 0;
     qint64 deltaTick = 0;
     qint64 deltaAggr = 0;
-    qint32 trades = 0;
     // Signed by side; 64-bit like every other volume of the record.
     qint64 maxTrade = 0;
-    qint32 tickCount = 0;
     qint64 maxTick = 0;
-    // Letter indexes, or (day marker, letter) pairs on week bars.
-    QList<qint32> tpo;
-    qint32 deltaPercentTick = 0;
-    qint32 deltaPercentAggr = 0;
-    quint8 reverseCounter = 0;
     // Hidden-tick volume at this price, stored by the footprint painter for its text.
     qint64 hiddenVolume = 0;
     // Limit keys (0 none), by the CellKey indexes.
     qint64 highlightKeys[5] = {};
+    // Letter indexes, or (day marker, letter) pairs on week bars.
+    QList<qint32> tpo;
+    qint32 trades = 0;
+    qint32 tickCount = 0;
+    qint32 deltaPercentTick = 0;
+    qint32 deltaPercentAggr = 0;
+    quint8 reverseCounter = 0;
 };
 
 // Indexes into ClusterCell::highlightKeys.
@@ -77,6 +79,9 @@ public:
     void updateHighLow(const QDateTime &time, qint64 deltaAggr, double price, double tick);
     void updateOpenClose(const QDateTime &time, double price, double tick);
     int findOrAddCell(double price);
+    // The same for a price on the tick grid, price == ticks * tick: found through the
+    // tick index below instead of a search, inserted moving the shorter side of the list.
+    int findOrAddCell(double price, qint64 ticks, double tick);
     int cellIndex(double price) const;
     int findOrAddHiddenLevel(double price);
     int hiddenLevelIndex(double price) const;
@@ -182,6 +187,31 @@ public:
     // How many cells hold each delta extreme (maxPos/maxNeg/minPos/minNeg by tick, by
     // aggressor, then the two delta % maxima of each); kept by the trade builder.
     qint32 extremeCounts[12] = {};
+
+    // Trade builder's caches. The msecs since epoch [spanBegin, spanEnd) that the time
+    // frame spanTf maps onto this bar's time (UTC times only; empty when spanEnd <= spanBegin).
+    qint64 spanBegin = 0;
+    qint64 spanEnd = 0;
+    qint32 spanTf = 0;
+    // Which tick offsets hold a cell: bit k of word w stands for the price
+    // (gridBase + 64 w + k) * gridTick. Describes the cells only while their count is
+    // gridCount; rebuilt from the cells otherwise. gridState: 0 none, 1 in use, 2 off
+    // (cells off the grid or too far apart: searched instead).
+    std::vector<quint64> gridBits;
+    qint64 gridBase = 0;
+    double gridTick = 0;
+    qint32 gridCount = 0;
+    quint8 gridState = 0;
+    // The cell list as insertCell left it, and the free room it left before the first
+    // cell (used only while the list's data, size and capacity are still these).
+    const ClusterCell *cellsData = nullptr;
+    qsizetype cellsSize = 0;
+    qsizetype cellsCapacity = 0;
+    qsizetype cellsFront = 0;
+
+private:
+    bool rebuildGrid(double tick);
+    int insertCell(int i, double price);
 };
 
 // Value of one cell for a cluster type (TnQmlType::ChartClusterType); delta type 1 reads
