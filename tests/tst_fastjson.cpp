@@ -59,6 +59,7 @@ private slots:
     void tickSecondsSameRecords_data();
     void tickSecondsSameRecords();
     void spareCapacityAndLargeDays();
+    void mutatedTextsAgree();
 };
 
 void tst_FastJson::sameRecords_data()
@@ -394,6 +395,94 @@ void tst_FastJson::spareCapacityAndLargeDays()
     QVERIFY(!plainLog.isEmpty());
     QCOMPARE(quickLog, plainLog);
     QVERIFY(quick.items.isEmpty());
+}
+
+namespace {
+// text with one random edit: a byte replaced, inserted or removed, or the text cut.
+QByteArray mutated(const QByteArray &text, QRandomGenerator &rng)
+{
+    static const QByteArray alphabet = QByteArrayLiteral("{}[]\",:0123456789.-+eE tnfrul\\/u\x01\xff\xc3\xa9");
+    QByteArray out = text;
+    const int edits = 1 + int(rng.bounded(3));
+    for (int e = 0; e < edits && !out.isEmpty(); ++e) {
+        const qsizetype at = qsizetype(rng.bounded(quint32(out.size())));
+        const char c = alphabet.at(qsizetype(rng.bounded(quint32(alphabet.size()))));
+        switch (rng.bounded(4)) {
+        case 0: out[at] = c; break;
+        case 1: out.insert(at, c); break;
+        case 2: out.remove(at, 1); break;
+        default: out.truncate(at); break;
+        }
+    }
+    return out;
+}
+} // namespace
+
+// Texts one to three edits away from the fixtures: whatever the fast readers take, the
+// QJsonDocument readers take with the same records; what they refuse they leave alone.
+void tst_FastJson::mutatedTextsAgree()
+{
+    QRandomGenerator rng(61);
+    const QList<QByteArray> days = {
+        writtenDay(6),
+        QByteArray(R"([{"m":"100","ms":12,"p":"1.5","v":"5","oi":"40","tv":"10","h":0},)"
+                   R"({"m":"101","v":"2","oi":"43","tv":"20","b":"1.25","a":"1.5","x":[1,{"y":null}]}])"),
+    };
+    int taken = 0;
+    for (int n = 0; n < 3000; ++n) {
+        const QByteArray json = mutated(days.at(n % days.size()), rng);
+        QList<Tick1secItem> quick(1);
+        if (!FastJson::readTickSeconds(json, quick)) {
+            QCOMPARE(quick.size(), 1);
+            continue;
+        }
+        ++taken;
+        quick.removeFirst();
+        QJsonArray arr;
+        if (!TnUtils::JsonToArray(json, &arr))
+            QFAIL(qPrintable(QStringLiteral("fast reader took what QJsonDocument refuses: ")
+                             + QString::fromLatin1(json.toPercentEncoding("{}[]\",:.-"))));
+        QCOMPARE(quick.size(), arr.size());
+        qint64 prevOi = -1;
+        qint64 prevTv = -1;
+        for (int i = 0; i < arr.size(); ++i) {
+            Tick1secItem plain;
+            TodayChart::parseTradesJson(arr, i, plain, prevOi, prevTv);
+            QCOMPARE(describeTick(quick.at(i)), describeTick(plain));
+        }
+    }
+    QVERIFY(taken > 0);
+
+    const QList<QByteArray> lists = {
+        QByteArray(R"([{"id":7,"n":"es","fn":"E-mini S&P","tid":3,"eid":2,"md":"0.25",)"
+                   R"("ls":"50","trt":0,"cid":12,"sm":4},{"id":9,"n":"aapl","tid":1,"x":{"a":[true]},)"
+                   R"("eid":5,"md":"0.01","ls":"1","trt":0,"cid":1}])"),
+        QByteArray("[{\"id\":1,\"n\":\"\\u00e9t\\n\\\"q\\\"\",\"fn\":\"Z\xc3\xbcrich\"},2,null]"),
+    };
+    taken = 0;
+    logged.clear();
+    const QtMessageHandler old = qInstallMessageHandler(capture);
+    for (int n = 0; n < 3000; ++n) {
+        const QByteArray json = mutated(lists.at(n % lists.size()), rng);
+        QList<TnSymbolItem *> direct;
+        if (!FastJson::readSymbolList(json, direct))
+            continue;
+        ++taken;
+        TnSymbolList plain;
+        const bool plainOk = plain.fromJsonPlain(json);
+        QStringList fast;
+        for (const TnSymbolItem *s : direct)
+            fast << describe(s);
+        qDeleteAll(direct);
+        if (!plainOk) {
+            qInstallMessageHandler(old);
+            QFAIL(qPrintable(QStringLiteral("fast reader took what QJsonDocument refuses: ")
+                             + QString::fromLatin1(json.toPercentEncoding("{}[]\",:.-"))));
+        }
+        QCOMPARE(fast, describe(plain));
+    }
+    qInstallMessageHandler(old);
+    QVERIFY(taken > 0);
 }
 
 QTEST_GUILESS_MAIN(tst_FastJson)
