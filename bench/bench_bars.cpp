@@ -152,6 +152,7 @@ void BM_ParseOneSecondDayFast(benchmark::State &state)
     const QByteArray &payload = dayPayload();
     qint64 records = 0;
     qint64 fastNs = 0;
+    qint64 firstNs = 0; // in the first repetition the process's first read of a day
     for (auto _ : state) {
         QElapsedTimer clock;
         clock.start();
@@ -162,7 +163,10 @@ void BM_ParseOneSecondDayFast(benchmark::State &state)
             records = out.size();
             benchmark::DoNotOptimize(out.constLast().volume);
         }
-        fastNs += clock.nsecsElapsed();
+        const qint64 ns = clock.nsecsElapsed();
+        if (fastNs == 0)
+            firstNs = ns;
+        fastNs += ns;
     }
     QElapsedTimer clock;
     clock.start();
@@ -177,6 +181,7 @@ void BM_ParseOneSecondDayFast(benchmark::State &state)
     state.counters["qjson_MB/s"] = qjsonMBs;
     state.counters["x_qjson"] = fastMBs / qjsonMBs;
     state.counters["x_goal200"] = fastMBs / 200;
+    state.counters["first_ms"] = double(firstNs) / 1e6;
 }
 BENCHMARK(BM_ParseOneSecondDayFast)->Iterations(5)->Unit(benchmark::kMillisecond);
 
