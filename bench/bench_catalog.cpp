@@ -80,8 +80,8 @@ void parseMessage(benchmark::State &state)
     state.SetBytesProcessed(state.iterations() * qint64(text.size()));
 }
 
-// The list's records from its text, beside the QJsonDocument reader of the same bytes in
-// the same run (goal 200 MB/s).
+// The list's records from its text (goal 200 MB/s), beside the QJsonDocument reader and
+// QJsonDocument's parse alone of the same bytes in the same run.
 void listFromJson(benchmark::State &state)
 {
     const QByteArray json = listJson(listMessageText());
@@ -102,11 +102,18 @@ void listFromJson(benchmark::State &state)
         TnSymbolList plain;
         plain.fromJsonPlain(json);
     }
+    const double plainMBs = double(json.size()) * 1e3 / double(clock.nsecsElapsed());
+    clock.start();
+    {
+        QJsonArray arr;
+        TnUtils::JsonToArray(json, &arr);
+    }
     const double qjsonMBs = double(json.size()) * 1e3 / double(clock.nsecsElapsed());
     const double fastMBs =
             double(json.size()) * 1e3 * double(state.iterations()) / double(qMax<qint64>(fastNs, 1));
     state.SetBytesProcessed(state.iterations() * qint64(json.size()));
     state.counters["MB/s"] = fastMBs;
+    state.counters["plain_MB/s"] = plainMBs;
     state.counters["qjson_MB/s"] = qjsonMBs;
     state.counters["x_qjson"] = fastMBs / qjsonMBs;
     state.counters["x_goal200"] = fastMBs / 200;
