@@ -8,6 +8,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <QElapsedTimer>
 #include <QJsonArray>
 #include <QRandomGenerator>
 
@@ -144,22 +145,45 @@ void BM_ParseOneSecondDay(benchmark::State &state)
 }
 BENCHMARK(BM_ParseOneSecondDay)->Iterations(1)->Unit(benchmark::kMillisecond);
 
-// The same day through the reader the chart loads use: bytes to records.
+// The same day through the reader the chart loads use: bytes to records (goal 200 MB/s),
+// beside QJsonDocument's parse alone of the same bytes in the same run.
 void BM_ParseOneSecondDayFast(benchmark::State &state)
 {
     const QByteArray &payload = dayPayload();
     qint64 records = 0;
+    qint64 fastNs = 0;
+    qint64 firstNs = 0; // in the first repetition the process's first read of a day
     for (auto _ : state) {
-        QList<Tick1secItem> out;
-        if (!FastJson::readTickSeconds(payload, out))
-            state.SkipWithError("payload refused");
-        records = out.size();
-        benchmark::DoNotOptimize(out.constLast().volume);
+        QElapsedTimer clock;
+        clock.start();
+        {
+            QList<Tick1secItem> out;
+            if (!FastJson::readTickSeconds(payload, out))
+                state.SkipWithError("payload refused");
+            records = out.size();
+            benchmark::DoNotOptimize(out.constLast().volume);
+        }
+        const qint64 ns = clock.nsecsElapsed();
+        if (fastNs == 0)
+            firstNs = ns;
+        fastNs += ns;
     }
+    QElapsedTimer clock;
+    clock.start();
+    QJsonArray arr;
+    TnUtils::JsonToArray(payload, &arr);
+    const double qjsonMBs = double(payload.size()) * 1e3 / double(clock.nsecsElapsed());
+    const double fastMBs =
+            double(payload.size()) * 1e3 * double(state.iterations()) / double(qMax<qint64>(fastNs, 1));
     state.SetBytesProcessed(state.iterations() * payload.size());
     state.counters["records"] = double(records);
+    state.counters["MB/s"] = fastMBs;
+    state.counters["qjson_MB/s"] = qjsonMBs;
+    state.counters["x_qjson"] = fastMBs / qjsonMBs;
+    state.counters["x_goal200"] = fastMBs / 200;
+    state.counters["first_ms"] = double(firstNs) / 1e6;
 }
-BENCHMARK(BM_ParseOneSecondDayFast)->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ParseOneSecondDayFast)->Iterations(5)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

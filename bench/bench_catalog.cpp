@@ -7,6 +7,7 @@
 #include "tnutils.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QStandardPaths>
@@ -79,15 +80,43 @@ void parseMessage(benchmark::State &state)
     state.SetBytesProcessed(state.iterations() * qint64(text.size()));
 }
 
+// The list's records from its text (goal 200 MB/s), beside the QJsonDocument reader and
+// QJsonDocument's parse alone of the same bytes in the same run.
 void listFromJson(benchmark::State &state)
 {
     const QByteArray json = listJson(listMessageText());
+    qint64 fastNs = 0;
     for (auto _ : state) {
-        TnSymbolList list;
-        if (!list.fromJson(json) || list.items.size() != kInstruments)
-            state.SkipWithError("list not read");
+        QElapsedTimer clock;
+        clock.start();
+        {
+            TnSymbolList list;
+            if (!list.fromJson(json) || list.items.size() != kInstruments)
+                state.SkipWithError("list not read");
+        }
+        fastNs += clock.nsecsElapsed();
     }
+    QElapsedTimer clock;
+    clock.start();
+    {
+        TnSymbolList plain;
+        plain.fromJsonPlain(json);
+    }
+    const double plainMBs = double(json.size()) * 1e3 / double(clock.nsecsElapsed());
+    clock.start();
+    {
+        QJsonArray arr;
+        TnUtils::JsonToArray(json, &arr);
+    }
+    const double qjsonMBs = double(json.size()) * 1e3 / double(clock.nsecsElapsed());
+    const double fastMBs =
+            double(json.size()) * 1e3 * double(state.iterations()) / double(qMax<qint64>(fastNs, 1));
     state.SetBytesProcessed(state.iterations() * qint64(json.size()));
+    state.counters["MB/s"] = fastMBs;
+    state.counters["plain_MB/s"] = plainMBs;
+    state.counters["qjson_MB/s"] = qjsonMBs;
+    state.counters["x_qjson"] = fastMBs / qjsonMBs;
+    state.counters["x_goal200"] = fastMBs / 200;
 }
 
 void cacheSave(benchmark::State &state)
@@ -105,14 +134,24 @@ void wholeMessage(benchmark::State &state)
 {
     const QString &text = listMessageText();
     TnCache &c = cache();
+    qint64 ns = 0;
     for (auto _ : state) {
-        TnSymbolList list;
-        list.fromJson(listJson(text));
-        c.setValueJSON(QStringLiteral("SymbolListCache"), &list);
-        c.setValueInt(QStringLiteral("ticker_seq_sys"), 1);
+        QElapsedTimer clock;
+        clock.start();
+        {
+            TnSymbolList list;
+            list.fromJson(listJson(text));
+            c.setValueJSON(QStringLiteral("SymbolListCache"), &list);
+            c.setValueInt(QStringLiteral("ticker_seq_sys"), 1);
+        }
+        ns += clock.nsecsElapsed();
     }
+    const double ms = double(ns) / 1e6 / double(state.iterations());
     state.SetBytesProcessed(state.iterations() * qint64(text.size()));
     state.counters["MB"] = double(text.toUtf8().size()) / 1e6;
+    state.counters["ms"] = ms;
+    state.counters["goal_ms"] = 300;
+    state.counters["x_goal"] = 300 / ms;
 }
 
 // As the logon does it: the list ready on the GUI thread, its packing and row write

@@ -8,6 +8,10 @@
 
 #include <simdjson.h>
 
+#ifdef Q_OS_LINUX
+#include <sys/mman.h>
+#endif
+
 #include <charconv>
 #include <climits>
 #include <cmath>
@@ -77,6 +81,9 @@ int fieldOf(std::string_view key)
     }
 }
 
+// QString::toDouble of a string's text, 0 for any other type; plain decimals directly.
+double textToDouble(element v);
+
 // One instrument; false for a repeated known key (left to the plain reader).
 bool readItem(element e, TnSymbolItem &s)
 {
@@ -102,8 +109,8 @@ bool readItem(element e, TnSymbolItem &s)
         case SecType: s.idSecType = toInt(v); break;
         case Exch: s.idExch = toInt(v); break;
         // Steps travel as number texts; any other JSON type reads as 0.
-        case Step: s.md = toText(v).toDouble(); break;
-        case Lot: s.ls = toText(v).toDouble(); break;
+        case Step: s.md = textToDouble(v); break;
+        case Lot: s.ls = textToDouble(v); break;
         case Trt: s.trt = toInt(v); break;
         case Cid: s.cid = toInt(v); break;
         case Sm: s.sm = toInt(v); break;
@@ -161,6 +168,17 @@ Text textDouble(std::string_view s, double &out)
         return Text::Refused;
     const auto r = std::from_chars(s.data(), s.data() + s.size(), out);
     return r.ec == std::errc() && r.ptr == s.data() + s.size() ? Text::Ok : Text::Refused;
+}
+
+double textToDouble(element v)
+{
+    if (v.type() != element_type::STRING)
+        return 0;
+    const std::string_view s = v.get_string().value_unsafe();
+    double d = 0;
+    if (textDouble(s, d) == Text::Ok)
+        return d;
+    return QString::fromUtf8(s.data(), qsizetype(s.size())).toDouble();
 }
 
 // readInt of the plain reader: a string's number, 0 for any other type.
@@ -293,17 +311,44 @@ simdjson::dom::parser &parser()
     return p;
 }
 
+// The parse straight from the text's own buffer where its spare capacity holds the
+// parser's padding (QString::toUtf8 leaves plenty), else over the parser's copy.
+bool parseArray(const QByteArray &json, simdjson::dom::array &arr)
+{
+    if (json.size() < 2)
+        return false;
+    const size_t len = size_t(json.size());
+    const bool padded = json.capacity() - json.size() >= qsizetype(simdjson::SIMDJSON_PADDING);
+    element doc;
+    if (parser().parse(json.constData(), len, !padded).get(doc) != simdjson::SUCCESS)
+        return false;
+    return doc.get_array().get(arr) == simdjson::SUCCESS;
+}
+
+// A large record array is written for the first time right after its allocation: in
+// 2 MiB pages that is a few hundred page faults instead of one every 4 KiB.
+void adviseHugePages(void *data, size_t bytes)
+{
+#ifdef Q_OS_LINUX
+    constexpr uintptr_t huge = uintptr_t(2) << 20;
+    if (bytes < 4 * huge)
+        return;
+    const uintptr_t begin = (reinterpret_cast<uintptr_t>(data) + huge - 1) & ~(huge - 1);
+    const uintptr_t end = (reinterpret_cast<uintptr_t>(data) + bytes) & ~(huge - 1);
+    if (end > begin)
+        madvise(reinterpret_cast<void *>(begin), end - begin, MADV_HUGEPAGE);
+#else
+    Q_UNUSED(data);
+    Q_UNUSED(bytes);
+#endif
+}
+
 } // namespace
 
 bool FastJson::readSymbolList(const QByteArray &json, QList<TnSymbolItem *> &out)
 {
-    if (json.size() < 2)
-        return false;
-    element doc;
-    if (parser().parse(json.constData(), size_t(json.size())).get(doc) != simdjson::SUCCESS)
-        return false;
     simdjson::dom::array arr;
-    if (doc.get_array().get(arr) != simdjson::SUCCESS)
+    if (!parseArray(json, arr))
         return false;
     QList<TnSymbolItem *> read;
     read.reserve(qsizetype(arr.size()));
@@ -321,15 +366,16 @@ bool FastJson::readSymbolList(const QByteArray &json, QList<TnSymbolItem *> &out
 
 bool FastJson::readTickSeconds(const QByteArray &json, QList<Tick1secItem> &out)
 {
-    if (json.size() < 2)
-        return false;
-    element doc;
-    if (parser().parse(json.constData(), size_t(json.size())).get(doc) != simdjson::SUCCESS)
-        return false;
     simdjson::dom::array arr;
-    if (doc.get_array().get(arr) != simdjson::SUCCESS)
+    if (!parseArray(json, arr))
         return false;
-    QList<Tick1secItem> read(qsizetype(arr.size()));
+    const qsizetype count = qsizetype(arr.size());
+    QList<Tick1secItem> read;
+    if (count) {
+        read.reserve(count);
+        adviseHugePages(read.data(), size_t(count) * sizeof(Tick1secItem));
+        read.resize(count);
+    }
     qint64 prevOi = -1;
     qint64 prevTv = -1;
     qsizetype i = 0;
@@ -339,11 +385,10 @@ bool FastJson::readTickSeconds(const QByteArray &json, QList<Tick1secItem> &out)
             return false;
         TodayChart::freshTickFromFields(f, read[i++], prevOi, prevTv);
     }
-    // QList::append copies element by element even into an empty list.
     if (out.isEmpty())
         out = std::move(read);
     else
-        out.append(read);
+        out.append(std::move(read));
     return true;
 }
 

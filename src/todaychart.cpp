@@ -624,7 +624,10 @@ void TodayChart::parseJob(TodayChartItem *item, const QString &text, bool isCach
     QList<Tick1secItem> fast;
     if (FastJson::readTickSeconds(bytes, fast)) {
         item->parseFailed = false;
-        item->data.append(fast);
+        if (item->data.isEmpty())
+            item->data = std::move(fast);
+        else
+            item->data.append(std::move(fast));
         emit sig_DataJob(item, isCache);
         return;
     }

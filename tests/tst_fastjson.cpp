@@ -58,6 +58,8 @@ private slots:
     void writerMatchesQJson();
     void tickSecondsSameRecords_data();
     void tickSecondsSameRecords();
+    void spareCapacityAndLargeDays();
+    void mutatedTextsAgree();
 };
 
 void tst_FastJson::sameRecords_data()
@@ -85,6 +87,12 @@ void tst_FastJson::sameRecords_data()
             << true;
     QTest::newRow("unknown nested fields")
             << QByteArray(R"([{"id":1,"x":{"a":[1,2,{"b":null}]},"n":"a"}])") << true;
+    QTest::newRow("step texts of every form")
+            << QByteArray(R"([{"id":1,"md":"-0","ls":"-0.0"},{"id":2,"md":"007.5","ls":"1e-2"},)"
+                          R"({"id":3,"md":" 2 ","ls":"."},{"id":4,"md":"-","ls":"+4"},)"
+                          R"({"id":5,"md":"0.1000000000000000055511151231257827","ls":"inf"},)"
+                          R"({"id":6,"md":"123456789012345678901234567890123456789012.5","ls":""}])")
+            << true;
     QTest::newRow("repeated key") << QByteArray(R"([{"id":1,"id":2,"n":"a"}])") << false;
     QTest::newRow("object, not array") << QByteArray(R"({"id":1})") << false;
     QTest::newRow("truncated") << QByteArray(R"([{"id":1,"n":"a"},{"id":2,"n":"b)") << false;
@@ -317,6 +325,164 @@ void tst_FastJson::tickSecondsSameRecords()
         TodayChart::parseTradesJson(arr, i, plain, prevOi, prevTv);
         QCOMPARE(describeTick(quick.at(i)), describeTick(plain));
     }
+}
+
+// The readers parse in place when the text's buffer has room past its end, else over a
+// copy: the same records either way, and a text cut short is refused even while the rest
+// of it still sits in the buffer. A day large enough for the 2 MiB record pages reads the
+// same as through QJsonDocument.
+void tst_FastJson::spareCapacityAndLargeDays()
+{
+    const QByteArray day = writtenDay(40000);
+    QByteArray tight(day.constData(), day.size());
+    tight.squeeze();
+    QByteArray roomy = day;
+    roomy.reserve(day.size() + 4096);
+    QVERIFY(roomy.capacity() - roomy.size() >= 64);
+
+    QList<Tick1secItem> fromTight;
+    QList<Tick1secItem> fromRoomy;
+    QVERIFY(FastJson::readTickSeconds(tight, fromTight));
+    QVERIFY(FastJson::readTickSeconds(roomy, fromRoomy));
+    QJsonArray arr;
+    QVERIFY(TnUtils::JsonToArray(day, &arr));
+    QCOMPARE(fromTight.size(), arr.size());
+    QCOMPARE(fromRoomy.size(), arr.size());
+    qint64 prevOi = -1;
+    qint64 prevTv = -1;
+    for (int i = 0; i < arr.size(); ++i) {
+        Tick1secItem plain;
+        TodayChart::parseTradesJson(arr, i, plain, prevOi, prevTv);
+        const QString want = describeTick(plain);
+        QCOMPARE(describeTick(fromTight.at(i)), want);
+        QCOMPARE(describeTick(fromRoomy.at(i)), want);
+    }
+
+    // Cut inside the buffer: the bytes past the end are still the valid rest.
+    QByteArray cut;
+    cut.reserve(day.size() + 4096);
+    cut.append(day);
+    cut.truncate(cut.size() - 7);
+    QVERIFY(cut.capacity() - cut.size() >= 64);
+    QList<Tick1secItem> none(1);
+    QVERIFY(!FastJson::readTickSeconds(cut, none));
+    QCOMPARE(none.size(), 1);
+
+    TnSymbolList src;
+    for (int i = 0; i < 50; ++i) {
+        auto *s = new TnSymbolItem;
+        s->id = i + 1;
+        s->symbol = s->symbolUpper = QStringLiteral("S%1").arg(i);
+        s->md = 0.25;
+        src.items.append(s);
+    }
+    QByteArray list = src.toJson();
+    list.reserve(list.size() + 4096);
+    TnSymbolList whole;
+    QVERIFY(whole.fromJson(list));
+    QCOMPARE(describe(whole), describe(src));
+    list.truncate(list.size() - 1); // the closing bracket
+    TnSymbolList plain;
+    TnSymbolList quick;
+    logged.clear();
+    const QtMessageHandler old = qInstallMessageHandler(capture);
+    QVERIFY(!plain.fromJsonPlain(list));
+    const QStringList plainLog = logged;
+    logged.clear();
+    QVERIFY(!quick.fromJson(list));
+    const QStringList quickLog = logged;
+    qInstallMessageHandler(old);
+    QVERIFY(!plainLog.isEmpty());
+    QCOMPARE(quickLog, plainLog);
+    QVERIFY(quick.items.isEmpty());
+}
+
+namespace {
+// text with one random edit: a byte replaced, inserted or removed, or the text cut.
+QByteArray mutated(const QByteArray &text, QRandomGenerator &rng)
+{
+    static const QByteArray alphabet = QByteArrayLiteral("{}[]\",:0123456789.-+eE tnfrul\\/u\x01\xff\xc3\xa9");
+    QByteArray out = text;
+    const int edits = 1 + int(rng.bounded(3));
+    for (int e = 0; e < edits && !out.isEmpty(); ++e) {
+        const qsizetype at = qsizetype(rng.bounded(quint32(out.size())));
+        const char c = alphabet.at(qsizetype(rng.bounded(quint32(alphabet.size()))));
+        switch (rng.bounded(4)) {
+        case 0: out[at] = c; break;
+        case 1: out.insert(at, c); break;
+        case 2: out.remove(at, 1); break;
+        default: out.truncate(at); break;
+        }
+    }
+    return out;
+}
+} // namespace
+
+// Texts one to three edits away from the fixtures: whatever the fast readers take, the
+// QJsonDocument readers take with the same records; what they refuse they leave alone.
+void tst_FastJson::mutatedTextsAgree()
+{
+    QRandomGenerator rng(61);
+    const QList<QByteArray> days = {
+        writtenDay(6),
+        QByteArray(R"([{"m":"100","ms":12,"p":"1.5","v":"5","oi":"40","tv":"10","h":0},)"
+                   R"({"m":"101","v":"2","oi":"43","tv":"20","b":"1.25","a":"1.5","x":[1,{"y":null}]}])"),
+    };
+    int taken = 0;
+    for (int n = 0; n < 3000; ++n) {
+        const QByteArray json = mutated(days.at(n % days.size()), rng);
+        QList<Tick1secItem> quick(1);
+        if (!FastJson::readTickSeconds(json, quick)) {
+            QCOMPARE(quick.size(), 1);
+            continue;
+        }
+        ++taken;
+        quick.removeFirst();
+        QJsonArray arr;
+        if (!TnUtils::JsonToArray(json, &arr))
+            QFAIL(qPrintable(QStringLiteral("fast reader took what QJsonDocument refuses: ")
+                             + QString::fromLatin1(json.toPercentEncoding("{}[]\",:.-"))));
+        QCOMPARE(quick.size(), arr.size());
+        qint64 prevOi = -1;
+        qint64 prevTv = -1;
+        for (int i = 0; i < arr.size(); ++i) {
+            Tick1secItem plain;
+            TodayChart::parseTradesJson(arr, i, plain, prevOi, prevTv);
+            QCOMPARE(describeTick(quick.at(i)), describeTick(plain));
+        }
+    }
+    QVERIFY(taken > 0);
+
+    const QList<QByteArray> lists = {
+        QByteArray(R"([{"id":7,"n":"es","fn":"E-mini S&P","tid":3,"eid":2,"md":"0.25",)"
+                   R"("ls":"50","trt":0,"cid":12,"sm":4},{"id":9,"n":"aapl","tid":1,"x":{"a":[true]},)"
+                   R"("eid":5,"md":"0.01","ls":"1","trt":0,"cid":1}])"),
+        QByteArray("[{\"id\":1,\"n\":\"\\u00e9t\\n\\\"q\\\"\",\"fn\":\"Z\xc3\xbcrich\"},2,null]"),
+    };
+    taken = 0;
+    logged.clear();
+    const QtMessageHandler old = qInstallMessageHandler(capture);
+    for (int n = 0; n < 3000; ++n) {
+        const QByteArray json = mutated(lists.at(n % lists.size()), rng);
+        QList<TnSymbolItem *> direct;
+        if (!FastJson::readSymbolList(json, direct))
+            continue;
+        ++taken;
+        TnSymbolList plain;
+        const bool plainOk = plain.fromJsonPlain(json);
+        QStringList fast;
+        for (const TnSymbolItem *s : direct)
+            fast << describe(s);
+        qDeleteAll(direct);
+        if (!plainOk) {
+            qInstallMessageHandler(old);
+            QFAIL(qPrintable(QStringLiteral("fast reader took what QJsonDocument refuses: ")
+                             + QString::fromLatin1(json.toPercentEncoding("{}[]\",:.-"))));
+        }
+        QCOMPARE(fast, describe(plain));
+    }
+    qInstallMessageHandler(old);
+    QVERIFY(taken > 0);
 }
 
 QTEST_GUILESS_MAIN(tst_FastJson)
