@@ -32,6 +32,7 @@ set(TARNEX_SUPPORT_HOST "support.tarnex.invalid" CACHE STRING "Support service h
 
 target_sources(tarnexcore PRIVATE
   Share/simplecrypt.h Share/simplecrypt.cpp
+  Share/tntextforms.h Share/tntextforms.cpp
   src/qaesencryption.h src/qaesencryption.cpp
   src/tnkeys.h src/tnkeys.cpp
   src/tnsettings.h src/tnsettings.cpp)
