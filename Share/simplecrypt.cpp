@@ -1,13 +1,18 @@
 #include "simplecrypt.h"
 #include "tnbaseutils.h"
+#include "tntextforms.h"
 
 #include "tnkeys.h"
 
 #include <QCryptographicHash>
 #include <QDateTime>
 #include <QLoggingCategory>
+#include <QtEndian>
+
+#include <libdeflate.h>
 
 #include <cstdlib>
+#include <cstring>
 
 Q_LOGGING_CATEGORY(lcCipher, "tarnex.cipher")
 
@@ -17,13 +22,145 @@ constexpr char kVersion = 3;
 constexpr char kFlagCompressed = 0x01;
 constexpr char kFlagChecksum = 0x02;
 constexpr char kFlagHash = 0x04;
-// Any level reads back with any zlib reader; libdeflate's 6 packs about as tight as
-// zlib's 8 at several times its speed.
-constexpr int kLevel = 6;
+// The log context of the warnings, whichever entry point meets them.
+constexpr char kEncryptContext[] = "QByteArray SimpleCrypt::encryptToByteArray(QByteArray)";
+constexpr char kDecryptContext[] = "QByteArray SimpleCrypt::decryptToByteArray(QByteArray)";
 
 void seedRandom()
 {
     std::srand(uint(QDateTime::currentMSecsSinceEpoch() & 0xFFFF));
+}
+
+// c[i] = p[i] ^ key[i % 8] ^ c[i - 1], eight bytes at a time: within a little-endian word
+// the chain is a prefix XOR, and the last byte of the word before carries into every byte.
+void chain(char *p, qsizetype n, const char *parts)
+{
+    qsizetype i = 0;
+    uchar last = 0;
+#if Q_BYTE_ORDER == Q_LITTLE_ENDIAN
+    quint64 k;
+    std::memcpy(&k, parts, 8);
+    for (; i + 8 <= n; i += 8) {
+        quint64 w;
+        std::memcpy(&w, p + i, 8);
+        w ^= k;
+        w ^= w << 8;
+        w ^= w << 16;
+        w ^= w << 32;
+        w ^= quint64(last) * Q_UINT64_C(0x0101010101010101);
+        std::memcpy(p + i, &w, 8);
+        last = uchar(w >> 56);
+    }
+#endif
+    for (; i < n; ++i) {
+        p[i] = char(p[i] ^ parts[i & 7] ^ last);
+        last = uchar(p[i]);
+    }
+}
+
+// The inverse: p[i] = c[i] ^ key[i % 8] ^ c[i - 1]; src and dst may be the same.
+void unchain(const char *src, char *dst, qsizetype n, const char *parts)
+{
+    qsizetype i = 0;
+    uchar last = 0;
+#if Q_BYTE_ORDER == Q_LITTLE_ENDIAN
+    quint64 k;
+    std::memcpy(&k, parts, 8);
+    for (; i + 8 <= n; i += 8) {
+        quint64 w;
+        std::memcpy(&w, src + i, 8);
+        const quint64 plain = w ^ k ^ ((w << 8) | last);
+        last = uchar(w >> 56);
+        std::memcpy(dst + i, &plain, 8);
+    }
+#endif
+    for (; i < n; ++i) {
+        const uchar c = uchar(src[i]);
+        dst[i] = char(c ^ uchar(parts[i & 7]) ^ last);
+        last = c;
+    }
+}
+
+// qChecksum's ISO 3309 CRC-16 (reflected 0x8408, start and final inversion 0xFFFF) eight
+// bytes at a step, from tables of the remainder of each byte followed by 0 to 7 zero bytes.
+struct Crc16Tables
+{
+    quint16 t[8][256];
+    Crc16Tables()
+    {
+        for (int b = 0; b < 256; ++b) {
+            quint16 crc = quint16(b);
+            for (int k = 0; k < 8; ++k)
+                crc = (crc & 1) ? quint16((crc >> 1) ^ 0x8408) : quint16(crc >> 1);
+            t[0][b] = crc;
+        }
+        for (int k = 1; k < 8; ++k)
+            for (int b = 0; b < 256; ++b)
+                t[k][b] = quint16((t[k - 1][b] >> 8) ^ t[0][t[k - 1][b] & 0xFF]);
+    }
+};
+
+quint16 checksum(QByteArrayView data)
+{
+    static const Crc16Tables tables;
+    const auto &t = tables.t;
+    const auto *p = reinterpret_cast<const uchar *>(data.data());
+    qsizetype n = data.size();
+    quint16 crc = 0xFFFF;
+    for (; n >= 8; n -= 8, p += 8) {
+        const uint c = crc ^ (uint(p[0]) | (uint(p[1]) << 8));
+        crc = quint16(t[7][c & 0xFF] ^ t[6][c >> 8] ^ t[5][p[2]] ^ t[4][p[3]] ^ t[3][p[4]]
+                      ^ t[2][p[5]] ^ t[1][p[6]] ^ t[0][p[7]]);
+    }
+    for (; n > 0; --n, ++p)
+        crc = quint16((crc >> 8) ^ t[0][(crc ^ *p) & 0xFF]);
+    return quint16(~crc);
+}
+
+libdeflate_decompressor *decompressor()
+{
+    struct Holder
+    {
+        libdeflate_decompressor *d = libdeflate_alloc_decompressor();
+        ~Holder() { libdeflate_free_decompressor(d); }
+    };
+    thread_local Holder holder;
+    return holder.d;
+}
+
+// The qCompress form inflated into text, as TnBaseUtils::uncompress and QString::fromUtf8
+// would: the UTF-8 bytes land in the upper half of the text's own buffer and, when ASCII,
+// are widened in place.
+bool inflateText(QByteArrayView body, QString &text)
+{
+    if (body.size() < 4)
+        return false;
+    const quint32 expected = qFromBigEndian<quint32>(body.data());
+    const qsizetype length = body.size() - 4;
+    if (expected > 0 && expected <= TnBaseUtils::MaxFrameSize
+        && qsizetype(expected) <= length * 1032 + 1024 && decompressor()) {
+        const qsizetype n = qsizetype(expected);
+        QString s = TnTextForms::string(n);
+        char *upper = reinterpret_cast<char *>(s.data()) + n;
+        size_t produced = 0;
+        const libdeflate_result rc = libdeflate_zlib_decompress(
+                decompressor(), body.data() + 4, size_t(length), upper, size_t(n), &produced);
+        if (rc == LIBDEFLATE_SUCCESS && produced == size_t(n)) {
+            if (TnTextForms::isAscii(upper, n)) {
+                TnTextForms::widenUpperHalf(reinterpret_cast<char16_t *>(s.data()), n);
+                text = std::move(s);
+            } else {
+                text = QString::fromUtf8(QByteArrayView(upper, n));
+            }
+            return true;
+        }
+    }
+    // Anything else takes the reader that trusts no length.
+    QByteArray plain;
+    if (!TnBaseUtils::uncompress(QByteArray::fromRawData(body.data(), body.size()), plain))
+        return false;
+    text = QString::fromUtf8(plain);
+    return true;
 }
 
 } // namespace
@@ -47,86 +184,91 @@ void SimpleCrypt::setKey(quint64 k)
         keyParts[i] = char((key >> (8 * i)) & 0xFF);
 }
 
-QByteArray SimpleCrypt::encryptToByteArray(QByteArray plain)
+QByteArray SimpleCrypt::seal(QByteArrayView plain)
 {
     if (keyParts.isEmpty()) {
-        QMessageLogger(__FILE__, __LINE__, Q_FUNC_INFO).warning(lcCipher(), "No key set.");
+        QMessageLogger(__FILE__, __LINE__, kEncryptContext).warning(lcCipher(), "No key set.");
         lastError = NoKeySet;
         return QByteArray();
     }
 
     char flags = 0;
-    QByteArray payload;
-    if (compressionMode == CompressAlways) {
-        payload = TnBaseUtils::compress(plain, kLevel);
-        flags |= kFlagCompressed;
-    } else if (compressionMode == CompressAuto) {
-        QByteArray packed = TnBaseUtils::compress(plain, kLevel);
-        if (packed.size() < plain.size()) {
-            payload = std::move(packed);
+    QByteArray packed;
+    QByteArrayView payload = plain;
+    if (compressionMode != CompressNever) {
+        packed = TnBaseUtils::compress(plain, compressionLevel);
+        if (compressionMode == CompressAlways || packed.size() < plain.size()) {
+            payload = packed;
             flags |= kFlagCompressed;
-        } else {
-            payload = std::move(plain);
         }
-    } else {
-        payload = std::move(plain);
     }
 
-    QByteArray protection;
+    char protection[20];
+    qsizetype protectionSize = 0;
     if (protectionMode == ProtectChecksum) {
         flags |= kFlagChecksum;
-        const quint16 crc = qChecksum(payload);
-        protection.append(char(crc >> 8)).append(char(crc & 0xFF));
+        const quint16 crc = checksum(payload);
+        protection[0] = char(crc >> 8);
+        protection[1] = char(crc & 0xFF);
+        protectionSize = 2;
     } else if (protectionMode == ProtectHash) {
         flags |= kFlagHash;
-        protection = QCryptographicHash::hash(payload, QCryptographicHash::Sha1);
+        const QByteArray hash = QCryptographicHash::hash(payload, QCryptographicHash::Sha1);
+        std::memcpy(protection, hash.constData(), 20);
+        protectionSize = 20;
     }
 
-    QByteArray out;
-    out.reserve(3 + protection.size() + payload.size());
-    out.append(kVersion).append(flags).append(char(std::rand() & 0xFF));
-    out.append(protection).append(payload);
-
-    char *p = out.data() + 2;
-    const qsizetype n = out.size() - 2;
-    const char *parts = keyParts.constData();
-    char last = 0;
-    for (qsizetype i = 0; i < n; ++i) {
-        p[i] = char(p[i] ^ parts[i & 7] ^ last);
-        last = p[i];
-    }
+    QByteArray out = TnTextForms::bytes(3 + protectionSize + payload.size());
+    char *o = out.data();
+    o[0] = kVersion;
+    o[1] = flags;
+    o[2] = char(std::rand() & 0xFF);
+    std::memcpy(o + 3, protection, size_t(protectionSize));
+    if (!payload.isEmpty())
+        std::memcpy(o + 3 + protectionSize, payload.data(), size_t(payload.size()));
+    chain(o + 2, out.size() - 2, keyParts.constData());
     lastError = NoError;
     return out;
 }
 
-QByteArray SimpleCrypt::decryptToByteArray(QByteArray cipher)
+QByteArray SimpleCrypt::encryptToByteArray(QByteArray plain)
+{
+    return seal(plain);
+}
+
+// Checks and unchains the cipher; on success its body starts at `start`.
+bool SimpleCrypt::open(QByteArray &cipher, qsizetype &start)
 {
     if (keyParts.isEmpty()) {
-        QMessageLogger(__FILE__, __LINE__, Q_FUNC_INFO).warning(lcCipher(), "No key set.");
+        QMessageLogger(__FILE__, __LINE__, kDecryptContext).warning(lcCipher(), "No key set.");
         lastError = NoKeySet;
-        return QByteArray();
+        return false;
     }
     if (cipher.size() < 3)
-        return QByteArray();
+        return false;
     if (cipher.at(0) != kVersion) {
         lastError = BadVersion;
-        QMessageLogger(__FILE__, __LINE__, Q_FUNC_INFO)
+        QMessageLogger(__FILE__, __LINE__, kDecryptContext)
             .warning(lcCipher(), "Invalid version or not a cyphertext.");
-        return QByteArray();
+        return false;
     }
 
-    const char flags = cipher.at(1);
-    // Unchain in place; the body starts at offset 2, its first byte is random.
-    char *p = cipher.data() + 2;
-    const qsizetype n = cipher.size() - 2;
+    // The body starts at offset 2, its first byte is random. A shared cipher is unchained
+    // into a buffer of its own rather than copied first.
     const char *parts = keyParts.constData();
-    char last = 0;
-    for (qsizetype i = 0; i < n; ++i) {
-        const char c = p[i];
-        p[i] = char(c ^ parts[i & 7] ^ last);
-        last = c;
+    const qsizetype n = cipher.size() - 2;
+    if (cipher.isDetached()) {
+        char *p = cipher.data() + 2;
+        unchain(p, p, n, parts);
+    } else {
+        QByteArray own = TnTextForms::bytes(cipher.size());
+        own.data()[0] = cipher.at(0);
+        own.data()[1] = cipher.at(1);
+        unchain(cipher.constData() + 2, own.data() + 2, n, parts);
+        cipher = std::move(own);
     }
-    qsizetype start = 3;
+    const char flags = cipher.at(1);
+    start = 3;
 
     bool ok = true;
     if (flags & kFlagChecksum) {
@@ -135,7 +277,7 @@ QByteArray SimpleCrypt::decryptToByteArray(QByteArray cipher)
         } else {
             const quint16 stored = quint16((uchar(cipher.at(start)) << 8) | uchar(cipher.at(start + 1)));
             start += 2;
-            ok = stored == qChecksum(QByteArrayView(cipher).sliced(start));
+            ok = stored == checksum(QByteArrayView(cipher).sliced(start));
         }
     } else if (flags & kFlagHash) {
         if (cipher.size() - start < 20) {
@@ -149,11 +291,20 @@ QByteArray SimpleCrypt::decryptToByteArray(QByteArray cipher)
     }
     if (!ok) {
         lastError = IntegrityFailed;
-        return QByteArray();
+        return false;
     }
+    return true;
+}
+
+QByteArray SimpleCrypt::decryptToByteArray(QByteArray cipher)
+{
+    qsizetype start = 0;
+    if (!open(cipher, start))
+        return QByteArray();
+    const bool compressed = cipher.at(1) & kFlagCompressed;
     QByteArray body = std::move(cipher);
     body.remove(0, start);
-    if (flags & kFlagCompressed) {
+    if (compressed) {
         QByteArray plain;
         if (!TnBaseUtils::uncompress(body, plain)) {
             lastError = IntegrityFailed;
@@ -165,34 +316,52 @@ QByteArray SimpleCrypt::decryptToByteArray(QByteArray cipher)
     return body;
 }
 
+// decryptToByteArray then QString::fromUtf8, without the bytes in between.
+QString SimpleCrypt::openText(QByteArray cipher)
+{
+    qsizetype start = 0;
+    if (!open(cipher, start))
+        return QString();
+    const QByteArrayView body = QByteArrayView(cipher).sliced(start);
+    QString text;
+    if (!(cipher.at(1) & kFlagCompressed)) {
+        text = TnTextForms::fromUtf8(body);
+    } else if (!inflateText(body, text)) {
+        lastError = IntegrityFailed;
+        return QString();
+    }
+    lastError = NoError;
+    return text;
+}
+
 QByteArray SimpleCrypt::encryptTextToByteArray(const QString &text)
 {
-    return encryptToByteArray(text.toUtf8());
+    return seal(TnTextForms::toUtf8(text));
 }
 
 QString SimpleCrypt::encryptTextToString(const QString &text)
 {
-    return QString::fromLatin1(encryptToByteArray(text.toUtf8()).toBase64());
+    return TnTextForms::toBase64Text(seal(TnTextForms::toUtf8(text)));
 }
 
 QString SimpleCrypt::encryptToString(const QByteArray &plain)
 {
-    return QString::fromLatin1(encryptToByteArray(plain).toBase64());
+    return TnTextForms::toBase64Text(seal(plain));
 }
 
 QString SimpleCrypt::decryptTextToString(const QString &cipherText)
 {
-    return QString::fromUtf8(decryptToByteArray(QByteArray::fromBase64(cipherText.toLatin1())));
+    return openText(TnTextForms::fromBase64Text(cipherText));
 }
 
 QByteArray SimpleCrypt::decryptTextToByteArray(const QString &cipherText)
 {
-    return decryptToByteArray(QByteArray::fromBase64(cipherText.toLatin1()));
+    return decryptToByteArray(TnTextForms::fromBase64Text(cipherText));
 }
 
 QString SimpleCrypt::decryptToString(const QByteArray &cipher)
 {
-    return QString::fromUtf8(decryptToByteArray(cipher));
+    return openText(cipher);
 }
 
 QString simpleEncrypt(const QString &text, quint64 key)

@@ -26,6 +26,8 @@ public:
     CompressionMode getCompressionMode() const { return compressionMode; }
     void setIntegrityProtectionMode(IntegrityProtectionMode mode) { protectionMode = mode; }
     IntegrityProtectionMode getIntegrityProtectionMode() const { return protectionMode; }
+    // zlib level of the compressed forms (6 unless set); any level reads back alike.
+    void setCompressionLevel(int level) { compressionLevel = level; }
     Error getLastError() const { return lastError; }
 
     // By value: the warnings carry these signatures as their log context.
@@ -40,11 +42,16 @@ public:
     QString decryptToString(const QByteArray &cipher);
 
 private:
+    QByteArray seal(QByteArrayView plain);
+    bool open(QByteArray &cipher, qsizetype &start);
+    QString openText(QByteArray cipher);
+
     quint64 key = 0;
     QVector<char> keyParts;
     CompressionMode compressionMode = CompressAuto;
     IntegrityProtectionMode protectionMode = ProtectChecksum;
     Error lastError = NoError;
+    int compressionLevel = 6;
 };
 
 // CompressAlways and ProtectHash under the given key, base64 text form.

@@ -1,3 +1,4 @@
+#include "tnbaseutils.h"
 #include "tncache.h"
 #include "tnkeys.h"
 
@@ -8,6 +9,8 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+
+#include <limits>
 
 namespace {
 
@@ -52,16 +55,62 @@ TnCache &cache()
 
 const QDate kSession(2026, 12, 15);
 
+// Best of a few runs of f over `bytes`, in MB/s as the benchmark library counts them.
+template<typename F>
+double bestMBps(qint64 bytes, F f)
+{
+    qint64 best = std::numeric_limits<qint64>::max();
+    for (int i = 0; i < 3; ++i) {
+        QElapsedTimer t;
+        t.start();
+        f();
+        best = qMin(best, t.nsecsElapsed());
+    }
+    return double(bytes) / (1024.0 * 1024.0) / (double(best) / 1e9);
+}
+
+// Bare compression of the day's UTF-8 bytes at the level the rows are stored with.
+double deflateMBps(const QString &text)
+{
+    const QByteArray plain = text.toUtf8();
+    return bestMBps(plain.size(), [&] {
+        benchmark::DoNotOptimize(TnBaseUtils::compress(plain, TnCache::ContentLevel).size());
+    });
+}
+
+// Bare inflate of the same bytes, compressed as a row stores them.
+double inflateMBps(const QString &text)
+{
+    const QByteArray packed = TnBaseUtils::compress(text.toUtf8(), TnCache::ContentLevel);
+    return bestMBps(text.size(), [&] {
+        QByteArray back;
+        TnBaseUtils::uncompress(packed, back);
+        benchmark::DoNotOptimize(back.size());
+    });
+}
+
+double mbps(const benchmark::State &state, qint64 bytes, const QElapsedTimer &t)
+{
+    return double(state.iterations()) * bytes / (1024.0 * 1024.0) / (double(t.nsecsElapsed()) / 1e9);
+}
+
 void saveDay(benchmark::State &state)
 {
     const int size = int(state.range(0)) * 1024 * 1024;
     const QString text = chartDay(size);
     TnCache &c = cache();
     int id = 1000 * int(state.range(0));
+    QElapsedTimer t;
+    t.start();
     for (auto _ : state)
         c.SaveChartData(++id, QDate(2026, 12, 1), 4, 0, text, 0, kSession);
+    const double own = mbps(state, text.size(), t);
     state.SetBytesProcessed(state.iterations() * qint64(text.size()));
     state.counters["stored"] = double(c.isOpen());
+    // Goal 50 MB/s; the compression alone bounds it.
+    state.counters["MBps"] = own;
+    state.counters["deflate_MBps"] = deflateMBps(text);
+    state.counters["vs_deflate"] = own / state.counters["deflate_MBps"];
 }
 
 void loadDay(benchmark::State &state)
@@ -71,6 +120,8 @@ void loadDay(benchmark::State &state)
     TnCache &c = cache();
     const int id = 9000000 + int(state.range(0));
     c.SaveChartData(id, QDate(2026, 12, 2), 4, 0, text, 0, kSession);
+    QElapsedTimer t;
+    t.start();
     for (auto _ : state) {
         bool found = false;
         const QString back = c.LoadChartData(id, QDate(2026, 12, 2), 4, 0, found, 0);
@@ -78,7 +129,12 @@ void loadDay(benchmark::State &state)
         if (!found || back.size() != text.size())
             state.SkipWithError("day not read back");
     }
+    const double own = mbps(state, text.size(), t);
     state.SetBytesProcessed(state.iterations() * qint64(text.size()));
+    // Goal 300 MB/s, with the bare inflate of the same bytes beside it.
+    state.counters["MBps"] = own;
+    state.counters["inflate_MBps"] = inflateMBps(text);
+    state.counters["vs_inflate"] = own / state.counters["inflate_MBps"];
 }
 
 // A save as the program makes it: encoded on the pool, the row written on this thread.

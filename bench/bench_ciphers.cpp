@@ -1,7 +1,12 @@
 #include "qaesencryption.h"
 #include "simplecrypt.h"
+#include "tnbaseutils.h"
+#include "tntextforms.h"
 
+#include <QElapsedTimer>
 #include <QString>
+
+#include <limits>
 #include <benchmark/benchmark.h>
 
 namespace {
@@ -23,10 +28,68 @@ const QString &bigText()
     return text;
 }
 
+// Best of a few runs of f over `bytes`, in MB/s as the benchmark library counts them.
+template<typename F>
+double bestMBps(qint64 bytes, F f)
+{
+    qint64 best = std::numeric_limits<qint64>::max();
+    for (int i = 0; i < 3; ++i) {
+        QElapsedTimer t;
+        t.start();
+        f();
+        best = qMin(best, t.nsecsElapsed());
+    }
+    return double(bytes) / (1024.0 * 1024.0) / (double(best) / 1e9);
+}
+
+// The text forms as Qt gives them (UTF-8, base64 and back), measured on the same text.
+double qtFormsMBps()
+{
+    static const double v = bestMBps(kSize, [] {
+        const QString b64 = QString::fromLatin1(bigText().toUtf8().toBase64());
+        const QString back = QString::fromUtf8(QByteArray::fromBase64(b64.toLatin1()));
+        benchmark::DoNotOptimize(back.size());
+    });
+    return v;
+}
+
+// Bare compression at the cipher's level and inflate of the same UTF-8 bytes.
+double deflateMBps()
+{
+    static const double v = [] {
+        const QByteArray plain = bigText().toUtf8();
+        return bestMBps(kSize, [&] {
+            QByteArray back;
+            TnBaseUtils::uncompress(TnBaseUtils::compress(plain, 6), back);
+            benchmark::DoNotOptimize(back.size());
+        });
+    }();
+    return v;
+}
+
+// Figure and references side by side: the goal is 100 MB/s.
+void setCounters(benchmark::State &state, double ownMBps, bool compressed)
+{
+    state.counters["MBps"] = ownMBps;
+    state.counters["qt_forms_MBps"] = qtFormsMBps();
+    state.counters["vs_qt_forms"] = ownMBps / qtFormsMBps();
+    if (compressed) {
+        state.counters["deflate6_MBps"] = deflateMBps();
+        state.counters["vs_deflate6"] = ownMBps / deflateMBps();
+    }
+}
+
+double ownMBps(const benchmark::State &state, QElapsedTimer &t)
+{
+    return double(state.iterations()) * kSize / (1024.0 * 1024.0) / (double(t.nsecsElapsed()) / 1e9);
+}
+
 void simpleRoundTrip(benchmark::State &state, SimpleCrypt::CompressionMode c,
                      SimpleCrypt::IntegrityProtectionMode p)
 {
     const QString &text = bigText();
+    QElapsedTimer t;
+    t.start();
     for (auto _ : state) {
         SimpleCrypt crypt(Q_UINT64_C(0x0c2ad4a4acb9f023));
         crypt.setCompressionMode(c);
@@ -36,32 +99,42 @@ void simpleRoundTrip(benchmark::State &state, SimpleCrypt::CompressionMode c,
         if (back.size() != text.size())
             state.SkipWithError("round trip lost data");
     }
+    const double own = ownMBps(state, t);
     state.SetBytesProcessed(state.iterations() * qint64(kSize));
+    setCounters(state, own, c != SimpleCrypt::CompressNever);
 }
 
 void aesRoundTrip(benchmark::State &state)
 {
     const QString &text = bigText();
     const QString key = QStringLiteral("bench key text");
+    QElapsedTimer t;
+    t.start();
     for (auto _ : state) {
         const QString back = decryptText(encryptText(text, key), key);
         benchmark::DoNotOptimize(back.size());
         if (back.size() != text.size())
             state.SkipWithError("round trip lost data");
     }
+    const double own = ownMBps(state, t);
     state.SetBytesProcessed(state.iterations() * qint64(kSize));
+    setCounters(state, own, false);
 }
 
 // The text conversions every text round trip does, without any cipher: the floor.
 void textFormsOnly(benchmark::State &state)
 {
     const QString &text = bigText();
+    QElapsedTimer t;
+    t.start();
     for (auto _ : state) {
-        const QString b64 = QString::fromLatin1(text.toUtf8().toBase64());
-        const QString back = QString::fromUtf8(QByteArray::fromBase64(b64.toLatin1()));
+        const QString b64 = TnTextForms::toBase64Text(TnTextForms::toUtf8(text));
+        const QString back = TnTextForms::fromUtf8(TnTextForms::fromBase64Text(b64));
         benchmark::DoNotOptimize(back.size());
     }
+    const double own = ownMBps(state, t);
     state.SetBytesProcessed(state.iterations() * qint64(kSize));
+    setCounters(state, own, false);
 }
 
 // Byte forms: the cipher cores without the text conversions.

@@ -32,6 +32,7 @@ set(TARNEX_SUPPORT_HOST "support.tarnex.invalid" CACHE STRING "Support service h
 
 target_sources(tarnexcore PRIVATE
   Share/simplecrypt.h Share/simplecrypt.cpp
+  Share/tntextforms.h Share/tntextforms.cpp
   src/qaesencryption.h src/qaesencryption.cpp
   src/tnkeys.h src/tnkeys.cpp
   src/tnsettings.h src/tnsettings.cpp)
@@ -44,3 +45,4 @@ set_source_files_properties(src/tnsettings.cpp PROPERTIES COMPILE_DEFINITIONS
 tn_add_test(tst_ciphers SOURCES tests/tst_ciphers.cpp)
 tn_add_test(tst_tnsettings SOURCES tests/tst_tnsettings.cpp)
 tn_add_bench(bench_ciphers bench/bench_ciphers.cpp)
+tn_add_test(tst_cipherforms SOURCES tests/tst_cipherforms.cpp)

@@ -1,4 +1,5 @@
 #include "qaesencryption.h"
+#include "tntextforms.h"
 
 #include <QCryptographicHash>
 #include <QLoggingCategory>
@@ -6,6 +7,7 @@
 #include <openssl/evp.h>
 
 #include <array>
+#include <cstring>
 #include <memory>
 
 Q_DECLARE_LOGGING_CATEGORY(lcCipher)
@@ -76,22 +78,25 @@ QAESEncryption::QAESEncryption(Aes level, Mode mode, Padding padding)
 
 QByteArray QAESEncryption::padded(const QByteArray &data) const
 {
-    QByteArray out = data;
-    const int n = int((kBlock - data.size() % kBlock) % kBlock);
+    const qsizetype size = data.size();
+    const int n = int((kBlock - size % kBlock) % kBlock);
+    // Always a marker with ISO, even on an aligned text: otherwise a text ending in 0x80
+    // and zeros cannot be told from its padding.
+    const int added = m_padding == ZERO ? n : n == 0 ? kBlock : n;
+    QByteArray out = TnTextForms::bytes(size + added);
+    char *o = out.data();
+    if (size > 0)
+        std::memcpy(o, data.constData(), size_t(size));
     switch (m_padding) {
     case ZERO:
-        out.append(n, '\0');
+        std::memset(o + size, 0, size_t(added));
         break;
-    case PKCS7: {
-        const int k = n == 0 ? kBlock : n;
-        out.append(k, char(k));
+    case PKCS7:
+        std::memset(o + size, added, size_t(added));
         break;
-    }
     case ISO:
-        // Always a marker, even on an aligned text: otherwise a text ending in 0x80
-        // and zeros cannot be told from its padding.
-        out.append(char(0x80));
-        out.append((n == 0 ? kBlock : n) - 1, '\0');
+        o[size] = char(0x80);
+        std::memset(o + size + 1, 0, size_t(added - 1));
         break;
     }
     return out;
@@ -125,7 +130,7 @@ QByteArray QAESEncryption::run(bool encrypt, const QByteArray &data, const QByte
     }
     EVP_CIPHER_CTX_set_padding(ctx.get(), 0);
 
-    QByteArray out(data.size() + kBlock, Qt::Uninitialized);
+    QByteArray out = TnTextForms::bytes(data.size() + kBlock);
     auto *o = reinterpret_cast<unsigned char *>(out.data());
     int len = 0;
     int tail = 0;
@@ -179,22 +184,20 @@ QByteArray QAESEncryption::expandKey(const QByteArray &key)
     return w;
 }
 
-QByteArray QAESEncryption::removePadding(const QByteArray &data, Padding padding)
+qsizetype QAESEncryption::unpaddedSize(QByteArrayView data, Padding padding)
 {
-    if (data.isEmpty())
-        return data;
     switch (padding) {
     case ZERO: {
         qsizetype end = data.size();
         while (end > 0 && data.at(end - 1) == '\0')
             --end;
-        return data.left(end);
+        return end;
     }
     case PKCS7: {
-        const int n = qint8(data.back());
+        const int n = data.isEmpty() ? 0 : qint8(data.back());
         if (n <= 0 || n > data.size())
-            return data;
-        return data.left(data.size() - n);
+            return data.size();
+        return data.size() - n;
     }
     case ISO: {
         // The marker lies in the last block; an older aligned text carried no
@@ -204,11 +207,18 @@ QByteArray QAESEncryption::removePadding(const QByteArray &data, Padding padding
         while (i >= stop && data.at(i) == '\0')
             --i;
         if (i >= stop && uchar(data.at(i)) == 0x80)
-            return data.left(i);
+            return i;
+        return data.size();
+    }
+    }
+    return data.size();
+}
+
+QByteArray QAESEncryption::removePadding(const QByteArray &data, Padding padding)
+{
+    if (data.isEmpty())
         return data;
-    }
-    }
-    return data;
+    return data.left(unpaddedSize(data, padding));
 }
 
 QByteArray QAESEncryption::Crypt(Aes level, Mode mode, const QByteArray &data,
@@ -237,13 +247,16 @@ QString encryptText(const QString &text, const QString &keyText)
 {
     const QByteArray key = QCryptographicHash::hash(keyText.toUtf8(), QCryptographicHash::Sha256);
     QAESEncryption aes(QAESEncryption::AES_256, QAESEncryption::ECB, QAESEncryption::ISO);
-    return QString::fromLatin1(aes.encryptBytes(text.toUtf8(), key).toBase64());
+    return TnTextForms::toBase64Text(aes.encryptBytes(TnTextForms::toUtf8(text), key));
 }
 
 QString decryptText(const QString &text, const QString &keyText)
 {
     const QByteArray key = QCryptographicHash::hash(keyText.toUtf8(), QCryptographicHash::Sha256);
     QAESEncryption aes(QAESEncryption::AES_256, QAESEncryption::ECB, QAESEncryption::ISO);
-    const QByteArray plain = aes.decryptBytes(QByteArray::fromBase64(text.toLatin1()), key);
-    return QString::fromUtf8(aes.removePadding(plain, QAESEncryption::ISO));
+    const QByteArray plain = aes.decryptBytes(TnTextForms::fromBase64Text(text), key);
+    if (plain.isEmpty())
+        return QString::fromUtf8(plain);
+    return TnTextForms::fromUtf8(
+            QByteArrayView(plain).first(QAESEncryption::unpaddedSize(plain, QAESEncryption::ISO)));
 }

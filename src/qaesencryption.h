@@ -26,6 +26,8 @@ public:
                             const QByteArray &iv = QByteArray());
     QByteArray expandKey(const QByteArray &key);
     QByteArray removePadding(const QByteArray &data, Padding padding = ISO);
+    // The length removePadding leaves.
+    static qsizetype unpaddedSize(QByteArrayView data, Padding padding);
 
     static QByteArray Crypt(Aes level, Mode mode, const QByteArray &data, const QByteArray &key,
                             const QByteArray &iv = QByteArray(), Padding padding = ISO);

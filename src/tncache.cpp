@@ -961,16 +961,16 @@ QString TnCache::decryptContent(const QByteArray &content, bool *ok)
     // A fresh cipher starts without error; input shorter than a cipher header leaves the
     // error untouched, so it is refused here.
     SimpleCrypt crypt(TnKeys::get().cacheKey);
-    QByteArray plain;
+    QString text;
     bool good = false;
     // Only hash-protected ciphers are taken: without protection a wrong key reads as garbage.
     if (content.size() >= 3 && (content.at(1) & 0x04)) {
-        plain = crypt.decryptToByteArray(content);
+        text = crypt.decryptToString(content);
         good = crypt.getLastError() == SimpleCrypt::NoError;
     }
     if (ok)
         *ok = good;
-    return good ? QString::fromUtf8(plain) : QString();
+    return good ? text : QString();
 }
 
 QByteArray TnCache::encryptContent(const QString &text)
@@ -978,5 +978,7 @@ QByteArray TnCache::encryptContent(const QString &text)
     SimpleCrypt crypt(TnKeys::get().cacheKey);
     crypt.setCompressionMode(SimpleCrypt::CompressAlways);
     crypt.setIntegrityProtectionMode(SimpleCrypt::ProtectHash);
+    // Twice the speed of 6 for about an eighth more bytes.
+    crypt.setCompressionLevel(ContentLevel);
     return crypt.encryptTextToByteArray(text);
 }

@@ -94,6 +94,8 @@ public:
     // compression always on, SHA-1 protection. ok false when content does not decipher.
     static QString decryptContent(const QByteArray &content, bool *ok = nullptr);
     static QByteArray encryptContent(const QString &text);
+    // zlib level of the chart rows: any level reads back alike.
+    static constexpr int ContentLevel = 4;
 
 private:
     void runWrite(std::function<void(TnCacheRows &)> job);

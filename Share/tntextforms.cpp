@@ -1,0 +1,244 @@
+#include "tntextforms.h"
+
+#include <cstdint>
+#include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+#if defined(Q_OS_LINUX)
+#include <sys/mman.h>
+#endif
+
+namespace {
+
+constexpr std::uintptr_t kHugePage = std::uintptr_t(2) << 20;
+// Below this a buffer has at most one whole huge page: not worth a system call.
+constexpr qsizetype kHugeFrom = qsizetype(4) << 20;
+
+// Advice only: the whole huge pages inside the buffer, none of them touched yet.
+void adviseHugePages(void *data, qsizetype n)
+{
+#if defined(Q_OS_LINUX) && defined(MADV_HUGEPAGE)
+    if (n < kHugeFrom)
+        return;
+    const std::uintptr_t begin = (std::uintptr_t(data) + kHugePage - 1) & ~(kHugePage - 1);
+    const std::uintptr_t end = (std::uintptr_t(data) + std::uintptr_t(n)) & ~(kHugePage - 1);
+    if (end > begin)
+        madvise(reinterpret_cast<void *>(begin), end - begin, MADV_HUGEPAGE);
+#else
+    Q_UNUSED(data);
+    Q_UNUSED(n);
+#endif
+}
+
+const char kBase64[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+
+struct Base64Values
+{
+    qint8 v[128];
+    constexpr Base64Values() : v()
+    {
+        for (qint8 &x : v)
+            x = -1;
+        for (int i = 0; i < 64; ++i)
+            v[int(kBase64[i])] = qint8(i);
+    }
+};
+constexpr Base64Values kValues;
+
+inline int valueOf(char16_t c)
+{
+    return c < 128 ? kValues.v[c] : -1;
+}
+
+bool unitsAscii(const char16_t *s, qsizetype n)
+{
+    qsizetype i = 0;
+#if defined(__SSE2__)
+    __m128i acc = _mm_setzero_si128();
+    for (; i + 8 <= n; i += 8)
+        acc = _mm_or_si128(acc, _mm_loadu_si128(reinterpret_cast<const __m128i *>(s + i)));
+    const __m128i high = _mm_and_si128(acc, _mm_set1_epi16(short(0xFF80)));
+    if (_mm_movemask_epi8(_mm_cmpeq_epi16(high, _mm_setzero_si128())) != 0xFFFF)
+        return false;
+#endif
+    char16_t rest = 0;
+    for (; i < n; ++i)
+        rest |= s[i];
+    return rest < 0x80;
+}
+
+void narrow(const char16_t *s, char *out, qsizetype n)
+{
+    qsizetype i = 0;
+#if defined(__SSE2__)
+    for (; i + 16 <= n; i += 16) {
+        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i *>(s + i));
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i *>(s + i + 8));
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(out + i), _mm_packus_epi16(a, b));
+    }
+#endif
+    for (; i < n; ++i)
+        out[i] = char(s[i]);
+}
+
+} // namespace
+
+namespace TnTextForms {
+
+QByteArray bytes(qsizetype n)
+{
+    QByteArray out(n, Qt::Uninitialized);
+    adviseHugePages(out.data(), n);
+    return out;
+}
+
+QString string(qsizetype n)
+{
+    QString out(n, Qt::Uninitialized);
+    adviseHugePages(out.data(), 2 * n);
+    return out;
+}
+
+bool isAscii(const char *data, qsizetype n)
+{
+    qsizetype i = 0;
+#if defined(__SSE2__)
+    __m128i acc = _mm_setzero_si128();
+    for (; i + 16 <= n; i += 16)
+        acc = _mm_or_si128(acc, _mm_loadu_si128(reinterpret_cast<const __m128i *>(data + i)));
+    if (_mm_movemask_epi8(acc) != 0)
+        return false;
+#endif
+    unsigned char rest = 0;
+    for (; i < n; ++i)
+        rest |= uchar(data[i]);
+    return rest < 0x80;
+}
+
+void widenUpperHalf(char16_t *data, qsizetype n)
+{
+    // Byte i of the source lies at offset n + i; unit i is written at 2i. Each block is read
+    // whole before its units are written, which only reaches source bytes already read.
+    const char *src = reinterpret_cast<const char *>(data) + n;
+    qsizetype i = 0;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    for (; i + 16 <= n; i += 16) {
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i *>(src + i));
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(data + i), _mm_unpacklo_epi8(b, zero));
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(data + i + 8), _mm_unpackhi_epi8(b, zero));
+    }
+#endif
+    for (; i < n; ++i) {
+        const char16_t c = uchar(src[i]);
+        data[i] = c;
+    }
+}
+
+QByteArray toUtf8(QStringView text)
+{
+    const qsizetype n = text.size();
+    const auto *s = reinterpret_cast<const char16_t *>(text.utf16());
+    if (n == 0 || !unitsAscii(s, n))
+        return text.toUtf8();
+    QByteArray out = bytes(n);
+    narrow(s, out.data(), n);
+    return out;
+}
+
+QString fromUtf8(QByteArrayView utf8)
+{
+    const qsizetype n = utf8.size();
+    if (n == 0 || !isAscii(utf8.data(), n))
+        return QString::fromUtf8(utf8);
+    QString out = string(n);
+    auto *d = reinterpret_cast<char16_t *>(out.data());
+    const auto *s = reinterpret_cast<const uchar *>(utf8.data());
+    qsizetype i = 0;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    for (; i + 16 <= n; i += 16) {
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i *>(s + i));
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(d + i), _mm_unpacklo_epi8(b, zero));
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(d + i + 8), _mm_unpackhi_epi8(b, zero));
+    }
+#endif
+    for (; i < n; ++i)
+        d[i] = s[i];
+    return out;
+}
+
+QString toBase64Text(QByteArrayView data)
+{
+    const qsizetype n = data.size();
+    if (n == 0)
+        return QString::fromLatin1(data.toByteArray().toBase64());
+    QString out = string((n + 2) / 3 * 4);
+    auto *d = reinterpret_cast<char16_t *>(out.data());
+    const auto *s = reinterpret_cast<const uchar *>(data.data());
+    qsizetype i = 0;
+    for (; i + 3 <= n; i += 3) {
+        const uint v = (uint(s[i]) << 16) | (uint(s[i + 1]) << 8) | s[i + 2];
+        d[0] = char16_t(kBase64[v >> 18]);
+        d[1] = char16_t(kBase64[(v >> 12) & 63]);
+        d[2] = char16_t(kBase64[(v >> 6) & 63]);
+        d[3] = char16_t(kBase64[v & 63]);
+        d += 4;
+    }
+    if (i < n) {
+        const bool two = i + 1 < n;
+        const uint v = (uint(s[i]) << 16) | (two ? uint(s[i + 1]) << 8 : 0);
+        d[0] = char16_t(kBase64[v >> 18]);
+        d[1] = char16_t(kBase64[(v >> 12) & 63]);
+        d[2] = two ? char16_t(kBase64[(v >> 6) & 63]) : u'=';
+        d[3] = u'=';
+    }
+    return out;
+}
+
+QByteArray fromBase64Text(QStringView text)
+{
+    const qsizetype n = text.size();
+    if (n == 0)
+        return QByteArray::fromBase64(text.toLatin1());
+    QByteArray out = bytes(n * 3 / 4 + 3);
+    auto *d = reinterpret_cast<uchar *>(out.data());
+    const auto *s = reinterpret_cast<const char16_t *>(text.utf16());
+    qsizetype i = 0;
+    qsizetype o = 0;
+    // Whole groups of four alphabet characters; from the first other character on, the
+    // characters are taken one by one and the others skipped.
+    for (; i + 4 <= n; i += 4) {
+        const int a = valueOf(s[i]);
+        const int b = valueOf(s[i + 1]);
+        const int c = valueOf(s[i + 2]);
+        const int e = valueOf(s[i + 3]);
+        if ((a | b | c | e) < 0)
+            break;
+        const uint v = (uint(a) << 18) | (uint(b) << 12) | (uint(c) << 6) | uint(e);
+        d[o] = uchar(v >> 16);
+        d[o + 1] = uchar(v >> 8);
+        d[o + 2] = uchar(v);
+        o += 3;
+    }
+    uint buf = 0;
+    int bits = 0;
+    for (; i < n; ++i) {
+        const int v = valueOf(s[i]);
+        if (v < 0)
+            continue;
+        buf = (buf << 6) | uint(v);
+        bits += 6;
+        if (bits >= 8) {
+            bits -= 8;
+            d[o++] = uchar(buf >> bits);
+            buf &= (1u << bits) - 1;
+        }
+    }
+    out.truncate(o);
+    return out;
+}
+
+} // namespace TnTextForms
