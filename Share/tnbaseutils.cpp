@@ -1,5 +1,7 @@
 #include "tnbaseutils.h"
 
+#include "tnbigbuffer.h"
+
 #include <QDateTime>
 #include <QElapsedTimer>
 #include <QHostAddress>
@@ -128,6 +130,41 @@ libdeflate_decompressor *decompressor()
     return holder.d;
 }
 
+// The qCompress form into `out`, reusing its room when it is not shared; empty on failure.
+bool uncompressInto(const QByteArray &data, QByteArray &out, qsizetype cap)
+{
+    if (data.size() < 4) {
+        out.resize(0);
+        return false;
+    }
+    const quint32 expected = qFromBigEndian<quint32>(data.constData());
+    const qsizetype length = data.size() - 4;
+    if (expected > cap || length == 0) {
+        out.resize(0);
+        return length == 0 && expected == 0;
+    }
+    if (expected > 0 && qsizetype(expected) <= length * 1032 + 1024) {
+        // The caller's last result is let go first, so its room can serve again.
+        out.clear();
+        const bool kept = expected >= BigBufferMinBytes && expected <= BigBufferMaxKeptBytes;
+        QByteArray &room = kept ? keptBigBuffer<QByteArray>(expected) : out;
+        if (!kept) {
+            out.resize(qsizetype(expected));
+            adviseHugePages(out.data(), expected);
+        }
+        size_t produced = 0;
+        const libdeflate_result rc = libdeflate_zlib_decompress(
+                decompressor(), data.constData() + 4, size_t(length), room.data(), expected,
+                &produced);
+        if (rc == LIBDEFLATE_SUCCESS && produced == expected) {
+            if (kept)
+                out = room;
+            return true;
+        }
+    }
+    return inflateCapped(data.constData() + 4, length, expected, cap, out);
+}
+
 } // namespace
 
 QByteArray TnBaseUtils::compress(QByteArrayView data, int level)
@@ -219,29 +256,47 @@ bool TnBaseUtils::uncompress(const QByteArray &data, QByteArray &out, qsizetype 
     return inflateCapped(data.constData() + 4, length, expected, cap, out);
 }
 
-bool TnBaseUtils::decodePayload(quint8 flag, const QByteArray &payload, QString &text,
-                                QString &errorText)
+bool TnBaseUtils::decodePayloadBytes(quint8 flag, const QByteArray &payload, QByteArray &raw,
+                                     QString &errorText)
 {
     if (flag == 0) {
-        text = QString::fromUtf8(payload);
+        raw = payload;
         return true;
     }
-    QByteArray raw;
     bool ok = false;
     if (flag == 2) {
-        ok = uncompress(payload, raw);
+        ok = uncompressInto(payload, raw, MaxFrameSize);
     } else if (flag == 1) {
         ok = inflateCapped(payload.constData(), payload.size(), payload.size() * 4, MaxFrameSize, raw);
     }
     if (!ok || raw.isEmpty()) {
+        raw.resize(0);
         errorText = QStringLiteral("Error Uncompress");
         return false;
     }
+    return true;
+}
+
+bool TnBaseUtils::decodePayload(quint8 flag, const QByteArray &payload, QString &text,
+                                QString &errorText)
+{
+    QByteArray raw;
+    if (!decodePayloadBytes(flag, payload, raw, errorText))
+        return false;
     text = QString::fromUtf8(raw);
     return true;
 }
 
 bool TnBaseUtils::readDataFromSocket(QTcpSocket *socket, FrameReadState &state, QString &text)
+{
+    QByteArray raw;
+    if (!readFrameFromSocket(socket, state, raw))
+        return false;
+    text = QString::fromUtf8(raw);
+    return true;
+}
+
+bool TnBaseUtils::readFrameFromSocket(QTcpSocket *socket, FrameReadState &state, QByteArray &raw)
 {
     state.errorFlag = false;
     if (!socket)
@@ -283,7 +338,7 @@ bool TnBaseUtils::readDataFromSocket(QTcpSocket *socket, FrameReadState &state, 
     if (payload.size() != qsizetype(state.size))
         return fail(state, QStringLiteral("socket state=%1").arg(int(socket->state())));
     QString errorText;
-    if (!decodePayload(state.flag, payload, text, errorText))
+    if (!decodePayloadBytes(state.flag, payload, raw, errorText))
         return fail(state, errorText);
     state.size = 0;
     state.start = 0;

@@ -68,4 +68,10 @@ public:
     static QString monthName(int month);
     static int monthFromName(const QString &text);
     static int textCrc(const QString &text);
+
+    // Byte forms of the frame reader: the payload's UTF-8 bytes, not yet text. `raw` may be
+    // a buffer kept between calls; its room is reused when it is not shared.
+    static bool decodePayloadBytes(quint8 flag, const QByteArray &payload, QByteArray &raw,
+                                   QString &errorText);
+    static bool readFrameFromSocket(QTcpSocket *socket, FrameReadState &state, QByteArray &raw);
 };

@@ -1,13 +1,16 @@
 #include "tnmessage.h"
 
 #include "tnbaseutils.h"
+#include "tnbigbuffer.h"
 
 #include <QDate>
 #include <QDateTime>
 #include <QMetaEnum>
 #include <QRegularExpression>
+#include <QStringDecoder>
 
 #include <cmath>
+#include <cstring>
 
 namespace {
 
@@ -80,6 +83,68 @@ bool looksLikeJson(const QString &value)
         return c == QLatin1Char('{') || c == QLatin1Char('[');
     }
     return false;
+}
+
+// UTF-8 as text with every byte-order mark kept: QString::fromUtf8 drops one at the start,
+// which a whole frame's conversion does only at the frame's start.
+QString textOf(QByteArrayView bytes)
+{
+    if (bytes.size() >= BigBufferMinBytes) {
+        // UTF-16 never takes more units than UTF-8 takes bytes.
+        const qsizetype size = bytes.size();
+        QString fresh;
+        QString &text = size * 2 <= BigBufferMaxKeptBytes ? keptBigBuffer<QString>(size) : fresh;
+        if (&text == &fresh) {
+            fresh = QString(size, Qt::Uninitialized);
+            adviseHugePages(fresh.data(), size_t(size) * sizeof(QChar));
+        }
+        QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless
+                                                             | QStringDecoder::Flag::ConvertInitialBom);
+        const QChar *end = decoder.appendToBuffer(text.data(), bytes);
+        text.truncate(end - text.constData());
+        return text;
+    }
+    qsizetype marks = 0;
+    while (bytes.size() - 3 * marks >= 3 && bytes.sliced(3 * marks).startsWith("\xEF\xBB\xBF"))
+        ++marks;
+    if (marks == 0)
+        return QString::fromUtf8(bytes);
+    return QString(marks, QChar(0xFEFF)) + QString::fromUtf8(bytes.sliced(3 * marks));
+}
+
+// Plain decimal digits with an optional minus, short enough not to overflow; anything else
+// is left to QString's reading.
+bool plainInt(QByteArrayView bytes, int &value)
+{
+    const char *p = bytes.data();
+    qsizetype n = bytes.size();
+    const bool negative = n > 0 && *p == '-';
+    if (negative) {
+        ++p;
+        --n;
+    }
+    if (n == 0 || n > 9)
+        return false;
+    int number = 0;
+    for (qsizetype i = 0; i < n; ++i) {
+        const unsigned digit = unsigned(p[i]) - unsigned('0');
+        if (digit > 9)
+            return false;
+        number = number * 10 + int(digit);
+    }
+    value = negative ? -number : number;
+    return true;
+}
+
+int intOf(QByteArrayView bytes, bool *ok)
+{
+    int value = 0;
+    if (plainInt(bytes, value)) {
+        if (ok)
+            *ok = true;
+        return value;
+    }
+    return textOf(bytes).toInt(ok);
 }
 
 } // namespace
@@ -338,6 +403,70 @@ bool TnMessage::parse(QStringView text, QString &errorText)
         return false;
     }
     return true;
+}
+
+bool TnMessage::parseUtf8(QByteArrayView text, QString &errorText)
+{
+    clear();
+    const char *data = text.data();
+    const qsizetype length = text.size();
+    qsizetype pos = 0;
+    bool anyPart = false;
+    while (pos < length) {
+        const void *hit = std::memchr(data + pos, 0x01, size_t(length - pos));
+        const qsizetype end = hit ? static_cast<const char *>(hit) - data : length;
+        if (end == pos) {
+            ++pos;
+            continue;
+        }
+        anyPart = true;
+        const QByteArrayView part(data + pos, end - pos);
+        pos = end + 1;
+
+        const void *eq = std::memchr(part.data(), '=', size_t(part.size()));
+        const qsizetype sep = eq ? static_cast<const char *>(eq) - part.data() : -1;
+        bool ok = sep > 0;
+        const int id = ok ? intOf(part.first(sep), &ok) : 0;
+        if (!ok) {
+            // The text path words the error, positions in UTF-16 units.
+            return parse(textOf(text), errorText);
+        }
+        const QByteArrayView value = part.sliced(sep + 1);
+        if (id == odfAction)
+            m_type = intOf(value, nullptr);
+        else if (id == odfSendId)
+            m_sendId = intOf(value, nullptr);
+        m_fields.append({id, textOf(value)});
+    }
+    if (!anyPart) {
+        errorText = QStringLiteral("Error FieldSeparate");
+        return false;
+    }
+    return true;
+}
+
+QList<QByteArrayView> TnMessage::splitFrameBytes(QByteArrayView bytes)
+{
+    // Converting the whole frame drops one byte-order mark at its start.
+    if (bytes.startsWith("\xEF\xBB\xBF"))
+        bytes = bytes.sliced(3);
+    QList<QByteArrayView> parts;
+    const char *data = bytes.data();
+    const qsizetype length = bytes.size();
+    qsizetype pos = 0;
+    while (pos < length) {
+        const void *hit = std::memchr(data + pos, 0x02, size_t(length - pos));
+        const qsizetype end = hit ? static_cast<const char *>(hit) - data : length;
+        if (end > pos)
+            parts.append(QByteArrayView(data + pos, end - pos));
+        pos = end + 1;
+    }
+    return parts;
+}
+
+QString TnMessage::partText(QByteArrayView part)
+{
+    return textOf(part);
 }
 
 QString TnMessage::toLogString() const

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QList>
 #include <QObject>
 #include <QString>
@@ -423,6 +424,15 @@ public:
 
     static QString fieldTypeName(int id);
     static QString messageTypeName(int type);
+
+    // UTF-8 forms of the reading routines, for a frame's bytes as they come off the socket:
+    // the same parts, fields and errors as converting the whole frame to text first.
+    // Splits a frame's bytes on 0x02, skipping empty parts; the views point into `bytes`.
+    static QList<QByteArrayView> splitFrameBytes(QByteArrayView bytes);
+    // Parses one part given by splitFrameBytes.
+    bool parseUtf8(QByteArrayView text, QString &errorText);
+    // The text of one part given by splitFrameBytes, as splitFrameText gives it.
+    static QString partText(QByteArrayView part);
 
 private:
     const QString *firstValue(int id) const;

@@ -5,6 +5,10 @@
 
 #include <QtEndian>
 
+#include <zlib.h>
+
+#include <chrono>
+
 namespace {
 
 QString barsJson(qsizetype size)
@@ -24,18 +28,36 @@ QString barsJson(qsizetype size)
     return text;
 }
 
-// Header, then payload, as the reader takes them off the socket.
-void readFrame(const QByteArray &frame, QString &text)
+using Clock = std::chrono::steady_clock;
+
+double seconds(Clock::time_point from)
+{
+    return std::chrono::duration<double>(Clock::now() - from).count();
+}
+
+// Header, then payload, as the link's reader takes them off the socket.
+void readFrame(const QByteArray &frame, QByteArray &bytes)
 {
     const quint32 size = qFromLittleEndian<quint32>(frame.constData());
     const quint8 flag = quint8(frame.at(4));
     const QByteArray payload = frame.mid(5, size);
     QString error;
-    if (!TnBaseUtils::decodePayload(flag, payload, text, error))
+    if (!TnBaseUtils::decodePayloadBytes(flag, payload, bytes, error))
         std::abort();
 }
 
-void parseFrame(const QString &text, TnMessage &message, int64_t &count)
+void parseFrame(QByteArrayView bytes, TnMessage &message, int64_t &count)
+{
+    QString error;
+    for (const QByteArrayView part : TnMessage::splitFrameBytes(bytes)) {
+        if (!message.parseUtf8(part, error))
+            std::abort();
+        ++count;
+    }
+}
+
+// The former text path: the whole frame to UTF-16, split, then parsed.
+void parseFrameText(const QString &text, TnMessage &message, int64_t &count)
 {
     QString error;
     for (const QString &part : TnMessage::splitFrameText(text)) {
@@ -43,6 +65,39 @@ void parseFrame(const QString &text, TnMessage &message, int64_t &count)
             std::abort();
         ++count;
     }
+}
+
+// Reference: zlib alone inflating the frame's stream into a buffer made beforehand.
+double zlibInflate(const QByteArray &frame, QByteArray &out)
+{
+    const auto start = Clock::now();
+    uLongf length = uLongf(out.size());
+    if (uncompress(reinterpret_cast<Bytef *>(out.data()), &length,
+                   reinterpret_cast<const Bytef *>(frame.constData() + 9), uLong(frame.size() - 9))
+        != Z_OK)
+        std::abort();
+    return seconds(start);
+}
+
+// Reference: zlib alone compressing at the level the wire uses (its default, 6).
+double zlibCompress(const QByteArray &data, QByteArray &out)
+{
+    const auto start = Clock::now();
+    uLongf length = uLongf(out.size());
+    if (compress2(reinterpret_cast<Bytef *>(out.data()), &length,
+                  reinterpret_cast<const Bytef *>(data.constData()), uLong(data.size()),
+                  Z_DEFAULT_COMPRESSION)
+        != Z_OK)
+        std::abort();
+    return seconds(start);
+}
+
+void setReference(benchmark::State &state, qsizetype bytes, double ours, double reference)
+{
+    const double n = double(state.iterations()) * double(bytes);
+    state.counters["zlib_MBps"] = n / reference / 1e6;
+    state.counters["ours_MBps"] = n / ours / 1e6;
+    state.counters["vs_zlib"] = reference / ours;
 }
 
 QByteArray largeMessage()
@@ -73,34 +128,104 @@ QByteArray smallMessages()
 void BM_WriteFrameLarge(benchmark::State &state)
 {
     const QByteArray data = largeMessage();
-    for (auto _ : state)
+    QByteArray zlibOut(qsizetype(compressBound(uLong(data.size()))), Qt::Uninitialized);
+    zlibCompress(data, zlibOut);
+    benchmark::DoNotOptimize(TnBaseUtils::makeFrame(data, false));
+    double ours = 0;
+    double reference = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        reference += zlibCompress(data, zlibOut);
+        state.ResumeTiming();
+        const auto start = Clock::now();
         benchmark::DoNotOptimize(TnBaseUtils::makeFrame(data, false));
+        ours += seconds(start);
+    }
     state.SetBytesProcessed(int64_t(state.iterations()) * data.size());
+    setReference(state, data.size(), ours, reference);
 }
 
 void BM_ReadParseLarge(benchmark::State &state)
 {
     const QByteArray data = largeMessage();
     const QByteArray frame = TnBaseUtils::makeFrame(data, false);
+    QByteArray zlibOut(data.size(), Qt::Uninitialized);
     TnMessage message;
     int64_t count = 0;
-    for (auto _ : state) {
-        QString text;
-        readFrame(frame, text);
-        parseFrame(text, message, count);
-        benchmark::DoNotOptimize(message.fields().size());
+    // Both sides in their steady state: buffers mapped by a first frame.
+    zlibInflate(frame, zlibOut);
+    {
+        QByteArray bytes;
+        readFrame(frame, bytes);
+        parseFrame(bytes, message, count);
+        count = 0;
     }
+    double ours = 0;
+    double reference = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        reference += zlibInflate(frame, zlibOut);
+        state.ResumeTiming();
+        const auto start = Clock::now();
+        QByteArray bytes;
+        readFrame(frame, bytes);
+        parseFrame(bytes, message, count);
+        benchmark::DoNotOptimize(message.fields().size());
+        ours += seconds(start);
+    }
+    if (message.fields().size() != 3 || message.fields().at(2).value.size() != 20 << 20)
+        std::abort();
     state.SetBytesProcessed(int64_t(state.iterations()) * data.size());
     state.SetItemsProcessed(count);
+    setReference(state, data.size(), ours, reference);
+}
+
+// The frame's payload to its UTF-8 bytes alone, beside zlib inflating the same stream.
+void BM_DecodeLarge(benchmark::State &state)
+{
+    const QByteArray data = largeMessage();
+    const QByteArray frame = TnBaseUtils::makeFrame(data, false);
+    QByteArray zlibOut(data.size(), Qt::Uninitialized);
+    zlibInflate(frame, zlibOut);
+    {
+        QByteArray bytes;
+        readFrame(frame, bytes);
+    }
+    double ours = 0;
+    double reference = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        reference += zlibInflate(frame, zlibOut);
+        state.ResumeTiming();
+        const auto start = Clock::now();
+        QByteArray bytes;
+        readFrame(frame, bytes);
+        benchmark::DoNotOptimize(bytes.data());
+        ours += seconds(start);
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * data.size());
+    state.counters["wire_bytes"] = double(frame.size());
+    setReference(state, data.size(), ours, reference);
 }
 
 void BM_ParseLarge(benchmark::State &state)
+{
+    const QByteArray bytes = largeMessage();
+    TnMessage message;
+    int64_t count = 0;
+    for (auto _ : state)
+        parseFrame(bytes, message, count);
+    state.SetBytesProcessed(int64_t(state.iterations()) * bytes.size());
+    state.SetItemsProcessed(count);
+}
+
+void BM_ParseLargeText(benchmark::State &state)
 {
     const QString text = QString::fromUtf8(largeMessage());
     TnMessage message;
     int64_t count = 0;
     for (auto _ : state)
-        parseFrame(text, message, count);
+        parseFrameText(text, message, count);
     state.SetBytesProcessed(int64_t(state.iterations()) * text.size());
     state.SetItemsProcessed(count);
 }
@@ -112,9 +237,26 @@ void BM_ReadParseSmall(benchmark::State &state)
     TnMessage message;
     int64_t count = 0;
     for (auto _ : state) {
+        QByteArray bytes;
+        readFrame(frame, bytes);
+        parseFrame(bytes, message, count);
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * data.size());
+    state.SetItemsProcessed(count);
+}
+
+void BM_ReadParseSmallText(benchmark::State &state)
+{
+    const QByteArray data = smallMessages();
+    const QByteArray frame = TnBaseUtils::makeFrame(data, false);
+    TnMessage message;
+    int64_t count = 0;
+    for (auto _ : state) {
         QString text;
-        readFrame(frame, text);
-        parseFrame(text, message, count);
+        QString error;
+        if (!TnBaseUtils::decodePayload(quint8(frame.at(4)), frame.mid(5), text, error))
+            std::abort();
+        parseFrameText(text, message, count);
     }
     state.SetBytesProcessed(int64_t(state.iterations()) * data.size());
     state.SetItemsProcessed(count);
@@ -139,7 +281,10 @@ void BM_SerialiseSmall(benchmark::State &state)
 
 BENCHMARK(BM_WriteFrameLarge)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadParseLarge)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DecodeLarge)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ParseLarge)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ParseLargeText)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadParseSmall)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadParseSmallText)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SerialiseSmall);
 BENCHMARK_MAIN();

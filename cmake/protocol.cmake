@@ -1,7 +1,8 @@
 # Frames, message records and their vocabulary
 target_sources(tarnexcore PRIVATE
   Share/tnbaseutils.h Share/tnbaseutils.cpp
-  Share/tnmessage.h Share/tnmessage.cpp)
+  Share/tnmessage.h Share/tnmessage.cpp
+  Share/tnbigbuffer.h)
 
 tn_add_test(tst_frames SOURCES tests/tst_frames.cpp LIBS Qt6::Network ZLIB::ZLIB)
 tn_add_test(tst_tnmessage SOURCES tests/tst_tnmessage.cpp)

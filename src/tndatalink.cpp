@@ -431,19 +431,19 @@ void TnData::readBackend()
 {
     const QPointer<QSslSocket> socket(backendSocket);
     do {
-        QString text;
-        if (!TnBaseUtils::readDataFromSocket(socket, readState, text)) {
+        QByteArray bytes;
+        if (!TnBaseUtils::readFrameFromSocket(socket, readState, bytes)) {
             if (readState.errorFlag)
                 abortLink(readState.errorText);
             return;
         }
-        const QStringList parts = TnMessage::splitFrameText(text);
-        for (const QString &part : parts) {
+        const QList<QByteArrayView> parts = TnMessage::splitFrameBytes(bytes);
+        for (const QByteArrayView part : parts) {
             TnMessage message;
             QString errorText;
-            if (!message.parse(part, errorText)) {
+            if (!message.parseUtf8(part, errorText)) {
                 qCWarning(lcLink).noquote() << "Error Parse: " + errorText + QLatin1Char(' ')
-                                                   + part.left(200);
+                                                   + TnMessage::partText(part).left(200);
                 continue;
             }
             lastReceiveTime = nowUtc();

@@ -164,29 +164,29 @@ void TradeConnItem::on_SocketReadyRead()
     const QPointer<TradeConnItem> self(this);
     const QPointer<QSslSocket> guard(s);
     while (self && guard && s->bytesAvailable() > 0) {
-        QString text;
-        if (!TnBaseUtils::readDataFromSocket(s, readState, text)) {
+        QByteArray bytes;
+        if (!TnBaseUtils::readFrameFromSocket(s, readState, bytes)) {
             if (readState.errorFlag) {
                 qCDebug(lcTradeLink) << readState.errorText << "connId=" << id;
                 s->abort();
             }
             return;
         }
-        const QStringList parts = TnMessage::splitFrameText(text);
+        const QList<QByteArrayView> parts = TnMessage::splitFrameBytes(bytes);
         if (!parts.isEmpty())
             lastReceive = engine->now();
-        for (const QString &part : parts) {
+        for (const QByteArrayView part : parts) {
             if (!self || !guard)
                 return;
             if (!authenticated) {
-                if (part == QLatin1String("AuthFalse")) {
+                if (part == QByteArrayView("AuthFalse")) {
                     qCWarning(lcTradeLink) << "Login refused by the gateway, connId=" << id;
                     loginRefused = true;
                     s->abort();
                     emit sig_LoginRefused(id);
                     return;
                 }
-                if (part == QLatin1String("AuthOk")) {
+                if (part == QByteArrayView("AuthOk")) {
                     authenticated = true;
                     requestOrdersAndPositions();
                     emit sig_Connected(id);
@@ -195,10 +195,10 @@ void TradeConnItem::on_SocketReadyRead()
             }
             TnMessage message;
             QString errorText;
-            if (!message.parse(part, errorText)) {
+            if (!message.parseUtf8(part, errorText)) {
                 qCWarning(lcTradeLink).noquote()
                     << QStringLiteral("Error Parse=%1, connId=%2, data=%3")
-                           .arg(errorText).arg(id).arg(part);
+                           .arg(errorText).arg(id).arg(TnMessage::partText(part));
                 continue;
             }
             engine->MessageProc(&message, id);

@@ -116,6 +116,13 @@ private slots:
     void compressionForms();
     void statedLengthIsNotTrusted_data();
     void statedLengthIsNotTrusted();
+    void byteReader_data();
+    void byteReader();
+    void payloadBytesAgreeWithZlib_data();
+    void payloadBytesAgreeWithZlib();
+    void damagedPayloadBytesRefused_data();
+    void damagedPayloadBytesRefused();
+    void heldLargeResultIsNotReused();
 
 private:
     void connectPair(QTcpSocket *client);
@@ -474,6 +481,189 @@ void TstFrames::statedLengthIsNotTrusted()
     packed[packed.size() / 2] = char(~packed[packed.size() / 2]);
     QVERIFY(!TnBaseUtils::uncompress(packed, back));
     QVERIFY(back.isEmpty());
+}
+
+namespace {
+
+// The qCompress form written by plain zlib at its default level.
+QByteArray zlibCompressed(const QByteArray &plain)
+{
+    uLongf length = compressBound(uLong(plain.size()));
+    QByteArray out(qsizetype(4 + length), Qt::Uninitialized);
+    qToBigEndian<quint32>(quint32(plain.size()), out.data());
+    if (compress2(reinterpret_cast<Bytef *>(out.data() + 4), &length,
+                  reinterpret_cast<const Bytef *>(plain.constData()), uLong(plain.size()),
+                  Z_DEFAULT_COMPRESSION)
+        != Z_OK)
+        return {};
+    out.resize(qsizetype(4 + length));
+    return out;
+}
+
+// Plain zlib inflating a qCompress-form payload; empty when zlib refuses it.
+QByteArray zlibInflated(const QByteArray &payload)
+{
+    if (payload.size() < 4)
+        return {};
+    uLongf length = qFromBigEndian<quint32>(payload.constData());
+    QByteArray out(qsizetype(length), Qt::Uninitialized);
+    if (uncompress(reinterpret_cast<Bytef *>(out.data()), &length,
+                   reinterpret_cast<const Bytef *>(payload.constData() + 4), uLong(payload.size() - 4))
+        != Z_OK)
+        return {};
+    out.resize(qsizetype(length));
+    return out;
+}
+
+// Text with some multi-byte characters, so sizes are in bytes, not characters.
+QByteArray utf8Sample(int size)
+{
+    QByteArray text = sampleText(size);
+    for (int i = 100; i + 3 <= size; i += 4099)
+        text.replace(i, 3, "\xe2\x82\xac");
+    return text;
+}
+
+} // namespace
+
+// The byte reader under the text reader: the same frames, the same refusals and log texts.
+void TstFrames::byteReader_data()
+{
+    QTest::addColumn<QByteArray>("wire");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("error");
+
+    const QByteArray big = utf8Sample(5 << 20);
+    QTest::newRow("0 bytes: nothing written")
+        << TnBaseUtils::makeFrame(QByteArray(), false) << QByteArray() << QString();
+    QTest::newRow("length 0 refused") << header(0, 0) + "x" << QByteArray() << "Error size=0";
+    QTest::newRow("1023 bytes, plain")
+        << TnBaseUtils::makeFrame(utf8Sample(1023), false) << utf8Sample(1023) << QString();
+    QTest::newRow("1024 bytes, compressed")
+        << TnBaseUtils::makeFrame(utf8Sample(1024), false) << utf8Sample(1024) << QString();
+    QTest::newRow("5 MiB, compressed") << TnBaseUtils::makeFrame(big, false) << big << QString();
+    QTest::newRow("5 MiB from plain zlib") << frame(2, zlibCompressed(big)) << big << QString();
+    QTest::newRow("length 2^30+1 refused")
+        << header(1073741825, 0) + "x" << QByteArray() << "Error size=1073741825";
+}
+
+void TstFrames::byteReader()
+{
+    QFETCH(QByteArray, wire);
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, error);
+
+    m_peer->write(wire);
+    waitForBytes(m_client.get(), wire.size());
+    FrameReadState state;
+    QByteArray got;
+    const bool read = TnBaseUtils::readFrameFromSocket(m_client.get(), state, got);
+    QCOMPARE(read, !bytes.isEmpty());
+    QCOMPARE(got, bytes);
+    QCOMPARE(state.errorFlag, !error.isEmpty());
+    QCOMPARE(state.errorText, error);
+    QCOMPARE(state.size, 0u);
+    QCOMPARE(state.start, 0);
+}
+
+// What the writer sends, plain zlib inflates; what plain zlib wrote, the byte decoder reads.
+void TstFrames::payloadBytesAgreeWithZlib_data()
+{
+    QTest::addColumn<QByteArray>("plain");
+    QTest::newRow("1024 bytes") << utf8Sample(1024);
+    QTest::newRow("1 MiB") << utf8Sample(1 << 20);
+    QTest::newRow("4 MiB") << utf8Sample(4 << 20);
+    QTest::newRow("20 MiB") << utf8Sample(20 << 20);
+}
+
+void TstFrames::payloadBytesAgreeWithZlib()
+{
+    QFETCH(QByteArray, plain);
+    const QByteArray ours = TnBaseUtils::makeFrame(plain, false);
+    QCOMPARE(int(ours.at(4)), 2);
+    const QByteArray payload = ours.mid(5);
+    QCOMPARE(qsizetype(qFromLittleEndian<quint32>(ours.constData())), payload.size());
+    QCOMPARE(zlibInflated(payload), plain);
+
+    QString error;
+    QByteArray bytes;
+    QVERIFY(TnBaseUtils::decodePayloadBytes(2, zlibCompressed(plain), bytes, error));
+    QCOMPARE(bytes, plain);
+    QVERIFY(TnBaseUtils::decodePayloadBytes(1, zlibCompressed(plain).mid(4), bytes, error));
+    QCOMPARE(bytes, plain);
+    QVERIFY(TnBaseUtils::decodePayloadBytes(2, payload, bytes, error));
+    QCOMPARE(bytes, plain);
+    QVERIFY(error.isEmpty());
+    // The text decoder gives the same bytes as text.
+    QString text;
+    QVERIFY(TnBaseUtils::decodePayload(2, payload, text, error));
+    QCOMPARE(text, QString::fromUtf8(plain));
+}
+
+void TstFrames::damagedPayloadBytesRefused_data()
+{
+    QTest::addColumn<QByteArray>("payload");
+    QTest::addColumn<quint8>("flag");
+    for (const int size : {5000, 6 << 20}) {
+        const QByteArray packed = TnBaseUtils::compress(utf8Sample(size), 6);
+        QByteArray corrupt = packed;
+        for (int i = 20; i < 40; ++i)
+            corrupt[i] = char(~corrupt[i]);
+        QByteArray tail = packed;
+        tail[tail.size() - 2] = char(~tail[tail.size() - 2]);
+        const QByteArray tag = QByteArray::number(size) + " bytes, ";
+        QTest::newRow(tag + "truncated") << packed.left(packed.size() / 2) << quint8(2);
+        QTest::newRow(tag + "last byte missing") << packed.chopped(1) << quint8(2);
+        QTest::newRow(tag + "corrupt") << corrupt << quint8(2);
+        QTest::newRow(tag + "bad checksum") << tail << quint8(2);
+        QTest::newRow(tag + "bare zlib, truncated") << packed.mid(4, packed.size() / 2) << quint8(1);
+    }
+}
+
+// A damaged stream is refused with the log text of before, on the socket and off it.
+void TstFrames::damagedPayloadBytesRefused()
+{
+    QFETCH(QByteArray, payload);
+    QFETCH(quint8, flag);
+    QByteArray bytes("left over");
+    QString error;
+    QVERIFY(!TnBaseUtils::decodePayloadBytes(flag, payload, bytes, error));
+    QCOMPARE(error, QStringLiteral("Error Uncompress"));
+    QVERIFY(bytes.isEmpty());
+
+    const QByteArray wire = frame(flag, payload);
+    m_peer->write(wire);
+    waitForBytes(m_client.get(), wire.size());
+    FrameReadState state;
+    QVERIFY(!TnBaseUtils::readFrameFromSocket(m_client.get(), state, bytes));
+    QVERIFY(state.errorFlag);
+    QCOMPARE(state.errorText, QStringLiteral("Error Uncompress"));
+}
+
+// Large results share a buffer kept for the next frame; one still held must never change.
+void TstFrames::heldLargeResultIsNotReused()
+{
+    const QByteArray first = utf8Sample(6 << 20);
+    QByteArray second = first;
+    second.replace(0, 5, "other");
+    QString error;
+    QByteArray held;
+    QVERIFY(TnBaseUtils::decodePayloadBytes(2, TnBaseUtils::compress(first, 6), held, error));
+    QByteArray next;
+    QVERIFY(TnBaseUtils::decodePayloadBytes(2, TnBaseUtils::compress(second, 6), next, error));
+    QCOMPARE(held, first);
+    QCOMPARE(next, second);
+    // A refused frame leaves what is held alone too.
+    QByteArray refused;
+    QVERIFY(!TnBaseUtils::decodePayloadBytes(2, TnBaseUtils::compress(first, 6).chopped(1), refused, error));
+    QCOMPARE(held, first);
+    QCOMPARE(next, second);
+    // Once let go, the buffer serves again, and the caller's own last result is let go first.
+    held = QByteArray();
+    QVERIFY(TnBaseUtils::decodePayloadBytes(2, TnBaseUtils::compress(first, 6), next, error));
+    QCOMPARE(next, first);
+    QVERIFY(TnBaseUtils::decodePayloadBytes(2, TnBaseUtils::compress(second, 6), next, error));
+    QCOMPARE(next, second);
 }
 
 QTEST_GUILESS_MAIN(TstFrames)

@@ -4,6 +4,7 @@
 #include <QDateTime>
 #include <QHostAddress>
 #include <QMetaEnum>
+#include <QRandomGenerator>
 #include <QSet>
 #include <QStandardPaths>
 #include <QTest>
@@ -41,6 +42,10 @@ private slots:
     void vocabulary();
     void vocabularyCounts();
     void textRoutines();
+    void bytePathMatchesTextPath_data();
+    void bytePathMatchesTextPath();
+    void bytePathMatchesTextPathOnMixedBytes();
+    void heldLargeValueIsNotReused();
 };
 
 void TstTnMessage::serialise()
@@ -402,6 +407,129 @@ void TstTnMessage::textRoutines()
     QCOMPARE(TnBaseUtils::monthFromName("jan"), 0);
     QCOMPARE(TnBaseUtils::textCrc(QStringLiteral("\x01\xff")), 0);
     QCOMPARE(TnBaseUtils::textCrc(QString::fromUtf8("€")), 0x20ac & 0xff);
+}
+
+namespace {
+
+QByteArray largeValue(int size, const QByteArray &head, const QByteArray &tail)
+{
+    QByteArray value = head;
+    value.reserve(size);
+    int i = 0;
+    while (value.size() < size - tail.size())
+        value += "{\"t\":" + QByteArray::number(1700000000 + 60 * i++) + ",\"s\":\"\xe2\x82\xac\"},";
+    value.truncate(size - tail.size());
+    return value + tail;
+}
+
+// One frame's bytes read both ways: converted whole to text then split and parsed, and split
+// and parsed as bytes. Parts, results, errors and fields must agree.
+void compareFrame(const QByteArray &bytes)
+{
+    const QStringList textParts = TnMessage::splitFrameText(QString::fromUtf8(bytes));
+    const QList<QByteArrayView> byteParts = TnMessage::splitFrameBytes(bytes);
+    QCOMPARE(byteParts.size(), textParts.size());
+    for (int i = 0; i < textParts.size(); ++i) {
+        QCOMPARE(TnMessage::partText(byteParts.at(i)), textParts.at(i));
+        TnMessage fromText;
+        TnMessage fromBytes;
+        fromText.addInt(9, 9);
+        fromBytes.addInt(9, 9);
+        QString textError;
+        QString bytesError;
+        const bool ok = fromText.parse(textParts.at(i), textError);
+        QCOMPARE(fromBytes.parseUtf8(byteParts.at(i), bytesError), ok);
+        QCOMPARE(bytesError, textError);
+        QCOMPARE(fromBytes.type(), fromText.type());
+        QCOMPARE(fromBytes.sendId(), fromText.sendId());
+        QCOMPARE(fromBytes.fields().size(), fromText.fields().size());
+        for (int f = 0; f < fromText.fields().size(); ++f) {
+            QCOMPARE(fromBytes.fields().at(f).id, fromText.fields().at(f).id);
+            QCOMPARE(fromBytes.fields().at(f).value, fromText.fields().at(f).value);
+        }
+    }
+}
+
+} // namespace
+
+void TstTnMessage::bytePathMatchesTextPath_data()
+{
+    QTest::addColumn<QByteArray>("frame");
+    QTest::newRow("logon reply") << QByteArray("1=303\x01" "507=-4\x02");
+    QTest::newRow("two messages, empty parts") << QByteArray("1=134\x02\x02" "1=331\x01\x01" "500={\"a\":\"b=c\"}\x02");
+    QTest::newRow("empty frame") << QByteArray();
+    QTest::newRow("terminators only") << QByteArray("\x02\x02");
+    QTest::newRow("no '='") << QByteArray("abc");
+    QTest::newRow("'=' first") << QByteArray("=1");
+    QTest::newRow("id not a number") << QByteArray("x=1");
+    QTest::newRow("id over 32 bits") << QByteArray("4294967297=1");
+    QTest::newRow("ids at 9 and 10 digits") << QByteArray("123456789=1\x01" "2147483647=2\x01" "2147483648=3");
+    QTest::newRow("ids with blanks, signs, zeros") << QByteArray(" 5 =1\x01+6=2\x01-7=3\x01" "007=4\x01-0=5\x01-=6");
+    QTest::newRow("separator only") << QByteArray("\x01");
+    QTest::newRow("error keeps earlier fields") << QByteArray("1=7\x01" "bad");
+    QTest::newRow("type and send id") << QByteArray("1= 303\x01" "5=+12\x02" "1=zz\x01" "5=-\x02" "1=0030\x01" "5=99999999999");
+    QTest::newRow("non-ASCII digits") << QByteArray("\xef\xbc\x91=5\x01" "1=\xd9\xa3\x02" "\xd9\xa3=1");
+    QTest::newRow("utf-8 values") << QByteArray("1=5\x01" "500=\xd0\x9f\xd1\x80\xd0\xb8, \xe2\x82\xac\x02");
+    QTest::newRow("byte-order mark at the frame's start") << QByteArray("\xef\xbb\xbf" "1=5\x02");
+    QTest::newRow("byte-order marks at later starts")
+        << QByteArray("1=5\x02\xef\xbb\xbf" "1=6\x01\xef\xbb\xbf" "2=3\x01" "500=\xef\xbb\xbf\xef\xbb\xbf" "x\x02");
+    QTest::newRow("bad utf-8 beside separators")
+        << QByteArray("1=5\x01" "500=\xe2\x82\x01" "501=\xff\x02\xc3" "1=2\x01\x80=\xed\xa0\x80");
+    const QByteArray big = largeValue(5 << 20, QByteArray(), QByteArray());
+    QTest::newRow("5 MiB value") << "1=331\x01" "2=17\x01" "500=" + big + "\x01" "501=x\x02" "1=331\x01" "500=" + big;
+    QTest::newRow("5 MiB value, byte-order mark first")
+        << "1=331\x01" "500=" + largeValue(5 << 20, "\xef\xbb\xbf\xef\xbb\xbf", QByteArray()) + "\x02";
+    QTest::newRow("5 MiB value, bad utf-8 last")
+        << "1=331\x01" "500=" + largeValue(5 << 20, "\xc3", "\xe2\x82") + "\x01" "501=\xa9\x02";
+    QTest::newRow("5 MiB field with a bad id") << "1=331\x01" "x5=" + big;
+}
+
+void TstTnMessage::bytePathMatchesTextPath()
+{
+    QFETCH(QByteArray, frame);
+    compareFrame(frame);
+}
+
+void TstTnMessage::bytePathMatchesTextPathOnMixedBytes()
+{
+    static const char alphabet[] = {'\x01', '\x02', '=', '1', '5', '0', '-', ' ', 'a',
+                                    '\xef', '\xbb', '\xbf', '\xe2', '\x82', '\xac', '\xc3',
+                                    '\xa9', '\xff', '\x80', '\xed', '\xa0', '\xf0', '\x9f'};
+    QRandomGenerator random(61);
+    for (int n = 0; n < 20000; ++n) {
+        QByteArray frame;
+        const int length = random.bounded(1, 24);
+        for (int i = 0; i < length; ++i)
+            frame += alphabet[random.bounded(int(sizeof(alphabet)))];
+        compareFrame(frame);
+        if (QTest::currentTestFailed()) {
+            qWarning() << "frame" << frame.toHex(' ');
+            return;
+        }
+    }
+}
+
+// Large values share a buffer kept for the next one; a value still held must never change.
+void TstTnMessage::heldLargeValueIsNotReused()
+{
+    const QByteArray first = largeValue(6 << 20, "first", QByteArray());
+    const QByteArray second = largeValue(6 << 20, "second", QByteArray());
+    QString error;
+    TnMessage a;
+    QVERIFY(a.parseUtf8("1=331\x01" "500=" + first, error));
+    const QString held = a.fields().at(1).value;
+    a.clear();
+    TnMessage b;
+    QVERIFY(b.parseUtf8("1=331\x01" "500=" + second, error));
+    QCOMPARE(held, QString::fromUtf8(first));
+    QCOMPARE(b.fields().at(1).value, QString::fromUtf8(second));
+    // Let go, the buffer serves the next value.
+    b.clear();
+    QVERIFY(b.parseUtf8("1=331\x01" "500=" + first, error));
+    QCOMPARE(b.fields().at(1).value, held);
+    QVERIFY(a.parseUtf8("1=331\x01" "500=" + second, error));
+    QCOMPARE(b.fields().at(1).value, held);
+    QCOMPARE(a.fields().at(1).value, QString::fromUtf8(second));
 }
 
 QTEST_GUILESS_MAIN(TstTnMessage)

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QtGlobal>
+
+#include <cstddef>
+#include <cstdint>
+
+#include <sys/mman.h>
+#include <unistd.h>
+
+// Asks for huge pages under a large buffer about to be written whole: on virtual hosts a
+// fresh 4 KiB page can cost more to fault in than its bytes cost to write. Small buffers
+// and buffers the kernel cannot back that way are left as they are.
+inline void adviseHugePages(void *data, size_t size)
+{
+#ifdef MADV_HUGEPAGE
+    if (size < (size_t(4) << 20))
+        return;
+    static const uintptr_t page = uintptr_t(sysconf(_SC_PAGESIZE));
+    const uintptr_t begin = (reinterpret_cast<uintptr_t>(data) + page - 1) & ~(page - 1);
+    const uintptr_t end = (reinterpret_cast<uintptr_t>(data) + size) & ~(page - 1);
+    if (end > begin)
+        madvise(reinterpret_cast<void *>(begin), end - begin, MADV_HUGEPAGE);
+#else
+    (void)data;
+    (void)size;
+#endif
+}
+
+constexpr qsizetype BigBufferMinBytes = qsizetype(4) << 20;
+constexpr qsizetype BigBufferMaxKeptBytes = qsizetype(64) << 20;
+
+// Room for a large result (QByteArray or QString, `size` units), between BigBufferMinBytes and
+// BigBufferMaxKeptBytes. One buffer per thread and type is kept and handed out shared: once every
+// holder of the last result has let it go, the next result reuses its pages, already mapped;
+// while one still holds it, it stays theirs and a new buffer takes its place.
+template <typename Buffer>
+Buffer &keptBigBuffer(qsizetype size)
+{
+    thread_local Buffer kept;
+    if (kept.isDetached() && kept.capacity() >= size) {
+        kept.resize(size);
+    } else {
+        kept = Buffer(size, Qt::Uninitialized);
+        adviseHugePages(kept.data(), size_t(size) * sizeof(*kept.constData()));
+    }
+    return kept;
+}
