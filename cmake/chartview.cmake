@@ -1,5 +1,6 @@
 # Chart window view under Qt Quick Test with a recording controller; the panels loaded into
-# the window are stand-ins of a fixed size from tests/data.
+# the window are the program's lists and, for the other panels, stand-ins of a fixed size
+# from tests/data.
 add_executable(tst_chartview tests/qmlchart/tst_chartview.cpp)
 target_link_libraries(tst_chartview PRIVATE tarnexcore Qt6::QuickTest)
 target_compile_definitions(tst_chartview PRIVATE
@@ -7,10 +8,6 @@ target_compile_definitions(tst_chartview PRIVATE
 qt_add_resources(tst_chartview tst_chartview_loaders PREFIX "/qml/loader"
   BASE ${CMAKE_SOURCE_DIR}/tests/data/chartloader
   FILES
-    ${CMAKE_SOURCE_DIR}/tests/data/chartloader/ChartOrdersList.qml
-    ${CMAKE_SOURCE_DIR}/tests/data/chartloader/ChartTradesList.qml
-    ${CMAKE_SOURCE_DIR}/tests/data/chartloader/ChartPosList.qml
-    ${CMAKE_SOURCE_DIR}/tests/data/chartloader/ChartSlaveList.qml
     ${CMAKE_SOURCE_DIR}/tests/data/chartloader/ChartDrawTool.qml
     ${CMAKE_SOURCE_DIR}/tests/data/chartloader/ChartComboList.qml)
 add_test(NAME tst_chartview COMMAND tst_chartview)

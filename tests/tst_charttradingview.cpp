@@ -7,11 +7,19 @@
 #include "module/chart/chart.h"
 #include "symbolinfoitem.h"
 #include "testtrading.h"
+#include "testca.h"
+#include "tndata.h"
+#include "tnkeys.h"
+#include "tnmessage.h"
+#include "tnqmltype.h"
+#include "tnsettings.h"
+#include "tntrading.h"
 
 #include <QQmlApplicationEngine>
 #include <QQmlContext>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QRegularExpression>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QStandardPaths>
@@ -46,6 +54,8 @@ private slots:
     void hoverPreviewsTheBracket();
     void accountBoxShowsTheAccount_data();
     void accountBoxShowsTheAccount();
+    void listsOverThePlot();
+    void orderRowClickCancels();
 
 private:
     // The program's chart, applied, trading on the demo account and ES's first contract,
@@ -386,6 +396,214 @@ void tst_ChartTradingView::accountBoxShowsTheAccount()
     QCOMPARE(field->property("text").toString(), QStringLiteral("DEMO1001 PAPER"));
     // The view's account filter (positions, orders) follows as well.
     QCOMPARE(win->qmlWin->property("accIdFilter").toInt(), Account);
+namespace {
+
+// The contract's live trades subscribed and one print at the price: orders at a price need
+// live market data.
+bool livePrint(TnData *hub, StreamPeer *stream, const SymbolInfoItem *sym, double price)
+{
+    static qint64 tradeId = 8000000;
+    hub->trading->hooks.subscribe(Contract, sym);
+    if (!QTest::qWaitFor([hub] { return hub->isStreamConnected(Contract); }, 5000))
+        return false;
+    QSignalSpy printed(hub, &TnData::sig_NewTradeData);
+    const QString line = StreamPeer::tradeLine(
+            {QString::number(Contract), QString::number(price, 'f', 2),
+             StreamPeer::timeText(QDateTime::currentDateTimeUtc()), QStringLiteral("1"),
+             QString::number(++tradeId), QStringLiteral("0"), QStringLiteral("1"),
+             QStringLiteral("1"), QStringLiteral("-1"), QString(), QString(),
+             QStringLiteral("-1"), QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("0"),
+             QStringLiteral("-1")});
+    if (!QTest::qWaitFor([stream, &line] { return stream->sendLines({line}); }, 5000))
+        return false;
+    return printed.count() > 0 || printed.wait(5000);
+}
+
+// The loaded list document of an overlay loader of the chart, or null.
+QQuickItem *overlayList(Chart *win, const char *loader)
+{
+    QObject *l = win->findCtrl(QLatin1String(loader));
+    return l ? l->property("item").value<QQuickItem *>() : nullptr;
+}
+
+// The row item of a list document's list view.
+QQuickItem *listRow(QQuickItem *doc, const char *list, int row)
+{
+    QQuickItem *view = doc ? doc->findChild<QQuickItem *>(QLatin1String(list)) : nullptr;
+    QQuickItem *item = nullptr;
+    if (view)
+        QMetaObject::invokeMethod(view, "itemAtIndex", Q_RETURN_ARG(QQuickItem *, item),
+                                  Q_ARG(int, row));
+    return item;
+}
+
+QString cellText(QQuickItem *row, const char *cell)
+{
+    QQuickItem *c = row ? row->findChild<QQuickItem *>(QLatin1String(cell)) : nullptr;
+    return c ? c->property("text").toString() : QStringLiteral("<no cell>");
+}
+
+QColor cellColor(QQuickItem *row, const char *cell)
+{
+    QQuickItem *c = row ? row->findChild<QQuickItem *>(QLatin1String(cell)) : nullptr;
+    return c ? c->property("color").value<QColor>() : QColor();
+}
+
+QString titleText(QQuickItem *doc)
+{
+    QObject *t = doc ? doc->findChild<QObject *>(QStringLiteral("txtTitle")) : nullptr;
+    return t ? t->property("text").toString() : QString();
+}
+
+} // namespace
+
+// A fill and two working orders of the chart's account: the program's lists show them over
+// the plot, and their documents load from the program's resources.
+void tst_ChartTradingView::listsOverThePlot()
+{
+    QTest::failOnWarning(QRegularExpression(QStringLiteral("No such file|Chart(Orders|Trades|Pos)List")));
+    GatewayPeer gw;
+    // The gateway names a contract's base instrument, as the program's gateways do.
+    gw.baseOfInstrument = [](int id) { return id == Contract ? Future : id; };
+    Chart *win = openTrading(gw);
+    QVERIFY(win);
+    SymbolInfoItem *es = hub->getSymbolInfo(Future, nullptr);
+    QVERIFY(es);
+    win->setCtrlValue(QStringLiteral("spLots"), 3);
+    QVERIFY(clickButton(win, "btnMktBuy"));
+    QTRY_COMPARE(win->doc.deals.rowCount(), 1);
+    QVERIFY(livePrint(hub.get(), stream, es, 100));
+    const auto send = [&](int side, double price, int size) {
+        OrderTicket t;
+        t.account = Account;
+        t.instrument = Contract;
+        t.type = 3;
+        t.side = side;
+        t.size = size;
+        t.tif = 1;
+        t.price = price;
+        unpace();
+        hub->trading->sendOrder(win, t, es, win->account.displayName, false);
+    };
+    send(1, 99.5, 2);
+    send(-1, 101.25, 1);
+    QTRY_VERIFY(win->chartOrders.size() == 2 && win->chartOrders.at(0).order.pendingMark == 0
+                && win->chartOrders.at(1).order.pendingMark == 0);
+
+    // Working orders, in the order they were placed.
+    QTRY_VERIFY(overlayList(win, "loaderOrdersList"));
+    QQuickItem *orders = overlayList(win, "loaderOrdersList");
+    QTRY_COMPARE(titleText(orders), QStringLiteral("Working Orders (2)"));
+    const QColor buy = win->qmlWin->property("lOrderBuy").value<QColor>();
+    const QColor sell = win->qmlWin->property("lOrderSell").value<QColor>();
+    QVERIFY(buy != sell);
+    struct OrderRow { const char *type; double price; const char *size; QColor color; };
+    const OrderRow want[] = {{"LIMIT", 99.5, "2", buy}, {"LIMIT", 101.25, "1", sell}};
+    for (int i = 0; i < 2; ++i) {
+        QTRY_VERIFY(listRow(orders, "listOrders", i));
+        QQuickItem *row = listRow(orders, "listOrders", i);
+        QCOMPARE(cellText(row, "cellType"), QLatin1String(want[i].type));
+        QCOMPARE(cellText(row, "cellPrice"), TnData::priceToStr(es, want[i].price, 0));
+        QVERIFY2(cellText(row, "cellSize").startsWith(QLatin1String(want[i].size)),
+                 qPrintable(cellText(row, "cellSize")));
+        QCOMPARE(cellText(row, "cellDate"),
+                 win->doc.orders.data(win->doc.orders.index(i, 0), OrderModel::DateRole).toString());
+        QCOMPARE(cellColor(row, "cellPrice"), want[i].color);
+        QCOMPARE(cellColor(row, "cellDate"), want[i].color);
+    }
+    // Three rows and the title; no more than the plot's limit.
+    QQuickItem *firstRow = listRow(orders, "listOrders", 0);
+    QObject *title = orders->findChild<QObject *>(QStringLiteral("txtTitle"));
+    QCOMPARE(orders->height(), 2 * firstRow->height() + 2 + title->property("contentHeight").toReal());
+    QVERIFY(orders->height() <= win->findCtrl(QStringLiteral("plot"))->property("lMaxHeight").toInt());
+
+    // The trade, newest first: side and type in the buy colour, the rest in the long colour.
+    QTRY_VERIFY(overlayList(win, "loaderTradesList"));
+    QQuickItem *trades = overlayList(win, "loaderTradesList");
+    QCOMPARE(titleText(trades), QStringLiteral("Trades"));
+    QTRY_VERIFY(listRow(trades, "listTrades", 0));
+    QQuickItem *deal = listRow(trades, "listTrades", 0);
+    QCOMPARE(cellText(deal, "cellSide"), QStringLiteral("BUY"));
+    QCOMPARE(cellText(deal, "cellType"), QStringLiteral("MARKET"));
+    QCOMPARE(cellText(deal, "cellPrice"), TnData::priceToStr(es, 100, 0));
+    QVERIFY2(cellText(deal, "cellSize").startsWith(QLatin1Char('3')),
+             qPrintable(cellText(deal, "cellSize")));
+    QCOMPARE(cellColor(deal, "cellSide"), buy);
+    // Price, size and time take the colour of the position after the trade.
+    const int posSide = win->doc.deals.data(win->doc.deals.index(0, 0), DealModel::PosSideRole).toInt();
+    const char *posColor = posSide == 1 ? "lPositionBuy" : posSide == -1 ? "lPositionSell" : "lPositionFlat";
+    for (const char *cell : {"cellPrice", "cellSize", "cellDate"})
+        QCOMPARE(cellColor(deal, cell), win->qmlWin->property(posColor).value<QColor>());
+    QCOMPARE(cellColor(deal, "cellType"), buy);
+
+    // The open position of the demo account.
+    QTRY_VERIFY(overlayList(win, "loaderPosList"));
+    QQuickItem *pos = overlayList(win, "loaderPosList");
+    AccPosModel *posModel = &hub->trading->posModel;
+    const auto demoRow = [posModel] {
+        for (int i = 0; i < posModel->rowCount(); ++i) {
+            const QModelIndex at = posModel->index(i, 0);
+            if (posModel->data(at, AccPosModel::AccIdRole).toInt() == Account
+                && posModel->data(at, AccPosModel::SymIdRole).toInt() == Contract)
+                return i;
+        }
+        return -1;
+    };
+    QTRY_VERIFY(demoRow() >= 0);
+    const int mine = demoRow();
+    QTRY_COMPARE(titleText(pos), QStringLiteral("Open Positions (%1)").arg(posModel->rowCount()));
+    QTRY_VERIFY(listRow(pos, "listPos", mine));
+    QQuickItem *posRow = listRow(pos, "listPos", mine);
+    QCOMPARE(cellText(posRow, "cellAcc"), win->account.displayName);
+    QCOMPARE(cellText(posRow, "cellSym"),
+             posModel->data(posModel->index(mine, 0), AccPosModel::SymNameRole).toString());
+    QVERIFY(!cellText(posRow, "cellSym").isEmpty());
+    QVERIFY2(cellText(posRow, "cellSize").startsWith(QLatin1Char('3')),
+             qPrintable(cellText(posRow, "cellSize")));
+    QCOMPARE(cellColor(posRow, "cellSize"), win->qmlWin->property("lPositionBuy").value<QColor>());
+
+    // The lists stand over the plot: orders at the top, trades and positions at the bottom.
+    QObject *plot = win->findCtrl(QStringLiteral("plot"));
+    QQuickItem *plotItem = qobject_cast<QQuickItem *>(plot);
+    QVERIFY(plotItem);
+    QVERIFY(orders->mapToItem(plotItem, QPointF(0, 0)).y() < plotItem->height() / 2);
+    QVERIFY(trades->mapToItem(plotItem, QPointF(0, 0)).y() > plotItem->height() / 2);
+    QVERIFY(pos->mapToItem(plotItem, QPointF(0, 0)).x()
+            >= trades->mapToItem(plotItem, QPointF(trades->width(), 0)).x());
+}
+
+// A click on an order row asks "Cancel Order"; Yes sends the cancellation and the row goes.
+void tst_ChartTradingView::orderRowClickCancels()
+{
+    GatewayPeer gw;
+    Chart *win = openTrading(gw);
+    QVERIFY(win);
+    SymbolInfoItem *es = hub->getSymbolInfo(Future, nullptr);
+    QVERIFY(livePrint(hub.get(), stream, es, 100));
+    OrderTicket t;
+    t.account = Account;
+    t.instrument = Contract;
+    t.type = 3;
+    t.side = 1;
+    t.size = 2;
+    t.tif = 1;
+    t.price = 99.5;
+    hub->trading->sendOrder(win, t, es, win->account.displayName, false);
+    QTRY_VERIFY(win->chartOrders.size() == 1 && win->chartOrders.at(0).order.pendingMark == 0);
+    QTRY_VERIFY(listRow(overlayList(win, "loaderOrdersList"), "listOrders", 0));
+    QQuickItem *row = listRow(overlayList(win, "loaderOrdersList"), "listOrders", 0);
+    QTRY_VERIFY(row->isVisible() && row->width() > 0);
+    const qsizetype before = actions(gw).size();
+    const QPoint p = row->mapToScene(QPointF(row->width() / 2, row->height() / 2)).toPoint();
+    QTest::mouseClick(win->qmlWin, Qt::LeftButton, Qt::NoModifier, p);
+    QTRY_VERIFY(lastDialog(win, "QuestionDialog"));
+    QQuickWindow *q = lastDialog(win, "QuestionDialog");
+    QCOMPARE(q->property("captionText").toString(), QStringLiteral("Cancel Order"));
+    QVERIFY(QMetaObject::invokeMethod(q, "answer", Q_ARG(QVariant, true)));
+    QTRY_COMPARE(actions(gw).size(), before + 1);
+    QCOMPARE(actions(gw).constLast().type, int(TnMessage::odaCancelSingle));
+    QTRY_COMPARE(win->doc.orders.rowCount(), 0);
+    QTRY_VERIFY(!overlayList(win, "loaderOrdersList"));
 }
 
 QTEST_MAIN(tst_ChartTradingView)

@@ -495,7 +495,7 @@ void GatewayPeer::sendToAll(const QList<QByteArray> &messages)
         return;
     for (int i = 0; i < int(m_conns.size()); ++i) {
         if (m_conns.at(i)->authenticated)
-            sendFrame(i, messages);
+            sendFrame(i, rebased(messages));
     }
 }
 
@@ -686,19 +686,28 @@ QList<QByteArray> GatewayPeer::rebased(const QList<QByteArray> &messages) const
         return messages;
     QList<QByteArray> out;
     for (const QByteArray &bytes : messages) {
-        TnMessage m;
-        QString error;
-        QString text = QString::fromUtf8(bytes);
-        if (text.endsWith(TnMessage::MessageTerminator))
-            text.chop(1);
-        int instrument = 0;
-        if (!m.parse(text, error) || !m.getInt(TnMessage::odfIdInstr, instrument)
-            || !m.hasField(TnMessage::odfIdBaseInstr)) {
-            out << bytes;
-            continue;
+        // An entry may carry several messages (a fill with its position and account state).
+        const QStringList parts = QString::fromUtf8(bytes).split(TnMessage::MessageTerminator);
+        QByteArray entry;
+        for (qsizetype i = 0; i < parts.size(); ++i) {
+            const QString &text = parts.at(i);
+            const bool last = i == parts.size() - 1;
+            if (text.isEmpty() && last)
+                break;
+            TnMessage m;
+            QString error;
+            int instrument = 0;
+            if (!m.parse(text, error) || !m.getInt(TnMessage::odfIdInstr, instrument)
+                || !m.hasField(TnMessage::odfIdBaseInstr)) {
+                entry += text.toUtf8();
+                if (!last)
+                    entry += QString(TnMessage::MessageTerminator).toUtf8();
+                continue;
+            }
+            m.setString(TnMessage::odfIdBaseInstr, QString::number(baseOfInstrument(instrument)));
+            entry += m.toByteArray();
         }
-        m.setString(TnMessage::odfIdBaseInstr, QString::number(baseOfInstrument(instrument)));
-        out << m.toByteArray();
+        out << entry;
     }
     return out;
 }

@@ -1,0 +1,34 @@
+import QtQuick
+
+// Titled frame of a list laid over the chart: the title across the top, the framed list
+// below it; as high as the title and the list's rows, at most maxHeight.
+Item {
+    id: frame
+
+    property real s: 1
+    property alias title: txtTitle.text
+    property int maxHeight: 0
+    property real listHeight: 0
+    property color borderColor: "#505050"
+    default property alias content: rectList.data
+
+    height: Math.min(maxHeight, listHeight + 2 + txtTitle.contentHeight)
+
+    Text {
+        id: txtTitle
+        objectName: "txtTitle"
+        width: parent.width
+        horizontalAlignment: Text.AlignHCenter
+        font.pixelSize: 14 * frame.s
+        color: "white"
+    }
+    Rectangle {
+        id: rectList
+        y: txtTitle.contentHeight
+        width: parent.width
+        height: parent.height - y
+        color: "transparent"
+        border.width: 1
+        border.color: frame.borderColor
+    }
+}
