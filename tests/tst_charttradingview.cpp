@@ -396,6 +396,8 @@ void tst_ChartTradingView::accountBoxShowsTheAccount()
     QCOMPARE(field->property("text").toString(), QStringLiteral("DEMO1001 PAPER"));
     // The view's account filter (positions, orders) follows as well.
     QCOMPARE(win->qmlWin->property("accIdFilter").toInt(), Account);
+}
+
 namespace {
 
 // The contract's live trades subscribed and one print at the price: orders at a price need

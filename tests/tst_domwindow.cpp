@@ -400,7 +400,7 @@ void tst_DoMWindow::confirmSendAnswered()
     TradingDoM *win = openApplied();
     QVERIFY(win);
     win->p_TradingSettings.setBool(QStringLiteral("ConfirmSend"), true);
-    QVERIFY(connectGateway(gw));
+    QVERIFY(connectGateway(gw, {Account}));
     unpace();
     QTRY_COMPARE(ctrl(win, "txtIsLiveAcc")->property("text").toString(), QStringLiteral("Sim"));
 
