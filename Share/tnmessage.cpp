@@ -104,6 +104,8 @@ QString textOf(QByteArrayView bytes)
         text.truncate(end - text.constData());
         return text;
     }
+    if (bytes.isEmpty() || bytes.front() != '\xEF')
+        return QString::fromUtf8(bytes);
     qsizetype marks = 0;
     while (bytes.size() - 3 * marks >= 3 && bytes.sliced(3 * marks).startsWith("\xEF\xBB\xBF"))
         ++marks;
