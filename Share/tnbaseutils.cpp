@@ -165,6 +165,17 @@ bool uncompressInto(const QByteArray &data, QByteArray &out, qsizetype cap)
     return inflateCapped(data.constData() + 4, length, expected, cap, out);
 }
 
+// As QString::fromUtf8, large texts written into huge pages or the kept buffer.
+QString utf8Text(const QByteArray &bytes)
+{
+    if (bytes.size() < BigBufferMinBytes)
+        return QString::fromUtf8(bytes);
+    QByteArrayView view(bytes);
+    if (view.startsWith("\xEF\xBB\xBF"))
+        view = view.sliced(3);
+    return bigUtf8Text(view);
+}
+
 } // namespace
 
 QByteArray TnBaseUtils::compress(QByteArrayView data, int level)
@@ -283,7 +294,7 @@ bool TnBaseUtils::decodePayload(quint8 flag, const QByteArray &payload, QString 
     QByteArray raw;
     if (!decodePayloadBytes(flag, payload, raw, errorText))
         return false;
-    text = QString::fromUtf8(raw);
+    text = utf8Text(raw);
     return true;
 }
 
@@ -292,7 +303,7 @@ bool TnBaseUtils::readDataFromSocket(QTcpSocket *socket, FrameReadState &state, 
     QByteArray raw;
     if (!readFrameFromSocket(socket, state, raw))
         return false;
-    text = QString::fromUtf8(raw);
+    text = utf8Text(raw);
     return true;
 }
 

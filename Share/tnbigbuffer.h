@@ -1,5 +1,8 @@
 #pragma once
 
+#include <QByteArrayView>
+#include <QString>
+#include <QStringDecoder>
 #include <QtGlobal>
 
 #include <cstddef>
@@ -45,4 +48,23 @@ Buffer &keptBigBuffer(qsizetype size)
         adviseHugePages(kept.data(), size_t(size) * sizeof(*kept.constData()));
     }
     return kept;
+}
+
+// UTF-8 of at least BigBufferMinBytes as text, every byte-order mark kept (QString::fromUtf8
+// drops one at the start), written into huge pages or the kept buffer.
+inline QString bigUtf8Text(QByteArrayView bytes)
+{
+    // UTF-16 never takes more units than UTF-8 takes bytes.
+    const qsizetype size = bytes.size();
+    QString fresh;
+    QString &text = size * 2 <= BigBufferMaxKeptBytes ? keptBigBuffer<QString>(size) : fresh;
+    if (&text == &fresh) {
+        fresh = QString(size, Qt::Uninitialized);
+        adviseHugePages(fresh.data(), size_t(size) * sizeof(QChar));
+    }
+    QStringDecoder decoder(QStringDecoder::Utf8,
+                           QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
+    const QChar *end = decoder.appendToBuffer(text.data(), bytes);
+    text.truncate(end - text.constData());
+    return text;
 }

@@ -7,7 +7,6 @@
 #include <QDateTime>
 #include <QMetaEnum>
 #include <QRegularExpression>
-#include <QStringDecoder>
 
 #include <cmath>
 #include <cstring>
@@ -89,21 +88,10 @@ bool looksLikeJson(const QString &value)
 // which a whole frame's conversion does only at the frame's start.
 QString textOf(QByteArrayView bytes)
 {
-    if (bytes.size() >= BigBufferMinBytes) {
-        // UTF-16 never takes more units than UTF-8 takes bytes.
-        const qsizetype size = bytes.size();
-        QString fresh;
-        QString &text = size * 2 <= BigBufferMaxKeptBytes ? keptBigBuffer<QString>(size) : fresh;
-        if (&text == &fresh) {
-            fresh = QString(size, Qt::Uninitialized);
-            adviseHugePages(fresh.data(), size_t(size) * sizeof(QChar));
-        }
-        QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless
-                                                             | QStringDecoder::Flag::ConvertInitialBom);
-        const QChar *end = decoder.appendToBuffer(text.data(), bytes);
-        text.truncate(end - text.constData());
-        return text;
-    }
+    if (bytes.size() >= BigBufferMinBytes)
+        return bigUtf8Text(bytes);
+    if (bytes.isEmpty() || bytes.front() != '\xEF')
+        return QString::fromUtf8(bytes);
     qsizetype marks = 0;
     while (bytes.size() - 3 * marks >= 3 && bytes.sliced(3 * marks).startsWith("\xEF\xBB\xBF"))
         ++marks;

@@ -8,6 +8,7 @@
 #include <zlib.h>
 
 #include <chrono>
+#include <thread>
 
 namespace {
 
@@ -180,6 +181,36 @@ void BM_ReadParseLarge(benchmark::State &state)
     setReference(state, data.size(), ours, reference);
 }
 
+// As above, but each frame is the first on a fresh thread: no kept buffer, fresh pages.
+void BM_ReadParseLargeFirstOnThread(benchmark::State &state)
+{
+    const QByteArray data = largeMessage();
+    const QByteArray frame = TnBaseUtils::makeFrame(data, false);
+    QByteArray zlibOut(data.size(), Qt::Uninitialized);
+    zlibInflate(frame, zlibOut);
+    int64_t count = 0;
+    double ours = 0;
+    double reference = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        reference += zlibInflate(frame, zlibOut);
+        state.ResumeTiming();
+        const auto start = Clock::now();
+        std::thread reader([&] {
+            TnMessage message;
+            QByteArray bytes;
+            readFrame(frame, bytes);
+            parseFrame(bytes, message, count);
+            benchmark::DoNotOptimize(message.fields().size());
+        });
+        reader.join();
+        ours += seconds(start);
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * data.size());
+    state.SetItemsProcessed(count);
+    setReference(state, data.size(), ours, reference);
+}
+
 // The frame's payload to its UTF-8 bytes alone, beside zlib inflating the same stream.
 void BM_DecodeLarge(benchmark::State &state)
 {
@@ -281,6 +312,7 @@ void BM_SerialiseSmall(benchmark::State &state)
 
 BENCHMARK(BM_WriteFrameLarge)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadParseLarge)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadParseLargeFirstOnThread)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_DecodeLarge)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ParseLarge)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ParseLargeText)->Unit(benchmark::kMillisecond);

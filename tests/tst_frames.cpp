@@ -574,6 +574,8 @@ void TstFrames::payloadBytesAgreeWithZlib_data()
     QTest::newRow("1 MiB") << utf8Sample(1 << 20);
     QTest::newRow("4 MiB") << utf8Sample(4 << 20);
     QTest::newRow("20 MiB") << utf8Sample(20 << 20);
+    QTest::newRow("5 MiB, byte-order marks first") << "\xef\xbb\xbf\xef\xbb\xbf" + utf8Sample(5 << 20);
+    QTest::newRow("5 MiB, bad utf-8 first and last") << "\xbf\xc3" + utf8Sample(5 << 20) + "\xe2\x82";
 }
 
 void TstFrames::payloadBytesAgreeWithZlib()
