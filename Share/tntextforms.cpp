@@ -137,14 +137,25 @@ void widenUpperHalf(char16_t *data, qsizetype n)
     }
 }
 
-QByteArray toUtf8(QStringView text)
+QByteArray toUtf8(QStringView text, qsizetype head, qsizetype spare)
 {
     const qsizetype n = text.size();
     const auto *s = reinterpret_cast<const char16_t *>(text.utf16());
-    if (n == 0 || !unitsAscii(s, n))
+    const bool ascii = n > 0 && unitsAscii(s, n);
+    if (head == 0 && spare == 0 && !ascii)
         return text.toUtf8();
-    QByteArray out = bytes(n);
-    narrow(s, out.data(), n);
+    QByteArray out;
+    if (ascii) {
+        out = bytes(head + n + spare);
+        narrow(s, out.data() + head, n);
+        out.truncate(head + n);
+    } else {
+        const QByteArray utf8 = text.toUtf8();
+        out = bytes(head + utf8.size() + spare);
+        if (!utf8.isEmpty())
+            std::memcpy(out.data() + head, utf8.constData(), size_t(utf8.size()));
+        out.truncate(head + utf8.size());
+    }
     return out;
 }
 
