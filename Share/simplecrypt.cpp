@@ -10,6 +10,7 @@
 #include <QtEndian>
 
 #include <libdeflate.h>
+#include <openssl/evp.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -22,6 +23,8 @@ constexpr char kVersion = 3;
 constexpr char kFlagCompressed = 0x01;
 constexpr char kFlagChecksum = 0x02;
 constexpr char kFlagHash = 0x04;
+// Version, flags, the random byte and the longest protection.
+constexpr qsizetype kHead = 23;
 // The log context of the warnings, whichever entry point meets them.
 constexpr char kEncryptContext[] = "QByteArray SimpleCrypt::encryptToByteArray(QByteArray)";
 constexpr char kDecryptContext[] = "QByteArray SimpleCrypt::decryptToByteArray(QByteArray)";
@@ -115,6 +118,18 @@ quint16 checksum(QByteArrayView data)
     for (; n > 0; --n, ++p)
         crc = quint16((crc >> 8) ^ t[0][(crc ^ *p) & 0xFF]);
     return quint16(~crc);
+}
+
+// SHA-1 through libcrypto, several times Qt's own on large bodies; the same digest.
+QByteArray sha1(QByteArrayView data)
+{
+    QByteArray md(EVP_MAX_MD_SIZE, Qt::Uninitialized);
+    unsigned int size = 0;
+    if (EVP_Digest(data.data(), size_t(data.size()), reinterpret_cast<unsigned char *>(md.data()),
+                   &size, EVP_sha1(), nullptr) != 1 || size != 20)
+        return QCryptographicHash::hash(data, QCryptographicHash::Sha1);
+    md.truncate(20);
+    return md;
 }
 
 libdeflate_decompressor *decompressor()
@@ -213,7 +228,7 @@ QByteArray SimpleCrypt::seal(QByteArrayView plain)
         protectionSize = 2;
     } else if (protectionMode == ProtectHash) {
         flags |= kFlagHash;
-        const QByteArray hash = QCryptographicHash::hash(payload, QCryptographicHash::Sha1);
+        const QByteArray hash = sha1(payload);
         std::memcpy(protection, hash.constData(), 20);
         protectionSize = 20;
     }
@@ -229,6 +244,41 @@ QByteArray SimpleCrypt::seal(QByteArrayView plain)
     chain(o + 2, out.size() - 2, keyParts.constData());
     lastError = NoError;
     return out;
+}
+
+// seal() of the bytes past kHead in buffer, built in place when nothing is compressed;
+// the cipher is the buffer from the returned offset on.
+qsizetype SimpleCrypt::sealHeaded(QByteArray &buffer)
+{
+    if (keyParts.isEmpty() || compressionMode != CompressNever) {
+        buffer = seal(QByteArrayView(buffer).sliced(kHead));
+        return 0;
+    }
+    const QByteArrayView payload = QByteArrayView(buffer).sliced(kHead);
+    char flags = 0;
+    char protection[20];
+    qsizetype protectionSize = 0;
+    if (protectionMode == ProtectChecksum) {
+        flags |= kFlagChecksum;
+        const quint16 crc = checksum(payload);
+        protection[0] = char(crc >> 8);
+        protection[1] = char(crc & 0xFF);
+        protectionSize = 2;
+    } else if (protectionMode == ProtectHash) {
+        flags |= kFlagHash;
+        const QByteArray hash = sha1(payload);
+        std::memcpy(protection, hash.constData(), 20);
+        protectionSize = 20;
+    }
+    const qsizetype start = kHead - 3 - protectionSize;
+    char *o = buffer.data() + start;
+    o[0] = kVersion;
+    o[1] = flags;
+    o[2] = char(std::rand() & 0xFF);
+    std::memcpy(o + 3, protection, size_t(protectionSize));
+    chain(o + 2, buffer.size() - start - 2, keyParts.constData());
+    lastError = NoError;
+    return start;
 }
 
 QByteArray SimpleCrypt::encryptToByteArray(QByteArray plain)
@@ -285,8 +335,7 @@ bool SimpleCrypt::open(QByteArray &cipher, qsizetype &start)
         } else {
             const QByteArrayView stored = QByteArrayView(cipher).sliced(start, 20);
             start += 20;
-            ok = stored == QCryptographicHash::hash(QByteArrayView(cipher).sliced(start),
-                                                    QCryptographicHash::Sha1);
+            ok = stored == sha1(QByteArrayView(cipher).sliced(start));
         }
     }
     if (!ok) {
@@ -336,12 +385,16 @@ QString SimpleCrypt::openText(QByteArray cipher)
 
 QByteArray SimpleCrypt::encryptTextToByteArray(const QString &text)
 {
-    return seal(TnTextForms::toUtf8(text));
+    QByteArray buffer = TnTextForms::toUtf8(text, kHead);
+    buffer.remove(0, sealHeaded(buffer));
+    return buffer;
 }
 
 QString SimpleCrypt::encryptTextToString(const QString &text)
 {
-    return TnTextForms::toBase64Text(seal(TnTextForms::toUtf8(text)));
+    QByteArray buffer = TnTextForms::toUtf8(text, kHead);
+    const qsizetype start = sealHeaded(buffer);
+    return TnTextForms::toBase64Text(QByteArrayView(buffer).sliced(start));
 }
 
 QString SimpleCrypt::encryptToString(const QByteArray &plain)

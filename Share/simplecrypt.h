@@ -43,6 +43,7 @@ public:
 
 private:
     QByteArray seal(QByteArrayView plain);
+    qsizetype sealHeaded(QByteArray &buffer);
     bool open(QByteArray &cipher, qsizetype &start);
     QString openText(QByteArray cipher);
 

@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include <QtEndian>
+
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -46,6 +48,19 @@ struct Base64Values
     }
 };
 constexpr Base64Values kValues;
+
+// Two base64 characters, as two UTF-16 units in memory order, for each 12-bit value.
+struct Base64Pairs
+{
+    quint32 v[4096];
+    Base64Pairs()
+    {
+        for (int i = 0; i < 4096; ++i) {
+            const char16_t pair[2] = {char16_t(kBase64[i >> 6]), char16_t(kBase64[i & 63])};
+            std::memcpy(&v[i], pair, 4);
+        }
+    }
+};
 
 inline int valueOf(char16_t c)
 {
@@ -137,14 +152,25 @@ void widenUpperHalf(char16_t *data, qsizetype n)
     }
 }
 
-QByteArray toUtf8(QStringView text)
+QByteArray toUtf8(QStringView text, qsizetype head, qsizetype spare)
 {
     const qsizetype n = text.size();
     const auto *s = reinterpret_cast<const char16_t *>(text.utf16());
-    if (n == 0 || !unitsAscii(s, n))
+    const bool ascii = n > 0 && unitsAscii(s, n);
+    if (head == 0 && spare == 0 && !ascii)
         return text.toUtf8();
-    QByteArray out = bytes(n);
-    narrow(s, out.data(), n);
+    QByteArray out;
+    if (ascii) {
+        out = bytes(head + n + spare);
+        narrow(s, out.data() + head, n);
+        out.truncate(head + n);
+    } else {
+        const QByteArray utf8 = text.toUtf8();
+        out = bytes(head + utf8.size() + spare);
+        if (!utf8.isEmpty())
+            std::memcpy(out.data() + head, utf8.constData(), size_t(utf8.size()));
+        out.truncate(head + utf8.size());
+    }
     return out;
 }
 
@@ -178,13 +204,23 @@ QString toBase64Text(QByteArrayView data)
     QString out = string((n + 2) / 3 * 4);
     auto *d = reinterpret_cast<char16_t *>(out.data());
     const auto *s = reinterpret_cast<const uchar *>(data.data());
+    static const Base64Pairs pairs;
+    const quint32 *pv = pairs.v;
     qsizetype i = 0;
+    // Six bytes, eight characters a step, from one eight-byte load.
+    for (; i + 8 <= n; i += 6) {
+        quint64 w;
+        std::memcpy(&w, s + i, 8);
+        w = qFromBigEndian(w);
+        const quint32 q[4] = {pv[w >> 52], pv[(w >> 40) & 0xFFF], pv[(w >> 28) & 0xFFF],
+                              pv[(w >> 16) & 0xFFF]};
+        std::memcpy(d, q, 16);
+        d += 8;
+    }
     for (; i + 3 <= n; i += 3) {
         const uint v = (uint(s[i]) << 16) | (uint(s[i + 1]) << 8) | s[i + 2];
-        d[0] = char16_t(kBase64[v >> 18]);
-        d[1] = char16_t(kBase64[(v >> 12) & 63]);
-        d[2] = char16_t(kBase64[(v >> 6) & 63]);
-        d[3] = char16_t(kBase64[v & 63]);
+        const quint32 q[2] = {pv[v >> 12], pv[v & 0xFFF]};
+        std::memcpy(d, q, 8);
         d += 4;
     }
     if (i < n) {
@@ -211,10 +247,13 @@ QByteArray fromBase64Text(QStringView text)
     // Whole groups of four alphabet characters; from the first other character on, the
     // characters are taken one by one and the others skipped.
     for (; i + 4 <= n; i += 4) {
-        const int a = valueOf(s[i]);
-        const int b = valueOf(s[i + 1]);
-        const int c = valueOf(s[i + 2]);
-        const int e = valueOf(s[i + 3]);
+        const char16_t u0 = s[i], u1 = s[i + 1], u2 = s[i + 2], u3 = s[i + 3];
+        if ((u0 | u1 | u2 | u3) & 0xFF80)
+            break;
+        const int a = kValues.v[u0];
+        const int b = kValues.v[u1];
+        const int c = kValues.v[u2];
+        const int e = kValues.v[u3];
         if ((a | b | c | e) < 0)
             break;
         const uint v = (uint(a) << 18) | (uint(b) << 12) | (uint(c) << 6) | uint(e);

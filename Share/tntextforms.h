@@ -16,8 +16,9 @@ namespace TnTextForms {
 QByteArray bytes(qsizetype n);
 QString string(qsizetype n);
 
-// As QString::toUtf8.
-QByteArray toUtf8(QStringView text);
+// As QString::toUtf8. With head, the bytes start after `head` bytes left free; with spare,
+// the buffer has room for that many more bytes at the end.
+QByteArray toUtf8(QStringView text, qsizetype head = 0, qsizetype spare = 0);
 // As QString::fromUtf8.
 QString fromUtf8(QByteArrayView utf8);
 // As QString::fromLatin1(bytes.toBase64()).

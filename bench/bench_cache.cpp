@@ -9,6 +9,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+#include <libdeflate.h>
 
 #include <limits>
 
@@ -69,24 +70,35 @@ double bestMBps(qint64 bytes, F f)
     return double(bytes) / (1024.0 * 1024.0) / (double(best) / 1e9);
 }
 
-// Bare compression of the day's UTF-8 bytes at the level the rows are stored with.
+// Bare libdeflate over the day's UTF-8 bytes at the level the rows are stored with, into a
+// buffer already in memory: the speed of the compression alone.
 double deflateMBps(const QString &text)
 {
     const QByteArray plain = text.toUtf8();
-    return bestMBps(plain.size(), [&] {
-        benchmark::DoNotOptimize(TnBaseUtils::compress(plain, TnCache::ContentLevel).size());
+    libdeflate_compressor *c = libdeflate_alloc_compressor(TnCache::ContentLevel);
+    const size_t bound = libdeflate_zlib_compress_bound(c, size_t(plain.size()));
+    QByteArray out(qsizetype(bound), '\0');
+    const double v = bestMBps(plain.size(), [&] {
+        benchmark::DoNotOptimize(libdeflate_zlib_compress(c, plain.constData(), size_t(plain.size()),
+                                                          out.data(), bound));
     });
+    libdeflate_free_compressor(c);
+    return v;
 }
 
-// Bare inflate of the same bytes, compressed as a row stores them.
+// Bare inflate of the same bytes, as a row stores them, into a buffer already in memory.
 double inflateMBps(const QString &text)
 {
-    const QByteArray packed = TnBaseUtils::compress(text.toUtf8(), TnCache::ContentLevel);
-    return bestMBps(text.size(), [&] {
-        QByteArray back;
-        TnBaseUtils::uncompress(packed, back);
-        benchmark::DoNotOptimize(back.size());
+    const QByteArray plain = text.toUtf8();
+    const QByteArray packed = TnBaseUtils::compress(plain, TnCache::ContentLevel);
+    libdeflate_decompressor *d = libdeflate_alloc_decompressor();
+    QByteArray out(plain.size(), '\0');
+    const double v = bestMBps(plain.size(), [&] {
+        benchmark::DoNotOptimize(libdeflate_zlib_decompress(d, packed.constData() + 4, size_t(packed.size() - 4),
+                                                            out.data(), size_t(out.size()), nullptr));
     });
+    libdeflate_free_decompressor(d);
+    return v;
 }
 
 double mbps(const benchmark::State &state, qint64 bytes, const QElapsedTimer &t)

@@ -1,6 +1,5 @@
 #include "qaesencryption.h"
 #include "simplecrypt.h"
-#include "tnbaseutils.h"
 #include "tntextforms.h"
 
 #include <QElapsedTimer>
@@ -8,6 +7,7 @@
 
 #include <limits>
 #include <benchmark/benchmark.h>
+#include <libdeflate.h>
 
 namespace {
 
@@ -53,16 +53,26 @@ double qtFormsMBps()
     return v;
 }
 
-// Bare compression at the cipher's level and inflate of the same UTF-8 bytes.
+// Bare libdeflate at the cipher's level and inflate of the same UTF-8 bytes, into buffers
+// already in memory: the speed of the compression alone.
 double deflateMBps()
 {
     static const double v = [] {
         const QByteArray plain = bigText().toUtf8();
-        return bestMBps(kSize, [&] {
-            QByteArray back;
-            TnBaseUtils::uncompress(TnBaseUtils::compress(plain, 6), back);
-            benchmark::DoNotOptimize(back.size());
+        libdeflate_compressor *c = libdeflate_alloc_compressor(6);
+        libdeflate_decompressor *d = libdeflate_alloc_decompressor();
+        const size_t bound = libdeflate_zlib_compress_bound(c, size_t(plain.size()));
+        QByteArray packed(qsizetype(bound), '\0');
+        QByteArray back(plain.size(), '\0');
+        const double mbps = bestMBps(kSize, [&] {
+            const size_t n = libdeflate_zlib_compress(c, plain.constData(), size_t(plain.size()),
+                                                      packed.data(), bound);
+            benchmark::DoNotOptimize(libdeflate_zlib_decompress(d, packed.constData(), n, back.data(),
+                                                                size_t(back.size()), nullptr));
         });
+        libdeflate_free_compressor(c);
+        libdeflate_free_decompressor(d);
+        return mbps;
     }();
     return v;
 }

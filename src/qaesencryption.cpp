@@ -105,43 +105,72 @@ QByteArray QAESEncryption::padded(const QByteArray &data) const
 QByteArray QAESEncryption::run(bool encrypt, const QByteArray &data, const QByteArray &key,
                                const QByteArray &iv)
 {
-    if (int(m_mode) < ECB || int(m_mode) > OFB)
+    QByteArray out;
+    if (!accepts(data, key, iv))
+        return out;
+    out = TnTextForms::bytes(data.size() + kBlock);
+    qsizetype written = 0;
+    if (!apply(encrypt, data.constData(), data.size(), out.data(), key, iv, written))
         return QByteArray();
+    out.truncate(written);
+    return out;
+}
+
+// As run, over data's own bytes.
+bool QAESEncryption::runInPlace(bool encrypt, QByteArray &data, const QByteArray &key,
+                                const QByteArray &iv)
+{
+    if (!accepts(data, key, iv))
+        return false;
+    qsizetype written = 0;
+    char *p = data.data();
+    if (!apply(encrypt, p, data.size(), p, key, iv, written))
+        return false;
+    data.truncate(written);
+    return true;
+}
+
+bool QAESEncryption::accepts(const QByteArray &data, const QByteArray &key, const QByteArray &iv) const
+{
+    if (int(m_mode) < ECB || int(m_mode) > OFB)
+        return false;
     if (key.size() != m_keyLen) {
         qCWarning(lcCipher) << "AES key of" << key.size() << "bytes," << m_keyLen << "expected";
-        return QByteArray();
+        return false;
     }
     if (m_mode != ECB && iv.size() != kBlock)
-        return QByteArray();
+        return false;
     if ((m_mode == ECB || m_mode == CBC) && data.size() % kBlock != 0) {
         qCWarning(lcCipher) << "AES input of" << data.size() << "bytes is not whole blocks";
-        return QByteArray();
+        return false;
     }
-    if (data.isEmpty())
-        return QByteArray();
+    return !data.isEmpty();
+}
 
+// Without padding the output is as long as the input, so `out` may be `in` itself.
+bool QAESEncryption::apply(bool encrypt, const char *in, qsizetype n, char *out,
+                           const QByteArray &key, const QByteArray &iv, qsizetype &written) const
+{
     std::unique_ptr<EVP_CIPHER_CTX, CtxFree> ctx(EVP_CIPHER_CTX_new());
     const auto *k = reinterpret_cast<const unsigned char *>(key.constData());
     const auto *v = m_mode == ECB ? nullptr : reinterpret_cast<const unsigned char *>(iv.constData());
     if (!ctx || EVP_CipherInit_ex(ctx.get(), evpCipher(m_level, m_mode), nullptr, k, v,
                                   encrypt ? 1 : 0) != 1) {
         qCWarning(lcCipher) << "AES cipher set-up failed";
-        return QByteArray();
+        return false;
     }
     EVP_CIPHER_CTX_set_padding(ctx.get(), 0);
 
-    QByteArray out = TnTextForms::bytes(data.size() + kBlock);
-    auto *o = reinterpret_cast<unsigned char *>(out.data());
+    auto *o = reinterpret_cast<unsigned char *>(out);
     int len = 0;
     int tail = 0;
-    if (EVP_CipherUpdate(ctx.get(), o, &len, reinterpret_cast<const unsigned char *>(data.constData()),
-                         int(data.size())) != 1
+    if (EVP_CipherUpdate(ctx.get(), o, &len, reinterpret_cast<const unsigned char *>(in), int(n)) != 1
         || EVP_CipherFinal_ex(ctx.get(), o + len, &tail) != 1) {
         qCWarning(lcCipher) << "AES cipher failed";
-        return QByteArray();
+        return false;
     }
-    out.truncate(len + tail);
-    return out;
+    written = len + tail;
+    return true;
 }
 
 QByteArray QAESEncryption::encryptBytes(const QByteArray &data, const QByteArray &key,
@@ -247,16 +276,26 @@ QString encryptText(const QString &text, const QString &keyText)
 {
     const QByteArray key = QCryptographicHash::hash(keyText.toUtf8(), QCryptographicHash::Sha256);
     QAESEncryption aes(QAESEncryption::AES_256, QAESEncryption::ECB, QAESEncryption::ISO);
-    return TnTextForms::toBase64Text(aes.encryptBytes(TnTextForms::toUtf8(text), key));
+    // The ISO padding (a marker and zeros, one to sixteen bytes) goes in the same buffer.
+    QByteArray data = TnTextForms::toUtf8(text, 0, 16);
+    const qsizetype n = data.size();
+    const qsizetype added = 16 - n % 16;
+    data.resize(n + added);
+    char *p = data.data();
+    p[n] = char(0x80);
+    std::memset(p + n + 1, 0, size_t(added - 1));
+    if (!aes.runInPlace(true, data, key, QByteArray()))
+        return QString::fromLatin1(QByteArray().toBase64());
+    return TnTextForms::toBase64Text(data);
 }
 
 QString decryptText(const QString &text, const QString &keyText)
 {
     const QByteArray key = QCryptographicHash::hash(keyText.toUtf8(), QCryptographicHash::Sha256);
     QAESEncryption aes(QAESEncryption::AES_256, QAESEncryption::ECB, QAESEncryption::ISO);
-    const QByteArray plain = aes.decryptBytes(TnTextForms::fromBase64Text(text), key);
-    if (plain.isEmpty())
-        return QString::fromUtf8(plain);
+    QByteArray data = TnTextForms::fromBase64Text(text);
+    if (!aes.runInPlace(false, data, key, QByteArray()))
+        return QString::fromUtf8(QByteArray());
     return TnTextForms::fromUtf8(
-            QByteArrayView(plain).first(QAESEncryption::unpaddedSize(plain, QAESEncryption::ISO)));
+            QByteArrayView(data).first(QAESEncryption::unpaddedSize(data, QAESEncryption::ISO)));
 }

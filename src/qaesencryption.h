@@ -28,6 +28,9 @@ public:
     QByteArray removePadding(const QByteArray &data, Padding padding = ISO);
     // The length removePadding leaves.
     static qsizetype unpaddedSize(QByteArrayView data, Padding padding);
+    // encryptBytes without padding, or decryptBytes, over data's own bytes; false (data
+    // untouched) where they give nothing.
+    bool runInPlace(bool encrypt, QByteArray &data, const QByteArray &key, const QByteArray &iv);
 
     static QByteArray Crypt(Aes level, Mode mode, const QByteArray &data, const QByteArray &key,
                             const QByteArray &iv = QByteArray(), Padding padding = ISO);
@@ -42,6 +45,9 @@ public:
 private:
     QByteArray run(bool encrypt, const QByteArray &data, const QByteArray &key, const QByteArray &iv);
     QByteArray padded(const QByteArray &data) const;
+    bool accepts(const QByteArray &data, const QByteArray &key, const QByteArray &iv) const;
+    bool apply(bool encrypt, const char *in, qsizetype n, char *out, const QByteArray &key,
+               const QByteArray &iv, qsizetype &written) const;
 
     Aes m_level;
     Mode m_mode;
