@@ -48,6 +48,8 @@ qt_add_resources(tst_charttradingmode tst_charttradingmode_module PREFIX "/qml/m
   FILES ${CMAKE_SOURCE_DIR}/tests/qml/module/TestChartTrading.qml)
 # The chart hotkey set's dialog.
 target_sources(tarnexcore PRIVATE src/module/chart/charthotkey.cpp)
+# The chart's setup menu: settings, trading panels over the plot, trade panel switch.
+target_sources(tarnexcore PRIVATE src/module/chart/chartlists.cpp)
 # The chart in market replay: the load against the replay engine.
 target_sources(tarnexcore PRIVATE src/module/chart/chartreplay.cpp)
 # The program's chart document and its controller trading against the paper gateway.

@@ -56,6 +56,7 @@ private slots:
     void accountBoxShowsTheAccount();
     void listsOverThePlot();
     void orderRowClickCancels();
+    void setupMenuHotkeyAndPanels();
 
 private:
     // The program's chart, applied, trading on the demo account and ES's first contract,
@@ -606,6 +607,63 @@ void tst_ChartTradingView::orderRowClickCancels()
     QCOMPARE(actions(gw).constLast().type, int(TnMessage::odaCancelSingle));
     QTRY_COMPARE(win->doc.orders.rowCount(), 0);
     QTRY_VERIFY(!overlayList(win, "loaderOrdersList"));
+}
+
+// The setup menu as the view reports a choice: Settings > Hotkey opens the chart hotkey
+// dialog; Trading Panels > Working Orders hides the orders list and untick its entry.
+void tst_ChartTradingView::setupMenuHotkeyAndPanels()
+{
+    GatewayPeer gw;
+    Chart *win = openTrading(gw);
+    QVERIFY(win);
+    const int at = win->setupMenu.indexOfAction(QStringLiteral("settings_menu"));
+    QVERIFY(at >= 0);
+    TnSetupModel *settings = win->setupMenu.items.at(at).submenu;
+    QVERIFY(settings);
+    const int hotkey = settings->indexOfAction(QStringLiteral("module_hotkey"));
+    QVERIFY(hotkey >= 0);
+    QCOMPARE(settings->items.at(hotkey).name, QStringLiteral("Hotkey"));
+    QVERIFY(QMetaObject::invokeMethod(win, "setupMenuProc", Q_ARG(QString, QStringLiteral("module_hotkey")),
+                                      Q_ARG(QString, QStringLiteral("settings_menu")), Q_ARG(int, 0)));
+    QQuickWindow *dialog = nullptr;
+    QTRY_VERIFY((dialog = lastDialog(win, "PropertyDialog")));
+    QCOMPARE(dialog->property("propType").toString(), QStringLiteral("module_hotkey"));
+    QCOMPARE(dialog->property("model").value<QObject *>(), &hub->hotkeyChart);
+    dialog->close();
+
+    // A working order, then its panel switched off and on from the menu.
+    SymbolInfoItem *es = hub->getSymbolInfo(Future, nullptr);
+    QVERIFY(livePrint(hub.get(), stream, es, 100));
+    OrderTicket t;
+    t.account = Account;
+    t.instrument = Contract;
+    t.type = 3;
+    t.side = 1;
+    t.size = 1;
+    t.tif = 1;
+    t.price = 99.5;
+    hub->trading->sendOrder(win, t, es, win->account.displayName, false);
+    QTRY_VERIFY(overlayList(win, "loaderOrdersList"));
+    const int panelsAt = win->setupMenu.indexOfAction(QStringLiteral("trading_panels"));
+    QVERIFY(panelsAt >= 0);
+    QVERIFY(win->setupMenu.items.at(panelsAt).visible);
+    TnSetupModel *panels = win->setupMenu.items.at(panelsAt).submenu;
+    const int orders = panels->indexOfAction(QStringLiteral("working_orders"));
+    QVERIFY(panels->items.at(orders).checked);
+    QVERIFY(QMetaObject::invokeMethod(win, "setupMenuProc", Q_ARG(QString, QStringLiteral("working_orders")),
+                                      Q_ARG(QString, QStringLiteral("trading_panels")), Q_ARG(int, 0)));
+    QVERIFY(!win->property("p_view_orders").toBool());
+    QVERIFY(!panels->items.at(orders).checked);
+    QVERIFY(!overlayList(win, "loaderOrdersList"));
+    // Show/Hide All with some panels on hides all; again shows all.
+    QVERIFY(QMetaObject::invokeMethod(win, "setupMenuProc", Q_ARG(QString, QStringLiteral("sh_all")),
+                                      Q_ARG(QString, QStringLiteral("trading_panels")), Q_ARG(int, 0)));
+    QVERIFY(!win->property("p_view_trades").toBool());
+    QVERIFY(QMetaObject::invokeMethod(win, "setupMenuProc", Q_ARG(QString, QStringLiteral("sh_all")),
+                                      Q_ARG(QString, QStringLiteral("trading_panels")), Q_ARG(int, 0)));
+    QVERIFY(win->property("p_view_orders").toBool());
+    QVERIFY(panels->items.at(orders).checked);
+    QVERIFY(overlayList(win, "loaderOrdersList"));
 }
 
 QTEST_MAIN(tst_ChartTradingView)

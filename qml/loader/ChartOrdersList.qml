@@ -12,7 +12,7 @@ ChartListFrame {
     maxHeight: plot.lMaxHeight
     listHeight: listOrders.contentHeight
     borderColor: win.lChartBorderColor
-    title: qsTr("Working Orders") + " (" + listOrders.count + ")"
+    title: qsTr("Working Orders") + " (" + (listOrders.model ? listOrders.model.rowCount : 0) + ")"
 
     component Cell: Text {
         font.pixelSize: plot.lFontSize

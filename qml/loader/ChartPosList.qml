@@ -12,7 +12,7 @@ ChartListFrame {
     maxHeight: plot.lMaxHeight
     listHeight: listPos.contentHeight
     borderColor: win.lChartBorderColor
-    title: qsTr("Open Positions") + " (" + listPos.count + ")"
+    title: qsTr("Open Positions") + " (" + (listPos.model ? listPos.model.rowCount : 0) + ")"
 
     component Cell: Text {
         font.pixelSize: plot.lFontSize

@@ -152,6 +152,48 @@ public:
         }
     }
 
+    // Rows with texts for the overlay lists: an order of a side and type with its texts.
+    Q_INVOKABLE void addOrderRow(int side, int type, const QString &typeText, const QString &price,
+                                 const QString &size)
+    {
+        OrderItem item;
+        item.side = side;
+        item.type = type;
+        item.typeText = typeText;
+        item.size = 1;
+        item.priceText = price;
+        item.sizeText = size;
+        item.dateText = QStringLiteral("10:00:00");
+        m_orders.addRow(item);
+    }
+    // Two slave accounts: one copying without a position (multiplier 0.5), one off and short 3.
+    Q_INVOKABLE void setSlaveRows()
+    {
+        MasterSlaveItem a;
+        a.accId = 10;
+        a.accName = QStringLiteral("Slave A");
+        a.state = 1;
+        a.coeff = 0.5;
+        MasterSlaveItem b;
+        b.accId = 11;
+        b.accName = QStringLiteral("Slave B");
+        b.coeff = 2;
+        b.openPos = -3;
+        b.openPosText = QStringLiteral("3");
+        b.openPLText = QStringLiteral("-$12.50");
+        m_slaves.reset({a, b});
+    }
+    Q_INVOKABLE void orderCancel(int index) { record(QStringLiteral("orderCancel"), {index}); }
+    Q_INVOKABLE void moveToTrade(int index) { record(QStringLiteral("moveToTrade"), {index}); }
+    Q_INVOKABLE void setAccSym(int acc, int base, int sym)
+    {
+        record(QStringLiteral("setAccSym"), {acc, base, sym});
+    }
+    Q_INVOKABLE void setSlaveState(int acc, int state, const QString &coeff)
+    {
+        record(QStringLiteral("setSlaveState"), {acc, state, coeff});
+    }
+
     Q_INVOKABLE QString getShortName() const { return QStringLiteral("CH"); }
     Q_INVOKABLE QString getViewName() const { return QStringLiteral("Chart"); }
     Q_INVOKABLE void qmlCompleated(QObject *win)

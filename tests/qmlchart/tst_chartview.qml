@@ -634,4 +634,139 @@ TestCase {
             compare(win.x, win.screen.virtualX + Math.trunc(win.screen.width / 2 - win.width / 2))
         }
     }
+
+    // ---- The lists over the chart ----
+
+    function openTradingLists(orders, trades, pos, slaves) {
+        win = open()
+        win.width = 1100
+        win.height = 800
+        win.updateTradingProperty()
+        tndata.chart.setViewPanels(orders, trades, pos, slaves)
+        win.setTrading(true)
+        const plot = ctl("plot")
+        tryVerify(function () { return plot.width > 700 && plot.lIsAllowOrderTrade })
+        return plot
+    }
+
+    function listItem(loader) {
+        tryVerify(function () { return ctl(loader).item !== null }, 2000, loader)
+        return ctl(loader).item
+    }
+
+    function row(doc, list, i) {
+        const view = findChild(doc, list)
+        verify(view, list)
+        tryVerify(function () { return view.itemAtIndex(i) !== null }, 2000, list + " row " + i)
+        waitForRendering(win.contentItem)
+        return view.itemAtIndex(i)
+    }
+
+    function cell(r, name) {
+        const c = findChild(r, name)
+        verify(c, name)
+        return c
+    }
+
+    function test_ordersListRows() {
+        const plot = openTradingLists(true, false, false, false)
+        tndata.chart.addOrderRow(1, 3, "LIMIT", "99.50", "2L")
+        tndata.chart.addOrderRow(0, 2, "STOP", "98.75", "1L")
+        tndata.chart.addOrderRow(-1, 7, "TRADEOUT", "at 15.03.24 10:00", "")
+        const doc = listItem("loaderOrdersList")
+        compare(findChild(doc, "txtTitle").text, "Working Orders (3)")
+        const s = win.scale_factor_soft
+        compare(doc.width, 280 * s)
+        const buy = row(doc, "listOrders", 0)
+        compare(cell(buy, "cellType").text, "LIMIT")
+        compare(cell(buy, "cellPrice").text, "99.50")
+        compare(cell(buy, "cellSize").text, "2L")
+        compare(cell(buy, "cellDate").text, "10:00:00")
+        verify(Qt.colorEqual(cell(buy, "cellPrice").color, win.lOrderBuy))
+        verify(Qt.colorEqual(cell(row(doc, "listOrders", 1), "cellType").color, "white"))
+        // A timed trade-out: no size cell, its time across price and size.
+        const out = row(doc, "listOrders", 2)
+        compare(cell(out, "cellType").text, "TRADEOUT")
+        verify(Qt.colorEqual(cell(out, "cellType").color, win.lOrderSell))
+        verify(!cell(out, "cellSize").visible)
+        compare(cell(out, "cellPrice").width, 77 * s + 55 * s)
+        compare(cell(out, "cellPrice").text, "at 15.03.24 10:00")
+        // Three rows that fit: three row heights, 2 and the title.
+        compare(doc.height, 3 * buy.height + 2 + findChild(doc, "txtTitle").contentHeight)
+        compare(buy.height, cell(buy, "cellType").implicitHeight)
+        compare(cell(buy, "cellType").font.pixelSize, Math.trunc(plot.lFontSize))
+        // A click cancels the row's order.
+        tndata.chart.clearCalls()
+        mouseClick(out)
+        compare(calls("orderCancel"), ["orderCancel(2)"])
+    }
+
+    function test_ordersListStopsAtMaxHeight() {
+        const plot = openTradingLists(true, false, false, false)
+        for (let i = 0; i < 40; ++i)
+            tndata.chart.addOrderRow(1, 3, "LIMIT", String(100 + i), "1L")
+        const doc = listItem("loaderOrdersList")
+        compare(findChild(doc, "txtTitle").text, "Working Orders (40)")
+        tryVerify(function () { return doc.height === plot.lMaxHeight && doc.height > 200 })
+        const view = findChild(doc, "listOrders")
+        verify(view.contentHeight > view.height)
+        compare(view.boundsBehavior, Flickable.StopAtBounds)
+    }
+
+    function test_posListHidesOpenPL() {
+        openTradingLists(false, false, true, false)
+        tntrading.setPosRows(2)
+        const doc = listItem("loaderPosList")
+        compare(findChild(doc, "txtTitle").text, "Open Positions (2)")
+        compare(doc.width, 300 * win.scale_factor_soft)
+        // The test's trading settings hide the open P/L.
+        verify(win.lHideOpenPL)
+        compare(cell(row(doc, "listPos", 0), "cellOpenPL").text, " ")
+        compare(cell(row(doc, "listPos", 0), "cellOpenPL").width, 80 * win.scale_factor_soft)
+        tndata.chart.clearCalls()
+        mouseClick(row(doc, "listPos", 1))
+        compare(calls("setAccSym").length, 1)
+    }
+
+    function test_tradesListClick() {
+        openTradingLists(false, true, false, false)
+        tndata.chart.setRows("trades", 2)
+        const doc = listItem("loaderTradesList")
+        compare(findChild(doc, "txtTitle").text, "Trades")
+        tndata.chart.clearCalls()
+        mouseClick(row(doc, "listTrades", 0))
+        compare(calls("moveToTrade"), ["moveToTrade(0)"])
+    }
+
+    function test_slaveListRows() {
+        openTradingLists(false, false, false, true)
+        tndata.chart.setSlaveRows()
+        const doc = listItem("loaderSlaveList")
+        compare(findChild(doc, "txtTitle").text, "Slave Accounts")
+        compare(doc.width, 250 * win.scale_factor_soft)
+        // Copying, no position: "-" in white and the multiplier with "x".
+        const a = row(doc, "listSlave", 0)
+        compare(cell(a, "cellState").text, "On")
+        verify(Qt.colorEqual(cell(a, "cellState").color, TnStyle.colorLime))
+        compare(cell(a, "cellAcc").text, "Slave A")
+        compare(cell(a, "cellOpenPL").text, "-")
+        verify(Qt.colorEqual(cell(a, "cellOpenPL").color, "white"))
+        compare(cell(a, "cellOpenPos").text, "0.5x")
+        verify(Qt.colorEqual(cell(a, "cellOpenPos").color, "white"))
+        // Off and short: the size in the short colour, the loss in red.
+        const b = row(doc, "listSlave", 1)
+        compare(cell(b, "cellState").text, "Off")
+        verify(Qt.colorEqual(cell(b, "cellState").color, "red"))
+        compare(cell(b, "cellOpenPos").text, "3")
+        verify(Qt.colorEqual(cell(b, "cellOpenPos").color, win.lPositionSell))
+        compare(cell(b, "cellOpenPL").text, "-$12.50")
+        verify(Qt.colorEqual(cell(b, "cellOpenPL").color, "red"))
+        // The state cell switches the copying; the rest of the row selects the account.
+        tndata.chart.clearCalls()
+        mouseClick(cell(a, "cellState"))
+        compare(calls("setSlaveState"), ["setSlaveState(10,0,0.5)"])
+        mouseClick(cell(b, "cellState"))
+        compare(calls("setSlaveState"), ["setSlaveState(10,0,0.5)", "setSlaveState(11,1,2)"])
+    }
 }
+

@@ -168,8 +168,8 @@ public:
     void inputDialogResult(QString, bool, QString) override {}
     void qmlInit() override;
     void selectSymbol(SymbolInfoItem *sym, int which) override;
-    void fillSetupMenu() override {}
-    void onSetupMenu(const QString &, const QString &, const int) override {}
+    void fillSetupMenu() override;
+    void onSetupMenu(const QString &action, const QString &baseAction, const int param) override;
     void scaleFactorChanged() override;
     int timeShift() override;
     void onQmlDestroyed() override;
@@ -513,6 +513,11 @@ private:
     // the controller); its own selection then does nothing more.
     void showAccountInBox();
     bool accountBoxFollowing = false;
+    // Setup menu: the settings, trading-panel and hide-trading-panel entries (chartlists.cpp).
+    TnSetupModel tradingPanelsMenu;
+    // Ticks of the Trading Panels submenu from the four panel flags.
+    void syncTradingPanelTicks();
+    void switchTradingPanel(const QString &action);
 };
 
 #endif // CHART_H
