@@ -116,6 +116,9 @@ void BM_TradesToFootprintBars(benchmark::State &state)
     state.SetItemsProcessed(state.iterations() * list.size());
     state.counters["bars"] = double(bars);
     state.counters["cells/bar"] = bars ? double(cells) / double(bars) : 0;
+    // Trades per second over the 5 M/s aimed at: 1 or more meets it.
+    state.counters["x_goal"] = benchmark::Counter(double(state.iterations() * list.size()) / 5e6,
+                                                  benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_TradesToFootprintBars)
         ->ArgName("uniform")->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond);

@@ -345,6 +345,10 @@ void addRecord(ClusterChart *chart, const Tick1secItem &rec, bool utc, qint64 re
         }
     }
     ClusterChartItem &bar = chart->bars[bi];
+    if (bar.cells.isEmpty() && bi > 0) {
+        const qsizetype before = chart->bars.at(bi - 1).cells.size();
+        bar.reserveCells(before + before / 4);
+    }
 
     if (rec.hidden) {
         bar.hiddenVolume += rec.volume;

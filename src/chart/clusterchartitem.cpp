@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <new>
 
 namespace {
 // Lower bound over a price-sorted list: first entry not below price (fuzzy).
@@ -94,6 +95,31 @@ int ClusterChartItem::findOrAddCell(double price)
     return insertCell(i, price);
 }
 
+qsizetype ClusterChartItem::relayCells(qsizetype capacity)
+{
+    // A new buffer with room at both ends. QList keeps the room that removing from the
+    // front leaves, and prepends into it.
+    const qsizetype n = cells.size();
+    const qsizetype front = (capacity - n) / 2;
+    QList<ClusterCell> grown;
+    grown.reserve(capacity);
+    grown.resize(front);
+    grown.append(std::move(cells));
+    grown.remove(0, front);
+    cells.swap(grown);
+    cellsData = cells.constData();
+    cellsSize = cells.size();
+    cellsCapacity = cells.capacity();
+    cellsFront = front;
+    return front;
+}
+
+void ClusterChartItem::reserveCells(qsizetype count)
+{
+    if (cells.isEmpty() && count > 0 && cells.capacity() < count)
+        relayCells(count);
+}
+
 int ClusterChartItem::insertCell(int i, double price)
 {
     ClusterCell cell;
@@ -105,18 +131,34 @@ int ClusterChartItem::insertCell(int i, double price)
     qsizetype front = known ? cellsFront : 0;
     qsizetype back = known ? cellsCapacity - cellsFront - n : 0;
     const bool atFront = 2 * i < n;
+    // One end full while the other has room: move the cells within the buffer.
+    if (known && n > 0 && atFront && front == 0 && back >= n / 8 + 2) {
+        const qsizetype shift = (back + 1) / 2;
+        cells.resize(n + shift);
+        ClusterCell *d = cells.data();
+        std::memmove(static_cast<void *>(d + shift), static_cast<void *>(d),
+                     size_t(n) * sizeof(ClusterCell));
+        // The front slots hold stale bytes of moved cells: plain cells there, not destroyed.
+        for (qsizetype k = 0; k < shift; ++k)
+            new (d + k) ClusterCell;
+        cells.remove(0, shift);
+        front = shift;
+        back -= shift;
+    } else if (known && n > 0 && !atFront && back == 0 && front >= n / 8 + 2) {
+        const qsizetype shift = (front + 1) / 2;
+        cells.insert(0, shift, ClusterCell());
+        ClusterCell *d = cells.data();
+        std::memmove(static_cast<void *>(d), static_cast<void *>(d + shift),
+                     size_t(n) * sizeof(ClusterCell));
+        for (qsizetype k = n; k < n + shift; ++k)
+            new (d + k) ClusterCell;
+        cells.resize(n);
+        front -= shift;
+        back = shift;
+    }
     if (!known || (atFront ? front == 0 : back == 0)) {
-        // A new buffer with room at both ends. QList keeps the room that removing from
-        // the front leaves, and prepends into it.
-        const qsizetype capacity = n + n / 2 + 2;
-        front = (capacity - n) / 2;
-        back = capacity - n - front;
-        QList<ClusterCell> grown;
-        grown.reserve(capacity);
-        grown.resize(front);
-        grown.append(std::move(cells));
-        grown.remove(0, front);
-        cells.swap(grown);
+        front = relayCells(n + n / 2 + 2);
+        back = cellsCapacity - n - front;
     }
     if (!atFront) {
         cells.insert(i, cell);

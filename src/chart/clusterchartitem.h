@@ -82,6 +82,9 @@ public:
     // The same for a price on the tick grid, price == ticks * tick: found through the
     // tick index below instead of a search, inserted moving the shorter side of the list.
     int findOrAddCell(double price, qint64 ticks, double tick);
+    // Room for count cells in an empty list, at both ends (the builder passes the size of
+    // the bar before, so that a bar's list seldom grows).
+    void reserveCells(qsizetype count);
     int cellIndex(double price) const;
     int findOrAddHiddenLevel(double price);
     int hiddenLevelIndex(double price) const;
@@ -212,6 +215,7 @@ public:
 private:
     bool rebuildGrid(double tick);
     int insertCell(int i, double price);
+    qsizetype relayCells(qsizetype capacity);
 };
 
 // Value of one cell for a cluster type (TnQmlType::ChartClusterType); delta type 1 reads
