@@ -1,7 +1,7 @@
 # Position Control window: account, position and order tables, their titles, the controller
 target_sources(tarnexcore PRIVATE
   src/tnposctrlprop.cpp
-  src/module/posctrlmodeltypes.h
+  src/module/posctrlmodeltypes.h src/module/posctrlrows.h
   src/module/posctrlheaders.h src/module/posctrlheaders.cpp
   src/module/posctrlacc.h src/module/posctrlacc.cpp
   src/module/posctrlpos.h src/module/posctrlpos.cpp

@@ -8,7 +8,7 @@ target_sources(tarnexcore PRIVATE
   src/orderparam.h src/orderparam.cpp
   src/orderparamsave.h src/orderparamsave.cpp
   src/brackettemplate.h src/brackettemplate.cpp
-  src/accountitem.h
+  src/accountitem.h src/itemlistmodel.h
   src/accountlistmodel.h src/accountlistmodel.cpp
   src/accpositem.h
   src/accposmodel.h src/accposmodel.cpp

@@ -11,13 +11,8 @@ constexpr int kAllowRcFeeRole = Qt::UserRole + 16;
 } // namespace
 
 AccountListModel::AccountListModel(QObject *parent)
-    : QAbstractListModel(parent)
+    : ItemListModel(parent)
 {
-}
-
-int AccountListModel::rowCount(const QModelIndex &parent) const
-{
-    return parent.isValid() ? 0 : int(items.size());
 }
 
 QVariant AccountListModel::data(const QModelIndex &index, int role) const
@@ -49,33 +44,6 @@ QVariant AccountListModel::data(const QModelIndex &index, int role) const
 QHash<int, QByteArray> AccountListModel::roleNames() const
 {
     return {{kNameRole, "rname"}, {kIdRole, "rid"}};
-}
-
-bool AccountListModel::removeRows(int row, int count, const QModelIndex &parent)
-{
-    if (parent.isValid() || row < 0 || count <= 0 || row >= items.size())
-        return true;
-    const int last = qMin(row + count - 1, int(items.size()) - 1);
-    beginRemoveRows(QModelIndex(), row, last);
-    items.remove(row, last - row + 1);
-    endRemoveRows();
-    return true;
-}
-
-void AccountListModel::addRow(const AccountItem &item)
-{
-    const int n = int(items.size());
-    beginInsertRows(QModelIndex(), n, n);
-    items.append(item);
-    endInsertRows();
-}
-
-void AccountListModel::updateRow(int row)
-{
-    if (row < 0 || row >= items.size())
-        return;
-    const QModelIndex i = index(row, 0);
-    emit dataChanged(i, i, {});
 }
 
 void AccountListModel::updateAccDisplayName(AccountItem &item)

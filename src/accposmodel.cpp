@@ -11,16 +11,11 @@ int signOf(T v)
 } // namespace
 
 AccPosModel::AccPosModel(QObject *parent)
-    : QAbstractListModel(parent)
+    : ItemListModel(parent)
 {
     connect(this, &QAbstractItemModel::rowsInserted, this, &AccPosModel::rowCountChanged);
     connect(this, &QAbstractItemModel::rowsRemoved, this, &AccPosModel::rowCountChanged);
     connect(this, &QAbstractItemModel::modelReset, this, &AccPosModel::rowCountChanged);
-}
-
-int AccPosModel::rowCount(const QModelIndex &parent) const
-{
-    return parent.isValid() ? 0 : int(items.size());
 }
 
 QVariant AccPosModel::data(const QModelIndex &index, int role) const
@@ -61,38 +56,4 @@ QHash<int, QByteArray> AccPosModel::roleNames() const
             {OpenPLRole, "open_pl_role"},         {AccIdRole, "acc_id_role"},
             {SymIdRole, "sym_id_role"},           {SymBaseIdRole, "sym_base_id_role"},
             {SideOpenPLRole, "side_pl_role"}};
-}
-
-bool AccPosModel::removeRows(int row, int count, const QModelIndex &parent)
-{
-    if (parent.isValid() || row < 0 || count <= 0 || row >= items.size())
-        return true;
-    const int last = qMin(row + count - 1, int(items.size()) - 1);
-    beginRemoveRows(QModelIndex(), row, last);
-    items.remove(row, last - row + 1);
-    endRemoveRows();
-    return true;
-}
-
-void AccPosModel::addRow(const AccPosItem &item)
-{
-    const int n = int(items.size());
-    beginInsertRows(QModelIndex(), n, n);
-    items.append(item);
-    endInsertRows();
-}
-
-void AccPosModel::updateRow(int row)
-{
-    if (row < 0 || row >= items.size())
-        return;
-    const QModelIndex i = index(row, 0);
-    emit dataChanged(i, i, {});
-}
-
-void AccPosModel::reset(const QList<AccPosItem> &list)
-{
-    beginResetModel();
-    items = list;
-    endResetModel();
 }

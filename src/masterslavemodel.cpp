@@ -3,16 +3,11 @@
 #include "tndata.h"
 
 MasterSlaveModel::MasterSlaveModel(QObject *parent)
-    : QAbstractListModel(parent)
+    : ItemListModel(parent)
 {
     connect(this, &QAbstractItemModel::rowsInserted, this, &MasterSlaveModel::rowCountChanged);
     connect(this, &QAbstractItemModel::rowsRemoved, this, &MasterSlaveModel::rowCountChanged);
     connect(this, &QAbstractItemModel::modelReset, this, &MasterSlaveModel::rowCountChanged);
-}
-
-int MasterSlaveModel::rowCount(const QModelIndex &parent) const
-{
-    return parent.isValid() ? 0 : int(items.size());
 }
 
 QVariant MasterSlaveModel::data(const QModelIndex &index, int role) const
@@ -46,27 +41,4 @@ QHash<int, QByteArray> MasterSlaveModel::roleNames() const
             {StateRole, "state_role"},          {CoeffStrRole, "coeff_str_role"},
             {OpenPosRole, "open_pos_role"},     {OpenPosStrRole, "open_pos_str_role"},
             {OpenPLStrRole, "open_pl_str_role"}};
-}
-
-void MasterSlaveModel::addRow(const MasterSlaveItem &item)
-{
-    const int n = int(items.size());
-    beginInsertRows(QModelIndex(), n, n);
-    items.append(item);
-    endInsertRows();
-}
-
-void MasterSlaveModel::updateRow(int row)
-{
-    if (row < 0 || row >= items.size())
-        return;
-    const QModelIndex i = index(row, 0);
-    emit dataChanged(i, i, {});
-}
-
-void MasterSlaveModel::reset(const QList<MasterSlaveItem> &list)
-{
-    beginResetModel();
-    items = list;
-    endResetModel();
 }

@@ -1,7 +1,8 @@
 #ifndef MASTERSLAVEMODEL_H
 #define MASTERSLAVEMODEL_H
 
-#include <QAbstractListModel>
+#include "itemlistmodel.h"
+
 #include <QList>
 #include <QString>
 
@@ -19,7 +20,7 @@ struct MasterSlaveItem
 };
 
 // The slave accounts of a chart window's copy trading; the window fills every field.
-class MasterSlaveModel : public QAbstractListModel
+class MasterSlaveModel : public ItemListModel<MasterSlaveItem>
 {
     Q_OBJECT
     Q_PROPERTY(int rowCount READ count NOTIFY rowCountChanged)
@@ -37,16 +38,8 @@ public:
 
     explicit MasterSlaveModel(QObject *parent = nullptr);
 
-    int rowCount(const QModelIndex &parent = QModelIndex()) const override;
     QVariant data(const QModelIndex &index, int role) const override;
     QHash<int, QByteArray> roleNames() const override;
-    int count() const { return int(items.size()); }
-
-    void addRow(const MasterSlaveItem &item);
-    void updateRow(int row);
-    void reset(const QList<MasterSlaveItem> &list);
-
-    QList<MasterSlaveItem> items;
 
 signals:
     void rowCountChanged();

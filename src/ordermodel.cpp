@@ -5,16 +5,11 @@
 #include <cmath>
 
 OrderModel::OrderModel(QObject *parent)
-    : QAbstractListModel(parent)
+    : ItemListModel(parent)
 {
     connect(this, &QAbstractItemModel::rowsInserted, this, &OrderModel::rowCountChanged);
     connect(this, &QAbstractItemModel::rowsRemoved, this, &OrderModel::rowCountChanged);
     connect(this, &QAbstractItemModel::modelReset, this, &OrderModel::rowCountChanged);
-}
-
-int OrderModel::rowCount(const QModelIndex &parent) const
-{
-    return parent.isValid() ? 0 : int(items.size());
 }
 
 QString OrderModel::sizeText(const OrderItem &o)
@@ -82,33 +77,6 @@ QHash<int, QByteArray> OrderModel::roleNames() const
     return {{SideRole, "side_role"},   {SizeRole, "size_role"}, {TypeRole, "type_role"},
             {PriceRole, "price_role"}, {DateRole, "date_role"},
             {IsTradeoutRole, "is_tradeout_role"}};
-}
-
-bool OrderModel::removeRows(int row, int count, const QModelIndex &parent)
-{
-    if (parent.isValid() || row < 0 || count <= 0 || row >= items.size())
-        return true;
-    const int last = qMin(row + count - 1, int(items.size()) - 1);
-    beginRemoveRows(QModelIndex(), row, last);
-    items.remove(row, last - row + 1);
-    endRemoveRows();
-    return true;
-}
-
-void OrderModel::addRow(const OrderItem &item)
-{
-    const int n = int(items.size());
-    beginInsertRows(QModelIndex(), n, n);
-    items.append(item);
-    endInsertRows();
-}
-
-void OrderModel::updateRow(int row)
-{
-    if (row < 0 || row >= items.size())
-        return;
-    const QModelIndex i = index(row, 0);
-    emit dataChanged(i, i, {});
 }
 
 void OrderModel::clear()

@@ -2,14 +2,14 @@
 #define ORDERMODEL_H
 
 #include "orderitem.h"
+#include "itemlistmodel.h"
 
-#include <QAbstractListModel>
 #include <QList>
 
 #include <functional>
 
 // Working orders of a chart window with their size, price and time texts.
-class OrderModel : public QAbstractListModel
+class OrderModel : public ItemListModel<OrderItem>
 {
     Q_OBJECT
     Q_PROPERTY(int rowCount READ count NOTIFY rowCountChanged)
@@ -26,15 +26,14 @@ public:
 
     explicit OrderModel(QObject *parent = nullptr);
 
-    int rowCount(const QModelIndex &parent = QModelIndex()) const override;
     // Texts are built on a copy of the record and not stored.
     QVariant data(const QModelIndex &index, int role) const override;
     QHash<int, QByteArray> roleNames() const override;
-    bool removeRows(int row, int count, const QModelIndex &parent = QModelIndex()) override;
-    int count() const { return int(items.size()); }
+    bool removeRows(int row, int count, const QModelIndex &parent = QModelIndex()) override
+    {
+        return dropRows(row, count, parent);
+    }
 
-    void addRow(const OrderItem &item);
-    void updateRow(int row);
     void clear();
 
     static QString sizeText(const OrderItem &o);
@@ -42,7 +41,6 @@ public:
     // An order of an earlier day than the owner's symbol date shows its date.
     QString timeText(const OrderItem &o) const;
 
-    QList<OrderItem> items;
     // The owning window; it sets ownerDate to its current symbol date-time.
     QObject *owner = nullptr;
     std::function<QDateTime()> ownerDate;

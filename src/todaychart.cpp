@@ -655,7 +655,7 @@ TodayChartItem *TodayChart::itemByReqId(qint32 reqId) const
     return nullptr;
 }
 
-void TodayChart::ChartDataRep(const TnMessage &message)
+TodayChartItem *TodayChart::answeredItem(const TnMessage &message, const char *what)
 {
     int reqId = 0;
     int result = 0;
@@ -663,13 +663,21 @@ void TodayChart::ChartDataRep(const TnMessage &message)
     message.getInt(TnMessage::ocfResultCode, result);
     TodayChartItem *item = itemByReqId(reqId);
     if (!item)
-        return;
+        return nullptr;
     item->reqId = 0;
     if (result != 1) {
-        qCWarning(lcToday) << "Today's chart of" << item->id << "refused, result" << result;
+        qCWarning(lcToday) << what << "of" << item->id << "refused, result" << result;
         dropItem(item);
-        return;
+        return nullptr;
     }
+    return item;
+}
+
+void TodayChart::ChartDataRep(const TnMessage &message)
+{
+    TodayChartItem *item = answeredItem(message, "Today's chart");
+    if (!item)
+        return;
     QDateTime now;
     qint64 nowTradeId = 0;
     message.getDateTimeMs(TnMessage::ocfNowDate, now);
@@ -767,19 +775,9 @@ void TodayChart::ProcReqQueue()
 
 void TodayChart::TradesRep(const TnMessage &message)
 {
-    int reqId = 0;
-    int result = 0;
-    message.getInt(TnMessage::ocfReqId, reqId);
-    message.getInt(TnMessage::ocfResultCode, result);
-    TodayChartItem *item = itemByReqId(reqId);
+    TodayChartItem *item = answeredItem(message, "Gap fill");
     if (!item)
         return;
-    item->reqId = 0;
-    if (result != 1) {
-        qCWarning(lcToday) << "Gap fill of" << item->id << "refused, result" << result;
-        dropItem(item);
-        return;
-    }
     QString text;
     message.getString(TnMessage::ocfText, text);
     QJsonArray arr;

@@ -160,6 +160,9 @@ private:
     void applyQueue(TodayChartItem *item);
     void dropItem(TodayChartItem *item);
     TodayChartItem *itemByReqId(qint32 reqId) const;
+    // The item of an answer, its request done; null for none or, the item dropped, for a
+    // refused one ("<what> of <id> refused").
+    TodayChartItem *answeredItem(const TnMessage &message, const char *what);
     QJsonObject requestBase(const TodayChartItem *item) const;
 
     QList<QFuture<void>> m_jobs;

@@ -7,6 +7,17 @@
 
 #include <QMutexLocker>
 
+// The logon stages the backend peer does not serve, marked done.
+inline void markOtherAreasReady(LogonProcState &st)
+{
+    st.sourcesReady = st.exchConnReady = st.accountsReady = true;
+    st.selfParamSeqReady = st.groupParamsReady = true;
+    st.globalPropLoaded = st.globalHotkeyLoaded = st.alertPropLoaded = st.domPropLoaded = true;
+    st.customColorPropLoaded = st.chartHotkeyLoaded = st.tradingDomHotkeyLoaded = true;
+    st.globalLimitTemplateLoaded = st.globalLimitLoaded = st.propSaverLoaded = true;
+    st.userDrawsLoaded = st.userLinesLoaded = true;
+}
+
 // Marks 127.0.0.1 as the one answering backend host and opens the link; the caller
 // waits for the stage it needs (auth, parameters, logons seen by the peer).
 inline void connectToLoopbackPeer(TnData &hub)

@@ -13,6 +13,7 @@
 #include "hubpeertest.h"
 #include "probepeer.h"
 #include "streampeer.h"
+#include "symbolinfoitem.h"
 #include "testca.h"
 #include "tndata.h"
 #include "tnkeys.h"
@@ -34,15 +35,22 @@
 #include <initializer_list>
 #include <memory>
 
-// The logon stages the backend peer does not serve, marked done.
-inline void markOtherAreasReady(LogonProcState &st)
+// The type (-1 unreadable) and a field of a message text.
+inline int actionType(const QString &text)
 {
-    st.sourcesReady = st.exchConnReady = st.accountsReady = true;
-    st.selfParamSeqReady = st.groupParamsReady = true;
-    st.globalPropLoaded = st.globalHotkeyLoaded = st.alertPropLoaded = st.domPropLoaded = true;
-    st.customColorPropLoaded = st.chartHotkeyLoaded = st.tradingDomHotkeyLoaded = true;
-    st.globalLimitTemplateLoaded = st.globalLimitLoaded = st.propSaverLoaded = true;
-    st.userDrawsLoaded = st.userLinesLoaded = true;
+    TnMessage m;
+    QString error;
+    return m.parse(text, error) ? m.type() : -1;
+}
+
+inline QString actionField(const QString &text, int id)
+{
+    TnMessage m;
+    QString error;
+    QString value;
+    if (m.parse(text, error))
+        m.getString(id, value);
+    return value;
 }
 
 // One message the gateway received: its type and its fields by id, read from its text.
@@ -50,14 +58,7 @@ struct Sent
 {
     int type = -1;
     QString text;
-    QString field(int id) const
-    {
-        TnMessage m;
-        QString error, v;
-        if (m.parse(text, error))
-            m.getString(id, v);
-        return v;
-    }
+    QString field(int id) const { return actionField(text, id); }
     bool has(int id) const { return !field(id).isEmpty(); }
     int integer(int id) const { return field(id).toInt(); }
     double number(int id) const
@@ -116,12 +117,11 @@ public:
 
     // The backend peer listening, its catalogue answering any login; false when it does not
     // listen.
-    bool startBackend()
+    bool startBackend(CatalogOptions options = {})
     {
         peer = std::make_unique<BackendPeer>();
         if (!peer->listen())
             return false;
-        CatalogOptions options;
         options.checkLogin = false;
         installCatalog(*peer, options);
         return true;
@@ -189,6 +189,18 @@ public:
         return account <= 0
                 || QTest::qWaitFor([this, account] { return hub->getAccount(account) != nullptr; },
                                    10000);
+    }
+
+    // The instrument with its details, waited for up to 5 s; null without them.
+    SymbolInfoItem *details(int id)
+    {
+        int reqId = 0;
+        SymbolInfoItem *item = hub->getSymbolInfo(id, &reqId);
+        if (!item
+            || (reqId != 0
+                && !QTest::qWaitFor([item] { return item->detailReqId == 0; }, 5000)))
+            return nullptr;
+        return item;
     }
 
     // cleanup: the engine, the hub and the peers gone.
@@ -262,22 +274,6 @@ public:
             }
         }
         return out;
-    }
-    // The type (-1 unreadable) and a field of an order action text.
-    static int actionType(const QString &text)
-    {
-        TnMessage m;
-        QString error;
-        return m.parse(text, error) ? m.type() : -1;
-    }
-    static QString actionField(const QString &text, int id)
-    {
-        TnMessage m;
-        QString error;
-        QString value;
-        if (m.parse(text, error))
-            m.getString(id, value);
-        return value;
     }
 
     // Waits until everything the engine sent before has reached the gateway: a position

@@ -48,17 +48,6 @@ bool logContains(const QString &part)
                        [&part](const QString &line) { return line.contains(part); });
 }
 
-// The start-up flags of the lists and groups that other parts of the hub load.
-void markOtherAreasReady(LogonProcState &st)
-{
-    st.sourcesReady = st.exchConnReady = st.accountsReady = true;
-    st.selfParamSeqReady = st.groupParamsReady = true;
-    st.globalPropLoaded = st.globalHotkeyLoaded = st.alertPropLoaded = st.domPropLoaded = true;
-    st.customColorPropLoaded = st.chartHotkeyLoaded = st.tradingDomHotkeyLoaded = true;
-    st.globalLimitTemplateLoaded = st.globalLimitLoaded = st.propSaverLoaded = true;
-    st.userDrawsLoaded = st.userLinesLoaded = true;
-}
-
 std::unique_ptr<TnMessage> textMessage(int type, const QString &json)
 {
     return peercatalog::message(type, json.toUtf8());

@@ -184,9 +184,8 @@ bool tst_ChartOrders::sendBook(const QList<QPair<double, qint64>> &bids,
 Chart *tst_ChartOrders::openTrading(GatewayPeer &gw, bool confirm, int instrument, int contract)
 {
     contr = contract;
-    int reqId = 0;
-    SymbolInfoItem *item = hub->getSymbolInfo(instrument, &reqId);
-    if (!item || (reqId != 0 && !QTest::qWaitFor([item] { return item->detailReqId == 0; }, 5000)))
+    SymbolInfoItem *item = details(instrument);
+    if (!item)
         return nullptr;
     TnBaseWin *page = nullptr;
     hub->runComponent(QStringLiteral("TestChartOrders"), &page, false);

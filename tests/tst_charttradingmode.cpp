@@ -97,7 +97,6 @@ private slots:
 
 private:
     bool connectGateway(GatewayPeer &gw);
-    SymbolInfoItem *details(int id);
     Chart *open();
     // Trading on, the account, the instrument and (futures) the contract chosen as a user
     // does it in the control panel.
@@ -148,15 +147,6 @@ bool tst_ChartTradingMode::connectGateway(GatewayPeer &gw)
     TnTrading *t = hub->trading;
     t->lastOrderTime = t->lastMassActionTime = QDateTime::currentDateTimeUtc().addSecs(-3600);
     return true;
-}
-
-SymbolInfoItem *tst_ChartTradingMode::details(int id)
-{
-    int reqId = 0;
-    SymbolInfoItem *item = hub->getSymbolInfo(id, &reqId);
-    if (!item || (reqId != 0 && !QTest::qWaitFor([item] { return item->detailReqId == 0; }, 5000)))
-        return nullptr;
-    return item;
 }
 
 Chart *tst_ChartTradingMode::open()

@@ -102,9 +102,8 @@ void tst_ChartTradingView::cleanup()
 
 Chart *tst_ChartTradingView::openTrading(GatewayPeer &gw, bool confirm)
 {
-    int reqId = 0;
-    SymbolInfoItem *item = hub->getSymbolInfo(Future, &reqId);
-    if (!item || (reqId != 0 && !QTest::qWaitFor([item] { return item->detailReqId == 0; }, 5000)))
+    SymbolInfoItem *item = details(Future);
+    if (!item)
         return nullptr;
     TnBaseWin *page = nullptr;
     hub->runComponent(QStringLiteral("Chart"), &page, false);

@@ -603,9 +603,8 @@ QList<QDate> tradingDays(const QDate &from, const QDate &to, const SymbolInfoIte
 SymbolInfoItem *tst_ChartWin::choose(Chart *win, int id)
 {
     hub->clock = [] { return kNow; };
-    int reqId = 0;
-    SymbolInfoItem *item = hub->getSymbolInfo(id, &reqId);
-    if (!item || (reqId != 0 && !QTest::qWaitFor([item] { return item->detailReqId == 0; }, 5000)))
+    SymbolInfoItem *item = details(id);
+    if (!item)
         return nullptr;
     win->symbol = item;
     win->doc.idBaseSymbol = id;
@@ -1079,9 +1078,8 @@ QList<int> usersOf(TnData *hub, const QString &win)
 
 bool tst_ChartWin::pick(Chart *win, int id, int which)
 {
-    int reqId = 0;
-    SymbolInfoItem *item = hub->getSymbolInfo(id, &reqId);
-    if (!item || (reqId != 0 && !QTest::qWaitFor([item] { return item->detailReqId == 0; }, 5000)))
+    SymbolInfoItem *item = details(id);
+    if (!item)
         return false;
     win->onSelectSymbol(id, which);
     return true;

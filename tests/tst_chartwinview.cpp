@@ -125,9 +125,8 @@ constexpr int kEs = 100;
 SymbolInfoItem *tst_ChartWinView::choose(Chart *win, int id)
 {
     hub->clock = [] { return kNow; };
-    int reqId = 0;
-    SymbolInfoItem *item = hub->getSymbolInfo(id, &reqId);
-    if (!item || (reqId != 0 && !QTest::qWaitFor([item] { return item->detailReqId == 0; }, 5000)))
+    SymbolInfoItem *item = details(id);
+    if (!item)
         return nullptr;
     win->symbol = item;
     win->doc.idBaseSymbol = id;

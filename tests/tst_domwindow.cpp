@@ -119,9 +119,8 @@ void tst_DoMWindow::cleanup()
 
 TradingDoM *tst_DoMWindow::open()
 {
-    int reqId = 0;
-    SymbolInfoItem *es = hub->getSymbolInfo(Future, &reqId);
-    if (!es || (reqId != 0 && !QTest::qWaitFor([es] { return es->detailReqId == 0; }, 5000)))
+    SymbolInfoItem *es = details(Future);
+    if (!es)
         return nullptr;
     TnBaseWin *page = nullptr;
     hub->runComponent(QStringLiteral("TradingDoM"), &page, false);

@@ -60,17 +60,6 @@ QString decipher(const QString &value, const QString &authCode)
     return TnUtils::decryptStr(value, keys.logonKeyHead + authCode + keys.logonKeyTail);
 }
 
-// The start-up flags of the lists and groups that other parts of the hub load.
-void markOtherAreasReady(LogonProcState &st)
-{
-    st.sourcesReady = st.exchConnReady = st.accountsReady = true;
-    st.selfParamSeqReady = st.groupParamsReady = true;
-    st.globalPropLoaded = st.globalHotkeyLoaded = st.alertPropLoaded = st.domPropLoaded = true;
-    st.customColorPropLoaded = st.chartHotkeyLoaded = st.tradingDomHotkeyLoaded = true;
-    st.globalLimitTemplateLoaded = st.globalLimitLoaded = st.propSaverLoaded = true;
-    st.userDrawsLoaded = st.userLinesLoaded = true;
-}
-
 } // namespace
 
 class tst_Logon : public QObject

@@ -124,7 +124,6 @@ private:
     QList<const TnMessage *> receivedOfType(int type) const;
     MarketWatch *mainWatch() const { return qobject_cast<MarketWatch *>(hub->mainMarketWatch); }
     MarketWatch *openSecond();
-    SymbolInfoItem *details(int id);
     QQuickWindow *lastDialog(MarketWatch *mw, const char *name) const;
 
     std::unique_ptr<QAbstractItemModelTester> tester;
@@ -177,15 +176,6 @@ MarketWatch *tst_MarketWatch::openSecond()
     if (mw && !QTest::qWaitFor([mw] { return mw->qmlWin != nullptr; }, 5000))
         return nullptr;
     return mw;
-}
-
-SymbolInfoItem *tst_MarketWatch::details(int id)
-{
-    int reqId = 0;
-    SymbolInfoItem *item = hub->getSymbolInfo(id, &reqId);
-    if (!item || (reqId != 0 && !QTest::qWaitFor([item] { return item->detailReqId == 0; }, 5000)))
-        return nullptr;
-    return item;
 }
 
 QQuickWindow *tst_MarketWatch::lastDialog(MarketWatch *mw, const char *name) const

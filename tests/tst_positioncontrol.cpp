@@ -2,20 +2,14 @@
 // backend, the trading engine to the peer's paper gateway, and the window's document is
 // loaded. Positions, orders and accounts come from the peer; the actions go back to it.
 #include "backendaccounts.h"
-#include "backendcatalog.h"
-#include "backendpeer.h"
-#include "backendsources.h"
 #include "gatewaypeer.h"
-#include "hubpeertest.h"
 #include "module/posctrlmodeltypes.h"
 #include "module/positioncontrol.h"
 #include "peerlink.h"
-#include "probepeer.h"
 #include "symbolinfoitem.h"
 #include "streampeer.h"
-#include "testca.h"
+#include "testtrading.h"
 #include "tndata.h"
-#include "tnkeys.h"
 #include "tnmessage.h"
 #include "tnqmltype.h"
 #include "tnsettings.h"
@@ -37,16 +31,6 @@
 using T = PosCtrlModelTypes;
 
 namespace {
-
-void markOtherAreasReady(LogonProcState &st)
-{
-    st.sourcesReady = st.exchConnReady = st.accountsReady = true;
-    st.selfParamSeqReady = st.groupParamsReady = true;
-    st.globalPropLoaded = st.globalHotkeyLoaded = st.alertPropLoaded = st.domPropLoaded = true;
-    st.customColorPropLoaded = st.chartHotkeyLoaded = st.tradingDomHotkeyLoaded = true;
-    st.globalLimitTemplateLoaded = st.globalLimitLoaded = st.propSaverLoaded = true;
-    st.userDrawsLoaded = st.userLinesLoaded = true;
-}
 
 QString field(const TnMessage &m, int id)
 {
@@ -94,7 +78,7 @@ TradeOrderItem order(qint64 id, int acc, int type, const SymbolInfoItem *sym)
 
 } // namespace
 
-class tst_PositionControl : public QObject
+class tst_PositionControl : public QObject, public TestTrading
 {
     Q_OBJECT
 private slots:
@@ -132,28 +116,15 @@ private:
     void passMassActionGap() { hub->trading->lastMassActionTime = hub->trading->now().addSecs(-1); }
     bool waitForSymbols();
 
-    ProbePeer probe;
-    std::unique_ptr<BackendPeer> peer;
     std::unique_ptr<GatewayPeer> gateway;
     StreamPeer *market = nullptr;
-    std::unique_ptr<QQmlApplicationEngine> engine;
-    std::unique_ptr<TnData> hub;
     PositionControl *win = nullptr;
     std::unique_ptr<QAbstractItemModelTester> testers[3];
 };
 
 void tst_PositionControl::initTestCase()
 {
-    QStandardPaths::setTestModeEnabled(true);
-    QCoreApplication::setOrganizationName(QStringLiteral("TarnexTest"));
-    QCoreApplication::setApplicationName(QStringLiteral("tst_positioncontrol"));
-    qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
-    TnQmlType::registerQmlTypes();
-    TnKeys keys = TnKeys::defaults();
-    keys.logonKeyHead = QStringLiteral("head-12-char");
-    keys.logonKeyTail = QStringLiteral("tail-14-chars!");
-    TnKeys::set(keys);
-    QVERIFY(probe.listen());
+    QVERIFY(initApp("tst_positioncontrol"));
 }
 
 void tst_PositionControl::init()
@@ -162,19 +133,9 @@ void tst_PositionControl::init()
     for (auto loc : {QStandardPaths::AppDataLocation, QStandardPaths::AppLocalDataLocation,
                      QStandardPaths::CacheLocation})
         QDir(QStandardPaths::writableLocation(loc)).removeRecursively();
-    QSettings store(QSettings::IniFormat, QSettings::UserScope,
-                    QCoreApplication::organizationName(), QCoreApplication::applicationName());
-    store.clear();
-    store.setValue(QStringLiteral("BackendHosts"), QStringList{probe.hostEntry()});
-    store.setValue(QStringLiteral("CaFile"), TestCa::caFile());
-    store.setValue(QStringLiteral("auto_run"), false);
-    store.sync();
+    resetStore();
 
-    peer = std::make_unique<BackendPeer>();
-    QVERIFY(peer->listen());
-    CatalogOptions options;
-    options.checkLogin = false;
-    installCatalog(*peer, options);
+    QVERIFY(startBackend());
     installAccounts(*peer, true);
     market = startLocalMarketData(*peer);
     QVERIFY(market);
@@ -193,27 +154,10 @@ void tst_PositionControl::init()
         link->send(servers);
     });
 
-    engine = std::make_unique<QQmlApplicationEngine>();
-    hub = std::make_unique<TnData>(nullptr, engine.get(), false);
-    hub->checkTimer.stop();
+    QVERIFY(startHub(true));
     // No audio device in the tests.
     hub->trading->soundAvailable = false;
-    if (!hub->exchConnModel)
-        hub->initAccounts();
-    engine->rootContext()->setContextProperty(QStringLiteral("tndata"), hub.get());
-    QTRY_VERIFY(!hub->isProbeRunning());
-    QCoreApplication::processEvents();
-    hub->settings->linkPort = peer->port();
-    hub->settings->login = QStringLiteral("demo");
-    hub->settings->password = QStringLiteral("pw");
-    connect(hub.get(), &TnData::sig_BackendMessage, hub.get(), [this](const TnMessage &m) {
-        if (m.type() == TnMessage::ocaLogonRep && hub->isAuth) {
-            markOtherAreasReady(hub->logonProcState);
-            hub->startAfterLogon();
-        }
-    });
-    connectToLoopbackPeer(*hub);
-    QTRY_VERIFY_WITH_TIMEOUT(hub->logonProcState.wasCompleted, 10000);
+    QVERIFY(logOn());
     QTRY_COMPARE_WITH_TIMEOUT(hub->accountModel->items.size(), 4, 10000);
     // The paper gateway's positions and orders reach the engine.
     QTRY_VERIFY_WITH_TIMEOUT(hub->trading->positions.size() == 2
@@ -237,7 +181,7 @@ void tst_PositionControl::cleanup()
     engine.reset();
     hub.reset();
     gateway.reset();
-    peer.reset();
+    stopAll();
 }
 
 PositionControl *tst_PositionControl::open()

@@ -2,19 +2,14 @@
 // peer, the window opens with its document, takes the peer's instruments, replays their
 // recorded days (330 kinds 4 and 5) on a stepped clock, trades on the replay account and
 // keeps its settings as the user parameter Simulator_options (316/317).
-#include "backendcatalog.h"
 #include "backendchart.h"
-#include "backendpeer.h"
-#include "hubpeertest.h"
 #include "marketreplay.h"
 #include "module/simulator.h"
 #include "peerlink.h"
-#include "probepeer.h"
 #include "schemacheck.h"
 #include "symbolinfoitem.h"
-#include "testca.h"
+#include "testtrading.h"
 #include "tndata.h"
-#include "tnkeys.h"
 #include "tnmessage.h"
 #include "tnqmltype.h"
 #include "tnsettings.h"
@@ -45,16 +40,6 @@ constexpr int kAapl = 10000;
 constexpr int kMsft = 41;
 constexpr int kAmzn = 1008;
 
-void markOtherAreasReady(LogonProcState &st)
-{
-    st.sourcesReady = st.exchConnReady = st.accountsReady = true;
-    st.selfParamSeqReady = st.groupParamsReady = true;
-    st.globalPropLoaded = st.globalHotkeyLoaded = st.alertPropLoaded = st.domPropLoaded = true;
-    st.customColorPropLoaded = st.chartHotkeyLoaded = st.tradingDomHotkeyLoaded = true;
-    st.globalLimitTemplateLoaded = st.globalLimitLoaded = st.propSaverLoaded = true;
-    st.userDrawsLoaded = st.userLinesLoaded = true;
-}
-
 // A weekday a week back: recorded, and earlier than every instrument's current day.
 QDate pastWeekday()
 {
@@ -66,7 +51,7 @@ QDate pastWeekday()
 
 } // namespace
 
-class tst_Simulator : public QObject
+class tst_Simulator : public QObject, public TestTrading
 {
     Q_OBJECT
 
@@ -104,10 +89,6 @@ private:
     bool load();
     int countOfType(int type) const;
 
-    ProbePeer probe;
-    std::unique_ptr<BackendPeer> peer;
-    std::unique_ptr<QQmlApplicationEngine> engine;
-    std::unique_ptr<TnData> hub;
     Simulator *win = nullptr;
     MarketReplay *replay = nullptr;
     std::unique_ptr<QAbstractItemModelTester> symTester;
@@ -117,16 +98,7 @@ private:
 
 void tst_Simulator::initTestCase()
 {
-    QStandardPaths::setTestModeEnabled(true);
-    QCoreApplication::setOrganizationName(QStringLiteral("TarnexTest"));
-    QCoreApplication::setApplicationName(QStringLiteral("tst_simulator"));
-    qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
-    TnQmlType::registerQmlTypes();
-    TnKeys keys = TnKeys::defaults();
-    keys.logonKeyHead = QStringLiteral("head-12-char");
-    keys.logonKeyTail = QStringLiteral("tail-14-chars!");
-    TnKeys::set(keys);
-    QVERIFY(probe.listen());
+    QVERIFY(initApp("tst_simulator"));
 }
 
 bool tst_Simulator::start()
@@ -134,39 +106,13 @@ bool tst_Simulator::start()
     for (auto loc : {QStandardPaths::AppDataLocation, QStandardPaths::AppLocalDataLocation,
                      QStandardPaths::CacheLocation})
         QDir(QStandardPaths::writableLocation(loc)).removeRecursively();
-    QSettings store(QSettings::IniFormat, QSettings::UserScope,
-                    QCoreApplication::organizationName(), QCoreApplication::applicationName());
-    store.clear();
-    store.setValue(QStringLiteral("BackendHosts"), QStringList{probe.hostEntry()});
-    store.setValue(QStringLiteral("CaFile"), TestCa::caFile());
-    store.setValue(QStringLiteral("auto_run"), false);
-    store.sync();
+    resetStore();
 
-    peer = std::make_unique<BackendPeer>();
-    if (!peer->listen())
+    if (!startBackend())
         return false;
-    CatalogOptions options;
-    options.checkLogin = false;
-    installCatalog(*peer, options);
     installChart(*peer);
-    engine = std::make_unique<QQmlApplicationEngine>();
-    hub = std::make_unique<TnData>(nullptr, engine.get(), false);
-    hub->checkTimer.stop();
-    if (!hub->exchConnModel)
-        hub->initAccounts();
-    engine->rootContext()->setContextProperty(QStringLiteral("tndata"), hub.get());
-    if (!QTest::qWaitFor([this] { return !hub->isProbeRunning(); }, 5000))
+    if (!startHub(true))
         return false;
-    QCoreApplication::processEvents();
-    hub->settings->linkPort = peer->port();
-    hub->settings->login = QStringLiteral("demo");
-    hub->settings->password = QStringLiteral("pw");
-    connect(hub.get(), &TnData::sig_BackendMessage, hub.get(), [this](const TnMessage &m) {
-        if (m.type() == TnMessage::ocaLogonRep && hub->isAuth) {
-            markOtherAreasReady(hub->logonProcState);
-            hub->startAfterLogon();
-        }
-    });
     connectToLoopbackPeer(*hub);
     if (!QTest::qWaitFor([this] { return hub->logonProcState.wasCompleted && hub->mainMarketWatch
                                          && !hub->currencyHash.isEmpty(); }, 10000))
@@ -201,9 +147,7 @@ void tst_Simulator::cleanup()
     tradeTester.reset();
     win = nullptr;
     replay = nullptr;
-    engine.reset();
-    hub.reset();
-    peer.reset();
+    stopAll();
 }
 
 SymbolInfoItem *tst_Simulator::details(int id)

@@ -72,7 +72,6 @@ private slots:
 
 private:
     TimeSales *open();
-    SymbolInfoItem *details(int id);
     // Chooses the instrument, sets the controls and applies; waits for today's fill.
     bool applyOn(int id, bool aggregate, int volFilter = 0, int less = 0, int spread = 0,
                  int mergeBy = 0);
@@ -123,15 +122,6 @@ TimeSales *tst_TimeSales::open()
     if (ts && !QTest::qWaitFor([ts] { return ts->qmlWin != nullptr && !ts->busy; }, 5000))
         return nullptr;
     return ts;
-}
-
-SymbolInfoItem *tst_TimeSales::details(int id)
-{
-    int reqId = 0;
-    SymbolInfoItem *item = hub->getSymbolInfo(id, &reqId);
-    if (!item || (reqId != 0 && !QTest::qWaitFor([item] { return item->detailReqId == 0; }, 5000)))
-        return nullptr;
-    return item;
 }
 
 QQuickWindow *tst_TimeSales::lastDialog(const char *name) const

@@ -164,7 +164,6 @@ private:
     QString cellText(TradingDoM *win, double price, int column) const;
 
     TradingDoM *open();
-    SymbolInfoItem *details(int id);
     // Account, future and contract chosen, as a user does in the control panel.
     TradingDoM *openOnContract(int contract = Contract);
     QList<const TnMessage *> receivedOfType(int type) const;
@@ -233,15 +232,6 @@ TradingDoM *tst_TradingDoM::open()
     headerTester = std::make_unique<QAbstractItemModelTester>(
             &win->p_HeaderModel, QAbstractItemModelTester::FailureReportingMode::QtTest);
     return win;
-}
-
-SymbolInfoItem *tst_TradingDoM::details(int id)
-{
-    int reqId = 0;
-    SymbolInfoItem *item = hub->getSymbolInfo(id, &reqId);
-    if (!item || (reqId != 0 && !QTest::qWaitFor([item] { return item->detailReqId == 0; }, 5000)))
-        return nullptr;
-    return item;
 }
 
 TradingDoM *tst_TradingDoM::openOnContract(int contract)

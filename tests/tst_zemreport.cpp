@@ -2,15 +2,11 @@
 // peer, the window opens with its document and lists the peer's partner accounts. The
 // rules are checked on tables of accounts, the search as an administrator and as a user.
 #include "backendaccounts.h"
-#include "backendcatalog.h"
-#include "backendpeer.h"
 #include "backendzem.h"
-#include "hubpeertest.h"
 #include "module/zemreport.h"
 #include "peerlink.h"
-#include "probepeer.h"
+#include "testtrading.h"
 #include "tndata.h"
-#include "tnkeys.h"
 #include "tnlayoutdata.h"
 #include "tnmessage.h"
 #include "tnqmltype.h"
@@ -34,16 +30,6 @@
 #include <memory>
 
 namespace {
-
-void markOtherAreasReady(LogonProcState &st)
-{
-    st.sourcesReady = st.exchConnReady = st.accountsReady = true;
-    st.selfParamSeqReady = st.groupParamsReady = true;
-    st.globalPropLoaded = st.globalHotkeyLoaded = st.alertPropLoaded = st.domPropLoaded = true;
-    st.customColorPropLoaded = st.chartHotkeyLoaded = st.tradingDomHotkeyLoaded = true;
-    st.globalLimitTemplateLoaded = st.globalLimitLoaded = st.propSaverLoaded = true;
-    st.userDrawsLoaded = st.userLinesLoaded = true;
-}
 
 // "state|text" per rule row, as the rules panel shows them.
 QStringList ruleRows(const TnIdNameModel &m)
@@ -81,7 +67,7 @@ public slots:
     void open(const QUrl &url) { urls << url; }
 };
 
-class tst_ZemReport : public QObject
+class tst_ZemReport : public QObject, public TestTrading
 {
     Q_OBJECT
 
@@ -119,10 +105,6 @@ private:
     QList<const TnMessage *> receivedOfType(int type) const;
     QString text(const char *name) const;
 
-    ProbePeer probe;
-    std::unique_ptr<BackendPeer> peer;
-    std::unique_ptr<QQmlApplicationEngine> engine;
-    std::unique_ptr<TnData> hub;
     ZemReport *win = nullptr;
     std::unique_ptr<QAbstractItemModelTester> accountsTester;
     std::unique_ptr<QAbstractItemModelTester> rulesTester;
@@ -131,60 +113,26 @@ private:
 
 void tst_ZemReport::initTestCase()
 {
-    QStandardPaths::setTestModeEnabled(true);
-    QCoreApplication::setOrganizationName(QStringLiteral("TarnexTest"));
-    QCoreApplication::setApplicationName(QStringLiteral("tst_zemreport"));
-    qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
     // Grouped whole numbers, as a user's locale writes them.
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
-    TnQmlType::registerQmlTypes();
-    TnKeys keys = TnKeys::defaults();
-    keys.logonKeyHead = QStringLiteral("head-12-char");
-    keys.logonKeyTail = QStringLiteral("tail-14-chars!");
-    TnKeys::set(keys);
-    QVERIFY(probe.listen());
+    QVERIFY(initApp("tst_zemreport"));
 }
 
 bool tst_ZemReport::start(bool admin)
 {
-    QSettings store(QSettings::IniFormat, QSettings::UserScope,
-                    QCoreApplication::organizationName(), QCoreApplication::applicationName());
-    store.clear();
-    store.setValue(QStringLiteral("BackendHosts"), QStringList{probe.hostEntry()});
-    store.setValue(QStringLiteral("CaFile"), TestCa::caFile());
-    store.setValue(QStringLiteral("auto_run"), false);
-    store.sync();
+    resetStore();
 
-    peer = std::make_unique<BackendPeer>();
-    if (!peer->listen())
-        return false;
     CatalogOptions options;
-    options.checkLogin = false;
     if (admin)
         options.privileges << QStringLiteral("PROP_ADMIN");
-    installCatalog(*peer, options);
+    if (!startBackend(options))
+        return false;
     installAccounts(*peer);
     ZemPeerOptions zem;
     zem.admin = admin;
     installZemReport(*peer, zem);
-    engine = std::make_unique<QQmlApplicationEngine>();
-    hub = std::make_unique<TnData>(nullptr, engine.get(), false);
-    hub->checkTimer.stop();
-    if (!hub->exchConnModel)
-        hub->initAccounts();
-    engine->rootContext()->setContextProperty(QStringLiteral("tndata"), hub.get());
-    if (!QTest::qWaitFor([this] { return !hub->isProbeRunning(); }, 5000))
+    if (!startHub(true))
         return false;
-    QCoreApplication::processEvents();
-    hub->settings->linkPort = peer->port();
-    hub->settings->login = QStringLiteral("demo");
-    hub->settings->password = QStringLiteral("pw");
-    connect(hub.get(), &TnData::sig_BackendMessage, hub.get(), [this](const TnMessage &m) {
-        if (m.type() == TnMessage::ocaLogonRep && hub->isAuth) {
-            markOtherAreasReady(hub->logonProcState);
-            hub->startAfterLogon();
-        }
-    });
     connectToLoopbackPeer(*hub);
     return QTest::qWaitFor([this] { return hub->logonProcState.wasCompleted && hub->mainMarketWatch
                                            && hub->getAccount(peerzem::kPracticeId); },
@@ -214,9 +162,7 @@ void tst_ZemReport::cleanup()
     rulesTester.reset();
     tableTester.reset();
     win = nullptr;
-    engine.reset();
-    hub.reset();
-    peer.reset();
+    stopAll();
 }
 
 QList<const TnMessage *> tst_ZemReport::receivedOfType(int type) const

@@ -5,16 +5,6 @@
 
 using T = PosCtrlModelTypes;
 
-int PosCtrlAcc::rowCount(const QModelIndex &parent) const
-{
-    return parent.isValid() ? 0 : int(rows.size());
-}
-
-int PosCtrlAcc::columnCount(const QModelIndex &) const
-{
-    return 12;
-}
-
 QVariant PosCtrlAcc::data(const QModelIndex &index, int role) const
 {
     if (!posCtrlServesRole(role))
@@ -91,20 +81,6 @@ QHash<int, QByteArray> PosCtrlAcc::roleNames() const
             {T::RoleAccClose, "role_acc_close"}, {T::RoleAccFee, "role_acc_fee"},
             {T::RoleAccPublic, "role_acc_pub"}, {T::RoleAccLive, "role_acc_live"},
             {T::RoleAccEditSize, "role_edit_size"}, {T::RoleAccPropRithmic, "role_prop_rithmic"}};
-}
-
-void PosCtrlAcc::setRows(const QList<PosCtrlAccRow> &newRows)
-{
-    beginResetModel();
-    rows = newRows;
-    endResetModel();
-}
-
-void PosCtrlAcc::updateRow(int row)
-{
-    if (row < 0 || row >= rows.size())
-        return;
-    emit dataChanged(index(row, 0), index(row, 11), {});
 }
 
 int PosCtrlAcc::rowOfAccount(int accId) const

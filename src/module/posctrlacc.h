@@ -2,10 +2,9 @@
 #define POSCTRLACC_H
 
 #include "accountitem.h"
+#include "module/posctrlrows.h"
 #include "tntrading.h"
 
-#include <QAbstractTableModel>
-#include <QList>
 
 // One account row: the hub's record and the money the trading engine keeps beside it.
 struct PosCtrlAccRow
@@ -15,24 +14,17 @@ struct PosCtrlAccRow
 };
 
 // The accounts table of the Position Control window.
-class PosCtrlAcc : public QAbstractTableModel
+class PosCtrlAcc : public PosCtrlRows<PosCtrlAccRow, 12>
 {
     Q_OBJECT
 public:
-    using QAbstractTableModel::QAbstractTableModel;
+    using PosCtrlRows::PosCtrlRows;
 
-    int rowCount(const QModelIndex &parent = QModelIndex()) const override;
-    int columnCount(const QModelIndex &parent = QModelIndex()) const override;
     // Role numbers are PosCtrlModelTypes::ColRoles; an unserved role gives "".
     QVariant data(const QModelIndex &index, int role) const override;
     QHash<int, QByteArray> roleNames() const override;
 
-    void setRows(const QList<PosCtrlAccRow> &newRows);
-    // Every column and role of the row changed.
-    void updateRow(int row);
     int rowOfAccount(int accId) const;
-
-    QList<PosCtrlAccRow> rows;
 };
 
 #endif // POSCTRLACC_H

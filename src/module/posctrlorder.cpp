@@ -15,16 +15,6 @@ constexpr int kTradeOut = 7;
 
 } // namespace
 
-int PosCtrlOrder::rowCount(const QModelIndex &parent) const
-{
-    return parent.isValid() ? 0 : int(rows.size());
-}
-
-int PosCtrlOrder::columnCount(const QModelIndex &) const
-{
-    return 9;
-}
-
 QVariant PosCtrlOrder::data(const QModelIndex &index, int role) const
 {
     if (!posCtrlServesRole(role))
@@ -82,38 +72,6 @@ QHash<int, QByteArray> PosCtrlOrder::roleNames() const
             {T::RoleSymbolId, "role_symbol_id"},
             {T::RoleOrderId, "role_order_id"},
             {T::RoleOrderSide, "role_order_side"}};
-}
-
-bool PosCtrlOrder::removeRows(int row, int count, const QModelIndex &parent)
-{
-    if (parent.isValid() || row < 0 || count < 1 || row + count > rows.size())
-        return true;
-    beginRemoveRows(QModelIndex(), row, row + count - 1);
-    rows.remove(row, count);
-    endRemoveRows();
-    return true;
-}
-
-void PosCtrlOrder::setRows(const QList<TradeOrderItem> &newRows)
-{
-    beginResetModel();
-    rows = newRows;
-    endResetModel();
-}
-
-void PosCtrlOrder::addRow(const TradeOrderItem &item)
-{
-    const int row = int(rows.size());
-    beginInsertRows(QModelIndex(), row, row);
-    rows.append(item);
-    endInsertRows();
-}
-
-void PosCtrlOrder::updateRow(int row)
-{
-    if (row < 0 || row >= rows.size())
-        return;
-    emit dataChanged(index(row, 0), index(row, 8), {});
 }
 
 void PosCtrlOrder::updateNowPrice(int row)

@@ -6,16 +6,6 @@
 
 using T = PosCtrlModelTypes;
 
-int PosCtrlPos::rowCount(const QModelIndex &parent) const
-{
-    return parent.isValid() ? 0 : int(rows.size());
-}
-
-int PosCtrlPos::columnCount(const QModelIndex &) const
-{
-    return 7;
-}
-
 QVariant PosCtrlPos::data(const QModelIndex &index, int role) const
 {
     if (!posCtrlServesRole(role))
@@ -69,38 +59,6 @@ QHash<int, QByteArray> PosCtrlPos::roleNames() const
             {T::RoleSymbolId, "role_symbol_id"}, {T::RoleAccOpen, "role_open"},
             {T::RoleAccClose, "role_close"}, {T::RoleAccFee, "role_fee"},
             {T::RolePosSize, "role_pos_size"}};
-}
-
-bool PosCtrlPos::removeRows(int row, int count, const QModelIndex &parent)
-{
-    if (parent.isValid() || row < 0 || count < 1 || row + count > rows.size())
-        return true;
-    beginRemoveRows(QModelIndex(), row, row + count - 1);
-    rows.remove(row, count);
-    endRemoveRows();
-    return true;
-}
-
-void PosCtrlPos::setRows(const QList<TradePosItem> &newRows)
-{
-    beginResetModel();
-    rows = newRows;
-    endResetModel();
-}
-
-void PosCtrlPos::addRow(const TradePosItem &item)
-{
-    const int row = int(rows.size());
-    beginInsertRows(QModelIndex(), row, row);
-    rows.append(item);
-    endInsertRows();
-}
-
-void PosCtrlPos::updateRow(int row)
-{
-    if (row < 0 || row >= rows.size())
-        return;
-    emit dataChanged(index(row, 0), index(row, 6), {});
 }
 
 int PosCtrlPos::rowOf(int accId, int symId) const
