@@ -11,7 +11,7 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
-// Asks for huge pages under a large buffer about to be written whole: on virtual hosts a
+// Asks for huge pages under a large buffer (4 MiB and up) about to be written whole: on virtual hosts a
 // fresh 4 KiB page can cost more to fault in than its bytes cost to write. Small buffers
 // and buffers the kernel cannot back that way are left as they are.
 inline void adviseHugePages(void *data, size_t size)

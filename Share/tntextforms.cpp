@@ -1,5 +1,7 @@
 #include "tntextforms.h"
 
+#include "tnbigbuffer.h"
+
 #include <cstdint>
 #include <cstring>
 
@@ -8,31 +10,9 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
-#if defined(Q_OS_LINUX)
-#include <sys/mman.h>
-#endif
 
 namespace {
 
-constexpr std::uintptr_t kHugePage = std::uintptr_t(2) << 20;
-// Below this a buffer has at most one whole huge page: not worth a system call.
-constexpr qsizetype kHugeFrom = qsizetype(4) << 20;
-
-// Advice only: the whole huge pages inside the buffer, none of them touched yet.
-void adviseHugePages(void *data, qsizetype n)
-{
-#if defined(Q_OS_LINUX) && defined(MADV_HUGEPAGE)
-    if (n < kHugeFrom)
-        return;
-    const std::uintptr_t begin = (std::uintptr_t(data) + kHugePage - 1) & ~(kHugePage - 1);
-    const std::uintptr_t end = (std::uintptr_t(data) + std::uintptr_t(n)) & ~(kHugePage - 1);
-    if (end > begin)
-        madvise(reinterpret_cast<void *>(begin), end - begin, MADV_HUGEPAGE);
-#else
-    Q_UNUSED(data);
-    Q_UNUSED(n);
-#endif
-}
 
 const char kBase64[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
 
@@ -105,14 +85,14 @@ namespace TnTextForms {
 QByteArray bytes(qsizetype n)
 {
     QByteArray out(n, Qt::Uninitialized);
-    adviseHugePages(out.data(), n);
+    adviseHugePages(out.data(), size_t(n));
     return out;
 }
 
 QString string(qsizetype n)
 {
     QString out(n, Qt::Uninitialized);
-    adviseHugePages(out.data(), 2 * n);
+    adviseHugePages(out.data(), size_t(2 * n));
     return out;
 }
 

@@ -2,15 +2,13 @@
 
 #include "chart/tick1secitem.h"
 #include "tnsymbolitem.h"
+#include "tnbigbuffer.h"
 #include "todaychart.h"
 
 #include <QString>
 
 #include <simdjson.h>
 
-#ifdef Q_OS_LINUX
-#include <sys/mman.h>
-#endif
 
 #include <charconv>
 #include <climits>
@@ -325,23 +323,6 @@ bool parseArray(const QByteArray &json, simdjson::dom::array &arr)
     return doc.get_array().get(arr) == simdjson::SUCCESS;
 }
 
-// A large record array is written for the first time right after its allocation: in
-// 2 MiB pages that is a few hundred page faults instead of one every 4 KiB.
-void adviseHugePages(void *data, size_t bytes)
-{
-#ifdef Q_OS_LINUX
-    constexpr uintptr_t huge = uintptr_t(2) << 20;
-    if (bytes < 4 * huge)
-        return;
-    const uintptr_t begin = (reinterpret_cast<uintptr_t>(data) + huge - 1) & ~(huge - 1);
-    const uintptr_t end = (reinterpret_cast<uintptr_t>(data) + bytes) & ~(huge - 1);
-    if (end > begin)
-        madvise(reinterpret_cast<void *>(begin), end - begin, MADV_HUGEPAGE);
-#else
-    Q_UNUSED(data);
-    Q_UNUSED(bytes);
-#endif
-}
 
 } // namespace
 
