@@ -263,15 +263,9 @@ public:
     static QStringList orderActions(const GatewayPeer &gw)
     {
         QStringList out;
-        if (gw.connectionCount() == 0)
-            return out;
-        const QStringList frames = gw.conn(gw.connectionCount() - 1).frames;
-        for (qsizetype i = 1; i < frames.size(); ++i) {
-            for (const QString &part : TnMessage::splitFrameText(frames.at(i))) {
-                const int type = actionType(part);
-                if (type > 0 && type != TnMessage::odaReqData && type != TnMessage::oraPing)
-                    out << part;
-            }
+        for (const Sent &s : actions(gw)) {
+            if (s.type > 0)
+                out << s.text;
         }
         return out;
     }
