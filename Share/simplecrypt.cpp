@@ -1,5 +1,7 @@
 #include "simplecrypt.h"
+
 #include "tnbaseutils.h"
+#include "tndeflate.h"
 #include "tntextforms.h"
 
 #include "tnkeys.h"
@@ -132,17 +134,6 @@ QByteArray sha1(QByteArrayView data)
     return md;
 }
 
-libdeflate_decompressor *decompressor()
-{
-    struct Holder
-    {
-        libdeflate_decompressor *d = libdeflate_alloc_decompressor();
-        ~Holder() { libdeflate_free_decompressor(d); }
-    };
-    thread_local Holder holder;
-    return holder.d;
-}
-
 // The qCompress form inflated into text, as TnBaseUtils::uncompress and QString::fromUtf8
 // would: the UTF-8 bytes land in the upper half of the text's own buffer and, when ASCII,
 // are widened in place.
@@ -153,13 +144,13 @@ bool inflateText(QByteArrayView body, QString &text)
     const quint32 expected = qFromBigEndian<quint32>(body.data());
     const qsizetype length = body.size() - 4;
     if (expected > 0 && expected <= TnBaseUtils::MaxFrameSize
-        && qsizetype(expected) <= length * 1032 + 1024 && decompressor()) {
+        && qsizetype(expected) <= length * 1032 + 1024 && TnDeflate::decompressor()) {
         const qsizetype n = qsizetype(expected);
         QString s = TnTextForms::string(n);
         char *upper = reinterpret_cast<char *>(s.data()) + n;
         size_t produced = 0;
         const libdeflate_result rc = libdeflate_zlib_decompress(
-                decompressor(), body.data() + 4, size_t(length), upper, size_t(n), &produced);
+                TnDeflate::decompressor(), body.data() + 4, size_t(length), upper, size_t(n), &produced);
         if (rc == LIBDEFLATE_SUCCESS && produced == size_t(n)) {
             if (TnTextForms::isAscii(upper, n)) {
                 TnTextForms::widenUpperHalf(reinterpret_cast<char16_t *>(s.data()), n);
@@ -176,6 +167,27 @@ bool inflateText(QByteArrayView body, QString &text)
         return false;
     text = QString::fromUtf8(plain);
     return true;
+}
+
+// The checksum or hash of the payload into protection (20 bytes of room), its flag set;
+// the count of bytes written.
+qsizetype protect(SimpleCrypt::IntegrityProtectionMode mode, QByteArrayView payload, char &flags,
+                  char *protection)
+{
+    if (mode == SimpleCrypt::ProtectChecksum) {
+        flags |= kFlagChecksum;
+        const quint16 crc = checksum(payload);
+        protection[0] = char(crc >> 8);
+        protection[1] = char(crc & 0xFF);
+        return 2;
+    }
+    if (mode == SimpleCrypt::ProtectHash) {
+        flags |= kFlagHash;
+        const QByteArray hash = sha1(payload);
+        std::memcpy(protection, hash.constData(), 20);
+        return 20;
+    }
+    return 0;
 }
 
 } // namespace
@@ -219,19 +231,7 @@ QByteArray SimpleCrypt::seal(QByteArrayView plain)
     }
 
     char protection[20];
-    qsizetype protectionSize = 0;
-    if (protectionMode == ProtectChecksum) {
-        flags |= kFlagChecksum;
-        const quint16 crc = checksum(payload);
-        protection[0] = char(crc >> 8);
-        protection[1] = char(crc & 0xFF);
-        protectionSize = 2;
-    } else if (protectionMode == ProtectHash) {
-        flags |= kFlagHash;
-        const QByteArray hash = sha1(payload);
-        std::memcpy(protection, hash.constData(), 20);
-        protectionSize = 20;
-    }
+    const qsizetype protectionSize = protect(protectionMode, payload, flags, protection);
 
     QByteArray out = TnTextForms::bytes(3 + protectionSize + payload.size());
     char *o = out.data();
@@ -257,19 +257,7 @@ qsizetype SimpleCrypt::sealHeaded(QByteArray &buffer)
     const QByteArrayView payload = QByteArrayView(buffer).sliced(kHead);
     char flags = 0;
     char protection[20];
-    qsizetype protectionSize = 0;
-    if (protectionMode == ProtectChecksum) {
-        flags |= kFlagChecksum;
-        const quint16 crc = checksum(payload);
-        protection[0] = char(crc >> 8);
-        protection[1] = char(crc & 0xFF);
-        protectionSize = 2;
-    } else if (protectionMode == ProtectHash) {
-        flags |= kFlagHash;
-        const QByteArray hash = sha1(payload);
-        std::memcpy(protection, hash.constData(), 20);
-        protectionSize = 20;
-    }
+    const qsizetype protectionSize = protect(protectionMode, payload, flags, protection);
     const qsizetype start = kHead - 3 - protectionSize;
     char *o = buffer.data() + start;
     o[0] = kVersion;

@@ -1,6 +1,7 @@
 #include "tnbaseutils.h"
 
 #include "tnbigbuffer.h"
+#include "tndeflate.h"
 
 #include <QDateTime>
 #include <QElapsedTimer>
@@ -21,6 +22,36 @@
 #include <sys/socket.h>
 
 Q_LOGGING_CATEGORY(lcProtocol, "tarnex.protocol")
+
+libdeflate_compressor *TnDeflate::compressor(int level)
+{
+    struct Compressors
+    {
+        libdeflate_compressor *byLevel[13] = {};
+        ~Compressors()
+        {
+            for (libdeflate_compressor *c : byLevel)
+                if (c)
+                    libdeflate_free_compressor(c);
+        }
+    };
+    thread_local Compressors all;
+    libdeflate_compressor *&c = all.byLevel[level];
+    if (!c)
+        c = libdeflate_alloc_compressor(level);
+    return c;
+}
+
+libdeflate_decompressor *TnDeflate::decompressor()
+{
+    struct Holder
+    {
+        libdeflate_decompressor *d = libdeflate_alloc_decompressor();
+        ~Holder() { libdeflate_free_decompressor(d); }
+    };
+    thread_local Holder holder;
+    return holder.d;
+}
 
 namespace {
 
@@ -99,36 +130,6 @@ bool inflateCapped(const char *data, qsizetype length, qsizetype sizeHint, qsize
     return true;
 }
 
-// One compressor per level and thread: making one costs more than a small message.
-libdeflate_compressor *compressorFor(int level)
-{
-    struct Compressors
-    {
-        libdeflate_compressor *byLevel[13] = {};
-        ~Compressors()
-        {
-            for (libdeflate_compressor *c : byLevel)
-                if (c)
-                    libdeflate_free_compressor(c);
-        }
-    };
-    thread_local Compressors all;
-    libdeflate_compressor *&c = all.byLevel[level];
-    if (!c)
-        c = libdeflate_alloc_compressor(level);
-    return c;
-}
-
-libdeflate_decompressor *decompressor()
-{
-    struct Holder
-    {
-        libdeflate_decompressor *d = libdeflate_alloc_decompressor();
-        ~Holder() { libdeflate_free_decompressor(d); }
-    };
-    thread_local Holder holder;
-    return holder.d;
-}
 
 // The qCompress form into `out`, reusing its room when it is not shared; empty on failure.
 bool uncompressInto(const QByteArray &data, QByteArray &out, qsizetype cap)
@@ -154,7 +155,7 @@ bool uncompressInto(const QByteArray &data, QByteArray &out, qsizetype cap)
         }
         size_t produced = 0;
         const libdeflate_result rc = libdeflate_zlib_decompress(
-                decompressor(), data.constData() + 4, size_t(length), room.data(), expected,
+                TnDeflate::decompressor(), data.constData() + 4, size_t(length), room.data(), expected,
                 &produced);
         if (rc == LIBDEFLATE_SUCCESS && produced == expected) {
             if (kept)
@@ -188,7 +189,7 @@ QByteArray TnBaseUtils::compress(QByteArrayView data, int level)
     if (n == 0)
         return QByteArray(4, '\0');
     // zlib's level 0 stores; libdeflate's 0 does the same.
-    libdeflate_compressor *c = compressorFor(level);
+    libdeflate_compressor *c = TnDeflate::compressor(level);
     if (!c || n > qsizetype(0xffffffffu))
         return qCompress(reinterpret_cast<const uchar *>(data.data()), n, level);
     const size_t bound = libdeflate_zlib_compress_bound(c, size_t(n));
@@ -258,7 +259,7 @@ bool TnBaseUtils::uncompress(const QByteArray &data, QByteArray &out, qsizetype 
         out.resize(qsizetype(expected));
         size_t produced = 0;
         const libdeflate_result rc = libdeflate_zlib_decompress(
-                decompressor(), data.constData() + 4, size_t(length), out.data(), expected,
+                TnDeflate::decompressor(), data.constData() + 4, size_t(length), out.data(), expected,
                 &produced);
         if (rc == LIBDEFLATE_SUCCESS && produced == expected)
             return true;

@@ -2,7 +2,7 @@
 target_sources(tarnexcore PRIVATE
   Share/tnbaseutils.h Share/tnbaseutils.cpp
   Share/tnmessage.h Share/tnmessage.cpp
-  Share/tnbigbuffer.h)
+  Share/tnbigbuffer.h Share/tndeflate.h)
 
 tn_add_test(tst_frames SOURCES tests/tst_frames.cpp LIBS Qt6::Network ZLIB::ZLIB)
 tn_add_test(tst_tnmessage SOURCES tests/tst_tnmessage.cpp)
