@@ -1,3 +1,4 @@
+#include "benchfigures.h"
 #include "tnbaseutils.h"
 #include "tncache.h"
 #include "tnkeys.h"
@@ -10,8 +11,6 @@
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <libdeflate.h>
-
-#include <limits>
 
 namespace {
 
@@ -56,20 +55,6 @@ TnCache &cache()
 
 const QDate kSession(2026, 12, 15);
 
-// Best of a few runs of f over `bytes`, in MB/s as the benchmark library counts them.
-template<typename F>
-double bestMBps(qint64 bytes, F f)
-{
-    qint64 best = std::numeric_limits<qint64>::max();
-    for (int i = 0; i < 3; ++i) {
-        QElapsedTimer t;
-        t.start();
-        f();
-        best = qMin(best, t.nsecsElapsed());
-    }
-    return double(bytes) / (1024.0 * 1024.0) / (double(best) / 1e9);
-}
-
 // Bare libdeflate over the day's UTF-8 bytes at the level the rows are stored with, into a
 // buffer already in memory: the speed of the compression alone.
 double deflateMBps(const QString &text)
@@ -101,11 +86,6 @@ double inflateMBps(const QString &text)
     return v;
 }
 
-double mbps(const benchmark::State &state, qint64 bytes, const QElapsedTimer &t)
-{
-    return double(state.iterations()) * bytes / (1024.0 * 1024.0) / (double(t.nsecsElapsed()) / 1e9);
-}
-
 void saveDay(benchmark::State &state)
 {
     const int size = int(state.range(0)) * 1024 * 1024;
@@ -116,7 +96,7 @@ void saveDay(benchmark::State &state)
     t.start();
     for (auto _ : state)
         c.SaveChartData(++id, QDate(2026, 12, 1), 4, 0, text, 0, kSession);
-    const double own = mbps(state, text.size(), t);
+    const double own = loopMBps(state, text.size(), t);
     state.SetBytesProcessed(state.iterations() * qint64(text.size()));
     state.counters["stored"] = double(c.isOpen());
     // Goal 50 MB/s; the compression alone bounds it.
@@ -141,7 +121,7 @@ void loadDay(benchmark::State &state)
         if (!found || back.size() != text.size())
             state.SkipWithError("day not read back");
     }
-    const double own = mbps(state, text.size(), t);
+    const double own = loopMBps(state, text.size(), t);
     state.SetBytesProcessed(state.iterations() * qint64(text.size()));
     // Goal 300 MB/s, with the bare inflate of the same bytes beside it.
     state.counters["MBps"] = own;

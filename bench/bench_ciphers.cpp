@@ -1,3 +1,4 @@
+#include "benchfigures.h"
 #include "qaesencryption.h"
 #include "simplecrypt.h"
 #include "tntextforms.h"
@@ -5,7 +6,6 @@
 #include <QElapsedTimer>
 #include <QString>
 
-#include <limits>
 #include <benchmark/benchmark.h>
 #include <libdeflate.h>
 
@@ -26,20 +26,6 @@ const QString &bigText()
         return t;
     }();
     return text;
-}
-
-// Best of a few runs of f over `bytes`, in MB/s as the benchmark library counts them.
-template<typename F>
-double bestMBps(qint64 bytes, F f)
-{
-    qint64 best = std::numeric_limits<qint64>::max();
-    for (int i = 0; i < 3; ++i) {
-        QElapsedTimer t;
-        t.start();
-        f();
-        best = qMin(best, t.nsecsElapsed());
-    }
-    return double(bytes) / (1024.0 * 1024.0) / (double(best) / 1e9);
 }
 
 // The text forms as Qt gives them (UTF-8, base64 and back), measured on the same text.
@@ -89,11 +75,6 @@ void setCounters(benchmark::State &state, double ownMBps, bool compressed)
     }
 }
 
-double ownMBps(const benchmark::State &state, QElapsedTimer &t)
-{
-    return double(state.iterations()) * kSize / (1024.0 * 1024.0) / (double(t.nsecsElapsed()) / 1e9);
-}
-
 void simpleRoundTrip(benchmark::State &state, SimpleCrypt::CompressionMode c,
                      SimpleCrypt::IntegrityProtectionMode p)
 {
@@ -109,7 +90,7 @@ void simpleRoundTrip(benchmark::State &state, SimpleCrypt::CompressionMode c,
         if (back.size() != text.size())
             state.SkipWithError("round trip lost data");
     }
-    const double own = ownMBps(state, t);
+    const double own = loopMBps(state, kSize, t);
     state.SetBytesProcessed(state.iterations() * qint64(kSize));
     setCounters(state, own, c != SimpleCrypt::CompressNever);
 }
@@ -126,7 +107,7 @@ void aesRoundTrip(benchmark::State &state)
         if (back.size() != text.size())
             state.SkipWithError("round trip lost data");
     }
-    const double own = ownMBps(state, t);
+    const double own = loopMBps(state, kSize, t);
     state.SetBytesProcessed(state.iterations() * qint64(kSize));
     setCounters(state, own, false);
 }
@@ -142,7 +123,7 @@ void textFormsOnly(benchmark::State &state)
         const QString back = TnTextForms::fromUtf8(TnTextForms::fromBase64Text(b64));
         benchmark::DoNotOptimize(back.size());
     }
-    const double own = ownMBps(state, t);
+    const double own = loopMBps(state, kSize, t);
     state.SetBytesProcessed(state.iterations() * qint64(kSize));
     setCounters(state, own, false);
 }

@@ -126,117 +126,115 @@ QByteArray smallMessages()
     return bytes;
 }
 
+// Times `ours` on each iteration, with `reference` (its own seconds) run untimed before it,
+// and sets the byte and speed counters for `bytes` a run.
+template<typename Ours, typename Reference>
+void timeBeside(benchmark::State &state, qsizetype bytes, Ours ours, Reference reference)
+{
+    double ourSeconds = 0;
+    double referenceSeconds = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        referenceSeconds += reference();
+        state.ResumeTiming();
+        const auto start = Clock::now();
+        ours();
+        ourSeconds += seconds(start);
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * bytes);
+    setReference(state, bytes, ourSeconds, referenceSeconds);
+}
+
+// The large message, its frame, and zlib's buffer mapped by a first inflate of the frame.
+struct LargeFrame
+{
+    LargeFrame()
+        : data(largeMessage()), frame(TnBaseUtils::makeFrame(data, false)), zlibOut(data.size(), Qt::Uninitialized)
+    {
+        inflate();
+    }
+    double inflate() { return zlibInflate(frame, zlibOut); }
+
+    const QByteArray data;
+    const QByteArray frame;
+    QByteArray zlibOut;
+};
+
 void BM_WriteFrameLarge(benchmark::State &state)
 {
     const QByteArray data = largeMessage();
     QByteArray zlibOut(qsizetype(compressBound(uLong(data.size()))), Qt::Uninitialized);
     zlibCompress(data, zlibOut);
     benchmark::DoNotOptimize(TnBaseUtils::makeFrame(data, false));
-    double ours = 0;
-    double reference = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        reference += zlibCompress(data, zlibOut);
-        state.ResumeTiming();
-        const auto start = Clock::now();
-        benchmark::DoNotOptimize(TnBaseUtils::makeFrame(data, false));
-        ours += seconds(start);
-    }
-    state.SetBytesProcessed(int64_t(state.iterations()) * data.size());
-    setReference(state, data.size(), ours, reference);
+    timeBeside(
+            state, data.size(), [&] { benchmark::DoNotOptimize(TnBaseUtils::makeFrame(data, false)); },
+            [&] { return zlibCompress(data, zlibOut); });
 }
 
 void BM_ReadParseLarge(benchmark::State &state)
 {
-    const QByteArray data = largeMessage();
-    const QByteArray frame = TnBaseUtils::makeFrame(data, false);
-    QByteArray zlibOut(data.size(), Qt::Uninitialized);
+    LargeFrame large;
     TnMessage message;
     int64_t count = 0;
     // Both sides in their steady state: buffers mapped by a first frame.
-    zlibInflate(frame, zlibOut);
     {
         QByteArray bytes;
-        readFrame(frame, bytes);
+        readFrame(large.frame, bytes);
         parseFrame(bytes, message, count);
         count = 0;
     }
-    double ours = 0;
-    double reference = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        reference += zlibInflate(frame, zlibOut);
-        state.ResumeTiming();
-        const auto start = Clock::now();
-        QByteArray bytes;
-        readFrame(frame, bytes);
-        parseFrame(bytes, message, count);
-        benchmark::DoNotOptimize(message.fields().size());
-        ours += seconds(start);
-    }
+    timeBeside(
+            state, large.data.size(),
+            [&] {
+                QByteArray bytes;
+                readFrame(large.frame, bytes);
+                parseFrame(bytes, message, count);
+                benchmark::DoNotOptimize(message.fields().size());
+            },
+            [&] { return large.inflate(); });
     if (message.fields().size() != 3 || message.fields().at(2).value.size() != 20 << 20)
         std::abort();
-    state.SetBytesProcessed(int64_t(state.iterations()) * data.size());
     state.SetItemsProcessed(count);
-    setReference(state, data.size(), ours, reference);
 }
 
 // As above, but each frame is the first on a fresh thread: no kept buffer, fresh pages.
 void BM_ReadParseLargeFirstOnThread(benchmark::State &state)
 {
-    const QByteArray data = largeMessage();
-    const QByteArray frame = TnBaseUtils::makeFrame(data, false);
-    QByteArray zlibOut(data.size(), Qt::Uninitialized);
-    zlibInflate(frame, zlibOut);
+    LargeFrame large;
     int64_t count = 0;
-    double ours = 0;
-    double reference = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        reference += zlibInflate(frame, zlibOut);
-        state.ResumeTiming();
-        const auto start = Clock::now();
-        std::thread reader([&] {
-            TnMessage message;
-            QByteArray bytes;
-            readFrame(frame, bytes);
-            parseFrame(bytes, message, count);
-            benchmark::DoNotOptimize(message.fields().size());
-        });
-        reader.join();
-        ours += seconds(start);
-    }
-    state.SetBytesProcessed(int64_t(state.iterations()) * data.size());
+    timeBeside(
+            state, large.data.size(),
+            [&] {
+                std::thread reader([&] {
+                    TnMessage message;
+                    QByteArray bytes;
+                    readFrame(large.frame, bytes);
+                    parseFrame(bytes, message, count);
+                    benchmark::DoNotOptimize(message.fields().size());
+                });
+                reader.join();
+            },
+            [&] { return large.inflate(); });
     state.SetItemsProcessed(count);
-    setReference(state, data.size(), ours, reference);
 }
 
 // The frame's payload to its UTF-8 bytes alone, beside zlib inflating the same stream.
 void BM_DecodeLarge(benchmark::State &state)
 {
-    const QByteArray data = largeMessage();
-    const QByteArray frame = TnBaseUtils::makeFrame(data, false);
-    QByteArray zlibOut(data.size(), Qt::Uninitialized);
-    zlibInflate(frame, zlibOut);
+    LargeFrame large;
     {
         QByteArray bytes;
-        readFrame(frame, bytes);
+        readFrame(large.frame, bytes);
     }
-    double ours = 0;
-    double reference = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        reference += zlibInflate(frame, zlibOut);
-        state.ResumeTiming();
-        const auto start = Clock::now();
-        QByteArray bytes;
-        readFrame(frame, bytes);
-        benchmark::DoNotOptimize(bytes.data());
-        ours += seconds(start);
-    }
-    state.SetBytesProcessed(int64_t(state.iterations()) * data.size());
-    state.counters["wire_bytes"] = double(frame.size());
-    setReference(state, data.size(), ours, reference);
+    timeBeside(
+            state, large.data.size(),
+            [&] {
+                QByteArray bytes;
+                readFrame(large.frame, bytes);
+                benchmark::DoNotOptimize(bytes.data());
+            },
+            [&] { return large.inflate(); });
+    state.counters["wire_bytes"] = double(large.frame.size());
 }
 
 void BM_ParseLarge(benchmark::State &state)
