@@ -1,3 +1,4 @@
+#include "cachetestenv.h"
 #include "qaesencryption.h"
 #include "simplecrypt.h"
 #include "tncache.h"
@@ -20,17 +21,6 @@
 namespace {
 
 constexpr quint64 kKey = Q_UINT64_C(0x0c2ad4a4acb9f023);
-constexpr quint64 kCacheKey = Q_UINT64_C(0x1f2e3d4c5b6a7988);
-
-QStringList g_messages;
-QtMessageHandler g_previous = nullptr;
-
-void collect(QtMsgType type, const QMessageLogContext &ctx, const QString &msg)
-{
-    g_messages << msg;
-    if (g_previous)
-        g_previous(type, ctx, msg);
-}
 
 // Texts of every shape the text forms treat apart: empty, short, multi-byte, a lone
 // surrogate, ASCII and mixed texts long enough for the block paths and huge-page buffers.
@@ -262,53 +252,6 @@ QString asciiDay(qsizetype n, bool tail)
     return t;
 }
 
-qint64 dayStart(const QDate &d)
-{
-    return QDateTime(d, QTime(0, 0), QTimeZone::utc()).toSecsSinceEpoch();
-}
-
-// A second connection to the cache file, as another reader or an earlier build sees it.
-class RawDb
-{
-public:
-    RawDb()
-    {
-        db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("raw"));
-        db.setDatabaseName(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)
-                           + QStringLiteral("/cache.db"));
-        if (!db.open())
-            qWarning() << "raw open failed" << db.lastError().text();
-    }
-    ~RawDb()
-    {
-        db.close();
-        db = QSqlDatabase();
-        QSqlDatabase::removeDatabase(QStringLiteral("raw"));
-    }
-    QVariant value(const QString &sql, const QVariantList &binds = {})
-    {
-        QSqlQuery q(db);
-        q.prepare(sql);
-        for (int i = 0; i < binds.size(); ++i)
-            q.bindValue(i, binds.at(i));
-        if (!q.exec() || !q.next())
-            return QVariant();
-        return q.value(0);
-    }
-    bool exec(const QString &sql, const QVariantList &binds = {})
-    {
-        QSqlQuery q(db);
-        q.prepare(sql);
-        for (int i = 0; i < binds.size(); ++i)
-            q.bindValue(i, binds.at(i));
-        const bool ok = q.exec();
-        if (!ok)
-            qWarning() << sql << q.lastError().text();
-        return ok;
-    }
-    QSqlDatabase db;
-};
-
 } // namespace
 
 class TestCipherForms : public QObject
@@ -342,18 +285,13 @@ private:
 
 void TestCipherForms::initTestCase()
 {
-    QStandardPaths::setTestModeEnabled(true);
     QVERIFY(home.isValid());
-    qputenv("HOME", home.path().toUtf8());
-    TnKeys keys = TnKeys::defaults();
-    keys.cacheKey = kCacheKey;
-    TnKeys::set(keys);
-    g_previous = qInstallMessageHandler(collect);
+    setUpCacheHome(home);
 }
 
 void TestCipherForms::init()
 {
-    QDir(home.path() + "/.qttest").removeRecursively();
+    clearCacheHome(home);
     g_messages.clear();
 }
 

@@ -1,3 +1,4 @@
+#include "cachetestenv.h"
 #include "simplecrypt.h"
 #include "tnbasejson.h"
 #include "tncache.h"
@@ -16,83 +17,6 @@
 #include <QtTest>
 
 namespace {
-
-constexpr quint64 kTestKey = Q_UINT64_C(0x1f2e3d4c5b6a7988);
-
-QStringList g_messages;
-QtMessageHandler g_previous = nullptr;
-
-void collect(QtMsgType type, const QMessageLogContext &ctx, const QString &msg)
-{
-    g_messages << msg;
-    if (g_previous)
-        g_previous(type, ctx, msg);
-}
-
-QString dataFolder()
-{
-    return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
-}
-
-QString cachePath()
-{
-    return dataFolder() + QStringLiteral("/cache.db");
-}
-
-qint64 dayStart(const QDate &d)
-{
-    return QDateTime(d, QTime(0, 0), QTimeZone::utc()).toSecsSinceEpoch();
-}
-
-// A second connection to the cache file, as another reader would see it.
-class RawDb
-{
-public:
-    RawDb()
-    {
-        db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("raw"));
-        db.setDatabaseName(cachePath());
-        if (!db.open())
-            qWarning() << "raw open failed" << db.lastError().text();
-    }
-    ~RawDb()
-    {
-        db.close();
-        db = QSqlDatabase();
-        QSqlDatabase::removeDatabase(QStringLiteral("raw"));
-    }
-    QVariantList row(const QString &sql, const QVariantList &binds = {})
-    {
-        QSqlQuery q(db);
-        q.prepare(sql);
-        for (int i = 0; i < binds.size(); ++i)
-            q.bindValue(i, binds.at(i));
-        QVariantList out;
-        if (!q.exec()) {
-            qWarning() << sql << q.lastError().text();
-            return out;
-        }
-        if (q.next()) {
-            for (int i = 0; i < q.record().count(); ++i)
-                out << q.value(i);
-        }
-        return out;
-    }
-    bool exec(const QString &sql, const QVariantList &binds = {})
-    {
-        QSqlQuery q(db);
-        q.prepare(sql);
-        for (int i = 0; i < binds.size(); ++i)
-            q.bindValue(i, binds.at(i));
-        const bool ok = q.exec();
-        if (!ok)
-            qWarning() << sql << q.lastError().text();
-        return ok;
-    }
-    qint64 count(const QString &table) { return row("SELECT count(*) FROM " + table).value(0).toLongLong(); }
-
-    QSqlDatabase db;
-};
 
 // A saved object that keeps the JSON it was given.
 struct JsonRecord : TnBaseJSON
@@ -205,25 +129,19 @@ private:
 
 void TestTnCache::initTestCase()
 {
-    QStandardPaths::setTestModeEnabled(true);
     QVERIFY(home.isValid());
-    // Test mode puts the data folder under HOME; keep it in a temporary folder.
-    qputenv("HOME", home.path().toUtf8());
-    TnKeys keys = TnKeys::defaults();
-    keys.cacheKey = kTestKey;
-    TnKeys::set(keys);
-    g_previous = qInstallMessageHandler(collect);
+    setUpCacheHome(home);
 }
 
 void TestTnCache::init()
 {
-    QDir(home.path() + "/.qttest").removeRecursively();
+    clearCacheHome(home);
     g_messages.clear();
 }
 
 void TestTnCache::cleanup()
 {
-    QDir(home.path() + "/.qttest").removeRecursively();
+    clearCacheHome(home);
 }
 
 void TestTnCache::firstStartCreatesSchema()
@@ -537,7 +455,7 @@ void TestTnCache::chartDayRoundTrip()
     // Stored enciphered under the cache key, never as the text itself.
     if (!text.isEmpty())
         QVERIFY(!content.contains(text.left(16).toUtf8()));
-    SimpleCrypt crypt(kTestKey);
+    SimpleCrypt crypt(kCacheKey);
     QCOMPARE(QString::fromUtf8(crypt.decryptToByteArray(content)), text);
 
     raw.exec("UPDATE ChartData5 SET cdate = 1");
@@ -634,7 +552,7 @@ void TestTnCache::unreadableRow_data()
     SimpleCrypt other(Q_UINT64_C(0x0123456789abcdef));
     other.setCompressionMode(SimpleCrypt::CompressAlways);
     other.setIntegrityProtectionMode(SimpleCrypt::ProtectHash);
-    SimpleCrypt unprotected(kTestKey);
+    SimpleCrypt unprotected(kCacheKey);
     unprotected.setIntegrityProtectionMode(SimpleCrypt::ProtectNone);
     QByteArray badZlib = qCompress(QByteArray(3000, 'a'));
     badZlib.chop(20);
