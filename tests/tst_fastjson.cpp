@@ -229,6 +229,34 @@ QString describeTick(const Tick1secItem &r)
             .arg(r.tickCount);
 }
 
+QStringList describeTicks(const QList<Tick1secItem> &l)
+{
+    QStringList out;
+    for (const Tick1secItem &r : l)
+        out << describeTick(r);
+    return out;
+}
+
+// The records the JSON-document reader makes of arr, described.
+QStringList plainTicks(const QJsonArray &arr)
+{
+    QStringList out;
+    qint64 prevOi = -1;
+    qint64 prevTv = -1;
+    for (int i = 0; i < arr.size(); ++i) {
+        Tick1secItem plain;
+        TodayChart::parseTradesJson(arr, i, plain, prevOi, prevTv);
+        out << describeTick(plain);
+    }
+    return out;
+}
+
+// The failure line for a text the fast reader took though the JSON-document reader refuses it.
+QByteArray tookRefused(const QByteArray &json)
+{
+    return "fast reader took what QJsonDocument refuses: " + json.toPercentEncoding("{}[]\",:.-");
+}
+
 // A day of records in the cache form the program writes.
 QByteArray writtenDay(int n)
 {
@@ -318,13 +346,7 @@ void tst_FastJson::tickSecondsSameRecords()
     QJsonArray arr;
     QVERIFY(TnUtils::JsonToArray(json, &arr));
     QCOMPARE(quick.size(), arr.size());
-    qint64 prevOi = -1;
-    qint64 prevTv = -1;
-    for (int i = 0; i < arr.size(); ++i) {
-        Tick1secItem plain;
-        TodayChart::parseTradesJson(arr, i, plain, prevOi, prevTv);
-        QCOMPARE(describeTick(quick.at(i)), describeTick(plain));
-    }
+    QCOMPARE(describeTicks(quick), plainTicks(arr));
 }
 
 // The readers parse in place when the text's buffer has room past its end, else over a
@@ -348,15 +370,9 @@ void tst_FastJson::spareCapacityAndLargeDays()
     QVERIFY(TnUtils::JsonToArray(day, &arr));
     QCOMPARE(fromTight.size(), arr.size());
     QCOMPARE(fromRoomy.size(), arr.size());
-    qint64 prevOi = -1;
-    qint64 prevTv = -1;
-    for (int i = 0; i < arr.size(); ++i) {
-        Tick1secItem plain;
-        TodayChart::parseTradesJson(arr, i, plain, prevOi, prevTv);
-        const QString want = describeTick(plain);
-        QCOMPARE(describeTick(fromTight.at(i)), want);
-        QCOMPARE(describeTick(fromRoomy.at(i)), want);
-    }
+    const QStringList want = plainTicks(arr);
+    QCOMPARE(describeTicks(fromTight), want);
+    QCOMPARE(describeTicks(fromRoomy), want);
 
     // Cut inside the buffer: the bytes past the end are still the valid rest.
     QByteArray cut;
@@ -440,16 +456,9 @@ void tst_FastJson::mutatedTextsAgree()
         quick.removeFirst();
         QJsonArray arr;
         if (!TnUtils::JsonToArray(json, &arr))
-            QFAIL(qPrintable(QStringLiteral("fast reader took what QJsonDocument refuses: ")
-                             + QString::fromLatin1(json.toPercentEncoding("{}[]\",:.-"))));
+            QFAIL(tookRefused(json).constData());
         QCOMPARE(quick.size(), arr.size());
-        qint64 prevOi = -1;
-        qint64 prevTv = -1;
-        for (int i = 0; i < arr.size(); ++i) {
-            Tick1secItem plain;
-            TodayChart::parseTradesJson(arr, i, plain, prevOi, prevTv);
-            QCOMPARE(describeTick(quick.at(i)), describeTick(plain));
-        }
+        QCOMPARE(describeTicks(quick), plainTicks(arr));
     }
     QVERIFY(taken > 0);
 
@@ -476,8 +485,7 @@ void tst_FastJson::mutatedTextsAgree()
         qDeleteAll(direct);
         if (!plainOk) {
             qInstallMessageHandler(old);
-            QFAIL(qPrintable(QStringLiteral("fast reader took what QJsonDocument refuses: ")
-                             + QString::fromLatin1(json.toPercentEncoding("{}[]\",:.-"))));
+            QFAIL(tookRefused(json).constData());
         }
         QCOMPARE(fast, describe(plain));
     }
