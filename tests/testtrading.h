@@ -33,22 +33,28 @@
 
 #include <cmath>
 #include <initializer_list>
+#include <limits>
 #include <memory>
+
+// A message text parsed into m; false when it is unreadable.
+inline bool parseAction(const QString &text, TnMessage &m)
+{
+    QString error;
+    return m.parse(text, error);
+}
 
 // The type (-1 unreadable) and a field of a message text.
 inline int actionType(const QString &text)
 {
     TnMessage m;
-    QString error;
-    return m.parse(text, error) ? m.type() : -1;
+    return parseAction(text, m) ? m.type() : -1;
 }
 
 inline QString actionField(const QString &text, int id)
 {
     TnMessage m;
-    QString error;
     QString value;
-    if (m.parse(text, error))
+    if (parseAction(text, m))
         m.getString(id, value);
     return value;
 }
@@ -69,13 +75,27 @@ struct Sent
     QDateTime time(int id) const
     {
         TnMessage m;
-        QString error;
         QDateTime t;
-        if (m.parse(text, error))
+        if (parseAction(text, m))
             m.getDateTime(id, t);
         return t;
     }
 };
+
+// A day order (time in force 1) as a window hands it over; a market order keeps no price.
+inline OrderTicket dayOrder(int account, int instrument, int type, int side, int size,
+                            double price = std::numeric_limits<double>::quiet_NaN())
+{
+    OrderTicket t;
+    t.account = account;
+    t.instrument = instrument;
+    t.type = type;
+    t.side = side;
+    t.size = size;
+    t.tif = 1;
+    t.price = price;
+    return t;
+}
 
 class TestTrading
 {

@@ -329,13 +329,7 @@ void tst_ChartTradingMode::fillShowsThePosition()
     QCOMPARE(win->doc.positionMarks.qty, 0);
 
     SymbolInfoItem *es = details(Future);
-    OrderTicket t;
-    t.account = Account;
-    t.instrument = Contract;
-    t.type = 1;
-    t.side = 1;
-    t.size = 1;
-    t.tif = 1;
+    const OrderTicket t = dayOrder(Account, Contract, 1, 1, 1);
     hub->trading->sendOrder(win, t, es, win->account.displayName, false);
     QTRY_COMPARE(win->doc.positionMarks.qty, 1);
     const PositionMarks &m = win->doc.positionMarks;
@@ -699,14 +693,7 @@ void tst_ChartTradingMode::modelsFollowThePeer()
     QTRY_VERIFY(stream->sendLines({printLine(Contract, 100)}));
     QTRY_VERIFY(printed.count() > 0);
     const auto send = [&](int type, int side, double price) {
-        OrderTicket t;
-        t.account = Account;
-        t.instrument = Contract;
-        t.type = type;
-        t.side = side;
-        t.size = 2;
-        t.tif = 1;
-        t.price = price;
+        const OrderTicket t = dayOrder(Account, Contract, type, side, 2, price);
         hub->trading->lastOrderTime = QDateTime::currentDateTimeUtc().addSecs(-60);
         hub->trading->sendOrder(win, t, es, win->account.displayName, false);
     };
@@ -752,13 +739,7 @@ void tst_ChartTradingMode::sessionTradesFromTheGateway()
     QVERIFY(es);
     // Two fills before any chart asks for the session's trades.
     for (int side : {1, -1}) {
-        OrderTicket t;
-        t.account = Account;
-        t.instrument = Contract;
-        t.type = 1;
-        t.side = side;
-        t.size = 1;
-        t.tif = 1;
+        const OrderTicket t = dayOrder(Account, Contract, 1, side, 1);
         hub->trading->lastOrderTime = QDateTime::currentDateTimeUtc().addSecs(-60);
         hub->trading->sendOrder(nullptr, t, es, QString(), false);
         QTRY_COMPARE(gw.paperDealCount(), side == 1 ? 1 : 2);

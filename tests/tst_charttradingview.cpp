@@ -476,14 +476,7 @@ void tst_ChartTradingView::listsOverThePlot()
     QTRY_COMPARE(win->doc.deals.rowCount(), 1);
     QVERIFY(livePrint(hub.get(), stream, es, 100));
     const auto send = [&](int side, double price, int size) {
-        OrderTicket t;
-        t.account = Account;
-        t.instrument = Contract;
-        t.type = 3;
-        t.side = side;
-        t.size = size;
-        t.tif = 1;
-        t.price = price;
+        const OrderTicket t = dayOrder(Account, Contract, 3, side, size, price);
         unpace();
         hub->trading->sendOrder(win, t, es, win->account.displayName, false);
     };
@@ -582,14 +575,7 @@ void tst_ChartTradingView::orderRowClickCancels()
     QVERIFY(win);
     SymbolInfoItem *es = hub->getSymbolInfo(Future, nullptr);
     QVERIFY(livePrint(hub.get(), stream, es, 100));
-    OrderTicket t;
-    t.account = Account;
-    t.instrument = Contract;
-    t.type = 3;
-    t.side = 1;
-    t.size = 2;
-    t.tif = 1;
-    t.price = 99.5;
+    const OrderTicket t = dayOrder(Account, Contract, 3, 1, 2, 99.5);
     hub->trading->sendOrder(win, t, es, win->account.displayName, false);
     QTRY_VERIFY(win->chartOrders.size() == 1 && win->chartOrders.at(0).order.pendingMark == 0);
     QTRY_VERIFY(listRow(overlayList(win, "loaderOrdersList"), "listOrders", 0));
@@ -633,14 +619,7 @@ void tst_ChartTradingView::setupMenuHotkeyAndPanels()
     // A working order, then its panel switched off and on from the menu.
     SymbolInfoItem *es = hub->getSymbolInfo(Future, nullptr);
     QVERIFY(livePrint(hub.get(), stream, es, 100));
-    OrderTicket t;
-    t.account = Account;
-    t.instrument = Contract;
-    t.type = 3;
-    t.side = 1;
-    t.size = 1;
-    t.tif = 1;
-    t.price = 99.5;
+    const OrderTicket t = dayOrder(Account, Contract, 3, 1, 1, 99.5);
     hub->trading->sendOrder(win, t, es, win->account.displayName, false);
     QTRY_VERIFY(overlayList(win, "loaderOrdersList"));
     const int panelsAt = win->setupMenu.indexOfAction(QStringLiteral("trading_panels"));
