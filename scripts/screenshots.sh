@@ -95,6 +95,9 @@ shot() {
         echo "no window \"$1\"" >&2
         return 0
     fi
+    # Raised first: a window covered by another grabs black where it is covered.
+    xdotool windowactivate --sync "$wid" 2>/dev/null || xdotool windowraise "$wid"
+    sleep 1
     import -window "$wid" "$TN_OUT/$2.png"
 }
 
