@@ -518,6 +518,9 @@ private:
     // Ticks of the Trading Panels submenu from the four panel flags.
     void syncTradingPanelTicks();
     void switchTradingPanel(const QString &action);
+    // Trades list: each row's position side after its trade, from the running position of
+    // the account in the instrument (chartdealsides.cpp).
+    void fillDealPosSides();
 };
 
 #endif // CHART_H

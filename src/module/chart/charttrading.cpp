@@ -312,8 +312,10 @@ void Chart::updatePosData()
     const bool sizeChanged = m.qty != size;
     m.qty = size;
     position = size;
-    if (sizeChanged)
+    if (sizeChanged) {
         posMarksPending = true;
+        fillDealPosSides();
+    }
     bool repaintNow = sizeChanged;
     if (size != 0) {
         const double avg = roundToStep(pos.avgPrice, doc.priceStep);
@@ -521,6 +523,7 @@ void Chart::onNewDeal(int is_new, const DealItem &deal)
         DealItem::updateText(d, symbol, current);
         doc.deals.dealAt(same) = d;
         doc.deals.updateRow(same);
+        fillDealPosSides();
         return;
     }
     if (is_new && !list.isEmpty()) {
@@ -534,12 +537,14 @@ void Chart::onNewDeal(int is_new, const DealItem &deal)
             merged.count += d.count;
             DealItem::updateText(merged, symbol, current);
             doc.deals.updateRow(last);
+            fillDealPosSides();
             return;
         }
     }
     tradeListRefresh = tradeListRefresh2 = dealsChanged = true;
     DealItem::updateText(d, symbol, current);
     doc.deals.insertDeal(d);
+    fillDealPosSides();
 }
 
 void Chart::slot_AccountListChanged()
@@ -586,6 +591,7 @@ void Chart::loadAccountTrades()
             }
         }
         doc.deals.resetDeals(played);
+        fillDealPosSides();
         if (!played.isEmpty())
             tradeListRefresh = tradeListRefresh2 = dealsChanged = true;
         return;
@@ -603,6 +609,7 @@ void Chart::loadAccountTrades()
             DealItem::updateText(d, symbol, current);
             doc.deals.insertDeal(d);
         }
+        fillDealPosSides();
     }
     repaintPending = true;
     tradeListRefresh = tradeListRefresh2 = dealsChanged = true;
@@ -627,6 +634,7 @@ void Chart::accountTradesReply(const QString &data)
     if (!symbol)
         return;
     if (doc.deals.mergeDeals(data, symbol, symbolDate())) {
+        fillDealPosSides();
         repaintPending = true;
         tradeListRefresh = tradeListRefresh2 = dealsChanged = true;
     }
