@@ -16,17 +16,20 @@ int sideOf(qint64 size)
 
 } // namespace
 
-void Chart::fillDealPosSides()
+void Chart::fillDealPosSides(bool fromPosition)
 {
     const QList<DealItem> &list = doc.deals.list();
-    // Replay holds every trade since its start, flat; a live list may begin later, so it
-    // runs back from the account's current position.
-    qint64 running = 0;
-    if (!simulator) {
-        running = position;
-        for (const DealItem &d : list)
-            running -= signedSize(d);
+    // Replay holds every trade since its start, flat; a live list may begin later, so its
+    // start is the account's position less the listed trades. New trades run on from it.
+    if (fromPosition) {
+        dealsStartPos = 0;
+        if (!simulator) {
+            dealsStartPos = position;
+            for (const DealItem &d : list)
+                dealsStartPos -= signedSize(d);
+        }
     }
+    qint64 running = dealsStartPos;
     for (int i = 0; i < int(list.size()); ++i) {
         running += signedSize(list.at(i));
         const int after = sideOf(running);
@@ -35,4 +38,12 @@ void Chart::fillDealPosSides()
             doc.deals.updateRow(i);
         }
     }
+}
+
+int Chart::newestDealPosSide(const DealItem &deal) const
+{
+    qint64 running = dealsStartPos + signedSize(deal);
+    for (const DealItem &d : doc.deals.list())
+        running += signedSize(d);
+    return sideOf(running);
 }

@@ -312,10 +312,8 @@ void Chart::updatePosData()
     const bool sizeChanged = m.qty != size;
     m.qty = size;
     position = size;
-    if (sizeChanged) {
+    if (sizeChanged)
         posMarksPending = true;
-        fillDealPosSides();
-    }
     bool repaintNow = sizeChanged;
     if (size != 0) {
         const double avg = roundToStep(pos.avgPrice, doc.priceStep);
@@ -521,9 +519,10 @@ void Chart::onNewDeal(int is_new, const DealItem &deal)
     const int same = DealModel::indexOfDeal(list, d.date, d.id);
     if (same >= 0) {
         DealItem::updateText(d, symbol, current);
+        d.posSide = list.at(same).posSide;
         doc.deals.dealAt(same) = d;
         doc.deals.updateRow(same);
-        fillDealPosSides();
+        fillDealPosSides(!is_new);
         return;
     }
     if (is_new && !list.isEmpty()) {
@@ -537,14 +536,15 @@ void Chart::onNewDeal(int is_new, const DealItem &deal)
             merged.count += d.count;
             DealItem::updateText(merged, symbol, current);
             doc.deals.updateRow(last);
-            fillDealPosSides();
+            fillDealPosSides(!is_new);
             return;
         }
     }
     tradeListRefresh = tradeListRefresh2 = dealsChanged = true;
     DealItem::updateText(d, symbol, current);
+    d.posSide = newestDealPosSide(d);
     doc.deals.insertDeal(d);
-    fillDealPosSides();
+    fillDealPosSides(!is_new);
 }
 
 void Chart::slot_AccountListChanged()
@@ -591,12 +591,13 @@ void Chart::loadAccountTrades()
             }
         }
         doc.deals.resetDeals(played);
-        fillDealPosSides();
+        fillDealPosSides(true);
         if (!played.isEmpty())
             tradeListRefresh = tradeListRefresh2 = dealsChanged = true;
         return;
     }
     doc.deals.clear();
+    fillDealPosSides(true);
     if (!doc.isTodayTo || account.idType == kDataOnlyAccount || !hub)
         return;
     if (hub->trading) {
@@ -609,7 +610,7 @@ void Chart::loadAccountTrades()
             DealItem::updateText(d, symbol, current);
             doc.deals.insertDeal(d);
         }
-        fillDealPosSides();
+        fillDealPosSides(true);
     }
     repaintPending = true;
     tradeListRefresh = tradeListRefresh2 = dealsChanged = true;
@@ -634,7 +635,7 @@ void Chart::accountTradesReply(const QString &data)
     if (!symbol)
         return;
     if (doc.deals.mergeDeals(data, symbol, symbolDate())) {
-        fillDealPosSides();
+        fillDealPosSides(true);
         repaintPending = true;
         tradeListRefresh = tradeListRefresh2 = dealsChanged = true;
     }
