@@ -57,3 +57,5 @@ tn_add_test(tst_charttradingview SOURCES tests/tst_charttradingview.cpp
   LIBS tarnexpeer_lib tarnexprobepeer tarnexgatewaypeer)
 # The account box following the chart's account.
 target_sources(tarnexcore PRIVATE src/module/chart/chartaccountbox.cpp)
+# Trades list: position side after each trade.
+target_sources(tarnexcore PRIVATE src/module/chart/chartdealsides.cpp)

@@ -15,6 +15,7 @@
 #include "tnsettings.h"
 #include "tntrading.h"
 
+#include <QAbstractItemModelTester>
 #include <QQmlApplicationEngine>
 #include <QQmlContext>
 #include <QQuickItem>
@@ -57,6 +58,7 @@ private slots:
     void listsOverThePlot();
     void orderRowClickCancels();
     void setupMenuHotkeyAndPanels();
+    void tradeRowsTakeThePositionSide();
 
 private:
     // The program's chart, applied, trading on the demo account and ES's first contract,
@@ -642,6 +644,55 @@ void tst_ChartTradingView::setupMenuHotkeyAndPanels()
     QVERIFY(win->property("p_view_orders").toBool());
     QVERIFY(panels->items.at(orders).checked);
     QVERIFY(overlayList(win, "loaderOrdersList"));
+}
+
+void tst_ChartTradingView::tradeRowsTakeThePositionSide()
+{
+    GatewayPeer gw;
+    gw.baseOfInstrument = [](int id) { return id == Contract ? Future : id; };
+    Chart *win = openTrading(gw);
+    QVERIFY(win);
+    QAbstractItemModelTester tester(&win->doc.deals, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    // Buy 3 (long 3), then sell 5 (short 2).
+    win->setCtrlValue(QStringLiteral("spLots"), 3);
+    QVERIFY(clickButton(win, "btnMktBuy"));
+    QTRY_COMPARE(win->doc.deals.rowCount(), 1);
+    QTRY_COMPARE(win->position, 3);
+    unpace();
+    win->setCtrlValue(QStringLiteral("spLots"), 5);
+    QVERIFY(clickButton(win, "btnMktSell"));
+    QTRY_COMPARE(win->doc.deals.rowCount(), 2);
+    QTRY_COMPARE(win->position, -2);
+
+    DealModel &deals = win->doc.deals;
+    const auto posSide = [&deals](int row) { return deals.data(deals.index(row, 0), DealModel::PosSideRole).toInt(); };
+    // Newest first: the sell leaves the account short, the buy had left it long.
+    QCOMPARE(deals.data(deals.index(0, 0), DealModel::SideStrRole).toString(), QStringLiteral("SELL"));
+    QCOMPARE(posSide(0), -1);
+    QCOMPARE(deals.data(deals.index(1, 0), DealModel::SideStrRole).toString(), QStringLiteral("BUY"));
+    QCOMPARE(posSide(1), 1);
+
+    QTRY_VERIFY(overlayList(win, "loaderTradesList"));
+    QQuickItem *trades = overlayList(win, "loaderTradesList");
+    const QColor longColor = win->qmlWin->property("lPositionBuy").value<QColor>();
+    const QColor shortColor = win->qmlWin->property("lPositionSell").value<QColor>();
+    QVERIFY(longColor != shortColor);
+    const QColor want[] = {shortColor, longColor};
+    const char *side[] = {"SELL", "BUY"};
+    for (int i = 0; i < 2; ++i) {
+        // The view lays the inserted row out on its next polish.
+        QTRY_COMPARE(cellText(listRow(trades, "listTrades", i), "cellSide"), QLatin1String(side[i]));
+        QQuickItem *row = listRow(trades, "listTrades", i);
+        for (const char *cell : {"cellPrice", "cellSize", "cellDate"})
+            QCOMPARE(cellColor(row, cell), want[i]);
+    }
+
+    // Reloaded from the session's trades, the rows keep their sides.
+    win->doc.isTodayTo = win->doc.isTodayFrom = true;
+    win->loadAccountTrades();
+    QTRY_COMPARE(deals.rowCount(), 2);
+    QCOMPARE(posSide(0), -1);
+    QCOMPARE(posSide(1), 1);
 }
 
 QTEST_MAIN(tst_ChartTradingView)

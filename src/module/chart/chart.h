@@ -518,6 +518,13 @@ private:
     // Ticks of the Trading Panels submenu from the four panel flags.
     void syncTradingPanelTicks();
     void switchTradingPanel(const QString &action);
+    // Trades list: each row's position side after its trade, from the running position of
+    // the account in the instrument (chartdealsides.cpp). With fromPosition the position
+    // before the oldest row is taken anew from the account's current one.
+    void fillDealPosSides(bool fromPosition);
+    qint64 dealsStartPos = 0;
+    // The side after a trade that comes as the newest row.
+    int newestDealPosSide(const DealItem &deal) const;
 };
 
 #endif // CHART_H

@@ -519,8 +519,10 @@ void Chart::onNewDeal(int is_new, const DealItem &deal)
     const int same = DealModel::indexOfDeal(list, d.date, d.id);
     if (same >= 0) {
         DealItem::updateText(d, symbol, current);
+        d.posSide = list.at(same).posSide;
         doc.deals.dealAt(same) = d;
         doc.deals.updateRow(same);
+        fillDealPosSides(!is_new);
         return;
     }
     if (is_new && !list.isEmpty()) {
@@ -534,12 +536,15 @@ void Chart::onNewDeal(int is_new, const DealItem &deal)
             merged.count += d.count;
             DealItem::updateText(merged, symbol, current);
             doc.deals.updateRow(last);
+            fillDealPosSides(!is_new);
             return;
         }
     }
     tradeListRefresh = tradeListRefresh2 = dealsChanged = true;
     DealItem::updateText(d, symbol, current);
+    d.posSide = newestDealPosSide(d);
     doc.deals.insertDeal(d);
+    fillDealPosSides(!is_new);
 }
 
 void Chart::slot_AccountListChanged()
@@ -586,11 +591,13 @@ void Chart::loadAccountTrades()
             }
         }
         doc.deals.resetDeals(played);
+        fillDealPosSides(true);
         if (!played.isEmpty())
             tradeListRefresh = tradeListRefresh2 = dealsChanged = true;
         return;
     }
     doc.deals.clear();
+    fillDealPosSides(true);
     if (!doc.isTodayTo || account.idType == kDataOnlyAccount || !hub)
         return;
     if (hub->trading) {
@@ -603,6 +610,7 @@ void Chart::loadAccountTrades()
             DealItem::updateText(d, symbol, current);
             doc.deals.insertDeal(d);
         }
+        fillDealPosSides(true);
     }
     repaintPending = true;
     tradeListRefresh = tradeListRefresh2 = dealsChanged = true;
@@ -627,6 +635,7 @@ void Chart::accountTradesReply(const QString &data)
     if (!symbol)
         return;
     if (doc.deals.mergeDeals(data, symbol, symbolDate())) {
+        fillDealPosSides(true);
         repaintPending = true;
         tradeListRefresh = tradeListRefresh2 = dealsChanged = true;
     }
