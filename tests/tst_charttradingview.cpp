@@ -503,8 +503,9 @@ void tst_ChartTradingView::listsOverThePlot()
         QCOMPARE(cellText(row, "cellPrice"), TnData::priceToStr(es, want[i].price, 0));
         QVERIFY2(cellText(row, "cellSize").startsWith(QLatin1String(want[i].size)),
                  qPrintable(cellText(row, "cellSize")));
-        QCOMPARE(cellText(row, "cellDate"),
-                 win->doc.orders.data(win->doc.orders.index(i, 0), OrderModel::DateRole).toString());
+        // The gateway's report can restamp the order's time after the row first shows.
+        QTRY_COMPARE(cellText(listRow(orders, "listOrders", i), "cellDate"),
+                     win->doc.orders.data(win->doc.orders.index(i, 0), OrderModel::DateRole).toString());
         QCOMPARE(cellColor(row, "cellPrice"), want[i].color);
         QCOMPARE(cellColor(row, "cellDate"), want[i].color);
     }
