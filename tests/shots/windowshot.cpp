@@ -29,6 +29,7 @@
 #include <QQuickWindow>
 #include <QTimer>
 
+#include <cmath>
 #include <cstdio>
 #include <functional>
 
@@ -285,6 +286,20 @@ bool shootTradingChart(TnData *hub, const QString &out)
                                                  && chart->doc.count() > 0; }, 60000);
     if (!loaded)
         std::fprintf(stderr, "the trading chart did not load\n");
+    // The feed may have filled the account's working orders by now: one buy limit below the
+    // market then, as the user would place it.
+    if (waitFor([chart] { return chart->doc.positionMarks.qty != 0; }, 10000)
+        && chart->chartOrders.isEmpty() && std::isfinite(chart->doc.lastPrice)) {
+        OrderTicket t;
+        t.account = 1001;
+        t.instrument = chart->doc.idSymbol;
+        t.type = 3;
+        t.side = 1;
+        t.size = 1;
+        t.tif = 1;
+        t.price = chart->doc.lastPrice - 40 * chart->doc.priceStep;
+        hub->trading->sendOrder(chart, t, chart->symbol, chart->account.displayName, false);
+    }
     const bool marks = waitFor([chart] { return chart->doc.positionMarks.qty != 0
                                                 && !chart->chartOrders.isEmpty(); }, 10000);
     if (!marks)
