@@ -6,6 +6,9 @@
 
 #include <QQuickWindow>
 
+#include <algorithm>
+#include <iterator>
+
 namespace {
 
 SetupItem menuItem(const QString &name, const QString &action, int type, bool visible = true)
@@ -79,8 +82,8 @@ void Chart::switchTradingPanel(const QString &action)
                      &doc.view_orders};
     if (action == QLatin1String("sh_all")) {
         // All on only when all were off.
-        const bool on = !doc.view_open_pos && !doc.view_slave_acc && !doc.view_trades
-                        && !doc.view_orders;
+        const bool on = std::none_of(std::begin(flags), std::end(flags),
+                                     [](const bool *flag) { return *flag; });
         for (bool *flag : flags)
             *flag = on;
     } else {
