@@ -10,7 +10,8 @@ qt_add_resources(tst_chartview tst_chartview_loaders PREFIX "/qml/loader"
   FILES
     ${CMAKE_SOURCE_DIR}/tests/data/chartloader/ChartDrawTool.qml
     ${CMAKE_SOURCE_DIR}/tests/data/chartloader/ChartComboList.qml)
-add_test(NAME tst_chartview COMMAND tst_chartview)
+add_test(NAME tst_chartview
+    COMMAND ${TN_ISOLATED} $<TARGET_FILE:tst_chartview>)
 set_tests_properties(tst_chartview PROPERTIES
   ENVIRONMENT "${TN_TEST_ENV};TARNEX_TEST_SOURCE_DIR=${CMAKE_SOURCE_DIR}" TIMEOUT 300)
 

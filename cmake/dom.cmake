@@ -24,7 +24,8 @@ add_executable(tst_domview tests/qmldom/tst_domview.cpp)
 target_link_libraries(tst_domview PRIVATE tarnexcore Qt6::QuickTest)
 target_compile_definitions(tst_domview PRIVATE
   QUICK_TEST_SOURCE_DIR="${CMAKE_SOURCE_DIR}/tests/qmldom")
-add_test(NAME tst_domview COMMAND tst_domview)
+add_test(NAME tst_domview
+    COMMAND ${TN_ISOLATED} $<TARGET_FILE:tst_domview>)
 set_tests_properties(tst_domview PROPERTIES
   ENVIRONMENT "${TN_TEST_ENV};TARNEX_TEST_SOURCE_DIR=${CMAKE_SOURCE_DIR}" TIMEOUT 300)
 
@@ -47,6 +48,7 @@ add_executable(tst_bracketdialog tests/qmlbracket/tst_bracketdialog.cpp)
 target_link_libraries(tst_bracketdialog PRIVATE tarnexcore Qt6::QuickTest)
 target_compile_definitions(tst_bracketdialog PRIVATE
   QUICK_TEST_SOURCE_DIR="${CMAKE_SOURCE_DIR}/tests/qmlbracket")
-add_test(NAME tst_bracketdialog COMMAND tst_bracketdialog)
+add_test(NAME tst_bracketdialog
+    COMMAND ${TN_ISOLATED} $<TARGET_FILE:tst_bracketdialog>)
 set_tests_properties(tst_bracketdialog PROPERTIES
   ENVIRONMENT "${TN_TEST_ENV};TARNEX_TEST_SOURCE_DIR=${CMAKE_SOURCE_DIR}" TIMEOUT 300)

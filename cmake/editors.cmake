@@ -9,11 +9,12 @@ qt_add_resources(tst_dateedit tst_dateedit_module PREFIX "/qml/module"
 foreach(zone IN ITEMS America/New_York Asia/Tokyo)
   string(REGEX REPLACE "[^A-Za-z]" "_" tag "${zone}")
   add_test(NAME tst_qmlshell_calendar_${tag}
-    COMMAND tst_qmlshell -input ${CMAKE_SOURCE_DIR}/tests/qml/tst_calendar.qml)
+    COMMAND ${TN_ISOLATED} $<TARGET_FILE:tst_qmlshell> -input ${CMAKE_SOURCE_DIR}/tests/qml/tst_calendar.qml)
   set_tests_properties(tst_qmlshell_calendar_${tag} PROPERTIES
     ENVIRONMENT "${TN_TEST_ENV};TZ=${zone};TARNEX_TEST_SOURCE_DIR=${CMAKE_SOURCE_DIR}"
     TIMEOUT 300)
-  add_test(NAME tst_dateedit_${tag} COMMAND tst_dateedit)
+  add_test(NAME tst_dateedit_${tag}
+    COMMAND ${TN_ISOLATED} $<TARGET_FILE:tst_dateedit>)
   set_tests_properties(tst_dateedit_${tag} PROPERTIES
     ENVIRONMENT "${TN_TEST_ENV};TZ=${zone};TARNEX_TEST_SOURCE_DIR=${CMAKE_SOURCE_DIR}"
     TIMEOUT 300)

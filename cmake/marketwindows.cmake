@@ -26,6 +26,7 @@ add_executable(tst_marketviews tests/qmlmarket/tst_marketviews.cpp)
 target_link_libraries(tst_marketviews PRIVATE tarnexcore Qt6::QuickTest)
 target_compile_definitions(tst_marketviews PRIVATE
   QUICK_TEST_SOURCE_DIR="${CMAKE_SOURCE_DIR}/tests/qmlmarket")
-add_test(NAME tst_marketviews COMMAND tst_marketviews)
+add_test(NAME tst_marketviews
+    COMMAND ${TN_ISOLATED} $<TARGET_FILE:tst_marketviews>)
 set_tests_properties(tst_marketviews PROPERTIES
   ENVIRONMENT "${TN_TEST_ENV};TARNEX_TEST_SOURCE_DIR=${CMAKE_SOURCE_DIR}" TIMEOUT 300)

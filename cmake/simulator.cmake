@@ -11,6 +11,7 @@ add_executable(tst_simulatorview tests/qmlsim/tst_simulatorview.cpp)
 target_link_libraries(tst_simulatorview PRIVATE tarnexcore Qt6::QuickTest)
 target_compile_definitions(tst_simulatorview PRIVATE
   QUICK_TEST_SOURCE_DIR="${CMAKE_SOURCE_DIR}/tests/qmlsim")
-add_test(NAME tst_simulatorview COMMAND tst_simulatorview)
+add_test(NAME tst_simulatorview
+    COMMAND ${TN_ISOLATED} $<TARGET_FILE:tst_simulatorview>)
 set_tests_properties(tst_simulatorview PROPERTIES
   ENVIRONMENT "${TN_TEST_ENV};TARNEX_TEST_SOURCE_DIR=${CMAKE_SOURCE_DIR}" TIMEOUT 300)

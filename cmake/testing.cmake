@@ -3,6 +3,8 @@
 set(TN_TEST_ENV
   QT_QPA_PLATFORM=offscreen QT_QUICK_BACKEND=software QT_QUICK_CONTROLS_STYLE=Basic
   TZ=UTC LC_ALL=C.UTF-8)
+# Every test command runs through this launcher: a fresh home and XDG folders per run.
+set(TN_ISOLATED bash ${CMAKE_SOURCE_DIR}/tests/isolated.sh)
 
 option(TARNEX_SKIP_MISSING_TESTS "Skip tests whose sources are not written yet" OFF)
 
@@ -19,7 +21,8 @@ function(tn_add_test name)
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE tarnexcore Qt6::Test ${T_LIBS})
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests)
-  add_test(NAME ${name} COMMAND ${name})
+  add_test(NAME ${name}
+    COMMAND ${TN_ISOLATED} $<TARGET_FILE:${name}>)
   set_tests_properties(${name} PROPERTIES
     ENVIRONMENT "${TN_TEST_ENV};${T_ENV};TARNEX_TEST_SOURCE_DIR=${CMAKE_SOURCE_DIR}"
     TIMEOUT 300)

@@ -14,7 +14,8 @@ add_executable(tst_zemreportview tests/qmlzem/tst_zemreportview.cpp)
 target_link_libraries(tst_zemreportview PRIVATE tarnexcore Qt6::QuickTest)
 target_compile_definitions(tst_zemreportview PRIVATE
   QUICK_TEST_SOURCE_DIR="${CMAKE_SOURCE_DIR}/tests/qmlzem")
-add_test(NAME tst_zemreportview COMMAND tst_zemreportview)
+add_test(NAME tst_zemreportview
+    COMMAND ${TN_ISOLATED} $<TARGET_FILE:tst_zemreportview>)
 set_tests_properties(tst_zemreportview PROPERTIES
   ENVIRONMENT "${TN_TEST_ENV};TARNEX_TEST_SOURCE_DIR=${CMAKE_SOURCE_DIR}" TIMEOUT 300)
 

@@ -15,7 +15,5 @@ export HOME="$tmp/home" XDG_RUNTIME_DIR="$tmp/run"
 exec dbus-run-session -- bash -c '
   echo testpw | gnome-keyring-daemon --daemonize --login >/dev/null
   gnome-keyring-daemon --start --components=secrets >/dev/null
-  # A test that fails is run once more before it counts as failed (click trading of the DoM
-  # window on the paper gateway misses a click now and then under a loaded machine).
-  ctest --test-dir build --output-on-failure -j"$(nproc)" --repeat until-pass:2
+  ctest --test-dir build --output-on-failure -j"$(nproc)"
 '
