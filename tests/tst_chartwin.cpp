@@ -130,6 +130,7 @@ private slots:
     void timeWindow();
     void tickChartVolumeFilter();
     void reverseChartVolatility();
+    void reversalKeepsThePastDays();
     void lastPriceFlag_data();
     void lastPriceFlag();
     void barComplete_data();
@@ -1714,6 +1715,59 @@ void tst_ChartWin::reverseChartVolatility()
     for (const ClusterChartItem &b : std::as_const(win->doc.bars))
         total += b.volume;
     QCOMPARE(total, 11 + 2 + 1);
+}
+
+void tst_ChartWin::reversalKeepsThePastDays()
+{
+    stream->stopFeed();
+    Chart *win = open();
+    QVERIFY(win);
+    SymbolInfoItem *sym = choose(win, kEs);
+    QVERIFY(sym);
+    hub->clock = nullptr;
+    const QDate today = win->symbolDate();
+    setPanel(win, TnQmlType::ReverseChart, 0, today.addDays(-3), today);
+    win->setCtrlValue(QStringLiteral("reverseVolat"), 5);
+    win->setCtrlValue(QStringLiteral("reverseModel"), 5);
+    win->onApplyClick();
+    QVERIFY(win->live);
+    QTRY_VERIFY_WITH_TIMEOUT(!win->loadRunning(), 30000);
+    QTRY_VERIFY(!busyShown(win));
+    const TodayChartItem *item = hub->todayChart->items.value(kEs);
+    QVERIFY(item && item->ready);
+    QVERIFY(!win->doc.bars.isEmpty());
+    // The bars of the past sessions, and the volume of the whole chart.
+    const QDate session = TnData::sessionDay(hub->utcDateTime().addSecs(qint64(sym->utcOffset) * 60),
+                                             sym).date();
+    const auto pastBars = [win, sym, session] {
+        QList<QPair<QDateTime, qint64>> out;
+        for (const ClusterChartItem &b : std::as_const(win->doc.bars))
+            if (TnData::sessionDay(b.time, sym).date() < session)
+                out.append({b.time, b.volume});
+        return out;
+    };
+    const auto volume = [win] {
+        qint64 v = 0;
+        for (const ClusterChartItem &b : std::as_const(win->doc.bars))
+            v += b.volume;
+        return v;
+    };
+    const QList<QPair<QDateTime, qint64>> past = pastBars();
+    QVERIFY(!past.isEmpty());
+    const qint64 before = volume();
+
+    // One trade six ticks against the last bar reverses it.
+    const ClusterChartItem &last = win->doc.bars.constLast();
+    const double step = win->doc.priceStep;
+    const bool up = last.reverseDirection == 1;
+    const double p = up ? last.high - 6 * step : last.low + 6 * step;
+    const QDateTime at = win->doc.lastPriceTime.addSecs(1);
+    win->posMarksPending = false;
+    emit hub->sig_NewTradeData(trade(kEs, p, 4, at, up ? -1 : 1));
+    QVERIFY(win->posMarksPending);
+    QCOMPARE(int(win->doc.bars.constLast().reverseDirection), up ? 255 : 1);
+    QCOMPARE(pastBars(), past);
+    QCOMPARE(volume(), before + 4);
 }
 
 void tst_ChartWin::lastPriceFlag_data()

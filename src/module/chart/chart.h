@@ -292,6 +292,12 @@ public:
     QDateTime accTradesSessionStart;
     QString tfText;
     QDateTime sessionEnd;
+    // Reverse chart: the bar count when today's ticks were merged (the first bar a reversal
+    // rebuilds from the tick list; -1: every bar) and the bar before it as the merge found
+    // it, since today's first swing may continue that bar.
+    qint64 reversalStart = -1;
+    ClusterChartItem reversalSeam;
+    void markReversalStart();
     // Set on symbol selection: the exchange delivers real-time data; the data is delayed.
     bool exchRealtime = false;
     // The chart shows the DoM histogram: DoM wanted and the instrument carries it.

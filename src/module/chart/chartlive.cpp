@@ -338,8 +338,12 @@ void Chart::addTickChartTrade(const TradeInfo &trade)
                        doc.priceStep);
         return;
     }
-    // The builder rebuilds every bar from the tick list, so the anchor is the chart start.
-    doc.bars.clear();
+    // The tick list holds today's ticks only: the bars before today's merge stay, the seam
+    // bar goes back to its state at the merge and the rest is built again.
+    const qint64 start = qBound<qint64>(0, reversalStart, doc.bars.size());
+    doc.bars.resize(start);
+    if (start > 0)
+        doc.bars.last() = reversalSeam;
     addTickListToChart(&doc, doc.instrument, doc.reverseVolat, doc.reverseModel, doc.priceStep);
     posMarksPending = true;
 }

@@ -506,6 +506,7 @@ void Chart::finishLoad()
             const TickRange ticks {found->constData(), found->constData() + n};
             const bool window = classicWindowOn();
             if (doc.chartType == TnQmlType::ReverseChart) {
+                markReversalStart();
                 doc.ticks.clear();
                 for (const Tick1secItem &t : ticks)
                     addTradeToTicks(doc.ticks, t, 0, 0, symbol, false, doc.priceStep);
@@ -558,6 +559,12 @@ void Chart::finishLoad()
         applySecondToday();
     }
     SetBusyPropress(loadProgress());
+}
+
+void Chart::markReversalStart()
+{
+    reversalStart = doc.bars.size();
+    reversalSeam = doc.bars.isEmpty() ? ClusterChartItem() : doc.bars.constLast();
 }
 
 void Chart::applySecondToday()
