@@ -37,6 +37,7 @@
 #include <QJsonObject>
 #include <QRegularExpression>
 #include <QSemaphore>
+#include <QScopeGuard>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QThreadPool>
@@ -117,6 +118,8 @@ private slots:
     void damagedDayIsSkipped();
     void missingTickDayIsLogged();
     void staleJobSignalChangesNothing();
+    void jobQueuedBeforeAClearLeavesTheNextLoad_data();
+    void jobQueuedBeforeAClearLeavesTheNextLoad();
     void todayOnlyMergesWithoutHistory();
     void newDayMovesTheEndDate();
     void normalKeyRange_data();
@@ -924,6 +927,56 @@ void tst_ChartWin::staleJobSignalChangesNothing()
     QVERIFY(chart->answerChart(reqId, 1, QStringLiteral("[]")));
     QTest::qWait(100);
     QCOMPARE(chart->chartRequests.size(), 1);
+}
+
+void tst_ChartWin::jobQueuedBeforeAClearLeavesTheNextLoad_data()
+{
+    QTest::addColumn<QString>("clear");
+    QTest::newRow("apply again") << "apply";
+    QTest::newRow("cancel, then apply") << "cancel";
+    QTest::newRow("tick size, then apply") << "tick";
+}
+
+void tst_ChartWin::jobQueuedBeforeAClearLeavesTheNextLoad()
+{
+    QFETCH(QString, clear);
+    Chart *win = open();
+    QVERIFY(win);
+    SymbolInfoItem *sym = choose(win, kEs);
+    QVERIFY(sym);
+    // One busy worker: every parse job waits in the queue until the gate opens.
+    QThreadPool pool;
+    pool.setMaxThreadCount(1);
+    QSemaphore gate;
+    auto done = qScopeGuard([&] {
+        gate.release();
+        pool.waitForDone();
+        win->jobs.setPool(nullptr);
+    });
+    win->jobs.setPool(&pool);
+    win->jobs.start([&gate] { gate.acquire(); });
+
+    setPanel(win, 0, 60, QDate(2026, 12, 10), QDate(2026, 12, 10));
+    win->onApplyClick();
+    QTRY_COMPARE(win->jobs.running(), 2);
+    if (clear == QLatin1String("cancel"))
+        win->loadingCancel();
+    else if (clear == QLatin1String("tick"))
+        win->setTickSize(1);
+    setPanel(win, 0, 60, QDate(2026, 12, 14), QDate(2026, 12, 15));
+    win->onApplyClick();
+    QTRY_COMPARE(win->jobs.running(), 3);
+    gate.release();
+    QTRY_VERIFY_WITH_TIMEOUT(!win->loadRunning(), 20000);
+
+    // Only the sessions of the second range, Monday and Tuesday.
+    QVERIFY(!win->doc.bars.isEmpty());
+    for (const ClusterChartItem &b : std::as_const(win->doc.bars)) {
+        const QDate session = TnData::sessionDay(b.time, sym).date();
+        QVERIFY2(session >= QDate(2026, 12, 14) && session <= QDate(2026, 12, 15),
+                 qPrintable(b.time.toString(Qt::ISODate)));
+    }
+    QVERIFY(!busyShown(win));
 }
 
 void tst_ChartWin::todayOnlyMergesWithoutHistory()

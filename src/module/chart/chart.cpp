@@ -390,6 +390,8 @@ void Chart::clearData()
 {
     cancelRequests();
     QMutexLocker lock(&chartMutex);
+    // A parse job still queued for the old load finds the document no longer its own.
+    ++loadGeneration;
     clearOrderRows();
     doc.deals.clear();
     doc.comboLoadsPending = 0;

@@ -81,6 +81,8 @@ public:
         bool second = false;
         QDate day;
         int tf = 0;
+        // The load the reply belongs to (loadGeneration when the job was started).
+        int generation = 0;
     };
 
     // Property accessors.
@@ -245,6 +247,9 @@ public:
     ClusterChart doc;
     // Guards the document between the GUI thread and the load jobs.
     QMutex chartMutex;
+    // Moved on by every clear under chartMutex: a job of an earlier load leaves the
+    // document alone.
+    int loadGeneration = 0;
     // Settings requests that this window sent, by id: pendingRequests of the base.
     TnBaseProp classicSymbolProp;
 

@@ -334,7 +334,7 @@ void Chart::slot_ChartDataReady(int pReqId, QString data, int resultCode)
             clearData();
             return;
         }
-        const JobParam param{pReqId, phase, secondPhase, currentDay, requestTf};
+        const JobParam param{pReqId, phase, secondPhase, currentDay, requestTf, loadGeneration};
         jobs.start([this, param, data] { loadJob(param, data); });
         return;
     }
@@ -345,7 +345,9 @@ void Chart::loadJob(const JobParam &param, const QString &data)
 {
     {
         QMutexLocker lock(&chartMutex);
-        if (jobs.closing())
+        // Closing, or the chart was cleared since the reply came: a later load owns the
+        // document now.
+        if (jobs.closing() || param.generation != loadGeneration)
             return;
         const SymbolInfoItem *sym = param.second ? doc.instrument2 : symbol;
         if (param.second) {
