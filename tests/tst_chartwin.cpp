@@ -121,6 +121,7 @@ private slots:
     void jobQueuedBeforeAClearLeavesTheNextLoad_data();
     void jobQueuedBeforeAClearLeavesTheNextLoad();
     void todayOnlyMergesWithoutHistory();
+    void mainTradesTakenWhileTheSecondTodayLoads();
     void newDayMovesTheEndDate();
     void normalKeyRange_data();
     void normalKeyRange();
@@ -1009,6 +1010,69 @@ void tst_ChartWin::todayOnlyMergesWithoutHistory()
     // Clearing releases the stream registration of the window.
     win->clearData();
     QVERIFY(!win->applied);
+}
+
+void tst_ChartWin::mainTradesTakenWhileTheSecondTodayLoads()
+{
+    // Only the trades of the test reach the chart.
+    stream->stopFeed();
+    BackendToday &todayPeer = backendToday();
+    todayPeer.requests.clear();
+    todayPeer.autoAnswer = false;
+    auto answerAgain = qScopeGuard([&todayPeer] { todayPeer.autoAnswer = true; });
+    constexpr int kNq = 101;
+    Chart *win = open();
+    QVERIFY(win);
+    SymbolInfoItem *sym = choose(win, kEs);
+    QVERIFY(sym);
+    int reqId = 0;
+    SymbolInfoItem *other = hub->getSymbolInfo(kNq, &reqId);
+    QVERIFY(other);
+    QTRY_COMPARE(other->detailReqId, 0);
+    win->doc.instrument2 = other;
+    win->doc.idBaseSym2 = win->doc.idSym2 = kNq;
+    win->doc.contContr2 = 1;
+    win->doc.priceStep2 = other->md;
+    win->doc.chart2nd = 1;
+    hub->clock = nullptr;
+    const QDate today = win->symbolDate();
+    setPanel(win, 0, 60, today, today);
+    win->onApplyClick();
+    QVERIFY(win->secondInUse);
+    QVERIFY(win->secondTodayPending);
+
+    // The main instrument's today arrives and is merged; the second one's is still on its way.
+    QTRY_VERIFY(answerToday(*peer, TnMessage::ocaTick1secReq, kEs));
+    QTRY_VERIFY_WITH_TIMEOUT(!win->todayPending, 15000);
+    QVERIFY(win->secondTodayPending);
+    QVERIFY(busyShown(win));
+    const auto volume = [win] {
+        qint64 v = 0;
+        for (const ClusterChartItem &b : std::as_const(win->doc.bars))
+            v += b.volume;
+        return v;
+    };
+    const qint64 merged = volume();
+    const TodayChartItem *item = hub->todayChart->items.value(kEs);
+    QVERIFY(item && item->ready);
+    QDateTime at = item->data.isEmpty()
+                           ? hub->utcDateTime().addSecs(qint64(sym->utcOffset) * 60)
+                           : item->data.constLast().time;
+    const double p = roundToTick(std::isnan(win->doc.lastPrice) ? 5000 : win->doc.lastPrice,
+                                 win->doc.priceStep);
+    const double step = win->doc.priceStep;
+    // Three trades of the main instrument meanwhile, as the stream delivers them.
+    emit hub->sig_NewTradeData(trade(kEs, p, 2, at.addMSecs(100)));
+    emit hub->sig_NewTradeData(trade(kEs, p + step, 3, at.addMSecs(200), -1));
+    emit hub->sig_NewTradeData(trade(kEs, p - step, 1, at.addMSecs(300)));
+
+    QVERIFY(answerToday(*peer, TnMessage::ocaTick1secReq, kNq));
+    QTRY_VERIFY_WITH_TIMEOUT(!win->secondTodayPending, 15000);
+    QTRY_VERIFY(!busyShown(win));
+    QVERIFY(!win->doc.secondBars.isEmpty());
+    // None of them is lost: the chart holds the merged day and the three trades.
+    QCOMPARE(volume(), merged + 6);
+    QCOMPARE(win->doc.lastPrice, p - step);
 }
 
 void tst_ChartWin::newDayMovesTheEndDate()

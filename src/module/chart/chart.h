@@ -303,6 +303,11 @@ public:
     qint64 reversalStart = -1;
     ClusterChartItem reversalSeam;
     void markReversalStart();
+    // Only the second instrument's today is still awaited: the main one's is merged.
+    bool mainTodayMerged() const
+    {
+        return secondTodayPending && !todayPending && !historyPending && histReqId == 0;
+    }
     // Set on symbol selection: the exchange delivers real-time data; the data is delayed.
     bool exchRealtime = false;
     // The chart shows the DoM histogram: DoM wanted and the instrument carries it.

@@ -77,7 +77,9 @@ void Chart::resetLiveState()
 
 void Chart::slot_NewTrade(TradeInfo trade)
 {
-    if (!applied || !live || doc.loading)
+    // Waiting for the second instrument's today must not cost trades of the main one,
+    // which is merged already.
+    if (!applied || !live || (doc.loading && !mainTodayMerged()))
         return;
     if (!std::isfinite(trade.price) || !trade.time.isValid()) {
         qCWarning(lcChartDoc) << "Chart: live trade without a price or time skipped, instrument"
