@@ -37,6 +37,7 @@
 #include <QJsonObject>
 #include <QRegularExpression>
 #include <QSemaphore>
+#include <QScopeGuard>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QThreadPool>
@@ -117,7 +118,10 @@ private slots:
     void damagedDayIsSkipped();
     void missingTickDayIsLogged();
     void staleJobSignalChangesNothing();
+    void jobQueuedBeforeAClearLeavesTheNextLoad_data();
+    void jobQueuedBeforeAClearLeavesTheNextLoad();
     void todayOnlyMergesWithoutHistory();
+    void mainTradesTakenWhileTheSecondTodayLoads();
     void newDayMovesTheEndDate();
     void normalKeyRange_data();
     void normalKeyRange();
@@ -130,6 +134,7 @@ private slots:
     void timeWindow();
     void tickChartVolumeFilter();
     void reverseChartVolatility();
+    void reversalKeepsThePastDays();
     void lastPriceFlag_data();
     void lastPriceFlag();
     void barComplete_data();
@@ -925,6 +930,56 @@ void tst_ChartWin::staleJobSignalChangesNothing()
     QCOMPARE(chart->chartRequests.size(), 1);
 }
 
+void tst_ChartWin::jobQueuedBeforeAClearLeavesTheNextLoad_data()
+{
+    QTest::addColumn<QString>("clear");
+    QTest::newRow("apply again") << "apply";
+    QTest::newRow("cancel, then apply") << "cancel";
+    QTest::newRow("tick size, then apply") << "tick";
+}
+
+void tst_ChartWin::jobQueuedBeforeAClearLeavesTheNextLoad()
+{
+    QFETCH(QString, clear);
+    Chart *win = open();
+    QVERIFY(win);
+    SymbolInfoItem *sym = choose(win, kEs);
+    QVERIFY(sym);
+    // One busy worker: every parse job waits in the queue until the gate opens.
+    QThreadPool pool;
+    pool.setMaxThreadCount(1);
+    QSemaphore gate;
+    auto done = qScopeGuard([&] {
+        gate.release();
+        pool.waitForDone();
+        win->jobs.setPool(nullptr);
+    });
+    win->jobs.setPool(&pool);
+    win->jobs.start([&gate] { gate.acquire(); });
+
+    setPanel(win, 0, 60, QDate(2026, 12, 10), QDate(2026, 12, 10));
+    win->onApplyClick();
+    QTRY_COMPARE(win->jobs.running(), 2);
+    if (clear == QLatin1String("cancel"))
+        win->loadingCancel();
+    else if (clear == QLatin1String("tick"))
+        win->setTickSize(1);
+    setPanel(win, 0, 60, QDate(2026, 12, 14), QDate(2026, 12, 15));
+    win->onApplyClick();
+    QTRY_COMPARE(win->jobs.running(), 3);
+    gate.release();
+    QTRY_VERIFY_WITH_TIMEOUT(!win->loadRunning(), 20000);
+
+    // Only the sessions of the second range, Monday and Tuesday.
+    QVERIFY(!win->doc.bars.isEmpty());
+    for (const ClusterChartItem &b : std::as_const(win->doc.bars)) {
+        const QDate session = TnData::sessionDay(b.time, sym).date();
+        QVERIFY2(session >= QDate(2026, 12, 14) && session <= QDate(2026, 12, 15),
+                 qPrintable(b.time.toString(Qt::ISODate)));
+    }
+    QVERIFY(!busyShown(win));
+}
+
 void tst_ChartWin::todayOnlyMergesWithoutHistory()
 {
     Chart *win = open();
@@ -955,6 +1010,69 @@ void tst_ChartWin::todayOnlyMergesWithoutHistory()
     // Clearing releases the stream registration of the window.
     win->clearData();
     QVERIFY(!win->applied);
+}
+
+void tst_ChartWin::mainTradesTakenWhileTheSecondTodayLoads()
+{
+    // Only the trades of the test reach the chart.
+    stream->stopFeed();
+    BackendToday &todayPeer = backendToday();
+    todayPeer.requests.clear();
+    todayPeer.autoAnswer = false;
+    auto answerAgain = qScopeGuard([&todayPeer] { todayPeer.autoAnswer = true; });
+    constexpr int kNq = 101;
+    Chart *win = open();
+    QVERIFY(win);
+    SymbolInfoItem *sym = choose(win, kEs);
+    QVERIFY(sym);
+    int reqId = 0;
+    SymbolInfoItem *other = hub->getSymbolInfo(kNq, &reqId);
+    QVERIFY(other);
+    QTRY_COMPARE(other->detailReqId, 0);
+    win->doc.instrument2 = other;
+    win->doc.idBaseSym2 = win->doc.idSym2 = kNq;
+    win->doc.contContr2 = 1;
+    win->doc.priceStep2 = other->md;
+    win->doc.chart2nd = 1;
+    hub->clock = nullptr;
+    const QDate today = win->symbolDate();
+    setPanel(win, 0, 60, today, today);
+    win->onApplyClick();
+    QVERIFY(win->secondInUse);
+    QVERIFY(win->secondTodayPending);
+
+    // The main instrument's today arrives and is merged; the second one's is still on its way.
+    QTRY_VERIFY(answerToday(*peer, TnMessage::ocaTick1secReq, kEs));
+    QTRY_VERIFY_WITH_TIMEOUT(!win->todayPending, 15000);
+    QVERIFY(win->secondTodayPending);
+    QVERIFY(busyShown(win));
+    const auto volume = [win] {
+        qint64 v = 0;
+        for (const ClusterChartItem &b : std::as_const(win->doc.bars))
+            v += b.volume;
+        return v;
+    };
+    const qint64 merged = volume();
+    const TodayChartItem *item = hub->todayChart->items.value(kEs);
+    QVERIFY(item && item->ready);
+    QDateTime at = item->data.isEmpty()
+                           ? hub->utcDateTime().addSecs(qint64(sym->utcOffset) * 60)
+                           : item->data.constLast().time;
+    const double p = roundToTick(std::isnan(win->doc.lastPrice) ? 5000 : win->doc.lastPrice,
+                                 win->doc.priceStep);
+    const double step = win->doc.priceStep;
+    // Three trades of the main instrument meanwhile, as the stream delivers them.
+    emit hub->sig_NewTradeData(trade(kEs, p, 2, at.addMSecs(100)));
+    emit hub->sig_NewTradeData(trade(kEs, p + step, 3, at.addMSecs(200), -1));
+    emit hub->sig_NewTradeData(trade(kEs, p - step, 1, at.addMSecs(300)));
+
+    QVERIFY(answerToday(*peer, TnMessage::ocaTick1secReq, kNq));
+    QTRY_VERIFY_WITH_TIMEOUT(!win->secondTodayPending, 15000);
+    QTRY_VERIFY(!busyShown(win));
+    QVERIFY(!win->doc.secondBars.isEmpty());
+    // None of them is lost: the chart holds the merged day and the three trades.
+    QCOMPARE(volume(), merged + 6);
+    QCOMPARE(win->doc.lastPrice, p - step);
 }
 
 void tst_ChartWin::newDayMovesTheEndDate()
@@ -1714,6 +1832,59 @@ void tst_ChartWin::reverseChartVolatility()
     for (const ClusterChartItem &b : std::as_const(win->doc.bars))
         total += b.volume;
     QCOMPARE(total, 11 + 2 + 1);
+}
+
+void tst_ChartWin::reversalKeepsThePastDays()
+{
+    stream->stopFeed();
+    Chart *win = open();
+    QVERIFY(win);
+    SymbolInfoItem *sym = choose(win, kEs);
+    QVERIFY(sym);
+    hub->clock = nullptr;
+    const QDate today = win->symbolDate();
+    setPanel(win, TnQmlType::ReverseChart, 0, today.addDays(-3), today);
+    win->setCtrlValue(QStringLiteral("reverseVolat"), 5);
+    win->setCtrlValue(QStringLiteral("reverseModel"), 5);
+    win->onApplyClick();
+    QVERIFY(win->live);
+    QTRY_VERIFY_WITH_TIMEOUT(!win->loadRunning(), 30000);
+    QTRY_VERIFY(!busyShown(win));
+    const TodayChartItem *item = hub->todayChart->items.value(kEs);
+    QVERIFY(item && item->ready);
+    QVERIFY(!win->doc.bars.isEmpty());
+    // The bars of the past sessions, and the volume of the whole chart.
+    const QDate session = TnData::sessionDay(hub->utcDateTime().addSecs(qint64(sym->utcOffset) * 60),
+                                             sym).date();
+    const auto pastBars = [win, sym, session] {
+        QList<QPair<QDateTime, qint64>> out;
+        for (const ClusterChartItem &b : std::as_const(win->doc.bars))
+            if (TnData::sessionDay(b.time, sym).date() < session)
+                out.append({b.time, b.volume});
+        return out;
+    };
+    const auto volume = [win] {
+        qint64 v = 0;
+        for (const ClusterChartItem &b : std::as_const(win->doc.bars))
+            v += b.volume;
+        return v;
+    };
+    const QList<QPair<QDateTime, qint64>> past = pastBars();
+    QVERIFY(!past.isEmpty());
+    const qint64 before = volume();
+
+    // One trade six ticks against the last bar reverses it.
+    const ClusterChartItem &last = win->doc.bars.constLast();
+    const double step = win->doc.priceStep;
+    const bool up = last.reverseDirection == 1;
+    const double p = up ? last.high - 6 * step : last.low + 6 * step;
+    const QDateTime at = win->doc.lastPriceTime.addSecs(1);
+    win->posMarksPending = false;
+    emit hub->sig_NewTradeData(trade(kEs, p, 4, at, up ? -1 : 1));
+    QVERIFY(win->posMarksPending);
+    QCOMPARE(int(win->doc.bars.constLast().reverseDirection), up ? 255 : 1);
+    QCOMPARE(pastBars(), past);
+    QCOMPARE(volume(), before + 4);
 }
 
 void tst_ChartWin::lastPriceFlag_data()

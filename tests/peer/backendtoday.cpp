@@ -92,11 +92,12 @@ void installToday(BackendPeer &peer)
     peer.setResponder(TnMessage::ocaTradesReq, record);
 }
 
-bool answerToday(BackendPeer &peer, int type)
+bool answerToday(BackendPeer &peer, int type, int sid)
 {
     const QList<BackendToday::Request> &reqs = backendToday().requests;
     for (qsizetype i = reqs.size() - 1; i >= 0; --i) {
-        if (reqs.at(i).type == type)
+        if (reqs.at(i).type == type
+            && (sid == 0 || reqs.at(i).json.value(QLatin1String("sid")).toInt() == sid))
             return peer.lastLink() && sendAnswer(peer.lastLink(), reqs.at(i));
     }
     return false;

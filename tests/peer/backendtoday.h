@@ -45,5 +45,6 @@ struct BackendToday
 // The script the installed responders use.
 BackendToday &backendToday();
 void installToday(BackendPeer &peer);
-// Answers the last recorded request of the type on the peer's last link.
-bool answerToday(BackendPeer &peer, int type);
+// Answers the last recorded request of the type on the peer's last link; with sid, the
+// last one for that instrument.
+bool answerToday(BackendPeer &peer, int type, int sid = 0);

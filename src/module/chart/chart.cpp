@@ -378,6 +378,8 @@ void Chart::resetLoadState()
     phasesLeft = expectedReplies = phase = 0;
     firstDay = lastDay = currentDay = QDate();
     accTradesSessionStart = QDateTime();
+    reversalStart = -1;
+    reversalSeam = ClusterChartItem();
     repaintPending = tradeListRefresh = tradeListRefresh2 = false;
     livePrice = livePrice2 = NaN;
     liveCounter = liveCounter2 = -1;
@@ -388,6 +390,8 @@ void Chart::clearData()
 {
     cancelRequests();
     QMutexLocker lock(&chartMutex);
+    // A parse job still queued for the old load finds the document no longer its own.
+    ++loadGeneration;
     clearOrderRows();
     doc.deals.clear();
     doc.comboLoadsPending = 0;

@@ -81,6 +81,8 @@ public:
         bool second = false;
         QDate day;
         int tf = 0;
+        // The load the reply belongs to (loadGeneration when the job was started).
+        int generation = 0;
     };
 
     // Property accessors.
@@ -245,6 +247,9 @@ public:
     ClusterChart doc;
     // Guards the document between the GUI thread and the load jobs.
     QMutex chartMutex;
+    // Moved on by every clear under chartMutex: a job of an earlier load leaves the
+    // document alone.
+    int loadGeneration = 0;
     // Settings requests that this window sent, by id: pendingRequests of the base.
     TnBaseProp classicSymbolProp;
 
@@ -292,6 +297,17 @@ public:
     QDateTime accTradesSessionStart;
     QString tfText;
     QDateTime sessionEnd;
+    // Reverse chart: the bar count when today's ticks were merged (the first bar a reversal
+    // rebuilds from the tick list; -1: every bar) and the bar before it as the merge found
+    // it, since today's first swing may continue that bar.
+    qint64 reversalStart = -1;
+    ClusterChartItem reversalSeam;
+    void markReversalStart();
+    // Only the second instrument's today is still awaited: the main one's is merged.
+    bool mainTodayMerged() const
+    {
+        return secondTodayPending && !todayPending && !historyPending && histReqId == 0;
+    }
     // Set on symbol selection: the exchange delivers real-time data; the data is delayed.
     bool exchRealtime = false;
     // The chart shows the DoM histogram: DoM wanted and the instrument carries it.

@@ -77,7 +77,9 @@ void Chart::resetLiveState()
 
 void Chart::slot_NewTrade(TradeInfo trade)
 {
-    if (!applied || !live || doc.loading)
+    // Waiting for the second instrument's today must not cost trades of the main one,
+    // which is merged already.
+    if (!applied || !live || (doc.loading && !mainTodayMerged()))
         return;
     if (!std::isfinite(trade.price) || !trade.time.isValid()) {
         qCWarning(lcChartDoc) << "Chart: live trade without a price or time skipped, instrument"
@@ -338,8 +340,12 @@ void Chart::addTickChartTrade(const TradeInfo &trade)
                        doc.priceStep);
         return;
     }
-    // The builder rebuilds every bar from the tick list, so the anchor is the chart start.
-    doc.bars.clear();
+    // The tick list holds today's ticks only: the bars before today's merge stay, the seam
+    // bar goes back to its state at the merge and the rest is built again.
+    const qint64 start = qBound<qint64>(0, reversalStart, doc.bars.size());
+    doc.bars.resize(start);
+    if (start > 0)
+        doc.bars.last() = reversalSeam;
     addTickListToChart(&doc, doc.instrument, doc.reverseVolat, doc.reverseModel, doc.priceStep);
     posMarksPending = true;
 }

@@ -334,7 +334,7 @@ void Chart::slot_ChartDataReady(int pReqId, QString data, int resultCode)
             clearData();
             return;
         }
-        const JobParam param{pReqId, phase, secondPhase, currentDay, requestTf};
+        const JobParam param{pReqId, phase, secondPhase, currentDay, requestTf, loadGeneration};
         jobs.start([this, param, data] { loadJob(param, data); });
         return;
     }
@@ -345,7 +345,9 @@ void Chart::loadJob(const JobParam &param, const QString &data)
 {
     {
         QMutexLocker lock(&chartMutex);
-        if (jobs.closing())
+        // Closing, or the chart was cleared since the reply came: a later load owns the
+        // document now.
+        if (jobs.closing() || param.generation != loadGeneration)
             return;
         const SymbolInfoItem *sym = param.second ? doc.instrument2 : symbol;
         if (param.second) {
@@ -506,6 +508,7 @@ void Chart::finishLoad()
             const TickRange ticks {found->constData(), found->constData() + n};
             const bool window = classicWindowOn();
             if (doc.chartType == TnQmlType::ReverseChart) {
+                markReversalStart();
                 doc.ticks.clear();
                 for (const Tick1secItem &t : ticks)
                     addTradeToTicks(doc.ticks, t, 0, 0, symbol, false, doc.priceStep);
@@ -558,6 +561,12 @@ void Chart::finishLoad()
         applySecondToday();
     }
     SetBusyPropress(loadProgress());
+}
+
+void Chart::markReversalStart()
+{
+    reversalStart = doc.bars.size();
+    reversalSeam = doc.bars.isEmpty() ? ClusterChartItem() : doc.bars.constLast();
 }
 
 void Chart::applySecondToday()
