@@ -152,6 +152,8 @@ private slots:
     void domUpdates();
     void lineTickChart();
     void peerTodayContinuesTheModel();
+    void peerFeedKeepsTheModelPace_data();
+    void peerFeedKeepsTheModelPace();
     void replayApplyNeedsARunningReplay();
     void replayLoadsUpToTheReplayDate();
     void replaySecondSymbolMergesItsPlayedTicks();
@@ -2344,6 +2346,43 @@ void tst_ChartWin::peerTodayContinuesTheModel()
     for (const QJsonValue &v : part)
         QVERIFY(v.toObject().value(QLatin1String("m")).toString().toLongLong() >= tail.toSecsSinceEpoch());
     QCOMPARE(part.last(), all.last());
+}
+
+void tst_ChartWin::peerFeedKeepsTheModelPace_data()
+{
+    QTest::addColumn<int>("records");
+    QTest::newRow("ordinary days") << 0;
+    QTest::newRow("the local run's days") << 90000;
+}
+
+// A live minute of a model feed holds what a minute of the model's days holds, so the live
+// bars of a footprint stand beside its loaded bars.
+void tst_ChartWin::peerFeedKeepsTheModelPace()
+{
+    QFETCH(int, records);
+    stream->stopFeed();
+    constexpr int kEsContract = kEs * 10 + 1;
+    stream->modelRecords = records;
+    QVERIFY(stream->modelFeed(kEsContract));
+    stream->subscribe(kEsContract, false);
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    const QDateTime wall = peermarket::wallTime(kEsContract, now);
+    const QDate day = peermarket::sessionDayOf(kEsContract, wall);
+    const qint64 minute = wall.toSecsSinceEpoch() - wall.toSecsSinceEpoch() % 60;
+    qsizetype modelMinute = 0;
+    for (const peermarket::Record &r : peermarket::recordedDay(kEsContract, day, records)) {
+        if (r.second >= minute && r.second < minute + 60)
+            ++modelMinute;
+    }
+    const qsizetype live = stream->feedLines(60000, now).size();
+    QVERIFY2(qAbs(live - modelMinute) <= 1,
+             qPrintable(QStringLiteral("%1 live, %2 in the model").arg(live).arg(modelMinute)));
+    // The morning the feed starts from is the model's day of that many records.
+    const peermarket::DayState model = peermarket::dayUntil(kEsContract, wall, records);
+    const QList<peermarket::Record> morning = stream->feedRecords(kEsContract);
+    QVERIFY(morning.size() >= model.records.size());
+    for (qsizetype i = 0; i < model.records.size(); ++i)
+        QCOMPARE(morning.at(i).priceTicks, model.records.at(i).priceTicks);
 }
 
 // ---- Market replay ----
