@@ -98,6 +98,7 @@ private slots:
 
     void noInstrumentPaintsNothing();
     void visibleMaximaCache();
+    void visibleMaximaFollowTheLiveBar();
     void shortLastPriceLine();
 
     void limitMarks_data();
@@ -251,6 +252,43 @@ void TstChartPaint::visibleMaximaCache()
     r.zoomOut();
     r.render();
     QVERIFY(!r.plot->visibleMaxima);
+}
+
+void TstChartPaint::visibleMaximaFollowTheLiveBar()
+{
+    PaintRig r(hub.get());
+    r.generate(300, 10);
+    r.settings.setBool("ClusterProfileMode", true);
+    r.settings.setString("ProfileScale", "V");
+    r.setView(250, r.doc.bars.last().low - 20 * kT);
+    r.render();
+    QVERIFY(r.plot->visibleMaxima);
+    QCOMPARE(r.doc.visibleLast, 299);
+    const int first = r.doc.visibleFirst;
+
+    // A live trade makes a cell of the newest bar the largest in view.
+    ClusterChartItem &bar = r.doc.bars.last();
+    const qint64 big = 3 * r.doc.visibleClusterMax.volume;
+    bar.cells[bar.cells.size() / 2].volume = big;
+    PaintRig::refresh(bar, bar.open, bar.close);
+    r.doc.accumulateClusterMax(bar, r.doc.clusterMax);
+    RecordingDevice dev(r.item.viewport().size());
+    r.record(dev);
+    QCOMPARE(r.doc.visibleFirst, first);
+    QCOMPARE(r.doc.visibleClusterMax.volume, big);
+    // Every cell of the bar stays in its column, the largest one included.
+    const int x0 = r.xOf(299);
+    const int x1 = r.xOf(300);
+    int cells = 0;
+    for (const Op &op : dev.ofKind(Op::Rect)) {
+        if (!op.brush.isValid() || op.rect.left() < x0 || op.rect.left() >= x1)
+            continue;
+        ++cells;
+        QVERIFY2(op.rect.left() + op.rect.width() <= x1,
+                 qPrintable(QStringLiteral("%1 wide from %2, column %3..%4")
+                                    .arg(op.rect.width()).arg(op.rect.left()).arg(x0).arg(x1)));
+    }
+    QVERIFY(cells > 0);
 }
 
 void TstChartPaint::shortLastPriceLine()

@@ -55,6 +55,8 @@ private slots:
     void hoverPreviewsTheBracket();
     void accountBoxShowsTheAccount_data();
     void accountBoxShowsTheAccount();
+    void tradingModeKeepsOrDropsTheInstrument_data();
+    void tradingModeKeepsOrDropsTheInstrument();
     void listsOverThePlot();
     void orderRowClickCancels();
     void setupMenuHotkeyAndPanels();
@@ -398,6 +400,76 @@ void tst_ChartTradingView::accountBoxShowsTheAccount()
     QCOMPARE(field->property("text").toString(), QStringLiteral("DEMO1001 PAPER"));
     // The view's account filter (positions, orders) follows as well.
     QCOMPARE(win->qmlWin->property("accIdFilter").toInt(), Account);
+}
+
+void tst_ChartTradingView::tradingModeKeepsOrDropsTheInstrument_data()
+{
+    QTest::addColumn<bool>("accountFirst");
+    // Trading starts from the account: without one the instrument goes.
+    QTest::newRow("no account yet") << false;
+    QTest::newRow("an account that trades it") << true;
+}
+
+// What the chart shows and what its footer, title and symbol box name stay one thing.
+void tst_ChartTradingView::tradingModeKeepsOrDropsTheInstrument()
+{
+    QFETCH(bool, accountFirst);
+    SymbolInfoItem *item = details(Future);
+    QVERIFY(item);
+    TnBaseWin *page = nullptr;
+    hub->runComponent(QStringLiteral("Chart"), &page, false);
+    auto *win = qobject_cast<Chart *>(page);
+    QVERIFY(win);
+    QTRY_VERIFY(win->qmlWin != nullptr && win->hasPlot());
+    win->qmlWin->show();
+    QVERIFY(QTest::qWaitForWindowExposed(win->qmlWin));
+    QObject *box = win->findCtrl(QStringLiteral("cbAccount"));
+    QObject *sym = win->findCtrl(QStringLiteral("symSelect"));
+    QObject *footer = win->findCtrl(QStringLiteral("txtSymbol"));
+    QVERIFY(box && sym && footer);
+    QTRY_VERIFY(hub->getAccount(Account) != nullptr);
+    if (accountFirst) {
+        QVERIFY(QMetaObject::invokeMethod(win->qmlWin, "setTrading", Q_ARG(QVariant, true)));
+        QVERIFY(QMetaObject::invokeMethod(box, "setVal", Q_ARG(QVariant, Account)));
+        QCOMPARE(win->doc.idAcc, Account);
+    }
+    // ES chosen in the symbol box and applied.
+    QVERIFY(QMetaObject::invokeMethod(sym, "setVal", Q_ARG(QVariant, Future)));
+    QTRY_COMPARE(win->doc.idBaseSymbol, Future);
+    win->onApplyClick();
+    QVERIFY(win->applied);
+    QVERIFY(footer->property("text").toString().startsWith(QLatin1String("ES")));
+    QVERIFY(win->qmlWin->title().contains(QLatin1String(" - ES")));
+
+    if (accountFirst) {
+        // The account chosen again, as the box's list gives it: the chart keeps ES.
+        QVERIFY(QMetaObject::invokeMethod(box, "setIndex", Q_ARG(QVariant, box->property("currentIndex"))));
+    } else {
+        QVERIFY(QMetaObject::invokeMethod(win->qmlWin, "setTrading", Q_ARG(QVariant, true)));
+    }
+    QVERIFY(win->doc.trading);
+    if (accountFirst) {
+        QVERIFY(win->applied);
+        QCOMPARE(win->doc.idBaseSymbol, Future);
+        QVERIFY(footer->property("text").toString().startsWith(QLatin1String("ES")));
+        QVERIFY(win->qmlWin->title().contains(QLatin1String(" - ES")));
+        return;
+    }
+    QVERIFY(!win->applied);
+    QVERIFY(!win->symbol);
+    QCOMPARE(footer->property("text").toString(), QString());
+    QVERIFY(!win->qmlWin->title().contains(QLatin1String("ES")));
+    QCOMPARE(sym->property("currentId").toInt(), 0);
+    auto *field = sym->findChild<QObject *>(QStringLiteral("symSelectField"));
+    QVERIFY(field);
+    QCOMPARE(field->property("text").toString(), QString());
+    // The account chosen next: no instrument recorded with it, so none comes; the texts
+    // stay empty.
+    QVERIFY(QMetaObject::invokeMethod(box, "setVal", Q_ARG(QVariant, Account)));
+    QCOMPARE(win->doc.idAcc, Account);
+    QVERIFY(!win->symbol);
+    QCOMPARE(footer->property("text").toString(), QString());
+    QVERIFY(!win->qmlWin->title().contains(QLatin1String("ES")));
 }
 
 namespace {

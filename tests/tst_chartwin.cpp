@@ -140,6 +140,10 @@ private slots:
     void barComplete_data();
     void barComplete();
     void firstTradeRunsThePass();
+    void liveFollowKeepsTheBars_data();
+    void liveFollowKeepsTheBars();
+    void painterScrollRequest_data();
+    void painterScrollRequest();
     void tradesDroppedWhileLoading_data();
     void tradesDroppedWhileLoading();
     void minimizedWindowDoesNotRepaint();
@@ -153,6 +157,8 @@ private slots:
     void domUpdates();
     void lineTickChart();
     void peerTodayContinuesTheModel();
+    void peerFeedKeepsTheModelPace_data();
+    void peerFeedKeepsTheModelPace();
     void replayApplyNeedsARunningReplay();
     void replayLoadsUpToTheReplayDate();
     void replaySecondSymbolMergesItsPlayedTicks();
@@ -1990,6 +1996,110 @@ void tst_ChartWin::firstTradeRunsThePass()
     QVERIFY(win->scrollRequest);
 }
 
+void tst_ChartWin::liveFollowKeepsTheBars_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<int>("cellHeight");
+    QTest::addColumn<bool>("sizeKept");
+    QTest::newRow("bar") << int(TnQmlType::CkBar) << 0 << false;
+    QTest::newRow("line") << int(TnQmlType::CkLine) << 0 << false;
+    QTest::newRow("footprint rows") << int(TnQmlType::CkSingleCluster) << 14 << true;
+    QTest::newRow("double footprint rows") << int(TnQmlType::CkDoubleCluster) << 14 << true;
+    QTest::newRow("box rows") << int(TnQmlType::CkBox) << 14 << true;
+}
+
+void tst_ChartWin::liveFollowKeepsTheBars()
+{
+    QFETCH(int, kind);
+    QFETCH(int, cellHeight);
+    QFETCH(bool, sizeKept);
+    Chart *win = liveChart(TnQmlType::TimeFrame, kind);
+    QVERIFY(win);
+    QVERIFY(win->hasPlot());
+    win->doc.cellHeight = cellHeight;
+    // Every bar spans 1081.75..1092.5 and closes in the middle.
+    for (int m = 0; m < 8; ++m) {
+        const QDateTime t = kNow.addSecs(60 * m);
+        for (double p : {1081.75, 1092.5, 1087.0})
+            win->slot_NewTrade(trade(kEs, p, 1, t));
+    }
+    win->slot_UpdateData();
+    // Fitted as the end of a load fits it.
+    win->slot_SetNormalSize();
+    QVERIFY(win->plotItem->followLastBar);
+    const QCPRange before = win->rightAxis->range();
+    if (!sizeKept) {
+        QVERIFY(before.lower < 1081.75 && before.upper > 1092.5);
+    }
+    // The last price moves into the top third, inside the bars' span.
+    win->slot_NewTrade(trade(kEs, 1092.0, 1, kNow.addSecs(7 * 60 + 30)));
+    QVERIFY(win->lastPriceChanged);
+    QVERIFY(1092.0 >= before.upper - before.size() / 3);
+    win->slot_UpdateData();
+    const QCPRange after = win->rightAxis->range();
+    QVERIFY2(after.lower != before.lower || after.upper != before.upper,
+             qPrintable(QStringLiteral("%1..%2").arg(after.lower).arg(after.upper)));
+    if (sizeKept) {
+        QVERIFY(qAbs(after.size() - before.size()) < 1e-9);
+    } else {
+        QVERIFY2(after.lower <= 1081.75 && after.upper >= 1092.5,
+                 qPrintable(QStringLiteral("%1..%2").arg(after.lower).arg(after.upper)));
+    }
+    QVERIFY(1092.0 <= after.upper - after.size() / 3 + 1e-9);
+}
+
+void tst_ChartWin::painterScrollRequest_data()
+{
+    QTest::addColumn<bool>("follow");
+    QTest::newRow("following the last bar") << true;
+    QTest::newRow("scrolled back") << false;
+}
+
+void tst_ChartWin::painterScrollRequest()
+{
+    QFETCH(bool, follow);
+    Chart *win = liveChart(TnQmlType::TimeFrame, TnQmlType::CkBar);
+    QVERIFY(win);
+    QVERIFY(win->hasPlot());
+    int frames = 0;
+    connect(win->qmlWin, &QQuickWindow::afterRendering, this, [&frames] { ++frames; });
+    win->qmlWin->show();
+    QTRY_VERIFY(win->qmlWin->isExposed());
+    for (int m = 0; m < 5; ++m)
+        win->slot_NewTrade(trade(kEs, 5000 + m * 0.25, 1, kNow.addSecs(60 * m)));
+    win->slot_UpdateData();
+    win->slot_SetNormalSize();
+    win->plotItem->followLastBar = follow;
+    // The last-price label on the chart, a width the painter has not reserved yet.
+    win->doc.lastPriceLabel = 1;
+    win->doc.lastPriceLabelSide = 0;
+    win->doc.withDoM = 0;
+    win->doc.showFlowBuySell = 0;
+    win->plot->lastPriceLabelMargin = 0;
+    win->doc.scrollPending = 0;
+    const QCPRange keys = win->timeAxis->range();
+    win->plotItem->toImage();
+    QCOMPARE(int(win->doc.scrollPending), 1);
+    QVERIFY(win->plot->lastPriceLabelMargin > 0);
+    QCOMPARE(win->timeAxis->range().upper, keys.upper);
+    QVERIFY(!win->repaintPending);
+    QCoreApplication::processEvents();
+    frames = 0;
+    win->slot_UpdateData();
+    QCOMPARE(int(win->doc.scrollPending), 0);
+    QVERIFY(!win->scrollRequest);
+    if (follow) {
+        // The last bar stands left of the reserved room.
+        QVERIFY(win->timeAxis->range().upper > keys.upper);
+        const QCPRange scrolled = win->timeAxis->range();
+        win->plot->scrollToLastBar();
+        QCOMPARE(win->timeAxis->range().upper, scrolled.upper);
+        QTRY_VERIFY(frames > 0);
+    } else {
+        QCOMPARE(win->timeAxis->range().upper, keys.upper);
+    }
+}
+
 void tst_ChartWin::tradesDroppedWhileLoading_data()
 {
     QTest::addColumn<QString>("state");
@@ -2407,6 +2517,43 @@ void tst_ChartWin::peerTodayContinuesTheModel()
     for (const QJsonValue &v : part)
         QVERIFY(v.toObject().value(QLatin1String("m")).toString().toLongLong() >= tail.toSecsSinceEpoch());
     QCOMPARE(part.last(), all.last());
+}
+
+void tst_ChartWin::peerFeedKeepsTheModelPace_data()
+{
+    QTest::addColumn<int>("records");
+    QTest::newRow("ordinary days") << 0;
+    QTest::newRow("the local run's days") << 90000;
+}
+
+// A live minute of a model feed holds what a minute of the model's days holds, so the live
+// bars of a footprint stand beside its loaded bars.
+void tst_ChartWin::peerFeedKeepsTheModelPace()
+{
+    QFETCH(int, records);
+    stream->stopFeed();
+    constexpr int kEsContract = kEs * 10 + 1;
+    stream->modelRecords = records;
+    QVERIFY(stream->modelFeed(kEsContract));
+    stream->subscribe(kEsContract, false);
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    const QDateTime wall = peermarket::wallTime(kEsContract, now);
+    const QDate day = peermarket::sessionDayOf(kEsContract, wall);
+    const qint64 minute = wall.toSecsSinceEpoch() - wall.toSecsSinceEpoch() % 60;
+    qsizetype modelMinute = 0;
+    for (const peermarket::Record &r : peermarket::recordedDay(kEsContract, day, records)) {
+        if (r.second >= minute && r.second < minute + 60)
+            ++modelMinute;
+    }
+    const qsizetype live = stream->feedLines(60000, now).size();
+    QVERIFY2(qAbs(live - modelMinute) <= 1,
+             qPrintable(QStringLiteral("%1 live, %2 in the model").arg(live).arg(modelMinute)));
+    // The morning the feed starts from is the model's day of that many records.
+    const peermarket::DayState model = peermarket::dayUntil(kEsContract, wall, records);
+    const QList<peermarket::Record> morning = stream->feedRecords(kEsContract);
+    QVERIFY(morning.size() >= model.records.size());
+    for (qsizetype i = 0; i < model.records.size(); ++i)
+        QCOMPARE(morning.at(i).priceTicks, model.records.at(i).priceTicks);
 }
 
 // ---- Market replay ----

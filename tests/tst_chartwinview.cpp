@@ -45,6 +45,8 @@ private slots:
     void followRangeKeepsTheBarsInView_data();
     void followRangeKeepsTheBarsInView();
     void footprintThroughTheSelector();
+    void footprintCellsOfEveryBar_data();
+    void footprintCellsOfEveryBar();
     void savedRecordRestoresAndAppliesOnce();
     void tradingRowsOnTheController();
     void hotkeysFromTheSharedSet();
@@ -305,6 +307,49 @@ void tst_ChartWinView::footprintThroughTheSelector()
     QVERIFY(win->doc.lastPrice >= values.lower + third - 1e-9);
     QVERIFY(win->doc.lastPrice <= values.upper - third + 1e-9);
     QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join(QLatin1Char('\n'))));
+}
+
+void tst_ChartWinView::footprintCellsOfEveryBar_data()
+{
+    QTest::addColumn<int>("tf");
+    QTest::addColumn<QDate>("from");
+    QTest::addColumn<QDate>("to");
+    QTest::newRow("M5, history days") << 300 << QDate(2026, 12, 14) << QDate(2026, 12, 15);
+    QTest::newRow("M1, history days") << 60 << QDate(2026, 12, 14) << QDate(2026, 12, 15);
+}
+
+// The history days of a footprint give every bar its cells, which hold the bar's volume.
+void tst_ChartWinView::footprintCellsOfEveryBar()
+{
+    QFETCH(int, tf);
+    QFETCH(QDate, from);
+    QFETCH(QDate, to);
+    hub->clock = [] { return kNow; };
+    Chart *win = open();
+    QVERIFY(win);
+    pick(win, "symSelect", kEs);
+    QTRY_VERIFY_WITH_TIMEOUT(win->symbol && win->symbol->id == kEs, 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(!win->busy, 10000);
+    pick(win, "cbChartKind", TnQmlType::CkSingleCluster);
+    pick(win, "cbTF", tf);
+    win->setCtrlDate(QStringLiteral("deFrom"), from);
+    win->setCtrlDate(QStringLiteral("deTo"), to);
+    QVERIFY(QMetaObject::invokeMethod(win->qmlWin, "applyClick"));
+    QTRY_VERIFY_WITH_TIMEOUT(win->applied && !win->loadRunning() && !win->busy, 20000);
+    QVERIFY(win->doc.bars.size() > 1);
+    int empty = 0;
+    int wrongVolume = 0;
+    for (const ClusterChartItem &bar : std::as_const(win->doc.bars)) {
+        qint64 cells = 0;
+        for (const ClusterCell &c : bar.cells)
+            cells += c.volume;
+        if (bar.cells.isEmpty())
+            ++empty;
+        else if (cells != bar.volume)
+            ++wrongVolume;
+    }
+    QCOMPARE(empty, 0);
+    QCOMPARE(wrongVolume, 0);
 }
 
 void tst_ChartWinView::savedRecordRestoresAndAppliesOnce()

@@ -266,8 +266,14 @@ void ChartPlot::updateVisibleMaxima(int first, int last)
     const int n = int(c->bars.size());
     visibleMaxima = settings->getString("ProfileScale") == QLatin1String("V")
             && (first > 0 || last < n - 1);
-    if (!visibleMaxima || (first == c->visibleFirst && last == c->visibleLast))
+    if (!visibleMaxima)
         return;
+    if (first == c->visibleFirst && last == c->visibleLast) {
+        // Live trades grow the newest bar in place: its cells keep to the stored scale.
+        if (last == n - 1 && n > 0)
+            c->accumulateClusterMax(c->bars.at(n - 1), c->visibleClusterMax);
+        return;
+    }
     c->visibleFirst = first;
     c->visibleLast = last;
     c->visibleClusterMax.clear();

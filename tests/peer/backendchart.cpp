@@ -194,9 +194,9 @@ QString BackendChart::generateTickDay(int sid, const QDate &day, int records)
     return QString::fromLatin1(peermarket::recordedTradesJson(sid, day, records));
 }
 
-QString BackendChart::generateAccountTrades(int account, int sid, const QDate &day)
+QString BackendChart::generateAccountTrades(int account, int sid, const QDate &day, int records)
 {
-    const QList<peermarket::Record> list = peermarket::recordedDay(sid, day);
+    const QList<peermarket::Record> list = peermarket::recordedDay(sid, day, records);
     if (account <= 1 || list.size() < 5)
         return QStringLiteral("[]");
     const double tick = peercatalog::instrumentInfo(sid).tick;
@@ -254,7 +254,8 @@ bool BackendChart::onChartRequest(PeerLink *link, const TnMessage &message)
                                json.value(QLatin1String("ts")).toString().toDouble(),
                                generatedRecords))
                : kind == 6 && generateDays
-                       ? generateAccountTrades(json.value(QLatin1String("tf")).toInt(), sid, day)
+                       ? generateAccountTrades(json.value(QLatin1String("tf")).toInt(), sid, day,
+                                               generatedRecords)
                        : QStringLiteral("[]");
     TnMessage answer;
     answer.setType(TnMessage::ocaChartDataRep);

@@ -79,7 +79,7 @@ public:
     static QString generateTickDay(int sid, const QDate &day, int records = 0);
     // The earlier paper trades of an account (above 1) in an instrument on a day, as the
     // data kind 6 answer carries them: two round trips of two lots at the day's prices.
-    static QString generateAccountTrades(int account, int sid, const QDate &day);
+    static QString generateAccountTrades(int account, int sid, const QDate &day, int records = 0);
 
 private:
     bool onChartRequest(PeerLink *link, const TnMessage &message);

@@ -50,12 +50,13 @@ int futureOfContract(int id)
 }
 
 // The live feed of a catalogue instrument goes on from where the market model stands.
-bool followModel(int id, const QDateTime &utcNow, StreamPeer::FeedStart &start)
+bool followModel(int id, const QDateTime &utcNow, StreamPeer::FeedStart &start, int records)
 {
     const peercatalog::InstrumentInfo info = peercatalog::instrumentInfo(id);
     if (info.type == 0)
         return false;
-    const peermarket::DayState day = peermarket::dayUntil(id, peermarket::wallTime(id, utcNow));
+    const peermarket::DayState day =
+            peermarket::dayUntil(id, peermarket::wallTime(id, utcNow), records);
     start.tick = info.tick;
     start.utcOffset = info.utcOffset;
     start.priceTicks = day.priceTicks;
@@ -221,7 +222,9 @@ StreamPeer *startLocalMarketData(BackendPeer &peer, quint16 streamPort)
         spec.openInterest = withOi.contains(exch);
         spec.venue = exch == 2;
     };
-    stream->feedModel = followModel;
+    stream->feedModel = [stream](int id, const QDateTime &utcNow, StreamPeer::FeedStart &start) {
+        return followModel(id, utcNow, start, std::max(0, stream->modelRecords));
+    };
     QPointer<StreamPeer> feed(stream);
     backendToday().liveDay = [feed](const QJsonObject &request, QByteArray &text, QDateTime &now,
                                     qint64 &tradeId) {

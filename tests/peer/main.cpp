@@ -19,6 +19,9 @@
 Q_LOGGING_CATEGORY(lcPeerMain, "tarnex.peer")
 
 namespace {
+
+// Records of a demo session day: about one trade a second in the day session.
+constexpr int kDemoRecords = 90000;
 bool portValue(const QCommandLineParser &parser, const QCommandLineOption &option, quint16 *port)
 {
     bool ok = false;
@@ -108,6 +111,10 @@ int main(int argc, char *argv[])
         return 2;
     }
     market->tradesPerSecond = rate;
+    // History, today and the live feed are one walk at one pace: a chart's live bars hold
+    // what its loaded bars hold (a rate given above overrides the pace).
+    backendChart(backend)->generatedRecords = kDemoRecords;
+    market->modelRecords = kDemoRecords;
     // A Market Watch alert line on BTC-USD (live, in the default list) two ticks above its
     // price at the logon, so the feed soon crosses it.
     backendChart(backend)->serveDemoAlertLine(

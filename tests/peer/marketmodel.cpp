@@ -114,6 +114,21 @@ QByteArray priceText(qint64 ticks, double tick, int decimals)
 
 } // namespace
 
+double recordsPerSecond(int sid, const QDateTime &wall, int records)
+{
+    const DayFrame f = frameOf(sid, sessionDayOf(sid, wall));
+    const qint64 second = wall.toSecsSinceEpoch();
+    if (!f.valid || second < f.start || second >= f.end)
+        return 0;
+    const int target = records > 0 ? records : kOrdinaryRecords;
+    const int lastMinute = f.info.sessEnd;
+    double weight = 0;
+    for (int m = f.info.sessStart; m < lastMinute; ++m)
+        weight += activity(m, f.open, lastMinute);
+    const int minute = f.info.sessStart + int((second - f.start) / 60);
+    return double(target) / (weight * 60) * activity(minute, f.open, lastMinute);
+}
+
 QList<Record> recordedDay(int sid, const QDate &day, int records)
 {
     QList<Record> out;
@@ -246,7 +261,7 @@ QDate sessionDayOf(int sid, const QDateTime &wall)
             .date();
 }
 
-DayState dayUntil(int sid, const QDateTime &wall)
+DayState dayUntil(int sid, const QDateTime &wall, int records)
 {
     DayState st;
     const peercatalog::InstrumentInfo info = peercatalog::instrumentInfo(sid);
@@ -254,7 +269,7 @@ DayState dayUntil(int sid, const QDateTime &wall)
         return st;
     st.day = sessionDayOf(sid, wall);
     const qint64 until = wall.toSecsSinceEpoch();
-    const QList<Record> all = recordedDay(sid, st.day);
+    const QList<Record> all = recordedDay(sid, st.day, records);
     for (const Record &r : all) {
         if (r.second >= until)
             break;

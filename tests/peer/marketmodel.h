@@ -62,7 +62,11 @@ struct DayState
     qint64 openTicks = 0;
     qint64 openInterest = 0;
 };
-DayState dayUntil(int sid, const QDateTime &wall);
+DayState dayUntil(int sid, const QDateTime &wall, int records = 0);
+// Records a second the model makes at a wall time in a day of that many records (0: an
+// ordinary day): the pace a live feed keeps to go on as the model's days go. 0 outside the
+// session.
+double recordsPerSecond(int sid, const QDateTime &wall, int records = 0);
 // The day's chart data of kinds 1 to 3 from the same records, a JSON array of string values:
 // 1 per price and minute (tf 60) or per price and session (tf 86460; prices merged to
 // multiples of ts when ts is above the tick), 2 minute bars, 3 the hidden volume per price

@@ -367,7 +367,10 @@ QStringList StreamPeer::feedLines(qint64 elapsedMs, const QDateTime &now)
         const double tick = st.spec.tick;
         const int decimals = decimalsOf(tick);
         const auto price = [&](double ticks) { return QString::number(ticks * tick, 'f', decimals); };
-        st.due += st.spec.tradesPerSecond * double(elapsedMs) / 1000;
+        const double rate = st.model && modelRecords >= 0 && tradesPerSecond <= 0
+                ? peermarket::recordsPerSecond(id, lineTime, modelRecords)
+                : st.spec.tradesPerSecond;
+        st.due += rate * double(elapsedMs) / 1000;
         const int count = int(st.due);
         st.due -= count;
         for (int k = 0; k < count; ++k) {

@@ -99,6 +99,10 @@ public:
     std::function<void(int id, FeedInstrument &spec)> feedExtras;
     // Above 0: every instrument's feed rate, trades a second.
     double tradesPerSecond = 0;
+    // 0 or above: a model feed trades at the pace of the model's days of that many records
+    // (0: ordinary days), so that its bars hold what the history's bars hold. Below 0 it
+    // keeps the rate of its instrument.
+    int modelRecords = -1;
     // Instruments not set here get a price, step and rate made from their id.
     void setFeedInstrument(int id, const FeedInstrument &instrument);
     void startFeed(int intervalMs = 50, quint32 seed = 20240102);

@@ -481,6 +481,11 @@ void Chart::slot_UpdateData()
             doc.barCompletePercent = barCompletePercent();
         }
     }
+    // The painter asks for a scroll when the room it keeps right of the last bar grew.
+    if (doc.scrollPending) {
+        doc.scrollPending = 0;
+        scrollRequest = true;
+    }
     if (!repaintPending && !scrollRequest)
         return;
 

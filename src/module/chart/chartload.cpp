@@ -780,6 +780,8 @@ void Chart::updateChartTitle()
         if (withSecond)
             text += QLatin1Char('/') + second->getName(doc.idSym2, doc.contContr2 == 1);
         setSymbolText(text + suffix);
+    } else {
+        setSymbolText(QString());
     }
 }
 

@@ -61,8 +61,16 @@ void Chart::followLastPrice()
         return;
     }
     const double pad = bars.size() * 0.05;
+    // Only rows of a fixed height keep the range's size; other kinds widen around the bars.
+    const bool tick = doc.chartType == TnQmlType::TickChart;
+    const int kind = doc.chartKind;
+    const bool fixedRows = doc.userSizeY > 0
+                           || (doc.cellHeight > 0 && !tick
+                               && (kind == TnQmlType::CkSingleCluster
+                                   || kind == TnQmlType::CkDoubleCluster
+                                   || kind == TnQmlType::CkBox));
     rightAxis->setRange(followRange(QCPRange(bars.lower - pad, bars.upper + pad), doc.lastPrice,
-                                    rightAxis->range().size()));
+                                    fixedRows ? rightAxis->range().size() : 0));
 }
 
 // ---- The window's part of a layout record ----
