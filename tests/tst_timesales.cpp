@@ -3,11 +3,13 @@
 // trades delivered through the hub's trade signal.
 #include "module/timesales.h"
 #include "module/timesalesmodeltypes.h"
+#include "limitlist.h"
 #include "peerlink.h"
 #include "streampeer.h"
 #include "symbolinfoitem.h"
 #include "testtrading.h"
 #include "tndata.h"
+#include "tnlimit.h"
 #include "tnmessage.h"
 #include "tnqmltype.h"
 #include "tnsettings.h"
@@ -60,6 +62,8 @@ private slots:
     void aggregateMergeByOrder();
     void aggregateVolumeFilterReplaces();
     void aggregateMaxTradeAndHidden();
+    void aggregateAlertOncePerBucket_data();
+    void aggregateAlertOncePerBucket();
     void balanceShares();
     void speedFades();
     void pauseBufferAndResume();
@@ -389,6 +393,51 @@ void tst_TimeSales::aggregateMaxTradeAndHidden()
     win->slot_UpdateData();
     QCOMPARE(cell(win->model, 0, Cols::PriceRole, TimeSalesModel::HideRole).toInt(), 1);
     QCOMPARE(cell(win->model, 0, Cols::PriceRole, TimeSalesModel::PriceSideRole).toInt(), 0);
+}
+
+void tst_TimeSales::aggregateAlertOncePerBucket_data()
+{
+    QTest::addColumn<bool>("editRule");
+    QTest::newRow("merged trades") << false;
+    QTest::newRow("rule edited between merges") << true;
+}
+
+// Rule "val 10, alert, log": a bucket of 12 alerts once, whatever merges into it after.
+void tst_TimeSales::aggregateAlertOncePerBucket()
+{
+    QFETCH(bool, editRule);
+    QVERIFY(applyOn(kEs, true));
+    QVERIFY(win->limitSets[0]);
+    LimitList *list = win->limitSets[0]->getLimitList(LimitTypes::vol, true);
+    QVERIFY(list);
+    list->addRow();
+    list->set(0, 10, LimitTypes::ValueRole);
+    list->set(0, true, LimitTypes::AlertRole);
+    list->set(0, true, LimitTypes::AlertLogRole);
+    list->set(0, QStringLiteral("#ff0000"), LimitTypes::BackRole);
+    list->emitChanged();
+    hub->alertsDisabled = false;
+    hub->alertLog.clear();
+
+    trade(kEs, 300.00, 12, 0);
+    win->slot_UpdateData();
+    QCOMPARE(hub->alertLog.size(), 1);
+    QVERIFY(hub->alertLog.first().message.startsWith(QLatin1String("Above 10")));
+    if (editRule) {
+        list->set(0, QStringLiteral("#00ff00"), LimitTypes::BackRole);
+        list->emitChanged();
+    }
+    trade(kEs, 300.00, 1, 1);
+    win->slot_UpdateData();
+    trade(kEs, 300.00, 1, 2);
+    win->slot_UpdateData();
+    QCOMPARE(cell(win->model, 0, Cols::VolumeRole), QStringLiteral("14"));
+    QCOMPARE(hub->alertLog.size(), 1);
+    // The bucket still shows the rule's colour.
+    const auto colour = win->model.data(win->model.index(0, Cols::VolumeRole),
+                                        TimeSalesModel::DataColorRole)
+                                .value<LimitApplyG>();
+    QCOMPARE(colour.back, QColor(editRule ? "#00ff00" : "#ff0000"));
 }
 
 void tst_TimeSales::balanceShares()
