@@ -45,8 +45,9 @@ void TnColSize::setDefaultTimeSales()
         {"Price", 90},          {"Volume", 50},          {"TickDirect", 60},
         {"Aggressor", 60},      {"Bid", 90},             {"Ask", 90},
         {"BidAskSize", 90},     {"Spread", 50},          {"MktCenter", 60},
-        {"DeltaTickDirect", 40}, {"DeltaAggressor", 40}, {"MaxTrade", 40},
-        {"Trades", 40},         {"AverageTrade", 40},    {"HideVol", 40},
+        // The aggregate columns are wide enough for their titles.
+        {"DeltaTickDirect", 70}, {"DeltaAggressor", 90}, {"MaxTrade", 70},
+        {"Trades", 55},         {"AverageTrade", 70},    {"HideVol", 90},
         {"OI", 50},             {"Time", 110},           {"Speed", 20},
         {"Balance", 20}};
     setDefaults(table);

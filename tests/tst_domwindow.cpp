@@ -73,6 +73,8 @@ private slots:
     void clickTradingOnThePaperGateway();
     void confirmSendAnswered_data();
     void confirmSendAnswered();
+    void clickAfterLadderGrowth_data();
+    void clickAfterLadderGrowth();
 
 private:
     TradingDoM *open();
@@ -86,6 +88,9 @@ private:
     bool sendBook(const Levels &bids, const Levels &asks);
     bool sendPrints(const QStringList &lines);
     QString cellText(TradingDoM *win, int row, int column) const;
+    // The row at which the view shows that price text, -1 when no shown row does.
+    int shownRow(TradingDoM *win, const QString &priceText) const;
+    bool nextFrame(TradingDoM *win) const;
     // The demo account's pace (one order per 300 ms) lifted for the next order.
     void unpace() const;
 
@@ -210,6 +215,24 @@ QString tst_DoMWindow::cellText(TradingDoM *win, int row, int column) const
     QQuickItem *item = cell(win, row, column);
     auto *text = item ? item->findChild<QQuickItem *>(QStringLiteral("txtData")) : nullptr;
     return text ? text->property("text").toString() : QStringLiteral("<no cell>");
+}
+
+int tst_DoMWindow::shownRow(TradingDoM *win, const QString &priceText) const
+{
+    auto *table = ctrl(win, "tvHeader")->property("grid").value<QQuickItem *>();
+    const int rows = table ? table->property("rows").toInt() : 0;
+    for (int r = 0; r < rows; ++r) {
+        if (cell(win, r, Col::PriceRole) && cellText(win, r, Col::PriceRole) == priceText)
+            return r;
+    }
+    return -1;
+}
+
+bool tst_DoMWindow::nextFrame(TradingDoM *win) const
+{
+    QSignalSpy swapped(win->qmlWin, &QQuickWindow::frameSwapped);
+    win->qmlWin->update();
+    return swapped.wait(5000);
 }
 
 void tst_DoMWindow::unpace() const
@@ -436,6 +459,51 @@ void tst_DoMWindow::confirmSendAnswered()
     QCOMPARE(actionField(actions.first(), TnMessage::odfODirect).toInt(), 1);
     QCOMPARE(actionField(actions.first(), TnMessage::odfPrice).toDouble(), 99.75);
     QTRY_COMPARE(cellText(win, bidRow, Col::OrdersRole), QStringLiteral("1B"));
+}
+
+void tst_DoMWindow::clickAfterLadderGrowth_data()
+{
+    QTest::addColumn<double>("print");
+    QTest::newRow("rows put on top") << 230.0;
+    // 5300 rows added below: 402 rows cut from the top.
+    QTest::newRow("rows cut from the top") << -1325.0;
+}
+
+// A print beyond the ladder's end grows it between two refresh ticks: a click on the Bid
+// cell beside the price the window shows orders at that price.
+void tst_DoMWindow::clickAfterLadderGrowth()
+{
+    QFETCH(double, print);
+    GatewayPeer gw;
+    TradingDoM *win = openApplied();
+    QVERIFY(win);
+    win->p_TradingSettings.setBool(QStringLiteral("ConfirmSend"), false);
+    QVERIFY(connectGateway(gw, {Account}));
+    unpace();
+    QTRY_COMPARE(ctrl(win, "txtIsLiveAcc")->property("text").toString(), QStringLiteral("Sim"));
+    const QString shown = win->p_DataModel.rows.at(win->p_DataModel.rowOfPrice(99.75)).priceText;
+    const int rowsBefore = win->p_DataModel.rowCount();
+
+    QVERIFY(sendPrints({printLine(Contract, print, 1, 1)}));
+    QVERIFY(win->p_DataModel.rowCount() != rowsBefore);
+    QVERIFY(win->p_DataModel.rowOfPrice(99.75) >= 0);
+    QVERIFY(nextFrame(win));
+    int row = shownRow(win, shown);
+    if (row < 0) {
+        // Scrolled to it, as a user does.
+        auto *table = ctrl(win, "tvHeader")->property("grid").value<QQuickItem *>();
+        const double rowH = table->property("contentHeight").toDouble()
+                            / table->property("rows").toInt();
+        table->setProperty("contentY", std::max(0.0, win->p_DataModel.rowOfPrice(99.75) * rowH
+                                                              - table->height() / 2));
+        QTRY_VERIFY((row = shownRow(win, shown)) >= 0);
+    }
+    QVERIFY(click(win, cell(win, row, Col::BidRole)));
+    QTRY_COMPARE(orderActions(gw).size(), 1);
+    const QString sent = orderActions(gw).first();
+    QCOMPARE(actionType(sent), int(TnMessage::odaNewOrder));
+    QCOMPARE(actionField(sent, TnMessage::odfODirect).toInt(), 1);
+    QCOMPARE(actionField(sent, TnMessage::odfPrice).toDouble(), 99.75);
 }
 
 QTEST_MAIN(tst_DoMWindow)

@@ -3,11 +3,13 @@
 // trades delivered through the hub's trade signal.
 #include "module/timesales.h"
 #include "module/timesalesmodeltypes.h"
+#include "limitlist.h"
 #include "peerlink.h"
 #include "streampeer.h"
 #include "symbolinfoitem.h"
 #include "testtrading.h"
 #include "tndata.h"
+#include "tnlimit.h"
 #include "tnmessage.h"
 #include "tnqmltype.h"
 #include "tnsettings.h"
@@ -24,6 +26,7 @@
 #include <QTimeZone>
 #include <QtTest>
 
+#include <functional>
 #include <memory>
 
 using Cols = TimeSalesModelTypes;
@@ -60,6 +63,8 @@ private slots:
     void aggregateMergeByOrder();
     void aggregateVolumeFilterReplaces();
     void aggregateMaxTradeAndHidden();
+    void aggregateAlertOncePerBucket_data();
+    void aggregateAlertOncePerBucket();
     void balanceShares();
     void speedFades();
     void pauseBufferAndResume();
@@ -69,6 +74,7 @@ private slots:
     void viewControlsAndBalance();
     void viewCellColours();
     void viewFollowsModeSwitch();
+    void viewAggregateLayoutAfterSwitch();
 
 private:
     TimeSales *open();
@@ -391,6 +397,51 @@ void tst_TimeSales::aggregateMaxTradeAndHidden()
     QCOMPARE(cell(win->model, 0, Cols::PriceRole, TimeSalesModel::PriceSideRole).toInt(), 0);
 }
 
+void tst_TimeSales::aggregateAlertOncePerBucket_data()
+{
+    QTest::addColumn<bool>("editRule");
+    QTest::newRow("merged trades") << false;
+    QTest::newRow("rule edited between merges") << true;
+}
+
+// Rule "val 10, alert, log": a bucket of 12 alerts once, whatever merges into it after.
+void tst_TimeSales::aggregateAlertOncePerBucket()
+{
+    QFETCH(bool, editRule);
+    QVERIFY(applyOn(kEs, true));
+    QVERIFY(win->limitSets[0]);
+    LimitList *list = win->limitSets[0]->getLimitList(LimitTypes::vol, true);
+    QVERIFY(list);
+    list->addRow();
+    list->set(0, 10, LimitTypes::ValueRole);
+    list->set(0, true, LimitTypes::AlertRole);
+    list->set(0, true, LimitTypes::AlertLogRole);
+    list->set(0, QStringLiteral("#ff0000"), LimitTypes::BackRole);
+    list->emitChanged();
+    hub->alertsDisabled = false;
+    hub->alertLog.clear();
+
+    trade(kEs, 300.00, 12, 0);
+    win->slot_UpdateData();
+    QCOMPARE(hub->alertLog.size(), 1);
+    QVERIFY(hub->alertLog.first().message.startsWith(QLatin1String("Above 10")));
+    if (editRule) {
+        list->set(0, QStringLiteral("#00ff00"), LimitTypes::BackRole);
+        list->emitChanged();
+    }
+    trade(kEs, 300.00, 1, 1);
+    win->slot_UpdateData();
+    trade(kEs, 300.00, 1, 2);
+    win->slot_UpdateData();
+    QCOMPARE(cell(win->model, 0, Cols::VolumeRole), QStringLiteral("14"));
+    QCOMPARE(hub->alertLog.size(), 1);
+    // The bucket still shows the rule's colour.
+    const auto colour = win->model.data(win->model.index(0, Cols::VolumeRole),
+                                        TimeSalesModel::DataColorRole)
+                                .value<LimitApplyG>();
+    QCOMPARE(colour.back, QColor(editRule ? "#00ff00" : "#ff0000"));
+}
+
 void tst_TimeSales::balanceShares()
 {
     QVERIFY(applyOn(kEs, false));
@@ -658,6 +709,72 @@ void tst_TimeSales::viewFollowsModeSwitch()
                 return shown > 0;
             }(),
             5000);
+}
+
+// After the switch from a filled tick tape to aggregate mode, the table holds only the
+// cells of the new layout, each where the table lays it out, and every header title
+// reads whole at the default widths.
+void tst_TimeSales::viewAggregateLayoutAfterSwitch()
+{
+    win->colVisible.setBool(QStringLiteral("Bid"), true);
+    win->colVisible.setBool(QStringLiteral("Ask"), true);
+    win->adjustColSize(QString());
+    QVERIFY(applyOn(kEs, false));
+    for (int i = 0; i < 30; ++i)
+        trade(kEs, 200 + (i % 3) * 0.25, 1 + i % 4, i, i % 2 ? 1 : -1, 199.75, 200.25, 1000 + i);
+    win->slot_UpdateData();
+    QTRY_VERIFY(cellText(win->qmlWin, 0, Cols::BidRole));
+
+    win->setCtrlChecked(QStringLiteral("btnAggregate"), true);
+    win->setAgregate(true);
+    QVERIFY(applyOn(kEs, true, 5));
+    for (int i = 0; i < 30; ++i)
+        trade(kEs, 400 + (i % 5) * 0.25, 3 + i % 4, i, i % 2 ? 1 : -1);
+    win->slot_UpdateData();
+    QTRY_VERIFY(cellText(win->qmlWin, 0, Cols::MaxTradeRole));
+
+    auto *table = qobject_cast<QQuickItem *>(win->findCtrl(QStringLiteral("tv")));
+    QVERIFY(table);
+    QTRY_VERIFY_WITH_TIMEOUT(
+            [&] {
+                QList<QQuickItem *> texts;
+                collectTexts(table, texts);
+                for (QQuickItem *t : std::as_const(texts)) {
+                    QQuickItem *c = t->parentItem();
+                    const int r = c->property("row").toInt();
+                    const int col = c->property("column").toInt();
+                    QQuickItem *laid = nullptr;
+                    QMetaObject::invokeMethod(table, "itemAtCell", Q_RETURN_ARG(QQuickItem *, laid),
+                                              Q_ARG(QPoint, QPoint(col, r)));
+                    if (laid != c || win->getColSize(col) <= 0
+                        || t->property("text").toString() != cell(win->model, r, col))
+                        return false;
+                }
+                return !texts.isEmpty();
+            }(),
+            5000);
+
+    auto *header = qobject_cast<QQuickItem *>(win->findCtrl(QStringLiteral("tvHeader")));
+    QVERIFY(header);
+    QList<QQuickItem *> captions;
+    const std::function<void(QQuickItem *)> walk = [&](QQuickItem *item) {
+        for (QQuickItem *child : item->childItems()) {
+            if (child->objectName() == QLatin1String("caption"))
+                captions.append(child);
+            walk(child);
+        }
+    };
+    walk(header);
+    int shown = 0;
+    for (QQuickItem *caption : std::as_const(captions)) {
+        const int col = caption->parentItem()->property("column").toInt();
+        if (win->getColSize(col) <= 1 || col == Cols::SpeedRole || col == Cols::BalanceRole)
+            continue;
+        ++shown;
+        QVERIFY2(!caption->property("truncated").toBool(),
+                 qPrintable(caption->property("text").toString()));
+    }
+    QVERIFY(shown >= 8);
 }
 
 QTEST_MAIN(tst_TimeSales)

@@ -47,7 +47,7 @@ private slots:
             << QStringList{"Symbol=150", "Price=125", "Volume=100", "ChgPers=75"} << 9;
         QTest::newRow("T&S at 1.1")
             << Builder(&TnColSize::setDefaultTimeSales) << 1.1
-            << QStringList{"Price=99", "Time=121", "Speed=22", "DeltaTickDirect=44"} << 19;
+            << QStringList{"Price=99", "Time=121", "Speed=22", "DeltaTickDirect=77"} << 19;
         QTest::newRow("T&S at 1.15 (exact products stay whole)")
             << Builder(&TnColSize::setDefaultTimeSales) << 1.15
             << QStringList{"TickDirect=69", "Volume=57", "Balance=23"} << 19;
@@ -94,8 +94,8 @@ private slots:
              "Time 80"},
             {"TimeSales", &TnColSize::setDefaultTimeSales,
              "Price 90, Volume 50, TickDirect 60, Aggressor 60, Bid 90, Ask 90, BidAskSize 90, "
-             "Spread 50, MktCenter 60, DeltaTickDirect 40, DeltaAggressor 40, MaxTrade 40, "
-             "Trades 40, AverageTrade 40, HideVol 40, OI 50, Time 110, Speed 20, Balance 20"},
+             "Spread 50, MktCenter 60, DeltaTickDirect 70, DeltaAggressor 90, MaxTrade 70, "
+             "Trades 55, AverageTrade 70, HideVol 90, OI 50, Time 110, Speed 20, Balance 20"},
             {"AlertLog", &TnColSize::setDefaultAlertLog,
              "Symbol 120, Time 120, Module 120, Type 100, Value 100, Text 140"},
             {"VolJournal", &TnColSize::setDefaultVolJournal,

@@ -48,9 +48,15 @@ HorizontalHeaderView {
 
         Text {
             id: caption
+            objectName: "caption"
             anchors.fill: parent
             text: cell.model.display === undefined ? "" : cell.model.display
             font.pixelSize: header.fontSize
+            // A title wider than its column shrinks to fit before it is cut.
+            fontSizeMode: Text.HorizontalFit
+            minimumPixelSize: Math.max(1, Math.round(header.fontSize * 0.6))
+            leftPadding: 2
+            rightPadding: 2
             color: header.textColor
             horizontalAlignment: Text.AlignHCenter
             verticalAlignment: Text.AlignVCenter

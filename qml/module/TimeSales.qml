@@ -357,6 +357,9 @@ TnBaseModuleWin {
                     Layout.fillHeight: true
                     Layout.topMargin: 1
                     allowScroll: false
+                    // A mode switch changes which columns have a width: cells kept for reuse
+                    // came back drawn at their old places over the new columns.
+                    reuseItems: false
                     contentHeight: tvHeader.height * rows
                     rowHeightProvider: function (row) { return tvHeader.height }
 

@@ -302,6 +302,36 @@ TnBaseModuleWin {
         tv.calcLastVisCol()
     }
 
+    // Rows were put in or taken out above the markers: each marker keeps its price, and a
+    // marker whose row is gone becomes -1.
+    function shiftRowMarkers(pDelta, pCount) {
+        const shifted = function (r) {
+            if (r < 0)
+                return -1
+            const n = r + pDelta
+            return n >= 0 && n < pCount ? n : -1
+        }
+        bestBidRow = shifted(bestBidRow)
+        bestAskRow = shifted(bestAskRow)
+        lastPriceRow = shifted(lastPriceRow)
+        todayHighRow = shifted(todayHighRow)
+        todayLowRow = shifted(todayLowRow)
+        openPrice = shifted(openPrice)
+        todayMaxRow = shifted(todayMaxRow)
+        tradesMaxRow = shifted(tradesMaxRow)
+        contractMaxRow = shifted(contractMaxRow)
+        lastDayMaxRow = shifted(lastDayMaxRow)
+        weekMaxRow = shifted(weekMaxRow)
+        lastWeekMaxRow = shifted(lastWeekMaxRow)
+        monthMaxRow = shifted(monthMaxRow)
+        lastMonthMaxRow = shifted(lastMonthMaxRow)
+        openPosPriceRow = shifted(openPosPriceRow)
+        moveOrderRow = shifted(moveOrderRow)
+        tv.currentUserRow = shifted(tv.currentUserRow)
+        if (pDelta !== 0 && tv.rows > 0)
+            tv.contentY = Math.max(0, tv.contentY + pDelta * rowStep())
+    }
+
     function rowStep() {
         return tv.rows > 0 ? tv.contentHeight / tv.rows : 0
     }

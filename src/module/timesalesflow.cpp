@@ -382,7 +382,9 @@ void TimeSales::addTicks(const TradeInfo &trade, bool isLive, bool isHistory)
         top.average = 0;
         top.averageText.clear();
     }
-    model.dropRowLimits(0);
+    // The bucket is the same cell as before the merge: only its colours are worked out
+    // again, an alert it gave stays given.
+    model.resetRowColors(0);
     checkRowLimits(top, isLive);
 }
 
@@ -458,9 +460,12 @@ void TimeSales::slot_LimitChanged(LimitTypes::DataType pType)
         case LimitTypes::spread: key = &row.spreadKey; value = row.spread; text = row.spreadText; break;
         default: return;
         }
-        if (*key != 0)
-            store->cells.remove(*key);
-        *key = 0;
+        // New rules recolour the cell; the alerts it gave stay given.
+        if (*key != 0) {
+            const auto it = store->cells.find(*key);
+            if (it != store->cells.end())
+                LimitApplyG::resetColors(*it);
+        }
         checkLimitAlertState(limitSets[0], rec.idSymbol, value, value2, row.time, nan, key, store,
                              pType, false, false, text, symbol, 0, 0, false, 0, nullptr,
                              pType == LimitTypes::vol && row.hidden != 0);

@@ -311,6 +311,19 @@ void TimeSalesModel::dropRowLimits(int row)
         dropKey(cells, *key);
 }
 
+void TimeSalesModel::resetRowColors(int row)
+{
+    if (row < 0 || row >= rows.size())
+        return;
+    const TimeSalesRow &r = rows.at(row);
+    for (quint64 key : {r.hiddenVolumeKey, r.spreadKey, r.deltaPersKey, r.volumeKey, r.tradesKey,
+                        r.maxTradeKey, r.oiKey, r.averageKey}) {
+        const auto it = cells.cells.find(key);
+        if (key != 0 && it != cells.cells.end())
+            LimitApplyG::resetColors(*it);
+    }
+}
+
 void TimeSalesModel::insertTop(const TimeSalesRow &row)
 {
     rows.prepend(row);

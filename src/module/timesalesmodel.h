@@ -88,6 +88,8 @@ public:
     void resetView();
     void flushChanges();
     void dropRowLimits(int row);
+    // The row's cells lose their colours and keep their alert memory.
+    void resetRowColors(int row);
 
     // The window's tape, announced or not: row 0 is the newest top row.
     int tapeCount() const { return int(rows.size()); }

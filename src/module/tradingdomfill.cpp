@@ -365,7 +365,9 @@ void TradingDoM::extendLadder(double price)
             fresh.reserve(LadderCutRows);
             for (int i = 0; i < LadderCutRows; ++i)
                 fresh.append(makeRow(onStep(target - i * priceStep)));
-            rows = std::move(fresh);
+            p_DataModel.replaceRows(fresh);
+            dropMoves();
+            callQml("shiftRowMarkers", {0, 0});
             return;
         }
         QList<DoMRow> head;
@@ -375,9 +377,10 @@ void TradingDoM::extendLadder(double price)
             p = onStep(p + priceStep);
             head.prepend(makeRow(p));
         }
-        rows = head + rows;
+        p_DataModel.insertRowsAt(0, head);
         if (rows.size() > LadderMaxRows)
-            rows.resize(LadderCutRows);
+            p_DataModel.removeRowsAt(LadderCutRows, int(rows.size()) - LadderCutRows);
+        callQml("shiftRowMarkers", {int(head.size()), int(rows.size())});
     } else if (price < bottom && !isPriceEqual(price, bottom)) {
         const double target = onStep(price - LadderGrowSteps * priceStep);
         const qint64 steps = stepsBetween(target, bottom, priceStep);
@@ -386,16 +389,25 @@ void TradingDoM::extendLadder(double price)
             fresh.reserve(LadderCutRows);
             for (int i = LadderCutRows - 1; i >= 0; --i)
                 fresh.append(makeRow(onStep(target + i * priceStep)));
-            rows = std::move(fresh);
+            p_DataModel.replaceRows(fresh);
+            dropMoves();
+            callQml("shiftRowMarkers", {0, 0});
             return;
         }
+        QList<DoMRow> tail;
+        tail.reserve(steps);
         double p = bottom;
         while (p > target && !isPriceEqual(p, target)) {
             p = onStep(p - priceStep);
-            rows.append(makeRow(p));
+            tail.append(makeRow(p));
         }
-        if (rows.size() > LadderMaxRows)
-            rows.remove(0, rows.size() - LadderCutRows);
+        p_DataModel.insertRowsAt(int(rows.size()), tail);
+        int cut = 0;
+        if (rows.size() > LadderMaxRows) {
+            cut = int(rows.size()) - LadderCutRows;
+            p_DataModel.removeRowsAt(0, cut);
+        }
+        callQml("shiftRowMarkers", {-cut, int(rows.size())});
     }
 }
 

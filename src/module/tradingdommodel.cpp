@@ -4,6 +4,7 @@
 #include "pricelevellist.h"
 #include "tnutils.h"
 
+#include <algorithm>
 #include <cmath>
 
 using Col = TradingDoMModelTypes;
@@ -173,6 +174,38 @@ void TradingDoMModel::clearRows()
     changedRows.reset();
     allChanged = false;
     endResetModel();
+}
+
+void TradingDoMModel::insertRowsAt(int first, const QList<DoMRow> &fresh)
+{
+    first = std::clamp(first, 0, int(rows.size()));
+    if (fresh.isEmpty())
+        return;
+    // Marks name rows by number; the moved rows are repainted by the next full refresh.
+    changedRows.reset();
+    beginInsertRows(QModelIndex(), first, first + int(fresh.size()) - 1);
+    rows.insert(first, fresh.size(), DoMRow());
+    std::copy(fresh.cbegin(), fresh.cend(), rows.begin() + first);
+    endInsertRows();
+}
+
+void TradingDoMModel::removeRowsAt(int first, int count)
+{
+    first = std::max(first, 0);
+    count = std::min(count, int(rows.size()) - first);
+    if (count <= 0)
+        return;
+    changedRows.reset();
+    beginRemoveRows(QModelIndex(), first, first + count - 1);
+    rows.remove(first, count);
+    endRemoveRows();
+}
+
+void TradingDoMModel::replaceRows(const QList<DoMRow> &fresh)
+{
+    // Told as rows out and rows in: the one reset of a refresh tick stays the only one.
+    removeRowsAt(0, int(rows.size()));
+    insertRowsAt(0, fresh);
 }
 
 void TradingDoMModel::ResetModel()

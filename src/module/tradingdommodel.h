@@ -40,6 +40,11 @@ public:
     // Drops the marked rows.
     void endReset();
     void clearRows();
+    // Rows put in, taken out or replaced, announced to the views at once: a row number a
+    // view holds always names the price that view shows.
+    void insertRowsAt(int first, const QList<DoMRow> &fresh);
+    void removeRowsAt(int first, int count);
+    void replaceRows(const QList<DoMRow> &fresh);
 
     QList<DoMRow> rows;
 
