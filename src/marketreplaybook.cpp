@@ -453,6 +453,7 @@ void MarketReplay::closePosition(const TradePosItem &pos)
     o.side = pos.size > 0 ? -1 : 1;
     o.size = std::abs(pos.size);
     o.tif = kDay;
+    o.closing = true;
     o.symbol = row ? row->symbol : pos.symbol;
     addOrder(o);
 }
@@ -1041,7 +1042,7 @@ void MarketReplay::expireOrders(const QDateTime &boundary)
     bool removed = false;
     for (qsizetype i = orders.size() - 1; i >= 0; --i) {
         const TradeOrderItem &o = orders.at(i);
-        if (o.tif != kDay && o.type != kTradeOut)
+        if ((o.tif != kDay && o.type != kTradeOut) || o.closing)
             continue;
         const QDateTime now = boundary.addSecs(qint64(o.symbol ? o.symbol->utcOffset : 0) * 60);
         if (o.tradeOutTime.isValid() && o.tradeOutTime > now)

@@ -216,6 +216,8 @@ private slots:
     void trailingStopOnlyRises();
     void refusalsInTheWindow();
     void expiryBetweenTicks();
+    void tradeOutOverTheBreak_data();
+    void tradeOutOverTheBreak();
     void addBracketsToPosition();
     void massActionsAndTheOrderLog();
     void sameAccountAtEverySpeed();
@@ -230,7 +232,8 @@ private:
     void playToEnd();
     QDateTime wall(const QDateTime &utc) const { return utc.addSecs(qint64(kOffset) * 60); }
     // ES alone on Thursday: one scripted record a second from 09:00:00 wall time (or at the
-    // given seconds after it), loaded and played to 09:00:00.
+    // given seconds after it; from 16:00 on in Friday's session), loaded and played to
+    // 09:00:00.
     bool loadScript(const QStringList &records, const QList<int> &seconds = {});
     // Plays to the wall time of Thursday (or of the given date).
     void playToWall(const QTime &t, const QDate &day = kThursday);
@@ -1089,13 +1092,20 @@ void tst_MarketReplay::sameMarketAtEverySpeed()
 bool tst_MarketReplay::loadScript(const QStringList &records, const QList<int> &seconds)
 {
     const qint64 base = QDateTime(kThursday, QTime(9, 0), Qt::UTC).toSecsSinceEpoch();
-    QStringList rows;
-    for (int i = 0; i < records.size(); ++i)
-        rows << scriptRecord(base + (seconds.isEmpty() ? i : seconds.at(i)), i + 1, records.at(i));
+    // From 16:00 on the records belong to Friday's session, which opens at 17:00.
+    const qint64 sessionEnd = QDateTime(kThursday, QTime(16, 0), Qt::UTC).toSecsSinceEpoch();
+    QStringList rows, nextRows;
+    for (int i = 0; i < records.size(); ++i) {
+        const qint64 second = base + (seconds.isEmpty() ? i : seconds.at(i));
+        (second < sessionEnd ? rows : nextRows) << scriptRecord(second, i + 1, records.at(i));
+    }
     chart()->chartDays.insert(BackendChart::dayKey(kEsContract, kThursday, 4),
                               QLatin1Char('[') + rows.join(QLatin1Char(',')) + QLatin1Char(']'));
+    if (!nextRows.isEmpty())
+        chart()->chartDays.insert(BackendChart::dayKey(kEsContract, kFriday, 4),
+                                  QLatin1Char('[') + nextRows.join(QLatin1Char(',')) + QLatin1Char(']'));
     addRow(es, kEsContract, QStringLiteral("ES H27"));
-    replay->prop.days = 1;
+    replay->prop.days = nextRows.isEmpty() ? 1 : 2;
     replay->prop.replayDoM = false;
     replay->randomSeed = 7;
     if (!load())
@@ -1620,6 +1630,65 @@ void tst_MarketReplay::expiryBetweenTicks()
     playToWall(QTime(15, 59, 59));
     QCOMPARE(working(), QStringList{"LIMIT BUY 1 3900"});
     playToWall(QTime(16, 0));
+    QCOMPARE(working(), QStringList{});
+}
+
+void tst_MarketReplay::tradeOutOverTheBreak_data()
+{
+    QTest::addColumn<bool>("timed");
+    QTest::addColumn<bool>("jump");
+    QTest::newRow("trade-out at 16:00, minute by minute") << true << false;
+    QTest::newRow("trade-out at 16:00, one jump over the break") << true << true;
+    QTest::newRow("Trade Out at 16:30, minute by minute") << false << false;
+    QTest::newRow("Trade Out at 16:30, one jump") << false << true;
+}
+
+void tst_MarketReplay::tradeOutOverTheBreak()
+{
+    QFETCH(bool, timed);
+    QFETCH(bool, jump);
+    openWindow();
+    // 09:00:00, 09:00:01, 15:59:00, then Friday's session from 17:00:00.
+    QVERIFY(loadScript({"4000 3999.75 4000.25", "4000 3999.75 4000.25", "4001 4000.75 4001.25",
+                        "4003 4002.75 4003.25", "4004 4003.75 4004.25"},
+                       {0, 1, 25140, 28800, 28801}));
+    OrderParam stop;
+    stop.state = 1;
+    stop.stop_loss = 8;
+    send(1, 1, 1, std::nan(""), std::nan(""), stop);
+    if (timed)
+        send(7, 0, 0, std::nan(""), std::nan(""), OrderParam(), kEsContract, 3,
+             QDateTime(kThursday, QTime(16, 0), Qt::UTC));
+    playToWall(QTime(9, 0, 1));
+    QCOMPARE(replay->accPosition(kEsContract)->size, 1);
+    QCOMPARE(working().last(), QStringLiteral("STOP SELL 1 3998.25 k31"));
+
+    playToWall(timed ? QTime(15, 59, 30) : QTime(16, 30));
+    if (!timed) {
+        hub->trading->lastMassActionTime = hub->trading->now().addSecs(-1);
+        hub->trading->tradeOut(window, 1, kEsContract, &es, QStringLiteral("Replay"),
+                               QStringLiteral("ES H27"), false);
+        QCOMPARE(working(), QStringList{"MARKET SELL 1 nan"});
+    }
+    const QDateTime target =
+            QDateTime(kThursday, QTime(17, 0, 5), Qt::UTC).addSecs(-qint64(kOffset) * 60);
+    if (jump) {
+        replay->forward(int(replay->replayClock().secsTo(target)));
+        QTRY_VERIFY(!replay->isStepping());
+    } else {
+        // A minute a clock tick: every minute boundary of the break runs.
+        replay->setSpeed(600);
+        while (replay->replayClock() < target) {
+            replay->onTimer();
+            QTRY_VERIFY(!replay->isStepping());
+        }
+    }
+    // Closed at the bid of the session's first tick, whatever the speed.
+    QCOMPARE(fills().size(), 2);
+    QCOMPARE(fills().at(0).sideText, QStringLiteral("SELL"));
+    QCOMPARE(fills().at(0).price, 4002.75);
+    QCOMPARE(fills().at(0).time, QDateTime(kThursday, QTime(17, 0), Qt::UTC));
+    QCOMPARE(replay->accPosition(kEsContract)->size, 0);
     QCOMPARE(working(), QStringList{});
 }
 
