@@ -756,13 +756,19 @@ void MarketReplay::processOrders(ReplaySymbolItem &row, const Tick1secItem &tick
     bookTime = tick.time.addSecs(-qint64(row.symbol ? row.symbol->utcOffset : 0) * 60);
     const double buyPrice = std::isnan(tick.ask) ? price : tick.ask;
     const double sellPrice = std::isnan(tick.bid) ? price : tick.bid;
-    QList<TradeOrderItem> filled;
+    // Fills and bracket resizing remove orders anywhere in the list: walk a copy of the ids.
+    QList<qint64> ids;
     for (qsizetype i = orders.size() - 1; i >= 0; --i) {
-        if (i >= orders.size())
+        if (orders.at(i).symId == symbolId)
+            ids.append(orders.at(i).id);
+    }
+    QList<TradeOrderItem> filled;
+    bool linked = false;
+    for (const qint64 id : std::as_const(ids)) {
+        const int i = findOrder(id);
+        if (i < 0)
             continue;
         TradeOrderItem &o = orders[i];
-        if (o.symId != symbolId)
-            continue;
         const bool buy = o.side == 1;
         const double market = buy ? buyPrice : sellPrice;
         double at = kNaN;
@@ -814,6 +820,11 @@ void MarketReplay::processOrders(ReplaySymbolItem &row, const Tick1secItem &tick
             continue;
         filled.append(o);
         fillOrder(i, at, tick.time);
+        // The siblings shrink to what the fill left open before the next order of this
+        // tick is tried, so that two brackets never both close one lot.
+        linked = linked || !links.isEmpty();
+        resizeBrackets();
+        links.clear();
     }
 
     for (const TradeOrderItem &o : std::as_const(filled)) {
@@ -833,13 +844,11 @@ void MarketReplay::processOrders(ReplaySymbolItem &row, const Tick1secItem &tick
             }
         }
     }
-    resizeBrackets();
-    if (!links.isEmpty() || !filled.isEmpty()) {
+    if (linked || !filled.isEmpty()) {
         recalcBlocked();
         refreshTotals();
         if (TnTrading *t = trading())
             emit t->updateAccState(kAccountId);
-        links.clear();
     }
     trailingStops(row, price);
     bookTime = QDateTime();

@@ -218,6 +218,8 @@ private slots:
     void expiryBetweenTicks();
     void tradeOutOverTheBreak_data();
     void tradeOutOverTheBreak();
+    void siblingBracketsOnOneTick_data();
+    void siblingBracketsOnOneTick();
     void addBracketsToPosition();
     void massActionsAndTheOrderLog();
     void sameAccountAtEverySpeed();
@@ -1690,6 +1692,56 @@ void tst_MarketReplay::tradeOutOverTheBreak()
     QCOMPARE(fills().at(0).time, QDateTime(kThursday, QTime(17, 0), Qt::UTC));
     QCOMPARE(replay->accPosition(kEsContract)->size, 0);
     QCOMPARE(working(), QStringList{});
+}
+
+void tst_MarketReplay::siblingBracketsOnOneTick_data()
+{
+    QTest::addColumn<QStringList>("ticks");
+    QTest::addColumn<int>("lots");
+    QTest::addColumn<bool>("ownClose");
+    QTest::addColumn<QStringList>("filled"); // "side price lots", newest first
+    const QString t0 = QStringLiteral("4000 3999.75 4000.25");
+    const QString entry = QStringLiteral("4000 3999.75 4000");
+    const QString through = QStringLiteral("4000.5 4000.25 4000.75");
+    QTest::newRow("stop reached, the next tick through the target")
+            << QStringList{t0, entry, "3999.75 3999.5 4000", through} << 1 << false
+            << QStringList{"SELL 4000.25 1", "BUY 4000 1"};
+    QTest::newRow("stop of 10 lots, the next tick through the first target of 7")
+            << QStringList{t0, entry, "3999.75 3999.5 4000", through} << 10 << false
+            << QStringList{"SELL 4000.25 10", "BUY 4000 10"};
+    QTest::newRow("own close and the target on one tick")
+            << QStringList{t0, entry, through} << 1 << true
+            << QStringList{"SELL 4000.25 1", "BUY 4000 1"};
+}
+
+void tst_MarketReplay::siblingBracketsOnOneTick()
+{
+    QFETCH(QStringList, ticks);
+    QFETCH(int, lots);
+    QFETCH(bool, ownClose);
+    QFETCH(QStringList, filled);
+    openWindow();
+    QVERIFY(loadScript(ticks));
+    // One-tick brackets; 10 lots take targets of 7 and 3.
+    OrderParam p;
+    p.state = 1;
+    p.take_profit = 1;
+    p.take_profit2 = 2;
+    p.take_profit_size2 = 30;
+    p.stop_loss = 1;
+    send(1, 1, lots, std::nan(""), std::nan(""), p);
+    playToWall(QTime(9, 0, 1));
+    QCOMPARE(replay->accPosition(kEsContract)->size, lots);
+    if (ownClose)
+        send(1, -1, lots, std::nan(""));
+    playToWall(QTime(9, 0, 30));
+    QStringList got;
+    for (const AccTradeRecord &f : fills())
+        got << QStringLiteral("%1 %2 %3").arg(f.sideText).arg(f.price).arg(f.lots);
+    QCOMPARE(got, filled);
+    QCOMPARE(replay->accPosition(kEsContract)->size, 0);
+    QCOMPARE(working(), QStringList{});
+    QCOMPARE(replay->blockedMargin(), 0.0);
 }
 
 void tst_MarketReplay::addBracketsToPosition()
