@@ -1076,11 +1076,16 @@ void MarketReplay::markPositions()
         const ReplaySymbolItem *row = findRow(p.symId);
         if (p.size == 0 || !row || std::isnan(row->lastPrice) || std::isnan(p.avgPrice))
             continue;
-        if (!std::isnan(p.lastPrice) && same(p.lastPrice, row->lastPrice)
+        // A long closes at the bid, a short at the ask.
+        const double quote = p.size > 0 ? row->lastBid : row->lastAsk;
+        const double exit = std::isnan(quote) ? row->lastPrice : quote;
+        const double openPL = (exit - p.avgPrice) * p.size * pointValue(p.symbol);
+        // A quote that moved under an unchanged last price re-marks the position too.
+        if (!std::isnan(p.lastPrice) && same(p.lastPrice, row->lastPrice) && same(p.openPL, openPL)
             && !changedPositions.contains(p.symId))
             continue;
         p.lastPrice = row->lastPrice;
-        p.openPL = (p.lastPrice - p.avgPrice) * p.size * pointValue(p.symbol);
+        p.openPL = openPL;
         for (qsizetype r = 0; r < positions.items.size(); ++r) {
             if (positions.items.at(r).symId == p.symId) {
                 positions.items[r].openPL = p.openPL;

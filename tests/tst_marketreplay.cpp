@@ -24,6 +24,7 @@
 #include "todaychart.h"
 #include "tntrading.h"
 #include "tnwinmodel.h"
+#include "tradetexts.h"
 
 #include <QAbstractItemModelTester>
 #include <QCoreApplication>
@@ -220,6 +221,8 @@ private slots:
     void tradeOutOverTheBreak();
     void siblingBracketsOnOneTick_data();
     void siblingBracketsOnOneTick();
+    void openProfitAtTheExitPrice_data();
+    void openProfitAtTheExitPrice();
     void addBracketsToPosition();
     void massActionsAndTheOrderLog();
     void sameAccountAtEverySpeed();
@@ -1337,8 +1340,9 @@ void tst_MarketReplay::firstInFirstOut()
     QCOMPARE(replay->feeSum(), 7.5);
     QCOMPARE(replay->blockedMargin(), 5000.0);
     QCOMPARE(replay->closedSum(), 150.0);
-    QCOMPARE(replay->openSum(), 0.0);
-    QCOMPARE(replay->equity(), 100000.0 + 150.0 - 7.5);
+    // The short is marked at the last ask, a tick above its price.
+    QCOMPARE(replay->openSum(), -12.5);
+    QCOMPARE(replay->equity(), 100000.0 + 150.0 - 7.5 - 12.5);
 
     // Every change came through the trading engine's signals.
     QCOMPARE(dealSpy.count(), 3);
@@ -1742,6 +1746,43 @@ void tst_MarketReplay::siblingBracketsOnOneTick()
     QCOMPARE(replay->accPosition(kEsContract)->size, 0);
     QCOMPARE(working(), QStringList{});
     QCOMPARE(replay->blockedMargin(), 0.0);
+}
+
+void tst_MarketReplay::openProfitAtTheExitPrice_data()
+{
+    QTest::addColumn<int>("side");
+    QTest::addColumn<QString>("mark");
+    QTest::addColumn<double>("openPL");
+    // Opened at the ask 4000.25 or the bid 3999.75; 50 a point.
+    QTest::newRow("long at the bid") << 1 << "4002 4001.75 4002.25" << 75.0;
+    QTest::newRow("short at the ask") << -1 << "4002 4001.75 4002.25" << -125.0;
+    QTest::newRow("long without quotes at the last price") << 1 << "4002" << 87.5;
+    QTest::newRow("short without quotes at the last price") << -1 << "4002" << -112.5;
+}
+
+void tst_MarketReplay::openProfitAtTheExitPrice()
+{
+    QFETCH(int, side);
+    QFETCH(QString, mark);
+    QFETCH(double, openPL);
+    openWindow();
+    QAbstractItemModelTester posTester(replay->posModel(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+    QVERIFY(loadScript({"4000 3999.75 4000.25", "4000 3999.75 4000.25", mark,
+                        "4002 4001.5 4002.5"}));
+    send(1, side, 1, std::nan(""));
+    playToWall(QTime(9, 0, 1));
+    // Marked on the fill's own tick: it would close at once at the other side.
+    QCOMPARE(replay->accPosition(kEsContract)->openPL, -25.0);
+    playToWall(QTime(9, 0, 2));
+    QCOMPARE(replay->accPosition(kEsContract)->openPL, openPL);
+    const TradePosItem *pos = replay->accPosition(kEsContract);
+    QCOMPARE(replay->posModel()->data(replay->posModel()->index(0), AccPosModel::OpenPLRole).toString(),
+             TradeTexts::moneyText(pos->currFrm, pos->currName, openPL));
+    QCOMPARE(replay->openSum(), openPL);
+    QCOMPARE(replay->equity(), 100000.0 + openPL - 1.5);
+    // The quotes move under the same last price: marked again.
+    playToWall(QTime(9, 0, 3));
+    QCOMPARE(replay->accPosition(kEsContract)->openPL, side == 1 ? 62.5 : -137.5);
 }
 
 void tst_MarketReplay::addBracketsToPosition()
