@@ -453,6 +453,7 @@ void MarketReplay::closePosition(const TradePosItem &pos)
     o.side = pos.size > 0 ? -1 : 1;
     o.size = std::abs(pos.size);
     o.tif = kDay;
+    o.closing = true;
     o.symbol = row ? row->symbol : pos.symbol;
     addOrder(o);
 }
@@ -755,13 +756,19 @@ void MarketReplay::processOrders(ReplaySymbolItem &row, const Tick1secItem &tick
     bookTime = tick.time.addSecs(-qint64(row.symbol ? row.symbol->utcOffset : 0) * 60);
     const double buyPrice = std::isnan(tick.ask) ? price : tick.ask;
     const double sellPrice = std::isnan(tick.bid) ? price : tick.bid;
-    QList<TradeOrderItem> filled;
+    // Fills and bracket resizing remove orders anywhere in the list: walk a copy of the ids.
+    QList<qint64> ids;
     for (qsizetype i = orders.size() - 1; i >= 0; --i) {
-        if (i >= orders.size())
+        if (orders.at(i).symId == symbolId)
+            ids.append(orders.at(i).id);
+    }
+    QList<TradeOrderItem> filled;
+    bool linked = false;
+    for (const qint64 id : std::as_const(ids)) {
+        const int i = findOrder(id);
+        if (i < 0)
             continue;
         TradeOrderItem &o = orders[i];
-        if (o.symId != symbolId)
-            continue;
         const bool buy = o.side == 1;
         const double market = buy ? buyPrice : sellPrice;
         double at = kNaN;
@@ -813,6 +820,11 @@ void MarketReplay::processOrders(ReplaySymbolItem &row, const Tick1secItem &tick
             continue;
         filled.append(o);
         fillOrder(i, at, tick.time);
+        // The siblings shrink to what the fill left open before the next order of this
+        // tick is tried, so that two brackets never both close one lot.
+        linked = linked || !links.isEmpty();
+        resizeBrackets();
+        links.clear();
     }
 
     for (const TradeOrderItem &o : std::as_const(filled)) {
@@ -832,13 +844,11 @@ void MarketReplay::processOrders(ReplaySymbolItem &row, const Tick1secItem &tick
             }
         }
     }
-    resizeBrackets();
-    if (!links.isEmpty() || !filled.isEmpty()) {
+    if (linked || !filled.isEmpty()) {
         recalcBlocked();
         refreshTotals();
         if (TnTrading *t = trading())
             emit t->updateAccState(kAccountId);
-        links.clear();
     }
     trailingStops(row, price);
     bookTime = QDateTime();
@@ -1041,7 +1051,7 @@ void MarketReplay::expireOrders(const QDateTime &boundary)
     bool removed = false;
     for (qsizetype i = orders.size() - 1; i >= 0; --i) {
         const TradeOrderItem &o = orders.at(i);
-        if (o.tif != kDay && o.type != kTradeOut)
+        if ((o.tif != kDay && o.type != kTradeOut) || o.closing)
             continue;
         const QDateTime now = boundary.addSecs(qint64(o.symbol ? o.symbol->utcOffset : 0) * 60);
         if (o.tradeOutTime.isValid() && o.tradeOutTime > now)
@@ -1066,11 +1076,16 @@ void MarketReplay::markPositions()
         const ReplaySymbolItem *row = findRow(p.symId);
         if (p.size == 0 || !row || std::isnan(row->lastPrice) || std::isnan(p.avgPrice))
             continue;
-        if (!std::isnan(p.lastPrice) && same(p.lastPrice, row->lastPrice)
+        // A long closes at the bid, a short at the ask.
+        const double quote = p.size > 0 ? row->lastBid : row->lastAsk;
+        const double exit = std::isnan(quote) ? row->lastPrice : quote;
+        const double openPL = (exit - p.avgPrice) * p.size * pointValue(p.symbol);
+        // A quote that moved under an unchanged last price re-marks the position too.
+        if (!std::isnan(p.lastPrice) && same(p.lastPrice, row->lastPrice) && same(p.openPL, openPL)
             && !changedPositions.contains(p.symId))
             continue;
         p.lastPrice = row->lastPrice;
-        p.openPL = (p.lastPrice - p.avgPrice) * p.size * pointValue(p.symbol);
+        p.openPL = openPL;
         for (qsizetype r = 0; r < positions.items.size(); ++r) {
             if (positions.items.at(r).symId == p.symId) {
                 positions.items[r].openPL = p.openPL;

@@ -135,8 +135,11 @@ void MarketReplay::playTick(ReplaySymbolItem &row, const Tick1secItem &tick)
             row.lastPrice = trade.price;
         emit sig_NewTradeData(trade);
     }
-    if (tick.hidden == 0)
+    if (tick.hidden == 0) {
+        row.lastBid = tick.bid;
+        row.lastAsk = tick.ask;
         processOrders(row, tick);
+    }
 }
 
 void MarketReplay::finishRow(ReplaySymbolItem &row, bool played)

@@ -41,6 +41,9 @@ struct ReplaySymbolItem
     PriceStatTable prices;
     QList<PriceStatTable> stepPrices;
     double lastPrice = std::numeric_limits<double>::quiet_NaN();
+    // Bid and ask of the last played tick that is not history; not a number when missing.
+    double lastBid = std::numeric_limits<double>::quiet_NaN();
+    double lastAsk = std::numeric_limits<double>::quiet_NaN();
     QList<ReplayDoMChunk> domChunks;
     bool replayDoM = false;
     qsizetype domIndex = -1;
@@ -62,6 +65,8 @@ struct ReplaySymbolItem
         prices = PriceStatTable();
         stepPrices.clear();
         lastPrice = std::numeric_limits<double>::quiet_NaN();
+        lastBid = std::numeric_limits<double>::quiet_NaN();
+        lastAsk = std::numeric_limits<double>::quiet_NaN();
         domChunks.clear();
         domChunks.squeeze();
         book = DoMBook();

@@ -37,6 +37,9 @@ struct TradeOrderItem : OrderItem
     int pendingSendId = 0;
     // A replay stop reached by a tick; it fills at a later one.
     bool triggered = false;
+    // The replay order that closes a traded-out position: no expiry ends it, so that the
+    // position closes at the next played tick whenever that comes.
+    bool closing = false;
 };
 
 #endif // TRADEORDERITEM_H

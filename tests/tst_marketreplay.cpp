@@ -24,6 +24,7 @@
 #include "todaychart.h"
 #include "tntrading.h"
 #include "tnwinmodel.h"
+#include "tradetexts.h"
 
 #include <QAbstractItemModelTester>
 #include <QCoreApplication>
@@ -216,6 +217,12 @@ private slots:
     void trailingStopOnlyRises();
     void refusalsInTheWindow();
     void expiryBetweenTicks();
+    void tradeOutOverTheBreak_data();
+    void tradeOutOverTheBreak();
+    void siblingBracketsOnOneTick_data();
+    void siblingBracketsOnOneTick();
+    void openProfitAtTheExitPrice_data();
+    void openProfitAtTheExitPrice();
     void addBracketsToPosition();
     void massActionsAndTheOrderLog();
     void sameAccountAtEverySpeed();
@@ -230,7 +237,8 @@ private:
     void playToEnd();
     QDateTime wall(const QDateTime &utc) const { return utc.addSecs(qint64(kOffset) * 60); }
     // ES alone on Thursday: one scripted record a second from 09:00:00 wall time (or at the
-    // given seconds after it), loaded and played to 09:00:00.
+    // given seconds after it; from 16:00 on in Friday's session), loaded and played to
+    // 09:00:00.
     bool loadScript(const QStringList &records, const QList<int> &seconds = {});
     // Plays to the wall time of Thursday (or of the given date).
     void playToWall(const QTime &t, const QDate &day = kThursday);
@@ -1089,13 +1097,20 @@ void tst_MarketReplay::sameMarketAtEverySpeed()
 bool tst_MarketReplay::loadScript(const QStringList &records, const QList<int> &seconds)
 {
     const qint64 base = QDateTime(kThursday, QTime(9, 0), Qt::UTC).toSecsSinceEpoch();
-    QStringList rows;
-    for (int i = 0; i < records.size(); ++i)
-        rows << scriptRecord(base + (seconds.isEmpty() ? i : seconds.at(i)), i + 1, records.at(i));
+    // From 16:00 on the records belong to Friday's session, which opens at 17:00.
+    const qint64 sessionEnd = QDateTime(kThursday, QTime(16, 0), Qt::UTC).toSecsSinceEpoch();
+    QStringList rows, nextRows;
+    for (int i = 0; i < records.size(); ++i) {
+        const qint64 second = base + (seconds.isEmpty() ? i : seconds.at(i));
+        (second < sessionEnd ? rows : nextRows) << scriptRecord(second, i + 1, records.at(i));
+    }
     chart()->chartDays.insert(BackendChart::dayKey(kEsContract, kThursday, 4),
                               QLatin1Char('[') + rows.join(QLatin1Char(',')) + QLatin1Char(']'));
+    if (!nextRows.isEmpty())
+        chart()->chartDays.insert(BackendChart::dayKey(kEsContract, kFriday, 4),
+                                  QLatin1Char('[') + nextRows.join(QLatin1Char(',')) + QLatin1Char(']'));
     addRow(es, kEsContract, QStringLiteral("ES H27"));
-    replay->prop.days = 1;
+    replay->prop.days = nextRows.isEmpty() ? 1 : 2;
     replay->prop.replayDoM = false;
     replay->randomSeed = 7;
     if (!load())
@@ -1325,8 +1340,9 @@ void tst_MarketReplay::firstInFirstOut()
     QCOMPARE(replay->feeSum(), 7.5);
     QCOMPARE(replay->blockedMargin(), 5000.0);
     QCOMPARE(replay->closedSum(), 150.0);
-    QCOMPARE(replay->openSum(), 0.0);
-    QCOMPARE(replay->equity(), 100000.0 + 150.0 - 7.5);
+    // The short is marked at the last ask, a tick above its price.
+    QCOMPARE(replay->openSum(), -12.5);
+    QCOMPARE(replay->equity(), 100000.0 + 150.0 - 7.5 - 12.5);
 
     // Every change came through the trading engine's signals.
     QCOMPARE(dealSpy.count(), 3);
@@ -1621,6 +1637,152 @@ void tst_MarketReplay::expiryBetweenTicks()
     QCOMPARE(working(), QStringList{"LIMIT BUY 1 3900"});
     playToWall(QTime(16, 0));
     QCOMPARE(working(), QStringList{});
+}
+
+void tst_MarketReplay::tradeOutOverTheBreak_data()
+{
+    QTest::addColumn<bool>("timed");
+    QTest::addColumn<bool>("jump");
+    QTest::newRow("trade-out at 16:00, minute by minute") << true << false;
+    QTest::newRow("trade-out at 16:00, one jump over the break") << true << true;
+    QTest::newRow("Trade Out at 16:30, minute by minute") << false << false;
+    QTest::newRow("Trade Out at 16:30, one jump") << false << true;
+}
+
+void tst_MarketReplay::tradeOutOverTheBreak()
+{
+    QFETCH(bool, timed);
+    QFETCH(bool, jump);
+    openWindow();
+    // 09:00:00, 09:00:01, 15:59:00, then Friday's session from 17:00:00.
+    QVERIFY(loadScript({"4000 3999.75 4000.25", "4000 3999.75 4000.25", "4001 4000.75 4001.25",
+                        "4003 4002.75 4003.25", "4004 4003.75 4004.25"},
+                       {0, 1, 25140, 28800, 28801}));
+    OrderParam stop;
+    stop.state = 1;
+    stop.stop_loss = 8;
+    send(1, 1, 1, std::nan(""), std::nan(""), stop);
+    if (timed)
+        send(7, 0, 0, std::nan(""), std::nan(""), OrderParam(), kEsContract, 3,
+             QDateTime(kThursday, QTime(16, 0), Qt::UTC));
+    playToWall(QTime(9, 0, 1));
+    QCOMPARE(replay->accPosition(kEsContract)->size, 1);
+    QCOMPARE(working().last(), QStringLiteral("STOP SELL 1 3998.25 k31"));
+
+    playToWall(timed ? QTime(15, 59, 30) : QTime(16, 30));
+    if (!timed) {
+        hub->trading->lastMassActionTime = hub->trading->now().addSecs(-1);
+        hub->trading->tradeOut(window, 1, kEsContract, &es, QStringLiteral("Replay"),
+                               QStringLiteral("ES H27"), false);
+        QCOMPARE(working(), QStringList{"MARKET SELL 1 nan"});
+    }
+    const QDateTime target =
+            QDateTime(kThursday, QTime(17, 0, 5), Qt::UTC).addSecs(-qint64(kOffset) * 60);
+    if (jump) {
+        replay->forward(int(replay->replayClock().secsTo(target)));
+        QTRY_VERIFY(!replay->isStepping());
+    } else {
+        // A minute a clock tick: every minute boundary of the break runs.
+        replay->setSpeed(600);
+        while (replay->replayClock() < target) {
+            replay->onTimer();
+            QTRY_VERIFY(!replay->isStepping());
+        }
+    }
+    // Closed at the bid of the session's first tick, whatever the speed.
+    QCOMPARE(fills().size(), 2);
+    QCOMPARE(fills().at(0).sideText, QStringLiteral("SELL"));
+    QCOMPARE(fills().at(0).price, 4002.75);
+    QCOMPARE(fills().at(0).time, QDateTime(kThursday, QTime(17, 0), Qt::UTC));
+    QCOMPARE(replay->accPosition(kEsContract)->size, 0);
+    QCOMPARE(working(), QStringList{});
+}
+
+void tst_MarketReplay::siblingBracketsOnOneTick_data()
+{
+    QTest::addColumn<QStringList>("ticks");
+    QTest::addColumn<int>("lots");
+    QTest::addColumn<bool>("ownClose");
+    QTest::addColumn<QStringList>("filled"); // "side price lots", newest first
+    const QString t0 = QStringLiteral("4000 3999.75 4000.25");
+    const QString entry = QStringLiteral("4000 3999.75 4000");
+    const QString through = QStringLiteral("4000.5 4000.25 4000.75");
+    QTest::newRow("stop reached, the next tick through the target")
+            << QStringList{t0, entry, "3999.75 3999.5 4000", through} << 1 << false
+            << QStringList{"SELL 4000.25 1", "BUY 4000 1"};
+    QTest::newRow("stop of 10 lots, the next tick through the first target of 7")
+            << QStringList{t0, entry, "3999.75 3999.5 4000", through} << 10 << false
+            << QStringList{"SELL 4000.25 10", "BUY 4000 10"};
+    QTest::newRow("own close and the target on one tick")
+            << QStringList{t0, entry, through} << 1 << true
+            << QStringList{"SELL 4000.25 1", "BUY 4000 1"};
+}
+
+void tst_MarketReplay::siblingBracketsOnOneTick()
+{
+    QFETCH(QStringList, ticks);
+    QFETCH(int, lots);
+    QFETCH(bool, ownClose);
+    QFETCH(QStringList, filled);
+    openWindow();
+    QVERIFY(loadScript(ticks));
+    // One-tick brackets; 10 lots take targets of 7 and 3.
+    OrderParam p;
+    p.state = 1;
+    p.take_profit = 1;
+    p.take_profit2 = 2;
+    p.take_profit_size2 = 30;
+    p.stop_loss = 1;
+    send(1, 1, lots, std::nan(""), std::nan(""), p);
+    playToWall(QTime(9, 0, 1));
+    QCOMPARE(replay->accPosition(kEsContract)->size, lots);
+    if (ownClose)
+        send(1, -1, lots, std::nan(""));
+    playToWall(QTime(9, 0, 30));
+    QStringList got;
+    for (const AccTradeRecord &f : fills())
+        got << QStringLiteral("%1 %2 %3").arg(f.sideText).arg(f.price).arg(f.lots);
+    QCOMPARE(got, filled);
+    QCOMPARE(replay->accPosition(kEsContract)->size, 0);
+    QCOMPARE(working(), QStringList{});
+    QCOMPARE(replay->blockedMargin(), 0.0);
+}
+
+void tst_MarketReplay::openProfitAtTheExitPrice_data()
+{
+    QTest::addColumn<int>("side");
+    QTest::addColumn<QString>("mark");
+    QTest::addColumn<double>("openPL");
+    // Opened at the ask 4000.25 or the bid 3999.75; 50 a point.
+    QTest::newRow("long at the bid") << 1 << "4002 4001.75 4002.25" << 75.0;
+    QTest::newRow("short at the ask") << -1 << "4002 4001.75 4002.25" << -125.0;
+    QTest::newRow("long without quotes at the last price") << 1 << "4002" << 87.5;
+    QTest::newRow("short without quotes at the last price") << -1 << "4002" << -112.5;
+}
+
+void tst_MarketReplay::openProfitAtTheExitPrice()
+{
+    QFETCH(int, side);
+    QFETCH(QString, mark);
+    QFETCH(double, openPL);
+    openWindow();
+    QAbstractItemModelTester posTester(replay->posModel(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+    QVERIFY(loadScript({"4000 3999.75 4000.25", "4000 3999.75 4000.25", mark,
+                        "4002 4001.5 4002.5"}));
+    send(1, side, 1, std::nan(""));
+    playToWall(QTime(9, 0, 1));
+    // Marked on the fill's own tick: it would close at once at the other side.
+    QCOMPARE(replay->accPosition(kEsContract)->openPL, -25.0);
+    playToWall(QTime(9, 0, 2));
+    QCOMPARE(replay->accPosition(kEsContract)->openPL, openPL);
+    const TradePosItem *pos = replay->accPosition(kEsContract);
+    QCOMPARE(replay->posModel()->data(replay->posModel()->index(0), AccPosModel::OpenPLRole).toString(),
+             TradeTexts::moneyText(pos->currFrm, pos->currName, openPL));
+    QCOMPARE(replay->openSum(), openPL);
+    QCOMPARE(replay->equity(), 100000.0 + openPL - 1.5);
+    // The quotes move under the same last price: marked again.
+    playToWall(QTime(9, 0, 3));
+    QCOMPARE(replay->accPosition(kEsContract)->openPL, side == 1 ? 62.5 : -137.5);
 }
 
 void tst_MarketReplay::addBracketsToPosition()

@@ -99,6 +99,7 @@ private slots:
     void accountEditOnTheWire();
     void accountRequestsRefused();
     void marketOrderTradeOutAndFlatRows();
+    void feesOfTheFills();
     void limitOrderNowPriceMoveAndCancel();
     void tradeOutAllClosesTheAccount();
     void viewButtons();
@@ -611,6 +612,41 @@ void tst_PositionControl::marketOrderTradeOutAndFlatRows()
     win->setShowPositionFlat(true);
     QVERIFY(win->dataPos.rowOf(1001, 41) >= 0);
     QVERIFY(win->dataPos.rowOf(1002, 18301802) >= 0);
+}
+
+void tst_PositionControl::feesOfTheFills()
+{
+    TnTrading *t = hub->trading;
+    gateway->paperFeePerLot = 2.5;
+    OrderTicket ticket;
+    ticket.account = 1001;
+    ticket.instrument = 346;
+    ticket.type = 1;
+    ticket.side = 1;
+    ticket.size = 2;
+    ticket.tif = 1;
+    t->sendOrder(nullptr, ticket, hub->getSymbolInfo(346, nullptr), QStringLiteral("DEMO1001"), false);
+    QTRY_VERIFY_WITH_TIMEOUT(win->dataPos.rowOf(1001, 346) >= 0, 10000);
+    const int row = win->dataPos.rowOf(1001, 346);
+    QTRY_COMPARE(role(win->dataPos, row, T::RolePosSize).toInt(), 2);
+    // The position's Fee column and the account's Fee column show the same fees.
+    const int accRow = 0;
+    QCOMPARE(role(win->dataAcc, accRow, T::RoleAccId).toInt(), 1001);
+    QTRY_COMPARE(role(win->dataAcc, accRow, T::RoleAccFee).toDouble(), 5.0);
+    QCOMPARE(role(win->dataPos, row, T::RoleAccFee).toDouble(), 5.0);
+    const TradePosItem &p = win->dataPos.rows.at(row);
+    QCOMPARE(cell(win->dataPos, row, T::PosFeeRole),
+             TnData::moneyToStr(p.currFrm, p.currName, false, 5.0));
+
+    // Closing one lot adds its fee to both.
+    win->closePosition(1001, 346, 1);
+    QVERIFY(answerLastQuestion());
+    QTRY_COMPARE(role(win->dataPos, row, T::RolePosSize).toInt(), 1);
+    QTRY_COMPARE(role(win->dataAcc, accRow, T::RoleAccFee).toDouble(), 7.5);
+    QCOMPARE(role(win->dataPos, row, T::RoleAccFee).toDouble(), 7.5);
+    QCOMPARE(cell(win->dataAcc, accRow, T::AccFeeRole),
+             TnData::moneyToStr(hub->accountModel->items.at(0).currFrm,
+                                hub->accountModel->items.at(0).currName, false, 7.5));
 }
 
 void tst_PositionControl::limitOrderNowPriceMoveAndCancel()

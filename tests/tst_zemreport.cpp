@@ -78,6 +78,8 @@ private slots:
     // Rules without a window.
     void rounding_data();
     void rounding();
+    void consistencyNeed_data();
+    void consistencyNeed();
     void tradingDate_data();
     void tradingDate();
     void restartOffer_data();
@@ -200,6 +202,27 @@ void tst_ZemReport::rounding()
     QFETCH(double, value);
     QFETCH(qint64, rounded);
     QCOMPARE(ZemRules::roundHalfAway(value), rounded);
+}
+
+void tst_ZemReport::consistencyNeed_data()
+{
+    QTest::addColumn<double>("best");
+    QTest::addColumn<int>("consistency");
+    QTest::addColumn<qint64>("need");
+    QTest::newRow("2800 at 35 %") << 2800.0 << 35 << qint64(8000);
+    QTest::newRow("700 at 70 %") << 700.0 << 70 << qint64(1000);
+    QTest::newRow("3000 at 30 %") << 3000.0 << 30 << qint64(10000);
+    QTest::newRow("2000 at 30 % rounds up") << 2000.0 << 30 << qint64(6667);
+    QTest::newRow("a cent over 8000 rounds up") << 2800.01 << 35 << qint64(8001);
+    QTest::newRow("no consistency") << 2800.0 << 0 << qint64(0);
+}
+
+void tst_ZemReport::consistencyNeed()
+{
+    QFETCH(double, best);
+    QFETCH(int, consistency);
+    QFETCH(qint64, need);
+    QCOMPARE(ZemRules::consistencyNeed(best, consistency), need);
 }
 
 void tst_ZemReport::tradingDate_data()
@@ -373,6 +396,19 @@ void tst_ZemReport::rules_data()
         << base + QStringList{"prop_type=QUALIFYING", "best_day=3000", "consistency=30",
                               "target=9000"}
         << QStringList{"0|Reach the $10,000 profit target", "-2|Consistency Target 30%"};
+    QTest::newRow("exact need meets the target")
+        << base + QStringList{"prop_type=QUALIFYING", "best_day=2800", "consistency=35",
+                              "target=8000", "amount=152000"}
+        << QStringList{"0|Reach the $8,000 profit target", "1|Consistency Target 35%"};
+    QTest::newRow("exact need of 70 %")
+        << base + QStringList{"prop_type=QUALIFYING", "best_day=700", "consistency=70",
+                              "target=1000", "amount=150700"}
+        << QStringList{"0|Reach the $1,000 profit target", "1|Consistency Target 70%"};
+    QTest::newRow("funded target from an exact need")
+        << base + QStringList{"prop_type=FUNDED", "best_day=2800", "consistency=35",
+                              "target=9000", "amount=155000", "bal_last_payout=150000"}
+        << QStringList{"0|Reach the $158,000 profit target",
+                       "-2|Consistency Target 35% (current 56%)"};
     QTest::newRow("target kept")
         << base + QStringList{"prop_type=QUALIFYING", "best_day=2000", "consistency=30",
                               "target=9000", "amount=152000"}

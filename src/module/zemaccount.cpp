@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QTimeZone>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -104,6 +105,20 @@ qint64 roundUp(double x)
     return std::isfinite(x) ? qint64(std::ceil(x)) : 0;
 }
 
+qint64 consistencyNeed(double best, int consistency)
+{
+    if (consistency == 0)
+        return 0;
+    const double q = best * 100.0 / consistency;
+    if (!std::isfinite(q))
+        return 0;
+    // best / (consistency / 100) would turn 2800 at 35 % into 8000.000000000001.
+    const double whole = std::round(q);
+    if (std::fabs(q - whole) <= 1e-9 * std::max(1.0, std::fabs(q)))
+        return qint64(whole);
+    return qint64(std::ceil(q));
+}
+
 QDate tradingDate(const QDateTime &utcNow, int exchangeOffsetMin)
 {
     return utcNow.toUTC().addSecs(qint64(exchangeOffsetMin) * 60 + 7 * 3600).date();
@@ -133,9 +148,8 @@ Target profitTarget(const QString &type, double best, int consistency, double cu
     t.goal = target;
     if (best <= 0 || consistency <= 0)
         return t;
-    const double share = consistency / 100.0;
     if (type != QLatin1String("FUNDED")) {
-        const double need = double(roundUp(best / share));
+        const double need = double(consistencyNeed(best, consistency));
         t.goal = std::max(double(target), need);
         t.consistencyOk = target >= need;
         return t;
@@ -146,7 +160,7 @@ Target profitTarget(const QString &type, double best, int consistency, double cu
     t.currentPct = int(best / diff * 100);
     t.consistencyOk = !(best > diff * consistency / 100.0);
     if (!t.consistencyOk || live)
-        t.goal = balLastPayout + double(roundUp(best / share));
+        t.goal = balLastPayout + double(consistencyNeed(best, consistency));
     return t;
 }
 

@@ -57,6 +57,9 @@ enum State { Met = 1, Open = 0, Broken = -1, Danger = -2 };
 qint64 roundHalfAway(double x);
 // Whole number at or above x.
 qint64 roundUp(double x);
+// The profit whose consistency share is the best day: best x 100 / consistency rounded up,
+// a quotient within a relative 1e-9 of a whole number taken as that number.
+qint64 consistencyNeed(double best, int consistency);
 
 // The firm's trading day starts at 17:00 in the exchange's time: the date of the UTC time
 // plus the exchange offset (minutes) plus 7 hours.

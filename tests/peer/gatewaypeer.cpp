@@ -218,7 +218,7 @@ QByteArray GatewayPeer::paperAccountState(int account) const
 }
 
 QByteArray GatewayPeer::positionMessage(int account, int instrument, int size, double price,
-                                        double closed)
+                                        double closed, double fee)
 {
     TnMessage m;
     m.setType(TnMessage::odaAccPos);
@@ -229,6 +229,8 @@ QByteArray GatewayPeer::positionMessage(int account, int instrument, int size, d
     m.addDouble(TnMessage::odfPrice, price);
     if (closed != 0)
         m.addDouble(TnMessage::odfTradeBalance, closed);
+    if (fee != 0)
+        m.addDouble(TnMessage::odfFeeBroker, fee);
     return m.toByteArray();
 }
 
@@ -304,9 +306,10 @@ QByteArray GatewayPeer::paperFill(int account, int instrument, int side, int siz
     deal.addDouble(TnMessage::odfPrice, price);
     deal.addInt(TnMessage::odfODirect, side);
     recordPaperDeal(account, instrument, deal);
-    chargePaperFee(account, size);
+    const double fee = chargePaperFee(account, size);
 
     PaperPos &p = m_paperPositions[qMakePair(account, instrument)];
+    p.fee += fee;
     const int signedSize = side == 1 ? size : -size;
     const int newSize = p.size + signedSize;
     // The part that closes the open size realises its profit or loss.
@@ -323,7 +326,8 @@ QByteArray GatewayPeer::paperFill(int account, int instrument, int side, int siz
     p.size = newSize;
     const double realised = p.closed;
     QByteArray out = deal.toByteArray()
-                     + positionMessage(account, instrument, p.size, p.size ? p.price : 0, p.closed);
+                     + positionMessage(account, instrument, p.size, p.size ? p.price : 0, p.closed,
+                                       p.fee);
     PaperMoney &money = m_paperMoney[account];
     money.cash += p.closed - m_paperClosedSeen.value(qMakePair(account, instrument));
     m_paperClosedSeen[qMakePair(account, instrument)] = realised;
@@ -424,7 +428,7 @@ bool GatewayPeer::handlePaper(int index, const TnMessage &message)
         } else if (reqType == QLatin1String("pos")) {
             for (auto it = m_paperPositions.cbegin(); it != m_paperPositions.cend(); ++it)
                 out << positionMessage(it.key().first, it.key().second, it->size, it->price,
-                                       it->closed);
+                                       it->closed, it->fee);
         } else {
             return false;
         }
@@ -619,10 +623,12 @@ void GatewayPeer::recordPaperDeal(int account, int instrument, const TnMessage &
     m_paperDeals.append(PaperDeal{account, instrument, time, old.toByteArray()});
 }
 
-void GatewayPeer::chargePaperFee(int account, int size)
+double GatewayPeer::chargePaperFee(int account, int size)
 {
-    if (paperFeePerLot != 0)
-        m_paperMoney[account].fee += paperFeePerLot * size;
+    const double fee = paperFeePerLot * size;
+    if (fee != 0)
+        m_paperMoney[account].fee += fee;
+    return fee;
 }
 
 QList<QByteArray> GatewayPeer::paperSessionTrades(const TnMessage &request) const

@@ -89,9 +89,10 @@ public:
     // Result of an action: 29 result, 5 send id, then 4 order id (when above 0) or 26 reason.
     static QByteArray cmdResponse(int sendId, bool ok, qint64 orderId = 0,
                                   const QString &reason = QString());
-    // closed: the realised profit/loss (field 67), sent when not 0.
+    // closed: the realised profit/loss (field 67), fee: the position's broker fee (72);
+    // each sent when not 0.
     static QByteArray positionMessage(int account, int instrument, int size, double price,
-                                      double closed = 0);
+                                      double closed = 0, double fee = 0);
     static QByteArray dealMessage(int account, qint64 tradeId, int instrument, int side,
                                   int size, double price);
 
@@ -150,6 +151,8 @@ private:
         int size = 0;
         double price = 0;
         double closed = 0;
+        // Broker fees of the position's fills.
+        double fee = 0;
     };
     void accept(QSslServer *server);
     bool handlePaper(int index, const TnMessage &message);
@@ -203,7 +206,8 @@ private:
     };
     QList<PaperDeal> m_paperDeals;
     void recordPaperDeal(int account, int instrument, const TnMessage &deal);
-    void chargePaperFee(int account, int size);
+    // Adds the fee of a fill of size lots to the account and returns it.
+    double chargePaperFee(int account, int size);
     QList<QByteArray> paperSessionTrades(const TnMessage &request) const;
     static bool paperOrderCrossed(const PaperOrder &o, double price);
     QList<QByteArray> rebased(const QList<QByteArray> &messages) const;
