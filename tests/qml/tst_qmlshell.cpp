@@ -2,6 +2,7 @@
 // hub and of the trading engine into the engine as `tndata` and `tntrading`.
 
 #include "colorpalette.h"
+#include "httpprobe.h"
 #include "orderwords.h"
 #include "tnbaseprop.h"
 #include "tndata.h"
@@ -416,6 +417,7 @@ public slots:
         QFontDatabase::addApplicationFont(QStringLiteral(":/font/OCRAEXTK.TTF"));
         QGuiApplication::setFont(QFont(QStringLiteral("Roboto"), 12));
         TnQmlType::registerQmlTypes();
+        m_probe.start();
         // The file dialogs start there; Qt's dialog drops a folder that does not exist.
         QDir().mkpath(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
         // The system's URL opener, recorded instead of run.
@@ -433,6 +435,7 @@ public slots:
     {
         engine->rootContext()->setContextProperty(QStringLiteral("tndata"), &m_hub);
         engine->rootContext()->setContextProperty(QStringLiteral("tntrading"), &m_trading);
+        engine->rootContext()->setContextProperty(QStringLiteral("httpProbe"), &m_probe);
         engine->rootContext()->setContextProperty(QStringLiteral("colorDialogModel"), m_hub.paletteModel());
         engine->rootContext()->setContextProperty(QStringLiteral("desktopModel"),
                                                   m_hub.desktopModel());
@@ -444,6 +447,7 @@ public slots:
 private:
     FakeHub m_hub;
     FakeTrading m_trading;
+    HttpProbe m_probe;
 };
 
 QUICK_TEST_MAIN_WITH_SETUP(tst_qmlshell, Setup)
