@@ -297,6 +297,8 @@ Item {
 
                     Text {
                         id: rowText
+                        objectName: "rowText"
+                        textFormat: Text.PlainText
                         x: 5 * scale_factor
                         anchors.verticalCenter: parent.verticalCenter
                         text: row.rname

@@ -48,6 +48,7 @@ HorizontalHeaderView {
 
         Text {
             id: caption
+            textFormat: Text.PlainText
             anchors.fill: parent
             text: cell.model.display === undefined ? "" : cell.model.display
             font.pixelSize: header.fontSize

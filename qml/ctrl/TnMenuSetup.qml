@@ -122,6 +122,7 @@ Menu {
             Text {
                 id: caption
                 objectName: "caption"
+                textFormat: Text.PlainText
                 x: checkMark.width
                 anchors.verticalCenter: parent.verticalCenter
                 visible: !row.isSeparator
@@ -133,6 +134,7 @@ Menu {
 
             Text {
                 id: shortcut
+                textFormat: Text.PlainText
                 anchors.right: arrow.left
                 anchors.verticalCenter: parent.verticalCenter
                 visible: !row.isSeparator

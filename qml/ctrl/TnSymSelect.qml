@@ -275,6 +275,7 @@ Item {
                             symText.implicitWidth + exchText.implicitWidth + 30 * scale_factor)
                     Text {
                         id: symText
+                        textFormat: Text.PlainText
                         anchors.left: parent.left
                         anchors.leftMargin: 5 * scale_factor
                         anchors.verticalCenter: parent.verticalCenter
@@ -284,6 +285,7 @@ Item {
                     }
                     Text {
                         id: exchText
+                        textFormat: Text.PlainText
                         anchors.right: parent.right
                         anchors.rightMargin: 15 * scale_factor
                         anchors.verticalCenter: parent.verticalCenter

@@ -1082,6 +1082,7 @@ TnBaseModuleWin {
                 Text {
                     id: txtLoading
                     objectName: "txtLoading"
+                    textFormat: Text.PlainText
                     visible: false
                     text: qsTr("Loading...")
                     color: "red"
@@ -1120,6 +1121,7 @@ TnBaseModuleWin {
                 }
                 Text {
                     objectName: "cptClosePL"
+                    textFormat: Text.PlainText
                     visible: txtClosePL.visible
                     text: qsTr("Closed P&L:")
                     color: "white"
