@@ -271,7 +271,10 @@ Item {
                 highlightMoveDuration: 0
                 currentIndex: -1
                 model: control.model
-                ScrollBar.vertical: TnScrollBar {}
+                ScrollBar.vertical: TnScrollBar {
+                    objectName: "comboScrollBar"
+                    alwaysShown: true
+                }
 
                 delegate: Rectangle {
                     id: row

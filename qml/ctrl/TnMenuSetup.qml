@@ -51,7 +51,11 @@ Menu {
         highlightMoveDuration: 0
         model: menu.model
         onModelChanged: widest = 0
-        ScrollIndicator.vertical: ScrollIndicator {}
+        // A menu taller than its window is cut to it; the bar reaches the rest.
+        ScrollBar.vertical: TnScrollBar {
+            objectName: "menuScrollBar"
+            alwaysShown: true
+        }
 
         delegate: Item {
             id: row

@@ -120,6 +120,8 @@ class FakeHub : public QObject
     Q_PROPERTY(QObject *reconnectWin READ reconnectWin NOTIFY reconnectWinChanged)
     // Menu and list models of the control tests.
     Q_PROPERTY(QObject *menuModel READ menuModel CONSTANT)
+    // A menu taller than the test windows, its last rows as the Market Watch's.
+    Q_PROPERTY(QObject *tallMenuModel READ tallMenuModel CONSTANT)
     Q_PROPERTY(QObject *idNameModel READ idNameModel CONSTANT)
     // Today of the date controls; the recording hub's clock.
     Q_PROPERTY(QDate today MEMBER m_today NOTIFY todayChanged)
@@ -160,6 +162,13 @@ public:
                             TnSetupModel::SwitchType, QString(), false));
         m_menu.addItem(item(QStringLiteral("Stay on Top"), QStringLiteral("stay_on_top"),
                             TnSetupModel::SwitchType, QString(), true));
+        for (int i = 1; i <= 30; ++i)
+            m_tallMenu.addItem(item(QStringLiteral("Entry %1").arg(i), QStringLiteral("entry_%1").arg(i),
+                                    TnSetupModel::ActionType));
+        m_tallMenu.addItem(item(QStringLiteral("Market Replay"), QStringLiteral("market_replay"),
+                                TnSetupModel::ActionType));
+        m_tallMenu.addItem(item(QStringLiteral("Stay on Top"), QStringLiteral("stay_on_top"),
+                                TnSetupModel::SwitchType));
         m_idName.addItem({3, QStringLiteral("ES")});
         m_idName.addItem({0, QStringLiteral("CL")});
         m_idName.addItem({5, QStringLiteral("NQ")});
@@ -170,6 +179,7 @@ public:
     QObject *layoutListModel() { return &m_layouts; }
     TnDesktop *desktopModel() { return &m_desktops; }
     QObject *menuModel() { return &m_menu; }
+    QObject *tallMenuModel() { return &m_tallMenu; }
     QObject *paletteModel() { return &m_palette; }
     QObject *idNameModel() { return &m_idName; }
 
@@ -343,6 +353,7 @@ private:
     QStringList m_openedUrls;
     TnSetupModel m_menu;
     TnSetupModel m_lines;
+    TnSetupModel m_tallMenu;
     TnIdNameModel m_idName;
     TnIdNameModel m_palette;
     TnBaseProp m_customColors;
