@@ -22,7 +22,8 @@ qt_add_resources(tst_tablewin tst_tablewin_module PREFIX "/qml/module"
   FILES ${CMAKE_SOURCE_DIR}/tests/qml/module/TestTable.qml)
 
 # Market window views under Qt Quick Test with a recording controller.
-add_executable(tst_marketviews tests/qmlmarket/tst_marketviews.cpp)
+add_executable(tst_marketviews tests/qmlmarket/tst_marketviews.cpp tests/httpprobe.h)
+target_include_directories(tst_marketviews PRIVATE ${CMAKE_SOURCE_DIR}/tests)
 target_link_libraries(tst_marketviews PRIVATE tarnexcore Qt6::QuickTest)
 target_compile_definitions(tst_marketviews PRIVATE
   QUICK_TEST_SOURCE_DIR="${CMAKE_SOURCE_DIR}/tests/qmlmarket")

@@ -10,7 +10,8 @@ target_sources(tarnexcore PRIVATE
 tn_add_test(tst_zemreport SOURCES tests/tst_zemreport.cpp LIBS tarnexpeer_lib tarnexprobepeer)
 
 # The view under Qt Quick Test with a recording controller.
-add_executable(tst_zemreportview tests/qmlzem/tst_zemreportview.cpp)
+add_executable(tst_zemreportview tests/qmlzem/tst_zemreportview.cpp tests/httpprobe.h)
+target_include_directories(tst_zemreportview PRIVATE ${CMAKE_SOURCE_DIR}/tests)
 target_link_libraries(tst_zemreportview PRIVATE tarnexcore Qt6::QuickTest)
 target_compile_definitions(tst_zemreportview PRIVATE
   QUICK_TEST_SOURCE_DIR="${CMAKE_SOURCE_DIR}/tests/qmlzem")

@@ -72,6 +72,7 @@ TnBaseWin {
     Text {
         id: loadingText
         objectName: "loadingText"
+        textFormat: Text.PlainText
         anchors.left: parent.left
         anchors.bottom: parent.bottom
         anchors.leftMargin: 10 * win.scale_factor

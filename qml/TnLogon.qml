@@ -68,6 +68,7 @@ TnBaseWin {
         topPadding: 4 * win.scale_factor
         bottomPadding: 4 * win.scale_factor
         contentItem: Text {
+            textFormat: Text.PlainText
             text: switchBtn.label
             font.pixelSize: Math.trunc(30 * win.scale_factor)
             color: switchBtn.checked ? TnStyle.colorTextOrange : "#a0a0a0"
@@ -182,6 +183,7 @@ TnBaseWin {
         }
 
         Text {
+            textFormat: Text.PlainText
             width: win.ctrlWidth
             horizontalAlignment: Text.AlignHCenter
             text: qsTr("Order flow trading terminal")
@@ -203,6 +205,7 @@ TnBaseWin {
         Text {
             id: hintLogin
             objectName: "hintLogin"
+            textFormat: Text.PlainText
             visible: false
             text: qsTr("Enter Username")
             font.pixelSize: Math.trunc(14 * win.scale_factor)
@@ -223,6 +226,7 @@ TnBaseWin {
         Text {
             id: hintPwd
             objectName: "hintPwd"
+            textFormat: Text.PlainText
             visible: false
             text: qsTr("Enter Password")
             font.pixelSize: Math.trunc(14 * win.scale_factor)
@@ -245,6 +249,7 @@ TnBaseWin {
 
         Text {
             objectName: "noSecretStoreNote"
+            textFormat: Text.PlainText
             visible: win.secretStoreMissing
             width: win.ctrlWidth
             wrapMode: Text.WordWrap
@@ -261,6 +266,7 @@ TnBaseWin {
             width: win.ctrlWidth
             onClicked: win.clickLogin()
             contentItem: Text {
+                textFormat: Text.PlainText
                 text: "Log In"
                 color: "white"
                 font.pixelSize: Math.trunc(40 * win.scale_factor)
@@ -311,6 +317,7 @@ TnBaseWin {
         onClicked: win.inputDialogShow(win.dialogRestorePwd, textLogin.text, qsTr("Enter Username"),
                                        Qt.WindowModal, false)
         contentItem: Text {
+            textFormat: Text.PlainText
             text: qsTr("Forgot Password?")
             color: "#c0c0c0"
             font.pixelSize: Math.trunc(17 * win.scale_factor)

@@ -145,9 +145,26 @@ QString DiagInfo::infoText(const QString &log) const
     return text;
 }
 
+// The login as part of a file name: letters, digits, "@", "_" and "-" stay, every other
+// character (path separators, dots, blanks) becomes "_", so the report stays in its folder
+// and is never a hidden file that the pruning would miss; a long login is cut so the
+// name stays within the file system's limit.
+static QString fileNameLogin(const QString &login)
+{
+    QString name = login.left(64);
+    for (QChar &c : name) {
+        const char16_t u = c.unicode();
+        const bool safe = (u >= u'a' && u <= u'z') || (u >= u'A' && u <= u'Z')
+                          || (u >= u'0' && u <= u'9') || u == u'@' || u == u'_' || u == u'-';
+        if (!safe)
+            c = QLatin1Char('_');
+    }
+    return name;
+}
+
 QString DiagInfo::reportName() const
 {
-    const QString user = hub ? hub->loginText() : QString();
+    const QString user = hub ? fileNameLogin(hub->loginText()) : QString();
     return QStringLiteral("%1-%2-%3-%4")
             .arg(user.isEmpty() ? QStringLiteral("UNSET") : user,
                  now().toString(QStringLiteral("dd_MM_yyyy_hh_mm_ss")),

@@ -24,6 +24,7 @@
 #include <QTimeZone>
 
 #include <algorithm>
+#include <limits>
 
 Q_LOGGING_CATEGORY(lcWin, "tarnex.win")
 
@@ -243,14 +244,23 @@ void TnBaseWin::setWinGeometry(int x, int y, int height, int width)
         return;
     // Read by the views that size and centre a new window at their completion.
     qmlWin->setProperty("geometryRestored", true);
+    // Saved places may hold anything: the far corner is found without overflow.
+    height = qMax(height, 0);
+    width = qMax(width, 0);
+    const auto farEdge = [](int from, int size) {
+        return int(qMin<qint64>(qint64(from) + size, std::numeric_limits<int>::max()));
+    };
     QScreen *screen = QGuiApplication::screenAt(QPoint(x, y));
     if (!screen)
-        screen = QGuiApplication::screenAt(QPoint(x + width, y + height));
+        screen = QGuiApplication::screenAt(QPoint(farEdge(x, width), farEdge(y, height)));
     const bool onScreen = screen != nullptr;
-    if (onScreen)
+    if (onScreen) {
         qmlWin->setPosition(x, y);
-    else
+    } else {
+        qCInfo(lcWin) << "Saved place" << x << y << width << height
+                      << "is on no screen; the window is centred";
         screen = QGuiApplication::primaryScreen();
+    }
     if (screen) {
         const QRect full = screen->geometry();
         height = qMin(height, full.height());

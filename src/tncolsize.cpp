@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "recordjson.h"
 #include "tndata.h"
 #include "tnutils.h"
 
@@ -237,6 +238,7 @@ bool TnColSize::fromJson(const QByteArray &json)
     if (!TnUtils::JsonToArray(json, &arr))
         return false;
     allDefaults = false;
+    const int hi = fuzzyRound(1000 * scale);
     for (const QJsonValue &el : std::as_const(arr)) {
         const QJsonArray pair = el.toArray();
         const QString name = pair.at(0).toString();
@@ -246,7 +248,12 @@ bool TnColSize::fromJson(const QByteArray &json)
         const QJsonValue w = pair.at(1);
         // A width that is not a number reads as 0; out-of-int values are not trusted.
         const double d = w.isDouble() ? w.toDouble() : 0.0;
-        *it = (std::isfinite(d) && d >= -2147483648.0 && d <= 2147483647.0) ? int(d) : 0;
+        const int read = (std::isfinite(d) && d >= -2147483648.0 && d <= 2147483647.0) ? int(d) : 0;
+        // Within the table's limits; 0 stays, as a hidden column keeps it.
+        *it = std::min(std::max(read, 0), hi);
+        if (*it != read)
+            qCInfo(lcRecords).nospace() << "TnColSize: \"" << name << "\" " << read
+                                        << " read as " << *it;
     }
     return true;
 }

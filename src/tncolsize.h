@@ -45,7 +45,8 @@ public:
     // TnBaseJSON: an array of [name, width] pairs, sorted by name so equal widths give
     // equal texts.
     QByteArray toJson() const override;
-    // Reads widths only for the columns already held; false when not a JSON array.
+    // Reads widths only for the columns already held, kept within 0 to round(1000 × scale);
+    // false when not a JSON array.
     bool fromJson(const QByteArray &json) override;
 
     QHash<QString, int> sizes;

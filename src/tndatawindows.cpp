@@ -316,15 +316,15 @@ void TnData::adjustColumnWidth(TnColSize *sizes, const QString &column, QObject 
     if (!headerObj)
         return;
     const int headerWidth = headerObj->property("width").toInt();
-    int others = 0;
+    qint64 others = 0;
     for (auto it = sizes->sizes.cbegin(); it != sizes->sizes.cend(); ++it) {
         if (it.key() == column)
             continue;
         if (visible && !visible->getBool(it.key()))
             continue;
-        others += it.value() + 1;
+        others += qint64(it.value()) + 1;
     }
-    const int width = qMax(fuzzyRound(sizes->scale * 10), headerWidth - others);
+    const int width = int(qMax<qint64>(fuzzyRound(sizes->scale * 10), headerWidth - others));
     if (width == sizes->getSize(column))
         return;
     const bool allDefaults = sizes->allDefaults;

@@ -1,5 +1,7 @@
 #include "tnlayoutdata.h"
 
+#include "recordjson.h"
+
 #include <QJsonDocument>
 #include <QJsonObject>
 
@@ -18,6 +20,21 @@ const char *const kTextKeys[] = {"obj1",  "obj2",  "obj3",   "obj4",   "obj5",  
                                  "obj7",  "obj8",  "obj9",   "obj10",  "obj11",  "obj12",
                                  "obj13", "obj14", "limit1", "limit2", "limit3", "limit4"};
 constexpr int kTextCount = int(sizeof(kTextKeys) / sizeof(kTextKeys[0]));
+
+// Far beyond any desktop of screens, and small enough that a position plus a size never
+// overflows an int.
+constexpr int kMaxCoord = 100000;
+
+// A saved position or size outside [lo, kMaxCoord] is brought to the nearer end.
+void clampGeometry(int &value, int lo, const char *key)
+{
+    const int kept = qBound(lo, value, kMaxCoord);
+    if (kept == value)
+        return;
+    qCInfo(lcRecords).nospace() << "TnLayoutData: \"" << key << "\" " << value << " read as "
+                                << kept;
+    value = kept;
+}
 
 } // namespace
 
@@ -89,6 +106,12 @@ void TnLayoutData::fromObject(const QJsonObject &o)
     getInt("height", height);
     getInt("minPositionX", minPositionX);
     getInt("minPositionY", minPositionY);
+    clampGeometry(x, -kMaxCoord, "x");
+    clampGeometry(y, -kMaxCoord, "y");
+    clampGeometry(width, 0, "width");
+    clampGeometry(height, 0, "height");
+    clampGeometry(minPositionX, -kMaxCoord, "minPositionX");
+    clampGeometry(minPositionY, -kMaxCoord, "minPositionY");
     getInt("userVisibilityAll", userVisibilityAll);
     getInt("userVisibility", userVisibility);
     getBool("stayOnTop", stayOnTop);

@@ -97,6 +97,8 @@ private slots:
     // TnLayoutData
     void emptyRecordWritesAlwaysKeys();
     void clearObjectsKeepsSharedTexts();
+    void extremePlaceIsClamped_data();
+    void extremePlaceIsClamped();
 
     // The hub
     void nothingWithoutSelection();
@@ -461,6 +463,40 @@ void tst_Desktops::clearObjectsKeepsSharedTexts()
         QCOMPARE(o.value(QLatin1String(key)).toString(), QLatin1String(key) + QLatin1String(" text"));
     QCOMPARE(rec.objName, QString());
     QCOMPARE(rec.tif, 1);
+}
+
+void tst_Desktops::extremePlaceIsClamped_data()
+{
+    QTest::addColumn<QByteArray>("json");
+    QTest::addColumn<QRect>("place");
+    QTest::addColumn<QStringList>("log");
+    QTest::newRow("ordinary") << QByteArray(R"({"x":-40,"y":50,"width":500,"height":300})")
+                              << QRect(-40, 50, 500, 300) << QStringList();
+    QTest::newRow("int max") << QByteArray(R"({"x":2147483647,"y":2147483647,"width":2147483647,"height":2147483647})")
+                             << QRect(100000, 100000, 100000, 100000)
+                             << QStringList{"\"x\" 2147483647 read as 100000",
+                                            "\"y\" 2147483647 read as 100000",
+                                            "\"width\" 2147483647 read as 100000",
+                                            "\"height\" 2147483647 read as 100000"};
+    QTest::newRow("int min") << QByteArray(R"({"x":-2147483648,"y":-2147483648,"width":-2147483548,"height":-5})")
+                             << QRect(-100000, -100000, 0, 0)
+                             << QStringList{"\"x\" -2147483648 read as -100000",
+                                            "\"y\" -2147483648 read as -100000",
+                                            "\"width\" -2147483548 read as 0",
+                                            "\"height\" -5 read as 0"};
+}
+
+// Saved places are brought into a range where a position plus a size cannot overflow.
+void tst_Desktops::extremePlaceIsClamped()
+{
+    QFETCH(QByteArray, json);
+    QFETCH(QRect, place);
+    QFETCH(QStringList, log);
+    for (const QString &line : std::as_const(log))
+        QTest::ignoreMessage(QtInfoMsg, qPrintable(QStringLiteral("TnLayoutData: ") + line));
+    TnLayoutData rec;
+    QVERIFY(rec.fromJson(json));
+    QCOMPARE(QRect(rec.x, rec.y, rec.width, rec.height), place);
 }
 
 // ---- The hub ----

@@ -5,6 +5,7 @@
 #include "tndata.h"
 #include "tnlayoutdata.h"
 #include "tnlog.h"
+#include "tnsettings.h"
 #include "tnwinmodel.h"
 
 #include <quazip.h>
@@ -73,6 +74,8 @@ private slots:
     void statusWrittenWhileWorkersLog();
     void reportAtMostOnceAMinute();
     void reportBeforeLogon();
+    void reportNameFromLogin_data();
+    void reportNameFromLogin();
     void reportOnlyForWarnings_data();
     void reportOnlyForWarnings();
     void poolThreadReportBuiltOnGuiThread();
@@ -321,6 +324,40 @@ void tst_LogHandler::reportBeforeLogon()
     QVERIFY(info.contains(QLatin1String("\nLogon Time=\nNow Time=")));
     QVERIFY(info.contains(QLatin1String("\nPlatform=" TARNEX_PLATFORM "\n")));
     QVERIFY(info.contains(QLatin1String("\n\nWindows List (0):\n")));
+}
+
+void tst_LogHandler::reportNameFromLogin_data()
+{
+    QTest::addColumn<QString>("login");
+    QTest::addColumn<QString>("prefix");
+    QTest::newRow("plain") << "trader-1@x_y" << "trader-1@x_y-";
+    QTest::newRow("slash") << "a/b" << "a_b-";
+    QTest::newRow("parent folder") << "../../evil" << "______evil-";
+    QTest::newRow("leading dot") << ".hidden" << "_hidden-";
+    QTest::newRow("blanks and colon") << "a b:c\\d" << "a_b_c_d-";
+    QTest::newRow("long") << QString(300, QLatin1Char('x')) << QString(64, QLatin1Char('x')) + "-";
+}
+
+// The report stays in the reports folder, under a name made of safe characters only.
+void tst_LogHandler::reportNameFromLogin()
+{
+    QFETCH(QString, login);
+    QFETCH(QString, prefix);
+    QVERIFY(hub->settings);
+    hub->settings->login = login;
+    QSignalSpy written(hub->diagInfo, &DiagInfo::reportWritten);
+    qWarning("trouble of a user");
+    QTRY_COMPARE(written.count(), 1);
+    const QString folder = QFileInfo(logFilePath()).absolutePath() + QStringLiteral("/Reports");
+    const QFileInfo file(written.at(0).at(0).toString());
+    QVERIFY2(file.fileName().startsWith(prefix), qPrintable(file.fileName()));
+    QCOMPARE(file.absolutePath(), QFileInfo(folder).absoluteFilePath());
+    QCOMPARE(QDir(folder).entryList({QStringLiteral("*.zip")}, QDir::Files),
+             QStringList{file.fileName()});
+    QString info;
+    zipEntries(file.filePath(), &info);
+    // The report itself names the login as it is.
+    QVERIFY(info.startsWith(QLatin1String("login=") + login + QLatin1Char('\n')));
 }
 
 void tst_LogHandler::reportOnlyForWarnings_data()

@@ -117,6 +117,8 @@ private slots:
     void selectorLongListScrolls();
     void selectorSetVal_data();
     void selectorSetVal();
+    void selectorTypingOverAChoice_data();
+    void selectorTypingOverAChoice();
 
 private:
     // The selector over the real hub, in a shown window of its own so that its list opens.
@@ -852,6 +854,46 @@ void tst_SymbolSelect::selectorSetVal()
         got << args.at(0).toInt();
     QCOMPARE(got, signalled);
     QVERIFY(offered(sel).isEmpty());
+}
+
+void tst_SymbolSelect::selectorTypingOverAChoice_data()
+{
+    QTest::addColumn<bool>("chosen");
+    QTest::addColumn<QString>("keys");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QStringList>("shown");
+    const QString es = QStringLiteral("ES#10@CME");
+    const QString esx = QStringLiteral("ESX#11@CME");
+    QTest::newRow("a chosen name is replaced") << true << QStringLiteral("es")
+                                               << QStringLiteral("es") << QStringList{es, esx};
+    QTest::newRow("another instrument") << true << QStringLiteral("I") << QStringLiteral("I")
+                                        << QStringList{QStringLiteral("IBM#20@NYSE")};
+    QTest::newRow("a search goes on") << false << QStringLiteral("s") << QStringLiteral("Es")
+                                      << QStringList{es, esx};
+}
+
+// Typing into a field that shows the window's instrument starts a new search.
+void tst_SymbolSelect::selectorTypingOverAChoice()
+{
+    QFETCH(bool, chosen);
+    QFETCH(QString, keys);
+    QFETCH(QString, text);
+    QFETCH(QStringList, shown);
+    QObject *sel = makeSelector(QByteArray());
+    QVERIFY(sel);
+    auto *field = sel->findChild<QQuickItem *>(QStringLiteral("symSelectField"));
+    if (chosen) {
+        QVERIFY(QMetaObject::invokeMethod(sel, "setVal", Q_ARG(QVariant, QVariant(10))));
+        QCOMPARE(field->property("text").toString(), QStringLiteral("ES"));
+    } else {
+        typeInto(sel, QStringLiteral("E"));
+    }
+    field->forceActiveFocus();
+    QTRY_VERIFY(field->hasActiveFocus());
+    for (const QChar c : std::as_const(keys))
+        QTest::keyClick(selWindow.get(), c.toLatin1());
+    QCOMPARE(field->property("text").toString(), text);
+    QCOMPARE(offered(sel), shown);
 }
 
 QTEST_MAIN(tst_SymbolSelect)

@@ -304,8 +304,15 @@ private slots:
         QTest::newRow("width as text") << QByteArray(R"([["Price","wide"]])") << true << 0
                                        << false;
         QTest::newRow("width missing") << QByteArray(R"([["Price"]])") << true << 0 << false;
-        QTest::newRow("stored without limits") << QByteArray(R"([["Price",5000]])") << true
-                                               << 5000 << false;
+        QTest::newRow("wider than the table allows") << QByteArray(R"([["Price",5000]])") << true
+                                                     << 1000 << false;
+        QTest::newRow("int max") << QByteArray(R"([["Price",2147483647]])") << true << 1000
+                                 << false;
+        QTest::newRow("negative") << QByteArray(R"([["Price",-2147483648]])") << true << 0
+                                  << false;
+        QTest::newRow("hidden column stays hidden") << QByteArray(R"([["Price",0]])") << true
+                                                    << 0 << false;
+        QTest::newRow("narrow kept") << QByteArray(R"([["Price",3]])") << true << 3 << false;
         QTest::newRow("huge number") << QByteArray(R"([["Price",1e300]])") << true << 0
                                      << false;
         QTest::newRow("name not a text") << QByteArray(R"([[7,50],"x",null])") << true << 100

@@ -7,6 +7,7 @@
 #include "tnlimit.h"
 #include "tnlimitfactory.h"
 #include "tncolsize.h"
+#include "tnlayoutdata.h"
 #include "tndata.h"
 #include "tnidnamemodel.h"
 #include "tnqmltype.h"
@@ -230,6 +231,8 @@ private slots:
     void applyWinState_data();
     void applyWinState();
     void offScreenRecordIsCentredAndClamped();
+    void extremeRecordStaysOnAScreen_data();
+    void extremeRecordStaysOnAScreen();
     void maximizeFillsTheAvailableArea();
     void updateTitleAndClock();
     void closeProtocol();
@@ -694,6 +697,42 @@ void tst_Windows::offScreenRecordIsCentredAndClamped()
     // Top-left off-screen, far corner on a screen: stays where it is put.
     win->setWinGeometry(-100, -100, 300, 400);
     QTRY_COMPARE(win->qmlWin->geometry(), QRect(-100, -100, 400, 300));
+}
+
+void tst_Windows::extremeRecordStaysOnAScreen_data()
+{
+    QTest::addColumn<QByteArray>("place");
+    QTest::newRow("x at int max") << QByteArray(R"("x":2147483647,"y":50,"width":500,"height":300)");
+    QTest::newRow("y at int max") << QByteArray(R"("x":40,"y":2147483647,"width":500,"height":300)");
+    QTest::newRow("both at int max, sizes at int max")
+            << QByteArray(R"("x":2147483647,"y":2147483647,"width":2147483647,"height":2147483647)");
+    QTest::newRow("int min, sizes that wrap onto the screen")
+            << QByteArray(R"("x":-2147483648,"y":-2147483648,"width":-2147483548,"height":-2147483548)");
+    QTest::newRow("sizes at int max") << QByteArray(R"("x":40,"y":50,"width":2147483647,"height":2147483647)");
+    QTest::newRow("negative sizes") << QByteArray(R"("x":40,"y":50,"width":-500,"height":-300)");
+    QTest::newRow("beyond int") << QByteArray(R"("x":1e300,"y":-1e300,"width":1e20,"height":-1e20)");
+}
+
+// Whatever a saved record holds, the window opens at least partly on a screen and no
+// larger than it.
+void tst_Windows::extremeRecordStaysOnAScreen()
+{
+    QFETCH(QByteArray, place);
+    TestWin *win = openTestWin();
+    QVERIFY(win);
+    TnLayoutData rec;
+    QVERIFY(rec.fromJson(R"({"objName":"TestWin",)" + place + "}"));
+    win->setLayoutData(rec, 0);
+    const QRect full = QGuiApplication::primaryScreen()->geometry();
+    const auto shown = [win] {
+        const QRect g = win->qmlWin->geometry();
+        return QRect(g.topLeft(), g.size().expandedTo(QSize(1, 1)));
+    };
+    QTRY_VERIFY2(full.intersects(shown()), qPrintable(QStringLiteral("%1,%2 %3x%4")
+                                                          .arg(shown().x()).arg(shown().y())
+                                                          .arg(shown().width()).arg(shown().height())));
+    QVERIFY(win->qmlWin->width() <= full.width());
+    QVERIFY(win->qmlWin->height() <= full.height());
 }
 
 void tst_Windows::maximizeFillsTheAvailableArea()

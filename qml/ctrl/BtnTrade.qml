@@ -23,6 +23,7 @@ TnButtonCursor {
     onClicked: if (tradeAction) tradeAction.trigger()
 
     contentItem: Text {
+        textFormat: Text.PlainText
         text: control.text
         color: control.textColor
         font.pixelSize: Math.trunc(control.baseFontSize * control.realScaleFactor)

@@ -17,6 +17,7 @@ Item {
     Text {
         id: txtTitle
         objectName: "txtTitle"
+        textFormat: Text.PlainText
         width: parent.width
         horizontalAlignment: Text.AlignHCenter
         font.pixelSize: 14 * frame.s

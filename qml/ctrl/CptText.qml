@@ -6,6 +6,7 @@ Text {
     property int baseFontSize: 19
     property real ctrlScaleFactor: 1
 
+    textFormat: Text.PlainText
     color: TnStyle.colorTextOrange
     font.pixelSize: Math.trunc(baseFontSize * ctrlScaleFactor)
     leftPadding: 2

@@ -15,6 +15,7 @@ Rectangle {
 
     Text {
         id: caption
+        textFormat: Text.PlainText
         anchors.centerIn: parent
         font.pixelSize: itemContent.fontListSize
         color: itemContent.headerFont

@@ -21,6 +21,7 @@ Rectangle {
     Text {
         id: valueText
         objectName: "boolText"
+        textFormat: Text.PlainText
         anchors.fill: parent
         text: control.isEnabled ? qsTr("On") : qsTr("Off")
         horizontalAlignment: Text.AlignHCenter

@@ -22,6 +22,7 @@ TnButtonCursor {
 
     contentItem: Text {
         id: caption
+        textFormat: Text.PlainText
         text: control.text
         color: control.textColor
         font.pixelSize: Math.trunc(control.baseFontSize * scale_factor)

@@ -17,6 +17,7 @@ TnButtonCursor {
     padding: 0
 
     contentItem: Text {
+        textFormat: Text.PlainText
         text: control.text
         color: control.textColor
         font.pixelSize: Math.trunc(control.baseFontSize * control.realScaleFactor)

@@ -29,6 +29,7 @@ TnButtonCursor {
     onClicked: if (typeChecked) isChecked = !isChecked
 
     contentItem: Text {
+        textFormat: Text.PlainText
         text: control.btnText
         color: control.isChecked ? control.txtCheckedColor : control.txtColor
         font.pixelSize: Math.trunc(20 * control.realScaleFactor)

@@ -101,6 +101,7 @@ Rectangle {
     Text {
         id: progressText
         objectName: "busyProgress"
+        textFormat: Text.PlainText
         anchors.centerIn: indicator
         font.pointSize: 12 * scale_factor
         color: "#C0C0C0"
@@ -118,6 +119,7 @@ Rectangle {
         text: qsTr("cancel")
         onClicked: overlay.cancelClick()
         contentItem: Text {
+            textFormat: Text.PlainText
             text: btnCancel.text
             font.pixelSize: Math.trunc(16 * scale_factor)
             color: TnStyle.colorTextOrange

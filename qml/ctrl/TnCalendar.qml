@@ -142,6 +142,7 @@ Rectangle {
             Text {
                 id: title
                 objectName: "calTitle"
+                textFormat: Text.PlainText
                 anchors.centerIn: parent
                 color: "white"
                 font.pixelSize: control.fontPixelSize
@@ -198,6 +199,7 @@ Rectangle {
                 locale: TnStyle.sysLocale
                 delegate: Text {
                     required property string shortName
+                    textFormat: Text.PlainText
                     text: shortName
                     color: "white"
                     font.pixelSize: 14 * control.ctrlScaleFactor
@@ -238,6 +240,7 @@ Rectangle {
                     border.color: selected ? TnStyle.colorTextOrange : (hovered ? "#808080" : "#404040")
 
                     Text {
+                        textFormat: Text.PlainText
                         anchors.centerIn: parent
                         text: cell.model.day
                         color: cell.model.month === grid.month ? "white" : "gray"
@@ -267,6 +270,7 @@ Rectangle {
             color: "blue"
 
             Text {
+                textFormat: Text.PlainText
                 anchors.centerIn: parent
                 text: control.nowDateStr
                 color: "white"

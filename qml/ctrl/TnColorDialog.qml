@@ -66,6 +66,7 @@ Popup {
 
             Text {
                 id: transparentText
+                textFormat: Text.PlainText
                 anchors.centerIn: parent
                 text: qsTr("transparent")
                 color: "#C0C0C0"
@@ -153,6 +154,7 @@ Popup {
         border.color: "gray"
 
         Text {
+            textFormat: Text.PlainText
             anchors.centerIn: parent
             visible: parent.transparentShown
             text: "transparent"

@@ -36,6 +36,7 @@ Rectangle {
     border.color: "gray"
 
     Text {
+        textFormat: Text.PlainText
         anchors.fill: parent
         anchors.margins: 1
         visible: Qt.colorEqual(colorSelector.color, "#00000000")

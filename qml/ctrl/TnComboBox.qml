@@ -271,7 +271,10 @@ Item {
                 highlightMoveDuration: 0
                 currentIndex: -1
                 model: control.model
-                ScrollBar.vertical: TnScrollBar {}
+                ScrollBar.vertical: TnScrollBar {
+                    objectName: "comboScrollBar"
+                    alwaysShown: true
+                }
 
                 delegate: Rectangle {
                     id: row
@@ -297,6 +300,8 @@ Item {
 
                     Text {
                         id: rowText
+                        objectName: "rowText"
+                        textFormat: Text.PlainText
                         x: 5 * scale_factor
                         anchors.verticalCenter: parent.verticalCenter
                         text: row.rname

@@ -49,6 +49,7 @@ HorizontalHeaderView {
         Text {
             id: caption
             objectName: "caption"
+            textFormat: Text.PlainText
             anchors.fill: parent
             text: cell.model.display === undefined ? "" : cell.model.display
             font.pixelSize: header.fontSize

@@ -17,6 +17,7 @@ MenuItem {
     }
 
     contentItem: Text {
+        textFormat: Text.PlainText
         leftPadding: item.indicator ? item.indicator.width : 0
         rightPadding: item.arrow ? item.arrow.width : 0
         text: item.text

@@ -51,7 +51,11 @@ Menu {
         highlightMoveDuration: 0
         model: menu.model
         onModelChanged: widest = 0
-        ScrollIndicator.vertical: ScrollIndicator {}
+        // A menu taller than its window is cut to it; the bar reaches the rest.
+        ScrollBar.vertical: TnScrollBar {
+            objectName: "menuScrollBar"
+            alwaysShown: true
+        }
 
         delegate: Item {
             id: row
@@ -122,6 +126,7 @@ Menu {
             Text {
                 id: caption
                 objectName: "caption"
+                textFormat: Text.PlainText
                 x: checkMark.width
                 anchors.verticalCenter: parent.verticalCenter
                 visible: !row.isSeparator
@@ -133,6 +138,7 @@ Menu {
 
             Text {
                 id: shortcut
+                textFormat: Text.PlainText
                 anchors.right: arrow.left
                 anchors.verticalCenter: parent.verticalCenter
                 visible: !row.isSeparator

@@ -155,6 +155,7 @@ Item {
 
                     Text {
                         id: rowText
+                        textFormat: Text.PlainText
                         x: 5 * scale_factor
                         anchors.verticalCenter: parent.verticalCenter
                         text: row.rname

@@ -9,6 +9,7 @@ Rectangle {
 
     Text {
         objectName: "txtReplayAcc"
+        textFormat: Text.PlainText
         anchors.centerIn: parent
         text: "Replay"
         color: TnStyle.colorCtrlText

@@ -7,6 +7,8 @@ ScrollBar {
     id: bar
 
     property color backgroundColor: "transparent"
+    // Shown at rest too, so a list cut by its window shows that it goes on.
+    property bool alwaysShown: false
 
     minimumSize: 0.15
     width: 6 * scale_factor
@@ -20,7 +22,7 @@ ScrollBar {
         implicitWidth: bar.width
         radius: width / 2
         color: bar.pressed ? TnStyle.colorSelectScrollPress : TnStyle.colorSelectScroll
-        visible: bar.active && bar.size < 1.0
+        visible: (bar.active || bar.alwaysShown) && bar.size < 1.0
     }
     background: Rectangle {
         color: bar.backgroundColor

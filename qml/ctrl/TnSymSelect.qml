@@ -30,6 +30,9 @@ Item {
     property bool isHistList: false
     // Set while the control writes the field, so that no search starts.
     property bool selfChange: false
+    // Set while the field shows a chosen instrument: typing then starts a new search
+    // instead of adding to its name.
+    property bool showsChoice: false
     property var selectPopup: null
 
     signal symbolSelected(int pid)
@@ -62,6 +65,7 @@ Item {
         field.text = text
         selfChange = false
         field.color = textColor
+        showsChoice = text !== ""
     }
 
     function closeList() {
@@ -190,9 +194,18 @@ Item {
         placeholderTextColor: TnStyle.placeholderTextColor
         color: control.textColor
         background: Rectangle { color: control.backgroundColor }
+        // Before the field takes the key: a printable one replaces the chosen name.
+        Keys.onPressed: function (event) {
+            if (control.showsChoice && event.text.length > 0 && event.text.charCodeAt(0) >= 32
+                    && !(event.modifiers & (Qt.ControlModifier | Qt.MetaModifier)))
+                field.selectAll()
+            event.accepted = false
+        }
         onTextChanged: {
-            if (!control.selfChange)
+            if (!control.selfChange) {
+                control.showsChoice = false
                 control.search(text)
+            }
             if (text.trim() === "")
                 color = control.textColor
         }
@@ -275,6 +288,7 @@ Item {
                             symText.implicitWidth + exchText.implicitWidth + 30 * scale_factor)
                     Text {
                         id: symText
+                        textFormat: Text.PlainText
                         anchors.left: parent.left
                         anchors.leftMargin: 5 * scale_factor
                         anchors.verticalCenter: parent.verticalCenter
@@ -284,6 +298,7 @@ Item {
                     }
                     Text {
                         id: exchText
+                        textFormat: Text.PlainText
                         anchors.right: parent.right
                         anchors.rightMargin: 15 * scale_factor
                         anchors.verticalCenter: parent.verticalCenter

@@ -6,6 +6,8 @@ Text {
     signal clicked()
     readonly property alias containsMouse: area.containsMouse
 
+    textFormat: Text.PlainText
+
     MouseArea {
         id: area
         anchors.fill: parent

@@ -8,6 +8,7 @@ ToolTip {
     timeout: 3000
 
     contentItem: Text {
+        textFormat: Text.PlainText
         text: control.text
         font.pixelSize: Math.trunc(14 * scale_factor)
         color: TnStyle.colorTextOrange

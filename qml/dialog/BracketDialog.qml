@@ -306,6 +306,7 @@ TnBaseDialogWin {
             border.color: "white"
             Text {
                 id: shareText
+                textFormat: Text.PlainText
                 anchors.fill: parent
                 color: "white"
                 font.pixelSize: Math.trunc(19 * scale_factor)
@@ -595,6 +596,7 @@ TnBaseDialogWin {
                     Text {
                         id: txtRatio
                         objectName: "txtRatio"
+                        textFormat: Text.PlainText
                         width: win.widthEnabled
                         height: Math.trunc(28 * content.sf)
                         color: "white"

@@ -57,6 +57,7 @@ TnBaseDialogWin {
                     height: cbLayout.height
 
                     Text {
+                        textFormat: Text.PlainText
                         anchors.right: cbLayout.left
                         anchors.rightMargin: 5 * win.scale_factor
                         anchors.verticalCenter: parent.verticalCenter
@@ -84,6 +85,7 @@ TnBaseDialogWin {
                     height: cbLayout.height
 
                     Text {
+                        textFormat: Text.PlainText
                         anchors.right: txtNow.left
                         anchors.rightMargin: 5 * win.scale_factor
                         anchors.verticalCenter: parent.verticalCenter

@@ -196,6 +196,7 @@ TnBaseDialogWin {
             onClicked: if (desktopModel) desktopModel.moveRow(-1)
             contentItem: Text {
                 id: upText
+                textFormat: Text.PlainText
                 text: "↑"
                 color: TnStyle.colorTextOrange
                 font.pixelSize: Math.trunc(21 * win.scale_factor)
@@ -217,6 +218,7 @@ TnBaseDialogWin {
             onClicked: if (desktopModel) desktopModel.moveRow(1)
             contentItem: Text {
                 id: downText
+                textFormat: Text.PlainText
                 text: "↓"
                 color: TnStyle.colorTextOrange
                 font.pixelSize: Math.trunc(21 * win.scale_factor)

@@ -106,6 +106,7 @@ TnBaseWin {
 
                 Text {
                     objectName: "heading"
+                    textFormat: Text.PlainText
                     width: parent.width
                     horizontalAlignment: Text.AlignHCenter
                     text: qsTr("Connection Lost")
@@ -115,6 +116,7 @@ TnBaseWin {
                 Text {
                     id: statusText
                     objectName: "statusText"
+                    textFormat: Text.PlainText
                     width: parent.width
                     horizontalAlignment: Text.AlignHCenter
                     color: "#FA4B00"

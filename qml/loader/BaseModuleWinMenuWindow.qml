@@ -72,6 +72,7 @@ Menu {
 
             Text {
                 id: rowText
+                textFormat: Text.PlainText
                 anchors.verticalCenter: parent.verticalCenter
                 leftPadding: 5 * scale_factor
                 rightPadding: 20 * scale_factor

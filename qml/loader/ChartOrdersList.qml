@@ -15,6 +15,7 @@ ChartListFrame {
     title: qsTr("Working Orders") + " (" + (listOrders.model ? listOrders.model.rowCount : 0) + ")"
 
     component Cell: Text {
+        textFormat: Text.PlainText
         font.pixelSize: plot.lFontSize
         padding: plot.lTxtPadding
         horizontalAlignment: Text.AlignHCenter

@@ -15,6 +15,7 @@ ChartListFrame {
     title: qsTr("Open Positions") + " (" + (listPos.model ? listPos.model.rowCount : 0) + ")"
 
     component Cell: Text {
+        textFormat: Text.PlainText
         font.pixelSize: plot.lFontSize
         padding: plot.lTxtPadding
         horizontalAlignment: Text.AlignLeft

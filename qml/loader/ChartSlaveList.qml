@@ -15,6 +15,7 @@ ChartListFrame {
     title: qsTr("Slave Accounts")
 
     component Cell: Text {
+        textFormat: Text.PlainText
         font.pixelSize: plot.lFontSize
         padding: plot.lTxtPadding
         horizontalAlignment: Text.AlignLeft

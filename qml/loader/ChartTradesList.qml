@@ -15,6 +15,7 @@ ChartListFrame {
     title: qsTr("Trades")
 
     component Cell: Text {
+        textFormat: Text.PlainText
         font.pixelSize: plot.lFontSize
         padding: plot.lTxtPadding
         horizontalAlignment: Text.AlignHCenter

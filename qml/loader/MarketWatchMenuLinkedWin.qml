@@ -46,6 +46,7 @@ Menu {
             leftPadding: 5 * scale_factor
             rightPadding: 5 * scale_factor
             contentItem: Text {
+                textFormat: Text.PlainText
                 text: row.text
                 font: row.font
                 color: "white"

@@ -449,6 +449,7 @@ TnBaseModuleWin {
         contentItem: Text {
             id: txtTrading
             objectName: "txtTrading"
+            textFormat: Text.PlainText
             text: win.width >= 450 * win.scale_factor ? qsTr("trading") : "t"
             font.pixelSize: Math.trunc(22 * win.scale_factor_soft)
             color: win.trading ? TnStyle.colorTextOrange : "gray"
@@ -1154,6 +1155,7 @@ TnBaseModuleWin {
                 }
                 Text {
                     objectName: "cptAccBlocked"
+                    textFormat: Text.PlainText
                     visible: txtAccBlocked.visible
                     Layout.fillHeight: true
                     text: qsTr("Blocked:")
@@ -1173,6 +1175,7 @@ TnBaseModuleWin {
                 }
                 Text {
                     objectName: "cptAccFee"
+                    textFormat: Text.PlainText
                     visible: txtAccFee.visible
                     Layout.fillHeight: true
                     text: qsTr("Fee:")
@@ -1195,6 +1198,7 @@ TnBaseModuleWin {
                 }
                 Text {
                     objectName: "cptClosePL"
+                    textFormat: Text.PlainText
                     visible: txtClosePL.visible
                     Layout.fillHeight: true
                     text: qsTr("Close P&L")
@@ -1222,6 +1226,7 @@ TnBaseModuleWin {
                 Text {
                     id: txtBracket
                     objectName: "txtBracket"
+                    textFormat: Text.PlainText
                     Layout.fillHeight: true
                     text: "Bracket"
                     font.pixelSize: Math.trunc(14 * itemAccData.s)
@@ -1237,6 +1242,7 @@ TnBaseModuleWin {
                     text: win.bracketState ? qsTr("On") : qsTr("Off")
                     padding: 0
                     contentItem: Text {
+                        textFormat: Text.PlainText
                         text: bntBracketState.text
                         font.pixelSize: Math.trunc(15 * itemAccData.s)
                         color: win.bracketState ? TnStyle.colorLime : "red"
@@ -1394,6 +1400,7 @@ TnBaseModuleWin {
             Text {
                 id: txtSnapshot
                 objectName: "txtSnapshot"
+                textFormat: Text.PlainText
                 x: 0
                 y: 1
                 height: parent.height - 1
@@ -1405,6 +1412,7 @@ TnBaseModuleWin {
             Text {
                 id: txtSymbol
                 objectName: "txtSymbol"
+                textFormat: Text.PlainText
                 x: txtSnapshot.visible ? txtSnapshot.width + 10 * win.scale_factor_footer_panel : 0
                 y: 1
                 height: parent.height - 1

@@ -350,6 +350,7 @@ TnBaseModuleWin {
                         Text {
                             id: txtData
                             objectName: "txtData"
+                            textFormat: Text.PlainText
                             anchors.fill: parent
                             text: cell.cellText
                             visible: !cell.isSeparator || cell.column === MWModelTypes.SymbolRole

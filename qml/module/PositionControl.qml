@@ -324,6 +324,7 @@ TnBaseModuleWin {
         Text {
             id: txt
             objectName: "txtData"
+            textFormat: Text.PlainText
             anchors.fill: parent
             text: cell.cellText
             color: cell.cellText !== "" && cell.ruleColor !== "" ? cell.ruleColor : win.lTextColor

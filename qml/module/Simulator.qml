@@ -161,6 +161,7 @@ TnBaseModuleWin {
         Text {
             id: txt
             objectName: "txtData"
+            textFormat: Text.PlainText
             anchors.fill: parent
             text: cell.cellText
             color: cell.ruleColor !== "" ? cell.ruleColor : win.lTextColor
@@ -413,6 +414,7 @@ TnBaseModuleWin {
                             Text {
                                 id: txtTime
                                 objectName: "txtTime"
+                                textFormat: Text.PlainText
                                 anchors.centerIn: parent
                                 text: "00:00:00"
                                 color: "white"
@@ -423,6 +425,7 @@ TnBaseModuleWin {
                         Text {
                             id: txtDate
                             objectName: "txtDate"
+                            textFormat: Text.PlainText
                             Layout.fillWidth: true
                             horizontalAlignment: Text.AlignHCenter
                             text: "-"

@@ -460,6 +460,7 @@ TnBaseModuleWin {
                         Text {
                             id: txtData
                             objectName: "txtData"
+                            textFormat: Text.PlainText
                             anchors.fill: parent
                             text: cell.cellText
                             color: cell.getTextColor()

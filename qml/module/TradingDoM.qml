@@ -1112,6 +1112,7 @@ TnBaseModuleWin {
                 Text {
                     id: txtLoading
                     objectName: "txtLoading"
+                    textFormat: Text.PlainText
                     visible: false
                     text: qsTr("Loading...")
                     color: "red"
@@ -1150,6 +1151,7 @@ TnBaseModuleWin {
                 }
                 Text {
                     objectName: "cptClosePL"
+                    textFormat: Text.PlainText
                     visible: txtClosePL.visible
                     text: qsTr("Closed P&L:")
                     color: "white"

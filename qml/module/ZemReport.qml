@@ -211,6 +211,7 @@ TnBaseModuleWin {
     }
     // A value of the window's rows.
     component Value: Text {
+        textFormat: Text.PlainText
         color: "white"
         font.pixelSize: 18
         font.family: TnStyle.ocrFont
@@ -238,6 +239,7 @@ TnBaseModuleWin {
         }
         Text {
             id: figValue
+            textFormat: Text.PlainText
             text: "$150'000"
             color: TnStyle.colorSilver
             font.pixelSize: 18
@@ -563,6 +565,7 @@ TnBaseModuleWin {
 
                 Text {
                     id: txtMeasure
+                    textFormat: Text.PlainText
                     visible: false
                     text: "$150'000"
                     font.pixelSize: 18
@@ -641,6 +644,7 @@ TnBaseModuleWin {
                     Text {
                         id: txtLockReason
                         objectName: "txtLockReason"
+                        textFormat: Text.PlainText
                         text: qsTr("Lock Reason")
                         color: "red"
                         font.pixelSize: 18
@@ -670,6 +674,7 @@ TnBaseModuleWin {
                     delegate: Text {
                         required property var rname
                         required property var rid
+                        textFormat: Text.PlainText
                         width: lvRules.width
                         text: rname
                         color: win.ruleColor(rid)
@@ -783,6 +788,7 @@ TnBaseModuleWin {
                         Text {
                             id: txtData
                             objectName: "txtData"
+                            textFormat: Text.PlainText
                             anchors.fill: parent
                             text: cell.cellText
                             color: cell.textColor()
@@ -820,6 +826,7 @@ TnBaseModuleWin {
             Text {
                 id: txtFirm
                 objectName: "txtFirm"
+                textFormat: Text.PlainText
                 anchors.left: parent.left
                 anchors.verticalCenter: parent.verticalCenter
                 text: "ZEMORA TRADING GROUP"

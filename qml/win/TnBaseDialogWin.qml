@@ -134,6 +134,7 @@ TnBaseWin {
     Text {
         id: caption
         objectName: "caption"
+        textFormat: Text.PlainText
         y: 5 * win.scale_factor
         width: parent.width
         horizontalAlignment: Text.AlignHCenter

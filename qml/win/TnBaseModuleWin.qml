@@ -365,6 +365,7 @@ TnBaseWin {
         Text {
             id: txtCaption
             objectName: "txtCaption"
+            textFormat: Text.PlainText
             anchors.horizontalCenter: parent.horizontalCenter
             y: 5 * scale_factor_soft
             font.family: TnStyle.ocrFont
@@ -377,6 +378,7 @@ TnBaseWin {
         Text {
             id: txtClock
             objectName: "txtTime"
+            textFormat: Text.PlainText
             y: 5 * scale_factor_soft
             x: win.isOSX ? parent.width - width - 5 * scale_factor_soft : 5 * scale_factor_soft
             font.family: TnStyle.ocrFont
@@ -600,6 +602,7 @@ TnBaseWin {
         height: win.height - y
         Text {
             objectName: "txtIndependentMode"
+            textFormat: Text.PlainText
             visible: win.independentMode
             text: qsTr("Independent")
             color: TnStyle.colorTextOrange
@@ -608,6 +611,7 @@ TnBaseWin {
         }
         Text {
             objectName: "txtSimulator"
+            textFormat: Text.PlainText
             visible: win.simulator
             text: qsTr("Replay")
             color: "red"

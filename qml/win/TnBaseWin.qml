@@ -75,7 +75,9 @@ Window {
             win_parent: win,
             dialog_code: dialogCode,
             modality: winModality === undefined ? Qt.WindowModal : winModality,
-            reqId: pReqId === undefined ? 0 : pReqId
+            reqId: pReqId === undefined ? 0 : pReqId,
+            // A trading request's question names instruments and accounts: never markup.
+            plainTextOnly: pReqId !== undefined && pReqId !== 0
         })
     }
 

@@ -220,6 +220,45 @@ TestCase {
         compare(questionSpy.count, 0)
     }
 
+    // Waits until the probe has seen a request made after the view was drawn, so a fetch the
+    // view started before it has arrived too; then only that request is there.
+    function noFetchBut(sentinelName) {
+        const sentinel = Qt.createQmlObject("import QtQuick; Image { cache: false }", testCase)
+        sentinel.source = httpProbe.url + sentinelName
+        tryVerify(function () { return httpProbe.paths.indexOf("/" + sentinelName) >= 0 }, 5000,
+                  "the probe answers")
+        compare(httpProbe.paths, ["/" + sentinelName])
+        sentinel.destroy()
+    }
+
+    // A trading question as the engine asks it: the names in it are shown as written, the
+    // order line stays readable at the message's size and no image is fetched.
+    function test_tradingQuestionShowsNamesAsWritten_data() {
+        const img = "<img src=\"" + httpProbe.url + "track.png\">"
+        return [
+            { tag: "link and tiny span", name: "ES <a href=\"https://x.example/\">.</a>"
+                                               + "<span style=\"font-size:1px\">" },
+            { tag: "link and image", name: "ES <a href=\"https://x.example/\">.</a>" + img },
+            { tag: "bold", name: "<b>ES</b>" + img },
+        ]
+    }
+
+    function test_tradingQuestionShowsNamesAsWritten(data) {
+        httpProbe.reset()
+        const msg = data.name + "\n1 lots Buy Limit at 4500.25?"
+        // The arguments of TnTrading::askConfirmation.
+        parentWin.questionDialogShow("TradingQuestion", msg, "Cancel Order", false, "Yes", "No",
+                                     0, false, Qt.WindowModal, 7)
+        const d = dialog("QuestionDialog")
+        const message = findChild(d, "message")
+        compare(message.textFormat, Text.PlainText)
+        compare(message.text, msg)
+        compare(message.font.pixelSize, Math.trunc(24 * d.scale_factor))
+        verify(message.lineCount >= 2)
+        verify(message.contentHeight <= message.height, "the whole question is shown")
+        noFetchBut("sentinel-question-" + data.tag.replace(/ /g, "_") + ".png")
+    }
+
     function test_questionStaysOnTop() {
         parentWin.questionDialogShow("top", "?", "c", true, "Yes", "No", 0, true)
         verify(dialog("QuestionDialog").flags & Qt.WindowStaysOnTopHint)

@@ -20,6 +20,35 @@ Item {
 
     SignalSpy { id: spy; target: menu; signalName: "selected" }
 
+    // Opened, then moved under its button, as a window opens its setup menu.
+    Item {
+        id: tallHolder
+        TnMenuSetup {
+            id: tallMenu
+            model: tndata.tallMenuModel
+        }
+    }
+
+    SignalSpy { id: tallSpy; target: tallMenu; signalName: "selected" }
+
+    // A long drop-down list, as the chart's time frames.
+    ListModel { id: longList }
+
+    TnComboBox {
+        id: longCombo
+        x: 300
+        width: 150
+        height: 30
+        isQmlModel: true
+        model: longList
+        Component.onCompleted: {
+            for (let i = 1; i <= 29; ++i)
+                longList.append({ rname: "TF " + i, rid: i })
+        }
+    }
+
+    SignalSpy { id: comboSpy; target: longCombo; signalName: "selected" }
+
     TestCase {
         name: "MenuSetup"
         when: windowShown
@@ -94,6 +123,89 @@ Item {
             const other = rows().itemAtIndex(0)
             mouseMove(other, 20, other.height / 2)
             tryCompare(sub, "visible", false)
+        }
+    }
+
+    TestCase {
+        name: "TallMenu"
+        when: windowShown
+
+        function cleanup() {
+            tallMenu.close()
+            tryCompare(tallMenu, "visible", false)
+            tallHolder.y = 0
+        }
+
+        // A list cut by the window shows its scroll bar at rest; dragging the bar's handle
+        // to the bottom brings the last rows in.
+        function scrollToEnd(list, barName) {
+            const bar = findChild(list, barName)
+            verify(bar, barName)
+            verify(bar.size < 1, "the list is cut")
+            verify(bar.visible && bar.contentItem.visible, "the bar shows at rest")
+            verify(bar.interactive)
+            const handleY = bar.height * bar.position + bar.height * bar.size / 2
+            mouseDrag(bar, bar.width / 2, handleY, 0, bar.height)
+            tryVerify(function () { return list.atYEnd }, 2000, "the list is at its end")
+        }
+
+        function test_longListReachable_data() {
+            return [
+                { tag: "at the top", y: 0 },
+                { tag: "half way down", y: 250 },
+            ]
+        }
+
+        function test_longListReachable(data) {
+            comboSpy.clear()
+            longCombo.y = data.y
+            mouseClick(longCombo, 20, 15)
+            tryCompare(longCombo, "listOpen", true)
+            const list = findChild(longCombo, "comboList")
+            compare(list.count, 29)
+            const box = list.mapToItem(root, 0, 0)
+            verify(box.y >= 0, "top " + box.y)
+            verify(box.y + list.height <= root.height, "bottom " + (box.y + list.height))
+            scrollToEnd(list, "comboScrollBar")
+            tryVerify(function () { return list.itemAtIndex(28) !== null })
+            const last = list.itemAtIndex(28)
+            const at = last.mapToItem(root, 0, 0)
+            verify(at.y >= box.y && at.y + last.height <= box.y + list.height + 0.5,
+                   "last row at " + at.y)
+            mouseClick(last, 10, last.height / 2)
+            compare(comboSpy.count, 1)
+            compare(comboSpy.signalArguments[0][0], 29)
+            tryCompare(longCombo, "listOpen", false)
+        }
+
+        function test_everyEntryReachable_data() {
+            return [
+                { tag: "at the top", y: 0 },
+                { tag: "under a button", y: 30 },
+                { tag: "low in the window", y: 400 },
+            ]
+        }
+
+        function test_everyEntryReachable(data) {
+            tallSpy.clear()
+            tallMenu.open()
+            tallHolder.y = data.y
+            tryCompare(tallMenu, "opened", true)
+            const list = tallMenu.contentItem
+            compare(list.count, 32)
+            // The menu stays inside the window.
+            const box = tallMenu.contentItem.mapToItem(root, 0, 0)
+            verify(box.y >= 0, "top " + box.y)
+            verify(box.y + list.height <= root.height + 0.5, "bottom " + (box.y + list.height))
+            scrollToEnd(list, "menuScrollBar")
+            tryVerify(function () { return list.itemAtIndex(31) !== null })
+            const last = list.itemAtIndex(31)
+            const at = last.mapToItem(root, 0, 0)
+            verify(at.y >= 0 && at.y + last.height <= root.height + 0.5, "last row at " + at.y)
+            compare(last.name_role, "Stay on Top")
+            mouseClick(last, 20, last.height / 2)
+            compare(tallSpy.count, 1)
+            compare(tallSpy.signalArguments[0][0], "stay_on_top")
         }
     }
 }

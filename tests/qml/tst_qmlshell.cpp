@@ -2,6 +2,7 @@
 // hub and of the trading engine into the engine as `tndata` and `tntrading`.
 
 #include "colorpalette.h"
+#include "httpprobe.h"
 #include "orderwords.h"
 #include "tnbaseprop.h"
 #include "tndata.h"
@@ -119,6 +120,8 @@ class FakeHub : public QObject
     Q_PROPERTY(QObject *reconnectWin READ reconnectWin NOTIFY reconnectWinChanged)
     // Menu and list models of the control tests.
     Q_PROPERTY(QObject *menuModel READ menuModel CONSTANT)
+    // A menu taller than the test windows, its last rows as the Market Watch's.
+    Q_PROPERTY(QObject *tallMenuModel READ tallMenuModel CONSTANT)
     Q_PROPERTY(QObject *idNameModel READ idNameModel CONSTANT)
     // Today of the date controls; the recording hub's clock.
     Q_PROPERTY(QDate today MEMBER m_today NOTIFY todayChanged)
@@ -159,6 +162,13 @@ public:
                             TnSetupModel::SwitchType, QString(), false));
         m_menu.addItem(item(QStringLiteral("Stay on Top"), QStringLiteral("stay_on_top"),
                             TnSetupModel::SwitchType, QString(), true));
+        for (int i = 1; i <= 30; ++i)
+            m_tallMenu.addItem(item(QStringLiteral("Entry %1").arg(i), QStringLiteral("entry_%1").arg(i),
+                                    TnSetupModel::ActionType));
+        m_tallMenu.addItem(item(QStringLiteral("Market Replay"), QStringLiteral("market_replay"),
+                                TnSetupModel::ActionType));
+        m_tallMenu.addItem(item(QStringLiteral("Stay on Top"), QStringLiteral("stay_on_top"),
+                                TnSetupModel::SwitchType));
         m_idName.addItem({3, QStringLiteral("ES")});
         m_idName.addItem({0, QStringLiteral("CL")});
         m_idName.addItem({5, QStringLiteral("NQ")});
@@ -169,6 +179,7 @@ public:
     QObject *layoutListModel() { return &m_layouts; }
     TnDesktop *desktopModel() { return &m_desktops; }
     QObject *menuModel() { return &m_menu; }
+    QObject *tallMenuModel() { return &m_tallMenu; }
     QObject *paletteModel() { return &m_palette; }
     QObject *idNameModel() { return &m_idName; }
 
@@ -342,6 +353,7 @@ private:
     QStringList m_openedUrls;
     TnSetupModel m_menu;
     TnSetupModel m_lines;
+    TnSetupModel m_tallMenu;
     TnIdNameModel m_idName;
     TnIdNameModel m_palette;
     TnBaseProp m_customColors;
@@ -416,6 +428,7 @@ public slots:
         QFontDatabase::addApplicationFont(QStringLiteral(":/font/OCRAEXTK.TTF"));
         QGuiApplication::setFont(QFont(QStringLiteral("Roboto"), 12));
         TnQmlType::registerQmlTypes();
+        m_probe.start();
         // The file dialogs start there; Qt's dialog drops a folder that does not exist.
         QDir().mkpath(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
         // The system's URL opener, recorded instead of run.
@@ -433,6 +446,7 @@ public slots:
     {
         engine->rootContext()->setContextProperty(QStringLiteral("tndata"), &m_hub);
         engine->rootContext()->setContextProperty(QStringLiteral("tntrading"), &m_trading);
+        engine->rootContext()->setContextProperty(QStringLiteral("httpProbe"), &m_probe);
         engine->rootContext()->setContextProperty(QStringLiteral("colorDialogModel"), m_hub.paletteModel());
         engine->rootContext()->setContextProperty(QStringLiteral("desktopModel"),
                                                   m_hub.desktopModel());
@@ -444,6 +458,7 @@ public slots:
 private:
     FakeHub m_hub;
     FakeTrading m_trading;
+    HttpProbe m_probe;
 };
 
 QUICK_TEST_MAIN_WITH_SETUP(tst_qmlshell, Setup)

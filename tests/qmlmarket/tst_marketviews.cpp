@@ -1,6 +1,7 @@
 // Qt Quick Test runner of the market window views. The set-up puts a recording fake of the
 // data hub into the engine as `tndata`; it hands each window document a recording fake of
 // its controller (`winCtrl`) that holds real list, header and settings models.
+#include "httpprobe.h"
 #include "module/marketwatchheader.h"
 #include "module/mwsymbollist.h"
 #include "tnbaseprop.h"
@@ -95,6 +96,20 @@ public:
         flat.newHigh = true;
         flat.closed = false;
         m_list.appendRow(flat);
+    }
+
+    // A caption row and a symbol row with the names a layout or server gave.
+    Q_INVOKABLE void fillNamed(const QString &captionName, const QString &symbolName)
+    {
+        m_list.clearRows();
+        MWSymbolRow caption;
+        caption.name = captionName;
+        m_list.appendRow(caption);
+        MWSymbolRow row;
+        row.id = 4;
+        row.name = symbolName;
+        row.priceText = QStringLiteral("5012.25");
+        m_list.appendRow(row);
     }
 
     Q_INVOKABLE QString getShortName() const { return QStringLiteral("MW"); }
@@ -266,17 +281,20 @@ public slots:
         QFontDatabase::addApplicationFont(QStringLiteral(":/font/Roboto-Regular.ttf"));
         QGuiApplication::setFont(QFont(QStringLiteral("Roboto"), 12));
         TnQmlType::registerQmlTypes();
+        m_probe.start();
     }
 
     void qmlEngineAvailable(QQmlEngine *engine)
     {
         engine->rootContext()->setContextProperty(QStringLiteral("tndata"), &m_hub);
+        engine->rootContext()->setContextProperty(QStringLiteral("httpProbe"), &m_probe);
         engine->rootContext()->setContextProperty(QStringLiteral("modelWinList"), m_hub.winList());
         engine->rootContext()->setContextProperty(QStringLiteral("colorDialogModel"), &m_colors);
     }
 
 private:
     FakeHub m_hub;
+    HttpProbe m_probe;
     TnIdNameModel m_colors;
 };
 

@@ -100,6 +100,36 @@ TestCase {
         compare(txt(1, 1).horizontalAlignment, Text.AlignLeft)
     }
 
+    // Row and caption names come from the server and the saved layout: drawn as written,
+    // no image fetched.
+    function test_namesDrawnAsWritten_data() {
+        return [
+            { tag: "caption row", row: 0, caption: true },
+            { tag: "symbol row", row: 1, caption: false },
+        ]
+    }
+
+    function test_namesDrawnAsWritten(data) {
+        httpProbe.reset()
+        const hostile = function (what) {
+            return "<b>" + what + "</b><img src=\"" + httpProbe.url + what + ".png\">"
+        }
+        tndata.mainCtrl.fillNamed(hostile("caption"), hostile("symbol"))
+        win = open("MarketWatch_1")
+        const tv = table()
+        tryVerify(function () { return tv.itemAtCell(Qt.point(0, data.row)) !== null })
+        const txt = findChild(tv.itemAtCell(Qt.point(0, data.row)), "txtData")
+        compare(txt.text, hostile(data.caption ? "caption" : "symbol"))
+        compare(txt.textFormat, Text.PlainText)
+        waitForRendering(txt)
+        const name = "sentinel-mw-" + data.row + ".png"
+        const sentinel = createTemporaryQmlObject("import QtQuick; Image { cache: false }", testCase)
+        sentinel.source = httpProbe.url + name
+        tryVerify(function () { return httpProbe.paths.indexOf("/" + name) >= 0 }, 5000,
+                  "the probe answers")
+        compare(httpProbe.paths, ["/" + name])
+    }
+
     function test_rowReports() {
         tndata.mainCtrl.fillRows()
         win = open("MarketWatch_1")

@@ -1,6 +1,7 @@
 // Qt Quick Test runner of the partner report view. The set-up puts a recording fake of the
 // data hub into the engine as `tndata`; the view finds a recording fake of its controller
 // (`winCtrl`) that holds real account, rule, header, table and settings models.
+#include "httpprobe.h"
 #include "module/zemreportheader.h"
 #include "module/zemreportmodel.h"
 #include "tnbaseprop.h"
@@ -171,15 +172,18 @@ public slots:
         QFontDatabase::addApplicationFont(QStringLiteral(":/font/Roboto-Regular.ttf"));
         QGuiApplication::setFont(QFont(QStringLiteral("Roboto"), 12));
         TnQmlType::registerQmlTypes();
+        m_probe.start();
     }
 
     void qmlEngineAvailable(QQmlEngine *engine)
     {
         engine->rootContext()->setContextProperty(QStringLiteral("tndata"), &m_hub);
+        engine->rootContext()->setContextProperty(QStringLiteral("httpProbe"), &m_probe);
     }
 
 private:
     FakeHub m_hub;
+    HttpProbe m_probe;
 };
 
 QUICK_TEST_MAIN_WITH_SETUP(tst_zemreportview, Setup)

@@ -118,6 +118,34 @@ TestCase {
         compare(ctrl("cptSymbols").text, "")
     }
 
+    // Texts of the firm's reply are drawn as written and fetch nothing.
+    function test_serverTextsDrawnAsWritten_data() {
+        return [
+            { tag: "lock reason", item: "txtLockReason", arg: 5 },
+            { tag: "account type", item: "accType", arg: 1 },
+            { tag: "account status", item: "accStatus", arg: 2 },
+        ]
+    }
+
+    function test_serverTextsDrawnAsWritten(data) {
+        httpProbe.reset()
+        const hostile = "<b>x</b><img src=\"" + httpProbe.url + "track.png\">"
+        const args = ["FUNDED", "Standard $150K", "Blocked", -1, "12/14/26 19:00:00", "Reason"]
+        args[data.arg] = hostile
+        win.setAccState(args[0], args[1], args[2], args[3], args[4], args[5])
+        const txt = ctrl(data.item)
+        compare(txt.text, hostile)
+        compare(txt.textFormat, Text.PlainText)
+        waitForRendering(win.contentItem)
+        const name = "sentinel-zem-" + data.item + ".png"
+        const sentinel = Qt.createQmlObject("import QtQuick; Image { cache: false }", testCase)
+        sentinel.source = httpProbe.url + name
+        tryVerify(function () { return httpProbe.paths.indexOf("/" + name) >= 0 }, 5000,
+                  "the probe answers")
+        compare(httpProbe.paths, ["/" + name])
+        sentinel.destroy()
+    }
+
     function test_fundedLevel_data() {
         return [
             { tag: "level 2", val: 2, shown: true, text: "Level2" },
