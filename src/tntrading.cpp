@@ -16,6 +16,7 @@ TnTrading::TnTrading(QObject *parent)
     bracketRatioParams.param.unit = 1;
     lastMassActionTime = now();
     lastOrderTime = lastMassActionTime;
+    lastCountedOrderTime = lastMassActionTime;
     TnMessage ping;
     ping.setType(TnMessage::oraPing);
     pingText = ping.toByteArray();

@@ -46,7 +46,9 @@ bool TnTrading::checkOrderRate(QObject *window, bool counted)
     if (counted) {
         if (gap < 300)
             return false;
-        const QDateTime a = t.toUTC(), b = lastOrderTime.toUTC();
+        // The count belongs to the minute of the last counted order: an uncounted order
+        // in between must not carry it into the next minute.
+        const QDateTime a = t.toUTC(), b = lastCountedOrderTime.toUTC();
         const bool sameMinute = a.date() == b.date() && a.time().hour() == b.time().hour()
                                 && a.time().minute() == b.time().minute();
         if (sameMinute) {
@@ -59,6 +61,7 @@ bool TnTrading::checkOrderRate(QObject *window, bool counted)
         } else {
             minuteOrderCount = 1;
         }
+        lastCountedOrderTime = t;
     } else if (gap < 150) {
         return false;
     }
