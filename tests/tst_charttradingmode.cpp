@@ -15,6 +15,7 @@
 #include "tnmessage.h"
 #include "tnqmltype.h"
 #include "tnsettings.h"
+#include "tradeconnitem.h"
 
 #include <QAbstractItemModelTester>
 #include <QJsonArray>
@@ -90,6 +91,7 @@ private slots:
     void orderInEditFollowsItsEntry();
     void modelsFollowThePeer();
     void sessionTradesFromTheGateway();
+    void fillDuringADropReachesTheTradeList();
     void earlierTradesByDay();
     void replayModeBindsAccountOne();
     void replayAccountState();
@@ -756,6 +758,41 @@ void tst_ChartTradingMode::sessionTradesFromTheGateway()
     QVERIFY(gw.conn(0).requests.contains(QStringLiteral("trade2")));
     QCOMPARE(win->doc.deals.data(win->doc.deals.index(0, 0), DealModel::SideRole).toInt(), -1);
     QCOMPARE(win->doc.deals.data(win->doc.deals.index(1, 0), DealModel::SideRole).toInt(), 1);
+}
+
+void tst_ChartTradingMode::fillDuringADropReachesTheTradeList()
+{
+    GatewayPeer gw;
+    gw.paperPrice = [](int) { return 100.0; };
+    QVERIFY(connectGateway(gw));
+    Chart *win = openTrading();
+    QVERIFY(win);
+    win->onApplyClick();
+    QTRY_VERIFY(gw.conn(0).requests.contains(QStringLiteral("trade2")));
+    QCOMPARE(win->doc.deals.rowCount(), 0);
+    // The gateway's fills are stamped an hour into the chart's session.
+    const SymbolInfoItem *es = win->symbol;
+    QDateTime begin, end;
+    TnData::sessionBounds(TnData::sessionDay(win->symbolDateTime(), es).date(), es, begin, end);
+    const QDateTime fillTime = begin.addSecs(3600 - qint64(es->utcOffset) * 60);
+    gw.paperClock = [fillTime] { return fillTime; };
+
+    // The link drops, and a working buy limit of the account fills meanwhile.
+    TradeConnItem *link = hub->trading->findLink(1);
+    QVERIFY(link);
+    gw.drop(0);
+    QTRY_VERIFY(!link->authenticated);
+    gw.seedPaperOrder(Account, Contract, 3, 1, 2, 100.0);
+    QCOMPARE(gw.fillCrossedOrders(), 1);
+
+    hub->trading->on_checkTimer();
+    QTRY_VERIFY(link->authenticated);
+    QCOMPARE(gw.connectionCount(), 2);
+    QTRY_COMPARE(win->doc.deals.rowCount(), 1);
+    QVERIFY(gw.conn(1).requests.contains(QStringLiteral("trade2")));
+    QCOMPARE(dealText(win, 0, DealModel::SizeRole), QStringLiteral("2L"));
+    QCOMPARE(win->doc.deals.data(win->doc.deals.index(0, 0), DealModel::SideRole).toInt(), 1);
+    QTRY_COMPARE(win->doc.positionMarks.qty, 2);
 }
 
 void tst_ChartTradingMode::earlierTradesByDay()
