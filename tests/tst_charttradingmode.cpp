@@ -92,6 +92,7 @@ private slots:
     void modelsFollowThePeer();
     void sessionTradesFromTheGateway();
     void fillDuringADropReachesTheTradeList();
+    void gatewayBackWhileTheBackendIsDown();
     void earlierTradesByDay();
     void replayModeBindsAccountOne();
     void replayAccountState();
@@ -793,6 +794,36 @@ void tst_ChartTradingMode::fillDuringADropReachesTheTradeList()
     QCOMPARE(dealText(win, 0, DealModel::SizeRole), QStringLiteral("2L"));
     QCOMPARE(win->doc.deals.data(win->doc.deals.index(0, 0), DealModel::SideRole).toInt(), 1);
     QTRY_COMPARE(win->doc.positionMarks.qty, 2);
+}
+
+void tst_ChartTradingMode::gatewayBackWhileTheBackendIsDown()
+{
+    GatewayPeer gw;
+    gw.paperPrice = [](int) { return 100.0; };
+    QVERIFY(connectGateway(gw));
+    SymbolInfoItem *es = details(Future);
+    QVERIFY(es);
+    TradeConnItem *link = hub->trading->findLink(1);
+    QVERIFY(link);
+    // The backend goes and stays away; then the gateway link drops too.
+    peer->setMode(BackendPeer::Silent);
+    peer->dropAll();
+    QTRY_VERIFY(!hub->isAuth);
+    gw.drop(0);
+    QTRY_VERIFY(!link->authenticated);
+
+    // The hub's next check tick reconnects the gateway link.
+    hub->on_checkTimer();
+    QTRY_VERIFY(link->authenticated);
+    QCOMPARE(gw.connectionCount(), 2);
+    QVERIFY(!hub->isAuth);
+    // And an order reaches the gateway.
+    hub->trading->lastOrderTime = QDateTime::currentDateTimeUtc().addSecs(-60);
+    hub->trading->sendOrder(nullptr, dayOrder(Account, Contract, 1, -1, 1), es, QString(), false);
+    QTRY_COMPARE(actions(gw).size(), 1);
+    QCOMPARE(actions(gw).first().type, int(TnMessage::odaNewOrder));
+    QCOMPARE(actions(gw).first().integer(TnMessage::odfODirect), -1);
+    QTRY_COMPARE(gw.paperDealCount(), 1);
 }
 
 void tst_ChartTradingMode::earlierTradesByDay()
