@@ -188,8 +188,10 @@ void TnTrading::requestSessionTrades(int accountId, int instrument, const Symbol
     m.setType(TnMessage::odaReqData);
     m.addInt(TnMessage::odfIdAcc, accountId);
     m.addInt(TnMessage::odfIdInstr, instrument);
-    m.addDateTime(TnMessage::odfDate, begin);
-    m.addDateTime(TnMessage::odfExpDate, end);
+    // The session is on the instrument's clock, the gateway's trade times in UTC.
+    const qint64 toUtc = -qint64(symbol ? symbol->utcOffset : 0) * 60;
+    m.addDateTime(TnMessage::odfDate, begin.addSecs(toUtc));
+    m.addDateTime(TnMessage::odfExpDate, end.addSecs(toUtc));
     m.addString(TnMessage::odfReqType, QStringLiteral("trade2"));
     link->SendData(&m);
 }

@@ -5,6 +5,7 @@
 #include "backendchart.h"
 #include "accountlistmodel.h"
 #include "marketreplay.h"
+#include "ordermodel.h"
 #include "module/chart/chart.h"
 #include "statementmodels.h"
 #include "peerlink.h"
@@ -93,6 +94,7 @@ private slots:
     void sessionTradesFromTheGateway();
     void fillDuringADropReachesTheTradeList();
     void gatewayBackWhileTheBackendIsDown();
+    void orderAndFillTimesOnTheWindowClock();
     void earlierTradesByDay();
     void replayModeBindsAccountOne();
     void replayAccountState();
@@ -824,6 +826,57 @@ void tst_ChartTradingMode::gatewayBackWhileTheBackendIsDown()
     QCOMPARE(actions(gw).first().type, int(TnMessage::odaNewOrder));
     QCOMPARE(actions(gw).first().integer(TnMessage::odfODirect), -1);
     QTRY_COMPARE(gw.paperDealCount(), 1);
+}
+
+void tst_ChartTradingMode::orderAndFillTimesOnTheWindowClock()
+{
+    GatewayPeer gw;
+    gw.paperPrice = [](int) { return 100.0; };
+    QVERIFY(connectGateway(gw));
+    Chart *win = openTrading();
+    QVERIFY(win);
+    win->onApplyClick();
+    SymbolInfoItem *es = details(Future);
+    QVERIFY(es);
+    QVERIFY(es->utcOffset != 0);
+    stream->stopFeed();
+    QTRY_VERIFY(hub->isStreamConnected(Contract));
+    QSignalSpy printed(hub.get(), &TnData::sig_NewTradeData);
+    QTRY_VERIFY(stream->sendLines({printLine(Contract, 100)}));
+    QTRY_VERIFY(printed.count() > 0);
+    // Seconds between a row's time text and the window's clock.
+    const auto offClock = [win](const QString &text) {
+        const QTime t = QTime::fromString(text, QStringLiteral("hh:mm:ss"));
+        if (!t.isValid())
+            return 86400;
+        const int d = std::abs(t.secsTo(win->symbolDateTime().time()));
+        return std::min(d, 86400 - d);
+    };
+    const auto orderTime = [win] {
+        return win->doc.orders.data(win->doc.orders.index(0, 0), OrderModel::DateRole).toString();
+    };
+
+    hub->trading->lastOrderTime = QDateTime::currentDateTimeUtc().addSecs(-60);
+    hub->trading->sendOrder(win, dayOrder(Account, Contract, 3, 1, 2, 99.5), es,
+                            win->account.displayName, false);
+    QTRY_COMPARE(win->doc.orders.rowCount(), 1);
+    const QString placed = orderTime();
+    QVERIFY2(offClock(placed) <= 5, qPrintable(placed));
+    // The gateway's report keeps the row on the same clock.
+    QTRY_VERIFY(win->chartOrders.size() == 1 && win->chartOrders.at(0).order.id > 0
+                && win->chartOrders.at(0).order.pendingMark == 0);
+    const QString reported = orderTime();
+    QVERIFY2(offClock(reported) <= 5, qPrintable(placed + QLatin1String(" -> ") + reported));
+    QVERIFY(std::abs(QTime::fromString(placed, QStringLiteral("hh:mm:ss"))
+                             .secsTo(QTime::fromString(reported, QStringLiteral("hh:mm:ss"))))
+            <= 5);
+
+    // Its fill in the trade list, on the same clock.
+    gw.paperPrice = [](int) { return 99.5; };
+    QCOMPARE(gw.fillCrossedOrders(), 1);
+    QTRY_COMPARE(win->doc.deals.rowCount(), 1);
+    const QString filled = dealText(win, 0, DealModel::DateRole);
+    QVERIFY2(offClock(filled) <= 5, qPrintable(filled));
 }
 
 void tst_ChartTradingMode::earlierTradesByDay()
