@@ -235,12 +235,14 @@ void TnData::on_checkTimer()
         return;
     const QDateTime now = nowUtc();
     linkWatchdog(now);
+    // The gateway links do not depend on the backend: while it is away a trader must
+    // still reach the gateway, so their pings, reconnects and request expiry go on.
+    if (trading && !trading->links.isEmpty())
+        trading->on_checkTimer();
     if (!isAuth)
         return;
     if (tradeStream)
         tradeStream->CheckConnections();
-    if (trading)
-        trading->on_checkTimer();
     releaseIdleStreams();
     applyOptimizeTag();
     checkAlertsDisabled(now);

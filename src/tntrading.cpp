@@ -16,6 +16,7 @@ TnTrading::TnTrading(QObject *parent)
     bracketRatioParams.param.unit = 1;
     lastMassActionTime = now();
     lastOrderTime = lastMassActionTime;
+    lastCountedOrderTime = lastMassActionTime;
     TnMessage ping;
     ping.setType(TnMessage::oraPing);
     pingText = ping.toByteArray();
@@ -158,6 +159,13 @@ void TnTrading::clearLinkPositions(int linkId)
         if (positions.at(i).linkId != linkId)
             continue;
         const TradePosItem p = positions.takeAt(i);
+        // The gateway's answer leaves a position closed meanwhile out, so its row would
+        // never go otherwise; the answer adds the open ones again.
+        for (qsizetype r = posModel.items.size() - 1; r >= 0; --r) {
+            const AccPosItem &row = posModel.items.at(r);
+            if (row.accId == p.accId && row.symId == p.symId)
+                posModel.removeRows(int(r), 1);
+        }
         emit updateAccPos(p.accId, p.symId, Deleted);
     }
 }

@@ -257,6 +257,9 @@ public:
     OrderParamSave bracketRatioParams;
     QDateTime lastMassActionTime;
     QDateTime lastOrderTime;
+    // The last order that counted towards the per-minute limit; its clock minute is the
+    // one minuteOrderCount counts.
+    QDateTime lastCountedOrderTime;
     int minuteOrderCount = 0;
 
 signals:

@@ -46,7 +46,9 @@ bool TnTrading::checkOrderRate(QObject *window, bool counted)
     if (counted) {
         if (gap < 300)
             return false;
-        const QDateTime a = t.toUTC(), b = lastOrderTime.toUTC();
+        // The count belongs to the minute of the last counted order: an uncounted order
+        // in between must not carry it into the next minute.
+        const QDateTime a = t.toUTC(), b = lastCountedOrderTime.toUTC();
         const bool sameMinute = a.date() == b.date() && a.time().hour() == b.time().hour()
                                 && a.time().minute() == b.time().minute();
         if (sameMinute) {
@@ -59,6 +61,7 @@ bool TnTrading::checkOrderRate(QObject *window, bool counted)
         } else {
             minuteOrderCount = 1;
         }
+        lastCountedOrderTime = t;
     } else if (gap < 150) {
         return false;
     }
@@ -185,8 +188,10 @@ void TnTrading::requestSessionTrades(int accountId, int instrument, const Symbol
     m.setType(TnMessage::odaReqData);
     m.addInt(TnMessage::odfIdAcc, accountId);
     m.addInt(TnMessage::odfIdInstr, instrument);
-    m.addDateTime(TnMessage::odfDate, begin);
-    m.addDateTime(TnMessage::odfExpDate, end);
+    // The session is on the instrument's clock, the gateway's trade times in UTC.
+    const qint64 toUtc = -qint64(symbol ? symbol->utcOffset : 0) * 60;
+    m.addDateTime(TnMessage::odfDate, begin.addSecs(toUtc));
+    m.addDateTime(TnMessage::odfExpDate, end.addSecs(toUtc));
     m.addString(TnMessage::odfReqType, QStringLiteral("trade2"));
     link->SendData(&m);
 }

@@ -37,6 +37,13 @@ bool isZero(double v)
     return OrderWords::fuzzyEqual(v, 0.0) || v == 0.0;
 }
 
+// The gateway stamps in UTC; the windows show the instrument's clock, as the engine's own
+// stamps of new orders do.
+QDateTime onExchangeClock(const QDateTime &utc, const SymbolInfoItem *symbol)
+{
+    return utc.isValid() && symbol ? utc.addSecs(qint64(symbol->utcOffset) * 60) : utc;
+}
+
 } // namespace
 
 void TnTrading::readBracketBlock(const TnMessage &m, OrderParam &p)
@@ -109,6 +116,9 @@ void TnTrading::MsgOrderInfoProc(TnMessage *message, int linkId)
         o.symName = o.symbol->getName(o.symId, false);
     else
         qCWarning(lcTrading).noquote() << QStringLiteral("Don't found symbol id=%1").arg(o.symBaseId);
+    // The trade-out time (expiry) was sent on the instrument's clock and comes back as sent.
+    o.date = onExchangeClock(o.date, o.symbol);
+    o.workDate = onExchangeClock(o.workDate, o.symbol);
     UpdateKind kind = Added;
     if (idx < 0) {
         orders.append(o);
@@ -144,6 +154,7 @@ void TnTrading::MszEdoruInfoProc(TnMessage *message, int linkId)
         return;
     }
     m.getDateTime(TnMessage::odfDate, d.date);
+    d.date = onExchangeClock(d.date, hooks.symbolInfo ? hooks.symbolInfo(d.symBaseId) : nullptr);
     d.count = 1;
     m.getInt(TnMessage::odfTradeCount, d.count);
     bool replaced = false;

@@ -5,6 +5,7 @@
 #include "backendchart.h"
 #include "accountlistmodel.h"
 #include "marketreplay.h"
+#include "ordermodel.h"
 #include "module/chart/chart.h"
 #include "statementmodels.h"
 #include "peerlink.h"
@@ -15,6 +16,7 @@
 #include "tnmessage.h"
 #include "tnqmltype.h"
 #include "tnsettings.h"
+#include "tradeconnitem.h"
 
 #include <QAbstractItemModelTester>
 #include <QJsonArray>
@@ -90,6 +92,9 @@ private slots:
     void orderInEditFollowsItsEntry();
     void modelsFollowThePeer();
     void sessionTradesFromTheGateway();
+    void fillDuringADropReachesTheTradeList();
+    void gatewayBackWhileTheBackendIsDown();
+    void orderAndFillTimesOnTheWindowClock();
     void earlierTradesByDay();
     void replayModeBindsAccountOne();
     void replayAccountState();
@@ -756,6 +761,122 @@ void tst_ChartTradingMode::sessionTradesFromTheGateway()
     QVERIFY(gw.conn(0).requests.contains(QStringLiteral("trade2")));
     QCOMPARE(win->doc.deals.data(win->doc.deals.index(0, 0), DealModel::SideRole).toInt(), -1);
     QCOMPARE(win->doc.deals.data(win->doc.deals.index(1, 0), DealModel::SideRole).toInt(), 1);
+}
+
+void tst_ChartTradingMode::fillDuringADropReachesTheTradeList()
+{
+    GatewayPeer gw;
+    gw.paperPrice = [](int) { return 100.0; };
+    QVERIFY(connectGateway(gw));
+    Chart *win = openTrading();
+    QVERIFY(win);
+    win->onApplyClick();
+    QTRY_VERIFY(gw.conn(0).requests.contains(QStringLiteral("trade2")));
+    QCOMPARE(win->doc.deals.rowCount(), 0);
+    // The gateway's fills are stamped an hour into the chart's session.
+    const SymbolInfoItem *es = win->symbol;
+    QDateTime begin, end;
+    TnData::sessionBounds(TnData::sessionDay(win->symbolDateTime(), es).date(), es, begin, end);
+    const QDateTime fillTime = begin.addSecs(3600 - qint64(es->utcOffset) * 60);
+    gw.paperClock = [fillTime] { return fillTime; };
+
+    // The link drops, and a working buy limit of the account fills meanwhile.
+    TradeConnItem *link = hub->trading->findLink(1);
+    QVERIFY(link);
+    gw.drop(0);
+    QTRY_VERIFY(!link->authenticated);
+    gw.seedPaperOrder(Account, Contract, 3, 1, 2, 100.0);
+    QCOMPARE(gw.fillCrossedOrders(), 1);
+
+    hub->trading->on_checkTimer();
+    QTRY_VERIFY(link->authenticated);
+    QCOMPARE(gw.connectionCount(), 2);
+    QTRY_COMPARE(win->doc.deals.rowCount(), 1);
+    QVERIFY(gw.conn(1).requests.contains(QStringLiteral("trade2")));
+    QCOMPARE(dealText(win, 0, DealModel::SizeRole), QStringLiteral("2L"));
+    QCOMPARE(win->doc.deals.data(win->doc.deals.index(0, 0), DealModel::SideRole).toInt(), 1);
+    QTRY_COMPARE(win->doc.positionMarks.qty, 2);
+}
+
+void tst_ChartTradingMode::gatewayBackWhileTheBackendIsDown()
+{
+    GatewayPeer gw;
+    gw.paperPrice = [](int) { return 100.0; };
+    QVERIFY(connectGateway(gw));
+    SymbolInfoItem *es = details(Future);
+    QVERIFY(es);
+    TradeConnItem *link = hub->trading->findLink(1);
+    QVERIFY(link);
+    // The backend goes and stays away; then the gateway link drops too.
+    peer->setMode(BackendPeer::Silent);
+    peer->dropAll();
+    QTRY_VERIFY(!hub->isAuth);
+    gw.drop(0);
+    QTRY_VERIFY(!link->authenticated);
+
+    // The hub's next check tick reconnects the gateway link.
+    hub->on_checkTimer();
+    QTRY_VERIFY(link->authenticated);
+    QCOMPARE(gw.connectionCount(), 2);
+    QVERIFY(!hub->isAuth);
+    // And an order reaches the gateway.
+    hub->trading->lastOrderTime = QDateTime::currentDateTimeUtc().addSecs(-60);
+    hub->trading->sendOrder(nullptr, dayOrder(Account, Contract, 1, -1, 1), es, QString(), false);
+    QTRY_COMPARE(actions(gw).size(), 1);
+    QCOMPARE(actions(gw).first().type, int(TnMessage::odaNewOrder));
+    QCOMPARE(actions(gw).first().integer(TnMessage::odfODirect), -1);
+    QTRY_COMPARE(gw.paperDealCount(), 1);
+}
+
+void tst_ChartTradingMode::orderAndFillTimesOnTheWindowClock()
+{
+    GatewayPeer gw;
+    gw.paperPrice = [](int) { return 100.0; };
+    QVERIFY(connectGateway(gw));
+    Chart *win = openTrading();
+    QVERIFY(win);
+    win->onApplyClick();
+    SymbolInfoItem *es = details(Future);
+    QVERIFY(es);
+    QVERIFY(es->utcOffset != 0);
+    stream->stopFeed();
+    QTRY_VERIFY(hub->isStreamConnected(Contract));
+    QSignalSpy printed(hub.get(), &TnData::sig_NewTradeData);
+    QTRY_VERIFY(stream->sendLines({printLine(Contract, 100)}));
+    QTRY_VERIFY(printed.count() > 0);
+    // Seconds between a row's time text and the window's clock.
+    const auto offClock = [win](const QString &text) {
+        const QTime t = QTime::fromString(text, QStringLiteral("hh:mm:ss"));
+        if (!t.isValid())
+            return 86400;
+        const int d = std::abs(t.secsTo(win->symbolDateTime().time()));
+        return std::min(d, 86400 - d);
+    };
+    const auto orderTime = [win] {
+        return win->doc.orders.data(win->doc.orders.index(0, 0), OrderModel::DateRole).toString();
+    };
+
+    hub->trading->lastOrderTime = QDateTime::currentDateTimeUtc().addSecs(-60);
+    hub->trading->sendOrder(win, dayOrder(Account, Contract, 3, 1, 2, 99.5), es,
+                            win->account.displayName, false);
+    QTRY_COMPARE(win->doc.orders.rowCount(), 1);
+    const QString placed = orderTime();
+    QVERIFY2(offClock(placed) <= 5, qPrintable(placed));
+    // The gateway's report keeps the row on the same clock.
+    QTRY_VERIFY(win->chartOrders.size() == 1 && win->chartOrders.at(0).order.id > 0
+                && win->chartOrders.at(0).order.pendingMark == 0);
+    const QString reported = orderTime();
+    QVERIFY2(offClock(reported) <= 5, qPrintable(placed + QLatin1String(" -> ") + reported));
+    QVERIFY(std::abs(QTime::fromString(placed, QStringLiteral("hh:mm:ss"))
+                             .secsTo(QTime::fromString(reported, QStringLiteral("hh:mm:ss"))))
+            <= 5);
+
+    // Its fill in the trade list, on the same clock.
+    gw.paperPrice = [](int) { return 99.5; };
+    QCOMPARE(gw.fillCrossedOrders(), 1);
+    QTRY_COMPARE(win->doc.deals.rowCount(), 1);
+    const QString filled = dealText(win, 0, DealModel::DateRole);
+    QVERIFY2(offClock(filled) <= 5, qPrintable(filled));
 }
 
 void tst_ChartTradingMode::earlierTradesByDay()

@@ -380,6 +380,10 @@ void tst_TradeConn::orderRate_data()
     QTest::newRow("60 counted orders pass, the 61st in the minute is refused")
         << (minute + QList<int> {59700, 60000, 60400}) << (counted + QList<bool> {true, true, true})
         << (passes + QList<bool> {false, true, true}) << 1;
+    QTest::newRow("an uncounted order first in the next minute: the count restarts")
+        << (minute + QList<int> {60000, 60400, 60800})
+        << (counted + QList<bool> {false, true, true})
+        << (passes + QList<bool> {true, true, true}) << 0;
     QTest::newRow("counted 250 ms after an order is refused silently")
         << QList<int> {0, 250, 300} << QList<bool> {false, true, true}
         << QList<bool> {true, false, true} << 0;

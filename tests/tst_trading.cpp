@@ -28,6 +28,7 @@ private slots:
     void emptyNumberFieldsKeepTheirDefaults();
     void positionUpdates_data();
     void positionUpdates();
+    void positionClosedDuringADropLeavesTheModel();
     void closedPositionUnsubscribes();
     void openProfitLoss_data();
     void openProfitLoss();
@@ -233,6 +234,42 @@ void tst_Trading::positionUpdates()
     QCOMPARE(bench->engine->posModel.rowCount(), modelRows);
     if (modelRows)
         QCOMPARE(bench->engine->posModel.items.first().size, size);
+}
+
+void tst_Trading::positionClosedDuringADropLeavesTheModel()
+{
+    bench->addSymbol(43, QStringLiteral("NQH4"), 0.25);
+    GatewayPeer &gw = *bench->peer;
+    gw.setPaper(true);
+    gw.paperPrice = [](int) { return 100.0; };
+    gw.seedPaperPosition(7, 42, 2, 100.0);
+    gw.seedPaperPosition(7, 43, 1, 100.0);
+    AccPosModel &model = bench->engine->posModel;
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    const auto rows = [&model] {
+        QStringList out;
+        for (int r = 0; r < model.rowCount(); ++r)
+            out << model.data(model.index(r), AccPosModel::SymNameRole).toString() + QLatin1Char(' ')
+                           + model.data(model.index(r), AccPosModel::SizeRole).toString();
+        out.sort();
+        return out;
+    };
+    QVERIFY(bench->connectLink());
+    QTRY_COMPARE(rows(), (QStringList {"ESH4 2", "NQH4 1"}));
+
+    // The link drops; meanwhile the gateway closes the ES position at its price, so its
+    // next position answer leaves ES out.
+    TradeConnItem *link = bench->engine->links.first();
+    gw.drop(0);
+    QTRY_VERIFY(!link->authenticated);
+    gw.seedPaperOrder(7, 42, 3, -1, 2, 100.0);
+    QCOMPARE(gw.fillCrossedOrders(), 1);
+
+    bench->engine->on_checkTimer();
+    QTRY_VERIFY(link->authenticated);
+    QCOMPARE(gw.connectionCount(), 2);
+    QTRY_COMPARE(rows(), QStringList {"NQH4 1"});
+    QCOMPARE(bench->engine->positionIndex(7, 42), -1);
 }
 
 void tst_Trading::closedPositionUnsubscribes()

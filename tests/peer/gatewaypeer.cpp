@@ -301,7 +301,8 @@ QByteArray GatewayPeer::paperFill(int account, int instrument, int side, int siz
     deal.addInt(TnMessage::odfIdInstr, instrument);
     deal.addInt64(TnMessage::odfIdOrder, orderId);
     deal.addInt(TnMessage::odfOType, type);
-    deal.addDateTime(TnMessage::odfDate, QDateTime::currentDateTimeUtc());
+    deal.addDateTime(TnMessage::odfDate,
+                     paperClock ? paperClock() : QDateTime::currentDateTimeUtc());
     deal.addInt(TnMessage::odfSize, size);
     deal.addDouble(TnMessage::odfPrice, price);
     deal.addInt(TnMessage::odfODirect, side);

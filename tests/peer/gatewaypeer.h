@@ -105,6 +105,7 @@ public:
     int runPaperTradeOuts(const QDateTime &now);
     // Both of the above every intervalMs, at paperPrice and paperClock (empty: system clock).
     void startPaperClock(int intervalMs);
+    // The gateway's UTC clock, also the time of its fills.
     std::function<QDateTime()> paperClock;
     // A working bracket stop ("S/L=" comment), the kind a breakeven move takes; its id.
     qint64 seedPaperStop(int account, int instrument, int side, int size, double price);

@@ -100,6 +100,8 @@ Chart::Chart(TnData *hub, const QString &objName, bool isLayout)
             connect(hub->trading, &TnTrading::updateAccPos, this, &Chart::onUpdateAccPos);
             connect(hub->trading, &TnTrading::updateAccState, this, &Chart::onUpdateAccState);
             connect(hub->trading, &TnTrading::newDeal, this, &Chart::onNewDeal);
+            connect(hub->trading, &TnTrading::sig_Connected, this,
+                    &Chart::slot_TradeLinkConnected);
             connect(hub->trading, &TnTrading::sig_MasterSlave, this, &Chart::slot_MasterSlave);
         }
     }

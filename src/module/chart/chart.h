@@ -455,6 +455,9 @@ public slots:
     void onUpdateAccPos(int acc_id, int ticker_id, TnTrading::UpdateKind kind);
     void onUpdateAccState(int acc_id);
     void onNewDeal(int is_new, const DealItem &deal);
+    // A gateway link logged on again: the session trades of the chart's account on it are
+    // asked anew, so fills made while it was down reach the trade list.
+    void slot_TradeLinkConnected(int id);
     void slot_MasterSlave() {}
     void slot_LoadJob(int pReqId);
     void slot_LoadComboJob(qsizetype pIdx) { Q_UNUSED(pIdx) }

@@ -547,6 +547,18 @@ void Chart::onNewDeal(int is_new, const DealItem &deal)
     fillDealPosSides(!is_new);
 }
 
+void Chart::slot_TradeLinkConnected(int id)
+{
+    if (!doc.trading || !applied || simulator || !symbol || !doc.isTodayTo || !hub
+        || !hub->trading || doc.idAcc == kReplayAccount || account.idType == kDataOnlyAccount)
+        return;
+    const AccountItem *rec = hub->getAccount(doc.idAcc);
+    if (!rec || rec->idClientConn != id)
+        return;
+    // The answer comes as deals, merged into the list by date and trade id.
+    hub->trading->requestSessionTrades(doc.idAcc, doc.idSymbol, symbol, nullptr);
+}
+
 void Chart::slot_AccountListChanged()
 {
     if (doc.idAcc <= 0 || simulator)
