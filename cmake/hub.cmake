@@ -25,6 +25,7 @@ target_sources(tarnexcore PRIVATE
   src/tndataglobal.cpp
   src/colorpalette.h src/colorpalette.cpp
   src/alertlogitem.h src/tndataalerts.cpp
+  src/tnsoundplayer.h src/tnsoundplayer.cpp
   src/priceserveralertmodel.h src/priceserveralertmodel.cpp)
 set_source_files_properties(src/tndatalogon.cpp PROPERTIES COMPILE_DEFINITIONS
   "TN_WEB_SITE=\"${TARNEX_WEB_SITE}\"")

@@ -308,6 +308,9 @@ void TnBaseWin::setWinVisibility(int val)
 
 void TnBaseWin::winActivate()
 {
+    // The user has seen the alert: its sound stops, also for a window outside the list.
+    if (hub->alertPlayer && hub->alertPlayer->playbackState() == QMediaPlayer::PlayingState)
+        hub->alertPlayer->stop();
     const int row = hub->winCtrlIdxByObjName(objName);
     if (row < 0)
         return;

@@ -300,7 +300,7 @@ void TnBaseWin::showLocalAlert(SymbolInfoItem *sym, const QUuid &ruleId, const Q
             if (replay.isLocalFile() && QFileInfo::exists(replay.toLocalFile()))
                 url = replay;
         }
-        QMediaPlayer *player = hub->alertSoundPlayer();
+        TnSoundPlayer *player = hub->alertSoundPlayer();
         // The same sound is not restarted, unless a repeat turns a single play into a loop.
         const bool play = !playing || player->source() != url || (repeat && player->loops() == 1);
         if (play) {

@@ -8,6 +8,7 @@
 #include "tnbaseprop.h"
 #include "tnbaseutils.h"
 #include "tnidnamemodel.h"
+#include "tnsoundplayer.h"
 #include "tnsymbollist.h"
 
 #include <QAbstractSocket>
@@ -730,8 +731,9 @@ public:
     void addAlertLog(const AlertLogItem &item);
     // Queues for the phone when mobileAlertsOn, at most 31 a minute and 301 an hour.
     void addMobileAlert(const AlertLogItem &item);
-    // The shared player of local alert sounds (made on first use).
-    class QMediaPlayer *alertSoundPlayer();
+    // The shared player of local alert sounds (made on first use; a test may set its own
+    // into alertPlayer first).
+    TnSoundPlayer *alertSoundPlayer();
     // False (and sounds off) when the machine has no audio output device.
     bool audioOutputPresent();
     // -1 not asked yet, 0 no output device, 1 present.
@@ -747,8 +749,7 @@ public:
     QDateTime alertsDisabledTime;
     // Switches "Disable All Alerts" off after the alert setting's minutes (0: never).
     void checkAlertsDisabled(const QDateTime &now);
-    class QMediaPlayer *alertPlayer = nullptr;
-    class QAudioOutput *alertAudio = nullptr;
+    TnSoundPlayer *alertPlayer = nullptr;
     // ---- end of alerts ----
     // Makes the diagnostic record as a child of the hub (constructor).
     void initDiagInfo();

@@ -1,11 +1,9 @@
 // The alert log of the run, the rate-limited phone queue and the shared alert player.
 #include "tndata.h"
 
-#include <QAudioOutput>
 #include <QLoggingCategory>
 #include <QAudioDevice>
 #include <QMediaDevices>
-#include <QMediaPlayer>
 
 Q_LOGGING_CATEGORY(lcAlerts, "tarnex.alerts")
 
@@ -53,16 +51,9 @@ bool TnData::audioOutputPresent()
     return audioOutputState == 1;
 }
 
-QMediaPlayer *TnData::alertSoundPlayer()
+TnSoundPlayer *TnData::alertSoundPlayer()
 {
-    if (!alertPlayer) {
-        alertPlayer = new QMediaPlayer(this);
-        alertAudio = new QAudioOutput(this);
-        alertPlayer->setAudioOutput(alertAudio);
-        connect(alertPlayer, &QMediaPlayer::errorOccurred, this,
-                [](QMediaPlayer::Error, const QString &text) {
-                    qCWarning(lcAlerts) << "Alert sound:" << text;
-                });
-    }
+    if (!alertPlayer)
+        alertPlayer = new TnMediaSoundPlayer(this);
     return alertPlayer;
 }

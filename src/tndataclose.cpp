@@ -5,6 +5,7 @@
 
 #include "accountlistmodel.h"
 #include "tnbasewin.h"
+#include "tncache.h"
 #include "tntrading.h"
 #include "tnwinmodel.h"
 
@@ -137,6 +138,9 @@ void TnData::closeProc(bool hardClose)
             backendSocket->disconnect(this);
             backendSocket->abort();
         }
+        // The cache writer's queue dies with the process: what was saved lands first.
+        if (cache)
+            cache->flushWrites();
         qCInfo(lcClose) << "Hard exit";
         appClosing = true;
         if (exitHook)

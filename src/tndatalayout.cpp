@@ -181,7 +181,13 @@ void TnData::saveDesktop()
         place.hideCtrlPanel = qml->property("hideCtrlPanel").toBool();
         place.userVisibilityAll = qml->property("userVisibilityAll").toInt();
         place.userVisibility = qml->property("userVisibility").toInt();
-        const QRect geometry = qml->geometry();
+        // A window maximised by its own button fills the screen by geometry: its place is
+        // the windowed one, to which it returns when restored.
+        const QRect normal = win->normalGeometry;
+        const QRect geometry = (place.userVisibility == QWindow::Maximized && normal.width() > 0
+                                && normal.height() > 0)
+                ? normal
+                : qml->geometry();
         place.x = geometry.x();
         place.y = geometry.y();
         place.height = geometry.height();
@@ -204,9 +210,13 @@ void TnData::loadDesktop()
         if (all == QWindow::Minimized
             && qml->property("userVisibilityAll").toInt() == QWindow::Minimized)
             continue;
-        qml->setProperty("userVisibilityAll", all);
-        qml->setProperty("userVisibility", shownVisibility(place.userVisibility));
-        qml->setVisibility(QWindow::Visibility(all));
+        // Maximised the way the window's own button does it, by geometry over a windowed
+        // window, so that the button restores it to the place stored here.
+        const bool maximised = all == QWindow::Maximized;
+        qml->setProperty("userVisibilityAll", maximised ? int(QWindow::Windowed) : all);
+        qml->setProperty("userVisibility", maximised ? int(QWindow::Windowed)
+                                                     : shownVisibility(place.userVisibility));
+        qml->setVisibility(maximised ? QWindow::Windowed : QWindow::Visibility(all));
         // A minimised window keeps its place for when it is shown again.
         if (all == QWindow::Minimized)
             continue;
@@ -219,5 +229,11 @@ void TnData::loadDesktop()
                 qml->setProperty("hideCtrlPanel", place.hideCtrlPanel);
         }
         win->setWinGeometry(place.x, place.y, place.height, place.width);
+        if (maximised) {
+            // Keeps the place just given as the window's normal geometry.
+            QMetaObject::invokeMethod(qml, "setWinVisibility",
+                                      Q_ARG(QVariant, int(QWindow::Maximized)));
+            qml->setProperty("userVisibility", int(QWindow::Maximized));
+        }
     }
 }

@@ -1,6 +1,7 @@
 // Closing windows and the application: questions and their notes, soft and hard exit.
 #include "accountlistmodel.h"
 #include "testwinbase.h"
+#include "tncache.h"
 #include "tndata.h"
 #include "tnqmltype.h"
 #include "tntrading.h"
@@ -14,6 +15,7 @@
 #include <QSettings>
 #include <QSignalSpy>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QtTest>
 
 #include <memory>
@@ -64,6 +66,7 @@ private slots:
     void softExit_data();
     void softExit();
     void hardExit();
+    void hardExitWritesQueuedCacheSaves();
 
 private:
     TestWin *openTestWin();
@@ -74,10 +77,14 @@ private:
     std::unique_ptr<QQmlApplicationEngine> engine;
     std::unique_ptr<TnData> hub;
     QList<bool> exits;
+    // The cache file and settings of this run only.
+    QTemporaryDir home;
 };
 
 void tst_Close::initTestCase()
 {
+    QVERIFY(home.isValid());
+    qputenv("HOME", home.path().toUtf8());
     QStandardPaths::setTestModeEnabled(true);
     QCoreApplication::setOrganizationName(QStringLiteral("TarnexTest"));
     QCoreApplication::setApplicationName(QStringLiteral("tst_close"));
@@ -331,6 +338,39 @@ void tst_Close::hardExit()
     QCOMPARE(lists.count(), 0);
     QCOMPARE(hub->findUserGroupParam(QStringLiteral("layout"), QStringLiteral("Last Close"), 0), -1);
     QTRY_COMPARE(hub->winModel->rowCount(), 1);
+}
+
+// A chart day still queued for the cache writer and the recent symbols changed: at the
+// moment the process would end, both are written.
+void tst_Close::hardExitWritesQueuedCacheSaves()
+{
+    QVERIFY(openTestWin());
+    TnCache *cache = hub->cache;
+    QVERIFY(cache && cache->isOpen());
+    cache->setUserName(QStringLiteral("trader"));
+    const QDate today = QDate::currentDate();
+    cache->SaveChartDataLater(31, today.addDays(-1), 4, 60, QString(200000, QLatin1Char('7')), 0,
+                              today);
+    QVERIFY(cache->pendingWrites() > 0);
+    hub->symbolHistModel.prependRow(SymbolHistItem{77, QStringLiteral("ESZ6"), 0, {}, 0});
+    hub->symbolHistModel.changed = true;
+
+    int pendingAtExit = -1;
+    hub->exitHook = [&](bool hard) {
+        exits << hard;
+        pendingAtExit = cache->pendingWrites();
+    };
+    hub->closeProc(true);
+    QCOMPARE(exits, QList<bool>{true});
+    QCOMPARE(pendingAtExit, 0);
+
+    bool found = false;
+    QVERIFY(!cache->LoadChartData(31, today.addDays(-1), 4, 60, found, 0).isEmpty());
+    QVERIFY(found);
+    SymbolHistModel read;
+    QVERIFY(cache->valueJSON(QStringLiteral("SymbolHistCache"), &read));
+    QCOMPARE(read.rows.size(), 1);
+    QCOMPARE(read.rows.at(0).symbolName, QStringLiteral("ESZ6"));
 }
 
 QTEST_MAIN(tst_Close)

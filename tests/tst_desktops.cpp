@@ -108,6 +108,7 @@ private slots:
     void minimised();
     void offScreenAndUnknownVisibility();
     void roundTripThroughSavedLayout();
+    void maximisedKeepsItsNormalPlace();
     void dialogFromTheDesktopCommand();
 
 private:
@@ -144,6 +145,7 @@ void tst_Desktops::init()
             QStringLiteral("closedWindowSkipped"),      QStringLiteral("minimised"),
             QStringLiteral("offScreenAndUnknownVisibility"),
             QStringLiteral("roundTripThroughSavedLayout"),
+            QStringLiteral("maximisedKeepsItsNormalPlace"),
             QStringLiteral("dialogFromTheDesktopCommand")};
     if (!hubTests.contains(tag))
         return;
@@ -688,6 +690,77 @@ void tst_Desktops::roundTripThroughSavedLayout()
     QCOMPARE(model->currentRow(), -1);
     QCOMPARE(model->toJson(), desktops);
     QCOMPARE(model->items.at(0).wins.at(2).winUuid, wins[2]->winUuid);
+}
+
+// A window maximised by its own button on one desktop, windowed on another: after the
+// layout is saved and opened again, switching back maximises it, and its button restores
+// the place it had before it was maximised.
+void tst_Desktops::maximisedKeepsItsNormalPlace()
+{
+    QList<TestWin *> wins = openThree();
+    QVERIFY(!wins.isEmpty());
+    const QUuid uuid = wins[0]->winUuid;
+    const QRect normal(20, 40, 380, 300);
+    // The window's own maximise and restore button.
+    const auto clickMax = [](QQuickWindow *qml) {
+        auto *btn = qml->findChild<QQuickItem *>(QStringLiteral("btnMaxWin"));
+        if (!btn)
+            return false;
+        const QPointF at = btn->mapToScene(QPointF(btn->width() / 2, btn->height() / 2));
+        QTest::mouseClick(qml, Qt::LeftButton, Qt::NoModifier, at.toPoint());
+        return true;
+    };
+    QQuickWindow *qml = wins[0]->qmlWin;
+    const QRect filled = qml->screen()->availableGeometry().adjusted(1, 1, -1, -1);
+    QVERIFY(clickMax(qml));
+    QTRY_COMPARE(qml->geometry(), filled);
+    QCOMPARE(qml->property("userVisibility").toInt(), 4);
+
+    TnDesktop *model = hub->desktopModel;
+    model->addRow(QStringLiteral("Max"));
+    hub->saveDesktop();
+    const TnDesktopWin saved = model->items.at(0).wins.at(0);
+    QCOMPARE(QRect(saved.x, saved.y, saved.width, saved.height), normal);
+    QCOMPARE(saved.userVisibilityAll, 4);
+    QCOMPARE(saved.userVisibility, 4);
+
+    QVERIFY(clickMax(qml));
+    QTRY_COMPARE(qml->geometry(), normal);
+    wins[0]->setWinGeometry(900, 500, 300, 380);
+    QTRY_COMPARE(qml->geometry(), QRect(900, 500, 380, 300));
+    model->addRow(QStringLiteral("Side"));
+    hub->saveDesktop();
+
+    // Saved and opened again: the windows are new and know no normal place.
+    TnLayout layout;
+    hub->currentLayout(layout);
+    hub->closeAllWins(false);
+    QTRY_COMPARE(hub->winModel->rowCount(), 1);
+    hub->loadLayout(layout);
+    TnBaseWin *again = nullptr;
+    QTRY_VERIFY((again = hub->findWinByUuid(uuid)) && again->qmlWin);
+    qml = again->qmlWin;
+    QTRY_COMPARE(qml->geometry(), QRect(900, 500, 380, 300));
+    QCOMPARE(names(*model), (QStringList{"Max", "Side"}));
+
+    model->setCurrentRow(0);
+    hub->loadDesktop();
+    QTRY_COMPARE(qml->geometry(), filled);
+    QCOMPARE(qml->visibility(), QWindow::Windowed);
+    QCOMPARE(qml->property("userVisibility").toInt(), 4);
+    QCOMPARE(qml->property("userVisibilityAll").toInt(), 4);
+    QVERIFY(clickMax(qml));
+    QTRY_COMPARE(qml->geometry(), normal);
+    QCOMPARE(qml->visibility(), QWindow::Windowed);
+    QCOMPARE(qml->property("userVisibility").toInt(), 2);
+
+    // Back to the side place, and to the maximised one again.
+    model->setCurrentRow(1);
+    hub->loadDesktop();
+    QTRY_COMPARE(qml->geometry(), QRect(900, 500, 380, 300));
+    model->setCurrentRow(0);
+    hub->loadDesktop();
+    QTRY_COMPARE(qml->geometry(), filled);
 }
 
 // The window's "Desktop" command opens one dialog over the hub's own list; asking again

@@ -11,6 +11,7 @@
 #include "tndata.h"
 #include "tnidnamemodel.h"
 #include "tnqmltype.h"
+#include "tnsoundplayer.h"
 #include "tnutils.h"
 #include "tnwinmodel.h"
 
@@ -46,6 +47,33 @@ public:
             return {};
         return QString::fromLatin1(titles[section]);
     }
+};
+
+// The hub's alert player without audio: it plays until stopped and records its calls.
+class RecordingSound : public TnSoundPlayer
+{
+public:
+    using TnSoundPlayer::TnSoundPlayer;
+    QMediaPlayer::PlaybackState playbackState() const override { return state; }
+    QUrl source() const override { return url; }
+    int loops() const override { return loopCount; }
+    void setSource(const QUrl &u) override { url = u; }
+    void setLoops(int n) override { loopCount = n; }
+    void play() override
+    {
+        calls << QStringLiteral("play");
+        state = QMediaPlayer::PlayingState;
+    }
+    void stop() override
+    {
+        calls << QStringLiteral("stop");
+        state = QMediaPlayer::StoppedState;
+    }
+
+    QMediaPlayer::PlaybackState state = QMediaPlayer::StoppedState;
+    QUrl url;
+    int loopCount = 1;
+    QStringList calls;
 };
 
 // Items below root in the visual tree with that object name (delegates included).
@@ -235,6 +263,8 @@ private slots:
     void extremeRecordStaysOnAScreen();
     void maximizeFillsTheAvailableArea();
     void updateTitleAndClock();
+    void activationStopsTheAlertSound_data();
+    void activationStopsTheAlertSound();
     void closeProtocol();
     void cloneWindow_data();
     void cloneWindow();
@@ -762,6 +792,58 @@ void tst_Windows::maximizeFillsTheAvailableArea()
     win->setLayoutData(rec, 0);
     QCOMPARE(win->qmlWin->visibility(), QWindow::Minimized);
     QCOMPARE(win->qmlWin->property("userVisibilityAll").toInt(), 3);
+}
+
+void tst_Windows::activationStopsTheAlertSound_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<bool>("playing");
+    QTest::newRow("caption pressed") << "caption" << true;
+    QTest::newRow("raised by the hub") << "hub" << true;
+    QTest::newRow("window outside the list") << "outside" << true;
+    QTest::newRow("caption pressed, nothing playing") << "caption" << false;
+}
+
+// Activating an alerted window silences the alert sound first, then clears its mark.
+void tst_Windows::activationStopsTheAlertSound()
+{
+    QFETCH(QString, how);
+    QFETCH(bool, playing);
+    auto *sound = new RecordingSound(hub.get());
+    hub->alertPlayer = sound;
+    QCOMPARE(hub->alertSoundPlayer(), sound);
+    if (playing) {
+        sound->setSource(QUrl::fromLocalFile(QStringLiteral("/tmp/alert.wav")));
+        sound->play();
+    }
+    sound->calls.clear();
+
+    TestWin *win = openTestWin();
+    QVERIFY(win);
+    const int row = hub->winCtrlIdxByObjName(win->objName);
+    QVERIFY(row >= 0);
+    hub->winModel->rows[row].alert = true;
+    QSignalSpy changed(hub->winModel, &QAbstractItemModel::dataChanged);
+
+    std::unique_ptr<TestWin> stray;
+    if (how == QLatin1String("caption")) {
+        auto *bar = win->qmlWin->findChild<QQuickItem *>(QStringLiteral("captionBar"));
+        QVERIFY(bar);
+        const QPointF at = bar->mapToScene(QPointF(bar->width() / 2, bar->height() / 2));
+        QTest::mousePress(win->qmlWin, Qt::LeftButton, Qt::NoModifier, at.toPoint());
+        QTest::mouseRelease(win->qmlWin, Qt::LeftButton, Qt::NoModifier, at.toPoint());
+    } else if (how == QLatin1String("hub")) {
+        hub->requestActivateWin(win->objName);
+    } else {
+        stray = std::make_unique<TestWin>(hub.get(), QStringLiteral("Stray"), false);
+        stray->winActivate();
+    }
+
+    QCOMPARE(sound->calls, playing ? QStringList{QStringLiteral("stop")} : QStringList());
+    QCOMPARE(sound->playbackState(), QMediaPlayer::StoppedState);
+    const bool outside = how == QLatin1String("outside");
+    QCOMPARE(hub->winModel->rows.at(row).alert, outside);
+    QCOMPARE(changed.count(), outside ? 0 : 1);
 }
 
 void tst_Windows::updateTitleAndClock()

@@ -24,6 +24,9 @@ TnBaseDialogWin {
     function result(res) {
         if (finished)
             return
+        // A number field writes when its edit finishes: a shortcut leaves it focused, so
+        // the focus moves first and what the row shows is what the button acts on.
+        editEnd.forceActiveFocus()
         finished = true
         win.hide()
         if (model) {
@@ -95,6 +98,12 @@ TnBaseDialogWin {
     Component.onDestruction: {
         if (!finished && model)
             model.clearChange()
+    }
+
+    // Takes the focus from an editor when a button ends the dialog.
+    Item {
+        id: editEnd
+        objectName: "editEnd"
     }
 
     contentRect: FocusScope {
@@ -318,7 +327,8 @@ TnBaseDialogWin {
                         baseFontSize: win.editBaseFontSize
                         pixelSize: win.editFontSize
                         value: row.value_role
-                        onValueModified: row.write(value)
+                        // Leaving the field unchanged is no edit.
+                        onValueModified: if (value !== row.value_role) row.write(value)
                     }
                 }
 
@@ -336,7 +346,7 @@ TnBaseDialogWin {
                         background: Item {}
                         // Set once: a binding would retype the field under the user.
                         Component.onCompleted: text = row.value_role
-                        onEditingFinished: row.write(text)
+                        onEditingFinished: if (text !== row.value_role) row.write(text)
                     }
                 }
 

@@ -460,6 +460,64 @@ TestCase {
         compare(prop.getInt("Ratio"), Math.round(Number(data.value) * 10))
     }
 
+    // A number typed into the DoM settings, still focused when the dialog is ended.
+    function test_typedNumberApplied_data() {
+        return [
+            { tag: "Apply", how: "apply", res: TnBaseProp.ApplyRes },
+            { tag: "Ctrl+Return", how: "ctrlReturn", res: TnBaseProp.ApplyRes },
+            { tag: "Save as Default", how: "saveDef", withDef: true, res: TnBaseProp.SetAsDefault },
+        ]
+    }
+
+    function test_typedNumberApplied(data) {
+        const d = open("TradingDoM_options", "SETTINGS", false, data.withDef)
+        const r = row(d, 1)
+        compare(r.caption_role, "Clear Last Trade, msec")
+        verify(prop.getInt("ClearTrade") !== 42)
+        const input = findChild(findChild(r, "editor").item, "spinInput")
+        mouseClick(input)
+        verify(input.activeFocus)
+        input.selectAll()
+        for (const c of "42")
+            keyClick(c)
+        compare(input.text, "42")
+        opener.ctrl.probe = function () { return prop.getInt("ClearTrade") }
+        endDialog(d, data.how)
+        compare(opener.ctrl.results, ["TradingDoM_options:" + data.res])
+        compare(opener.ctrl.snapshots, [42])
+        waitClosed(d)
+        compare(prop.getInt("ClearTrade"), 42)
+        compare(tndata.propIsDefault(prop), false)
+    }
+
+    // Focusing a number field and leaving it unchanged is no edit.
+    function test_clickIsNoEdit_data() {
+        return [
+            { tag: "DoM int field, Apply", schema: "TradingDoM_options", row: 1, how: "apply" },
+            { tag: "DoM int field, Ctrl+Return", schema: "TradingDoM_options", row: 1,
+              how: "ctrlReturn" },
+            { tag: "DoM spin field, Apply", schema: "TradingDoM_options", row: 0, how: "apply" },
+            { tag: "double field, Apply", schema: "edit", row: 3, how: "apply" },
+        ]
+    }
+
+    function test_clickIsNoEdit(data) {
+        const d = open(data.schema, "SETTINGS")
+        verify(tndata.propIsDefault(prop))
+        const r = row(d, data.row)
+        const ed = findChild(r, "editor").item
+        const field = ed.objectName === "intEdit" ? findChild(ed, "spinInput") : ed
+        changedSpy.target = prop
+        changedSpy.clear()
+        mouseClick(field, 5, field.height / 2)
+        verify(field.activeFocus)
+        endDialog(d, data.how)
+        compare(opener.ctrl.results, [data.schema + ":" + TnBaseProp.ApplyRes])
+        waitClosed(d)
+        compare(changedSpy.count, 0)
+        verify(tndata.propIsDefault(prop))
+    }
+
     function test_enumCreationKeepsValue() {
         const d = open("five", "SETTINGS")
         changedSpy.target = prop

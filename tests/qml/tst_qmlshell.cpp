@@ -240,6 +240,12 @@ public:
         default: prop->setString(key, value.toString()); break;
         }
     }
+    // The set's stored values are still its defaults.
+    Q_INVOKABLE bool propIsDefault(QObject *set) const
+    {
+        auto *prop = qobject_cast<TnBaseProp *>(set);
+        return prop && prop->isDefault;
+    }
     Q_INVOKABLE void hidePropRow(QObject *set, const QString &key) const
     {
         if (auto *prop = qobject_cast<TnBaseProp *>(set))
