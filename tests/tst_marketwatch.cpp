@@ -72,6 +72,7 @@ private slots:
 
     void mainWindowShowsTheDefaultGroups();
     void resolve();
+    void removedInstrumentReleasesItsStream();
     void failedDetailsKeepTheRow();
     void limitOf300Rows();
     void futureAddsFollowRowThenContract();
@@ -243,6 +244,19 @@ void tst_MarketWatch::resolve()
     QCOMPARE(symbolColumn(mw->list),
              (QStringList{"Mine", hub->getSymbolItem(10010)->symbol,
                           hub->getSymbolItem(10012)->symbol}));
+}
+
+void tst_MarketWatch::removedInstrumentReleasesItsStream()
+{
+    MarketWatch *mw = mainWatch();
+    constexpr int btcId = 18301802;
+    SymbolStream *btc = hub->tradeStream->symbols.value(btcId, nullptr);
+    QVERIFY(btc && btc->users.contains(mw->objName));
+    hub->getSymbolItem(btcId)->isAllow = false;
+    mw->resolveSymbols();
+    QVERIFY(!symbolColumn(mw->list).contains(QStringLiteral("BTC-USD")));
+    QVERIFY(!btc->users.contains(mw->objName));
+    QVERIFY(btc->unsubscribeAfter.isValid());
 }
 
 void tst_MarketWatch::failedDetailsKeepTheRow()

@@ -238,7 +238,9 @@ void MarketWatch::resolveSymbols()
         // Rows of instruments the hub no longer lists or allows go, details or not.
         const TnSymbolItem *sym = hub->getSymbolItem(row.id);
         if (!sym || !sym->isAllow) {
+            const int sid = row.sid;
             removeRow(i);
+            releaseSid(sid, -1);
             continue;
         }
         if (row.info)
