@@ -18,7 +18,10 @@ class SymbolStream
 public:
     SymbolStream(bool withDom, quint16 port, int exchId, double tickSize);
 
+    // The last regular trade: its prices always, its id and time only when they move on.
     void setLastTrade(const TradeInfo &trade);
+    // Every accepted print, hidden ones too, raises the high-water mark.
+    void markSeen(const TradeInfo &trade);
 
     quint16 port = 0;
     int exchId = 0;
@@ -33,6 +36,10 @@ public:
     QList<PriceStatTable> stepPrices;
     QDateTime lastTime;
     qint64 lastTradeId = -1;
+    // The highest trade id over every accepted print and its time: the history rule and
+    // the replay after a short drop start from here.
+    QDateTime seenTime;
+    qint64 seenTradeId = -1;
     double lastPrice;
     double lastBid;
     double lastAsk;

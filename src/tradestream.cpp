@@ -428,9 +428,9 @@ void TradeStream::resubscribe(StreamItem *link)
             continue;
         const QString id = QString::number(it.key());
         text += id;
-        if (sym->lastTradeId > 0) {
+        if (sym->seenTradeId > 0) {
             if (recent)
-                text += QStringLiteral("RH") + sym->lastTime.toUTC().toString(TimeFormat);
+                text += QStringLiteral("RH") + sym->seenTime.toUTC().toString(TimeFormat);
             else if (!link->resumed)
                 reload.append(it.key());
         }
@@ -608,12 +608,12 @@ void TradeStream::TradeProc(QStringView line)
 
     bool becomesLast = true;
     if (trade.isHistory) {
-        const bool newer = trade.tradeId > sym->lastTradeId;
-        if (!newer && !(trade.time < sym->lastTime))
+        // Measured against every print seen, hidden ones too: a replay brings them again.
+        if (trade.tradeId <= sym->seenTradeId && !(trade.time < sym->seenTime))
             return;
         // An earlier history print fills a gap; it must not move the last trade back, or
         // the prints after it would pass the history rule again.
-        becomesLast = newer;
+        becomesLast = trade.tradeId > sym->lastTradeId;
     } else if (sym->lastTradeId != 0 && trade.refTradeId != -1
                && trade.refTradeId != sym->lastTradeId && trade.refTradeId > 0
                && trade.refTradeId < sym->lastTradeId && trade.time <= sym->lastTime
@@ -621,6 +621,7 @@ void TradeStream::TradeProc(QStringView line)
         return;
     }
 
+    sym->markSeen(trade);
     if (!trade.hidden) {
         const double prev = sym->lastPrice;
         if (becomesLast)

@@ -72,6 +72,7 @@ private slots:
 
     void mainWindowShowsTheDefaultGroups();
     void resolve();
+    void removedInstrumentReleasesItsStream();
     void failedDetailsKeepTheRow();
     void limitOf300Rows();
     void futureAddsFollowRowThenContract();
@@ -86,6 +87,8 @@ private slots:
     void chartButtonGoesBackOff();
     void quoteReply();
     void liveTrades();
+    void sessionChange_data();
+    void sessionChange();
     void percentRounding_data();
     void percentRounding();
     void reRequests();
@@ -241,6 +244,19 @@ void tst_MarketWatch::resolve()
     QCOMPARE(symbolColumn(mw->list),
              (QStringList{"Mine", hub->getSymbolItem(10010)->symbol,
                           hub->getSymbolItem(10012)->symbol}));
+}
+
+void tst_MarketWatch::removedInstrumentReleasesItsStream()
+{
+    MarketWatch *mw = mainWatch();
+    constexpr int btcId = 18301802;
+    SymbolStream *btc = hub->tradeStream->symbols.value(btcId, nullptr);
+    QVERIFY(btc && btc->users.contains(mw->objName));
+    hub->getSymbolItem(btcId)->isAllow = false;
+    mw->resolveSymbols();
+    QVERIFY(!symbolColumn(mw->list).contains(QStringLiteral("BTC-USD")));
+    QVERIFY(!btc->users.contains(mw->objName));
+    QVERIFY(btc->unsubscribeAfter.isValid());
 }
 
 void tst_MarketWatch::failedDetailsKeepTheRow()
@@ -674,6 +690,51 @@ void tst_MarketWatch::liveTrades()
     QVERIFY(r.newLow && r.newHigh);
     QVERIFY(r.cash > cash);
     QCOMPARE(r.chgSide, -1);
+}
+
+void tst_MarketWatch::sessionChange_data()
+{
+    // Prints "price lots day": day 0 is the quote's session day (the quote at 99, low 98,
+    // high 100.5), day 1 the next one.
+    QTest::addColumn<QStringList>("prints");
+    QTest::addColumn<qint64>("volume");
+    QTest::addColumn<double>("low");
+    QTest::addColumn<double>("high");
+    QTest::addColumn<double>("refPrice");
+    QTest::newRow("late print of the previous session")
+            << QStringList{"99.5 1 0", "101 5 1", "98 2 0", "101.5 3 1"} << 10ll << 98.0
+            << 101.5 << 99.5;
+    QTest::newRow("session opens at the last price")
+            << QStringList{"99 1 1", "99.5 1 1"} << 2ll << 99.0 << 99.5 << 99.0;
+}
+
+void tst_MarketWatch::sessionChange()
+{
+    QFETCH(QStringList, prints);
+    SymbolInfoItem *aapl = details(10000);
+    QVERIFY(aapl);
+    aapl->connFeed = true;
+    const int idx = quotedRow(aapl);
+    const MWSymbolRow &r = mainWatch()->list.rows.at(idx);
+    QVERIFY(!r.noLiveStream);
+    QDateTime latest = r.time;
+    for (int i = 0; i < prints.size(); ++i) {
+        const QStringList p = prints.at(i).split(QLatin1Char(' '));
+        const int secs = p.at(2).toInt() * 86400 + i;
+        trade(r.sid, p.at(0).toDouble(), secs, p.at(1).toLongLong());
+        latest = qMax(latest, QDateTime(QDate(2020, 11, 10), QTime(10, 0, 1), QTimeZone::utc())
+                                      .addSecs(secs));
+    }
+    QTEST(r.volume, "volume");
+    QFETCH(double, low);
+    QFETCH(double, high);
+    QCOMPARE(r.low, low);
+    QCOMPARE(r.high, high);
+    QCOMPARE(r.lowText, QString::number(low));
+    QCOMPARE(r.highText, QString::number(high));
+    QTEST(r.refPrice, "refPrice");
+    // A late print never moves the row's time back.
+    QCOMPARE(r.time, latest);
 }
 
 void tst_MarketWatch::percentRounding_data()

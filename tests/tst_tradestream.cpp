@@ -23,12 +23,23 @@ QDateTime utc(const QString &text)
     return t;
 }
 
-QString trade(const QString &id, double price, const QDateTime &time, qint64 tradeId)
+QString trade(const QString &id, double price, const QDateTime &time, qint64 tradeId,
+              bool hidden = false)
 {
     return StreamPeer::tradeLine({id, QString::number(price), StreamPeer::timeText(time),
                                   QStringLiteral("3"), QString::number(tradeId),
-                                  QStringLiteral("0"), QStringLiteral("1"), QStringLiteral("1"),
-                                  QStringLiteral("-1")});
+                                  QString::number(int(hidden)), QStringLiteral("1"),
+                                  QStringLiteral("1"), QStringLiteral("-1")});
+}
+
+// A print of the instrument written "<trade id>[h]@<seconds after base>", h for hidden.
+QPair<QDateTime, QString> print(const QString &spec, const QDateTime &base)
+{
+    const QString id = spec.section(QLatin1Char('@'), 0, 0);
+    const bool hidden = id.endsWith(QLatin1Char('h'));
+    const qint64 tradeId = (hidden ? id.chopped(1) : id).toLongLong();
+    const QDateTime time = base.addSecs(spec.section(QLatin1Char('@'), 1).toInt());
+    return {time, trade(QString::number(Sym), 100 + tradeId * 0.25, time, tradeId, hidden)};
 }
 
 } // namespace
@@ -48,6 +59,8 @@ private slots:
     void pingsAndSilence();
     void reconnect_data();
     void reconnect();
+    void replayAfterShortDrop_data();
+    void replayAfterShortDrop();
     void hostRotation();
     void malformedInput();
     void untrustedServer();
@@ -293,6 +306,58 @@ void TestTradeStream::reconnect()
         QCOMPARE(m_trades.last().tradeId, 42);
         QCOMPARE(sym()->lastTradeId, 42);
     }
+}
+
+void TestTradeStream::replayAfterShortDrop_data()
+{
+    QTest::addColumn<QStringList>("live");
+    QTest::addColumn<QStringList>("history");
+    QTest::addColumn<QString>("resubscription");
+    QTest::addColumn<QStringList>("emitted");
+    // The replay starts at the hidden print, which it brings again.
+    QTest::newRow("hidden print last")
+            << QStringList{"41@0", "42h@1"} << QStringList{"41@0", "42h@1", "43@2"}
+            << "123RH01/02/2024 12:00:11.250" << QStringList{"41", "42h", "H43"};
+    // Two prints of one millisecond, the higher id first.
+    QTest::newRow("lower id last")
+            << QStringList{"42@0", "41@0"} << QStringList{"41@0", "42@0", "43@2"}
+            << "123RH01/02/2024 12:00:10.250" << QStringList{"42", "41", "H43"};
+}
+
+void TestTradeStream::replayAfterShortDrop()
+{
+    QFETCH(QStringList, live);
+    QFETCH(QStringList, history);
+    subscribe(false);
+    QVERIFY(waitAnswered(1));
+    const QDateTime t = utc(QStringLiteral("2024-01-02 12:00:10.250"));
+    for (const QString &spec : std::as_const(history)) {
+        const auto p = print(spec, t);
+        m_peer->addHistory(Sym, p.first, p.second);
+    }
+    m_now = t.addSecs(5);
+    QStringList lines;
+    for (const QString &spec : std::as_const(live))
+        lines << print(spec, t).second;
+    QVERIFY(m_peer->sendLines(lines));
+    QTRY_COMPARE(m_trades.size(), live.size());
+
+    m_peer->dropAll();
+    QTRY_VERIFY(!m_stream->isLinkReady(m_peer->port()));
+    m_now = m_now.addSecs(20);
+    m_stream->CheckConnections();
+    QVERIFY(waitAnswered(2));
+    QTRY_COMPARE(m_peer->last()->lines.size(), 3);
+    QTEST(m_peer->last()->lines.at(2), "resubscription");
+    // The newest print of the replay comes last.
+    QTRY_VERIFY(m_trades.last().tradeId == 43);
+    QStringList emitted;
+    for (const TradeInfo &seen : std::as_const(m_trades))
+        emitted << (seen.isHistory ? QStringLiteral("H") : QString())
+                        + QString::number(seen.tradeId)
+                        + (seen.hidden ? QStringLiteral("h") : QString());
+    QTEST(emitted, "emitted");
+    QCOMPARE(sym()->lastTradeId, 43);
 }
 
 void TestTradeStream::hostRotation()

@@ -238,7 +238,9 @@ void MarketWatch::resolveSymbols()
         // Rows of instruments the hub no longer lists or allows go, details or not.
         const TnSymbolItem *sym = hub->getSymbolItem(row.id);
         if (!sym || !sym->isAllow) {
+            const int sid = row.sid;
             removeRow(i);
+            releaseSid(sid, -1);
             continue;
         }
         if (row.info)
@@ -1125,6 +1127,8 @@ void MarketWatch::slot_NewTrade(TradeInfo trade)
         const SymbolInfoItem *s = row.info;
         if (!s || (row.noLiveStream && !simulator))
             continue;
+        // The row's time is the latest seen: a late print of the previous session
+        // neither starts a session nor moves the time back.
         const bool newSession = !row.time.isValid()
                 ? simulator
                 : TnData::sessionDay(row.time, s) < TnData::sessionDay(trade.time, s);
@@ -1139,9 +1143,11 @@ void MarketWatch::slot_NewTrade(TradeInfo trade)
         row.setVolume(row.volume + trade.volume);
         if (s->idSecType != 3)
             row.setCash(row.cash + TnData::calcCash(trade.volume, s, trade.price));
-        row.setTime(trade.time);
+        row.setTime(row.time.isValid() && trade.time < row.time ? row.time : trade.time);
         row.closed = false;
-        if (std::isnan(row.prevPrice) || !qFuzzyCompare(row.prevPrice, row.price)) {
+        const bool moved = std::isnan(row.prevPrice) || !qFuzzyCompare(row.prevPrice, row.price);
+        // A session that opens at the last price still needs its range.
+        if (moved || std::isnan(row.high) || std::isnan(row.low)) {
             if (std::isnan(row.high) || row.price > row.high) {
                 row.setHigh(row.price);
                 row.newHigh = true;
@@ -1154,8 +1160,9 @@ void MarketWatch::slot_NewTrade(TradeInfo trade)
             } else if (row.low < row.price) {
                 row.newLow = false;
             }
-            checkPriceAlerts(idx, row.price);
         }
+        if (moved)
+            checkPriceAlerts(idx, row.price);
         updateChanges(idx);
     }
 }
