@@ -4,7 +4,7 @@
 #include "tndeflate.h"
 #include "tntextforms.h"
 
-#include "tnkeys.h"
+#include "app/tnkeys.h"
 
 #include <QCryptographicHash>
 #include <QDateTime>

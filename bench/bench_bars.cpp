@@ -1,10 +1,10 @@
 #include "chart/barbuilders.h"
 #include "chart/clusterchart.h"
-#include "fastjson.h"
-#include "symbolinfoitem.h"
-#include "todaychart.h"
-#include "tnutils.h"
-#include "tradeinfo.h"
+#include "market/fastjson.h"
+#include "market/symbolinfoitem.h"
+#include "stream/todaychart.h"
+#include "app/tnutils.h"
+#include "stream/tradeinfo.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,7 +1,7 @@
 #include "benchfigures.h"
 #include "tnbaseutils.h"
-#include "tncache.h"
-#include "tnkeys.h"
+#include "cache/tncache.h"
+#include "app/tnkeys.h"
 
 #include <QCoreApplication>
 #include <QDate>

@@ -1,10 +1,10 @@
 // An instrument list message (309) of 100,000 instruments, about 10 MB: its parse, the
 // list's fromJson and the cache save, each and all three as the GUI thread runs them.
 // Goal: under 300 ms for the three.
-#include "tncache.h"
+#include "cache/tncache.h"
 #include "tnmessage.h"
-#include "tnsymbollist.h"
-#include "tnutils.h"
+#include "market/tnsymbollist.h"
+#include "app/tnutils.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

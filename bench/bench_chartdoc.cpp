@@ -3,8 +3,8 @@
 // takes (heap in use after building, divided by the bar count).
 #include "chart/barbuilders.h"
 #include "chart/clusterchart.h"
-#include "symbolinfoitem.h"
-#include "tradeinfo.h"
+#include "market/symbolinfoitem.h"
+#include "stream/tradeinfo.h"
 
 #include <benchmark/benchmark.h>
 

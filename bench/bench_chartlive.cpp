@@ -5,9 +5,9 @@
 #include "chart/barbuilders.h"
 #include "module/chart/chart.h"
 #include "qcustomplot/qllineplotitem.h"
-#include "symbolinfoitem.h"
-#include "tndata.h"
-#include "tradeinfo.h"
+#include "market/symbolinfoitem.h"
+#include "hub/tndata.h"
+#include "stream/tradeinfo.h"
 
 #include <QElapsedTimer>
 #include <QGuiApplication>

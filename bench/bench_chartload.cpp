@@ -4,9 +4,9 @@
 // Goals: Apply to loaded under 2 s; no GUI-thread stall over 16 ms.
 #include "marketmodel.h"
 #include "module/chart/chart.h"
-#include "symbolinfoitem.h"
-#include "tncache.h"
-#include "tndata.h"
+#include "market/symbolinfoitem.h"
+#include "cache/tncache.h"
+#include "hub/tndata.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

@@ -6,8 +6,8 @@
 // trading_added paints them with and without the marks in turn; goal added_ms at most 1 ms.
 #include "../tests/chartpaintrig.h"
 #include "chart/priceaxis.h"
-#include "symbolstream.h"
-#include "tradestream.h"
+#include "stream/symbolstream.h"
+#include "stream/tradestream.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,5 +1,5 @@
 #include "benchfigures.h"
-#include "qaesencryption.h"
+#include "cache/qaesencryption.h"
 #include "simplecrypt.h"
 #include "tntextforms.h"
 

@@ -4,13 +4,13 @@
 #include "module/tradingdom.h"
 #include "probepeer.h"
 #include "streampeer.h"
-#include "symbolinfoitem.h"
-#include "symbolstream.h"
+#include "market/symbolinfoitem.h"
+#include "stream/symbolstream.h"
 #include "testca.h"
-#include "tndata.h"
-#include "tnkeys.h"
-#include "tnqmltype.h"
-#include "tradestream.h"
+#include "hub/tndata.h"
+#include "app/tnkeys.h"
+#include "app/tnqmltype.h"
+#include "stream/tradestream.h"
 
 #include <QElapsedTimer>
 #include <QGuiApplication>

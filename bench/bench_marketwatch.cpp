@@ -12,14 +12,14 @@
 #include "module/marketwatch.h"
 #include "probepeer.h"
 #include "streampeer.h"
-#include "symbolinfoitem.h"
+#include "market/symbolinfoitem.h"
 #include "testca.h"
-#include "tndata.h"
-#include "tnkeys.h"
+#include "hub/tndata.h"
+#include "app/tnkeys.h"
 #include "tnmessage.h"
-#include "tnqmltype.h"
-#include "tnsettings.h"
-#include "tnsymbolitem.h"
+#include "app/tnqmltype.h"
+#include "settings/tnsettings.h"
+#include "market/tnsymbolitem.h"
 
 #include <QElapsedTimer>
 #include <QJsonArray>

@@ -2,8 +2,8 @@
 // trades arrive (goal under 2 microseconds a trade, about 5,000 trades a second), and the
 // 1,000-row move price list rebuilt on an order update (goal under 1 ms).
 #include "module/positioncontrol.h"
-#include "symbolinfoitem.h"
-#include "tradeinfo.h"
+#include "market/symbolinfoitem.h"
+#include "stream/tradeinfo.h"
 
 #include <QGuiApplication>
 

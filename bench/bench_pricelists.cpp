@@ -1,4 +1,4 @@
-#include "pricelevellist.h"
+#include "models/pricelevellist.h"
 
 #include <benchmark/benchmark.h>
 

@@ -3,7 +3,7 @@
 
 #include <QStringList>
 
-#include "tnbaseprop.h"
+#include "settings/tnbaseprop.h"
 
 static void BM_PropReadsByKey(benchmark::State &state)
 {

@@ -4,12 +4,12 @@
 // the day held once (not in the hub cache and the row both); the same with 50 working
 // orders and their brackets on the replay account.
 #include "marketmodel.h"
-#include "marketreplay.h"
-#include "symbolinfoitem.h"
-#include "tncache.h"
-#include "tndata.h"
-#include "tnqmltype.h"
-#include "tntrading.h"
+#include "replay/marketreplay.h"
+#include "market/symbolinfoitem.h"
+#include "cache/tncache.h"
+#include "hub/tndata.h"
+#include "app/tnqmltype.h"
+#include "trading/tntrading.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

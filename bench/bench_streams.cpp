@@ -1,6 +1,6 @@
-#include "dombook.h"
-#include "symbolstream.h"
-#include "tradestream.h"
+#include "stream/dombook.h"
+#include "stream/symbolstream.h"
+#include "stream/tradestream.h"
 
 #include <QRandomGenerator>
 #include <QString>

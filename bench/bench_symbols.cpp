@@ -3,9 +3,9 @@
 // the offer and its pop-up laid out and drawn: handler_ms is the part before the event
 // loop); "scan" is the bare filter in C++ over the hub's list, the floor of the pass.
 // Goal: under 16 ms per keystroke.
-#include "tndata.h"
-#include "tnqmltype.h"
-#include "tnsymbolitem.h"
+#include "hub/tndata.h"
+#include "app/tnqmltype.h"
+#include "market/tnsymbolitem.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

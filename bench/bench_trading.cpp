@@ -1,9 +1,9 @@
 // Open profit/loss upkeep of the trading engine: TnTrading::on_NewTrade with 200
 // positions and 2,000 orders, trades spread over 50 instruments (about 5,000 trades a
 // second in a busy session). Prints the time per trade.
-#include "symbolinfoitem.h"
-#include "tntrading.h"
-#include "tradeinfo.h"
+#include "market/symbolinfoitem.h"
+#include "trading/tntrading.h"
+#include "stream/tradeinfo.h"
 
 #include <QCoreApplication>
 

@@ -2,13 +2,13 @@
 // and on (the cell has alerted already, so no alert is presented), recolouring a view of
 // 2,000 bars by 100 levels after a rule change, and checkLimitAlertState over a store of
 // 100,000 cells. Goals: under 100 ns a call; the recolouring under 50 ms.
-#include "limitapplyg.h"
-#include "limitlist.h"
-#include "symbolinfoitem.h"
-#include "tnbasewin.h"
-#include "tndata.h"
-#include "tnlimit.h"
-#include "tnqmltype.h"
+#include "limits/limitapplyg.h"
+#include "limits/limitlist.h"
+#include "market/symbolinfoitem.h"
+#include "windows/tnbasewin.h"
+#include "hub/tndata.h"
+#include "limits/tnlimit.h"
+#include "app/tnqmltype.h"
 
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>

@@ -5,8 +5,8 @@ target_sources(tarnexcore PRIVATE
   src/chart/priceaxisticker.h src/chart/priceaxisticker.cpp
   src/chart/leftaxisticker.h src/chart/leftaxisticker.cpp)
 
-tn_add_test(tst_axes SOURCES tests/tst_axes.cpp)
-tn_add_test(tst_tickers SOURCES tests/tst_tickers.cpp)
+tn_add_test(tst_axes SOURCES tests/chart/tst_axes.cpp)
+tn_add_test(tst_tickers SOURCES tests/chart/tst_tickers.cpp)
 
 # Label passes of the time and price axes
 target_sources(tarnexcore PRIVATE
@@ -14,5 +14,5 @@ target_sources(tarnexcore PRIVATE
   src/chart/dateaxis.h src/chart/dateaxis.cpp
   src/chart/priceaxis.h src/chart/priceaxis.cpp)
 
-tn_add_test(tst_dateaxis SOURCES tests/tst_dateaxis.cpp)
-tn_add_test(tst_priceaxis SOURCES tests/tst_priceaxis.cpp)
+tn_add_test(tst_dateaxis SOURCES tests/chart/tst_dateaxis.cpp)
+tn_add_test(tst_priceaxis SOURCES tests/chart/tst_priceaxis.cpp)

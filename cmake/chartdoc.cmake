@@ -5,17 +5,17 @@ target_sources(tarnexcore PRIVATE
   src/chart/linelist.h src/chart/linelist.cpp
   src/chart/tnlines.h src/chart/tnlines.cpp)
 
-tn_add_test(tst_userlines SOURCES tests/tst_userlines.cpp)
+tn_add_test(tst_userlines SOURCES tests/chart/tst_userlines.cpp)
 
 # Today's chart on the backend peer.
 target_sources(tarnexpeer_lib PRIVATE tests/peer/backendtoday.h tests/peer/backendtoday.cpp)
-tn_add_test(tst_todaychart SOURCES tests/tst_todaychart.cpp LIBS tarnexpeer_lib tarnexprobepeer)
-tn_add_test(tst_chartdoc SOURCES tests/tst_chartdoc.cpp)
+tn_add_test(tst_todaychart SOURCES tests/chart/tst_todaychart.cpp LIBS tarnexpeer_lib tarnexprobepeer)
+tn_add_test(tst_chartdoc SOURCES tests/chart/tst_chartdoc.cpp)
 
 # Chart document: study groups, studies, combo rows and the chart's trading records.
 target_sources(tarnexcore PRIVATE
-  src/combobarlistmodel.h src/combobarlistmodel.cpp
+  src/models/combobarlistmodel.h src/models/combobarlistmodel.cpp
   src/chart/clusterchartrecords.h
   src/chart/clusterchartstudies.cpp)
-tn_add_test(tst_chartstudies SOURCES tests/tst_chartstudies.cpp)
+tn_add_test(tst_chartstudies SOURCES tests/chart/tst_chartstudies.cpp)
 tn_add_bench(bench_chartdoc bench/bench_chartdoc.cpp)

@@ -9,7 +9,7 @@ target_sources(tarnexcore PRIVATE
   src/chart/chartplotedge.cpp     # right-edge DoM and flow columns, last price
   src/chart/tndrawtool.h src/chart/tndrawtool.cpp)
 
-tn_add_test(tst_chartpaint SOURCES tests/tst_chartpaint.cpp tests/chartpaintrig.h)
-tn_add_test(tst_chartpaintbars SOURCES tests/tst_chartpaintbars.cpp tests/chartpaintrig.h)
-tn_add_test(tst_chartpaintedge SOURCES tests/tst_chartpaintedge.cpp tests/chartpaintrig.h)
+tn_add_test(tst_chartpaint SOURCES tests/chart/tst_chartpaint.cpp tests/chartpaintrig.h)
+tn_add_test(tst_chartpaintbars SOURCES tests/chart/tst_chartpaintbars.cpp tests/chartpaintrig.h)
+tn_add_test(tst_chartpaintedge SOURCES tests/chart/tst_chartpaintedge.cpp tests/chartpaintrig.h)
 tn_add_bench(bench_chartpaint bench/bench_chartpaint.cpp)

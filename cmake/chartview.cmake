@@ -1,10 +1,10 @@
 # Chart window view under Qt Quick Test with a recording controller; the panels loaded into
 # the window are the program's lists and, for the other panels, stand-ins of a fixed size
 # from tests/data.
-add_executable(tst_chartview tests/qmlchart/tst_chartview.cpp)
+add_executable(tst_chartview tests/chart/qml/tst_chartview.cpp)
 target_link_libraries(tst_chartview PRIVATE tarnexcore Qt6::QuickTest)
 target_compile_definitions(tst_chartview PRIVATE
-  QUICK_TEST_SOURCE_DIR="${CMAKE_SOURCE_DIR}/tests/qmlchart")
+  QUICK_TEST_SOURCE_DIR="${CMAKE_SOURCE_DIR}/tests/chart/qml")
 qt_add_resources(tst_chartview tst_chartview_loaders PREFIX "/qml/loader"
   BASE ${CMAKE_SOURCE_DIR}/tests/data/chartloader
   FILES
@@ -16,4 +16,4 @@ set_tests_properties(tst_chartview PROPERTIES
   ENVIRONMENT "${TN_TEST_ENV};TARNEX_TEST_SOURCE_DIR=${CMAKE_SOURCE_DIR}" TIMEOUT 300)
 
 # The document with its real controller, against the backend and stream peers.
-tn_add_test(tst_chartwinview SOURCES tests/tst_chartwinview.cpp LIBS tarnexpeer_lib tarnexprobepeer)
+tn_add_test(tst_chartwinview SOURCES tests/chart/tst_chartwinview.cpp LIBS tarnexpeer_lib tarnexprobepeer)

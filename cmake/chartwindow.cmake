@@ -5,11 +5,11 @@ target_sources(tarnexcore PRIVATE
 target_sources(tarnexcore PRIVATE src/module/chart/chartlive.cpp)
 
 # The controller against the backend and stream peers, on small test views.
-tn_add_test(tst_chartwin SOURCES tests/tst_chartwin.cpp LIBS tarnexpeer_lib tarnexprobepeer)
+tn_add_test(tst_chartwin SOURCES tests/chart/tst_chartwin.cpp LIBS tarnexpeer_lib tarnexprobepeer)
 qt_add_resources(tst_chartwin tst_chartwin_module PREFIX "/qml/module"
-  BASE ${CMAKE_SOURCE_DIR}/tests/qml/module
-  FILES ${CMAKE_SOURCE_DIR}/tests/qml/module/TestChart.qml
-        ${CMAKE_SOURCE_DIR}/tests/qml/module/TestChartBare.qml)
+  BASE ${CMAKE_SOURCE_DIR}/tests/app/qml/module
+  FILES ${CMAKE_SOURCE_DIR}/tests/app/qml/module/TestChart.qml
+        ${CMAKE_SOURCE_DIR}/tests/app/qml/module/TestChartBare.qml)
 
 # Apply to loaded of a 20-day footprint chart from the local cache (run by hand).
 tn_add_bench(bench_chartload bench/bench_chartload.cpp)
@@ -25,27 +25,27 @@ tn_add_bench(bench_chartlive bench/bench_chartlive.cpp)
 # Control panel setters, the view rules and menus they recompute, the combo period list.
 target_sources(tarnexcore PRIVATE src/module/chart/chartpanel.cpp)
 # The control panel against the backend peer, on small test views and the program's view.
-tn_add_test(tst_chartpanel SOURCES tests/tst_chartpanel.cpp LIBS tarnexpeer_lib tarnexprobepeer)
+tn_add_test(tst_chartpanel SOURCES tests/chart/tst_chartpanel.cpp LIBS tarnexpeer_lib tarnexprobepeer)
 qt_add_resources(tst_chartpanel tst_chartpanel_module PREFIX "/qml/module"
-  BASE ${CMAKE_SOURCE_DIR}/tests/qml/module
-  FILES ${CMAKE_SOURCE_DIR}/tests/qml/module/TestChart.qml)
+  BASE ${CMAKE_SOURCE_DIR}/tests/app/qml/module
+  FILES ${CMAKE_SOURCE_DIR}/tests/app/qml/module/TestChart.qml)
 # Order entry from the chart: trade panel, context menu, brackets, price-axis clicks.
 target_sources(tarnexcore PRIVATE src/chart/chartorder.h src/module/chart/chartorders.cpp)
-tn_add_test(tst_chartorders SOURCES tests/tst_chartorders.cpp
+tn_add_test(tst_chartorders SOURCES tests/chart/tst_chartorders.cpp
   LIBS tarnexpeer_lib tarnexprobepeer tarnexgatewaypeer)
 qt_add_resources(tst_chartorders tst_chartorders_module PREFIX "/qml/module"
-  BASE ${CMAKE_SOURCE_DIR}/tests/qml/module
-  FILES ${CMAKE_SOURCE_DIR}/tests/qml/module/TestChartOrders.qml)
+  BASE ${CMAKE_SOURCE_DIR}/tests/app/qml/module
+  FILES ${CMAKE_SOURCE_DIR}/tests/app/qml/module/TestChartOrders.qml)
 # The chart view's plot fitting.
 target_sources(tarnexcore PRIVATE src/module/chart/chartview.cpp)
 # Trading mode: account, position, working orders and trades.
 target_sources(tarnexcore PRIVATE src/module/chart/charttrading.cpp)
 # Trading mode against the backend and paper gateway peers, on a recording test view.
-tn_add_test(tst_charttradingmode SOURCES tests/tst_charttradingmode.cpp
+tn_add_test(tst_charttradingmode SOURCES tests/chart/tst_charttradingmode.cpp
   LIBS tarnexpeer_lib tarnexprobepeer tarnexgatewaypeer)
 qt_add_resources(tst_charttradingmode tst_charttradingmode_module PREFIX "/qml/module"
-  BASE ${CMAKE_SOURCE_DIR}/tests/qml/module
-  FILES ${CMAKE_SOURCE_DIR}/tests/qml/module/TestChartTrading.qml)
+  BASE ${CMAKE_SOURCE_DIR}/tests/app/qml/module
+  FILES ${CMAKE_SOURCE_DIR}/tests/app/qml/module/TestChartTrading.qml)
 # The chart hotkey set's dialog.
 target_sources(tarnexcore PRIVATE src/module/chart/charthotkey.cpp)
 # The chart's setup menu: settings, trading panels over the plot, trade panel switch.
@@ -53,7 +53,7 @@ target_sources(tarnexcore PRIVATE src/module/chart/chartlists.cpp)
 # The chart in market replay: the load against the replay engine.
 target_sources(tarnexcore PRIVATE src/module/chart/chartreplay.cpp)
 # The program's chart document and its controller trading against the paper gateway.
-tn_add_test(tst_charttradingview SOURCES tests/tst_charttradingview.cpp
+tn_add_test(tst_charttradingview SOURCES tests/chart/tst_charttradingview.cpp
   LIBS tarnexpeer_lib tarnexprobepeer tarnexgatewaypeer)
 # The account box following the chart's account.
 target_sources(tarnexcore PRIVATE src/module/chart/chartaccountbox.cpp)

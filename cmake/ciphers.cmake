@@ -33,16 +33,16 @@ set(TARNEX_SUPPORT_HOST "support.tarnex.invalid" CACHE STRING "Support service h
 target_sources(tarnexcore PRIVATE
   Share/simplecrypt.h Share/simplecrypt.cpp
   Share/tntextforms.h Share/tntextforms.cpp
-  src/qaesencryption.h src/qaesencryption.cpp
-  src/tnkeys.h src/tnkeys.cpp
-  src/tnsettings.h src/tnsettings.cpp)
+  src/cache/qaesencryption.h src/cache/qaesencryption.cpp
+  src/app/tnkeys.h src/app/tnkeys.cpp
+  src/settings/tnsettings.h src/settings/tnsettings.cpp)
 
-set_source_files_properties(src/tnkeys.cpp PROPERTIES COMPILE_DEFINITIONS
+set_source_files_properties(src/app/tnkeys.cpp PROPERTIES COMPILE_DEFINITIONS
   "TN_KEY_BUILTIN=\"${TARNEX_KEY_BUILTIN}\";TN_KEY_CACHE=\"${TARNEX_KEY_CACHE}\";TN_KEY_LOGON_HEAD=\"${TARNEX_KEY_LOGON_HEAD}\";TN_KEY_LOGON_TAIL=\"${TARNEX_KEY_LOGON_TAIL}\";TN_KEY_CLIENT_HASH1=\"${TARNEX_KEY_CLIENT_HASH1}\";TN_KEY_CLIENT_HASH2=\"${TARNEX_KEY_CLIENT_HASH2}\";TN_KEY_CLIENT_HASH3=\"${TARNEX_KEY_CLIENT_HASH3}\";TN_KEY_LOG_WATCH=\"${TARNEX_KEY_LOG_WATCH}\";TN_KEY_STREAM_HEAD=\"${TARNEX_KEY_STREAM_HEAD}\";TN_KEY_STREAM_TAIL=\"${TARNEX_KEY_STREAM_TAIL}\";TN_KEY_GATEWAY_SALT1=\"${TARNEX_KEY_GATEWAY_SALT1}\";TN_KEY_GATEWAY_SALT2=\"${TARNEX_KEY_GATEWAY_SALT2}\";TN_KEY_GATEWAY_SALT3=\"${TARNEX_KEY_GATEWAY_SALT3}\";TN_KEY_ORDER_LOG_HEAD=\"${TARNEX_KEY_ORDER_LOG_HEAD}\";TN_KEY_ORDER_LOG_TAIL=\"${TARNEX_KEY_ORDER_LOG_TAIL}\";TN_KEY_LOGIN_TEXT=\"${TARNEX_KEY_LOGIN_TEXT}\";TN_KEY_PASSWORD_TEXT=\"${TARNEX_KEY_PASSWORD_TEXT}\";TN_KEY_UPDATER_USER=\"${TARNEX_KEY_UPDATER_USER}\";TN_KEY_UPDATER_PASSWORD=\"${TARNEX_KEY_UPDATER_PASSWORD}\"")
-set_source_files_properties(src/tnsettings.cpp PROPERTIES COMPILE_DEFINITIONS
+set_source_files_properties(src/settings/tnsettings.cpp PROPERTIES COMPILE_DEFINITIONS
   "TN_BACKEND_HOSTS=\"${TARNEX_BACKEND_HOSTS}\";TN_PROBE_PORT=${TARNEX_PROBE_PORT};TN_LINK_PORT=${TARNEX_LINK_PORT};TN_CA_FILE=\"${TARNEX_CA_FILE}\";TN_SUPPORT_HOST=\"${TARNEX_SUPPORT_HOST}\"")
 
-tn_add_test(tst_ciphers SOURCES tests/tst_ciphers.cpp)
-tn_add_test(tst_tnsettings SOURCES tests/tst_tnsettings.cpp)
+tn_add_test(tst_ciphers SOURCES tests/cache/tst_ciphers.cpp)
+tn_add_test(tst_tnsettings SOURCES tests/cache/tst_tnsettings.cpp)
 tn_add_bench(bench_ciphers bench/bench_ciphers.cpp)
-tn_add_test(tst_cipherforms SOURCES tests/tst_cipherforms.cpp)
+tn_add_test(tst_cipherforms SOURCES tests/cache/tst_cipherforms.cpp)

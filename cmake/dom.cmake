@@ -6,24 +6,24 @@ target_sources(tarnexcore PRIVATE
   src/module/tradingdom.h src/module/tradingdom.cpp
   src/module/tradingdomfill.cpp src/module/tradingdomtrading.cpp)
 
-tn_add_test(tst_domladder SOURCES tests/tst_domladder.cpp)
+tn_add_test(tst_domladder SOURCES tests/module/tst_domladder.cpp)
 
 # The window controller against the backend and stream peers, on a small test document.
-tn_add_test(tst_tradingdom SOURCES tests/tst_tradingdom.cpp LIBS tarnexpeer_lib tarnexprobepeer
+tn_add_test(tst_tradingdom SOURCES tests/module/tst_tradingdom.cpp LIBS tarnexpeer_lib tarnexprobepeer
   tarnexgatewaypeer)
 qt_add_resources(tst_tradingdom tst_tradingdom_module PREFIX "/qml/module"
-  BASE ${CMAKE_SOURCE_DIR}/tests/qml/module
-  FILES ${CMAKE_SOURCE_DIR}/tests/qml/module/TestDoM.qml)
+  BASE ${CMAKE_SOURCE_DIR}/tests/app/qml/module
+  FILES ${CMAKE_SOURCE_DIR}/tests/app/qml/module/TestDoM.qml)
 
 # The window on its real document against the peers, worked by mouse and keys.
-tn_add_test(tst_domwindow SOURCES tests/tst_domwindow.cpp LIBS tarnexpeer_lib tarnexprobepeer
+tn_add_test(tst_domwindow SOURCES tests/module/tst_domwindow.cpp LIBS tarnexpeer_lib tarnexprobepeer
   tarnexgatewaypeer)
 
 # The window view under Qt Quick Test with a recording controller.
-add_executable(tst_domview tests/qmldom/tst_domview.cpp)
+add_executable(tst_domview tests/module/qmldom/tst_domview.cpp)
 target_link_libraries(tst_domview PRIVATE tarnexcore Qt6::QuickTest)
 target_compile_definitions(tst_domview PRIVATE
-  QUICK_TEST_SOURCE_DIR="${CMAKE_SOURCE_DIR}/tests/qmldom")
+  QUICK_TEST_SOURCE_DIR="${CMAKE_SOURCE_DIR}/tests/module/qmldom")
 add_test(NAME tst_domview
     COMMAND ${TN_ISOLATED} $<TARGET_FILE:tst_domview>)
 set_tests_properties(tst_domview PROPERTIES
@@ -44,10 +44,10 @@ if(TARGET bench_domview)
 endif()
 
 # The bracket dialog under Qt Quick Test with the real trading engine.
-add_executable(tst_bracketdialog tests/qmlbracket/tst_bracketdialog.cpp)
+add_executable(tst_bracketdialog tests/module/qmlbracket/tst_bracketdialog.cpp)
 target_link_libraries(tst_bracketdialog PRIVATE tarnexcore Qt6::QuickTest)
 target_compile_definitions(tst_bracketdialog PRIVATE
-  QUICK_TEST_SOURCE_DIR="${CMAKE_SOURCE_DIR}/tests/qmlbracket")
+  QUICK_TEST_SOURCE_DIR="${CMAKE_SOURCE_DIR}/tests/module/qmlbracket")
 add_test(NAME tst_bracketdialog
     COMMAND ${TN_ISOLATED} $<TARGET_FILE:tst_bracketdialog>)
 set_tests_properties(tst_bracketdialog PROPERTIES

@@ -3,35 +3,35 @@ set(TARNEX_BACKEND_DOMAIN ".tarnex.invalid" CACHE STRING
     "Domain suffix cut from backend host names for the \"BackendSrv\" display")
 
 target_sources(tarnexcore PRIVATE
-  src/tndata.h src/tndata.cpp src/fuzzyround.h
-  src/tndatalink.cpp)
-set_source_files_properties(src/tndatalink.cpp PROPERTIES COMPILE_DEFINITIONS
+  src/hub/tndata.h src/hub/tndata.cpp src/app/fuzzyround.h
+  src/hub/tndatalink.cpp)
+set_source_files_properties(src/hub/tndatalink.cpp PROPERTIES COMPILE_DEFINITIONS
   "TN_BACKEND_DOMAIN=\"${TARNEX_BACKEND_DOMAIN}\"")
 
 # Logon exchange and message dispatcher
 set(TARNEX_WEB_SITE "https://www.tarnex.invalid" CACHE STRING
     "Product web site; the download page is its \"/downloads/\"")
-target_sources(tarnexcore PRIVATE src/tndatalogon.cpp)
+target_sources(tarnexcore PRIVATE src/hub/tndatalogon.cpp)
 
 # Hub areas, one source file each
 target_sources(tarnexcore PRIVATE
-  src/tndatarequests.cpp src/tndatacatalog.cpp
-  src/tndataaccounts.cpp
-  src/tndatachart.cpp src/tndatareplies.cpp src/tndataparams.cpp
-  src/tndatastreams.cpp
-  src/tndatatoday.cpp
-  src/tndatawindows.cpp
-  src/tndatatrading.cpp
-  src/tndataglobal.cpp
-  src/colorpalette.h src/colorpalette.cpp
-  src/alertlogitem.h src/tndataalerts.cpp
-  src/tnsoundplayer.h src/tnsoundplayer.cpp
-  src/priceserveralertmodel.h src/priceserveralertmodel.cpp)
-set_source_files_properties(src/tndatalogon.cpp PROPERTIES COMPILE_DEFINITIONS
+  src/hub/tndatarequests.cpp src/hub/tndatacatalog.cpp
+  src/hub/tndataaccounts.cpp
+  src/hub/tndatachart.cpp src/hub/tndatareplies.cpp src/hub/tndataparams.cpp
+  src/hub/tndatastreams.cpp
+  src/hub/tndatatoday.cpp
+  src/hub/tndatawindows.cpp
+  src/hub/tndatatrading.cpp
+  src/hub/tndataglobal.cpp
+  src/models/colorpalette.h src/models/colorpalette.cpp
+  src/models/alertlogitem.h src/hub/tndataalerts.cpp
+  src/app/tnsoundplayer.h src/app/tnsoundplayer.cpp
+  src/market/priceserveralertmodel.h src/market/priceserveralertmodel.cpp)
+set_source_files_properties(src/hub/tndatalogon.cpp PROPERTIES COMPILE_DEFINITIONS
   "TN_WEB_SITE=\"${TARNEX_WEB_SITE}\"")
 
-tn_add_test(tst_backendlink SOURCES tests/tst_backendlink.cpp LIBS tarnexpeer_lib tarnexprobepeer)
-tn_add_test(tst_tndata SOURCES tests/tst_tndata.cpp LIBS tarnexpeer_lib tarnexprobepeer)
-tn_add_test(tst_logon SOURCES tests/tst_logon.cpp LIBS tarnexpeer_lib tarnexprobepeer)
-tn_add_test(tst_globalprop SOURCES tests/tst_globalprop.cpp)
-tn_add_test(tst_priceserveralerts SOURCES tests/tst_priceserveralerts.cpp)
+tn_add_test(tst_backendlink SOURCES tests/hub/tst_backendlink.cpp LIBS tarnexpeer_lib tarnexprobepeer)
+tn_add_test(tst_tndata SOURCES tests/hub/tst_tndata.cpp LIBS tarnexpeer_lib tarnexprobepeer)
+tn_add_test(tst_logon SOURCES tests/hub/tst_logon.cpp LIBS tarnexpeer_lib tarnexprobepeer)
+tn_add_test(tst_globalprop SOURCES tests/hub/tst_globalprop.cpp)
+tn_add_test(tst_priceserveralerts SOURCES tests/hub/tst_priceserveralerts.cpp)

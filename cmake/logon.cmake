@@ -4,7 +4,7 @@
 target_sources(tarnexpeer_lib PRIVATE
   tests/peer/backendcatalog.h tests/peer/backendcatalog.cpp)
 
-tn_add_test(tst_catalog SOURCES tests/tst_catalog.cpp LIBS tarnexpeer_lib tarnexprobepeer)
-tn_add_test(tst_requestpath SOURCES tests/tst_requestpath.cpp LIBS tarnexpeer_lib tarnexprobepeer)
-tn_add_test(tst_endtoend SOURCES tests/tst_endtoend.cpp LIBS tarnexpeer_lib tarnexprobepeer)
+tn_add_test(tst_catalog SOURCES tests/hub/tst_catalog.cpp LIBS tarnexpeer_lib tarnexprobepeer)
+tn_add_test(tst_requestpath SOURCES tests/hub/tst_requestpath.cpp LIBS tarnexpeer_lib tarnexprobepeer)
+tn_add_test(tst_endtoend SOURCES tests/hub/tst_endtoend.cpp LIBS tarnexpeer_lib tarnexprobepeer)
 tn_add_bench(bench_catalog bench/bench_catalog.cpp)

@@ -8,9 +8,9 @@ target_sources(tarnexcore PRIVATE
   src/module/marketwatch.h src/module/marketwatch.cpp)
 
 # The list model and the shared frame on a fixture window; the window against the peer.
-tn_add_test(tst_mwsymbollist SOURCES tests/tst_mwsymbollist.cpp)
-tn_add_test(tst_marketwatch SOURCES tests/tst_marketwatch.cpp LIBS tarnexpeer_lib tarnexprobepeer)
-tn_add_test(tst_tablewin SOURCES tests/tst_tablewin.cpp)
+tn_add_test(tst_mwsymbollist SOURCES tests/module/tst_mwsymbollist.cpp)
+tn_add_test(tst_marketwatch SOURCES tests/module/tst_marketwatch.cpp LIBS tarnexpeer_lib tarnexprobepeer)
+tn_add_test(tst_tablewin SOURCES tests/module/tst_tablewin.cpp)
 # The main window under a live load, against the peer.
 tn_add_bench(bench_marketwatch bench/bench_marketwatch.cpp)
 if(TARGET bench_marketwatch)
@@ -18,15 +18,15 @@ if(TARGET bench_marketwatch)
   target_include_directories(bench_marketwatch PRIVATE ${CMAKE_SOURCE_DIR}/tests)
 endif()
 qt_add_resources(tst_tablewin tst_tablewin_module PREFIX "/qml/module"
-  BASE ${CMAKE_SOURCE_DIR}/tests/qml/module
-  FILES ${CMAKE_SOURCE_DIR}/tests/qml/module/TestTable.qml)
+  BASE ${CMAKE_SOURCE_DIR}/tests/app/qml/module
+  FILES ${CMAKE_SOURCE_DIR}/tests/app/qml/module/TestTable.qml)
 
 # Market window views under Qt Quick Test with a recording controller.
-add_executable(tst_marketviews tests/qmlmarket/tst_marketviews.cpp tests/httpprobe.h)
+add_executable(tst_marketviews tests/module/qmlmarket/tst_marketviews.cpp tests/httpprobe.h)
 target_include_directories(tst_marketviews PRIVATE ${CMAKE_SOURCE_DIR}/tests)
 target_link_libraries(tst_marketviews PRIVATE tarnexcore Qt6::QuickTest)
 target_compile_definitions(tst_marketviews PRIVATE
-  QUICK_TEST_SOURCE_DIR="${CMAKE_SOURCE_DIR}/tests/qmlmarket")
+  QUICK_TEST_SOURCE_DIR="${CMAKE_SOURCE_DIR}/tests/module/qmlmarket")
 add_test(NAME tst_marketviews
     COMMAND ${TN_ISOLATED} $<TARGET_FILE:tst_marketviews>)
 set_tests_properties(tst_marketviews PROPERTIES

@@ -1,7 +1,7 @@
 # Chart overlay lists: grids, horizontal and vertical histograms, VWAP, Tarnex levels,
 # the time-of-day texts they share, and the limit kinds the histograms highlight with.
 target_sources(tarnexcore PRIVATE
-  src/limittypes.h
+  src/limits/limittypes.h
   src/chart/timetexts.h src/chart/timetexts.cpp
   src/chart/gridtypes.h src/chart/gridtypes.cpp
   src/chart/gridlist.h src/chart/gridlist.cpp
@@ -14,4 +14,4 @@ target_sources(tarnexcore PRIVATE
   src/chart/vwaplist.h src/chart/vwaplist.cpp
   src/chart/tarnexlist.h src/chart/tarnexlist.cpp)
 
-tn_add_test(tst_overlaylists SOURCES tests/tst_overlaylists.cpp)
+tn_add_test(tst_overlaylists SOURCES tests/chart/tst_overlaylists.cpp)

@@ -13,4 +13,4 @@ add_executable(tarnexpeer tests/peer/main.cpp)
 target_link_libraries(tarnexpeer PRIVATE tarnexpeer_lib tarnexprobepeer tarnexgatewaypeer)
 set_target_properties(tarnexpeer PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
 
-tn_add_test(tst_framelink SOURCES tests/tst_framelink.cpp LIBS tarnexpeer_lib)
+tn_add_test(tst_framelink SOURCES tests/peer/tst_framelink.cpp LIBS tarnexpeer_lib)

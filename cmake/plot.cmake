@@ -16,11 +16,11 @@ target_sources(tarnexcore PRIVATE
   Ext/qcustomplot/qcustomplot.h Ext/qcustomplot/qcustomplot.cpp
   Ext/qcustomplot/qllineplotitem.h Ext/qcustomplot/qllineplotitem.cpp)
 
-tn_add_test(tst_qcprange SOURCES tests/tst_qcprange.cpp)
-tn_add_test(tst_qcplayout SOURCES tests/tst_qcplayout.cpp)
-tn_add_test(tst_qcpaxis SOURCES tests/tst_qcpaxis.cpp)
-tn_add_test(tst_qcplot SOURCES tests/tst_qcplot.cpp)
-tn_add_test(tst_qllineplotitem SOURCES tests/tst_qllineplotitem.cpp)
+tn_add_test(tst_qcprange SOURCES tests/plot/tst_qcprange.cpp)
+tn_add_test(tst_qcplayout SOURCES tests/plot/tst_qcplayout.cpp)
+tn_add_test(tst_qcpaxis SOURCES tests/plot/tst_qcpaxis.cpp)
+tn_add_test(tst_qcplot SOURCES tests/plot/tst_qcplot.cpp)
+tn_add_test(tst_qllineplotitem SOURCES tests/plot/tst_qllineplotitem.cpp)
 target_compile_definitions(tst_qllineplotitem PRIVATE SRCDIR_FALLBACK="${CMAKE_SOURCE_DIR}")
 
 tn_add_bench(bench_plot bench/bench_plot.cpp)

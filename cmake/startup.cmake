@@ -10,8 +10,8 @@ target_sources(tarnexcore PRIVATE
 # release builds.
 target_compile_definitions(tarnexcore PUBLIC QT_MESSAGELOGCONTEXT)
 target_sources(tarnexcore PRIVATE
-  src/tnlog.h src/tnlog.cpp
-  src/tnstartup.h src/tnstartup.cpp)
+  src/app/tnlog.h src/app/tnlog.cpp
+  src/app/tnstartup.h src/app/tnstartup.cpp)
 
 # Resources: every QML document, image and font, under "qml/", "img/" and "font/".
 # Kept in the core library so that the program and the tests see the same documents.
@@ -28,14 +28,14 @@ target_link_libraries(Tarnex PRIVATE tarnexcore)
 set_target_properties(Tarnex PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
 
 # Tests
-add_executable(singleapp_helper tests/singleapp_helper.cpp)
+add_executable(singleapp_helper tests/app/singleapp_helper.cpp)
 target_link_libraries(singleapp_helper PRIVATE tarnexcore)
-tn_add_test(tst_singleapp SOURCES tests/tst_singleapp.cpp)
+tn_add_test(tst_singleapp SOURCES tests/app/tst_singleapp.cpp)
 target_compile_definitions(tst_singleapp PRIVATE
   SINGLEAPP_HELPER="$<TARGET_FILE:singleapp_helper>")
 add_dependencies(tst_singleapp singleapp_helper)
 
-tn_add_test(tst_startup SOURCES tests/tst_startup.cpp)
-tn_add_test(tst_loghandler SOURCES tests/tst_loghandler.cpp)
+tn_add_test(tst_startup SOURCES tests/app/tst_startup.cpp)
+tn_add_test(tst_loghandler SOURCES tests/app/tst_loghandler.cpp)
 target_compile_definitions(tst_startup PRIVATE TARNEX_BINARY="$<TARGET_FILE:Tarnex>")
 add_dependencies(tst_startup Tarnex)

@@ -1,10 +1,10 @@
 # Market-data stream links: the line protocol, instrument stream records and DoM books.
 target_sources(tarnexcore PRIVATE
-  src/pricestattable.h src/pricestattable.cpp
-  src/dombook.h src/dombook.cpp
-  src/symbolstream.h src/symbolstream.cpp
-  src/tradestream.h src/tradestream.cpp
-  src/feesymbolmodel.h src/feesymbolmodel.cpp)
+  src/stream/pricestattable.h src/stream/pricestattable.cpp
+  src/stream/dombook.h src/stream/dombook.cpp
+  src/stream/symbolstream.h src/stream/symbolstream.cpp
+  src/stream/tradestream.h src/stream/tradestream.cpp
+  src/tradingmodels/feesymbolmodel.h src/tradingmodels/feesymbolmodel.cpp)
 
 # Data-server hosts of port 6094 when the source list does not name four: the first pair
 # goes with the backend host TARNEX_DATA_HOST_MAIN, the second with every other one.
@@ -14,7 +14,7 @@ set(TARNEX_DATA_HOSTS_MAIN "data1.tarnex.invalid,data2.tarnex.invalid" CACHE STR
   "Data-server hosts used with the main backend host")
 set(TARNEX_DATA_HOSTS_OTHER "data3.tarnex.invalid,data4.tarnex.invalid" CACHE STRING
   "Data-server hosts used with every other backend host")
-set_property(SOURCE src/tndatastreams.cpp APPEND PROPERTY COMPILE_DEFINITIONS
+set_property(SOURCE src/hub/tndatastreams.cpp APPEND PROPERTY COMPILE_DEFINITIONS
   "TN_DATA_HOST_MAIN=\"${TARNEX_DATA_HOST_MAIN}\""
   "TN_DATA_HOSTS_MAIN=\"${TARNEX_DATA_HOSTS_MAIN}\""
   "TN_DATA_HOSTS_OTHER=\"${TARNEX_DATA_HOSTS_OTHER}\"")
@@ -27,7 +27,7 @@ target_sources(tarnexpeer_lib PRIVATE
 add_library(tarnexstreampeer INTERFACE)
 target_link_libraries(tarnexstreampeer INTERFACE tarnexpeer_lib)
 
-tn_add_test(tst_streamlines SOURCES tests/tst_streamlines.cpp)
-tn_add_test(tst_tradestream SOURCES tests/tst_tradestream.cpp LIBS tarnexstreampeer)
-tn_add_test(tst_streamreg SOURCES tests/tst_streamreg.cpp LIBS tarnexstreampeer tarnexprobepeer)
+tn_add_test(tst_streamlines SOURCES tests/stream/tst_streamlines.cpp)
+tn_add_test(tst_tradestream SOURCES tests/stream/tst_tradestream.cpp LIBS tarnexstreampeer)
+tn_add_test(tst_streamreg SOURCES tests/stream/tst_streamreg.cpp LIBS tarnexstreampeer tarnexprobepeer)
 tn_add_bench(bench_streams bench/bench_streams.cpp)

@@ -3,32 +3,32 @@
 
 # Instrument records and the symbol list
 target_sources(tarnexcore PRIVATE
-  src/tnsymbolitem.h src/tnsymbolitem.cpp
-  src/symbolinfoitem.h src/symbolinfoitem.cpp
-  src/tnsymbollist.h src/tnsymbollist.cpp src/fastjson.h src/fastjson.cpp)
+  src/market/tnsymbolitem.h src/market/tnsymbolitem.cpp
+  src/market/symbolinfoitem.h src/market/symbolinfoitem.cpp
+  src/market/tnsymbollist.h src/market/tnsymbollist.cpp src/market/fastjson.h src/market/fastjson.cpp)
 
 # Hub texts and session arithmetic (declared in tndata.h)
-target_sources(tarnexcore PRIVATE src/tndatatexts.cpp)
+target_sources(tarnexcore PRIVATE src/hub/tndatatexts.cpp)
 
 # Shared list models and the table header base
 target_sources(tarnexcore PRIVATE
-  src/tnidnamemodel.h src/tnidnamemodel.cpp
-  src/symbolhistmodel.h src/symbolhistmodel.cpp
-  src/tnsetupmodel.h src/tnsetupmodel.cpp
-  src/headermodel.h src/headermodel.cpp)
+  src/models/tnidnamemodel.h src/models/tnidnamemodel.cpp
+  src/market/symbolhistmodel.h src/market/symbolhistmodel.cpp
+  src/settings/tnsetupmodel.h src/settings/tnsetupmodel.cpp
+  src/windows/headermodel.h src/windows/headermodel.cpp)
 
 # Enumerations published to QML and the registration of the QML types
 target_sources(tarnexcore PRIVATE
-  src/tnqmltype.h src/tnqmltype.cpp
+  src/app/tnqmltype.h src/app/tnqmltype.cpp
   src/module/mwmodeltypes.h src/module/alertlogmodeltypes.h
   src/module/timesalesmodeltypes.h src/module/voljournalmodeltypes.h
   src/module/allpricesmodeltypes.h src/module/clustersearchmodeltypes.h
   src/module/tradingdommodeltypes.h)
 
 # Tests and benchmarks
-tn_add_test(tst_texts SOURCES tests/tst_texts.cpp)
-tn_add_test(tst_session SOURCES tests/tst_session.cpp)
-tn_add_test(tst_listmodels SOURCES tests/tst_listmodels.cpp)
-tn_add_test(tst_qmltypes SOURCES tests/tst_qmltypes.cpp)
+tn_add_test(tst_texts SOURCES tests/models/tst_texts.cpp)
+tn_add_test(tst_session SOURCES tests/models/tst_session.cpp)
+tn_add_test(tst_listmodels SOURCES tests/models/tst_listmodels.cpp)
+tn_add_test(tst_qmltypes SOURCES tests/models/tst_qmltypes.cpp)
 tn_add_bench(bench_texts bench/bench_texts.cpp)
-tn_add_test(tst_fastjson SOURCES tests/tst_fastjson.cpp)
+tn_add_test(tst_fastjson SOURCES tests/models/tst_fastjson.cpp)

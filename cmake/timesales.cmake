@@ -6,8 +6,8 @@ target_sources(tarnexcore PRIVATE
   src/module/timesales.h src/module/timesales.cpp src/module/timesalesflow.cpp)
 
 # The tape model alone; the window against the peer's today's chart and live feed.
-tn_add_test(tst_timesalesmodel SOURCES tests/tst_timesalesmodel.cpp)
-tn_add_test(tst_timesales SOURCES tests/tst_timesales.cpp LIBS tarnexpeer_lib tarnexprobepeer)
+tn_add_test(tst_timesalesmodel SOURCES tests/module/tst_timesalesmodel.cpp)
+tn_add_test(tst_timesales SOURCES tests/module/tst_timesales.cpp LIBS tarnexpeer_lib tarnexprobepeer)
 
 # Pictures of the window in the running program against the local peer (screenshots.sh).
 add_executable(tarnexwinshot tests/shots/windowshot.cpp)

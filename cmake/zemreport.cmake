@@ -7,14 +7,14 @@ target_sources(tarnexcore PRIVATE
   src/module/zemreport.h src/module/zemreport.cpp)
 
 # The rules on tables; the window against the peer's partner accounts.
-tn_add_test(tst_zemreport SOURCES tests/tst_zemreport.cpp LIBS tarnexpeer_lib tarnexprobepeer)
+tn_add_test(tst_zemreport SOURCES tests/module/tst_zemreport.cpp LIBS tarnexpeer_lib tarnexprobepeer)
 
 # The view under Qt Quick Test with a recording controller.
-add_executable(tst_zemreportview tests/qmlzem/tst_zemreportview.cpp tests/httpprobe.h)
+add_executable(tst_zemreportview tests/module/qmlzem/tst_zemreportview.cpp tests/httpprobe.h)
 target_include_directories(tst_zemreportview PRIVATE ${CMAKE_SOURCE_DIR}/tests)
 target_link_libraries(tst_zemreportview PRIVATE tarnexcore Qt6::QuickTest)
 target_compile_definitions(tst_zemreportview PRIVATE
-  QUICK_TEST_SOURCE_DIR="${CMAKE_SOURCE_DIR}/tests/qmlzem")
+  QUICK_TEST_SOURCE_DIR="${CMAKE_SOURCE_DIR}/tests/module/qmlzem")
 add_test(NAME tst_zemreportview
     COMMAND ${TN_ISOLATED} $<TARGET_FILE:tst_zemreportview>)
 set_tests_properties(tst_zemreportview PROPERTIES

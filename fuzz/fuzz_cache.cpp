@@ -2,7 +2,7 @@
 // (opened and read as at start-up) and one stored row content (deciphered and unpacked).
 #include "chart/linelist.h"
 #include "fuzzcommon.h"
-#include "tncache.h"
+#include "cache/tncache.h"
 
 #include <QDate>
 #include <QDateTime>

@@ -2,10 +2,10 @@
 // with the reply payload as the backend sends it, over a table of frames and chart kinds.
 #include "chart/clusterchart.h"
 #include "fuzzcommon.h"
-#include "symbolinfoitem.h"
-#include "todaychart.h"
+#include "market/symbolinfoitem.h"
+#include "stream/todaychart.h"
 #include "chart/tick1secitem.h"
-#include "tradeinfo.h"
+#include "stream/tradeinfo.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

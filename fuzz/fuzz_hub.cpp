@@ -4,9 +4,9 @@
 // Input: byte 0 picks the handler; bit 7 of byte 1 says whether the rest is a whole
 // message text (fields "id=value" split by U+0001) or the JSON text of field 500.
 #include "fuzzcommon.h"
-#include "tndata.h"
+#include "hub/tndata.h"
 #include "tnmessage.h"
-#include "tntrading.h"
+#include "trading/tntrading.h"
 
 #include <QCoreApplication>
 #include <QThreadPool>

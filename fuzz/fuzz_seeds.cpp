@@ -5,8 +5,8 @@
 #include "backendchart.h"
 #include "chart/linelist.h"
 #include "streampeer.h"
-#include "tnbaseprop.h"
-#include "tncache.h"
+#include "settings/tnbaseprop.h"
+#include "cache/tncache.h"
 #include "tnmessage.h"
 
 #include <QCoreApplication>

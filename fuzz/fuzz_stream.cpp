@@ -1,8 +1,8 @@
 // Data-server lines: trade lines and DoM lines of four subscribed instruments with
 // different tick sizes, then the statistics the windows read.
 #include "fuzzcommon.h"
-#include "symbolstream.h"
-#include "tradestream.h"
+#include "stream/symbolstream.h"
+#include "stream/tradestream.h"
 
 #include <QDateTime>
 

@@ -159,7 +159,7 @@ if [ -z "${TN_SHOT_CHART_ONLY:-}" ]; then
 TN_SCREENSHOT_DIR="$out" QT_QPA_PLATFORM=xcb QT_QUICK_BACKEND=software \
 QT_QUICK_CONTROLS_STYLE=Basic LC_ALL=C.UTF-8 \
     xvfb-run -a -s "-screen 0 1920x1080x24 -dpi 96" \
-    "$build/tst_qmlshell" -input "$here/tests/qml/tst_screenshots.qml"
+    "$build/tst_qmlshell" -input "$here/tests/app/qml/tst_screenshots.qml"
 
 # The chart painter on generated footprint charts: with texts, zoomed out, Classic Profile.
 TN_SCREENSHOT_DIR="$out" QT_QPA_PLATFORM=xcb LC_ALL=C.UTF-8 \

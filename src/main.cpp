@@ -1,4 +1,4 @@
-#include "tnstartup.h"
+#include "app/tnstartup.h"
 
 int main(int argc, char **argv)
 {

@@ -3,7 +3,7 @@
 #ifndef BRACKETMAP_H
 #define BRACKETMAP_H
 
-#include "orderparam.h"
+#include "trading/orderparam.h"
 
 #include <QVariantMap>
 

@@ -3,8 +3,8 @@
 
 // The rows of the cache hard-kill test, shared by the writing child and the checking test:
 // write n is a pure function of n, so either side can say what row n holds.
-#include "tnbasejson.h"
-#include "tncache.h"
+#include "records/tnbasejson.h"
+#include "cache/tncache.h"
 
 #include <QCoreApplication>
 #include <QDate>

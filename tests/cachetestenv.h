@@ -3,7 +3,7 @@
 
 // The cache tests' common ground: the cache file in a test-mode data folder under a
 // temporary HOME, the cache key, the log lines collected, and a raw second connection.
-#include "tnkeys.h"
+#include "app/tnkeys.h"
 
 #include <QDate>
 #include <QDateTime>

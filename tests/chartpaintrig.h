@@ -9,9 +9,9 @@
 #include "chart/tnaxis.h"
 #include "qcustomplot/qcaxisrect.h"
 #include "qcustomplot/qllineplotitem.h"
-#include "symbolinfoitem.h"
-#include "tnbaseprop.h"
-#include "tndata.h"
+#include "market/symbolinfoitem.h"
+#include "settings/tnbaseprop.h"
+#include "hub/tndata.h"
 
 #include <QFontDatabase>
 #include <QLocale>

@@ -2,8 +2,8 @@
 #define HUBPEERTEST_H
 
 // Hub tests against the loopback backend peer: the probe result and the link start.
-#include "tndata.h"
-#include "tnutils.h"
+#include "hub/tndata.h"
+#include "app/tnutils.h"
 
 #include <QMutexLocker>
 

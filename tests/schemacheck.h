@@ -9,7 +9,7 @@
 #include <QSet>
 #include <QtTest>
 
-#include "tnbaseprop.h"
+#include "settings/tnbaseprop.h"
 
 namespace SchemaCheck {
 

@@ -4,7 +4,7 @@
 // Window tests against the loopback peers: the probe, the backend peer with its catalogue,
 // the stream peer, the real hub on a QML engine logged on to them, and the paper gateway.
 // A test class derives from TestTrading beside QObject and uses its members by name.
-#include "accountitem.h"
+#include "tradingmodels/accountitem.h"
 #include "backendcatalog.h"
 #include "backendpeer.h"
 #include "backendsources.h"
@@ -13,14 +13,14 @@
 #include "hubpeertest.h"
 #include "probepeer.h"
 #include "streampeer.h"
-#include "symbolinfoitem.h"
+#include "market/symbolinfoitem.h"
 #include "testca.h"
-#include "tndata.h"
-#include "tnkeys.h"
+#include "hub/tndata.h"
+#include "app/tnkeys.h"
 #include "tnmessage.h"
-#include "tnqmltype.h"
-#include "tnsettings.h"
-#include "tntrading.h"
+#include "app/tnqmltype.h"
+#include "settings/tnsettings.h"
+#include "trading/tntrading.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -3,7 +3,7 @@
 
 // A module window controller for the tests: every window hook does nothing, so a test
 // window overrides only what it looks at.
-#include "tnbasewin.h"
+#include "windows/tnbasewin.h"
 
 class TestWinBase : public TnBaseWin
 {

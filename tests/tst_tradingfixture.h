@@ -1,14 +1,14 @@
 #pragma once
 
-#include "accountitem.h"
+#include "tradingmodels/accountitem.h"
 #include "gatewaypeer.h"
-#include "symbolinfoitem.h"
+#include "market/symbolinfoitem.h"
 #include "testca.h"
-#include "tnkeys.h"
+#include "app/tnkeys.h"
 #include "tnmessage.h"
-#include "tntrading.h"
-#include "tradeconnitem.h"
-#include "tradeinfo.h"
+#include "trading/tntrading.h"
+#include "trading/tradeconnitem.h"
+#include "stream/tradeinfo.h"
 
 #include <QCoreApplication>
 #include <QSignalSpy>

@@ -1,9 +1,9 @@
-#include "diaginfo.h"
+#include "app/diaginfo.h"
 
-#include "tnbasewin.h"
-#include "tndata.h"
-#include "tnutils.h"
-#include "tnwinmodel.h"
+#include "windows/tnbasewin.h"
+#include "hub/tndata.h"
+#include "app/tnutils.h"
+#include "windows/tnwinmodel.h"
 
 #include <quazip.h>
 #include <quazipfile.h>

@@ -1,4 +1,4 @@
-#include "platformglue.h"
+#include "app/platformglue.h"
 
 #include <QDBusConnection>
 #include <QDBusInterface>

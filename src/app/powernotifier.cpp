@@ -1,4 +1,4 @@
-#include "powernotifier.h"
+#include "app/powernotifier.h"
 
 #include <QCoreApplication>
 #include <QDBusConnection>

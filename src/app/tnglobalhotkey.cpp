@@ -1,5 +1,5 @@
 // Global hotkeys set ("globalHotkey").
-#include "tnbaseprop.h"
+#include "settings/tnbaseprop.h"
 
 namespace {
 struct HotkeyDefault

@@ -1,4 +1,4 @@
-#include "tnkeys.h"
+#include "app/tnkeys.h"
 
 #include <QCoreApplication>
 #include <QLoggingCategory>

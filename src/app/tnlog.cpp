@@ -1,7 +1,7 @@
-#include "tnlog.h"
+#include "app/tnlog.h"
 
-#include "diaginfo.h"
-#include "tndata.h"
+#include "app/diaginfo.h"
+#include "hub/tndata.h"
 
 #include <QAbstractSocket>
 #include <QCoreApplication>

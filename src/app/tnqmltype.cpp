@@ -1,4 +1,4 @@
-#include "tnqmltype.h"
+#include "app/tnqmltype.h"
 
 namespace {
 
@@ -65,10 +65,10 @@ QString TnQmlType::clusterTypeShortName(int val)
 #include "chart/tarnexlist.h"
 #include "chart/verthisttypes.h"
 #include "chart/vwaptypes.h"
-#include "dealitem.h"
-#include "exchconnmodel.h"
-#include "limittypes.h"
-#include "marketreplaymodeltypes.h"
+#include "tradingmodels/dealitem.h"
+#include "tradingmodels/exchconnmodel.h"
+#include "limits/limittypes.h"
+#include "replay/marketreplaymodeltypes.h"
 #include "module/alertlogmodeltypes.h"
 #include "module/allpricesmodeltypes.h"
 #include "module/clustersearchmodeltypes.h"
@@ -78,12 +78,12 @@ QString TnQmlType::clusterTypeShortName(int val)
 #include "module/tradingdommodeltypes.h"
 #include "module/voljournalmodeltypes.h"
 #include "module/zemreportmodeltypes.h"
-#include "orderparamsave.h"
-#include "statementmodeltypes.h"
+#include "trading/orderparamsave.h"
+#include "models/statementmodeltypes.h"
 #include "qcustomplot/qllineplotitem.h"
-#include "tnbaseprop.h"
-#include "tnsetupmodel.h"
-#include "tnsymbolitem.h"
+#include "settings/tnbaseprop.h"
+#include "settings/tnsetupmodel.h"
+#include "market/tnsymbolitem.h"
 
 #include <QAbstractSocket>
 #include <QUrl>

@@ -1,4 +1,4 @@
-#include "tnsoundplayer.h"
+#include "app/tnsoundplayer.h"
 
 #include <QAudioOutput>
 #include <QLoggingCategory>

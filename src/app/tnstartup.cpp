@@ -1,9 +1,9 @@
-#include "tnstartup.h"
+#include "app/tnstartup.h"
 
 #include "SingleApplication/singleapplication.h"
-#include "tndata.h"
-#include "tnlog.h"
-#include "tnqmltype.h"
+#include "hub/tndata.h"
+#include "app/tnlog.h"
+#include "app/tnqmltype.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,11 +1,11 @@
-#include "tnutils.h"
+#include "app/tnutils.h"
 
-#include "powernotifier.h"
-#include "qaesencryption.h"
+#include "app/powernotifier.h"
+#include "cache/qaesencryption.h"
 #include "tnbaseutils.h"
-#include "tnkeys.h"
+#include "app/tnkeys.h"
 #include "tnmessage.h"
-#include "tnsettings.h"
+#include "settings/tnsettings.h"
 
 #include <QCryptographicHash>
 #include <QElapsedTimer>

@@ -1,4 +1,4 @@
-#include "qaesencryption.h"
+#include "cache/qaesencryption.h"
 #include "tntextforms.h"
 
 #include <QCryptographicHash>

@@ -1,10 +1,10 @@
-#include "tncache.h"
+#include "cache/tncache.h"
 
 #include "tnbaseutils.h"
 
 #include "simplecrypt.h"
-#include "tnbasejson.h"
-#include "tnkeys.h"
+#include "records/tnbasejson.h"
+#include "app/tnkeys.h"
 
 #include <QDate>
 #include <QDateTime>

@@ -1,9 +1,9 @@
 #include "chart/barbuilders.h"
 
 #include "chart/clusterchart.h"
-#include "symbolinfoitem.h"
-#include "tndata.h"
-#include "tradeinfo.h"
+#include "market/symbolinfoitem.h"
+#include "hub/tndata.h"
+#include "stream/tradeinfo.h"
 
 #include <QLoggingCategory>
 

@@ -2,7 +2,7 @@
 
 #include "chart/chartdataitem.h"
 #include "chart/linelist.h"
-#include "tndata.h"
+#include "hub/tndata.h"
 
 #include <cmath>
 

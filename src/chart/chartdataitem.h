@@ -1,7 +1,7 @@
 #ifndef CHARTDATAITEM_H
 #define CHARTDATAITEM_H
 
-#include "fuzzyround.h"
+#include "app/fuzzyround.h"
 #include "qcustomplot/qcprange.h"
 
 #include <QDateTime>

@@ -2,7 +2,7 @@
 #define CHARTORDER_H
 
 #include "chart/userlinelabel.h"
-#include "tradeorderitem.h"
+#include "trading/tradeorderitem.h"
 
 #include <QRect>
 #include <QString>

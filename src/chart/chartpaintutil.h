@@ -3,7 +3,7 @@
 
 // Small helpers shared by the chart painter's sources.
 #include "chart/chartdataitem.h"
-#include "limitapplyg.h"
+#include "limits/limitapplyg.h"
 #include "qcustomplot/qcprange.h"
 
 #include <QColor>

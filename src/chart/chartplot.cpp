@@ -2,8 +2,8 @@
 
 #include "chart/clusterchart.h"
 #include "chart/tnaxis.h"
-#include "symbolinfoitem.h"
-#include "tnbaseprop.h"
+#include "market/symbolinfoitem.h"
+#include "settings/tnbaseprop.h"
 
 #include <QPainter>
 

@@ -3,7 +3,7 @@
 
 #include "chart/tndrawtool.h"
 #include "chart/tnplottable.h"
-#include "limittypes.h"
+#include "limits/limittypes.h"
 
 #include <QColor>
 #include <QFont>

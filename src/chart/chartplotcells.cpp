@@ -2,8 +2,8 @@
 
 #include "chart/clusterchart.h"
 #include "chart/tnaxis.h"
-#include "limitapplyg.h"
-#include "tndata.h"
+#include "limits/limitapplyg.h"
+#include "hub/tndata.h"
 
 #include <QFontMetrics>
 #include <QImage>

@@ -3,9 +3,9 @@
 #include "chart/chartpaintutil.h"
 #include "chart/clusterchart.h"
 #include "chart/tnaxis.h"
-#include "limitapplyg.h"
-#include "tnbaseprop.h"
-#include "tndata.h"
+#include "limits/limitapplyg.h"
+#include "settings/tnbaseprop.h"
+#include "hub/tndata.h"
 
 #include <QFontMetrics>
 #include <QPainter>

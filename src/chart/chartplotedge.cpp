@@ -4,12 +4,12 @@
 #include "chart/chartpaintutil.h"
 #include "chart/clusterchart.h"
 #include "chart/tnaxis.h"
-#include "dombook.h"
-#include "pricestattable.h"
-#include "symbolinfoitem.h"
-#include "tnbaseprop.h"
-#include "tndata.h"
-#include "tnutils.h"
+#include "stream/dombook.h"
+#include "stream/pricestattable.h"
+#include "market/symbolinfoitem.h"
+#include "settings/tnbaseprop.h"
+#include "hub/tndata.h"
+#include "app/tnutils.h"
 
 #include <QFontMetrics>
 #include <QPainter>

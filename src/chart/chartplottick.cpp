@@ -4,8 +4,8 @@
 #include "chart/chartpaintutil.h"
 #include "chart/clusterchart.h"
 #include "chart/tnaxis.h"
-#include "tnbaseprop.h"
-#include "tndata.h"
+#include "settings/tnbaseprop.h"
+#include "hub/tndata.h"
 
 #include <QFontMetrics>
 #include <QPainter>

@@ -6,12 +6,12 @@
 #include "chart/dateaxisticker.h"
 #include "chart/priceaxis.h"
 #include "chart/tnaxis.h"
-#include "pricelevellist.h"
-#include "symbolinfoitem.h"
-#include "tnbaseprop.h"
-#include "tndata.h"
-#include "tntrading.h"
-#include "tradetexts.h"
+#include "models/pricelevellist.h"
+#include "market/symbolinfoitem.h"
+#include "settings/tnbaseprop.h"
+#include "hub/tndata.h"
+#include "trading/tntrading.h"
+#include "trading/tradetexts.h"
 
 #include <QFontMetrics>
 #include <QHash>

@@ -1,7 +1,7 @@
 #ifndef CLASSICSYMSAVE_H
 #define CLASSICSYMSAVE_H
 
-#include "tnbasejson.h"
+#include "records/tnbasejson.h"
 
 #include <QChar>
 #include <QColor>

@@ -1,10 +1,10 @@
 #include "chart/clusterchart.h"
 
-#include "symbolinfoitem.h"
-#include "tndata.h"
-#include "tnutils.h"
-#include "todaychart.h"
-#include "tradeinfo.h"
+#include "market/symbolinfoitem.h"
+#include "hub/tndata.h"
+#include "app/tnutils.h"
+#include "stream/todaychart.h"
+#include "stream/tradeinfo.h"
 
 #include <QJsonArray>
 #include <QJsonObject>

@@ -14,14 +14,14 @@
 #include "chart/tick1secitem.h"
 #include "chart/verthistlist.h"
 #include "chart/vwaplist.h"
-#include "combobarlistmodel.h"
-#include "dealmodel.h"
-#include "limitapplyg.h"
-#include "orderitem.h"
-#include "orderparam.h"
-#include "ordermodel.h"
-#include "tnbasejson.h"
-#include "tnbaseprop.h"
+#include "models/combobarlistmodel.h"
+#include "tradingmodels/dealmodel.h"
+#include "limits/limitapplyg.h"
+#include "tradingmodels/orderitem.h"
+#include "trading/orderparam.h"
+#include "tradingmodels/ordermodel.h"
+#include "records/tnbasejson.h"
+#include "settings/tnbaseprop.h"
 
 #include <QDate>
 #include <QHash>

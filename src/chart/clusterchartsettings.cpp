@@ -3,8 +3,8 @@
 
 #include "chart/timetexts.h"
 #include "tnbaseutils.h"
-#include "tnqmltype.h"
-#include "tnutils.h"
+#include "app/tnqmltype.h"
+#include "app/tnutils.h"
 
 #include <QJsonObject>
 

@@ -3,7 +3,7 @@
 // iteratively so that long charts cost no stack.
 #include "chart/clusterchart.h"
 
-#include "tndata.h"
+#include "hub/tndata.h"
 
 #include <cmath>
 

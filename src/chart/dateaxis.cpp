@@ -7,10 +7,10 @@
 #include "chart/linelist.h"
 #include "qcustomplot/qcaxisrect.h"
 #include "qcustomplot/qcustomplot.h"
-#include "tnbaseprop.h"
-#include "tndata.h"
-#include "tnqmltype.h"
-#include "tradetexts.h"
+#include "settings/tnbaseprop.h"
+#include "hub/tndata.h"
+#include "app/tnqmltype.h"
+#include "trading/tradetexts.h"
 
 #include <QFontMetrics>
 #include <QPainter>

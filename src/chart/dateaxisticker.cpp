@@ -4,9 +4,9 @@
 #include "chart/chartdataitem.h"
 #include "chart/tnaxis.h"
 #include "qcustomplot/qcaxisrect.h"
-#include "tndata.h"
-#include "tnqmltype.h"
-#include "tradetexts.h"
+#include "hub/tndata.h"
+#include "app/tnqmltype.h"
+#include "trading/tradetexts.h"
 
 #include <QFontMetrics>
 

@@ -2,8 +2,8 @@
 
 #include "chart/timetexts.h"
 #include "tnbaseutils.h"
-#include "tndata.h"
-#include "tnutils.h"
+#include "hub/tndata.h"
+#include "app/tnutils.h"
 
 #include <QJsonArray>
 #include <QJsonObject>

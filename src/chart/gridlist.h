@@ -2,7 +2,7 @@
 #define GRIDLIST_H
 
 #include "chart/gridtypes.h"
-#include "tnbasejson.h"
+#include "records/tnbasejson.h"
 
 #include <QAbstractListModel>
 #include <QColor>

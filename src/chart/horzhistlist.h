@@ -2,9 +2,9 @@
 #define HORZHISTLIST_H
 
 #include "chart/horzhisttypes.h"
-#include "limitapplyg.h"
-#include "limittypes.h"
-#include "tnbasejson.h"
+#include "limits/limitapplyg.h"
+#include "limits/limittypes.h"
+#include "records/tnbasejson.h"
 
 #include <QAbstractListModel>
 #include <QColor>

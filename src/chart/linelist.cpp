@@ -2,8 +2,8 @@
 
 #include "chart/lineundostack.h"
 #include "tnbaseutils.h"
-#include "tnqmltype.h"
-#include "tnutils.h"
+#include "app/tnqmltype.h"
+#include "app/tnutils.h"
 
 #include <QJsonArray>
 #include <QJsonObject>

@@ -2,7 +2,7 @@
 #define LINELIST_H
 
 #include "chart/lineitem.h"
-#include "tnbasejson.h"
+#include "records/tnbasejson.h"
 
 #include <QList>
 #include <QObject>

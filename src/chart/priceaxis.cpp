@@ -8,10 +8,10 @@
 #include "qcustomplot/qcaxisrect.h"
 #include "qcustomplot/qcustomplot.h"
 #include "qcustomplot/qllineplotitem.h"
-#include "symbolinfoitem.h"
-#include "tnbaseprop.h"
-#include "tndata.h"
-#include "tnqmltype.h"
+#include "market/symbolinfoitem.h"
+#include "settings/tnbaseprop.h"
+#include "hub/tndata.h"
+#include "app/tnqmltype.h"
 
 #include <QFontMetrics>
 #include <QPainter>

@@ -3,7 +3,7 @@
 #include "chart/chartdatacontainer.h"
 #include "chart/chartdataitem.h"
 #include "chart/tnaxis.h"
-#include "tndata.h"
+#include "hub/tndata.h"
 
 #include <QFontMetrics>
 

@@ -1,7 +1,7 @@
 #ifndef TARNEXLIST_H
 #define TARNEXLIST_H
 
-#include "tnbasejson.h"
+#include "records/tnbasejson.h"
 
 #include <QAbstractListModel>
 #include <QColor>

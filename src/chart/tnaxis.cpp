@@ -3,7 +3,7 @@
 #include "qcustomplot/qcaxisrect.h"
 #include "qcustomplot/qcustomplot.h"
 #include "qcustomplot/qllineplotitem.h"
-#include "tndata.h"
+#include "hub/tndata.h"
 
 #include <QFontMetrics>
 #include <QPainter>

@@ -1,7 +1,7 @@
 #include "chart/tnlines.h"
 
 #include "chart/linelist.h"
-#include "tnutils.h"
+#include "app/tnutils.h"
 
 #include <QJsonArray>
 #include <QJsonObject>

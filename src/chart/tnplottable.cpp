@@ -3,8 +3,8 @@
 #include "chart/chartdatacontainer.h"
 #include "chart/chartdataitem.h"
 #include "chart/tnaxis.h"
-#include "symbolinfoitem.h"
-#include "tndata.h"
+#include "market/symbolinfoitem.h"
+#include "hub/tndata.h"
 
 #include <QHoverEvent>
 

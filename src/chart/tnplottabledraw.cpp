@@ -4,10 +4,10 @@
 #include "chart/chartdataitem.h"
 #include "chart/linelist.h"
 #include "chart/tnaxis.h"
-#include "pricelevellist.h"
-#include "symbolinfoitem.h"
+#include "models/pricelevellist.h"
+#include "market/symbolinfoitem.h"
 #include "tnbaseutils.h"
-#include "tndata.h"
+#include "hub/tndata.h"
 
 #include <QFontMetrics>
 #include <QLinearGradient>

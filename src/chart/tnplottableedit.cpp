@@ -4,8 +4,8 @@
 #include "chart/chartdataitem.h"
 #include "chart/linelist.h"
 #include "chart/tnaxis.h"
-#include "symbolinfoitem.h"
-#include "tndata.h"
+#include "market/symbolinfoitem.h"
+#include "hub/tndata.h"
 
 #include <QMouseEvent>
 

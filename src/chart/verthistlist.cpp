@@ -1,7 +1,7 @@
 #include "chart/verthistlist.h"
 
 #include "chart/timetexts.h"
-#include "tnutils.h"
+#include "app/tnutils.h"
 
 #include <QJsonArray>
 #include <QJsonObject>

@@ -2,7 +2,7 @@
 #define VERTHISTLIST_H
 
 #include "chart/verthisttypes.h"
-#include "tnbasejson.h"
+#include "records/tnbasejson.h"
 
 #include <QAbstractListModel>
 #include <QColor>

@@ -1,7 +1,7 @@
 #include "chart/vwapdevlist.h"
 
-#include "tndata.h"
-#include "tnutils.h"
+#include "hub/tndata.h"
+#include "app/tnutils.h"
 
 #include <QLocale>
 

@@ -1,8 +1,8 @@
 #include "chart/vwaplist.h"
 
 #include "chart/timetexts.h"
-#include "tnqmltype.h"
-#include "tnutils.h"
+#include "app/tnqmltype.h"
+#include "app/tnutils.h"
 
 #include <QJsonArray>
 #include <QJsonObject>

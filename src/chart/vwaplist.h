@@ -2,7 +2,7 @@
 #define VWAPLIST_H
 
 #include "chart/vwapdevlist.h"
-#include "tnbasejson.h"
+#include "records/tnbasejson.h"
 
 #include <QAbstractListModel>
 #include <QColor>

@@ -1,15 +1,15 @@
 #ifndef TNDATA_H
 #define TNDATA_H
 
-#include "alertlogitem.h"
-#include "fuzzyround.h"
-#include "priceserveralertmodel.h"
-#include "symbolhistmodel.h"
-#include "tnbaseprop.h"
+#include "models/alertlogitem.h"
+#include "app/fuzzyround.h"
+#include "market/priceserveralertmodel.h"
+#include "market/symbolhistmodel.h"
+#include "settings/tnbaseprop.h"
 #include "tnbaseutils.h"
-#include "tnidnamemodel.h"
-#include "tnsoundplayer.h"
-#include "tnsymbollist.h"
+#include "models/tnidnamemodel.h"
+#include "app/tnsoundplayer.h"
+#include "market/tnsymbollist.h"
 
 #include <QAbstractSocket>
 #include <QByteArray>
@@ -139,7 +139,7 @@ class TnData : public QObject
     Q_PROPERTY(TnBaseProp *p_globalHotkey READ globalHotkeyObject CONSTANT)
     Q_PROPERTY(TnBaseProp *p_hotkey_dom READ hotkeyDomObject CONSTANT)
     Q_PROPERTY(TnBaseProp *p_hotkey_chart READ hotkeyChartObject CONSTANT)
-    Q_MOC_INCLUDE("tnqmltype.h")
+    Q_MOC_INCLUDE("app/tnqmltype.h")
     Q_PROPERTY(TnQmlType *p_qmlType READ qmlTypeObject CONSTANT)
     Q_PROPERTY(QString p_Login READ loginText NOTIFY sig_LoginChanged)
     Q_PROPERTY(bool p_SecretStoreAvailable READ secretStoreAvailable
@@ -377,7 +377,7 @@ public:
     // ---- Accounts, connections, copy trading, market availability
     //      (tndataaccounts.cpp) ----
     Q_PROPERTY(ExchConnModel *p_ExchConnList READ exchConnList CONSTANT)
-    Q_MOC_INCLUDE("exchconnmodel.h")
+    Q_MOC_INCLUDE("tradingmodels/exchconnmodel.h")
 public:
     void MsgExchConnListProc(const TnMessage &message);
     void MsgAccountListProc(const TnMessage &message);

@@ -1,12 +1,12 @@
 // The user's accounts (327), trading connections (314) and copy-trading pairs (405) from
 // the backend, and the names of the exchange groups.
-#include "tndata.h"
+#include "hub/tndata.h"
 
-#include "accountlistmodel.h"
-#include "exchconnmodel.h"
+#include "tradingmodels/accountlistmodel.h"
+#include "tradingmodels/exchconnmodel.h"
 #include "tnmessage.h"
-#include "tntrading.h"
-#include "tnutils.h"
+#include "trading/tntrading.h"
+#include "app/tnutils.h"
 
 #include <QJsonArray>
 #include <QJsonObject>

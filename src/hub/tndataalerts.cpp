@@ -1,5 +1,5 @@
 // The alert log of the run, the rate-limited phone queue and the shared alert player.
-#include "tndata.h"
+#include "hub/tndata.h"
 
 #include <QLoggingCategory>
 #include <QAudioDevice>

@@ -1,15 +1,15 @@
 // The data hub's instrument catalogue (309, 313), its cache between runs, the market
 // reference lists (335, 336, 337, 338, 339, 394) and the market availability of instruments.
-#include "tndata.h"
+#include "hub/tndata.h"
 
-#include "marketavailability.h"
+#include "market/marketavailability.h"
 
-#include "exchconnmodel.h"
-#include "symbolinfoitem.h"
-#include "tncache.h"
+#include "tradingmodels/exchconnmodel.h"
+#include "market/symbolinfoitem.h"
+#include "cache/tncache.h"
 #include "tnmessage.h"
-#include "tnsymbolitem.h"
-#include "tnutils.h"
+#include "market/tnsymbolitem.h"
+#include "app/tnutils.h"
 
 #include <QJsonArray>
 #include <QJsonObject>

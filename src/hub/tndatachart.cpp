@@ -1,14 +1,14 @@
 // Chart-data requests of the windows: joining requests in flight, the SQLite cache of past
 // days, the in-memory cache of parsed tick days and its trimming.
-#include "tndata.h"
+#include "hub/tndata.h"
 
 #include "chart/tick1secitem.h"
-#include "fastjson.h"
-#include "symbolinfoitem.h"
-#include "tncache.h"
+#include "market/fastjson.h"
+#include "market/symbolinfoitem.h"
+#include "cache/tncache.h"
 #include "tnmessage.h"
-#include "tnutils.h"
-#include "todaychart.h"
+#include "app/tnutils.h"
+#include "stream/todaychart.h"
 
 #include <QJsonArray>
 #include <QJsonObject>

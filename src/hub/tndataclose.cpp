@@ -1,13 +1,13 @@
 // Closing module windows and the application: questions, soft and hard exit.
-#include "tndata.h"
+#include "hub/tndata.h"
 
-#include "platformglue.h"
+#include "app/platformglue.h"
 
-#include "accountlistmodel.h"
-#include "tnbasewin.h"
-#include "tncache.h"
-#include "tntrading.h"
-#include "tnwinmodel.h"
+#include "tradingmodels/accountlistmodel.h"
+#include "windows/tnbasewin.h"
+#include "cache/tncache.h"
+#include "trading/tntrading.h"
+#include "windows/tnwinmodel.h"
 
 #include <QCoreApplication>
 #include <QLoggingCategory>

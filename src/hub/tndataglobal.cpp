@@ -1,13 +1,13 @@
-#include "tndata.h"
+#include "hub/tndata.h"
 
-#include "colorpalette.h"
-#include "diaginfo.h"
-#include "platformglue.h"
-#include "tnbasewin.h"
-#include "tnidnamemodel.h"
+#include "models/colorpalette.h"
+#include "app/diaginfo.h"
+#include "app/platformglue.h"
+#include "windows/tnbasewin.h"
+#include "models/tnidnamemodel.h"
 #include "tnmessage.h"
-#include "tnsettings.h"
-#include "tnwinmodel.h"
+#include "settings/tnsettings.h"
+#include "windows/tnwinmodel.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>

@@ -1,10 +1,10 @@
 // Layouts: the records of the open windows, their save, restore and autosave.
-#include "tndata.h"
+#include "hub/tndata.h"
 
-#include "tnbasewin.h"
-#include "tndesktop.h"
-#include "tnlayout.h"
-#include "tnwinmodel.h"
+#include "windows/tnbasewin.h"
+#include "layout/tndesktop.h"
+#include "layout/tnlayout.h"
+#include "windows/tnwinmodel.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>

@@ -1,14 +1,14 @@
 // The data hub's TLS link to the backend: host choice, connect, watchdog, send path with
 // the request window, read loop and the sleep/wake handling.
-#include "tndata.h"
-#include "diaginfo.h"
-#include "todaychart.h"
-#include "tntrading.h"
-#include "tradestream.h"
+#include "hub/tndata.h"
+#include "app/diaginfo.h"
+#include "stream/todaychart.h"
+#include "trading/tntrading.h"
+#include "stream/tradestream.h"
 
 #include "tnmessage.h"
-#include "tnsettings.h"
-#include "tnutils.h"
+#include "settings/tnsettings.h"
+#include "app/tnutils.h"
 
 #include <QLoggingCategory>
 #include <QMetaEnum>

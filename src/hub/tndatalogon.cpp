@@ -1,14 +1,14 @@
 // The data hub's logon exchange on the backend link and the message dispatcher.
-#include "tndata.h"
+#include "hub/tndata.h"
 
-#include "tncache.h"
-#include "tnkeys.h"
+#include "cache/tncache.h"
+#include "app/tnkeys.h"
 #include "tnmessage.h"
-#include "tnpropsaver.h"
-#include "tnqmltype.h"
-#include "tnsettings.h"
-#include "tntrading.h"
-#include "tnutils.h"
+#include "settings/tnpropsaver.h"
+#include "app/tnqmltype.h"
+#include "settings/tnsettings.h"
+#include "trading/tntrading.h"
+#include "app/tnutils.h"
 
 #include <QCoreApplication>
 #include <QJsonObject>

@@ -1,11 +1,11 @@
 // Named user parameters with sequence numbers: saves and loads through the local cache and
 // the backend, the backend's sequence lists and its answers to loads.
-#include "tndata.h"
+#include "hub/tndata.h"
 
-#include "tnbasejson.h"
-#include "tncache.h"
+#include "records/tnbasejson.h"
+#include "cache/tncache.h"
 #include "tnmessage.h"
-#include "tnutils.h"
+#include "app/tnutils.h"
 
 #include <QJsonArray>
 #include <QJsonObject>

@@ -1,7 +1,7 @@
-#include "tndata.h"
+#include "hub/tndata.h"
 
 #include "chart/lineitem.h"
-#include "symbolinfoitem.h"
+#include "market/symbolinfoitem.h"
 
 #include <QLoggingCategory>
 

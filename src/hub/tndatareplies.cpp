@@ -1,9 +1,9 @@
 // Replies that answer one window's request, handed on by request id; chart data and
 // volume profiles are also cached and, for tick data, parsed into the in-memory cache.
-#include "tndata.h"
+#include "hub/tndata.h"
 
-#include "symbolinfoitem.h"
-#include "tncache.h"
+#include "market/symbolinfoitem.h"
+#include "cache/tncache.h"
 #include "tnmessage.h"
 
 #include <QLoggingCategory>

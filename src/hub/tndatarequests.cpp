@@ -1,11 +1,11 @@
 // The data hub's request path: request ids, tracked sends and cancels, and the cache of
 // instrument details that every window reads.
-#include "tndata.h"
+#include "hub/tndata.h"
 
-#include "symbolinfoitem.h"
+#include "market/symbolinfoitem.h"
 #include "tnmessage.h"
-#include "tnsymbolitem.h"
-#include "tnutils.h"
+#include "market/tnsymbolitem.h"
+#include "app/tnutils.h"
 
 #include <QJsonArray>
 #include <QLoggingCategory>

@@ -1,15 +1,15 @@
 // The hub's side of choosing an instrument: the recent list, the wait for details and
 // the hand-over to the window; and the contract details, fetched once per run.
-#include "tndata.h"
+#include "hub/tndata.h"
 
-#include "accountlistmodel.h"
-#include "contrspecmodel.h"
-#include "symbolinfoitem.h"
-#include "tnbasewin.h"
+#include "tradingmodels/accountlistmodel.h"
+#include "market/contrspecmodel.h"
+#include "market/symbolinfoitem.h"
+#include "windows/tnbasewin.h"
 #include "tnmessage.h"
-#include "tnsymbolitem.h"
-#include "tnutils.h"
-#include "tnwinmodel.h"
+#include "market/tnsymbolitem.h"
+#include "app/tnutils.h"
+#include "windows/tnwinmodel.h"
 
 #include <QJsonArray>
 #include <QJsonObject>

@@ -1,7 +1,7 @@
 // Number, volume, money and price texts and the session and calendar arithmetic of the hub.
-#include "tndata.h"
+#include "hub/tndata.h"
 
-#include "symbolinfoitem.h"
+#include "market/symbolinfoitem.h"
 
 #include <QLocale>
 #include <QTime>

@@ -1,6 +1,6 @@
-#include "tndata.h"
+#include "hub/tndata.h"
 #include "tnmessage.h"
-#include "todaychart.h"
+#include "stream/todaychart.h"
 
 void TnData::initTodayChart()
 {

@@ -1,16 +1,16 @@
 // Trade servers (328) and the trading engine's hooks into the hub.
-#include "tndata.h"
+#include "hub/tndata.h"
 
-#include "accountitem.h"
-#include "accountlistmodel.h"
-#include "exchconnmodel.h"
-#include "symbolinfoitem.h"
+#include "tradingmodels/accountitem.h"
+#include "tradingmodels/accountlistmodel.h"
+#include "tradingmodels/exchconnmodel.h"
+#include "market/symbolinfoitem.h"
 #include "tnmessage.h"
-#include "tnpropsaver.h"
-#include "tnsettings.h"
-#include "tntrading.h"
-#include "tnutils.h"
-#include "tradeinfo.h"
+#include "settings/tnpropsaver.h"
+#include "settings/tnsettings.h"
+#include "trading/tntrading.h"
+#include "app/tnutils.h"
+#include "stream/tradeinfo.h"
 
 #include <QAudioOutput>
 #include <QJsonArray>

@@ -1,15 +1,15 @@
 // The application-wide user data: the twelve objects loaded after logon and the changed
 // stores written back by the settings-save tick and at exit.
-#include "tndata.h"
+#include "hub/tndata.h"
 
-#include "brackettemplate.h"
+#include "trading/brackettemplate.h"
 #include "chart/tnlines.h"
-#include "tncache.h"
-#include "tnlimitfactory.h"
-#include "tnlimittemplate.h"
-#include "tnpropsaver.h"
-#include "tntrading.h"
-#include "tnuserdraws.h"
+#include "cache/tncache.h"
+#include "limits/tnlimitfactory.h"
+#include "limits/tnlimittemplate.h"
+#include "settings/tnpropsaver.h"
+#include "trading/tntrading.h"
+#include "records/tnuserdraws.h"
 
 #include <QLoggingCategory>
 

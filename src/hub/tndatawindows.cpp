@@ -1,7 +1,7 @@
 // Window factory, window list, root-window lookups, dialog and window services.
-#include "tndata.h"
+#include "hub/tndata.h"
 
-#include "exportcsv.h"
+#include "models/exportcsv.h"
 #include "module/chart/chart.h"
 #include "module/marketwatch.h"
 #include "module/tradingdom.h"
@@ -9,9 +9,9 @@
 #include "module/simulator.h"
 #include "module/timesales.h"
 #include "module/zemreport.h"
-#include "tnbasewin.h"
-#include "tncolsize.h"
-#include "tnwinmodel.h"
+#include "windows/tnbasewin.h"
+#include "windows/tncolsize.h"
+#include "windows/tnwinmodel.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,6 +1,6 @@
-#include "tndesktop.h"
+#include "layout/tndesktop.h"
 
-#include "tnutils.h"
+#include "app/tnutils.h"
 
 #include <QJsonArray>
 #include <QJsonObject>

@@ -1,7 +1,7 @@
 #ifndef TNDESKTOP_H
 #define TNDESKTOP_H
 
-#include "tnbasejson.h"
+#include "records/tnbasejson.h"
 
 #include <QAbstractListModel>
 #include <QList>

@@ -1,4 +1,4 @@
-#include "tnlayout.h"
+#include "layout/tnlayout.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

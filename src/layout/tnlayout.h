@@ -1,8 +1,8 @@
 #ifndef TNLAYOUT_H
 #define TNLAYOUT_H
 
-#include "tnbasejson.h"
-#include "tnlayoutdata.h"
+#include "records/tnbasejson.h"
+#include "layout/tnlayoutdata.h"
 
 #include <QList>
 #include <QString>

@@ -1,6 +1,6 @@
-#include "tnlayoutdata.h"
+#include "layout/tnlayoutdata.h"
 
-#include "recordjson.h"
+#include "records/recordjson.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>

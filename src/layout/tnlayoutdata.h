@@ -1,7 +1,7 @@
 #ifndef TNLAYOUTDATA_H
 #define TNLAYOUTDATA_H
 
-#include "tnbasejson.h"
+#include "records/tnbasejson.h"
 
 #include <QString>
 #include <QUuid>

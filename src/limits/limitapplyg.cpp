@@ -1,4 +1,4 @@
-#include "limitapplyg.h"
+#include "limits/limitapplyg.h"
 
 void LimitApplyG::reset(LimitCellState &s)
 {

@@ -1,7 +1,7 @@
-#include "limitlist.h"
+#include "limits/limitlist.h"
 
 #include "chart/timetexts.h"
-#include "tnutils.h"
+#include "app/tnutils.h"
 
 #include <QJsonArray>
 #include <QJsonObject>

@@ -1,9 +1,9 @@
 #ifndef LIMITLIST_H
 #define LIMITLIST_H
 
-#include "limititem.h"
-#include "limittypes.h"
-#include "tnbasejson.h"
+#include "limits/limititem.h"
+#include "limits/limittypes.h"
+#include "records/tnbasejson.h"
 
 #include <QAbstractListModel>
 #include <QJsonObject>

@@ -1,8 +1,8 @@
 #ifndef TNLIMIT_H
 #define TNLIMIT_H
 
-#include "limittypes.h"
-#include "tnbasejson.h"
+#include "limits/limittypes.h"
+#include "records/tnbasejson.h"
 
 #include <QByteArray>
 #include <QJsonObject>

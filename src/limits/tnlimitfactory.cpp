@@ -1,7 +1,7 @@
-#include "tnlimitfactory.h"
+#include "limits/tnlimitfactory.h"
 
-#include "tnlimit.h"
-#include "tnutils.h"
+#include "limits/tnlimit.h"
+#include "app/tnutils.h"
 
 #include <QJsonArray>
 #include <QLoggingCategory>

@@ -1,8 +1,8 @@
 #ifndef TNLIMITFACTORY_H
 #define TNLIMITFACTORY_H
 
-#include "limittypes.h"
-#include "tnbasejson.h"
+#include "limits/limittypes.h"
+#include "records/tnbasejson.h"
 
 #include <QJsonObject>
 #include <QList>

@@ -1,7 +1,7 @@
-#include "tnlimittemplate.h"
+#include "limits/tnlimittemplate.h"
 
-#include "limitlist.h"
-#include "tnutils.h"
+#include "limits/limitlist.h"
+#include "app/tnutils.h"
 
 #include <QJsonArray>
 #include <QLoggingCategory>

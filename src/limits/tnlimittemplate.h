@@ -1,9 +1,9 @@
 #ifndef TNLIMITTEMPLATE_H
 #define TNLIMITTEMPLATE_H
 
-#include "limitlist.h"
-#include "limittypes.h"
-#include "tnbasejson.h"
+#include "limits/limitlist.h"
+#include "limits/limittypes.h"
+#include "records/tnbasejson.h"
 
 #include <QByteArray>
 #include <QJsonObject>

@@ -1,4 +1,4 @@
-#include "contrspecmodel.h"
+#include "market/contrspecmodel.h"
 
 int ContrSpecModel::rowCount(const QModelIndex &parent) const
 {

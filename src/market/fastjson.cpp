@@ -1,9 +1,9 @@
-#include "fastjson.h"
+#include "market/fastjson.h"
 
 #include "chart/tick1secitem.h"
-#include "tnsymbolitem.h"
+#include "market/tnsymbolitem.h"
 #include "tnbigbuffer.h"
-#include "todaychart.h"
+#include "stream/todaychart.h"
 
 #include <QString>
 

@@ -1,7 +1,7 @@
-#include "marketavailability.h"
+#include "market/marketavailability.h"
 
-#include "tndata.h"
-#include "tnsymbolitem.h"
+#include "hub/tndata.h"
+#include "market/tnsymbolitem.h"
 
 namespace {
 const QString kQuik = QStringLiteral("QUIK");

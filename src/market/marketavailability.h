@@ -1,7 +1,7 @@
 #ifndef MARKETAVAILABILITY_H
 #define MARKETAVAILABILITY_H
 
-#include "exchconnmodel.h"
+#include "tradingmodels/exchconnmodel.h"
 
 #include <QDateTime>
 #include <QHash>

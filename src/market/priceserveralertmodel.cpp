@@ -1,6 +1,6 @@
-#include "priceserveralertmodel.h"
+#include "market/priceserveralertmodel.h"
 
-#include "tndata.h"
+#include "hub/tndata.h"
 
 #include <QLocale>
 

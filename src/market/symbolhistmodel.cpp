@@ -1,7 +1,7 @@
-#include "symbolhistmodel.h"
+#include "market/symbolhistmodel.h"
 
-#include "tnsymbollist.h"
-#include "tnutils.h"
+#include "market/tnsymbollist.h"
+#include "app/tnutils.h"
 
 #include <QJsonArray>
 #include <QJsonObject>

@@ -1,7 +1,7 @@
 #ifndef SYMBOLHISTMODEL_H
 #define SYMBOLHISTMODEL_H
 
-#include "tnbasejson.h"
+#include "records/tnbasejson.h"
 
 #include <QAbstractListModel>
 #include <QHash>

@@ -1,7 +1,7 @@
-#include "symbolinfoitem.h"
+#include "market/symbolinfoitem.h"
 
-#include "tnidnamemodel.h"
-#include "tnsymbolitem.h"
+#include "models/tnidnamemodel.h"
+#include "market/tnsymbolitem.h"
 
 #include <QMetaObject>
 #include <QObject>

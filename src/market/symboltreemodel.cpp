@@ -1,4 +1,4 @@
-#include "symboltreemodel.h"
+#include "market/symboltreemodel.h"
 
 QHash<int, QByteArray> SymbolTreeModel::roleNames() const
 {

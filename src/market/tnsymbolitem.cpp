@@ -1,4 +1,4 @@
-#include "tnsymbolitem.h"
+#include "market/tnsymbolitem.h"
 
 TnSymbolItem::TnSymbolItem(QObject *parent) : QObject(parent) {}
 

@@ -1,9 +1,9 @@
-#include "tnsymbollist.h"
+#include "market/tnsymbollist.h"
 
 #include "Share/tnbaseutils.h"
-#include "fastjson.h"
-#include "tnsymbolitem.h"
-#include "tnutils.h"
+#include "market/fastjson.h"
+#include "market/tnsymbolitem.h"
+#include "app/tnutils.h"
 
 #include <QJsonArray>
 #include <QJsonObject>

@@ -1,7 +1,7 @@
 #ifndef TNSYMBOLLIST_H
 #define TNSYMBOLLIST_H
 
-#include "tnbasejson.h"
+#include "records/tnbasejson.h"
 
 #include <QList>
 

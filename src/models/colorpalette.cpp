@@ -1,7 +1,7 @@
-#include "colorpalette.h"
+#include "models/colorpalette.h"
 
-#include "tnbaseprop.h"
-#include "tnidnamemodel.h"
+#include "settings/tnbaseprop.h"
+#include "models/tnidnamemodel.h"
 
 namespace {
 // The colour dialog's fixed colours; two appear twice.

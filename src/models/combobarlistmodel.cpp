@@ -1,6 +1,6 @@
-#include "combobarlistmodel.h"
+#include "models/combobarlistmodel.h"
 
-#include "tnutils.h"
+#include "app/tnutils.h"
 
 #include <QJsonArray>
 #include <QJsonObject>

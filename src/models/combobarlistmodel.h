@@ -1,8 +1,8 @@
 #ifndef COMBOBARLISTMODEL_H
 #define COMBOBARLISTMODEL_H
 
-#include "pricelevellist.h"
-#include "tnbasejson.h"
+#include "models/pricelevellist.h"
+#include "records/tnbasejson.h"
 
 #include <QAbstractListModel>
 #include <QColor>

@@ -1,4 +1,4 @@
-#include "exportcsv.h"
+#include "models/exportcsv.h"
 
 #include <QDate>
 #include <QDateTime>

@@ -1,4 +1,4 @@
-#include "pricelevellist.h"
+#include "models/pricelevellist.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
-#include "statementmodels.h"
+#include "models/statementmodels.h"
 
-#include "dealitem.h"
-#include "statementmodeltypes.h"
+#include "tradingmodels/dealitem.h"
+#include "models/statementmodeltypes.h"
 
 #include <QMetaType>
 

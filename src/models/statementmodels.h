@@ -1,8 +1,8 @@
 #ifndef STATEMENTMODELS_H
 #define STATEMENTMODELS_H
 
-#include "orderparam.h"
-#include "statementtable.h"
+#include "trading/orderparam.h"
+#include "models/statementtable.h"
 
 #include <QDateTime>
 #include <QList>

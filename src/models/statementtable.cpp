@@ -1,7 +1,7 @@
-#include "statementtable.h"
+#include "models/statementtable.h"
 
-#include "exportcsv.h"
-#include "tndata.h"
+#include "models/exportcsv.h"
+#include "hub/tndata.h"
 
 #include <QCoreApplication>
 #include <QQuickWindow>

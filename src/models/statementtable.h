@@ -1,7 +1,7 @@
 #ifndef STATEMENTTABLE_H
 #define STATEMENTTABLE_H
 
-#include "headermodel.h"
+#include "windows/headermodel.h"
 
 #include <QAbstractTableModel>
 #include <QVariant>

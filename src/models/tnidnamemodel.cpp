@@ -1,6 +1,6 @@
-#include "tnidnamemodel.h"
+#include "models/tnidnamemodel.h"
 
-#include "tnutils.h"
+#include "app/tnutils.h"
 
 #include <QJsonArray>
 #include <QJsonObject>

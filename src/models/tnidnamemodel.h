@@ -1,7 +1,7 @@
 #ifndef TNIDNAMEMODEL_H
 #define TNIDNAMEMODEL_H
 
-#include "tnbasejson.h"
+#include "records/tnbasejson.h"
 
 #include <QAbstractListModel>
 #include <QList>

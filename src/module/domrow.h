@@ -1,8 +1,8 @@
 #ifndef DOMROW_H
 #define DOMROW_H
 
-#include "limitapplyg.h"
-#include "tradeorderitem.h"
+#include "limits/limitapplyg.h"
+#include "trading/tradeorderitem.h"
 
 #include <QColor>
 #include <QList>

@@ -2,17 +2,17 @@
 
 #include "chart/linelist.h"
 #include "chart/tnlines.h"
-#include "limittypes.h"
-#include "symbolinfoitem.h"
-#include "tncache.h"
-#include "tnqmltype.h"
-#include "tndata.h"
-#include "tnlayout.h"
-#include "tntrading.h"
-#include "tnwinmodel.h"
+#include "limits/limittypes.h"
+#include "market/symbolinfoitem.h"
+#include "cache/tncache.h"
+#include "app/tnqmltype.h"
+#include "hub/tndata.h"
+#include "layout/tnlayout.h"
+#include "trading/tntrading.h"
+#include "windows/tnwinmodel.h"
 #include "tnmessage.h"
-#include "tnsymbolitem.h"
-#include "tnutils.h"
+#include "market/tnsymbolitem.h"
+#include "app/tnutils.h"
 
 #include <QJsonArray>
 #include <QJsonObject>

@@ -5,7 +5,7 @@
 #include "module/mwlinkedwin.h"
 #include "module/mwsymbollist.h"
 #include "module/tntablewin.h"
-#include "tnlayoutdata.h"
+#include "layout/tnlayoutdata.h"
 
 #include <QDateTime>
 #include <QPair>

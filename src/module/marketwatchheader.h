@@ -1,7 +1,7 @@
 #ifndef MARKETWATCHHEADER_H
 #define MARKETWATCHHEADER_H
 
-#include "headermodel.h"
+#include "windows/headermodel.h"
 
 // Column titles of the Market Watch table.
 class MarketWatchHeader : public HeaderModel

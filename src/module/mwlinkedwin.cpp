@@ -1,6 +1,6 @@
 #include "module/mwlinkedwin.h"
 
-#include "tnutils.h"
+#include "app/tnutils.h"
 
 #include <QJsonArray>
 

@@ -1,7 +1,7 @@
 #ifndef MWLINKEDWIN_H
 #define MWLINKEDWIN_H
 
-#include "tnbasejson.h"
+#include "records/tnbasejson.h"
 
 #include <QSet>
 #include <QUuid>

@@ -1,6 +1,6 @@
 #include "module/mwsymbollist.h"
 
-#include "tnutils.h"
+#include "app/tnutils.h"
 
 #include <QJsonArray>
 #include <QJsonObject>

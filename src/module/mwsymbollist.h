@@ -2,7 +2,7 @@
 #define MWSYMBOLLIST_H
 
 #include "module/mwsymbolrow.h"
-#include "tnbasejson.h"
+#include "records/tnbasejson.h"
 
 #include <QAbstractTableModel>
 #include <QList>

@@ -1,6 +1,6 @@
 #include "module/mwsymbolrow.h"
 
-#include "tndata.h"
+#include "hub/tndata.h"
 
 #include <cmath>
 

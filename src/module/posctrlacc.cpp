@@ -1,7 +1,7 @@
 #include "module/posctrlacc.h"
 
 #include "module/posctrlmodeltypes.h"
-#include "tndata.h"
+#include "hub/tndata.h"
 
 using T = PosCtrlModelTypes;
 

@@ -1,9 +1,9 @@
 #ifndef POSCTRLACC_H
 #define POSCTRLACC_H
 
-#include "accountitem.h"
+#include "tradingmodels/accountitem.h"
 #include "module/posctrlrows.h"
-#include "tntrading.h"
+#include "trading/tntrading.h"
 
 
 // One account row: the hub's record and the money the trading engine keeps beside it.

@@ -1,8 +1,8 @@
 #include "module/posctrlheaders.h"
 
 #include "module/posctrlmodeltypes.h"
-#include "symbolinfoitem.h"
-#include "tradetexts.h"
+#include "market/symbolinfoitem.h"
+#include "trading/tradetexts.h"
 
 #include <QCoreApplication>
 #include <QLocale>

@@ -1,7 +1,7 @@
 #ifndef POSCTRLHEADERS_H
 #define POSCTRLHEADERS_H
 
-#include "headermodel.h"
+#include "windows/headermodel.h"
 
 // Column titles of the Position Control accounts table.
 class PosCtrlAccHeader : public HeaderModel

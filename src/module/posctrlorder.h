@@ -2,7 +2,7 @@
 #define POSCTRLORDER_H
 
 #include "module/posctrlrows.h"
-#include "tradeorderitem.h"
+#include "trading/tradeorderitem.h"
 
 
 // The working orders table of the Position Control window: copies of the trading engine's

@@ -1,8 +1,8 @@
 #include "module/posctrlpos.h"
 
 #include "module/posctrlmodeltypes.h"
-#include "tndata.h"
-#include "tntrading.h"
+#include "hub/tndata.h"
+#include "trading/tntrading.h"
 
 using T = PosCtrlModelTypes;
 

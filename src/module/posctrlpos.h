@@ -2,7 +2,7 @@
 #define POSCTRLPOS_H
 
 #include "module/posctrlrows.h"
-#include "tradepositem.h"
+#include "trading/tradepositem.h"
 
 
 // The positions table of the Position Control window: copies of the trading engine's

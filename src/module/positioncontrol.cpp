@@ -1,11 +1,11 @@
 #include "module/positioncontrol.h"
 
-#include "accountlistmodel.h"
-#include "pricelevellist.h"
-#include "symbolinfoitem.h"
-#include "tndata.h"
+#include "tradingmodels/accountlistmodel.h"
+#include "models/pricelevellist.h"
+#include "market/symbolinfoitem.h"
+#include "hub/tndata.h"
 #include "tnmessage.h"
-#include "tnutils.h"
+#include "app/tnutils.h"
 
 #include <QJsonObject>
 #include <QLoggingCategory>

@@ -5,12 +5,12 @@
 #include "module/posctrlheaders.h"
 #include "module/posctrlorder.h"
 #include "module/posctrlpos.h"
-#include "positioncontrolprop.h"
-#include "tnbaseprop.h"
-#include "tnbasewin.h"
-#include "tncolsize.h"
-#include "tnpricelistmodel.h"
-#include "tntrading.h"
+#include "records/positioncontrolprop.h"
+#include "settings/tnbaseprop.h"
+#include "windows/tnbasewin.h"
+#include "windows/tncolsize.h"
+#include "tradingmodels/tnpricelistmodel.h"
+#include "trading/tntrading.h"
 
 #include <QHash>
 

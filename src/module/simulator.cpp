@@ -1,8 +1,8 @@
 #include "module/simulator.h"
 
-#include "marketreplay.h"
-#include "symbolinfoitem.h"
-#include "tndata.h"
+#include "replay/marketreplay.h"
+#include "market/symbolinfoitem.h"
+#include "hub/tndata.h"
 
 #include <QCursor>
 #include <QLocale>

@@ -1,12 +1,12 @@
 #ifndef SIMULATOR_H
 #define SIMULATOR_H
 
-#include "marketreplaysymheader.h"
-#include "statementmodels.h"
-#include "tnbaseprop.h"
-#include "tnbasewin.h"
-#include "tncolsize.h"
-#include "tnidnamemodel.h"
+#include "replay/marketreplaysymheader.h"
+#include "models/statementmodels.h"
+#include "settings/tnbaseprop.h"
+#include "windows/tnbasewin.h"
+#include "windows/tncolsize.h"
+#include "models/tnidnamemodel.h"
 
 #include <QUrl>
 

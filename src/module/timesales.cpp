@@ -2,12 +2,12 @@
 // and the saved record. The trade flow is in timesalesflow.cpp.
 #include "module/timesales.h"
 
-#include "limitlist.h"
+#include "limits/limitlist.h"
 #include "module/timesalesmodeltypes.h"
-#include "symbolinfoitem.h"
-#include "tndata.h"
-#include "tnlimit.h"
-#include "tnpropsaver.h"
+#include "market/symbolinfoitem.h"
+#include "hub/tndata.h"
+#include "limits/tnlimit.h"
+#include "settings/tnpropsaver.h"
 
 #include <QLoggingCategory>
 #include <QQuickWindow>

@@ -4,7 +4,7 @@
 #include "module/timesalesheader.h"
 #include "module/timesalesmodel.h"
 #include "module/tntablewin.h"
-#include "timesalesprop.h"
+#include "records/timesalesprop.h"
 
 #include <QDateTime>
 #include <QList>

@@ -3,12 +3,12 @@
 #include "module/timesales.h"
 
 #include "chart/barbuilders.h"
-#include "limitlist.h"
-#include "marketreplay.h"
-#include "symbolinfoitem.h"
-#include "tndata.h"
-#include "tnlimit.h"
-#include "todaychart.h"
+#include "limits/limitlist.h"
+#include "replay/marketreplay.h"
+#include "market/symbolinfoitem.h"
+#include "hub/tndata.h"
+#include "limits/tnlimit.h"
+#include "stream/todaychart.h"
 
 #include <QQuickWindow>
 

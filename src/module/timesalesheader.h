@@ -1,7 +1,7 @@
 #ifndef TIMESALESHEADER_H
 #define TIMESALESHEADER_H
 
-#include "headermodel.h"
+#include "windows/headermodel.h"
 
 // Column titles of the Time & Sales tape: the 18 data columns and the balance strip.
 class TimeSalesHeader : public HeaderModel

@@ -2,7 +2,7 @@
 
 #include "chart/chartdataitem.h"
 #include "module/timesalesmodeltypes.h"
-#include "tnutils.h"
+#include "app/tnutils.h"
 
 #include <algorithm>
 

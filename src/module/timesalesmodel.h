@@ -1,7 +1,7 @@
 #ifndef TIMESALESMODEL_H
 #define TIMESALESMODEL_H
 
-#include "limitapplyg.h"
+#include "limits/limitapplyg.h"
 
 #include <QAbstractTableModel>
 #include <QColor>

@@ -1,8 +1,8 @@
 #include "module/tntablewin.h"
 
-#include "exportcsv.h"
-#include "symbolinfoitem.h"
-#include "tndata.h"
+#include "models/exportcsv.h"
+#include "market/symbolinfoitem.h"
+#include "hub/tndata.h"
 
 #include <QAbstractItemModel>
 #include <QDateTime>

@@ -1,10 +1,10 @@
 #ifndef TNTABLEWIN_H
 #define TNTABLEWIN_H
 
-#include "tnbaseprop.h"
-#include "tnbasewin.h"
-#include "tncolsize.h"
-#include "tnidnamemodel.h"
+#include "settings/tnbaseprop.h"
+#include "windows/tnbasewin.h"
+#include "windows/tncolsize.h"
+#include "models/tnidnamemodel.h"
 
 class ExportCSV;
 class QAbstractItemModel;

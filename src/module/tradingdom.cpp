@@ -1,14 +1,14 @@
 #include "module/tradingdom.h"
 
 #include "chart/linelist.h"
-#include "dombook.h"
-#include "symbolhistmodel.h"
-#include "symbolinfoitem.h"
-#include "symbolstream.h"
-#include "tndata.h"
-#include "tnlimit.h"
-#include "tnpropsaver.h"
-#include "tradestream.h"
+#include "stream/dombook.h"
+#include "market/symbolhistmodel.h"
+#include "market/symbolinfoitem.h"
+#include "stream/symbolstream.h"
+#include "hub/tndata.h"
+#include "limits/tnlimit.h"
+#include "settings/tnpropsaver.h"
+#include "stream/tradestream.h"
 
 #include <QLoggingCategory>
 #include <QQuickWindow>

@@ -1,20 +1,20 @@
 #ifndef TRADINGDOM_H
 #define TRADINGDOM_H
 
-#include "accountitem.h"
+#include "tradingmodels/accountitem.h"
 #include "chart/lineitemsetup.h"
-#include "contrspecmodel.h"
+#include "market/contrspecmodel.h"
 #include "module/tradingdomheader.h"
 #include "module/tradingdommodel.h"
-#include "orderparamsave.h"
-#include "tnbaseprop.h"
-#include "tnbasewin.h"
-#include "tncolsize.h"
-#include "tnidnamemodel.h"
-#include "tnqmltype.h"
-#include "tnsetupmodel.h"
-#include "tntrading.h"
-#include "tradingdomprop.h"
+#include "trading/orderparamsave.h"
+#include "settings/tnbaseprop.h"
+#include "windows/tnbasewin.h"
+#include "windows/tncolsize.h"
+#include "models/tnidnamemodel.h"
+#include "app/tnqmltype.h"
+#include "settings/tnsetupmodel.h"
+#include "trading/tntrading.h"
+#include "records/tradingdomprop.h"
 
 #include <QDate>
 #include <QDateTime>

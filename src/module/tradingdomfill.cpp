@@ -5,14 +5,14 @@
 #include "chart/chartdataitem.h"
 #include "chart/tick1secitem.h"
 #include "module/tradingdommodeltypes.h"
-#include "pricestattable.h"
-#include "dombook.h"
-#include "pricelevellist.h"
-#include "symbolinfoitem.h"
+#include "stream/pricestattable.h"
+#include "stream/dombook.h"
+#include "models/pricelevellist.h"
+#include "market/symbolinfoitem.h"
 #include "tnbaseutils.h"
-#include "tndata.h"
+#include "hub/tndata.h"
 #include "tnmessage.h"
-#include "todaychart.h"
+#include "stream/todaychart.h"
 
 #include <QQuickWindow>
 #include <QLoggingCategory>

@@ -1,7 +1,7 @@
 #ifndef TRADINGDOMHEADER_H
 #define TRADINGDOMHEADER_H
 
-#include "headermodel.h"
+#include "windows/headermodel.h"
 
 // Column titles of the DoM ladder; the Bid and Ask titles can be replaced.
 class TradingDoMHeader : public HeaderModel

@@ -1,8 +1,8 @@
 #include "module/tradingdommodel.h"
 
 #include "module/tradingdommodeltypes.h"
-#include "pricelevellist.h"
-#include "tnutils.h"
+#include "models/pricelevellist.h"
+#include "app/tnutils.h"
 
 #include <algorithm>
 #include <cmath>

@@ -5,11 +5,11 @@
 #include "chart/chartdataitem.h"
 #include "chart/linelist.h"
 #include "module/tradingdommodeltypes.h"
-#include "pricelevellist.h"
-#include "symbolinfoitem.h"
-#include "tndata.h"
-#include "tnpropsaver.h"
-#include "tnutils.h"
+#include "models/pricelevellist.h"
+#include "market/symbolinfoitem.h"
+#include "hub/tndata.h"
+#include "settings/tnpropsaver.h"
+#include "app/tnutils.h"
 
 #include <QLoggingCategory>
 #include <QQuickWindow>

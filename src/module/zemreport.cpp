@@ -1,13 +1,13 @@
 #include "module/zemreport.h"
 
-#include "accountitem.h"
-#include "symbolinfoitem.h"
-#include "tndata.h"
+#include "tradingmodels/accountitem.h"
+#include "market/symbolinfoitem.h"
+#include "hub/tndata.h"
 #include "tnmessage.h"
-#include "tnqmltype.h"
-#include "tnsettings.h"
-#include "tntrading.h"
-#include "tnutils.h"
+#include "app/tnqmltype.h"
+#include "settings/tnsettings.h"
+#include "trading/tntrading.h"
+#include "app/tnutils.h"
 
 #include <QDesktopServices>
 #include <QJsonObject>

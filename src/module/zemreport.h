@@ -5,7 +5,7 @@
 #include "module/zemaccount.h"
 #include "module/zemreportheader.h"
 #include "module/zemreportmodel.h"
-#include "tnidnamemodel.h"
+#include "models/tnidnamemodel.h"
 
 #include <QDate>
 #include <QJsonArray>

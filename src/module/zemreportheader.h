@@ -1,7 +1,7 @@
 #ifndef ZEMREPORTHEADER_H
 #define ZEMREPORTHEADER_H
 
-#include "headermodel.h"
+#include "windows/headermodel.h"
 
 // Column titles of the partner report table.
 class ZemReportHeader : public HeaderModel

@@ -1,7 +1,7 @@
-#include "alertlogprop.h"
+#include "records/alertlogprop.h"
 
-#include "limitlist.h"
-#include "tnutils.h"
+#include "limits/limitlist.h"
+#include "app/tnutils.h"
 
 #include <QJsonObject>
 

@@ -1,8 +1,8 @@
 #ifndef ALERTLOGPROP_H
 #define ALERTLOGPROP_H
 
-#include "limittypes.h"
-#include "tnbasejson.h"
+#include "limits/limittypes.h"
+#include "records/tnbasejson.h"
 
 #include <QString>
 

@@ -1,7 +1,7 @@
-#include "allpricesprop.h"
+#include "records/allpricesprop.h"
 
-#include "recordjson.h"
-#include "tnutils.h"
+#include "records/recordjson.h"
+#include "app/tnutils.h"
 
 using namespace RecordJson;
 

@@ -1,7 +1,7 @@
 #ifndef ALLPRICESPROP_H
 #define ALLPRICESPROP_H
 
-#include "tnbasejson.h"
+#include "records/tnbasejson.h"
 
 #include <QDate>
 #include <QTime>

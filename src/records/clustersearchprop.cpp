@@ -1,8 +1,8 @@
-#include "clustersearchprop.h"
+#include "records/clustersearchprop.h"
 
-#include "recordjson.h"
-#include "tnqmltype.h"
-#include "tnutils.h"
+#include "records/recordjson.h"
+#include "app/tnqmltype.h"
+#include "app/tnutils.h"
 
 using namespace RecordJson;
 

@@ -1,7 +1,7 @@
 #ifndef CLUSTERSEARCHPROP_H
 #define CLUSTERSEARCHPROP_H
 
-#include "tnbasejson.h"
+#include "records/tnbasejson.h"
 
 #include <QDate>
 #include <QString>

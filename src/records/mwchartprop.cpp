@@ -1,9 +1,9 @@
-#include "mwchartprop.h"
+#include "records/mwchartprop.h"
 
-#include "recordjson.h"
+#include "records/recordjson.h"
 #include "tnbaseutils.h"
-#include "tnqmltype.h"
-#include "tnutils.h"
+#include "app/tnqmltype.h"
+#include "app/tnutils.h"
 
 namespace {
 

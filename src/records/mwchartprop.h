@@ -1,7 +1,7 @@
 #ifndef MWCHARTPROP_H
 #define MWCHARTPROP_H
 
-#include "tnbasejson.h"
+#include "records/tnbasejson.h"
 
 #include <QString>
 

@@ -1,6 +1,6 @@
-#include "positioncontrolprop.h"
+#include "records/positioncontrolprop.h"
 
-#include "tnutils.h"
+#include "app/tnutils.h"
 
 #include <QJsonObject>
 

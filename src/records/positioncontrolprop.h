@@ -1,7 +1,7 @@
 #ifndef POSITIONCONTROLPROP_H
 #define POSITIONCONTROLPROP_H
 
-#include "tnbasejson.h"
+#include "records/tnbasejson.h"
 
 #include <QString>
 

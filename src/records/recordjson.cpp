@@ -1,4 +1,4 @@
-#include "recordjson.h"
+#include "records/recordjson.h"
 
 #include "chart/timetexts.h"
 

@@ -1,7 +1,7 @@
-#include "simulatorprop.h"
+#include "records/simulatorprop.h"
 
-#include "recordjson.h"
-#include "tnutils.h"
+#include "records/recordjson.h"
+#include "app/tnutils.h"
 
 #include <QDateTime>
 

@@ -1,7 +1,7 @@
 #ifndef SIMULATORPROP_H
 #define SIMULATORPROP_H
 
-#include "tnbasejson.h"
+#include "records/tnbasejson.h"
 
 #include <QDate>
 

@@ -1,6 +1,6 @@
-#include "statementprop.h"
+#include "records/statementprop.h"
 
-#include "tnutils.h"
+#include "app/tnutils.h"
 
 #include <QJsonObject>
 

@@ -1,8 +1,8 @@
 #ifndef STATEMENTPROP_H
 #define STATEMENTPROP_H
 
-#include "accountitem.h"
-#include "tnbasejson.h"
+#include "tradingmodels/accountitem.h"
+#include "records/tnbasejson.h"
 
 #include <QDate>
 #include <QString>

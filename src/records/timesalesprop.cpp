@@ -1,7 +1,7 @@
-#include "timesalesprop.h"
+#include "records/timesalesprop.h"
 
-#include "recordjson.h"
-#include "tnutils.h"
+#include "records/recordjson.h"
+#include "app/tnutils.h"
 
 using namespace RecordJson;
 

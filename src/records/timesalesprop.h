@@ -1,7 +1,7 @@
 #ifndef TIMESALESPROP_H
 #define TIMESALESPROP_H
 
-#include "tnbasejson.h"
+#include "records/tnbasejson.h"
 
 #include <QDate>
 #include <QTime>

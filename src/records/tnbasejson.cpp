@@ -1,4 +1,4 @@
-#include "tnbasejson.h"
+#include "records/tnbasejson.h"
 
 #include "tnbaseutils.h"
 

@@ -1,6 +1,6 @@
-#include "tnuserdraws.h"
+#include "records/tnuserdraws.h"
 
-#include "tnutils.h"
+#include "app/tnutils.h"
 
 #include <QJsonArray>
 #include <QLoggingCategory>

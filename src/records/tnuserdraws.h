@@ -1,7 +1,7 @@
 #ifndef TNUSERDRAWS_H
 #define TNUSERDRAWS_H
 
-#include "tnbasejson.h"
+#include "records/tnbasejson.h"
 
 #include <QJsonObject>
 #include <QObject>

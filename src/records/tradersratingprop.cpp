@@ -1,6 +1,6 @@
-#include "tradersratingprop.h"
+#include "records/tradersratingprop.h"
 
-#include "tnutils.h"
+#include "app/tnutils.h"
 
 #include <QJsonObject>
 

@@ -1,7 +1,7 @@
 #ifndef TRADERSRATINGPROP_H
 #define TRADERSRATINGPROP_H
 
-#include "tnbasejson.h"
+#include "records/tnbasejson.h"
 
 #include <QDate>
 #include <QString>

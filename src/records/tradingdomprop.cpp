@@ -1,8 +1,8 @@
-#include "tradingdomprop.h"
+#include "records/tradingdomprop.h"
 
-#include "recordjson.h"
-#include "tnqmltype.h"
-#include "tnutils.h"
+#include "records/recordjson.h"
+#include "app/tnqmltype.h"
+#include "app/tnutils.h"
 
 TradingDoMProp::TradingDoMProp()
 {

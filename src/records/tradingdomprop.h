@@ -1,7 +1,7 @@
 #ifndef TRADINGDOMPROP_H
 #define TRADINGDOMPROP_H
 
-#include "tnbasejson.h"
+#include "records/tnbasejson.h"
 
 // Saved control-panel state of the DoM trading window.
 class TradingDoMProp : public TnBaseJSON

@@ -1,7 +1,7 @@
-#include "voljournalprop.h"
+#include "records/voljournalprop.h"
 
-#include "recordjson.h"
-#include "tnutils.h"
+#include "records/recordjson.h"
+#include "app/tnutils.h"
 
 using namespace RecordJson;
 

@@ -1,7 +1,7 @@
 #ifndef VOLJOURNALPROP_H
 #define VOLJOURNALPROP_H
 
-#include "tnbasejson.h"
+#include "records/tnbasejson.h"
 
 #include <QDate>
 #include <QString>

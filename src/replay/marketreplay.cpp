@@ -1,11 +1,11 @@
 // The replay engine's control and loading: start, stop, pause, the day requests and the
 // load steps that fill the rows.
-#include "marketreplay.h"
+#include "replay/marketreplay.h"
 
-#include "symbolinfoitem.h"
-#include "tndata.h"
-#include "tnutils.h"
-#include "todaychart.h"
+#include "market/symbolinfoitem.h"
+#include "hub/tndata.h"
+#include "app/tnutils.h"
+#include "stream/todaychart.h"
 
 #include <QJsonArray>
 #include <QLoggingCategory>

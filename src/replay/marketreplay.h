@@ -1,15 +1,15 @@
 #ifndef MARKETREPLAY_H
 #define MARKETREPLAY_H
 
-#include "accountitem.h"
-#include "accposmodel.h"
-#include "marketreplaysymlist.h"
-#include "replayorderbook.h"
-#include "simulatorprop.h"
-#include "statementmodels.h"
-#include "tradeinfo.h"
-#include "tradeorderitem.h"
-#include "tradepositem.h"
+#include "tradingmodels/accountitem.h"
+#include "tradingmodels/accposmodel.h"
+#include "replay/marketreplaysymlist.h"
+#include "replay/replayorderbook.h"
+#include "records/simulatorprop.h"
+#include "models/statementmodels.h"
+#include "stream/tradeinfo.h"
+#include "trading/tradeorderitem.h"
+#include "trading/tradepositem.h"
 
 #include <QDate>
 #include <QDateTime>

@@ -1,14 +1,14 @@
 // The replay engine as the exchange of the replay account: working orders filled against
 // the played ticks, positions, fills and round trips, fees, blocked margin, brackets,
 // trailing stops and the minute expiry.
-#include "marketreplay.h"
+#include "replay/marketreplay.h"
 
-#include "dealitem.h"
-#include "feesymbolmodel.h"
-#include "orderwords.h"
-#include "symbolinfoitem.h"
-#include "tndata.h"
-#include "tntrading.h"
+#include "tradingmodels/dealitem.h"
+#include "tradingmodels/feesymbolmodel.h"
+#include "trading/orderwords.h"
+#include "market/symbolinfoitem.h"
+#include "hub/tndata.h"
+#include "trading/tntrading.h"
 
 #include <QLocale>
 #include <QLoggingCategory>

@@ -1,9 +1,9 @@
 // The replay engine's clock and playback: the 100 ms tick, one playback step played in
 // slices, the split of a recorded tick into trades and the queries of the windows.
-#include "marketreplay.h"
+#include "replay/marketreplay.h"
 
-#include "symbolinfoitem.h"
-#include "tndata.h"
+#include "market/symbolinfoitem.h"
+#include "hub/tndata.h"
 
 #include <QElapsedTimer>
 #include <QLocale>

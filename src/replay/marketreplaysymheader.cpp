@@ -1,4 +1,4 @@
-#include "marketreplaysymheader.h"
+#include "replay/marketreplaysymheader.h"
 
 int MarketReplaySymHeader::columnCount(const QModelIndex &parent) const
 {

@@ -1,7 +1,7 @@
 #ifndef MARKETREPLAYSYMHEADER_H
 #define MARKETREPLAYSYMHEADER_H
 
-#include "headermodel.h"
+#include "windows/headermodel.h"
 
 // Column titles of the replay symbol table: "Symbol", "Price", "Time".
 class MarketReplaySymHeader : public HeaderModel

@@ -1,6 +1,6 @@
-#include "marketreplaysymlist.h"
+#include "replay/marketreplaysymlist.h"
 
-#include "tnutils.h"
+#include "app/tnutils.h"
 
 #include <QJsonArray>
 #include <QJsonObject>

@@ -1,8 +1,8 @@
 #ifndef MARKETREPLAYSYMLIST_H
 #define MARKETREPLAYSYMLIST_H
 
-#include "replaysymbolitem.h"
-#include "tnbasejson.h"
+#include "replay/replaysymbolitem.h"
+#include "records/tnbasejson.h"
 
 #include <QAbstractTableModel>
 #include <QList>

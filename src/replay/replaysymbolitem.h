@@ -2,9 +2,9 @@
 #define REPLAYSYMBOLITEM_H
 
 #include "chart/tick1secitem.h"
-#include "dombook.h"
-#include "pricestattable.h"
-#include "todaychart.h"
+#include "stream/dombook.h"
+#include "stream/pricestattable.h"
+#include "stream/todaychart.h"
 
 #include <QDate>
 #include <QDateTime>

@@ -1,5 +1,5 @@
 // Alert and sound set ("alertProp") and the custom colours ("customColorProp").
-#include "tnbaseprop.h"
+#include "settings/tnbaseprop.h"
 
 void TnBaseProp::createAlertProp()
 {

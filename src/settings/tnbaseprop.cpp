@@ -1,4 +1,4 @@
-#include "tnbaseprop.h"
+#include "settings/tnbaseprop.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -9,8 +9,8 @@
 #include <climits>
 #include <cmath>
 
-#include "tndata.h"
-#include "tnutils.h"
+#include "hub/tndata.h"
+#include "app/tnutils.h"
 
 Q_LOGGING_CATEGORY(lcProp, "tarnex.settings")
 

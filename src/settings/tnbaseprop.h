@@ -8,7 +8,7 @@
 #include <QSet>
 #include <QStringList>
 
-#include "tnbasejson.h"
+#include "records/tnbasejson.h"
 
 // A typed settings set: the schema's items as list rows for the property dialog,
 // values kept by key, edits pending until applied, saved as JSON.

@@ -1,5 +1,5 @@
 // Application settings set ("globalProp").
-#include "tnbaseprop.h"
+#include "settings/tnbaseprop.h"
 
 #include "chart/lineitemsetup.h"
 

@@ -1,6 +1,6 @@
-#include "tnpropsaver.h"
+#include "settings/tnpropsaver.h"
 
-#include "tnutils.h"
+#include "app/tnutils.h"
 
 #include <QJsonArray>
 #include <QJsonObject>

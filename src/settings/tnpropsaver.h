@@ -1,7 +1,7 @@
 #ifndef TNPROPSAVER_H
 #define TNPROPSAVER_H
 
-#include "tnbasejson.h"
+#include "records/tnbasejson.h"
 
 #include <QList>
 #include <QString>

@@ -1,11 +1,11 @@
 // Helpers shared by the window schemas: style colours, scaled font size, stretch column,
 // order confirmation switches.
-#include "tnbaseprop.h"
+#include "settings/tnbaseprop.h"
 
 #include <QLoggingCategory>
 #include <algorithm>
 
-#include "tndata.h"
+#include "hub/tndata.h"
 
 Q_DECLARE_LOGGING_CATEGORY(lcProp)
 

@@ -1,7 +1,7 @@
-#include "tnsettings.h"
+#include "settings/tnsettings.h"
 
-#include "qaesencryption.h"
-#include "tnkeys.h"
+#include "cache/qaesencryption.h"
+#include "app/tnkeys.h"
 
 #include <QCoreApplication>
 #include <QLoggingCategory>

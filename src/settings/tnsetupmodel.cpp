@@ -1,7 +1,7 @@
-#include "tnsetupmodel.h"
+#include "settings/tnsetupmodel.h"
 
-#include "limitlist.h"
-#include "tnutils.h"
+#include "limits/limitlist.h"
+#include "app/tnutils.h"
 
 TnSetupModel::TnSetupModel(QObject *parent) : QAbstractListModel(parent)
 {

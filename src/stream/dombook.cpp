@@ -1,6 +1,6 @@
-#include "dombook.h"
+#include "stream/dombook.h"
 
-#include "pricestattable.h"
+#include "stream/pricestattable.h"
 
 #include <QStringView>
 

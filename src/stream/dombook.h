@@ -1,7 +1,7 @@
 #ifndef DOMBOOK_H
 #define DOMBOOK_H
 
-#include "tradesizestat.h"
+#include "stream/tradesizestat.h"
 
 #include <QDateTime>
 #include <QList>

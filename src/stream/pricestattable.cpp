@@ -1,6 +1,6 @@
-#include "pricestattable.h"
+#include "stream/pricestattable.h"
 
-#include "tradeinfo.h"
+#include "stream/tradeinfo.h"
 
 #include <algorithm>
 

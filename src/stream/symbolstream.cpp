@@ -1,6 +1,6 @@
-#include "symbolstream.h"
+#include "stream/symbolstream.h"
 
-#include "tradeinfo.h"
+#include "stream/tradeinfo.h"
 
 #include <limits>
 

@@ -1,8 +1,8 @@
 #ifndef SYMBOLSTREAM_H
 #define SYMBOLSTREAM_H
 
-#include "dombook.h"
-#include "pricestattable.h"
+#include "stream/dombook.h"
+#include "stream/pricestattable.h"
 
 #include <QDateTime>
 #include <QList>

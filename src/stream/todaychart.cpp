@@ -1,15 +1,15 @@
-#include "todaychart.h"
+#include "stream/todaychart.h"
 
 #include "chart/barbuilders.h"
 #include "chart/clusterchart.h"
-#include "fastjson.h"
-#include "symbolinfoitem.h"
+#include "market/fastjson.h"
+#include "market/symbolinfoitem.h"
 #include "tnbaseutils.h"
-#include "tndata.h"
-#include "tnutils.h"
-#include "tradeinfo.h"
+#include "hub/tndata.h"
+#include "app/tnutils.h"
+#include "stream/tradeinfo.h"
 
-#include "tncache.h"
+#include "cache/tncache.h"
 #include "tnmessage.h"
 
 #include <QJsonArray>

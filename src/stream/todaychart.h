@@ -2,7 +2,7 @@
 #define TODAYCHART_H
 
 #include "chart/tick1secitem.h"
-#include "tradeinfo.h"
+#include "stream/tradeinfo.h"
 
 #include <QByteArray>
 #include <QDate>

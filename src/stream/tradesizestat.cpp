@@ -1,4 +1,4 @@
-#include "tradesizestat.h"
+#include "stream/tradesizestat.h"
 
 #include <algorithm>
 #include <cmath>

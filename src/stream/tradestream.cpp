@@ -1,10 +1,10 @@
-#include "tradestream.h"
+#include "stream/tradestream.h"
 
-#include "dombook.h"
-#include "pricestattable.h"
-#include "symbolstream.h"
-#include "tnkeys.h"
-#include "tradeinfo.h"
+#include "stream/dombook.h"
+#include "stream/pricestattable.h"
+#include "stream/symbolstream.h"
+#include "app/tnkeys.h"
+#include "stream/tradeinfo.h"
 
 #include <QCryptographicHash>
 #include <QLoggingCategory>

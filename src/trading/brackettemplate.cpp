@@ -1,7 +1,7 @@
-#include "brackettemplate.h"
+#include "trading/brackettemplate.h"
 
-#include "orderparamsave.h"
-#include "tnutils.h"
+#include "trading/orderparamsave.h"
+#include "app/tnutils.h"
 
 #include <QJsonArray>
 

@@ -1,8 +1,8 @@
 #ifndef BRACKETTEMPLATE_H
 #define BRACKETTEMPLATE_H
 
-#include "orderparam.h"
-#include "tnbasejson.h"
+#include "trading/orderparam.h"
+#include "records/tnbasejson.h"
 
 #include <QAbstractListModel>
 #include <QList>

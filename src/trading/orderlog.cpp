@@ -1,6 +1,6 @@
-#include "orderlog.h"
+#include "trading/orderlog.h"
 
-#include "tnkeys.h"
+#include "app/tnkeys.h"
 
 #include <QCryptographicHash>
 #include <QDir>

@@ -1,4 +1,4 @@
-#include "orderparam.h"
+#include "trading/orderparam.h"
 
 void OrderParam::clearValues(OrderParam &p)
 {

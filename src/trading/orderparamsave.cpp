@@ -1,6 +1,6 @@
-#include "orderparamsave.h"
+#include "trading/orderparamsave.h"
 
-#include "tnutils.h"
+#include "app/tnutils.h"
 
 #include <QJsonObject>
 

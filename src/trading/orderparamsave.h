@@ -1,8 +1,8 @@
 #ifndef ORDERPARAMSAVE_H
 #define ORDERPARAMSAVE_H
 
-#include "orderparam.h"
-#include "tnbasejson.h"
+#include "trading/orderparam.h"
+#include "records/tnbasejson.h"
 
 #include <QObject>
 #include <QString>

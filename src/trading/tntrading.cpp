@@ -1,8 +1,8 @@
-#include "tntrading.h"
+#include "trading/tntrading.h"
 
-#include "tndata.h"
+#include "hub/tndata.h"
 #include "tnmessage.h"
-#include "tradeconnitem.h"
+#include "trading/tradeconnitem.h"
 
 #include <QLoggingCategory>
 #include <QSslSocket>

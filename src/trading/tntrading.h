@@ -1,19 +1,19 @@
 #ifndef TNTRADING_H
 #define TNTRADING_H
 
-#include "accposmodel.h"
-#include "brackettemplate.h"
-#include "dealitem.h"
-#include "feesymbolmodel.h"
-#include "orderparamsave.h"
-#include "tnidnamemodel.h"
-#include "tradeaction.h"
-#include "tradeinfo.h"
-#include "replayorderbook.h"
-#include "tradeorderitem.h"
-#include "tradepositem.h"
-#include "traderequest.h"
-#include "tradinghooks.h"
+#include "tradingmodels/accposmodel.h"
+#include "trading/brackettemplate.h"
+#include "tradingmodels/dealitem.h"
+#include "tradingmodels/feesymbolmodel.h"
+#include "trading/orderparamsave.h"
+#include "models/tnidnamemodel.h"
+#include "trading/tradeaction.h"
+#include "stream/tradeinfo.h"
+#include "replay/replayorderbook.h"
+#include "trading/tradeorderitem.h"
+#include "trading/tradepositem.h"
+#include "trading/traderequest.h"
+#include "trading/tradinghooks.h"
 
 #include <QByteArray>
 #include <QDateTime>

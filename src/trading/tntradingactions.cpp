@@ -1,13 +1,13 @@
 // Order actions of TnTrading: the asking halves with their texts and questions, and the
 // sending halves that build, send, record, mark and log.
-#include "tntrading.h"
+#include "trading/tntrading.h"
 
-#include "accountitem.h"
-#include "symbolinfoitem.h"
-#include "tndata.h"
+#include "tradingmodels/accountitem.h"
+#include "market/symbolinfoitem.h"
+#include "hub/tndata.h"
 #include "tnmessage.h"
-#include "tradeconnitem.h"
-#include "tradetexts.h"
+#include "trading/tradeconnitem.h"
+#include "trading/tradetexts.h"
 
 #include <QCoreApplication>
 #include <QLoggingCategory>

@@ -1,11 +1,11 @@
 // Brackets on a position and stops to breakeven.
-#include "tntrading.h"
+#include "trading/tntrading.h"
 
-#include "orderwords.h"
-#include "symbolinfoitem.h"
-#include "tndata.h"
+#include "trading/orderwords.h"
+#include "market/symbolinfoitem.h"
+#include "hub/tndata.h"
 #include "tnmessage.h"
-#include "tradeconnitem.h"
+#include "trading/tradeconnitem.h"
 
 #include <cmath>
 

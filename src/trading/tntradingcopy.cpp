@@ -1,11 +1,11 @@
 // Copy trading of TnTrading: slave accounts of a master and the copies of its orders.
-#include "tntrading.h"
+#include "trading/tntrading.h"
 
-#include "accountitem.h"
-#include "orderwords.h"
-#include "symbolinfoitem.h"
+#include "tradingmodels/accountitem.h"
+#include "trading/orderwords.h"
+#include "market/symbolinfoitem.h"
 #include "tnmessage.h"
-#include "tnutils.h"
+#include "app/tnutils.h"
 
 #include <cmath>
 

@@ -1,19 +1,19 @@
 // Engine core of TnTrading: account links and checks, pacing, money and name upkeep,
 // session trades and the order words.
-#include "tntrading.h"
+#include "trading/tntrading.h"
 
-#include "accountitem.h"
-#include "dombook.h"
-#include "orderlog.h"
-#include "orderwords.h"
-#include "symbolinfoitem.h"
-#include "tnbaseprop.h"
-#include "tndata.h"
+#include "tradingmodels/accountitem.h"
+#include "stream/dombook.h"
+#include "trading/orderlog.h"
+#include "trading/orderwords.h"
+#include "market/symbolinfoitem.h"
+#include "settings/tnbaseprop.h"
+#include "hub/tndata.h"
 #include "tnmessage.h"
-#include "tnsymbolitem.h"
-#include "tradeconnitem.h"
-#include "tradestream.h"
-#include "tradetexts.h"
+#include "market/tnsymbolitem.h"
+#include "trading/tradeconnitem.h"
+#include "stream/tradestream.h"
+#include "trading/tradetexts.h"
 
 #include <QLoggingCategory>
 

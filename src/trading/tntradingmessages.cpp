@@ -1,14 +1,14 @@
 // Gateway messages of TnTrading: command results, orders, deals, positions, account state.
-#include "tntrading.h"
+#include "trading/tntrading.h"
 
-#include "accountitem.h"
-#include "dealmodel.h"
-#include "orderwords.h"
-#include "symbolinfoitem.h"
-#include "tnbaseprop.h"
-#include "tndata.h"
+#include "tradingmodels/accountitem.h"
+#include "tradingmodels/dealmodel.h"
+#include "trading/orderwords.h"
+#include "market/symbolinfoitem.h"
+#include "settings/tnbaseprop.h"
+#include "hub/tndata.h"
 #include "tnmessage.h"
-#include "tnutils.h"
+#include "app/tnutils.h"
 
 #include <QLoggingCategory>
 #include <QVariant>

@@ -1,7 +1,7 @@
 #ifndef TRADEACTION_H
 #define TRADEACTION_H
 
-#include "orderparam.h"
+#include "trading/orderparam.h"
 
 #include <QDateTime>
 #include <QString>

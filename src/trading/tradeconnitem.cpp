@@ -1,9 +1,9 @@
-#include "tradeconnitem.h"
+#include "trading/tradeconnitem.h"
 
-#include "tndata.h"
-#include "tnkeys.h"
+#include "hub/tndata.h"
+#include "app/tnkeys.h"
 #include "tnmessage.h"
-#include "tntrading.h"
+#include "trading/tntrading.h"
 
 #include <QCryptographicHash>
 #include <QLoggingCategory>

@@ -1,8 +1,8 @@
 #ifndef TRADEORDERITEM_H
 #define TRADEORDERITEM_H
 
-#include "orderitem.h"
-#include "orderparam.h"
+#include "tradingmodels/orderitem.h"
+#include "trading/orderparam.h"
 
 #include <limits>
 

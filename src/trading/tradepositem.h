@@ -1,7 +1,7 @@
 #ifndef TRADEPOSITEM_H
 #define TRADEPOSITEM_H
 
-#include "accpositem.h"
+#include "tradingmodels/accpositem.h"
 
 #include <limits>
 

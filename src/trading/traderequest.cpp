@@ -1,4 +1,4 @@
-#include "traderequest.h"
+#include "trading/traderequest.h"
 
 void TradeRequest::assign(const TradeAction &a, const QDateTime &nowUtc)
 {

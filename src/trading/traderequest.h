@@ -1,7 +1,7 @@
 #ifndef TRADEREQUEST_H
 #define TRADEREQUEST_H
 
-#include "tradeaction.h"
+#include "trading/tradeaction.h"
 
 // An order action sent to a gateway and waiting for its command result.
 struct TradeRequest

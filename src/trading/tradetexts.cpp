@@ -1,9 +1,9 @@
-#include "tradetexts.h"
+#include "trading/tradetexts.h"
 
-#include "orderwords.h"
-#include "pricelevellist.h"
-#include "symbolinfoitem.h"
-#include "tndata.h"
+#include "trading/orderwords.h"
+#include "models/pricelevellist.h"
+#include "market/symbolinfoitem.h"
+#include "hub/tndata.h"
 
 #include <QLocale>
 

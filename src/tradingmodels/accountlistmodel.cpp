@@ -1,4 +1,4 @@
-#include "accountlistmodel.h"
+#include "tradingmodels/accountlistmodel.h"
 
 
 namespace {

@@ -1,8 +1,8 @@
 #ifndef ACCOUNTLISTMODEL_H
 #define ACCOUNTLISTMODEL_H
 
-#include "accountitem.h"
-#include "itemlistmodel.h"
+#include "tradingmodels/accountitem.h"
+#include "tradingmodels/itemlistmodel.h"
 
 #include <QList>
 

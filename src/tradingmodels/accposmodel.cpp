@@ -1,6 +1,6 @@
-#include "accposmodel.h"
+#include "tradingmodels/accposmodel.h"
 
-#include "tradetexts.h"
+#include "trading/tradetexts.h"
 
 namespace {
 template <class T>

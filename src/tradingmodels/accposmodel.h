@@ -1,8 +1,8 @@
 #ifndef ACCPOSMODEL_H
 #define ACCPOSMODEL_H
 
-#include "accpositem.h"
-#include "itemlistmodel.h"
+#include "tradingmodels/accpositem.h"
+#include "tradingmodels/itemlistmodel.h"
 
 #include <QList>
 

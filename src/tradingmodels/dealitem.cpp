@@ -1,6 +1,6 @@
-#include "dealitem.h"
+#include "tradingmodels/dealitem.h"
 
-#include "tradetexts.h"
+#include "trading/tradetexts.h"
 
 void DealItem::updateText(DealItem &deal, const SymbolInfoItem *sym, const QDate &today)
 {

@@ -1,10 +1,10 @@
-#include "dealmodel.h"
+#include "tradingmodels/dealmodel.h"
 
-#include "pricelevellist.h"
-#include "symbolinfoitem.h"
-#include "todaychart.h"
-#include "tradetexts.h"
-#include "tnutils.h"
+#include "models/pricelevellist.h"
+#include "market/symbolinfoitem.h"
+#include "stream/todaychart.h"
+#include "trading/tradetexts.h"
+#include "app/tnutils.h"
 
 #include <QJsonArray>
 #include <QJsonObject>

@@ -1,7 +1,7 @@
 #ifndef DEALMODEL_H
 #define DEALMODEL_H
 
-#include "dealitem.h"
+#include "tradingmodels/dealitem.h"
 
 #include <QAbstractListModel>
 #include <QList>

@@ -1,4 +1,4 @@
-#include "exchconnmodel.h"
+#include "tradingmodels/exchconnmodel.h"
 
 ExchConnModel::ExchConnModel(QObject *parent)
     : QAbstractListModel(parent)

@@ -1,7 +1,7 @@
-#include "feesymbolmodel.h"
+#include "tradingmodels/feesymbolmodel.h"
 
-#include "tndata.h"
-#include "tnutils.h"
+#include "hub/tndata.h"
+#include "app/tnutils.h"
 
 #include <cmath>
 

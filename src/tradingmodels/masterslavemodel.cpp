@@ -1,6 +1,6 @@
-#include "masterslavemodel.h"
+#include "tradingmodels/masterslavemodel.h"
 
-#include "tndata.h"
+#include "hub/tndata.h"
 
 MasterSlaveModel::MasterSlaveModel(QObject *parent)
     : ItemListModel(parent)

@@ -1,7 +1,7 @@
 #ifndef MASTERSLAVEMODEL_H
 #define MASTERSLAVEMODEL_H
 
-#include "itemlistmodel.h"
+#include "tradingmodels/itemlistmodel.h"
 
 #include <QList>
 #include <QString>

@@ -1,6 +1,6 @@
-#include "ordermodel.h"
+#include "tradingmodels/ordermodel.h"
 
-#include "tradetexts.h"
+#include "trading/tradetexts.h"
 
 #include <cmath>
 

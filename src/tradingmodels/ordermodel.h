@@ -1,8 +1,8 @@
 #ifndef ORDERMODEL_H
 #define ORDERMODEL_H
 
-#include "orderitem.h"
-#include "itemlistmodel.h"
+#include "tradingmodels/orderitem.h"
+#include "tradingmodels/itemlistmodel.h"
 
 #include <QList>
 

@@ -1,4 +1,4 @@
-#include "tnpricelistmodel.h"
+#include "tradingmodels/tnpricelistmodel.h"
 
 int TnPriceListModel::rowCount(const QModelIndex &parent) const
 {

@@ -1,4 +1,4 @@
-#include "headermodel.h"
+#include "windows/headermodel.h"
 
 int HeaderModel::rowCount(const QModelIndex &parent) const
 {

@@ -1,15 +1,15 @@
-#include "tnbasewin.h"
+#include "windows/tnbasewin.h"
 
 #include "chart/linelist.h"
 #include "chart/tnlines.h"
-#include "marketreplay.h"
-#include "symbolinfoitem.h"
-#include "tndata.h"
-#include "tnlimit.h"
-#include "tnlimitfactory.h"
-#include "tnsymbolitem.h"
-#include "tntrading.h"
-#include "tnwinmodel.h"
+#include "replay/marketreplay.h"
+#include "market/symbolinfoitem.h"
+#include "hub/tndata.h"
+#include "limits/tnlimit.h"
+#include "limits/tnlimitfactory.h"
+#include "market/tnsymbolitem.h"
+#include "trading/tntrading.h"
+#include "windows/tnwinmodel.h"
 
 #include <QFile>
 #include <QStandardItem>

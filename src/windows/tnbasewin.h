@@ -2,14 +2,14 @@
 #define TNBASEWIN_H
 
 #include "chart/lineitem.h"
-#include "limittypes.h"
-#include "tnbaseprop.h"
-#include "tnidnamemodel.h"
-#include "tnlayoutdata.h"
+#include "limits/limittypes.h"
+#include "settings/tnbaseprop.h"
+#include "models/tnidnamemodel.h"
+#include "layout/tnlayoutdata.h"
 #include "tnmessage.h"
-#include "symboltreemodel.h"
-#include "tnsetupmodel.h"
-#include "tradeinfo.h"
+#include "market/symboltreemodel.h"
+#include "settings/tnsetupmodel.h"
+#include "stream/tradeinfo.h"
 
 #include <QDate>
 #include <QDateTime>

@@ -1,15 +1,15 @@
 // The window base's limit services: the limit test of one value and of a stored cell,
 // the local alert it raises, the limit dialog hook and the limit templates of a class.
-#include "tnbasewin.h"
+#include "windows/tnbasewin.h"
 
-#include "limitapplyg.h"
-#include "limitlist.h"
-#include "symbolinfoitem.h"
-#include "tndata.h"
-#include "tnlimit.h"
-#include "tnlimittemplate.h"
-#include "tnutils.h"
-#include "tnwinmodel.h"
+#include "limits/limitapplyg.h"
+#include "limits/limitlist.h"
+#include "market/symbolinfoitem.h"
+#include "hub/tndata.h"
+#include "limits/tnlimit.h"
+#include "limits/tnlimittemplate.h"
+#include "app/tnutils.h"
+#include "windows/tnwinmodel.h"
 
 #include <QFileInfo>
 #include <QLoggingCategory>

@@ -1,4 +1,4 @@
-#include "tncolsize.h"
+#include "windows/tncolsize.h"
 
 #include <QJsonArray>
 #include <QJsonValue>
@@ -6,9 +6,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "recordjson.h"
-#include "tndata.h"
-#include "tnutils.h"
+#include "records/recordjson.h"
+#include "hub/tndata.h"
+#include "app/tnutils.h"
 
 void TnColSize::setDefaults(const Default *table, int count, bool replay)
 {

@@ -4,7 +4,7 @@
 #include <QHash>
 #include <QString>
 
-#include "tnbasejson.h"
+#include "records/tnbasejson.h"
 
 // Column widths of one table by column name, in pixels already scaled by the window.
 class TnColSize : public TnBaseJSON

@@ -1,6 +1,6 @@
-#include "tnwinmodel.h"
+#include "windows/tnwinmodel.h"
 
-#include "tnbasewin.h"
+#include "windows/tnbasewin.h"
 
 #include <algorithm>
 #include <tuple>

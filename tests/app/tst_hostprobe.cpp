@@ -1,7 +1,7 @@
-#include "powernotifier.h"
+#include "app/powernotifier.h"
 #include "probepeer.h"
-#include "tnsettings.h"
-#include "tnutils.h"
+#include "settings/tnsettings.h"
+#include "app/tnutils.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

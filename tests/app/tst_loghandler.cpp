@@ -1,12 +1,12 @@
 // The log handler while the data hub exists: status lines, audio and storage messages,
 // and writes from several threads.
-#include "diaginfo.h"
+#include "app/diaginfo.h"
 #include "testwinbase.h"
-#include "tndata.h"
-#include "tnlayoutdata.h"
-#include "tnlog.h"
-#include "tnsettings.h"
-#include "tnwinmodel.h"
+#include "hub/tndata.h"
+#include "layout/tnlayoutdata.h"
+#include "app/tnlog.h"
+#include "settings/tnsettings.h"
+#include "windows/tnwinmodel.h"
 
 #include <quazip.h>
 #include <quazipfile.h>

@@ -1,5 +1,5 @@
 // Session services: hiding and showing the application's windows, the display inhibit.
-#include "platformglue.h"
+#include "app/platformglue.h"
 
 #include <QGuiApplication>
 #include <QStandardPaths>

@@ -1,7 +1,7 @@
 #include "SingleApplication/singleapplication.h"
-#include "tnlog.h"
-#include "tnqmltype.h"
-#include "tnstartup.h"
+#include "app/tnlog.h"
+#include "app/tnqmltype.h"
+#include "app/tnstartup.h"
 
 #include <QDir>
 #include <QFile>

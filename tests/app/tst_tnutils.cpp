@@ -1,8 +1,8 @@
 #include "peerserver.h"
 #include "testca.h"
-#include "tnkeys.h"
+#include "app/tnkeys.h"
 #include "tnmessage.h"
-#include "tnutils.h"
+#include "app/tnutils.h"
 
 #include <QElapsedTimer>
 #include <QJsonArray>

@@ -2,7 +2,7 @@
 //   cachekill_helper <first write> <today's date yyyy-MM-dd>
 // prints "ready" once the cache is open, then the number of every write once it returned.
 #include "cachekillrows.h"
-#include "tnkeys.h"
+#include "app/tnkeys.h"
 
 #include <cstdio>
 #include <signal.h>

@@ -3,7 +3,7 @@
 // half-written is returned. TARNEX_CACHE_KILLS sets the number of kills (a long run by
 // hand), TARNEX_CACHE_KILL_SEED repeats a run.
 #include "cachekillrows.h"
-#include "tnkeys.h"
+#include "app/tnkeys.h"
 
 #include <QCryptographicHash>
 #include <QProcess>

@@ -1,8 +1,8 @@
 #include "cachetestenv.h"
-#include "qaesencryption.h"
+#include "cache/qaesencryption.h"
 #include "simplecrypt.h"
-#include "tncache.h"
-#include "tnkeys.h"
+#include "cache/tncache.h"
+#include "app/tnkeys.h"
 #include "tntextforms.h"
 
 #include <QCryptographicHash>

@@ -1,6 +1,6 @@
-#include "qaesencryption.h"
+#include "cache/qaesencryption.h"
 #include "simplecrypt.h"
-#include "tnkeys.h"
+#include "app/tnkeys.h"
 
 #include <QCryptographicHash>
 #include <QStandardPaths>

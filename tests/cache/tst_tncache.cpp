@@ -1,8 +1,8 @@
 #include "cachetestenv.h"
 #include "simplecrypt.h"
-#include "tnbasejson.h"
-#include "tncache.h"
-#include "tnkeys.h"
+#include "records/tnbasejson.h"
+#include "cache/tncache.h"
+#include "app/tnkeys.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,6 +1,6 @@
-#include "qaesencryption.h"
-#include "tnkeys.h"
-#include "tnsettings.h"
+#include "cache/qaesencryption.h"
+#include "app/tnkeys.h"
+#include "settings/tnsettings.h"
 
 #include <QCoreApplication>
 #include <QProcess>

@@ -4,8 +4,8 @@
 #include "chart/tnaxis.h"
 #include "qcustomplot/qcaxisrect.h"
 #include "qcustomplot/qcustomplot.h"
-#include "symbolinfoitem.h"
-#include "tndata.h"
+#include "market/symbolinfoitem.h"
+#include "hub/tndata.h"
 
 #include <QFontMetrics>
 #include <QImage>

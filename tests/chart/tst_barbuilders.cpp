@@ -1,7 +1,7 @@
 #include "chart/barbuilders.h"
 #include "chart/clusterchart.h"
-#include "symbolinfoitem.h"
-#include "tradeinfo.h"
+#include "market/symbolinfoitem.h"
+#include "stream/tradeinfo.h"
 
 #include <QRandomGenerator>
 #include <QRegularExpression>

@@ -3,9 +3,9 @@
 // chart's order and deal lists.
 #include "chart/barbuilders.h"
 #include "chart/clusterchart.h"
-#include "symbolinfoitem.h"
-#include "tndata.h"
-#include "tradeinfo.h"
+#include "market/symbolinfoitem.h"
+#include "hub/tndata.h"
+#include "stream/tradeinfo.h"
 
 #include <QAbstractItemModelTester>
 #include <QSignalSpy>

@@ -9,14 +9,14 @@
 #include "qcustomplot/qcaxisrect.h"
 #include "module/chart/chart.h"
 #include "streampeer.h"
-#include "symbolinfoitem.h"
+#include "market/symbolinfoitem.h"
 #include "testtrading.h"
-#include "tndata.h"
+#include "hub/tndata.h"
 #include "tnmessage.h"
-#include "tnpropsaver.h"
-#include "tnqmltype.h"
-#include "tnsettings.h"
-#include "tradestream.h"
+#include "settings/tnpropsaver.h"
+#include "app/tnqmltype.h"
+#include "settings/tnsettings.h"
+#include "stream/tradestream.h"
 
 #include <QAbstractItemModelTester>
 #include <QHoverEvent>

@@ -1,7 +1,7 @@
 #include <QtTest>
 
 #include "chartpaintrig.h"
-#include "limitapplyg.h"
+#include "limits/limitapplyg.h"
 
 #include <QQuickItem>
 #include <QQuickWindow>

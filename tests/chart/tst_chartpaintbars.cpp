@@ -3,7 +3,7 @@
 #include <QtTest>
 
 #include "chartpaintrig.h"
-#include "limitapplyg.h"
+#include "limits/limitapplyg.h"
 
 using rig::Op;
 using rig::PaintRig;

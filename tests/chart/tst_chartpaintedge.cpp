@@ -4,8 +4,8 @@
 
 #include "chartpaintrig.h"
 #include "schemacheck.h"
-#include "symbolstream.h"
-#include "tradestream.h"
+#include "stream/symbolstream.h"
+#include "stream/tradestream.h"
 
 using rig::Op;
 using rig::PaintRig;

@@ -2,7 +2,7 @@
 // groups built from them.
 #include "chart/clusterchart.h"
 #include "schemacheck.h"
-#include "tnbaseprop.h"
+#include "settings/tnbaseprop.h"
 
 #include <QAbstractItemModelTester>
 #include <QJsonDocument>

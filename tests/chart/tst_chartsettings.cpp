@@ -1,8 +1,8 @@
 // The chart settings record: writing and reading every chart choice, the TPO letters, and
 // the second symbol's OHLC bars.
 #include "chart/clusterchart.h"
-#include "symbolinfoitem.h"
-#include "tnutils.h"
+#include "market/symbolinfoitem.h"
+#include "app/tnutils.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

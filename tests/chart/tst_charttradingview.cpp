@@ -5,15 +5,15 @@
 #include "backendaccounts.h"
 #include "backendchart.h"
 #include "module/chart/chart.h"
-#include "symbolinfoitem.h"
+#include "market/symbolinfoitem.h"
 #include "testtrading.h"
 #include "testca.h"
-#include "tndata.h"
-#include "tnkeys.h"
+#include "hub/tndata.h"
+#include "app/tnkeys.h"
 #include "tnmessage.h"
-#include "tnqmltype.h"
-#include "tnsettings.h"
-#include "tntrading.h"
+#include "app/tnqmltype.h"
+#include "settings/tnsettings.h"
+#include "trading/tntrading.h"
 
 #include <QAbstractItemModelTester>
 #include <QQmlApplicationEngine>

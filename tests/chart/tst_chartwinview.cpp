@@ -5,15 +5,15 @@
 #include "marketmodel.h"
 #include "module/chart/chart.h"
 #include "streampeer.h"
-#include "symbolinfoitem.h"
+#include "market/symbolinfoitem.h"
 #include "testtrading.h"
 #include "tnmessage.h"
-#include "tnqmltype.h"
-#include "tnsettings.h"
-#include "tnutils.h"
+#include "app/tnqmltype.h"
+#include "settings/tnsettings.h"
+#include "app/tnutils.h"
 #include "chart/priceaxis.h"
 #include "qcustomplot/qcaxisrect.h"
-#include "tnlayoutdata.h"
+#include "layout/tnlayoutdata.h"
 
 #include <QDir>
 #include <QQmlApplicationEngine>

@@ -1,7 +1,7 @@
 #include "chart/clusterchart.h"
-#include "symbolinfoitem.h"
-#include "todaychart.h"
-#include "tradeinfo.h"
+#include "market/symbolinfoitem.h"
+#include "stream/todaychart.h"
+#include "stream/tradeinfo.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

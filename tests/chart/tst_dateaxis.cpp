@@ -6,11 +6,11 @@
 #include "chart/linelist.h"
 #include "qcustomplot/qcaxisrect.h"
 #include "qcustomplot/qllineplotitem.h"
-#include "symbolinfoitem.h"
-#include "tnbaseprop.h"
-#include "tndata.h"
-#include "tnqmltype.h"
-#include "tradetexts.h"
+#include "market/symbolinfoitem.h"
+#include "settings/tnbaseprop.h"
+#include "hub/tndata.h"
+#include "app/tnqmltype.h"
+#include "trading/tradetexts.h"
 
 #include <QFontMetrics>
 #include <QImage>

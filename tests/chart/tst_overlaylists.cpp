@@ -4,7 +4,7 @@
 #include "chart/timetexts.h"
 #include "chart/verthistlist.h"
 #include "chart/vwaplist.h"
-#include "tndata.h"
+#include "hub/tndata.h"
 
 #include <QAbstractItemModelTester>
 #include <QJsonArray>

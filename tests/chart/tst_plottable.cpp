@@ -7,8 +7,8 @@
 #include "chart/tnplottable.h"
 #include "qcustomplot/qcaxisrect.h"
 #include "qcustomplot/qllineplotitem.h"
-#include "symbolinfoitem.h"
-#include "tndata.h"
+#include "market/symbolinfoitem.h"
+#include "hub/tndata.h"
 
 #include <QFontMetrics>
 #include <QHoverEvent>

@@ -5,10 +5,10 @@
 #include "chart/priceaxis.h"
 #include "qcustomplot/qcaxisrect.h"
 #include "qcustomplot/qllineplotitem.h"
-#include "symbolinfoitem.h"
-#include "tnbaseprop.h"
-#include "tndata.h"
-#include "tnqmltype.h"
+#include "market/symbolinfoitem.h"
+#include "settings/tnbaseprop.h"
+#include "hub/tndata.h"
+#include "app/tnqmltype.h"
 
 #include <QFontMetrics>
 #include <QImage>

@@ -4,14 +4,14 @@
 #include "backendtoday.h"
 #include "hubpeertest.h"
 #include "probepeer.h"
-#include "symbolinfoitem.h"
-#include "tncache.h"
-#include "tndata.h"
+#include "market/symbolinfoitem.h"
+#include "cache/tncache.h"
+#include "hub/tndata.h"
 #include "tnmessage.h"
-#include "tnqmltype.h"
-#include "tnsettings.h"
-#include "tnutils.h"
-#include "todaychart.h"
+#include "app/tnqmltype.h"
+#include "settings/tnsettings.h"
+#include "app/tnutils.h"
+#include "stream/todaychart.h"
 
 #include <QCoreApplication>
 #include <QFile>

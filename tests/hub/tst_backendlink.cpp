@@ -2,12 +2,12 @@
 // certificate checks, pings, the silence limit, the request window and the frame reader.
 // Time-outs run on a fake clock; the check tick is driven by hand.
 #include "backendpeer.h"
-#include "powernotifier.h"
+#include "app/powernotifier.h"
 #include "probepeer.h"
-#include "tndata.h"
+#include "hub/tndata.h"
 #include "tnmessage.h"
-#include "tnsettings.h"
-#include "tnutils.h"
+#include "settings/tnsettings.h"
+#include "app/tnutils.h"
 
 #include <QCoreApplication>
 #include <QMutexLocker>

@@ -3,19 +3,19 @@
 // and splits, and what a list that cannot be read does.
 #include "backendcatalog.h"
 #include "backendpeer.h"
-#include "exchconnmodel.h"
+#include "tradingmodels/exchconnmodel.h"
 #include "hubpeertest.h"
 #include "peerlink.h"
 #include "probepeer.h"
-#include "symbolinfoitem.h"
-#include "tncache.h"
-#include "tndata.h"
-#include "tnkeys.h"
+#include "market/symbolinfoitem.h"
+#include "cache/tncache.h"
+#include "hub/tndata.h"
+#include "app/tnkeys.h"
 #include "tnmessage.h"
-#include "tnqmltype.h"
-#include "tnsettings.h"
-#include "tnsymbolitem.h"
-#include "tnutils.h"
+#include "app/tnqmltype.h"
+#include "settings/tnsettings.h"
+#include "market/tnsymbolitem.h"
+#include "app/tnutils.h"
 
 #include <QAbstractItemModelTester>
 #include <QJsonArray>

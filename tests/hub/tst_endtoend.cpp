@@ -9,12 +9,12 @@
 #include "module/chart/chart.h"
 #include "probepeer.h"
 #include "streampeer.h"
-#include "symbolinfoitem.h"
-#include "todaychart.h"
-#include "tndata.h"
-#include "tnkeys.h"
+#include "market/symbolinfoitem.h"
+#include "stream/todaychart.h"
+#include "hub/tndata.h"
+#include "app/tnkeys.h"
 #include "tnmessage.h"
-#include "tnqmltype.h"
+#include "app/tnqmltype.h"
 
 #include <QDir>
 #include <QGuiApplication>

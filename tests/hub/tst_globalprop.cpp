@@ -1,13 +1,13 @@
 // Global settings after logon and after their dialogs: machine values, style colours,
 // the phone-alert choice sent to the backend and the colour dialog's palette.
-#include "tnbaseprop.h"
+#include "settings/tnbaseprop.h"
 #include "testwinbase.h"
-#include "tndata.h"
-#include "tnidnamemodel.h"
-#include "tnlayoutdata.h"
+#include "hub/tndata.h"
+#include "models/tnidnamemodel.h"
+#include "layout/tnlayoutdata.h"
 #include "tnmessage.h"
-#include "tnsettings.h"
-#include "tnwinmodel.h"
+#include "settings/tnsettings.h"
+#include "windows/tnwinmodel.h"
 
 #include <QAbstractItemModelTester>
 #include <QCoreApplication>

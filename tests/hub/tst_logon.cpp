@@ -6,12 +6,12 @@
 #include "hubpeertest.h"
 #include "peerlink.h"
 #include "probepeer.h"
-#include "tndata.h"
-#include "tnkeys.h"
+#include "hub/tndata.h"
+#include "app/tnkeys.h"
 #include "tnmessage.h"
-#include "tnqmltype.h"
-#include "tnsettings.h"
-#include "tnutils.h"
+#include "app/tnqmltype.h"
+#include "settings/tnsettings.h"
+#include "app/tnutils.h"
 
 #include <QCoreApplication>
 #include <QMutexLocker>

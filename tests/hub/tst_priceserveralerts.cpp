@@ -1,6 +1,6 @@
 // The server price alert table and the hub's removal of a fired alert's row.
-#include "priceserveralertmodel.h"
-#include "tndata.h"
+#include "market/priceserveralertmodel.h"
+#include "hub/tndata.h"
 
 #include <QAbstractItemModelTester>
 #include <QQmlApplicationEngine>

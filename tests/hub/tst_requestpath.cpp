@@ -5,13 +5,13 @@
 #include "hubpeertest.h"
 #include "peerlink.h"
 #include "probepeer.h"
-#include "symbolinfoitem.h"
-#include "tndata.h"
-#include "tnkeys.h"
+#include "market/symbolinfoitem.h"
+#include "hub/tndata.h"
+#include "app/tnkeys.h"
 #include "tnmessage.h"
-#include "tnsettings.h"
-#include "tnsymbolitem.h"
-#include "tnutils.h"
+#include "settings/tnsettings.h"
+#include "market/tnsymbolitem.h"
+#include "app/tnutils.h"
 
 #include <QMutexLocker>
 #include <QSettings>

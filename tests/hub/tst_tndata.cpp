@@ -2,10 +2,10 @@
 // documents loaded by a QML engine and the loopback backend peer behind the logon.
 #include "backendpeer.h"
 #include "probepeer.h"
-#include "tndata.h"
-#include "tnsettings.h"
-#include "tnqmltype.h"
-#include "tnutils.h"
+#include "hub/tndata.h"
+#include "settings/tnsettings.h"
+#include "app/tnqmltype.h"
+#include "app/tnutils.h"
 
 #include <QCoreApplication>
 #include <QMutexLocker>

@@ -5,13 +5,13 @@
 #include "backendpeer.h"
 #include "hubpeertest.h"
 #include "probepeer.h"
-#include "tnbaseprop.h"
-#include "tncache.h"
-#include "tndata.h"
+#include "settings/tnbaseprop.h"
+#include "cache/tncache.h"
+#include "hub/tndata.h"
 #include "tnmessage.h"
-#include "tnqmltype.h"
-#include "tnsettings.h"
-#include "tnutils.h"
+#include "app/tnqmltype.h"
+#include "settings/tnsettings.h"
+#include "app/tnutils.h"
 
 #include <QCoreApplication>
 #include <QFile>

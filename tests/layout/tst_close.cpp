@@ -1,11 +1,11 @@
 // Closing windows and the application: questions and their notes, soft and hard exit.
-#include "accountlistmodel.h"
+#include "tradingmodels/accountlistmodel.h"
 #include "testwinbase.h"
-#include "tncache.h"
-#include "tndata.h"
-#include "tnqmltype.h"
-#include "tntrading.h"
-#include "tnwinmodel.h"
+#include "cache/tncache.h"
+#include "hub/tndata.h"
+#include "app/tnqmltype.h"
+#include "trading/tntrading.h"
+#include "windows/tnwinmodel.h"
 
 #include <QCoreApplication>
 #include <QPointer>

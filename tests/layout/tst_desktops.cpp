@@ -1,11 +1,11 @@
 // Desktops: the desktop list model and its JSON, the window record's write rules, and the
 // hub saving and loading window placements on two offscreen screens.
 #include "testwinbase.h"
-#include "tndata.h"
-#include "tndesktop.h"
-#include "tnlayout.h"
-#include "tnqmltype.h"
-#include "tnwinmodel.h"
+#include "hub/tndata.h"
+#include "layout/tndesktop.h"
+#include "layout/tnlayout.h"
+#include "app/tnqmltype.h"
+#include "windows/tnwinmodel.h"
 
 #include <QAbstractItemModelTester>
 #include <QCoreApplication>

@@ -1,10 +1,10 @@
 // Layouts of the hub: the records of open windows, round trip, desktops, autosave.
 #include "testwinbase.h"
-#include "tndata.h"
-#include "tndesktop.h"
-#include "tnlayout.h"
-#include "tnqmltype.h"
-#include "tnwinmodel.h"
+#include "hub/tndata.h"
+#include "layout/tndesktop.h"
+#include "layout/tnlayout.h"
+#include "app/tnqmltype.h"
+#include "windows/tnwinmodel.h"
 
 #include <QAbstractItemModelTester>
 #include <QCoreApplication>

@@ -1,11 +1,11 @@
 // Limit data types and their texts, the rule lists as models and JSON, the shared limit
 // sets and the named templates as the user parameters "globalLimit" and
 // "globalLimitTemplate" carry them.
-#include "limitlist.h"
-#include "tnlimit.h"
-#include "tnlimitfactory.h"
-#include "tnlimittemplate.h"
-#include "tnutils.h"
+#include "limits/limitlist.h"
+#include "limits/tnlimit.h"
+#include "limits/tnlimitfactory.h"
+#include "limits/tnlimittemplate.h"
+#include "app/tnutils.h"
 
 #include <QAbstractItemModelTester>
 #include <QJsonArray>

@@ -1,16 +1,16 @@
 // Choosing an instrument: the recent list, the wait for details with the busy overlay,
 // the hand-over to a real module window, linked windows, the symbol tree and the
 // contract details.
-#include "accountlistmodel.h"
-#include "contrspecmodel.h"
-#include "symbolhistmodel.h"
-#include "symbolinfoitem.h"
-#include "symboltreemodel.h"
+#include "tradingmodels/accountlistmodel.h"
+#include "market/contrspecmodel.h"
+#include "market/symbolhistmodel.h"
+#include "market/symbolinfoitem.h"
+#include "market/symboltreemodel.h"
 #include "testwinbase.h"
-#include "tndata.h"
+#include "hub/tndata.h"
 #include "tnmessage.h"
-#include "tnqmltype.h"
-#include "tnsymbolitem.h"
+#include "app/tnqmltype.h"
+#include "market/tnsymbolitem.h"
 
 #include <QAbstractItemModelTester>
 #include <QCoreApplication>

@@ -2,11 +2,11 @@
 // every text, the same refusal and log line for malformed ones, nothing partial kept.
 #include "Share/tnbaseutils.h"
 #include "chart/tick1secitem.h"
-#include "fastjson.h"
-#include "tnsymbolitem.h"
-#include "tnutils.h"
-#include "todaychart.h"
-#include "tnsymbollist.h"
+#include "market/fastjson.h"
+#include "market/tnsymbolitem.h"
+#include "app/tnutils.h"
+#include "stream/todaychart.h"
+#include "market/tnsymbollist.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

@@ -1,11 +1,11 @@
-#include "headermodel.h"
-#include "limittypes.h"
-#include "symbolhistmodel.h"
-#include "symbolinfoitem.h"
-#include "tnidnamemodel.h"
-#include "tnsetupmodel.h"
-#include "tnsymbolitem.h"
-#include "tnsymbollist.h"
+#include "windows/headermodel.h"
+#include "limits/limittypes.h"
+#include "market/symbolhistmodel.h"
+#include "market/symbolinfoitem.h"
+#include "models/tnidnamemodel.h"
+#include "settings/tnsetupmodel.h"
+#include "market/tnsymbolitem.h"
+#include "market/tnsymbollist.h"
 
 #include <QAbstractItemModelTester>
 #include <QSignalSpy>

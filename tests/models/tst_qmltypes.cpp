@@ -1,6 +1,6 @@
-#include "dealitem.h"
-#include "orderparam.h"
-#include "tnqmltype.h"
+#include "tradingmodels/dealitem.h"
+#include "trading/orderparam.h"
+#include "app/tnqmltype.h"
 
 #include <QGuiApplication>
 #include <QQmlComponent>

@@ -1,5 +1,5 @@
-#include "symbolinfoitem.h"
-#include "tndata.h"
+#include "market/symbolinfoitem.h"
+#include "hub/tndata.h"
 
 #include <QLocale>
 #include <QStandardPaths>

@@ -7,12 +7,12 @@
 #include "module/tradingdom.h"
 #include "module/tradingdommodeltypes.h"
 #include "streampeer.h"
-#include "symbolinfoitem.h"
+#include "market/symbolinfoitem.h"
 #include "testtrading.h"
-#include "tndata.h"
-#include "tnsettings.h"
-#include "tnqmltype.h"
-#include "tntrading.h"
+#include "hub/tndata.h"
+#include "settings/tnsettings.h"
+#include "app/tnqmltype.h"
+#include "trading/tntrading.h"
 
 #include <QAbstractItemModelTester>
 #include <QQmlApplicationEngine>

@@ -6,15 +6,15 @@
 #include "module/posctrlmodeltypes.h"
 #include "module/positioncontrol.h"
 #include "peerlink.h"
-#include "symbolinfoitem.h"
+#include "market/symbolinfoitem.h"
 #include "streampeer.h"
 #include "testtrading.h"
-#include "tndata.h"
+#include "hub/tndata.h"
 #include "tnmessage.h"
-#include "tnqmltype.h"
-#include "tnsettings.h"
-#include "tnwinmodel.h"
-#include "accountlistmodel.h"
+#include "app/tnqmltype.h"
+#include "settings/tnsettings.h"
+#include "windows/tnwinmodel.h"
+#include "tradingmodels/accountlistmodel.h"
 
 #include <QAbstractItemModelTester>
 #include <QQmlApplicationEngine>

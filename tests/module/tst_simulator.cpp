@@ -3,18 +3,18 @@
 // recorded days (330 kinds 4 and 5) on a stepped clock, trades on the replay account and
 // keeps its settings as the user parameter Simulator_options (316/317).
 #include "backendchart.h"
-#include "marketreplay.h"
+#include "replay/marketreplay.h"
 #include "module/simulator.h"
 #include "peerlink.h"
 #include "schemacheck.h"
-#include "symbolinfoitem.h"
+#include "market/symbolinfoitem.h"
 #include "testtrading.h"
-#include "tndata.h"
+#include "hub/tndata.h"
 #include "tnmessage.h"
-#include "tnqmltype.h"
-#include "tnsettings.h"
-#include "tntrading.h"
-#include "tnwinmodel.h"
+#include "app/tnqmltype.h"
+#include "settings/tnsettings.h"
+#include "trading/tntrading.h"
+#include "windows/tnwinmodel.h"
 
 #include <QAbstractItemModelTester>
 #include <QFile>

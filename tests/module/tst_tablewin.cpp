@@ -1,9 +1,9 @@
 // The shared behaviour of the market table windows on a fixture window: settings loaded
 // and answered, dialog results, layout texts, the column fit and the sort toggle.
 #include "module/tntablewin.h"
-#include "tncache.h"
-#include "tndata.h"
-#include "tnqmltype.h"
+#include "cache/tncache.h"
+#include "hub/tndata.h"
+#include "app/tnqmltype.h"
 
 #include <QQmlApplicationEngine>
 #include <QQmlContext>

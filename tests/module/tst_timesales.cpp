@@ -3,18 +3,18 @@
 // trades delivered through the hub's trade signal.
 #include "module/timesales.h"
 #include "module/timesalesmodeltypes.h"
-#include "limitlist.h"
+#include "limits/limitlist.h"
 #include "peerlink.h"
 #include "streampeer.h"
-#include "symbolinfoitem.h"
+#include "market/symbolinfoitem.h"
 #include "testtrading.h"
-#include "tndata.h"
-#include "tnlimit.h"
+#include "hub/tndata.h"
+#include "limits/tnlimit.h"
 #include "tnmessage.h"
-#include "tnqmltype.h"
-#include "tnsettings.h"
-#include "tnutils.h"
-#include "todaychart.h"
+#include "app/tnqmltype.h"
+#include "settings/tnsettings.h"
+#include "app/tnutils.h"
+#include "stream/todaychart.h"
 
 #include <QAbstractItemModelTester>
 #include <QQmlApplicationEngine>

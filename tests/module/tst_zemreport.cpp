@@ -6,13 +6,13 @@
 #include "module/zemreport.h"
 #include "peerlink.h"
 #include "testtrading.h"
-#include "tndata.h"
-#include "tnlayoutdata.h"
+#include "hub/tndata.h"
+#include "layout/tnlayoutdata.h"
 #include "tnmessage.h"
-#include "tnqmltype.h"
-#include "tnsettings.h"
-#include "tntrading.h"
-#include "tnutils.h"
+#include "app/tnqmltype.h"
+#include "settings/tnsettings.h"
+#include "trading/tntrading.h"
+#include "app/tnutils.h"
 
 #include <QAbstractItemModelTester>
 #include <QDesktopServices>

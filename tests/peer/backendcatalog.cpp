@@ -2,8 +2,8 @@
 
 #include "backendpeer.h"
 #include "peerlink.h"
-#include "tnkeys.h"
-#include "tnutils.h"
+#include "app/tnkeys.h"
+#include "app/tnutils.h"
 
 #include <QDate>
 #include <algorithm>

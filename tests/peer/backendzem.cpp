@@ -3,7 +3,7 @@
 #include "backendpeer.h"
 #include "peerlink.h"
 #include "tnmessage.h"
-#include "tnutils.h"
+#include "app/tnutils.h"
 
 #include <QDateTime>
 #include <QJsonDocument>

@@ -1,6 +1,6 @@
 #include "gatewaypeer.h"
 
-#include "tnkeys.h"
+#include "app/tnkeys.h"
 #include "tnmessage.h"
 
 #include <QCryptographicHash>

@@ -1,8 +1,8 @@
 #include "streampeer.h"
 
 #include "testca.h"
-#include "tnkeys.h"
-#include "tradestream.h"
+#include "app/tnkeys.h"
+#include "stream/tradestream.h"
 
 #include <QHostAddress>
 #include <QLoggingCategory>

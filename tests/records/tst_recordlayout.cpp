@@ -7,14 +7,14 @@
 #include "hubpeertest.h"
 #include "probepeer.h"
 #include "testwinbase.h"
-#include "timesalesprop.h"
-#include "tncache.h"
-#include "tncolsize.h"
-#include "tndata.h"
-#include "tnlayout.h"
-#include "tnqmltype.h"
-#include "tnsettings.h"
-#include "tnwinmodel.h"
+#include "records/timesalesprop.h"
+#include "cache/tncache.h"
+#include "windows/tncolsize.h"
+#include "hub/tndata.h"
+#include "layout/tnlayout.h"
+#include "app/tnqmltype.h"
+#include "settings/tnsettings.h"
+#include "windows/tnwinmodel.h"
 
 #include <QFile>
 #include <QJsonDocument>

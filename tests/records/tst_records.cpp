@@ -1,17 +1,17 @@
 // Window property records: round trips, the fallbacks of an empty object, write conditions,
 // the record-specific reads and the failures of a read.
-#include "alertlogprop.h"
-#include "allpricesprop.h"
-#include "clustersearchprop.h"
-#include "mwchartprop.h"
-#include "positioncontrolprop.h"
-#include "simulatorprop.h"
-#include "statementprop.h"
-#include "timesalesprop.h"
-#include "tradersratingprop.h"
-#include "tnqmltype.h"
-#include "tradingdomprop.h"
-#include "voljournalprop.h"
+#include "records/alertlogprop.h"
+#include "records/allpricesprop.h"
+#include "records/clustersearchprop.h"
+#include "records/mwchartprop.h"
+#include "records/positioncontrolprop.h"
+#include "records/simulatorprop.h"
+#include "records/statementprop.h"
+#include "records/timesalesprop.h"
+#include "records/tradersratingprop.h"
+#include "app/tnqmltype.h"
+#include "records/tradingdomprop.h"
+#include "records/voljournalprop.h"
 
 #include <QDateTime>
 #include <QJsonDocument>

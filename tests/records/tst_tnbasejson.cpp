@@ -1,6 +1,6 @@
 #include <QtTest>
 
-#include "tnbasejson.h"
+#include "records/tnbasejson.h"
 
 namespace {
 // A record whose JSON is whatever the test gives it; fromJson keeps what it was handed.

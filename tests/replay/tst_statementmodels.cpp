@@ -1,10 +1,10 @@
 // The statement position and trade tables: titles and column keys, cell texts, single-row
 // inserts, the deal record of a trade, the enums in QML, and the CSV files they save
 // through the hub, compared with golden files.
-#include "dealitem.h"
-#include "statementmodels.h"
-#include "tndata.h"
-#include "tnqmltype.h"
+#include "tradingmodels/dealitem.h"
+#include "models/statementmodels.h"
+#include "hub/tndata.h"
+#include "app/tnqmltype.h"
 
 #include <QAbstractItemModelTester>
 #include <QCoreApplication>

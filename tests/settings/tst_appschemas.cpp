@@ -4,7 +4,7 @@
 #include <QtTest>
 
 #include "schemacheck.h"
-#include "tnbaseprop.h"
+#include "settings/tnbaseprop.h"
 
 using CreateFn = SchemaCheck::CreateFn;
 Q_DECLARE_METATYPE(CreateFn)

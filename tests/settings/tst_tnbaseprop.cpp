@@ -9,9 +9,9 @@
 #include <QtTest>
 #include <climits>
 
-#include "tnbaseprop.h"
-#include "tndata.h"
-#include "tnutils.h"
+#include "settings/tnbaseprop.h"
+#include "hub/tndata.h"
+#include "app/tnutils.h"
 
 namespace {
 // A small set with one item of each kind, built the way a schema builds it.

@@ -2,7 +2,7 @@
 #include <QJsonDocument>
 #include <QtTest>
 
-#include "tncolsize.h"
+#include "windows/tncolsize.h"
 
 #include <cmath>
 #include <functional>

@@ -3,7 +3,7 @@
 #include <QtTest>
 
 #include "schemacheck.h"
-#include "tnbaseprop.h"
+#include "settings/tnbaseprop.h"
 
 using CreateFn = SchemaCheck::CreateFn;
 using DefaultsFn = void (TnBaseProp::*)();

@@ -2,7 +2,7 @@
 // ticks "save password" and "auto run": the login in the program's settings file, the
 // password (read from standard input) in the system secret store. Used by the screenshot
 // run against the local peer.
-#include "tnsettings.h"
+#include "settings/tnsettings.h"
 
 #include <QCoreApplication>
 #include <QTextStream>

@@ -8,15 +8,15 @@
 // (market_replay.png, market_replay_trades.png).
 // Usage: tarnexwinshot OUTPUT_FOLDER (TN_SHOT_CHART_ONLY: the two charts alone;
 // TN_SHOT_REPLAY_ONLY: the replay alone)
-#include "marketreplay.h"
+#include "replay/marketreplay.h"
 #include "module/chart/chart.h"
 #include "module/simulator.h"
 #include "module/timesales.h"
 #include "module/tradingdom.h"
-#include "symbolinfoitem.h"
-#include "tndata.h"
-#include "tnqmltype.h"
-#include "tntrading.h"
+#include "market/symbolinfoitem.h"
+#include "hub/tndata.h"
+#include "app/tnqmltype.h"
+#include "trading/tntrading.h"
 
 #include <QDir>
 #include <QFontDatabase>

@@ -1,9 +1,9 @@
-#include "dombook.h"
-#include "pricestattable.h"
-#include "symbolstream.h"
-#include "tradeinfo.h"
-#include "tradesizestat.h"
-#include "tradestream.h"
+#include "stream/dombook.h"
+#include "stream/pricestattable.h"
+#include "stream/symbolstream.h"
+#include "stream/tradeinfo.h"
+#include "stream/tradesizestat.h"
+#include "stream/tradestream.h"
 
 #include <QRandomGenerator>
 #include <QStandardPaths>

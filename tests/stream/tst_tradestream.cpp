@@ -1,10 +1,10 @@
-#include "dombook.h"
+#include "stream/dombook.h"
 #include "streampeer.h"
-#include "symbolstream.h"
+#include "stream/symbolstream.h"
 #include "testca.h"
-#include "tnkeys.h"
-#include "tradeinfo.h"
-#include "tradestream.h"
+#include "app/tnkeys.h"
+#include "stream/tradeinfo.h"
+#include "stream/tradestream.h"
 
 #include <QStandardPaths>
 #include <QTest>

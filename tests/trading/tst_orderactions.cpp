@@ -1,6 +1,6 @@
 #include "tst_tradingfixture.h"
 
-#include "tndata.h"
+#include "hub/tndata.h"
 
 #include <QStandardPaths>
 

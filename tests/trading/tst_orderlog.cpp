@@ -1,5 +1,5 @@
-#include "orderlog.h"
-#include "tnkeys.h"
+#include "trading/orderlog.h"
+#include "app/tnkeys.h"
 
 #include <QFile>
 #include <QStandardPaths>

@@ -1,8 +1,8 @@
-#include "orderwords.h"
-#include "symbolinfoitem.h"
-#include "tndata.h"
-#include "tnidnamemodel.h"
-#include "tntrading.h"
+#include "trading/orderwords.h"
+#include "market/symbolinfoitem.h"
+#include "hub/tndata.h"
+#include "models/tnidnamemodel.h"
+#include "trading/tntrading.h"
 
 #include <QCoreApplication>
 #include <QSettings>

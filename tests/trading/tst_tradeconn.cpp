@@ -1,10 +1,10 @@
-#include "accountitem.h"
+#include "tradingmodels/accountitem.h"
 #include "gatewaypeer.h"
 #include "testca.h"
-#include "tnkeys.h"
+#include "app/tnkeys.h"
 #include "tnmessage.h"
-#include "tntrading.h"
-#include "tradeconnitem.h"
+#include "trading/tntrading.h"
+#include "trading/tradeconnitem.h"
 
 #include <QPointer>
 #include <QSignalSpy>

@@ -1,8 +1,8 @@
 #include "tst_tradingfixture.h"
 
-#include "accposmodel.h"
-#include "tnbaseprop.h"
-#include "tndata.h"
+#include "tradingmodels/accposmodel.h"
+#include "settings/tnbaseprop.h"
+#include "hub/tndata.h"
 
 #include <QAbstractItemModelTester>
 #include <QStandardPaths>

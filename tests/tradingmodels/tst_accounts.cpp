@@ -1,22 +1,22 @@
 // The hub's account, trading-connection and copy-trading lists as the backend sends
 // them, the gateway reloads they cause, and the market availability of exchanges and
 // instruments that follows from them.
-#include "accountlistmodel.h"
+#include "tradingmodels/accountlistmodel.h"
 #include "backendaccounts.h"
 #include "backendpeer.h"
-#include "exchconnmodel.h"
+#include "tradingmodels/exchconnmodel.h"
 #include "gatewaypeer.h"
-#include "marketavailability.h"
+#include "market/marketavailability.h"
 #include "peerlink.h"
 #include "probepeer.h"
-#include "tndata.h"
-#include "tnkeys.h"
+#include "hub/tndata.h"
+#include "app/tnkeys.h"
 #include "tnmessage.h"
-#include "tnsettings.h"
-#include "tnsymbolitem.h"
-#include "tradeconnitem.h"
-#include "tntrading.h"
-#include "tnutils.h"
+#include "settings/tnsettings.h"
+#include "market/tnsymbolitem.h"
+#include "trading/tradeconnitem.h"
+#include "trading/tntrading.h"
+#include "app/tnutils.h"
 
 #include <QAbstractItemModelTester>
 #include <QCoreApplication>

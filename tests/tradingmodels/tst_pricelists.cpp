@@ -1,6 +1,6 @@
-#include "limitapplyg.h"
-#include "pricelevellist.h"
-#include "tradesizestat.h"
+#include "limits/limitapplyg.h"
+#include "models/pricelevellist.h"
+#include "stream/tradesizestat.h"
 
 #include <QStandardPaths>
 #include <QTest>

@@ -1,9 +1,9 @@
 // Day fields of a module window written and read by the window base, with the real hub
 // and the real documents (offscreen). Also run under other time zones than UTC.
-#include "symbolinfoitem.h"
+#include "market/symbolinfoitem.h"
 #include "testwinbase.h"
-#include "tndata.h"
-#include "tnqmltype.h"
+#include "hub/tndata.h"
+#include "app/tnqmltype.h"
 
 #include <QLocale>
 #include <QQmlApplicationEngine>

@@ -1,9 +1,9 @@
 // Tables saved as CSV files: the bytes of the file, the cell formats by column type, and
 // the hub's save with its messages on a real window. Runs under a locale whose decimal
 // point is a comma (set by the build).
-#include "exportcsv.h"
-#include "tndata.h"
-#include "tnqmltype.h"
+#include "models/exportcsv.h"
+#include "hub/tndata.h"
+#include "app/tnqmltype.h"
 
 #include <QCoreApplication>
 #include <QDir>

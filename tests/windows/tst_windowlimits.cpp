@@ -4,19 +4,19 @@
 #include "backendchart.h"
 #include "backendpeer.h"
 #include "hubpeertest.h"
-#include "limitapplyg.h"
-#include "limitlist.h"
+#include "limits/limitapplyg.h"
+#include "limits/limitlist.h"
 #include "probepeer.h"
-#include "symbolinfoitem.h"
+#include "market/symbolinfoitem.h"
 #include "testwinbase.h"
-#include "tncache.h"
-#include "tndata.h"
-#include "tnlimit.h"
-#include "tnlimitfactory.h"
-#include "tnlimittemplate.h"
+#include "cache/tncache.h"
+#include "hub/tndata.h"
+#include "limits/tnlimit.h"
+#include "limits/tnlimitfactory.h"
+#include "limits/tnlimittemplate.h"
 #include "tnmessage.h"
-#include "tnqmltype.h"
-#include "tnsettings.h"
+#include "app/tnqmltype.h"
+#include "settings/tnsettings.h"
 
 #include <QFile>
 #include <QPointer>
@@ -467,7 +467,7 @@ void tst_WindowLimits::snapshotInJob()
 void tst_WindowLimits::showLimitDialog()
 {
     QQmlComponent component(engine.get(),
-                            QUrl::fromLocalFile(QFINDTESTDATA("data/limitwin.qml")));
+                            QUrl::fromLocalFile(QFINDTESTDATA("../data/limitwin.qml")));
     std::unique_ptr<QObject> view(component.create());
     QVERIFY2(view, qPrintable(component.errorString()));
     LimitWin win(hub.get(), QStringLiteral("t5"));

@@ -8,10 +8,10 @@
 #include "chart/priceaxis.h"
 #include "chart/priceaxisticker.h"
 #include "qcustomplot/qcaxisrect.h"
-#include "symbolinfoitem.h"
-#include "tndata.h"
-#include "tnidnamemodel.h"
-#include "tnutils.h"
+#include "market/symbolinfoitem.h"
+#include "hub/tndata.h"
+#include "models/tnidnamemodel.h"
+#include "app/tnutils.h"
 
 #include <QLoggingCategory>
 #include <QMutexLocker>

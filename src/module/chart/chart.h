@@ -1,20 +1,20 @@
 #ifndef CHART_H
 #define CHART_H
 
-#include "accountitem.h"
+#include "tradingmodels/accountitem.h"
 #include "qcustomplot/qcaxis.h"
 #include "chart/chartplot.h"
 #include "chart/clusterchart.h"
 #include "chart/lineitemsetup.h"
 #include "chart/priceaxis.h"
-#include "contrspecmodel.h"
-#include "masterslavemodel.h"
+#include "market/contrspecmodel.h"
+#include "tradingmodels/masterslavemodel.h"
 #include "module/chart/chartjobrunner.h"
-#include "orderparamsave.h"
+#include "trading/orderparamsave.h"
 #include "qcustomplot/qllineplotitem.h"
-#include "tnbasewin.h"
-#include "tnqmltype.h"
-#include "tntrading.h"
+#include "windows/tnbasewin.h"
+#include "app/tnqmltype.h"
+#include "trading/tntrading.h"
 
 #include <QDate>
 #include <QDateTime>

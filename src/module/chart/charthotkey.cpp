@@ -1,7 +1,7 @@
 // The chart hotkey set's dialog and its result.
 #include "chart.h"
 
-#include "tndata.h"
+#include "hub/tndata.h"
 
 void Chart::hotkeyDialogShow()
 {

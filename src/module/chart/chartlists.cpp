@@ -2,7 +2,7 @@
 // trade panel switch.
 #include "chart.h"
 
-#include "tndata.h"
+#include "hub/tndata.h"
 
 #include <QQuickWindow>
 

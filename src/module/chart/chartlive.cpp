@@ -5,12 +5,12 @@
 #include "chart/barbuilders.h"
 #include "chart/dateaxis.h"
 #include "chart/priceaxis.h"
-#include "dombook.h"
+#include "stream/dombook.h"
 #include "qcustomplot/qcaxisrect.h"
-#include "symbolinfoitem.h"
-#include "tndata.h"
-#include "tnqmltype.h"
-#include "tradeinfo.h"
+#include "market/symbolinfoitem.h"
+#include "hub/tndata.h"
+#include "app/tnqmltype.h"
+#include "stream/tradeinfo.h"
 
 #include <QQuickWindow>
 

@@ -9,10 +9,10 @@
 #include "chart/leftaxisticker.h"
 #include "chart/priceaxis.h"
 #include "chart/priceaxisticker.h"
-#include "symbolinfoitem.h"
-#include "tndata.h"
-#include "tnpropsaver.h"
-#include "todaychart.h"
+#include "market/symbolinfoitem.h"
+#include "hub/tndata.h"
+#include "settings/tnpropsaver.h"
+#include "stream/todaychart.h"
 
 #include <QLoggingCategory>
 #include <QMutexLocker>

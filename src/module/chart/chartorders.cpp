@@ -6,10 +6,10 @@
 #include "chart/chartdataitem.h"
 #include "chart/dateaxis.h"
 #include "chart/priceaxis.h"
-#include "dombook.h"
-#include "symbolinfoitem.h"
-#include "tndata.h"
-#include "tnpropsaver.h"
+#include "stream/dombook.h"
+#include "market/symbolinfoitem.h"
+#include "hub/tndata.h"
+#include "settings/tnpropsaver.h"
 
 #include <QHoverEvent>
 #include <QLoggingCategory>

@@ -7,11 +7,11 @@
 #include "chart/dateaxis.h"
 #include "chart/priceaxis.h"
 #include "chart/priceaxisticker.h"
-#include "limitlist.h"
-#include "symbolinfoitem.h"
-#include "tndata.h"
-#include "tnpropsaver.h"
-#include "tradetexts.h"
+#include "limits/limitlist.h"
+#include "market/symbolinfoitem.h"
+#include "hub/tndata.h"
+#include "settings/tnpropsaver.h"
+#include "trading/tradetexts.h"
 
 #include <QLoggingCategory>
 

@@ -2,10 +2,10 @@
 // as today's data, and the end of a replay.
 #include "module/chart/chart.h"
 
-#include "marketreplay.h"
-#include "tndata.h"
-#include "todaychart.h"
-#include "tradeinfo.h"
+#include "replay/marketreplay.h"
+#include "hub/tndata.h"
+#include "stream/todaychart.h"
+#include "stream/tradeinfo.h"
 
 #include <algorithm>
 #include <memory>

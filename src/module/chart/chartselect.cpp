@@ -4,12 +4,12 @@
 #include "module/chart/chart.h"
 
 #include "chart/linelist.h"
-#include "tnlimit.h"
-#include "symbolinfoitem.h"
-#include "tndata.h"
-#include "tnidnamemodel.h"
-#include "tnlayoutdata.h"
-#include "tnpropsaver.h"
+#include "limits/tnlimit.h"
+#include "market/symbolinfoitem.h"
+#include "hub/tndata.h"
+#include "models/tnidnamemodel.h"
+#include "layout/tnlayoutdata.h"
+#include "settings/tnpropsaver.h"
 
 #include <QQuickWindow>
 

@@ -4,12 +4,12 @@
 #include "module/chart/chart.h"
 
 #include "chart/priceaxis.h"
-#include "marketreplay.h"
-#include "statementmodels.h"
-#include "symbolhistmodel.h"
-#include "symbolinfoitem.h"
-#include "tndata.h"
-#include "tnpropsaver.h"
+#include "replay/marketreplay.h"
+#include "models/statementmodels.h"
+#include "market/symbolhistmodel.h"
+#include "market/symbolinfoitem.h"
+#include "hub/tndata.h"
+#include "settings/tnpropsaver.h"
 
 #include <QLoggingCategory>
 #include <QMutexLocker>

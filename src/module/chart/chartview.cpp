@@ -4,7 +4,7 @@
 
 #include "chart/dateaxis.h"
 #include "chart/priceaxis.h"
-#include "tnlayoutdata.h"
+#include "layout/tnlayoutdata.h"
 
 #include <QQuickWindow>
 

@@ -1,5 +1,5 @@
 // Right-edge DoM and flow histograms of every chart ("DoMProp").
-#include "tnbaseprop.h"
+#include "settings/tnbaseprop.h"
 
 #include <iterator>
 

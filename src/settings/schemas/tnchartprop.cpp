@@ -1,5 +1,5 @@
 // Chart window settings ("Chart_options") and the table-schema helpers of the chart sets.
-#include "tnbaseprop.h"
+#include "settings/tnbaseprop.h"
 
 #include <initializer_list>
 #include <iterator>

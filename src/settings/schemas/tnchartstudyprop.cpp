@@ -1,7 +1,7 @@
 // Chart element sets ("_stCot", "_stBarSize", "_stBarComplete", "_stTpoVol", "_stTWap",
 // "_stHeatmap") and study sets (Unfinished Auction, Classic Profile, TD Sequential,
 // Williams Fractals, ATR, SuperTrend, Moving Average, RSI, Pivot Points).
-#include "tnbaseprop.h"
+#include "settings/tnbaseprop.h"
 
 #include <iterator>
 

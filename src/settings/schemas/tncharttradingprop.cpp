@@ -1,6 +1,6 @@
 // Chart window trading settings ("_optionsTrading"): confirmations, trade panel, and the
 // marks of positions, own trades and working orders on the chart.
-#include "tnbaseprop.h"
+#include "settings/tnbaseprop.h"
 
 #include <iterator>
 

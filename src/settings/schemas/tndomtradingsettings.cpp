@@ -1,5 +1,5 @@
 // DoM window trading settings ("TradingDoM_optionsTrading").
-#include "tnbaseprop.h"
+#include "settings/tnbaseprop.h"
 
 // Read the three Confirm switches with getConfirmFlag: a missing key must ask, not send.
 void TnBaseProp::createDoMTradingSettings()

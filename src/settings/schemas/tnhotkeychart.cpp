@@ -1,5 +1,5 @@
 // Chart window hotkeys set ("Chart_hotkey"), shared by every chart window.
-#include "tnbaseprop.h"
+#include "settings/tnbaseprop.h"
 
 #include <iterator>
 

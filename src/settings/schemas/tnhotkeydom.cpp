@@ -1,5 +1,5 @@
 // DoM window hotkeys set ("TradingDoM_hotkey").
-#include "tnbaseprop.h"
+#include "settings/tnbaseprop.h"
 
 #include <iterator>
 

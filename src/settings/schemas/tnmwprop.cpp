@@ -1,5 +1,5 @@
 // Market Watch window settings ("MarketWatch_options") and columns ("MarketWatch_columnVisible").
-#include "tnbaseprop.h"
+#include "settings/tnbaseprop.h"
 
 void TnBaseProp::createMarketWatchProp()
 {

@@ -1,5 +1,5 @@
 // The Position Control window's settings schema.
-#include "tnbaseprop.h"
+#include "settings/tnbaseprop.h"
 
 void TnBaseProp::createPositionControlProp()
 {

@@ -1,5 +1,5 @@
 // The market replay window's settings schema ("Simulator_options").
-#include "tnbaseprop.h"
+#include "settings/tnbaseprop.h"
 
 void TnBaseProp::createSimulatorProp()
 {

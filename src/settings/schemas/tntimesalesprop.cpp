@@ -1,5 +1,5 @@
 // Time & Sales window settings ("TimeSales_options") and columns ("TimeSales_columnVisible").
-#include "tnbaseprop.h"
+#include "settings/tnbaseprop.h"
 
 namespace {
 const QStringList &singleTradeColumns()

@@ -1,5 +1,5 @@
 // DoM window settings ("TradingDoM_options") and its column list ("TradingDoM_columnVisible").
-#include "tnbaseprop.h"
+#include "settings/tnbaseprop.h"
 
 void TnBaseProp::createTradingDoMProp()
 {

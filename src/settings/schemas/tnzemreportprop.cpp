@@ -1,5 +1,5 @@
 // Partner report window settings ("ZemReport_options") and columns ("ZemReport_columnVisible").
-#include "tnbaseprop.h"
+#include "settings/tnbaseprop.h"
 
 void TnBaseProp::createZemReportProp()
 {

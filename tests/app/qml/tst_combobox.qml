@@ -1,6 +1,6 @@
 import QtQuick
 import QtTest
-import "../../qml/ctrl"
+import "../../../qml/ctrl"
 
 // The drop-down selector over a core id/name model and over a QML list.
 Item {

@@ -1,7 +1,7 @@
 import QtQuick
 import QtTest
 import TnStyle 1.0
-import "../../qml/ctrl"
+import "../../../qml/ctrl"
 
 // The setup menu over a core menu model: rows, separators, switches, sub-menus.
 Item {

@@ -1,15 +1,15 @@
 // Qt Quick Test runner of the QML shell. The set-up puts recording fakes of the data
 // hub and of the trading engine into the engine as `tndata` and `tntrading`.
 
-#include "colorpalette.h"
+#include "models/colorpalette.h"
 #include "httpprobe.h"
-#include "orderwords.h"
-#include "tnbaseprop.h"
-#include "tndata.h"
-#include "tndesktop.h"
-#include "tnidnamemodel.h"
-#include "tnqmltype.h"
-#include "tnsetupmodel.h"
+#include "trading/orderwords.h"
+#include "settings/tnbaseprop.h"
+#include "hub/tndata.h"
+#include "layout/tndesktop.h"
+#include "models/tnidnamemodel.h"
+#include "app/tnqmltype.h"
+#include "settings/tnsetupmodel.h"
 
 #include <QClipboard>
 #include <QDesktopServices>

@@ -2,18 +2,18 @@
 // data hub and the trading engine into the engine as `tndata` and `tntrading`; the hub hands
 // the window a recording fake of its controller (`winCtrl`) that holds the real contract,
 // settings and trading list models.
-#include "../bracketmap.h"
-#include "accposmodel.h"
-#include "dealmodel.h"
-#include "masterslavemodel.h"
-#include "ordermodel.h"
-#include "orderparamsave.h"
-#include "orderwords.h"
-#include "tnbaseprop.h"
-#include "tndata.h"
-#include "tnidnamemodel.h"
-#include "tnqmltype.h"
-#include "tntrading.h"
+#include "../../bracketmap.h"
+#include "tradingmodels/accposmodel.h"
+#include "tradingmodels/dealmodel.h"
+#include "tradingmodels/masterslavemodel.h"
+#include "tradingmodels/ordermodel.h"
+#include "trading/orderparamsave.h"
+#include "trading/orderwords.h"
+#include "settings/tnbaseprop.h"
+#include "hub/tndata.h"
+#include "models/tnidnamemodel.h"
+#include "app/tnqmltype.h"
+#include "trading/tntrading.h"
 
 #include <QFontDatabase>
 #include <QGuiApplication>

@@ -1,11 +1,11 @@
 // Qt Quick Test runner of the bracket dialog. The set-up puts the real trading engine into
 // the engine as `tntrading` (its template list and ratio) and a recording trading window
 // controller as `fakeCtrl`, which the tests hand to a host window as its `winCtrl`.
-#include "../bracketmap.h"
-#include "brackettemplate.h"
-#include "orderparamsave.h"
-#include "tnqmltype.h"
-#include "tntrading.h"
+#include "../../bracketmap.h"
+#include "trading/brackettemplate.h"
+#include "trading/orderparamsave.h"
+#include "app/tnqmltype.h"
+#include "trading/tntrading.h"
 
 #include <QFontDatabase>
 #include <QGuiApplication>

@@ -1,18 +1,18 @@
 // Qt Quick Test runner of the DoM window view. The set-up puts a recording fake of the data
 // hub into the engine as `tndata`; it hands the window document a recording fake of its
 // controller (`winCtrl`) that holds the real ladder model, column titles and settings sets.
-#include "../bracketmap.h"
+#include "../../bracketmap.h"
 #include "module/tradingdomheader.h"
 #include "module/tradingdommodel.h"
 #include "module/tradingdommodeltypes.h"
-#include "orderparamsave.h"
-#include "orderwords.h"
-#include "tnbaseprop.h"
-#include "tndata.h"
-#include "tnidnamemodel.h"
-#include "tnqmltype.h"
-#include "tnsetupmodel.h"
-#include "tntrading.h"
+#include "trading/orderparamsave.h"
+#include "trading/orderwords.h"
+#include "settings/tnbaseprop.h"
+#include "hub/tndata.h"
+#include "models/tnidnamemodel.h"
+#include "app/tnqmltype.h"
+#include "settings/tnsetupmodel.h"
+#include "trading/tntrading.h"
 
 #include <QAbstractItemModelTester>
 #include <QFontDatabase>

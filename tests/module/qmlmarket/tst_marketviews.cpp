@@ -4,10 +4,10 @@
 #include "httpprobe.h"
 #include "module/marketwatchheader.h"
 #include "module/mwsymbollist.h"
-#include "tnbaseprop.h"
-#include "tnidnamemodel.h"
-#include "tnqmltype.h"
-#include "tnsetupmodel.h"
+#include "settings/tnbaseprop.h"
+#include "models/tnidnamemodel.h"
+#include "app/tnqmltype.h"
+#include "settings/tnsetupmodel.h"
 
 #include <QFontDatabase>
 #include <QGuiApplication>

@@ -2,13 +2,13 @@
 // data hub into the engine as `tndata` and a recording replay engine as `tnreplay` (its
 // tables are the real replay symbol list and statement models); the view finds a
 // recording fake of its controller (`winCtrl`) with the real settings and header models.
-#include "marketreplaysymheader.h"
-#include "marketreplaysymlist.h"
-#include "statementmodels.h"
-#include "tnbaseprop.h"
-#include "tnidnamemodel.h"
-#include "tnqmltype.h"
-#include "tnsetupmodel.h"
+#include "replay/marketreplaysymheader.h"
+#include "replay/marketreplaysymlist.h"
+#include "models/statementmodels.h"
+#include "settings/tnbaseprop.h"
+#include "models/tnidnamemodel.h"
+#include "app/tnqmltype.h"
+#include "settings/tnsetupmodel.h"
 
 #include <QFontDatabase>
 #include <QGuiApplication>
