@@ -748,7 +748,7 @@ void tst_ChartOrders::tradeOutByTimeIsPaced()
     const QDateTime t(QDate(2026, 12, 16), QTime(12, 0, 30), QTimeZone::utc());
     hub->trading->clock = [t] { return t; };
     // Sixty counted orders in this minute already.
-    hub->trading->lastOrderTime = t.addMSecs(-500);
+    hub->trading->lastOrderTime = hub->trading->lastCountedOrderTime = t.addMSecs(-500);
     hub->trading->minuteOrderCount = 60;
     QSignalSpy refused(hub->trading, &TnTrading::sig_InfoDialog);
     const QDateTime later = win->symbolDateTime().addDays(1);
