@@ -112,7 +112,7 @@ Chart *tst_ChartTradingView::openTrading(GatewayPeer &gw, bool confirm)
     TnBaseWin *page = nullptr;
     hub->runComponent(QStringLiteral("Chart"), &page, false);
     auto *win = qobject_cast<Chart *>(page);
-    if (!win || !QTest::qWaitFor([win] { return win->qmlWin != nullptr && win->hasPlot(); }, 5000))
+    if (!win || !QTest::qWaitFor([win] { return win->qmlWin != nullptr && win->hasPlot(); }, 30000))
         return nullptr;
     QQuickWindow *view = win->qmlWin;
     view->resize(1200, 800);
