@@ -15,7 +15,5 @@ export HOME="$tmp/home" XDG_RUNTIME_DIR="$tmp/run"
 exec dbus-run-session -- bash -c '
   echo testpw | gnome-keyring-daemon --daemonize --login >/dev/null
   gnome-keyring-daemon --start --components=secrets >/dev/null
-  # A failed test runs once more before it counts: tst_todaychart gapFillDiesWithItsRecord(wake)
-  # misses its logon now and then after the simulated wake (being traced).
-  ctest --test-dir build --output-on-failure -j"$(nproc)" --repeat until-pass:2
+  ctest --test-dir build --output-on-failure -j"$(nproc)"
 '

@@ -482,6 +482,9 @@ void TnData::on_SystemSuspend()
 
 void TnData::on_SystemResume()
 {
+    // Until the wake settles nothing reconnects, also after a wake without a sleep report:
+    // the aborted link's disconnect must not open a link that the settle step then drops.
+    suspended = true;
     if (diagInfo)
         diagInfo->resumeTime = nowUtc();
     if (logonProcState.wasCompleted) {

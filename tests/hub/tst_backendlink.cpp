@@ -85,6 +85,7 @@ private slots:
     void malformedMessageDropsOnlyItself();
     void sleepingSystemStopsTheWatchdog();
     void systemSleepAndWakeReachTheHub();
+    void wakeReconnectsOnlyAfterItsDelay_data();
     void wakeReconnectsOnlyAfterItsDelay();
 
 private:
@@ -559,11 +560,21 @@ void tst_BackendLink::systemSleepAndWakeReachTheHub()
     QVERIFY(!hub->suspended);
 }
 
+void tst_BackendLink::wakeReconnectsOnlyAfterItsDelay_data()
+{
+    QTest::addColumn<bool>("sleepReported");
+    QTest::newRow("after a sleep") << true;
+    QTest::newRow("wake alone") << false;
+}
+
 void tst_BackendLink::wakeReconnectsOnlyAfterItsDelay()
 {
+    QFETCH(bool, sleepReported);
     QVERIFY(connectToPeer());
-    hub->on_SystemSuspend();
+    if (sleepReported)
+        hub->on_SystemSuspend();
     hub->on_SystemResume();
+    QVERIFY(!hub->isSocketConnecting);
     // The old link is dropped at once; nothing reconnects while the wake settles.
     QTRY_VERIFY(!peer->lastLink()->isConnected());
     tick(5);
