@@ -528,6 +528,32 @@ public:
     // does nothing.
     void hotkeyChartDialogRes(TnBaseProp::DialogRes res);
 
+    // ---- Template files (tndatatemplates.cpp) ----
+    // The export and import dialog's list, and the named Tarnex level and Fibonacci
+    // templates (kept inside the property saver). Made by initUserData, owned by the hub.
+    Q_PROPERTY(QObject *p_expTemplate READ expTemplateObject CONSTANT)
+    Q_PROPERTY(QObject *p_TarnexTemplate READ tarnexTemplateObject CONSTANT)
+    Q_PROPERTY(QObject *p_FiboTemplate READ fiboTemplateObject CONSTANT)
+    QObject *expTemplateObject() const;
+    QObject *tarnexTemplateObject() const;
+    QObject *fiboTemplateObject() const;
+    // ttype "l" (chart limit templates of data type ltype), "s" (chart snapshots) or "tn".
+    Q_INVOKABLE void setupExpTemplate(const QString &ttype, int ltype);
+    // A snapshot row: asks the backend for it when the cache is not current.
+    Q_INVOKABLE void prepareTemplate(int idx);
+    Q_INVOKABLE bool expTemplateProc(const QString &ttype, int ltype, int idx,
+                                     const QUrl &fileName);
+    // The name stored in a template file; empty when it is not one.
+    Q_INVOKABLE QString prepareImpTemplate(const QUrl &fileName);
+    // The outcome text; empty on failure.
+    Q_INVOKABLE QString impTemplateProc(const QUrl &fileName, const QString &name);
+    Q_INVOKABLE void deleteSnapshot(int idx);
+    // Reads and checks a template file (a local file of sane size, a known kind).
+    bool readTemplateFile(const QUrl &fileName, class TnTemplateSave &rec) const;
+    class TnSetupModel *expTemplateModel = nullptr;
+    class TemplateStrSave *tarnexTemplate = nullptr;
+    class TemplateStrSave *fiboTemplate = nullptr;
+
 signals:
     // msgType is a TnMessage::MessageType.
     void sig_UserDataRep(int reqId, const QString &data, int msgType, int resCode);

@@ -1,6 +1,8 @@
 // The data hub's logon exchange on the backend link and the message dispatcher.
 #include "hub/tndata.h"
 
+#include "models/templatestrsave.h"
+
 #include "cache/tncache.h"
 #include "app/tnkeys.h"
 #include "tnmessage.h"
@@ -485,6 +487,14 @@ void TnData::startAfterLogon()
                             QString(), 0, 0, QString());
             trading->sizeHist.changed = false;
             trading->bracketTemplates.changed = false;
+        }
+        if (propSaver) {
+            propSaver->load(tarnexTemplate, QStringLiteral("tarnexTemplate"), QString(), 0, 0,
+                            QString());
+            propSaver->load(fiboTemplate, QStringLiteral("fiboTemplate"), QString(), 0, 0,
+                            QString());
+            tarnexTemplate->changed = false;
+            fiboTemplate->changed = false;
         }
     }
 

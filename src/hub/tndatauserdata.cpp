@@ -8,6 +8,8 @@
 #include "limits/tnlimitfactory.h"
 #include "limits/tnlimittemplate.h"
 #include "settings/tnpropsaver.h"
+#include "settings/tnsetupmodel.h"
+#include "models/templatestrsave.h"
 #include "trading/tntrading.h"
 #include "records/tnuserdraws.h"
 
@@ -22,6 +24,9 @@ void TnData::initUserData()
     propSaver = new TnPropSaver;
     lines = new TnLines;
     userDraws = new TnUserDraws;
+    expTemplateModel = new TnSetupModel(this);
+    tarnexTemplate = new TemplateStrSave(this);
+    fiboTemplate = new TemplateStrSave(this);
 
     // Load order. The template store is written where it changes, so it has no mark here.
     userDataStores = {
@@ -115,5 +120,7 @@ void TnData::saveUserData(bool force)
         intoSaver(&trading->bracketTemplates.changed, &trading->bracketTemplates,
                   QStringLiteral("BracketTemplate"));
     }
+    intoSaver(&tarnexTemplate->changed, tarnexTemplate, QStringLiteral("tarnexTemplate"));
+    intoSaver(&fiboTemplate->changed, fiboTemplate, QStringLiteral("fiboTemplate"));
     saveChanged(QStringLiteral("propSaver"));
 }

@@ -103,6 +103,13 @@ void TnSetupModel::clear()
     endResetModel();
 }
 
+void TnSetupModel::setItems(const QList<SetupItem> &list)
+{
+    beginResetModel();
+    items = list;
+    endResetModel();
+}
+
 void TnSetupModel::refresh()
 {
     beginResetModel();

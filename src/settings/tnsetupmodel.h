@@ -52,6 +52,8 @@ public:
     void addItem(const SetupItem &item);
     void insertItem(int position, const SetupItem &item);
     void clear();
+    // The whole list replaced in one reset.
+    void setItems(const QList<SetupItem> &list);
     void refresh();
     int indexOfAction(const QString &action) const;
     // A non-empty caption also renames the item.

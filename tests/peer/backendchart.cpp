@@ -126,6 +126,36 @@ void BackendChart::serveDemoLimits()
     selfParams.insert(QStringLiteral("globalLimitTemplate"), {1, packedJson(templates)});
 }
 
+void BackendChart::serveDemoTemplates()
+{
+    const auto snapshot = [](int instrId, int x) {
+        return QJsonObject{{QStringLiteral("objName"), QStringLiteral("Chart")},
+                           {QStringLiteral("x"), x},
+                           {QStringLiteral("y"), 120},
+                           {QStringLiteral("width"), 900},
+                           {QStringLiteral("height"), 600},
+                           {QStringLiteral("snapshot_instr_id"), instrId}};
+    };
+    groupParams.append({QStringLiteral("Chart"), QStringLiteral("Morning range"), 100, 1,
+                        packedJson(snapshot(100, 80))});
+    groupParams.append({QStringLiteral("Chart"), QStringLiteral("Close auction"), 101, 1,
+                        packedJson(snapshot(101, 140))});
+    const QJsonObject levels{{QStringLiteral("dayCount"), 3},
+                             {QStringLiteral("color"), QStringLiteral("#ff9800")}};
+    const QJsonArray tarnex{QJsonObject{{QStringLiteral("name"), QStringLiteral("Three days")},
+                                        {QStringLiteral("val"), compact(levels)}}};
+    const QJsonArray saver{QJsonObject{
+            {QStringLiteral("addParam"), QString()},
+            {QStringLiteral("data"),
+             QString::fromUtf8(QJsonDocument(tarnex).toJson(QJsonDocument::Compact))},
+            {QStringLiteral("idSymbol"), 0},
+            {QStringLiteral("objType"), QString()},
+            {QStringLiteral("propType"), QStringLiteral("tarnexTemplate")},
+            {QStringLiteral("tf"), 0}}};
+    if (!selfParams.contains(QStringLiteral("propSaver")))
+        selfParams.insert(QStringLiteral("propSaver"), {1, packedJson(saver)});
+}
+
 QByteArray BackendChart::demoAlertLines(int symbolId, double linePrice, const QDate &day)
 {
     const QJsonObject line{

@@ -64,12 +64,19 @@ public:
     // "cluster") of a vol and a delta list, and "globalLimitTemplate" with one template.
     void serveDemoLimits();
 
+    // The demo user's templates: two "Chart" snapshots (ES and NQ) and one Tarnex level
+    // template inside "propSaver".
+    void serveDemoTemplates();
+
     // The demo user's "userLines": one Market Watch alert line of the instrument, offset
     // above the price the function gives at the logon (message dialog, single sound).
     // Made anew with a fresh sequence at every logon until the user saves lines.
     void serveDemoAlertLine(int symbolId, std::function<double()> price, double offset);
     // The "userLines" text of such a line (unpacked JSON of the line store).
     static QByteArray demoAlertLines(int symbolId, double linePrice, const QDate &day);
+
+    // The index of a kept group parameter, or -1.
+    int findGroup(const QString &group, const QString &name, int instrId) const;
 
     // Answers a recorded chart request on the last link.
     bool answerChart(int reqId, int result, const QString &text);
@@ -90,7 +97,6 @@ private:
     bool onGroupParamLoad(PeerLink *link, const TnMessage &message);
     void pushLists(PeerLink *link);
     void refreshDemoAlertLine();
-    int findGroup(const QString &group, const QString &name, int instrId) const;
 
     BackendPeer &m_peer;
     int demoAlertSymbol = 0;

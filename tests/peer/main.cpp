@@ -96,6 +96,7 @@ int main(int argc, char *argv[])
     installAccounts(backend, true);
     installChart(backend);
     backendChart(backend)->serveDemoLimits();
+    backendChart(backend)->serveDemoTemplates();
     installToday(backend);
     installZemReport(backend);
     if (!backend.listen(TestCa::Server, port))
