@@ -10,6 +10,7 @@
 // TN_SHOT_REPLAY_ONLY: the replay alone)
 #include "replay/marketreplay.h"
 #include "module/chart/chart.h"
+#include "module/marketwatch.h"
 #include "module/simulator.h"
 #include "module/timesales.h"
 #include "module/tradingdom.h"
@@ -26,6 +27,7 @@
 #include <QQmlApplicationEngine>
 #include <QQmlContext>
 #include <QQuickStyle>
+#include <QQuickItem>
 #include <QQuickWindow>
 #include <QTimer>
 
@@ -72,6 +74,51 @@ bool save(TnBaseWin *win, const QString &file)
     }
     std::printf("%s\n", qPrintable(file));
     return true;
+}
+
+// The template export and import dialog, opened from the main Market Watch's setup menu,
+// on "Snapshot" with the first snapshot selected.
+bool shootTemplateDialog(TnData *hub, const QString &out)
+{
+    auto *mw = qobject_cast<MarketWatch *>(hub->mainMarketWatch);
+    if (!mw || !mw->qmlWin)
+        return false;
+    mw->onSetupMenu(QStringLiteral("exp_imp_template"), QString(), 0);
+    QQuickWindow *dlg = nullptr;
+    waitFor([mw, &dlg] {
+        dlg = mw->qmlWin->findChild<QQuickWindow *>(QStringLiteral("ExpImpTemplateDialog"));
+        return dlg && dlg->isExposed();
+    }, 10000);
+    if (!dlg) {
+        std::fprintf(stderr, "no template dialog\n");
+        return false;
+    }
+    const std::function<QQuickItem *(QQuickItem *, const QString &)> find =
+            [&find](QQuickItem *item, const QString &name) -> QQuickItem * {
+        if (item->objectName() == name)
+            return item;
+        for (QQuickItem *child : item->childItems()) {
+            if (QQuickItem *found = find(child, name))
+                return found;
+        }
+        return nullptr;
+    };
+    QQuickItem *type = find(dlg->contentItem(), QStringLiteral("cbType"));
+    QQuickItem *list = find(dlg->contentItem(), QStringLiteral("templateList"));
+    if (!type || !list)
+        return false;
+    QMetaObject::invokeMethod(type, "setIndex", Q_ARG(QVariant, 1));
+    list->setProperty("currentIndex", 0);
+    pause(1000);
+    const QString file = out + QStringLiteral("/exp_imp_template.png");
+    QProcess import;
+    import.start(QStringLiteral("import"), {QStringLiteral("-window"), QString::number(dlg->winId()), file});
+    import.waitForFinished(20000);
+    const bool ok = import.exitStatus() == QProcess::NormalExit && import.exitCode() == 0;
+    if (ok)
+        std::printf("%s\n", qPrintable(file));
+    dlg->close();
+    return ok;
 }
 
 // The DoM window on the paper account and ES's current contract, opened as the component
@@ -353,6 +400,7 @@ int main(int argc, char **argv)
         return finish(shootChart(hub, out) && shootTradingChart(hub, out));
     if (qEnvironmentVariableIsSet("TN_SHOT_REPLAY_ONLY"))
         return finish(shootReplay(hub, out));
+    bool ok = shootTemplateDialog(hub, out);
     TnBaseWin *page = nullptr;
     hub->runComponent(QStringLiteral("TimeSales"), &page, false);
     auto *ts = qobject_cast<TimeSales *>(page);
@@ -374,7 +422,7 @@ int main(int argc, char **argv)
     QMetaObject::invokeMethod(ts->qmlWin, "applyClick");
     waitFor([ts] { return ts->applied && !ts->waitingToday; }, 20000);
     pause(6000);
-    bool ok = save(ts, out + QStringLiteral("/time_sales_tick.png"));
+    ok = save(ts, out + QStringLiteral("/time_sales_tick.png")) && ok;
 
     // Aggregate mode on today, merged by price, two ticks a step, volume filter 5.
     ts->setCtrlChecked(QStringLiteral("btnAggregate"), true);
