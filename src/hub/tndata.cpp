@@ -219,6 +219,7 @@ void TnData::startServerProbe()
     if (!utils || utils->serverStateBusy || probeFuture.isRunning())
         return;
     TnUtils *probe = utils;
+    probeReportQueued = true;
     probeFuture = QtConcurrent::run([probe] { probe->checkServerState(); });
 }
 
@@ -400,6 +401,7 @@ void TnData::removeUpdateTmp()
 
 void TnData::slot_CheckServerStateReady()
 {
+    probeReportQueued = false;
     hostIndex = -1;
     startupStep();
 }

@@ -215,8 +215,9 @@ public:
     // Server-corrected current time.
     QDateTime utcDateTime() const;
     void startServerProbe();
-    // A probe task started by the hub has not returned yet (its report may be queued).
-    bool isProbeRunning() const { return probeFuture.isRunning(); }
+    // A probe started by the hub is not over: its task runs, or its queued report has not
+    // reached the hub yet (the report resets the host list position).
+    bool isProbeRunning() const { return probeFuture.isRunning() || probeReportQueued; }
 
     // Chart-data cache bound for a physical memory size in MB (below 1: not known).
     static qint64 cacheLimitForMemory(int memoryMb);
@@ -1113,6 +1114,7 @@ private:
 
     static TnData *s_instance;
     QFuture<void> probeFuture;
+    bool probeReportQueued = false;
 };
 
 

@@ -569,15 +569,17 @@ void tst_ChartTradingView::listsOverThePlot()
     struct OrderRow { const char *type; double price; const char *size; QColor color; };
     const OrderRow want[] = {{"LIMIT", 99.5, "2", buy}, {"LIMIT", 101.25, "1", sell}};
     for (int i = 0; i < 2; ++i) {
-        QTRY_VERIFY(listRow(orders, "listOrders", i));
+        // The gateway's report can restamp the order's time after the row first shows.
+        QTRY_COMPARE(cellText(listRow(orders, "listOrders", i), "cellDate"),
+                     win->doc.orders.data(win->doc.orders.index(i, 0), OrderModel::DateRole).toString());
+        // The view makes a row's item again when a layout pass releases it: the item is
+        // taken after the last wait.
         QQuickItem *row = listRow(orders, "listOrders", i);
+        QVERIFY(row);
         QCOMPARE(cellText(row, "cellType"), QLatin1String(want[i].type));
         QCOMPARE(cellText(row, "cellPrice"), TnData::priceToStr(es, want[i].price, 0));
         QVERIFY2(cellText(row, "cellSize").startsWith(QLatin1String(want[i].size)),
                  qPrintable(cellText(row, "cellSize")));
-        // The gateway's report can restamp the order's time after the row first shows.
-        QTRY_COMPARE(cellText(listRow(orders, "listOrders", i), "cellDate"),
-                     win->doc.orders.data(win->doc.orders.index(i, 0), OrderModel::DateRole).toString());
         QCOMPARE(cellColor(row, "cellPrice"), want[i].color);
         QCOMPARE(cellColor(row, "cellDate"), want[i].color);
     }
@@ -653,9 +655,12 @@ void tst_ChartTradingView::orderRowClickCancels()
     const OrderTicket t = dayOrder(Account, Contract, 3, 1, 2, 99.5);
     hub->trading->sendOrder(win, t, es, win->account.displayName, false);
     QTRY_VERIFY(win->chartOrders.size() == 1 && win->chartOrders.at(0).order.pendingMark == 0);
-    QTRY_VERIFY(listRow(overlayList(win, "loaderOrdersList"), "listOrders", 0));
-    QQuickItem *row = listRow(overlayList(win, "loaderOrdersList"), "listOrders", 0);
-    QTRY_VERIFY(row->isVisible() && row->width() > 0);
+    const auto shownRow = [win] {
+        QQuickItem *row = listRow(overlayList(win, "loaderOrdersList"), "listOrders", 0);
+        return row && row->isVisible() && row->width() > 0 ? row : nullptr;
+    };
+    QTRY_VERIFY(shownRow());
+    QQuickItem *row = shownRow();
     const qsizetype before = actions(gw).size();
     const QPoint p = row->mapToScene(QPointF(row->width() / 2, row->height() / 2)).toPoint();
     QTest::mouseClick(win->qmlWin, Qt::LeftButton, Qt::NoModifier, p);

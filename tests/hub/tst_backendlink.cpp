@@ -16,6 +16,7 @@
 #include <QSslSocket>
 #include <QStandardPaths>
 #include <QTcpServer>
+#include <QThreadPool>
 #include <QtTest>
 
 #include <memory>
@@ -70,6 +71,7 @@ private slots:
     void connectsToFastestHost();
     void failsOverToTheAnsweringHost();
     void exhaustedHostListIsReportedOnce();
+    void probeEndsWhenTheHubHasItsReport();
     void hangingConnectIsAbortedAfterTenSeconds();
     void untrustedCertificateGivesNoConnection_data();
     void untrustedCertificateGivesNoConnection();
@@ -267,6 +269,24 @@ void tst_BackendLink::exhaustedHostListIsReportedOnce()
     // The next attempt starts again from the first host.
     QVERIFY(connectToPeer());
     QCOMPARE(hub->hostIndex, 0);
+}
+
+void tst_BackendLink::probeEndsWhenTheHubHasItsReport()
+{
+    // The probe's task returns while its report still waits in the hub's queue.
+    hub->startServerProbe();
+    QVERIFY(QThreadPool::globalInstance()->waitForDone(10000));
+    QTRY_VERIFY(!hub->isProbeRunning());
+
+    // A link made once the probe counts as done keeps its place in the host list: when
+    // the only host drops it, that is reported and no new connect starts.
+    QVERIFY(connectToPeer());
+    QSignalSpy lost(hub->backendSocket, &QAbstractSocket::disconnected);
+    peer->dropAll();
+    QVERIFY(lost.wait(10000));
+    QCOMPARE(logCount(QStringLiteral("No backend host could be reached")), 1);
+    QCOMPARE(logCount(QStringLiteral("Connecting to")), 1);
+    QCOMPARE(hub->backendSocket->state(), QAbstractSocket::UnconnectedState);
 }
 
 void tst_BackendLink::hangingConnectIsAbortedAfterTenSeconds()

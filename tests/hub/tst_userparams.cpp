@@ -282,9 +282,11 @@ void tst_UserParams::unwrittenSaveKeepsTheBackendNumber()
     if (hardExit) {
         hub->exitRequested = true;
     } else {
+        QSignalSpy lost(hub->backendSocket, &QAbstractSocket::disconnected);
         peer->dropAll();
-        QTRY_VERIFY(!hub->backendSocket
-                    || hub->backendSocket->state() == QAbstractSocket::UnconnectedState);
+        QVERIFY(lost.wait());
+        // The only host is gone: the hub stays unconnected.
+        QCOMPARE(hub->backendSocket->state(), QAbstractSocket::UnconnectedState);
         hub->isAuth = false;
     }
     const int savesBefore = received(TnMessage::ocaSaveUserSelfParam).size();
