@@ -708,8 +708,6 @@ public:
     void initTrading();
     // The trade sound on the hub's player; an empty address only stops what plays.
     void playTradeSound(const QUrl &url);
-    class QMediaPlayer *tradePlayer = nullptr;
-    class QAudioOutput *tradeAudio = nullptr;
     // ---- end of trading ----
 
     // ---- Global settings, sounds and colour palette (tndataglobal.cpp) ----
