@@ -747,6 +747,8 @@ public:
     QDateTime alertsDisabledTime;
     // Switches "Disable All Alerts" off after the alert setting's minutes (0: never).
     void checkAlertsDisabled(const QDateTime &now);
+    // The queued phone alerts in one 364 (field 500 a JSON array); the queue is emptied.
+    void sendMobileAlerts();
     TnSoundPlayer *alertPlayer = nullptr;
     // ---- end of alerts ----
     // Makes the diagnostic record as a child of the hub (constructor).

@@ -88,11 +88,16 @@ int main(int argc, char *argv[])
         return 2;
 
     BackendPeer backend;
-    QObject::connect(&backend, &BackendPeer::messageReceived, [](int type, int reqId) {
+    QObject::connect(&backend, &BackendPeer::messageReceived, [&backend](int type, int reqId) {
         qCInfo(lcPeerMain) << "Received type" << type << "request" << reqId;
+        if (type == TnMessage::ocaUserMobileAlert && !backend.mobileAlerts.isEmpty())
+            qCInfo(lcPeerMain).noquote() << "Phone alerts:" << backend.mobileAlerts.last();
     });
     // The scripted backend: catalogue, accounts, parameters and chart data, today's charts.
-    installCatalog(backend);
+    // The demo user has phone alerts on.
+    CatalogOptions catalog;
+    catalog.mobAlert = 1;
+    installCatalog(backend, catalog);
     installAccounts(backend, true);
     installChart(backend);
     backendChart(backend)->serveDemoLimits();
