@@ -14,6 +14,7 @@ Q_LOGGING_CATEGORY(lcAlerts, "tarnex.alerts")
 
 void TnData::addAlertLog(const AlertLogItem &item)
 {
+    qCInfo(lcAlerts).noquote() << "Alert:" << item.winName << item.symbolName << item.message;
     alertLog.append(item);
     emit sig_NewAlertLog(item);
 }

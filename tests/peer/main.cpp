@@ -123,7 +123,8 @@ int main(int argc, char *argv[])
     // A Market Watch alert line on BTC-USD (live, in the default list) two ticks above its
     // price at the logon, so the feed soon crosses it.
     backendChart(backend)->serveDemoAlertLine(
-            18301802, [market] { return market->feedQuote(18301802).price; }, 0.5);
+            18301802, [market] { return market->feedQuote(18301802).price; },
+            2 * peercatalog::instrumentInfo(18301802).tick);
     // A paper gateway filling market orders at the feed's price, announced as server 1.
     GatewayPeer gateway;
     if (!startPaperGateway(gateway, 0, [market](int id) { return market->feedPrice(id); }))
