@@ -406,13 +406,28 @@ QString TnUtils::waitAuthCode(QTcpSocket *socket, const std::function<qint64()> 
 QUrl TnUtils::getSoundUrl(const QString &first, const QString &second)
 {
     for (const QString &text : {first, second}) {
-        if (text.isEmpty())
-            continue;
-        const QUrl url(text);
-        if (url.isLocalFile() && QFileInfo::exists(url.toLocalFile()))
+        const QUrl url = localSoundUrl(text);
+        if (!url.isEmpty())
             return url;
     }
     return QUrl(QStringLiteral("qrc:/img/notify.wav"));
+}
+
+QUrl TnUtils::localSoundUrl(const QString &text)
+{
+    if (text.isEmpty())
+        return QUrl();
+    const QUrl url(text);
+    // Sounds come from rules, templates and backend parameters: a device, a folder or a
+    // non-audio file must not reach the media back end.
+    if (!url.isLocalFile() || acceptedSound(text).isEmpty())
+        return QUrl();
+    const QFileInfo info(url.toLocalFile());
+    if (!info.isFile()) {
+        qCWarning(lcUtils) << "Alert sound missing or not a regular file:" << text;
+        return QUrl();
+    }
+    return url;
 }
 
 QString TnUtils::acceptedSound(const QString &text)

@@ -98,9 +98,12 @@ public:
     // The authorisation code the backend sends first on a new connection; empty if none came.
     static QString waitAuthCode(QTcpSocket *socket, const std::function<qint64()> &clock = {});
 
-    // The first of the two texts that is a URL of an existing local file, else the
-    // built-in notification sound.
+    // The first of the two texts that localSoundUrl takes, else the built-in
+    // notification sound.
     static QUrl getSoundUrl(const QString &first, const QString &second);
+    // The text as a URL when it names a regular local audio file that acceptedSound
+    // takes; else the empty URL.
+    static QUrl localSoundUrl(const QString &text);
     // An alert sound as kept by the rule lists: empty, a qrc: URL or a local absolute
     // audio file URL; anything else is logged and gives the empty text.
     static QString acceptedSound(const QString &text);

@@ -247,6 +247,7 @@ void TnData::on_checkTimer()
     releaseIdleStreams();
     applyOptimizeTag();
     checkAlertsDisabled(now);
+    sendMobileAlerts();
     emit signal_5secTimer();
 }
 

@@ -735,8 +735,6 @@ public:
     void initTrading();
     // The trade sound on the hub's player; an empty address only stops what plays.
     void playTradeSound(const QUrl &url);
-    class QMediaPlayer *tradePlayer = nullptr;
-    class QAudioOutput *tradeAudio = nullptr;
     // ---- end of trading ----
 
     // ---- Global settings, sounds and colour palette (tndataglobal.cpp) ----
@@ -776,6 +774,8 @@ public:
     QDateTime alertsDisabledTime;
     // Switches "Disable All Alerts" off after the alert setting's minutes (0: never).
     void checkAlertsDisabled(const QDateTime &now);
+    // The queued phone alerts in one 364 (field 500 a JSON array); the queue is emptied.
+    void sendMobileAlerts();
     TnSoundPlayer *alertPlayer = nullptr;
     // ---- end of alerts ----
     // Makes the diagnostic record as a child of the hub (constructor).

@@ -1,6 +1,11 @@
 // The alert log of the run, the rate-limited phone queue and the shared alert player.
 #include "hub/tndata.h"
 
+#include "tnmessage.h"
+#include "app/tnutils.h"
+
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QLoggingCategory>
 #include <QAudioDevice>
 #include <QMediaDevices>
@@ -9,6 +14,7 @@ Q_LOGGING_CATEGORY(lcAlerts, "tarnex.alerts")
 
 void TnData::addAlertLog(const AlertLogItem &item)
 {
+    qCInfo(lcAlerts).noquote() << "Alert:" << item.winName << item.symbolName << item.message;
     alertLog.append(item);
     emit sig_NewAlertLog(item);
 }
@@ -35,6 +41,31 @@ void TnData::addMobileAlert(const AlertLogItem &item)
     ++mobileMinuteCount;
     ++mobileHourCount;
     mobileAlertQueue.append(item);
+}
+
+void TnData::sendMobileAlerts()
+{
+    if (mobileAlertQueue.isEmpty())
+        return;
+    QJsonArray alerts;
+    for (const AlertLogItem &item : std::as_const(mobileAlertQueue)) {
+        alerts.append(QJsonObject{
+                {QStringLiteral("b"), item.message},
+                {QStringLiteral("m"), item.winName},
+                {QStringLiteral("s"), item.symbolName},
+                {QStringLiteral("at"), item.typeName},
+                {QStringLiteral("av"), item.valueText},
+                {QStringLiteral("d"), item.time.isValid()
+                                              ? item.time.toString(QStringLiteral("dd/MM/yyyy hh:mm:ss"))
+                                              : QString()}});
+    }
+    // Sent once, whatever the link does with it: the reply is not awaited.
+    mobileAlertQueue.clear();
+    TnMessage message;
+    message.setType(TnMessage::ocaUserMobileAlert);
+    message.addString(TnMessage::ocfText, QString::fromUtf8(TnUtils::ArrayToJson(alerts)));
+    sendRequest(&message, false);
+    qCInfo(lcAlerts) << "Phone alerts sent:" << alerts.size();
 }
 
 bool TnData::audioOutputPresent()

@@ -418,6 +418,9 @@ void TnData::MsgUserInfoProc(const TnMessage &message)
     userInfo.promocode = string("promocode");
     userInfo.mobAlert = number("mob_alert");
     userInfo.mobAlertTrade = number("mob_alert_trade");
+    // The members too: the settings are written back from them after the logon.
+    mobileAlertsOn = userInfo.mobAlert == 1 ? 1 : 0;
+    mobileTradeAlertsOn = userInfo.mobAlertTrade == 1 ? 1 : 0;
     alertProp.setBool(QStringLiteral("MobileLocal"), userInfo.mobAlert == 1);
     alertProp.setBool(QStringLiteral("MobileTrades"), userInfo.mobAlertTrade == 1);
     const auto referral = [this](const QString &value, const QString &key, QString &stored) {

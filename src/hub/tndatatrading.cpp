@@ -12,7 +12,6 @@
 #include "app/tnutils.h"
 #include "stream/tradeinfo.h"
 
-#include <QAudioOutput>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QLoggingCategory>
@@ -146,22 +145,15 @@ void TnData::playTradeSound(const QUrl &url)
 {
     if (!soundAvailable)
         return;
-    if (tradePlayer && tradePlayer->playbackState() == QMediaPlayer::PlayingState)
-        tradePlayer->stop();
+    // One player for alerts and fills: a fill's sound replaces an alert's.
+    if (alertPlayer && alertPlayer->playbackState() == QMediaPlayer::PlayingState)
+        alertPlayer->stop();
     if (url.isEmpty() || !audioOutputPresent())
         return;
-    if (!tradePlayer) {
-        tradePlayer = new QMediaPlayer(this);
-        tradeAudio = new QAudioOutput(this);
-        tradePlayer->setAudioOutput(tradeAudio);
-        connect(tradePlayer, &QMediaPlayer::errorOccurred, this,
-                [](QMediaPlayer::Error, const QString &text) {
-                    qCWarning(lcTradeServers) << "Trade sound:" << text;
-                });
-    }
-    tradePlayer->setSource(QUrl());
-    tradePlayer->setSource(url);
-    tradePlayer->setLoops(1);
+    TnSoundPlayer *player = alertSoundPlayer();
+    player->setSource(QUrl());
+    player->setSource(url);
+    player->setLoops(1);
     setLastSoundTime();
-    tradePlayer->play();
+    player->play();
 }

@@ -11,7 +11,6 @@
 #include "app/tnutils.h"
 #include "windows/tnwinmodel.h"
 
-#include <QFileInfo>
 #include <QLoggingCategory>
 #include <QMediaPlayer>
 #include <QThread>
@@ -296,8 +295,9 @@ void TnBaseWin::showLocalAlert(SymbolInfoItem *sym, const QUuid &ruleId, const Q
     if (beep && hub->soundAvailable && hub->audioOutputPresent()) {
         QUrl url = sound;
         if (simulator) {
-            const QUrl replay(hub->alertProp.getString(QStringLiteral("ReplayAlertSound")));
-            if (replay.isLocalFile() && QFileInfo::exists(replay.toLocalFile()))
+            const QUrl replay = TnUtils::localSoundUrl(
+                    hub->alertProp.getString(QStringLiteral("ReplayAlertSound")));
+            if (!replay.isEmpty())
                 url = replay;
         }
         TnSoundPlayer *player = hub->alertSoundPlayer();

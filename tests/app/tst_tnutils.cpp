@@ -83,6 +83,7 @@ private slots:
     void mixColors();
     void soundUrl_data();
     void soundUrl();
+    void builtInToneIsAWave();
     void clientHash();
     void cipherRoundTrip();
     void platform();
@@ -200,6 +201,19 @@ void TstTnUtils::soundUrl_data()
     QTest::newRow("both empty") << QString() << QString() << builtIn;
     QTest::newRow("resource URL passed over") << QStringLiteral("qrc:/img/other.wav") << QString() << builtIn;
     QTest::newRow("web URL passed over") << QStringLiteral("https://example.com/a.wav") << existing << existing;
+    // Only a regular local audio file reaches the media back end.
+    const auto url = [this](const char *name) {
+        return QUrl::fromLocalFile(m_dir.filePath(QLatin1String(name))).toString();
+    };
+    QTest::newRow("resource URL, then an existing wav")
+            << QStringLiteral("qrc:/img/notify.wav") << existing << existing;
+    QTest::newRow("existing txt passed over") << url("notes.txt") << existing << existing;
+    QTest::newRow("device passed over") << QStringLiteral("file:///dev/zero") << existing << existing;
+    QTest::newRow("device behind a wav name") << url("zero.wav") << existing << existing;
+    QTest::newRow("folder named x.wav") << url("x.wav") << existing << existing;
+    QTest::newRow("missing file, web URL: the tone")
+            << missing << QStringLiteral("https://example.com/a.wav") << builtIn;
+    QTest::newRow("both refused: the tone") << url("notes.txt") << url("x.wav") << builtIn;
 }
 
 void TstTnUtils::soundUrl()
@@ -207,10 +221,31 @@ void TstTnUtils::soundUrl()
     QFETCH(QString, first);
     QFETCH(QString, second);
     QFETCH(QString, url);
-    QFile f(m_dir.filePath("ding.wav"));
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.close();
+    for (const char *name : {"ding.wav", "notes.txt"}) {
+        QFile f(m_dir.filePath(QLatin1String(name)));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("RIFF");
+    }
+    QVERIFY(QDir(m_dir.path()).mkpath(QStringLiteral("x.wav")));
+    QFile::link(QStringLiteral("/dev/zero"), m_dir.filePath(QStringLiteral("zero.wav")));
+    QVERIFY(QFileInfo(m_dir.filePath(QStringLiteral("zero.wav"))).exists());
     QCOMPARE(TnUtils::getSoundUrl(first, second).toString(), url);
+}
+
+// The fallback of every alert and trade sound is carried in the resources.
+void TstTnUtils::builtInToneIsAWave()
+{
+    const QUrl tone = TnUtils::getSoundUrl(QString(), QString());
+    QFile f(QLatin1Char(':') + tone.path());
+    QVERIFY2(f.open(QIODevice::ReadOnly), qPrintable(f.fileName()));
+    const QByteArray head = f.read(44);
+    QCOMPARE(head.left(4), QByteArray("RIFF"));
+    QCOMPARE(head.mid(8, 8), QByteArray("WAVEfmt "));
+    // PCM, one channel, 16 bits, and some samples.
+    QCOMPARE(qFromLittleEndian<quint16>(head.constData() + 20), quint16(1));
+    QCOMPARE(qFromLittleEndian<quint16>(head.constData() + 22), quint16(1));
+    QCOMPARE(qFromLittleEndian<quint16>(head.constData() + 34), quint16(16));
+    QVERIFY(f.size() > 4000);
 }
 
 void TstTnUtils::clientHash()

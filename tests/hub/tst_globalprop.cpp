@@ -3,6 +3,7 @@
 #include "settings/tnbaseprop.h"
 #include "testwinbase.h"
 #include "hub/tndata.h"
+#include "models/alertlogitem.h"
 #include "models/tnidnamemodel.h"
 #include "layout/tnlayoutdata.h"
 #include "tnmessage.h"
@@ -54,6 +55,8 @@ private slots:
     void styleColours_data();
     void styleColours();
     void phoneAlertChoiceIsSent();
+    void phoneAlertRate_data();
+    void phoneAlertRate();
     void soundsAfterLogon();
     void palette();
     void windowsAfterApply_data();
@@ -180,6 +183,59 @@ void tst_GlobalProp::phoneAlertChoiceIsSent()
     const QJsonObject choice = QJsonDocument::fromJson(json.toUtf8()).object();
     QCOMPARE(choice.value(QStringLiteral("mob_alert")).toInt(-1), 0);
     QCOMPARE(choice.value(QStringLiteral("mob_alert_trade")).toInt(-1), 1);
+}
+
+void tst_GlobalProp::phoneAlertRate_data()
+{
+    QTest::addColumn<bool>("mobileLocal");
+    // Seconds after the first alert at which each alert is raised.
+    QTest::addColumn<QList<int>>("at");
+    QTest::addColumn<int>("queued");
+
+    const auto spread = [](int count, int step, int from = 0) {
+        QList<int> out;
+        for (int i = 0; i < count; ++i)
+            out << from + i * step;
+        return out;
+    };
+    QTest::newRow("40 within a minute") << true << spread(40, 1) << 31;
+    QTest::newRow("40 at once, one more at +59 s") << true << (spread(40, 0) << 59) << 31;
+    QTest::newRow("40 at once, one more at +60 s") << true << (spread(40, 0) << 60) << 32;
+    QTest::newRow("302 spread over an hour") << true << spread(302, 11) << 301;
+    QTest::newRow("302 over an hour, one more at +3600 s")
+            << true << (spread(302, 11) << 3600) << 302;
+    QTest::newRow("MobileLocal off") << false << spread(5, 1) << 0;
+}
+
+// At most 31 phone alerts a minute and 301 an hour, on the hub's clock.
+void tst_GlobalProp::phoneAlertRate()
+{
+    QFETCH(bool, mobileLocal);
+    QFETCH(QList<int>, at);
+    QFETCH(int, queued);
+
+    const QDateTime start(QDate(2026, 12, 15), QTime(9, 0), Qt::UTC);
+    QDateTime now = start;
+    hub->clock = [&now] { return now; };
+    // As the alert dialog applies it.
+    hub->alertProp.setBool(QStringLiteral("MobileLocal"), mobileLocal);
+    hub->soundPropToJson(false);
+    QCOMPARE(hub->mobileAlertsOn, mobileLocal ? 1 : 0);
+
+    for (int i = 0; i < at.size(); ++i) {
+        now = start.addSecs(at.at(i));
+        AlertLogItem item;
+        item.message = QString::number(i);
+        hub->addMobileAlert(item);
+    }
+    QCOMPARE(hub->mobileAlertQueue.size(), queued);
+    if (queued > 0) {
+        QCOMPARE(hub->mobileAlertQueue.first().message, QStringLiteral("0"));
+        // The one that opened a new window is the last queued.
+        if (queued > 31 && at.size() > 302)
+            QCOMPARE(hub->mobileAlertQueue.last().message, QString::number(at.size() - 1));
+    }
+    hub->clock = nullptr;
 }
 
 void tst_GlobalProp::soundsAfterLogon()

@@ -83,6 +83,10 @@ private slots:
     void takeoverEndsTheRun_data();
     void takeoverEndsTheRun();
     void typesWithoutHandlerAreDropped();
+    void userInfoKeepsPhoneAlertsOn_data();
+    void userInfoKeepsPhoneAlertsOn();
+    void checkTickSendsPhoneAlerts_data();
+    void checkTickSendsPhoneAlerts();
 
 private:
     bool connectToPeer();
@@ -518,6 +522,131 @@ void tst_Logon::typesWithoutHandlerAreDropped()
     notReady.setType(TnMessage::ocaSrvNotReady);
     QVERIFY(peer->lastLink()->send(notReady));
     QTRY_COMPARE(hub->backendSocket->state(), QAbstractSocket::UnconnectedState);
+}
+
+void tst_Logon::userInfoKeepsPhoneAlertsOn_data()
+{
+    QTest::addColumn<int>("mobAlert");
+    QTest::newRow("phone alerts on") << 1;
+    QTest::newRow("phone alerts off") << 0;
+}
+
+// The user's phone-alert choice survives the settings taken in after the logon, and the
+// alert dialog applied afterwards sends it back unchanged.
+void tst_Logon::userInfoKeepsPhoneAlertsOn()
+{
+    QFETCH(int, mobAlert);
+    CatalogOptions options;
+    options.checkLogin = false;
+    options.mobAlert = mobAlert;
+    installCatalog(*peer, options);
+    // The saved settings groups arrive after the user information, as from the backend.
+    connect(hub.get(), &TnData::sig_BackendMessage, hub.get(), [this](const TnMessage &m) {
+        if (m.type() == TnMessage::ocaUserInfo) {
+            markOtherAreasReady(hub->logonProcState);
+            hub->startAfterLogon();
+        }
+    });
+    QVERIFY(connectToPeer());
+    QTRY_VERIFY_WITH_TIMEOUT(hub->logonProcState.completed, 10000);
+    QCOMPARE(hub->mobileAlertsOn, mobAlert);
+    QCOMPARE(hub->mobileTradeAlertsOn, 1);
+    QCOMPARE(hub->alertProp.getBool(QStringLiteral("MobileLocal")), mobAlert == 1);
+    QVERIFY(hub->alertProp.getBool(QStringLiteral("MobileTrades")));
+
+    hub->soundPropToJson(false);
+    QTRY_COMPARE(peer->countOfType(TnMessage::ocaSaveAlertSendProp), 1);
+    PeerLink *link = peer->lastLink();
+    QString choice;
+    for (int i = 0; i < link->messageCount(); ++i) {
+        if (link->message(i).type() == TnMessage::ocaSaveAlertSendProp)
+            link->message(i).getString(TnMessage::ocfText, choice);
+    }
+    QCOMPARE(choice, QStringLiteral(R"({"mob_alert":%1,"mob_alert_trade":1})").arg(mobAlert));
+}
+
+void tst_Logon::checkTickSendsPhoneAlerts_data()
+{
+    QTest::addColumn<bool>("logOn");
+    QTest::addColumn<int>("queued");
+    QTest::addColumn<QString>("sent");
+
+    QTest::newRow("two queued")
+            << true << 2
+            << QStringLiteral(R"([{"at":"Price","av":"101.75","b":"Price Above 101.5",)"
+                              R"("d":"15/12/2026 05:00:00","m":"MW","s":"BTC\"X\\Y"},)"
+                              R"({"at":"Volume","av":"50","b":"Above 50","d":"","m":"TS",)"
+                              R"("s":"ES"}])");
+    QTest::newRow("empty queue") << true << 0 << QString();
+    QTest::newRow("not logged on") << false << 2 << QString();
+}
+
+// The check tick sends the queued phone alerts in one 364 and empties the queue.
+void tst_Logon::checkTickSendsPhoneAlerts()
+{
+    QFETCH(bool, logOn);
+    QFETCH(int, queued);
+    QFETCH(QString, sent);
+
+    CatalogOptions options;
+    options.checkLogin = false;
+    options.mobAlert = 1;
+    installCatalog(*peer, options);
+    if (!logOn)
+        peer->setMode(BackendPeer::Silent);
+    connectToLoopbackPeer(*hub);
+    if (logOn) {
+        QTRY_VERIFY_WITH_TIMEOUT(hub->isAuth && hub->logonProcState.userInfoReady, 10000);
+        QCOMPARE(hub->mobileAlertsOn, 1);
+    } else {
+        QTRY_VERIFY_WITH_TIMEOUT(peer->lastLink(), 10000);
+        hub->mobileAlertsOn = 1;
+    }
+
+    AlertLogItem first;
+    first.message = QStringLiteral("Price Above 101.5");
+    first.winName = QStringLiteral("MW");
+    first.symbolName = QStringLiteral(R"(BTC"X\Y)");
+    first.typeName = QStringLiteral("Price");
+    first.valueText = QStringLiteral("101.75");
+    first.time = fakeNow;
+    AlertLogItem second;
+    second.message = QStringLiteral("Above 50");
+    second.winName = QStringLiteral("TS");
+    second.symbolName = QStringLiteral("ES");
+    second.typeName = QStringLiteral("Volume");
+    second.valueText = QStringLiteral("50");
+    const AlertLogItem items[] = {first, second};
+    for (int i = 0; i < queued; ++i)
+        hub->addMobileAlert(items[i]);
+    QCOMPARE(hub->mobileAlertQueue.size(), queued);
+
+    hub->on_checkTimer();
+    if (!logOn) {
+        QCOMPARE(hub->mobileAlertQueue.size(), queued);
+        QVERIFY(hub->unsentMessages.isEmpty());
+        QVERIFY(hub->pendingRequests.isEmpty());
+        QVERIFY(peer->received().isEmpty());
+        return;
+    }
+    QVERIFY(hub->mobileAlertQueue.isEmpty());
+    // A ping after the tick: when its answer is back, the peer has read all before it.
+    const int pings = peer->countOfType(TnMessage::oraPing);
+    TnMessage ping;
+    ping.setType(TnMessage::oraPing);
+    QVERIFY(hub->sendMessage(ping));
+    QTRY_COMPARE(peer->countOfType(TnMessage::oraPing), pings + 1);
+    QCOMPARE(peer->mobileAlerts, sent.isEmpty() ? QStringList() : QStringList{sent});
+    QCOMPARE(peer->countOfType(TnMessage::ocaUserMobileAlert), sent.isEmpty() ? 0 : 1);
+    for (const BackendPeer::Received &r : peer->received()) {
+        if (r.type == TnMessage::ocaUserMobileAlert)
+            QVERIFY(r.reqId > 0);
+    }
+    // A second tick has nothing left to send.
+    hub->on_checkTimer();
+    QVERIFY(hub->sendMessage(ping));
+    QTRY_COMPARE(peer->countOfType(TnMessage::oraPing), pings + 2);
+    QCOMPARE(peer->countOfType(TnMessage::ocaUserMobileAlert), sent.isEmpty() ? 0 : 1);
 }
 
 QTEST_MAIN(tst_Logon)

@@ -1124,6 +1124,7 @@ void tst_MarketWatch::peerDemoAlertLineFiresOnce()
     QCOMPARE(demo.chartType, int(TnQmlType::MarketWatch));
     QCOMPARE(demo.alertSide, 1);
     QVERIFY(demo.alertMsg);
+    QVERIFY(demo.alertSend);
     QVERIFY(qFuzzyCompare(demo.price, start + 0.5));
 
     // Real trade lines through the stream link: the first crossing fires, later ones not.

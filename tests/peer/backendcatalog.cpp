@@ -328,7 +328,7 @@ QList<ListMessage> afterLogon(const CatalogOptions &options)
                            {QStringLiteral("is_set_addr"), 0},
                            {QStringLiteral("is_refid"), 1},
                            {QStringLiteral("promocode"), QStringLiteral("ZR-1001")},
-                           {QStringLiteral("mob_alert"), 0},
+                           {QStringLiteral("mob_alert"), options.mobAlert},
                            {QStringLiteral("mob_alert_trade"), 1},
                            {QStringLiteral("refid_tarnex"), QStringLiteral("TK-1001")},
                            {QStringLiteral("refid_zem"), QString()},

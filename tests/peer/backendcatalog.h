@@ -27,6 +27,8 @@ struct CatalogOptions
     bool pushAfterLogon = true;
     // The user's privilege list (335).
     QStringList privileges{QStringLiteral("CHART_PRO")};
+    // "mob_alert" of the user information: phone alerts on (1) or off (0).
+    int mobAlert = 0;
 };
 
 void installCatalog(BackendPeer &peer);

@@ -176,7 +176,7 @@ QByteArray BackendChart::demoAlertLines(int symbolId, double linePrice, const QD
             {QStringLiteral("lock"), false},
             {QStringLiteral("alertSide"), 1},
             {QStringLiteral("alertMsg"), true},
-            {QStringLiteral("alertSend"), false},
+            {QStringLiteral("alertSend"), true},
             {QStringLiteral("alertRepeat"), false},
             {QStringLiteral("alertFocus"), false},
             {QStringLiteral("tf"), 0},

@@ -69,7 +69,8 @@ public:
     void serveDemoTemplates();
 
     // The demo user's "userLines": one Market Watch alert line of the instrument, offset
-    // above the price the function gives at the logon (message dialog, single sound).
+    // above the price the function gives at the logon (message dialog, single sound, sent
+    // to the phone).
     // Made anew with a fresh sequence at every logon until the user saves lines.
     void serveDemoAlertLine(int symbolId, std::function<double()> price, double offset);
     // The "userLines" text of such a line (unpacked JSON of the line store).

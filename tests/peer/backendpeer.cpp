@@ -45,6 +45,11 @@ void BackendPeer::handle(PeerLink *link, const TnMessage &message)
     int reqId = 0;
     message.getInt(TnMessage::ocfReqId, reqId);
     m_received.append({message.type(), reqId, int(message.fields().size())});
+    if (message.type() == TnMessage::ocaUserMobileAlert) {
+        QString text;
+        message.getString(TnMessage::ocfText, text);
+        mobileAlerts.append(text);
+    }
     if (reqId > 0)
         m_requestTypes.insert(reqId, message.type());
     emit messageReceived(message.type(), reqId);

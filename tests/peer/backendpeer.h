@@ -7,6 +7,7 @@
 #include <QList>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
@@ -63,6 +64,8 @@ public:
         int fieldCount = 0;
     };
     const QList<Received> &received() const { return m_received; }
+    // Field 500 of every phone-alert message (364) received, in order.
+    QStringList mobileAlerts;
     int countOfType(int type) const;
     QList<int> requestIds() const;
 

@@ -88,11 +88,16 @@ int main(int argc, char *argv[])
         return 2;
 
     BackendPeer backend;
-    QObject::connect(&backend, &BackendPeer::messageReceived, [](int type, int reqId) {
+    QObject::connect(&backend, &BackendPeer::messageReceived, [&backend](int type, int reqId) {
         qCInfo(lcPeerMain) << "Received type" << type << "request" << reqId;
+        if (type == TnMessage::ocaUserMobileAlert && !backend.mobileAlerts.isEmpty())
+            qCInfo(lcPeerMain).noquote() << "Phone alerts:" << backend.mobileAlerts.last();
     });
     // The scripted backend: catalogue, accounts, parameters and chart data, today's charts.
-    installCatalog(backend);
+    // The demo user has phone alerts on.
+    CatalogOptions catalog;
+    catalog.mobAlert = 1;
+    installCatalog(backend, catalog);
     installAccounts(backend, true);
     installChart(backend);
     backendChart(backend)->serveDemoLimits();
@@ -119,7 +124,8 @@ int main(int argc, char *argv[])
     // A Market Watch alert line on BTC-USD (live, in the default list) two ticks above its
     // price at the logon, so the feed soon crosses it.
     backendChart(backend)->serveDemoAlertLine(
-            18301802, [market] { return market->feedQuote(18301802).price; }, 0.5);
+            18301802, [market] { return market->feedQuote(18301802).price; },
+            2 * peercatalog::instrumentInfo(18301802).tick);
     // A paper gateway filling market orders at the feed's price, announced as server 1.
     GatewayPeer gateway;
     if (!startPaperGateway(gateway, 0, [market](int id) { return market->feedPrice(id); }))

@@ -10,6 +10,7 @@
 #include "layout/tnlayoutdata.h"
 #include "hub/tndata.h"
 #include "models/tnidnamemodel.h"
+#include "trading/tntrading.h"
 #include "app/tnqmltype.h"
 #include "app/tnsoundplayer.h"
 #include "app/tnutils.h"
@@ -265,6 +266,11 @@ private slots:
     void updateTitleAndClock();
     void activationStopsTheAlertSound_data();
     void activationStopsTheAlertSound();
+    void replayAlertSound_data();
+    void replayAlertSound();
+    void tradeSoundReplacesALoopingAlert();
+    void stopLocalAlertsStopsATradeSound();
+    void noAudioDevicePlaysNothing();
     void closeProtocol();
     void cloneWindow_data();
     void cloneWindow();
@@ -280,6 +286,8 @@ private slots:
 
 private:
     TestWin *openTestWin(const QString &cls = QStringLiteral("TestWin"));
+    // The hub's player replaced by a recording one, with an audio device present.
+    RecordingSound *recordSounds();
 
     std::unique_ptr<QQmlApplicationEngine> engine;
     std::unique_ptr<TnData> hub;
@@ -868,6 +876,140 @@ void tst_Windows::updateTitleAndClock()
              QStringLiteral("12:34:56"));
     QVERIFY(win->calls.contains(QStringLiteral("apply")));
     QVERIFY(!win->updatePending);
+}
+
+RecordingSound *tst_Windows::recordSounds()
+{
+    auto *sound = new RecordingSound(hub.get());
+    hub->alertPlayer = sound;
+    hub->audioOutputState = 1;
+    hub->soundAvailable = true;
+    return sound;
+}
+
+void tst_Windows::replayAlertSound_data()
+{
+    QTest::addColumn<bool>("replay");
+    QTest::addColumn<QString>("replaySound");
+    QTest::addColumn<bool>("replaced");
+
+    QTest::newRow("live: the rule's sound") << false << "bell.wav" << false;
+    QTest::newRow("replay: the replay sound") << true << "bell.wav" << true;
+    QTest::newRow("replay, none set") << true << "" << false;
+    QTest::newRow("replay, a device") << true << "file:///dev/zero" << false;
+    QTest::newRow("replay, a device behind a wav name") << true << "zero.wav" << false;
+    QTest::newRow("replay, a folder named x.wav") << true << "x.wav" << false;
+    QTest::newRow("replay, a text file") << true << "notes.txt" << false;
+    QTest::newRow("replay, a missing file") << true << "gone.wav" << false;
+}
+
+// In replay mode "ReplayAlertSound" replaces the alert's sound only when it names a
+// regular local audio file.
+void tst_Windows::replayAlertSound()
+{
+    QFETCH(bool, replay);
+    QFETCH(QString, replaySound);
+    QFETCH(bool, replaced);
+
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    for (const char *name : {"bell.wav", "notes.txt"}) {
+        QFile f(dir.filePath(QLatin1String(name)));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("RIFF");
+    }
+    QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("x.wav")));
+    QVERIFY(QFile::link(QStringLiteral("/dev/zero"), dir.filePath(QStringLiteral("zero.wav"))));
+    const QString setting = replaySound.isEmpty() || replaySound.startsWith(QLatin1String("file:"))
+            ? replaySound
+            : QUrl::fromLocalFile(dir.filePath(replaySound)).toString();
+    hub->alertProp.setString(QStringLiteral("ReplayAlertSound"), setting);
+
+    RecordingSound *sound = recordSounds();
+    TestWin *win = openTestWin();
+    QVERIFY(win);
+    win->simulator = replay;
+    const QUrl ruleSound(QStringLiteral("qrc:/img/notify.wav"));
+    win->showLocalAlert(nullptr, QUuid(), QStringLiteral("5"), LimitTypes::vol, false, false,
+                        QStringLiteral("Above 5"), true, ruleSound, false, false, false,
+                        QStringLiteral("Volume Above 5"), 0, 5,
+                        std::numeric_limits<double>::quiet_NaN());
+    QCOMPARE(sound->calls, QStringList{QStringLiteral("play")});
+    QCOMPARE(sound->source(), replaced ? QUrl(setting) : ruleSound);
+    QCOMPARE(sound->loops(), 1);
+}
+
+// Trade sounds play on the alerts' player: a fill during a looping alert replaces it.
+void tst_Windows::tradeSoundReplacesALoopingAlert()
+{
+    RecordingSound *sound = recordSounds();
+    TestWin *win = openTestWin();
+    QVERIFY(win);
+    const QUrl alert = QUrl::fromLocalFile(QStringLiteral("/tmp/alert.wav"));
+    win->showLocalAlert(nullptr, QUuid(), QStringLiteral("5"), LimitTypes::vol, false, false,
+                        QStringLiteral("Above 5"), true, alert, false, true, false,
+                        QStringLiteral("Volume Above 5"), 0, 5,
+                        std::numeric_limits<double>::quiet_NaN());
+    QCOMPARE(sound->loops(), int(QMediaPlayer::Infinite));
+    QCOMPARE(sound->playbackState(), QMediaPlayer::PlayingState);
+    sound->calls.clear();
+
+    const QUrl fill(QStringLiteral("qrc:/img/notify.wav"));
+    emit hub->trading->sig_PlaySound(fill);
+    QCOMPARE(sound->calls, (QStringList{QStringLiteral("stop"), QStringLiteral("play")}));
+    QCOMPARE(sound->source(), fill);
+    QCOMPARE(sound->loops(), 1);
+
+    // The same alert again is a different sound from what plays now: it starts over.
+    sound->calls.clear();
+    win->showLocalAlert(nullptr, QUuid(), QStringLiteral("5"), LimitTypes::vol, false, false,
+                        QStringLiteral("Above 5"), true, alert, false, true, false,
+                        QStringLiteral("Volume Above 5"), 0, 5,
+                        std::numeric_limits<double>::quiet_NaN());
+    QCOMPARE(sound->calls, (QStringList{QStringLiteral("stop"), QStringLiteral("play")}));
+    QCOMPARE(sound->source(), alert);
+
+    // The engine's empty address before a fill only stops what plays.
+    sound->calls.clear();
+    emit hub->trading->sig_PlaySound(QUrl());
+    QCOMPARE(sound->calls, QStringList{QStringLiteral("stop")});
+    QCOMPARE(sound->playbackState(), QMediaPlayer::StoppedState);
+}
+
+void tst_Windows::stopLocalAlertsStopsATradeSound()
+{
+    RecordingSound *sound = recordSounds();
+    TestWin *win = openTestWin();
+    QVERIFY(win);
+    emit hub->trading->sig_PlaySound(QUrl(QStringLiteral("qrc:/img/notify.wav")));
+    QCOMPARE(sound->calls, QStringList{QStringLiteral("play")});
+    win->slot_StopLocalAlerts();
+    QCOMPARE(sound->calls, (QStringList{QStringLiteral("play"), QStringLiteral("stop")}));
+    QCOMPARE(sound->playbackState(), QMediaPlayer::StoppedState);
+}
+
+// Without an output device no player is made and nothing plays, alert or trade sound.
+void tst_Windows::noAudioDevicePlaysNothing()
+{
+    hub->audioOutputState = 0;
+    TestWin *win = openTestWin();
+    QVERIFY(win);
+    emit hub->trading->sig_PlaySound(QUrl(QStringLiteral("qrc:/img/notify.wav")));
+    win->showLocalAlert(nullptr, QUuid(), QStringLiteral("5"), LimitTypes::vol, false, false,
+                        QStringLiteral("Above 5"), true, QUrl(QStringLiteral("qrc:/img/notify.wav")),
+                        false, true, false, QStringLiteral("Volume Above 5"), 0, 5,
+                        std::numeric_limits<double>::quiet_NaN());
+    QVERIFY(!hub->alertPlayer);
+
+    // A player set before (a test's) is not asked to play either.
+    RecordingSound *sound = recordSounds();
+    hub->audioOutputState = 0;
+    emit hub->trading->sig_PlaySound(QUrl(QStringLiteral("qrc:/img/notify.wav")));
+    win->showLocalAlert(nullptr, QUuid(), QStringLiteral("5"), LimitTypes::vol, false, false,
+                        QStringLiteral("Above 5"), true, QUrl(QStringLiteral("qrc:/img/notify.wav")),
+                        false, true, false, QStringLiteral("Volume Above 5"), 0, 5,
+                        std::numeric_limits<double>::quiet_NaN());
+    QCOMPARE(sound->calls, QStringList());
 }
 
 void tst_Windows::closeProtocol()
