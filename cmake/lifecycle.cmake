@@ -4,6 +4,7 @@ target_sources(tarnexcore PRIVATE
   src/layout/tnlayout.h src/layout/tnlayout.cpp
   src/layout/tndesktop.h src/layout/tndesktop.cpp
   src/hub/tndatalayout.cpp
+  src/hub/tndatahotkeys.cpp
   src/hub/tndataclose.cpp)
 
 # Limit sets and templates, the property saver and the drawing store of the user data
@@ -29,6 +30,18 @@ tn_add_test(tst_desktops SOURCES tests/layout/tst_desktops.cpp
 qt_add_resources(tst_desktops tst_desktops_module PREFIX "/qml/module"
   BASE ${CMAKE_SOURCE_DIR}/tests/app/qml/module
   FILES ${CMAKE_SOURCE_DIR}/tests/app/qml/module/TestWin.qml)
+# Global hotkeys over module windows on the desktop test's screens; a Volume Journal is the
+# test window under that class's document name.
+tn_add_test(tst_hotkeys SOURCES tests/hub/tst_hotkeys.cpp
+  ENV "QT_QPA_PLATFORM=offscreen:configfile=${CMAKE_SOURCE_DIR}/tests/app/qml/screens.json")
+configure_file(${CMAKE_SOURCE_DIR}/tests/app/qml/module/TestWin.qml
+  ${CMAKE_CURRENT_BINARY_DIR}/tst_hotkeys_module/VolJournal.qml COPYONLY)
+qt_add_resources(tst_hotkeys tst_hotkeys_module PREFIX "/qml/module"
+  BASE ${CMAKE_SOURCE_DIR}/tests/app/qml/module
+  FILES ${CMAKE_SOURCE_DIR}/tests/app/qml/module/TestWin.qml)
+qt_add_resources(tst_hotkeys tst_hotkeys_journal PREFIX "/qml/module"
+  BASE ${CMAKE_CURRENT_BINARY_DIR}/tst_hotkeys_module
+  FILES ${CMAKE_CURRENT_BINARY_DIR}/tst_hotkeys_module/VolJournal.qml)
 tn_add_test(tst_close SOURCES tests/layout/tst_close.cpp)
 qt_add_resources(tst_close tst_close_module PREFIX "/qml/module"
   BASE ${CMAKE_SOURCE_DIR}/tests/app/qml/module

@@ -1,11 +1,11 @@
 #!/bin/sh
 # Takes PNG pictures on a virtual X server: the splash and the logon window (QML tests),
 # then the real program against the local peer, logged on with the demo login, with its
-# main Market Watch, the windows of a saved layout (the Position Control pages) and the
-# partner report window; then windows opened by their class with live data (Time & Sales,
-# the Trading DoM with a position and a working order of the paper account, a chart, a
-# trading chart with the paper account's position and working order, and a playing market
-# replay with positions and trades of the replay account).
+# main Market Watch, the windows of a saved layout (the Position Control pages), the
+# partner report window and the global hotkeys; then windows opened by their class with
+# live data (Time & Sales, the Trading DoM with a position and a working order of the paper
+# account, a chart, a trading chart with the paper account's position and working order,
+# and a playing market replay with positions and trades of the replay account).
 # Usage: scripts/screenshots.sh OUTPUT_FOLDER [BUILD_FOLDER]
 # With TN_SHOT_CHART_ONLY=1: only the live chart of the running program (chart-window.png).
 set -eu
@@ -72,9 +72,125 @@ on_display() {
     shot "Position Control - Accounts" position_control_accounts
     # The partner report window (titled Zem) with the peer's partner accounts.
     shot_window Zem zem_report.png || { kill "$app"; return 1; }
+    shot_hotkeys "$id"
     kill "$app"
     wait "$app" 2>/dev/null || true
     shot_windows
+}
+
+# The global hotkeys, pressed as a user does: Ctrl+W in a Time & Sales window raises the
+# main Market Watch (hotkey_main_window.png); Ctrl+Alt+D ticks and clears "Disable All
+# Alerts" (market_watch_alerts_disabled.png, market_watch_alerts_enabled.png); two desktops
+# saved in the Desktop dialog, Ctrl+Alt+Right and Ctrl+Alt+Left move the windows between
+# them (desktop_switch.png); in the GLOBAL HOTKEY dialog the same keys become new settings
+# (global_hotkey_capture.png). Without a window manager a window gets the keyboard by
+# windowfocus.
+shot_hotkeys() {
+    mw=$1
+    xdotool windowmove "$mw" 560 240
+    sleep 0.5
+    xdotool windowraise "$mw"
+    xdotool windowfocus --sync "$mw"
+    # Component menu, Statistics, Time Sales.
+    xdotool mousemove --window "$mw" 60 15 click 1
+    sleep 0.5
+    xdotool mousemove --window "$mw" 60 45 click 1
+    sleep 1
+    xdotool mousemove --window "$mw" 60 141
+    sleep 1
+    xdotool mousemove --window "$mw" 200 141
+    sleep 0.5
+    xdotool mousemove --window "$mw" 190 231 click 1
+    ts=
+    for i in $(seq 1 20); do
+        ts=$(xwininfo -root -tree | awk '/"T&S":/ { print $1; exit }')
+        [ -n "$ts" ] && break
+        sleep 0.5
+    done
+    if [ -z "$ts" ]; then
+        echo "hotkeys: no Time & Sales window" >&2
+        return 0
+    fi
+    sleep 2
+    xdotool windowmove "$ts" 200 150
+    sleep 0.5
+    xdotool windowraise "$ts"
+    xdotool windowfocus --sync "$ts"
+    sleep 0.5
+    xdotool key ctrl+w
+    sleep 1
+    [ "$(xdotool getwindowfocus)" = "$(printf %d "$mw")" ] ||
+        echo "hotkeys: Ctrl+W did not raise the main Market Watch" >&2
+    import -window root "$TN_OUT/hotkey_main_window.png"
+
+    # The setup menu after each press of Ctrl+Alt+D.
+    for name in disabled enabled; do
+        xdotool windowfocus --sync "$mw"
+        xdotool key ctrl+alt+d
+        sleep 1
+        xdotool mousemove --window "$mw" 637 52 click 1
+        sleep 1
+        import -window "$mw" "$TN_OUT/market_watch_alerts_$name.png"
+        xdotool key Escape
+        sleep 0.5
+    done
+
+    # Alt+D opens the Desktop dialog; "New" stores the windows' places under a name.
+    xdotool windowfocus --sync "$mw"
+    xdotool key alt+d
+    sleep 1.5
+    dd=$(xwininfo -root -tree | awk '/"Desktop":/ { print $1; exit }')
+    if [ -z "$dd" ]; then
+        echo "hotkeys: no Desktop dialog" >&2
+        return 0
+    fi
+    for name in Day Night; do
+        if [ "$name" = Night ]; then
+            xdotool windowmove "$ts" 1000 420
+            sleep 1
+        fi
+        xdotool mousemove --window "$dd" 215 50 click 1
+        sleep 1.5
+        xdotool type --delay 50 "$name"
+        xdotool key Return
+        sleep 1
+    done
+    xdotool windowfocus --sync "$mw"
+    xdotool key ctrl+alt+Right
+    sleep 1
+    xdotool getwindowgeometry "$ts" | grep -q 'Position: 200,150 ' ||
+        echo "hotkeys: Ctrl+Alt+Right did not load the desktop Day" >&2
+    import -window root "$TN_OUT/desktop_switch.png"
+    xdotool windowfocus --sync "$mw"
+    xdotool key ctrl+alt+Left
+    sleep 1
+    xdotool getwindowgeometry "$ts" | grep -q 'Position: 1000,420 ' ||
+        echo "hotkeys: Ctrl+Alt+Left did not load the desktop Night" >&2
+
+    # Setup menu, Global Hotkey; each key pressed in an editor row is its new text.
+    xdotool windowfocus --sync "$mw"
+    xdotool mousemove --window "$mw" 637 52 click 1
+    sleep 1
+    xdotool mousemove --window "$mw" 516 75 click 1
+    sleep 2
+    hk=$(xwininfo -root -tree | awk '/"global hotkey":/ { print $1; exit }')
+    if [ -z "$hk" ]; then
+        echo "hotkeys: no GLOBAL HOTKEY dialog" >&2
+        return 0
+    fi
+    xdotool windowfocus --sync "$hk"
+    for row in 246:ctrl+w 333:ctrl+a 464:ctrl+j 493:ctrl+alt+d 188:ctrl+alt+Left \
+               217:ctrl+alt+Right; do
+        xdotool mousemove --window "$hk" 305 "${row%%:*}" click 1
+        sleep 0.4
+        xdotool key "${row#*:}"
+        sleep 0.6
+    done
+    xdotool mousemove --window "$hk" 225 20
+    sleep 1
+    [ "$(xdotool getwindowfocus)" = "$(printf %d "$hk")" ] ||
+        echo "hotkeys: a key in the GLOBAL HOTKEY dialog left it" >&2
+    import -window "$hk" "$TN_OUT/global_hotkey_capture.png"
 }
 
 # Windows opened in the running program by their class, with live data: Time & Sales, the

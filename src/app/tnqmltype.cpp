@@ -62,6 +62,7 @@ QString TnQmlType::clusterTypeShortName(int val)
 
 #include "chart/gridtypes.h"
 #include "chart/horzhisttypes.h"
+#include "chart/lineitem.h"
 #include "chart/tarnexlist.h"
 #include "chart/verthisttypes.h"
 #include "chart/vwaptypes.h"
@@ -173,7 +174,13 @@ void TnQmlType::registerQmlTypes()
     VertHistTypes::registerQmlType();
     HorzHistTypes::registerQmlType();
     VwapTypes::registerQmlType();
+    qRegisterMetaType<LineTypes::LinePos>("LineTypes::LinePos");
+    qRegisterMetaType<LineTypes::TextPos>("LineTypes::TextPos");
+    registerOwnModule<LineTypes>("LineTypes");
+    // User line records cross queued connections.
+    qRegisterMetaType<LineItem>("LineItem");
     TarnexList::registerQmlType();
+    qRegisterMetaType<ExchConnModel::ColRoles>("ExchConnModel::ColRoles");
     qmlRegisterUncreatableType<ExchConnModel>("ExchConnModel", 1, 0, "ExchConnModel",
                                               QStringLiteral("The hub owns the connection list"));
 }

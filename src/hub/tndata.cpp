@@ -185,6 +185,11 @@ void TnData::buildFixedTables()
                    3395103, 13040802, 13096802, 13545202, 13617502, 14615102, 14984504,
                    17027602, 22085402, 22085502, 22085602, 22085702, 23015602, 23054602,
                    23178902};
+    securityTypeModel.setRows({{0, QStringLiteral("-")},
+                               {3, tr("Future")},
+                               {2, tr("Stock")},
+                               {8, tr("Currency")},
+                               {4, tr("Index")}});
     chartSymbolGroups = {3, 5, 6, 9, 15, 16, 22, 36};
     realtimeGroups = {2, 15, 22, 36};
     barJsonGroups = {3, 5, 6, 9, 16};
@@ -496,10 +501,7 @@ void TnData::setReconnectWin(QObject *win)
 
 // closeProc: tndataclose.cpp.
 
-bool TnData::eventFilter(QObject *watched, QEvent *event)
-{
-    return QObject::eventFilter(watched, event);
-}
+// eventFilter: tndatahotkeys.cpp.
 
 // ---- Number and hotkey texts ----
 

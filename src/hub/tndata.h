@@ -3,6 +3,7 @@
 
 #include "models/alertlogitem.h"
 #include "app/fuzzyround.h"
+#include "limits/limittypes.h"
 #include "market/priceserveralertmodel.h"
 #include "market/symbolhistmodel.h"
 #include "settings/tnbaseprop.h"
@@ -213,7 +214,7 @@ public:
     // Current UTC time of the link's watchdog, pings and time-outs.
     QDateTime nowUtc() const;
     // Server-corrected current time.
-    QDateTime utcDateTime() const;
+    Q_INVOKABLE QDateTime utcDateTime() const;
     void startServerProbe();
     // A probe started by the hub is not over: its task runs, or its queued report has not
     // reached the hub yet (the report resets the host list position).
@@ -869,6 +870,25 @@ public slots:
     void slot_LayoutCreateCurrentHash();
 public:
     // ---- end of layouts, close and exit ----
+
+    // ---- Global hotkeys and the hub's remaining QML entries (tndatahotkeys.cpp) ----
+    Q_PROPERTY(TnIdNameModel *p_SecurityList READ securityListObject CONSTANT)
+public:
+    TnIdNameModel *securityListObject() { return &securityTypeModel; }
+    // Runs the application-wide action bound to a key text in the portable form; false
+    // when no global hotkey has that text. An empty text never matches.
+    bool globalHotkeyProc(const QString &keyText);
+    // The row a desktop switch moves to from row current among count desktops (count > 0).
+    static int desktopSwitchRow(int current, int count, bool up);
+    Q_INVOKABLE bool havePropAcc() const;
+    Q_INVOKABLE static QString limitTypeToHumanStr(LimitTypes::DataType val);
+    // Rows of the symbol lookup's security filter: (0, "-"), then the four types.
+    TnIdNameModel securityTypeModel;
+signals:
+    // The DoM hotkeys changed: every DoM window binds them again.
+    void sig_hotkey_dom();
+public:
+    // ---- end of global hotkeys ----
 
     // ---- Shared chart crosshair and plot services (tndataplot.cpp) ----
     // Server price alert bound to an alert line: moved to the line's price and side after a

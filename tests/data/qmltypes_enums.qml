@@ -10,6 +10,7 @@ import AllPricesModelTypes 1.0
 import ClusterSearchModelTypes 1.0
 import TradingDoMModelTypes 1.0
 import LimitTypes 1.0
+import LineTypes 1.0
 
 QtObject {
     property int ckDoubleCluster: TnQmlType.CkDoubleCluster
@@ -28,4 +29,8 @@ QtObject {
     property int limitDomDelta: LimitTypes.DoMdelta
     property int limitOcDown: LimitTypes.BarSide.ocDown
     property int limitHide: LimitTypes.TradeType.hide
+    // LpPrice is 0, the value an unknown name would leave in an int property.
+    property bool lpPriceKnown: LineTypes.LpPrice === 0
+    property int lpTime: LineTypes.LpTime
+    property int tpRightBottom: LineTypes.TpRightBottom
 }

@@ -1,3 +1,4 @@
+#include "chart/lineitem.h"
 #include "tradingmodels/dealitem.h"
 #include "trading/orderparam.h"
 #include "app/tnqmltype.h"
@@ -20,6 +21,7 @@ class Courier : public QObject
 signals:
     void deal(const DealItem &item);
     void order(const OrderParam &param);
+    void line(const LineItem &line);
 };
 
 QUrl dataUrl(const QString &name)
@@ -80,6 +82,9 @@ void TstQmlTypes::documents_data()
     QTest::newRow("LimitTypes data type") << enums << QByteArray("limitDomDelta") << QVariant(27);
     QTest::newRow("LimitTypes bar side") << enums << QByteArray("limitOcDown") << QVariant(-2);
     QTest::newRow("LimitTypes trade type") << enums << QByteArray("limitHide") << QVariant(-1);
+    QTest::newRow("LineTypes price line") << enums << QByteArray("lpPriceKnown") << QVariant(true);
+    QTest::newRow("LineTypes time line") << enums << QByteArray("lpTime") << QVariant(1);
+    QTest::newRow("LineTypes text place") << enums << QByteArray("tpRightBottom") << QVariant(4);
     const QString style = QStringLiteral("qmltypes_style.qml");
     QTest::newRow("TnStyle colour") << style << QByteArray("menuBack")
                                     << QVariant(QColor(QStringLiteral("#0000A6")));
@@ -130,7 +135,8 @@ void TstQmlTypes::enumerationMetaTypes()
         "TnQmlType::DeltaType", "TnQmlType::RmsColRoles", "TnQmlType::LineType",
         "TnQmlType::ChartKind", "TnQmlType::ChartBarType", "TnQmlType::ChartClusterType",
         "TnQmlType::DrawToolType", "TnQmlType::DrawToolCtrl", "TnQmlType::DrawToolRay",
-        "TnQmlType::VisType", "TradingDoMModelTypes::ColDataRoles"};
+        "TnQmlType::VisType", "TradingDoMModelTypes::ColDataRoles", "ExchConnModel::ColRoles",
+        "LineTypes::LinePos", "LineTypes::TextPos", "LineItem"};
     for (const char *name : names)
         QVERIFY2(QMetaType::fromName(name).isValid(), name);
     QCOMPARE(int(TnQmlType::TfEuUsAsia), -2);
@@ -149,6 +155,9 @@ void TstQmlTypes::recordsCrossThreads()
             Qt::QueuedConnection);
     connect(&courier, &Courier::order, &receiver, [&](const OrderParam &p) { gotOrder = p; },
             Qt::QueuedConnection);
+    LineItem gotLine;
+    connect(&courier, &Courier::line, &receiver, [&](const LineItem &l) { gotLine = l; },
+            Qt::QueuedConnection);
     worker.start();
     DealItem deal;
     deal.symId = 42;
@@ -157,13 +166,28 @@ void TstQmlTypes::recordsCrossThreads()
     order.take_profit = 12;
     emit courier.deal(deal);
     emit courier.order(order);
+    LineItem line;
+    line.uuid = QUuid::createUuid();
+    line.linePos = LineTypes::LpTime;
+    line.textPos = LineTypes::TpCenter;
+    line.moment = QDateTime(QDate(2024, 3, 15), QTime(14, 30), Qt::UTC);
+    line.text = QStringLiteral("Open");
+    line.idAlert = 77;
+    emit courier.line(line);
     QTRY_COMPARE(gotDeal.symId, 42);
     QCOMPARE(gotDeal.priceText, QStringLiteral("4500.25"));
     QTRY_COMPARE(gotOrder.take_profit, 12);
+    QTRY_COMPARE(gotLine.uuid, line.uuid);
+    QCOMPARE(gotLine.linePos, int(LineTypes::LpTime));
+    QCOMPARE(gotLine.textPos, int(LineTypes::TpCenter));
+    QCOMPARE(gotLine.moment, line.moment);
+    QCOMPARE(gotLine.text, QStringLiteral("Open"));
+    QCOMPARE(gotLine.idAlert, 77);
     worker.quit();
     worker.wait();
     QVERIFY(QMetaType::fromName("DealItem").isValid());
     QVERIFY(QMetaType::fromName("OrderParam").isValid());
+    QVERIFY(QMetaType::fromName("LineItem").isValid());
 }
 
 void TstQmlTypes::clusterTypeTexts_data()
