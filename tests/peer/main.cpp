@@ -1,6 +1,7 @@
 #include "backendaccounts.h"
 #include "backendcatalog.h"
 #include "backendchart.h"
+#include "backendinvoices.h"
 #include "backendpeer.h"
 #include "backendsources.h"
 #include "backendtoday.h"
@@ -97,6 +98,7 @@ int main(int argc, char *argv[])
     installChart(backend);
     backendChart(backend)->serveDemoLimits();
     installToday(backend);
+    installInvoices(backend);
     installZemReport(backend);
     if (!backend.listen(TestCa::Server, port))
         return 1;
