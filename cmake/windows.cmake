@@ -15,5 +15,11 @@ qt_add_resources(tst_windows tst_windows_module PREFIX "/qml/module"
 
 # CSV files; the decimal point of the doubles comes from a locale that writes a comma.
 tn_add_test(tst_exportcsv SOURCES tests/windows/tst_exportcsv.cpp ENV LC_ALL=de_DE.UTF-8)
+# Writes doubles under a locale given by the test.
+add_executable(exportcsv_helper tests/windows/exportcsv_helper.cpp)
+target_link_libraries(exportcsv_helper PRIVATE tarnexcore)
+target_compile_definitions(tst_exportcsv PRIVATE
+  EXPORTCSV_HELPER="$<TARGET_FILE:exportcsv_helper>")
+add_dependencies(tst_exportcsv exportcsv_helper)
 tn_add_test(tst_windowlimits SOURCES tests/windows/tst_windowlimits.cpp LIBS tarnexpeer_lib tarnexprobepeer)
 tn_add_bench(bench_windowlimits bench/bench_windowlimits.cpp)

@@ -83,6 +83,7 @@ QString TnQmlType::clusterTypeShortName(int val)
 #include "models/statementmodeltypes.h"
 #include "qcustomplot/qllineplotitem.h"
 #include "settings/tnbaseprop.h"
+#include "models/invoicemodel.h"
 #include "settings/tnsetupmodel.h"
 #include "market/tnsymbolitem.h"
 
@@ -162,6 +163,8 @@ void TnQmlType::registerQmlTypes()
     qRegisterMetaType<StatementModelTypes::PosDataRoles>("StatementModelTypes::PosDataRoles");
     qRegisterMetaType<StatementModelTypes::TradeDataRoles>("StatementModelTypes::TradeDataRoles");
     registerOwnModule<StatementModelTypes>("StatementModelTypes");
+    qmlRegisterUncreatableType<InvoiceModel>("InvoiceModel", 1, 0, "InvoiceModel",
+                                             QStringLiteral("The hub owns the invoice list"));
     qRegisterMetaType<OrderParam>("OrderParam");
     registerOwnModule<OrderParamSave>("OrderParamSave");
     qRegisterMetaType<LimitTypes::ColRoles>("LimitTypes::ColRoles");

@@ -9,6 +9,7 @@
 #include "settings/tnbaseprop.h"
 #include "tnbaseutils.h"
 #include "models/tnidnamemodel.h"
+#include "models/invoicemodel.h"
 #include "app/tnsoundplayer.h"
 #include "market/tnsymbollist.h"
 
@@ -651,6 +652,38 @@ signals:
     void sig_NewSession(int id, bool isSim);
 public:
     // ---- end of today's chart ----
+
+    // ---- Invoices (tndatainvoices.cpp) ----
+    Q_PROPERTY(InvoiceModel *p_Invoice READ invoiceObject CONSTANT)
+public:
+    InvoiceModel *invoiceObject() { return &invoiceModel; }
+    // Empties the list; a reply to an earlier request no longer fills it.
+    Q_INVOKABLE void clearInvoice();
+    // Asks for the payments of a firm ("TK" the program's maker, any other code the
+    // partner firm) between two dates; the reply to the latest request fills the list.
+    Q_INVOKABLE void loadInvoice(const QString &pFirm, const QDate &pFrom, const QDate &pTo);
+    // Date, Amount and the full link address of every row, through saveToFile.
+    Q_INVOKABLE void invoiceExportCSV(QQuickWindow *pQml, const QUrl &fileName,
+                                      const QString &pFirm);
+    // The firm's web site followed by the row's link; empty for a row outside the list or
+    // a firm without an https site.
+    Q_INVOKABLE QString invoiceUrl(int row, const QString &pFirm) const;
+    // Opens invoiceUrl in the system browser; false (nothing opened) when it is not https.
+    Q_INVOKABLE bool openInvoice(int row, const QString &pFirm);
+    // The configured site of the firm without a trailing slash; empty unless it is https.
+    QString invoiceSite(const QString &pFirm) const;
+    // The invoice reply (field 500) replaces the rows inside one reset.
+    void fillInvoices(const QString &json);
+    // No rows for a text that is not a JSON array; entries that are not objects are skipped.
+    static QList<InvoiceItem> parseInvoices(const QString &json);
+    // Path and query of an invoice document, the server texts encoded as query values.
+    static QString invoiceLink(const QString &crc, const QString &ornm);
+
+    InvoiceModel invoiceModel;
+    // Id of the latest invoice request; -1 when none is awaited.
+    int invoiceReqId = -1;
+public:
+    // ---- end of invoices ----
 
     // ---- Window factory, window list, root-window lookups, dialog and window services
     //      (tndatawindows.cpp) ----

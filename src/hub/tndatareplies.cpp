@@ -32,6 +32,10 @@ void TnData::MsgUserDataRepProc(const TnMessage &message)
     message.getInt(TnMessage::ocfReqId, reqId);
     QString text;
     message.getString(TnMessage::ocfText, text);
+    if (reqId > 0 && reqId == invoiceReqId) {
+        fillInvoices(text);
+        return;
+    }
     emit sig_UserDataRep(reqId, text, message.type(), resultCode(message, -1));
 }
 

@@ -14,6 +14,55 @@ Q_LOGGING_CATEGORY(lcCsv, "tarnex.csv")
 
 namespace {
 
+// A sign, digits with decimal or group marks, and an optional exponent: a spreadsheet
+// reads it as a number, never as a formula.
+bool readsAsNumber(const QString &text)
+{
+    int i = 0;
+    const int n = int(text.size());
+    if (i < n && (text.at(i) == QLatin1Char('-') || text.at(i) == QLatin1Char('+')))
+        ++i;
+    bool digit = false;
+    for (; i < n; ++i) {
+        const QChar c = text.at(i);
+        if (c >= QLatin1Char('0') && c <= QLatin1Char('9'))
+            digit = true;
+        else if (c != QLatin1Char('.') && c != QLatin1Char(','))
+            break;
+    }
+    if (!digit)
+        return false;
+    if (i < n && (text.at(i) == QLatin1Char('e') || text.at(i) == QLatin1Char('E'))) {
+        ++i;
+        if (i < n && (text.at(i) == QLatin1Char('-') || text.at(i) == QLatin1Char('+')))
+            ++i;
+        const int expStart = i;
+        while (i < n && text.at(i) >= QLatin1Char('0') && text.at(i) <= QLatin1Char('9'))
+            ++i;
+        if (i == expStart)
+            return false;
+    }
+    return i == n;
+}
+
+// Spreadsheets run a cell that begins with one of these as a formula.
+bool startsLikeFormula(const QString &text)
+{
+    if (text.isEmpty())
+        return false;
+    switch (text.at(0).unicode()) {
+    case '=':
+    case '+':
+    case '-':
+    case '@':
+    case '\t':
+    case '\r':
+        return !readsAsNumber(text);
+    default:
+        return false;
+    }
+}
+
 // False for a column type the writer does not know.
 bool cellText(const QVariant &cell, int type, const QString &decimalPoint, QString *out)
 {
@@ -32,11 +81,16 @@ bool cellText(const QVariant &cell, int type, const QString &decimalPoint, QStri
         if (std::isnan(v))
             out->clear();
         else
-            *out = QLocale::c().toString(v, 'g', 6).replace(QLatin1Char('.'), decimalPoint);
+            // The shortest text that reads back to the same value.
+            *out = QLocale::c()
+                           .toString(v, 'g', QLocale::FloatingPointShortest)
+                           .replace(QLatin1Char('.'), decimalPoint);
         return true;
     }
     case QMetaType::QString:
         *out = cell.toString();
+        if (startsLikeFormula(*out))
+            out->prepend(QLatin1Char('\''));
         return true;
     case QMetaType::QDate:
         *out = cell.toDate().toString(QStringLiteral("yyyy-MM-dd"));
@@ -78,9 +132,10 @@ bool ExportCSV::Export(const QUrl &file)
     writeLine(line);
     for (const QList<QVariant> &row : std::as_const(rows)) {
         if (row.size() != columns.size()) {
-            // The rows before it are kept.
+            // A table cut short is not a saved table: the old file stays.
             qCWarning(lcCsv).noquote() << "Error CSV row size: " + file.toString();
-            break;
+            out.cancelWriting();
+            return false;
         }
         line.clear();
         for (int c = 0; c < columns.size(); ++c) {

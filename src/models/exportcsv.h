@@ -25,7 +25,9 @@ public:
 
     // Writes the table to the URL's local file, replacing it only once the whole text is
     // written: on false the previous file (if any) is unchanged. A row of the wrong length
-    // ends the table there (true); a column of a type outside the table gives false.
+    // or a column of a type outside the table gives false. Doubles are written in their
+    // shortest exact form; a text cell a spreadsheet would run as a formula gets a
+    // leading "'".
     bool Export(const QUrl &file);
 
     void addColumn(const QString &title, int type) { columns.append({title, type}); }

@@ -52,8 +52,9 @@ TnSettings::TnSettings(QObject *parent, const QString &uid)
     linkPort = store->value(QStringLiteral("LinkPort"), TN_LINK_PORT).toInt();
     caFile = store->value(QStringLiteral("CaFile"), QStringLiteral(TN_CA_FILE)).toString();
     supportHost = store->value(QStringLiteral("SupportHost"), QStringLiteral(TN_SUPPORT_HOST)).toString();
+    ownSite = store->value(QStringLiteral("OwnSite"), QStringLiteral(TN_OWN_SITE)).toString();
     partnerSite = store->value(QStringLiteral("PartnerSite"),
-                               QStringLiteral("https://zemoratrading.com")).toString();
+                               QStringLiteral(TN_PARTNER_SITE)).toString();
     partnerReferralSite = store->value(QStringLiteral("PartnerReferralSite"),
                                        QStringLiteral("https://zemoratrading.com/register"))
                                   .toString();

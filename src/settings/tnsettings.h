@@ -38,7 +38,10 @@ public:
     int linkPort = 7553;
     QString caFile;
     QString supportHost;
-    // The partner firm's web site (the partner report's footer) and its referral page.
+    // The program's own web site (invoice documents of firm "TK").
+    QString ownSite;
+    // The partner firm's web site (the partner report's footer, its invoice documents)
+    // and its referral page.
     QString partnerSite;
     QString partnerReferralSite;
 

@@ -1,6 +1,7 @@
 #include "backendaccounts.h"
 #include "backendcatalog.h"
 #include "backendchart.h"
+#include "backendinvoices.h"
 #include "backendpeer.h"
 #include "backendsources.h"
 #include "backendtoday.h"
@@ -103,6 +104,7 @@ int main(int argc, char *argv[])
     backendChart(backend)->serveDemoLimits();
     backendChart(backend)->serveDemoTemplates();
     installToday(backend);
+    installInvoices(backend);
     installZemReport(backend);
     if (!backend.listen(TestCa::Server, port))
         return 1;

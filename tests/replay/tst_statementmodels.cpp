@@ -322,6 +322,10 @@ void tst_StatementModels::csvFiles()
     QCOMPARE(readAll(posFile), readAll(golden("replay_positions.csv")));
 
     StatementTrade trades;
+    // A price of seven digits and a comment a spreadsheet would run as a formula.
+    AccTradeRecord wide = fill(4, QStringLiteral("=HYPERLINK(\"x\")"), -1234567.89);
+    wide.price = 15234.25;
+    trades.insertRow(0, wide);
     trades.insertRow(0, fill(3, QStringLiteral("S/L=4000.25 \"C/A\", done"), kNaN));
     trades.insertRow(0, fill(9007199254740993LL, QStringLiteral("T/P=4000.25"), 12.5));
     StatementTradeHeader tradeHeader;

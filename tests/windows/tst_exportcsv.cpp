@@ -98,7 +98,9 @@ private slots:
     void wholeFile();
     void titlesOnly_data();
     void titlesOnly();
-    void shortRowEndsTheTable();
+    void shortRowKeepsTheOldFile();
+    void doublesReadBack_data();
+    void doublesReadBack();
     void unknownTypeKeepsTheOldFile();
     void saveToFile_data();
     void saveToFile();
@@ -176,7 +178,13 @@ void tst_ExportCSV::cells_data()
     QTest::newRow("long long") << int(QMetaType::LongLong) << QVariant(qlonglong(9000000000LL))
                                << QByteArray("\"9000000000\"");
     QTest::newRow("double seven digits") << int(QMetaType::Double) << QVariant(1234567.0)
-                                         << QByteArray("\"1,23457e+06\"");
+                                         << QByteArray("\"1234567\"");
+    QTest::newRow("double all digits") << int(QMetaType::Double) << QVariant(15234.25)
+                                       << QByteArray("\"15234,25\"");
+    QTest::newRow("double balance") << int(QMetaType::Double) << QVariant(1234567.89)
+                                    << QByteArray("\"1234567,89\"");
+    QTest::newRow("double negative") << int(QMetaType::Double) << QVariant(-12.5)
+                                     << QByteArray("\"-12,5\"");
     QTest::newRow("double half") << int(QMetaType::Double) << QVariant(0.5)
                                  << QByteArray("\"0,5\"");
     QTest::newRow("double NaN") << int(QMetaType::Double) << QVariant(std::nan(""))
@@ -184,6 +192,39 @@ void tst_ExportCSV::cells_data()
     QTest::newRow("text with quote, comma, break")
             << int(QMetaType::QString) << QVariant(QStringLiteral("a \"b\", c\nd"))
             << QByteArray("\"a \"\"b\"\", c\nd\"");
+    QTest::newRow("text formula =") << int(QMetaType::QString)
+                                    << QVariant(QStringLiteral("=SUM(A1)"))
+                                    << QByteArray("\"'=SUM(A1)\"");
+    QTest::newRow("text formula -") << int(QMetaType::QString) << QVariant(QStringLiteral("-ES"))
+                                    << QByteArray("\"'-ES\"");
+    QTest::newRow("text formula +") << int(QMetaType::QString)
+                                    << QVariant(QStringLiteral("+cmd|' /C calc'!A0"))
+                                    << QByteArray("\"'+cmd|' /C calc'!A0\"");
+    QTest::newRow("text formula @") << int(QMetaType::QString) << QVariant(QStringLiteral("@SUM(1)"))
+                                    << QByteArray("\"'@SUM(1)\"");
+    QTest::newRow("text formula tab") << int(QMetaType::QString) << QVariant(QStringLiteral("\t=1"))
+                                      << QByteArray("\"'\t=1\"");
+    QTest::newRow("text formula cr") << int(QMetaType::QString) << QVariant(QStringLiteral("\r=1"))
+                                     << QByteArray("\"'\r=1\"");
+    QTest::newRow("text formula lone minus") << int(QMetaType::QString)
+                                             << QVariant(QStringLiteral("-"))
+                                             << QByteArray("\"'-\"");
+    QTest::newRow("text number negative") << int(QMetaType::QString)
+                                          << QVariant(QStringLiteral("-1"))
+                                          << QByteArray("\"-1\"");
+    QTest::newRow("text number signed decimal") << int(QMetaType::QString)
+                                                << QVariant(QStringLiteral("+1,5"))
+                                                << QByteArray("\"+1,5\"");
+    QTest::newRow("text number exponent") << int(QMetaType::QString)
+                                          << QVariant(QStringLiteral("-2.5e-3"))
+                                          << QByteArray("\"-2.5e-3\"");
+    QTest::newRow("text number bad exponent") << int(QMetaType::QString)
+                                              << QVariant(QStringLiteral("-2e"))
+                                              << QByteArray("\"'-2e\"");
+    QTest::newRow("text sign inside") << int(QMetaType::QString)
+                                      << QVariant(QStringLiteral("T/P=4000.25"))
+                                      << QByteArray("\"T/P=4000.25\"");
+    QTest::newRow("int negative") << int(QMetaType::Int) << QVariant(-5) << QByteArray("\"-5\"");
     QTest::newRow("text UTF-8") << int(QMetaType::QString) << QVariant(QStringLiteral("Zürich €"))
                                 << QByteArray("\"Z\xc3\xbcrich \xe2\x82\xac\"");
     QTest::newRow("date") << int(QMetaType::QDate) << QVariant(QDate(2024, 3, 5))
@@ -245,17 +286,60 @@ void tst_ExportCSV::titlesOnly()
     QCOMPARE(readAll(path), bytes);
 }
 
-void tst_ExportCSV::shortRowEndsTheTable()
+void tst_ExportCSV::shortRowKeepsTheOldFile()
 {
     const QString path = dir.filePath(QStringLiteral("short.csv"));
+    writeAll(path, "old contents\r\n");
     ExportCSV table;
     table.addColumn(QStringLiteral("A"), QMetaType::QString);
     table.addColumn(QStringLiteral("B"), QMetaType::Int);
     table.rows = {{QStringLiteral("x"), 1}, {QStringLiteral("y")}, {QStringLiteral("z"), 3}};
-    QVERIFY(table.Export(QUrl::fromLocalFile(path)));
-    QCOMPARE(readAll(path), QByteArray("\"A\",\"B\"\r\n\"x\",\"1\"\r\n"));
+    QVERIFY(!table.Export(QUrl::fromLocalFile(path)));
+    QCOMPARE(readAll(path), QByteArray("old contents\r\n"));
     QVERIFY(g_log.contains(QStringLiteral("Error CSV row size: ")
                            + QUrl::fromLocalFile(path).toString()));
+    QCOMPARE(QDir(dir.path()).entryList({QStringLiteral("short*")}, QDir::Files),
+             QStringList{QStringLiteral("short.csv")});
+}
+
+void tst_ExportCSV::doublesReadBack_data()
+{
+    QTest::addColumn<QString>("locale");
+    QTest::newRow("C") << QStringLiteral("C.UTF-8");
+    QTest::newRow("de_DE") << QStringLiteral("de_DE.UTF-8");
+}
+
+// Written by a process running under the locale, read with that locale's decimal point.
+void tst_ExportCSV::doublesReadBack()
+{
+    QFETCH(QString, locale);
+    const QList<double> values = {15234.25, 1234567.89, 0.1, 5e-7, -0.3, 1.0 / 3, 1e21};
+    QStringList args{dir.filePath(QStringLiteral("doubles.csv"))};
+    for (double v : values)
+        args << QLocale::c().toString(v, 'g', QLocale::FloatingPointShortest);
+    QProcess writer;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("LC_ALL"), locale);
+    writer.setProcessEnvironment(env);
+    writer.start(QStringLiteral(EXPORTCSV_HELPER), args);
+    QVERIFY(writer.waitForFinished(30000));
+    QCOMPARE(writer.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(writer.exitCode(), 0);
+
+    const QLocale reader(locale.section(QLatin1Char('.'), 0, 0));
+    const QList<QByteArray> lines = readAll(args.first()).split('\n');
+    QCOMPARE(lines.size(), values.size() + 2);
+    QCOMPARE(lines.first(), QByteArray("\"Value\"\r"));
+    for (int i = 0; i < values.size(); ++i) {
+        QByteArray cell = lines.at(i + 1).chopped(1);
+        QVERIFY2(cell.startsWith('"') && cell.endsWith('"'), cell.constData());
+        cell = cell.mid(1, cell.size() - 2);
+        bool ok = false;
+        const double back = reader.toDouble(QString::fromUtf8(cell), &ok);
+        QVERIFY2(ok, cell.constData());
+        // Exactly equal: QCOMPARE on doubles would allow a last-digit difference.
+        QVERIFY2(back == values.at(i), cell.constData());
+    }
 }
 
 void tst_ExportCSV::unknownTypeKeepsTheOldFile()
