@@ -43,11 +43,6 @@ void seedDemoTrading(GatewayPeer &gateway, StreamPeer &market)
     const double es = market.feedPrice(esContract);
     gateway.seedPaperAccount(demo, 100000, 0, 0);
     gateway.paperFeePerLot = 2.5;
-    gateway.baseOfInstrument = [](int id) {
-        // Only a contract of a catalogue future has another base (BTC's id reads as one).
-        const int future = peercatalog::futureOfContract(id);
-        return future != 0 && peercatalog::instrumentInfo(future).type != 0 ? future : id;
-    };
     gateway.seedPaperPosition(demo, esContract, 1, es - 4 * 0.25);
     gateway.seedPaperOrder(demo, esContract, 3, 1, 1, es - 12 * 0.25);
     auto *timer = new QTimer(&gateway);
