@@ -72,9 +72,15 @@ int main(int argc, char *argv[])
             QStringLiteral("trades-per-second"),
             QStringLiteral("Trades a second of every instrument's live feed (default: by instrument)."),
             QStringLiteral("rate"), QStringLiteral("0"));
+    const QCommandLineOption storeOption(
+            QStringLiteral("store"),
+            QStringLiteral("File keeping what users save (layouts, parameters, lists, limits) "
+                           "across runs (default: kept in memory only)."),
+            QStringLiteral("file"));
     parser.addOption(portOption);
     parser.addOption(probeOption);
     parser.addOption(rateOption);
+    parser.addOption(storeOption);
     parser.process(app);
 
     quint16 port = 0;
@@ -93,6 +99,9 @@ int main(int argc, char *argv[])
     backendChart(backend)->serveDemoLimits();
     installToday(backend);
     installZemReport(backend);
+    // What users saved in earlier runs, over the demo's own limits and alert line.
+    if (parser.isSet(storeOption))
+        backendChart(backend)->keepInFile(parser.value(storeOption));
     if (!backend.listen(TestCa::Server, port))
         return 1;
     // A data server with a live feed for every instrument, announced by the source list.
