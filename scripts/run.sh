@@ -8,7 +8,7 @@ bash scripts/install-deps.sh
 bash scripts/build.sh
 
 run="$PWD/build/run"
-mkdir -p "$run/config/Tarnex" "$run/data"
+mkdir -p "$run/config/Tarnex" "$run/data" "$run/peer"
 export XDG_CONFIG_HOME="$run/config" XDG_DATA_HOME="$run/data"
 conf="$run/config/Tarnex/Tarnex.ini"
 if [ ! -f "$conf" ]; then
@@ -21,7 +21,8 @@ CaFile=$PWD/tests/peer/certs/ca.pem
 CONF
 fi
 
-build/tarnexpeer --port 7553 --probe-port 8183 &
+# The peer keeps what the user saves (layouts, parameters, lists) under build/run/peer.
+build/tarnexpeer --port 7553 --probe-port 8183 --store "$run/peer/userparams.json" &
 peer_pid=$!
 trap 'kill $peer_pid 2>/dev/null || true' EXIT
 sleep 1

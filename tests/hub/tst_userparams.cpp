@@ -15,12 +15,17 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QMutexLocker>
 #include <QQmlApplicationEngine>
 #include <QQmlContext>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QtTest>
 
 #include <memory>
@@ -76,7 +81,12 @@ private slots:
     void listsAfterLogon();
     void damagedListsSetNoFlag();
 
+    void savesSurviveAPeerRestart();
+    void unreadableStoreStartsEmpty_data();
+    void unreadableStoreStartsEmpty();
+
 private:
+    bool startHub();
     bool logon();
     // Messages of a type the peer received on its last link, in order.
     QList<const TnMessage *> received(int type) const;
@@ -111,16 +121,23 @@ void tst_UserParams::init()
     peer = std::make_unique<BackendPeer>();
     installChart(*peer);
     QVERIFY(peer->listen());
+    QVERIFY(startHub());
+}
+
+bool tst_UserParams::startHub()
+{
     engine = std::make_unique<QQmlApplicationEngine>();
     hub = std::make_unique<TnData>(nullptr, engine.get(), false);
     hub->checkTimer.stop();
     hub->clock = [this] { return fakeNow; };
     engine->rootContext()->setContextProperty(QStringLiteral("tndata"), hub.get());
-    QTRY_VERIFY(!hub->isProbeRunning());
+    if (!QTest::qWaitFor([this] { return !hub->isProbeRunning(); }, 5000))
+        return false;
     hub->settings->linkPort = peer->port();
     hub->settings->login = QStringLiteral("alice");
     hub->settings->password = QStringLiteral("pw");
     hub->cache->setUserName(QStringLiteral("alice"));
+    return true;
 }
 
 void tst_UserParams::cleanup()
@@ -521,6 +538,125 @@ void tst_UserParams::damagedListsSetNoFlag()
     QVERIFY(hub->groupParams.isEmpty());
     QVERIFY(!hub->logonProcState.selfParamSeqReady);
     QVERIFY(!hub->logonProcState.groupParamsReady);
+}
+
+void tst_UserParams::savesSurviveAPeerRestart()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("peer/userparams.json"));
+    QTest::ignoreMessage(QtInfoMsg, qPrintable(QStringLiteral("No saved user parameters in %1 yet: "
+                                                              "the store starts empty")
+                                                       .arg(path)));
+    backendChart(*peer)->keepInFile(path);
+    QVERIFY(logon());
+    TnBaseProp prop;
+    prop.createGlobalHotkey();
+    prop.setString(QStringLiteral("MainWin"), QStringLiteral("Ctrl+S"));
+    hub->saveUserSelfParam(QStringLiteral("Chart_options"), &prop, true);
+    prop.setString(QStringLiteral("MainWin"), QStringLiteral("Ctrl+L"));
+    hub->saveUserGroupParam(QStringLiteral("layout"), QStringLiteral("trader1"), 0, &prop);
+    hub->saveUserGroupParam(QStringLiteral("Chart"), QStringLiteral("gone"), 100, &prop);
+    hub->saveUserGroupParam(QStringLiteral("Chart"), QStringLiteral("gone"), 100, nullptr);
+    QTRY_COMPARE(received(TnMessage::ocaSaveUserGroupParam).size(), 3);
+    QVERIFY(QFileInfo::exists(path));
+
+    // The peer starts again from its file; the program has no cache of the saves.
+    hub.reset();
+    engine.reset();
+    peer.reset();
+    removeCacheFiles();
+    peer = std::make_unique<BackendPeer>();
+    installChart(*peer);
+    QTest::ignoreMessage(QtInfoMsg, qPrintable(QStringLiteral("User parameters read from %1: "
+                                                              "1 named, 1 in groups")
+                                                       .arg(path)));
+    backendChart(*peer)->keepInFile(path);
+    QVERIFY(peer->listen());
+    QVERIFY(startHub());
+    QVERIFY(logon());
+    QCOMPARE(hub->selfParamSeq.value(QStringLiteral("Chart_options")), 1);
+    QCOMPARE(hub->groupParams.size(), 1);
+    QVERIFY(hub->findUserGroupParam(QStringLiteral("layout"), QStringLiteral("trader1"), 0) >= 0);
+    QCOMPARE(hub->findUserGroupParam(QStringLiteral("Chart"), QStringLiteral("gone"), 100), -1);
+
+    QSignalSpy selfReady(hub.get(), &TnData::sig_UserSelfParamReady);
+    TnBaseProp value;
+    value.createGlobalHotkey();
+    int reqId = 0;
+    QVERIFY(!hub->loadUserSelfParam(QStringLiteral("Chart_options"), &reqId, &value));
+    QTRY_COMPARE(selfReady.count(), 1);
+    TnBaseProp self;
+    self.createGlobalHotkey();
+    QVERIFY(TnBaseJSON::unpack(self, selfReady.first().at(2).toString().toLatin1()));
+    QCOMPARE(self.getString(QStringLiteral("MainWin")), QStringLiteral("Ctrl+S"));
+
+    QSignalSpy groupReady(hub.get(), &TnData::sig_UserGroupParamReady);
+    QVERIFY(!hub->loadUserGroupParam(QStringLiteral("layout"), QStringLiteral("trader1"), 0, &reqId,
+                                     &value));
+    QTRY_COMPARE(groupReady.count(), 1);
+    TnBaseProp layout;
+    layout.createGlobalHotkey();
+    QVERIFY(TnBaseJSON::unpack(layout, groupReady.first().last().toString().toLatin1()));
+    QCOMPARE(layout.getString(QStringLiteral("MainWin")), QStringLiteral("Ctrl+L"));
+}
+
+void tst_UserParams::unreadableStoreStartsEmpty_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("cut short") << QByteArray(R"({"self":[{"name":"Chart_options","se)")
+                               << "unterminated string at offset 37";
+    QTest::newRow("not an object") << QByteArray("[1,2]") << R"(no "self" and "group" lists)";
+    QTest::newRow("entry without a value")
+            << QByteArray(R"({"self":[{"name":"Chart_options","seq":4}],"group":[]})")
+            << "a named entry without name, sequence or value";
+    QTest::newRow("group entry without an instrument")
+            << QByteArray(R"({"self":[],"group":[{"group":"layout","name":"x","seq":1,)"
+                          R"("value":""}]})")
+            << "a group entry without group, name, instrument, sequence or value";
+}
+
+void tst_UserParams::unreadableStoreStartsEmpty()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(QString, reason);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("userparams.json"));
+    {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(text);
+    }
+    QTest::ignoreMessage(QtWarningMsg,
+                         qPrintable(QStringLiteral("User parameter store %1 unreadable (%2): the "
+                                                   "store starts empty, the file kept as %1.bad")
+                                            .arg(path, reason)));
+    BackendChart *store = backendChart(*peer);
+    store->keepInFile(path);
+    QVERIFY(store->selfParams.isEmpty());
+    QVERIFY(store->groupParams.isEmpty());
+    QFile bad(path + QStringLiteral(".bad"));
+    QVERIFY(bad.open(QIODevice::ReadOnly));
+    QCOMPARE(bad.readAll(), text);
+
+    // The program logs on to an empty store; its next save makes a new file.
+    QVERIFY(logon());
+    QVERIFY(hub->selfParamSeq.isEmpty());
+    TnBaseProp prop;
+    prop.createGlobalHotkey();
+    hub->saveUserSelfParam(QStringLiteral("Chart_options"), &prop, true);
+    QTRY_COMPARE(received(TnMessage::ocaSaveUserSelfParam).size(), 1);
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QJsonArray self =
+            QJsonDocument::fromJson(file.readAll()).object().value("self").toArray();
+    QCOMPARE(self.size(), 1);
+    QCOMPARE(self.at(0).toObject().value("name").toString(), QStringLiteral("Chart_options"));
+    QCOMPARE(self.at(0).toObject().value("seq").toInt(), 1);
+    QCOMPARE(self.at(0).toObject().value("value").toString(),
+             QString::fromLatin1(TnBaseJSON::pack(prop)));
 }
 
 QTEST_MAIN(tst_UserParams)

@@ -100,6 +100,8 @@ private slots:
     void accountRequestsRefused();
     void marketOrderTradeOutAndFlatRows();
     void feesOfTheFills();
+    void roundTripAtThePointValue_data();
+    void roundTripAtThePointValue();
     void limitOrderNowPriceMoveAndCancel();
     void tradeOutAllClosesTheAccount();
     void viewButtons();
@@ -647,6 +649,65 @@ void tst_PositionControl::feesOfTheFills()
     QCOMPARE(cell(win->dataAcc, accRow, T::AccFeeRole),
              TnData::moneyToStr(hub->accountModel->items.at(0).currFrm,
                                 hub->accountModel->items.at(0).currName, false, 7.5));
+}
+
+void tst_PositionControl::roundTripAtThePointValue_data()
+{
+    QTest::addColumn<int>("future");
+    QTest::addColumn<int>("contract");
+    QTest::addColumn<double>("pointValue");
+    QTest::addColumn<double>("openPrice");
+    QTest::addColumn<double>("closePrice");
+    QTest::newRow("ES, 30.75 points up") << 100 << 1001 << 50.0 << 5000.0 << 5030.75;
+    QTest::newRow("NQ, 12.5 points down") << 101 << 1011 << 20.0 << 18000.0 << 17987.5;
+    QTest::newRow("CL, 0.5 up") << 90 << 900901 << 1000.0 << 70.25 << 70.75;
+}
+
+void tst_PositionControl::roundTripAtThePointValue()
+{
+    QFETCH(int, future);
+    QFETCH(int, contract);
+    QFETCH(double, pointValue);
+    QFETCH(double, openPrice);
+    QFETCH(double, closePrice);
+    TnTrading *t = hub->trading;
+    // The catalogue gives the future its point value.
+    SymbolInfoItem *sym = details(future);
+    QVERIFY(sym);
+    QCOMPARE(sym->ls, pointValue);
+
+    gateway->paperFeePerLot = 2.5;
+    double price = openPrice;
+    gateway->paperPrice = [&price](int) { return price; };
+    const AccountItem *acc = hub->getAccount(1001);
+    QVERIFY(acc);
+    const double cash = acc->cash;
+    OrderTicket ticket;
+    ticket.account = 1001;
+    ticket.instrument = contract;
+    ticket.type = 1;
+    ticket.side = 1;
+    ticket.size = 1;
+    ticket.tif = 1;
+    t->sendOrder(nullptr, ticket, sym, QStringLiteral("DEMO1001"), false);
+    QTRY_VERIFY_WITH_TIMEOUT(t->positionIndex(1001, contract) >= 0, 10000);
+    QTRY_COMPARE(t->positions.at(t->positionIndex(1001, contract)).size, 1);
+    price = closePrice;
+    ticket.side = -1;
+    t->sendOrder(nullptr, ticket, sym, QStringLiteral("DEMO1001"), false);
+    QTRY_COMPARE(t->positions.at(t->positionIndex(1001, contract)).size, 0);
+
+    // The flat position's result is the move times the point value; the fees of both fills
+    // come off the account's amount, the cash stays the opening amount.
+    const double result = (closePrice - openPrice) * pointValue;
+    const TradePosItem &p = t->positions.at(t->positionIndex(1001, contract));
+    QCOMPARE(p.symbol, sym);
+    QCOMPARE(p.tradeBalance, result);
+    QCOMPARE(p.feeBroker, 5.0);
+    QTRY_COMPARE(role(win->dataAcc, 0, T::RoleAccFee).toDouble(), 5.0);
+    QCOMPARE(role(win->dataAcc, 0, T::RoleAccClose).toDouble(), result);
+    QCOMPARE(acc->cash, cash);
+    QCOMPARE(acc->balance - acc->openPL, cash + result - 5.0);
 }
 
 void tst_PositionControl::limitOrderNowPriceMoveAndCancel()

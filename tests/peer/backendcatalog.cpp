@@ -22,21 +22,34 @@ struct Future
     const char *name;
     int exchange;
     const char *tick;
+    const char *pointValue;
 };
 
+// Symbol, name, exchange, tick and point value (money per 1.0 of price and contract).
 const Future kFutures[] = {
-    {"ES", "E-mini S&P 500", 3, "0.25"},         {"NQ", "E-mini Nasdaq-100", 3, "0.25"},
-    {"YM", "E-mini Dow", 3, "1"},                 {"RTY", "E-mini Russell 2000", 3, "0.1"},
-    {"6E", "Euro FX", 3, "0.00005"},              {"6J", "Japanese Yen", 3, "0.0000005"},
-    {"MES", "Micro E-mini S&P 500", 3, "0.25"},   {"MNQ", "Micro E-mini Nasdaq-100", 3, "0.25"},
-    {"CL", "Crude Oil", 5, "0.01"},               {"NG", "Natural Gas", 5, "0.001"},
-    {"RB", "RBOB Gasoline", 5, "0.0001"},         {"HO", "Heating Oil", 5, "0.0001"},
-    {"GC", "Gold", 6, "0.1"},                     {"SI", "Silver", 6, "0.005"},
-    {"HG", "Copper", 6, "0.0005"},                {"ZB", "U.S. Treasury Bond", 9, "0.03125"},
-    {"ZN", "10-Year T-Note", 9, "0.015625"},      {"ZC", "Corn", 9, "0.25"},
-    {"ZS", "Soybeans", 9, "0.25"},                {"ZW", "Wheat", 9, "0.25"},
-    {"FDAX", "DAX Futures", 16, "0.5"},           {"FESX", "Euro STOXX 50", 16, "1"},
-    {"FGBL", "Euro-Bund", 16, "0.01"},
+    {"ES", "E-mini S&P 500", 3, "0.25", "50"},
+    {"NQ", "E-mini Nasdaq-100", 3, "0.25", "20"},
+    {"YM", "E-mini Dow", 3, "1", "5"},
+    {"RTY", "E-mini Russell 2000", 3, "0.1", "50"},
+    {"6E", "Euro FX", 3, "0.00005", "125000"},
+    {"6J", "Japanese Yen", 3, "0.0000005", "12500000"},
+    {"MES", "Micro E-mini S&P 500", 3, "0.25", "5"},
+    {"MNQ", "Micro E-mini Nasdaq-100", 3, "0.25", "2"},
+    {"CL", "Crude Oil", 5, "0.01", "1000"},
+    {"NG", "Natural Gas", 5, "0.001", "10000"},
+    {"RB", "RBOB Gasoline", 5, "0.0001", "42000"},
+    {"HO", "Heating Oil", 5, "0.0001", "42000"},
+    {"GC", "Gold", 6, "0.1", "100"},
+    {"SI", "Silver", 6, "0.005", "5000"},
+    {"HG", "Copper", 6, "0.0005", "25000"},
+    {"ZB", "U.S. Treasury Bond", 9, "0.03125", "1000"},
+    {"ZN", "10-Year T-Note", 9, "0.015625", "1000"},
+    {"ZC", "Corn", 9, "0.25", "50"},
+    {"ZS", "Soybeans", 9, "0.25", "50"},
+    {"ZW", "Wheat", 9, "0.25", "50"},
+    {"FDAX", "DAX Futures", 16, "0.5", "25"},
+    {"FESX", "Euro STOXX 50", 16, "1", "10"},
+    {"FGBL", "Euro-Bund", 16, "0.01", "1000"},
 };
 
 const char *const kStocks[] = {
@@ -173,7 +186,7 @@ QJsonArray instruments()
                                {QStringLiteral("tid"), 3},
                                {QStringLiteral("eid"), f.exchange},
                                {QStringLiteral("md"), QString::fromLatin1(f.tick)},
-                               {QStringLiteral("ls"), QStringLiteral("1")},
+                               {QStringLiteral("ls"), QString::fromLatin1(f.pointValue)},
                                {QStringLiteral("trt"), 0},
                                {QStringLiteral("cid"), f.exchange == 16 ? 2 : 1}});
     }
@@ -265,6 +278,7 @@ InstrumentInfo instrumentInfo(int id)
     info.type = found.value(QLatin1String("tid")).toInt();
     info.exchange = found.value(QLatin1String("eid")).toInt();
     info.tick = found.value(QLatin1String("md")).toString().toDouble();
+    info.pointValue = found.value(QLatin1String("ls")).toString().toDouble();
     info.sessStart = details.value(QLatin1String("sess_start")).toInt();
     info.sessEnd = details.value(QLatin1String("sess_end")).toInt();
     for (const QJsonValue &value : exchanges()) {
@@ -273,6 +287,12 @@ InstrumentInfo instrumentInfo(int id)
             info.utcOffset = x.value(QLatin1String("utc_offset")).toInt();
     }
     return info;
+}
+
+int baseInstrument(int id)
+{
+    const InstrumentInfo info = instrumentInfo(id);
+    return info.type == 3 && info.id != id ? info.id : id;
 }
 
 int futureOfContract(int contractId)

@@ -48,20 +48,26 @@ QJsonArray instruments();
 int instrumentCount();
 // The future a contract id belongs to (0 for an id that is no contract of the scheme).
 int futureOfContract(int contractId);
-// What the market model needs of an instrument or contract id: its tick, security type
-// and session (minutes from the session day's midnight); type 0 for an unknown id.
+// What the market model and the paper gateway need of an instrument or contract id: its
+// tick, point value, security type and session (minutes from the session day's midnight);
+// type 0 for an unknown id.
 struct InstrumentInfo
 {
     int id = 0;
     int type = 0;
     int exchange = 0;
     double tick = 0.01;
+    // Money per 1.0 of price and lot ("ls"; for crypto pairs also the lot's size).
+    double pointValue = 1;
     int sessStart = 0;
     int sessEnd = 1440;
     // Minutes from UTC to the exchange's wall time.
     int utcOffset = 0;
 };
 InstrumentInfo instrumentInfo(int id);
+// The base instrument of an id: its future for a contract of a catalogue future, else the
+// id itself (an instrument of the catalogue whose id reads as a contract stays itself).
+int baseInstrument(int id);
 // The exchange list of 303 (field 500).
 QJsonArray exchanges();
 // A message of the type with field 500.

@@ -8,8 +8,15 @@
 #include "tnmessage.h"
 
 #include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QLoggingCategory>
+#include <QSaveFile>
+
+Q_LOGGING_CATEGORY(lcPeerStore, "tarnex.peer.store")
 
 namespace {
 
@@ -198,7 +205,7 @@ void BackendChart::serveDemoAlertLine(int symbolId, std::function<double()> pric
 
 void BackendChart::refreshDemoAlertLine()
 {
-    if (!demoAlertPrice)
+    if (!demoAlertPrice || m_savedSelf.contains(QStringLiteral("userLines")))
         return;
     // A sequence of the logon second: a line cached by an earlier run is not taken.
     const QJsonArray store = QJsonDocument::fromJson(demoAlertLines(
@@ -345,6 +352,8 @@ bool BackendChart::onSelfParamSave(const TnMessage &message)
     // Lines the user saved replace the demo line for good.
     if (name == QLatin1String("userLines"))
         demoAlertPrice = nullptr;
+    m_savedSelf.insert(name);
+    writeStore();
     return true;
 }
 
@@ -375,7 +384,152 @@ bool BackendChart::onGroupParamSave(const TnMessage &message)
     } else {
         groupParams.append(param);
     }
+    writeStore();
     return true;
+}
+
+// ---- The file of what users save ----
+
+namespace {
+
+const QLatin1String kSelfKey("self");
+const QLatin1String kGroupKey("group");
+
+bool isText(const QJsonObject &o, QLatin1String key)
+{
+    return o.value(key).isString();
+}
+
+bool isWhole(const QJsonObject &o, QLatin1String key)
+{
+    const QJsonValue v = o.value(key);
+    return v.isDouble() && v.toDouble() == double(v.toInt());
+}
+
+} // namespace
+
+void BackendChart::keepInFile(const QString &path)
+{
+    m_storeFile = path;
+    QFile file(path);
+    if (!file.exists()) {
+        qCInfo(lcPeerStore).noquote()
+                << QStringLiteral("No saved user parameters in %1 yet: the store starts empty")
+                           .arg(path);
+        return;
+    }
+    QString error;
+    if (!file.open(QIODevice::ReadOnly)) {
+        error = file.errorString();
+    } else {
+        const QByteArray text = file.readAll();
+        file.close();
+        if (readStore(text, &error)) {
+            qCInfo(lcPeerStore).noquote()
+                    << QStringLiteral("User parameters read from %1: %2 named, %3 in groups")
+                               .arg(path).arg(m_savedSelf.size()).arg(groupParams.size());
+            return;
+        }
+    }
+    // Nothing of the file is taken; it stays beside for a look, the next save starts anew.
+    QString bad = path + QStringLiteral(".bad");
+    for (int n = 2; QFileInfo::exists(bad); ++n)
+        bad = path + QStringLiteral(".bad%1").arg(n);
+    const bool kept = QFile::rename(path, bad);
+    qCWarning(lcPeerStore).noquote()
+            << QStringLiteral("User parameter store %1 unreadable (%2): the store starts empty, %3")
+                       .arg(path, error,
+                            kept ? QStringLiteral("the file kept as ") + bad
+                                 : QStringLiteral("the file could not be moved aside"));
+}
+
+bool BackendChart::readStore(const QByteArray &text, QString *error)
+{
+    QJsonParseError parse;
+    const QJsonDocument doc = QJsonDocument::fromJson(text, &parse);
+    if (parse.error != QJsonParseError::NoError) {
+        *error = parse.errorString() + QStringLiteral(" at offset %1").arg(parse.offset);
+        return false;
+    }
+    const QJsonObject root = doc.object();
+    if (!doc.isObject() || !root.value(kSelfKey).isArray() || !root.value(kGroupKey).isArray()) {
+        *error = QStringLiteral("no \"self\" and \"group\" lists");
+        return false;
+    }
+    QHash<QString, Param> self;
+    const QJsonArray selfList = root.value(kSelfKey).toArray();
+    for (const QJsonValue &v : selfList) {
+        const QJsonObject o = v.toObject();
+        if (!isText(o, QLatin1String("name")) || o.value(QLatin1String("name")).toString().isEmpty()
+            || !isWhole(o, QLatin1String("seq")) || !isText(o, QLatin1String("value"))) {
+            *error = QStringLiteral("a named entry without name, sequence or value");
+            return false;
+        }
+        self.insert(o.value(QLatin1String("name")).toString(),
+                    {o.value(QLatin1String("seq")).toInt(),
+                     o.value(QLatin1String("value")).toString()});
+    }
+    QList<GroupParam> groups;
+    const QJsonArray groupList = root.value(kGroupKey).toArray();
+    for (const QJsonValue &v : groupList) {
+        const QJsonObject o = v.toObject();
+        if (!isText(o, QLatin1String("group")) || !isText(o, QLatin1String("name"))
+            || !isWhole(o, QLatin1String("instr")) || !isWhole(o, QLatin1String("seq"))
+            || !isText(o, QLatin1String("value"))) {
+            *error = QStringLiteral(
+                    "a group entry without group, name, instrument, sequence or value");
+            return false;
+        }
+        groups.append({o.value(QLatin1String("group")).toString(),
+                       o.value(QLatin1String("name")).toString(),
+                       o.value(QLatin1String("instr")).toInt(),
+                       o.value(QLatin1String("seq")).toInt(),
+                       o.value(QLatin1String("value")).toString()});
+    }
+    for (auto it = self.cbegin(); it != self.cend(); ++it) {
+        selfParams.insert(it.key(), it.value());
+        m_savedSelf.insert(it.key());
+    }
+    for (const GroupParam &p : std::as_const(groups)) {
+        const int index = findGroup(p.group, p.name, p.instrId);
+        if (index >= 0)
+            groupParams[index] = p;
+        else
+            groupParams.append(p);
+    }
+    if (m_savedSelf.contains(QStringLiteral("userLines")))
+        demoAlertPrice = nullptr;
+    return true;
+}
+
+void BackendChart::writeStore() const
+{
+    if (m_storeFile.isEmpty())
+        return;
+    QJsonArray self;
+    QStringList names(m_savedSelf.cbegin(), m_savedSelf.cend());
+    names.sort();
+    for (const QString &name : std::as_const(names)) {
+        const Param p = selfParams.value(name);
+        self.append(QJsonObject{{QStringLiteral("name"), name},
+                                {QStringLiteral("seq"), p.seq},
+                                {QStringLiteral("value"), p.content}});
+    }
+    QJsonArray groups;
+    for (const GroupParam &p : groupParams)
+        groups.append(QJsonObject{{QStringLiteral("group"), p.group},
+                                  {QStringLiteral("name"), p.name},
+                                  {QStringLiteral("instr"), p.instrId},
+                                  {QStringLiteral("seq"), p.seq},
+                                  {QStringLiteral("value"), p.content}});
+    const QByteArray text = QJsonDocument(QJsonObject{{kSelfKey, self}, {kGroupKey, groups}})
+                                    .toJson(QJsonDocument::Indented);
+    QDir().mkpath(QFileInfo(m_storeFile).absolutePath());
+    QSaveFile file(m_storeFile);
+    if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size() || !file.commit())
+        qCWarning(lcPeerStore).noquote()
+                << QStringLiteral("Could not write the user parameter store %1: %2")
+                           .arg(m_storeFile, file.errorString());
 }
 
 bool BackendChart::onGroupParamLoad(PeerLink *link, const TnMessage &message)

@@ -5,6 +5,7 @@
 #include <QJsonObject>
 #include <QList>
 #include <QObject>
+#include <QSet>
 #include <QString>
 
 #include <functional>
@@ -37,6 +38,12 @@ public:
     };
     QHash<QString, Param> selfParams;
     QList<GroupParam> groupParams;
+
+    // Keeps what users save (self and group parameters) in the file: takes its entries now,
+    // over the demo's, and writes it anew after each save. A missing file starts an empty
+    // store; an unreadable one too, kept beside as "<file>.bad"; either is logged.
+    void keepInFile(const QString &path);
+    QString storeFile() const { return m_storeFile; }
 
     // Chart days by dayKey; a day of kinds 1 to 5 not listed comes from the market model
     // when generateDays is set, any other is an empty array.
@@ -98,11 +105,16 @@ private:
     bool onGroupParamLoad(PeerLink *link, const TnMessage &message);
     void pushLists(PeerLink *link);
     void refreshDemoAlertLine();
+    bool readStore(const QByteArray &text, QString *error);
+    void writeStore() const;
 
     BackendPeer &m_peer;
     int demoAlertSymbol = 0;
     std::function<double()> demoAlertPrice;
     double demoAlertOffset = 0;
+    QString m_storeFile;
+    // The self parameters users saved (the file keeps these, not the demo's).
+    QSet<QString> m_savedSelf;
 };
 
 // Installs the chart-data and parameter answers on the peer (once per peer).

@@ -1,5 +1,7 @@
 #include "gatewaypeer.h"
 
+#include "backendcatalog.h"
+
 #include "app/tnkeys.h"
 #include "tnmessage.h"
 
@@ -316,7 +318,8 @@ QByteArray GatewayPeer::paperFill(int account, int instrument, int side, int siz
     // The part that closes the open size realises its profit or loss.
     if (p.size != 0 && (p.size > 0) != (signedSize > 0)) {
         const int closing = std::min(std::abs(p.size), size);
-        p.closed += (price - p.price) * closing * (p.size > 0 ? 1 : -1);
+        const double value = paperPointValue ? paperPointValue(instrument) : 1.0;
+        p.closed += (price - p.price) * closing * (p.size > 0 ? 1 : -1) * value;
     }
     if (newSize == 0)
         p.price = 0;
@@ -325,13 +328,11 @@ QByteArray GatewayPeer::paperFill(int account, int instrument, int side, int siz
     else if ((p.size > 0) == (signedSize > 0))
         p.price = (p.price * std::abs(p.size) + price * size) / std::abs(newSize);
     p.size = newSize;
-    const double realised = p.closed;
     QByteArray out = deal.toByteArray()
                      + positionMessage(account, instrument, p.size, p.size ? p.price : 0, p.closed,
                                        p.fee);
-    PaperMoney &money = m_paperMoney[account];
-    money.cash += p.closed - m_paperClosedSeen.value(qMakePair(account, instrument));
-    m_paperClosedSeen[qMakePair(account, instrument)] = realised;
+    // The cash stays the session's opening amount: the program adds the positions' results
+    // (field 67) and takes off the fees (72) itself.
     out += paperAccountState(account);
     // A flat position with a result stays for the session, as a gateway reports it.
     if (p.size == 0 && p.closed == 0)
@@ -471,6 +472,16 @@ bool startPaperGateway(GatewayPeer &peer, quint16 port, std::function<double(int
     peer.setAuthMode(GatewayPeer::AcceptAny);
     peer.setPaper(true);
     peer.paperPrice = std::move(price);
+    // The catalogue's base instruments and point values; an id it does not list counts
+    // 1 a point.
+    if (!peer.baseOfInstrument)
+        peer.baseOfInstrument = [](int id) { return peercatalog::baseInstrument(id); };
+    if (!peer.paperPointValue) {
+        peer.paperPointValue = [](int id) {
+            const peercatalog::InstrumentInfo info = peercatalog::instrumentInfo(id);
+            return info.type != 0 && info.pointValue > 0 ? info.pointValue : 1.0;
+        };
+    }
     return peer.listen(QHostAddress::LocalHost, port);
 }
 

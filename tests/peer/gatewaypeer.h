@@ -76,11 +76,13 @@ public:
     // the fills and are answered to "pos", working orders to "order".
     void setPaper(bool on) { m_paper = on; }
     std::function<double(int instrument)> paperPrice;
+    // Money per 1.0 of price and lot of an instrument, for the realised results; empty: 1.
+    std::function<double(int instrument)> paperPointValue;
     // Paper state a run starts with: an open position, a working order (its id returned).
     void seedPaperPosition(int account, int instrument, int size, double price);
     qint64 seedPaperOrder(int account, int instrument, int type, int side, int size, double price);
-    // A paper account's money: its state (21) follows "AuthOk" and every fill, the cash
-    // moved by the realised results.
+    // A paper account's money: its state (21) follows "AuthOk" and every fill. The cash is
+    // the opening amount; results and fees go with the positions and the fee field.
     void seedPaperAccount(int account, double cash, double blocked, double fee);
     static QByteArray accountStateMessage(int account, double cash, double blocked, double fee);
 
@@ -185,8 +187,6 @@ private:
         double fee = 0;
     };
     QMap<int, PaperMoney> m_paperMoney;
-    // The realised result of each position already in the cash.
-    QMap<QPair<int, int>, double> m_paperClosedSeen;
     QByteArray paperAccountState(int account) const;
     // The trigger price, placement price and trade-out time of a new paper order.
     void readPaperOrderExtras(const TnMessage &message, PaperOrder &o) const;
@@ -215,5 +215,6 @@ private:
 };
 
 // The paper gateway of the run command on 127.0.0.1 (port 0: chosen by the OS), accepting
-// every login; fills market orders at price(instrument).
+// every login; fills market orders at price(instrument). Unless set before, base
+// instruments and point values come from the peer's catalogue.
 bool startPaperGateway(GatewayPeer &peer, quint16 port, std::function<double(int)> price);

@@ -44,11 +44,6 @@ void seedDemoTrading(GatewayPeer &gateway, StreamPeer &market)
     const double es = market.feedPrice(esContract);
     gateway.seedPaperAccount(demo, 100000, 0, 0);
     gateway.paperFeePerLot = 2.5;
-    gateway.baseOfInstrument = [](int id) {
-        // Only a contract of a catalogue future has another base (BTC's id reads as one).
-        const int future = peercatalog::futureOfContract(id);
-        return future != 0 && peercatalog::instrumentInfo(future).type != 0 ? future : id;
-    };
     gateway.seedPaperPosition(demo, esContract, 1, es - 4 * 0.25);
     gateway.seedPaperOrder(demo, esContract, 3, 1, 1, es - 12 * 0.25);
     auto *timer = new QTimer(&gateway);
@@ -78,9 +73,15 @@ int main(int argc, char *argv[])
             QStringLiteral("trades-per-second"),
             QStringLiteral("Trades a second of every instrument's live feed (default: by instrument)."),
             QStringLiteral("rate"), QStringLiteral("0"));
+    const QCommandLineOption storeOption(
+            QStringLiteral("store"),
+            QStringLiteral("File keeping what users save (layouts, parameters, lists, limits) "
+                           "across runs (default: kept in memory only)."),
+            QStringLiteral("file"));
     parser.addOption(portOption);
     parser.addOption(probeOption);
     parser.addOption(rateOption);
+    parser.addOption(storeOption);
     parser.process(app);
 
     quint16 port = 0;
@@ -106,6 +107,9 @@ int main(int argc, char *argv[])
     installToday(backend);
     installInvoices(backend);
     installZemReport(backend);
+    // What users saved in earlier runs, over the demo's own limits and alert line.
+    if (parser.isSet(storeOption))
+        backendChart(backend)->keepInFile(parser.value(storeOption));
     if (!backend.listen(TestCa::Server, port))
         return 1;
     // A data server with a live feed for every instrument, announced by the source list.
