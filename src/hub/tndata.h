@@ -160,6 +160,9 @@ public:
     Q_INVOKABLE void closeProc(bool hardClose = false);
     Q_INVOKABLE void setReconnectWin(QObject *win);
     Q_INVOKABLE void startReconnect();
+    // Asks the backend, over a short link of its own, to mail reset instructions for the
+    // login; true when the request was written. Blocks under the wait cursor.
+    Q_INVOKABLE bool clickRestorePwd(const QString &login);
 
     bool secretStoreAvailable() const;
     TnBaseProp *globalPropObject() { return &globalProp; }
@@ -1077,6 +1080,8 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // The TLS set-up of every link to the backend: Qt's checks plus the settings' CA file.
+    class QSslConfiguration backendSslConfiguration() const;
     void buildFixedTables();
     void linkWatchdog(const QDateTime &now);
     void readBackend();
