@@ -74,6 +74,16 @@ QString maskJsonSecrets(const QString &value)
     return text;
 }
 
+// The connection set-up text (379) names its password "p" and its key "key".
+QString maskSetupGateSecrets(const QString &value)
+{
+    static const QRegularExpression pair(
+        QStringLiteral("(\"(?:p|key)\"\\s*:\\s*)(\"(?:[^\"\\\\]|\\\\.)*\"|[^,}\\]\\s]+)"));
+    QString text = value;
+    text.replace(pair, QStringLiteral("\\1\"*****\""));
+    return text;
+}
+
 bool looksLikeJson(const QString &value)
 {
     for (const QChar c : value) {
@@ -469,6 +479,8 @@ QString TnMessage::toLogString() const
         text += QLatin1Char('=');
         if (isSecretField(field.id))
             text += Mask;
+        else if (m_type == ocaSetupGate && looksLikeJson(field.value))
+            text += maskJsonSecrets(maskSetupGateSecrets(field.value));
         else if (looksLikeJson(field.value))
             text += maskJsonSecrets(field.value);
         else

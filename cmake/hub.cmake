@@ -17,6 +17,7 @@ target_sources(tarnexcore PRIVATE src/hub/tndatalogon.cpp)
 target_sources(tarnexcore PRIVATE
   src/hub/tndatarequests.cpp src/hub/tndatacatalog.cpp
   src/hub/tndataaccounts.cpp
+  src/hub/tndataconnections.cpp
   src/hub/tndatachart.cpp src/hub/tndatareplies.cpp src/hub/tndataparams.cpp
   src/hub/tndatastreams.cpp
   src/hub/tndatatoday.cpp
@@ -35,3 +36,21 @@ tn_add_test(tst_tndata SOURCES tests/hub/tst_tndata.cpp LIBS tarnexpeer_lib tarn
 tn_add_test(tst_logon SOURCES tests/hub/tst_logon.cpp LIBS tarnexpeer_lib tarnexprobepeer)
 tn_add_test(tst_globalprop SOURCES tests/hub/tst_globalprop.cpp)
 tn_add_test(tst_priceserveralerts SOURCES tests/hub/tst_priceserveralerts.cpp)
+
+# Trade-gateway connections: the peer's connection list and the hub's requests, in C++ and
+# from QML.
+# The peer library is made by a later fragment.
+cmake_language(DEFER CALL target_sources tarnexpeer_lib PRIVATE
+  tests/peer/backendgates.h tests/peer/backendgates.cpp)
+tn_add_test(tst_gateconnections SOURCES tests/hub/tst_gateconnections.cpp
+  LIBS tarnexpeer_lib tarnexprobepeer)
+add_executable(tst_gateconnectionsqml tests/hub/qmlconn/tst_gateconnectionsqml.cpp)
+target_include_directories(tst_gateconnectionsqml PRIVATE ${CMAKE_SOURCE_DIR}/tests)
+target_link_libraries(tst_gateconnectionsqml PRIVATE
+  tarnexcore tarnexpeer_lib tarnexprobepeer tarnexgatewaypeer Qt6::QuickTest)
+target_compile_definitions(tst_gateconnectionsqml PRIVATE
+  QUICK_TEST_SOURCE_DIR="${CMAKE_SOURCE_DIR}/tests/hub/qmlconn")
+add_test(NAME tst_gateconnectionsqml
+    COMMAND ${TN_ISOLATED} $<TARGET_FILE:tst_gateconnectionsqml>)
+set_tests_properties(tst_gateconnectionsqml PROPERTIES
+  ENVIRONMENT "${TN_TEST_ENV};TARNEX_TEST_SOURCE_DIR=${CMAKE_SOURCE_DIR}" TIMEOUT 300)

@@ -162,6 +162,9 @@ public:
     Q_INVOKABLE void closeProc(bool hardClose = false);
     Q_INVOKABLE void setReconnectWin(QObject *win);
     Q_INVOKABLE void startReconnect();
+    // Asks the backend, over a short link of its own, to mail reset instructions for the
+    // login; true when the request was written. Blocks under the wait cursor.
+    Q_INVOKABLE bool clickRestorePwd(const QString &login);
 
     bool secretStoreAvailable() const;
     TnBaseProp *globalPropObject() { return &globalProp; }
@@ -412,6 +415,32 @@ signals:
 
 public:
     // ---- end of accounts ----
+
+    // ---- Trade-gateway connections of the user (tndataconnections.cpp) ----
+    // Display name of a connection type code; empty for an unknown code.
+    Q_INVOKABLE static QString connectionToString(const QString &val);
+    Q_INVOKABLE static QString connectionSystemName(const QString &conn, const QString &system);
+    // A crypto login is kept as "<user>_<exchange login>": the exchange login is shown.
+    Q_INVOKABLE QString connectionLoginName(const QString &conn, const QString &elogin) const;
+    // 0 when another connection of the type may be added, else the type's limit.
+    Q_INVOKABLE int isAllowNewConn(const QString &conn_type) const;
+    // Most connections of a type the backend keeps for a user.
+    static int connectionLimit(const QString &conn_type);
+    // Creates (id 0) or changes a connection; state 1 on, 0 off. The backend answers with
+    // a set-up result and a new connection list.
+    Q_INVOKABLE void connectionSetup(int id, const QString &conn_type, const QString &conn_system,
+                                     const QString &login, const QString &pwd,
+                                     const QString &key1, int state);
+    Q_INVOKABLE void reconnectGate(int id);
+    Q_INVOKABLE void deleteGate(int id);
+    // The set-up text of one connection as sent in field 500.
+    QString connectionSetupJson(const QString &conn_type, const QString &conn_system,
+                                const QString &login, const QString &pwd, const QString &key1,
+                                int state) const;
+    // A copy of the row; an empty item for a row out of range. Not for QML: the item
+    // holds the connection's password.
+    static struct ExchConnItem exchConnAt(const class ExchConnModel *model, int row);
+    // ---- end of trade-gateway connections ----
 
     // ---- Chart-data requests, replies to windows, user parameters
     //      (tndatachart.cpp, tndatareplies.cpp, tndataparams.cpp) ----
@@ -1157,6 +1186,8 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // The TLS set-up of every link to the backend: Qt's checks plus the settings' CA file.
+    class QSslConfiguration backendSslConfiguration() const;
     void buildFixedTables();
     void linkWatchdog(const QDateTime &now);
     void readBackend();

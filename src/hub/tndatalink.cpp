@@ -10,6 +10,7 @@
 #include "settings/tnsettings.h"
 #include "app/tnutils.h"
 
+#include <QGuiApplication>
 #include <QLoggingCategory>
 #include <QMetaEnum>
 #include <QMutexLocker>
@@ -92,11 +93,7 @@ void TnData::SocketConnect()
     backendSocket = new QSslSocket(this);
     connect(backendSocket, &QAbstractSocket::stateChanged, this,
             [this](QAbstractSocket::SocketState state) { linkState = int(state); });
-    // Qt's default verification (chain and host name); the settings may add a CA.
-    QSslConfiguration config = QSslConfiguration::defaultConfiguration();
-    if (!settings->caFile.isEmpty() && !config.addCaCertificates(settings->caFile))
-        qCWarning(lcLink) << "No CA certificate read from" << settings->caFile;
-    backendSocket->setSslConfiguration(config);
+    backendSocket->setSslConfiguration(backendSslConfiguration());
     connect(backendSocket, &QSslSocket::encrypted, this, &TnData::on_SocketConnected);
     connect(backendSocket, &QSslSocket::disconnected, this, &TnData::on_SocketDisconnected);
     connect(backendSocket, &QSslSocket::readyRead, this, &TnData::on_SocketReadyRead);
@@ -211,6 +208,63 @@ void TnData::startReconnect()
     reconnectingStart = true;
     if (!utils->serverStateBusy)
         startServerProbe();
+}
+
+bool TnData::clickRestorePwd(const QString &login)
+{
+    QString host;
+    {
+        QMutexLocker lock(&utils->serverMutex);
+        if (utils->serverStateList.isEmpty())
+            return false;
+        host = utils->serverStateList.first().host;
+    }
+    // The wait cursor for the whole blocking exchange (a GUI application has one).
+    const bool gui = qobject_cast<QGuiApplication *>(QCoreApplication::instance()) != nullptr;
+    if (gui)
+        QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    auto *socket = new QSslSocket(this);
+    socket->setSslConfiguration(backendSslConfiguration());
+    connect(socket, &QSslSocket::sslErrors, this, [host](const QList<QSslError> &errors) {
+        for (const QSslError &error : errors)
+            qCWarning(lcLink).noquote() << "TLS error, password reset link to" << host
+                                        << "refused:" << error.errorString();
+    });
+    bool sent = false;
+    const bool connected = TnUtils::connectSocketWait(socket, host, settings->linkPort);
+    if (connected) {
+        const QString code = TnUtils::waitAuthCode(socket);
+        if (code.isEmpty()) {
+            qCWarning(lcLink) << "Password reset: no authorisation code from" << host;
+        } else {
+            // The hash covers the login as the field carries it, without separators.
+            const QString cleanLogin = safeString(login);
+            TnMessage request;
+            request.setType(TnMessage::ocaRestorePwd);
+            request.addString(TnMessage::ocfLogin, cleanLogin);
+            request.addString(TnMessage::ocfText,
+                              TnUtils::clientHash(code, QString(), cleanLogin));
+            sent = SocketSendData(socket, request, false, false);
+            for (int i = 0; sent && i < 10 && socket->bytesToWrite() > 0; ++i)
+                socket->waitForBytesWritten(50);
+        }
+        socket->disconnectFromHost();
+    }
+    qCInfo(lcLink) << "Password reset request" << (sent ? "sent" : "not sent");
+    socket->disconnect();
+    socket->deleteLater();
+    if (gui)
+        QGuiApplication::restoreOverrideCursor();
+    return sent;
+}
+
+QSslConfiguration TnData::backendSslConfiguration() const
+{
+    // Qt's default verification (chain and host name); the settings may add a CA.
+    QSslConfiguration config = QSslConfiguration::defaultConfiguration();
+    if (!settings->caFile.isEmpty() && !config.addCaCertificates(settings->caFile))
+        qCWarning(lcLink) << "No CA certificate read from" << settings->caFile;
+    return config;
 }
 
 void TnData::linkWatchdog(const QDateTime &now)

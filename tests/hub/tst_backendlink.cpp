@@ -89,6 +89,7 @@ private slots:
     void systemSleepAndWakeReachTheHub();
     void wakeReconnectsOnlyAfterItsDelay_data();
     void wakeReconnectsOnlyAfterItsDelay();
+    void reconnectPressedTwiceProbesOnce();
 
 private:
     void seedHosts(const QList<QPair<QString, qint64>> &hosts);
@@ -608,6 +609,24 @@ void tst_BackendLink::wakeReconnectsOnlyAfterItsDelay()
     QVERIFY(auth.wait(10000));
     QCOMPARE(peer->server().links().size(), 2);
     QCOMPARE(hub->hostIndex, 0);
+}
+
+void tst_BackendLink::reconnectPressedTwiceProbesOnce()
+{
+    QVERIFY(peer->listen());
+    hub->settings->linkPort = peer->port();
+    // The reconnect dialog is shown after a logon only.
+    hub->logonLoaded = true;
+    const int probes = probe.connectionCount();
+    hub->startReconnect();
+    QVERIFY(hub->isProbeRunning());
+    hub->startReconnect();
+    QVERIFY(hub->waitLogon);
+    QVERIFY(hub->reconnectingStart);
+    QTRY_VERIFY(!hub->isProbeRunning());
+    // Its end connects the link.
+    QTRY_COMPARE(peer->server().links().size(), 1);
+    QCOMPARE(probe.connectionCount(), probes + 1);
 }
 
 QTEST_MAIN(tst_BackendLink)

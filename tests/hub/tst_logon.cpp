@@ -14,6 +14,7 @@
 #include "app/tnutils.h"
 
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QMutexLocker>
 #include <QQmlApplicationEngine>
 #include <QQmlContext>
@@ -87,9 +88,18 @@ private slots:
     void userInfoKeepsPhoneAlertsOn();
     void checkTickSendsPhoneAlerts_data();
     void checkTickSendsPhoneAlerts();
+    void restoreWithoutProbedHostFailsAtOnce();
+    void restoreSendsOneRequest_data();
+    void restoreSendsOneRequest();
+    void restoreFails_data();
+    void restoreFails();
+    void forgotPasswordShowsTheResult_data();
+    void forgotPasswordShowsTheResult();
 
 private:
     bool connectToPeer();
+    // No logon of its own while the test runs (the logon window starts one on auto-run).
+    void stayOnLogonWindow() { hub->settings->autoRun = false; }
     QQuickWindow *logonWin() const { return hub->rootWin(QStringLiteral("TnLogon")); }
     QQuickWindow *dialog(const QString &objectName) const;
 
@@ -647,6 +657,117 @@ void tst_Logon::checkTickSendsPhoneAlerts()
     QVERIFY(hub->sendMessage(ping));
     QTRY_COMPARE(peer->countOfType(TnMessage::oraPing), pings + 2);
     QCOMPARE(peer->countOfType(TnMessage::ocaUserMobileAlert), sent.isEmpty() ? 0 : 1);
+void tst_Logon::restoreWithoutProbedHostFailsAtOnce()
+{
+    stayOnLogonWindow();
+    {
+        QMutexLocker lock(&hub->utils->serverMutex);
+        hub->utils->serverStateList.clear();
+    }
+    QVERIFY(!hub->clickRestorePwd(QStringLiteral("alice")));
+    QCoreApplication::processEvents();
+    QVERIFY(peer->server().links().isEmpty());
+    QVERIFY(!QGuiApplication::overrideCursor());
+}
+
+void tst_Logon::restoreSendsOneRequest_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("login");
+
+    QTest::newRow("known login") << "alice" << "alice";
+    QTest::newRow("login the backend does not know") << "nobody" << "nobody";
+    QTest::newRow("separators stripped")
+            << QStringLiteral("al") + QChar(0x0001) + QStringLiteral("ic") + QChar(0x0002)
+                       + QStringLiteral("e")
+            << "alice";
+}
+
+void tst_Logon::restoreSendsOneRequest()
+{
+    stayOnLogonWindow();
+    QFETCH(QString, typed);
+    QFETCH(QString, login);
+    QVERIFY(hub->clickRestorePwd(typed));
+    QVERIFY(!QGuiApplication::overrideCursor());
+    QTRY_COMPARE(peer->restoreRequests.size(), 1);
+    QCOMPARE(peer->restoreRequests.first().login, login);
+    QVERIFY(peer->restoreRequests.first().hashOk);
+    // On a link of its own, which it closes; the backend link is not opened.
+    QCOMPARE(peer->countOfType(TnMessage::ocaRestorePwd), 1);
+    QCOMPARE(peer->received().size(), 1);
+    QVERIFY(!hub->backendSocket);
+    QTRY_VERIFY(!peer->lastLink() || !peer->lastLink()->isConnected());
+}
+
+void tst_Logon::restoreFails_data()
+{
+    QTest::addColumn<QString>("fault");
+
+    QTest::newRow("peer stopped") << "stopped";
+    QTest::newRow("silent peer") << "silent";
+    QTest::newRow("untrusted certificate") << "untrusted";
+    QTest::newRow("certificate of another host") << "wronghost";
+}
+
+void tst_Logon::restoreFails()
+{
+    stayOnLogonWindow();
+    QFETCH(QString, fault);
+    BackendPeer other;
+    if (fault == QLatin1String("stopped")) {
+        peer.reset();
+    } else if (fault == QLatin1String("silent")) {
+        peer->setMode(BackendPeer::Silent);
+    } else {
+        QVERIFY(other.listen(fault == QLatin1String("untrusted") ? TestCa::Untrusted
+                                                                : TestCa::WrongHost));
+        hub->settings->linkPort = other.port();
+    }
+    QVERIFY(!hub->clickRestorePwd(QStringLiteral("alice")));
+    QVERIFY(!QGuiApplication::overrideCursor());
+    QCoreApplication::processEvents();
+    if (peer)
+        QVERIFY(peer->restoreRequests.isEmpty());
+    QVERIFY(other.restoreRequests.isEmpty());
+    QCOMPARE(other.countOfType(TnMessage::ocaRestorePwd), 0);
+    if (fault == QLatin1String("untrusted") || fault == QLatin1String("wronghost"))
+        QVERIFY(logContains(QStringLiteral("TLS error, password reset link")));
+}
+
+void tst_Logon::forgotPasswordShowsTheResult_data()
+{
+    QTest::addColumn<bool>("peerUp");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("caption");
+
+    QTest::newRow("sent") << true
+                          << "We sent email instructions on how to reset your password."
+                          << "INFO";
+    QTest::newRow("peer stopped") << false << "Request error. Please try again." << "WARNING";
+}
+
+void tst_Logon::forgotPasswordShowsTheResult()
+{
+    stayOnLogonWindow();
+    QFETCH(bool, peerUp);
+    QFETCH(QString, text);
+    QFETCH(QString, caption);
+    if (!peerUp)
+        peer.reset();
+    // The login typed into the logon window's reset input.
+    QVERIFY(QMetaObject::invokeMethod(logonWin(), "inputDialogResult",
+                                      Q_ARG(QString, QStringLiteral("restorePwd")),
+                                      Q_ARG(bool, true), Q_ARG(QString, QStringLiteral(" bob "))));
+    QTRY_VERIFY(dialog(QStringLiteral("InfoDialog")));
+    QQuickWindow *info = dialog(QStringLiteral("InfoDialog"));
+    QCOMPARE(info->property("msgText").toString(), text);
+    QCOMPARE(info->property("captionText").toString(), caption);
+    if (peerUp) {
+        QTRY_COMPARE(peer->restoreRequests.size(), 1);
+        QCOMPARE(peer->restoreRequests.first().login, QStringLiteral("bob"));
+        QVERIFY(peer->restoreRequests.first().hashOk);
+    }
 }
 
 QTEST_MAIN(tst_Logon)

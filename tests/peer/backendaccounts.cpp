@@ -1,5 +1,6 @@
 #include "backendaccounts.h"
 
+#include "backendgates.h"
 #include "backendpeer.h"
 #include "peerlink.h"
 #include "tnmessage.h"
@@ -174,10 +175,12 @@ void installAccounts(BackendPeer &peer, bool allKinds)
 {
     peer.setResponder(TnMessage::ocaAccountEdit, answerAccountEdit);
     peer.setResponder(TnMessage::ocaAccountSetSize, answerAccountSize);
-    peer.addAfterLogon([allKinds](PeerLink *link) {
+    installGates(peer);
+    BackendGates *gates = backendGates(peer);
+    peer.addAfterLogon([allKinds, gates](PeerLink *link) {
         sendList(link, TnMessage::ocaAccountList,
                  allKinds ? peerAllAccountsJson() : peerAccountsJson());
-        sendList(link, TnMessage::ocaExchConnList, peerConnectionsJson());
+        gates->sendList(link);
         sendList(link, TnMessage::ocaMasterSlaveList, peerCopyTradingJson());
     });
 }

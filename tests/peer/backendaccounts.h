@@ -7,8 +7,8 @@ class PeerLink;
 class TnMessage;
 
 // The peer's account side: after logon it sends the account list (327) with one demo
-// paper account, the trading connections (314) with one live-data connection and an
-// empty copy-trading list (405).
+// paper account, the trading connections (314, kept by BackendGates: one live-data
+// connection at the start) and an empty copy-trading list (405).
 // allKinds: the list also holds a master account (1002), a live account (1003) and a
 // market-data-only account (1004). The account edit (382) and size (383) requests are
 // answered with 389: result 1, or 0 with the reason in field 500 for an account that is not

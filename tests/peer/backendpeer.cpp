@@ -1,5 +1,6 @@
 #include "backendpeer.h"
 
+#include "app/tnutils.h"
 #include "tnmessage.h"
 
 #include <QDateTime>
@@ -15,6 +16,17 @@ BackendPeer::BackendPeer(QObject *parent)
 {
     m_server.setHandler([this](PeerLink *link, const TnMessage &message) { handle(link, message); });
     connect(&m_server, &PeerServer::linkAccepted, this, &BackendPeer::greet);
+    setResponder(TnMessage::ocaRestorePwd, [this](PeerLink *, const TnMessage &message) {
+        RestoreRequest request;
+        QString hash;
+        message.getString(TnMessage::ocfLogin, request.login);
+        message.getString(TnMessage::ocfText, hash);
+        request.hashOk = hash == TnUtils::clientHash(authCode, QString(), request.login);
+        qCInfo(lcBackendPeer).noquote() << "Password reset asked for" << request.login
+                                        << (request.hashOk ? "(hash good)" : "(hash wrong)");
+        restoreRequests.append(request);
+        return true;
+    });
 }
 
 bool BackendPeer::listen(TestCa::Identity identity, quint16 port)

@@ -44,6 +44,15 @@ public:
     // The fields of every logon message (302) received, in order.
     QList<QList<MessageField>> logons;
 
+    // Password-reset requests (334), in order: the login and whether field 500 is the
+    // client hash over the authorisation code and that login. Never answered.
+    struct RestoreRequest
+    {
+        QString login;
+        bool hashOk = false;
+    };
+    QList<RestoreRequest> restoreRequests;
+
     // Scripted answers by message type: a responder that returns true has answered (the
     // echo reply is not sent). Areas install theirs from their own files.
     using Responder = std::function<bool(PeerLink *link, const TnMessage &message)>;

@@ -36,6 +36,8 @@ private slots:
     void doubleToString();
     void logMasksSecrets_data();
     void logMasksSecrets();
+    void setupGateLogMasksSecrets_data();
+    void setupGateLogMasksSecrets();
     void settersStripSeparators();
     void setTypeAndReplacers();
     void vocabulary_data();
@@ -300,6 +302,45 @@ void TstTnMessage::logMasksSecrets()
     m.addString(id, value);
     QCOMPARE(m.toLogString(), "1=302|" + logged);
     QVERIFY(m.toByteArray().contains(value.toUtf8()));   // the wire keeps the value
+}
+
+void TstTnMessage::setupGateLogMasksSecrets_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QString>("logged");
+
+    QTest::newRow("set-up with key")
+        << 379 << R"({"sys":"BINS","l":"demo_x","p":"Pw-1","state":1,"type":"CRYPTO","key":"K-2"})"
+        << R"(500={"sys":"BINS","l":"demo_x","p":"*****","state":1,"type":"CRYPTO","key":"*****"})";
+    QTest::newRow("set-up without key")
+        << 379 << R"({"sys":"LV","l":"demo","p":"Pw-1","state":0,"type":"CQG"})"
+        << R"(500={"sys":"LV","l":"demo","p":"*****","state":0,"type":"CQG"})";
+    QTest::newRow("set-up with escapes")
+        << 379 << R"({"sys":"LV","l":"p","p":"a\"b,}c","type":"CQG","key":""})"
+        << R"(500={"sys":"LV","l":"p","p":"*****","type":"CQG","key":"*****"})";
+    QTest::newRow("set-up with spaces")
+        << 379 << R"({ "p" : "Pw-1" , "key" : "K-2" })"
+        << R"(500={ "p" : "*****" , "key" : "*****" })";
+    QTest::newRow("other type keeps p")
+        << 389 << R"({"p":"page","key":"sort"})" << R"(500={"p":"page","key":"sort"})";
+}
+
+void TstTnMessage::setupGateLogMasksSecrets()
+{
+    QFETCH(int, type);
+    QFETCH(QString, value);
+    QFETCH(QString, logged);
+    TnMessage m;
+    m.setType(type);
+    m.addInt(TnMessage::ocfId, 0);
+    m.addString(TnMessage::ocfText, value);
+    const QString log = m.toLogString();
+    QCOMPARE(log, QStringLiteral("1=%1|519=0|").arg(type) + logged);
+    if (type == TnMessage::ocaSetupGate) {
+        QVERIFY(!log.contains(QLatin1String("Pw-1")));
+        QVERIFY(!log.contains(QLatin1String("K-2")));
+    }
 }
 
 void TstTnMessage::settersStripSeparators()
