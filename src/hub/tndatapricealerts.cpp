@@ -132,6 +132,8 @@ void TnData::refreshPriceAlertTexts()
         PriceAlertItem &row = priceAlertModel.rows[i];
         row.symbolText = info->getName(row.sid, false);
         row.priceText = priceToStr(info, row.price, 0);
+        qCInfo(lcPriceAlerts).noquote() << "Server price alert" << row.symbolText << row.sideText
+                                        << row.priceText;
         priceAlertModel.updateRow(i);
     }
 }
@@ -168,8 +170,10 @@ void TnData::MsgPriceAlertProc(const TnMessage &message)
             priceAlertModel.updateRow(row);
         }
     }
-    if (fullList)
+    if (fullList) {
         priceAlertModel.refresh();
+        qCInfo(lcPriceAlerts) << "Server price alerts:" << priceAlertModel.rowCount();
+    }
     refreshPriceAlertTexts();
 }
 
@@ -199,6 +203,8 @@ void TnData::MsgSysAlertTxtProc(const TnMessage &message)
         return;
     }
     const PriceAlertItem alert = priceAlertModel.rows.at(row);
+    qCInfo(lcPriceAlerts).noquote() << "Server price alert" << (fired ? "fired:" : "deleted:")
+                                    << alert.symbolText << alert.priceText;
 
     if (LineList *list = lines ? lines->getLineList(alert.bid, false) : nullptr) {
         for (int i = 0; i < list->lines.size(); ++i) {
@@ -207,6 +213,7 @@ void TnData::MsgSysAlertTxtProc(const TnMessage &message)
                 continue;
             const LineItem gone = line;
             list->lines.removeAt(i);
+            qCInfo(lcPriceAlerts) << "Chart line of server alert" << aid << "removed";
             emit list->onChanged(gone, UkDeleted);
             break;
         }
