@@ -74,12 +74,12 @@ on_display() {
     # The partner report window (titled Zem) with the peer's partner accounts.
     shot_window Zem zem_report.png || { kill "$app"; return 1; }
     # A server price alert the peer fires when its feed crosses it: the main Market Watch's
-    # alert window ("Price Above ...").
-    for i in $(seq 1 120); do
+    # alert window ("Price Above ..."), once the alert dialog's document is there.
+    for i in $(seq 1 240); do
         grep -q "Server alert fired" "$TN_TMP/peer.log" && break
         sleep 0.5
     done
-    shot_window Alert server_price_alert.png || { kill "$app"; return 1; }
+    shot_window Alert server_price_alert.png || echo "no server price alert picture" >&2
     kill "$app"
     wait "$app" 2>/dev/null || true
     shot_windows

@@ -643,6 +643,7 @@ void tst_PriceServerAlerts::addServerAlertTable()
     QCOMPARE(line.idAlert, fakeNow.toMSecsSinceEpoch());
     QCOMPARE(line.sid, kBtc);
     const PriceAlertItem &row = model()->rows.last();
+    QCOMPARE(alerts()->added.at(0), TnData::serverAlertToJson(row));
     QCOMPARE(row.aid, line.idAlert);
     QCOMPARE(row.symbolText, QStringLiteral("BTC-USD"));
     QCOMPARE(row.priceText, QStringLiteral("65,010.25"));

@@ -103,7 +103,7 @@ void BackendAlerts::makeDemoAlerts()
         demoMade = true;
         const QDateTime now = QDateTime::currentDateTimeUtc();
         const qint64 aid = now.toMSecsSinceEpoch();
-        alerts.append(alertJson(kBtcId, kBtcId, aid, 1, demoPrice(kBtcId) + 0.2, kDemoTf, 0,
+        alerts.append(alertJson(kBtcId, kBtcId, aid, 1, demoPrice(kBtcId) + 0.01, kDemoTf, 0,
                                 now.toSecsSinceEpoch()));
         alerts.append(alertJson(kEthId, kEthId, aid + 1, -1,
                                 std::floor(demoPrice(kEthId) * 0.9), kDemoTf, 0,
@@ -211,8 +211,16 @@ int BackendAlerts::fireCrossed(const std::function<double(int id)> &price)
         const int sid = a.value(QLatin1String("sid")).toString().toInt();
         const double level = a.value(QLatin1String("p")).toString().toDouble();
         const double now = price(sid);
+        const QString key = a.value(QLatin1String("sid")).toString() + QLatin1Char('|')
+                + a.value(QLatin1String("aid")).toString();
+        const double before = lastSeen.value(key, now);
+        lastSeen.insert(key, now);
         const bool above = a.value(QLatin1String("s")).toInt() == 1;
-        if (now != now || (above ? now < level : now > level))
+        // Only a move onto or over the level fires: a price already past it at the first
+        // look does not.
+        const bool crossed = above ? before < level && now >= level
+                                   : before > level && now <= level;
+        if (now != now || !crossed)
             continue;
         const QString params = QStringLiteral("t,%1,%2").arg(a.value(QLatin1String("sid")).toString(),
                                                             a.value(QLatin1String("aid")).toString());

@@ -31,7 +31,7 @@ public:
     bool sendAfterLogon = true;
 
     // The two demo alerts, made at the first logon from the prices the function gives:
-    // BTC-USD above a little over its price (soon crossed), ETH-USD far below. Their chart
+    // BTC-USD above, one tick over its price (soon crossed), ETH-USD far below. Their chart
     // lines come with the demo "userLines" of the chart peer.
     void serveDemoAlerts(std::function<double(int id)> price);
     // The demo chart lines of the alerts by instrument, for the "userLines" store.
@@ -41,8 +41,8 @@ public:
     bool sendUserAlert(const QString &kind, const QString &data);
     bool sendSysAlert(const QString &command, const QString &params);
     bool sendList(int type, const QString &text);
-    // Sends 369 "t,<sid>,<aid>" for every alert the price of its instrument crossed and
-    // drops it; the number fired.
+    // Sends 369 "t,<sid>,<aid>" for every alert whose level the price of its instrument
+    // reached since the last look, and drops it; the number fired.
     int fireCrossed(const std::function<double(int id)> &price);
 
     static QJsonObject alertJson(int sid, int bid, qint64 aid, int side, double price, int tf,
@@ -58,6 +58,8 @@ private:
     BackendPeer &m_peer;
     std::function<double(int id)> demoPrice;
     bool demoMade = false;
+    // The price each alert's instrument had at the last look, by "sid|aid".
+    QHash<QString, double> lastSeen;
 };
 
 // Installs the alert answers on the peer (once per peer).
