@@ -27,7 +27,8 @@ target_sources(tarnexcore PRIVATE
   src/models/colorpalette.h src/models/colorpalette.cpp
   src/models/alertlogitem.h src/hub/tndataalerts.cpp
   src/app/tnsoundplayer.h src/app/tnsoundplayer.cpp
-  src/market/priceserveralertmodel.h src/market/priceserveralertmodel.cpp)
+  src/market/priceserveralertmodel.h src/market/priceserveralertmodel.cpp
+  src/hub/tndatapricealerts.cpp src/hub/tndatalineclip.cpp)
 set_source_files_properties(src/hub/tndatalogon.cpp PROPERTIES COMPILE_DEFINITIONS
   "TN_WEB_SITE=\"${TARNEX_WEB_SITE}\"")
 
@@ -35,7 +36,8 @@ tn_add_test(tst_backendlink SOURCES tests/hub/tst_backendlink.cpp LIBS tarnexpee
 tn_add_test(tst_tndata SOURCES tests/hub/tst_tndata.cpp LIBS tarnexpeer_lib tarnexprobepeer)
 tn_add_test(tst_logon SOURCES tests/hub/tst_logon.cpp LIBS tarnexpeer_lib tarnexprobepeer)
 tn_add_test(tst_globalprop SOURCES tests/hub/tst_globalprop.cpp)
-tn_add_test(tst_priceserveralerts SOURCES tests/hub/tst_priceserveralerts.cpp)
+tn_add_test(tst_priceserveralerts SOURCES tests/hub/tst_priceserveralerts.cpp LIBS tarnexpeer_lib tarnexprobepeer)
+tn_add_test(tst_lineclipboard SOURCES tests/hub/tst_lineclipboard.cpp)
 
 # Trade-gateway connections: the peer's connection list and the hub's requests, in C++ and
 # from QML.

@@ -3,7 +3,8 @@ add_library(tarnexpeer_lib STATIC
   tests/peer/testca.h tests/peer/testca.cpp
   tests/peer/peerlink.h tests/peer/peerlink.cpp
   tests/peer/peerserver.h tests/peer/peerserver.cpp
-  tests/peer/backendpeer.h tests/peer/backendpeer.cpp)
+  tests/peer/backendpeer.h tests/peer/backendpeer.cpp
+  tests/peer/backendalerts.h tests/peer/backendalerts.cpp)
 target_include_directories(tarnexpeer_lib PUBLIC ${CMAKE_SOURCE_DIR}/tests/peer)
 target_compile_definitions(tarnexpeer_lib PUBLIC
   TARNEX_PEER_CERT_DIR="${CMAKE_SOURCE_DIR}/tests/peer/certs")

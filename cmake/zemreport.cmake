@@ -7,7 +7,7 @@ target_sources(tarnexcore PRIVATE
   src/module/zemreport.h src/module/zemreport.cpp)
 
 # The rules on tables; the window against the peer's partner accounts.
-tn_add_test(tst_zemreport SOURCES tests/module/tst_zemreport.cpp LIBS tarnexpeer_lib tarnexprobepeer)
+tn_add_test(tst_zemreport SOURCES tests/module/tst_zemreport.cpp LIBS tarnexpeer_lib tarnexprobepeer tarnexgatewaypeer)
 
 # The view under Qt Quick Test with a recording controller.
 add_executable(tst_zemreportview tests/module/qmlzem/tst_zemreportview.cpp tests/httpprobe.h)

@@ -2,10 +2,11 @@
 # Takes PNG pictures on a virtual X server: the splash and the logon window (QML tests),
 # then the real program against the local peer, logged on with the demo login, with its
 # main Market Watch, the windows of a saved layout (the Position Control pages), the
-# partner report window and the global hotkeys; then windows opened by their class with
-# live data (Time & Sales, the Trading DoM with a position and a working order of the paper
-# account, a chart, a trading chart with the paper account's position and working order,
-# and a playing market replay with positions and trades of the replay account).
+# partner report window, the global hotkeys and the alert of a fired server price alert;
+# then windows opened by their class with live data (Time & Sales, the Trading DoM with a
+# position and a working order of the paper account, a chart, a trading chart with the
+# paper account's position and working order, and a playing market replay with positions
+# and trades of the replay account).
 # Usage: scripts/screenshots.sh OUTPUT_FOLDER [BUILD_FOLDER]
 # With TN_SHOT_CHART_ONLY=1: only the live chart of the running program (chart-window.png).
 set -eu
@@ -73,6 +74,13 @@ on_display() {
     # The partner report window (titled Zem) with the peer's partner accounts.
     shot_window Zem zem_report.png || { kill "$app"; return 1; }
     shot_hotkeys "$id"
+    # A server price alert the peer fires when its feed crosses it: the main Market Watch's
+    # alert window ("Price Above ..."), once the alert dialog's document is there.
+    for i in $(seq 1 240); do
+        grep -q "Server alert fired" "$TN_TMP/peer.log" && break
+        sleep 0.5
+    done
+    shot_window Alert server_price_alert.png || echo "no server price alert picture" >&2
     kill "$app"
     wait "$app" 2>/dev/null || true
     shot_windows

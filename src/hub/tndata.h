@@ -2,6 +2,7 @@
 #define TNDATA_H
 
 #include "models/alertlogitem.h"
+#include "chart/lineitem.h"
 #include "app/fuzzyround.h"
 #include "limits/limittypes.h"
 #include "market/priceserveralertmodel.h"
@@ -968,6 +969,38 @@ signals:
     void sig_GlobalCrosshair(QObject *sender, int idSym, QDateTime moment, double price);
 public:
     // ---- end of chart crosshair and plot services ----
+
+    // ---- Server price alerts and backend notices (tndatapricealerts.cpp) ----
+    // 346: news, contract and data reloads, connection and custom notices.
+    void MsgUserAlertProc(const TnMessage &message);
+    // 369: "UpdateAlertPrice" with "t" (fired) or "d" (deleted), instrument and alert id.
+    void MsgSysAlertTxtProc(const TnMessage &message);
+    // 372 (the whole list) and 373 (changed or new rows).
+    void MsgPriceAlertProc(const TnMessage &message);
+    // Compact JSON of a row as the backend reads it in 374 and 375.
+    static QString serverAlertToJson(const PriceAlertItem &item);
+    // Cancels the alert at the backend (375 with side 0) and drops its row.
+    void setServerAlertRow(int sid, qint64 aid);
+    // Instrument names and price texts of rows that lack them and whose details are here.
+    void refreshPriceAlertTexts();
+    // After the line dialog: creates (374) or cancels the line's server alert by its
+    // switch; window gets the limit warning.
+    void addServerAlert(QObject *window, LineItem &line, int symbolId, SymbolInfoItem *symbol);
+    static constexpr int kServerAlertLimit = 100;
+    // The last alert id given out: ids stay unique within one millisecond.
+    qint64 lastServerAlertId = 0;
+    // ---- end of server price alerts ----
+
+    // ---- User line clipboard (tndatalineclip.cpp) ----
+    void newUserLine(int symbolId, const QString &symbol, const QString &text, double price);
+    void copyLine(int symbolId, const QString &symbol, const LineItem &line);
+    void copyAllLines(const class ChartDataContainer *container);
+    // True when the clipboard fits a window of the instrument; a misfit is told on window.
+    bool checkPasteLines(QObject *window, int symbolId);
+    QList<LineItem> lineClipboard;
+    int lineClipboardSymbolId = 0;
+    QString lineClipboardSymbol;
+    // ---- end of user line clipboard ----
 
     // ---- Number and hotkey texts (static, no hub state) ----
     // x with 10 decimals in the locale's form, trailing zeros (and a bare separator) cut.

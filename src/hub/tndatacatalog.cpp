@@ -199,6 +199,8 @@ void TnData::MsgTickerInfoProc(const TnMessage &message)
             emit sig_SymbolContrChanged(id, item->currInstr);
     }
 
+    refreshPriceAlertTexts();
+
     if (reqId != 0 && reqId == logonProcState.histInfoReqId) {
         logonProcState.histInfoReqId = 0;
         logonProcState.histInfoReady = true;
@@ -216,7 +218,6 @@ void TnData::MsgTickerInfoProc(const TnMessage &message)
     }
     if (!matched)
         emit sig_TickerInfoReady(reqId);
-    // The price-alert texts follow the details once the alert list exists.
 }
 
 void TnData::MsgUserPrivsProc(const TnMessage &message)

@@ -147,8 +147,17 @@ void TnData::dispatchMessage(const TnMessage &message)
     case TnMessage::ocaMasterSlaveList:
         MsgMasterSlaveListProc(message);
         break;
+    case TnMessage::ocaUserAlert:
+        MsgUserAlertProc(message);
+        break;
+    case TnMessage::ocaSysAlertTxt:
+        MsgSysAlertTxtProc(message);
+        break;
+    case TnMessage::ocaPriceAlert:
+    case TnMessage::ocaPriceAlertUpdate:
+        MsgPriceAlertProc(message);
+        break;
     default:
-        // Alerts (346, 369, 372, 373) arrive with their subsystem; other types are ignored.
         break;
     }
 }

@@ -13,6 +13,8 @@
 #include <QQuickWindow>
 #include <QTimeZone>
 
+#include <cmath>
+
 Q_LOGGING_CATEGORY(lcTimeSales, "tarnex.timesales")
 
 namespace {
@@ -371,8 +373,9 @@ void TimeSales::setHiddenTicks(bool val)
 
 void TimeSales::copyPocLine()
 {
-    // The hub's line clipboard arrives with the user lines; until then there is no line.
-    qCInfo(lcTimeSales) << "No price line clipboard for" << alertPrice;
+    if (!symbol || std::isnan(alertPrice))
+        return;
+    hub->newUserLine(symbol->id, symbol->symbol, alertText, alertPrice);
 }
 
 void TimeSales::setSort(int col)

@@ -75,6 +75,7 @@ private slots:
     void viewCellColours();
     void viewFollowsModeSwitch();
     void viewAggregateLayoutAfterSwitch();
+    void copyPocLine();
 
 private:
     TimeSales *open();
@@ -523,6 +524,24 @@ void tst_TimeSales::widthsAndTickSize()
     QCOMPARE(win->getColSize(Cols::OIRole), 0);
     QVERIFY(win->getColSize(Cols::MktCenterRole) > 0);
     QVERIFY(win->prop.hiddenKeys.contains(QStringLiteral("OIUpColor")));
+}
+
+void tst_TimeSales::copyPocLine()
+{
+    QVERIFY(applyOn(kEs, false));
+    // No alert with a price yet: the clipboard stays empty.
+    win->copyPocLine();
+    QCOMPARE(hub->lineClipboardSymbolId, 0);
+    win->showLocalAlert(win->symbol, QUuid::createUuid(), QStringLiteral("300.25"),
+                        LimitTypes::vol, false, false, QStringLiteral("New POC at 300.25"), false,
+                        QUrl(), false, false, true, QStringLiteral("New POC at 300.25"), 0, 0,
+                        300.25);
+    win->copyPocLine();
+    QCOMPARE(hub->lineClipboard.size(), 1);
+    QCOMPARE(hub->lineClipboard.at(0).price, 300.25);
+    QCOMPARE(hub->lineClipboard.at(0).text, QStringLiteral("300.25"));
+    QCOMPARE(hub->lineClipboardSymbolId, kEs);
+    QCOMPARE(hub->lineClipboardSymbol, QStringLiteral("ES"));
 }
 
 void tst_TimeSales::titleWithFilter()

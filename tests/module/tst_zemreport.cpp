@@ -92,6 +92,7 @@ private slots:
     void rules_data();
     void rules();
     void reloadSelection();
+    void backendAsksReload();
     void unreadableRepliesChangeNothing();
     void searchAsUser();
     void searchAsAdministrator();
@@ -504,6 +505,35 @@ void tst_ZemReport::reloadSelection()
     QCOMPARE(win->rules.rowCount(), 0);
     QCOMPARE(win->findCtrl(QStringLiteral("cbAccount"))->property("currentIndex").toInt(), -1);
     QTRY_VERIFY(!win->busy);
+}
+
+void tst_ZemReport::backendAsksReload()
+{
+    QVERIFY(start(false));
+    QVERIFY(open());
+    GatewayPeer gw;
+    QVERIFY(connectGateway(gw, {peerzem::kPracticeId}));
+    QVERIFY(settle(gw, peerzem::kPracticeId));
+    const auto positionAsks = [&gw] { return gw.conn(gw.connectionCount() - 1).requests.size(); };
+    const qsizetype before = positionAsks();
+    const int asked = receivedOfType(TnMessage::ocaGetPropAccountReq).size();
+    const auto notice = [this](const QString &data) {
+        TnMessage m;
+        m.setType(TnMessage::ocaUserAlert);
+        m.addString(TnMessage::ocfAlert, QStringLiteral("reload_prop_acc"));
+        m.addString(TnMessage::ocfText, data);
+        return peer->lastLink()->send(m);
+    };
+    // Not an account number: the report reloads, no positions are asked.
+    QVERIFY(notice(QStringLiteral("x1001")));
+    QTRY_COMPARE(receivedOfType(TnMessage::ocaGetPropAccountReq).size(), asked + 1);
+    QVERIFY(settle(gw, peerzem::kPracticeId));
+    QCOMPARE(positionAsks(), before + 1);
+    QVERIFY(notice(QString::number(peerzem::kPracticeId)));
+    QTRY_COMPARE(positionAsks(), before + 2);
+    QCOMPARE(gw.conn(gw.connectionCount() - 1).requests.last(), QStringLiteral("pos"));
+    QTRY_COMPARE(receivedOfType(TnMessage::ocaGetPropAccountReq).size(), asked + 2);
+    QTRY_COMPARE(win->accListReqId, 0);
 }
 
 void tst_ZemReport::unreadableRepliesChangeNothing()

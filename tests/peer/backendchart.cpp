@@ -195,6 +195,39 @@ QByteArray BackendChart::demoAlertLines(int symbolId, double linePrice, const QD
     return QJsonDocument(store).toJson(QJsonDocument::Compact);
 }
 
+namespace {
+
+// The line store with more lines: appended to an instrument's list, or a new list.
+QJsonArray withExtraLines(const QJsonArray &store, const QHash<int, QJsonArray> &extra)
+{
+    QHash<int, QJsonArray> lists;
+    QList<int> order;
+    for (const QJsonValue &v : store) {
+        const int id = v.toObject().value(QLatin1String("idSymbol")).toInt();
+        const QJsonObject list = QJsonDocument::fromJson(
+                v.toObject().value(QLatin1String("list")).toString().toUtf8()).object();
+        lists.insert(id, list.value(QLatin1String("list")).toArray());
+        order.append(id);
+    }
+    for (auto it = extra.cbegin(); it != extra.cend(); ++it) {
+        if (!lists.contains(it.key()))
+            order.append(it.key());
+        QJsonArray &lines = lists[it.key()];
+        for (const QJsonValue &line : it.value())
+            lines.append(line);
+    }
+    QJsonArray out;
+    for (int id : std::as_const(order)) {
+        const QJsonObject list{{QStringLiteral("idSymbol"), id},
+                               {QStringLiteral("list"), lists.value(id)}};
+        out.append(QJsonObject{{QStringLiteral("idSymbol"), id},
+                               {QStringLiteral("list"), compact(list)}});
+    }
+    return out;
+}
+
+} // namespace
+
 void BackendChart::serveDemoAlertLine(int symbolId, std::function<double()> price, double offset)
 {
     demoAlertSymbol = symbolId;
@@ -208,9 +241,11 @@ void BackendChart::refreshDemoAlertLine()
     if (!demoAlertPrice || m_savedSelf.contains(QStringLiteral("userLines")))
         return;
     // A sequence of the logon second: a line cached by an earlier run is not taken.
-    const QJsonArray store = QJsonDocument::fromJson(demoAlertLines(
+    QJsonArray store = QJsonDocument::fromJson(demoAlertLines(
             demoAlertSymbol, demoAlertPrice() + demoAlertOffset,
             QDateTime::currentDateTimeUtc().date())).array();
+    if (demoExtraLines)
+        store = withExtraLines(store, demoExtraLines());
     selfParams.insert(QStringLiteral("userLines"),
                       {int(QDateTime::currentSecsSinceEpoch()), packedJson(store)});
 }

@@ -2,6 +2,7 @@
 
 #include <QDate>
 #include <QHash>
+#include <QJsonArray>
 #include <QJsonObject>
 #include <QList>
 #include <QObject>
@@ -82,6 +83,8 @@ public:
     void serveDemoAlertLine(int symbolId, std::function<double()> price, double offset);
     // The "userLines" text of such a line (unpacked JSON of the line store).
     static QByteArray demoAlertLines(int symbolId, double linePrice, const QDate &day);
+    // More demo lines by instrument (the server alerts' chart lines), joined to that store.
+    std::function<QHash<int, QJsonArray>()> demoExtraLines;
 
     // The index of a kept group parameter, or -1.
     int findGroup(const QString &group, const QString &name, int instrId) const;

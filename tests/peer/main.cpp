@@ -1,4 +1,5 @@
 #include "backendaccounts.h"
+#include "backendalerts.h"
 #include "backendcatalog.h"
 #include "backendchart.h"
 #include "backendinvoices.h"
@@ -132,6 +133,17 @@ int main(int argc, char *argv[])
     backendChart(backend)->serveDemoAlertLine(
             18301802, [market] { return market->feedQuote(18301802).price; },
             2 * peercatalog::instrumentInfo(18301802).tick);
+    // Two server price alerts with their chart lines; the backend fires one when the feed
+    // crosses it, as it watches them for the user.
+    installAlerts(backend);
+    BackendAlerts *alerts = backendAlerts(backend);
+    const auto feedNow = [market](int id) { return market->feedQuote(id).price; };
+    alerts->serveDemoAlerts(feedNow);
+    backendChart(backend)->demoExtraLines = [alerts] { return alerts->demoLines(); };
+    auto *alertTimer = new QTimer(alerts);
+    QObject::connect(alertTimer, &QTimer::timeout, alerts,
+                     [alerts, feedNow] { alerts->fireCrossed(feedNow); });
+    alertTimer->start(250);
     // A paper gateway filling market orders at the feed's price, announced as server 1.
     GatewayPeer gateway;
     if (!startPaperGateway(gateway, 0, [market](int id) { return market->feedPrice(id); }))
