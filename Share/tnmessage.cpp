@@ -467,7 +467,9 @@ QString TnMessage::toLogString() const
         first = false;
         text += QString::number(field.id);
         text += QLatin1Char('=');
-        if (isSecretField(field.id))
+        // The new user password travels as the plain text of 355.
+        if (isSecretField(field.id)
+            || (m_type == ocaChangeUserPassword && field.id == ocfText))
             text += Mask;
         else if (looksLikeJson(field.value))
             text += maskJsonSecrets(field.value);
