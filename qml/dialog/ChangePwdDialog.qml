@@ -70,7 +70,8 @@ TnBaseDialogWin {
             anchors.fill: parent
             anchors.leftMargin: win.contentTop
             anchors.rightMargin: win.contentTop
-            anchors.bottomMargin: win.contentTop
+            // The rows and the button need more than the caption's height leaves here.
+            anchors.bottomMargin: Math.trunc(10 * win.scale_factor)
             color: "transparent"
             border.width: 1
             border.color: "gray"
