@@ -477,7 +477,9 @@ QString TnMessage::toLogString() const
         first = false;
         text += QString::number(field.id);
         text += QLatin1Char('=');
-        if (isSecretField(field.id))
+        // The new user password travels as the plain text of 355.
+        if (isSecretField(field.id)
+            || (m_type == ocaChangeUserPassword && field.id == ocfText))
             text += Mask;
         else if (m_type == ocaSetupGate && looksLikeJson(field.value))
             text += maskJsonSecrets(maskSetupGateSecrets(field.value));

@@ -23,6 +23,7 @@ target_sources(tarnexcore PRIVATE
   src/hub/tndatatoday.cpp
   src/hub/tndatawindows.cpp
   src/hub/tndatatrading.cpp
+  src/hub/tndatapassword.cpp
   src/hub/tndataglobal.cpp
   src/models/colorpalette.h src/models/colorpalette.cpp
   src/models/alertlogitem.h src/hub/tndataalerts.cpp

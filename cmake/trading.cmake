@@ -3,6 +3,7 @@ target_sources(tarnexcore PRIVATE
   src/replay/replayorderbook.h
   src/trading/tntrading.h src/trading/tntrading.cpp src/trading/tntradingcore.cpp src/trading/tntradingactions.cpp
   src/trading/tntradingcopy.cpp src/trading/tntradingmessages.cpp src/trading/tntradingbrackets.cpp
+  src/trading/tntradinglimits.cpp
   src/trading/tradeaction.h src/trading/traderequest.h src/trading/traderequest.cpp
   src/trading/tradeorderitem.h src/trading/tradepositem.h src/trading/tradinghooks.h
   src/trading/tradeconnitem.h src/trading/tradeconnitem.cpp

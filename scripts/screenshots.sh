@@ -1,12 +1,12 @@
 #!/bin/sh
 # Takes PNG pictures on a virtual X server: the splash and the logon window (QML tests),
 # then the real program against the local peer, logged on with the demo login, with its
-# main Market Watch, the windows of a saved layout (the Position Control pages), the
-# partner report window, the global hotkeys and the alert of a fired server price alert;
-# then windows opened by their class with live data (Time & Sales, the Trading DoM with a
-# position and a working order of the paper account, a chart, a trading chart with the
-# paper account's position and working order, and a playing market replay with positions
-# and trades of the replay account).
+# main Market Watch and its Change Password dialog, the windows of a saved layout (the
+# Position Control pages), the partner report window, the global hotkeys and the alert of a
+# fired server price alert; then windows opened by their class with live data (Time & Sales,
+# the Trading DoM with a position and a working order of the paper account, a chart, a
+# trading chart with the paper account's position and working order, and a playing market
+# replay with positions and trades of the replay account).
 # Usage: scripts/screenshots.sh OUTPUT_FOLDER [BUILD_FOLDER]
 # With TN_SHOT_CHART_ONLY=1: only the live chart of the running program (chart-window.png).
 set -eu
@@ -68,6 +68,7 @@ on_display() {
     sleep 1
     import -window "$id" "$TN_OUT/market_watch_layout.png"
     xdotool key --window "$id" Escape
+    shot_change_password "$id" || echo "no Change Password dialog" >&2
     shot "Position Control - Positions" position_control_positions
     shot "Position Control - Orders" position_control_orders
     shot "Position Control - Accounts" position_control_accounts
@@ -199,6 +200,32 @@ shot_hotkeys() {
     [ "$(xdotool getwindowfocus)" = "$(printf %d "$hk")" ] ||
         echo "hotkeys: a key in the GLOBAL HOTKEY dialog left it" >&2
     import -window "$hk" "$TN_OUT/global_hotkey_capture.png"
+}
+
+# The setup menu's "Change Password" over the Market Watch: the dialog as it opens
+# (change_password.png), then with the demo password as the old one and two new entries
+# that differ (change_password_mismatch.png).
+shot_change_password() {
+    xdotool mousemove --window "$1" 60 15 click 1
+    sleep 0.5
+    # The setup button, left of the window-list button at the right end of the top panel.
+    xdotool mousemove --window "$1" $((WIDTH - 161)) 45 click 1
+    sleep 1
+    xdotool mousemove --window "$1" $((WIDTH - 270)) 225 click 1
+    shot_window "Change Password" change_password.png || return 1
+    dlg=$(xwininfo -root -tree | awk '/"Change Password"/ { print $1; exit }')
+    xdotool windowactivate --sync "$dlg" 2>/dev/null || xdotool windowraise "$dlg"
+    sleep 1
+    xdotool type --delay 40 tarnex-demo
+    xdotool key Tab
+    xdotool type --delay 40 new-pass-1
+    xdotool key Tab
+    xdotool type --delay 40 new-pass-2
+    # The "Change Password" button across the bottom of the dialog.
+    xdotool mousemove --window "$dlg" 210 240 click 1
+    sleep 1
+    import -window "$dlg" "$TN_OUT/change_password_mismatch.png"
+    xdotool key --window "$dlg" Escape
 }
 
 # Windows opened in the running program by their class, with live data: Time & Sales, the

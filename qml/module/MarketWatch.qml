@@ -82,8 +82,7 @@ TnBaseModuleWin {
 
     // The password dialog for an account (-1: the user's own); the core checks the old one.
     function dialogChangePassword(pConnId) {
-        if (winCtrl)
-            winCtrl.runDialog("ChangePwdDialog")
+        return createChildWin("../dialog/ChangePwdDialog.qml", { win_parent: win, connId: pConnId })
     }
 
     // Opens a pop-up of a loader under its button.

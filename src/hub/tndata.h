@@ -715,6 +715,17 @@ public:
 public:
     // ---- end of invoices ----
 
+    // ---- Password changes of the account and of trading connections
+    //      (tndatapassword.cpp) ----
+    // The change password dialog's old-password check: the typed text, blanks at both ends
+    // removed, against the logon password (connId -1) or the connection's password.
+    Q_INVOKABLE bool isCurrentPwd(int connId, const QString &typed) const;
+    // connId -1: the user's backend password (355), which also becomes the logon password
+    // (and the saved one when saving is on); refused while not logged on. Any other id:
+    // that trading connection's password (378).
+    Q_INVOKABLE void changePwd(int connId, const QString &pwd);
+    // ---- end of password changes ----
+
     // ---- Window factory, window list, root-window lookups, dialog and window services
     //      (tndatawindows.cpp) ----
     // A snapshot the hub holds for a window class.

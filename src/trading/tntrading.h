@@ -212,6 +212,27 @@ public:
     void MsgAccStateProc(TnMessage *message);
     static void readBracketBlock(const TnMessage &message, OrderParam &p);
 
+    // ---- risk control and instrument fees (tntradinglimits.cpp) ----
+    // New risk limits of an account: to the backend (384) and, when the account has an
+    // authenticated link, to its gateway (23); a known account takes them at once.
+    Q_INVOKABLE void setupRms(int idAcc, int risk_ctrl, int rc_day_lm, int rc_day_tr_st,
+                              int rc_day_tr, int rc_cash_instr_st, int rc_cash_instr,
+                              int rc_unlock_time, int rc_auto_close, int rc_fee,
+                              int rc_up_limit, int rc_all_trade_st, int rc_all_trade);
+    // The risk-control lock password (trimmed; empty removes it), sent as its hash (385).
+    Q_INVOKABLE void setRmsPwd(int idAcc, const QString &pwd);
+    // True when the typed text matches the account's stored lock password; the hash
+    // stays here, never in QML.
+    Q_INVOKABLE bool checkRmsPwd(int idAcc, const QString &enter_pwd) const;
+    // The backend's form of a lock password: upper-case hex SHA-1 of the trimmed text.
+    static QString rmsPwdHash(const QString &pwd);
+    // Adds or changes an instrument's fee (fee text in the user's locale) and saves the
+    // list; the row index, -1 when refused.
+    Q_INVOKABLE int symbolFeeEdit(int id, int fee_type, const QString &feeStr);
+    Q_INVOKABLE void symbolFeeDel(int id);
+    // The whole fee list to the backend (345).
+    void saveSymbolFees();
+
     // ---- brackets and breakeven (tntradingbrackets.cpp) ----
     void addBrackets(QObject *page, int account, int instrument, const QString &accountName,
                      const SymbolInfoItem *symbol, const OrderParam &brackets);

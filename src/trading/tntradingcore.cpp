@@ -441,10 +441,14 @@ void TnTrading::updateSymbolFeeNames()
     const TnData *hub = TnData::instance();
     if (!hub)
         return;
-    for (SymbolFeeItem &row : symbolFee.rows) {
+    QList<SymbolFeeItem> &rows = symbolFee.rows;
+    for (int i = 0; i < rows.size(); ++i) {
+        SymbolFeeItem &row = rows[i];
         if (!row.name.isEmpty())
             continue;
-        if (const TnSymbolItem *item = hub->getSymbolItem(row.id))
+        if (const TnSymbolItem *item = hub->getSymbolItem(row.id)) {
             row.name = QStringLiteral("%1 (%2)").arg(item->symbol, item->exchName);
+            symbolFee.rowChanged(i, {Qt::DisplayRole});
+        }
     }
 }

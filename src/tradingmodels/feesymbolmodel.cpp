@@ -35,7 +35,7 @@ QVariant FeeSymbolModel::data(const QModelIndex &index, int role) const
 bool FeeSymbolModel::removeRows(int row, int count, const QModelIndex &parent)
 {
     if (parent.isValid() || row < 0 || count < 1 || row + count > rows.size())
-        return true;
+        return false;
     beginRemoveRows(QModelIndex(), row, row + count - 1);
     rows.remove(row, count);
     endRemoveRows();
@@ -65,4 +65,20 @@ void FeeSymbolModel::resetFromJson(const QJsonArray &list)
         rows.append(item);
     }
     endResetModel();
+}
+
+void FeeSymbolModel::insertItem(int row, const SymbolFeeItem &item)
+{
+    row = qBound(0, row, int(rows.size()));
+    beginInsertRows(QModelIndex(), row, row);
+    rows.insert(row, item);
+    endInsertRows();
+}
+
+void FeeSymbolModel::rowChanged(int row, const QList<int> &roles)
+{
+    if (row < 0 || row >= rows.size())
+        return;
+    const QModelIndex i = index(row);
+    emit dataChanged(i, i, roles);
 }

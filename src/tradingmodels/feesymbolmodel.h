@@ -34,6 +34,10 @@ public:
     // The backend's form: objects with "id", "type" (numbers) and "fee" (decimal text), in
     // order, names empty; one model reset around the refill.
     void resetFromJson(const QJsonArray &list);
+    // Row edits of the trading engine, each with the model's notifications.
+    void insertItem(int row, const SymbolFeeItem &item);
+    // Announces a changed row (roles empty: every role).
+    void rowChanged(int row, const QList<int> &roles = {});
 
     QList<SymbolFeeItem> rows;
 };

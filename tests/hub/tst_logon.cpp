@@ -12,9 +12,22 @@
 #include "app/tnqmltype.h"
 #include "settings/tnsettings.h"
 #include "app/tnutils.h"
+#include "backendaccounts.h"
+#include "tradingmodels/accountitem.h"
+#include "tradingmodels/accountlistmodel.h"
+#include "tradingmodels/exchconnmodel.h"
+#include "trading/tntrading.h"
+#include "market/tnsymbolitem.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QAbstractItemModelTester>
+#include <QQmlComponent>
+#include <QQuickItem>
+#include <QSignalSpy>
 #include <QMutexLocker>
 #include <QQmlApplicationEngine>
 #include <QQmlContext>
@@ -61,6 +74,21 @@ QString decipher(const QString &value, const QString &authCode)
     return TnUtils::decryptStr(value, keys.logonKeyHead + authCode + keys.logonKeyTail);
 }
 
+
+// The item of that object name in the visual tree under root, or null.
+QQuickItem *itemNamed(QQuickItem *root, const QString &name)
+{
+    if (!root)
+        return nullptr;
+    if (root->objectName() == name)
+        return root;
+    for (QQuickItem *child : root->childItems()) {
+        if (QQuickItem *found = itemNamed(child, name))
+            return found;
+    }
+    return nullptr;
+}
+
 } // namespace
 
 class tst_Logon : public QObject
@@ -95,8 +123,23 @@ private slots:
     void restoreFails();
     void forgotPasswordShowsTheResult_data();
     void forgotPasswordShowsTheResult();
+    void ownPasswordChange_data();
+    void ownPasswordChange();
+    void ownPasswordChangeRefusedWhileLoggedOff();
+    void connectionPasswordChange();
+    void riskAndFeeMessagesReachTheBackend();
+    void changePasswordDialog_data();
+    void changePasswordDialog();
+    void changePasswordDialogEscSendsNothing();
 
 private:
+    // Logged on to the peer within 10 s.
+    bool logOnToPeer();
+    // The fields of each message of the type that the peer received on its last link.
+    QList<QList<MessageField>> received(int type) const;
+    // Everything the hub wrote before has reached the peer: a ping travels behind it.
+    bool settle();
+    QQuickWindow *openPwdDialog(QObject *host, int connId);
     bool connectToPeer();
     // No logon of its own while the test runs (the logon window starts one on auto-run).
     void stayOnLogonWindow() { hub->settings->autoRun = false; }
@@ -768,6 +811,338 @@ void tst_Logon::forgotPasswordShowsTheResult()
         QCOMPARE(peer->restoreRequests.first().login, QStringLiteral("bob"));
         QVERIFY(peer->restoreRequests.first().hashOk);
     }
+bool tst_Logon::logOnToPeer()
+{
+    return connectToPeer() && QTest::qWaitFor([this] { return bool(hub->isAuth); }, 10000);
+}
+
+QList<QList<MessageField>> tst_Logon::received(int type) const
+{
+    QList<QList<MessageField>> out;
+    if (PeerLink *link = peer->lastLink()) {
+        for (int i = 0; i < link->messageCount(); ++i) {
+            if (link->message(i).type() == type)
+                out.append(link->message(i).fields());
+        }
+    }
+    return out;
+}
+
+bool tst_Logon::settle()
+{
+    const int pings = peer->countOfType(TnMessage::oraPing);
+    TnMessage ping;
+    ping.setType(TnMessage::oraPing);
+    hub->sendMessage(ping);
+    return QTest::qWaitFor([&] { return peer->countOfType(TnMessage::oraPing) > pings; }, 5000);
+}
+
+void tst_Logon::ownPasswordChange_data()
+{
+    QTest::addColumn<bool>("savePwd");
+    QTest::newRow("saving on") << true;
+    QTest::newRow("saving off") << false;
+}
+
+void tst_Logon::ownPasswordChange()
+{
+    QFETCH(bool, savePwd);
+    const QString newPwd = QStringLiteral("n3w-Passw0rd");
+    hub->settings->savePwd = savePwd;
+    QSignalSpy saved(hub->settings, &TnSettings::sig_PasswordSaved);
+    QVERIFY(logOnToPeer());
+    // The logon's own save of the login.
+    QTRY_COMPARE_WITH_TIMEOUT(saved.count(), 1, 15000);
+
+    hub->changePwd(-1, newPwd);
+    QTRY_COMPARE(received(TnMessage::ocaChangeUserPassword).size(), 1);
+    const QList<MessageField> sent = received(TnMessage::ocaChangeUserPassword).first();
+    QCOMPARE(fieldValue(sent, TnMessage::ocfText), newPwd);
+    QVERIFY(fieldValue(sent, TnMessage::ocfReqId).toInt() > 0);
+    QCOMPARE(hub->settings->password, newPwd);
+    QVERIFY(hub->isCurrentPwd(-1, QStringLiteral(" n3w-Passw0rd ")));
+    QVERIFY(!hub->isCurrentPwd(-1, QStringLiteral("s3cret-pw")));
+    // Logged with the password masked.
+    QVERIFY(logContains(QStringLiteral("Password change")));
+    QVERIFY(logContains(QStringLiteral("500=*****")));
+    QVERIFY(!logContains(newPwd));
+
+    // The next logon carries the new password.
+    peer->dropAll();
+    QTRY_VERIFY(!hub->isAuth);
+    QVERIFY(connectToPeer());
+    QCOMPARE(decipher(fieldValue(peer->logons.last(), TnMessage::ocfPwd), peer->authCode), newPwd);
+
+    QTRY_COMPARE_WITH_TIMEOUT(saved.count(), 2, 15000);
+    if (!qEnvironmentVariableIsSet("DBUS_SESSION_BUS_ADDRESS"))
+        QSKIP("No session bus: the secret store is not there to read back");
+    TnSettings again(nullptr, hub->settings->userId);
+    QSignalSpy loaded(&again, &TnSettings::sig_PasswordLoaded);
+    QVERIFY(again.passwordLoaded || loaded.wait(15000));
+    QVERIFY(again.secretStoreAvailable);
+    QCOMPARE(again.password, savePwd ? newPwd : QString());
+}
+
+void tst_Logon::ownPasswordChangeRefusedWhileLoggedOff()
+{
+    const int reqId = hub->nextReqId;
+    hub->changePwd(-1, QStringLiteral("n3w-Passw0rd"));
+    QCOMPARE(hub->settings->password, QStringLiteral("s3cret-pw"));
+    QCOMPARE(hub->nextReqId, reqId);
+    QVERIFY(hub->unsentMessages.isEmpty());
+    QVERIFY(hub->pendingRequests.isEmpty());
+    QTRY_VERIFY(dialog(QStringLiteral("InfoDialog")));
+    QCOMPARE(dialog(QStringLiteral("InfoDialog"))->property("msgText").toString(),
+             QStringLiteral("Request error. Please try again."));
+
+    // Once logged on nothing of it follows: the first logon carries the old password.
+    QVERIFY(logOnToPeer());
+    QCOMPARE(decipher(fieldValue(peer->logons.first(), TnMessage::ocfPwd), peer->authCode),
+             QStringLiteral("s3cret-pw"));
+    QVERIFY(settle());
+    QVERIFY(received(TnMessage::ocaChangeUserPassword).isEmpty());
+}
+
+void tst_Logon::connectionPasswordChange()
+{
+    ExchConnItem conn;
+    conn.id = 501;
+    conn.pwd = QStringLiteral("gate-old");
+    hub->exchConnModel->addRow(conn);
+    QVERIFY(hub->isCurrentPwd(501, QStringLiteral(" gate-old\t")));
+    QVERIFY(!hub->isCurrentPwd(501, QStringLiteral("GATE-OLD")));
+    QVERIFY(!hub->isCurrentPwd(502, QString()));
+    QVERIFY(logOnToPeer());
+
+    hub->changePwd(501, QStringLiteral("gate-new-1"));
+    QTRY_COMPARE(received(TnMessage::ocaChangePwdGate).size(), 1);
+    const QList<MessageField> sent = received(TnMessage::ocaChangePwdGate).first();
+    QCOMPARE(fieldValue(sent, TnMessage::ocfId), QStringLiteral("501"));
+    QCOMPARE(fieldValue(sent, TnMessage::ocfPwd), QStringLiteral("gate-new-1"));
+    QVERIFY(fieldValue(sent, TnMessage::ocfReqId).toInt() > 0);
+    QVERIFY(hub->isCurrentPwd(501, QStringLiteral("gate-new-1")));
+    QCOMPARE(hub->settings->password, QStringLiteral("s3cret-pw"));
+    QVERIFY(logContains(QStringLiteral("502=*****")));
+    QVERIFY(!logContains(QStringLiteral("gate-new-1")));
+    QVERIFY(received(TnMessage::ocaChangeUserPassword).isEmpty());
+}
+
+void tst_Logon::riskAndFeeMessagesReachTheBackend()
+{
+    installAccounts(*peer);
+    QVERIFY(logOnToPeer());
+    QTRY_VERIFY(hub->getAccount(1001));
+    QSignalSpy rowChanged(hub->accountModel, &QAbstractItemModel::dataChanged);
+    TnTrading *t = hub->trading;
+
+    t->setupRms(1001, 1, 500, 0, 0, 1, 300, 15, 1, 0, 0, 0, 0);
+    QTRY_COMPARE(received(TnMessage::ocaRmsSetup).size(), 1);
+    const QJsonObject limits = QJsonDocument::fromJson(
+            fieldValue(received(TnMessage::ocaRmsSetup).first(), TnMessage::ocfText).toUtf8())
+                                       .object();
+    QCOMPARE(limits.value(QLatin1String("aid")), QJsonValue(QStringLiteral("1001")));
+    QCOMPARE(limits.value(QLatin1String("rc_day_lm")), QJsonValue(QStringLiteral("500")));
+    QCOMPARE(limits.value(QLatin1String("rc_cash_instr")), QJsonValue(QStringLiteral("300")));
+    QCOMPARE(hub->getAccount(1001)->rcCashInstr, 300);
+    QCOMPARE(rowChanged.count(), 1);
+    QCOMPARE(rowChanged.first().at(0).toModelIndex().row(), hub->accountIndex(1001));
+
+    t->setRmsPwd(1001, QStringLiteral(" lock "));
+    QTRY_COMPARE(received(TnMessage::ocaRmsSetPwd).size(), 1);
+    const QString hash = TnTrading::rmsPwdHash(QStringLiteral("lock"));
+    QCOMPARE(fieldValue(received(TnMessage::ocaRmsSetPwd).first(), TnMessage::ocfText),
+             QStringLiteral("{\"aid\":\"1001\",\"pwd\":\"%1\"}").arg(hash));
+    QVERIFY(t->checkRmsPwd(1001, QStringLiteral("lock")));
+    QCOMPARE(rowChanged.count(), 2);
+    // The view learns only that a password is set.
+    const QModelIndex row = hub->accountModel->index(hub->accountIndex(1001), 0);
+    QCOMPARE(hub->accountModel->data(row, Qt::UserRole + 3), QVariant(true));
+    QVERIFY(!logContains(hash));
+
+    // Fee rows take their names from the instrument list when it knows the instrument.
+    const auto instrument = [this](int id, const char *symbol) {
+        auto *s = new TnSymbolItem;
+        s->id = id;
+        s->symbol = QLatin1String(symbol);
+        s->exchName = QStringLiteral("CME");
+        QList<TnSymbolItem *> &items = hub->symbolList.items;
+        items.append(s);
+        std::sort(items.begin(), items.end(),
+                  [](const TnSymbolItem *a, const TnSymbolItem *b) { return a->id < b->id; });
+    };
+    instrument(900002, "ESZ6");
+    FeeSymbolModel &fees = t->symbolFee;
+    QAbstractItemModelTester tester(&fees, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    QSignalSpy named(&fees, &QAbstractItemModel::dataChanged);
+    QVERIFY(!hub->getSymbolItem(900001));
+    QCOMPARE(t->symbolFeeEdit(900001, 1, QStringLiteral("2.5")), 0);
+    QCOMPARE(named.count(), 0);
+    QCOMPARE(t->symbolFeeEdit(900002, 2, QStringLiteral("3")), 0);
+    QCOMPARE(fees.data(fees.index(0), Qt::DisplayRole).toString(), QStringLiteral("ESZ6 (CME)"));
+    QCOMPARE(fees.data(fees.index(1), Qt::DisplayRole).toString(), QString());
+    QCOMPARE(named.count(), 1);
+    QCOMPARE(named.first().at(0).toModelIndex().row(), 0);
+    t->symbolFeeDel(77);
+    QVERIFY(settle());
+    const QList<QList<MessageField>> saved = received(TnMessage::ocaSaveSymbolFee);
+    QCOMPARE(saved.size(), 2);
+    QCOMPARE(fieldValue(saved.last(), TnMessage::ocfText),
+             QStringLiteral(R"([{"fee":"3","id":900002,"type":2},{"fee":"2.5","id":900001,"type":1}])"));
+
+    // The list learns the other instrument: only that row is announced.
+    instrument(900001, "NQZ6");
+    named.clear();
+    t->updateSymbolFeeNames();
+    QCOMPARE(fees.data(fees.index(1), Qt::DisplayRole).toString(), QStringLiteral("NQZ6 (CME)"));
+    QCOMPARE(named.count(), 1);
+    QCOMPARE(named.first().at(0).toModelIndex().row(), 1);
+    QCOMPARE(named.first().at(2).value<QList<int>>(), QList<int>{Qt::DisplayRole});
+    t->updateSymbolFeeNames();
+    QCOMPARE(named.count(), 1);
+}
+
+void tst_Logon::changePasswordDialog_data()
+{
+    QTest::addColumn<int>("connId");
+    QTest::addColumn<QString>("oldPwd");
+    QTest::addColumn<QString>("newPwd");
+    QTest::addColumn<QString>("repPwd");
+    QTest::addColumn<QString>("wrong");   // "incorrect password" shown: "x"
+    QTest::addColumn<QString>("bad");     // the text under the new entries, when shown
+    QTest::addColumn<QString>("sent");    // the password sent; empty: nothing
+
+    QTest::newRow("incorrect password")
+        << -1 << "s3cret-PW" << "abcdef" << "abcdef" << "x" << "" << "";
+    QTest::newRow("old password with blanks around")
+        << -1 << "  s3cret-pw " << "abcdef" << "abcdef" << "" << "" << "abcdef";
+    QTest::newRow("password mismatch")
+        << -1 << "s3cret-pw" << "abcdef" << "abcdeg" << "" << "password mismatch" << "";
+    QTest::newRow("mismatch before length")
+        << -1 << "s3cret-pw" << "abc" << "abd" << "" << "password mismatch" << "";
+    QTest::newRow("five characters")
+        << -1 << "s3cret-pw" << "abcde" << "abcde" << "" << "password is too short" << "";
+    QTest::newRow("five characters inside blanks")
+        << -1 << "s3cret-pw" << "   abcde  " << " abcde " << "" << "password is too short" << "";
+    QTest::newRow("six characters")
+        << -1 << "s3cret-pw" << "a1b2c3" << "a1b2c3" << "" << "" << "a1b2c3";
+    QTest::newRow("only outer blanks differ")
+        << -1 << "s3cret-pw" << " new-pass" << "new-pass  " << "" << "" << "new-pass";
+    QTest::newRow("connection")
+        << 501 << "gate-old" << "gate-new-1" << "gate-new-1" << "" << "" << "gate-new-1";
+    QTest::newRow("connection, logon password typed")
+        << 501 << "s3cret-pw" << "gate-new-1" << "gate-new-1" << "x" << "" << "";
+}
+
+QQuickWindow *tst_Logon::openPwdDialog(QObject *host, int connId)
+{
+    QVariant dlg;
+    if (!QMetaObject::invokeMethod(host, "openDialog", Q_RETURN_ARG(QVariant, dlg),
+                                   Q_ARG(QVariant, connId)))
+        return nullptr;
+    return qobject_cast<QQuickWindow *>(dlg.value<QObject *>());
+}
+
+void tst_Logon::changePasswordDialog()
+{
+    QFETCH(int, connId);
+    QFETCH(QString, oldPwd);
+    QFETCH(QString, newPwd);
+    QFETCH(QString, repPwd);
+    QFETCH(QString, wrong);
+    QFETCH(QString, bad);
+    QFETCH(QString, sent);
+    ExchConnItem conn;
+    conn.id = 501;
+    conn.pwd = QStringLiteral("gate-old");
+    hub->exchConnModel->addRow(conn);
+    QVERIFY(logOnToPeer());
+
+    QQmlComponent component(engine.get(), QUrl::fromLocalFile(QFINDTESTDATA("../data/changepwdhost.qml")));
+    std::unique_ptr<QObject> host(component.create());
+    QVERIFY2(host, qPrintable(component.errorString()));
+    QPointer<QQuickWindow> dlg = openPwdDialog(host.get(), connId);
+    QVERIFY(dlg);
+    QCOMPARE(dlg->property("captionText").toString(), QStringLiteral("CHANGE PASSWORD"));
+    QCOMPARE(dlg->title(), QStringLiteral("Change Password"));
+    QCOMPARE(dlg->property("connId").toInt(), connId);
+    const auto item = [&dlg](const char *name) {
+        return itemNamed(dlg->contentItem(), QLatin1String(name));
+    };
+    for (const char *name : {"txtCurr", "txtNew", "txtRep", "txtWrongPwd", "txtBadPwd", "bApply"})
+        QVERIFY2(item(name), name);
+    QTRY_VERIFY(item("txtCurr")->hasActiveFocus());
+    for (const char *name : {"txtCurr", "txtNew", "txtRep"}) {
+        QCOMPARE(item(name)->property("maximumLength").toInt(), 100);
+        QCOMPARE(item(name)->property("echoMode").toInt(), 2); // TextInput.Password
+        item(name)->setProperty("text", QString(120, QLatin1Char('p')));
+        QCOMPARE(item(name)->property("text").toString().size(), 100);
+    }
+    QVERIFY(!item("txtWrongPwd")->isVisible());
+    QVERIFY(!item("txtBadPwd")->isVisible());
+
+    item("txtCurr")->setProperty("text", oldPwd);
+    item("txtNew")->setProperty("text", newPwd);
+    item("txtRep")->setProperty("text", repPwd);
+    QQuickItem *apply = item("bApply");
+    QTest::mouseClick(dlg, Qt::LeftButton, Qt::NoModifier,
+                      apply->mapToScene(QPointF(apply->width() / 2, apply->height() / 2)).toPoint());
+    QVERIFY(settle());
+
+    const int type = connId == -1 ? TnMessage::ocaChangeUserPassword : TnMessage::ocaChangePwdGate;
+    const int field = connId == -1 ? TnMessage::ocfText : TnMessage::ocfPwd;
+    const QList<QList<MessageField>> got = received(type);
+    const QVariantList results = host->property("results").toList();
+    if (!sent.isEmpty()) {
+        QCOMPARE(got.size(), 1);
+        QCOMPARE(fieldValue(got.first(), field), sent);
+        QTRY_VERIFY(!dlg);
+        QCOMPARE(results, connId == -1 ? QVariantList() : QVariantList{1});
+        return;
+    }
+    QVERIFY(got.isEmpty());
+    QVERIFY(results.isEmpty());
+    QVERIFY(dlg && dlg->isVisible());
+    QCOMPARE(item("txtWrongPwd")->isVisible(), !wrong.isEmpty());
+    QCOMPARE(item("txtBadPwd")->isVisible(), !bad.isEmpty());
+    if (!bad.isEmpty())
+        QCOMPARE(item("txtBadPwd")->property("text").toString(), bad);
+    // A wrong old password empties only its field; a bad new one only the new entries.
+    QCOMPARE(item("txtCurr")->property("text").toString(), wrong.isEmpty() ? oldPwd : QString());
+    QCOMPARE(item("txtNew")->property("text").toString(), bad.isEmpty() ? newPwd : QString());
+    QCOMPARE(item("txtRep")->property("text").toString(), bad.isEmpty() ? repPwd : QString());
+
+    // The next press hides the old message first: only the new fault shows.
+    item("txtCurr")->setProperty("text", connId == -1 ? "s3cret-pw" : "gate-old");
+    item("txtNew")->setProperty("text", "abcdef");
+    item("txtRep")->setProperty("text", "abcdeX");
+    QTest::mouseClick(dlg, Qt::LeftButton, Qt::NoModifier,
+                      apply->mapToScene(QPointF(apply->width() / 2, apply->height() / 2)).toPoint());
+    QVERIFY(!item("txtWrongPwd")->isVisible());
+    QCOMPARE(item("txtBadPwd")->property("text").toString(), QStringLiteral("password mismatch"));
+}
+
+void tst_Logon::changePasswordDialogEscSendsNothing()
+{
+    QVERIFY(logOnToPeer());
+    QQmlComponent component(engine.get(), QUrl::fromLocalFile(QFINDTESTDATA("../data/changepwdhost.qml")));
+    std::unique_ptr<QObject> host(component.create());
+    QVERIFY2(host, qPrintable(component.errorString()));
+    for (int connId : {-1, 501}) {
+        QPointer<QQuickWindow> dlg = openPwdDialog(host.get(), connId);
+        QVERIFY(dlg);
+        QVERIFY(QTest::qWaitForWindowExposed(dlg));
+        dlg->requestActivate();
+        QVERIFY(QTest::qWaitForWindowActive(dlg));
+        QQuickItem *txtCurr = itemNamed(dlg->contentItem(), QStringLiteral("txtCurr"));
+        QVERIFY(txtCurr);
+        txtCurr->setProperty("text", "s3cret-pw");
+        QTest::keyClick(dlg, Qt::Key_Escape);
+        QTRY_VERIFY(!dlg);
+    }
+    QVERIFY(settle());
+    QVERIFY(received(TnMessage::ocaChangeUserPassword).isEmpty());
+    QVERIFY(received(TnMessage::ocaChangePwdGate).isEmpty());
+    QVERIFY(host->property("results").toList().isEmpty());
 }
 
 QTEST_MAIN(tst_Logon)

@@ -26,6 +26,7 @@
 #include <QJsonArray>
 
 #include <QAbstractItemModelTester>
+#include <QPointer>
 #include <QQmlApplicationEngine>
 #include <QQmlContext>
 #include <QQuickItem>
@@ -58,6 +59,20 @@ const QStringList kDefaultRows = {
     "GLOBEX", "MES",  "MNQ",  "YM",    "RTY",     "CL",      "GC",        "6E",
     "ZB",     "6J",   "NG",   "EUREX", "FDAX",    "FESX",    "FGBL",      "Crypto",
     "BTC-USD", "ETH-USD", "US Stocks", "MSFT", "AMZN", "GOOGL", "META", "NVDA", "TSLA", "AMD"};
+
+// The item of that object name in the visual tree under root, or null.
+QQuickItem *itemNamed(QQuickItem *root, const QString &name)
+{
+    if (!root)
+        return nullptr;
+    if (root->objectName() == name)
+        return root;
+    for (QQuickItem *child : root->childItems()) {
+        if (QQuickItem *found = itemNamed(child, name))
+            return found;
+    }
+    return nullptr;
+}
 
 } // namespace
 
@@ -103,6 +118,7 @@ private slots:
     void linkedWindows();
     void settingsDialogs_data();
     void settingsDialogs();
+    void changePasswordFromTheMenu();
     void disableAllAlerts_data();
     void disableAllAlerts();
     void sameSidRowsAllTakeQuotes();
@@ -1574,6 +1590,33 @@ void tst_MarketWatch::settingsDialogs()
     QQuickWindow *dialog = lastDialog(mw, "PropertyDialog");
     if (dialog)
         QCOMPARE(dialog->property("captionText").toString(), caption);
+}
+
+void tst_MarketWatch::changePasswordFromTheMenu()
+{
+    MarketWatch *mw = mainWatch();
+    mw->setupMenuProc(QStringLiteral("change_password"), QString(), 0);
+    QPointer<QQuickWindow> dialog = lastDialog(mw, "ChangePwdDialog");
+    QVERIFY(dialog);
+    QCOMPARE(dialog->property("connId").toInt(), -1);
+    QCOMPARE(dialog->property("win_parent").value<QObject *>(), mw->qmlWin);
+    QVERIFY(mw->qmlWin->property("isDialogRun").toBool());
+    const auto item = [&dialog](const char *name) {
+        return itemNamed(dialog->contentItem(), QLatin1String(name));
+    };
+    QVERIFY(QTest::qWaitForWindowExposed(dialog));
+    QTRY_VERIFY(item("txtCurr")->hasActiveFocus());
+    item("txtCurr")->setProperty("text", QStringLiteral("pw"));
+    item("txtNew")->setProperty("text", QStringLiteral("new-pass-1"));
+    item("txtRep")->setProperty("text", QStringLiteral("new-pass-1"));
+    QQuickItem *apply = item("bApply");
+    QTest::mouseClick(dialog, Qt::LeftButton, Qt::NoModifier,
+                      apply->mapToScene(QPointF(apply->width() / 2, apply->height() / 2)).toPoint());
+    QTRY_COMPARE(receivedOfType(TnMessage::ocaChangeUserPassword).size(), 1);
+    QCOMPARE(field(*receivedOfType(TnMessage::ocaChangeUserPassword).first(), TnMessage::ocfText),
+             QStringLiteral("new-pass-1"));
+    QTRY_VERIFY(!dialog);
+    QVERIFY(!mw->qmlWin->property("isDialogRun").toBool());
 }
 
 void tst_MarketWatch::disableAllAlerts_data()

@@ -277,19 +277,25 @@ void TstTnMessage::logMasksSecrets_data()
     QTest::addColumn<int>("id");
     QTest::addColumn<QString>("value");
     QTest::addColumn<QString>("logged");
+    QTest::addColumn<int>("type");
 
-    QTest::newRow("odfPwd") << 50 << "secret" << "50=*****";
-    QTest::newRow("orfPwd") << 152 << "secret" << "152=*****";
-    QTest::newRow("ocfPwd") << 502 << "secret" << "502=*****";
-    QTest::newRow("odfKey1") << 53 << "k" << "53=*****";
-    QTest::newRow("orfKey1") << 144 << "k" << "144=*****";
-    QTest::newRow("login shown") << 501 << "bob" << "501=bob";
+    QTest::newRow("odfPwd") << 50 << "secret" << "50=*****" << 302;
+    QTest::newRow("orfPwd") << 152 << "secret" << "152=*****" << 302;
+    QTest::newRow("ocfPwd") << 502 << "secret" << "502=*****" << 302;
+    QTest::newRow("odfKey1") << 53 << "k" << "53=*****" << 302;
+    QTest::newRow("orfKey1") << 144 << "k" << "144=*****" << 302;
+    QTest::newRow("login shown") << 501 << "bob" << "501=bob" << 302;
     QTest::newRow("json keys")
         << 500 << R"({"login":"bob","pwd":"p\"w","key1":123,"rc_pwd":"x","Password":"y"})"
-        << R"(500={"login":"bob","pwd":"*****","key1":"*****","rc_pwd":"*****","Password":"*****"})";
+        << R"(500={"login":"bob","pwd":"*****","key1":"*****","rc_pwd":"*****","Password":"*****"})" << 302;
     QTest::newRow("json array") << 500 << R"([{"id":1,"password" : "z"}])"
-                                << R"(500=[{"id":1,"password" : "*****"}])";
-    QTest::newRow("json without secrets") << 500 << R"({"pw":"a"})" << R"(500={"pw":"a"})";
+                                << R"(500=[{"id":1,"password" : "*****"}])" << 302;
+    QTest::newRow("json without secrets") << 500 << R"({"pw":"a"})" << R"(500={"pw":"a"})" << 302;
+    QTest::newRow("new user password")
+        << 500 << "n3w-secret" << "500=*****" << int(TnMessage::ocaChangeUserPassword);
+    QTest::newRow("connection password")
+        << 502 << "gate-pw" << "502=*****" << int(TnMessage::ocaChangePwdGate);
+    QTest::newRow("text of another type shown") << 500 << "plain" << "500=plain" << 302;
 }
 
 void TstTnMessage::logMasksSecrets()
@@ -297,10 +303,11 @@ void TstTnMessage::logMasksSecrets()
     QFETCH(int, id);
     QFETCH(QString, value);
     QFETCH(QString, logged);
+    QFETCH(int, type);
     TnMessage m;
-    m.setType(TnMessage::ocaLogon);
+    m.setType(type);
     m.addString(id, value);
-    QCOMPARE(m.toLogString(), "1=302|" + logged);
+    QCOMPARE(m.toLogString(), "1=" + QString::number(type) + "|" + logged);
     QVERIFY(m.toByteArray().contains(value.toUtf8()));   // the wire keeps the value
 }
 

@@ -5,6 +5,10 @@
 #include "hub/tndata.h"
 
 #include <QAbstractItemModelTester>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLocale>
 #include <QStandardPaths>
 
 #include <cmath>
@@ -45,6 +49,13 @@ private slots:
     void requestExpiry();
     void failedSendIsNotRecorded();
     void sessionTradesRequestedOnce();
+    void riskLimits_data();
+    void riskLimits();
+    void riskPassword_data();
+    void riskPassword();
+    void feeText_data();
+    void feeText();
+    void feeEditsSendTheWholeList();
 
 private:
     QList<QVariantList> updates;
@@ -684,6 +695,261 @@ void tst_Trading::sessionTradesRequestedOnce()
     // A new login of the link asks again.
     bench->engine->clearLinkOrders(1);
     QVERIFY(bench->engine->sessionMarks.isEmpty());
+}
+
+namespace {
+
+QJsonObject jsonOf(const SentMessage &m)
+{
+    return QJsonDocument::fromJson(m.value(TnMessage::ocfText).toUtf8()).object();
+}
+
+QJsonArray jsonListOf(const SentMessage &m)
+{
+    return QJsonDocument::fromJson(m.value(TnMessage::ocfText).toUtf8()).array();
+}
+
+} // namespace
+
+void tst_Trading::riskLimits_data()
+{
+    QTest::addColumn<int>("account");
+    QTest::addColumn<bool>("linked");
+    // risk_ctrl, rc_day_lm, rc_day_tr_st, rc_day_tr, rc_cash_instr_st, rc_cash_instr,
+    // rc_unlock_time, rc_auto_close, rc_fee, rc_up_limit, rc_all_trade_st, rc_all_trade
+    QTest::addColumn<QList<int>>("limits");
+    // Fields 77, 78, 81, 82, 79, 80 of the gateway message; empty: none sent.
+    QTest::addColumn<QList<int>>("gateway");
+
+    QTest::newRow("daily limit off keeps its amount")
+        << 7 << true << QList<int>{0, 500, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}
+        << QList<int>{0, 0, 0, 0, 0, 0};
+    QTest::newRow("only daily loss trades on")
+        << 7 << true << QList<int>{0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 4}
+        << QList<int>{1, 0, 0, 0, 0, 0};
+    QTest::newRow("instrument limit on")
+        << 7 << true << QList<int>{0, 0, 0, 0, 1, 300, 15, 1, 1, 0, 0, 0}
+        << QList<int>{1, 1, 1, 0, 0, 300};
+    QTest::newRow("daily limit on")
+        << 7 << true << QList<int>{1, 500, 1, 3, 0, 250, 30, 0, 0, 1, 0, 0}
+        << QList<int>{1, 0, 0, 1, 500, 0};
+    QTest::newRow("unknown account") << 99 << true << QList<int>{1, 500, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}
+                                     << QList<int>{};
+    QTest::newRow("no link") << 7 << false << QList<int>{1, 500, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}
+                             << QList<int>{};
+}
+
+void tst_Trading::riskLimits()
+{
+    QFETCH(int, account);
+    QFETCH(bool, linked);
+    QFETCH(QList<int>, limits);
+    QFETCH(QList<int>, gateway);
+    if (linked) {
+        QVERIFY(bench->connectLink());
+        QTRY_COMPARE(bench->peer->conn(0).requests.size(), 2);
+    }
+    QList<int> changedRows;
+    bench->engine->hooks.accountChanged = [&changedRows](int id) { changedRows << id; };
+    const QList<int> &l = limits;
+    bench->engine->setupRms(account, l[0], l[1], l[2], l[3], l[4], l[5], l[6], l[7], l[8], l[9],
+                            l[10], l[11]);
+
+    QCOMPARE(bench->backendRequests.size(), 1);
+    const SentMessage &sent = bench->backendRequests.first();
+    QCOMPARE(sent.type, int(TnMessage::ocaRmsSetup));
+    const QJsonObject o = jsonOf(sent);
+    const char *keys[] = {"risk_ctrl", "rc_day_lm", "rc_day_tr_st", "rc_day_tr",
+                          "rc_cash_instr_st", "rc_cash_instr", "rc_unlock_time", "rc_auto_close",
+                          "rc_fee", "rc_up_limit", "rc_all_trade_st", "rc_all_trade"};
+    QCOMPARE(o.size(), 13);
+    QCOMPARE(o.value(QLatin1String("aid")), QJsonValue(QString::number(account)));
+    for (int i = 0; i < 12; ++i)
+        QCOMPARE(o.value(QLatin1String(keys[i])), QJsonValue(QString::number(l[i])));
+
+    if (account == 7) {
+        const AccountItem &a = bench->accounts.at(7);
+        const QList<int> stored{a.riskCtrl,  a.rcDayLm,      a.rcDayTrSt,   a.rcDayTr,
+                                a.rcCashInstrSt, a.rcCashInstr, a.rcUnlockTime, a.rcAutoClose,
+                                a.rcFee,     a.rcUpLimit,    a.rcAllTradeSt, a.rcAllTrade};
+        QCOMPARE(stored, limits);
+        QCOMPARE(changedRows, QList<int>{7});
+    } else {
+        QVERIFY(changedRows.isEmpty());
+    }
+
+    if (!linked) {
+        QCOMPARE(bench->peer->connectionCount(), 0);
+        return;
+    }
+    // A position request travels behind whatever the engine sent before it.
+    bench->engine->requestAccPositions(7);
+    QTRY_COMPARE(bench->peer->conn(0).requests.size(), 3);
+    const QList<SentMessage> got = bench->received();
+    if (gateway.isEmpty()) {
+        QVERIFY(got.isEmpty());
+        return;
+    }
+    QCOMPARE(got.size(), 1);
+    const SentMessage &m = got.first();
+    QCOMPARE(m.ids(), (QList<int>{1, 2, 77, 78, 81, 82, 79, 80, 5}));
+    QCOMPARE(m.value(TnMessage::odfAction), QStringLiteral("23"));
+    QCOMPARE(m.value(TnMessage::odfIdAcc), QStringLiteral("7"));
+    QList<int> values;
+    for (int id : {77, 78, 81, 82, 79, 80})
+        values << m.value(id).toInt();
+    QCOMPARE(values, gateway);
+}
+
+void tst_Trading::riskPassword_data()
+{
+    QTest::addColumn<int>("account");
+    QTest::addColumn<QString>("password");
+    QTest::addColumn<QString>("hash");
+    QTest::addColumn<QStringList>("matching");
+    QTest::addColumn<QStringList>("refused");
+
+    QTest::newRow("blanks around")
+        << 7 << " abc " << "A9993E364706816ABA3E25717850C26C9CD0D89D"
+        << QStringList{"abc ", "abc", "\tabc"} << QStringList{"ABC", "ab c", ""};
+    QTest::newRow("empty removes it") << 7 << "" << "" << QStringList{}
+                                      << QStringList{"", " ", "abc"};
+    QTest::newRow("blanks only remove it") << 7 << "   " << "" << QStringList{}
+                                           << QStringList{"", "   "};
+    QTest::newRow("unknown account") << 99 << "abc" << "A9993E364706816ABA3E25717850C26C9CD0D89D"
+                                     << QStringList{} << QStringList{"abc"};
+}
+
+void tst_Trading::riskPassword()
+{
+    QFETCH(int, account);
+    QFETCH(QString, password);
+    QFETCH(QString, hash);
+    QFETCH(QStringList, matching);
+    QFETCH(QStringList, refused);
+    bench->accounts.at(7).rcPwd = QStringLiteral("0000000000000000000000000000000000000000");
+    QList<int> changedRows;
+    bench->engine->hooks.accountChanged = [&changedRows](int id) { changedRows << id; };
+
+    bench->engine->setRmsPwd(account, password);
+    QCOMPARE(bench->backendRequests.size(), 1);
+    const SentMessage &sent = bench->backendRequests.first();
+    QCOMPARE(sent.type, int(TnMessage::ocaRmsSetPwd));
+    QCOMPARE(jsonOf(sent), (QJsonObject{{"aid", QString::number(account)}, {"pwd", hash}}));
+    if (account == 7) {
+        QCOMPARE(bench->accounts.at(7).rcPwd, hash);
+        QCOMPARE(changedRows, QList<int>{7});
+    } else {
+        QCOMPARE(bench->accounts.at(7).rcPwd.size(), 40);
+        QVERIFY(changedRows.isEmpty());
+    }
+    for (const QString &typed : matching)
+        QVERIFY2(bench->engine->checkRmsPwd(account, typed), qPrintable(typed));
+    for (const QString &typed : refused)
+        QVERIFY2(!bench->engine->checkRmsPwd(account, typed), qPrintable(typed));
+}
+
+void tst_Trading::feeText_data()
+{
+    QTest::addColumn<QLocale>("locale");
+    QTest::addColumn<int>("id");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<int>("row");
+    QTest::addColumn<QString>("sent"); // "fee" of the new row in 345
+
+    const QLocale c = QLocale::c();
+    const QLocale de(QLocale::German, QLocale::Germany);
+    QTest::newRow("point") << c << 5 << "2.5" << 0 << "2.5";
+    QTest::newRow("whole number") << c << 5 << "3" << 0 << "3";
+    QTest::newRow("de_DE comma") << de << 5 << "2,5" << 0 << "2.5";
+    QTest::newRow("de_DE point refused") << de << 5 << "2.5" << -1 << "";
+    QTest::newRow("not a number") << c << 5 << "abc" << -1 << "";
+    QTest::newRow("empty") << c << 5 << "" << -1 << "";
+    QTest::newRow("id 0") << c << 0 << "2.5" << -1 << "";
+    QTest::newRow("negative id") << c << -4 << "2.5" << -1 << "";
+}
+
+void tst_Trading::feeText()
+{
+    QFETCH(QLocale, locale);
+    QFETCH(int, id);
+    QFETCH(QString, typed);
+    QFETCH(int, row);
+    QFETCH(QString, sent);
+    const QLocale before;
+    QLocale::setDefault(locale);
+    FeeSymbolModel &model = bench->engine->symbolFee;
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    const int result = bench->engine->symbolFeeEdit(id, 1, typed);
+    QLocale::setDefault(before);
+
+    QCOMPARE(result, row);
+    if (row < 0) {
+        QCOMPARE(model.rowCount(), 0);
+        QVERIFY(bench->backendRequests.isEmpty());
+        return;
+    }
+    QCOMPARE(bench->backendRequests.size(), 1);
+    QCOMPARE(bench->backendRequests.first().type, int(TnMessage::ocaSaveSymbolFee));
+    QCOMPARE(jsonListOf(bench->backendRequests.first()),
+             (QJsonArray{QJsonObject{{"id", id}, {"type", 1}, {"fee", sent}}}));
+}
+
+void tst_Trading::feeEditsSendTheWholeList()
+{
+    FeeSymbolModel &model = bench->engine->symbolFee;
+    model.resetFromJson(QJsonDocument::fromJson(
+            R"([{"id":7,"type":1,"fee":"2.5"},{"id":11,"type":2,"fee":"0.1"}])").array());
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    QSignalSpy inserted(&model, &QAbstractItemModel::rowsInserted);
+    QSignalSpy removed(&model, &QAbstractItemModel::rowsRemoved);
+    QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
+    const auto lastList = [this] {
+        const SentMessage &m = bench->backendRequests.last();
+        return m.type == TnMessage::ocaSaveSymbolFee ? jsonListOf(m) : QJsonArray();
+    };
+    const QJsonObject fee7{{"id", 7}, {"type", 1}, {"fee", "2.5"}};
+    const QJsonObject fee11{{"id", 11}, {"type", 2}, {"fee", "0.1"}};
+
+    // A new instrument goes on top, even with other rows there.
+    QCOMPARE(bench->engine->symbolFeeEdit(9, 1, QStringLiteral("3")), 0);
+    QCOMPARE(inserted.size(), 1);
+    QCOMPARE(inserted.first().at(1).toInt(), 0);
+    QCOMPARE(model.data(model.index(0), FeeSymbolModel::IdRole).toInt(), 9);
+    QCOMPARE(bench->backendRequests.size(), 1);
+    const QJsonObject fee9{{"id", 9}, {"type", 1}, {"fee", "3"}};
+    QCOMPARE(lastList(), (QJsonArray{fee9, fee7, fee11}));
+
+    // A known instrument keeps its row; only that row is announced.
+    QCOMPARE(bench->engine->symbolFeeEdit(11, 1, QStringLiteral("1.25")), 2);
+    QCOMPARE(changed.size(), 1);
+    QCOMPARE(changed.first().at(0).toModelIndex().row(), 2);
+    QCOMPARE(changed.first().at(1).toModelIndex().row(), 2);
+    QCOMPARE(model.data(model.index(2), FeeSymbolModel::FeeStrRole).toString(),
+             QStringLiteral("1.25"));
+    QCOMPARE(bench->backendRequests.size(), 2);
+    QCOMPARE(lastList(), (QJsonArray{fee9, fee7, QJsonObject{{"id", 11}, {"type", 1},
+                                                            {"fee", "1.25"}}}));
+
+    bench->engine->symbolFeeDel(7);
+    QCOMPARE(removed.size(), 1);
+    QCOMPARE(removed.first().at(1).toInt(), 1);
+    QCOMPARE(bench->backendRequests.size(), 3);
+    QCOMPARE(lastList().size(), 2);
+
+    // Nothing to delete: nothing sent.
+    bench->engine->symbolFeeDel(7);
+    bench->engine->symbolFeeDel(0);
+    bench->engine->symbolFeeDel(55);
+    QCOMPARE(bench->backendRequests.size(), 3);
+    QCOMPARE(removed.size(), 1);
+    QVERIFY(!model.removeRows(5, 1));
+    QVERIFY(!model.removeRows(-1, 1));
+    QVERIFY(!model.removeRows(0, 0));
+    QVERIFY(model.removeRows(0, 1));
+
+    bench->engine->symbolFeeDel(11);
+    QCOMPARE(lastList(), QJsonArray());
 }
 
 QTEST_MAIN(tst_Trading)
