@@ -700,6 +700,8 @@ void tst_Logon::checkTickSendsPhoneAlerts()
     QVERIFY(hub->sendMessage(ping));
     QTRY_COMPARE(peer->countOfType(TnMessage::oraPing), pings + 2);
     QCOMPARE(peer->countOfType(TnMessage::ocaUserMobileAlert), sent.isEmpty() ? 0 : 1);
+}
+
 void tst_Logon::restoreWithoutProbedHostFailsAtOnce()
 {
     stayOnLogonWindow();
@@ -811,6 +813,8 @@ void tst_Logon::forgotPasswordShowsTheResult()
         QCOMPARE(peer->restoreRequests.first().login, QStringLiteral("bob"));
         QVERIFY(peer->restoreRequests.first().hashOk);
     }
+}
+
 bool tst_Logon::logOnToPeer()
 {
     return connectToPeer() && QTest::qWaitFor([this] { return bool(hub->isAuth); }, 10000);
