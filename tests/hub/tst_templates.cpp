@@ -3,6 +3,7 @@
 // and the export and import dialog on a real window.
 #include "backendchart.h"
 #include "backendpeer.h"
+#include "hubpeertest.h"
 #include "probepeer.h"
 #include "testca.h"
 #include "cache/tncache.h"
@@ -26,7 +27,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QMutexLocker>
 #include <QProcess>
 #include <QQmlApplicationEngine>
 #include <QQmlComponent>
@@ -202,17 +202,7 @@ void tst_Templates::cleanup()
 
 bool tst_Templates::logon()
 {
-    {
-        QMutexLocker lock(&hub->utils->serverMutex);
-        ServerState host;
-        host.host = QStringLiteral("127.0.0.1");
-        host.latency = 2;
-        host.isOk = true;
-        hub->utils->serverStateList = {host};
-    }
-    hub->utils->serverStateReady = true;
-    hub->hostIndex = -1;
-    hub->SocketConnect();
+    connectToLoopbackPeer(*hub);
     return QTest::qWaitFor([this] { return hub->logonProcState.loadAllGlobal; }, 10000);
 }
 
