@@ -4,6 +4,7 @@
 
 #include "models/exportcsv.h"
 #include "settings/tnsettings.h"
+#include "app/tnutils.h"
 #include "tnmessage.h"
 
 #include <QDesktopServices>
@@ -68,7 +69,7 @@ void TnData::loadInvoice(const QString &pFirm, const QDate &pFrom, const QDate &
     TnMessage message;
     message.setType(TnMessage::ocaGetUserPay);
     message.addString(TnMessage::ocfText,
-                      QString::fromUtf8(QJsonDocument(ask).toJson(QJsonDocument::Compact)));
+                      QString::fromUtf8(TnUtils::ObjectToJson(ask)));
     invoiceReqId = sendRequest(&message);
 }
 

@@ -96,7 +96,7 @@ QString TnData::serverAlertToJson(const PriceAlertItem &item)
     o.insert(QStringLiteral("vtf"), item.vtf);
     o.insert(QStringLiteral("m"), QString::number(item.time.isValid() ? item.time.toSecsSinceEpoch()
                                                                       : 0));
-    return QString::fromUtf8(QJsonDocument(o).toJson(QJsonDocument::Compact));
+    return QString::fromUtf8(TnUtils::ObjectToJson(o));
 }
 
 void TnData::setServerAlertRow(int sid, qint64 aid)
