@@ -18,7 +18,7 @@ in_session() {
     # As a user who saved the password and ticked auto run.
     echo tarnex-demo | "$TN_BUILD/tarnexseed" demo
     write_layout
-    "$TN_BUILD/tarnexpeer" --port 17553 --probe-port 18183 >"$TN_TMP/peer.log" 2>&1 &
+    "$TN_BUILD/tarnexpeer" --port "$TN_LINK_PORT" --probe-port "$TN_PROBE_PORT" >"$TN_TMP/peer.log" 2>&1 &
     peer=$!
     sleep 1
     rc=0
@@ -330,21 +330,26 @@ TN_SCREENSHOT_DIR="$out" QT_QPA_PLATFORM=xcb LC_ALL=C.UTF-8 \
     "$build/tst_charttrading" tradingFixture
 fi
 
-# The program in a home of its own: settings, cache, D-Bus session and secret store.
+# The program in a home of its own: settings, cache, D-Bus session, secret store and a
+# temp folder of its own (the single-instance block lives there), so runs can go side by side
+# when TN_SHOT_LINK_PORT / TN_SHOT_PROBE_PORT pick other ports.
+link_port=${TN_SHOT_LINK_PORT:-17553}
+probe_port=${TN_SHOT_PROBE_PORT:-18183}
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
-mkdir -p "$tmp/home" "$tmp/run" "$tmp/config/Tarnex" "$tmp/data"
+mkdir -p "$tmp/home" "$tmp/run" "$tmp/config/Tarnex" "$tmp/data" "$tmp/tmp"
 chmod 700 "$tmp/run"
 cat > "$tmp/config/Tarnex/Tarnex.ini" <<CONF
 [General]
 BackendHosts=127.0.0.1
-ProbePort=18183
-LinkPort=17553
+ProbePort=$probe_port
+LinkPort=$link_port
 CaFile=$here/tests/peer/certs/ca.pem
 CONF
 
 HOME="$tmp/home" XDG_RUNTIME_DIR="$tmp/run" XDG_CONFIG_HOME="$tmp/config" \
 XDG_DATA_HOME="$tmp/data" TN_BUILD="$build" TN_OUT="$out" TN_TMP="$tmp" LC_ALL=C.UTF-8 \
+TMPDIR="$tmp/tmp" TN_LINK_PORT="$link_port" TN_PROBE_PORT="$probe_port" \
     dbus-run-session -- "$here/scripts/screenshots.sh" --session
 
 ls -1 "$out"/*.png
