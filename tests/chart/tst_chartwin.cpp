@@ -2,6 +2,7 @@
 // backend, which serves the catalogue, the saved settings and the chart days; the window
 // runs on small test views (with and without a plot item).
 #include "backendchart.h"
+#include "backendcatalog.h"
 #include "marketmodel.h"
 #include "replay/marketreplay.h"
 #include "replay/marketreplaysymlist.h"
@@ -127,6 +128,8 @@ private slots:
     void normalKeyRange();
     void tickSizeText();
     void peerDaysJoin();
+    void peerMarketLevels_data();
+    void peerMarketLevels();
 
     void roundToTickTable_data();
     void roundToTickTable();
@@ -1145,6 +1148,65 @@ void tst_ChartWin::tickSizeText()
     QCOMPARE(win->doc.priceStep, 1.0);
     QCOMPARE(win->doc.tickSize, 4);
     QCOMPARE(win->setTick2Size(2), QString());
+}
+
+void tst_ChartWin::peerMarketLevels_data()
+{
+    QTest::addColumn<QString>("symbol");
+    QTest::addColumn<double>("level");
+    QTest::addColumn<double>("tick");
+    QTest::newRow("ES") << "ES" << 6000.0 << 0.25;
+    QTest::newRow("NQ") << "NQ" << 21000.0 << 0.25;
+    QTest::newRow("YM") << "YM" << 44000.0 << 1.0;
+    QTest::newRow("CL") << "CL" << 70.0 << 0.01;
+    QTest::newRow("NG") << "NG" << 3.5 << 0.001;
+    QTest::newRow("ZB") << "ZB" << 117.0 << 0.03125;
+    QTest::newRow("6E") << "6E" << 1.05 << 0.00005;
+    QTest::newRow("6J") << "6J" << 0.0065 << 0.0000005;
+    QTest::newRow("FDAX") << "FDAX" << 20000.0 << 0.5;
+    QTest::newRow("BTC-USD") << "BTC-USD" << 95000.0 << 0.01;
+    QTest::newRow("AAPL") << "AAPL" << 250.0 << 0.01;
+    QTest::newRow("generated stock") << "TX001" << 0.0 << 0.01;
+}
+
+// The local peer's days trade about each instrument's real level, in whole ticks, written
+// without float noise, and a day spans about its usual range.
+void tst_ChartWin::peerMarketLevels()
+{
+    QFETCH(QString, symbol);
+    QFETCH(double, level);
+    QFETCH(double, tick);
+    int id = 0;
+    for (const QJsonValue &v : peercatalog::instruments()) {
+        if (v.toObject().value(QLatin1String("n")).toString() == symbol)
+            id = v.toObject().value(QLatin1String("id")).toInt();
+    }
+    QVERIFY(id != 0);
+    const QDate day(2026, 12, 14);
+    const QJsonArray trades = QJsonDocument::fromJson(peermarket::recordedTradesJson(id, day)).array();
+    QVERIFY(trades.size() > 100);
+    double low = 1e300, high = 0;
+    for (const QJsonValue &v : trades) {
+        const QString text = v.toObject().value(QLatin1String("p")).toString();
+        const double p = text.toDouble();
+        const double ticks = p / tick;
+        QVERIFY2(std::fabs(ticks - std::round(ticks)) < 1e-6, qPrintable(text));
+        // No float noise: the text has at most the tick's decimals.
+        const int dot = text.indexOf(QLatin1Char('.'));
+        const QString tickText = QString::number(tick, 'f', 10).remove(QRegularExpression(QStringLiteral("0+$")));
+        const int tickDecimals = int(tickText.size() - tickText.indexOf(QLatin1Char('.')) - 1);
+        QVERIFY2(dot < 0 || text.size() - dot - 1 <= tickDecimals, qPrintable(text));
+        low = std::min(low, p);
+        high = std::max(high, p);
+    }
+    const double mid = (low + high) / 2;
+    if (level > 0) {
+        QVERIFY2(mid > level * 0.9 && mid < level * 1.1, qPrintable(QString::number(mid)));
+    } else {
+        QVERIFY(mid >= 10 && mid <= 400);
+    }
+    const double range = (high - low) / mid;
+    QVERIFY2(range > 0.002 && range < 0.1, qPrintable(QString::number(range)));
 }
 
 void tst_ChartWin::peerDaysJoin()
@@ -2477,7 +2539,9 @@ void tst_ChartWin::peerTodayContinuesTheModel()
     for (qsizetype i = 0; i < model.records.size(); ++i)
         QCOMPARE(morning.at(i).priceTicks, model.records.at(i).priceTicks);
 
-    // One second of the feed: trades one tick apart at most, from the model's last price.
+    // One second of the feed: trades one move of the model apart at most, from the model's
+    // last price.
+    const qint64 widest = 2 * peermarket::stepTicks(kEsContract) - 1;
     stream->subscribe(kEsContract, false);
     const QDateTime now = QDateTime::currentDateTimeUtc();
     const QStringList lines = stream->feedLines(1000, now);
@@ -2488,7 +2552,7 @@ void tst_ChartWin::peerTodayContinuesTheModel()
         QCOMPARE(f.at(0).toInt(), kEsContract);
         QCOMPARE(f.at(2), StreamPeer::timeText(stream->feedTime(kEsContract, now)));
         const double price = f.at(1).toDouble();
-        QVERIFY(std::llround(std::fabs(price - previous) / tick) <= 1);
+        QVERIFY(std::llround(std::fabs(price - previous) / tick) <= widest);
         previous = price;
     }
     QCOMPARE(previous, stream->feedPrice(kEsContract));

@@ -6,6 +6,7 @@
 #include "backendpeer.h"
 #include "backendsources.h"
 #include "backendtoday.h"
+#include "marketmodel.h"
 #include "module/chart/chart.h"
 #include "probepeer.h"
 #include "streampeer.h"
@@ -315,12 +316,14 @@ void tst_EndToEnd::chartLoadsAndGoesLive()
     // The last bar is the minute of the feed's last trade, in the exchange's time.
     const QDateTime feedTime = stream->feedQuote(sid).time;
     QCOMPARE(last.time.toSecsSinceEpoch(), feedTime.toSecsSinceEpoch() / 60 * 60);
-    // No gap: history, today and the live trades form one walk, bar after bar.
+    // No gap: history, today and the live trades form one walk, bar after bar (one move of
+    // the walk and the bend towards the day's close apart at most).
+    const qint64 widest = 2 * peermarket::stepTicks(sid);
     for (qsizetype i = 1; i < win->doc.bars.size(); ++i) {
         const ClusterChartItem &a = win->doc.bars.at(i - 1);
         const ClusterChartItem &b = win->doc.bars.at(i);
         QVERIFY2(a.time < b.time, qPrintable(b.time.toString(Qt::ISODate)));
-        QVERIFY2(ticksBetween(a.closePrice(tick), b.openPrice(tick), tick) <= 2,
+        QVERIFY2(ticksBetween(a.closePrice(tick), b.openPrice(tick), tick) <= widest,
                  qPrintable(QStringLiteral("%1 closes %2, %3 opens %4")
                                     .arg(a.time.toString(Qt::ISODate)).arg(a.closePrice(tick))
                                     .arg(b.time.toString(Qt::ISODate)).arg(b.openPrice(tick))));

@@ -311,6 +311,11 @@ void TstTexts::price_data()
         {"grouped", true, 0, 0.5, 0, 12345.6, "12,345.5"},
         {"step count beyond int", true, 0, 1e-8, 0, 30.00000001, "30.00000001"},
         {"grouped fine step", true, 0, 0.0001, 0, 123456.12344, "123,456.1234"},
+        // Real ticks: the price in whole ticks without float noise.
+        {"yen future tick", true, 0, 0.0000005, 0, 0.0066225000000001, "0.0066225"},
+        {"euro future tick", true, 0, 0.00005, 0, 1.0566499999999999, "1.05665"},
+        {"bitcoin cents", true, 0, 0.01, 0, 95000.009999999995, "95,000.01"},
+        {"bond 32nds as decimals", true, 0, 0.03125, 0, 117.71875000001, "117.71875"},
         {"eighths quarter", true, 4, 0.125, 0, 512.25, "512'2"},
         {"eighths whole", true, 4, 0.125, 0, 512.0, "512'0"},
         {"eighths half", true, 4, 0.125, 0, 512.5, "512'4"},

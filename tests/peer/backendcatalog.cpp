@@ -23,41 +23,56 @@ struct Future
     int exchange;
     const char *tick;
     const char *pointValue;
+    // Where the market stands and a usual day's range as a share of it.
+    double level;
+    double dayRange;
 };
 
-// Symbol, name, exchange, tick and point value (money per 1.0 of price and contract).
+// Symbol, name, exchange, tick, point value (money per 1.0 of price and contract), level and
+// day range.
 const Future kFutures[] = {
-    {"ES", "E-mini S&P 500", 3, "0.25", "50"},
-    {"NQ", "E-mini Nasdaq-100", 3, "0.25", "20"},
-    {"YM", "E-mini Dow", 3, "1", "5"},
-    {"RTY", "E-mini Russell 2000", 3, "0.1", "50"},
-    {"6E", "Euro FX", 3, "0.00005", "125000"},
-    {"6J", "Japanese Yen", 3, "0.0000005", "12500000"},
-    {"MES", "Micro E-mini S&P 500", 3, "0.25", "5"},
-    {"MNQ", "Micro E-mini Nasdaq-100", 3, "0.25", "2"},
-    {"CL", "Crude Oil", 5, "0.01", "1000"},
-    {"NG", "Natural Gas", 5, "0.001", "10000"},
-    {"RB", "RBOB Gasoline", 5, "0.0001", "42000"},
-    {"HO", "Heating Oil", 5, "0.0001", "42000"},
-    {"GC", "Gold", 6, "0.1", "100"},
-    {"SI", "Silver", 6, "0.005", "5000"},
-    {"HG", "Copper", 6, "0.0005", "25000"},
-    {"ZB", "U.S. Treasury Bond", 9, "0.03125", "1000"},
-    {"ZN", "10-Year T-Note", 9, "0.015625", "1000"},
-    {"ZC", "Corn", 9, "0.25", "50"},
-    {"ZS", "Soybeans", 9, "0.25", "50"},
-    {"ZW", "Wheat", 9, "0.25", "50"},
-    {"FDAX", "DAX Futures", 16, "0.5", "25"},
-    {"FESX", "Euro STOXX 50", 16, "1", "10"},
-    {"FGBL", "Euro-Bund", 16, "0.01", "1000"},
+    {"ES", "E-mini S&P 500", 3, "0.25", "50", 6000, 0.01},
+    {"NQ", "E-mini Nasdaq-100", 3, "0.25", "20", 21000, 0.012},
+    {"YM", "E-mini Dow", 3, "1", "5", 44000, 0.009},
+    {"RTY", "E-mini Russell 2000", 3, "0.1", "50", 2300, 0.013},
+    {"6E", "Euro FX", 3, "0.00005", "125000", 1.05, 0.006},
+    {"6J", "Japanese Yen", 3, "0.0000005", "12500000", 0.0065, 0.007},
+    {"MES", "Micro E-mini S&P 500", 3, "0.25", "5", 6000, 0.01},
+    {"MNQ", "Micro E-mini Nasdaq-100", 3, "0.25", "2", 21000, 0.012},
+    {"CL", "Crude Oil", 5, "0.01", "1000", 70, 0.025},
+    {"NG", "Natural Gas", 5, "0.001", "10000", 3.5, 0.04},
+    {"RB", "RBOB Gasoline", 5, "0.0001", "42000", 2.05, 0.02},
+    {"HO", "Heating Oil", 5, "0.0001", "42000", 2.3, 0.02},
+    {"GC", "Gold", 6, "0.1", "100", 2650, 0.012},
+    {"SI", "Silver", 6, "0.005", "5000", 31, 0.02},
+    {"HG", "Copper", 6, "0.0005", "25000", 4.2, 0.015},
+    {"ZB", "U.S. Treasury Bond", 9, "0.03125", "1000", 117, 0.007},
+    {"ZN", "10-Year T-Note", 9, "0.015625", "1000", 110, 0.004},
+    {"ZC", "Corn", 9, "0.25", "50", 440, 0.015},
+    {"ZS", "Soybeans", 9, "0.25", "50", 1000, 0.012},
+    {"ZW", "Wheat", 9, "0.25", "50", 550, 0.018},
+    {"FDAX", "DAX Futures", 16, "0.5", "25", 20000, 0.01},
+    {"FESX", "Euro STOXX 50", 16, "1", "10", 4900, 0.01},
+    {"FGBL", "Euro-Bund", 16, "0.01", "1000", 132, 0.005},
 };
 
-const char *const kStocks[] = {
-    "AAPL", "MSFT", "AMZN", "GOOGL", "META", "NVDA", "TSLA", "AMD", "INTC", "NFLX",
-    "ADBE", "CSCO", "ORCL", "QCOM", "TXN", "AVGO", "PYPL", "SBUX", "COST", "PEP",
-    "JPM", "BAC", "WFC", "C", "GS", "MS", "V", "MA", "KO", "DIS",
-    "XOM", "CVX", "PFE", "MRK", "JNJ", "UNH", "WMT", "HD", "NKE", "MCD",
-    "BA", "CAT", "GE", "IBM", "T", "VZ", "F", "GM", "UBER", "ABNB"};
+struct Stock
+{
+    const char *symbol;
+    double level;
+};
+
+const Stock kStocks[] = {
+    {"AAPL", 250},  {"MSFT", 440},  {"AMZN", 225}, {"GOOGL", 190}, {"META", 600},
+    {"NVDA", 135},  {"TSLA", 420},  {"AMD", 125},  {"INTC", 20},   {"NFLX", 900},
+    {"ADBE", 480},  {"CSCO", 59},   {"ORCL", 175}, {"QCOM", 160},  {"TXN", 195},
+    {"AVGO", 230},  {"PYPL", 88},   {"SBUX", 100}, {"COST", 950},  {"PEP", 155},
+    {"JPM", 240},   {"BAC", 46},    {"WFC", 72},   {"C", 70},      {"GS", 600},
+    {"MS", 130},    {"V", 315},     {"MA", 530},   {"KO", 62},     {"DIS", 113},
+    {"XOM", 108},   {"CVX", 155},   {"PFE", 26},   {"MRK", 100},   {"JNJ", 147},
+    {"UNH", 510},   {"WMT", 92},    {"HD", 410},   {"NKE", 77},    {"MCD", 295},
+    {"BA", 175},    {"CAT", 380},   {"GE", 175},   {"IBM", 225},   {"T", 23},
+    {"VZ", 40},     {"F", 10.5},    {"GM", 53},    {"UBER", 65},   {"ABNB", 135}};
 
 constexpr int kFutureBase = 100;
 constexpr int kStockBase = 10000;
@@ -99,6 +114,46 @@ int futureCount()
 int realStockCount()
 {
     return int(sizeof(kStocks) / sizeof(kStocks[0]));
+}
+
+// The level and day range of a catalogue instrument; a generated one gets a level of its
+// security type from its id.
+void setLevel(peercatalog::InstrumentInfo &info, const QString &symbol)
+{
+    const QByteArray name = symbol.toLatin1();
+    for (const Future &f : kFutures) {
+        if (name == f.symbol && info.type == 3) {
+            info.level = f.level;
+            info.dayRange = f.dayRange;
+            return;
+        }
+    }
+    for (const Stock &s : kStocks) {
+        if (name == s.symbol) {
+            info.level = s.level;
+            info.dayRange = 0.02;
+            return;
+        }
+    }
+    if (name == "BTC-USD" || name == "ETH-USD") {
+        info.level = name == "BTC-USD" ? 95000 : 3500;
+        info.dayRange = 0.035;
+        return;
+    }
+    switch (info.type) {
+    case 2: // stocks: 15 to 300
+        info.level = 15 + (info.id % 97) * 3;
+        info.dayRange = 0.025;
+        break;
+    case 8:
+        info.level = 1 + (info.id % 97);
+        info.dayRange = 0.04;
+        break;
+    default:
+        info.level = 100 + (info.id % 97) * 10;
+        info.dayRange = 0.01;
+        break;
+    }
 }
 
 QString compact(const QJsonArray &arr)
@@ -193,7 +248,7 @@ QJsonArray instruments()
     const int stocks = realStockCount() + kGeneratedStocks;
     for (int i = 0; i < stocks; ++i) {
         const QString symbol = i < realStockCount()
-                ? QString::fromLatin1(kStocks[i])
+                ? QString::fromLatin1(kStocks[i].symbol)
                 : QStringLiteral("TX%1").arg(i - realStockCount() + 1, 3, 10, QLatin1Char('0'));
         const QString name = i < realStockCount()
                 ? symbol + QStringLiteral(" Inc.")
@@ -286,6 +341,7 @@ InstrumentInfo instrumentInfo(int id)
         if (x.value(QLatin1String("id")).toInt() == info.exchange)
             info.utcOffset = x.value(QLatin1String("utc_offset")).toInt();
     }
+    setLevel(info, found.value(QLatin1String("n")).toString());
     return info;
 }
 

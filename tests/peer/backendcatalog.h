@@ -63,6 +63,9 @@ struct InstrumentInfo
     int sessEnd = 1440;
     // Minutes from UTC to the exchange's wall time.
     int utcOffset = 0;
+    // The price level the market model trades about, and a usual day's range as a share of it.
+    double level = 100;
+    double dayRange = 0.01;
 };
 InstrumentInfo instrumentInfo(int id);
 // The base instrument of an id: its future for a contract of a catalogue future, else the

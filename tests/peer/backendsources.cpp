@@ -59,6 +59,7 @@ bool followModel(int id, const QDateTime &utcNow, StreamPeer::FeedStart &start, 
             peermarket::dayUntil(id, peermarket::wallTime(id, utcNow), records);
     start.tick = info.tick;
     start.utcOffset = info.utcOffset;
+    start.stepTicks = peermarket::stepTicks(id, records);
     start.priceTicks = day.priceTicks;
     start.openTicks = day.openTicks;
     start.lowTicks = start.highTicks = day.priceTicks;

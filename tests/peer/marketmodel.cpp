@@ -12,6 +12,17 @@
 
 namespace peermarket {
 
+qint64 stepTicks(int sid, int records)
+{
+    const peercatalog::InstrumentInfo info = peercatalog::instrumentInfo(sid);
+    if (info.type == 0 || info.tick <= 0)
+        return 1;
+    // A walk of n moves, six in ten of them a step, spans about 1.6 sqrt(0.6 n) steps.
+    const double n = records > 0 ? records : kOrdinaryRecords;
+    const double rangeTicks = info.level * info.dayRange / info.tick;
+    return std::max<qint64>(1, std::llround(rangeTicks / (1.6 * std::sqrt(0.6 * n))));
+}
+
 namespace {
 
 constexpr int kFutureType = 3;
@@ -93,9 +104,10 @@ int seriesOf(const peercatalog::InstrumentInfo &info, int sid)
 // instrument, and a seeded step from it per day.
 qint64 closeLevel(const peercatalog::InstrumentInfo &info, int sid, const QDate &day)
 {
-    const double base = 1000 + (info.id % 97) * 25;
     std::mt19937 random(seedOf(seriesOf(info, sid), day, 3));
-    return qint64(std::llround(base / info.tick)) + qint64(random() % 121) - 60;
+    const qint64 stride = stepTicks(sid);
+    const qint64 level = std::max<qint64>(100, std::llround(info.level / info.tick));
+    return std::max<qint64>(10, level + (qint64(random() % 121) - 60) * stride);
 }
 
 void appendText(QByteArray &out, const char *key, const QByteArray &value)
@@ -145,6 +157,7 @@ QList<Record> recordedDay(int sid, const QDate &day, int records)
     out.reserve(target + target / 50 + 16);
 
     std::mt19937 random(seedOf(seriesOf(f.info, sid), day, 1));
+    const qint64 stride = stepTicks(sid, target);
     std::uniform_real_distribution<double> unit(0, 1);
     std::exponential_distribution<double> sizes(1.0 / 3);
     const qint64 start = closeLevel(f.info, sid, previousWeekday(day));
@@ -165,11 +178,13 @@ QList<Record> recordedDay(int sid, const QDate &day, int records)
             r.ms = k * 1000 / n;
             const double step = unit(random);
             int move = step < 0.3 ? -1 : step < 0.6 ? 1 : 0;
+            if (move != 0 && stride > 1)
+                move *= 1 + int(random() % quint32(2 * stride - 1));
             if (price + move < 10)
                 move = 1;
             price += move;
             if (move != 0)
-                lastDir = move;
+                lastDir = move > 0 ? 1 : -1;
             r.priceTicks = price;
             r.volume = 1 + qint64(sizes(random));
             if (unit(random) < 0.02)

@@ -37,6 +37,9 @@ struct Record
     qint64 totalVolume = 0;
 };
 
+// The mean size in ticks of one move of the walk in a day of that many records (0: an
+// ordinary day): a usual day then spans about the instrument's day range.
+qint64 stepTicks(int sid, int records = 0);
 // The records of a session day of an instrument or contract id; none on a weekend or for
 // an unknown id. records 0: an ordinary day. A day opens at the price where the weekday
 // before it closed, so consecutive days join without a jump.

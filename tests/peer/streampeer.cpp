@@ -272,6 +272,7 @@ StreamPeer::FeedState &StreamPeer::feedState(int id)
         // The model's day so far is the morning; the walk goes on from its last trade.
         state.model = true;
         state.utcOffset = start.utcOffset;
+        state.stepTicks = std::max<qint64>(1, start.stepTicks);
         state.spec.tick = start.tick;
         state.price = double(start.priceTicks);
         state.open = double(start.openTicks);
@@ -378,11 +379,14 @@ QStringList StreamPeer::feedLines(qint64 elapsedMs, const QDateTime &now)
             int move = r < 0.2 ? -1 : r < 0.4 ? 1 : 0;
             if (st.spec.trendHold > 0)
                 move = st.trendLeft-- <= 0 ? 1 : 0;
+            else if (move != 0 && st.stepTicks > 1)
+                move *= 1 + int(m_random() % quint32(2 * st.stepTicks - 1));
             if (st.price + move < 10)
                 move = 1;
             st.price += move;
-            int side = move != 0 ? move : (unit(m_random) < 0.5 ? -1 : 1);
-            int tickSide = move != 0 ? move : st.lastTick;
+            const int dir = move > 0 ? 1 : move < 0 ? -1 : 0;
+            int side = dir != 0 ? dir : (unit(m_random) < 0.5 ? -1 : 1);
+            int tickSide = dir != 0 ? dir : st.lastTick;
             qint64 size = 1 + qint64(sizes(m_random));
             if (unit(m_random) < 0.02)
                 size = 20 + qint64(unit(m_random) * 80);

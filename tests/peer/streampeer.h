@@ -140,6 +140,7 @@ public:
         qint64 openInterest = 0;
         qint64 tradeId = 0;
         int utcOffset = 0; // minutes from UTC to the wall time
+        qint64 stepTicks = 1; // the mean size of a move
         // The model's records of the day before the start.
         QList<peermarket::Record> morning;
     };
@@ -195,6 +196,7 @@ private:
         // A model feed: the wall-time offset and the trades sent, by second and price.
         bool model = false;
         int utcOffset = 0;
+        qint64 stepTicks = 1;
         QList<peermarket::Record> sent;
         qsizetype secondFrom = 0;
     };

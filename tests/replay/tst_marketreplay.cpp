@@ -292,7 +292,7 @@ void tst_MarketReplay::initTestCase()
     es.ls = 50;
     es.im = 5000;
     es.cid = 1;
-    nq.ls = 2;
+    nq.ls = 0.5;
     nq.cid = 2;
 }
 
@@ -1883,12 +1883,13 @@ void tst_MarketReplay::sameAccountAtEverySpeed()
         const double e = last(kEsContract), n = last(kNqContract);
         OrderParam b;
         b.state = 1;
-        b.take_profit = 8;
-        b.take_profit2 = 16;
+        // Bracket distances in ticks, a few of the market's moves wide.
+        b.take_profit = 32;
+        b.take_profit2 = 64;
         b.take_profit_size2 = 50;
-        b.stop_loss = 12;
-        b.tralling_stop = 6;
-        b.tralling_stop_start = 2;
+        b.stop_loss = 48;
+        b.tralling_stop = 24;
+        b.tralling_stop_start = 8;
         b.cancel_out = k % 4;
         switch (k % 3) {
         case 0:
@@ -1987,7 +1988,7 @@ void tst_MarketReplay::sameAccountAtEverySpeed()
     QVERIFY(x1.trips.size() >= 4);
     QVERIFY(x1.fees > 0);
     // ES market fills: the two scripted buys and at least one trade-out.
-    QVERIFY(x1.tradeOuts >= 3);
+    QVERIFY2(x1.tradeOuts >= 3, qPrintable(x1.fills.join(QLatin1Char('\n'))));
     for (const Outcome *o : {&x50, &x500, &jump}) {
         QCOMPARE(o->fills, x1.fills);
         QCOMPARE(o->trips, x1.trips);
