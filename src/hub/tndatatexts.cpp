@@ -146,7 +146,9 @@ qint64 TnData::calcCash(qint64 size, const SymbolInfoItem *sym, double price)
 QString TnData::moneyToStr(int currPos, const QString &currText, bool showPlus, double value)
 {
     QString s;
-    if (value != 0) {
+    const double a = double(fuzzyRoundWide(std::fabs(value) / 0.01)) * 0.01;
+    // The sign follows the amount shown: a value that rounds to 0 cents has none.
+    if (a != 0) {
         if (value < 0)
             s += QLatin1Char('-');
         else if (showPlus)
@@ -154,7 +156,6 @@ QString TnData::moneyToStr(int currPos, const QString &currText, bool showPlus, 
     }
     if (currPos == 0)
         s += currText;
-    const double a = double(fuzzyRoundWide(std::fabs(value) / 0.01)) * 0.01;
     // Cents only below 100.
     if (a < 100)
         s += doubleToStr(a);

@@ -266,6 +266,10 @@ void TstTexts::money_data()
         {"cents", 0, "", false, 0.07, "0.07"},
         {"no currency text", 2, "$", false, 42.5, "42.5"},
         {"beyond int range", 0, "$", false, 3000000000.25, "$3,000,000,000"},
+        // Below half a cent either way the amount is zero and carries no sign.
+        {"tiny loss", 1, "USD", false, -0.004, "0USD"},
+        {"tiny gain with plus", 0, "$", true, 0.004, "$0"},
+        {"half a cent loss", 0, "$", false, -0.005, "-$0.01"},
     };
     for (const char *loc : Locales) {
         for (const Row &r : rows) {
