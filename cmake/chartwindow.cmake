@@ -5,6 +5,7 @@ target_sources(tarnexcore PRIVATE
 target_sources(tarnexcore PRIVATE src/module/chart/chartlive.cpp)
 # The window's own studies: the pass after a load, VWAP, TWAP, relative volume, auctions.
 target_sources(tarnexcore PRIVATE src/module/chart/chartstudies.cpp)
+target_sources(tarnexpeer_lib PRIVATE tests/peer/demostudies.h tests/peer/demostudies.cpp)
 tn_add_test(tst_chartstudypass SOURCES tests/chart/tst_chartstudypass.cpp
   LIBS tarnexpeer_lib tarnexprobepeer)
 qt_add_resources(tst_chartstudypass tst_chartstudypass_module PREFIX "/qml/module"

@@ -2,6 +2,7 @@
 // TWAP, relative volume, unfinished auctions, the vertical-row activation, the VWAP slot
 // and the live steps, against the backend and stream peers.
 #include "backendchart.h"
+#include "demostudies.h"
 #include "chart/barbuilders.h"
 #include "module/chart/chart.h"
 #include "market/symbolinfoitem.h"
@@ -72,6 +73,7 @@ private slots:
     void passSeedsTheStreamOnce();
     void liveTradesExtendFromTheLastBar();
     void vwapChangedSavesAndRecomputes();
+    void appliedFootprintCarriesEveryStudy();
 
 private:
     Chart *open();
@@ -652,6 +654,77 @@ void tst_ChartStudyPass::vwapChangedSavesAndRecomputes()
             saved, chart->selfParams.value(QStringLiteral("Chart_stVWap")).content.toLatin1()));
     QVERIFY(saved.rows.at(0)->state);
     QCOMPARE(saved.rows.at(0)->lineWidth, 3);
+}
+
+// ---- A load through the window ----
+
+void tst_ChartStudyPass::appliedFootprintCarriesEveryStudy()
+{
+    serveDemoStudies(*backendChart(*peer));
+    Chart *win = open();
+    QVERIFY(win);
+    QTRY_VERIFY(win->pendingRequests.isEmpty());
+    QVERIFY(win->doc.stTWap.getBool(QStringLiteral("Show")));
+    QVERIFY(win->doc.stTpoVol.getBool(QStringLiteral("Show")));
+    QVERIFY(win->doc.stUnfinishedAuction.getBool(QStringLiteral("Show")));
+    QCOMPARE(win->doc.vwap.rows.size(), 4);
+    QVERIFY(details(kEs));
+    hub->clock = [] { return kNow; };
+    win->onSelectSymbol(kEs, 0);
+    QTRY_VERIFY(win->symbol && win->symbol->id == kEs);
+    // Studies of the chart record.
+    win->doc.stATR.setBool(QStringLiteral("Show"), true);
+    win->doc.stRCI.setBool(QStringLiteral("Show"), true);
+    win->doc.stSupertrend.setBool(QStringLiteral("Show"), true);
+    win->doc.stPivotPoints.setBool(QStringLiteral("Show"), true);
+    win->doc.stPivotPoints.setString(QStringLiteral("Period"), QStringLiteral("86460"));
+    win->doc.stMovingAverage.setInt(QStringLiteral("Period1"), 9);
+    for (VertHistItem &row : win->doc.vhist2.rows)
+        if (row.hType == VertHistTypes::TnRelativeVolume)
+            row.state = true;
+    win->setCtrlVal(QStringLiteral("cbType"), int(TnQmlType::TimeFrame));
+    win->setCtrlVal(QStringLiteral("cbTF"), 60);
+    win->setCtrlDate(QStringLiteral("deFrom"), QDate(2026, 12, 11));
+    win->setCtrlDate(QStringLiteral("deTo"), QDate(2026, 12, 15));
+    win->doc.chartKind = TnQmlType::CkSingleCluster;
+    win->onApplyClick();
+    QVERIFY(win->applied);
+    QTRY_VERIFY_WITH_TIMEOUT(!win->loadRunning() && win->doc.loading == 0, 30000);
+
+    const auto &bars = win->doc.bars;
+    QVERIFY(bars.size() > 1000);
+    QVERIFY(bars.first().time.date() == QDate(2026, 12, 10)
+            || bars.first().time.date() == QDate(2026, 12, 11));
+    QVERIFY(win->relVolumeOn);
+    QVERIFY(win->relVolumeMax > 0);
+    QVERIFY(win->doc.vhist2.rows.at(0).active && win->doc.vhist2.rows.at(1).active);
+    int marks = 0;
+    for (qsizetype i = 0; i < bars.size(); ++i) {
+        const ClusterChartItem &b = bars.at(i);
+        if (std::isnan(b.high))
+            continue;
+        const QByteArray where = "bar " + QByteArray::number(i);
+        for (int j = 0; j < 4; ++j) {
+            QVERIFY2(!std::isnan(b.vwapPoints[j].vwapValue), where.constData());
+            QVERIFY2(!std::isnan(b.vwapPoints[j].deviation), where.constData());
+        }
+        QVERIFY2(!std::isnan(b.twap), where.constData());
+        QVERIFY2(!std::isnan(b.valueAreaHigh) && !std::isnan(b.valueAreaLow), where.constData());
+        QVERIFY2(b.relativeVolume >= 0, where.constData());
+        if (b.unfinishedHigh != -1 || b.unfinishedLow != -1)
+            ++marks;
+        if (i >= 30) {
+            QVERIFY2(!std::isnan(b.atr), where.constData());
+            QVERIFY2(!std::isnan(b.rci), where.constData());
+            QVERIFY2(!std::isnan(b.supertrendAtr), where.constData());
+            QVERIFY2(!std::isnan(b.movingAverages[0]), where.constData());
+        }
+    }
+    QVERIFY(marks > 0);
+    QVERIFY(!win->doc.pivotPeriods.isEmpty());
+    // The last bar is never examined by the full scan.
+    QCOMPARE(bars.last().unfinishedHigh, -1);
+    QCOMPARE(bars.last().unfinishedLow, -1);
 }
 
 QTEST_MAIN(tst_ChartStudyPass)
