@@ -660,7 +660,11 @@ void tst_ChartStudyPass::vwapChangedSavesAndRecomputes()
 
 void tst_ChartStudyPass::appliedFootprintCarriesEveryStudy()
 {
-    serveDemoStudies(*backendChart(*peer));
+    BackendChart *chart = backendChart(*peer);
+    serveDemoStudies(*chart);
+    // Newer than what earlier tests saved in the hub's cache.
+    for (auto it = chart->selfParams.begin(); it != chart->selfParams.end(); ++it)
+        it->seq += 1000;
     Chart *win = open();
     QVERIFY(win);
     QTRY_VERIFY(win->pendingRequests.isEmpty());
