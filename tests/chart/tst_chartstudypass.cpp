@@ -72,6 +72,7 @@ private slots:
     void passTurnsTicksIntoLineTicks();
     void passSeedsTheStreamOnce();
     void liveTradesExtendFromTheLastBar();
+    void reversalRecomputesVwapAndTwap();
     void vwapChangedSavesAndRecomputes();
     void appliedFootprintCarriesEveryStudy();
 
@@ -633,6 +634,42 @@ void tst_ChartStudyPass::liveTradesExtendFromTheLastBar()
     win->slot_NewTrade(trade(kEs, p, 5, kNow.addSecs(80)));
     QCOMPARE(win->doc.bars.at(1).relativeVolume, 300);
     QCOMPARE(win->relVolumeMax, 300);
+}
+
+void tst_ChartStudyPass::reversalRecomputesVwapAndTwap()
+{
+    Chart *win = liveChart(kEs, TnQmlType::ReverseChart);
+    QVERIFY(win);
+    win->doc.reverseVolat = 5;
+    win->doc.reverseModel = 5;
+    win->doc.stTWap.setBool(QStringLiteral("Show"), true);
+    win->doc.stTWap.setString(QStringLiteral("TimeFrame"), QStringLiteral("0"));
+    setRows(win, {vwapRow(true, 0)});
+    const double t = win->doc.priceStep;
+    const double p = roundToTick(5000, t);
+    // Today's ticks: a rising swing of ten ticks.
+    for (int i = 0; i <= 10; ++i) {
+        Tick1secItem k;
+        k.time = kNow.addSecs(i - 60);
+        k.preciseTime = k.time;
+        k.price = p + i * t;
+        k.volume = 1;
+        k.trades = 1;
+        win->doc.ticks.append(k);
+    }
+    addTickListToChart(&win->doc, win->doc.instrument, 5, 5, t);
+    const qsizetype before = win->doc.bars.size();
+    const double high = win->doc.bars.constLast().high;
+    // Inside the swing: the last bar's values follow the trade.
+    win->slot_NewTrade(trade(kEs, high - 4 * t, 2, kNow));
+    QCOMPARE(win->doc.bars.constLast().vwapPoints[0].volume, 11.0 + 2);
+    // A reversal builds the bars again; the studies follow them.
+    win->slot_NewTrade(trade(kEs, high - 5 * t, 1, kNow.addSecs(1)));
+    QCOMPARE(win->doc.bars.size(), before + 1);
+    const ClusterChartItem &last = win->doc.bars.constLast();
+    QCOMPARE(last.vwapPoints[0].volume, 11.0 + 2 + 1);
+    QCOMPARE(last.twapCount, int(win->doc.bars.size()));
+    QVERIFY(!std::isnan(last.twap));
 }
 
 void tst_ChartStudyPass::vwapChangedSavesAndRecomputes()

@@ -263,8 +263,7 @@ void Chart::vwapChanged()
         hub->saveUserSelfParam(className + QStringLiteral("_stVWap"), &doc.vwap, true);
     if (symbol && applied && doc.count() > 0) {
         calcVwap(0);
-        if (hasPlot())
-            plotItem->update();
+        repaint();
     }
 }
 
