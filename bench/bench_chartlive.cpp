@@ -2,6 +2,10 @@
 // 10,000 trades a second, with the periodic refresh every 1,000 trades (a 100 ms tick).
 // Goals: under 20 us per trade; the worst refresh under 4 ms (the one-off refresh that
 // computes the value area of every loaded bar is printed apart).
+// The study pass after a load on 100,000 trending one-minute bars of about 30 cells (four
+// VWAP rows, TWAP, value areas, unfinished auctions): under 500 ms; the auction scan on
+// 50,000 trending bars printed. A trade that opens a bar at 100,000 bars (VWAP and TWAP
+// from the last bar, relative volume, pivots, the auction mark): at most 50 us.
 #include "chart/barbuilders.h"
 #include "module/chart/chart.h"
 #include "qcustomplot/qllineplotitem.h"
@@ -18,6 +22,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <memory>
 #include <random>
 
@@ -151,6 +156,119 @@ void BM_NewTradeFootprint(benchmark::State &state)
     win.qmlWin = nullptr;
 }
 BENCHMARK(BM_NewTradeFootprint)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
+
+// ---- The study pass and the steps of a new bar ----
+
+constexpr int kPassBars = 100000;
+constexpr int kPassCells = 30;
+
+// A chart window over trending one-minute bars: each bar 30 cells wide, one tick above the
+// one before, both sides traded at its high and its low.
+std::unique_ptr<Chart> trendingChart(int bars)
+{
+    Fixture &f = fixture();
+    auto win = std::make_unique<Chart>(f.hub.get(), QStringLiteral("BenchStudies"), true);
+    win->symbol = &f.es;
+    win->doc.idBaseSymbol = win->doc.idSymbol = kEs;
+    win->doc.instrument = &f.es;
+    win->doc.priceStep = kTick;
+    win->doc.chartKind = TnQmlType::CkSingleCluster;
+    win->doc.chartType = TnQmlType::TimeFrame;
+    win->doc.timeFrame = 60;
+    win->doc.stTpoVol.setBool(QStringLiteral("Show"), true);
+    if (win->doc.stTpoVol.getInt(QStringLiteral("Size")) <= 0)
+        win->doc.stTpoVol.setInt(QStringLiteral("Size"), 70);
+    win->doc.stUnfinishedAuction.setBool(QStringLiteral("Show"), true);
+    win->doc.stTWap.setBool(QStringLiteral("Show"), true);
+    win->doc.stTWap.setString(QStringLiteral("TimeFrame"), QStringLiteral("86460"));
+    win->doc.vwap.clearRows();
+    for (int tf : {0, 86460, 3600, -1}) {
+        auto *row = new VwapItem;
+        row->state = true;
+        row->tf = tf;
+        row->timeStart = QTime(17, 0);
+        win->doc.vwap.rows.append(row);
+    }
+    VertHistItem rel;
+    rel.state = true;
+    rel.hType = VertHistTypes::TnRelativeVolume;
+    win->doc.vhist2.rows = {rel};
+    const QDateTime start = kNow.addSecs(-qint64(bars) * 60);
+    for (int m = 0; m < bars; ++m) {
+        const double base = 1000 + m * kTick;
+        const QDateTime t = start.addSecs(qint64(m) * 60);
+        for (int c = 0; c < kPassCells; ++c) {
+            const bool edge = c == 0 || c == kPassCells - 1;
+            addTickToChart(&win->doc, makeTrade(t.addSecs(c), base + c * kTick, 2, 1), &f.es,
+                           TnQmlType::TimeFrame, 60, kTick);
+            if (edge)
+                addTickToChart(&win->doc, makeTrade(t.addSecs(c), base + c * kTick, 2, -1),
+                               &f.es, TnQmlType::TimeFrame, 60, kTick);
+        }
+    }
+    win->applied = true;
+    win->live = true;
+    win->doc.loading = 0;
+    win->vHistChanged();
+    return win;
+}
+
+void BM_StudyPass(benchmark::State &state)
+{
+    std::unique_ptr<Chart> win = trendingChart(kPassBars);
+    for (auto _ : state)
+        win->buildStudies();
+    state.counters["bars"] = double(win->doc.bars.size());
+    state.counters["open auction lows"] = double(std::count_if(
+            win->doc.bars.cbegin(), win->doc.bars.cend(),
+            [](const ClusterChartItem &b) { return b.unfinishedLow == 0; }));
+}
+BENCHMARK(BM_StudyPass)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_AuctionScan(benchmark::State &state)
+{
+    std::unique_ptr<Chart> win = trendingChart(50000);
+    for (auto _ : state)
+        win->calcUnfinishedAuctions();
+    state.counters["bars"] = double(win->doc.bars.size());
+}
+BENCHMARK(BM_AuctionScan)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// The trades that open a bar, apart from the ones inside it; flat in the bar count.
+void BM_NewBarStudies(benchmark::State &state)
+{
+    std::unique_ptr<Chart> win = trendingChart(kPassBars);
+    win->doc.stPivotPoints.setBool(QStringLiteral("Show"), true);
+    win->buildStudies();
+    QDateTime t = kNow;
+    double price = 1000 + kPassBars * kTick;
+    qint64 opening = 0;
+    qint64 inside = 0;
+    qint64 openings = 0;
+    qint64 insides = 0;
+    QElapsedTimer clock;
+    for (auto _ : state) {
+        for (int bar = 0; bar < 100; ++bar) {
+            clock.start();
+            win->slot_NewTrade(makeTrade(t, price, 2, 1));
+            opening += clock.nsecsElapsed();
+            ++openings;
+            for (int i = 1; i < 30; ++i) {
+                clock.start();
+                win->slot_NewTrade(makeTrade(t.addSecs(i), price + (i % 7) * kTick, 1, i % 2 ? 1 : -1));
+                inside += clock.nsecsElapsed();
+                ++insides;
+            }
+            t = t.addSecs(60);
+            price += kTick;
+        }
+        state.SetIterationTime(opening / 1e9);
+    }
+    state.counters["us per new bar"] = opening / 1e3 / qMax<qint64>(1, openings);
+    state.counters["us per trade"] = inside / 1e3 / qMax<qint64>(1, insides);
+    state.counters["bars"] = double(win->doc.bars.size());
+}
+BENCHMARK(BM_NewBarStudies)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
 
 } // namespace
 

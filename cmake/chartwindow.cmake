@@ -3,6 +3,14 @@ target_sources(tarnexcore PRIVATE
   src/module/chart/chartjobrunner.h src/module/chart/chartjobrunner.cpp
   src/module/chart/chart.h src/module/chart/chart.cpp src/module/chart/chartload.cpp)
 target_sources(tarnexcore PRIVATE src/module/chart/chartlive.cpp)
+# The window's own studies: the pass after a load, VWAP, TWAP, relative volume, auctions.
+target_sources(tarnexcore PRIVATE src/module/chart/chartstudies.cpp)
+target_sources(tarnexpeer_lib PRIVATE tests/peer/demostudies.h tests/peer/demostudies.cpp)
+tn_add_test(tst_chartstudypass SOURCES tests/chart/tst_chartstudypass.cpp
+  LIBS tarnexpeer_lib tarnexprobepeer)
+qt_add_resources(tst_chartstudypass tst_chartstudypass_module PREFIX "/qml/module"
+  BASE ${CMAKE_SOURCE_DIR}/tests/app/qml/module
+  FILES ${CMAKE_SOURCE_DIR}/tests/app/qml/module/TestChart.qml)
 
 # The controller against the backend and stream peers, on small test views.
 tn_add_test(tst_chartwin SOURCES tests/chart/tst_chartwin.cpp LIBS tarnexpeer_lib tarnexprobepeer)

@@ -7,6 +7,7 @@
 #include "backendsources.h"
 #include "backendtoday.h"
 #include "backendzem.h"
+#include "demostudies.h"
 #include "gatewaypeer.h"
 #include "streampeer.h"
 #include "peerlink.h"
@@ -83,6 +84,11 @@ int main(int argc, char *argv[])
     parser.addOption(probeOption);
     parser.addOption(rateOption);
     parser.addOption(storeOption);
+    const QCommandLineOption studiesOption(
+            QStringLiteral("demo-studies"),
+            QStringLiteral("The demo user has VWAP rows, TWAP, TPO Cluster and Unfinished "
+                           "Auction on in the chart."));
+    parser.addOption(studiesOption);
     parser.process(app);
 
     quint16 port = 0;
@@ -105,6 +111,8 @@ int main(int argc, char *argv[])
     installChart(backend);
     backendChart(backend)->serveDemoLimits();
     backendChart(backend)->serveDemoTemplates();
+    if (parser.isSet(studiesOption))
+        serveDemoStudies(*backendChart(backend));
     installToday(backend);
     installInvoices(backend);
     installZemReport(backend);

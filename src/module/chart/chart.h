@@ -152,7 +152,7 @@ public:
     }
 
     // Overrides of later parts of the window; empty until their owners land.
-    void vHistChanged() {}
+    Q_INVOKABLE void vHistChanged();
     void hHistChanged() {}
     void updateHeatmapState() {}
     void updateOtherLimitMenu();
@@ -316,6 +316,27 @@ public:
     // Centring target after a reload (price NaN: none).
     double centerPrice = NaN;
     QDateTime centerTime;
+
+    // Studies the window computes over its bars (chartstudies.cpp). The VWAP and TWAP go
+    // on from the bar before firstBar.
+    Q_INVOKABLE void vwapChanged();
+    void calcVwap(qint64 firstBar);
+    void calcTwap(qint64 firstBar);
+    void calcBarValueAreas();
+    void calcRelativeVolume();
+    void updateRelativeVolume(qint64 bar);
+    void calcUnfinishedAuctions();
+    void buildLineTicks();
+    // Start of the "Custom Day" period that holds time: each day at start (invalid: 00:00).
+    static QDateTime vwapCustomDayStart(const QDateTime &time, const QTime &start);
+    QDateTime vwapPeriodStart(const VwapItem &row, const QDateTime &barTime) const;
+    // low <= price <= high, each bound also met within the relative price tolerance.
+    static bool rangeCovers(double low, double high, double price);
+    bool dailySource = false;
+    // Relative volume: on while an active row shows it; average volume by minute of day.
+    bool relVolumeOn = false;
+    QHash<int, qint64> relVolumeAverages;
+    qint32 relVolumeMax = 0;
 
     // Live updates: trades into the chart, the periodic refresh and its flags.
     static bool isInTimeWindow(const QTime &t, const QTime &from, const QTime &to);
@@ -511,7 +532,8 @@ private:
     void selectSecondSymbol(SymbolInfoItem *sym);
     // The saved tick size of the instrument for the current time frame, else its default.
     int savedTickSize(const SymbolInfoItem *sym) const;
-    void markUnfinishedAuction(qint64 bar);
+    // Opens the marks of the bar's extremes traded on both sides: 1 high, 2 low.
+    int markUnfinishedAuction(qint64 bar);
     void updateUnfinishedAuctions();
     void captureHeatmap();
 

@@ -24,12 +24,12 @@ constexpr int kIndexSecurity = 4;
 constexpr int kFutureSecurity = 3;
 constexpr int kEuUsAsiaFrame = -2;
 
-bool rangeCovers(double low, double high, double price)
+} // namespace
+
+bool Chart::rangeCovers(double low, double high, double price)
 {
     return (low <= price || priceEqual(low, price)) && (price <= high || priceEqual(price, high));
 }
-
-} // namespace
 
 bool Chart::isInTimeWindow(const QTime &t, const QTime &from, const QTime &to)
 {
@@ -133,7 +133,11 @@ void Chart::slot_NewTrade(TradeInfo trade)
                 }
             }
         }
-        // The bar-close studies (averages, sequences, relative volume) hook in here.
+        const qint64 last = doc.bars.size() - 1;
+        calcTwap(last);
+        calcVwap(last);
+        if (relVolumeOn && last >= 0)
+            updateRelativeVolume(last);
     }
 
     if (!tickChart && !doc.bars.isEmpty() && doc.chartKind == TnQmlType::CkBox && !hidden) {
@@ -192,20 +196,26 @@ void Chart::slot_NewTrade(TradeInfo trade)
         scrollRequest = true;
 }
 
-void Chart::markUnfinishedAuction(qint64 i)
+int Chart::markUnfinishedAuction(qint64 i)
 {
     ClusterChartItem *bar = barAt(doc.bars, i);
     if (bar->cells.size() < 2)
-        return;
+        return 0;
     const bool byTick = doc.deltaType == TnQmlType::DtTickDirect;
     auto twoSided = [byTick](const ClusterCell &c) {
         const qint64 d = byTick ? c.deltaTick : c.deltaAggr;
         return c.volume - d >= 2 && c.volume + d >= 2;
     };
-    if (twoSided(bar->cells.constLast()))
+    int sides = 0;
+    if (twoSided(bar->cells.constLast())) {
         bar->unfinishedHigh = 0;
-    if (twoSided(bar->cells.constFirst()))
+        sides |= 1;
+    }
+    if (twoSided(bar->cells.constFirst())) {
         bar->unfinishedLow = 0;
+        sides |= 2;
+    }
+    return sides;
 }
 
 void Chart::addTickChartTrade(const TradeInfo &trade)
@@ -338,6 +348,8 @@ void Chart::addTickChartTrade(const TradeInfo &trade)
     if (!reversal) {
         addTickToChart(&doc, trade, doc.instrument, TnQmlType::ReverseChart, doc.reverseVolat,
                        doc.priceStep);
+        calcTwap(doc.bars.size() - 1);
+        calcVwap(doc.bars.size() - 1);
         return;
     }
     // The tick list holds today's ticks only: the bars before today's merge stay, the seam
@@ -347,6 +359,9 @@ void Chart::addTickChartTrade(const TradeInfo &trade)
     if (start > 0)
         doc.bars.last() = reversalSeam;
     addTickListToChart(&doc, doc.instrument, doc.reverseVolat, doc.reverseModel, doc.priceStep);
+    // The seam bar was rebuilt too.
+    calcTwap(qMax<qint64>(0, start - 1));
+    calcVwap(qMax<qint64>(0, start - 1));
     posMarksPending = true;
 }
 

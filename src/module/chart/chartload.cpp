@@ -610,42 +610,6 @@ void Chart::slot_TodayChartReady(int pId)
 
 // ---- End of a load ----
 
-void Chart::buildStudies()
-{
-    if (doc.comboActive && doc.comboLoadsPending > 0)
-        return;
-    doc.loading = 0;
-    if (doc.chartType == TnQmlType::TickChart) {
-        if (std::isnan(doc.lastPrice) && !doc.ticks.isEmpty()) {
-            doc.setLastPrice(doc.ticks.last().price, NaN);
-            doc.lastPriceTime = doc.ticks.last().time;
-        }
-    } else if (std::isnan(doc.lastPrice) && !doc.bars.isEmpty()
-               && !std::isnan(doc.bars.last().close)) {
-        doc.setLastPrice(doc.bars.last().close, NaN);
-        doc.lastPriceTime = doc.bars.last().preciseTime.isValid() ? doc.bars.last().preciseTime
-                                                                  : doc.bars.last().time;
-    }
-    const bool hasItems =
-            doc.chartType == TnQmlType::TickChart ? !doc.ticks.isEmpty() : !doc.bars.isEmpty();
-    if (hasPlot() && hasItems) {
-        slot_SetNormalSize();
-        if (!std::isnan(centerPrice)) {
-            const qint64 index = doc.indexForTime(centerTime);
-            if (index >= 0) {
-                const QCPRange keys = timeAxis->range();
-                const QCPRange values = rightAxis->range();
-                timeAxis->moveRange(double(index) - (keys.lower + keys.upper) / 2);
-                rightAxis->moveRange(centerPrice - (values.lower + values.upper) / 2);
-                plotItem->followLastBar = false;
-            }
-        }
-    }
-    centerPrice = NaN;
-    if (!loadRunning() && pendingRequests.isEmpty() && qmlWin && doc.comboLoadsPending <= 0)
-        endBusy();
-}
-
 void Chart::BusyCheckStop()
 {
     if (loadRunning() || !pendingRequests.isEmpty() || !qmlWin || doc.comboLoadsPending > 0)

@@ -1,0 +1,772 @@
+// The chart window's own studies on the real controller: the pass after a load, VWAP and
+// TWAP, relative volume, unfinished auctions, the vertical-row activation, the VWAP slot
+// and the live steps, against the backend and stream peers.
+#include "backendchart.h"
+#include "demostudies.h"
+#include "chart/barbuilders.h"
+#include "module/chart/chart.h"
+#include "market/symbolinfoitem.h"
+#include "stream/symbolstream.h"
+#include "stream/tradeinfo.h"
+#include "stream/tradestream.h"
+#include "streampeer.h"
+#include "testtrading.h"
+#include "app/tnqmltype.h"
+
+#include <QtTest>
+
+#include <cmath>
+
+namespace {
+
+const QDateTime kNow(QDate(2026, 12, 16), QTime(17, 0), Qt::UTC);
+constexpr int kEs = 100;
+constexpr int kStock = 10000;
+
+TradeInfo trade(int id, double price, qint64 volume, const QDateTime &time, int side = 1)
+{
+    TradeInfo t;
+    t.id = id;
+    t.price = price;
+    t.volume = volume;
+    t.time = time;
+    t.tickSide = side;
+    t.aggressorSide = side;
+    return t;
+}
+
+VwapItem *vwapRow(bool state, int tf, const QTime &start = QTime(0, 0))
+{
+    auto *row = new VwapItem;
+    row->state = state;
+    row->tf = tf;
+    row->timeStart = start;
+    return row;
+}
+
+} // namespace
+
+class tst_ChartStudyPass : public QObject, public TestTrading
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void vwapIsTheWeightedCellPrice_data();
+    void vwapIsTheWeightedCellPrice();
+    void vwapRowActivation_data();
+    void vwapRowActivation();
+    void vwapCustomDayStart_data();
+    void vwapCustomDayStart();
+    void vwapPeriods();
+    void twap_data();
+    void twap();
+    void relativeVolume();
+    void unfinishedAuctions();
+    void vHistActivation_data();
+    void vHistActivation();
+    void passWaitsForComboRows();
+    void passTurnsTicksIntoLineTicks();
+    void passSeedsTheStreamOnce();
+    void liveTradesExtendFromTheLastBar();
+    void reversalRecomputesVwapAndTwap();
+    void vwapChangedSavesAndRecomputes();
+    void appliedFootprintCarriesEveryStudy();
+
+private:
+    Chart *open();
+    // A chart on the instrument: applied, live, not loading, 1-minute footprint.
+    Chart *liveChart(int id = kEs, int type = TnQmlType::TimeFrame, int tf = 60);
+    // Builds the trade into the bars as a load would.
+    void add(Chart *win, double price, qint64 volume, const QDateTime &time, int side = 1);
+    static void setRows(Chart *win, const QList<VwapItem *> &rows);
+};
+
+void tst_ChartStudyPass::initTestCase()
+{
+    QVERIFY(initApp("tst_chartstudypass"));
+}
+
+void tst_ChartStudyPass::init()
+{
+    resetStore();
+    QVERIFY(startBackend());
+    installChart(*peer);
+    installToday(*peer);
+    QVERIFY(startStream());
+    QVERIFY(startHub(false));
+    registerWin<Chart>(QStringLiteral("TestChart"));
+}
+
+void tst_ChartStudyPass::cleanup()
+{
+    stopAll();
+}
+
+Chart *tst_ChartStudyPass::open()
+{
+    if (!hub->isAuth) {
+        connectToLoopbackPeer(*hub);
+        if (!QTest::qWaitFor([this] { return hub->logonProcState.wasCompleted; }, 10000))
+            return nullptr;
+    }
+    TnBaseWin *page = nullptr;
+    hub->runComponent(QStringLiteral("TestChart"), &page, false);
+    auto *win = qobject_cast<Chart *>(page);
+    if (!win || !QTest::qWaitFor([win] { return win->qmlWin != nullptr; }, 5000))
+        return nullptr;
+    return win;
+}
+
+Chart *tst_ChartStudyPass::liveChart(int id, int type, int tf)
+{
+    Chart *win = open();
+    if (!win)
+        return nullptr;
+    hub->clock = [] { return kNow; };
+    SymbolInfoItem *item = details(id);
+    if (!item)
+        return nullptr;
+    win->symbol = item;
+    win->doc.idBaseSymbol = win->doc.idSymbol = id;
+    win->doc.continuousContr = 1;
+    win->doc.instrument = item;
+    win->doc.tickSize = 1;
+    win->doc.priceStep = item->md;
+    win->doc.chartType = type;
+    win->doc.chartKind = TnQmlType::CkSingleCluster;
+    win->doc.timeFrame = tf;
+    win->applied = true;
+    win->live = true;
+    win->doc.loading = 0;
+    win->todayPending = false;
+    return win;
+}
+
+void tst_ChartStudyPass::add(Chart *win, double price, qint64 volume, const QDateTime &time,
+                             int side)
+{
+    addTickToChart(&win->doc, trade(win->doc.idSymbol, price, volume, time, side),
+                   win->doc.instrument, win->doc.chartType, win->doc.barSizeValue(),
+                   win->doc.priceStep);
+}
+
+void tst_ChartStudyPass::setRows(Chart *win, const QList<VwapItem *> &rows)
+{
+    win->doc.vwap.clearRows();
+    win->doc.vwap.rows = rows;
+}
+
+// ---- VWAP ----
+
+void tst_ChartStudyPass::vwapIsTheWeightedCellPrice_data()
+{
+    QTest::addColumn<int>("id");
+    QTest::newRow("future") << kEs;
+    QTest::newRow("stock") << kStock;
+}
+
+void tst_ChartStudyPass::vwapIsTheWeightedCellPrice()
+{
+    QFETCH(int, id);
+    Chart *win = liveChart(id);
+    QVERIFY(win);
+    const double t = win->doc.priceStep;
+    const double p = roundToTick(100, t);
+    struct Print
+    {
+        double price;
+        qint64 volume;
+        int sec;
+    };
+    const QList<Print> prints = {{p, 3, 0},       {p + t, 5, 10},      {p + 2 * t, 2, 60},
+                                 {p + t, 7, 70},  {p + 3 * t, 1, 120}, {p - t, 4, 130}};
+    double pv = 0;
+    double v = 0;
+    for (const Print &x : prints) {
+        add(win, x.price, x.volume, kNow.addSecs(x.sec));
+        pv += x.price * TnData::volumeToDouble(x.volume, win->doc.instrument);
+        v += TnData::volumeToDouble(x.volume, win->doc.instrument);
+    }
+    QCOMPARE(win->doc.bars.size(), 3);
+    setRows(win, {vwapRow(true, 0)});
+    win->calcVwap(0);
+    const VwapPoint &last = win->doc.bars.at(2).vwapPoints[0];
+    QVERIFY2(priceEqual(last.vwapValue, pv / v), qPrintable(QString::number(last.vwapValue)));
+    QCOMPARE(last.volume, v);
+    QVERIFY(last.deviation >= 0);
+    // The first bar alone: its own weighted price.
+    const VwapPoint &first = win->doc.bars.at(0).vwapPoints[0];
+    QVERIFY(priceEqual(first.vwapValue, (p * 3 + (p + t) * 5) / 8));
+    // The deviation: opens against the running VWAP, weighted by volume.
+    double dev = 0;
+    for (int i = 0; i < 3; ++i) {
+        const ClusterChartItem &b = win->doc.bars.at(i);
+        const double d = b.open - b.vwapPoints[0].vwapValue;
+        dev += d * d * TnData::volumeToDouble(b.volume, win->doc.instrument);
+    }
+    QVERIFY(qAbs(last.deviation - std::sqrt(dev / v)) < 1e-9);
+}
+
+void tst_ChartStudyPass::vwapRowActivation_data()
+{
+    QTest::addColumn<int>("tf");
+    QTest::addColumn<int>("rowTf");
+    QTest::addColumn<bool>("state");
+    QTest::addColumn<bool>("active");
+    QTest::newRow("hour on 1-minute bars") << 60 << 3600 << true << true;
+    QTest::newRow("hour on 60-minute bars") << 3600 << 3600 << true << false;
+    QTest::newRow("session on 1-minute bars") << 60 << 86460 << true << true;
+    QTest::newRow("custom day on session bars") << 86460 << -1 << true << false;
+    QTest::newRow("all on session bars") << 86460 << 0 << true << true;
+    QTest::newRow("off") << 60 << 0 << false << false;
+}
+
+void tst_ChartStudyPass::vwapRowActivation()
+{
+    QFETCH(int, tf);
+    QFETCH(int, rowTf);
+    QFETCH(bool, state);
+    QFETCH(bool, active);
+    Chart *win = liveChart(kEs, TnQmlType::TimeFrame, tf);
+    QVERIFY(win);
+    add(win, 5000, 2, kNow);
+    setRows(win, {vwapRow(state, rowTf)});
+    win->calcVwap(0);
+    QCOMPARE(win->doc.vwap.rows.at(0)->hasData, active);
+    QCOMPARE(std::isnan(win->doc.bars.at(0).vwapPoints[0].vwapValue), !active);
+}
+
+void tst_ChartStudyPass::vwapCustomDayStart_data()
+{
+    QTest::addColumn<QDateTime>("time");
+    QTest::addColumn<QTime>("start");
+    QTest::addColumn<QDateTime>("period");
+    const QDate d(2026, 12, 15);
+    QTest::newRow("before 17:00") << QDateTime(d, QTime(16, 59), Qt::UTC) << QTime(17, 0)
+                                  << QDateTime(d.addDays(-1), QTime(0, 0), Qt::UTC);
+    QTest::newRow("at 17:00") << QDateTime(d, QTime(17, 0), Qt::UTC) << QTime(17, 0)
+                              << QDateTime(d, QTime(0, 0), Qt::UTC);
+    QTest::newRow("invalid start: midnight")
+            << QDateTime(d, QTime(0, 30), Qt::UTC) << QTime() << QDateTime(d, QTime(0, 0), Qt::UTC);
+    QTest::newRow("midnight start") << QDateTime(d, QTime(23, 59), Qt::UTC) << QTime(0, 0)
+                                    << QDateTime(d, QTime(0, 0), Qt::UTC);
+}
+
+void tst_ChartStudyPass::vwapCustomDayStart()
+{
+    QFETCH(QDateTime, time);
+    QFETCH(QTime, start);
+    QFETCH(QDateTime, period);
+    QCOMPARE(Chart::vwapCustomDayStart(time, start), period);
+}
+
+void tst_ChartStudyPass::vwapPeriods()
+{
+    Chart *win = liveChart();
+    QVERIFY(win);
+    const QDateTime base(QDate(2026, 12, 15), QTime(16, 58), Qt::UTC);
+    // Minutes 16:58 .. 17:01 of two days.
+    for (int day = 0; day < 2; ++day)
+        for (int m = 0; m < 4; ++m)
+            add(win, 5000 + m, 1 + m, base.addDays(day).addSecs(60 * m));
+    QCOMPARE(win->doc.bars.size(), 8);
+    setRows(win, {vwapRow(true, -1, QTime(17, 0)), vwapRow(true, 0), vwapRow(true, -1, QTime()),
+                  vwapRow(true, 3600), vwapRow(true, 0)});
+    win->calcVwap(0);
+    const auto &bars = win->doc.bars;
+    // "Custom Day" 17:00: the 17:00 bar starts with its own volume.
+    QCOMPARE(bars.at(1).vwapPoints[0].volume, 1.0 + 2.0);
+    QCOMPARE(bars.at(2).vwapPoints[0].volume, 3.0);
+    QCOMPARE(bars.at(5).vwapPoints[0].volume, 3.0 + 4.0 + 1.0 + 2.0);
+    QCOMPARE(bars.at(6).vwapPoints[0].volume, 3.0);
+    // "All" never restarts.
+    QCOMPARE(bars.at(7).vwapPoints[1].volume, 2 * (1.0 + 2 + 3 + 4));
+    // Invalid start: the day begins at midnight.
+    QCOMPARE(bars.at(3).vwapPoints[2].volume, 1.0 + 2 + 3 + 4);
+    QCOMPARE(bars.at(4).vwapPoints[2].volume, 1.0);
+    // The hour row restarts at 17:00 too.
+    QCOMPARE(bars.at(2).vwapPoints[3].volume, 3.0);
+    // A fifth row is active but never computed: four slots, the fourth keeps its row.
+    QVERIFY(win->doc.vwap.rows.at(4)->hasData);
+    QCOMPARE(bars.at(7).vwapPoints[3].volume, 3.0 + 4.0);
+
+    // From a later bar the accumulators come from the bar before it, in its period.
+    const VwapPoint before = bars.at(7).vwapPoints[0];
+    win->calcVwap(7);
+    QCOMPARE(win->doc.bars.at(7).vwapPoints[0].volume, before.volume);
+    QCOMPARE(win->doc.bars.at(7).vwapPoints[0].vwapValue, before.vwapValue);
+    QCOMPARE(win->doc.bars.at(7).vwapPoints[1].volume, 2 * (1.0 + 2 + 3 + 4));
+}
+
+// ---- TWAP ----
+
+void tst_ChartStudyPass::twap_data()
+{
+    QTest::addColumn<QString>("frame");
+    QTest::addColumn<int>("tf");
+    QTest::addColumn<bool>("computed");
+    QTest::addColumn<int>("lastCount");
+    QTest::newRow("0: the whole chart") << QStringLiteral("0") << 60 << true << 4;
+    QTest::newRow("hour, restarts at 17:00") << QStringLiteral("3600") << 60 << true << 2;
+    QTest::newRow("hour on hour bars: nothing") << QStringLiteral("3600") << 3600 << false << 0;
+}
+
+void tst_ChartStudyPass::twap()
+{
+    QFETCH(QString, frame);
+    QFETCH(int, tf);
+    QFETCH(bool, computed);
+    QFETCH(int, lastCount);
+    Chart *win = liveChart(kEs, TnQmlType::TimeFrame, tf);
+    QVERIFY(win);
+    const QDateTime base(QDate(2026, 12, 15), QTime(16, 58), Qt::UTC);
+    const int step = tf == 3600 ? 3600 : 60;
+    const double t = win->doc.priceStep;
+    // Bars at 16:58, 16:59, an empty one, 17:01, 17:02 (hour bars: one each hour).
+    for (int k : {0, 1, 3, 4}) {
+        add(win, 5000 + k * t, 1, base.addSecs(step * k));
+        add(win, 5000 + (k + 2) * t, 1, base.addSecs(step * k + 5));
+    }
+    ClusterChartItem empty;
+    empty.time = base.addSecs(step * 2);
+    win->doc.bars.insert(2, empty);
+    win->doc.stTWap.setBool(QStringLiteral("Show"), true);
+    win->doc.stTWap.setString(QStringLiteral("TimeFrame"), frame);
+    win->calcTwap(0);
+    const auto &bars = win->doc.bars;
+    if (!computed) {
+        for (const ClusterChartItem &b : bars)
+            QVERIFY(std::isnan(b.twap));
+        return;
+    }
+    QVERIFY(std::isnan(bars.at(2).twap));
+    QCOMPARE(bars.at(2).twapCount, 0);
+    QCOMPARE(bars.last().twapCount, lastCount);
+    double sum = 0;
+    for (qsizetype i = lastCount == 4 ? 0 : bars.size() - 2; i < bars.size(); ++i) {
+        const ClusterChartItem &b = bars.at(i);
+        if (!std::isnan(b.high))
+            sum += (b.high + b.low + b.open + b.close) / 4;
+    }
+    QVERIFY(qAbs(bars.last().twap - sum / lastCount) < 1e-9);
+    // From the last bar: the same value.
+    const double whole = bars.last().twap;
+    win->calcTwap(bars.size() - 1);
+    QCOMPARE(win->doc.bars.last().twap, whole);
+}
+
+// ---- Relative volume ----
+
+void tst_ChartStudyPass::relativeVolume()
+{
+    Chart *win = liveChart();
+    QVERIFY(win);
+    const QDateTime base(QDate(2026, 12, 14), QTime(15, 0), Qt::UTC);
+    // 15:00 on three days with 10, 30 and (forming) 40; 15:01 with 20 and 60.
+    add(win, 5000, 10, base);
+    add(win, 5000, 20, base.addSecs(60));
+    add(win, 5000, 30, base.addDays(1));
+    add(win, 5000, 60, base.addDays(1).addSecs(60));
+    // A minute whose only bar is empty.
+    ClusterChartItem empty;
+    empty.time = base.addDays(1).addSecs(120);
+    win->doc.bars.append(empty);
+    add(win, 5000, 40, base.addDays(2));
+    QCOMPARE(win->doc.bars.size(), 6);
+    win->calcRelativeVolume();
+    const auto &bars = win->doc.bars;
+    QCOMPARE(win->relVolumeAverages.value(15 * 60), 20);
+    QCOMPARE(win->relVolumeAverages.value(15 * 60 + 1), 40);
+    QCOMPARE(bars.at(0).relativeVolume, 50);
+    QCOMPARE(bars.at(2).relativeVolume, 150);
+    QCOMPARE(bars.at(3).relativeVolume, 150);
+    // The forming bar: out of the average, in the values.
+    QCOMPARE(bars.at(5).relativeVolume, 200);
+    QCOMPARE(win->relVolumeMax, 200);
+    // Average 0: the bar keeps its value.
+    QCOMPARE(bars.at(4).relativeVolume, -1);
+    // A chart that is not live takes the last bar into the averages.
+    win->live = false;
+    win->calcRelativeVolume();
+    QCOMPARE(win->relVolumeAverages.value(15 * 60), (10 + 30 + 40) / 3);
+}
+
+// ---- Unfinished auctions ----
+
+void tst_ChartStudyPass::unfinishedAuctions()
+{
+    Chart *win = liveChart();
+    QVERIFY(win);
+    const double t = win->doc.priceStep;
+    const double p = roundToTick(5000, t);
+    // Bar 0: both sides trade at its high and low (2 each way).
+    for (double price : {p, p + 4 * t}) {
+        add(win, price, 2, kNow, 1);
+        add(win, price, 2, kNow.addSecs(1), -1);
+    }
+    // Bar 1: above; its high one-sided (volume 3, delta 3: v - d = 0), its low two-sided.
+    add(win, p + 6 * t, 3, kNow.addSecs(60), 1);
+    add(win, p + 5 * t, 2, kNow.addSecs(61), 1);
+    add(win, p + 5 * t, 2, kNow.addSecs(62), -1);
+    // Bar 2: reaches bar 0's high.
+    add(win, p + 4 * t, 1, kNow.addSecs(120));
+    add(win, p + 4 * t, 1, kNow.addSecs(121), -1);
+    add(win, p + 3 * t, 1, kNow.addSecs(122));
+    add(win, p + 3 * t, 1, kNow.addSecs(123), -1);
+    // Bar 3, the last: two-sided everywhere but never examined; it reaches bar 1's low.
+    add(win, p + 5 * t, 2, kNow.addSecs(180), 1);
+    add(win, p + 5 * t, 2, kNow.addSecs(181), -1);
+    add(win, p + 7 * t, 2, kNow.addSecs(182), 1);
+    add(win, p + 7 * t, 2, kNow.addSecs(183), -1);
+    QCOMPARE(win->doc.bars.size(), 4);
+    win->calcUnfinishedAuctions();
+    const auto &bars = win->doc.bars;
+    QCOMPARE(bars.at(0).unfinishedHigh, 2);
+    QCOMPARE(bars.at(0).unfinishedLow, 0);
+    QCOMPARE(bars.at(1).unfinishedHigh, -1);
+    QCOMPARE(bars.at(1).unfinishedLow, 3);
+    QCOMPARE(bars.at(2).unfinishedHigh, 0);
+    QCOMPARE(bars.at(2).unfinishedLow, 0);
+    QCOMPARE(bars.at(3).unfinishedHigh, -1);
+    QCOMPARE(bars.at(3).unfinishedLow, -1);
+}
+
+// ---- Vertical-histogram rows ----
+
+void tst_ChartStudyPass::vHistActivation_data()
+{
+    QTest::addColumn<int>("id");
+    QTest::addColumn<int>("type");
+    QTest::addColumn<int>("tf");
+    QTest::addColumn<bool>("lineTime");
+    QTest::addColumn<int>("hType");
+    QTest::addColumn<bool>("active");
+    QTest::addColumn<bool>("twoColour");
+    QTest::addColumn<bool>("relVolume");
+    const int tfc = TnQmlType::TimeFrame;
+    const int tick = TnQmlType::TickChart;
+    QTest::newRow("OI delta on an intraday tick-fed chart")
+            << kEs << tfc << 60 << false << int(VertHistTypes::TnOIDelta) << false << false << false;
+    QTest::newRow("tick numbers without the data")
+            << kStock << tfc << 60 << false << int(VertHistTypes::VtTickNum) << false << false << false;
+    QTest::newRow("tick numbers on line ticks")
+            << kEs << tick << 60 << true << int(VertHistTypes::VtTickNum) << true << false << false;
+    QTest::newRow("cash on a future")
+            << kEs << tfc << 60 << false << int(VertHistTypes::TnCash) << false << false << false;
+    QTest::newRow("cash on a stock")
+            << kStock << tfc << 60 << false << int(VertHistTypes::TnCash) << true << false << false;
+    QTest::newRow("relative volume on 1-minute")
+            << kEs << tfc << 60 << false << int(VertHistTypes::TnRelativeVolume) << true << false << true;
+    QTest::newRow("relative volume on session bars")
+            << kEs << tfc << 86460 << false << int(VertHistTypes::TnRelativeVolume) << false << false << false;
+    QTest::newRow("delta % on a tick chart")
+            << kEs << tick << 60 << false << int(VertHistTypes::VtDeltaPers) << false << false << false;
+    QTest::newRow("second delta without a second instrument")
+            << kEs << tfc << 60 << false << int(VertHistTypes::TnChart2Delta) << false << false << false;
+    const QList<int> twoColours = {1, 2, 4, 5, 7, 8, 10, 11, 15, 17, 18, 19};
+    for (int h = 0; h <= 19; ++h) {
+        // Rows of every type where each can be active: a second instrument on a daily-fed
+        // line-tick chart is not needed, the tick chart row takes line ticks.
+        const bool onTick = h == 5 || h == 6;
+        const bool daily = h == 11 || h == 19;
+        if (daily || h == 15 || h == 13 || h == 16)
+            continue;
+        QTest::addRow("two-colour flag of type %d", h)
+                << kEs << (onTick ? tick : tfc) << 60 << onTick << h << true
+                << twoColours.contains(h) << false;
+    }
+}
+
+void tst_ChartStudyPass::vHistActivation()
+{
+    QFETCH(int, id);
+    QFETCH(int, type);
+    QFETCH(int, tf);
+    QFETCH(bool, lineTime);
+    QFETCH(int, hType);
+    QFETCH(bool, active);
+    QFETCH(bool, twoColour);
+    QFETCH(bool, relVolume);
+    Chart *win = liveChart(id, type, tf);
+    QVERIFY(win);
+    win->doc.lineTime = lineTime;
+    VertHistItem row;
+    row.state = true;
+    row.hType = hType;
+    row.scaleFrom = row.scaleTo = 7;
+    row.twoColour = !twoColour;
+    VertHistItem off;
+    off.hType = VertHistTypes::VtVol;
+    win->doc.vhist2.rows = {row, off};
+    if (relVolume) {
+        add(win, 5000, 4, kNow);
+        win->live = false;
+    }
+    win->vHistChanged();
+    const VertHistItem &r = win->doc.vhist2.rows.at(0);
+    QCOMPARE(r.active, active);
+    QCOMPARE(win->relVolumeOn, relVolume);
+    QVERIFY(!win->doc.vhist2.rows.at(1).active);
+    QCOMPARE(r.scaleFrom, -1);
+    QCOMPARE(r.scaleTo, -1);
+    if (active)
+        QCOMPARE(r.twoColour, twoColour);
+    if (relVolume)
+        QCOMPARE(win->doc.bars.at(0).relativeVolume, 100);
+}
+
+// ---- The pass ----
+
+void tst_ChartStudyPass::passWaitsForComboRows()
+{
+    Chart *win = liveChart();
+    QVERIFY(win);
+    add(win, 5000, 3, kNow);
+    win->doc.stTWap.setBool(QStringLiteral("Show"), true);
+    win->doc.stTWap.setString(QStringLiteral("TimeFrame"), QStringLiteral("0"));
+    win->doc.loading = 1;
+    win->doc.comboActive = true;
+    win->doc.comboLoadsPending = 1;
+    win->buildStudies();
+    QCOMPARE(win->doc.loading, 1);
+    QVERIFY(std::isnan(win->doc.bars.at(0).twap));
+    win->doc.comboLoadsPending = 0;
+    win->buildStudies();
+    QCOMPARE(win->doc.loading, 0);
+    QCOMPARE(win->doc.bars.at(0).twap, 5000.0);
+}
+
+void tst_ChartStudyPass::passTurnsTicksIntoLineTicks()
+{
+    Chart *win = liveChart(kEs, TnQmlType::TickChart);
+    QVERIFY(win);
+    win->doc.lineTime = 1;
+    win->live = false;
+    const double t = win->doc.priceStep;
+    Tick1secItem a;
+    a.time = kNow;
+    a.price = 5000;
+    a.volume = 2;
+    Tick1secItem b = a;
+    b.price = 5000 + t;
+    b.volume = 3;
+    Tick1secItem c = a;
+    c.time = kNow.addSecs(1);
+    c.volume = 4;
+    win->doc.ticks = {a, b, c};
+    win->buildStudies();
+    QVERIFY(win->doc.ticks.isEmpty());
+    QCOMPARE(win->doc.ticks.capacity(), 0);
+    QCOMPARE(win->doc.lineTicks.size(), 2);
+    QCOMPARE(win->doc.lineTicks.at(0).ticks.size(), 2);
+    QCOMPARE(win->doc.lineTicks.at(0).volume, 5);
+    QCOMPARE(win->doc.lineTicks.at(1).volume, 4);
+    QVERIFY(!win->doc.lineTicks.at(0).label.isEmpty());
+    QCOMPARE(win->doc.lastLineTick.volume, 4);
+    QCOMPARE(win->doc.lastPrice, 5000.0);
+}
+
+void tst_ChartStudyPass::passSeedsTheStreamOnce()
+{
+    stream->stopFeed();
+    Chart *win = liveChart();
+    QVERIFY(win);
+    const SymbolInfoItem *sym = win->doc.instrument;
+    hub->RezEdoruStream(kEs, win->objName, false, sym, false);
+    QTRY_VERIFY(hub->tradeStream && hub->tradeStream->symbols.value(kEs));
+    SymbolStream *rec = hub->tradeStream->symbols.value(kEs);
+    QVERIFY(std::isnan(rec->lastPrice));
+    add(win, 5000, 3, kNow.addSecs(-30));
+    // Without trading the stream is left alone.
+    win->buildStudies();
+    QVERIFY(std::isnan(rec->lastPrice));
+    win->doc.trading = true;
+    win->doc.lastPrice = Chart::NaN;
+    win->buildStudies();
+    QCOMPARE(rec->lastPrice, 5000.0);
+    QCOMPARE(rec->lastTime, win->doc.lastPriceTime);
+    // The hub knows a last trade now: the next pass does not seed again.
+    const QDateTime seeded = rec->lastTime;
+    win->doc.setLastPrice(5001, Chart::NaN);
+    win->doc.lastPriceTime = kNow;
+    win->buildStudies();
+    QCOMPARE(rec->lastPrice, 5000.0);
+    QCOMPARE(rec->lastTime, seeded);
+    hub->UnRezEdoruStream(kEs, win->objName);
+}
+
+// ---- Live and the VWAP slot ----
+
+void tst_ChartStudyPass::liveTradesExtendFromTheLastBar()
+{
+    Chart *win = liveChart();
+    QVERIFY(win);
+    win->doc.stTWap.setBool(QStringLiteral("Show"), true);
+    win->doc.stTWap.setString(QStringLiteral("TimeFrame"), QStringLiteral("0"));
+    setRows(win, {vwapRow(true, 0)});
+    VertHistItem rel;
+    rel.state = true;
+    rel.hType = VertHistTypes::TnRelativeVolume;
+    win->doc.vhist2.rows = {rel};
+    const double t = win->doc.priceStep;
+    const double p = roundToTick(5000, t);
+    win->slot_NewTrade(trade(kEs, p, 2, kNow));
+    win->slot_NewTrade(trade(kEs, p + t, 4, kNow.addSecs(60)));
+    QCOMPARE(win->doc.bars.size(), 2);
+    win->vHistChanged();
+    QVERIFY(win->relVolumeOn);
+    // A mark in the first bar's values shows that later trades leave it alone.
+    win->doc.bars[0].vwapPoints[0].volume = 99;
+    win->doc.bars[0].twapSum = 1;
+    win->slot_NewTrade(trade(kEs, p + 2 * t, 6, kNow.addSecs(70)));
+    const ClusterChartItem &last = win->doc.bars.at(1);
+    QCOMPARE(last.vwapPoints[0].volume, 99.0 + 10);
+    QCOMPARE(last.twapCount, 2);
+    QCOMPARE(last.twapSum, 1 + (last.high + last.low + last.open + last.close) / 4);
+    QCOMPARE(win->doc.bars.at(0).vwapPoints[0].volume, 99.0);
+    // The live bar's relative volume against the minute's average (none for 17:01).
+    QCOMPARE(win->doc.bars.at(0).relativeVolume, 100);
+    win->relVolumeAverages.insert(17 * 60 + 1, 5);
+    win->slot_NewTrade(trade(kEs, p, 5, kNow.addSecs(80)));
+    QCOMPARE(win->doc.bars.at(1).relativeVolume, 300);
+    QCOMPARE(win->relVolumeMax, 300);
+}
+
+void tst_ChartStudyPass::reversalRecomputesVwapAndTwap()
+{
+    Chart *win = liveChart(kEs, TnQmlType::ReverseChart);
+    QVERIFY(win);
+    win->doc.reverseVolat = 5;
+    win->doc.reverseModel = 5;
+    win->doc.stTWap.setBool(QStringLiteral("Show"), true);
+    win->doc.stTWap.setString(QStringLiteral("TimeFrame"), QStringLiteral("0"));
+    setRows(win, {vwapRow(true, 0)});
+    const double t = win->doc.priceStep;
+    const double p = roundToTick(5000, t);
+    // Today's ticks: a rising swing of ten ticks.
+    for (int i = 0; i <= 10; ++i) {
+        Tick1secItem k;
+        k.time = kNow.addSecs(i - 60);
+        k.preciseTime = k.time;
+        k.price = p + i * t;
+        k.volume = 1;
+        k.trades = 1;
+        win->doc.ticks.append(k);
+    }
+    addTickListToChart(&win->doc, win->doc.instrument, 5, 5, t);
+    const qsizetype before = win->doc.bars.size();
+    const double high = win->doc.bars.constLast().high;
+    // Inside the swing: the last bar's values follow the trade.
+    win->slot_NewTrade(trade(kEs, high - 4 * t, 2, kNow));
+    QCOMPARE(win->doc.bars.constLast().vwapPoints[0].volume, 11.0 + 2);
+    // A reversal builds the bars again; the studies follow them.
+    win->slot_NewTrade(trade(kEs, high - 5 * t, 1, kNow.addSecs(1)));
+    QCOMPARE(win->doc.bars.size(), before + 1);
+    const ClusterChartItem &last = win->doc.bars.constLast();
+    QCOMPARE(last.vwapPoints[0].volume, 11.0 + 2 + 1);
+    QCOMPARE(last.twapCount, int(win->doc.bars.size()));
+    QVERIFY(!std::isnan(last.twap));
+}
+
+void tst_ChartStudyPass::vwapChangedSavesAndRecomputes()
+{
+    Chart *win = liveChart();
+    QVERIFY(win);
+    add(win, 5000, 2, kNow);
+    add(win, 5001, 2, kNow.addSecs(60));
+    setRows(win, {vwapRow(true, 0)});
+    win->doc.vwap.rows.at(0)->lineWidth = 3;
+    BackendChart *chart = backendChart(*peer);
+    const QString name = QStringLiteral("Chart_stVWap");
+    const int seqBefore = chart->selfParams.value(name).seq;
+    win->vwapChanged();
+    QCOMPARE(win->doc.bars.at(1).vwapPoints[0].volume, 4.0);
+    QTRY_VERIFY(chart->selfParams.value(name).seq != seqBefore);
+    VwapList saved;
+    QVERIFY(TnBaseJSON::unpack(
+            saved, chart->selfParams.value(QStringLiteral("Chart_stVWap")).content.toLatin1()));
+    QVERIFY(saved.rows.at(0)->state);
+    QCOMPARE(saved.rows.at(0)->lineWidth, 3);
+}
+
+// ---- A load through the window ----
+
+void tst_ChartStudyPass::appliedFootprintCarriesEveryStudy()
+{
+    BackendChart *chart = backendChart(*peer);
+    serveDemoStudies(*chart);
+    // Newer than what earlier tests saved in the hub's cache.
+    for (auto it = chart->selfParams.begin(); it != chart->selfParams.end(); ++it)
+        it->seq += 1000;
+    Chart *win = open();
+    QVERIFY(win);
+    QTRY_VERIFY(win->pendingRequests.isEmpty());
+    QVERIFY(win->doc.stTWap.getBool(QStringLiteral("Show")));
+    QVERIFY(win->doc.stTpoVol.getBool(QStringLiteral("Show")));
+    QVERIFY(win->doc.stUnfinishedAuction.getBool(QStringLiteral("Show")));
+    QCOMPARE(win->doc.vwap.rows.size(), 4);
+    QVERIFY(details(kEs));
+    hub->clock = [] { return kNow; };
+    win->onSelectSymbol(kEs, 0);
+    QTRY_VERIFY(win->symbol && win->symbol->id == kEs);
+    // Studies of the chart record.
+    win->doc.stATR.setBool(QStringLiteral("Show"), true);
+    win->doc.stRCI.setBool(QStringLiteral("Show"), true);
+    win->doc.stSupertrend.setBool(QStringLiteral("Show"), true);
+    win->doc.stPivotPoints.setBool(QStringLiteral("Show"), true);
+    win->doc.stPivotPoints.setString(QStringLiteral("Period"), QStringLiteral("86460"));
+    win->doc.stMovingAverage.setInt(QStringLiteral("Period1"), 9);
+    for (VertHistItem &row : win->doc.vhist2.rows)
+        if (row.hType == VertHistTypes::TnRelativeVolume)
+            row.state = true;
+    win->setCtrlVal(QStringLiteral("cbType"), int(TnQmlType::TimeFrame));
+    win->setCtrlVal(QStringLiteral("cbTF"), 60);
+    win->setCtrlDate(QStringLiteral("deFrom"), QDate(2026, 12, 11));
+    win->setCtrlDate(QStringLiteral("deTo"), QDate(2026, 12, 15));
+    win->doc.chartKind = TnQmlType::CkSingleCluster;
+    win->onApplyClick();
+    QVERIFY(win->applied);
+    QTRY_VERIFY_WITH_TIMEOUT(!win->loadRunning() && win->doc.loading == 0, 30000);
+
+    const auto &bars = win->doc.bars;
+    QVERIFY(bars.size() > 1000);
+    QVERIFY(bars.first().time.date() == QDate(2026, 12, 10)
+            || bars.first().time.date() == QDate(2026, 12, 11));
+    QVERIFY(win->relVolumeOn);
+    QVERIFY(win->relVolumeMax > 0);
+    QVERIFY(win->doc.vhist2.rows.at(0).active && win->doc.vhist2.rows.at(1).active);
+    int marks = 0;
+    for (qsizetype i = 0; i < bars.size(); ++i) {
+        const ClusterChartItem &b = bars.at(i);
+        if (std::isnan(b.high))
+            continue;
+        const QByteArray where = "bar " + QByteArray::number(i);
+        for (int j = 0; j < 4; ++j) {
+            QVERIFY2(!std::isnan(b.vwapPoints[j].vwapValue), where.constData());
+            QVERIFY2(!std::isnan(b.vwapPoints[j].deviation), where.constData());
+        }
+        QVERIFY2(!std::isnan(b.twap), where.constData());
+        QVERIFY2(!std::isnan(b.valueAreaHigh) && !std::isnan(b.valueAreaLow), where.constData());
+        QVERIFY2(b.relativeVolume >= 0, where.constData());
+        if (b.unfinishedHigh != -1 || b.unfinishedLow != -1)
+            ++marks;
+        if (i >= 30) {
+            QVERIFY2(!std::isnan(b.atr), where.constData());
+            QVERIFY2(!std::isnan(b.rci), where.constData());
+            QVERIFY2(!std::isnan(b.supertrendAtr), where.constData());
+            QVERIFY2(!std::isnan(b.movingAverages[0]), where.constData());
+        }
+    }
+    QVERIFY(marks > 0);
+    QVERIFY(!win->doc.pivotPeriods.isEmpty());
+    // The last bar is never examined by the full scan.
+    QCOMPARE(bars.last().unfinishedHigh, -1);
+    QCOMPARE(bars.last().unfinishedLow, -1);
+}
+
+QTEST_MAIN(tst_ChartStudyPass)
+#include "tst_chartstudypass.moc"
