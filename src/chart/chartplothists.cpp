@@ -302,9 +302,25 @@ void ChartPlot::drawVertHist(QPainter *painter, int first, int last)
     // The list's first two rows overlay their columns when both give one for the bar.
     const bool overlayRows = columnRows >= 2 && rows.size() >= 2;
     int lastX = INT_MIN;
-    int lineDrawn = 0;
-    int columnDrawn = 0;
     QVarLengthArray<bool, 16> known(rows.size());
+    // Narrow bars denser than the pixels: per row, the tallest column drawn in the current
+    // pixel column, and the vertical extent a line row reaches in it, drawn once the line
+    // moves on to the next pixel column.
+    QVarLengthArray<int, 16> columnDrawn(rows.size());
+    QVarLengthArray<int, 16> spanLow(rows.size());
+    QVarLengthArray<int, 16> spanHigh(rows.size());
+    std::fill(columnDrawn.begin(), columnDrawn.end(), -1);
+    std::fill(spanLow.begin(), spanLow.end(), 0);
+    std::fill(spanHigh.begin(), spanHigh.end(), 0);
+    auto flushSpan = [&](int r) {
+        VertHistItem &row = rows[r];
+        if (spanHigh[r] > spanLow[r]) {
+            pens.set(row.curColour, row.lineWidth == 1 ? 0 : row.lineWidth,
+                     styleIndexToPen(row.penStyle));
+            painter->drawLine(row.prevX, bottom - spanLow[r], row.prevX, bottom - spanHigh[r]);
+        }
+        spanLow[r] = spanHigh[r] = row.prevHeight;
+    };
 
     for (int i = first; i <= last && i < n; ++i) {
         const ChartDataItem *it = c->item(i);
@@ -313,10 +329,8 @@ void ChartPlot::drawVertHist(QPainter *painter, int first, int last)
         const int x0 = px(i);
         const int x = centre ? px(i + 0.5) : x0;
         const bool samePixel = x == lastX;
-        if (!samePixel) {
-            lineDrawn = 0;
-            columnDrawn = 0;
-        }
+        if (!samePixel)
+            std::fill(columnDrawn.begin(), columnDrawn.end(), -1);
         lastX = x;
         const QRect column(QPoint(x0 + 2, bottom), QPoint(px(i + 1), bottom));
 
@@ -346,35 +360,40 @@ void ChartPlot::drawVertHist(QPainter *painter, int first, int last)
         const bool paired = overlayRows && known[0] && known[1] && !rows.at(0).isLine
                 && !rows.at(1).isLine;
 
-        bool firstLine = true;
-        bool firstColumn = true;
+        // A bar in a pixel column already drawn adds only what reaches above it.
+        bool covered = narrow && samePixel;
+        for (int r = 0; r < rows.size() && covered; ++r) {
+            const VertHistItem &row = rows.at(r);
+            if (known[r] && !row.isLine && qMax(row.height, row.hiddenHeight) > columnDrawn[r])
+                covered = false;
+        }
         for (int r = 0; r < rows.size(); ++r) {
             if (!known[r])
                 continue;
             VertHistItem &row = rows[r];
             if (row.isLine) {
-                const bool isFirst = firstLine;
-                firstLine = false;
-                if (narrow && isFirst && samePixel && row.height <= lineDrawn)
+                if (narrow && row.prevHeight >= 0 && x == row.prevX) {
+                    spanLow[r] = qMin(spanLow[r], row.height);
+                    spanHigh[r] = qMax(spanHigh[r], row.height);
+                    row.prevHeight = row.height;
                     continue;
-                if (isFirst)
-                    lineDrawn = qMax(lineDrawn, row.height);
-                pens.set(row.curColour, row.lineWidth == 1 ? 0 : row.lineWidth,
-                         styleIndexToPen(row.penStyle));
-                if (row.prevHeight >= 0)
+                }
+                if (row.prevHeight >= 0) {
+                    if (narrow)
+                        flushSpan(r);
+                    pens.set(row.curColour, row.lineWidth == 1 ? 0 : row.lineWidth,
+                             styleIndexToPen(row.penStyle));
                     painter->drawLine(row.prevX, bottom - row.prevHeight, x, bottom - row.height);
+                }
                 row.prevX = x;
                 row.prevHeight = row.height;
+                spanLow[r] = spanHigh[r] = row.height;
                 continue;
             }
 
-            const bool isFirst = firstColumn;
-            firstColumn = false;
-            const int tall = qMax(row.height, row.hiddenHeight);
-            if (narrow && isFirst && samePixel && tall <= columnDrawn)
+            if (covered)
                 continue;
-            if (isFirst)
-                columnDrawn = qMax(columnDrawn, tall);
+            columnDrawn[r] = qMax(columnDrawn[r], qMax(row.height, row.hiddenHeight));
             if (textFits) {
                 switch (row.hType) {
                 case VertHistTypes::VtDeltaPers:
@@ -435,6 +454,11 @@ void ChartPlot::drawVertHist(QPainter *painter, int first, int last)
                 }
             }
         }
+    }
+    if (narrow) {
+        for (int r = 0; r < rows.size(); ++r)
+            if (rows.at(r).active && rows.at(r).isLine && rows.at(r).prevHeight >= 0)
+                flushSpan(r);
     }
 }
 
