@@ -304,22 +304,20 @@ void ChartPlot::drawVertHist(QPainter *painter, int first, int last)
     int lastX = INT_MIN;
     QVarLengthArray<bool, 16> known(rows.size());
     // Narrow bars denser than the pixels: per row, the tallest column drawn in the current
-    // pixel column, and the vertical extent a line row reaches in it, drawn once the line
-    // moves on to the next pixel column.
+    // pixel column. Line rows gather their segments into one polyline per run of a colour.
     QVarLengthArray<int, 16> columnDrawn(rows.size());
-    QVarLengthArray<int, 16> spanLow(rows.size());
-    QVarLengthArray<int, 16> spanHigh(rows.size());
     std::fill(columnDrawn.begin(), columnDrawn.end(), -1);
-    std::fill(spanLow.begin(), spanLow.end(), 0);
-    std::fill(spanHigh.begin(), spanHigh.end(), 0);
-    auto flushSpan = [&](int r) {
-        VertHistItem &row = rows[r];
-        if (spanHigh[r] > spanLow[r]) {
-            pens.set(row.curColour, row.lineWidth == 1 ? 0 : row.lineWidth,
+    QList<QPolygon> polylines(rows.size());
+    QList<QColor> polylineColors(rows.size());
+    auto flushLine = [&](int r) {
+        QPolygon &poly = polylines[r];
+        if (poly.size() >= 2) {
+            const VertHistItem &row = rows.at(r);
+            pens.set(polylineColors.at(r), row.lineWidth == 1 ? 0 : row.lineWidth,
                      styleIndexToPen(row.penStyle));
-            painter->drawLine(row.prevX, bottom - spanLow[r], row.prevX, bottom - spanHigh[r]);
+            painter->drawPolyline(poly);
         }
-        spanLow[r] = spanHigh[r] = row.prevHeight;
+        poly.clear();
     };
 
     for (int i = first; i <= last && i < n; ++i) {
@@ -372,22 +370,19 @@ void ChartPlot::drawVertHist(QPainter *painter, int first, int last)
                 continue;
             VertHistItem &row = rows[r];
             if (row.isLine) {
-                if (narrow && row.prevHeight >= 0 && x == row.prevX) {
-                    spanLow[r] = qMin(spanLow[r], row.height);
-                    spanHigh[r] = qMax(spanHigh[r], row.height);
-                    row.prevHeight = row.height;
-                    continue;
-                }
                 if (row.prevHeight >= 0) {
-                    if (narrow)
-                        flushSpan(r);
-                    pens.set(row.curColour, row.lineWidth == 1 ? 0 : row.lineWidth,
-                             styleIndexToPen(row.penStyle));
-                    painter->drawLine(row.prevX, bottom - row.prevHeight, x, bottom - row.height);
+                    const QPoint from(row.prevX, bottom - row.prevHeight);
+                    QPolygon &poly = polylines[r];
+                    if (poly.isEmpty() || polylineColors.at(r) != row.curColour
+                        || poly.constLast() != from) {
+                        flushLine(r);
+                        polylineColors[r] = row.curColour;
+                        poly << from;
+                    }
+                    poly << QPoint(x, bottom - row.height);
                 }
                 row.prevX = x;
                 row.prevHeight = row.height;
-                spanLow[r] = spanHigh[r] = row.height;
                 continue;
             }
 
@@ -455,11 +450,8 @@ void ChartPlot::drawVertHist(QPainter *painter, int first, int last)
             }
         }
     }
-    if (narrow) {
-        for (int r = 0; r < rows.size(); ++r)
-            if (rows.at(r).active && rows.at(r).isLine && rows.at(r).prevHeight >= 0)
-                flushSpan(r);
-    }
+    for (int r = 0; r < rows.size(); ++r)
+        flushLine(r);
 }
 
 void ChartPlot::drawZones(QPainter *painter, int first, int last)

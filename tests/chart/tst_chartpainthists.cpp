@@ -190,6 +190,7 @@ private slots:
     void vertOverlay();
     void vertUnpairedRows();
     void vertExtraRowHighlight();
+    void vertLineRow();
 
     void zones_data();
     void zones();
@@ -600,6 +601,35 @@ void TstChartPaintHists::vertExtraRowHighlight()
     const QList<QRectF> lit = fillsIn(*dev, back);
     QCOMPARE(lit.size(), 1);
     QCOMPARE(int(lit.first().left()), r.xOf(2) + 2);
+}
+
+void TstChartPaintHists::vertLineRow()
+{
+    PaintRig r(hub.get(), QSize(860, 430));
+    histBars(r, 4);
+    switchOffVertRows(r);
+    VertHistItem &v = vrow(r, 0, VertHistTypes::VtDelta, QColor(0x40, 0x40, 0xf0));
+    v.isLine = true;
+    v.twoColour = true;
+    v.colorBuy = QColor(0x20, 0xc0, 0x20);
+    v.colorSell = QColor(0xc0, 0x20, 0x20);
+    r.keyAxis->setRange(QCPRange(0, 10));
+    const auto dev = paint(r);
+    const int bottom = r.plotRect().bottom() - 1;
+    // Deltas 33, -37, 66, -62 on a scale of 66 and 80 pixels; each segment in the colour of
+    // the point it reaches.
+    const int h[] = {33 * 80 / 66, 37 * 80 / 66, 80, 62 * 80 / 66};
+    QList<QPolygonF> polys;
+    QList<QColor> colors;
+    for (const Op &op : dev->ofKind(Op::Polygon)) {
+        polys << op.polygon;
+        colors << op.pen;
+    }
+    QCOMPARE(polys.size(), 3);
+    QCOMPARE(colors, QList<QColor>({v.colorSell, v.colorBuy, v.colorSell}));
+    for (int k = 0; k < 3; ++k)
+        QCOMPARE(polys.at(k), QPolygonF({QPointF(r.xOf(k), bottom - h[k]),
+                                         QPointF(r.xOf(k + 1), bottom - h[k + 1])}));
 }
 
 void TstChartPaintHists::zones_data()

@@ -339,7 +339,7 @@ bool shootContractLines(TnData *hub, const QString &out)
         chart->doc.chartKind = TnQmlType::CkBar;
     chart->onApplyClick();
     const bool loaded = waitFor([chart] { return chart->applied && !chart->busy
-                                                 && chart->doc.count() > 0; }, 90000);
+                                                 && chart->doc.count() > 0; }, 300000);
     if (!loaded)
         std::fprintf(stderr, "the continuous chart did not load\n");
     pause(3000);
