@@ -305,6 +305,16 @@ bool shootHistograms(TnData *hub, const QString &out)
         std::fprintf(stderr, "the histogram chart did not load\n");
     pause(6000);
     fillHistograms(chart);
+    // The last hundred bars over the whole price range of both days: the histograms' shape,
+    // today's POC ray and the rows under the bars.
+    const ClusterChart &doc = chart->doc;
+    if (chart->hasPlot() && !std::isnan(doc.chartLow) && !std::isnan(doc.chartHigh)) {
+        const double n = double(doc.count());
+        chart->plot->tnKeyAxis()->setRange(QCPRange(qMax(0.0, n - 100), n + 2));
+        const double margin = (doc.chartHigh - doc.chartLow) * 0.05 + doc.priceStep;
+        chart->plot->tnValueAxis()->setRange(QCPRange(doc.chartLow - margin,
+                                                      doc.chartHigh + margin));
+    }
     chart->repaint();
     pause(2000);
     const bool ok = save(chart, out + QStringLiteral("/chart_histograms.png")) && loaded;
@@ -332,7 +342,8 @@ bool shootContractLines(TnData *hub, const QString &out)
         return false;
     }
     waitFor([chart] { return !chart->busy; }, 10000);
-    chart->setCtrlDate(QStringLiteral("deFrom"), chart->symbolDate().addMonths(-6));
+    // Half a year back, a few days short of it so that the first bar does not fall on an expiry.
+    chart->setCtrlDate(QStringLiteral("deFrom"), chart->symbolDate().addMonths(-6).addDays(3));
     chart->setCtrlVal(QStringLiteral("cbTF"), 3600);
     chart->setCtrlVal(QStringLiteral("cbChartKind"), TnQmlType::CkBar);
     if (chart->doc.chartKind != TnQmlType::CkBar)
