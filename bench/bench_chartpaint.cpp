@@ -4,6 +4,10 @@
 // cells; 50,000 candles within 1.5x of 5,000; the edge columns at most 1.5 ms added.
 // Trading cases (the views of cases 0 and 1 with 50 working orders and 2,000 own trades):
 // trading_added paints them with and without the marks in turn; goal added_ms at most 1 ms.
+// Histogram cases: ten horizontal histograms over 2,000 levels and eight vertical rows on the
+// footprints of cases 0 and 1; hists_added paints them with and without the rows in turn,
+// goal added_ms at most 3 ms. The combined case adds them to the edge columns, the studies
+// and 50 working orders.
 #include "../tests/chartpaintrig.h"
 #include "chart/priceaxis.h"
 #include "stream/symbolstream.h"
@@ -56,8 +60,64 @@ enum Case {
     EdgeBase5k,
     Edge5k,
     TradingAll,
-    Trading400
+    Trading400,
+    HistsAll,
+    Hists400,
+    Combined
 };
+
+// Ten horizontal histograms over 2,000 levels around the last close and the eight vertical
+// rows of the default list, all switched on.
+void addHistograms(rig::PaintRig &rig)
+{
+    const double tick = rig::PaintRig::kTick;
+    ClusterChart &doc = rig.doc;
+    const double mid = std::round(doc.bars.constLast().close / tick) * tick;
+    HorzHistList &hh = doc.hhist;
+    hh.rows = QList<HorzHistItem>(HorzHistLevel::Slots);
+    hh.levels.clear();
+    hh.levels.reserve(2000);
+    for (int k = 0; k < 2000; ++k) {
+        HorzHistLevel l(mid + (k - 1000) * tick);
+        for (int n = 0; n < HorzHistLevel::Slots; ++n)
+            l.values[n] = 10 + (k * (n + 3) * 37) % 900 - (n % 5 == 1 ? 450 : 0);
+        l.oi = 5 + k % 300;
+        hh.levels.append(l);
+    }
+    const int types[HorzHistLevel::Slots] = {0, 1, 2, 3, 4, 5, 0, 1, 0, 2};
+    for (int n = 0; n < HorzHistLevel::Slots; ++n) {
+        HorzHistItem &r = hh.rows[n];
+        r.state = r.active = r.loaded = true;
+        r.vType = types[n];
+        r.tf = n;
+        r.hSize = 4 + n;
+        r.selfArea = n % 3 == 0;
+        r.maxValue = 910;
+        r.pocPrice = mid + (n - 5) * tick;
+        r.highPrice = hh.levels.constLast().price;
+        r.lowPrice = hh.levels.constFirst().price;
+        r.mvRay = r.mvLabel = r.vType == 0;
+        r.tpoSize = r.vType == 0 ? 70 : 0;
+        r.vaHigh = mid + 20 * tick;
+        r.vaLow = mid - 20 * tick;
+        r.hlLine = n == 0;
+    }
+    for (VertHistItem &v : doc.vhist2.rows) {
+        v.state = v.active = true;
+        v.twoColour = v.hType != 0 && v.hType != 3;
+    }
+    doc.vertHistMax.clear();
+    for (const ClusterChartItem &b : std::as_const(doc.bars))
+        doc.accumulateVertHistMax(b, doc.vertHistMax);
+}
+
+void setHistograms(ClusterChart &doc, bool on)
+{
+    for (HorzHistItem &r : doc.hhist.rows)
+        r.active = on;
+    for (VertHistItem &v : doc.vhist2.rows)
+        v.active = on;
+}
 
 // A book of 2 x 250 levels and a flow table of 2,000 levels around the last close.
 void addEdgeRecords(TnData &hub, rig::PaintRig &rig)
@@ -112,8 +172,10 @@ struct Fixture
             rig.doc.chartKind = c == Line50k ? 4 : 0;
             rig.doc.chartBarType = 5;
         }
-        if (c == Edge5k)
+        if (c == Edge5k || c == Combined)
             addEdgeRecords(hub, rig);
+        if (c == HistsAll || c == Hists400 || c == Combined)
+            addHistograms(rig);
         if (c == Highlighted5) {
             LimitCellState h;
             h.isApply = true;
@@ -129,8 +191,13 @@ struct Fixture
         }
         const double lastBar = double(bars);
         const ClusterChartItem &end = rig.doc.bars.constLast();
-        if (c == TradingAll || c == Trading400)
+        if (c == TradingAll || c == Trading400 || c == Combined)
             addTrading();
+        if (c == Combined) {
+            for (const ClusterChart::StudyGroup &g : rig.doc.studyGroups())
+                if (g.group->bools.contains(QStringLiteral("Show")))
+                    g.group->setBool("Show", true);
+        }
         switch (c) {
         case AllVisible:
         case Highlighted5:
@@ -139,6 +206,7 @@ struct Fixture
         case Candles50k:
         case Line50k:
         case TradingAll:
+        case HistsAll:
             rig.zoomOut();
             break;
         case EdgeBase5k:
@@ -151,6 +219,8 @@ struct Fixture
             break;
         case Visible400:
         case Trading400:
+        case Hists400:
+        case Combined:
             rig.keyAxis->setRange(QCPRange(lastBar - 400, lastBar));
             rig.valueAxis->setRange(QCPRange(end.low - 60, end.high + 60));
             break;
@@ -310,11 +380,38 @@ void BM_TradingAdded(benchmark::State &state)
     state.counters["allocs"] = double(allocations) / double(on.size());
 }
 
+// The pass with the histograms and without them, alternating; added_ms as above.
+void BM_HistsAdded(benchmark::State &state)
+{
+    Fixture f(Case(state.range(0)));
+    std::vector<double> on;
+    std::vector<double> off;
+    for (auto _ : state) {
+        for (bool shown : {true, false}) {
+            setHistograms(f.rig.doc, shown);
+            const auto t0 = std::chrono::steady_clock::now();
+            {
+                QPainter p(&f.image);
+                f.rig.plot->draw(&p);
+            }
+            const auto t1 = std::chrono::steady_clock::now();
+            (shown ? on : off).push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
+        }
+    }
+    std::sort(on.begin(), on.end());
+    std::sort(off.begin(), off.end());
+    state.counters["with_ms"] = on[on.size() / 2];
+    state.counters["without_ms"] = off[off.size() / 2];
+    state.counters["added_ms"] = on[on.size() / 2] - off[off.size() / 2];
+    state.counters["goal_added_ms"] = 3.0;
+}
+
 void cases(benchmark::internal::Benchmark *b)
 {
     b->ArgName("case");
     for (int c : {AllVisible, Visible400, Texts45, Highlighted5, Bars50k, Candles5k, Candles50k,
-                  Line50k, Ticks200k, EdgeBase5k, Edge5k, TradingAll, Trading400})
+                  Line50k, Ticks200k, EdgeBase5k, Edge5k, TradingAll, Trading400, HistsAll,
+                  Hists400, Combined})
         b->Arg(c);
     b->Unit(benchmark::kMillisecond);
 }
@@ -324,10 +421,13 @@ void cases(benchmark::internal::Benchmark *b)
 // 4 50,000 bars. 5 and 6 candles of 5,000 and 50,000 bars, 7 a line of 50,000 bars, 8 a tick
 // chart of 200,000 ticks; 9 the footprints of case 0 with room at the right edge, 10 the
 // same with a book of 2 x 250 and a flow table of 2,000 levels there; 11 case 0 and 12
-// case 1 with the trading marks.
+// case 1 with the trading marks; 13 case 0 and 14 case 1 with the histograms, 15 case 1
+// with the histograms, the edge columns, every study and the trading marks.
 BENCHMARK_TEMPLATE(BM_Paint, true)->Name("toImage_1920x1080")->Apply(cases);
 BENCHMARK_TEMPLATE(BM_Paint, false)->Name("pass_only")->Apply(cases);
 BENCHMARK(BM_TradingAdded)->Name("trading_added")->ArgName("case")->Arg(TradingAll)->Arg(Trading400)
+        ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HistsAdded)->Name("hists_added")->ArgName("case")->Arg(HistsAll)->Arg(Hists400)
         ->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)

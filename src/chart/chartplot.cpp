@@ -409,16 +409,12 @@ void ChartPlot::drawShortLastPrice(QPainter *painter)
 void ChartPlot::drawGrid(QPainter *, int, int) {}
 void ChartPlot::drawHeatmap(QPainter *, int, int, int) {}
 void ChartPlot::drawCrosshair(QPainter *) {}
-void ChartPlot::drawContractLines(QPainter *, int, int) {}
-void ChartPlot::drawVertHist(QPainter *, int, int) {}
-void ChartPlot::drawZones(QPainter *, int, int) {}
 void ChartPlot::drawDoubleCluster(QPainter *, int, int) {}
 void ChartPlot::drawBox(QPainter *, int, int) {}
 void ChartPlot::drawPeriodProfiles(QPainter *, int, int) {}
 void ChartPlot::drawVwap(QPainter *, int, int) {}
 void ChartPlot::drawTwap(QPainter *, int, int) {}
 void ChartPlot::drawUnfinishedAuction(QPainter *, int, int) {}
-void ChartPlot::drawHorzHists(QPainter *) {}
 void ChartPlot::drawPeriodHistogram(QPainter *, int, int) {}
 void ChartPlot::drawAtr(QPainter *, int, int) {}
 void ChartPlot::drawRsi(QPainter *, int, int) {}

@@ -167,6 +167,10 @@ private:
     void drawContractLines(QPainter *painter, int first, int last);
     void drawVertHist(QPainter *painter, int first, int last);
     void drawZones(QPainter *painter, int first, int last);
+    // One histogram column up from bottom: a one-pixel line at x when narrow, else rect
+    // with its top moved to bottom - height, filled.
+    void drawHistColumn(QPainter *painter, int height, const QColor &color, bool narrow,
+                        int bottom, int x, QRect &rect);
     void drawPosAvgPrice(QPainter *painter);
     void drawOrders(QPainter *painter);
     void drawLineTick(QPainter *painter, int first, int last);

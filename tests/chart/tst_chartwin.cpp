@@ -1371,12 +1371,13 @@ void tst_ChartWin::contractRows_data()
     QTest::addColumn<int>("continuous");
 
     const int c1 = contractId(kEs, 1), c2 = contractId(kEs, 2), c3 = contractId(kEs, 3),
-              c4 = contractId(kEs, 4);
-    // The last contract is inactive.
-    QTest::newRow("outside trading") << false << false << QVariantList{0, c1, c2, c3, c4} << 0
-                                     << 1;
+              c4 = contractId(kEs, 4), c5 = contractId(kEs, 5), c6 = contractId(kEs, 6);
+    // The fourth contract is made inactive; the last two have expired.
+    QTest::newRow("outside trading")
+            << false << false << QVariantList{0, c1, c2, c3, c4, c5, c6} << 0 << 1;
     QTest::newRow("trading live") << true << false << QVariantList{c1, c2, c3} << c1 << 0;
-    QTest::newRow("simulator") << false << true << QVariantList{c1, c2, c3, c4} << c1 << 0;
+    QTest::newRow("simulator") << false << true << QVariantList{c1, c2, c3, c4, c5, c6} << c1
+                               << 0;
 }
 
 void tst_ChartWin::contractRows()
@@ -1395,7 +1396,7 @@ void tst_ChartWin::contractRows()
     SymbolInfoItem *es = hub->getSymbolInfo(kEs, &reqId);
     QVERIFY(es);
     QTRY_COMPARE(es->detailReqId, 0);
-    QCOMPARE(es->contracts.size(), 4);
+    QCOMPARE(es->contracts.size(), 6);
     es->contracts[3].active = false;
     win->doc.trading = trading;
     win->doc.idAcc = trading ? 5 : 0;
@@ -1443,7 +1444,8 @@ void tst_ChartWin::contractChoiceAndSecondSymbol()
     QVERIFY(pick(win, nq, 1));
     QObject *box2 = ctrl(win, "sym2Contract");
     QCOMPARE(rowIds(win->contracts2).first().toInt(), 0);
-    QCOMPARE(rowIds(win->contracts2).size(), 5);
+    // "-", the four current contracts and the two expired ones.
+    QCOMPARE(rowIds(win->contracts2).size(), 7);
     QCOMPARE(box2->property("currentId").toInt(), nq2);
     QCOMPARE(win->doc.idBaseSym2, nq);
     QCOMPARE(win->doc.idSym2, nq2);

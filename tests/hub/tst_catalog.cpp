@@ -310,7 +310,7 @@ void tst_Catalog::currentCacheAsksForNoList()
     SymbolInfoItem *es = hub->getSymbolInfo(100, &reqId);
     QVERIFY(es);
     QCOMPARE(reqId, 0);
-    QCOMPARE(es->contracts.size(), 4);
+    QCOMPARE(es->contracts.size(), 6);
     QVERIFY(hub->rootWin(QStringLiteral("MainWin")));
 }
 

@@ -182,7 +182,7 @@ void tst_RequestPath::twoLookupsSendOneRequest()
     int after = -1;
     QCOMPARE(hub->getSymbolInfo(100, &after), a);
     QCOMPARE(after, 0);
-    QCOMPARE(a->contracts.size(), 4);
+    QCOMPARE(a->contracts.size(), 6);
     QCOMPARE(a->currInstr, a->contracts.first().id);
     QVERIFY(hub->pendingRequests.isEmpty());
 }
@@ -255,7 +255,7 @@ void tst_RequestPath::newListRefreshesCachedDetails()
     SymbolInfoItem *nq = hub->getSymbolInfo(101, &reqId);
     QTRY_COMPARE(nq->detailReqId, 0);
     QTRY_COMPARE(es->detailReqId, 0);
-    QCOMPARE(es->contracts.size(), 4);
+    QCOMPARE(es->contracts.size(), 6);
 
     // A new list without ES and with a new name of NQ.
     hub->userInfo.instrSeqSys = 8;
@@ -263,7 +263,7 @@ void tst_RequestPath::newListRefreshesCachedDetails()
             TnMessage::ocaTickerListRep,
             R"([{"id":101,"n":"NQ","fn":"Nasdaq renamed","tid":3,"eid":3,"md":"0.25","ls":"1"}])"));
     QCOMPARE(nq->fullName, QStringLiteral("Nasdaq renamed"));
-    QCOMPARE(nq->contracts.size(), 4);
+    QCOMPARE(nq->contracts.size(), 6);
     QVERIFY(!hub->getSymbolInfo(100, &reqId));
     QCOMPARE(reqId, 0);
     // The old item stays readable for the windows that hold it.

@@ -340,7 +340,7 @@ void tst_MarketWatch::futureAddsFollowRowThenContract()
 {
     MarketWatch *mw = mainWatch();
     SymbolInfoItem *es = details(100);
-    QVERIFY(es && es->contracts.size() == 4);
+    QVERIFY(es && es->contracts.size() == 6);
     const int rows = mw->list.count();
     mw->selectSymbol(es, 0);
     // The contract box shows "-" and the contracts and picks "-", which adds the row.

@@ -298,7 +298,7 @@ void tst_Simulator::addingRows()
     QVERIFY(start());
     QVERIFY(open());
     SymbolInfoItem *es = details(kEs);
-    QVERIFY(es && es->contracts.size() == 4);
+    QVERIFY(es && es->contracts.size() == 6);
     const QString mar = es->getName(kEsMar, false);
     const QString jun = es->getName(kEsJun, false);
 
@@ -311,7 +311,7 @@ void tst_Simulator::addingRows()
     choose(kEs);
     QTRY_COMPARE(replay->symbolList()->rowCount(), 2);
     QVERIFY(win->findCtrl(QStringLiteral("symContract"))->property("visible").toBool());
-    QCOMPARE(win->p_Contracts.rowCount(), 4);
+    QCOMPARE(win->p_Contracts.rowCount(), 6);
     QCOMPARE(replay->symbolList()->items.at(1).symbolId, kEsMar);
     // Each further contract one row; the same future again adds nothing.
     win->setCtrlVal(QStringLiteral("symContract"), kEsJun);

@@ -447,7 +447,12 @@ void tst_TradingDoM::futureContractAndSavedMultiplier()
     QCOMPARE(ctrl(win, "spLots")->property("value").toInt(), 3);
     QCOMPARE(ctrl(win, "tickSize")->property("sizeTxt").toString(),
              TnData::priceToStr(es, 1.0, es->md));
-    QCOMPARE(win->p_Contracts.rowCount(), es->contracts.size() + 1);
+    // "-" and the active contracts; the expired ones are not offered.
+    int active = 0;
+    for (const ContractItem &c : std::as_const(es->contracts))
+        active += c.active ? 1 : 0;
+    QCOMPARE(active, 4);
+    QCOMPARE(win->p_Contracts.rowCount(), active + 1);
 
     win->onSelectContract(Contract);
     QCOMPARE(win->symbolId, Contract);

@@ -81,6 +81,9 @@ constexpr int kGeneratedStocks = 250;
 constexpr int kBtcId = 18301802;
 constexpr int kEthId = 18634802;
 constexpr int kFgblId = 2551;
+// Contracts a future lists: its four current quarters and two expired ones.
+constexpr int kActiveContracts = 4;
+constexpr int kExpiredContracts = 2;
 
 // A future's id: the catalogue's number unless the instrument carries a backend id.
 int futureId(int index)
@@ -161,27 +164,29 @@ QString compact(const QJsonArray &arr)
     return QString::fromUtf8(QJsonDocument(arr).toJson(QJsonDocument::Compact));
 }
 
-// The next four quarterly contracts after today, so the demo always looks current.
+// The next four quarterly contracts after today, so the demo always looks current, then the
+// two last expired ones (not active), so that a continuous chart over half a year crosses
+// two rolls.
 QJsonArray contractsOf(int instrId)
 {
     const QDate today = QDate::currentDate();
     QJsonArray arr;
-    int year = today.year();
-    int month = ((today.month() - 1) / 3 + 1) * 3;
-    for (int k = 0; k < 4; ++k) {
-        const QDate expiry = QDate(year, month, 1).addDays(14);
-        arr.append(QJsonObject{{QStringLiteral("id"), contractId(instrId, k + 1)},
-                               {QStringLiteral("active"), 1},
-                               {QStringLiteral("year"), year},
-                               {QStringLiteral("month"), month},
+    const int year = today.year();
+    const int month = ((today.month() - 1) / 3 + 1) * 3;
+    auto add = [&](int n, int quarter, bool active) {
+        const QDate first = QDate(year, month, 1).addMonths(3 * quarter);
+        const QDate expiry = first.addDays(14);
+        arr.append(QJsonObject{{QStringLiteral("id"), contractId(instrId, n)},
+                               {QStringLiteral("active"), active ? 1 : 0},
+                               {QStringLiteral("year"), first.year()},
+                               {QStringLiteral("month"), first.month()},
                                {QStringLiteral("expiration"),
                                 expiry.toString(QStringLiteral("dd/MM/yyyy"))}});
-        month += 3;
-        if (month > 12) {
-            month -= 12;
-            ++year;
-        }
-    }
+    };
+    for (int k = 0; k < kActiveContracts; ++k)
+        add(k + 1, k, true);
+    for (int k = 1; k <= kExpiredContracts; ++k)
+        add(kActiveContracts + k, -k, false);
     return arr;
 }
 
@@ -354,7 +359,7 @@ int baseInstrument(int id)
 int futureOfContract(int contractId)
 {
     const int n = contractId % 10;
-    if (n < 1 || n > 4)
+    if (n < 1 || n > kActiveContracts + kExpiredContracts)
         return 0;
     return contractId >= 900000 ? (contractId - 900000) / 10 : contractId / 10;
 }

@@ -2,13 +2,17 @@
 // the program's hub and start documents like the program does (logged on with the saved
 // demo login), opens the window by its class after the logon, as the component menu will,
 // applies an instrument and saves PNGs of the window with its live data: Time & Sales,
-// the Trading DoM on the paper account, a chart of ES (chart-window.png), a trading chart
-// of it with the paper account's position and order (chart-trading.png), then a playing
-// market replay of ES's two nearest contracts and a stock with trades on the replay account
-// (market_replay.png, market_replay_trades.png).
-// Usage: tarnexwinshot OUTPUT_FOLDER (TN_SHOT_CHART_ONLY: the two charts alone;
+// the Trading DoM on the paper account, a chart of ES (chart-window.png), its histogram rows
+// (chart_histograms.png), a continuous ES chart over half a year with its contract rolls
+// (chart_contract_lines.png), a trading chart of it with the paper account's position and
+// order (chart-trading.png), then a playing market replay of ES's two nearest contracts
+// and a stock with trades on the replay account (market_replay.png,
+// market_replay_trades.png).
+// Usage: tarnexwinshot OUTPUT_FOLDER (TN_SHOT_CHART_ONLY: the charts alone;
 // TN_SHOT_REPLAY_ONLY: the replay alone)
 #include "replay/marketreplay.h"
+#include "chart/chartplot.h"
+#include "chart/tnaxis.h"
 #include "module/chart/chart.h"
 #include "module/marketwatch.h"
 #include "module/simulator.h"
@@ -31,6 +35,7 @@
 #include <QQuickWindow>
 #include <QTimer>
 
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <functional>
@@ -204,6 +209,158 @@ bool shootChart(TnData *hub, const QString &out)
         std::fprintf(stderr, "the chart did not load\n");
     pause(8000);
     const bool ok = save(chart, out + QStringLiteral("/chart-window.png")) && loaded;
+    chart->qmlWin->close();
+    return ok;
+}
+
+// Until the chart window fills its histogram rows itself, the picture fills them as the
+// window will: the vertical rows that are on become active, and the horizontal rows of the
+// default list (chart volume and delta, today's volume) are summed from the loaded bars.
+void fillHistograms(Chart *chart)
+{
+    ClusterChart &doc = chart->doc;
+    for (VertHistItem &v : doc.vhist2.rows) {
+        if (v.state && !v.active) {
+            v.active = true;
+            v.twoColour = v.hType != VertHistTypes::VtVol && v.hType != VertHistTypes::VtTrades;
+        }
+    }
+    HorzHistList &hh = doc.hhist;
+    for (const HorzHistItem &r : std::as_const(hh.rows))
+        if (r.loaded)
+            return;
+    if (doc.bars.isEmpty() || hh.rows.size() < 3)
+        return;
+    const QDate today = doc.bars.constLast().time.date();
+    QMap<double, std::array<qint64, 3>> sums;
+    for (const ClusterChartItem &bar : std::as_const(doc.bars)) {
+        for (const ClusterCell &cell : bar.cells) {
+            std::array<qint64, 3> &v = sums[cell.price];
+            v[0] += cell.volume;
+            v[1] += doc.deltaType == 1 ? cell.deltaTick : cell.deltaAggr;
+            if (bar.time.date() == today)
+                v[2] += cell.volume;
+        }
+    }
+    hh.levels.clear();
+    for (auto it = sums.cbegin(); it != sums.cend(); ++it) {
+        HorzHistLevel level(it.key());
+        for (int n = 0; n < 3; ++n)
+            level.values[n] = it.value()[n];
+        hh.levels.append(level);
+    }
+    for (int n = 0; n < 3; ++n) {
+        HorzHistItem &r = hh.rows[n];
+        if (!r.state)
+            continue;
+        r.maxValue = 0;
+        r.total = 0;
+        for (const HorzHistLevel &level : std::as_const(hh.levels)) {
+            const qint64 v = std::abs(level.values[n]);
+            r.total += v;
+            if (v > r.maxValue) {
+                r.maxValue = v;
+                r.pocPrice = level.price;
+            }
+        }
+        r.highPrice = hh.levels.constLast().price;
+        r.lowPrice = hh.levels.constFirst().price;
+        r.active = r.loaded = r.maxValue > 0;
+        if (r.tpoSize > 0)
+            hh.valueArea(r.tpoSize, r.vaHigh, r.vaLow, n);
+    }
+}
+
+// ES as a five-minute footprint from the trading day before with its histogram rows: the
+// vertical rows under the bars and the horizontal ones at the left edge (chart_histograms.png).
+bool shootHistograms(TnData *hub, const QString &out)
+{
+    TnBaseWin *page = nullptr;
+    hub->runComponent(QStringLiteral("Chart"), &page, false);
+    auto *chart = qobject_cast<Chart *>(page);
+    if (!chart || !waitFor([chart] { return chart->qmlWin != nullptr; }, 10000)) {
+        std::fprintf(stderr, "no chart window\n");
+        return false;
+    }
+    chart->qmlWin->setPosition(40, 40);
+    chart->qmlWin->resize(1280, 800);
+    waitFor([chart] { return !chart->busy; }, 10000);
+    chart->setSymbolId(100);
+    if (!waitFor([chart] { return chart->symbol != nullptr; }, 10000)) {
+        std::fprintf(stderr, "ES was not chosen for the histogram chart\n");
+        return false;
+    }
+    waitFor([chart] { return !chart->busy; }, 10000);
+    chart->setCtrlDate(QStringLiteral("deFrom"),
+                       TnData::prevTradingDay(chart->symbolDate().addDays(-1), chart->symbol));
+    chart->setCtrlVal(QStringLiteral("cbTF"), 300);
+    chart->setCtrlTickSize(2, QStringLiteral("tickSize"));
+    chart->setCtrlVal(QStringLiteral("cbChartKind"), TnQmlType::CkSingleCluster);
+    if (chart->doc.chartKind != TnQmlType::CkSingleCluster)
+        chart->doc.chartKind = TnQmlType::CkSingleCluster;
+    chart->onApplyClick();
+    const bool loaded = waitFor([chart] { return chart->applied && !chart->busy
+                                                 && chart->doc.count() > 0; }, 30000);
+    if (!loaded)
+        std::fprintf(stderr, "the histogram chart did not load\n");
+    pause(6000);
+    fillHistograms(chart);
+    // The last hundred bars over the whole price range of both days: the histograms' shape,
+    // today's POC ray and the rows under the bars.
+    const ClusterChart &doc = chart->doc;
+    if (chart->hasPlot() && !std::isnan(doc.chartLow) && !std::isnan(doc.chartHigh)) {
+        const double n = double(doc.count());
+        chart->plot->tnKeyAxis()->setRange(QCPRange(qMax(0.0, n - 100), n + 2));
+        const double margin = (doc.chartHigh - doc.chartLow) * 0.05 + doc.priceStep;
+        chart->plot->tnValueAxis()->setRange(QCPRange(doc.chartLow - margin,
+                                                      doc.chartHigh + margin));
+    }
+    chart->repaint();
+    pause(2000);
+    const bool ok = save(chart, out + QStringLiteral("/chart_histograms.png")) && loaded;
+    chart->qmlWin->close();
+    return ok;
+}
+
+// A continuous ES chart of one-hour bars over six months: the expiries of the contracts in
+// that time stand as dashed lines named downwards (chart_contract_lines.png).
+bool shootContractLines(TnData *hub, const QString &out)
+{
+    TnBaseWin *page = nullptr;
+    hub->runComponent(QStringLiteral("Chart"), &page, false);
+    auto *chart = qobject_cast<Chart *>(page);
+    if (!chart || !waitFor([chart] { return chart->qmlWin != nullptr; }, 10000)) {
+        std::fprintf(stderr, "no chart window\n");
+        return false;
+    }
+    chart->qmlWin->setPosition(40, 40);
+    chart->qmlWin->resize(1280, 800);
+    waitFor([chart] { return !chart->busy; }, 10000);
+    chart->setSymbolId(100);
+    if (!waitFor([chart] { return chart->symbol != nullptr; }, 10000)) {
+        std::fprintf(stderr, "ES was not chosen for the continuous chart\n");
+        return false;
+    }
+    waitFor([chart] { return !chart->busy; }, 10000);
+    // Half a year back, a few days short of it so that the first bar does not fall on an expiry.
+    chart->setCtrlDate(QStringLiteral("deFrom"), chart->symbolDate().addMonths(-6).addDays(3));
+    chart->setCtrlVal(QStringLiteral("cbTF"), 3600);
+    chart->setCtrlVal(QStringLiteral("cbChartKind"), TnQmlType::CkBar);
+    if (chart->doc.chartKind != TnQmlType::CkBar)
+        chart->doc.chartKind = TnQmlType::CkBar;
+    chart->onApplyClick();
+    const bool loaded = waitFor([chart] { return chart->applied && !chart->busy
+                                                 && chart->doc.count() > 0; }, 300000);
+    if (!loaded)
+        std::fprintf(stderr, "the continuous chart did not load\n");
+    pause(3000);
+    // The whole half year in view.
+    if (chart->hasPlot()) {
+        chart->plot->tnKeyAxis()->setRange(QCPRange(0, double(chart->doc.count()) + 5));
+        chart->repaint();
+    }
+    pause(2000);
+    const bool ok = save(chart, out + QStringLiteral("/chart_contract_lines.png")) && loaded;
     chart->qmlWin->close();
     return ok;
 }
@@ -397,7 +554,8 @@ int main(int argc, char **argv)
         return ok ? 0 : 1;
     };
     if (qEnvironmentVariableIsSet("TN_SHOT_CHART_ONLY"))
-        return finish(shootChart(hub, out) && shootTradingChart(hub, out));
+        return finish(shootChart(hub, out) && shootHistograms(hub, out)
+                      && shootContractLines(hub, out) && shootTradingChart(hub, out));
     if (qEnvironmentVariableIsSet("TN_SHOT_REPLAY_ONLY"))
         return finish(shootReplay(hub, out));
     bool ok = shootTemplateDialog(hub, out);
@@ -435,6 +593,8 @@ int main(int argc, char **argv)
     ok = save(ts, out + QStringLiteral("/time_sales_aggregate.png")) && ok;
     ok = shootDoM(hub, out) && ok;
     ok = shootChart(hub, out) && ok;
+    ok = shootHistograms(hub, out) && ok;
+    ok = shootContractLines(hub, out) && ok;
     ok = shootTradingChart(hub, out) && ok;
     ok = shootReplay(hub, out) && ok;
     return finish(ok);

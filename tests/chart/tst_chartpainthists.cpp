@@ -1,0 +1,791 @@
+// Behind and beside the bars: contract-roll lines, the vertical histogram rows, the level
+// zones and the horizontal histograms, recorded from the chart painter.
+#include <QtTest>
+
+#include "chartpaintrig.h"
+
+using rig::Op;
+using rig::PaintRig;
+using rig::RecordingDevice;
+
+namespace {
+constexpr double kT = PaintRig::kTick;
+const QColor kLineColor(0xff, 0x20, 0x20);
+
+std::unique_ptr<RecordingDevice> paint(PaintRig &r)
+{
+    auto dev = std::make_unique<RecordingDevice>(r.item.viewport().size());
+    r.record(*dev);
+    return dev;
+}
+
+QList<QLineF> linesIn(const RecordingDevice &dev, const QColor &c,
+                      Qt::PenStyle style = Qt::SolidLine)
+{
+    QList<QLineF> out;
+    for (const Op &op : dev.ofKind(Op::Line))
+        if (op.pen == c && op.penStyle == style)
+            out << op.line;
+    return out;
+}
+
+QList<QRectF> fillsIn(const RecordingDevice &dev, const QColor &c)
+{
+    QList<QRectF> out;
+    for (const Op &op : dev.ofKind(Op::Rect))
+        if (op.brush == c)
+            out << op.rect;
+    return out;
+}
+
+QStringList texts(const RecordingDevice &dev)
+{
+    QStringList out;
+    for (const Op &op : dev.texts())
+        out << op.text;
+    return out;
+}
+
+const Op *textOp(const RecordingDevice &dev, const QString &text)
+{
+    for (const Op &op : dev.ops())
+        if (op.kind == Op::Text && op.text == text)
+            return &op;
+    return nullptr;
+}
+
+ContractItem contract(int month, const QDate &expiry, const QString &name)
+{
+    ContractItem c;
+    c.id = 100 + month;
+    c.year = expiry.year();
+    c.month = month;
+    c.expiration = expiry;
+    c.name = name;
+    return c;
+}
+
+// One bar a weekday at 10:00 from 2 Jan 2024, on a bar chart of a continuous future.
+void weekdayBars(PaintRig &r, int n)
+{
+    r.doc.chartKind = 0;
+    r.doc.timeFrame = 3600;
+    QDate d(2024, 1, 2);
+    for (int i = 0; i < n; ++i) {
+        while (d.dayOfWeek() > 5)
+            d = d.addDays(1);
+        ClusterChartItem b;
+        b.time = b.preciseTime = QDateTime(d, QTime(10, 0), Qt::UTC);
+        b.open = b.low = 101;
+        b.close = b.high = 102;
+        r.doc.bars << b;
+        d = d.addDays(1);
+    }
+    r.settings.setColor("ContractLinesColor", kLineColor);
+    r.keyAxis->setRange(QCPRange(0, n));
+}
+
+int barOfDate(const PaintRig &r, const QDate &d)
+{
+    for (int i = 0; i < r.doc.bars.size(); ++i)
+        if (r.doc.bars.at(i).time.date() == d)
+            return i;
+    return -1;
+}
+
+// Ten switched-off histogram rows, one price level every tick from 100 to 105, the plot 800
+// by 400 pixels with 20 pixels a tick.
+struct HistRig
+{
+    explicit HistRig(TnData *hub) : r(hub, QSize(860, 430))
+    {
+        r.settings.setInt("ValueFontSize", 9);
+        r.doc.hhist.rows = QList<HorzHistItem>(HorzHistLevel::Slots);
+        r.doc.hhist.levels.clear();
+        for (int k = 0; k <= 20; ++k)
+            r.doc.hhist.levels << HorzHistLevel(100 + k * kT);
+        // The painter runs only over a chart with bars.
+        r.addBar({{101, 10, 0}});
+        r.keyAxis->setRange(QCPRange(0, 40));
+        r.valueAxis->setRange(QCPRange(100, 105));
+    }
+    // Row n drawable: volume values peaking at 102.5 with maximum 100.
+    HorzHistItem &row(int n, int vType = HorzHistTypes::VtVol)
+    {
+        HorzHistItem &h = r.doc.hhist.rows[n];
+        h.state = h.active = h.loaded = true;
+        h.vType = vType;
+        h.maxValue = 100;
+        h.pocPrice = 102.5;
+        h.highPrice = 105;
+        h.lowPrice = 100;
+        h.color = QColor(0x30, 0x30, 0xa0 + n);
+        h.colorMV = QColor(0xe0, 0x10 + n, 0x10);
+        h.colorText = QColor(0xf0, 0xf0, 0xf0 - n);
+        for (HorzHistLevel &l : r.doc.hhist.levels)
+            l.values[n] = qMax<qint64>(10, 100 - qint64(std::lround(qAbs(l.price - 102.5) * 30)));
+        return h;
+    }
+    PaintRig r;
+};
+
+// n bars of rising volume 100 + 50 i with delta alternating in sign, the maxima kept.
+void histBars(PaintRig &r, int n)
+{
+    r.doc.chartKind = 1;
+    for (int i = 0; i < n; ++i) {
+        const qint64 v = 100 + 50 * i;
+        ClusterChartItem &b = r.addBar({{101, v / 2, 0}, {101 + kT, v - v / 2, 0}});
+        b.deltaAggr = b.deltaTick = i % 2 ? -v / 4 : v / 3;
+        b.trades = int(v / 5);
+        r.doc.accumulateVertHistMax(b, r.doc.vertHistMax);
+    }
+}
+
+VertHistItem &vrow(PaintRig &r, int n, int type, const QColor &color)
+{
+    VertHistItem &v = r.doc.vhist2.rows[n];
+    v.state = v.active = true;
+    v.isLine = false;
+    v.hType = type;
+    v.color = color;
+    v.colorText = QColor(0xf0, 0xf0, 0x10 + n);
+    v.twoColour = false;
+    return v;
+}
+
+void switchOffVertRows(PaintRig &r)
+{
+    for (VertHistItem &v : r.doc.vhist2.rows)
+        v.state = v.active = false;
+}
+} // namespace
+
+class TstChartPaintHists : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+
+    void contractLinesByFrame_data();
+    void contractLinesByFrame();
+    void contractLinesInView_data();
+    void contractLinesInView();
+
+    void horzWidths_data();
+    void horzWidths();
+    void horzOffsets();
+    void horzMaxLevel_data();
+    void horzMaxLevel();
+    void horzLineMode();
+    void horzPocOutOfView();
+    void horzSharedPocLabels();
+    void horzHiddenPoc();
+
+    void vertHeights_data();
+    void vertHeights();
+    void vertOpenInterest();
+    void vertNarrowBars();
+    void vertOverlay();
+    void vertUnpairedRows();
+    void vertExtraRowHighlight();
+    void vertLineRow();
+
+    void zones_data();
+    void zones();
+
+    void fixture();
+
+private:
+    std::unique_ptr<TnData> hub;
+};
+
+void TstChartPaintHists::initTestCase()
+{
+    QStandardPaths::setTestModeEnabled(true);
+    hub = std::make_unique<TnData>(nullptr, nullptr, false);
+}
+
+void TstChartPaintHists::contractLinesByFrame_data()
+{
+    QTest::addColumn<int>("chartType");
+    QTest::addColumn<int>("timeFrame");
+    QTest::addColumn<bool>("trading");
+    QTest::addColumn<int>("lines");
+    QTest::newRow("600 s") << 0 << 600 << false << 1;
+    QTest::newRow("one week") << 0 << 604800 << false << 1;
+    QTest::newRow("599 s") << 0 << 599 << false << 0;
+    QTest::newRow("604801 s") << 0 << 604801 << false << 0;
+    QTest::newRow("range chart") << 3 << 3600 << false << 0;
+    QTest::newRow("trading chart") << 0 << 3600 << true << 0;
+}
+
+void TstChartPaintHists::contractLinesByFrame()
+{
+    QFETCH(int, chartType);
+    QFETCH(int, timeFrame);
+    QFETCH(bool, trading);
+    QFETCH(int, lines);
+    PaintRig r(hub.get(), QSize(860, 430));
+    weekdayBars(r, 30);
+    r.sym.contracts = {contract(1, QDate(2024, 1, 19), QStringLiteral("JAN24"))};
+    r.doc.chartType = chartType;
+    r.doc.timeFrame = timeFrame;
+    r.doc.trading = trading;
+    const auto dev = paint(r);
+    QCOMPARE(linesIn(*dev, kLineColor, Qt::DashLine).size(), lines);
+    QCOMPARE(texts(*dev).count(QStringLiteral("JAN24")), lines);
+}
+
+void TstChartPaintHists::contractLinesInView_data()
+{
+    QTest::addColumn<bool>("ascending");
+    QTest::newRow("falling expiry") << false;
+    QTest::newRow("rising expiry") << true;
+}
+
+void TstChartPaintHists::contractLinesInView()
+{
+    QFETCH(bool, ascending);
+    PaintRig r(hub.get(), QSize(860, 430));
+    weekdayBars(r, 40);
+    r.doc.timeFrame = 3600;
+    // 3 Feb 2024 is a Saturday: its line stands on Monday's bar.
+    QList<ContractItem> list = {contract(6, QDate(2024, 6, 21), QStringLiteral("JUN24")),
+                                contract(3, QDate(2024, 2, 3), QStringLiteral("MAR24")),
+                                contract(12, QDate(2024, 1, 16), QStringLiteral("DEC23")),
+                                contract(9, QDate(2023, 9, 15), QStringLiteral("SEP23"))};
+    if (ascending)
+        std::reverse(list.begin(), list.end());
+    r.sym.contracts = list;
+    const auto dev = paint(r);
+    const QList<QLineF> lines = linesIn(*dev, kLineColor, Qt::DashLine);
+    QCOMPARE(lines.size(), 2);
+    const int dec = barOfDate(r, QDate(2024, 1, 16));
+    const int mar = barOfDate(r, QDate(2024, 2, 5));
+    QVERIFY(dec > 0 && mar > dec);
+    const QRect clip = r.plotRect();
+    QCOMPARE(lines.at(0), QLineF(r.xOf(dec), clip.top(), r.xOf(dec), clip.bottom() - 1));
+    QCOMPARE(lines.at(1), QLineF(r.xOf(mar), clip.top(), r.xOf(mar), clip.bottom() - 1));
+    QCOMPARE(texts(*dev), QStringList({"DEC23", "MAR24"}));
+}
+
+void TstChartPaintHists::horzWidths_data()
+{
+    QTest::addColumn<int>("sizeType");
+    QTest::addColumn<int>("size");
+    QTest::addColumn<int>("width");
+    QTest::newRow("50 %") << int(HorzHistTypes::StPers) << 50 << 400;
+    QTest::newRow("700 px capped") << int(HorzHistTypes::StPx) << 700 << 480;
+    QTest::newRow("300 px") << int(HorzHistTypes::StPx) << 300 << 300;
+}
+
+void TstChartPaintHists::horzWidths()
+{
+    QFETCH(int, sizeType);
+    QFETCH(int, size);
+    QFETCH(int, width);
+    HistRig h(hub.get());
+    QCOMPARE(h.r.plotRect().width(), 800);
+    HorzHistItem &row = h.row(0);
+    row.sizeType = sizeType;
+    row.hSize = size;
+    const auto dev = paint(h.r);
+    QCOMPARE(h.r.doc.hhist.rows.at(0).barLength, width);
+    QCOMPARE(h.r.doc.hhist.rows.at(0).barOffset, 0);
+    // The longest level, at the POC, reaches the full width.
+    const QList<QRectF> fills = fillsIn(*dev, row.colorMV);
+    QCOMPARE(fills.size(), 1);
+    QCOMPARE(int(fills.first().left()), 0);
+    QCOMPARE(int(fills.first().width()), width + 1);
+}
+
+void TstChartPaintHists::horzOffsets()
+{
+    HistRig h(hub.get());
+    const QList<int> sizes = {100, 150, 80};
+    for (int n = 0; n < 3; ++n) {
+        HorzHistItem &row = h.row(n);
+        row.sizeType = HorzHistTypes::StPx;
+        row.hSize = sizes.at(n);
+        row.selfArea = n < 2;
+    }
+    h.r.doc.comboActive = true;
+    h.r.doc.maxComboValue = 50;
+    ComboBarItem combo;
+    combo.state = 1;
+    combo.color = QColor(0x10, 0xc0, 0xc0);
+    combo.levels = {{101.0, 50}, {101.25, 25}};
+    h.r.doc.comboList.rows = {combo};
+    const auto dev = paint(h.r);
+    const QList<HorzHistItem> &rows = h.r.doc.hhist.rows;
+    QCOMPARE(rows.at(0).barOffset, 0);
+    QCOMPARE(rows.at(1).barOffset, 100);
+    QCOMPARE(rows.at(2).barOffset, 250);
+    // "MultiChartHistSize" 20 % of 800: the largest combo value is 160 pixels long.
+    const QList<QRectF> fills = fillsIn(*dev, combo.color);
+    QCOMPARE(fills.size(), 2);
+    QCOMPARE(int(fills.at(0).left()), 250);
+    QCOMPARE(int(fills.at(0).width()), 161);
+    QCOMPARE(int(fills.at(1).width()), 81);
+}
+
+void TstChartPaintHists::horzMaxLevel_data()
+{
+    QTest::addColumn<bool>("mvRay");
+    QTest::addColumn<bool>("highlightShown");
+    QTest::newRow("ray on: the highlight wins") << true << true;
+    QTest::newRow("ray off: the maximum stays") << false << false;
+}
+
+void TstChartPaintHists::horzMaxLevel()
+{
+    QFETCH(bool, mvRay);
+    QFETCH(bool, highlightShown);
+    HistRig h(hub.get());
+    HorzHistItem &row = h.row(0);
+    row.hSize = 25;
+    row.mvRay = mvRay;
+    row.mvLabel = false;
+    const QColor back(0x20, 0xff, 0x20);
+    const int poc = h.r.doc.hhist.findLevel(102.5);
+    QVERIFY(poc >= 0);
+    QCOMPARE(h.r.doc.hhist.levels.at(poc).values[0], 100);
+    LimitCellState &cell = h.r.doc.hhist.levels[poc].cells[0];
+    cell.isApply = true;
+    cell.back = back;
+    // A highlight on an ordinary level always shows.
+    LimitCellState &other = h.r.doc.hhist.levels[poc - 3].cells[0];
+    other.isApply = true;
+    other.back = QColor(0x20, 0x20, 0xff);
+    const auto dev = paint(h.r);
+    QCOMPARE(fillsIn(*dev, back).size(), highlightShown ? 1 : 0);
+    QCOMPARE(fillsIn(*dev, row.colorMV).size(), highlightShown ? 0 : 1);
+    QCOMPARE(fillsIn(*dev, other.back).size(), 1);
+    const QRectF mv = highlightShown ? fillsIn(*dev, back).first() : fillsIn(*dev, row.colorMV).first();
+    QCOMPARE(int(mv.top()), h.r.yOf(102.5 + kT / 2) + 2);
+}
+
+void TstChartPaintHists::horzLineMode()
+{
+    HistRig h(hub.get());
+    h.row(0).hSize = 25;
+    // A tick of 4 pixels.
+    h.r.valueAxis->setRange(QCPRange(75, 75 + 100 * kT));
+    for (int k = 0; k <= 20; ++k) {
+        h.r.doc.hhist.levels[k].price = 75 + k * kT;
+        h.r.doc.hhist.levels[k].values[0] = k == 10 ? 100 : 40;
+    }
+    const QRect clip = h.r.plotRect();
+    QCOMPARE(h.r.yOf(75) - h.r.yOf(75 + kT), 4);
+    const auto dev = paint(h.r);
+    QCOMPARE(texts(*dev), QStringList());
+    const QList<QLineF> lines = linesIn(*dev, h.r.doc.hhist.rows.at(0).color);
+    QCOMPARE(lines.size(), 20);
+    QCOMPARE(lines.first(), QLineF(0, h.r.yOf(75), 80, h.r.yOf(75)));
+    QCOMPARE(linesIn(*dev, h.r.doc.hhist.rows.at(0).colorMV).size(), 1);
+    QCOMPARE(fillsIn(*dev, h.r.doc.hhist.rows.at(0).color).size(), 0);
+    QVERIFY(clip.width() == 800);
+}
+
+void TstChartPaintHists::horzPocOutOfView()
+{
+    HistRig h(hub.get());
+    HorzHistItem &row = h.row(0);
+    row.mvRay = true;
+    row.mvLabel = true;
+    row.tpoSize = 70;
+    row.pocPrice = 110;
+    row.vaHigh = 103;
+    row.vaLow = 101;
+    row.colorTPO = QColor(0x90, 0x90, 0x10);
+    const auto dev = paint(h.r);
+    QCOMPARE(linesIn(*dev, row.colorMV).size(), 0);
+    QVERIFY(!textOp(*dev, QStringLiteral("All")));
+    const QList<QLineF> va = linesIn(*dev, row.colorTPO, Qt::DashLine);
+    QCOMPARE(va.size(), 2);
+    QCOMPARE(va.at(0), QLineF(0, h.r.yOf(103), 80, h.r.yOf(103)));
+    QCOMPARE(va.at(1), QLineF(0, h.r.yOf(101), 80, h.r.yOf(101)));
+}
+
+void TstChartPaintHists::horzSharedPocLabels()
+{
+    HistRig h(hub.get());
+    HorzHistItem &a = h.row(0);
+    a.mvRay = a.mvLabel = true;
+    a.tf = HorzHistTypes::VtfToday;
+    HorzHistItem &b = h.row(1);
+    b.mvRay = b.mvLabel = true;
+    b.tf = HorzHistTypes::VtfWeek;
+    h.r.settings.setInt("HHistRayLabelFont", 3);
+    const auto dev = paint(h.r);
+    QCOMPARE(linesIn(*dev, a.colorMV).size(), 1);
+    QCOMPARE(linesIn(*dev, a.colorMV).first(),
+             QLineF(80 + 5, h.r.yOf(102.5), h.r.plotRect().right() - 1, h.r.yOf(102.5)));
+    const Op *today = textOp(*dev, QStringLiteral("Today"));
+    const Op *week = textOp(*dev, QStringLiteral("Week"));
+    QVERIFY(today && week);
+    QCOMPARE(today->fontPixelSize, 4);
+    QVERIFY(today->at.y() < h.r.yOf(102.5));
+    QVERIFY(week->at.x() < today->at.x());
+    QVERIFY(week->at.x() + 10 < h.r.plotRect().right() - 10);
+    QCOMPARE(texts(*dev).count(QStringLiteral("100")), 2 + 2);
+}
+
+void TstChartPaintHists::horzHiddenPoc()
+{
+    HistRig h(hub.get());
+    HorzHistItem &a = h.row(0);
+    a.mvRay = a.mvLabel = true;
+    a.pocLevel = 3;
+    h.r.doc.hhist.pocLists[0] = {{102.5, 100}, {102.25, 92}, {102.75, 92}};
+    HorzHistItem &b = h.row(1);
+    b.mvOnly = true;
+    h.r.doc.hidePoc = true;
+    const auto dev = paint(h.r);
+    QCOMPARE(linesIn(*dev, a.colorMV).size(), 0);
+    QCOMPARE(linesIn(*dev, b.colorMV).size(), 0);
+    QVERIFY(!textOp(*dev, QStringLiteral("All")));
+    h.r.doc.hidePoc = false;
+    const auto shown = paint(h.r);
+    QCOMPARE(linesIn(*shown, a.colorMV).size(), 3);
+    QCOMPARE(linesIn(*shown, b.colorMV).size(), 1);
+    QVERIFY(textOp(*shown, QStringLiteral("All 2")));
+    QVERIFY(textOp(*shown, QStringLiteral("All 3")));
+}
+
+void TstChartPaintHists::vertHeights_data()
+{
+    QTest::addColumn<int>("sizeType");
+    QTest::addColumn<int>("size");
+    QTest::addColumn<int>("height");
+    QTest::newRow("30 %") << int(VertHistTypes::StPers) << 30 << 120;
+    QTest::newRow("500 px capped") << int(VertHistTypes::StPx) << 500 << 320;
+}
+
+void TstChartPaintHists::vertHeights()
+{
+    QFETCH(int, sizeType);
+    QFETCH(int, size);
+    QFETCH(int, height);
+    PaintRig r(hub.get(), QSize(860, 430));
+    histBars(r, 5);
+    switchOffVertRows(r);
+    VertHistItem &v = vrow(r, 0, VertHistTypes::VtVol, QColor(0x40, 0x40, 0xf0));
+    v.sizeType = sizeType;
+    v.hSize = size;
+    r.keyAxis->setRange(QCPRange(0, 10));
+    const auto dev = paint(r);
+    QCOMPARE(r.doc.vhist2.rows.at(0).bandHeight, height);
+    // The largest bar, 300, stands the full height; the columns leave a 2-pixel gap.
+    const QList<QRectF> fills = fillsIn(*dev, v.color);
+    QCOMPARE(fills.size(), 5);
+    const int bottom = r.plotRect().bottom() - 1;
+    QCOMPARE(int(fills.last().height()), height + 1);
+    QCOMPARE(fills.last().toRect().bottom(), bottom);
+    QCOMPARE(int(fills.last().left()), r.xOf(4) + 2);
+    QCOMPARE(int(fills.first().height()), 100 * height / 300 + 1);
+    QVERIFY(texts(*dev).contains(QStringLiteral("300")));
+}
+
+void TstChartPaintHists::vertOpenInterest()
+{
+    PaintRig r(hub.get(), QSize(860, 430));
+    histBars(r, 3);
+    const qint64 oi[] = {1200, 1000, 1100};
+    r.doc.vertHistMax.clear();
+    for (int i = 0; i < 3; ++i) {
+        r.doc.bars[i].openInterest = oi[i];
+        r.doc.accumulateVertHistMax(r.doc.bars.at(i), r.doc.vertHistMax);
+    }
+    switchOffVertRows(r);
+    VertHistItem &v = vrow(r, 0, VertHistTypes::VtOI, QColor(0x40, 0x40, 0xf0));
+    v.hSize = 50;
+    r.keyAxis->setRange(QCPRange(0, 10));
+    const auto dev = paint(r);
+    QCOMPARE(r.doc.vhist2.rows.at(0).scaleMin, 1000);
+    QCOMPARE(r.doc.vhist2.rows.at(0).scaleMax, 200);
+    const QList<QRectF> fills = fillsIn(*dev, v.color);
+    QCOMPARE(fills.size(), 2);
+    QCOMPARE(int(fills.at(0).height()), 200 + 1);
+    QCOMPARE(int(fills.at(1).height()), 100 + 1);
+}
+
+void TstChartPaintHists::vertNarrowBars()
+{
+    PaintRig r(hub.get(), QSize(860, 430));
+    histBars(r, 300);
+    switchOffVertRows(r);
+    VertHistItem &v = vrow(r, 0, VertHistTypes::VtVol, QColor(0x40, 0x40, 0xf0));
+    r.keyAxis->setRange(QCPRange(0, 800.0 / 3));
+    QCOMPARE(r.xOf(1) - r.xOf(0), 3);
+    const auto dev = paint(r);
+    QCOMPARE(fillsIn(*dev, v.color).size(), 0);
+    const QList<QLineF> lines = linesIn(*dev, v.color);
+    QVERIFY(lines.size() > 200);
+    const int bottom = r.plotRect().bottom() - 1;
+    // Bars 0 and 1 are below one pixel of the scale.
+    QCOMPARE(lines.first(), QLineF(r.xOf(2), bottom, r.xOf(2), bottom - 1));
+    for (const Op &op : dev->texts())
+        QVERIFY2(op.at.y() < bottom - 40, qPrintable(op.text));
+}
+
+void TstChartPaintHists::vertOverlay()
+{
+    PaintRig r(hub.get(), QSize(860, 430));
+    histBars(r, 4);
+    switchOffVertRows(r);
+    VertHistItem &vol = vrow(r, 0, VertHistTypes::VtVol, QColor(0x40, 0x40, 0xf0));
+    VertHistItem &delta = vrow(r, 1, VertHistTypes::VtDelta, QColor(0x40, 0xf0, 0x40));
+    VertHistItem &trades = vrow(r, 2, VertHistTypes::VtTrades, QColor(0xf0, 0x40, 0x40));
+    r.keyAxis->setRange(QCPRange(0, 10));
+    const auto dev = paint(r);
+    QCOMPARE(fillsIn(*dev, vol.color).size(), 4);
+    QCOMPARE(fillsIn(*dev, delta.color).size(), 4);
+    QCOMPARE(fillsIn(*dev, trades.color).size(), 0);
+    // Bar 1: volume 150 (48 px) is taller than delta -37 (44 px) and goes first.
+    const QList<Op> &ops = dev->ops();
+    int volAt = -1;
+    for (int k = 0; k < ops.size() && volAt < 0; ++k)
+        if (ops.at(k).kind == Op::Rect && ops.at(k).brush == vol.color
+            && int(ops.at(k).rect.left()) == r.xOf(1) + 2)
+            volAt = k;
+    QVERIFY(volAt >= 0 && volAt + 1 < ops.size());
+    QCOMPARE(ops.at(volAt).rect.toRect(), QRect(QPoint(r.xOf(1) + 2, 350), QPoint(r.xOf(2), 398)));
+    QCOMPARE(ops.at(volAt + 1).brush, delta.color);
+    QCOMPARE(ops.at(volAt + 1).rect.toRect(), QRect(QPoint(r.xOf(1) + 2, 354), QPoint(r.xOf(2), 398)));
+    const Op *v = textOp(*dev, QStringLiteral("150"));
+    const Op *d = textOp(*dev, QStringLiteral("-37"));
+    QVERIFY(v && d);
+    QVERIFY(v->at.y() < d->at.y());
+    QVERIFY(!textOp(*dev, QStringLiteral("30")));
+}
+
+void TstChartPaintHists::vertUnpairedRows()
+{
+    PaintRig r(hub.get(), QSize(860, 430));
+    histBars(r, 4);
+    switchOffVertRows(r);
+    VertHistItem &vol = vrow(r, 0, VertHistTypes::VtVol, QColor(0x40, 0x40, 0xf0));
+    VertHistItem &trades = vrow(r, 2, VertHistTypes::VtTrades, QColor(0xf0, 0x40, 0x40));
+    r.keyAxis->setRange(QCPRange(0, 10));
+    const auto dev = paint(r);
+    QCOMPARE(fillsIn(*dev, vol.color).size(), 4);
+    QCOMPARE(fillsIn(*dev, trades.color).size(), 4);
+    QVERIFY(textOp(*dev, QStringLiteral("150")));
+    QVERIFY(textOp(*dev, QStringLiteral("30")));
+}
+
+void TstChartPaintHists::vertExtraRowHighlight()
+{
+    PaintRig r(hub.get(), QSize(860, 430));
+    histBars(r, 4);
+    switchOffVertRows(r);
+    VertHistItem &v = vrow(r, 6, VertHistTypes::VtMaxTrade, QColor(0x40, 0x40, 0xf0));
+    v.twoColour = true;
+    v.colorBuy = v.colorSell = v.color;
+    for (int i = 0; i < 4; ++i) {
+        r.doc.bars[i].maxTrade = 10 + i;
+        r.doc.accumulateVertHistMax(r.doc.bars.at(i), r.doc.vertHistMax);
+    }
+    const QColor back(0xff, 0xa0, 0x00);
+    r.doc.bars[2].extraVhistKeys[0] = 77;
+    LimitCellState s;
+    s.isApply = true;
+    s.back = back;
+    r.doc.limitHighlights.insert(77, s);
+    r.keyAxis->setRange(QCPRange(0, 10));
+    const auto dev = paint(r);
+    QCOMPARE(fillsIn(*dev, v.color).size(), 3);
+    const QList<QRectF> lit = fillsIn(*dev, back);
+    QCOMPARE(lit.size(), 1);
+    QCOMPARE(int(lit.first().left()), r.xOf(2) + 2);
+}
+
+void TstChartPaintHists::vertLineRow()
+{
+    PaintRig r(hub.get(), QSize(860, 430));
+    histBars(r, 4);
+    switchOffVertRows(r);
+    VertHistItem &v = vrow(r, 0, VertHistTypes::VtDelta, QColor(0x40, 0x40, 0xf0));
+    v.isLine = true;
+    v.twoColour = true;
+    v.colorBuy = QColor(0x20, 0xc0, 0x20);
+    v.colorSell = QColor(0xc0, 0x20, 0x20);
+    r.keyAxis->setRange(QCPRange(0, 10));
+    const auto dev = paint(r);
+    const int bottom = r.plotRect().bottom() - 1;
+    // Deltas 33, -37, 66, -62 on a scale of 66 and 80 pixels; each segment in the colour of
+    // the point it reaches.
+    const int h[] = {33 * 80 / 66, 37 * 80 / 66, 80, 62 * 80 / 66};
+    QList<QPolygonF> polys;
+    QList<QColor> colors;
+    for (const Op &op : dev->ofKind(Op::Polygon)) {
+        polys << op.polygon;
+        colors << op.pen;
+    }
+    QCOMPARE(polys.size(), 3);
+    QCOMPARE(colors, QList<QColor>({v.colorSell, v.colorBuy, v.colorSell}));
+    for (int k = 0; k < 3; ++k)
+        QCOMPARE(polys.at(k), QPolygonF({QPointF(r.xOf(k), bottom - h[k]),
+                                         QPointF(r.xOf(k + 1), bottom - h[k + 1])}));
+}
+
+void TstChartPaintHists::zones_data()
+{
+    QTest::addColumn<double>("barsInView");
+    QTest::addColumn<int>("firstBar");
+    QTest::addColumn<int>("lastBar");
+    QTest::addColumn<double>("high");
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<QString>("drawn");
+    // 400 pixels for 4.0 in price: a cent a pixel.
+    QTest::newRow("2 high, 20 wide") << 400.0 << 10 << 19 << 102.01 << QSize(20, 2) << "line";
+    QTest::newRow("10 high, 2 wide") << 400.0 << 30 << 30 << 102.09 << QSize(2, 10) << "rect";
+    QTest::newRow("3 by 3") << 800.0 / 3 << 30 << 30 << 102.02 << QSize(3, 3) << "none";
+    QTest::newRow("left of the view") << -1.0 << 5 << 8 << 102.5 << QSize(80, 51) << "none";
+}
+
+void TstChartPaintHists::zones()
+{
+    QFETCH(double, barsInView);
+    QFETCH(int, firstBar);
+    QFETCH(int, lastBar);
+    QFETCH(double, high);
+    QFETCH(QSize, size);
+    QFETCH(QString, drawn);
+    PaintRig r(hub.get(), QSize(860, 430));
+    weekdayBars(r, 400);
+    r.doc.continuousContr = 0;
+    r.valueAxis->setRange(QCPRange(100, 104));
+    if (barsInView > 0)
+        r.keyAxis->setRange(QCPRange(0, barsInView));
+    else
+        r.keyAxis->setRange(QCPRange(20, 60));
+    TarnexItem rule;
+    rule.back = QColor(0x60, 0x20, 0x90);
+    rule.border = Qt::transparent;
+    rule.pen = 1;
+    r.doc.tarnex.rows = {rule};
+    TarnexMark zone;
+    zone.high = high;
+    zone.low = 102;
+    zone.firstBar = firstBar;
+    zone.lastBar = lastBar;
+    zone.row = 0;
+    r.doc.tarnexMarks = {zone};
+    const QRect box(QPoint(r.xOf(firstBar), r.yOf(high)),
+                    QPoint(r.xOf(lastBar + 1) - 1, r.yOf(102)));
+    if (barsInView > 0)
+        QCOMPARE(box.size(), size);
+    const auto dev = paint(r);
+    const QList<QLineF> lines = linesIn(*dev, rule.back);
+    const QList<QRectF> fills = fillsIn(*dev, rule.back);
+    QCOMPARE(lines.size(), drawn == "line" ? 1 : 0);
+    QCOMPARE(fills.size(), drawn == "rect" ? 1 : 0);
+    if (drawn == "line")
+        QCOMPARE(lines.first(), QLineF(box.left(), box.top(), box.right(), box.top()));
+    if (drawn == "rect")
+        QCOMPARE(fills.first(), QRectF(box));
+}
+
+// A footprint with its default histogram rows, two horizontal histograms with POC rays and
+// labels, a value area, a zone and two contract rolls; saved as a picture when asked.
+void TstChartPaintHists::fixture()
+{
+    PaintRig r(hub.get());
+    r.settings.setInt("ValueFontSize", 11);
+    r.generate(90, 16);
+    QDate d(2024, 2, 26);
+    for (int i = 0; i < r.doc.bars.size(); ++i) {
+        ClusterChartItem &b = r.doc.bars[i];
+        b.time = b.preciseTime = QDateTime(d.addDays(i / 20), QTime(9, 30), Qt::UTC)
+                                         .addSecs(300 * (i % 20));
+        r.doc.updateBarStats(i);
+    }
+    r.doc.timeFrame = 600;
+    r.sym.contracts = {contract(6, QDate(2024, 2, 27), QStringLiteral("H24")),
+                       contract(3, QDate(2024, 2, 29), QStringLiteral("M24"))};
+    switchOffVertRows(r);
+    VertHistItem &vol = r.doc.vhist2.rows[0];
+    vol.state = vol.active = true;
+    vol.color = QColor(0x3a, 0x6e, 0xc8);
+    vol.hSize = 12;
+    VertHistItem &delta = r.doc.vhist2.rows[1];
+    delta.state = delta.active = delta.twoColour = true;
+    delta.colorBuy = QColor(0x2e, 0x9e, 0x5a);
+    delta.colorSell = QColor(0xc8, 0x3c, 0x3c);
+    delta.hSize = 12;
+
+    HorzHistList &hh = r.doc.hhist;
+    hh.rows = QList<HorzHistItem>(HorzHistLevel::Slots);
+    hh.levels.clear();
+    QMap<double, qint64> volume, today;
+    for (int i = 0; i < r.doc.bars.size(); ++i)
+        for (const ClusterCell &cell : r.doc.bars.at(i).cells) {
+            volume[cell.price] += cell.volume;
+            if (i >= 60)
+                today[cell.price] += cell.volume;
+        }
+    for (auto it = volume.cbegin(); it != volume.cend(); ++it) {
+        HorzHistLevel l(it.key());
+        l.values[0] = it.value();
+        l.values[1] = today.value(it.key());
+        hh.levels << l;
+    }
+    const QColor colors[2] = {QColor(0x50, 0x60, 0x90), QColor(0x70, 0x5a, 0x30)};
+    for (int n = 0; n < 2; ++n) {
+        HorzHistItem &row = hh.rows[n];
+        row.state = row.active = row.loaded = true;
+        row.tf = n == 0 ? HorzHistTypes::VtfAll : HorzHistTypes::VtfToday;
+        row.hSize = n == 0 ? 14 : 9;
+        row.selfArea = n == 0;
+        row.mvRay = row.mvLabel = true;
+        row.color = colors[n];
+        row.colorMV = n == 0 ? QColor(0xff, 0xb0, 0x30) : QColor(0xff, 0x60, 0xc0);
+        row.colorText = QColor(0xe0, 0xe0, 0xe0);
+        row.colorTPO = QColor(0xa0, 0xa0, 0x40);
+        row.colorOutTPO = colors[n].darker(140);
+        qint64 best = 0;
+        for (const HorzHistLevel &l : std::as_const(hh.levels)) {
+            row.total += l.values[n];
+            if (l.values[n] > best) {
+                best = l.values[n];
+                row.pocPrice = l.price;
+            }
+        }
+        row.maxValue = best;
+        row.highPrice = hh.levels.last().price;
+        row.lowPrice = hh.levels.first().price;
+    }
+    hh.rows[0].tpoSize = 70;
+    hh.valueArea(70, hh.rows[0].vaHigh, hh.rows[0].vaLow, 0);
+
+    TarnexItem rule;
+    rule.back = QColor(0x80, 0x40, 0xc0, 0x60);
+    rule.border = QColor(0xb0, 0x70, 0xff);
+    r.doc.tarnex.rows = {rule};
+    TarnexMark zone;
+    zone.firstBar = 40;
+    zone.lastBar = 70;
+    zone.high = r.doc.bars.at(45).high;
+    zone.low = zone.high - 3 * kT;
+    zone.row = 0;
+    r.doc.tarnexMarks = {zone};
+
+    r.zoomOut();
+    const double span = r.doc.chartHigh - r.doc.chartLow;
+    r.valueAxis->setRange(QCPRange(r.doc.chartLow - span * 0.3, r.doc.chartHigh + span * 0.05));
+    const auto dev = paint(r);
+    QCOMPARE(linesIn(*dev, r.settings.getColor("ContractLinesColor"), Qt::DashLine).size(), 2);
+    QVERIFY(textOp(*dev, QStringLiteral("Today")));
+    QVERIFY(textOp(*dev, QStringLiteral("All")));
+    QVERIFY(!fillsIn(*dev, vol.color).isEmpty());
+    const QString dir = qEnvironmentVariable("TN_SCREENSHOT_DIR");
+    if (!dir.isEmpty())
+        r.render().save(dir + "/chart_histograms_fixture.png");
+}
+
+QTEST_MAIN(TstChartPaintHists)
+#include "tst_chartpainthists.moc"
