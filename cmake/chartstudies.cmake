@@ -1,0 +1,7 @@
+# Chart painter's crosshair box, studies, VWAP, TWAP and unfinished-auction lines.
+target_sources(tarnexcore PRIVATE
+  src/chart/chartplotcrosshair.cpp
+  src/chart/chartplotstudies.cpp
+  src/chart/chartplotvwap.cpp)
+
+tn_add_test(tst_chartpaintstudies SOURCES tests/chart/tst_chartpaintstudies.cpp tests/chartpaintrig.h)
