@@ -5,3 +5,6 @@ target_sources(tarnexcore PRIVATE
   src/chart/chartplotvwap.cpp)
 
 tn_add_test(tst_chartpaintstudies SOURCES tests/chart/tst_chartpaintstudies.cpp tests/chartpaintrig.h)
+
+# The picture run's saved studies of the demo user.
+target_sources(tarnexpeer_lib PRIVATE tests/peer/backendchartstudies.cpp)

@@ -83,6 +83,10 @@ int main(int argc, char *argv[])
     parser.addOption(probeOption);
     parser.addOption(rateOption);
     parser.addOption(storeOption);
+    const QCommandLineOption studiesOption(
+            QStringLiteral("studies"),
+            QStringLiteral("Serve the demo user saved chart studies (for the picture run)."));
+    parser.addOption(studiesOption);
     parser.process(app);
 
     quint16 port = 0;
@@ -105,6 +109,8 @@ int main(int argc, char *argv[])
     installChart(backend);
     backendChart(backend)->serveDemoLimits();
     backendChart(backend)->serveDemoTemplates();
+    if (parser.isSet(studiesOption))
+        backendChart(backend)->serveDemoStudies();
     installToday(backend);
     installInvoices(backend);
     installZemReport(backend);
