@@ -1,5 +1,6 @@
 # Chart painter's crosshair box, studies, VWAP, TWAP and unfinished-auction lines.
 target_sources(tarnexcore PRIVATE
+  src/chart/linebatch.h
   src/chart/chartplotcrosshair.cpp
   src/chart/chartplotstudies.cpp
   src/chart/chartplotvwap.cpp)

@@ -5,6 +5,7 @@
 
 #include "chart/chartpaintutil.h"
 #include "chart/clusterchart.h"
+#include "chart/linebatch.h"
 #include "chart/tnaxis.h"
 #include "settings/tnbaseprop.h"
 #include "hub/tndata.h"
@@ -56,6 +57,10 @@ Band bottomBand(const QRect &clip, int visibleSize)
     return b;
 }
 
+// Line painters whose bars are narrower than a pixel skip a point that lies within the
+// rows already drawn in its pixel column (ColumnMemory): the line looks the same, and its
+// cost follows the pixels.
+
 // Sliding extreme of the values from..to over windows of n: out[k - from] is the extreme of
 // the values k - n + 1 .. k that lie in from..to (NaN when the window holds none). better
 // says whether a beats b. A monotonic queue keeps it linear in the count, whatever n is.
@@ -99,8 +104,11 @@ void ChartPlot::drawAtr(QPainter *painter, int first, int last)
                     || (c->chartKind == kCkSingleCluster && !clusterProfileMode)
             ? 0.5
             : 0.0;
-    pens.set(s.getColor(QStringLiteral("Color")), penWidth(s.getInt(QStringLiteral("LineWidth"))));
+    LineBatch line(painter, pens);
+    line.setPen(s.getColor(QStringLiteral("Color")), penWidth(s.getInt(QStringLiteral("LineWidth"))));
+    ColumnChain chain(line);
     LinePoint prev;
+    ColumnMemory column;
     for (int i = first > 0 ? first - 1 : first; i <= last; ++i) {
         const double v = c->atrValue(i);
         if (std::isnan(v))
@@ -108,8 +116,11 @@ void ChartPlot::drawAtr(QPainter *painter, int first, int last)
         // The scale is read after the value: computing it may raise the maximum.
         const int x = px(i + shift);
         const int y = band.y(v, c->atrMax);
+        if (column.covers(x, y, y))
+            continue;
+        column.add(x, y, y);
         if (prev.set && i >= first)
-            painter->drawLine(prev.x, prev.y, x, y);
+            chain.segment(prev.x, prev.y, x, y);
         prev = {true, x, y};
     }
 }
@@ -153,22 +164,31 @@ void ChartPlot::drawRsi(QPainter *painter, int first, int last)
             : 0.0;
     LinePoint prev;
     LinePoint prevSma;
+    ColumnMemory column;
+    ColumnMemory smaColumn;
+    LineBatch plain(painter, pens);
+    LineBatch high(painter, pens);
+    LineBatch low(painter, pens);
+    LineBatch average(painter, pens);
+    plain.setPen(color, width);
+    high.setPen(upperColor, width);
+    low.setPen(lowerColor, width);
+    average.setPen(smaColor, smaWidth);
+    ColumnChain averageChain(average);
     for (int i = first > 0 ? first - 1 : first; i <= last; ++i) {
         const double r = c->rciValue(i);
         if (std::isnan(r))
             continue;
         const int x = px(i + shift);
         const int y = band.y(r, 100);
-        if (prev.set && i >= first) {
-            if (upper > 0 && r >= upper)
-                pens.set(upperColor, width);
-            else if (lower > 0 && r <= lower)
-                pens.set(lowerColor, width);
-            else
-                pens.set(color, width);
-            painter->drawLine(prev.x, prev.y, x, y);
+        const bool merged = column.covers(x, y, y);
+        column.add(x, y, y);
+        if (prev.set && i >= first && !merged) {
+            LineBatch &batch = upper > 0 && r >= upper ? high : lower > 0 && r <= lower ? low : plain;
+            batch.add(prev.x, prev.y, x, y);
         }
-        prev = {true, x, y};
+        if (!merged)
+            prev = {true, x, y};
         if (!sma)
             continue;
         ClusterChartItem &bar = c->bars[i];
@@ -177,9 +197,11 @@ void ChartPlot::drawRsi(QPainter *painter, int first, int last)
         if (std::isnan(bar.rciAverage))
             continue;
         const int ys = band.y(bar.rciAverage, 100);
+        if (smaColumn.covers(x, ys, ys))
+            continue;
+        smaColumn.add(x, ys, ys);
         if (prevSma.set && i >= first) {
-            pens.set(smaColor, smaWidth);
-            painter->drawLine(prevSma.x, prevSma.y, x, ys);
+            averageChain.segment(prevSma.x, prevSma.y, x, ys);
         }
         prevSma = {true, x, ys};
     }
@@ -198,7 +220,13 @@ void ChartPlot::drawSupertrend(QPainter *painter, int first, int last)
     const QColor up = s.getColor(QStringLiteral("UpColor"));
     const QColor down = s.getColor(QStringLiteral("DownColor"));
     const int width = penWidth(s.getInt(QStringLiteral("LineWidth")));
+    LineBatch falls(painter, pens);
+    LineBatch rises(painter, pens);
+    falls.setPen(up, width);
+    rises.setPen(down, width);
     bool havePrev = false;
+    bool prevDown = false;
+    ColumnMemory column;
     int prevX = 0;
     int prevUpper = 0;
     int prevLower = 0;
@@ -210,16 +238,20 @@ void ChartPlot::drawSupertrend(QPainter *painter, int first, int last)
         const int x = px(i);
         const int yu = py(bar.supertrendUpper);
         const int yl = py(bar.supertrendLower);
+        // Within a column already drawn, only a turn of the trend or a new extent draws.
+        const bool falling = bar.supertrendDirection == -1;
+        const int yd = falling ? yu : yl;
+        if (havePrev && falling == prevDown && column.covers(x, yd, yd))
+            continue;
+        column.add(x, yd, yd);
         if (havePrev && i >= first) {
-            if (bar.supertrendDirection == -1) {
-                pens.set(up, width);
-                painter->drawLine(prevX, prevUpper, x, yu);
-            } else {
-                pens.set(down, width);
-                painter->drawLine(prevX, prevLower, x, yl);
-            }
+            if (falling)
+                falls.add(prevX, prevUpper, x, yu);
+            else
+                rises.add(prevX, prevLower, x, yl);
         }
         havePrev = true;
+        prevDown = falling;
         prevX = x;
         prevUpper = yu;
         prevLower = yl;
@@ -240,6 +272,9 @@ void ChartPlot::drawMovingAverages(QPainter *painter, int first, int last)
         int width;
         QColor color;
         LinePoint prev;
+        ColumnMemory column;
+        LineBatch batch;
+        ColumnChain chain;
     };
     Average lines[5];
     int count = 0;
@@ -254,6 +289,9 @@ void ChartPlot::drawMovingAverages(QPainter *painter, int first, int last)
         a.type = s.getString(QStringLiteral("Type") + digit) == QLatin1String("S") ? 1 : 2;
         a.width = penWidth(s.getInt(QStringLiteral("LineWidth") + digit));
         a.color = s.getColor(QStringLiteral("Color") + digit);
+        a.batch.begin(painter, pens);
+        a.batch.setPen(a.color, a.width);
+        a.chain.setBatch(a.batch);
     }
     for (int i = first > 0 ? first - 1 : first; i <= last; ++i) {
         ClusterChartItem &bar = c->bars[i];
@@ -266,10 +304,11 @@ void ChartPlot::drawMovingAverages(QPainter *painter, int first, int last)
             if (std::isnan(v))
                 continue;
             const int y = py(v);
-            if (a.prev.set && i >= first) {
-                pens.set(a.color, a.width);
-                painter->drawLine(a.prev.x, a.prev.y, x, y);
-            }
+            if (a.column.covers(x, y, y))
+                continue;
+            a.column.add(x, y, y);
+            if (a.prev.set && i >= first)
+                a.chain.segment(a.prev.x, a.prev.y, x, y);
             a.prev = {true, x, y};
         }
     }

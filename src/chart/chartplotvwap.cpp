@@ -4,6 +4,7 @@
 
 #include "chart/chartpaintutil.h"
 #include "chart/clusterchart.h"
+#include "chart/linebatch.h"
 #include "chart/tnaxis.h"
 #include "settings/tnbaseprop.h"
 
@@ -65,14 +66,28 @@ void ChartPlot::drawVwap(QPainter *painter, int first, int last)
     if (!any)
         return;
 
-    for (int j = first; j <= last; ++j) {
-        const ClusterChartItem &bar = c->bars.at(j);
-        for (int m = 0; m < n; ++m) {
-            VwapItem *row = rows.at(m);
+    // Row by row, each pen's segments in one batch.
+    constexpr int kBatches = 8;
+    LineBatch line(painter, pens);
+    LineBatch bands[kBatches];
+    ColumnChain bandChains[kBatches];
+    for (int k = 0; k < kBatches; ++k) {
+        bands[k].begin(painter, pens);
+        bandChains[k].setBatch(bands[k]);
+    }
+    for (int m = 0; m < n; ++m) {
+        VwapItem *row = rows.at(m);
+        if (!row->hasData)
+            continue;
+        qint32 *st = row->drawState;
+        QList<VwapDevItem> &devs = row->dev.items;
+        line.setPen(row->color, penWidth(row->lineWidth));
+        ColumnChain rowChain(line);
+        for (int j = first; j <= last; ++j) {
+            const ClusterChartItem &bar = c->bars.at(j);
             const VwapPoint &pt = bar.vwapPoints[m];
-            if (!row->hasData || std::isnan(pt.vwapValue))
+            if (std::isnan(pt.vwapValue))
                 continue;
-            qint32 *st = row->drawState;
             const int x = px(j);
             const int y = py(pt.vwapValue);
             // A period's first bar is never merged away: the next bar would join the line
@@ -88,13 +103,13 @@ void ChartPlot::drawVwap(QPainter *painter, int first, int last)
                 st[StLow] = st[StHigh] = y;
             }
             if (start) {
-                for (VwapDevItem &d : row->dev.items)
+                for (VwapDevItem &d : devs)
                     d.prevY = kNone;
             } else if (st[StPrevX] != kNone) {
-                pens.set(row->color, penWidth(row->lineWidth));
-                painter->drawLine(st[StPrevX], st[StPrevY], x, y);
+                rowChain.segment(st[StPrevX], st[StPrevY], x, y);
             }
-            for (VwapDevItem &d : row->dev.items) {
+            for (qsizetype k = 0; k < devs.size(); ++k) {
+                VwapDevItem &d = devs[k];
                 if (d.devSize == 0)
                     continue;
                 double price;
@@ -107,13 +122,25 @@ void ChartPlot::drawVwap(QPainter *painter, int first, int last)
                 }
                 const int yb = py(price);
                 if (yb != y && !start && d.prevY != kNone) {
-                    pens.set(d.color, penWidth(d.lineWidth));
-                    painter->drawLine(st[StPrevX], d.prevY, x, yb);
+                    // Bands past the last chain share its batch, segment by segment.
+                    if (k < kBatches - 1) {
+                        bands[k].setPen(d.color, penWidth(d.lineWidth));
+                        bandChains[k].segment(st[StPrevX], d.prevY, x, yb);
+                    } else {
+                        bands[kBatches - 1].setPen(d.color, penWidth(d.lineWidth));
+                        bands[kBatches - 1].add(st[StPrevX], d.prevY, x, yb);
+                    }
                 }
                 d.prevY = yb;
             }
             st[StPrevX] = x;
             st[StPrevY] = y;
+        }
+        rowChain.finish();
+        line.flush();
+        for (int k = 0; k < kBatches; ++k) {
+            bandChains[k].finish();
+            bands[k].flush();
         }
     }
 }
@@ -124,7 +151,9 @@ void ChartPlot::drawTwap(QPainter *painter, int first, int last)
     TnBaseProp &s = c->stTWap;
     if (first >= last || c->loading || !s.getBool(QStringLiteral("Show")))
         return;
-    pens.set(s.getColor(QStringLiteral("Color")), penWidth(s.getInt(QStringLiteral("LineWidth"))));
+    LineBatch line(painter, pens);
+    line.setPen(s.getColor(QStringLiteral("Color")), penWidth(s.getInt(QStringLiteral("LineWidth"))));
+    ColumnChain chain(line);
     bool havePrev = false;
     int prevX = 0;
     int prevY = 0;
@@ -149,7 +178,7 @@ void ChartPlot::drawTwap(QPainter *painter, int first, int last)
             continue;
         column.add(x, y, y);
         if (havePrev && !start)
-            painter->drawLine(prevX, prevY, x, y);
+            chain.segment(prevX, prevY, x, y);
         havePrev = true;
         prevX = x;
         prevY = y;
@@ -168,20 +197,23 @@ void ChartPlot::drawUnfinishedAuction(QPainter *painter, int first, int last)
     const bool ray = s.getBool(QStringLiteral("RayAlways"));
     const double shift = c->chartKind == kCkDoubleCluster ? 0.5 : 0.0;
     const int edge = clipRect().right() - 1;
+    LineBatch highs(painter, pens);
+    LineBatch lows(painter, pens);
+    highs.setPen(highColor, width);
+    lows.setPen(lowColor, width);
     for (int i = first; i <= last; ++i) {
         const ClusterChartItem &bar = c->bars.at(i);
         if ((bar.unfinishedHigh < 0 && bar.unfinishedLow < 0) || bar.cells.isEmpty())
             continue;
         const int x = px(i + shift);
-        const auto line = [&](qint32 endBar, double price, const QColor &color) {
+        const auto line = [&](LineBatch &batch, qint32 endBar, double price) {
             const int end = endBar > 0 ? px(endBar + shift) : ray ? edge : px(i + 1 + shift);
             const int y = py(price);
-            pens.set(color, width);
-            painter->drawLine(x, y, end, y);
+            batch.add(x, y, end, y);
         };
         if (bar.unfinishedHigh >= 0)
-            line(bar.unfinishedHigh, bar.cells.constLast().price, highColor);
+            line(highs, bar.unfinishedHigh, bar.cells.constLast().price);
         if (bar.unfinishedLow >= 0)
-            line(bar.unfinishedLow, bar.cells.constFirst().price, lowColor);
+            line(lows, bar.unfinishedLow, bar.cells.constFirst().price);
     }
 }
