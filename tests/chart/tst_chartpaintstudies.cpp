@@ -139,6 +139,7 @@ private slots:
     void atrNeedsPeriodAndScale();
     void supertrendTurn();
     void movingAverages();
+    void denseLinesOneRunPerColumn();
     void pivotLevels();
     void barComplete_data();
     void barComplete();
@@ -636,6 +637,42 @@ void TstChartPaintStudies::movingAverages()
     QCOMPARE(lines.first(), QLineF(r.xOf(2), r.yOf(100.5), r.xOf(3), r.yOf(100.75)));
     QVERIFY(linesIn(*dev, two).isEmpty());
     QCOMPARE(r.doc.bars[5].movingAverages[0], 100 + 5 * kT);
+}
+
+void TstChartPaintStudies::denseLinesOneRunPerColumn()
+{
+    // 3,000 bars on 440 pixel columns: the average's segments follow the columns, and they
+    // still reach its lowest and highest row.
+    PaintRig r(hub.get(), QSize(500, 330));
+    for (int i = 0; i < 3000; ++i) {
+        const double low = 100 + ((i * 7) % 40) * kT;
+        r.addBar({{low, 10, 0}, {low + kT, 10, 0}});
+    }
+    const QColor one(0x51, 0x52, 0x53);
+    r.doc.stMovingAverage.setInt("Period1", 2);
+    r.doc.stMovingAverage.setString("Type1", "S");
+    r.doc.stMovingAverage.setColor("Color1", one);
+    r.doc.updateMovingAverageFlag();
+    r.zoomOut();
+    const auto dev = recorded(r);
+    const QList<QLineF> lines = linesIn(*dev, one);
+    QVERIFY(!lines.isEmpty());
+    QVERIFY2(lines.size() <= 2 * r.plotRect().width() + 2, qPrintable(QString::number(lines.size())));
+    double top = 1e9;
+    double bottom = -1e9;
+    int wantTop = INT_MAX;
+    int wantBottom = INT_MIN;
+    for (const QLineF &l : lines) {
+        top = qMin(top, qMin(l.y1(), l.y2()));
+        bottom = qMax(bottom, qMax(l.y1(), l.y2()));
+    }
+    for (int i = 1; i < 3000; ++i) {
+        const int y = r.yOf(r.doc.bars[i].movingAverages[0]);
+        wantTop = qMin(wantTop, y);
+        wantBottom = qMax(wantBottom, y);
+    }
+    QCOMPARE(int(top), wantTop);
+    QCOMPARE(int(bottom), wantBottom);
 }
 
 void TstChartPaintStudies::pivotLevels()
