@@ -4,6 +4,7 @@
 // cells; 50,000 candles within 1.5x of 5,000; the edge columns at most 1.5 ms added.
 // Trading cases (the views of cases 0 and 1 with 50 working orders and 2,000 own trades):
 // trading_added paints them with and without the marks in turn; goal added_ms at most 1 ms.
+// studies_added does the same with every study on (goal: with_ms at most 16, added_ms 4).
 // Histogram cases: ten horizontal histograms over 2,000 levels and eight vertical rows on the
 // footprints of cases 0 and 1; hists_added paints them with and without the rows in turn,
 // goal added_ms at most 3 ms. The combined case adds them to the edge columns, the studies
@@ -20,6 +21,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <new>
 #include <vector>
@@ -406,6 +408,135 @@ void BM_HistsAdded(benchmark::State &state)
     state.counters["goal_added_ms"] = 3.0;
 }
 
+// Every study over the fixture's bars: ATR, RSI with its average, SuperTrend, pivots of
+// 390-bar periods, TD setup lines, fractals of period 1000, five averages, four VWAP rows of
+// two bands each, TWAP, unfinished auctions and the bar-complete text. on false turns them
+// off again.
+void setStudies(rig::PaintRig &r, bool on)
+{
+    ClusterChart &d = r.doc;
+    for (TnBaseProp *g : {&d.stATR, &d.stRCI, &d.stSupertrend, &d.stPivotPoints,
+                          &d.stWilliamsFractals, &d.stTWap, &d.stUnfinishedAuction,
+                          &d.stBarComplete})
+        g->setBool("Show", on);
+    d.movingAverageOn = on;
+    for (VwapItem *row : std::as_const(d.vwap.rows))
+        row->hasData = on;
+    d.barCompletePercent = on ? 57 : -1;
+}
+
+void addStudies(rig::PaintRig &r)
+{
+    ClusterChart &d = r.doc;
+    const double tick = rig::PaintRig::kTick;
+    d.stWilliamsFractals.setInt("Period", 1000);
+    const int periods[5] = {9, 21, 50, 100, 200};
+    for (int k = 0; k < 5; ++k) {
+        const QString n = QString::number(k + 1);
+        d.stMovingAverage.setInt("Period" + n, periods[k]);
+        d.stMovingAverage.setString("Type" + n, k % 2 ? "S" : "E");
+    }
+    const qint64 n = d.bars.size();
+    for (qint64 i = 0; i < n; ++i) {
+        ClusterChartItem &b = d.bars[i];
+        b.trueRange = b.high - b.low;
+        b.priceVolumeSum = 0;
+        for (const ClusterCell &c : b.cells)
+            b.priceVolumeSum += c.price * double(c.volume);
+    }
+    d.atrPeriod = 14;
+    d.calcAtr();
+    d.calcRci();
+    d.calcSupertrend();
+    d.calcMovingAverages();
+    for (qint64 start = 0; start < n; start += 390) {
+        PivotPeriod p;
+        p.firstBar = qint32(start);
+        p.lastBar = start + 390 < n ? qint32(start + 389) : -1;
+        const double mid = d.bars.at(start).close;
+        p.pp = mid;
+        p.r1 = mid + 10 * tick;
+        p.s1 = mid - 10 * tick;
+        p.r2 = mid + 20 * tick;
+        p.s2 = mid - 20 * tick;
+        p.r3 = mid + 30 * tick;
+        p.s3 = mid - 30 * tick;
+        d.pivotPeriods << p;
+    }
+    for (qint64 i = 50; i < n; i += 97)
+        d.tdValues << (i % 2 ? i : -i);
+    for (qint64 i = 0; i < n; i += 11)
+        d.bars[i].unfinishedHigh = i + 7 < n ? qint32(i + 7) : 0;
+    // Four rows restarting every 60, 390, 1950 and 5000 bars, each with two bands.
+    d.vwap.clearRows();
+    const int spans[4] = {60, 390, 1950, 5000};
+    for (int m = 0; m < 4; ++m) {
+        auto *row = new VwapItem;
+        row->state = true;
+        row->color = QColor::fromHsv(60 * m, 200, 255);
+        row->lineWidth = m == 0 ? 2 : 1;
+        row->dev.items = {VwapDevItem{10, VwapTypes::DtPers, QColor(0xff, 0x60, 0x60), 1, -1},
+                          VwapDevItem{-20, VwapTypes::DtPips, QColor(0x60, 0xff, 0x60), 1, -1}};
+        d.vwap.rows << row;
+        double vol = 0;
+        double pv = 0;
+        double sq = 0;
+        for (qint64 i = 0; i < n; ++i) {
+            ClusterChartItem &b = d.bars[i];
+            if (i % spans[m] == 0)
+                vol = pv = sq = 0;
+            vol += double(b.volume);
+            pv += b.priceVolumeSum;
+            VwapPoint &pt = b.vwapPoints[m];
+            pt.volume = vol;
+            pt.priceVolume = pv;
+            pt.vwapValue = pv / vol;
+            sq += double(b.volume) * (b.close - pt.vwapValue) * (b.close - pt.vwapValue);
+            pt.deviationSum = sq;
+            pt.deviation = std::sqrt(sq / vol);
+        }
+    }
+    double sum = 0;
+    for (qint64 i = 0; i < n; ++i) {
+        ClusterChartItem &b = d.bars[i];
+        if (i % 390 == 0)
+            sum = 0;
+        sum += (b.high + b.low) / 2;
+        b.twapCount = int(i % 390 + 1);
+        b.twap = sum / b.twapCount;
+    }
+    setStudies(r, true);
+}
+
+// The footprints of a case with every study and without them, alternating: added_ms is
+// the studies' share of a repaint.
+void BM_StudiesAdded(benchmark::State &state)
+{
+    Fixture f(Case(state.range(0)));
+    addStudies(f.rig);
+    std::vector<double> on;
+    std::vector<double> off;
+    for (auto _ : state) {
+        for (bool studies : {true, false}) {
+            setStudies(f.rig, studies);
+            const auto t0 = std::chrono::steady_clock::now();
+            {
+                QPainter p(&f.image);
+                f.rig.plot->draw(&p);
+            }
+            const auto t1 = std::chrono::steady_clock::now();
+            (studies ? on : off).push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
+        }
+    }
+    std::sort(on.begin(), on.end());
+    std::sort(off.begin(), off.end());
+    state.counters["with_ms"] = on[on.size() / 2];
+    state.counters["without_ms"] = off[off.size() / 2];
+    state.counters["added_ms"] = on[on.size() / 2] - off[off.size() / 2];
+    state.counters["goal_ms"] = kGoalMs;
+    state.counters["goal_added_ms"] = 4.0;
+}
+
 void cases(benchmark::internal::Benchmark *b)
 {
     b->ArgName("case");
@@ -425,6 +556,9 @@ void cases(benchmark::internal::Benchmark *b)
 // with the histograms, the edge columns, every study and the trading marks.
 BENCHMARK_TEMPLATE(BM_Paint, true)->Name("toImage_1920x1080")->Apply(cases);
 BENCHMARK_TEMPLATE(BM_Paint, false)->Name("pass_only")->Apply(cases);
+// Every study on the footprints of case 0 (all visible) and case 1 (400 visible).
+BENCHMARK(BM_StudiesAdded)->Name("studies_added")->ArgName("case")->Arg(AllVisible)->Arg(Visible400)
+        ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TradingAdded)->Name("trading_added")->ArgName("case")->Arg(TradingAll)->Arg(Trading400)
         ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_HistsAdded)->Name("hists_added")->ArgName("case")->Arg(HistsAll)->Arg(Hists400)

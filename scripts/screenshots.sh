@@ -20,7 +20,7 @@ in_session() {
     # As a user who saved the password and ticked auto run.
     echo tarnex-demo | "$TN_BUILD/tarnexseed" demo
     write_layout
-    "$TN_BUILD/tarnexpeer" --port "$TN_LINK_PORT" --probe-port "$TN_PROBE_PORT" >"$TN_TMP/peer.log" 2>&1 &
+    "$TN_BUILD/tarnexpeer" --port "$TN_LINK_PORT" --probe-port "$TN_PROBE_PORT" --studies >"$TN_TMP/peer.log" 2>&1 &
     peer=$!
     sleep 1
     rc=0
@@ -231,7 +231,7 @@ shot_change_password() {
 }
 
 # Windows opened in the running program by their class, with live data: Time & Sales, the
-# Trading DoM (trading_dom.png), a chart (chart-window.png) and the market replay
+# Trading DoM (trading_dom.png), charts (chart-window.png, chart_studies.png) and the market replay
 # (market_replay.png, market_replay_trades.png).
 shot_windows() {
     QT_QPA_PLATFORM=xcb "$TN_BUILD/tarnexwinshot" "$TN_OUT" >"$TN_TMP/winshot.log" 2>&1 || {

@@ -385,7 +385,7 @@ void ChartPlot::drawPlot(QPainter *painter)
         drawMovingAverages(painter, first, last);
     if (c->trading)
         drawPosPL(painter);
-    drawBarComplete(painter);
+    drawBarComplete(painter, first, last);
 
     if (c->miniContrAvailable && c->miniContrDraws)
         drawTool.paintDrawings(painter, c->miniDrawList, &c->miniDrawCache, true);
@@ -408,19 +408,7 @@ void ChartPlot::drawShortLastPrice(QPainter *painter)
 // Painters of the other chart kinds and overlays: each comes with its own chart feature.
 void ChartPlot::drawGrid(QPainter *, int, int) {}
 void ChartPlot::drawHeatmap(QPainter *, int, int, int) {}
-void ChartPlot::drawCrosshair(QPainter *) {}
 void ChartPlot::drawDoubleCluster(QPainter *, int, int) {}
 void ChartPlot::drawBox(QPainter *, int, int) {}
 void ChartPlot::drawPeriodProfiles(QPainter *, int, int) {}
-void ChartPlot::drawVwap(QPainter *, int, int) {}
-void ChartPlot::drawTwap(QPainter *, int, int) {}
-void ChartPlot::drawUnfinishedAuction(QPainter *, int, int) {}
 void ChartPlot::drawPeriodHistogram(QPainter *, int, int) {}
-void ChartPlot::drawAtr(QPainter *, int, int) {}
-void ChartPlot::drawRsi(QPainter *, int, int) {}
-void ChartPlot::drawTdSequentialLines(QPainter *, int, int) {}
-void ChartPlot::drawWilliamsFractals(QPainter *, int, int) {}
-void ChartPlot::drawSupertrend(QPainter *, int, int) {}
-void ChartPlot::drawPivotPoints(QPainter *, int, int) {}
-void ChartPlot::drawMovingAverages(QPainter *, int, int) {}
-void ChartPlot::drawBarComplete(QPainter *) {}

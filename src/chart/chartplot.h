@@ -89,6 +89,8 @@ public:
     void drawClassicProfile(QPainter *painter, const ClusterChartItem &bar, bool showText, int x0,
                             int x1);
     void drawCluster(QPainter *painter, int first, int last);
+    // The crosshair box's text for bar (an index, maybe outside the data) and price.
+    QString crosshairText(int bar, double price);
 
     // Style cached by the paint pass; read by the sub-painters.
     ClusterChart *chart = nullptr;
@@ -228,7 +230,7 @@ private:
     void drawPivotPoints(QPainter *painter, int first, int last);
     void drawMovingAverages(QPainter *painter, int first, int last);
     void drawPosPL(QPainter *painter);
-    void drawBarComplete(QPainter *painter);
+    void drawBarComplete(QPainter *painter, int first, int last);
 };
 
 #endif // CHARTPLOT_H

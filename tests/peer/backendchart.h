@@ -76,6 +76,9 @@ public:
     // template inside "propSaver".
     void serveDemoTemplates();
 
+    // The demo user's saved chart studies for the picture run (backendchartstudies.cpp).
+    void serveDemoStudies();
+
     // The demo user's "userLines": one Market Watch alert line of the instrument, offset
     // above the price the function gives at the logon (message dialog, single sound, sent
     // to the phone).

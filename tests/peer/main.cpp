@@ -83,12 +83,11 @@ int main(int argc, char *argv[])
     parser.addOption(portOption);
     parser.addOption(probeOption);
     parser.addOption(rateOption);
-    parser.addOption(storeOption);
     const QCommandLineOption studiesOption(
-            QStringLiteral("demo-studies"),
-            QStringLiteral("The demo user has VWAP rows, TWAP, TPO Cluster and Unfinished "
-                           "Auction on in the chart."));
+            QStringLiteral("studies"),
+            QStringLiteral("Serve the demo user saved chart studies (for the picture run)."));
     parser.addOption(studiesOption);
+    parser.addOption(storeOption);
     parser.process(app);
 
     quint16 port = 0;
@@ -105,14 +104,18 @@ int main(int argc, char *argv[])
     // The scripted backend: catalogue, accounts, parameters and chart data, today's charts.
     // The demo user has phone alerts on.
     CatalogOptions catalog;
+    // The demo user's studies: VWAP rows, TWAP, TPO Cluster and unfinished auctions, then
+    // the picture run's own set over them.
+    if (parser.isSet(studiesOption)) {
+        serveDemoStudies(*backendChart(backend));
+        backendChart(backend)->serveDemoStudies();
+    }
     catalog.mobAlert = 1;
     installCatalog(backend, catalog);
     installAccounts(backend, true);
     installChart(backend);
     backendChart(backend)->serveDemoLimits();
     backendChart(backend)->serveDemoTemplates();
-    if (parser.isSet(studiesOption))
-        serveDemoStudies(*backendChart(backend));
     installToday(backend);
     installInvoices(backend);
     installZemReport(backend);

@@ -8,12 +8,16 @@
 // order (chart-trading.png), then a playing market replay of ES's two nearest contracts
 // and a stock with trades on the replay account (market_replay.png,
 // market_replay_trades.png).
+// A further chart shows the studies with the crosshair box (chart_studies.png).
 // Usage: tarnexwinshot OUTPUT_FOLDER (TN_SHOT_CHART_ONLY: the charts alone;
 // TN_SHOT_REPLAY_ONLY: the replay alone)
 #include "replay/marketreplay.h"
 #include "chart/chartplot.h"
 #include "chart/tnaxis.h"
 #include "module/chart/chart.h"
+#include "chart/chartplot.h"
+#include "chart/dateaxis.h"
+#include "chart/priceaxis.h"
 #include "module/marketwatch.h"
 #include "module/simulator.h"
 #include "module/timesales.h"
@@ -514,6 +518,84 @@ bool shootTradingChart(TnData *hub, const QString &out)
     return ok;
 }
 
+// An ES 1-minute footprint with the demo user's saved studies (the peer's --studies) and
+// ATR, RSI, SuperTrend and pivots on in the chart record; the pointer rests over a bar in
+// crosshair mode, so the information box shows (chart_studies.png).
+bool shootStudiesChart(TnData *hub, const QString &out)
+{
+    TnBaseWin *page = nullptr;
+    hub->runComponent(QStringLiteral("Chart"), &page, false);
+    auto *chart = qobject_cast<Chart *>(page);
+    if (!chart || !waitFor([chart] { return chart->qmlWin != nullptr; }, 10000)) {
+        std::fprintf(stderr, "no chart window\n");
+        return false;
+    }
+    chart->qmlWin->setPosition(20, 20);
+    chart->qmlWin->resize(1500, 900);
+    waitFor([chart] { return !chart->busy; }, 10000);
+    chart->setSymbolId(100);
+    if (!waitFor([chart] { return chart->symbol != nullptr; }, 10000)) {
+        std::fprintf(stderr, "ES was not chosen for the studies chart\n");
+        return false;
+    }
+    waitFor([chart] { return !chart->busy; }, 10000);
+    chart->setCtrlDate(QStringLiteral("deFrom"),
+                       TnData::prevTradingDay(chart->symbolDate().addDays(-1), chart->symbol));
+    chart->setCtrlVal(QStringLiteral("cbTF"), 60);
+    chart->setCtrlVal(QStringLiteral("cbChartKind"), TnQmlType::CkSingleCluster);
+    if (chart->doc.chartKind != TnQmlType::CkSingleCluster)
+        chart->doc.chartKind = TnQmlType::CkSingleCluster;
+    for (TnBaseProp *g : {&chart->doc.stATR, &chart->doc.stRCI, &chart->doc.stSupertrend,
+                          &chart->doc.stPivotPoints})
+        g->setBool(QStringLiteral("Show"), true);
+    chart->doc.stPivotPoints.setInt(QStringLiteral("Levels"), 2);
+    chart->onApplyClick();
+    const bool loaded = waitFor([chart] { return chart->applied && !chart->busy
+                                                 && chart->doc.count() > 0; }, 30000);
+    if (!loaded) {
+        std::fprintf(stderr, "the studies chart did not load\n");
+        chart->qmlWin->close();
+        return false;
+    }
+    pause(3000);
+    const int n = int(chart->doc.bars.size());
+    // The last hour but the newest bars.
+    const int from = qMax(0, n - 50);
+    const int to = qMax(from + 1, n - 8);
+    double low = NAN;
+    double high = NAN;
+    for (int i = from; i <= to && i < n; ++i) {
+        const ClusterChartItem &b = chart->doc.bars.at(i);
+        if (!std::isnan(b.low) && !(b.low >= low))
+            low = b.low;
+        if (!std::isnan(b.high) && !(b.high <= high))
+            high = b.high;
+    }
+    chart->plotItem->followLastBar = false;
+    // Room above and right of the bars for the information box.
+    chart->timeAxis->setRange(QCPRange(from - 0.5, to + 16));
+    if (!std::isnan(low))
+        chart->rightAxis->setRange(QCPRange(low - 1, high + 1 + (high - low) * 0.6));
+    // Crosshair mode as its button sets it, then the pointer over a bar some way back.
+    chart->plot->slot_ChartCtrl(CcCrosshair);
+    const double key = qMax(from, to - 14);
+    const ClusterChartItem &bar = chart->doc.bars.at(int(key));
+    const double price = std::isnan(bar.pocPrice) ? bar.close : bar.pocPrice;
+    const QPoint at(int(chart->timeAxis->coordToPixel(key)),
+                    int(chart->rightAxis->coordToPixel(price)));
+    const QPointF scene = chart->plotItem->mapToScene(QPointF(at));
+    QProcess::execute(QStringLiteral("xdotool"),
+                      {QStringLiteral("mousemove"), QStringLiteral("--window"),
+                       QString::number(chart->qmlWin->winId()), QString::number(int(scene.x())),
+                       QString::number(int(scene.y()))});
+    if (!waitFor([chart] { return chart->plotItem->globalCrosshairIndex >= 0; }, 3000))
+        chart->plot->CrosshairEvent(at);
+    pause(1500);
+    const bool ok = save(chart, out + QStringLiteral("/chart_studies.png"));
+    chart->qmlWin->close();
+    return ok;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -555,7 +637,8 @@ int main(int argc, char **argv)
     };
     if (qEnvironmentVariableIsSet("TN_SHOT_CHART_ONLY"))
         return finish(shootChart(hub, out) && shootHistograms(hub, out)
-                      && shootContractLines(hub, out) && shootTradingChart(hub, out));
+                      && shootContractLines(hub, out) && shootTradingChart(hub, out)
+                      && shootStudiesChart(hub, out));
     if (qEnvironmentVariableIsSet("TN_SHOT_REPLAY_ONLY"))
         return finish(shootReplay(hub, out));
     bool ok = shootTemplateDialog(hub, out);
@@ -596,6 +679,7 @@ int main(int argc, char **argv)
     ok = shootHistograms(hub, out) && ok;
     ok = shootContractLines(hub, out) && ok;
     ok = shootTradingChart(hub, out) && ok;
+    ok = shootStudiesChart(hub, out) && ok;
     ok = shootReplay(hub, out) && ok;
     return finish(ok);
 }

@@ -1,0 +1,886 @@
+#include <QtTest>
+
+#include "chartpaintrig.h"
+#include "trading/tradetexts.h"
+
+using rig::Op;
+using rig::PaintRig;
+using rig::RecordingDevice;
+
+namespace {
+constexpr double kT = PaintRig::kTick;
+
+// n bars of two cells each from low, one tick up per bar.
+void rising(PaintRig &r, int n, double low = 100)
+{
+    for (int i = 0; i < n; ++i)
+        r.addBar({{low + i * kT, 10, 2}, {low + (i + 1) * kT, 20, -4}});
+}
+
+std::unique_ptr<RecordingDevice> recorded(PaintRig &r)
+{
+    auto dev = std::make_unique<RecordingDevice>(r.item.viewport().size());
+    r.record(*dev);
+    return dev;
+}
+
+QList<QLineF> linesIn(const RecordingDevice &dev, const QColor &c,
+                      Qt::PenStyle style = Qt::NoPen)
+{
+    QList<QLineF> out;
+    for (const Op &op : dev.ofKind(Op::Line))
+        if (op.pen.isValid() && op.pen.rgba() == c.rgba()
+            && (style == Qt::NoPen || op.penStyle == style))
+            out << op.line;
+    return out;
+}
+
+bool hasLine(const QList<QLineF> &lines, const QLineF &l)
+{
+    for (const QLineF &x : lines)
+        if (x == l || (x.p1() == l.p2() && x.p2() == l.p1()))
+            return true;
+    return false;
+}
+
+QStringList texts(const RecordingDevice &dev)
+{
+    QStringList out;
+    for (const Op &op : dev.texts())
+        out << op.text;
+    return out;
+}
+
+const Op *textOp(const RecordingDevice &dev, const QString &text)
+{
+    for (const Op &op : dev.ops())
+        if (op.kind == Op::Text && op.text == text)
+            return &op;
+    return nullptr;
+}
+
+QList<QPolygonF> polygonsIn(const RecordingDevice &dev, const QColor &c)
+{
+    QList<QPolygonF> out;
+    for (const Op &op : dev.ofKind(Op::Polygon))
+        if (op.brush.isValid() && op.brush.rgba() == c.rgba())
+            out << op.polygon;
+    return out;
+}
+
+const QColor kRow(0xff, 0x00, 0xff);
+const QColor kBand(0x00, 0xee, 0xee);
+const QColor kBand2(0xee, 0xee, 0x00);
+const QColor kBandNone(0x11, 0x99, 0x11);
+
+// One VWAP row on a chart of two periods of 20 bars: bars 0..19 at 100 (sigma 0.5), bar 20
+// at 100 and bars 21..39 at 102 (sigma 1.5). A future's bars carry no cash, a stock's a
+// lot-sized one.
+void vwapChart(PaintRig &r, bool stock)
+{
+    r.sym.idSecType = stock ? 1 : 3;
+    for (int i = 0; i < 40; ++i)
+        r.addBar({{99 + (i % 3) * kT, 10, 2}, {103, 20, -4}});
+    double sum = 0;
+    for (int i = 0; i < 40; ++i) {
+        ClusterChartItem &b = r.doc.bars[i];
+        b.priceVolumeSum = 99.0 * 10 + 103.0 * 20 + i;
+        b.cash = stock ? qint64(b.priceVolumeSum * 100) : 0;
+        if (i == 0 || i == 20)
+            sum = 0;
+        sum += b.priceVolumeSum;
+        VwapPoint &p = b.vwapPoints[0];
+        p.priceVolume = sum;
+        p.volume = 30;
+        p.vwapValue = i < 21 ? 100 : 102;
+        p.deviation = i < 20 ? 0.5 : 1.5;
+    }
+    r.doc.vwap.clearRows();
+    auto *row = new VwapItem;
+    row->state = true;
+    row->hasData = true;
+    row->color = kRow;
+    row->lineWidth = 1;
+    row->dev.items = {VwapDevItem{10, VwapTypes::DtPers, kBand, 1, -1},
+                      VwapDevItem{0, VwapTypes::DtPers, kBandNone, 1, -1}};
+    r.doc.vwap.rows.append(row);
+    r.zoomOut();
+    r.valueAxis->setRange(QCPRange(95, 108));
+}
+} // namespace
+
+class TstChartPaintStudies : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+
+    void crosshairKey_data();
+    void crosshairKey();
+    void infoBox();
+    void infoText_data();
+    void infoText();
+    void infoTextCells();
+
+    void vwapPeriodStart_data();
+    void vwapPeriodStart();
+    void vwapSharedColumn();
+    void vwapBands_data();
+    void vwapBands();
+    void vwapEntersFromTheBarBefore();
+    void twapLine();
+    void unfinishedAuction_data();
+    void unfinishedAuction();
+
+    void tdSequentialLines();
+    void williamsFractals();
+    void rsiBand();
+    void atrNeedsPeriodAndScale();
+    void supertrendTurn();
+    void movingAverages();
+    void denseLinesOneRunPerColumn();
+    void pivotLevels();
+    void barComplete_data();
+    void barComplete();
+    void nothingWhileLoading();
+    void studiesFixture();
+
+private:
+    std::unique_ptr<TnData> hub;
+};
+
+void TstChartPaintStudies::initTestCase()
+{
+    QStandardPaths::setTestModeEnabled(true);
+    hub = std::make_unique<TnData>(nullptr, nullptr, false);
+}
+
+// ---- Crosshair ----
+
+void TstChartPaintStudies::crosshairKey_data()
+{
+    QTest::addColumn<double>("key");
+    QTest::addColumn<int>("bar");
+    QTest::newRow("-1 hides it") << -1.0 << -100;
+    QTest::newRow("-0.9 is bar -1") << -0.9 << -1;
+    QTest::newRow("a hair below the half rounds up") << 2.4999999999999 << 3;
+    QTest::newRow("2.49 is bar 2") << 2.49 << 2;
+}
+
+void TstChartPaintStudies::crosshairKey()
+{
+    QFETCH(double, key);
+    QFETCH(int, bar);
+    PaintRig r(hub.get());
+    rising(r, 6);
+    r.setView(-3, 99);
+    const QColor cross(0x12, 0x34, 0x56);
+    r.settings.setColor("CrosshairColor", cross);
+    r.item.globalCrosshairIndex = key;
+    r.item.globalCrosshairPrice = 100.3;
+    r.item.crosshairOn = true;
+    const auto dev = recorded(r);
+    const QList<QLineF> lines = linesIn(*dev, cross, Qt::DotLine);
+    if (bar == -100) {
+        QVERIFY(lines.isEmpty());
+        QVERIFY(!texts(*dev).join('|').contains("Price "));
+        return;
+    }
+    const QRect R = r.plotRect();
+    QCOMPARE(lines.size(), 2);
+    QCOMPARE(lines.at(0), QLineF(r.xOf(bar), R.top(), r.xOf(bar), R.bottom() - 1));
+    QCOMPARE(lines.at(1), QLineF(R.left(), r.yOf(100.3), R.right() - 1, r.yOf(100.3)));
+    // The price rounds to the chart's tick.
+    QVERIFY(texts(*dev).contains("Price 100.25"));
+    if (bar < 0) {
+        const QString before = r.doc.bars.first().time.addSecs(-60).toString(
+                TradeTexts::shortDateFormat() + " hh:mm");
+        QVERIFY2(texts(*dev).contains(before), qPrintable(texts(*dev).join('|')));
+    }
+}
+
+void TstChartPaintStudies::infoBox()
+{
+    PaintRig r(hub.get());
+    rising(r, 6);
+    r.item.globalCrosshairIndex = 2;
+    r.item.globalCrosshairPrice = 100.5;
+    const QColor label(0x65, 0x43, 0x21);
+    r.settings.setColor("CrosshairLabelColor", label);
+    r.settings.setInt("CrosshairFontSize", 15);
+    // Lines only while crosshair mode is off.
+    QVERIFY(!texts(*recorded(r)).contains("Price 100.5"));
+    r.item.crosshairOn = true;
+    auto dev = recorded(r);
+    const Op *price = textOp(*dev, "Price 100.5");
+    QVERIFY(price);
+    QCOMPARE(price->pen, label);
+    QCOMPARE(price->fontPixelSize, 15);
+    // The box's right edge 10 px inside the plot, its top 10 px below the plot's top.
+    QFontMetrics fm([&] {
+        QFont f = r.valueAxis->tickLabelFont();
+        f.setPixelSize(15);
+        return f;
+    }());
+    QVERIFY(price->at.x() < r.plotRect().right() - 10);
+    QVERIFY(price->at.y() > 10 && price->at.y() <= 10 + fm.height());
+    // Trading lowers it by 30 pixels.
+    const double top = price->at.y();
+    r.doc.trading = 1;
+    dev = recorded(r);
+    QVERIFY(textOp(*dev, "Price 100.5"));
+    QCOMPARE(textOp(*dev, "Price 100.5")->at.y(), top + 30);
+}
+
+void TstChartPaintStudies::infoText_data()
+{
+    QTest::addColumn<int>("chartType");
+    QTest::addColumn<int>("tf");
+    QTest::addColumn<int>("bar");
+    QTest::addColumn<QString>("pattern");
+    QTest::addColumn<int>("addDays");
+    QTest::addColumn<int>("addMonths");
+    QTest::newRow("5 minutes: date and hh:mm") << 0 << 300 << 1 << " hh:mm" << 0 << 0;
+    QTest::newRow("30 seconds: seconds") << 0 << 30 << 1 << " hh:mm:ss" << 0 << 0;
+    QTest::newRow("range: seconds") << 1 << 0 << 1 << " hh:mm:ss" << 0 << 0;
+    QTest::newRow("reverse: seconds") << 8 << 0 << 1 << " hh:mm:ss" << 0 << 0;
+    QTest::newRow("daily: date only") << 0 << 86400 << 1 << "" << 0 << 0;
+    QTest::newRow("weekly, 3 columns right") << 0 << 604800 << 6 << "" << 21 << 0;
+    QTest::newRow("monthly, 2 columns right") << 0 << 2592000 << 5 << "" << 0 << 2;
+    QTest::newRow("daily, 2 columns left") << 0 << 86400 << -2 << "" << -2 << 0;
+    QTest::newRow("range right of the data: price only") << 1 << 0 << 6 << "-" << 0 << 0;
+}
+
+void TstChartPaintStudies::infoText()
+{
+    QFETCH(int, chartType);
+    QFETCH(int, tf);
+    QFETCH(int, bar);
+    QFETCH(QString, pattern);
+    QFETCH(int, addDays);
+    QFETCH(int, addMonths);
+    PaintRig r(hub.get());
+    r.doc.chartType = chartType;
+    r.doc.timeFrame = tf;
+    rising(r, 4);
+    const QString text = r.plot->crosshairText(bar, 100.1);
+    const QStringList lines = text.split('\n');
+    QCOMPARE(lines.first(), QString("Price 100"));
+    if (pattern == "-") {
+        QCOMPARE(lines.size(), 1);
+        return;
+    }
+    const QString format = TradeTexts::shortDateFormat() + pattern;
+    QDateTime t;
+    if (bar >= 4)
+        t = r.doc.bars.last().time;
+    else if (bar < 0)
+        t = r.doc.bars.first().time;
+    else
+        t = r.doc.bars.at(bar).time;
+    t = t.addDays(addDays).addMonths(addMonths);
+    QCOMPARE(lines.at(1), t.toString(format));
+    if (bar >= 0 && bar < 4) {
+        QCOMPARE(lines.mid(2, 4),
+                 QStringList({"High 100.5", "Low 100.25", "Open 100.25", "Close 100.5"}));
+    }
+}
+
+void TstChartPaintStudies::infoTextCells()
+{
+    PaintRig r(hub.get());
+    ClusterChartItem &b = r.addBar({{100, 40, 10}, {100.25, 50, -20}, {100.5, 30, 6}});
+    b.cells[1].maxTrade = 12;
+    b.allCumDeltaAggr = -77;
+    b.weisVolume = 900;
+    b.weisDirection = -1;
+    b.openInterest = 2500000;
+    b.hiddenVolume = 7;
+    b.hiddenHigh = 100.5;
+    b.hiddenLow = 100.25;
+    HiddenLevel level;
+    level.price = 100.25;
+    level.volume = 7;
+    b.hiddenLevels << level;
+    QStringList lines = r.plot->crosshairText(0, 100.25).split('\n');
+    lines.removeAt(1);
+    QCOMPARE(lines, QStringList({"Price 100.25", "High 100.5", "Low 100", "Open 100",
+                                 "Close 100.5", "Pips 3", "Vol 120", "Delta -4",
+                                 "Cum Delta -77", "Weis Wave -900", "OI 2,500K", "Price Vol 50",
+                                 "Price Delta -20", "Big Trade 12"}));
+    // Hidden ticks add their lines; a zero tick drops the step count.
+    r.doc.hiddenTicks = true;
+    r.sym.md = 0;
+    lines = r.plot->crosshairText(0, 100.25).split('\n');
+    QVERIFY(!lines.join('|').contains("Pips"));
+    QVERIFY(lines.contains("Hide High 100.5"));
+    QVERIFY(lines.contains("Hide Low 100.25"));
+    QVERIFY(lines.contains("Hide Vol 7"));
+    QVERIFY(lines.contains("P.Hide Vol 7"));
+}
+
+// ---- VWAP, TWAP, unfinished auctions ----
+
+void TstChartPaintStudies::vwapPeriodStart_data()
+{
+    QTest::addColumn<bool>("stock");
+    QTest::newRow("future") << false;
+    QTest::newRow("stock") << true;
+}
+
+void TstChartPaintStudies::vwapPeriodStart()
+{
+    QFETCH(bool, stock);
+    PaintRig r(hub.get());
+    vwapChart(r, stock);
+    r.keyAxis->setRange(QCPRange(0, 40));
+    const auto dev = recorded(r);
+    const QList<QLineF> row = linesIn(*dev, kRow);
+    const QList<QLineF> band = linesIn(*dev, kBand);
+    // Joined within each period, broken at bar 20.
+    QVERIFY(hasLine(row, QLineF(r.xOf(18), r.yOf(100), r.xOf(19), r.yOf(100))));
+    QVERIFY(hasLine(row, QLineF(r.xOf(20), r.yOf(100), r.xOf(21), r.yOf(102))));
+    for (const QLineF &l : row)
+        QVERIFY(qMax(l.x1(), l.x2()) != r.xOf(20) || qMin(l.x1(), l.x2()) == r.xOf(20));
+    // No band segment ends at the period's first bar; the next one starts from it.
+    for (const QLineF &l : band)
+        QVERIFY(qMax(l.x1(), l.x2()) != r.xOf(20));
+    QVERIFY(hasLine(band, QLineF(r.xOf(20), r.yOf(101.5), r.xOf(21), r.yOf(103.5))));
+    QVERIFY(hasLine(band, QLineF(r.xOf(18), r.yOf(100.5), r.xOf(19), r.yOf(100.5))));
+    // A band of size 0 draws nothing.
+    QVERIFY(linesIn(*dev, kBandNone).isEmpty());
+}
+
+void TstChartPaintStudies::vwapSharedColumn()
+{
+    // Many bars to a pixel column: the period's first bar shares its column and its row
+    // with the last bar of the period before, and is still not merged away.
+    PaintRig r(hub.get(), QSize(60 + 8, 300));
+    vwapChart(r, false);
+    r.keyAxis->setRange(QCPRange(0, 40));
+    QCOMPARE(r.xOf(20), r.xOf(19));
+    const auto dev = recorded(r);
+    const QList<QLineF> band = linesIn(*dev, kBand);
+    QVERIFY(!band.isEmpty());
+    // Every band segment joins two points of one period.
+    const QList<int> first = {r.yOf(100.5)};
+    const QList<int> second = {r.yOf(101.5), r.yOf(103.5)};
+    for (const QLineF &l : band) {
+        const bool a = first.contains(int(l.y1())) && first.contains(int(l.y2()));
+        const bool b = second.contains(int(l.y1())) && second.contains(int(l.y2()));
+        QVERIFY2(a || b, qPrintable(QString("%1 -> %2").arg(l.y1()).arg(l.y2())));
+    }
+}
+
+void TstChartPaintStudies::vwapBands_data()
+{
+    QTest::addColumn<int>("size");
+    QTest::addColumn<int>("type");
+    QTest::addColumn<double>("price");
+    QTest::newRow("DtPers 20: two deviations up") << 20 << int(VwapTypes::DtPers) << 101.0;
+    QTest::newRow("DtPers -10: one down") << -10 << int(VwapTypes::DtPers) << 99.5;
+    QTest::newRow("DtPips -5: five steps down") << -5 << int(VwapTypes::DtPips) << 100 - 5 * kT;
+}
+
+void TstChartPaintStudies::vwapBands()
+{
+    QFETCH(int, size);
+    QFETCH(int, type);
+    QFETCH(double, price);
+    PaintRig r(hub.get());
+    vwapChart(r, false);
+    r.keyAxis->setRange(QCPRange(0, 40));
+    r.doc.vwap.rows.first()->dev.items = {VwapDevItem{size, type, kBand2, 2, -1}};
+    const auto dev = recorded(r);
+    const QList<QLineF> band = linesIn(*dev, kBand2);
+    QVERIFY(hasLine(band, QLineF(r.xOf(5), r.yOf(price), r.xOf(6), r.yOf(price))));
+    for (const Op &op : dev->ofKind(Op::Line))
+        if (op.pen == kBand2)
+            QCOMPARE(op.penWidth, 2.0);
+}
+
+void TstChartPaintStudies::vwapEntersFromTheBarBefore()
+{
+    PaintRig r(hub.get());
+    vwapChart(r, false);
+    r.keyAxis->setRange(QCPRange(10.5, 30));
+    auto dev = recorded(r);
+    QVERIFY(hasLine(linesIn(*dev, kRow), QLineF(r.xOf(9), r.yOf(100), r.xOf(10), r.yOf(100))));
+    // From bar 0 there is no lead-in, and an inactive row draws nothing.
+    r.keyAxis->setRange(QCPRange(0, 30));
+    dev = recorded(r);
+    for (const QLineF &l : linesIn(*dev, kRow))
+        QVERIFY(qMin(l.x1(), l.x2()) >= r.xOf(0));
+    r.doc.vwap.rows.first()->hasData = false;
+    QVERIFY(linesIn(*recorded(r), kRow).isEmpty());
+}
+
+void TstChartPaintStudies::twapLine()
+{
+    PaintRig r(hub.get());
+    rising(r, 10);
+    const QColor twap(0x22, 0x44, 0x88);
+    r.doc.stTWap.setBool("Show", true);
+    r.doc.stTWap.setColor("Color", twap);
+    r.doc.stTWap.setInt("LineWidth", 3);
+    for (int i = 0; i < 10; ++i) {
+        ClusterChartItem &b = r.doc.bars[i];
+        b.twapCount = i < 5 ? i + 1 : i - 4;
+        b.twap = i < 5 ? 100.25 : 101;
+    }
+    r.doc.bars[7].twap = NAN;
+    r.zoomOut();
+    const QList<QLineF> lines = linesIn(*recorded(r), twap);
+    // A new period (count 1) starts anew; a bar without a value is bridged.
+    QVERIFY(hasLine(lines, QLineF(r.xOf(3), r.yOf(100.25), r.xOf(4), r.yOf(100.25))));
+    QVERIFY(!hasLine(lines, QLineF(r.xOf(4), r.yOf(100.25), r.xOf(5), r.yOf(101))));
+    QVERIFY(hasLine(lines, QLineF(r.xOf(6), r.yOf(101), r.xOf(8), r.yOf(101))));
+    QCOMPARE(lines.size(), 4 + 3);
+}
+
+void TstChartPaintStudies::unfinishedAuction_data()
+{
+    QTest::addColumn<bool>("ray");
+    QTest::addColumn<int>("kind");
+    QTest::newRow("footprint") << false << 1;
+    QTest::newRow("ray always") << true << 1;
+    QTest::newRow("double cluster") << false << 2;
+}
+
+void TstChartPaintStudies::unfinishedAuction()
+{
+    QFETCH(bool, ray);
+    QFETCH(int, kind);
+    PaintRig r(hub.get());
+    r.doc.chartKind = kind;
+    rising(r, 10);
+    const QColor high(0x80, 0x10, 0x10);
+    const QColor low(0x10, 0x80, 0x10);
+    TnBaseProp &s = r.doc.stUnfinishedAuction;
+    s.setBool("Show", true);
+    s.setBool("RayAlways", ray);
+    s.setColor("HighColor", high);
+    s.setColor("LowColor", low);
+    r.doc.bars[2].unfinishedHigh = 5;
+    r.doc.bars[3].unfinishedLow = 0;
+    r.setView(0, 99);
+    const auto dev = recorded(r);
+    const double sh = kind == 2 ? 0.5 : 0;
+    const int edge = r.plotRect().right() - 1;
+    QCOMPARE(linesIn(*dev, high),
+             QList<QLineF>({QLineF(r.xOf(2 + sh), r.yOf(100.75), r.xOf(5 + sh), r.yOf(100.75))}));
+    const int end = ray ? edge : r.xOf(4 + sh);
+    QCOMPARE(linesIn(*dev, low),
+             QList<QLineF>({QLineF(r.xOf(3 + sh), r.yOf(100.75), end, r.yOf(100.75))}));
+}
+
+// ---- Studies ----
+
+void TstChartPaintStudies::tdSequentialLines()
+{
+    PaintRig r(hub.get(), QSize(1000, 600));
+    rising(r, 40);
+    const QColor up(0x01, 0xa0, 0x01);
+    const QColor down(0xa0, 0x01, 0x01);
+    r.doc.stTDSequential.setBool("Show", true);
+    r.doc.stTDSequential.setColor("UpColor", up);
+    r.doc.stTDSequential.setColor("DownColor", down);
+    // An entry left from before a reload points past the bars.
+    r.doc.tdValues = {10, -20, 30, 99, -120};
+    r.setView(0, 99);
+    const auto dev = recorded(r);
+    const int edge = r.plotRect().right();
+    const double half = kT / 2;
+    const auto &bars = r.doc.bars;
+    QCOMPARE(linesIn(*dev, up),
+             QList<QLineF>({QLineF(r.xOf(30), r.yOf(bars[30].high + half), edge, r.yOf(bars[30].high + half)),
+                            QLineF(r.xOf(10), r.yOf(bars[10].high + half), r.xOf(30), r.yOf(bars[10].high + half))}));
+    QCOMPARE(linesIn(*dev, down),
+             QList<QLineF>({QLineF(r.xOf(20), r.yOf(bars[20].low - half), edge, r.yOf(bars[20].low - half))}));
+}
+
+void TstChartPaintStudies::williamsFractals()
+{
+    PaintRig r(hub.get());
+    const QList<double> highs = {1, 2, 3, 6, 2, 1, 4, 4, 2, 3, 5, 9};
+    for (double h : highs)
+        r.addBar({{100, 10, 0}, {100 + h * kT, 10, 0}});
+    // Lows: bar 5 is the single lowest of its window.
+    for (int i = 0; i < r.doc.bars.size(); ++i) {
+        r.doc.bars[i].low = i == 5 ? 99 : 99.5;
+    }
+    const QColor up(0x00, 0x90, 0x00);
+    const QColor down(0x90, 0x00, 0x00);
+    TnBaseProp &s = r.doc.stWilliamsFractals;
+    s.setBool("Show", true);
+    s.setInt("Period", 2);
+    s.setColor("UpColor", up);
+    s.setColor("DownColor", down);
+    r.setView(0, 98);
+    const auto dev = recorded(r);
+    // Bar 3 only: bars 6 and 7 are equal, and the last two bars (11 the highest) are
+    // never examined.
+    const QList<QPolygonF> tops = polygonsIn(*dev, down);
+    QCOMPARE(tops.size(), 1);
+    const int x = r.xOf(3);
+    const int yc = r.yOf(100 + 6 * kT + kT / 2) - 6;
+    QCOMPARE(tops.first(), QPolygonF({QPointF(x - 5, yc - 4), QPointF(x + 5, yc - 4),
+                                      QPointF(x, yc + 4)}));
+    const QList<QPolygonF> bottoms = polygonsIn(*dev, up);
+    QCOMPARE(bottoms.size(), 1);
+    QCOMPARE(bottoms.first().boundingRect().center().x(), double(r.xOf(5)));
+}
+
+void TstChartPaintStudies::rsiBand()
+{
+    PaintRig r(hub.get(), QSize(560, 530));
+    rising(r, 20);
+    const QColor color(0x30, 0x30, 0xf0);
+    const QColor upper(0x30, 0xf0, 0x30);
+    const QColor border(0x77, 0x77, 0x77);
+    TnBaseProp &s = r.doc.stRCI;
+    s.setBool("Show", true);
+    s.setInt("VisibleSize", 20);
+    s.setColor("Color", color);
+    s.setColor("UpperLevelColor", upper);
+    s.setInt("UpperLevel", 70);
+    s.setColor("BorderColor", border);
+    s.setBool("SMAshow", false);
+    // Cells without the profile mode: points at the bar centres.
+    r.settings.setBool("ClusterProfileMode", false);
+    for (ClusterChartItem &b : r.doc.bars)
+        b.rci = 50;
+    r.doc.bars[5].rci = 70;
+    r.zoomOut();
+    const auto dev = recorded(r);
+    const QRect R = r.plotRect();
+    QCOMPARE(R.height(), 500);
+    const int base = R.bottom() - 1;
+    // The band is 100 px high: the border at its top, 70 lies 70 px above the base.
+    QVERIFY(hasLine(linesIn(*dev, border, Qt::SolidLine), QLineF(R.left(), base - 100, R.right(), base - 100)));
+    QCOMPARE(linesIn(*dev, border, Qt::DashLine).size(), 3);
+    const double sh = 0.5;
+    QCOMPARE(linesIn(*dev, upper),
+             QList<QLineF>({QLineF(r.xOf(4 + sh), base - 50, r.xOf(5 + sh), base - 70)}));
+    QVERIFY(hasLine(linesIn(*dev, color), QLineF(r.xOf(5 + sh), base - 70, r.xOf(6 + sh), base - 50)));
+    QCOMPARE(r.doc.rciPeriod, s.getInt("Period"));
+}
+
+void TstChartPaintStudies::atrNeedsPeriodAndScale()
+{
+    PaintRig r(hub.get());
+    rising(r, 10);
+    const QColor color(0x40, 0x40, 0xe0);
+    TnBaseProp &s = r.doc.stATR;
+    s.setBool("Show", true);
+    s.setColor("Color", color);
+    for (ClusterChartItem &b : r.doc.bars)
+        b.atr = 0.5;
+    r.zoomOut();
+    // Before any ATR was computed the band has no scale.
+    QVERIFY(linesIn(*recorded(r), color).isEmpty());
+    r.doc.atrMax = 1;
+    QCOMPARE(linesIn(*recorded(r), color).size(), 9);
+    s.setInt("Period", 1);
+    QVERIFY(linesIn(*recorded(r), color).isEmpty());
+    QCOMPARE(r.doc.atrPeriod, 1);
+}
+
+void TstChartPaintStudies::supertrendTurn()
+{
+    PaintRig r(hub.get());
+    rising(r, 4);
+    const QColor upColor(0x90, 0x10, 0x10);
+    const QColor downColor(0x10, 0x90, 0x10);
+    TnBaseProp &s = r.doc.stSupertrend;
+    s.setBool("Show", true);
+    s.setColor("UpColor", upColor);
+    s.setColor("DownColor", downColor);
+    const int dirs[] = {-1, -1, 1, 1};
+    for (int i = 0; i < 4; ++i) {
+        ClusterChartItem &b = r.doc.bars[i];
+        b.supertrendUpper = 102 - i * kT;
+        b.supertrendLower = 99 + i * kT;
+        b.supertrendDirection = dirs[i];
+    }
+    r.zoomOut();
+    r.valueAxis->setRange(QCPRange(98, 103));
+    const auto dev = recorded(r);
+    QCOMPARE(linesIn(*dev, upColor),
+             QList<QLineF>({QLineF(r.xOf(0), r.yOf(102), r.xOf(1), r.yOf(102 - kT))}));
+    // Turning up: the segment starts at the previous bar's lower band.
+    QCOMPARE(linesIn(*dev, downColor),
+             QList<QLineF>({QLineF(r.xOf(1), r.yOf(99 + kT), r.xOf(2), r.yOf(99 + 2 * kT)),
+                            QLineF(r.xOf(2), r.yOf(99 + 2 * kT), r.xOf(3), r.yOf(99 + 3 * kT))}));
+    QCOMPARE(r.doc.supertrendMultiplier, s.getInt("Multiplier2") / 10.0);
+}
+
+void TstChartPaintStudies::movingAverages()
+{
+    PaintRig r(hub.get());
+    rising(r, 12);
+    const QColor one(0x51, 0x52, 0x53);
+    const QColor two(0x61, 0x62, 0x63);
+    TnBaseProp &s = r.doc.stMovingAverage;
+    s.setInt("Period1", 3);
+    s.setString("Type1", "S");
+    s.setColor("Color1", one);
+    s.setInt("Period2", 1);
+    s.setColor("Color2", two);
+    r.doc.updateMovingAverageFlag();
+    r.zoomOut();
+    const auto dev = recorded(r);
+    // Bars 2..11 have a 3-bar mean of the closes; line 2 (period 1) is not drawn.
+    const QList<QLineF> lines = linesIn(*dev, one);
+    QCOMPARE(lines.size(), 9);
+    QCOMPARE(lines.first(), QLineF(r.xOf(2), r.yOf(100.5), r.xOf(3), r.yOf(100.75)));
+    QVERIFY(linesIn(*dev, two).isEmpty());
+    QCOMPARE(r.doc.bars[5].movingAverages[0], 100 + 5 * kT);
+}
+
+void TstChartPaintStudies::denseLinesOneRunPerColumn()
+{
+    // 3,000 bars on 440 pixel columns: the average's segments follow the columns, and they
+    // still reach its lowest and highest row.
+    PaintRig r(hub.get(), QSize(500, 330));
+    for (int i = 0; i < 3000; ++i) {
+        const double low = 100 + ((i * 7) % 40) * kT;
+        r.addBar({{low, 10, 0}, {low + kT, 10, 0}});
+    }
+    const QColor one(0x51, 0x52, 0x53);
+    r.doc.stMovingAverage.setInt("Period1", 2);
+    r.doc.stMovingAverage.setString("Type1", "S");
+    r.doc.stMovingAverage.setColor("Color1", one);
+    r.doc.updateMovingAverageFlag();
+    r.zoomOut();
+    const auto dev = recorded(r);
+    const QList<QLineF> lines = linesIn(*dev, one);
+    QVERIFY(!lines.isEmpty());
+    QVERIFY2(lines.size() <= 2 * r.plotRect().width() + 2, qPrintable(QString::number(lines.size())));
+    double top = 1e9;
+    double bottom = -1e9;
+    int wantTop = INT_MAX;
+    int wantBottom = INT_MIN;
+    for (const QLineF &l : lines) {
+        top = qMin(top, qMin(l.y1(), l.y2()));
+        bottom = qMax(bottom, qMax(l.y1(), l.y2()));
+    }
+    for (int i = 1; i < 3000; ++i) {
+        const int y = r.yOf(r.doc.bars[i].movingAverages[0]);
+        wantTop = qMin(wantTop, y);
+        wantBottom = qMax(wantBottom, y);
+    }
+    QCOMPARE(int(top), wantTop);
+    QCOMPARE(int(bottom), wantBottom);
+}
+
+void TstChartPaintStudies::pivotLevels()
+{
+    PaintRig r(hub.get());
+    rising(r, 20);
+    const QColor pp(0x11, 0x22, 0x33);
+    const QColor rc(0x44, 0x22, 0x33);
+    const QColor sc(0x11, 0x55, 0x33);
+    TnBaseProp &s = r.doc.stPivotPoints;
+    s.setBool("Show", true);
+    s.setInt("Levels", 3);
+    s.setColor("PPColor", pp);
+    s.setColor("RColor", rc);
+    s.setColor("SColor", sc);
+    PivotPeriod a;
+    a.firstBar = 2;
+    a.lastBar = 9;
+    PivotPeriod b;
+    b.firstBar = 10;
+    b.lastBar = -1;
+    for (PivotPeriod *p : {&a, &b}) {
+        p->pp = 101;
+        p->r1 = 101.5;
+        p->s1 = 100.5;
+        p->r2 = 102;
+        p->s2 = 100;
+        p->r3 = 102.5;
+        p->s3 = 99.5;
+    }
+    r.doc.pivotPeriods = {a, b};
+    r.zoomOut();
+    const auto dev = recorded(r);
+    const auto line = [&](int x1, int x2, double price) {
+        return QLineF(r.xOf(x1), r.yOf(price), r.xOf(x2), r.yOf(price));
+    };
+    // Seven lines a period; the open one reaches the last bar.
+    QCOMPARE(linesIn(*dev, pp), QList<QLineF>({line(2, 9, 101), line(10, 19, 101)}));
+    QCOMPARE(linesIn(*dev, rc, Qt::SolidLine), QList<QLineF>({line(2, 9, 101.5), line(10, 19, 101.5)}));
+    QCOMPARE(linesIn(*dev, sc, Qt::DashLine), QList<QLineF>({line(2, 9, 100), line(10, 19, 100)}));
+    QCOMPARE(linesIn(*dev, rc, Qt::DotLine), QList<QLineF>({line(2, 9, 102.5), line(10, 19, 102.5)}));
+    QCOMPARE(linesIn(*dev, sc).size() + linesIn(*dev, rc).size() + linesIn(*dev, pp).size(), 14);
+    // Labels just above the right end of each line.
+    const QStringList t = texts(*dev);
+    for (const char *label : {"PP", "R1", "S1", "R2", "S2", "R3", "S3"})
+        QCOMPARE(t.count(label), 2);
+    const Op *label = textOp(*dev, "R3");
+    QVERIFY(label->at.x() < r.xOf(9) - 2 && label->at.y() < r.yOf(102.5) - 2);
+    QCOMPARE(label->pen, rc);
+}
+
+void TstChartPaintStudies::barComplete_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<int>("chartType");
+    QTest::addColumn<int>("percent");
+    QTest::addColumn<double>("below");
+    QTest::newRow("footprint: half a tick lower") << 1 << 0 << 57 << kT / 2;
+    QTest::newRow("bar chart") << 0 << 0 << 57 << 0.0;
+    QTest::newRow("reverse chart: none") << 1 << 8 << 57 << -1.0;
+    QTest::newRow("no percent") << 1 << 0 << -1 << -1.0;
+}
+
+void TstChartPaintStudies::barComplete()
+{
+    QFETCH(int, kind);
+    QFETCH(int, chartType);
+    QFETCH(int, percent);
+    QFETCH(double, below);
+    PaintRig r(hub.get());
+    rising(r, 5);
+    r.doc.chartKind = kind;
+    r.doc.chartType = chartType;
+    r.doc.barCompletePercent = percent;
+    const QColor color(0xc0, 0x10, 0xc0);
+    r.doc.stBarComplete.setBool("Show", true);
+    r.doc.stBarComplete.setColor("Color", color);
+    r.zoomOut();
+    const auto dev = recorded(r);
+    const Op *op = textOp(*dev, "57%");
+    if (below < 0) {
+        QVERIFY(!op);
+        return;
+    }
+    QVERIFY(op);
+    QCOMPARE(op->pen, color);
+    const int top = r.yOf(r.doc.bars[4].low - below) + r.doc.labelStackDown + 1;
+    QVERIFY(op->at.y() > top && op->at.y() < top + 30);
+    QCOMPARE(op->at.x(), double(r.xOf(4)));
+    // Scrolled out of view: none.
+    r.keyAxis->setRange(QCPRange(0, 2));
+    QVERIFY(!textOp(*recorded(r), "57%"));
+}
+
+void TstChartPaintStudies::nothingWhileLoading()
+{
+    PaintRig r(hub.get());
+    vwapChart(r, false);
+    r.doc.stRCI.setBool("Show", true);
+    for (ClusterChartItem &b : r.doc.bars)
+        b.rci = 50;
+    r.doc.stRCI.setColor("Color", kBand2);
+    r.doc.stRCI.setBool("BorderLines", false);
+    r.doc.loading = 1;
+    auto dev = recorded(r);
+    QVERIFY(linesIn(*dev, kRow).isEmpty());
+    QVERIFY(linesIn(*dev, kBand2).isEmpty());
+    r.doc.loading = 0;
+    dev = recorded(r);
+    QVERIFY(!linesIn(*dev, kRow).isEmpty());
+    QVERIFY(!linesIn(*dev, kBand2).isEmpty());
+}
+
+// Every study over generated footprints with the crosshair box; saved as a picture when
+// TN_SCREENSHOT_DIR is set.
+void TstChartPaintStudies::studiesFixture()
+{
+    PaintRig r(hub.get(), QSize(1400, 800), true);
+    r.generate(120, 14);
+    ClusterChart &d = r.doc;
+    d.stATR.setBool("Show", true);
+    d.stRCI.setBool("Show", true);
+    d.stSupertrend.setBool("Show", true);
+    d.stPivotPoints.setBool("Show", true);
+    d.stTDSequential.setBool("Show", true);
+    d.stWilliamsFractals.setBool("Show", true);
+    d.stWilliamsFractals.setInt("Period", 5);
+    d.stTWap.setBool("Show", true);
+    d.stUnfinishedAuction.setBool("Show", true);
+    d.stBarComplete.setBool("Show", true);
+    d.stMovingAverage.setInt("Period1", 9);
+    d.stMovingAverage.setColor("Color1", QColor(0xff, 0xa0, 0x20));
+    d.stMovingAverage.setInt("Period2", 21);
+    d.stMovingAverage.setColor("Color2", QColor(0x40, 0xa0, 0xff));
+    d.updateMovingAverageFlag();
+    d.barCompletePercent = 57;
+    d.atrPeriod = 14;
+    for (qint64 i = 0; i < d.bars.size(); ++i) {
+        ClusterChartItem &b = d.bars[i];
+        b.trueRange = b.high - b.low;
+        b.time = QDateTime(QDate(2024, 3, 4), QTime(9, 30), Qt::UTC).addSecs(60 * i);
+    }
+    d.calcAtr();
+    d.calcRci();
+    d.calcSupertrend();
+    d.pivotPeriods.clear();
+    PivotPeriod p;
+    p.firstBar = 60;
+    p.lastBar = -1;
+    const ClusterChartItem &ref = d.bars.at(59);
+    p.pp = std::round((ref.high + ref.low + ref.close) / 3 / kT) * kT;
+    p.r1 = p.pp + 2;
+    p.s1 = p.pp - 2;
+    p.r2 = p.pp + 4;
+    p.s2 = p.pp - 4;
+    p.r3 = p.pp + 6;
+    p.s3 = p.pp - 6;
+    d.pivotPeriods << p;
+    d.tdValues = {30, -55, 90};
+    // One session VWAP with two bands and a TWAP, from the generated bars.
+    d.vwap.clearRows();
+    auto *row = new VwapItem;
+    row->state = row->hasData = true;
+    row->color = QColor(0xff, 0xff, 0xff);
+    row->lineWidth = 2;
+    row->dev.items = {VwapDevItem{10, VwapTypes::DtPers, QColor(0xff, 0x60, 0x60), 1, -1},
+                      VwapDevItem{-10, VwapTypes::DtPers, QColor(0x60, 0xff, 0x60), 1, -1}};
+    d.vwap.rows << row;
+    double vol = 0;
+    double pv = 0;
+    double sq = 0;
+    double twapSum = 0;
+    for (qint64 i = 0; i < d.bars.size(); ++i) {
+        ClusterChartItem &b = d.bars[i];
+        b.priceVolumeSum = 0;
+        for (const ClusterCell &c : b.cells)
+            b.priceVolumeSum += c.price * c.volume;
+        vol += b.volume;
+        pv += b.priceVolumeSum;
+        VwapPoint &pt = b.vwapPoints[0];
+        pt.volume = vol;
+        pt.priceVolume = pv;
+        pt.vwapValue = pv / vol;
+        for (const ClusterCell &c : b.cells)
+            sq += c.volume * (c.price - pt.vwapValue) * (c.price - pt.vwapValue);
+        pt.deviationSum = sq;
+        pt.deviation = std::sqrt(sq / vol);
+        twapSum += (b.high + b.low) / 2;
+        b.twapCount = int(i + 1);
+        b.twap = twapSum / (i + 1);
+    }
+    d.bars[40].unfinishedHigh = 47;
+    d.bars[70].unfinishedLow = 0;
+    d.bars[100].unfinishedHigh = 0;
+    r.zoomOut();
+    r.keyAxis->setRange(QCPRange(0, 125));
+    r.item.globalCrosshairIndex = 80;
+    r.item.globalCrosshairPrice = d.bars.at(80).pocPrice;
+    r.item.crosshairOn = true;
+    const QImage img = r.render();
+    QVERIFY(!img.isNull());
+    const auto dev = recorded(r);
+    QVERIFY(texts(*dev).contains("57%"));
+    QVERIFY(texts(*dev).join('|').contains("Price Vol "));
+    const QString dir = qEnvironmentVariable("TN_SCREENSHOT_DIR");
+    if (!dir.isEmpty())
+        QVERIFY(img.save(dir + "/chart_studies_fixture.png"));
+}
+
+QTEST_MAIN(TstChartPaintStudies)
+#include "tst_chartpaintstudies.moc"
