@@ -104,18 +104,18 @@ int main(int argc, char *argv[])
     // The scripted backend: catalogue, accounts, parameters and chart data, today's charts.
     // The demo user has phone alerts on.
     CatalogOptions catalog;
-    // The demo user's studies: VWAP rows, TWAP, TPO Cluster and unfinished auctions, then
-    // the picture run's own set over them.
-    if (parser.isSet(studiesOption)) {
-        serveDemoStudies(*backendChart(backend));
-        backendChart(backend)->serveDemoStudies();
-    }
     catalog.mobAlert = 1;
     installCatalog(backend, catalog);
     installAccounts(backend, true);
     installChart(backend);
     backendChart(backend)->serveDemoLimits();
     backendChart(backend)->serveDemoTemplates();
+    // The demo user's studies: VWAP rows, TWAP, TPO Cluster and unfinished auctions, then
+    // the picture run's own set over them.
+    if (parser.isSet(studiesOption)) {
+        serveDemoStudies(*backendChart(backend));
+        backendChart(backend)->serveDemoStudies();
+    }
     installToday(backend);
     installInvoices(backend);
     installZemReport(backend);
