@@ -3,6 +3,14 @@ target_sources(tarnexcore PRIVATE
   src/module/chart/chartjobrunner.h src/module/chart/chartjobrunner.cpp
   src/module/chart/chart.h src/module/chart/chart.cpp src/module/chart/chartload.cpp)
 target_sources(tarnexcore PRIVATE src/module/chart/chartlive.cpp)
+# Horizontal histograms, and the replies of the window's own data requests.
+target_sources(tarnexcore PRIVATE src/module/chart/charthorzhist.cpp
+  src/module/chart/chartreplyvalues.h src/module/chart/chartuserdata.cpp)
+tn_add_test(tst_charthorzhist SOURCES tests/chart/tst_charthorzhist.cpp
+  LIBS tarnexpeer_lib tarnexprobepeer)
+qt_add_resources(tst_charthorzhist tst_charthorzhist_module PREFIX "/qml/module"
+  BASE ${CMAKE_SOURCE_DIR}/tests/app/qml/module
+  FILES ${CMAKE_SOURCE_DIR}/tests/app/qml/module/TestChart.qml)
 
 # The controller against the backend and stream peers, on small test views.
 tn_add_test(tst_chartwin SOURCES tests/chart/tst_chartwin.cpp LIBS tarnexpeer_lib tarnexprobepeer)

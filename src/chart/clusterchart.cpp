@@ -156,6 +156,7 @@ void ClusterChart::reset()
     sessionStartBar = -1;
     comboLoadsPending = 0;
     comboActive = false;
+    maxComboValue = 0;
     for (ComboBarItem &row : comboList.rows)
         row.clearLoadState();
     labelFormat.clear();

@@ -249,6 +249,8 @@ public:
     QList<QList<ComboBar>> comboBars;
     qint32 comboLoadsPending = 0;
     bool comboActive = false;
+    // The largest level value of any combo row's profile.
+    qint64 maxComboValue = 0;
 
     qint32 idAcc = 0;
     qint32 idBaseSymbol = 0;

@@ -153,8 +153,43 @@ public:
 
     // Overrides of later parts of the window; empty until their owners land.
     void vHistChanged() {}
-    void hHistChanged() {}
+    // Horizontal histograms: which rows take part, their data from the bars or the backend
+    // (charthorzhist.cpp).
+    Q_INVOKABLE void hHistChanged();
+    void calcHorzHistRow(int row, const QDateTime &begin, const QDateTime &end);
+    void finishHorzHistRow(int row);
+    void updateHorzHistLive(const TradeInfo &trade);
+    // A day-profile reply (mode "C") of a row; false when no row waits for the id.
+    bool applyHorzHistDayReply(int reqId, const QString &data);
+    // New session: clears the rows of the current periods; true when any was cleared.
+    bool clearSessionHorzHists();
+    // Delta type changed: clears the delta rows holding data; true when any was cleared.
+    bool clearDeltaHorzHists();
+    // Periodic refresh: value areas and the option-interest re-request.
+    void refreshHorzHists();
+    // Ticks the point of control moved from old to new (0: no move report).
+    static int pocMoveTicks(double oldPoc, double newPoc, double step);
+    void addHorzHistValue(int row, double price, qint64 value);
+    void sendOptionInterestRequest(int row);
+    void sendContractProfileRequest(int row);
+    // The point-of-control move of each row by the last live trade, in ticks (0: none);
+    // the live limit check reports it.
+    int lastPocMove[HorzHistList::Slots] = {};
+    // The limit rules of the rows come with the limit sets.
+    void checkHorzHistLimits(int) {}
+    void checkHorzHistLevelLimit(int, double, const TradeInfo &) {}
+    void updateHorzHistLimitMenu() {}
+    // Replies of the window's own data requests (chartuserdata.cpp).
+    void applyDomHistory(const QString &data);
+    void applyHorzHistReply(int row, const QString &data);
+    void applyComboProfile(int row, const QString &data);
+    // Sends the contract-details request (busy until its answer).
+    void requestContrSpec();
+    // The DoM history of a future, once per instrument stream.
+    void requestDomHistory();
+    int contrSpecReqId = 0;
     void updateHeatmapState() {}
+    void buildHeatmap() {}
     void updateOtherLimitMenu();
     void updateAccData();
     void updatePosData();
@@ -471,7 +506,7 @@ public slots:
     // TnBaseWin
     void slot_SystemResume() override;
     void slot_NewTrade(TradeInfo trade) override;
-    void slot_UserDataRep(int, QString, int, int) override {}
+    void slot_UserDataRep(int pReqId, QString data, int msgType, int resCode) override;
     void slot_ExchConnChanged() override;
     void slot_UpdateData() override;
     void slot_UserSelfParamReady(QString name, int reqId, QString data) override;

@@ -150,6 +150,7 @@ void Chart::slot_NewTrade(TradeInfo trade)
             doc.liveHigh = p;
     }
     // Per-trade overlays (drawn profiles, levels, the second time frame) hook in here.
+    updateHorzHistLive(trade);
 
     doc.lastPriceTime = trade.time;
     if (!hidden || doc.hiddenTicks)
@@ -543,6 +544,7 @@ void Chart::slot_UpdateData()
                     findPocRevisit(int(k));
             }
         }
+        refreshHorzHists();
     }
 
     if (live && domChanged && doc.heatmapOn && !doc.bars.isEmpty())

@@ -338,7 +338,9 @@ void Chart::slot_ChartDataReady(int pReqId, QString data, int resultCode)
         jobs.start([this, param, data] { loadJob(param, data); });
         return;
     }
-    // Horizontal-histogram rows and combo rows answer with their own parts.
+    if (applyHorzHistDayReply(pReqId, data))
+        return;
+    // Combo rows answer with their own part.
 }
 
 void Chart::loadJob(const JobParam &param, const QString &data)
@@ -626,6 +628,7 @@ void Chart::buildStudies()
         doc.lastPriceTime = doc.bars.last().preciseTime.isValid() ? doc.bars.last().preciseTime
                                                                   : doc.bars.last().time;
     }
+    hHistChanged();
     const bool hasItems =
             doc.chartType == TnQmlType::TickChart ? !doc.ticks.isEmpty() : !doc.bars.isEmpty();
     if (hasPlot() && hasItems) {
@@ -710,8 +713,8 @@ void Chart::slot_NewSession(int id, bool pIsSim)
     doc.dateTo = symbolDate();
     setCtrlDate(QStringLiteral("deTo"), doc.dateTo);
     today = doc.dateTo;
-    // The horizontal histograms of the new session come with their own part.
-    hHistChanged();
+    if (clearSessionHorzHists())
+        hHistChanged();
 }
 
 void Chart::checkDayChange()
@@ -824,8 +827,11 @@ void Chart::setDeltaType(int val)
 {
     doc.deltaType = val;
     emit deltaTypeChanged();
-    if (hasPlot() && applied)
+    if (hasPlot() && applied) {
+        if (clearDeltaHorzHists())
+            hHistChanged();
         plotItem->update();
+    }
 }
 
 QCPRange Chart::normalKeyRange(int current, double plotWidth, int barWidth, double userSizeX,
