@@ -2,6 +2,8 @@
 // 10,000 trades a second, with the periodic refresh every 1,000 trades (a 100 ms tick).
 // Goals: under 20 us per trade; the worst refresh under 4 ms (the one-off refresh that
 // computes the value area of every loaded bar is printed apart).
+// Horizontal histograms: one whole-chart row over 28,000 one-minute bars of 30 cells under
+// 100 ms; ten active rows extended by 10,000 trades a second under 5 us a trade.
 #include "chart/barbuilders.h"
 #include "module/chart/chart.h"
 #include "qcustomplot/qllineplotitem.h"
@@ -151,6 +153,99 @@ void BM_NewTradeFootprint(benchmark::State &state)
     win.qmlWin = nullptr;
 }
 BENCHMARK(BM_NewTradeFootprint)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
+
+// A chart of the given one-minute bars of kRowCells prices each, ending at kNow.
+constexpr int kRowBars = 28000;
+constexpr int kRowCells = 30;
+
+void fillBars(Chart &win, Fixture &f, int bars, int cells)
+{
+    win.symbol = &f.es;
+    win.doc.idBaseSymbol = win.doc.idSymbol = kEs;
+    win.doc.instrument = &f.es;
+    win.doc.priceStep = kTick;
+    win.doc.chartType = TnQmlType::TimeFrame;
+    win.doc.timeFrame = 60;
+    const QDateTime start = kNow.addSecs(-qint64(bars) * 60);
+    for (int m = 0; m < bars; ++m) {
+        const double base = 5000 + (m % 211) * kTick;
+        for (int c = 0; c < cells; ++c)
+            addTickToChart(&win.doc, makeTrade(start.addSecs(m * 60 + c % 60), base + c * kTick,
+                                               1 + c % 5, c % 2 ? 1 : -1),
+                           &f.es, TnQmlType::TimeFrame, 60, kTick);
+    }
+}
+
+void BM_HorzHistRowAllBars(benchmark::State &state)
+{
+    Fixture &f = fixture();
+    Chart win(f.hub.get(), QStringLiteral("BenchHorzHist"), true);
+    fillBars(win, f, kRowBars, kRowCells);
+    HorzHistItem &row = win.doc.hhist.rows[0];
+    row.state = row.active = row.loaded = true;
+    row.vType = HorzHistTypes::VtVol;
+    row.tf = HorzHistTypes::VtfAll;
+    row.tpoSize = 70;
+    row.pocLevel = 5;
+    for (auto _ : state) {
+        win.doc.hhist.clearRowData(0);
+        win.calcHorzHistRow(0, QDateTime(), QDateTime());
+        benchmark::DoNotOptimize(row.maxValue);
+    }
+    state.counters["bars"] = double(win.doc.bars.size());
+    state.counters["levels"] = double(win.doc.hhist.levels.size());
+}
+BENCHMARK(BM_HorzHistRowAllBars)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void BM_HorzHistLiveTenRows(benchmark::State &state)
+{
+    Fixture &f = fixture();
+    Chart win(f.hub.get(), QStringLiteral("BenchHorzHistLive"), true);
+    fillBars(win, f, 5 * 1380, kRowCells);
+    win.applied = true;
+    win.doc.dateFrom = kNow.date().addDays(-7);
+    win.doc.dateTo = kNow.date();
+    win.doc.lastPriceTime = kNow;
+    const int rows[HorzHistList::Slots][3] = {
+            {HorzHistTypes::VtVol, HorzHistTypes::VtfAll, 0},
+            {HorzHistTypes::VtDelta, HorzHistTypes::VtfAll, 0},
+            {HorzHistTypes::VtVol, HorzHistTypes::VtfToday, 0},
+            {HorzHistTypes::VtTrades, HorzHistTypes::VtfToday, 0},
+            {HorzHistTypes::VtTickNum, HorzHistTypes::VtfAll, 0},
+            {HorzHistTypes::VtVol, HorzHistTypes::VtfWeek, 0},
+            {HorzHistTypes::VtDelta, HorzHistTypes::VtfToday, 0},
+            {HorzHistTypes::VtVol, HorzHistTypes::VtfLastMin, 30},
+            {HorzHistTypes::VtTrades, HorzHistTypes::VtfAll, 0},
+            {HorzHistTypes::VtVol, HorzHistTypes::VtfAll, 0}};
+    for (int n = 0; n < HorzHistList::Slots; ++n) {
+        HorzHistItem &row = win.doc.hhist.rows[n];
+        row.state = true;
+        row.vType = rows[n][0];
+        row.tf = rows[n][1];
+        row.tfLastMin = rows[n][2];
+    }
+    win.hHistChanged();
+    std::mt19937 rng(11);
+    std::uniform_int_distribution<int> step(-2, 2);
+    double price = 5000 + kRowCells / 2 * kTick;
+    QDateTime t = kNow;
+    QElapsedTimer clock;
+    for (auto _ : state) {
+        qint64 spent = 0;
+        for (int i = 0; i < 10000; ++i) {
+            price += step(rng) * kTick;
+            // 10,000 trades a second.
+            t = t.addMSecs(i % 10 == 0 ? 1 : 0);
+            const TradeInfo tr = makeTrade(t, price, 1 + i % 3, i % 2 ? 1 : -1);
+            clock.start();
+            win.updateHorzHistLive(tr);
+            spent += clock.nsecsElapsed();
+        }
+        state.SetIterationTime(spent / 1e9);
+        state.counters["us per trade"] = spent / 1e3 / 10000;
+    }
+}
+BENCHMARK(BM_HorzHistLiveTenRows)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
 
 } // namespace
 
