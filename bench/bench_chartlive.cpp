@@ -4,12 +4,16 @@
 // computes the value area of every loaded bar is printed apart).
 // Horizontal histograms: one whole-chart row over 28,000 one-minute bars of 30 cells under
 // 100 ms; ten active rows extended by 10,000 trades a second under 5 us a trade.
+// Second time frame: hourly profiles over the same 28,000 bars under 100 ms. Heat map:
+// 10,000 snapshots of 20 levels over 5,000 bars under 20 ms.
 #include "chart/barbuilders.h"
 #include "module/chart/chart.h"
 #include "qcustomplot/qllineplotitem.h"
 #include "market/symbolinfoitem.h"
 #include "hub/tndata.h"
+#include "stream/symbolstream.h"
 #include "stream/tradeinfo.h"
+#include "stream/tradestream.h"
 
 #include <QElapsedTimer>
 #include <QGuiApplication>
@@ -246,6 +250,50 @@ void BM_HorzHistLiveTenRows(benchmark::State &state)
     }
 }
 BENCHMARK(BM_HorzHistLiveTenRows)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
+
+void BM_Tf2ProfilesAllBars(benchmark::State &state)
+{
+    Fixture &f = fixture();
+    Chart win(f.hub.get(), QStringLiteral("BenchTf2"), true);
+    fillBars(win, f, kRowBars, kRowCells);
+    win.doc.tf2 = 3600;
+    for (auto _ : state) {
+        win.buildTf2Profiles();
+        benchmark::DoNotOptimize(win.doc.profileMax[0]);
+    }
+    state.counters["profiles"] = double(win.doc.periodProfiles.size());
+}
+BENCHMARK(BM_Tf2ProfilesAllBars)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void BM_HeatmapBuild(benchmark::State &state)
+{
+    Fixture &f = fixture();
+    Chart win(f.hub.get(), QStringLiteral("BenchHeatmap"), true);
+    fillBars(win, f, 5000, 4);
+    // The stream record the chart's history comes from, as the stream links keep it.
+    if (!f.hub->tradeStream)
+        f.hub->initStreams();
+    auto *rec = new SymbolStream(true, 0, 3, kTick);
+    rec->domHistoryRequested = true;
+    const QDateTime first = win.doc.bars.first().time;
+    for (int i = 0; i < 10000; ++i) {
+        DoMHistoryEntry e;
+        e.time = first.addSecs(i * 30);
+        for (int k = 0; k < 20; ++k) {
+            e.bids.append({5000 - k * kTick, 10 + k});
+            e.asks.append({5000.25 + k * kTick, 10 + k});
+        }
+        rec->domHistory.append(e);
+    }
+    delete f.hub->tradeStream->symbols.value(kEs, nullptr);
+    f.hub->tradeStream->symbols.insert(kEs, rec);
+    win.doc.stHeatmap.setInt(QStringLiteral("DoMSize"), 20);
+    for (auto _ : state)
+        win.buildHeatmap();
+    f.hub->tradeStream->symbols.remove(kEs);
+    delete rec;
+}
+BENCHMARK(BM_HeatmapBuild)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 } // namespace
 

@@ -188,8 +188,24 @@ public:
     // The DoM history of a future, once per instrument stream.
     void requestDomHistory();
     int contrSpecReqId = 0;
-    void updateHeatmapState() {}
-    void buildHeatmap() {}
+    // DoM heat map: on or off with its DoM registration, and every bar's levels from the
+    // DoM history (chartheatmap.cpp).
+    void updateHeatmapState();
+    void buildHeatmap();
+    // Second time-frame profiles (charttf2.cpp).
+    void buildTf2Profiles();
+    void addTf2ProfileItem(const Tick1secItem &item, qint64 bar, bool checkLimits, int shift);
+    void addToTf2Profile(qint64 profile, qint64 bar, double price, qint64 volume,
+                         qint64 deltaTick, qint64 deltaAggr, bool checkLimits);
+    // An int of "_tf2Settings"; the fallback while the group lacks the key.
+    int tf2Setting(const char *key, int fallback) const;
+    // The second time frame suits a chart of that time frame.
+    bool tf2Fits(int chartTf, int tf2) const;
+    // The point-of-control move of the last item added to a profile, in ticks (0: none).
+    int lastTf2PocMove = 0;
+    // The level limit checks of the profiles come with the limit sets.
+    void checkTf2ProfileLimits() {}
+    void checkTf2LevelLimit(qint64, qsizetype, int) {}
     void updateOtherLimitMenu();
     void updateAccData();
     void updatePosData();

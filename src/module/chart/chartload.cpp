@@ -628,6 +628,9 @@ void Chart::buildStudies()
         doc.lastPriceTime = doc.bars.last().preciseTime.isValid() ? doc.bars.last().preciseTime
                                                                   : doc.bars.last().time;
     }
+    if (doc.heatmapOn && !simulator)
+        buildHeatmap();
+    buildTf2Profiles();
     hHistChanged();
     const bool hasItems =
             doc.chartType == TnQmlType::TickChart ? !doc.ticks.isEmpty() : !doc.bars.isEmpty();
