@@ -6,12 +6,18 @@
 // VWAP rows, TWAP, value areas, unfinished auctions): under 500 ms; the auction scan on
 // 50,000 trending bars printed. A trade that opens a bar at 100,000 bars (VWAP and TWAP
 // from the last bar, relative volume, pivots, the auction mark): at most 50 us.
+// Horizontal histograms: one whole-chart row over 28,000 one-minute bars of 30 cells under
+// 100 ms; ten active rows extended by 10,000 trades a second under 5 us a trade.
+// Second time frame: hourly profiles over the same 28,000 bars under 100 ms. Heat map:
+// 10,000 snapshots of 20 levels over 5,000 bars under 20 ms.
 #include "chart/barbuilders.h"
 #include "module/chart/chart.h"
 #include "qcustomplot/qllineplotitem.h"
 #include "market/symbolinfoitem.h"
 #include "hub/tndata.h"
+#include "stream/symbolstream.h"
 #include "stream/tradeinfo.h"
+#include "stream/tradestream.h"
 
 #include <QElapsedTimer>
 #include <QGuiApplication>
@@ -269,6 +275,142 @@ void BM_NewBarStudies(benchmark::State &state)
     state.counters["bars"] = double(win->doc.bars.size());
 }
 BENCHMARK(BM_NewBarStudies)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
+// A chart of the given one-minute bars of kRowCells prices each, ending at kNow.
+constexpr int kRowBars = 28000;
+constexpr int kRowCells = 30;
+
+void fillBars(Chart &win, Fixture &f, int bars, int cells)
+{
+    win.symbol = &f.es;
+    win.doc.idBaseSymbol = win.doc.idSymbol = kEs;
+    win.doc.instrument = &f.es;
+    win.doc.priceStep = kTick;
+    win.doc.chartType = TnQmlType::TimeFrame;
+    win.doc.timeFrame = 60;
+    const QDateTime start = kNow.addSecs(-qint64(bars) * 60);
+    for (int m = 0; m < bars; ++m) {
+        const double base = 5000 + (m % 211) * kTick;
+        for (int c = 0; c < cells; ++c)
+            addTickToChart(&win.doc, makeTrade(start.addSecs(m * 60 + c % 60), base + c * kTick,
+                                               1 + c % 5, c % 2 ? 1 : -1),
+                           &f.es, TnQmlType::TimeFrame, 60, kTick);
+    }
+}
+
+void BM_HorzHistRowAllBars(benchmark::State &state)
+{
+    Fixture &f = fixture();
+    Chart win(f.hub.get(), QStringLiteral("BenchHorzHist"), true);
+    fillBars(win, f, kRowBars, kRowCells);
+    HorzHistItem &row = win.doc.hhist.rows[0];
+    row.state = row.active = row.loaded = true;
+    row.vType = HorzHistTypes::VtVol;
+    row.tf = HorzHistTypes::VtfAll;
+    row.tpoSize = 70;
+    row.pocLevel = 5;
+    for (auto _ : state) {
+        win.doc.hhist.clearRowData(0);
+        win.calcHorzHistRow(0, QDateTime(), QDateTime());
+        benchmark::DoNotOptimize(row.maxValue);
+    }
+    state.counters["bars"] = double(win.doc.bars.size());
+    state.counters["levels"] = double(win.doc.hhist.levels.size());
+}
+BENCHMARK(BM_HorzHistRowAllBars)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void BM_HorzHistLiveTenRows(benchmark::State &state)
+{
+    Fixture &f = fixture();
+    Chart win(f.hub.get(), QStringLiteral("BenchHorzHistLive"), true);
+    fillBars(win, f, 5 * 1380, kRowCells);
+    win.applied = true;
+    win.doc.dateFrom = kNow.date().addDays(-7);
+    win.doc.dateTo = kNow.date();
+    win.doc.lastPriceTime = kNow;
+    const int rows[HorzHistList::Slots][3] = {
+            {HorzHistTypes::VtVol, HorzHistTypes::VtfAll, 0},
+            {HorzHistTypes::VtDelta, HorzHistTypes::VtfAll, 0},
+            {HorzHistTypes::VtVol, HorzHistTypes::VtfToday, 0},
+            {HorzHistTypes::VtTrades, HorzHistTypes::VtfToday, 0},
+            {HorzHistTypes::VtTickNum, HorzHistTypes::VtfAll, 0},
+            {HorzHistTypes::VtVol, HorzHistTypes::VtfWeek, 0},
+            {HorzHistTypes::VtDelta, HorzHistTypes::VtfToday, 0},
+            {HorzHistTypes::VtVol, HorzHistTypes::VtfLastMin, 30},
+            {HorzHistTypes::VtTrades, HorzHistTypes::VtfAll, 0},
+            {HorzHistTypes::VtVol, HorzHistTypes::VtfAll, 0}};
+    for (int n = 0; n < HorzHistList::Slots; ++n) {
+        HorzHistItem &row = win.doc.hhist.rows[n];
+        row.state = true;
+        row.vType = rows[n][0];
+        row.tf = rows[n][1];
+        row.tfLastMin = rows[n][2];
+    }
+    win.hHistChanged();
+    std::mt19937 rng(11);
+    std::uniform_int_distribution<int> step(-2, 2);
+    double price = 5000 + kRowCells / 2 * kTick;
+    QDateTime t = kNow;
+    QElapsedTimer clock;
+    for (auto _ : state) {
+        qint64 spent = 0;
+        for (int i = 0; i < 10000; ++i) {
+            price += step(rng) * kTick;
+            // 10,000 trades a second.
+            t = t.addMSecs(i % 10 == 0 ? 1 : 0);
+            const TradeInfo tr = makeTrade(t, price, 1 + i % 3, i % 2 ? 1 : -1);
+            clock.start();
+            win.updateHorzHistLive(tr);
+            spent += clock.nsecsElapsed();
+        }
+        state.SetIterationTime(spent / 1e9);
+        state.counters["us per trade"] = spent / 1e3 / 10000;
+    }
+}
+BENCHMARK(BM_HorzHistLiveTenRows)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
+
+void BM_Tf2ProfilesAllBars(benchmark::State &state)
+{
+    Fixture &f = fixture();
+    Chart win(f.hub.get(), QStringLiteral("BenchTf2"), true);
+    fillBars(win, f, kRowBars, kRowCells);
+    win.doc.tf2 = 3600;
+    for (auto _ : state) {
+        win.buildTf2Profiles();
+        benchmark::DoNotOptimize(win.doc.profileMax[0]);
+    }
+    state.counters["profiles"] = double(win.doc.periodProfiles.size());
+}
+BENCHMARK(BM_Tf2ProfilesAllBars)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void BM_HeatmapBuild(benchmark::State &state)
+{
+    Fixture &f = fixture();
+    Chart win(f.hub.get(), QStringLiteral("BenchHeatmap"), true);
+    fillBars(win, f, 5000, 4);
+    // The stream record the chart's history comes from, as the stream links keep it.
+    if (!f.hub->tradeStream)
+        f.hub->initStreams();
+    auto *rec = new SymbolStream(true, 0, 3, kTick);
+    rec->domHistoryRequested = true;
+    const QDateTime first = win.doc.bars.first().time;
+    for (int i = 0; i < 10000; ++i) {
+        DoMHistoryEntry e;
+        e.time = first.addSecs(i * 30);
+        for (int k = 0; k < 20; ++k) {
+            e.bids.append({5000 - k * kTick, 10 + k});
+            e.asks.append({5000.25 + k * kTick, 10 + k});
+        }
+        rec->domHistory.append(e);
+    }
+    delete f.hub->tradeStream->symbols.value(kEs, nullptr);
+    f.hub->tradeStream->symbols.insert(kEs, rec);
+    win.doc.stHeatmap.setInt(QStringLiteral("DoMSize"), 20);
+    for (auto _ : state)
+        win.buildHeatmap();
+    f.hub->tradeStream->symbols.remove(kEs);
+    delete rec;
+}
+BENCHMARK(BM_HeatmapBuild)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 } // namespace
 

@@ -11,6 +11,21 @@ tn_add_test(tst_chartstudypass SOURCES tests/chart/tst_chartstudypass.cpp
 qt_add_resources(tst_chartstudypass tst_chartstudypass_module PREFIX "/qml/module"
   BASE ${CMAKE_SOURCE_DIR}/tests/app/qml/module
   FILES ${CMAKE_SOURCE_DIR}/tests/app/qml/module/TestChart.qml)
+# Horizontal histograms, and the replies of the window's own data requests.
+target_sources(tarnexcore PRIVATE src/module/chart/charthorzhist.cpp
+  src/module/chart/chartreplyvalues.h src/module/chart/chartuserdata.cpp)
+# Second time-frame profiles and the DoM heat map.
+target_sources(tarnexcore PRIVATE src/module/chart/charttf2.cpp src/module/chart/chartheatmap.cpp)
+tn_add_test(tst_charttf2heatmap SOURCES tests/chart/tst_charttf2heatmap.cpp
+  LIBS tarnexpeer_lib tarnexprobepeer)
+qt_add_resources(tst_charttf2heatmap tst_charttf2heatmap_module PREFIX "/qml/module"
+  BASE ${CMAKE_SOURCE_DIR}/tests/app/qml/module
+  FILES ${CMAKE_SOURCE_DIR}/tests/app/qml/module/TestChart.qml)
+tn_add_test(tst_charthorzhist SOURCES tests/chart/tst_charthorzhist.cpp
+  LIBS tarnexpeer_lib tarnexprobepeer)
+qt_add_resources(tst_charthorzhist tst_charthorzhist_module PREFIX "/qml/module"
+  BASE ${CMAKE_SOURCE_DIR}/tests/app/qml/module
+  FILES ${CMAKE_SOURCE_DIR}/tests/app/qml/module/TestChart.qml)
 
 # The controller against the backend and stream peers, on small test views.
 tn_add_test(tst_chartwin SOURCES tests/chart/tst_chartwin.cpp LIBS tarnexpeer_lib tarnexprobepeer)

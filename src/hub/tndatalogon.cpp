@@ -83,6 +83,9 @@ void TnData::dispatchMessage(const TnMessage &message)
     case TnMessage::ocaAllPricesRep:
     case TnMessage::ocaCustomReplay:
     case TnMessage::ocaSetNickRep:
+    // The backend answers option interest and DoM history with the request's own type.
+    case TnMessage::ocaOptOiReq:
+    case TnMessage::ocaTodayDoMReq:
         MsgUserDataRepProc(message);
         break;
     case TnMessage::ocaAccountList:

@@ -50,6 +50,8 @@ public:
     QList<DoMBook> stepBooks;
     QList<DoMHistoryEntry> domHistory;
     bool keepDomHistory = false;
+    // A chart window asked the backend for the day's DoM history: each stream asks once.
+    bool domHistoryRequested = false;
 };
 
 #endif // SYMBOLSTREAM_H

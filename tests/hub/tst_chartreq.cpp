@@ -435,6 +435,9 @@ void tst_ChartReq::repliesReachWindowsById_data()
     QTest::newRow("357 with a result") << int(TnMessage::ocaSysNewsRep) << "2" << 2;
     // A failed contract-details reply is passed on as failed, not as success.
     QTest::newRow("387 with result 0") << int(TnMessage::ocaContrSpecRep) << "0" << 0;
+    // Option interest and DoM history come back under the request's own type.
+    QTest::newRow("403 option interest") << int(TnMessage::ocaOptOiReq) << "1" << 1;
+    QTest::newRow("404 DoM history") << int(TnMessage::ocaTodayDoMReq) << "1" << 1;
 }
 
 void tst_ChartReq::repliesReachWindowsById()

@@ -1,6 +1,7 @@
 #include "backendchart.h"
 
 #include "backendcatalog.h"
+#include "backendchartdata.h"
 
 #include "backendpeer.h"
 #include "marketmodel.h"
@@ -349,6 +350,17 @@ bool BackendChart::onProfileRequest(PeerLink *link, const TnMessage &message)
     const QDate from = QDate::fromString(json.value(QLatin1String("from")).toString(), kDateFormat);
     const QDate to = QDate::fromString(json.value(QLatin1String("to")).toString(), kDateFormat);
     QString text = profiles.value(profileKey(sid, from, to));
+    if (text.isNull() && generateDays) {
+        // The model's days of the range before today; today's part only when scripted.
+        const BackendChartData *data = backendChartData(m_peer);
+        const QDate today = data ? data->currentDay(sid)
+                                 : peermarket::sessionDayOf(
+                                           sid, peermarket::wallTime(
+                                                        sid, QDateTime::currentDateTimeUtc()));
+        text = QString::fromLatin1(peermarket::recordedProfileJson(
+                sid, from, qMin(to, today.addDays(-1)),
+                json.value(QLatin1String("ts")).toString().toDouble(), generatedRecords));
+    }
     if (text.isNull())
         text = QStringLiteral("[]");
     TnMessage answer;
@@ -619,6 +631,7 @@ void installChart(BackendPeer &peer)
 {
     if (!backendChart(peer))
         new BackendChart(peer);
+    installChartData(peer);
 }
 
 BackendChart *backendChart(BackendPeer &peer)

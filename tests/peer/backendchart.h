@@ -53,7 +53,8 @@ public:
     bool generateDays = true;
     // Records of a generated day; 0: an ordinary day (peermarket::kBusyRecords: busy).
     int generatedRecords = 0;
-    // Profiles by profileKey; missing ones are an empty array.
+    // Profiles by profileKey; missing ones come from the market model's days of the range
+    // before today (with generateDays), else an empty array.
     QHash<QString, QString> profiles;
     static QString profileKey(int sid, const QDate &from, const QDate &to);
     // Result code of the 331 and 381 answers.

@@ -489,4 +489,72 @@ QByteArray recordedDoMJson(int sid, const QDate &day, int records)
     return out;
 }
 
+QByteArray recordedProfileJson(int sid, const QDate &from, const QDate &to, double ts, int records)
+{
+    const peercatalog::InstrumentInfo info = peercatalog::instrumentInfo(sid);
+    if (info.type == 0 || !from.isValid() || !to.isValid() || to < from || from.daysTo(to) > 400)
+        return QByteArrayLiteral("[]");
+    const double tick = info.tick;
+    const int decimals = decimalsOf(tick);
+    const qint64 merge = ts > tick * 1.0000001 ? std::max<qint64>(1, std::llround(ts / tick)) : 1;
+    std::map<qint64, Cell> cells;
+    for (QDate d = from; d <= to; d = d.addDays(1)) {
+        for (const Record &r : recordedDay(sid, d, records))
+            addToCell(cells[r.priceTicks - ((r.priceTicks % merge) + merge) % merge], r);
+    }
+    QByteArray out;
+    out += '[';
+    for (const auto &entry : cells) {
+        if (out.size() > 1)
+            out += ',';
+        out += '{';
+        appendText(out, "p", priceText(entry.first, tick, decimals));
+        appendText(out, "v", QByteArray::number(entry.second.volume));
+        appendText(out, "dt", QByteArray::number(entry.second.deltaTick));
+        appendText(out, "da", QByteArray::number(entry.second.deltaAggr));
+        appendText(out, "cnt", QByteArray::number(entry.second.trades));
+        closeObject(out);
+    }
+    out += ']';
+    return out;
+}
+
+QByteArray optionInterestJson(int baseId, const QDate &day)
+{
+    const peercatalog::InstrumentInfo info = peercatalog::instrumentInfo(baseId);
+    if (info.type != 3)
+        return QByteArrayLiteral("[]");
+    // Strikes around where the day before closed, ten a side, calls and puts.
+    QDate before = day.addDays(-1);
+    QList<Record> last;
+    for (int k = 0; k < 7 && last.isEmpty(); ++k, before = before.addDays(-1))
+        last = recordedDay(baseId, before);
+    if (last.isEmpty())
+        return QByteArrayLiteral("[]");
+    const double tick = info.tick;
+    const int decimals = decimalsOf(tick);
+    const qint64 strikeStep = 100;
+    const qint64 atm = last.constLast().priceTicks - last.constLast().priceTicks % strikeStep;
+    std::mt19937 random(seedOf(baseId, day, 11));
+    QByteArray out;
+    out += '[';
+    for (int k = -10; k <= 10; ++k) {
+        const qint64 strike = atm + k * strikeStep;
+        for (int side : {1, 0}) {
+            // More interest near the money; calls above, puts below.
+            const qint64 base = 2000 - 150 * std::abs(k) + ((side == 1) == (k > 0) ? 600 : 0);
+            const qint64 v = std::max<qint64>(1, base) + qint64(random() % 400u);
+            if (out.size() > 1)
+                out += ',';
+            out += '{';
+            appendText(out, "st", priceText(strike, tick, decimals));
+            appendText(out, "v", QByteArray::number(v));
+            appendText(out, "p", QByteArray::number(side));
+            closeObject(out);
+        }
+    }
+    out += ']';
+    return out;
+}
+
 } // namespace peermarket

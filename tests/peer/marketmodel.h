@@ -83,4 +83,12 @@ QByteArray recordedDoMJson(int sid, const QDate &day, int records = 0);
 QByteArray packDoM(const QList<QPair<double, qint64>> &bids,
                    const QList<QPair<double, qint64>> &asks);
 
+// The volume profile of the trading days from to to, one element per price (merged to
+// multiples of ts when ts is above the tick): [{"p","v","dt","da","cnt"}], string values.
+QByteArray recordedProfileJson(int sid, const QDate &from, const QDate &to, double ts = 0,
+                               int records = 0);
+// Option open interest of a future on a day: calls ("p" 1) and puts ("p" 0) at strikes
+// around the day before's close, [{"st","v","p"}]; "[]" for an instrument that is no future.
+QByteArray optionInterestJson(int baseId, const QDate &day);
+
 } // namespace peermarket

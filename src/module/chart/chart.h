@@ -153,8 +153,59 @@ public:
 
     // Overrides of later parts of the window; empty until their owners land.
     Q_INVOKABLE void vHistChanged();
-    void hHistChanged() {}
-    void updateHeatmapState() {}
+    // Horizontal histograms: which rows take part, their data from the bars or the backend
+    // (charthorzhist.cpp).
+    Q_INVOKABLE void hHistChanged();
+    void calcHorzHistRow(int row, const QDateTime &begin, const QDateTime &end);
+    void finishHorzHistRow(int row);
+    void updateHorzHistLive(const TradeInfo &trade);
+    // A day-profile reply (mode "C") of a row; false when no row waits for the id.
+    bool applyHorzHistDayReply(int reqId, const QString &data);
+    // New session: clears the rows of the current periods; true when any was cleared.
+    bool clearSessionHorzHists();
+    // Delta type changed: clears the delta rows holding data; true when any was cleared.
+    bool clearDeltaHorzHists();
+    // Periodic refresh: value areas and the option-interest re-request.
+    void refreshHorzHists();
+    // Ticks the point of control moved from old to new (0: no move report).
+    static int pocMoveTicks(double oldPoc, double newPoc, double step);
+    void addHorzHistValue(int row, double price, qint64 value);
+    void sendOptionInterestRequest(int row);
+    void sendContractProfileRequest(int row);
+    // The point-of-control move of each row by the last live trade, in ticks (0: none);
+    // the live limit check reports it.
+    int lastPocMove[HorzHistList::Slots] = {};
+    // The limit rules of the rows come with the limit sets.
+    void checkHorzHistLimits(int) {}
+    void checkHorzHistLevelLimit(int, double, const TradeInfo &) {}
+    void updateHorzHistLimitMenu() {}
+    // Replies of the window's own data requests (chartuserdata.cpp).
+    void applyDomHistory(const QString &data);
+    void applyHorzHistReply(int row, const QString &data);
+    void applyComboProfile(int row, const QString &data);
+    // Sends the contract-details request (busy until its answer).
+    void requestContrSpec();
+    // The DoM history of a future, once per instrument stream.
+    void requestDomHistory();
+    int contrSpecReqId = 0;
+    // DoM heat map: on or off with its DoM registration, and every bar's levels from the
+    // DoM history (chartheatmap.cpp).
+    void updateHeatmapState();
+    void buildHeatmap();
+    // Second time-frame profiles (charttf2.cpp).
+    void buildTf2Profiles();
+    void addTf2ProfileItem(const Tick1secItem &item, qint64 bar, bool checkLimits, int shift);
+    void addToTf2Profile(qint64 profile, qint64 bar, double price, qint64 volume,
+                         qint64 deltaTick, qint64 deltaAggr, bool checkLimits);
+    // An int of "_tf2Settings"; the fallback while the group lacks the key.
+    int tf2Setting(const char *key, int fallback) const;
+    // The second time frame suits a chart of that time frame.
+    bool tf2Fits(int chartTf, int tf2) const;
+    // The point-of-control move of the last item added to a profile, in ticks (0: none).
+    int lastTf2PocMove = 0;
+    // The level limit checks of the profiles come with the limit sets.
+    void checkTf2ProfileLimits() {}
+    void checkTf2LevelLimit(qint64, qsizetype, int) {}
     void updateOtherLimitMenu();
     void updateAccData();
     void updatePosData();
@@ -492,7 +543,7 @@ public slots:
     // TnBaseWin
     void slot_SystemResume() override;
     void slot_NewTrade(TradeInfo trade) override;
-    void slot_UserDataRep(int, QString, int, int) override {}
+    void slot_UserDataRep(int pReqId, QString data, int msgType, int resCode) override;
     void slot_ExchConnChanged() override;
     void slot_UpdateData() override;
     void slot_UserSelfParamReady(QString name, int reqId, QString data) override;

@@ -153,7 +153,18 @@ void Chart::slot_NewTrade(TradeInfo trade)
         if (std::isnan(doc.liveHigh) || p > doc.liveHigh)
             doc.liveHigh = p;
     }
-    // Per-trade overlays (drawn profiles, levels, the second time frame) hook in here.
+    // Per-trade overlays (drawn profiles, levels) hook in here.
+    if (n > 0 && !hidden && symbol && secondTfActive()) {
+        Tick1secItem record;
+        record.time = trade.time;
+        record.price = p;
+        record.volume = trade.volume;
+        record.trades = trade.tradeCount;
+        record.deltaTick = trade.volume * trade.tickSide;
+        record.deltaAggr = trade.volume * trade.aggressorSide;
+        addTf2ProfileItem(record, n - 1, true, tf2Setting("TimeShift", 0));
+    }
+    updateHorzHistLive(trade);
 
     doc.lastPriceTime = trade.time;
     if (!hidden || doc.hiddenTicks)
@@ -558,6 +569,7 @@ void Chart::slot_UpdateData()
                     findPocRevisit(int(k));
             }
         }
+        refreshHorzHists();
     }
 
     if (live && domChanged && doc.heatmapOn && !doc.bars.isEmpty())

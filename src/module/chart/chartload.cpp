@@ -338,7 +338,9 @@ void Chart::slot_ChartDataReady(int pReqId, QString data, int resultCode)
         jobs.start([this, param, data] { loadJob(param, data); });
         return;
     }
-    // Horizontal-histogram rows and combo rows answer with their own parts.
+    if (applyHorzHistDayReply(pReqId, data))
+        return;
+    // Combo rows answer with their own part.
 }
 
 void Chart::loadJob(const JobParam &param, const QString &data)
@@ -674,8 +676,8 @@ void Chart::slot_NewSession(int id, bool pIsSim)
     doc.dateTo = symbolDate();
     setCtrlDate(QStringLiteral("deTo"), doc.dateTo);
     today = doc.dateTo;
-    // The horizontal histograms of the new session come with their own part.
-    hHistChanged();
+    if (clearSessionHorzHists())
+        hHistChanged();
 }
 
 void Chart::checkDayChange()
@@ -788,8 +790,11 @@ void Chart::setDeltaType(int val)
 {
     doc.deltaType = val;
     emit deltaTypeChanged();
-    if (hasPlot() && applied)
+    if (hasPlot() && applied) {
+        if (clearDeltaHorzHists())
+            hHistChanged();
         plotItem->update();
+    }
 }
 
 QCPRange Chart::normalKeyRange(int current, double plotWidth, int barWidth, double userSizeX,

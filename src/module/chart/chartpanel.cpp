@@ -375,9 +375,10 @@ void Chart::setTF2(int val)
         return;
     doc.tf2 = val;
     updateOtherLimitMenu();
-    // The second-time-frame profiles are built with their histogram's own part.
-    if (applied)
+    if (applied) {
+        buildTf2Profiles();
         repaint();
+    }
 }
 
 void Chart::setRange(int val)

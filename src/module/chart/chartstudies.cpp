@@ -118,6 +118,8 @@ void Chart::buildStudies()
             updateBoxes(1, -1);
             updateBoxes(2, -1);
         }
+        if (doc.heatmapOn && !simulator)
+            buildHeatmap();
         if (secondInUse)
             doc.alignSecondSymbol();
         if (relVolumeOn)
@@ -142,6 +144,7 @@ void Chart::buildStudies()
             hub->initStreamOpen(doc.idSymbol, doc.lastPriceTime, doc.lastPrice);
     }
 
+    buildTf2Profiles();
     hHistChanged();
 
     if (doc.chartType == TnQmlType::TimeFrame && doc.timeFrame >= 60

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QDateTime>
+#include <QHash>
+#include <QJsonObject>
+#include <QList>
+#include <QObject>
+#include <QString>
+
+#include <functional>
+
+class BackendPeer;
+class PeerLink;
+class TnMessage;
+
+// The chart window's own data answers of the backend peer, all from the market model:
+// contract details (386 -> 387), a contract's whole profile (362 -> 363), option open
+// interest (403) and the day's DoM history (404), the last two answered with the request's
+// own type.
+class BackendChartData : public QObject
+{
+    Q_OBJECT
+public:
+    explicit BackendChartData(BackendPeer &peer);
+
+    // The JSON of each request received (for 386 {"id": field 519}), by message type.
+    QHash<int, QList<QJsonObject>> requests;
+    // A text given here answers its type instead of the model.
+    QHash<int, QString> scripted;
+    // Off: requests are only recorded.
+    bool answer = true;
+    // The peer's clock (the DoM history reaches up to it).
+    std::function<QDateTime()> clock;
+    QDateTime now() const { return clock ? clock() : QDateTime::currentDateTimeUtc(); }
+
+    // The session day the instrument trades at the peer's clock.
+    QDate currentDay(int sid) const;
+    // The DoM history of the current day up to the clock, one snapshot every ten seconds,
+    // oldest first: [{"m","d"}].
+    QByteArray domHistory(int sid) const;
+    static QByteArray contractRows(int id);
+
+private:
+    bool onRequest(PeerLink *link, const TnMessage &message);
+    QString answerText(int type, const QJsonObject &json) const;
+};
+
+// Installs the answers on the peer (once per peer); installChart does it too.
+void installChartData(BackendPeer &peer);
+BackendChartData *backendChartData(BackendPeer &peer);
