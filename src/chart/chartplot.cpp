@@ -414,12 +414,10 @@ void ChartPlot::drawVertHist(QPainter *, int, int) {}
 void ChartPlot::drawZones(QPainter *, int, int) {}
 void ChartPlot::drawDoubleCluster(QPainter *, int, int) {}
 void ChartPlot::drawBox(QPainter *, int, int) {}
-void ChartPlot::drawPeriodProfiles(QPainter *, int, int) {}
 void ChartPlot::drawVwap(QPainter *, int, int) {}
 void ChartPlot::drawTwap(QPainter *, int, int) {}
 void ChartPlot::drawUnfinishedAuction(QPainter *, int, int) {}
 void ChartPlot::drawHorzHists(QPainter *) {}
-void ChartPlot::drawPeriodHistogram(QPainter *, int, int) {}
 void ChartPlot::drawAtr(QPainter *, int, int) {}
 void ChartPlot::drawRsi(QPainter *, int, int) {}
 void ChartPlot::drawTdSequentialLines(QPainter *, int, int) {}

@@ -11,6 +11,11 @@ struct ProfileLevel
 {
     double price = 0;
     qint64 volume = 0;
+    qint64 deltaTick = 0;
+    qint64 deltaAggr = 0;
+    // Highlight keys of the volume and the delta; 0 for none.
+    qint64 volumeKey = 0;
+    qint64 deltaKey = 0;
 };
 
 // The profile of one second-time-frame period.
