@@ -129,6 +129,8 @@ void ChartPlot::drawPeriodProfiles(QPainter *painter, int first, int last)
     }
     const QRect clip = clipRect();
     const double minWidth = 6 * zoom();
+    const bool image = painter->device() && painter->device()->devType() == QInternal::Image
+            && painter->worldTransform().isIdentity();
 
     for (const PeriodProfile &p : profiles) {
         if (p.firstBar >= last)
@@ -171,6 +173,12 @@ void ChartPlot::drawPeriodProfiles(QPainter *painter, int first, int last)
                     for (int k = 0; k < 2; ++k) {
                         if (lengths[k] <= 0)
                             continue;
+                        // On the image a row of pixels fills the same pixels as the flat-capped
+                        // line, without the line rasteriser's cost per pixel.
+                        if (image) {
+                            painter->fillRect(QRect(left, y, lengths[k], 1), colors[k]);
+                            continue;
+                        }
                         pens.set(colors[k]);
                         painter->drawLine(left, y, left + lengths[k], y);
                     }

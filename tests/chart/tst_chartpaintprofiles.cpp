@@ -204,6 +204,7 @@ private slots:
     void levelColours();
     void barsAndLinesOnPlainCharts_data();
     void barsAndLinesOnPlainCharts();
+    void lineRowsOnTheImage();
     void deltaBarOverVolumeBar();
     void summary();
     void histogramGuards_data();
@@ -526,6 +527,35 @@ void TstChartPaintProfiles::barsAndLinesOnPlainCharts()
         QCOMPARE(low.at(0).op.line.y1(), qreal(r.yOf(pp.low - kT / 2)));
     }
     QVERIFY(found);
+}
+
+void TstChartPaintProfiles::lineRowsOnTheImage()
+{
+    // The image gets the pixels of the recorded line: from its start up to, not including,
+    // its end.
+    ProfileRig p(hub.get());
+    PaintRig &r = p.r;
+    r.doc.chartKind = 0;
+    r.setView(0, r.doc.chartLow - 4 * kT);
+    p.set().setBool("ShowTPO", false);
+    p.set().setBool("ShowMaxVolume", false);
+    p.set().setBool("ShowHighLow", false);
+    p.set().setBool("ShowTPO2", false);
+    p.set().setBool("ShowSummary", false);
+    p.set().setInt("Transparency", 0);
+    const PeriodProfile &pp = r.doc.periodProfiles.at(1);
+    const int left = r.xOf(pp.firstBar);
+    const QList<Drawn> lines = within(only(p.paint(), "VolumeColor", Op::Line), left, left);
+    QVERIFY(lines.size() > 5);
+    const QImage img = r.render();
+    const QRgb volume = p.set().getColor("VolumeColor").rgb();
+    for (const Drawn &d : lines) {
+        const int y = int(d.op.line.y1());
+        const int end = int(d.op.line.x2());
+        QCOMPARE(img.pixel(left, y), volume);
+        QCOMPARE(img.pixel(end - 1, y), volume);
+        QVERIFY(img.pixel(end, y) != volume);
+    }
 }
 
 void TstChartPaintProfiles::deltaBarOverVolumeBar()
