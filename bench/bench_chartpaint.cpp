@@ -5,6 +5,9 @@
 // Trading cases (the views of cases 0 and 1 with 50 working orders and 2,000 own trades):
 // trading_added paints them with and without the marks in turn; goal added_ms at most 1 ms.
 // studies_added does the same with every study on (goal: with_ms at most 16, added_ms 4).
+// Profile cases (the views of cases 0 and 1 with 20 second time-frame profiles of 400
+// levels, rays and summaries on): profiles_added paints them with and without the profiles
+// in turn; goal added_ms at most 3 ms.
 // Histogram cases: ten horizontal histograms over 2,000 levels and eight vertical rows on the
 // footprints of cases 0 and 1; hists_added paints them with and without the rows in turn,
 // goal added_ms at most 3 ms. The combined case adds them to the edge columns, the studies
@@ -65,7 +68,9 @@ enum Case {
     Trading400,
     HistsAll,
     Hists400,
-    Combined
+    Combined,
+    ProfilesAll,
+    Profiles400
 };
 
 // Ten horizontal histograms over 2,000 levels around the last close and the eight vertical
@@ -195,6 +200,8 @@ struct Fixture
         const ClusterChartItem &end = rig.doc.bars.constLast();
         if (c == TradingAll || c == Trading400 || c == Combined)
             addTrading();
+        if (c == ProfilesAll || c == Profiles400)
+            addProfiles();
         if (c == Combined) {
             for (const ClusterChart::StudyGroup &g : rig.doc.studyGroups())
                 if (g.group->bools.contains(QStringLiteral("Show")))
@@ -209,6 +216,7 @@ struct Fixture
         case Line50k:
         case TradingAll:
         case HistsAll:
+        case ProfilesAll:
             rig.zoomOut();
             break;
         case EdgeBase5k:
@@ -223,6 +231,7 @@ struct Fixture
         case Trading400:
         case Hists400:
         case Combined:
+        case Profiles400:
             rig.keyAxis->setRange(QCPRange(lastBar - 400, lastBar));
             rig.valueAxis->setRange(QCPRange(end.low - 60, end.high + 60));
             break;
@@ -305,6 +314,57 @@ struct Fixture
         m.pipsText = QStringLiteral("+8.0pips");
         m.openPLText = QStringLiteral("$400.00");
         m.openPLText2 = QStringLiteral("+0.05%");
+    }
+
+    // 20 hourly periods over the bars, 400 levels each from the period's low, every POC ray
+    // drawn and every summary shown.
+    void addProfiles()
+    {
+        const double tick = rig::PaintRig::kTick;
+        const QList<ClusterChartItem> &bars = rig.doc.bars;
+        const int n = int(bars.size());
+        const int per = n / 20;
+        rig.doc.tf2 = 3600;
+        rig.doc.periodProfileStep = tick;
+        TnBaseProp &s = rig.doc.tf2Settings;
+        s.setString("DataType", "VD");
+        s.setBool("MaxVolumeRay", true);
+        s.setBool("MaxVolRayAlways", true);
+        s.setBool("VolHist", true);
+        qint64 *m = rig.doc.profileMax;
+        for (int k = 0; k < 20; ++k) {
+            PeriodProfile p;
+            p.firstBar = k * per;
+            p.lastBar = k == 19 ? n - 1 : (k + 1) * per - 1;
+            p.start = bars.at(p.firstBar).time;
+            double low = bars.at(p.firstBar).low;
+            for (qint64 i = p.firstBar; i <= p.lastBar; ++i)
+                low = qMin(low, bars.at(i).low);
+            for (int j = 0; j < 400; ++j) {
+                ProfileLevel l;
+                l.price = low + j * tick;
+                const int d = qAbs(j - 200);
+                l.volume = 50 + (200 - d) * 40 + (j * 37 + k * 11) % 300;
+                l.deltaAggr = l.deltaTick = ((j * 53 + k) % 200 - 100) * 8;
+                p.volume += l.volume;
+                p.deltaAggr += l.deltaAggr;
+                if (l.volume > p.maxLevelVolume) {
+                    p.maxLevelVolume = l.volume;
+                    p.poc = l.price;
+                }
+                p.levels.append(l);
+            }
+            p.deltaTick = p.deltaAggr;
+            p.low = p.levels.constFirst().price;
+            p.high = p.levels.constLast().price;
+            p.valueArea(70, p.valueAreaHigh, p.valueAreaLow);
+            p.valueArea(30, p.valueAreaHigh2, p.valueAreaLow2);
+            p.pocState = k % 2 ? int(p.lastBar + per / 2) : 0;
+            m[0] = qMax(m[0], p.maxLevelVolume);
+            m[1] = qMax(m[1], p.volume);
+            m[2] = m[3] = qMax(m[3], qAbs(p.deltaAggr));
+            rig.doc.periodProfiles.append(p);
+        }
     }
 
     TnData hub;
@@ -537,12 +597,46 @@ void BM_StudiesAdded(benchmark::State &state)
     state.counters["goal_added_ms"] = 4.0;
 }
 
+// The profiles on and off, alternating, as trading_added does.
+void BM_ProfilesAdded(benchmark::State &state)
+{
+    Fixture f(Case(state.range(0)));
+    std::vector<double> on;
+    std::vector<double> off;
+    long long allocations = 0;
+    for (auto _ : state) {
+        for (int tf2 : {3600, 0}) {
+            f.rig.doc.tf2 = tf2;
+            const long long before = gAllocations.load();
+            const auto t0 = std::chrono::steady_clock::now();
+            {
+                QPainter p(&f.image);
+                f.rig.plot->draw(&p);
+            }
+            const auto t1 = std::chrono::steady_clock::now();
+            (tf2 ? on : off).push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
+            if (tf2)
+                allocations += gAllocations.load() - before;
+        }
+    }
+    std::sort(on.begin(), on.end());
+    std::sort(off.begin(), off.end());
+    const double medianOn = on[on.size() / 2];
+    const double medianOff = off[off.size() / 2];
+    state.counters["with_ms"] = medianOn;
+    state.counters["without_ms"] = medianOff;
+    state.counters["added_ms"] = medianOn - medianOff;
+    state.counters["goal_ms"] = kGoalMs;
+    state.counters["goal_added_ms"] = 3.0;
+    state.counters["allocs"] = double(allocations) / double(on.size());
+}
+
 void cases(benchmark::internal::Benchmark *b)
 {
     b->ArgName("case");
     for (int c : {AllVisible, Visible400, Texts45, Highlighted5, Bars50k, Candles5k, Candles50k,
                   Line50k, Ticks200k, EdgeBase5k, Edge5k, TradingAll, Trading400, HistsAll,
-                  Hists400, Combined})
+                  Hists400, Combined, ProfilesAll, Profiles400})
         b->Arg(c);
     b->Unit(benchmark::kMillisecond);
 }
@@ -553,7 +647,8 @@ void cases(benchmark::internal::Benchmark *b)
 // chart of 200,000 ticks; 9 the footprints of case 0 with room at the right edge, 10 the
 // same with a book of 2 x 250 and a flow table of 2,000 levels there; 11 case 0 and 12
 // case 1 with the trading marks; 13 case 0 and 14 case 1 with the histograms, 15 case 1
-// with the histograms, the edge columns, every study and the trading marks.
+// with the histograms, the edge columns, every study and the trading marks; 16 case 0 and
+// 17 case 1 with 20 period profiles.
 BENCHMARK_TEMPLATE(BM_Paint, true)->Name("toImage_1920x1080")->Apply(cases);
 BENCHMARK_TEMPLATE(BM_Paint, false)->Name("pass_only")->Apply(cases);
 // Every study on the footprints of case 0 (all visible) and case 1 (400 visible).
@@ -563,6 +658,8 @@ BENCHMARK(BM_TradingAdded)->Name("trading_added")->ArgName("case")->Arg(TradingA
         ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_HistsAdded)->Name("hists_added")->ArgName("case")->Arg(HistsAll)->Arg(Hists400)
         ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ProfilesAdded)->Name("profiles_added")->ArgName("case")->Arg(ProfilesAll)
+        ->Arg(Profiles400)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {

@@ -8,10 +8,12 @@ target_sources(tarnexcore PRIVATE
   src/chart/chartplottick.cpp     # tick charts
   src/chart/chartplotedge.cpp     # right-edge DoM and flow columns, last price
   src/chart/chartplothists.cpp    # contract lines, histogram rows, zones, horizontal histograms
+  src/chart/chartplotprofiles.cpp # second time-frame period profiles and histogram
   src/chart/tndrawtool.h src/chart/tndrawtool.cpp)
 
 tn_add_test(tst_chartpaint SOURCES tests/chart/tst_chartpaint.cpp tests/chartpaintrig.h)
 tn_add_test(tst_chartpaintbars SOURCES tests/chart/tst_chartpaintbars.cpp tests/chartpaintrig.h)
 tn_add_test(tst_chartpaintedge SOURCES tests/chart/tst_chartpaintedge.cpp tests/chartpaintrig.h)
 tn_add_test(tst_chartpainthists SOURCES tests/chart/tst_chartpainthists.cpp tests/chartpaintrig.h)
+tn_add_test(tst_chartpaintprofiles SOURCES tests/chart/tst_chartpaintprofiles.cpp tests/chartpaintrig.h)
 tn_add_bench(bench_chartpaint bench/bench_chartpaint.cpp)

@@ -10,7 +10,7 @@
 # trades of the replay account).
 # Usage: scripts/screenshots.sh OUTPUT_FOLDER [BUILD_FOLDER]
 # With TN_SHOT_CHART_ONLY=1: only the charts of the running program (chart-window.png,
-# chart_histograms.png, chart_contract_lines.png, chart-trading.png).
+# chart_histograms.png, chart_contract_lines.png, chart-trading.png, chart_tf2_profiles.png).
 set -eu
 
 # Inside the program's D-Bus session: a secret store, the saved demo login, the peer.
@@ -302,7 +302,7 @@ mkdir -p "$out"
 out=$(cd "$out" && pwd)
 build=$(cd "$build" && pwd)
 
-for target in tst_qmlshell tst_chartpaint tst_chartpaintbars tst_chartpaintedge tst_chartpainthists tst_charttrading Tarnex tarnexpeer tarnexseed tarnexwinshot; do
+for target in tst_qmlshell tst_chartpaint tst_chartpaintbars tst_chartpaintedge tst_chartpainthists tst_chartpaintprofiles tst_charttrading Tarnex tarnexpeer tarnexseed tarnexwinshot; do
     if [ ! -x "$build/$target" ]; then
         cmake --build "$build" --target "$target"
     fi
@@ -329,6 +329,11 @@ TN_SCREENSHOT_DIR="$out" QT_QPA_PLATFORM=xcb LC_ALL=C.UTF-8 \
 TN_SCREENSHOT_DIR="$out" QT_QPA_PLATFORM=xcb LC_ALL=C.UTF-8 \
     xvfb-run -a -s "-screen 0 1920x1080x24 -dpi 96" \
     "$build/tst_chartpainthists" fixture
+
+# Second time-frame profiles and the period histogram over a generated footprint.
+TN_SCREENSHOT_DIR="$out" QT_QPA_PLATFORM=xcb LC_ALL=C.UTF-8 \
+    xvfb-run -a -s "-screen 0 1920x1080x24 -dpi 96" \
+    "$build/tst_chartpaintprofiles" fixture
 
 # The trading marks: orders, brackets, the position, own trades and the P/L texts.
 TN_SCREENSHOT_DIR="$out" QT_QPA_PLATFORM=xcb LC_ALL=C.UTF-8 \

@@ -410,5 +410,3 @@ void ChartPlot::drawGrid(QPainter *, int, int) {}
 void ChartPlot::drawHeatmap(QPainter *, int, int, int) {}
 void ChartPlot::drawDoubleCluster(QPainter *, int, int) {}
 void ChartPlot::drawBox(QPainter *, int, int) {}
-void ChartPlot::drawPeriodProfiles(QPainter *, int, int) {}
-void ChartPlot::drawPeriodHistogram(QPainter *, int, int) {}

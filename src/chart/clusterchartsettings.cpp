@@ -318,6 +318,7 @@ void ClusterChart::applyCarriedStudyTexts()
 
 void ClusterChart::defineSettingsGroups()
 {
+    tf2Settings.createTf2Settings();
     stCot.createStCot();
     stBarSize.createStBarSize();
     stBarComplete.createStBarComplete();

@@ -206,6 +206,9 @@ public:
     void defaultStRCI();
     void createStPivotPoints();
     void defaultStPivotPoints();
+    // The second time frame's period profiles and period histogram.
+    void createTf2Settings();
+    void defaultTf2Settings();
     // The chart window's trading set: order confirmations and the trading marks.
     void createChartTradingSettings();
     void defaultChartTradingSettings();

@@ -845,35 +845,42 @@ void tst_ChartPanel::otherLimitMenu_data()
     QTest::addColumn<int>("tf2");
     QTest::addColumn<bool>("barSize");
     QTest::addColumn<bool>("cot");
+    QTest::addColumn<QString>("tf2Type");
     QTest::addColumn<QStringList>("entries");
     QTest::addColumn<bool>("menuShown");
 
     const int cl = TnQmlType::CkSingleCluster, dbl = TnQmlType::CkDoubleCluster;
     QTest::newRow("nothing on") << kEs << 0 << cl << false << false << 0 << false << false
-                                << QStringList() << false;
+                                << "V" << QStringList() << false;
     QTest::newRow("DoM histogram") << kEs << 0 << cl << true << false << 0 << false << false
-                                   << words("buy sell DoMdelta") << true;
+                                   << "V" << words("buy sell DoMdelta") << true;
     QTest::newRow("flow") << kEs << 0 << cl << false << true << 0 << false << false
-                          << words("flowBuySell") << true;
-    // The second time frame's data type comes with that histogram's settings schema; until
-    // then its entries stay hidden while the submenu itself is offered.
-    QTest::newRow("second time frame") << kEs << 0 << cl << false << false << 900 << false
-                                       << false << QStringList() << true;
+                          << "V" << words("flowBuySell") << true;
+    // The second time frame offers its levels by the data type of its profiles.
+    QTest::newRow("second time frame, volume") << kEs << 0 << cl << false << false << 900
+                                               << false << false << "V" << words("vol") << true;
+    QTest::newRow("second time frame, volume and delta")
+            << kEs << 0 << cl << false << false << 3600 << false << false << "VD"
+            << words("vol delta") << true;
+    QTest::newRow("second time frame, delta") << kEs << 0 << cl << false << false << 3600
+                                              << false << false << "D" << words("delta") << true;
     QTest::newRow("session split on a CME future") << kEs << 0 << cl << false << false << -2
-                                                   << false << false << QStringList() << true;
+                                                   << false << false << "V" << words("vol")
+                                                   << true;
     QTest::newRow("session split on a stock") << kStock << 0 << cl << false << false << -2
-                                              << false << false << QStringList() << false;
+                                              << false << false << "V" << QStringList()
+                                              << false;
     QTest::newRow("bar size on clusters") << kEs << 0 << cl << false << false << 0 << true
-                                          << false << words("barSize") << true;
+                                          << false << "V" << words("barSize") << true;
     QTest::newRow("bar size on bars") << kEs << 0 << 0 << false << false << 0 << true
-                                      << false << QStringList() << false;
+                                      << false << "V" << QStringList() << false;
     QTest::newRow("COT on a double cluster") << kEs << 0 << dbl << false << false << 0 << false
-                                             << true << words("cotHigh cotLow") << true;
+                                             << true << "V" << words("cotHigh cotLow") << true;
     QTest::newRow("COT and bar size on a tick chart")
-            << kEs << 7 << cl << false << false << 0 << true << true << QStringList()
+            << kEs << 7 << cl << false << false << 0 << true << true << "V" << QStringList()
             << false;
     QTest::newRow("no symbol") << 0 << 0 << cl << true << true << 900 << true << true
-                               << QStringList() << false;
+                               << "V" << QStringList() << false;
 }
 
 void tst_ChartPanel::otherLimitMenu()
@@ -886,6 +893,7 @@ void tst_ChartPanel::otherLimitMenu()
     QFETCH(int, tf2);
     QFETCH(bool, barSize);
     QFETCH(bool, cot);
+    QFETCH(QString, tf2Type);
     QFETCH(QStringList, entries);
     QFETCH(bool, menuShown);
     Chart *win = open();
@@ -897,6 +905,7 @@ void tst_ChartPanel::otherLimitMenu()
     win->domShown = domShown;
     win->p_Settings.setBool(QStringLiteral("ShowFlowBuySell"), flow);
     win->doc.tf2 = tf2;
+    win->doc.tf2Settings.setString(QStringLiteral("DataType"), tf2Type);
     win->doc.stBarSize.setBool(QStringLiteral("Show"), barSize);
     win->doc.stCot.setBool(QStringLiteral("Show"), cot);
     win->updateOtherLimitMenu();

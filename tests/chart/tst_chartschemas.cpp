@@ -54,6 +54,9 @@ private slots:
     void movingAverageItems();
     void supertrendMultiplierInTenths();
     void loadedIntsKeepWithinLimits();
+    void tf2SettingsTable();
+    void tf2SummaryFontFollowsTheScale_data();
+    void tf2SummaryFontFollowsTheScale();
     void documentGroups();
     void documentReadsItsStudies();
 };
@@ -79,6 +82,7 @@ void tst_ChartSchemas::conformance_data()
     QTest::newRow("Moving Average") << &TnBaseProp::createStMovingAverage << 24;
     QTest::newRow("RSI") << &TnBaseProp::createStRCI << 18;
     QTest::newRow("Pivot Points") << &TnBaseProp::createStPivotPoints << 9;
+    QTest::newRow("TF2 settings") << &TnBaseProp::createTf2Settings << 39;
     QTest::newRow("chart trading") << &TnBaseProp::createChartTradingSettings << 40;
 }
 
@@ -402,11 +406,71 @@ void tst_ChartSchemas::loadedIntsKeepWithinLimits()
     QCOMPARE(p.getInt("DoMSize"), 250);
 }
 
+void tst_ChartSchemas::tf2SettingsTable()
+{
+    TnBaseProp p;
+    p.createTf2Settings();
+    QCOMPARE(p.items.size(), 39);
+    int separators = 0;
+    for (const auto &e : p.items)
+        separators += e.type == TnBaseProp::SeparatorType ? 1 : 0;
+    QCOMPARE(separators, 7);
+    QCOMPARE(p.items.first().key, QStringLiteral("DataType"));
+    QCOMPARE(p.items.last().key, QStringLiteral("VolHistSize"));
+    QCOMPARE(p.enumLists.value("DataType").names, (QStringList{"V", "VD", "D"}));
+    QCOMPARE(p.enumLists.value("DataType").captions, (QStringList{"Volume", "Vol-Delta", "Delta"}));
+    QCOMPARE(p.enumLists.value("VertHistType").names, (QStringList{"V", "D"}));
+    QCOMPARE(p.getString("DataType"), QStringLiteral("V"));
+    QCOMPARE(p.getString("VertHistType"), QStringLiteral("V"));
+    QCOMPARE(p.getInt("Transparency"), 40);
+    QCOMPARE(p.getInt("TPOsize"), 70);
+    QCOMPARE(p.getInt("TPO2size"), 30);
+    QCOMPARE(p.getInt("VolHistSize"), 20);
+    QCOMPARE(p.getColor("SummaryColor"), QColor("#C0C0C0"));
+    QCOMPARE(p.getColor("TPO2LineColor"), QColor("yellow"));
+    QVERIFY(!p.getBool("VolHist") && !p.getBool("MaxVolumeRay") && p.getBool("ShowProfile"));
+
+    // Hours back down to -23; beyond it the limit.
+    QVERIFY(p.fromJson(R"({"ints":[["TimeShift",-23]]})"));
+    QCOMPARE(p.getInt("TimeShift"), -23);
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("TimeShift.*-30.*-23"));
+    QVERIFY(p.fromJson(R"({"ints":[["TimeShift",-30]]})"));
+    QCOMPARE(p.getInt("TimeShift"), -23);
+    QVERIFY(p.fromJson(R"({"ints":[["PriceTickSize",4]],"strings":[["DataType","VD"]]})"));
+    QCOMPARE(p.getInt("PriceTickSize"), 4);
+    QCOMPARE(p.getString("DataType"), QStringLiteral("VD"));
+}
+
+void tst_ChartSchemas::tf2SummaryFontFollowsTheScale_data()
+{
+    QTest::addColumn<double>("scale");
+    QTest::addColumn<int>("size");
+    QTest::newRow("1") << 1.0 << 14;
+    QTest::newRow("1.5") << 1.5 << 21;
+    QTest::newRow("1.25 rounds half away from zero") << 1.25 << 18;
+}
+
+void tst_ChartSchemas::tf2SummaryFontFollowsTheScale()
+{
+    QFETCH(double, scale);
+    QFETCH(int, size);
+    TnBaseProp p;
+    p.scaleFactor = scale;
+    p.createTf2Settings();
+    QCOMPARE(p.getInt("SummaryFontSize"), size);
+    // Restore Default takes the scale in force then.
+    p.setInt("SummaryFontSize", 30);
+    p.scaleFactor = 2;
+    p.restoreDefault();
+    QCOMPARE(p.getInt("SummaryFontSize"), 28);
+}
+
 void tst_ChartSchemas::documentGroups()
 {
     ClusterChart c;
     c.defineSettingsGroups();
     const std::pair<TnBaseProp *, int> groups[] = {
+            {&c.tf2Settings, 39},
             {&c.stCot, 5},           {&c.stBarSize, 4},          {&c.stBarComplete, 3},
             {&c.stTpoVol, 3},        {&c.stHeatmap, 7},          {&c.stUnfinishedAuction, 5},
             {&c.stClassicProfile, 15}, {&c.stTWap, 4},           {&c.stTDSequential, 12},
@@ -440,10 +504,13 @@ void tst_ChartSchemas::documentReadsItsStudies()
     QVERIFY(c.fromJson(R"({"tickSize":1,"tf":60})"));
     QCOMPARE(c.stRCI.getInt("Period"), 21);
 
-    // A record read before the schemas exist reaches the set when they are defined.
+    // A record read before the schemas exist reaches the set when they are defined; the
+    // second time-frame set is there by then too.
     ClusterChart d;
     QVERIFY(d.fromJson(with));
     d.defineSettingsGroups();
+    QCOMPARE(d.tf2Settings.rowCount(), 39);
+    QVERIFY(d.tf2Settings.isDefault);
     QCOMPARE(d.stRCI.getInt("Period"), 21);
     QCOMPARE(d.stRCI.getInt("SMAperiod"), 14);
 }

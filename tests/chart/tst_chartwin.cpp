@@ -85,6 +85,7 @@ private slots:
     void settingsRequests_data();
     void settingsRequests();
     void repliesInAnyOrderEndBusy();
+    void savedTf2SettingsLoad();
     void plotSetUp();
     void lastPriceLabelSide_data();
     void lastPriceLabelSide();
@@ -411,6 +412,38 @@ void tst_ChartWin::repliesInAnyOrderEndBusy()
     QTRY_VERIFY(win->pendingRequests.isEmpty());
     QCOMPARE(win->doc.stCot.getBool(QStringLiteral("Show")), cot.getBool(QStringLiteral("Show")));
     QVERIFY(!busyShown(win));
+}
+
+void tst_ChartWin::savedTf2SettingsLoad()
+{
+    serveStale({QStringLiteral("_tf2Settings"), QStringLiteral("_stClassicProfile")});
+    Chart *win = open();
+    QVERIFY(win);
+    QTRY_COMPARE(asked.size(), 2);
+    QCOMPARE(asked.at(0).name, QStringLiteral("Chart_tf2Settings"));
+    QCOMPARE(win->doc.tf2Settings.rowCount(), 39);
+    QVERIFY(!win->doc.tf2Settings.getBool(QStringLiteral("VolHist")));
+
+    TnBaseProp tf2;
+    tf2.createTf2Settings();
+    tf2.setBool(QStringLiteral("VolHist"), true);
+    tf2.setString(QStringLiteral("DataType"), QStringLiteral("VD"));
+    tf2.setInt(QStringLiteral("TimeShift"), -5);
+    for (const Asked &a : std::as_const(asked)) {
+        TnMessage rep;
+        rep.setType(TnMessage::ocaGetUserSelfParamRep);
+        rep.addInt(TnMessage::ocfReqId, a.reqId);
+        rep.addInt(TnMessage::ocfSeq, seq);
+        rep.addString(TnMessage::ocfName, a.name);
+        rep.addString(TnMessage::ocfText, a.name.endsWith(QLatin1String("_tf2Settings"))
+                                                  ? packed(tf2)
+                                                  : QString());
+        a.link->send(rep);
+    }
+    QTRY_VERIFY(win->pendingRequests.isEmpty());
+    QVERIFY(win->doc.tf2Settings.getBool(QStringLiteral("VolHist")));
+    QCOMPARE(win->doc.tf2Settings.getString(QStringLiteral("DataType")), QStringLiteral("VD"));
+    QCOMPARE(win->doc.tf2Settings.getInt(QStringLiteral("TimeShift")), -5);
 }
 
 // ---- Plot ----

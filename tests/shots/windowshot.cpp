@@ -8,7 +8,8 @@
 // order (chart-trading.png), then a playing market replay of ES's two nearest contracts
 // and a stock with trades on the replay account (market_replay.png,
 // market_replay_trades.png).
-// A further chart shows the studies with the crosshair box (chart_studies.png).
+// A further chart shows the studies with the crosshair box (chart_studies.png), another the
+// hourly second time-frame profiles (chart_tf2_profiles.png).
 // Usage: tarnexwinshot OUTPUT_FOLDER (TN_SHOT_CHART_ONLY: the charts alone;
 // TN_SHOT_REPLAY_ONLY: the replay alone)
 #include "replay/marketreplay.h"
@@ -25,6 +26,7 @@
 #include "market/symbolinfoitem.h"
 #include "hub/tndata.h"
 #include "app/tnqmltype.h"
+#include "settings/tnbaseprop.h"
 #include "trading/tntrading.h"
 
 #include <QDir>
@@ -177,8 +179,9 @@ bool shootDoM(TnData *hub, const QString &out)
 }
 
 // The chart window on ES, opened as the component menu does, chosen and applied on today's
-// range as a five-minute footprint: today's bars load and the live feed extends them.
-bool shootChart(TnData *hub, const QString &out)
+// range as a five-minute footprint: today's bars load and the live feed extends them. With
+// tf2 the second time frame is chosen too.
+bool shootChart(TnData *hub, const QString &out, const QString &file, int tf2 = 0)
 {
     TnBaseWin *page = nullptr;
     hub->runComponent(QStringLiteral("Chart"), &page, false);
@@ -206,15 +209,34 @@ bool shootChart(TnData *hub, const QString &out)
     chart->setCtrlVal(QStringLiteral("cbChartKind"), TnQmlType::CkSingleCluster);
     if (chart->doc.chartKind != TnQmlType::CkSingleCluster)
         chart->doc.chartKind = TnQmlType::CkSingleCluster;
+    if (tf2 != 0) {
+        chart->setCtrlVal(QStringLiteral("cbTF2"), tf2);
+        chart->setTF2(tf2);
+    }
     chart->onApplyClick();
     const bool loaded = waitFor([chart] { return chart->applied && !chart->busy
                                                  && chart->doc.count() > 0; }, 30000);
     if (!loaded)
         std::fprintf(stderr, "the chart did not load\n");
     pause(8000);
-    const bool ok = save(chart, out + QStringLiteral("/chart-window.png")) && loaded;
+    if (tf2 != 0 && chart->doc.periodProfiles.isEmpty())
+        std::fprintf(stderr, "the chart shows no second time-frame profiles\n");
+    const bool ok = save(chart, out + QLatin1Char('/') + file) && loaded;
     chart->qmlWin->close();
     return ok;
+}
+
+// The chart of ES with hourly profiles; the saved second time-frame settings, as the
+// settings dialog leaves them, turn the period histogram and the POC rays on.
+bool shootTf2Chart(TnData *hub, const QString &out)
+{
+    TnBaseProp tf2;
+    tf2.createTf2Settings();
+    tf2.setBool(QStringLiteral("VolHist"), true);
+    tf2.setBool(QStringLiteral("MaxVolumeRay"), true);
+    tf2.setString(QStringLiteral("DataType"), QStringLiteral("VD"));
+    hub->saveUserSelfParam(QStringLiteral("Chart_tf2Settings"), &tf2, true);
+    return shootChart(hub, out, QStringLiteral("chart_tf2_profiles.png"), 3600);
 }
 
 // Until the chart window fills its histogram rows itself, the picture fills them as the
@@ -636,9 +658,9 @@ int main(int argc, char **argv)
         return ok ? 0 : 1;
     };
     if (qEnvironmentVariableIsSet("TN_SHOT_CHART_ONLY"))
-        return finish(shootChart(hub, out) && shootHistograms(hub, out)
+        return finish(shootChart(hub, out, QStringLiteral("chart-window.png")) && shootHistograms(hub, out)
                       && shootContractLines(hub, out) && shootTradingChart(hub, out)
-                      && shootStudiesChart(hub, out));
+                      && shootStudiesChart(hub, out) && shootTf2Chart(hub, out));
     if (qEnvironmentVariableIsSet("TN_SHOT_REPLAY_ONLY"))
         return finish(shootReplay(hub, out));
     bool ok = shootTemplateDialog(hub, out);
@@ -675,11 +697,12 @@ int main(int argc, char **argv)
     pause(6000);
     ok = save(ts, out + QStringLiteral("/time_sales_aggregate.png")) && ok;
     ok = shootDoM(hub, out) && ok;
-    ok = shootChart(hub, out) && ok;
+    ok = shootChart(hub, out, QStringLiteral("chart-window.png")) && ok;
     ok = shootHistograms(hub, out) && ok;
     ok = shootContractLines(hub, out) && ok;
     ok = shootTradingChart(hub, out) && ok;
     ok = shootStudiesChart(hub, out) && ok;
+    ok = shootTf2Chart(hub, out) && ok;
     ok = shootReplay(hub, out) && ok;
     return finish(ok);
 }

@@ -113,8 +113,7 @@ Chart::Chart(TnData *hub, const QString &objName, bool isLayout)
     p_Settings.isDefault = true;
     p_TradingSettings.createChartTradingSettings();
     p_TradingSettings.isDefault = true;
-    // The second time-frame schema arrives with its own set; until then that group holds
-    // no keys and its saved text changes nothing.
+    // Every settings group has its schema before the saved texts are asked for.
     lastPriceKeys = chartLastPriceKeys();
     clusterKeys = chartClusterKeys();
     barTickKeys = chartBarTickKeys();
