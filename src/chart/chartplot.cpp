@@ -406,8 +406,6 @@ void ChartPlot::drawShortLastPrice(QPainter *painter)
 }
 
 // Painters of the other chart kinds and overlays: each comes with its own chart feature.
-void ChartPlot::drawGrid(QPainter *, int, int) {}
-void ChartPlot::drawHeatmap(QPainter *, int, int, int) {}
 void ChartPlot::drawCrosshair(QPainter *) {}
 void ChartPlot::drawContractLines(QPainter *, int, int) {}
 void ChartPlot::drawVertHist(QPainter *, int, int) {}
