@@ -4,10 +4,98 @@
 
 #include "chart/clusterchart.h"
 #include "chart/tnaxis.h"
+#include "qcustomplot/qcaxisrect.h"
 #include "hub/tndata.h"
 #include "settings/tnbaseprop.h"
 
 #include <QPainter>
+#include <QRegion>
+
+#include <algorithm>
+
+namespace {
+// Opaque one-colour fills written straight into the plot's image: a heat map has a cell per
+// level and bar, too many for one painter call each. Only where the result equals the
+// painter's (an unshared 32-bit image without transform, opacity or a shaped clip); null
+// otherwise, and the painter draws.
+class CellWriter
+{
+public:
+    CellWriter(QPainter *painter, const QRect &plot)
+    {
+        QPaintDevice *device = painter->device();
+        if (!device || device->devType() != QInternal::Image || !painter->worldTransform().isIdentity()
+            || painter->opacity() != 1.0
+            || painter->compositionMode() != QPainter::CompositionMode_SourceOver)
+            return;
+        auto *image = static_cast<QImage *>(device);
+        const QImage::Format f = image->format();
+        if ((f != QImage::Format_RGB32 && f != QImage::Format_ARGB32
+             && f != QImage::Format_ARGB32_Premultiplied)
+            || image->devicePixelRatio() != 1.0 || !image->isDetached())
+            return;
+        mClip = plot & image->rect();
+        if (painter->hasClipping()) {
+            const QRegion region = painter->clipRegion();
+            if (region.rectCount() > 1)
+                return;
+            mClip &= region.boundingRect();
+        }
+        mBits = image->bits();
+        mStride = image->bytesPerLine();
+    }
+    bool active() const { return mBits != nullptr; }
+    // Corners included.
+    void fill(int x1, int y1, int x2, int y2, QRgb rgb)
+    {
+        const int left = qMax(qMin(x1, x2), mClip.left());
+        const int right = qMin(qMax(x1, x2), mClip.right());
+        const int top = qMax(qMin(y1, y2), mClip.top());
+        const int bottom = qMin(qMax(y1, y2), mClip.bottom());
+        for (int y = top; y <= bottom && left <= right; ++y) {
+            auto *line = reinterpret_cast<QRgb *>(mBits + qsizetype(y) * mStride);
+            std::fill(line + left, line + right + 1, rgb);
+        }
+    }
+
+private:
+    uchar *mBits = nullptr;
+    qsizetype mStride = 0;
+    QRect mClip;
+};
+
+// The value axis's pixel of a price with its constants taken once: the same arithmetic as
+// the axis's own for a linear, unreversed scale, without a call per level.
+class RowPixels
+{
+public:
+    explicit RowPixels(const TnAxis *axis)
+        : mAxis(axis)
+        , mLinear(axis->scaleType() == QCPAxis::stLinear && !axis->rangeReversed()
+                  && axis->orientation() == Qt::Vertical)
+    {
+        const QRect r = axis->axisRect()->rect();
+        mBottom = r.bottom();
+        mHeight = r.height();
+        mLower = axis->range().lower;
+        mSize = axis->range().upper - mLower;
+    }
+    int operator()(double price) const
+    {
+        if (!mLinear)
+            return chartPixel(mAxis->coordToPixel(price));
+        return chartPixel(mBottom - (price - mLower) / mSize * mHeight);
+    }
+
+private:
+    const TnAxis *mAxis;
+    bool mLinear;
+    double mBottom = 0;
+    double mHeight = 0;
+    double mLower = 0;
+    double mSize = 1;
+};
+} // namespace
 
 QColor heatmapColor(const QImage &palette, qint64 volume, qint64 barMax, int brightness)
 {
@@ -56,6 +144,8 @@ void ChartPlot::drawHeatmap(QPainter *painter, int firstIndex, int lastIndex, in
     const bool tall = tickHeight >= 2;
     const double half = tick * 0.5;
 
+    CellWriter cells(painter, plotRect());
+    const RowPixels row(mValueTnAxis);
     QPen pen;
     pen.setWidth(0);
     QRgb penRgb = 0;
@@ -102,20 +192,27 @@ void ChartPlot::drawHeatmap(QPainter *painter, int firstIndex, int lastIndex, in
         for (const QList<HeatmapLevel> *side : {&bar.heatLevelsA, &bar.heatLevelsB}) {
             int lastRow = -1;
             for (const HeatmapLevel &l : *side) {
-                if (l.size <= lowCut)
+                // Coloured under other cut-offs: shown once the window rebuilds the levels.
+                if (l.size <= lowCut || !l.color.isValid())
                     continue;
                 if (!tall) {
-                    const int y = py(l.price);
+                    const int y = row(l.price);
                     if (y == lastRow)
                         continue;
                     lastRow = y;
+                    if (cells.active()) {
+                        cells.fill(x1, y, x2, y, l.color.rgba());
+                        continue;
+                    }
                     usePen(l.color);
                     painter->drawLine(x1, y, x2, y);
                     continue;
                 }
-                const int yTop = py(l.price + half);
-                const int yBottom = py(l.price - half);
-                if (wide) {
+                const int yTop = row(l.price + half);
+                const int yBottom = row(l.price - half);
+                if (cells.active()) {
+                    cells.fill(x1, yTop, wide ? x2 : x1, yBottom, l.color.rgba());
+                } else if (wide) {
                     painter->fillRect(QRect(QPoint(x1, yTop), QPoint(x2, yBottom)).normalized(),
                                       l.color);
                 } else {

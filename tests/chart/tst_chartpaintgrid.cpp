@@ -22,10 +22,30 @@ struct Passes : ChartPlot
     using ChartPlot::drawHeatmap;
 };
 
-void heatPass(PaintRig &r, RecordingDevice &dev, int first, int last, int pass)
+void heatPass(PaintRig &r, QPaintDevice &dev, int first, int last, int pass)
 {
     QPainter p(&dev);
     (r.plot->*(&Passes::drawHeatmap))(&p, first, last, pass);
+}
+
+// The recorded cells drawn again by the painter, clipped to the plot.
+QImage replayed(const RecordingDevice &dev, const QSize &size, const QRect &plot)
+{
+    QImage img(size, QImage::Format_RGB32);
+    img.fill(Qt::black);
+    QPainter p(&img);
+    p.setClipRect(plot);
+    for (const Op &op : dev.ops()) {
+        if (op.kind == Op::Rect) {
+            p.fillRect(op.rect, op.brush);
+        } else if (op.kind == Op::Line) {
+            QPen pen(op.pen, 0);
+            pen.setCosmetic(true);
+            p.setPen(pen);
+            p.drawLine(op.line);
+        }
+    }
+    return img;
 }
 
 // Ops whose fill or pen is one of the palette's colours at full opacity (the bars and the
@@ -122,6 +142,8 @@ private slots:
     void heatmapCellSizes();
     void heatmapCuts();
     void heatmapColoursOnce();
+    void heatmapOnImage_data();
+    void heatmapOnImage();
 
     void priceGridLines();
     void priceGridRowSize_data();
@@ -402,6 +424,35 @@ void TstChartPaintGrid::heatmapColoursOnce()
     QCOMPARE(b.heatColored, quint8(1));
     QCOMPARE(b.heatLevelsA.at(0).color, QColor(hub->heatmapColorImage.pixel(119, 5)));
     QCOMPARE(inColor(*dev, marker).size(), 0);
+}
+
+void TstChartPaintGrid::heatmapOnImage_data()
+{
+    QTest::addColumn<double>("barsInView");
+    QTest::addColumn<double>("ticksInView");
+    QTest::newRow("cells") << 93.0 << 87.5;
+    QTest::newRow("strokes") << 1860.0 * 3 << 262.5;
+    QTest::newRow("lines") << 93.0 << 1050.0;
+    QTest::newRow("cells across the edges") << 3.5 << 5.5;
+}
+
+// On the plot's image the cells are written as pixels: the same pixels as the painter's.
+void TstChartPaintGrid::heatmapOnImage()
+{
+    QFETCH(double, barsInView);
+    QFETCH(double, ticksInView);
+    PaintRig r(hub.get());
+    heatBars(r, 6, 12);
+    r.keyAxis->setRange(QCPRange(0.5, 0.5 + barsInView));
+    r.valueAxis->setRange(QCPRange(99.1, 99.1 + ticksInView * kT));
+    const QSize size = r.item.viewport().size();
+    RecordingDevice dev(size);
+    heatPass(r, dev, 0, 5, 1);
+    QVERIFY(!dev.ops().isEmpty());
+    QImage direct(size, QImage::Format_RGB32);
+    direct.fill(Qt::black);
+    heatPass(r, direct, 0, 5, 1);
+    QCOMPARE(direct, replayed(dev, size, r.plotRect()));
 }
 
 void TstChartPaintGrid::priceGridLines()
