@@ -3,10 +3,12 @@
 // demo login), opens the window by its class after the logon, as the component menu will,
 // applies an instrument and saves PNGs of the window with its live data: Time & Sales,
 // the Trading DoM on the paper account, a chart of ES (chart-window.png), a trading chart
-// of it with the paper account's position and order (chart-trading.png), then a playing
+// of it with the paper account's position and order (chart-trading.png), one-minute charts
+// of ES with grid rows (chart_grids.png) and the heat map (chart_heatmap.png,
+// chart_heatmap_gray.png), then a playing
 // market replay of ES's two nearest contracts and a stock with trades on the replay account
 // (market_replay.png, market_replay_trades.png).
-// Usage: tarnexwinshot OUTPUT_FOLDER (TN_SHOT_CHART_ONLY: the two charts alone;
+// Usage: tarnexwinshot OUTPUT_FOLDER (TN_SHOT_CHART_ONLY: the charts alone;
 // TN_SHOT_REPLAY_ONLY: the replay alone)
 #include "replay/marketreplay.h"
 #include "module/chart/chart.h"
