@@ -5,6 +5,10 @@
 // Trading cases (the views of cases 0 and 1 with 50 working orders and 2,000 own trades):
 // trading_added paints them with and without the marks in turn; goal added_ms at most 1 ms.
 // studies_added does the same with every study on (goal: with_ms at most 16, added_ms 4).
+// Behind the bars (layer_added, painted with and without the layer in turn): the heat map on
+// 400 visible of 5,000 bars with 2 x 250 levels each (goal at most 6 ms added), one-hour time
+// bands and the session lines over 100,000 bars viewed at the end, and a price grid at 60,000
+// with a step of 0.1 (goal at most 1 ms added each).
 // Profile cases (the views of cases 0 and 1 with 20 second time-frame profiles of 400
 // levels, rays and summaries on): profiles_added paints them with and without the profiles
 // in turn; goal added_ms at most 3 ms.
@@ -70,7 +74,10 @@ enum Case {
     Hists400,
     Combined,
     ProfilesAll,
-    Profiles400
+    Profiles400,
+    Heatmap400,
+    TimeBands100k,
+    PriceGrid60k
 };
 
 // Ten horizontal histograms over 2,000 levels around the last close and the eight vertical
@@ -163,7 +170,9 @@ struct Fixture
 {
     explicit Fixture(Case c) : hub(nullptr, nullptr, false), rig(&hub)
     {
-        const int bars = c == Bars50k || c == Candles50k || c == Line50k ? 50000 : 5000;
+        const int bars = c == Bars50k || c == Candles50k || c == Line50k ? 50000
+                : c == TimeBands100k                                 ? 100000
+                                                                     : 5000;
         rig.settings.setBool("ClusterProfileMode", false);
         rig.settings.setInt("ValueFontSize", 9);
         rig.doc.stBarSize.setBool("Show", true);
@@ -173,7 +182,7 @@ struct Fixture
             image = QImage(rig.item.viewport().size(), QImage::Format_RGB32);
             return;
         }
-        const bool plain = c == Candles5k || c == Candles50k || c == Line50k;
+        const bool plain = c == Candles5k || c == Candles50k || c == Line50k || c == TimeBands100k;
         rig.generate(bars, plain ? 6 : 30);
         if (plain) {
             rig.doc.chartKind = c == Line50k ? 4 : 0;
@@ -202,6 +211,27 @@ struct Fixture
             addTrading();
         if (c == ProfilesAll || c == Profiles400)
             addProfiles();
+        if (c == Heatmap400)
+            addHeatmap();
+        if (c == TimeBands100k) {
+            GridItem bands;
+            bands.val = 3600;
+            bands.isLine = false;
+            bands.color1 = bands.color2 = QColor(0x20, 0x28, 0x30);
+            rig.doc.grid.setDefault();
+            rig.doc.grid.rows << bands;
+            rig.doc.sessionEnd = rig.doc.bars.constLast().time.addSecs(3 * 3600);
+        }
+        if (c == PriceGrid60k) {
+            rig.sym.md = 0.05;
+            GridItem prices;
+            prices.gridType = GridTypes::GtPrice;
+            prices.val = 2;
+            prices.isLine = false;
+            prices.color1 = QColor(0x20, 0x28, 0x30);
+            prices.color2 = QColor(0x30, 0x38, 0x40);
+            rig.doc.grid.rows = {prices};
+        }
         if (c == Combined) {
             for (const ClusterChart::StudyGroup &g : rig.doc.studyGroups())
                 if (g.group->bools.contains(QStringLiteral("Show")))
@@ -232,8 +262,14 @@ struct Fixture
         case Hists400:
         case Combined:
         case Profiles400:
+        case Heatmap400:
+        case TimeBands100k:
             rig.keyAxis->setRange(QCPRange(lastBar - 400, lastBar));
             rig.valueAxis->setRange(QCPRange(end.low - 60, end.high + 60));
+            break;
+        case PriceGrid60k:
+            rig.keyAxis->setRange(QCPRange(lastBar - 400, lastBar));
+            rig.valueAxis->setRange(QCPRange(60000, 60010));
             break;
         case Texts45:
             rig.keyAxis->setRange(QCPRange(lastBar - 45, lastBar));
@@ -365,6 +401,38 @@ struct Fixture
             m[2] = m[3] = qMax(m[3], qAbs(p.deltaAggr));
             rig.doc.periodProfiles.append(p);
         }
+    }
+
+    // 250 levels a side around each bar's close, the book's sizes changing from bar to bar.
+    void addHeatmap()
+    {
+        const double tick = rig::PaintRig::kTick;
+        rig.doc.heatmapOn = 1;
+        rig.doc.stHeatmap.setString("Position", "T");
+        rig.doc.stHeatmap.setString("Palette", "C");
+        rig.doc.stHeatmap.setInt("LowerCut", 0);
+        for (int i = 0; i < rig.doc.bars.size(); ++i) {
+            ClusterChartItem &b = rig.doc.bars[i];
+            qint64 max = 0;
+            for (int k = 0; k < 250; ++k) {
+                const qint64 bid = 10 + (k * 37 + i * 11) % 300;
+                const qint64 ask = 10 + (k * 53 + i * 7) % 280;
+                b.heatLevelsA.append({b.close - k * tick, bid, QColor()});
+                b.heatLevelsB.append({b.close + (k + 1) * tick, ask, QColor()});
+                max = qMax(max, qMax(bid, ask));
+            }
+            b.heatMaxSize = max;
+        }
+    }
+    // Switches the layer of the case on or off.
+    void setLayer(Case c, bool on)
+    {
+        if (c == Heatmap400) {
+            rig.doc.heatmapOn = on ? 1 : 0;
+            return;
+        }
+        for (GridItem &g : rig.doc.grid.rows)
+            g.state = on;
     }
 
     TnData hub;
@@ -631,12 +699,40 @@ void BM_ProfilesAdded(benchmark::State &state)
     state.counters["allocs"] = double(allocations) / double(on.size());
 }
 
+// The pass with the case's layer and without it, alternating; added_ms is the difference.
+void BM_LayerAdded(benchmark::State &state)
+{
+    const Case c = Case(state.range(0));
+    Fixture f(c);
+    std::vector<double> on;
+    std::vector<double> off;
+    for (auto _ : state) {
+        for (bool layer : {true, false}) {
+            f.setLayer(c, layer);
+            const auto t0 = std::chrono::steady_clock::now();
+            {
+                QPainter p(&f.image);
+                f.rig.plot->draw(&p);
+            }
+            const auto t1 = std::chrono::steady_clock::now();
+            (layer ? on : off).push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
+        }
+    }
+    std::sort(on.begin(), on.end());
+    std::sort(off.begin(), off.end());
+    state.counters["with_ms"] = on[on.size() / 2];
+    state.counters["without_ms"] = off[off.size() / 2];
+    state.counters["added_ms"] = on[on.size() / 2] - off[off.size() / 2];
+    state.counters["goal_added_ms"] = c == Heatmap400 ? 6.0 : 1.0;
+}
+
 void cases(benchmark::internal::Benchmark *b)
 {
     b->ArgName("case");
     for (int c : {AllVisible, Visible400, Texts45, Highlighted5, Bars50k, Candles5k, Candles50k,
                   Line50k, Ticks200k, EdgeBase5k, Edge5k, TradingAll, Trading400, HistsAll,
-                  Hists400, Combined, ProfilesAll, Profiles400})
+                  Hists400, Combined, ProfilesAll, Profiles400,
+                  Heatmap400, TimeBands100k, PriceGrid60k})
         b->Arg(c);
     b->Unit(benchmark::kMillisecond);
 }
@@ -648,7 +744,8 @@ void cases(benchmark::internal::Benchmark *b)
 // same with a book of 2 x 250 and a flow table of 2,000 levels there; 11 case 0 and 12
 // case 1 with the trading marks; 13 case 0 and 14 case 1 with the histograms, 15 case 1
 // with the histograms, the edge columns, every study and the trading marks; 16 case 0 and
-// 17 case 1 with 20 period profiles.
+// 17 case 1 with 20 period profiles; 18 case 1 with the heat map, 19 time bands over
+// 100,000 candles, 20 a price grid at 60,000.
 BENCHMARK_TEMPLATE(BM_Paint, true)->Name("toImage_1920x1080")->Apply(cases);
 BENCHMARK_TEMPLATE(BM_Paint, false)->Name("pass_only")->Apply(cases);
 // Every study on the footprints of case 0 (all visible) and case 1 (400 visible).
@@ -660,6 +757,8 @@ BENCHMARK(BM_HistsAdded)->Name("hists_added")->ArgName("case")->Arg(HistsAll)->A
         ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ProfilesAdded)->Name("profiles_added")->ArgName("case")->Arg(ProfilesAll)
         ->Arg(Profiles400)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LayerAdded)->Name("layer_added")->ArgName("case")->Arg(Heatmap400)
+        ->Arg(TimeBands100k)->Arg(PriceGrid60k)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {

@@ -9,6 +9,9 @@ target_sources(tarnexcore PRIVATE
   src/chart/chartplotedge.cpp     # right-edge DoM and flow columns, last price
   src/chart/chartplothists.cpp    # contract lines, histogram rows, zones, horizontal histograms
   src/chart/chartplotprofiles.cpp # second time-frame period profiles and histogram
+  src/chart/chartplotgrid.cpp     # the user's time, zone and price grids
+  src/chart/gridperiods.h
+  src/chart/chartplotheatmap.cpp  # the DoM heat map behind the bars
   src/chart/tndrawtool.h src/chart/tndrawtool.cpp)
 
 tn_add_test(tst_chartpaint SOURCES tests/chart/tst_chartpaint.cpp tests/chartpaintrig.h)
@@ -16,4 +19,5 @@ tn_add_test(tst_chartpaintbars SOURCES tests/chart/tst_chartpaintbars.cpp tests/
 tn_add_test(tst_chartpaintedge SOURCES tests/chart/tst_chartpaintedge.cpp tests/chartpaintrig.h)
 tn_add_test(tst_chartpainthists SOURCES tests/chart/tst_chartpainthists.cpp tests/chartpaintrig.h)
 tn_add_test(tst_chartpaintprofiles SOURCES tests/chart/tst_chartpaintprofiles.cpp tests/chartpaintrig.h)
+tn_add_test(tst_chartpaintgrid SOURCES tests/chart/tst_chartpaintgrid.cpp tests/chartpaintrig.h)
 tn_add_bench(bench_chartpaint bench/bench_chartpaint.cpp)

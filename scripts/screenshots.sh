@@ -231,8 +231,9 @@ shot_change_password() {
 }
 
 # Windows opened in the running program by their class, with live data: Time & Sales, the
-# Trading DoM (trading_dom.png), charts (chart-window.png, chart_studies.png) and the market replay
-# (market_replay.png, market_replay_trades.png).
+# Trading DoM (trading_dom.png), charts (chart-window.png, chart_studies.png), charts with
+# grid rows (chart_grids.png) and the heat map (chart_heatmap.png, chart_heatmap_gray.png)
+# and the market replay (market_replay.png, market_replay_trades.png).
 shot_windows() {
     QT_QPA_PLATFORM=xcb "$TN_BUILD/tarnexwinshot" "$TN_OUT" >"$TN_TMP/winshot.log" 2>&1 || {
         echo "the window pictures failed:" >&2

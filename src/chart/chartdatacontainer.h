@@ -124,6 +124,8 @@ public:
     qint32 visibleIndexCount = 0;
     qint32 barCompletePercent = -1;
     QDateTime futureEndTime;
+    // End of the instrument's current trading session; null until the chart window sets it.
+    QDateTime sessionEnd;
     LineList *miniLineList = nullptr;
     DrawList *miniDrawList = nullptr;
     QHash<QUuid, QList<QPointF>> miniDrawCache;

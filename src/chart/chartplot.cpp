@@ -406,7 +406,5 @@ void ChartPlot::drawShortLastPrice(QPainter *painter)
 }
 
 // Painters of the other chart kinds and overlays: each comes with its own chart feature.
-void ChartPlot::drawGrid(QPainter *, int, int) {}
-void ChartPlot::drawHeatmap(QPainter *, int, int, int) {}
 void ChartPlot::drawDoubleCluster(QPainter *, int, int) {}
 void ChartPlot::drawBox(QPainter *, int, int) {}

@@ -1,6 +1,7 @@
 #ifndef CHARTPLOT_H
 #define CHARTPLOT_H
 
+#include "chart/gridperiods.h"
 #include "chart/tndrawtool.h"
 #include "chart/tnplottable.h"
 #include "limits/limittypes.h"
@@ -66,6 +67,10 @@ private:
 // The integer pixel of a coordinate: halves away from zero, clamped to +-1e6 so that a far
 // price cannot overflow an int; NaN gives 0 (callers skip NaN prices before).
 int chartPixel(double x);
+
+// The heat-map colour of a level: the palette's row-5 pixel at the level's share of the bar
+// maximum (of its 120 columns), darkened to brightness percent below 100.
+QColor heatmapColor(const QImage &palette, qint64 volume, qint64 barMax, int brightness);
 
 // The painter of one chart window: draws the chart document on the plot's image in a fixed
 // order of sub-painters, with its style re-read from the settings sets on every paint.
@@ -149,6 +154,8 @@ private:
         QImage image;
     };
     QList<MarkStamp> mMarkStamps;
+    // Periods of the time grids, by period.
+    QList<GridPeriods> mGridPeriods;
 
 protected:
     void drawPlot(QPainter *painter) override;

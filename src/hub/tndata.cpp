@@ -29,6 +29,18 @@
 
 Q_LOGGING_CATEGORY(lcHub, "tarnex.hub")
 
+namespace {
+// A heat-map palette as RGB32 (pixel reads without conversion); null, with a log line,
+// when the resource is missing.
+QImage loadPalette(const QString &path)
+{
+    QImage image(path);
+    if (image.isNull())
+        qCWarning(lcHub) << "The heat-map palette" << path << "could not be read";
+    return image.convertToFormat(QImage::Format_RGB32);
+}
+} // namespace
+
 TnData *TnData::s_instance = nullptr;
 std::atomic<bool> TnData::appClosing {false};
 
@@ -60,6 +72,8 @@ TnData::TnData(QObject *app, QQmlApplicationEngine *engine, bool updateMode)
     globalHotkey.createGlobalHotkey();
     alertProp.createAlertProp();
     domProp.createDoMProp();
+    heatmapColorImage = loadPalette(QStringLiteral(":/img/heatmap_color.png"));
+    heatmapGrayImage = loadPalette(QStringLiteral(":/img/heatmap_gray.png"));
     customColorProp.createCustomColorProp();
     hotkeyChart.createHotkeyChart();
     hotkeyDom.createHotkeyDom();

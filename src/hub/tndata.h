@@ -19,6 +19,7 @@
 #include <QDateTime>
 #include <QFuture>
 #include <QHash>
+#include <QImage>
 #include <QList>
 #include <QObject>
 #include <QSet>
@@ -555,6 +556,9 @@ public:
     class TnLines *lines = nullptr;
     class TnUserDraws *userDraws = nullptr;
     TnBaseProp domProp;
+    // Colour and gray scales of the DoM heat map: 120 x 10 RGB, every row alike.
+    QImage heatmapColorImage;
+    QImage heatmapGrayImage;
     TnBaseProp hotkeyChart;
     // The chart hotkey dialog ended (the set already holds its result): Apply saves and
     // sends the set, Restore Default an empty parameter; both re-bind every chart. Close

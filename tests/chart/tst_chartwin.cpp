@@ -114,6 +114,7 @@ private slots:
     void applyChecks_data();
     void applyChecks();
     void weekChartTakesWholeWeeks();
+    void sessionEndAtApply();
     void phaseSequence_data();
     void phaseSequence();
     void failedReplyClearsTheChart();
@@ -755,6 +756,29 @@ void tst_ChartWin::weekChartTakesWholeWeeks()
              QStringLiteral("Symbol(ES) unavailable for today"));
     QVERIFY(!win->applied);
     win->symbol->endOfDay = false;
+}
+
+void tst_ChartWin::sessionEndAtApply()
+{
+    backendChart(*peer)->answerCharts = false;
+    Chart *win = open();
+    QVERIFY(win);
+    QVERIFY(choose(win, kEs));
+    QVERIFY(!win->doc.sessionEnd.isValid());
+    // A live minute chart: the painters get the end of today's session.
+    setPanel(win, 0, 60, kNow.date().addDays(-2), kNow.date());
+    win->onApplyClick();
+    QVERIFY(win->applied);
+    QDateTime start;
+    QDateTime end;
+    TnData::sessionBounds(win->doc.dateTo, win->symbol, start, end);
+    QVERIFY(end.isValid());
+    QCOMPARE(win->doc.sessionEnd, end);
+    // History only: no running session, nothing carried over from the last Apply.
+    setPanel(win, 0, 60, kNow.date().addDays(-9), kNow.date().addDays(-7));
+    win->onApplyClick();
+    QVERIFY(win->applied);
+    QVERIFY(!win->doc.sessionEnd.isValid());
 }
 
 void tst_ChartWin::phaseSequence_data()

@@ -9,11 +9,13 @@
 // and a stock with trades on the replay account (market_replay.png,
 // market_replay_trades.png).
 // A further chart shows the studies with the crosshair box (chart_studies.png), another the
-// hourly second time-frame profiles (chart_tf2_profiles.png).
+// hourly second time-frame profiles (chart_tf2_profiles.png); one-minute charts of ES with
+// grid rows (chart_grids.png) and the heat map (chart_heatmap.png, chart_heatmap_gray.png).
 // Usage: tarnexwinshot OUTPUT_FOLDER (TN_SHOT_CHART_ONLY: the charts alone;
 // TN_SHOT_REPLAY_ONLY: the replay alone)
 #include "replay/marketreplay.h"
 #include "chart/chartplot.h"
+#include "stream/dombook.h"
 #include "chart/tnaxis.h"
 #include "module/chart/chart.h"
 #include "chart/chartplot.h"
@@ -391,6 +393,150 @@ bool shootContractLines(TnData *hub, const QString &out)
     return ok;
 }
 
+// Grid rows as a chart's saved record carries them: one-hour bands, the 09:30-16:00 zone,
+// a price grid of 20-tick bands in a gradient, and the default session lines.
+const char kSavedGrid[] =
+        "[{\"state\":true,\"gridType\":0,\"val\":86460,\"priceStart\":\"0\",\"isLine\":true,"
+        "\"penStyle\":2,\"color1\":\"#a0a0a4\",\"color2\":\"#a0a0a4\",\"tFrom\":\"00:00\","
+        "\"tTo\":\"00:00\"},"
+        "{\"state\":true,\"gridType\":0,\"val\":3600,\"priceStart\":\"0\",\"isLine\":false,"
+        "\"penStyle\":1,\"color1\":\"#0c1420\",\"color2\":\"#0c1420\",\"tFrom\":\"00:00\","
+        "\"tTo\":\"00:00\"},"
+        "{\"state\":true,\"gridType\":1,\"val\":0,\"priceStart\":\"0\",\"isLine\":false,"
+        "\"penStyle\":1,\"color1\":\"#1c1a08\",\"color2\":\"#1c1a08\",\"tFrom\":\"09:30\","
+        "\"tTo\":\"16:00\"},"
+        "{\"state\":true,\"gridType\":2,\"val\":20,\"priceStart\":\"0\",\"isLine\":false,"
+        "\"penStyle\":1,\"color1\":\"#101c2c\",\"color2\":\"#06080c\",\"tFrom\":\"00:00\","
+        "\"tTo\":\"00:00\"}]";
+
+// Until the chart window builds the heat map from the DoM history with its own part, the
+// bars before the live one get the live book of ES moved to their close, its sizes swaying
+// from bar to bar; the live bar keeps what the window captured.
+void stageHeatmap(Chart *chart, const DoMBook &book)
+{
+    ClusterChart &doc = chart->doc;
+    const int depth = doc.stHeatmap.getInt(QStringLiteral("DoMSize"));
+    const double tick = doc.priceStep;
+    if (book.bids.isEmpty() || book.asks.isEmpty() || tick <= 0)
+        return;
+    const double mid = book.bids.first().price;
+    for (qsizetype i = 0; i + 1 < doc.bars.size(); ++i) {
+        ClusterChartItem &bar = doc.bars[i];
+        bar.heatLevelsA.clear();
+        bar.heatLevelsB.clear();
+        bar.heatMaxSize = 0;
+        bar.heatColored = 0;
+        const double shift = std::round((bar.close - mid) / tick) * tick;
+        auto take = [&](const QList<DoMLevel> &side, QList<HeatmapLevel> &out, int salt) {
+            for (int k = 0; k < qMin<qsizetype>(depth, side.size()); ++k) {
+                const double sway = 1.0 + 0.6 * std::sin(0.05 * double(i) + 0.7 * k + salt);
+                HeatmapLevel h;
+                h.price = side.at(k).price + shift;
+                h.size = qMax<qint64>(1, qint64(double(side.at(k).size) * sway));
+                bar.heatMaxSize = qMax(bar.heatMaxSize, h.size);
+                out.append(h);
+            }
+        };
+        take(book.bids, bar.heatLevelsA, 0);
+        take(book.asks, bar.heatLevelsB, 3);
+    }
+}
+
+// ES one-minute candles over three trading days, opened as the component menu does, with
+// the saved grid rows (chart_grids.png), or with the heat map of the book under the bars in
+// both palettes (chart_heatmap.png: colour; chart_heatmap_gray.png: gray, darker, with a
+// lower upper cut-off).
+bool shootBehindBars(TnData *hub, const QString &out, bool heatmap)
+{
+    TnBaseWin *page = nullptr;
+    hub->runComponent(QStringLiteral("Chart"), &page, false);
+    auto *chart = qobject_cast<Chart *>(page);
+    if (!chart || !waitFor([chart] { return chart->qmlWin != nullptr; }, 10000)) {
+        std::fprintf(stderr, "no chart window\n");
+        return false;
+    }
+    chart->qmlWin->setPosition(50, 50);
+    chart->qmlWin->resize(1280, 800);
+    waitFor([chart] { return !chart->busy; }, 10000);
+    chart->setSymbolId(100);
+    if (!waitFor([chart] { return chart->symbol != nullptr; }, 10000)) {
+        std::fprintf(stderr, "ES was not chosen for the chart\n");
+        return false;
+    }
+    waitFor([chart] { return !chart->busy; }, 10000);
+    QDate from = chart->symbolDate();
+    for (int k = 0; k < 2; ++k)
+        from = TnData::prevTradingDay(from.addDays(-1), chart->symbol);
+    chart->setCtrlDate(QStringLiteral("deFrom"), from);
+    chart->setCtrlVal(QStringLiteral("cbTF"), 60);
+    chart->setCtrlVal(QStringLiteral("cbChartKind"), TnQmlType::CkBar);
+    if (chart->doc.chartKind != TnQmlType::CkBar)
+        chart->doc.chartKind = TnQmlType::CkBar;
+    if (heatmap) {
+        chart->doc.grid.setDefault();
+        chart->doc.stHeatmap.setBool(QStringLiteral("Show"), true);
+        chart->doc.stHeatmap.setInt(QStringLiteral("LowerCut"), 10);
+        // What the window's heat-map state makes of "Show" on a minute chart.
+        chart->doc.heatmapOn = 1;
+    } else {
+        chart->doc.grid.fromJson(QByteArray(kSavedGrid));
+    }
+    chart->onApplyClick();
+    const bool loaded = waitFor([chart] { return chart->applied && !chart->busy
+                                                 && chart->doc.count() > 0; }, 30000);
+    if (!loaded)
+        std::fprintf(stderr, "the chart did not load\n");
+    pause(4000);
+    // A trading day and a half, with room right of the last bar.
+    const double n = double(chart->doc.count());
+    const double shown = heatmap ? 90 : 1500;
+    chart->plot->tnKeyAxis()->setRange(QCPRange(n - shown, n + shown * 0.08));
+    if (heatmap) {
+        // The prices of the bars in view, so that each level is a cell of its own.
+        double low = qInf();
+        double high = -qInf();
+        for (qsizetype i = qMax<qsizetype>(0, chart->doc.bars.size() - qsizetype(shown));
+             i < chart->doc.bars.size(); ++i) {
+            low = qMin(low, chart->doc.bars.at(i).low);
+            high = qMax(high, chart->doc.bars.at(i).high);
+        }
+        if (low < high)
+            chart->plot->tnValueAxis()->setRange(QCPRange(low - 2, high + 2));
+    }
+    bool ok = loaded;
+    if (heatmap) {
+        DoMBook *book = hub->getDoMLevel(chart->doc.idSymbol, nullptr, false, chart->doc.priceStep);
+        if (!waitFor([&] {
+                book = hub->getDoMLevel(chart->doc.idSymbol, nullptr, false,
+                                        chart->doc.priceStep);
+                return book && !book->bids.isEmpty() && !book->asks.isEmpty();
+            }, 15000)) {
+            std::fprintf(stderr, "no book of ES for the heat map\n");
+            ok = false;
+        } else {
+            stageHeatmap(chart, *book);
+        }
+        chart->plotItem->update();
+        pause(3000);
+        ok = save(chart, out + QStringLiteral("/chart_heatmap.png")) && ok;
+        chart->doc.stHeatmap.setString(QStringLiteral("Palette"), QStringLiteral("G"));
+        chart->doc.stHeatmap.setInt(QStringLiteral("Brightness"), 70);
+        chart->doc.stHeatmap.setInt(QStringLiteral("UpperCut"), 70);
+        // The window rebuilds the levels when the settings are applied: colours anew.
+        for (ClusterChartItem &bar : chart->doc.bars)
+            bar.heatColored = 0;
+        chart->plotItem->update();
+        pause(3000);
+        ok = save(chart, out + QStringLiteral("/chart_heatmap_gray.png")) && ok;
+    } else {
+        chart->plotItem->update();
+        pause(3000);
+        ok = save(chart, out + QStringLiteral("/chart_grids.png")) && ok;
+    }
+    chart->qmlWin->close();
+    return ok;
+}
+
 // A market order of the replay account, sent as a trading window sends it.
 void replayOrder(TnData *hub, TnBaseWin *from, SymbolInfoItem *sym, int sid, int side, int size)
 {
@@ -660,7 +806,8 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsSet("TN_SHOT_CHART_ONLY"))
         return finish(shootChart(hub, out, QStringLiteral("chart-window.png")) && shootHistograms(hub, out)
                       && shootContractLines(hub, out) && shootTradingChart(hub, out)
-                      && shootStudiesChart(hub, out) && shootTf2Chart(hub, out));
+                      && shootStudiesChart(hub, out) && shootTf2Chart(hub, out)
+                      && shootBehindBars(hub, out, false) && shootBehindBars(hub, out, true));
     if (qEnvironmentVariableIsSet("TN_SHOT_REPLAY_ONLY"))
         return finish(shootReplay(hub, out));
     bool ok = shootTemplateDialog(hub, out);
@@ -703,6 +850,8 @@ int main(int argc, char **argv)
     ok = shootTradingChart(hub, out) && ok;
     ok = shootStudiesChart(hub, out) && ok;
     ok = shootTf2Chart(hub, out) && ok;
+    ok = shootBehindBars(hub, out, false) && ok;
+    ok = shootBehindBars(hub, out, true) && ok;
     ok = shootReplay(hub, out) && ok;
     return finish(ok);
 }

@@ -170,10 +170,12 @@ void Chart::onApplyClick()
     todayPending = doc.isTodayTo;
     historyPending = !doc.isTodayFrom;
     live = doc.isTodayTo || simulator;
+    sessionEnd = QDateTime();
     if (doc.chartType == TnQmlType::TimeFrame && doc.timeFrame < kTfDay && live) {
         QDateTime start;
         TnData::sessionBounds(doc.dateTo, symbol, start, sessionEnd);
     }
+    doc.sessionEnd = sessionEnd;
     updateDomShown();
     if (simulator)
         todayPending = false;
