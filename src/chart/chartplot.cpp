@@ -412,8 +412,6 @@ void ChartPlot::drawCrosshair(QPainter *) {}
 void ChartPlot::drawContractLines(QPainter *, int, int) {}
 void ChartPlot::drawVertHist(QPainter *, int, int) {}
 void ChartPlot::drawZones(QPainter *, int, int) {}
-void ChartPlot::drawDoubleCluster(QPainter *, int, int) {}
-void ChartPlot::drawBox(QPainter *, int, int) {}
 void ChartPlot::drawPeriodProfiles(QPainter *, int, int) {}
 void ChartPlot::drawVwap(QPainter *, int, int) {}
 void ChartPlot::drawTwap(QPainter *, int, int) {}

@@ -626,6 +626,10 @@ void Chart::buildStudies()
         doc.lastPriceTime = doc.bars.last().preciseTime.isValid() ? doc.bars.last().preciseTime
                                                                   : doc.bars.last().time;
     }
+    if (doc.chartKind == TnQmlType::CkBox) {
+        updateBoxes(1, -1);
+        updateBoxes(2, -1);
+    }
     const bool hasItems =
             doc.chartType == TnQmlType::TickChart ? !doc.ticks.isEmpty() : !doc.bars.isEmpty();
     if (hasPlot() && hasItems) {
