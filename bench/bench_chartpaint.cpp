@@ -56,8 +56,34 @@ enum Case {
     EdgeBase5k,
     Edge5k,
     TradingAll,
-    Trading400
+    Trading400,
+    DoubleAll,
+    DoubleTexts45,
+    BoxAll,
+    BoxTexts45
 };
+
+// Boxes of period seconds over the bars, grouped by their open time as the chart window
+// groups them.
+QList<BoxPeriod> boxesOf(const QList<ClusterChartItem> &bars, int period)
+{
+    QList<BoxPeriod> out;
+    qint64 mark = -1;
+    for (int i = 0; i < bars.size(); ++i) {
+        const ClusterChartItem &bar = bars.at(i);
+        const qint64 start = bar.time.toSecsSinceEpoch() / period;
+        if (start != mark) {
+            out.append({bar.time, i, i, bar.high, bar.low});
+            mark = start;
+            continue;
+        }
+        BoxPeriod &b = out.last();
+        b.lastBar = i;
+        b.high = qMax(b.high, bar.high);
+        b.low = qMin(b.low, bar.low);
+    }
+    return out;
+}
 
 // A book of 2 x 250 levels and a flow table of 2,000 levels around the last close.
 void addEdgeRecords(TnData &hub, rig::PaintRig &rig)
@@ -114,6 +140,18 @@ struct Fixture
         }
         if (c == Edge5k)
             addEdgeRecords(hub, rig);
+        if (c == DoubleAll || c == DoubleTexts45) {
+            rig.doc.chartKind = 2;
+            rig.doc.clusterType1 = 0;
+            rig.doc.clusterType2 = 1;
+        }
+        if (c == BoxAll || c == BoxTexts45) {
+            rig.doc.chartKind = 3;
+            rig.doc.tfBox1 = 3600;
+            rig.doc.tfBox2 = 900;
+            rig.doc.boxPeriods1 = boxesOf(rig.doc.bars, 3600);
+            rig.doc.boxPeriods2 = boxesOf(rig.doc.bars, 900);
+        }
         if (c == Highlighted5) {
             LimitCellState h;
             h.isApply = true;
@@ -139,6 +177,8 @@ struct Fixture
         case Candles50k:
         case Line50k:
         case TradingAll:
+        case DoubleAll:
+        case BoxAll:
             rig.zoomOut();
             break;
         case EdgeBase5k:
@@ -155,6 +195,8 @@ struct Fixture
             rig.valueAxis->setRange(QCPRange(end.low - 60, end.high + 60));
             break;
         case Texts45:
+        case DoubleTexts45:
+        case BoxTexts45:
             rig.keyAxis->setRange(QCPRange(lastBar - 45, lastBar));
             rig.valueAxis->setRange(QCPRange(end.low - 1, end.high + 1));
             break;
@@ -314,7 +356,8 @@ void cases(benchmark::internal::Benchmark *b)
 {
     b->ArgName("case");
     for (int c : {AllVisible, Visible400, Texts45, Highlighted5, Bars50k, Candles5k, Candles50k,
-                  Line50k, Ticks200k, EdgeBase5k, Edge5k, TradingAll, Trading400})
+                  Line50k, Ticks200k, EdgeBase5k, Edge5k, TradingAll, Trading400, DoubleAll,
+                  DoubleTexts45, BoxAll, BoxTexts45})
         b->Arg(c);
     b->Unit(benchmark::kMillisecond);
 }
@@ -324,7 +367,8 @@ void cases(benchmark::internal::Benchmark *b)
 // 4 50,000 bars. 5 and 6 candles of 5,000 and 50,000 bars, 7 a line of 50,000 bars, 8 a tick
 // chart of 200,000 ticks; 9 the footprints of case 0 with room at the right edge, 10 the
 // same with a book of 2 x 250 and a flow table of 2,000 levels there; 11 case 0 and 12
-// case 1 with the trading marks.
+// case 1 with the trading marks; 13 and 14 the footprints of cases 0 and 2 as a Volume/Delta
+// double footprint, 15 and 16 as a box chart of 60- and 15-minute boxes.
 BENCHMARK_TEMPLATE(BM_Paint, true)->Name("toImage_1920x1080")->Apply(cases);
 BENCHMARK_TEMPLATE(BM_Paint, false)->Name("pass_only")->Apply(cases);
 BENCHMARK(BM_TradingAdded)->Name("trading_added")->ArgName("case")->Arg(TradingAll)->Arg(Trading400)

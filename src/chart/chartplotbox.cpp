@@ -86,6 +86,12 @@ void ChartPlot::drawBox(QPainter *painter, int first, int last)
         return qint64(std::floor((values.lower - low) / tick));
     };
 
+    // A grid row from x1 to x2: on the plot's image the pixels of the flat-capped line,
+    // filled without the line rasteriser.
+    auto hline = [&](int x1, int x2, int y, const QColor &color) {
+        pens.fill(edges(x1, y, x2 - 1, y), color);
+    };
+
     auto drawBoxes = [&](const QList<BoxPeriod> &boxes, int frame, bool fineGrid) {
         if (boxes.isEmpty())
             return;
@@ -133,7 +139,7 @@ void ChartPlot::drawBox(QPainter *painter, int first, int last)
                             break;
                         const int y = py(p - tick / 2);
                         if (y < prevY - 3) {
-                            painter->drawLine(x1, y, x2, y);
+                            hline(x1, x2, y, box2External);
                             prevY = y;
                         }
                     }
@@ -160,7 +166,7 @@ void ChartPlot::drawBox(QPainter *painter, int first, int last)
                         break;
                     const int y = py(p + tick / 2);
                     if (y < prevY - 2) {
-                        painter->drawLine(x1, y, x2, y);
+                        hline(x1, x2, y, boxGrid);
                         prevY = y;
                     }
                 }

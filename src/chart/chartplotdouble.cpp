@@ -160,6 +160,8 @@ void ChartPlot::drawDoubleCluster(QPainter *painter, int first, int last)
         const int rightL = xc + half + 1;
         const int rightR = x1 - 2;
         const bool valid = !std::isnan(bar.high) && !std::isnan(bar.low);
+        const bool collapsed = !classic && !profile && leftL > leftR && rightL > rightR
+                && leftL == rightL;
         auto rowOf = [&](double p) {
             const int bottom = py(p - tick / 2);
             return QPair<int, int>(qMin(py(p + tick / 2) + 2, bottom), bottom);
@@ -224,16 +226,18 @@ void ChartPlot::drawDoubleCluster(QPainter *painter, int first, int last)
             const qint64 a = clusterCellValue(cell, type1, c->deltaType);
             const qint64 b = classic ? 0 : clusterCellValue(cell, type2, c->deltaType);
 
-            // One half: towardsRight for the left half, whose profile fill and text keep to
-            // the centre.
-            auto drawHalf = [&](const FootprintCells::Half &h, qint64 v, qint64 other,
-                                qint64 barMax, qint64 negMax, qint64 maxAll, int l, int r,
-                                bool towardsRight, int markX, bool withHidden) {
+            auto coloursOf = [&](const FootprintCells::Half &h, qint64 v, qint64 other,
+                                 qint64 barMax, qint64 negMax) {
                 const QColor leader = leaderOn ? leaderFill(v, other, leaderSize,
                                                             h.type == Buy, buyLeader, sellLeader)
                                                : QColor();
-                const FootprintCells::Colors col = cells.colors(h, bar, cell, v, barMax, negMax,
-                                                                leader);
+                return cells.colors(h, bar, cell, v, barMax, negMax, leader);
+            };
+            // One half: towardsRight for the left half, whose profile fill and text keep to
+            // the centre.
+            auto drawHalf = [&](const FootprintCells::Half &h, const FootprintCells::Colors &col,
+                                qint64 v, qint64 maxAll, int l, int r, bool towardsRight,
+                                int markX, bool withHidden) {
                 const QRect full = edges(l, row.first, r, row.second);
                 int drawnWidth = 1;
                 if (!covered && (v != 0 || !profile)) {
@@ -267,11 +271,19 @@ void ChartPlot::drawDoubleCluster(QPainter *painter, int first, int last)
                                                       withHidden ? cell.hiddenVolume : 0));
                 }
             };
-            drawHalf(left, a, b, barMax1, neg1, max1, leftL, leftR, true, xc - barW / 4,
-                     hiddenMax > 0 && hiddenLeft);
+            const FootprintCells::Colors rightCol = classic
+                    ? FootprintCells::Colors()
+                    : coloursOf(right, b, a, barMax2, neg2);
+            // A bar too narrow for two halves puts both bodies into one column, where the
+            // right one paints over the left.
+            const bool leftHidden = collapsed && !covered && !showText && !anyKey
+                    && rightCol.fill.alpha() == 255 && rightCol.border == rightCol.fill;
+            if (!leftHidden)
+                drawHalf(left, coloursOf(left, a, b, barMax1, neg1), a, max1, leftL, leftR, true,
+                         xc - barW / 4, hiddenMax > 0 && hiddenLeft);
             if (!classic)
-                drawHalf(right, b, a, barMax2, neg2, max2, rightL, rightR, false,
-                         xc + barW / 4, hiddenMax > 0 && !hiddenLeft);
+                drawHalf(right, rightCol, b, max2, rightL, rightR, false, xc + barW / 4,
+                         hiddenMax > 0 && !hiddenLeft);
             if (glyphs) {
                 const bool inBody = sideColours
                         && (priceEqual(cell.price, bodyLow) || priceEqual(cell.price, bodyHigh)

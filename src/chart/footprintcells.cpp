@@ -64,6 +64,8 @@ bool FootprintCells::reachesMax(int type, qint64 v, qint64 barMax, qint64 negMax
 
 int FootprintCells::firstVisibleCell(const QList<ClusterCell> &cells, double lower)
 {
+    if (cells.isEmpty() || cells.constFirst().price >= lower)
+        return 0;
     return int(std::partition_point(cells.cbegin(), cells.cend(),
                                     [lower](const ClusterCell &cell) {
                                         return cell.price < lower && !priceEqual(cell.price, lower);
@@ -156,8 +158,9 @@ FootprintCells::Colors FootprintCells::colors(const Half &half, const ClusterCha
     }
     out.border = out.fill;
     const qint64 *keys = cell.highlightKeys;
-    out.marks[0] = highlight(keys[half.key]);
-    if (half.buySell) {
+    if (keys[half.key])
+        out.marks[0] = highlight(keys[half.key]);
+    if (half.buySell && (keys[CellBuyKey] || keys[CellSellKey])) {
         const bool buy = !half.keysByType || type == Delta || type == DeltaPers || type == Buy;
         const bool sell = !half.keysByType || type == Delta || type == DeltaPers || type == Sell;
         if (buy)

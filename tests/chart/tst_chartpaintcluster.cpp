@@ -739,13 +739,13 @@ void TstChartPaintCluster::boxLastBoxFullWidth()
     QCOMPARE(int(boxes.at(0).right()), r.xOf(4));
     QCOMPARE(int(boxes.at(1).left()), r.xOf(4));
     QCOMPARE(int(boxes.at(1).right()), r.xOf(lastRight));
-    // The interior lines reach the widened edge too.
+    // The interior rows reach the widened edge too (a flat-capped line ends a pixel before).
     int right = 0;
     for (const QLineF &l : lines(dev, kBoxGrid))
         if (l.y1() == l.y2())
             right = qMax(right, int(qMax(l.x1(), l.x2())));
     if (tick > 0)
-        QCOMPARE(right, r.xOf(lastRight));
+        QCOMPARE(right, r.xOf(lastRight) - 1);
 }
 
 void TstChartPaintCluster::boxGridBoundedByView()
