@@ -5,8 +5,8 @@
 # Position Control pages), the partner report window, the global hotkeys and the alert of a
 # fired server price alert; then windows opened by their class with live data (Time & Sales,
 # the Trading DoM with a position and a working order of the paper account, a chart, a
-# trading chart with the paper account's position and working order, and a playing market
-# replay with positions and trades of the replay account).
+# trading chart with the paper account's position and working order, double footprint and
+# box charts, and a playing market replay with positions and trades of the replay account).
 # Usage: scripts/screenshots.sh OUTPUT_FOLDER [BUILD_FOLDER]
 # With TN_SHOT_CHART_ONLY=1: only the live chart of the running program (chart-window.png).
 set -eu
@@ -300,7 +300,7 @@ mkdir -p "$out"
 out=$(cd "$out" && pwd)
 build=$(cd "$build" && pwd)
 
-for target in tst_qmlshell tst_chartpaint tst_chartpaintbars tst_chartpaintedge tst_charttrading Tarnex tarnexpeer tarnexseed tarnexwinshot; do
+for target in tst_qmlshell tst_chartpaint tst_chartpaintbars tst_chartpaintedge tst_chartpaintcluster tst_charttrading Tarnex tarnexpeer tarnexseed tarnexwinshot; do
     if [ ! -x "$build/$target" ]; then
         cmake --build "$build" --target "$target"
     fi
@@ -323,6 +323,10 @@ TN_SCREENSHOT_DIR="$out" QT_QPA_PLATFORM=xcb LC_ALL=C.UTF-8 \
 TN_SCREENSHOT_DIR="$out" QT_QPA_PLATFORM=xcb LC_ALL=C.UTF-8 \
     xvfb-run -a -s "-screen 0 1920x1080x24 -dpi 96" \
     "$build/tst_chartpaintedge" fixture
+# Double footprints and a box chart on generated bars.
+TN_SCREENSHOT_DIR="$out" QT_QPA_PLATFORM=xcb LC_ALL=C.UTF-8 \
+    xvfb-run -a -s "-screen 0 1920x1080x24 -dpi 96" \
+    "$build/tst_chartpaintcluster" doubleFixture boxFixture
 
 # The trading marks: orders, brackets, the position, own trades and the P/L texts.
 TN_SCREENSHOT_DIR="$out" QT_QPA_PLATFORM=xcb LC_ALL=C.UTF-8 \
