@@ -77,7 +77,11 @@ enum Case {
     Profiles400,
     Heatmap400,
     TimeBands100k,
-    PriceGrid60k
+    PriceGrid60k,
+    DoubleAll,
+    DoubleTexts45,
+    BoxAll,
+    BoxTexts45
 };
 
 // Ten horizontal histograms over 2,000 levels around the last close and the eight vertical
@@ -131,6 +135,28 @@ void setHistograms(ClusterChart &doc, bool on)
         r.active = on;
     for (VertHistItem &v : doc.vhist2.rows)
         v.active = on;
+}
+
+// Boxes of period seconds over the bars, grouped by their open time as the chart window
+// groups them.
+QList<BoxPeriod> boxesOf(const QList<ClusterChartItem> &bars, int period)
+{
+    QList<BoxPeriod> out;
+    qint64 mark = -1;
+    for (int i = 0; i < bars.size(); ++i) {
+        const ClusterChartItem &bar = bars.at(i);
+        const qint64 start = bar.time.toSecsSinceEpoch() / period;
+        if (start != mark) {
+            out.append({bar.time, i, i, bar.high, bar.low});
+            mark = start;
+            continue;
+        }
+        BoxPeriod &b = out.last();
+        b.lastBar = i;
+        b.high = qMax(b.high, bar.high);
+        b.low = qMin(b.low, bar.low);
+    }
+    return out;
 }
 
 // A book of 2 x 250 levels and a flow table of 2,000 levels around the last close.
@@ -192,6 +218,18 @@ struct Fixture
             addEdgeRecords(hub, rig);
         if (c == HistsAll || c == Hists400 || c == Combined)
             addHistograms(rig);
+        if (c == DoubleAll || c == DoubleTexts45) {
+            rig.doc.chartKind = 2;
+            rig.doc.clusterType1 = 0;
+            rig.doc.clusterType2 = 1;
+        }
+        if (c == BoxAll || c == BoxTexts45) {
+            rig.doc.chartKind = 3;
+            rig.doc.tfBox1 = 3600;
+            rig.doc.tfBox2 = 900;
+            rig.doc.boxPeriods1 = boxesOf(rig.doc.bars, 3600);
+            rig.doc.boxPeriods2 = boxesOf(rig.doc.bars, 900);
+        }
         if (c == Highlighted5) {
             LimitCellState h;
             h.isApply = true;
@@ -247,6 +285,8 @@ struct Fixture
         case TradingAll:
         case HistsAll:
         case ProfilesAll:
+        case DoubleAll:
+        case BoxAll:
             rig.zoomOut();
             break;
         case EdgeBase5k:
@@ -271,6 +311,8 @@ struct Fixture
             rig.keyAxis->setRange(QCPRange(lastBar - 400, lastBar));
             rig.valueAxis->setRange(QCPRange(60000, 60010));
             break;
+        case DoubleTexts45:
+        case BoxTexts45:
         case Texts45:
             rig.keyAxis->setRange(QCPRange(lastBar - 45, lastBar));
             rig.valueAxis->setRange(QCPRange(end.low - 1, end.high + 1));
@@ -732,7 +774,8 @@ void cases(benchmark::internal::Benchmark *b)
     for (int c : {AllVisible, Visible400, Texts45, Highlighted5, Bars50k, Candles5k, Candles50k,
                   Line50k, Ticks200k, EdgeBase5k, Edge5k, TradingAll, Trading400, HistsAll,
                   Hists400, Combined, ProfilesAll, Profiles400,
-                  Heatmap400, TimeBands100k, PriceGrid60k})
+                  Heatmap400, TimeBands100k, PriceGrid60k, DoubleAll, DoubleTexts45, BoxAll,
+                  BoxTexts45})
         b->Arg(c);
     b->Unit(benchmark::kMillisecond);
 }
@@ -745,7 +788,8 @@ void cases(benchmark::internal::Benchmark *b)
 // case 1 with the trading marks; 13 case 0 and 14 case 1 with the histograms, 15 case 1
 // with the histograms, the edge columns, every study and the trading marks; 16 case 0 and
 // 17 case 1 with 20 period profiles; 18 case 1 with the heat map, 19 time bands over
-// 100,000 candles, 20 a price grid at 60,000.
+// 100,000 candles, 20 a price grid at 60,000; 21 and 22 the footprints of cases 0 and 2 as
+// a Volume/Delta double footprint, 23 and 24 as a box chart of 60- and 15-minute boxes.
 BENCHMARK_TEMPLATE(BM_Paint, true)->Name("toImage_1920x1080")->Apply(cases);
 BENCHMARK_TEMPLATE(BM_Paint, false)->Name("pass_only")->Apply(cases);
 // Every study on the footprints of case 0 (all visible) and case 1 (400 visible).

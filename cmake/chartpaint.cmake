@@ -3,6 +3,9 @@ target_sources(tarnexcore PRIVATE
   src/chart/chartplot.h src/chart/chartplot.cpp
   src/chart/chartplotcells.cpp
   src/chart/chartplotcluster.cpp
+  src/chart/footprintcells.h src/chart/footprintcells.cpp
+  src/chart/chartplotdouble.cpp   # double footprint
+  src/chart/chartplotbox.cpp      # box charts
   src/chart/chartpaintutil.h
   src/chart/chartplotbars.cpp     # bars, candles, line charts, combo rows, second symbol
   src/chart/chartplottick.cpp     # tick charts
@@ -20,4 +23,5 @@ tn_add_test(tst_chartpaintedge SOURCES tests/chart/tst_chartpaintedge.cpp tests/
 tn_add_test(tst_chartpainthists SOURCES tests/chart/tst_chartpainthists.cpp tests/chartpaintrig.h)
 tn_add_test(tst_chartpaintprofiles SOURCES tests/chart/tst_chartpaintprofiles.cpp tests/chartpaintrig.h)
 tn_add_test(tst_chartpaintgrid SOURCES tests/chart/tst_chartpaintgrid.cpp tests/chartpaintrig.h)
+tn_add_test(tst_chartpaintcluster SOURCES tests/chart/tst_chartpaintcluster.cpp tests/chartpaintrig.h)
 tn_add_bench(bench_chartpaint bench/bench_chartpaint.cpp)

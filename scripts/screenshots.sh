@@ -6,8 +6,8 @@
 # fired server price alert; then windows opened by their class with live data (Time & Sales,
 # the Trading DoM with a position and a working order of the paper account, a chart, its
 # histogram rows, a continuous chart with its contract rolls, a trading chart with the paper
-# account's position and working order, and a playing market replay with positions and
-# trades of the replay account).
+# account's position and working order, double footprint and box charts, and a playing
+# market replay with positions and trades of the replay account).
 # Usage: scripts/screenshots.sh OUTPUT_FOLDER [BUILD_FOLDER]
 # With TN_SHOT_CHART_ONLY=1: only the charts of the running program (chart-window.png,
 # chart_histograms.png, chart_contract_lines.png, chart-trading.png, chart_tf2_profiles.png).
@@ -303,7 +303,7 @@ mkdir -p "$out"
 out=$(cd "$out" && pwd)
 build=$(cd "$build" && pwd)
 
-for target in tst_qmlshell tst_chartpaint tst_chartpaintbars tst_chartpaintedge tst_chartpainthists tst_chartpaintprofiles tst_charttrading Tarnex tarnexpeer tarnexseed tarnexwinshot; do
+for target in tst_qmlshell tst_chartpaint tst_chartpaintbars tst_chartpaintedge tst_chartpainthists tst_chartpaintprofiles tst_chartpaintcluster tst_charttrading Tarnex tarnexpeer tarnexseed tarnexwinshot; do
     if [ ! -x "$build/$target" ]; then
         cmake --build "$build" --target "$target"
     fi
@@ -335,6 +335,11 @@ TN_SCREENSHOT_DIR="$out" QT_QPA_PLATFORM=xcb LC_ALL=C.UTF-8 \
 TN_SCREENSHOT_DIR="$out" QT_QPA_PLATFORM=xcb LC_ALL=C.UTF-8 \
     xvfb-run -a -s "-screen 0 1920x1080x24 -dpi 96" \
     "$build/tst_chartpaintprofiles" fixture
+
+# Double footprints and a box chart on generated bars.
+TN_SCREENSHOT_DIR="$out" QT_QPA_PLATFORM=xcb LC_ALL=C.UTF-8 \
+    xvfb-run -a -s "-screen 0 1920x1080x24 -dpi 96" \
+    "$build/tst_chartpaintcluster" doubleFixture boxFixture
 
 # The trading marks: orders, brackets, the position, own trades and the P/L texts.
 TN_SCREENSHOT_DIR="$out" QT_QPA_PLATFORM=xcb LC_ALL=C.UTF-8 \

@@ -406,5 +406,3 @@ void ChartPlot::drawShortLastPrice(QPainter *painter)
 }
 
 // Painters of the other chart kinds and overlays: each comes with its own chart feature.
-void ChartPlot::drawDoubleCluster(QPainter *, int, int) {}
-void ChartPlot::drawBox(QPainter *, int, int) {}

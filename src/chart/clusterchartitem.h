@@ -34,7 +34,7 @@ struct ClusterCell
 };
 
 // Indexes into ClusterCell::highlightKeys.
-enum CellKey { CellLimitKey = 0, CellCenterKey = 1, CellBuyKey = 2, CellSellKey = 3, CellPocKey = 4 };
+enum CellKey { CellLimitKey = 0, CellCenterKey = 1, CellBuyKey = 2, CellSellKey = 3, CellRightKey = 4 };
 // Indexes into ClusterChartItem::highlightKeys.
 enum BarKey { BarKeyBar = 0, BarKeySize = 1, BarKeyCotHigh = 2, BarKeyCotLow = 3, BarKeyPoc = 4 };
 

@@ -155,6 +155,7 @@ private slots:
     void secondSymbolTrades();
     void boxMarks_data();
     void boxMarks();
+    void boxesAfterApply();
     void peerFeedFollowsAndGoesOffline();
     void pocRay_data();
     void pocRay();
@@ -2397,6 +2398,32 @@ void tst_ChartWin::boxMarks()
     // Other list numbers do nothing.
     win->updateBoxes(3, -1);
     QCOMPARE(win->doc.boxPeriods1.size(), marks);
+}
+
+void tst_ChartWin::boxesAfterApply()
+{
+    Chart *win = open();
+    QVERIFY(win);
+    QVERIFY(choose(win, kEs));
+    win->setChartKind(TnQmlType::CkBox);
+    win->setBox1(3600);
+    win->setBox2(900);
+    setPanel(win, 0, 60, QDate(2026, 12, 14), QDate(2026, 12, 15));
+    win->onApplyClick();
+    QVERIFY(win->applied && !win->live);
+    QTRY_VERIFY_WITH_TIMEOUT(!win->loadRunning(), 20000);
+    QTRY_VERIFY(!busyShown(win));
+    const qint32 n = qint32(win->doc.bars.size());
+    QVERIFY(n > 60);
+    // Every bar in a box of each list, in order, as soon as the load is done.
+    for (const QList<BoxPeriod> *boxes : {&win->doc.boxPeriods1, &win->doc.boxPeriods2}) {
+        QVERIFY(!boxes->isEmpty());
+        QCOMPARE(boxes->first().firstBar, 0);
+        QCOMPARE(boxes->last().lastBar, n - 1);
+        for (qsizetype k = 1; k < boxes->size(); ++k)
+            QCOMPARE(boxes->at(k).firstBar, boxes->at(k - 1).lastBar + 1);
+    }
+    QVERIFY(win->doc.boxPeriods2.size() > win->doc.boxPeriods1.size());
 }
 
 void tst_ChartWin::peerFeedFollowsAndGoesOffline()

@@ -10,7 +10,8 @@
 // market_replay_trades.png).
 // A further chart shows the studies with the crosshair box (chart_studies.png), another the
 // hourly second time-frame profiles (chart_tf2_profiles.png); one-minute charts of ES with
-// grid rows (chart_grids.png) and the heat map (chart_heatmap.png, chart_heatmap_gray.png).
+// grid rows (chart_grids.png) and the heat map (chart_heatmap.png, chart_heatmap_gray.png);
+// double footprint and box charts (chart_double_cluster*.png, chart_box.png).
 // Usage: tarnexwinshot OUTPUT_FOLDER (TN_SHOT_CHART_ONLY: the charts alone;
 // TN_SHOT_REPLAY_ONLY: the replay alone)
 #include "replay/marketreplay.h"
@@ -537,6 +538,105 @@ bool shootBehindBars(TnData *hub, const QString &out, bool heatmap)
     return ok;
 }
 
+// A cluster chart of ES in chart kind `kind`, opened as the component menu does and set up
+// in its control panel: time frame tf, cluster types type1 and type2, box frames box1 and
+// box2, from `days` trading days back to today; saved as file once loaded and live.
+struct ClusterShot
+{
+    const char *file;
+    int tf;
+    int tickSize;
+    int kind;
+    int type1;
+    int type2;
+    int box1;
+    int box2;
+    int days;
+    bool leader;
+};
+
+bool shootClusterChart(TnData *hub, const QString &out, const ClusterShot &shot)
+{
+    TnBaseWin *page = nullptr;
+    hub->runComponent(QStringLiteral("Chart"), &page, false);
+    auto *chart = qobject_cast<Chart *>(page);
+    if (!chart || !waitFor([chart] { return chart->qmlWin != nullptr; }, 10000)) {
+        std::fprintf(stderr, "no chart window\n");
+        return false;
+    }
+    chart->qmlWin->setPosition(40, 40);
+    chart->qmlWin->resize(1280, 800);
+    waitFor([chart] { return !chart->busy; }, 10000);
+    chart->setSymbolId(100);
+    if (!waitFor([chart] { return chart->symbol != nullptr; }, 10000)) {
+        std::fprintf(stderr, "ES was not chosen for %s\n", shot.file);
+        return false;
+    }
+    waitFor([chart] { return !chart->busy; }, 10000);
+    QDate from = chart->symbolDate();
+    for (int d = 0; d < shot.days; ++d)
+        from = TnData::prevTradingDay(from.addDays(-1), chart->symbol);
+    chart->setCtrlDate(QStringLiteral("deFrom"), from);
+    chart->setCtrlVal(QStringLiteral("cbTF"), shot.tf);
+    chart->setCtrlTickSize(shot.tickSize, QStringLiteral("tickSize"));
+    // The panel's controls, as a user picks them; each setter runs once.
+    const std::pair<const char *, int> picks[] = {{"cbChartKind", shot.kind},
+                                                  {"cbClusterType1", shot.type1},
+                                                  {"cbClusterType2", shot.type2},
+                                                  {"cbBox1", shot.box1},
+                                                  {"cbBox2", shot.box2}};
+    for (const auto &pick : picks)
+        chart->setCtrlVal(QLatin1String(pick.first), pick.second);
+    if (chart->doc.chartKind != shot.kind)
+        chart->setChartKind(shot.kind);
+    if (chart->doc.clusterType1 != shot.type1)
+        chart->setClusterType1(shot.type1);
+    if (chart->doc.clusterType2 != shot.type2)
+        chart->setClusterType2(shot.type2);
+    if (chart->doc.tfBox1 != shot.box1)
+        chart->setBox1(shot.box1);
+    if (chart->doc.tfBox2 != shot.box2)
+        chart->setBox2(shot.box2);
+    chart->p_Settings.setBool(QStringLiteral("ClusterProfileMode"), false);
+    chart->p_Settings.setBool(QStringLiteral("ClusterFrame"), true);
+    chart->p_Settings.setBool(QStringLiteral("ClusterBuySellLeader"), shot.leader);
+    if (shot.kind == TnQmlType::CkBox)
+        chart->p_Settings.setBool(QStringLiteral("BoxFillBody"), true);
+    chart->onApplyClick();
+    const bool loaded = waitFor([chart] { return chart->applied && !chart->busy
+                                                 && chart->doc.count() > 0; }, 60000);
+    if (!loaded)
+        std::fprintf(stderr, "the chart for %s did not load\n", shot.file);
+    const bool boxed = shot.kind != TnQmlType::CkBox
+            || (!chart->doc.boxPeriods1.isEmpty() && !chart->doc.boxPeriods2.isEmpty());
+    if (!boxed)
+        std::fprintf(stderr, "the box chart has no boxes\n");
+    pause(8000);
+    const bool ok = save(chart, out + QLatin1Char('/') + QLatin1String(shot.file)) && loaded
+            && boxed;
+    chart->qmlWin->close();
+    return ok;
+}
+
+// Double footprints of Volume/Delta, of Sell/Buy with leader colours and of Volume/Classic
+// on session bars, and a box chart of 60- and 15-minute boxes over 1-minute bars.
+bool shootClusterCharts(TnData *hub, const QString &out)
+{
+    const ClusterShot shots[] = {
+            {"chart_double_cluster.png", 300, 2, TnQmlType::CkDoubleCluster, TnQmlType::CctVol,
+             TnQmlType::CctDelta, 60, 0, 1, false},
+            {"chart_double_cluster_leader.png", 300, 2, TnQmlType::CkDoubleCluster,
+             TnQmlType::CctSell, TnQmlType::CctBuy, 60, 0, 1, true},
+            {"chart_double_cluster_classic.png", 86460, 4, TnQmlType::CkDoubleCluster,
+             TnQmlType::CctVol, TnQmlType::CctClassic, 60, 0, 4, false},
+            {"chart_box.png", 60, 1, TnQmlType::CkBox, TnQmlType::CctVol, TnQmlType::CctDelta,
+             3600, 900, 1, false}};
+    bool ok = true;
+    for (const ClusterShot &shot : shots)
+        ok = shootClusterChart(hub, out, shot) && ok;
+    return ok;
+}
+
 // A market order of the replay account, sent as a trading window sends it.
 void replayOrder(TnData *hub, TnBaseWin *from, SymbolInfoItem *sym, int sid, int side, int size)
 {
@@ -807,7 +907,8 @@ int main(int argc, char **argv)
         return finish(shootChart(hub, out, QStringLiteral("chart-window.png")) && shootHistograms(hub, out)
                       && shootContractLines(hub, out) && shootTradingChart(hub, out)
                       && shootStudiesChart(hub, out) && shootTf2Chart(hub, out)
-                      && shootBehindBars(hub, out, false) && shootBehindBars(hub, out, true));
+                      && shootBehindBars(hub, out, false) && shootBehindBars(hub, out, true)
+                      && shootClusterCharts(hub, out));
     if (qEnvironmentVariableIsSet("TN_SHOT_REPLAY_ONLY"))
         return finish(shootReplay(hub, out));
     bool ok = shootTemplateDialog(hub, out);
@@ -852,6 +953,7 @@ int main(int argc, char **argv)
     ok = shootTf2Chart(hub, out) && ok;
     ok = shootBehindBars(hub, out, false) && ok;
     ok = shootBehindBars(hub, out, true) && ok;
+    ok = shootClusterCharts(hub, out) && ok;
     ok = shootReplay(hub, out) && ok;
     return finish(ok);
 }

@@ -1,0 +1,926 @@
+// Double footprint and box charts painted by the chart painter, recorded call by call or
+// rendered into the plot's image.
+#include <QtTest>
+
+#include "chartpaintrig.h"
+#include "limits/limitapplyg.h"
+
+using rig::Op;
+using rig::PaintRig;
+using rig::RecordingDevice;
+
+namespace {
+constexpr double kT = PaintRig::kTick;
+// The rig's plot rectangle.
+constexpr int kPlotW = 1860;
+constexpr int kPlotH = 1050;
+
+const QColor kLeftBody(0, 0, 150);
+const QColor kRightBody(0, 90, 90);
+const QColor kFrame(250, 250, 250);
+const QColor kSideUp(0, 250, 0);
+const QColor kMaxVolume(240, 0, 0);
+const QColor kMaxBuy(0, 200, 80);
+const QColor kMaxSell(200, 0, 120);
+const QColor kDeltaBuy(40, 120, 40);
+const QColor kDeltaSell(120, 40, 40);
+const QColor kBuyLeader(210, 255, 210);
+const QColor kSellLeader(255, 164, 164);
+const QColor kBoxBody(128, 128, 128);
+const QColor kBoxText(82, 82, 82);
+const QColor kBoxGrid(30, 30, 30);
+const QColor kBox1External(255, 102, 0);
+const QColor kBox2External(0, 55, 24);
+
+QList<rig::CellSpec> cellsFrom(double low, const QList<qint64> &volumes,
+                               const QList<qint64> &deltas = {})
+{
+    QList<rig::CellSpec> out;
+    for (int i = 0; i < volumes.size(); ++i)
+        out.append({low + i * kT, volumes.at(i), i < deltas.size() ? deltas.at(i) : 0});
+    return out;
+}
+
+// Rectangles filled (brush set) in colour c.
+QList<QRectF> fills(const RecordingDevice &dev, const QColor &c)
+{
+    QList<QRectF> out;
+    for (const Op &op : dev.ofKind(Op::Rect))
+        if (op.brush.isValid() && op.brush == c)
+            out << op.rect;
+    return out;
+}
+
+// Outlines (no brush) drawn with pen colour c.
+QList<QRectF> outlines(const RecordingDevice &dev, const QColor &c)
+{
+    QList<QRectF> out;
+    for (const Op &op : dev.ofKind(Op::Rect))
+        if (!op.brush.isValid() && op.pen == c)
+            out << op.rect;
+    return out;
+}
+
+QList<QLineF> lines(const RecordingDevice &dev, const QColor &c)
+{
+    QList<QLineF> out;
+    for (const Op &op : dev.ofKind(Op::Line))
+        if (op.pen == c)
+            out << op.line;
+    return out;
+}
+
+QStringList texts(const RecordingDevice &dev)
+{
+    QStringList out;
+    for (const Op &op : dev.texts())
+        out << op.text;
+    return out;
+}
+
+const Op *textOp(const RecordingDevice &dev, const QString &text)
+{
+    for (const Op &op : dev.ops())
+        if (op.kind == Op::Text && op.text == text)
+            return &op;
+    return nullptr;
+}
+
+LimitCellState highlightWith(int size, int style, const QColor &back, const QColor &border)
+{
+    LimitCellState s;
+    s.isApply = true;
+    s.maxDrawSize = size;
+    s.drawStyle = style;
+    s.back = back;
+    s.border = border;
+    s.font = QColor(Qt::transparent);
+    return s;
+}
+
+// barW pixels per bar and rowH per price row, bar 0 at the left edge and bottom at the
+// bottom edge: whole pixels, so that every bar and row edge is exact.
+void setPitch(PaintRig &r, int barW, int rowH, double bottom)
+{
+    r.keyAxis->setRange(QCPRange(0, double(kPlotW) / barW));
+    r.valueAxis->setRange(QCPRange(bottom, bottom + double(kPlotH) / rowH * kT));
+}
+
+// A Volume/Delta double footprint with a colour of its own for every setting it reads.
+void setUpDouble(PaintRig &r)
+{
+    r.doc.chartKind = 2;
+    r.doc.clusterType1 = 0;
+    r.doc.clusterType2 = 1;
+    TnBaseProp &s = r.settings;
+    s.setBool("ClusterProfileMode", false);
+    s.setInt("ValueFontSize", 9);
+    s.setColor("LeftClusterBackColor", kLeftBody);
+    s.setColor("RightClusterBackColor", kRightBody);
+    s.setColor("ClusterFrameColor", kFrame);
+    s.setColor("BarSideUpColor", kSideUp);
+    s.setColor("MaxVolumeColor", kMaxVolume);
+    s.setColor("MaxBuyColor", kMaxBuy);
+    s.setColor("MaxSellColor", kMaxSell);
+    s.setColor("DeltaBuyColor", kDeltaBuy);
+    s.setColor("DeltaSellColor", kDeltaSell);
+    s.setColor("ClusterBuyLeaderColor", kBuyLeader);
+    s.setColor("ClusterSellLeaderColor", kSellLeader);
+}
+
+// A box chart of Volume cells with its own colours.
+void setUpBox(PaintRig &r)
+{
+    r.doc.chartKind = 3;
+    r.doc.clusterType1 = 0;
+    TnBaseProp &s = r.settings;
+    s.setInt("ValueFontSize", 9);
+    s.setBool("ClusterSideLine", false);
+    s.setColor("BoxBody", kBoxBody);
+    s.setColor("BoxText", kBoxText);
+    s.setColor("BoxGrid", kBoxGrid);
+    s.setColor("Box1ExternalGrid", kBox1External);
+    s.setColor("Box2ExternalGrid", kBox2External);
+    s.setColor("MaxVolumeColor", kMaxVolume);
+    s.setColor("DeltaBuyColor", kDeltaBuy);
+    s.setColor("DeltaSellColor", kDeltaSell);
+}
+
+// Boxes of n bars each over the document's bars, as the chart window groups them.
+QList<BoxPeriod> boxesOf(const ClusterChart &doc, int n)
+{
+    QList<BoxPeriod> out;
+    for (int i = 0; i < doc.bars.size(); ++i) {
+        const ClusterChartItem &bar = doc.bars.at(i);
+        if (i % n == 0) {
+            out.append({bar.time, i, i, bar.high, bar.low});
+        } else {
+            BoxPeriod &b = out.last();
+            b.lastBar = i;
+            b.high = qMax(b.high, bar.high);
+            b.low = qMin(b.low, bar.low);
+        }
+    }
+    return out;
+}
+
+// The centre column of bar i of a double footprint.
+int centreOf(const PaintRig &r, int i)
+{
+    return (r.xOf(i) + r.xOf(i + 1) - 1) / 2;
+}
+} // namespace
+
+class TstChartPaintCluster : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+
+    void doubleNothingWithoutMaxima();
+    void doubleTextsNeedBothWidths_data();
+    void doubleTextsNeedBothWidths();
+    void doubleSeparator();
+    void doubleLeader_data();
+    void doubleLeader();
+    void doubleMaxMarking_data();
+    void doubleMaxMarking();
+    void doubleRightKeyHighlight();
+    void doubleFrameOrThinLine_data();
+    void doubleFrameOrThinLine();
+    void doubleBigTrades_data();
+    void doubleBigTrades();
+    void doubleClassicRightHalf_data();
+    void doubleClassicRightHalf();
+    void doubleHiddenLevels_data();
+    void doubleHiddenLevels();
+    void doubleFixture();
+
+    void boxFrameTwoOptional();
+    void boxOutlineNeedsSize_data();
+    void boxOutlineNeedsSize();
+    void boxLastBoxFullWidth_data();
+    void boxLastBoxFullWidth();
+    void boxGridBoundedByView();
+    void boxCellFills_data();
+    void boxCellFills();
+    void boxMaxCellText();
+    void boxHiddenJoinsCellText();
+    void boxFixture();
+
+private:
+    std::unique_ptr<TnData> hub;
+};
+
+void TstChartPaintCluster::initTestCase()
+{
+    QStandardPaths::setTestModeEnabled(true);
+    hub = std::make_unique<TnData>(nullptr, nullptr, false);
+}
+
+// ---- Double footprint ----
+
+void TstChartPaintCluster::doubleNothingWithoutMaxima()
+{
+    PaintRig r(hub.get());
+    setUpDouble(r);
+    r.addBar(cellsFrom(100, {0, 0, 0}));
+    r.settings.setBool("ClusterFrame", true);
+    r.doc.stCot.setBool("Show", true);
+    r.doc.stBarSize.setBool("Show", true);
+    r.doc.cellWidth = -3;
+    r.setView(0, 99);
+    RecordingDevice dev(r.item.viewport().size());
+    r.record(dev);
+    QVERIFY(texts(dev).isEmpty());
+    QVERIFY(outlines(dev, kFrame).isEmpty());
+    QVERIFY(lines(dev, kFrame).isEmpty());
+    QVERIFY(fills(dev, kLeftBody).isEmpty());
+    QCOMPARE(r.doc.cellWidth, -3);
+}
+
+void TstChartPaintCluster::doubleTextsNeedBothWidths_data()
+{
+    QTest::addColumn<int>("widthOff");
+    QTest::addColumn<int>("heightOff");
+    QTest::addColumn<bool>("shown");
+    QTest::newRow("both widths, a row above the text") << 0 << 1 << true;
+    QTest::newRow("a pixel narrower") << -1 << 1 << false;
+    QTest::newRow("row as high as the text") << 0 << 0 << false;
+}
+
+void TstChartPaintCluster::doubleTextsNeedBothWidths()
+{
+    QFETCH(int, widthOff);
+    QFETCH(int, heightOff);
+    QFETCH(bool, shown);
+    PaintRig r(hub.get());
+    setUpDouble(r);
+    r.addBar(cellsFrom(100, {5, 1234, 77}, {-3, 400, 12}));
+    r.render();
+    const QFontMetrics fm(r.plot->valueFont);
+    const QRect b1 = fm.boundingRect(hub->volumeWidthTemplate(1234, &r.sym));
+    const QRect b2 = fm.boundingRect("-" + hub->volumeWidthTemplate(400, &r.sym));
+    const int h = qMax(b1.height(), b2.height());
+    // The gap of one pixel (side line of the scale's width) and one around the cells.
+    QCOMPARE(r.doc.cellWidth, b1.width() + b2.width() + 1 + 2);
+    QCOMPARE(r.doc.cellHeight, h + 2);
+
+    setPitch(r, b1.width() + b2.width() + widthOff, h + heightOff, 99);
+    RecordingDevice dev(r.item.viewport().size());
+    r.record(dev);
+    const QStringList t = texts(dev);
+    if (!shown) {
+        QVERIFY2(t.isEmpty(), qPrintable(t.join(' ')));
+        return;
+    }
+    for (const char *want : {"5", "1,234", "77", "-3", "400", "12"})
+        QVERIFY2(t.contains(want), want);
+    // Left texts end at the centre, right ones start after it.
+    const int c = centreOf(r, 0);
+    QVERIFY(textOp(dev, "1,234")->at.x() < c);
+    QVERIFY(textOp(dev, "400")->at.x() > c);
+}
+
+void TstChartPaintCluster::doubleSeparator()
+{
+    PaintRig r(hub.get());
+    setUpDouble(r);
+    r.settings.setBool("DoubleClusterSeparator", true);
+    r.settings.setInt("ClusterSideWidth", 3);
+    r.addBar(cellsFrom(100, {10, 20, 30, 40}, {1, 2, 3, 4}), 100, 100 + 3 * kT);
+    setPitch(r, 80, 16, 99);
+
+    // With texts: an "x" per row, in the side colour between open and close.
+    RecordingDevice dev(r.item.viewport().size());
+    r.record(dev);
+    QCOMPARE(texts(dev).count("x"), 4);
+    QCOMPARE(textOp(dev, "x")->pen, kSideUp);
+    QVERIFY(lines(dev, kSideUp).isEmpty());
+
+    // Texts hidden: no "x", a one-pixel gap and a one-pixel side line.
+    r.settings.setBool("ClusterShowText", false);
+    RecordingDevice hidden(r.item.viewport().size());
+    r.record(hidden);
+    QVERIFY(!texts(hidden).contains("x"));
+    const QImage img = r.render();
+    const int c = centreOf(r, 0);
+    const int y = r.yOf(100 + 1.5 * kT);
+    QCOMPARE(QColor(img.pixel(c, y)), kSideUp);
+    QVERIFY(QColor(img.pixel(c - 1, y)) != kSideUp);
+    QVERIFY(QColor(img.pixel(c + 1, y)) != kSideUp);
+    const int yCell = r.yOf(100 + kT);
+    QCOMPARE(QColor(img.pixel(c - 1, yCell)), kLeftBody);
+    QVERIFY(QColor(img.pixel(c + 1, yCell)) != kLeftBody);
+    QVERIFY(QColor(img.pixel(c + 1, yCell)) != QColor(0x10, 0x10, 0x18));
+}
+
+void TstChartPaintCluster::doubleLeader_data()
+{
+    QTest::addColumn<qint64>("sell");
+    QTest::addColumn<qint64>("buy");
+    QTest::addColumn<int>("size");
+    QTest::addColumn<QString>("leader");
+    QTest::newRow("sell leads") << qint64(10) << qint64(5) << 0 << "sell left";
+    QTest::newRow("buy leads, on the right") << qint64(5) << qint64(10) << 0 << "buy right";
+    QTest::newRow("lead under the size") << qint64(10) << qint64(9) << 20 << "none";
+    QTest::newRow("even") << qint64(7) << qint64(7) << 0 << "none";
+}
+
+void TstChartPaintCluster::doubleLeader()
+{
+    QFETCH(qint64, sell);
+    QFETCH(qint64, buy);
+    QFETCH(int, size);
+    QFETCH(QString, leader);
+    PaintRig r(hub.get());
+    setUpDouble(r);
+    r.doc.clusterType1 = 3;
+    r.doc.clusterType2 = 4;
+    r.settings.setBool("ClusterBuySellLeader", true);
+    r.settings.setInt("ClusterBuySellLeaderSize", size);
+    r.settings.setString("MaxValueShow", "0");
+    r.settings.setString("MaxRightValueShow", "0");
+    r.addBar({{100, sell + buy, buy - sell}, {100 + kT, 40, 0}});
+    setPitch(r, 60, 16, 99);
+    RecordingDevice dev(r.item.viewport().size());
+    r.record(dev);
+    const int c = centreOf(r, 0);
+    const int row = r.yOf(100);
+    auto at = [&](const QColor &color, bool left) {
+        for (const QRectF &f : fills(dev, color))
+            if (f.top() <= row && f.bottom() >= row && (f.left() < c) == left)
+                return true;
+        return false;
+    };
+    QCOMPARE(at(kSellLeader, true), leader == "sell left");
+    QCOMPARE(at(kBuyLeader, false), leader == "buy right");
+    QCOMPARE(at(kLeftBody, true), leader != "sell left");
+    QCOMPARE(at(kRightBody, false), leader != "buy right");
+    // The even row of 20 against 20 leads nowhere.
+    QCOMPARE(fills(dev, kSellLeader).size() + fills(dev, kBuyLeader).size(),
+             leader == "none" ? 0 : 1);
+}
+
+void TstChartPaintCluster::doubleMaxMarking_data()
+{
+    QTest::addColumn<QString>("left");
+    QTest::addColumn<QString>("right");
+    QTest::addColumn<bool>("highlighted");
+    QTest::addColumn<int>("leftFills");
+    QTest::addColumn<int>("leftOutlines");
+    QTest::addColumn<int>("rightMaxima");
+    QTest::newRow("left on, right off") << "1" << "0" << false << 1 << 0 << 0;
+    QTest::newRow("left on under a highlight") << "1" << "0" << true << 0 << 0 << 0;
+    QTest::newRow("left always under a highlight") << "2" << "1" << true << 0 << 1 << 2;
+    QTest::newRow("left off, right always") << "0" << "2" << false << 0 << 0 << 2;
+}
+
+void TstChartPaintCluster::doubleMaxMarking()
+{
+    QFETCH(QString, left);
+    QFETCH(QString, right);
+    QFETCH(bool, highlighted);
+    QFETCH(int, leftFills);
+    QFETCH(int, leftOutlines);
+    QFETCH(int, rightMaxima);
+    PaintRig r(hub.get());
+    setUpDouble(r);
+    r.settings.setString("MaxValueShow", left);
+    r.settings.setString("MaxRightValueShow", right);
+    // Volume maximum 80; delta maximum 30 and most negative -50.
+    ClusterChartItem &bar = r.addBar(cellsFrom(100, {60, 80, 50, 40}, {-50, 30, -20, 10}));
+    if (highlighted) {
+        r.doc.limitHighlights.insert(5, highlightWith(0, 0, Qt::yellow, Qt::magenta));
+        bar.cells[1].highlightKeys[CellLimitKey] = 5;
+    }
+    setPitch(r, 60, 16, 99);
+    RecordingDevice dev(r.item.viewport().size());
+    r.record(dev);
+    QCOMPARE(fills(dev, kMaxVolume).size(), leftFills);
+    QCOMPARE(outlines(dev, kMaxVolume).size(), leftOutlines);
+    // The right half's maxima: the most negative delta in the sell colour, the largest
+    // positive one in the buy colour.
+    const QList<QRectF> sell = fills(dev, kMaxSell);
+    const QList<QRectF> buy = fills(dev, kMaxBuy);
+    QCOMPARE(sell.size() + buy.size(), rightMaxima);
+    if (rightMaxima > 0) {
+        QCOMPARE(int(sell.first().bottom()), r.yOf(100 - kT / 2) + 1);
+        QCOMPARE(int(buy.first().bottom()), r.yOf(100 + kT - kT / 2) + 1);
+        QVERIFY(sell.first().left() > centreOf(r, 0));
+        QCOMPARE(fills(dev, kDeltaSell).size(), 1);
+        QCOMPARE(fills(dev, kDeltaBuy).size(), 1);
+    } else {
+        QCOMPARE(fills(dev, kDeltaSell).size(), 2);
+        QCOMPARE(fills(dev, kDeltaBuy).size(), 2);
+    }
+    if (highlighted)
+        QCOMPARE(fills(dev, QColor(Qt::yellow)).size(), 1);
+}
+
+void TstChartPaintCluster::doubleRightKeyHighlight()
+{
+    PaintRig r(hub.get());
+    setUpDouble(r);
+    r.settings.setString("MaxValueShow", "0");
+    r.settings.setString("MaxRightValueShow", "0");
+    ClusterChartItem &bar = r.addBar(cellsFrom(100, {60, 80}, {-50, 30}));
+    r.doc.limitHighlights.insert(7, highlightWith(0, 0, Qt::cyan, Qt::transparent));
+    bar.cells[0].highlightKeys[CellRightKey] = 7;
+    setPitch(r, 60, 16, 99);
+    RecordingDevice dev(r.item.viewport().size());
+    r.record(dev);
+    const QList<QRectF> cyan = fills(dev, Qt::cyan);
+    QCOMPARE(cyan.size(), 1);
+    QVERIFY(cyan.first().left() > centreOf(r, 0));
+    QCOMPARE(fills(dev, kLeftBody).size(), 2);
+    QCOMPARE(fills(dev, kDeltaSell).size(), 0);
+}
+
+void TstChartPaintCluster::doubleFrameOrThinLine_data()
+{
+    QTest::addColumn<int>("barW");
+    QTest::addColumn<bool>("profile");
+    QTest::addColumn<bool>("frame");
+    QTest::addColumn<bool>("thin");
+    QTest::newRow("14 px: the thin line") << 14 << false << false << true;
+    QTest::newRow("15 px: the frame") << 15 << false << true << false;
+    QTest::newRow("14 px in profile mode: neither") << 14 << true << false << false;
+}
+
+void TstChartPaintCluster::doubleFrameOrThinLine()
+{
+    QFETCH(int, barW);
+    QFETCH(bool, profile);
+    QFETCH(bool, frame);
+    QFETCH(bool, thin);
+    PaintRig r(hub.get());
+    setUpDouble(r);
+    r.settings.setBool("ClusterFrame", true);
+    r.settings.setBool("ClusterSideLine", false);
+    r.settings.setBool("ClusterProfileMode", profile);
+    r.addBar(cellsFrom(100, {10, 20, 30}, {1, 2, 3}));
+    setPitch(r, barW, 12, 99);
+    RecordingDevice dev(r.item.viewport().size());
+    r.record(dev);
+    const QList<QRectF> frames = outlines(dev, kFrame);
+    QCOMPARE(frames.size(), frame ? 1 : 0);
+    if (frame) {
+        QCOMPARE(int(frames.first().left()), r.xOf(0));
+        QCOMPARE(int(frames.first().right()), r.xOf(1) - 2);
+    }
+    const QList<QLineF> l = lines(dev, kFrame);
+    QCOMPARE(l.size(), thin ? 1 : 0);
+    if (thin) {
+        QCOMPARE(int(l.first().x1()), centreOf(r, 0));
+        QCOMPARE(int(l.first().y1()), r.yOf(100 + 2.5 * kT));
+        QCOMPARE(int(l.first().y2()), r.yOf(100 - kT / 2));
+    }
+}
+
+void TstChartPaintCluster::doubleBigTrades_data()
+{
+    QTest::addColumn<bool>("hide");
+    QTest::addColumn<int>("marks");
+    QTest::newRow("shown") << false << 1;
+    QTest::newRow("hidden by the chart") << true << 0;
+}
+
+void TstChartPaintCluster::doubleBigTrades()
+{
+    QFETCH(bool, hide);
+    QFETCH(int, marks);
+    PaintRig r(hub.get());
+    setUpDouble(r);
+    ClusterChartItem &bar = r.addBar(cellsFrom(100, {10, 20, 30}, {1, 2, 3}));
+    r.doc.limitHighlights.insert(9, highlightWith(12, 1, Qt::yellow, Qt::red));
+    bar.cells[1].highlightKeys[CellCenterKey] = 9;
+    r.doc.hideBizEdoru = hide;
+    setPitch(r, 60, 16, 99);
+    RecordingDevice dev(r.item.viewport().size());
+    r.record(dev);
+    const QList<Op> ellipses = dev.ofKind(Op::Ellipse);
+    QCOMPARE(ellipses.size(), marks);
+    if (marks)
+        QCOMPARE(int(ellipses.first().rect.center().x()), centreOf(r, 0));
+}
+
+void TstChartPaintCluster::doubleClassicRightHalf_data()
+{
+    QTest::addColumn<bool>("letters");
+    QTest::addColumn<bool>("showText");
+    QTest::newRow("letters") << true << true;
+    QTest::newRow("no letters, texts on") << false << true;
+    QTest::newRow("no letters, texts off") << false << false;
+}
+
+void TstChartPaintCluster::doubleClassicRightHalf()
+{
+    QFETCH(bool, letters);
+    QFETCH(bool, showText);
+    PaintRig r(hub.get());
+    setUpDouble(r);
+    r.doc.clusterType2 = 8;
+    r.doc.timeFrame = 86460;
+    r.doc.classicSym.setDefaults();
+    r.settings.setBool("ClusterShowText", showText);
+    ClusterChartItem &bar = r.addBar(cellsFrom(100, {10, 20, 30}));
+    if (letters) {
+        bar.cells[0].tpo = {0};
+        bar.cells[1].tpo = {0, 1};
+        bar.cells[2].tpo = {1};
+        PaintRig::refresh(bar, 100, 100 + 2 * kT);
+        r.doc.accumulateClusterMax(bar, r.doc.clusterMax);
+    }
+    QCOMPARE(r.doc.clusterMax.tpo, letters ? 2 : 0);
+    setPitch(r, 120, 16, 99);
+    RecordingDevice dev(r.item.viewport().size());
+    r.record(dev);
+    const int c = centreOf(r, 0);
+    const QStringList t = texts(dev);
+    QCOMPARE(t.contains("A"), letters && showText);
+    QCOMPARE(t.contains("20"), showText);
+    if (letters) {
+        QVERIFY(textOp(dev, "A")->at.x() > c);
+        return;
+    }
+    // An empty letter half draws nothing right of the centre.
+    for (const Op &op : dev.ops()) {
+        if (op.kind == Op::Rect && op.brush.isValid())
+            QVERIFY(op.rect.left() < c);
+        if (op.kind == Op::Text)
+            QVERIFY(op.at.x() < c);
+    }
+}
+
+void TstChartPaintCluster::doubleHiddenLevels_data()
+{
+    QTest::addColumn<int>("type1");
+    QTest::addColumn<int>("type2");
+    QTest::addColumn<bool>("leftHalf");
+    QTest::newRow("volume on the left") << 0 << 1 << true;
+    QTest::newRow("volume on the right") << 1 << 0 << false;
+}
+
+void TstChartPaintCluster::doubleHiddenLevels()
+{
+    QFETCH(int, type1);
+    QFETCH(int, type2);
+    QFETCH(bool, leftHalf);
+    PaintRig r(hub.get());
+    setUpDouble(r);
+    r.doc.clusterType1 = type1;
+    r.doc.clusterType2 = type2;
+    r.doc.hiddenTicks = true;
+    ClusterChartItem &bar = r.addBar(cellsFrom(100, {40, 120}, {-4, 12}));
+    bar.hiddenLevels.append(HiddenLevel{100 + kT, 35, 1, 0});
+    bar.hiddenLevels.append(HiddenLevel{100 + 3 * kT, 8, 1, 0});
+    bar.maxHiddenVolume = 35;
+    r.doc.accumulateClusterMax(bar, r.doc.clusterMax);
+    r.settings.setColor("HiddenTickColor", QColor(128, 0, 255));
+    setPitch(r, 80, 16, 99);
+    RecordingDevice dev(r.item.viewport().size());
+    r.record(dev);
+    const QStringList t = texts(dev);
+    QVERIFY2(t.contains("120/35"), qPrintable(t.join(' ')));
+    QVERIFY(t.contains("8"));
+    QVERIFY(t.contains("12"));
+    const int c = centreOf(r, 0);
+    const Op *own = textOp(dev, "8");
+    QCOMPARE(own->pen, r.settings.getColor("HiddenTickTextColor"));
+    QCOMPARE(own->at.x() < c, leftHalf);
+    const QList<QRectF> level = fills(dev, QColor(128, 0, 255));
+    QCOMPARE(level.size(), 2);
+    for (const QRectF &f : level)
+        QCOMPARE(f.left() < c, leftHalf);
+}
+
+void TstChartPaintCluster::doubleFixture()
+{
+    PaintRig r(hub.get());
+    setUpDouble(r);
+    r.settings.setBool("ClusterFrame", true);
+    r.doc.stTDSequential.setBool("Show", true);
+    r.doc.stTDSequential.setInt("FontSize", 9);
+    r.doc.stCot.setBool("Show", true);
+    r.doc.stCot.setInt("FontSize", 9);
+    r.generate(60, 24);
+    double high = r.doc.bars.at(0).high;
+    double low = r.doc.bars.at(0).low;
+    for (int i = 0; i < 12; ++i) {
+        high = qMax(high, r.doc.bars.at(i).high);
+        low = qMin(low, r.doc.bars.at(i).low);
+    }
+    r.keyAxis->setRange(QCPRange(-0.2, 12));
+    r.valueAxis->setRange(QCPRange(low - 4 * kT, high + 5 * kT));
+    RecordingDevice dev(r.item.viewport().size());
+    r.record(dev);
+    const QStringList t = texts(dev);
+    QVERIFY(t.size() > 12 * 24 * 2);
+    QVERIFY(!fills(dev, kMaxVolume).isEmpty());
+    QVERIFY(!fills(dev, kDeltaSell).isEmpty());
+    QVERIFY(!outlines(dev, kFrame).isEmpty());
+    // COT labels centred on the bar's centre column.
+    const QString cot = hub->volumeToStr(r.doc.bars.at(3).deltaSinceHigh, &r.sym);
+    bool centred = false;
+    for (const Op &op : dev.texts())
+        if (op.text == cot && qAbs(op.at.x() + QFontMetrics(r.plot->valueFont).horizontalAdvance(cot) / 2.0
+                                   - centreOf(r, 3)) < 4)
+            centred = true;
+    QVERIFY(centred);
+
+    const QString dir = qEnvironmentVariable("TN_SCREENSHOT_DIR");
+    if (!dir.isEmpty()) {
+        r.render().save(dir + "/chart_double_cluster_rig.png");
+        r.doc.clusterType1 = 3;
+        r.doc.clusterType2 = 4;
+        r.settings.setBool("ClusterBuySellLeader", true);
+        r.render().save(dir + "/chart_double_cluster_leader_rig.png");
+    }
+}
+
+// ---- Box chart ----
+
+void TstChartPaintCluster::boxFrameTwoOptional()
+{
+    PaintRig r(hub.get());
+    setUpBox(r);
+    r.generate(16, 8);
+    r.doc.tfBox1 = 240;
+    r.doc.tfBox2 = 0;
+    r.doc.boxPeriods1 = boxesOf(r.doc, 4);
+    setPitch(r, 40, 16, r.doc.chartLow - 2 * kT);
+    RecordingDevice dev(r.item.viewport().size());
+    r.record(dev);
+    QVERIFY(lines(dev, kBox2External).isEmpty());
+    QVERIFY(outlines(dev, kBox2External).isEmpty());
+    QCOMPARE(outlines(dev, kBox1External).size(), 4);
+    QVERIFY(!lines(dev, kBoxGrid).isEmpty());
+    // Interior lines only: none on a box's left edge.
+    for (const QLineF &l : lines(dev, kBoxGrid))
+        if (l.x1() == l.x2())
+            QVERIFY(int(l.x1()) % (4 * 40) != 0);
+
+    r.doc.tfBox2 = 120;
+    r.doc.boxPeriods2 = boxesOf(r.doc, 2);
+    RecordingDevice both(r.item.viewport().size());
+    r.record(both);
+    // Frame 2's grid has its outer edges: the left edge of every box of 2 bars.
+    QList<int> edgesAt;
+    for (const QLineF &l : lines(both, kBox2External))
+        if (l.x1() == l.x2())
+            edgesAt << int(l.x1());
+    for (int b = 0; b < 8; ++b)
+        QVERIFY2(edgesAt.contains(r.xOf(2 * b)), qPrintable(QString::number(b)));
+}
+
+void TstChartPaintCluster::boxOutlineNeedsSize_data()
+{
+    QTest::addColumn<int>("pitch");
+    QTest::addColumn<int>("rowH");
+    QTest::addColumn<bool>("outlined");
+    // A box of one bar and one row: pitch + 1 wide, rowH + 1 high.
+    QTest::newRow("9 x 9") << 8 << 8 << false;
+    QTest::newRow("21 wide, 3 high") << 20 << 2 << false;
+    QTest::newRow("3 wide, 21 high") << 2 << 20 << false;
+    QTest::newRow("10 wide, 5 high") << 9 << 4 << true;
+    QTest::newRow("5 wide, 11 high") << 4 << 10 << true;
+}
+
+void TstChartPaintCluster::boxOutlineNeedsSize()
+{
+    QFETCH(int, pitch);
+    QFETCH(int, rowH);
+    QFETCH(bool, outlined);
+    PaintRig r(hub.get());
+    setUpBox(r);
+    r.addBar(cellsFrom(100, {10}));
+    r.doc.boxPeriods1 = boxesOf(r.doc, 1);
+    r.doc.tfBox1 = 60;
+    setPitch(r, pitch, rowH, 99);
+    RecordingDevice dev(r.item.viewport().size());
+    r.record(dev);
+    QCOMPARE(outlines(dev, kBox1External).size(), outlined ? 1 : 0);
+}
+
+void TstChartPaintCluster::boxLastBoxFullWidth_data()
+{
+    QTest::addColumn<int>("timeFrame");
+    QTest::addColumn<double>("tick");
+    QTest::addColumn<int>("lastRight");
+    QTest::newRow("15-minute bars: four bars wide") << 900 << kT << 8;
+    QTest::newRow("range bars: as built") << 0 << kT << 7;
+    QTest::newRow("range bars without a tick") << 0 << 0.0 << 7;
+    QTest::newRow("15-minute bars without a tick") << 900 << 0.0 << 8;
+}
+
+void TstChartPaintCluster::boxLastBoxFullWidth()
+{
+    QFETCH(int, timeFrame);
+    QFETCH(double, tick);
+    QFETCH(int, lastRight);
+    PaintRig r(hub.get());
+    setUpBox(r);
+    r.doc.timeFrame = timeFrame;
+    r.doc.tfBox1 = 3600;
+    r.generate(7, 6);
+    // An hour of four bars, then three bars of the hour still forming.
+    r.doc.boxPeriods1 = boxesOf(r.doc, 4);
+    QCOMPARE(r.doc.boxPeriods1.size(), 2);
+    QCOMPARE(r.doc.boxPeriods1.last().lastBar, 6);
+    setPitch(r, 40, 16, r.doc.chartLow - 2 * kT);
+    r.doc.priceStep = tick;
+    RecordingDevice dev(r.item.viewport().size());
+    r.record(dev);
+    const QList<QRectF> boxes = outlines(dev, kBox1External);
+    QCOMPARE(boxes.size(), 2);
+    QCOMPARE(int(boxes.at(0).left()), r.xOf(0));
+    QCOMPARE(int(boxes.at(0).right()), r.xOf(4));
+    QCOMPARE(int(boxes.at(1).left()), r.xOf(4));
+    QCOMPARE(int(boxes.at(1).right()), r.xOf(lastRight));
+    // The interior rows reach the widened edge too (a flat-capped line ends a pixel before).
+    int right = 0;
+    for (const QLineF &l : lines(dev, kBoxGrid))
+        if (l.y1() == l.y2())
+            right = qMax(right, int(qMax(l.x1(), l.x2())));
+    if (tick > 0)
+        QCOMPARE(right, r.xOf(lastRight) - 1);
+}
+
+void TstChartPaintCluster::boxGridBoundedByView()
+{
+    // A box many thousand rows high, seen through a view of a few rows: the grid lines
+    // drawn are those of the view, on the box's own rows.
+    PaintRig r(hub.get());
+    setUpBox(r);
+    r.addBar(cellsFrom(100, {10}));
+    r.addBar(cellsFrom(100 + 20000 * kT, {10}));
+    r.doc.tfBox1 = 120;
+    r.doc.tfBox2 = 120;
+    r.doc.boxPeriods1 = boxesOf(r.doc, 2);
+    r.doc.boxPeriods2 = r.doc.boxPeriods1;
+    setPitch(r, 40, 16, 100 + 5000 * kT);
+    const int bottom = r.yOf(100 + 5000 * kT);
+    RecordingDevice dev(r.item.viewport().size());
+    r.record(dev);
+    int rows = 0;
+    for (const QLineF &l : lines(dev, kBoxGrid)) {
+        if (l.y1() != l.y2())
+            continue;
+        ++rows;
+        // On a row edge: half a row off a multiple of 16 pixels from the view's bottom.
+        QCOMPARE((bottom - int(l.y1())) % 16, 8);
+    }
+    QVERIFY(rows >= kPlotH / 16 - 1);
+    QVERIFY(rows <= kPlotH / 16 + 2);
+    int fine = 0;
+    for (const QLineF &l : lines(dev, kBox2External))
+        if (l.y1() == l.y2())
+            ++fine;
+    QVERIFY(fine <= kPlotH / 16 + 3);
+}
+
+void TstChartPaintCluster::boxCellFills_data()
+{
+    QTest::addColumn<bool>("fillBody");
+    QTest::addColumn<int>("pitch");
+    QTest::addColumn<int>("type");
+    QTest::addColumn<bool>("zone");
+    QTest::addColumn<int>("bodies");
+    QTest::addColumn<int>("zoneFills");
+    QTest::addColumn<int>("deltaFills");
+    QTest::addColumn<int>("textCount");
+    QTest::newRow("fill off, texts fit: texts only") << false << 60 << 0 << false << 0 << 0 << 0 << 3;
+    QTest::newRow("fill off, delta still fills") << false << 60 << 1 << false << 0 << 0 << 3 << 3;
+    QTest::newRow("fill off, texts too wide: filled") << false << 8 << 0 << false << 3 << 0 << 0 << 0;
+    QTest::newRow("fill on") << true << 60 << 0 << false << 3 << 0 << 0 << 3;
+    QTest::newRow("fill on, a zone over one cell") << true << 60 << 0 << true << 2 << 1 << 0 << 3;
+    QTest::newRow("fill off, a zone under texts") << false << 60 << 0 << true << 0 << 0 << 0 << 3;
+}
+
+void TstChartPaintCluster::boxCellFills()
+{
+    QFETCH(bool, fillBody);
+    QFETCH(int, pitch);
+    QFETCH(int, type);
+    QFETCH(bool, zone);
+    QFETCH(int, bodies);
+    QFETCH(int, zoneFills);
+    QFETCH(int, deltaFills);
+    QFETCH(int, textCount);
+    PaintRig r(hub.get());
+    setUpBox(r);
+    r.settings.setBool("BoxFillBody", fillBody);
+    r.settings.setString("MaxValueShow", "0");
+    r.doc.clusterType1 = type;
+    r.addBar(cellsFrom(100, {10, 25, 12}, {-3, 5, 2}));
+    const QColor zoneBack(10, 200, 200);
+    if (zone) {
+        TarnexItem row;
+        row.back = zoneBack;
+        r.doc.tarnex.rows.append(row);
+        r.doc.tarnexMarks.append(TarnexMark{100 + 1.5 * kT, 100 + 0.5 * kT, 0, 0, 0});
+    }
+    setPitch(r, pitch, 16, 99);
+    RecordingDevice dev(r.item.viewport().size());
+    r.record(dev);
+    QCOMPARE(fills(dev, kBoxBody).size(), bodies);
+    QCOMPARE(fills(dev, zoneBack).size(), zoneFills);
+    QCOMPARE(fills(dev, kDeltaBuy).size() + fills(dev, kDeltaSell).size(), deltaFills);
+    QCOMPARE(texts(dev).size(), textCount);
+    if (textCount)
+        QCOMPARE(textOp(dev, type == 1 ? "5" : "25")->pen, kBoxText);
+    // Fills keep one pixel of the grid around them.
+    for (const QRectF &f : fills(dev, kBoxBody)) {
+        QCOMPARE(int(f.left()), r.xOf(0) + 1);
+        // Inclusive right edge xr - 1.
+        QCOMPARE(int(f.right()) - 1, r.xOf(1) - 1);
+    }
+}
+
+void TstChartPaintCluster::boxMaxCellText()
+{
+    PaintRig r(hub.get());
+    setUpBox(r);
+    r.settings.setBool("BoxFillBody", false);
+    r.settings.setString("MaxValueShow", "1");
+    r.addBar(cellsFrom(100, {10, 25, 12}));
+    setPitch(r, 60, 16, 99);
+    RecordingDevice dev(r.item.viewport().size());
+    r.record(dev);
+    QCOMPARE(textOp(dev, "25")->pen, kMaxVolume);
+    QCOMPARE(textOp(dev, "10")->pen, kBoxText);
+    QVERIFY(fills(dev, kMaxVolume).isEmpty());
+    QVERIFY(fills(dev, kBoxBody).isEmpty());
+
+    // Too narrow for texts: the maximum is filled.
+    setPitch(r, 8, 16, 99);
+    RecordingDevice narrow(r.item.viewport().size());
+    r.record(narrow);
+    QCOMPARE(fills(narrow, kMaxVolume).size(), 1);
+    QCOMPARE(fills(narrow, kBoxBody).size(), 2);
+}
+
+void TstChartPaintCluster::boxHiddenJoinsCellText()
+{
+    PaintRig r(hub.get());
+    setUpBox(r);
+    r.doc.hiddenTicks = true;
+    r.settings.setColor("HiddenTickColor", QColor(128, 0, 255));
+    ClusterChartItem &bar = r.addBar(cellsFrom(100, {40, 120}));
+    bar.hiddenLevels.append(HiddenLevel{100 + kT, 35, 1, 0});
+    bar.hiddenLevels.append(HiddenLevel{100 + 3 * kT, 8, 1, 0});
+    bar.maxHiddenVolume = 35;
+    r.doc.accumulateClusterMax(bar, r.doc.clusterMax);
+    setPitch(r, 80, 16, 99);
+    RecordingDevice dev(r.item.viewport().size());
+    r.record(dev);
+    const QStringList t = texts(dev);
+    QVERIFY2(t.contains("120/35"), qPrintable(t.join(' ')));
+    QVERIFY(t.contains("40"));
+    QVERIFY(t.contains("8"));
+    QVERIFY(!t.contains("35"));
+    QCOMPARE(textOp(dev, "8")->pen, r.settings.getColor("HiddenTickTextColor"));
+    // The level of its own is outlined in the hidden colour, unfilled with "BoxFillBody" off.
+    const QList<QRectF> own = outlines(dev, QColor(128, 0, 255));
+    QCOMPARE(own.size(), 2);
+}
+
+void TstChartPaintCluster::boxFixture()
+{
+    PaintRig r(hub.get());
+    setUpBox(r);
+    r.settings.setBool("BoxFillBody", true);
+    r.settings.setBool("ClusterSideLine", true);
+    r.settings.setColor("BoxBody", QColor(60, 60, 66));
+    r.settings.setColor("BoxText", QColor(220, 220, 220));
+    r.settings.setColor("BoxGrid", QColor(90, 90, 96));
+    r.doc.stTDSequential.setBool("Show", true);
+    r.doc.stTDSequential.setInt("FontSize", 9);
+    r.generate(60, 12);
+    r.doc.tfBox1 = 900;
+    r.doc.tfBox2 = 300;
+    r.doc.boxPeriods1 = boxesOf(r.doc, 15);
+    r.doc.boxPeriods2 = boxesOf(r.doc, 5);
+    double high = r.doc.bars.at(0).high;
+    double low = r.doc.bars.at(0).low;
+    for (int i = 0; i < 30; ++i) {
+        high = qMax(high, r.doc.bars.at(i).high);
+        low = qMin(low, r.doc.bars.at(i).low);
+    }
+    r.keyAxis->setRange(QCPRange(-0.2, 30));
+    r.valueAxis->setRange(QCPRange(low - 3 * kT, high + 3 * kT));
+    RecordingDevice dev(r.item.viewport().size());
+    r.record(dev);
+    QVERIFY(texts(dev).size() > 30 * 12);
+    // Two boxes of 15 bars, and the edge of the next one.
+    QCOMPARE(outlines(dev, kBox1External).size(), 3);
+    QVERIFY(!lines(dev, kBox2External).isEmpty());
+    const QString dir = qEnvironmentVariable("TN_SCREENSHOT_DIR");
+    if (!dir.isEmpty())
+        r.render().save(dir + "/chart_box_rig.png");
+}
+
+QTEST_MAIN(TstChartPaintCluster)
+#include "tst_chartpaintcluster.moc"
