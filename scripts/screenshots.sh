@@ -4,11 +4,12 @@
 # main Market Watch and its Change Password dialog, the windows of a saved layout (the
 # Position Control pages), the partner report window, the global hotkeys and the alert of a
 # fired server price alert; then windows opened by their class with live data (Time & Sales,
-# the Trading DoM with a position and a working order of the paper account, a chart, a
-# trading chart with the paper account's position and working order, and a playing market
-# replay with positions and trades of the replay account).
+# the Trading DoM with a position and a working order of the paper account, a chart with its
+# Tarnex levels dialog, a trading chart with the paper account's position and working order,
+# and a playing market replay with positions and trades of the replay account).
 # Usage: scripts/screenshots.sh OUTPUT_FOLDER [BUILD_FOLDER]
-# With TN_SHOT_CHART_ONLY=1: only the live chart of the running program (chart-window.png).
+# With TN_SHOT_CHART_ONLY=1: only the live charts of the running program (chart-window.png,
+# chart-tarnex-dialog.png, chart-trading.png).
 set -eu
 
 # Inside the program's D-Bus session: a secret store, the saved demo login, the peer.

@@ -369,8 +369,10 @@ TnBaseDialogWin {
             anchors.right: parent.right
             anchors.top: parent.top
             anchors.bottom: parent.bottom
-            anchors.leftMargin: win.contentTop
-            anchors.rightMargin: win.contentTop
+            // The bottom keeps the room of the Close button; the sides stay narrow, since the
+            // first editor row needs nearly the dialog's whole width.
+            anchors.leftMargin: 6
+            anchors.rightMargin: 6
             anchors.bottomMargin: win.contentTop
             spacing: 6
 
