@@ -1267,8 +1267,7 @@ void tst_ChartWin::selectionTable()
     TarnexList levels;
     levels.addRow();
     levels.addRow();
-    hub->propSaver->save(&levels, QStringLiteral("tarnex"), QStringLiteral("Chart"), kEs, 0,
-                         QString());
+    hub->propSaver->save(&levels, QStringLiteral("tarnex"), QString(), kEs, 0, QString());
     win->doc.chartType = chartType;
     win->doc.timeFrame = kSavedTf;
     if (first)
@@ -1315,8 +1314,7 @@ void tst_ChartWin::tarnexDialogSlots()
     list.rows[0].tf = 60;
     win->tarnexChanged();
     QString saved;
-    QVERIFY(!hub->propSaver->getData(saved, QStringLiteral("tarnex"), QStringLiteral("Chart"), 0, 0,
-                                     QString()));
+    QVERIFY(!hub->propSaver->getData(saved, QStringLiteral("tarnex"), QString(), 0, 0, QString()));
 
     QVERIFY(pick(win, kEs));
     QCOMPARE(win->doc.idBaseSymbol, kEs);
@@ -1336,8 +1334,7 @@ void tst_ChartWin::tarnexDialogSlots()
     QCOMPARE(list.rows.at(2).tf, 60);
     QVERIFY(win->doc.tarnexLevels.isEmpty());
     QVERIFY(win->doc.tarnexMarks.isEmpty());
-    QVERIFY(hub->propSaver->getData(saved, QStringLiteral("tarnex"), QStringLiteral("Chart"), kEs,
-                                    0, QString()));
+    QVERIFY(hub->propSaver->getData(saved, QStringLiteral("tarnex"), QString(), kEs, 0, QString()));
     QCOMPARE(saved, QString::fromUtf8(list.toJson()));
 
     // A template saved here, replaced under the same name, loaded by another chart.

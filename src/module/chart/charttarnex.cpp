@@ -8,10 +8,6 @@
 
 #include <QMutexLocker>
 
-namespace {
-const QString kType = QStringLiteral("Chart");
-}
-
 void Chart::tarnexChanged()
 {
     {
@@ -19,10 +15,11 @@ void Chart::tarnexChanged()
         doc.clearLevelMarks();
     }
     doc.tarnex.sortRows();
-    // Each base instrument keeps its own rules; the selection reads them back under this key.
+    // Each base instrument keeps its own rules, under no window type; the selection reads
+    // them back under this key.
     if (doc.idBaseSymbol > 0 && hub && hub->propSaver)
-        hub->propSaver->save(&doc.tarnex, QStringLiteral("tarnex"), kType, doc.idBaseSymbol, 0,
-                             QString());
+        hub->propSaver->save(&doc.tarnex, QStringLiteral("tarnex"), QString(), doc.idBaseSymbol,
+                             0, QString());
     if (plotItem && applied)
         repaint();
 }
