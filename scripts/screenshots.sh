@@ -10,6 +10,7 @@
 # Usage: scripts/screenshots.sh OUTPUT_FOLDER [BUILD_FOLDER]
 # With TN_SHOT_CHART_ONLY=1: only the live charts of the running program (chart-window.png,
 # chart-tarnex-dialog.png, chart-trading.png).
+# TN_SHOT_PEER_ARGS: more options of the local peer, e.g. "--damaged-tick-sizes".
 set -eu
 
 # Inside the program's D-Bus session: a secret store, the saved demo login, the peer.
@@ -19,7 +20,9 @@ in_session() {
     # As a user who saved the password and ticked auto run.
     echo tarnex-demo | "$TN_BUILD/tarnexseed" demo
     write_layout
-    "$TN_BUILD/tarnexpeer" --port "$TN_LINK_PORT" --probe-port "$TN_PROBE_PORT" >"$TN_TMP/peer.log" 2>&1 &
+    # shellcheck disable=SC2086
+    "$TN_BUILD/tarnexpeer" --port "$TN_LINK_PORT" --probe-port "$TN_PROBE_PORT" \
+        ${TN_SHOT_PEER_ARGS:-} >"$TN_TMP/peer.log" 2>&1 &
     peer=$!
     sleep 1
     rc=0
