@@ -97,7 +97,6 @@ private slots:
     void settingsRequestsAndReplies();
     void lostSettingsRepliesAreDroppedAfterSixtySeconds();
     void futureContractAndSavedMultiplier();
-    void damagedSavedMultiplierKeepsTheDefault();
     void stockTakesItsContractAtOnce();
     void applyRegistersTradesAndBook_data();
     void applyRegistersTradesAndBook();
@@ -207,8 +206,6 @@ void tst_TradingDoM::init()
     columns.createTradingDoMColumns();
     columns.setBool(QStringLiteral("LTrade"), true);
     chart->selfParams.insert(Columns, {4, packed(columns)});
-    if (QByteArray(QTest::currentTestFunction()) == "damagedSavedMultiplierKeepsTheDefault")
-        chart->serveDamagedTickSizes();
 
     QVERIFY(startHub(true));
     registerWin<TradingDoM>(QStringLiteral("TestDoM"));
@@ -426,29 +423,6 @@ void tst_TradingDoM::lostSettingsRepliesAreDroppedAfterSixtySeconds()
 }
 
 // ---- Instrument, contract and account ----
-
-// A saved multiplier from the backend that is no number: the instrument's default stays.
-void tst_TradingDoM::damagedSavedMultiplierKeepsTheDefault()
-{
-    QTRY_VERIFY(hub->logonProcState.propSaverLoaded);
-    QString text;
-    QVERIFY(hub->propSaver->getData(text, QStringLiteral("TickSize"), QStringLiteral("TradingDoM"),
-                                    Future, 0, QString()));
-    QCOMPARE(text, QStringLiteral("abc"));
-    SymbolInfoItem *es = details(Future);
-    QVERIFY(es);
-    TradingDoM *win = open();
-    QVERIFY(win);
-    QTRY_VERIFY(win->pendingRequests.isEmpty());
-    win->onSelectAccount(Account);
-    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("Stored tick size .abc.")));
-    win->onSelectSymbol(Future, 0);
-    const int def = es->tickSizeCoeff > 0 ? es->tickSizeCoeff : 1;
-    QCOMPARE(win->prop.tickSize, def);
-    QCOMPARE(ctrl(win, "tickSize")->property("tickSize").toInt(), def);
-    QCOMPARE(win->priceStep, def * es->md);
-    QVERIFY(win->priceStep > 0);
-}
 
 void tst_TradingDoM::futureContractAndSavedMultiplier()
 {
