@@ -8,5 +8,6 @@ target_sources(tarnexcore PRIVATE
   src/settings/schemas/tnchartdomprop.cpp       # the charts' right-edge DoM histograms
   src/settings/schemas/tncharttf2prop.cpp       # second time-frame profiles and histogram
   src/settings/schemas/tncharttradingprop.cpp   # chart trading settings
-  src/settings/schemas/tnhotkeychart.cpp)       # chart window hotkeys
+  src/settings/schemas/tnhotkeychart.cpp        # chart window hotkeys
+  src/settings/schemas/tnuserprofileprop.cpp)   # profile drawings
 tn_add_test(tst_chartschemas SOURCES tests/chart/tst_chartschemas.cpp tests/schemacheck.h)

@@ -82,3 +82,5 @@ tn_add_test(tst_charttradingview SOURCES tests/chart/tst_charttradingview.cpp
 target_sources(tarnexcore PRIVATE src/module/chart/chartaccountbox.cpp)
 # Trades list: position side after each trade.
 target_sources(tarnexcore PRIVATE src/module/chart/chartdealsides.cpp)
+# The Tarnex levels dialog's slots: the edited list applied, its named templates.
+target_sources(tarnexcore PRIVATE src/module/chart/charttarnex.cpp)

@@ -5,12 +5,15 @@
 # Position Control pages), the partner report window, the global hotkeys and the alert of a
 # fired server price alert; then windows opened by their class with live data (Time & Sales,
 # the Trading DoM with a position and a working order of the paper account, a chart, its
-# histogram rows, a continuous chart with its contract rolls, a trading chart with the paper
-# account's position and working order, double footprint and box charts, and a playing
-# market replay with positions and trades of the replay account).
+# histogram rows, a continuous chart with its contract rolls, a chart with its Tarnex levels
+# dialog, a trading chart with the paper account's position and working order, double
+# footprint and box charts, and a playing market replay with positions and trades of the
+# replay account).
 # Usage: scripts/screenshots.sh OUTPUT_FOLDER [BUILD_FOLDER]
 # With TN_SHOT_CHART_ONLY=1: only the charts of the running program (chart-window.png,
-# chart_histograms.png, chart_contract_lines.png, chart-trading.png, chart_tf2_profiles.png).
+# chart_histograms.png, chart_contract_lines.png, chart-tarnex-dialog.png, chart-trading.png,
+# chart_tf2_profiles.png).
+# TN_SHOT_PEER_ARGS: more options of the local peer, e.g. "--damaged-tick-sizes".
 set -eu
 
 # Inside the program's D-Bus session: a secret store, the saved demo login, the peer.
@@ -20,7 +23,9 @@ in_session() {
     # As a user who saved the password and ticked auto run.
     echo tarnex-demo | "$TN_BUILD/tarnexseed" demo
     write_layout
-    "$TN_BUILD/tarnexpeer" --port "$TN_LINK_PORT" --probe-port "$TN_PROBE_PORT" --studies >"$TN_TMP/peer.log" 2>&1 &
+    # shellcheck disable=SC2086
+    "$TN_BUILD/tarnexpeer" --port "$TN_LINK_PORT" --probe-port "$TN_PROBE_PORT" --studies \
+        ${TN_SHOT_PEER_ARGS:-} >"$TN_TMP/peer.log" 2>&1 &
     peer=$!
     sleep 1
     rc=0

@@ -215,6 +215,9 @@ public:
     // The hotkeys of every chart window.
     void createHotkeyChart();
     void defaultHotkeyChart();
+    // One profile drawing's settings, and the user's default for new profiles.
+    void createUserProfileProp();
+    void defaultUserProfileProp();
 
     // One row of a schema written as a table. The caption is translated in this class's
     // context; choices "name=Caption|..." keep their captions untranslated. The default

@@ -13,6 +13,9 @@ Q_LOGGING_CATEGORY(lcPropSaver, "tarnex.propsaver")
 namespace {
 
 const QString kTickSize = QStringLiteral("TickSize");
+// Every lookup walks the whole list: a stored list past these sizes is refused.
+constexpr qsizetype kMaxJsonBytes = 16 * 1024 * 1024;
+constexpr qsizetype kMaxEntries = 200000;
 
 qint32 readInt32(const QJsonValue &v)
 {
@@ -47,9 +50,21 @@ QByteArray TnPropSaver::toJson() const
 
 bool TnPropSaver::fromJson(const QByteArray &json)
 {
+    if (json.size() > kMaxJsonBytes) {
+        qCWarning(lcPropSaver) << "Stored settings texts refused:" << json.size()
+                               << "bytes, more than" << kMaxJsonBytes
+                               << "; the entries held are kept";
+        return false;
+    }
     QJsonArray arr;
     if (json.size() < 2 || !TnUtils::JsonToArray(json, &arr)) {
         qCWarning(lcPropSaver) << "Stored settings texts do not parse; the entries held are kept";
+        return false;
+    }
+    if (arr.size() > kMaxEntries) {
+        qCWarning(lcPropSaver) << "Stored settings texts refused:" << arr.size()
+                               << "entries, more than" << kMaxEntries
+                               << "; the entries held are kept";
         return false;
     }
     items.clear();
@@ -147,5 +162,11 @@ void TnPropSaver::getTickSize(int &tickSize, const QString &objType, qint32 idSy
         return;
     bool ok = false;
     const int value = text.toInt(&ok, 10);
-    tickSize = ok ? value : 0;
+    // A size below 1 would divide a price step by zero in the window that takes it.
+    if (!ok || value < 1) {
+        qCWarning(lcPropSaver) << "Stored tick size" << text << "of" << objType << idSymbol
+                               << "is no whole number of at least 1; not used";
+        return;
+    }
+    tickSize = value;
 }

@@ -24,7 +24,8 @@ class TnPropSaver final : public TnBaseJSON
 {
 public:
     QByteArray toJson() const override;
-    // Text that is not a JSON array is logged and leaves the entries as they were.
+    // Text that is not a JSON array, or holds more than 16 MiB or 200000 entries, is logged
+    // and leaves the entries as they were.
     bool fromJson(const QByteArray &json) override;
 
     int find(const QString &propType, const QString &objType, qint32 idSymbol, qint32 tf,
@@ -42,7 +43,8 @@ public:
     // A size equal to the default is removed where tf is 0.
     void setTickSize(int tickSize, const QString &objType, qint32 idSymbol, int defTickSize,
                      qint32 tf);
-    // Left as the caller set it when there is no entry.
+    // Left as the caller set it when there is no entry, or when the entry is no whole number
+    // of at least 1 (logged).
     void getTickSize(int &tickSize, const QString &objType, qint32 idSymbol, qint32 tf) const;
 
     // Set by every effective setData; cleared by fromJson and by the save tick.

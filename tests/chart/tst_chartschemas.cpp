@@ -51,6 +51,7 @@ private slots:
     void chartTradingFontSizes();
     void elementDefaults();
     void studyDefaults();
+    void userProfileTable();
     void movingAverageItems();
     void supertrendMultiplierInTenths();
     void loadedIntsKeepWithinLimits();
@@ -84,6 +85,7 @@ void tst_ChartSchemas::conformance_data()
     QTest::newRow("Pivot Points") << &TnBaseProp::createStPivotPoints << 9;
     QTest::newRow("TF2 settings") << &TnBaseProp::createTf2Settings << 39;
     QTest::newRow("chart trading") << &TnBaseProp::createChartTradingSettings << 40;
+    QTest::newRow("profile drawing") << &TnBaseProp::createUserProfileProp << 35;
 }
 
 void tst_ChartSchemas::conformance()
@@ -332,6 +334,52 @@ void tst_ChartSchemas::elementDefaults()
         (p.*create)();
         QCOMPARE(p.getBool("Show"), false);
     }
+}
+
+// A profile drawing's set: what a profile drawn before any saved default shows.
+void tst_ChartSchemas::userProfileTable()
+{
+    TnBaseProp p;
+    p.createUserProfileProp();
+    QCOMPARE(p.rowCount(), 35);
+    int separators = 0;
+    for (const TnBaseProp::PropEntry &e : std::as_const(p.items))
+        separators += e.type == TnBaseProp::SeparatorType ? 1 : 0;
+    QCOMPARE(separators, 6);
+    QCOMPARE(valueCount(p), 29);
+    QCOMPARE(p.getString("DataType"), QStringLiteral("V"));
+    QCOMPARE(p.enumLists.value("DataType").captions,
+             (QStringList{"Volume", "Vol-Delta", "Delta", "Trades"}));
+    QCOMPARE(p.enumLists.value("VertHistType").names, (QStringList{"V", "D"}));
+    QCOMPARE(p.getInt("Transparency"), 40);
+    QCOMPARE(p.getInt("TPOsize"), 70);
+    QVERIFY(!p.contains(QStringLiteral("TPOSize"), TnBaseProp::IntType));
+    QCOMPARE(p.getInt("SummaryFontSize"), 14);
+    QCOMPARE(p.getInt("VWAPDev"), 1);
+    QCOMPARE(p.intLimits.value("VWAPDev").max, 100);
+    QCOMPARE(p.getColorStr("RectColor"), QStringLiteral("#FF8040"));
+    QCOMPARE(p.getColorStr("VolumeColor"), QStringLiteral("#000084"));
+    QCOMPARE(p.items.at(p.indexOfKey(QStringLiteral("MaxVolumeRayColor"))).caption,
+             QStringLiteral("Ray Color"));
+    for (auto it = p.bools.cbegin(); it != p.bools.cend(); ++it) {
+        const bool off = it.key() == QLatin1String("MaxVolumeRay")
+                         || it.key() == QLatin1String("ExtendRight");
+        QCOMPARE(it.value(), !off);
+    }
+    QCOMPARE(p.bools.size(), 10);
+
+    // Restore Default brings the table back after edits; unreadable text leaves the values.
+    const QByteArray fresh = p.toJson();
+    p.setBool("ExtendRight", true);
+    p.setInt("TPOsize", 20);
+    p.setString("DataType", "T");
+    const QByteArray edited = p.toJson();
+    QVERIFY(edited != fresh);
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("unterminated")));
+    QVERIFY(!p.fromJson("{not json"));
+    QCOMPARE(p.toJson(), edited);
+    p.restoreDefault();
+    QCOMPARE(p.toJson(), fresh);
 }
 
 void tst_ChartSchemas::studyDefaults()

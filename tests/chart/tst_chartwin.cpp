@@ -12,6 +12,7 @@
 #include "chart/dateaxis.h"
 #include "chart/linelist.h"
 #include "chart/tarnexlist.h"
+#include "models/templatestrsave.h"
 #include "chart/priceaxis.h"
 #include "module/chart/chart.h"
 #include "peerlink.h"
@@ -97,6 +98,7 @@ private slots:
 
     void selectionTable_data();
     void selectionTable();
+    void tarnexDialogSlots();
     void contractRows_data();
     void contractRows();
     void contractChoiceAndSecondSymbol();
@@ -1385,8 +1387,7 @@ void tst_ChartWin::selectionTable()
     TarnexList levels;
     levels.addRow();
     levels.addRow();
-    hub->propSaver->save(&levels, QStringLiteral("tarnex"), QStringLiteral("Chart"), kEs, 0,
-                         QString());
+    hub->propSaver->save(&levels, QStringLiteral("tarnex"), QString(), kEs, 0, QString());
     win->doc.chartType = chartType;
     win->doc.timeFrame = kSavedTf;
     if (first)
@@ -1418,6 +1419,61 @@ void tst_ChartWin::selectionTable()
         QCOMPARE(win->doc.lineList->idSymbol, second);
         QCOMPARE(win->doc.continuousContr, second == kEs ? 1 : 0);
     }
+}
+
+// The Tarnex dialog's calls: the edited list sorted and stored for the base instrument, which
+// a later selection of that instrument reads back; templates that another chart loads.
+void tst_ChartWin::tarnexDialogSlots()
+{
+    Chart *win = open();
+    QVERIFY(win);
+    QVERIFY(hub->propSaver);
+    TarnexList &list = win->doc.tarnex;
+    // Without a base instrument nothing is stored.
+    list.addRow();
+    list.rows[0].tf = 60;
+    win->tarnexChanged();
+    QString saved;
+    QVERIFY(!hub->propSaver->getData(saved, QStringLiteral("tarnex"), QString(), 0, 0, QString()));
+
+    QVERIFY(pick(win, kEs));
+    QCOMPARE(win->doc.idBaseSymbol, kEs);
+    list.fromJson("{\"list\":[]}");
+    for (int tf : {60, 3600, 300}) {
+        const int row = list.addRow();
+        list.set(row, tf, TarnexList::TfRole);
+        list.set(row, tf / 60, TarnexList::ValueRole);
+    }
+    win->doc.tarnexLevels.append(TarnexLevel{});
+    win->doc.tarnexMarks.append(TarnexMark{});
+    QSignalSpy reset(&list, &QAbstractItemModel::modelReset);
+    win->tarnexChanged();
+    QCOMPARE(reset.count(), 1);
+    QCOMPARE(list.rows.size(), 3);
+    QCOMPARE(list.rows.at(0).tf, 3600);
+    QCOMPARE(list.rows.at(2).tf, 60);
+    QVERIFY(win->doc.tarnexLevels.isEmpty());
+    QVERIFY(win->doc.tarnexMarks.isEmpty());
+    QVERIFY(hub->propSaver->getData(saved, QStringLiteral("tarnex"), QString(), kEs, 0, QString()));
+    QCOMPARE(saved, QString::fromUtf8(list.toJson()));
+
+    // A template saved here, replaced under the same name, loaded by another chart.
+    win->saveTarnexTemplate(QStringLiteral("Three"));
+    list.delRow(0);
+    win->saveTarnexTemplate(QStringLiteral("Three"));
+    QCOMPARE(hub->tarnexTemplate->rowCount(), 1);
+    Chart *other = open();
+    QVERIFY(other);
+    QVERIFY(other != win);
+    other->loadTarnexTemplate(QStringLiteral("Three"));
+    QCOMPARE(other->doc.tarnex.rows.size(), 2);
+    QCOMPARE(other->doc.tarnex.rows.at(0).tf, 300);
+    other->loadTarnexTemplate(QStringLiteral("None"));
+    QCOMPARE(other->doc.tarnex.rows.size(), 2);
+    // The stored list comes back with the instrument.
+    QVERIFY(pick(other, kEs));
+    QCOMPARE(other->doc.tarnex.rows.size(), 3);
+    QCOMPARE(other->doc.tarnex.rows.at(0).tf, 3600);
 }
 
 void tst_ChartWin::contractRows_data()

@@ -122,6 +122,9 @@ private slots:
     void propSaverTexts();
     void propSaverRead_data();
     void propSaverRead();
+    void propSaverTickSize_data();
+    void propSaverTickSize();
+    void oversizedSaverFromTheBackend();
     void drawingsRoundTrip();
     void chartHotkeysSavedAndRestored();
     void emptyStartupParameterKeepsDefaults();
@@ -529,17 +532,35 @@ void tst_UserData::propSaverRead_data()
     QTest::addColumn<bool>("ok");
     QTest::addColumn<int>("entries");
     QTest::addColumn<int>("tf");
+    QTest::addColumn<QString>("warning");
 
-    QTest::newRow("empty array") << QByteArray("[]") << true << 0 << 0;
+    QTest::newRow("empty array") << QByteArray("[]") << true << 0 << 0 << QString();
     QTest::newRow("fractional tf reads 0")
-            << QByteArray(R"([{"propType":"TickSize","data":"3","tf":2.5}])") << true << 1 << 0;
+            << QByteArray(R"([{"propType":"TickSize","data":"3","tf":2.5}])") << true << 1 << 0 << QString();
     QTest::newRow("tf beyond 32 bits reads 0")
-            << QByteArray(R"([{"propType":"TickSize","data":"3","tf":4294967296}])") << true << 1 << 0;
+            << QByteArray(R"([{"propType":"TickSize","data":"3","tf":4294967296}])") << true << 1 << 0 << QString();
     QTest::newRow("duplicates stay")
             << QByteArray(R"([{"propType":"A","data":"1","tf":9},{"propType":"A","data":"2","tf":9}])")
-            << true << 2 << 9;
-    QTest::newRow("empty text keeps the entries") << QByteArray() << false << 1 << 77;
-    QTest::newRow("broken text keeps the entries") << QByteArray("[{") << false << 1 << 77;
+            << true << 2 << 9 << QString();
+    QTest::newRow("empty text keeps the entries")
+            << QByteArray() << false << 1 << 77 << QStringLiteral("do not parse");
+    QTest::newRow("broken text keeps the entries")
+            << QByteArray("[{") << false << 1 << 77 << QStringLiteral("do not parse");
+    // Every lookup walks the list: a list past 16 MiB or 200000 entries is refused.
+    const QByteArray entry(R"({"propType":"A","data":"1","tf":9})");
+    QByteArray big = "[" + entry + ",{\"propType\":\"B\",\"data\":\"";
+    big += QByteArray(16 * 1024 * 1024 - big.size() - 3, 'x') + "\"}]";
+    QCOMPARE(big.size(), 16 * 1024 * 1024);
+    QTest::newRow("16 MiB is read") << big << true << 2 << 9 << QString();
+    big.insert(big.size() - 3, 'x');
+    QTest::newRow("beyond 16 MiB is refused")
+            << big << false << 1 << 77 << QStringLiteral("refused: 16777217 bytes");
+    QByteArray many = "[" + entry;
+    for (int i = 1; i < 200000; ++i)
+        many += ",{}";
+    QTest::newRow("200000 entries are read") << many + "]" << true << 200000 << 9 << QString();
+    QTest::newRow("200001 entries are refused")
+            << many + ",{}]" << false << 1 << 77 << QStringLiteral("refused: 200001 entries");
 }
 
 void tst_UserData::propSaverRead()
@@ -548,11 +569,13 @@ void tst_UserData::propSaverRead()
     QFETCH(bool, ok);
     QFETCH(int, entries);
     QFETCH(int, tf);
+    QFETCH(QString, warning);
 
     TnPropSaver saver;
     saver.setData(QStringLiteral("old"), QStringLiteral("orderSize"), QString(), 1, 77, QString());
-    if (!ok)
-        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("do not parse")));
+    if (!warning.isEmpty())
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QRegularExpression::escape(warning)));
+    QTest::failOnWarning(QRegularExpression(QStringLiteral("Stored settings texts")));
     QCOMPARE(saver.fromJson(json), ok);
     QCOMPARE(saver.items.size(), entries);
     if (entries)
@@ -562,6 +585,64 @@ void tst_UserData::propSaverRead()
     QString data;
     if (saver.getData(data, QStringLiteral("A"), QString(), 0, 9, QString()))
         QCOMPARE(data, QStringLiteral("1"));
+}
+
+void tst_UserData::propSaverTickSize_data()
+{
+    QTest::addColumn<QString>("objType");
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<int>("result");
+    QTest::addColumn<bool>("logged");
+
+    const QString chart = QStringLiteral("Chart");
+    const QString filter = QStringLiteral("TimeSales_volFilter");
+    QTest::newRow("3") << chart << QStringLiteral("3") << 3 << false;
+    QTest::newRow("0") << chart << QStringLiteral("0") << 7 << true;
+    QTest::newRow("-2") << chart << QStringLiteral("-2") << 7 << true;
+    QTest::newRow("abc") << chart << QStringLiteral("abc") << 7 << true;
+    QTest::newRow("2.5") << chart << QStringLiteral("2.5") << 7 << true;
+    QTest::newRow("beyond 32 bits") << chart << QStringLiteral("99999999999") << 7 << true;
+    QTest::newRow("no entry") << chart << QString() << 7 << false;
+    QTest::newRow("volume filter 25") << filter << QStringLiteral("25") << 25 << false;
+    QTest::newRow("volume filter abc") << filter << QStringLiteral("abc") << 7 << true;
+    QTest::newRow("volume filter 0") << filter << QStringLiteral("0") << 7 << true;
+}
+
+// A stored size that is no whole number of at least 1 leaves the caller's value.
+void tst_UserData::propSaverTickSize()
+{
+    QFETCH(QString, objType);
+    QFETCH(QString, stored);
+    QFETCH(int, result);
+    QFETCH(bool, logged);
+
+    TnPropSaver saver;
+    saver.setData(stored, QStringLiteral("TickSize"), objType, 100, 0, QString());
+    if (logged)
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("Stored tick size")));
+    QTest::failOnWarning(QRegularExpression(QStringLiteral("Stored tick size")));
+    int tick = 7;
+    saver.getTickSize(tick, objType, 100, 0);
+    QCOMPARE(tick, result);
+}
+
+// A stored list the program does not take: refused with one line of its own, the entries
+// held before stay.
+void tst_UserData::oversizedSaverFromTheBackend()
+{
+    // The cache holds an older "propSaver", read first; the backend's newer one is oversized.
+    seedAll(4);
+    backendChart(*peer)->serveOversizedPropSaver();
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("refused: 200001 entries")));
+    QTest::failOnWarning(QRegularExpression(QStringLiteral("Stored settings texts")));
+    QVERIFY(logon());
+    QTRY_VERIFY(hub->logonProcState.propSaverLoaded);
+    QTRY_VERIFY(hub->logonProcState.loadAllGlobal);
+    QTRY_COMPARE(hub->selfParamSeq.value(QStringLiteral("propSaver")), 5);
+    QCOMPARE(hub->propSaver->items.size(), 1);
+    int tick = 1;
+    hub->propSaver->getTickSize(tick, QStringLiteral("Chart"), 7, 0);
+    QCOMPARE(tick, 4);
 }
 
 void tst_UserData::drawingsRoundTrip()

@@ -164,6 +164,38 @@ void BackendChart::serveDemoTemplates()
         selfParams.insert(QStringLiteral("propSaver"), {1, packedJson(saver)});
 }
 
+void BackendChart::serveDamagedTickSizes()
+{
+    QJsonArray saver;
+    const Param old = selfParams.value(QStringLiteral("propSaver"));
+    if (!old.content.isEmpty()) {
+        const QByteArray zipped = QByteArray::fromBase64(old.content.toLatin1());
+        saver = QJsonDocument::fromJson(qUncompress(zipped)).array();
+    }
+    for (const char *window : {"Chart", "TradingDoM", "TimeSales"}) {
+        for (int tf : {0, 60}) {
+            saver.append(QJsonObject{{QStringLiteral("addParam"), QString()},
+                                     {QStringLiteral("data"), QStringLiteral("abc")},
+                                     {QStringLiteral("idSymbol"), 100},
+                                     {QStringLiteral("objType"), QString::fromLatin1(window)},
+                                     {QStringLiteral("propType"), QStringLiteral("TickSize")},
+                                     {QStringLiteral("tf"), tf}});
+        }
+    }
+    selfParams.insert(QStringLiteral("propSaver"), {old.seq + 1, packedJson(saver)});
+}
+
+void BackendChart::serveOversizedPropSaver()
+{
+    QJsonArray saver;
+    for (int i = 0; i <= 200000; ++i)
+        saver.append(QJsonObject{{QStringLiteral("data"), QStringLiteral("1")},
+                                 {QStringLiteral("propType"), QStringLiteral("orderSize")},
+                                 {QStringLiteral("idSymbol"), i}});
+    const Param old = selfParams.value(QStringLiteral("propSaver"));
+    selfParams.insert(QStringLiteral("propSaver"), {old.seq + 1, packedJson(saver)});
+}
+
 QByteArray BackendChart::demoAlertLines(int symbolId, double linePrice, const QDate &day)
 {
     const QJsonObject line{

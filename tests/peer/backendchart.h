@@ -79,6 +79,12 @@ public:
 
     // The demo user's saved chart studies for the picture run (backendchartstudies.cpp).
     void serveDemoStudies();
+    // A damaged "propSaver": "TickSize" entries holding "abc" for the chart, the DoM window
+    // and Time & Sales on ES (100, tf 0 and 60), joined to the entries it held; a newer
+    // sequence, so a cached copy is not taken.
+    void serveDamagedTickSizes();
+    // A "propSaver" of more entries than the program takes (200001).
+    void serveOversizedPropSaver();
 
     // The demo user's "userLines": one Market Watch alert line of the instrument, offset
     // above the price the function gives at the logon (message dialog, single sound, sent

@@ -80,6 +80,15 @@ int main(int argc, char *argv[])
             QStringLiteral("File keeping what users save (layouts, parameters, lists, limits) "
                            "across runs (default: kept in memory only)."),
             QStringLiteral("file"));
+    const QCommandLineOption damagedOption(
+            QStringLiteral("damaged-tick-sizes"),
+            QStringLiteral("Serve saved tick sizes of ES that are no numbers (\"abc\") for "
+                           "the chart, the DoM window and Time & Sales."));
+    const QCommandLineOption oversizedOption(
+            QStringLiteral("oversized-prop-saver"),
+            QStringLiteral("Serve a \"propSaver\" of more entries than the program takes."));
+    parser.addOption(damagedOption);
+    parser.addOption(oversizedOption);
     parser.addOption(portOption);
     parser.addOption(probeOption);
     parser.addOption(rateOption);
@@ -116,6 +125,10 @@ int main(int argc, char *argv[])
         serveDemoStudies(*backendChart(backend));
         backendChart(backend)->serveDemoStudies();
     }
+    if (parser.isSet(damagedOption))
+        backendChart(backend)->serveDamagedTickSizes();
+    if (parser.isSet(oversizedOption))
+        backendChart(backend)->serveOversizedPropSaver();
     installToday(backend);
     installInvoices(backend);
     installZemReport(backend);

@@ -262,6 +262,11 @@ public:
     Q_INVOKABLE void comboAutoRange();
     Q_INVOKABLE void comboChangeDate(bool pDate, bool pColor);
     Q_INVOKABLE void sortGrid();
+    // Tarnex levels dialog: the edited list applied (sorted, stored for the base instrument,
+    // repainted), and the list saved to or replaced from a named template of the hub.
+    Q_INVOKABLE void tarnexChanged();
+    Q_INVOKABLE void saveTarnexTemplate(const QString &name);
+    Q_INVOKABLE void loadTarnexTemplate(const QString &name);
     // Symbol and contract selection.
     Q_INVOKABLE void onSelectContract(int id);
     Q_INVOKABLE void onSelect2Contract(int id);

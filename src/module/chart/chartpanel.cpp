@@ -352,8 +352,7 @@ void Chart::setTF(int val, QString name)
         int size = doc.tickSize;
         hub->propSaver->getTickSize(size, kType, doc.idBaseSymbol,
                                     doc.chartType == TnQmlType::TimeFrame ? doc.timeFrame : 0);
-        // A damaged saved value reads 0: the current multiplier stays.
-        if (size >= 1 && size != doc.tickSize)
+        if (size != doc.tickSize)
             setCtrlTickSize(size, QStringLiteral("tickSize"));
     }
     updateSecondChartState();

@@ -109,8 +109,8 @@ void Chart::selectMainSymbol(SymbolInfoItem *sym)
         doc.priceStep = doc.tickSize * sym->md;
         setCtrlTickSize(doc.tickSize, QStringLiteral("tickSize"));
         if (hub->propSaver)
-            hub->propSaver->load(&doc.tarnex, QStringLiteral("tarnex"), kType, doc.idBaseSymbol, 0,
-                                 QString());
+            hub->propSaver->load(&doc.tarnex, QStringLiteral("tarnex"), QString(), doc.idBaseSymbol,
+                                 0, QString());
     }
 
     if (doc.idAcc > 0) {
