@@ -2,7 +2,8 @@
 // the program's hub and start documents like the program does (logged on with the saved
 // demo login), opens the window by its class after the logon, as the component menu will,
 // applies an instrument and saves PNGs of the window with its live data: Time & Sales,
-// the Trading DoM on the paper account, a chart of ES (chart-window.png), its histogram rows
+// the Trading DoM on the paper account, a chart of ES (chart-window.png) with its Tarnex
+// levels dialog (chart-tarnex-dialog.png), its histogram rows
 // (chart_histograms.png), a continuous ES chart over half a year with its contract rolls
 // (chart_contract_lines.png), a trading chart of it with the paper account's position and
 // order (chart-trading.png), then a playing market replay of ES's two nearest contracts
@@ -181,6 +182,77 @@ bool shootDoM(TnData *hub, const QString &out)
     return save(dom, out + QStringLiteral("/trading_dom.png")) && loaded;
 }
 
+// The Tarnex levels dialog over the live chart, opened as the chart's menu entry opens it
+// (runDialog "TarnexDialog"), with five rules, a saved template chosen and the second rule
+// shown in the editors (chart-tarnex-dialog.png: the screen around the chart window).
+bool shootTarnexDialog(Chart *chart, const QString &out)
+{
+    chart->doc.tarnex.fromJson(QByteArrayLiteral(
+            "{\"list\":["
+            "{\"state\":true,\"val\":1500,\"maxVal\":true,\"type\":0,\"tf\":3600,"
+            "\"tickSize\":4,\"side\":0,\"back\":\"#1e90ff\",\"border\":\"transparent\","
+            "\"pen\":1,\"tFrom\":\"00:00\",\"tTo\":\"23:59\",\"alert\":true,\"a_log\":true}"
+            ",{\"state\":true,\"val\":400,\"maxVal\":false,\"type\":1,\"tf\":1800,"
+            "\"tickSize\":2,\"side\":1,\"back\":\"#228b22\",\"border\":\"#ffffff\","
+            "\"pen\":2,\"tFrom\":\"09:30\",\"tTo\":\"16:00\",\"alert\":true,\"a_log\":true,"
+            "\"a_msg\":true}"
+            ",{\"state\":true,\"val\":350,\"maxVal\":true,\"type\":1,\"tf\":900,"
+            "\"tickSize\":2,\"side\":-1,\"back\":\"#b22222\",\"border\":\"transparent\","
+            "\"pen\":1,\"tFrom\":\"09:30\",\"tTo\":\"16:00\",\"alert\":false,\"a_log\":true}"
+            ",{\"state\":false,\"val\":120,\"maxVal\":true,\"type\":5,\"tf\":300,"
+            "\"tickSize\":1,\"side\":0,\"back\":\"transparent\",\"border\":\"#ffd700\","
+            "\"pen\":3,\"tFrom\":\"00:00\",\"tTo\":\"23:59\",\"alert\":false,\"a_log\":true}"
+            ",{\"state\":true,\"val\":800,\"maxVal\":false,\"type\":0,\"tf\":300,"
+            "\"tickSize\":1,\"side\":0,\"back\":\"#8a2be2\",\"border\":\"transparent\","
+            "\"pen\":1,\"tFrom\":\"08:00\",\"tTo\":\"15:15\",\"alert\":true,\"a_log\":true}"
+            "]}"));
+    chart->saveTarnexTemplate(QStringLiteral("ES session levels"));
+    chart->runDialog(QStringLiteral("TarnexDialog"));
+    QQuickWindow *dlg = nullptr;
+    waitFor([chart, &dlg] {
+        dlg = chart->qmlWin->findChild<QQuickWindow *>(QStringLiteral("TarnexDialog"));
+        return dlg && dlg->isExposed();
+    }, 10000);
+    if (!dlg) {
+        std::fprintf(stderr, "no Tarnex dialog\n");
+        return false;
+    }
+    const std::function<QObject *(QObject *, const QString &)> find =
+            [&find](QObject *obj, const QString &name) -> QObject * {
+        if (obj->objectName() == name)
+            return obj;
+        auto *item = qobject_cast<QQuickItem *>(obj);
+        if (!item)
+            return nullptr;
+        for (QQuickItem *child : item->childItems()) {
+            if (QObject *found = find(child, name))
+                return found;
+        }
+        return nullptr;
+    };
+    QObject *list = find(dlg->contentItem(), QStringLiteral("list"));
+    QObject *templates = find(dlg->contentItem(), QStringLiteral("cbTemplate"));
+    if (!list || !templates)
+        return false;
+    QMetaObject::invokeMethod(templates, "setValStr",
+                              Q_ARG(QVariant, QStringLiteral("ES session levels")));
+    list->setProperty("currentIndex", 1);
+    pause(1500);
+    const QRect r = chart->qmlWin->geometry();
+    const QString file = out + QStringLiteral("/chart-tarnex-dialog.png");
+    QProcess import;
+    import.start(QStringLiteral("import"),
+                 {QStringLiteral("-window"), QStringLiteral("root"), QStringLiteral("-crop"),
+                  QStringLiteral("%1x%2+%3+%4").arg(r.width()).arg(r.height()).arg(r.x()).arg(r.y()),
+                  file});
+    import.waitForFinished(20000);
+    const bool ok = import.exitStatus() == QProcess::NormalExit && import.exitCode() == 0;
+    if (ok)
+        std::printf("%s\n", qPrintable(file));
+    dlg->close();
+    return ok;
+}
+
 // The chart window on ES, opened as the component menu does, chosen and applied on today's
 // range as a five-minute footprint: today's bars load and the live feed extends them. With
 // tf2 the second time frame is chosen too.
@@ -224,7 +296,9 @@ bool shootChart(TnData *hub, const QString &out, const QString &file, int tf2 = 
     pause(8000);
     if (tf2 != 0 && chart->doc.periodProfiles.isEmpty())
         std::fprintf(stderr, "the chart shows no second time-frame profiles\n");
-    const bool ok = save(chart, out + QLatin1Char('/') + file) && loaded;
+    bool ok = save(chart, out + QLatin1Char('/') + file) && loaded;
+    if (tf2 == 0)
+        ok = shootTarnexDialog(chart, out) && ok;
     chart->qmlWin->close();
     return ok;
 }
