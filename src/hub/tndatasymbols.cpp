@@ -131,6 +131,41 @@ QVariantList TnData::searchSymbols(const QString &key, const QList<int> &exchIds
     return rows;
 }
 
+QVariantList TnData::lookupSymbols(int accId, const QString &desc, const QString &symbol,
+                                   int exchId, int secType, bool onlyAvailable,
+                                   bool allowIndex, bool allowAndOfDay) const
+{
+    QVariantList rows;
+    if (accId < 0)
+        return rows;
+    const QString descKey = desc.trimmed().toUpper();
+    const QString symbolKey = symbol.trimmed().toUpper();
+    const QList<int> accExch = accId > 0 ? getAccountExch(accId) : QList<int>();
+    const QSet<int> exchanges(accExch.cbegin(), accExch.cend());
+    for (const TnSymbolItem *s : symbolList.items) {
+        const bool index = s->getIsIndex();
+        if (accId > 0 && index)
+            continue;
+        if (!exchanges.isEmpty() && !exchanges.contains(s->idExch))
+            continue;
+        if ((!s->isAllow && onlyAvailable) || (!allowAndOfDay && s->endOfDay)
+            || (!allowIndex && index) || (exchId != 0 && exchId != s->idExch)
+            || (secType != 0 && secType != s->idSecType))
+            continue;
+        if (!symbolKey.isEmpty() && !s->symbolUpper.contains(symbolKey))
+            continue;
+        if (!descKey.isEmpty() && !s->fullName.toUpper().contains(descKey))
+            continue;
+        rows.append(QVariantMap{{QStringLiteral("sid"), s->id},
+                                {QStringLiteral("sname"), s->symbol},
+                                {QStringLiteral("exch"), s->fullExchName},
+                                {QStringLiteral("sectype"), s->getNameSecType()},
+                                {QStringLiteral("desc"), s->fullName},
+                                {QStringLiteral("avl"), s->isAllow}});
+    }
+    return rows;
+}
+
 QString TnData::symbolText(int id) const
 {
     const TnSymbolItem *item = getSymbolItem(id);
