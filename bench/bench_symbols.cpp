@@ -5,10 +5,11 @@
 // Goal: under 16 ms per keystroke.
 // Symbol Lookup over 100,000 instruments (the list topped up after the selector cases):
 // "lookupDialog" a one-letter description search of the real dialog, from the call to the
-// filled list; "lookupPass" the hub's pass alone; "symbolTree" a window's createSymbolTree.
+// filled list; "lookupPass" the filter pass alone; "symbolTree" a window's createSymbolTree.
 // Goal: each under 100 ms.
 #include "../tests/testwinbase.h"
 #include "hub/tndata.h"
+#include "market/symbollookupmodel.h"
 #include "app/tnqmltype.h"
 #include "market/tnsymbolitem.h"
 
@@ -252,8 +253,8 @@ void lookupPass(benchmark::State &state)
     Fixture &f = lookupFixture();
     int rows = 0;
     for (auto _ : state) {
-        const QVariantList found = f.hub->lookupSymbols(0, QStringLiteral("E"), QString(), 0, 0,
-                                                        true, true, true);
+        const QList<const TnSymbolItem *> found = SymbolLookupModel::find(
+                *f.hub, 0, QStringLiteral("E"), QString(), 0, 0, true, true, true);
         rows = int(found.size());
         benchmark::DoNotOptimize(found.constData());
     }

@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Window
 import TnStyle 1.0
+import SymbolLookupModel 1.0
 import "../win"
 import "../ctrl"
 
@@ -70,28 +71,21 @@ TnBaseDialogWin {
         readonly property real colSec: 80 * win.scale_factor
         readonly property real colAvl: 50 * win.scale_factor
 
-        ListModel {
+        SymbolLookupModel {
             id: modelIn
             objectName: "modelIn"
         }
 
         // The results shown always belong to the filters on screen.
         function clearResults() {
-            if (modelIn.count > 0)
-                modelIn.clear()
+            modelIn.clear()
         }
 
         function search() {
             busyInd.startView(false)
-            list.model = null
-            modelIn.clear()
-            const rows = tndata.lookupSymbols(win.accIdFilter, txtDescription.text, txtSymbol.text,
-                                              cbExchange.currentId, cbSecurity.currentId,
-                                              btnOnlyAvailable.isChecked, win.allowIndex,
-                                              win.allowAndOfDay)
-            if (rows.length > 0)
-                modelIn.append(rows)
-            list.model = modelIn
+            modelIn.search(tndata, win.accIdFilter, txtDescription.text, txtSymbol.text,
+                           cbExchange.currentId, cbSecurity.currentId, btnOnlyAvailable.isChecked,
+                           win.allowIndex, win.allowAndOfDay)
             list.currentIndex = modelIn.count > 0 ? 0 : -1
             busyInd.stopView()
         }
@@ -101,14 +95,8 @@ TnBaseDialogWin {
                 win.exportCSVfile("csv_symbol", qsTr("Save Symbols"))
         }
 
-        // Symbol, exchange, security type and description of every row, in list order.
         function exportRows() {
-            const rows = []
-            for (let i = 0; i < modelIn.count; ++i) {
-                const r = modelIn.get(i)
-                rows.push([r.sname, r.exch, r.sectype, r.desc])
-            }
-            return rows
+            return modelIn.exportRows()
         }
 
         Component.onCompleted: {

@@ -4,6 +4,7 @@
 
 #include "tradingmodels/accountlistmodel.h"
 #include "market/contrspecmodel.h"
+#include "market/symbollookupmodel.h"
 #include "market/symbolinfoitem.h"
 #include "windows/tnbasewin.h"
 #include "tnmessage.h"
@@ -136,33 +137,15 @@ QVariantList TnData::lookupSymbols(int accId, const QString &desc, const QString
                                    bool allowIndex, bool allowAndOfDay) const
 {
     QVariantList rows;
-    if (accId < 0)
-        return rows;
-    const QString descKey = desc.trimmed().toUpper();
-    const QString symbolKey = symbol.trimmed().toUpper();
-    const QList<int> accExch = accId > 0 ? getAccountExch(accId) : QList<int>();
-    const QSet<int> exchanges(accExch.cbegin(), accExch.cend());
-    for (const TnSymbolItem *s : symbolList.items) {
-        const bool index = s->getIsIndex();
-        if (accId > 0 && index)
-            continue;
-        if (!exchanges.isEmpty() && !exchanges.contains(s->idExch))
-            continue;
-        if ((!s->isAllow && onlyAvailable) || (!allowAndOfDay && s->endOfDay)
-            || (!allowIndex && index) || (exchId != 0 && exchId != s->idExch)
-            || (secType != 0 && secType != s->idSecType))
-            continue;
-        if (!symbolKey.isEmpty() && !s->symbolUpper.contains(symbolKey))
-            continue;
-        if (!descKey.isEmpty() && !s->fullName.toUpper().contains(descKey))
-            continue;
+    for (const TnSymbolItem *s : SymbolLookupModel::find(*this, accId, desc, symbol, exchId,
+                                                         secType, onlyAvailable, allowIndex,
+                                                         allowAndOfDay))
         rows.append(QVariantMap{{QStringLiteral("sid"), s->id},
                                 {QStringLiteral("sname"), s->symbol},
                                 {QStringLiteral("exch"), s->fullExchName},
                                 {QStringLiteral("sectype"), s->getNameSecType()},
                                 {QStringLiteral("desc"), s->fullName},
                                 {QStringLiteral("avl"), s->isAllow}});
-    }
     return rows;
 }
 
