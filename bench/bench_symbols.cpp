@@ -3,7 +3,13 @@
 // the offer and its pop-up laid out and drawn: handler_ms is the part before the event
 // loop); "scan" is the bare filter in C++ over the hub's list, the floor of the pass.
 // Goal: under 16 ms per keystroke.
+// Symbol Lookup over 100,000 instruments (the list topped up after the selector cases):
+// "lookupDialog" a one-letter description search of the real dialog, from the call to the
+// filled list; "lookupPass" the filter pass alone; "symbolTree" a window's createSymbolTree.
+// Goal: each under 100 ms.
+#include "../tests/testwinbase.h"
 #include "hub/tndata.h"
+#include "market/symbollookupmodel.h"
 #include "app/tnqmltype.h"
 #include "market/tnsymbolitem.h"
 
@@ -26,6 +32,7 @@
 namespace {
 
 constexpr int kInstruments = 50000;
+constexpr int kLookupInstruments = 100000;
 
 struct Fixture
 {
@@ -37,14 +44,16 @@ struct Fixture
     QObject *field = nullptr;
     // The start of the first symbol of three letters or more.
     QString threeLetters;
+    std::unique_ptr<QObject> lookup;
+    std::unique_ptr<TestWinBase> win;
 };
 
 // Tickers of 1 to 5 letters over four exchanges; every tenth a future, every fiftieth an
 // index, every hundredth end-of-day only; ids ascending as the hub keeps them.
-void fillInstruments(TnData *hub)
+void fillInstruments(TnData *hub, int count = kInstruments)
 {
-    QRandomGenerator rng(42);
-    for (int i = 0; i < kInstruments; ++i) {
+    QRandomGenerator rng(42 + quint32(hub->symbolList.items.size()));
+    for (int i = int(hub->symbolList.items.size()); i < count; ++i) {
         auto *s = new TnSymbolItem;
         s->id = 1000 + i;
         const int len = 1 + int(rng.bounded(5));
@@ -199,12 +208,76 @@ void symbolsRead(benchmark::State &state)
         benchmark::DoNotOptimize(f.hub->property("symbols").value<QList<QObject *>>().size());
 }
 
+// The lookup's list, its dialog and a window for its tree, made at the first lookup case.
+Fixture &lookupFixture()
+{
+    Fixture &f = fixture();
+    if (f.lookup)
+        return f;
+    fillInstruments(f.hub.get(), kLookupInstruments);
+    f.hub->exchListModel.setRows({{0, QStringLiteral("-")}, {1, QStringLiteral("EXCH1")},
+                                  {2, QStringLiteral("EXCH2")}, {3, QStringLiteral("EXCH3")},
+                                  {4, QStringLiteral("EXCH4")}});
+    f.win = std::make_unique<TestWinBase>(f.hub.get(), QStringLiteral("benchWin"),
+                                          QStringLiteral("Bench"), QStringLiteral("B"), false);
+    QQmlComponent component(f.engine.get(), QUrl(QStringLiteral("qrc:/qml/dialog/SymbolLookup.qml")));
+    f.lookup.reset(component.create());
+    if (!f.lookup)
+        qWarning() << component.errorString();
+    return f;
+}
+
+void lookupDialog(benchmark::State &state)
+{
+    Fixture &f = lookupFixture();
+    if (!f.lookup) {
+        state.SkipWithError("dialog not loaded");
+        return;
+    }
+    QObject *field = f.lookup->findChild<QObject *>(QStringLiteral("txtDescription"));
+    QObject *model = f.lookup->findChild<QObject *>(QStringLiteral("modelIn"));
+    for (auto _ : state) {
+        state.PauseTiming();
+        field->setProperty("text", QString());
+        field->setProperty("text", QStringLiteral("E"));
+        QCoreApplication::processEvents();
+        state.ResumeTiming();
+        QMetaObject::invokeMethod(f.lookup.get(), "search");
+        QCoreApplication::processEvents();
+    }
+    state.counters["rows"] = model->property("count").toInt();
+}
+
+void lookupPass(benchmark::State &state)
+{
+    Fixture &f = lookupFixture();
+    int rows = 0;
+    for (auto _ : state) {
+        const QList<const TnSymbolItem *> found = SymbolLookupModel::find(
+                *f.hub, 0, QStringLiteral("E"), QString(), 0, 0, true, true, true);
+        rows = int(found.size());
+        benchmark::DoNotOptimize(found.constData());
+    }
+    state.counters["rows"] = rows;
+}
+
+void symbolTree(benchmark::State &state)
+{
+    Fixture &f = lookupFixture();
+    for (auto _ : state)
+        f.win->createSymbolTree(0, true, true);
+    state.counters["groups"] = f.win->symbolTreeModel()->rowCount();
+}
+
 } // namespace
 
 BENCHMARK(selector)->Arg(1)->Arg(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(selectorNextLetter)->Unit(benchmark::kMillisecond);
 BENCHMARK(scan)->Arg(1)->Arg(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(symbolsRead)->Unit(benchmark::kMillisecond);
+BENCHMARK(lookupDialog)->Unit(benchmark::kMillisecond);
+BENCHMARK(lookupPass)->Unit(benchmark::kMillisecond);
+BENCHMARK(symbolTree)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {
@@ -217,6 +290,8 @@ int main(int argc, char **argv)
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     Fixture *f = &fixture();
+    f->lookup.reset();
+    f->win.reset();
     f->selector.reset();
     f->window.reset();
     f->engine.reset();

@@ -87,6 +87,8 @@ QString TnQmlType::clusterTypeShortName(int val)
 #include "settings/tnsetupmodel.h"
 #include "market/tnsymbolitem.h"
 
+#include "market/symbollookupmodel.h"
+
 #include <QAbstractSocket>
 #include <QUrl>
 #include <QtQml>
@@ -118,6 +120,7 @@ void TnQmlType::registerQmlTypes()
     qRegisterMetaType<DealItem>("DealItem");
     registerStyleSingleton();
     registerOwnModule<TnSymbolItem>("TnSymbolItem");
+    registerOwnModule<SymbolLookupModel>("SymbolLookupModel");
     qRegisterMetaType<TnBaseProp::DataTypes>("TnBaseProp::DataTypes");
     qRegisterMetaType<TnBaseProp::DialogRes>("TnBaseProp::DialogRes");
     registerOwnModule<TnBaseProp>("TnBaseProp");

@@ -886,6 +886,13 @@ public:
     Q_INVOKABLE QVariantList searchSymbols(const QString &key, const QList<int> &exchIds,
                                            bool allowIndex, bool allowAndOfDay,
                                            bool onlyFut) const;
+    // The Symbol Lookup search over the same list, in its order: accId -1 finds nothing,
+    // > 0 leaves out index instruments and keeps to the account's exchanges (none held: no
+    // limit); desc and symbol are matched as trimmed upper-case substrings; exchId and secType
+    // 0 take any. Rows {sid, sname, exch, sectype, desc, avl}.
+    Q_INVOKABLE QVariantList lookupSymbols(int accId, const QString &desc, const QString &symbol,
+                                           int exchId, int secType, bool onlyAvailable,
+                                           bool allowIndex, bool allowAndOfDay) const;
     // The symbol of an instrument id; empty for an id the list does not hold.
     Q_INVOKABLE QString symbolText(int id) const;
     // A selector's choice: recorded in the recent list, then handed to the window once

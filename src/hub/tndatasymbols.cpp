@@ -4,6 +4,7 @@
 
 #include "tradingmodels/accountlistmodel.h"
 #include "market/contrspecmodel.h"
+#include "market/symbollookupmodel.h"
 #include "market/symbolinfoitem.h"
 #include "windows/tnbasewin.h"
 #include "tnmessage.h"
@@ -128,6 +129,23 @@ QVariantList TnData::searchSymbols(const QString &key, const QList<int> &exchIds
                                 {QStringLiteral("symbolId"), s->id},
                                 {QStringLiteral("exchName"), s->fullExchName}});
     }
+    return rows;
+}
+
+QVariantList TnData::lookupSymbols(int accId, const QString &desc, const QString &symbol,
+                                   int exchId, int secType, bool onlyAvailable,
+                                   bool allowIndex, bool allowAndOfDay) const
+{
+    QVariantList rows;
+    for (const TnSymbolItem *s : SymbolLookupModel::find(*this, accId, desc, symbol, exchId,
+                                                         secType, onlyAvailable, allowIndex,
+                                                         allowAndOfDay))
+        rows.append(QVariantMap{{QStringLiteral("sid"), s->id},
+                                {QStringLiteral("sname"), s->symbol},
+                                {QStringLiteral("exch"), s->fullExchName},
+                                {QStringLiteral("sectype"), s->getNameSecType()},
+                                {QStringLiteral("desc"), s->fullName},
+                                {QStringLiteral("avl"), s->isAllow}});
     return rows;
 }
 

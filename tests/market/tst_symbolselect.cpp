@@ -19,9 +19,13 @@
 #include <QQmlContext>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QPointer>
+#include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QStandardPaths>
+#include <QStyleHints>
 #include <QtTest>
 
 #include <memory>
@@ -119,6 +123,11 @@ private slots:
     void selectorSetVal();
     void selectorTypingOverAChoice_data();
     void selectorTypingOverAChoice();
+    void lookupSearch_data();
+    void lookupSearch();
+    void lookupDialog();
+    void lookupDialogTree();
+    void lookupDialogExport();
 
 private:
     // The selector over the real hub, in a shown window of its own so that its list opens.
@@ -128,6 +137,11 @@ private:
     void typeInto(QObject *sel, const QString &text);
     void keyOnField(QObject *sel, Qt::Key key);
     void addSymbol(int id, const QString &sym, int exch, int secType, bool allow, bool eod);
+    // Three more on the second exchange: a stock named "xABy Corp", an index and an
+    // end-of-day stock, eight instruments in all.
+    void addLookupFixture();
+    // The window's Symbol Lookup dialog, opened from its setup menu.
+    QQuickWindow *openLookup(SelWin *win);
     // Details present: no request outstanding.
     void cacheDetails(int id);
     SelWin *openWin();
@@ -207,6 +221,24 @@ void tst_SymbolSelect::addSymbol(int id, const QString &sym, int exch, int secTy
     s->md = 0.25;
     s->fullExchName = exch == 1 ? QStringLiteral("CME") : QStringLiteral("NYSE");
     hub->symbolList.items.append(s);
+}
+
+void tst_SymbolSelect::addLookupFixture()
+{
+    addSymbol(30, QStringLiteral("ABC"), 2, 2, true, false);
+    hub->symbolList.items.last()->fullName = QStringLiteral("xABy Corp");
+    addSymbol(31, QStringLiteral("NDX"), 2, 4, true, false);
+    addSymbol(32, QStringLiteral("les"), 2, 2, true, true);
+    hub->symbolList.items.last()->symbolUpper = QStringLiteral("LES");
+}
+
+QQuickWindow *tst_SymbolSelect::openLookup(SelWin *win)
+{
+    win->setupMenuProc(QStringLiteral("symbol_lookup"), QString(), 0);
+    auto *dlg = qobject_cast<QQuickWindow *>(win->qmlWin->property("winSymbolLookup").value<QObject *>());
+    if (dlg)
+        (void)QTest::qWaitForWindowExposed(dlg);
+    return dlg;
 }
 
 void tst_SymbolSelect::cacheDetails(int id)
@@ -894,6 +926,285 @@ void tst_SymbolSelect::selectorTypingOverAChoice()
         QTest::keyClick(selWindow.get(), c.toLatin1());
     QCOMPARE(field->property("text").toString(), text);
     QCOMPARE(offered(sel), shown);
+}
+
+
+void tst_SymbolSelect::lookupSearch_data()
+{
+    QTest::addColumn<int>("account");
+    QTest::addColumn<QString>("desc");
+    QTest::addColumn<QString>("symbol");
+    QTest::addColumn<int>("exch");
+    QTest::addColumn<int>("secType");
+    QTest::addColumn<bool>("onlyAvailable");
+    QTest::addColumn<bool>("allowIndex");
+    QTest::addColumn<bool>("allowEod");
+    QTest::addColumn<QList<int>>("ids");
+    QTest::newRow("every available one") << 0 << "" << "" << 0 << 0 << true << true << true
+                                         << QList<int>{10, 11, 12, 20, 30, 31, 32};
+    QTest::newRow("only available off") << 0 << "" << "" << 0 << 0 << false << true << true
+                                        << QList<int>{10, 11, 12, 13, 20, 30, 31, 32};
+    QTest::newRow("description any case") << 0 << " ab " << "" << 0 << 0 << true << true << true
+                                           << QList<int>{30};
+    QTest::newRow("symbol substring") << 0 << "" << " es " << 0 << 0 << true << true << true
+                                      << QList<int>{10, 11, 32};
+    QTest::newRow("symbol, unavailable too") << 0 << "" << "es" << 0 << 0 << false << true << true
+                                             << QList<int>{10, 11, 13, 32};
+    QTest::newRow("exchange") << 0 << "" << "" << 2 << 0 << true << true << true
+                              << QList<int>{20, 30, 31, 32};
+    QTest::newRow("security type") << 0 << "" << "" << 0 << 4 << true << true << true
+                                   << QList<int>{11, 31};
+    QTest::newRow("no index") << 0 << "" << "" << 0 << 4 << true << false << true << QList<int>{};
+    QTest::newRow("no end of day") << 0 << "" << "" << 0 << 0 << true << true << false
+                                   << QList<int>{10, 11, 20, 30, 31};
+    QTest::newRow("account's exchanges, no index") << 7 << "" << "" << 0 << 0 << true << true << true
+                                                   << QList<int>{10, 12};
+    QTest::newRow("account without exchanges") << 8 << "" << "" << 0 << 0 << true << true << true
+                                               << QList<int>{10, 12, 20, 30, 32};
+    QTest::newRow("account not held") << 99 << "" << "" << 0 << 0 << true << true << true
+                                      << QList<int>{10, 12, 20, 30, 32};
+    QTest::newRow("no account chosen") << -1 << "" << "" << 0 << 0 << false << true << true
+                                       << QList<int>{};
+}
+
+void tst_SymbolSelect::lookupSearch()
+{
+    QFETCH(int, account);
+    QFETCH(QString, desc);
+    QFETCH(QString, symbol);
+    QFETCH(int, exch);
+    QFETCH(int, secType);
+    QFETCH(bool, onlyAvailable);
+    QFETCH(bool, allowIndex);
+    QFETCH(bool, allowEod);
+    QFETCH(QList<int>, ids);
+    addLookupFixture();
+    const QVariantList rows = hub->lookupSymbols(account, desc, symbol, exch, secType,
+                                                 onlyAvailable, allowIndex, allowEod);
+    QList<int> found;
+    for (const QVariant &row : rows)
+        found << row.toMap().value(QStringLiteral("sid")).toInt();
+    QCOMPARE(found, ids);
+    if (!rows.isEmpty() && ids.first() == 10) {
+        const QVariantMap first = rows.first().toMap();
+        QCOMPARE(first.value(QStringLiteral("sname")).toString(), QStringLiteral("ES"));
+        QCOMPARE(first.value(QStringLiteral("exch")).toString(), QStringLiteral("CME"));
+        QCOMPARE(first.value(QStringLiteral("sectype")).toString(), QStringLiteral("Future"));
+        QCOMPARE(first.value(QStringLiteral("desc")).toString(), QStringLiteral("ES full"));
+        QCOMPARE(first.value(QStringLiteral("avl")).toBool(), true);
+    }
+}
+
+void tst_SymbolSelect::lookupDialog()
+{
+    addLookupFixture();
+    SelWin *win = openWin();
+    QVERIFY(win);
+    QPointer<QQuickWindow> dlg = openLookup(win);
+    QVERIFY(dlg);
+    QCOMPARE(dlg->title(), QStringLiteral("Symbol Lookup"));
+    QCOMPARE(dlg->modality(), Qt::NonModal);
+    const auto item = [&dlg](const char *name) {
+        return dlg->findChild<QObject *>(QLatin1String(name));
+    };
+    auto *model = item("modelIn");
+    auto *list = item("list");
+    QVERIFY(model && list);
+    // First open: nothing listed, "Only Available" on, both choices on "-", typing goes
+    // to the description.
+    QCOMPARE(model->property("count").toInt(), 0);
+    QCOMPARE(item("btnOnlyAvailable")->property("isChecked").toBool(), true);
+    QCOMPARE(item("cbExchange")->property("currentId").toInt(), 0);
+    QCOMPARE(item("cbSecurity")->property("currentId").toInt(), 0);
+    QTRY_VERIFY(qobject_cast<QQuickItem *>(item("txtDescription"))->hasActiveFocus());
+
+    item("txtSymbol")->setProperty("text", QStringLiteral(" es "));
+    QVERIFY(QMetaObject::invokeMethod(dlg, "search"));
+    QCOMPARE(model->property("count").toInt(), 3);
+    QCOMPARE(list->property("currentIndex").toInt(), 0);
+    QObject *page = dlg->property("page").value<QObject *>();
+    QVERIFY(page);
+    QVariant rows;
+    QVERIFY(QMetaObject::invokeMethod(page, "exportRows", Q_RETURN_ARG(QVariant, rows)));
+    QCOMPARE(rows.toList().size(), 3);
+    QCOMPARE(rows.toList().at(2).toStringList(),
+             (QStringList{"les", "NYSE", "Stock", "les full"}));
+    // Any edit empties the results.
+    item("txtSymbol")->setProperty("text", QStringLiteral("es"));
+    QCOMPARE(model->property("count").toInt(), 0);
+    QVERIFY(QMetaObject::invokeMethod(dlg, "search"));
+    QCOMPARE(model->property("count").toInt(), 3);
+    QMetaObject::invokeMethod(item("btnOnlyAvailable"), "clicked");
+    QCOMPARE(item("btnOnlyAvailable")->property("isChecked").toBool(), false);
+    QCOMPARE(model->property("count").toInt(), 0);
+    QVERIFY(QMetaObject::invokeMethod(dlg, "search"));
+    QCOMPARE(model->property("count").toInt(), 4);
+
+    // A double click picks the row, available or not; the window refuses it itself.
+    const std::function<QQuickItem *(QQuickItem *, const QString &)> find =
+            [&find](QQuickItem *item, const QString &name) -> QQuickItem * {
+        if (item->objectName() == name)
+            return item;
+        for (QQuickItem *child : item->childItems()) {
+            if (QQuickItem *found = find(child, name))
+                return found;
+        }
+        return nullptr;
+    };
+    QTRY_VERIFY(find(dlg->contentItem(), QStringLiteral("lookupRow2")));
+    QQuickItem *unavailable = find(dlg->contentItem(), QStringLiteral("lookupRow2"));
+    QVERIFY(QTest::qWaitForWindowExposed(dlg));
+    const QPoint at = unavailable->mapToScene(QPointF(10, unavailable->height() / 2)).toPoint();
+    QTest::mouseDClick(dlg, Qt::LeftButton, Qt::NoModifier, at);
+    QTRY_COMPARE(win->calls.value(win->calls.size() - 1), QStringLiteral("symbol(13)"));
+    QCOMPARE(list->property("currentIndex").toInt(), 2);
+    const QString cellTexts = [&] {
+        QStringList t;
+        const std::function<void(QQuickItem *)> walk = [&](QQuickItem *item) {
+            for (QQuickItem *child : item->childItems()) {
+                if (child->metaObject()->indexOfProperty("elide") >= 0)
+                    t << child->property("text").toString();
+                walk(child);
+            }
+        };
+        walk(unavailable);
+        return t.join(QLatin1Char('|'));
+    }();
+    QCOMPARE(cellTexts, QStringLiteral("ESTX|CME|Future|ESTX full|N"));
+
+    // A second request raises the same dialog.
+    win->setupMenuProc(QStringLiteral("symbol_lookup"), QString(), 0);
+    QCOMPARE(win->qmlWin->property("winSymbolLookup").value<QObject *>(), dlg.data());
+    QCOMPARE(model->property("count").toInt(), 4);
+    // Closed, it is gone; the next one starts afresh.
+    QMetaObject::invokeMethod(dlg, "bntCloseClick");
+    QTRY_VERIFY(!dlg);
+    QPointer<QQuickWindow> again = openLookup(win);
+    QVERIFY(again);
+    QCOMPARE(again->findChild<QObject *>(QStringLiteral("modelIn"))->property("count").toInt(), 0);
+}
+
+void tst_SymbolSelect::lookupDialogTree()
+{
+    addLookupFixture();
+    SelWin *win = openWin();
+    QVERIFY(win);
+    QPointer<QQuickWindow> dlg = openLookup(win);
+    QVERIFY(dlg);
+    auto *tree = dlg->findChild<QQuickItem *>(QStringLiteral("trView"));
+    QVERIFY(tree);
+    QCOMPARE(tree->property("model").value<QObject *>(), &win->symbolTree);
+    // Delegates hang in the item tree only.
+    const std::function<void(QQuickItem *, const QString &, QList<QQuickItem *> &)> collect =
+            [&collect](QQuickItem *item, const QString &prefix, QList<QQuickItem *> &found) {
+        for (QQuickItem *child : item->childItems()) {
+            if (child->objectName().startsWith(prefix))
+                found << child;
+            collect(child, prefix, found);
+        }
+    };
+    const auto items = [&](const QString &prefix) {
+        QList<QQuickItem *> found;
+        collect(tree, prefix, found);
+        return found;
+    };
+    const auto labels = [&] {
+        QStringList t;
+        QList<QQuickItem *> rows;
+        for (QQuickItem *r : items(QStringLiteral("treeNode"))) {
+            if (QRegularExpression(QStringLiteral("^treeNode\\d+$")).match(r->objectName()).hasMatch())
+                rows << r;
+        }
+        std::sort(rows.begin(), rows.end(), [](QQuickItem *a, QQuickItem *b) { return a->y() < b->y(); });
+        for (QQuickItem *r : rows) {
+            if (!r->isVisible())
+                continue;
+            QList<QQuickItem *> found;
+            collect(r, QStringLiteral("treeNodeLabel"), found);
+            QQuickItem *label = found.value(0);
+            if (!label)
+                continue;
+            t << label->property("text").toString() + QLatin1Char('/')
+                            + label->property("color").value<QColor>().name();
+        }
+        return t;
+    };
+    // Groups start collapsed; an exchange without instruments is a red leaf without a count.
+    QTRY_COMPARE(labels(), (QStringList{"CME (4)/#008000", "NYSE (4)/#008000", "EMPTY/#ff0000"}));
+    // A tap on a group opens it; an "Index" sub-group is yellow; an unavailable leaf red.
+    QQuickItem *cme = nullptr;
+    for (QQuickItem *l : items(QStringLiteral("treeNodeLabel"))) {
+        if (l->property("text").toString().startsWith(QLatin1String("CME")))
+            cme = l;
+    }
+    QVERIFY(cme);
+    QTest::mouseClick(dlg, Qt::LeftButton, Qt::NoModifier, cme->mapToScene(QPointF(5, cme->height() / 2)).toPoint());
+    QTRY_VERIFY(labels().size() > 3);
+    const QStringList open = labels();
+    QVERIFY2(open.contains(QStringLiteral("Index/#ffff00")), qPrintable(open.join(QLatin1Char(' '))));
+    QVERIFY2(open.contains(QStringLiteral("ESTX: ESTX full/#ff0000")), qPrintable(open.join(QLatin1Char(' '))));
+    // A double tap on a red leaf picks nothing; on a green leaf it picks that instrument.
+    const auto leaf = [&](const QString &text) -> QQuickItem * {
+        for (QQuickItem *l : items(QStringLiteral("treeNodeLabel"))) {
+            if (l->isVisible() && l->property("text").toString() == text)
+                return l;
+        }
+        return nullptr;
+    };
+    win->calls.clear();
+    QQuickItem *red = leaf(QStringLiteral("ESTX: ESTX full"));
+    QVERIFY(red);
+    const QPoint redAt = red->mapToScene(QPointF(5, red->height() / 2)).toPoint();
+    QTest::mouseDClick(dlg, Qt::LeftButton, Qt::NoModifier, redAt);
+    QTest::qWait(50);
+    QVERIFY(!win->calls.contains(QStringLiteral("symbol(13)")));
+    QQuickItem *green = leaf(QStringLiteral("ES: ES full"));
+    QVERIFY(green);
+    const QPoint greenAt = green->mapToScene(QPointF(5, green->height() / 2)).toPoint();
+    QTest::mouseClick(dlg, Qt::LeftButton, Qt::NoModifier, greenAt);
+    QTest::qWait(50);
+    QVERIFY(!win->calls.contains(QStringLiteral("symbol(10)")));
+    QTest::qWait(QGuiApplication::styleHints()->mouseDoubleClickInterval() + 50);
+    QTest::mouseDClick(dlg, Qt::LeftButton, Qt::NoModifier, greenAt);
+    QTRY_VERIFY(win->calls.contains(QStringLiteral("symbol(10)")));
+}
+
+void tst_SymbolSelect::lookupDialogExport()
+{
+    addLookupFixture();
+    SelWin *win = openWin();
+    QVERIFY(win);
+    QPointer<QQuickWindow> dlg = openLookup(win);
+    QVERIFY(dlg);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("found.csv"));
+    // Nothing found: Export opens no dialog.
+    QMetaObject::invokeMethod(dlg->findChild<QObject *>(QStringLiteral("btnExportCSV")), "clicked");
+    QVERIFY(!dlg->findChild<QObject *>(QStringLiteral("loaderDialog"))
+            || !dlg->findChild<QObject *>(QStringLiteral("loaderDialog"))->property("active").toBool());
+    QVERIFY(QMetaObject::invokeMethod(dlg->findChild<QObject *>(QStringLiteral("cbExchange")), "setVal",
+                                      Q_ARG(QVariant, 2)));
+    QCOMPARE(dlg->findChild<QObject *>(QStringLiteral("cbExchange"))->property("currentId").toInt(), 2);
+    QVERIFY(QMetaObject::invokeMethod(dlg, "search"));
+    QCOMPARE(dlg->findChild<QObject *>(QStringLiteral("modelIn"))->property("count").toInt(), 4);
+    // Another dialog's answer is not ours.
+    QMetaObject::invokeMethod(dlg, "fileDialogResult", Q_ARG(QString, QStringLiteral("csv_other")),
+                              Q_ARG(QString, QUrl::fromLocalFile(path).toString()));
+    QVERIFY(!QFile::exists(path));
+    QMetaObject::invokeMethod(dlg, "fileDialogResult", Q_ARG(QString, QStringLiteral("csv_symbol")),
+                              Q_ARG(QString, QUrl::fromLocalFile(path).toString()));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QStringList lines = QString::fromUtf8(file.readAll()).split(QRegularExpression(QStringLiteral("\\r?\\n")), Qt::SkipEmptyParts);
+    QCOMPARE(lines.size(), 5);
+    QVERIFY2(lines.at(0).contains(QStringLiteral("Symbol")) && lines.at(0).contains(QStringLiteral("Security Type"))
+                     && lines.at(0).contains(QStringLiteral("Description")),
+             qPrintable(lines.at(0)));
+    QCOMPARE(lines.at(0), QStringLiteral("\"Symbol\",\"Exchange\",\"Security Type\",\"Description\""));
+    QCOMPARE(lines.at(1), QStringLiteral("\"IBM\",\"NYSE\",\"Stock\",\"IBM full\""));
+    QCOMPARE(lines.at(2), QStringLiteral("\"ABC\",\"NYSE\",\"Stock\",\"xABy Corp\""));
+    QCOMPARE(lines.at(3), QStringLiteral("\"NDX\",\"NYSE\",\"Index\",\"NDX full\""));
+    QCOMPARE(lines.at(4), QStringLiteral("\"les\",\"NYSE\",\"Stock\",\"les full\""));
 }
 
 QTEST_MAIN(tst_SymbolSelect)

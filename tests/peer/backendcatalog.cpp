@@ -7,6 +7,7 @@
 
 #include <QDate>
 #include <algorithm>
+#include <tuple>
 #include <QHash>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -77,6 +78,9 @@ const Stock kStocks[] = {
 constexpr int kFutureBase = 100;
 constexpr int kStockBase = 10000;
 constexpr int kGeneratedStocks = 250;
+// Index ids end in 0, so that none reads as a contract of the scheme.
+constexpr int kIndexBase = 20010;
+constexpr int kIndices = 2;
 // The backend's own ids of the instruments in a new main window's exchange groups.
 constexpr int kBtcId = 18301802;
 constexpr int kEthId = 18634802;
@@ -137,6 +141,11 @@ void setLevel(peercatalog::InstrumentInfo &info, const QString &symbol)
             info.dayRange = 0.02;
             return;
         }
+    }
+    if (info.type == 4 && (name == "SPX" || name == "NDX")) {
+        info.level = name == "SPX" ? 6000 : 21000;
+        info.dayRange = 0.01;
+        return;
     }
     if (name == "BTC-USD" || name == "ETH-USD") {
         info.level = name == "BTC-USD" ? 95000 : 3500;
@@ -281,6 +290,20 @@ QJsonArray instruments()
                            {QStringLiteral("cid"), 1},
                            {QStringLiteral("sm"), 9}};
     };
+    // Two cash indices of the US stock exchange: quoted, not traded.
+    for (const auto &[id, symbol, name] :
+         {std::tuple<int, const char *, const char *>{kIndexBase, "SPX", "S&P 500 Index"},
+          {kIndexBase + 10, "NDX", "Nasdaq-100 Index"}}) {
+        arr.append(QJsonObject{{QStringLiteral("id"), id},
+                               {QStringLiteral("n"), QString::fromLatin1(symbol)},
+                               {QStringLiteral("fn"), QString::fromLatin1(name)},
+                               {QStringLiteral("tid"), 4},
+                               {QStringLiteral("eid"), 2},
+                               {QStringLiteral("md"), QStringLiteral("0.01")},
+                               {QStringLiteral("ls"), QStringLiteral("1")},
+                               {QStringLiteral("trt"), 0},
+                               {QStringLiteral("cid"), 1}});
+    }
     arr.append(crypto(kBtcId, "BTC-USD", "Bitcoin / US Dollar", "0.01"));
     arr.append(crypto(kEthId, "ETH-USD", "Ether / US Dollar", "0.01"));
     // The list goes out ascending by id, as the client searches it.
@@ -366,7 +389,7 @@ int futureOfContract(int contractId)
 
 int instrumentCount()
 {
-    return futureCount() + realStockCount() + kGeneratedStocks + 2;
+    return futureCount() + realStockCount() + kGeneratedStocks + kIndices + 2;
 }
 
 std::unique_ptr<TnMessage> message(int type, const QByteArray &json)

@@ -136,6 +136,42 @@ bool shootTemplateDialog(TnData *hub, const QString &out)
     return ok;
 }
 
+// The Symbol Lookup dialog of the main Market Watch, opened as Ctrl+L does, after a search
+// for "es" with the first exchange of its tree opened.
+bool shootSymbolLookup(TnData *hub, const QString &out)
+{
+    auto *mw = qobject_cast<MarketWatch *>(hub->mainMarketWatch);
+    if (!mw || !mw->qmlWin)
+        return false;
+    mw->setupMenuProc(QStringLiteral("symbol_lookup"), QString(), 0);
+    QQuickWindow *dlg = nullptr;
+    waitFor([mw, &dlg] {
+        dlg = qobject_cast<QQuickWindow *>(mw->qmlWin->property("winSymbolLookup").value<QObject *>());
+        return dlg && dlg->isExposed();
+    }, 10000);
+    if (!dlg) {
+        std::fprintf(stderr, "no symbol lookup dialog\n");
+        return false;
+    }
+    QObject *symbol = dlg->findChild<QObject *>(QStringLiteral("txtSymbol"));
+    QObject *tree = dlg->findChild<QObject *>(QStringLiteral("trView"));
+    if (!symbol || !tree)
+        return false;
+    symbol->setProperty("text", QStringLiteral("es"));
+    QMetaObject::invokeMethod(dlg, "search");
+    QMetaObject::invokeMethod(tree, "expand", Q_ARG(int, 0));
+    pause(1000);
+    const QString file = out + QStringLiteral("/symbol_lookup.png");
+    QProcess import;
+    import.start(QStringLiteral("import"), {QStringLiteral("-window"), QString::number(dlg->winId()), file});
+    import.waitForFinished(20000);
+    const bool ok = import.exitStatus() == QProcess::NormalExit && import.exitCode() == 0;
+    if (ok)
+        std::printf("%s\n", qPrintable(file));
+    dlg->close();
+    return ok;
+}
+
 // The DoM window on the paper account and ES's current contract, opened as the component
 // menu does, chosen in its control panel and applied; the ladder fills from the live feed,
 // with a position and a working order of the paper account.
@@ -986,6 +1022,7 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsSet("TN_SHOT_REPLAY_ONLY"))
         return finish(shootReplay(hub, out));
     bool ok = shootTemplateDialog(hub, out);
+    ok = shootSymbolLookup(hub, out) && ok;
     TnBaseWin *page = nullptr;
     hub->runComponent(QStringLiteral("TimeSales"), &page, false);
     auto *ts = qobject_cast<TimeSales *>(page);
