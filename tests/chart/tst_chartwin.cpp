@@ -2512,6 +2512,9 @@ void tst_ChartWin::peerFeedFollowsAndGoesOffline()
     // The update timer consumes the flags.
     QTRY_VERIFY(!win->repaintPending);
     QCOMPARE(int(win->doc.marketDataOffline), 0);
+    // A mark left over while the link was up (no change to announce) goes with the next trade.
+    win->doc.marketDataOffline = 1;
+    QTRY_COMPARE_WITH_TIMEOUT(int(win->doc.marketDataOffline), 0, 10000);
 
     // The stream link goes down: the chart shows the offline mark until it is back.
     stream->dropAll();

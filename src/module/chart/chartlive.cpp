@@ -108,6 +108,10 @@ void Chart::slot_NewTrade(TradeInfo trade)
     }
     if (trade.id != doc.idSymbol || todayPending)
         return;
+    // A trade of the stream shows its link is up, also when the link was ready before the
+    // instrument's record existed and so never announced the change.
+    if (doc.marketDataOffline)
+        slot_TradeStreamConnectState();
     if (classicWindowOn() && !isInTimeWindow(trade.time.time(), doc.timeFrom, doc.timeTo))
         return;
     if (hidden && tickChart && !doc.hiddenTicks)
