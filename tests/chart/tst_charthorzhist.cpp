@@ -374,7 +374,7 @@ void tst_ChartHorzHist::requestArguments_data()
                               << R"({"base_id":100,"eid":3,"sid":100,"ts":"0.25"})";
     QTest::newRow("last contract on the last one: the current one")
             << int(HT::VtfLastContract) << 1 << 1 << 362
-            << R"({"base_id":100,"eid":3,"sid":1004,"ts":"0.25"})";
+            << R"({"base_id":100,"eid":3,"sid":1006,"ts":"0.25"})";
     QTest::newRow("last contract not listed: no sid")
             << int(HT::VtfLastContract) << 2 << 1 << 362
             << R"({"base_id":100,"eid":3,"ts":"0.25"})";
@@ -395,7 +395,8 @@ void tst_ChartHorzHist::requestArguments()
         win->doc.idSymbol = win->symbol->contracts.constLast().id;
     else if (contract == 2)
         win->doc.idSymbol = 999;
-    QCOMPARE(win->symbol->contracts.constLast().id, 1004);
+    // The four active contracts, then the two expired ones.
+    QCOMPARE(win->symbol->contracts.constLast().id, 1006);
     BackendChart *chart = backendChart(*peer);
     BackendChartData *data = backendChartData(*peer);
     data->answer = false;

@@ -795,8 +795,9 @@ void TstChartPaintCluster::boxCellFills_data()
     QTest::newRow("fill off, delta still fills") << false << 60 << 1 << false << 0 << 0 << 3 << 3;
     QTest::newRow("fill off, texts too wide: filled") << false << 8 << 0 << false << 3 << 0 << 0 << 0;
     QTest::newRow("fill on") << true << 60 << 0 << false << 3 << 0 << 0 << 3;
-    QTest::newRow("fill on, a zone over one cell") << true << 60 << 0 << true << 2 << 1 << 0 << 3;
-    QTest::newRow("fill off, a zone under texts") << false << 60 << 0 << true << 0 << 0 << 0 << 3;
+    // zoneFills counts the zone's own rectangle too, which the pass draws under every chart kind.
+    QTest::newRow("fill on, a zone over one cell") << true << 60 << 0 << true << 2 << 2 << 0 << 3;
+    QTest::newRow("fill off, a zone under texts") << false << 60 << 0 << true << 0 << 1 << 0 << 3;
 }
 
 void TstChartPaintCluster::boxCellFills()

@@ -182,10 +182,10 @@ void tst_TimeSales::liveTapeAfterHistory()
     SymbolInfoItem *es = details(kEs);
     QVERIFY(es);
     QVERIFY(applyOn(kEs, false));
-    // Today's history: the peer's generated day, newest first, at most 1000 rows.
+    // Today's history: the peer's generated day, newest first, at most a full tape.
     const int history = win->model.rowCount();
     QVERIFY(history > 0);
-    QVERIFY(history <= 1000);
+    QVERIFY(history <= TimeSales::kTapeMax);
     const QString historyTop = cell(win->model, 0, Cols::TimeRole);
     QVERIFY(!historyTop.isEmpty());
     // The live tape is locked at the top.

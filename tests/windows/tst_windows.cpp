@@ -1058,9 +1058,9 @@ void tst_Windows::servicesRefuseMissingDialogs()
 {
     TestWin *win = openTestWin();
     QVERIFY(win);
-    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("Cannot load.*SymbolLookup")));
+    // The lookup's document is there: the setup entry opens it.
     win->setupMenuProc(QStringLiteral("symbol_lookup"), QString());
-    QCOMPARE(win->qmlWin->property("winSymbolLookup").value<QObject *>(), nullptr);
+    QVERIFY(win->qmlWin->property("winSymbolLookup").value<QObject *>());
     // The dialog runner takes plain document names only.
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("Refused dialog name")));
     win->runDialog(QStringLiteral("../../etc/x"));
