@@ -12,15 +12,24 @@
 
 namespace peermarket {
 
-qint64 stepTicks(int sid, int records)
+namespace {
+
+// The step of an instrument already looked up: the walk's callers hold its info.
+qint64 stepTicksOf(const peercatalog::InstrumentInfo &info, int records)
 {
-    const peercatalog::InstrumentInfo info = peercatalog::instrumentInfo(sid);
     if (info.type == 0 || info.tick <= 0)
         return 1;
     // A walk of n moves, six in ten of them a step, spans about 1.6 sqrt(0.6 n) steps.
     const double n = records > 0 ? records : kOrdinaryRecords;
     const double rangeTicks = info.level * info.dayRange / info.tick;
     return std::max<qint64>(1, std::llround(rangeTicks / (1.6 * std::sqrt(0.6 * n))));
+}
+
+} // namespace
+
+qint64 stepTicks(int sid, int records)
+{
+    return stepTicksOf(peercatalog::instrumentInfo(sid), records);
 }
 
 namespace {
@@ -105,7 +114,7 @@ int seriesOf(const peercatalog::InstrumentInfo &info, int sid)
 qint64 closeLevel(const peercatalog::InstrumentInfo &info, int sid, const QDate &day)
 {
     std::mt19937 random(seedOf(seriesOf(info, sid), day, 3));
-    const qint64 stride = stepTicks(sid);
+    const qint64 stride = stepTicksOf(info, 0);
     const qint64 level = std::max<qint64>(100, std::llround(info.level / info.tick));
     return std::max<qint64>(10, level + (qint64(random() % 121) - 60) * stride);
 }
@@ -157,7 +166,7 @@ QList<Record> recordedDay(int sid, const QDate &day, int records)
     out.reserve(target + target / 50 + 16);
 
     std::mt19937 random(seedOf(seriesOf(f.info, sid), day, 1));
-    const qint64 stride = stepTicks(sid, target);
+    const qint64 stride = stepTicksOf(f.info, target);
     std::uniform_real_distribution<double> unit(0, 1);
     std::exponential_distribution<double> sizes(1.0 / 3);
     const qint64 start = closeLevel(f.info, sid, previousWeekday(day));
