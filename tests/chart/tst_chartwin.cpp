@@ -2743,9 +2743,11 @@ void tst_ChartWin::peerFeedKeepsTheModelPace()
     stream->stopFeed();
     constexpr int kEsContract = kEs * 10 + 1;
     stream->modelRecords = records;
+    // Taken before the feed makes its morning, so the model's day up to now is a prefix of it
+    // however long the feed takes to build.
+    const QDateTime now = QDateTime::currentDateTimeUtc();
     QVERIFY(stream->modelFeed(kEsContract));
     stream->subscribe(kEsContract, false);
-    const QDateTime now = QDateTime::currentDateTimeUtc();
     const QDateTime wall = peermarket::wallTime(kEsContract, now);
     const QDate day = peermarket::sessionDayOf(kEsContract, wall);
     const qint64 minute = wall.toSecsSinceEpoch() - wall.toSecsSinceEpoch() % 60;
