@@ -277,7 +277,8 @@ shot_update() {
         return 1
     fi
     sleep 2
-    wid=$(xwininfo -root -tree | awk '/"Tarnex"/ { print $1; exit }')
+    # The splash is the 640x480 window of that title.
+    wid=$(xwininfo -root -tree | awk '/"Tarnex"/ && / 640x480/ { print $1; exit }')
     rc=0
     if [ -n "$wid" ]; then
         import -window "$wid" "$TN_OUT/splash_core_update.png"

@@ -28,6 +28,7 @@
 #include <QSettings>
 #include <QSslSocket>
 #include <QTemporaryFile>
+#include <QTimer>
 #include <QUrl>
 #include <QVersionNumber>
 
@@ -65,6 +66,7 @@ TnUpdater::TnUpdater(TnData *hub)
     };
     exitNow = [] { std::_Exit(0); };
     renameFile = [](const QString &from, const QString &to) { return QFile::rename(from, to); };
+    quitApp = [] { QCoreApplication::quit(); };
     const TnKeys keys = TnKeys::get();
     downloadUser = keys.updaterUser;
     downloadPassword = keys.updaterPassword;
@@ -184,9 +186,20 @@ void TnUpdater::CheckVer(const QString &ver, const QString &minVer, const QStrin
     downloadFull(distPath);
 }
 
+void TnUpdater::showUpdate(bool isFull)
+{
+    // The check may run from the splash document's completion, before the engine reported
+    // the splash window: then it is told once the event loop runs.
+    if (hub->splashWin()) {
+        hub->startUpdate(isFull);
+        return;
+    }
+    QTimer::singleShot(0, this, [this, isFull] { hub->startUpdate(isFull); });
+}
+
 void TnUpdater::downloadCore(const QString &corePath)
 {
-    hub->startUpdate(false);
+    showUpdate(false);
     // The path is joined to the probed host, never read as a URL: "@host/..." or a path
     // without its "/" could name another server.
     if (!corePath.startsWith(QLatin1Char('/'))) {
@@ -199,7 +212,7 @@ void TnUpdater::downloadCore(const QString &corePath)
 
 void TnUpdater::downloadFull(const QString &distPath)
 {
-    hub->startUpdate(true);
+    showUpdate(true);
     const QString name = QFileInfo(distPath).fileName();
     if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String("..")) {
         qCInfo(lcUpdater) << "Distributive path refused:" << distPath;
@@ -303,7 +316,7 @@ void TnUpdater::installFull(QNetworkReply *reply)
         updateFailed();
         return;
     }
-    QCoreApplication::quit();
+    quitApp();
 }
 
 void TnUpdater::installCore(const QByteArray &body)

@@ -57,6 +57,8 @@ public:
     std::function<bool(const QString &path)> openFile;
     std::function<void()> exitNow;
     std::function<bool(const QString &from, const QString &to)> renameFile;
+    // Ends the program after the distributive was handed over.
+    std::function<void()> quitApp;
 
 signals:
     void sig_Done();
@@ -68,6 +70,7 @@ public slots:
     void onDownloadProgress(qint64 received, qint64 total);
 
 private:
+    void showUpdate(bool isFull);
     void downloadCore(const QString &corePath);
     void downloadFull(const QString &distPath);
     void startDownload(const QString &path, int timeoutMs);

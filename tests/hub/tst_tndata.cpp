@@ -65,6 +65,7 @@ private slots:
     void downloadAddress_data();
     void downloadAddress();
     void redirectToAnotherHostIsNotFollowed();
+    void fullInstallOpensTheDistributive();
     void coreInstall_data();
     void coreInstall();
     void progressOfTheDownload();
@@ -343,6 +344,7 @@ std::unique_ptr<TnUpdater> tst_TnData::updaterFor(FilePeer &files)
     updater->startDetached = [](const QString &, const QStringList &) { return false; };
     updater->openFile = [](const QString &) { return false; };
     updater->exitNow = [] { QFAIL("the process would end"); };
+    updater->quitApp = [] { QFAIL("the program would quit"); };
     return updater;
 }
 
@@ -607,6 +609,36 @@ void tst_TnData::redirectToAnotherHostIsNotFollowed()
     QCOMPARE(files.requests.size(), 1);
     QVERIFY(!files.requests.at(0).withAuth);
     QVERIFY(other.requests.isEmpty());
+}
+
+// A newer Qt: the distributive (only its file name counts) goes to the system's opener from
+// the temporary folder, and the program quits.
+void tst_TnData::fullInstallOpensTheDistributive()
+{
+    FilePeer files;
+    QVERIFY(files.listen());
+    files.files.insert(QStringLiteral("/update/Tarnex-setup.deb"), QByteArray("package bytes"));
+    std::unique_ptr<TnUpdater> updater = updaterFor(files);
+    QStringList opened;
+    bool quit = false;
+    updater->openFile = [&opened](const QString &path) {
+        opened << path;
+        return true;
+    };
+    updater->quitApp = [&quit] { quit = true; };
+    QSignalSpy done(updater.get(), &TnUpdater::sig_Done);
+    updater->CheckVer(QStringLiteral("2.82"), QStringLiteral("2.80"), QStringLiteral("2.80"),
+                      QStringLiteral("6.5.0"), QStringLiteral("/u/core.zip"),
+                      QStringLiteral("../../elsewhere/Tarnex-setup.deb"));
+    QTRY_VERIFY(quit);
+    QCOMPARE(done.count(), 0);
+    const QString path = QDir::tempPath() + QStringLiteral("/Tarnex-setup.deb");
+    QCOMPARE(opened, QStringList{path});
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), QByteArray("package bytes"));
+    file.close();
+    file.remove();
 }
 
 // The core archive's first entry replaces the executable, which is started with "update";
