@@ -515,7 +515,7 @@ void installCatalog(BackendPeer &peer, const CatalogOptions &options)
             // With the chart area installed the parameter lists are its own: one of each per
             // logon, as a backend sends them (a second would come after the program took the
             // first one's names).
-            if (backendChart(*p)) {
+            if (backendChart(*p) && backendChart(*p)->sendLists) {
                 lists.removeIf([](const peercatalog::ListMessage &m) {
                     return m.type == TnMessage::ocaSelfParamSeqList
                             || m.type == TnMessage::ocaGroupParamList;
