@@ -28,7 +28,8 @@ set(TARNEX_BACKEND_HOSTS "backend1.tarnex.invalid,backend2.tarnex.invalid,backen
 set(TARNEX_PROBE_PORT 8183 CACHE STRING "Backend host probe port")
 set(TARNEX_LINK_PORT 7553 CACHE STRING "Backend link port")
 set(TARNEX_CA_FILE "" CACHE STRING "Extra CA file for TLS (empty: system CAs only)")
-set(TARNEX_SUPPORT_HOST "support.tarnex.invalid" CACHE STRING "Support service host")
+# Empty: diagnostic reports are only kept locally; a build for real users names its service.
+set(TARNEX_SUPPORT_HOST "" CACHE STRING "Support service host (host, host:port or [v6]:port)")
 
 target_sources(tarnexcore PRIVATE
   Share/simplecrypt.h Share/simplecrypt.cpp

@@ -4,7 +4,10 @@ add_library(tarnexpeer_lib STATIC
   tests/peer/peerlink.h tests/peer/peerlink.cpp
   tests/peer/peerserver.h tests/peer/peerserver.cpp
   tests/peer/backendpeer.h tests/peer/backendpeer.cpp
-  tests/peer/backendalerts.h tests/peer/backendalerts.cpp)
+  tests/peer/backendalerts.h tests/peer/backendalerts.cpp
+  tests/peer/supportpeer.h tests/peer/supportpeer.cpp
+  tests/peer/filepeer.h tests/peer/filepeer.cpp
+  tests/peer/backendupdate.h tests/peer/backendupdate.cpp)
 target_include_directories(tarnexpeer_lib PUBLIC ${CMAKE_SOURCE_DIR}/tests/peer)
 target_compile_definitions(tarnexpeer_lib PUBLIC
   TARNEX_PEER_CERT_DIR="${CMAKE_SOURCE_DIR}/tests/peer/certs")

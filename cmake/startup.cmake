@@ -13,6 +13,9 @@ target_sources(tarnexcore PRIVATE
   src/app/tnlog.h src/app/tnlog.cpp
   src/app/tnstartup.h src/app/tnstartup.cpp)
 
+# Version check and update at start
+target_sources(tarnexcore PRIVATE src/app/tnupdater.h src/app/tnupdater.cpp)
+
 # Resources: every QML document, image and font, under "qml/", "img/" and "font/".
 # Kept in the core library so that the program and the tests see the same documents.
 file(GLOB_RECURSE TARNEX_RESOURCE_FILES CONFIGURE_DEPENDS
@@ -36,6 +39,6 @@ target_compile_definitions(tst_singleapp PRIVATE
 add_dependencies(tst_singleapp singleapp_helper)
 
 tn_add_test(tst_startup SOURCES tests/app/tst_startup.cpp)
-tn_add_test(tst_loghandler SOURCES tests/app/tst_loghandler.cpp)
+tn_add_test(tst_loghandler SOURCES tests/app/tst_loghandler.cpp LIBS tarnexpeer_lib)
 target_compile_definitions(tst_startup PRIVATE TARNEX_BINARY="$<TARGET_FILE:Tarnex>")
 add_dependencies(tst_startup Tarnex)

@@ -13,6 +13,8 @@
 # With TN_SHOT_CHART_ONLY=1: only the charts of the running program (chart-window.png,
 # chart_histograms.png, chart_contract_lines.png, chart-tarnex-dialog.png, chart-trading.png,
 # chart_tf2_profiles.png).
+# With TN_SHOT_UPDATE_ONLY=1: only the splash of the running program during a core update
+# that the peer offers (splash_core_update.png); the full run ends with it too.
 # TN_SHOT_PEER_ARGS: more options of the local peer, e.g. "--damaged-tick-sizes".
 set -eu
 
@@ -23,9 +25,13 @@ in_session() {
     # As a user who saved the password and ticked auto run.
     echo tarnex-demo | "$TN_BUILD/tarnexseed" demo
     write_layout
+    update_args=
+    if [ -n "${TN_SHOT_UPDATE_ONLY:-}" ]; then
+        update_args="--core-update-port $TN_UPDATE_PORT"
+    fi
     # shellcheck disable=SC2086
     "$TN_BUILD/tarnexpeer" --port "$TN_LINK_PORT" --probe-port "$TN_PROBE_PORT" --studies \
-        ${TN_SHOT_PEER_ARGS:-} >"$TN_TMP/peer.log" 2>&1 &
+        ${TN_SHOT_PEER_ARGS:-} $update_args >"$TN_TMP/peer.log" 2>&1 &
     peer=$!
     sleep 1
     rc=0
@@ -36,6 +42,10 @@ in_session() {
 
 # On the virtual display: the program, then its main Market Watch (the window titled MW).
 on_display() {
+    if [ -n "${TN_SHOT_UPDATE_ONLY:-}" ]; then
+        shot_update
+        return $?
+    fi
     if [ -n "${TN_SHOT_CHART_ONLY:-}" ]; then
         shot_windows
         return $?
@@ -247,6 +257,40 @@ shot_windows() {
     }
 }
 
+# The splash while the program takes the newer core the peer offers: "Updating..." and its
+# bar. The peer's download stops part way, so the program is never replaced.
+shot_update() {
+    QT_QPA_PLATFORM=xcb "$TN_BUILD/Tarnex" >"$TN_TMP/tarnex.log" 2>&1 &
+    app=$!
+    got=
+    for i in $(seq 1 80); do
+        if grep -q 'GET "/u/core.zip" with account' "$TN_TMP/peer.log"; then
+            got=1
+            break
+        fi
+        sleep 0.5
+    done
+    if [ -z "$got" ]; then
+        echo "no core download; the program said:" >&2
+        tail -n 30 "$TN_TMP/tarnex.log" >&2
+        kill "$app"
+        return 1
+    fi
+    sleep 2
+    # The splash is the 640x480 window of that title.
+    wid=$(xwininfo -root -tree | awk '/"Tarnex"/ && / 640x480/ { print $1; exit }')
+    rc=0
+    if [ -n "$wid" ]; then
+        import -window "$wid" "$TN_OUT/splash_core_update.png"
+    else
+        echo "no splash window" >&2
+        rc=1
+    fi
+    kill "$app"
+    wait "$app" 2>/dev/null || true
+    return $rc
+}
+
 # The window of that title, saved under that name.
 shot() {
     wid=$(xwininfo -root -tree | awk -v t="\"$1\"" 'index($0, t) { print $1; exit }')
@@ -308,13 +352,17 @@ mkdir -p "$out"
 out=$(cd "$out" && pwd)
 build=$(cd "$build" && pwd)
 
-for target in tst_qmlshell tst_chartpaint tst_chartpaintbars tst_chartpaintedge tst_chartpainthists tst_chartpaintprofiles tst_chartpaintcluster tst_charttrading Tarnex tarnexpeer tarnexseed tarnexwinshot; do
+targets="tst_qmlshell tst_chartpaint tst_chartpaintbars tst_chartpaintedge tst_chartpainthists tst_chartpaintprofiles tst_chartpaintcluster tst_charttrading Tarnex tarnexpeer tarnexseed tarnexwinshot"
+if [ -n "${TN_SHOT_UPDATE_ONLY:-}" ]; then
+    targets="Tarnex tarnexpeer tarnexseed"
+fi
+for target in $targets; do
     if [ ! -x "$build/$target" ]; then
         cmake --build "$build" --target "$target"
     fi
 done
 
-if [ -z "${TN_SHOT_CHART_ONLY:-}" ]; then
+if [ -z "${TN_SHOT_CHART_ONLY:-}" ] && [ -z "${TN_SHOT_UPDATE_ONLY:-}" ]; then
 TN_SCREENSHOT_DIR="$out" QT_QPA_PLATFORM=xcb QT_QUICK_BACKEND=software \
 QT_QUICK_CONTROLS_STYLE=Basic LC_ALL=C.UTF-8 \
     xvfb-run -a -s "-screen 0 1920x1080x24 -dpi 96" \
@@ -357,6 +405,7 @@ fi
 # when TN_SHOT_LINK_PORT / TN_SHOT_PROBE_PORT pick other ports.
 link_port=${TN_SHOT_LINK_PORT:-17553}
 probe_port=${TN_SHOT_PROBE_PORT:-18183}
+update_port=${TN_SHOT_UPDATE_PORT:-$((link_port + 1))}
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 mkdir -p "$tmp/home" "$tmp/run" "$tmp/config/Tarnex" "$tmp/data" "$tmp/tmp"
@@ -366,12 +415,22 @@ cat > "$tmp/config/Tarnex/Tarnex.ini" <<CONF
 BackendHosts=127.0.0.1
 ProbePort=$probe_port
 LinkPort=$link_port
+UpdatePort=$update_port
 CaFile=$here/tests/peer/certs/ca.pem
 CONF
 
-HOME="$tmp/home" XDG_RUNTIME_DIR="$tmp/run" XDG_CONFIG_HOME="$tmp/config" \
-XDG_DATA_HOME="$tmp/data" TN_BUILD="$build" TN_OUT="$out" TN_TMP="$tmp" LC_ALL=C.UTF-8 \
-TMPDIR="$tmp/tmp" TN_LINK_PORT="$link_port" TN_PROBE_PORT="$probe_port" \
-    dbus-run-session -- "$here/scripts/screenshots.sh" --session
+run_session() {
+    HOME="$tmp/home" XDG_RUNTIME_DIR="$tmp/run" XDG_CONFIG_HOME="$tmp/config" \
+    XDG_DATA_HOME="$tmp/data" TN_BUILD="$build" TN_OUT="$out" TN_TMP="$tmp" LC_ALL=C.UTF-8 \
+    TMPDIR="$tmp/tmp" TN_LINK_PORT="$link_port" TN_PROBE_PORT="$probe_port" \
+    TN_UPDATE_PORT="$update_port" \
+        dbus-run-session -- "$here/scripts/screenshots.sh" --session
+}
+run_session
+if [ -z "${TN_SHOT_CHART_ONLY:-}" ] && [ -z "${TN_SHOT_UPDATE_ONLY:-}" ]; then
+    TN_SHOT_UPDATE_ONLY=1
+    export TN_SHOT_UPDATE_ONLY
+    run_session
+fi
 
 ls -1 "$out"/*.png

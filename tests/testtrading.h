@@ -182,7 +182,12 @@ public:
         QObject::connect(hub.get(), &TnData::sig_BackendMessage, hub.get(),
                          [this](const TnMessage &m) {
                              if (m.type() == TnMessage::ocaLogonRep && hub->isAuth) {
-                                 markOtherAreasReady(hub->logonProcState);
+                                 LogonProcState &st = hub->logonProcState;
+                                 if (waitForUserData) {
+                                     st.sourcesReady = st.exchConnReady = st.accountsReady = true;
+                                 } else {
+                                     markOtherAreasReady(st);
+                                 }
                                  hub->startAfterLogon();
                              }
                          });
@@ -226,6 +231,7 @@ public:
     // cleanup: the engine, the hub and the peers gone.
     void stopAll()
     {
+        waitForUserData = false;
         engine.reset();
         hub.reset();
         peer.reset();
@@ -300,6 +306,12 @@ public:
             return gw.conn(gw.connectionCount() - 1).requests.size() > before;
         }, 5000);
     }
+
+    // Set before the logon: the logon waits for the peer's parameter lists (315, 349) and
+    // the user data they name, as the program does; otherwise those stages count as done
+    // at the logon reply, and a logon that completes before the lists came (the catalogue
+    // read from the cache an earlier test left) never loads the user data from the peer.
+    bool waitForUserData = false;
 
     ProbePeer probe;
     std::unique_ptr<BackendPeer> peer;

@@ -15,9 +15,18 @@
 #include <QLoggingCategory>
 #include <QMutex>
 #include <QQuickWindow>
+#include <QPointer>
 #include <QScreen>
+#include <QSslConfiguration>
+#include <QSslSocket>
 #include <QStandardPaths>
 #include <QSysInfo>
+#include <QTimer>
+#include <QUrl>
+
+#include "settings/tnsettings.h"
+#include "tnbaseutils.h"
+#include "tnmessage.h"
 
 Q_LOGGING_CATEGORY(lcDiag, "tarnex.diag")
 
@@ -26,6 +35,8 @@ namespace {
 // Guards the instance pointer and the collected lines: the log handler runs on any thread.
 QMutex diagLock;
 constexpr int kKeptReports = 20;
+constexpr int kSupportPort = 7553;
+constexpr int kSupportWaitMs = 5000;
 DiagInfo *diagInstance = nullptr;
 
 QString timeText(const QDateTime &t)
@@ -203,9 +214,12 @@ QByteArray DiagInfo::archive(const QString &log) const
 QString DiagInfo::writeReport(const QString &log)
 {
     const QByteArray data = archive(log);
+    const QString name = reportName();
+    if (!data.isEmpty())
+        sendReport(name, data);
     const QString folder = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)
                            + QStringLiteral("/Reports");
-    const QString path = folder + QLatin1Char('/') + reportName() + QStringLiteral(".zip");
+    const QString path = folder + QLatin1Char('/') + name + QStringLiteral(".zip");
     QFile file(path);
     if (data.isEmpty() || !QDir().mkpath(folder) || !file.open(QIODevice::WriteOnly)
         || file.write(data) != data.size()) {
@@ -214,12 +228,78 @@ QString DiagInfo::writeReport(const QString &log)
         return QString();
     }
     file.close();
-    // Reports are not sent anywhere, so only the newest are kept.
+    // Only the newest local copies are kept.
     const QFileInfoList old = QDir(folder).entryInfoList({QStringLiteral("*.zip")}, QDir::Files,
                                                          QDir::Time);
     for (int i = kKeptReports; i < old.size(); ++i)
         QFile::remove(old.at(i).filePath());
-    qCInfo(lcDiag) << "Diagnostic report written (no support service to send it to):" << path;
+    qCInfo(lcDiag) << "Diagnostic report written:" << path;
     emit reportWritten(path);
     return path;
+}
+
+// Every line here is info: a warning would be collected for the next report.
+bool DiagInfo::sendReport(const QString &name, const QByteArray &archive)
+{
+    const QString entry = hub && hub->settings ? hub->settings->supportHost : QString();
+    if (entry.trimmed().isEmpty())
+        return false;
+    // "host", "host:port" or "[v6]:port", read as the authority of a URL.
+    const QUrl url(QStringLiteral("tls://") + entry.trimmed(), QUrl::StrictMode);
+    const QString host = url.host();
+    const int port = url.port(kSupportPort);
+    if (!url.isValid() || host.isEmpty() || !url.path().isEmpty() || !url.userInfo().isEmpty()
+        || url.hasQuery() || url.hasFragment() || port < 1) {
+        qCInfo(lcDiag) << "Support service entry is no host or host:port:" << entry;
+        return false;
+    }
+    TnMessage message;
+    message.setType(TnMessage::ocaDebugMsg);
+    message.addString(TnMessage::ocfName, name);
+    message.addString(TnMessage::ocfImage, QString::fromLatin1(archive.toBase64()));
+    const QByteArray frame = message.toByteArray();
+
+    auto *socket = new QSslSocket(this);
+    // Qt's checks of chain and host name; the settings may add a CA.
+    QSslConfiguration config = QSslConfiguration::defaultConfiguration();
+    if (!hub->settings->caFile.isEmpty())
+        config.addCaCertificates(hub->settings->caFile);
+    socket->setSslConfiguration(config);
+    auto *timer = new QTimer(socket);
+    timer->setSingleShot(true);
+    auto done = std::make_shared<bool>(false);
+    const auto finish = [this, socket, name, done](bool sent) {
+        if (*done)
+            return;
+        *done = true;
+        qCInfo(lcDiag) << "Diagnostic report" << name << (sent ? "sent" : "not sent");
+        socket->disconnect(this);
+        emit reportSent(name, sent);
+    };
+    connect(socket, &QSslSocket::encrypted, this, [socket, frame, finish] {
+        const bool sent = TnBaseUtils::sendDataToSocket(socket, frame, false);
+        finish(sent);
+        // Closes once the frame is written; nothing is read from the service.
+        socket->disconnectFromHost();
+    });
+    connect(socket, &QSslSocket::sslErrors, this, [host](const QList<QSslError> &errors) {
+        for (const QSslError &error : errors)
+            qCInfo(lcDiag).noquote() << "TLS error, support link to" << host
+                                     << "refused:" << error.errorString();
+    });
+    connect(socket, &QSslSocket::errorOccurred, this, [socket, finish] {
+        qCInfo(lcDiag) << "Support link:" << socket->errorString();
+        finish(false);
+        socket->abort();
+        socket->deleteLater();
+    });
+    connect(timer, &QTimer::timeout, this, [socket, finish] {
+        finish(false);
+        socket->abort();
+        socket->deleteLater();
+    });
+    connect(socket, &QSslSocket::disconnected, socket, &QObject::deleteLater);
+    timer->start(kSupportWaitMs);
+    socket->connectToHostEncrypted(host, quint16(port));
+    return true;
 }

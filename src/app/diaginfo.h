@@ -11,7 +11,8 @@ class TnData;
 // The process-wide record the diagnostic report describes. The hub makes it (as its
 // child) and it lives until the hub's destruction. Warnings the log handler passes are
 // collected here; at most once a minute a report is written to the "Reports" folder of
-// the application data (no support service is configured that could receive it).
+// the application data and, where the settings name a support service ("SupportHost"),
+// sent to it as one 326 message over a verified TLS link of its own.
 // The report holds only log entries, which are masked where they are formed, and the
 // values below: never a password or key.
 class DiagInfo : public QObject
@@ -33,8 +34,12 @@ public:
     QString reportName() const;
     // Zip of "info.txt" and the image of the active window when there is one.
     QByteArray archive(const QString &log) const;
-    // Writes the archive under the report name; the path, or empty on failure.
+    // Writes the archive under the report name and hands it to the support service; the
+    // path, or empty when the local copy failed.
     QString writeReport(const QString &log);
+    // The report message on a new link to the support service, without blocking: connect,
+    // write one frame, disconnect; given up after 5 s. False when no service is named.
+    bool sendReport(const QString &name, const QByteArray &archive);
 
     // The login comes from the hub's settings, as the logon window stored it.
     QString osVersion;
@@ -51,6 +56,8 @@ public:
 
 signals:
     void reportWritten(const QString &path);
+    // The link of a report ended: whether the message was handed over.
+    void reportSent(const QString &name, bool sent);
 
 private:
     QDateTime now() const;

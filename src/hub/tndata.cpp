@@ -1,4 +1,6 @@
 #include "hub/tndata.h"
+
+#include "app/tnupdater.h"
 #include "app/tnqmltype.h"
 #include "app/diaginfo.h"
 #include "models/tnidnamemodel.h"
@@ -374,13 +376,20 @@ void TnData::startupStep()
         if (!logonLoaded) {
             if (!updateCheckStarted && utils->serverStateReady && splashLoaded) {
                 updateCheckStarted = true;
-                // The version check runs with the updater; until it exists a start goes on
-                // as after a check that found the version current.
-                if (!updaterDone) {
-                    updaterDone = true;
-                    removeUpdateTmp();
+                // Started by the version that was just installed: no check.
+                if (updateMode || updaterDone) {
+                    if (!updaterDone) {
+                        updaterDone = true;
+                        removeUpdateTmp();
+                    }
+                    again = true;
+                    continue;
                 }
-                again = true;
+                // Its end (at once or after a failed download) runs this step again.
+                auto *updater = new TnUpdater(this);
+                connect(updater, &TnUpdater::sig_Done, this, &TnData::slot_UpdaterDone);
+                updater->checkPlatformVer();
+                return;
             } else if (utils->serverStateReady && splashLoaded && splashTimerDone
                        && updaterDone) {
                 logonLoaded = true;
@@ -407,6 +416,10 @@ void TnData::startupStep()
 
 void TnData::slot_UpdaterDone()
 {
+    if (auto *updater = qobject_cast<TnUpdater *>(sender()))
+        updater->deleteLater();
+    if (updaterDone)
+        return;
     updaterDone = true;
     removeUpdateTmp();
     startupStep();
@@ -414,9 +427,8 @@ void TnData::slot_UpdaterDone()
 
 void TnData::removeUpdateTmp()
 {
-    QDir tmp(QCoreApplication::applicationDirPath() + QStringLiteral("/tmp"));
-    if (tmp.exists())
-        tmp.removeRecursively();
+    // Only the updater's own folder: a "tmp" beside the program may be anyone's.
+    TnUpdater::removeWorkFolder(QCoreApplication::applicationFilePath());
 }
 
 void TnData::slot_CheckServerStateReady()

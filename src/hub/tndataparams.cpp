@@ -266,11 +266,15 @@ void TnData::MsgUserSelfParamProc(const TnMessage &message)
                 if (store.loaded)
                     logonProcState.*store.loaded = true;
                 // An empty parameter is what Restore Default saves: the defaults stay.
+                // A text that does not read leaves what the store held (the cached copy
+                // or the defaults); the lists log their own refusal, a settings set is
+                // silent, so only that one is logged here.
                 if (store.object && !TnBaseJSON::unpack(*store.object, value.toLatin1())
-                    && !value.isEmpty())
-                    qCWarning(lcParams) << "Start-up parameter" << key
-                                        << "does not read; its defaults stay";
-                else if (store.object == &hotkeyChart)
+                    && !value.isEmpty()) {
+                    if (dynamic_cast<TnBaseProp *>(store.object))
+                        qCWarning(lcParams) << "Start-up parameter" << key
+                                            << "does not read; the values it held stay";
+                } else if (store.object == &hotkeyChart)
                     emit sig_hotkey_chart();
                 break;
             }

@@ -1,6 +1,8 @@
 // The log handler while the data hub exists: status lines, audio and storage messages,
 // and writes from several threads.
 #include "app/diaginfo.h"
+#include "supportpeer.h"
+#include "testca.h"
 #include "testwinbase.h"
 #include "hub/tndata.h"
 #include "layout/tnlayoutdata.h"
@@ -80,11 +82,18 @@ private slots:
     void reportOnlyForWarnings();
     void poolThreadReportBuiltOnGuiThread();
     void reportWithActiveWindow();
+    void reportSentToTheSupportService();
+    void supportHostEntries_data();
+    void supportHostEntries();
+    void unreachableServiceDropsTheLines();
 
 private:
     QStringList entries() const;
     // Entry names and the "info.txt" text of a written report.
     static QStringList zipEntries(const QString &path, QString *info);
+    static QStringList zipEntries(QByteArray zip, QString *info);
+    // Chart_2 (its QML window the view, active) and TimeSales_3 open.
+    void openTwoWindows(QQuickWindow *view);
     QDateTime fakeNow;
 
     std::unique_ptr<TnData> hub;
@@ -106,6 +115,9 @@ void tst_LogHandler::init()
     QTRY_VERIFY(!hub->isProbeRunning());
     fakeNow = QDateTime::currentDateTimeUtc();
     hub->clock = [this] { return fakeNow; };
+    // Reports stay local unless a test names a service.
+    hub->settings->supportHost.clear();
+    hub->settings->caFile = TestCa::caFile();
     QFile::remove(logFilePath());
     QDir(QFileInfo(logFilePath()).absolutePath() + QStringLiteral("/Reports")).removeRecursively();
     qSetMessagePattern(QString::fromLatin1(tnLogPattern));
@@ -280,6 +292,36 @@ QStringList tst_LogHandler::zipEntries(const QString &path, QString *info)
     return names;
 }
 
+QStringList tst_LogHandler::zipEntries(QByteArray zip, QString *info)
+{
+    QBuffer buffer(&zip);
+    QuaZip archive(&buffer);
+    if (!archive.open(QuaZip::mdUnzip))
+        return {};
+    const QStringList names = archive.getFileNameList();
+    if (info && archive.setCurrentFile(QStringLiteral("info.txt"))) {
+        QuaZipFile file(&archive);
+        if (file.open(QIODevice::ReadOnly))
+            *info = QString::fromUtf8(file.readAll());
+    }
+    return names;
+}
+
+void tst_LogHandler::openTwoWindows(QQuickWindow *view)
+{
+    for (const char *name : {"Chart_2", "TimeSales_3"}) {
+        auto *win = new PlainWin(hub.get(), QLatin1String(name));
+        WinListItem row;
+        row.objectName = QLatin1String(name);
+        row.viewName = QLatin1String(name) + QStringLiteral(" view");
+        row.win = win;
+        hub->winModel->insertRow(hub->winModel->rowCount() - 1, row);
+        if (row.objectName == QLatin1String("Chart_2"))
+            win->qmlWin = view;
+    }
+    hub->setActiveWin(QStringLiteral("Chart_2"));
+}
+
 // The first warning goes at once (the last attempt is dated a day back); one 30 s later
 // only waits and travels with the next report, 61 s after the first.
 void tst_LogHandler::reportAtMostOnceAMinute()
@@ -413,17 +455,7 @@ void tst_LogHandler::reportWithActiveWindow()
     view.resize(120, 80);
     view.show();
     QVERIFY(QTest::qWaitForWindowExposed(&view));
-    for (const char *name : {"Chart_2", "TimeSales_3"}) {
-        auto *win = new PlainWin(hub.get(), QLatin1String(name));
-        WinListItem row;
-        row.objectName = QLatin1String(name);
-        row.viewName = QLatin1String(name) + QStringLiteral(" view");
-        row.win = win;
-        hub->winModel->insertRow(hub->winModel->rowCount() - 1, row);
-        if (row.objectName == QLatin1String("Chart_2"))
-            win->qmlWin = &view;
-    }
-    hub->setActiveWin(QStringLiteral("Chart_2"));
+    openTwoWindows(&view);
 
     QSignalSpy written(hub->diagInfo, &DiagInfo::reportWritten);
     qWarning("trouble in a chart");
@@ -434,6 +466,131 @@ void tst_LogHandler::reportWithActiveWindow()
     QVERIFY(info.endsWith(QLatin1String("\n\nWindows List (2):\nChart_2 view\nTimeSales_3 view\n")));
     // The hub deletes the controllers; the view must not outlive this test's scope.
     hub.reset();
+}
+
+// With a support service named, each report also goes there as one 326 (name, zip) on a
+// link of its own; the spacing of a minute holds for both.
+void tst_LogHandler::reportSentToTheSupportService()
+{
+    SupportPeer support;
+    QVERIFY(support.listen());
+    hub->settings->supportHost = QStringLiteral("127.0.0.1:%1").arg(support.port());
+    QQuickWindow view;
+    view.resize(120, 80);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    openTwoWindows(&view);
+
+    QSignalSpy written(hub->diagInfo, &DiagInfo::reportWritten);
+    QSignalSpy sent(hub->diagInfo, &DiagInfo::reportSent);
+    qWarning("first trouble");
+    QTRY_COMPARE(support.reports.size(), 1);
+    QTRY_COMPARE(written.count(), 1);
+    const SupportPeer::Report first = support.reports.at(0);
+    // The type, the name and the archive.
+    QCOMPARE(first.fieldCount, 3);
+    QCOMPARE(QFileInfo(written.at(0).at(0).toString()).completeBaseName(), first.name);
+    QVERIFY2(first.name.startsWith(QLatin1String("UNSET-")), qPrintable(first.name));
+    QString info;
+    QCOMPARE(zipEntries(first.zip, &info), (QStringList{"info.txt", "Chart_2.png"}));
+    QVERIFY(info.contains(QLatin1String("first trouble")));
+    // The local copy holds the same archive.
+    QFile local(written.at(0).at(0).toString());
+    QVERIFY(local.open(QIODevice::ReadOnly));
+    QCOMPARE(local.readAll(), first.zip);
+    QTRY_COMPARE(sent.count(), 1);
+    QCOMPARE(sent.at(0).at(1).toBool(), true);
+
+    fakeNow = fakeNow.addSecs(30);
+    qWarning("second trouble");
+    QTest::qWait(50);
+    QCOMPARE(support.linkCount(), 1);
+
+    fakeNow = fakeNow.addSecs(31);
+    qWarning("third trouble");
+    QTRY_COMPARE(support.reports.size(), 2);
+    zipEntries(support.reports.at(1).zip, &info);
+    QVERIFY(info.contains(QLatin1String("second trouble")));
+    QVERIFY(info.contains(QLatin1String("third trouble")));
+    QVERIFY(!info.contains(QLatin1String("first trouble")));
+    QCOMPARE(support.linkCount(), 2);
+    hub.reset();
+}
+
+void tst_LogHandler::supportHostEntries_data()
+{
+    QTest::addColumn<QString>("entry");
+    QTest::addColumn<int>("identity");
+    QTest::addColumn<bool>("sent");
+    QTest::newRow("none: local copy only") << QString() << int(TestCa::Server) << false;
+    QTest::newRow("address and port") << QStringLiteral("127.0.0.1:%1") << int(TestCa::Server) << true;
+    QTest::newRow("name and port") << QStringLiteral("localhost:%1") << int(TestCa::Server) << true;
+    QTest::newRow("untrusted certificate")
+            << QStringLiteral("127.0.0.1:%1") << int(TestCa::Untrusted) << false;
+    QTest::newRow("certificate of another host")
+            << QStringLiteral("127.0.0.1:%1") << int(TestCa::WrongHost) << false;
+    QTest::newRow("no host") << QStringLiteral(":%1") << int(TestCa::Server) << false;
+    QTest::newRow("a path") << QStringLiteral("127.0.0.1:%1/x") << int(TestCa::Server) << false;
+}
+
+void tst_LogHandler::supportHostEntries()
+{
+    QFETCH(QString, entry);
+    QFETCH(int, identity);
+    QFETCH(bool, sent);
+    SupportPeer support;
+    QVERIFY(support.listen(0, TestCa::Identity(identity)));
+    hub->settings->supportHost = entry.contains(QLatin1String("%1")) ? entry.arg(support.port())
+                                                                    : entry;
+    QSignalSpy written(hub->diagInfo, &DiagInfo::reportWritten);
+    QSignalSpy done(hub->diagInfo, &DiagInfo::reportSent);
+    qWarning("some trouble");
+    QTRY_COMPARE(written.count(), 1);
+    if (sent) {
+        QTRY_COMPARE(support.reports.size(), 1);
+        QTRY_COMPARE(done.count(), 1);
+        QVERIFY(done.at(0).at(1).toBool());
+    } else if (identity != TestCa::Server) {
+        // The handshake fails on our side: nothing goes out.
+        QTRY_COMPARE(done.count(), 1);
+        QVERIFY(!done.at(0).at(1).toBool());
+        QCOMPARE(support.reports.size(), 0);
+    } else {
+        QCOMPARE(done.count(), 0);
+        QCOMPARE(support.linkCount(), 0);
+    }
+    QVERIFY(QFileInfo::exists(written.at(0).at(0).toString()));
+}
+
+// A service that does not answer: the attempt counts, its lines go, the local copy stays.
+void tst_LogHandler::unreachableServiceDropsTheLines()
+{
+    quint16 closed = 0;
+    {
+        SupportPeer gone;
+        QVERIFY(gone.listen());
+        closed = gone.port();
+    }
+    hub->settings->supportHost = QStringLiteral("127.0.0.1:%1").arg(closed);
+    QSignalSpy written(hub->diagInfo, &DiagInfo::reportWritten);
+    QSignalSpy done(hub->diagInfo, &DiagInfo::reportSent);
+    qWarning("lost trouble");
+    QTRY_COMPARE(done.count(), 1);
+    QVERIFY(!done.at(0).at(1).toBool());
+    QCOMPARE(written.count(), 1);
+    QString info;
+    zipEntries(written.at(0).at(0).toString(), &info);
+    QVERIFY(info.contains(QLatin1String("lost trouble")));
+
+    SupportPeer support;
+    QVERIFY(support.listen());
+    hub->settings->supportHost = QStringLiteral("127.0.0.1:%1").arg(support.port());
+    fakeNow = fakeNow.addSecs(61);
+    qWarning("later trouble");
+    QTRY_COMPARE(support.reports.size(), 1);
+    zipEntries(support.reports.at(0).zip, &info);
+    QVERIFY(info.contains(QLatin1String("later trouble")));
+    QVERIFY(!info.contains(QLatin1String("lost trouble")));
 }
 
 QTEST_MAIN(tst_LogHandler)

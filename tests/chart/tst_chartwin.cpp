@@ -99,6 +99,7 @@ private slots:
     void selectionTable_data();
     void selectionTable();
     void tarnexDialogSlots();
+    void damagedSavedTickSizeKeepsTheDefault();
     void contractRows_data();
     void contractRows();
     void contractChoiceAndSecondSymbol();
@@ -1474,6 +1475,38 @@ void tst_ChartWin::tarnexDialogSlots()
     QVERIFY(pick(other, kEs));
     QCOMPARE(other->doc.tarnex.rows.size(), 3);
     QCOMPARE(other->doc.tarnex.rows.at(0).tf, 3600);
+}
+
+// Saved tick sizes from the backend that are no numbers: the chart keeps the instrument's
+// default, also when its time frame reads them again.
+void tst_ChartWin::damagedSavedTickSizeKeepsTheDefault()
+{
+    // Earlier tests saved the property saver into the cache this binary keeps: the damaged
+    // copy gets a sequence above theirs, as a newer save on the backend would.
+    backendChart(*peer)->serveDamagedTickSizes(seq);
+    waitForUserData = true;
+    Chart *win = open();
+    QVERIFY(win);
+    QVERIFY(hub->logonProcState.propSaverLoaded);
+    QCOMPARE(hub->selfParamSeq.value(QStringLiteral("propSaver")), seq);
+    QString text;
+    QVERIFY(hub->propSaver->getData(text, QStringLiteral("TickSize"), QStringLiteral("Chart"), kEs,
+                                    60, QString()));
+    QCOMPARE(text, QStringLiteral("abc"));
+    win->doc.chartType = TnQmlType::TimeFrame;
+    win->doc.timeFrame = 60;
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("Stored tick size .abc.")));
+    QVERIFY(pick(win, kEs));
+    const int def = win->symbol->tickSizeCoeff > 0 ? win->symbol->tickSizeCoeff : 1;
+    QCOMPARE(win->doc.tickSize, def);
+    QCOMPARE(ctrl(win, "tickSize")->property("tickSize").toInt(), def);
+    QCOMPARE(win->doc.priceStep, def * win->symbol->md);
+    QVERIFY(win->doc.priceStep > 0);
+    win->setTF(300, QStringLiteral("M5"));
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("Stored tick size .abc.")));
+    win->setTF(60, QStringLiteral("M1"));
+    QCOMPARE(win->doc.tickSize, def);
+    QCOMPARE(ctrl(win, "tickSize")->property("tickSize").toInt(), def);
 }
 
 void tst_ChartWin::contractRows_data()

@@ -1,14 +1,28 @@
 // The data hub's construction, start-up sequence and root windows, with the real start
 // documents loaded by a QML engine and the loopback backend peer behind the logon.
 #include "backendpeer.h"
+#include "backendupdate.h"
+#include "filepeer.h"
 #include "probepeer.h"
+#include "app/tnkeys.h"
+#include "app/tnupdater.h"
 #include "hub/tndata.h"
 #include "settings/tnsettings.h"
 #include "app/tnqmltype.h"
 #include "app/tnutils.h"
 
+#include <quazip.h>
+#include <quazipfile.h>
+
+#include <QBuffer>
 #include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QLoggingCategory>
+#include <QRegularExpression>
+#include <QScopeGuard>
 #include <QMutexLocker>
+#include <QTcpServer>
+#include <QTemporaryDir>
 #include <QQmlApplicationEngine>
 #include <QQmlContext>
 #include <QQuickItem>
@@ -42,8 +56,30 @@ private slots:
     void poolThreads_data();
     void poolThreads();
 
+    void updateCheckAtStart_data();
+    void updateCheckAtStart();
+    void offerReply_data();
+    void offerReply();
+    void checkVer_data();
+    void checkVer();
+    void downloadAddress_data();
+    void downloadAddress();
+    void redirectToAnotherHostIsNotFollowed();
+    void fullInstallOpensTheDistributive();
+    void coreInstall_data();
+    void coreInstall();
+    void progressOfTheDownload();
+    void workFolderRemoval();
+
 private:
     void openLogon();
+    // The probe's answer: the loopback host only.
+    void probedLoopback();
+    // An updater of a program 2.81.0 on Qt 6.4.2 that downloads from the file server.
+    std::unique_ptr<TnUpdater> updaterFor(FilePeer &files);
+    QQuickWindow *loadSplash();
+    QQuickWindow *fatalDialog() const;
+    static QByteArray zipOf(const QList<QPair<QString, QByteArray>> &entries);
     QObject *logonItem(const char *name) const;
 
     ProbePeer probe;
@@ -79,6 +115,10 @@ void tst_TnData::init()
     // Its queued report.
     QCoreApplication::processEvents();
     hub->utils->serverStateReady = false;
+    // The version check at start finds no backend unless a test starts one.
+    QTcpServer probeClosed;
+    QVERIFY(probeClosed.listen(QHostAddress::LocalHost));
+    hub->settings->linkPort = probeClosed.serverPort();
 }
 
 void tst_TnData::cleanup()
@@ -277,6 +317,471 @@ void tst_TnData::poolThreads()
     QFETCH(int, ideal);
     QFETCH(int, expected);
     QCOMPARE(TnData::poolThreadsFor(ideal, ideal), expected);
+}
+
+// ---- Version check and update ----
+
+void tst_TnData::probedLoopback()
+{
+    QMutexLocker lock(&hub->utils->serverMutex);
+    ServerState host;
+    host.host = QStringLiteral("127.0.0.1");
+    host.latency = 3;
+    host.isOk = true;
+    hub->utils->serverStateList = {host};
+}
+
+std::unique_ptr<TnUpdater> tst_TnData::updaterFor(FilePeer &files)
+{
+    const TnKeys keys = TnKeys::get();
+    files.user = keys.updaterUser;
+    files.password = keys.updaterPassword;
+    auto updater = std::make_unique<TnUpdater>(hub.get());
+    updater->appVersion = QStringLiteral("2.81.0");
+    updater->qtVersion = QStringLiteral("6.4.2");
+    updater->downloadHost = QStringLiteral("127.0.0.1");
+    updater->downloadPort = files.port();
+    updater->startDetached = [](const QString &, const QStringList &) { return false; };
+    updater->openFile = [](const QString &) { return false; };
+    updater->exitNow = [] { QFAIL("the process would end"); };
+    updater->quitApp = [] { QFAIL("the program would quit"); };
+    return updater;
+}
+
+QQuickWindow *tst_TnData::loadSplash()
+{
+    engine->load(QUrl(QStringLiteral("qrc:/qml/SplashScreen.qml")));
+    return hub->splashWin();
+}
+
+QQuickWindow *tst_TnData::fatalDialog() const
+{
+    QQuickWindow *splash = hub->splashWin();
+    if (!splash)
+        return nullptr;
+    const auto dialogs = splash->findChildren<QQuickWindow *>(QStringLiteral("InfoDialog"));
+    return dialogs.isEmpty() ? nullptr : dialogs.last();
+}
+
+QByteArray tst_TnData::zipOf(const QList<QPair<QString, QByteArray>> &entries)
+{
+    QBuffer buffer;
+    QuaZip zip(&buffer);
+    if (!zip.open(QuaZip::mdCreate))
+        return {};
+    for (const auto &entry : entries) {
+        QuaZipFile file(&zip);
+        if (!file.open(QIODevice::WriteOnly, QuaZipNewInfo(entry.first)))
+            return {};
+        file.write(entry.second);
+        file.close();
+    }
+    zip.close();
+    return buffer.data();
+}
+
+// At every normal start the backend is asked for its offer before the logon window; the
+// version that was just installed (started with "update") does not ask.
+void tst_TnData::updateCheckAtStart_data()
+{
+    QTest::addColumn<bool>("updateMode");
+    QTest::addColumn<int>("requests");
+    QTest::newRow("normal start") << false << 1;
+    QTest::newRow("started with update") << true << 0;
+}
+
+void tst_TnData::updateCheckAtStart()
+{
+    QFETCH(bool, updateMode);
+    QFETCH(int, requests);
+    engine.reset();
+    hub.reset();
+    engine = std::make_unique<QQmlApplicationEngine>();
+    hub = std::make_unique<TnData>(nullptr, engine.get(), updateMode);
+    hub->checkTimer.stop();
+    engine->rootContext()->setContextProperty(QStringLiteral("tndata"), hub.get());
+    QTRY_VERIFY(!hub->isProbeRunning());
+    QCoreApplication::processEvents();
+    hub->utils->serverStateReady = false;
+
+    BackendPeer peer;
+    QVERIFY(peer.listen());
+    BackendUpdate &update = installUpdateOffer(peer);
+    update.offer = platformOffer(QStringLiteral("2.81.0"), QStringLiteral("2.80.0"),
+                                 QStringLiteral("2.80.0"), QStringLiteral("6.4.0"),
+                                 QStringLiteral("/u/core.zip"));
+    hub->settings->linkPort = peer.port();
+    probedLoopback();
+    openLogon();
+    QVERIFY2(hub->rootWin(QStringLiteral("TnLogon")), "logon window did not open");
+    QVERIFY(hub->updaterDone);
+    QCOMPARE(peer.countOfType(TnMessage::ocaPlatformVerReq), requests);
+    QCOMPARE(update.requestHashOk, QList<bool>(requests, true));
+    // The updater is gone once its check is over.
+    QTRY_VERIFY(hub->findChildren<TnUpdater *>().isEmpty());
+}
+
+// Replies that offer nothing: the start goes on as if the version were current.
+void tst_TnData::offerReply_data()
+{
+    QTest::addColumn<QString>("offer");
+    QTest::addColumn<bool>("answer");
+    QTest::addColumn<QString>("download");
+    QTest::newRow("no entry of this platform")
+            << QStringLiteral(R"([{"platform":"MAC","ver":"9.0.0","min_ver":"1.0",)"
+                              R"("update_from":"1.0","qt_ver":"6.0","core_path":"/u/c.zip"}])")
+            << true << QString();
+    QTest::newRow("no JSON") << QStringLiteral("version 9") << true << QString();
+    QTest::newRow("no reply within 4999 ms") << QString() << false << QString();
+    QTest::newRow("newer core") << platformOffer(QStringLiteral("2.82.0"), QStringLiteral("2.80.0"),
+                                                 QStringLiteral("2.80.0"), QStringLiteral("6.4.0"),
+                                                 QStringLiteral("/u/core.zip"))
+                                << true << QStringLiteral("/u/core.zip");
+}
+
+void tst_TnData::offerReply()
+{
+    QFETCH(QString, offer);
+    QFETCH(bool, answer);
+    QFETCH(QString, download);
+    BackendPeer peer;
+    QVERIFY(peer.listen());
+    BackendUpdate &update = installUpdateOffer(peer);
+    update.offer = offer;
+    update.answer = answer;
+    FilePeer files;
+    QVERIFY(files.listen());
+    hub->settings->linkPort = peer.port();
+    probedLoopback();
+    std::unique_ptr<TnUpdater> updater = updaterFor(files);
+    updater->downloadHost.clear();
+    // The reply wait runs on a clock that jumps 6 s once the request reached the peer.
+    QElapsedTimer steady;
+    steady.start();
+    qint64 jump = 0;
+    connect(&peer, &BackendPeer::messageReceived, this, [&jump](int type, int) {
+        if (type == TnMessage::ocaPlatformVerReq)
+            jump += 6000;
+    });
+    updater->clock = [&steady, &jump] { return steady.elapsed() + jump; };
+    QSignalSpy done(updater.get(), &TnUpdater::sig_Done);
+    updater->checkPlatformVer();
+    QCOMPARE(peer.countOfType(TnMessage::ocaPlatformVerReq), 1);
+    if (download.isEmpty()) {
+        QCOMPARE(done.count(), 1);
+        QVERIFY(files.requests.isEmpty());
+        return;
+    }
+    QCOMPARE(done.count(), 0);
+    QCOMPARE(updater->downloadHost, QStringLiteral("127.0.0.1"));
+    QTRY_VERIFY(!files.requests.isEmpty());
+    QCOMPARE(files.requests.first().path, download);
+    // The file is missing: the old version starts.
+    QTRY_COMPARE(done.count(), 1);
+}
+
+// Running 2.81.0 on Qt 6.4.2: which download an offer starts, and what a failed one does.
+void tst_TnData::checkVer_data()
+{
+    QTest::addColumn<QString>("ver");
+    QTest::addColumn<QString>("minVer");
+    QTest::addColumn<QString>("updateFrom");
+    QTest::addColumn<QString>("qtVer");
+    QTest::addColumn<QString>("download");
+    QTest::addColumn<bool>("fatal");
+    const QString core = QStringLiteral("/u/core.zip");
+    const QString full = QStringLiteral("/update/Tarnex-setup.deb");
+    QTest::newRow("current") << "2.81.0" << "2.80" << "2.80" << "6.4.0" << QString() << false;
+    QTest::newRow("core") << "2.82" << "2.80" << "2.80" << "6.4.0" << core << false;
+    QTest::newRow("newer Qt: full") << "2.82" << "2.80" << "2.80" << "6.5.0" << full << false;
+    QTest::newRow("below update_from: full") << "2.95" << "2.80" << "2.90" << "6.4.0" << full
+                                             << false;
+    QTest::newRow("below min_ver, download fails") << "2.95" << "2.90" << "2.80" << "6.4.0"
+                                                   << core << true;
+}
+
+void tst_TnData::checkVer()
+{
+    QFETCH(QString, ver);
+    QFETCH(QString, minVer);
+    QFETCH(QString, updateFrom);
+    QFETCH(QString, qtVer);
+    QFETCH(QString, download);
+    QFETCH(bool, fatal);
+    QQuickWindow *splash = loadSplash();
+    QVERIFY(splash);
+    FilePeer files;
+    QVERIFY(files.listen());
+    files.failing = {QStringLiteral("/u/core.zip"), QStringLiteral("/update/Tarnex-setup.deb")};
+    std::unique_ptr<TnUpdater> updater = updaterFor(files);
+    QSignalSpy done(updater.get(), &TnUpdater::sig_Done);
+    updater->CheckVer(ver, minVer, updateFrom, qtVer, QStringLiteral("/u/core.zip"),
+                      QStringLiteral("https://elsewhere.example/dist/Tarnex-setup.deb"));
+    if (download.isEmpty()) {
+        QCOMPARE(done.count(), 1);
+        QVERIFY(files.requests.isEmpty());
+        QVERIFY(!splash->findChild<QObject *>(QStringLiteral("splashProgress"))
+                         ->property("visible").toBool());
+        return;
+    }
+    const bool isFull = download.startsWith(QLatin1String("/update/"));
+    QCOMPARE(updater->fullInstall, isFull);
+    QObject *text = splash->findChild<QObject *>(QStringLiteral("loadingText"));
+    QCOMPARE(text->property("text").toString(),
+             isFull ? QStringLiteral("Reinstall required. Downloading distributive...")
+                    : QStringLiteral("Updating..."));
+    QVERIFY(splash->findChild<QObject *>(QStringLiteral("splashProgress"))
+                    ->property("visible").toBool());
+    // Asked for the account, then given the file's failure.
+    QTRY_COMPARE(files.requests.size(), 2);
+    QCOMPARE(files.requests.at(0).path, download);
+    QVERIFY(!files.requests.at(0).withAuth);
+    QVERIFY(files.requests.at(1).authorized);
+    if (!fatal) {
+        QTRY_COMPARE(done.count(), 1);
+        QCOMPARE(fatalDialog(), nullptr);
+        return;
+    }
+    QTRY_VERIFY(fatalDialog());
+    QQuickWindow *dialog = fatalDialog();
+    QCOMPARE(dialog->property("captionText").toString(), QStringLiteral("FATAL"));
+    QCOMPARE(dialog->property("closeBtnText").toString(), QStringLiteral("Close"));
+    QCOMPARE(dialog->property("autoCloseTime").toInt(), 30);
+    QVERIFY(dialog->property("closeApp").toBool());
+    QVERIFY(!dialog->property("hardClose").toBool());
+    QVERIFY(dialog->property("msgText").toString().startsWith(
+            QLatin1String("Update false. Deprecated version. Please update <a href=")));
+    QCOMPARE(done.count(), 0);
+    // The test closes no application.
+    dialog->setProperty("closeApp", false);
+}
+
+// The archive's path joins the probed host; nothing in it can name another server.
+void tst_TnData::downloadAddress_data()
+{
+    QTest::addColumn<QString>("corePath");
+    QTest::addColumn<QString>("requested");
+    QTest::newRow("path") << QStringLiteral("/u/core.zip") << QStringLiteral("/u/core.zip");
+    // Sent as the path "/evil/x" to the probed host.
+    QTest::newRow("two slashes stay a path") << QStringLiteral("//evil/x")
+                                             << QStringLiteral("/evil/x");
+    QTest::newRow("user part") << QStringLiteral("@evil.example/x") << QString();
+    QTest::newRow("no leading slash") << QStringLiteral("core.zip") << QString();
+}
+
+void tst_TnData::downloadAddress()
+{
+    QFETCH(QString, corePath);
+    QFETCH(QString, requested);
+    FilePeer files;
+    QVERIFY(files.listen());
+    std::unique_ptr<TnUpdater> updater = updaterFor(files);
+    QSignalSpy done(updater.get(), &TnUpdater::sig_Done);
+    updater->CheckVer(QStringLiteral("2.82"), QStringLiteral("2.80"), QStringLiteral("2.80"),
+                      QStringLiteral("6.4.0"), corePath, QStringLiteral("/d/setup.deb"));
+    if (requested.isEmpty()) {
+        // Refused: the update failed, the old version starts.
+        QCOMPARE(done.count(), 1);
+        QVERIFY(files.requests.isEmpty());
+        return;
+    }
+    QTRY_VERIFY(!files.requests.isEmpty());
+    QCOMPARE(files.requests.first().path, requested);
+    QTRY_COMPARE(done.count(), 1);
+}
+
+void tst_TnData::redirectToAnotherHostIsNotFollowed()
+{
+    FilePeer other;
+    QVERIFY(other.listen());
+    other.files.insert(QStringLiteral("/u/core.zip"), zipOf({{QStringLiteral("Tarnex"), "new"}}));
+    FilePeer files;
+    QVERIFY(files.listen());
+    files.redirects.insert(QStringLiteral("/u/core.zip"),
+                           QStringLiteral("https://localhost:%1/u/core.zip").arg(other.port()));
+    std::unique_ptr<TnUpdater> updater = updaterFor(files);
+    other.user = files.user;
+    other.password = files.password;
+    QSignalSpy done(updater.get(), &TnUpdater::sig_Done);
+    updater->CheckVer(QStringLiteral("2.82"), QStringLiteral("2.80"), QStringLiteral("2.80"),
+                      QStringLiteral("6.4.0"), QStringLiteral("/u/core.zip"), QString());
+    QTRY_COMPARE(done.count(), 1);
+    QCOMPARE(files.requests.size(), 1);
+    QVERIFY(!files.requests.at(0).withAuth);
+    QVERIFY(other.requests.isEmpty());
+}
+
+// A newer Qt: the distributive (only its file name counts) goes to the system's opener from
+// the temporary folder, and the program quits.
+void tst_TnData::fullInstallOpensTheDistributive()
+{
+    FilePeer files;
+    QVERIFY(files.listen());
+    files.files.insert(QStringLiteral("/update/Tarnex-setup.deb"), QByteArray("package bytes"));
+    std::unique_ptr<TnUpdater> updater = updaterFor(files);
+    QStringList opened;
+    bool quit = false;
+    updater->openFile = [&opened](const QString &path) {
+        opened << path;
+        return true;
+    };
+    updater->quitApp = [&quit] { quit = true; };
+    QSignalSpy done(updater.get(), &TnUpdater::sig_Done);
+    updater->CheckVer(QStringLiteral("2.82"), QStringLiteral("2.80"), QStringLiteral("2.80"),
+                      QStringLiteral("6.5.0"), QStringLiteral("/u/core.zip"),
+                      QStringLiteral("../../elsewhere/Tarnex-setup.deb"));
+    QTRY_VERIFY(quit);
+    QCOMPARE(done.count(), 0);
+    const QString path = QDir::tempPath() + QStringLiteral("/Tarnex-setup.deb");
+    QCOMPARE(opened, QStringList{path});
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), QByteArray("package bytes"));
+    file.close();
+    file.remove();
+}
+
+// The core archive's first entry replaces the executable, which is started with "update";
+// a failed step leaves the old executable where it was.
+void tst_TnData::coreInstall_data()
+{
+    QTest::addColumn<QByteArray>("archive");
+    QTest::addColumn<int>("failingRename");
+    QTest::addColumn<bool>("installed");
+    const QByteArray one = zipOf({{QStringLiteral("Tarnex"), "#!/bin/sh\necho new\n"},
+                                  {QStringLiteral("readme"), "ignored"}});
+    QTest::newRow("replaced and started") << one << 0 << true;
+    QTest::newRow("new one not renamed into place") << one << 2 << false;
+    QTest::newRow("old one not renamed away") << one << 1 << false;
+    QTest::newRow("zip without entries") << zipOf({}) << 0 << false;
+    QTest::newRow("no zip") << QByteArray("not a zip at all") << 0 << false;
+}
+
+void tst_TnData::coreInstall()
+{
+    QFETCH(QByteArray, archive);
+    QFETCH(int, failingRename);
+    QFETCH(bool, installed);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString exe = dir.filePath(QStringLiteral("bin/Tarnex"));
+    QVERIFY(QDir().mkpath(dir.filePath(QStringLiteral("bin"))));
+    {
+        QFile old(exe);
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        old.write("old program");
+    }
+    FilePeer files;
+    QVERIFY(files.listen());
+    files.files.insert(QStringLiteral("/u/core.zip"), archive);
+    std::unique_ptr<TnUpdater> updater = updaterFor(files);
+    updater->executablePath = exe;
+    QStringList started;
+    bool exited = false;
+    updater->startDetached = [&started](const QString &program, const QStringList &args) {
+        started << program << args;
+        return true;
+    };
+    updater->exitNow = [&exited] { exited = true; };
+    int renames = 0;
+    updater->renameFile = [&renames, failingRename](const QString &from, const QString &to) {
+        return ++renames != failingRename && QFile::rename(from, to);
+    };
+    QSignalSpy done(updater.get(), &TnUpdater::sig_Done);
+    // Everything the updater logs, for the archive without entries.
+    QLoggingCategory::setFilterRules(QStringLiteral("tarnex.updater.debug=true"));
+    static QStringList logged;
+    logged.clear();
+    static QtMessageHandler previous = nullptr;
+    previous = qInstallMessageHandler([](QtMsgType type, const QMessageLogContext &context,
+                                         const QString &text) {
+        if (context.category && QByteArray(context.category) == "tarnex.updater")
+            logged << text;
+        previous(type, context, text);
+    });
+    const auto restore = qScopeGuard([] {
+        qInstallMessageHandler(previous);
+        QLoggingCategory::setFilterRules(QString());
+    });
+    updater->CheckVer(QStringLiteral("2.82"), QStringLiteral("2.80"), QStringLiteral("2.80"),
+                      QStringLiteral("6.4.0"), QStringLiteral("/u/core.zip"), QString());
+    QTRY_VERIFY(exited || done.count() == 1);
+    QFile now(exe);
+    QVERIFY(now.open(QIODevice::ReadOnly));
+    if (installed) {
+        QVERIFY(exited);
+        QCOMPARE(started, (QStringList{exe, QStringLiteral("update")}));
+        QCOMPARE(now.readAll(), QByteArray("#!/bin/sh\necho new\n"));
+        QVERIFY(QFileInfo(exe).permissions().testFlag(QFileDevice::ExeOwner));
+        return;
+    }
+    QCOMPARE(done.count(), 1);
+    QVERIFY(!exited);
+    QVERIFY(started.isEmpty());
+    QCOMPARE(now.readAll(), QByteArray("old program"));
+    // Past the decision line ("U ..."), each failure says what failed, once; the archive
+    // without entries fails silently.
+    const QStringList lines = logged.filter(QRegularExpression(QStringLiteral("^\\S*error|Error")));
+    const bool silent = QByteArray(QTest::currentDataTag()) == "zip without entries";
+    QVERIFY2(lines.size() == (silent ? 0 : 1), qPrintable(logged.join(QLatin1Char('|'))));
+}
+
+// The splash bar shows the unfilled share; a download of unknown size shows motion only.
+void tst_TnData::progressOfTheDownload()
+{
+    QQuickWindow *splash = loadSplash();
+    QVERIFY(splash);
+    FilePeer files;
+    QVERIFY(files.listen());
+    std::unique_ptr<TnUpdater> updater = updaterFor(files);
+    updater->CheckVer(QStringLiteral("2.82"), QStringLiteral("2.80"), QStringLiteral("2.80"),
+                      QStringLiteral("6.4.0"), QStringLiteral("/u/core.zip"), QString());
+    updater->onDownloadProgress(250, 1000);
+    QCOMPARE(splash->property("progressMargin").toDouble(), 0.75);
+    QVERIFY(!splash->property("progressIndeterminate").toBool());
+    for (qint64 total : {qint64(0), qint64(-1)}) {
+        updater->onDownloadProgress(250, total);
+        QVERIFY(splash->property("progressIndeterminate").toBool());
+        QVERIFY(splash->findChild<QObject *>(QStringLiteral("splashProgressRunner"))
+                        ->property("visible").toBool());
+    }
+}
+
+void tst_TnData::workFolderRemoval()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString exe = dir.filePath(QStringLiteral("Tarnex"));
+    const QString folder = TnUpdater::workFolder(exe);
+    QCOMPARE(folder, dir.filePath(QStringLiteral("tmp")));
+    QVERIFY(QDir().mkpath(folder + QStringLiteral("/inner")));
+    QFile own(folder + QStringLiteral("/inner/data"));
+    QVERIFY(own.open(QIODevice::WriteOnly));
+    own.close();
+    // Not the updater's: stays.
+    TnUpdater::removeWorkFolder(exe);
+    QVERIFY(QFileInfo::exists(folder + QStringLiteral("/inner/data")));
+    QVERIFY(QDir(folder).removeRecursively());
+
+    // Made by an update (the old executable waits in it): marked, it goes at the next start.
+    {
+        QFile old(exe);
+        QVERIFY(old.open(QIODevice::WriteOnly));
+    }
+    FilePeer files;
+    QVERIFY(files.listen());
+    files.files.insert(QStringLiteral("/u/core.zip"), zipOf({{QStringLiteral("Tarnex"), "x"}}));
+    std::unique_ptr<TnUpdater> updater = updaterFor(files);
+    updater->executablePath = exe;
+    bool exited = false;
+    updater->startDetached = [](const QString &, const QStringList &) { return true; };
+    updater->exitNow = [&exited] { exited = true; };
+    updater->CheckVer(QStringLiteral("2.82"), QStringLiteral("2.80"), QStringLiteral("2.80"),
+                      QStringLiteral("6.4.0"), QStringLiteral("/u/core.zip"), QString());
+    QTRY_VERIFY(exited);
+    QCOMPARE(QDir(folder).entryList(QDir::Files).size(), 1);
+    TnUpdater::removeWorkFolder(exe);
+    QVERIFY(!QFileInfo::exists(folder));
 }
 
 QTEST_MAIN(tst_TnData)

@@ -128,6 +128,7 @@ private slots:
     void drawingsRoundTrip();
     void chartHotkeysSavedAndRestored();
     void emptyStartupParameterKeepsDefaults();
+    void damagedStartupSetKeepsItsValues();
 
 private:
     bool logon();
@@ -481,9 +482,12 @@ void tst_UserData::malformedRowKeepsContent()
                             QString());
     const QByteArray before = hub->propSaver->toJson();
 
+    // The row of the cache and the backend's answer each refused once, by the saver itself.
+    const QRegularExpression refused(QStringLiteral("Stored settings texts do not parse"));
+    QTest::ignoreMessage(QtWarningMsg, refused);
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("unreadable row deleted")));
-    QTest::ignoreMessage(QtWarningMsg,
-                         QRegularExpression(QStringLiteral("Start-up parameter.*propSaver")));
+    QTest::ignoreMessage(QtWarningMsg, refused);
+    QTest::failOnWarning(QRegularExpression(QStringLiteral("does not read")));
     QVERIFY(logon());
     QTRY_VERIFY(hub->logonProcState.allGroupsLoaded());
     QCOMPARE(received(TnMessage::ocaGetUserSelfParam).size(), 1);
@@ -635,6 +639,7 @@ void tst_UserData::oversizedSaverFromTheBackend()
     backendChart(*peer)->serveOversizedPropSaver();
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("refused: 200001 entries")));
     QTest::failOnWarning(QRegularExpression(QStringLiteral("Stored settings texts")));
+    QTest::failOnWarning(QRegularExpression(QStringLiteral("does not read")));
     QVERIFY(logon());
     QTRY_VERIFY(hub->logonProcState.propSaverLoaded);
     QTRY_VERIFY(hub->logonProcState.loadAllGlobal);
@@ -745,6 +750,22 @@ void tst_UserData::emptyStartupParameterKeepsDefaults()
     QVERIFY(hub->logonProcState.chartHotkeyLoaded);
     QCOMPARE(hub->hotkeyChart.getString(QStringLiteral("TradingMode")), QStringLiteral("Ctrl+T"));
     QCOMPARE(rebind.count(), 1);
+}
+
+// A settings set from the backend that does not read: one line that says so, and the set
+// keeps the values it read from the cache.
+void tst_UserData::damagedStartupSetKeepsItsValues()
+{
+    seedAll(4);
+    backendChart(*peer)->selfParams["globalHotkey"] = {6, QStringLiteral("bm90IGEgemlw")};
+    QTest::ignoreMessage(QtWarningMsg,
+                         QRegularExpression(QStringLiteral(
+                                 "globalHotkey.*does not read; the values it held stay")));
+    QTest::failOnWarning(QRegularExpression(QStringLiteral("does not read")));
+    QVERIFY(logon());
+    QTRY_VERIFY(hub->logonProcState.allGroupsLoaded());
+    QCOMPARE(hub->selfParamSeq.value(QStringLiteral("globalHotkey")), 6);
+    QCOMPARE(hub->globalHotkey.getString(QStringLiteral("MainWin")), QStringLiteral("Ctrl+C"));
 }
 
 QTEST_MAIN(tst_UserData)

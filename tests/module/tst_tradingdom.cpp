@@ -44,6 +44,8 @@ constexpr int Future = 100;     // ES, tick 0.25
 constexpr int Contract = 1001;  // its first contract
 constexpr int OtherContract = 1002;
 constexpr int Stock = 10000;
+// Sequence of the damaged property saver: above what earlier tests saved into the cache.
+constexpr int kDamagedSeq = 100000;
 
 const QString Options = QStringLiteral("TradingDoM_options");
 const QString Trading = QStringLiteral("TradingDoM_optionsTrading");
@@ -97,6 +99,7 @@ private slots:
     void settingsRequestsAndReplies();
     void lostSettingsRepliesAreDroppedAfterSixtySeconds();
     void futureContractAndSavedMultiplier();
+    void damagedSavedMultiplierKeepsTheDefault();
     void stockTakesItsContractAtOnce();
     void applyRegistersTradesAndBook_data();
     void applyRegistersTradesAndBook();
@@ -206,6 +209,12 @@ void tst_TradingDoM::init()
     columns.createTradingDoMColumns();
     columns.setBool(QStringLiteral("LTrade"), true);
     chart->selfParams.insert(Columns, {4, packed(columns)});
+    // The damaged copy is newer than the cache's, and this logon loads it as the program
+    // does (after the parameter lists).
+    if (QByteArray(QTest::currentTestFunction()) == "damagedSavedMultiplierKeepsTheDefault") {
+        chart->serveDamagedTickSizes(kDamagedSeq);
+        waitForUserData = true;
+    }
 
     QVERIFY(startHub(true));
     registerWin<TradingDoM>(QStringLiteral("TestDoM"));
@@ -423,6 +432,30 @@ void tst_TradingDoM::lostSettingsRepliesAreDroppedAfterSixtySeconds()
 }
 
 // ---- Instrument, contract and account ----
+
+// A saved multiplier from the backend that is no number: the instrument's default stays.
+void tst_TradingDoM::damagedSavedMultiplierKeepsTheDefault()
+{
+    QVERIFY(hub->logonProcState.propSaverLoaded);
+    QCOMPARE(hub->selfParamSeq.value(QStringLiteral("propSaver")), kDamagedSeq);
+    QString text;
+    QVERIFY(hub->propSaver->getData(text, QStringLiteral("TickSize"), QStringLiteral("TradingDoM"),
+                                    Future, 0, QString()));
+    QCOMPARE(text, QStringLiteral("abc"));
+    SymbolInfoItem *es = details(Future);
+    QVERIFY(es);
+    TradingDoM *win = open();
+    QVERIFY(win);
+    QTRY_VERIFY(win->pendingRequests.isEmpty());
+    win->onSelectAccount(Account);
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("Stored tick size .abc.")));
+    win->onSelectSymbol(Future, 0);
+    const int def = es->tickSizeCoeff > 0 ? es->tickSizeCoeff : 1;
+    QCOMPARE(win->prop.tickSize, def);
+    QCOMPARE(ctrl(win, "tickSize")->property("tickSize").toInt(), def);
+    QCOMPARE(win->priceStep, def * es->md);
+    QVERIFY(win->priceStep > 0);
+}
 
 void tst_TradingDoM::futureContractAndSavedMultiplier()
 {

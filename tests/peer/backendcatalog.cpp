@@ -1,4 +1,5 @@
 #include "backendcatalog.h"
+#include "backendchart.h"
 
 #include "backendpeer.h"
 #include "peerlink.h"
@@ -508,8 +509,21 @@ void installCatalog(BackendPeer &peer, const CatalogOptions &options)
             peer.logonCodes.prepend(-1);
         });
     }
-    if (options.pushAfterLogon)
-        peer.addAfterLogon([options](PeerLink *link) { sendAll(link, peercatalog::afterLogon(options)); });
+    if (options.pushAfterLogon) {
+        peer.addAfterLogon([options, p = &peer](PeerLink *link) {
+            QList<peercatalog::ListMessage> lists = peercatalog::afterLogon(options);
+            // With the chart area installed the parameter lists are its own: one of each per
+            // logon, as a backend sends them (a second would come after the program took the
+            // first one's names).
+            if (backendChart(*p) && backendChart(*p)->sendLists) {
+                lists.removeIf([](const peercatalog::ListMessage &m) {
+                    return m.type == TnMessage::ocaSelfParamSeqList
+                            || m.type == TnMessage::ocaGroupParamList;
+                });
+            }
+            sendAll(link, lists);
+        });
+    }
     peer.setResponder(TnMessage::ocaTickerListReq, [](PeerLink *link, const TnMessage &) {
         return link->send(*peercatalog::tickerList());
     });

@@ -164,7 +164,7 @@ void BackendChart::serveDemoTemplates()
         selfParams.insert(QStringLiteral("propSaver"), {1, packedJson(saver)});
 }
 
-void BackendChart::serveDamagedTickSizes()
+void BackendChart::serveDamagedTickSizes(int seq)
 {
     QJsonArray saver;
     const Param old = selfParams.value(QStringLiteral("propSaver"));
@@ -182,7 +182,8 @@ void BackendChart::serveDamagedTickSizes()
                                      {QStringLiteral("tf"), tf}});
         }
     }
-    selfParams.insert(QStringLiteral("propSaver"), {old.seq + 1, packedJson(saver)});
+    selfParams.insert(QStringLiteral("propSaver"),
+                      {seq > old.seq ? seq : old.seq + 1, packedJson(saver)});
 }
 
 void BackendChart::serveOversizedPropSaver()

@@ -81,8 +81,10 @@ public:
     void serveDemoStudies();
     // A damaged "propSaver": "TickSize" entries holding "abc" for the chart, the DoM window
     // and Time & Sales on ES (100, tf 0 and 60), joined to the entries it held; a newer
-    // sequence, so a cached copy is not taken.
-    void serveDamagedTickSizes();
+    // sequence, so a cached copy is not taken. seq 0: one above the entry's own. A client
+    // whose cache outlived an earlier peer (tests in one run) may hold a higher one for
+    // the name: its test gives a sequence above it.
+    void serveDamagedTickSizes(int seq = 0);
     // A "propSaver" of more entries than the program takes (200001).
     void serveOversizedPropSaver();
 

@@ -6,6 +6,9 @@
 #include "backendpeer.h"
 #include "backendsources.h"
 #include "backendtoday.h"
+#include "backendupdate.h"
+#include "filepeer.h"
+#include "app/tnkeys.h"
 #include "backendzem.h"
 #include "demostudies.h"
 #include "gatewaypeer.h"
@@ -87,6 +90,12 @@ int main(int argc, char *argv[])
     const QCommandLineOption oversizedOption(
             QStringLiteral("oversized-prop-saver"),
             QStringLiteral("Serve a \"propSaver\" of more entries than the program takes."));
+    const QCommandLineOption coreUpdateOption(
+            QStringLiteral("core-update-port"),
+            QStringLiteral("Offer a newer core and serve it over HTTPS on this port; the "
+                           "download stops part way, so nothing is installed."),
+            QStringLiteral("port"));
+    parser.addOption(coreUpdateOption);
     parser.addOption(damagedOption);
     parser.addOption(oversizedOption);
     parser.addOption(portOption);
@@ -129,6 +138,24 @@ int main(int argc, char *argv[])
         backendChart(backend)->serveDamagedTickSizes();
     if (parser.isSet(oversizedOption))
         backendChart(backend)->serveOversizedPropSaver();
+    // No newer version, unless the run shows a core update.
+    BackendUpdate &update = installUpdateOffer(backend);
+    FilePeer files;
+    if (parser.isSet(coreUpdateOption)) {
+        quint16 filePort = 0;
+        if (!portValue(parser, coreUpdateOption, &filePort))
+            return 2;
+        update.offer = platformOffer(QStringLiteral("2.82.0"), QStringLiteral("2.80.0"),
+                                     QStringLiteral("2.80.0"), QString::fromLatin1(qVersion()),
+                                     QStringLiteral("/u/core.zip"));
+        const TnKeys keys = TnKeys::get();
+        files.user = keys.updaterUser;
+        files.password = keys.updaterPassword;
+        files.files.insert(QStringLiteral("/u/core.zip"), QByteArray(8 << 20, 'x'));
+        files.stopAfter = 3 << 20;
+        if (!files.listen(filePort))
+            return 1;
+    }
     installToday(backend);
     installInvoices(backend);
     installZemReport(backend);
