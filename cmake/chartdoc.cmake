@@ -1,5 +1,9 @@
-# Chart document: user lines with their undo stack and the chart data container's user-line side.
+# Chart document: user lines with their undo stack and the chart data container's user-line
+# side; the drawing records and lists.
 target_sources(tarnexcore PRIVATE
+  src/chart/drawitem.h src/chart/drawitem.cpp
+  src/chart/drawitemsetup.h src/chart/drawitemsetup.cpp
+  src/chart/drawlist.h src/chart/drawlist.cpp
   src/chart/lineitem.h src/chart/lineitem.cpp
   src/chart/lineundostack.h src/chart/lineundostack.cpp
   src/chart/linelist.h src/chart/linelist.cpp

@@ -60,6 +60,7 @@ QString TnQmlType::clusterTypeShortName(int val)
 
 // ---- QML type registration ----
 
+#include "chart/drawitem.h"
 #include "chart/gridtypes.h"
 #include "chart/horzhisttypes.h"
 #include "chart/lineitem.h"
@@ -185,6 +186,7 @@ void TnQmlType::registerQmlTypes()
     registerOwnModule<LineTypes>("LineTypes");
     // User line records cross queued connections.
     qRegisterMetaType<LineItem>("LineItem");
+    qRegisterMetaType<DrawItem>("DrawItem");
     TarnexList::registerQmlType();
     qRegisterMetaType<ExchConnModel::ColRoles>("ExchConnModel::ColRoles");
     qmlRegisterUncreatableType<ExchConnModel>("ExchConnModel", 1, 0, "ExchConnModel",

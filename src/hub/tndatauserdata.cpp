@@ -24,6 +24,8 @@ void TnData::initUserData()
     propSaver = new TnPropSaver;
     lines = new TnLines;
     userDraws = new TnUserDraws;
+    // Drawings age by the server's date.
+    userDraws->clock = [this] { return utcDateTime(); };
     expTemplateModel = new TnSetupModel(this);
     tarnexTemplate = new TemplateStrSave(this);
     fiboTemplate = new TemplateStrSave(this);

@@ -971,13 +971,15 @@ bool releaseSlot(TnBaseWin *win, T *&slot, bool keepOwn)
     return false;
 }
 
-// Independent Mode keeps the window's private copy only while it is for the same keys;
-// another instrument or key gets a fresh copy of the shared object.
-bool ownCopyOf(const TnBaseWin *win, const LineList *slot, int symbolId)
+// Independent Mode keeps the window's private line list across a change of instrument;
+// only the switch out of the mode drops it.
+bool ownCopyOf(const TnBaseWin *win, const LineList *slot)
 {
-    return slot && slot->parent() == win && slot->idSymbol == symbolId;
+    return slot && slot->parent() == win;
 }
 
+// A private limit set is kept only while it is for the same keys; another instrument or key
+// gets a fresh copy of the shared object.
 bool ownCopyOf(const TnBaseWin *win, const TnLimit *slot, const QString &objType, int idSymbol,
                int tf, const QString &addParam)
 {
@@ -989,7 +991,7 @@ bool ownCopyOf(const TnBaseWin *win, const TnLimit *slot, const QString &objType
 
 void TnBaseWin::initLineList(LineList *&slot, int symbolId)
 {
-    if (releaseSlot(this, slot, independentMode && ownCopyOf(this, slot, symbolId)))
+    if (releaseSlot(this, slot, independentMode && ownCopyOf(this, slot)))
         return;
     if (independentMode) {
         slot = new LineList(symbolId, this);

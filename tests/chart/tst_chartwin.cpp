@@ -10,6 +10,7 @@
 #include "stream/todaychart.h"
 #include "chart/barbuilders.h"
 #include "chart/dateaxis.h"
+#include "chart/drawlist.h"
 #include "chart/linelist.h"
 #include "chart/tarnexlist.h"
 #include "models/templatestrsave.h"
@@ -24,6 +25,7 @@
 #include "models/tnidnamemodel.h"
 #include "layout/tnlayoutdata.h"
 #include "settings/tnpropsaver.h"
+#include "records/tnuserdraws.h"
 #include "tnmessage.h"
 #include "app/tnqmltype.h"
 #include "settings/tnsettings.h"
@@ -108,6 +110,7 @@ private slots:
     void rollTable_data();
     void rollTable();
     void independentModeLinks();
+    void drawingsSharedAndCarriedInTheRecord();
     void fillControlPanel_data();
     void fillControlPanel();
     void recordRestore_data();
@@ -1707,22 +1710,106 @@ void tst_ChartWin::independentModeLinks()
     QVERIFY(win);
     QVERIFY(pick(win, kEs));
     LineList *shared = win->doc.lineList;
+    DrawList *sharedDraws = win->doc.drawList;
     QVERIFY(shared && shared->parent() != win);
+    QVERIFY(sharedDraws);
+    QCOMPARE(sharedDraws, hub->userDraws->getDrawList(kEs, false));
+    DrawItem draw;
+    draw.uuid = QUuid::createUuid();
+    draw.cdate = hub->utcDate();
+    sharedDraws->list.append(draw);
+
     win->independentMode = true;
     win->independentModeChanged();
     QPointer<LineList> own = win->doc.lineList;
+    QPointer<DrawList> ownDraws = win->doc.drawList;
     QVERIFY(own && own != shared);
     QCOMPARE(own->parent(), win);
+    QVERIFY(ownDraws && ownDraws != sharedDraws);
+    QCOMPARE(ownDraws->parent(), win);
+    QCOMPARE(ownDraws->indexOf(draw.uuid), 0);
+    // The private lists stay across instruments.
+    constexpr int kNq = 101;
+    for (int id : {kNq, kEs}) {
+        QVERIFY(pick(win, id));
+        QCOMPARE(win->doc.idBaseSymbol, id);
+        QCOMPARE(win->doc.lineList, own.data());
+        QCOMPARE(win->doc.drawList, ownDraws.data());
+    }
+    // A private change leaves the store alone.
+    hub->userDraws->changed = false;
+    emit ownDraws->onChanged(draw, UkChanged);
+    QVERIFY(!hub->userDraws->changed);
+
     win->independentMode = false;
     win->independentModeChanged();
     QCOMPARE(win->doc.lineList, shared);
+    QCOMPARE(win->doc.drawList, sharedDraws);
     QTRY_VERIFY(own.isNull());
+    QTRY_VERIFY(ownDraws.isNull());
+    emit sharedDraws->onChanged(draw, UkChanged);
+    QVERIFY(hub->userDraws->changed);
+    sharedDraws->list.clear();
     // Without a symbol nothing is linked.
     Chart *bare = open();
     QVERIFY(bare);
     bare->independentMode = true;
     bare->independentModeChanged();
     QVERIFY(!bare->doc.lineList);
+    QVERIFY(!bare->doc.drawList);
+}
+
+void tst_ChartWin::drawingsSharedAndCarriedInTheRecord()
+{
+    Chart *first = open();
+    Chart *second = open();
+    QVERIFY(first && second);
+    QVERIFY(pick(first, kEs));
+    QVERIFY(pick(second, kEs));
+    DrawList *shared = first->doc.drawList;
+    QVERIFY(shared);
+    QCOMPARE(second->doc.drawList, shared);
+    hub->userDraws->changed = false;
+    DrawItem draw;
+    draw.uuid = QUuid::createUuid();
+    draw.cdate = hub->utcDate();
+    draw.drawType = TnQmlType::DtRect;
+    shared->list.append(draw);
+    emit shared->onChanged(draw, UkAdded);
+    QVERIFY(hub->userDraws->changed);
+    QVERIFY(hub->userDraws->toJson().contains(draw.uuid.toString().toUtf8()));
+
+    // Outside independent mode the record carries no lines or drawings.
+    TnLayoutData rec;
+    first->saveLayout(&rec);
+    QVERIFY(rec.drawTool.isEmpty());
+    QVERIFY(rec.userLine.isEmpty());
+
+    first->independentMode = true;
+    first->independentModeChanged();
+    DrawItem own = draw;
+    own.uuid = QUuid::createUuid();
+    own.drawType = TnQmlType::DtEllipse;
+    first->doc.drawList->list.append(own);
+    first->saveLayout(&rec);
+    QVERIFY(rec.drawTool.contains(own.uuid.toString()));
+    QVERIFY(rec.drawTool.contains(draw.uuid.toString()));
+    QVERIFY(!rec.userLine.isEmpty());
+
+    // A window made from the record (a clone, a layout) reads them into its own copy.
+    Chart *copy = open();
+    QVERIFY(copy);
+    copy->independentMode = true;
+    copy->layoutData = rec;
+    copy->restorePending = true;
+    QVERIFY(pick(copy, kEs));
+    DrawList *copied = copy->doc.drawList;
+    QVERIFY(copied && copied->parent() == copy);
+    QCOMPARE(copied->list.size(), 2);
+    QCOMPARE(copied->list.at(1).uuid, own.uuid);
+    QCOMPARE(copied->list.at(1).drawType, int(TnQmlType::DtEllipse));
+    QCOMPARE(shared->indexOf(own.uuid), -1);
+    shared->list.clear();
 }
 
 void tst_ChartWin::fillControlPanel_data()

@@ -1,13 +1,20 @@
 // User lines: their JSON with the age filter, the set of lists, the undo stack and the
-// container's visibility, search and deletion rules.
+// container's visibility, search and deletion rules. Drawings: their JSON, the age rule,
+// visibility and the drawing store.
+#include "app/tnqmltype.h"
 #include "chart/clusterchart.h"
+#include "chart/drawitemsetup.h"
+#include "chart/drawlist.h"
 #include "chart/linelist.h"
 #include "chart/lineundostack.h"
 #include "chart/tnlines.h"
+#include "records/tnuserdraws.h"
+#include "settings/tnbaseprop.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QMetaProperty>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QtTest>
@@ -70,6 +77,23 @@ private slots:
     void deleteUserLines();
     void hideAllLinesHidesEverything();
     void samePriceAndNearestLines();
+
+    void drawJsonWrite_data();
+    void drawJsonWrite();
+    void drawJsonRead_data();
+    void drawJsonRead();
+    void drawRoundTripAndStyleOnly();
+    void drawAgeRule_data();
+    void drawAgeRule();
+    void drawVisibility_data();
+    void drawVisibility();
+    void drawStoreDefaults();
+    void drawStoreProfileDefault();
+    void drawStoreBadTextKeepsEverything_data();
+    void drawStoreBadTextKeepsEverything();
+    void drawStoreRereadKeepsLists();
+    void drawSetupAlwaysAnnounces();
+    void profileCopyOutlivesItsList();
 };
 
 void tst_UserLines::lineJsonRoundTrip()
@@ -504,6 +528,457 @@ void tst_UserLines::samePriceAndNearestLines()
     QCOMPARE(chart.nearestPriceLine(-1, found, 11).uuid, locked.uuid);
     chart.nearestPriceLine(1, found, 12);
     QVERIFY(!found);
+}
+
+// ---- Drawings ----
+
+namespace {
+
+const QDateTime kDrawNow(QDate(2026, 3, 5), QTime(12, 0), Qt::UTC);
+
+DrawItem drawing(int type)
+{
+    DrawItem d;
+    d.uuid = QUuid::createUuid();
+    d.cdate = kDrawNow.date();
+    d.tf = 300;
+    d.drawType = type;
+    d.color = QColor(QStringLiteral("#102030"));
+    d.price1 = 1.25;
+    d.moment1 = QDateTime(QDate(2026, 3, 5), QTime(14, 30), Qt::UTC);
+    d.correctX1 = 0.5;
+    d.price2 = 2;
+    d.moment2 = QDateTime(QDate(2026, 3, 5), QTime(15, 0), Qt::UTC);
+    d.correctX2 = -1;
+    return d;
+}
+
+QByteArray storeWith(const QJsonArray &draws, int id = 100)
+{
+    const QJsonObject list{{QStringLiteral("idSymbol"), id}, {QStringLiteral("list"), draws}};
+    const QJsonObject store{
+            {QStringLiteral("list"),
+             QJsonArray{QJsonObject{
+                     {QStringLiteral("idSymbol"), id},
+                     {QStringLiteral("list"),
+                      QString::fromUtf8(QJsonDocument(list).toJson(QJsonDocument::Compact))}}}}};
+    return QJsonDocument(store).toJson(QJsonDocument::Compact);
+}
+
+} // namespace
+
+void tst_UserLines::drawJsonWrite_data()
+{
+    QTest::addColumn<DrawItem>("draw");
+    QTest::addColumn<bool>("full");
+    QTest::addColumn<QStringList>("absent");
+    QTest::addColumn<QJsonObject>("expected");
+
+    DrawItem text = drawing(TnQmlType::DtText);
+    text.text = QStringLiteral("two\\nlines");
+    text.transparency = 50;
+    text.ray = 1;
+    text.fontSize = 20;
+    QTest::newRow("text") << text << true
+                          << QStringList{"price2", "moment2", "correctX2", "penStyle", "penWidth",
+                                         "ray", "transparency", "mid_line", "fiboList"}
+                          << QJsonObject{{"text", "two\\nlines"}, {"fontSize", 20},
+                                         {"price1", "1.25"}, {"moment1", "05/03/2026 14:30:00"},
+                                         {"correctX1", "0.5"}};
+    QTest::newRow("rectangle without fill, url or scale")
+            << drawing(TnQmlType::DtRect) << true
+            << QStringList{"transparency", "url", "scale_factor", "text", "fontSize", "profProp"}
+            << QJsonObject{{"mid_line", false}, {"price2", "2"}, {"correctX2", "-1"},
+                           {"chartTypeStr", "tf"}, {"tf", 300}, {"cdate", "05/03/2026"}};
+    DrawItem fibo = drawing(TnQmlType::DtFibo);
+    fibo.fiboList = TnUserDraws().fiboListDef;
+    fibo.fiboColor = QColor(QStringLiteral("#C0C0C0"));
+    fibo.scale_factor = 1.5;
+    fibo.price2 = DrawItem::NaN;
+    fibo.chartTypeStr = TnQmlType::RangeRenko;
+    QTest::newRow("fibonacci default levels")
+            << fibo << true << QStringList{"text"}
+            << QJsonObject{{"fiboList", QJsonArray{"23.6", "38.2", "50", "61.8", "76.4", "-100"}},
+                           {"fiboColor", "#c0c0c0"}, {"scale_factor", "1.5"}, {"price2", "nan"},
+                           {"chartTypeStr", "r_renko"}, {"fontSize", 14}};
+    DrawItem ellipse = drawing(TnQmlType::DtEllipse);
+    ellipse.transparency = 30;
+    ellipse.url = QStringLiteral("https://example.org/a");
+    QTest::newRow("ellipse filled with url")
+            << ellipse << true << QStringList{"mid_line", "fontSize"}
+            << QJsonObject{{"transparency", 30}, {"url", "https://example.org/a"}, {"drawType", 6}};
+    QTest::newRow("style only") << drawing(TnQmlType::DtLine) << false
+                                << QStringList{"uuid", "cdate", "tf", "chartTypeStr", "price1",
+                                               "moment1", "correctX1", "price2", "moment2",
+                                               "correctX2"}
+                                << QJsonObject{{"drawType", 0}, {"color", "#102030"},
+                                               {"penStyle", 1}, {"penWidth", 1}};
+}
+
+void tst_UserLines::drawJsonWrite()
+{
+    QFETCH(DrawItem, draw);
+    QFETCH(bool, full);
+    QFETCH(QStringList, absent);
+    QFETCH(QJsonObject, expected);
+
+    const QJsonObject o = DrawItem::toJson(draw, full);
+    for (const QString &key : absent)
+        QVERIFY2(!o.contains(key), qPrintable(key));
+    for (auto it = expected.begin(); it != expected.end(); ++it)
+        QCOMPARE(o.value(it.key()), it.value());
+}
+
+void tst_UserLines::drawJsonRead_data()
+{
+    QTest::addColumn<QByteArray>("json");
+    QTest::addColumn<double>("price1");
+    QTest::addColumn<double>("price2");
+    QTest::addColumn<bool>("moment2Valid");
+    QTest::addColumn<double>("correctX2");
+    QTest::addColumn<int>("penStyle");
+    QTest::addColumn<int>("chartType");
+
+    const double nan = DrawItem::NaN;
+    QTest::newRow("text reads pen 0 and no second anchor")
+            << QByteArray(R"({"drawType":4,"price1":"3","price2":"4","moment2":"05/03/2026 10:00:00","correctX2":"1","penStyle":2})")
+            << 3.0 << nan << false << 0.0 << 2 << 0;
+    QTest::newRow("text without pen keys")
+            << QByteArray(R"({"drawType":4,"price1":"3"})") << 3.0 << nan << false << 0.0 << 0 << 0;
+    QTest::newRow("anchor 2 without correctX2")
+            << QByteArray(R"({"drawType":0,"price2":"4","moment2":"05/03/2026 10:00:00"})")
+            << 0.0 << nan << false << 0.0 << 0 << 0;
+    QTest::newRow("anchor 2 whole")
+            << QByteArray(R"({"drawType":0,"price2":"4","moment2":"05/03/2026 10:00:00","correctX2":"0.25","penStyle":3})")
+            << 0.0 << 4.0 << true << 0.25 << 3 << 0;
+    QTest::newRow("nan price") << QByteArray(R"({"drawType":1,"price1":"nan"})") << nan << nan
+                               << false << 0.0 << 0 << 0;
+    QTest::newRow("price that is no number") << QByteArray(R"({"drawType":1,"price1":"abc"})")
+                                             << 0.0 << nan << false << 0.0 << 0 << 0;
+    QTest::newRow("unknown chart type")
+            << QByteArray(R"({"drawType":0,"chartTypeStr":"weekly"})") << 0.0 << nan << false
+            << 0.0 << 0 << 0;
+    QTest::newRow("known chart type")
+            << QByteArray(R"({"drawType":0,"chartTypeStr":"trading_dom"})") << 0.0 << nan
+            << false << 0.0 << 0 << 10;
+}
+
+void tst_UserLines::drawJsonRead()
+{
+    QFETCH(QByteArray, json);
+    QFETCH(double, price1);
+    QFETCH(double, price2);
+    QFETCH(bool, moment2Valid);
+    QFETCH(double, correctX2);
+    QFETCH(int, penStyle);
+    QFETCH(int, chartType);
+
+    DrawItem d;
+    DrawItem::fromJson(d, QJsonDocument::fromJson(json).object(), true);
+    const auto same = [](double a, double b) { return std::isnan(a) ? std::isnan(b) : a == b; };
+    QVERIFY2(same(price1, d.price1), qPrintable(QString::number(d.price1)));
+    QVERIFY2(same(price2, d.price2), qPrintable(QString::number(d.price2)));
+    QCOMPARE(d.moment2.isValid(), moment2Valid);
+    if (moment2Valid)
+        QCOMPARE(d.moment2.timeSpec(), Qt::UTC);
+    QCOMPARE(d.correctX2, correctX2);
+    QCOMPARE(d.penStyle, penStyle);
+    QCOMPARE(d.chartTypeStr, chartType);
+}
+
+void tst_UserLines::drawRoundTripAndStyleOnly()
+{
+    DrawList list(100);
+    list.clock = [] { return kDrawNow; };
+    for (int type = TnQmlType::DtLine; type <= TnQmlType::DtProfile; ++type) {
+        DrawItem d = drawing(type);
+        if (type == TnQmlType::DtText)
+            d.text = QStringLiteral("note");
+        if (type == TnQmlType::DtFibo)
+            d.fiboList = {0, 61.8, 100};
+        if (type == TnQmlType::DtProfile) {
+            d.profProp = QSharedPointer<TnBaseProp>::create();
+            d.profProp->createUserProfileProp();
+            d.profProp->setBool(QStringLiteral("ExtendRight"), true);
+            d.profProp->setInt(QStringLiteral("Transparency"), 12);
+        }
+        list.list.append(d);
+    }
+    const QByteArray json = list.toJson();
+    DrawList back(0);
+    back.clock = list.clock;
+    QVERIFY(back.fromJson(json));
+    QCOMPARE(back.idSymbol, 100);
+    QCOMPARE(back.list.size(), 9);
+    QCOMPARE(back.toJson(), json);
+    const DrawItem &profile = back.list.last();
+    QVERIFY(profile.profProp);
+    QVERIFY(profile.profProp != list.list.last().profProp);
+    QVERIFY(profile.profProp->getBool(QStringLiteral("ExtendRight")));
+    QCOMPARE(profile.profProp->getInt(QStringLiteral("Transparency")), 12);
+    QCOMPARE(back.indexOf(list.list.at(3).uuid), 3);
+    QCOMPARE(back.indexOf(QUuid::createUuid()), -1);
+
+    // A template: style taken, identity, owner chart and anchors kept.
+    DrawItem target = drawing(TnQmlType::DtLine);
+    target.chartTypeStr = TnQmlType::RangeVolume;
+    const DrawItem before = target;
+    DrawItem style = drawing(TnQmlType::DtFibo);
+    style.color = QColor(Qt::red);
+    style.fiboList = {50};
+    DrawItem::fromJson(target, DrawItem::toJson(style, false), false);
+    QCOMPARE(target.drawType, int(TnQmlType::DtFibo));
+    QCOMPARE(target.color, QColor(Qt::red));
+    QCOMPARE(target.fiboList, QList<double>{50});
+    QCOMPARE(target.uuid, before.uuid);
+    QCOMPARE(target.cdate, before.cdate);
+    QCOMPARE(target.tf, before.tf);
+    QCOMPARE(target.chartTypeStr, before.chartTypeStr);
+    QCOMPARE(target.price1, before.price1);
+    QCOMPARE(target.moment1, before.moment1);
+    QCOMPARE(target.correctX1, before.correctX1);
+    QCOMPARE(target.price2, before.price2);
+    QCOMPARE(target.moment2, before.moment2);
+    QCOMPARE(target.correctX2, before.correctX2);
+}
+
+void tst_UserLines::drawAgeRule_data()
+{
+    QTest::addColumn<QString>("cdate");
+    QTest::addColumn<bool>("kept");
+
+    const auto ago = [](int days) {
+        return kDrawNow.date().addDays(-days).toString(QStringLiteral("dd/MM/yyyy"));
+    };
+    QTest::newRow("today") << ago(0) << true;
+    QTest::newRow("730 days back") << ago(730) << true;
+    QTest::newRow("731 days back") << ago(731) << false;
+    QTest::newRow("no date") << QString() << false;
+    QTest::newRow("unreadable date") << QStringLiteral("2026-03-05") << false;
+}
+
+void tst_UserLines::drawAgeRule()
+{
+    QFETCH(QString, cdate);
+    QFETCH(bool, kept);
+
+    QJsonObject old = DrawItem::toJson(drawing(TnQmlType::DtLine), true);
+    old.insert(QStringLiteral("cdate"), cdate);
+    const QString oldId = old.value(QStringLiteral("uuid")).toString();
+    const QJsonObject fresh = DrawItem::toJson(drawing(TnQmlType::DtArrow), true);
+
+    TnUserDraws store;
+    store.clock = [] { return kDrawNow; };
+    QVERIFY(store.fromJson(storeWith({old, fresh})));
+    DrawList *list = store.getDrawList(100, false);
+    QVERIFY(list);
+    QCOMPARE(list->list.size(), kept ? 2 : 1);
+    QCOMPARE(list->indexOf(QUuid::fromString(oldId)) >= 0, kept);
+    QCOMPARE(store.toJson().contains(oldId.toUtf8()), kept);
+    QVERIFY(store.toJson().contains(fresh.value(QStringLiteral("uuid")).toString().toUtf8()));
+}
+
+void tst_UserLines::drawVisibility_data()
+{
+    QTest::addColumn<int>("visType");
+    QTest::addColumn<int>("drawKind");
+    QTest::addColumn<int>("drawTf");
+    QTest::addColumn<int>("chartKind");
+    QTest::addColumn<int>("chartTf");
+    QTest::addColumn<bool>("hideGlobal");
+    QTest::addColumn<bool>("shown");
+
+    const int lessTf = TnQmlType::VtLessTf;
+    const int allWin = TnQmlType::VtAllWin;
+    QTest::newRow("less tf at 60") << lessTf << 0 << 300 << 0 << 60 << false << true;
+    QTest::newRow("less tf at 300") << lessTf << 0 << 300 << 0 << 300 << false << true;
+    QTest::newRow("less tf at 900") << lessTf << 0 << 300 << 0 << 900 << false << false;
+    QTest::newRow("less tf on a range kind") << lessTf << 0 << 300 << 1 << 0 << false << false;
+    QTest::newRow("less tf hidden globally") << lessTf << 0 << 300 << 0 << 60 << true << false;
+    QTest::newRow("all tf at 900") << int(TnQmlType::VtAllTf) << 0 << 300 << 0 << 900 << false
+                                   << true;
+    QTest::newRow("owner only elsewhere") << int(TnQmlType::VtOwner) << 0 << 300 << 0 << 60
+                                          << false << false;
+    QTest::newRow("all windows on a range kind") << allWin << 0 << 300 << 1 << 0 << false << true;
+    QTest::newRow("all windows on a tick chart") << allWin << 0 << 300 << 7 << 0 << false
+                                                 << true;
+    QTest::newRow("all windows hidden globally") << allWin << 0 << 300 << 1 << 0 << true
+                                                 << false;
+    QTest::newRow("own range kind, any tf") << int(TnQmlType::VtOwner) << 2 << 0 << 2 << 55
+                                            << true << true;
+    QTest::newRow("own time frame hidden globally") << allWin << 0 << 300 << 0 << 300 << true
+                                                    << true;
+}
+
+void tst_UserLines::drawVisibility()
+{
+    QFETCH(int, visType);
+    QFETCH(int, drawKind);
+    QFETCH(int, drawTf);
+    QFETCH(int, chartKind);
+    QFETCH(int, chartTf);
+    QFETCH(bool, hideGlobal);
+    QFETCH(bool, shown);
+
+    DrawItem d = drawing(TnQmlType::DtLine);
+    d.visType = visType;
+    d.chartTypeStr = drawKind;
+    d.tf = drawTf;
+    QCOMPARE(d.isVisibleOn(chartKind, chartTf, hideGlobal), shown);
+}
+
+void tst_UserLines::drawStoreDefaults()
+{
+    TnUserDraws store;
+    store.getDrawList(100, true);
+    QVERIFY(store.getDrawList(100, false));
+    QVERIFY(!store.getDrawList(101, false));
+    const QJsonObject o = QJsonDocument::fromJson(store.toJson()).object();
+    QCOMPARE(o.value("list").toArray(), QJsonArray());
+    QCOMPARE(o.value("fiboListDef").toArray(),
+             (QJsonArray{"23.6", "38.2", "50", "61.8", "76.4", "-100"}));
+    QCOMPARE(o.value("fiboColorDef").toString(), QStringLiteral("#c0c0c0"));
+    QCOMPARE(o.value("fiboFontSizeDef").toInt(), 14);
+    QCOMPARE(o.value("fiboPenWidthDef").toInt(), 1);
+    QCOMPARE(o.value("fiboMidLine"), QJsonValue(false));
+    QCOMPARE(o.value("fiboRay"), QJsonValue(0));
+    TnBaseProp profile;
+    profile.createUserProfileProp();
+    profile.setBool(QStringLiteral("ShowTPO"), false);
+    QVERIFY(profile.fromJson(o.value("profileDef").toString().toUtf8()));
+    QVERIFY(profile.getBool(QStringLiteral("ShowTPO")));
+    QVERIFY(!profile.getBool(QStringLiteral("ExtendRight")));
+    QCOMPARE(profile.getInt(QStringLiteral("Transparency")), 40);
+
+    // A change announced on a list marks the store.
+    QVERIFY(!store.changed);
+    emit store.getDrawList(100, false)->onChanged(drawing(TnQmlType::DtLine), UkAdded);
+    QVERIFY(store.changed);
+}
+
+void tst_UserLines::drawStoreProfileDefault()
+{
+    TnUserDraws store;
+    store.profileDef.setBool(QStringLiteral("ExtendRight"), true);
+    QVERIFY(store.fromJson(R"({"fiboRay":1,"fiboListDef":["10","x"]})"));
+    // Without "profileDef" the default stays as it was.
+    QVERIFY(store.profileDef.getBool(QStringLiteral("ExtendRight")));
+    QCOMPARE(store.fiboRay, 1);
+    QCOMPARE(store.fiboListDef, (QList<double>{10, 0}));
+
+    TnBaseProp def;
+    def.createUserProfileProp();
+    def.setBool(QStringLiteral("ExtendRight"), true);
+    def.setInt(QStringLiteral("Transparency"), 15);
+    const QJsonObject text{{QStringLiteral("profileDef"), QString::fromUtf8(def.toJson())}};
+    QVERIFY(store.fromJson(QJsonDocument(text).toJson(QJsonDocument::Compact)));
+    QVERIFY(!store.profileDef.getBool(QStringLiteral("ExtendRight")));
+    QCOMPARE(store.profileDef.getInt(QStringLiteral("Transparency")), 15);
+}
+
+void tst_UserLines::drawStoreBadTextKeepsEverything_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<bool>("parsed");
+
+    QTest::newRow("store is an array") << QByteArray("[1,2]") << false;
+    QTest::newRow("store is cut off") << QByteArray(R"({"list":[)") << false;
+    QTest::newRow("list text is broken")
+            << QByteArray(R"({"fiboRay":1,"list":[{"idSymbol":100,"list":"{\"idSymbol\":100,"}]})")
+            << true;
+    QTest::newRow("list text is an array")
+            << QByteArray(R"({"list":[{"idSymbol":100,"list":"[]"}]})") << true;
+}
+
+void tst_UserLines::drawStoreBadTextKeepsEverything()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(bool, parsed);
+
+    TnUserDraws store;
+    store.clock = [] { return kDrawNow; };
+    const DrawItem kept = drawing(TnQmlType::DtRect);
+    QVERIFY(store.fromJson(storeWith({DrawItem::toJson(kept, true)})));
+    DrawList *held = store.getDrawList(100, false);
+    QVERIFY(held);
+    store.changed = true;
+
+    QCOMPARE(store.fromJson(text), parsed);
+    QVERIFY(store.changed);
+    QCOMPARE(store.getDrawList(100, false), held);
+    QCOMPARE(held->list.size(), 1);
+    QCOMPARE(held->list.first().uuid, kept.uuid);
+}
+
+void tst_UserLines::drawStoreRereadKeepsLists()
+{
+    TnUserDraws store;
+    store.clock = [] { return kDrawNow; };
+    const DrawItem a = drawing(TnQmlType::DtLine);
+    QVERIFY(store.fromJson(storeWith({DrawItem::toJson(a, true)})));
+    DrawList *held = store.getDrawList(100, false);
+    QVERIFY(held && held->list.size() == 1);
+    QSignalSpy spy(held, &QObject::destroyed);
+    // Another instrument's store: the held list stays, emptied; the new one is added.
+    QVERIFY(store.fromJson(storeWith({DrawItem::toJson(drawing(TnQmlType::DtArrow), true)}, 101)));
+    QCOMPARE(spy.count(), 0);
+    QCOMPARE(store.getDrawList(100, false), held);
+    QVERIFY(held->list.isEmpty());
+    QCOMPARE(store.getDrawList(101, false)->list.size(), 1);
+    QVERIFY(!store.changed);
+}
+
+void tst_UserLines::drawSetupAlwaysAnnounces()
+{
+    DrawItemSetup setup;
+    QSignalSpy spy(&setup, &DrawItemSetup::drawChanged);
+    const DrawItem d = drawing(TnQmlType::DtText);
+    QVERIFY(setup.setProperty("p_draw", QVariant::fromValue(d)));
+    QVERIFY(setup.setProperty("p_draw", QVariant::fromValue(d)));
+    QCOMPARE(spy.count(), 2);
+    QCOMPARE(setup.property("p_draw").value<DrawItem>().uuid, d.uuid);
+    QCOMPARE(setup.visTypeToStr(TnQmlType::VtLessTf), QStringLiteral("Less TF"));
+    QCOMPARE(setup.visTypeToStr(4), QString());
+
+    // The gadget's setters store only a different value.
+    DrawItem g = d;
+    const QMetaObject &mo = DrawItem::staticMetaObject;
+    const QMetaProperty levels = mo.property(mo.indexOfProperty("p_fiboList"));
+    QVERIFY(levels.writeOnGadget(&g, QVariant::fromValue(QList<double>{1, 2})));
+    QCOMPARE(g.fiboList, (QList<double>{1, 2}));
+    const QMetaProperty transp = mo.property(mo.indexOfProperty("p_transp"));
+    QVERIFY(transp.writeOnGadget(&g, 25));
+    QCOMPARE(g.transparency, 25);
+}
+
+// Another chart's copy of a profile drawing (an open profile dialog) outlives the drawing's
+// removal, a reload and the list itself; run under AddressSanitizer this reads no freed
+// settings.
+void tst_UserLines::profileCopyOutlivesItsList()
+{
+    DrawItemSetup dialog;
+    {
+        auto *list = new DrawList(100);
+        list->clock = [] { return kDrawNow; };
+        DrawItem profile = drawing(TnQmlType::DtProfile);
+        profile.profProp = QSharedPointer<TnBaseProp>::create();
+        profile.profProp->createUserProfileProp();
+        profile.profProp->setInt(QStringLiteral("Transparency"), 33);
+        list->list.append(profile);
+        const QByteArray saved = list->toJson();
+        dialog.setDraw(list->list.first());
+        // Deleted on one chart, then the list reloaded and destroyed.
+        list->list.removeAt(0);
+        emit list->onChanged(profile, UkDeleted);
+        QVERIFY(list->fromJson(saved));
+        QVERIFY(list->list.first().profProp != dialog.draw().profProp);
+        delete list;
+    }
+    const DrawItem held = dialog.draw();
+    QVERIFY(held.profProp);
+    QCOMPARE(held.profProp->getInt(QStringLiteral("Transparency")), 33);
+    held.profProp->setBool(QStringLiteral("ShowTPO"), false);
+    QVERIFY(!held.profProp->getBool(QStringLiteral("ShowTPO")));
 }
 
 QTEST_GUILESS_MAIN(tst_UserLines)

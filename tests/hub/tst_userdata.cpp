@@ -2,6 +2,7 @@
 // and the save of the changed stores on the settings-save tick and at exit.
 #include "backendchart.h"
 #include "backendpeer.h"
+#include "chart/drawlist.h"
 #include "chart/tnlines.h"
 #include "probepeer.h"
 #include "settings/tnbaseprop.h"
@@ -33,6 +34,7 @@
 #include <QStandardPaths>
 #include <QtTest>
 
+#include <cmath>
 #include <memory>
 
 namespace {
@@ -126,6 +128,7 @@ private slots:
     void propSaverTickSize();
     void oversizedSaverFromTheBackend();
     void drawingsRoundTrip();
+    void demoDrawingsAfterLogon();
     void chartHotkeysSavedAndRestored();
     void emptyStartupParameterKeepsDefaults();
     void damagedStartupSetKeepsItsValues();
@@ -250,7 +253,7 @@ void tst_UserData::allCurrentSendsNothing()
     int tick = 1;
     hub->propSaver->getTickSize(tick, QStringLiteral("Chart"), 7, 0);
     QCOMPARE(tick, 4);
-    QCOMPARE(QJsonDocument::fromJson(hub->userDraws->toJson()).object().value("future").toInt(), 1);
+    QCOMPARE(hub->userDraws->fiboColorDef, QColor(QStringLiteral("#ff0000")));
 
     // Nothing changed: the tick sends nothing.
     hub->on_savePropTimer();
@@ -660,23 +663,62 @@ void tst_UserData::drawingsRoundTrip()
     QCOMPARE(fresh.value("fiboColorDef").toString(), QStringLiteral("#c0c0c0"));
     QCOMPARE(fresh.value("fiboFontSizeDef").toInt(), 14);
 
+    // Keys the store does not know are not kept; a list left empty is held, not written.
     const QByteArray stored =
             "{\"fiboRay\":1,\"list\":[{\"idSymbol\":7,\"list\":\"{\\\"idSymbol\\\":7,"
             "\\\"list\\\":[]}\"}],\"x\":[1]}";
     draws.changed = true;
     QVERIFY(draws.fromJson(stored));
     QVERIFY(!draws.changed);
+    QVERIFY(draws.getDrawList(7, false));
     QJsonObject expected = fresh;
-    const QJsonObject read = QJsonDocument::fromJson(stored).object();
-    for (auto it = read.begin(); it != read.end(); ++it)
-        expected.insert(it.key(), it.value());
-    QCOMPARE(QJsonDocument::fromJson(draws.toJson()).object(), expected);
+    expected.insert(QStringLiteral("fiboRay"), 1);
+    const QByteArray written = draws.toJson();
+    QCOMPARE(QJsonDocument::fromJson(written).object(), expected);
 
     draws.changed = true;
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("do not parse")));
     QVERIFY(!draws.fromJson("[1,2]"));
     QVERIFY(draws.changed);
-    QCOMPARE(QJsonDocument::fromJson(draws.toJson()).object(), expected);
+    QCOMPARE(draws.toJson(), written);
+}
+
+// The peer's demo drawings after logon: the ES list without the line past its age, which
+// the next save no longer carries.
+void tst_UserData::demoDrawingsAfterLogon()
+{
+    seedAll(4);
+    backendChart(*peer)->serveDemoDraws();
+    QVERIFY(logon());
+    QTRY_VERIFY(hub->logonProcState.allGroupsLoaded());
+    QTRY_VERIFY(hub->isAuth);
+    DrawList *es = hub->userDraws->getDrawList(100, false);
+    QVERIFY(es);
+    QList<int> kinds;
+    for (const DrawItem &d : std::as_const(es->list)) {
+        kinds.append(d.drawType);
+        QCOMPARE(d.tf, 300);
+        QCOMPARE(d.chartTypeStr, 0);
+        QVERIFY(d.moment1.isValid());
+        QVERIFY(!std::isnan(d.price1));
+    }
+    QCOMPARE(kinds, (QList<int>{0, 1, 2, 3, 4, 5, 6, 7}));
+    const QByteArray peerText = BackendChart::demoDraws(QDateTime::currentDateTimeUtc());
+    const QString oldLine = QStringLiteral("{7e2a0b11-4d5c-4e6f-8a9b-000000000009}");
+    QVERIFY(peerText.contains(oldLine.toUtf8()));
+
+    emit es->onChanged(es->list.first(), UkChanged);
+    QVERIFY(hub->userDraws->changed);
+    hub->on_savePropTimer();
+    QTRY_COMPARE(received(TnMessage::ocaSaveUserSelfParam).size(), 1);
+    const TnMessage *sent = received(TnMessage::ocaSaveUserSelfParam).first();
+    QCOMPARE(fieldValue(*sent, TnMessage::ocfName), QStringLiteral("userDraws"));
+    RawJson wire;
+    QVERIFY(TnBaseJSON::unpack(wire, fieldValue(*sent, TnMessage::ocfText).toLatin1()));
+    QVERIFY(!wire.text.contains(oldLine.toUtf8()));
+    TnUserDraws back;
+    QVERIFY(back.fromJson(wire.text));
+    QCOMPARE(back.getDrawList(100, false)->list.size(), 8);
 }
 
 // The chart hotkeys: the backend's newer copy after logon, then the dialog's Apply, Close

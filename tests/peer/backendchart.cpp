@@ -638,6 +638,7 @@ void BackendChart::pushLists(PeerLink *link)
     if (!sendLists)
         return;
     refreshDemoAlertLine();
+    refreshDemoDraws();
     QJsonArray seqs;
     for (auto it = selfParams.cbegin(); it != selfParams.cend(); ++it)
         seqs.append(QJsonObject{{QStringLiteral("n"), it.key()}, {QStringLiteral("s"), it->seq}});

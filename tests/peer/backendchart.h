@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDate>
+#include <QDateTime>
 #include <QHash>
 #include <QJsonArray>
 #include <QJsonObject>
@@ -98,6 +99,14 @@ public:
     // More demo lines by instrument (the server alerts' chart lines), joined to that store.
     std::function<QHash<int, QJsonArray>()> demoExtraLines;
 
+    // The demo user's "userDraws" (backenddraws.cpp): an ES (100) list of a line, H-line,
+    // V-line, arrow, text, rectangle, ellipse and Fibonacci made today on 5-minute bars of
+    // the last trading hours, and a line 800 days old. Made anew at every logon until the
+    // user saves drawings.
+    void serveDemoDraws();
+    // The unpacked store text of those drawings at that moment.
+    static QByteArray demoDraws(const QDateTime &utcNow, int records = 0);
+
     // The index of a kept group parameter, or -1.
     int findGroup(const QString &group, const QString &name, int instrId) const;
 
@@ -120,6 +129,8 @@ private:
     bool onGroupParamLoad(PeerLink *link, const TnMessage &message);
     void pushLists(PeerLink *link);
     void refreshDemoAlertLine();
+    void refreshDemoDraws();
+    bool demoDrawsOn = false;
     bool readStore(const QByteArray &text, QString *error);
     void writeStore() const;
 

@@ -128,6 +128,7 @@ int main(int argc, char *argv[])
     installChart(backend);
     backendChart(backend)->serveDemoLimits();
     backendChart(backend)->serveDemoTemplates();
+    backendChart(backend)->serveDemoDraws();
     // The demo user's studies: VWAP rows, TWAP, TPO Cluster and unfinished auctions, then
     // the picture run's own set over them.
     if (parser.isSet(studiesOption)) {

@@ -1336,14 +1336,25 @@ void tst_Windows::lineListIndependent()
         QVERIFY(win.calls.isEmpty());
         emit own->onChanged(own->lines.constFirst(), UkDeleted);
         QCOMPARE(win.calls, QStringList{QStringLiteral("line(kept,1)")});
-        // Kept for the same instrument; another one gets a fresh copy (of nothing here).
+        // Kept for the same instrument and across a change of instrument.
         win.initLineList(win.lineList, 10);
         QCOMPARE(win.lineList, own.data());
         win.initLineList(win.lineList, 11);
-        QVERIFY(!own);
-        own = win.lineList;
-        QVERIFY(own && own->idSymbol == 11 && own->lines.isEmpty());
+        QCOMPARE(win.lineList, own.data());
         QVERIFY(!hub->lines->getLineList(11, false));
+        win.initLineList(win.lineList, 10);
+        QCOMPARE(win.lineList, own.data());
+        QCOMPARE(own->lines.size(), 1);
+        // Leaving the mode drops the copy for the shared list.
+        win.independentMode = false;
+        win.initLineList(win.lineList, 11);
+        QVERIFY(!own);
+        QCOMPARE(win.lineList, hub->lines->getLineList(11, false));
+        // Back in the mode a new copy is made.
+        win.independentMode = true;
+        win.initLineList(win.lineList, 10);
+        own = win.lineList;
+        QVERIFY(own && own->parent() == &win && own->lines.size() == 1);
     }
     // The copy goes with the window; the shared list stays.
     QVERIFY(!own);

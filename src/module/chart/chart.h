@@ -5,6 +5,7 @@
 #include "qcustomplot/qcaxis.h"
 #include "chart/chartplot.h"
 #include "chart/clusterchart.h"
+#include "chart/drawitemsetup.h"
 #include "chart/lineitemsetup.h"
 #include "chart/priceaxis.h"
 #include "market/contrspecmodel.h"
@@ -41,6 +42,7 @@ class Chart : public TnBaseWin
     Q_PROPERTY(TnQmlType::DeltaType p_DeltaType READ deltaTypeValue WRITE setDeltaTypeValue
                        NOTIFY deltaTypeChanged)
     Q_PROPERTY(LineItemSetup *p_lineSetup READ lineSetupHolder CONSTANT)
+    Q_PROPERTY(DrawItemSetup *p_drawSetup READ drawSetupHolder CONSTANT)
     Q_PROPERTY(ContrSpecModel *p_contrSpec READ contrSpecModel CONSTANT)
     Q_PROPERTY(TnBaseProp *p_TradingSettings READ tradingSettingsSet CONSTANT)
     Q_PROPERTY(TnBaseProp *p_Settings READ settingsSet CONSTANT)
@@ -91,6 +93,7 @@ public:
     TnQmlType::DeltaType deltaTypeValue() const { return TnQmlType::DeltaType(doc.deltaType); }
     void setDeltaTypeValue(TnQmlType::DeltaType val) { setDeltaType(int(val)); }
     LineItemSetup *lineSetupHolder() { return &lineSetup; }
+    DrawItemSetup *drawSetupHolder() { return &drawSetup; }
     ContrSpecModel *contrSpecModel() { return &contrSpec; }
     TnBaseProp *tradingSettingsSet() { return &p_TradingSettings; }
     TnBaseProp *settingsSet() { return &p_Settings; }
@@ -277,6 +280,9 @@ public:
     void fillControlPanel();
     // Links the mini contract's lines (0) or drawings (1) into the second slot.
     void linkMiniContract(int which);
+    // Slot takes the store's list of the instrument, or in independent mode a private copy,
+    // kept across instruments until the mode is left.
+    void linkDrawList(DrawList *&slot, int symbolId);
     // Set while fillControlPanel sets the controls: the setters take even unchanged values.
     bool restoring = false;
     // Second-symbol values of applied saved settings, used once by its selection.
@@ -296,6 +302,7 @@ public:
     TnIdNameModel contracts2;
     AccountItem account;
     LineItemSetup lineSetup;
+    DrawItemSetup drawSetup;
     ContrSpecModel contrSpec;
     MasterSlaveModel slaveList;
     OrderParamSave orderBracket;
@@ -540,6 +547,7 @@ public slots:
     void slot_LoadComboJob(qsizetype pIdx) { Q_UNUSED(pIdx) }
     void slot_SetNormalSize();
     void slot_SetupLine(QUuid pUuid) { Q_UNUSED(pUuid) }
+    void slot_DrawChanged(const DrawItem &pDraw, UpdateKind kind);
     void slot_MousePlotRightUp(ChartElementType elType, QMouseEvent *event);
     void slot_MousePlotClick(ChartElementType elType, QPoint pPos);
     void on_plotHoverLeaveEvent();

@@ -3,6 +3,7 @@
 // again from the saved document.
 #include "module/chart/chart.h"
 
+#include "chart/drawlist.h"
 #include "chart/linelist.h"
 #include "limits/tnlimit.h"
 #include "market/symbolinfoitem.h"
@@ -10,6 +11,7 @@
 #include "models/tnidnamemodel.h"
 #include "layout/tnlayoutdata.h"
 #include "settings/tnpropsaver.h"
+#include "records/tnuserdraws.h"
 
 #include <QQuickWindow>
 
@@ -90,6 +92,7 @@ void Chart::selectMainSymbol(SymbolInfoItem *sym)
     checkTickClusterTypes();
     updateClusterLimitMenu();
     initLineList(doc.lineList, doc.idBaseSymbol);
+    linkDrawList(doc.drawList, doc.idBaseSymbol);
     vHistChanged();
     hHistChanged();
     slot_UpdateTime();
@@ -275,6 +278,37 @@ void Chart::linkMiniContract(int which)
     }
 }
 
+void Chart::linkDrawList(DrawList *&slot, int symbolId)
+{
+    if (slot) {
+        // The private copy stays across instruments; only the mode switch drops it.
+        if (independentMode && slot->parent() == this)
+            return;
+        dropLinked(this, slot);
+    }
+    TnUserDraws *store = hub->userDraws;
+    if (independentMode) {
+        slot = new DrawList(symbolId, this);
+        if (store) {
+            slot->clock = store->clock;
+            if (DrawList *shared = store->getDrawList(symbolId, false))
+                slot->fromJson(shared->toJson());
+        }
+    } else if (store) {
+        slot = store->getDrawList(symbolId, true);
+    }
+    if (slot)
+        connect(slot, &DrawList::onChanged, this, &Chart::slot_DrawChanged);
+}
+
+void Chart::slot_DrawChanged(const DrawItem &pDraw, UpdateKind kind)
+{
+    Q_UNUSED(pDraw)
+    Q_UNUSED(kind)
+    if (applied && hasPlot() && !doc.loading)
+        repaint();
+}
+
 void Chart::independentModeChanged()
 {
     if (doc.idBaseSymbol == 0)
@@ -289,6 +323,8 @@ void Chart::independentModeChanged()
     dropLinked(this, doc.lineList);
     initLineList(doc.lineList, doc.idBaseSymbol);
     doc.undoStack.clear();
+    dropLinked(this, doc.drawList);
+    linkDrawList(doc.drawList, doc.idBaseSymbol);
     if (!independentMode)
         snapshotName.clear();
     if (applied && hasPlot())
@@ -344,6 +380,8 @@ void Chart::fillControlPanel()
         hHistChanged();
         if (doc.lineList && !layoutData.userLine.isEmpty())
             doc.lineList->fromJson(layoutData.userLine.toUtf8());
+        if (doc.drawList && !layoutData.drawTool.isEmpty())
+            doc.drawList->fromJson(layoutData.drawTool.toUtf8());
     }
 
     const std::pair<const char *, bool> marks[] = {

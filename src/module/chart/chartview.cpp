@@ -3,6 +3,8 @@
 #include "module/chart/chart.h"
 
 #include "chart/dateaxis.h"
+#include "chart/drawlist.h"
+#include "chart/linelist.h"
 #include "chart/priceaxis.h"
 #include "layout/tnlayoutdata.h"
 
@@ -128,6 +130,10 @@ void Chart::saveLayout(TnLayoutData *out)
     }
     if (independentMode)
         out->snapshot = snapshotName;
+    if (independentMode && doc.lineList)
+        out->userLine = QString::fromUtf8(doc.lineList->toJson());
+    if (independentMode && doc.drawList)
+        out->drawTool = QString::fromUtf8(doc.drawList->toJson());
 }
 
 void Chart::applyProperties()
