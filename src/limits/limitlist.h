@@ -95,6 +95,9 @@ public:
     LimitTypes::DataType dataType() const { return type; }
     // GUI thread: the snapshot worker jobs test against.
     LimitRules rules() const;
+    // GUI thread: the list's own snapshot, taken again only after the rows or the POC
+    // settings changed; the presentation flags are read as they stand.
+    const LimitRules &cachedRules() const;
     const QList<LimitItem> &items() const { return rows; }
 
     // Exact, case-sensitive key; any other text logs "error type: " and gives vol.
@@ -191,6 +194,8 @@ private:
     QList<LimitItem> rows;
     LimitTypes::DataType type;
     LimitPocAlert poc;
+    mutable LimitRules snapshot;
+    mutable bool snapshotStale = true;
     // Keys of the saved object this version does not know, kept for the next save.
     QJsonObject saved;
 };

@@ -345,6 +345,7 @@ void Chart::fillControlPanel()
         if (doc.lineList && !layoutData.userLine.isEmpty())
             doc.lineList->fromJson(layoutData.userLine.toUtf8());
     }
+    updateVertHistLimitMenu();
 
     const std::pair<const char *, bool> marks[] = {
             {"working_orders", doc.view_orders},

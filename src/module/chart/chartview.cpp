@@ -5,6 +5,7 @@
 #include "chart/dateaxis.h"
 #include "chart/priceaxis.h"
 #include "layout/tnlayoutdata.h"
+#include "limits/tnlimit.h"
 
 #include <QQuickWindow>
 
@@ -126,8 +127,15 @@ void Chart::saveLayout(TnLayoutData *out)
         if (out->bool2)
             out->bool3 = plotItem->globalCrosshairOn;
     }
-    if (independentMode)
+    if (independentMode) {
         out->snapshot = snapshotName;
+        // The private limit sets: cluster, vertical histogram, other, horizontal histogram.
+        QString *texts[] = {&out->limit1, &out->limit2, &out->limit3, &out->limit4};
+        for (int i = 0; i < 4; ++i) {
+            if (limitSets[i])
+                *texts[i] = QString::fromUtf8(limitSets[i]->toJson());
+        }
+    }
 }
 
 void Chart::applyProperties()
