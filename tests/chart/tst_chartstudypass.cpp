@@ -150,6 +150,8 @@ void tst_ChartStudyPass::initTestCase()
 void tst_ChartStudyPass::init()
 {
     resetStore();
+    // No user parameters an earlier test saved: every test loads the peer's.
+    clearAppData();
     QVERIFY(startBackend());
     installChart(*peer);
     installToday(*peer);
