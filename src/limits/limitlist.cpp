@@ -440,6 +440,10 @@ LimitRules LimitList::rules() const
     r.alertNewPOC = p_alertNewPOC;
     r.poc = poc;
     r.rows = rows;
+    for (const LimitItem &it : rows) {
+        if (it.state && it.value > 0)
+            r.minValue = qMin(r.minValue, it.value);
+    }
     return r;
 }
 
@@ -448,6 +452,11 @@ const LimitRules &LimitList::cachedRules() const
     if (snapshotStale) {
         snapshot.poc = poc;
         snapshot.rows = rows;
+        snapshot.minValue = std::numeric_limits<int>::max();
+        for (const LimitItem &it : rows) {
+            if (it.state && it.value > 0)
+                snapshot.minValue = qMin(snapshot.minValue, it.value);
+        }
         snapshotStale = false;
     }
     LimitRules &r = snapshot;

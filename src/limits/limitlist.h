@@ -11,6 +11,8 @@
 #include <QString>
 #include <QUuid>
 
+#include <limits>
+
 // A value copy of a list, all the limit test reads: taken on the GUI thread, so a worker
 // job never reads a list the GUI thread may be refilling.
 struct LimitRules
@@ -35,6 +37,8 @@ struct LimitRules
     bool alertNewPOC = false;
     LimitPocAlert poc;
     QList<LimitItem> rows;
+    // The smallest threshold of a row that is on; INT_MAX when none is.
+    int minValue = std::numeric_limits<int>::max();
 };
 
 // The rule rows of one kind of value, as the limit dialog edits them. The presentation

@@ -975,8 +975,8 @@ void tst_ChartStudyPass::imbalance()
     const QList<ClusterCell> &cells = win->doc.bars.at(0).cells;
     QCOMPARE(lit(win, cells.at(1).highlightKeys[CellBuyKey]), buySlot);
     QCOMPARE(lit(win, cells.at(0).highlightKeys[CellSellKey]), sellSlot);
-    QCOMPARE(cells.at(0).highlightKeys[CellBuyKey], qint64(0));
-    QCOMPARE(cells.at(1).highlightKeys[CellSellKey], qint64(0));
+    QVERIFY(!lit(win, cells.at(0).highlightKeys[CellBuyKey]));
+    QVERIFY(!lit(win, cells.at(1).highlightKeys[CellSellKey]));
 }
 
 void tst_ChartStudyPass::clusterIsMaximum_data()
@@ -1094,8 +1094,8 @@ void tst_ChartStudyPass::alertsFlagClearsSlots()
     ClusterCell &cell = win->doc.bars[0].cells[0];
     cell.deltaAggr = 50;
     win->checkClusterLimits(0, true, false);
-    QCOMPARE(win->doc.bars.at(0).cells.at(0).highlightKeys[CellLimitKey], qint64(0));
-    QVERIFY(!win->doc.limitHighlights.contains(key));
+    QVERIFY(!lit(win, win->doc.bars.at(0).cells.at(0).highlightKeys[CellLimitKey]));
+    QVERIFY(!lit(win, key));
 
     // Alerts off: the slots go first, so a removed rule leaves nothing behind.
     win->doc.bars[0].cells[0].deltaAggr = 150;
@@ -1104,8 +1104,8 @@ void tst_ChartStudyPass::alertsFlagClearsSlots()
     QVERIFY(lit(win, key));
     set->getLimitList(LimitTypes::delta, false)->fromJson(QByteArrayLiteral("{\"list\":[]}"));
     win->checkClusterLimits(0, false, false);
-    QCOMPARE(win->doc.bars.at(0).cells.at(0).highlightKeys[CellLimitKey], qint64(0));
-    QVERIFY(!win->doc.limitHighlights.contains(key));
+    QVERIFY(!lit(win, win->doc.bars.at(0).cells.at(0).highlightKeys[CellLimitKey]));
+    QVERIFY(!lit(win, key));
 }
 
 void tst_ChartStudyPass::limitChangedRouting_data()
@@ -1223,7 +1223,7 @@ void tst_ChartStudyPass::lineChartStudyLimits()
     setRule(win->limitSets[2], LimitTypes::cotHigh, 100);
     win->checkStudyLimits();
     QVERIFY(lit(win, win->doc.bars.at(0).highlightKeys[BarKeySize]));
-    QCOMPARE(win->doc.bars.at(0).highlightKeys[BarKeyCotHigh], qint64(0));
+    QVERIFY(!lit(win, win->doc.bars.at(0).highlightKeys[BarKeyCotHigh]));
     // The same bars as a footprint carry the COT mark too.
     win->doc.chartKind = TnQmlType::CkSingleCluster;
     win->checkStudyLimits();
@@ -1312,7 +1312,7 @@ void tst_ChartStudyPass::vertHistRowsSevenAndEight()
     keys.insert(bar.extraVhistKeys[0]);
     keys.insert(bar.extraVhistKeys[1]);
     QCOMPARE(keys.size(), 8);
-    QCOMPARE(bar.extraVhistKeys[2], qint64(0));
+    QVERIFY(!lit(win, bar.extraVhistKeys[2]));
 }
 
 void tst_ChartStudyPass::liveMatchAlertsOnce()

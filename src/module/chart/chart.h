@@ -236,12 +236,12 @@ public:
     // Reverse chart after a trade: the last bar, or every bar from firstBar once rebuilt.
     void checkReversalLimits(qint64 firstBar, bool rebuilt);
     // One value through the set's rules into the highlight table under key (a matching
-    // item gets a key); true when a rule matched.
+    // item gets a key); fresh: the kept state is reset first. True when a rule matched.
     bool limitCheck(TnLimit *set, LimitTypes::DataType type, qint64 value, qint64 value2,
                     const QDateTime &time, double price, qint64 &key, bool alerts,
                     bool isMax = false, int hlSide = 0, int ocSide = 0, bool newPoc = false,
-                    int pocShift = 0);
-    // The item's highlight under key removed, the key cleared.
+                    int pocShift = 0, bool fresh = false);
+    // The item's highlight under key reset (no colour, no alert memory); the key stays.
     void clearLimitKey(qint64 &key);
     // The menus of the two histogram limit sets; their rows come with the setup menu.
     TnSetupModel vhistLimitMenu;

@@ -136,36 +136,51 @@ void hideAll(TnSetupModel &menu)
 
 bool Chart::limitCheck(TnLimit *set, LimitTypes::DataType type, qint64 value, qint64 value2,
                        const QDateTime &time, double price, qint64 &key, bool alerts,
-                       bool isMax, int hlSide, int ocSide, bool newPoc, int pocShift)
+                       bool isMax, int hlSide, int ocSide, bool newPoc, int pocShift, bool fresh)
 {
     if (!set)
         return false;
-    // A list without rows neither colours nor alerts: an item without a key keeps none.
-    if (key == 0 && !newPoc && set->getLimitList(type, true)->items().isEmpty())
-        return false;
     LimitApplyHash::Hash &table = doc.limitHighlights;
-    LimitCellState cell;
-    const auto found = key != 0 ? table.constFind(key) : table.cend();
-    if (found != table.cend())
-        cell = *found;
-    else
-        LimitApplyG::reset(cell);
+    // The state is tested where it is kept: a full pass reuses the item's key.
+    LimitCellState *kept = nullptr;
+    if (key != 0) {
+        const auto it = table.find(key);
+        if (it != table.end()) {
+            kept = &*it;
+            if (fresh)
+                LimitApplyG::reset(*kept);
+        }
+    }
+    // Below every threshold nothing colours or alerts: an item without a key keeps none.
+    // (An instrument counted in thousandths compares less still.)
+    if (!kept && !newPoc) {
+        const quint64 magnitude = value < 0 ? 0 - quint64(value) : quint64(value);
+        if (magnitude < quint64(set->getLimitList(type, true)->cachedRules().minValue))
+            return false;
+    }
+    LimitCellState local;
+    if (!kept)
+        LimitApplyG::reset(local);
+    LimitCellState &cell = kept ? *kept : local;
     bool matched = false;
     checkLimitAlert(set, doc.idSymbol, value, value2, time, price, &cell, type, alerts, isMax,
                     QString(), nullptr, hlSide, ocSide, newPoc, pocShift, &matched, false);
-    if (cell.isApply || cell.alerted) {
+    if (!kept && (local.isApply || local.alerted)) {
         if (key == 0)
             key = ++limitKeyCounter;
-        table.insert(key, cell);
-    } else if (key != 0) {
-        table.insert(key, cell);
+        table.insert(key, local);
     }
     return matched;
 }
 
 void Chart::clearLimitKey(qint64 &key)
 {
-    LimitApplyHash::remove(doc.limitHighlights, key);
+    if (key == 0)
+        return;
+    // Reset in place: the next full pass finds the entry again instead of inserting it.
+    const auto it = doc.limitHighlights.find(key);
+    if (it != doc.limitHighlights.end())
+        LimitApplyG::reset(*it);
 }
 
 // ---- Sets and their lists ----
@@ -518,7 +533,7 @@ void Chart::checkClusterLimits(qint64 i, bool alerts, bool imbalance)
                                   cell.price, key, alerts,
                                   signedType(type) ? reachesExtreme(value, largest, negMag)
                                                    : qAbs(value) >= largest,
-                                  hl, oc);
+                                  hl, oc, false, 0, !alerts);
         bool deltaRan = false;
         if (buySell && value > otherValue) {
             const qint64 delta = tickDelta ? cell.deltaTick : cell.deltaAggr;
@@ -537,15 +552,22 @@ void Chart::checkClusterLimits(qint64 i, bool alerts, bool imbalance)
     for (int c = 0; c < cells.size(); ++c) {
         ClusterCell &cell = cells[c];
         qint64 *keys = cell.highlightKeys;
+        // A full pass starts every slot afresh: the checked ones through their first check.
         if (!alerts) {
-            for (int k = 0; k < 5; ++k)
-                clearLimitKey(keys[k]);
+            clearLimitKey(keys[CellBuyKey]);
+            clearLimitKey(keys[CellSellKey]);
+            if (!run1 && !run2)
+                clearLimitKey(keys[CellCenterKey]);
+            if (!run1)
+                clearLimitKey(keys[CellLimitKey]);
+            if (!run2)
+                clearLimitKey(keys[CellRightKey]);
         }
         const qint64 v1 = run1 ? clusterCellValue(cell, t1, dt) : 0;
         const qint64 v2 = run2 ? clusterCellValue(cell, t2, dt) : 0;
         if (run1 || run2)
             limitCheck(set, LT::maxTrade, cell.maxTrade, 0, time, cell.price,
-                       keys[CellCenterKey], alerts);
+                       keys[CellCenterKey], alerts, false, 0, 0, false, 0, !alerts);
         if (run1)
             side(cell, t1, max1, neg1, v1, v2, keys[CellLimitKey],
                  !(t2 == TnQmlType::CctDeltaPers && doc.chartKind != TnQmlType::CkSingleCluster));
