@@ -3,6 +3,7 @@
 // the live steps, and the limit sets with the limit checks of cells, bars, ticks and
 // histogram and profile levels, against the backend and stream peers.
 #include "backendchart.h"
+#include "layout/tnlayoutdata.h"
 #include "limits/limitapplyg.h"
 #include "limits/limitlist.h"
 #include "limits/tnlimit.h"
@@ -130,6 +131,7 @@ private slots:
     void vertHistLimitMenu();
     void vertHistRowsSevenAndEight();
     void liveMatchAlertsOnce();
+    void independentModeSavesPrivateSets();
 
 private:
     // The limit highlight under key colours the item.
@@ -1353,6 +1355,35 @@ void tst_ChartStudyPass::liveMatchAlertsOnce()
     QCOMPARE(hub->alertLog.size(), 1);
     win->slot_NewTrade(trade(kEs, p - t, 700, kNow.addSecs(7)));
     QCOMPARE(hub->alertLog.size(), 2);
+}
+
+void tst_ChartStudyPass::independentModeSavesPrivateSets()
+{
+    Chart *win = liveChart();
+    QVERIFY(win);
+    win->independentMode = true;
+    win->updateClusterLimitMenu();
+    win->updateVertHistLimitMenu();
+    win->updateOtherLimitMenu();
+    win->updateHorzHistLimitMenu();
+    const LimitTypes::DataType types[] = {LimitTypes::vol, LimitTypes::vol, LimitTypes::barSize,
+                                          LimitTypes::totalVol};
+    for (int i = 0; i < 4; ++i) {
+        QVERIFY(win->limitSets[i]);
+        QVERIFY(!hub->limitFactory->limits().contains(win->limitSets[i]));
+        setRule(win->limitSets[i], types[i], 321 + i);
+    }
+    TnLayoutData rec;
+    win->saveLayout(&rec);
+    // Record order: cluster, vertical histogram, other, horizontal histogram.
+    const QString *texts[] = {&rec.limit1, &rec.limit2, &rec.limit3, &rec.limit4};
+    for (int i = 0; i < 4; ++i) {
+        TnLimit read(QStringLiteral("Chart"), kEs, 60, QString());
+        QVERIFY(read.fromJson(texts[i]->toUtf8()));
+        const LimitList *list = read.getLimitList(types[i], false);
+        QVERIFY2(list && list->items().size() == 1, qPrintable(*texts[i]));
+        QCOMPARE(list->items().at(0).value, 321 + i);
+    }
 }
 
 QTEST_MAIN(tst_ChartStudyPass)
