@@ -2,6 +2,10 @@
 // and on (the cell has alerted already, so no alert is presented), recolouring a view of
 // 2,000 bars by 100 levels after a rule change, and checkLimitAlertState over a store of
 // 100,000 cells. Goals: under 100 ns a call; the recolouring under 50 ms.
+// Chart: the limit pass over 5,000 one-minute footprint bars of 30 cells with five rules for
+// each data type a footprint checks (under 50 ms), and the live cell checks of the last bar
+// after a trade (under 5 us).
+#include "chart/barbuilders.h"
 #include "limits/limitapplyg.h"
 #include "limits/limitlist.h"
 #include "market/symbolinfoitem.h"
@@ -9,6 +13,8 @@
 #include "hub/tndata.h"
 #include "limits/tnlimit.h"
 #include "app/tnqmltype.h"
+#include "module/chart/chart.h"
+#include "stream/tradeinfo.h"
 
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>
@@ -167,11 +173,101 @@ void checkLimitAlertState(benchmark::State &state)
     state.SetItemsProcessed(state.iterations());
 }
 
+// A 1-minute footprint of ES: 5,000 bars of 30 cells, delta clusters (so the imbalance
+// check runs), five rules in each list the cell checks read.
+struct ChartFixture
+{
+    SymbolInfoItem es;
+    std::unique_ptr<Chart> win;
+};
+
+ChartFixture &chartFixture()
+{
+    static ChartFixture *c = [] {
+        Fixture &f = fixture();
+        auto *made = new ChartFixture;
+        SymbolInfoItem &es = made->es;
+        es.id = 100;
+        es.symbol = QStringLiteral("ES");
+        es.idSecType = 3;
+        es.idExch = 3;
+        es.md = 0.25;
+        made->win = std::make_unique<Chart>(f.hub.get(), QStringLiteral("BenchChart"), true);
+        Chart &win = *made->win;
+        win.symbol = &es;
+        win.doc.idBaseSymbol = win.doc.idSymbol = es.id;
+        win.doc.instrument = &es;
+        win.doc.priceStep = es.md;
+        win.doc.chartType = TnQmlType::TimeFrame;
+        win.doc.chartKind = TnQmlType::CkSingleCluster;
+        win.doc.timeFrame = 60;
+        win.doc.clusterType1 = TnQmlType::CctDelta;
+        win.updateClusterLimitMenu();
+        const QDateTime start(QDate(2026, 12, 1), QTime(9, 0), Qt::UTC);
+        for (int m = 0; m < 5000; ++m) {
+            const double base = 5000 + (m % 41) * es.md;
+            for (int k = 0; k < 30; ++k) {
+                TradeInfo t;
+                t.id = es.id;
+                t.price = base + k * es.md;
+                t.time = start.addSecs(qint64(m) * 60 + k);
+                t.volume = 1 + (m * 31 + k * 17) % 600;
+                t.tickSide = t.aggressorSide = (m + k) % 3 ? 1 : -1;
+                addTickToChart(&win.doc, t, &es, TnQmlType::TimeFrame, 60, es.md);
+            }
+        }
+        for (LimitTypes::DataType type :
+             {LimitTypes::vol, LimitTypes::delta, LimitTypes::deltaPers, LimitTypes::maxTrade,
+              LimitTypes::imbalanceBuySell}) {
+            LimitList *list = win.limitSets[0]->getLimitList(type, true);
+            for (int i = 1; i <= 5; ++i) {
+                list->addRow();
+                list->set(0, 600 - i * 100, LimitTypes::ValueRole);
+                list->set(0, i % 2 ? "#ff0000" : "#ffeb3b", LimitTypes::BackRole);
+                list->set(0, "00:00", LimitTypes::TimeFromRole);
+                list->set(0, "23:59", LimitTypes::TimeToRole);
+                list->set(0, true, LimitTypes::AlertRole);
+                list->set(0, false, LimitTypes::AlertLogRole);
+            }
+        }
+        win.applied = true;
+        return made;
+    }();
+    return *c;
+}
+
+void chartApplyItemLimits(benchmark::State &state)
+{
+    Chart &win = *chartFixture().win;
+    for (auto _ : state) {
+        win.applyItemLimits();
+        benchmark::DoNotOptimize(win.doc.limitHighlights.size());
+    }
+    state.counters["highlights"] = double(win.doc.limitHighlights.size());
+    state.SetItemsProcessed(state.iterations() * win.doc.bars.size() * 30);
+}
+
+// The live path's cell checks of the last bar, alerts on (each cell alerted already).
+void chartLiveClusterLimits(benchmark::State &state)
+{
+    Chart &win = *chartFixture().win;
+    const qint64 last = win.doc.bars.size() - 1;
+    const bool imbalance = win.imbalanceWanted();
+    win.checkClusterLimits(last, true, imbalance);
+    for (auto _ : state) {
+        win.checkClusterLimits(last, true, imbalance);
+        benchmark::DoNotOptimize(win.doc.limitHighlights.size());
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+
 } // namespace
 
 BENCHMARK(checkLimitAlert)->Arg(0)->Arg(1)->ArgName("alerts");
 BENCHMARK(recolour)->Unit(benchmark::kMillisecond);
 BENCHMARK(checkLimitAlertState);
+BENCHMARK(chartApplyItemLimits)->Unit(benchmark::kMillisecond);
+BENCHMARK(chartLiveClusterLimits)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char **argv)
 {
@@ -181,6 +277,7 @@ int main(int argc, char **argv)
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    delete &chartFixture();
     Fixture *f = &fixture();
     f->set.reset();
     f->win.reset();

@@ -5,6 +5,8 @@ target_sources(tarnexcore PRIVATE
 target_sources(tarnexcore PRIVATE src/module/chart/chartlive.cpp)
 # The window's own studies: the pass after a load, VWAP, TWAP, relative volume, auctions.
 target_sources(tarnexcore PRIVATE src/module/chart/chartstudies.cpp)
+# Limit sets and the limit checks of the chart's items.
+target_sources(tarnexcore PRIVATE src/module/chart/chartlimits.cpp)
 target_sources(tarnexpeer_lib PRIVATE tests/peer/demostudies.h tests/peer/demostudies.cpp)
 tn_add_test(tst_chartstudypass SOURCES tests/chart/tst_chartstudypass.cpp
   LIBS tarnexpeer_lib tarnexprobepeer)

@@ -12,7 +12,8 @@
 # Usage: scripts/screenshots.sh OUTPUT_FOLDER [BUILD_FOLDER]
 # With TN_SHOT_CHART_ONLY=1: only the charts of the running program (chart-window.png,
 # chart_histograms.png, chart_contract_lines.png, chart-tarnex-dialog.png, chart-trading.png,
-# chart_tf2_profiles.png).
+# chart_tf2_profiles.png, chart_limits.png); with TN_SHOT_LIMITS_ONLY=1 only the footprint
+# coloured by the demo limit set (chart_limits.png).
 # With TN_SHOT_UPDATE_ONLY=1: only the splash of the running program during a core update
 # that the peer offers (splash_core_update.png); the full run ends with it too.
 # TN_SHOT_PEER_ARGS: more options of the local peer, e.g. "--damaged-tick-sizes".
@@ -46,7 +47,7 @@ on_display() {
         shot_update
         return $?
     fi
-    if [ -n "${TN_SHOT_CHART_ONLY:-}" ]; then
+    if [ -n "${TN_SHOT_CHART_ONLY:-}${TN_SHOT_LIMITS_ONLY:-}" ]; then
         shot_windows
         return $?
     fi
@@ -248,7 +249,8 @@ shot_change_password() {
 # Windows opened in the running program by their class, with live data: Time & Sales, the
 # Trading DoM (trading_dom.png), charts (chart-window.png, chart_studies.png), charts with
 # grid rows (chart_grids.png) and the heat map (chart_heatmap.png, chart_heatmap_gray.png)
-# and the market replay (market_replay.png, market_replay_trades.png).
+# the market replay (market_replay.png, market_replay_trades.png) and the limit-coloured
+# footprint (chart_limits.png).
 shot_windows() {
     QT_QPA_PLATFORM=xcb "$TN_BUILD/tarnexwinshot" "$TN_OUT" >"$TN_TMP/winshot.log" 2>&1 || {
         echo "the window pictures failed:" >&2
@@ -352,9 +354,12 @@ mkdir -p "$out"
 out=$(cd "$out" && pwd)
 build=$(cd "$build" && pwd)
 
-targets="tst_qmlshell tst_chartpaint tst_chartpaintbars tst_chartpaintedge tst_chartpainthists tst_chartpaintprofiles tst_chartpaintcluster tst_charttrading Tarnex tarnexpeer tarnexseed tarnexwinshot"
+targets="Tarnex tarnexpeer tarnexseed tarnexwinshot"
+# The painter pictures only on a whole run.
 if [ -n "${TN_SHOT_UPDATE_ONLY:-}" ]; then
     targets="Tarnex tarnexpeer tarnexseed"
+elif [ -z "${TN_SHOT_CHART_ONLY:-}${TN_SHOT_LIMITS_ONLY:-}" ]; then
+    targets="tst_qmlshell tst_chartpaint tst_chartpaintbars tst_chartpaintedge tst_chartpainthists tst_chartpaintprofiles tst_chartpaintcluster tst_charttrading $targets"
 fi
 for target in $targets; do
     if [ ! -x "$build/$target" ]; then
@@ -362,7 +367,7 @@ for target in $targets; do
     fi
 done
 
-if [ -z "${TN_SHOT_CHART_ONLY:-}" ] && [ -z "${TN_SHOT_UPDATE_ONLY:-}" ]; then
+if [ -z "${TN_SHOT_CHART_ONLY:-}${TN_SHOT_LIMITS_ONLY:-}${TN_SHOT_UPDATE_ONLY:-}" ]; then
 TN_SCREENSHOT_DIR="$out" QT_QPA_PLATFORM=xcb QT_QUICK_BACKEND=software \
 QT_QUICK_CONTROLS_STYLE=Basic LC_ALL=C.UTF-8 \
     xvfb-run -a -s "-screen 0 1920x1080x24 -dpi 96" \

@@ -229,6 +229,7 @@ int LimitList::addRow()
     it.uuid = QUuid::createUuid();
     beginInsertRows(QModelIndex(), 0, 0);
     rows.prepend(it);
+    snapshotStale = true;
     endInsertRows();
     emit onChanged(type);
     return 0;
@@ -240,6 +241,7 @@ void LimitList::delRow(int position)
         return;
     beginRemoveRows(QModelIndex(), position, position);
     rows.removeAt(position);
+    snapshotStale = true;
     endRemoveRows();
     emit onChanged(type);
 }
@@ -253,6 +255,7 @@ void LimitList::moveRow(int idx, int side)
         return;
     beginResetModel();
     rows.swapItemsAt(idx, other);
+    snapshotStale = true;
     endResetModel();
 }
 
@@ -285,12 +288,14 @@ void LimitList::set(int index, const QVariant &value, int role)
     case LimitTypes::AlertSoundRole: it.alertSound = TnUtils::acceptedSound(value.toString()); break;
     default: return;
     }
+    snapshotStale = true;
     const QModelIndex at = this->index(index);
     emit dataChanged(at, at, {role});
 }
 
 void LimitList::emitChanged()
 {
+    snapshotStale = true;
     emit onChanged(type);
 }
 
@@ -326,6 +331,7 @@ void LimitList::setPocAlert(bool val)
     if (poc.alert == val)
         return;
     poc.alert = val;
+    snapshotStale = true;
     emit pocAlertChanged(val);
 }
 
@@ -334,6 +340,7 @@ void LimitList::setPocAlertPips(int val)
     if (poc.pips == val)
         return;
     poc.pips = val;
+    snapshotStale = true;
     emit pocAlertPipsChanged(val);
 }
 
@@ -342,6 +349,7 @@ void LimitList::setPocAlertRepeat(bool val)
     if (poc.repeat == val)
         return;
     poc.repeat = val;
+    snapshotStale = true;
     emit pocAlertRepeatChanged(val);
 }
 
@@ -350,6 +358,7 @@ void LimitList::setPocAlertLog(bool val)
     if (poc.log == val)
         return;
     poc.log = val;
+    snapshotStale = true;
     emit pocAlertLogChanged(val);
 }
 
@@ -358,6 +367,7 @@ void LimitList::setPocAlertSend(bool val)
     if (poc.send == val)
         return;
     poc.send = val;
+    snapshotStale = true;
     emit pocAlertSendChanged(val);
 }
 
@@ -366,6 +376,7 @@ void LimitList::setPocAlertFocus(bool val)
     if (poc.focus == val)
         return;
     poc.focus = val;
+    snapshotStale = true;
     emit pocAlertFocusChanged(val);
 }
 
@@ -374,6 +385,7 @@ void LimitList::setPocAlertMsg(bool val)
     if (poc.msg == val)
         return;
     poc.msg = val;
+    snapshotStale = true;
     emit pocAlertMsgChanged(val);
 }
 
@@ -383,6 +395,7 @@ void LimitList::setPocAlertSound(const QString &val)
     if (poc.sound == sound)
         return;
     poc.sound = sound;
+    snapshotStale = true;
     emit pocAlertSoundChanged(sound);
 }
 
@@ -401,6 +414,7 @@ void LimitList::emitPocAlertPropsChanged()
 void LimitList::resetPocAlert()
 {
     poc = LimitPocAlert();
+    snapshotStale = true;
 }
 
 LimitRules LimitList::rules() const
@@ -426,6 +440,44 @@ LimitRules LimitList::rules() const
     r.alertNewPOC = p_alertNewPOC;
     r.poc = poc;
     r.rows = rows;
+    for (const LimitItem &it : rows) {
+        if (it.state && it.value > 0)
+            r.minValue = qMin(r.minValue, it.value);
+    }
+    return r;
+}
+
+const LimitRules &LimitList::cachedRules() const
+{
+    if (snapshotStale) {
+        snapshot.poc = poc;
+        snapshot.rows = rows;
+        snapshot.minValue = std::numeric_limits<int>::max();
+        for (const LimitItem &it : rows) {
+            if (it.state && it.value > 0)
+                snapshot.minValue = qMin(snapshot.minValue, it.value);
+        }
+        snapshotStale = false;
+    }
+    LimitRules &r = snapshot;
+    r.uuid = uuid;
+    r.dataType = type;
+    r.colorFont = p_colorFont;
+    r.colorBack = p_colorBack;
+    r.colorBorder = p_colorBorder;
+    r.time = p_time;
+    r.side = p_side;
+    r.maxVal = p_maxVal;
+    r.barSide = p_barSide;
+    r.tradeType = p_tradeType;
+    r.visualSize = p_visualSize;
+    r.addVal = p_addVal;
+    r.alert = p_alert;
+    r.alertLog = p_alertLog;
+    r.alertSend = p_alertSend;
+    r.alertFocus = p_alertFocus;
+    r.alertMsg = p_alertMsg;
+    r.alertNewPOC = p_alertNewPOC;
     return r;
 }
 
@@ -466,6 +518,7 @@ bool LimitList::fromJson(const QByteArray &json)
         read.append(readRow(v.toObject()));
     beginResetModel();
     rows = read;
+    snapshotStale = true;
     saved = o;
     saved.remove(QStringLiteral("list"));
     const QJsonValue pocValue = o.value(QStringLiteral("pocAlert"));

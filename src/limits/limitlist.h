@@ -11,6 +11,8 @@
 #include <QString>
 #include <QUuid>
 
+#include <limits>
+
 // A value copy of a list, all the limit test reads: taken on the GUI thread, so a worker
 // job never reads a list the GUI thread may be refilling.
 struct LimitRules
@@ -35,6 +37,8 @@ struct LimitRules
     bool alertNewPOC = false;
     LimitPocAlert poc;
     QList<LimitItem> rows;
+    // The smallest threshold of a row that is on; INT_MAX when none is.
+    int minValue = std::numeric_limits<int>::max();
 };
 
 // The rule rows of one kind of value, as the limit dialog edits them. The presentation
@@ -95,6 +99,9 @@ public:
     LimitTypes::DataType dataType() const { return type; }
     // GUI thread: the snapshot worker jobs test against.
     LimitRules rules() const;
+    // GUI thread: the list's own snapshot, taken again only after the rows or the POC
+    // settings changed; the presentation flags are read as they stand.
+    const LimitRules &cachedRules() const;
     const QList<LimitItem> &items() const { return rows; }
 
     // Exact, case-sensitive key; any other text logs "error type: " and gives vol.
@@ -191,6 +198,8 @@ private:
     QList<LimitItem> rows;
     LimitTypes::DataType type;
     LimitPocAlert poc;
+    mutable LimitRules snapshot;
+    mutable bool snapshotStale = true;
     // Keys of the saved object this version does not know, kept for the next save.
     QJsonObject saved;
 };

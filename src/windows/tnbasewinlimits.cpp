@@ -176,7 +176,8 @@ void TnBaseWin::checkLimitAlert(TnLimit *limit, int contrId, qint64 value, qint6
     if (!limit || !state || !tested)
         return;
     LimitList *list = limit->getLimitList(type, true);
-    const LimitRules rules = list->rules();
+    // The list's own snapshot: renewed only when its rows changed.
+    const LimitRules &rules = list->cachedRules();
     const LimitItem *alertRow = nullptr;
     const bool hit = applyLimitRules(rules, tested->trt, value, value2, time.time(), *state,
                                      alertAllowed, hub->alertsDisabled, isMax, hlSide, ocSide,
@@ -185,29 +186,35 @@ void TnBaseWin::checkLimitAlert(TnLimit *limit, int contrId, qint64 value, qint6
         *matched = true;
     if (!alertAllowed)
         return;
-    const LimitPocAlert &poc = rules.poc;
-    const bool pocAlert = rules.alertNewPOC && poc.alert && newPoc && poc.pips <= pocShift
-                          && !hub->alertsDisabled;
+    const bool pocAlert = rules.alertNewPOC && rules.poc.alert && newPoc
+                          && rules.poc.pips <= pocShift && !hub->alertsDisabled;
     // Most calls show nothing: the alert settings are read only for an alert.
     if (!alertRow && !pocAlert)
         return;
+    // Copies: an alert may run code that edits the list and so renews its snapshot.
+    const LimitPocAlert poc = rules.poc;
+    const LimitItem hitRow = alertRow ? *alertRow : LimitItem();
+    const bool alertLog = rules.alertLog;
+    const bool alertSend = rules.alertSend;
+    const bool alertFocus = rules.alertFocus;
+    const bool alertMsg = rules.alertMsg;
 
     const bool beep = hub->alertProp.getBool(QStringLiteral("AlertBeep"));
     const QString appSound = hub->alertProp.getString(QStringLiteral("AlertSound"));
     const QString typeName = LimitList::DataTypeToHumanStr(type);
     const QUuid ruleId = alertRow ? alertRow->uuid : QUuid();
     if (alertRow) {
-        const LimitItem &row = *alertRow;
+        const LimitItem &row = hitRow;
         state->alerted = true;
         state->alertThreshold = row.value;
         QString message = tr("Above ") + TnData::volumeToShortStrStatic(row.value);
         if (!std::isnan(price))
             message += tr(" Price ") + TnData::priceToStr(tested, price, 0);
-        showLocalAlert(tested, ruleId, valueText, type, rules.alertLog && row.alertLog,
-                       rules.alertSend && row.alertSend, message, beep,
+        showLocalAlert(tested, ruleId, valueText, type, alertLog && row.alertLog,
+                       alertSend && row.alertSend, message, beep,
                        TnUtils::getSoundUrl(row.alertSound, appSound),
-                       rules.alertFocus && row.alertFocus, row.alertRepeat,
-                       rules.alertMsg && row.alertMsg, typeName + QLatin1Char(' ') + message,
+                       alertFocus && row.alertFocus, row.alertRepeat,
+                       alertMsg && row.alertMsg, typeName + QLatin1Char(' ') + message,
                        contrId, value, std::numeric_limits<double>::quiet_NaN());
     }
     if (pocAlert) {

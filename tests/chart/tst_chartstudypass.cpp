@@ -1,7 +1,14 @@
 // The chart window's own studies on the real controller: the pass after a load, VWAP and
-// TWAP, relative volume, unfinished auctions, the vertical-row activation, the VWAP slot
-// and the live steps, against the backend and stream peers.
+// TWAP, relative volume, unfinished auctions, the vertical-row activation, the VWAP slot,
+// the live steps, and the limit sets with the limit checks of cells, bars, ticks and
+// histogram and profile levels, against the backend and stream peers.
 #include "backendchart.h"
+#include "layout/tnlayoutdata.h"
+#include "limits/limitapplyg.h"
+#include "limits/limitlist.h"
+#include "limits/tnlimit.h"
+#include "limits/tnlimitfactory.h"
+#include "windows/tnwinmodel.h"
 #include "demostudies.h"
 #include "chart/barbuilders.h"
 #include "module/chart/chart.h"
@@ -13,6 +20,9 @@
 #include "testtrading.h"
 #include "app/tnqmltype.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QtTest>
 
 #include <cmath>
@@ -42,6 +52,34 @@ VwapItem *vwapRow(bool state, int tf, const QTime &start = QTime(0, 0))
     row->tf = tf;
     row->timeStart = start;
     return row;
+}
+
+// One rule: coloured red at value and above, all day; alerting when asked.
+QByteArray ruleJson(int value, bool maxVal = false, bool alert = false)
+{
+    const QJsonObject row{{QStringLiteral("uuid"), QUuid::createUuid().toString()},
+                          {QStringLiteral("state"), true},
+                          {QStringLiteral("val"), value},
+                          {QStringLiteral("maxVal"), maxVal},
+                          {QStringLiteral("back"), QStringLiteral("#ff0000")},
+                          {QStringLiteral("tFrom"), QStringLiteral("00:00")},
+                          {QStringLiteral("tTo"), QStringLiteral("23:59")},
+                          {QStringLiteral("alert"), alert},
+                          {QStringLiteral("a_log"), alert}};
+    return QJsonDocument(QJsonObject{{QStringLiteral("list"), QJsonArray{row}}})
+            .toJson(QJsonDocument::Compact);
+}
+
+// The rule into the set's list of that type, quietly (no change signal).
+void setRule(TnLimit *set, LimitTypes::DataType type, int value, bool maxVal = false,
+             bool alert = false)
+{
+    set->getLimitList(type, true)->fromJson(ruleJson(value, maxVal, alert));
+}
+
+QStringList words(const QString &text)
+{
+    return text.split(QLatin1Char(' '), Qt::SkipEmptyParts);
 }
 
 } // namespace
@@ -76,7 +114,28 @@ private slots:
     void vwapChangedSavesAndRecomputes();
     void appliedFootprintCarriesEveryStudy();
 
+    void limitCreatedShapesTheLists_data();
+    void limitCreatedShapesTheLists();
+    void imbalance_data();
+    void imbalance();
+    void clusterIsMaximum_data();
+    void clusterIsMaximum();
+    void clusterCellChecksByKind_data();
+    void clusterCellChecksByKind();
+    void alertsFlagClearsSlots();
+    void limitChangedRouting_data();
+    void limitChangedRouting();
+    void horzHistRowsOfTheChangedType();
+    void lineChartStudyLimits();
+    void vertHistLimitMenu_data();
+    void vertHistLimitMenu();
+    void vertHistRowsSevenAndEight();
+    void liveMatchAlertsOnce();
+    void independentModeSavesPrivateSets();
+
 private:
+    // The limit highlight under key colours the item.
+    static bool lit(Chart *win, qint64 key);
     Chart *open();
     // A chart on the instrument: applied, live, not loading, 1-minute footprint.
     Chart *liveChart(int id = kEs, int type = TnQmlType::TimeFrame, int tf = 60);
@@ -93,6 +152,8 @@ void tst_ChartStudyPass::initTestCase()
 void tst_ChartStudyPass::init()
 {
     resetStore();
+    // No user parameters an earlier test saved: every test loads the peer's.
+    clearAppData();
     QVERIFY(startBackend());
     installChart(*peer);
     installToday(*peer);
@@ -766,6 +827,563 @@ void tst_ChartStudyPass::appliedFootprintCarriesEveryStudy()
     // The last bar is never examined by the full scan.
     QCOMPARE(bars.last().unfinishedHigh, -1);
     QCOMPARE(bars.last().unfinishedLow, -1);
+}
+
+// ---- Limit sets and limit checks ----
+
+bool tst_ChartStudyPass::lit(Chart *win, qint64 key)
+{
+    if (key == 0)
+        return false;
+    const auto it = win->doc.limitHighlights.constFind(key);
+    return it != win->doc.limitHighlights.cend() && it->isApply;
+}
+
+void tst_ChartStudyPass::limitCreatedShapesTheLists_data()
+{
+    QTest::addColumn<int>("slot");
+    QTest::addColumn<int>("type");
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<bool>("chart2");
+    QTest::addColumn<QString>("made");
+    QTest::addColumn<QString>("notMade");
+    QTest::addColumn<QString>("list");
+    QTest::addColumn<QString>("flags");
+    const int tf = TnQmlType::TimeFrame;
+    const int tick = TnQmlType::TickChart;
+    QTest::newRow("cluster set, bar chart")
+            << 0 << tf << int(TnQmlType::CkBar) << false
+            << "vol delta deltaPers trades totalVol ticks"
+            << "chart2Vol chart2Delta hideVol maxTrade volBuy" << "vol"
+            << "visualSize barSide alert alertLog -colorFont -maxVal -colorBorder";
+    QTest::newRow("cluster set, bar chart with a second instrument")
+            << 0 << tf << int(TnQmlType::CkBar) << true << "totalVol chart2Vol chart2Delta"
+            << "hideVol" << "chart2Vol" << "-barSide alert";
+    QTest::newRow("cluster set, tick chart")
+            << 0 << tick << int(TnQmlType::CkSingleCluster) << false << "vol hideVol maxTrade"
+            << "ticks totalVol imbalanceBuySell volBuy" << "maxTrade"
+            << "-colorFont colorBorder visualSize -maxVal -barSide";
+    QTest::newRow("cluster set, footprint")
+            << 0 << tf << int(TnQmlType::CkSingleCluster) << false
+            << "ticks hideVol maxTrade volBuy volSell maxTick imbalanceBuySell" << "totalVol"
+            << "imbalanceBuySell" << "addVal -maxVal barSide visualSize";
+    QTest::newRow("other set, bar size")
+            << 2 << tf << int(TnQmlType::CkSingleCluster) << false
+            << "buy sell DoMdelta flowBuySell vol delta barSize cotHigh cotLow" << ""
+            << "barSize"
+            << "barSide alert alertLog alertSend alertFocus alertMsg -colorBack -colorBorder";
+    QTest::newRow("other set, profile volume")
+            << 2 << tf << int(TnQmlType::CkSingleCluster) << false << "vol" << "" << "vol"
+            << "maxVal alertNewPOC alert -colorFont -colorBorder colorBack";
+    QTest::newRow("other set, DoM buy")
+            << 2 << tf << int(TnQmlType::CkSingleCluster) << false << "buy" << "" << "buy"
+            << "colorFont colorBack colorBorder time -alert -barSide";
+    QTest::newRow("vertical set, tick chart")
+            << 1 << tick << int(TnQmlType::CkSingleCluster) << false
+            << "vol hideVol delta trades maxTrade OIdelta" << "deltaPers cash barSize ticks"
+            << "vol" << "-barSide alert";
+    QTest::newRow("vertical set, footprint")
+            << 1 << tf << int(TnQmlType::CkSingleCluster) << false
+            << "deltaPers avgVol weisWave cash revInitVol deltaMaxMin maxTick ticks barSize"
+            << "chart2PriceDelta" << "deltaPers" << "addVal barSide alert";
+    QTest::newRow("vertical set, second instrument")
+            << 1 << tf << int(TnQmlType::CkBar) << true << "chart2PriceDelta" << ""
+            << "chart2PriceDelta" << "-alert -barSide alertLog";
+    QTest::newRow("horizontal set")
+            << 3 << tf << int(TnQmlType::CkSingleCluster) << false
+            << "totalVol vol lastDayVol delta trades ticks weekVol lastWeekVol monthVol "
+               "lastMonthVol contractVol lastMinVol hideVol"
+            << "" << "vol" << "alertNewPOC colorBack -alert -time -colorFont";
+    QTest::newRow("horizontal set, delta")
+            << 3 << tf << int(TnQmlType::CkSingleCluster) << false << "delta" << "" << "delta"
+            << "-alertNewPOC -alert";
+}
+
+void tst_ChartStudyPass::limitCreatedShapesTheLists()
+{
+    QFETCH(int, slot);
+    QFETCH(int, type);
+    QFETCH(int, kind);
+    QFETCH(bool, chart2);
+    QFETCH(QString, made);
+    QFETCH(QString, notMade);
+    QFETCH(QString, list);
+    QFETCH(QString, flags);
+    Chart *win = liveChart(kEs, type);
+    QVERIFY(win);
+    win->doc.chartKind = kind;
+    win->doc.chart2Allowed = chart2 ? 1 : 0;
+    switch (slot) {
+    case 0: win->updateClusterLimitMenu(); break;
+    case 1: win->updateVertHistLimitMenu(); break;
+    case 2: win->updateOtherLimitMenu(); break;
+    default: win->updateHorzHistLimitMenu(); break;
+    }
+    TnLimit *set = win->limitSets[slot];
+    QVERIFY(set);
+    // Shared through the hub's factory.
+    QVERIFY(hub->limitFactory->limits().contains(set));
+    for (const QString &key : words(made))
+        QVERIFY2(set->getLimitList(LimitList::StrToDataType(key), false), qPrintable(key));
+    for (const QString &key : words(notMade))
+        QVERIFY2(!set->getLimitList(LimitList::StrToDataType(key), false), qPrintable(key));
+    LimitList *shaped = set->getLimitList(LimitList::StrToDataType(list), false);
+    QVERIFY(shaped);
+    for (QString flag : words(flags)) {
+        const bool on = !flag.startsWith(QLatin1Char('-'));
+        if (!on)
+            flag.remove(0, 1);
+        const QVariant value = shaped->property(qPrintable(QStringLiteral("p_") + flag));
+        QVERIFY2(value.isValid(), qPrintable(flag));
+        QVERIFY2(value.toBool() == on, qPrintable(flag));
+        if (flag == QLatin1String("addVal"))
+            QCOMPARE(shaped->p_addValName, QStringLiteral("Volume"));
+    }
+}
+
+void tst_ChartStudyPass::imbalance_data()
+{
+    QTest::addColumn<qint64>("buyAbove");
+    QTest::addColumn<qint64>("sellBelow");
+    QTest::addColumn<int>("rule");
+    QTest::addColumn<bool>("buySlot");
+    QTest::addColumn<bool>("sellSlot");
+    QTest::newRow("30 over 10 is 300") << qint64(30) << qint64(10) << 300 << true << false;
+    QTest::newRow("30 over 10 is not 301") << qint64(30) << qint64(10) << 301 << false << false;
+    QTest::newRow("no buying above") << qint64(0) << qint64(10) << 1000000 << false << true;
+    QTest::newRow("balanced") << qint64(10) << qint64(10) << 1 << false << false;
+}
+
+void tst_ChartStudyPass::imbalance()
+{
+    QFETCH(qint64, buyAbove);
+    QFETCH(qint64, sellBelow);
+    QFETCH(int, rule);
+    QFETCH(bool, buySlot);
+    QFETCH(bool, sellSlot);
+    Chart *win = liveChart();
+    QVERIFY(win);
+    win->doc.clusterType1 = TnQmlType::CctDelta;
+    win->updateClusterLimitMenu();
+    QVERIFY(win->limitSets[0]);
+    setRule(win->limitSets[0], LimitTypes::imbalanceBuySell, rule);
+    const double t = win->doc.priceStep;
+    const double p = roundToTick(5000, t);
+    add(win, p, sellBelow, kNow, -1);
+    // Selling above keeps the upper cell without buyers.
+    add(win, p + t, buyAbove > 0 ? buyAbove : 5, kNow.addSecs(1), buyAbove > 0 ? 1 : -1);
+    QCOMPARE(win->doc.bars.at(0).cells.size(), 2);
+    win->applyItemLimits();
+    const QList<ClusterCell> &cells = win->doc.bars.at(0).cells;
+    QCOMPARE(lit(win, cells.at(1).highlightKeys[CellBuyKey]), buySlot);
+    QCOMPARE(lit(win, cells.at(0).highlightKeys[CellSellKey]), sellSlot);
+    QVERIFY(!lit(win, cells.at(0).highlightKeys[CellBuyKey]));
+    QVERIFY(!lit(win, cells.at(1).highlightKeys[CellSellKey]));
+}
+
+void tst_ChartStudyPass::clusterIsMaximum_data()
+{
+    QTest::addColumn<int>("clusterType");
+    QTest::addColumn<int>("dataType");
+    // Cells from the lowest price up: signed volume (the sign is the aggressor side).
+    QTest::addColumn<QList<qint64>>("cells");
+    QTest::addColumn<QList<bool>>("coloured");
+    QTest::newRow("volume: only the largest")
+            << int(TnQmlType::CctVol) << int(LimitTypes::vol) << QList<qint64>{150, 200, 120}
+            << QList<bool>{false, true, false};
+    QTest::newRow("delta: the largest and the smallest")
+            << int(TnQmlType::CctDelta) << int(LimitTypes::delta)
+            << QList<qint64>{-150, -200, 120} << QList<bool>{false, true, true};
+}
+
+void tst_ChartStudyPass::clusterIsMaximum()
+{
+    QFETCH(int, clusterType);
+    QFETCH(int, dataType);
+    QFETCH(QList<qint64>, cells);
+    QFETCH(QList<bool>, coloured);
+    Chart *win = liveChart();
+    QVERIFY(win);
+    win->doc.clusterType1 = clusterType;
+    win->updateClusterLimitMenu();
+    setRule(win->limitSets[0], LimitTypes::DataType(dataType), 100, true);
+    const double t = win->doc.priceStep;
+    const double p = roundToTick(5000, t);
+    for (int i = 0; i < cells.size(); ++i)
+        add(win, p + i * t, qAbs(cells.at(i)), kNow.addSecs(i), cells.at(i) < 0 ? -1 : 1);
+    win->applyItemLimits();
+    const ClusterChartItem &bar = win->doc.bars.at(0);
+    QCOMPARE(bar.cells.size(), cells.size());
+    for (int i = 0; i < cells.size(); ++i)
+        QVERIFY2(lit(win, bar.cells.at(i).highlightKeys[CellLimitKey]) == coloured.at(i),
+                 qPrintable(QString::number(i)));
+}
+
+void tst_ChartStudyPass::clusterCellChecksByKind_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<int>("type1");
+    QTest::addColumn<int>("type2");
+    QTest::addColumn<bool>("realtime");
+    QTest::addColumn<bool>("left");
+    QTest::addColumn<bool>("right");
+    QTest::addColumn<bool>("hidden");
+    const int single = TnQmlType::CkSingleCluster;
+    const int dbl = TnQmlType::CkDoubleCluster;
+    QTest::newRow("single volume") << single << int(TnQmlType::CctVol)
+                                   << int(TnQmlType::CctDelta) << false << true << false << false;
+    QTest::newRow("classic single runs no cell check")
+            << single << int(TnQmlType::CctClassic) << int(TnQmlType::CctVol) << true << false
+            << false << false;
+    QTest::newRow("hidden levels on a real-time exchange")
+            << single << int(TnQmlType::CctVol) << int(TnQmlType::CctDelta) << true << true
+            << false << true;
+    QTest::newRow("double cluster: the second type on the right")
+            << dbl << int(TnQmlType::CctTrades) << int(TnQmlType::CctVol) << false << false
+            << true << false;
+    QTest::newRow("double cluster with a classic left half")
+            << dbl << int(TnQmlType::CctClassic) << int(TnQmlType::CctVol) << false << false
+            << true << false;
+}
+
+void tst_ChartStudyPass::clusterCellChecksByKind()
+{
+    QFETCH(int, kind);
+    QFETCH(int, type1);
+    QFETCH(int, type2);
+    QFETCH(bool, realtime);
+    QFETCH(bool, left);
+    QFETCH(bool, right);
+    QFETCH(bool, hidden);
+    Chart *win = liveChart();
+    QVERIFY(win);
+    win->doc.chartKind = kind;
+    win->doc.clusterType1 = type1;
+    win->doc.clusterType2 = type2;
+    win->exchRealtime = realtime;
+    win->updateClusterLimitMenu();
+    setRule(win->limitSets[0], LimitTypes::vol, 100);
+    setRule(win->limitSets[0], LimitTypes::hideVol, 100);
+    const double p = roundToTick(5000, win->doc.priceStep);
+    add(win, p, 150, kNow);
+    HiddenLevel level;
+    level.price = p;
+    level.volume = 300;
+    win->doc.bars[0].hiddenLevels.append(level);
+    win->applyItemLimits();
+    const ClusterChartItem &bar = win->doc.bars.at(0);
+    QCOMPARE(lit(win, bar.cells.at(0).highlightKeys[CellLimitKey]), left);
+    QCOMPARE(lit(win, bar.cells.at(0).highlightKeys[CellRightKey]), right);
+    QCOMPARE(lit(win, bar.hiddenLevels.at(0).highlightKey), hidden);
+}
+
+void tst_ChartStudyPass::alertsFlagClearsSlots()
+{
+    Chart *win = liveChart();
+    QVERIFY(win);
+    win->doc.clusterType1 = TnQmlType::CctDelta;
+    win->doc.deltaType = TnQmlType::DtAggressor;
+    win->updateClusterLimitMenu();
+    TnLimit *set = win->limitSets[0];
+    setRule(set, LimitTypes::delta, 100);
+    const double p = roundToTick(5000, win->doc.priceStep);
+    add(win, p, 150, kNow);
+    win->checkClusterLimits(0, true, false);
+    qint64 key = win->doc.bars.at(0).cells.at(0).highlightKeys[CellLimitKey];
+    QVERIFY(lit(win, key));
+
+    // Alerts on, no rule matched any more: the delta slot is cleared after the check.
+    ClusterCell &cell = win->doc.bars[0].cells[0];
+    cell.deltaAggr = 50;
+    win->checkClusterLimits(0, true, false);
+    QVERIFY(!lit(win, win->doc.bars.at(0).cells.at(0).highlightKeys[CellLimitKey]));
+    QVERIFY(!lit(win, key));
+
+    // Alerts off: the slots go first, so a removed rule leaves nothing behind.
+    win->doc.bars[0].cells[0].deltaAggr = 150;
+    win->checkClusterLimits(0, false, false);
+    key = win->doc.bars.at(0).cells.at(0).highlightKeys[CellLimitKey];
+    QVERIFY(lit(win, key));
+    set->getLimitList(LimitTypes::delta, false)->fromJson(QByteArrayLiteral("{\"list\":[]}"));
+    win->checkClusterLimits(0, false, false);
+    QVERIFY(!lit(win, win->doc.bars.at(0).cells.at(0).highlightKeys[CellLimitKey]));
+    QVERIFY(!lit(win, key));
+}
+
+void tst_ChartStudyPass::limitChangedRouting_data()
+{
+    QTest::addColumn<int>("slot");
+    QTest::addColumn<int>("dataType");
+    // Lit afterwards: the cell, the vertical row, the COT high mark, the profile level.
+    QTest::addColumn<QList<bool>>("coloured");
+    QTest::newRow("cluster set") << 0 << int(LimitTypes::vol)
+                                 << QList<bool>{true, false, false, false};
+    QTest::newRow("vertical set") << 1 << int(LimitTypes::vol)
+                                  << QList<bool>{false, true, false, false};
+    QTest::newRow("other set, COT high") << 2 << int(LimitTypes::cotHigh)
+                                         << QList<bool>{false, false, true, false};
+    QTest::newRow("other set, profile volume")
+            << 2 << int(LimitTypes::vol) << QList<bool>{false, false, false, true};
+    QTest::newRow("other set, trades") << 2 << int(LimitTypes::trades)
+                                       << QList<bool>{false, false, false, false};
+    QTest::newRow("no set") << -1 << int(LimitTypes::vol)
+                            << QList<bool>{false, false, false, false};
+}
+
+void tst_ChartStudyPass::limitChangedRouting()
+{
+    QFETCH(int, slot);
+    QFETCH(int, dataType);
+    QFETCH(QList<bool>, coloured);
+    Chart *win = liveChart();
+    QVERIFY(win);
+    VertHistItem vol;
+    vol.state = true;
+    vol.hType = VertHistTypes::VtVol;
+    win->doc.vhist2.rows = {vol};
+    win->doc.stCot.setBool(QStringLiteral("Show"), true);
+    win->doc.tf2Settings.setString(QStringLiteral("DataType"), QStringLiteral("V"));
+    const double p = roundToTick(5000, win->doc.priceStep);
+    add(win, p, 150, kNow);
+    win->doc.bars[0].deltaSinceHigh = 150;
+    PeriodProfile profile;
+    profile.start = kNow;
+    ProfileLevel level;
+    level.price = p;
+    level.volume = 150;
+    profile.levels.append(level);
+    profile.maxLevelVolume = 150;
+    win->doc.periodProfiles.append(profile);
+    win->vHistChanged();
+    win->updateClusterLimitMenu();
+    win->updateOtherLimitMenu();
+    QVERIFY(win->limitSets[0] && win->limitSets[1] && win->limitSets[2]);
+    for (TnLimit *set : {win->limitSets[0], win->limitSets[1]})
+        setRule(set, LimitTypes::vol, 100);
+    for (LimitTypes::DataType t : {LimitTypes::vol, LimitTypes::cotHigh, LimitTypes::trades})
+        setRule(win->limitSets[2], t, 100);
+
+    if (slot >= 0)
+        win->limitSets[slot]->getLimitList(LimitTypes::DataType(dataType), true)->emitChanged();
+    else
+        win->slot_LimitChanged(LimitTypes::DataType(dataType));
+    const ClusterChartItem &bar = win->doc.bars.at(0);
+    QCOMPARE(lit(win, bar.cells.at(0).highlightKeys[CellLimitKey]), coloured.at(0));
+    QCOMPARE(lit(win, bar.vhistKeys[0]), coloured.at(1));
+    QCOMPARE(lit(win, bar.highlightKeys[BarKeyCotHigh]), coloured.at(2));
+    QCOMPARE(lit(win, win->doc.periodProfiles.at(0).levels.at(0).volumeKey), coloured.at(3));
+}
+
+void tst_ChartStudyPass::horzHistRowsOfTheChangedType()
+{
+    Chart *win = liveChart();
+    QVERIFY(win);
+    HorzHistList &list = win->doc.hhist;
+    for (int n = 0; n < 2; ++n) {
+        list.rows[n].state = list.rows[n].active = list.rows[n].loaded = true;
+        list.rows[n].tf = HorzHistTypes::VtfAll;
+    }
+    list.rows[0].vType = HorzHistTypes::VtVol;
+    list.rows[1].vType = HorzHistTypes::VtDelta;
+    // A volume row drawn as its maximum only offers no limit.
+    list.rows[2] = list.rows[0];
+    list.rows[2].mvOnly = true;
+    const double p = roundToTick(5000, win->doc.priceStep);
+    HorzHistLevel &level = list.levels[list.findOrAddLevel(p)];
+    level.values[0] = level.values[1] = level.values[2] = 500;
+    win->updateHorzHistLimitMenu();
+    TnLimit *set = win->limitSets[3];
+    QVERIFY(set);
+    setRule(set, LimitTypes::totalVol, 100);
+    setRule(set, LimitTypes::delta, 100);
+    set->getLimitList(LimitTypes::delta, false)->emitChanged();
+    const HorzHistLevel &after = list.levels.at(list.findLevel(p));
+    QVERIFY(after.cells[1].isApply);
+    QVERIFY(!after.cells[0].isApply);
+    set->getLimitList(LimitTypes::totalVol, false)->emitChanged();
+    QVERIFY(list.levels.at(list.findLevel(p)).cells[0].isApply);
+    QVERIFY(!list.levels.at(list.findLevel(p)).cells[2].isApply);
+    win->checkHorzHistLimits(2);
+    QVERIFY(!list.levels.at(list.findLevel(p)).cells[2].isApply);
+}
+
+void tst_ChartStudyPass::lineChartStudyLimits()
+{
+    Chart *win = liveChart();
+    QVERIFY(win);
+    win->doc.chartKind = TnQmlType::CkLine;
+    win->doc.stBarSize.setBool(QStringLiteral("Show"), true);
+    win->doc.stCot.setBool(QStringLiteral("Show"), true);
+    const double t = win->doc.priceStep;
+    const double p = roundToTick(5000, t);
+    add(win, p, 10, kNow);
+    add(win, p + 4 * t, 10, kNow.addSecs(1));
+    win->doc.bars[0].deltaSinceHigh = 150;
+    QVERIFY(win->doc.bars.at(0).rangeTicks >= 4);
+    win->updateOtherLimitMenu();
+    setRule(win->limitSets[2], LimitTypes::barSize, 2);
+    setRule(win->limitSets[2], LimitTypes::cotHigh, 100);
+    win->checkStudyLimits();
+    QVERIFY(lit(win, win->doc.bars.at(0).highlightKeys[BarKeySize]));
+    QVERIFY(!lit(win, win->doc.bars.at(0).highlightKeys[BarKeyCotHigh]));
+    // The same bars as a footprint carry the COT mark too.
+    win->doc.chartKind = TnQmlType::CkSingleCluster;
+    win->checkStudyLimits();
+    QVERIFY(lit(win, win->doc.bars.at(0).highlightKeys[BarKeyCotHigh]));
+}
+
+void tst_ChartStudyPass::vertHistLimitMenu_data()
+{
+    QTest::addColumn<QList<int>>("rows");
+    QTest::addColumn<bool>("entry");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("open interest only") << QList<int>{VertHistTypes::VtOI} << false << "";
+    QTest::newRow("open interest and volume")
+            << QList<int>{VertHistTypes::VtOI, VertHistTypes::VtVol} << true << "vol";
+    QTest::newRow("cumulative delta offers nothing")
+            << QList<int>{VertHistTypes::VtDayCumDelta} << true << "";
+    QTest::newRow("bar size and max delta")
+            << QList<int>{VertHistTypes::TnClusterSize, VertHistTypes::VtMaxDelta} << true
+            << "barSize deltaMaxMin";
+}
+
+void tst_ChartStudyPass::vertHistLimitMenu()
+{
+    QFETCH(QList<int>, rows);
+    QFETCH(bool, entry);
+    QFETCH(QString, shown);
+    Chart *win = liveChart();
+    QVERIFY(win);
+    // The menu rows as the setup menu makes them.
+    for (int t = LimitTypes::vol; t <= LimitTypes::deltaMaxMin; ++t)
+        win->vhistLimitMenu.addLimitItem(t, QString(), QString());
+    SetupItem item;
+    item.action = QStringLiteral("limit_vhist");
+    item.name = item.action;
+    win->setupMenu.addItem(item);
+    const double p = roundToTick(5000, win->doc.priceStep);
+    add(win, p, 150, kNow);
+    QList<VertHistItem> list;
+    for (int type : rows) {
+        VertHistItem row;
+        row.state = row.active = true;
+        row.hType = type;
+        list.append(row);
+    }
+    win->doc.vhist2.rows = list;
+    win->updateVertHistLimitMenu();
+    QStringList visible;
+    for (int r = 0; r < win->vhistLimitMenu.rowCount(); ++r)
+        visible << win->vhistLimitMenu.data(win->vhistLimitMenu.index(r), TnSetupModel::ActionRole)
+                           .toString();
+    visible.sort();
+    QStringList expected = words(shown);
+    expected.sort();
+    QCOMPARE(visible, expected);
+    const int at = win->setupMenu.indexOfAction(QStringLiteral("limit_vhist"));
+    QCOMPARE(win->setupMenu.items.at(at).visible, entry);
+    QVERIFY(win->limitSets[1]);
+    QCOMPARE(win->limitSets[1]->objType, QStringLiteral("Chartvhist"));
+}
+
+void tst_ChartStudyPass::vertHistRowsSevenAndEight()
+{
+    Chart *win = liveChart();
+    QVERIFY(win);
+    const double p = roundToTick(5000, win->doc.priceStep);
+    add(win, p, 150, kNow);
+    QList<VertHistItem> list;
+    for (int i = 0; i < 8; ++i) {
+        VertHistItem row;
+        row.state = true;
+        row.hType = VertHistTypes::VtVol;
+        list.append(row);
+    }
+    win->doc.vhist2.rows = list;
+    win->vHistChanged();
+    setRule(win->limitSets[1], LimitTypes::vol, 100);
+    win->limitSets[1]->getLimitList(LimitTypes::vol, false)->emitChanged();
+    const ClusterChartItem &bar = win->doc.bars.at(0);
+    QSet<qint64> keys;
+    for (int r = 0; r < 6; ++r) {
+        QVERIFY(lit(win, bar.vhistKeys[r]));
+        keys.insert(bar.vhistKeys[r]);
+    }
+    QVERIFY(lit(win, bar.extraVhistKeys[0]));
+    QVERIFY(lit(win, bar.extraVhistKeys[1]));
+    keys.insert(bar.extraVhistKeys[0]);
+    keys.insert(bar.extraVhistKeys[1]);
+    QCOMPARE(keys.size(), 8);
+    QVERIFY(!lit(win, bar.extraVhistKeys[2]));
+}
+
+void tst_ChartStudyPass::liveMatchAlertsOnce()
+{
+    // The peer's demo set for ES 1-minute footprints: volume 500 red with an alert.
+    backendChart(*peer)->serveDemoLimits();
+    Chart *win = liveChart();
+    QVERIFY(win);
+    QVERIFY(QTest::qWaitFor(
+            [this] {
+                TnLimit *set = hub->limitFactory->getLimit(QStringLiteral("Chart"), kEs, 60,
+                                                           QStringLiteral("cluster"), false);
+                return set && set->getLimitList(LimitTypes::vol, false)
+                       && !set->getLimitList(LimitTypes::vol, false)->items().isEmpty();
+            },
+            10000));
+    win->doc.clusterType1 = TnQmlType::CctVol;
+    win->updateClusterLimitMenu();
+    hub->alertsDisabled = false;
+    hub->alertLog.clear();
+    const int row = hub->winCtrlIdxByObjName(win->objName);
+    QVERIFY(row >= 0);
+    hub->winModel->rows[row].alert = false;
+    const double t = win->doc.priceStep;
+    const double p = roundToTick(5000, t);
+    win->slot_NewTrade(trade(kEs, p, 1, kNow));
+    QCOMPARE(hub->alertLog.size(), 0);
+    win->slot_NewTrade(trade(kEs, p + t, 600, kNow.addSecs(5)));
+    QCOMPARE(hub->alertLog.size(), 1);
+    QCOMPARE(hub->alertLog.at(0).dataType, int(LimitTypes::vol));
+    QVERIFY(hub->winModel->rows.at(row).alert);
+    const ClusterChartItem &bar = win->doc.bars.at(0);
+    const int at = bar.cellIndex(p + t);
+    QVERIFY(at >= 0);
+    QVERIFY(lit(win, bar.cells.at(at).highlightKeys[CellLimitKey]));
+    // A second trade in that cell does not alert again; another cell reaching it does.
+    win->slot_NewTrade(trade(kEs, p + t, 10, kNow.addSecs(6)));
+    QCOMPARE(hub->alertLog.size(), 1);
+    win->slot_NewTrade(trade(kEs, p - t, 700, kNow.addSecs(7)));
+    QCOMPARE(hub->alertLog.size(), 2);
+}
+
+void tst_ChartStudyPass::independentModeSavesPrivateSets()
+{
+    Chart *win = liveChart();
+    QVERIFY(win);
+    win->independentMode = true;
+    win->updateClusterLimitMenu();
+    win->updateVertHistLimitMenu();
+    win->updateOtherLimitMenu();
+    win->updateHorzHistLimitMenu();
+    const LimitTypes::DataType types[] = {LimitTypes::vol, LimitTypes::vol, LimitTypes::barSize,
+                                          LimitTypes::totalVol};
+    for (int i = 0; i < 4; ++i) {
+        QVERIFY(win->limitSets[i]);
+        QVERIFY(!hub->limitFactory->limits().contains(win->limitSets[i]));
+        setRule(win->limitSets[i], types[i], 321 + i);
+    }
+    TnLayoutData rec;
+    win->saveLayout(&rec);
+    // Record order: cluster, vertical histogram, other, horizontal histogram.
+    const QString *texts[] = {&rec.limit1, &rec.limit2, &rec.limit3, &rec.limit4};
+    for (int i = 0; i < 4; ++i) {
+        TnLimit read(QStringLiteral("Chart"), kEs, 60, QString());
+        QVERIFY(read.fromJson(texts[i]->toUtf8()));
+        const LimitList *list = read.getLimitList(types[i], false);
+        QVERIFY2(list && list->items().size() == 1, qPrintable(*texts[i]));
+        QCOMPARE(list->items().at(0).value, 321 + i);
+    }
 }
 
 QTEST_MAIN(tst_ChartStudyPass)

@@ -12,9 +12,10 @@
 // A further chart shows the studies with the crosshair box (chart_studies.png), another the
 // hourly second time-frame profiles (chart_tf2_profiles.png); one-minute charts of ES with
 // grid rows (chart_grids.png) and the heat map (chart_heatmap.png, chart_heatmap_gray.png);
-// double footprint and box charts (chart_double_cluster*.png, chart_box.png).
+// double footprint and box charts (chart_double_cluster*.png, chart_box.png); a one-minute
+// ES footprint coloured by the demo limit set (chart_limits.png).
 // Usage: tarnexwinshot OUTPUT_FOLDER (TN_SHOT_CHART_ONLY: the charts alone;
-// TN_SHOT_REPLAY_ONLY: the replay alone)
+// TN_SHOT_REPLAY_ONLY: the replay alone; TN_SHOT_LIMITS_ONLY: the limit chart alone)
 #include "replay/marketreplay.h"
 #include "chart/chartplot.h"
 #include "stream/dombook.h"
@@ -335,6 +336,54 @@ bool shootChart(TnData *hub, const QString &out, const QString &file, int tf2 = 
     bool ok = save(chart, out + QLatin1Char('/') + file) && loaded;
     if (tf2 == 0)
         ok = shootTarnexDialog(chart, out) && ok;
+    chart->qmlWin->close();
+    return ok;
+}
+
+// A one-minute volume footprint of ES with the demo user's limit set for it (volume 500 red
+// with an alert, 100 yellow text): the cells that pass are coloured after Apply, and a live
+// cell that reaches 500 alerts once.
+bool shootLimitsChart(TnData *hub, const QString &out)
+{
+    TnBaseWin *page = nullptr;
+    hub->runComponent(QStringLiteral("Chart"), &page, false);
+    auto *chart = qobject_cast<Chart *>(page);
+    if (!chart || !waitFor([chart] { return chart->qmlWin != nullptr; }, 10000)) {
+        std::fprintf(stderr, "no chart window\n");
+        return false;
+    }
+    chart->qmlWin->setPosition(40, 40);
+    chart->qmlWin->resize(1280, 800);
+    waitFor([chart] { return !chart->busy; }, 10000);
+    chart->setSymbolId(100);
+    if (!waitFor([chart] { return chart->symbol != nullptr; }, 10000)) {
+        std::fprintf(stderr, "ES was not chosen for the chart\n");
+        return false;
+    }
+    waitFor([chart] { return !chart->busy; }, 10000);
+    chart->setCtrlVal(QStringLiteral("cbTF"), 60);
+    // Four ticks a row: the busier cells pass the set's 500, the others its 100.
+    chart->setCtrlTickSize(4, QStringLiteral("tickSize"));
+    chart->setCtrlVal(QStringLiteral("cbChartKind"), TnQmlType::CkSingleCluster);
+    if (chart->doc.chartKind != TnQmlType::CkSingleCluster)
+        chart->doc.chartKind = TnQmlType::CkSingleCluster;
+    chart->setCtrlVal(QStringLiteral("cbClusterType1"), TnQmlType::CctVol);
+    if (chart->doc.clusterType1 != TnQmlType::CctVol)
+        chart->setClusterType1(TnQmlType::CctVol);
+    chart->onApplyClick();
+    const bool loaded = waitFor([chart] { return chart->applied && !chart->busy
+                                                 && chart->doc.count() > 0; }, 30000);
+    if (!loaded)
+        std::fprintf(stderr, "the chart did not load\n");
+    const qsizetype alertsBefore = hub->alertLog.size();
+    pause(10000);
+    std::fprintf(stderr, "limit chart: %lld highlights, %lld alert log rows while live\n",
+                 static_cast<long long>(chart->doc.limitHighlights.size()),
+                 static_cast<long long>(hub->alertLog.size() - alertsBefore));
+    if (chart->doc.limitHighlights.isEmpty())
+        std::fprintf(stderr, "the limit chart colours no cell\n");
+    const bool ok = save(chart, out + QStringLiteral("/chart_limits.png")) && loaded
+                    && !chart->doc.limitHighlights.isEmpty();
     chart->qmlWin->close();
     return ok;
 }
@@ -1018,9 +1067,11 @@ int main(int argc, char **argv)
                       && shootContractLines(hub, out) && shootTradingChart(hub, out)
                       && shootStudiesChart(hub, out) && shootTf2Chart(hub, out)
                       && shootBehindBars(hub, out, false) && shootBehindBars(hub, out, true)
-                      && shootClusterCharts(hub, out));
+                      && shootClusterCharts(hub, out) && shootLimitsChart(hub, out));
     if (qEnvironmentVariableIsSet("TN_SHOT_REPLAY_ONLY"))
         return finish(shootReplay(hub, out));
+    if (qEnvironmentVariableIsSet("TN_SHOT_LIMITS_ONLY"))
+        return finish(shootLimitsChart(hub, out));
     bool ok = shootTemplateDialog(hub, out);
     ok = shootSymbolLookup(hub, out) && ok;
     TnBaseWin *page = nullptr;
@@ -1065,6 +1116,7 @@ int main(int argc, char **argv)
     ok = shootBehindBars(hub, out, false) && ok;
     ok = shootBehindBars(hub, out, true) && ok;
     ok = shootClusterCharts(hub, out) && ok;
+    ok = shootLimitsChart(hub, out) && ok;
     ok = shootReplay(hub, out) && ok;
     return finish(ok);
 }

@@ -26,6 +26,7 @@
 #include <limits>
 
 class DateAxis;
+class LimitList;
 class DateAxisTicker;
 class LeftAxisTicker;
 class PriceAxis;
@@ -178,10 +179,11 @@ public:
     // The point-of-control move of each row by the last live trade, in ticks (0: none);
     // the live limit check reports it.
     int lastPocMove[HorzHistList::Slots] = {};
-    // The limit rules of the rows come with the limit sets.
-    void checkHorzHistLimits(int) {}
-    void checkHorzHistLevelLimit(int, double, const TradeInfo &) {}
-    void updateHorzHistLimitMenu() {}
+    // The limit rules of a row's levels (chartlimits.cpp): a full pass with alerting off,
+    // and the level a live trade changed with alerting on.
+    void checkHorzHistLimits(int row);
+    void checkHorzHistLevelLimit(int row, double price, const TradeInfo &trade);
+    void updateHorzHistLimitMenu();
     // Replies of the window's own data requests (chartuserdata.cpp).
     void applyDomHistory(const QString &data);
     void applyHorzHistReply(int row, const QString &data);
@@ -206,10 +208,49 @@ public:
     bool tf2Fits(int chartTf, int tf2) const;
     // The point-of-control move of the last item added to a profile, in ticks (0: none).
     int lastTf2PocMove = 0;
-    // The level limit checks of the profiles come with the limit sets.
-    void checkTf2ProfileLimits() {}
-    void checkTf2LevelLimit(qint64, qsizetype, int) {}
+    // The level limit checks of the profiles (chartlimits.cpp).
+    void checkTf2ProfileLimits();
+    void checkTf2LevelLimit(qint64 profile, qsizetype level, int pocMove);
     void updateOtherLimitMenu();
+    // Limit sets and the limit checks of items (chartlimits.cpp). The checks colour an
+    // item's key slots through the highlight table; alerts on raises the rules' alerts.
+    void limitCreated(TnLimit *&limit, const QString &addParam) override;
+    void setupClusterLimitList(LimitList *list, const QString &kind);
+    void setupVertHistLimitList(LimitList *list, const QString &kind);
+    void updateVertHistLimitMenu();
+    void applyItemLimits();
+    void checkStudyLimits();
+    // Bar size and COT checks of one bar (other limit set).
+    void checkBarStudyLimits(qint64 bar, bool alerts, bool barSize, bool cot);
+    void checkVertHistLimits(qint64 item, bool alerts);
+    void checkClusterLimits(qint64 bar, bool alerts, bool imbalance);
+    void checkBarLimits(qint64 bar, bool alerts);
+    void checkTickLimits(qint64 tick, bool alerts);
+    void checkLineTickLimits(qint64 lineTick, bool alerts);
+    // One tick item or line-tick entry: value checks, then the largest trade.
+    void checkTickEntry(Tick1secItem &entry, bool alerts);
+    // Every item of the current list, alerting off, when a vertical-histogram row is active.
+    void checkAllVertHistLimits();
+    // The imbalance check runs: a shown cluster type uses delta and its list has rows.
+    bool imbalanceWanted();
+    // Limit checks of the last item after a live trade (lastBefore: the last valid index
+    // before it).
+    void checkLiveLimits(qint64 lastBefore);
+    // Reverse chart after a trade: the last bar, or every bar from firstBar once rebuilt.
+    void checkReversalLimits(qint64 firstBar, bool rebuilt);
+    // One value through the set's rules into the highlight table under key (a matching
+    // item gets a key); fresh: the kept state is reset first. True when a rule matched.
+    bool limitCheck(TnLimit *set, LimitTypes::DataType type, qint64 value, qint64 value2,
+                    const QDateTime &time, double price, qint64 &key, bool alerts,
+                    bool isMax = false, int hlSide = 0, int ocSide = 0, bool newPoc = false,
+                    int pocShift = 0, bool fresh = false);
+    // The item's highlight under key reset (no colour, no alert memory); the key stays.
+    void clearLimitKey(qint64 &key);
+    // The menus of the two histogram limit sets; their rows come with the setup menu.
+    TnSetupModel vhistLimitMenu;
+    TnSetupModel hhistLimitMenu;
+    // Keys of the highlight table, given out from 1 and never reused.
+    qint64 limitKeyCounter = 0;
     void updateAccData();
     void updatePosData();
 
@@ -566,6 +607,7 @@ public slots:
     void slot_SymbolContrChanged(int symbol_id, int new_contr_id) override;
     void slot_ChartDataReady(int pReqId, QString data, int resultCode) override;
     void slot_TodayChartReady(int pId) override;
+    void slot_LimitChanged(LimitTypes::DataType pType) override;
     void adjustColSize(QString) override {}
     void propDialogRes(QString pDialog, TnBaseProp::DialogRes pRes) override;
     void loadingCancel() override { clearData(); }

@@ -186,6 +186,8 @@ void Chart::slot_NewTrade(TradeInfo trade)
         }
     }
 
+    checkLiveLimits(l0);
+
     if (doc.trading && position != 0 && n > 0) {
         ChartDataItem *last = doc.item(n - 1);
         if (last->positionSide == 0)
@@ -363,6 +365,7 @@ void Chart::addTickChartTrade(const TradeInfo &trade)
     if (!reversal) {
         addTickToChart(&doc, trade, doc.instrument, TnQmlType::ReverseChart, doc.reverseVolat,
                        doc.priceStep);
+        checkReversalLimits(doc.bars.size() - 1, false);
         calcTwap(doc.bars.size() - 1);
         calcVwap(doc.bars.size() - 1);
         return;
@@ -374,6 +377,7 @@ void Chart::addTickChartTrade(const TradeInfo &trade)
     if (start > 0)
         doc.bars.last() = reversalSeam;
     addTickListToChart(&doc, doc.instrument, doc.reverseVolat, doc.reverseModel, doc.priceStep);
+    checkReversalLimits(qMax<qint64>(0, start - 1), true);
     // The seam bar was rebuilt too.
     calcTwap(qMax<qint64>(0, start - 1));
     calcVwap(qMax<qint64>(0, start - 1));

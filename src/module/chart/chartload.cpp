@@ -793,6 +793,8 @@ void Chart::setDeltaType(int val)
     doc.deltaType = val;
     emit deltaTypeChanged();
     if (hasPlot() && applied) {
+        applyItemLimits();
+        checkAllVertHistLimits();
         if (clearDeltaHorzHists())
             hHistChanged();
         plotItem->update();

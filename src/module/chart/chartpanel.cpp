@@ -213,7 +213,10 @@ void Chart::updateClusterLimitMenu()
         item.visible = keys.contains(item.action);
     }
     clusterLimitMenu.refresh();
-    // The cluster limits are applied to the items again with the chart's limit pass.
+    const bool holdsData = tick ? (doc.lineTime ? !doc.lineTicks.isEmpty() : !doc.ticks.isEmpty())
+                                : !doc.bars.isEmpty();
+    if (applied && holdsData)
+        applyItemLimits();
 }
 
 void Chart::updateOtherLimitMenu()

@@ -383,6 +383,7 @@ void Chart::fillControlPanel()
         if (doc.drawList && !layoutData.drawTool.isEmpty())
             doc.drawList->fromJson(layoutData.drawTool.toUtf8());
     }
+    updateVertHistLimitMenu();
 
     const std::pair<const char *, bool> marks[] = {
             {"working_orders", doc.view_orders},

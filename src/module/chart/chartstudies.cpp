@@ -153,6 +153,9 @@ void Chart::buildStudies()
         calcUnfinishedAuctions();
     if (doc.trading)
         repaintPending = dealsChanged = true;
+    applyItemLimits();
+    checkAllVertHistLimits();
+    checkStudyLimits();
 
     if (hasPlot() && doc.count() > 0) {
         slot_SetNormalSize();
@@ -509,4 +512,5 @@ void Chart::vHistChanged()
     }
     if (relVolumeOn && applied && !doc.bars.isEmpty() && doc.count() > 0)
         calcRelativeVolume();
+    updateVertHistLimitMenu();
 }

@@ -7,6 +7,7 @@
 #include "chart/linelist.h"
 #include "chart/priceaxis.h"
 #include "layout/tnlayoutdata.h"
+#include "limits/tnlimit.h"
 
 #include <QQuickWindow>
 
@@ -128,12 +129,19 @@ void Chart::saveLayout(TnLayoutData *out)
         if (out->bool2)
             out->bool3 = plotItem->globalCrosshairOn;
     }
-    if (independentMode)
+    if (independentMode) {
         out->snapshot = snapshotName;
-    if (independentMode && doc.lineList)
-        out->userLine = QString::fromUtf8(doc.lineList->toJson());
-    if (independentMode && doc.drawList)
-        out->drawTool = QString::fromUtf8(doc.drawList->toJson());
+        if (doc.lineList)
+            out->userLine = QString::fromUtf8(doc.lineList->toJson());
+        if (doc.drawList)
+            out->drawTool = QString::fromUtf8(doc.drawList->toJson());
+        // The private limit sets: cluster, vertical histogram, other, horizontal histogram.
+        QString *texts[] = {&out->limit1, &out->limit2, &out->limit3, &out->limit4};
+        for (int i = 0; i < 4; ++i) {
+            if (limitSets[i])
+                *texts[i] = QString::fromUtf8(limitSets[i]->toJson());
+        }
+    }
 }
 
 void Chart::applyProperties()
