@@ -1117,66 +1117,71 @@ void tst_ChartStudyPass::tdSequentialRebuildAlertsNothing()
 
 void tst_ChartStudyPass::tarnexRows_data()
 {
-    QTest::addColumn<int>("id");
+    QTest::addColumn<bool>("thousandths");
     QTest::addColumn<TarnexItem>("row");
     // Trades: seconds after 17:00, ticks above 5000, volume, side.
     QTest::addColumn<QList<QList<int>>>("trades");
     QTest::addColumn<int>("marks");
     QTest::addColumn<int>("alerts");
     QTest::newRow("500: the first level that reaches it")
-            << kEs << tarnexRow(TnQmlType::CctVol, 500)
+            << false << tarnexRow(TnQmlType::CctVol, 500)
             << QList<QList<int>>{{0, 0, 300, 1}, {10, 0, 200, 1}, {20, 4, 600, 1}} << 2 << 1;
-    QTest::newRow("500: not reached") << kEs << tarnexRow(TnQmlType::CctVol, 500)
+    QTest::newRow("500: not reached") << false << tarnexRow(TnQmlType::CctVol, 500)
                                       << QList<QList<int>>{{0, 0, 499, 1}, {10, 1, 499, 1}} << 0 << 0;
     QTest::newRow("500: again in a period starting on a later bar")
-            << kEs << tarnexRow(TnQmlType::CctVol, 500)
+            << false << tarnexRow(TnQmlType::CctVol, 500)
             << QList<QList<int>>{{0, 0, 500, 1}, {200, 1, 500, 1}, {300, 0, 500, 1}} << 3 << 2;
     QTest::newRow("side -1 ignores positive deltas")
-            << kEs << tarnexRow(TnQmlType::CctDelta, 100, 300, -1)
+            << false << tarnexRow(TnQmlType::CctDelta, 100, 300, -1)
             << QList<QList<int>>{{0, 0, 200, 1}, {5, 2, 150, -1}} << 1 << 1;
     QTest::newRow("side 1 ignores negative deltas")
-            << kEs << tarnexRow(TnQmlType::CctDelta, 100, 300, 1)
+            << false << tarnexRow(TnQmlType::CctDelta, 100, 300, 1)
             << QList<QList<int>>{{0, 0, 200, -1}, {5, 2, 50, 1}} << 0 << 0;
     QTest::newRow("maxVal on volume: only the largest")
-            << kEs << tarnexRow(TnQmlType::CctVol, 100, 300, 0, true)
+            << false << tarnexRow(TnQmlType::CctVol, 100, 300, 0, true)
             << QList<QList<int>>{{0, 0, 300, 1}, {5, 2, 200, 1}} << 1 << 1;
     QTest::newRow("maxVal on delta: the largest each way")
-            << kEs << tarnexRow(TnQmlType::CctDelta, 100, 300, 0, true)
+            << false << tarnexRow(TnQmlType::CctDelta, 100, 300, 0, true)
             << QList<QList<int>>{{0, 0, 300, 1}, {1, 1, 200, 1}, {2, 3, 250, -1}, {3, 4, 150, -1}}
             << 2 << 1;
-    QTest::newRow("trades: three prints") << kEs << tarnexRow(TnQmlType::CctTrades, 3)
+    QTest::newRow("trades: three prints") << false << tarnexRow(TnQmlType::CctTrades, 3)
                                           << QList<QList<int>>{{0, 0, 9, 1}, {1, 0, 1, -1}, {2, 0, 1, 1}}
                                           << 1 << 1;
     QTest::newRow("thousandths: 5 matches 5000")
-            << 18301802 << tarnexRow(TnQmlType::CctVol, 5)
+            << true << tarnexRow(TnQmlType::CctVol, 5)
             << QList<QList<int>>{{0, 0, 4999, 1}, {1, 0, 1, 1}} << 1 << 1;
     QTest::newRow("thousandths: 4999 is below 5")
-            << 18301802 << tarnexRow(TnQmlType::CctVol, 5) << QList<QList<int>>{{0, 0, 4999, 1}}
+            << true << tarnexRow(TnQmlType::CctVol, 5) << QList<QList<int>>{{0, 0, 4999, 1}}
             << 0 << 0;
 }
 
 void tst_ChartStudyPass::tarnexRows()
 {
-    QFETCH(int, id);
+    QFETCH(bool, thousandths);
     QFETCH(TarnexItem, row);
     QFETCH(QList<QList<int>>, trades);
     QFETCH(int, marks);
     QFETCH(int, alerts);
-    Chart *win = liveChart(id);
+    Chart *win = liveChart();
     QVERIFY(win);
     quietAlerts();
+    // Volume counted in thousandths, as crypto instruments count it.
+    details(kEs)->trt = thousandths ? 3 : 0;
+    const double t = win->doc.priceStep;
+    // A loaded bar ten minutes before: the live trades extend the chart.
+    add(win, 5000 - 20 * t, 1, kNow.addSecs(-600));
     // A row of a period no longer than the chart's bars takes no part.
     win->doc.tarnex.rows = {row, tarnexRow(TnQmlType::CctVol, 1, 60)};
     win->rebuildTarnexLevels();
     QCOMPARE(win->doc.tarnexLevels.size(), 1);
-    const double t = win->doc.priceStep;
     for (const QList<int> &x : trades)
-        win->slot_NewTrade(trade(id, 5000 + x.at(1) * t, x.at(2), kNow.addSecs(x.at(0)), x.at(3)));
+        win->slot_NewTrade(trade(kEs, 5000 + x.at(1) * t, x.at(2), kNow.addSecs(x.at(0)), x.at(3)));
     QCOMPARE(win->doc.tarnexMarks.size(), marks);
     QCOMPARE(hub->alertLog.size(), alerts);
     for (const TarnexMark &mark : std::as_const(win->doc.tarnexMarks)) {
         QCOMPARE(mark.row, 0);
         QVERIFY(priceEqual(mark.high - mark.low, t));
+        QVERIFY(mark.firstBar >= 1);
     }
     for (const AlertLogItem &logged : std::as_const(hub->alertLog)) {
         QCOMPARE(logged.ruleId, row.uuid);
@@ -1184,6 +1189,7 @@ void tst_ChartStudyPass::tarnexRows()
                                           + TnData::volumeToShortStrStatic(row.val)
                                           + QStringLiteral(" Price ")));
     }
+    details(kEs)->trt = 0;
 }
 
 void tst_ChartStudyPass::tarnexRebuildThenFirstLiveTrade()
@@ -1286,7 +1292,10 @@ void tst_ChartStudyPass::peerDemoTarnexRowIsReadOnSelection()
     hub->clock = [] { return kNow; };
     SymbolInfoItem *es = details(kEs);
     QVERIFY(es);
-    QTRY_VERIFY(hub->propSaver->find(QStringLiteral("tarnex"), QString(), kEs, 0, QString()) >= 0);
+    // The property saver the peer serves, read as the hub reads it at the logon.
+    const QString packed = backendChart(*peer)->selfParams.value(QStringLiteral("propSaver")).content;
+    QVERIFY(TnBaseJSON::unpack(*hub->propSaver, packed.toLatin1()));
+    QVERIFY(hub->propSaver->find(QStringLiteral("tarnex"), QString(), kEs, 0, QString()) >= 0);
     win->selectSymbol(es, 0);
     QCOMPARE(win->doc.tarnex.rows.size(), 1);
     const TarnexItem &row = win->doc.tarnex.rows.first();
