@@ -116,7 +116,7 @@ void BM_NewTradeFootprint(benchmark::State &state)
         win.doc.stTpoVol.setInt(QStringLiteral("Size"), 70);
     win.doc.stUnfinishedAuction.setBool(QStringLiteral("Show"), true);
     // Alert lines far from the prices: each trade that moves the price tests every one.
-    LineList lines;
+    LineList lines(kEs);
     for (int k = 0; k < state.range(0); ++k) {
         LineItem line;
         line.uuid = QUuid::createUuid();

@@ -38,6 +38,16 @@ qint64 levelValue(const TarnexLevelEntry &level, int type)
     }
 }
 
+// The start of the period after the one starting at start, when every time up to it
+// belongs to that one; else null, and each time is looked up.
+QDateTime periodEndOf(const QDateTime &start, int tf, const SymbolInfoItem *sym)
+{
+    const QDateTime next = TnData::barBeginTime(start.addSecs(tf), tf, sym);
+    if (!(start < next) || TnData::barBeginTime(next.addMSecs(-1), tf, sym) != start)
+        return QDateTime();
+    return next;
+}
+
 int alertDataType(int type)
 {
     switch (type) {
@@ -200,7 +210,10 @@ void Chart::addTarnexTrade(const Tick1secItem &record, qint64 bar, bool alerts)
 {
     const bool tickDelta = doc.deltaType == TnQmlType::DtTickDirect;
     for (TarnexLevel &acc : doc.tarnexLevels) {
-        const QDateTime start = TnData::barBeginTime(record.time, acc.tf, doc.instrument);
+        const bool inPeriod = acc.startBar >= 0 && acc.periodEnd.isValid()
+                              && !(record.time < acc.periodStart) && record.time < acc.periodEnd;
+        const QDateTime start = inPeriod ? acc.periodStart
+                                         : TnData::barBeginTime(record.time, acc.tf, doc.instrument);
         const double q =
                 acc.tickMultiple > 1 ? roundToTick(record.price, acc.priceStep) : record.price;
         if (acc.startBar < 0 || acc.periodStart < start) {
@@ -208,6 +221,7 @@ void Chart::addTarnexTrade(const Tick1secItem &record, qint64 bar, bool alerts)
             acc.levels.clear();
             acc.startBar = bar;
             acc.periodStart = start;
+            acc.periodEnd = periodEndOf(start, acc.tf, doc.instrument);
             acc.maxVolume = acc.maxPosDelta = acc.maxNegDelta = 0;
             acc.maxTrades = 0;
             acc.firstBar = acc.lastBar = -1;
