@@ -10,7 +10,12 @@
 // 100 ms; ten active rows extended by 10,000 trades a second under 5 us a trade.
 // Second time frame: hourly profiles over the same 28,000 bars under 100 ms. Heat map:
 // 10,000 snapshots of 20 levels over 5,000 bars under 20 ms.
+// Alerts: the footprint case again with 50 armed alert lines out of reach, still under
+// 20 us a trade; Tarnex levels with three accumulators at 10,000 trades a second under
+// 2 us a trade.
 #include "chart/barbuilders.h"
+#include "chart/linelist.h"
+#include "chart/tnlines.h"
 #include "module/chart/chart.h"
 #include "qcustomplot/qllineplotitem.h"
 #include "market/symbolinfoitem.h"
@@ -110,6 +115,19 @@ void BM_NewTradeFootprint(benchmark::State &state)
     if (win.doc.stTpoVol.getInt(QStringLiteral("Size")) <= 0)
         win.doc.stTpoVol.setInt(QStringLiteral("Size"), 70);
     win.doc.stUnfinishedAuction.setBool(QStringLiteral("Show"), true);
+    // Alert lines far from the prices: each trade that moves the price tests every one.
+    LineList lines(kEs);
+    for (int k = 0; k < state.range(0); ++k) {
+        LineItem line;
+        line.uuid = QUuid::createUuid();
+        line.lineType = 1;
+        line.price = k % 2 ? 100000 + k : 1 + k;
+        line.alertSide = k % 2 ? 1 : -1;
+        line.chartType = TnQmlType::TimeFrame;
+        line.tf = 60;
+        lines.lines.append(line);
+    }
+    win.doc.lineList = &lines;
     // History: every minute of five days with kCells prices.
     const QDateTime start = kNow.addSecs(-qint64(kMinutes) * 60);
     for (int m = 0; m < kMinutes; ++m) {
@@ -158,10 +176,17 @@ void BM_NewTradeFootprint(benchmark::State &state)
     state.counters["worst refresh ms"] = worstRefresh;
     state.counters["all value areas ms"] = firstRefresh;
     state.counters["bars"] = double(win.doc.bars.size());
+    state.counters["alert lines"] = double(lines.lines.size());
+    win.doc.lineList = nullptr;
     win.plotItem = nullptr;
     win.qmlWin = nullptr;
 }
-BENCHMARK(BM_NewTradeFootprint)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
+BENCHMARK(BM_NewTradeFootprint)
+        ->Arg(0)
+        ->Arg(50)
+        ->Unit(benchmark::kMillisecond)
+        ->UseManualTime()
+        ->Iterations(5);
 
 // ---- The study pass and the steps of a new bar ----
 
@@ -296,6 +321,60 @@ void fillBars(Chart &win, Fixture &f, int bars, int cells)
                            &f.es, TnQmlType::TimeFrame, 60, kTick);
     }
 }
+
+// Tarnex levels: three accumulators (5 minutes, 15 minutes by 2 ticks, an hour by 4 ticks)
+// fed trade by trade with alerts on, as the live path does.
+void BM_TarnexTrades(benchmark::State &state)
+{
+    Fixture &f = fixture();
+    Chart win(f.hub.get(), QStringLiteral("BenchTarnex"), true);
+    fillBars(win, f, 1380, 30);
+    win.live = true;
+    win.applied = true;
+    const int periods[3][2] = {{300, 1}, {900, 2}, {3600, 4}};
+    for (const auto &p : periods) {
+        TarnexItem row;
+        row.uuid = QUuid::createUuid();
+        row.type = TnQmlType::CctVol;
+        row.val = 400;
+        row.tf = p[0];
+        row.tickSize = p[1];
+        row.alert = true;
+        row.a_log = false;
+        win.doc.tarnex.rows.append(row);
+    }
+    // No audio device: the alerts go without sound.
+    f.hub->soundAvailable = false;
+    win.rebuildTarnexLevels();
+    std::mt19937 rng(13);
+    std::uniform_int_distribution<int> step(-2, 2);
+    double price = 5000 + 15 * kTick;
+    QDateTime t = kNow;
+    qint64 n = win.doc.bars.size();
+    QElapsedTimer clock;
+    for (auto _ : state) {
+        qint64 spent = 0;
+        for (int i = 0; i < 10000; ++i) {
+            price += step(rng) * kTick;
+            t = t.addMSecs(i % 10 == 0 ? 1 : 0);
+            Tick1secItem record;
+            record.time = t;
+            record.price = price;
+            record.volume = 1 + i % 3;
+            record.trades = 1;
+            record.deltaTick = record.deltaAggr = i % 2 ? record.volume : -record.volume;
+            clock.start();
+            win.addTarnexTrade(record, n - 1, true);
+            spent += clock.nsecsElapsed();
+        }
+        state.SetIterationTime(spent / 1e9);
+        state.counters["us per trade"] = spent / 1e3 / 10000;
+    }
+    state.counters["accumulators"] = double(win.doc.tarnexLevels.size());
+    state.counters["marks"] = double(win.doc.tarnexMarks.size());
+}
+
+BENCHMARK(BM_TarnexTrades)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
 
 void BM_HorzHistRowAllBars(benchmark::State &state)
 {

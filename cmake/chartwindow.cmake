@@ -86,3 +86,5 @@ target_sources(tarnexcore PRIVATE src/module/chart/chartaccountbox.cpp)
 target_sources(tarnexcore PRIVATE src/module/chart/chartdealsides.cpp)
 # The Tarnex levels dialog's slots: the edited list applied, its named templates.
 target_sources(tarnexcore PRIVATE src/module/chart/charttarnex.cpp)
+# The live chart's alerts: price lines, TD Sequential, Tarnex levels.
+target_sources(tarnexcore PRIVATE src/module/chart/chartalerts.cpp)

@@ -3,6 +3,7 @@ target_sources(tarnexcore PRIVATE
   src/layout/tnlayoutdata.h
   src/windows/tnwinmodel.h src/windows/tnwinmodel.cpp
   src/windows/tnbasewin.h src/windows/tnbasewin.cpp src/windows/tnbasewinlimits.cpp
+  src/windows/tnbasewinpricealert.cpp
   src/models/exportcsv.h src/models/exportcsv.cpp)
 
 # Tests: the module window of the tests is a resource at the place of the real ones.

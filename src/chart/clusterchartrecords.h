@@ -32,6 +32,8 @@ struct TarnexLevel
     qint64 maxPosDelta = 0;
     qint64 maxNegDelta = 0;          // as a positive number
     QDateTime periodStart;
+    // Every time from the start up to this one (excluded) lies in the period; null: unknown.
+    QDateTime periodEnd;
     qint64 startBar = -1;
     qint64 firstBar = -1;
     qint64 lastBar = -1;

@@ -1000,33 +1000,8 @@ void MarketWatch::checkPriceAlerts(int idx, double price)
         LineItem &line = lines->lines[i];
         if (line.lineType != kLtAlert || line.chartType != TnQmlType::MarketWatch || line.alertFired)
             continue;
-        const bool fires = qFuzzyCompare(price, line.price) || (price > line.price && line.alertSide == 1)
-                || (price < line.price && line.alertSide == -1);
-        if (!fires)
-            continue;
-        // The line's own link fields name its server row (a future's row sid is a contract).
-        if (line.idAlert > 0)
-            hub->removeServerAlertRow(line.sid, line.idAlert);
-        line.alertFired = true;
-        hub->lines->changed = true;
-        if (hub->alertsDisabled)
-            continue;
-        // The alert may run the event loop (a dialog); the list may change meanwhile.
-        const LineItem fired = line;
         const MWSymbolRow &row = list.rows.at(idx);
-        SymbolInfoItem *s = row.info;
-        const int sid = row.sid;
-        const QString text = tr("Price") + QLatin1Char(' ')
-                + (fired.alertSide == 1 ? tr("Above") : tr("Below")) + QLatin1Char(' ')
-                + TnData::priceToStr(s, fired.price, 0);
-        const bool beep = hub->alertProp.getBool(QStringLiteral("PriceAlertBeep"));
-        const QUrl sound = TnUtils::getSoundUrl(
-                hub->alertProp.getString(QStringLiteral("PriceAlertSound")), QString());
-        showLocalAlert(s, fired.uuid, TnData::priceToStr(s, price, 0), LimitTypes::price, true,
-                       fired.alertSend && fired.idAlert <= 0, text, beep, sound, fired.alertFocus,
-                       fired.alertRepeat, fired.alertMsg, text, sid, 0,
-                       std::numeric_limits<double>::quiet_NaN());
-        if (idx >= list.count())
+        if (checkPriceAlertLine(line, price, row.info, row.sid) && idx >= list.count())
             return;
     }
 }

@@ -142,6 +142,12 @@ public:
                         int dataType, bool log, bool send, const QString &message, bool beep,
                         const QUrl &sound, bool focus, bool repeat, bool showMsg,
                         const QString &fullText, int contrId, qint64 value, double price);
+    // An alert line reached by a trade price: at the line, or beyond it on its side.
+    static bool priceReachesLine(const LineItem &line, double price);
+    // One armed alert line against a trade price: when reached, its server row goes, it is
+    // marked triggered and, unless all alerts are off, alerted. Returns whether it fired.
+    // The alert may run the event loop: callers look their line list up again.
+    bool checkPriceAlertLine(LineItem &line, double price, SymbolInfoItem *sym, int contrId);
 
     // Limit templates of this window class, for the limit dialog.
     Q_INVOKABLE void saveLimitTemplate(QString pName, QString pType, TnLimit *pLimit);

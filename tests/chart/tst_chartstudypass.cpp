@@ -1,7 +1,8 @@
 // The chart window's own studies on the real controller: the pass after a load, VWAP and
 // TWAP, relative volume, unfinished auctions, the vertical-row activation, the VWAP slot,
-// the live steps, and the limit sets with the limit checks of cells, bars, ticks and
-// histogram and profile levels, against the backend and stream peers.
+// the live steps, the limit sets with the limit checks of cells, bars, ticks and histogram
+// and profile levels, and the live chart's alerts (price lines, TD Sequential, Tarnex
+// levels), against the backend and stream peers.
 #include "backendchart.h"
 #include "layout/tnlayoutdata.h"
 #include "limits/limitapplyg.h"
@@ -11,6 +12,10 @@
 #include "windows/tnwinmodel.h"
 #include "demostudies.h"
 #include "chart/barbuilders.h"
+#include "chart/linelist.h"
+#include "chart/tnlines.h"
+#include "models/templatestrsave.h"
+#include "settings/tnpropsaver.h"
 #include "module/chart/chart.h"
 #include "market/symbolinfoitem.h"
 #include "stream/symbolstream.h"
@@ -84,6 +89,8 @@ QStringList words(const QString &text)
 
 } // namespace
 
+Q_DECLARE_METATYPE(TarnexItem)
+
 class tst_ChartStudyPass : public QObject, public TestTrading
 {
     Q_OBJECT
@@ -132,6 +139,22 @@ private slots:
     void vertHistRowsSevenAndEight();
     void liveMatchAlertsOnce();
     void independentModeSavesPrivateSets();
+    void priceAlertLines_data();
+    void priceAlertLines();
+    void priceAlertServerRowAndPhone_data();
+    void priceAlertServerRowAndPhone();
+    void priceAlertSkipsTheHeldLine();
+    void peerDemoChartLineFiresOnce();
+    void tdSequential_data();
+    void tdSequential();
+    void tdSequentialRebuildAlertsNothing();
+    void tarnexRows_data();
+    void tarnexRows();
+    void tarnexRebuildThenFirstLiveTrade();
+    void tarnexChangedStoresUnderTheBase_data();
+    void tarnexChangedStoresUnderTheBase();
+    void tarnexTemplatesLeaveTheLevels();
+    void peerDemoTarnexRowIsReadOnSelection();
 
 private:
     // The limit highlight under key colours the item.
@@ -142,6 +165,13 @@ private:
     // Builds the trade into the bars as a load would.
     void add(Chart *win, double price, qint64 volume, const QDateTime &time, int side = 1);
     static void setRows(Chart *win, const QList<VwapItem *> &rows);
+    // An alert line of the chart's 1-minute time-frame charts, in the window's line list.
+    QUuid addAlertLine(Chart *win, double price, int side, qint64 idAlert = 0, int sid = 0,
+                       bool send = false);
+    // One Tarnex row of the chart (alerting, logged).
+    static TarnexItem tarnexRow(int type, int val, int tf = 300, int side = 0, bool maxVal = false);
+    // Alerts off the machine's devices: no sound, the log and phone queue empty.
+    void quietAlerts();
 };
 
 void tst_ChartStudyPass::initTestCase()
@@ -1384,6 +1414,509 @@ void tst_ChartStudyPass::independentModeSavesPrivateSets()
         QVERIFY2(list && list->items().size() == 1, qPrintable(*texts[i]));
         QCOMPARE(list->items().at(0).value, 321 + i);
     }
+// ---- Alerts ----
+
+QUuid tst_ChartStudyPass::addAlertLine(Chart *win, double price, int side, qint64 idAlert,
+                                       int sid, bool send)
+{
+    if (!win->doc.lineList)
+        win->initLineList(win->doc.lineList, win->doc.idBaseSymbol);
+    LineItem line;
+    line.uuid = QUuid::createUuid();
+    line.cdate = kNow.date();
+    line.lineType = 1;
+    line.linePos = LineTypes::LpPrice;
+    line.price = price;
+    line.alertSide = side;
+    line.chartType = TnQmlType::TimeFrame;
+    line.tf = 60;
+    line.idAlert = idAlert;
+    line.sid = sid;
+    line.alertMsg = false;
+    line.alertSend = send;
+    line.alertRepeat = false;
+    line.alertFocus = false;
+    win->doc.lineList->lines.append(line);
+    return line.uuid;
+}
+
+TarnexItem tst_ChartStudyPass::tarnexRow(int type, int val, int tf, int side, bool maxVal)
+{
+    TarnexItem row;
+    row.uuid = QUuid::createUuid();
+    row.type = type;
+    row.val = val;
+    row.tf = tf;
+    row.side = side;
+    row.maxVal = maxVal;
+    row.tickSize = 1;
+    row.alert = true;
+    row.a_log = true;
+    return row;
+}
+
+void tst_ChartStudyPass::quietAlerts()
+{
+    // This machine's media backend cannot make a player.
+    hub->soundAvailable = false;
+    hub->alertsDisabled = false;
+    hub->alertLog.clear();
+    hub->mobileAlertQueue.clear();
+}
+
+void tst_ChartStudyPass::priceAlertLines_data()
+{
+    QTest::addColumn<int>("side");
+    QTest::addColumn<double>("price");
+    QTest::addColumn<bool>("fires");
+    QTest::newRow("above: 99.75 no") << 1 << 99.75 << false;
+    QTest::newRow("above: 100.00") << 1 << 100.0 << true;
+    QTest::newRow("above: 100.25") << 1 << 100.25 << true;
+    QTest::newRow("below: 99.75") << -1 << 99.75 << true;
+    QTest::newRow("below: 100.00") << -1 << 100.0 << true;
+    QTest::newRow("below: 100.25 no") << -1 << 100.25 << false;
+}
+
+void tst_ChartStudyPass::priceAlertLines()
+{
+    QFETCH(int, side);
+    QFETCH(double, price);
+    QFETCH(bool, fires);
+    Chart *win = liveChart();
+    QVERIFY(win);
+    quietAlerts();
+    const QUuid id = addAlertLine(win, 100, side);
+    // Lines of other charts and plain lines take no part.
+    addAlertLine(win, 100, side);
+    win->doc.lineList->lines.last().tf = 300;
+    addAlertLine(win, 100, side);
+    win->doc.lineList->lines.last().lineType = 0;
+    hub->lines->changed = false;
+    LineList *lines = win->doc.lineList;
+    const auto fired = [lines, id] { return lines->lines.at(lines->indexOf(id)).alertFired; };
+
+    win->slot_NewTrade(trade(kEs, price, 1, kNow));
+    QCOMPARE(fired(), fires);
+    QCOMPARE(hub->alertLog.size(), fires ? 1 : 0);
+    QCOMPARE(hub->lines->changed, fires);
+    QVERIFY(!lines->lines.at(1).alertFired && !lines->lines.at(2).alertFired);
+    if (fires) {
+        const AlertLogItem &logged = hub->alertLog.first();
+        QCOMPARE(logged.message, (side == 1 ? QStringLiteral("Price Above ")
+                                            : QStringLiteral("Price Below "))
+                                         + TnData::priceToStr(win->symbol, 100, 0));
+        QCOMPARE(logged.valueText, TnData::priceToStr(win->symbol, price, 0));
+        QCOMPARE(logged.ruleId, id);
+        QCOMPARE(logged.dataType, int(LimitTypes::price));
+        QCOMPARE(logged.className, QStringLiteral("Chart"));
+    }
+    // Through the line: a triggered line stays quiet, an armed one fires now, once.
+    win->slot_NewTrade(trade(kEs, 100 + side * 0.5, 1, kNow.addSecs(1)));
+    win->slot_NewTrade(trade(kEs, 100 + side * 0.75, 1, kNow.addSecs(2)));
+    QVERIFY(fired());
+    QCOMPARE(hub->alertLog.size(), 1);
+    lines->lines.clear();
+}
+
+void tst_ChartStudyPass::priceAlertServerRowAndPhone_data()
+{
+    QTest::addColumn<qint64>("idAlert");
+    QTest::addColumn<bool>("disabled");
+    QTest::addColumn<int>("logged");
+    QTest::addColumn<int>("phone");
+    QTest::newRow("server alert: its row goes, no phone") << qint64(1700000000321) << false << 1 << 0;
+    QTest::newRow("local line sent to the phone") << qint64(0) << false << 1 << 1;
+    QTest::newRow("all alerts disabled: silent") << qint64(1700000000321) << true << 0 << 0;
+}
+
+void tst_ChartStudyPass::priceAlertServerRowAndPhone()
+{
+    QFETCH(qint64, idAlert);
+    QFETCH(bool, disabled);
+    QFETCH(int, logged);
+    QFETCH(int, phone);
+    Chart *win = liveChart();
+    QVERIFY(win);
+    quietAlerts();
+    hub->mobileAlertsOn = 1;
+    hub->mobileMinuteStart = QDateTime();
+    while (hub->priceAlertModel.rowCount() > 0)
+        hub->priceAlertModel.removeRows(0, 1);
+    PriceAlertItem row;
+    row.sid = kEs;
+    row.aid = 1700000000321;
+    row.side = 1;
+    hub->priceAlertModel.addRow(row);
+    QAbstractItemModelTester tester(&hub->priceAlertModel,
+                                    QAbstractItemModelTester::FailureReportingMode::QtTest);
+    const QUuid id = addAlertLine(win, 100, 1, idAlert, idAlert > 0 ? kEs : 0, true);
+    hub->alertsDisabled = disabled;
+    win->slot_NewTrade(trade(kEs, 100.25, 1, kNow));
+    LineList *lines = win->doc.lineList;
+    QVERIFY(lines->lines.at(lines->indexOf(id)).alertFired);
+    QCOMPARE(hub->priceAlertModel.rowCount(), idAlert > 0 ? 0 : 1);
+    QCOMPARE(hub->alertLog.size(), logged);
+    QCOMPARE(hub->mobileAlertQueue.size(), phone);
+    if (phone > 0)
+        QCOMPARE(hub->mobileAlertQueue.first().ruleId, id);
+    hub->alertsDisabled = false;
+    lines->lines.clear();
+}
+
+void tst_ChartStudyPass::priceAlertSkipsTheHeldLine()
+{
+    Chart *win = liveChart();
+    QVERIFY(win);
+    quietAlerts();
+    const QUuid id = addAlertLine(win, 100, 1);
+    LineList *lines = win->doc.lineList;
+    // The pointer holds the line (it is being moved).
+    win->doc.editedLine = lines->lines.first();
+    win->slot_NewTrade(trade(kEs, 100.25, 1, kNow));
+    QVERIFY(!lines->lines.first().alertFired);
+    QVERIFY(hub->alertLog.isEmpty());
+    // A trade at the same price runs no check; the next move does, once the line is let go.
+    win->doc.editedLine.uuid = QUuid();
+    win->slot_NewTrade(trade(kEs, 100.25, 1, kNow.addSecs(1)));
+    QVERIFY(!lines->lines.first().alertFired);
+    win->slot_NewTrade(trade(kEs, 100.5, 1, kNow.addSecs(2)));
+    QVERIFY(lines->lines.at(lines->indexOf(id)).alertFired);
+    QCOMPARE(hub->alertLog.size(), 1);
+    lines->lines.clear();
+}
+
+void tst_ChartStudyPass::peerDemoChartLineFiresOnce()
+{
+    Chart *win = liveChart();
+    QVERIFY(win);
+    quietAlerts();
+    stream->stopFeed();
+    const double start = stream->feedQuote(1001).price;
+    BackendChart *chart = backendChart(*peer);
+    chart->serveDemoAlertLine(18301802, [this] { return stream->feedQuote(18301802).price; }, 0.02);
+    chart->serveDemoChartAlertLine(kEs, [this] { return stream->feedQuote(1001).price; }, 0.5);
+    // The user lines the peer serves, read as the hub reads them.
+    const QString packed = chart->selfParams.value(QStringLiteral("userLines")).content;
+    QVERIFY(TnBaseJSON::unpack(*hub->lines, packed.toLatin1()));
+    QVERIFY(hub->lines->getLineList(18301802, false));
+    win->doc.lineList = nullptr;
+    win->initLineList(win->doc.lineList, kEs);
+    LineList *lines = win->doc.lineList;
+    QCOMPARE(lines->lines.size(), 1);
+    const LineItem demo = lines->lines.first();
+    QCOMPARE(demo.lineType, 1);
+    QCOMPARE(demo.chartType, int(TnQmlType::TimeFrame));
+    QCOMPARE(demo.tf, 60);
+    QCOMPARE(demo.alertSide, 1);
+    QVERIFY(demo.alertMsg && demo.alertSend);
+    QCOMPARE(demo.idAlert, 0);
+    QVERIFY(priceEqual(demo.price, start + 0.5));
+    QVERIFY(win->doc.isLineForThisChart(demo));
+
+    // Below the line nothing; through it one alert, then the triggered line blinks.
+    win->slot_NewTrade(trade(kEs, demo.price - 0.25, 1, kNow));
+    QVERIFY(hub->alertLog.isEmpty());
+    win->slot_NewTrade(trade(kEs, demo.price + 0.25, 1, kNow.addSecs(1)));
+    QCOMPARE(hub->alertLog.size(), 1);
+    QVERIFY(lines->lines.first().alertFired);
+    win->slot_NewTrade(trade(kEs, demo.price - 0.25, 1, kNow.addSecs(2)));
+    win->slot_NewTrade(trade(kEs, demo.price + 0.5, 1, kNow.addSecs(3)));
+    QCOMPARE(hub->alertLog.size(), 1);
+    // A 5-minute chart does not show it.
+    win->doc.timeFrame = 300;
+    QVERIFY(!win->doc.isLineForThisChart(demo));
+    // Loaded again, the line is armed again.
+    QVERIFY(TnBaseJSON::unpack(*hub->lines, packed.toLatin1()));
+    QVERIFY(!hub->lines->getLineList(kEs, false)->lines.first().alertFired);
+    hub->lines->getLineList(kEs, false)->lines.clear();
+}
+
+void tst_ChartStudyPass::tdSequential_data()
+{
+    QTest::addColumn<QList<int>>("closes");
+    QTest::addColumn<QList<int>>("marks");
+    // The trade after which the alert is logged (it opens the bar after the ninth); -1 none.
+    QTest::addColumn<int>("alertAt");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("nine higher closes, then a tenth")
+            << QList<int>{0, 0, 0, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10}
+            << QList<int>{0, 0, 0, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 0} << 13
+            << QStringLiteral("TD Sequential Up");
+    QTest::newRow("nine lower closes")
+            << QList<int>{20, 20, 20, 20, 19, 18, 17, 16, 15, 14, 13, 12, 11}
+            << QList<int>{0, 0, 0, 0, -1, -2, -3, -4, -5, -6, -7, -8, -9} << 13
+            << QStringLiteral("TD Sequential Down");
+    QTest::newRow("an equal close resets the up count")
+            << QList<int>{0, 0, 0, 0, 1, 2, 3, 0, 5} << QList<int>{0, 0, 0, 0, 1, 2, 3, 0, 1}
+            << -1 << QString();
+    QTest::newRow("a lower close counts down on its own")
+            << QList<int>{0, 0, 0, 0, 1, 2, 3, -1, 4} << QList<int>{0, 0, 0, 0, 1, 2, 3, -1, 1}
+            << -1 << QString();
+    QTest::newRow("fewer than five bars") << QList<int>{0, 1, 2, 3} << QList<int>{0, 0, 0, 0}
+                                          << -1 << QString();
+}
+
+void tst_ChartStudyPass::tdSequential()
+{
+    QFETCH(QList<int>, closes);
+    QFETCH(QList<int>, marks);
+    QFETCH(int, alertAt);
+    QFETCH(QString, message);
+    Chart *win = liveChart();
+    QVERIFY(win);
+    quietAlerts();
+    win->doc.stTDSequential.setBool(QStringLiteral("Show"), true);
+    win->doc.stTDSequential.setBool(QStringLiteral("Alert"), true);
+    win->doc.stTDSequential.setBool(QStringLiteral("AlertMessage"), false);
+    // A sound named by the saved settings that is no audio file is not taken.
+    win->doc.stTDSequential.setString(QStringLiteral("AlertSound"), QStringLiteral("file:///etc/passwd"));
+    const double t = win->doc.priceStep;
+    int loggedAt = -1;
+    // One trade a bar at its close; a trade inside a bar never checks.
+    for (int k = 0; k <= closes.size(); ++k) {
+        const double close = 5000 + (k < closes.size() ? closes.at(k) : closes.last()) * t;
+        win->slot_NewTrade(trade(kEs, close + t, 1, kNow.addSecs(60 * k)));
+        win->slot_NewTrade(trade(kEs, close, 1, kNow.addSecs(60 * k + 30)));
+        if (loggedAt < 0 && !hub->alertLog.isEmpty())
+            loggedAt = k;
+    }
+    QCOMPARE(win->doc.bars.size(), closes.size() + 1);
+    QList<int> got;
+    for (int k = 0; k < closes.size(); ++k)
+        got << win->doc.bars.at(k).tdSequential;
+    QCOMPARE(got, marks);
+    QCOMPARE(loggedAt, alertAt);
+    QCOMPARE(hub->alertLog.size(), alertAt >= 0 ? 1 : 0);
+    if (alertAt < 0)
+        return;
+    const AlertLogItem &logged = hub->alertLog.first();
+    QCOMPARE(logged.message, message);
+    QCOMPARE(logged.valueText, QStringLiteral("9"));
+    QCOMPARE(logged.dataType, int(LimitTypes::price));
+    QVERIFY(logged.ruleId.isNull());
+    QCOMPARE(win->doc.tdValues, QList<qint64>{message.endsWith(QLatin1String("Up")) ? 12 : -12});
+}
+
+void tst_ChartStudyPass::tdSequentialRebuildAlertsNothing()
+{
+    Chart *win = liveChart();
+    QVERIFY(win);
+    quietAlerts();
+    win->doc.stTDSequential.setBool(QStringLiteral("Show"), true);
+    win->doc.stTDSequential.setBool(QStringLiteral("Alert"), true);
+    const double t = win->doc.priceStep;
+    const QList<int> closes{0, 0, 0, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
+    for (int k = 0; k < closes.size(); ++k)
+        add(win, 5000 + closes.at(k) * t, 1, kNow.addSecs(60 * k - 3600));
+    // A mark of an earlier count goes with the rebuild.
+    win->doc.bars[1].tdSequential = 5;
+    win->buildStudies();
+    QList<int> got;
+    for (const ClusterChartItem &bar : std::as_const(win->doc.bars))
+        got << bar.tdSequential;
+    // The live chart's last bar is still forming: not counted.
+    QCOMPARE(got, (QList<int>{0, 0, 0, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 0}));
+    QCOMPARE(win->doc.tdValues, QList<qint64>{12});
+    QVERIFY(hub->alertLog.isEmpty());
+    // It closes: the tenth higher close marks and alerts nothing.
+    win->slot_NewTrade(trade(kEs, 5000 + 11 * t, 1, kNow));
+    QCOMPARE(win->doc.bars.at(13).tdSequential, 0);
+    QVERIFY(hub->alertLog.isEmpty());
+    // Off: the rebuild leaves no marks.
+    win->doc.stTDSequential.setBool(QStringLiteral("Show"), false);
+    win->rebuildTdSequential();
+    QCOMPARE(win->doc.bars.at(12).tdSequential, 0);
+    QVERIFY(win->doc.tdValues.isEmpty());
+}
+
+void tst_ChartStudyPass::tarnexRows_data()
+{
+    QTest::addColumn<bool>("thousandths");
+    QTest::addColumn<TarnexItem>("row");
+    // Trades: seconds after 17:00, ticks above 5000, volume, side.
+    QTest::addColumn<QList<QList<int>>>("trades");
+    QTest::addColumn<int>("marks");
+    QTest::addColumn<int>("alerts");
+    QTest::newRow("500: the first level that reaches it")
+            << false << tarnexRow(TnQmlType::CctVol, 500)
+            << QList<QList<int>>{{0, 0, 300, 1}, {10, 0, 200, 1}, {20, 4, 600, 1}} << 2 << 1;
+    QTest::newRow("500: not reached") << false << tarnexRow(TnQmlType::CctVol, 500)
+                                      << QList<QList<int>>{{0, 0, 499, 1}, {10, 1, 499, 1}} << 0 << 0;
+    QTest::newRow("500: again in a period starting on a later bar")
+            << false << tarnexRow(TnQmlType::CctVol, 500)
+            << QList<QList<int>>{{0, 0, 500, 1}, {200, 1, 500, 1}, {300, 0, 500, 1}} << 3 << 2;
+    QTest::newRow("side -1 ignores positive deltas")
+            << false << tarnexRow(TnQmlType::CctDelta, 100, 300, -1)
+            << QList<QList<int>>{{0, 0, 200, 1}, {5, 2, 150, -1}} << 1 << 1;
+    QTest::newRow("side 1 ignores negative deltas")
+            << false << tarnexRow(TnQmlType::CctDelta, 100, 300, 1)
+            << QList<QList<int>>{{0, 0, 200, -1}, {5, 2, 50, 1}} << 0 << 0;
+    QTest::newRow("maxVal on volume: only the largest")
+            << false << tarnexRow(TnQmlType::CctVol, 100, 300, 0, true)
+            << QList<QList<int>>{{0, 0, 300, 1}, {5, 2, 200, 1}} << 1 << 1;
+    QTest::newRow("maxVal on delta: the largest each way")
+            << false << tarnexRow(TnQmlType::CctDelta, 100, 300, 0, true)
+            << QList<QList<int>>{{0, 0, 300, 1}, {1, 1, 200, 1}, {2, 3, 250, -1}, {3, 4, 150, -1}}
+            << 2 << 1;
+    QTest::newRow("trades: three prints") << false << tarnexRow(TnQmlType::CctTrades, 3)
+                                          << QList<QList<int>>{{0, 0, 9, 1}, {1, 0, 1, -1}, {2, 0, 1, 1}}
+                                          << 1 << 1;
+    QTest::newRow("thousandths: 5 matches 5000")
+            << true << tarnexRow(TnQmlType::CctVol, 5)
+            << QList<QList<int>>{{0, 0, 4999, 1}, {1, 0, 1, 1}} << 1 << 1;
+    QTest::newRow("thousandths: 4999 is below 5")
+            << true << tarnexRow(TnQmlType::CctVol, 5) << QList<QList<int>>{{0, 0, 4999, 1}}
+            << 0 << 0;
+}
+
+void tst_ChartStudyPass::tarnexRows()
+{
+    QFETCH(bool, thousandths);
+    QFETCH(TarnexItem, row);
+    QFETCH(QList<QList<int>>, trades);
+    QFETCH(int, marks);
+    QFETCH(int, alerts);
+    Chart *win = liveChart();
+    QVERIFY(win);
+    quietAlerts();
+    // Volume counted in thousandths, as crypto instruments count it.
+    details(kEs)->trt = thousandths ? 3 : 0;
+    const double t = win->doc.priceStep;
+    // A loaded bar ten minutes before: the live trades extend the chart.
+    add(win, 5000 - 20 * t, 1, kNow.addSecs(-600));
+    // A row of a period no longer than the chart's bars takes no part.
+    win->doc.tarnex.rows = {row, tarnexRow(TnQmlType::CctVol, 1, 60)};
+    win->rebuildTarnexLevels();
+    QCOMPARE(win->doc.tarnexLevels.size(), 1);
+    for (const QList<int> &x : trades)
+        win->slot_NewTrade(trade(kEs, 5000 + x.at(1) * t, x.at(2), kNow.addSecs(x.at(0)), x.at(3)));
+    QCOMPARE(win->doc.tarnexMarks.size(), marks);
+    QCOMPARE(hub->alertLog.size(), alerts);
+    for (const TarnexMark &mark : std::as_const(win->doc.tarnexMarks)) {
+        QCOMPARE(mark.row, 0);
+        QVERIFY(priceEqual(mark.high - mark.low, t));
+        QVERIFY(mark.firstBar >= 1);
+    }
+    for (const AlertLogItem &logged : std::as_const(hub->alertLog)) {
+        QCOMPARE(logged.ruleId, row.uuid);
+        QVERIFY(logged.message.startsWith(QStringLiteral("TK Above ")
+                                          + TnData::volumeToShortStrStatic(row.val)
+                                          + QStringLiteral(" Price ")));
+    }
+    details(kEs)->trt = 0;
+}
+
+void tst_ChartStudyPass::tarnexRebuildThenFirstLiveTrade()
+{
+    Chart *win = liveChart();
+    QVERIFY(win);
+    quietAlerts();
+    const double t = win->doc.priceStep;
+    // Loaded: 600 at 5000 in the current five minutes, 700 two ticks up in the one before.
+    add(win, 5000 + 2 * t, 700, kNow.addSecs(-120));
+    add(win, 5000, 600, kNow);
+    TarnexItem row = tarnexRow(TnQmlType::CctVol, 500);
+    TarnexItem wide = tarnexRow(TnQmlType::CctVol, 500);
+    wide.tickSize = 4;
+    wide.alert = false;
+    win->doc.tarnex.rows = {row, wide};
+    win->rebuildTarnexLevels();
+    QVERIFY(hub->alertLog.isEmpty());
+    QCOMPARE(win->doc.tarnexLevels.size(), 2);
+    // Both periods marked by both rows; a wider row covers its cells and half a step more.
+    QCOMPARE(win->doc.tarnexMarks.size(), 4);
+    for (const TarnexMark &mark : std::as_const(win->doc.tarnexMarks))
+        QVERIFY(priceEqual(mark.high - mark.low, mark.row == 0 ? t : 5 * t));
+    QCOMPARE(win->doc.tarnex.rows.at(0).workValue, -1);
+    // The first live trade: one alert for the level that already qualifies.
+    win->slot_NewTrade(trade(kEs, 5000 + t, 1, kNow.addSecs(5)));
+    QCOMPARE(hub->alertLog.size(), 1);
+    const AlertLogItem &logged = hub->alertLog.first();
+    QCOMPARE(logged.message, QStringLiteral("TK Above ") + TnData::volumeToShortStrStatic(500)
+                                     + QStringLiteral(" Price ")
+                                     + TnData::priceToStr(win->symbol, 5000, 0));
+    QCOMPARE(logged.dataType, int(LimitTypes::vol));
+    QCOMPARE(logged.typeName, LimitList::DataTypeToHumanStr(LimitTypes::vol));
+    QCOMPARE(logged.valueText, hub->volumeToStr(600, win->symbol));
+    win->slot_NewTrade(trade(kEs, 5000 + t, 600, kNow.addSecs(6)));
+    QCOMPARE(hub->alertLog.size(), 1);
+    QCOMPARE(win->doc.tarnexMarks.size(), 5);
+}
+
+void tst_ChartStudyPass::tarnexChangedStoresUnderTheBase_data()
+{
+    QTest::addColumn<int>("base");
+    QTest::newRow("base instrument") << kEs;
+    QTest::newRow("no base instrument") << 0;
+}
+
+void tst_ChartStudyPass::tarnexChangedStoresUnderTheBase()
+{
+    QFETCH(int, base);
+    Chart *win = liveChart();
+    QVERIFY(win);
+    QVERIFY(win->hasPlot());
+    quietAlerts();
+    add(win, 5000, 600, kNow);
+    win->doc.idBaseSymbol = base;
+    const TarnexItem row = tarnexRow(TnQmlType::CctVol, 500);
+    win->doc.tarnex.rows = {tarnexRow(TnQmlType::CctVol, 100, 60), row};
+    win->tarnexChanged();
+    // Sorted: the longer period first.
+    QCOMPARE(win->doc.tarnex.rows.first().uuid, row.uuid);
+    QString stored;
+    QCOMPARE(hub->propSaver->getData(stored, QStringLiteral("tarnex"), QString(), base, 0, QString()),
+             base > 0);
+    if (base > 0) {
+        TarnexList read;
+        QVERIFY(read.fromJson(stored.toUtf8()));
+        QCOMPARE(read.rows.size(), 2);
+        QCOMPARE(read.rows.first().uuid, row.uuid);
+    }
+    // Rebuilt either way: one accumulator, its level marked, nothing alerted.
+    QCOMPARE(win->doc.tarnexLevels.size(), 1);
+    QCOMPARE(win->doc.tarnexMarks.size(), 1);
+    QVERIFY(hub->alertLog.isEmpty());
+}
+
+void tst_ChartStudyPass::tarnexTemplatesLeaveTheLevels()
+{
+    Chart *win = liveChart();
+    QVERIFY(win);
+    quietAlerts();
+    add(win, 5000, 600, kNow);
+    const TarnexItem row = tarnexRow(TnQmlType::CctVol, 500);
+    win->doc.tarnex.rows = {row};
+    win->saveTarnexTemplate(QStringLiteral("Five hundred"));
+    win->doc.tarnex.rows.clear();
+    win->loadTarnexTemplate(QStringLiteral("Five hundred"));
+    QCOMPARE(win->doc.tarnex.rows.size(), 1);
+    QCOMPARE(win->doc.tarnex.rows.first().uuid, row.uuid);
+    QString stored;
+    QVERIFY(!hub->propSaver->getData(stored, QStringLiteral("tarnex"), QString(), kEs, 0, QString()));
+    QVERIFY(win->doc.tarnexLevels.isEmpty());
+    QVERIFY(win->doc.tarnexMarks.isEmpty());
+}
+
+void tst_ChartStudyPass::peerDemoTarnexRowIsReadOnSelection()
+{
+    backendChart(*peer)->serveDemoTarnex(kEs);
+    Chart *win = open();
+    QVERIFY(win);
+    hub->clock = [] { return kNow; };
+    SymbolInfoItem *es = details(kEs);
+    QVERIFY(es);
+    // The property saver the peer serves, read as the hub reads it at the logon.
+    const QString packed = backendChart(*peer)->selfParams.value(QStringLiteral("propSaver")).content;
+    QVERIFY(TnBaseJSON::unpack(*hub->propSaver, packed.toLatin1()));
+    QVERIFY(hub->propSaver->find(QStringLiteral("tarnex"), QString(), kEs, 0, QString()) >= 0);
+    win->selectSymbol(es, 0);
+    QCOMPARE(win->doc.tarnex.rows.size(), 1);
+    const TarnexItem &row = win->doc.tarnex.rows.first();
+    QCOMPARE(row.val, 500);
+    QCOMPARE(row.tf, 300);
+    QCOMPARE(row.type, int(TnQmlType::CctVol));
+    QVERIFY(row.alert && row.state);
 }
 
 QTEST_MAIN(tst_ChartStudyPass)

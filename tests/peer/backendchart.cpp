@@ -270,6 +270,80 @@ void BackendChart::serveDemoAlertLine(int symbolId, std::function<double()> pric
     refreshDemoAlertLine();
 }
 
+void BackendChart::serveDemoChartAlertLine(int symbolId, std::function<double()> price,
+                                           double offset)
+{
+    demoChartSymbol = symbolId;
+    demoChartPrice = std::move(price);
+    demoChartOffset = offset;
+    refreshDemoAlertLine();
+}
+
+QJsonObject BackendChart::demoChartAlertLine(double linePrice, const QDate &day)
+{
+    return QJsonObject{{QStringLiteral("uuid"), QStringLiteral("{6d1f0c2a-3333-4c1e-9a51-000000000060}")},
+                       {QStringLiteral("cdate"), day.toString(kDateFormat)},
+                       {QStringLiteral("lineType"), 1},
+                       {QStringLiteral("linePos"), 0},
+                       {QStringLiteral("textPos"), 1},
+                       {QStringLiteral("penType"), 1},
+                       {QStringLiteral("visType"), 0},
+                       {QStringLiteral("price"), QString::number(linePrice, 'f', 8)},
+                       {QStringLiteral("labelColor"), QStringLiteral("#1565c0")},
+                       {QStringLiteral("textColor"), QStringLiteral("#ffffff")},
+                       {QStringLiteral("areaSide"), 0},
+                       {QStringLiteral("areaSize"), 1},
+                       {QStringLiteral("areaTransp"), 60},
+                       {QStringLiteral("hide"), false},
+                       {QStringLiteral("lock"), false},
+                       {QStringLiteral("alertSide"), 1},
+                       {QStringLiteral("alertMsg"), true},
+                       {QStringLiteral("alertSend"), true},
+                       {QStringLiteral("alertRepeat"), false},
+                       {QStringLiteral("alertFocus"), false},
+                       {QStringLiteral("tf"), 60},
+                       {QStringLiteral("chartTypeStr"), QStringLiteral("tf")}};
+}
+
+void BackendChart::serveDemoTarnex(int symbolId)
+{
+    const QJsonObject row{{QStringLiteral("uuid"), QStringLiteral("{6d1f0c2a-4444-4c1e-9a51-000000000070}")},
+                          {QStringLiteral("state"), true},
+                          {QStringLiteral("val"), 500},
+                          {QStringLiteral("maxVal"), false},
+                          {QStringLiteral("type"), 0},
+                          {QStringLiteral("tf"), 300},
+                          {QStringLiteral("tickSize"), 1},
+                          {QStringLiteral("side"), 0},
+                          {QStringLiteral("back"), QStringLiteral("#80ff9800")},
+                          {QStringLiteral("border"), QStringLiteral("#ff9800")},
+                          {QStringLiteral("pen"), 1},
+                          {QStringLiteral("tFrom"), QStringLiteral("00:00")},
+                          {QStringLiteral("tTo"), QStringLiteral("23:59")},
+                          {QStringLiteral("alert"), true},
+                          {QStringLiteral("a_repeat"), false},
+                          {QStringLiteral("a_log"), true},
+                          {QStringLiteral("a_send"), false},
+                          {QStringLiteral("a_focus"), false},
+                          {QStringLiteral("a_msg"), true},
+                          {QStringLiteral("a_sound"), QString()}};
+    const QJsonObject rows{{QStringLiteral("list"), QJsonArray{row}}};
+    QJsonArray saver;
+    const Param old = selfParams.value(QStringLiteral("propSaver"));
+    if (!old.content.isEmpty()) {
+        const QByteArray zipped = QByteArray::fromBase64(old.content.toLatin1());
+        saver = QJsonDocument::fromJson(qUncompress(zipped)).array();
+    }
+    saver.append(QJsonObject{{QStringLiteral("addParam"), QString()},
+                             {QStringLiteral("data"),
+                              QString::fromUtf8(QJsonDocument(rows).toJson(QJsonDocument::Compact))},
+                             {QStringLiteral("idSymbol"), symbolId},
+                             {QStringLiteral("objType"), QString()},
+                             {QStringLiteral("propType"), QStringLiteral("tarnex")},
+                             {QStringLiteral("tf"), 0}});
+    selfParams.insert(QStringLiteral("propSaver"), {old.seq + 1, packedJson(saver)});
+}
+
 void BackendChart::refreshDemoAlertLine()
 {
     if (!demoAlertPrice || m_savedSelf.contains(QStringLiteral("userLines")))
@@ -278,6 +352,11 @@ void BackendChart::refreshDemoAlertLine()
     QJsonArray store = QJsonDocument::fromJson(demoAlertLines(
             demoAlertSymbol, demoAlertPrice() + demoAlertOffset,
             QDateTime::currentDateTimeUtc().date())).array();
+    if (demoChartPrice)
+        store = withExtraLines(
+                store, {{demoChartSymbol,
+                         QJsonArray{demoChartAlertLine(demoChartPrice() + demoChartOffset,
+                                                       QDateTime::currentDateTimeUtc().date())}}});
     if (demoExtraLines)
         store = withExtraLines(store, demoExtraLines());
     selfParams.insert(QStringLiteral("userLines"),

@@ -96,6 +96,15 @@ public:
     void serveDemoAlertLine(int symbolId, std::function<double()> price, double offset);
     // The "userLines" text of such a line (unpacked JSON of the line store).
     static QByteArray demoAlertLines(int symbolId, double linePrice, const QDate &day);
+    // Beside it, in the same store: one alert line of the instrument's 1-minute time-frame
+    // charts, offset above the price the function gives at the logon (message dialog, sent
+    // to the phone, no server alert).
+    void serveDemoChartAlertLine(int symbolId, std::function<double()> price, double offset);
+    // Such a chart line (one entry of a line list).
+    static QJsonObject demoChartAlertLine(double linePrice, const QDate &day);
+    // The demo user's "tarnex" entry of "propSaver" for the instrument, as the chart reads
+    // it on selection: one volume row of 500 over 5-minute periods, alerting.
+    void serveDemoTarnex(int symbolId);
     // More demo lines by instrument (the server alerts' chart lines), joined to that store.
     std::function<QHash<int, QJsonArray>()> demoExtraLines;
 
@@ -138,6 +147,9 @@ private:
     int demoAlertSymbol = 0;
     std::function<double()> demoAlertPrice;
     double demoAlertOffset = 0;
+    int demoChartSymbol = 0;
+    std::function<double()> demoChartPrice;
+    double demoChartOffset = 0;
     QString m_storeFile;
     // The self parameters users saved (the file keeps these, not the demo's).
     QSet<QString> m_savedSelf;

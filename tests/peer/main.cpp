@@ -129,6 +129,8 @@ int main(int argc, char *argv[])
     backendChart(backend)->serveDemoLimits();
     backendChart(backend)->serveDemoTemplates();
     backendChart(backend)->serveDemoDraws();
+    // ES keeps one Tarnex level row: 500 lots at a price within five minutes.
+    backendChart(backend)->serveDemoTarnex(100);
     // The demo user's studies: VWAP rows, TWAP, TPO Cluster and unfinished auctions, then
     // the picture run's own set over them.
     if (parser.isSet(studiesOption)) {
@@ -185,6 +187,10 @@ int main(int argc, char *argv[])
     backendChart(backend)->serveDemoAlertLine(
             18301802, [market] { return market->feedQuote(18301802).price; },
             2 * peercatalog::instrumentInfo(18301802).tick);
+    // And an alert line of the ES 1-minute charts two ticks above the front contract.
+    backendChart(backend)->serveDemoChartAlertLine(
+            100, [market] { return market->feedQuote(1001).price; },
+            2 * peercatalog::instrumentInfo(1001).tick);
     // Two server price alerts with their chart lines; the backend fires one when the feed
     // crosses it, as it watches them for the user.
     installAlerts(backend);

@@ -311,6 +311,15 @@ public:
     Q_INVOKABLE void tarnexChanged();
     Q_INVOKABLE void saveTarnexTemplate(const QString &name);
     Q_INVOKABLE void loadTarnexTemplate(const QString &name);
+    // Alerts of the live chart (chartalerts.cpp): the armed alert lines against a trade
+    // price; the TD Sequential count of a closed bar and its rebuild over the bars; the
+    // Tarnex accumulators rebuilt from the chart's data, fed by a trade and tested.
+    void checkPriceAlerts(double price);
+    void checkTdSequentialAlert(qint64 bar, bool alerts);
+    void rebuildTdSequential();
+    void rebuildTarnexLevels();
+    void addTarnexTrade(const Tick1secItem &record, qint64 bar, bool alerts);
+    void checkTarnexAlert(TarnexLevel &level, bool alerts);
     // Symbol and contract selection.
     Q_INVOKABLE void onSelectContract(int id);
     Q_INVOKABLE void onSelect2Contract(int id);

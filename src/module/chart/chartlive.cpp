@@ -140,6 +140,9 @@ void Chart::slot_NewTrade(TradeInfo trade)
         const qint64 last = doc.bars.size() - 1;
         calcTwap(last);
         calcVwap(last);
+        // A bar has closed: its TD Sequential count, once.
+        if (l0 + 1 >= 5 && l1 > l0 && doc.stTDSequential.getBool(QStringLiteral("Show")))
+            checkTdSequentialAlert(l0, true);
         if (relVolumeOn && last >= 0)
             updateRelativeVolume(last);
     }
@@ -156,6 +159,16 @@ void Chart::slot_NewTrade(TradeInfo trade)
             doc.liveLow = p;
         if (std::isnan(doc.liveHigh) || p > doc.liveHigh)
             doc.liveHigh = p;
+    }
+    if (n > 0 && !hidden && !doc.tarnexLevels.isEmpty()) {
+        Tick1secItem record;
+        record.time = trade.time;
+        record.price = p;
+        record.volume = trade.volume;
+        record.trades = trade.tradeCount;
+        record.deltaTick = trade.volume * trade.tickSide;
+        record.deltaAggr = trade.volume * trade.aggressorSide;
+        addTarnexTrade(record, n - 1, true);
     }
     // Per-trade overlays (drawn profiles, levels) hook in here.
     if (n > 0 && !hidden && symbol && secondTfActive()) {
@@ -179,10 +192,13 @@ void Chart::slot_NewTrade(TradeInfo trade)
         if (std::isnan(p0)) {
             doc.setLastPrice(p, j);
             lastPriceChanged = true;
+            checkPriceAlerts(trade.price);
         } else if (!(priceEqual(p0, j) && priceEqual(p0, p))) {
             doc.setLastPrice(p, j);
-            if (!priceEqual(p0, p))
+            if (!priceEqual(p0, p)) {
                 lastPriceChanged = true;
+                checkPriceAlerts(trade.price);
+            }
         }
     }
 

@@ -18,6 +18,7 @@
 #include <QMutexLocker>
 #include <QQuickWindow>
 
+#include <algorithm>
 #include <cmath>
 
 Q_DECLARE_LOGGING_CATEGORY(lcChart)
@@ -797,6 +798,9 @@ void Chart::setDeltaType(int val)
         checkAllVertHistLimits();
         if (clearDeltaHorzHists())
             hHistChanged();
+        const auto delta = [](const TarnexItem &row) { return row.type == TnQmlType::CctDelta; };
+        if (std::any_of(doc.tarnex.rows.cbegin(), doc.tarnex.rows.cend(), delta))
+            rebuildTarnexLevels();
         plotItem->update();
     }
 }

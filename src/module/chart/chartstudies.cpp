@@ -124,6 +124,7 @@ void Chart::buildStudies()
             doc.alignSecondSymbol();
         if (relVolumeOn)
             calcRelativeVolume();
+        rebuildTdSequential();
         doc.calcAtr();
         doc.calcRci();
         doc.calcSupertrend();
@@ -146,6 +147,7 @@ void Chart::buildStudies()
 
     buildTf2Profiles();
     hHistChanged();
+    rebuildTarnexLevels();
 
     if (doc.chartType == TnQmlType::TimeFrame && doc.timeFrame >= 60
         && doc.chartKind != TnQmlType::CkBox && doc.chartKind != TnQmlType::CkLine

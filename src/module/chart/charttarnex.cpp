@@ -20,8 +20,10 @@ void Chart::tarnexChanged()
     if (doc.idBaseSymbol > 0 && hub && hub->propSaver)
         hub->propSaver->save(&doc.tarnex, QStringLiteral("tarnex"), QString(), doc.idBaseSymbol,
                              0, QString());
-    if (plotItem && applied)
+    if (plotItem && applied) {
+        rebuildTarnexLevels();
         repaint();
+    }
 }
 
 void Chart::saveTarnexTemplate(const QString &name)
