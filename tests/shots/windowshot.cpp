@@ -1093,6 +1093,8 @@ int main(int argc, char **argv)
         delete hub;
         return ok ? 0 : 1;
     };
+    if (qEnvironmentVariableIsSet("TN_SHOT_MULTI_ONLY"))
+        return finish(shootMultiChart(hub, out));
     if (qEnvironmentVariableIsSet("TN_SHOT_CHART_ONLY"))
         return finish(shootChart(hub, out, QStringLiteral("chart-window.png")) && shootHistograms(hub, out)
                       && shootContractLines(hub, out) && shootTradingChart(hub, out)
@@ -1101,8 +1103,6 @@ int main(int argc, char **argv)
                       && shootClusterCharts(hub, out) && shootMultiChart(hub, out));
     if (qEnvironmentVariableIsSet("TN_SHOT_REPLAY_ONLY"))
         return finish(shootReplay(hub, out));
-    if (qEnvironmentVariableIsSet("TN_SHOT_MULTI_ONLY"))
-        return finish(shootMultiChart(hub, out));
     bool ok = shootTemplateDialog(hub, out);
     ok = shootSymbolLookup(hub, out) && ok;
     TnBaseWin *page = nullptr;
