@@ -49,6 +49,8 @@ tn_add_bench(bench_chartlive bench/bench_chartlive.cpp)
 
 # Control panel setters, the view rules and menus they recompute, the combo period list.
 target_sources(tarnexcore PRIVATE src/module/chart/chartpanel.cpp)
+# Combo rows: other periods' bars over the chart, loaded day by day in worker jobs.
+target_sources(tarnexcore PRIVATE src/module/chart/chartcombo.cpp)
 # The control panel against the backend peer, on small test views and the program's view.
 tn_add_test(tst_chartpanel SOURCES tests/chart/tst_chartpanel.cpp LIBS tarnexpeer_lib tarnexprobepeer)
 qt_add_resources(tst_chartpanel tst_chartpanel_module PREFIX "/qml/module"

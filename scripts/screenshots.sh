@@ -12,8 +12,9 @@
 # Usage: scripts/screenshots.sh OUTPUT_FOLDER [BUILD_FOLDER]
 # With TN_SHOT_CHART_ONLY=1: only the charts of the running program (chart-window.png,
 # chart_histograms.png, chart_contract_lines.png, chart-tarnex-dialog.png, chart-trading.png,
-# chart_tf2_profiles.png, chart_limits.png); with TN_SHOT_LIMITS_ONLY=1 only the footprint
-# coloured by the demo limit set (chart_limits.png).
+# chart_tf2_profiles.png, chart_limits.png, chart_multi.png); with TN_SHOT_LIMITS_ONLY=1 only
+# the footprint coloured by the demo limit set (chart_limits.png); with TN_SHOT_MULTI_ONLY=1
+# as well, only the bar chart with other days overlaid (chart_multi.png).
 # With TN_SHOT_UPDATE_ONLY=1: only the splash of the running program during a core update
 # that the peer offers (splash_core_update.png); the full run ends with it too.
 # TN_SHOT_PEER_ARGS: more options of the local peer, e.g. "--damaged-tick-sizes".
@@ -248,9 +249,10 @@ shot_change_password() {
 
 # Windows opened in the running program by their class, with live data: Time & Sales, the
 # Trading DoM (trading_dom.png), charts (chart-window.png, chart_studies.png), charts with
-# grid rows (chart_grids.png) and the heat map (chart_heatmap.png, chart_heatmap_gray.png)
-# the market replay (market_replay.png, market_replay_trades.png) and the limit-coloured
-# footprint (chart_limits.png).
+# grid rows (chart_grids.png) and the heat map (chart_heatmap.png, chart_heatmap_gray.png),
+# a bar chart with other days overlaid (chart_multi.png), the market replay
+# (market_replay.png, market_replay_trades.png) and the limit-coloured footprint
+# (chart_limits.png).
 shot_windows() {
     QT_QPA_PLATFORM=xcb "$TN_BUILD/tarnexwinshot" "$TN_OUT" >"$TN_TMP/winshot.log" 2>&1 || {
         echo "the window pictures failed:" >&2

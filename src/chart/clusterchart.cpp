@@ -274,9 +274,11 @@ qint64 ClusterChart::findOrAddBar(const QDateTime &time)
     if (bars.at(i).time == time)
         return i;
     bars.insert(i, bar);
-    // Second-symbol entries belong to bars by index: keep them with their bars.
+    // Second-symbol and combo entries belong to bars by index: keep them with their bars.
     if (i < secondBars.size())
         secondBars.insert(i, SecondBar());
+    if (i < comboBars.size())
+        comboBars.insert(i, QList<ComboBar>(ComboBarListModel::kMaxRows));
     return i;
 }
 

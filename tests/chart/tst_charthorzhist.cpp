@@ -62,6 +62,8 @@ private slots:
 
     void dispatchById_data();
     void dispatchById();
+    void comboProfiles_data();
+    void comboProfiles();
     void domHistory_data();
     void domHistory();
     void domHistoryWithoutStreamRecord();
@@ -252,6 +254,70 @@ void tst_ChartHorzHist::dispatchById()
         QCOMPARE(win->doc.comboList.rows[0].levels, (PriceLevelList{{100.25, 7}}));
         QVERIFY(win->doc.hhist.findLevel(100.25) >= 0);
     }
+}
+
+// ---- Combo-row profiles ----
+
+void tst_ChartHorzHist::comboProfiles_data()
+{
+    QTest::addColumn<bool>("day");
+    QTest::addColumn<bool>("shared");
+    QTest::addColumn<QString>("data");
+    QTest::addColumn<PriceLevelList>("levels");
+    QTest::addColumn<qint64>("most");
+
+    const QString repeated = QStringLiteral(
+            "[{\"p\":\"100.25\",\"v\":\"5\"},{\"p\":\"100.25\",\"v\":\"7\"},"
+            "{\"p\":\"100.5\",\"v\":\"3\"}]");
+    const QString near = QStringLiteral(
+            "[{\"p\":\"100.2\",\"v\":\"5\"},{\"p\":\"100.3\",\"v\":\"7\"}]");
+    // A period profile (381) sets each level; a day profile ("CMH") adds per rounded price.
+    QTest::newRow("period, a price repeated")
+            << false << false << repeated << PriceLevelList{{100.25, 7}, {100.5, 3}} << qint64(7);
+    QTest::newRow("period, prices as sent")
+            << false << false << near << PriceLevelList{{100.2, 5}, {100.3, 7}} << qint64(7);
+    QTest::newRow("day, a price repeated")
+            << true << false << repeated << PriceLevelList{{100.25, 12}, {100.5, 3}} << qint64(12);
+    QTest::newRow("day, prices that round together")
+            << true << false << near << PriceLevelList{{100.25, 12}} << qint64(12);
+    QTest::newRow("day, shared with a histogram row")
+            << true << true << near << PriceLevelList{{100.25, 12}} << qint64(12);
+    QTest::newRow("day, not an array")
+            << true << false << QStringLiteral("{\"p\":") << PriceLevelList{} << qint64(0);
+}
+
+void tst_ChartHorzHist::comboProfiles()
+{
+    QFETCH(bool, day);
+    QFETCH(bool, shared);
+    QFETCH(QString, data);
+    QFETCH(PriceLevelList, levels);
+    QFETCH(qint64, most);
+    Chart *win = chartOf();
+    QVERIFY(win);
+    QCOMPARE(win->doc.priceStep, 0.25);
+    setRows(win, {{HT::VtVol, HT::VtfLastDay}});
+    win->doc.comboActive = true;
+    constexpr int id = 5151;
+    ComboBarItem &row = win->doc.comboList.rows[4];
+    row.date = QDate(2026, 12, 10);
+    row.levels = {{99.0, 40}};
+    row.profileRequestId = id;
+    win->doc.hhist.rows[0].reqId = shared ? id : 0;
+    win->repaintPending = false;
+    if (day)
+        emit hub->sig_ChartDataReady(id, data, 1);
+    else
+        emit hub->sig_UserDataRep(id, data, 381, 1);
+    QCOMPARE(row.profileRequestId, 0);
+    QCOMPARE(row.levels, levels);
+    QCOMPARE(win->doc.maxComboValue, most);
+    QVERIFY(win->repaintPending);
+    for (const auto &level : levels)
+        QVERIFY(win->doc.hhist.findLevel(level.first) >= 0);
+    // The histogram row that asked the same day keeps its own sum.
+    QCOMPARE(win->doc.hhist.rows[0].reqId, 0);
+    QCOMPARE(levelValue(win, 0, 100.25), shared ? 12 : 0);
 }
 
 // ---- DoM history ----

@@ -175,6 +175,20 @@ private slots:
     void replayLoadsUpToTheReplayDate();
     void replaySecondSymbolMergesItsPlayedTicks();
 
+    // Combo rows.
+    void comboApply_data();
+    void comboApply();
+    void comboRowsOffSendNothing();
+    void comboRowsOverlayTheChart();
+    void comboJobPrices_data();
+    void comboJobPrices();
+    void comboJobMergesBarValues();
+    void comboMonthlyRowPastTheChartMonth();
+    void comboUnparsableReplyMovesOn();
+    void comboOffsets_data();
+    void comboOffsets();
+    void comboBarsStayWithTheirBars();
+
 private:
     // Chooses an instrument through the window base, as "symSelect" (which 0) or
     // "sym2Select" (which 1) does, once its details are loaded.
@@ -230,6 +244,8 @@ void tst_ChartWin::initTestCase()
 void tst_ChartWin::init()
 {
     resetStore();
+    // No chart days cached by an earlier test or run: the peer sees every request.
+    clearAppData();
 
     QVERIFY(startBackend());
     installChart(*peer);
@@ -3049,6 +3065,490 @@ void tst_ChartWin::replaySecondSymbolMergesItsPlayedTicks()
     QCOMPARE(win->doc.lastPrice2, last);
     QVERIFY(!win->doc.bars.isEmpty());
     QVERIFY(!busyShown(win));
+}
+
+// ---- Combo rows ----
+
+namespace {
+
+// The "CM" bar requests the peer saw, as dates.
+QList<QDate> comboRequestDays(const BackendChart *chart)
+{
+    QList<QDate> out;
+    for (const QJsonObject &o : chart->chartRequests)
+        if (o.value(QLatin1String("mod")).toString() == QLatin1String("CM"))
+            out << QDate::fromString(o.value(QLatin1String("date")).toString(),
+                                     QStringLiteral("dd/MM/yyyy"));
+    return out;
+}
+
+// A bar record of a combo reply, prices as the backend sends them.
+QJsonObject comboRecord(const QDateTime &t, const char *po, const char *pc, const char *ph,
+                        const char *pl)
+{
+    return QJsonObject{{QStringLiteral("m"), QString::number(t.toSecsSinceEpoch())},
+                       {QStringLiteral("po"), QLatin1String(po)},
+                       {QStringLiteral("pc"), QLatin1String(pc)},
+                       {QStringLiteral("ph"), QLatin1String(ph)},
+                       {QStringLiteral("pl"), QLatin1String(pl)}};
+}
+
+QString comboReply(const QList<QJsonObject> &records)
+{
+    QJsonArray arr;
+    for (const QJsonObject &o : records)
+        arr.append(o);
+    return QString::fromUtf8(QJsonDocument(arr).toJson(QJsonDocument::Compact));
+}
+
+} // namespace
+
+void tst_ChartWin::comboApply_data()
+{
+    QTest::addColumn<int>("period");
+    QTest::addColumn<QDate>("from");
+    QTest::addColumn<QList<QDate>>("dates");
+    QTest::addColumn<QList<int>>("states");
+    QTest::addColumn<QDate>("chartFrom");
+    QTest::addColumn<QDate>("chartTo");
+    QTest::addColumn<QList<QDate>>("kept");
+    QTest::addColumn<QList<QDate>>("asked");
+
+    // Today is Wednesday 16 December.
+    QTest::newRow("day rows")
+            << 86460 << QDate(2026, 12, 14)
+            << QList<QDate>{QDate(2026, 12, 11), QDate(2026, 12, 14), QDate(2026, 12, 16),
+                            QDate(2026, 12, 12), QDate(2026, 12, 10)}
+            << QList<int>{1, 1, 1, 1, 0} << QDate(2026, 12, 14) << QDate(2026, 12, 14)
+            << QList<QDate>{QDate(2026, 12, 11), QDate(), QDate(), QDate(), QDate(2026, 12, 10)}
+            << QList<QDate>{QDate(2026, 12, 11)};
+    QTest::newRow("week rows")
+            << 604800 << QDate(2026, 12, 9)
+            << QList<QDate>{QDate(2026, 11, 25), QDate(2026, 12, 15), QDate(2026, 12, 8)}
+            << QList<int>{1, 1, 1} << QDate(2026, 12, 6) << QDate(2026, 12, 12)
+            << QList<QDate>{QDate(2026, 11, 22), QDate(), QDate()}
+            << QList<QDate>{QDate(2026, 11, 23), QDate(2026, 11, 24), QDate(2026, 11, 25),
+                            QDate(2026, 11, 26), QDate(2026, 11, 27)};
+    QTest::newRow("month rows")
+            << 2592000 << QDate(2026, 11, 17)
+            << QList<QDate>{QDate(2026, 10, 5), QDate(2026, 12, 3), QDate(2026, 10, 20)}
+            << QList<int>{1, 1, 1} << QDate(2026, 11, 1) << QDate(2026, 11, 30)
+            << QList<QDate>{QDate(2026, 10, 1), QDate(), QDate()} << QList<QDate>();
+}
+
+void tst_ChartWin::comboApply()
+{
+    QFETCH(int, period);
+    QFETCH(QDate, from);
+    QFETCH(QList<QDate>, dates);
+    QFETCH(QList<int>, states);
+    QFETCH(QDate, chartFrom);
+    QFETCH(QDate, chartTo);
+    QFETCH(QList<QDate>, kept);
+    QFETCH(QList<QDate>, asked);
+    Chart *win = open();
+    QVERIFY(win);
+    SymbolInfoItem *sym = choose(win, kEs);
+    QVERIFY(sym);
+    // The chart's own end date is replaced by the period of its start.
+    setPanel(win, TnQmlType::TimeFrame, 300, from, from.addDays(20));
+    win->doc.chartKind = TnQmlType::CkBar;
+    win->doc.comboChart = true;
+    win->doc.comboTf = period;
+    for (int i = 0; i < win->doc.comboList.rows.size(); ++i) {
+        ComboBarItem &row = win->doc.comboList.rows[i];
+        row.date = dates.value(i);
+        row.state = states.value(i, 0);
+    }
+    BackendChart *chart = backendChart(*peer);
+    chart->chartRequests.clear();
+    // One bar request of a row outstanding at a time.
+    int mostAsked = 0;
+    connect(hub.get(), &TnData::sig_ChartDataReady, win, [this, &mostAsked, chartFrom] {
+        int n = 0;
+        for (const TnData::ChartRequest &r : std::as_const(hub->chartRequests))
+            n += r.dataKind == 2 && r.tf == 60 && r.day < chartFrom ? 1 : 0;
+        mostAsked = qMax(mostAsked, n);
+    });
+    QSignalSpy changed(&win->doc.comboList, &QAbstractItemModel::dataChanged);
+    win->onApplyClick();
+    QVERIFY(win->applied);
+    QCOMPARE(win->doc.dateFrom, chartFrom);
+    QCOMPARE(win->doc.dateTo, chartTo);
+    QCOMPARE(win->getCtrlDate(QStringLiteral("deFrom"), false), chartFrom);
+    QVERIFY(!win->doc.isTodayTo);
+    int loading = 0;
+    for (int i = 0; i < kept.size(); ++i) {
+        const ComboBarItem &row = win->doc.comboList.rows.at(i);
+        QCOMPARE(row.date, kept.at(i));
+        QCOMPARE(row.dateText.isEmpty(), !kept.at(i).isValid());
+        if (!kept.at(i).isValid())
+            QCOMPARE(win->doc.comboList.data(win->doc.comboList.index(i),
+                                             ComboBarListModel::DateStrRole)
+                             .toString(),
+                     QStringLiteral("not set"));
+        loading += kept.at(i).isValid() && states.at(i) ? 1 : 0;
+    }
+    QVERIFY(changed.count() > 0);
+    QCOMPARE(win->doc.comboLoadsPending, loading);
+    QVERIFY(win->doc.comboActive);
+    QVERIFY(busyShown(win));
+    QTRY_VERIFY_WITH_TIMEOUT(win->doc.comboLoadsPending == 0 && !win->loadRunning(), 60000);
+    QVERIFY(!busyShown(win));
+    // Every trading day of the loading row, in order, each after the one before.
+    const QList<QDate> expected =
+            asked.isEmpty() ? tradingDays(kept.first(), TnData::monthEnd(kept.first()), sym)
+                            : asked;
+    QCOMPARE(comboRequestDays(chart), expected);
+    QVERIFY(mostAsked <= 1);
+    for (const ComboBarItem &row : std::as_const(win->doc.comboList.rows))
+        QCOMPARE(row.barsRequestId, 0);
+}
+
+void tst_ChartWin::comboRowsOffSendNothing()
+{
+    Chart *win = open();
+    QVERIFY(win);
+    QVERIFY(choose(win, kEs));
+    setPanel(win, TnQmlType::TimeFrame, 300, QDate(2026, 12, 14), QDate(2026, 12, 14));
+    win->doc.chartKind = TnQmlType::CkBar;
+    win->doc.comboChart = true;
+    win->doc.comboTf = 86460;
+    win->comboAutoRange();
+    for (ComboBarItem &row : win->doc.comboList.rows)
+        row.state = 0;
+    BackendChart *chart = backendChart(*peer);
+    chart->chartRequests.clear();
+    win->onApplyClick();
+    QVERIFY(!win->doc.comboActive);
+    QCOMPARE(win->doc.comboLoadsPending, 0);
+    QTRY_VERIFY_WITH_TIMEOUT(!win->loadRunning() && !busyShown(win), 20000);
+    QVERIFY(!win->doc.bars.isEmpty());
+    QVERIFY(comboRequestDays(chart).isEmpty());
+    QVERIFY(win->doc.comboBars.isEmpty());
+    for (const ComboBarItem &row : std::as_const(win->doc.comboList.rows))
+        QVERIFY(row.barsRequestId == 0 && row.profileRequestId == 0);
+}
+
+void tst_ChartWin::comboRowsOverlayTheChart()
+{
+    Chart *win = open();
+    QVERIFY(win);
+    SymbolInfoItem *sym = choose(win, kEs);
+    QVERIFY(sym);
+    const QDate day(2026, 12, 15);
+    setPanel(win, TnQmlType::TimeFrame, 300, day, day);
+    win->doc.chartKind = TnQmlType::CkBar;
+    win->setComboChart(true);
+    win->setComboMergePrice(true);
+    win->doc.comboTf = 86460;
+    win->comboAutoRange();
+    for (int i = 3; i < win->doc.comboList.rows.size(); ++i)
+        win->doc.comboList.rows[i].state = 0;
+    const QList<QDate> days{QDate(2026, 12, 14), QDate(2026, 12, 11), QDate(2026, 12, 10)};
+    for (int i = 0; i < 3; ++i)
+        QCOMPARE(win->doc.comboList.rows.at(i).date, days.at(i));
+    BackendChart *chart = backendChart(*peer);
+    chart->chartRequests.clear();
+    chart->chartRequestKinds.clear();
+    // The busy overlay stays while a row loads; the studies wait for the last row.
+    bool busyWhileLoading = true;
+    bool studiesEarly = false;
+    connect(win, &Chart::sig_LoadComboJob, win, [win, &busyWhileLoading, &studiesEarly, this] {
+        if (win->doc.comboLoadsPending > 0) {
+            busyWhileLoading = busyWhileLoading && busyShown(win) && win->doc.loading;
+            studiesEarly = studiesEarly || !std::isnan(win->doc.comboList.rows.at(0).value);
+        }
+    });
+    win->onApplyClick();
+    QCOMPARE(win->doc.comboLoadsPending, 3);
+    QTRY_VERIFY_WITH_TIMEOUT(win->doc.comboLoadsPending == 0 && !win->loadRunning(), 30000);
+    QVERIFY(busyWhileLoading);
+    QVERIFY(!studiesEarly);
+    QVERIFY(!busyShown(win));
+    QVERIFY(!win->doc.loading);
+    // Each row asked its one day.
+    QList<QDate> asked = comboRequestDays(chart);
+    std::sort(asked.begin(), asked.end());
+    QCOMPARE(asked, (QList<QDate>{days.at(2), days.at(1), days.at(0)}));
+    for (const QJsonObject &o : std::as_const(chart->chartRequests)) {
+        if (o.value(QLatin1String("mod")).toString() != QLatin1String("CM"))
+            continue;
+        QCOMPARE(o.value(QLatin1String("tf")).toInt(), 60);
+        QCOMPARE(o.value(QLatin1String("cont")).toInt(), 1);
+    }
+    // Every row's bars lie on the chart's day, each row on bars of its own, shifted onto the
+    // main open.
+    QVERIFY(win->doc.comboBars.size() <= win->doc.bars.size());
+    const double mainOpen = win->doc.bars.first().open;
+    QVERIFY(!std::isnan(mainOpen));
+    for (int r = 0; r < 3; ++r) {
+        const ComboBarItem &row = win->doc.comboList.rows.at(r);
+        QVERIFY(row.done);
+        int filled = 0;
+        double first = std::numeric_limits<double>::quiet_NaN();
+        for (qsizetype b = 0; b < win->doc.comboBars.size(); ++b) {
+            const ComboBar &v = win->doc.comboBars.at(b).at(r);
+            if (std::isnan(v.open))
+                continue;
+            if (std::isnan(first))
+                first = v.open;
+            ++filled;
+            QVERIFY(v.low <= v.open && v.open <= v.high);
+            QVERIFY(v.low <= v.close && v.close <= v.high);
+            const QDateTime t = win->doc.bars.at(b).time;
+            QVERIFY2(t.date() == day || t.date() == day.addDays(-1), qPrintable(t.toString()));
+        }
+        QVERIFY(filled > 50);
+        QVERIFY(!std::isnan(row.value));
+        QCOMPARE(row.value, mainOpen - first);
+    }
+    // Their volume profiles: day profiles of each row's date on the shared price grid.
+    QTRY_VERIFY_WITH_TIMEOUT(!win->doc.comboList.rows.at(2).levels.isEmpty()
+                                     && !win->doc.comboList.rows.at(1).levels.isEmpty()
+                                     && !win->doc.comboList.rows.at(0).levels.isEmpty(),
+                             10000);
+    QList<QDate> profiles;
+    for (qsizetype k = 0; k < chart->chartRequests.size(); ++k) {
+        const QJsonObject &o = chart->chartRequests.at(k);
+        if (o.value(QLatin1String("mod")).toString() != QLatin1String("CMH"))
+            continue;
+        QCOMPARE(chart->chartRequestKinds.at(k), 1);
+        QCOMPARE(o.value(QLatin1String("tf")).toInt(), 86460);
+        profiles << QDate::fromString(o.value(QLatin1String("date")).toString(),
+                                      QStringLiteral("dd/MM/yyyy"));
+    }
+    std::sort(profiles.begin(), profiles.end());
+    QCOMPARE(profiles, (QList<QDate>{days.at(2), days.at(1), days.at(0)}));
+    qint64 most = 0;
+    for (int r = 0; r < 3; ++r) {
+        for (const auto &level : win->doc.comboList.rows.at(r).levels) {
+            QVERIFY(win->doc.hhist.findLevel(level.first) >= 0);
+            most = qMax(most, level.second);
+        }
+    }
+    QCOMPARE(win->doc.maxComboValue, most);
+    QVERIFY(most > 0);
+    QVERIFY(win->doc.comboList.rows.at(3).levels.isEmpty());
+}
+
+void tst_ChartWin::comboJobPrices_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<double>("coeff");
+    QTest::addColumn<QList<double>>("values");
+
+    // Open 10.1, close 10.6, high 10.9, low 9.9 on a 0.25 step: a coefficient of kind 1
+    // multiplies before the rounding (10.1 × 2 = 20.2 gives 20.25, not 20).
+    QTest::newRow("no split") << 0 << 1.0 << QList<double>{11, 10, 10, 10.5};
+    QTest::newRow("split of kind 1") << 1 << 2.0 << QList<double>{21.75, 19.75, 20.25, 21.25};
+    QTest::newRow("split of kind 2") << 2 << 2.0 << QList<double>{11, 10, 10, 10.5};
+}
+
+void tst_ChartWin::comboJobPrices()
+{
+    QFETCH(int, kind);
+    QFETCH(double, coeff);
+    QFETCH(QList<double>, values);
+    Chart *win = open();
+    QVERIFY(win);
+    SymbolInfoItem *es = choose(win, kEs);
+    QVERIFY(es);
+    SymbolInfoItem sym = *es;
+    const QDate day(2026, 12, 10);
+    if (kind != 0)
+        sym.splits = {SplitItem{day.addDays(3), coeff, kind}};
+    win->doc.instrument = &sym;
+    win->doc.chartType = TnQmlType::TimeFrame;
+    win->doc.timeFrame = 300;
+    win->doc.priceStep = 0.25;
+    const Chart::ComboJobParam param{0, day, 4, false, 31, win->loadGeneration};
+    const QDateTime t(day, QTime(14, 32), Qt::UTC);
+    win->loadComboJob(comboReply({comboRecord(t, "10.1", "10.6", "10.9", "9.9")}), 2, param);
+    QCOMPARE(win->doc.bars.size(), 1);
+    // Into the chart's five-minute bar four days on.
+    QCOMPARE(win->doc.bars.at(0).time, QDateTime(day.addDays(4), QTime(14, 30), Qt::UTC));
+    QVERIFY(!win->doc.bars.at(0).label.isEmpty());
+    QCOMPARE(win->doc.comboBars.size(), 1);
+    const ComboBar &b = win->doc.comboBars.at(0).at(2);
+    QCOMPARE((QList<double>{b.high, b.low, b.open, b.close}), values);
+    QVERIFY(std::isnan(win->doc.comboBars.at(0).at(1).open));
+    win->doc.instrument = es;
+}
+
+void tst_ChartWin::comboJobMergesBarValues()
+{
+    Chart *win = open();
+    QVERIFY(win);
+    QVERIFY(choose(win, kEs));
+    win->doc.chartType = TnQmlType::TimeFrame;
+    win->doc.timeFrame = 300;
+    win->doc.priceStep = 0.25;
+    const QDate day(2026, 12, 10);
+    const Chart::ComboJobParam param{0, day, 1, false, 31, win->loadGeneration};
+    const auto at = [day](int h, int m) { return QDateTime(day, QTime(h, m), Qt::UTC); };
+    // Two minutes of one five-minute bar, a minute without an open, then the next bar.
+    win->loadComboJob(comboReply({comboRecord(at(10, 0), "100", "101", "102", "99"),
+                                  comboRecord(at(10, 1), "103", "104", "105", "100"),
+                                  QJsonObject{{QStringLiteral("m"),
+                                               QString::number(at(10, 2).toSecsSinceEpoch())},
+                                              {QStringLiteral("pc"), QStringLiteral("98")},
+                                              {QStringLiteral("pl"), QStringLiteral("97")}},
+                                  comboRecord(at(10, 5), "98", "99", "100", "96")}),
+                      0, param);
+    QCOMPARE(win->doc.bars.size(), 2);
+    const ComboBar &a = win->doc.comboBars.at(0).at(0);
+    // High and low over every minute, the open of the first, the close of the last.
+    QCOMPARE((QList<double>{a.high, a.low, a.open, a.close}), (QList<double>{105, 97, 100, 98}));
+    QCOMPARE(a.haClose, (105 + 97 + 100 + 98) / 4.0);
+    QCOMPARE(a.haOpen, 100.0);
+    QCOMPARE(a.haHigh, 105.0);
+    QCOMPARE(a.haLow, 97.0);
+    const ComboBar &b = win->doc.comboBars.at(1).at(0);
+    QCOMPARE((QList<double>{b.high, b.low, b.open, b.close}), (QList<double>{100, 96, 98, 99}));
+    // Heikin-Ashi open from the bar before.
+    QCOMPARE(b.haOpen, (a.haOpen + a.haClose) / 2);
+    QCOMPARE(b.haClose, (100 + 96 + 98 + 99) / 4.0);
+    QCOMPARE(b.haHigh, qMax(100.0, qMax(b.haOpen, b.haClose)));
+    QCOMPARE(b.haLow, qMin(96.0, qMin(b.haOpen, b.haClose)));
+}
+
+void tst_ChartWin::comboMonthlyRowPastTheChartMonth()
+{
+    Chart *win = open();
+    QVERIFY(win);
+    QVERIFY(choose(win, kEs));
+    win->doc.chartType = TnQmlType::TimeFrame;
+    win->doc.timeFrame = 3600;
+    win->doc.priceStep = 0.25;
+    // An October row over a November chart (30 days).
+    const Chart::ComboJobParam param{0, QDate(2026, 10, 30), 1, true, 30, win->loadGeneration};
+    win->loadComboJob(
+            comboReply({comboRecord(QDateTime(QDate(2026, 10, 30), QTime(15, 10), Qt::UTC),
+                                    "100", "101", "102", "99"),
+                        comboRecord(QDateTime(QDate(2026, 10, 31), QTime(15, 10), Qt::UTC),
+                                    "110", "111", "112", "109")}),
+            0, param);
+    QCOMPARE(win->doc.bars.size(), 2);
+    QCOMPARE(win->doc.bars.at(0).time, QDateTime(QDate(2026, 11, 30), QTime(15, 0), Qt::UTC));
+    // The 31st does not join the chart's last day: it falls one day past the month.
+    QCOMPARE(win->doc.bars.at(1).time, QDateTime(QDate(2026, 12, 1), QTime(15, 0), Qt::UTC));
+    QCOMPARE(win->doc.comboBars.at(0).at(0).open, 100.0);
+    QCOMPARE(win->doc.comboBars.at(1).at(0).open, 110.0);
+}
+
+void tst_ChartWin::comboUnparsableReplyMovesOn()
+{
+    Chart *win = open();
+    QVERIFY(win);
+    SymbolInfoItem *sym = choose(win, kEs);
+    QVERIFY(sym);
+    win->applied = true;
+    win->doc.chartType = TnQmlType::TimeFrame;
+    win->doc.timeFrame = 300;
+    win->doc.comboActive = true;
+    win->doc.comboLoadsPending = 1;
+    ComboBarItem &row = win->doc.comboList.rows[1];
+    row.date = row.currentDay = QDate(2026, 12, 10);
+    row.lastDay = QDate(2026, 12, 11);
+    row.barsRequestId = 7777;
+    BackendChart *chart = backendChart(*peer);
+    chart->chartRequests.clear();
+    QSignalSpy done(win, &Chart::sig_LoadComboJob);
+    QVERIFY(win->comboChartDataReply(7777, QStringLiteral("{\"no\":"), false));
+    QTRY_COMPARE(done.count(), 1);
+    QCOMPARE(done.at(0).at(0).value<qsizetype>(), qsizetype(1));
+    QVERIFY(win->doc.bars.isEmpty());
+    QVERIFY(win->doc.comboBars.isEmpty());
+    // The row goes on with its next day, and ends after it.
+    QTRY_COMPARE(comboRequestDays(chart), QList<QDate>{QDate(2026, 12, 11)});
+    QTRY_VERIFY(win->doc.comboList.rows.at(1).done);
+    QCOMPARE(win->doc.comboLoadsPending, 0);
+    QVERIFY(!win->doc.comboBars.isEmpty());
+    // A second signal for the same row, of no outstanding request, changes nothing.
+    emit win->sig_LoadComboJob(1);
+    QTest::qWait(50);
+    QCOMPARE(win->doc.comboList.rows.at(1).currentDay, QDate(2026, 12, 14));
+    QCOMPARE(comboRequestDays(chart).size(), 1);
+}
+
+void tst_ChartWin::comboOffsets_data()
+{
+    QTest::addColumn<QList<double>>("mainOpens");
+    QTest::addColumn<QList<double>>("rowOpens");
+    QTest::addColumn<double>("offset");
+
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    QTest::newRow("first opens") << QList<double>{100, 101} << QList<double>{90, 95} << 10.0;
+    QTest::newRow("NaN opens skipped")
+            << QList<double>{nan, 100.5, 101} << QList<double>{nan, nan, 96} << 4.5;
+    QTest::newRow("row without opens") << QList<double>{100} << QList<double>{nan} << nan;
+    QTest::newRow("chart without opens") << QList<double>{nan, nan} << QList<double>{90, 91}
+                                         << nan;
+}
+
+void tst_ChartWin::comboOffsets()
+{
+    QFETCH(QList<double>, mainOpens);
+    QFETCH(QList<double>, rowOpens);
+    QFETCH(double, offset);
+    Chart *win = open();
+    QVERIFY(win);
+    QList<ComboBarItem> &rows = win->doc.comboList.rows;
+    rows[0].date = QDate(2026, 12, 10);
+    rows[1].date = QDate(2026, 12, 9);
+    rows[1].state = 0;
+    for (qsizetype i = 0; i < qMax(mainOpens.size(), rowOpens.size()); ++i) {
+        ClusterChartItem bar;
+        bar.open = mainOpens.value(i, std::numeric_limits<double>::quiet_NaN());
+        win->doc.bars.append(bar);
+        QList<ComboBar> entry(ComboBarListModel::kMaxRows);
+        entry[0].open = entry[1].open = rowOpens.value(i, std::numeric_limits<double>::quiet_NaN());
+        win->doc.comboBars.append(entry);
+    }
+    win->calcComboOffsets();
+    if (std::isnan(offset))
+        QVERIFY(std::isnan(rows.at(0).value));
+    else
+        QCOMPARE(rows.at(0).value, offset);
+    // A row switched off keeps no offset.
+    QVERIFY(std::isnan(rows.at(1).value));
+}
+
+void tst_ChartWin::comboBarsStayWithTheirBars()
+{
+    Chart *win = open();
+    QVERIFY(win);
+    QVERIFY(choose(win, kEs));
+    win->doc.chartType = TnQmlType::TimeFrame;
+    win->doc.timeFrame = 300;
+    win->doc.priceStep = 0.25;
+    const QDate day(2026, 12, 15);
+    const auto at = [day](int h, int m) { return QDateTime(day, QTime(h, m), Qt::UTC); };
+    const Chart::ComboJobParam param{0, day.addDays(-1), 1, false, 31, win->loadGeneration};
+    // Row 0 has bars at 10:00 and 10:10 (shifted a day on), row 3 one at 10:10.
+    win->loadComboJob(comboReply({comboRecord(at(10, 0).addDays(-1), "100", "100", "100", "100"),
+                                  comboRecord(at(10, 10).addDays(-1), "110", "110", "110", "110")}),
+                      0, param);
+    win->loadComboJob(comboReply({comboRecord(at(10, 10).addDays(-1), "300", "300", "300", "300")}),
+                      3, param);
+    QCOMPARE(win->doc.bars.size(), 2);
+    // A main-history bar lands between them, and one before all.
+    QCOMPARE(win->doc.findOrAddBar(at(10, 5)), 1);
+    QCOMPARE(win->doc.findOrAddBar(at(9, 55)), 0);
+    QCOMPARE(win->doc.bars.size(), 4);
+    QCOMPARE(win->doc.comboBars.size(), 4);
+    const auto open = [win](int bar, int row) { return win->doc.comboBars.at(bar).at(row).open; };
+    QVERIFY(std::isnan(open(0, 0)));
+    QCOMPARE(open(1, 0), 100.0);
+    QVERIFY(std::isnan(open(2, 0)));
+    QVERIFY(std::isnan(open(2, 3)));
+    QCOMPARE(open(3, 0), 110.0);
+    QCOMPARE(open(3, 3), 300.0);
+    QCOMPARE(win->doc.comboBars.at(2).size(), ComboBarListModel::kMaxRows);
+    // A bar past the table's end leaves the table to grow there.
+    QCOMPARE(win->doc.findOrAddBar(at(11, 0)), 4);
+    QCOMPARE(win->doc.comboBars.size(), 4);
 }
 
 QTEST_MAIN(tst_ChartWin)

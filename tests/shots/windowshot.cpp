@@ -13,9 +13,11 @@
 // hourly second time-frame profiles (chart_tf2_profiles.png); one-minute charts of ES with
 // grid rows (chart_grids.png) and the heat map (chart_heatmap.png, chart_heatmap_gray.png);
 // double footprint and box charts (chart_double_cluster*.png, chart_box.png); a one-minute
-// ES footprint coloured by the demo limit set (chart_limits.png).
+// ES footprint coloured by the demo limit set (chart_limits.png); a bar chart with other
+// days overlaid (chart_multi.png).
 // Usage: tarnexwinshot OUTPUT_FOLDER (TN_SHOT_CHART_ONLY: the charts alone;
-// TN_SHOT_REPLAY_ONLY: the replay alone; TN_SHOT_LIMITS_ONLY: the limit chart alone)
+// TN_SHOT_REPLAY_ONLY: the replay alone; TN_SHOT_LIMITS_ONLY: the limit chart alone;
+// TN_SHOT_MULTI_ONLY: the multi chart alone)
 #include "replay/marketreplay.h"
 #include "chart/chartplot.h"
 #include "stream/dombook.h"
@@ -336,6 +338,85 @@ bool shootChart(TnData *hub, const QString &out, const QString &file, int tf2 = 
     bool ok = save(chart, out + QLatin1Char('/') + file) && loaded;
     if (tf2 == 0)
         ok = shootTarnexDialog(chart, out) && ok;
+    chart->qmlWin->close();
+    return ok;
+}
+
+// ES as a five-minute bar chart of the trading day before with "Multi Chart" on: the three
+// trading days before it, dated by Auto Range, overlaid in their colours and moved onto the
+// chart's open by "Merge Price", with their volume profiles (chart_multi.png).
+bool shootMultiChart(TnData *hub, const QString &out)
+{
+    TnBaseWin *page = nullptr;
+    hub->runComponent(QStringLiteral("Chart"), &page, false);
+    auto *chart = qobject_cast<Chart *>(page);
+    if (!chart || !waitFor([chart] { return chart->qmlWin != nullptr; }, 10000)) {
+        std::fprintf(stderr, "no chart window\n");
+        return false;
+    }
+    chart->qmlWin->setPosition(40, 40);
+    chart->qmlWin->resize(1280, 800);
+    waitFor([chart] { return !chart->busy; }, 10000);
+    chart->setSymbolId(100);
+    if (!waitFor([chart] { return chart->symbol != nullptr; }, 10000)) {
+        std::fprintf(stderr, "ES was not chosen for the multi chart\n");
+        return false;
+    }
+    waitFor([chart] { return !chart->busy; }, 10000);
+    const QDate day = TnData::prevTradingDay(chart->symbolDate().addDays(-1), chart->symbol);
+    chart->setCtrlDate(QStringLiteral("deFrom"), day);
+    chart->setCtrlDate(QStringLiteral("deTo"), day);
+    chart->setCtrlVal(QStringLiteral("cbTF"), 300);
+    chart->setCtrlVal(QStringLiteral("cbChartKind"), TnQmlType::CkBar);
+    if (chart->doc.chartKind != TnQmlType::CkBar)
+        chart->setChartKind(TnQmlType::CkBar);
+    // The panel's buttons as a click leaves them.
+    chart->setCtrlChecked(QStringLiteral("btnCombo"), true);
+    chart->setComboChart(true);
+    pause(300);
+    chart->setCtrlChecked(QStringLiteral("btnComboMergePrice"), true);
+    chart->setComboMergePrice(true);
+    chart->setCtrlVal(QStringLiteral("cbComboTf"), 86460);
+    chart->setComboTf(86460);
+    chart->comboAutoRange();
+    for (qsizetype i = 3; i < chart->doc.comboList.rows.size(); ++i)
+        if (chart->doc.comboList.rows.at(i).state != 0)
+            chart->changeComboState(int(i));
+    chart->onApplyClick();
+    const bool loaded = waitFor([chart] { return chart->applied && !chart->busy
+                                                 && chart->doc.count() > 0
+                                                 && chart->doc.comboLoadsPending == 0; }, 30000);
+    if (!loaded)
+        std::fprintf(stderr, "the multi chart did not load\n");
+    pause(4000);
+    int overlaid = 0;
+    for (int r = 0; r < 3; ++r)
+        overlaid += chart->doc.comboList.rows.at(r).done ? 1 : 0;
+    if (overlaid != 3)
+        std::fprintf(stderr, "the multi chart overlays %d rows\n", overlaid);
+    // The whole day in view.
+    const ClusterChart &doc = chart->doc;
+    if (chart->hasPlot() && !std::isnan(doc.chartLow) && !std::isnan(doc.chartHigh)) {
+        const double n = double(doc.count());
+        chart->plot->tnKeyAxis()->setRange(QCPRange(-2, n + 30));
+        double low = doc.chartLow;
+        double high = doc.chartHigh;
+        for (const QList<ComboBar> &entry : doc.comboBars) {
+            for (int r = 0; r < 3 && r < entry.size(); ++r) {
+                const double shift = doc.comboList.rows.at(r).value;
+                if (std::isnan(entry.at(r).high) || std::isnan(shift))
+                    continue;
+                low = qMin(low, entry.at(r).low + shift);
+                high = qMax(high, entry.at(r).high + shift);
+            }
+        }
+        const double margin = (high - low) * 0.05 + doc.priceStep;
+        chart->plot->tnValueAxis()->setRange(QCPRange(low - margin, high + margin));
+    }
+    chart->repaint();
+    pause(2000);
+    const bool ok = save(chart, out + QStringLiteral("/chart_multi.png")) && loaded
+            && overlaid == 3;
     chart->qmlWin->close();
     return ok;
 }
@@ -1067,9 +1148,12 @@ int main(int argc, char **argv)
                       && shootContractLines(hub, out) && shootTradingChart(hub, out)
                       && shootStudiesChart(hub, out) && shootTf2Chart(hub, out)
                       && shootBehindBars(hub, out, false) && shootBehindBars(hub, out, true)
-                      && shootClusterCharts(hub, out) && shootLimitsChart(hub, out));
+                      && shootClusterCharts(hub, out) && shootLimitsChart(hub, out)
+                      && shootMultiChart(hub, out));
     if (qEnvironmentVariableIsSet("TN_SHOT_REPLAY_ONLY"))
         return finish(shootReplay(hub, out));
+    if (qEnvironmentVariableIsSet("TN_SHOT_MULTI_ONLY"))
+        return finish(shootMultiChart(hub, out));
     if (qEnvironmentVariableIsSet("TN_SHOT_LIMITS_ONLY"))
         return finish(shootLimitsChart(hub, out));
     bool ok = shootTemplateDialog(hub, out);
@@ -1117,6 +1201,7 @@ int main(int argc, char **argv)
     ok = shootBehindBars(hub, out, true) && ok;
     ok = shootClusterCharts(hub, out) && ok;
     ok = shootLimitsChart(hub, out) && ok;
+    ok = shootMultiChart(hub, out) && ok;
     ok = shootReplay(hub, out) && ok;
     return finish(ok);
 }

@@ -396,6 +396,8 @@ void Chart::clearData()
     clearOrderRows();
     doc.deals.clear();
     doc.comboLoadsPending = 0;
+    doc.maxComboValue = 0;
+    comboJobsDone.clear();
     doc.reset();
     resetLoadState();
     if (hasPlot()) {

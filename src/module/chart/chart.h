@@ -416,10 +416,12 @@ public:
     qint64 reversalStart = -1;
     ClusterChartItem reversalSeam;
     void markReversalStart();
-    // Only the second instrument's today is still awaited: the main one's is merged.
+    // Only the second instrument's today or combo rows are still awaited: the main one's
+    // today is merged.
     bool mainTodayMerged() const
     {
-        return secondTodayPending && !todayPending && !historyPending && histReqId == 0;
+        return (secondTodayPending || doc.comboLoadsPending > 0) && !todayPending
+               && !historyPending && histReqId == 0;
     }
     // Set on symbol selection: the exchange delivers real-time data; the data is delayed.
     bool exchRealtime = false;
@@ -489,6 +491,35 @@ public:
     void takeViewAnchor();
     void repaint();
     void prepareComboRows();
+    // Combo rows: other periods' bars over the chart's period (chartcombo.cpp).
+    struct ComboJobParam
+    {
+        int reqId = 0;
+        QDate day;
+        qint32 offset = 0;
+        bool monthly = false;
+        // Days of the chart's month (monthly rows).
+        int monthDays = 0;
+        int generation = 0;
+    };
+    // At the apply: the one period the chart shows, the rows left to load; false when
+    // the combo rows do not apply.
+    bool applyComboRows();
+    // At the end of the apply: the first day of every row that loads.
+    void startComboRequests();
+    void requestComboDay(qsizetype index);
+    // A chart-data reply of a combo row (bars or "CMH" profile); false when none waits for
+    // it. With histRow the id was a histogram row's too: only a profile can share it.
+    bool comboChartDataReply(int reqId, const QString &data, bool histRow);
+    void loadComboJob(const QString &data, qsizetype index, const ComboJobParam &param);
+    void applyComboDayProfile(int row, const QString &data);
+    // After the studies: each row's price offset, then the rows' volume profiles.
+    void calcComboOffsets();
+    void requestComboProfiles();
+    // Days in the month of "dateFrom", for monthly rows.
+    int comboMonthDays = 0;
+    // Rows whose job has finished, with the request id of its reply; under chartMutex.
+    QList<QPair<qsizetype, int>> comboJobsDone;
     // The menus these rules show and hide; their entries come with the setup menu.
     TnSetupModel clusterLimitMenu;
     TnSetupModel otherLimitMenu;
@@ -594,7 +625,7 @@ public slots:
     void slot_TradeLinkConnected(int id);
     void slot_MasterSlave() {}
     void slot_LoadJob(int pReqId);
-    void slot_LoadComboJob(qsizetype pIdx) { Q_UNUSED(pIdx) }
+    void slot_LoadComboJob(qsizetype pIdx);
     void slot_SetNormalSize();
     void slot_SetupLine(QUuid pUuid) { Q_UNUSED(pUuid) }
     void slot_DrawChanged(const DrawItem &pDraw, UpdateKind kind);

@@ -130,6 +130,7 @@ void Chart::onApplyClick()
         doc.isTodayFrom = doc.dateFrom >= today;
         doc.isTodayTo = doc.dateTo >= today;
     }
+    applyComboRows();
     if (dataMode == 2 && (doc.isTodayTo || doc.isTodayFrom)) {
         warn(tr("Symbol(%1) unavailable for today").arg(symbol->symbol));
         return;
@@ -225,7 +226,7 @@ void Chart::onApplyClick()
         clearOrderRows();
         doc.deals.clear();
     }
-    if (todayPending || historyPending) {
+    if (todayPending || historyPending || doc.comboLoadsPending > 0) {
         StartBusy(true, 0);
         if (doc.trading)
             loadAccountTrades();
@@ -240,6 +241,7 @@ void Chart::onApplyClick()
         currentDay = firstDay;
         requestDayData();
     }
+    startComboRequests();
 }
 
 void Chart::readControlPanel()
@@ -341,9 +343,9 @@ void Chart::slot_ChartDataReady(int pReqId, QString data, int resultCode)
         jobs.start([this, param, data] { loadJob(param, data); });
         return;
     }
-    if (applyHorzHistDayReply(pReqId, data))
-        return;
-    // Combo rows answer with their own part.
+    // A combo row's day profile can share the id of an equal histogram-row request.
+    const bool histRow = applyHorzHistDayReply(pReqId, data);
+    comboChartDataReply(pReqId, data, histRow);
 }
 
 void Chart::loadJob(const JobParam &param, const QString &data)

@@ -135,6 +135,8 @@ void Chart::buildStudies()
             for (qint64 i = 0; i < doc.bars.size(); ++i)
                 doc.supertrendAtr(i);
         }
+        if (doc.comboActive)
+            calcComboOffsets();
     }
 
     if (live && !simulator && doc.trading && !std::isnan(doc.lastPrice) && hub) {
@@ -175,6 +177,7 @@ void Chart::buildStudies()
     centerPrice = NaN;
     if (!loadRunning() && pendingRequests.isEmpty() && qmlWin && doc.comboLoadsPending <= 0)
         endBusy();
+    requestComboProfiles();
 }
 
 // ---- VWAP ----
