@@ -12,7 +12,8 @@
 # Usage: scripts/screenshots.sh OUTPUT_FOLDER [BUILD_FOLDER]
 # With TN_SHOT_CHART_ONLY=1: only the charts of the running program (chart-window.png,
 # chart_histograms.png, chart_contract_lines.png, chart-tarnex-dialog.png, chart-trading.png,
-# chart_tf2_profiles.png).
+# chart_tf2_profiles.png). With TN_SHOT_DOM_ONLY=1: only the DoM with its history columns
+# (trading_dom_history.png).
 # TN_SHOT_PEER_ARGS: more options of the local peer, e.g. "--damaged-tick-sizes".
 set -eu
 
@@ -36,7 +37,7 @@ in_session() {
 
 # On the virtual display: the program, then its main Market Watch (the window titled MW).
 on_display() {
-    if [ -n "${TN_SHOT_CHART_ONLY:-}" ]; then
+    if [ -n "${TN_SHOT_CHART_ONLY:-}${TN_SHOT_DOM_ONLY:-}" ]; then
         shot_windows
         return $?
     fi
@@ -236,7 +237,7 @@ shot_change_password() {
 }
 
 # Windows opened in the running program by their class, with live data: Time & Sales, the
-# Trading DoM (trading_dom.png), charts (chart-window.png, chart_studies.png), charts with
+# Trading DoM (trading_dom.png) and its history columns (trading_dom_history.png), charts (chart-window.png, chart_studies.png), charts with
 # grid rows (chart_grids.png) and the heat map (chart_heatmap.png, chart_heatmap_gray.png)
 # and the market replay (market_replay.png, market_replay_trades.png).
 shot_windows() {
@@ -314,7 +315,7 @@ for target in tst_qmlshell tst_chartpaint tst_chartpaintbars tst_chartpaintedge 
     fi
 done
 
-if [ -z "${TN_SHOT_CHART_ONLY:-}" ]; then
+if [ -z "${TN_SHOT_CHART_ONLY:-}${TN_SHOT_DOM_ONLY:-}" ]; then
 TN_SCREENSHOT_DIR="$out" QT_QPA_PLATFORM=xcb QT_QUICK_BACKEND=software \
 QT_QUICK_CONTROLS_STYLE=Basic LC_ALL=C.UTF-8 \
     xvfb-run -a -s "-screen 0 1920x1080x24 -dpi 96" \
