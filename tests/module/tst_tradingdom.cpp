@@ -6,6 +6,7 @@
 #include "backendchartdata.h"
 #include "module/tradingdom.h"
 #include "module/tradingdommodeltypes.h"
+#include "marketmodel.h"
 #include "peerlink.h"
 #include "streampeer.h"
 #include "market/symbolhistmodel.h"
@@ -65,7 +66,9 @@ QString packed(const TnBaseProp &set)
 
 constexpr double None = std::numeric_limits<double>::quiet_NaN();
 
-// One live print as the stream sends it; NaN bid and ask: the print carries none.
+// One live print as the stream sends it, at the exchange's wall time like the feed's own
+// prints (a UTC time past the session's start would open the next session); NaN bid and
+// ask: the print carries none.
 QString printLine(int id, double price, qint64 size, int tickSide, int aggressor = 0,
                   double bid = None, double ask = None, int bidSize = 0, int askSize = 0,
                   bool hidden = false)
@@ -73,7 +76,8 @@ QString printLine(int id, double price, qint64 size, int tickSide, int aggressor
     static qint64 tradeId = 5000000;
     const auto px = [](double v) { return std::isnan(v) ? QString() : QString::number(v, 'f', 2); };
     return StreamPeer::tradeLine({QString::number(id), px(price),
-                                  StreamPeer::timeText(QDateTime::currentDateTimeUtc()),
+                                  StreamPeer::timeText(peermarket::wallTime(
+                                          id, QDateTime::currentDateTimeUtc())),
                                   QString::number(size), QString::number(++tradeId),
                                   QLatin1String(hidden ? "1" : "0"), QString::number(tickSide),
                                   QString::number(aggressor), QStringLiteral("-1"), px(bid),
@@ -1482,7 +1486,7 @@ void tst_TradingDoM::splitCoefficient_data()
     QTest::addColumn<int>("kind");     // 0: no split
     QTest::addColumn<double>("price");
     QTest::addColumn<QString>("volume");
-    QTest::newRow("no split") << QDate(2024, 6, 5) << 0 << 50.0 << "1000";
+    QTest::newRow("no split") << QDate(2024, 6, 5) << 0 << 50.0 << "1,000";
     QTest::newRow("kind 1 doubles the price, halves the volume") << QDate(2024, 6, 12) << 1
                                                                   << 100.0 << "500";
     QTest::newRow("kind 2 keeps the price") << QDate(2024, 6, 19) << 2 << 50.0 << "500";
