@@ -309,7 +309,11 @@ mkdir -p "$out"
 out=$(cd "$out" && pwd)
 build=$(cd "$build" && pwd)
 
-for target in tst_qmlshell tst_chartpaint tst_chartpaintbars tst_chartpaintedge tst_chartpainthists tst_chartpaintprofiles tst_chartpaintcluster tst_charttrading Tarnex tarnexpeer tarnexseed tarnexwinshot; do
+targets="Tarnex tarnexpeer tarnexseed tarnexwinshot"
+if [ -z "${TN_SHOT_CHART_ONLY:-}${TN_SHOT_DOM_ONLY:-}" ]; then
+    targets="tst_qmlshell tst_chartpaint tst_chartpaintbars tst_chartpaintedge tst_chartpainthists tst_chartpaintprofiles tst_chartpaintcluster tst_charttrading $targets"
+fi
+for target in $targets; do
     if [ ! -x "$build/$target" ]; then
         cmake --build "$build" --target "$target"
     fi
