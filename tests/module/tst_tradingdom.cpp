@@ -1764,6 +1764,13 @@ void tst_TradingDoM::replayLoadsPlayedTicks()
         return out;
     };
     QCOMPARE(todayByPrice(), expected);
+    // The book comes from the replay engine, not from the live hub.
+    QVERIFY(win->domWanted);
+    tick();
+    emit hub->sig_NewDoM(Contract);
+    QVERIFY(!win->domChanged);
+    emit replay->sig_NewDoM(Contract);
+    QVERIFY(win->domChanged);
     tick();
     const qint64 lastTicks = qRound64(ticks->at(played - 1).price / 0.25);
     QCOMPARE(cellText(win, lastTicks * 0.25, Col::TodayVolRole),
