@@ -10,6 +10,7 @@
 #include "hub/tndata.h"
 #include "app/tnkeys.h"
 #include "app/tnqmltype.h"
+#include "stream/todaychart.h"
 #include "stream/tradestream.h"
 
 #include <QGuiApplication>
@@ -286,8 +287,89 @@ void orderLabels(benchmark::State &state)
     win->symbol = nullptr;
 }
 
+// The history load on a 6000-row ladder: today's 86,400 one-second ticks from the keeper,
+// then one chart-data reply of 5,000 prices for L.Day, both on the GUI thread.
+void historyLoad(benchmark::State &state)
+{
+    TnData *hub = theHub().hub.get();
+    if (!hub->todayChart) {
+        state.SkipWithError("no today-chart keeper");
+        return;
+    }
+    SymbolInfoItem sym;
+    sym.id = Instrument;
+    sym.symbol = sym.symbolUpper = QStringLiteral("ES");
+    sym.md = Tick;
+    sym.idSecType = 3;
+    auto *item = new TodayChartItem;
+    item->id = Instrument;
+    item->symbol = &sym;
+    item->ready = true;
+    const QDateTime open(QDate(2024, 3, 5), QTime(0, 0), Qt::UTC);
+    item->data.reserve(86400);
+    for (int i = 0; i < 86400; ++i) {
+        Tick1secItem t;
+        t.time = open.addSecs(i);
+        // A walk over about 2000 price steps around 4000.
+        t.price = 4000 + Tick * (((i * 7919) % 4001) / 2 - 1000);
+        t.volume = 1 + i % 9;
+        t.deltaTick = i % 2 ? t.volume : -t.volume;
+        t.deltaAggr = t.deltaTick;
+        t.trades = 1 + i % 3;
+        item->data.append(t);
+    }
+    delete hub->todayChart->items.take(Instrument);
+    hub->todayChart->items.insert(Instrument, item);
+    QString reply;
+    reply.reserve(5000 * 32);
+    reply += QLatin1Char('[');
+    for (int i = 0; i < 5000; ++i) {
+        if (i > 0)
+            reply += QLatin1Char(',');
+        reply += QStringLiteral("{\"p\":\"%1\",\"v\":\"%2\"}")
+                         .arg(4000 + Tick * (i - 2500), 0, 'f', 2)
+                         .arg(1 + (i * 31) % 500);
+    }
+    reply += QLatin1Char(']');
+
+    Calls today, history;
+    for (auto _ : state) {
+        auto win = std::make_unique<TradingDoM>(hub, QStringLiteral("bench_dom_history"), true);
+        win->symbol = &sym;
+        win->prop.idAcc = 5;
+        win->symbolId = Instrument;
+        win->priceStep = Tick;
+        win->lastPrice = 4000;
+        win->applied = true;
+        for (const QString &key : TnBaseProp::tradingDoMColumnKeys())
+            win->columnVisible.setBool(key, true);
+        win->readColumnVisibility();
+        win->reloadLadder();
+        win->extendLadder(win->p_DataModel.rows.first().price + 2400 * Tick);
+        win->extendLadder(win->p_DataModel.rows.last().price - 2400 * Tick);
+        win->todayLoading = true;
+        auto t0 = Clock::now();
+        win->loadTodayTicks();
+        today.ms.push_back(msSince(t0));
+        win->historyReqIds[TradingDoM::HistLastDay] = 1;
+        win->lastDayDate = QDate(2024, 3, 4);
+        t0 = Clock::now();
+        win->slot_ChartDataReady(1, reply, 1);
+        history.ms.push_back(msSince(t0));
+        state.counters["rows"] = win->p_DataModel.rowCount();
+        win->symbol = nullptr;
+    }
+    std::printf("\nhistory on %d rows: today's 86400 ticks p50 %.1f ms, max %.1f ms; "
+                "5000-element L.Day reply p50 %.1f ms, max %.1f ms (goal < 50 ms each)\n",
+                int(state.counters["rows"]), today.at(0.5), today.max(), history.at(0.5),
+                history.max());
+    std::fflush(stdout);
+    delete hub->todayChart->items.take(Instrument);
+}
+
 } // namespace
 
+BENCHMARK(historyLoad)->Iterations(5)->Unit(benchmark::kMillisecond);
 BENCHMARK(orderLabels)->Unit(benchmark::kMicrosecond);
 
 BENCHMARK(domFeed)

@@ -29,6 +29,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 
 namespace {
@@ -147,6 +148,34 @@ void domView(benchmark::State &state)
     win->readColumnVisibility();
     win->adjustColSize(QString());
 
+    // The history columns filled once the ladder stands: one reply of 801 prices around the
+    // first trade for each of them.
+    bool historyFilled = false;
+    const auto fillHistory = [&] {
+        historyFilled = true;
+        QString text = QStringLiteral("[");
+        for (int i = -400; i <= 400; ++i) {
+            if (i > -400)
+                text += QLatin1Char(',');
+            text += QStringLiteral("{\"p\":\"%1\",\"v\":\"%2\"}")
+                            .arg(win->lastPrice + i * Tick, 0, 'f', 2)
+                            .arg(1 + std::abs(i * 37) % 300);
+        }
+        text += QLatin1Char(']');
+        const QDate day = now.date().addDays(-1);
+        win->symbolDate = now.date();
+        win->lastDayDate = win->weekFrom = win->lastWeekFrom = win->lastWeekTo = day;
+        int id = 900000;
+        for (auto period : {TradingDoM::HistLastDay, TradingDoM::HistWeek, TradingDoM::HistLastWeek}) {
+            win->historyReqIds[period] = ++id;
+            win->slot_ChartDataReady(id, text, 1);
+        }
+        for (auto period : {TradingDoM::HistMonth, TradingDoM::HistLastMonth, TradingDoM::HistContract}) {
+            win->historyReqIds[period] = ++id;
+            win->slot_UserDataRep(id, text, 0, 1);
+        }
+    };
+
     TradeStream::Hooks hooks;
     hooks.newTrade = [&](const TradeInfo &trade) {
         win->slot_NewTrade(trade);
@@ -155,6 +184,8 @@ void domView(benchmark::State &state)
                               + (ladderRows - TradingDoM::LadderRows - 100) * Tick);
             win->fullRefresh = true;
         }
+        if (!historyFilled && win->ladderReady)
+            fillHistory();
     };
     hooks.newDoM = [&](int id) { win->slot_NewDoM(id); };
     hub->tradeStream->setHooks(hooks);

@@ -15,10 +15,16 @@
 # chart_tf2_profiles.png, chart_limits.png, chart_multi.png); with TN_SHOT_LIMITS_ONLY=1 only
 # the footprint coloured by the demo limit set (chart_limits.png); with TN_SHOT_MULTI_ONLY=1
 # as well, only the bar chart with other days overlaid (chart_multi.png).
+# With TN_SHOT_DOM_ONLY=1: only the DoM with its history columns (trading_dom_history.png).
 # With TN_SHOT_UPDATE_ONLY=1: only the splash of the running program during a core update
 # that the peer offers (splash_core_update.png); the full run ends with it too.
 # TN_SHOT_PEER_ARGS: more options of the local peer, e.g. "--damaged-tick-sizes".
 set -eu
+
+# Non-empty when only some windows of the running program are asked for.
+windows_only() {
+    echo "${TN_SHOT_CHART_ONLY:-}${TN_SHOT_LIMITS_ONLY:-}${TN_SHOT_DOM_ONLY:-}"
+}
 
 # Inside the program's D-Bus session: a secret store, the saved demo login, the peer.
 in_session() {
@@ -48,7 +54,7 @@ on_display() {
         shot_update
         return $?
     fi
-    if [ -n "${TN_SHOT_CHART_ONLY:-}${TN_SHOT_LIMITS_ONLY:-}" ]; then
+    if [ -n "$(windows_only)" ]; then
         shot_windows
         return $?
     fi
@@ -248,11 +254,11 @@ shot_change_password() {
 }
 
 # Windows opened in the running program by their class, with live data: Time & Sales, the
-# Trading DoM (trading_dom.png), charts (chart-window.png, chart_studies.png), charts with
-# grid rows (chart_grids.png) and the heat map (chart_heatmap.png, chart_heatmap_gray.png),
-# a bar chart with other days overlaid (chart_multi.png), the market replay
-# (market_replay.png, market_replay_trades.png) and the limit-coloured footprint
-# (chart_limits.png).
+# Trading DoM (trading_dom.png) and its history columns (trading_dom_history.png), charts
+# (chart-window.png, chart_studies.png), charts with grid rows (chart_grids.png) and the heat
+# map (chart_heatmap.png, chart_heatmap_gray.png), a bar chart with other days overlaid
+# (chart_multi.png), the market replay (market_replay.png, market_replay_trades.png) and the
+# limit-coloured footprint (chart_limits.png).
 shot_windows() {
     QT_QPA_PLATFORM=xcb "$TN_BUILD/tarnexwinshot" "$TN_OUT" >"$TN_TMP/winshot.log" 2>&1 || {
         echo "the window pictures failed:" >&2
@@ -360,7 +366,7 @@ targets="Tarnex tarnexpeer tarnexseed tarnexwinshot"
 # The painter pictures only on a whole run.
 if [ -n "${TN_SHOT_UPDATE_ONLY:-}" ]; then
     targets="Tarnex tarnexpeer tarnexseed"
-elif [ -z "${TN_SHOT_CHART_ONLY:-}${TN_SHOT_LIMITS_ONLY:-}" ]; then
+elif [ -z "$(windows_only)" ]; then
     targets="tst_qmlshell tst_chartpaint tst_chartpaintbars tst_chartpaintedge tst_chartpainthists tst_chartpaintprofiles tst_chartpaintcluster tst_charttrading $targets"
 fi
 for target in $targets; do
@@ -369,7 +375,7 @@ for target in $targets; do
     fi
 done
 
-if [ -z "${TN_SHOT_CHART_ONLY:-}${TN_SHOT_LIMITS_ONLY:-}${TN_SHOT_UPDATE_ONLY:-}" ]; then
+if [ -z "$(windows_only)${TN_SHOT_UPDATE_ONLY:-}" ]; then
 TN_SCREENSHOT_DIR="$out" QT_QPA_PLATFORM=xcb QT_QUICK_BACKEND=software \
 QT_QUICK_CONTROLS_STYLE=Basic LC_ALL=C.UTF-8 \
     xvfb-run -a -s "-screen 0 1920x1080x24 -dpi 96" \
@@ -434,7 +440,7 @@ run_session() {
         dbus-run-session -- "$here/scripts/screenshots.sh" --session
 }
 run_session
-if [ -z "${TN_SHOT_CHART_ONLY:-}" ] && [ -z "${TN_SHOT_UPDATE_ONLY:-}" ]; then
+if [ -z "$(windows_only)${TN_SHOT_UPDATE_ONLY:-}" ]; then
     TN_SHOT_UPDATE_ONLY=1
     export TN_SHOT_UPDATE_ONLY
     run_session

@@ -7,6 +7,7 @@
 #include "stream/symbolstream.h"
 #include "hub/tndata.h"
 #include "limits/tnlimit.h"
+#include "replay/marketreplay.h"
 #include "settings/tnpropsaver.h"
 #include "stream/tradestream.h"
 
@@ -301,8 +302,8 @@ void TradingDoM::onApplyClick()
     if (!qmlWin || !symbol || symbolId == 0 || prop.idAcc <= 0)
         return;
     refreshTitle();
-    // The replay engine drives a replayed window; it has not started here.
-    if (simulator)
+    // A replayed window loads only while the replay engine runs.
+    if (simulator && !(hub->replay && hub->replay->isStart()))
         return;
     if (symbol->endOfDay) {
         hub->infoDialogShow(qmlWin, tr("Symbol unavailable"), tr("WARNING"), tr("Close"), 3,
@@ -317,14 +318,19 @@ void TradingDoM::onApplyClick()
     todayLoading = true;
     domWanted = symbol->withDom && (showBid || showAsk);
     symbolDate = TnBaseWin::symbolDate();
-    hub->RezEdoruStream(symbolId, objName, todayLoading, symbol, domWanted);
+    // In replay the engine's played ticks are loaded after the ladder, and it feeds the
+    // trades and the book itself.
+    if (simulator)
+        todayLoading = false;
+    else
+        hub->RezEdoruStream(symbolId, objName, todayLoading, symbol, domWanted);
     StartBusy(true, 100);
     setCtrlVisible(QStringLiteral("txtLoading"), true);
 
     setHistoryPeriods();
 
     bool linkReady = false;
-    const std::unique_ptr<TradeInfo> trade(hub->getLastTrade(symbolId, &linkReady, false));
+    const std::unique_ptr<TradeInfo> trade(hub->getLastTrade(symbolId, &linkReady, simulator));
     if (trade) {
         lastPrice = onStep(trade->price);
         if (!std::isnan(trade->bid) && !std::isnan(trade->ask)) {
@@ -337,8 +343,18 @@ void TradingDoM::onApplyClick()
         }
         // The rebuild loads today's ticks when the keeper has them.
         reloadLadder();
+    }
+    if (simulator) {
+        if (ladderReady) {
+            todayLoading = true;
+            loadTodayTicks();
+        } else {
+            slot_BusyStopNoCheck();
+        }
         return;
     }
+    if (trade)
+        return;
     // The ladder is built around the first trade or book; until then the book is looked at.
     const SymbolStream *stream = hub->tradeStream ? hub->tradeStream->symbols.value(symbolId)
                                                   : nullptr;
@@ -392,6 +408,7 @@ void TradingDoM::clearData()
             hub->cancelRequest(reqId);
         reqId = 0;
     }
+    nextDayQueued[0] = nextDayQueued[1] = false;
     if (contrSpecReqId != 0)
         hub->cancelRequest(contrSpecReqId);
     contrSpecReqId = 0;
@@ -474,6 +491,18 @@ void TradingDoM::simulatorModeChanged()
     clearData();
     if (qmlWin)
         hub->tableForceLayout(qmlWin, QString());
+    // The book comes from the replay engine while replaying.
+    if (hub && hub->replay) {
+        if (simulator) {
+            disconnect(hub, &TnData::sig_NewDoM, this, &TradingDoM::slot_NewDoM);
+            connect(hub->replay, &MarketReplay::sig_NewDoM, this, &TradingDoM::slot_NewDoM,
+                    Qt::UniqueConnection);
+        } else {
+            disconnect(hub->replay, &MarketReplay::sig_NewDoM, this, &TradingDoM::slot_NewDoM);
+            connect(hub, &TnData::sig_NewDoM, this, &TradingDoM::slot_NewDoM,
+                    Qt::UniqueConnection);
+        }
+    }
     showContracts();
     if (simulator)
         prop.idAcc = 1;
@@ -801,11 +830,6 @@ void TradingDoM::SetupHotkey()
     callQml("updateHotkey");
 }
 
-void TradingDoM::slot_ReqNextDay(bool isLast)
-{
-    Q_UNUSED(isLast)
-}
-
 void TradingDoM::onUpdateAccPos(int acc_id, int ticker_id, TnTrading::UpdateKind kind)
 {
     Q_UNUSED(kind)
@@ -825,21 +849,6 @@ void TradingDoM::onUpdateAccState(int acc_id)
 void TradingDoM::slot_LimitChanged(LimitTypes::DataType pType)
 {
     Q_UNUSED(pType)
-}
-
-void TradingDoM::slot_UserDataRep(int reqId, QString data, int msgType, int resCode)
-{
-    Q_UNUSED(reqId)
-    Q_UNUSED(data)
-    Q_UNUSED(msgType)
-    Q_UNUSED(resCode)
-}
-
-void TradingDoM::slot_ChartDataReady(int reqId, QString data, int resCode)
-{
-    Q_UNUSED(reqId)
-    Q_UNUSED(data)
-    Q_UNUSED(resCode)
 }
 
 void TradingDoM::slot_LineChanged(const LineItem &pLine, UpdateKind kind)

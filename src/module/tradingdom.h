@@ -124,6 +124,8 @@ public:
                          HistLastMonth, HistCount };
     int historyReqIds[HistCount] = {0, 0, 0, 0, 0, 0};
     bool historyPending[HistCount] = {false, false, false, false, false, false};
+    // A next-day request of the week (0) or the last week (1) is posted and not yet sent.
+    bool nextDayQueued[2] = {false, false};
     QDate lastDayDate;
     QDate weekFrom;
     QDate lastWeekFrom;
@@ -324,6 +326,11 @@ public:
     void loadTodayTicks();
     void refreshWeekColumn();
     void refreshMonthColumn();
+    // Texts, fractions and limit tests of a history column over the rows holding volume.
+    void refillHistoryColumn(DoMCell DoMRow::*cell, qint64 max, LimitTypes::DataType type,
+                             bool markAtMax);
+    // One day of chart data of the instrument for a day column, into its request id.
+    void requestHistoryDay(HistoryPeriod period, const QDate &day);
     // Row of a price, -1 when NaN or outside the ladder.
     int markerRow(double price) const { return p_DataModel.rowOfPrice(price); }
     double onStep(double price) const;
@@ -352,6 +359,21 @@ private:
     // Drops a move of an order and the user line held on the Label column.
     void dropMoves();
     void clearStatistics();
+
+    // A price and volume of a history reply.
+    struct HistoryElement
+    {
+        double price = 0;
+        qint64 volume = 0;
+    };
+    // The elements of a history reply; elements without a number in "p" or "v" are
+    // skipped. False, with a warning, for a failed reply or a text that is no array.
+    bool readHistoryReply(HistoryPeriod period, const QString &data, int resCode,
+                          QList<HistoryElement> *out) const;
+    void takeDayReply(HistoryPeriod period, const QString &data, int resCode);
+    void takeVolumeReply(HistoryPeriod period, const QString &data, int resCode);
+    // A failed reply leaves its column empty; the other columns stay as they are.
+    void dropHistoryColumn(HistoryPeriod period);
 };
 
 #endif // TRADINGDOM_H

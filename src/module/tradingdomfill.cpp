@@ -13,6 +13,7 @@
 #include "hub/tndata.h"
 #include "tnmessage.h"
 #include "stream/todaychart.h"
+#include "replay/marketreplay.h"
 
 #include <QQuickWindow>
 #include <QLoggingCategory>
@@ -147,21 +148,23 @@ void TradingDoM::reloadLadder()
     refreshLabels();
 }
 
+void TradingDoM::requestHistoryDay(HistoryPeriod period, const QDate &day)
+{
+    hub->requestChartData(symbol, symbolId, day, 1, 86460, priceStep, 0, &historyReqIds[period],
+                          QStringLiteral("TD"), objName);
+}
+
 void TradingDoM::sendHistoryRequests()
 {
-    const auto dayRequest = [this](HistoryPeriod period, const QDate &day) {
-        hub->requestChartData(symbol, symbolId, day, 1, 86460, priceStep, 0,
-                              &historyReqIds[period], QStringLiteral("TD"), objName);
-    };
     if (historyPending[HistLastDay]) {
         historyPending[HistLastDay] = false;
-        dayRequest(HistLastDay, lastDayDate);
+        requestHistoryDay(HistLastDay, lastDayDate);
     }
     if (historyPending[HistWeek])
-        dayRequest(HistWeek, weekFrom);
+        requestHistoryDay(HistWeek, weekFrom);
     if (historyPending[HistLastWeek]) {
         historyPending[HistLastWeek] = false;
-        dayRequest(HistLastWeek, lastWeekFrom);
+        requestHistoryDay(HistLastWeek, lastWeekFrom);
     }
     if (historyPending[HistMonth])
         hub->requestSnapshot(symbol, symbolId, monthFrom, symbolDate.addDays(-1), 2592000,
@@ -187,16 +190,32 @@ void TradingDoM::sendHistoryRequests()
 
 void TradingDoM::loadTodayTicks()
 {
-    // Replayed sessions load through the replay engine once it drives the window.
-    if (!todayLoading || simulator || !hub->todayChart)
+    if (!todayLoading || !hub)
         return;
-    const TodayChartItem *item = hub->todayChart->items.value(symbolId);
-    if (!item || !item->ready)
-        return;
+    const QList<Tick1secItem> *ticks = nullptr;
+    qsizetype count = 0;
+    if (simulator) {
+        // The replay engine's ticks played so far; none: nothing to load.
+        ticks = hub->replay ? hub->replay->getPlayedTicks(symbolId, &count) : nullptr;
+        if (!ticks || count <= 0) {
+            todayLoading = false;
+            BusyCheckStop();
+            return;
+        }
+        count = std::min(count, ticks->size());
+    } else {
+        const TodayChartItem *item =
+                hub->todayChart ? hub->todayChart->items.value(symbolId) : nullptr;
+        if (!item || !item->ready)
+            return;
+        ticks = &item->data;
+        count = ticks->size();
+    }
     todayLoading = false;
     const bool tickDelta = prop.deltaType == TnQmlType::DtTickDirect;
     QList<DoMRow> &rows = p_DataModel.rows;
-    for (const Tick1secItem &tick : item->data) {
+    for (qsizetype i = 0; i < count; ++i) {
+        const Tick1secItem &tick = ticks->at(i);
         const double p = onStep(tick.price);
         const int r = rowOfPriceExtend(p);
         if (r < 0)
@@ -291,11 +310,7 @@ void TradingDoM::refreshWeekColumn()
             weekMaxPrice = row.price;
         }
     }
-    for (DoMRow &row : p_DataModel.rows) {
-        DoMCell &cell = row.weekVol;
-        cell.text = cell.value > 0 ? hub->volumeToStr(cell.value, symbol) : QString();
-        cell.histSize = ratio(cell.value, weekMax);
-    }
+    refillHistoryColumn(&DoMRow::weekVol, weekMax, LimitTypes::weekVol, true);
 }
 
 void TradingDoM::refreshMonthColumn()
@@ -308,10 +323,24 @@ void TradingDoM::refreshMonthColumn()
             monthMaxPrice = row.price;
         }
     }
+    refillHistoryColumn(&DoMRow::monthVol, monthMax, LimitTypes::monthVol, false);
+}
+
+void TradingDoM::refillHistoryColumn(DoMCell DoMRow::*member, qint64 max,
+                                     LimitTypes::DataType type, bool markAtMax)
+{
+    const QDateTime time = symbolDateTime();
     for (DoMRow &row : p_DataModel.rows) {
-        DoMCell &cell = row.monthVol;
-        cell.text = cell.value > 0 ? hub->volumeToStr(cell.value, symbol) : QString();
-        cell.histSize = ratio(cell.value, monthMax);
+        DoMCell &cell = row.*member;
+        if (cell.value <= 0) {
+            cell.text.clear();
+            cell.histSize = 0;
+            continue;
+        }
+        cell.text = hub->volumeToStr(cell.value, symbol);
+        cell.histSize = ratio(cell.value, max);
+        limitTest(cell, type, cell.value, 0, time, NaN, false, markAtMax && cell.value >= max,
+                  QString());
     }
 }
 

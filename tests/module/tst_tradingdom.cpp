@@ -3,12 +3,15 @@
 // announces a stream peer with a live feed. The controller runs on a small test document.
 #include "backendaccounts.h"
 #include "backendchart.h"
+#include "backendchartdata.h"
 #include "module/tradingdom.h"
 #include "module/tradingdommodeltypes.h"
+#include "marketmodel.h"
 #include "peerlink.h"
 #include "streampeer.h"
 #include "market/symbolhistmodel.h"
 #include "market/symbolinfoitem.h"
+#include "replay/marketreplay.h"
 #include "stream/symbolstream.h"
 #include "testtrading.h"
 #include "hub/tndata.h"
@@ -65,7 +68,9 @@ QString packed(const TnBaseProp &set)
 
 constexpr double None = std::numeric_limits<double>::quiet_NaN();
 
-// One live print as the stream sends it; NaN bid and ask: the print carries none.
+// One live print as the stream sends it, at the exchange's wall time like the feed's own
+// prints (a UTC time past the session's start would open the next session); NaN bid and
+// ask: the print carries none.
 QString printLine(int id, double price, qint64 size, int tickSide, int aggressor = 0,
                   double bid = None, double ask = None, int bidSize = 0, int askSize = 0,
                   bool hidden = false)
@@ -73,7 +78,8 @@ QString printLine(int id, double price, qint64 size, int tickSide, int aggressor
     static qint64 tradeId = 5000000;
     const auto px = [](double v) { return std::isnan(v) ? QString() : QString::number(v, 'f', 2); };
     return StreamPeer::tradeLine({QString::number(id), px(price),
-                                  StreamPeer::timeText(QDateTime::currentDateTimeUtc()),
+                                  StreamPeer::timeText(peermarket::wallTime(
+                                          id, QDateTime::currentDateTimeUtc())),
                                   QString::number(size), QString::number(++tradeId),
                                   QLatin1String(hidden ? "1" : "0"), QString::number(tickSide),
                                   QString::number(aggressor), QStringLiteral("-1"), px(bid),
@@ -133,6 +139,16 @@ private slots:
     void changeSignalsPerTick();
     void minimizedWindowCatchesUp();
     void hiddenTodayKeepsItsMaximum();
+    void weekChains_data();
+    void weekChains();
+    void splitCoefficient_data();
+    void splitCoefficient();
+    void volumeReplies();
+    void historyFailures_data();
+    void historyFailures();
+    void lateRepliesChangeNothing_data();
+    void lateRepliesChangeNothing();
+    void replayLoadsPlayedTicks();
 
     void orderTypeByClickPrice_data();
     void orderTypeByClickPrice();
@@ -165,6 +181,11 @@ private:
     void tick() { emit hub->sig_UpdateData(); }
     int rowOf(TradingDoM *win, double price) const { return win->p_DataModel.rowOfPrice(price); }
     QString cellText(TradingDoM *win, double price, int column) const;
+    // Applied with only the named history columns shown, the instrument's day set to today,
+    // the ladder built at 100 and today's (empty) ticks loaded.
+    TradingDoM *openHistory(const QStringList &shown, const QDate &today, int multiplier = 1);
+    // The "date" of every one-day chart request (330, kind 1) the peer received.
+    QStringList dayRequests() const;
 
     TradingDoM *open();
     // Account, future and contract chosen, as a user does in the control panel.
@@ -1382,6 +1403,437 @@ void tst_TradingDoM::hiddenTodayKeepsItsMaximum()
     QCOMPARE(win->todayVolMax, 0);
     QCOMPARE(win->qmlWin->property("todayMaxRow").toInt(), -1);
 }
+// ---- History columns ----
+
+TradingDoM *tst_TradingDoM::openHistory(const QStringList &shown, const QDate &today,
+                                        int multiplier)
+{
+    TradingDoM *win = openOnContract();
+    if (!win)
+        return nullptr;
+    win->setCtrlTickSize(multiplier, QStringLiteral("tickSize"));
+    stream->stopFeed();
+    hub->updateTimer.stop();
+    for (const QString &key : QStringList{"LDay", "Week", "LWeek", "Month", "LMonth", "Contract"})
+        win->columnVisible.setBool(key, shown.contains(key));
+    win->readColumnVisibility();
+    win->onApplyClick();
+    if (!win->applied || win->ladderReady
+        || !QTest::qWaitFor([this, win] { return stream->tradeSubscriptions().contains(win->symbolId); }, 5000))
+        return nullptr;
+    win->symbolDate = today;
+    win->setHistoryPeriods();
+    win->lastPrice = 100;
+    win->reloadLadder();
+    if (!QTest::qWaitFor([win] { return !win->todayLoading; }, 5000))
+        return nullptr;
+    tick();
+    return win;
+}
+
+QStringList tst_TradingDoM::dayRequests() const
+{
+    const BackendChart *chart = backendChart(*peer);
+    QStringList out;
+    for (int i = 0; i < chart->chartRequests.size(); ++i) {
+        const QJsonObject &o = chart->chartRequests.at(i);
+        if (chart->chartRequestKinds.at(i) == 1 && o.value("tf").toInt() == 86460)
+            out << o.value("date").toString();
+    }
+    return out;
+}
+
+void tst_TradingDoM::weekChains_data()
+{
+    QTest::addColumn<QString>("column");
+    QTest::addColumn<QDate>("today");
+    QTest::addColumn<QStringList>("days");
+    // Each row its own days: the hub keeps answered days in its cache.
+    QTest::newRow("week from Monday, today Thursday") << "Week" << QDate(2024, 5, 9)
+            << QStringList{"06/05/2024", "07/05/2024", "08/05/2024"};
+    QTest::newRow("last week Monday to Friday") << "LWeek" << QDate(2024, 5, 23)
+            << QStringList{"13/05/2024", "14/05/2024", "15/05/2024", "16/05/2024", "17/05/2024"};
+    QTest::newRow("today Monday: no week chain") << "Week" << QDate(2024, 5, 27) << QStringList();
+}
+
+void tst_TradingDoM::weekChains()
+{
+    using Col = TradingDoMModelTypes;
+    QFETCH(QString, column);
+    QFETCH(QDate, today);
+    QFETCH(QStringList, days);
+    BackendChart *chart = backendChart(*peer);
+    chart->answerCharts = false;
+    TradingDoM *win = openHistory({column}, today);
+    QVERIFY(win);
+    const bool lastWeek = column == QLatin1String("LWeek");
+    const auto period = lastWeek ? TradingDoM::HistLastWeek : TradingDoM::HistWeek;
+    const int role = lastWeek ? Col::LastWeekRole : Col::WeekRole;
+    QCOMPARE(win->historyPending[TradingDoM::HistWeek], !lastWeek && !days.isEmpty());
+    // Right after a reply the window has not asked for the next day yet.
+    QList<int> idsInsideReply;
+    connect(hub.get(), &TnData::sig_ChartDataReady, win,
+            [&idsInsideReply, win, period](int, const QString &, int) {
+                idsInsideReply << win->historyReqIds[period];
+            });
+    for (int i = 0; i < days.size(); ++i) {
+        QTRY_COMPARE(dayRequests().size(), i + 1);
+        QCOMPARE(dayRequests().at(i), days.at(i));
+        const int reqId = win->historyReqIds[period];
+        QVERIFY(reqId != 0);
+        QCOMPARE(cellText(win, 100, role), QString());
+        QVERIFY(chart->answerChart(
+                reqId, 1, QStringLiteral("[{\"p\":\"100\",\"v\":\"10\"},{\"p\":\"%1\",\"v\":\"%2\"}]")
+                                  .arg(100.25 + 0.25 * i).arg(i + 1)));
+        QTRY_COMPARE(idsInsideReply.size(), i + 1);
+        QCOMPARE(idsInsideReply.last(), 0);
+    }
+    QTest::qWait(100);
+    QCOMPARE(dayRequests(), days);
+    QCOMPARE(win->historyReqIds[period], 0);
+    tick();
+    if (days.isEmpty()) {
+        // Filled from live trades alone.
+        QVERIFY(!win->historyPending[TradingDoM::HistWeek]);
+        QVERIFY(sendPrints({printLine(Contract, 100, 3, 1)}));
+        tick();
+        QCOMPARE(cellText(win, 100, role), QStringLiteral("3"));
+        return;
+    }
+    QCOMPARE(cellText(win, 100, role), QString::number(10 * days.size()));
+    for (int i = 0; i < days.size(); ++i)
+        QCOMPARE(cellText(win, 100.25 + 0.25 * i, role), QString::number(i + 1));
+    QCOMPARE(win->qmlWin->property(lastWeek ? "lastWeekMaxRow" : "weekMaxRow").toInt(),
+             rowOf(win, 100));
+    const TradingDoMModel &m = win->p_DataModel;
+    QCOMPARE(m.data(m.index(rowOf(win, 100.25), role), 2).toDouble(), 1.0 / (10 * days.size()));
+    if (lastWeek)
+        QCOMPARE(win->lastWeekFrom, QDate(2024, 5, 18));
+    else
+        QVERIFY(!win->historyPending[TradingDoM::HistWeek]);
+}
+
+void tst_TradingDoM::splitCoefficient_data()
+{
+    QTest::addColumn<QDate>("today");
+    QTest::addColumn<int>("kind");     // 0: no split
+    QTest::addColumn<double>("price");
+    QTest::addColumn<QString>("volume");
+    QTest::newRow("no split") << QDate(2024, 6, 5) << 0 << 50.0 << "1,000";
+    QTest::newRow("kind 1 doubles the price, halves the volume") << QDate(2024, 6, 12) << 1
+                                                                  << 100.0 << "500";
+    QTest::newRow("kind 2 keeps the price") << QDate(2024, 6, 19) << 2 << 50.0 << "500";
+}
+
+void tst_TradingDoM::splitCoefficient()
+{
+    using Col = TradingDoMModelTypes;
+    QFETCH(QDate, today);
+    QFETCH(int, kind);
+    QFETCH(double, price);
+    QFETCH(QString, volume);
+    SymbolInfoItem *sym = details(Future);
+    QVERIFY(sym);
+    const QList<SplitItem> splits = sym->splits;
+    sym->splits.clear();
+    if (kind != 0)
+        sym->splits.append(SplitItem{today, 2.0, kind});
+    const QDate lastDay = today.addDays(-1);
+    backendChart(*peer)->chartDays.insert(BackendChart::dayKey(Contract, lastDay, 1),
+                                          QStringLiteral("[{\"p\":\"50\",\"v\":\"1000\"}]"));
+    TradingDoM *win = openHistory({"LDay"}, today);
+    QVERIFY(win);
+    QCOMPARE(win->lastDayDate, lastDay);
+    QTRY_COMPARE(win->historyReqIds[TradingDoM::HistLastDay], 0);
+    sym->splits = splits;
+    tick();
+    QCOMPARE(cellText(win, price, Col::LastDayRole), volume);
+    QCOMPARE(win->qmlWin->property("lastDayMaxRow").toInt(), rowOf(win, price));
+    if (price != 50.0)
+        QCOMPARE(cellText(win, 50, Col::LastDayRole), QString());
+}
+
+void tst_TradingDoM::volumeReplies()
+{
+    using Col = TradingDoMModelTypes;
+    const QDate today(2024, 7, 10);
+    BackendChart *chart = backendChart(*peer);
+    // At twice the tick: 100.25 falls on the row of 100.5.
+    chart->profiles.insert(BackendChart::profileKey(Contract, QDate(2024, 6, 1), QDate(2024, 6, 30)),
+                           QStringLiteral("[{\"p\":\"100.25\",\"v\":\"7\"},"
+                                          "{\"p\":\"100.5\",\"v\":\"5\"},"
+                                          "{\"p\":\"99\",\"v\":\"3\"}]"));
+    chart->profiles.insert(BackendChart::profileKey(Contract, QDate(2024, 7, 1), QDate(2024, 7, 9)),
+                           QStringLiteral("[{\"p\":\"100\",\"v\":\"4\"},"
+                                          "{\"p\":\"101\",\"v\":\"9\"}]"));
+    // The contract's largest volume is far off the ladder.
+    backendChartData(*peer)->scripted.insert(
+            TnMessage::ocaAllPricesReq,
+            QStringLiteral("[{\"p\":\"100\",\"v\":\"40\",\"cnt\":\"4\"},"
+                           "{\"p\":\"5000\",\"v\":\"900\"},{\"p\":\"99.5\",\"v\":\"20\"}]"));
+    TradingDoM *win = openHistory({"Month", "LMonth", "Contract"}, today, 2);
+    QVERIFY(win);
+    QCOMPARE(win->priceStep, 0.5);
+    QTRY_VERIFY(win->historyReqIds[TradingDoM::HistContract] == 0
+                && win->historyReqIds[TradingDoM::HistMonth] == 0
+                && win->historyReqIds[TradingDoM::HistLastMonth] == 0);
+    tick();
+    QCOMPARE(cellText(win, 100.5, Col::LastMonthRole), QStringLiteral("12"));
+    QCOMPARE(cellText(win, 99, Col::LastMonthRole), QStringLiteral("3"));
+    QCOMPARE(cellText(win, 101, Col::MonthRole), QStringLiteral("9"));
+    QCOMPARE(cellText(win, 100, Col::MonthRole), QStringLiteral("4"));
+    QCOMPARE(cellText(win, 100, Col::ContractRole), QStringLiteral("40"));
+    QCOMPARE(cellText(win, 99.5, Col::ContractRole), QStringLiteral("20"));
+    QCOMPARE(win->contractMax, 900);
+    QCOMPARE(win->qmlWin->property("contractMaxRow").toInt(), -1);
+    QCOMPARE(win->qmlWin->property("lastMonthMaxRow").toInt(), rowOf(win, 100.5));
+    QCOMPARE(win->qmlWin->property("monthMaxRow").toInt(), rowOf(win, 101));
+    const TradingDoMModel &m = win->p_DataModel;
+    QCOMPARE(m.data(m.index(rowOf(win, 100), Col::ContractRole), 2).toDouble(), 40.0 / 900);
+    QCOMPARE(m.data(m.index(rowOf(win, 99), Col::LastMonthRole), 2).toDouble(), 3.0 / 12);
+    QVERIFY(!win->historyPending[TradingDoM::HistContract]);
+    QVERIFY(!win->historyPending[TradingDoM::HistMonth]);
+
+    // Live trades add to Month and, once its reply is in, to Contract.
+    QVERIFY(sendPrints({printLine(Contract, 100, 2, 1)}));
+    tick();
+    QCOMPARE(cellText(win, 100, Col::MonthRole), QStringLiteral("6"));
+    QCOMPARE(cellText(win, 100, Col::ContractRole), QStringLiteral("42"));
+    QCOMPARE(cellText(win, 100, Col::LastMonthRole), QString());
+}
+
+void tst_TradingDoM::historyFailures_data()
+{
+    QTest::addColumn<QDate>("today");
+    QTest::addColumn<int>("dayResult");
+    QTest::addColumn<QString>("dayText");
+    QTest::addColumn<int>("contractResult");
+    QTest::addColumn<QString>("lastDay");       // L.Day at 100 and 99.75
+    QTest::addColumn<QString>("contract");      // Contract at 100
+    const QString good = QStringLiteral("[{\"p\":\"100\",\"v\":\"6\"},{\"p\":\"99.75\",\"v\":\"2\"}]");
+    // Contract: 40 from the reply and the two live prints after it.
+    QTest::newRow("both answered") << QDate(2024, 8, 7) << 1 << good << 1 << "6 2" << "43";
+    QTest::newRow("L.Day result 0") << QDate(2024, 8, 14) << 0 << good << 1 << " " << "43";
+    QTest::newRow("L.Day text no array") << QDate(2024, 8, 21) << 1 << "{}" << 1 << " " << "43";
+    QTest::newRow("elements without numbers skipped") << QDate(2024, 8, 28) << 1
+            << "[{\"p\":\"x\",\"v\":\"5\"},{\"v\":\"4\"},{\"p\":\"99.75\",\"v\":\"y\"},"
+               "{\"p\":\"100\",\"v\":\"3\"},{\"p\":\"99.75\",\"v\":\"1\"},7]"
+            << 1 << "3 1" << "43";
+    QTest::newRow("Contract result 0") << QDate(2024, 9, 4) << 1 << good << 0 << "6 2" << "";
+}
+
+void tst_TradingDoM::historyFailures()
+{
+    using Col = TradingDoMModelTypes;
+    QFETCH(QDate, today);
+    QFETCH(int, dayResult);
+    QFETCH(QString, dayText);
+    QFETCH(int, contractResult);
+    QFETCH(QString, lastDay);
+    QFETCH(QString, contract);
+    BackendChart *chart = backendChart(*peer);
+    chart->answerCharts = false;
+    BackendChartData *data = backendChartData(*peer);
+    data->results.insert(TnMessage::ocaAllPricesReq, contractResult);
+    data->scripted.insert(TnMessage::ocaAllPricesReq,
+                          QStringLiteral("[{\"p\":\"100\",\"v\":\"40\"}]"));
+    TradingDoM *win = openHistory({"LDay", "Contract"}, today);
+    QVERIFY(win);
+    QTRY_COMPARE(win->historyReqIds[TradingDoM::HistContract], 0);
+    // Today's trades and the book before the day's reply.
+    QVERIFY(sendPrints({printLine(Contract, 100, 2, 1)}));
+    QVERIFY(sendBook({{99.75, 4}}, {{100.25, 5}}));
+    tick();
+    const int rows = win->p_DataModel.rowCount();
+    QTRY_COMPARE(dayRequests().size(), 1);
+    QVERIFY(chart->answerChart(win->historyReqIds[TradingDoM::HistLastDay], dayResult, dayText));
+    QTRY_COMPARE(win->historyReqIds[TradingDoM::HistLastDay], 0);
+    QVERIFY(sendPrints({printLine(Contract, 100, 1, 1)}));
+    tick();
+
+    QCOMPARE(win->p_DataModel.rowCount(), rows);
+    QVERIFY(win->applied);
+    QCOMPARE(cellText(win, 100, Col::TodayVolRole), QStringLiteral("3"));
+    QCOMPARE(cellText(win, 100.25, Col::AskRole), QStringLiteral("5"));
+    QCOMPARE(cellText(win, 99.75, Col::BidRole), QStringLiteral("4"));
+    QCOMPARE(cellText(win, 100, Col::LastDayRole) + QLatin1Char(' ')
+                     + cellText(win, 99.75, Col::LastDayRole),
+             lastDay);
+    // A failed contract reply leaves the column out of the live trades too.
+    QCOMPARE(cellText(win, 100, Col::ContractRole), contract);
+    QCOMPARE(win->historyPending[TradingDoM::HistContract], contract.isEmpty());
+}
+
+void tst_TradingDoM::lateRepliesChangeNothing_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<QDate>("today");
+    QTest::newRow("cleared") << "clearData" << QDate(2024, 9, 11);
+    QTest::newRow("cancelled") << "loadingCancel" << QDate(2024, 9, 18);
+}
+
+void tst_TradingDoM::lateRepliesChangeNothing()
+{
+    QFETCH(QString, how);
+    QFETCH(QDate, today);
+    BackendChart *chart = backendChart(*peer);
+    chart->answerCharts = false;
+    backendChartData(*peer)->answer = false;
+    TradingDoM *win = openHistory({"LDay", "Week", "Month", "Contract"}, today);
+    QVERIFY(win);
+    QTRY_COMPARE(dayRequests().size(), 2);
+    QTRY_COMPARE(chart->profileRequests.size(), 1);
+    int ids[TradingDoM::HistCount];
+    std::copy(std::begin(win->historyReqIds), std::end(win->historyReqIds), ids);
+    QVERIFY(ids[TradingDoM::HistLastDay] != 0 && ids[TradingDoM::HistWeek] != 0
+            && ids[TradingDoM::HistMonth] != 0 && ids[TradingDoM::HistContract] != 0);
+    QMetaObject::invokeMethod(win, how.toLatin1().constData());
+    QCOMPARE(win->p_DataModel.rowCount(), 0);
+    QSignalSpy reset(&win->p_DataModel, &QAbstractItemModel::modelReset);
+    QSignalSpy changed(&win->p_DataModel, &QAbstractItemModel::dataChanged);
+    const QString text = QStringLiteral("[{\"p\":\"100\",\"v\":\"6\"}]");
+    QVERIFY(chart->answerChart(ids[TradingDoM::HistLastDay], 1, text));
+    QVERIFY(chart->answerChart(ids[TradingDoM::HistWeek], 1, text));
+    for (int id : {ids[TradingDoM::HistMonth], ids[TradingDoM::HistContract]})
+        emit hub->sig_UserDataRep(id, text, TnMessage::ocaCustomProfileRep, 1);
+    QTest::qWait(200);
+    tick();
+    QCOMPARE(win->p_DataModel.rowCount(), 0);
+    QCOMPARE(reset.count(), 0);
+    QCOMPARE(changed.count(), 0);
+    QCOMPARE(dayRequests().size(), 2);
+    QVERIFY(!win->applied);
+    for (int id : win->historyReqIds)
+        QCOMPARE(id, 0);
+}
+
+void tst_TradingDoM::replayLoadsPlayedTicks()
+{
+    using Col = TradingDoMModelTypes;
+    BackendChart *chart = backendChart(*peer);
+    chart->generateDays = true;
+    MarketReplay *replay = hub->replay;
+    QVERIFY(replay);
+    replay->tickControl = [](bool) {};
+    TradingDoM *win = openOnContract();
+    QVERIFY(win);
+    stream->stopFeed();
+    hub->updateTimer.stop();
+    for (const QString &key : QStringList{"LDay", "Week", "LWeek", "Month", "LMonth"})
+        win->columnVisible.setBool(key, false);
+    win->columnVisible.setBool(QStringLiteral("Contract"), true);
+    win->readColumnVisibility();
+    win->setupMenuProc(QStringLiteral("simulator"), QString(), 0);
+    QVERIFY(win->simulator);
+    QCOMPARE(win->prop.idAcc, 1);
+    QCOMPARE(win->symbolId, Contract);
+
+    // Not started: applying does nothing.
+    win->onApplyClick();
+    QVERIFY(!win->applied);
+    QVERIFY(!win->ladderReady);
+    QVERIFY(!busyShown(win));
+
+    ReplaySymbolItem row;
+    row.id = Future;
+    row.contrId = Contract;
+    row.symbol = details(Future);
+    row.symbolId = Contract;
+    row.name = QStringLiteral("ES");
+    replay->symbolList()->addSymbol(row);
+    QDate day = QDate::currentDate().addDays(-7);
+    while (day.dayOfWeek() > 5)
+        day = day.addDays(-1);
+    replay->prop.date = day;
+    replay->prop.days = 1;
+    replay->prop.replayDoM = false;
+    // A minute of the replay's time per step.
+    replay->prop.speed = 600;
+    const int before362 = receivedOfType(TnMessage::ocaAllPricesReq).size();
+    QSignalSpy finished(replay, &MarketReplay::loadFinish);
+    // The start applies the window; nothing is played yet, so the busy indicator goes.
+    replay->start(nullptr);
+    QVERIFY(replay->isStart());
+    QVERIFY(win->applied);
+    QVERIFY(!win->todayLoading);
+    QVERIFY(!win->ladderReady);
+    QVERIFY(!busyShown(win));
+    QTRY_VERIFY_WITH_TIMEOUT(finished.count() > 0, 30000);
+
+    // A ladder with nothing played: the load ends at once and takes the busy indicator down.
+    win->lastPrice = 100;
+    win->reloadLadder();
+    win->todayLoading = true;
+    win->loadTodayTicks();
+    QVERIFY(!win->todayLoading);
+    QVERIFY(!busyShown(win));
+
+    for (int i = 0; i < 30; ++i) {
+        replay->onTimer();
+        QTRY_VERIFY(!replay->isStepping());
+    }
+    qsizetype played = 0;
+    const QList<Tick1secItem> *ticks = replay->getPlayedTicks(Contract, &played);
+    QVERIFY(ticks);
+    QVERIFY(played > 0);
+    const auto sums = [&](qsizetype from, qsizetype to, bool shownOnly, QHash<qint64, qint64> &out) {
+        for (qsizetype i = from; i < to; ++i) {
+            const Tick1secItem &t = ticks->at(i);
+            if (!shownOnly || t.hidden == 0)
+                out[qRound64(t.price / 0.25)] += t.volume;
+        }
+    };
+    QHash<qint64, qint64> expected;
+    sums(0, played, false, expected);
+    win->onApplyClick();
+    QVERIFY(win->applied);
+    QVERIFY(win->ladderReady);
+    QVERIFY(!win->todayLoading);
+    const auto todayByPrice = [win] {
+        QHash<qint64, qint64> out;
+        for (const DoMRow &r : std::as_const(win->p_DataModel.rows))
+            if (r.todayVol.value != 0)
+                out[qRound64(r.price / 0.25)] = r.todayVol.value;
+        return out;
+    };
+    QCOMPARE(todayByPrice(), expected);
+    // The book comes from the replay engine, not from the live hub.
+    QVERIFY(win->domWanted);
+    tick();
+    emit hub->sig_NewDoM(Contract);
+    QVERIFY(!win->domChanged);
+    emit replay->sig_NewDoM(Contract);
+    QVERIFY(win->domChanged);
+    tick();
+    const qint64 lastTicks = qRound64(ticks->at(played - 1).price / 0.25);
+    QCOMPARE(cellText(win, lastTicks * 0.25, Col::TodayVolRole),
+             QString::number(expected.value(lastTicks)));
+
+    // Today grows with the replay's trades.
+    for (int i = 0; i < 10; ++i) {
+        replay->onTimer();
+        QTRY_VERIFY(!replay->isStepping());
+    }
+    qsizetype now = 0;
+    ticks = replay->getPlayedTicks(Contract, &now);
+    QVERIFY(now > played);
+    sums(played, now, true, expected);
+    QCOMPARE(todayByPrice(), expected);
+
+    // No live registration and no contract request in replay.
+    const SymbolStream *rec = streamOf(Contract);
+    QVERIFY(!rec || !rec->users.contains(win->objName));
+    QCOMPARE(receivedOfType(TnMessage::ocaAllPricesReq).size(), before362);
+    QVERIFY(win->historyReqIds[TradingDoM::HistContract] == 0);
+
+    // Stop clears the window.
+    replay->stop();
+    QCOMPARE(win->p_DataModel.rowCount(), 0);
+    QVERIFY(!win->applied);
+    win->setupMenuProc(QStringLiteral("simulator"), QString(), 0);
+    QVERIFY(!win->simulator);
+}
+
 // ---- Orders, positions and profit/loss ----
 
 TradingDoM *tst_TradingDoM::openTrading(GatewayPeer &gw)

@@ -140,8 +140,9 @@ bool BackendChartData::onRequest(PeerLink *link, const TnMessage &message)
                   : type == TnMessage::ocaAllPricesReq ? int(TnMessage::ocaAllPricesRep)
                                                        : type);
     reply.addInt(TnMessage::ocfReqId, reqId);
-    reply.addInt(TnMessage::ocfResultCode, 1);
-    reply.addString(TnMessage::ocfText, answerText(type, json));
+    const int result = results.value(type, 1);
+    reply.addInt(TnMessage::ocfResultCode, result);
+    reply.addString(TnMessage::ocfText, result == 1 ? answerText(type, json) : QString());
     link->send(reply);
     return true;
 }

@@ -2,7 +2,8 @@
 // the program's hub and start documents like the program does (logged on with the saved
 // demo login), opens the window by its class after the logon, as the component menu will,
 // applies an instrument and saves PNGs of the window with its live data: Time & Sales,
-// the Trading DoM on the paper account, a chart of ES (chart-window.png) with its Tarnex
+// the Trading DoM on the paper account and one with its history columns
+// (trading_dom_history.png), a chart of ES (chart-window.png) with its Tarnex
 // levels dialog (chart-tarnex-dialog.png), its histogram rows
 // (chart_histograms.png), a continuous ES chart over half a year with its contract rolls
 // (chart_contract_lines.png), a trading chart of it with the paper account's position and
@@ -17,7 +18,7 @@
 // days overlaid (chart_multi.png).
 // Usage: tarnexwinshot OUTPUT_FOLDER (TN_SHOT_CHART_ONLY: the charts alone;
 // TN_SHOT_REPLAY_ONLY: the replay alone; TN_SHOT_LIMITS_ONLY: the limit chart alone;
-// TN_SHOT_MULTI_ONLY: the multi chart alone)
+// TN_SHOT_MULTI_ONLY: the multi chart alone; TN_SHOT_DOM_ONLY: the DoM history alone)
 #include "replay/marketreplay.h"
 #include "chart/chartplot.h"
 #include "stream/dombook.h"
@@ -219,6 +220,65 @@ bool shootDoM(TnData *hub, const QString &out)
         dom->workingOrder(1, row);
     pause(5000);
     return save(dom, out + QStringLiteral("/trading_dom.png")) && loaded;
+}
+
+// A second DoM window on ES with the history columns shown beside Today and the book:
+// L.Day, Week and L.Week filled day by day from the peer's market model, Month, L.Month and
+// the contract's whole volume (trading_dom_history.png).
+bool shootDoMHistory(TnData *hub, const QString &out)
+{
+    TnBaseWin *page = nullptr;
+    hub->runComponent(QStringLiteral("TradingDoM"), &page, false);
+    auto *dom = qobject_cast<TradingDoM *>(page);
+    if (!dom || !waitFor([dom] { return dom->qmlWin != nullptr; }, 10000)) {
+        std::fprintf(stderr, "no Trading DoM window\n");
+        return false;
+    }
+    dom->qmlWin->setPosition(100, 40);
+    dom->qmlWin->resize(1180, 900);
+    waitFor([dom] { return dom->pendingRequests.isEmpty(); }, 10000);
+    // The column set of a user who chose the history columns.
+    for (const char *key : {"Orders", "LTrade", "LSell", "LBuy", "FSell", "FBuy", "SDelta",
+                            "Delta", "Trades", "TotalPL"})
+        dom->columnVisible.setBool(QLatin1String(key), false);
+    for (const char *key : {"Today", "Bid", "Ask", "LDay", "Week", "LWeek", "Month", "LMonth",
+                            "Contract"})
+        dom->columnVisible.setBool(QLatin1String(key), true);
+    dom->readColumnVisibility();
+    dom->adjustColSize(QString());
+    dom->setCtrlVal(QStringLiteral("cbAccount"), 1001);
+    if (dom->prop.idAcc != 1001) {
+        std::fprintf(stderr, "the paper account was not chosen\n");
+        return false;
+    }
+    dom->setSymbolId(100);
+    if (!waitFor([dom] { return dom->symbolId != 0 || dom->p_Contracts.rowCount() > 0; }, 10000)) {
+        std::fprintf(stderr, "ES was not chosen\n");
+        return false;
+    }
+    if (dom->symbolId == 0)
+        dom->setCtrlVal(QStringLiteral("symContract"),
+                        dom->p_Contracts.data(dom->p_Contracts.index(0, 0), TnQmlType::IdRole).toInt());
+    waitFor([dom] { return !dom->busy; }, 10000);
+    QMetaObject::invokeMethod(dom->qmlWin, "applyClick");
+    const auto done = [dom] {
+        if (!dom->ladderReady || dom->busy)
+            return false;
+        for (int id : dom->historyReqIds) {
+            if (id != 0)
+                return false;
+        }
+        return !dom->historyPending[TradingDoM::HistWeek]
+               && !dom->historyPending[TradingDoM::HistMonth]
+               && !dom->historyPending[TradingDoM::HistContract];
+    };
+    const bool loaded = waitFor(done, 60000);
+    if (!loaded)
+        std::fprintf(stderr, "the DoM history columns did not load\n");
+    pause(3000);
+    QMetaObject::invokeMethod(dom->qmlWin, "centerDoM");
+    pause(2000);
+    return save(dom, out + QStringLiteral("/trading_dom_history.png")) && loaded;
 }
 
 // The Tarnex levels dialog over the live chart, opened as the chart's menu entry opens it
@@ -1156,6 +1216,8 @@ int main(int argc, char **argv)
         return finish(shootMultiChart(hub, out));
     if (qEnvironmentVariableIsSet("TN_SHOT_LIMITS_ONLY"))
         return finish(shootLimitsChart(hub, out));
+    if (qEnvironmentVariableIsSet("TN_SHOT_DOM_ONLY"))
+        return finish(shootDoMHistory(hub, out));
     bool ok = shootTemplateDialog(hub, out);
     ok = shootSymbolLookup(hub, out) && ok;
     TnBaseWin *page = nullptr;
@@ -1191,6 +1253,7 @@ int main(int argc, char **argv)
     pause(6000);
     ok = save(ts, out + QStringLiteral("/time_sales_aggregate.png")) && ok;
     ok = shootDoM(hub, out) && ok;
+    ok = shootDoMHistory(hub, out) && ok;
     ok = shootChart(hub, out, QStringLiteral("chart-window.png")) && ok;
     ok = shootHistograms(hub, out) && ok;
     ok = shootContractLines(hub, out) && ok;
