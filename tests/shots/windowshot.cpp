@@ -13,8 +13,10 @@
 // hourly second time-frame profiles (chart_tf2_profiles.png); one-minute charts of ES with
 // grid rows (chart_grids.png) and the heat map (chart_heatmap.png, chart_heatmap_gray.png);
 // double footprint and box charts (chart_double_cluster*.png, chart_box.png).
+// The Alert Log lists the demo alert line's alert and the tape's big trades of ES
+// (alert_log.png).
 // Usage: tarnexwinshot OUTPUT_FOLDER (TN_SHOT_CHART_ONLY: the charts alone;
-// TN_SHOT_REPLAY_ONLY: the replay alone)
+// TN_SHOT_REPLAY_ONLY: the replay alone; TN_SHOT_ALERT_ONLY: Time & Sales and the Alert Log)
 #include "replay/marketreplay.h"
 #include "chart/chartplot.h"
 #include "stream/dombook.h"
@@ -23,6 +25,7 @@
 #include "chart/chartplot.h"
 #include "chart/dateaxis.h"
 #include "chart/priceaxis.h"
+#include "module/alertlog.h"
 #include "module/marketwatch.h"
 #include "module/simulator.h"
 #include "module/timesales.h"
@@ -974,6 +977,26 @@ bool shootStudiesChart(TnData *hub, const QString &out)
     return ok;
 }
 
+// The Alert Log beside the running ES tape, once the peer's volume rule has logged a few
+// big trades; the second row selected.
+bool shootAlertLog(TnData *hub, const QString &out)
+{
+    TnBaseWin *page = nullptr;
+    hub->runComponent(QStringLiteral("AlertLog"), &page, false);
+    auto *log = qobject_cast<AlertLog *>(page);
+    if (!log || !waitFor([log] { return log->qmlWin != nullptr && !log->busy; }, 10000)) {
+        std::fprintf(stderr, "no Alert Log window\n");
+        return false;
+    }
+    log->qmlWin->setPosition(900, 60);
+    if (!waitFor([log] { return log->model.rowCount() >= 4; }, 60000))
+        std::fprintf(stderr, "the Alert Log has %d rows\n", log->model.rowCount());
+    if (QObject *tv = log->findCtrl(QStringLiteral("tv")))
+        tv->setProperty("currentUserRow", 1);
+    pause(1500);
+    return save(log, out + QStringLiteral("/alert_log.png"));
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -1021,8 +1044,9 @@ int main(int argc, char **argv)
                       && shootClusterCharts(hub, out));
     if (qEnvironmentVariableIsSet("TN_SHOT_REPLAY_ONLY"))
         return finish(shootReplay(hub, out));
-    bool ok = shootTemplateDialog(hub, out);
-    ok = shootSymbolLookup(hub, out) && ok;
+    const bool alertOnly = qEnvironmentVariableIsSet("TN_SHOT_ALERT_ONLY");
+    bool ok = alertOnly || shootTemplateDialog(hub, out);
+    ok = (alertOnly || shootSymbolLookup(hub, out)) && ok;
     TnBaseWin *page = nullptr;
     hub->runComponent(QStringLiteral("TimeSales"), &page, false);
     auto *ts = qobject_cast<TimeSales *>(page);
@@ -1045,6 +1069,9 @@ int main(int argc, char **argv)
     waitFor([ts] { return ts->applied && !ts->waitingToday; }, 20000);
     pause(6000);
     ok = save(ts, out + QStringLiteral("/time_sales_tick.png")) && ok;
+    ok = shootAlertLog(hub, out) && ok;
+    if (alertOnly)
+        return finish(ok);
 
     // Aggregate mode on today, merged by price, two ticks a step, volume filter 5.
     ts->setCtrlChecked(QStringLiteral("btnAggregate"), true);
