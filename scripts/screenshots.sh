@@ -343,7 +343,9 @@ mkdir -p "$out"
 out=$(cd "$out" && pwd)
 build=$(cd "$build" && pwd)
 
-for target in tst_qmlshell tst_chartpaint tst_chartpaintbars tst_chartpaintedge tst_chartpainthists tst_chartpaintprofiles tst_chartpaintcluster tst_charttrading Tarnex tarnexpeer tarnexseed tarnexwinshot; do
+targets="tst_qmlshell tst_chartpaint tst_chartpaintbars tst_chartpaintedge tst_chartpainthists tst_chartpaintprofiles tst_chartpaintcluster tst_charttrading Tarnex tarnexpeer tarnexseed tarnexwinshot"
+[ -n "${TN_SHOT_ALERT_ONLY:-}" ] && targets="Tarnex tarnexpeer tarnexseed tarnexwinshot"
+for target in $targets; do
     if [ ! -x "$build/$target" ]; then
         cmake --build "$build" --target "$target"
     fi

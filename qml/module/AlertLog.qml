@@ -3,7 +3,6 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import TnStyle 1.0
 import TnQmlType 1.0
-import LimitTypes 1.0
 import AlertLogModelTypes 1.0
 import "../win"
 import "../ctrl"
@@ -177,11 +176,9 @@ TnBaseModuleWin {
                     model: modelAlertType
                     onSelected: function (pid, pname) { if (winCtrl) winCtrl.onSelectType(pid) }
                     Component.onCompleted: {
-                        const types = [LimitTypes.all, LimitTypes.price, LimitTypes.vol,
-                                       LimitTypes.buy, LimitTypes.sell, LimitTypes.delta,
-                                       LimitTypes.OIdelta, LimitTypes.trades, LimitTypes.maxTrade,
-                                       LimitTypes.avzEdoru, LimitTypes.spread, LimitTypes.totalVol,
-                                       LimitTypes.barSize, LimitTypes.ticks, LimitTypes.maxTick]
+                        // all, price, vol, buy, sell, delta, OIdelta, trades, maxTrade,
+                        // avzEdoru, spread, totalVol, barSize, ticks, maxTick
+                        const types = [0, 28, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13]
                         for (let i = 0; i < types.length; ++i)
                             modelAlertType.append({ rname: tndata.limitTypeToHumanStr(types[i]),
                                                     rid: types[i] })

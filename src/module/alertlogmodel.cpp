@@ -21,7 +21,10 @@ QString AlertLogModel::timeFormat()
 
 QVariant AlertLogModel::data(const QModelIndex &index, int role) const
 {
-    if (role != Qt::DisplayRole || !index.isValid() || index.row() >= rows.size())
+    // Views ask for the size and alignment roles too: those stay invalid.
+    if (role != Qt::DisplayRole)
+        return QVariant();
+    if (!index.isValid() || index.row() >= rows.size())
         return QString();
     const AlertLogItem &item = rows.at(index.row());
     switch (index.column()) {

@@ -35,6 +35,7 @@
 #include "app/tnqmltype.h"
 #include "settings/tnbaseprop.h"
 #include "trading/tntrading.h"
+#include "windows/tnwinmodel.h"
 
 #include <QDir>
 #include <QFontDatabase>
@@ -1029,6 +1030,18 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "no logon\n");
         return 1;
     }
+    // The alert pop-ups of the demo's alert line, server alerts and limit rules stay on top
+    // of everything: they have pictures of their own, these windows are taken without them.
+    auto *popupCloser = new QTimer(&app);
+    QObject::connect(popupCloser, &QTimer::timeout, hub, [hub] {
+        if (!hub->winModel)
+            return;
+        for (const WinListItem &row : std::as_const(hub->winModel->rows)) {
+            if (row.win && row.win->qmlWin)
+                QMetaObject::invokeMethod(row.win->qmlWin, "alertDialogClose");
+        }
+    });
+    popupCloser->start(200);
     const auto finish = [&app, hub](bool ok) {
         // exit, not quit: quit asks every window to close, and the main one may refuse.
         QTimer::singleShot(0, &app, [] { QCoreApplication::exit(0); });

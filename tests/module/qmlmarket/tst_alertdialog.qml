@@ -107,6 +107,7 @@ TestCase {
         w.alertDialogShow("BTC-USD", "Price Above 95000.02", false)
         const dlg = dialogOf(w)
         // Return on the focused "Show", as a user answers the pop-up.
+        tryVerify(function () { return findChild(dlg, "bShow").activeFocus }, 1000)
         keyClick(Qt.Key_Return)
         compare(tndata.calls, ["requestActivateWin(MarketWatch_1)"])
         tryVerify(function () { return w.winAlertDialog === null })
