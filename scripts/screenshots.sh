@@ -109,12 +109,15 @@ on_display() {
 # "Show" (alert_dialog_shown.png): the pop-up gone.
 shot_alert_dialog() {
     dlg=
-    for i in $(seq 1 40); do
+    for i in $(seq 1 120); do
         dlg=$(xwininfo -root -tree | awk '/"Alert":/ { print $1; exit }')
         [ -n "$dlg" ] && break
         sleep 0.5
     done
-    [ -n "$dlg" ] || return 1
+    if [ -z "$dlg" ]; then
+        grep -i "alert\|cannot load" "$TN_TMP/tarnex.log" | tail -n 5 >&2
+        return 1
+    fi
     sleep 1
     # The screen around the Market Watch, which the pop-up is centred on.
     eval "$(xdotool getwindowgeometry --shell "$1")"

@@ -127,7 +127,7 @@ void BackendChart::serveDemoLimits()
          QString::fromUtf8(QJsonDocument(lists).toJson(QJsonDocument::Compact))}}};
     // Time & Sales of ES (tick tape): big trades alert with "Log" on, so they reach the
     // Alert Log as the tape runs.
-    QJsonObject tapeRow = demoRow("{6d1f0c2a-3333-4c1e-9a51-000000000004}", 60, "#000000",
+    QJsonObject tapeRow = demoRow("{6d1f0c2a-3333-4c1e-9a51-000000000004}", 30, "#000000",
                                   "#ff9800", true);
     tapeRow.insert(QStringLiteral("tFrom"), QStringLiteral("00:00"));
     tapeRow.insert(QStringLiteral("tTo"), QStringLiteral("23:59"));
