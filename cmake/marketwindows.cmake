@@ -5,7 +5,10 @@ target_sources(tarnexcore PRIVATE
   src/module/mwsymbollist.h src/module/mwsymbollist.cpp
   src/module/marketwatchheader.h src/module/marketwatchheader.cpp
   src/module/mwlinkedwin.h src/module/mwlinkedwin.cpp
-  src/module/marketwatch.h src/module/marketwatch.cpp)
+  src/module/marketwatch.h src/module/marketwatch.cpp
+  src/module/alertlogmodel.h src/module/alertlogmodel.cpp
+  src/module/alertlogheader.h src/module/alertlogheader.cpp
+  src/module/alertlog.h src/module/alertlog.cpp)
 
 # The list model and the shared frame on a fixture window; the window against the peer.
 tn_add_test(tst_mwsymbollist SOURCES tests/module/tst_mwsymbollist.cpp)

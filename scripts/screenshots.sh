@@ -16,6 +16,8 @@
 # the footprint coloured by the demo limit set (chart_limits.png); with TN_SHOT_MULTI_ONLY=1
 # as well, only the bar chart with other days overlaid (chart_multi.png).
 # With TN_SHOT_DOM_ONLY=1: only the DoM with its history columns (trading_dom_history.png).
+# With TN_SHOT_ALERT_ONLY=1: only the alert pop-up over the main Market Watch
+# (alert_dialog.png, alert_dialog_shown.png) and the Alert Log with rows (alert_log.png).
 # With TN_SHOT_UPDATE_ONLY=1: only the splash of the running program during a core update
 # that the peer offers (splash_core_update.png); the full run ends with it too.
 # TN_SHOT_PEER_ARGS: more options of the local peer, e.g. "--damaged-tick-sizes".
@@ -75,6 +77,15 @@ on_display() {
     fi
     # Quotes, then a few seconds of live trades.
     sleep 8
+    # The demo alert line of BTC-USD fires a second after the logon: its pop-up, on top,
+    # over the main Market Watch; "Show" closes it and raises the Market Watch.
+    shot_alert_dialog "$id" || echo "no alert pop-up" >&2
+    if [ -n "${TN_SHOT_ALERT_ONLY:-}" ]; then
+        kill "$app"
+        wait "$app" 2>/dev/null || true
+        shot_windows
+        return $?
+    fi
     # Raised over the other windows of the layout first: a covered window grabs black.
     xdotool windowactivate --sync "$id" 2>/dev/null || xdotool windowraise "$id"
     sleep 1
@@ -110,6 +121,33 @@ on_display() {
     kill "$app"
     wait "$app" 2>/dev/null || true
     shot_windows
+}
+
+# The main Market Watch's alert pop-up (alert_dialog.png), then the screen after its
+# "Show" (alert_dialog_shown.png): the pop-up gone.
+shot_alert_dialog() {
+    dlg=
+    for i in $(seq 1 120); do
+        dlg=$(xwininfo -root -tree | awk '/"Alert":/ { print $1; exit }')
+        [ -n "$dlg" ] && break
+        sleep 0.5
+    done
+    if [ -z "$dlg" ]; then
+        grep -i "alert\|cannot load" "$TN_TMP/tarnex.log" | tail -n 5 >&2
+        return 1
+    fi
+    sleep 1
+    # The screen around the Market Watch, which the pop-up is centred on.
+    eval "$(xdotool getwindowgeometry --shell "$1")"
+    area=$((WIDTH + 80))x$((HEIGHT + 80))+$((X > 40 ? X - 40 : 0))+$((Y > 40 ? Y - 40 : 0))
+    import -window root -crop "$area" "$TN_OUT/alert_dialog.png"
+    eval "$(xdotool getwindowgeometry --shell "$dlg")"
+    xdotool mousemove --window "$dlg" $((WIDTH / 2)) $((HEIGHT - 12)) click 1
+    sleep 1
+    if xwininfo -root -tree | grep -q '"Alert":'; then
+        echo "the alert pop-up stayed after Show" >&2
+    fi
+    import -window root -crop "$area" "$TN_OUT/alert_dialog_shown.png"
 }
 
 # The global hotkeys, pressed as a user does: Ctrl+W in a Time & Sales window raises the
@@ -366,7 +404,7 @@ targets="Tarnex tarnexpeer tarnexseed tarnexwinshot"
 # The painter pictures only on a whole run.
 if [ -n "${TN_SHOT_UPDATE_ONLY:-}" ]; then
     targets="Tarnex tarnexpeer tarnexseed"
-elif [ -z "$(windows_only)" ]; then
+elif [ -z "$(windows_only)${TN_SHOT_ALERT_ONLY:-}" ]; then
     targets="tst_qmlshell tst_chartpaint tst_chartpaintbars tst_chartpaintedge tst_chartpainthists tst_chartpaintprofiles tst_chartpaintcluster tst_charttrading $targets"
 fi
 for target in $targets; do
@@ -375,7 +413,7 @@ for target in $targets; do
     fi
 done
 
-if [ -z "$(windows_only)${TN_SHOT_UPDATE_ONLY:-}" ]; then
+if [ -z "$(windows_only)${TN_SHOT_UPDATE_ONLY:-}${TN_SHOT_ALERT_ONLY:-}" ]; then
 TN_SCREENSHOT_DIR="$out" QT_QPA_PLATFORM=xcb QT_QUICK_BACKEND=software \
 QT_QUICK_CONTROLS_STYLE=Basic LC_ALL=C.UTF-8 \
     xvfb-run -a -s "-screen 0 1920x1080x24 -dpi 96" \
@@ -440,7 +478,7 @@ run_session() {
         dbus-run-session -- "$here/scripts/screenshots.sh" --session
 }
 run_session
-if [ -z "$(windows_only)${TN_SHOT_UPDATE_ONLY:-}" ]; then
+if [ -z "$(windows_only)${TN_SHOT_UPDATE_ONLY:-}${TN_SHOT_ALERT_ONLY:-}" ]; then
     TN_SHOT_UPDATE_ONLY=1
     export TN_SHOT_UPDATE_ONLY
     run_session

@@ -2,6 +2,7 @@
 #include "hub/tndata.h"
 
 #include "models/exportcsv.h"
+#include "module/alertlog.h"
 #include "module/chart/chart.h"
 #include "module/marketwatch.h"
 #include "module/tradingdom.h"
@@ -63,6 +64,10 @@ void TnData::initWindows()
     registerWinClass(QStringLiteral("Simulator"), true,
                      [](TnData *hub, const QString &name, bool isLayout) -> TnBaseWin * {
                          return new Simulator(hub, name, isLayout);
+                     });
+    registerWinClass(QStringLiteral("AlertLog"), false,
+                     [](TnData *hub, const QString &name, bool isLayout) -> TnBaseWin * {
+                         return new AlertLog(hub, name, isLayout);
                      });
 }
 

@@ -55,7 +55,7 @@ public:
     Q_INVOKABLE void setPause(bool val);
     Q_INVOKABLE void setSort(int col);
     Q_INVOKABLE void setHiddenTicks(bool val);
-    Q_INVOKABLE void copyPocLine();
+    void copyPocLine() override;
 
     // TnBaseWin
     void saveLayout(TnLayoutData *rec) override;

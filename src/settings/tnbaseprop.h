@@ -148,6 +148,8 @@ public:
     // The market replay window's settings.
     void createSimulatorProp();
     void defaultSimulatorProp();
+    void createAlertLogProp();
+    void defaultAlertLogProp();
 
     // Column keys in table order (never the dialog order).
     static const QStringList &tradingDoMColumnKeys();

@@ -55,6 +55,9 @@ public:
     Q_INVOKABLE virtual void clearData() = 0;
     Q_INVOKABLE virtual QString setTickSize(int pVal) = 0;
     Q_INVOKABLE virtual void hotkeyCrosshair() {}
+    // The alert dialog's copy button: a line at the alerted price. Windows whose alerts
+    // carry no price keep this one, which does nothing.
+    Q_INVOKABLE virtual void copyPocLine() {}
     Q_INVOKABLE virtual void contextMenuProc(QString pAction, QString pBaseAction) = 0;
     Q_INVOKABLE virtual void onApplyClick() = 0;
     virtual void questionDialogResult(QString code, bool res) = 0;

@@ -1,9 +1,22 @@
 // The shared behaviour of the market table windows on a fixture window: settings loaded
-// and answered, dialog results, layout texts, the column fit and the sort toggle.
+// and answered, dialog results, layout texts, the column fit and the sort toggle. Then the
+// Alert Log on its real document: filters, new rows, pause, layout, CSV and "Show".
 #include "module/tntablewin.h"
+#include "module/alertlog.h"
+#include "module/alertlogmodeltypes.h"
 #include "cache/tncache.h"
 #include "hub/tndata.h"
 #include "app/tnqmltype.h"
+#include "limits/limitlist.h"
+#include "market/symbolinfoitem.h"
+#include "windows/tnwinmodel.h"
+
+#include <QAbstractItemModelTester>
+#include <QFile>
+#include <QGuiApplication>
+#include <QLocale>
+#include <QTemporaryDir>
+#include <QTimeZone>
 
 #include <QQmlApplicationEngine>
 #include <QQmlContext>
@@ -93,8 +106,24 @@ private slots:
     void dialogResultsAreStored();
     void layoutTexts();
 
+    void alertLogFilters_data();
+    void alertLogFilters();
+    void alertLogNewRows();
+    void alertLogLayout_data();
+    void alertLogLayout();
+    void alertLogCsv();
+    void alertLogShow();
+
 private:
     TableWin *open(bool isLayout = false);
+    AlertLog *openAlertLog(bool isLayout = false);
+    // Six alerts of ES (100) and NQ (101), in time order; texts "a1".."a6".
+    void addFixtureAlerts(const QUuid &winUuid);
+    AlertLogItem alert(int symbolId, int type, const QString &message, int minute,
+                       const QUuid &winUuid = QUuid()) const;
+    static QStringList messages(const AlertLog *win);
+    SymbolInfoItem es;
+    QDateTime t0;
     int qmlInt(TableWin *win, const char *name) const
     {
         return win->qmlWin->property(name).toInt();
@@ -136,6 +165,10 @@ void tst_TableWin::init()
                           });
     engine->load(QUrl(QStringLiteral("qrc:/qml/TnMain.qml")));
     QVERIFY(hub->mainWin);
+    es.id = 100;
+    es.symbol = QStringLiteral("ES");
+    es.fullName = QStringLiteral("E-mini S&P 500");
+    t0 = QDateTime(QDate(2026, 3, 9), QTime(9, 30), QTimeZone::utc());
 }
 
 void tst_TableWin::cleanup()
@@ -346,6 +379,293 @@ void tst_TableWin::layoutTexts()
     QCOMPARE(copy->prop.getInt(QStringLiteral("FontSize")), 19);
     QVERIFY(!copy->colVisible.getBool(QStringLiteral("Low")));
     QCOMPARE(copy->getColSize(0), 150);
+}
+
+AlertLog *tst_TableWin::openAlertLog(bool isLayout)
+{
+    TnBaseWin *page = nullptr;
+    hub->runComponent(QStringLiteral("AlertLog"), &page, isLayout);
+    auto *win = qobject_cast<AlertLog *>(page);
+    if (win && !QTest::qWaitFor([win] { return win->qmlWin != nullptr; }, 5000))
+        return nullptr;
+    return win;
+}
+
+AlertLogItem tst_TableWin::alert(int symbolId, int type, const QString &message, int minute,
+                                 const QUuid &winUuid) const
+{
+    AlertLogItem item;
+    item.ruleId = QUuid::createUuid();
+    item.symbolId = symbolId;
+    item.symbolName = symbolId == 100 ? QStringLiteral("ES") : QStringLiteral("NQ");
+    item.time = t0.addSecs(60 * minute);
+    item.valueText = QString::number(50 + minute);
+    item.className = QStringLiteral("TimeSales");
+    item.winName = QStringLiteral("T&S");
+    item.message = message;
+    item.typeName = LimitList::DataTypeToHumanStr(type);
+    item.winUuid = winUuid.isNull() ? QUuid::createUuid() : winUuid;
+    item.dataType = type;
+    return item;
+}
+
+void tst_TableWin::addFixtureAlerts(const QUuid &winUuid)
+{
+    hub->addAlertLog(alert(100, LimitTypes::vol, QStringLiteral("a1"), 1, winUuid));
+    hub->addAlertLog(alert(101, LimitTypes::price, QStringLiteral("a2"), 2));
+    hub->addAlertLog(alert(100, LimitTypes::price, QStringLiteral("a3"), 3));
+    hub->addAlertLog(alert(100, LimitTypes::cash, QStringLiteral("a4"), 4));
+    hub->addAlertLog(alert(101, LimitTypes::vol, QStringLiteral("a5"), 5));
+    hub->addAlertLog(alert(100, LimitTypes::DoMdelta, QStringLiteral("a6"), 6));
+}
+
+QStringList tst_TableWin::messages(const AlertLog *win)
+{
+    QStringList out;
+    const AlertLogModel &m = win->model;
+    for (int r = 0; r < m.rowCount(); ++r)
+        out << m.data(m.index(r, AlertLogModelTypes::TextRole), Qt::DisplayRole).toString();
+    return out;
+}
+
+void tst_TableWin::alertLogFilters_data()
+{
+    QTest::addColumn<bool>("withEs");
+    QTest::addColumn<int>("type");
+    QTest::addColumn<QStringList>("shown");
+    QTest::addColumn<QString>("title");
+
+    QTest::newRow("all, all") << false << 0 << QStringList{"a6", "a5", "a4", "a3", "a2", "a1"}
+                              << "Alert Log - All";
+    QTest::newRow("ES, volume") << true << int(LimitTypes::vol) << QStringList{"a1"}
+                                << "Alert Log(Volume) - ES";
+    QTest::newRow("all, price") << false << int(LimitTypes::price) << QStringList{"a3", "a2"}
+                                << "Alert Log(Price) - All";
+    QTest::newRow("ES, all") << true << 0 << QStringList{"a6", "a4", "a3", "a1"}
+                             << "Alert Log - ES";
+    // Cash and DoM Delta are not in the type list: only "All" shows them.
+    QTest::newRow("ES, max tick") << true << int(LimitTypes::maxTick) << QStringList{}
+                                  << "Alert Log(Max Tick) - ES";
+}
+
+void tst_TableWin::alertLogFilters()
+{
+    QFETCH(bool, withEs);
+    QFETCH(int, type);
+    QFETCH(QStringList, shown);
+    QFETCH(QString, title);
+
+    // Four alerts before the window opens, two after.
+    hub->addAlertLog(alert(100, LimitTypes::vol, QStringLiteral("a1"), 1));
+    hub->addAlertLog(alert(101, LimitTypes::price, QStringLiteral("a2"), 2));
+    hub->addAlertLog(alert(100, LimitTypes::price, QStringLiteral("a3"), 3));
+    hub->addAlertLog(alert(100, LimitTypes::cash, QStringLiteral("a4"), 4));
+    AlertLog *win = openAlertLog();
+    QVERIFY(win);
+    QAbstractItemModelTester tester(&win->model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    QAbstractItemModelTester headerTester(&win->header,
+                                          QAbstractItemModelTester::FailureReportingMode::QtTest);
+    QCOMPARE(win->findCtrl(QStringLiteral("cbType"))->property("currentText").toString(),
+             QString("All"));
+    QCOMPARE(win->findCtrl(QStringLiteral("txtSymbol"))->property("text").toString(),
+             QString("All"));
+    hub->addAlertLog(alert(101, LimitTypes::vol, QStringLiteral("a5"), 5));
+    hub->addAlertLog(alert(100, LimitTypes::DoMdelta, QStringLiteral("a6"), 6));
+    QCOMPARE(messages(win), (QStringList{"a6", "a5", "a4", "a3", "a2", "a1"}));
+
+    if (withEs)
+        win->selectSymbol(&es, 0);
+    // The combo reports the choice as a user's pick does.
+    win->setCtrlVal(QStringLiteral("cbType"), type);
+    QCOMPARE(messages(win), shown);
+    QCOMPARE(win->qmlWin->title(), title);
+    if (withEs)
+        QCOMPARE(win->findCtrl(QStringLiteral("txtSymbol"))->property("text").toString(),
+                 es.getFullName(100, false) + " E-mini S&P 500");
+    // Back to "All": everything again.
+    win->setCtrlVal(QStringLiteral("cbType"), 0);
+    win->selectSymbol(nullptr, 0);
+    QCOMPARE(messages(win).size(), 6);
+    QCOMPARE(win->qmlWin->title(), QString("Alert Log - All"));
+}
+
+void tst_TableWin::alertLogNewRows()
+{
+    addFixtureAlerts(QUuid());
+    AlertLog *win = openAlertLog();
+    QVERIFY(win);
+    QAbstractItemModelTester tester(&win->model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    QObject *tv = win->findCtrl(QStringLiteral("tv"));
+    QObject *show = win->findCtrl(QStringLiteral("btnShow"));
+    QVERIFY(tv && show);
+    QVERIFY(!show->property("visible").toBool());
+
+    // Row 3 current (a3): after a new alert row 4 is current, the same alert.
+    tv->setProperty("currentUserRow", 3);
+    QVERIFY(show->property("visible").toBool());
+    QSignalSpy inserted(&win->model, &QAbstractItemModel::rowsInserted);
+    hub->addAlertLog(alert(101, LimitTypes::vol, QStringLiteral("a7"), 7));
+    QCOMPARE(inserted.size(), 1);
+    QCOMPARE(inserted.at(0).at(1).toInt(), 0);
+    QCOMPARE(tv->property("currentUserRow").toInt(), 4);
+    QCOMPARE(messages(win).at(4), QString("a3"));
+
+    // A filter change clears the current row and hides "Show".
+    win->setCtrlVal(QStringLiteral("cbType"), int(LimitTypes::vol));
+    QCOMPARE(tv->property("currentUserRow").toInt(), -1);
+    QVERIFY(!show->property("visible").toBool());
+    hub->addAlertLog(alert(100, LimitTypes::vol, QStringLiteral("a8"), 8));
+    QCOMPARE(tv->property("currentUserRow").toInt(), -1);
+    QCOMPARE(messages(win), (QStringList{"a8", "a7", "a5", "a1"}));
+    // Another type does not come in.
+    hub->addAlertLog(alert(100, LimitTypes::price, QStringLiteral("a9"), 9));
+    QCOMPARE(messages(win).size(), 4);
+
+    // Paused: nothing comes in; released: rebuilt in time order.
+    QObject *pause = win->findCtrl(QStringLiteral("btnPause"));
+    QMetaObject::invokeMethod(pause, "clicked");
+    QVERIFY(win->paused);
+    inserted.clear();
+    hub->addAlertLog(alert(101, LimitTypes::vol, QStringLiteral("a10"), 10));
+    hub->addAlertLog(alert(100, LimitTypes::vol, QStringLiteral("a11"), 11));
+    QCOMPARE(inserted.size(), 0);
+    QCOMPARE(messages(win).size(), 4);
+    QMetaObject::invokeMethod(pause, "clicked");
+    QVERIFY(!win->paused);
+    QCOMPARE(messages(win), (QStringList{"a11", "a10", "a8", "a7", "a5", "a1"}));
+    QCOMPARE(hub->alertLog.size(), 11);
+}
+
+void tst_TableWin::alertLogLayout_data()
+{
+    QTest::addColumn<QString>("prop");
+    QTest::addColumn<int>("idSymbol");
+    QTest::addColumn<int>("dataType");
+    QTest::addColumn<QStringList>("shown");
+
+    QTest::newRow("instrument and type") << R"({"idSymbol":101,"dataType":"price"})" << 101
+                                         << int(LimitTypes::price) << QStringList{"a2"};
+    QTest::newRow("unknown type reads as volume")
+            << R"({"idSymbol":-1,"dataType":"bogus"})" << -1 << int(LimitTypes::vol)
+            << QStringList{"a5", "a1"};
+    QTest::newRow("empty record") << QString() << -1 << 0
+                                  << QStringList{"a6", "a5", "a4", "a3", "a2", "a1"};
+}
+
+void tst_TableWin::alertLogLayout()
+{
+    QFETCH(QString, prop);
+    QFETCH(int, idSymbol);
+    QFETCH(int, dataType);
+    QFETCH(QStringList, shown);
+
+    addFixtureAlerts(QUuid());
+    // The saved form of a window's filters.
+    AlertLog *first = openAlertLog();
+    QVERIFY(first);
+    first->selectSymbol(&es, 0);
+    first->setCtrlVal(QStringLiteral("cbType"), int(LimitTypes::vol));
+    first->setColSize(AlertLogModelTypes::SymbolRole, 150);
+    TnLayoutData saved;
+    first->saveLayout(&saved);
+    QCOMPARE(saved.prop, QString(R"({"dataType":"vol","idSymbol":100})"));
+    QVERIFY(saved.obj1.isEmpty());
+    QVERIFY(!saved.obj2.isEmpty());
+    QVERIFY(saved.obj3.isEmpty());
+
+    AlertLog *win = openAlertLog(true);
+    QVERIFY(win);
+    // Made for a layout: nothing is shown until the record is applied.
+    QCOMPARE(win->model.rowCount(), 0);
+    QSignalSpy resets(&win->model, &QAbstractItemModel::modelReset);
+    TnLayoutData rec;
+    rec.objName = QStringLiteral("AlertLog");
+    rec.prop = prop;
+    rec.obj2 = saved.obj2;
+    if (prop.contains("bogus"))
+        QTest::ignoreMessage(QtWarningMsg, "error type: bogus");
+    win->setLayoutData(rec, 0);
+    QCOMPARE(win->rec.idSymbol, idSymbol);
+    QCOMPARE(int(win->rec.dataType), dataType);
+    QCOMPARE(messages(win), shown);
+    QCOMPARE(resets.size(), 1);
+    QCOMPARE(win->getColSize(AlertLogModelTypes::SymbolRole), 150);
+    QVERIFY(win->layoutData.prop.isEmpty());
+    QCOMPARE(win->findCtrl(QStringLiteral("cbType"))->property("currentId").toInt(), dataType);
+}
+
+void tst_TableWin::alertLogCsv()
+{
+    AlertLog *win = openAlertLog();
+    QVERIFY(win);
+    // An empty table opens no file dialog.
+    QObject *exportButton = win->findCtrl(QStringLiteral("btnExportCSV"));
+    QVERIFY(exportButton);
+    QMetaObject::invokeMethod(exportButton, "clicked");
+    QVERIFY(!win->findCtrl(QStringLiteral("loaderDialog"))->property("active").toBool());
+
+    addFixtureAlerts(QUuid());
+    win->setCtrlVal(QStringLiteral("cbType"), int(LimitTypes::price));
+    const AlertLogModel &m = win->model;
+    QCOMPARE(m.data(m.index(0, AlertLogModelTypes::TimeRole), Qt::DisplayRole).toString(),
+             t0.addSecs(180).toString(QLocale::system().dateFormat(QLocale::ShortFormat)
+                                      + " hh:mm:ss"));
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString file = dir.filePath("alerts.csv");
+    QMetaObject::invokeMethod(win->qmlWin, "fileDialogResult", Q_ARG(QString, "csv_alert_log"),
+                              Q_ARG(QString, QUrl::fromLocalFile(file).toString()));
+    QFile csv(file);
+    QVERIFY(csv.open(QIODevice::ReadOnly));
+    const QStringList lines = QString::fromUtf8(csv.readAll()).split("\r\n", Qt::SkipEmptyParts);
+    QCOMPARE(lines, (QStringList{
+                            R"("Symbol","Time","Module","Type","Value","Text")",
+                            R"("ES","2026-03-09 09:33:00","T&S","Price","53","a3")",
+                            R"("NQ","2026-03-09 09:32:00","T&S","Price","52","a2")"}));
+    // Another dialog code is not this window's.
+    const QString other = dir.filePath("other.csv");
+    QMetaObject::invokeMethod(win->qmlWin, "fileDialogResult", Q_ARG(QString, "csv_symbol"),
+                              Q_ARG(QString, QUrl::fromLocalFile(other).toString()));
+    QVERIFY(!QFile::exists(other));
+}
+
+void tst_TableWin::alertLogShow()
+{
+    TableWin *source = open();
+    QVERIFY(source);
+    addFixtureAlerts(source->winUuid);
+    AlertLog *win = openAlertLog();
+    QVERIFY(win);
+    QCOMPARE(messages(win).last(), QString("a1"));
+    const int last = win->model.rowCount() - 1;
+
+    // The raising window closed: a warning that closes itself after 3 s.
+    win->activeWinByUuid(0);
+    QQuickWindow *info = nullptr;
+    QTRY_VERIFY((info = win->qmlWin->findChild<QQuickWindow *>("InfoDialog")) != nullptr);
+    QCOMPARE(info->property("msgText").toString(), QString("Windows not found"));
+    QCOMPARE(info->property("captionText").toString(), QString("WARNING"));
+    QCOMPARE(info->property("autoCloseTime").toInt(), 3);
+    QCOMPARE(messages(win).size(), 6);
+    QMetaObject::invokeMethod(info, "closeClick");
+    QTRY_VERIFY(!win->qmlWin->findChild<QQuickWindow *>("InfoDialog"));
+
+    // An open one: raised and activated, its alert mark cleared.
+    const int row = hub->winCtrlIdxByObjName(source->objName);
+    QVERIFY(row >= 0);
+    hub->winModel->rows[row].alert = true;
+    win->qmlWin->requestActivate();
+    QTRY_COMPARE(QGuiApplication::focusWindow(), win->qmlWin);
+    // "Show" with the row current, as its button does.
+    win->findCtrl(QStringLiteral("tv"))->setProperty("currentUserRow", last);
+    QMetaObject::invokeMethod(win->findCtrl(QStringLiteral("btnShow")), "clicked");
+    QTRY_COMPARE(QGuiApplication::focusWindow(), source->qmlWin);
+    QVERIFY(!hub->winModel->rows.at(row).alert);
+    QVERIFY(!win->qmlWin->findChild<QQuickWindow *>("InfoDialog"));
+    // Rows outside the table do nothing.
+    win->activeWinByUuid(6);
+    win->activeWinByUuid(-1);
+    QVERIFY(!win->qmlWin->findChild<QQuickWindow *>("InfoDialog"));
 }
 
 QTEST_MAIN(tst_TableWin)

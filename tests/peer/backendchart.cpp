@@ -118,13 +118,31 @@ void BackendChart::serveDemoLimits()
         QJsonObject{{QStringLiteral("dataType"), QStringLiteral("delta")},
                     {QStringLiteral("uuid"), QStringLiteral("{6d1f0c2a-0000-4c1e-9a51-0000000000a2}")},
                     {QStringLiteral("limit"), compact(deltaList)}}};
-    const QJsonArray sets{QJsonObject{
+    QJsonArray sets{QJsonObject{
         {QStringLiteral("objType"), QStringLiteral("Chart")},
         {QStringLiteral("idSymbol"), 100},
         {QStringLiteral("tf"), 60},
         {QStringLiteral("addParam"), QStringLiteral("cluster")},
         {QStringLiteral("list"),
          QString::fromUtf8(QJsonDocument(lists).toJson(QJsonDocument::Compact))}}};
+    // Time & Sales of ES (tick tape): big trades alert with "Log" on, so they reach the
+    // Alert Log as the tape runs.
+    QJsonObject tapeRow = demoRow("{6d1f0c2a-3333-4c1e-9a51-000000000004}", 30, "#000000",
+                                  "#ff9800", true);
+    tapeRow.insert(QStringLiteral("tFrom"), QStringLiteral("00:00"));
+    tapeRow.insert(QStringLiteral("tTo"), QStringLiteral("23:59"));
+    const QJsonObject tapeList{{QStringLiteral("list"), QJsonArray{tapeRow}}};
+    const QJsonArray tapeLists{
+        QJsonObject{{QStringLiteral("dataType"), QStringLiteral("vol")},
+                    {QStringLiteral("uuid"), QStringLiteral("{6d1f0c2a-0000-4c1e-9a51-0000000000a3}")},
+                    {QStringLiteral("limit"), compact(tapeList)}}};
+    sets.append(QJsonObject{
+        {QStringLiteral("objType"), QStringLiteral("TimeSales")},
+        {QStringLiteral("idSymbol"), 100},
+        {QStringLiteral("tf"), 0},
+        {QStringLiteral("addParam"), QStringLiteral("t")},
+        {QStringLiteral("list"),
+         QString::fromUtf8(QJsonDocument(tapeLists).toJson(QJsonDocument::Compact))}});
     const QJsonArray templates{QJsonObject{
         {QStringLiteral("objType"), QStringLiteral("Chart")},
         {QStringLiteral("name"), QStringLiteral("Big volume")},

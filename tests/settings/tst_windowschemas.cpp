@@ -288,6 +288,22 @@ QStringList zemReportPropRows()
     };
 }
 
+QStringList alertLogPropRows()
+{
+    return {
+        "FontSize|Font Size|IntType|16|spin 4..96",
+        sep,
+        "TextColor|Text|ColorType|#FF8040|",
+        "Background1Color|Background 1|ColorType|#000000|",
+        "Background2Color|Background 2|ColorType|#202020|",
+        "SelectionColor|Selection|ColorType|blue|",
+        sep,
+        "HeaderTextColor|Header Text|ColorType|white|",
+        "HeaderBack1Color|Header Background 1|ColorType|#505050|",
+        "HeaderBack2Color|Header Background 2|ColorType|#202020|",
+    };
+}
+
 QStringList zemReportColumnRows()
 {
     return {
@@ -376,6 +392,7 @@ private slots:
         QTest::newRow("ZemReport_options") << CreateFn(&TnBaseProp::createZemReportProp);
         QTest::newRow("ZemReport_columnVisible")
             << CreateFn(&TnBaseProp::createZemReportColumns);
+        QTest::newRow("AlertLog_options") << CreateFn(&TnBaseProp::createAlertLogProp);
     }
     void conformance()
     {
@@ -406,6 +423,8 @@ private slots:
             << CreateFn(&TnBaseProp::createZemReportProp) << zemReportPropRows() << 9;
         QTest::newRow("ZemReport_columnVisible")
             << CreateFn(&TnBaseProp::createZemReportColumns) << zemReportColumnRows() << 9;
+        QTest::newRow("AlertLog_options")
+            << CreateFn(&TnBaseProp::createAlertLogProp) << alertLogPropRows() << 10;
     }
     void contents()
     {
@@ -446,6 +465,7 @@ private slots:
             {"DoM", &TnBaseProp::createTradingDoMProp},
             {"MW", &TnBaseProp::createMarketWatchProp},
             {"T&S", &TnBaseProp::createTimeSalesProp},
+            {"AL", &TnBaseProp::createAlertLogProp},
         };
         const QList<std::tuple<const char *, double, int>> scales = {
             {"1.0", 1.0, 16},
@@ -491,6 +511,7 @@ private slots:
         QTest::newRow("MW loaded") << CreateFn(&TnBaseProp::createMarketWatchProp) << true;
         QTest::newRow("T&S applied") << CreateFn(&TnBaseProp::createTimeSalesProp) << false;
         QTest::newRow("T&S loaded") << CreateFn(&TnBaseProp::createTimeSalesProp) << true;
+        QTest::newRow("AL applied") << CreateFn(&TnBaseProp::createAlertLogProp) << false;
     }
     void fontSizeKeptOnceChanged()
     {
@@ -528,6 +549,10 @@ private slots:
                              << QStringList{"TextColor"}
                              << QStringList{"Background1Color=#000000",
                                             "Background2Color=#202020"};
+        QTest::newRow("AL") << CreateFn(&TnBaseProp::createAlertLogProp)
+                            << QStringList{"TextColor"}
+                            << QStringList{"Background1Color=#000000", "SelectionColor=blue",
+                                           "HeaderBack1Color=#505050"};
         QTest::newRow("DoM") << CreateFn(&TnBaseProp::createTradingDoMProp) << QStringList{}
                              << QStringList{"Background1Color=#000000",
                                             "Background2Color=#202020", "PriceText=white"};

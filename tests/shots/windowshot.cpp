@@ -16,9 +16,12 @@
 // double footprint and box charts (chart_double_cluster*.png, chart_box.png); a one-minute
 // ES footprint coloured by the demo limit set (chart_limits.png); a bar chart with other
 // days overlaid (chart_multi.png).
+// The Alert Log lists the demo alert line's alert and the tape's big trades of ES
+// (alert_log.png).
 // Usage: tarnexwinshot OUTPUT_FOLDER (TN_SHOT_CHART_ONLY: the charts alone;
 // TN_SHOT_REPLAY_ONLY: the replay alone; TN_SHOT_LIMITS_ONLY: the limit chart alone;
-// TN_SHOT_MULTI_ONLY: the multi chart alone; TN_SHOT_DOM_ONLY: the DoM history alone)
+// TN_SHOT_MULTI_ONLY: the multi chart alone; TN_SHOT_DOM_ONLY: the DoM history alone;
+// TN_SHOT_ALERT_ONLY: Time & Sales and the Alert Log)
 #include "replay/marketreplay.h"
 #include "chart/chartplot.h"
 #include "stream/dombook.h"
@@ -27,6 +30,7 @@
 #include "chart/chartplot.h"
 #include "chart/dateaxis.h"
 #include "chart/priceaxis.h"
+#include "module/alertlog.h"
 #include "module/marketwatch.h"
 #include "module/simulator.h"
 #include "module/timesales.h"
@@ -36,6 +40,7 @@
 #include "app/tnqmltype.h"
 #include "settings/tnbaseprop.h"
 #include "trading/tntrading.h"
+#include "windows/tnwinmodel.h"
 
 #include <QDir>
 #include <QFontDatabase>
@@ -1164,6 +1169,26 @@ bool shootStudiesChart(TnData *hub, const QString &out)
     return ok;
 }
 
+// The Alert Log beside the running ES tape, once the peer's volume rule has logged a few
+// big trades; the second row selected.
+bool shootAlertLog(TnData *hub, const QString &out)
+{
+    TnBaseWin *page = nullptr;
+    hub->runComponent(QStringLiteral("AlertLog"), &page, false);
+    auto *log = qobject_cast<AlertLog *>(page);
+    if (!log || !waitFor([log] { return log->qmlWin != nullptr && !log->busy; }, 10000)) {
+        std::fprintf(stderr, "no Alert Log window\n");
+        return false;
+    }
+    log->qmlWin->setPosition(900, 60);
+    if (!waitFor([log] { return log->model.rowCount() >= 4; }, 60000))
+        std::fprintf(stderr, "the Alert Log has %d rows\n", log->model.rowCount());
+    if (QObject *tv = log->findCtrl(QStringLiteral("tv")))
+        tv->setProperty("currentUserRow", 1);
+    pause(1500);
+    return save(log, out + QStringLiteral("/alert_log.png"));
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -1196,6 +1221,18 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "no logon\n");
         return 1;
     }
+    // The alert pop-ups of the demo's alert line, server alerts and limit rules stay on top
+    // of everything: they have pictures of their own, these windows are taken without them.
+    auto *popupCloser = new QTimer(&app);
+    QObject::connect(popupCloser, &QTimer::timeout, hub, [hub] {
+        if (!hub->winModel)
+            return;
+        for (const WinListItem &row : std::as_const(hub->winModel->rows)) {
+            if (row.win && row.win->qmlWin)
+                QMetaObject::invokeMethod(row.win->qmlWin, "alertDialogClose");
+        }
+    });
+    popupCloser->start(200);
     const auto finish = [&app, hub](bool ok) {
         // exit, not quit: quit asks every window to close, and the main one may refuse.
         QTimer::singleShot(0, &app, [] { QCoreApplication::exit(0); });
@@ -1218,8 +1255,9 @@ int main(int argc, char **argv)
         return finish(shootLimitsChart(hub, out));
     if (qEnvironmentVariableIsSet("TN_SHOT_DOM_ONLY"))
         return finish(shootDoMHistory(hub, out));
-    bool ok = shootTemplateDialog(hub, out);
-    ok = shootSymbolLookup(hub, out) && ok;
+    const bool alertOnly = qEnvironmentVariableIsSet("TN_SHOT_ALERT_ONLY");
+    bool ok = alertOnly || shootTemplateDialog(hub, out);
+    ok = (alertOnly || shootSymbolLookup(hub, out)) && ok;
     TnBaseWin *page = nullptr;
     hub->runComponent(QStringLiteral("TimeSales"), &page, false);
     auto *ts = qobject_cast<TimeSales *>(page);
@@ -1242,6 +1280,9 @@ int main(int argc, char **argv)
     waitFor([ts] { return ts->applied && !ts->waitingToday; }, 20000);
     pause(6000);
     ok = save(ts, out + QStringLiteral("/time_sales_tick.png")) && ok;
+    ok = shootAlertLog(hub, out) && ok;
+    if (alertOnly)
+        return finish(ok);
 
     // Aggregate mode on today, merged by price, two ticks a step, volume filter 5.
     ts->setCtrlChecked(QStringLiteral("btnAggregate"), true);

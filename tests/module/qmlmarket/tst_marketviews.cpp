@@ -11,6 +11,7 @@
 
 #include <QFontDatabase>
 #include <QGuiApplication>
+#include <QPointer>
 #include <QQmlContext>
 #include <QQmlEngine>
 #include <QSet>
@@ -115,7 +116,11 @@ public:
     Q_INVOKABLE QString getShortName() const { return QStringLiteral("MW"); }
     Q_INVOKABLE QString getViewName() const { return QStringLiteral("Market Watch"); }
     Q_INVOKABLE bool getIsMain() const { return m_isMain; }
-    Q_INVOKABLE void qmlCompleated(QObject *) { record(QStringLiteral("qmlCompleated")); }
+    Q_INVOKABLE void qmlCompleated(QObject *win)
+    {
+        m_win = win;
+        record(QStringLiteral("qmlCompleated"));
+    }
     Q_INVOKABLE void qmlDestroyed() {}
     Q_INVOKABLE void setScaleFactor(double) {}
     Q_INVOKABLE void winActivate() {}
@@ -139,7 +144,11 @@ public:
     Q_INVOKABLE void setupMenuProc(const QString &action, const QString &base, int = 0)
     {
         record(QStringLiteral("setupMenuProc"), {action, base});
+        // As the controller's base stops the window's local alerts.
+        if (action == QLatin1String("stop_local_alerts") && m_win)
+            QMetaObject::invokeMethod(m_win, "alertDialogClose");
     }
+    Q_INVOKABLE void copyPocLine() { record(QStringLiteral("copyPocLine")); }
     Q_INVOKABLE void questionDialogResultBase(const QString &, bool) {}
     Q_INVOKABLE void inputDialogResultBase(const QString &, bool, const QString &) {}
     Q_INVOKABLE void loadingCancel() {}
@@ -186,6 +195,7 @@ private:
     }
 
     bool m_isMain;
+    QPointer<QObject> m_win;
     QStringList m_calls;
     MWSymbolList m_list;
     MarketWatchHeader m_header;
@@ -251,6 +261,11 @@ public:
     Q_INVOKABLE void closeRequest(QObject *) {}
     Q_INVOKABLE void onSelectSymbol(int, int, const QString &) {}
     Q_INVOKABLE void hideApp() {}
+    Q_INVOKABLE void requestActivateWin(const QString &name)
+    {
+        m_calls << callText(QStringLiteral("requestActivateWin"), {name});
+        emit callsChanged();
+    }
 
 signals:
     void callsChanged();
