@@ -13,6 +13,7 @@
 # With TN_SHOT_CHART_ONLY=1: only the charts of the running program (chart-window.png,
 # chart_histograms.png, chart_contract_lines.png, chart-tarnex-dialog.png, chart-trading.png,
 # chart_tf2_profiles.png).
+# With TN_SHOT_ALLPRICES_ONLY=1: only the All Prices window (all_prices.png).
 # TN_SHOT_PEER_ARGS: more options of the local peer, e.g. "--damaged-tick-sizes".
 set -eu
 
@@ -36,7 +37,7 @@ in_session() {
 
 # On the virtual display: the program, then its main Market Watch (the window titled MW).
 on_display() {
-    if [ -n "${TN_SHOT_CHART_ONLY:-}" ]; then
+    if [ -n "${TN_SHOT_CHART_ONLY:-}${TN_SHOT_ALLPRICES_ONLY:-}" ]; then
         shot_windows
         return $?
     fi
@@ -314,7 +315,7 @@ for target in tst_qmlshell tst_chartpaint tst_chartpaintbars tst_chartpaintedge 
     fi
 done
 
-if [ -z "${TN_SHOT_CHART_ONLY:-}" ]; then
+if [ -z "${TN_SHOT_CHART_ONLY:-}${TN_SHOT_ALLPRICES_ONLY:-}" ]; then
 TN_SCREENSHOT_DIR="$out" QT_QPA_PLATFORM=xcb QT_QUICK_BACKEND=software \
 QT_QUICK_CONTROLS_STYLE=Basic LC_ALL=C.UTF-8 \
     xvfb-run -a -s "-screen 0 1920x1080x24 -dpi 96" \

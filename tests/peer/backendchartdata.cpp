@@ -140,7 +140,7 @@ bool BackendChartData::onRequest(PeerLink *link, const TnMessage &message)
                   : type == TnMessage::ocaAllPricesReq ? int(TnMessage::ocaAllPricesRep)
                                                        : type);
     reply.addInt(TnMessage::ocfReqId, reqId);
-    reply.addInt(TnMessage::ocfResultCode, 1);
+    reply.addInt(TnMessage::ocfResultCode, scriptedCode.value(type, 1));
     reply.addString(TnMessage::ocfText, answerText(type, json));
     link->send(reply);
     return true;

@@ -27,6 +27,8 @@ public:
     QHash<int, QList<QJsonObject>> requests;
     // A text given here answers its type instead of the model.
     QHash<int, QString> scripted;
+    // A result code given here answers its type instead of 1.
+    QHash<int, int> scriptedCode;
     // Off: requests are only recorded.
     bool answer = true;
     // The peer's clock (the DoM history reaches up to it).
