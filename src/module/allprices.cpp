@@ -310,11 +310,11 @@ void AllPrices::onApplyClick()
     const QString unavailable = tr("Symbol(%1) unavailable").arg(symbol->symbol);
     const QString forToday = tr(" for today");
     QString message;
-    if (noTodayData() && rec.isTodayTo && !rec.isFullContr)
+    if (noTodayData() && rec.isTodayTo)
         message = unavailable + forToday;
     else if (noTodayData() && !symbol->isAllow)
-        message = unavailable + (rec.isTodayFrom && !rec.isFullContr ? forToday : QString());
-    else if (noTodayData() && rec.isTodayFrom && !rec.isFullContr)
+        message = unavailable + (rec.isTodayFrom ? forToday : QString());
+    else if (noTodayData() && rec.isTodayFrom)
         message = unavailable + forToday;
     else if (!symbol->isAllow)
         message = unavailable;
@@ -757,12 +757,11 @@ void AllPrices::selectContract(int contrId)
 
 void AllPrices::slot_ExchConnChanged()
 {
-    if (!applied || !noTodayData() || rec.isFullContr)
-        return;
-    if (!rec.isTodayTo && !rec.isTodayFrom)
+    if (!applied || !noTodayData())
         return;
     clearData();
-    releaseStream();
+    if (rec.idSymbol > 0)
+        releaseStream();
 }
 
 QString AllPrices::setTickSize(int pVal)
