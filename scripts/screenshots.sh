@@ -310,6 +310,8 @@ out=$(cd "$out" && pwd)
 build=$(cd "$build" && pwd)
 
 for target in tst_qmlshell tst_chartpaint tst_chartpaintbars tst_chartpaintedge tst_chartpainthists tst_chartpaintprofiles tst_chartpaintcluster tst_charttrading Tarnex tarnexpeer tarnexseed tarnexwinshot; do
+    # The window-only runs need no test binaries.
+    case "$target" in tst_*) [ -n "${TN_SHOT_CHART_ONLY:-}${TN_SHOT_ALLPRICES_ONLY:-}" ] && continue ;; esac
     if [ ! -x "$build/$target" ]; then
         cmake --build "$build" --target "$target"
     fi

@@ -142,7 +142,8 @@ TnBaseModuleWin {
                 TnSymSelect {
                     id: symSelect
                     objectName: "symSelect"
-                    Layout.preferredWidth: baseWidth * ctrlPanelItem.scf
+                    // One row holds every control at the window's design width.
+                    Layout.preferredWidth: 140 * ctrlPanelItem.scf
                     Layout.fillHeight: true
                     fontTxtSize: baseFontSize * ctrlPanelItem.scf
                     accIdFilter: 0
@@ -178,7 +179,8 @@ TnBaseModuleWin {
                     id: deFrom
                     objectName: "deFrom"
                     visible: !win.fullContract
-                    Layout.preferredWidth: baseWidth * ctrlPanelItem.scf
+                    baseFontSize: 18
+                    Layout.preferredWidth: 108 * ctrlPanelItem.scf
                     Layout.fillHeight: true
                     ctrlScaleFactor: ctrlPanelItem.scf
                     highDate: deTo
@@ -189,7 +191,8 @@ TnBaseModuleWin {
                     id: deTo
                     objectName: "deTo"
                     visible: !win.fullContract
-                    Layout.preferredWidth: baseWidth * ctrlPanelItem.scf
+                    baseFontSize: 18
+                    Layout.preferredWidth: 108 * ctrlPanelItem.scf
                     Layout.fillHeight: true
                     ctrlScaleFactor: ctrlPanelItem.scf
                     lowDate: deFrom
@@ -200,7 +203,8 @@ TnBaseModuleWin {
                     id: timeFrom
                     objectName: "timeFrom"
                     visible: !win.fullContract
-                    Layout.preferredWidth: baseWidth * ctrlPanelItem.scf
+                    baseFontSize: 18
+                    Layout.preferredWidth: 62 * ctrlPanelItem.scf
                     Layout.fillHeight: true
                     ctrlScaleFactor: ctrlPanelItem.scf
                     text: "00:00"
@@ -211,7 +215,8 @@ TnBaseModuleWin {
                     id: timeTo
                     objectName: "timeTo"
                     visible: !win.fullContract
-                    Layout.preferredWidth: baseWidth * ctrlPanelItem.scf
+                    baseFontSize: 18
+                    Layout.preferredWidth: 62 * ctrlPanelItem.scf
                     Layout.fillHeight: true
                     ctrlScaleFactor: ctrlPanelItem.scf
                     text: "23:59"

@@ -392,6 +392,7 @@ public:
     Q_INVOKABLE void closeRequest(QObject *) {}
     Q_INVOKABLE void onSelectSymbol(int, int, const QString &) {}
     Q_INVOKABLE void hideApp() {}
+    Q_INVOKABLE QDate utcDate() const { return QDate(2026, 12, 16); }
 
 signals:
     void callsChanged();
