@@ -1,7 +1,7 @@
 // All Prices loads: one day's pool job (30,000 minute levels of ES merged into the month's
 // rows, 22 days), a crypto pair at a step of 0.01 (about 100,000 prices, then cut to
-// 20,000) and the GUI thread's end of a load for 20,000 rows (cut, texts, order, the
-// model's swap). Goal: no GUI-thread step over 50 ms. Prints the peak memory.
+// 20,000), the end of a load in the pool (cut, texts, order) and the GUI thread's swap of
+// 20,000 rows into the model. Goal: no GUI-thread step over 50 ms. Prints the peak memory.
 #include "market/symbolinfoitem.h"
 #include "module/allprices.h"
 #include "module/allpricesmodel.h"
@@ -97,7 +97,7 @@ void BM_cryptoDayJob(benchmark::State &state)
 {
     const SymbolInfoItem pair = instrument(0.01, 5);
     QStringList days;
-    for (int d = 0; d < 4; ++d)
+    for (int d = 0; d < 8; ++d)
         days << dayText(d, 30000, 0.01, kDayLevels, 100000);
     for (auto _ : state) {
         QList<AllPricesRow> rows;
@@ -110,31 +110,51 @@ void BM_cryptoDayJob(benchmark::State &state)
 }
 BENCHMARK(BM_cryptoDayJob)->Unit(benchmark::kMillisecond);
 
-// The GUI thread's end of a load: about 100,000 merged prices cut to 20,000, their texts
-// and cash, the order by volume and the model's swap.
-void BM_finishRows(benchmark::State &state)
+// The end of a load off the GUI thread: about 100,000 merged prices cut to 20,000, their
+// texts and cash and the order by volume.
+void BM_finishJob(benchmark::State &state)
 {
     const SymbolInfoItem pair = instrument(0.01, 5);
     QList<AllPricesRow> merged;
-    for (int d = 0; d < 4; ++d)
+    for (int d = 0; d < 8; ++d)
         AllPrices::parseTimedLevels(param(0.01, d), dayText(d, 30000, 0.01, kDayLevels, 100000),
                                     pair, merged);
+    int rows = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        AllPrices::JobResult result;
+        result.rows = merged;
+        state.ResumeTiming();
+        AllPrices::finishList(result, &pair, 0, 0);
+        rows = int(result.rows.size());
+        benchmark::DoNotOptimize(rows);
+    }
+    state.counters["rows"] = double(rows);
+    state.counters["peak_MB"] = peakMb();
+}
+BENCHMARK(BM_finishJob)->Unit(benchmark::kMillisecond);
+
+// The GUI thread's part: 20,000 finished rows swapped into the model (one reset).
+void BM_swapRows(benchmark::State &state)
+{
+    const SymbolInfoItem pair = instrument(0.01, 5);
+    AllPrices::JobResult finished;
+    for (int d = 0; d < 8; ++d)
+        AllPrices::parseTimedLevels(param(0.01, d), dayText(d, 30000, 0.01, kDayLevels, 100000),
+                                    pair, finished.rows);
+    AllPrices::finishList(finished, &pair, 0, 0);
     AllPricesModel model;
     for (auto _ : state) {
         state.PauseTiming();
-        QList<AllPricesRow> rows = merged;
+        QList<AllPricesRow> rows = finished.rows;
         state.ResumeTiming();
-        AllPricesModel::capRows(rows);
-        for (AllPricesRow &row : rows)
-            AllPrices::makeRowTexts(row, &pair);
-        AllPricesModel::sortList(rows, AllPricesModelTypes::VolumeRole, 0);
         model.setRows(std::move(rows));
         benchmark::DoNotOptimize(model.rowCount());
     }
     state.counters["rows"] = double(model.rowCount());
     state.counters["peak_MB"] = peakMb();
 }
-BENCHMARK(BM_finishRows)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_swapRows)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -179,6 +179,8 @@ bool AllPrices::parseTimedLevels(const JobParam &param, const QString &data,
     const double coeff = TodayChart::getSplitCoeff(param.day, &sym, found, kind);
     const bool split = found && coeff > 0 && !std::isinf(coeff);
     const bool timed = param.timeFrame <= kTfSession - 1;
+    QList<AllPricesRow> levels;
+    levels.reserve(arr.size());
     for (int i = 0; i < arr.size(); ++i) {
         if (stopped(stop, i))
             return true;
@@ -203,8 +205,9 @@ bool AllPrices::parseTimedLevels(const JobParam &param, const QString &data,
             row.deltaAggressor = fuzzyRoundWide(double(row.deltaAggressor) / coeff);
         }
         row.price = roundToStep(row.price, param.priceStep);
-        AllPricesModel::mergeLevel(rows, row);
+        levels.append(row);
     }
+    AllPricesModel::mergeLevels(rows, std::move(levels));
     return true;
 }
 
@@ -285,6 +288,7 @@ void AllPrices::clearData()
     cutText.clear();
     // A running job is left to finish; its late report is dropped.
     jobRunning = false;
+    ++loadSerial;
     model.loading = false;
     model.clearRows();
     callQml("clearSelection");
@@ -547,6 +551,7 @@ void AllPrices::mergeTodayChart()
         return;
     todayPending = false;
     const bool timed = timeFrame <= kTfSession - 1;
+    QList<AllPricesRow> levels;
     for (const Tick1secItem &tick : std::as_const(item->data)) {
         if (tick.hidden == 1 || tick.volume == 0)
             continue;
@@ -558,8 +563,9 @@ void AllPrices::mergeTodayChart()
         row.trades = tick.trades;
         row.deltaTickDirect = tick.deltaTick;
         row.deltaAggressor = tick.deltaAggr;
-        AllPricesModel::mergeLevel(work, row);
+        levels.append(row);
     }
+    AllPricesModel::mergeLevels(work, std::move(levels));
     finishRows();
 }
 
@@ -569,26 +575,58 @@ void AllPrices::slot_TodayChartReady(int pId)
         mergeTodayChart();
 }
 
+void AllPrices::finishList(JobResult &result, const SymbolInfoItem *sym, int sortCol, int sortDir)
+{
+    result.total = int(result.rows.size());
+    result.capped = AllPricesModel::capRows(result.rows);
+    for (AllPricesRow &row : result.rows)
+        makeRowTexts(row, sym);
+    if (result.rows.isEmpty())
+        return;
+    if (sortDir != 0)
+        AllPricesModel::sortList(result.rows, sortCol, sortDir);
+    else if (!result.capped)
+        AllPricesModel::sortList(result.rows, Cols::VolumeRole, 0);
+}
+
 void AllPrices::finishRows()
 {
-    const int total = int(work.size());
-    const bool capped = AllPricesModel::capRows(work);
-    for (AllPricesRow &row : work) {
-        makeRowTexts(row, symbol);
-        checkRowLimits(row);
-    }
-    if (!work.isEmpty()) {
-        if (sortDir != 0)
-            AllPricesModel::sortList(work, sortCol, sortDir);
-        else if (!capped)
-            AllPricesModel::sortList(work, Cols::VolumeRole, 0);
-    }
-    model.setRows(std::move(work));
+    if (!symbol)
+        return;
+    auto result = std::make_shared<JobResult>();
+    result->rows = std::move(work);
     work.clear();
-    cutText = capped ? tr("%1 of %2 prices")
-                               .arg(QLocale(QLocale::English).toString(AllPricesModel::kRowCap),
-                                    QLocale(QLocale::English).toString(total))
-                     : QString();
+    auto sym = std::make_shared<const SymbolInfoItem>(*symbol);
+    const int serial = loadSerial;
+    const int col = sortCol;
+    const int dir = sortDir;
+    jobRunning = true;
+    ChartJobRunner *jobs = &runner;
+    runner.start([this, jobs, result, sym, serial, col, dir] {
+        finishList(*result, sym.get(), col, dir);
+        if (jobs->closing())
+            return;
+        QMetaObject::invokeMethod(
+                this, [this, serial, col, dir, result] { rowsFinished(serial, col, dir, result); },
+                Qt::QueuedConnection);
+    });
+}
+
+void AllPrices::rowsFinished(int serial, int col, int dir, std::shared_ptr<JobResult> result)
+{
+    if (serial != loadSerial || !jobRunning)
+        return;
+    jobRunning = false;
+    for (AllPricesRow &row : result->rows)
+        checkRowLimits(row);
+    // A header click while the rows were finished.
+    if ((col != sortCol || dir != sortDir) && sortDir != 0)
+        AllPricesModel::sortList(result->rows, sortCol, sortDir);
+    model.setRows(std::move(result->rows));
+    cutText = result->capped ? tr("%1 of %2 prices")
+                                       .arg(QLocale(QLocale::English).toString(AllPricesModel::kRowCap),
+                                            QLocale(QLocale::English).toString(result->total))
+                             : QString();
     setCtrlText(QStringLiteral("txtCut"), cutText);
     busyCheckStop();
     if (!unreadableDays.isEmpty() && qmlWin) {

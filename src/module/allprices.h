@@ -42,6 +42,8 @@ public:
     {
         QList<AllPricesRow> rows;
         bool parsed = true;
+        int total = 0;
+        bool capped = false;
     };
     using StopCheck = std::function<bool()>;
 
@@ -67,6 +69,9 @@ public:
                                  const SymbolInfoItem &sym, QList<AllPricesRow> &rows,
                                  const StopCheck &stop = {});
     static void makeRowTexts(AllPricesRow &row, const SymbolInfoItem *sym);
+    // The end of a period load off the GUI thread: the cut, texts and cash, then the order
+    // (the chosen column, else descending volume).
+    static void finishList(JobResult &result, const SymbolInfoItem *sym, int sortCol, int sortDir);
     // The 362 request text: {"base_id","sid","eid","ts"}.
     QString contractRequestText() const;
 
@@ -137,6 +142,8 @@ public:
     QList<AllPricesRow> work;
     // Days of the load whose text did not parse.
     QStringList unreadableDays;
+    // Counts the loads: a finishing job of an older one is dropped.
+    int loadSerial = 0;
     // "20,000 of N prices" after a cut, else empty.
     QString cutText;
 
@@ -159,6 +166,7 @@ private:
     void jobDone(bool wholeContract, int reqId, std::shared_ptr<JobResult> result);
     void fullContractDone(std::shared_ptr<JobResult> result);
     void dayDone(std::shared_ptr<JobResult> result);
+    void rowsFinished(int serial, int sortCol, int sortDir, std::shared_ptr<JobResult> result);
     void noData();
     void showCut();
     void updateTitleText();

@@ -188,6 +188,39 @@ void AllPricesModel::mergeLevel(QList<AllPricesRow> &list, const AllPricesRow &l
     list.insert(it, level);
 }
 
+void AllPricesModel::mergeLevels(QList<AllPricesRow> &list, QList<AllPricesRow> &&levels)
+{
+    if (levels.isEmpty())
+        return;
+    std::stable_sort(levels.begin(), levels.end(), [](const AllPricesRow &a, const AllPricesRow &b) {
+        return priceLess(a.price, b.price);
+    });
+    const auto add = [](AllPricesRow &to, const AllPricesRow &from) {
+        to.volume += from.volume;
+        to.trades += from.trades;
+        to.deltaTickDirect += from.deltaTickDirect;
+        to.deltaAggressor += from.deltaAggressor;
+    };
+    QList<AllPricesRow> merged;
+    merged.reserve(list.size() + levels.size());
+    qsizetype i = 0;
+    qsizetype j = 0;
+    while (i < list.size() || j < levels.size()) {
+        const bool fromList = j >= levels.size()
+                              || (i < list.size() && !priceLess(levels.at(j).price, list.at(i).price));
+        const AllPricesRow &next = fromList ? list.at(i) : levels.at(j);
+        if (!merged.isEmpty() && priceEqual(merged.last().price, next.price))
+            add(merged.last(), next);
+        else
+            merged.append(next);
+        if (fromList)
+            ++i;
+        else
+            ++j;
+    }
+    list = std::move(merged);
+}
+
 bool AllPricesModel::capRows(QList<AllPricesRow> &list)
 {
     if (list.size() <= kRowCap)

@@ -63,6 +63,9 @@ public:
     // Adds a level into a list kept in ascending price order: an equal price adds its
     // volume, trades and deltas, another price is inserted in its place.
     static void mergeLevel(QList<AllPricesRow> &list, const AllPricesRow &level);
+    // The same for a batch of levels in any order: sorted, combined, then joined to the
+    // list in one pass.
+    static void mergeLevels(QList<AllPricesRow> &list, QList<AllPricesRow> &&levels);
     // More than kRowCap rows: keeps the kRowCap largest volumes, largest first. True when
     // rows were dropped.
     static bool capRows(QList<AllPricesRow> &list);

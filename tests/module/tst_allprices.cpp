@@ -230,6 +230,16 @@ void tst_AllPrices::mergeLevel()
         QCOMPARE(m.deltaTickDirect, 2);
         QCOMPARE(m.deltaAggressor, -3);
     }
+    // A day's batch in any order joins the same way.
+    QList<AllPricesRow> batch;
+    AllPricesModel::mergeLevels(batch, {level(b, 5, 1, -1, 1), level(4200, 1)});
+    AllPricesModel::mergeLevels(batch, {level(-1, 1), level(a, 10, 2, 3, -4)});
+    QCOMPARE(batch.size(), list.size());
+    for (int i = 0; i < list.size(); ++i) {
+        QCOMPARE(batch.at(i).price, list.at(i).price);
+        QCOMPARE(batch.at(i).volume, list.at(i).volume);
+        QCOMPARE(batch.at(i).deltaAggressor, list.at(i).deltaAggressor);
+    }
 }
 
 void tst_AllPrices::cap_data()
