@@ -3,6 +3,7 @@
 
 #include "models/exportcsv.h"
 #include "module/alertlog.h"
+#include "module/allprices.h"
 #include "module/chart/chart.h"
 #include "module/marketwatch.h"
 #include "module/tradingdom.h"
@@ -52,6 +53,10 @@ void TnData::initWindows()
     registerWinClass(QStringLiteral("TimeSales"), false,
                      [](TnData *hub, const QString &name, bool isLayout) -> TnBaseWin * {
                          return new TimeSales(hub, name, isLayout);
+                     });
+    registerWinClass(QStringLiteral("AllPrices"), false,
+                     [](TnData *hub, const QString &name, bool isLayout) -> TnBaseWin * {
+                         return new AllPrices(hub, name, isLayout);
                      });
     registerWinClass(QStringLiteral("Chart"), false,
                      [](TnData *hub, const QString &name, bool isLayout) -> TnBaseWin * {

@@ -27,8 +27,10 @@ int TnTableWin::getColSize(int col, const QString &table) const
     const QString key = columnKey(col);
     if (key.isEmpty())
         return 0;
-    if ((hasColumnSet && !colVisible.getBool(key)) || columnRuleHidden(col))
+    if (columnRuleHidden(col))
         return 0;
+    if (hasColumnSet && !colVisible.getBool(key))
+        return switchedOffWidth(col);
     return colSize.getSize(key);
 }
 

@@ -33,6 +33,12 @@ public:
         Q_UNUSED(col)
         return false;
     }
+    // The width of a column the user switched off (a window may keep a sliver).
+    virtual int switchedOffWidth(int col) const
+    {
+        Q_UNUSED(col)
+        return 0;
+    }
     // The column switches with their defaults, built into a scratch set for the fit.
     virtual void createColumnSchema(TnBaseProp &set) const = 0;
     // The window's TnColSize default function at the widths' scale.

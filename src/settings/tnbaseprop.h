@@ -139,6 +139,10 @@ public:
     void defaultTimeSalesColumns();
     // Hides the column rows that the mode does not show; the switches keep their values.
     void hideTimeSalesColumns(bool aggregated);
+    void createAllPricesProp();
+    void defaultAllPricesProp();
+    void createAllPricesColumns();
+    void defaultAllPricesColumns();
     void createPositionControlProp();
     void defaultPositionControlProp();
     void createZemReportProp();
@@ -155,6 +159,7 @@ public:
     static const QStringList &tradingDoMColumnKeys();
     static const QStringList &marketWatchColumnKeys();
     static const QStringList &timeSalesColumnKeys();
+    static const QStringList &allPricesColumnKeys();
     static const QStringList &zemReportColumnKeys();
     // The column that takes the width the others leave: the last of the first `candidates`
     // columns of `tableOrder` whose switch is on (every column when candidates < 0),

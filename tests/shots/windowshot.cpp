@@ -17,15 +17,17 @@
 // ES footprint coloured by the demo limit set (chart_limits.png); a bar chart with other
 // days overlaid (chart_multi.png).
 // The Alert Log lists the demo alert line's alert and the tape's big trades of ES
-// (alert_log.png).
+// (alert_log.png). The All Prices window on ES over the last five days (all_prices.png).
 // Usage: tarnexwinshot OUTPUT_FOLDER (TN_SHOT_CHART_ONLY: the charts alone;
 // TN_SHOT_REPLAY_ONLY: the replay alone; TN_SHOT_LIMITS_ONLY: the limit chart alone;
 // TN_SHOT_MULTI_ONLY: the multi chart alone; TN_SHOT_DOM_ONLY: the DoM history alone;
-// TN_SHOT_ALERT_ONLY: Time & Sales and the Alert Log)
+// TN_SHOT_ALERT_ONLY: Time & Sales and the Alert Log; TN_SHOT_ALLPRICES_ONLY: All Prices
+// alone)
 #include "replay/marketreplay.h"
 #include "chart/chartplot.h"
 #include "stream/dombook.h"
 #include "chart/tnaxis.h"
+#include "module/allprices.h"
 #include "module/chart/chart.h"
 #include "chart/chartplot.h"
 #include "chart/dateaxis.h"
@@ -1191,6 +1193,42 @@ bool shootAlertLog(TnData *hub, const QString &out)
 
 } // namespace
 
+// The All Prices window, opened as the component menu does, on ES's current contract over
+// the last five trading days up to today, applied; the table fills in descending volume.
+bool shootAllPrices(TnData *hub, const QString &out)
+{
+    TnBaseWin *page = nullptr;
+    hub->runComponent(QStringLiteral("AllPrices"), &page, false);
+    auto *ap = qobject_cast<AllPrices *>(page);
+    if (!ap || !waitFor([ap] { return ap->qmlWin != nullptr && !ap->busy; }, 10000)) {
+        std::fprintf(stderr, "no All Prices window\n");
+        return false;
+    }
+    ap->qmlWin->setPosition(80, 80);
+    ap->setSymbolId(100);
+    if (!waitFor([ap] { return ap->symbol != nullptr && ap->rec.idSymbol != 0; }, 10000)) {
+        std::fprintf(stderr, "ES was not chosen for All Prices\n");
+        return false;
+    }
+    QDate from = ap->symbolDate();
+    for (int i = 0; i < 5; ++i)
+        from = TnData::prevTradingDay(from.addDays(-1), ap->symbol);
+    ap->setCtrlDate(QStringLiteral("deFrom"), from);
+    QMetaObject::invokeMethod(ap->qmlWin, "applyClick");
+    if (!waitFor([ap] { return ap->applied && !ap->waitsForData() && !ap->busy; }, 60000)) {
+        std::fprintf(stderr, "the All Prices load did not end\n");
+        return false;
+    }
+    // A selected row, as after a click.
+    ap->setCurrentRow(2);
+    if (QObject *tv = ap->findCtrl(QStringLiteral("tv")))
+        tv->setProperty("currentUserRow", 2);
+    pause(2000);
+    const bool ok = save(ap, out + QStringLiteral("/all_prices.png"));
+    ap->qmlWin->close();
+    return ok;
+}
+
 int main(int argc, char **argv)
 {
     qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
@@ -1255,6 +1293,8 @@ int main(int argc, char **argv)
         return finish(shootLimitsChart(hub, out));
     if (qEnvironmentVariableIsSet("TN_SHOT_DOM_ONLY"))
         return finish(shootDoMHistory(hub, out));
+    if (qEnvironmentVariableIsSet("TN_SHOT_ALLPRICES_ONLY"))
+        return finish(shootAllPrices(hub, out));
     const bool alertOnly = qEnvironmentVariableIsSet("TN_SHOT_ALERT_ONLY");
     bool ok = alertOnly || shootTemplateDialog(hub, out);
     ok = (alertOnly || shootSymbolLookup(hub, out)) && ok;
@@ -1307,5 +1347,6 @@ int main(int argc, char **argv)
     ok = shootLimitsChart(hub, out) && ok;
     ok = shootMultiChart(hub, out) && ok;
     ok = shootReplay(hub, out) && ok;
+    ok = shootAllPrices(hub, out) && ok;
     return finish(ok);
 }

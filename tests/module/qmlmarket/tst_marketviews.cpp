@@ -2,6 +2,8 @@
 // data hub into the engine as `tndata`; it hands each window document a recording fake of
 // its controller (`winCtrl`) that holds real list, header and settings models.
 #include "httpprobe.h"
+#include "module/allpricesheader.h"
+#include "module/allpricesmodel.h"
 #include "module/marketwatchheader.h"
 #include "module/mwsymbollist.h"
 #include "settings/tnbaseprop.h"
@@ -207,12 +209,148 @@ private:
     QSet<QString> m_linked;
 };
 
+// The All Prices table as its view sees it: real rows and limit states; "#" cells of a
+// coloured row are handed a limit too, which the view must not show.
+class FakeAllPricesModel : public AllPricesModel
+{
+public:
+    using AllPricesModel::AllPricesModel;
+    QVariant data(const QModelIndex &index, int role) const override
+    {
+        if (role == DataColorRole && index.column() == 0 && index.row() == 1) {
+            LimitApplyG g;
+            g.isApply = true;
+            g.font = QColor(QStringLiteral("#ffff00"));
+            g.back = QColor(QStringLiteral("#0000ff"));
+            g.border = QColor(QStringLiteral("#0000ff"));
+            return QVariant::fromValue(g);
+        }
+        return AllPricesModel::data(index, role);
+    }
+};
+
+// The All Prices controller as its view sees it; every call is recorded.
+class FakeAllPrices : public QObject
+{
+    Q_OBJECT
+    Q_PROPERTY(QStringList calls READ calls NOTIFY callsChanged)
+    Q_PROPERTY(QObject *p_DataModel READ dataModel CONSTANT)
+    Q_PROPERTY(QObject *p_HeaderModel READ headerModel CONSTANT)
+    Q_PROPERTY(QObject *p_PropertyList READ propertyList CONSTANT)
+    Q_PROPERTY(QObject *p_Contracts READ contractsModel CONSTANT)
+    Q_PROPERTY(QObject *p_setupMenu READ setupMenu CONSTANT)
+    Q_PROPERTY(QObject *p_contextMenu READ contextMenu CONSTANT)
+
+public:
+    explicit FakeAllPrices(QObject *parent) : QObject(parent) { m_prop.createAllPricesProp(); }
+
+    QStringList calls() const { return m_calls; }
+    QObject *dataModel() { return &m_model; }
+    QObject *headerModel() { return &m_header; }
+    QObject *propertyList() { return &m_prop; }
+    QObject *contractsModel() { return &m_contracts; }
+    QObject *setupMenu() { return &m_setup; }
+    QObject *contextMenu() { return &m_context; }
+
+    Q_INVOKABLE void reset()
+    {
+        m_calls.clear();
+        emit callsChanged();
+    }
+    // Row 0: deltas -5 and 7; row 1: a volume limit with font, back and border, deltas 0 and
+    // -2 with a font limit on the aggressor delta; row 2: empty deltas.
+    Q_INVOKABLE void fillRows()
+    {
+        QList<AllPricesRow> rows;
+        const auto add = [&rows](const char *price, const char *volume, const char *dt,
+                                 const char *da) {
+            AllPricesRow r;
+            r.priceText = QLatin1String(price);
+            r.volumeText = QLatin1String(volume);
+            r.tradesText = QStringLiteral("3");
+            r.deltaTickDirectText = QLatin1String(dt);
+            r.deltaAggressorText = QLatin1String(da);
+            rows.append(r);
+        };
+        add("4150.25", "120", "-5", "7");
+        add("4150.50", "900", "0", "-2");
+        add("4150.75", "40", "", "");
+        m_model.cells.cells.clear();
+        LimitCellState volume;
+        volume.isApply = true;
+        volume.font = QColor(QStringLiteral("#ff00ff"));
+        volume.back = QColor(QStringLiteral("#804000"));
+        volume.border = QColor(QStringLiteral("#804000"));
+        m_model.cells.cells.insert(1, volume);
+        LimitCellState delta;
+        delta.isApply = true;
+        delta.font = QColor(QStringLiteral("#00ffff"));
+        delta.back = QColor(Qt::transparent);
+        delta.border = QColor(Qt::transparent);
+        m_model.cells.cells.insert(2, delta);
+        rows[1].volumeKey = 1;
+        rows[1].deltaAggressorKey = 2;
+        m_model.setRows(std::move(rows));
+    }
+
+    Q_INVOKABLE QString getShortName() const { return QStringLiteral("AP"); }
+    Q_INVOKABLE QString getViewName() const { return QStringLiteral("All Prices"); }
+    Q_INVOKABLE void qmlCompleated(QObject *) { record(QStringLiteral("qmlCompleated")); }
+    Q_INVOKABLE void qmlDestroyed() {}
+    Q_INVOKABLE void setScaleFactor(double) {}
+    Q_INVOKABLE void winActivate() {}
+    Q_INVOKABLE int getColSize(int col, const QString &) const { return col == 0 ? 40 : 90; }
+    Q_INVOKABLE void setColSize(int, int, const QString &) {}
+    Q_INVOKABLE void adjustColSize(const QString &) {}
+    Q_INVOKABLE void setCurrentRow(int row) { record(QStringLiteral("setCurrentRow"), {row}); }
+    Q_INVOKABLE void contextMenuProc(const QString &action, const QString &base)
+    {
+        record(QStringLiteral("contextMenuProc"), {action, base});
+    }
+    Q_INVOKABLE void onSelectContract(int id) { record(QStringLiteral("onSelectContract"), {id}); }
+    Q_INVOKABLE void setFullContract(bool on) { record(QStringLiteral("setFullContract"), {on}); }
+    Q_INVOKABLE QString setTickSize(int n)
+    {
+        record(QStringLiteral("setTickSize"), {n});
+        return QStringLiteral("0.25");
+    }
+    Q_INVOKABLE void clearData() { record(QStringLiteral("clearData")); }
+    Q_INVOKABLE void setSort(int col) { record(QStringLiteral("setSort"), {col}); }
+    Q_INVOKABLE void onApplyClick() { record(QStringLiteral("onApplyClick")); }
+    Q_INVOKABLE void setupMenuProc(const QString &action, const QString &base, int = 0)
+    {
+        record(QStringLiteral("setupMenuProc"), {action, base});
+    }
+    Q_INVOKABLE void questionDialogResultBase(const QString &, bool) {}
+    Q_INVOKABLE void inputDialogResultBase(const QString &, bool, const QString &) {}
+    Q_INVOKABLE void loadingCancel() {}
+
+signals:
+    void callsChanged();
+
+private:
+    void record(const QString &name, const QVariantList &args = {})
+    {
+        m_calls << callText(name, args);
+        emit callsChanged();
+    }
+
+    QStringList m_calls;
+    FakeAllPricesModel m_model;
+    AllPricesHeader m_header;
+    TnBaseProp m_prop;
+    TnIdNameModel m_contracts;
+    TnSetupModel m_setup;
+    TnSetupModel m_context;
+};
+
 class FakeHub : public QObject
 {
     Q_OBJECT
     Q_PROPERTY(QObject *p_globalProp READ globalProp CONSTANT)
     Q_PROPERTY(QObject *mainCtrl READ mainCtrl CONSTANT)
     Q_PROPERTY(QObject *secondCtrl READ secondCtrl CONSTANT)
+    Q_PROPERTY(QObject *allPricesCtrl READ allPricesCtrl CONSTANT)
     Q_PROPERTY(QStringList calls READ calls NOTIFY callsChanged)
     Q_PROPERTY(QObject *winList READ winList CONSTANT)
 
@@ -249,10 +387,13 @@ public:
     QObject *globalProp() { return &m_global; }
     QObject *mainCtrl() { return &m_main; }
     QObject *secondCtrl() { return &m_second; }
+    QObject *allPricesCtrl() { return &m_allPrices; }
 
     // "MarketWatch_1" is the main window; any other name a secondary one.
     Q_INVOKABLE QObject *winCtrlByObjName(const QString &name)
     {
+        if (name.startsWith(QLatin1String("AllPrices")))
+            return &m_allPrices;
         return name == QLatin1String("MarketWatch_1") ? &m_main : &m_second;
     }
     Q_INVOKABLE int winCtrlIdxByObjName(const QString &) const { return -1; }
@@ -266,6 +407,7 @@ public:
         m_calls << callText(QStringLiteral("requestActivateWin"), {name});
         emit callsChanged();
     }
+    Q_INVOKABLE QDate utcDate() const { return QDate(2026, 12, 16); }
 
 signals:
     void callsChanged();
@@ -276,6 +418,7 @@ private:
     TnBaseProp m_global;
     FakeMarketWatch m_main{true, this};
     FakeMarketWatch m_second{false, this};
+    FakeAllPrices m_allPrices{this};
 };
 
 } // namespace
