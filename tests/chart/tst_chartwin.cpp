@@ -2816,9 +2816,14 @@ void tst_ChartWin::peerTodayContinuesTheModel()
     QVERIFY(morning.size() >= model.records.size());
     const double tick = 0.25;
     const double start = stream->feedPrice(kEsContract);
-    QCOMPARE(std::llround(start / tick), model.priceTicks);
     for (qsizetype i = 0; i < model.records.size(); ++i)
         QCOMPARE(morning.at(i).priceTicks, model.records.at(i).priceTicks);
+    // The feed made its morning a moment after "utc": a record the model made in between is
+    // the last of the morning, and the walk goes on from it.
+    if (morning.size() == model.records.size())
+        QCOMPARE(std::llround(start / tick), model.priceTicks);
+    else
+        QCOMPARE(std::llround(start / tick), morning.last().priceTicks);
 
     // One second of the feed: trades one move of the model apart at most, from the model's
     // last price.
