@@ -1414,6 +1414,8 @@ void tst_ChartStudyPass::independentModeSavesPrivateSets()
         QVERIFY2(list && list->items().size() == 1, qPrintable(*texts[i]));
         QCOMPARE(list->items().at(0).value, 321 + i);
     }
+}
+
 // ---- Alerts ----
 
 QUuid tst_ChartStudyPass::addAlertLine(Chart *win, double price, int side, qint64 idAlert,
