@@ -260,11 +260,7 @@ bool DiagInfo::sendReport(const QString &name, const QByteArray &archive)
     const QByteArray frame = message.toByteArray();
 
     auto *socket = new QSslSocket(this);
-    // Qt's checks of chain and host name; the settings may add a CA.
-    QSslConfiguration config = QSslConfiguration::defaultConfiguration();
-    if (!hub->settings->caFile.isEmpty())
-        config.addCaCertificates(hub->settings->caFile);
-    socket->setSslConfiguration(config);
+    socket->setSslConfiguration(hub->backendSslConfiguration());
     auto *timer = new QTimer(socket);
     timer->setSingleShot(true);
     auto done = std::make_shared<bool>(false);

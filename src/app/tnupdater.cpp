@@ -70,10 +70,8 @@ TnUpdater::TnUpdater(TnData *hub)
     const TnKeys keys = TnKeys::get();
     downloadUser = keys.updaterUser;
     downloadPassword = keys.updaterPassword;
-    const QSettings store(QSettings::IniFormat, QSettings::UserScope,
-                          QCoreApplication::organizationName(),
-                          QCoreApplication::applicationName());
-    downloadPort = store.value(QStringLiteral("UpdatePort"), 443).toInt();
+    if (hub->settings)
+        downloadPort = hub->settings->updatePort;
     connect(manager, &QNetworkAccessManager::authenticationRequired, this,
             &TnUpdater::onAuthenticationRequest);
     connect(manager, &QNetworkAccessManager::finished, this, &TnUpdater::onFinished);
@@ -393,11 +391,7 @@ void TnUpdater::installCore(const QByteArray &body)
 
 QSslConfiguration TnUpdater::sslConfiguration() const
 {
-    // Qt's checks of chain and host name; the settings may add a CA.
-    QSslConfiguration config = QSslConfiguration::defaultConfiguration();
-    if (hub->settings && !hub->settings->caFile.isEmpty())
-        config.addCaCertificates(hub->settings->caFile);
-    return config;
+    return hub->backendSslConfiguration();
 }
 
 QString TnUpdater::workFolder(const QString &executable)

@@ -1240,9 +1240,11 @@ public slots:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
-private:
-    // The TLS set-up of every link to the backend: Qt's checks plus the settings' CA file.
+public:
+    // The TLS set-up of every link to our servers: Qt's checks plus the settings' CA file.
     class QSslConfiguration backendSslConfiguration() const;
+
+private:
     void buildFixedTables();
     void linkWatchdog(const QDateTime &now);
     void readBackend();

@@ -51,6 +51,7 @@ TnSettings::TnSettings(QObject *parent, const QString &uid)
     probePort = store->value(QStringLiteral("ProbePort"), TN_PROBE_PORT).toInt();
     linkPort = store->value(QStringLiteral("LinkPort"), TN_LINK_PORT).toInt();
     caFile = store->value(QStringLiteral("CaFile"), QStringLiteral(TN_CA_FILE)).toString();
+    updatePort = store->value(QStringLiteral("UpdatePort"), 443).toInt();
     supportHost = store->value(QStringLiteral("SupportHost"), QStringLiteral(TN_SUPPORT_HOST)).toString();
     ownSite = store->value(QStringLiteral("OwnSite"), QStringLiteral(TN_OWN_SITE)).toString();
     partnerSite = store->value(QStringLiteral("PartnerSite"),

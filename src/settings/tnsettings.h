@@ -37,6 +37,8 @@ public:
     int probePort = 8183;
     int linkPort = 7553;
     QString caFile;
+    // The HTTPS port of the update downloads.
+    int updatePort = 443;
     QString supportHost;
     // The program's own web site (invoice documents of firm "TK").
     QString ownSite;
