@@ -873,27 +873,17 @@ void tst_ChartWinView::setupCommands_data()
     QTest::addColumn<bool>("replay");
     QTest::addColumn<QString>("dialog");
 
+    // The overlay dialogs: under Studies only (the row's other bases open nothing).
     const QString studies = QStringLiteral("studies");
-    QTest::newRow("grid in Studies") << "grid" << studies << false << 0 << 0 << 0 << false
-                                     << "GridDialog";
-    QTest::newRow("grid elsewhere") << "grid" << "" << false << 0 << 0 << 0 << false << "";
-    QTest::newRow("grid under Hide") << "grid" << "hide_menu" << false << 0 << 0 << 0 << false
-                                     << "";
-    QTest::newRow("vhist in Studies") << "vhist" << studies << false << 0 << 0 << 0 << false
-                                      << "VHistDialog";
-    QTest::newRow("vhist under T/A") << "vhist" << "ta_studies" << false << 0 << 0 << 0 << false
-                                     << "";
-    QTest::newRow("hhist in Studies") << "hhist" << studies << false << 0 << 0 << 0 << false
-                                      << "HHistDialog";
-    QTest::newRow("hhist elsewhere") << "hhist" << "" << false << 0 << 0 << 0 << false << "";
-    QTest::newRow("VWAP in Studies") << "module_vwap" << studies << false << 0 << 0 << 0
-                                     << false << "VWapDialog";
-    QTest::newRow("VWAP elsewhere") << "module_vwap" << "" << false << 0 << 0 << 0 << false
-                                    << "";
-    QTest::newRow("tarnex in Studies") << "tarnex" << studies << false << 0 << 0 << 0 << false
-                                       << "TarnexDialog";
-    QTest::newRow("tarnex elsewhere") << "tarnex" << "settings_menu" << false << 0 << 0 << 0
-                                      << false << "";
+    QTest::newRow("grid") << "grid" << studies << false << 0 << 0 << 0 << false << "GridDialog";
+    QTest::newRow("vhist") << "vhist" << studies << false << 0 << 0 << 0 << false
+                           << "VHistDialog";
+    QTest::newRow("hhist") << "hhist" << studies << false << 0 << 0 << 0 << false
+                           << "HHistDialog";
+    QTest::newRow("VWAP") << "module_vwap" << studies << false << 0 << 0 << 0 << false
+                          << "VWapDialog";
+    QTest::newRow("tarnex") << "tarnex" << studies << false << 0 << 0 << 0 << false
+                            << "TarnexDialog";
     QTest::newRow("delta type") << "delta_type" << "" << false << 0 << 0 << 0 << false
                                 << "DeltaTypeDialog";
     QTest::newRow("slave accounts of a master") << "slave_accounts" << "" << true << 1002 << 1
@@ -943,6 +933,15 @@ void tst_ChartWinView::setupCommands()
     win->account.idType = accountType;
     win->simulator = replay;
     const bool slavePanel = win->doc.view_slave_acc;
+    if (base == QLatin1String("studies")) {
+        for (const char *other : {"", "hide_menu", "ta_studies", "settings_menu"}) {
+            resetDialogs();
+            QVERIFY(QMetaObject::invokeMethod(win, "setupMenuProc", Q_ARG(QString, action),
+                                              Q_ARG(QString, QLatin1String(other)),
+                                              Q_ARG(int, 0)));
+            QVERIFY2(!dialogAsked(dialog), other);
+        }
+    }
     resetDialogs();
     QVERIFY(QMetaObject::invokeMethod(win, "setupMenuProc", Q_ARG(QString, action),
                                       Q_ARG(QString, base), Q_ARG(int, 0)));
