@@ -4,7 +4,9 @@
 // applies an instrument and saves PNGs of the window with its live data: Time & Sales,
 // the Trading DoM on the paper account and one with its history columns
 // (trading_dom_history.png), a chart of ES (chart-window.png) with its Tarnex
-// levels dialog (chart-tarnex-dialog.png), its histogram rows
+// levels dialog (chart-tarnex-dialog.png), its setup menu with the Studies submenu
+// (chart-setup-menu.png) and its price-label settings (chart-settings-dialog.png), its
+// histogram rows
 // (chart_histograms.png), a continuous ES chart over half a year with its contract rolls
 // (chart_contract_lines.png), a trading chart of it with the paper account's position and
 // order (chart-trading.png), then a playing market replay of ES's two nearest contracts
@@ -22,7 +24,7 @@
 // TN_SHOT_REPLAY_ONLY: the replay alone; TN_SHOT_LIMITS_ONLY: the limit chart alone;
 // TN_SHOT_MULTI_ONLY: the multi chart alone; TN_SHOT_DOM_ONLY: the DoM history alone;
 // TN_SHOT_ALERT_ONLY: Time & Sales and the Alert Log; TN_SHOT_ALLPRICES_ONLY: All Prices
-// alone)
+// alone; TN_SHOT_CHART_MENUS_ONLY: the first chart with its dialogs and menu)
 #include "replay/marketreplay.h"
 #include "chart/chartplot.h"
 #include "stream/dombook.h"
@@ -44,6 +46,7 @@
 #include "trading/tntrading.h"
 #include "windows/tnwinmodel.h"
 
+#include <QCursor>
 #include <QDir>
 #include <QFontDatabase>
 #include <QGuiApplication>
@@ -416,8 +419,13 @@ bool shootChartMenus(Chart *chart, const QString &out)
         QQuickItem *row = nullptr;
         QMetaObject::invokeMethod(top, "itemAtIndex", Q_RETURN_ARG(QQuickItem *, row),
                                   Q_ARG(int, i));
-        if (row && row->property("action_role").toString() == QLatin1String("studies"))
+        if (row && row->property("action_role").toString() == QLatin1String("studies")) {
+            // The pointer rests on the entry, as the user's does.
+            QCursor::setPos(row->mapToGlobal(QPointF(row->width() / 2, row->height() / 2))
+                                    .toPoint());
+            pause(300);
             opened = QMetaObject::invokeMethod(row, "openSubMenu");
+        }
     }
     if (!opened)
         std::fprintf(stderr, "no Studies entry in the chart setup menu\n");
@@ -1381,6 +1389,8 @@ int main(int argc, char **argv)
                       && shootBehindBars(hub, out, false) && shootBehindBars(hub, out, true)
                       && shootClusterCharts(hub, out) && shootLimitsChart(hub, out)
                       && shootMultiChart(hub, out));
+    if (qEnvironmentVariableIsSet("TN_SHOT_CHART_MENUS_ONLY"))
+        return finish(shootChart(hub, out, QStringLiteral("chart-window.png")));
     if (qEnvironmentVariableIsSet("TN_SHOT_REPLAY_ONLY"))
         return finish(shootReplay(hub, out));
     if (qEnvironmentVariableIsSet("TN_SHOT_MULTI_ONLY"))
