@@ -61,6 +61,7 @@ private slots:
     void setupCommands_data();
     void setupCommands();
     void bigTradeHotkeyWhileHidden();
+    void hotkeysReachTheMenuCommands();
     void pasteLines_data();
     void pasteLines();
     void contractSpecNeedsAContract();
@@ -974,6 +975,23 @@ void tst_ChartWinView::bigTradeHotkeyWhileHidden()
                      "Chart::onSetupMenu:limit_cluster:visible: pAction=maxTrade, idx=6")),
              qPrintable(log.join(QLatin1Char('\n'))));
     QVERIFY(!win->qmlWin->findChild<QQuickWindow *>(QStringLiteral("LimitDialog")));
+}
+
+// The POC and VWAP hotkeys run the Hide and Studies entries' commands.
+void tst_ChartWinView::hotkeysReachTheMenuCommands()
+{
+    Chart *win = open();
+    QVERIFY(win);
+    const auto trigger = [this, win](const char *name) {
+        QObject *action = ctrl(win, name);
+        return action && QMetaObject::invokeMethod(action, "trigger");
+    };
+    QVERIFY(trigger("actHidePOC"));
+    QVERIFY(win->doc.hidePoc);
+    QVERIFY(win->hideMenu.items.at(win->hideMenu.indexOfAction(QStringLiteral("hide_poc"))).checked);
+    resetDialogs();
+    QVERIFY(trigger("actVWAP"));
+    QVERIFY2(dialogAsked(QStringLiteral("VWapDialog")), qPrintable(log.join(QLatin1Char('\n'))));
 }
 
 void tst_ChartWinView::pasteLines_data()
