@@ -724,7 +724,7 @@ private:
     // the controller); its own selection then does nothing more.
     void showAccountInBox();
     bool accountBoxFollowing = false;
-    // Setup menu: the settings, trading-panel and hide-trading-panel entries (chartlists.cpp).
+    // Setup menu: the Trading Panels submenu (chartlists.cpp).
     TnSetupModel tradingPanelsMenu;
     // Ticks of the Trading Panels submenu from the four panel flags.
     void syncTradingPanelTicks();

@@ -1,5 +1,5 @@
-// The chart's setup menu: the Settings submenu, the trading panels over the plot and the
-// trade panel switch.
+// The chart's setup menu: its entries and submenus, and the commands they send (limit and
+// overlay dialogs, trading panels, line clipboard, account dialogs, switches).
 #include "chart.h"
 
 #include "hub/tndata.h"
