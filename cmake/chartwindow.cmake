@@ -75,7 +75,9 @@ qt_add_resources(tst_charttradingmode tst_charttradingmode_module PREFIX "/qml/m
   FILES ${CMAKE_SOURCE_DIR}/tests/app/qml/module/TestChartTrading.qml)
 # The chart hotkey set's dialog.
 target_sources(tarnexcore PRIVATE src/module/chart/charthotkey.cpp)
-# The chart's setup menu: settings, trading panels over the plot, trade panel switch.
+# Property dialogs: the groups the setup-menu commands edit, what a closed dialog stores.
+target_sources(tarnexcore PRIVATE src/module/chart/chartprops.cpp)
+# The chart's setup menu: its entries, submenus and commands.
 target_sources(tarnexcore PRIVATE src/module/chart/chartlists.cpp)
 # The chart in market replay: the load against the replay engine.
 target_sources(tarnexcore PRIVATE src/module/chart/chartreplay.cpp)

@@ -15,6 +15,9 @@
 # chart_tf2_profiles.png, chart_limits.png, chart_multi.png); with TN_SHOT_LIMITS_ONLY=1 only
 # the footprint coloured by the demo limit set (chart_limits.png); with TN_SHOT_MULTI_ONLY=1
 # as well, only the bar chart with other days overlaid (chart_multi.png).
+# With TN_SHOT_CHART_MENUS_ONLY=1: only the chart (chart-window.png) with its Tarnex levels
+# dialog, its setup menu (chart-setup-menu.png) and its price-label settings
+# (chart-settings-dialog.png).
 # With TN_SHOT_DOM_ONLY=1: only the DoM with its history columns (trading_dom_history.png).
 # With TN_SHOT_ALLPRICES_ONLY=1: only the All Prices window (all_prices.png).
 # With TN_SHOT_ALERT_ONLY=1: only the alert pop-up over the main Market Watch
@@ -26,7 +29,7 @@ set -eu
 
 # Non-empty when only some windows of the running program are asked for.
 windows_only() {
-    echo "${TN_SHOT_CHART_ONLY:-}${TN_SHOT_LIMITS_ONLY:-}${TN_SHOT_DOM_ONLY:-}${TN_SHOT_ALLPRICES_ONLY:-}"
+    echo "${TN_SHOT_CHART_ONLY:-}${TN_SHOT_LIMITS_ONLY:-}${TN_SHOT_DOM_ONLY:-}${TN_SHOT_ALLPRICES_ONLY:-}${TN_SHOT_CHART_MENUS_ONLY:-}"
 }
 
 # Inside the program's D-Bus session: a secret store, the saved demo login, the peer.

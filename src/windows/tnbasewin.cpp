@@ -503,63 +503,95 @@ bool TnBaseWin::checkTickDataDate(const QDate &date, int exchangeId, int timeFra
 
 // ---- Menus and hotkeys ----
 
+void TnBaseWin::addMenuItem(TnSetupModel *model, const QString &name, const QString &action,
+                            int type, const char *hotkey)
+{
+    SetupItem item;
+    item.name = name;
+    item.action = action;
+    item.type = type;
+    if (hotkey)
+        item.shortcut = hub->globalHotkey.getHotkeyString(QLatin1String(hotkey));
+    model->addItem(item);
+}
+
+void TnBaseWin::addMenuCloneWindow()
+{
+    addMenuItem(&setupMenu, tr("Clone Window"), QStringLiteral("clone_window"),
+                TnSetupModel::ActionType, "CloneWindow");
+}
+
+void TnBaseWin::addMenuDesktop()
+{
+    addMenuItem(&setupMenu, tr("Desktop"), QStringLiteral("desktop"), TnSetupModel::ActionType,
+                "Desktop");
+}
+
+void TnBaseWin::addMenuUserLine()
+{
+    userLineMenu.clear();
+    addMenuItem(&userLineMenu, tr("Paste"), QStringLiteral("paste"), TnSetupModel::ActionType,
+                "LinePaste");
+    addMenuItem(&userLineMenu, tr("Copy All Price"), QStringLiteral("copy_all_price"),
+                TnSetupModel::ActionType, nullptr);
+    addMenuItem(&userLineMenu, tr("Delete All Price"), QStringLiteral("del_price"),
+                TnSetupModel::ActionType, nullptr);
+    addMenuItem(&userLineMenu, tr("Delete All Time"), QStringLiteral("del_time"),
+                TnSetupModel::ActionType, nullptr);
+    addMenuItem(&userLineMenu, tr("Delete All Unlocked"), QStringLiteral("del_unlock"),
+                TnSetupModel::ActionType, nullptr);
+    addMenuItem(&userLineMenu, tr("Delete All"), QStringLiteral("del_all"),
+                TnSetupModel::ActionType, nullptr);
+    SetupItem lines;
+    lines.name = tr("Lines");
+    lines.action = QStringLiteral("user_line");
+    lines.type = TnSetupModel::SubMenuType;
+    lines.submenu = &userLineMenu;
+    setupMenu.addItem(lines);
+}
+
+void TnBaseWin::addMenuSymbolLookup()
+{
+    addMenuItem(&setupMenu, tr("Symbol Lookup"), QStringLiteral("symbol_lookup"),
+                TnSetupModel::ActionType, "SymbolLookup");
+}
+
+void TnBaseWin::addMenuHideCtrlPanel()
+{
+    addMenuItem(&setupMenu, tr("Hide Control Panel"), QStringLiteral("hide_ctrl_panel"),
+                TnSetupModel::SwitchType, "HideControlPanel");
+}
+
+void TnBaseWin::addMenuStopLocalAlerts()
+{
+    addMenuItem(&setupMenu, tr("Stop Local Alerts"), QStringLiteral("stop_local_alerts"),
+                TnSetupModel::ActionType, "StopLocalAlerts");
+}
+
 void TnBaseWin::fillCommonMenu()
 {
-    const auto add = [this](const QString &name, const QString &action, int type,
-                            const char *hotkey, TnSetupModel *model) {
-        SetupItem item;
-        item.name = name;
-        item.action = action;
-        item.type = type;
-        if (hotkey)
-            item.shortcut = hub->globalHotkey.getHotkeyString(QLatin1String(hotkey));
-        model->addItem(item);
-    };
     if (menuCloneWindow)
-        add(tr("Clone Window"), QStringLiteral("clone_window"), TnSetupModel::ActionType,
-            "CloneWindow", &setupMenu);
+        addMenuCloneWindow();
     if (menuDesktop)
-        add(tr("Desktop"), QStringLiteral("desktop"), TnSetupModel::ActionType, "Desktop",
-            &setupMenu);
-    if (menuUserLine) {
-        add(tr("Paste"), QStringLiteral("paste"), TnSetupModel::ActionType, "LinePaste",
-            &userLineMenu);
-        add(tr("Copy All Price"), QStringLiteral("copy_all_price"), TnSetupModel::ActionType,
-            nullptr, &userLineMenu);
-        add(tr("Delete All Price"), QStringLiteral("del_price"), TnSetupModel::ActionType,
-            nullptr, &userLineMenu);
-        add(tr("Delete All Time"), QStringLiteral("del_time"), TnSetupModel::ActionType,
-            nullptr, &userLineMenu);
-        add(tr("Delete All Unlocked"), QStringLiteral("del_unlock"), TnSetupModel::ActionType,
-            nullptr, &userLineMenu);
-        add(tr("Delete All"), QStringLiteral("del_all"), TnSetupModel::ActionType, nullptr,
-            &userLineMenu);
-        SetupItem lines;
-        lines.name = tr("Lines");
-        lines.action = QStringLiteral("user_line");
-        lines.type = TnSetupModel::SubMenuType;
-        lines.submenu = &userLineMenu;
-        setupMenu.addItem(lines);
-    }
+        addMenuDesktop();
+    if (menuUserLine)
+        addMenuUserLine();
     if (menuStopLocalAlerts)
-        add(tr("Stop Local Alerts"), QStringLiteral("stop_local_alerts"),
-            TnSetupModel::ActionType, "StopLocalAlerts", &setupMenu);
+        addMenuStopLocalAlerts();
     if (menuSymbolLookup)
-        add(tr("Symbol Lookup"), QStringLiteral("symbol_lookup"), TnSetupModel::ActionType,
-            "SymbolLookup", &setupMenu);
+        addMenuSymbolLookup();
     fillSetupMenu();
-    add(QString(), QString(), TnSetupModel::SeparatorType, nullptr, &setupMenu);
+    addMenuItem(&setupMenu, QString(), QString(), TnSetupModel::SeparatorType, nullptr);
     if (menuHideCtrlPanel)
-        add(tr("Hide Control Panel"), QStringLiteral("hide_ctrl_panel"),
-            TnSetupModel::SwitchType, "HideControlPanel", &setupMenu);
+        addMenuHideCtrlPanel();
     if (menuIndependentMode)
-        add(tr("Independent Mode"), QStringLiteral("independent_mode"),
-            TnSetupModel::SwitchType, nullptr, &setupMenu);
+        addMenuItem(&setupMenu, tr("Independent Mode"), QStringLiteral("independent_mode"),
+                    TnSetupModel::SwitchType, nullptr);
     if (menuMarketReplay)
-        add(tr("Market Replay"), QStringLiteral("simulator"), TnSetupModel::SwitchType, nullptr,
-            &setupMenu);
-    add(tr("Stay on Top"), QStringLiteral("stay_on_top"), TnSetupModel::SwitchType, "StayOnTop",
-        &setupMenu);
+        addMenuItem(&setupMenu, tr("Market Replay"), QStringLiteral("simulator"),
+                    TnSetupModel::SwitchType, nullptr);
+    addMenuItem(&setupMenu, tr("Stay on Top"), QStringLiteral("stay_on_top"),
+                TnSetupModel::SwitchType, "StayOnTop");
 }
 
 void TnBaseWin::setupMenuProc(QString pAction, QString pBaseAction, int pParamInt)

@@ -301,6 +301,16 @@ protected:
     void callQml(const char *function, const QVariantList &args = {});
     // The common setup-menu items, then the window's own.
     void fillCommonMenu();
+    // The base's optional setup-menu entries, each appended to the setup menu; a window
+    // that places them itself calls them from its fillSetupMenu.
+    void addMenuCloneWindow();
+    void addMenuDesktop();
+    void addMenuUserLine();
+    void addMenuSymbolLookup();
+    void addMenuHideCtrlPanel();
+    void addMenuStopLocalAlerts();
+    void addMenuItem(TnSetupModel *model, const QString &name, const QString &action, int type,
+                     const char *hotkey);
 
 private:
     void connectHub();

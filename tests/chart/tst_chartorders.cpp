@@ -571,6 +571,7 @@ void tst_ChartOrders::rightClickOnThePlotOpensAMenu()
     }
     QCOMPARE(names, (QStringList{"Buy Best Bid", "Sell Best Ask", "Trade Out", "S/L Breakeven"}));
     QCOMPARE(actionsList, (QStringList{"buy_best_bid", "sell_best_ask", "trade_out", "breakeven"}));
+    QCOMPARE(win->contextMenu.items.at(0).color, QColor(0, 255, 0));
     QCOMPARE(win->contextMenu.items.at(1).color, QColor(Qt::red));
 }
 

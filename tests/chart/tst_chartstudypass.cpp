@@ -1284,13 +1284,17 @@ void tst_ChartStudyPass::vertHistLimitMenu()
     QFETCH(QString, shown);
     Chart *win = liveChart();
     QVERIFY(win);
-    // The menu rows as the setup menu makes them.
-    for (int t = LimitTypes::vol; t <= LimitTypes::deltaMaxMin; ++t)
-        win->vhistLimitMenu.addLimitItem(t, QString(), QString());
-    SetupItem item;
-    item.action = QStringLiteral("limit_vhist");
-    item.name = item.action;
-    win->setupMenu.addItem(item);
+    // The menu rows as the setup menu makes them, where the view has not built them.
+    if (win->vhistLimitMenu.items.isEmpty()) {
+        for (int t = LimitTypes::vol; t <= LimitTypes::deltaMaxMin; ++t)
+            win->vhistLimitMenu.addLimitItem(t, QString(), QString());
+    }
+    if (win->setupMenu.indexOfAction(QStringLiteral("limit_vhist")) < 0) {
+        SetupItem item;
+        item.action = QStringLiteral("limit_vhist");
+        item.name = item.action;
+        win->setupMenu.addItem(item);
+    }
     const double p = roundToTick(5000, win->doc.priceStep);
     add(win, p, 150, kNow);
     QList<VertHistItem> list;

@@ -4,7 +4,9 @@
 // applies an instrument and saves PNGs of the window with its live data: Time & Sales,
 // the Trading DoM on the paper account and one with its history columns
 // (trading_dom_history.png), a chart of ES (chart-window.png) with its Tarnex
-// levels dialog (chart-tarnex-dialog.png), its histogram rows
+// levels dialog (chart-tarnex-dialog.png), its setup menu with the Studies submenu
+// (chart-setup-menu.png) and its price-label settings (chart-settings-dialog.png), its
+// histogram rows
 // (chart_histograms.png), a continuous ES chart over half a year with its contract rolls
 // (chart_contract_lines.png), a trading chart of it with the paper account's position and
 // order (chart-trading.png), then a playing market replay of ES's two nearest contracts
@@ -22,7 +24,7 @@
 // TN_SHOT_REPLAY_ONLY: the replay alone; TN_SHOT_LIMITS_ONLY: the limit chart alone;
 // TN_SHOT_MULTI_ONLY: the multi chart alone; TN_SHOT_DOM_ONLY: the DoM history alone;
 // TN_SHOT_ALERT_ONLY: Time & Sales and the Alert Log; TN_SHOT_ALLPRICES_ONLY: All Prices
-// alone)
+// alone; TN_SHOT_CHART_MENUS_ONLY: the first chart with its dialogs and menu)
 #include "replay/marketreplay.h"
 #include "chart/chartplot.h"
 #include "stream/dombook.h"
@@ -44,6 +46,7 @@
 #include "trading/tntrading.h"
 #include "windows/tnwinmodel.h"
 
+#include <QCursor>
 #include <QDir>
 #include <QFontDatabase>
 #include <QGuiApplication>
@@ -359,6 +362,105 @@ bool shootTarnexDialog(Chart *chart, const QString &out)
     return ok;
 }
 
+// The screen around the window, as the user sees it with its dialogs and menus.
+bool saveAround(TnBaseWin *win, const QString &file)
+{
+    const QRect r = win->qmlWin->geometry();
+    QProcess import;
+    import.start(QStringLiteral("import"),
+                 {QStringLiteral("-window"), QStringLiteral("root"), QStringLiteral("-crop"),
+                  QStringLiteral("%1x%2+%3+%4").arg(r.width()).arg(r.height()).arg(r.x()).arg(r.y()),
+                  file});
+    import.waitForFinished(20000);
+    const bool ok = import.exitStatus() == QProcess::NormalExit && import.exitCode() == 0;
+    if (ok)
+        std::printf("%s\n", qPrintable(file));
+    else
+        std::fprintf(stderr, "could not save %s\n", qPrintable(file));
+    return ok;
+}
+
+// The visible items of that object name under the window's root item (popups included).
+QList<QQuickItem *> visibleItems(QQuickWindow *win, const QString &name)
+{
+    QList<QQuickItem *> out;
+    const std::function<void(QQuickItem *)> walk = [&](QQuickItem *item) {
+        if (item->objectName() == name && item->isVisible())
+            out.append(item);
+        for (QQuickItem *child : item->childItems())
+            walk(child);
+    };
+    QQuickItem *root = win->contentItem();
+    while (root && root->parentItem())
+        root = root->parentItem();
+    if (root)
+        walk(root);
+    return out;
+}
+
+// The chart's setup menu as its button opens it, with the Studies submenu open
+// (chart-setup-menu.png), then "Settings > Price Label" (chart-settings-dialog.png).
+bool shootChartMenus(Chart *chart, const QString &out)
+{
+    QMetaObject::invokeMethod(chart->qmlWin, "openSetupMenuFromButton");
+    QList<QQuickItem *> lists;
+    waitFor([chart, &lists] {
+        lists = visibleItems(chart->qmlWin, QStringLiteral("menuList"));
+        return !lists.isEmpty();
+    }, 5000);
+    if (lists.isEmpty()) {
+        std::fprintf(stderr, "no chart setup menu\n");
+        return false;
+    }
+    QQuickItem *top = lists.first();
+    const int rows = top->property("count").toInt();
+    bool opened = false;
+    for (int i = 0; i < rows && !opened; ++i) {
+        QQuickItem *row = nullptr;
+        QMetaObject::invokeMethod(top, "itemAtIndex", Q_RETURN_ARG(QQuickItem *, row),
+                                  Q_ARG(int, i));
+        if (row && row->property("action_role").toString() == QLatin1String("studies")) {
+            // The pointer rests on the entry, as the user's does.
+            QCursor::setPos(row->mapToGlobal(QPointF(row->width() / 2, row->height() / 2))
+                                    .toPoint());
+            pause(300);
+            opened = QMetaObject::invokeMethod(row, "openSubMenu");
+        }
+    }
+    if (!opened)
+        std::fprintf(stderr, "no Studies entry in the chart setup menu\n");
+    waitFor([chart] { return visibleItems(chart->qmlWin, QStringLiteral("menuList")).size() > 1; },
+            5000);
+    pause(1500);
+    bool ok = saveAround(chart, out + QStringLiteral("/chart-setup-menu.png")) && opened;
+    // Each menu is the popup that owns the item holding its list.
+    for (QQuickItem *list : visibleItems(chart->qmlWin, QStringLiteral("menuList"))) {
+        for (QQuickItem *item = list; item; item = item->parentItem()) {
+            if (item->parent() && item->parent()->inherits("QQuickPopup")) {
+                QMetaObject::invokeMethod(item->parent(), "close");
+                break;
+            }
+        }
+    }
+    pause(500);
+
+    chart->setupMenuProc(QStringLiteral("module_settings_last_price"),
+                         QStringLiteral("settings_menu"));
+    QQuickWindow *dlg = nullptr;
+    waitFor([chart, &dlg] {
+        dlg = chart->qmlWin->findChild<QQuickWindow *>(QStringLiteral("PropertyDialog"));
+        return dlg && dlg->isExposed();
+    }, 10000);
+    if (!dlg) {
+        std::fprintf(stderr, "no chart settings dialog\n");
+        return false;
+    }
+    pause(1500);
+    ok = saveAround(chart, out + QStringLiteral("/chart-settings-dialog.png")) && ok;
+    dlg->close();
+    return ok;
+}
+
 // The chart window on ES, opened as the component menu does, chosen and applied on today's
 // range as a five-minute footprint: today's bars load and the live feed extends them. With
 // tf2 the second time frame is chosen too.
@@ -405,6 +507,8 @@ bool shootChart(TnData *hub, const QString &out, const QString &file, int tf2 = 
     bool ok = save(chart, out + QLatin1Char('/') + file) && loaded;
     if (tf2 == 0)
         ok = shootTarnexDialog(chart, out) && ok;
+    if (tf2 == 0)
+        ok = shootChartMenus(chart, out) && ok;
     chart->qmlWin->close();
     return ok;
 }
@@ -1285,6 +1389,8 @@ int main(int argc, char **argv)
                       && shootBehindBars(hub, out, false) && shootBehindBars(hub, out, true)
                       && shootClusterCharts(hub, out) && shootLimitsChart(hub, out)
                       && shootMultiChart(hub, out));
+    if (qEnvironmentVariableIsSet("TN_SHOT_CHART_MENUS_ONLY"))
+        return finish(shootChart(hub, out, QStringLiteral("chart-window.png")));
     if (qEnvironmentVariableIsSet("TN_SHOT_REPLAY_ONLY"))
         return finish(shootReplay(hub, out));
     if (qEnvironmentVariableIsSet("TN_SHOT_MULTI_ONLY"))

@@ -264,11 +264,6 @@ void Chart::setupPlot()
     applyPlotStyle();
 }
 
-void Chart::SetupHotkey()
-{
-    callQml("updateHotkey");
-}
-
 void Chart::setViewDrawTool(bool val)
 {
     if (!plotItem || plotItem->drawToolsOn == val)

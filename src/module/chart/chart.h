@@ -274,6 +274,8 @@ public:
     void independentModeChanged() override;
     void applyProperties() override;
     void onTimeTick() override { checkDayChange(); }
+    void applyHotkeys() override;
+    void hotkeyCrosshair() override;
 
     // Control panel.
     Q_INVOKABLE void setTF(int val, QString name);
@@ -526,6 +528,28 @@ public:
     TnSetupModel studiesMenu;
     TnSetupModel taStudiesMenu;
     TnSetupModel settingsSubMenu;
+    TnSetupModel hideMenu;
+    TnSetupModel loadSnapshotMenu;
+    // Setup menu (chartlists.cpp): the submenus' entries, and the command groups.
+    void fillClusterLimitMenu();
+    void fillHorzHistLimitMenu();
+    void fillVertHistLimitMenu();
+    void fillOtherLimitMenu();
+    void fillStudiesMenu();
+    void syncHideTicks();
+    // set: the limit set's slot (0 cluster, 1 vertical, 2 others, 3 horizontal histogram).
+    void openLimitDialog(const QString &action, int set);
+    void userLineCommand(const QString &action);
+    void pasteLines();
+    void miniContractSwitch(const QString &action);
+    void hideSwitch(const QString &action);
+    // Property dialogs (chartprops.cpp): opens the dialog of a command; false for none.
+    bool propertyDialogShow(const QString &action);
+    // The classic-letter colour group of the dialog; false when the chart shows no letters.
+    bool fillClassicSymbolProp();
+    void saveClassicSymbols();
+    // The plot exists, the chart is applied and has an instrument.
+    bool showsData() const;
     // Order entry: trade panel, hotkeys, context menu, brackets and price-axis clicks.
     Q_INVOKABLE void marketOrder(int pSide, int pSize);
     void sendLimitOrder(int side, int type, double price);
@@ -595,8 +619,8 @@ public:
     // Replay mode: account 1 and the replay engine's book, position, orders and trades.
     void simulatorModeChanged() override;
     void slot_SimilatorStart() override;
-    // Heat map switch of the view; the heat map comes with its study.
-    Q_INVOKABLE void heatmapSwich() {}
+    // Heat map hotkey: flips and stores the study's "Show" where the heat map can show.
+    Q_INVOKABLE void heatmapSwich();
 
 signals:
     void deltaTypeChanged();
@@ -700,7 +724,7 @@ private:
     // the controller); its own selection then does nothing more.
     void showAccountInBox();
     bool accountBoxFollowing = false;
-    // Setup menu: the settings, trading-panel and hide-trading-panel entries (chartlists.cpp).
+    // Setup menu: the Trading Panels submenu (chartlists.cpp).
     TnSetupModel tradingPanelsMenu;
     // Ticks of the Trading Panels submenu from the four panel flags.
     void syncTradingPanelTicks();

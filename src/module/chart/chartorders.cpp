@@ -175,7 +175,7 @@ void Chart::fillTradingMenu()
         contextMenu.addItem(it);
     };
     contextMenu.clear();
-    entry(tr("Buy Best Bid"), QStringLiteral("buy_best_bid"), "BuyBestBid", QColor());
+    entry(tr("Buy Best Bid"), QStringLiteral("buy_best_bid"), "BuyBestBid", QColor(0, 255, 0));
     entry(tr("Sell Best Ask"), QStringLiteral("sell_best_ask"), "SellBestAsk", QColor(Qt::red));
     entry(tr("Trade Out"), QStringLiteral("trade_out"), "TradeOut", QColor());
     entry(tr("S/L Breakeven"), QStringLiteral("breakeven"), "MoveStopBreakeven", QColor());

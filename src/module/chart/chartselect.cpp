@@ -400,6 +400,7 @@ void Chart::fillControlPanel()
             setupMenu.items[at].checked = on;
     }
     setupMenu.refresh();
+    syncHideTicks();
     emit viewPanelChanged();
 
     if (symbol && doc.idBaseSymbol != 0) {
