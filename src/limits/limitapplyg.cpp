@@ -1,14 +1,29 @@
 #include "limits/limitapplyg.h"
 
+namespace {
+
+const QColor kTransparent(Qt::transparent);
+
+const LimitCellState &blankState()
+{
+    static const LimitCellState blank = [] {
+        LimitCellState s;
+        s.font = s.back = s.border = kTransparent;
+        return s;
+    }();
+    return blank;
+}
+
+} // namespace
+
 void LimitApplyG::reset(LimitCellState &s)
 {
-    s = LimitCellState();
-    s.font = s.back = s.border = QColor(Qt::transparent);
+    s = blankState();
 }
 
 void LimitApplyG::resetColors(LimitCellState &s)
 {
-    s.font = s.back = s.border = QColor(Qt::transparent);
+    s.font = s.back = s.border = kTransparent;
     s.listUuid = QUuid();
     s.maxOnly = false;
 }
