@@ -2,13 +2,17 @@
 
 namespace {
 
-const QColor kTransparent(Qt::transparent);
+const QColor &transparent()
+{
+    static const QColor c(Qt::transparent);
+    return c;
+}
 
 const LimitCellState &blankState()
 {
     static const LimitCellState blank = [] {
         LimitCellState s;
-        s.font = s.back = s.border = kTransparent;
+        s.font = s.back = s.border = transparent();
         return s;
     }();
     return blank;
@@ -23,7 +27,7 @@ void LimitApplyG::reset(LimitCellState &s)
 
 void LimitApplyG::resetColors(LimitCellState &s)
 {
-    s.font = s.back = s.border = kTransparent;
+    s.font = s.back = s.border = transparent();
     s.listUuid = QUuid();
     s.maxOnly = false;
 }
