@@ -4,6 +4,7 @@
 // Small helpers shared by the chart painter's sources.
 #include "chart/chartdataitem.h"
 #include "limits/limitapplyg.h"
+#include "limits/limithighlighttable.h"
 #include "qcustomplot/qcprange.h"
 
 #include <QColor>
@@ -57,6 +58,12 @@ inline const LimitCellState *highlightOf(const QHash<qint64, LimitCellState> &li
         return nullptr;
     const auto it = limits.constFind(key);
     return it != limits.cend() && it->isApply ? &it.value() : nullptr;
+}
+
+inline const LimitCellState *highlightOf(const LimitHighlightTable &limits, qint64 key)
+{
+    const LimitCellState *hl = key != 0 ? limits.constFind(key) : nullptr;
+    return hl && hl->isApply ? hl : nullptr;
 }
 
 // A stored side byte (1 up, 255 down) as 1 / -1, 0 otherwise.

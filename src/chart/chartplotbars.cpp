@@ -127,7 +127,7 @@ void ChartPlot::drawBars(QPainter *painter, int first, int last)
     const int w = px(first + (type == kCbtHLMV ? 0.8 : 0.4)) - px(first);
     const int h = w / 2;
     const bool ticks = hasTicks(type);
-    const LimitApplyHash::Hash &limits = c->limitHighlights;
+    const LimitHighlightTable &limits = c->limitHighlights;
     pens.begin(painter);
     pens.noBrush();
 
@@ -330,7 +330,7 @@ void ChartPlot::drawLine(QPainter *painter, int first, int last)
     const QFontMetrics sizeFm(sizeFont);
     const int w0 = sizeFm.boundingRect(QStringLiteral("0")).width();
     const bool labels = barSizeShow && barW >= w0;
-    const LimitApplyHash::Hash &limits = c->limitHighlights;
+    const LimitHighlightTable &limits = c->limitHighlights;
     const int n = int(c->bars.size());
     first = qMax(0, first);
     last = qMin(last, n - 1);

@@ -39,7 +39,7 @@ bool drawnColor(const QColor &c)
 }
 
 // The back colour of an applied highlight, or an invalid colour.
-QColor highlightBack(const LimitApplyHash::Hash &hash, qint64 key)
+QColor highlightBack(const LimitHighlightTable &hash, qint64 key)
 {
     if (key == 0)
         return QColor();
@@ -296,7 +296,7 @@ void ChartPlot::drawVertHist(QPainter *painter, int first, int last)
     const int bottom = clip.bottom() - 1;
     const int textH = templateBox.height();
     const int upperTextBottom = clip.bottom() - 3 - (textH - 1);
-    const LimitApplyHash::Hash &limits = c->limitHighlights;
+    const LimitHighlightTable &limits = c->limitHighlights;
     const int flags = Qt::AlignCenter | Qt::TextDontClip;
 
     // The list's first two rows overlay their columns when both give one for the bar.

@@ -80,7 +80,7 @@ bool outside(double price, double high, double low)
 }
 
 // The back colour of an applied highlight replaces c.
-QColor highlighted(const LimitApplyHash::Hash &limits, qint64 key, const QColor &c)
+QColor highlighted(const LimitHighlightTable &limits, qint64 key, const QColor &c)
 {
     const LimitCellState *hl = highlightOf(limits, key);
     return hl && isSet(hl->back) ? hl->back : c;

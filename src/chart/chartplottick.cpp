@@ -47,7 +47,7 @@ void ChartPlot::drawLineTick(QPainter *painter, int first, int last)
     last = qMin(last, n - 1);
     if (first > last)
         return;
-    const LimitApplyHash::Hash &limits = c->limitHighlights;
+    const LimitHighlightTable &limits = c->limitHighlights;
     pens.begin(painter);
     pens.noBrush();
     ColumnMemory column;

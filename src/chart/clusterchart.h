@@ -17,6 +17,7 @@
 #include "models/combobarlistmodel.h"
 #include "tradingmodels/dealmodel.h"
 #include "limits/limitapplyg.h"
+#include "limits/limithighlighttable.h"
 #include "tradingmodels/orderitem.h"
 #include "trading/orderparam.h"
 #include "tradingmodels/ordermodel.h"
@@ -338,7 +339,7 @@ public:
     // Screen rectangles of the selected order's marks and the part under the pointer.
     QList<QRect> orderMarkRects;
     qint32 orderMarkHit = 0;
-    LimitApplyHash::Hash limitHighlights;
+    LimitHighlightTable limitHighlights;
     // Highlights of the right-edge flow and DoM values, stored by the chart's limit check
     // when book or flow data arrives; keyed by edgeHistKey.
     LimitApplyHash::Hash edgeHistHighlights;

@@ -1,14 +1,33 @@
 #include "limits/limitapplyg.h"
 
+namespace {
+
+const QColor &transparent()
+{
+    static const QColor c(Qt::transparent);
+    return c;
+}
+
+const LimitCellState &blankState()
+{
+    static const LimitCellState blank = [] {
+        LimitCellState s;
+        s.font = s.back = s.border = transparent();
+        return s;
+    }();
+    return blank;
+}
+
+} // namespace
+
 void LimitApplyG::reset(LimitCellState &s)
 {
-    s = LimitCellState();
-    s.font = s.back = s.border = QColor(Qt::transparent);
+    s = blankState();
 }
 
 void LimitApplyG::resetColors(LimitCellState &s)
 {
-    s.font = s.back = s.border = QColor(Qt::transparent);
+    s.font = s.back = s.border = transparent();
     s.listUuid = QUuid();
     s.maxOnly = false;
 }

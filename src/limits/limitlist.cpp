@@ -417,6 +417,35 @@ void LimitList::resetPocAlert()
     snapshotStale = true;
 }
 
+LimitRowFacts LimitRowFacts::of(const LimitItem &row)
+{
+    static const QColor transparent(Qt::transparent);
+    const auto paints = [](const QColor &c) { return c.isValid() && c != transparent; };
+    LimitRowFacts f;
+    f.font = paints(row.font);
+    f.back = paints(row.back);
+    f.border = paints(row.border);
+    // "tTo" is a whole minute, inclusive.
+    const bool fromOk = row.timeFrom.isValid();
+    const bool toOk = row.timeTo.isValid();
+    f.window = fromOk || toOk;
+    f.from = fromOk ? row.timeFrom.msecsSinceStartOfDay() / 1000 : 0;
+    f.to = toOk ? row.timeTo.msecsSinceStartOfDay() / 1000 + 59 : 24 * 3600;
+    return f;
+}
+
+namespace {
+
+void takeFacts(LimitRules &r)
+{
+    r.facts.clear();
+    r.facts.reserve(r.rows.size());
+    for (const LimitItem &it : std::as_const(r.rows))
+        r.facts.append(LimitRowFacts::of(it));
+}
+
+} // namespace
+
 LimitRules LimitList::rules() const
 {
     LimitRules r;
@@ -440,6 +469,7 @@ LimitRules LimitList::rules() const
     r.alertNewPOC = p_alertNewPOC;
     r.poc = poc;
     r.rows = rows;
+    takeFacts(r);
     for (const LimitItem &it : rows) {
         if (it.state && it.value > 0)
             r.minValue = qMin(r.minValue, it.value);
@@ -452,6 +482,7 @@ const LimitRules &LimitList::cachedRules() const
     if (snapshotStale) {
         snapshot.poc = poc;
         snapshot.rows = rows;
+        takeFacts(snapshot);
         snapshot.minValue = std::numeric_limits<int>::max();
         for (const LimitItem &it : rows) {
             if (it.state && it.value > 0)

@@ -13,6 +13,19 @@
 
 #include <limits>
 
+// What the limit test reads of a row besides its numbers, worked out once with the rows.
+struct LimitRowFacts
+{
+    bool font = false;    // a colour that paints (valid, not transparent)
+    bool back = false;
+    bool border = false;
+    bool window = false;  // a time-of-day window at all
+    int from = 0;         // seconds of the day, inclusive
+    int to = 0;
+
+    static LimitRowFacts of(const LimitItem &row);
+};
+
 // A value copy of a list, all the limit test reads: taken on the GUI thread, so a worker
 // job never reads a list the GUI thread may be refilling.
 struct LimitRules
@@ -37,6 +50,8 @@ struct LimitRules
     bool alertNewPOC = false;
     LimitPocAlert poc;
     QList<LimitItem> rows;
+    // One per row, in row order.
+    QList<LimitRowFacts> facts;
     // The smallest threshold of a row that is on; INT_MAX when none is.
     int minValue = std::numeric_limits<int>::max();
 };

@@ -122,6 +122,9 @@ void TnLimit::clearLists()
 
 void TnLimit::announceLists()
 {
+    inAnnouncement = true;
     for (LimitList *list : std::as_const(limitLists))
         emit onChanged(list->dataType());
+    inAnnouncement = false;
+    emit onAnnounced();
 }

@@ -35,8 +35,10 @@ public:
     bool fromJson(const QByteArray &json) override;
     // Empties every list, keeping the objects.
     void clearLists();
-    // onChanged once for each list's data type.
+    // onChanged once for each list's data type, then onAnnounced.
     void announceLists();
+    // Inside announceLists: an onChanged of a whole set's announcement.
+    bool announcing() const { return inAnnouncement; }
 
     const QString objType;
     const qint32 idSymbol;
@@ -46,6 +48,8 @@ public:
 signals:
     void onChanged(LimitTypes::DataType pType);
     void onAlertPocChanged();
+    // The end of announceLists, so a window can apply a reloaded set once.
+    void onAnnounced();
 
 private:
     LimitList *newList(LimitTypes::DataType type);
@@ -54,6 +58,7 @@ private:
     QList<LimitList *> limitLists;
     // Each list's saved element, so keys this version does not know survive a save.
     QList<QJsonObject> extras;
+    bool inAnnouncement = false;
 };
 
 #endif // TNLIMIT_H

@@ -60,25 +60,41 @@ bool clearsOnMiss(LimitTypes::DataType type)
     }
 }
 
-// The row's time-of-day window; "tTo" is a whole minute, inclusive.
-bool inTimeWindow(const LimitItem &row, const QTime &time)
+// The second of the day a value was seen at, worked out only when a row's window asks.
+class DayTime
 {
-    const bool fromOk = row.timeFrom.isValid();
-    const bool toOk = row.timeTo.isValid();
-    if (!fromOk && !toOk)
+public:
+    explicit DayTime(const QTime &t) : time(&t) {}
+    explicit DayTime(const QDateTime &dt) : dateTime(&dt) {}
+    int seconds()
+    {
+        if (secs < 0) {
+            const QTime t = dateTime ? dateTime->time() : *time;
+            secs = t.isValid() ? t.msecsSinceStartOfDay() / 1000 : 0;
+        }
+        return secs;
+    }
+
+private:
+    const QTime *time = nullptr;
+    const QDateTime *dateTime = nullptr;
+    int secs = -1;
+};
+
+// The row's time-of-day window.
+bool inTimeWindow(const LimitRowFacts &f, DayTime &time)
+{
+    if (!f.window)
         return false;
-    const int t = time.isValid() ? time.msecsSinceStartOfDay() / 1000 : 0;
-    const int from = fromOk ? row.timeFrom.msecsSinceStartOfDay() / 1000 : 0;
-    const int to = toOk ? row.timeTo.msecsSinceStartOfDay() / 1000 + 59 : 24 * 3600;
-    if (to >= from)
-        return t >= from && t <= to;
-    return t >= from || t <= to;
+    const int t = time.seconds();
+    if (f.to >= f.from)
+        return t >= f.from && t <= f.to;
+    return t >= f.from || t <= f.to;
 }
 
-bool takesColour(const QColor &c)
-{
-    return c.isValid() && c != QColor(Qt::transparent);
-}
+bool applyRules(const LimitRules &rules, int volumeKind, qint64 value, qint64 value2,
+                DayTime &time, LimitCellState &state, bool alertAllowed, bool alertsOff,
+                bool isMax, int hlSide, int ocSide, bool hidden, const LimitItem **alertRow);
 
 } // namespace
 
@@ -87,6 +103,25 @@ bool TnBaseWin::applyLimitRules(const LimitRules &rules, int volumeKind, qint64 
                                 bool alertAllowed, bool alertsOff, bool isMax, int hlSide,
                                 int ocSide, bool hidden, const LimitItem **alertRow)
 {
+    DayTime at(time);
+    return applyRules(rules, volumeKind, value, value2, at, state, alertAllowed, alertsOff,
+                      isMax, hlSide, ocSide, hidden, alertRow);
+}
+
+namespace {
+
+bool applyRules(const LimitRules &rules, int volumeKind, qint64 value, qint64 value2,
+                DayTime &time, LimitCellState &state, bool alertAllowed, bool alertsOff,
+                bool isMax, int hlSide, int ocSide, bool hidden, const LimitItem **alertRow)
+{
+    // A copy made without the facts gets them here.
+    QList<LimitRowFacts> made;
+    const LimitRowFacts *facts = rules.facts.constData();
+    if (rules.facts.size() != rules.rows.size()) {
+        for (const LimitItem &row : rules.rows)
+            made.append(LimitRowFacts::of(row));
+        facts = made.constData();
+    }
     const bool alerting = alertAllowed && !alertsOff;
     if (volumeKind == 3) {
         value2 /= 1000;
@@ -99,16 +134,19 @@ bool TnBaseWin::applyLimitRules(const LimitRules &rules, int volumeKind, qint64 
     int alertValue = 0;
     const LimitItem *alertAt = nullptr;
     bool matched = false;
-    for (const LimitItem &row : rules.rows) {
+    const qsizetype n = rules.rows.size();
+    for (qsizetype r = 0; r < n; ++r) {
+        const LimitItem &row = rules.rows.at(r);
         if (!row.state || row.value <= 0 || magnitude < quint64(row.value))
             continue;
+        const LimitRowFacts &fact = facts[r];
         if (rules.side && row.side != 0 && row.side != sign)
             continue;
         if (rules.addVal && value2 < row.addValue)
             continue;
         if (rules.maxVal && row.maxVal && !isMax)
             continue;
-        if (rules.time && !inTimeWindow(row, time))
+        if (rules.time && !inTimeWindow(fact, time))
             continue;
         if (rules.barSide) {
             const auto side = LimitTypes::BarSide(row.barSide);
@@ -129,11 +167,11 @@ bool TnBaseWin::applyLimitRules(const LimitRules &rules, int volumeKind, qint64 
             state.isApply = true;
             state.listUuid = rules.uuid;
             state.maxOnly = rules.maxVal && row.maxVal;
-            if (rules.colorFont && takesColour(row.font))
+            if (rules.colorFont && fact.font)
                 state.font = row.font;
-            if (rules.colorBack && takesColour(row.back))
+            if (rules.colorBack && fact.back)
                 state.back = row.back;
-            if (rules.colorBorder && takesColour(row.border))
+            if (rules.colorBorder && fact.border)
                 state.border = row.border;
             if (rules.visualSize && row.drawSize > state.maxDrawSize) {
                 state.maxDrawSize = row.drawSize;
@@ -160,6 +198,8 @@ bool TnBaseWin::applyLimitRules(const LimitRules &rules, int volumeKind, qint64 
     return matched;
 }
 
+} // namespace
+
 void TnBaseWin::checkLimitAlert(TnLimit *limit, int contrId, qint64 value, qint64 value2,
                                 const QDateTime &time, double price, LimitCellState *state,
                                 LimitTypes::DataType type, bool alertAllowed, bool isMax,
@@ -179,9 +219,9 @@ void TnBaseWin::checkLimitAlert(TnLimit *limit, int contrId, qint64 value, qint6
     // The list's own snapshot: renewed only when its rows changed.
     const LimitRules &rules = list->cachedRules();
     const LimitItem *alertRow = nullptr;
-    const bool hit = applyLimitRules(rules, tested->trt, value, value2, time.time(), *state,
-                                     alertAllowed, hub->alertsDisabled, isMax, hlSide, ocSide,
-                                     hidden, &alertRow);
+    DayTime at(time);
+    const bool hit = applyRules(rules, tested->trt, value, value2, at, *state, alertAllowed,
+                                hub->alertsDisabled, isMax, hlSide, ocSide, hidden, &alertRow);
     if (matched && hit)
         *matched = true;
     if (!alertAllowed)

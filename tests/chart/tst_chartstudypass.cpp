@@ -132,6 +132,7 @@ private slots:
     void alertsFlagClearsSlots();
     void limitChangedRouting_data();
     void limitChangedRouting();
+    void reloadedSetAppliesOnce();
     void horzHistRowsOfTheChangedType();
     void lineChartStudyLimits();
     void vertHistLimitMenu_data();
@@ -1202,6 +1203,40 @@ void tst_ChartStudyPass::limitChangedRouting()
     QCOMPARE(lit(win, bar.vhistKeys[0]), coloured.at(1));
     QCOMPARE(lit(win, bar.highlightKeys[BarKeyCotHigh]), coloured.at(2));
     QCOMPARE(lit(win, win->doc.periodProfiles.at(0).levels.at(0).volumeKey), coloured.at(3));
+}
+
+// Another session saved the shared sets: the reload refills the chart's cluster set, whose
+// cells are then checked once for the whole set, not once for each of its lists.
+void tst_ChartStudyPass::reloadedSetAppliesOnce()
+{
+    Chart *win = liveChart();
+    QVERIFY(win);
+    win->doc.clusterType1 = TnQmlType::CctVol;
+    win->updateClusterLimitMenu();
+    TnLimit *set = win->limitSets[0];
+    QVERIFY(set);
+    QVERIFY(set->lists().size() > 5);
+    const double p = roundToTick(5000, win->doc.priceStep);
+    add(win, p, 150, kNow);
+    const auto coloured = [win] {
+        return lit(win, win->doc.bars.at(0).cells.at(0).highlightKeys[CellLimitKey]);
+    };
+    TnLimitFactory newer;
+    QVERIFY(newer.fromJson(hub->limitFactory->toJson()));
+    TnLimit *saved = newer.getLimit(set->objType, set->idSymbol, set->tf, set->addParam, false);
+    QVERIFY(saved);
+    setRule(saved, LimitTypes::vol, 100);
+    const int before = win->itemLimitPasses;
+    QVERIFY(hub->limitFactory->fromJson(newer.toJson()));
+    QCOMPARE(win->itemLimitPasses - before, 1);
+    QVERIFY(coloured());
+    QCOMPARE(set->getLimitList(LimitTypes::vol, false)->items().size(), 1);
+
+    // One list changed on its own (the limit dialog's way) applies at once.
+    setRule(set, LimitTypes::vol, 200);
+    set->getLimitList(LimitTypes::vol, false)->emitChanged();
+    QCOMPARE(win->itemLimitPasses - before, 2);
+    QVERIFY(!coloured());
 }
 
 void tst_ChartStudyPass::horzHistRowsOfTheChangedType()

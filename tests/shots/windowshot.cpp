@@ -614,8 +614,8 @@ bool shootLimitsChart(TnData *hub, const QString &out)
     }
     waitFor([chart] { return !chart->busy; }, 10000);
     chart->setCtrlVal(QStringLiteral("cbTF"), 60);
-    // Four ticks a row: the busier cells pass the set's 500, the others its 100.
-    chart->setCtrlTickSize(4, QStringLiteral("tickSize"));
+    // Eight ticks a row: the busier cells pass the set's 500, the others its 100.
+    chart->setCtrlTickSize(8, QStringLiteral("tickSize"));
     chart->setCtrlVal(QStringLiteral("cbChartKind"), TnQmlType::CkSingleCluster);
     if (chart->doc.chartKind != TnQmlType::CkSingleCluster)
         chart->doc.chartKind = TnQmlType::CkSingleCluster;

@@ -251,6 +251,13 @@ public:
     TnSetupModel hhistLimitMenu;
     // Keys of the highlight table, given out from 1 and never reused.
     qint64 limitKeyCounter = 0;
+    // Full cell passes run (applyItemLimits).
+    int itemLimitPasses = 0;
+    // A changed list of set slot 0..3: its items rechecked and the chart repainted.
+    void applyChangedLimits(int slot, const QSet<int> &types);
+    // The data types a set announces while it is reloaded: applied once at its end.
+    QSet<int> announcedLimitTypes;
+    void slot_LimitsAnnounced();
     void updateAccData();
     void updatePosData();
 

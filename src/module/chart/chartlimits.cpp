@@ -13,6 +13,7 @@
 
 #include <cmath>
 #include <initializer_list>
+#include <utility>
 
 namespace {
 
@@ -140,7 +141,7 @@ bool Chart::limitCheck(TnLimit *set, LimitTypes::DataType type, qint64 value, qi
 {
     if (!set)
         return false;
-    LimitApplyHash::Hash &table = doc.limitHighlights;
+    LimitHighlightTable &table = doc.limitHighlights;
     // The state is tested where it is kept: a full pass reuses the item's key.
     LimitCellState *kept = nullptr;
     if (key != 0) {
@@ -189,6 +190,8 @@ void Chart::limitCreated(TnLimit *&limit, const QString &kind)
 {
     if (!limit)
         return;
+    connect(limit, &TnLimit::onAnnounced, this, &Chart::slot_LimitsAnnounced,
+            Qt::UniqueConnection);
     const auto each = [&limit](std::initializer_list<LT::DataType> types, auto setup) {
         for (LT::DataType t : types)
             setup(limit->getLimitList(t, true));
@@ -379,6 +382,7 @@ void Chart::updateHorzHistLimitMenu()
 
 void Chart::applyItemLimits()
 {
+    ++itemLimitPasses;
     if (doc.chartType == TnQmlType::TickChart) {
         if (doc.lineTime) {
             for (qint64 i = 0; i < doc.lineTicks.size(); ++i)
@@ -830,30 +834,62 @@ void Chart::checkReversalLimits(qint64 firstBar, bool rebuilt)
         checkVertHistLimits(i, false);
 }
 
+namespace {
+
+int setSlotOf(TnLimit *const *sets, const QObject *from)
+{
+    for (int s = 0; s < 4; ++s) {
+        if (from && sets[s] == from)
+            return s;
+    }
+    return -1;
+}
+
+} // namespace
+
 void Chart::slot_LimitChanged(LimitTypes::DataType pType)
 {
     if (doc.loading)
         return;
     auto *from = qobject_cast<TnLimit *>(sender());
-    if (!from)
+    const int slot = setSlotOf(limitSets, from);
+    if (slot < 0)
         return;
-    if (from == limitSets[0]) {
+    // A reloaded set announces each of its lists: the items are checked once at the end.
+    if (from->announcing()) {
+        announcedLimitTypes.insert(pType);
+        return;
+    }
+    applyChangedLimits(slot, {pType});
+}
+
+void Chart::slot_LimitsAnnounced()
+{
+    const QSet<int> types = std::exchange(announcedLimitTypes, {});
+    const int slot = setSlotOf(limitSets, sender());
+    if (doc.loading || slot < 0 || types.isEmpty())
+        return;
+    applyChangedLimits(slot, types);
+}
+
+void Chart::applyChangedLimits(int slot, const QSet<int> &types)
+{
+    if (slot == 0) {
         applyItemLimits();
-    } else if (from == limitSets[1]) {
+    } else if (slot == 1) {
         checkAllVertHistLimits();
-    } else if (from == limitSets[3]) {
+    } else if (slot == 3) {
         for (int n = 0; n < qMin(doc.hhist.rows.size(), qsizetype(HorzHistList::Slots)); ++n) {
             const HorzHistItem &row = doc.hhist.rows.at(n);
-            if (row.active && row.loaded && HorzHistList::limitDataType(row) == pType)
+            if (row.active && row.loaded && types.contains(HorzHistList::limitDataType(row)))
                 checkHorzHistLimits(n);
         }
-    } else if (from == limitSets[2]) {
-        if (pType == LT::barSize || pType == LT::cotHigh || pType == LT::cotLow)
-            checkStudyLimits();
-        else if (pType == LT::vol || pType == LT::delta)
-            checkTf2ProfileLimits();
     } else {
-        return;
+        if (types.contains(LT::barSize) || types.contains(LT::cotHigh)
+            || types.contains(LT::cotLow))
+            checkStudyLimits();
+        if (types.contains(LT::vol) || types.contains(LT::delta))
+            checkTf2ProfileLimits();
     }
     repaint();
 }
