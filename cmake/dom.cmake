@@ -5,7 +5,8 @@ target_sources(tarnexcore PRIVATE
   src/module/tradingdomheader.h src/module/tradingdomheader.cpp
   src/module/tradingdom.h src/module/tradingdom.cpp
   src/module/tradingdomfill.cpp src/module/tradingdomhistory.cpp
-  src/module/tradingdomtrading.cpp)
+  src/module/tradingdomtrading.cpp src/module/tradingdommenus.cpp
+  src/module/tradingdomlines.cpp)
 
 tn_add_test(tst_domladder SOURCES tests/module/tst_domladder.cpp)
 
