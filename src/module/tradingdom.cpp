@@ -852,11 +852,6 @@ void TradingDoM::slot_AccountListChanged()
         onSelectAccount(prop.idAcc);
 }
 
-void TradingDoM::SetupHotkey()
-{
-    callQml("updateHotkey");
-}
-
 void TradingDoM::onUpdateAccPos(int acc_id, int ticker_id, TnTrading::UpdateKind kind)
 {
     Q_UNUSED(kind)
@@ -871,16 +866,4 @@ void TradingDoM::onUpdateAccState(int acc_id)
 {
     if (acc_id == prop.idAcc && prop.idAcc > 0)
         showAccountData();
-}
-
-void TradingDoM::slot_LimitChanged(LimitTypes::DataType pType)
-{
-    Q_UNUSED(pType)
-}
-
-void TradingDoM::slot_LineChanged(const LineItem &pLine, UpdateKind kind)
-{
-    Q_UNUSED(pLine)
-    Q_UNUSED(kind)
-    refreshLabels();
 }

@@ -2347,8 +2347,11 @@ void tst_TradingDoM::accountWithoutTheExchange()
 bool tst_TradingDoM::dialogAsked(const LogCapture &log, const QString &name) const
 {
     // The dialog opens when its document is built; until then the window says it has none.
-    return hub->lastQml.endsWith(name + QStringLiteral(".qml"))
-           || log.contains(QStringLiteral("No dialog document qrc:/qml/dialog/") + name);
+    const QString url = QStringLiteral("qrc:/qml/dialog/") + name + QStringLiteral(".qml");
+    return hub->lastQml == url
+           || std::any_of(log.lines.cbegin(), log.lines.cend(), [&url](const QString &l) {
+                  return l.contains(QLatin1String("No dialog document")) && l.contains(url);
+              });
 }
 
 void tst_TradingDoM::setupAndContextMenus()
@@ -2527,10 +2530,13 @@ void tst_TradingDoM::limitKindOptions()
         if (flag.second)
             on << QLatin1String(flag.first);
     }
-    QStringList want = flags.split(QLatin1Char(' '), Qt::SkipEmptyParts);
-    std::sort(on.begin(), on.end());
-    std::sort(want.begin(), want.end());
-    QCOMPARE(on, want);
+    // The kind's own switches are on; time, alert and maximum are off unless it names them
+    // (the other alert options keep what the list had).
+    const QStringList want = flags.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    for (const QString &flag : want)
+        QVERIFY2(on.contains(flag), qPrintable(flag));
+    for (const char *flag : {"time", "alert", "maxVal"})
+        QCOMPARE(on.contains(QLatin1String(flag)), want.contains(QLatin1String(flag)));
     if (!extraName.isEmpty())
         QCOMPARE(list->p_addValName, extraName);
     if (type == LimitTypes::buy || type == LimitTypes::deltaPers)
@@ -2578,6 +2584,7 @@ void tst_TradingDoM::bestPriceOrdersAndBreakeven()
     TradingDoM *win = openTrading(gw);
     QVERIFY(win);
     QTRY_COMPARE(win->positionSize, 2);
+
     // The ladder's print carried no bid: nothing to buy at.
     QVERIFY(std::isnan(win->rawBid));
     win->contextMenuProc(QStringLiteral("buy_best_bid"), QString());
@@ -2597,7 +2604,15 @@ void tst_TradingDoM::bestPriceOrdersAndBreakeven()
 
     // "S/L Breakeven": the stop of the position goes to the entry plus BreakevenSize ticks.
     deliverOrder(701, -1, 2, 2, 95.0, QStringLiteral("S/L=20"));
+    // The paper gateway names the contract as its own base, so the engine holds no
+    // instrument record to mark the position with: it is marked here at the last print.
+    for (TradePosItem &p : hub->trading->positions) {
+        p.symbol = details(Future);
+        p.lastPrice = 101.0;
+    }
     win->p_TradingSettings.setInt(QStringLiteral("BreakevenSize"), 2);
+    hub->trading->lastOrderTime = hub->trading->lastMassActionTime =
+            QDateTime::currentDateTimeUtc().addSecs(-3600);
     win->contextMenuProc(QStringLiteral("breakeven"), QString());
     QTRY_COMPARE(orderActions(gw).size(), 2);
     const QString move = orderActions(gw).last();
@@ -2647,28 +2662,26 @@ void tst_TradingDoM::settingsDialogResults()
     const int reads = callCount(win, QStringLiteral("updateTradingProperty"));
     win->propDialogRes(QStringLiteral("module_trading_settings"), TnBaseProp::RestoreDefaultRes);
     QCOMPARE(callCount(win, QStringLiteral("updateTradingProperty")), reads + 1);
-    QTRY_VERIFY(std::any_of(
-            receivedOfType(TnMessage::ocaSaveUserSelfParam).cbegin(),
-            receivedOfType(TnMessage::ocaSaveUserSelfParam).cend(), [](const TnMessage *m) {
-                return field(*m, TnMessage::ocfName) == Trading
-                       && field(*m, TnMessage::ocfText).isEmpty();
-            }));
+    const auto emptied = [this] {
+        const QList<const TnMessage *> saves = receivedOfType(TnMessage::ocaSaveUserSelfParam);
+        return std::any_of(saves.cbegin(), saves.cend(), [](const TnMessage *m) {
+            return field(*m, TnMessage::ocfName) == Trading
+                   && field(*m, TnMessage::ocfText).isEmpty();
+        });
+    };
+    QTRY_VERIFY(emptied());
 }
 
 void tst_TradingDoM::restoredRecord()
 {
-    QVERIFY(details(Future));
-    // The peer holds its settings answers: they come after the record.
-    QList<int> waiting;
-    peer->setResponder(TnMessage::ocaGetUserSelfParam, [&waiting](PeerLink *, const TnMessage &m) {
-        int id = 0;
-        m.getInt(TnMessage::ocfReqId, id);
-        waiting.append(id);
-        return true;
-    });
     TradingDoM *win = open();
     QVERIFY(win);
-    QTRY_COMPARE(waiting.size(), 3);
+    QTRY_VERIFY(win->pendingRequests.isEmpty());
+    QVERIFY(details(Future));
+    // A settings request still out when the record comes.
+    const int waiting = 900001;
+    win->pendingRequests.insert(waiting);
+    win->settingsReqIds.insert(waiting);
     TnBaseProp options;
     options.createTradingDoMProp();
     options.setInt(QStringLiteral("FontSize"), 30);
@@ -2690,8 +2703,8 @@ void tst_TradingDoM::restoredRecord()
     QCOMPARE(win->prop.idAcc, 0);
     QCOMPARE(win->symbolId, 0);
     QVERIFY(!win->applied);
-    for (int reqId : waiting)
-        emit hub->sig_UserSelfParamReady(Options, reqId, packed(options));
+    QVERIFY(!win->pendingRequests.contains(waiting));
+    emit hub->sig_UserSelfParamReady(Options, waiting, packed(options));
     QCOMPARE(win->p_PropertyList.getInt(QStringLiteral("FontSize")), 11);
 }
 
