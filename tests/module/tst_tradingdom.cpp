@@ -3134,16 +3134,17 @@ void tst_TradingDoM::limitChangeRecolours()
                 .isApply;
     };
     using Col = TradingDoMModelTypes;
+    LimitList *month = rule(LimitTypes::monthVol);
+    LimitList *week = rule(LimitTypes::weekVol);
+    // One reset per change of a kind's rules.
     QSignalSpy resets(&win->p_DataModel, &QAbstractItemModel::modelReset);
     // Month: no maximum flag, so a maximum-only rule colours every row with volume.
-    LimitList *month = rule(LimitTypes::monthVol);
     month->emitChanged();
     QCOMPARE(resets.count(), 1);
     QVERIFY(coloured(100.0, Col::MonthRole));
     QVERIFY(coloured(100.5, Col::MonthRole));
     QVERIFY(!coloured(100.0, Col::WeekRole));
     // Week: tested with the flag, so only its maximum row.
-    LimitList *week = rule(LimitTypes::weekVol);
     week->emitChanged();
     QCOMPARE(resets.count(), 2);
     QVERIFY(coloured(100.5, Col::WeekRole));
