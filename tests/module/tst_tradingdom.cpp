@@ -2071,6 +2071,11 @@ void tst_TradingDoM::pickAndDrop()
     QCOMPARE(actionType(move), int(TnMessage::odaMove));
     QCOMPARE(actionField(move, TnMessage::odfPrice).toDouble(), 99.0);
     QTRY_COMPARE(cellText(win, 99.0, TradingDoMModelTypes::OrdersRole), QStringLiteral("2B"));
+    // The move is confirmed before the order can be picked again: a pending order is not.
+    QTRY_VERIFY([&] {
+        const QList<TradeOrderItem> &at = win->p_DataModel.rows.at(to).orders;
+        return !at.isEmpty() && at.first().pendingMark == 0;
+    }());
 
     // An update of the picked order, the lock and an account choice drop the pick.
     const QList<std::function<void()>> drops = {
