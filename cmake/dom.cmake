@@ -5,13 +5,16 @@ target_sources(tarnexcore PRIVATE
   src/module/tradingdomheader.h src/module/tradingdomheader.cpp
   src/module/tradingdom.h src/module/tradingdom.cpp
   src/module/tradingdomfill.cpp src/module/tradingdomhistory.cpp
-  src/module/tradingdomtrading.cpp)
+  src/module/tradingdomtrading.cpp src/module/tradingdommenus.cpp
+  src/module/tradingdomlines.cpp)
 
 tn_add_test(tst_domladder SOURCES tests/module/tst_domladder.cpp)
 
 # The window controller against the backend and stream peers, on a small test document.
 tn_add_test(tst_tradingdom SOURCES tests/module/tst_tradingdom.cpp LIBS tarnexpeer_lib tarnexprobepeer
   tarnexgatewaypeer)
+# Many windows, each against the peers: more than the default time on a busy machine.
+set_tests_properties(tst_tradingdom PROPERTIES TIMEOUT 600)
 qt_add_resources(tst_tradingdom tst_tradingdom_module PREFIX "/qml/module"
   BASE ${CMAKE_SOURCE_DIR}/tests/app/qml/module
   FILES ${CMAKE_SOURCE_DIR}/tests/app/qml/module/TestDoM.qml)

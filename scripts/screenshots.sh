@@ -18,7 +18,9 @@
 # With TN_SHOT_CHART_MENUS_ONLY=1: only the chart (chart-window.png) with its Tarnex levels
 # dialog, its setup menu (chart-setup-menu.png) and its price-label settings
 # (chart-settings-dialog.png).
-# With TN_SHOT_DOM_ONLY=1: only the DoM with its history columns (trading_dom_history.png).
+# With TN_SHOT_DOM_ONLY=1: only the DoM pictures: the DoM with a label line and a
+# limit-coloured cell (trading_dom.png), its setup menu (trading_dom_menu.png) and its
+# history columns (trading_dom_history.png).
 # With TN_SHOT_ALLPRICES_ONLY=1: only the All Prices window (all_prices.png).
 # With TN_SHOT_ALERT_ONLY=1: only the alert pop-up over the main Market Watch
 # (alert_dialog.png, alert_dialog_shown.png) and the Alert Log with rows (alert_log.png).
@@ -296,7 +298,8 @@ shot_change_password() {
 }
 
 # Windows opened in the running program by their class, with live data: Time & Sales, the
-# Trading DoM (trading_dom.png) and its history columns (trading_dom_history.png), charts
+# Trading DoM (trading_dom.png), its setup menu (trading_dom_menu.png) and its history
+# columns (trading_dom_history.png), charts
 # (chart-window.png, chart_studies.png), charts with grid rows (chart_grids.png) and the heat
 # map (chart_heatmap.png, chart_heatmap_gray.png), a bar chart with other days overlaid
 # (chart_multi.png), the market replay (market_replay.png, market_replay_trades.png) and the

@@ -564,6 +564,8 @@ public:
     // sends the set, Restore Default an empty parameter; both re-bind every chart. Close
     // does nothing.
     void hotkeyChartDialogRes(TnBaseProp::DialogRes res);
+    // The DoM hotkey dialog's result: saved, then every DoM window binds them again.
+    void hotkeyDomDialogRes(TnBaseProp::DialogRes res);
 
     // ---- Template files (tndatatemplates.cpp) ----
     // The export and import dialog's list, and the named Tarnex level and Fibonacci

@@ -276,6 +276,8 @@ void TnData::MsgUserSelfParamProc(const TnMessage &message)
                                             << "does not read; the values it held stay";
                 } else if (store.object == &hotkeyChart)
                     emit sig_hotkey_chart();
+                else if (store.object == &hotkeyDom)
+                    emit sig_hotkey_dom();
                 break;
             }
             startAfterLogon();

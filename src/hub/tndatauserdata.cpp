@@ -64,6 +64,15 @@ void TnData::hotkeyChartDialogRes(TnBaseProp::DialogRes res)
     emit sig_hotkey_chart();
 }
 
+void TnData::hotkeyDomDialogRes(TnBaseProp::DialogRes res)
+{
+    if (res != TnBaseProp::ApplyRes && res != TnBaseProp::RestoreDefaultRes)
+        return;
+    saveUserSelfParam(QStringLiteral("TradingDoM_hotkey"),
+                      res == TnBaseProp::ApplyRes ? &hotkeyDom : nullptr, true);
+    emit sig_hotkey_dom();
+}
+
 void TnData::finishUserData()
 {
     userDataStores.clear();

@@ -58,6 +58,7 @@ TradingDoM::TradingDoM(TnData *hub, const QString &objName, bool isLayout)
         connect(hub, &TnData::sig_AccountListChanged, this, &TradingDoM::slot_AccountListChanged);
         connect(hub, &TnData::sig_NewSession, this, &TradingDoM::slot_NewSession);
         connect(hub, &TnData::sig_NewDoM, this, &TradingDoM::slot_NewDoM);
+        connect(hub, &TnData::sig_hotkey_dom, this, &TradingDoM::SetupHotkey);
         if (hub->trading) {
             connect(hub->trading, &TnTrading::updateOrder, this, &TradingDoM::onUpdateOrder);
             connect(hub->trading, &TnTrading::updateAccPos, this, &TradingDoM::onUpdateAccPos);
@@ -152,6 +153,7 @@ void TradingDoM::selectSymbol(SymbolInfoItem *sym, int param)
         selectTradeContract(0);
     hub->tableForceLayout(qmlWin, QString());
     initLineList(lineList, prop.idBaseSymbol);
+    updateLimitKinds();
     slot_UpdateTime();
 
     if (previousBase != prop.idBaseSymbol && hub->propSaver) {
@@ -393,6 +395,7 @@ void TradingDoM::clearStatistics()
 void TradingDoM::dropMoves()
 {
     moveOrderId = 0;
+    movingLine.uuid = QUuid();
     if (qmlWin)
         qmlWin->setProperty("moveOrderRow", -1);
 }
@@ -503,17 +506,30 @@ void TradingDoM::simulatorModeChanged()
                     Qt::UniqueConnection);
         }
     }
-    showContracts();
-    if (simulator)
+    if (simulator) {
         prop.idAcc = 1;
-    else if (qmlWin)
+        if (hub && hub->replay) {
+            account = hub->replay->account();
+            accountFlag = account.seen;
+            accountLive = account.accFlag;
+        }
+        showAccountData();
+        showPositionData();
+    } else if (qmlWin) {
         onSelectAccount(getCtrlCurrentId(QStringLiteral("cbAccount")));
+    }
+    updateLimitKinds();
+    if (symbol && symbolId > 0)
+        showContracts();
 }
 
 void TradingDoM::slot_SimilatorStart()
 {
-    if (simulator)
-        onApplyClick();
+    if (!simulator)
+        return;
+    showAccountData();
+    showPositionData();
+    onApplyClick();
 }
 
 void TradingDoM::slot_SimilatorStop()
@@ -523,9 +539,11 @@ void TradingDoM::slot_SimilatorStop()
 
 void TradingDoM::independentModeChanged()
 {
+    movingLine.uuid = QUuid();
     if (prop.idBaseSymbol == 0)
         return;
     initLineList(lineList, prop.idBaseSymbol);
+    updateLimitKinds();
 }
 
 void TradingDoM::scaleFactorChanged()
@@ -700,13 +718,22 @@ void TradingDoM::propDialogRes(QString pDialog, TnBaseProp::DialogRes pRes)
         hub->tableForceLayout(qmlWin, QString());
         adjustColSize(QString());
         readColumnVisibility();
+        updateLimitKinds();
         if (applied)
             onApplyClick();
+    } else if (pDialog == QLatin1String("module_hotkey")) {
+        hub->hotkeyDomDialogRes(pRes);
     } else if (pDialog == QLatin1String("module_settings")) {
         hub->saveUserSelfParam(optionsName(), restored ? nullptr : &p_PropertyList, true);
+        const int shownSize = qmlWin->property("lFontSize").toInt();
         callQml("updateListProperty");
+        // New row heights need the rows laid out again.
+        if (p_PropertyList.getInt(QStringLiteral("FontSize")) != shownSize
+            && p_DataModel.rowCount() > 0)
+            QTimer::singleShot(100, &p_DataModel, &TradingDoMModel::ResetModel);
     } else if (pDialog == QLatin1String("module_trading_settings")) {
         hub->saveUserSelfParam(tradingName(), restored ? nullptr : &p_TradingSettings, true);
+        refreshTotalPL();
         callQml("updateTradingProperty");
     }
 }
@@ -825,11 +852,6 @@ void TradingDoM::slot_AccountListChanged()
         onSelectAccount(prop.idAcc);
 }
 
-void TradingDoM::SetupHotkey()
-{
-    callQml("updateHotkey");
-}
-
 void TradingDoM::onUpdateAccPos(int acc_id, int ticker_id, TnTrading::UpdateKind kind)
 {
     Q_UNUSED(kind)
@@ -844,16 +866,4 @@ void TradingDoM::onUpdateAccState(int acc_id)
 {
     if (acc_id == prop.idAcc && prop.idAcc > 0)
         showAccountData();
-}
-
-void TradingDoM::slot_LimitChanged(LimitTypes::DataType pType)
-{
-    Q_UNUSED(pType)
-}
-
-void TradingDoM::slot_LineChanged(const LineItem &pLine, UpdateKind kind)
-{
-    Q_UNUSED(pLine)
-    Q_UNUSED(kind)
-    refreshLabels();
 }

@@ -21,6 +21,8 @@
 
 #include <limits>
 
+class LimitList;
+
 // How far a column maximum moved with a raise (price steps).
 struct DoMMaxMove
 {
@@ -87,8 +89,9 @@ public:
     void inputDialogResult(QString, bool, QString) override {}
     void qmlInit() override;
     void selectSymbol(SymbolInfoItem *sym, int param) override;
-    void fillSetupMenu() override {}
-    void onSetupMenu(const QString &, const QString &, const int) override {}
+    void fillSetupMenu() override;
+    void onSetupMenu(const QString &action, const QString &baseAction,
+                     const int paramInt) override;
     void scaleFactorChanged() override;
     int timeShift() override;
     void onQmlDestroyed() override;
@@ -97,6 +100,16 @@ public:
     void simulatorModeChanged() override;
     void applyProperties() override;
     void onTimeTick() override;
+    void limitCreated(TnLimit *&limit, const QString &addParam) override;
+
+    // The options the limit dialog offers for one kind of the ladder.
+    static void setupLimitKind(LimitList *list, LimitTypes::DataType type);
+    // Binds the limit set to the base instrument; the limit menu follows the shown columns.
+    void updateLimitKinds();
+    // Index of the line with that uuid in lineList; -1 when absent.
+    int lineIndex(const QUuid &uuid) const;
+    // The first line of the row's price; a left click passes over locked lines.
+    int lineOfRow(int row, bool withLocked) const;
 
     TnSetupModel limitMenuModel;
     TnIdNameModel p_Contracts;
@@ -215,6 +228,8 @@ public:
     OrderParamSave p_orderBracket;
     OrderParamSave p_addBracket;
     LineItemSetup p_lineSetup;
+    // The line held on the Label column; a null uuid holds nothing.
+    LineItem movingLine;
 
     // The settings requests of the construction and when they were sent.
     QSet<int> settingsReqIds;
@@ -265,7 +280,7 @@ public:
     Q_INVOKABLE void onApplyClick() override;
     // The price step as text; empty without an instrument.
     Q_INVOKABLE QString setTickSize(int pVal) override;
-    Q_INVOKABLE void contextMenuProc(QString, QString) override {}
+    Q_INVOKABLE void contextMenuProc(QString pAction, QString pBaseAction) override;
     Q_INVOKABLE void onSelectContract(int id);
     // Width in px; 0 hides the column (a hidden TotalPL keeps 1).
     Q_INVOKABLE int getColSize(int col, const QString &table = QString()) const;
@@ -284,6 +299,14 @@ public:
     Q_INVOKABLE void setTickSizeX(int step);
     // Empties a "last" column (L.Trade, L.Sell, L.Buy) of an applied window.
     Q_INVOKABLE void tvDoubleHeaderClick(int col);
+    // The user-line dialog's OK: the edited line replaces its entry in the list.
+    Q_INVOKABLE void onSetupLine();
+    Q_INVOKABLE void copyLine();
+    Q_INVOKABLE void copyPocLine() override;
+    // A click on a Label cell: button 1 left, 2 right.
+    Q_INVOKABLE void onLabelClick(int row, int button);
+    // The pointer entered a Label cell: a held line follows it.
+    Q_INVOKABLE void onLabelMove(int row);
     Q_INVOKABLE void tradeOutAll();
     Q_INVOKABLE void tradeOut();
     Q_INVOKABLE void cancelAll();
@@ -359,6 +382,13 @@ private:
     // Drops a move of an order and the user line held on the Label column.
     void dropMoves();
     void clearStatistics();
+    // The line paste and deletions of the Labels sub-menu.
+    void pasteLines();
+    void deleteLines(bool all);
+    // The contract details answer: shown only when it is a good one.
+    void takeContrSpec(const QString &data, int resCode);
+    // The limit tests of one kind over every row; false for a kind without a column.
+    bool retestLimitKind(LimitTypes::DataType type);
 
     // A price and volume of a history reply.
     struct HistoryElement

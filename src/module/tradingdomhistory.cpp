@@ -203,7 +203,13 @@ void TradingDoM::slot_ReqNextDay(bool isLast)
 void TradingDoM::slot_UserDataRep(int reqId, QString data, int msgType, int resCode)
 {
     Q_UNUSED(msgType)
-    if (reqId == 0 || !symbol || !ladderReady)
+    if (reqId == 0)
+        return;
+    if (reqId == contrSpecReqId) {
+        takeContrSpec(data, resCode);
+        return;
+    }
+    if (!symbol || !ladderReady)
         return;
     for (HistoryPeriod period : {HistContract, HistMonth, HistLastMonth}) {
         if (historyReqIds[period] != reqId)

@@ -2,6 +2,8 @@
 // Profit/Loss and Label columns, the account and position panels and the contract list.
 #include "module/tradingdom.h"
 
+#include "replay/marketreplay.h"
+
 #include "chart/chartdataitem.h"
 #include "chart/linelist.h"
 #include "module/tradingdommodeltypes.h"
@@ -322,7 +324,8 @@ void TradingDoM::onUpdateOrder(qint64 order_id, int acc_id, int ticker_id,
 
 void TradingDoM::showAccountData()
 {
-    const AccountItem *rec = hub->getAccount(prop.idAcc);
+    const bool replayed = prop.idAcc == 1 && hub->replay;
+    const AccountItem *rec = replayed ? &hub->replay->account() : hub->getAccount(prop.idAcc);
     if (!rec) {
         callQml("clearAccData");
         openPosPrice = NaN;
@@ -331,8 +334,12 @@ void TradingDoM::showAccountData()
         return;
     }
     account = *rec;
-    const AccountMoney money = hub->trading ? hub->trading->accountMoney.value(prop.idAcc)
-                                            : AccountMoney();
+    AccountMoney money = hub->trading ? hub->trading->accountMoney.value(prop.idAcc)
+                                      : AccountMoney();
+    if (replayed) {
+        money.lockAcc = hub->replay->blockedMargin();
+        money.feeBroker = hub->replay->feeSum();
+    }
     const auto text = [this](double v) {
         return TnData::moneyToStr(account.currFrm, account.currName, false, v);
     };
@@ -345,7 +352,8 @@ void TradingDoM::showPositionData()
 {
     if (!symbol)
         return;
-    if (!hub->getAccount(prop.idAcc)) {
+    const bool replayed = prop.idAcc == 1 && hub->replay;
+    if (!replayed && !hub->getAccount(prop.idAcc)) {
         callQml("clearAccData");
         openPosPrice = NaN;
         openPosPriceRow = -1;
@@ -353,7 +361,10 @@ void TradingDoM::showPositionData()
         return;
     }
     TradePosItem pos;
-    if (hub->trading) {
+    if (replayed) {
+        if (const TradePosItem *p = hub->replay->accPosition(symbolId))
+            pos = *p;
+    } else if (hub->trading) {
         for (const TradePosItem &p : std::as_const(hub->trading->positions)) {
             if (p.accId == prop.idAcc && p.symId == symbolId) {
                 pos = p;

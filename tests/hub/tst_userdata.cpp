@@ -130,6 +130,7 @@ private slots:
     void drawingsRoundTrip();
     void demoDrawingsAfterLogon();
     void chartHotkeysSavedAndRestored();
+    void domHotkeysSavedAndRebound();
     void emptyStartupParameterKeepsDefaults();
     void damagedStartupSetKeepsItsValues();
 
@@ -778,6 +779,45 @@ void tst_UserData::chartHotkeysSavedAndRestored()
     QVERIFY(next.isDefault);
     QCOMPARE(next.getString(QStringLiteral("TradingMode")), QStringLiteral("Ctrl+T"));
     QCOMPARE(next.getString(QStringLiteral("VWAP")), QString());
+}
+
+// The DoM hotkeys: read at the logon and bound once, then saved by the dialog's Apply and
+// Restore Default, each time bound again by every DoM window.
+void tst_UserData::domHotkeysSavedAndRebound()
+{
+    seedAll(4);
+    TnBaseProp saved;
+    saved.createHotkeyDom();
+    saved.setString(QStringLiteral("ContrSpec"), QStringLiteral("Alt+K"));
+    backendChart(*peer)->selfParams["TradingDoM_hotkey"] = {6, QString::fromLatin1(TnBaseJSON::pack(saved))};
+    QSignalSpy rebind(hub.get(), &TnData::sig_hotkey_dom);
+    QVERIFY(logon());
+    QTRY_VERIFY(hub->logonProcState.allGroupsLoaded());
+    QCOMPARE(hub->hotkeyDom.getString(QStringLiteral("ContrSpec")), QStringLiteral("Alt+K"));
+    QCOMPARE(rebind.count(), 1);
+    const auto saves = [this] {
+        QList<const TnMessage *> list;
+        for (const TnMessage *m : received(TnMessage::ocaSaveUserSelfParam)) {
+            if (fieldValue(*m, TnMessage::ocfName) == QLatin1String("TradingDoM_hotkey"))
+                list.append(m);
+        }
+        return list;
+    };
+    hub->hotkeyDomDialogRes(TnBaseProp::CloseRes);
+    QCOMPARE(rebind.count(), 1);
+    hub->hotkeyDom.setString(QStringLiteral("TradeOut"), QStringLiteral("Alt+Q"));
+    hub->hotkeyDomDialogRes(TnBaseProp::ApplyRes);
+    QCOMPARE(rebind.count(), 2);
+    QTRY_COMPARE(saves().size(), 1);
+    TnBaseProp sent;
+    sent.createHotkeyDom();
+    QVERIFY(TnBaseJSON::unpack(sent, fieldValue(*saves().at(0), TnMessage::ocfText).toLatin1()));
+    QCOMPARE(sent.getString(QStringLiteral("TradeOut")), QStringLiteral("Alt+Q"));
+    hub->hotkeyDom.restoreDefault();
+    hub->hotkeyDomDialogRes(TnBaseProp::RestoreDefaultRes);
+    QCOMPARE(rebind.count(), 3);
+    QTRY_COMPARE(saves().size(), 2);
+    QVERIFY(fieldValue(*saves().at(1), TnMessage::ocfText).isEmpty());
 }
 
 // What Restore Default saved comes back empty at the next logon: defaults, no warning.

@@ -22,6 +22,10 @@
 #include "windows/tnwinmodel.h"
 #include "app/tnutils.h"
 #include "chart/linelist.h"
+#include "limits/limitapplyg.h"
+#include "limits/limitlist.h"
+#include "limits/tnlimit.h"
+#include "settings/tnsetupmodel.h"
 #include "stream/tradestream.h"
 
 #include <QAbstractItemModelTester>
@@ -89,6 +93,56 @@ QString printLine(int id, double price, qint64 size, int tickSide, int aggressor
 }
 
 using Levels = QList<QPair<double, qint64>>;
+
+// Warnings of the program while alive; the previous handler still sees them.
+class LogCapture
+{
+public:
+    LogCapture()
+    {
+        current = this;
+        previous = qInstallMessageHandler(&LogCapture::handle);
+    }
+    ~LogCapture()
+    {
+        qInstallMessageHandler(previous);
+        current = nullptr;
+    }
+    bool contains(const QString &text) const
+    {
+        return std::any_of(lines.cbegin(), lines.cend(),
+                           [&text](const QString &l) { return l.contains(text); });
+    }
+    QStringList lines;
+
+private:
+    static void handle(QtMsgType type, const QMessageLogContext &ctx, const QString &msg)
+    {
+        if (current)
+            current->lines << msg;
+        if (current && current->previous)
+            current->previous(type, ctx, msg);
+    }
+    static inline LogCapture *current = nullptr;
+    QtMessageHandler previous = nullptr;
+};
+
+QStringList visibleActions(const TnSetupModel &menu)
+{
+    QStringList out;
+    for (const SetupItem &item : menu.items) {
+        if (item.visible)
+            out << (item.action.isEmpty() ? QStringLiteral("-") : item.action);
+    }
+    return out;
+}
+
+QString shortcutOf(const TnSetupModel &menu, const QString &action)
+{
+    const int at = menu.indexOfAction(action);
+    return at < 0 ? QStringLiteral("<none>") : menu.items.at(at).shortcut;
+}
+
 
 } // namespace
 
@@ -165,6 +219,27 @@ private slots:
     void refusedCancelBringsTheOrderBack();
     void accountWithoutTheExchange();
 
+    void setupAndContextMenus();
+    void limitMenuFollowsColumns_data();
+    void limitMenuFollowsColumns();
+    void limitKindOptions_data();
+    void limitKindOptions();
+    void riskDialogOnlyForRealAccounts();
+    void bestPriceOrdersAndBreakeven();
+    void settingsDialogResults();
+    void restoredRecord();
+    void replayAccountPanels();
+    void contractSpecAnswers();
+
+    void labelLineFollowsThePointer();
+    void labelLockedLinesAndDialog();
+    void pasteLines_data();
+    void pasteLines();
+    void deleteLines_data();
+    void deleteLines();
+    void lineEditsAndChanges();
+    void limitChangeRecolours();
+
 private:
     // Applied, the ladder at 100, confirmations off, the gateway connected.
     TradingDoM *openTrading(GatewayPeer &gw);
@@ -192,6 +267,8 @@ private:
     TradingDoM *openOnContract(int contract = Contract);
     QList<const TnMessage *> receivedOfType(int type) const;
     int callCount(TradingDoM *win, const QString &name) const;
+    // The window asked for that dialog (opened, or refused for want of its document).
+    bool dialogAsked(const LogCapture &log, const QString &name) const;
     QObject *ctrl(TradingDoM *win, const char *name) const;
     bool busyShown(TradingDoM *win) const;
     bool cancelShown(TradingDoM *win) const;
@@ -332,7 +409,8 @@ void tst_TradingDoM::metaMethodsKeepTheirOrder()
             "onSelectContract", "getColSize", "getColSize", "setColSize", "setColSize",
             "onSelectAccount", "setAutoCenter", "setLockTrade", "addBrackets", "setupBrackets",
             "onOrderRightClick", "onOrderLeftClick", "moveOrderCancel", "onBracketSetup",
-            "setBracketState", "setTickSizeX", "tvDoubleHeaderClick", "tradeOutAll", "tradeOut",
+            "setBracketState", "setTickSizeX", "tvDoubleHeaderClick", "onSetupLine", "copyLine",
+            "copyPocLine", "onLabelClick", "onLabelMove", "tradeOutAll", "tradeOut",
             "cancelAll", "marketOrder", "workingOrder"};
     const QMetaObject &meta = TradingDoM::staticMetaObject;
     QStringList own;
@@ -1993,6 +2071,11 @@ void tst_TradingDoM::pickAndDrop()
     QCOMPARE(actionType(move), int(TnMessage::odaMove));
     QCOMPARE(actionField(move, TnMessage::odfPrice).toDouble(), 99.0);
     QTRY_COMPARE(cellText(win, 99.0, TradingDoMModelTypes::OrdersRole), QStringLiteral("2B"));
+    // The move is confirmed before the order can be picked again: a pending order is not.
+    QTRY_VERIFY([&] {
+        const QList<TradeOrderItem> &at = win->p_DataModel.rows.at(to).orders;
+        return !at.isEmpty() && at.first().pendingMark == 0;
+    }());
 
     // An update of the picked order, the lock and an account choice drop the pick.
     const QList<std::function<void()>> drops = {
@@ -2260,6 +2343,826 @@ void tst_TradingDoM::accountWithoutTheExchange()
     acc->exchList = exchanges;
     QCOMPARE(win->qmlWin->property("calls").toStringList().last(),
              QStringLiteral("symSelect:%1").arg(Stock));
+}
+
+
+// ---- Menus, hotkeys, settings dialogs and limit kinds ----
+
+
+bool tst_TradingDoM::dialogAsked(const LogCapture &log, const QString &name) const
+{
+    // The dialog opens when its document is built; until then the window says it has none.
+    const QString url = QStringLiteral("qrc:/qml/dialog/") + name + QStringLiteral(".qml");
+    return hub->lastQml == url
+           || std::any_of(log.lines.cbegin(), log.lines.cend(), [&url](const QString &l) {
+                  return l.contains(QLatin1String("No dialog document")) && l.contains(url);
+              });
+}
+
+void tst_TradingDoM::setupAndContextMenus()
+{
+    TradingDoM *win = open();
+    QVERIFY(win);
+    const TnSetupModel &menu = win->setupMenu;
+    QCOMPARE(menu.items.first().action, QStringLiteral("limit"));
+    QCOMPARE(menu.items.first().name, QStringLiteral("Limit"));
+    QCOMPARE(menu.items.first().submenu, &win->limitMenuModel);
+    const int lines = menu.indexOfAction(QStringLiteral("user_line"));
+    QVERIFY(lines > 0);
+    QCOMPARE(menu.items.at(lines).name, QStringLiteral("Labels"));
+    QCOMPARE(visibleActions(win->userLineMenu),
+             QStringList({"paste", "del_unlock", "del_all"}));
+    // The window's own items in their order, before the common trailing ones.
+    const QStringList own = {"col_visible",        "delta_type",        "contr_spec",
+                             "module_hotkey",      "module_settings",   "module_trading_settings",
+                             "hide_trading_panel", "hide_global_lines", "-",
+                             "rms_setup"};
+    const QStringList all = visibleActions(menu);
+    const int first = all.indexOf(QStringLiteral("col_visible"));
+    QVERIFY(first > lines);
+    QCOMPARE(all.mid(first, own.size()), own);
+    QCOMPARE(menu.items.at(menu.indexOfAction(QStringLiteral("hide_trading_panel"))).type,
+             int(TnSetupModel::SwitchType));
+    QCOMPARE(visibleActions(win->limitMenuModel).first(), QStringLiteral("buy"));
+    QCOMPARE(win->limitMenuModel.items.at(0).name, QStringLiteral("Bid"));
+    QCOMPARE(win->limitMenuModel.items.at(win->limitMenuModel.indexOfAction("vol")).name,
+             QStringLiteral("Today"));
+    QCOMPARE(win->limitMenuModel.items.at(win->limitMenuModel.indexOfAction("deltaPers")).name,
+             QStringLiteral("Delta,%"));
+
+    TnBaseProp &keys = *hub->hotkeyDomObject();
+    const TnSetupModel &context = win->contextMenu;
+    QCOMPARE(visibleActions(context),
+             QStringList({"buy_best_bid", "sell_best_ask", "trade_out", "breakeven"}));
+    QCOMPARE(context.items.at(0).color, QColor(QStringLiteral("#00FF00")));
+    QCOMPARE(context.items.at(1).color, QColor(Qt::red));
+    QCOMPARE(shortcutOf(context, "trade_out"), keys.getHotkeyString(QStringLiteral("TradeOut")));
+    QCOMPARE(shortcutOf(menu, "contr_spec"), keys.getHotkeyString(QStringLiteral("ContrSpec")));
+
+    // A change of the DoM hotkeys in one window reaches every DoM window.
+    TradingDoM *other = open();
+    QVERIFY(other);
+    QSignalSpy rebound(hub.get(), &TnData::sig_hotkey_dom);
+    const int savesBefore = receivedOfType(TnMessage::ocaSaveUserSelfParam).size();
+    keys.setString(QStringLiteral("MoveStopBreakeven"), QStringLiteral("Ctrl+Shift+K"));
+    keys.setString(QStringLiteral("ContrSpec"), QStringLiteral("Alt+J"));
+    win->propDialogRes(QStringLiteral("module_hotkey"), TnBaseProp::ApplyRes);
+    QCOMPARE(rebound.count(), 1);
+    const QString breakevenKey = TnData::getHotkeyString(QStringLiteral("Ctrl+Shift+K"));
+    QVERIFY(!breakevenKey.isEmpty());
+    QCOMPARE(shortcutOf(other->contextMenu, "breakeven"), breakevenKey);
+    QCOMPARE(shortcutOf(other->setupMenu, "contr_spec"),
+             TnData::getHotkeyString(QStringLiteral("Alt+J")));
+    QCOMPARE(shortcutOf(win->contextMenu, "breakeven"), breakevenKey);
+    QVERIFY(callCount(other, QStringLiteral("updateHotkey")) >= 2);
+    QTRY_VERIFY(receivedOfType(TnMessage::ocaSaveUserSelfParam).size() > savesBefore);
+    const TnMessage *save = receivedOfType(TnMessage::ocaSaveUserSelfParam).last();
+    QCOMPARE(field(*save, TnMessage::ocfName), QStringLiteral("TradingDoM_hotkey"));
+    // Closing the dialog changes nothing.
+    win->propDialogRes(QStringLiteral("module_hotkey"), TnBaseProp::CloseRes);
+    QCOMPARE(rebound.count(), 1);
+}
+
+void tst_TradingDoM::limitMenuFollowsColumns_data()
+{
+    QTest::addColumn<QStringList>("hidden");
+    QTest::addColumn<QStringList>("shown");
+    QTest::addColumn<bool>("stock");
+    QTest::addColumn<bool>("replay");
+    QTest::addColumn<QStringList>("visible");
+    QTest::addColumn<QStringList>("hiddenKinds");
+    QTest::newRow("contract on a future")
+            << QStringList() << QStringList({"Contract"}) << false << false
+            << QStringList({"contractVol"}) << QStringList();
+    QTest::newRow("contract on a stock")
+            << QStringList() << QStringList({"Contract"}) << true << false << QStringList()
+            << QStringList({"contractVol"});
+    QTest::newRow("contract in replay")
+            << QStringList() << QStringList({"Contract"}) << false << true << QStringList()
+            << QStringList({"contractVol"});
+    QTest::newRow("one flow column hidden")
+            << QStringList({"FSell"}) << QStringList({"FBuy"}) << false << false
+            << QStringList({"flowBuySell"}) << QStringList();
+    QTest::newRow("both flow columns hidden")
+            << QStringList({"FSell", "FBuy"}) << QStringList() << false << false
+            << QStringList() << QStringList({"flowBuySell"});
+    QTest::newRow("last day alone keeps the separator")
+            << QStringList({"LWeek", "LMonth"}) << QStringList({"LDay"}) << false << false
+            << QStringList({"sep_last", "lastDayVol"})
+            << QStringList({"lastWeekVol", "lastMonthVol"});
+    QTest::newRow("last month alone keeps the separator")
+            << QStringList({"LDay", "LWeek"}) << QStringList({"LMonth"}) << false << false
+            << QStringList({"sep_last", "lastMonthVol"}) << QStringList({"lastDayVol"});
+    QTest::newRow("no last column, no separator")
+            << QStringList({"LDay", "LWeek", "LMonth"}) << QStringList() << false << false
+            << QStringList() << QStringList({"sep_last", "lastWeekVol"});
+    QTest::newRow("delta drives both delta kinds")
+            << QStringList({"Delta"}) << QStringList({"Bid"}) << false << false
+            << QStringList({"buy"}) << QStringList({"delta", "deltaPers"});
+}
+
+void tst_TradingDoM::limitMenuFollowsColumns()
+{
+    QFETCH(QStringList, hidden);
+    QFETCH(QStringList, shown);
+    QFETCH(bool, stock);
+    QFETCH(bool, replay);
+    QFETCH(QStringList, visible);
+    QFETCH(QStringList, hiddenKinds);
+    QVERIFY(details(Future));
+    QVERIFY(details(Stock));
+    TradingDoM *win = open();
+    QVERIFY(win);
+    QTRY_VERIFY(win->pendingRequests.isEmpty());
+    win->onSelectAccount(Account);
+    win->onSelectSymbol(stock ? Stock : Future, 0);
+    QVERIFY(win->symbol);
+    if (replay)
+        win->setupMenuProc(QStringLiteral("simulator"), QString(), 0);
+    QCOMPARE(win->simulator, replay);
+    for (const QString &key : hidden)
+        win->columnVisible.setBool(key, false);
+    for (const QString &key : shown)
+        win->columnVisible.setBool(key, true);
+    win->propDialogRes(QStringLiteral("col_visible"), TnBaseProp::ApplyRes);
+    // The set is bound to the base instrument.
+    QVERIFY(win->limitSets[0]);
+    const QStringList actions = visibleActions(win->limitMenuModel);
+    for (const QString &key : visible)
+        QVERIFY2(actions.contains(key), qPrintable(key));
+    for (const QString &key : hiddenKinds)
+        QVERIFY2(!actions.contains(key), qPrintable(key));
+}
+
+void tst_TradingDoM::limitKindOptions_data()
+{
+    // Columns: the options offered by the dialog, as one text of the switched-on flags.
+    QTest::addColumn<int>("type");
+    QTest::addColumn<QString>("flags");
+    QTest::addColumn<QString>("extraName");
+    QTest::newRow("today") << int(LimitTypes::vol) << "maxVal newPoc" << "";
+    QTest::newRow("week") << int(LimitTypes::weekVol) << "maxVal newPoc" << "";
+    QTest::newRow("month") << int(LimitTypes::monthVol) << "newPoc" << "";
+    QTest::newRow("bid") << int(LimitTypes::buy) << "time alert focus" << "";
+    QTest::newRow("ask") << int(LimitTypes::sell) << "time alert focus" << "";
+    QTest::newRow("last buy/sell") << int(LimitTypes::lastBuySell) << "time alert log focus"
+                                   << "";
+    QTest::newRow("delta percent") << int(LimitTypes::deltaPers)
+                                   << "time alert log focus addVal" << "Volume";
+    QTest::newRow("last day") << int(LimitTypes::lastDayVol) << "maxVal" << "";
+    QTest::newRow("last trade") << int(LimitTypes::lastTrade) << "" << "";
+}
+
+void tst_TradingDoM::limitKindOptions()
+{
+    QFETCH(int, type);
+    QFETCH(QString, flags);
+    QFETCH(QString, extraName);
+    TradingDoM *win = openOnContract();
+    QVERIFY(win);
+    QVERIFY(win->limitSets[0]);
+    const LimitList *list = win->limitSets[0]->getLimitList(LimitTypes::DataType(type), false);
+    QVERIFY(list);
+    QVERIFY(list->p_colorFont && list->p_colorBack && list->p_colorBorder);
+    QVERIFY(!list->p_barSide && !list->p_visualSize && !list->p_alertSend);
+    QStringList on;
+    const QList<std::pair<const char *, bool>> seen = {
+            {"time", list->p_time},      {"alert", list->p_alert},
+            {"log", list->p_alertLog},   {"focus", list->p_alertFocus},
+            {"addVal", list->p_addVal},  {"maxVal", list->p_maxVal},
+            {"newPoc", list->p_alertNewPOC}};
+    for (const auto &flag : seen) {
+        if (flag.second)
+            on << QLatin1String(flag.first);
+    }
+    // The kind's own switches are on; time, alert and maximum are off unless it names them
+    // (the other alert options keep what the list had).
+    const QStringList want = flags.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    for (const QString &flag : want)
+        QVERIFY2(on.contains(flag), qPrintable(flag));
+    for (const char *flag : {"time", "alert", "maxVal"})
+        QCOMPARE(on.contains(QLatin1String(flag)), want.contains(QLatin1String(flag)));
+    if (!extraName.isEmpty())
+        QCOMPARE(list->p_addValName, extraName);
+    if (type == LimitTypes::buy || type == LimitTypes::deltaPers)
+        QVERIFY(!list->p_alertMsg);
+}
+
+void tst_TradingDoM::riskDialogOnlyForRealAccounts()
+{
+    TradingDoM *win = open();
+    QVERIFY(win);
+    QTRY_VERIFY(win->pendingRequests.isEmpty());
+    {
+        // No account.
+        LogCapture log;
+        win->setupMenuProc(QStringLiteral("rms_setup"), QString(), 0);
+        QVERIFY(!dialogAsked(log, QStringLiteral("RmsSetupDialog")));
+    }
+    win->onSelectAccount(Account);
+    QVERIFY(details(Future));
+    win->onSelectSymbol(Future, 0);
+    {
+        LogCapture log;
+        win->setupMenuProc(QStringLiteral("rms_setup"), QString(), 0);
+        QVERIFY(dialogAsked(log, QStringLiteral("RmsSetupDialog")));
+    }
+    win->setupMenuProc(QStringLiteral("simulator"), QString(), 0);
+    QCOMPARE(win->prop.idAcc, 1);
+    {
+        LogCapture log;
+        win->setupMenuProc(QStringLiteral("rms_setup"), QString(), 0);
+        QVERIFY(!dialogAsked(log, QStringLiteral("RmsSetupDialog")));
+        // The replay account outside replay mode has none either.
+        win->simulator = false;
+        win->setupMenuProc(QStringLiteral("rms_setup"), QString(), 0);
+        QVERIFY(!dialogAsked(log, QStringLiteral("RmsSetupDialog")));
+        win->setupMenuProc(QStringLiteral("delta_type"), QString(), 0);
+        QVERIFY(dialogAsked(log, QStringLiteral("DeltaTypeDialog")));
+    }
+}
+
+void tst_TradingDoM::bestPriceOrdersAndBreakeven()
+{
+    GatewayPeer gw;
+    gw.seedPaperPosition(Account, Contract, 2, 100);
+    TradingDoM *win = openTrading(gw);
+    QVERIFY(win);
+    QTRY_COMPARE(win->positionSize, 2);
+
+    // The ladder's print carried no bid: nothing to buy at.
+    QVERIFY(std::isnan(win->rawBid));
+    win->contextMenuProc(QStringLiteral("buy_best_bid"), QString());
+    win->contextMenuProc(QStringLiteral("sell_best_ask"), QString());
+    QVERIFY(settle(gw, Account));
+    QCOMPARE(orderActions(gw).size(), 0);
+
+    // A print with the book's best prices: the best bid is bought at, unrounded.
+    QVERIFY(sendPrints({printLine(win->symbolId, 101, 1, 1, 0, 100.75, 101.25, 3, 4)}));
+    QTRY_COMPARE(win->rawBid, 100.75);
+    win->contextMenuProc(QStringLiteral("buy_best_bid"), QString());
+    QTRY_COMPARE(orderActions(gw).size(), 1);
+    const QString buy = orderActions(gw).first();
+    QCOMPARE(actionType(buy), int(TnMessage::odaNewOrder));
+    QCOMPARE(actionField(buy, TnMessage::odfOType).toInt(), 3);
+    QCOMPARE(actionField(buy, TnMessage::odfPrice).toDouble(), 100.75);
+
+    // "S/L Breakeven": the stop of the position goes to the entry plus BreakevenSize ticks.
+    deliverOrder(701, -1, 2, 2, 95.0, QStringLiteral("S/L=20"));
+    // The paper gateway names the contract as its own base, so the engine holds no
+    // instrument record to mark the position with: it is marked here at the last print.
+    for (TradePosItem &p : hub->trading->positions) {
+        p.symbol = details(Future);
+        p.lastPrice = 101.0;
+    }
+    win->p_TradingSettings.setInt(QStringLiteral("BreakevenSize"), 2);
+    hub->trading->lastOrderTime = hub->trading->lastMassActionTime =
+            QDateTime::currentDateTimeUtc().addSecs(-3600);
+    win->contextMenuProc(QStringLiteral("breakeven"), QString());
+    QTRY_COMPARE(orderActions(gw).size(), 2);
+    const QString move = orderActions(gw).last();
+    QCOMPARE(actionType(move), int(TnMessage::odaMove));
+    QCOMPARE(actionField(move, TnMessage::odfIdOrder), QStringLiteral("701"));
+    QCOMPARE(actionField(move, TnMessage::odfPrice).toDouble(), 100.5);
+}
+
+void tst_TradingDoM::settingsDialogResults()
+{
+    TradingDoM *win = open();
+    QVERIFY(win);
+    QTRY_VERIFY(win->pendingRequests.isEmpty());
+    QSignalSpy resets(&win->p_DataModel, &QAbstractItemModel::modelReset);
+    // No rows: a new font size needs no reset.
+    win->p_PropertyList.setInt(QStringLiteral("FontSize"), 22);
+    win->propDialogRes(QStringLiteral("module_settings"), TnBaseProp::ApplyRes);
+    QTest::qWait(250);
+    QCOMPARE(resets.count(), 0);
+
+    win = openApplied({QStringLiteral("Week")});
+    QVERIFY(win);
+    QVERIFY(ladderAt100(win));
+    QSignalSpy rowsReset(&win->p_DataModel, &QAbstractItemModel::modelReset);
+    const int fontShown = win->qmlWin->property("lFontSize").toInt();
+    // Colours only.
+    win->p_PropertyList.setInt(QStringLiteral("FontSize"), fontShown);
+    win->p_PropertyList.setColor(QStringLiteral("UserLineBack"), QColor(Qt::blue));
+    win->propDialogRes(QStringLiteral("module_settings"), TnBaseProp::ApplyRes);
+    QTest::qWait(250);
+    QCOMPARE(rowsReset.count(), 0);
+    win->p_PropertyList.setInt(QStringLiteral("FontSize"), fontShown + 4);
+    win->propDialogRes(QStringLiteral("module_settings"), TnBaseProp::ApplyRes);
+    QCOMPARE(rowsReset.count(), 0);
+    QTRY_COMPARE(rowsReset.count(), 1);
+    QTest::qWait(250);
+    QCOMPARE(rowsReset.count(), 1);
+
+    // A newly shown Week column gets its days: the applied window reloads.
+    const int before = dayRequests().size();
+    win->columnVisible.setBool(QStringLiteral("Week"), true);
+    win->propDialogRes(QStringLiteral("col_visible"), TnBaseProp::ApplyRes);
+    QVERIFY(win->showWeek);
+    QTRY_VERIFY(dayRequests().size() > before);
+
+    // Trading settings: the Profit/Loss column is refilled and the view reads them.
+    const int reads = callCount(win, QStringLiteral("updateTradingProperty"));
+    win->propDialogRes(QStringLiteral("module_trading_settings"), TnBaseProp::RestoreDefaultRes);
+    QCOMPARE(callCount(win, QStringLiteral("updateTradingProperty")), reads + 1);
+    const auto emptied = [this] {
+        const QList<const TnMessage *> saves = receivedOfType(TnMessage::ocaSaveUserSelfParam);
+        return std::any_of(saves.cbegin(), saves.cend(), [](const TnMessage *m) {
+            return field(*m, TnMessage::ocfName) == Trading
+                   && field(*m, TnMessage::ocfText).isEmpty();
+        });
+    };
+    QTRY_VERIFY(emptied());
+}
+
+void tst_TradingDoM::restoredRecord()
+{
+    TradingDoM *win = open();
+    QVERIFY(win);
+    QTRY_VERIFY(win->pendingRequests.isEmpty());
+    QVERIFY(details(Future));
+    // A settings request still out when the record comes.
+    const int waiting = 900001;
+    win->pendingRequests.insert(waiting);
+    win->settingsReqIds.insert(waiting);
+    TnBaseProp options;
+    options.createTradingDoMProp();
+    options.setInt(QStringLiteral("FontSize"), 30);
+    TnLayoutData rec;
+    TradingDoMProp saved;
+    saved.setDefault();
+    saved.idAcc = 424242;  // not one of the user's accounts
+    saved.idBaseSymbol = Future;
+    rec.prop = QString::fromUtf8(saved.toJson());
+    TnBaseProp recorded;
+    recorded.createTradingDoMProp();
+    recorded.setInt(QStringLiteral("FontSize"), 11);
+    rec.obj1 = QString::fromUtf8(recorded.toJson());
+    rec.bool1 = true;
+    win->layoutData = rec;
+    win->applyProperties();
+    QVERIFY(win->qmlWin->property("hideTradingPanel").toBool());
+    QVERIFY(win->setupMenu.items.at(win->setupMenu.indexOfAction("hide_trading_panel")).checked);
+    QCOMPARE(win->prop.idAcc, 0);
+    QCOMPARE(win->symbolId, 0);
+    QVERIFY(!win->applied);
+    QVERIFY(!win->pendingRequests.contains(waiting));
+    emit hub->sig_UserSelfParamReady(Options, waiting, packed(options));
+    QCOMPARE(win->p_PropertyList.getInt(QStringLiteral("FontSize")), 11);
+}
+
+void tst_TradingDoM::replayAccountPanels()
+{
+    TradingDoM *win = openOnContract();
+    QVERIFY(win);
+    QVERIFY(hub->replay);
+    win->setCtrlVal(QStringLiteral("cbAccount"), Account);
+    win->setupMenuProc(QStringLiteral("simulator"), QString(), 0);
+    QCOMPARE(win->prop.idAcc, 1);
+    const AccountItem &replayed = hub->replay->account();
+    QCOMPARE(win->account.id, replayed.id);
+    const QString line = QStringLiteral("setAccData:false|%1|")
+                                 .arg(TnData::moneyToStr(replayed.currFrm, replayed.currName,
+                                                         false, replayed.cash));
+    const QStringList calls = win->qmlWin->property("calls").toStringList();
+    QVERIFY2(std::any_of(calls.cbegin(), calls.cend(),
+                         [&line](const QString &c) { return c.startsWith(line); }),
+             qPrintable(calls.join(QLatin1Char('\n'))));
+    // Leaving replay selects the account of the account box again.
+    win->setupMenuProc(QStringLiteral("simulator"), QString(), 0);
+    QCOMPARE(win->prop.idAcc, Account);
+    QCOMPARE(win->account.id, Account);
+}
+
+void tst_TradingDoM::contractSpecAnswers()
+{
+    TradingDoM *win = openOnContract();
+    QVERIFY(win);
+    BackendChartData *data = backendChartData(*peer);
+    const int asked = data->requests.value(TnMessage::ocaContrSpecReq).size();
+    {
+        // A failed answer: the busy indicator goes, nothing opens.
+        data->results.insert(TnMessage::ocaContrSpecReq, 0);
+        LogCapture log;
+        win->setupMenuProc(QStringLiteral("contr_spec"), QString(), 0);
+        QVERIFY(busyShown(win));
+        QVERIFY(win->contrSpecReqId != 0);
+        QTRY_COMPARE(win->contrSpecReqId, 0);
+        QVERIFY(!busyShown(win));
+        QVERIFY(!dialogAsked(log, QStringLiteral("ContrSpecDialog")));
+        QVERIFY(log.contains(QStringLiteral("contract details not given")));
+        QCOMPARE(win->p_contrSpec.rowCount(), 0);
+    }
+    {
+        data->results.remove(TnMessage::ocaContrSpecReq);
+        LogCapture log;
+        win->setupMenuProc(QStringLiteral("contr_spec"), QString(), 0);
+        QTRY_COMPARE(win->contrSpecReqId, 0);
+        QVERIFY(!busyShown(win));
+        QVERIFY(win->p_contrSpec.rowCount() > 0);
+        QVERIFY(dialogAsked(log, QStringLiteral("ContrSpecDialog")));
+    }
+    QCOMPARE(data->requests.value(TnMessage::ocaContrSpecReq).size(), asked + 2);
+    // The second good request comes from the hub's cache.
+    win->setupMenuProc(QStringLiteral("contr_spec"), QString(), 0);
+    QTRY_COMPARE(win->contrSpecReqId, 0);
+    QVERIFY(!busyShown(win));
+    QCOMPARE(data->requests.value(TnMessage::ocaContrSpecReq).size(), asked + 2);
+}
+
+// ---- Price labels, user lines and limit highlights ----
+
+namespace {
+
+LineItem priceLine(double price, int chartType, int visType, const QString &text, bool lock = false)
+{
+    LineItem l;
+    l.uuid = QUuid::createUuid();
+    l.lineType = 0;
+    l.linePos = 0;
+    l.price = price;
+    l.chartType = chartType;
+    l.visType = visType;
+    l.text = text;
+    l.lock = lock;
+    l.labelColor = QColor(Qt::yellow);
+    l.textColor = QColor(Qt::black);
+    return l;
+}
+
+QStringList lineTexts(const LineList *list)
+{
+    QStringList out;
+    for (const LineItem &l : list->lines)
+        out << l.text;
+    return out;
+}
+
+} // namespace
+
+void tst_TradingDoM::labelLineFollowsThePointer()
+{
+    TradingDoM *win = openApplied();
+    QVERIFY(win);
+    QVERIFY(ladderAt100(win));
+    QVERIFY(win->lineList);
+    LineList *list = win->lineList;
+    list->lines.clear();
+    hub->globalProp.setString(QStringLiteral("UserLineVisible"), QStringLiteral("2"));
+    QSignalSpy changes(list, &LineList::onChanged);
+    const int r = rowOf(win, 101.0);
+    QVERIFY(r >= 0);
+
+    // A left click on an empty cell: a line of the DoM at the row's price, held at once.
+    win->onLabelClick(r, 1);
+    QCOMPARE(list->lines.size(), 1);
+    const LineItem made = list->lines.first();
+    QCOMPARE(made.lineType, 0);
+    QCOMPARE(made.linePos, 0);
+    QCOMPARE(made.chartType, 10);
+    QCOMPARE(made.tf, 0);
+    QCOMPARE(made.visType, 2);
+    QCOMPARE(made.price, 101.0);
+    QCOMPARE(made.cdate, hub->utcDate());
+    QCOMPARE(made.textColor, win->p_PropertyList.getColor(QStringLiteral("UserLineText")));
+    QCOMPARE(made.labelColor, win->p_PropertyList.getColor(QStringLiteral("UserLineBack")));
+    QVERIFY(!made.uuid.isNull());
+    QCOMPARE(win->movingLine.uuid, made.uuid);
+    QCOMPARE(changes.count(), 1);
+    QCOMPARE(changes.at(0).at(1).value<UpdateKind>(), UkAdded);
+    QCOMPARE(cellText(win, 101.0, TradingDoMModelTypes::LabelRole),
+             cellText(win, 101.0, TradingDoMModelTypes::PriceRole));
+
+    // Three hovers, three moves; the line's own row again moves nothing.
+    for (int step = 1; step <= 3; ++step)
+        win->onLabelMove(r + step);
+    QCOMPARE(changes.count(), 4);
+    for (int i = 1; i < 4; ++i)
+        QCOMPARE(changes.at(i).at(1).value<UpdateKind>(), UkChanged);
+    const double moved = win->p_DataModel.rows.at(r + 3).price;
+    QCOMPARE(list->lines.first().price, moved);
+    win->onLabelMove(r + 3);
+    QCOMPARE(changes.count(), 4);
+    // Every window of the instrument shares the list and shows the move.
+    TradingDoM *other = openApplied();
+    QVERIFY(other);
+    QCOMPARE(other->lineList, list);
+    QVERIFY(ladderAt100(other));
+    QCOMPARE(cellText(other, moved, TradingDoMModelTypes::LabelRole),
+             cellText(other, moved, TradingDoMModelTypes::PriceRole));
+    QCOMPARE(cellText(win, 101.0, TradingDoMModelTypes::LabelRole), QString());
+
+    // A left click drops it; hovers do nothing after.
+    win->onLabelClick(r + 10, 1);
+    QVERIFY(win->movingLine.uuid.isNull());
+    win->onLabelMove(r + 4);
+    QCOMPARE(changes.count(), 4);
+    QCOMPARE(list->lines.first().price, moved);
+
+    // Picked up again from its row, then deleted by a right click on another row.
+    win->onLabelClick(r + 3, 1);
+    QCOMPARE(win->movingLine.uuid, made.uuid);
+    win->onLabelClick(r - 5, 2);
+    QVERIFY(win->movingLine.uuid.isNull());
+    QVERIFY(list->lines.isEmpty());
+    QCOMPARE(changes.count(), 5);
+    QCOMPARE(changes.last().at(1).value<UpdateKind>(), UkDeleted);
+    // A right click on an empty cell, with nothing held: nothing.
+    win->onLabelClick(r, 2);
+    QCOMPARE(changes.count(), 5);
+    // Rows outside the ladder are ignored.
+    win->onLabelClick(-1, 1);
+    win->onLabelClick(win->p_DataModel.rowCount(), 1);
+    QCOMPARE(changes.count(), 5);
+}
+
+void tst_TradingDoM::labelLockedLinesAndDialog()
+{
+    TradingDoM *win = openApplied();
+    QVERIFY(win);
+    QVERIFY(ladderAt100(win));
+    LineList *list = win->lineList;
+    QVERIFY(list);
+    list->lines = {priceLine(99.0, 10, 0, QStringLiteral("locked"), true)};
+    const int r = rowOf(win, 99.0);
+    // "Lock Trade" stops orders, not labels.
+    win->setLockTrade(true);
+    // A locked line is not picked: a second line comes at its price.
+    win->onLabelClick(r, 1);
+    QCOMPARE(list->lines.size(), 2);
+    QCOMPARE(list->lines.last().price, 99.0);
+    QCOMPARE(win->movingLine.uuid, list->lines.last().uuid);
+    // Removed from a chart meanwhile: the next hover ends the hold.
+    const LineItem gone = list->lines.takeLast();
+    emit list->onChanged(gone, UkDeleted);
+    QSignalSpy changes(list, &LineList::onChanged);
+    win->onLabelMove(r + 1);
+    QVERIFY(win->movingLine.uuid.isNull());
+    QCOMPARE(changes.count(), 0);
+    // A right click on the locked line opens its dialog with its price text.
+    LogCapture log;
+    win->onLabelClick(r, 2);
+    QVERIFY(dialogAsked(log, QStringLiteral("UserLineDialog")));
+    const LineItem edited = win->p_lineSetup.property("p_line").value<LineItem>();
+    QCOMPARE(edited.uuid, list->lines.first().uuid);
+    QCOMPARE(edited.labelText, TnData::priceToStr(win->symbol, 99.0, win->symbol->md));
+    QCOMPARE(changes.count(), 0);
+}
+
+void tst_TradingDoM::pasteLines_data()
+{
+    QTest::addColumn<QString>("clipboard");
+    QTest::addColumn<bool>("otherSymbol");
+    QTest::addColumn<bool>("linked");
+    QTest::addColumn<int>("added");
+    QTest::addColumn<bool>("dialog");
+    QTest::newRow("two lines") << "pp" << false << false << 2 << false;
+    QTest::newRow("one line") << "p" << false << false << 1 << true;
+    QTest::newRow("time and alert lines skipped") << "tpa" << false << false << 1 << true;
+    QTest::newRow("another instrument") << "p" << true << false << 0 << false;
+    QTest::newRow("a linked instrument") << "pp" << true << true << 2 << false;
+}
+
+void tst_TradingDoM::pasteLines()
+{
+    QFETCH(QString, clipboard);
+    QFETCH(bool, otherSymbol);
+    QFETCH(bool, linked);
+    QFETCH(int, added);
+    QFETCH(bool, dialog);
+    TradingDoM *win = openApplied();
+    QVERIFY(win);
+    QVERIFY(ladderAt100(win));
+    LineList *list = win->lineList;
+    QVERIFY(list);
+    list->lines.clear();
+    hub->lineClipboard.clear();
+    win->p_PropertyList.setColor(QStringLiteral("UserLineText"), QColor(QStringLiteral("#123456")));
+    win->p_PropertyList.setColor(QStringLiteral("UserLineBack"), QColor(QStringLiteral("#654321")));
+    double price = 100.5;
+    bool firstPrice = true;
+    for (QChar kind : clipboard) {
+        LineItem l = priceLine(price, 0, 0, QString());
+        l.chartType = 3;
+        l.tf = 5;
+        if (kind == QLatin1Char('t'))
+            l.linePos = 1;
+        if (kind == QLatin1Char('a'))
+            l.lineType = 1;
+        if (kind == QLatin1Char('p') && firstPrice) {
+            l.textColor = QColor();  // takes the window's colours
+            firstPrice = false;
+        }
+        hub->lineClipboard.append(l);
+        price += 0.25;
+    }
+    const int from = otherSymbol ? 777 : Future;
+    hub->lineClipboardSymbolId = from;
+    hub->lineClipboardSymbol = otherSymbol ? QStringLiteral("NQ") : QStringLiteral("ES");
+    hub->linkedSymbolPairs.clear();
+    if (linked)
+        hub->linkedSymbolPairs.append(QSet<int>{Future, from});
+    win->movingLine = priceLine(1, 10, 0, QString());
+    QSignalSpy changes(list, &LineList::onChanged);
+    LogCapture log;
+    win->setupMenuProc(QStringLiteral("paste"), QStringLiteral("user_line"), 0);
+    QCOMPARE(list->lines.size(), added);
+    QCOMPARE(changes.count(), added);
+    for (const LineItem &l : list->lines) {
+        QCOMPARE(l.chartType, 10);
+        QCOMPARE(l.tf, 0);
+        QVERIFY(l.isPriceLine());
+        QCOMPARE(l.cdate, hub->utcDate());
+        QVERIFY(!hub->lineClipboard.isEmpty() && l.uuid != hub->lineClipboard.first().uuid);
+    }
+    if (added > 0) {
+        QVERIFY(win->movingLine.uuid.isNull());
+        QCOMPARE(list->lines.first().textColor, QColor(QStringLiteral("#123456")));
+        QCOMPARE(list->lines.first().labelColor, QColor(QStringLiteral("#654321")));
+        QCOMPARE(cellText(win, list->lines.first().price, TradingDoMModelTypes::LabelRole),
+                 cellText(win, list->lines.first().price, TradingDoMModelTypes::PriceRole));
+    }
+    QCOMPARE(dialogAsked(log, QStringLiteral("UserLineDialog")), dialog);
+    if (dialog)
+        QCOMPARE(win->p_lineSetup.property("p_line").value<LineItem>().labelText,
+                 TnData::priceToStr(win->symbol, list->lines.first().price, win->symbol->md));
+    if (otherSymbol && !linked) {
+        QQuickWindow *refusal = nullptr;
+        QTRY_VERIFY([&] {
+            for (QQuickWindow *w : win->qmlWin->findChildren<QQuickWindow *>())
+                if (w->property("msgText").toString() == QLatin1String("The line symbol(NQ) is different"))
+                    refusal = w;
+            return refusal != nullptr;
+        }());
+    }
+}
+
+void tst_TradingDoM::deleteLines_data()
+{
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<bool>("hideGlobal");
+    QTest::addColumn<QStringList>("kept");
+    QTest::newRow("unlocked") << "del_unlock" << false
+                              << QStringList({"locked", "chart", "time"});
+    QTest::newRow("all") << "del_all" << false << QStringList({"chart", "time"});
+    QTest::newRow("all, global lines hidden")
+            << "del_all" << true << QStringList({"global", "chart", "time"});
+    QTest::newRow("unlocked, global lines hidden")
+            << "del_unlock" << true << QStringList({"locked", "global", "chart", "time"});
+}
+
+void tst_TradingDoM::deleteLines()
+{
+    QFETCH(QString, action);
+    QFETCH(bool, hideGlobal);
+    QFETCH(QStringList, kept);
+    TradingDoM *win = openApplied();
+    QVERIFY(win);
+    QVERIFY(ladderAt100(win));
+    LineList *list = win->lineList;
+    QVERIFY(list);
+    LineItem time = priceLine(100.0, 10, 0, QStringLiteral("time"));
+    time.linePos = 1;
+    list->lines = {priceLine(100.5, 10, 0, QStringLiteral("dom")),
+                   priceLine(100.75, 10, 0, QStringLiteral("locked"), true),
+                   priceLine(101.0, 0, 3, QStringLiteral("global")),
+                   priceLine(101.25, 0, 0, QStringLiteral("chart")), time};
+    // The switch goes on and, for the unhidden rows, off again: the default then holds.
+    win->setupMenuProc(QStringLiteral("hide_global_lines"), QString(), 0);
+    QVERIFY(win->hideGlobalLines);
+    QCOMPARE(cellText(win, 101.0, TradingDoMModelTypes::LabelRole), QString());
+    if (!hideGlobal) {
+        win->setupMenuProc(QStringLiteral("hide_global_lines"), QString(), 0);
+        QVERIFY(!win->hideGlobalLines);
+        QCOMPARE(cellText(win, 101.0, TradingDoMModelTypes::LabelRole), QStringLiteral("global"));
+    }
+    // The base asks first; "Yes" runs the deletion.
+    win->questionDialogResultBase(QStringLiteral("user_line_") + action, true);
+    QCOMPARE(lineTexts(list), kept);
+    QCOMPARE(cellText(win, 100.5, TradingDoMModelTypes::LabelRole), QString());
+}
+
+void tst_TradingDoM::lineEditsAndChanges()
+{
+    TradingDoM *win = openOnContract();
+    QVERIFY(win);
+    LineList *list = win->lineList;
+    QVERIFY(list);
+    list->lines = {priceLine(100.5, 10, 0, QStringLiteral("dom"))};
+    // Before Apply nothing is edited or refilled.
+    LineItem edit = list->lines.first();
+    edit.text = QStringLiteral("edited");
+    win->p_lineSetup.setProperty("p_line", QVariant::fromValue(edit));
+    win->onSetupLine();
+    QCOMPARE(list->lines.first().text, QStringLiteral("dom"));
+
+    stream->stopFeed();
+    hub->updateTimer.stop();
+    win->onApplyClick();
+    QTRY_VERIFY(stream->tradeSubscriptions().contains(win->symbolId));
+    QVERIFY(ladderAt100(win));
+    using Col = TradingDoMModelTypes;
+    QSignalSpy cells(&win->p_DataModel, &QAbstractItemModel::dataChanged);
+    QSignalSpy changes(list, &LineList::onChanged);
+    win->onSetupLine();
+    QCOMPARE(list->lines.first().text, QStringLiteral("edited"));
+    QCOMPARE(list->lines.first().cdate, hub->utcDate());
+    QCOMPARE(changes.count(), 1);
+    QCOMPARE(changes.first().at(1).value<UpdateKind>(), UkChanged);
+    QCOMPARE(cellText(win, 100.5, Col::LabelRole), QStringLiteral("edited"));
+    // A line deleted meanwhile is not brought back.
+    edit.uuid = QUuid::createUuid();
+    win->p_lineSetup.setProperty("p_line", QVariant::fromValue(edit));
+    win->onSetupLine();
+    QCOMPARE(list->lines.size(), 1);
+    QCOMPARE(changes.count(), 1);
+
+    // A chart's own line elsewhere does not touch the Label column.
+    cells.clear();
+    emit list->onChanged(priceLine(101.0, 0, 0, QStringLiteral("chart")), UkAdded);
+    QCOMPARE(cells.count(), 0);
+    // A line of the list that left the DoM loses its label.
+    list->lines.first().chartType = 0;
+    emit list->onChanged(list->lines.first(), UkChanged);
+    QVERIFY(cells.count() > 0);
+    QCOMPARE(cellText(win, 100.5, Col::LabelRole), QString());
+
+    // Copy: the edited line onto the clipboard; "Copy Line" of an alert at its price.
+    win->p_lineSetup.setProperty("p_line", QVariant::fromValue(list->lines.first()));
+    win->copyLine();
+    QCOMPARE(hub->lineClipboard.size(), 1);
+    QCOMPARE(hub->lineClipboard.first().uuid, list->lines.first().uuid);
+    QCOMPARE(hub->lineClipboardSymbolId, Future);
+    win->alertPrice = 99.75;
+    win->alertText = QStringLiteral("Above 10");
+    win->copyPocLine();
+    QCOMPARE(hub->lineClipboard.size(), 1);
+    QCOMPARE(hub->lineClipboard.first().price, 99.75);
+    QCOMPARE(hub->lineClipboard.first().text, QStringLiteral("Above 10"));
+}
+
+void tst_TradingDoM::limitChangeRecolours()
+{
+    TradingDoM *win = openApplied();
+    QVERIFY(win);
+    QVERIFY(ladderAt100(win));
+    QVERIFY(win->limitSets[0]);
+    // The history columns' own answers are in before the cells are set by hand.
+    QTRY_VERIFY(std::all_of(std::begin(win->historyReqIds), std::end(win->historyReqIds),
+                            [](int id) { return id == 0; })
+                && !win->nextDayQueued[0] && !win->nextDayQueued[1]);
+    win->columnVisible.setBool(QStringLiteral("Week"), true);
+    win->columnVisible.setBool(QStringLiteral("Month"), true);
+    win->readColumnVisibility();
+    win->updateLimitKinds();
+    // Week and month values on three rows; the week's and the month's maximum on 100.5.
+    const QList<std::pair<double, qint64>> values = {{100.0, 5}, {100.25, 7}, {100.5, 9}};
+    for (const auto &v : values) {
+        DoMRow &row = win->p_DataModel.rows[rowOf(win, v.first)];
+        row.weekVol.value = row.monthVol.value = v.second;
+    }
+    win->weekMax = win->monthMax = 9;
+    const auto rule = [&](LimitTypes::DataType type) {
+        LimitList *list = win->limitSets[0]->getLimitList(type, true);
+        list->addRow();
+        list->set(0, 1, LimitTypes::ValueRole);
+        list->set(0, true, LimitTypes::MaxValRole);
+        list->set(0, QStringLiteral("#ff0000"), LimitTypes::BackRole);
+        return list;
+    };
+    const auto coloured = [&](double price, int col) {
+        const TradingDoMModel &m = win->p_DataModel;
+        return m.data(m.index(rowOf(win, price), col), 1 /* the highlight */)
+                .value<LimitApplyG>()
+                .isApply;
+    };
+    using Col = TradingDoMModelTypes;
+    LimitList *month = rule(LimitTypes::monthVol);
+    LimitList *week = rule(LimitTypes::weekVol);
+    // One reset per change of a kind's rules.
+    QSignalSpy resets(&win->p_DataModel, &QAbstractItemModel::modelReset);
+    // Month: no maximum flag, so a maximum-only rule colours every row with volume.
+    month->emitChanged();
+    QCOMPARE(resets.count(), 1);
+    QVERIFY(coloured(100.0, Col::MonthRole));
+    QVERIFY(coloured(100.5, Col::MonthRole));
+    QVERIFY(!coloured(100.0, Col::WeekRole));
+    // Week: tested with the flag, so only its maximum row.
+    week->emitChanged();
+    QCOMPARE(resets.count(), 2);
+    QVERIFY(coloured(100.5, Col::WeekRole));
+    QVERIFY(!coloured(100.25, Col::WeekRole));
+    // A kind whose column is hidden leaves the ladder alone.
+    win->columnVisible.setBool(QStringLiteral("Month"), false);
+    win->readColumnVisibility();
+    win->updateLimitKinds();
+    month->emitChanged();
+    QCOMPARE(resets.count(), 2);
+    // A kind without a DoM column ends at once.
+    win->slot_LimitChanged(LimitTypes::spread);
+    QCOMPARE(resets.count(), 2);
 }
 
 QTEST_MAIN(tst_TradingDoM)

@@ -2,7 +2,8 @@
 // the program's hub and start documents like the program does (logged on with the saved
 // demo login), opens the window by its class after the logon, as the component menu will,
 // applies an instrument and saves PNGs of the window with its live data: Time & Sales,
-// the Trading DoM on the paper account and one with its history columns
+// the Trading DoM on the paper account with a label line and a limit-coloured Today column
+// (trading_dom.png), its setup menu (trading_dom_menu.png), and one with its history columns
 // (trading_dom_history.png), a chart of ES (chart-window.png) with its Tarnex
 // levels dialog (chart-tarnex-dialog.png), its setup menu with the Studies submenu
 // (chart-setup-menu.png) and its price-label settings (chart-settings-dialog.png), its
@@ -22,7 +23,7 @@
 // (alert_log.png). The All Prices window on ES over the last five days (all_prices.png).
 // Usage: tarnexwinshot OUTPUT_FOLDER (TN_SHOT_CHART_ONLY: the charts alone;
 // TN_SHOT_REPLAY_ONLY: the replay alone; TN_SHOT_LIMITS_ONLY: the limit chart alone;
-// TN_SHOT_MULTI_ONLY: the multi chart alone; TN_SHOT_DOM_ONLY: the DoM history alone;
+// TN_SHOT_MULTI_ONLY: the multi chart alone; TN_SHOT_DOM_ONLY: the DoM pictures alone;
 // TN_SHOT_ALERT_ONLY: Time & Sales and the Alert Log; TN_SHOT_ALLPRICES_ONLY: All Prices
 // alone; TN_SHOT_CHART_MENUS_ONLY: the first chart with its dialogs and menu)
 #include "replay/marketreplay.h"
@@ -39,6 +40,8 @@
 #include "module/simulator.h"
 #include "module/timesales.h"
 #include "module/tradingdom.h"
+#include "limits/limitlist.h"
+#include "limits/tnlimit.h"
 #include "market/symbolinfoitem.h"
 #include "hub/tndata.h"
 #include "app/tnqmltype.h"
@@ -51,6 +54,7 @@
 #include <QFontDatabase>
 #include <QGuiApplication>
 #include <QImage>
+#include <QKeyEvent>
 #include <QProcess>
 #include <QQmlApplicationEngine>
 #include <QQmlContext>
@@ -59,6 +63,7 @@
 #include <QQuickWindow>
 #include <QTimer>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdio>
@@ -186,10 +191,38 @@ bool shootSymbolLookup(TnData *hub, const QString &out)
     return ok;
 }
 
+// A label line made and dropped three ticks above the market, as two clicks on the Label
+// column do, and a "Today" limit rule that colours the busiest quarter of the rows.
+void markDoM(TradingDoM *dom)
+{
+    const int row = dom->p_DataModel.rowOfPrice(dom->lastPrice + 3 * dom->priceStep);
+    if (row >= 0) {
+        dom->onLabelClick(row, 1);
+        dom->onLabelClick(row, 1);
+    }
+    if (!dom->limitSets[0]) {
+        std::fprintf(stderr, "the DoM has no limit set\n");
+        return;
+    }
+    QList<qint64> volumes;
+    for (const DoMRow &r : std::as_const(dom->p_DataModel.rows)) {
+        if (r.todayVol.value > 0)
+            volumes << r.todayVol.value;
+    }
+    std::sort(volumes.begin(), volumes.end());
+    const qint64 threshold = volumes.isEmpty() ? 1 : volumes.at(volumes.size() * 3 / 4);
+    LimitList *list = dom->limitSets[0]->getLimitList(LimitTypes::vol, true);
+    list->addRow();
+    list->set(0, int(std::max<qint64>(threshold, 1)), LimitTypes::ValueRole);
+    list->set(0, QStringLiteral("#FFEB3B"), LimitTypes::BackRole);
+    list->set(0, QStringLiteral("#000000"), LimitTypes::FontRole);
+    list->emitChanged();
+}
+
 // The DoM window on the paper account and ES's current contract, opened as the component
 // menu does, chosen in its control panel and applied; the ladder fills from the live feed,
 // with a position and a working order of the paper account.
-bool shootDoM(TnData *hub, const QString &out)
+bool shootDoM(TnData *hub, const QString &out, TradingDoM **shown = nullptr)
 {
     TnBaseWin *page = nullptr;
     hub->runComponent(QStringLiteral("TradingDoM"), &page, false);
@@ -228,8 +261,32 @@ bool shootDoM(TnData *hub, const QString &out)
     const int row = dom->p_DataModel.rowOfPrice(dom->lastPrice - 4 * dom->priceStep);
     if (row >= 0)
         dom->workingOrder(1, row);
-    pause(5000);
+    pause(2000);
+    markDoM(dom);
+    pause(3000);
+    if (shown)
+        *shown = dom;
     return save(dom, out + QStringLiteral("/trading_dom.png")) && loaded;
+}
+
+// The DoM's setup menu, opened by its button as a user does (trading_dom_menu.png).
+bool shootDoMMenu(TradingDoM *dom, const QString &out)
+{
+    if (!dom || !dom->qmlWin)
+        return false;
+    const QSize before = dom->qmlWin->size();
+    dom->qmlWin->resize(before.width(), std::max(before.height(), 820));
+    pause(1000);
+    QMetaObject::invokeMethod(dom->qmlWin, "openSetupMenuFromButton");
+    pause(1500);
+    const bool ok = save(dom, out + QStringLiteral("/trading_dom_menu.png"));
+    // Escape closes the menu, as it does for the user.
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QKeyEvent release(QEvent::KeyRelease, Qt::Key_Escape, Qt::NoModifier);
+    QCoreApplication::sendEvent(dom->qmlWin, &press);
+    QCoreApplication::sendEvent(dom->qmlWin, &release);
+    dom->qmlWin->resize(before);
+    return ok;
 }
 
 // A second DoM window on ES with the history columns shown beside Today and the book:
@@ -1397,8 +1454,12 @@ int main(int argc, char **argv)
         return finish(shootMultiChart(hub, out));
     if (qEnvironmentVariableIsSet("TN_SHOT_LIMITS_ONLY"))
         return finish(shootLimitsChart(hub, out));
-    if (qEnvironmentVariableIsSet("TN_SHOT_DOM_ONLY"))
-        return finish(shootDoMHistory(hub, out));
+    if (qEnvironmentVariableIsSet("TN_SHOT_DOM_ONLY")) {
+        TradingDoM *dom = nullptr;
+        bool ok = shootDoM(hub, out, &dom);
+        ok = shootDoMMenu(dom, out) && ok;
+        return finish(shootDoMHistory(hub, out) && ok);
+    }
     if (qEnvironmentVariableIsSet("TN_SHOT_ALLPRICES_ONLY"))
         return finish(shootAllPrices(hub, out));
     const bool alertOnly = qEnvironmentVariableIsSet("TN_SHOT_ALERT_ONLY");
@@ -1439,7 +1500,9 @@ int main(int argc, char **argv)
     waitFor([ts] { return ts->applied && !ts->waitingToday; }, 20000);
     pause(6000);
     ok = save(ts, out + QStringLiteral("/time_sales_aggregate.png")) && ok;
-    ok = shootDoM(hub, out) && ok;
+    TradingDoM *dom = nullptr;
+    ok = shootDoM(hub, out, &dom) && ok;
+    ok = shootDoMMenu(dom, out) && ok;
     ok = shootDoMHistory(hub, out) && ok;
     ok = shootChart(hub, out, QStringLiteral("chart-window.png")) && ok;
     ok = shootHistograms(hub, out) && ok;

@@ -10,6 +10,7 @@ TnBaseModuleWin {
 
     property var calls: []
     property bool hideTradingPanel: false
+    property int lFontSize: 16
     property int moveOrderRow: -1
     property string moveOrderTxt: ""
     property string moveOrderColor: ""
