@@ -175,6 +175,7 @@ TnBaseDialogWin {
             if (!dates)
                 h -= 2 * step
 
+            h = Math.round(h)
             if (h !== win.height) {
                 win.baseHeight = h / sf
                 const p = win.win_parent
@@ -301,6 +302,8 @@ TnBaseDialogWin {
             baseFontSize: content.editFont
             ctrlScaleFactor: content.sf
             fontListSize: content.editFont
+            // Twelve rows fit the dialog's height.
+            fieldPadding: 0
         }
 
         Rectangle {
@@ -565,11 +568,15 @@ TnBaseDialogWin {
                             objectName: "cbAlertType"
                             model: alertTypeModel
                             toolTipText: qsTr("Alert Type")
-                            onSelected: function (pid, pname) {
+                            // On the id, not on the selection signal: the list's own
+                            // completion repeats that after the load.
+                            onCurrentIdChanged: {
+                                if (currentId < 0)
+                                    return
                                 // A server alert always reaches the phone.
-                                if (pid === 1)
+                                if (currentId === 1)
                                     beAlertSend.isEnabled = true
-                                beAlertSend.enabled = pid !== 1
+                                beAlertSend.enabled = currentId !== 1
                             }
                         }
                     }

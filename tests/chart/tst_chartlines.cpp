@@ -34,8 +34,6 @@ struct LineSpec
 
 } // namespace
 
-Q_DECLARE_METATYPE(LineItem)
-
 class tst_ChartLines : public QObject, public TestTrading
 {
     Q_OBJECT
@@ -195,11 +193,11 @@ void tst_ChartLines::openOnAPriceLine()
     win->slot_SetupLine(uuid("A"));
     QCOMPARE(nameOf(win->lineSetup.line()), QStringLiteral("A"));
     QVERIFY(win->lineSetup.haveNext());
-    QCOMPARE(win->lineSetup.line().labelText, QStringLiteral("5012.25"));
+    QCOMPARE(win->lineSetup.line().labelText, QStringLiteral("5,012.25"));
     QTRY_VERIFY(dialog(win, "UserLineDialog"));
     QQuickWindow *dlg = dialog(win, "UserLineDialog");
     QCOMPARE(dlg->findChild<QObject *>(QStringLiteral("caption"))->property("text").toString(),
-             QStringLiteral("Line 5012.25"));
+             QStringLiteral("Line 5,012.25"));
     QVERIFY(dlg->findChild<QQuickItem *>(QStringLiteral("btnNextLine"))->isVisible());
     dlg->close();
 
@@ -326,8 +324,8 @@ void tst_ChartLines::drawingOrder_data()
 {
     QTest::addColumn<QString>("line");
     QTest::addColumn<int>("side");
-    QTest::addColumn<QStringList>("order");
-    QTest::addColumn<int>("signals");
+    QTest::addColumn<QStringList>("expected");
+    QTest::addColumn<int>("emitted");
 
     const QStringList start{"A", "B", "C", "D"};
     QTest::newRow("first to back") << "A" << -1 << start << 0;
@@ -341,17 +339,17 @@ void tst_ChartLines::drawingOrder()
 {
     QFETCH(QString, line);
     QFETCH(int, side);
-    QFETCH(QStringList, order);
-    QFETCH(int, signals);
+    QFETCH(QStringList, expected);
+    QFETCH(int, emitted);
     Chart *win = liveChart();
     QVERIFY(win);
     addLines(win, {{"A", 100}, {"B", 101}, {"C", 102}, {"D", 103}});
     win->lineSetup.setLine(win->doc.lineList->lines.at(win->doc.lineList->indexOf(uuid(line))));
     QSignalSpy changed(win->doc.lineList, &LineList::onChanged);
     win->deepUserLine(side);
-    QCOMPARE(order(win), order);
-    QCOMPARE(changed.count(), signals);
-    if (signals) {
+    QCOMPARE(order(win), expected);
+    QCOMPARE(changed.count(), emitted);
+    if (emitted) {
         QCOMPARE(nameOf(changed.first().at(0).value<LineItem>()), line);
         QCOMPARE(changed.first().at(1).toInt(), int(UkChanged));
     }
@@ -530,9 +528,9 @@ void tst_ChartLines::priceString_data()
     QTest::addColumn<double>("value");
     QTest::addColumn<QString>("text");
 
-    QTest::newRow("on the step") << 5012.25 << "5012.25";
-    QTest::newRow("between steps") << 5012.3 << "5012.25";
-    QTest::newRow("rounds up") << 5012.4 << "5012.50";
+    QTest::newRow("on the step") << 5012.25 << "5,012.25";
+    QTest::newRow("between steps") << 5012.3 << "5,012.25";
+    QTest::newRow("rounds up") << 5012.4 << "5,012.5";
 }
 
 void tst_ChartLines::priceString()

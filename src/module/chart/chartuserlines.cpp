@@ -7,6 +7,10 @@
 #include "market/symbolinfoitem.h"
 #include "hub/tndata.h"
 
+#include <QQuickWindow>
+
+#include <cmath>
+
 void Chart::slot_SetupLine(QUuid pUuid)
 {
     LineList *list = doc.lineList;

@@ -130,7 +130,7 @@ TestCase {
         compare(dlg.title, "User Line")
         compare(item("caption").text, data.caption)
         compare(dlg.width, Math.trunc(310 * sf))
-        compare(dlg.height, Math.round(410 * sf) + data.steps * step() + data.gaps * 8 * sf)
+        compare(dlg.height, Math.round(Math.round(410 * sf) + data.steps * step() + data.gaps * 8 * sf))
         const allRows = ["rowColor", "rowPrice", "rowStyle", "rowBegin", "rowEnd", "rowVis",
                          "rowNote", "rowMargin", "rowPosition", "rowArea", "rowHide", "rowLock",
                          "alertRows"]
