@@ -810,7 +810,9 @@ void tst_ChartOrders::tradeOutByTimeFromTheDialog()
     const QDateTime now = QDateTime(day, QTime(10, 0, 30), QTimeZone::utc()).addMSecs(-shift);
     hub->clock = [now] { return now; };
     QCOMPARE(win->symbolDateTime().time(), QTime(10, 0, 30));
-    unpace();
+    // No order sent within the pacing window before.
+    hub->trading->clock = [now] { return now; };
+    hub->trading->lastOrderTime = hub->trading->lastCountedOrderTime = now.addSecs(-3600);
 
     win->runDialog(QStringLiteral("TradeOutByTime"));
     QTRY_VERIFY(lastDialog(win, "TradeOutByTime"));
