@@ -74,36 +74,30 @@ TnBaseDialogWin {
             border.width: 1
             border.color: "gray"
 
-            Column {
-                anchors.fill: parent
-                anchors.topMargin: 10 * content.sf
-                spacing: 1
-
-                TnComboBox {
-                    id: cbDeltaType
-                    objectName: "cbDeltaType"
-                    x: 10 * content.sf
-                    width: parent.width - 20 * content.sf
-                    height: contentHeight
-                    isQmlModel: true
-                    autoScale: true
-                    fontListSize: 21
-                    model: deltaModel
-                }
-                Item {
-                    width: 1
-                    height: parent.height - cbDeltaType.height - bApply.height - 2
-                }
-                TnBtnBlue {
-                    id: bApply
-                    objectName: "bApply"
-                    x: 1
-                    width: parent.width - 2
-                    text: qsTr("Apply")
-                    topBorder: true
-                    borderColor: "gray"
-                    onClicked: win.applyClick()
-                }
+            TnComboBox {
+                id: cbDeltaType
+                objectName: "cbDeltaType"
+                x: 10 * content.sf
+                y: 10 * content.sf
+                width: parent.width - 20 * content.sf
+                height: contentHeight
+                isQmlModel: true
+                autoScale: true
+                fontListSize: 21
+                model: deltaModel
+            }
+            // The free height lies between the list and the button.
+            TnBtnBlue {
+                id: bApply
+                objectName: "bApply"
+                anchors.left: parent.left
+                anchors.right: parent.right
+                anchors.bottom: parent.bottom
+                anchors.margins: 1
+                text: qsTr("Apply")
+                topBorder: true
+                borderColor: "gray"
+                onClicked: win.applyClick()
             }
         }
     }
