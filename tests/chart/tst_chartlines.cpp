@@ -199,7 +199,15 @@ void tst_ChartLines::openOnAPriceLine()
     QCOMPARE(dlg->findChild<QObject *>(QStringLiteral("caption"))->property("text").toString(),
              QStringLiteral("Line 5,012.25"));
     QVERIFY(dlg->findChild<QQuickItem *>(QStringLiteral("btnNextLine"))->isVisible());
-    dlg->close();
+    // The dialog's Apply: the note reaches the shared list, the price stays as stored.
+    QSignalSpy changed(win->doc.lineList, &LineList::onChanged);
+    dlg->findChild<QObject *>(QStringLiteral("txtNote"))->setProperty("text", QStringLiteral("Top"));
+    QMetaObject::invokeMethod(dlg, "applyClick");
+    QCOMPARE(changed.count(), 1);
+    QCOMPARE(win->doc.lineList->lines.first().text, QStringLiteral("Top"));
+    QCOMPARE(win->doc.lineList->lines.first().price, 5012.25);
+    QCOMPARE(win->doc.lineList->lines.first().cdate, kNow.date());
+    QTRY_VERIFY(!dialog(win, "UserLineDialog"));
 
     // Alone at its price; a uuid no longer in the list opens nothing.
     win->slot_SetupLine(uuid("C"));
