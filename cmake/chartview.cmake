@@ -28,3 +28,14 @@ add_test(NAME tst_tarnexdialog
     COMMAND ${TN_ISOLATED} $<TARGET_FILE:tst_tarnexdialog>)
 set_tests_properties(tst_tarnexdialog PROPERTIES
   ENVIRONMENT "${TN_TEST_ENV};TARNEX_TEST_SOURCE_DIR=${CMAKE_SOURCE_DIR}" TIMEOUT 300)
+
+# The user line, delta type and trade-out dialogs under Qt Quick Test: a real LineItemSetup
+# in a recording window controller.
+add_executable(tst_linedialogs tests/chart/qmlline/tst_linedialogs.cpp)
+target_link_libraries(tst_linedialogs PRIVATE tarnexcore Qt6::QuickTest)
+target_compile_definitions(tst_linedialogs PRIVATE
+  QUICK_TEST_SOURCE_DIR="${CMAKE_SOURCE_DIR}/tests/chart/qmlline")
+add_test(NAME tst_linedialogs
+    COMMAND ${TN_ISOLATED} $<TARGET_FILE:tst_linedialogs>)
+set_tests_properties(tst_linedialogs PROPERTIES
+  ENVIRONMENT "${TN_TEST_ENV};TARNEX_TEST_SOURCE_DIR=${CMAKE_SOURCE_DIR}" TIMEOUT 300)

@@ -92,3 +92,9 @@ target_sources(tarnexcore PRIVATE src/module/chart/chartdealsides.cpp)
 target_sources(tarnexcore PRIVATE src/module/chart/charttarnex.cpp)
 # The live chart's alerts: price lines, TD Sequential, Tarnex levels.
 target_sources(tarnexcore PRIVATE src/module/chart/chartalerts.cpp)
+# The line dialog's side: opening, applying with undo, stepping, order and copies of lines.
+target_sources(tarnexcore PRIVATE src/module/chart/chartuserlines.cpp)
+tn_add_test(tst_chartlines SOURCES tests/chart/tst_chartlines.cpp LIBS tarnexpeer_lib tarnexprobepeer)
+qt_add_resources(tst_chartlines tst_chartlines_module PREFIX "/qml/module"
+  BASE ${CMAKE_SOURCE_DIR}/tests/app/qml/module
+  FILES ${CMAKE_SOURCE_DIR}/tests/app/qml/module/TestChart.qml)

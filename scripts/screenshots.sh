@@ -11,7 +11,8 @@
 # replay account).
 # Usage: scripts/screenshots.sh OUTPUT_FOLDER [BUILD_FOLDER]
 # With TN_SHOT_CHART_ONLY=1: only the charts of the running program (chart-window.png,
-# chart_histograms.png, chart_contract_lines.png, chart-tarnex-dialog.png, chart-trading.png,
+# chart_histograms.png, chart_contract_lines.png, chart-tarnex-dialog.png, user-line-dialog.png,
+# delta-type-dialog.png, chart-trading.png, tradeout-dialog.png,
 # chart_tf2_profiles.png, chart_limits.png, chart_multi.png); with TN_SHOT_LIMITS_ONLY=1 only
 # the footprint coloured by the demo limit set (chart_limits.png); with TN_SHOT_MULTI_ONLY=1
 # as well, only the bar chart with other days overlaid (chart_multi.png).

@@ -22,6 +22,8 @@ Item {
     property int baseFontSize: 21
     property real fontTxtSize: baseFontSize * ctrlScaleFactor
     property real fontListSize: baseFontSize
+    // Space around the chosen name inside the field.
+    property real fieldPadding: 2 * ctrlScaleFactor
     property int baseContrWidth: 115
     property alias contentHeight: field.height
     property color backgroundColor: TnStyle.colorInputBack
@@ -164,7 +166,7 @@ Item {
         width: control.width - 0.7 * height
         readOnly: true
         autoScroll: false
-        padding: 2 * control.ctrlScaleFactor
+        padding: control.fieldPadding
         font.pixelSize: control.fontTxtSize
         horizontalAlignment: Text.AlignLeft
         verticalAlignment: Text.AlignVCenter

@@ -28,7 +28,10 @@
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QScopeGuard>
 #include <QtTest>
+
+#include <ctime>
 
 #include <cmath>
 #include <memory>
@@ -87,6 +90,8 @@ private slots:
     void tradeOutByTime_data();
     void tradeOutByTime();
     void tradeOutByTimeIsPaced();
+    void tradeOutByTimeFromTheDialog_data();
+    void tradeOutByTimeFromTheDialog();
     void orderCancelAlwaysAsks();
     void moveToTrade();
     void positionsListRow_data();
@@ -764,6 +769,82 @@ void tst_ChartOrders::tradeOutByTimeIsPaced()
     win->tradeoutByTime(later, QStringLiteral("10:00"));
     QTRY_COMPARE(actions(gw).size(), 1);
     QCOMPARE(actions(gw).first().type, int(TnMessage::odaTradeOutByTime));
+}
+
+void tst_ChartOrders::tradeOutByTimeFromTheDialog_data()
+{
+    QTest::addColumn<QString>("zone");
+    QTest::addColumn<QString>("time");
+    QTest::addColumn<bool>("confirm");
+    QTest::addColumn<bool>("sent");
+
+    QTest::newRow("UTC, 90 s ahead") << "UTC" << "10:02" << false << false;
+    QTest::newRow("UTC, 150 s ahead") << "UTC" << "10:03" << false << true;
+    QTest::newRow("UTC-8, 90 s ahead") << "PST8" << "10:02" << false << false;
+    QTest::newRow("UTC-8, 150 s ahead") << "PST8" << "10:03" << false << true;
+    QTest::newRow("UTC+9, 150 s ahead") << "JST-9" << "10:03" << false << true;
+    QTest::newRow("UTC+9, confirmation declined") << "JST-9" << "10:03" << true << false;
+}
+
+// The dialog as the menu entry opens it, on the instrument's clock at 10:00:30: its day
+// reaches the order unshifted whatever the machine's zone.
+void tst_ChartOrders::tradeOutByTimeFromTheDialog()
+{
+    QFETCH(QString, zone);
+    QFETCH(QString, time);
+    QFETCH(bool, confirm);
+    QFETCH(bool, sent);
+    const QByteArray oldZone = qgetenv("TZ");
+    const auto restore = qScopeGuard([oldZone] {
+        qputenv("TZ", oldZone);
+        tzset();
+    });
+    qputenv("TZ", zone.toLatin1());
+    tzset();
+    GatewayPeer gw;
+    Chart *win = openTrading(gw, confirm);
+    QVERIFY(win);
+    QVERIFY(!engine->evaluate(QStringLiteral("Date.timeZoneUpdated()")).isError());
+    const QDate day(2026, 12, 16);
+    hub->clock = [] { return QDateTime(QDate(2026, 12, 16), QTime(12, 0), QTimeZone::utc()); };
+    const qint64 shift = hub->clock().msecsTo(win->symbolDateTime());
+    const QDateTime now = QDateTime(day, QTime(10, 0, 30), QTimeZone::utc()).addMSecs(-shift);
+    hub->clock = [now] { return now; };
+    QCOMPARE(win->symbolDateTime().time(), QTime(10, 0, 30));
+    // No order sent within the pacing window before.
+    hub->trading->clock = [now] { return now; };
+    hub->trading->lastOrderTime = hub->trading->lastCountedOrderTime = now.addSecs(-3600);
+
+    win->runDialog(QStringLiteral("TradeOutByTime"));
+    QTRY_VERIFY(lastDialog(win, "TradeOutByTime"));
+    QQuickWindow *dlg = lastDialog(win, "TradeOutByTime");
+    QObject *timeField = dlg->findChild<QObject *>(QStringLiteral("timeTime"));
+    QObject *dateField = dlg->findChild<QObject *>(QStringLiteral("deDate"));
+    QVERIFY(timeField && dateField);
+    QCOMPARE(timeField->property("text").toString(), QStringLiteral("00:00"));
+    QCOMPARE(dateField->property("selectedDate").toDateTime().toUTC().date(), day);
+    QCOMPARE(dateField->property("maxDate").toDateTime().toUTC().date(), day.addDays(3));
+    timeField->setProperty("text", time);
+    QMetaObject::invokeMethod(dlg, "applyClick");
+    QTRY_VERIFY(!lastDialog(win, "TradeOutByTime"));
+    if (confirm) {
+        QTRY_VERIFY(lastDialog(win, "QuestionDialog"));
+        QMetaObject::invokeMethod(lastDialog(win, "QuestionDialog"), "answer", Q_ARG(QVariant, false));
+    }
+    if (!sent) {
+        if (!confirm) {
+            QTRY_VERIFY(lastDialog(win, "InfoDialog"));
+            QCOMPARE(lastDialog(win, "InfoDialog")->property("msgText").toString(),
+                     QStringLiteral("The date is too early"));
+        }
+        QVERIFY(settle(gw, Account));
+        QVERIFY(actions(gw).isEmpty());
+        return;
+    }
+    QTRY_COMPARE(actions(gw).size(), 1);
+    const Sent s = actions(gw).first();
+    QCOMPARE(s.type, int(TnMessage::odaTradeOutByTime));
+    QCOMPARE(s.time(TnMessage::odfTIFTime), QDateTime(day, QTime(10, 3), QTimeZone::utc()));
 }
 
 // ---- Lists over the plot ----

@@ -5,6 +5,7 @@
 #include "chart/clusterchart.h"
 #include "chart/drawitemsetup.h"
 #include "chart/drawlist.h"
+#include "chart/lineitemsetup.h"
 #include "chart/linelist.h"
 #include "chart/lineundostack.h"
 #include "chart/tnlines.h"
@@ -15,11 +16,14 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QMetaProperty>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QStandardPaths>
+#include <QTimeZone>
 #include <QtTest>
 
 #include <cmath>
+#include <ctime>
 
 namespace {
 
@@ -94,6 +98,10 @@ private slots:
     void drawStoreRereadKeepsLists();
     void drawSetupAlwaysAnnounces();
     void profileCopyOutlivesItsList();
+
+    void lineSetupAlwaysAnnounces();
+    void lineSetupKeepsTheDay_data();
+    void lineSetupKeepsTheDay();
 };
 
 void tst_UserLines::lineJsonRoundTrip()
@@ -979,6 +987,73 @@ void tst_UserLines::profileCopyOutlivesItsList()
     QCOMPARE(held.profProp->getInt(QStringLiteral("Transparency")), 33);
     held.profProp->setBool(QStringLiteral("ShowTPO"), false);
     QVERIFY(!held.profProp->getBool(QStringLiteral("ShowTPO")));
+}
+
+void tst_UserLines::lineSetupAlwaysAnnounces()
+{
+    LineItemSetup setup;
+    QSignalSpy changed(&setup, &LineItemSetup::lineChanged);
+    LineItem line;
+    line.uuid = QUuid::createUuid();
+    line.price = 101.5;
+    setup.setLine(line);
+    setup.setLine(line);
+    QCOMPARE(changed.count(), 2);
+    // Through the property, as the dialog writes it.
+    QVERIFY(setup.setProperty("p_line", QVariant::fromValue(line)));
+    QCOMPARE(changed.count(), 3);
+    QCOMPARE(setup.property("p_line").value<LineItem>().uuid, line.uuid);
+    setup.setHaveNext(true);
+    QVERIFY(setup.property("p_haveNext").toBool());
+    QCOMPARE(changed.count(), 3);
+}
+
+void tst_UserLines::lineSetupKeepsTheDay_data()
+{
+    QTest::addColumn<QByteArray>("zone");
+    QTest::addColumn<QString>("time");
+
+    QTest::newRow("UTC") << QByteArray("UTC") << "00:00";
+    QTest::newRow("UTC-8, start of day") << QByteArray("PST8") << "00:00";
+    QTest::newRow("UTC+9, start of day") << QByteArray("JST-9") << "00:00";
+    QTest::newRow("UTC+9, evening") << QByteArray("JST-9") << "23:45";
+    QTest::newRow("UTC-8, not a time") << QByteArray("PST8") << "ab:cd";
+}
+
+void tst_UserLines::lineSetupKeepsTheDay()
+{
+    QFETCH(QByteArray, zone);
+    QFETCH(QString, time);
+    const QByteArray oldZone = qgetenv("TZ");
+    qputenv("TZ", zone);
+    tzset();
+    const auto restore = qScopeGuard([oldZone] {
+        qputenv("TZ", oldZone);
+        tzset();
+    });
+    const QDate day(2026, 12, 18);
+    // The date field's day: 00:00 UTC, handed over as a local date-time.
+    const QDateTime field = QDateTime(day, QTime(0, 0), QTimeZone::utc()).toLocalTime();
+    LineItemSetup setup;
+    setup.setBeginDate(field, time);
+    setup.setEndDate(field, time);
+    const QTime at = QTime::fromString(time, QStringLiteral("hh:mm")).isValid()
+                             ? QTime::fromString(time, QStringLiteral("hh:mm"))
+                             : QTime(0, 0);
+    const QDateTime expected(day, at, QTimeZone::utc());
+    QCOMPARE(setup.line().beginDate, expected);
+    QCOMPARE(setup.line().beginDate.offsetFromUtc(), 0);
+    QCOMPARE(setup.line().endDate, expected);
+    QCOMPARE(setup.getBeginTime(), at.toString(QStringLiteral("hh:mm")));
+    // Read back for the field: the same day at 00:00 UTC.
+    QCOMPARE(setup.getBeginDate().toUTC(), QDateTime(day, QTime(0, 0), QTimeZone::utc()));
+    QCOMPARE(setup.getEndDate().toUTC().date(), day);
+    setup.clearBeginDate();
+    QVERIFY(!setup.line().beginDate.isValid());
+    QVERIFY(!setup.getBeginDate().isValid());
+    QCOMPARE(setup.getBeginTime(), QStringLiteral("00:00"));
+    setup.clearEndDate();
+    QVERIFY(!setup.line().endDate.isValid());
 }
 
 QTEST_GUILESS_MAIN(tst_UserLines)

@@ -6,11 +6,12 @@
 // (trading_dom.png), its setup menu (trading_dom_menu.png), and one with its history columns
 // (trading_dom_history.png), a chart of ES (chart-window.png) with its Tarnex
 // levels dialog (chart-tarnex-dialog.png), its setup menu with the Studies submenu
-// (chart-setup-menu.png) and its price-label settings (chart-settings-dialog.png), its
+// (chart-setup-menu.png) and its price-label settings (chart-settings-dialog.png), a user
+// line's dialog (user-line-dialog.png), the delta type dialog (delta-type-dialog.png), its
 // histogram rows
 // (chart_histograms.png), a continuous ES chart over half a year with its contract rolls
 // (chart_contract_lines.png), a trading chart of it with the paper account's position and
-// order (chart-trading.png), then a playing market replay of ES's two nearest contracts
+// order (chart-trading.png) and its trade-out-by-time dialog (tradeout-dialog.png), then a playing market replay of ES's two nearest contracts
 // and a stock with trades on the replay account (market_replay.png,
 // market_replay_trades.png).
 // A further chart shows the studies with the crosshair box (chart_studies.png), another the
@@ -34,6 +35,7 @@
 #include "module/chart/chart.h"
 #include "chart/chartplot.h"
 #include "chart/dateaxis.h"
+#include "chart/linelist.h"
 #include "chart/priceaxis.h"
 #include "module/alertlog.h"
 #include "module/marketwatch.h"
@@ -518,6 +520,60 @@ bool shootChartMenus(Chart *chart, const QString &out)
     return ok;
 }
 
+// A dialog of the chart, once shown, saved with the screen around the chart window.
+bool shootChartDialog(Chart *chart, const char *name, const QString &file)
+{
+    QQuickWindow *dlg = nullptr;
+    waitFor([chart, &dlg, name] {
+        dlg = chart->qmlWin->findChild<QQuickWindow *>(QLatin1String(name));
+        return dlg && dlg->isExposed();
+    }, 10000);
+    if (!dlg) {
+        std::fprintf(stderr, "no %s\n", name);
+        return false;
+    }
+    pause(1500);
+    const bool ok = saveAround(chart, file);
+    dlg->close();
+    pause(500);
+    return ok;
+}
+
+// Two user lines at one price above the market on the live chart, the first with a note,
+// opened as a right click on its price label does (user-line-dialog.png).
+bool shootUserLineDialog(Chart *chart, const QString &out)
+{
+    if (!chart->doc.lineList || !std::isfinite(chart->doc.lastPrice)) {
+        std::fprintf(stderr, "no line list or last price on the chart\n");
+        return false;
+    }
+    const double price = chart->doc.lastPrice + 8 * chart->doc.priceStep;
+    QUuid first;
+    for (int i = 0; i < 2; ++i) {
+        LineItem line;
+        line.uuid = QUuid::createUuid();
+        line.cdate = chart->hub->utcDate();
+        line.lineType = TnQmlType::LtLine;
+        line.linePos = LineTypes::LpPrice;
+        line.price = price;
+        line.chartType = chart->doc.chartType;
+        line.tf = chart->doc.timeFrame;
+        line.visType = TnQmlType::VtAllTf;
+        line.labelColor = i == 0 ? QColor(QStringLiteral("#ffa500")) : QColor(QStringLiteral("#1e90ff"));
+        line.textColor = QColor(QStringLiteral("#ffffff"));
+        line.penType = i == 0 ? 2 : 1;
+        line.text = i == 0 ? QStringLiteral("Resistance") : QString();
+        line.beginDate = QDateTime(chart->symbolDate(), QTime(9, 30), Qt::UTC);
+        chart->doc.lineList->lines.append(line);
+        emit chart->doc.lineList->onChanged(line, UkAdded);
+        if (i == 0)
+            first = line.uuid;
+    }
+    pause(1000);
+    chart->slot_SetupLine(first);
+    return shootChartDialog(chart, "UserLineDialog", out + QStringLiteral("/user-line-dialog.png"));
+}
+
 // The chart window on ES, opened as the component menu does, chosen and applied on today's
 // range as a five-minute footprint: today's bars load and the live feed extends them. With
 // tf2 the second time frame is chosen too.
@@ -562,10 +618,14 @@ bool shootChart(TnData *hub, const QString &out, const QString &file, int tf2 = 
     if (tf2 != 0 && chart->doc.periodProfiles.isEmpty())
         std::fprintf(stderr, "the chart shows no second time-frame profiles\n");
     bool ok = save(chart, out + QLatin1Char('/') + file) && loaded;
-    if (tf2 == 0)
+    if (tf2 == 0) {
         ok = shootTarnexDialog(chart, out) && ok;
-    if (tf2 == 0)
         ok = shootChartMenus(chart, out) && ok;
+        ok = shootUserLineDialog(chart, out) && ok;
+        chart->runDialog(QStringLiteral("DeltaTypeDialog"));
+        ok = shootChartDialog(chart, "DeltaTypeDialog", out + QStringLiteral("/delta-type-dialog.png"))
+             && ok;
+    }
     chart->qmlWin->close();
     return ok;
 }
@@ -1249,7 +1309,9 @@ bool shootTradingChart(TnData *hub, const QString &out)
     if (!marks)
         std::fprintf(stderr, "no position or working order on the trading chart\n");
     pause(8000);
-    const bool ok = save(chart, out + QStringLiteral("/chart-trading.png")) && loaded && marks;
+    bool ok = save(chart, out + QStringLiteral("/chart-trading.png")) && loaded && marks;
+    chart->runDialog(QStringLiteral("TradeOutByTime"));
+    ok = shootChartDialog(chart, "TradeOutByTime", out + QStringLiteral("/tradeout-dialog.png")) && ok;
     chart->qmlWin->close();
     return ok;
 }

@@ -628,6 +628,19 @@ public:
     void slot_SimilatorStart() override;
     // Heat map hotkey: flips and stores the study's "Show" where the heat map can show.
     Q_INVOKABLE void heatmapSwich();
+    // The line dialog (chartuserlines.cpp): apply with one undo step, the steps to the next
+    // line at the same price and to the nearest one above or below, the drawing order,
+    // copies to the line clipboard and the price text of its price field.
+    Q_INVOKABLE void onSetupLine();
+    Q_INVOKABLE bool goNextUserLine(int pSide);
+    Q_INVOKABLE bool goNearPriceLine(int pSide);
+    Q_INVOKABLE void deepUserLine(int pSide);
+    Q_INVOKABLE void copyLine();
+    Q_INVOKABLE QString getPriceString(double val);
+    void copyPocLine() override;
+    void userLineUndo(bool isUndo) override;
+    // A loaded line, a line list and the applied window.
+    bool lineStepReady() const;
 
 signals:
     void deltaTypeChanged();
@@ -658,7 +671,9 @@ public slots:
     void slot_LoadJob(int pReqId);
     void slot_LoadComboJob(qsizetype pIdx);
     void slot_SetNormalSize();
-    void slot_SetupLine(QUuid pUuid) { Q_UNUSED(pUuid) }
+    // A line's settings asked for on the plot: the line dialog opens on it.
+    void slot_SetupLine(QUuid pUuid);
+    void slot_LineChanged(const LineItem &pLine, UpdateKind kind) override;
     void slot_DrawChanged(const DrawItem &pDraw, UpdateKind kind);
     void slot_MousePlotRightUp(ChartElementType elType, QMouseEvent *event);
     void slot_MousePlotClick(ChartElementType elType, QPoint pPos);

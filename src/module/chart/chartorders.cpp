@@ -142,8 +142,9 @@ void Chart::tradeoutByTime(QDateTime date, QString time)
         qCWarning(lcChart) << objName << "trade-out time not understood:" << date << time;
         return;
     }
-    // The dialog's date and time are the instrument's clock, kept as UTC.
-    const QDateTime target(date.date(), at, QTimeZone::utc());
+    // The dialog's date and time are the instrument's clock, kept as UTC; its day is a
+    // date at 00:00 UTC, which a local reading would move to the day before west of UTC.
+    const QDateTime target(date.toUTC().date(), at, QTimeZone::utc());
     if (target < symbolDateTime().addSecs(120)) {
         hub->infoDialogShow(qmlWin, tr("The date is too early"), tr("WARNING"), tr("Close"), 0,
                             int(Qt::WindowModal), false, false);
