@@ -46,6 +46,12 @@ endif()
 target_sources(tarnexcore PRIVATE src/module/chart/chartselect.cpp)
 # Live trades into a 5-day footprint chart and the periodic refresh (run by hand).
 tn_add_bench(bench_chartlive bench/bench_chartlive.cpp)
+# The trades and positions lists over the chart under fills and P&L changes (run by hand).
+tn_add_bench(bench_chartlists bench/bench_chartlists.cpp)
+if(TARGET bench_chartlists)
+  target_link_libraries(bench_chartlists PRIVATE tarnexpeer_lib tarnexprobepeer)
+  target_include_directories(bench_chartlists PRIVATE ${CMAKE_SOURCE_DIR}/tests)
+endif()
 
 # Control panel setters, the view rules and menus they recompute, the combo period list.
 target_sources(tarnexcore PRIVATE src/module/chart/chartpanel.cpp)

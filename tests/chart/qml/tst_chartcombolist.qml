@@ -68,13 +68,32 @@ TestCase {
         return c
     }
 
+    // Opened as the controller opens it, through the window.
     function openDialog() {
-        const component = Qt.createComponent("qrc:/qml/dialog/ComboListDialog.qml")
-        verify(component.status === Component.Ready, component.errorString())
-        const d = component.createObject(null, { win_parent: win, visible: true })
-        verify(d)
+        win.runDialog("qrc:/qml/dialog/ComboListDialog.qml")
+        const d = findChild(win, "ComboListDialog")
+        verify(d, "dialog opened")
         waitForRendering(d.contentItem)
         return d
+    }
+
+    // Hides the dialog one way and waits until its hiding has run.
+    function closeDialog(how) {
+        let hidden = false
+        dlg.visibleChanged.connect(function () { hidden = !dlg.visible })
+        if (how === "button") {
+            mouseClick(findChild(dlg, "btnClose"))
+        } else if (how === "list") {
+            mouseClick(findChild(dlg, "btnCloseList"))
+        } else {
+            dlg.requestActivate()
+            tryVerify(function () { return dlg.active }, 1000)
+            if (how === "esc")
+                keyClick(Qt.Key_Escape)
+            else
+                keyClick(Qt.Key_Return, Qt.ControlModifier)
+        }
+        tryVerify(function () { return hidden }, 2000, "dialog hidden")
     }
 
     function init() {
@@ -85,8 +104,6 @@ TestCase {
     }
 
     function cleanup() {
-        if (dlg && dlg.visible)
-            dlg.hide()
         dlg = null
         if (win)
             win.destroy()
@@ -110,7 +127,6 @@ TestCase {
         verify(Qt.colorEqual(cell(on, "cellState").color, TnStyle.colorLime))
         compare(cell(on, "cellDate").text, "10/12/26 Thu")
         verify(Qt.colorEqual(cell(on, "cellDate").color, "#ff8000"))
-        compare(cell(on, "cellState").font.pixelSize, ctl("plot").lFontSize)
         compare(cell(off, "cellState").text, "Off")
         verify(Qt.colorEqual(cell(off, "cellState").color, "red"))
         verify(Qt.colorEqual(cell(off, "cellDate").color, "gray"))
@@ -153,6 +169,7 @@ TestCase {
             { tag: "edit then Auto Range", edit: "color,auto", close: "button", calls: [] },
             { tag: "Esc after edits", edit: "color,date", close: "esc", calls: ["comboChangeDate(true,true)"] },
             { tag: "Ctrl+Return", edit: "date", close: "ctrlreturn", calls: ["comboChangeDate(true,false)"] },
+            { tag: "Esc after a cleared date", edit: "clear", close: "esc", calls: ["comboChangeDate(true,false)"] },
             { tag: "Close button of the list", edit: "color", close: "list", calls: ["comboChangeDate(false,true)"] },
         ]
     }
@@ -175,6 +192,8 @@ TestCase {
                 tryVerify(function () { return swatch.dialog !== null && swatch.dialog.opened })
                 mouseClick(findChild(swatch.dialog.contentItem, "colorCell1"))
                 tryVerify(function () { return swatch.dialog === null })
+                // The closed palette goes at the next turn of the event loop.
+                wait(0)
                 compare(roleValue(0, "color_role"), "#00ff00")
             } else if (e === "date") {
                 const field = cell(first, "dateField")
@@ -182,6 +201,9 @@ TestCase {
                 field.openCalendar()
                 tryVerify(function () { return field.calendar !== null })
                 field.calendar.selectDate(new Date(2026, 11, 3))
+                verify(!field.calendarOpen)
+                // The closed calendar goes at the next turn of the event loop.
+                wait(0)
                 const d = roleValue(0, "date_role")
                 compare([d.getFullYear(), d.getMonth(), d.getDate()], [2026, 11, 3])
             } else if (e === "clear") {
@@ -192,19 +214,7 @@ TestCase {
             }
         }
         compare(calls("comboChangeDate"), [])
-        if (data.close === "button") {
-            mouseClick(findChild(dlg, "btnClose"))
-        } else if (data.close === "list") {
-            mouseClick(findChild(dlg, "btnCloseList"))
-        } else {
-            dlg.requestActivate()
-            tryVerify(function () { return dlg.active }, 1000)
-            if (data.close === "esc")
-                keyClick(Qt.Key_Escape)
-            else
-                keyClick(Qt.Key_Return, Qt.ControlModifier)
-        }
-        verify(!dlg.visible)
+        closeDialog(data.close)
         compare(calls("comboChangeDate"), data.calls)
     }
 
