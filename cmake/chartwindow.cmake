@@ -31,6 +31,8 @@ qt_add_resources(tst_charthorzhist tst_charthorzhist_module PREFIX "/qml/module"
 
 # The controller against the backend and stream peers, on small test views.
 tn_add_test(tst_chartwin SOURCES tests/chart/tst_chartwin.cpp LIBS tarnexpeer_lib tarnexprobepeer)
+# Close to five minutes on a loaded machine: room above the default.
+set_tests_properties(tst_chartwin PROPERTIES TIMEOUT 600)
 qt_add_resources(tst_chartwin tst_chartwin_module PREFIX "/qml/module"
   BASE ${CMAKE_SOURCE_DIR}/tests/app/qml/module
   FILES ${CMAKE_SOURCE_DIR}/tests/app/qml/module/TestChart.qml

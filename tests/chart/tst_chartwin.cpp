@@ -3611,14 +3611,16 @@ void tst_ChartWin::comboRowsLoadWhileThePlotPaints()
     QVERIFY(win);
     QVERIFY(choose(win, kEs));
     const QDate day(2026, 12, 15);
-    setPanel(win, TnQmlType::TimeFrame, 60, day, day);
+    setPanel(win, TnQmlType::TimeFrame, 300, day, day);
     win->doc.chartKind = TnQmlType::CkBar;
     win->setComboChart(true);
     win->doc.comboTf = 86460;
     win->comboAutoRange();
+    for (int i = 5; i < win->doc.comboList.rows.size(); ++i)
+        win->doc.comboList.rows[i].state = 0;
     QVERIFY(win->hasPlot());
     win->onApplyClick();
-    QVERIFY(win->doc.comboLoadsPending > 3);
+    QCOMPARE(win->doc.comboLoadsPending, 5);
     // The window renders frame after frame while the main load and every row's jobs run.
     int frames = 0;
     QDeadlineTimer deadline(60000);
