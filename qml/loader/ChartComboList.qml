@@ -10,8 +10,10 @@ Item {
 
     readonly property real s: win.scale_factor_soft
     readonly property var comboModel: win.winCtrl ? win.winCtrl.p_comboList : null
+    // Wider than its 70 points where a locale's date text needs it: dates are never cut.
+    property real dateWidth: 70 * s
 
-    width: 98 * s + 2
+    width: 28 * s + dateWidth + 2
     height: listCombo.contentHeight + 2
 
     component Cell: Text {
@@ -68,9 +70,15 @@ Item {
                 }
                 Cell {
                     objectName: "cellDate"
-                    width: 70 * root.s
+                    width: root.dateWidth
                     horizontalAlignment: Text.AlignLeft
                     text: rowCombo.date_str_role
+                    function fit() {
+                        if (implicitWidth > root.dateWidth)
+                            root.dateWidth = implicitWidth
+                    }
+                    onImplicitWidthChanged: fit()
+                    Component.onCompleted: fit()
                     color: rowCombo.on ? rowCombo.color_role : "gray"
 
                     MouseArea {

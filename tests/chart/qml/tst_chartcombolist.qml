@@ -115,11 +115,14 @@ TestCase {
         mouseClick(ctl("btnCombo"))
         const doc = comboList()
         const s = win.scale_factor_soft
-        compare(doc.width, 98 * s + 2)
         const view = findChild(doc, "listCombo")
         const on = listRow(view, 0)
         const off = listRow(view, 1)
         const unset = listRow(view, 2)
+        // 98 points wide, or as wide as the longest date needs.
+        const widest = Math.max(cell(on, "cellDate").implicitWidth, cell(off, "cellDate").implicitWidth,
+                                cell(unset, "cellDate").implicitWidth)
+        compare(doc.width, 28 * s + Math.max(70 * s, widest) + 2)
         // As high as the rows and a pixel above and below.
         compare(doc.height, 3 * on.height + 2)
         compare(on.height, cell(on, "cellState").implicitHeight)
@@ -131,6 +134,7 @@ TestCase {
         verify(Qt.colorEqual(cell(off, "cellState").color, "red"))
         verify(Qt.colorEqual(cell(off, "cellDate").color, "gray"))
         compare(cell(unset, "cellDate").text, "not set")
+        compare(cell(on, "cellDate").truncated, false)
         verify(Qt.colorEqual(cell(unset, "cellDate").color, "#ff00ff"))
         // The rows follow the model at once.
         verify(model().setData(model().index(1, 0), true, 257))
@@ -147,6 +151,17 @@ TestCase {
         mouseClick(cell(listRow(view, 0), "cellDate"))
         compare(calls("editComboList"), ["editComboList()"])
         compare(calls("changeComboState"), ["changeComboState(1)"])
+    }
+
+    // A long date text widens the list instead of being cut.
+    function test_longDateWidens() {
+        tndata.chart.setComboRows(JSON.stringify([{ date: "10/12/2026", state: 1 }]),
+                                  ["Wednesday 10 December 2026"])
+        mouseClick(ctl("btnCombo"))
+        const doc = comboList()
+        const date = cell(listRow(findChild(doc, "listCombo"), 0), "cellDate")
+        verify(doc.width > 98 * win.scale_factor_soft + 2)
+        compare(date.truncated, false)
     }
 
     function test_listGrowsWithTheRows() {
