@@ -81,6 +81,17 @@ Hub &theHub()
     return *h;
 }
 
+QQuickItem *findItem(QQuickItem *item, const QString &name)
+{
+    if (item->objectName() == name)
+        return item;
+    for (QQuickItem *child : item->childItems()) {
+        if (QQuickItem *found = findItem(child, name))
+            return found;
+    }
+    return nullptr;
+}
+
 double percentile(QList<double> v, double p)
 {
     if (v.isEmpty())
@@ -223,14 +234,8 @@ void chartLists(benchmark::State &state)
     QObject::disconnect(begin);
     QObject::disconnect(end);
 
-    const QQuickItem *trades = nullptr;
-    const QQuickItem *posList = nullptr;
-    for (QQuickItem *item : view->contentItem()->findChildren<QQuickItem *>()) {
-        if (item->objectName() == QLatin1String("loaderTradesList"))
-            trades = item;
-        else if (item->objectName() == QLatin1String("loaderPosList"))
-            posList = item;
-    }
+    const QQuickItem *trades = findItem(view->contentItem(), QStringLiteral("loaderTradesList"));
+    const QQuickItem *posList = findItem(view->contentItem(), QStringLiteral("loaderPosList"));
     const bool shown = trades && posList && trades->property("item").value<QObject *>()
             && posList->property("item").value<QObject *>();
     state.counters["fill_tick_ms"] = percentile(fillTicks, 0.5);
