@@ -8,8 +8,7 @@ target_compile_definitions(tst_chartview PRIVATE
 qt_add_resources(tst_chartview tst_chartview_loaders PREFIX "/qml/loader"
   BASE ${CMAKE_SOURCE_DIR}/tests/data/chartloader
   FILES
-    ${CMAKE_SOURCE_DIR}/tests/data/chartloader/ChartDrawTool.qml
-    ${CMAKE_SOURCE_DIR}/tests/data/chartloader/ChartComboList.qml)
+    ${CMAKE_SOURCE_DIR}/tests/data/chartloader/ChartDrawTool.qml)
 add_test(NAME tst_chartview
     COMMAND ${TN_ISOLATED} $<TARGET_FILE:tst_chartview>)
 set_tests_properties(tst_chartview PROPERTIES

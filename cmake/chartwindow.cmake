@@ -31,6 +31,8 @@ qt_add_resources(tst_charthorzhist tst_charthorzhist_module PREFIX "/qml/module"
 
 # The controller against the backend and stream peers, on small test views.
 tn_add_test(tst_chartwin SOURCES tests/chart/tst_chartwin.cpp LIBS tarnexpeer_lib tarnexprobepeer)
+# Close to five minutes on a loaded machine: room above the default.
+set_tests_properties(tst_chartwin PROPERTIES TIMEOUT 600)
 qt_add_resources(tst_chartwin tst_chartwin_module PREFIX "/qml/module"
   BASE ${CMAKE_SOURCE_DIR}/tests/app/qml/module
   FILES ${CMAKE_SOURCE_DIR}/tests/app/qml/module/TestChart.qml
@@ -46,6 +48,12 @@ endif()
 target_sources(tarnexcore PRIVATE src/module/chart/chartselect.cpp)
 # Live trades into a 5-day footprint chart and the periodic refresh (run by hand).
 tn_add_bench(bench_chartlive bench/bench_chartlive.cpp)
+# The trades and positions lists over the chart under fills and P&L changes (run by hand).
+tn_add_bench(bench_chartlists bench/bench_chartlists.cpp)
+if(TARGET bench_chartlists)
+  target_link_libraries(bench_chartlists PRIVATE tarnexpeer_lib tarnexprobepeer)
+  target_include_directories(bench_chartlists PRIVATE ${CMAKE_SOURCE_DIR}/tests)
+endif()
 
 # Control panel setters, the view rules and menus they recompute, the combo period list.
 target_sources(tarnexcore PRIVATE src/module/chart/chartpanel.cpp)

@@ -15,7 +15,8 @@
 # delta-type-dialog.png, chart-trading.png, tradeout-dialog.png,
 # chart_tf2_profiles.png, chart_limits.png, chart_multi.png); with TN_SHOT_LIMITS_ONLY=1 only
 # the footprint coloured by the demo limit set (chart_limits.png); with TN_SHOT_MULTI_ONLY=1
-# as well, only the bar chart with other days overlaid (chart_multi.png).
+# as well, only the bar chart with other days overlaid (chart_multi.png), its row list
+# (chart-combo-list.png) and the list's dialog (combo-list-dialog.png).
 # With TN_SHOT_CHART_MENUS_ONLY=1: only the chart (chart-window.png) with its Tarnex levels
 # dialog, its setup menu (chart-setup-menu.png) and its price-label settings
 # (chart-settings-dialog.png).
@@ -303,7 +304,7 @@ shot_change_password() {
 # columns (trading_dom_history.png), charts
 # (chart-window.png, chart_studies.png), charts with grid rows (chart_grids.png) and the heat
 # map (chart_heatmap.png, chart_heatmap_gray.png), a bar chart with other days overlaid
-# (chart_multi.png), the market replay (market_replay.png, market_replay_trades.png) and the
+# (chart_multi.png, chart-combo-list.png, combo-list-dialog.png), the market replay (market_replay.png, market_replay_trades.png) and the
 # limit-coloured footprint (chart_limits.png).
 shot_windows() {
     QT_QPA_PLATFORM=xcb "$TN_BUILD/tarnexwinshot" "$TN_OUT" >"$TN_TMP/winshot.log" 2>&1 || {

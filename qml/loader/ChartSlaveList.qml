@@ -77,7 +77,7 @@ ChartListFrame {
                     width: listSlave.colOpenPL
                     text: rowSlave.plText
                     color: rowSlave.openPos === 0 ? "white"
-                           : rowSlave.plText.indexOf("-") >= 0 ? "red" : TnStyle.colorLime
+                           : win.isLossText(rowSlave.plText) ? "red" : TnStyle.colorLime
                 }
                 Cell {
                     objectName: "cellOpenPos"

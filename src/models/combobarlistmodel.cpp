@@ -27,6 +27,9 @@ qint64 priceLevelValue(const ComboBarItem &row, double price)
 ComboBarListModel::ComboBarListModel(QObject *parent)
     : QAbstractListModel(parent)
 {
+    connect(this, &QAbstractItemModel::rowsInserted, this, &ComboBarListModel::rowCountChanged);
+    connect(this, &QAbstractItemModel::rowsRemoved, this, &ComboBarListModel::rowCountChanged);
+    connect(this, &QAbstractItemModel::modelReset, this, &ComboBarListModel::rowCountChanged);
 }
 
 int ComboBarListModel::rowCount(const QModelIndex &parent) const
@@ -65,6 +68,13 @@ bool ComboBarListModel::setData(const QModelIndex &index, const QVariant &value,
         break;
     case DateRole:
         r.date = value.toDate();
+        // A cleared date reads "not set" at once; a new one gets its text when the rows are
+        // rebuilt.
+        if (!r.date.isValid() && !r.dateText.isEmpty()) {
+            r.dateText.clear();
+            emit dataChanged(index, index, {role, DateStrRole});
+            return true;
+        }
         break;
     case ColorRole:
         r.color = TnUtils::StrToColor(value.toString());

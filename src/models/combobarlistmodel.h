@@ -39,6 +39,7 @@ class ComboBarListModel : public QAbstractListModel, public TnBaseJSON
 {
     Q_OBJECT
     Q_INTERFACES(TnBaseJSON)
+    Q_PROPERTY(int rowCount READ count NOTIFY rowCountChanged)
 public:
     enum Roles {
         StateRole = Qt::UserRole + 1, // 257
@@ -53,6 +54,7 @@ public:
     explicit ComboBarListModel(QObject *parent = nullptr);
 
     int rowCount(const QModelIndex &parent = QModelIndex()) const override;
+    int count() const { return int(rows.size()); }
     QVariant data(const QModelIndex &index, int role) const override;
     bool setData(const QModelIndex &index, const QVariant &value, int role) override;
     QHash<int, QByteArray> roleNames() const override;
@@ -62,6 +64,9 @@ public:
     bool fromJson(const QByteArray &json) override;
 
     QList<ComboBarItem> rows;
+
+signals:
+    void rowCountChanged();
 };
 
 // Volume of a combo row at a price, 0 when it has none.

@@ -126,6 +126,7 @@ private slots:
     void viewAnchor();
     void comboState();
     void comboAutoRange();
+    void comboSameDateCleared();
 
     void viewTimeFrameReloads();
     void viewChartKindRefits();
@@ -1082,6 +1083,36 @@ void tst_ChartPanel::comboAutoRange()
     QCOMPARE(win->doc.comboList.rows.at(0).date, QDate(2026, 11, 1));
     QCOMPARE(win->doc.comboList.rows.at(0).offset, 1);
     QCOMPARE(win->doc.comboList.rows.at(0).lastDay, QDate(2026, 11, 30));
+}
+
+void tst_ChartPanel::comboSameDateCleared()
+{
+    Chart *win = open();
+    QVERIFY(win);
+    QVERIFY(choose(win, kEs));
+    win->setCtrlDate(QStringLiteral("deFrom"), QDate(2026, 12, 15));
+    win->doc.comboTf = 86460;
+    win->comboAutoRange();
+    ComboBarListModel &list = win->doc.comboList;
+    QCOMPARE(list.rows.at(1).date, QDate(2026, 12, 11));
+    // The dialog gives row 3 the date of row 1, then closes after the edit.
+    QVERIFY(list.setData(list.index(3), QDate(2026, 12, 11), ComboBarListModel::DateRole));
+    win->comboChangeDate(true, false);
+    QCOMPARE(list.rows.at(1).date, QDate(2026, 12, 11));
+    const QString kept = list.data(list.index(1), ComboBarListModel::DateStrRole).toString();
+    QVERIFY2(kept.contains(QStringLiteral("11")) && kept.endsWith(QStringLiteral("Fri")),
+             qPrintable(kept));
+    QVERIFY(!list.rows.at(3).date.isValid());
+    QCOMPARE(list.data(list.index(3), ComboBarListModel::DateStrRole).toString(),
+             QStringLiteral("not set"));
+    // A date cleared in the dialog reads "not set" before the rows are rebuilt.
+    QSignalSpy changed(&list, &QAbstractItemModel::dataChanged);
+    QVERIFY(list.setData(list.index(2), QDate(), ComboBarListModel::DateRole));
+    QCOMPARE(list.data(list.index(2), ComboBarListModel::DateStrRole).toString(),
+             QStringLiteral("not set"));
+    QCOMPARE(changed.count(), 1);
+    QCOMPARE(changed.at(0).at(2).value<QList<int>>(),
+             (QList<int>{ComboBarListModel::DateRole, ComboBarListModel::DateStrRole}));
 }
 
 // ---- The program's own view ----

@@ -35,6 +35,7 @@
 #include <QQmlApplicationEngine>
 #include <QQmlContext>
 #include <QQuickItem>
+#include <QDeadlineTimer>
 #include <QQuickWindow>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -188,6 +189,8 @@ private slots:
     void comboOffsets_data();
     void comboOffsets();
     void comboBarsStayWithTheirBars();
+    void comboJobMergesOnTheGuiThread();
+    void comboRowsLoadWhileThePlotPaints();
 
 private:
     // Chooses an instrument through the window base, as "symSelect" (which 0) or
@@ -3106,6 +3109,15 @@ QString comboReply(const QList<QJsonObject> &records)
     return QString::fromUtf8(QJsonDocument(arr).toJson(QJsonDocument::Compact));
 }
 
+// A combo reply as the GUI thread merges it once its job has parsed it.
+void mergeComboReply(Chart *win, const QString &data, qsizetype row,
+                     const Chart::ComboJobParam &param)
+{
+    QList<Chart::ComboRecord> records;
+    QVERIFY(Chart::parseComboDay(data, &records));
+    win->mergeComboDay(row, param, records);
+}
+
 } // namespace
 
 void tst_ChartWin::comboApply_data()
@@ -3369,7 +3381,7 @@ void tst_ChartWin::comboJobPrices()
     win->doc.priceStep = 0.25;
     const Chart::ComboJobParam param{0, day, 4, false, 31, win->loadGeneration};
     const QDateTime t(day, QTime(14, 32), Qt::UTC);
-    win->loadComboJob(comboReply({comboRecord(t, "10.1", "10.6", "10.9", "9.9")}), 2, param);
+    mergeComboReply(win, comboReply({comboRecord(t, "10.1", "10.6", "10.9", "9.9")}), 2, param);
     QCOMPARE(win->doc.bars.size(), 1);
     // Into the chart's five-minute bar four days on.
     QCOMPARE(win->doc.bars.at(0).time, QDateTime(day.addDays(4), QTime(14, 30), Qt::UTC));
@@ -3393,7 +3405,7 @@ void tst_ChartWin::comboJobMergesBarValues()
     const Chart::ComboJobParam param{0, day, 1, false, 31, win->loadGeneration};
     const auto at = [day](int h, int m) { return QDateTime(day, QTime(h, m), Qt::UTC); };
     // Two minutes of one five-minute bar, a minute without an open, then the next bar.
-    win->loadComboJob(comboReply({comboRecord(at(10, 0), "100", "101", "102", "99"),
+    mergeComboReply(win, comboReply({comboRecord(at(10, 0), "100", "101", "102", "99"),
                                   comboRecord(at(10, 1), "103", "104", "105", "100"),
                                   QJsonObject{{QStringLiteral("m"),
                                                QString::number(at(10, 2).toSecsSinceEpoch())},
@@ -3428,7 +3440,7 @@ void tst_ChartWin::comboMonthlyRowPastTheChartMonth()
     win->doc.priceStep = 0.25;
     // An October row over a November chart (30 days).
     const Chart::ComboJobParam param{0, QDate(2026, 10, 30), 1, true, 30, win->loadGeneration};
-    win->loadComboJob(
+    mergeComboReply(win, 
             comboReply({comboRecord(QDateTime(QDate(2026, 10, 30), QTime(15, 10), Qt::UTC),
                                     "100", "101", "102", "99"),
                         comboRecord(QDateTime(QDate(2026, 10, 31), QTime(15, 10), Qt::UTC),
@@ -3532,10 +3544,10 @@ void tst_ChartWin::comboBarsStayWithTheirBars()
     const auto at = [day](int h, int m) { return QDateTime(day, QTime(h, m), Qt::UTC); };
     const Chart::ComboJobParam param{0, day.addDays(-1), 1, false, 31, win->loadGeneration};
     // Row 0 has bars at 10:00 and 10:10 (shifted a day on), row 3 one at 10:10.
-    win->loadComboJob(comboReply({comboRecord(at(10, 0).addDays(-1), "100", "100", "100", "100"),
+    mergeComboReply(win, comboReply({comboRecord(at(10, 0).addDays(-1), "100", "100", "100", "100"),
                                   comboRecord(at(10, 10).addDays(-1), "110", "110", "110", "110")}),
                       0, param);
-    win->loadComboJob(comboReply({comboRecord(at(10, 10).addDays(-1), "300", "300", "300", "300")}),
+    mergeComboReply(win, comboReply({comboRecord(at(10, 10).addDays(-1), "300", "300", "300", "300")}),
                       3, param);
     QCOMPARE(win->doc.bars.size(), 2);
     // A main-history bar lands between them, and one before all.
@@ -3554,6 +3566,84 @@ void tst_ChartWin::comboBarsStayWithTheirBars()
     // A bar past the table's end leaves the table to grow there.
     QCOMPARE(win->doc.findOrAddBar(at(11, 0)), 4);
     QCOMPARE(win->doc.comboBars.size(), 4);
+}
+
+void tst_ChartWin::comboJobMergesOnTheGuiThread()
+{
+    Chart *win = open();
+    QVERIFY(win);
+    QVERIFY(choose(win, kEs));
+    win->applied = true;
+    win->doc.chartType = TnQmlType::TimeFrame;
+    win->doc.timeFrame = 300;
+    win->doc.priceStep = 0.25;
+    win->doc.comboActive = true;
+    win->doc.comboLoadsPending = 1;
+    const QDate day(2026, 12, 10);
+    ComboBarItem &row = win->doc.comboList.rows[2];
+    row.date = row.currentDay = row.lastDay = day;
+    row.barsRequestId = 7001;
+    const QString reply = comboReply({comboRecord(QDateTime(day, QTime(14, 32), Qt::UTC), "100",
+                                                  "101", "102", "99")});
+    QSignalSpy queued(win, &Chart::sig_LoadComboJob);
+    // A job of a cleared load hands nothing over.
+    win->loadComboJob(reply, 2, {7001, day, 1, false, 31, win->loadGeneration - 1});
+    QCOMPARE(queued.count(), 0);
+    // One of a request the row no longer waits for is dropped by the window.
+    win->loadComboJob(reply, 2, {6999, day, 1, false, 31, win->loadGeneration});
+    // Run here as the pool runs it: the job leaves the bars to the window's thread.
+    win->loadComboJob(reply, 2, {7001, day, 1, false, 31, win->loadGeneration});
+    QCOMPARE(queued.count(), 2);
+    QVERIFY(win->doc.bars.isEmpty());
+    QVERIFY(win->doc.comboBars.isEmpty());
+    QTRY_VERIFY(win->doc.comboList.rows.at(2).done);
+    QCOMPARE(win->doc.comboLoadsPending, 0);
+    QCOMPARE(win->doc.bars.size(), 1);
+    QCOMPARE(win->doc.bars.at(0).time, QDateTime(day.addDays(1), QTime(14, 30), Qt::UTC));
+    QCOMPARE(win->doc.comboBars.size(), 1);
+    const ComboBar &b = win->doc.comboBars.at(0).at(2);
+    QCOMPARE((QList<double>{b.high, b.low, b.open, b.close}), (QList<double>{102, 99, 100, 101}));
+}
+
+void tst_ChartWin::comboRowsLoadWhileThePlotPaints()
+{
+    Chart *win = open();
+    QVERIFY(win);
+    QVERIFY(choose(win, kEs));
+    const QDate day(2026, 12, 15);
+    setPanel(win, TnQmlType::TimeFrame, 300, day, day);
+    win->doc.chartKind = TnQmlType::CkBar;
+    win->setComboChart(true);
+    win->doc.comboTf = 86460;
+    win->comboAutoRange();
+    for (int i = 5; i < win->doc.comboList.rows.size(); ++i)
+        win->doc.comboList.rows[i].state = 0;
+    QVERIFY(win->hasPlot());
+    win->onApplyClick();
+    QCOMPARE(win->doc.comboLoadsPending, 5);
+    // The window renders frame after frame while the main load and every row's jobs run.
+    int frames = 0;
+    QDeadlineTimer deadline(60000);
+    while ((win->doc.comboLoadsPending > 0 || win->loadRunning()) && !deadline.hasExpired()) {
+        QVERIFY(!win->qmlWin->grabWindow().isNull());
+        ++frames;
+        QCoreApplication::processEvents();
+    }
+    QVERIFY(win->doc.comboLoadsPending == 0 && !win->loadRunning());
+    QVERIFY(frames > 0);
+    QVERIFY(!win->qmlWin->grabWindow().isNull());
+    QVERIFY(!win->doc.bars.isEmpty());
+    QVERIFY(win->doc.comboBars.size() <= win->doc.bars.size());
+    for (int r = 0; r < win->doc.comboList.rows.size(); ++r) {
+        const ComboBarItem &row = win->doc.comboList.rows.at(r);
+        if (!row.date.isValid() || row.state == 0)
+            continue;
+        QVERIFY(row.done);
+        int filled = 0;
+        for (const QList<ComboBar> &entry : std::as_const(win->doc.comboBars))
+            filled += r < entry.size() && !std::isnan(entry.at(r).open) ? 1 : 0;
+        QVERIFY2(filled > 50, qPrintable(QString::number(r)));
+    }
 }
 
 QTEST_MAIN(tst_ChartWin)

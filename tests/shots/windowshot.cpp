@@ -19,7 +19,8 @@
 // grid rows (chart_grids.png) and the heat map (chart_heatmap.png, chart_heatmap_gray.png);
 // double footprint and box charts (chart_double_cluster*.png, chart_box.png); a one-minute
 // ES footprint coloured by the demo limit set (chart_limits.png); a bar chart with other
-// days overlaid (chart_multi.png).
+// days overlaid (chart_multi.png) with its row list (chart-combo-list.png) and the list's
+// dialog (combo-list-dialog.png).
 // The Alert Log lists the demo alert line's alert and the tape's big trades of ES
 // (alert_log.png). The All Prices window on ES over the last five days (all_prices.png).
 // Usage: tarnexwinshot OUTPUT_FOLDER (TN_SHOT_CHART_ONLY: the charts alone;
@@ -57,6 +58,7 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QProcess>
 #include <QQmlApplicationEngine>
 #include <QQmlContext>
@@ -630,6 +632,75 @@ bool shootChart(TnData *hub, const QString &out, const QString &file, int tf2 = 
     return ok;
 }
 
+// The item of that object name under an item, depth first; null when none.
+QQuickItem *findItem(QQuickItem *item, const QString &name)
+{
+    if (item->objectName() == name)
+        return item;
+    for (QQuickItem *child : item->childItems()) {
+        if (QQuickItem *found = findItem(child, name))
+            return found;
+    }
+    return nullptr;
+}
+
+// A left click in the middle of an item, as the window system delivers it.
+void clickItem(QQuickItem *item)
+{
+    QQuickWindow *w = item->window();
+    const QPointF p = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
+    const QPointF g = w->mapToGlobal(p);
+    QMouseEvent press(QEvent::MouseButtonPress, p, g, Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QCoreApplication::sendEvent(w, &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, p, g, Qt::LeftButton, Qt::NoButton,
+                        Qt::NoModifier);
+    QCoreApplication::sendEvent(w, &release);
+}
+
+// The multi chart's row list over the plot (chart-combo-list.png), then its "CHART LIST"
+// dialog opened by a click on a row's date (combo-list-dialog.png).
+bool shootComboList(Chart *chart, const QString &out)
+{
+    QQuickItem *list = findItem(chart->qmlWin->contentItem(), QStringLiteral("ChartComboList"));
+    if (!list || !list->isVisible()) {
+        std::fprintf(stderr, "no combo list over the chart\n");
+        return false;
+    }
+    bool ok = save(chart, out + QStringLiteral("/chart-combo-list.png"));
+    QQuickItem *date = findItem(list, QStringLiteral("cellDate"));
+    if (!date) {
+        std::fprintf(stderr, "no date in the combo list\n");
+        return false;
+    }
+    clickItem(date);
+    QQuickWindow *dlg = nullptr;
+    waitFor([chart, &dlg] {
+        dlg = chart->qmlWin->findChild<QQuickWindow *>(QStringLiteral("ComboListDialog"));
+        return dlg && dlg->isExposed();
+    }, 10000);
+    if (!dlg) {
+        std::fprintf(stderr, "no chart list dialog\n");
+        return false;
+    }
+    pause(1500);
+    const QRect r = chart->qmlWin->geometry();
+    const QString file = out + QStringLiteral("/combo-list-dialog.png");
+    QProcess import;
+    import.start(QStringLiteral("import"),
+                 {QStringLiteral("-window"), QStringLiteral("root"), QStringLiteral("-crop"),
+                  QStringLiteral("%1x%2+%3+%4").arg(r.width()).arg(r.height()).arg(r.x()).arg(r.y()),
+                  file});
+    import.waitForFinished(20000);
+    const bool saved = import.exitStatus() == QProcess::NormalExit && import.exitCode() == 0;
+    if (saved)
+        std::printf("%s\n", qPrintable(file));
+    else
+        std::fprintf(stderr, "could not save %s\n", qPrintable(file));
+    dlg->close();
+    return saved && ok;
+}
+
 // ES as a five-minute bar chart of the trading day before with "Multi Chart" on: the three
 // trading days before it, dated by Auto Range, overlaid in their colours and moved onto the
 // chart's open by "Merge Price", with their volume profiles (chart_multi.png).
@@ -703,8 +774,9 @@ bool shootMultiChart(TnData *hub, const QString &out)
     }
     chart->repaint();
     pause(2000);
-    const bool ok = save(chart, out + QStringLiteral("/chart_multi.png")) && loaded
+    bool ok = save(chart, out + QStringLiteral("/chart_multi.png")) && loaded
             && overlaid == 3;
+    ok = shootComboList(chart, out) && ok;
     chart->qmlWin->close();
     return ok;
 }

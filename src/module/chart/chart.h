@@ -520,15 +520,38 @@ public:
     // A chart-data reply of a combo row (bars or "CMH" profile); false when none waits for
     // it. With histRow the id was a histogram row's too: only a profile can share it.
     bool comboChartDataReply(int reqId, const QString &data, bool histRow);
+    // One minute of a combo reply, prices as sent (NaN where missing).
+    struct ComboRecord
+    {
+        QDateTime time;
+        double open = 0;
+        double close = 0;
+        double high = 0;
+        double low = 0;
+    };
+    // A finished combo job: its row, request and the day's records, merged on the GUI thread.
+    struct ComboJobResult
+    {
+        qsizetype index = -1;
+        ComboJobParam param;
+        QList<ComboRecord> records;
+    };
+    // The pool job: parses the reply apart from the document, then hands it to the GUI thread.
     void loadComboJob(const QString &data, qsizetype index, const ComboJobParam &param);
+    // The minute records of a reply; false when it does not parse.
+    static bool parseComboDay(const QString &data, QList<ComboRecord> *records);
+    // Into the chart's bars and the combo table; on the GUI thread, so painting never sees
+    // the bars grow.
+    void mergeComboDay(qsizetype index, const ComboJobParam &param,
+                       const QList<ComboRecord> &records);
     void applyComboDayProfile(int row, const QString &data);
     // After the studies: each row's price offset, then the rows' volume profiles.
     void calcComboOffsets();
     void requestComboProfiles();
     // Days in the month of "dateFrom", for monthly rows.
     int comboMonthDays = 0;
-    // Rows whose job has finished, with the request id of its reply; under chartMutex.
-    QList<QPair<qsizetype, int>> comboJobsDone;
+    // Finished combo jobs waiting for the GUI thread; under chartMutex.
+    QList<ComboJobResult> comboJobsDone;
     // The menus these rules show and hide; their entries come with the setup menu.
     TnSetupModel clusterLimitMenu;
     TnSetupModel otherLimitMenu;

@@ -1,7 +1,7 @@
 // Combo rows: the bars of other days, weeks or months of the chart's instrument laid over
 // the one period the chart shows. Each row asks one trading day at a time; worker jobs
-// merge the replies into the per-bar combo table; the rows' volume profiles share the
-// horizontal-histogram price grid.
+// parse the replies, the GUI thread merges them into the bars and the per-bar combo table;
+// the rows' volume profiles share the horizontal-histogram price grid.
 #include "module/chart/chart.h"
 
 #include "app/tnutils.h"
@@ -154,100 +154,124 @@ bool Chart::comboChartDataReply(int reqId, const QString &data, bool histRow)
 
 void Chart::loadComboJob(const QString &data, qsizetype index, const ComboJobParam &param)
 {
+    // Parsing touches no document: the main load job keeps the mutex meanwhile.
+    ComboJobResult result{index, param, {}};
+    if (index < 0 || index >= ComboBarListModel::kMaxRows
+        || !parseComboDay(data, &result.records)) {
+        qCInfo(lcChart) << objName << "combo row" << index << "day"
+                        << param.day.toString(Qt::ISODate) << "has no bars";
+        result.records.clear();
+    }
     {
         QMutexLocker lock(&chartMutex);
         if (jobs.closing() || param.generation != loadGeneration)
             return;
-        comboJobsDone.append({index, param.reqId});
-        QJsonArray arr;
-        if (index < 0 || index >= ComboBarListModel::kMaxRows
-            || !TnUtils::JsonToArray(data.toUtf8(), &arr)) {
-            qCInfo(lcChart) << objName << "combo row" << index << "day"
-                            << param.day.toString(Qt::ISODate) << "has no bars";
-            arr = QJsonArray();
-        }
-        bool split = false;
-        int kind = 0;
-        const double coeff = TodayChart::getSplitCoeff(param.day, doc.instrument, split, kind);
-        const QList<ComboBar> blank(ComboBarListModel::kMaxRows);
-        for (const QJsonValue &value : std::as_const(arr)) {
-            const QJsonObject o = value.toObject();
-            const QDateTime m =
-                    QDateTime::fromSecsSinceEpoch(chartreply::intValue(o, "m"), Qt::UTC);
-            QDateTime t = doc.timeFrame != 60
-                    ? TnData::barBeginTime(m, doc.timeFrame, doc.instrument)
-                    : m;
-            if (param.monthly) {
-                const int day = t.date().day();
-                t = t.addMonths(param.offset);
-                // Days past the chart month's end fall after it, not on its last day.
-                if (day > param.monthDays)
-                    t = t.addDays(day - param.monthDays);
-            } else {
-                t = t.addDays(param.offset);
-            }
-            const qint64 i = doc.findOrAddBar(t);
-            if (i < 0)
-                continue;
-            doc.updateBarLabel(i);
-            while (doc.comboBars.size() <= i)
-                doc.comboBars.append(blank);
-
-            double po = priceOf(o, "po");
-            double pc = priceOf(o, "pc");
-            double ph = priceOf(o, "ph");
-            double pl = priceOf(o, "pl");
-            if (split && kind == 1 && coeff > 0) {
-                po *= coeff;
-                pc *= coeff;
-                ph *= coeff;
-                pl *= coeff;
-            }
-            po = roundToTick(po, doc.priceStep);
-            pc = roundToTick(pc, doc.priceStep);
-            ph = roundToTick(ph, doc.priceStep);
-            pl = roundToTick(pl, doc.priceStep);
-
-            QList<ComboBar> &entry = doc.comboBars[i];
-            if (entry.size() <= index)
-                entry.resize(ComboBarListModel::kMaxRows);
-            ComboBar &b = entry[index];
-            b.high = merged(b.high, ph, true);
-            b.low = merged(b.low, pl, false);
-            if (nan(b.open))
-                b.open = po;
-            if (!nan(pc))
-                b.close = pc;
-            b.haClose = (b.high + b.low + b.open + b.close) / 4;
-            const ComboBar *prev = i > 0 && index < doc.comboBars.at(i - 1).size()
-                    ? &doc.comboBars.at(i - 1).at(index)
-                    : nullptr;
-            b.haOpen = prev && !nan(prev->haOpen) ? (prev->haOpen + prev->haClose) / 2 : b.open;
-            b.haHigh = qMax(b.haClose, qMax(b.haOpen, b.high));
-            b.haLow = qMin(b.low, qMin(b.haOpen, b.haClose));
-        }
+        comboJobsDone.append(result);
     }
     emit sig_LoadComboJob(index);
 }
 
+bool Chart::parseComboDay(const QString &data, QList<ComboRecord> *records)
+{
+    QJsonArray arr;
+    if (!TnUtils::JsonToArray(data.toUtf8(), &arr))
+        return false;
+    records->reserve(arr.size());
+    for (const QJsonValue &value : std::as_const(arr)) {
+        const QJsonObject o = value.toObject();
+        records->append({QDateTime::fromSecsSinceEpoch(chartreply::intValue(o, "m"), Qt::UTC),
+                         priceOf(o, "po"), priceOf(o, "pc"), priceOf(o, "ph"),
+                         priceOf(o, "pl")});
+    }
+    return true;
+}
+
+void Chart::mergeComboDay(qsizetype index, const ComboJobParam &param,
+                          const QList<ComboRecord> &records)
+{
+    if (index < 0 || index >= ComboBarListModel::kMaxRows || records.isEmpty())
+        return;
+    // The main load job may be filling the bars beside this.
+    QMutexLocker lock(&chartMutex);
+    bool split = false;
+    int kind = 0;
+    const double coeff = TodayChart::getSplitCoeff(param.day, doc.instrument, split, kind);
+    const QList<ComboBar> blank(ComboBarListModel::kMaxRows);
+    for (const ComboRecord &r : records) {
+        QDateTime t = doc.timeFrame != 60
+                ? TnData::barBeginTime(r.time, doc.timeFrame, doc.instrument)
+                : r.time;
+        if (param.monthly) {
+            const int day = t.date().day();
+            t = t.addMonths(param.offset);
+            // Days past the chart month's end fall after it, not on its last day.
+            if (day > param.monthDays)
+                t = t.addDays(day - param.monthDays);
+        } else {
+            t = t.addDays(param.offset);
+        }
+        const qint64 i = doc.findOrAddBar(t);
+        if (i < 0)
+            continue;
+        doc.updateBarLabel(i);
+        while (doc.comboBars.size() <= i)
+            doc.comboBars.append(blank);
+
+        double po = r.open;
+        double pc = r.close;
+        double ph = r.high;
+        double pl = r.low;
+        if (split && kind == 1 && coeff > 0) {
+            po *= coeff;
+            pc *= coeff;
+            ph *= coeff;
+            pl *= coeff;
+        }
+        po = roundToTick(po, doc.priceStep);
+        pc = roundToTick(pc, doc.priceStep);
+        ph = roundToTick(ph, doc.priceStep);
+        pl = roundToTick(pl, doc.priceStep);
+
+        QList<ComboBar> &entry = doc.comboBars[i];
+        if (entry.size() <= index)
+            entry.resize(ComboBarListModel::kMaxRows);
+        ComboBar &b = entry[index];
+        b.high = merged(b.high, ph, true);
+        b.low = merged(b.low, pl, false);
+        if (nan(b.open))
+            b.open = po;
+        if (!nan(pc))
+            b.close = pc;
+        b.haClose = (b.high + b.low + b.open + b.close) / 4;
+        const ComboBar *prev = i > 0 && index < doc.comboBars.at(i - 1).size()
+                ? &doc.comboBars.at(i - 1).at(index)
+                : nullptr;
+        b.haOpen = prev && !nan(prev->haOpen) ? (prev->haOpen + prev->haClose) / 2 : b.open;
+        b.haHigh = qMax(b.haClose, qMax(b.haOpen, b.high));
+        b.haLow = qMin(b.low, qMin(b.haOpen, b.haClose));
+    }
+}
+
 void Chart::slot_LoadComboJob(qsizetype pIdx)
 {
-    int reqId = 0;
+    ComboJobResult result;
     {
         QMutexLocker lock(&chartMutex);
         for (qsizetype k = 0; k < comboJobsDone.size(); ++k) {
-            if (comboJobsDone.at(k).first == pIdx) {
-                reqId = comboJobsDone.takeAt(k).second;
+            if (comboJobsDone.at(k).index == pIdx) {
+                result = comboJobsDone.takeAt(k);
                 break;
             }
         }
     }
     // A job of a cleared load, or of a request that is not the row's any more.
+    const int reqId = result.param.reqId;
     if (reqId == 0 || pIdx < 0 || pIdx >= doc.comboList.rows.size())
         return;
-    ComboBarItem &row = doc.comboList.rows[pIdx];
-    if (row.barsRequestId != reqId)
+    if (doc.comboList.rows.at(pIdx).barsRequestId != reqId)
         return;
+    mergeComboDay(pIdx, result.param, result.records);
+    ComboBarItem &row = doc.comboList.rows[pIdx];
     row.barsRequestId = 0;
     row.currentDay = TnData::nextTradingDay(row.currentDay.addDays(1), symbol);
     if (row.lastDay >= row.currentDay) {

@@ -12,7 +12,6 @@
 #include "app/tnqmltype.h"
 #include "stream/tradeinfo.h"
 
-#include <QMutexLocker>
 #include <QQuickWindow>
 
 #include <cmath>
@@ -82,8 +81,6 @@ void Chart::slot_NewTrade(TradeInfo trade)
     // which is merged already.
     if (!applied || !live || (doc.loading && !mainTodayMerged()))
         return;
-    // Combo-row jobs may still be writing the bars.
-    QMutexLocker comboLock(doc.comboLoadsPending > 0 ? &chartMutex : nullptr);
     if (!std::isfinite(trade.price) || !trade.time.isValid()) {
         qCWarning(lcChartDoc) << "Chart: live trade without a price or time skipped, instrument"
                               << trade.id;

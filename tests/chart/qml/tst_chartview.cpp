@@ -11,6 +11,7 @@
 #include "trading/orderwords.h"
 #include "settings/tnbaseprop.h"
 #include "hub/tndata.h"
+#include "models/combobarlistmodel.h"
 #include "models/tnidnamemodel.h"
 #include "app/tnqmltype.h"
 #include "trading/tntrading.h"
@@ -67,6 +68,7 @@ class FakeChart : public QObject
     Q_PROPERTY(QObject *p_OrderModel READ orderModel CONSTANT)
     Q_PROPERTY(QObject *p_DealModel READ dealModel CONSTANT)
     Q_PROPERTY(QObject *p_MasterSlaveModel READ masterSlaveModel CONSTANT)
+    Q_PROPERTY(QObject *p_comboList READ comboList CONSTANT)
     Q_PROPERTY(bool p_view_orders MEMBER m_viewOrders NOTIFY viewPanelChanged)
     Q_PROPERTY(bool p_view_trades MEMBER m_viewTrades NOTIFY viewPanelChanged)
     Q_PROPERTY(bool p_view_open_pos MEMBER m_viewPos NOTIFY viewPanelChanged)
@@ -95,6 +97,7 @@ public:
     QObject *orderModel() { return &m_orders; }
     QObject *dealModel() { return &m_deals; }
     QObject *masterSlaveModel() { return &m_slaves; }
+    QObject *comboList() { return &m_combo; }
 
     Q_INVOKABLE void reset()
     {
@@ -105,6 +108,7 @@ public:
         m_orders.clear();
         m_deals.clear();
         m_slaves.reset({});
+        m_combo.fromJson("[]");
         emit viewPanelChanged();
         emit viewDrawToolChanged();
         emit callsChanged();
@@ -182,6 +186,36 @@ public:
         b.openPosText = QStringLiteral("3");
         b.openPLText = QStringLiteral("-$12.50");
         m_slaves.reset({a, b});
+    }
+    // One slave account with a position and its open P&L text (none with pos 0).
+    Q_INVOKABLE void setSlaveRow(int pos, const QString &plText)
+    {
+        MasterSlaveItem a;
+        a.accId = 12;
+        a.accName = QStringLiteral("Slave C");
+        a.state = 1;
+        a.coeff = 1;
+        a.openPos = pos;
+        a.openPosText = QString::number(qAbs(pos));
+        a.openPLText = plText;
+        m_slaves.reset({a});
+    }
+    // Combo rows from JSON records ("date" dd/MM/yyyy, "state", "color"), each with its
+    // date text as the controller makes it.
+    Q_INVOKABLE void setComboRows(const QString &json, const QStringList &texts)
+    {
+        m_combo.fromJson(json.toUtf8());
+        for (int i = 0; i < m_combo.rows.size(); ++i) {
+            m_combo.rows[i].dateText = texts.value(i);
+            m_combo.updateRow(i);
+        }
+    }
+    Q_INVOKABLE void changeComboState(int row) { record(QStringLiteral("changeComboState"), {row}); }
+    Q_INVOKABLE void editComboList() { record(QStringLiteral("editComboList")); }
+    Q_INVOKABLE void comboAutoRange() { record(QStringLiteral("comboAutoRange")); }
+    Q_INVOKABLE void comboChangeDate(bool date, bool color)
+    {
+        record(QStringLiteral("comboChangeDate"), {date, color});
     }
     Q_INVOKABLE void orderCancel(int index) { record(QStringLiteral("orderCancel"), {index}); }
     Q_INVOKABLE void moveToTrade(int index) { record(QStringLiteral("moveToTrade"), {index}); }
@@ -315,6 +349,7 @@ private:
     OrderModel m_orders;
     DealModel m_deals;
     MasterSlaveModel m_slaves;
+    ComboBarListModel m_combo;
     OrderParamSave m_bracket;
     bool m_viewOrders = true;
     bool m_viewTrades = true;
@@ -466,7 +501,11 @@ public slots:
     {
         engine->rootContext()->setContextProperty(QStringLiteral("tndata"), &m_hub);
         engine->rootContext()->setContextProperty(QStringLiteral("tntrading"), &m_trading);
+        m_colors.setRows({{0, QStringLiteral("#ff0000")}, {1, QStringLiteral("#00ff00")},
+                          {2, QStringLiteral("#0000ff")}, {3, QStringLiteral("#ffff00")}});
         engine->rootContext()->setContextProperty(QStringLiteral("colorDialogModel"), &m_colors);
+        engine->rootContext()->setContextProperty(QStringLiteral("invalidDate"),
+                                                  QVariant(QDateTime()));
         m_accounts.setRows({{1001, QStringLiteral("Paper 1001")}, {1002, QStringLiteral("Live 1002")}});
         engine->rootContext()->setContextProperty(QStringLiteral("modelAccList"), &m_accounts);
     }

@@ -60,6 +60,7 @@ TestCase {
         if (win)
             win.destroy()
         win = null
+        tndata.setDefaultLocale("C")
         wait(0)
     }
 
@@ -768,5 +769,24 @@ TestCase {
         mouseClick(cell(b, "cellState"))
         compare(calls("setSlaveState"), ["setSlaveState(10,0,0.5)", "setSlaveState(11,1,2)"])
     }
-}
 
+    // A loss in red whichever minus sign the locale writes.
+    function test_slaveLossColour_data() {
+        return [
+            { tag: "hyphen-minus", locale: "C", pos: -2, text: "-12.50", color: "red" },
+            { tag: "minus sign under sv_SE", locale: "sv_SE", pos: -2, text: "\u221212.50", color: "red" },
+            { tag: "profit", locale: "sv_SE", pos: 2, text: "12.50", color: TnStyle.colorLime },
+            { tag: "no position", locale: "C", pos: 0, text: "", color: "white" },
+        ]
+    }
+
+    function test_slaveLossColour(data) {
+        tndata.setDefaultLocale(data.locale)
+        openTradingLists(false, false, false, true)
+        tndata.chart.setSlaveRow(data.pos, data.text)
+        const r = row(listItem("loaderSlaveList"), "listSlave", 0)
+        compare(cell(r, "cellOpenPL").text, data.pos === 0 ? "-" : data.text)
+        verify(Qt.colorEqual(cell(r, "cellOpenPL").color, data.color),
+               String(cell(r, "cellOpenPL").color))
+    }
+}

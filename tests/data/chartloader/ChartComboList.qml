@@ -1,9 +1,0 @@
-import QtQuick
-
-// Stand-in of a panel loaded into the chart window: a plain box of a fixed size.
-Rectangle {
-    objectName: "ChartComboList"
-    width: 150
-    height: 60
-    color: "#303030"
-}
