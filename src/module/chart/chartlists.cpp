@@ -4,6 +4,7 @@
 
 #include "hub/tndata.h"
 
+#include <QHash>
 #include <QQuickWindow>
 
 #include <algorithm>
@@ -115,6 +116,18 @@ void Chart::onSetupMenu(const QString &action, const QString &baseAction, const 
         setupMenu.refresh();
         return;
     }
-    if (action == QLatin1String("module_hotkey"))
+    if (action == QLatin1String("module_hotkey")) {
         hotkeyDialogShow();
+        return;
+    }
+    if (baseAction == QLatin1String("studies")) {
+        static const QHash<QString, QString> dialogs = {
+                {QStringLiteral("hhist"), QStringLiteral("HHistDialog")},
+                {QStringLiteral("module_vwap"), QStringLiteral("VWapDialog")},
+                {QStringLiteral("grid"), QStringLiteral("GridDialog")},
+                {QStringLiteral("vhist"), QStringLiteral("VHistDialog")}};
+        const QString dialog = dialogs.value(action);
+        if (!dialog.isEmpty())
+            runDialog(dialog);
+    }
 }
