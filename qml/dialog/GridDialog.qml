@@ -76,6 +76,7 @@ TnBaseDialogWin {
         readonly property real colValue: Math.max(270 * sf, list.width - 5
             - (colState + colType + colLine + 2 * colColor))
         property int shownType: GridTypes.GtTime
+        property bool opening: false
 
         function onOff(v) {
             return v ? qsTr("On") : qsTr("Off")
@@ -95,7 +96,7 @@ TnBaseDialogWin {
         }
 
         function showRow(row) {
-            if (!rowValid(row))
+            if (opening || !rowValid(row))
                 return
             beState.isEnabled = rowData(row, GridTypes.StateRole)
             cbType.setVal(rowData(row, GridTypes.TypeRole))
@@ -174,8 +175,11 @@ TnBaseDialogWin {
             cbLineStyle.setVal(Qt.DashLine)
             cbTF.setVal(TnQmlType.TfSession)
             const c = win.ctrlObj()
+            // A view given rows selects the first one by itself: no row is current at opening.
+            opening = true
             win.model = c ? c.p_grid : null
             list.currentIndex = -1
+            opening = false
             win.listView = list
         }
 

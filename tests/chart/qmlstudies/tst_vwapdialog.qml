@@ -213,21 +213,27 @@ StudyCase {
     }
 
     function test_customDayStartTime() {
+        setLines([line({ tf: 604800, timeStart: "12:45" })])
         open()
+        compare(item("timeStart").visible, false)
         item("cbTf").setVal(-1)
         compare(lineValue(0, VwapTypes.TfRole), -1)
         compare(item("timeStart").visible, true)
         compare(item("tfCell", item("lineRow0", list())).text, "Custom Day")
-        fakeCtrl.clearLog()
         const edit = item("timeStart")
         edit.forceActiveFocus()
         edit.cursorPosition = 0
-        for (const ch of ["0", "9", "3", "0"])
+        // Each keystroke writes the line.
+        const after = { "0": "02:45", "9": "09:45", "3": "09:35" }
+        for (const ch of ["0", "9", "3"]) {
             keyClick(ch)
-        compare(logOf("set vwap 0 261").length, 4, "each keystroke writes the line")
+            compare(lineValue(0, VwapTypes.TimeRole), after[ch])
+        }
+        keyClick("0")
         compare(lineValue(0, VwapTypes.TimeRole), "09:30")
         item("cbTf").setVal(604800)
         compare(item("timeStart").visible, false)
+        compare(lineValue(0, VwapTypes.TfRole), 604800)
         compare(lineValue(0, VwapTypes.TimeRole), "09:30")
     }
 
