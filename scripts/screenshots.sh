@@ -15,6 +15,8 @@
 # chart_tf2_profiles.png, chart_limits.png, chart_multi.png); with TN_SHOT_LIMITS_ONLY=1 only
 # the footprint coloured by the demo limit set (chart_limits.png); with TN_SHOT_MULTI_ONLY=1
 # as well, only the bar chart with other days overlaid (chart_multi.png).
+# With TN_SHOT_STUDY_ONLY=1: only the ES chart with its study dialogs (hhist-dialog.png,
+# vwap-dialog.png, grid-dialog.png, vhist-dialog.png).
 # With TN_SHOT_DOM_ONLY=1: only the DoM with its history columns (trading_dom_history.png).
 # With TN_SHOT_ALLPRICES_ONLY=1: only the All Prices window (all_prices.png).
 # With TN_SHOT_ALERT_ONLY=1: only the alert pop-up over the main Market Watch
@@ -26,7 +28,7 @@ set -eu
 
 # Non-empty when only some windows of the running program are asked for.
 windows_only() {
-    echo "${TN_SHOT_CHART_ONLY:-}${TN_SHOT_LIMITS_ONLY:-}${TN_SHOT_DOM_ONLY:-}${TN_SHOT_ALLPRICES_ONLY:-}"
+    echo "${TN_SHOT_CHART_ONLY:-}${TN_SHOT_LIMITS_ONLY:-}${TN_SHOT_DOM_ONLY:-}${TN_SHOT_ALLPRICES_ONLY:-}${TN_SHOT_STUDY_ONLY:-}"
 }
 
 # Inside the program's D-Bus session: a secret store, the saved demo login, the peer.
