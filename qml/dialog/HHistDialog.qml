@@ -575,6 +575,7 @@ TnBaseDialogWin {
                     highlightMoveDuration: 0
                     currentIndex: -1
                     model: win.model
+                    ScrollBar.vertical: TnScrollBar {}
 
                     onCurrentIndexChanged: itemContent.loadRow(currentIndex)
 

@@ -536,31 +536,31 @@ TnBaseDialogWin {
                         width: 1
                         height: 4 * itemContent.sf
                     }
-                    TnBtnBlue {
-                        objectName: "btnAdd"
-                        width: itemContent.editorWidth
-                        borderColor: "gray"
-                        leftBorder: true
-                        rightBorder: true
-                        topBorder: true
-                        bottomBorder: true
-                        text: qsTr("Add")
-                        onClicked: itemContent.addClick()
-                    }
-                    Item {
-                        width: 1
-                        height: 4 * itemContent.sf
-                    }
-                    TnBtnBlue {
-                        objectName: "btnDelete"
-                        width: itemContent.editorWidth
-                        borderColor: "gray"
-                        leftBorder: true
-                        rightBorder: true
-                        topBorder: true
-                        bottomBorder: true
-                        text: qsTr("Delete")
-                        onClicked: itemContent.deleteClick()
+                    // Side by side: one under the other they would not fit the frame.
+                    Row {
+                        spacing: 2
+                        TnBtnBlue {
+                            objectName: "btnAdd"
+                            width: (itemContent.editorWidth - 2) / 2
+                            borderColor: "gray"
+                            leftBorder: true
+                            rightBorder: true
+                            topBorder: true
+                            bottomBorder: true
+                            text: qsTr("Add")
+                            onClicked: itemContent.addClick()
+                        }
+                        TnBtnBlue {
+                            objectName: "btnDelete"
+                            width: (itemContent.editorWidth - 2) / 2
+                            borderColor: "gray"
+                            leftBorder: true
+                            rightBorder: true
+                            topBorder: true
+                            bottomBorder: true
+                            text: qsTr("Delete")
+                            onClicked: itemContent.deleteClick()
+                        }
                     }
                 }
             }
