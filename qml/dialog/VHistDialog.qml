@@ -407,7 +407,7 @@ TnBaseDialogWin {
                     highlightMoveDuration: 0
                     currentIndex: -1
                     model: win.model
-                    ScrollBar.vertical: TnScrollBar {}
+                    ScrollBar.vertical: TnScrollBar { alwaysShown: true }
 
                     onCurrentIndexChanged: itemContent.loadRow(currentIndex)
 
