@@ -566,10 +566,17 @@ void tst_ChartWinView::studyDialogsOverTheChart()
     QVERIFY(state);
     const int stateRole = 257;
     const bool was = list->data(list->index(0, 0), stateRole).toBool();
-    // The grid writes its form on New only.
-    const bool grid = dialog == QLatin1String("GridDialog");
-    if (!grid) {
-        QTRY_COMPARE(dlg->findChild<QObject *>(QStringLiteral("list"))->property("currentIndex").toInt(), 0);
+    QObject *rows = dlg->findChild<QObject *>(QStringLiteral("list"));
+    QVERIFY(rows);
+    if (dialog == QLatin1String("GridDialog")) {
+        // The grid writes its form on New only, as a new row on top.
+        const int before = list->rowCount();
+        QVERIFY(QMetaObject::invokeMethod(dlg->findChild<QObject *>(QStringLiteral("bNew")),
+                                          "clicked"));
+        QCOMPARE(list->rowCount(), before + 1);
+        QCOMPARE(rows->property("currentIndex").toInt(), 0);
+    } else {
+        QTRY_COMPARE(rows->property("currentIndex").toInt(), 0);
         state->setProperty("isEnabled", !was);
         QVERIFY(QMetaObject::invokeMethod(state, "selected"));
         QCOMPARE(list->data(list->index(0, 0), stateRole).toBool(), !was);
