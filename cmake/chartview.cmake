@@ -38,3 +38,19 @@ add_test(NAME tst_linedialogs
     COMMAND ${TN_ISOLATED} $<TARGET_FILE:tst_linedialogs>)
 set_tests_properties(tst_linedialogs PROPERTIES
   ENVIRONMENT "${TN_TEST_ENV};TARNEX_TEST_SOURCE_DIR=${CMAKE_SOURCE_DIR}" TIMEOUT 300)
+# The study dialogs of the chart (horizontal and vertical histograms, VWAP, grid) under Qt
+# Quick Test: the chart's real lists in a recording chart controller.
+add_executable(tst_studydialogs tests/chart/qmlstudies/tst_studydialogs.cpp)
+target_link_libraries(tst_studydialogs PRIVATE tarnexcore Qt6::QuickTest)
+target_compile_definitions(tst_studydialogs PRIVATE
+  QUICK_TEST_SOURCE_DIR="${CMAKE_SOURCE_DIR}/tests/chart/qmlstudies")
+add_test(NAME tst_studydialogs
+    COMMAND ${TN_ISOLATED} $<TARGET_FILE:tst_studydialogs>)
+set_tests_properties(tst_studydialogs PROPERTIES
+  ENVIRONMENT "${TN_TEST_ENV};TARNEX_TEST_SOURCE_DIR=${CMAKE_SOURCE_DIR}" TIMEOUT 300)
+# The band sizes in a locale with a decimal comma.
+add_test(NAME tst_studydialogs_de
+    COMMAND ${TN_ISOLATED} $<TARGET_FILE:tst_studydialogs> -input
+      ${CMAKE_SOURCE_DIR}/tests/chart/qmlstudies/tst_vwapdialog.qml VWapDialog::test_bandSizeText)
+set_tests_properties(tst_studydialogs_de PROPERTIES
+  ENVIRONMENT "${TN_TEST_ENV};TARNEX_TEST_SOURCE_DIR=${CMAKE_SOURCE_DIR};LC_ALL=de_DE.UTF-8" TIMEOUT 120)

@@ -23,6 +23,8 @@
 # With TN_SHOT_DOM_ONLY=1: only the DoM pictures: the DoM with a label line and a
 # limit-coloured cell (trading_dom.png), its setup menu (trading_dom_menu.png) and its
 # history columns (trading_dom_history.png).
+# With TN_SHOT_STUDY_ONLY=1: only the ES chart with its study dialogs (hhist-dialog.png,
+# vwap-dialog.png, grid-dialog.png, vhist-dialog.png).
 # With TN_SHOT_ALLPRICES_ONLY=1: only the All Prices window (all_prices.png).
 # With TN_SHOT_ALERT_ONLY=1: only the alert pop-up over the main Market Watch
 # (alert_dialog.png, alert_dialog_shown.png) and the Alert Log with rows (alert_log.png).
@@ -33,7 +35,7 @@ set -eu
 
 # Non-empty when only some windows of the running program are asked for.
 windows_only() {
-    echo "${TN_SHOT_CHART_ONLY:-}${TN_SHOT_LIMITS_ONLY:-}${TN_SHOT_DOM_ONLY:-}${TN_SHOT_ALLPRICES_ONLY:-}${TN_SHOT_CHART_MENUS_ONLY:-}"
+    echo "${TN_SHOT_CHART_ONLY:-}${TN_SHOT_LIMITS_ONLY:-}${TN_SHOT_DOM_ONLY:-}${TN_SHOT_ALLPRICES_ONLY:-}${TN_SHOT_CHART_MENUS_ONLY:-}${TN_SHOT_STUDY_ONLY:-}"
 }
 
 # Inside the program's D-Bus session: a secret store, the saved demo login, the peer.

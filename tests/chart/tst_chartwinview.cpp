@@ -55,6 +55,8 @@ private slots:
     void tradingRowsOnTheController();
     void hotkeysFromTheSharedSet();
     void bracketDialogOverTheChart();
+    void studyDialogsOverTheChart_data();
+    void studyDialogsOverTheChart();
 
     // Setup menu and property dialogs.
     void setupMenuTree();
@@ -1427,6 +1429,73 @@ void tst_ChartWinView::barSizeOfOneOfTwoCharts()
     TnBaseProp defaults;
     defaults.createStBarSize();
     QCOMPARE(fourth->doc.stBarSize.getBool(show), defaults.getBool(show));
+}
+
+void tst_ChartWinView::studyDialogsOverTheChart_data()
+{
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<QString>("dialog");
+    QTest::addColumn<QString>("modelProperty");
+    QTest::addColumn<QString>("listProperty");
+    QTest::newRow("horizontal histogram") << "hhist" << "HHistDialog" << "model" << "p_hhist";
+    QTest::newRow("VWAP") << "module_vwap" << "VWapDialog" << "modelList" << "p_vwap";
+    QTest::newRow("VWAP hotkey") << "" << "VWapDialog" << "modelList" << "p_vwap";
+    QTest::newRow("grid") << "grid" << "GridDialog" << "model" << "p_grid";
+    QTest::newRow("vertical histogram") << "vhist" << "VHistDialog" << "model" << "p_vhist";
+}
+
+// The study commands of the setup menu open their dialogs over the chart's own lists; an
+// edited State box reaches the list, and the VWAP lines are saved on the backend when their
+// dialog closes.
+void tst_ChartWinView::studyDialogsOverTheChart()
+{
+    QFETCH(QString, action);
+    QFETCH(QString, dialog);
+    QFETCH(QString, modelProperty);
+    QFETCH(QString, listProperty);
+    Chart *win = open();
+    QVERIFY(win);
+    QQuickWindow *view = win->qmlWin;
+    BackendChart *chart = backendChart(*peer);
+    chart->selfParams.clear();
+    if (action.isEmpty())
+        QVERIFY(QMetaObject::invokeMethod(ctrl(win, "actVWAP"), "trigger"));
+    else
+        win->setupMenuProc(action, QStringLiteral("studies"), 0);
+    QQuickWindow *dlg = nullptr;
+    QTRY_VERIFY((dlg = view->findChild<QQuickWindow *>(dialog)));
+    QCOMPARE(view->property("dialogRunCount").toInt(), 1);
+    QCOMPARE(dlg->modality(), Qt::WindowModal);
+    auto *list = qobject_cast<QAbstractItemModel *>(
+            win->property(qPrintable(listProperty)).value<QObject *>());
+    QVERIFY(list);
+    QCOMPARE(dlg->property(qPrintable(modelProperty)).value<QObject *>(), list);
+    QObject *state = dlg->findChild<QObject *>(QStringLiteral("beState"));
+    QVERIFY(state);
+    const int stateRole = 257;
+    const bool was = list->data(list->index(0, 0), stateRole).toBool();
+    QObject *rows = dlg->findChild<QObject *>(QStringLiteral("list"));
+    QVERIFY(rows);
+    if (dialog == QLatin1String("GridDialog")) {
+        // The grid writes its form on New only, as a new row on top.
+        const int before = list->rowCount();
+        QVERIFY(QMetaObject::invokeMethod(dlg->findChild<QObject *>(QStringLiteral("bNew")),
+                                          "clicked"));
+        QCOMPARE(list->rowCount(), before + 1);
+        QCOMPARE(rows->property("currentIndex").toInt(), 0);
+    } else {
+        QTRY_COMPARE(rows->property("currentIndex").toInt(), 0);
+        state->setProperty("isEnabled", !was);
+        QVERIFY(QMetaObject::invokeMethod(state, "selected"));
+        QCOMPARE(list->data(list->index(0, 0), stateRole).toBool(), !was);
+    }
+    QVERIFY(QMetaObject::invokeMethod(dlg, "bntCloseClick"));
+    QTRY_COMPARE(view->property("dialogRunCount").toInt(), 0);
+    if (listProperty == QLatin1String("p_vwap"))
+        QTRY_VERIFY(chart->selfParams.contains(QStringLiteral("Chart_stVWap")));
+    else
+        QVERIFY(!chart->selfParams.contains(QStringLiteral("Chart_stVWap")));
+    QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join(QLatin1Char('\n'))));
 }
 
 QTEST_MAIN(tst_ChartWinView)

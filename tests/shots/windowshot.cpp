@@ -10,8 +10,10 @@
 // line's dialog (user-line-dialog.png), the delta type dialog (delta-type-dialog.png), its
 // histogram rows
 // (chart_histograms.png), a continuous ES chart over half a year with its contract rolls
-// (chart_contract_lines.png), a trading chart of it with the paper account's position and
-// order (chart-trading.png) and its trade-out-by-time dialog (tradeout-dialog.png), then a playing market replay of ES's two nearest contracts
+// (chart_contract_lines.png), its study dialogs (hhist-dialog.png, vwap-dialog.png,
+// grid-dialog.png, vhist-dialog.png), a trading chart of it with the paper account's position
+// and order (chart-trading.png) and its trade-out-by-time dialog (tradeout-dialog.png), then a
+// playing market replay of ES's two nearest contracts
 // and a stock with trades on the replay account (market_replay.png,
 // market_replay_trades.png).
 // A further chart shows the studies with the crosshair box (chart_studies.png), another the
@@ -24,7 +26,8 @@
 // The Alert Log lists the demo alert line's alert and the tape's big trades of ES
 // (alert_log.png). The All Prices window on ES over the last five days (all_prices.png).
 // Usage: tarnexwinshot OUTPUT_FOLDER (TN_SHOT_CHART_ONLY: the charts alone;
-// TN_SHOT_REPLAY_ONLY: the replay alone; TN_SHOT_LIMITS_ONLY: the limit chart alone;
+// TN_SHOT_STUDY_ONLY: the chart with its study dialogs; TN_SHOT_REPLAY_ONLY: the replay
+// alone; TN_SHOT_LIMITS_ONLY: the limit chart alone;
 // TN_SHOT_MULTI_ONLY: the multi chart alone; TN_SHOT_DOM_ONLY: the DoM pictures alone;
 // TN_SHOT_ALERT_ONLY: Time & Sales and the Alert Log; TN_SHOT_ALLPRICES_ONLY: All Prices
 // alone; TN_SHOT_CHART_MENUS_ONLY: the first chart with its dialogs and menu)
@@ -576,6 +579,134 @@ bool shootUserLineDialog(Chart *chart, const QString &out)
     return shootChartDialog(chart, "UserLineDialog", out + QStringLiteral("/user-line-dialog.png"));
 }
 
+// A named item of a dialog's content.
+QObject *dialogItem(QQuickWindow *dlg, const QString &name)
+{
+    const std::function<QObject *(QObject *)> find = [&find, &name](QObject *obj) -> QObject * {
+        if (obj->objectName() == name)
+            return obj;
+        auto *item = qobject_cast<QQuickItem *>(obj);
+        if (!item)
+            return nullptr;
+        for (QQuickItem *child : item->childItems()) {
+            if (QObject *found = find(child))
+                return found;
+        }
+        return nullptr;
+    };
+    return find(dlg->contentItem());
+}
+
+// The dialog a study command of the chart's setup menu opens, once it shows.
+QQuickWindow *openStudyDialog(Chart *chart, const QString &action, const QString &name)
+{
+    chart->setupMenuProc(action, QStringLiteral("studies"), 0);
+    QQuickWindow *dlg = nullptr;
+    waitFor([chart, &dlg, &name] {
+        dlg = chart->qmlWin->findChild<QQuickWindow *>(name);
+        return dlg && dlg->isExposed();
+    }, 10000);
+    if (!dlg)
+        std::fprintf(stderr, "no %s\n", qPrintable(name));
+    return dlg;
+}
+
+// The screen around the chart window, so a dialog over it is in the picture.
+bool saveAroundChart(Chart *chart, const QString &file)
+{
+    pause(1500);
+    return saveAround(chart, file);
+}
+
+// Switches a dialog's On/Off box on as a click does.
+void switchOn(QQuickWindow *dlg, const QString &name)
+{
+    QObject *box = dialogItem(dlg, name);
+    if (box && !box->property("isEnabled").toBool()) {
+        box->setProperty("isEnabled", true);
+        QMetaObject::invokeMethod(box, "selected");
+    }
+}
+
+// The study dialogs over the live chart, each opened by its setup-menu command and edited
+// through its editors as a user does: the horizontal histograms (hhist-dialog.png; the
+// Volume row over Week switched on, which the chart builds when the dialog closes), the VWAP
+// lines (vwap-dialog.png; Day on with a band of +2 deviations), the grid with a time, a zone
+// and a price row (grid-dialog.png) and the vertical histograms (vhist-dialog.png).
+bool shootStudyDialogs(Chart *chart, const QString &out)
+{
+    bool ok = true;
+    if (QQuickWindow *dlg = openStudyDialog(chart, QStringLiteral("hhist"),
+                                            QStringLiteral("HHistDialog"))) {
+        int week = -1;
+        for (int n = 0; n < chart->doc.hhist.rows.size(); ++n) {
+            const HorzHistItem &row = chart->doc.hhist.rows.at(n);
+            if (week < 0 && row.vType == HorzHistTypes::VtVol && row.tf == HorzHistTypes::VtfWeek)
+                week = n;
+        }
+        QObject *list = dialogItem(dlg, QStringLiteral("list"));
+        if (list && week >= 0) {
+            list->setProperty("currentIndex", week);
+            switchOn(dlg, QStringLiteral("beState"));
+        }
+        ok = saveAroundChart(chart, out + QStringLiteral("/hhist-dialog.png")) && ok;
+        QMetaObject::invokeMethod(dlg, "bntCloseClick");
+        pause(3000);
+        if (week < 0 || !chart->doc.hhist.rows.at(week).active) {
+            std::fprintf(stderr, "the Week volume histogram was not built\n");
+            ok = false;
+        }
+    } else {
+        ok = false;
+    }
+    if (QQuickWindow *dlg = openStudyDialog(chart, QStringLiteral("module_vwap"),
+                                            QStringLiteral("VWapDialog"))) {
+        switchOn(dlg, QStringLiteral("beState"));
+        if (QObject *size = dialogItem(dlg, QStringLiteral("dfDevVal"))) {
+            size->setProperty("text", QStringLiteral("2"));
+            QMetaObject::invokeMethod(size, "editingFinished");
+        }
+        ok = saveAroundChart(chart, out + QStringLiteral("/vwap-dialog.png")) && ok;
+        QMetaObject::invokeMethod(dlg, "bntCloseClick");
+        pause(2000);
+        if (chart->doc.vwap.rows.isEmpty() || !chart->doc.vwap.rows.first()->hasData) {
+            std::fprintf(stderr, "the Day VWAP was not computed\n");
+            ok = false;
+        }
+    } else {
+        ok = false;
+    }
+    chart->doc.grid.fromJson(QByteArrayLiteral(
+            "[{\"state\":true,\"gridType\":0,\"val\":3600,\"priceStart\":\"0\",\"isLine\":true,"
+            "\"penStyle\":2,\"color1\":\"#808080\",\"color2\":\"#000000\",\"tFrom\":\"00:00\","
+            "\"tTo\":\"00:00\"},"
+            "{\"state\":true,\"gridType\":1,\"val\":0,\"priceStart\":\"0\",\"isLine\":false,"
+            "\"penStyle\":1,\"color1\":\"#1e3a5f\",\"color2\":\"#000000\",\"tFrom\":\"09:30\","
+            "\"tTo\":\"11:00\"},"
+            "{\"state\":true,\"gridType\":2,\"val\":20,\"priceStart\":\"0\",\"isLine\":true,"
+            "\"penStyle\":3,\"color1\":\"#b8860b\",\"color2\":\"#000000\",\"tFrom\":\"00:00\","
+            "\"tTo\":\"00:00\"}]"));
+    if (QQuickWindow *dlg = openStudyDialog(chart, QStringLiteral("grid"),
+                                            QStringLiteral("GridDialog"))) {
+        if (QObject *list = dialogItem(dlg, QStringLiteral("list")))
+            list->setProperty("currentIndex", 1);
+        ok = saveAroundChart(chart, out + QStringLiteral("/grid-dialog.png")) && ok;
+        QMetaObject::invokeMethod(dlg, "bntCloseClick");
+        pause(1000);
+    } else {
+        ok = false;
+    }
+    if (QQuickWindow *dlg = openStudyDialog(chart, QStringLiteral("vhist"),
+                                            QStringLiteral("VHistDialog"))) {
+        ok = saveAroundChart(chart, out + QStringLiteral("/vhist-dialog.png")) && ok;
+        QMetaObject::invokeMethod(dlg, "bntCloseClick");
+        pause(1000);
+    } else {
+        ok = false;
+    }
+    return ok;
+}
+
 // The chart window on ES, opened as the component menu does, chosen and applied on today's
 // range as a five-minute footprint: today's bars load and the live feed extends them. With
 // tf2 the second time frame is chosen too.
@@ -620,7 +751,7 @@ bool shootChart(TnData *hub, const QString &out, const QString &file, int tf2 = 
     if (tf2 != 0 && chart->doc.periodProfiles.isEmpty())
         std::fprintf(stderr, "the chart shows no second time-frame profiles\n");
     bool ok = save(chart, out + QLatin1Char('/') + file) && loaded;
-    if (tf2 == 0) {
+    if (tf2 == 0 && !qEnvironmentVariableIsSet("TN_SHOT_STUDY_ONLY")) {
         ok = shootTarnexDialog(chart, out) && ok;
         ok = shootChartMenus(chart, out) && ok;
         ok = shootUserLineDialog(chart, out) && ok;
@@ -628,6 +759,8 @@ bool shootChart(TnData *hub, const QString &out, const QString &file, int tf2 = 
         ok = shootChartDialog(chart, "DeltaTypeDialog", out + QStringLiteral("/delta-type-dialog.png"))
              && ok;
     }
+    if (tf2 == 0 && !qEnvironmentVariableIsSet("TN_SHOT_CHART_MENUS_ONLY"))
+        ok = shootStudyDialogs(chart, out) && ok;
     chart->qmlWin->close();
     return ok;
 }
@@ -1580,7 +1713,8 @@ int main(int argc, char **argv)
                       && shootBehindBars(hub, out, false) && shootBehindBars(hub, out, true)
                       && shootClusterCharts(hub, out) && shootLimitsChart(hub, out)
                       && shootMultiChart(hub, out));
-    if (qEnvironmentVariableIsSet("TN_SHOT_CHART_MENUS_ONLY"))
+    if (qEnvironmentVariableIsSet("TN_SHOT_CHART_MENUS_ONLY")
+        || qEnvironmentVariableIsSet("TN_SHOT_STUDY_ONLY"))
         return finish(shootChart(hub, out, QStringLiteral("chart-window.png")));
     if (qEnvironmentVariableIsSet("TN_SHOT_REPLAY_ONLY"))
         return finish(shootReplay(hub, out));

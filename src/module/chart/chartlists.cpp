@@ -7,6 +7,7 @@
 #include "limits/limitlist.h"
 
 #include <QLoggingCategory>
+#include <QHash>
 #include <QQuickWindow>
 
 #include <algorithm>
