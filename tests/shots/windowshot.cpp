@@ -22,7 +22,7 @@
 // TN_SHOT_REPLAY_ONLY: the replay alone; TN_SHOT_LIMITS_ONLY: the limit chart alone;
 // TN_SHOT_MULTI_ONLY: the multi chart alone; TN_SHOT_DOM_ONLY: the DoM history alone;
 // TN_SHOT_ALERT_ONLY: Time & Sales and the Alert Log; TN_SHOT_ALLPRICES_ONLY: All Prices
-// alone)
+// alone; TN_SHOT_DRAW_ONLY: the chart with its drawings alone)
 #include "replay/marketreplay.h"
 #include "chart/chartplot.h"
 #include "stream/dombook.h"
@@ -48,6 +48,7 @@
 #include <QFontDatabase>
 #include <QGuiApplication>
 #include <QImage>
+#include <QMouseEvent>
 #include <QProcess>
 #include <QQmlApplicationEngine>
 #include <QQmlContext>
@@ -405,6 +406,86 @@ bool shootChart(TnData *hub, const QString &out, const QString &file, int tf2 = 
     bool ok = save(chart, out + QLatin1Char('/') + file) && loaded;
     if (tf2 == 0)
         ok = shootTarnexDialog(chart, out) && ok;
+    chart->qmlWin->close();
+    return ok;
+}
+
+// ES as a five-minute footprint with the demo user's drawings, one of each kind: drawing
+// mode on, a new line dragged out with the plot's mouse and the rectangle selected by a
+// click on its edge (chart-drawings.png).
+bool shootDrawings(TnData *hub, const QString &out)
+{
+    TnBaseWin *page = nullptr;
+    hub->runComponent(QStringLiteral("Chart"), &page, false);
+    auto *chart = qobject_cast<Chart *>(page);
+    if (!chart || !waitFor([chart] { return chart->qmlWin != nullptr; }, 10000)) {
+        std::fprintf(stderr, "no chart window\n");
+        return false;
+    }
+    chart->qmlWin->setPosition(40, 40);
+    chart->qmlWin->resize(1280, 800);
+    waitFor([chart] { return !chart->busy; }, 10000);
+    chart->setSymbolId(100);
+    if (!waitFor([chart] { return chart->symbol != nullptr; }, 10000)) {
+        std::fprintf(stderr, "ES was not chosen for the chart\n");
+        return false;
+    }
+    waitFor([chart] { return !chart->busy; }, 10000);
+    chart->setCtrlDate(QStringLiteral("deFrom"),
+                       TnData::prevTradingDay(chart->symbolDate().addDays(-1), chart->symbol));
+    chart->setCtrlVal(QStringLiteral("cbTF"), 300);
+    chart->setCtrlTickSize(2, QStringLiteral("tickSize"));
+    chart->onApplyClick();
+    const bool loaded = waitFor([chart] { return chart->applied && !chart->busy
+                                                 && chart->doc.count() > 0; }, 30000);
+    if (!loaded || !chart->hasPlot()) {
+        std::fprintf(stderr, "the chart did not load\n");
+        chart->qmlWin->close();
+        return false;
+    }
+    pause(3000);
+    chart->setViewDrawTool(true);
+    pause(1000);
+    TnDrawTool &tool = chart->plot->drawTool;
+    QlLinePlotItem *item = chart->plotItem;
+    const auto mouse = [item](QEvent::Type type, const QPoint &p, Qt::MouseButtons held) {
+        QMouseEvent ev(type, QPointF(p), QPointF(p), held ? Qt::LeftButton : Qt::NoButton,
+                       held, Qt::NoModifier);
+        if (type == QEvent::MouseButtonPress)
+            emit item->sig_mousePressEvent(&ev, p, CePlot);
+        else if (type == QEvent::MouseMove)
+            emit item->sig_mouseMoveEvent(&ev, p, CePlot);
+        else
+            emit item->sig_mouseReleaseEvent(&ev, p, CePlot);
+    };
+    // A new arrow from the lower right towards the last bars.
+    const QRect plotArea = chart->plot->plotRect();
+    chart->setDrawTypeValue(TnQmlType::DtArrow);
+    const QPoint from(plotArea.left() + plotArea.width() * 3 / 4,
+                      plotArea.top() + plotArea.height() * 4 / 5);
+    mouse(QEvent::MouseButtonPress, from, Qt::LeftButton);
+    mouse(QEvent::MouseMove, from + QPoint(90, -70), Qt::LeftButton);
+    mouse(QEvent::MouseButtonRelease, from + QPoint(90, -70), Qt::NoButton);
+    chart->setDrawTypeValue(TnQmlType::DtLine);
+    pause(1000);
+    // The rectangle selected by a click on its top edge.
+    bool selected = false;
+    for (auto it = tool.coordsCache.cbegin(); it != tool.coordsCache.cend(); ++it) {
+        if (it->drawType != TnQmlType::DtRect || !it->visible)
+            continue;
+        const QRect r = it->rect.normalized();
+        const QPoint edge((r.left() + r.right()) / 2, r.top());
+        mouse(QEvent::MouseButtonPress, edge, Qt::LeftButton);
+        mouse(QEvent::MouseButtonRelease, edge, Qt::NoButton);
+        selected = tool.selected == it.key();
+        break;
+    }
+    if (!selected)
+        std::fprintf(stderr, "no drawing was selected\n");
+    chart->plotItem->replot();
+    pause(1500);
+    const bool ok = save(chart, out + QStringLiteral("/chart-drawings.png")) && selected;
+    chart->setViewDrawTool(false);
     chart->qmlWin->close();
     return ok;
 }
@@ -1284,7 +1365,9 @@ int main(int argc, char **argv)
                       && shootStudiesChart(hub, out) && shootTf2Chart(hub, out)
                       && shootBehindBars(hub, out, false) && shootBehindBars(hub, out, true)
                       && shootClusterCharts(hub, out) && shootLimitsChart(hub, out)
-                      && shootMultiChart(hub, out));
+                      && shootMultiChart(hub, out) && shootDrawings(hub, out));
+    if (qEnvironmentVariableIsSet("TN_SHOT_DRAW_ONLY"))
+        return finish(shootDrawings(hub, out));
     if (qEnvironmentVariableIsSet("TN_SHOT_REPLAY_ONLY"))
         return finish(shootReplay(hub, out));
     if (qEnvironmentVariableIsSet("TN_SHOT_MULTI_ONLY"))
@@ -1346,6 +1429,7 @@ int main(int argc, char **argv)
     ok = shootClusterCharts(hub, out) && ok;
     ok = shootLimitsChart(hub, out) && ok;
     ok = shootMultiChart(hub, out) && ok;
+    ok = shootDrawings(hub, out) && ok;
     ok = shootReplay(hub, out) && ok;
     ok = shootAllPrices(hub, out) && ok;
     return finish(ok);
