@@ -444,6 +444,22 @@ bool shootDrawings(TnData *hub, const QString &out)
         return false;
     }
     pause(3000);
+    // The last three hours, where the demo drawings lie, over the whole plot.
+    const int n = int(chart->doc.bars.size());
+    const int from = qMax(0, n - 40);
+    double low = NAN;
+    double high = NAN;
+    for (int i = from; i < n; ++i) {
+        const ClusterChartItem &b = chart->doc.bars.at(i);
+        if (!std::isnan(b.low) && !(b.low >= low))
+            low = b.low;
+        if (!std::isnan(b.high) && !(b.high <= high))
+            high = b.high;
+    }
+    chart->plotItem->followLastBar = false;
+    chart->timeAxis->setRange(QCPRange(from - 0.5, n + 4));
+    if (!std::isnan(low))
+        chart->rightAxis->setRange(QCPRange(low - 4, high + 4));
     chart->setViewDrawTool(true);
     pause(1000);
     TnDrawTool &tool = chart->plot->drawTool;
@@ -461,24 +477,34 @@ bool shootDrawings(TnData *hub, const QString &out)
     // A new arrow from the lower right towards the last bars.
     const QRect plotArea = chart->plot->plotRect();
     chart->setDrawTypeValue(TnQmlType::DtArrow);
-    const QPoint from(plotArea.left() + plotArea.width() * 3 / 4,
-                      plotArea.top() + plotArea.height() * 4 / 5);
-    mouse(QEvent::MouseButtonPress, from, Qt::LeftButton);
-    mouse(QEvent::MouseMove, from + QPoint(90, -70), Qt::LeftButton);
-    mouse(QEvent::MouseButtonRelease, from + QPoint(90, -70), Qt::NoButton);
+    const QPoint start(plotArea.left() + plotArea.width() * 3 / 4,
+                       plotArea.top() + plotArea.height() * 4 / 5);
+    mouse(QEvent::MouseButtonPress, start, Qt::LeftButton);
+    mouse(QEvent::MouseMove, start + QPoint(-90, 70), Qt::LeftButton);
+    mouse(QEvent::MouseButtonRelease, start + QPoint(-90, 70), Qt::NoButton);
     chart->setDrawTypeValue(TnQmlType::DtLine);
     pause(1000);
-    // The rectangle selected by a click on its top edge.
+    // The rectangle selected by a click on one of its edges that no other drawing is near.
     bool selected = false;
+    QUuid rect;
+    QRect box;
     for (auto it = tool.coordsCache.cbegin(); it != tool.coordsCache.cend(); ++it) {
-        if (it->drawType != TnQmlType::DtRect || !it->visible)
-            continue;
-        const QRect r = it->rect.normalized();
-        const QPoint edge((r.left() + r.right()) / 2, r.top());
-        mouse(QEvent::MouseButtonPress, edge, Qt::LeftButton);
-        mouse(QEvent::MouseButtonRelease, edge, Qt::NoButton);
-        selected = tool.selected == it.key();
-        break;
+        if (it->drawType == TnQmlType::DtRect && it->visible) {
+            rect = it.key();
+            box = it->rect.normalized();
+        }
+    }
+    if (!rect.isNull()) {
+        const QPoint mid = box.center();
+        for (const QPoint &edge : {QPoint(box.left(), mid.y()), QPoint(box.right(), mid.y()),
+                                   QPoint(mid.x(), box.bottom()), QPoint(mid.x(), box.top())}) {
+            if (tool.drawingAt(edge) != rect)
+                continue;
+            mouse(QEvent::MouseButtonPress, edge, Qt::LeftButton);
+            mouse(QEvent::MouseButtonRelease, edge, Qt::NoButton);
+            selected = tool.selected == rect;
+            break;
+        }
     }
     if (!selected)
         std::fprintf(stderr, "no drawing was selected\n");
