@@ -1,6 +1,6 @@
 # Chart window view under Qt Quick Test with a recording controller; the panels loaded into
-# the window are the program's lists and, for the other panels, stand-ins of a fixed size
-# from tests/data.
+# the window are the program's own and, for the combo list, a stand-in of a fixed size from
+# tests/data.
 add_executable(tst_chartview tests/chart/qml/tst_chartview.cpp)
 target_link_libraries(tst_chartview PRIVATE tarnexcore Qt6::QuickTest)
 target_compile_definitions(tst_chartview PRIVATE
@@ -8,7 +8,6 @@ target_compile_definitions(tst_chartview PRIVATE
 qt_add_resources(tst_chartview tst_chartview_loaders PREFIX "/qml/loader"
   BASE ${CMAKE_SOURCE_DIR}/tests/data/chartloader
   FILES
-    ${CMAKE_SOURCE_DIR}/tests/data/chartloader/ChartDrawTool.qml
     ${CMAKE_SOURCE_DIR}/tests/data/chartloader/ChartComboList.qml)
 add_test(NAME tst_chartview
     COMMAND ${TN_ISOLATED} $<TARGET_FILE:tst_chartview>)
