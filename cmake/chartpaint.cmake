@@ -15,7 +15,7 @@ target_sources(tarnexcore PRIVATE
   src/chart/chartplotgrid.cpp     # the user's time, zone and price grids
   src/chart/gridperiods.h
   src/chart/chartplotheatmap.cpp  # the DoM heat map behind the bars
-  src/chart/tndrawtool.h src/chart/tndrawtool.cpp)
+  src/chart/drawcoords.h src/chart/tndrawtool.h src/chart/tndrawtool.cpp)
 
 tn_add_test(tst_chartpaint SOURCES tests/chart/tst_chartpaint.cpp tests/chartpaintrig.h)
 tn_add_test(tst_chartpaintbars SOURCES tests/chart/tst_chartpaintbars.cpp tests/chartpaintrig.h)
@@ -24,4 +24,6 @@ tn_add_test(tst_chartpainthists SOURCES tests/chart/tst_chartpainthists.cpp test
 tn_add_test(tst_chartpaintprofiles SOURCES tests/chart/tst_chartpaintprofiles.cpp tests/chartpaintrig.h)
 tn_add_test(tst_chartpaintgrid SOURCES tests/chart/tst_chartpaintgrid.cpp tests/chartpaintrig.h)
 tn_add_test(tst_chartpaintcluster SOURCES tests/chart/tst_chartpaintcluster.cpp tests/chartpaintrig.h)
+tn_add_test(tst_drawtool SOURCES tests/chart/tst_drawtool.cpp tests/chartpaintrig.h)
 tn_add_bench(bench_chartpaint bench/bench_chartpaint.cpp)
+tn_add_bench(bench_drawtool bench/bench_drawtool.cpp)

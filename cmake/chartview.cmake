@@ -1,14 +1,9 @@
 # Chart window view under Qt Quick Test with a recording controller; the panels loaded into
-# the window are the program's lists and, for the other panels, stand-ins of a fixed size
-# from tests/data.
+# the window are the program's own.
 add_executable(tst_chartview tests/chart/qml/tst_chartview.cpp)
 target_link_libraries(tst_chartview PRIVATE tarnexcore Qt6::QuickTest)
 target_compile_definitions(tst_chartview PRIVATE
   QUICK_TEST_SOURCE_DIR="${CMAKE_SOURCE_DIR}/tests/chart/qml")
-qt_add_resources(tst_chartview tst_chartview_loaders PREFIX "/qml/loader"
-  BASE ${CMAKE_SOURCE_DIR}/tests/data/chartloader
-  FILES
-    ${CMAKE_SOURCE_DIR}/tests/data/chartloader/ChartDrawTool.qml)
 add_test(NAME tst_chartview
     COMMAND ${TN_ISOLATED} $<TARGET_FILE:tst_chartview>)
 set_tests_properties(tst_chartview PROPERTIES

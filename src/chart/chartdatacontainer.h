@@ -1,6 +1,7 @@
 #ifndef CHARTDATACONTAINER_H
 #define CHARTDATACONTAINER_H
 
+#include "chart/drawcoords.h"
 #include "chart/lineitem.h"
 #include "chart/lineundostack.h"
 // user-line labels of the axes
@@ -128,7 +129,7 @@ public:
     QDateTime sessionEnd;
     LineList *miniLineList = nullptr;
     DrawList *miniDrawList = nullptr;
-    QHash<QUuid, QList<QPointF>> miniDrawCache;
+    DrawCoordsCache miniDrawCache;
     qint32 barWidth = 0;
     qint32 chartRightMargin = 0;
     quint8 lastPriceLabel = 1;

@@ -30,7 +30,8 @@
 // alone; TN_SHOT_LIMITS_ONLY: the limit chart alone;
 // TN_SHOT_MULTI_ONLY: the multi chart alone; TN_SHOT_DOM_ONLY: the DoM pictures alone;
 // TN_SHOT_ALERT_ONLY: Time & Sales and the Alert Log; TN_SHOT_ALLPRICES_ONLY: All Prices
-// alone; TN_SHOT_CHART_MENUS_ONLY: the first chart with its dialogs and menu)
+// alone; TN_SHOT_CHART_MENUS_ONLY: the first chart with its dialogs and menu;
+// TN_SHOT_DRAW_ONLY: the chart with its drawings alone)
 #include "replay/marketreplay.h"
 #include "chart/chartplot.h"
 #include "stream/dombook.h"
@@ -832,6 +833,112 @@ bool shootComboList(Chart *chart, const QString &out)
         std::fprintf(stderr, "could not save %s\n", qPrintable(file));
     dlg->close();
     return saved && ok;
+}
+
+// ES as a five-minute footprint with the demo user's drawings, one of each kind: drawing
+// mode on, a new line dragged out with the plot's mouse and the rectangle selected by a
+// click on its edge (chart-drawings.png).
+bool shootDrawings(TnData *hub, const QString &out)
+{
+    TnBaseWin *page = nullptr;
+    hub->runComponent(QStringLiteral("Chart"), &page, false);
+    auto *chart = qobject_cast<Chart *>(page);
+    if (!chart || !waitFor([chart] { return chart->qmlWin != nullptr; }, 10000)) {
+        std::fprintf(stderr, "no chart window\n");
+        return false;
+    }
+    chart->qmlWin->setPosition(40, 40);
+    chart->qmlWin->resize(1280, 800);
+    waitFor([chart] { return !chart->busy; }, 10000);
+    chart->setSymbolId(100);
+    if (!waitFor([chart] { return chart->symbol != nullptr; }, 10000)) {
+        std::fprintf(stderr, "ES was not chosen for the chart\n");
+        return false;
+    }
+    waitFor([chart] { return !chart->busy; }, 10000);
+    chart->setCtrlDate(QStringLiteral("deFrom"),
+                       TnData::prevTradingDay(chart->symbolDate().addDays(-1), chart->symbol));
+    chart->setCtrlVal(QStringLiteral("cbTF"), 300);
+    chart->setCtrlTickSize(2, QStringLiteral("tickSize"));
+    chart->onApplyClick();
+    const bool loaded = waitFor([chart] { return chart->applied && !chart->busy
+                                                 && chart->doc.count() > 0; }, 30000);
+    if (!loaded || !chart->hasPlot()) {
+        std::fprintf(stderr, "the chart did not load\n");
+        chart->qmlWin->close();
+        return false;
+    }
+    pause(3000);
+    // The last three hours, where the demo drawings lie, over the whole plot.
+    const int n = int(chart->doc.bars.size());
+    const int from = qMax(0, n - 40);
+    double low = NAN;
+    double high = NAN;
+    for (int i = from; i < n; ++i) {
+        const ClusterChartItem &b = chart->doc.bars.at(i);
+        if (!std::isnan(b.low) && !(b.low >= low))
+            low = b.low;
+        if (!std::isnan(b.high) && !(b.high <= high))
+            high = b.high;
+    }
+    chart->plotItem->followLastBar = false;
+    chart->timeAxis->setRange(QCPRange(from - 0.5, n + 4));
+    if (!std::isnan(low))
+        chart->rightAxis->setRange(QCPRange(low - 4, high + 4));
+    chart->setViewDrawTool(true);
+    pause(1000);
+    TnDrawTool &tool = chart->plot->drawTool;
+    QlLinePlotItem *item = chart->plotItem;
+    const auto mouse = [item](QEvent::Type type, const QPoint &p, Qt::MouseButtons held) {
+        QMouseEvent ev(type, QPointF(p), QPointF(p), held ? Qt::LeftButton : Qt::NoButton,
+                       held, Qt::NoModifier);
+        if (type == QEvent::MouseButtonPress)
+            emit item->sig_mousePressEvent(&ev, p, CePlot);
+        else if (type == QEvent::MouseMove)
+            emit item->sig_mouseMoveEvent(&ev, p, CePlot);
+        else
+            emit item->sig_mouseReleaseEvent(&ev, p, CePlot);
+    };
+    // A new arrow from the lower right towards the last bars.
+    const QRect plotArea = chart->plot->plotRect();
+    chart->setDrawTypeValue(TnQmlType::DtArrow);
+    const QPoint start(plotArea.left() + plotArea.width() * 3 / 4,
+                       plotArea.top() + plotArea.height() * 4 / 5);
+    mouse(QEvent::MouseButtonPress, start, Qt::LeftButton);
+    mouse(QEvent::MouseMove, start + QPoint(-90, 70), Qt::LeftButton);
+    mouse(QEvent::MouseButtonRelease, start + QPoint(-90, 70), Qt::NoButton);
+    chart->setDrawTypeValue(TnQmlType::DtLine);
+    pause(1000);
+    // The rectangle selected by a click on one of its edges that no other drawing is near.
+    bool selected = false;
+    QUuid rect;
+    QRect box;
+    for (auto it = tool.coordsCache.cbegin(); it != tool.coordsCache.cend(); ++it) {
+        if (it->drawType == TnQmlType::DtRect && it->visible) {
+            rect = it.key();
+            box = it->rect.normalized();
+        }
+    }
+    if (!rect.isNull()) {
+        const QPoint mid = box.center();
+        for (const QPoint &edge : {QPoint(box.left(), mid.y()), QPoint(box.right(), mid.y()),
+                                   QPoint(mid.x(), box.bottom()), QPoint(mid.x(), box.top())}) {
+            if (tool.drawingAt(edge) != rect)
+                continue;
+            mouse(QEvent::MouseButtonPress, edge, Qt::LeftButton);
+            mouse(QEvent::MouseButtonRelease, edge, Qt::NoButton);
+            selected = tool.selected == rect;
+            break;
+        }
+    }
+    if (!selected)
+        std::fprintf(stderr, "no drawing was selected\n");
+    chart->plotItem->replot();
+    pause(1500);
+    const bool ok = save(chart, out + QStringLiteral("/chart-drawings.png")) && selected;
+    chart->setViewDrawTool(false);
+    chart->qmlWin->close();
+    return ok;
 }
 
 // ES as a five-minute bar chart of the trading day before with "Multi Chart" on: the three
@@ -1712,10 +1819,12 @@ int main(int argc, char **argv)
                       && shootStudiesChart(hub, out) && shootTf2Chart(hub, out)
                       && shootBehindBars(hub, out, false) && shootBehindBars(hub, out, true)
                       && shootClusterCharts(hub, out) && shootLimitsChart(hub, out)
-                      && shootMultiChart(hub, out));
+                      && shootMultiChart(hub, out) && shootDrawings(hub, out));
     if (qEnvironmentVariableIsSet("TN_SHOT_CHART_MENUS_ONLY")
         || qEnvironmentVariableIsSet("TN_SHOT_STUDY_ONLY"))
         return finish(shootChart(hub, out, QStringLiteral("chart-window.png")));
+    if (qEnvironmentVariableIsSet("TN_SHOT_DRAW_ONLY"))
+        return finish(shootDrawings(hub, out));
     if (qEnvironmentVariableIsSet("TN_SHOT_REPLAY_ONLY"))
         return finish(shootReplay(hub, out));
     if (qEnvironmentVariableIsSet("TN_SHOT_MULTI_ONLY"))
@@ -1783,6 +1892,7 @@ int main(int argc, char **argv)
     ok = shootClusterCharts(hub, out) && ok;
     ok = shootLimitsChart(hub, out) && ok;
     ok = shootMultiChart(hub, out) && ok;
+    ok = shootDrawings(hub, out) && ok;
     ok = shootReplay(hub, out) && ok;
     ok = shootAllPrices(hub, out) && ok;
     return finish(ok);

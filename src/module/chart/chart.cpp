@@ -296,6 +296,7 @@ void Chart::applyPlotStyle()
     plot->setUserLineColors(p_Settings.getColor(QStringLiteral("UserLineBack")),
                             p_Settings.getColor(QStringLiteral("UserLineText")));
     plot->setScaleFactor(scaleFactor, devicePixelRatio);
+    plot->drawTool.updateHandleSize();
     leftAxis->setScaleFactor(scaleFactor, devicePixelRatio);
     const QColor priceText = p_Settings.getColor(QStringLiteral("PriceAxisTextColor"));
     rightAxis->setTickLabelColor(priceText);
@@ -406,6 +407,8 @@ void Chart::clearData()
             plotItem->drawToolsOn = false;
         }
         emit viewDrawToolChanged();
+        plotItem->replot();
+        plot->drawTool.clearCache();
         plotItem->replot();
     }
     doc.loading = 0;

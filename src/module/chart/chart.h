@@ -62,6 +62,12 @@ class Chart : public TnBaseWin
     Q_PROPERTY(bool p_view_slave_acc READ viewSlaveAcc NOTIFY viewPanelChanged)
     Q_PROPERTY(bool p_view_draw_tool READ viewDrawTool WRITE setViewDrawTool
                        NOTIFY viewDrawToolChanged)
+    Q_PROPERTY(TnQmlType::DrawToolType p_DrawType READ drawTypeValue WRITE setDrawTypeValue
+                       NOTIFY drawTypeChanged)
+    Q_PROPERTY(QColor p_DrawColor READ drawColorValue WRITE setDrawColorValue
+                       NOTIFY drawColorChanged)
+    Q_PROPERTY(int p_DrawPenStyle READ drawPenStyle CONSTANT)
+    Q_PROPERTY(int p_DrawPenWidth READ drawPenWidth CONSTANT)
     Q_PROPERTY(OrderModel *p_OrderModel READ orderModel CONSTANT)
     Q_PROPERTY(DealModel *p_DealModel READ dealModel CONSTANT)
     Q_PROPERTY(MasterSlaveModel *p_MasterSlaveModel READ masterSlaveModel CONSTANT)
@@ -115,6 +121,19 @@ public:
     // The plot, its axes and its painter exist.
     bool hasPlot() const { return plotItem && plot; }
     void setViewDrawTool(bool val);
+    // The drawing tool's current settings (chartdrawtool.cpp).
+    TnQmlType::DrawToolType drawTypeValue() const;
+    void setDrawTypeValue(TnQmlType::DrawToolType val);
+    QColor drawColorValue() const;
+    void setDrawColorValue(const QColor &val);
+    int drawPenStyle() const;
+    int drawPenWidth() const;
+    // Drawing panel and dialog commands.
+    Q_INVOKABLE void drawToolSetup(TnQmlType::DrawToolCtrl val);
+    Q_INVOKABLE void dtSetPen(int pWidth, int pStyle);
+    Q_INVOKABLE void dtSetupDraw(bool isDef);
+    Q_INVOKABLE void dtSetupDraw() { dtSetupDraw(false); }
+    Q_INVOKABLE void dtFiboTemplateProc(QString pName, bool isSave);
     OrderModel *orderModel() { return &doc.orders; }
     DealModel *dealModel() { return &doc.deals; }
     MasterSlaveModel *masterSlaveModel() { return &slaveList; }
@@ -268,7 +287,7 @@ public:
     QString setTickSize(int pVal) override;
     void contextMenuProc(QString pAction, QString pBaseAction) override;
     void onApplyClick() override;
-    void questionDialogResult(QString, bool) override {}
+    void questionDialogResult(QString pAction, bool bRes) override;
     void inputDialogResult(QString, bool, QString) override {}
     void qmlInit() override;
     void selectSymbol(SymbolInfoItem *sym, int which) override;

@@ -303,10 +303,8 @@ void Chart::linkDrawList(DrawList *&slot, int symbolId)
 
 void Chart::slot_DrawChanged(const DrawItem &pDraw, UpdateKind kind)
 {
-    Q_UNUSED(pDraw)
-    Q_UNUSED(kind)
     if (applied && hasPlot() && !doc.loading)
-        repaint();
+        plot->drawTool.onDrawChanged(pDraw, kind);
 }
 
 void Chart::independentModeChanged()
@@ -365,6 +363,8 @@ void Chart::fillControlPanel()
     setCtrlTime(QStringLiteral("timeFrom"), doc.timeFrom);
     setCtrlTime(QStringLiteral("timeTo"), doc.timeTo);
     restoring = false;
+    if (hasPlot() && !layoutData.obj10.isEmpty())
+        plot->drawTool.fromJson(layoutData.obj10.toUtf8());
 
     if (independentMode) {
         // Record order: cluster, vertical histogram, other, horizontal histogram.

@@ -129,6 +129,8 @@ void Chart::saveLayout(TnLayoutData *out)
         if (out->bool2)
             out->bool3 = plotItem->globalCrosshairOn;
     }
+    if (plot && plot->drawTool.changed)
+        out->obj10 = QString::fromUtf8(plot->drawTool.toJson());
     if (independentMode) {
         out->snapshot = snapshotName;
         if (doc.lineList)

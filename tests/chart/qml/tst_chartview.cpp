@@ -74,6 +74,8 @@ class FakeChart : public QObject
     Q_PROPERTY(bool p_view_open_pos MEMBER m_viewPos NOTIFY viewPanelChanged)
     Q_PROPERTY(bool p_view_slave_acc MEMBER m_viewSlave NOTIFY viewPanelChanged)
     Q_PROPERTY(bool p_view_draw_tool MEMBER m_viewDrawTool NOTIFY viewDrawToolChanged)
+    Q_PROPERTY(int p_DrawType MEMBER m_drawType NOTIFY drawTypeChanged)
+    Q_PROPERTY(QColor p_DrawColor READ drawColor WRITE setDrawColor NOTIFY drawColorChanged)
     // Written into the window at completion when set: a saved place, as the window base does.
     Q_PROPERTY(QRect restoredGeometry MEMBER m_restored NOTIFY restoredGeometryChanged)
     Q_PROPERTY(QObject *p_orderBracket READ orderBracket CONSTANT)
@@ -105,14 +107,26 @@ public:
         m_restored = QRect();
         m_viewOrders = m_viewTrades = m_viewPos = m_viewSlave = true;
         m_viewDrawTool = false;
+        m_drawType = 0;
+        m_drawColor = QColor(QStringLiteral("#FF8040"));
         m_orders.clear();
         m_deals.clear();
         m_slaves.reset({});
         m_combo.fromJson("[]");
         emit viewPanelChanged();
         emit viewDrawToolChanged();
+        emit drawTypeChanged();
+        emit drawColorChanged();
         emit callsChanged();
     }
+    QColor drawColor() const { return m_drawColor; }
+    void setDrawColor(const QColor &c)
+    {
+        m_drawColor = c;
+        record(QStringLiteral("p_DrawColor"), {c.name()});
+        emit drawColorChanged();
+    }
+    Q_INVOKABLE void drawToolSetup(int val) { record(QStringLiteral("drawToolSetup"), {val}); }
     Q_INVOKABLE void clearCalls()
     {
         m_calls.clear();
@@ -331,6 +345,8 @@ signals:
     void callsChanged();
     void viewPanelChanged();
     void viewDrawToolChanged();
+    void drawTypeChanged();
+    void drawColorChanged();
     void restoredGeometryChanged();
 
 private:
@@ -356,6 +372,8 @@ private:
     bool m_viewPos = true;
     bool m_viewSlave = true;
     bool m_viewDrawTool = false;
+    int m_drawType = 0;
+    QColor m_drawColor{QStringLiteral("#FF8040")};
 };
 
 class FakeTrading : public QObject
@@ -417,6 +435,12 @@ public:
         return name.startsWith(QLatin1String("Chart_")) ? &m_chart : nullptr;
     }
     Q_INVOKABLE void setActiveWin(const QString &) {}
+    // The symbol field's search: nothing matches here.
+    Q_INVOKABLE QVariantList searchSymbols(const QString &, const QList<int> &, bool, bool,
+                                           bool) const
+    {
+        return {};
+    }
     Q_INVOKABLE void destroyPage(const QString &) {}
     Q_INVOKABLE void closeRequest(QObject *) {}
     Q_INVOKABLE QDate utcDate() const { return QDate(2024, 3, 15); }

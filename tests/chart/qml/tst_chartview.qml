@@ -585,6 +585,99 @@ TestCase {
         verify(!combo.active)
     }
 
+    function drawPanel() {
+        win = open()
+        win.width = 1100
+        win.height = 800
+        win.requestActivate()
+        tryVerify(function () { return win.active })
+        tndata.chart.p_view_draw_tool = true
+        const panel = ctl("loaderDrawTool").item
+        verify(panel, "draw tool panel")
+        tndata.chart.clearCalls()
+        return panel
+    }
+
+    function panelCtl(panel, name) {
+        const c = findChild(panel, name)
+        verify(c, name)
+        return c
+    }
+
+    function test_drawPanelNewChart() {
+        const panel = drawPanel()
+        const s = win.scale_factor_soft
+        compare(panel.width, 5 * (16 * s + 4) + 5 * 4 * s)
+        compare(panel.height, 4 * (16 * s + 4) + 4 * 4 * s)
+        verify(Qt.colorEqual(panelCtl(panel, "btnDtLine").border.color, "green"))
+        verify(!Qt.colorEqual(panelCtl(panel, "btnDtFibo").border.color, "green"))
+        verify(Qt.colorEqual(panelCtl(panel, "btnDtcColor").color, "#FF8040"))
+        mouseClick(panelCtl(panel, "btnDtRect"))
+        compare(tndata.chart.p_DrawType, TnQmlType.DtRect)
+        verify(Qt.colorEqual(panelCtl(panel, "btnDtRect").border.color, "green"))
+        verify(!Qt.colorEqual(panelCtl(panel, "btnDtLine").border.color, "green"))
+    }
+
+    function test_drawPanelKeys_data() {
+        return [
+            { tag: "F: Fibonacci", key: Qt.Key_F, type: TnQmlType.DtFibo, call: "" },
+            { tag: "T: text", key: Qt.Key_T, type: TnQmlType.DtText, call: "" },
+            { tag: "O: property", key: Qt.Key_O, type: 0, call: "drawToolSetup(0)" },
+            { tag: "Ins: duplicate", key: Qt.Key_Insert, type: 0, call: "drawToolSetup(3)" },
+            { tag: "Del: delete one", key: Qt.Key_Delete, type: 0, call: "drawToolSetup(4)" }
+        ]
+    }
+
+    function test_drawPanelKeys(data) {
+        drawPanel()
+        keyClick(data.key)
+        compare(tndata.chart.p_DrawType, data.type)
+        compare(calls("drawToolSetup"), data.call === "" ? [] : [data.call])
+        // Hidden, the panel's letters do nothing.
+        tndata.chart.p_view_draw_tool = false
+        tndata.chart.p_DrawType = 0
+        keyClick(data.key)
+        compare(tndata.chart.p_DrawType, 0)
+        compare(calls("drawToolSetup").length, data.call === "" ? 0 : 1)
+    }
+
+    function test_drawPanelLetterIntoField() {
+        drawPanel()
+        const field = ctl("symSelectField")
+        field.forceActiveFocus()
+        field.text = ""
+        keyClick(Qt.Key_F)
+        compare(field.text.toUpperCase(), "F")
+        compare(tndata.chart.p_DrawType, 0)
+    }
+
+    function test_drawPanelCommands() {
+        const panel = drawPanel()
+        mouseClick(panelCtl(panel, "btnDtcDeleteAll"))
+        mouseClick(panelCtl(panel, "btnDtcPenStyle"))
+        mouseClick(panelCtl(panel, "btnDtcDuplicate"))
+        compare(calls("drawToolSetup"), ["drawToolSetup(5)", "drawToolSetup(2)", "drawToolSetup(3)"])
+        // The palette writes a chosen colour once and goes; Esc writes nothing.
+        const palette = panelCtl(panel, "drawColorPalette")
+        mouseClick(panelCtl(panel, "btnDtcColor"))
+        verify(palette.active)
+        tryVerify(function () { return palette.item && palette.item.opened })
+        keyClick(Qt.Key_Escape)
+        tryVerify(function () { return !palette.active })
+        compare(calls("p_DrawColor"), [])
+        mouseClick(panelCtl(panel, "btnDtcColor"))
+        tryVerify(function () { return palette.item && palette.item.opened })
+        palette.item.accepted("#336699")
+        tryVerify(function () { return !palette.active })
+        compare(calls("p_DrawColor"), ["p_DrawColor(#336699)"])
+        verify(Qt.colorEqual(panelCtl(panel, "btnDtcColor").color, "#336699"))
+        compare(calls("drawToolSetup").length, 3)
+        // The close image ends drawing mode and unloads the panel.
+        mouseClick(panelCtl(panel, "imgDrawToolClose"))
+        verify(!tndata.chart.p_view_draw_tool)
+        verify(!ctl("loaderDrawTool").active)
+    }
+
     function test_footer() {
         win = open()
         const snap = ctl("txtSnapshot")
