@@ -17,6 +17,8 @@
 # as well, only the bar chart with other days overlaid (chart_multi.png).
 # With TN_SHOT_DOM_ONLY=1: only the DoM with its history columns (trading_dom_history.png).
 # With TN_SHOT_ALLPRICES_ONLY=1: only the All Prices window (all_prices.png).
+# With TN_SHOT_BRACKET_ONLY=1: only the DoM on the paper account (trading_dom.png) and its
+# bracket dialog (bracket_dialog.png).
 # With TN_SHOT_ALERT_ONLY=1: only the alert pop-up over the main Market Watch
 # (alert_dialog.png, alert_dialog_shown.png) and the Alert Log with rows (alert_log.png).
 # With TN_SHOT_UPDATE_ONLY=1: only the splash of the running program during a core update
@@ -26,7 +28,7 @@ set -eu
 
 # Non-empty when only some windows of the running program are asked for.
 windows_only() {
-    echo "${TN_SHOT_CHART_ONLY:-}${TN_SHOT_LIMITS_ONLY:-}${TN_SHOT_DOM_ONLY:-}${TN_SHOT_ALLPRICES_ONLY:-}"
+    echo "${TN_SHOT_CHART_ONLY:-}${TN_SHOT_LIMITS_ONLY:-}${TN_SHOT_DOM_ONLY:-}${TN_SHOT_ALLPRICES_ONLY:-}${TN_SHOT_BRACKET_ONLY:-}"
 }
 
 # Inside the program's D-Bus session: a secret store, the saved demo login, the peer.
