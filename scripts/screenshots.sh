@@ -136,7 +136,9 @@ shot_alert_dialog() {
         sleep 0.5
     done
     if [ -z "$dlg" ]; then
-        grep -i "alert\|cannot load" "$TN_TMP/tarnex.log" | tail -n 5 >&2
+        # The program writes its log into its data folder.
+        grep -ih "alert\|cannot load" "$TN_TMP/tarnex.log" "$TN_TMP"/data/*/*/*.log 2>/dev/null \
+            | tail -n 5 >&2
         return 1
     fi
     sleep 1
