@@ -141,6 +141,10 @@ shot_alert_dialog() {
             | tail -n 5 >&2
         return 1
     fi
+    # The Market Watch raised over the layout's windows and the pop-up over it (without a
+    # window manager nothing keeps a stays-on-top window up).
+    xdotool windowactivate --sync "$1" 2>/dev/null || xdotool windowraise "$1"
+    xdotool windowraise "$dlg"
     sleep 1
     # The screen around the Market Watch, which the pop-up is centred on.
     eval "$(xdotool getwindowgeometry --shell "$1")"
