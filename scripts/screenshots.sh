@@ -27,6 +27,8 @@
 # vwap-dialog.png, grid-dialog.png, vhist-dialog.png).
 # With TN_SHOT_ALLPRICES_ONLY=1: only the All Prices window (all_prices.png).
 # With TN_SHOT_DRAW_ONLY=1: only the ES chart with the demo drawings (chart-drawings.png).
+# With TN_SHOT_BRACKET_ONLY=1: only the DoM on the paper account (trading_dom.png) and its
+# bracket dialog (bracket_dialog.png).
 # With TN_SHOT_ALERT_ONLY=1: only the alert pop-up over the main Market Watch
 # (alert_dialog.png, alert_dialog_shown.png) and the Alert Log with rows (alert_log.png).
 # With TN_SHOT_UPDATE_ONLY=1: only the splash of the running program during a core update
@@ -36,7 +38,7 @@ set -eu
 
 # Non-empty when only some windows of the running program are asked for.
 windows_only() {
-    echo "${TN_SHOT_CHART_ONLY:-}${TN_SHOT_LIMITS_ONLY:-}${TN_SHOT_DOM_ONLY:-}${TN_SHOT_ALLPRICES_ONLY:-}${TN_SHOT_CHART_MENUS_ONLY:-}${TN_SHOT_STUDY_ONLY:-}${TN_SHOT_DRAW_ONLY:-}"
+    echo "${TN_SHOT_CHART_ONLY:-}${TN_SHOT_LIMITS_ONLY:-}${TN_SHOT_DOM_ONLY:-}${TN_SHOT_ALLPRICES_ONLY:-}${TN_SHOT_CHART_MENUS_ONLY:-}${TN_SHOT_STUDY_ONLY:-}${TN_SHOT_DRAW_ONLY:-}${TN_SHOT_BRACKET_ONLY:-}"
 }
 
 # Inside the program's D-Bus session: a secret store, the saved demo login, the peer.
@@ -144,9 +146,15 @@ shot_alert_dialog() {
         sleep 0.5
     done
     if [ -z "$dlg" ]; then
-        grep -i "alert\|cannot load" "$TN_TMP/tarnex.log" | tail -n 5 >&2
+        # The program writes its log into its data folder.
+        grep -ih "alert\|cannot load" "$TN_TMP/tarnex.log" "$TN_TMP"/data/*/*/*.log 2>/dev/null \
+            | tail -n 5 >&2
         return 1
     fi
+    # The Market Watch raised over the layout's windows and the pop-up over it (without a
+    # window manager nothing keeps a stays-on-top window up).
+    xdotool windowactivate --sync "$1" 2>/dev/null || xdotool windowraise "$1"
+    xdotool windowraise "$dlg"
     sleep 1
     # The screen around the Market Watch, which the pop-up is centred on.
     eval "$(xdotool getwindowgeometry --shell "$1")"

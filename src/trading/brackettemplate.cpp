@@ -1,6 +1,7 @@
 #include "trading/brackettemplate.h"
 
 #include "trading/orderparamsave.h"
+#include "trading/tradetexts.h"
 #include "app/tnutils.h"
 
 #include <QJsonArray>
@@ -86,21 +87,26 @@ QByteArray BracketTemplate::toJson() const
 
 bool BracketTemplate::fromJson(const QByteArray &json)
 {
+    // An unreadable text keeps the user's templates.
+    QJsonArray arr;
+    if (!TnUtils::JsonToArray(json, &arr)) {
+        qCWarning(lcTradingModels) << "Bracket templates do not parse; the current list is kept";
+        return false;
+    }
+    QList<OrderParamSave *> read;
+    for (int i = 0; i < arr.size(); ++i) {
+        auto *t = new OrderParamSave();
+        if (!t->fromJson(arr.at(i).toString().toUtf8()) || t->name.isEmpty()) {
+            qCWarning(lcTradingModels) << "Bracket template" << i << "is damaged, skipped";
+            delete t;
+            continue;
+        }
+        read.append(t);
+    }
     // A reset keeps attached views consistent while the list is replaced.
     beginResetModel();
     qDeleteAll(templates);
-    templates.clear();
-    QJsonArray arr;
-    if (!TnUtils::JsonToArray(json, &arr)) {
-        endResetModel();
-        return false;
-    }
-    for (const QJsonValue &v : arr) {
-        auto *t = new OrderParamSave();
-        // A damaged element still takes its row, with the default bracket.
-        t->fromJson(v.toString().toUtf8());
-        templates.append(t);
-    }
+    templates = read;
     changed = false;
     endResetModel();
     return true;

@@ -29,7 +29,8 @@ public:
     Q_INVOKABLE OrderParam get(const QString &pName) const;
 
     QByteArray toJson() const override;
-    // Empties the list first, inside one model reset.
+    // Replaces the list inside one model reset; an unreadable text keeps it and a
+    // damaged element is skipped.
     bool fromJson(const QByteArray &json) override;
 
     bool changed = false;

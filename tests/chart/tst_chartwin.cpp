@@ -139,6 +139,8 @@ private slots:
     void peerDaysJoin();
     void peerMarketLevels_data();
     void peerMarketLevels();
+    void peerTradingHours_data();
+    void peerTradingHours();
 
     void roundToTickTable_data();
     void roundToTickTable();
@@ -1290,6 +1292,36 @@ void tst_ChartWin::peerMarketLevels()
     }
     const double range = (high - low) / mid;
     QVERIFY2(range > 0.002 && range < 0.1, qPrintable(QString::number(range)));
+}
+
+void tst_ChartWin::peerTradingHours_data()
+{
+    QTest::addColumn<int>("sid");
+    QTest::addColumn<QTime>("wall");
+    QTest::addColumn<bool>("trades");
+    // Crypto pairs trade around the clock; a stock only in its session.
+    QTest::newRow("BTC-USD just after midnight") << 18301802 << QTime(0, 5) << true;
+    QTest::newRow("BTC-USD at noon") << 18301802 << QTime(12, 0) << true;
+    QTest::newRow("BTC-USD in the evening") << 18301802 << QTime(20, 40) << true;
+    QTest::newRow("BTC-USD before midnight") << 18301802 << QTime(23, 59, 30) << true;
+    QTest::newRow("ETH-USD in the evening") << 18634802 << QTime(21, 0) << true;
+    QTest::newRow("stock in its session") << 41 << QTime(12, 0) << true;
+    QTest::newRow("stock in the evening") << 41 << QTime(20, 40) << false;
+}
+
+// The live feed's pace and the recorded day follow the instrument's trading hours.
+void tst_ChartWin::peerTradingHours()
+{
+    QFETCH(int, sid);
+    QFETCH(QTime, wall);
+    QFETCH(bool, trades);
+    const QDate day(2026, 12, 16);
+    QCOMPARE(peermarket::recordsPerSecond(sid, QDateTime(day, wall, Qt::UTC)) > 0, trades);
+    const QList<peermarket::Record> records = peermarket::recordedDay(sid, day);
+    QVERIFY(!records.isEmpty());
+    const qint64 second = QDateTime(day, wall, Qt::UTC).toSecsSinceEpoch();
+    const bool inside = records.first().second <= second + 60 && records.last().second >= second - 60;
+    QCOMPARE(inside, trades);
 }
 
 void tst_ChartWin::peerDaysJoin()

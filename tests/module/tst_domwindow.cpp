@@ -10,6 +10,7 @@
 #include "market/symbolinfoitem.h"
 #include "testtrading.h"
 #include "hub/tndata.h"
+#include "settings/tnpropsaver.h"
 #include "settings/tnsettings.h"
 #include "app/tnqmltype.h"
 #include "trading/tntrading.h"
@@ -57,6 +58,20 @@ QVariant callQml(QObject *obj, const char *function, const QVariant &arg = QVari
     return result;
 }
 
+// A named item of a window, searched through the visual tree.
+QQuickItem *findItem(QQuickItem *item, const QString &name)
+{
+    if (!item)
+        return nullptr;
+    if (item->objectName() == name)
+        return item;
+    for (QQuickItem *child : item->childItems()) {
+        if (QQuickItem *found = findItem(child, name))
+            return found;
+    }
+    return nullptr;
+}
+
 } // namespace
 
 class tst_DoMWindow : public QObject, public TestTrading
@@ -75,6 +90,8 @@ private slots:
     void confirmSendAnswered();
     void clickAfterLadderGrowth_data();
     void clickAfterLadderGrowth();
+    void bracketDialogOnThePaperAccount();
+    void bracketTemplatesSurviveLogon();
 
 private:
     TradingDoM *open();
@@ -504,6 +521,155 @@ void tst_DoMWindow::clickAfterLadderGrowth()
     QCOMPARE(actionType(sent), int(TnMessage::odaNewOrder));
     QCOMPARE(actionField(sent, TnMessage::odfODirect).toInt(), 1);
     QCOMPARE(actionField(sent, TnMessage::odfPrice).toDouble(), 99.75);
+}
+
+// The bracket dialog as the user works it: opened by a click on the bracket area, Apply
+// stores the order bracket for the instrument and account and the save tick sends it;
+// a second DoM of the pair reads it; "Add Bracket" on an open position sends the
+// dialog's values and the paper gateway's two orders show in the Orders column.
+void tst_DoMWindow::bracketDialogOnThePaperAccount()
+{
+    GatewayPeer gw;
+    gw.paperTick = [](int) { return 0.25; };
+    TradingDoM *win = openApplied();
+    QVERIFY(win);
+    win->p_TradingSettings.setBool(QStringLiteral("ConfirmSend"), false);
+    QVERIFY(connectGateway(gw, {Account}));
+    const auto dialog = [win]() -> QQuickWindow * {
+        auto *dlg = win->qmlWin->findChild<QQuickWindow *>(QStringLiteral("BracketDialog"));
+        return dlg && dlg->isVisible() ? dlg : nullptr;
+    };
+    const auto enter = [](QQuickWindow *dlg, const char *name, int value) {
+        QQuickItem *f = findItem(dlg->contentItem(), QLatin1String(name));
+        QVERIFY2(f, name);
+        f->setProperty("value", value);
+        QMetaObject::invokeMethod(f, "valueModified");
+    };
+    const auto apply = [](QQuickWindow *dlg) {
+        QQuickItem *btn = findItem(dlg->contentItem(), QStringLiteral("btnApply"));
+        QVERIFY(btn);
+        const QPointF p = btn->mapToScene(QPointF(btn->width() / 2, btn->height() / 2));
+        QTest::mouseClick(dlg, Qt::LeftButton, Qt::NoModifier, p.toPoint());
+    };
+
+    // The order bracket.
+    QVERIFY(click(win, findItem(win->qmlWin->contentItem(), QStringLiteral("bracketArea"))));
+    QTRY_VERIFY(dialog());
+    QQuickWindow *dlg = dialog();
+    QCOMPARE(dlg->property("bracketType").toInt(), 1);
+    QCOMPARE(dlg->title(), QStringLiteral("Bracket Orders"));
+    findItem(dlg->contentItem(), QStringLiteral("chkEnabled"))->setProperty("isEnabled", true);
+    enter(dlg, "spTP1", 8);
+    enter(dlg, "spSL1", 4);
+    apply(dlg);
+    QTRY_VERIFY(!dialog());
+    QCOMPARE(win->p_orderBracket.getParam().take_profit, 8);
+    QCOMPARE(win->p_orderBracket.getParam().stop_loss, 4);
+    QCOMPARE(win->p_orderBracket.getParam().state, 1);
+    QCOMPARE(ctrl(win, "txtBracketState")->property("text").toString(), QStringLiteral("On"));
+    QString stored;
+    QVERIFY(hub->propSaver->getData(stored, QStringLiteral("orderBracket"), QStringLiteral("TradingDoM"),
+                                    win->prop.idBaseSymbol, Account, QString()));
+    QVERIFY2(stored.contains(QLatin1String("\"take_profit\":8")), qPrintable(stored));
+    // The save tick sends the property saver; the backend holds the bracket.
+    const int seq = backendChart(*peer)->selfParams.value(QStringLiteral("propSaver")).seq;
+    hub->saveUserData(false);
+    QTRY_VERIFY(backendChart(*peer)->selfParams.value(QStringLiteral("propSaver")).seq != seq);
+    TnPropSaver sent;
+    QVERIFY(TnBaseJSON::unpack(
+            sent, backendChart(*peer)->selfParams.value(QStringLiteral("propSaver")).content.toLatin1()));
+    QString sentText;
+    QVERIFY(sent.getData(sentText, QStringLiteral("orderBracket"), QStringLiteral("TradingDoM"),
+                         win->prop.idBaseSymbol, Account, QString()));
+    QCOMPARE(sentText, stored);
+
+    // A second DoM of the same instrument and account shows it.
+    TnBaseWin *page = nullptr;
+    hub->runComponent(QStringLiteral("TradingDoM"), &page, false);
+    auto *second = qobject_cast<TradingDoM *>(page);
+    QVERIFY(second);
+    QTRY_VERIFY(second->qmlWin != nullptr);
+    callQml(ctrl(second, "cbAccount"), "setVal", Account);
+    callQml(ctrl(second, "symSelect"), "setVal", Future);
+    QTRY_COMPARE(second->symbolId, Contract);
+    QTRY_COMPARE(second->p_orderBracket.getParam().take_profit, 8);
+    QCOMPARE(second->p_orderBracket.getParam().stop_loss, 4);
+    second->qmlWin->close();
+
+    // An open position of one lot at 100, then "Add Bracket".
+    QVERIFY(activate(win));
+    unpace();
+    QTest::keyClick(win->qmlWin, Qt::Key_B, Qt::ControlModifier);
+    QTRY_COMPARE(win->positionSize, 1);
+    const qsizetype before = orderActions(gw).size();
+    unpace();
+    QVERIFY(click(win, qobject_cast<QQuickItem *>(ctrl(win, "btnAddBracket"))));
+    QTRY_VERIFY(dialog());
+    dlg = dialog();
+    QCOMPARE(dlg->property("bracketType").toInt(), 2);
+    enter(dlg, "spTP1", 8);
+    enter(dlg, "spSL1", 4);
+    apply(dlg);
+    QTRY_COMPARE(orderActions(gw).size(), before + 1);
+    const QString added = orderActions(gw).last();
+    QCOMPARE(actionType(added), int(TnMessage::odaAddBrackets));
+    QCOMPARE(actionField(added, TnMessage::odfIdAcc).toInt(), Account);
+    QCOMPARE(actionField(added, TnMessage::odfOrderParamUnit).toInt(), 1);
+    QCOMPARE(actionField(added, TnMessage::odfTakeProfit).toInt(), 8);
+    QCOMPARE(actionField(added, TnMessage::odfStopLoss).toInt(), 4);
+    // The take profit two points above, the stop one point below, each one lot.
+    const auto working = [win](double price, int type) {
+        const int row = win->p_DataModel.rowOfPrice(price);
+        if (row < 0)
+            return false;
+        const QList<TradeOrderItem> &orders = win->p_DataModel.rows.at(row).orders;
+        return orders.size() == 1 && orders.first().type == type && orders.first().side == -1
+               && orders.first().size == 1 && orders.first().id > 0;
+    };
+    QTRY_VERIFY(working(102.0, 3));
+    QTRY_VERIFY(working(99.0, 2));
+
+    // "Enabled" off: Apply sends nothing.
+    unpace();
+    QVERIFY(click(win, qobject_cast<QQuickItem *>(ctrl(win, "btnAddBracket"))));
+    QTRY_VERIFY(dialog());
+    dlg = dialog();
+    enter(dlg, "spTP1", 8);
+    findItem(dlg->contentItem(), QStringLiteral("chkEnabled"))->setProperty("isEnabled", false);
+    apply(dlg);
+    QTRY_VERIFY(!dialog());
+    QVERIFY(settle(gw, Account));
+    QCOMPARE(orderActions(gw).size(), before + 1);
+}
+
+// Templates saved on the save tick come back, in their order, to a hub that logs on anew.
+void tst_DoMWindow::bracketTemplatesSurviveLogon()
+{
+    OrderParam a;
+    a.state = 1;
+    a.take_profit = 8;
+    a.stop_loss = 4;
+    OrderParam b = a;
+    b.take_profit = 20;
+    hub->trading->bracketTemplates.add(QStringLiteral("A"), a);
+    hub->trading->bracketTemplates.add(QStringLiteral("B"), b);
+    const int seq = backendChart(*peer)->selfParams.value(QStringLiteral("propSaver")).seq;
+    hub->saveUserData(false);
+    QTRY_VERIFY(backendChart(*peer)->selfParams.value(QStringLiteral("propSaver")).seq != seq);
+
+    // A fresh hub without the local copies, logged on to the same backend.
+    engine.reset();
+    hub.reset();
+    clearAppData();
+    waitForUserData = true;
+    QVERIFY(startHub(true));
+    QVERIFY(logOn(Account));
+    QTRY_VERIFY(hub->logonProcState.propSaverLoaded);
+    const BracketTemplate &list = hub->trading->bracketTemplates;
+    QCOMPARE(list.rowCount(), 2);
+    QCOMPARE(list.data(list.index(0, 0), Qt::UserRole + 1).toString(), QStringLiteral("A"));
+    QCOMPARE(list.data(list.index(1, 0), Qt::UserRole + 1).toString(), QStringLiteral("B"));
+    QCOMPARE(list.get(QStringLiteral("B")).take_profit, 20);
 }
 
 QTEST_MAIN(tst_DoMWindow)

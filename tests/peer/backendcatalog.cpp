@@ -84,6 +84,7 @@ constexpr int kIndexBase = 20010;
 constexpr int kIndices = 2;
 // The backend's own ids of the instruments in a new main window's exchange groups.
 constexpr int kBtcId = 18301802;
+constexpr int kCryptoType = 8;
 constexpr int kEthId = 18634802;
 constexpr int kFgblId = 2551;
 // Contracts a future lists: its four current quarters and two expired ones.
@@ -209,9 +210,9 @@ QJsonObject detailsOf(const QJsonObject &instr)
                   {QStringLiteral("tick_size_coeff"), QStringLiteral("1")},
                   {QStringLiteral("curr_instr"), type == 3 ? contractId(id, 1) : 0},
                   {QStringLiteral("open_int_type"), type == 3 ? 1 : 0},
-                  // Futures trade from 17:00 the evening before.
-                  {QStringLiteral("sess_start"), type == 3 ? -420 : 570},
-                  {QStringLiteral("sess_end"), type == 3 ? 960 : 960},
+                  // Futures trade from 17:00 the evening before, crypto pairs all day.
+                  {QStringLiteral("sess_start"), type == 3 ? -420 : type == kCryptoType ? 0 : 570},
+                  {QStringLiteral("sess_end"), type == kCryptoType ? 1440 : 960},
                   {QStringLiteral("with_tdelta"), 1},
                   {QStringLiteral("start_hour"), 0},
                   {QStringLiteral("with_dom"), 1},
@@ -283,7 +284,7 @@ QJsonArray instruments()
         return QJsonObject{{QStringLiteral("id"), id},
                            {QStringLiteral("n"), QString::fromLatin1(symbol)},
                            {QStringLiteral("fn"), QString::fromLatin1(name)},
-                           {QStringLiteral("tid"), 8},
+                           {QStringLiteral("tid"), kCryptoType},
                            {QStringLiteral("eid"), 12},
                            {QStringLiteral("md"), QString::fromLatin1(tick)},
                            {QStringLiteral("ls"), QStringLiteral("0.0001")},

@@ -346,6 +346,80 @@ QByteArray GatewayPeer::paperCancel(qint64 id)
     return paperOrderInfo(o, false);
 }
 
+QList<QByteArray> GatewayPeer::paperBrackets(const TnMessage &message, int sendId, int account,
+                                             int instrument)
+{
+    const auto pos = m_paperPositions.constFind(qMakePair(account, instrument));
+    if (pos == m_paperPositions.constEnd() || pos->size == 0)
+        return {cmdResponse(sendId, false, 0, QStringLiteral("No open position"))};
+    int unit = 0;
+    message.getInt(TnMessage::odfOrderParamUnit, unit);
+    const double tick = paperTick ? paperTick(instrument) : 0;
+    if (unit != 1 || !(tick > 0))
+        return {cmdResponse(sendId, false, 0, QStringLiteral("Bracket unit not supported"))};
+    const int total = std::abs(pos->size);
+    const int sign = pos->size > 0 ? 1 : -1;
+    int decimals = 0;
+    while (decimals < 8 && std::fabs(tick * std::pow(10, decimals)
+                                     - std::round(tick * std::pow(10, decimals))) > 1e-9)
+        ++decimals;
+    // Levels of one kind: the first takes what the later ones leave of the position.
+    struct Level
+    {
+        int ticks = 0;
+        int size = 0;
+    };
+    const auto levels = [&](int first, int second, int secondSize, int third, int thirdSize) {
+        int f = 0, s2 = 0, s3 = 0, z2 = 0, z3 = 0;
+        message.getInt(first, f);
+        message.getInt(second, s2);
+        message.getInt(secondSize, z2);
+        message.getInt(third, s3);
+        message.getInt(thirdSize, z3);
+        QList<Level> out;
+        if (f <= 0)
+            return out;
+        int rest = total;
+        if (s2 > 0 && z2 > 0 && z2 < rest) {
+            rest -= z2;
+            out.append({s2, z2});
+        }
+        if (s3 > 0 && z3 > 0 && z3 < rest) {
+            rest -= z3;
+            out.append({s3, z3});
+        }
+        out.prepend({f, rest});
+        return out;
+    };
+    const QList<Level> profits = levels(TnMessage::odfTakeProfit, TnMessage::odfTakeProfit2,
+                                        TnMessage::odfTakeProfitSize2, TnMessage::odfTakeProfit3,
+                                        TnMessage::odfTakeProfitSize3);
+    const QList<Level> stops = levels(TnMessage::odfStopLoss, TnMessage::odfStopLoss2,
+                                      TnMessage::odfStopLossSize2, -1, -1);
+    if (profits.isEmpty() && stops.isEmpty())
+        return {cmdResponse(sendId, false, 0, QStringLiteral("No bracket distance"))};
+    QList<QByteArray> out{cmdResponse(sendId, true)};
+    const auto place = [&](int type, const Level &level, double price, const char *tag) {
+        PaperOrder o;
+        o.id = ++m_nextOrderId;
+        o.account = account;
+        o.instrument = instrument;
+        o.type = type;
+        o.side = -sign;
+        o.size = level.size;
+        o.tif = 2;
+        o.price = std::round(price / tick) * tick;
+        o.comment = QLatin1String(tag) + QString::number(o.price, 'f', decimals);
+        m_paperOrders.insert(o.id, o);
+        out << paperOrderInfo(o, true);
+    };
+    for (const Level &l : profits)
+        place(3, l, pos->price + sign * l.ticks * tick, "T/P=");
+    for (const Level &l : stops)
+        place(2, l, pos->price - sign * l.ticks * tick, "S/L=");
+    return out;
+}
+
 bool GatewayPeer::handlePaper(int index, const TnMessage &message)
 {
     int sendId = 0, account = 0, instrument = 0;
@@ -417,7 +491,7 @@ bool GatewayPeer::handlePaper(int index, const TnMessage &message)
                                    message.type() != TnMessage::odaCancelAll);
         break;
     case TnMessage::odaAddBrackets:
-        out << cmdResponse(sendId, true);
+        out << paperBrackets(message, sendId, account, instrument);
         break;
     case TnMessage::odaReqData: {
         QString reqType;
@@ -476,6 +550,8 @@ bool startPaperGateway(GatewayPeer &peer, quint16 port, std::function<double(int
     // 1 a point.
     if (!peer.baseOfInstrument)
         peer.baseOfInstrument = [](int id) { return peercatalog::baseInstrument(id); };
+    if (!peer.paperTick)
+        peer.paperTick = [](int id) { return peercatalog::instrumentInfo(id).tick; };
     if (!peer.paperPointValue) {
         peer.paperPointValue = [](int id) {
             const peercatalog::InstrumentInfo info = peercatalog::instrumentInfo(id);

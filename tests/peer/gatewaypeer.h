@@ -78,6 +78,8 @@ public:
     std::function<double(int instrument)> paperPrice;
     // Money per 1.0 of price and lot of an instrument, for the realised results; empty: 1.
     std::function<double(int instrument)> paperPointValue;
+    // An instrument's price step, for brackets placed in ticks; empty or 0: refused.
+    std::function<double(int instrument)> paperTick;
     // Paper state a run starts with: an open position, a working order (its id returned).
     void seedPaperPosition(int account, int instrument, int size, double price);
     qint64 seedPaperOrder(int account, int instrument, int type, int side, int size, double price);
@@ -157,6 +159,9 @@ private:
         // Broker fees of the position's fills.
         double fee = 0;
     };
+    // Bracket orders on the open paper position (unit 1, ticks): the answer and orders.
+    QList<QByteArray> paperBrackets(const TnMessage &message, int sendId, int account,
+                                    int instrument);
     void accept(QSslServer *server);
     bool handlePaper(int index, const TnMessage &message);
     static QByteArray paperOrderInfo(const PaperOrder &o, bool working);

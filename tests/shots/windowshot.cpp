@@ -3,7 +3,8 @@
 // demo login), opens the window by its class after the logon, as the component menu will,
 // applies an instrument and saves PNGs of the window with its live data: Time & Sales,
 // the Trading DoM on the paper account with a label line and a limit-coloured Today column
-// (trading_dom.png), its setup menu (trading_dom_menu.png), and one with its history columns
+// (trading_dom.png), its bracket dialog (bracket_dialog.png), its setup menu
+// (trading_dom_menu.png), and one with its history columns
 // (trading_dom_history.png), a chart of ES (chart-window.png) with its Tarnex
 // levels dialog (chart-tarnex-dialog.png), its setup menu with the Studies submenu
 // (chart-setup-menu.png) and its price-label settings (chart-settings-dialog.png), a user
@@ -31,7 +32,8 @@
 // TN_SHOT_MULTI_ONLY: the multi chart alone; TN_SHOT_DOM_ONLY: the DoM pictures alone;
 // TN_SHOT_ALERT_ONLY: Time & Sales and the Alert Log; TN_SHOT_ALLPRICES_ONLY: All Prices
 // alone; TN_SHOT_CHART_MENUS_ONLY: the first chart with its dialogs and menu;
-// TN_SHOT_DRAW_ONLY: the chart with its drawings alone)
+// TN_SHOT_DRAW_ONLY: the chart with its drawings alone;
+// TN_SHOT_BRACKET_ONLY: the DoM on the paper account and its bracket dialog)
 #include "replay/marketreplay.h"
 #include "chart/chartplot.h"
 #include "stream/dombook.h"
@@ -53,6 +55,7 @@
 #include "hub/tndata.h"
 #include "app/tnqmltype.h"
 #include "settings/tnbaseprop.h"
+#include "trading/brackettemplate.h"
 #include "trading/tntrading.h"
 #include "windows/tnwinmodel.h"
 
@@ -227,6 +230,8 @@ void markDoM(TradingDoM *dom)
     list->emitChanged();
 }
 
+bool shootBracketDialog(TnData *hub, TradingDoM *dom, const QString &out);
+
 // The DoM window on the paper account and ES's current contract, opened as the component
 // menu does, chosen in its control panel and applied; the ladder fills from the live feed,
 // with a position and a working order of the paper account.
@@ -274,7 +279,65 @@ bool shootDoM(TnData *hub, const QString &out, TradingDoM **shown = nullptr)
     pause(3000);
     if (shown)
         *shown = dom;
-    return save(dom, out + QStringLiteral("/trading_dom.png")) && loaded;
+    const bool saved = save(dom, out + QStringLiteral("/trading_dom.png")) && loaded;
+    return shootBracketDialog(hub, dom, out) && saved;
+}
+
+// The bracket dialog over the DoM, opened as a click on its bracket area opens it, with
+// the user's templates listed and a bracket whose risk/reward row shows
+// (bracket_dialog.png: the screen around the DoM window).
+bool shootBracketDialog(TnData *hub, TradingDoM *dom, const QString &out)
+{
+    OrderParam scalp;
+    scalp.state = 1;
+    scalp.take_profit = 8;
+    scalp.stop_loss = 4;
+    OrderParam swing = scalp;
+    swing.take_profit = 24;
+    swing.stop_loss = 10;
+    swing.take_profit2 = 40;
+    swing.take_profit_size2 = 50;
+    hub->trading->bracketTemplates.add(QStringLiteral("Scalp 8/4"), scalp);
+    hub->trading->bracketTemplates.add(QStringLiteral("Swing 24/10"), swing);
+    OrderParam runner = scalp;
+    runner.take_profit = 60;
+    runner.stop_loss = 20;
+    hub->trading->bracketTemplates.add(QStringLiteral("Runner 60/20"), runner);
+    dom->p_orderBracket.setParam(scalp);
+    dom->setupBrackets();
+    QQuickWindow *dlg = nullptr;
+    waitFor([dom, &dlg] {
+        dlg = dom->qmlWin->findChild<QQuickWindow *>(QStringLiteral("BracketDialog"));
+        return dlg && dlg->isExposed();
+    }, 10000);
+    if (!dlg) {
+        std::fprintf(stderr, "no bracket dialog\n");
+        return false;
+    }
+    // The second template chosen in the list and loaded, as a user does.
+    if (auto *list = dlg->property("templateList").value<QObject *>()) {
+        QMetaObject::invokeMethod(list, "setValStr", Q_ARG(QVariant, QStringLiteral("Swing 24/10")));
+        QMetaObject::invokeMethod(dlg, "loadClick");
+    } else {
+        std::fprintf(stderr, "the bracket dialog has no template list\n");
+    }
+    pause(1500);
+    const QRect area = dom->qmlWin->frameGeometry().united(dlg->frameGeometry()).adjusted(-20, -20, 20, 20);
+    const QString file = out + QStringLiteral("/bracket_dialog.png");
+    QProcess import;
+    import.start(QStringLiteral("import"),
+                 {QStringLiteral("-window"), QStringLiteral("root"), QStringLiteral("-crop"),
+                  QStringLiteral("%1x%2+%3+%4").arg(area.width()).arg(area.height())
+                          .arg(std::max(0, area.x())).arg(std::max(0, area.y())),
+                  file});
+    import.waitForFinished(20000);
+    const bool ok = import.exitStatus() == QProcess::NormalExit && import.exitCode() == 0;
+    if (ok)
+        std::printf("%s\n", qPrintable(file));
+    else
+        std::fprintf(stderr, "could not save %s\n", qPrintable(file));
+    dlg->close();
+    return ok;
 }
 
 // The DoM's setup menu, opened by its button as a user does (trading_dom_menu.png).
@@ -1837,6 +1900,8 @@ int main(int argc, char **argv)
         ok = shootDoMMenu(dom, out) && ok;
         return finish(shootDoMHistory(hub, out) && ok);
     }
+    if (qEnvironmentVariableIsSet("TN_SHOT_BRACKET_ONLY"))
+        return finish(shootDoM(hub, out));
     if (qEnvironmentVariableIsSet("TN_SHOT_ALLPRICES_ONLY"))
         return finish(shootAllPrices(hub, out));
     const bool alertOnly = qEnvironmentVariableIsSet("TN_SHOT_ALERT_ONLY");

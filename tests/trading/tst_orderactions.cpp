@@ -44,6 +44,8 @@ private slots:
     void breakeven_data();
     void breakeven();
     void paperGatewayFillsMarketOrders();
+    void paperGatewayBrackets_data();
+    void paperGatewayBrackets();
 
 private:
     // Waits until the gateway has received `count` order actions.
@@ -631,6 +633,76 @@ void tst_OrderActions::paperGatewayFillsMarketOrders()
     QTRY_VERIFY(bench->engine->positions.isEmpty());
     QTRY_VERIFY(bench->engine->orders.isEmpty());
     QCOMPARE(bench->engine->posModel.rowCount(), 0);
+}
+
+void tst_OrderActions::paperGatewayBrackets_data()
+{
+    QTest::addColumn<int>("position"); // 0: none
+    QTest::addColumn<int>("unit");
+    QTest::addColumn<int>("takeProfit");
+    QTest::addColumn<int>("stopLoss");
+    QTest::addColumn<int>("takeProfit2");
+    QTest::addColumn<int>("takeProfitSize2");
+    QTest::addColumn<QStringList>("orders"); // "side type size price comment"
+    QTest::addColumn<QString>("refusal");
+    QTest::newRow("long") << 3 << 1 << 8 << 4 << 0 << 0
+                          << QStringList{"-1 3 3 102 T/P=102.00", "-1 2 3 99 S/L=99.00"} << QString();
+    QTest::newRow("short") << -2 << 1 << 8 << 4 << 0 << 0
+                           << QStringList{"1 3 2 98 T/P=98.00", "1 2 2 101 S/L=101.00"} << QString();
+    QTest::newRow("take profit only") << 3 << 1 << 6 << 0 << 0 << 0
+                                      << QStringList{"-1 3 3 101.5 T/P=101.50"} << QString();
+    QTest::newRow("stop only") << -2 << 1 << 0 << 3 << 0 << 0
+                               << QStringList{"1 2 2 100.75 S/L=100.75"} << QString();
+    QTest::newRow("second profit level") << 3 << 1 << 8 << 0 << 12 << 1
+                                         << QStringList{"-1 3 2 102 T/P=102.00", "-1 3 1 103 T/P=103.00"}
+                                         << QString();
+    QTest::newRow("no position") << 0 << 1 << 8 << 4 << 0 << 0 << QStringList()
+                                 << QStringLiteral("No open position");
+    QTest::newRow("percent unit") << 3 << 2 << 8 << 4 << 0 << 0 << QStringList()
+                                  << QStringLiteral("Bracket unit not supported");
+}
+
+void tst_OrderActions::paperGatewayBrackets()
+{
+    QFETCH(int, position);
+    QFETCH(int, unit);
+    QFETCH(int, takeProfit);
+    QFETCH(int, stopLoss);
+    QFETCH(int, takeProfit2);
+    QFETCH(int, takeProfitSize2);
+    QFETCH(QStringList, orders);
+    QFETCH(QString, refusal);
+    bench->peer->setPaper(true);
+    bench->peer->paperPrice = [](int) { return 100.0; };
+    bench->peer->paperTick = [](int) { return 0.25; };
+    if (position != 0)
+        bench->peer->seedPaperPosition(7, 42, position, 100.0);
+    QSignalSpy info(bench->engine.get(), &TnTrading::sig_InfoDialog);
+    OrderParam p;
+    p.state = 1;
+    p.unit = unit;
+    p.take_profit = takeProfit;
+    p.stop_loss = stopLoss;
+    p.take_profit2 = takeProfit2;
+    p.take_profit_size2 = takeProfitSize2;
+    bench->engine->addBrackets(&bench->window, 7, 42, QStringLiteral("DEMO7"), es, p);
+    if (!refusal.isEmpty()) {
+        QTRY_COMPARE(info.count(), 1);
+        QCOMPARE(info.first().at(2).toString(), QStringLiteral("Fail Add Brackets\n") + refusal);
+        QTest::qWait(30);
+        QVERIFY(bench->engine->orders.isEmpty());
+        return;
+    }
+    QTRY_COMPARE(bench->engine->orders.size(), orders.size());
+    QStringList got;
+    for (const TradeOrderItem &o : std::as_const(bench->engine->orders)) {
+        QCOMPARE(o.accId, 7);
+        QCOMPARE(o.symId, 42);
+        QVERIFY(o.active);
+        got << QStringLiteral("%1 %2 %3 %4 %5").arg(o.side).arg(o.type).arg(o.size).arg(o.price).arg(o.comment);
+    }
+    QCOMPARE(got, orders);
+    QCOMPARE(info.count(), 0);
 }
 
 QTEST_MAIN(tst_OrderActions)

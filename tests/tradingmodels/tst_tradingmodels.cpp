@@ -16,6 +16,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTest>
@@ -584,27 +585,44 @@ private slots:
     {
         QTest::addColumn<QByteArray>("json");
         QTest::addColumn<bool>("ok");
-        QTest::addColumn<int>("rows");
-        QTest::newRow("object not array") << QByteArray("{\"name\":\"a\"}") << false << 0;
-        QTest::newRow("truncated") << QByteArray("[\"{\\\"name\\\":") << false << 0;
-        QTest::newRow("short") << QByteArray("[") << false << 0;
-        QTest::newRow("damaged element keeps its row") << QByteArray("[\"x\",5]") << true << 2;
-        QTest::newRow("empty array") << QByteArray("[]") << true << 0;
+        QTest::addColumn<QStringList>("names");
+        QTest::addColumn<int>("skipped");
+        const QStringList old{QStringLiteral("old")};
+        QTest::newRow("object not array") << QByteArray("{\"name\":\"a\"}") << false << old << 0;
+        QTest::newRow("truncated") << QByteArray("[\"{\\\"name\\\":") << false << old << 0;
+        QTest::newRow("short") << QByteArray("[") << false << old << 0;
+        QTest::newRow("damaged elements skipped") << QByteArray("[\"x\",5]") << true << QStringList() << 2;
+        QTest::newRow("good beside damaged")
+                << QByteArray("[\"{\\\"name\\\":\\\"a\\\",\\\"stop_loss\\\":3}\",\"{\\\"stop_loss\\\":4}\"]")
+                << true << QStringList{QStringLiteral("a")} << 1;
+        QTest::newRow("empty array") << QByteArray("[]") << true << QStringList() << 0;
     }
     void bracketBadJson()
     {
         QFETCH(QByteArray, json);
         QFETCH(bool, ok);
-        QFETCH(int, rows);
+        QFETCH(QStringList, names);
+        QFETCH(int, skipped);
         BracketTemplate model;
         QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
-        model.add(QStringLiteral("old"), OrderParam());
+        OrderParam kept;
+        kept.stop_loss = 7;
+        model.add(QStringLiteral("old"), kept);
+        if (!ok)
+            QTest::ignoreMessage(QtWarningMsg,
+                                 "Bracket templates do not parse; the current list is kept");
+        for (int i = 0; i < skipped; ++i)
+            QTest::ignoreMessage(QtWarningMsg,
+                                 QRegularExpression(QStringLiteral("^Bracket template \\d+ is damaged, skipped$")));
         QCOMPARE(model.fromJson(json), ok);
-        QCOMPARE(model.rowCount(), rows);
-        if (rows) {
-            QCOMPARE(model.data(model.index(0, 0), 257).toString(), QString());
-            QCOMPARE(model.get(QString()).unit, 1);
-        }
+        QStringList shown;
+        for (int row = 0; row < model.rowCount(); ++row)
+            shown.append(model.data(model.index(row, 0), Qt::UserRole + 1).toString());
+        QCOMPARE(shown, names);
+        if (!ok)
+            QCOMPARE(model.get(QStringLiteral("old")).stop_loss, 7);
+        else if (!names.isEmpty())
+            QCOMPARE(model.get(names.first()).stop_loss, 3);
     }
 
     void paramSaveJson_data()
