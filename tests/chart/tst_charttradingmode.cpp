@@ -3,6 +3,7 @@
 // the trading engine to the paper gateway; the chart runs on a small recording test view.
 #include "backendaccounts.h"
 #include "backendchart.h"
+#include "marketmodel.h"
 #include "tradingmodels/accountlistmodel.h"
 #include "replay/marketreplay.h"
 #include "tradingmodels/ordermodel.h"
@@ -738,6 +739,12 @@ void tst_ChartTradingMode::modelsFollowThePeer()
 
 void tst_ChartTradingMode::sessionTradesFromTheGateway()
 {
+    // The session's trades are those since the session opened; between two sessions there
+    // is none.
+    if (peermarket::recordsPerSecond(Contract,
+                                     peermarket::wallTime(Contract, QDateTime::currentDateTimeUtc()))
+        <= 0)
+        QSKIP("the future's exchange is between two sessions now");
     GatewayPeer gw;
     QVERIFY(connectGateway(gw));
     SymbolInfoItem *es = details(Future);

@@ -298,6 +298,10 @@ void tst_EndToEnd::chartLoadsAndGoesLive()
     QVERIFY(hub.todayChart->items.value(sid) && hub.todayChart->items.value(sid)->ready);
     QVERIFY(!win->doc.bars.isEmpty());
 
+    // Between two sessions the exchange has no live trades to follow.
+    if (peermarket::recordsPerSecond(sid, peermarket::wallTime(sid, QDateTime::currentDateTimeUtc()))
+        <= 0)
+        QSKIP("the instrument's exchange is between two sessions now");
     // Live trades extend the chart; once the feed stops, the chart ends where the feed is.
     const qint64 loaded = win->doc.bars.size();
     const qint64 tradesAtLoad = stream->feedTradeId(sid);
