@@ -717,6 +717,8 @@ void tst_ChartOrders::tradeOutByTime()
     const qint64 shift = hub->clock().msecsTo(win->symbolDateTime());
     const QDateTime now = target.addMSecs(-qint64(secondsAhead) * 1000 - shift);
     hub->clock = [now] { return now; };
+    // The engine paces orders on the same clock; no order went out in the last hour.
+    hub->trading->lastOrderTime = hub->trading->lastCountedOrderTime = now.addSecs(-3600);
     QCOMPARE(win->symbolDateTime().msecsTo(target), qint64(secondsAhead) * 1000);
     // The dialog hands a date (any time of day) and the "hh:mm" text.
     win->tradeoutByTime(QDateTime(target.date(), QTime(0, 0), QTimeZone::utc()),
