@@ -100,6 +100,26 @@ void pause(int ms)
     waitFor([] { return false; }, ms);
 }
 
+// That part of the screen, windows over each other as the user sees them.
+bool saveRegion(const QRect &r, const QString &file)
+{
+    QProcess import;
+    import.start(QStringLiteral("import"),
+                 {QStringLiteral("-window"), QStringLiteral("root"), QStringLiteral("-crop"),
+                  QStringLiteral("%1x%2+%3+%4").arg(r.width()).arg(r.height()).arg(r.x()).arg(r.y()),
+                  file});
+    import.waitForFinished(20000);
+    const bool ok = import.exitStatus() == QProcess::NormalExit && import.exitCode() == 0;
+    if (ok)
+        std::printf("%s\n", qPrintable(file));
+    else
+        std::fprintf(stderr, "could not save %s\n", qPrintable(file));
+    return ok;
+}
+
+// The screen around the window, as the user sees it with its dialogs and menus.
+bool saveAround(TnBaseWin *win, const QString &file);
+
 bool save(TnBaseWin *win, const QString &file)
 {
     // The X server's picture of the window, as the user sees it.
@@ -323,19 +343,9 @@ bool shootBracketDialog(TnData *hub, TradingDoM *dom, const QString &out)
     }
     pause(1500);
     const QRect area = dom->qmlWin->frameGeometry().united(dlg->frameGeometry()).adjusted(-20, -20, 20, 20);
-    const QString file = out + QStringLiteral("/bracket_dialog.png");
-    QProcess import;
-    import.start(QStringLiteral("import"),
-                 {QStringLiteral("-window"), QStringLiteral("root"), QStringLiteral("-crop"),
-                  QStringLiteral("%1x%2+%3+%4").arg(area.width()).arg(area.height())
-                          .arg(std::max(0, area.x())).arg(std::max(0, area.y())),
-                  file});
-    import.waitForFinished(20000);
-    const bool ok = import.exitStatus() == QProcess::NormalExit && import.exitCode() == 0;
-    if (ok)
-        std::printf("%s\n", qPrintable(file));
-    else
-        std::fprintf(stderr, "could not save %s\n", qPrintable(file));
+    const bool ok = saveRegion(QRect(std::max(0, area.x()), std::max(0, area.y()), area.width(),
+                                     area.height()),
+                               out + QStringLiteral("/bracket_dialog.png"));
     dlg->close();
     return ok;
 }
@@ -475,17 +485,7 @@ bool shootTarnexDialog(Chart *chart, const QString &out)
                               Q_ARG(QVariant, QStringLiteral("ES session levels")));
     list->setProperty("currentIndex", 1);
     pause(1500);
-    const QRect r = chart->qmlWin->geometry();
-    const QString file = out + QStringLiteral("/chart-tarnex-dialog.png");
-    QProcess import;
-    import.start(QStringLiteral("import"),
-                 {QStringLiteral("-window"), QStringLiteral("root"), QStringLiteral("-crop"),
-                  QStringLiteral("%1x%2+%3+%4").arg(r.width()).arg(r.height()).arg(r.x()).arg(r.y()),
-                  file});
-    import.waitForFinished(20000);
-    const bool ok = import.exitStatus() == QProcess::NormalExit && import.exitCode() == 0;
-    if (ok)
-        std::printf("%s\n", qPrintable(file));
+    const bool ok = saveAround(chart, out + QStringLiteral("/chart-tarnex-dialog.png"));
     dlg->close();
     return ok;
 }
@@ -493,19 +493,7 @@ bool shootTarnexDialog(Chart *chart, const QString &out)
 // The screen around the window, as the user sees it with its dialogs and menus.
 bool saveAround(TnBaseWin *win, const QString &file)
 {
-    const QRect r = win->qmlWin->geometry();
-    QProcess import;
-    import.start(QStringLiteral("import"),
-                 {QStringLiteral("-window"), QStringLiteral("root"), QStringLiteral("-crop"),
-                  QStringLiteral("%1x%2+%3+%4").arg(r.width()).arg(r.height()).arg(r.x()).arg(r.y()),
-                  file});
-    import.waitForFinished(20000);
-    const bool ok = import.exitStatus() == QProcess::NormalExit && import.exitCode() == 0;
-    if (ok)
-        std::printf("%s\n", qPrintable(file));
-    else
-        std::fprintf(stderr, "could not save %s\n", qPrintable(file));
-    return ok;
+    return saveRegion(win->qmlWin->geometry(), file);
 }
 
 // The visible items of that object name under the window's root item (popups included).
@@ -881,19 +869,7 @@ bool shootComboList(Chart *chart, const QString &out)
         return false;
     }
     pause(1500);
-    const QRect r = chart->qmlWin->geometry();
-    const QString file = out + QStringLiteral("/combo-list-dialog.png");
-    QProcess import;
-    import.start(QStringLiteral("import"),
-                 {QStringLiteral("-window"), QStringLiteral("root"), QStringLiteral("-crop"),
-                  QStringLiteral("%1x%2+%3+%4").arg(r.width()).arg(r.height()).arg(r.x()).arg(r.y()),
-                  file});
-    import.waitForFinished(20000);
-    const bool saved = import.exitStatus() == QProcess::NormalExit && import.exitCode() == 0;
-    if (saved)
-        std::printf("%s\n", qPrintable(file));
-    else
-        std::fprintf(stderr, "could not save %s\n", qPrintable(file));
+    const bool saved = saveAround(chart, out + QStringLiteral("/combo-list-dialog.png"));
     dlg->close();
     return saved && ok;
 }
