@@ -6,6 +6,7 @@
 #include "tradingmodels/exchconnmodel.h"
 #include "tradingmodels/masterslavemodel.h"
 #include "trading/orderparamsave.h"
+#include "trading/tradetexts.h"
 #include "tradingmodels/ordermodel.h"
 #include "models/pricelevellist.h"
 #include "market/symbolinfoitem.h"
@@ -128,6 +129,36 @@ private slots:
         QVERIFY(!model.data(model.index(0, 0), 7).isValid());
         model.clear();
         QCOMPARE(model.rowCount(), 0);
+    }
+
+    // A deal of an earlier trading day shows its date; one of today's session, also the
+    // evening part that falls on the calendar day before, shows its time alone.
+    void dealDateText_data()
+    {
+        QTest::addColumn<int>("sessStart");
+        QTest::addColumn<QDateTime>("when");
+        QTest::addColumn<QString>("text");
+        const QDate before = kToday.addDays(-1);
+        const QString dated = before.toString(TradeTexts::shortDateFormat());
+        QTest::newRow("today") << -420 << at(10, 0) << QStringLiteral("10:00:00");
+        QTest::newRow("evening session of today") << -420 << at(17, 6, before)
+                                                  << QStringLiteral("17:06:00");
+        QTest::newRow("the day before") << -420 << at(15, 0, before)
+                                        << dated + QStringLiteral(" 15:00");
+        QTest::newRow("day from midnight") << 0 << at(17, 6, before)
+                                           << dated + QStringLiteral(" 17:06");
+    }
+
+    void dealDateText()
+    {
+        QFETCH(int, sessStart);
+        QFETCH(QDateTime, when);
+        QFETCH(QString, text);
+        SymbolInfoItem sym = future();
+        sym.sessStart = sessStart;
+        DealItem d = deal(when, 1);
+        DealItem::updateText(d, &sym, kToday);
+        QCOMPARE(d.dateText, text);
     }
 
     void dealListStaticMerge()
