@@ -576,6 +576,7 @@ TnBaseModuleWin {
             }
             TnBtnRed {
                 id: btnAddBracket
+                objectName: "btnAddBracket"
                 visible: win.trading
                 Layout.fillHeight: true
                 Layout.preferredWidth: baseWidth * realScaleFactor

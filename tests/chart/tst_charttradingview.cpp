@@ -12,6 +12,7 @@
 #include "app/tnkeys.h"
 #include "tnmessage.h"
 #include "app/tnqmltype.h"
+#include "settings/tnpropsaver.h"
 #include "settings/tnsettings.h"
 #include "trading/tntrading.h"
 
@@ -26,6 +27,7 @@
 #include <QStandardPaths>
 #include <QtTest>
 
+#include <functional>
 #include <memory>
 
 namespace {
@@ -61,6 +63,7 @@ private slots:
     void orderRowClickCancels();
     void setupMenuHotkeyAndPanels();
     void tradeRowsTakeThePositionSide();
+    void bracketDialogFromThePanel();
 
 private:
     // The program's chart, applied, trading on the demo account and ES's first contract,
@@ -771,6 +774,120 @@ void tst_ChartTradingView::tradeRowsTakeThePositionSide()
     QTRY_COMPARE(deals.rowCount(), 2);
     QCOMPARE(posSide(0), -1);
     QCOMPARE(posSide(1), 1);
+}
+
+// The bracket dialog as the user works it on the chart: a click on the panel's bracket
+// area opens it; Apply stores the order bracket for the instrument and account, the panel
+// shows it and a second chart of the pair reads it; "Add Bracket" on an open position
+// sends the dialog's values, and the paper gateway's two orders become the chart's orders.
+void tst_ChartTradingView::bracketDialogFromThePanel()
+{
+    GatewayPeer gw;
+    gw.paperTick = [](int) { return 0.25; };
+    gw.paperPrice = [](int) { return 100.0; };
+    Chart *win = openTrading(gw);
+    QVERIFY(win);
+    const auto dialog = [this, win] { return lastDialog(win, "BracketDialog"); };
+    // Searched through the visual tree: the dialog's fields are not QObject children.
+    const std::function<QQuickItem *(QQuickItem *, const QString &)> find =
+            [&find](QQuickItem *it, const QString &name) -> QQuickItem * {
+        if (!it || it->objectName() == name)
+            return it;
+        for (QQuickItem *child : it->childItems()) {
+            if (QQuickItem *found = find(child, name))
+                return found;
+        }
+        return nullptr;
+    };
+    const auto item = [&find](QQuickWindow *dlg, const char *name) {
+        return find(dlg->contentItem(), QLatin1String(name));
+    };
+    const auto enter = [&item](QQuickWindow *dlg, const char *name, int value) {
+        QQuickItem *f = item(dlg, name);
+        QVERIFY2(f, name);
+        f->setProperty("value", value);
+        QMetaObject::invokeMethod(f, "valueModified");
+    };
+    const auto apply = [&item](QQuickWindow *dlg) {
+        QQuickItem *btn = item(dlg, "btnApply");
+        QVERIFY(btn);
+        const QPointF p = btn->mapToScene(QPointF(btn->width() / 2, btn->height() / 2));
+        QTest::mouseClick(dlg, Qt::LeftButton, Qt::NoModifier, p.toPoint());
+    };
+
+    // The order bracket.
+    QVERIFY(clickButton(win, "bracketArea"));
+    QTRY_VERIFY(dialog());
+    QQuickWindow *dlg = dialog();
+    QCOMPARE(dlg->property("bracketType").toInt(), 1);
+    QCOMPARE(dlg->title(), QStringLiteral("Bracket Orders"));
+    QVERIFY(item(dlg, "chkEnabled"));
+    item(dlg, "chkEnabled")->setProperty("isEnabled", true);
+    enter(dlg, "spTP1", 8);
+    enter(dlg, "spSL1", 4);
+    apply(dlg);
+    QTRY_VERIFY(!dialog());
+    QCOMPARE(win->orderBracket.getParam().take_profit, 8);
+    QCOMPARE(win->orderBracket.getParam().stop_loss, 4);
+    QCOMPARE(win->orderBracket.getParam().state, 1);
+    QCOMPARE(win->findCtrl(QStringLiteral("bntBracketState"))->property("text").toString(),
+             QStringLiteral("On"));
+    QString stored;
+    QVERIFY(hub->propSaver->getData(stored, QStringLiteral("orderBracket"), QStringLiteral("Chart"),
+                                    Future, Account, QString()));
+    QVERIFY2(stored.contains(QLatin1String("\"take_profit\":8")), qPrintable(stored));
+
+    // A second chart that takes the same account and instrument shows it.
+    TnBaseWin *page = nullptr;
+    hub->runComponent(QStringLiteral("Chart"), &page, false);
+    auto *second = qobject_cast<Chart *>(page);
+    QVERIFY(second);
+    QTRY_VERIFY(second->qmlWin != nullptr && second->hasPlot());
+    second->symbol = details(Future);
+    second->doc.instrument = second->symbol;
+    second->doc.idBaseSymbol = Future;
+    second->doc.idSymbol = Contract;
+    second->doc.trading = true;
+    second->onSelectAccount(Account);
+    QCOMPARE(second->orderBracket.getParam().take_profit, 8);
+    QCOMPARE(second->orderBracket.getParam().stop_loss, 4);
+    second->qmlWin->close();
+
+    // One lot long at 100, then "Add Bracket" from the chart's button.
+    win->setCtrlValue(QStringLiteral("spLots"), 1);
+    QVERIFY(clickButton(win, "btnMktBuy"));
+    QTRY_COMPARE(win->position, 1);
+    QTRY_COMPARE(win->doc.positionMarks.qty, 1);
+    const qsizetype before = orderActions(gw).size();
+    unpace();
+    QQuickItem *add = find(win->qmlWin->contentItem(), QStringLiteral("btnAddBracket"));
+    QVERIFY(add && add->isVisible());
+    const QPoint at = add->mapToScene(QPointF(add->width() / 2, add->height() / 2)).toPoint();
+    QTest::mouseClick(win->qmlWin, Qt::LeftButton, Qt::NoModifier, at);
+    QTRY_VERIFY(dialog());
+    dlg = dialog();
+    QCOMPARE(dlg->property("bracketType").toInt(), 2);
+    enter(dlg, "spTP1", 8);
+    enter(dlg, "spSL1", 4);
+    apply(dlg);
+    QTRY_COMPARE(orderActions(gw).size(), before + 1);
+    const QString added = orderActions(gw).last();
+    QCOMPARE(actionType(added), int(TnMessage::odaAddBrackets));
+    QCOMPARE(actionField(added, TnMessage::odfIdAcc).toInt(), Account);
+    QCOMPARE(actionField(added, TnMessage::odfTakeProfit).toInt(), 8);
+    QCOMPARE(actionField(added, TnMessage::odfStopLoss).toInt(), 4);
+    // The take profit two points above, the stop one point below, each one lot, on the chart.
+    const auto working = [win](double price, int type) {
+        for (const ChartOrder &o : std::as_const(win->chartOrders)) {
+            if (qFuzzyCompare(o.order.price, price) && o.order.type == type && o.order.side == -1
+                && o.order.size == 1 && o.order.id > 0)
+                return true;
+        }
+        return false;
+    };
+    QTRY_VERIFY(working(102.0, 3));
+    QTRY_VERIFY(working(99.0, 2));
+    QCOMPARE(win->doc.orders.rowCount(), 2);
 }
 
 QTEST_MAIN(tst_ChartTradingView)
