@@ -35,7 +35,8 @@ QString shortDateTime(const QDateTime &t)
 bool TnTrading::massActionGap()
 {
     const QDateTime t = now();
-    if (lastMassActionTime.msecsTo(t) < 300)
+    const qint64 gap = lastMassActionTime.msecsTo(t);
+    if (gap >= 0 && gap < 300)   // a clock set back does not hold the action
         return false;
     lastMassActionTime = t;
     return true;

@@ -18,6 +18,7 @@
 #include <QLoggingCategory>
 
 #include <cmath>
+#include <limits>
 
 Q_DECLARE_LOGGING_CATEGORY(lcTrading)
 
@@ -42,7 +43,10 @@ QDateTime TnTrading::exchangeNow(const SymbolInfoItem *symbol) const
 bool TnTrading::checkOrderRate(QObject *window, bool counted)
 {
     const QDateTime t = now();
-    const qint64 gap = lastOrderTime.msecsTo(t);
+    qint64 gap = lastOrderTime.msecsTo(t);
+    // A clock set back must not hold every order until it catches up again.
+    if (gap < 0)
+        gap = std::numeric_limits<qint64>::max();
     if (counted) {
         if (gap < 300)
             return false;

@@ -387,6 +387,9 @@ void tst_TradeConn::orderRate_data()
     QTest::newRow("counted 250 ms after an order is refused silently")
         << QList<int> {0, 250, 300} << QList<bool> {false, true, true}
         << QList<bool> {true, false, true} << 0;
+    QTest::newRow("clock set back an hour: the next order passes")
+        << QList<int> {0, -3600000, -3599900} << QList<bool> {true, true, true}
+        << QList<bool> {true, true, false} << 0;
     QTest::newRow("uncounted 200 ms after an order passes")
         << QList<int> {0, 200, 340} << QList<bool> {true, false, false}
         << QList<bool> {true, true, false} << 0;
