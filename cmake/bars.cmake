@@ -6,6 +6,7 @@ target_sources(tarnexcore PRIVATE
   src/chart/linetickitem.h src/chart/linetickitem.cpp
   src/chart/tradingdataitem.h src/chart/tradingdataitem.cpp
   src/chart/equitydataitem.h
+  src/chart/tradingdatacontainer.h src/chart/tradingdatacontainer.cpp
   src/chart/clusterchartitem.h src/chart/clusterchartitem.cpp src/chart/valuearea.h
   src/chart/periodprofile.h src/chart/periodprofile.cpp
   src/chart/chartdatacontainer.h src/chart/chartdatacontainer.cpp

@@ -2,6 +2,10 @@
 #include "chart/linetickitem.h"
 #include "chart/periodprofile.h"
 #include "chart/tradingdataitem.h"
+#include "chart/tradingdatacontainer.h"
+#include "hub/tndata.h"
+#include "market/symbolinfoitem.h"
+#include "stream/tradeinfo.h"
 
 #include <QStandardPaths>
 #include <QtTest>
@@ -10,6 +14,21 @@
 
 namespace {
 const QDateTime T0(QDate(2026, 3, 2), QTime(10, 0), Qt::UTC);
+
+// One minute of the backend's bar history, every value a string as the backend sends it.
+QString minuteRow(const QDateTime &t, const QString &po, const QString &ph, const QString &pl,
+                  const QString &pc, int sv)
+{
+    QString row = QStringLiteral("{\"m\":\"%1\",\"sv\":\"%2\",\"dtd\":\"1\",\"d\":\"-1\"")
+                          .arg(t.toSecsSinceEpoch())
+                          .arg(sv);
+    const QList<std::pair<const char *, QString>> prices{{"po", po}, {"ph", ph}, {"pl", pl}, {"pc", pc}};
+    for (const auto &[key, value] : prices) {
+        if (!value.isEmpty())
+            row += QStringLiteral(",\"%1\":\"%2\"").arg(QLatin1String(key), value);
+    }
+    return row + QLatin1Char('}');
+}
 
 // A bar with one cell per price step from 'first', the given volumes and the POC at
 // the largest volume (the last of equals), as the builders leave it.
@@ -38,6 +57,13 @@ class TstChartBars : public QObject
     Q_OBJECT
 private slots:
     void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+    void smallChartHistory_data();
+    void smallChartHistory();
+    void smallChartHistoryAccumulates();
+    void smallChartTrades_data();
+    void smallChartTrades();
+    void smallChartTradeBetweenBars();
+    void smallChartHints();
 
     void rounding_data();
     void rounding();
@@ -413,6 +439,186 @@ void TstChartBars::lineTickHiddenOnly()
     QCOMPARE(point.tickCount, 2);
     QCOMPARE(point.volume, qint64(4));
     QCOMPARE(point.trades, 0);
+}
+
+// ---- small-chart bars ----
+
+void TstChartBars::smallChartHistory_data()
+{
+    QTest::addColumn<QByteArray>("json");
+    QTest::addColumn<int>("timeFrame");
+    QTest::addColumn<bool>("split");
+    QTest::addColumn<int>("bars");
+    QTest::addColumn<QList<double>>("ohlc");   // of the first bar
+    QTest::addColumn<qint64>("volume");
+    QTest::addColumn<double>("lowestLow");
+    const double none = std::nan("");
+
+    // The minutes 10:00..10:04 in shuffled order: the open is 10:00's, the close 10:04's.
+    QStringList shuffled;
+    for (int i : {3, 0, 4, 1, 2})
+        shuffled << minuteRow(T0.addSecs(60 * i), QString::number(100 + i), QString::number(110 + i),
+                              QString::number(90 + i), QString::number(200 + i), 2);
+    QTest::newRow("five minutes into one 5-minute bar")
+            << ('[' + shuffled.join(',') + ']').toLatin1() << 300 << false << 1
+            << QList<double>{100, 114, 90, 204} << qint64(10) << 90.0;
+    QTest::newRow("one bar a minute at 60")
+            << ('[' + shuffled.join(',') + ']').toLatin1() << 60 << false << 5
+            << QList<double>{100, 110, 90, 200} << qint64(2) << 90.0;
+    QTest::newRow("split of kind 1 by 2")
+            << ('[' + minuteRow(T0, "10", "12", "9", "11", 7) + ']').toLatin1() << 60 << true << 1
+            << QList<double>{20, 24, 18, 22} << qint64(3) << 18.0;
+    QTest::newRow("not an array") << QByteArray("{\"m\":\"1\"}") << 60 << false << 0
+                                  << QList<double>{} << qint64(0) << none;
+    // An element without its minute would be a 1970 bar: it is skipped.
+    QTest::newRow("element without a minute")
+            << ("[{\"po\":\"5\",\"sv\":\"4\"}," + minuteRow(T0, "10", "12", "9", "11", 1) + ']').toLatin1()
+            << 60 << false << 1 << QList<double>{10, 12, 9, 11} << qint64(1) << 9.0;
+    // Missing prices stay missing: the low does not drop to 0.
+    QTest::newRow("missing prices")
+            << ('[' + minuteRow(T0, "", "12", "", "", 1) + ']').toLatin1() << 60 << false << 1
+            << QList<double>{none, 12, none, none} << qint64(1) << none;
+}
+
+void TstChartBars::smallChartHistory()
+{
+    QFETCH(QByteArray, json);
+    QFETCH(int, timeFrame);
+    QFETCH(bool, split);
+    QFETCH(int, bars);
+    QFETCH(QList<double>, ohlc);
+    QFETCH(qint64, volume);
+    QFETCH(double, lowestLow);
+    SymbolInfoItem sym;
+    sym.id = 7;
+    if (split) {
+        SplitItem s;
+        s.date = T0.date().addDays(10);
+        s.kind = 1;
+        s.coeff = 2;
+        sym.splits.append(s);
+    }
+    TradingDataContainer data;
+    data.loadBars(json, T0.date(), timeFrame, &sym, 0);
+    QCOMPARE(data.count(), bars);
+    const auto same = [](double a, double b) { return (std::isnan(a) && std::isnan(b)) || a == b; };
+    QVERIFY2(same(data.lowestLow, lowestLow), qPrintable(QString::number(data.lowestLow)));
+    if (bars == 0)
+        return;
+    const TradingDataItem &b = data.bars.first();
+    QCOMPARE(b.time, T0);
+    QCOMPARE(b.label, QStringLiteral("10:00"));
+    const QList<double> got{b.open, b.high, b.low, b.close};
+    for (int i = 0; i < 4; ++i)
+        QVERIFY2(same(got.at(i), ohlc.at(i)), qPrintable(QStringLiteral("%1: %2").arg(i).arg(got.at(i))));
+    QCOMPARE(b.volume, volume);
+    QCOMPARE(data.maxVolume, volume);
+    QCOMPARE(b.openInterest, qint64(-1));
+}
+
+// The loader adds: the same day twice doubles the volumes.
+void TstChartBars::smallChartHistoryAccumulates()
+{
+    TradingDataContainer data;
+    const QByteArray json = ('[' + minuteRow(T0, "10", "12", "9", "11", 7) + ']').toLatin1();
+    data.loadBars(json, T0.date(), 60, nullptr, 0);
+    data.loadBars(json, T0.date(), 60, nullptr, 0);
+    QCOMPARE(data.count(), 1);
+    QCOMPARE(data.bars.first().volume, qint64(14));
+    QCOMPARE(data.bars.first().deltaTick, qint64(2));
+    QCOMPARE(data.bars.first().deltaAggr, qint64(-2));
+    QCOMPARE(data.maxDeltaAggressor, qint64(2));
+    data.reset();
+    QVERIFY(data.isEmpty());
+    QCOMPARE(data.maxVolume, qint64(0));
+    QVERIFY(std::isnan(data.highestHigh));
+}
+
+void TstChartBars::smallChartTrades_data()
+{
+    QTest::addColumn<double>("tick");
+    QTest::addColumn<double>("price");
+    QTest::addColumn<double>("stored");
+    QTest::newRow("up to the quarter") << 0.25 << 100.13 << 100.25;
+    QTest::newRow("down to the quarter") << 0.25 << 100.12 << 100.0;
+    QTest::newRow("tick 0 keeps the price") << 0.0 << 100.13 << 100.13;
+}
+
+void TstChartBars::smallChartTrades()
+{
+    QFETCH(double, tick);
+    QFETCH(double, price);
+    QFETCH(double, stored);
+    TradingDataContainer data;
+    TradeInfo t;
+    t.time = T0.addSecs(5);
+    t.price = price;
+    t.volume = 4;
+    t.tickSide = 1;
+    t.aggressorSide = -1;
+    QCOMPARE(data.addTrade(t, 60, nullptr, tick), qint64(0));
+    const TradingDataItem &b = data.bars.first();
+    QCOMPARE(b.time, T0);
+    QCOMPARE(b.open, stored);
+    QCOMPARE(b.close, stored);
+    QCOMPARE(b.high, stored);
+    QCOMPARE(b.low, stored);
+    QCOMPARE(b.openTime, t.time);
+    QCOMPARE(b.deltaTick, qint64(4));
+    QCOMPARE(b.deltaAggr, qint64(-4));
+}
+
+// A trade between two bars gets a bar of its own between them; one older than the last
+// bar sets the close of its own bar.
+void TstChartBars::smallChartTradeBetweenBars()
+{
+    TradingDataContainer data;
+    TradeInfo t;
+    t.volume = 1;
+    for (int minute : {0, 2}) {
+        t.time = T0.addSecs(60 * minute);
+        t.price = 100 + minute;
+        data.addTrade(t, 60, nullptr, 0);
+    }
+    t.time = T0.addSecs(60 + 30);
+    t.price = 99;
+    QCOMPARE(data.addTrade(t, 60, nullptr, 0), qint64(1));
+    QCOMPARE(data.count(), 3);
+    QCOMPARE(data.bars.at(1).time, T0.addSecs(60));
+    QCOMPARE(data.bars.at(1).close, 99.0);
+    QCOMPARE(data.bars.at(2).close, 102.0);
+    QCOMPARE(data.lowestLow, 99.0);
+    QCOMPARE(data.highestHigh, 102.0);
+    QCOMPARE(data.findOrInsertBar(T0.addSecs(60)), qint64(1));
+    QCOMPARE(data.count(), 3);
+}
+
+void TstChartBars::smallChartHints()
+{
+    SymbolInfoItem sym;
+    sym.id = 7;
+    TradingDataContainer data;
+    data.instrument = &sym;
+    data.findOrInsertBar(T0);
+    QList<ItemText> out;
+    data.itemText(0, out);
+    QVERIFY(out.isEmpty());
+    data.bars[0].volume = 5;
+    data.bars[0].deltaAggr = -3;
+    data.bars[0].deltaTick = 2;
+    data.itemText(0, out);
+    QCOMPARE(out.size(), 2);
+    QCOMPARE(out.at(0).text, TnData::volumeToStrStatic(5, &sym));
+    QCOMPARE(out.at(0).color, QColor(Qt::blue));
+    QCOMPARE(out.at(1).text, TnData::volumeToStrStatic(-3, &sym));
+    QCOMPARE(out.at(1).color, QColor(QStringLiteral("red")));
+    out.clear();
+    data.deltaType = 1;
+    data.itemText(0, out);
+    QCOMPARE(out.at(1).color, QColor(QStringLiteral("green")));
+    out.clear();
+    data.itemText(1, out);
+    QVERIFY(out.isEmpty());
 }
 
 QTEST_GUILESS_MAIN(TstChartBars)
