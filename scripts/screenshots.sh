@@ -443,10 +443,11 @@ QT_QUICK_CONTROLS_STYLE=Basic LC_ALL=C.UTF-8 \
 TN_SCREENSHOT_DIR="$out" QT_QPA_PLATFORM=xcb LC_ALL=C.UTF-8 \
     xvfb-run -a -s "-screen 0 1920x1080x24 -dpi 96" \
     "$build/tst_chartpaint" fullFixture classicFixture
-# Candles with combo rows and the second symbol, a tick chart, the DoM and flow columns.
+# Candles with combo rows and the second symbol, a tick chart, the trading viewer's chart;
+# the DoM and flow columns.
 TN_SCREENSHOT_DIR="$out" QT_QPA_PLATFORM=xcb LC_ALL=C.UTF-8 \
     xvfb-run -a -s "-screen 0 1920x1080x24 -dpi 96" \
-    "$build/tst_chartpaintbars" fixtures
+    "$build/tst_chartpaintbars" fixtures viewerFixture
 TN_SCREENSHOT_DIR="$out" QT_QPA_PLATFORM=xcb LC_ALL=C.UTF-8 \
     xvfb-run -a -s "-screen 0 1920x1080x24 -dpi 96" \
     "$build/tst_chartpaintedge" fixture

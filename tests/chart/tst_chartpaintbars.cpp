@@ -3,7 +3,12 @@
 #include <QtTest>
 
 #include "chartpaintrig.h"
+#include "chart/tradingdatacontainer.h"
+#include "chart/tradingviewerplot.h"
 #include "limits/limitapplyg.h"
+#include "stream/tradeinfo.h"
+#include "trading/orderwords.h"
+#include "tradingmodels/dealmodel.h"
 
 using rig::Op;
 using rig::PaintRig;
@@ -71,6 +76,105 @@ QStringList shapes(const RecordingDevice &dev, const TnBaseProp &s)
     out.sort();
     return out;
 }
+
+// The trading viewer's painter on a real plot item over plain OHLC bars, 1200 x 600, with
+// a settings set of the keys it reads.
+struct ViewerRig
+{
+    explicit ViewerRig(TnData *hub, QSize size = QSize(1200, 600)) : data(hub)
+    {
+        rig::setUpFontsAndLocale();
+        sym.id = 7;
+        sym.md = 0.25;
+        sym.idSecType = 3;
+        data.instrument = &sym;
+        data.priceStep = 0.25;
+        data.timeFrame = 60;
+        settings.setBool("DailyGrid", true);
+        settings.setColor("DailyGridColor", QColor("#606060"));
+        settings.setInt("BarWidth", 1);
+        settings.setColor("BarColor", QColor("#C0C0C0"));
+        settings.setColor("BuyColor", QColor("#2080FF"));
+        settings.setColor("SellColor", QColor("#FF4040"));
+        settings.setColor("BarOpenColor", QColor("#A0A0FF"));
+        settings.setColor("BarCloseColor", QColor("#FFFFA0"));
+        settings.setInt("TradeFontSize", 10);
+        settings.setColor("TradeTextColor", QColor("#F0F0F0"));
+        settings.setInt("PLFontSize", 14);
+        settings.setColor("LastPriceLine", QColor("#FFA000"));
+        item.setSize(QSizeF(size));
+        item.setViewport(QRect(QPoint(0, 0), size));
+        QCPAxisRect *rect = item.axisRect(0);
+        rect->setAutoMargins(QCP::msNone);
+        rect->setMinimumMargins(QMargins());
+        rect->setMargins(QMargins(0, 0, 60, 30));
+        for (QCPAxis *a : rect->axes())
+            a->setVisible(false);
+        item.updateLayout();
+        keyAxis = std::make_unique<TnAxis>(&item, QCPAxis::atBottom, &data, hub);
+        valueAxis = std::make_unique<TnAxis>(&item, QCPAxis::atRight, &data, hub);
+        keyAxis->setVisible(false);
+        valueAxis->setVisible(false);
+        valueAxis->setTickLabelFont(QFont(QStringLiteral("Roboto"), 10));
+        plot = new TradingViewerPlot(keyAxis.get(), valueAxis.get(), &data, &item, &settings,
+                                     &deals, hub);
+        plot->setBackgroundColors(QColor(0x10, 0x10, 0x18), QColor(0x10, 0x10, 0x18),
+                                  QColor(0x20, 0x20, 0x28));
+    }
+
+    // n one-minute bars from `from` on a seeded random walk; range set to show them all.
+    void generate(int n, const QDateTime &from = kViewerT0)
+    {
+        quint32 seed = 11;
+        const auto next = [&seed] { return int((seed = seed * 1664525u + 1013904223u) >> 8); };
+        double mid = 100;
+        for (int i = 0; i < n; ++i) {
+            const double high = mid + 0.25 * (1 + next() % 5);
+            const double low = mid - 0.25 * (1 + next() % 5);
+            const double close = qBound(low, mid + 0.25 * (next() % 9 - 4), high);
+            TradeInfo t;
+            t.volume = 3 + next() % 40;
+            t.time = from.addSecs(60 * i);
+            for (double p : {mid, high, low, close}) {
+                t.price = p;
+                data.addTrade(t, 60, &sym, 0.25);
+            }
+            mid = close;
+        }
+        show(0, data.count() + 1);
+    }
+    void show(double firstBar, double lastBar)
+    {
+        keyAxis->setRange(QCPRange(firstBar, lastBar));
+        valueAxis->setRange(QCPRange(data.lowestLow - 1, data.highestHigh + 1));
+    }
+    void addDeal(const QDateTime &t, int side, int size, double price)
+    {
+        DealItem d;
+        d.id = deals.list().size() + 1;
+        d.date = t;
+        d.side = side;
+        d.size = size;
+        d.price = price;
+        deals.insertDeal(d);
+    }
+    void record(RecordingDevice &dev)
+    {
+        QPainter p(&dev);
+        plot->draw(&p);
+    }
+    QImage render() { return item.toImage().convertToFormat(QImage::Format_ARGB32); }
+
+    static inline const QDateTime kViewerT0{QDate(2024, 3, 4), QTime(10, 0), Qt::UTC};
+    SymbolInfoItem sym;
+    TradingDataContainer data;
+    TnBaseProp settings;
+    DealModel deals;
+    QlLinePlotItem item;
+    std::unique_ptr<TnAxis> keyAxis;
+    std::unique_ptr<TnAxis> valueAxis;
+    TradingViewerPlot *plot = nullptr;
+};
 
 QList<QLineF> linesIn(const RecordingDevice &dev, const QColor &c)
 {
@@ -158,6 +262,13 @@ private slots:
     void tickDuplicates();
     void verticalLinesMatchTheRasteriser();
     void fixtures();
+    void viewerDealPositions_data();
+    void viewerDealPositions();
+    void viewerDealTriangles();
+    void viewerResultTexts();
+    void viewerBarsAndLastPrice_data();
+    void viewerBarsAndLastPrice();
+    void viewerFixture();
 
 private:
     std::unique_ptr<TnData> hub;
@@ -758,6 +869,195 @@ void TstChartPaintBars::fixtures()
     QVERIFY(!linesIn(ticks, t.settings.getColor("HiddenTickColor")).isEmpty());
     if (!dir.isEmpty())
         t.render().save(dir + "/chart_tick.png");
+}
+
+// ---- trading viewer ----
+
+void TstChartPaintBars::viewerDealPositions_data()
+{
+    QTest::addColumn<QList<int>>("barMinutes");
+    QTest::addColumn<int>("dealSeconds");   // after 10:00
+    QTest::addColumn<double>("position");
+    QTest::newRow("at the first bar's begin") << QList<int>{0, 1, 2} << 0 << 0.0;
+    QTest::newRow("half through the first bar") << QList<int>{0, 1, 2} << 30 << 0.5;
+    QTest::newRow("at the second bar's begin") << QList<int>{0, 1, 2} << 60 << 1.0;
+    QTest::newRow("one second later") << QList<int>{0, 1, 2} << 61 << 1.0 + 1.0 / 60;
+    QTest::newRow("in its own bar after a two-hour gap") << QList<int>{0, 1, 121} << 121 * 60 + 30 << 2.5;
+    QTest::newRow("in the gap stays in its bar") << QList<int>{0, 1, 121} << 90 * 60 << 1.999;
+    QTest::newRow("before the first bar") << QList<int>{0, 1} << -1 << -1.0;
+}
+
+void TstChartPaintBars::viewerDealPositions()
+{
+    QFETCH(QList<int>, barMinutes);
+    QFETCH(int, dealSeconds);
+    QFETCH(double, position);
+    TradingDataContainer data;
+    for (int m : barMinutes)
+        data.findOrInsertBar(ViewerRig::kViewerT0.addSecs(60 * m));
+    const double got = TradingViewerPlot::dealPosition(&data, ViewerRig::kViewerT0.addSecs(dealSeconds), 60);
+    QVERIFY2(qAbs(got - position) < 1e-9, qPrintable(QString::number(got)));
+}
+
+// A buy points up with its size below, a sell down with its size above; the positions
+// are kept in the deal model.
+void TstChartPaintBars::viewerDealTriangles()
+{
+    ViewerRig r(hub.get());
+    r.generate(20);
+    r.addDeal(ViewerRig::kViewerT0, 1, 2, 100.0);
+    r.addDeal(ViewerRig::kViewerT0.addSecs(5 * 60 + 30), -1, 3, 100.5);
+    RecordingDevice dev(QSize(1200, 600));
+    r.record(dev);
+    const QColor buy = r.settings.getColor("BuyColor"), sell = r.settings.getColor("SellColor");
+    QList<Op> triangles;
+    for (const Op &op : dev.ofKind(Op::Polygon))
+        if (op.brush == buy || op.brush == sell)
+            triangles << op;
+    QCOMPARE(triangles.size(), 2);
+    QCOMPARE(r.deals.list().at(0).chartX, 0.0);
+    QCOMPARE(r.deals.list().at(1).chartX, 5.5);
+    const auto labelOf = [&dev](const QString &text) {
+        for (const Op &op : dev.texts())
+            if (op.text == text)
+                return op;
+        return Op{};
+    };
+    for (const Op &t : triangles) {
+        const QPolygonF &p = t.polygon;
+        QVERIFY(p.size() >= 3);
+        const bool isBuy = t.brush == buy;
+        const double apexY = p.at(2).y(), baseY = p.at(0).y();
+        QVERIFY2(isBuy ? apexY < baseY : apexY > baseY, isBuy ? "buy" : "sell");
+        const Op label = labelOf(isBuy ? QStringLiteral("2L") : QStringLiteral("3L"));
+        QVERIFY(!label.text.isEmpty());
+        QCOMPARE(label.pen, r.settings.getColor("TradeTextColor"));
+        // The text's baseline lies below a buy's base, above a sell's base.
+        if (isBuy)
+            QVERIFY(label.at.y() > baseY);
+        else
+            QVERIFY(label.at.y() < baseY);
+        QVERIFY(qAbs(label.at.x() - p.at(2).x()) < 12);
+    }
+}
+
+void TstChartPaintBars::viewerResultTexts()
+{
+    ViewerRig r(hub.get());
+    r.generate(10);
+    const QString zero = hub->cashToStr(&r.sym, false, 0);
+    RecordingDevice flat(QSize(1200, 600));
+    r.record(flat);
+    const auto find = [](const RecordingDevice &dev, const QString &text) {
+        for (const Op &op : dev.texts())
+            if (op.text == text)
+                return op;
+        return Op{};
+    };
+    // Flat: the total alone, top right, a total of 0 in lime.
+    Op total = find(flat, zero);
+    QCOMPARE(total.text, zero);
+    QCOMPARE(total.pen, QColor("#00FF00"));
+    QVERIFY(total.at.x() > 1000);
+    for (const Op &op : flat.texts())
+        QVERIFY2(!op.text.contains(QLatin1String("Lots")), qPrintable(op.text));
+
+    // Long 2 lots losing: the position text in the buy colour, the open loss in red and
+    // the total with it.
+    r.plot->positionLots = 2;
+    r.plot->openPL = -50;
+    r.plot->closedPL = 20;
+    RecordingDevice longDev(QSize(1200, 600));
+    r.record(longDev);
+    Op pos;
+    for (const Op &op : longDev.texts())
+        if (op.text.contains(QLatin1String(" Lots BUY")))
+            pos = op;
+    QVERIFY(!pos.text.isEmpty());
+    QVERIFY(pos.text.startsWith(OrderWords::realOrderSizeBySymbol(2, &r.sym)));
+    QCOMPARE(pos.pen, r.settings.getColor("BuyColor"));
+    QVERIFY(pos.at.x() < 100);
+    const Op open = find(longDev, hub->cashToStr(&r.sym, false, -50));
+    QCOMPARE(open.pen, QColor("red"));
+    QVERIFY(open.at.x() > pos.at.x());
+    QCOMPARE(find(longDev, hub->cashToStr(&r.sym, false, -30)).pen, QColor("red"));
+}
+
+void TstChartPaintBars::viewerBarsAndLastPrice_data()
+{
+    QTest::addColumn<int>("barWidth");
+    QTest::addColumn<int>("offline");
+    QTest::addColumn<double>("viewEnd");    // bars past the last one in view
+    QTest::addColumn<qreal>("penWidth");
+    QTest::addColumn<bool>("lastLine");
+    QTest::newRow("hairlines, live, room on the right") << 1 << 0 << 5.0 << 0.0 << true;
+    QTest::newRow("3 px bars") << 3 << 0 << 5.0 << 3.0 << true;
+    QTest::newRow("feed not live") << 1 << 1 << 5.0 << 0.0 << false;
+    QTest::newRow("view ends at the last bar") << 1 << 0 << 0.0 << 0.0 << false;
+}
+
+void TstChartPaintBars::viewerBarsAndLastPrice()
+{
+    QFETCH(int, barWidth);
+    QFETCH(int, offline);
+    QFETCH(double, viewEnd);
+    QFETCH(qreal, penWidth);
+    QFETCH(bool, lastLine);
+    ViewerRig r(hub.get());
+    r.generate(12);
+    r.show(0, r.data.count() - 1 + viewEnd);
+    r.settings.setInt("BarWidth", barWidth);
+    r.data.marketDataOffline = quint8(offline);
+    r.data.lastPrice = r.data.bars.last().close;
+    // Bars of a long position take the buy colour, of none the bar colour.
+    r.data.bars[3].positionSide = 1;
+    r.data.bars[4].positionSide = -1;
+    RecordingDevice dev(QSize(1200, 600));
+    r.record(dev);
+    const QColor barColor = r.settings.getColor("BarColor");
+    int plain = 0, buy = 0, sell = 0;
+    for (const Op &op : dev.ofKind(Op::Line)) {
+        if (op.line.x1() != op.line.x2())
+            continue;
+        if (op.pen == barColor) {
+            ++plain;
+            QCOMPARE(op.penWidth, penWidth);
+        }
+        buy += op.pen == r.settings.getColor("BuyColor");
+        sell += op.pen == r.settings.getColor("SellColor");
+    }
+    QCOMPARE(plain, 10);
+    QCOMPARE(buy, 1);
+    QCOMPARE(sell, 1);
+    QCOMPARE(linesIn(dev, r.settings.getColor("LastPriceLine")).size(), lastLine ? 1 : 0);
+}
+
+// A finished-looking picture of the viewer over two sessions with deals and a position.
+void TstChartPaintBars::viewerFixture()
+{
+    ViewerRig r(hub.get());
+    r.sym.sessStart = -420;
+    r.settings.setInt("BarWidth", 3);
+    r.generate(90, ViewerRig::kViewerT0.addSecs(6 * 3600 + 15 * 60));
+    for (int i = 0; i < r.data.count(); ++i)
+        r.data.bars[i].positionSide = i >= 12 && i < 35 ? 1 : i >= 55 && i < 75 ? -1 : 0;
+    const auto at = [&r](int bar, int sec) { return r.data.bars.at(bar).time.addSecs(sec); };
+    r.addDeal(at(12, 10), 1, 2, r.data.bars.at(12).low);
+    r.addDeal(at(35, 40), -1, 2, r.data.bars.at(35).high);
+    r.addDeal(at(55, 5), -1, 1, r.data.bars.at(55).high);
+    r.addDeal(at(75, 20), 1, 1, r.data.bars.at(75).low);
+    r.plot->closedPL = 312.5;
+    r.plot->positionLots = 0;
+    r.data.lastPrice = r.data.bars.last().close;
+    r.item.globalCrosshairIndex = 64;
+    r.item.globalCrosshairPrice = r.data.bars.at(64).close;
+    r.item.crosshairOn = true;
+    RecordingDevice dev(QSize(1200, 600));
+    r.record(dev);
+    QVERIFY(!linesIn(dev, r.settings.getColor("DailyGridColor")).isEmpty());
+    const QString dir = qEnvironmentVariable("TN_SCREENSHOT_DIR");
+    if (!dir.isEmpty())
+        QVERIFY(r.render().save(dir + "/trading_viewer_plot.png"));
 }
 
 QTEST_MAIN(TstChartPaintBars)
