@@ -1629,12 +1629,15 @@ void tst_ChartWinView::deleteAllDrawingsAsksFirst()
     other.visType = TnQmlType::VtAllTf;
     list->list << own1 << other << own2;
     win->setViewDrawTool(true);
+    const auto questions = [view] {
+        return view->findChildren<QQuickWindow *>(QStringLiteral("QuestionDialog"));
+    };
     const auto ask = [&](const char *button) {
-        const int before = int(view->findChildren<QQuickWindow *>(QStringLiteral("QuestionDialog")).size());
+        const qsizetype before = questions().size();
         win->drawToolSetup(TnQmlType::DtcDeleteAll);
         QQuickWindow *dlg = nullptr;
         if (!QTest::qWaitFor([&] {
-                const auto all = view->findChildren<QQuickWindow *>(QStringLiteral("QuestionDialog"));
+                const auto all = questions();
                 dlg = all.size() > before ? all.last() : nullptr;
                 return dlg && dlg->isVisible();
             }, 5000))

@@ -144,12 +144,12 @@ public:
     Q_INVOKABLE QVariantMap drawOut() const
     {
         const DrawItem d = m_drawSetup.draw();
+        const QDate day(2026, 12, 15);
         const bool same = d.uuid == QUuid(QStringLiteral("{6a1e0c52-5d3b-4c61-9a47-3f0d2b8e7c11}"))
-                          && d.cdate == QDate(2026, 12, 15) && d.tf == 300
-                          && d.text == QLatin1String("kept") && d.fontSize == 22
-                          && d.price1 == 5010.25 && d.price2 == 5020.5
-                          && d.moment1 == QDateTime(QDate(2026, 12, 15), QTime(14, 30), QTimeZone::utc())
-                          && d.moment2 == QDateTime(QDate(2026, 12, 15), QTime(15, 0), QTimeZone::utc());
+                          && d.cdate == day && d.tf == 300 && d.text == QLatin1String("kept")
+                          && d.fontSize == 22 && d.price1 == 5010.25 && d.price2 == 5020.5
+                          && d.moment1 == QDateTime(day, QTime(14, 30), QTimeZone::utc())
+                          && d.moment2 == QDateTime(day, QTime(15, 0), QTimeZone::utc());
         return {{QStringLiteral("type"), d.drawType},
                 {QStringLiteral("vis"), d.visType},
                 {QStringLiteral("color"), d.color.name(QColor::HexArgb)},
