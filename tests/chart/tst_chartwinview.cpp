@@ -12,11 +12,14 @@
 #include "app/tnqmltype.h"
 #include "settings/tnsettings.h"
 #include "app/tnutils.h"
+#include "chart/drawlist.h"
 #include "chart/linelist.h"
+#include "chart/tndrawtool.h"
 #include "chart/priceaxis.h"
 #include "limits/limitlist.h"
 #include "qcustomplot/qcaxisrect.h"
 #include "layout/tnlayoutdata.h"
+#include "records/tnuserdraws.h"
 
 #include <QDir>
 #include <QQmlApplicationEngine>
@@ -78,6 +81,10 @@ private slots:
     void heatmapSwitch();
     void hotkeyTexts();
     void barSizeOfOneOfTwoCharts();
+
+    // Drawing tools.
+    void drawingDialogAppliesToTheDrawing();
+    void deleteAllDrawingsAsksFirst();
 
 private:
     Chart *open(bool layout = false);
@@ -1495,6 +1502,159 @@ void tst_ChartWinView::studyDialogsOverTheChart()
         QTRY_VERIFY(chart->selfParams.contains(QStringLiteral("Chart_stVWap")));
     else
         QVERIFY(!chart->selfParams.contains(QStringLiteral("Chart_stVWap")));
+    QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join(QLatin1Char('\n'))));
+}
+
+// ---- Drawing tools ----
+
+namespace {
+
+// A drawing of ES as kept in the store, made on a time-frame chart of tf seconds.
+DrawItem esDrawing(int type, int tf, int minute)
+{
+    DrawItem d;
+    d.uuid = QUuid::createUuid();
+    d.cdate = QDate(2026, 12, 15);
+    d.tf = tf;
+    d.chartTypeStr = TnQmlType::TimeFrame;
+    d.drawType = type;
+    d.color = QColor(0x20, 0x90, 0xF0);
+    d.price1 = 4990;
+    d.price2 = 5010;
+    d.moment1 = QDateTime(QDate(2026, 12, 15), QTime(14, minute), Qt::UTC);
+    d.moment2 = d.moment1.addSecs(3600);
+    return d;
+}
+
+const DrawItem *drawingOf(const DrawList *list, const QUuid &id)
+{
+    const int i = list ? list->indexOf(id) : -1;
+    return i < 0 ? nullptr : &list->list.at(i);
+}
+
+} // namespace
+
+// The property command opens the dialog of the selected rectangle; Apply restyles that
+// drawing and the store reaches the backend; closing without Apply, or a drawing deselected
+// meanwhile, leaves it as it was.
+void tst_ChartWinView::drawingDialogAppliesToTheDrawing()
+{
+    Chart *win = open();
+    QVERIFY(win);
+    QVERIFY(applyEs(win));
+    QQuickWindow *view = win->qmlWin;
+    DrawList *list = win->doc.drawList;
+    QVERIFY(list);
+    const DrawItem rect = esDrawing(TnQmlType::DtRect, 300, 10);
+    const DrawItem line = esDrawing(TnQmlType::DtLine, 300, 20);
+    list->list << rect << line;
+    win->setViewDrawTool(true);
+    TnDrawTool &tool = win->plot->drawTool;
+    const auto openFor = [&](const QUuid &id) -> QQuickWindow * {
+        tool.selected = id;
+        win->drawToolSetup(TnQmlType::DtcProperty);
+        QQuickWindow *dlg = nullptr;
+        if (!QTest::qWaitFor([&] { return (dlg = view->findChild<QQuickWindow *>(
+                                                   QStringLiteral("DtLineRectProp")))
+                                          && dlg->isVisible(); }, 5000))
+            return nullptr;
+        return dlg;
+    };
+    const auto find = [](QQuickWindow *dlg, const char *name) {
+        return dlg->findChild<QObject *>(QLatin1String(name));
+    };
+
+    QQuickWindow *dlg = openFor(rect.uuid);
+    QVERIFY(dlg);
+    QCOMPARE(view->property("dialogRunCount").toInt(), 1);
+    QCOMPARE(dlg->modality(), Qt::WindowModal);
+    QCOMPARE(find(dlg, "caption")->property("text").toString(), QStringLiteral("RECTANGLE"));
+    QCOMPARE(find(dlg, "sbTransp")->property("value").toInt(), 0);
+    find(dlg, "sbTransp")->setProperty("value", 30);
+    QVERIFY(QMetaObject::invokeMethod(find(dlg, "bApply"), "clicked"));
+    QTRY_COMPARE(view->property("dialogRunCount").toInt(), 0);
+    QCOMPARE(drawingOf(list, rect.uuid)->transparency, 30);
+    QCOMPARE(drawingOf(list, rect.uuid)->price1, rect.price1);
+    QCOMPARE(drawingOf(list, rect.uuid)->moment2, rect.moment2);
+    QCOMPARE(drawingOf(list, line.uuid)->transparency, 0);
+    QCOMPARE(tool.selected, rect.uuid);
+
+    // The store goes to the backend as the user parameter "userDraws".
+    BackendChart *chart = backendChart(*peer);
+    chart->selfParams.remove(QStringLiteral("userDraws"));
+    QVERIFY(hub->userDraws->changed);
+    hub->saveUserData(false);
+    QTRY_VERIFY(chart->selfParams.contains(QStringLiteral("userDraws")));
+    TnUserDraws saved;
+    saved.clock = [] { return kNow; };
+    QVERIFY(TnBaseJSON::unpack(
+            saved, chart->selfParams.value(QStringLiteral("userDraws")).content.toLatin1()));
+    const DrawItem *stored = drawingOf(saved.getDrawList(kEs, false), rect.uuid);
+    QVERIFY(stored);
+    QCOMPARE(stored->transparency, 30);
+
+    // Esc after a colour change: nothing written.
+    dlg = openFor(rect.uuid);
+    QVERIFY(dlg);
+    find(dlg, "csPen")->setProperty("color", QColor(Qt::green));
+    QVERIFY(QMetaObject::invokeMethod(dlg, "bntCloseClick"));
+    QTRY_COMPARE(view->property("dialogRunCount").toInt(), 0);
+    QCOMPARE(drawingOf(list, rect.uuid)->color, rect.color);
+
+    // Deselected before Apply: the dialog closes, the drawing stays.
+    dlg = openFor(line.uuid);
+    QVERIFY(dlg);
+    QCOMPARE(find(dlg, "caption")->property("text").toString(), QStringLiteral("LINE"));
+    find(dlg, "sbWidth")->setProperty("value", 6);
+    tool.selected = QUuid();
+    QVERIFY(QMetaObject::invokeMethod(find(dlg, "bApply"), "clicked"));
+    QTRY_COMPARE(view->property("dialogRunCount").toInt(), 0);
+    QCOMPARE(drawingOf(list, line.uuid)->penWidth, 1);
+    QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join(QLatin1Char('\n'))));
+}
+
+// Delete All asks first; "No" keeps every drawing, "Yes" removes those of the chart's kind
+// and time frame and keeps those made on another time frame.
+void tst_ChartWinView::deleteAllDrawingsAsksFirst()
+{
+    Chart *win = open();
+    QVERIFY(win);
+    QVERIFY(applyEs(win));
+    QQuickWindow *view = win->qmlWin;
+    DrawList *list = win->doc.drawList;
+    QVERIFY(list);
+    const DrawItem own1 = esDrawing(TnQmlType::DtRect, 300, 10);
+    const DrawItem own2 = esDrawing(TnQmlType::DtArrow, 300, 20);
+    DrawItem other = esDrawing(TnQmlType::DtLine, 60, 30);
+    other.visType = TnQmlType::VtAllTf;
+    list->list << own1 << other << own2;
+    win->setViewDrawTool(true);
+    const auto questions = [view] {
+        return view->findChildren<QQuickWindow *>(QStringLiteral("QuestionDialog"));
+    };
+    const auto ask = [&](const char *button) {
+        const qsizetype before = questions().size();
+        win->drawToolSetup(TnQmlType::DtcDeleteAll);
+        QQuickWindow *dlg = nullptr;
+        if (!QTest::qWaitFor([&] {
+                const auto all = questions();
+                dlg = all.size() > before ? all.last() : nullptr;
+                return dlg && dlg->isVisible();
+            }, 5000))
+            return QString();
+        const QString text = dlg->property("msgText").toString();
+        QObject *btn = dlg->findChild<QObject *>(QLatin1String(button));
+        if (!btn || !QMetaObject::invokeMethod(btn, "clicked"))
+            return QString();
+        return QTest::qWaitFor([dlg] { return !dlg->isVisible(); }, 5000) ? text : QString();
+    };
+
+    QCOMPARE(ask("btnNo"), QStringLiteral("Are you sure you want to delete All?"));
+    QCOMPARE(list->list.size(), 3);
+    QCOMPARE(ask("btnYes"), QStringLiteral("Are you sure you want to delete All?"));
+    QCOMPARE(list->list.size(), 1);
+    QCOMPARE(list->list.first().uuid, other.uuid);
+    QVERIFY(hub->userDraws->changed);
     QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join(QLatin1Char('\n'))));
 }
 

@@ -23,7 +23,8 @@
 // double footprint and box charts (chart_double_cluster*.png, chart_box.png); a one-minute
 // ES footprint coloured by the demo limit set (chart_limits.png); a bar chart with other
 // days overlaid (chart_multi.png) with its row list (chart-combo-list.png) and the list's
-// dialog (combo-list-dialog.png).
+// dialog (combo-list-dialog.png); a footprint with drawings (chart-drawings.png), its drawing
+// tool panel (chart-drawing.png) and a rectangle's drawing dialog (draw-property.png).
 // The Alert Log lists the demo alert line's alert and the tape's big trades of ES
 // (alert_log.png). The All Prices window on ES over the last five days (all_prices.png).
 // Usage: tarnexwinshot OUTPUT_FOLDER (TN_SHOT_CHART_ONLY: the charts alone;
@@ -32,7 +33,8 @@
 // TN_SHOT_MULTI_ONLY: the multi chart alone; TN_SHOT_DOM_ONLY: the DoM pictures alone;
 // TN_SHOT_ALERT_ONLY: Time & Sales and the Alert Log; TN_SHOT_ALLPRICES_ONLY: All Prices
 // alone; TN_SHOT_CHART_MENUS_ONLY: the first chart with its dialogs and menu;
-// TN_SHOT_DRAW_ONLY: the chart with its drawings alone;
+// TN_SHOT_DRAW_ONLY: the chart with its drawings, its drawing tool panel and the drawing
+// dialog alone;
 // TN_SHOT_BRACKET_ONLY: the DoM on the paper account and its bracket dialog)
 #include "replay/marketreplay.h"
 #include "chart/chartplot.h"
@@ -42,6 +44,7 @@
 #include "module/chart/chart.h"
 #include "chart/chartplot.h"
 #include "chart/dateaxis.h"
+#include "chart/drawlist.h"
 #include "chart/linelist.h"
 #include "chart/priceaxis.h"
 #include "module/alertlog.h"
@@ -874,6 +877,108 @@ bool shootComboList(Chart *chart, const QString &out)
     return saved && ok;
 }
 
+// Keys and pointer moves through the X server, as the user types them: xdotool's words.
+void xdo(const QStringList &args)
+{
+    QProcess::execute(QStringLiteral("xdotool"), args);
+}
+
+// The chart's drawing tools as the user works them: Ctrl+D shows the panel, "L", "E" and "R"
+// with a drag on the plot draw a line, an ellipse and a rectangle, "O" opens the rectangle's
+// "RECTANGLE" dialog, where Transparency goes to
+// 30 (draw-property.png); Apply fills it (chart-drawing.png, the panel over the footprint).
+bool shootDrawPanel(Chart *chart, const QString &out)
+{
+    QQuickWindow *w = chart->qmlWin;
+    const QString wid = QString::number(w->winId());
+    w->requestActivate();
+    xdo({QStringLiteral("windowfocus"), QStringLiteral("--sync"), wid});
+    if (!waitFor([w] { return w->isActive(); }, 5000))
+        std::fprintf(stderr, "the chart window is not active\n");
+    xdo({QStringLiteral("key"), QStringLiteral("ctrl+d")});
+    if (!waitFor([chart] { return chart->viewDrawTool(); }, 3000)) {
+        std::fprintf(stderr, "Ctrl+D did not show the drawing tools\n");
+        return false;
+    }
+    const QRect area = chart->plot->plotRect();
+    const auto at = [&area](double fx, double fy) {
+        return QPoint(area.left() + int(area.width() * fx), area.top() + int(area.height() * fy));
+    };
+    const auto screenAt = [chart](const QPoint &p) {
+        return chart->qmlWin->mapToGlobal(chart->plotItem->mapToScene(QPointF(p)).toPoint());
+    };
+    DrawList *list = chart->doc.drawList;
+    // The tool's letter, then a drag from a to b on the plot, as the mouse does it.
+    const auto drawWith = [&](const char *key, int type, const QPoint &a, const QPoint &b) {
+        xdo({QStringLiteral("key"), QLatin1String(key)});
+        if (!waitFor([chart, type] { return chart->drawTypeValue() == type; }, 3000)) {
+            std::fprintf(stderr, "%s did not pick its drawing tool\n", key);
+            return false;
+        }
+        const int before = list ? int(list->list.size()) : 0;
+        const QPoint sa = screenAt(a);
+        const QPoint sb = screenAt(b);
+        xdo({QStringLiteral("mousemove"), QString::number(sa.x()), QString::number(sa.y())});
+        xdo({QStringLiteral("mousedown"), QStringLiteral("1")});
+        for (int i = 1; i <= 4; ++i) {
+            const QPoint m = sa + (sb - sa) * i / 4;
+            xdo({QStringLiteral("mousemove"), QString::number(m.x()), QString::number(m.y())});
+            pause(100);
+        }
+        xdo({QStringLiteral("mouseup"), QStringLiteral("1")});
+        if (!waitFor([list, before] { return list && list->list.size() > before; }, 3000)) {
+            std::fprintf(stderr, "the drag after %s drew nothing\n", key);
+            return false;
+        }
+        pause(300);
+        return true;
+    };
+    pause(500);
+    // A line over the first bars, an ellipse round the late drop, then a rectangle over
+    // empty plot on the left, below the middle.
+    if (!drawWith("l", TnQmlType::DtLine, at(0.05, 0.25), at(0.40, 0.10))
+        || !drawWith("e", TnQmlType::DtEllipse, at(0.80, 0.45), at(0.90, 0.80))
+        || !drawWith("r", TnQmlType::DtRect, at(0.125, 0.55), at(0.375, 0.80)))
+        return false;
+    const QUuid rect = list->list.last().uuid;
+    TnDrawTool &tool = chart->plot->drawTool;
+    if (tool.selected != rect)
+        tool.selected = rect;
+    chart->plotItem->replot();
+    pause(500);
+    xdo({QStringLiteral("key"), QStringLiteral("o")});
+    QQuickWindow *dlg = nullptr;
+    waitFor([w, &dlg] {
+        dlg = w->findChild<QQuickWindow *>(QStringLiteral("DtLineRectProp"));
+        return dlg && dlg->isExposed();
+    }, 5000);
+    if (!dlg) {
+        std::fprintf(stderr, "O opened no drawing dialog\n");
+        return false;
+    }
+    if (QObject *transp = dlg->findChild<QObject *>(QStringLiteral("sbTransp")))
+        transp->setProperty("value", 30);
+    pause(1500);
+    bool ok = saveAround(chart, out + QStringLiteral("/draw-property.png"));
+    QObject *apply = dlg->findChild<QObject *>(QStringLiteral("bApply"));
+    if (!apply || !QMetaObject::invokeMethod(apply, "clicked")) {
+        std::fprintf(stderr, "no Apply in the drawing dialog\n");
+        return false;
+    }
+    waitFor([w] { return !w->findChild<QQuickWindow *>(QStringLiteral("DtLineRectProp")); }, 5000);
+    const int i = list->indexOf(rect);
+    if (i < 0 || list->list.at(i).transparency != 30) {
+        std::fprintf(stderr, "Apply did not reach the rectangle\n");
+        ok = false;
+    }
+    // The pointer off the plot, so no hover mark covers the drawings.
+    const QPoint off = chart->qmlWin->mapToGlobal(QPoint(chart->qmlWin->width() / 2, 5));
+    xdo({QStringLiteral("mousemove"), QString::number(off.x()), QString::number(off.y())});
+    chart->plotItem->replot();
+    pause(1500);
+    return save(chart, out + QStringLiteral("/chart-drawing.png")) && ok;
+}
+
 // ES as a five-minute footprint with the demo user's drawings, one of each kind: drawing
 // mode on, a new line dragged out with the plot's mouse and the rectangle selected by a
 // click on its edge (chart-drawings.png).
@@ -899,6 +1004,9 @@ bool shootDrawings(TnData *hub, const QString &out)
                        TnData::prevTradingDay(chart->symbolDate().addDays(-1), chart->symbol));
     chart->setCtrlVal(QStringLiteral("cbTF"), 300);
     chart->setCtrlTickSize(2, QStringLiteral("tickSize"));
+    chart->setCtrlVal(QStringLiteral("cbChartKind"), TnQmlType::CkSingleCluster);
+    if (chart->doc.chartKind != TnQmlType::CkSingleCluster)
+        chart->doc.chartKind = TnQmlType::CkSingleCluster;
     chart->onApplyClick();
     const bool loaded = waitFor([chart] { return chart->applied && !chart->busy
                                                  && chart->doc.count() > 0; }, 30000);
@@ -974,7 +1082,10 @@ bool shootDrawings(TnData *hub, const QString &out)
         std::fprintf(stderr, "no drawing was selected\n");
     chart->plotItem->replot();
     pause(1500);
-    const bool ok = save(chart, out + QStringLiteral("/chart-drawings.png")) && selected;
+    bool ok = save(chart, out + QStringLiteral("/chart-drawings.png")) && selected;
+    chart->setViewDrawTool(false);
+    pause(500);
+    ok = shootDrawPanel(chart, out) && ok;
     chart->setViewDrawTool(false);
     chart->qmlWin->close();
     return ok;

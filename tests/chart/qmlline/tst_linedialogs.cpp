@@ -1,10 +1,13 @@
-// Qt Quick Test runner of the chart's line, delta type and trade-out dialogs. The set-up
-// puts a hub stand-in into the engine as `tndata`, and a recording window controller as
-// `fakeCtrl` that holds a real LineItemSetup and steps through a list of lines.
+// Qt Quick Test runner of the chart's line, drawing, delta type and trade-out dialogs. The
+// set-up puts a hub stand-in into the engine as `tndata`, a recording window controller as
+// `fakeCtrl` that holds a real LineItemSetup and DrawItemSetup and steps through a list of
+// lines, and `urlLog`, which gets every URL the program hands to the system.
+#include "chart/drawitemsetup.h"
 #include "chart/lineitemsetup.h"
 #include "hub/tndata.h"
 #include "app/tnqmltype.h"
 
+#include <QDesktopServices>
 #include <QFontDatabase>
 #include <QGuiApplication>
 #include <QQmlContext>
@@ -50,17 +53,43 @@ public:
     }
 };
 
+// The URLs opened with the system's handlers, in order.
+class UrlLog : public QObject
+{
+    Q_OBJECT
+    Q_PROPERTY(QStringList urls MEMBER m_urls NOTIFY changed)
+public:
+    Q_INVOKABLE void clear()
+    {
+        m_urls.clear();
+        emit changed();
+    }
+public slots:
+    void open(const QUrl &url)
+    {
+        m_urls << url.toString();
+        emit changed();
+    }
+signals:
+    void changed();
+
+private:
+    QStringList m_urls;
+};
+
 // A window controller of the dialogs, as the chart, market-watch chart and DoM offer it.
 class FakeCtrl : public QObject
 {
     Q_OBJECT
     Q_PROPERTY(LineItemSetup *p_lineSetup READ lineSetup CONSTANT)
+    Q_PROPERTY(DrawItemSetup *p_drawSetup READ drawSetup CONSTANT)
     Q_PROPERTY(double p_min_data MEMBER m_minData NOTIFY changed)
     Q_PROPERTY(int p_DeltaType READ deltaType WRITE setDeltaType NOTIFY changed)
     Q_PROPERTY(QStringList calls READ calls NOTIFY changed)
 
 public:
     LineItemSetup *lineSetup() { return &m_setup; }
+    DrawItemSetup *drawSetup() { return &m_drawSetup; }
     QStringList calls() const { return m_calls; }
     int deltaType() const { return m_delta; }
     void setDeltaType(int v)
@@ -81,8 +110,58 @@ public:
         m_setup.setHaveNext(false);
         m_applied = m_clipboard = LineItem();
         m_symbolDate = QDate(2026, 12, 16);
+        m_drawSetup.setDrawQuiet(DrawItem());
         emit changed();
     }
+
+    // The drawing a dialog opens on, from a map: "type", "vis", "color", "width", "style",
+    // "transp", "ray", "mid", "url"; the rest of the record is fixed and checked by drawOut.
+    Q_INVOKABLE void setDraw(const QVariantMap &m)
+    {
+        DrawItem d;
+        d.uuid = QUuid(QStringLiteral("{6a1e0c52-5d3b-4c61-9a47-3f0d2b8e7c11}"));
+        d.cdate = QDate(2026, 12, 15);
+        d.tf = 300;
+        d.drawType = m.value(QStringLiteral("type")).toInt();
+        d.visType = m.value(QStringLiteral("vis"), 0).toInt();
+        d.color = QColor(m.value(QStringLiteral("color"), QStringLiteral("#ff8040")).toString());
+        d.penWidth = m.value(QStringLiteral("width"), 1).toInt();
+        d.penStyle = m.value(QStringLiteral("style"), 1).toInt();
+        d.transparency = m.value(QStringLiteral("transp"), 0).toInt();
+        d.ray = m.value(QStringLiteral("ray"), 0).toInt();
+        d.mid_line = m.value(QStringLiteral("mid"), false).toBool();
+        d.url = m.value(QStringLiteral("url")).toString();
+        d.text = QStringLiteral("kept");
+        d.fontSize = 22;
+        d.price1 = 5010.25;
+        d.price2 = 5020.5;
+        d.moment1 = QDateTime(QDate(2026, 12, 15), QTime(14, 30), QTimeZone::utc());
+        d.moment2 = QDateTime(QDate(2026, 12, 15), QTime(15, 0), QTimeZone::utc());
+        m_drawSetup.setDrawQuiet(d);
+    }
+    // The drawing the setup holds now, with "same" false when a field the dialog does not
+    // edit has changed.
+    Q_INVOKABLE QVariantMap drawOut() const
+    {
+        const DrawItem d = m_drawSetup.draw();
+        const QDate day(2026, 12, 15);
+        const bool same = d.uuid == QUuid(QStringLiteral("{6a1e0c52-5d3b-4c61-9a47-3f0d2b8e7c11}"))
+                          && d.cdate == day && d.tf == 300 && d.text == QLatin1String("kept")
+                          && d.fontSize == 22 && d.price1 == 5010.25 && d.price2 == 5020.5
+                          && d.moment1 == QDateTime(day, QTime(14, 30), QTimeZone::utc())
+                          && d.moment2 == QDateTime(day, QTime(15, 0), QTimeZone::utc());
+        return {{QStringLiteral("type"), d.drawType},
+                {QStringLiteral("vis"), d.visType},
+                {QStringLiteral("color"), d.color.name(QColor::HexArgb)},
+                {QStringLiteral("width"), d.penWidth},
+                {QStringLiteral("style"), d.penStyle},
+                {QStringLiteral("transp"), d.transparency},
+                {QStringLiteral("ray"), d.ray},
+                {QStringLiteral("mid"), d.mid_line},
+                {QStringLiteral("url"), d.url},
+                {QStringLiteral("same"), same}};
+    }
+    Q_INVOKABLE void dtSetupDraw() { record(QStringLiteral("dtSetupDraw")); }
     Q_INVOKABLE void setChartType(int v) { m_chartType = v; }
     Q_INVOKABLE int getChartType() const { return m_chartType; }
     Q_INVOKABLE void setDelta(int v) { m_delta = v; }
@@ -201,6 +280,7 @@ private:
     }
 
     LineItemSetup m_setup;
+    DrawItemSetup m_drawSetup;
     QList<LineItem> m_lines;
     int m_current = -1;
     int m_chartType = TnQmlType::TimeFrame;
@@ -223,6 +303,11 @@ public:
         qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
         QStandardPaths::setTestModeEnabled(true);
     }
+    ~Setup() override
+    {
+        for (const char *scheme : {"http", "https", "file", "javascript", "foo"})
+            QDesktopServices::unsetUrlHandler(QLatin1String(scheme));
+    }
 
 public slots:
     void applicationAvailable()
@@ -231,12 +316,16 @@ public slots:
         QFontDatabase::addApplicationFont(QStringLiteral(":/font/OCRAEXTK.TTF"));
         QGuiApplication::setFont(QFont(QStringLiteral("Roboto"), 12));
         TnQmlType::registerQmlTypes();
+        // Every scheme the drawing dialog's URL tests use: nothing reaches the desktop.
+        for (const char *scheme : {"http", "https", "file", "javascript", "foo"})
+            QDesktopServices::setUrlHandler(QLatin1String(scheme), &m_urls, "open");
     }
 
     void qmlEngineAvailable(QQmlEngine *engine)
     {
         engine->rootContext()->setContextProperty(QStringLiteral("tndata"), &m_hub);
         engine->rootContext()->setContextProperty(QStringLiteral("fakeCtrl"), &m_ctrl);
+        engine->rootContext()->setContextProperty(QStringLiteral("urlLog"), &m_urls);
         engine->rootContext()->setContextProperty(QStringLiteral("invalidDate"),
                                                   QVariant(QDateTime()));
     }
@@ -244,6 +333,7 @@ public slots:
 private:
     FakeHub m_hub;
     FakeCtrl m_ctrl;
+    UrlLog m_urls;
 };
 
 QUICK_TEST_MAIN_WITH_SETUP(tst_linedialogs, Setup)
