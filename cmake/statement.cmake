@@ -1,0 +1,12 @@
+# Account statement window: settings schema, equity points and curve, controller
+target_sources(tarnexcore PRIVATE
+  src/settings/schemas/tnstatementprop.h src/settings/schemas/tnstatementprop.cpp
+  src/chart/equitydatacontainer.h src/chart/equitydatacontainer.cpp
+  src/chart/equityaxisticker.h src/chart/equityaxisticker.cpp
+  src/chart/equityplot.h src/chart/equityplot.cpp
+  src/module/statement.h src/module/statement.cpp)
+
+target_sources(tarnexpeer_lib PRIVATE tests/peer/backendstatement.h tests/peer/backendstatement.cpp)
+
+# The window against the peer's statement of the demo account.
+tn_add_test(tst_statement SOURCES tests/module/tst_statement.cpp LIBS tarnexpeer_lib tarnexprobepeer)
