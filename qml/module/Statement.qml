@@ -236,7 +236,7 @@ TnBaseModuleWin {
 
     // A statement table; its name picks the alignment and colour rules.
     component Table: TnTableView {
-        id: table
+        id: tableView
 
         property Item header
 
@@ -246,16 +246,18 @@ TnBaseModuleWin {
         contentHeight: header ? header.height * rows : 0
         rowHeightProvider: function (row) { return header ? header.height : 20 }
 
-        delegate: Cell {
-            required property int row
-            required property int column
-            required property var display
+        delegate: Component {
+            Cell {
+                required property int row
+                required property int column
+                required property var display
 
-            table: table
-            cellRow: row
-            cellText: display === undefined ? "" : display
-            align: win.cellAlign(table.objectName, column)
-            ruleColor: win.cellColor(table.objectName, column, cellText)
+                table: tableView
+                cellRow: row
+                cellText: display === undefined ? "" : display
+                align: win.cellAlign(tableView.objectName, column)
+                ruleColor: win.cellColor(tableView.objectName, column, cellText)
+            }
         }
     }
 
@@ -450,6 +452,8 @@ TnBaseModuleWin {
 
                 ColumnLayout {
                     Layout.preferredWidth: 250 * scale_factor
+                    Layout.maximumWidth: 250 * scale_factor
+                    Layout.fillWidth: false
                     Layout.fillHeight: true
                     spacing: 0
 
@@ -458,6 +462,8 @@ TnBaseModuleWin {
                 }
                 ColumnLayout {
                     Layout.preferredWidth: 350 * scale_factor
+                    Layout.maximumWidth: 350 * scale_factor
+                    Layout.fillWidth: false
                     Layout.fillHeight: true
                     Layout.leftMargin: 5 * scale_factor
                     Layout.rightMargin: 5 * scale_factor

@@ -3,12 +3,14 @@
 // filled from the peer's statement of the demo paper account.
 #include "backendaccounts.h"
 #include "backendstatement.h"
+#include "models/statementmodeltypes.h"
 #include "module/statement.h"
 #include "peerlink.h"
 #include "testtrading.h"
 #include "tradingmodels/accountlistmodel.h"
 #include "hub/tndata.h"
 #include "qcustomplot/qcaxis.h"
+#include "chart/equityplot.h"
 #include "chart/tnaxis.h"
 #include "layout/tnlayoutdata.h"
 #include "tnmessage.h"
@@ -194,6 +196,12 @@ void tst_Statement::cleanup()
 QObject *tst_Statement::ctrl(const char *name) const
 {
     return win->findCtrl(QLatin1String(name));
+}
+
+// The instrument picked in the window's selector, as a user does.
+static void chooseSymbol(QObject *selector, int id)
+{
+    QMetaObject::invokeMethod(selector, "setVal", Q_ARG(QVariant, QVariant(id)));
 }
 
 void tst_Statement::chooseAccount(int id)
@@ -427,8 +435,8 @@ void tst_Statement::changesClearEveryPage()
     if (change == QLatin1String("account")) {
         chooseAccount(1002);
     } else if (change == QLatin1String("instrument")) {
-        hub->onSelectSymbol(peerstatement::kEsFuture, kDemo, win->objName);
-        QCOMPARE(win->state.idSymbol, peerstatement::kEsFuture);
+        chooseSymbol(ctrl("symSelect"), peerstatement::kEsFuture);
+        QTRY_COMPARE(win->state.idSymbol, peerstatement::kEsFuture);
         QVERIFY(ctrl("txtSymbol")->property("text").toString().contains(QStringLiteral("E-mini S&P 500")));
     } else {
         QMetaObject::invokeMethod(ctrl("deFrom"), "selectDate",
@@ -467,7 +475,7 @@ void tst_Statement::activeFilterRefetchesOrders()
     QCOMPARE(column(win->dataOrder, StatementModelTypes::OrderStateRole),
              (QStringList{"Partial fill", "Open"}));
     // Elsewhere the filter only empties the orders.
-    win->onSelectType(QStringLiteral("trade"));
+    QMetaObject::invokeMethod(ctrl("cbPage"), "setValStr", Q_ARG(QVariant, QStringLiteral("trade")));
     QVERIFY(waitIdle());
     QVERIFY(!ctrl("cbOrders")->property("visible").toBool());
     QMetaObject::invokeMethod(ctrl("cbOrders"), "setVal", Q_ARG(QVariant, QVariant(1)));
@@ -533,20 +541,20 @@ void tst_Statement::orderStates_data()
     const QStringList base{"id_instr=1001", "id_base=100", "odirect=1", "otype=3", "lots=2",
                            "price=6000.25", "id=77"};
     QTest::newRow("inactive, completed") << (base + QStringList{"lots_rest=0", "is_active=0", "is_compleated=1"})
-                                         << "Canceled" << "2" << "0" << "6000.25" << "";
+                                         << "Canceled" << "2" << "0" << "6,000.25" << "";
     QTest::newRow("inactive, open") << (base + QStringList{"lots_rest=2", "is_active=0", "is_compleated=0"})
-                                    << "Canceled" << "2" << "0" << "6000.25" << "";
+                                    << "Canceled" << "2" << "0" << "6,000.25" << "";
     QTest::newRow("completed rest 0") << (base + QStringList{"lots_rest=0", "is_active=1", "is_compleated=1", "completed=1772460000"})
-                                      << "Filled" << "2" << "2" << "6000.25"
+                                      << "Filled" << "2" << "2" << "6,000.25"
                                       << QLocale::system().toString(QDate(2026, 3, 2), QLocale::ShortFormat) + " 14:00:00";
     QTest::newRow("completed rest 1") << (base + QStringList{"lots_rest=1", "is_active=1", "is_compleated=1"})
-                                      << "Partial/Cancel" << "2" << "1" << "6000.25" << "";
+                                      << "Partial/Cancel" << "2" << "1" << "6,000.25" << "";
     QTest::newRow("open rest 0 of 2") << (base + QStringList{"lots_rest=0", "is_active=1", "is_compleated=0"})
-                                      << "Partial fill" << "2" << "2" << "6000.25" << "";
+                                      << "Partial fill" << "2" << "2" << "6,000.25" << "";
     QTest::newRow("open rest 2 of 2") << (base + QStringList{"lots_rest=2", "is_active=1", "is_compleated=0"})
-                                      << "Open" << "2" << "0" << "6000.25" << "";
+                                      << "Open" << "2" << "0" << "6,000.25" << "";
     QTest::newRow("flag too large") << (base + QStringList{"lots_rest=2", "is_active=4294967296", "is_compleated=0"})
-                                    << "Canceled" << "2" << "0" << "6000.25" << "";
+                                    << "Canceled" << "2" << "0" << "6,000.25" << "";
     QTest::newRow("market: no price") << QStringList{"id_instr=1001", "id_base=100", "otype=1", "lots=2", "lots_rest=2",
                                                      "is_active=1", "price=6000.25"}
                                       << "Open" << "2" << "0" << "" << "";
@@ -625,7 +633,7 @@ void tst_Statement::tradesAndEquityTexts()
     QCOMPARE(win->dataTrade.rowCount(), 5);
     // Without "bal_cash" the P&L stays empty.
     QCOMPARE(column(win->dataTrade, StatementModelTypes::TradePLRole),
-             (QStringList{"", "$25", "-$120.6", "$0", ""}));
+             (QStringList{"", "USD25", "-USD120", "USD0", ""}));
     QCOMPARE(column(win->dataTrade, StatementModelTypes::TradeIdRole).first(), QStringLiteral("T9001"));
     QCOMPARE(column(win->dataTrade, StatementModelTypes::TradeDateRole).first(),
              QLocale::system().toString(from, QLocale::ShortFormat) + QStringLiteral(" 15:01:00"));
@@ -638,19 +646,22 @@ void tst_Statement::accountChoiceAndInstrument()
 {
     // An instrument on the account's exchanges stays.
     chooseAccount(kDemo);
-    hub->onSelectSymbol(peerstatement::kEsFuture, kDemo, win->objName);
+    chooseSymbol(ctrl("symSelect"), peerstatement::kEsFuture);
+    QTRY_COMPARE(win->state.idSymbol, peerstatement::kEsFuture);
     QCOMPARE(win->state.idExch, 3);
     chooseAccount(1002);
     QTest::qWait(20);
     QCOMPARE(win->state.idSymbol, peerstatement::kEsFuture);
     // A stock's exchange is not in the list: all instruments.
-    hub->onSelectSymbol(peerstatement::kAaplStock, 1002, win->objName);
-    QCOMPARE(win->state.idSymbol, peerstatement::kAaplStock);
+    chooseSymbol(ctrl("symSelect"), peerstatement::kAaplStock);
+    QTRY_COMPARE(win->state.idSymbol, peerstatement::kAaplStock);
     chooseAccount(kDemo);
     QTRY_COMPARE(win->state.idSymbol, -1);
     QCOMPARE(ctrl("symSelect")->property("currentId").toInt(), -1);
+    QCOMPARE(ctrl("txtSymbol")->property("text").toString(), QStringLiteral("All"));
     // An empty exchange list keeps the instrument.
-    hub->onSelectSymbol(peerstatement::kAaplStock, kDemo, win->objName);
+    chooseSymbol(ctrl("symSelect"), peerstatement::kAaplStock);
+    QTRY_COMPARE(win->state.idSymbol, peerstatement::kAaplStock);
     hub->getAccount(1003)->exchList.clear();
     chooseAccount(1003);
     QTest::qWait(20);
@@ -696,7 +707,7 @@ void tst_Statement::exportEveryPage()
     QVERIFY(f.open(QIODevice::ReadOnly));
     const QStringList rows = QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     QCOMPARE(rows.size(), lines);
-    QCOMPARE(rows.first().trimmed(), header);
+    QCOMPARE(rows.first().trimmed().remove(QLatin1Char('"')), header);
 }
 
 // ---- View ----
@@ -713,11 +724,22 @@ void tst_Statement::viewColours()
     QVERIFY(!ctrl("rectOrder")->property("visible").toBool());
     QVERIFY(!ctrl("cbOrders")->property("visible").toBool());
     const QColor text = win->qmlWin->property("lTextColor").value<QColor>();
-    QTRY_VERIFY(!tv->findChildren<QQuickItem *>(QStringLiteral("txtData")).isEmpty());
+    const auto texts = [tv] {
+        QList<QQuickItem *> out;
+        QList<QQuickItem *> todo{qobject_cast<QQuickItem *>(tv)};
+        while (!todo.isEmpty()) {
+            QQuickItem *i = todo.takeLast();
+            if (i->objectName() == QLatin1String("txtData"))
+                out << i;
+            todo << i->childItems();
+        }
+        return out;
+    };
+    QTRY_VERIFY(!texts().isEmpty());
     QColor zeroPl;
     QColor sell;
-    for (QQuickItem *t : tv->findChildren<QQuickItem *>(QStringLiteral("txtData"))) {
-        if (t->property("text").toString() == QLatin1String("$0"))
+    for (QQuickItem *t : texts()) {
+        if (t->property("text").toString() == QLatin1String("USD0"))
             zeroPl = t->property("color").value<QColor>();
         if (t->property("text").toString() == QLatin1String("SELL"))
             sell = t->property("color").value<QColor>();
@@ -973,7 +995,7 @@ void tst_Statement::statisticsOncePerApply()
     win->exportCSV(win->qmlWin, QUrl::fromLocalFile(path));
     QFile f(path);
     QVERIFY(f.open(QIODevice::ReadOnly));
-    QVERIFY(f.readAll().startsWith("Date,Amount"));
+    QVERIFY(f.readAll().startsWith("\"Date\",\"Amount\"\r\n"));
 }
 
 void tst_Statement::curve_data()
@@ -1052,6 +1074,9 @@ void tst_Statement::drawdownLineForThePropAccountOnly()
     // A drawdown colour that nothing else on the plot has.
     win->prop.colors.insert(QStringLiteral("ChartDrawdownColor"), QStringLiteral("#ff00ff"));
     win->prop.isDefault = false;
+    // As the settings dialog's Apply does.
+    win->propDialogRes(QStringLiteral("module_settings"), TnBaseProp::ApplyRes);
+    QCOMPARE(win->plot->drawdownColor, QColor(255, 0, 255));
     QMetaObject::invokeMethod(ctrl("cbPage"), "setValStr", Q_ARG(QVariant, QStringLiteral("equity")));
     setPeriod(from, to);
     const auto magentaPixels = [this] {
