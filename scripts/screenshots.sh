@@ -27,7 +27,7 @@
 # vwap-dialog.png, grid-dialog.png, vhist-dialog.png).
 # With TN_SHOT_ALLPRICES_ONLY=1: only the All Prices window (all_prices.png).
 # With TN_SHOT_STATEMENT_ONLY=1: only the statement window on its Trades page
-# (statement_trades.png).
+# (statement_trades.png) and on the partner-firm account's Equity page (statement_equity.png).
 # With TN_SHOT_DRAW_ONLY=1: only the ES chart with the demo drawings (chart-drawings.png).
 # With TN_SHOT_BRACKET_ONLY=1: only the DoM on the paper account (trading_dom.png) and its
 # bracket dialog (bracket_dialog.png).
@@ -318,8 +318,8 @@ shot_change_password() {
 # (chart-window.png, chart_studies.png), charts with grid rows (chart_grids.png) and the heat
 # map (chart_heatmap.png, chart_heatmap_gray.png), a bar chart with other days overlaid
 # (chart_multi.png, chart-combo-list.png, combo-list-dialog.png), the market replay (market_replay.png, market_replay_trades.png), the
-# limit-coloured footprint (chart_limits.png), All Prices and the statement's trades
-# (statement_trades.png).
+# limit-coloured footprint (chart_limits.png), All Prices and the statement's trades and
+# equity (statement_trades.png, statement_equity.png).
 shot_windows() {
     QT_QPA_PLATFORM=xcb "$TN_BUILD/tarnexwinshot" "$TN_OUT" >"$TN_TMP/winshot.log" 2>&1 || {
         echo "the window pictures failed:" >&2

@@ -243,6 +243,7 @@ TnBaseModuleWin {
         Layout.fillWidth: true
         Layout.fillHeight: true
         Layout.topMargin: 1
+        clip: true
         contentHeight: header ? header.height * rows : 0
         rowHeightProvider: function (row) { return header ? header.height : 20 }
 

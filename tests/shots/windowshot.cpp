@@ -1830,7 +1830,19 @@ bool shootStatement(TnData *hub, const QString &out)
     if (QObject *tv = st->findCtrl(QStringLiteral("tvTrade")))
         tv->setProperty("currentUserRow", 1);
     pause(1500);
-    const bool ok = save(st, out + QStringLiteral("/statement_trades.png"));
+    bool ok = save(st, out + QStringLiteral("/statement_trades.png"));
+    // The equity page of the partner-firm account: table, statistics and the curve with
+    // its drawdown line.
+    st->setCtrlVal(QStringLiteral("cbAccount"), 1005);
+    st->setCtrlValStr(QStringLiteral("cbPage"), QStringLiteral("equity"));
+    st->setCtrlDate(QStringLiteral("deFrom"), to.addDays(-30));
+    QMetaObject::invokeMethod(st->qmlWin, "applyClick");
+    if (!waitFor([st] { return st->loadedEquity && st->loadedPos && !st->busy; }, 20000)) {
+        std::fprintf(stderr, "the statement equity did not load\n");
+        return false;
+    }
+    pause(1500);
+    ok = save(st, out + QStringLiteral("/statement_equity.png")) && ok;
     st->qmlWin->close();
     return ok;
 }
