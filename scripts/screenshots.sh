@@ -26,6 +26,8 @@
 # With TN_SHOT_STUDY_ONLY=1: only the ES chart with its study dialogs (hhist-dialog.png,
 # vwap-dialog.png, grid-dialog.png, vhist-dialog.png).
 # With TN_SHOT_ALLPRICES_ONLY=1: only the All Prices window (all_prices.png).
+# With TN_SHOT_STATEMENT_ONLY=1: only the statement window on its Trades page
+# (statement_trades.png) and on the partner-firm account's Equity page (statement_equity.png).
 # With TN_SHOT_DRAW_ONLY=1: only the ES chart with the demo drawings (chart-drawings.png),
 # its drawing tool panel (chart-drawing.png) and a rectangle's drawing dialog
 # (draw-property.png).
@@ -40,7 +42,7 @@ set -eu
 
 # Non-empty when only some windows of the running program are asked for.
 windows_only() {
-    echo "${TN_SHOT_CHART_ONLY:-}${TN_SHOT_LIMITS_ONLY:-}${TN_SHOT_DOM_ONLY:-}${TN_SHOT_ALLPRICES_ONLY:-}${TN_SHOT_CHART_MENUS_ONLY:-}${TN_SHOT_STUDY_ONLY:-}${TN_SHOT_DRAW_ONLY:-}${TN_SHOT_BRACKET_ONLY:-}"
+    echo "${TN_SHOT_CHART_ONLY:-}${TN_SHOT_LIMITS_ONLY:-}${TN_SHOT_DOM_ONLY:-}${TN_SHOT_ALLPRICES_ONLY:-}${TN_SHOT_CHART_MENUS_ONLY:-}${TN_SHOT_STUDY_ONLY:-}${TN_SHOT_DRAW_ONLY:-}${TN_SHOT_BRACKET_ONLY:-}${TN_SHOT_STATEMENT_ONLY:-}"
 }
 
 # Inside the program's D-Bus session: a secret store, the saved demo login, the peer.
@@ -317,8 +319,9 @@ shot_change_password() {
 # columns (trading_dom_history.png), charts
 # (chart-window.png, chart_studies.png), charts with grid rows (chart_grids.png) and the heat
 # map (chart_heatmap.png, chart_heatmap_gray.png), a bar chart with other days overlaid
-# (chart_multi.png, chart-combo-list.png, combo-list-dialog.png), the market replay (market_replay.png, market_replay_trades.png) and the
-# limit-coloured footprint (chart_limits.png).
+# (chart_multi.png, chart-combo-list.png, combo-list-dialog.png), the market replay (market_replay.png, market_replay_trades.png), the
+# limit-coloured footprint (chart_limits.png), All Prices and the statement's trades and
+# equity (statement_trades.png, statement_equity.png).
 shot_windows() {
     QT_QPA_PLATFORM=xcb "$TN_BUILD/tarnexwinshot" "$TN_OUT" >"$TN_TMP/winshot.log" 2>&1 || {
         echo "the window pictures failed:" >&2

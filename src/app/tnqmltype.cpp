@@ -166,6 +166,10 @@ void TnQmlType::registerQmlTypes()
     registerOwnModule<MarketReplayModelTypes>("MarketReplayModelTypes");
     qRegisterMetaType<StatementModelTypes::PosDataRoles>("StatementModelTypes::PosDataRoles");
     qRegisterMetaType<StatementModelTypes::TradeDataRoles>("StatementModelTypes::TradeDataRoles");
+    qRegisterMetaType<StatementModelTypes::OrderDataRoles>("StatementModelTypes::OrderDataRoles");
+    qRegisterMetaType<StatementModelTypes::EquityDataRoles>("StatementModelTypes::EquityDataRoles");
+    qRegisterMetaType<StatementModelTypes::CFlowDataRoles>("StatementModelTypes::CFlowDataRoles");
+    qRegisterMetaType<StatementModelTypes::StatDataRoles>("StatementModelTypes::StatDataRoles");
     registerOwnModule<StatementModelTypes>("StatementModelTypes");
     qmlRegisterUncreatableType<InvoiceModel>("InvoiceModel", 1, 0, "InvoiceModel",
                                              QStringLiteral("The hub owns the invoice list"));

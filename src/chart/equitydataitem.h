@@ -3,6 +3,8 @@
 
 #include "chart/chartdataitem.h"
 
+#include <limits>
+
 // One point of the statement's equity curve.
 class EquityDataItem : public ChartDataItem
 {
@@ -12,6 +14,8 @@ public:
     double closePrice(double) const override { return value; }
 
     double value = 0;
+    // The partner-firm account's drawdown level of the day; NaN when there is none.
+    double drawdown = std::numeric_limits<double>::quiet_NaN();
 };
 
 #endif // EQUITYDATAITEM_H

@@ -9,6 +9,7 @@
 #include "module/tradingdom.h"
 #include "module/positioncontrol.h"
 #include "module/simulator.h"
+#include "module/statement.h"
 #include "module/timesales.h"
 #include "module/zemreport.h"
 #include "windows/tnbasewin.h"
@@ -69,6 +70,10 @@ void TnData::initWindows()
     registerWinClass(QStringLiteral("Simulator"), true,
                      [](TnData *hub, const QString &name, bool isLayout) -> TnBaseWin * {
                          return new Simulator(hub, name, isLayout);
+                     });
+    registerWinClass(QStringLiteral("Statement"), false,
+                     [](TnData *hub, const QString &name, bool isLayout) -> TnBaseWin * {
+                         return new Statement(hub, name, isLayout);
                      });
     registerWinClass(QStringLiteral("AlertLog"), false,
                      [](TnData *hub, const QString &name, bool isLayout) -> TnBaseWin * {

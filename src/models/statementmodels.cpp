@@ -90,7 +90,128 @@ const StatementCell<Trade> kTradeCells[] = {
 static_assert(sizeof(kTradeCells) / sizeof(kTradeCells[0]) == kTradeCount);
 static_assert(SM::TradeOrderIdRole == kTradeCount - 1);
 
+const StatementColumn kOrderColumns[] = {
+    {QT_TRANSLATE_NOOP("StatementOrderHeader", "Symbol"), "Symbol", QMetaType::QString},
+    {QT_TRANSLATE_NOOP("StatementOrderHeader", "Side"), "Side", QMetaType::QString},
+    {QT_TRANSLATE_NOOP("StatementOrderHeader", "Sent"), "Sent", QMetaType::QDateTime},
+    {QT_TRANSLATE_NOOP("StatementOrderHeader", "Type"), "Type", QMetaType::QString},
+    {QT_TRANSLATE_NOOP("StatementOrderHeader", "State"), "State", QMetaType::QString},
+    {QT_TRANSLATE_NOOP("StatementOrderHeader", "Size"), "Size", QMetaType::Int},
+    {QT_TRANSLATE_NOOP("StatementOrderHeader", "Filled"), "Filled", QMetaType::Int},
+    {QT_TRANSLATE_NOOP("StatementOrderHeader", "Order Price"), "Price", QMetaType::Double},
+    {QT_TRANSLATE_NOOP("StatementOrderHeader", "Fill Price"), "FillPrice", QMetaType::Double},
+    {QT_TRANSLATE_NOOP("StatementOrderHeader", "Completed"), "Completed", QMetaType::QDateTime},
+    {QT_TRANSLATE_NOOP("StatementOrderHeader", "TIF"), "TIF", QMetaType::QString},
+    {QT_TRANSLATE_NOOP("StatementOrderHeader", "Bracket Type"), "BracketType", QMetaType::QString},
+    {QT_TRANSLATE_NOOP("StatementOrderHeader", "Comment"), "Comment", QMetaType::QString},
+    {QT_TRANSLATE_NOOP("StatementOrderHeader", "Id"), "Id", QMetaType::LongLong},
+    {QT_TRANSLATE_NOOP("StatementOrderHeader", "External Id"), "ExtId", QMetaType::QString},
+};
+constexpr int kOrderCount = int(sizeof(kOrderColumns) / sizeof(kOrderColumns[0]));
+
+using Order = StatementOrderItem;
+const StatementCell<Order> kOrderCells[] = {
+    {&Order::symbol, raw<&Order::symbol>},
+    {&Order::sideText, raw<&Order::sideText>},
+    {&Order::sentTimeText, raw<&Order::sentTime>},
+    {&Order::orderTypeText, raw<&Order::orderTypeText>},
+    {&Order::stateText, raw<&Order::stateText>},
+    {&Order::sizeText, raw<&Order::lots>},
+    {&Order::filledText, raw<&Order::filled>},
+    {&Order::priceText, raw<&Order::price>},
+    {&Order::fillPriceText, raw<&Order::fillPrice>},
+    {&Order::completedTimeText, raw<&Order::completedTime>},
+    {&Order::tifText, raw<&Order::tifText>},
+    {&Order::bracketType, raw<&Order::bracketType>},
+    {&Order::comment, raw<&Order::comment>},
+    {&Order::orderIdText, raw<&Order::orderId>},
+    {&Order::extId, raw<&Order::extId>},
+};
+static_assert(sizeof(kOrderCells) / sizeof(kOrderCells[0]) == kOrderCount);
+static_assert(SM::OrderExtIdRole == kOrderCount - 1);
+
+const StatementColumn kEquityColumns[] = {
+    {QT_TRANSLATE_NOOP("StatementEquityHeader", "Date"), "Date", QMetaType::QDate},
+    {QT_TRANSLATE_NOOP("StatementEquityHeader", "Amount"), "Amount", QMetaType::Double},
+};
+constexpr int kEquityCount = 2;
+
+using Equity = StatementEquityItem;
+const StatementCell<Equity> kEquityCells[] = {
+    {&Equity::dateText, raw<&Equity::date>},
+    {&Equity::amountText, raw<&Equity::amount>},
+};
+static_assert(SM::EquityAmountRole == kEquityCount - 1);
+
+const StatementColumn kCFlowColumns[] = {
+    {QT_TRANSLATE_NOOP("StatementCFlowHeader", "Date"), "Date", QMetaType::QDateTime},
+    {QT_TRANSLATE_NOOP("StatementCFlowHeader", "Amount"), "Amount", QMetaType::Double},
+    {QT_TRANSLATE_NOOP("StatementCFlowHeader", "Reason"), "Reason", QMetaType::QString},
+};
+constexpr int kCFlowCount = 3;
+
+using CFlow = StatementCFlowItem;
+const StatementCell<CFlow> kCFlowCells[] = {
+    {&CFlow::timeText, raw<&CFlow::time>},
+    {&CFlow::amountText, raw<&CFlow::amount>},
+    {&CFlow::reason, raw<&CFlow::reason>},
+};
+static_assert(SM::CFlowReasonRole == kCFlowCount - 1);
+
+const StatementColumn kStatColumns[] = {
+    {QT_TRANSLATE_NOOP("StatementStatHeader", "Name"), "Name", QMetaType::QString},
+    {QT_TRANSLATE_NOOP("StatementStatHeader", "Value"), "Value", QMetaType::QString},
+};
+constexpr int kStatCount = 2;
+
+using Stat = StatementStatItem;
+const StatementCell<Stat> kStatCells[] = {
+    {&Stat::name, raw<&Stat::name>},
+    {&Stat::value, raw<&Stat::value>},
+};
+static_assert(SM::StatValueRole == kStatCount - 1);
+
 } // namespace
+
+StatementOrderHeader::StatementOrderHeader(QObject *parent)
+    : StatementHeader(kOrderColumns, kOrderCount, parent)
+{
+}
+
+StatementEquityHeader::StatementEquityHeader(QObject *parent)
+    : StatementHeader(kEquityColumns, kEquityCount, parent)
+{
+}
+
+StatementCFlowHeader::StatementCFlowHeader(QObject *parent)
+    : StatementHeader(kCFlowColumns, kCFlowCount, parent)
+{
+}
+
+StatementStatHeader::StatementStatHeader(QObject *parent)
+    : StatementHeader(kStatColumns, kStatCount, parent)
+{
+}
+
+StatementOrders::StatementOrders(QObject *parent)
+    : StatementList(kOrderColumns, kOrderCells, kOrderCount, parent)
+{
+}
+
+StatementEquity::StatementEquity(QObject *parent)
+    : StatementList(kEquityColumns, kEquityCells, kEquityCount, parent)
+{
+}
+
+StatementCFlow::StatementCFlow(QObject *parent)
+    : StatementList(kCFlowColumns, kCFlowCells, kCFlowCount, parent)
+{
+}
+
+StatementStat::StatementStat(QObject *parent)
+    : StatementList(kStatColumns, kStatCells, kStatCount, parent)
+{
+}
 
 StatementPosHeader::StatementPosHeader(QObject *parent)
     : StatementHeader(kPosColumns, kPosCount, parent)

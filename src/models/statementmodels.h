@@ -4,6 +4,7 @@
 #include "trading/orderparam.h"
 #include "models/statementtable.h"
 
+#include <QDate>
 #include <QDateTime>
 #include <QList>
 #include <QString>
@@ -83,6 +84,64 @@ struct AccTradeRecord
     int openQty() const { return lots - closedQty; }
 };
 
+// An order of the statement.
+struct StatementOrderItem
+{
+    int contractId = 0;
+    int instrId = 0;
+    QString symbol;
+    int side = 0;
+    QString sideText;
+    QDateTime sentTime;
+    QString sentTimeText;
+    int orderType = 0;
+    QString orderTypeText;
+    QString stateText;
+    int lots = 0;
+    QString sizeText;
+    int filled = 0;
+    QString filledText;
+    double price = std::numeric_limits<double>::quiet_NaN();
+    QString priceText;
+    double fillPrice = std::numeric_limits<double>::quiet_NaN();
+    QString fillPriceText;
+    QDateTime completedTime;
+    QString completedTimeText;
+    int tif = 0;
+    QString tifText;
+    QString bracketType;
+    QString comment;
+    qint64 orderId = 0;
+    QString orderIdText;
+    QString extId;
+};
+
+// One day of the account's equity.
+struct StatementEquityItem
+{
+    QDate date;
+    QString dateText;
+    double amount = 0;
+    QString amountText;
+    double drawdown = std::numeric_limits<double>::quiet_NaN();
+};
+
+// A deposit, withdrawal or other cash movement of the account.
+struct StatementCFlowItem
+{
+    QDateTime time;
+    QString timeText;
+    double amount = 0;
+    QString amountText;
+    QString reason;
+};
+
+struct StatementStatItem
+{
+    QString name;
+    QString value;
+};
+
 class StatementPosHeader : public StatementHeader
 {
     Q_OBJECT
@@ -95,6 +154,34 @@ class StatementTradeHeader : public StatementHeader
     Q_OBJECT
 public:
     explicit StatementTradeHeader(QObject *parent = nullptr);
+};
+
+class StatementOrderHeader : public StatementHeader
+{
+    Q_OBJECT
+public:
+    explicit StatementOrderHeader(QObject *parent = nullptr);
+};
+
+class StatementEquityHeader : public StatementHeader
+{
+    Q_OBJECT
+public:
+    explicit StatementEquityHeader(QObject *parent = nullptr);
+};
+
+class StatementCFlowHeader : public StatementHeader
+{
+    Q_OBJECT
+public:
+    explicit StatementCFlowHeader(QObject *parent = nullptr);
+};
+
+class StatementStatHeader : public StatementHeader
+{
+    Q_OBJECT
+public:
+    explicit StatementStatHeader(QObject *parent = nullptr);
 };
 
 // One column's cells of a statement list: the record's text and its raw value in a CSV
@@ -163,6 +250,36 @@ class StatementTrade : public StatementList<AccTradeRecord>
     Q_OBJECT
 public:
     explicit StatementTrade(QObject *parent = nullptr);
+};
+
+class StatementOrders : public StatementList<StatementOrderItem>
+{
+    Q_OBJECT
+public:
+    explicit StatementOrders(QObject *parent = nullptr);
+};
+
+// Daily equity, in the order of the reply.
+class StatementEquity : public StatementList<StatementEquityItem>
+{
+    Q_OBJECT
+public:
+    explicit StatementEquity(QObject *parent = nullptr);
+};
+
+class StatementCFlow : public StatementList<StatementCFlowItem>
+{
+    Q_OBJECT
+public:
+    explicit StatementCFlow(QObject *parent = nullptr);
+};
+
+// Name and value rows of the statistics; never exported.
+class StatementStat : public StatementList<StatementStatItem>
+{
+    Q_OBJECT
+public:
+    explicit StatementStat(QObject *parent = nullptr);
 };
 
 // The deal record the charts show for a trade of the account.

@@ -44,6 +44,34 @@ public:
         TradeOrderIdRole
     };
     Q_ENUM(TradeDataRoles)
+
+    enum OrderDataRoles {
+        OrderSymRole = 0,
+        OrderSideRole,
+        OrderSentRole,
+        OrderTypeRole,
+        OrderStateRole,
+        OrderSizeRole,
+        OrderFilledSizeRole,
+        OrderPriceRole,
+        OrderFillPriceRole,
+        OrderCompletedRole,
+        OrderTifRole,
+        OrderBracketTypeRole,
+        OrderCommentRole,
+        OrderIdRole,
+        OrderExtIdRole
+    };
+    Q_ENUM(OrderDataRoles)
+
+    enum EquityDataRoles { EquityDateRole = 0, EquityAmountRole };
+    Q_ENUM(EquityDataRoles)
+
+    enum CFlowDataRoles { CFlowDateRole = 0, CFlowAmountRole, CFlowReasonRole };
+    Q_ENUM(CFlowDataRoles)
+
+    enum StatDataRoles { StatNameRole = 0, StatValueRole };
+    Q_ENUM(StatDataRoles)
 };
 
 #endif // STATEMENTMODELTYPES_H

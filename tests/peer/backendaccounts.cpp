@@ -123,6 +123,15 @@ QString peerAllAccountsJson()
     return compact(allAccounts());
 }
 
+QString peerAccountsWithPropJson()
+{
+    QJsonArray list = allAccounts();
+    QJsonObject prop = account(1005, "PROP1005", 1, 0, 1, 0, 0, "PAPER", "150000");
+    prop[QStringLiteral("is_prop")] = 1;
+    list.append(prop);
+    return compact(list);
+}
+
 bool answerAccountEdit(PeerLink *link, const TnMessage &request)
 {
     const QJsonObject acc = accountOf(requestObject(request));
@@ -171,15 +180,17 @@ QString peerCopyTradingJson()
     return QStringLiteral("[]");
 }
 
-void installAccounts(BackendPeer &peer, bool allKinds)
+void installAccounts(BackendPeer &peer, bool allKinds, bool withProp)
 {
     peer.setResponder(TnMessage::ocaAccountEdit, answerAccountEdit);
     peer.setResponder(TnMessage::ocaAccountSetSize, answerAccountSize);
     installGates(peer);
     BackendGates *gates = backendGates(peer);
-    peer.addAfterLogon([allKinds, gates](PeerLink *link) {
+    peer.addAfterLogon([allKinds, withProp, gates](PeerLink *link) {
         sendList(link, TnMessage::ocaAccountList,
-                 allKinds ? peerAllAccountsJson() : peerAccountsJson());
+                 withProp   ? peerAccountsWithPropJson()
+                 : allKinds ? peerAllAccountsJson()
+                            : peerAccountsJson());
         gates->sendList(link);
         sendList(link, TnMessage::ocaMasterSlaveList, peerCopyTradingJson());
     });

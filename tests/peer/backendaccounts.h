@@ -13,12 +13,15 @@ class TnMessage;
 // market-data-only account (1004). The account edit (382) and size (383) requests are
 // answered with 389: result 1, or 0 with the reason in field 500 for an account that is not
 // the user's, and for a size change of one that is not a demo, non-prop account.
-void installAccounts(BackendPeer &peer, bool allKinds = false);
+// withProp: all kinds and a partner-firm paper account (1005, "is_prop" 1, start balance
+// 150000).
+void installAccounts(BackendPeer &peer, bool allKinds = false, bool withProp = false);
 bool answerAccountEdit(PeerLink *link, const TnMessage &request);
 bool answerAccountSize(PeerLink *link, const TnMessage &request);
 
 // The lists it sends (field 500 texts).
 QString peerAccountsJson();
 QString peerAllAccountsJson();
+QString peerAccountsWithPropJson();
 QString peerConnectionsJson();
 QString peerCopyTradingJson();

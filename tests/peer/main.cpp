@@ -9,6 +9,7 @@
 #include "backendupdate.h"
 #include "filepeer.h"
 #include "app/tnkeys.h"
+#include "backendstatement.h"
 #include "backendzem.h"
 #include "demostudies.h"
 #include "gatewaypeer.h"
@@ -124,7 +125,7 @@ int main(int argc, char *argv[])
     CatalogOptions catalog;
     catalog.mobAlert = 1;
     installCatalog(backend, catalog);
-    installAccounts(backend, true);
+    installAccounts(backend, true, true);
     installChart(backend);
     backendChart(backend)->serveDemoLimits();
     backendChart(backend)->serveDemoTemplates();
@@ -162,6 +163,7 @@ int main(int argc, char *argv[])
     installToday(backend);
     installInvoices(backend);
     installZemReport(backend);
+    installStatement(backend);
     // What users saved in earlier runs, over the demo's own limits and alert line.
     if (parser.isSet(storeOption))
         backendChart(backend)->keepInFile(parser.value(storeOption));

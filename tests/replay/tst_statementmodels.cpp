@@ -16,6 +16,7 @@
 #include <QStandardItemModel>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QTimeZone>
 #include <QtTest>
 
 #include <cmath>
@@ -145,6 +146,9 @@ private slots:
     void dealRecord();
     void enumsInQml();
     void csvFiles();
+    void statementHeaders_data();
+    void statementHeaders();
+    void statementCsvFiles();
 
 private:
     QTemporaryDir dir;
@@ -337,6 +341,142 @@ void tst_StatementModels::csvFiles()
     StatementTrade empty;
     StatementTrade::exportCSV(&tradeHeader, nullptr, &empty, &hub, QUrl::fromLocalFile(tradeFile));
     QCOMPARE(readAll(tradeFile).count("\r\n"), qsizetype(1));
+}
+
+void tst_StatementModels::statementHeaders_data()
+{
+    QTest::addColumn<int>("table");
+    QTest::addColumn<int>("count");
+    QTest::addColumn<int>("column");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("key");
+    QTest::newRow("order 7 is Order Price keyed Price") << 0 << 15 << 7 << "Order Price" << "Price";
+    QTest::newRow("order 14") << 0 << 15 << 14 << "External Id" << "ExtId";
+    QTest::newRow("order 15 is none") << 0 << 15 << 15 << "" << "";
+    QTest::newRow("equity 1") << 1 << 2 << 1 << "Amount" << "Amount";
+    QTest::newRow("cash flow 2") << 2 << 3 << 2 << "Reason" << "Reason";
+    QTest::newRow("statistics 0") << 3 << 2 << 0 << "Name" << "Name";
+    QTest::newRow("statistics 1") << 3 << 2 << 1 << "Value" << "Value";
+    QTest::newRow("statistics -1 is none") << 3 << 2 << -1 << "" << "";
+}
+
+void tst_StatementModels::statementHeaders()
+{
+    QFETCH(int, table);
+    QFETCH(int, count);
+    QFETCH(int, column);
+    QFETCH(QString, title);
+    QFETCH(QString, key);
+    StatementOrderHeader order;
+    StatementEquityHeader equity;
+    StatementCFlowHeader cflow;
+    StatementStatHeader stat;
+    StatementHeader *headers[] = {&order, &equity, &cflow, &stat};
+    StatementHeader &h = *headers[table];
+    QAbstractItemModelTester t(&h, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    QCOMPARE(h.columnCount(), count);
+    QCOMPARE(h.headerData(column, Qt::Horizontal, Qt::DisplayRole).toString(), title);
+    QCOMPARE(h.columnKey(column), key);
+}
+
+void tst_StatementModels::statementCsvFiles()
+{
+    QQmlApplicationEngine engine;
+    TnData hub(nullptr, &engine, false);
+    hub.checkTimer.stop();
+    QTRY_VERIFY(!hub.isProbeRunning());
+
+    StatementOrders orders;
+    QAbstractItemModelTester t1(&orders, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    StatementOrderItem filled;
+    filled.symbol = QStringLiteral("ESH7");
+    filled.sideText = QStringLiteral("BUY");
+    filled.sentTime = QDateTime(QDate(2026, 3, 2), QTime(15, 0, 1), QTimeZone::utc());
+    filled.sentTimeText = QStringLiteral("3/2/26 15:00:01");
+    filled.orderTypeText = QStringLiteral("LIMIT");
+    filled.stateText = QStringLiteral("Filled");
+    filled.lots = 2;
+    filled.sizeText = QStringLiteral("2");
+    filled.filled = 2;
+    filled.filledText = QStringLiteral("2");
+    filled.price = 6000.25;
+    filled.priceText = QStringLiteral("6000.25");
+    filled.fillPrice = 6000.25;
+    filled.fillPriceText = QStringLiteral("6000.25");
+    filled.completedTime = QDateTime(QDate(2026, 3, 2), QTime(15, 1), QTimeZone::utc());
+    filled.completedTimeText = QStringLiteral("3/2/26 15:01:00");
+    filled.tifText = QStringLiteral("DAY");
+    filled.comment = QStringLiteral("entry, \"first\"");
+    filled.orderId = 9007199254740993LL;
+    filled.orderIdText = QStringLiteral("9007199254740993");
+    filled.extId = QStringLiteral("X5002");
+    // A market order that is still open: no prices, no completion time.
+    StatementOrderItem open = filled;
+    open.orderTypeText = QStringLiteral("MARKET");
+    open.stateText = QStringLiteral("Open");
+    open.filled = 0;
+    open.filledText = QStringLiteral("0");
+    open.price = kNaN;
+    open.priceText.clear();
+    open.fillPrice = kNaN;
+    open.fillPriceText.clear();
+    open.completedTime = QDateTime();
+    open.completedTimeText.clear();
+    open.comment.clear();
+    open.orderId = 5006;
+    open.orderIdText = QStringLiteral("5006");
+    orders.reset({filled, open});
+    QCOMPARE(orders.columnCount(), 15);
+    QCOMPARE(orders.data(orders.index(1, 7), Qt::DisplayRole).toString(), QString());
+    QCOMPARE(orders.data(orders.index(0, 4), Qt::DisplayRole).toString(), QStringLiteral("Filled"));
+    StatementOrderHeader orderHeader;
+    const QString orderFile = dir.filePath(QStringLiteral("orders.csv"));
+    StatementOrders::exportCSV(&orderHeader, nullptr, &orders, &hub, QUrl::fromLocalFile(orderFile));
+    QCOMPARE(readAll(orderFile), readAll(golden("statement_orders.csv")));
+
+    StatementEquity equity;
+    QAbstractItemModelTester t2(&equity, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    StatementEquityItem day;
+    day.date = QDate(2026, 3, 13);
+    day.dateText = QStringLiteral("3/13/26");
+    day.amount = 101234.5;
+    day.amountText = QStringLiteral("$101,234");
+    StatementEquityItem day2 = day;
+    day2.date = QDate(2026, 3, 12);
+    day2.dateText = QStringLiteral("3/12/26");
+    day2.amount = -12.25;
+    day2.amountText = QStringLiteral("-$12.25");
+    equity.reset({day, day2});
+    QCOMPARE(equity.data(equity.index(1, 1), Qt::DisplayRole).toString(), QStringLiteral("-$12.25"));
+    StatementEquityHeader equityHeader;
+    const QString equityFile = dir.filePath(QStringLiteral("equity.csv"));
+    StatementEquity::exportCSV(&equityHeader, nullptr, &equity, &hub, QUrl::fromLocalFile(equityFile));
+    QCOMPARE(readAll(equityFile), readAll(golden("statement_equity.csv")));
+
+    StatementCFlow cflow;
+    QAbstractItemModelTester t3(&cflow, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    StatementCFlowItem deposit;
+    deposit.time = QDateTime(QDate(2026, 3, 2), QTime(9, 0), QTimeZone::utc());
+    deposit.timeText = QStringLiteral("3/2/26 09:00:00");
+    deposit.amount = 100000;
+    deposit.amountText = QStringLiteral("$100,000");
+    deposit.reason = QStringLiteral("Initial deposit");
+    StatementCFlowItem fee = deposit;
+    fee.amount = -20.45;
+    fee.amountText = QStringLiteral("-$20.45");
+    fee.reason = QStringLiteral("=SUM(A1:A2)");
+    cflow.reset({deposit, fee});
+    StatementCFlowHeader cflowHeader;
+    const QString cflowFile = dir.filePath(QStringLiteral("cashflow.csv"));
+    StatementCFlow::exportCSV(&cflowHeader, nullptr, &cflow, &hub, QUrl::fromLocalFile(cflowFile));
+    QCOMPARE(readAll(cflowFile), readAll(golden("statement_cashflow.csv")));
+
+    StatementStat stat;
+    QAbstractItemModelTester t4(&stat, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    stat.reset({{QStringLiteral("Net Profit"), QStringLiteral("$125")}});
+    QCOMPARE(stat.columnCount(), 2);
+    QCOMPARE(stat.data(stat.index(0, 1), Qt::DisplayRole).toString(), QStringLiteral("$125"));
+    QCOMPARE(stat.data(stat.index(0, 2), Qt::DisplayRole).toString(), QString());
 }
 
 QTEST_MAIN(tst_StatementModels)

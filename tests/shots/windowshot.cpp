@@ -50,6 +50,7 @@
 #include "module/alertlog.h"
 #include "module/marketwatch.h"
 #include "module/simulator.h"
+#include "module/statement.h"
 #include "module/timesales.h"
 #include "module/tradingdom.h"
 #include "limits/limitlist.h"
@@ -1914,6 +1915,49 @@ bool shootAllPrices(TnData *hub, const QString &out)
     return ok;
 }
 
+// The statement window, opened as the component menu does, on the demo paper account over
+// the last two weeks, applied, on its Trades page.
+bool shootStatement(TnData *hub, const QString &out)
+{
+    TnBaseWin *page = nullptr;
+    hub->runComponent(QStringLiteral("Statement"), &page, false);
+    auto *st = qobject_cast<Statement *>(page);
+    if (!st || !waitFor([st] { return st->qmlWin != nullptr && !st->busy; }, 10000)) {
+        std::fprintf(stderr, "no Statement window\n");
+        return false;
+    }
+    st->qmlWin->setPosition(80, 80);
+    st->qmlWin->resize(1240, 560);
+    st->setCtrlVal(QStringLiteral("cbAccount"), 1001);
+    st->setCtrlValStr(QStringLiteral("cbPage"), QStringLiteral("trade"));
+    const QDate to = QDate::currentDate();
+    st->setCtrlDate(QStringLiteral("deTo"), to);
+    st->setCtrlDate(QStringLiteral("deFrom"), to.addDays(-14));
+    QMetaObject::invokeMethod(st->qmlWin, "applyClick");
+    if (!waitFor([st] { return st->loadedTrade && !st->busy; }, 20000)) {
+        std::fprintf(stderr, "the statement trades did not load\n");
+        return false;
+    }
+    if (QObject *tv = st->findCtrl(QStringLiteral("tvTrade")))
+        tv->setProperty("currentUserRow", 1);
+    pause(1500);
+    bool ok = save(st, out + QStringLiteral("/statement_trades.png"));
+    // The equity page of the partner-firm account: table, statistics and the curve with
+    // its drawdown line.
+    st->setCtrlVal(QStringLiteral("cbAccount"), 1005);
+    st->setCtrlValStr(QStringLiteral("cbPage"), QStringLiteral("equity"));
+    st->setCtrlDate(QStringLiteral("deFrom"), to.addDays(-30));
+    QMetaObject::invokeMethod(st->qmlWin, "applyClick");
+    if (!waitFor([st] { return st->loadedEquity && st->loadedPos && !st->busy; }, 20000)) {
+        std::fprintf(stderr, "the statement equity did not load\n");
+        return false;
+    }
+    pause(1500);
+    ok = save(st, out + QStringLiteral("/statement_equity.png")) && ok;
+    st->qmlWin->close();
+    return ok;
+}
+
 int main(int argc, char **argv)
 {
     qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
@@ -1991,6 +2035,8 @@ int main(int argc, char **argv)
         return finish(shootDoM(hub, out));
     if (qEnvironmentVariableIsSet("TN_SHOT_ALLPRICES_ONLY"))
         return finish(shootAllPrices(hub, out));
+    if (qEnvironmentVariableIsSet("TN_SHOT_STATEMENT_ONLY"))
+        return finish(shootStatement(hub, out));
     const bool alertOnly = qEnvironmentVariableIsSet("TN_SHOT_ALERT_ONLY");
     bool ok = alertOnly || shootTemplateDialog(hub, out);
     ok = (alertOnly || shootSymbolLookup(hub, out)) && ok;
@@ -2047,5 +2093,6 @@ int main(int argc, char **argv)
     ok = shootDrawings(hub, out) && ok;
     ok = shootReplay(hub, out) && ok;
     ok = shootAllPrices(hub, out) && ok;
+    ok = shootStatement(hub, out) && ok;
     return finish(ok);
 }
