@@ -10,6 +10,7 @@
 #include "module/positioncontrol.h"
 #include "module/simulator.h"
 #include "module/timesales.h"
+#include "module/voljournal.h"
 #include "module/zemreport.h"
 #include "windows/tnbasewin.h"
 #include "windows/tncolsize.h"
@@ -57,6 +58,10 @@ void TnData::initWindows()
     registerWinClass(QStringLiteral("AllPrices"), false,
                      [](TnData *hub, const QString &name, bool isLayout) -> TnBaseWin * {
                          return new AllPrices(hub, name, isLayout);
+                     });
+    registerWinClass(QStringLiteral("VolJournal"), false,
+                     [](TnData *hub, const QString &name, bool isLayout) -> TnBaseWin * {
+                         return new VolJournal(hub, name, isLayout);
                      });
     registerWinClass(QStringLiteral("Chart"), false,
                      [](TnData *hub, const QString &name, bool isLayout) -> TnBaseWin * {

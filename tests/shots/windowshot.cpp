@@ -26,12 +26,14 @@
 // dialog (combo-list-dialog.png).
 // The Alert Log lists the demo alert line's alert and the tape's big trades of ES
 // (alert_log.png). The All Prices window on ES over the last five days (all_prices.png).
+// The Volume Journal of ES for today, or this week when today has few entries
+// (volume_journal.png).
 // Usage: tarnexwinshot OUTPUT_FOLDER (TN_SHOT_CHART_ONLY: the charts alone;
 // TN_SHOT_STUDY_ONLY: the chart with its study dialogs; TN_SHOT_REPLAY_ONLY: the replay
 // alone; TN_SHOT_LIMITS_ONLY: the limit chart alone;
 // TN_SHOT_MULTI_ONLY: the multi chart alone; TN_SHOT_DOM_ONLY: the DoM pictures alone;
 // TN_SHOT_ALERT_ONLY: Time & Sales and the Alert Log; TN_SHOT_ALLPRICES_ONLY: All Prices
-// alone; TN_SHOT_CHART_MENUS_ONLY: the first chart with its dialogs and menu;
+// alone; TN_SHOT_VOLJOURNAL_ONLY: the Volume Journal alone; TN_SHOT_CHART_MENUS_ONLY: the first chart with its dialogs and menu;
 // TN_SHOT_DRAW_ONLY: the chart with its drawings alone;
 // TN_SHOT_BRACKET_ONLY: the DoM on the paper account and its bracket dialog)
 #include "replay/marketreplay.h"
@@ -39,6 +41,7 @@
 #include "stream/dombook.h"
 #include "chart/tnaxis.h"
 #include "module/allprices.h"
+#include "module/voljournal.h"
 #include "module/chart/chart.h"
 #include "chart/chartplot.h"
 #include "chart/dateaxis.h"
@@ -1803,6 +1806,47 @@ bool shootAllPrices(TnData *hub, const QString &out)
     return ok;
 }
 
+// The Volume Journal, opened as the component menu does, on ES's current contract: Day,
+// today, applied; a thin day shows this week instead.
+bool shootVolJournal(TnData *hub, const QString &out)
+{
+    TnBaseWin *page = nullptr;
+    hub->runComponent(QStringLiteral("VolJournal"), &page, false);
+    auto *vj = qobject_cast<VolJournal *>(page);
+    if (!vj || !waitFor([vj] { return vj->qmlWin != nullptr && !vj->busy; }, 10000)) {
+        std::fprintf(stderr, "no Volume Journal window\n");
+        return false;
+    }
+    vj->qmlWin->setPosition(100, 100);
+    vj->setSymbolId(100);
+    if (!waitFor([vj] { return vj->symbol != nullptr && vj->rec.idSymbol != 0; }, 10000)) {
+        std::fprintf(stderr, "ES was not chosen for the Volume Journal\n");
+        return false;
+    }
+    const auto load = [vj] {
+        QMetaObject::invokeMethod(vj->qmlWin, "applyClick");
+        return waitFor([vj] { return vj->applied && vj->dataReqId == 0 && !vj->busy; }, 60000);
+    };
+    if (!load()) {
+        std::fprintf(stderr, "the Volume Journal load did not end\n");
+        return false;
+    }
+    if (vj->model.rowCount() < 20) {
+        vj->setCtrlValStr(QStringLiteral("cbTF"), QStringLiteral("W"));
+        if (!load()) {
+            std::fprintf(stderr, "the week's Volume Journal did not load\n");
+            return false;
+        }
+    }
+    vj->setCurrentRow(2);
+    if (QObject *tv = vj->findCtrl(QStringLiteral("tv")))
+        tv->setProperty("currentUserRow", 2);
+    pause(2000);
+    const bool ok = save(vj, out + QStringLiteral("/volume_journal.png"));
+    vj->qmlWin->close();
+    return ok;
+}
+
 int main(int argc, char **argv)
 {
     qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
@@ -1880,6 +1924,8 @@ int main(int argc, char **argv)
         return finish(shootDoM(hub, out));
     if (qEnvironmentVariableIsSet("TN_SHOT_ALLPRICES_ONLY"))
         return finish(shootAllPrices(hub, out));
+    if (qEnvironmentVariableIsSet("TN_SHOT_VOLJOURNAL_ONLY"))
+        return finish(shootVolJournal(hub, out));
     const bool alertOnly = qEnvironmentVariableIsSet("TN_SHOT_ALERT_ONLY");
     bool ok = alertOnly || shootTemplateDialog(hub, out);
     ok = (alertOnly || shootSymbolLookup(hub, out)) && ok;
@@ -1936,5 +1982,6 @@ int main(int argc, char **argv)
     ok = shootDrawings(hub, out) && ok;
     ok = shootReplay(hub, out) && ok;
     ok = shootAllPrices(hub, out) && ok;
+    ok = shootVolJournal(hub, out) && ok;
     return finish(ok);
 }
