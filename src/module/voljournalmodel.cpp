@@ -71,6 +71,9 @@ int VolJournalModel::columnCount(const QModelIndex &parent) const
 
 QVariant VolJournalModel::data(const QModelIndex &index, int role) const
 {
+    // Qt's own roles (size hints, fonts ...) stay unanswered.
+    if (role != Qt::DisplayRole && role != DataColorRole)
+        return QVariant();
     const int r = index.row();
     const int col = index.column();
     if (r < 0 || r >= rows.size() || col < 0 || col >= kColumns)
@@ -78,8 +81,6 @@ QVariant VolJournalModel::data(const QModelIndex &index, int role) const
     const VolJournalRow &row = rows.at(r);
     if (role == Qt::DisplayRole)
         return cellText(row, col);
-    if (role != DataColorRole)
-        return QString();
     LimitApplyG g;
     const quint64 key = cellKey(row, col);
     if (key != 0) {

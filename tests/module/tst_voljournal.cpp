@@ -520,9 +520,10 @@ void tst_VolJournal::alertsOnlyForRefreshRows()
     list->set(0, 50, LimitTypes::ValueRole);
     list->set(0, QStringLiteral("#ff0000"), LimitTypes::BackRole);
     list->set(0, true, LimitTypes::AlertRole);
+    list->set(0, true, LimitTypes::AlertLogRole);
     list->emitChanged();
-    // A raised alert leaves its price on the window.
-    win->alertPrice = std::nan("");
+    hub->alertsDisabled = false;
+    hub->alertLog.clear();
     QVERIFY(loadToday({entry(t0, "4000.25", "60"), entry(t0 - 1, "4000.5", "10")}));
     const auto colour = [this](int r) {
         return win->model.data(win->model.index(r, Cols::VolumeRole), VolJournalModel::DataColorRole)
@@ -531,16 +532,18 @@ void tst_VolJournal::alertsOnlyForRefreshRows()
     QVERIFY(colour(0).isApply);
     QCOMPARE(colour(0).back, QColor("#ff0000"));
     QVERIFY(!colour(1).isApply);
-    QVERIFY(std::isnan(win->alertPrice));
+    QVERIFY(hub->alertLog.isEmpty());
     // A re-colouring raises none either.
     list->emitChanged();
-    QVERIFY(std::isnan(win->alertPrice));
+    QVERIFY(hub->alertLog.isEmpty());
     backendChartData(*peer)->scripted.insert(TnMessage::ocaVolJournalReq,
                                              text({entry(t0 + 5, "4001", "70")}));
     QVERIFY(tick(55));
     QCOMPARE(win->model.rowCount(), 3);
     QVERIFY(colour(0).isApply);
-    QTRY_COMPARE(win->alertPrice, 4001.0);
+    QCOMPARE(hub->alertLog.size(), 1);
+    QVERIFY2(hub->alertLog.first().message.startsWith(QLatin1String("Above 50")),
+             qPrintable(hub->alertLog.first().message));
 }
 
 // ---- Copy Line, CSV, title, layout ----
