@@ -1818,6 +1818,9 @@ bool shootVolJournal(TnData *hub, const QString &out)
         return false;
     }
     vj->qmlWin->setPosition(100, 100);
+    // Wide enough for every title, with room for the date and time, as a user sets it.
+    vj->qmlWin->setWidth(720);
+    vj->setColSize(0, 150);
     vj->setSymbolId(100);
     if (!waitFor([vj] { return vj->symbol != nullptr && vj->rec.idSymbol != 0; }, 10000)) {
         std::fprintf(stderr, "ES was not chosen for the Volume Journal\n");
