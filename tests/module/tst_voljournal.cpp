@@ -16,6 +16,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QQuickItem>
 #include <QQuickWindow>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -90,8 +91,11 @@ private slots:
     void copyLineAndCsv();
     void titleAndLayout();
     void viewRules();
+    void deltaColours();
 
 private:
+    // The text of a drawn cell; null while the table has not laid it out.
+    QQuickItem *cellText(int row, int col) const;
     VolJournal *open();
     bool choose(int id);
     void chooseTf(const QString &tf);
@@ -636,6 +640,57 @@ void tst_VolJournal::viewRules()
     // A header click before Apply sorts nothing.
     win->setSort(Cols::VolumeRole);
     QCOMPARE(win->sortDir, 0);
+}
+
+QQuickItem *tst_VolJournal::cellText(int row, int col) const
+{
+    auto *table = qobject_cast<QQuickItem *>(win->findCtrl(QStringLiteral("tv")));
+    QQuickItem *item = nullptr;
+    if (table)
+        QMetaObject::invokeMethod(table, "itemAtCell", Q_RETURN_ARG(QQuickItem *, item),
+                                  Q_ARG(QPoint, QPoint(col, row)));
+    if (!item || !item->isVisible())
+        return nullptr;
+    return item->findChild<QQuickItem *>(QStringLiteral("txtData"));
+}
+
+void tst_VolJournal::deltaColours()
+{
+    const qint64 t0 = now.toSecsSinceEpoch() - 600;
+    QVERIFY(choose(kEs));
+    // A Now Delta rule paints its font at 100 and more.
+    QVERIFY(win->limitSets[0]);
+    LimitList *list = win->limitSets[0]->getLimitList(LimitTypes::delta, true);
+    QVERIFY(list);
+    list->addRow();
+    list->set(0, 100, LimitTypes::ValueRole);
+    list->set(0, QStringLiteral("#00ffff"), LimitTypes::FontRole);
+    list->emitChanged();
+    QVERIFY(loadToday({entry(t0 + 3, "4000", "30", "90", "5", "-5"),
+                       entry(t0 + 2, "4001", "30", "90", "0", nullptr),
+                       entry(t0 + 1, "4002", "30", "90", "-3", "150")}));
+    QTRY_VERIFY_WITH_TIMEOUT(cellText(2, Cols::NowDeltaAggressorRole), 5000);
+    const auto colour = [this](int r, int c) {
+        return cellText(r, c)->property("color").value<QColor>();
+    };
+    const QColor buy(win->prop.getColorStr(QStringLiteral("DeltaBuyColor")));
+    const QColor sell(win->prop.getColorStr(QStringLiteral("DeltaSellColor")));
+    const QColor plain(win->prop.getColorStr(QStringLiteral("TextColor")));
+    QCOMPARE(colour(0, Cols::NowDeltaTickDirectRole), buy);
+    QCOMPARE(colour(0, Cols::NowDeltaAggressorRole), sell);
+    QCOMPARE(colour(1, Cols::NowDeltaTickDirectRole), plain);
+    QCOMPARE(cellText(1, Cols::NowDeltaAggressorRole)->property("text").toString(), QString());
+    QCOMPARE(colour(1, Cols::NowDeltaAggressorRole), plain);
+    QCOMPARE(colour(2, Cols::NowDeltaTickDirectRole), sell);
+    // The limit font beats the sign.
+    QCOMPARE(colour(2, Cols::NowDeltaAggressorRole), QColor("#00ffff"));
+    // Price left, date centred, the volumes right.
+    QCOMPARE(cellText(0, Cols::PriceRole)->property("horizontalAlignment").toInt(),
+             int(Qt::AlignLeft));
+    QCOMPARE(cellText(0, Cols::DateRole)->property("horizontalAlignment").toInt(),
+             int(Qt::AlignHCenter));
+    QCOMPARE(cellText(0, Cols::VolumeRole)->property("horizontalAlignment").toInt(),
+             int(Qt::AlignRight));
 }
 
 QTEST_MAIN(tst_VolJournal)
