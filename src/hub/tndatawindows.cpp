@@ -11,6 +11,7 @@
 #include "module/simulator.h"
 #include "module/statement.h"
 #include "module/timesales.h"
+#include "module/voljournal.h"
 #include "module/zemreport.h"
 #include "windows/tnbasewin.h"
 #include "windows/tncolsize.h"
@@ -58,6 +59,10 @@ void TnData::initWindows()
     registerWinClass(QStringLiteral("AllPrices"), false,
                      [](TnData *hub, const QString &name, bool isLayout) -> TnBaseWin * {
                          return new AllPrices(hub, name, isLayout);
+                     });
+    registerWinClass(QStringLiteral("VolJournal"), false,
+                     [](TnData *hub, const QString &name, bool isLayout) -> TnBaseWin * {
+                         return new VolJournal(hub, name, isLayout);
                      });
     registerWinClass(QStringLiteral("Chart"), false,
                      [](TnData *hub, const QString &name, bool isLayout) -> TnBaseWin * {

@@ -143,6 +143,10 @@ public:
     void defaultAllPricesProp();
     void createAllPricesColumns();
     void defaultAllPricesColumns();
+    void createVolJournalProp();
+    void defaultVolJournalProp();
+    void createVolJournalColumns();
+    void defaultVolJournalColumns();
     void createPositionControlProp();
     void defaultPositionControlProp();
     void createZemReportProp();
@@ -160,6 +164,7 @@ public:
     static const QStringList &marketWatchColumnKeys();
     static const QStringList &timeSalesColumnKeys();
     static const QStringList &allPricesColumnKeys();
+    static const QStringList &volJournalColumnKeys();
     static const QStringList &zemReportColumnKeys();
     // The column that takes the width the others leave: the last of the first `candidates`
     // columns of `tableOrder` whose switch is on (every column when candidates < 0),

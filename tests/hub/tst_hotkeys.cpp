@@ -404,7 +404,7 @@ void tst_Hotkeys::volJournalOpensOne_data()
 {
     QTest::addColumn<bool>("classKnown");
     QTest::newRow("the window class exists") << true;
-    QTest::newRow("no such window class yet") << false;
+    QTest::newRow("no such window class") << false;
 }
 
 void tst_Hotkeys::volJournalOpensOne()
@@ -415,6 +415,8 @@ void tst_Hotkeys::volJournalOpensOne()
                               [](TnData *h, const QString &name, bool layout) -> TnBaseWin * {
                                   return new KeyWin(h, name, layout, QStringLiteral("VolJournal"));
                               });
+    else
+        hub->winClasses.remove(QStringLiteral("VolJournal"));
     KeyWin *win = openWin();
     QVERIFY(win);
     QVERIFY(activate(win));

@@ -8,6 +8,11 @@
 
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QTimeZone>
+
+#include <cmath>
+#include <limits>
+#include <map>
 
 namespace {
 
@@ -39,6 +44,7 @@ BackendChartData::BackendChartData(BackendPeer &peer)
 {
     setObjectName(QStringLiteral("BackendChartData"));
     for (int type : {int(TnMessage::ocaContrSpecReq), int(TnMessage::ocaAllPricesReq),
+                     int(TnMessage::ocaVolJournalReq),
                      int(TnMessage::ocaOptOiReq), int(TnMessage::ocaTodayDoMReq)})
         peer.setResponder(type, [this](PeerLink *link, const TnMessage &m) {
             return onRequest(link, m);
@@ -92,6 +98,92 @@ QByteArray BackendChartData::contractRows(int id)
     return QJsonDocument(rows).toJson(QJsonDocument::Compact);
 }
 
+QByteArray BackendChartData::volumeJournal(const QJsonObject &request) const
+{
+    const int sid = request.value(QLatin1String("sid")).toInt();
+    const peercatalog::InstrumentInfo info = peercatalog::instrumentInfo(sid);
+    if (info.type == 0)
+        return QByteArrayLiteral("[]");
+    const QString tf = request.value(QLatin1String("tf")).toString();
+    const QDate today = currentDay(sid);
+    QDate from = QDate::fromString(request.value(QLatin1String("date")).toString(),
+                                   QStringLiteral("dd/MM/yyyy"));
+    QDate to = from;
+    qint64 size = 20;
+    if (tf == QLatin1String("W")) {
+        to = from.addDays(6);
+        size = 40;
+    } else if (tf == QLatin1String("M")) {
+        to = from.addDays(from.daysInMonth() - from.day());
+        size = 60;
+    } else if (tf == QLatin1String("C")) {
+        from = today.addDays(-kContractDays);
+        to = today;
+        size = 80;
+    } else if (tf != QLatin1String("S")) {
+        return QByteArrayLiteral("[]");
+    }
+    if (!from.isValid() || to > today)
+        to = today;
+    if (!from.isValid() || to < from)
+        return QByteArrayLiteral("[]");
+    qint64 after = std::numeric_limits<qint64>::min();
+    const QString begin = request.value(QLatin1String("beginDate")).toString();
+    if (!begin.isEmpty()) {
+        QDateTime b = QDateTime::fromString(begin, QStringLiteral("dd/MM/yyyy hh:mm:ss"));
+        b.setTimeZone(QTimeZone::utc());
+        if (!b.isValid())
+            return QByteArrayLiteral("[]");
+        after = b.toSecsSinceEpoch();
+    }
+    struct Level
+    {
+        qint64 volume = 0;
+        qint64 deltaTick = 0;
+        qint64 deltaAggr = 0;
+    };
+    std::map<qint64, Level> levels;
+    QList<peermarket::Record> entries;
+    const QDateTime wall = peermarket::wallTime(sid, now());
+    for (QDate d = from; d <= to; d = d.addDays(1)) {
+        const QList<peermarket::Record> day = d == today
+                                                      ? peermarket::dayUntil(sid, wall, records).records
+                                                      : peermarket::recordedDay(sid, d, records);
+        for (const peermarket::Record &r : day) {
+            Level &l = levels[r.priceTicks];
+            l.volume += r.volume;
+            l.deltaTick += r.deltaTick;
+            l.deltaAggr += r.deltaAggr;
+            if (r.volume >= size)
+                entries.append(r);
+        }
+    }
+    int decimals = 0;
+    for (double t = info.tick; decimals < 10 && std::fabs(t - std::round(t)) > 1e-9; t *= 10)
+        ++decimals;
+    const qint64 offset = qint64(info.utcOffset) * 60;
+    QJsonArray out;
+    for (const peermarket::Record &r : std::as_const(entries)) {
+        const qint64 m = r.second - offset;
+        if (m <= after)
+            continue;
+        const Level &l = levels[r.priceTicks];
+        const QJsonObject o{
+                {QStringLiteral("m"), QString::number(m)},
+                {QStringLiteral("ms"), r.ms},
+                {QStringLiteral("p"), QString::number(double(r.priceTicks) * info.tick, 'f', decimals)},
+                {QStringLiteral("v"), QString::number(r.volume)},
+                {QStringLiteral("nv"), QString::number(l.volume)},
+                {QStringLiteral("ndt"), QString::number(l.deltaTick)},
+                {QStringLiteral("nda"), QString::number(l.deltaAggr)}};
+        if (begin.isEmpty())
+            out.prepend(o);
+        else
+            out.append(o);
+    }
+    return QJsonDocument(out).toJson(QJsonDocument::Compact);
+}
+
 QString BackendChartData::answerText(int type, const QJsonObject &json) const
 {
     if (scripted.contains(type))
@@ -107,6 +199,8 @@ QString BackendChartData::answerText(int type, const QJsonObject &json) const
                 sid, today.addDays(-kContractDays), today.addDays(-1),
                 json.value(QLatin1String("ts")).toString().toDouble()));
     }
+    case TnMessage::ocaVolJournalReq:
+        return QString::fromUtf8(volumeJournal(json));
     case TnMessage::ocaOptOiReq:
         return QString::fromLatin1(
                 peermarket::optionInterestJson(peercatalog::baseInstrument(sid), currentDay(sid)));
@@ -137,8 +231,9 @@ bool BackendChartData::onRequest(PeerLink *link, const TnMessage &message)
     message.getInt(TnMessage::ocfReqId, reqId);
     TnMessage reply;
     reply.setType(type == TnMessage::ocaContrSpecReq   ? int(TnMessage::ocaContrSpecRep)
-                  : type == TnMessage::ocaAllPricesReq ? int(TnMessage::ocaAllPricesRep)
-                                                       : type);
+                  : type == TnMessage::ocaAllPricesReq  ? int(TnMessage::ocaAllPricesRep)
+                  : type == TnMessage::ocaVolJournalReq ? int(TnMessage::ocaVolJournalRep)
+                                                        : type);
     reply.addInt(TnMessage::ocfReqId, reqId);
     const int result = results.value(type, 1);
     reply.addInt(TnMessage::ocfResultCode, result);

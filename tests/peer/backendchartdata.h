@@ -14,9 +14,9 @@ class PeerLink;
 class TnMessage;
 
 // The chart window's own data answers of the backend peer, all from the market model:
-// contract details (386 -> 387), a contract's whole profile (362 -> 363), option open
-// interest (403) and the day's DoM history (404), the last two answered with the request's
-// own type.
+// contract details (386 -> 387), a contract's whole profile (362 -> 363), the volume
+// journal (360 -> 361), option open interest (403) and the day's DoM history (404), the
+// last two answered with the request's own type.
 class BackendChartData : public QObject
 {
     Q_OBJECT
@@ -31,7 +31,9 @@ public:
     QHash<int, int> results;
     // Off: requests are only recorded.
     bool answer = true;
-    // The peer's clock (the DoM history reaches up to it).
+    // Records of a generated day (0: an ordinary day); the journal follows the same walk.
+    int records = 0;
+    // The peer's clock (the DoM history and today's journal reach up to it).
     std::function<QDateTime()> clock;
     QDateTime now() const { return clock ? clock() : QDateTime::currentDateTimeUtc(); }
 
@@ -41,6 +43,11 @@ public:
     // oldest first: [{"m","d"}].
     QByteArray domHistory(int sid) const;
     static QByteArray contractRows(int id);
+    // The volume journal of a 360 request: every record of the period up to the clock whose
+    // volume reaches the period's size (day 20, week 40, month 60, contract 80), with the
+    // volume and deltas of its price over the period so far. Newest first; with "beginDate"
+    // only the entries strictly after it, oldest first.
+    QByteArray volumeJournal(const QJsonObject &request) const;
 
 private:
     bool onRequest(PeerLink *link, const TnMessage &message);

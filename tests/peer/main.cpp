@@ -2,6 +2,7 @@
 #include "backendalerts.h"
 #include "backendcatalog.h"
 #include "backendchart.h"
+#include "backendchartdata.h"
 #include "backendinvoices.h"
 #include "backendpeer.h"
 #include "backendsources.h"
@@ -184,6 +185,7 @@ int main(int argc, char *argv[])
     // what its loaded bars hold (a rate given above overrides the pace).
     backendChart(backend)->generatedRecords = kDemoRecords;
     market->modelRecords = kDemoRecords;
+    backendChartData(backend)->records = kDemoRecords;
     // A Market Watch alert line on BTC-USD (live, in the default list) two ticks above its
     // price at the logon, so the feed soon crosses it.
     backendChart(backend)->serveDemoAlertLine(

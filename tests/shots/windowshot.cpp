@@ -27,12 +27,15 @@
 // tool panel (chart-drawing.png) and a rectangle's drawing dialog (draw-property.png).
 // The Alert Log lists the demo alert line's alert and the tape's big trades of ES
 // (alert_log.png). The All Prices window on ES over the last five days (all_prices.png).
+// The Volume Journal of ES for today, or this week when today has few entries
+// (volume_journal.png).
 // Usage: tarnexwinshot OUTPUT_FOLDER (TN_SHOT_CHART_ONLY: the charts alone;
 // TN_SHOT_STUDY_ONLY: the chart with its study dialogs; TN_SHOT_REPLAY_ONLY: the replay
 // alone; TN_SHOT_LIMITS_ONLY: the limit chart alone;
 // TN_SHOT_MULTI_ONLY: the multi chart alone; TN_SHOT_DOM_ONLY: the DoM pictures alone;
 // TN_SHOT_ALERT_ONLY: Time & Sales and the Alert Log; TN_SHOT_ALLPRICES_ONLY: All Prices
-// alone; TN_SHOT_CHART_MENUS_ONLY: the first chart with its dialogs and menu;
+// alone; TN_SHOT_VOLJOURNAL_ONLY: the Volume Journal alone;
+// TN_SHOT_CHART_MENUS_ONLY: the first chart with its dialogs and menu;
 // TN_SHOT_DRAW_ONLY: the chart with its drawings, its drawing tool panel and the drawing
 // dialog alone;
 // TN_SHOT_BRACKET_ONLY: the DoM on the paper account and its bracket dialog)
@@ -41,6 +44,7 @@
 #include "stream/dombook.h"
 #include "chart/tnaxis.h"
 #include "module/allprices.h"
+#include "module/voljournal.h"
 #include "module/chart/chart.h"
 #include "chart/chartplot.h"
 #include "chart/dateaxis.h"
@@ -1958,6 +1962,50 @@ bool shootStatement(TnData *hub, const QString &out)
     return ok;
 }
 
+// The Volume Journal, opened as the component menu does, on ES's current contract: Day,
+// today, applied; a thin day shows this week instead.
+bool shootVolJournal(TnData *hub, const QString &out)
+{
+    TnBaseWin *page = nullptr;
+    hub->runComponent(QStringLiteral("VolJournal"), &page, false);
+    auto *vj = qobject_cast<VolJournal *>(page);
+    if (!vj || !waitFor([vj] { return vj->qmlWin != nullptr && !vj->busy; }, 10000)) {
+        std::fprintf(stderr, "no Volume Journal window\n");
+        return false;
+    }
+    vj->qmlWin->setPosition(100, 100);
+    // Wide enough for every title, with room for the date and time, as a user sets it.
+    vj->qmlWin->setWidth(720);
+    vj->setColSize(0, 150);
+    vj->setSymbolId(100);
+    if (!waitFor([vj] { return vj->symbol != nullptr && vj->rec.idSymbol != 0; }, 10000)) {
+        std::fprintf(stderr, "ES was not chosen for the Volume Journal\n");
+        return false;
+    }
+    const auto load = [vj] {
+        QMetaObject::invokeMethod(vj->qmlWin, "applyClick");
+        return waitFor([vj] { return vj->applied && vj->dataReqId == 0 && !vj->busy; }, 60000);
+    };
+    if (!load()) {
+        std::fprintf(stderr, "the Volume Journal load did not end\n");
+        return false;
+    }
+    if (vj->model.rowCount() < 20) {
+        vj->setCtrlValStr(QStringLiteral("cbTF"), QStringLiteral("W"));
+        if (!load()) {
+            std::fprintf(stderr, "the week's Volume Journal did not load\n");
+            return false;
+        }
+    }
+    vj->setCurrentRow(2);
+    if (QObject *tv = vj->findCtrl(QStringLiteral("tv")))
+        tv->setProperty("currentUserRow", 2);
+    pause(2000);
+    const bool ok = save(vj, out + QStringLiteral("/volume_journal.png"));
+    vj->qmlWin->close();
+    return ok;
+}
+
 int main(int argc, char **argv)
 {
     qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
@@ -2037,6 +2085,8 @@ int main(int argc, char **argv)
         return finish(shootAllPrices(hub, out));
     if (qEnvironmentVariableIsSet("TN_SHOT_STATEMENT_ONLY"))
         return finish(shootStatement(hub, out));
+    if (qEnvironmentVariableIsSet("TN_SHOT_VOLJOURNAL_ONLY"))
+        return finish(shootVolJournal(hub, out));
     const bool alertOnly = qEnvironmentVariableIsSet("TN_SHOT_ALERT_ONLY");
     bool ok = alertOnly || shootTemplateDialog(hub, out);
     ok = (alertOnly || shootSymbolLookup(hub, out)) && ok;
@@ -2094,5 +2144,6 @@ int main(int argc, char **argv)
     ok = shootReplay(hub, out) && ok;
     ok = shootAllPrices(hub, out) && ok;
     ok = shootStatement(hub, out) && ok;
+    ok = shootVolJournal(hub, out) && ok;
     return finish(ok);
 }

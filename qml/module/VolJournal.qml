@@ -1,0 +1,367 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import TnStyle 1.0
+import TnQmlType 1.0
+import VolJournalModelTypes 1.0
+import "../win"
+import "../ctrl"
+
+// The Volume Journal window: the large volumes of one futures contract for a day, week,
+// month or the whole contract, with the volume and both deltas traded at each price now.
+// New entries of a current period arrive on top.
+TnBaseModuleWin {
+    id: win
+
+    property int lFontSize: 16
+    property color lTextColor: "white"
+    property color lBackground1: "black"
+    property color lBackground2: "#202020"
+    property color lSelectionColor: "blue"
+    property color lHeaderTextColor: "white"
+    property color lHeaderBack1Color: "#505050"
+    property color lHeaderBack2Color: "#202020"
+    property color lDeltaBuyColor: "#00FF00"
+    property color lDeltaSellColor: "red"
+
+    function updateListProperty() {
+        if (!winCtrl)
+            return
+        const p = winCtrl.p_PropertyList
+        lFontSize = p.getInt("FontSize")
+        lTextColor = p.getColorStr("TextColor")
+        lBackground1 = p.getColorStr("Background1Color")
+        lBackground2 = p.getColorStr("Background2Color")
+        lSelectionColor = p.getColorStr("SelectionColor")
+        lHeaderTextColor = p.getColorStr("HeaderTextColor")
+        lHeaderBack1Color = p.getColorStr("HeaderBack1Color")
+        lHeaderBack2Color = p.getColorStr("HeaderBack2Color")
+        lDeltaBuyColor = p.getColorStr("DeltaBuyColor")
+        lDeltaSellColor = p.getColorStr("DeltaSellColor")
+        tableForceLayout()
+    }
+
+    function tableForceLayout(pObj) {
+        tvHeader.forceLayout()
+        tv.forceLayout()
+        tv.calcLastVisCol()
+    }
+
+    function setSort(sCol, sDir) {
+        tvHeader.sortCol = sCol
+        tvHeader.sortDir = sDir
+    }
+
+    function clearSelection() {
+        tv.currentUserRow = -1
+    }
+
+    // A new entry on row 0: the top in view, the selected entry kept selected.
+    function addRow() {
+        tv.contentY = 0
+        if (tv.currentUserRow >= 0) {
+            tv.currentUserRow = tv.currentUserRow + 1
+            if (winCtrl)
+                winCtrl.setCurrentRow(tv.currentUserRow)
+        }
+    }
+
+    function exportTable() {
+        if (tv.model && tv.model.rowCount() > 0)
+            exportCSVfile("csv_vol_journal", qsTr("Save Volume Journal"))
+    }
+
+    onFileDialogResult: function (dialog_code, fileName) {
+        if (dialog_code === "csv_vol_journal" && winCtrl)
+            winCtrl.exportCSV(win, fileName)
+    }
+
+    width: 600
+    height: 600
+    pCtrlPanelItem: ctrlPanelItem
+    pCtrlSymContract: symContract
+    btnApplyVisible: true
+    allowAndOfDay: false
+    allowIndex: false
+
+    Item {
+        id: btnPanelItem
+        objectName: "btnPanelItem"
+        x: 1
+        y: win.topPanelTop
+        width: win.btnSetupLeft - 1
+        height: win.topPanelHeight
+
+        RowLayout {
+            anchors.fill: parent
+            spacing: 0
+
+            TnBtnRed {
+                id: btnExportCSV
+                objectName: "btnExportCSV"
+                Layout.fillHeight: true
+                btnText: qsTr("Export CSV")
+                baseWidth: 120
+                rightBorder: true
+                onClicked: win.exportTable()
+            }
+            Item {
+                Layout.fillWidth: true
+            }
+        }
+    }
+
+    ColumnLayout {
+        id: colLayoutContent
+        x: win.sizeMargin
+        y: win.topPanelBottom
+        width: win.width - 2 * win.sizeMargin
+        height: win.height - 1 - y
+        spacing: 0
+
+        Item {
+            id: ctrlPanelItem
+            objectName: "ctrlPanelItem"
+            readonly property real scf: win.scale_factor_ctrl_panel
+            readonly property real rowHeight: symSelect.contentHeight + 4 * scf
+            Layout.fillWidth: true
+            Layout.alignment: Qt.AlignTop
+            Layout.preferredHeight: rowHeight + 4 * scf
+
+            RowLayout {
+                id: row1
+                x: 0
+                y: 2 * ctrlPanelItem.scf
+                width: parent.width
+                height: ctrlPanelItem.rowHeight
+                spacing: 4 * ctrlPanelItem.scf
+
+                TnSymSelect {
+                    id: symSelect
+                    objectName: "symSelect"
+                    // One row holds every control at the window's design width.
+                    Layout.preferredWidth: 140 * ctrlPanelItem.scf
+                    Layout.fillHeight: true
+                    fontTxtSize: baseFontSize * ctrlPanelItem.scf
+                    accIdFilter: 0
+                    onlyFut: true
+                    onSymbolSelected: function (pid) { tndata.onSelectSymbol(pid, 0, win.objectName) }
+                }
+                TnComboBox {
+                    id: symContract
+                    objectName: "symContract"
+                    Layout.preferredWidth: baseContrWidth * ctrlPanelItem.scf
+                    Layout.fillHeight: true
+                    ctrlScaleFactor: ctrlPanelItem.scf
+                    visible: false
+                    toolTipText: qsTr("Select Contract")
+                    onSelected: function (pid, pname) { if (winCtrl) winCtrl.onSelectContract(pid) }
+                }
+                CptText {
+                    objectName: "cptTF"
+                    Layout.fillHeight: true
+                    text: qsTr("TF")
+                    ctrlScaleFactor: ctrlPanelItem.scf
+                }
+                TnComboBox {
+                    id: cbTF
+                    objectName: "cbTF"
+                    implicitWidth: 140 * ctrlPanelItem.scf
+                    Layout.preferredWidth: 140 * ctrlPanelItem.scf
+                    Layout.fillHeight: true
+                    ctrlScaleFactor: ctrlPanelItem.scf
+                    toolTipText: qsTr("Time Frame")
+                    isStringId: true
+                    isQmlModel: true
+                    model: ListModel {
+                        id: modelTF
+                        ListElement { rname: qsTr("Day"); rid: "S" }
+                        ListElement { rname: qsTr("Week"); rid: "W" }
+                        ListElement { rname: qsTr("Month"); rid: "M" }
+                        ListElement { rname: qsTr("Contract"); rid: "C" }
+                    }
+                    onSelectedString: function (pid, pname) { if (winCtrl) winCtrl.onSelectTF(pid) }
+                    Component.onCompleted: setValStr("S")
+                }
+                DateEdit {
+                    id: deDate
+                    objectName: "deDate"
+                    visible: cbTF.currentIdStr !== "C"
+                    baseFontSize: 18
+                    Layout.preferredWidth: 108 * ctrlPanelItem.scf
+                    Layout.fillHeight: true
+                    Layout.alignment: Qt.AlignLeft
+                    ctrlScaleFactor: ctrlPanelItem.scf
+                    toolTipText: qsTr("Date")
+                    onSelectDate: function (pdate) { if (winCtrl) winCtrl.clearData() }
+                }
+                Item {
+                    Layout.fillWidth: true
+                }
+            }
+        }
+
+        Rectangle {
+            id: rectTable
+            objectName: "rectTable"
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            color: win.lBackground1
+
+            ColumnLayout {
+                anchors.fill: parent
+                spacing: 0
+
+                TnHorizontalHeaderView {
+                    id: tvHeader
+                    objectName: "tvHeader"
+                    Layout.fillWidth: true
+                    grid: tv
+                    back1Color: win.lHeaderBack1Color
+                    back2Color: win.lHeaderBack2Color
+                    textColor: win.lHeaderTextColor
+                    fontSize: win.lFontSize
+                    onSortClick: function (col) { if (winCtrl) winCtrl.setSort(col) }
+                }
+
+                TnTableView {
+                    id: tv
+                    objectName: "tv"
+                    Layout.fillWidth: true
+                    Layout.fillHeight: true
+                    Layout.topMargin: 1
+                    contentHeight: tvHeader.height * rows
+                    rowHeightProvider: function (row) { return tvHeader.height }
+
+                    delegate: Rectangle {
+                        id: cell
+
+                        required property int row
+                        required property int column
+                        required property var display
+                        required property var role_data_color
+                        readonly property string cellText: display === undefined ? "" : display
+                        readonly property bool limitOn: !!role_data_color
+                                                        && role_data_color.p_isApply === true
+                        readonly property int align: column === VolJournalModelTypes.PriceRole
+                                                     ? Text.AlignLeft
+                                                     : column === VolJournalModelTypes.DateRole
+                                                       ? Text.AlignHCenter : Text.AlignRight
+
+                        function limitColor(c) {
+                            return limitOn && c !== undefined && c.a > 0 ? c : null
+                        }
+
+                        function getTextColor() {
+                            const lc = limitColor(role_data_color ? role_data_color.p_font : undefined)
+                            if (lc)
+                                return lc
+                            if (column === VolJournalModelTypes.NowDeltaTickDirectRole
+                                    || column === VolJournalModelTypes.NowDeltaAggressorRole) {
+                                if (cellText === "" || cellText === "0")
+                                    return win.lTextColor
+                                return cellText.indexOf("-") >= 0 ? win.lDeltaSellColor : win.lDeltaBuyColor
+                            }
+                            return win.lTextColor
+                        }
+
+                        function getBackColor() {
+                            const lc = limitColor(role_data_color ? role_data_color.p_back : undefined)
+                            if (lc)
+                                return lc
+                            if (row === tv.currentUserRow)
+                                return win.lSelectionColor
+                            // Even rows paint the table colour: the software renderer's partial
+                            // repaints leave old pixels under a see-through cell.
+                            return row % 2 === 1 ? win.lBackground2 : win.lBackground1
+                        }
+
+                        implicitHeight: txtData.contentHeight + 4 * scale_factor
+                        color: getBackColor()
+                        border.width: limitColor(role_data_color ? role_data_color.p_border : undefined) ? 1 : 0
+                        border.color: limitOn ? role_data_color.p_border : "transparent"
+
+                        Text {
+                            id: txtData
+                            objectName: "txtData"
+                            textFormat: Text.PlainText
+                            anchors.fill: parent
+                            text: cell.cellText
+                            color: cell.getTextColor()
+                            font.pixelSize: win.lFontSize
+                            elide: Text.ElideRight
+                            verticalAlignment: Text.AlignVCenter
+                            horizontalAlignment: cell.align
+                            leftPadding: cell.align === Text.AlignLeft ? 5 * scale_factor : 0
+                            rightPadding: cell.align !== Text.AlignRight ? 0
+                                          : cell.column === tv.lastVisCol ? 15 * scale_factor
+                                                                          : 5 * scale_factor
+                        }
+
+                        MouseArea {
+                            anchors.fill: parent
+                            acceptedButtons: Qt.LeftButton | Qt.RightButton
+                            propagateComposedEvents: true
+                            onPressed: function (mouse) {
+                                if (cell.row !== tv.currentUserRow) {
+                                    tv.forceActiveFocus()
+                                    tv.currentUserRow = cell.row
+                                    if (winCtrl)
+                                        winCtrl.setCurrentRow(cell.row)
+                                }
+                                if (mouse.button === Qt.RightButton && tv.currentUserRow >= 0) {
+                                    const p = mapToGlobal(mouse.x, mouse.y)
+                                    win.openContextMenu(p.x, p.y)
+                                }
+                            }
+                        }
+                    }
+                }
+            }
+        }
+
+        Item {
+            id: itemFooter
+            objectName: "itemFooter"
+            Layout.fillWidth: true
+            Layout.preferredHeight: win.sizeGripTop
+            Layout.rightMargin: win.sizeGripLeft + 1
+            Layout.alignment: Qt.AlignBottom
+
+            RowLayout {
+                anchors.fill: parent
+                anchors.leftMargin: 4 * win.scale_factor_footer_panel
+                spacing: 8 * win.scale_factor_footer_panel
+
+                CptText {
+                    id: txtSymbol
+                    objectName: "txtSymbol"
+                    Layout.fillWidth: true
+                    Layout.fillHeight: true
+                    verticalAlignment: Text.AlignVCenter
+                    elide: Text.ElideRight
+                    color: TnStyle.colorSilver
+                    ctrlScaleFactor: win.scale_factor_footer_panel
+                }
+            }
+        }
+    }
+
+    Action {
+        objectName: "actCopyLine"
+        onTriggered: if (winCtrl) winCtrl.contextMenuProc("copy_line", "")
+    }
+
+    Component.onCompleted: {
+        width = 600 * scale_factor
+        height = 600 * scale_factor
+        setWinCenter()
+        if (winCtrl) {
+            symContract.model = winCtrl.p_Contracts
+            tv.headerModel = winCtrl.p_HeaderModel
+            tv.model = winCtrl.p_DataModel
+            tvHeader.model = winCtrl.p_HeaderModel
+        }
+        updateListProperty()
+    }
+}
