@@ -53,6 +53,7 @@
 #include "limits/tnlimit.h"
 #include "market/symbolinfoitem.h"
 #include "hub/tndata.h"
+#include "records/tnuserdraws.h"
 #include "app/tnqmltype.h"
 #include "settings/tnbaseprop.h"
 #include "trading/brackettemplate.h"
@@ -993,7 +994,7 @@ bool shootProfile(TnData *hub, const QString &out)
         return false;
     }
     chart->qmlWin->setPosition(40, 40);
-    chart->qmlWin->resize(1280, 800);
+    chart->qmlWin->resize(1400, 960);
     waitFor([chart] { return !chart->busy; }, 10000);
     chart->setSymbolId(100);
     if (!waitFor([chart] { return chart->symbol != nullptr; }, 10000)) {
@@ -1004,7 +1005,11 @@ bool shootProfile(TnData *hub, const QString &out)
     chart->setCtrlDate(QStringLiteral("deFrom"),
                        TnData::prevTradingDay(chart->symbolDate().addDays(-1), chart->symbol));
     chart->setCtrlVal(QStringLiteral("cbTF"), 60);
-    chart->setCtrlTickSize(2, QStringLiteral("tickSize"));
+    chart->setCtrlTickSize(8, QStringLiteral("tickSize"));
+    chart->setCtrlVal(QStringLiteral("cbChartKind"), TnQmlType::CkSingleCluster);
+    if (chart->doc.chartKind != TnQmlType::CkSingleCluster)
+        chart->doc.chartKind = TnQmlType::CkSingleCluster;
+    chart->setCtrlVal(QStringLiteral("cbClusterType1"), TnQmlType::CctVol);
     chart->onApplyClick();
     const bool loaded = waitFor([chart] { return chart->applied && !chart->busy
                                                  && chart->doc.count() > 60; }, 30000);
@@ -1052,6 +1057,11 @@ bool shootProfile(TnData *hub, const QString &out)
         return QPoint(int(std::lround(chart->timeAxis->coordToPixel(bar))),
                       int(std::lround(chart->rightAxis->coordToPixel(price))));
     };
+    // The user's saved profile defaults: rows in a lighter blue than the plot, with the ray.
+    if (TnUserDraws *store = hub->userDraws) {
+        store->profileDef.setColor(QStringLiteral("VolumeColor"), QColor(QStringLiteral("#4A7BD0")));
+        store->profileDef.setBool(QStringLiteral("MaxVolumeRay"), true);
+    }
     // The hour's rectangle, from its top left to its bottom right.
     chart->setDrawTypeValue(TnQmlType::DtProfile);
     const QPoint a = px(from - 0.45, high + 0.6 * step);
@@ -1969,8 +1979,10 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsSet("TN_SHOT_CHART_MENUS_ONLY")
         || qEnvironmentVariableIsSet("TN_SHOT_STUDY_ONLY"))
         return finish(shootChart(hub, out, QStringLiteral("chart-window.png")));
-    if (qEnvironmentVariableIsSet("TN_SHOT_DRAW_ONLY"))
-        return finish(shootDrawings(hub, out) && shootProfile(hub, out));
+    if (qEnvironmentVariableIsSet("TN_SHOT_DRAW_ONLY")) {
+        const bool drawings = shootDrawings(hub, out);
+        return finish(shootProfile(hub, out) && drawings);
+    }
     if (qEnvironmentVariableIsSet("TN_SHOT_REPLAY_ONLY"))
         return finish(shootReplay(hub, out));
     if (qEnvironmentVariableIsSet("TN_SHOT_MULTI_ONLY"))
