@@ -613,7 +613,8 @@ void TnDrawTool::showPropertyDialog()
             if (mPlot->owner && mPlot->owner->qmlWin)
                 QMetaObject::invokeMethod(
                         mPlot->owner->qmlWin, "propertyDialogShow2",
-                        Q_ARG(QVariant, QStringLiteral("dt_profile")), Q_ARG(QVariant, tr("PROFILE")),
+                        Q_ARG(QVariant, QStringLiteral("dt_profile")),
+                        Q_ARG(QVariant, tr("PROFILE")),
                         Q_ARG(QVariant, QVariant::fromValue(d.profProp.data())),
                         Q_ARG(QVariant, false), Q_ARG(QVariant, true));
         }

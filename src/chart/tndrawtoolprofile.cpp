@@ -415,7 +415,8 @@ void TnDrawTool::paintProfile(QPainter *painter, const DrawItem &draw, const Dra
         bool numbers = false;
         if (s.getBool(QStringLiteral("ShowValue"))) {
             const QString tpl = hub ? hub->volumeWidthTemplate(data.maxRowVolume, sym)
-                                    : QString(volumeText(data.maxRowVolume).size(), QLatin1Char('9'));
+                                    : QString(volumeText(data.maxRowVolume).size(),
+                                              QLatin1Char('9'));
             const QRect box = painter->fontMetrics().boundingRect(tpl);
             numbers = box.width() < w && box.height() <= h;
         }
@@ -442,10 +443,9 @@ void TnDrawTool::paintProfile(QPainter *painter, const DrawItem &draw, const Dra
             const qint64 delta = byTick ? row.deltaTick : row.deltaAggr;
             if (volumeBars) {
                 len1 = scaled(row.volume, data.maxRowVolume);
-                if (vaKnown
-                    && ((row.price > data.valueAreaHigh && !priceEqual(row.price, data.valueAreaHigh))
-                        || (row.price < data.valueAreaLow
-                            && !priceEqual(row.price, data.valueAreaLow))))
+                const double hi = data.valueAreaHigh, lo = data.valueAreaLow;
+                const double p = row.price;
+                if (vaKnown && ((p > hi && !priceEqual(p, hi)) || (p < lo && !priceEqual(p, lo))))
                     first = outColor;
                 if (showMax && row.volume >= data.maxRowVolume)
                     first = maxColor;
@@ -568,8 +568,9 @@ void TnDrawTool::paintProfile(QPainter *painter, const DrawItem &draw, const Dra
                 painter->drawLine(xa, px(a.vwap), xb, px(b.vwap));
                 if (dev > 0 && !std::isnan(a.sigma) && !std::isnan(b.sigma)) {
                     painter->setPen(bandPen);
-                    painter->drawLine(xa, px(a.vwap + a.sigma * dev), xb, px(b.vwap + b.sigma * dev));
-                    painter->drawLine(xa, px(a.vwap - a.sigma * dev), xb, px(b.vwap - b.sigma * dev));
+                    for (const int sign : {1, -1})
+                        painter->drawLine(xa, px(a.vwap + sign * a.sigma * dev), xb,
+                                          px(b.vwap + sign * b.sigma * dev));
                 }
             }
             if (vertHist && lineMax > 0) {

@@ -822,8 +822,9 @@ void TstDrawTool::profileValueArea()
     ProfileRig g(hub.get());
     g.bar(volumes);
     g.bar({1});
-    const DrawItem &d = g.profile(0, 0, 0, int(volumes.size()) - 1,
-                                  [percent](TnBaseProp &s) { s.setInt(QStringLiteral("TPOsize"), percent); });
+    const DrawItem &d = g.profile(0, 0, 0, int(volumes.size()) - 1, [percent](TnBaseProp &s) {
+        s.setInt(QStringLiteral("TPOsize"), percent);
+    });
     const UserProfileData &data = g.compute(d);
     QCOMPARE(data.rows.size(), volumes.size());
     QCOMPARE(data.poc, g.price(poc));
