@@ -1,9 +1,13 @@
 // The user's drawings over a 1920 x 1080 chart: 500 drawings of every kind painted into a
 // QImage (goal: under 4 ms per paint), and the hover hit test over the 500 cached drawings
 // (goal: under 50 us per test, pointer away from every drawing so that all are tried).
+// Drawn profiles: one computed over 5,000 bars of 100 cells (goal: under 30 ms), and a live
+// trade added to 20 extended profiles (goal: under 5 us a trade).
 #include "../tests/chartpaintrig.h"
 #include "app/tnqmltype.h"
 #include "chart/drawlist.h"
+#include "chart/tick1secitem.h"
+#include "settings/tnbaseprop.h"
 
 #include <benchmark/benchmark.h>
 
@@ -84,8 +88,80 @@ void BM_HoverHitTest(benchmark::State &state)
     state.counters["cached"] = double(f.rig->plot->drawTool.coordsCache.size());
 }
 
+// 5,000 bars of 100 cells and profiles over all of them.
+struct ProfileFixture
+{
+    ProfileFixture()
+    {
+        QStandardPaths::setTestModeEnabled(true);
+        hub = std::make_unique<TnData>(nullptr, nullptr, false);
+        rig = std::make_unique<rig::PaintRig>(hub.get());
+        rig->generate(5000, 100);
+        rig->doc.drawList = &list;
+        for (int i = 0; i < 20; ++i) {
+            DrawItem d;
+            d.uuid = QUuid::createUuid();
+            d.drawType = TnQmlType::DtProfile;
+            d.tf = 60;
+            d.price1 = rig->doc.chartHigh + 1;
+            d.price2 = rig->doc.chartLow - 1;
+            d.moment1 = rig->doc.bars.first().time;
+            d.moment2 = rig->doc.bars.last().time;
+            auto *prop = new TnBaseProp;
+            prop->createUserProfileProp();
+            prop->setBool(QStringLiteral("ExtendRight"), true);
+            d.profProp.reset(prop);
+            list.list.append(d);
+        }
+        coords.index1 = 0;
+        coords.index2 = 4999;
+        coords.drawType = TnQmlType::DtProfile;
+    }
+    std::unique_ptr<TnData> hub;
+    std::unique_ptr<rig::PaintRig> rig;
+    DrawList list{7};
+    DrawCoords coords;
+};
+
+ProfileFixture &profileFixture()
+{
+    static ProfileFixture f;
+    return f;
+}
+
+void BM_ComputeProfile(benchmark::State &state)
+{
+    ProfileFixture &f = profileFixture();
+    TnDrawTool &tool = f.rig->plot->drawTool;
+    const DrawItem &d = f.list.list.first();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(tool.computeProfile(d, f.coords).totalVolume);
+    state.counters["rows"] = double(tool.profileCache.value(d.uuid).rows.size());
+}
+
+void BM_ProfileTrade(benchmark::State &state)
+{
+    ProfileFixture &f = profileFixture();
+    TnDrawTool &tool = f.rig->plot->drawTool;
+    for (const DrawItem &d : std::as_const(f.list.list))
+        if (!tool.profileCache.contains(d.uuid))
+            tool.computeProfile(d, f.coords);
+    Tick1secItem t;
+    t.volume = 1;
+    t.trades = 1;
+    const double mid = f.rig->doc.bars.last().close;
+    int k = 0;
+    for (auto _ : state) {
+        t.price = mid + (k++ % 9 - 4) * rig::PaintRig::kTick;
+        tool.onNewTrade(t, 4999);
+    }
+    state.counters["profiles"] = 20;
+}
+
 } // namespace
 
+BENCHMARK(BM_ComputeProfile)->Name("compute_profile_5000x100")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ProfileTrade)->Name("profile_trade_20")->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PaintDrawings)->Name("paint_500_drawings")->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_HoverHitTest)->Name("hover_hit_test_500")->Unit(benchmark::kMicrosecond);
 

@@ -16,7 +16,9 @@ target_sources(tarnexcore PRIVATE
   src/chart/gridperiods.h
   src/chart/chartplotheatmap.cpp  # the DoM heat map behind the bars
   src/chart/drawcoords.h src/chart/tndrawtool.h src/chart/tndrawtool.cpp
-  src/chart/tradingviewerplot.h src/chart/tradingviewerplot.cpp)
+  src/chart/tradingviewerplot.h src/chart/tradingviewerplot.cpp
+  src/chart/userprofiledata.h src/chart/userprofiledata.cpp
+  src/chart/tndrawtoolprofile.cpp) # user-drawn profiles
 
 tn_add_test(tst_chartpaint SOURCES tests/chart/tst_chartpaint.cpp tests/chartpaintrig.h)
 tn_add_test(tst_chartpaintbars SOURCES tests/chart/tst_chartpaintbars.cpp tests/chartpaintrig.h)

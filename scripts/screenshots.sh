@@ -31,7 +31,8 @@
 # (statement_trades.png) and on the partner-firm account's Equity page (statement_equity.png).
 # With TN_SHOT_DRAW_ONLY=1: only the ES chart with the demo drawings (chart-drawings.png),
 # its drawing tool panel (chart-drawing.png) and a rectangle's drawing dialog
-# (draw-property.png).
+# (draw-property.png), and the one-minute chart with a drawn profile (chart-profile.png)
+# and its settings (chart-profile-dialog.png).
 # With TN_SHOT_BRACKET_ONLY=1: only the DoM on the paper account (trading_dom.png) and its
 # bracket dialog (bracket_dialog.png).
 # With TN_SHOT_ALERT_ONLY=1: only the alert pop-up over the main Market Watch

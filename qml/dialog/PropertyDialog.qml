@@ -83,8 +83,9 @@ TnBaseDialogWin {
     closeBntVisible: true
     closeBntOnTop: true
     captionSeparatorVisible: false
+    // Wider with the third button, so that none of the three is elided.
+    beginWidth: withRestoreDef ? 540 : 450
     // Hidden rows and separators count.
-    beginWidth: 450
     beginHeight: model && model.rowCount() < 10 ? 500 : 600
     width: beginWidth * scale_factor
     height: beginHeight * scale_factor
@@ -159,7 +160,7 @@ TnBaseDialogWin {
                     id: btnApply
                     objectName: "btnApply"
                     width: buttons.width
-                           - (btnSaveDef.visible ? btnSaveDef.contentItem.implicitWidth : 0)
+                           - (btnSaveDef.visible ? btnSaveDef.width : 0)
                            - btnRestore.contentItem.implicitWidth - 20 * win.scale_factor
                     text: qsTr("Apply")
                     textColor: TnStyle.colorLime
@@ -174,7 +175,8 @@ TnBaseDialogWin {
                     objectName: "btnSaveDef"
                     visible: win.withRestoreDef
                     anchors.left: btnApply.right
-                    width: contentItem.implicitWidth
+                    // A margin beside the text, so it is never elided.
+                    width: Math.ceil(contentItem.implicitWidth) + 12 * win.scale_factor
                     text: qsTr("Save as Default")
                     borderColor: "gray"
                     topBorder: true

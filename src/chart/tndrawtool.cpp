@@ -20,6 +20,7 @@
 #include <QJsonObject>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QQuickWindow>
 
 #include <cmath>
 
@@ -606,6 +607,18 @@ void TnDrawTool::showPropertyDialog()
     case TnQmlType::DtEllipse:
         openDialog(QStringLiteral("DtLineRectProp"));
         break;
+    case TnQmlType::DtProfile:
+        if (d.profProp) {
+            emit dialogRequested(QStringLiteral("dt_profile"));
+            if (mPlot->owner && mPlot->owner->qmlWin)
+                QMetaObject::invokeMethod(
+                        mPlot->owner->qmlWin, "propertyDialogShow2",
+                        Q_ARG(QVariant, QStringLiteral("dt_profile")),
+                        Q_ARG(QVariant, tr("PROFILE")),
+                        Q_ARG(QVariant, QVariant::fromValue(d.profProp.data())),
+                        Q_ARG(QVariant, false), Q_ARG(QVariant, true));
+        }
+        break;
     default:
         break;
     }
@@ -658,6 +671,7 @@ void TnDrawTool::deleteAt(int index)
         return;
     DrawItem d = list->list.takeAt(index);
     dropCoords(d.uuid);
+    dropProfile(d.uuid);
     d.profProp.reset();
     emit list->onChanged(d, UkDeleted);
     repaint();
@@ -689,12 +703,14 @@ void TnDrawTool::onDrawChanged(const DrawItem &draw, UpdateKind kind)
     if (!visible && !(kind == UkChanged && coordsCache.contains(draw.uuid)))
         return;
     dropCoords(draw.uuid);
+    dropProfile(draw.uuid);
     repaint();
 }
 
 void TnDrawTool::clearCache()
 {
     coordsCache.clear();
+    profileCache.clear();
     selected = QUuid();
     if (ClusterChart *c = chart())
         c->miniDrawCache.clear();
@@ -775,6 +791,8 @@ void TnDrawTool::paintDrawings(QPainter *painter, DrawList *list, DrawCoordsCach
             continue;
         auto it = coords.find(d.uuid);
         if (it == coords.end()) {
+            if (d.drawType == TnQmlType::DtProfile)
+                dropProfile(d.uuid);
             if (d.drawType == TnQmlType::DtProfile && !(d.uuid == selected && mouseState != 0)) {
                 // The earlier, higher corner first; each anchor moves whole.
                 if (d.moment2 < d.moment1) {
@@ -900,7 +918,7 @@ void TnDrawTool::paintItem(QPainter *painter, const DrawItem &draw, const DrawCo
         paintFibo(painter, draw, coords);
         break;
     case TnQmlType::DtProfile:
-        // The profile's volumes are painted by the profile pass.
+        paintProfile(painter, draw, coords);
         break;
     default:
         paintLine(painter, draw, coords);

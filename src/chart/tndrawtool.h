@@ -4,11 +4,14 @@
 #include "chart/drawcoords.h"
 #include "chart/drawitem.h"
 #include "chart/lineitem.h"
+#include "chart/userprofiledata.h"
 #include "qcustomplot/qllineplotitem.h"
 #include "records/tnbasejson.h"
+#include "settings/tnbaseprop.h"
 
 #include <QColor>
 #include <QDateTime>
+#include <QHash>
 #include <QObject>
 #include <QPoint>
 #include <QRect>
@@ -21,6 +24,7 @@ class DrawList;
 class QHoverEvent;
 class QMouseEvent;
 class QPainter;
+class Tick1secItem;
 
 // The drawing-tool controller of one chart painter: turns the plot's mouse into drawings
 // while drawing mode is on, carries out the panel's and dialogs' commands and paints the
@@ -79,6 +83,25 @@ public:
     // Rounded distance from p to the outline of the ellipse inscribed in r.
     int ellipseDistance(const QPoint &p, const QRect &r) const;
 
+    // User-drawn profiles, computed at their first paint on this chart and kept in
+    // profileCache until the drawing, its settings or the bars change.
+    void paintProfile(QPainter *painter, const DrawItem &draw, const DrawCoords &coords);
+    // Makes (and caches) the data of a drawing that has none.
+    UserProfileData &computeProfile(const DrawItem &draw, const DrawCoords &coords);
+    void addToProfile(UserProfileData &data, const DrawItem &draw, const ProfileInput &record,
+                      qint64 barIndex, bool perBar) const;
+    void computeValueArea(UserProfileData &data, int percent) const;
+    void findPocTouch(UserProfileData &data, const DrawCoords &coords) const;
+    void dropProfile(const QUuid &uuid) { profileCache.remove(uuid); }
+    // A live trade of the chart's symbol; lastBar is the index of the last bar.
+    void onNewTrade(const Tick1secItem &record, qint64 lastBar);
+    // The chart window's periodic refresh.
+    void updateProfiles();
+    // The profile dialog ("dt_profile") closed with res.
+    void applyProfileProps(TnBaseProp::DialogRes res);
+    // The drawing's own settings, else the default profile settings.
+    const TnBaseProp &profileSettings(const DrawItem &draw) const;
+
     // Settings of new drawings; changed once any was set.
     bool changed = false;
     int drawType = 0;
@@ -90,6 +113,7 @@ public:
     int handleSize = 4;
     int minDrawSize = 6;
     DrawCoordsCache coordsCache;
+    QHash<QUuid, UserProfileData> profileCache;
     QUuid selected;
     // Grip 1 at anchor 1, 2 at anchor 2, 3 at (x1, y2), 4 at (x2, y1); 3 and 4 only for
     // shapes with four corners.
@@ -104,7 +128,7 @@ public:
     DrawItemSetup *drawSetup = nullptr;
 
 signals:
-    // A drawing dialog ("DtText", "DtFiboProp", "DtLineRectProp") is to open.
+    // A drawing dialog ("DtText", "DtFiboProp", "DtLineRectProp", "dt_profile") is to open.
     void dialogRequested(const QString &name);
 
 public slots:

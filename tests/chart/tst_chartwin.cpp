@@ -154,6 +154,8 @@ private slots:
     void barComplete_data();
     void barComplete();
     void firstTradeRunsThePass();
+    void drawnProfileGrowsWithLiveTrades();
+    void drawnProfileDialog();
     void liveFollowKeepsTheBars_data();
     void liveFollowKeepsTheBars();
     void painterScrollRequest_data();
@@ -2315,6 +2317,136 @@ void tst_ChartWin::barComplete()
     win->slot_UpdateData();
     QCOMPARE(win->doc.barCompletePercent, percent);
     QVERIFY(!win->repaintPending);
+}
+
+// A profile drawn over the live chart's bars, extended to the right.
+static DrawItem liveProfile(Chart *win, double top, double bottom)
+{
+    DrawItem d;
+    d.uuid = QUuid::createUuid();
+    d.cdate = kNow.date();
+    d.drawType = TnQmlType::DtProfile;
+    d.tf = 60;
+    d.price1 = top;
+    d.price2 = bottom;
+    d.moment1 = win->doc.bars.first().time;
+    d.moment2 = win->doc.bars.first().time;
+    auto *prop = new TnBaseProp;
+    prop->createUserProfileProp();
+    prop->setBool(QStringLiteral("ExtendRight"), true);
+    d.profProp.reset(prop);
+    return d;
+}
+
+void tst_ChartWin::drawnProfileGrowsWithLiveTrades()
+{
+    Chart *win = liveChart(TnQmlType::TimeFrame);
+    QVERIFY(win && win->hasPlot());
+    win->doc.drawList = hub->userDraws->getDrawList(kEs, true);
+    const double t = win->doc.priceStep;
+    const double p = roundToTick(5000, t);
+    win->slot_NewTrade(trade(kEs, p, 3, kNow));
+    win->slot_NewTrade(trade(kEs, p + t, 5, kNow.addSecs(5), -1));
+    QCOMPARE(win->doc.bars.size(), 1);
+    DrawList *list = win->doc.drawList;
+    list->list.append(liveProfile(win, p + 5 * t + t / 2, p - 2 * t - t / 2));
+    const DrawItem &d = list->list.last();
+    TnDrawTool &tool = win->plot->drawTool;
+    DrawCoords e;
+    e.uuid = d.uuid;
+    e.drawType = d.drawType;
+    e.index1 = e.index2 = 0;
+    tool.coordsCache.insert(d.uuid, e);
+    tool.computeProfile(d, e);
+    QCOMPARE(tool.profileCache.value(d.uuid).totalVolume, 8);
+
+    // Live trades: in the band, above it, in later bars, one hidden.
+    const struct
+    {
+        int ticks;
+        qint64 volume;
+        int secs;
+        int side;
+    } trades[] = {{1, 4, 10, 1}, {2, 7, 20, -1}, {9, 50, 30, 1}, {2, 2, 70, 1},
+                  {-1, 6, 80, -1}, {5, 1, 130, 1}, {-2, 9, 140, -1}, {2, 3, 150, 1}};
+    for (const auto &tr : trades)
+        win->slot_NewTrade(trade(kEs, p + tr.ticks * t, tr.volume, kNow.addSecs(tr.secs), tr.side));
+    TradeInfo hidden = trade(kEs, p, 11, kNow.addSecs(155));
+    hidden.hidden = 1;
+    win->slot_NewTrade(hidden);
+    QCOMPARE(win->doc.bars.size(), 3);
+    QVERIFY(tool.profileCache.value(d.uuid).dirty);
+    win->slot_UpdateData();
+    const UserProfileData live = tool.profileCache.value(d.uuid);
+    QVERIFY(!live.dirty);
+    QCOMPARE(live.totalVolume, 8 + 4 + 7 + 2 + 6 + 1 + 9 + 3);
+
+    // The same as a fresh profile over the bars the trades built.
+    const UserProfileData fresh = tool.computeProfile(d, e);
+    QCOMPARE(live.rows.size(), fresh.rows.size());
+    for (int i = 0; i < fresh.rows.size(); ++i) {
+        QCOMPARE(live.rows.at(i).price, fresh.rows.at(i).price);
+        QCOMPARE(live.rows.at(i).volume, fresh.rows.at(i).volume);
+        QCOMPARE(live.rows.at(i).deltaAggr, fresh.rows.at(i).deltaAggr);
+        QCOMPARE(live.rows.at(i).deltaTick, fresh.rows.at(i).deltaTick);
+        QCOMPARE(live.rows.at(i).trades, fresh.rows.at(i).trades);
+    }
+    QCOMPARE(live.totalVolume, fresh.totalVolume);
+    QCOMPARE(live.totalTrades, fresh.totalTrades);
+    QCOMPARE(live.deltaAggr, fresh.deltaAggr);
+    QCOMPARE(live.hiddenVolume, fresh.hiddenVolume);
+    QCOMPARE(live.poc, fresh.poc);
+    QCOMPARE(live.valueAreaLow, fresh.valueAreaLow);
+    QCOMPARE(live.valueAreaHigh, fresh.valueAreaHigh);
+    QCOMPARE(live.bars.size(), fresh.bars.size());
+    for (int i = 0; i < fresh.bars.size(); ++i) {
+        QCOMPARE(live.bars.at(i).barIndex, fresh.bars.at(i).barIndex);
+        QCOMPARE(live.bars.at(i).volume, fresh.bars.at(i).volume);
+        QCOMPARE(live.bars.at(i).deltaAggr, fresh.bars.at(i).deltaAggr);
+        QCOMPARE(live.bars.at(i).vwap, fresh.bars.at(i).vwap);
+    }
+    list->list.clear();
+}
+
+void tst_ChartWin::drawnProfileDialog()
+{
+    Chart *win = liveChart(TnQmlType::TimeFrame);
+    QVERIFY(win && win->hasPlot());
+    win->doc.drawList = hub->userDraws->getDrawList(kEs, true);
+    const double t = win->doc.priceStep;
+    const double p = roundToTick(5000, t);
+    win->slot_NewTrade(trade(kEs, p, 3, kNow));
+    DrawList *list = win->doc.drawList;
+    list->list.append(liveProfile(win, p + 2 * t, p - 2 * t));
+    const QUuid id = list->list.last().uuid;
+    TnBaseProp *prop = list->list.last().profProp.data();
+    TnDrawTool &tool = win->plot->drawTool;
+    tool.profileCache.insert(id, UserProfileData());
+    tool.selected = id;
+    tool.showPropertyDialog();
+    QQuickWindow *dlg = nullptr;
+    QVERIFY(QTest::qWaitFor([win, &dlg] {
+        dlg = win->qmlWin->findChild<QQuickWindow *>(QStringLiteral("PropertyDialog"));
+        return dlg != nullptr;
+    }, 5000));
+    QCOMPARE(dlg->property("propType").toString(), QStringLiteral("dt_profile"));
+    QCOMPARE(dlg->property("model").value<QObject *>(), prop);
+    QVERIFY(dlg->property("withRestoreDef").toBool());
+
+    // An edit in the dialog's rows, then "Save as Default".
+    const int row = prop->indexOfKey(QStringLiteral("DataType"));
+    QVERIFY(row >= 0);
+    QVERIFY(prop->setData(prop->index(row), QStringLiteral("VD"), TnBaseProp::value_role));
+    hub->userDraws->changed = false;
+    QMetaObject::invokeMethod(dlg, "result", Q_ARG(QVariant, int(TnBaseProp::SetAsDefault)));
+    QCOMPARE(prop->getString(QStringLiteral("DataType")), QStringLiteral("VD"));
+    QVERIFY(!tool.profileCache.contains(id));
+    const TnBaseProp &def = hub->userDraws->profileDef;
+    QCOMPARE(def.getString(QStringLiteral("DataType")), QStringLiteral("VD"));
+    QVERIFY(!def.getBool(QStringLiteral("ExtendRight")));
+    QVERIFY(hub->userDraws->changed);
+    QVERIFY(hub->userDraws->toJson().contains("VD"));
+    list->list.clear();
 }
 
 void tst_ChartWin::firstTradeRunsThePass()

@@ -13,6 +13,7 @@
 #include <QMouseEvent>
 #include <QSignalSpy>
 
+#include <functional>
 #include <memory>
 
 using rig::Op;
@@ -129,6 +130,72 @@ QList<QLineF> linesIn(const RecordingDevice &dev, const QColor &c)
     return out;
 }
 
+// Hand-made footprint bars (cells from 4500 up, one tick apart) and profile drawings over them.
+struct ProfileRig
+{
+    static constexpr double kBase = 4500;
+    static constexpr double kT = PaintRig::kTick;
+
+    explicit ProfileRig(TnData *hub) : r(hub), list(7)
+    {
+        r.doc.drawList = &list;
+        r.setView(0, 4490);
+    }
+    TnDrawTool &tool() { return r.plot->drawTool; }
+    static double price(int row) { return kBase + row * kT; }
+    // A bar whose cell k has volumes[k] (and deltas[k]) at price(k + from).
+    ClusterChartItem &bar(const QList<qint64> &volumes, const QList<qint64> &deltas = {},
+                          int from = 0)
+    {
+        QList<rig::CellSpec> cells;
+        for (int k = 0; k < volumes.size(); ++k)
+            cells.append({price(k + from), volumes.at(k), k < deltas.size() ? deltas.at(k) : 0});
+        return r.addBar(cells);
+    }
+    // A profile over bars first..last holding rows low..high whole; its settings follow
+    // from set.
+    DrawItem &profile(int first, int last, int low, int high,
+                      const std::function<void(TnBaseProp &)> &set = {})
+    {
+        DrawItem d = stored(TnQmlType::DtProfile, 60, 0, price(high) + kT / 2,
+                            price(low) - kT / 2, barTime(first), barTime(last));
+        auto *prop = new TnBaseProp;
+        prop->createUserProfileProp();
+        if (set)
+            set(*prop);
+        d.profProp.reset(prop);
+        list.list.append(d);
+        return list.list.last();
+    }
+    DrawCoords coords(const DrawItem &d) const
+    {
+        DrawCoords e;
+        e.uuid = d.uuid;
+        e.drawType = d.drawType;
+        e.index1 = r.doc.indexForTime(d.moment1);
+        e.index2 = r.doc.indexForTime(d.moment2);
+        return e;
+    }
+    UserProfileData &compute(const DrawItem &d) { return tool().computeProfile(d, coords(d)); }
+    void paint(RecordingDevice &dev)
+    {
+        QPainter p(&dev);
+        tool().paintDrawings(&p, &list, nullptr, false);
+    }
+    // Filled rectangles of the profile rows, top to bottom.
+    QList<Op> rows(const RecordingDevice &dev) const
+    {
+        QList<Op> out;
+        for (const Op &op : dev.ofKind(Op::Rect))
+            if (op.brush.isValid())
+                out << op;
+        return out;
+    }
+
+    PaintRig r;
+    DrawList list;
+};
+
 } // namespace
 
 class TstDrawTool : public QObject
@@ -157,6 +224,22 @@ private slots:
     void profileNormalised();
     void rayOfVerticalSegment();
     void settingsJson();
+    void profileValueArea_data();
+    void profileValueArea();
+    void profilePocTie_data();
+    void profilePocTie();
+    void profileBandEdge_data();
+    void profileBandEdge();
+    void profileOutsideBarsIsEmpty();
+    void profileHiddenLevels_data();
+    void profileHiddenLevels();
+    void profileRowKinds_data();
+    void profileRowKinds();
+    void profileRay_data();
+    void profileRay();
+    void profileVwapAndRunningLine_data();
+    void profileVwapAndRunningLine();
+    void profileDialogResult();
 
 private:
     std::unique_ptr<TnData> hub;
@@ -706,6 +789,415 @@ void TstDrawTool::settingsJson()
     QCOMPARE(e.tool().fontSize, 20);
     QCOMPARE(e.tool().drawColor, QColor(QStringLiteral("#112233")));
     QCOMPARE(e.tool().drawType, 0);
+}
+
+// ---- User-drawn profiles ----
+
+void TstDrawTool::profileValueArea_data()
+{
+    QTest::addColumn<QList<qint64>>("volumes");
+    QTest::addColumn<int>("percent");
+    QTest::addColumn<int>("poc");
+    QTest::addColumn<int>("low");
+    QTest::addColumn<int>("high");
+
+    QTest::newRow("1000 at 70 %, a tie takes the row above")
+            << QList<qint64>{50, 100, 150, 300, 200, 100, 100} << 70 << 3 << 2 << 5;
+    QTest::newRow("empty rows are stepped over, never an edge")
+            << QList<qint64>{100, 0, 200, 500, 0, 150} << 80 << 3 << 2 << 5;
+    QTest::newRow("POC at the bottom grows upwards")
+            << QList<qint64>{500, 300, 200} << 90 << 0 << 0 << 2;
+    QTest::newRow("POC alone covers the share")
+            << QList<qint64>{100, 600, 100} << 70 << 1 << 1 << 1;
+    QTest::newRow("size 0: no value area") << QList<qint64>{100, 600, 100} << 0 << 1 << -1 << -1;
+}
+
+void TstDrawTool::profileValueArea()
+{
+    QFETCH(QList<qint64>, volumes);
+    QFETCH(int, percent);
+    QFETCH(int, poc);
+    QFETCH(int, low);
+    QFETCH(int, high);
+    ProfileRig g(hub.get());
+    g.bar(volumes);
+    g.bar({1});
+    const DrawItem &d = g.profile(0, 0, 0, int(volumes.size()) - 1, [percent](TnBaseProp &s) {
+        s.setInt(QStringLiteral("TPOsize"), percent);
+    });
+    const UserProfileData &data = g.compute(d);
+    QCOMPARE(data.rows.size(), volumes.size());
+    QCOMPARE(data.poc, g.price(poc));
+    QVERIFY(!data.dirty);
+    QVERIFY(g.tool().profileCache.contains(d.uuid));
+    if (low < 0) {
+        QVERIFY(std::isnan(data.valueAreaLow) && std::isnan(data.valueAreaHigh));
+        return;
+    }
+    QCOMPARE(data.valueAreaLow, g.price(low));
+    QCOMPARE(data.valueAreaHigh, g.price(high));
+}
+
+void TstDrawTool::profilePocTie_data()
+{
+    QTest::addColumn<QList<QList<qint64>>>("bars");
+    QTest::addColumn<int>("poc");
+
+    QTest::newRow("one bar: the later cell") << QList<QList<qint64>>{{300, 300}} << 1;
+    QTest::newRow("a later bar reaches the same volume")
+            << QList<QList<qint64>>{{100, 300}, {200}} << 0;
+    QTest::newRow("a later bar stays below") << QList<QList<qint64>>{{100, 300}, {150}} << 1;
+}
+
+void TstDrawTool::profilePocTie()
+{
+    QFETCH(QList<QList<qint64>>, bars);
+    QFETCH(int, poc);
+    ProfileRig g(hub.get());
+    for (const QList<qint64> &b : bars)
+        g.bar(b);
+    const DrawItem &d = g.profile(0, int(bars.size()) - 1, 0, 1);
+    const UserProfileData &data = g.compute(d);
+    QCOMPARE(data.poc, g.price(poc));
+    QCOMPARE(data.maxRowVolume, 300);
+}
+
+void TstDrawTool::profileBandEdge_data()
+{
+    QTest::addColumn<double>("top");
+    QTest::addColumn<double>("bottom");
+    QTest::addColumn<int>("rows");
+
+    const double t = PaintRig::kTick;
+    const double p0 = ProfileRig::kBase, p2 = ProfileRig::kBase + 2 * t;
+    QTest::newRow("whole bands inside") << p2 + t / 2 << p0 - t / 2 << 3;
+    QTest::newRow("top row half inside") << p2 << p0 - t / 2 << 2;
+    QTest::newRow("top row nearly inside") << p2 + t / 2 - 0.01 << p0 - t / 2 << 2;
+    QTest::newRow("bottom row half inside") << p2 + t / 2 << p0 << 2;
+    QTest::newRow("band narrower than a row") << p0 + t / 4 << p0 - t / 4 << 0;
+}
+
+void TstDrawTool::profileBandEdge()
+{
+    QFETCH(double, top);
+    QFETCH(double, bottom);
+    QFETCH(int, rows);
+    ProfileRig g(hub.get());
+    g.bar({100, 200, 300});
+    DrawItem &d = g.profile(0, 0, 0, 2);
+    d.price1 = top;
+    d.price2 = bottom;
+    const UserProfileData &data = g.compute(d);
+    QCOMPARE(data.rows.size(), rows);
+    qint64 sum = 0;
+    for (const ProfileRow &row : data.rows)
+        sum += row.volume;
+    QCOMPARE(data.totalVolume, sum);
+    QCOMPARE(std::isnan(data.poc), rows == 0);
+}
+
+void TstDrawTool::profileOutsideBarsIsEmpty()
+{
+    ProfileRig g(hub.get());
+    g.bar({100, 200});
+    g.bar({100, 200});
+    DrawItem &d = g.profile(0, 1, 0, 1);
+    for (qint64 i1 : {qint64(-2), qint64(-1), qint64(2)}) {
+        DrawCoords e = g.coords(d);
+        e.index1 = i1;
+        const UserProfileData &data = g.tool().computeProfile(d, e);
+        QVERIFY(data.rows.isEmpty() && data.bars.isEmpty());
+        QCOMPARE(data.totalVolume, 0);
+        QVERIFY(std::isnan(data.poc) && std::isnan(data.high));
+        QVERIFY(g.tool().profileCache.contains(d.uuid));
+    }
+    // A band without a traded price shows its outline alone.
+    d.price1 = ProfileRig::price(40);
+    d.price2 = ProfileRig::price(30);
+    d.profProp->setColor(QStringLiteral("RectColor"), QColor(0x11, 0x22, 0x33));
+    RecordingDevice dev(g.r.item.viewport().size());
+    g.paint(dev);
+    QCOMPARE(g.tool().profileCache.value(d.uuid).totalVolume, 0);
+    QVERIFY(g.rows(dev).isEmpty());
+    QVERIFY(dev.texts().isEmpty());
+    const QList<Op> outline = dev.ofKind(Op::Rect);
+    QCOMPARE(outline.size(), 1);
+    QCOMPARE(outline.first().pen.rgb(), QColor(0x11, 0x22, 0x33).rgb());
+}
+
+void TstDrawTool::profileHiddenLevels_data()
+{
+    QTest::addColumn<bool>("hiddenTicks");
+    QTest::addColumn<QString>("summary");
+
+    QTest::newRow("hidden ticks shown") << true << QStringLiteral("v=600 hide=40 d=-60 t=199");
+    QTest::newRow("hidden ticks off") << false << QStringLiteral("v=600 d=-60 t=199");
+}
+
+void TstDrawTool::profileHiddenLevels()
+{
+    QFETCH(bool, hiddenTicks);
+    QFETCH(QString, summary);
+    ProfileRig g(hub.get());
+    g.r.doc.hiddenTicks = hiddenTicks;
+    ClusterChartItem &b = g.bar({100, 200, 300}, {10, -20, -50});
+    HiddenLevel level;
+    level.price = g.price(1);
+    level.volume = 40;
+    b.hiddenLevels.append(level);
+    g.bar({100, 200, 300});
+    g.profile(0, 1, 0, 2, [](TnBaseProp &s) { s.setBool(QStringLiteral("ShowValue"), false); })
+            .moment2 = barTime(0).addSecs(50);
+    g.list.list.last().correctX2 = 0.95;
+    RecordingDevice dev(g.r.item.viewport().size());
+    g.paint(dev);
+    const UserProfileData &data = g.tool().profileCache.value(g.list.list.last().uuid);
+    QCOMPARE(data.totalVolume, 600);
+    QCOMPARE(data.hiddenVolume, 40);
+    QCOMPARE(data.rows.at(1).volume, 200);
+    const QList<Op> texts = dev.texts();
+    QCOMPARE(texts.size(), 1);
+    QCOMPARE(texts.first().text, summary);
+}
+
+void TstDrawTool::profileRowKinds_data()
+{
+    QTest::addColumn<QString>("type");
+    QTest::addColumn<QList<qint64>>("deltas");
+    // Per row from the bottom: width of the first bar, width of the second (-1 none), and
+    // whether the first is in the volume colour.
+    QTest::addColumn<QList<int>>("first");
+    QTest::addColumn<QList<int>>("second");
+    QTest::addColumn<QList<bool>>("plain");
+
+    // Rows (bottom to top) of 100, 400, 200 lots over a rectangle 200 px wide; the value
+    // area (60 %) holds the upper two.
+    QTest::newRow("V: POC and outside the value area coloured")
+            << QStringLiteral("V") << QList<qint64>{50, -100, 0} << QList<int>{50, 200, 100}
+            << QList<int>{-1, -1, -1} << QList<bool>{false, false, true};
+    QTest::newRow("VD: delta over volume, both by the largest volume")
+            << QStringLiteral("VD") << QList<qint64>{50, -100, 0} << QList<int>{50, 200, 100}
+            << QList<int>{25, 50, 0} << QList<bool>{false, false, true};
+    QTest::newRow("D: by the largest delta") << QStringLiteral("D") << QList<qint64>{50, -100, 0}
+                                             << QList<int>{} << QList<int>{100, 200, 0}
+                                             << QList<bool>{};
+    QTest::newRow("D without any delta divides by nothing")
+            << QStringLiteral("D") << QList<qint64>{0, 0, 0} << QList<int>{} << QList<int>{0, 0, 0}
+            << QList<bool>{};
+    QTest::newRow("T: never coloured by POC or value area")
+            << QStringLiteral("T") << QList<qint64>{50, -100, 0} << QList<int>{49, 200, 99}
+            << QList<int>{-1, -1, -1} << QList<bool>{true, true, true};
+}
+
+void TstDrawTool::profileRowKinds()
+{
+    QFETCH(QString, type);
+    QFETCH(QList<qint64>, deltas);
+    QFETCH(QList<int>, first);
+    QFETCH(QList<int>, second);
+    QFETCH(QList<bool>, plain);
+    ProfileRig g(hub.get());
+    g.bar({100, 400, 200}, deltas);
+    for (int i = 0; i < 10; ++i)
+        g.bar({1}, {}, 10);
+    const QColor volume(0x01, 0x02, 0x84), buy(0x00, 0xF0, 0x00), sell(0xF0, 0x00, 0x00);
+    DrawItem &d = g.profile(0, 10, 0, 2, [&](TnBaseProp &s) {
+        s.setString(QStringLiteral("DataType"), type);
+        s.setInt(QStringLiteral("TPOsize"), 60);
+        s.setInt(QStringLiteral("Transparency"), 0);
+        s.setColor(QStringLiteral("VolumeColor"), volume);
+        s.setColor(QStringLiteral("DeltaBuyColor"), buy);
+        s.setColor(QStringLiteral("DeltaSellColor"), sell);
+        s.setBool(QStringLiteral("ShowValue"), false);
+    });
+    d.correctX2 = -0.05;   // 10 bars of 20 px less one pixel: 200 px from x1 to x2
+    RecordingDevice dev(g.r.item.viewport().size());
+    g.paint(dev);
+    const QRect r = g.tool().coordsCache.value(d.uuid).rect;
+    QCOMPARE(r.width(), 200);
+    const QList<Op> rows = g.rows(dev);
+    const int perRow = (first.isEmpty() ? 0 : 1) + (second.first() >= 0 ? 1 : 0);
+    QCOMPARE(rows.size(), 3 * perRow);
+    for (int i = 0; i < 3; ++i) {
+        // Rows go up from the lowest price; the list above names them from the bottom.
+        int at = i * perRow;
+        if (!first.isEmpty()) {
+            const Op &op = rows.at(at++);
+            QCOMPARE(int(op.rect.left()), r.left());
+            QCOMPARE(int(op.rect.width()) - 1, first.at(i));
+            QCOMPARE(op.brush.rgb() == volume.rgb(), plain.at(i));
+            QCOMPARE(op.brush.alpha(), 255);
+        }
+        if (second.first() >= 0) {
+            const Op &op = rows.at(at);
+            QCOMPARE(int(op.rect.width()) - 1, second.at(i));
+            QCOMPARE(op.brush.rgb(), (deltas.at(i) < 0 ? sell : buy).rgb());
+        }
+    }
+}
+
+void TstDrawTool::profileRay_data()
+{
+    QTest::addColumn<bool>("extend");
+    QTest::addColumn<int>("touch");
+    QTest::addColumn<int>("end");   // -1 no ray, -2 the right edge, else a bar
+
+    QTest::newRow("ends at the first later bar on the POC") << false << 4 << 4;
+    QTest::newRow("no later bar on the POC: none") << false << -1 << -1;
+    QTest::newRow("extended: to the right edge") << true << 4 << -2;
+}
+
+void TstDrawTool::profileRay()
+{
+    QFETCH(bool, extend);
+    QFETCH(int, touch);
+    QFETCH(int, end);
+    ProfileRig g(hub.get());
+    g.bar({100, 400, 200});
+    g.bar({100, 400, 200});
+    for (int i = 2; i < 8; ++i) {
+        if (i == touch)
+            g.bar({5, 5}, {}, 0);
+        else
+            g.bar({5}, {}, 6);
+    }
+    const QColor ray(0x12, 0x34, 0x56);
+    DrawItem &d = g.profile(0, 1, 0, 2, [&](TnBaseProp &s) {
+        s.setBool(QStringLiteral("MaxVolumeRay"), true);
+        s.setBool(QStringLiteral("ExtendRight"), extend);
+        s.setColor(QStringLiteral("MaxVolumeRayColor"), ray);
+        s.setBool(QStringLiteral("ShowValue"), false);
+    });
+    RecordingDevice dev(g.r.item.viewport().size());
+    g.paint(dev);
+    const UserProfileData &data = g.tool().profileCache.value(d.uuid);
+    QCOMPARE(data.rayEnd, extend || touch < 0 ? 0 : touch);
+    QCOMPARE(data.totalVolume, extend ? 1400 + (touch >= 0 ? 10 : 0) : 1400);
+    const QList<QLineF> lines = linesIn(dev, ray);
+    if (end == -1) {
+        QVERIFY(lines.isEmpty());
+        return;
+    }
+    QCOMPARE(lines.size(), 1);
+    const QRect r = g.tool().coordsCache.value(d.uuid).rect;
+    QCOMPARE(lines.first().p1(), QPointF(r.left(), g.r.yOf(g.price(1))));
+    QCOMPARE(lines.first().x2(), end == -2 ? double(g.r.plotRect().right()) : double(g.r.xOf(end)));
+}
+
+void TstDrawTool::profileVwapAndRunningLine_data()
+{
+    QTest::addColumn<int>("dev");
+    QTest::addColumn<QString>("histType");
+    QTest::addColumn<int>("bands");
+
+    QTest::newRow("dev 0: no bands, cumulative volume") << 0 << QStringLiteral("V") << 0;
+    QTest::newRow("dev 2: two bands, cumulative delta") << 2 << QStringLiteral("D") << 2;
+}
+
+void TstDrawTool::profileVwapAndRunningLine()
+{
+    QFETCH(int, dev);
+    QFETCH(QString, histType);
+    QFETCH(int, bands);
+    ProfileRig g(hub.get());
+    g.bar({100, 400, 200}, {50, 100, 50});
+    g.bar({300, 100, 100}, {-100, -100, -100});
+    g.bar({100, 100, 300}, {50, 50, 50});
+    g.bar({100, 100, 300}, {50, 50, 50});
+    const QColor vwap(0x21, 0x22, 0x23), band(0x31, 0x32, 0x33), volume(0x41, 0x42, 0x43);
+    const QColor buy(0x00, 0xE0, 0x00), sell(0xE0, 0x00, 0x00);
+    const DrawItem &d = g.profile(0, 3, 0, 2, [&](TnBaseProp &s) {
+        s.setInt(QStringLiteral("VWAPDev"), dev);
+        s.setString(QStringLiteral("VertHistType"), histType);
+        s.setColor(QStringLiteral("VWAPColor"), vwap);
+        s.setColor(QStringLiteral("VWAPDevColor"), band);
+        s.setColor(QStringLiteral("VolumeColor"), volume);
+        s.setColor(QStringLiteral("DeltaBuyColor"), buy);
+        s.setColor(QStringLiteral("DeltaSellColor"), sell);
+    });
+    RecordingDevice rec(g.r.item.viewport().size());
+    g.paint(rec);
+    const UserProfileData &data = g.tool().profileCache.value(d.uuid);
+    QCOMPARE(data.bars.size(), 4);
+    QCOMPARE(data.bars.at(1).volume, 1200);
+    QCOMPARE(data.bars.at(1).deltaAggr, -100);
+    QCOMPARE(data.maxCumDeltaAggr, 200);
+    // Running VWAP after two bars: (100 x 0 + 400 x 1 + 200 x 2 + 300 x 0 + 100 x 1 + 100 x 2)
+    // ticks over 1200 lots.
+    QCOMPARE(data.bars.at(1).vwap, g.price(0) + 1100.0 / 1200 * PaintRig::kTick);
+
+    const QList<QLineF> vwapLines = linesIn(rec, vwap);
+    QCOMPARE(vwapLines.size(), 3);
+    QCOMPARE(vwapLines.at(1).p1(), QPointF(g.r.xOf(1), g.r.yOf(data.bars.at(1).vwap)));
+    QCOMPARE(linesIn(rec, band).size(), 3 * bands);
+    const QRect clip = g.r.plotRect();
+    const int base = clip.bottom() - 1;
+    if (histType == QLatin1String("V")) {
+        const QList<QLineF> line = linesIn(rec, volume);
+        QCOMPARE(line.size(), 3);
+        for (const QLineF &l : line)
+            QVERIFY(l.y2() < l.y1());
+        QCOMPARE(int(line.last().y2()), base - clip.height() / 5);
+        QCOMPARE(int(line.first().y1()), base - int(700 * (clip.height() / 5) / 2200));
+    } else {
+        // +200, -100 (sell), -0... : coloured by the later entry's sign.
+        QCOMPARE(linesIn(rec, sell).size(), 1);
+        QCOMPARE(linesIn(rec, buy).size(), 2);
+        QCOMPARE(int(linesIn(rec, sell).first().y1()), base - clip.height() / 5);
+    }
+}
+
+void TstDrawTool::profileDialogResult()
+{
+    ProfileRig g(hub.get());
+    g.bar({100, 400, 200}, {50, 100, 50});
+    g.bar({300, 100, 100}, {-100, -100, -100});
+    DrawItem &d = g.profile(0, 1, 0, 2, [](TnBaseProp &s) {
+        s.setBool(QStringLiteral("ExtendRight"), true);
+        s.setString(QStringLiteral("DataType"), QStringLiteral("T"));
+    });
+    const QUuid id = d.uuid;
+    RecordingDevice first(g.r.item.viewport().size());
+    g.paint(first);
+    QVERIFY(g.tool().profileCache.contains(id));
+
+    // Without a selection the result changes nothing.
+    g.tool().applyProfileProps(TnBaseProp::ApplyRes);
+    QVERIFY(g.tool().profileCache.contains(id));
+
+    TnUserDraws *store = hub->userDraws;
+    QVERIFY(store);
+    store->changed = false;
+    store->profileDef.restoreDefault();
+    g.tool().selected = id;
+    QSignalSpy changed(&g.list, &DrawList::onChanged);
+    QSignalSpy dialogs(&g.tool(), &TnDrawTool::dialogRequested);
+    g.tool().showPropertyDialog();
+    QCOMPARE(dialogs.size(), 1);
+    QCOMPARE(dialogs.first().at(0).toString(), QStringLiteral("dt_profile"));
+
+    // Applied: dropped, announced, and computed again by the next paint with the new set.
+    d.profProp->setInt(QStringLiteral("TPOsize"), 50);
+    g.tool().applyProfileProps(TnBaseProp::ApplyRes);
+    QVERIFY(!g.tool().profileCache.contains(id));
+    QCOMPARE(changed.size(), 1);
+    QCOMPARE(changed.first().at(1).value<UpdateKind>(), UkChanged);
+    QVERIFY(!store->changed);
+    QCOMPARE(store->profileDef.getString(QStringLiteral("DataType")), QStringLiteral("V"));
+
+    g.tool().applyProfileProps(TnBaseProp::SetAsDefault);
+    QCOMPARE(store->profileDef.getString(QStringLiteral("DataType")), QStringLiteral("T"));
+    QCOMPARE(store->profileDef.getInt(QStringLiteral("TPOsize")), 50);
+    QVERIFY(!store->profileDef.getBool(QStringLiteral("ExtendRight")));
+    QVERIFY(d.profProp->getBool(QStringLiteral("ExtendRight")));
+    QVERIFY(store->changed);
+    g.tool().selected = QUuid();
+    RecordingDevice again(g.r.item.viewport().size());
+    g.paint(again);
+    QVERIFY(g.tool().profileCache.contains(id));
+    QCOMPARE(g.tool().profileCache.value(id).totalTrades, 33 + 133 + 66 + 100 + 33 + 33);
+    store->profileDef.restoreDefault();
+    store->changed = false;
 }
 
 QTEST_MAIN(TstDrawTool)

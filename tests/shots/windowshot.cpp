@@ -37,7 +37,7 @@
 // alone; TN_SHOT_VOLJOURNAL_ONLY: the Volume Journal alone;
 // TN_SHOT_CHART_MENUS_ONLY: the first chart with its dialogs and menu;
 // TN_SHOT_DRAW_ONLY: the chart with its drawings, its drawing tool panel and the drawing
-// dialog alone;
+// dialog, and the drawn profile with its settings, alone;
 // TN_SHOT_BRACKET_ONLY: the DoM on the paper account and its bracket dialog)
 #include "replay/marketreplay.h"
 #include "chart/chartplot.h"
@@ -61,6 +61,7 @@
 #include "limits/tnlimit.h"
 #include "market/symbolinfoitem.h"
 #include "hub/tndata.h"
+#include "records/tnuserdraws.h"
 #include "app/tnqmltype.h"
 #include "settings/tnbaseprop.h"
 #include "trading/brackettemplate.h"
@@ -1096,6 +1097,122 @@ bool shootDrawings(TnData *hub, const QString &out)
     return ok;
 }
 
+// ES as a one-minute footprint with a volume profile drawn by the plot's mouse over its
+// last hour (chart-profile.png), then the profile's settings opened by a right click on its
+// edge (chart-profile-dialog.png).
+bool shootProfile(TnData *hub, const QString &out)
+{
+    TnBaseWin *page = nullptr;
+    hub->runComponent(QStringLiteral("Chart"), &page, false);
+    auto *chart = qobject_cast<Chart *>(page);
+    if (!chart || !waitFor([chart] { return chart->qmlWin != nullptr; }, 10000)) {
+        std::fprintf(stderr, "no chart window\n");
+        return false;
+    }
+    chart->qmlWin->setPosition(40, 40);
+    chart->qmlWin->resize(1400, 960);
+    waitFor([chart] { return !chart->busy; }, 10000);
+    chart->setSymbolId(100);
+    if (!waitFor([chart] { return chart->symbol != nullptr; }, 10000)) {
+        std::fprintf(stderr, "ES was not chosen for the chart\n");
+        return false;
+    }
+    waitFor([chart] { return !chart->busy; }, 10000);
+    chart->setCtrlDate(QStringLiteral("deFrom"),
+                       TnData::prevTradingDay(chart->symbolDate().addDays(-1), chart->symbol));
+    chart->setCtrlVal(QStringLiteral("cbTF"), 60);
+    chart->setCtrlTickSize(8, QStringLiteral("tickSize"));
+    chart->setCtrlVal(QStringLiteral("cbChartKind"), TnQmlType::CkSingleCluster);
+    if (chart->doc.chartKind != TnQmlType::CkSingleCluster)
+        chart->doc.chartKind = TnQmlType::CkSingleCluster;
+    chart->setCtrlVal(QStringLiteral("cbClusterType1"), TnQmlType::CctVol);
+    chart->onApplyClick();
+    const bool loaded = waitFor([chart] { return chart->applied && !chart->busy
+                                                 && chart->doc.count() > 60; }, 30000);
+    if (!loaded || !chart->hasPlot()) {
+        std::fprintf(stderr, "the chart did not load an hour of bars\n");
+        chart->qmlWin->close();
+        return false;
+    }
+    pause(3000);
+    const int n = int(chart->doc.bars.size());
+    const int from = n - 60;
+    double low = NAN;
+    double high = NAN;
+    for (int i = from; i < n; ++i) {
+        const ClusterChartItem &b = chart->doc.bars.at(i);
+        if (!std::isnan(b.low) && !(b.low >= low))
+            low = b.low;
+        if (!std::isnan(b.high) && !(b.high <= high))
+            high = b.high;
+    }
+    if (std::isnan(low)) {
+        std::fprintf(stderr, "no prices in the last hour\n");
+        chart->qmlWin->close();
+        return false;
+    }
+    const double step = chart->doc.priceStep;
+    chart->plotItem->followLastBar = false;
+    chart->timeAxis->setRange(QCPRange(from - 6, n + 8));
+    chart->rightAxis->setRange(QCPRange(low - 8 * step, high + 4 * step));
+    chart->setViewDrawTool(true);
+    pause(1000);
+    TnDrawTool &tool = chart->plot->drawTool;
+    QlLinePlotItem *item = chart->plotItem;
+    const auto mouse = [item](QEvent::Type type, const QPoint &p, Qt::MouseButton button,
+                              Qt::MouseButtons held) {
+        QMouseEvent ev(type, QPointF(p), QPointF(p), button, held, Qt::NoModifier);
+        if (type == QEvent::MouseButtonPress)
+            emit item->sig_mousePressEvent(&ev, p, CePlot);
+        else if (type == QEvent::MouseMove)
+            emit item->sig_mouseMoveEvent(&ev, p, CePlot);
+        else
+            emit item->sig_mouseReleaseEvent(&ev, p, CePlot);
+    };
+    const auto px = [chart](double bar, double price) {
+        return QPoint(int(std::lround(chart->timeAxis->coordToPixel(bar))),
+                      int(std::lround(chart->rightAxis->coordToPixel(price))));
+    };
+    // The user's saved profile defaults: rows in a lighter blue than the plot, with the ray.
+    if (TnUserDraws *store = hub->userDraws) {
+        store->profileDef.setColor(QStringLiteral("VolumeColor"), QColor(QStringLiteral("#4A7BD0")));
+        store->profileDef.setBool(QStringLiteral("MaxVolumeRay"), true);
+    }
+    // The hour's rectangle, from its top left to its bottom right.
+    chart->setDrawTypeValue(TnQmlType::DtProfile);
+    const QPoint a = px(from - 0.45, high + 0.6 * step);
+    const QPoint b = px(n - 1 + 0.45, low - 0.6 * step);
+    mouse(QEvent::MouseButtonPress, a, Qt::LeftButton, Qt::LeftButton);
+    mouse(QEvent::MouseMove, b, Qt::LeftButton, Qt::LeftButton);
+    mouse(QEvent::MouseButtonRelease, b, Qt::LeftButton, Qt::NoButton);
+    const QUuid profile = tool.selected;
+    chart->setDrawTypeValue(TnQmlType::DtLine);
+    // A click on empty space leaves it unselected for the picture.
+    const QPoint away = px(from - 3, low - 6 * step);
+    mouse(QEvent::MouseButtonPress, away, Qt::LeftButton, Qt::LeftButton);
+    mouse(QEvent::MouseButtonRelease, away, Qt::LeftButton, Qt::NoButton);
+    chart->plotItem->replot();
+    pause(2000);
+    const bool drawn = !profile.isNull() && tool.profileCache.value(profile).totalVolume > 0;
+    if (!drawn)
+        std::fprintf(stderr, "the drawn profile holds no volume\n");
+    bool ok = save(chart, out + QStringLiteral("/chart-profile.png")) && drawn;
+
+    // Selected by a click on its top edge, then a right click there opens its settings.
+    const QPoint edge((a.x() + b.x()) / 2, a.y());
+    mouse(QEvent::MouseButtonPress, edge, Qt::LeftButton, Qt::LeftButton);
+    mouse(QEvent::MouseButtonRelease, edge, Qt::LeftButton, Qt::NoButton);
+    if (tool.selected != profile)
+        std::fprintf(stderr, "the profile was not selected\n");
+    mouse(QEvent::MouseButtonPress, edge, Qt::RightButton, Qt::RightButton);
+    mouse(QEvent::MouseButtonRelease, edge, Qt::RightButton, Qt::NoButton);
+    ok = shootChartDialog(chart, "PropertyDialog", out + QStringLiteral("/chart-profile-dialog.png"))
+         && ok;
+    chart->setViewDrawTool(false);
+    chart->qmlWin->close();
+    return ok;
+}
+
 // ES as a five-minute bar chart of the trading day before with "Multi Chart" on: the three
 // trading days before it, dated by Auto Range, overlaid in their colours and moved onto the
 // chart's open by "Merge Price", with their volume profiles (chart_multi.png).
@@ -2065,8 +2182,10 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsSet("TN_SHOT_CHART_MENUS_ONLY")
         || qEnvironmentVariableIsSet("TN_SHOT_STUDY_ONLY"))
         return finish(shootChart(hub, out, QStringLiteral("chart-window.png")));
-    if (qEnvironmentVariableIsSet("TN_SHOT_DRAW_ONLY"))
-        return finish(shootDrawings(hub, out));
+    if (qEnvironmentVariableIsSet("TN_SHOT_DRAW_ONLY")) {
+        const bool drawings = shootDrawings(hub, out);
+        return finish(shootProfile(hub, out) && drawings);
+    }
     if (qEnvironmentVariableIsSet("TN_SHOT_REPLAY_ONLY"))
         return finish(shootReplay(hub, out));
     if (qEnvironmentVariableIsSet("TN_SHOT_MULTI_ONLY"))
@@ -2141,6 +2260,7 @@ int main(int argc, char **argv)
     ok = shootLimitsChart(hub, out) && ok;
     ok = shootMultiChart(hub, out) && ok;
     ok = shootDrawings(hub, out) && ok;
+    ok = shootProfile(hub, out) && ok;
     ok = shootReplay(hub, out) && ok;
     ok = shootAllPrices(hub, out) && ok;
     ok = shootStatement(hub, out) && ok;

@@ -171,6 +171,19 @@ void Chart::slot_NewTrade(TradeInfo trade)
         addTarnexTrade(record, n - 1, true);
     }
     // Per-trade overlays (drawn profiles, levels) hook in here.
+    if (n > 0 && plot) {
+        Tick1secItem record;
+        record.time = trade.time;
+        record.price = p;
+        record.volume = trade.volume;
+        record.trades = trade.tradeCount;
+        record.deltaTick = trade.volume * trade.tickSide;
+        record.deltaAggr = trade.volume * trade.aggressorSide;
+        record.hidden = trade.hidden;
+        if (hidden)
+            record.hiddenVolume = trade.volume;
+        plot->drawTool.onNewTrade(record, n - 1);
+    }
     if (n > 0 && !hidden && symbol && secondTfActive()) {
         Tick1secItem record;
         record.time = trade.time;
@@ -568,6 +581,8 @@ void Chart::slot_UpdateData()
                 }
             }
         }
+        if (plot)
+            plot->drawTool.updateProfiles();
         updateUnfinishedAuctions();
         if (doc.instrument && secondTfActive()) {
             const bool rays = doc.tf2Settings.getBool(QStringLiteral("MaxVolumeRay"));

@@ -154,6 +154,11 @@ void Chart::propDialogRes(QString pDialog, TnBaseProp::DialogRes pRes)
         hub->hotkeyChartDialogRes(pRes);
         return;
     }
+    if (pDialog == QLatin1String("dt_profile")) {
+        if (plot)
+            plot->drawTool.applyProfileProps(pRes);
+        return;
+    }
     const bool restore = pRes == TnBaseProp::RestoreDefaultRes;
     const auto store = [this, restore](const char *suffix, const TnBaseJSON *group) {
         hub->saveUserSelfParam(kType + QLatin1String(suffix), restore ? nullptr : group, true);

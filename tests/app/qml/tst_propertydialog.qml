@@ -550,6 +550,22 @@ TestCase {
         verify(d.visible)
     }
 
+    // A drawn profile's settings: "Save as Default" as the third button, and every
+    // button's text shown whole.
+    function test_profileSettingsButtons() {
+        const d = open("userProfileProp", "PROFILE", false, true)
+        compare(d.withRestoreDef, true)
+        compare(d.width, Math.trunc(540 * d.scale_factor))
+        compare(row(d, 0).caption_role, "Type")
+        for (const name of ["btnApply", "btnSaveDef", "btnRestore"]) {
+            const b = findChild(d, name)
+            verify(b.visible, name)
+            verify(!b.contentItem.truncated, name + " text elided")
+        }
+        mouseClick(findChild(d, "btnSaveDef"))
+        compare(opener.ctrl.results, ["userProfileProp:" + TnBaseProp.SetAsDefault])
+    }
+
     // Until the Market Watch has its "GLOBAL SETTINGS" entry: the call it makes.
     function test_globalSettingsCall() {
         const d = open("globalProp", "GLOBAL SETTINGS")

@@ -219,6 +219,7 @@ public:
             {QStringLiteral("alertProp"), &TnBaseProp::createAlertProp},
             {QStringLiteral("customColorProp"), &TnBaseProp::createCustomColorProp},
             {QStringLiteral("TradingDoM_options"), &TnBaseProp::createTradingDoMProp},
+            {QStringLiteral("userProfileProp"), &TnBaseProp::createUserProfileProp},
         };
         const auto it = real.constFind(schema);
         if (it == real.constEnd())
