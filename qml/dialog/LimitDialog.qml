@@ -136,8 +136,9 @@ TnBaseDialogWin {
     closeBntVisible: true
     closeBntOnTop: true
     modality: isOSX ? Qt.NonModal : Qt.WindowModal
-    width: baseWidth * scale_factor
-    height: baseHeight * scale_factor
+    // The start-up size from the first frame, so the content is laid out once.
+    width: Math.trunc((model ? unitSize()[0] : baseWidth) * scale_factor)
+    height: Math.trunc((model ? unitSize()[1] : baseHeight) * scale_factor)
     objectName: "LimitDialog"
 
     onBntCloseClick: win.hide()
@@ -664,7 +665,12 @@ TnBaseDialogWin {
                     highlightMoveDuration: 0
                     currentIndex: -1
                     model: win.model
-                    ScrollBar.vertical: TnScrollBar {}
+                    // The view places its bar itself; anchors as well would fight it
+                    // while the panels settle their heights.
+                    ScrollBar.vertical: TnScrollBar {
+                        anchors.top: undefined
+                        anchors.bottom: undefined
+                    }
 
                     onCurrentIndexChanged: itemContent.showRow(currentIndex)
 
