@@ -233,8 +233,10 @@ TnBaseDialogWin {
             add(m.p_visualSize, colDrawSize + colDrawStyle, 2)
             add(m.p_time, colTime, 1)
             add(m.p_alert, colAlert, 1)
-            return Math.max(colValue, list.width - used - n - 2)
+            // Room at the right for the move arrows over the list.
+            return Math.max(colValue, list.width - used - n - 2 - arrowRoom)
         }
+        readonly property real arrowRoom: 2 * upText.implicitWidth + 3 * sf
         readonly property real rowHeight: cbSide.contentHeight
         readonly property int spinPixelSize: Math.trunc(21 * sf)
         readonly property bool withAddVal: !!m && m.p_addValName !== ""
