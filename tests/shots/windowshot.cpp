@@ -74,6 +74,7 @@
 #include <QQuickStyle>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QScreen>
 #include <QTimer>
 
 #include <algorithm>
@@ -1093,7 +1094,9 @@ bool shootLimitDialog(TnBaseWin *win, const QString &action, const QString &base
     list->setProperty("currentIndex", 1);
     // Dragged aside, as a user would, where it would hide a narrow window.
     const QRect frame = win->qmlWin->geometry();
-    if (dlg->width() > frame.width() * 3 / 4)
+    const QRect screen = win->qmlWin->screen()->geometry();
+    if (dlg->width() > frame.width() * 3 / 4
+        && frame.right() + 8 + dlg->width() <= screen.right())
         dlg->setPosition(frame.right() + 8, frame.top());
     pause(3000);
     const int count = list->property("count").toInt();
