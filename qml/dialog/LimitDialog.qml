@@ -794,12 +794,7 @@ TnBaseDialogWin {
                             }
                         }
 
-                        MouseArea {
-                            anchors.fill: parent
-                            propagateComposedEvents: true
-                            onPressed: function (mouse) { mouse.accepted = false }
-                            onClicked: function (mouse) { mouse.accepted = false }
-                        }
+                        // A handler, not a mouse area: the click goes on to the view.
                         TapHandler {
                             onTapped: {
                                 if (list.currentIndex !== row.index)

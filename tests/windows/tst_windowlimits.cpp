@@ -677,7 +677,9 @@ QString takeInfo(QQuickWindow *dlg)
     QQuickItem *message = findItem(info->contentItem(), QStringLiteral("message"));
     const QString text = message ? message->property("text").toString() : QString();
     QMetaObject::invokeMethod(info, "closeClick");
-    QTest::qWaitFor([dlg] { return !dlg->findChild<QQuickWindow *>(QStringLiteral("InfoDialog")); });
+    if (!QTest::qWaitFor(
+                [dlg] { return !dlg->findChild<QQuickWindow *>(QStringLiteral("InfoDialog")); }))
+        return QStringLiteral("<information stayed open>");
     return text;
 }
 
@@ -689,8 +691,9 @@ QString answerQuestion(QQuickWindow *dlg, bool yes)
         return QString();
     const QString text = q->property("msgText").toString();
     QMetaObject::invokeMethod(q, "answer", Q_ARG(QVariant, yes));
-    QTest::qWaitFor(
-            [dlg] { return !dlg->findChild<QQuickWindow *>(QStringLiteral("QuestionDialog")); });
+    if (!QTest::qWaitFor(
+                [dlg] { return !dlg->findChild<QQuickWindow *>(QStringLiteral("QuestionDialog")); }))
+        return QStringLiteral("<question stayed open>");
     return text;
 }
 
@@ -704,8 +707,9 @@ QString answerInput(QQuickWindow *dlg, const QString &text)
     const QString before = field->property("text").toString();
     field->setProperty("text", text);
     QMetaObject::invokeMethod(in, "enterClick", Q_ARG(QVariant, text));
-    QTest::qWaitFor(
-            [dlg] { return !dlg->findChild<QQuickWindow *>(QStringLiteral("InputDialog")); });
+    if (!QTest::qWaitFor(
+                [dlg] { return !dlg->findChild<QQuickWindow *>(QStringLiteral("InputDialog")); }))
+        return QStringLiteral("<input stayed open>");
     return before;
 }
 
@@ -867,8 +871,11 @@ void tst_WindowLimits::dialogCells()
     QVERIFY(!findItem(row1, QStringLiteral("maxCell"))->isVisible());
     QVERIFY(!findItem(row1, QStringLiteral("barSideCell"))->isVisible());
     QVERIFY(findItem(row1, QStringLiteral("borderCell"))->isVisible());
-    // Selecting a rule loads the editor; a side of -1 is "sell".
-    dlgItem(dlg, "list")->setProperty("currentIndex", 0);
+    // A click on a rule selects it and loads the editor; a side of -1 is "sell".
+    QQuickItem *row0 = findItem(dlg->contentItem(), QStringLiteral("limitRow0"));
+    QTest::mouseClick(dlg, Qt::LeftButton, Qt::NoModifier,
+                      row0->mapToScene(QPointF(row0->width() / 2, row0->height() / 2)).toPoint());
+    QCOMPARE(dlgItem(dlg, "list")->property("currentIndex").toInt(), 0);
     QCOMPARE(dlgItem(dlg, "cbSide")->property("currentText").toString(), QStringLiteral("sell"));
     QCOMPARE(dlgItem(dlg, "sbVal")->property("value").toInt(), 10);
     QCOMPARE(dlgItem(dlg, "beState")->property("isEnabled").toBool(), false);
