@@ -3,7 +3,8 @@
 # then the real program against the local peer, logged on with the demo login, with its
 # main Market Watch and its Change Password dialog, the windows of a saved layout (the
 # Position Control pages), the partner report window, the global hotkeys and the alert of a
-# fired server price alert; then windows opened by their class with live data (Time & Sales,
+# fired server price alert; then windows opened by their class with live data (Time & Sales
+# and its limit rules dialog,
 # the Trading DoM with a position and a working order of the paper account, a chart, its
 # histogram rows, a continuous chart with its contract rolls, a chart with its Tarnex levels
 # dialog, a trading chart with the paper account's position and working order, double
@@ -13,8 +14,10 @@
 # With TN_SHOT_CHART_ONLY=1: only the charts of the running program (chart-window.png,
 # chart_histograms.png, chart_contract_lines.png, chart-tarnex-dialog.png, user-line-dialog.png,
 # delta-type-dialog.png, chart-trading.png, tradeout-dialog.png,
-# chart_tf2_profiles.png, chart_limits.png, chart_multi.png); with TN_SHOT_LIMITS_ONLY=1 only
-# the footprint coloured by the demo limit set (chart_limits.png); with TN_SHOT_MULTI_ONLY=1
+# chart_tf2_profiles.png, chart_limits.png, chart-limit-dialog.png, chart_multi.png); with
+# TN_SHOT_LIMITS_ONLY=1 only the footprint coloured by the demo limit set (chart_limits.png)
+# and its limit rules dialog opened from the chart's menu (chart-limit-dialog.png); with
+# TN_SHOT_MULTI_ONLY=1
 # as well, only the bar chart with other days overlaid (chart_multi.png), its row list
 # (chart-combo-list.png) and the list's dialog (combo-list-dialog.png).
 # With TN_SHOT_CHART_MENUS_ONLY=1: only the chart (chart-window.png) with its Tarnex levels

@@ -17,6 +17,7 @@
 #include "chart/tndrawtool.h"
 #include "chart/priceaxis.h"
 #include "limits/limitlist.h"
+#include "limits/tnlimit.h"
 #include "qcustomplot/qcaxisrect.h"
 #include "layout/tnlayoutdata.h"
 #include "records/tnuserdraws.h"
@@ -66,6 +67,7 @@ private slots:
     void setupCommands_data();
     void setupCommands();
     void bigTradeHotkeyWhileHidden();
+    void limitEntriesOpenTheDialog();
     void hotkeysReachTheMenuCommands();
     void pasteLines_data();
     void pasteLines();
@@ -984,6 +986,42 @@ void tst_ChartWinView::bigTradeHotkeyWhileHidden()
                      "Chart::onSetupMenu:limit_cluster:visible: pAction=maxTrade, idx=6")),
              qPrintable(log.join(QLatin1Char('\n'))));
     QVERIFY(!win->qmlWin->findChild<QQuickWindow *>(QStringLiteral("LimitDialog")));
+}
+
+// The cluster and vertical-histogram Limit entries open the rules dialog on the set of
+// that entry, with the entry's caption.
+void tst_ChartWinView::limitEntriesOpenTheDialog()
+{
+    Chart *win = open();
+    QVERIFY(win);
+    QVERIFY(choose(win, kEs));
+    win->doc.chartKind = TnQmlType::CkSingleCluster;
+    win->doc.clusterType1 = TnQmlType::CctVol;
+    win->updateClusterLimitMenu();
+    QVERIFY(win->limitSets[0]);
+    const int at = win->clusterLimitMenu.indexOfAction(QStringLiteral("vol"));
+    QVERIFY(at >= 0 && win->clusterLimitMenu.items.at(at).visible);
+    QVERIFY(QMetaObject::invokeMethod(win, "setupMenuProc", Q_ARG(QString, QStringLiteral("vol")),
+                                      Q_ARG(QString, QStringLiteral("limit_cluster")),
+                                      Q_ARG(int, 0)));
+    QQuickWindow *dlg = nullptr;
+    QTRY_VERIFY((dlg = win->qmlWin->findChild<QQuickWindow *>(QStringLiteral("LimitDialog"))));
+    QCOMPARE(dlg->property("captionText").toString(),
+             win->clusterLimitMenu.items.at(at).name + QStringLiteral(" Limit"));
+    QCOMPARE(dlg->property("model").value<QObject *>(),
+             win->limitSets[0]->getLimitList(LimitTypes::vol, false));
+    QCOMPARE(dlg->property("limitList").value<QObject *>(), win->limitSets[0]);
+    QVERIFY(QMetaObject::invokeMethod(dlg, "bntCloseClick"));
+    QTRY_VERIFY(!win->qmlWin->findChild<QQuickWindow *>(QStringLiteral("LimitDialog")));
+
+    if (!win->limitSets[1] || !win->limitSets[1]->getLimitList(LimitTypes::vol, false))
+        return;
+    QVERIFY(QMetaObject::invokeMethod(win, "setupMenuProc", Q_ARG(QString, QStringLiteral("vol")),
+                                      Q_ARG(QString, QStringLiteral("limit_vhist")),
+                                      Q_ARG(int, 0)));
+    QTRY_VERIFY((dlg = win->qmlWin->findChild<QQuickWindow *>(QStringLiteral("LimitDialog"))));
+    QCOMPARE(dlg->property("limitList").value<QObject *>(), win->limitSets[1]);
+    QVERIFY(QMetaObject::invokeMethod(dlg, "bntCloseClick"));
 }
 
 // The POC and VWAP hotkeys run the Hide and Studies entries' commands.

@@ -224,6 +224,7 @@ private slots:
     void limitMenuFollowsColumns();
     void limitKindOptions_data();
     void limitKindOptions();
+    void limitMenuOpensTheDialog();
     void riskDialogOnlyForRealAccounts();
     void bestPriceOrdersAndBreakeven();
     void settingsDialogResults();
@@ -2492,6 +2493,27 @@ void tst_TradingDoM::limitMenuFollowsColumns()
         QVERIFY2(actions.contains(key), qPrintable(key));
     for (const QString &key : hiddenKinds)
         QVERIFY2(!actions.contains(key), qPrintable(key));
+}
+
+// The Limit submenu's entry opens the rules dialog over the DoM, on the window's own list.
+void tst_TradingDoM::limitMenuOpensTheDialog()
+{
+    TradingDoM *win = openOnContract();
+    QVERIFY(win);
+    QVERIFY(win->limitSets[0]);
+    QVERIFY(QMetaObject::invokeMethod(win, "setupMenuProc", Q_ARG(QString, QStringLiteral("vol")),
+                                      Q_ARG(QString, QStringLiteral("limit")), Q_ARG(int, 0)));
+    QQuickWindow *dlg = nullptr;
+    QTRY_VERIFY((dlg = win->qmlWin->findChild<QQuickWindow *>(QStringLiteral("LimitDialog"))));
+    QCOMPARE(dlg->property("captionText").toString(), QStringLiteral("Today Limit"));
+    QCOMPARE(dlg->property("propType").toString(), QStringLiteral("vol"));
+    QCOMPARE(dlg->property("model").value<QObject *>(),
+             win->limitSets[0]->getLimitList(LimitTypes::vol, false));
+    QCOMPARE(dlg->property("limitList").value<QObject *>(), win->limitSets[0]);
+    // The list's new-POC alert has its panel.
+    QVERIFY(dlg->height() > dlg->width() / 2);
+    QVERIFY(QMetaObject::invokeMethod(dlg, "bntCloseClick"));
+    QTRY_VERIFY(!win->qmlWin->findChild<QQuickWindow *>(QStringLiteral("LimitDialog")));
 }
 
 void tst_TradingDoM::limitKindOptions_data()

@@ -1,7 +1,8 @@
 // Pictures of a module window in the program as it runs against the local peer: starts
 // the program's hub and start documents like the program does (logged on with the saved
 // demo login), opens the window by its class after the logon, as the component menu will,
-// applies an instrument and saves PNGs of the window with its live data: Time & Sales,
+// applies an instrument and saves PNGs of the window with its live data: Time & Sales (with
+// its limit rules dialog, time-sales-limit-dialog.png),
 // the Trading DoM on the paper account with a label line and a limit-coloured Today column
 // (trading_dom.png), its bracket dialog (bracket_dialog.png), its setup menu
 // (trading_dom_menu.png), and one with its history columns
@@ -21,7 +22,8 @@
 // hourly second time-frame profiles (chart_tf2_profiles.png); one-minute charts of ES with
 // grid rows (chart_grids.png) and the heat map (chart_heatmap.png, chart_heatmap_gray.png);
 // double footprint and box charts (chart_double_cluster*.png, chart_box.png); a one-minute
-// ES footprint coloured by the demo limit set (chart_limits.png); a bar chart with other
+// ES footprint coloured by the demo limit set (chart_limits.png) with its limit rules dialog
+// (chart-limit-dialog.png); a bar chart with other
 // days overlaid (chart_multi.png) with its row list (chart-combo-list.png) and the list's
 // dialog (combo-list-dialog.png); a footprint with drawings (chart-drawings.png), its drawing
 // tool panel (chart-drawing.png) and a rectangle's drawing dialog (draw-property.png).
@@ -81,6 +83,7 @@
 #include <QQuickStyle>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QScreen>
 #include <QTimer>
 
 #include <algorithm>
@@ -1293,6 +1296,50 @@ bool shootMultiChart(TnData *hub, const QString &out)
     return ok;
 }
 
+// A window's limit rules dialog as its "Limit" menu entry opens it, with rules added by the
+// editor's New (value and back colour each) and the second rule selected; the screen around
+// the window and the dialog.
+bool shootLimitDialog(TnBaseWin *win, const QString &action, const QString &baseAction,
+                      const QList<QPair<int, QColor>> &rules, const QString &file)
+{
+    win->onSetupMenu(action, baseAction, 0);
+    QQuickWindow *dlg = nullptr;
+    waitFor([win, &dlg] {
+        dlg = win->qmlWin->findChild<QQuickWindow *>(QStringLiteral("LimitDialog"));
+        return dlg && dlg->isExposed();
+    }, 10000);
+    if (!dlg) {
+        std::fprintf(stderr, "no limit dialog\n");
+        return false;
+    }
+    QQuickItem *root = dlg->contentItem();
+    QQuickItem *list = findItem(root, QStringLiteral("list"));
+    QQuickItem *value = findItem(root, QStringLiteral("sbVal"));
+    QQuickItem *back = findItem(root, QStringLiteral("colorBackground"));
+    QQuickItem *newRule = findItem(root, QStringLiteral("bNew"));
+    if (!list || !value || !back || !newRule)
+        return false;
+    for (const auto &rule : rules) {
+        value->setProperty("value", rule.first);
+        back->setProperty("color", rule.second);
+        QMetaObject::invokeMethod(newRule, "clicked");
+    }
+    list->setProperty("currentIndex", 1);
+    // Dragged aside, as a user would, where it would hide a narrow window.
+    const QRect frame = win->qmlWin->geometry();
+    const QRect screen = win->qmlWin->screen()->geometry();
+    if (dlg->width() > frame.width() * 3 / 4
+        && frame.right() + 8 + dlg->width() <= screen.right())
+        dlg->setPosition(frame.right() + 8, frame.top());
+    pause(3000);
+    const int count = list->property("count").toInt();
+    std::fprintf(stderr, "limit dialog: %d rules\n", count);
+    const bool ok = saveRegion(win->qmlWin->geometry().united(dlg->geometry()), file)
+                    && count >= 2;
+    dlg->close();
+    return ok;
+}
+
 // A one-minute volume footprint of ES with the demo user's limit set for it (volume 500 red
 // with an alert, 100 yellow text): the cells that pass are coloured after Apply, and a live
 // cell that reaches 500 alerts once.
@@ -1335,8 +1382,12 @@ bool shootLimitsChart(TnData *hub, const QString &out)
                  static_cast<long long>(hub->alertLog.size() - alertsBefore));
     if (chart->doc.limitHighlights.isEmpty())
         std::fprintf(stderr, "the limit chart colours no cell\n");
-    const bool ok = save(chart, out + QStringLiteral("/chart_limits.png")) && loaded
-                    && !chart->doc.limitHighlights.isEmpty();
+    bool ok = save(chart, out + QStringLiteral("/chart_limits.png")) && loaded
+              && !chart->doc.limitHighlights.isEmpty();
+    ok = shootLimitDialog(chart, QStringLiteral("vol"), QStringLiteral("limit_cluster"),
+                          {{1500, QColor(QStringLiteral("#8a2be2"))}},
+                          out + QStringLiteral("/chart-limit-dialog.png"))
+         && ok;
     chart->qmlWin->close();
     return ok;
 }
@@ -2234,6 +2285,12 @@ int main(int argc, char **argv)
     ok = shootAlertLog(hub, out) && ok;
     if (alertOnly)
         return finish(ok);
+    // Two rules from the Limit menu's Volume entry colour the tape at once.
+    ok = shootLimitDialog(ts, QStringLiteral("vol"), QStringLiteral("limit"),
+                          {{25, QColor(QStringLiteral("#228b22"))},
+                           {10, QColor(QStringLiteral("#b22222"))}},
+                          out + QStringLiteral("/time-sales-limit-dialog.png"))
+         && ok;
 
     // Aggregate mode on today, merged by price, two ticks a step, volume filter 5.
     ts->setCtrlChecked(QStringLiteral("btnAggregate"), true);

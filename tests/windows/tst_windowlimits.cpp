@@ -23,6 +23,7 @@
 #include <QQmlApplicationEngine>
 #include <QQmlComponent>
 #include <QQmlContext>
+#include <QQuickItem>
 #include <QQuickWindow>
 #include <QSettings>
 #include <QSignalSpy>
@@ -68,6 +69,34 @@ public:
     QList<LimitTypes::DataType> changed;
 };
 
+// The dialog a window's limit menu opens, over a real view of the window; the window lets
+// go of the view before the view goes.
+struct DialogHost
+{
+    explicit DialogHost(LimitWin &w) : win(w) {}
+    ~DialogHost() { win.qmlWin = nullptr; }
+    DialogHost(const DialogHost &) = delete;
+    DialogHost &operator=(const DialogHost &) = delete;
+
+    LimitWin &win;
+    std::unique_ptr<QObject> view;
+    QQuickWindow *dlg = nullptr;
+};
+
+QQuickItem *findItem(QQuickItem *root, const QString &name)
+{
+    if (!root)
+        return nullptr;
+    const QList<QQuickItem *> children = root->childItems();
+    for (QQuickItem *child : children) {
+        if (child->objectName() == name)
+            return child;
+        if (QQuickItem *found = findItem(child, name))
+            return found;
+    }
+    return nullptr;
+}
+
 QString colourText(const QColor &c)
 {
     return c == QColor(Qt::transparent) ? QStringLiteral("transparent") : c.name();
@@ -97,9 +126,20 @@ private slots:
 
     void independentCopies();
 
+    void dialogSize_data();
+    void dialogSize();
+    void dialogCells();
+    void dialogMoveAndDelete();
+    void dialogNewAndEdit();
+    void dialogValueRanges();
+    void dialogTemplates();
+    void dialogNewPocAlert();
+
 private:
     int sentTemplates() const;
     QStringList alertTexts(int from) const;
+    bool openDialog(DialogHost &host, TnLimit *&set, const QString &type,
+                    const QString &caption = QStringLiteral("Volume Limit"));
 
     ProbePeer probe;
     std::unique_ptr<BackendPeer> peer;
@@ -601,6 +641,572 @@ void tst_WindowLimits::independentCopies()
     // The copy goes with its window.
     win.reset();
     QVERIFY(second.isNull());
+}
+
+// ---- The limit rules dialog over a real view ----
+
+namespace {
+
+QObject *dlgItem(QQuickWindow *dlg, const char *name)
+{
+    QObject *found = findItem(dlg->contentItem(), QLatin1String(name));
+    if (!found)
+        qWarning() << "no item" << name;
+    return found;
+}
+
+bool click(QQuickWindow *dlg, const char *name)
+{
+    QObject *o = dlgItem(dlg, name);
+    return o && QMetaObject::invokeMethod(o, "clicked");
+}
+
+QString cellText(QQuickWindow *dlg, int row, const char *cell)
+{
+    QQuickItem *r = findItem(dlg->contentItem(), QStringLiteral("limitRow%1").arg(row));
+    QQuickItem *c = findItem(r, QLatin1String(cell));
+    return c ? c->property("text").toString() : QStringLiteral("<none>");
+}
+
+// The text of the information dialog over the limit dialog, which it then closes.
+QString takeInfo(QQuickWindow *dlg)
+{
+    QQuickWindow *info = dlg->findChild<QQuickWindow *>(QStringLiteral("InfoDialog"));
+    if (!info)
+        return QString();
+    QQuickItem *message = findItem(info->contentItem(), QStringLiteral("message"));
+    const QString text = message ? message->property("text").toString() : QString();
+    QMetaObject::invokeMethod(info, "closeClick");
+    if (!QTest::qWaitFor(
+                [dlg] { return !dlg->findChild<QQuickWindow *>(QStringLiteral("InfoDialog")); }))
+        return QStringLiteral("<information stayed open>");
+    return text;
+}
+
+// Answers the open question; its text, or empty when none was open.
+QString answerQuestion(QQuickWindow *dlg, bool yes)
+{
+    QQuickWindow *q = dlg->findChild<QQuickWindow *>(QStringLiteral("QuestionDialog"));
+    if (!q)
+        return QString();
+    const QString text = q->property("msgText").toString();
+    QMetaObject::invokeMethod(q, "answer", Q_ARG(QVariant, yes));
+    if (!QTest::qWaitFor(
+                [dlg] { return !dlg->findChild<QQuickWindow *>(QStringLiteral("QuestionDialog")); }))
+        return QStringLiteral("<question stayed open>");
+    return text;
+}
+
+// Types into the input dialog and presses Enter; the field's starting text.
+QString answerInput(QQuickWindow *dlg, const QString &text)
+{
+    QQuickWindow *in = dlg->findChild<QQuickWindow *>(QStringLiteral("InputDialog"));
+    if (!in)
+        return QStringLiteral("<no input dialog>");
+    QQuickItem *field = findItem(in->contentItem(), QStringLiteral("inputField"));
+    const QString before = field->property("text").toString();
+    field->setProperty("text", text);
+    QMetaObject::invokeMethod(in, "enterClick", Q_ARG(QVariant, text));
+    if (!QTest::qWaitFor(
+                [dlg] { return !dlg->findChild<QQuickWindow *>(QStringLiteral("InputDialog")); }))
+        return QStringLiteral("<input stayed open>");
+    return before;
+}
+
+void addRule(LimitList *list, int value, const char *back = "#ff0000")
+{
+    list->addRow();
+    list->set(0, value, LimitTypes::ValueRole);
+    list->set(0, back, LimitTypes::BackRole);
+}
+
+QStringList templateNames(LimitWin &win)
+{
+    QStringList names;
+    for (const IdNameItem &it : win.limitTemplateModel()->rows)
+        names << it.name;
+    return names;
+}
+
+} // namespace
+
+bool tst_WindowLimits::openDialog(DialogHost &host, TnLimit *&set, const QString &type,
+                                  const QString &caption)
+{
+    QQmlComponent component(engine.get(),
+                            QUrl::fromLocalFile(QFINDTESTDATA("../data/limitdialoghost.qml")));
+    host.view.reset(component.create());
+    if (!host.view) {
+        qWarning() << component.errorString();
+        return false;
+    }
+    host.view->setProperty("winCtrl", QVariant::fromValue<QObject *>(&host.win));
+    host.win.qmlWin = qobject_cast<QQuickWindow *>(host.view.get());
+    host.win.showLimitDialog(set, type, caption);
+    host.dlg = host.view->findChild<QQuickWindow *>(QStringLiteral("LimitDialog"));
+    return host.dlg && QTest::qWaitForWindowExposed(host.dlg);
+}
+
+// Rows: the flags set on the list, and the size in units the dialog opens with.
+void tst_WindowLimits::dialogSize_data()
+{
+    QTest::addColumn<QStringList>("flags");
+    QTest::addColumn<int>("width");
+    QTest::addColumn<int>("height");
+
+    const QStringList colours{"p_colorFont", "p_colorBack", "p_colorBorder"};
+    const QStringList alerts{"p_alert", "p_alertLog", "p_alertFocus", "p_alertMsg",
+                             "p_alertSend"};
+    QTest::newRow("three colours only") << colours << 700 << 480;
+    QTest::newRow("all four alert flags") << (colours + alerts) << 940 << 480;
+    QTest::newRow("every column") << (colours + alerts
+                                      + QStringList{"p_maxVal", "p_barSide", "p_addVal",
+                                                    "p_side", "p_time"})
+                                  << 1070 << 480;
+    QTest::newRow("new POC without alert") << QStringList{"p_alertNewPOC"} << 700 << 550;
+    QTest::newRow("draw row") << (colours + QStringList{"p_visualSize"}) << 700 << 510;
+    QTest::newRow("draw row and new POC")
+            << (colours + QStringList{"p_visualSize", "p_alertNewPOC"}) << 700 << 580;
+}
+
+void tst_WindowLimits::dialogSize()
+{
+    QFETCH(QStringList, flags);
+    QFETCH(int, width);
+    QFETCH(int, height);
+
+    LimitWin win(hub.get(), QStringLiteral("d1"), QStringLiteral("AllPrices"));
+    TnLimit set(QStringLiteral("AllPrices"), 100, 0, QString());
+    LimitList *list = set.getLimitList(LimitTypes::vol, true);
+    for (bool *flag : {&list->p_colorFont, &list->p_colorBack, &list->p_colorBorder,
+                       &list->p_time, &list->p_side, &list->p_maxVal, &list->p_barSide,
+                       &list->p_tradeType, &list->p_visualSize, &list->p_addVal, &list->p_alert,
+                       &list->p_alertLog, &list->p_alertSend, &list->p_alertFocus,
+                       &list->p_alertMsg, &list->p_alertNewPOC})
+        *flag = false;
+    const auto set1 = [&](const char *name, bool *flag) {
+        if (flags.contains(QLatin1String(name)))
+            *flag = true;
+    };
+    set1("p_colorFont", &list->p_colorFont);
+    set1("p_colorBack", &list->p_colorBack);
+    set1("p_colorBorder", &list->p_colorBorder);
+    set1("p_time", &list->p_time);
+    set1("p_side", &list->p_side);
+    set1("p_maxVal", &list->p_maxVal);
+    set1("p_barSide", &list->p_barSide);
+    set1("p_visualSize", &list->p_visualSize);
+    set1("p_addVal", &list->p_addVal);
+    set1("p_alert", &list->p_alert);
+    set1("p_alertLog", &list->p_alertLog);
+    set1("p_alertFocus", &list->p_alertFocus);
+    set1("p_alertMsg", &list->p_alertMsg);
+    set1("p_alertSend", &list->p_alertSend);
+    set1("p_alertNewPOC", &list->p_alertNewPOC);
+
+    DialogHost host(win);
+    TnLimit *slot = &set;
+    QVERIFY(openDialog(host, slot, QStringLiteral("vol")));
+    const qreal sf = host.dlg->property("scale_factor").toReal();
+    QCOMPARE(host.dlg->width(), int(width * sf));
+    QCOMPARE(host.dlg->height(), int(height * sf));
+    QCOMPARE(host.dlg->minimumWidth(), host.dlg->width());
+    QCOMPARE(host.dlg->maximumHeight(), host.dlg->height());
+    QCOMPARE(host.dlg->property("title").toString(), QStringLiteral("volume limit"));
+    QCOMPARE(host.dlg->modality(), Qt::WindowModal);
+    QCOMPARE(dlgItem(host.dlg, "rectAlertPOC")->property("visible").toBool(),
+             flags.contains(QLatin1String("p_alertNewPOC")));
+    QCOMPARE(dlgItem(host.dlg, "alertRow")->property("visible").toBool(),
+             flags.contains(QLatin1String("p_alert")));
+    QCOMPARE(dlgItem(host.dlg, "drawRow")->property("visible").toBool(),
+             flags.contains(QLatin1String("p_visualSize")));
+    // Close at the right, and closing hides the dialog.
+    QQuickItem *close = qobject_cast<QQuickItem *>(dlgItem(host.dlg, "btnCloseBottom"));
+    QQuickItem *content = qobject_cast<QQuickItem *>(dlgItem(host.dlg, "itemContent"));
+    QCOMPARE(close->x() + close->width(), content->width() - 1);
+    QVERIFY(click(host.dlg, "btnCloseBottom"));
+    QVERIFY(!host.dlg->isVisible());
+}
+
+// What the table shows of a rule, column by column, under the list's flags.
+void tst_WindowLimits::dialogCells()
+{
+    LimitWin win(hub.get(), QStringLiteral("d2"), QStringLiteral("TimeSales"));
+    TnLimit set(QStringLiteral("TimeSales"), 100, 0, QString());
+    LimitList *list = set.getLimitList(LimitTypes::vol, true);
+    list->p_side = true;
+    list->p_visualSize = true;
+    list->p_colorBorder = true;
+    addRule(list, 25);
+    list->set(0, 5, LimitTypes::SideRole);
+    list->set(0, 2, LimitTypes::DrawStyleRole);
+    list->set(0, "transparent", LimitTypes::FontRole);
+    list->set(0, "22:00", LimitTypes::TimeFromRole);
+    list->set(0, "02:00", LimitTypes::TimeToRole);
+    addRule(list, 10, "#00ff00");
+    list->set(0, -1, LimitTypes::SideRole);
+    list->set(0, false, LimitTypes::StateRole);
+    list->set(0, true, LimitTypes::AlertRepeatRole);
+
+    DialogHost host(win);
+    TnLimit *slot = &set;
+    QVERIFY(openDialog(host, slot, QStringLiteral("vol")));
+    QQuickWindow *dlg = host.dlg;
+    QCOMPARE(dlgItem(dlg, "list")->property("currentIndex").toInt(), -1);
+    QCOMPARE(cellText(dlg, 0, "valueCell"), QStringLiteral("10"));
+    QCOMPARE(cellText(dlg, 0, "stateCell"), QStringLiteral("Off"));
+    QCOMPARE(cellText(dlg, 0, "sideCell"), QStringLiteral("sell"));
+    QCOMPARE(cellText(dlg, 0, "timeCell"), QStringLiteral("-"));
+    QCOMPARE(cellText(dlg, 0, "styleCell"), QStringLiteral("s"));
+    QCOMPARE(cellText(dlg, 1, "sideCell"), QStringLiteral("sell"));
+    QCOMPARE(cellText(dlg, 1, "styleCell"), QStringLiteral("t"));
+    QCOMPARE(cellText(dlg, 1, "timeCell"), QStringLiteral("22:00 02:00"));
+    QCOMPARE(cellText(dlg, 1, "alertCell"), QStringLiteral("Off"));
+    QQuickItem *row1 = findItem(dlg->contentItem(), QStringLiteral("limitRow1"));
+    QQuickItem *font = findItem(row1, QStringLiteral("fontCell"));
+    QVERIFY(findItem(font, QStringLiteral("transparentWord"))->isVisible());
+    QQuickItem *back = findItem(row1, QStringLiteral("backCell"));
+    QVERIFY(!findItem(back, QStringLiteral("transparentWord"))->isVisible());
+    // Columns of flags that are off are not there.
+    QVERIFY(!findItem(row1, QStringLiteral("maxCell"))->isVisible());
+    QVERIFY(!findItem(row1, QStringLiteral("barSideCell"))->isVisible());
+    QVERIFY(findItem(row1, QStringLiteral("borderCell"))->isVisible());
+    // A click on a rule selects it and loads the editor; a side of -1 is "sell".
+    QQuickItem *row0 = findItem(dlg->contentItem(), QStringLiteral("limitRow0"));
+    QTest::mouseClick(dlg, Qt::LeftButton, Qt::NoModifier,
+                      row0->mapToScene(QPointF(row0->width() / 2, row0->height() / 2)).toPoint());
+    QCOMPARE(dlgItem(dlg, "list")->property("currentIndex").toInt(), 0);
+    QCOMPARE(dlgItem(dlg, "cbSide")->property("currentText").toString(), QStringLiteral("sell"));
+    QCOMPARE(dlgItem(dlg, "sbVal")->property("value").toInt(), 10);
+    QCOMPARE(dlgItem(dlg, "beState")->property("isEnabled").toBool(), false);
+    QCOMPARE(dlgItem(dlg, "alertRepeat")->property("isEnabled").toBool(), true);
+    dlgItem(dlg, "list")->setProperty("currentIndex", 1);
+    QCOMPARE(dlgItem(dlg, "timeFrom")->property("text").toString(), QStringLiteral("22:00"));
+    QCOMPARE(dlgItem(dlg, "timeTo")->property("text").toString(), QStringLiteral("02:00"));
+    QCOMPARE(dlgItem(dlg, "cbDrawStyle")->property("currentText").toString(),
+             QStringLiteral("triangle"));
+}
+
+// Up, Down and Delete on the window's own list: each change recolours the window once, and
+// the set is saved with the new order.
+void tst_WindowLimits::dialogMoveAndDelete()
+{
+    LimitWin win(hub.get(), QStringLiteral("d3"), QStringLiteral("TimeSales"));
+    win.initLimit(win.limitSets[0], QStringLiteral("TimeSales"), 301, 0, QString());
+    LimitList *list = win.limitSets[0]->getLimitList(LimitTypes::vol, true);
+    addRule(list, 300, "#0000ff");
+    addRule(list, 200, "#00ff00");
+    addRule(list, 100, "#ff0000");
+    win.cellValue = 250;
+    list->emitChanged();
+    // Among the matching rules the higher threshold paints.
+    QCOMPARE(win.cell.back, QColor(Qt::green));
+
+    DialogHost host(win);
+    QVERIFY(openDialog(host, win.limitSets[0], QStringLiteral("vol")));
+    QQuickWindow *dlg = host.dlg;
+    QObject *view = dlgItem(dlg, "list");
+    view->setProperty("currentIndex", 0);
+    win.changed.clear();
+    hub->limitFactory->changed = false;
+    QVERIFY(click(dlg, "btnDown"));
+    QCOMPARE(list->items().at(1).value, 100);
+    QCOMPARE(list->items().at(0).value, 200);
+    QCOMPARE(view->property("currentIndex").toInt(), 1);
+    QCOMPARE(dlgItem(dlg, "sbVal")->property("value").toInt(), 100);
+    QCOMPARE(win.changed.size(), 1);
+    QVERIFY(hub->limitFactory->changed);
+    QCOMPARE(cellText(dlg, 1, "valueCell"), QStringLiteral("100"));
+    // Up back to the top, then Up at the top does nothing.
+    QVERIFY(click(dlg, "btnUp"));
+    QCOMPARE(view->property("currentIndex").toInt(), 0);
+    QVERIFY(click(dlg, "btnUp"));
+    QCOMPARE(view->property("currentIndex").toInt(), 0);
+    QCOMPARE(list->items().at(0).value, 100);
+    QCOMPARE(win.changed.size(), 2);
+    // Down at the bottom does nothing either.
+    view->setProperty("currentIndex", 2);
+    QVERIFY(click(dlg, "btnDown"));
+    QCOMPARE(list->items().at(2).value, 300);
+    QCOMPARE(win.changed.size(), 2);
+
+    // Delete asks; "no" keeps the rule, "yes" removes it and leaves no selection.
+    view->setProperty("currentIndex", 1);
+    QVERIFY(click(dlg, "bDelete"));
+    QCOMPARE(answerQuestion(dlg, false),
+             QStringLiteral("Are you sure you want to delete current row?"));
+    QCOMPARE(list->rowCount(), 3);
+    QVERIFY(click(dlg, "bDelete"));
+    QVERIFY(!answerQuestion(dlg, true).isEmpty());
+    QCOMPARE(list->rowCount(), 2);
+    QCOMPARE(list->items().at(1).value, 300);
+    QCOMPARE(view->property("currentIndex").toInt(), -1);
+    QCOMPARE(dlgItem(dlg, "sbVal")->property("value").toInt(), 200);
+    QCOMPARE(win.changed.size(), 3);
+    QCOMPARE(win.cell.back, QColor(Qt::red));
+    // Nothing selected: Delete asks nothing.
+    QVERIFY(click(dlg, "bDelete"));
+    QVERIFY(!dlg->findChild<QQuickWindow *>(QStringLiteral("QuestionDialog")));
+}
+
+void tst_WindowLimits::dialogNewAndEdit()
+{
+    LimitWin win(hub.get(), QStringLiteral("d4"), QStringLiteral("TimeSales"));
+    win.initLimit(win.limitSets[0], QStringLiteral("TimeSales"), 302, 0, QString());
+    LimitList *list = win.limitSets[0]->getLimitList(LimitTypes::vol, true);
+    list->p_colorBorder = false;
+    list->p_side = false;
+    win.cellValue = 12;
+
+    DialogHost host(win);
+    QVERIFY(openDialog(host, win.limitSets[0], QStringLiteral("vol")));
+    QQuickWindow *dlg = host.dlg;
+    QObject *view = dlgItem(dlg, "list");
+    QObject *value = dlgItem(dlg, "sbVal");
+
+    // Value 0 is refused, and the value field gets the focus.
+    QVERIFY(click(dlg, "bNew"));
+    QCOMPARE(takeInfo(dlg), QStringLiteral("Value is not set"));
+    QCOMPARE(list->rowCount(), 0);
+    QVERIFY(findItem(qobject_cast<QQuickItem *>(value), QStringLiteral("spinInput"))->hasFocus());
+
+    // A rule of 10 in red colours the window's cell at once.
+    value->setProperty("value", 10);
+    dlgItem(dlg, "colorBackground")->setProperty("color", QColor(Qt::red));
+    dlgItem(dlg, "cbSide")->setProperty("currentId", -1);
+    QVERIFY(click(dlg, "bNew"));
+    QCOMPARE(list->rowCount(), 1);
+    QCOMPARE(list->items().at(0).value, 10);
+    QCOMPARE(list->items().at(0).back, QColor(Qt::red));
+    // The side box is hidden: the rule keeps the list's default.
+    QCOMPARE(list->items().at(0).side, 0);
+    QCOMPARE(view->property("currentIndex").toInt(), 0);
+    QCOMPARE(win.cell.back, QColor(Qt::red));
+    QCOMPARE(cellText(dlg, 0, "valueCell"), QStringLiteral("10"));
+
+    // The save tick sends the set with the new rule.
+    const QUuid ruleId = list->items().at(0).uuid;
+    QVERIFY(hub->limitFactory->changed);
+    hub->saveUserData(false);
+    const PeerLink *link = peer->lastLink();
+    QString text;
+    QTRY_VERIFY([&] {
+        for (int i = link->messageCount() - 1; i >= 0; --i) {
+            const TnMessage &m = link->message(i);
+            if (m.type() == TnMessage::ocaSaveUserSelfParam
+                && fieldValue(m, TnMessage::ocfName) == QLatin1String("globalLimit")) {
+                text = fieldValue(m, TnMessage::ocfText);
+                return true;
+            }
+        }
+        return false;
+    }());
+    TnLimitFactory saved;
+    QVERIFY(TnBaseJSON::unpack(saved, text.toLatin1()));
+    TnLimit *savedSet = saved.getLimit(QStringLiteral("TimeSales"), 302, 0, QString(), false);
+    QVERIFY(savedSet);
+    QVERIFY(savedSet->getLimitList(LimitTypes::vol, false));
+    QCOMPARE(savedSet->getLimitList(LimitTypes::vol, false)->items().at(0).uuid, ruleId);
+
+    // Edit writes the shown fields of the selected rule, then tells the window once.
+    QSignalSpy fields(list, &QAbstractItemModel::dataChanged);
+    QSignalSpy changed(list, &LimitList::onChanged);
+    value->setProperty("value", 20);
+    dlgItem(dlg, "colorBackground")->setProperty("color", QColor(Qt::green));
+    win.cellValue = 25;
+    QVERIFY(dlgItem(dlg, "bEdit") && QMetaObject::invokeMethod(dlgItem(dlg, "bEdit"), "clicked"));
+    QCOMPARE(list->rowCount(), 1);
+    QCOMPARE(list->items().at(0).value, 20);
+    QCOMPARE(changed.count(), 1);
+    QList<int> roles;
+    for (const QList<QVariant> &args : std::as_const(fields))
+        roles << args.at(2).value<QList<int>>();
+    QVERIFY(roles.contains(LimitTypes::ValueRole));
+    QVERIFY(roles.contains(LimitTypes::AlertLogRole));
+    QVERIFY(!roles.contains(LimitTypes::SideRole));
+    QVERIFY(!roles.contains(LimitTypes::BorderRole));
+    QVERIFY(!roles.contains(LimitTypes::DrawSizeRole));
+    QVERIFY(!roles.contains(LimitTypes::AddValueRole));
+    QCOMPARE(win.cell.back, QColor(Qt::green));
+
+    // New copies the editor to the top; at 100 rules it refuses.
+    for (int i = list->rowCount(); i < 99; ++i)
+        addRule(list, 1000 + i);
+    QCOMPARE(list->rowCount(), 99);
+    view->setProperty("currentIndex", 50);
+    value->setProperty("value", 7);
+    QVERIFY(click(dlg, "bNew"));
+    QCOMPARE(list->rowCount(), 100);
+    QCOMPARE(list->items().at(0).value, 7);
+    QCOMPARE(view->property("currentIndex").toInt(), 0);
+    QVERIFY(click(dlg, "bNew"));
+    QCOMPARE(takeInfo(dlg), QStringLiteral("Limit 100 rows"));
+    QCOMPARE(list->rowCount(), 100);
+    // Closing keeps every change.
+    QVERIFY(click(dlg, "btnCloseBottom"));
+    QCOMPARE(list->rowCount(), 100);
+    for (int i = 0; i < 100; ++i)
+        list->delRow(0);
+}
+
+// Rows: the value kind, and the value field's start and range and the draw size.
+void tst_WindowLimits::dialogValueRanges()
+{
+    const struct
+    {
+        const char *type;
+        int value, from, to, drawSize;
+    } cases[] = {{"vol", 0, 0, 2000000000, 0},
+                 {"deltaPers", 0, 0, 100, 0},
+                 {"imbalanceBuySell", 150, 100, 10000, 0},
+                 {"maxTrade", 0, 0, 2000000000, 10}};
+    LimitWin win(hub.get(), QStringLiteral("d5"), QStringLiteral("Chart"));
+    for (const auto &c : cases) {
+        TnLimit set(QStringLiteral("Chart"), 100, 60, QString());
+        LimitList *list = set.getLimitList(LimitList::StrToDataType(QLatin1String(c.type)), true);
+        list->p_visualSize = true;
+        DialogHost host(win);
+        TnLimit *slot = &set;
+        QVERIFY(openDialog(host, slot, QLatin1String(c.type)));
+        QObject *value = dlgItem(host.dlg, "sbVal");
+        QCOMPARE(value->property("value").toInt(), c.value);
+        QCOMPARE(value->property("from").toInt(), c.from);
+        QCOMPARE(value->property("to").toInt(), c.to);
+        QCOMPARE(dlgItem(host.dlg, "sbDrawSize")->property("value").toInt(), c.drawSize);
+        QCOMPARE(dlgItem(host.dlg, "sbDrawSize")->property("to").toInt(), 90);
+    }
+}
+
+void tst_WindowLimits::dialogTemplates()
+{
+    LimitWin win(hub.get(), QStringLiteral("d6"), QStringLiteral("TimeSales"));
+    LimitWin other(hub.get(), QStringLiteral("d7"), QStringLiteral("TimeSales"));
+    win.initLimit(win.limitSets[0], QStringLiteral("TimeSales"), 303, 0, QString());
+    LimitList *list = win.limitSets[0]->getLimitList(LimitTypes::trades, true);
+    list->p_alertNewPOC = true;
+    TnLimitTemplate *store = hub->limitTemplates;
+    const int itemsBefore = store->items.size();
+
+    DialogHost host(win);
+    QVERIFY(openDialog(host, win.limitSets[0], QStringLiteral("trades")));
+    QQuickWindow *dlg = host.dlg;
+    QObject *combo = dlgItem(dlg, "cbTemplate");
+    // No rule: Save does nothing.
+    QVERIFY(click(dlg, "btnSaveTemplate"));
+    QVERIFY(!dlg->findChild<QQuickWindow *>(QStringLiteral("InputDialog")));
+
+    addRule(list, 40);
+    list->setPocAlertPips(3);
+    const int sent = sentTemplates();
+    QVERIFY(click(dlg, "btnSaveTemplate"));
+    QCOMPARE(answerInput(dlg, QStringLiteral("  Alpha ")), QString());
+    QCOMPARE(templateNames(win), QStringList{"Alpha"});
+    QCOMPARE(combo->property("currentText").toString(), QStringLiteral("Alpha"));
+    QTRY_COMPARE(sentTemplates(), sent + 1);
+    // The same name again replaces it without a question; another case is a second one.
+    list->set(0, 41, LimitTypes::ValueRole);
+    QVERIFY(click(dlg, "btnSaveTemplate"));
+    QCOMPARE(answerInput(dlg, QStringLiteral("Alpha")), QStringLiteral("Alpha"));
+    QVERIFY(!dlg->findChild<QQuickWindow *>(QStringLiteral("QuestionDialog")));
+    QVERIFY(click(dlg, "btnSaveTemplate"));
+    answerInput(dlg, QStringLiteral("alpha"));
+    QCOMPARE(templateNames(win), (QStringList{"Alpha", "alpha"}));
+    QCOMPARE(store->items.size(), itemsBefore + 2);
+    QCOMPARE(combo->property("currentText").toString(), QStringLiteral("alpha"));
+    // Every window of the class lists it for that kind, not for another kind.
+    other.createLimitTemplateList(QStringLiteral("trades"));
+    QCOMPARE(templateNames(other), (QStringList{"Alpha", "alpha"}));
+    other.createLimitTemplateList(QStringLiteral("vol"));
+    QVERIFY(!templateNames(other).contains(QStringLiteral("Alpha")));
+
+    // Load asks, clears the rule selection, and on yes replaces rules and POC settings.
+    addRule(list, 99);
+    list->setPocAlertPips(9);
+    list->setPocAlertSend(true);
+    dlgItem(dlg, "list")->setProperty("currentIndex", 0);
+    QMetaObject::invokeMethod(combo, "setValStr", Q_ARG(QVariant, QStringLiteral("Alpha")));
+    QVERIFY(click(dlg, "btnLoadTemplate"));
+    QCOMPARE(dlgItem(dlg, "list")->property("currentIndex").toInt(), -1);
+    QCOMPARE(answerQuestion(dlg, true),
+             QStringLiteral("Are you sure you want to Load template Alpha?"));
+    QCOMPARE(list->rowCount(), 1);
+    QCOMPARE(list->items().at(0).value, 41);
+    QCOMPARE(list->pocAlertPips(), 3);
+    QCOMPARE(list->pocAlertSend(), false);
+    QCOMPARE(dlgItem(dlg, "sbAlertPOCVal")->property("value").toInt(), 3);
+    QCOMPARE(dlgItem(dlg, "pocAlertSend")->property("isEnabled").toBool(), false);
+    QCOMPARE(cellText(dlg, 0, "valueCell"), QStringLiteral("41"));
+    QCOMPARE(combo->property("currentText").toString(), QStringLiteral("Alpha"));
+
+    // Delete asks, then leaves no template selected; Load then does nothing.
+    QVERIFY(click(dlg, "btnDeleteTemplate"));
+    QCOMPARE(answerQuestion(dlg, true),
+             QStringLiteral("Are you sure you want to Delete template Alpha?"));
+    QCOMPARE(templateNames(win), QStringList{"alpha"});
+    QCOMPARE(combo->property("currentIndex").toInt(), -1);
+    QCOMPARE(combo->property("currentText").toString(), QString());
+    QVERIFY(click(dlg, "btnLoadTemplate"));
+    QVERIFY(!dlg->findChild<QQuickWindow *>(QStringLiteral("QuestionDialog")));
+
+    // A template store text that does not parse is refused; the templates stay.
+    const QByteArray held = store->toJson();
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("do not parse")));
+    QVERIFY(!store->fromJson("[{\"name\": \"broken\""));
+    QCOMPARE(store->toJson(), held);
+    win.createLimitTemplateList(QStringLiteral("trades"));
+    QCOMPARE(templateNames(win), QStringList{"alpha"});
+
+    // At 1000 templates of the class and kind Save shows the limit and asks no name.
+    for (int i = 1; i < 1000; ++i)
+        store->items.append(new LimitTemplateItem(QStringLiteral("TimeSales"),
+                                                  QStringLiteral("t%1").arg(i, 4, 10, QLatin1Char('0')),
+                                                  LimitTypes::trades));
+    win.createLimitTemplateList(QStringLiteral("trades"));
+    QCOMPARE(win.limitTemplateModel()->rowCount(), 1000);
+    QVERIFY(click(dlg, "btnSaveTemplate"));
+    QCOMPARE(takeInfo(dlg), QStringLiteral("Limit 1000 templates"));
+    QVERIFY(!dlg->findChild<QQuickWindow *>(QStringLiteral("InputDialog")));
+    while (store->items.size() > itemsBefore)
+        delete store->items.takeLast();
+    win.deleteLimitTemplate(QStringLiteral("alpha"), QStringLiteral("trades"));
+}
+
+void tst_WindowLimits::dialogNewPocAlert()
+{
+    LimitWin win(hub.get(), QStringLiteral("d8"), QStringLiteral("Chart"));
+    TnLimit set(QStringLiteral("Chart"), 100, 60, QString());
+    LimitList *list = set.getLimitList(LimitTypes::vol, true);
+    list->p_alertNewPOC = true;
+    DialogHost host(win);
+    TnLimit *slot = &set;
+    QVERIFY(openDialog(host, slot, QStringLiteral("vol")));
+    QQuickWindow *dlg = host.dlg;
+    QSignalSpy announced(list, &LimitList::onAlertPocChanged);
+
+    // The switch writes and announces at once, without New or Edit.
+    QObject *on = dlgItem(dlg, "pocAlert");
+    QCOMPARE(on->property("isEnabled").toBool(), false);
+    on->setProperty("isEnabled", true);
+    QMetaObject::invokeMethod(on, "selected");
+    QVERIFY(list->pocAlert());
+    QCOMPARE(announced.count(), 1);
+    QCOMPARE(list->rowCount(), 0);
+
+    // The pips field writes when the editing ends.
+    QQuickItem *pips = qobject_cast<QQuickItem *>(dlgItem(dlg, "sbAlertPOCVal"));
+    findItem(pips, QStringLiteral("spinInput"))->setProperty("text", QStringLiteral("500"));
+    QCOMPARE(list->pocAlertPips(), 0);
+    QMetaObject::invokeMethod(pips, "finishEdit");
+    QCOMPARE(list->pocAlertPips(), 500);
+    QCOMPARE(announced.count(), 2);
+
+    // The controls follow the list after a user's change, too.
+    list->setPocAlert(false);
+    list->setPocAlertPips(12);
+    QCOMPARE(on->property("isEnabled").toBool(), false);
+    QCOMPARE(pips->property("value").toInt(), 12);
+    QObject *log = dlgItem(dlg, "pocAlertLog");
+    QCOMPARE(log->property("isEnabled").toBool(), list->pocAlertLog());
 }
 
 QTEST_MAIN(tst_WindowLimits)
