@@ -18,10 +18,13 @@
 #include <QHoverEvent>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLoggingCategory>
 #include <QMouseEvent>
 #include <QPainter>
 
 #include <cmath>
+
+Q_DECLARE_LOGGING_CATEGORY(lcDraws)
 
 namespace {
 
@@ -575,8 +578,12 @@ void TnDrawTool::fiboTemplateProc(const QString &name, bool isSave)
         return;
     }
     QJsonObject o;
-    if (!TnUtils::JsonToObject(store->getValue(name).toUtf8(), &o))
+    // A damaged or foreign text leaves the dialog's drawing as it was.
+    if (!TnUtils::JsonToObject(store->getValue(name).toUtf8(), &o)
+        || o.value(QStringLiteral("drawType")).toInt(-1) != TnQmlType::DtFibo) {
+        qCWarning(lcDraws) << "Fibonacci template" << name << "is not a Fibonacci look; not loaded";
         return;
+    }
     DrawItem p = drawSetup->draw();
     DrawItem::fromJson(p, o, false);
     drawSetup->setDrawQuiet(p);
