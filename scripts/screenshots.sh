@@ -26,7 +26,8 @@
 # With TN_SHOT_STUDY_ONLY=1: only the ES chart with its study dialogs (hhist-dialog.png,
 # vwap-dialog.png, grid-dialog.png, vhist-dialog.png).
 # With TN_SHOT_ALLPRICES_ONLY=1: only the All Prices window (all_prices.png).
-# With TN_SHOT_DRAW_ONLY=1: only the ES chart with the demo drawings (chart-drawings.png).
+# With TN_SHOT_DRAW_ONLY=1: only the ES chart with the demo drawings (chart-drawings.png)
+# and its drawing dialogs (text-dialog.png, fibo-dialog.png, pen-dialog.png).
 # With TN_SHOT_BRACKET_ONLY=1: only the DoM on the paper account (trading_dom.png) and its
 # bracket dialog (bracket_dialog.png).
 # With TN_SHOT_ALERT_ONLY=1: only the alert pop-up over the main Market Watch

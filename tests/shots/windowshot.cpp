@@ -32,7 +32,7 @@
 // TN_SHOT_MULTI_ONLY: the multi chart alone; TN_SHOT_DOM_ONLY: the DoM pictures alone;
 // TN_SHOT_ALERT_ONLY: Time & Sales and the Alert Log; TN_SHOT_ALLPRICES_ONLY: All Prices
 // alone; TN_SHOT_CHART_MENUS_ONLY: the first chart with its dialogs and menu;
-// TN_SHOT_DRAW_ONLY: the chart with its drawings alone;
+// TN_SHOT_DRAW_ONLY: the chart with its drawings and drawing dialogs alone;
 // TN_SHOT_BRACKET_ONLY: the DoM on the paper account and its bracket dialog)
 #include "replay/marketreplay.h"
 #include "chart/chartplot.h"
@@ -874,9 +874,80 @@ bool shootComboList(Chart *chart, const QString &out)
     return saved && ok;
 }
 
+// The drawing dialogs over the chart in drawing mode, as the user opens them: a text
+// placed on the plot (text-dialog.png), "Object Property" on the Fibonacci drawing selected
+// by a click on it (fibo-dialog.png) and the panel's "Pen Style" (pen-dialog.png).
+bool shootDrawDialogs(Chart *chart, const QString &out,
+                      const std::function<void(QEvent::Type, const QPoint &, Qt::MouseButtons)> &mouse)
+{
+    TnDrawTool &tool = chart->plot->drawTool;
+    const QRect plotArea = chart->plot->plotRect();
+    const auto findDialog = [chart](const char *name) {
+        QQuickWindow *dlg = nullptr;
+        waitFor([chart, &dlg, name] {
+            dlg = chart->qmlWin->findChild<QQuickWindow *>(QLatin1String(name));
+            return dlg && dlg->isExposed();
+        }, 10000);
+        return dlg;
+    };
+    bool ok = true;
+
+    chart->setDrawTypeValue(TnQmlType::DtText);
+    const QPoint at(plotArea.left() + plotArea.width() / 5, plotArea.top() + plotArea.height() / 6);
+    mouse(QEvent::MouseButtonPress, at, Qt::LeftButton);
+    mouse(QEvent::MouseMove, at + QPoint(40, 20), Qt::LeftButton);
+    mouse(QEvent::MouseButtonRelease, at + QPoint(40, 20), Qt::NoButton);
+    chart->setDrawTypeValue(TnQmlType::DtLine);
+    if (QQuickWindow *dlg = findDialog("DtText")) {
+        if (QObject *field = dialogItem(dlg, QStringLiteral("txtNote")))
+            field->setProperty("text", QStringLiteral("Weekly high"));
+        if (QObject *url = dialogItem(dlg, QStringLiteral("txtUrl")))
+            url->setProperty("text", QStringLiteral("https://example.org/es-notes"));
+        pause(1500);
+        ok = saveAround(chart, out + QStringLiteral("/text-dialog.png")) && ok;
+        QMetaObject::invokeMethod(dlg, "applyClick");
+        pause(500);
+    } else {
+        std::fprintf(stderr, "no text dialog\n");
+        ok = false;
+    }
+
+    // A point on the Fibonacci drawing that no other drawing is nearer to.
+    QUuid fibo;
+    QRect box;
+    for (auto it = tool.coordsCache.cbegin(); it != tool.coordsCache.cend(); ++it) {
+        if (it->drawType == TnQmlType::DtFibo && it->visible) {
+            fibo = it.key();
+            box = it->rect.normalized();
+        }
+    }
+    bool selected = false;
+    for (int y = box.top(); !fibo.isNull() && !selected && y <= box.bottom(); y += 2) {
+        for (int x = box.left(); x <= box.right(); x += 8) {
+            if (!plotArea.contains(QPoint(x, y)) || tool.drawingAt(QPoint(x, y)) != fibo)
+                continue;
+            mouse(QEvent::MouseButtonPress, QPoint(x, y), Qt::LeftButton);
+            mouse(QEvent::MouseButtonRelease, QPoint(x, y), Qt::NoButton);
+            selected = tool.selected == fibo;
+            break;
+        }
+    }
+    if (selected) {
+        chart->plotItem->replot();
+        chart->drawToolSetup(TnQmlType::DtcProperty);
+        ok = shootChartDialog(chart, "DtFiboProp", out + QStringLiteral("/fibo-dialog.png")) && ok;
+    } else {
+        std::fprintf(stderr, "no Fibonacci drawing was selected\n");
+        ok = false;
+    }
+
+    chart->drawToolSetup(TnQmlType::DtcPenStyle);
+    return shootChartDialog(chart, "DtPenStyle", out + QStringLiteral("/pen-dialog.png")) && ok;
+}
+
 // ES as a five-minute footprint with the demo user's drawings, one of each kind: drawing
 // mode on, a new line dragged out with the plot's mouse and the rectangle selected by a
-// click on its edge (chart-drawings.png).
+// click on its edge (chart-drawings.png), then its drawing dialogs.
 bool shootDrawings(TnData *hub, const QString &out)
 {
     TnBaseWin *page = nullptr;
@@ -974,7 +1045,8 @@ bool shootDrawings(TnData *hub, const QString &out)
         std::fprintf(stderr, "no drawing was selected\n");
     chart->plotItem->replot();
     pause(1500);
-    const bool ok = save(chart, out + QStringLiteral("/chart-drawings.png")) && selected;
+    bool ok = save(chart, out + QStringLiteral("/chart-drawings.png")) && selected;
+    ok = shootDrawDialogs(chart, out, mouse) && ok;
     chart->setViewDrawTool(false);
     chart->qmlWin->close();
     return ok;

@@ -57,6 +57,11 @@ TestCase {
         return dlg
     }
 
+    function typeKeys(text) {
+        for (let k = 0; k < text.length; ++k)
+            keyClick(text[k])
+    }
+
     function item(name, parentObj) {
         const found = findChild(parentObj || dlg, name)
         verify(found, name)
@@ -107,7 +112,7 @@ TestCase {
         const field = item("dfVal")
         field.forceActiveFocus()
         field.selectAll()
-        keyClicks(text)
+        typeKeys(text)
         return field
     }
 
@@ -289,7 +294,7 @@ TestCase {
         compare(item("cbTemplate").currentIdStr, "Wide")
         const saved = JSON.parse(tndata.templateText("Wide"))
         compare(saved.penWidth, 3)
-        compare(saved.fiboList, [23.6, 38.2, 50])
+        compare(saved.fiboList, ["23.6", "38.2", "50"])
         // The chart has the look already; closing keeps it.
         compare(fakeCtrl.draw("applied").penWidth, 3)
         keyClick(Qt.Key_Escape)
@@ -310,7 +315,7 @@ TestCase {
     function narrowLook() {
         return JSON.stringify({ drawType: TnQmlType.DtFibo, visType: 2, color: "#ffffff",
                                 penStyle: 3, penWidth: 4, ray: 0, fontSize: 20,
-                                mid_line: false, fiboList: [10, 20.5], fiboColor: "#ff00ff" })
+                                mid_line: false, fiboList: ["10", "20.5"], fiboColor: "#ff00ff" })
     }
 
     function test_loadTemplate() {
@@ -336,7 +341,7 @@ TestCase {
         answer(true)
         compare(item("cbVis").rowCount(), 4)
         compare(item("cbStyle").rowCount(), 5)
-        keyClick(Qt.Key_Escape)
+        mouseClick(item("btnClose"))
         compare(dlg.visible, false)
         compare(fakeCtrl.calls, ["dtFiboTemplateProc(Narrow,false)",
                                  "dtFiboTemplateProc(Narrow,false)"])

@@ -53,6 +53,11 @@ TestCase {
         return dlg
     }
 
+    function typeKeys(text) {
+        for (let k = 0; k < text.length; ++k)
+            keyClick(text[k])
+    }
+
     function item(name) {
         const found = findChild(dlg, name)
         verify(found, name)
@@ -84,7 +89,7 @@ TestCase {
 
     function test_escOnNewTextRemovesIt() {
         open({ text: "" })
-        keyClicks("ignored")
+        typeKeys("ignored")
         keyClick(Qt.Key_Escape)
         compare(dlg.visible, false)
         compare(fakeCtrl.calls, ["dtSetupDraw()"])
@@ -94,7 +99,7 @@ TestCase {
     function test_ctrlReturnKeepsTyped() {
         open({ text: "" })
         tryCompare(item("txtNote"), "activeFocus", true)
-        keyClicks("Support")
+        typeKeys("Support")
         mouseClick(findChild(item("sbSize"), "btnPlus"))
         item("csFont").color = "#00ff00"
         item("cbVis").setVal(TnQmlType.VtAllWin)
@@ -113,7 +118,7 @@ TestCase {
 
     function test_closeKeepsDrawing() {
         open()
-        keyClicks(" changed")
+        typeKeys(" changed")
         mouseClick(item("btnClose"))
         compare(dlg.visible, false)
         compare(fakeCtrl.calls, ["dtSetupDraw()"])
