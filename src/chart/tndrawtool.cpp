@@ -581,7 +581,8 @@ void TnDrawTool::fiboTemplateProc(const QString &name, bool isSave)
     // A damaged or foreign text leaves the dialog's drawing as it was.
     if (!TnUtils::JsonToObject(store->getValue(name).toUtf8(), &o)
         || o.value(QStringLiteral("drawType")).toInt(-1) != TnQmlType::DtFibo) {
-        qCWarning(lcDraws) << "Fibonacci template" << name << "is not a Fibonacci look; not loaded";
+        qCWarning(lcDraws) << "Fibonacci template" << name
+                           << "is missing or not a Fibonacci look; not loaded";
         return;
     }
     DrawItem p = drawSetup->draw();

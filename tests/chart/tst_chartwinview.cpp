@@ -1594,7 +1594,7 @@ void tst_ChartWinView::drawingDialogsOverTheChart()
     QVERIFY(QMetaObject::invokeMethod(dlg, "questionDialogResult",
                                       Q_ARG(QString, QStringLiteral("loadFiboTemplate")), Q_ARG(bool, true)));
     QCOMPARE(child(dlg, "sbTextSize")->property("value").toInt(), 12);
-    QVERIFY(log.join(QLatin1Char('\n')).contains(QLatin1String("is not a Fibonacci look")));
+    QVERIFY(log.join(QLatin1Char('\n')).contains(QLatin1String("not a Fibonacci look; not loaded")));
     QVERIFY(QMetaObject::invokeMethod(box, "setValStr", Q_ARG(QVariant, QStringLiteral("Wide"))));
     QVERIFY(QMetaObject::invokeMethod(dlg, "questionDialogResult",
                                       Q_ARG(QString, QStringLiteral("loadFiboTemplate")), Q_ARG(bool, true)));

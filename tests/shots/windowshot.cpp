@@ -42,6 +42,7 @@
 #include "module/chart/chart.h"
 #include "chart/chartplot.h"
 #include "chart/dateaxis.h"
+#include "chart/drawlist.h"
 #include "chart/linelist.h"
 #include "chart/priceaxis.h"
 #include "module/alertlog.h"
@@ -875,8 +876,8 @@ bool shootComboList(Chart *chart, const QString &out)
 }
 
 // The drawing dialogs over the chart in drawing mode, as the user opens them: a text
-// placed on the plot (text-dialog.png), "Object Property" on the Fibonacci drawing selected
-// by a click on it (fibo-dialog.png) and the panel's "Pen Style" (pen-dialog.png).
+// placed on the plot (text-dialog.png), "Object Property" on a Fibonacci drawing just made
+// (fibo-dialog.png) and the panel's "Pen Style" (pen-dialog.png).
 bool shootDrawDialogs(Chart *chart, const QString &out,
                       const std::function<void(QEvent::Type, const QPoint &, Qt::MouseButtons)> &mouse)
 {
@@ -912,32 +913,24 @@ bool shootDrawDialogs(Chart *chart, const QString &out,
         ok = false;
     }
 
-    // A point on the Fibonacci drawing that no other drawing is nearer to.
-    QUuid fibo;
-    QRect box;
-    for (auto it = tool.coordsCache.cbegin(); it != tool.coordsCache.cend(); ++it) {
-        if (it->drawType == TnQmlType::DtFibo && it->visible) {
-            fibo = it.key();
-            box = it->rect.normalized();
-        }
-    }
-    bool selected = false;
-    for (int y = box.top(); !fibo.isNull() && !selected && y <= box.bottom(); y += 2) {
-        for (int x = box.left(); x <= box.right(); x += 8) {
-            if (!plotArea.contains(QPoint(x, y)) || tool.drawingAt(QPoint(x, y)) != fibo)
-                continue;
-            mouse(QEvent::MouseButtonPress, QPoint(x, y), Qt::LeftButton);
-            mouse(QEvent::MouseButtonRelease, QPoint(x, y), Qt::NoButton);
-            selected = tool.selected == fibo;
-            break;
-        }
-    }
+    // A new Fibonacci drawing dragged over the last hours: the tool selects it.
+    chart->setDrawTypeValue(TnQmlType::DtFibo);
+    const QPoint low(plotArea.left() + plotArea.width() / 2, plotArea.top() + plotArea.height() * 3 / 4);
+    const QPoint high(plotArea.left() + plotArea.width() * 5 / 6, plotArea.top() + plotArea.height() / 4);
+    mouse(QEvent::MouseButtonPress, low, Qt::LeftButton);
+    mouse(QEvent::MouseMove, high, Qt::LeftButton);
+    mouse(QEvent::MouseButtonRelease, high, Qt::NoButton);
+    chart->setDrawTypeValue(TnQmlType::DtLine);
+    DrawList *list = chart->doc.drawList;
+    const bool selected = list && !list->list.isEmpty() && !tool.selected.isNull()
+                          && list->list.last().uuid == tool.selected
+                          && list->list.last().drawType == TnQmlType::DtFibo;
     if (selected) {
         chart->plotItem->replot();
         chart->drawToolSetup(TnQmlType::DtcProperty);
         ok = shootChartDialog(chart, "DtFiboProp", out + QStringLiteral("/fibo-dialog.png")) && ok;
     } else {
-        std::fprintf(stderr, "no Fibonacci drawing was selected\n");
+        std::fprintf(stderr, "no Fibonacci drawing was made\n");
         ok = false;
     }
 
