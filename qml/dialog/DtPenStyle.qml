@@ -9,6 +9,8 @@ import "../ctrl"
 TnBaseDialogWin {
     id: win
 
+    property var contentObj: null
+
     // The controller of the nearest window up the chain that has one, so the dialog also
     // works when another dialog of the chart opens it.
     function ctrlObj() {
@@ -20,16 +22,15 @@ TnBaseDialogWin {
 
     function applyClick() {
         const c = ctrlObj()
-        if (c)
-            c.dtSetPen(sbWidthObj().value, styleObj().currentIndex >= 0 ? styleObj().currentId
-                                                                      : c.p_DrawPenStyle)
+        const style = styleObj()
+        if (c && contentObj)
+            c.dtSetPen(sbWidthObj().value, style.currentIndex >= 0 ? style.currentId
+                                                                   : c.p_DrawPenStyle)
         win.bntCloseClick()
     }
 
     function sbWidthObj() { return contentObj ? contentObj.widthEditor : null }
     function styleObj() { return contentObj ? contentObj.styleEditor : null }
-
-    property var contentObj: null
 
     objectName: "DtPenStyle"
     title: qsTr("Pen Style")

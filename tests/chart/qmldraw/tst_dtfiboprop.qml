@@ -341,7 +341,10 @@ TestCase {
         answer(true)
         compare(item("cbVis").rowCount(), 4)
         compare(item("cbStyle").rowCount(), 5)
-        mouseClick(item("btnClose"))
+        // Esc once the dialog has the keyboard again.
+        dlg.requestActivate()
+        tryCompare(dlg, "active", true)
+        keyClick(Qt.Key_Escape)
         compare(dlg.visible, false)
         compare(fakeCtrl.calls, ["dtFiboTemplateProc(Narrow,false)",
                                  "dtFiboTemplateProc(Narrow,false)"])
