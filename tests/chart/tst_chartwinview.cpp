@@ -17,6 +17,7 @@
 #include "chart/drawlist.h"
 #include "chart/linelist.h"
 #include "models/templatestrsave.h"
+#include "settings/tnpropsaver.h"
 #include "chart/priceaxis.h"
 #include "limits/limitlist.h"
 #include "qcustomplot/qcaxisrect.h"
@@ -1508,11 +1509,11 @@ namespace {
 QQuickWindow *waitDialog(QQuickWindow *view, const char *name)
 {
     QQuickWindow *dlg = nullptr;
-    QTest::qWaitFor([&] {
+    const bool shown = QTest::qWaitFor([&] {
         dlg = view->findChild<QQuickWindow *>(QLatin1String(name));
         return dlg && dlg->isVisible();
     }, 5000);
-    return dlg;
+    return shown ? dlg : nullptr;
 }
 
 QObject *child(QQuickWindow *dlg, const char *name)
@@ -1579,6 +1580,14 @@ void tst_ChartWinView::drawingDialogsOverTheChart()
     QCOMPARE(look.value(QStringLiteral("fontSize")).toInt(), 30);
     QCOMPARE(look.value(QStringLiteral("penWidth")).toInt(), 4);
     QCOMPARE(child(dlg, "cbTemplate")->property("currentIdStr").toString(), QStringLiteral("Wide"));
+    // Kept with the user's data on the backend, for the next logon.
+    hub->saveUserData(false);
+    TnPropSaver sent;
+    QTRY_VERIFY(TnBaseJSON::unpack(sent, backendChart(*peer)->selfParams.value(QStringLiteral("propSaver"))
+                                                 .content.toLatin1())
+                && sent.find(QStringLiteral("fiboTemplate"), QString(), 0, 0, QString()) >= 0
+                && sent.items.at(sent.find(QStringLiteral("fiboTemplate"), QString(), 0, 0, QString()))
+                           .data.contains(QStringLiteral("Wide")));
     QVERIFY(QMetaObject::invokeMethod(dlg, "bntCloseClick"));
     QTRY_VERIFY(!view->findChild<QQuickWindow *>(QStringLiteral("DtFiboProp")));
     QCOMPARE(stored().fontSize, 30);
