@@ -49,3 +49,19 @@ add_test(NAME tst_studydialogs_de
       ${CMAKE_SOURCE_DIR}/tests/chart/qmlstudies/tst_vwapdialog.qml VWapDialog::test_bandSizeText)
 set_tests_properties(tst_studydialogs_de PROPERTIES
   ENVIRONMENT "${TN_TEST_ENV};TARNEX_TEST_SOURCE_DIR=${CMAKE_SOURCE_DIR};LC_ALL=de_DE.UTF-8" TIMEOUT 120)
+# The text, Fibonacci and pen drawing dialogs under Qt Quick Test: a real DrawItemSetup and
+# Fibonacci template store in a recording chart controller.
+add_executable(tst_drawdialogs tests/chart/qmldraw/tst_drawdialogs.cpp)
+target_link_libraries(tst_drawdialogs PRIVATE tarnexcore Qt6::QuickTest)
+target_compile_definitions(tst_drawdialogs PRIVATE
+  QUICK_TEST_SOURCE_DIR="${CMAKE_SOURCE_DIR}/tests/chart/qmldraw")
+add_test(NAME tst_drawdialogs
+    COMMAND ${TN_ISOLATED} $<TARGET_FILE:tst_drawdialogs>)
+set_tests_properties(tst_drawdialogs PROPERTIES
+  ENVIRONMENT "${TN_TEST_ENV};TARNEX_TEST_SOURCE_DIR=${CMAKE_SOURCE_DIR}" TIMEOUT 300)
+# The level texts in a locale with a decimal comma.
+add_test(NAME tst_drawdialogs_de
+    COMMAND ${TN_ISOLATED} $<TARGET_FILE:tst_drawdialogs> -input
+      ${CMAKE_SOURCE_DIR}/tests/chart/qmldraw/tst_dtfiboprop.qml DtFiboProp::test_levelTexts)
+set_tests_properties(tst_drawdialogs_de PROPERTIES
+  ENVIRONMENT "${TN_TEST_ENV};TARNEX_TEST_SOURCE_DIR=${CMAKE_SOURCE_DIR};LC_ALL=de_DE.UTF-8" TIMEOUT 120)

@@ -35,7 +35,8 @@
 # With TN_SHOT_DRAW_ONLY=1: only the ES chart with the demo drawings (chart-drawings.png),
 # its drawing tool panel (chart-drawing.png) and a rectangle's drawing dialog
 # (draw-property.png), and the one-minute chart with a drawn profile (chart-profile.png)
-# and its settings (chart-profile-dialog.png).
+# and its settings (chart-profile-dialog.png); the text, Fibonacci and pen dialogs
+# (text-dialog.png, fibo-dialog.png, pen-dialog.png).
 # With TN_SHOT_BRACKET_ONLY=1: only the DoM on the paper account (trading_dom.png) and its
 # bracket dialog (bracket_dialog.png).
 # With TN_SHOT_ALERT_ONLY=1: only the alert pop-up over the main Market Watch

@@ -21,6 +21,10 @@ public:
 
     // Display name of a visibility type (TnQmlType::VisType 0..3); empty for others.
     Q_INVOKABLE QString visTypeToStr(int visType) const;
+    // Opens a drawing's link with the system handler: only http and https with a host; any
+    // other text is logged and ignored. True when it was handed on.
+    Q_INVOKABLE bool openUrl(const QString &text) const;
+    static bool isWebLink(const QString &text);
 
 signals:
     void drawChanged();

@@ -18,11 +18,14 @@
 #include <QHoverEvent>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLoggingCategory>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QQuickWindow>
 
 #include <cmath>
+
+Q_DECLARE_LOGGING_CATEGORY(lcDraws)
 
 namespace {
 
@@ -576,8 +579,13 @@ void TnDrawTool::fiboTemplateProc(const QString &name, bool isSave)
         return;
     }
     QJsonObject o;
-    if (!TnUtils::JsonToObject(store->getValue(name).toUtf8(), &o))
+    // A damaged or foreign text leaves the dialog's drawing as it was.
+    if (!TnUtils::JsonToObject(store->getValue(name).toUtf8(), &o)
+        || o.value(QStringLiteral("drawType")).toInt(-1) != TnQmlType::DtFibo) {
+        qCWarning(lcDraws) << "Fibonacci template" << name
+                           << "is missing or not a Fibonacci look; not loaded";
         return;
+    }
     DrawItem p = drawSetup->draw();
     DrawItem::fromJson(p, o, false);
     drawSetup->setDrawQuiet(p);

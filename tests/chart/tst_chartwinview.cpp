@@ -12,9 +12,13 @@
 #include "app/tnqmltype.h"
 #include "settings/tnsettings.h"
 #include "app/tnutils.h"
+#include "chart/chartplot.h"
+#include "chart/drawitemsetup.h"
 #include "chart/drawlist.h"
 #include "chart/linelist.h"
 #include "chart/tndrawtool.h"
+#include "models/templatestrsave.h"
+#include "settings/tnpropsaver.h"
 #include "chart/priceaxis.h"
 #include "limits/limitlist.h"
 #include "limits/tnlimit.h"
@@ -83,6 +87,7 @@ private slots:
     void heatmapSwitch();
     void hotkeyTexts();
     void barSizeOfOneOfTwoCharts();
+    void drawingDialogsOverTheChart();
 
     // Drawing tools.
     void drawingDialogAppliesToTheDrawing();
@@ -1694,6 +1699,173 @@ void tst_ChartWinView::deleteAllDrawingsAsksFirst()
     QCOMPARE(list->list.first().uuid, other.uuid);
     QVERIFY(hub->userDraws->changed);
     QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join(QLatin1Char('\n'))));
+}
+
+namespace {
+// The first dialog of that name over the chart window, once it shows.
+QQuickWindow *waitDialog(QQuickWindow *view, const char *name)
+{
+    QQuickWindow *dlg = nullptr;
+    const bool shown = QTest::qWaitFor([&] {
+        dlg = view->findChild<QQuickWindow *>(QLatin1String(name));
+        return dlg && dlg->isVisible();
+    }, 5000);
+    return shown ? dlg : nullptr;
+}
+
+QObject *child(QQuickWindow *dlg, const char *name)
+{
+    return dlg ? dlg->findChild<QObject *>(QLatin1String(name)) : nullptr;
+}
+} // namespace
+
+// The drawing dialogs on the real controller and drawing tool: "Object Property" on a
+// Fibonacci drawing with a template saved, damaged and loaded, the panel's pen, and a new
+// text drawing kept by Ctrl+Return or dropped by Esc.
+void tst_ChartWinView::drawingDialogsOverTheChart()
+{
+    Chart *win = open();
+    QVERIFY(win);
+    QVERIFY(applyEs(win));
+    QVERIFY(win->hasPlot());
+    win->setViewDrawTool(true);
+    QQuickWindow *view = win->qmlWin;
+    TnDrawTool &tool = win->plot->drawTool;
+    DrawList *list = win->doc.drawList;
+    QVERIFY(list);
+    const int before = int(list->list.size());
+
+    DrawItem fibo;
+    fibo.uuid = QUuid::createUuid();
+    fibo.drawType = TnQmlType::DtFibo;
+    fibo.tf = win->doc.timeFrame;
+    fibo.fiboList = {23.6, 61.8};
+    fibo.fiboColor = QColor(Qt::green);
+    fibo.color = QColor(Qt::yellow);
+    fibo.price1 = win->doc.bars.first().low;
+    fibo.price2 = win->doc.bars.last().high;
+    fibo.moment1 = win->doc.bars.first().time;
+    fibo.moment2 = win->doc.bars.last().time;
+    list->list.append(fibo);
+    emit list->onChanged(fibo, UkAdded);
+    tool.selected = fibo.uuid;
+    const auto stored = [list, &fibo]() { return list->list.at(list->indexOf(fibo.uuid)); };
+
+    win->drawToolSetup(TnQmlType::DtcProperty);
+    QQuickWindow *dlg = waitDialog(view, "DtFiboProp");
+    QVERIFY(dlg);
+    QCOMPARE(dlg->modality(), Qt::WindowModal);
+    QVERIFY(child(dlg, "sbWidth"));
+    child(dlg, "sbWidth")->setProperty("value", 4);
+    QVERIFY(QMetaObject::invokeMethod(child(dlg, "bApply"), "clicked"));
+    QTRY_VERIFY(!view->findChild<QQuickWindow *>(QStringLiteral("DtFiboProp")));
+    QCOMPARE(stored().penWidth, 4);
+    QCOMPARE(stored().fiboList, (QList<double>{23.6, 61.8}));
+
+    // A template saved from the dialog, then the drawing changed, then the template loaded.
+    TemplateStrSave *templates = hub->fiboTemplate;
+    templates->setValue(QStringLiteral("Bad"), QStringLiteral("{\"drawType\": 7,"));
+    win->drawToolSetup(TnQmlType::DtcProperty);
+    QVERIFY((dlg = waitDialog(view, "DtFiboProp")));
+    child(dlg, "sbTextSize")->setProperty("value", 30);
+    QVERIFY(QMetaObject::invokeMethod(dlg, "inputDialogResult", Q_ARG(QString, QStringLiteral("newTemplateName")),
+                                      Q_ARG(bool, true), Q_ARG(QString, QStringLiteral("Wide"))));
+    QVERIFY(dlg->isVisible());
+    QCOMPARE(stored().fontSize, 30);
+    QJsonObject look;
+    QVERIFY(TnUtils::JsonToObject(templates->getValue(QStringLiteral("Wide")).toUtf8(), &look));
+    QCOMPARE(look.value(QStringLiteral("fontSize")).toInt(), 30);
+    QCOMPARE(look.value(QStringLiteral("penWidth")).toInt(), 4);
+    QCOMPARE(child(dlg, "cbTemplate")->property("currentIdStr").toString(), QStringLiteral("Wide"));
+    // Kept with the user's data on the backend, for the next logon.
+    hub->saveUserData(false);
+    TnPropSaver sent;
+    QTRY_VERIFY(TnBaseJSON::unpack(sent, backendChart(*peer)->selfParams.value(QStringLiteral("propSaver"))
+                                                 .content.toLatin1())
+                && sent.find(QStringLiteral("fiboTemplate"), QString(), 0, 0, QString()) >= 0
+                && sent.items.at(sent.find(QStringLiteral("fiboTemplate"), QString(), 0, 0, QString()))
+                           .data.contains(QStringLiteral("Wide")));
+    QVERIFY(QMetaObject::invokeMethod(dlg, "bntCloseClick"));
+    QTRY_VERIFY(!view->findChild<QQuickWindow *>(QStringLiteral("DtFiboProp")));
+    QCOMPARE(stored().fontSize, 30);
+    DrawItem narrow = stored();
+    narrow.fontSize = 12;
+    narrow.penWidth = 1;
+    list->list[list->indexOf(fibo.uuid)] = narrow;
+
+    win->drawToolSetup(TnQmlType::DtcProperty);
+    QVERIFY((dlg = waitDialog(view, "DtFiboProp")));
+    QObject *box = child(dlg, "cbTemplate");
+    QVERIFY(QMetaObject::invokeMethod(box, "setValStr", Q_ARG(QVariant, QStringLiteral("Bad"))));
+    QVERIFY(QMetaObject::invokeMethod(dlg, "questionDialogResult",
+                                      Q_ARG(QString, QStringLiteral("loadFiboTemplate")), Q_ARG(bool, true)));
+    QCOMPARE(child(dlg, "sbTextSize")->property("value").toInt(), 12);
+    QVERIFY(log.join(QLatin1Char('\n')).contains(QLatin1String("not a Fibonacci look; not loaded")));
+    QVERIFY(QMetaObject::invokeMethod(box, "setValStr", Q_ARG(QVariant, QStringLiteral("Wide"))));
+    QVERIFY(QMetaObject::invokeMethod(dlg, "questionDialogResult",
+                                      Q_ARG(QString, QStringLiteral("loadFiboTemplate")), Q_ARG(bool, true)));
+    QCOMPARE(child(dlg, "sbTextSize")->property("value").toInt(), 30);
+    QCOMPARE(child(dlg, "sbWidth")->property("value").toInt(), 4);
+    // Loading alone leaves the chart's drawing; Esc keeps it so.
+    QCOMPARE(stored().fontSize, 12);
+    QVERIFY(QMetaObject::invokeMethod(dlg, "bntCloseClick"));
+    QTRY_VERIFY(!view->findChild<QQuickWindow *>(QStringLiteral("DtFiboProp")));
+    QCOMPARE(stored().fontSize, 12);
+
+    // The panel's pen: the tool's pen and the selected drawing's.
+    win->drawToolSetup(TnQmlType::DtcPenStyle);
+    QVERIFY((dlg = waitDialog(view, "DtPenStyle")));
+    QCOMPARE(child(dlg, "cbStyle")->property("currentText").toString(), QStringLiteral("Solid"));
+    QCOMPARE(child(dlg, "sbWidth")->property("value").toInt(), 1);
+    QVERIFY(QMetaObject::invokeMethod(child(dlg, "cbStyle"), "setVal", Q_ARG(QVariant, 3)));
+    child(dlg, "sbWidth")->setProperty("value", 3);
+    QVERIFY(QMetaObject::invokeMethod(dlg, "applyClick"));
+    QTRY_VERIFY(!view->findChild<QQuickWindow *>(QStringLiteral("DtPenStyle")));
+    QCOMPARE(tool.penWidth, 3);
+    QCOMPARE(tool.penStyle, 3);
+    QCOMPARE(win->property("p_DrawPenStyle").toInt(), 3);
+    QCOMPARE(stored().penStyle, 3);
+
+    // A new text drawing opens its dialog; Ctrl+Return keeps the typed text.
+    const QRect area = win->plot->plotRect();
+    const auto place = [win, &area](int dx) {
+        QlLinePlotItem *item = win->plotItem;
+        const QPoint a(area.left() + area.width() / 3 + dx, area.top() + area.height() / 3);
+        const QPoint b = a + QPoint(40, 20);
+        QMouseEvent press(QEvent::MouseButtonPress, QPointF(a), QPointF(a), Qt::LeftButton,
+                          Qt::LeftButton, Qt::NoModifier);
+        emit item->sig_mousePressEvent(&press, a, CePlot);
+        QMouseEvent move(QEvent::MouseMove, QPointF(b), QPointF(b), Qt::LeftButton,
+                         Qt::LeftButton, Qt::NoModifier);
+        emit item->sig_mouseMoveEvent(&move, b, CePlot);
+        QMouseEvent release(QEvent::MouseButtonRelease, QPointF(b), QPointF(b), Qt::LeftButton,
+                            Qt::NoButton, Qt::NoModifier);
+        emit item->sig_mouseReleaseEvent(&release, b, CePlot);
+    };
+    win->setDrawTypeValue(TnQmlType::DtText);
+    place(0);
+    QVERIFY((dlg = waitDialog(view, "DtText")));
+    QCOMPARE(int(list->list.size()), before + 2);
+    QCOMPARE(child(dlg, "txtNote")->property("text").toString(), QString());
+    child(dlg, "txtNote")->setProperty("text", QStringLiteral("Support"));
+    child(dlg, "sbSize")->setProperty("value", 26);
+    QVERIFY(QMetaObject::invokeMethod(dlg, "applyClick"));
+    QTRY_VERIFY(!view->findChild<QQuickWindow *>(QStringLiteral("DtText")));
+    QCOMPARE(list->list.last().text, QStringLiteral("Support"));
+    QCOMPARE(list->list.last().fontSize, 26);
+    QCOMPARE(tool.fontSize, 26);
+    // Another one closed at once is gone again.
+    place(120);
+    QVERIFY((dlg = waitDialog(view, "DtText")));
+    QCOMPARE(int(list->list.size()), before + 3);
+    QVERIFY(QMetaObject::invokeMethod(dlg, "bntCloseClick"));
+    QTRY_VERIFY(!view->findChild<QQuickWindow *>(QStringLiteral("DtText")));
+    QCOMPARE(int(list->list.size()), before + 2);
+    QCOMPARE(list->list.last().text, QStringLiteral("Support"));
+    QCOMPARE(view->property("dialogRunCount").toInt(), 0);
+    QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join(QLatin1Char('\n'))));
+    for (const QString &line : std::as_const(log))
+        QVERIFY2(!line.contains(QLatin1String("/qml/dialog/Dt")), qPrintable(line));
 }
 
 QTEST_MAIN(tst_ChartWinView)

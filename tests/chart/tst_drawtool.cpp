@@ -214,6 +214,8 @@ private slots:
     void editsOfTextAndProfile();
     void textDialog();
     void fiboDefaults();
+    void fiboTemplateBadText_data();
+    void fiboTemplateBadText();
     void lessTfVisibility();
     void deleteAllAndDuplicate();
     void textOutsideNotPainted();
@@ -546,6 +548,38 @@ void TstDrawTool::fiboDefaults()
     store->fiboListDef = {0, 23.6, 38.2, 50, 61.8, 100};
     store->fiboMidLine = false;
     store->fiboRay = 0;
+}
+
+void TstDrawTool::fiboTemplateBadText_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::newRow("not JSON") << QStringLiteral("{\"drawType\": 7, \"fiboList\": [");
+    QTest::newRow("array") << QStringLiteral("[7]");
+    QTest::newRow("empty") << QString();
+    QTest::newRow("a line's look") << QStringLiteral("{\"drawType\":0,\"penWidth\":9}");
+    QTest::newRow("kind as text") << QStringLiteral("{\"drawType\":\"7\",\"penWidth\":9}");
+}
+
+// A damaged or foreign template leaves the dialog's record as it was, with a log line.
+void TstDrawTool::fiboTemplateBadText()
+{
+    QFETCH(QString, text);
+    DrawRig d(hub.get());
+    const QUuid f = d.make(TnQmlType::DtFibo, QPoint(400, 200), QPoint(600, 500));
+    DrawItem p = *d.find(f);
+    p.penWidth = 3;
+    p.fiboList = {38.2, 61.8};
+    d.setup.setDrawQuiet(p);
+    TemplateStrSave *templates = hub->fiboTemplate;
+    templates->setValue(QStringLiteral("bad"), text);
+    QTest::ignoreMessage(QtWarningMsg,
+                         QRegularExpression(QStringLiteral("Fibonacci template .*bad.* not loaded")));
+    d.tool().fiboTemplateProc(QStringLiteral("bad"), false);
+    QCOMPARE(d.setup.draw().drawType, int(TnQmlType::DtFibo));
+    QCOMPARE(d.setup.draw().penWidth, 3);
+    QCOMPARE(d.setup.draw().fiboList, (QList<double>{38.2, 61.8}));
+    QCOMPARE(d.setup.draw().uuid, f);
+    templates->remove(QStringLiteral("bad"));
 }
 
 void TstDrawTool::lessTfVisibility()

@@ -39,7 +39,7 @@
 // alone; TN_SHOT_VOLJOURNAL_ONLY: the Volume Journal alone;
 // TN_SHOT_CHART_MENUS_ONLY: the first chart with its dialogs and menu;
 // TN_SHOT_DRAW_ONLY: the chart with its drawings, its drawing tool panel and the drawing
-// dialog, and the drawn profile with its settings, alone;
+// dialogs, and the drawn profile with its settings, alone;
 // TN_SHOT_BRACKET_ONLY: the DoM on the paper account and its bracket dialog)
 #include "replay/marketreplay.h"
 #include "chart/chartplot.h"
@@ -988,9 +988,72 @@ bool shootDrawPanel(Chart *chart, const QString &out)
     return save(chart, out + QStringLiteral("/chart-drawing.png")) && ok;
 }
 
+// The drawing dialogs over the chart in drawing mode, as the user opens them: a text
+// placed on the plot (text-dialog.png), "Object Property" on a Fibonacci drawing just made
+// (fibo-dialog.png) and the panel's "Pen Style" (pen-dialog.png).
+bool shootDrawDialogs(Chart *chart, const QString &out,
+                      const std::function<void(QEvent::Type, const QPoint &, Qt::MouseButtons)> &mouse)
+{
+    TnDrawTool &tool = chart->plot->drawTool;
+    const QRect plotArea = chart->plot->plotRect();
+    const auto findDialog = [chart](const char *name) {
+        QQuickWindow *dlg = nullptr;
+        waitFor([chart, &dlg, name] {
+            dlg = chart->qmlWin->findChild<QQuickWindow *>(QLatin1String(name));
+            return dlg && dlg->isExposed();
+        }, 10000);
+        return dlg;
+    };
+    bool ok = true;
+
+    chart->setDrawTypeValue(TnQmlType::DtText);
+    const QPoint at(plotArea.left() + plotArea.width() / 5, plotArea.top() + plotArea.height() / 6);
+    mouse(QEvent::MouseButtonPress, at, Qt::LeftButton);
+    mouse(QEvent::MouseMove, at + QPoint(40, 20), Qt::LeftButton);
+    mouse(QEvent::MouseButtonRelease, at + QPoint(40, 20), Qt::NoButton);
+    chart->setDrawTypeValue(TnQmlType::DtLine);
+    if (QQuickWindow *dlg = findDialog("DtText")) {
+        if (QObject *field = dialogItem(dlg, QStringLiteral("txtNote")))
+            field->setProperty("text", QStringLiteral("Weekly high"));
+        if (QObject *url = dialogItem(dlg, QStringLiteral("txtUrl")))
+            url->setProperty("text", QStringLiteral("https://example.org/es-notes"));
+        pause(1500);
+        ok = saveAround(chart, out + QStringLiteral("/text-dialog.png")) && ok;
+        QMetaObject::invokeMethod(dlg, "applyClick");
+        pause(500);
+    } else {
+        std::fprintf(stderr, "no text dialog\n");
+        ok = false;
+    }
+
+    // A new Fibonacci drawing dragged over the last hours: the tool selects it.
+    chart->setDrawTypeValue(TnQmlType::DtFibo);
+    const QPoint low(plotArea.left() + plotArea.width() / 2, plotArea.top() + plotArea.height() * 3 / 4);
+    const QPoint high(plotArea.left() + plotArea.width() * 5 / 6, plotArea.top() + plotArea.height() / 4);
+    mouse(QEvent::MouseButtonPress, low, Qt::LeftButton);
+    mouse(QEvent::MouseMove, high, Qt::LeftButton);
+    mouse(QEvent::MouseButtonRelease, high, Qt::NoButton);
+    chart->setDrawTypeValue(TnQmlType::DtLine);
+    DrawList *list = chart->doc.drawList;
+    const bool selected = list && !list->list.isEmpty() && !tool.selected.isNull()
+                          && list->list.last().uuid == tool.selected
+                          && list->list.last().drawType == TnQmlType::DtFibo;
+    if (selected) {
+        chart->plotItem->replot();
+        chart->drawToolSetup(TnQmlType::DtcProperty);
+        ok = shootChartDialog(chart, "DtFiboProp", out + QStringLiteral("/fibo-dialog.png")) && ok;
+    } else {
+        std::fprintf(stderr, "no Fibonacci drawing was made\n");
+        ok = false;
+    }
+
+    chart->drawToolSetup(TnQmlType::DtcPenStyle);
+    return shootChartDialog(chart, "DtPenStyle", out + QStringLiteral("/pen-dialog.png")) && ok;
+}
+
 // ES as a five-minute footprint with the demo user's drawings, one of each kind: drawing
 // mode on, a new line dragged out with the plot's mouse and the rectangle selected by a
-// click on its edge (chart-drawings.png).
+// click on its edge (chart-drawings.png), then its drawing dialogs.
 bool shootDrawings(TnData *hub, const QString &out)
 {
     TnBaseWin *page = nullptr;
@@ -1092,6 +1155,7 @@ bool shootDrawings(TnData *hub, const QString &out)
     chart->plotItem->replot();
     pause(1500);
     bool ok = save(chart, out + QStringLiteral("/chart-drawings.png")) && selected;
+    ok = shootDrawDialogs(chart, out, mouse) && ok;
     chart->setViewDrawTool(false);
     pause(500);
     ok = shootDrawPanel(chart, out) && ok;
