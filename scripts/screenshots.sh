@@ -322,7 +322,7 @@ shot_change_password() {
 
 # The Connections dialog from the setup menu with the demo connection (connections_demo.png):
 # New, CQG opens the form (new_connection_cqg.png, filled: new_connection.png); applied, the
-# peer lists the new connection under the demo one (connections.png).
+# peer lists the new connection under the demo one, which is selected (connections.png).
 shot_connections() {
     xdotool windowactivate --sync "$1" 2>/dev/null || xdotool windowraise "$1"
     eval "$(xdotool getwindowgeometry --shell "$1")"
@@ -330,7 +330,8 @@ shot_connections() {
     sleep 0.5
     xdotool mousemove --window "$1" $((WIDTH - 161)) 45 click 1
     sleep 1
-    xdotool mousemove --window "$1" $((WIDTH - 270)) 57 click 1
+    # "Connections", the first entry, eight entries above "Change Password".
+    xdotool mousemove --window "$1" $((WIDTH - 270)) 15 click 1
     shot_window Connections connections_demo.png || return 1
     dlg=$(xwininfo -root -tree | awk '/"Connections"/ { print $1; exit }')
     xdotool windowactivate --sync "$dlg" 2>/dev/null || xdotool windowraise "$dlg"
@@ -351,6 +352,9 @@ shot_connections() {
     import -window "$form" "$TN_OUT/new_connection.png"
     xdotool key --window "$form" ctrl+Return
     sleep 3
+    # The demo connection selected: its row buttons.
+    xdotool mousemove --window "$dlg" 250 114 click 1
+    sleep 0.5
     import -window "$dlg" "$TN_OUT/connections.png"
     xdotool key --window "$dlg" Escape
 }
