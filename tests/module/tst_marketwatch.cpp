@@ -24,6 +24,7 @@
 #include "cache/tncache.h"
 #include "layout/tnlayout.h"
 #include "app/tnutils.h"
+#include "app/tnkeys.h"
 
 #include <QJsonArray>
 
@@ -140,6 +141,8 @@ private slots:
     void connectionForm_data();
     void connectionForm();
     void connectionEditKeepsTheSecrets();
+    void connectionTestSystems_data();
+    void connectionTestSystems();
     void connectionMenuRights_data();
     void connectionMenuRights();
     void connectionRowActions();
@@ -2148,4 +2151,55 @@ void tst_MarketWatch::connectionRowActions()
     QTRY_COMPARE(hub->exchConnModel->count(), 0);
     QVERIFY(!itemNamed(dialog->contentItem(), QStringLiteral("busyInd"))->isVisible());
     QVERIFY(!itemNamed(dialog->contentItem(), QStringLiteral("btnEdit"))->isVisible());
+}
+
+void tst_MarketWatch::connectionTestSystems_data()
+{
+    QTest::addColumn<QString>("testLogin");
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QStringList>("systems");
+
+    QTest::newRow("CQG, no test login") << "" << "CQG" << QStringList{"Live"};
+    QTest::newRow("CQG, the test login") << "demo" << "CQG" << QStringList{"Live", "Test"};
+    QTest::newRow("crypto, another login")
+        << "qa-only" << "CRYPTO" << QStringList{"Binance Spot", "Binance USD Fut"};
+    QTest::newRow("crypto, the test login")
+        << "demo" << "CRYPTO"
+        << QStringList{"Binance Spot", "Binance USD Fut", "Binance Test", "Bybit", "Bybit Test"};
+    QTest::newRow("Rithmic, the test login")
+        << "demo" << "RT"
+        << QStringList{"Rithmic 01", "Paper Trading", "Topstep", "APEX", "OneUp Trader",
+                       "TheTradingPit"};
+}
+
+void tst_MarketWatch::connectionTestSystems()
+{
+    QFETCH(QString, testLogin);
+    QFETCH(QString, kind);
+    QFETCH(QStringList, systems);
+
+    const TnKeys saved = TnKeys::get();
+    TnKeys keys = saved;
+    keys.testLogin = testLogin;
+    TnKeys::set(keys);
+    QQuickWindow *dialog = openConnections();
+    QVERIFY(dialog);
+    QVariant made;
+    QVERIFY(QMetaObject::invokeMethod(dialog, "newConnDialogShow", Q_RETURN_ARG(QVariant, made),
+                                      Q_ARG(QVariant, kind), Q_ARG(QVariant, 0)));
+    TnKeys::set(saved);
+    auto *form = qobject_cast<QQuickWindow *>(made.value<QObject *>());
+    QVERIFY(form);
+    QQuickItem *combo = itemNamed(form->contentItem(), QStringLiteral("cbSystem"));
+    QVERIFY(combo);
+    QVariant count;
+    QVERIFY(QMetaObject::invokeMethod(combo, "rowCount", Q_RETURN_ARG(QVariant, count)));
+    QStringList shown;
+    for (int k = 0; k < count.toInt(); ++k) {
+        QVariant name;
+        QVERIFY(QMetaObject::invokeMethod(combo, "rowName", Q_RETURN_ARG(QVariant, name),
+                                          Q_ARG(QVariant, k)));
+        shown << name.toString();
+    }
+    QCOMPARE(shown, systems);
 }
