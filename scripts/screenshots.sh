@@ -43,6 +43,8 @@
 # (alert_dialog.png, alert_dialog_shown.png) and the Alert Log with rows (alert_log.png).
 # With TN_SHOT_UPDATE_ONLY=1: only the splash of the running program during a core update
 # that the peer offers (splash_core_update.png); the full run ends with it too.
+# With TN_SHOT_CONNECTIONS_ONLY=1: only the Connections dialog of the main Market Watch
+# (connections.png) and its new-connection form (new_connection.png).
 # TN_SHOT_PEER_ARGS: more options of the local peer, e.g. "--damaged-tick-sizes".
 set -eu
 
@@ -100,6 +102,13 @@ on_display() {
     fi
     # Quotes, then a few seconds of live trades.
     sleep 8
+    if [ -n "${TN_SHOT_CONNECTIONS_ONLY:-}" ]; then
+        rc=0
+        shot_connections "$id" || rc=$?
+        kill "$app"
+        wait "$app" 2>/dev/null || true
+        return $rc
+    fi
     # The demo alert line of BTC-USD fires a second after the logon: its pop-up, on top,
     # over the main Market Watch; "Show" closes it and raises the Market Watch.
     shot_alert_dialog "$id" || echo "no alert pop-up" >&2
@@ -128,6 +137,7 @@ on_display() {
     import -window "$id" "$TN_OUT/market_watch_layout.png"
     xdotool key --window "$id" Escape
     shot_change_password "$id" || echo "no Change Password dialog" >&2
+    shot_connections "$id" || echo "no Connections dialog" >&2
     shot "Position Control - Positions" position_control_positions
     shot "Position Control - Orders" position_control_orders
     shot "Position Control - Accounts" position_control_accounts
@@ -320,6 +330,45 @@ shot_change_password() {
     xdotool key --window "$dlg" Escape
 }
 
+# The Connections dialog from the setup menu with the demo connection (connections_demo.png):
+# New, CQG opens the form (new_connection_cqg.png, filled: new_connection.png); applied, the
+# peer lists the new connection under the demo one, which is selected (connections.png).
+shot_connections() {
+    xdotool windowactivate --sync "$1" 2>/dev/null || xdotool windowraise "$1"
+    eval "$(xdotool getwindowgeometry --shell "$1")"
+    xdotool mousemove --window "$1" 60 15 click 1
+    sleep 0.5
+    xdotool mousemove --window "$1" $((WIDTH - 161)) 45 click 1
+    sleep 1
+    # "Connections", the first entry, eight entries above "Change Password".
+    xdotool mousemove --window "$1" $((WIDTH - 270)) 15 click 1
+    shot_window Connections connections_demo.png || return 1
+    dlg=$(xwininfo -root -tree | awk '/"Connections"/ { print $1; exit }')
+    xdotool windowactivate --sync "$dlg" 2>/dev/null || xdotool windowraise "$dlg"
+    sleep 0.5
+    # New, then its first entry, CQG.
+    xdotool mousemove --window "$dlg" 40 58 click 1
+    sleep 1
+    xdotool mousemove --window "$dlg" 40 86 click 1
+    shot_window "New Connection" new_connection_cqg.png || return 1
+    form=$(xwininfo -root -tree | awk '/"New Connection"/ { print $1; exit }')
+    xdotool windowactivate --sync "$form" 2>/dev/null || xdotool windowraise "$form"
+    xdotool windowfocus --sync "$form" 2>/dev/null || true
+    xdotool mousemove --window "$form" 285 100 click 1
+    xdotool type --delay 40 trader-two
+    xdotool mousemove --window "$form" 285 130 click 1
+    xdotool type --delay 40 gate-pass-2
+    sleep 0.5
+    import -window "$form" "$TN_OUT/new_connection.png"
+    xdotool key --window "$form" ctrl+Return
+    sleep 3
+    # The demo connection selected: its row buttons.
+    xdotool mousemove --window "$dlg" 250 114 click 1
+    sleep 0.5
+    import -window "$dlg" "$TN_OUT/connections.png"
+    xdotool key --window "$dlg" Escape
+}
+
 # Windows opened in the running program by their class, with live data: Time & Sales, the
 # Trading DoM (trading_dom.png), its setup menu (trading_dom_menu.png) and its history
 # columns (trading_dom_history.png), charts
@@ -435,7 +484,7 @@ targets="Tarnex tarnexpeer tarnexseed tarnexwinshot"
 # The painter pictures only on a whole run.
 if [ -n "${TN_SHOT_UPDATE_ONLY:-}" ]; then
     targets="Tarnex tarnexpeer tarnexseed"
-elif [ -z "$(windows_only)${TN_SHOT_ALERT_ONLY:-}" ]; then
+elif [ -z "$(windows_only)${TN_SHOT_ALERT_ONLY:-}${TN_SHOT_CONNECTIONS_ONLY:-}" ]; then
     targets="tst_qmlshell tst_chartpaint tst_chartpaintbars tst_chartpaintedge tst_chartpainthists tst_chartpaintprofiles tst_chartpaintcluster tst_charttrading $targets"
 fi
 for target in $targets; do
@@ -444,7 +493,7 @@ for target in $targets; do
     fi
 done
 
-if [ -z "$(windows_only)${TN_SHOT_UPDATE_ONLY:-}${TN_SHOT_ALERT_ONLY:-}" ]; then
+if [ -z "$(windows_only)${TN_SHOT_UPDATE_ONLY:-}${TN_SHOT_ALERT_ONLY:-}${TN_SHOT_CONNECTIONS_ONLY:-}" ]; then
 TN_SCREENSHOT_DIR="$out" QT_QPA_PLATFORM=xcb QT_QUICK_BACKEND=software \
 QT_QUICK_CONTROLS_STYLE=Basic LC_ALL=C.UTF-8 \
     xvfb-run -a -s "-screen 0 1920x1080x24 -dpi 96" \
@@ -510,7 +559,7 @@ run_session() {
         dbus-run-session -- "$here/scripts/screenshots.sh" --session
 }
 run_session
-if [ -z "$(windows_only)${TN_SHOT_UPDATE_ONLY:-}${TN_SHOT_ALERT_ONLY:-}" ]; then
+if [ -z "$(windows_only)${TN_SHOT_UPDATE_ONLY:-}${TN_SHOT_ALERT_ONLY:-}${TN_SHOT_CONNECTIONS_ONLY:-}" ]; then
     TN_SHOT_UPDATE_ONLY=1
     export TN_SHOT_UPDATE_ONLY
     run_session

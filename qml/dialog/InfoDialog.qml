@@ -14,6 +14,8 @@ TnBaseDialogWin {
     property bool closeApp: false
     property bool hardClose: false
     property bool answered: false
+    // Set for texts that come from outside: shown as they stand, links or not.
+    property bool plainTextOnly: false
 
     // Rich text only for messages that carry a web link on purpose; anything else,
     // names of users or files included, is shown as it stands.
@@ -85,7 +87,7 @@ TnBaseDialogWin {
             font.pixelSize: Math.trunc(24 * win.scale_factor)
             color: TnStyle.colorTextOrange
             linkColor: color
-            textFormat: win.hasWebLink ? Text.RichText : Text.PlainText
+            textFormat: win.hasWebLink && !win.plainTextOnly ? Text.RichText : Text.PlainText
             text: win.msgText
             onLinkActivated: function (link) {
                 if (/^https?:\/\//i.test(link))

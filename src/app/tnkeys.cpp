@@ -70,6 +70,7 @@ TnKeys TnKeys::defaults()
     k.passwordKeyText = QStringLiteral(TN_KEY_PASSWORD_TEXT);
     k.updaterUser = QStringLiteral(TN_KEY_UPDATER_USER);
     k.updaterPassword = QStringLiteral(TN_KEY_UPDATER_PASSWORD);
+    k.testLogin = QStringLiteral(TN_KEY_TEST_LOGIN);
     return k;
 }
 
@@ -96,6 +97,7 @@ TnKeys TnKeys::fromSettings(QSettings &store)
     readText(store, "PasswordKeyText", k.passwordKeyText, 20);
     readText(store, "UpdaterUser", k.updaterUser, 10);
     readText(store, "UpdaterPassword", k.updaterPassword, 13);
+    readText(store, "TestLogin", k.testLogin, 0);
     store.endGroup();
     return k;
 }

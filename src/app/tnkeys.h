@@ -26,6 +26,7 @@ struct TnKeys
     QString passwordKeyText;       // 20 chars, only reads a password an older build left in the file
     QString updaterUser;           // 10 chars
     QString updaterPassword;       // 13 chars
+    QString testLogin;             // the login offered the test systems; empty: none
 
     // Build defaults overridden by the group "Keys" of the given store; a value of
     // the wrong length is used but logged (by key name only).

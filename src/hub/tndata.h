@@ -428,17 +428,22 @@ public:
     Q_INVOKABLE int isAllowNewConn(const QString &conn_type) const;
     // Most connections of a type the backend keeps for a user.
     static int connectionLimit(const QString &conn_type);
-    // Creates (id 0) or changes a connection; state 1 on, 0 off. The backend answers with
+    // True when the logged-in user is the configured test login (Keys/TestLogin), which
+    // is offered the gateways' test systems.
+    Q_INVOKABLE bool isTestLogin() const;
+    // Creates (id 0) or changes a connection; state 1 on, 0 off. A change with an empty
+    // password or key leaves that secret as the backend keeps it. The backend answers with
     // a set-up result and a new connection list.
     Q_INVOKABLE void connectionSetup(int id, const QString &conn_type, const QString &conn_system,
                                      const QString &login, const QString &pwd,
                                      const QString &key1, int state);
     Q_INVOKABLE void reconnectGate(int id);
     Q_INVOKABLE void deleteGate(int id);
-    // The set-up text of one connection as sent in field 500.
+    // The set-up text of one connection as sent in field 500; a change (`edit`) leaves
+    // out "p" and "key" when they are empty.
     QString connectionSetupJson(const QString &conn_type, const QString &conn_system,
                                 const QString &login, const QString &pwd, const QString &key1,
-                                int state) const;
+                                int state, bool edit = false) const;
     // A copy of the row; an empty item for a row out of range. Not for QML: the item
     // holds the connection's password.
     static struct ExchConnItem exchConnAt(const class ExchConnModel *model, int row);

@@ -2,6 +2,7 @@
 // set-up, reconnect and delete requests to the backend, which answers with a new list.
 #include "hub/tndata.h"
 
+#include "app/tnkeys.h"
 #include "settings/tnsettings.h"
 #include "tnmessage.h"
 #include "tradingmodels/exchconnmodel.h"
@@ -120,19 +121,28 @@ int TnData::isAllowNewConn(const QString &conn_type) const
     return count < limit ? 0 : limit;
 }
 
+bool TnData::isTestLogin() const
+{
+    const QString test = TnKeys::get().testLogin;
+    return !test.isEmpty() && settings && settings->login == test;
+}
+
 QString TnData::connectionSetupJson(const QString &conn_type, const QString &conn_system,
                                     const QString &login, const QString &pwd,
-                                    const QString &key1, int state) const
+                                    const QString &key1, int state, bool edit) const
 {
     const QString user = settings ? settings->login : QString();
     const QString fullLogin = conn_type == kCrypto ? user + QLatin1Char('_') + login : login;
     // Keys in the order the backend documents them.
-    return QLatin1String("{\"sys\":") + jsonString(conn_system)
-           + QLatin1String(",\"l\":") + jsonString(fullLogin)
-           + QLatin1String(",\"p\":") + jsonString(pwd)
-           + QLatin1String(",\"state\":") + QString::number(state)
-           + QLatin1String(",\"type\":") + jsonString(conn_type)
-           + QLatin1String(",\"key\":") + jsonString(key1) + QLatin1Char('}');
+    QString text = QLatin1String("{\"sys\":") + jsonString(conn_system)
+                   + QLatin1String(",\"l\":") + jsonString(fullLogin);
+    if (!edit || !pwd.isEmpty())
+        text += QLatin1String(",\"p\":") + jsonString(pwd);
+    text += QLatin1String(",\"state\":") + QString::number(state)
+            + QLatin1String(",\"type\":") + jsonString(conn_type);
+    if (!edit || !key1.isEmpty())
+        text += QLatin1String(",\"key\":") + jsonString(key1);
+    return text + QLatin1Char('}');
 }
 
 void TnData::connectionSetup(int id, const QString &conn_type, const QString &conn_system,
@@ -143,7 +153,7 @@ void TnData::connectionSetup(int id, const QString &conn_type, const QString &co
     message.setType(TnMessage::ocaSetupGate);
     message.addInt(TnMessage::ocfId, id);
     message.addString(TnMessage::ocfText,
-                      connectionSetupJson(conn_type, conn_system, login, pwd, key1, state));
+                      connectionSetupJson(conn_type, conn_system, login, pwd, key1, state, id != 0));
     sendRequest(&message, false);
     qCInfo(lcConnections).noquote() << "Connection set-up" << message.toLogString();
 }

@@ -6,7 +6,12 @@
 #include "testtrading.h"
 #include "tradingmodels/exchconnmodel.h"
 
+#include "app/tnkeys.h"
+
 #include <QAbstractItemModelTester>
+#include <QDir>
+#include <QSettings>
+#include <QStandardPaths>
 #include <QtTest>
 
 namespace {
@@ -56,6 +61,8 @@ private slots:
     void setupResultsAndLists();
     void reconnectAndDeleteChangeTheList();
     void noConnectionSecretInTheLog();
+    void testLoginFromTheKeys_data();
+    void testLoginFromTheKeys();
 
 private:
     void fillRows(const QStringList &codes);
@@ -269,9 +276,17 @@ void tst_GateConnections::setupSendsItsText_data()
     QTest::newRow("crypto gets the user prefix")
         << 0 << "CRYPTO" << "BINS" << "x" << "pw2" << "api-key" << 0
         << R"({"sys":"BINS","l":"demo_x","p":"pw2","state":0,"type":"CRYPTO","key":"api-key"})";
+    // A change sends only the secrets typed: the backend keeps the others.
     QTest::newRow("quotes and backslashes")
         << 777 << "RT" << "APEX" << "a\"b" << "p\\w" << "" << 1
-        << R"({"sys":"APEX","l":"a\"b","p":"p\\w","state":1,"type":"RT","key":""})";
+        << R"({"sys":"APEX","l":"a\"b","p":"p\\w","state":1,"type":"RT"})";
+    QTest::newRow("change without secrets") << 501 << "CQG" << "LV" << "demo" << "" << "" << 0
+                                            << R"({"sys":"LV","l":"demo","state":0,"type":"CQG"})";
+    QTest::newRow("change of the key only")
+        << 778 << "CRYPTO" << "BB" << "x" << "" << "k2" << 1
+        << R"({"sys":"BB","l":"demo_x","state":1,"type":"CRYPTO","key":"k2"})";
+    QTest::newRow("new without secrets") << 0 << "QUIK" << "LV" << "" << "" << "" << 1
+                                         << R"({"sys":"LV","l":"","p":"","state":1,"type":"QUIK","key":""})";
 }
 
 void tst_GateConnections::setupSendsItsText()
@@ -401,6 +416,37 @@ void tst_GateConnections::noConnectionSecretInTheLog()
     QVERIFY(log.contains(QLatin1String("Connection set-up")));
     QVERIFY(!log.contains(QLatin1String("Pw-Secret-1")));
     QVERIFY(!log.contains(QLatin1String("Key-Secret-2")));
+}
+
+void tst_GateConnections::testLoginFromTheKeys_data()
+{
+    QTest::addColumn<QString>("configured");
+    QTest::addColumn<QString>("login");
+    QTest::addColumn<bool>("test");
+
+    QTest::newRow("none configured") << "" << "" << false;
+    QTest::newRow("the test login") << "qa-login" << "qa-login" << true;
+    QTest::newRow("another login") << "qa-login" << "demo" << false;
+    QTest::newRow("case differs") << "qa-login" << "QA-login" << false;
+}
+
+void tst_GateConnections::testLoginFromTheKeys()
+{
+    QFETCH(QString, configured);
+    QFETCH(QString, login);
+    QFETCH(bool, test);
+
+    const TnKeys saved = TnKeys::get();
+    QSettings store(QDir(QStandardPaths::writableLocation(QStandardPaths::TempLocation))
+                            .filePath(QStringLiteral("keys-test.ini")),
+                    QSettings::IniFormat);
+    store.clear();
+    if (!configured.isEmpty())
+        store.setValue(QStringLiteral("Keys/TestLogin"), configured);
+    TnKeys::set(TnKeys::fromSettings(store));
+    hub->settings->login = login;
+    QCOMPARE(hub->isTestLogin(), test);
+    TnKeys::set(saved);
 }
 
 QTEST_MAIN(tst_GateConnections)

@@ -69,6 +69,7 @@ QString treeText(const QStandardItemModel &model, const QModelIndex &parent = QM
 class SelWin : public TestWinBase
 {
     Q_OBJECT
+    Q_PROPERTY(ContrSpecModel *p_contrSpec READ contrSpecModel CONSTANT)
 public:
     SelWin(TnData *hub, const QString &objName, bool isLayout)
         : TestWinBase(hub, objName, QStringLiteral("Test Window"), QStringLiteral("TW"), isLayout)
@@ -84,7 +85,10 @@ public:
     void selectContract(int id) override { calls << QStringLiteral("contract(%1)").arg(id); }
     void setSymbolId(int val) override { calls << QStringLiteral("symbol(%1)").arg(val); }
 
+    ContrSpecModel *contrSpecModel() { return &contrSpec; }
+
     QStringList calls;
+    ContrSpecModel contrSpec;
 };
 
 class tst_SymbolSelect : public QObject
@@ -109,6 +113,8 @@ private slots:
     void contrSpecAskedOnce();
     void contrSpecRows_data();
     void contrSpecRows();
+    void contrSpecDialog_data();
+    void contrSpecDialog();
     void hubPublishesTheInstruments();
     void selectorSearch_data();
     void selectorSearch();
@@ -522,6 +528,74 @@ void tst_SymbolSelect::contrSpecRows()
         shown << model.index(r).data(ContrSpecModel::NameRole).toString() + QLatin1Char('=')
                          + model.index(r).data(ContrSpecModel::ValueRole).toString();
     QCOMPARE(shown, rows);
+}
+
+void tst_SymbolSelect::contrSpecDialog_data()
+{
+    QTest::addColumn<QString>("json");
+    QTest::addColumn<QStringList>("rows");
+
+    QTest::newRow("reply rows")
+            << QStringLiteral("[{\"c\":\"TH\",\"n\":\"Trading <b>Hours</b>\",\"v\":\"08:30-15:00\"}]")
+            << QStringList{QStringLiteral("Name=IBM full"), QStringLiteral("Symbol=IBM"),
+                           QStringLiteral("Security=Stock"), QStringLiteral("Tick Size=0.25"),
+                           QStringLiteral("Trading <b>Hours</b>=08:30-15:00")};
+    QTest::newRow("not an array") << QStringLiteral("{oops") << QStringList{};
+}
+
+namespace {
+
+// The item of that object name in the visual tree under root, or null.
+QQuickItem *itemNamed(QQuickItem *root, const QString &name)
+{
+    if (!root)
+        return nullptr;
+    if (root->objectName() == name)
+        return root;
+    for (QQuickItem *child : root->childItems()) {
+        if (QQuickItem *found = itemNamed(child, name))
+            return found;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+// The dialog over the window that asked, showing the window's rows as plain texts.
+void tst_SymbolSelect::contrSpecDialog()
+{
+    QFETCH(QString, json);
+    QFETCH(QStringList, rows);
+    SelWin *win = openWin();
+    QVERIFY(win);
+    SymbolInfoItem *sym = hub->getSymbolInfo(20, nullptr);
+    QVERIFY(sym);
+    sym->detailSymbol = sym->symbol;
+    hub->parseContrSpec(win, json, &win->contrSpec, rows.isEmpty() ? nullptr : sym, 20);
+    QPointer<QQuickWindow> dlg = win->qmlWin->findChild<QQuickWindow *>(QStringLiteral("ContrSpecDialog"));
+    QVERIFY(dlg);
+    QVERIFY(QTest::qWaitForWindowExposed(dlg));
+    QCOMPARE(dlg->property("win_parent").value<QObject *>(), win->qmlWin);
+    QCOMPARE(dlg->title(), QStringLiteral("Contract Specification"));
+    QCOMPARE(dlg->property("captionText").toString(), QStringLiteral("contract specification"));
+    QQuickItem *list = itemNamed(dlg->contentItem(), QStringLiteral("list"));
+    QVERIFY(list);
+    QTRY_COMPARE(list->property("count").toInt(), int(rows.size()));
+    QCOMPARE(list->property("currentIndex").toInt(), -1);
+    QStringList shown;
+    for (int r = 0; r < rows.size(); ++r) {
+        QQuickItem *row = nullptr;
+        QTRY_VERIFY((row = itemNamed(list, QStringLiteral("specRow%1").arg(r))));
+        QQuickItem *name = itemNamed(row, QStringLiteral("txtNameRow"));
+        QQuickItem *value = itemNamed(row, QStringLiteral("txtValue"));
+        QVERIFY(name && value);
+        QCOMPARE(name->property("textFormat").toInt(), int(Qt::PlainText));
+        QCOMPARE(value->property("textFormat").toInt(), int(Qt::PlainText));
+        shown << name->property("text").toString() + QLatin1Char('=') + value->property("text").toString();
+    }
+    QCOMPARE(shown, rows);
+    QTest::keyClick(dlg, Qt::Key_Escape);
+    QTRY_VERIFY(!dlg);
 }
 
 QObject *tst_SymbolSelect::makeSelector(const QByteArray &props)

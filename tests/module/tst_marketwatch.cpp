@@ -2,6 +2,8 @@
 // peer, the main window opens with its document, and the list is resolved against the
 // peer's catalogue. Rows are added, moved, deleted and separated as a user does.
 #include "backendchart.h"
+#include "backendgates.h"
+#include "tradingmodels/exchconnmodel.h"
 #include "module/marketwatch.h"
 #include "peerlink.h"
 #include "market/symbolinfoitem.h"
@@ -22,6 +24,7 @@
 #include "cache/tncache.h"
 #include "layout/tnlayout.h"
 #include "app/tnutils.h"
+#include "app/tnkeys.h"
 
 #include <QJsonArray>
 
@@ -36,6 +39,7 @@
 #include <QTimeZone>
 #include <QtTest>
 
+#include <functional>
 #include <memory>
 
 namespace {
@@ -129,8 +133,25 @@ private slots:
     void repeatedPriceRunsNoAlertTest();
     void disabledAlertsAreConsumedSilently();
     void peerDemoAlertLineFiresOnce();
+    void connectionsListTheDemoConnection();
+    void connectionButtons_data();
+    void connectionButtons();
+    void connectionWaits_data();
+    void connectionWaits();
+    void connectionForm_data();
+    void connectionForm();
+    void connectionEditKeepsTheSecrets();
+    void connectionTestSystems_data();
+    void connectionTestSystems();
+    void connectionMenuRights_data();
+    void connectionMenuRights();
+    void connectionRowActions();
 
 private:
+    // The Connections dialog opened from the menu over the peer's connection list.
+    QQuickWindow *openConnections(const std::function<void()> &beforeOpen = {});
+    void fillConnections(const QList<QPair<QString, int>> &rows);
+    void clickItem(QQuickWindow *win, const char *name);
     // A reply at 99 for one row of that instrument (the list holds only it).
     int quotedRow(SymbolInfoItem *s, int contrId = 0);
     void trade(int sid, double price, int secs = 0, qint64 size = 10);
@@ -1245,8 +1266,8 @@ void tst_MarketWatch::setupMenuOrder()
                                                                    : item.action);
     QCOMPARE(secondActions, common);
     // Unknown dialogs are refused with their log line, nothing opens.
-    mw->setupMenuProc(QStringLiteral("connections"), QString(), 0);
-    QVERIFY(mw->qmlWin->findChildren<QQuickWindow *>(QStringLiteral("ConnectionDialog")).isEmpty());
+    mw->runDialog(QStringLiteral("NoSuchDialog"));
+    QVERIFY(mw->qmlWin->findChildren<QQuickWindow *>(QStringLiteral("NoSuchDialog")).isEmpty());
 }
 
 void tst_MarketWatch::layoutMenu()
@@ -1651,4 +1672,534 @@ void tst_MarketWatch::disableAllAlerts()
     // Switching off stops nothing more.
     QCOMPARE(stopped.size(), 1);
     hub->clock = nullptr;
+}
+
+QQuickWindow *tst_MarketWatch::openConnections(const std::function<void()> &beforeOpen)
+{
+    installGates(*peer);
+    MarketWatch *mw = mainWatch();
+    QSignalSpy listed(hub.get(), &TnData::sig_ExchConnChanged);
+    backendGates(*peer)->sendList(peer->lastLink());
+    if (!listed.wait(5000))
+        return nullptr;
+    if (beforeOpen)
+        beforeOpen();
+    mw->setupMenuProc(QStringLiteral("connections"), QString(), 0);
+    QQuickWindow *dialog = lastDialog(mw, "ConnectionDialog");
+    if (dialog && !QTest::qWaitForWindowExposed(dialog))
+        return nullptr;
+    return dialog;
+}
+
+void tst_MarketWatch::fillConnections(const QList<QPair<QString, int>> &rows)
+{
+    hub->exchConnModel->clear();
+    int id = 700;
+    for (const auto &r : rows) {
+        ExchConnItem c;
+        c.id = ++id;
+        c.code = r.first;
+        c.ctype = QStringLiteral("LV");
+        c.login = QStringLiteral("user%1").arg(id);
+        c.active = 1;
+        c.state = r.second;
+        hub->exchConnModel->addRow(c);
+    }
+}
+
+void tst_MarketWatch::clickItem(QQuickWindow *win, const char *name)
+{
+    // Delegates of a refilled list are made at the next polish.
+    QQuickItem *item = nullptr;
+    const bool shown = QTest::qWaitFor([&] {
+        item = itemNamed(win->contentItem(), QLatin1String(name));
+        return item && item->isVisible();
+    }, 5000);
+    QVERIFY2(shown, name);
+    QTest::mouseClick(win, Qt::LeftButton, Qt::NoModifier,
+                      item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint());
+}
+
+void tst_MarketWatch::connectionsListTheDemoConnection()
+{
+    QPointer<QQuickWindow> dialog = openConnections();
+    QVERIFY(dialog);
+    QCOMPARE(dialog->property("win_parent").value<QObject *>(), mainWatch()->qmlWin);
+    QCOMPARE(dialog->title(), QStringLiteral("Connections"));
+    QCOMPARE(dialog->property("captionText").toString(), QStringLiteral("CONNECTIONS"));
+    QQuickItem *row = itemNamed(dialog->contentItem(), QStringLiteral("connRow0"));
+    QVERIFY(row);
+    QStringList cells;
+    for (const char *name : {"cellType", "cellLogin", "cellSystem", "cellState", "cellConnected"})
+        cells << itemNamed(row, QLatin1String(name))->property("text").toString();
+    QCOMPARE(cells, QStringList({"CQG", "demo", "Live", "On", "Yes"}));
+    QVERIFY(!itemNamed(dialog->contentItem(), QStringLiteral("connRow1")));
+    QVERIFY(!itemNamed(dialog->contentItem(), QStringLiteral("btnEdit"))->isVisible());
+    // Esc closes it.
+    QTest::keyClick(dialog, Qt::Key_Escape);
+    QTRY_VERIFY(!dialog);
+}
+
+void tst_MarketWatch::connectionButtons_data()
+{
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<int>("connected");
+    QTest::addColumn<QString>("buttons");
+
+    QTest::newRow("RT connected") << "RT" << 1 << "btnEdit btnReconnect btnChangePassword btnRemove";
+    QTest::newRow("CRYPTO connected") << "CRYPTO" << 1 << "btnEdit btnReconnect btnRemove";
+    QTest::newRow("DCQG connected") << "DCQG" << 1 << "btnEdit btnChangePassword btnRemove";
+    QTest::newRow("IB connected") << "IB" << 1 << "btnEdit btnRemove";
+    QTest::newRow("QUIK connected") << "QUIK" << 1 << "btnEdit btnRemove";
+    QTest::newRow("RT disconnected") << "RT" << 0 << "btnEdit btnRemove";
+}
+
+void tst_MarketWatch::connectionButtons()
+{
+    QFETCH(QString, code);
+    QFETCH(int, connected);
+    QFETCH(QString, buttons);
+
+    QQuickWindow *dialog = openConnections();
+    QVERIFY(dialog);
+    fillConnections({{QStringLiteral("CQG"), 0}, {code, connected}});
+    const auto shown = [dialog] {
+        QStringList out;
+        for (const char *name : {"btnEdit", "btnReconnect", "btnChangePassword", "btnRemove"}) {
+            if (itemNamed(dialog->contentItem(), QLatin1String(name))->isVisible())
+                out << QLatin1String(name);
+        }
+        return out.join(QLatin1Char(' '));
+    };
+    QCOMPARE(shown(), QString());
+    QTRY_VERIFY(itemNamed(dialog->contentItem(), QStringLiteral("connRow1")));
+    clickItem(dialog, "connRow1");
+    QCOMPARE(itemNamed(dialog->contentItem(), QStringLiteral("list"))->property("currentIndex").toInt(), 1);
+    QCOMPARE(shown(), buttons);
+    // Any change of the list clears the selection.
+    ExchConnItem more;
+    more.id = 799;
+    more.code = QStringLiteral("CQG");
+    hub->exchConnModel->addRow(more);
+    QCOMPARE(itemNamed(dialog->contentItem(), QStringLiteral("list"))->property("currentIndex").toInt(), -1);
+    QCOMPARE(shown(), QString());
+}
+
+void tst_MarketWatch::connectionWaits_data()
+{
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<int>("interval");
+    QTest::addColumn<QString>("event");
+    QTest::addColumn<bool>("waiting");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("caption");
+
+    const QString none;
+    QTest::newRow("on, list") << "on RT" << 15000 << "list" << true << none << none;
+    QTest::newRow("on IB, list") << "on IB" << 30000 << "list" << true << none << none;
+    QTest::newRow("off, list") << "off RT" << 15000 << "list" << false << none << none;
+    QTest::newRow("on, alert ok") << "on RT" << 15000 << "alert ok" << false << none << none;
+    QTest::newRow("on, alert bad")
+        << "on RT" << 15000 << "alert <b>bad</b>" << false << "<b>bad</b>" << "FATAL";
+    QTest::newRow("del, gate 1") << "del" << 10000 << "gate 1" << true << none << none;
+    QTest::newRow("del, list") << "del" << 10000 << "list" << false << none << none;
+    QTest::newRow("reconn, gate -1")
+        << "reconn" << 10000 << "gate -1" << false << "Username already in use." << "FATAL";
+    QTest::newRow("on, gate 0")
+        << "on RT" << 15000 << "gate 0" << false << "Unknown error. Please try again." << "FATAL";
+    QTest::newRow("password, gate 1") << "pwd" << 3000 << "gate 1" << false << none << none;
+    QTest::newRow("on, time-out")
+        << "on RT" << 15000 << "timeout" << false
+        << "No answer from the server. Please check the connection list later." << "WARNING";
+}
+
+void tst_MarketWatch::connectionWaits()
+{
+    QFETCH(QString, action);
+    QFETCH(int, interval);
+    QFETCH(QString, event);
+    QFETCH(bool, waiting);
+    QFETCH(QString, message);
+    QFETCH(QString, caption);
+
+    QQuickWindow *dialog = openConnections();
+    QVERIFY(dialog);
+    // The backend takes the request and stays silent.
+    const auto silent = [](PeerLink *, const TnMessage &) { return true; };
+    peer->setResponder(TnMessage::ocaDeleteGate, silent);
+    peer->setResponder(TnMessage::ocaReconnGate, silent);
+    auto *timer = dialog->findChild<QObject *>(QStringLiteral("timerWait"));
+    QQuickItem *busy = itemNamed(dialog->contentItem(), QStringLiteral("busyInd"));
+    QVERIFY(timer && busy);
+    QVERIFY(!busy->isVisible());
+
+    if (action.startsWith(QLatin1String("on")) || action.startsWith(QLatin1String("off"))) {
+        QVERIFY(QMetaObject::invokeMethod(dialog, "dialogNewConn",
+                                          Q_ARG(QVariant, action.startsWith("on") ? 1 : 0),
+                                          Q_ARG(QVariant, action.section(' ', 1))));
+    } else if (action == QLatin1String("pwd")) {
+        QVERIFY(QMetaObject::invokeMethod(dialog, "dialogChangePwdResult", Q_ARG(QVariant, 1)));
+    } else {
+        dialog->setProperty("connId", 501);
+        QVERIFY(QMetaObject::invokeMethod(dialog, "questionDialogResult",
+                                          Q_ARG(QString, action == "del" ? "delConnection" : "Reconnect"),
+                                          Q_ARG(bool, true)));
+        const int type = action == "del" ? TnMessage::ocaDeleteGate : TnMessage::ocaReconnGate;
+        QTRY_COMPARE(receivedOfType(type).size(), 1);
+        int id = 0;
+        receivedOfType(type).first()->getInt(TnMessage::ocfId, id);
+        QCOMPARE(id, 501);
+    }
+    QCOMPARE(timer->property("interval").toInt(), interval);
+    QVERIFY(timer->property("running").toBool());
+    QVERIFY(busy->isVisible());
+
+    if (event == QLatin1String("list")) {
+        QSignalSpy listed(hub.get(), &TnData::sig_ExchConnChanged);
+        backendGates(*peer)->sendList(peer->lastLink());
+        QVERIFY(listed.wait(5000));
+    } else if (event.startsWith(QLatin1String("alert "))) {
+        emit hub->qmlType->rithmicAlert(event.mid(6));
+    } else if (event.startsWith(QLatin1String("gate "))) {
+        emit hub->qmlType->setupGateRep(event.mid(5).toInt());
+    } else {
+        QVERIFY(QMetaObject::invokeMethod(timer, "triggered"));
+    }
+    QCOMPARE(busy->isVisible(), waiting);
+    QCOMPARE(timer->property("running").toBool(), waiting);
+    QQuickWindow *info = lastDialog(mainWatch(), "InfoDialog");
+    if (message.isEmpty()) {
+        QVERIFY(!info);
+        return;
+    }
+    QVERIFY(info);
+    QCOMPARE(info->property("msgText").toString(), message);
+    QCOMPARE(info->property("captionText").toString(), caption);
+    // Backend texts stand as they are.
+    QQuickItem *text = itemNamed(info->contentItem(), QStringLiteral("message"));
+    if (text)
+        QCOMPARE(text->property("textFormat").toInt(), int(Qt::PlainText));
+}
+
+void tst_MarketWatch::connectionForm_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("system");
+    QTest::addColumn<QString>("login");
+    QTest::addColumn<QString>("pwd");
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("sent");
+    // The gateway's login report, then the message the user is shown.
+    QTest::addColumn<QString>("gateway");
+    QTest::addColumn<QString>("message");
+
+    const QString refused;
+    const QString ok = QStringLiteral("ok");
+    QTest::newRow("RT without a system") << "RT" << "" << "u1" << "p1" << "" << refused << ok << "";
+    QTest::newRow("RT") << "RT" << "APEX" << " u1 " << " p1\t" << ""
+                        << R"({"sys":"APEX","l":"u1","p":"p1","state":1,"type":"RT","key":""})"
+                        << "Login <u1> refused" << "Login <u1> refused";
+    QTest::newRow("blank login") << "CQG" << "" << "   " << "p1" << "" << refused << ok << "";
+    QTest::newRow("blank password") << "CQG" << "" << "u2" << "  " << "" << refused << ok << "";
+    QTest::newRow("CQG live preselected")
+        << "CQG" << "" << "u2" << "p2" << ""
+        << R"({"sys":"LV","l":"u2","p":"p2","state":1,"type":"CQG","key":""})" << ok << "";
+    QTest::newRow("crypto without key")
+        << "CRYPTO" << "BINS" << "n1" << "s1" << " " << refused << ok << "";
+    QTest::newRow("crypto")
+        << "CRYPTO" << "BINF" << "n1" << "s1" << "k1"
+        << R"({"sys":"BINF","l":"demo_n1","p":"s1","state":1,"type":"CRYPTO","key":"k1"})" << ok
+        << "";
+    // The peer takes no set-up without a login.
+    QTest::newRow("QUIK") << "QUIK" << "" << "typed" << "typed" << ""
+                          << R"({"sys":"LV","l":"","p":"","state":1,"type":"QUIK","key":""})" << ok
+                          << "Unknown error. Please try again.";
+}
+
+void tst_MarketWatch::connectionForm()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, system);
+    QFETCH(QString, login);
+    QFETCH(QString, pwd);
+    QFETCH(QString, key);
+    QFETCH(QString, sent);
+    QFETCH(QString, gateway);
+    QFETCH(QString, message);
+
+    QQuickWindow *dialog = openConnections();
+    QVERIFY(dialog);
+    QVariant made;
+    QVERIFY(QMetaObject::invokeMethod(dialog, "newConnDialogShow", Q_RETURN_ARG(QVariant, made),
+                                      Q_ARG(QVariant, kind), Q_ARG(QVariant, 0)));
+    QPointer<QQuickWindow> form = qobject_cast<QQuickWindow *>(made.value<QObject *>());
+    QVERIFY(form);
+    QVERIFY(QTest::qWaitForWindowExposed(form));
+    QCOMPARE(form->title(), QStringLiteral("New Connection"));
+    QCOMPARE(form->property("captionText").toString(),
+             TnData::connectionToString(kind) + QStringLiteral(" Setup"));
+    const auto item = [&form](const char *name) {
+        return itemNamed(form->contentItem(), QLatin1String(name));
+    };
+    QCOMPARE(item("cbState")->property("currentId").toInt(), 1);
+    QCOMPARE(item("txtKey")->isVisible(), kind == QLatin1String("CRYPTO"));
+    QCOMPARE(item("txtLogin")->isVisible(), kind != QLatin1String("QUIK"));
+    QCOMPARE(item("txtPwd")->isVisible(), kind != QLatin1String("QUIK"));
+    if (kind == QLatin1String("CRYPTO")) {
+        QCOMPARE(item("cptUsername")->property("text").toString(), QStringLiteral("Name"));
+        QCOMPARE(item("cptPwd")->property("text").toString(), QStringLiteral("Secret Key"));
+        QCOMPARE(item("txtLogin")->property("maximumLength").toInt(), 40);
+    }
+    const QString preset = kind == QLatin1String("CQG") || kind == QLatin1String("QUIK")
+                                   ? QStringLiteral("LV") : QString();
+    QCOMPARE(item("cbSystem")->property("currentIdStr").toString(), preset);
+    if (!system.isEmpty())
+        QVERIFY(QMetaObject::invokeMethod(item("cbSystem"), "setValStr", Q_ARG(QVariant, system)));
+    if (item("txtLogin")->isVisible()) {
+        item("txtLogin")->setProperty("text", login);
+        item("txtPwd")->setProperty("text", pwd);
+    }
+    if (item("txtKey")->isVisible())
+        item("txtKey")->setProperty("text", key);
+
+    BackendGates *gates = backendGates(*peer);
+    gates->gatewayAnswer = gateway;
+    clickItem(form, "bApply");
+    if (sent.isEmpty()) {
+        QVERIFY(item("txtError")->isVisible());
+        QCOMPARE(item("txtError")->property("text").toString(),
+                 QStringLiteral("Please enter all fields"));
+        QVERIFY(form->isVisible());
+        // Nothing went out: the next request is the first the peer sees.
+        hub->reconnectGate(501);
+        QTRY_COMPARE(gates->requests.size(), 1);
+        QVERIFY(gates->setupTexts.isEmpty());
+        return;
+    }
+    QTRY_COMPARE(gates->setupTexts.size(), 1);
+    QCOMPARE(gates->setupTexts.first(), sent);
+    QTRY_VERIFY(!form);
+    QCOMPARE(dialog->property("lastAction").toString(), QStringLiteral("on"));
+    // The backend's answers end the wait.
+    QTRY_VERIFY(!itemNamed(dialog->contentItem(), QStringLiteral("busyInd"))->isVisible());
+    QQuickWindow *info = lastDialog(mainWatch(), "InfoDialog");
+    QCOMPARE(info ? info->property("msgText").toString() : QString(), message);
+    if (info)
+        QCOMPARE(info->property("captionText").toString(), QStringLiteral("FATAL"));
+}
+
+void tst_MarketWatch::connectionEditKeepsTheSecrets()
+{
+    QQuickWindow *dialog = openConnections();
+    QVERIFY(dialog);
+    BackendGates *gates = backendGates(*peer);
+    QJsonObject stored = gates->rows.at(0).toObject();
+    stored[QStringLiteral("pwd")] = QStringLiteral("kept-pw-1");
+    gates->rows[0] = stored;
+    // A crypto connection with its key, as the backend lists it.
+    hub->connectionSetup(0, QStringLiteral("CRYPTO"), QStringLiteral("BINS"), QStringLiteral("ed"),
+                         QStringLiteral("sec-1"), QStringLiteral("key-1"), 1);
+    QTRY_COMPARE(hub->exchConnModel->count(), 2);
+    QTRY_VERIFY(itemNamed(dialog->contentItem(), QStringLiteral("connRow1")));
+
+    struct Edit
+    {
+        int row;
+        QString sent;
+    };
+    const QList<Edit> edits = {
+        {0, R"({"sys":"LV","l":"demo","state":0,"type":"CQG"})"},
+        {1, R"({"sys":"BINS","l":"demo_ed","state":0,"type":"CRYPTO"})"},
+    };
+    for (const Edit &e : edits) {
+        QTRY_VERIFY(itemNamed(dialog->contentItem(), QStringLiteral("connRow%1").arg(e.row)));
+        // A double click opens the row's form.
+        QQuickItem *row = itemNamed(dialog->contentItem(), QStringLiteral("connRow%1").arg(e.row));
+        QTest::mouseDClick(dialog, Qt::LeftButton, Qt::NoModifier,
+                           row->mapToScene(QPointF(row->width() / 2, row->height() / 2)).toPoint());
+        QQuickWindow *form = nullptr;
+        QTRY_VERIFY((form = lastDialog(mainWatch(), "NewConnectionDialog")));
+        QVERIFY(QTest::qWaitForWindowExposed(form));
+        const auto item = [form](const char *name) {
+            return itemNamed(form->contentItem(), QLatin1String(name));
+        };
+        QVERIFY(item("cbSystem")->property("readOnly").toBool());
+        QVERIFY(item("txtLogin")->property("readOnly").toBool());
+        QCOMPARE(item("txtLogin")->property("text").toString(), e.row == 0 ? "demo" : "ed");
+        // No secret is shown: an empty field means unchanged.
+        QCOMPARE(item("txtPwd")->property("text").toString(), QString());
+        QVERIFY(!item("txtPwd")->property("readOnly").toBool());
+        if (e.row == 1) {
+            QCOMPARE(item("txtKey")->property("text").toString(), QString());
+            QVERIFY(item("txtKey")->property("readOnly").toBool());
+        }
+        QVERIFY(QMetaObject::invokeMethod(item("cbState"), "setVal", Q_ARG(QVariant, 0)));
+        const qsizetype before = gates->setupTexts.size();
+        clickItem(form, "bApply");
+        QTRY_COMPARE(gates->setupTexts.size(), before + 1);
+        QCOMPARE(gates->setupTexts.last(), e.sent);
+        QCOMPARE(dialog->property("lastAction").toString(), QStringLiteral("off"));
+        // The new list ends the wait.
+        QTRY_VERIFY(!itemNamed(dialog->contentItem(), QStringLiteral("busyInd"))->isVisible());
+    }
+    QCOMPARE(gates->rows.at(0).toObject().value("pwd").toString(), QStringLiteral("kept-pw-1"));
+    QCOMPARE(gates->rows.at(1).toObject().value("pwd").toString(), QStringLiteral("sec-1"));
+    QCOMPARE(gates->rows.at(1).toObject().value("key1").toString(), QStringLiteral("key-1"));
+    QCOMPARE(gates->rows.at(1).toObject().value("active").toInt(), 0);
+    QVERIFY(hub->exchConnModel->isPwdEqual(501, QStringLiteral("kept-pw-1")));
+}
+
+void tst_MarketWatch::connectionMenuRights_data()
+{
+    QTest::addColumn<bool>("cqg");
+    QTest::addColumn<QString>("entries");
+
+    QTest::newRow("all rights") << true << "CQG Rithmic IBKR Crypto TRANSAQ Demo CQG";
+    QTest::newRow("no CQG") << false << "IBKR Crypto TRANSAQ";
+}
+
+void tst_MarketWatch::connectionMenuRights()
+{
+    QFETCH(bool, cqg);
+    QFETCH(QString, entries);
+
+    // Set once the list is in: a working CQG connection grants the CQG right.
+    QQuickWindow *dialog = openConnections([this, cqg] {
+        hub->connCQG = cqg;
+        hub->connIB = hub->connCrypto = hub->connMOEX = true;
+        emit hub->sig_ConnKindsChanged();
+    });
+    QVERIFY(dialog);
+    clickItem(dialog, "btnNew");
+    QVERIFY(itemNamed(dialog->contentItem(), QStringLiteral("btnNew"))->property("isChecked").toBool());
+    QObject *menu = dialog->findChild<QObject *>(QStringLiteral("menuConn"));
+    QVERIFY(menu);
+    QTRY_VERIFY(menu->property("opened").toBool());
+    QStringList shown;
+    for (const char *name : {"menuCQG", "menuRT", "menuIB", "menuCRYPTO", "menuTQ", "menuQUIK", "menuDCQG"}) {
+        auto *entry = dialog->findChild<QQuickItem *>(QLatin1String(name));
+        QVERIFY2(entry, name);
+        if (entry->isVisible() && entry->height() > 0)
+            shown << entry->property("text").toString();
+    }
+    QCOMPARE(shown.join(QLatin1Char(' ')), entries);
+
+    // A fourth IB connection is over the limit: the form does not open.
+    fillConnections({{QStringLiteral("IB"), 1}, {QStringLiteral("IB"), 1}, {QStringLiteral("IB"), 0}});
+    clickItem(dialog, "menuIB");
+    QTRY_VERIFY(!menu->property("opened").toBool());
+    QTRY_VERIFY(lastDialog(mainWatch(), "InfoDialog"));
+    QCOMPARE(lastDialog(mainWatch(), "InfoDialog")->property("msgText").toString(),
+             QStringLiteral("Number of connections limit is 3"));
+    QCOMPARE(lastDialog(mainWatch(), "InfoDialog")->property("captionText").toString(),
+             QStringLiteral("WARNING"));
+    QVERIFY(!lastDialog(mainWatch(), "NewConnectionDialog"));
+    QVERIFY(!itemNamed(dialog->contentItem(), QStringLiteral("btnNew"))->property("isChecked").toBool());
+}
+
+void tst_MarketWatch::connectionRowActions()
+{
+    QQuickWindow *dialog = openConnections();
+    QVERIFY(dialog);
+    BackendGates *gates = backendGates(*peer);
+    const auto answer = [this](bool yes) {
+        QQuickWindow *question = lastDialog(mainWatch(), "QuestionDialog");
+        QVERIFY(question);
+        QVERIFY(QTest::qWaitForWindowExposed(question));
+        clickItem(question, yes ? "btnYes" : "btnNo");
+    };
+
+    QTRY_VERIFY(itemNamed(dialog->contentItem(), QStringLiteral("connRow0")));
+    clickItem(dialog, "connRow0");
+    clickItem(dialog, "btnReconnect");
+    QQuickWindow *question = lastDialog(mainWatch(), "QuestionDialog");
+    QVERIFY(question);
+    QCOMPARE(question->property("msgText").toString(),
+             QStringLiteral("Are you sure you want to reconnect CQG demo? This may take a minute."));
+    QCOMPARE(question->property("captionText").toString(), QStringLiteral("confirmation"));
+    QCOMPARE(question->property("defaultChoise").toBool(), false);
+    answer(false);
+    QTRY_VERIFY(!lastDialog(mainWatch(), "QuestionDialog"));
+    QVERIFY(gates->requests.isEmpty());
+
+    clickItem(dialog, "btnReconnect");
+    answer(true);
+    QTRY_COMPARE(gates->requests.size(), 1);
+    QCOMPARE(gates->requests.first().type, int(TnMessage::ocaReconnGate));
+    QCOMPARE(gates->requests.first().id, 501);
+    QCOMPARE(dialog->property("lastAction").toString(), QStringLiteral("reconn"));
+    QTRY_VERIFY(!itemNamed(dialog->contentItem(), QStringLiteral("busyInd"))->isVisible());
+
+    // Change Password opens the password dialog for that connection alone.
+    clickItem(dialog, "connRow0");
+    clickItem(dialog, "btnChangePassword");
+    QQuickWindow *pwd = lastDialog(mainWatch(), "ChangePwdDialog");
+    QVERIFY(pwd);
+    QCOMPARE(pwd->property("connId").toInt(), 501);
+    QCOMPARE(pwd->property("win_parent").value<QObject *>(), dialog);
+    QTest::keyClick(pwd, Qt::Key_Escape);
+    QTRY_VERIFY(!lastDialog(mainWatch(), "ChangePwdDialog"));
+
+    clickItem(dialog, "connRow0");
+    clickItem(dialog, "btnRemove");
+    QCOMPARE(lastDialog(mainWatch(), "QuestionDialog")->property("msgText").toString(),
+             QStringLiteral("Are you sure you want to delete connection CQG demo?"));
+    answer(true);
+    QTRY_COMPARE(gates->requests.size(), 2);
+    QCOMPARE(gates->requests.last().type, int(TnMessage::ocaDeleteGate));
+    QCOMPARE(gates->requests.last().id, 501);
+    QTRY_COMPARE(hub->exchConnModel->count(), 0);
+    QVERIFY(!itemNamed(dialog->contentItem(), QStringLiteral("busyInd"))->isVisible());
+    QVERIFY(!itemNamed(dialog->contentItem(), QStringLiteral("btnEdit"))->isVisible());
+}
+
+void tst_MarketWatch::connectionTestSystems_data()
+{
+    QTest::addColumn<QString>("testLogin");
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QStringList>("systems");
+
+    QTest::newRow("CQG, no test login") << "" << "CQG" << QStringList{"Live"};
+    QTest::newRow("CQG, the test login") << "demo" << "CQG" << QStringList{"Live", "Test"};
+    QTest::newRow("crypto, another login")
+        << "qa-only" << "CRYPTO" << QStringList{"Binance Spot", "Binance USD Fut"};
+    QTest::newRow("crypto, the test login")
+        << "demo" << "CRYPTO"
+        << QStringList{"Binance Spot", "Binance USD Fut", "Binance Test", "Bybit", "Bybit Test"};
+    QTest::newRow("Rithmic, the test login")
+        << "demo" << "RT"
+        << QStringList{"Rithmic 01", "Paper Trading", "Topstep", "APEX", "OneUp Trader",
+                       "TheTradingPit"};
+}
+
+void tst_MarketWatch::connectionTestSystems()
+{
+    QFETCH(QString, testLogin);
+    QFETCH(QString, kind);
+    QFETCH(QStringList, systems);
+
+    const TnKeys saved = TnKeys::get();
+    TnKeys keys = saved;
+    keys.testLogin = testLogin;
+    TnKeys::set(keys);
+    QQuickWindow *dialog = openConnections();
+    QVERIFY(dialog);
+    QVariant made;
+    QVERIFY(QMetaObject::invokeMethod(dialog, "newConnDialogShow", Q_RETURN_ARG(QVariant, made),
+                                      Q_ARG(QVariant, kind), Q_ARG(QVariant, 0)));
+    TnKeys::set(saved);
+    auto *form = qobject_cast<QQuickWindow *>(made.value<QObject *>());
+    QVERIFY(form);
+    QQuickItem *combo = itemNamed(form->contentItem(), QStringLiteral("cbSystem"));
+    QVERIFY(combo);
+    QVariant count;
+    QVERIFY(QMetaObject::invokeMethod(combo, "rowCount", Q_RETURN_ARG(QVariant, count)));
+    QStringList shown;
+    for (int k = 0; k < count.toInt(); ++k) {
+        QVariant name;
+        QVERIFY(QMetaObject::invokeMethod(combo, "rowName", Q_RETURN_ARG(QVariant, name),
+                                          Q_ARG(QVariant, k)));
+        shown << name.toString();
+    }
+    QCOMPARE(shown, systems);
 }

@@ -27,6 +27,15 @@ void sendSetupResult(PeerLink *link, int result)
     link->send(m);
 }
 
+void sendGatewayAlert(PeerLink *link, const QString &text)
+{
+    TnMessage m;
+    m.setType(TnMessage::ocaUserAlert);
+    m.addString(TnMessage::ocfAlert, QStringLiteral("RithmicAlert"));
+    m.addString(TnMessage::ocfText, text);
+    link->send(m);
+}
+
 int idOf(const TnMessage &request)
 {
     int id = 0;
@@ -117,8 +126,11 @@ bool BackendGates::answerSetup(PeerLink *link, const TnMessage &request)
         c[QStringLiteral("avl_exch")] = QString();
     }
     c[QStringLiteral("elogin")] = login;
-    c[QStringLiteral("pwd")] = setup.value(QLatin1String("p")).toString();
-    c[QStringLiteral("key1")] = setup.value(QLatin1String("key")).toString();
+    // A change without a password or key keeps the stored one.
+    if (row < 0 || setup.contains(QLatin1String("p")))
+        c[QStringLiteral("pwd")] = setup.value(QLatin1String("p")).toString();
+    if (row < 0 || setup.contains(QLatin1String("key")))
+        c[QStringLiteral("key1")] = setup.value(QLatin1String("key")).toString();
     c[QStringLiteral("code")] = type;
     c[QStringLiteral("ctype")] = setup.value(QLatin1String("sys")).toString();
     c[QStringLiteral("active")] = setup.value(QLatin1String("state")).toInt();
@@ -129,6 +141,9 @@ bool BackendGates::answerSetup(PeerLink *link, const TnMessage &request)
     qCInfo(lcPeerGates) << "Connection" << c.value(QLatin1String("id")).toInt() << "set up";
     sendSetupResult(link, 1);
     sendList(link);
+    // A connection switched on logs in to its gateway, which reports how that went.
+    if (c.value(QLatin1String("active")).toInt() == 1)
+        sendGatewayAlert(link, gatewayAnswer);
     return true;
 }
 

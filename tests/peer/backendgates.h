@@ -11,7 +11,8 @@ class TnMessage;
 
 // The peer's trading connections of the user: the list sent as 314 after logon, changed by
 // the set-up (379, answered with 359 and a new 314), reconnect (329) and delete (358)
-// requests. Set-up results: 1 done, -1 the login is in use for that type, 0 failed.
+// requests. Set-up results: 1 done, -1 the login is in use for that type, 0 failed; a
+// connection set up On is followed by the gateway's login report.
 class BackendGates : public QObject
 {
     Q_OBJECT
@@ -24,6 +25,8 @@ public:
 
     QJsonArray rows;
     int nextId = 502;
+    // What the gateway says after a connection is switched on (346 "RithmicAlert").
+    QString gatewayAnswer = QStringLiteral("ok");
     // The next set-ups answer 0 and change nothing.
     int failSetups = 0;
     // Field 500 of every set-up received, in order.

@@ -5,7 +5,8 @@
 // its limit rules dialog, time-sales-limit-dialog.png),
 // the Trading DoM on the paper account with a label line and a limit-coloured Today column
 // (trading_dom.png), its bracket dialog (bracket_dialog.png), its setup menu
-// (trading_dom_menu.png), and one with its history columns
+// (trading_dom_menu.png), its contract specification (contr_spec_dialog.png), and one with
+// its history columns
 // (trading_dom_history.png), a chart of ES (chart-window.png) with its Tarnex
 // levels dialog (chart-tarnex-dialog.png), its setup menu with the Studies submenu
 // (chart-setup-menu.png) and its price-label settings (chart-settings-dialog.png), a user
@@ -358,6 +359,31 @@ bool shootBracketDialog(TnData *hub, TradingDoM *dom, const QString &out)
     const bool ok = saveRegion(QRect(std::max(0, area.x()), std::max(0, area.y()), area.width(),
                                      area.height()),
                                out + QStringLiteral("/bracket_dialog.png"));
+    dlg->close();
+    return ok;
+}
+
+// The contract specification of the DoM's contract, asked as its setup menu's "Contract
+// Spec" (or Alt+I) asks, with the peer's rows (contr_spec_dialog.png: the dialog over the DoM).
+bool shootContrSpec(TradingDoM *dom, const QString &out)
+{
+    if (!dom || !dom->qmlWin)
+        return false;
+    dom->setupMenuProc(QStringLiteral("contr_spec"), QString(), 0);
+    QQuickWindow *dlg = nullptr;
+    waitFor([dom, &dlg] {
+        dlg = dom->qmlWin->findChild<QQuickWindow *>(QStringLiteral("ContrSpecDialog"));
+        return dlg && dlg->isExposed();
+    }, 10000);
+    if (!dlg) {
+        std::fprintf(stderr, "no contract specification dialog\n");
+        return false;
+    }
+    pause(1500);
+    const QRect area = dom->qmlWin->frameGeometry().united(dlg->frameGeometry()).adjusted(-20, -20, 20, 20);
+    const bool ok = saveRegion(QRect(std::max(0, area.x()), std::max(0, area.y()), area.width(),
+                                     area.height()),
+                               out + QStringLiteral("/contr_spec_dialog.png"));
     dlg->close();
     return ok;
 }
@@ -2311,6 +2337,7 @@ int main(int argc, char **argv)
         TradingDoM *dom = nullptr;
         bool ok = shootDoM(hub, out, &dom);
         ok = shootDoMMenu(dom, out) && ok;
+        ok = shootContrSpec(dom, out) && ok;
         return finish(shootDoMHistory(hub, out) && ok);
     }
     if (qEnvironmentVariableIsSet("TN_SHOT_BRACKET_ONLY"))
@@ -2368,6 +2395,7 @@ int main(int argc, char **argv)
     TradingDoM *dom = nullptr;
     ok = shootDoM(hub, out, &dom) && ok;
     ok = shootDoMMenu(dom, out) && ok;
+    ok = shootContrSpec(dom, out) && ok;
     ok = shootDoMHistory(hub, out) && ok;
     ok = shootChart(hub, out, QStringLiteral("chart-window.png")) && ok;
     ok = shootHistograms(hub, out) && ok;
