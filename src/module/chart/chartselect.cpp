@@ -141,6 +141,7 @@ void Chart::selectMainSymbol(SymbolInfoItem *sym)
             const int keptSym2 = doc.idSym2;
             doc.fromJson(layoutData.prop.toUtf8());
             doc.idBaseSymbol = sym->id;
+            prepareComboRows();
             if (keptSymbol > 0 && (!isFuture(sym) || doc.continuousContr == 1 || doc.trading))
                 doc.idSymbol = keptSymbol;
             if (doc.instrument2 && keptSym2 > 0
