@@ -6,6 +6,7 @@
 #include "chart/drawlist.h"
 #include "chart/linelist.h"
 #include "chart/priceaxis.h"
+#include "hub/tndata.h"
 #include "layout/tnlayoutdata.h"
 #include "limits/tnlimit.h"
 
