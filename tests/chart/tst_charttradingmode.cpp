@@ -8,6 +8,7 @@
 #include "replay/marketreplay.h"
 #include "tradingmodels/ordermodel.h"
 #include "module/chart/chart.h"
+#include "layout/tnlayoutdata.h"
 #include "models/statementmodels.h"
 #include "peerlink.h"
 #include "market/symbolhistmodel.h"
@@ -88,6 +89,8 @@ private slots:
     void vanishedAccount();
     void tradingOnForAChart_data();
     void tradingOnForAChart();
+    void cloneOfATradingChart_data();
+    void cloneOfATradingChart();
     void orderNotifications_data();
     void orderNotifications();
     void orderInEditFollowsItsEntry();
@@ -103,10 +106,11 @@ private slots:
 
 private:
     bool connectGateway(GatewayPeer &gw);
-    Chart *open();
+    Chart *open(const QString &view = QStringLiteral("TestChartTrading"));
     // Trading on, the account, the instrument and (futures) the contract chosen as a user
     // does it in the control panel.
-    Chart *openTrading(int instrument = Future, int contract = Contract);
+    Chart *openTrading(int instrument = Future, int contract = Contract,
+                       const QString &view = QStringLiteral("TestChartTrading"));
     QStringList calls(Chart *win) const { return win->qmlWin->property("calls").toStringList(); }
     void clearCalls(Chart *win) { win->qmlWin->setProperty("calls", QStringList()); }
     QString dealText(Chart *win, int viewRow, int role) const;
@@ -155,10 +159,10 @@ bool tst_ChartTradingMode::connectGateway(GatewayPeer &gw)
     return true;
 }
 
-Chart *tst_ChartTradingMode::open()
+Chart *tst_ChartTradingMode::open(const QString &view)
 {
     TnBaseWin *page = nullptr;
-    hub->runComponent(QStringLiteral("TestChartTrading"), &page, false);
+    hub->runComponent(view, &page, false);
     auto *win = qobject_cast<Chart *>(page);
     if (!win || !QTest::qWaitFor([win] { return win->qmlWin != nullptr; }, 5000)
         || !QTest::qWaitFor([win] { return win->pendingRequests.isEmpty(); }, 5000))
@@ -172,16 +176,20 @@ Chart *tst_ChartTradingMode::open()
     return win;
 }
 
-Chart *tst_ChartTradingMode::openTrading(int instrument, int contract)
+Chart *tst_ChartTradingMode::openTrading(int instrument, int contract, const QString &view)
 {
     SymbolInfoItem *sym = details(instrument);
-    Chart *win = sym ? open() : nullptr;
+    Chart *win = sym ? open(view) : nullptr;
     if (!win)
         return nullptr;
     // The account is chosen from the list, so only once the gateway has sent it.
     if (!QTest::qWaitFor([this] { return hub->getAccount(Account) != nullptr; }, 10000))
         return nullptr;
-    win->setTrading(true);
+    // The program's view switches through its own function, as its button does.
+    if (view == QLatin1String("Chart"))
+        QMetaObject::invokeMethod(win->qmlWin, "setTrading", Q_ARG(QVariant, true));
+    else
+        win->setTrading(true);
     win->onSelectAccount(Account);
     win->onSelectSymbol(instrument, 0);
     if (sym->idSecType == 3)
@@ -210,6 +218,63 @@ DealItem tst_ChartTradingMode::deal(qint64 id, qint64 order, double price, const
     d.price = price;
     d.date = time;
     return d;
+}
+
+// ---- A trading chart's record ----
+
+void tst_ChartTradingMode::cloneOfATradingChart_data()
+{
+    QTest::addColumn<int>("account");
+    QTest::addColumn<bool>("kept");
+
+    QTest::newRow("known account keeps the contract") << Account << true;
+    QTest::newRow("account gone") << 4242 << false;
+}
+
+void tst_ChartTradingMode::cloneOfATradingChart()
+{
+    QFETCH(int, account);
+    QFETCH(bool, kept);
+
+    Chart *win = openTrading(Future, Contract, QStringLiteral("Chart"));
+    QVERIFY(win);
+    QCOMPARE(win->doc.idSymbol, Contract);
+    // Following the current contract, it is stored on its explicit one, the live chart too.
+    win->doc.continuousContr = 1;
+    TnLayoutData rec;
+    win->saveLayout(&rec);
+    QCOMPARE(win->doc.continuousContr, 0);
+    QJsonObject stored = QJsonDocument::fromJson(rec.prop.toUtf8()).object();
+    QCOMPARE(stored.value(QLatin1String("continuousContr")).toInt(), 0);
+    QCOMPARE(stored.value(QLatin1String("idSymbol")).toInt(), Contract);
+    stored.insert(QStringLiteral("idAcc"), account);
+    rec.prop = QString::fromUtf8(QJsonDocument(stored).toJson(QJsonDocument::Compact));
+    rec.objName = QStringLiteral("Chart");
+
+    // The program's view made from the record, as a clone is.
+    TnBaseWin *page = nullptr;
+    hub->runComponent(QStringLiteral("Chart"), &page, true);
+    auto *copy = qobject_cast<Chart *>(page);
+    QVERIFY(copy);
+    QTRY_VERIFY(copy->qmlWin);
+    copy->setLayoutData(rec, 1);
+    QVERIFY(copy->doc.trading);
+    QVERIFY(copy->qmlWin->property("trading").toBool());
+    if (kept) {
+        QTRY_VERIFY(copy->symbol && !copy->restorePending);
+        QCOMPARE(copy->doc.idBaseSymbol, Future);
+        QCOMPARE(copy->doc.idSymbol, Contract);
+        QCOMPARE(copy->doc.continuousContr, 0);
+        QCOMPARE(copy->doc.idAcc, Account);
+        QCOMPARE(copy->findCtrl(QStringLiteral("cbAccount"))->property("currentId").toInt(),
+                 Account);
+    } else {
+        // The account is dropped before trading is switched on: no account, no instrument.
+        QCOMPARE(copy->doc.idAcc, 0);
+        QCOMPARE(copy->doc.idBaseSymbol, 0);
+        QVERIFY(!copy->symbol);
+        QVERIFY(copy->findCtrl(QStringLiteral("cbAccount"))->property("currentId").toInt() <= 0);
+    }
 }
 
 // ---- Position texts ----
