@@ -18,8 +18,9 @@
 # as well, only the bar chart with other days overlaid (chart_multi.png), its row list
 # (chart-combo-list.png) and the list's dialog (combo-list-dialog.png).
 # With TN_SHOT_CHART_MENUS_ONLY=1: only the chart (chart-window.png) with its Tarnex levels
-# dialog, its setup menu (chart-setup-menu.png) and its price-label settings
-# (chart-settings-dialog.png).
+# dialog, its setup menu (chart-setup-menu.png), its price-label settings
+# (chart-settings-dialog.png) and the chart saved as a snapshot with its Load Snapshot
+# submenu (chart-snapshot.png).
 # With TN_SHOT_DOM_ONLY=1: only the DoM pictures: the DoM with a label line and a
 # limit-coloured cell (trading_dom.png), its setup menu (trading_dom_menu.png) and its
 # history columns (trading_dom_history.png).

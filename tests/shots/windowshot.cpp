@@ -7,7 +7,8 @@
 // (trading_dom_menu.png), and one with its history columns
 // (trading_dom_history.png), a chart of ES (chart-window.png) with its Tarnex
 // levels dialog (chart-tarnex-dialog.png), its setup menu with the Studies submenu
-// (chart-setup-menu.png) and its price-label settings (chart-settings-dialog.png), a user
+// (chart-setup-menu.png) and its price-label settings (chart-settings-dialog.png), the chart
+// saved as a snapshot with its Load Snapshot submenu (chart-snapshot.png), a user
 // line's dialog (user-line-dialog.png), the delta type dialog (delta-type-dialog.png), its
 // histogram rows
 // (chart_histograms.png), a continuous ES chart over half a year with its contract rolls
@@ -577,6 +578,74 @@ bool shootChartMenus(Chart *chart, const QString &out)
     return ok;
 }
 
+// The chart saved as the snapshot "Trend" through its name dialog, then its setup menu with
+// the Load Snapshot submenu open (chart-snapshot.png); the view names the snapshot.
+bool shootChartSnapshot(Chart *chart, const QString &out)
+{
+    chart->setupMenuProc(QStringLiteral("save_snapshot"), QString());
+    QQuickWindow *input = nullptr;
+    waitFor([chart, &input] {
+        input = chart->qmlWin->findChild<QQuickWindow *>(QStringLiteral("InputDialog"));
+        return input && input->isExposed();
+    }, 10000);
+    if (!input) {
+        std::fprintf(stderr, "no snapshot name dialog\n");
+        return false;
+    }
+    pause(500);
+    // The user's name and OK.
+    input->close();
+    chart->inputDialogResultBase(QStringLiteral("save_snapshot"), true, QStringLiteral("Trend"));
+    pause(1000);
+    QMetaObject::invokeMethod(chart->qmlWin, "openSetupMenuFromButton");
+    QList<QQuickItem *> lists;
+    waitFor([chart, &lists] {
+        lists = visibleItems(chart->qmlWin, QStringLiteral("menuList"));
+        return !lists.isEmpty();
+    }, 5000);
+    if (lists.isEmpty()) {
+        std::fprintf(stderr, "no chart setup menu\n");
+        return false;
+    }
+    QQuickItem *top = lists.first();
+    const int rows = top->property("count").toInt();
+    bool opened = false;
+    for (int i = 0; i < rows && !opened; ++i) {
+        QQuickItem *row = nullptr;
+        QMetaObject::invokeMethod(top, "itemAtIndex", Q_RETURN_ARG(QQuickItem *, row),
+                                  Q_ARG(int, i));
+        if (row && row->property("action_role").toString() == QLatin1String("load_snapshot")) {
+            QCursor::setPos(row->mapToGlobal(QPointF(row->width() / 2, row->height() / 2))
+                                    .toPoint());
+            pause(300);
+            opened = QMetaObject::invokeMethod(row, "openSubMenu");
+        }
+    }
+    if (!opened)
+        std::fprintf(stderr, "no Load Snapshot entry in the chart setup menu\n");
+    waitFor([chart] { return visibleItems(chart->qmlWin, QStringLiteral("menuList")).size() > 1; },
+            5000);
+    pause(1500);
+    const bool shown = chart->findCtrl(QStringLiteral("txtSnapshot"))
+                               ->property("text")
+                               .toString()
+                       == QLatin1String("S: Trend");
+    if (!shown)
+        std::fprintf(stderr, "the chart does not name its snapshot\n");
+    const bool ok = saveAround(chart, out + QStringLiteral("/chart-snapshot.png")) && opened
+                    && shown;
+    for (QQuickItem *list : visibleItems(chart->qmlWin, QStringLiteral("menuList"))) {
+        for (QQuickItem *item = list; item; item = item->parentItem()) {
+            if (item->parent() && item->parent()->inherits("QQuickPopup")) {
+                QMetaObject::invokeMethod(item->parent(), "close");
+                break;
+            }
+        }
+    }
+    pause(500);
+    return ok;
+}
+
 // A dialog of the chart, once shown, saved with the screen around the chart window.
 bool shootChartDialog(Chart *chart, const char *name, const QString &file)
 {
@@ -813,6 +882,9 @@ bool shootChart(TnData *hub, const QString &out, const QString &file, int tf2 = 
     }
     if (tf2 == 0 && !qEnvironmentVariableIsSet("TN_SHOT_CHART_MENUS_ONLY"))
         ok = shootStudyDialogs(chart, out) && ok;
+    // Last: saving a snapshot turns the chart to independent mode.
+    if (tf2 == 0 && !qEnvironmentVariableIsSet("TN_SHOT_STUDY_ONLY"))
+        ok = shootChartSnapshot(chart, out) && ok;
     chart->qmlWin->close();
     return ok;
 }
