@@ -50,6 +50,8 @@ target_sources(tarnexcore PRIVATE src/module/chart/chartselect.cpp)
 target_sources(tarnexcore PRIVATE src/module/chart/chartdrawtool.cpp)
 # Snapshots: the chart's record saved, listed, loaded and deleted as group parameters.
 target_sources(tarnexcore PRIVATE src/module/chart/chartsnapshot.cpp)
+# Copy trading: the slave accounts of a master's chart.
+target_sources(tarnexcore PRIVATE src/module/chart/chartslaves.cpp)
 # Live trades into a 5-day footprint chart and the periodic refresh (run by hand).
 tn_add_bench(bench_chartlive bench/bench_chartlive.cpp)
 # The trades and positions lists over the chart under fills and P&L changes (run by hand).

@@ -650,6 +650,16 @@ public:
     OrderTicket orderTicket(int type, int side, int size, int tif) const;
     bool tradingFlag(const char *key, bool byDefault) const;
     void saveOrderBracket();
+    // Copy trading (chartslaves.cpp): the slave rows of a master account in the chart's
+    // instrument with their positions, and the view's commands on them.
+    void fillSlaveModel();
+    Q_INVOKABLE void setSlaveState(int pSlaveAccId, int pState, QString pCoeffStr);
+    Q_INVOKABLE void delSlaveAcc(int pSlaveAccId);
+    bool chartIsMaster() const;
+    // Changes are sent only from a master account for one of the user's slave accounts.
+    bool slaveChangeAllowed(int slaveAccId) const;
+    void slavePosition(MasterSlaveItem &row) const;
+    void updateSlaveRow(int accId, int contractId);
     // Trading mode: the account, its position, working orders and trades.
     Q_INVOKABLE void setTrading(bool val);
     Q_INVOKABLE void onSelectAccount(int id);
@@ -723,7 +733,7 @@ public slots:
     // A gateway link logged on again: the session trades of the chart's account on it are
     // asked anew, so fills made while it was down reach the trade list.
     void slot_TradeLinkConnected(int id);
-    void slot_MasterSlave() {}
+    void slot_MasterSlave();
     void slot_LoadJob(int pReqId);
     void slot_LoadComboJob(qsizetype pIdx);
     void slot_SetNormalSize();
