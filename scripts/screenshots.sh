@@ -28,6 +28,8 @@
 # vwap-dialog.png, grid-dialog.png, vhist-dialog.png).
 # With TN_SHOT_ALLPRICES_ONLY=1: only the All Prices window (all_prices.png).
 # With TN_SHOT_DRAW_ONLY=1: only the ES chart with the demo drawings (chart-drawings.png).
+# With TN_SHOT_SLAVE_ONLY=1: only the master's ES chart with its slave list
+# (chart-slave-list.png).
 # With TN_SHOT_BRACKET_ONLY=1: only the DoM on the paper account (trading_dom.png) and its
 # bracket dialog (bracket_dialog.png).
 # With TN_SHOT_ALERT_ONLY=1: only the alert pop-up over the main Market Watch
@@ -39,7 +41,7 @@ set -eu
 
 # Non-empty when only some windows of the running program are asked for.
 windows_only() {
-    echo "${TN_SHOT_CHART_ONLY:-}${TN_SHOT_LIMITS_ONLY:-}${TN_SHOT_DOM_ONLY:-}${TN_SHOT_ALLPRICES_ONLY:-}${TN_SHOT_CHART_MENUS_ONLY:-}${TN_SHOT_STUDY_ONLY:-}${TN_SHOT_DRAW_ONLY:-}${TN_SHOT_BRACKET_ONLY:-}"
+    echo "${TN_SHOT_CHART_ONLY:-}${TN_SHOT_LIMITS_ONLY:-}${TN_SHOT_DOM_ONLY:-}${TN_SHOT_ALLPRICES_ONLY:-}${TN_SHOT_CHART_MENUS_ONLY:-}${TN_SHOT_STUDY_ONLY:-}${TN_SHOT_DRAW_ONLY:-}${TN_SHOT_BRACKET_ONLY:-}${TN_SHOT_SLAVE_ONLY:-}"
 }
 
 # Inside the program's D-Bus session: a secret store, the saved demo login, the peer.

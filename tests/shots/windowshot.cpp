@@ -1739,6 +1739,53 @@ bool shootTradingChart(TnData *hub, const QString &out)
     return ok;
 }
 
+// An ES chart trading on MASTER1002 with Trading Panels > Slave Accounts on: the slave list
+// over the plot shows SLAVE1005 with its position from the paper gateway
+// (chart-slave-list.png).
+bool shootSlaveChart(TnData *hub, const QString &out)
+{
+    TnBaseWin *page = nullptr;
+    hub->runComponent(QStringLiteral("Chart"), &page, false);
+    auto *chart = qobject_cast<Chart *>(page);
+    if (!chart || !waitFor([chart] { return chart->qmlWin != nullptr; }, 10000)) {
+        std::fprintf(stderr, "no chart window\n");
+        return false;
+    }
+    chart->qmlWin->setPosition(60, 60);
+    chart->qmlWin->resize(1280, 800);
+    waitFor([chart] { return !chart->busy; }, 10000);
+    QMetaObject::invokeMethod(chart->qmlWin, "setTrading", Q_ARG(QVariant, true));
+    chart->onSelectAccount(1002);
+    chart->setSymbolId(100);
+    if (!waitFor([chart] { return chart->symbol != nullptr; }, 10000)) {
+        std::fprintf(stderr, "ES was not chosen for the master's chart\n");
+        return false;
+    }
+    if (chart->doc.idSymbol == 0)
+        chart->onSelectContract(chart->symbol->currInstr);
+    waitFor([chart] { return !chart->busy; }, 10000);
+    chart->setCtrlDate(QStringLiteral("deFrom"),
+                       TnData::prevTradingDay(chart->symbolDate().addDays(-1), chart->symbol));
+    chart->setCtrlVal(QStringLiteral("cbTF"), 300);
+    chart->onApplyClick();
+    const bool loaded = waitFor([chart] { return chart->applied && !chart->busy
+                                                 && chart->doc.count() > 0; }, 60000);
+    if (!loaded)
+        std::fprintf(stderr, "the master's chart did not load\n");
+    // Trading Panels > Slave Accounts, as the user ticks it.
+    if (!chart->doc.view_slave_acc)
+        chart->setupMenuProc(QStringLiteral("slave_accounts"), QStringLiteral("trading_panels"));
+    const bool rows = waitFor([chart] {
+        return chart->slaveList.count() > 0 && chart->slaveList.items.at(0).openPos != 0;
+    }, 15000);
+    if (!rows)
+        std::fprintf(stderr, "no slave account with a position on the master's chart\n");
+    pause(6000);
+    const bool ok = save(chart, out + QStringLiteral("/chart-slave-list.png")) && loaded && rows;
+    chart->qmlWin->close();
+    return ok;
+}
+
 // An ES 1-minute footprint with the demo user's saved studies (the peer's --studies) and
 // ATR, RSI, SuperTrend and pivots on in the chart record; the pointer rests over a bar in
 // crosshair mode, so the information box shows (chart_studies.png).
@@ -1927,6 +1974,7 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsSet("TN_SHOT_CHART_ONLY"))
         return finish(shootChart(hub, out, QStringLiteral("chart-window.png")) && shootHistograms(hub, out)
                       && shootContractLines(hub, out) && shootTradingChart(hub, out)
+                      && shootSlaveChart(hub, out)
                       && shootStudiesChart(hub, out) && shootTf2Chart(hub, out)
                       && shootBehindBars(hub, out, false) && shootBehindBars(hub, out, true)
                       && shootClusterCharts(hub, out) && shootLimitsChart(hub, out)
@@ -1936,6 +1984,8 @@ int main(int argc, char **argv)
         return finish(shootChart(hub, out, QStringLiteral("chart-window.png")));
     if (qEnvironmentVariableIsSet("TN_SHOT_DRAW_ONLY"))
         return finish(shootDrawings(hub, out));
+    if (qEnvironmentVariableIsSet("TN_SHOT_SLAVE_ONLY"))
+        return finish(shootSlaveChart(hub, out));
     if (qEnvironmentVariableIsSet("TN_SHOT_REPLAY_ONLY"))
         return finish(shootReplay(hub, out));
     if (qEnvironmentVariableIsSet("TN_SHOT_MULTI_ONLY"))
@@ -1998,6 +2048,7 @@ int main(int argc, char **argv)
     ok = shootHistograms(hub, out) && ok;
     ok = shootContractLines(hub, out) && ok;
     ok = shootTradingChart(hub, out) && ok;
+    ok = shootSlaveChart(hub, out) && ok;
     ok = shootStudiesChart(hub, out) && ok;
     ok = shootTf2Chart(hub, out) && ok;
     ok = shootBehindBars(hub, out, false) && ok;
