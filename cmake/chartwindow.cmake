@@ -48,6 +48,10 @@ endif()
 target_sources(tarnexcore PRIVATE src/module/chart/chartselect.cpp)
 # The drawing panel's properties and commands.
 target_sources(tarnexcore PRIVATE src/module/chart/chartdrawtool.cpp)
+# Snapshots: the chart's record saved, listed, loaded and deleted as group parameters.
+target_sources(tarnexcore PRIVATE src/module/chart/chartsnapshot.cpp)
+# Copy trading: the slave accounts of a master's chart.
+target_sources(tarnexcore PRIVATE src/module/chart/chartslaves.cpp)
 # Live trades into a 5-day footprint chart and the periodic refresh (run by hand).
 tn_add_bench(bench_chartlive bench/bench_chartlive.cpp)
 # The trades and positions lists over the chart under fills and P&L changes (run by hand).
@@ -63,6 +67,8 @@ target_sources(tarnexcore PRIVATE src/module/chart/chartpanel.cpp)
 target_sources(tarnexcore PRIVATE src/module/chart/chartcombo.cpp)
 # The control panel against the backend peer, on small test views and the program's view.
 tn_add_test(tst_chartpanel SOURCES tests/chart/tst_chartpanel.cpp LIBS tarnexpeer_lib tarnexprobepeer)
+# With the record and snapshot tests on the program's view: room above the default.
+set_tests_properties(tst_chartpanel PROPERTIES TIMEOUT 600)
 qt_add_resources(tst_chartpanel tst_chartpanel_module PREFIX "/qml/module"
   BASE ${CMAKE_SOURCE_DIR}/tests/app/qml/module
   FILES ${CMAKE_SOURCE_DIR}/tests/app/qml/module/TestChart.qml)

@@ -21,8 +21,9 @@
 # as well, only the bar chart with other days overlaid (chart_multi.png), its row list
 # (chart-combo-list.png) and the list's dialog (combo-list-dialog.png).
 # With TN_SHOT_CHART_MENUS_ONLY=1: only the chart (chart-window.png) with its Tarnex levels
-# dialog, its setup menu (chart-setup-menu.png) and its price-label settings
-# (chart-settings-dialog.png).
+# dialog, its setup menu (chart-setup-menu.png), its price-label settings
+# (chart-settings-dialog.png) and the chart saved as a snapshot with its Load Snapshot
+# submenu (chart-snapshot.png).
 # With TN_SHOT_DOM_ONLY=1: only the DoM pictures: the DoM with a label line and a
 # limit-coloured cell (trading_dom.png), its setup menu (trading_dom_menu.png) and its
 # history columns (trading_dom_history.png).
@@ -37,6 +38,8 @@
 # (draw-property.png), and the one-minute chart with a drawn profile (chart-profile.png)
 # and its settings (chart-profile-dialog.png); the text, Fibonacci and pen dialogs
 # (text-dialog.png, fibo-dialog.png, pen-dialog.png).
+# With TN_SHOT_SLAVE_ONLY=1: only the master's ES chart with its slave list
+# (chart-slave-list.png).
 # With TN_SHOT_BRACKET_ONLY=1: only the DoM on the paper account (trading_dom.png) and its
 # bracket dialog (bracket_dialog.png).
 # With TN_SHOT_ALERT_ONLY=1: only the alert pop-up over the main Market Watch
@@ -50,7 +53,7 @@ set -eu
 
 # Non-empty when only some windows of the running program are asked for.
 windows_only() {
-    echo "${TN_SHOT_CHART_ONLY:-}${TN_SHOT_LIMITS_ONLY:-}${TN_SHOT_DOM_ONLY:-}${TN_SHOT_ALLPRICES_ONLY:-}${TN_SHOT_CHART_MENUS_ONLY:-}${TN_SHOT_STUDY_ONLY:-}${TN_SHOT_DRAW_ONLY:-}${TN_SHOT_BRACKET_ONLY:-}${TN_SHOT_STATEMENT_ONLY:-}${TN_SHOT_VOLJOURNAL_ONLY:-}"
+    echo "${TN_SHOT_CHART_ONLY:-}${TN_SHOT_LIMITS_ONLY:-}${TN_SHOT_DOM_ONLY:-}${TN_SHOT_ALLPRICES_ONLY:-}${TN_SHOT_CHART_MENUS_ONLY:-}${TN_SHOT_STUDY_ONLY:-}${TN_SHOT_DRAW_ONLY:-}${TN_SHOT_BRACKET_ONLY:-}${TN_SHOT_STATEMENT_ONLY:-}${TN_SHOT_VOLJOURNAL_ONLY:-}${TN_SHOT_SLAVE_ONLY:-}"
 }
 
 # Inside the program's D-Bus session: a secret store, the saved demo login, the peer.

@@ -200,8 +200,9 @@ void TnBaseWin::applyWinState()
     bool matched = false;
     int matchedInstr = 0;
     if (loadKind == 0 && rec.independentMode && !rec.snapshot.isEmpty()) {
-        for (const TnData::WinSnapshot &snap : std::as_const(hub->snapshotList)) {
-            if (snap.className == className && snap.name == rec.snapshot
+        // The snapshots are the hub's group parameters named by the window type.
+        for (const TnData::GroupParamEntry &snap : std::as_const(hub->groupParams)) {
+            if (snap.group == className && snap.name == rec.snapshot
                 && (rec.snapshot_instr_id == 0 || snap.instrId == rec.snapshot_instr_id)) {
                 matched = true;
                 matchedInstr = snap.instrId;
@@ -598,6 +599,11 @@ void TnBaseWin::setupMenuProc(QString pAction, QString pBaseAction, int pParamIn
 {
     if (!qmlWin)
         return;
+    // A snapshot entry carries the user's name as its command: never a base command.
+    if (pBaseAction == QLatin1String("load_snapshot")) {
+        onSetupMenu(pAction, pBaseAction, pParamInt);
+        return;
+    }
     if (pAction == QLatin1String("stay_on_top") || pAction == QLatin1String("hide_ctrl_panel")
         || pAction == QLatin1String("independent_mode") || pAction == QLatin1String("simulator")) {
         const int idx = setupMenu.indexOfAction(pAction);

@@ -3,6 +3,13 @@
 // the limit and study menus the view settings show. Small test views stand in for the
 // panel; the program's own chart view is used where a control has to answer.
 #include "backendchart.h"
+#include "cache/tncache.h"
+#include "chart/drawlist.h"
+#include "chart/linelist.h"
+#include "chart/tndrawtool.h"
+#include "layout/tnlayout.h"
+#include "layout/tnlayoutdata.h"
+#include "windows/tnwinmodel.h"
 #include "chart/dateaxis.h"
 #include "chart/priceaxis.h"
 #include "limits/limitlist.h"
@@ -29,6 +36,7 @@
 #include <QStandardPaths>
 #include <QtTest>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -136,7 +144,30 @@ private slots:
     void viewSymbolWithoutTickNumbers();
     void viewDoMRegistration();
 
+    // Window records and snapshots.
+    void recordFields_data();
+    void recordFields();
+    void recordRoundTrip();
+    void layoutRestoresAfterRestart();
+    void snapshotMenuOrder();
+    void snapshotSaveReachesEveryChart();
+    void snapshotLoadKeepsThePlace();
+    void snapshotReplyFromThePeer_data();
+    void snapshotReplyFromThePeer();
+    void snapshotDelete_data();
+    void snapshotDelete();
+
 private:
+    // The program's view on an instrument chosen as the selector does.
+    Chart *viewOn(int id);
+    // The captions a user sees in the Load Snapshot submenu.
+    static QStringList snapshotCaptions(Chart *win);
+    static bool entryShown(Chart *win, const char *action);
+    static QString snapshotText(Chart *win);
+    // Saves the window as a snapshot through the name dialog's answer.
+    static void saveSnapshot(Chart *win, const QString &name);
+    // The peer's stored snapshot row, or null.
+    const BackendChart::GroupParam *peerRow(const QString &name, int instrId) const;
     Chart *open(const QString &view = QStringLiteral("TestChart"));
     SymbolInfoItem *choose(Chart *win, int id);
     void fillMenus(Chart *win);
@@ -1312,6 +1343,496 @@ void tst_ChartPanel::viewDoMRegistration()
     QVERIFY(!win->domShown);
     QVERIFY(!rec->domUsers.contains(win->objName));
     QCOMPARE(shown(win->otherLimitMenu), before);
+}
+
+// ---- Window records and snapshots ----
+
+namespace {
+
+constexpr int kNq = 101;
+
+QQuickWindow *childDialog(Chart *win, const char *name)
+{
+    const auto dialogs = win->qmlWin->findChildren<QQuickWindow *>(QLatin1String(name));
+    return dialogs.isEmpty() ? nullptr : dialogs.last();
+}
+
+} // namespace
+
+Chart *tst_ChartPanel::viewOn(int id)
+{
+    Chart *win = open(QStringLiteral("Chart"));
+    if (!win || !details(id))
+        return nullptr;
+    win->onSelectSymbol(id, 0);
+    if (!QTest::qWaitFor([win, id] { return win->symbol && win->doc.idBaseSymbol == id; }, 5000))
+        return nullptr;
+    return win;
+}
+
+QStringList tst_ChartPanel::snapshotCaptions(Chart *win)
+{
+    QStringList out;
+    const TnSetupModel &menu = win->loadSnapshotMenu;
+    for (int r = 0; r < menu.rowCount(); ++r)
+        out << menu.data(menu.index(r), TnSetupModel::NameRole).toString();
+    return out;
+}
+
+bool tst_ChartPanel::entryShown(Chart *win, const char *action)
+{
+    const int at = win->setupMenu.indexOfAction(QLatin1String(action));
+    return at >= 0 && win->setupMenu.items.at(at).visible;
+}
+
+QString tst_ChartPanel::snapshotText(Chart *win)
+{
+    QObject *text = win->findCtrl(QStringLiteral("txtSnapshot"));
+    return text ? text->property("text").toString() : QStringLiteral("<no txtSnapshot>");
+}
+
+void tst_ChartPanel::saveSnapshot(Chart *win, const QString &name)
+{
+    win->setupMenuProc(QStringLiteral("save_snapshot"), QString());
+    win->inputDialogResultBase(QStringLiteral("save_snapshot"), true, name);
+}
+
+const BackendChart::GroupParam *tst_ChartPanel::peerRow(const QString &name, int instrId) const
+{
+    for (const BackendChart::GroupParam &p : backendChart(*peer)->groupParams) {
+        if (p.group == QLatin1String("Chart") && p.name == name && p.instrId == instrId)
+            return &p;
+    }
+    return nullptr;
+}
+
+void tst_ChartPanel::recordFields_data()
+{
+    QTest::addColumn<bool>("independent");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("toolChanged");
+
+    QTest::newRow("shared, drawing tool untouched") << false << QString() << false;
+    QTest::newRow("shared, a name and a changed tool") << false << "Trend" << true;
+    QTest::newRow("independent without a name") << true << QString() << false;
+    QTest::newRow("independent with a name") << true << "Trend" << true;
+}
+
+void tst_ChartPanel::recordFields()
+{
+    QFETCH(bool, independent);
+    QFETCH(QString, name);
+    QFETCH(bool, toolChanged);
+
+    Chart *win = viewOn(kEs);
+    QVERIFY(win);
+    QVERIFY(win->hasPlot());
+    if (independent) {
+        win->setupMenuProc(QStringLiteral("independent_mode"), QString());
+        QVERIFY(win->independentMode);
+    }
+    win->snapshotName = name;
+    win->plot->drawTool.penWidth = 4;
+    win->plot->drawTool.changed = toolChanged;
+
+    TnLayoutData rec;
+    win->saveLayout(&rec);
+    QCOMPARE(rec.obj10.isEmpty(), !toolChanged);
+    if (toolChanged)
+        QVERIFY(rec.obj10.contains(QLatin1String("4")));
+    QCOMPARE(rec.snapshot, independent ? name : QString());
+    QCOMPARE(rec.snapshot_instr_id, independent && !name.isEmpty() ? kEs : 0);
+    QCOMPARE(rec.userLine.isEmpty(), !independent);
+    QCOMPARE(rec.drawTool.isEmpty(), !independent);
+    QCOMPARE(rec.limit1.isEmpty(), !independent);
+    QCOMPARE(rec.limit4.isEmpty(), !independent);
+}
+
+void tst_ChartPanel::recordRoundTrip()
+{
+    Chart *win = viewOn(kEs);
+    QVERIFY(win && win->hasPlot());
+    win->setupMenuProc(QStringLiteral("independent_mode"), QString());
+    QVERIFY(win->independentMode && win->doc.lineList && win->doc.drawList && win->limitSets[0]);
+    LineItem line;
+    line.uuid = QUuid::createUuid();
+    line.price = 6001.25;
+    line.cdate = win->symbolDate();
+    win->doc.lineList->lines.append(line);
+    DrawItem draw;
+    draw.uuid = QUuid::createUuid();
+    draw.cdate = win->symbolDate();
+    draw.drawType = TnQmlType::DtRect;
+    win->doc.drawList->list.append(draw);
+    win->plot->drawTool.penWidth = 3;
+    win->plot->drawTool.changed = true;
+    win->plotItem->crosshairOn = true;
+    win->plotItem->globalCrosshairOn = true;
+    win->p_Settings.setInt(QStringLiteral("AxisFontSize"), 13);
+    win->p_Settings.isDefault = false;
+    QVERIFY(win->doc.comboList.count() > 0);
+    const QDate comboDay = TnData::prevTradingDay(win->symbolDate().addDays(-1), win->symbol);
+    win->doc.comboList.rows[0].date = comboDay;
+    win->doc.comboList.rows[0].dateText.clear();
+    // The trade panel hidden from its menu entry, as the user does it.
+    win->setupMenuProc(QStringLiteral("hide_trading_panel"), QString());
+    QVERIFY(win->qmlWin->property("hideTradingPanel").toBool());
+    const TnLayoutData rec = hub->getWinLayoutData(win);
+    QVERIFY(rec.bool1 && rec.bool2 && rec.bool3);
+
+    // A window made from the record, as a clone or a layout makes it.
+    TnBaseWin *page = nullptr;
+    hub->runComponent(QStringLiteral("Chart"), &page, true);
+    auto *copy = qobject_cast<Chart *>(page);
+    QVERIFY(copy);
+    QTRY_VERIFY(copy->qmlWin);
+    copy->setLayoutData(rec, 1);
+    QTRY_VERIFY(copy->symbol && copy->doc.idBaseSymbol == kEs && !copy->restorePending);
+
+    QVERIFY(copy->independentMode);
+    QVERIFY(copy->qmlWin->property("hideTradingPanel").toBool());
+    const int at = copy->setupMenu.indexOfAction(QStringLiteral("hide_trading_panel"));
+    QVERIFY(at >= 0 && copy->setupMenu.items.at(at).checked);
+    // The next click shows the panel again.
+    copy->setupMenuProc(QStringLiteral("hide_trading_panel"), QString());
+    QVERIFY(!copy->qmlWin->property("hideTradingPanel").toBool());
+    copy->setupMenuProc(QStringLiteral("hide_trading_panel"), QString());
+    QVERIFY(copy->plotItem->crosshairOn && copy->plotItem->globalCrosshairOn);
+    QCOMPARE(copy->p_Settings.getInt(QStringLiteral("AxisFontSize")), 13);
+    QCOMPARE(copy->plot->drawTool.penWidth, 3);
+    QVERIFY(copy->doc.lineList != win->doc.lineList);
+    QCOMPARE(copy->doc.lineList->toJson(), win->doc.lineList->toJson());
+    QCOMPARE(copy->doc.drawList->toJson(), win->doc.drawList->toJson());
+    for (int i = 0; i < 4; ++i) {
+        QVERIFY(copy->limitSets[i]);
+        QCOMPARE(copy->limitSets[i]->toJson(), win->limitSets[i]->toJson());
+    }
+    // The combo rows carry their date texts.
+    QVERIFY(copy->doc.comboList.count() > 0);
+    QCOMPARE(copy->doc.comboList.rows.at(0).date, comboDay);
+    QVERIFY(!copy->doc.comboList.rows.at(0).dateText.isEmpty());
+    // The applied texts are gone from the window's own record.
+    for (const QString *text : {&copy->layoutData.prop, &copy->layoutData.obj1,
+                                &copy->layoutData.obj10, &copy->layoutData.userLine,
+                                &copy->layoutData.limit1})
+        QVERIFY(text->isEmpty());
+    // Written again, the copy gives the same document, lists and limits.
+    const TnLayoutData again = hub->getWinLayoutData(copy);
+    QCOMPARE(again.prop, rec.prop);
+    QCOMPARE(again.userLine, rec.userLine);
+    QCOMPARE(again.drawTool, rec.drawTool);
+    QCOMPARE(again.limit1, rec.limit1);
+    QCOMPARE(again.limit2, rec.limit2);
+    QCOMPARE(again.limit3, rec.limit3);
+    QCOMPARE(again.limit4, rec.limit4);
+    QCOMPARE(again.obj1, rec.obj1);
+    QCOMPARE(again.obj10, rec.obj10);
+}
+
+void tst_ChartPanel::layoutRestoresAfterRestart()
+{
+    Chart *own = viewOn(kEs);
+    Chart *shared = viewOn(kNq);
+    QVERIFY(own && shared);
+    own->setupMenuProc(QStringLiteral("independent_mode"), QString());
+    LineItem line;
+    line.uuid = QUuid::createUuid();
+    line.price = 6010.5;
+    line.cdate = own->symbolDate();
+    own->doc.lineList->lines.append(line);
+    own->plotItem->crosshairOn = true;
+    own->setupMenuProc(QStringLiteral("hide_trading_panel"), QString());
+    const QByteArray lines = own->doc.lineList->toJson();
+    hub->saveLayout(QStringLiteral("Desk"));
+    QTRY_VERIFY(std::any_of(backendChart(*peer)->groupParams.cbegin(),
+                            backendChart(*peer)->groupParams.cend(),
+                            [](const BackendChart::GroupParam &p) {
+                                return p.group == QLatin1String("layout")
+                                       && p.name == QLatin1String("Desk") && p.seq == 1;
+                            }));
+
+    // The program ends and starts again on the same files.
+    engine.reset();
+    hub.reset();
+    QVERIFY(startHub(false));
+    QVERIFY(logOn());
+    TnLayout layout;
+    int reqId = 0;
+    QSignalSpy ready(hub.get(), &TnData::sig_UserGroupParamReady);
+    if (!hub->loadUserGroupParam(QStringLiteral("layout"), QStringLiteral("Desk"), 0, &reqId,
+                                 &layout)) {
+        QTRY_VERIFY(!ready.isEmpty());
+        QVERIFY(TnBaseJSON::unpack(layout, ready.last().at(4).toString().toLatin1()));
+    }
+    hub->loadLayout(layout);
+    QList<Chart *> charts;
+    for (const WinListItem &row : hub->winModel->rows) {
+        if (auto *c = qobject_cast<Chart *>(row.win))
+            charts << c;
+    }
+    QCOMPARE(charts.size(), 2);
+    for (Chart *c : std::as_const(charts))
+        QTRY_VERIFY(c->qmlWin && c->symbol && !c->restorePending);
+    Chart *es = charts.at(0)->doc.idBaseSymbol == kEs ? charts.at(0) : charts.at(1);
+    Chart *nq = es == charts.at(0) ? charts.at(1) : charts.at(0);
+    QCOMPARE(es->doc.idBaseSymbol, kEs);
+    QCOMPARE(nq->doc.idBaseSymbol, kNq);
+    QVERIFY(es->independentMode);
+    QVERIFY(!nq->independentMode);
+    QCOMPARE(es->doc.lineList->toJson(), lines);
+    QVERIFY(es->plotItem->crosshairOn);
+    QVERIFY(!nq->plotItem->crosshairOn);
+    QVERIFY(es->qmlWin->property("hideTradingPanel").toBool());
+    QVERIFY(!nq->qmlWin->property("hideTradingPanel").toBool());
+}
+
+void tst_ChartPanel::snapshotMenuOrder()
+{
+    QVERIFY(Chart::snapshotNameLess(QStringLiteral("alpha"), QStringLiteral("Beta")));
+    QVERIFY(Chart::snapshotNameLess(QStringLiteral("Beta"), QStringLiteral("gamma")));
+    QVERIFY(!Chart::snapshotNameLess(QStringLiteral("beta"), QStringLiteral("Beta")));
+
+    Chart *win = viewOn(kEs);
+    QVERIFY(win);
+    QVERIFY(!entryShown(win, "load_snapshot"));
+    QVERIFY(snapshotCaptions(win).isEmpty());
+    TnLayoutData rec;
+    rec.objName = QStringLiteral("Chart");
+    // Another window type's snapshots never show.
+    hub->saveUserGroupParam(QStringLiteral("TimeSales"), QStringLiteral("aardvark"), 0, &rec);
+    QVERIFY(!entryShown(win, "load_snapshot"));
+    for (const char *name : {"gamma", "alpha", "Beta"})
+        hub->saveUserGroupParam(QStringLiteral("Chart"), QLatin1String(name), 0, &rec);
+    hub->saveUserGroupParam(QStringLiteral("Chart"), QStringLiteral("Trend"), kEs, &rec);
+    // An instrument the hub does not know gives the bare name.
+    hub->saveUserGroupParam(QStringLiteral("Chart"), QStringLiteral("delta"), 999999, &rec);
+    QCOMPARE(snapshotCaptions(win),
+             QStringList({"alpha", "Beta", "delta", "ES Trend", "gamma"}));
+    QVERIFY(entryShown(win, "load_snapshot"));
+    // The entries carry the name and the instrument.
+    const int trend = snapshotCaptions(win).indexOf(QStringLiteral("ES Trend"));
+    const QModelIndex at = win->loadSnapshotMenu.index(trend);
+    QCOMPARE(at.data(TnSetupModel::ActionRole).toString(), QStringLiteral("Trend"));
+    QCOMPARE(at.data(TnSetupModel::ParamIntRole).toInt(), kEs);
+
+    for (const char *name : {"gamma", "alpha", "Beta"})
+        hub->saveUserGroupParam(QStringLiteral("Chart"), QLatin1String(name), 0, nullptr);
+    hub->saveUserGroupParam(QStringLiteral("Chart"), QStringLiteral("Trend"), kEs, nullptr);
+    hub->saveUserGroupParam(QStringLiteral("Chart"), QStringLiteral("delta"), 999999, nullptr);
+    QVERIFY(snapshotCaptions(win).isEmpty());
+    QVERIFY(!entryShown(win, "load_snapshot"));
+    // A chart opened later builds its list from the hub.
+    hub->saveUserGroupParam(QStringLiteral("Chart"), QStringLiteral("Late"), 0, &rec);
+    Chart *later = open(QStringLiteral("Chart"));
+    QVERIFY(later);
+    QCOMPARE(snapshotCaptions(later), QStringList{"Late"});
+    QVERIFY(entryShown(later, "load_snapshot"));
+}
+
+void tst_ChartPanel::snapshotSaveReachesEveryChart()
+{
+    Chart *es = viewOn(kEs);
+    Chart *nq = viewOn(kNq);
+    Chart *bare = open(QStringLiteral("Chart"));
+    QVERIFY(es && nq && bare);
+    QVERIFY(!es->independentMode);
+    QVERIFY(!entryShown(es, "delete_snapshot"));
+
+    es->setupMenuProc(QStringLiteral("save_snapshot"), QString());
+    QQuickWindow *dialog = childDialog(es, "InputDialog");
+    QVERIFY(dialog);
+    QCOMPARE(dialog->property("captionText").toString(), QStringLiteral("SNAPSHOT NAME"));
+    QCOMPARE(dialog->property("msgText").toString(), QString());
+    QCOMPARE(dialog->property("dialog_code").toString(), QStringLiteral("save_snapshot"));
+    // A cancelled dialog and an empty name do nothing.
+    es->inputDialogResultBase(QStringLiteral("save_snapshot"), false, QStringLiteral("Trend"));
+    es->inputDialogResultBase(QStringLiteral("save_snapshot"), true, QStringLiteral("  "));
+    QVERIFY(!es->independentMode);
+    QVERIFY(snapshotCaptions(es).isEmpty());
+    // The name is kept clean of control marks and blanks at its ends.
+    es->inputDialogResultBase(QStringLiteral("save_snapshot"), true,
+                              QStringLiteral(" Tr\u0001end "));
+    QVERIFY(es->independentMode);
+    QCOMPARE(snapshotText(es), QStringLiteral("S: Trend"));
+    QVERIFY(entryShown(es, "delete_snapshot"));
+    const int del = es->setupMenu.indexOfAction(QStringLiteral("delete_snapshot"));
+    QCOMPARE(es->setupMenu.items.at(del).name, QStringLiteral("Delete Snapshot Trend"));
+    QTRY_VERIFY(peerRow(QStringLiteral("Trend"), kEs));
+    QCOMPARE(peerRow(QStringLiteral("Trend"), kEs)->seq, 1);
+    // The local copy: the window's record without a snapshot name.
+    TnLayoutData stored;
+    int seq = 0;
+    QVERIFY(hub->cache->LoadUserGroupParam(QStringLiteral("Chart"), QStringLiteral("Trend"), kEs,
+                                           &stored, seq));
+    QCOMPARE(seq, 1);
+    QVERIFY(stored.snapshot.isEmpty());
+    QVERIFY(stored.independentMode);
+    QVERIFY(stored.prop.contains(QLatin1String("100")));
+    for (Chart *c : {es, nq, bare}) {
+        QCOMPARE(snapshotCaptions(c), QStringList{"ES Trend"});
+        QVERIFY(entryShown(c, "load_snapshot"));
+    }
+
+    saveSnapshot(nq, QStringLiteral("Trend"));
+    QTRY_VERIFY(peerRow(QStringLiteral("Trend"), kNq));
+    for (Chart *c : {es, nq, bare})
+        QCOMPARE(snapshotCaptions(c), QStringList({"ES Trend", "NQ Trend"}));
+
+    // No instrument: no dialog, nothing saved.
+    bare->setupMenuProc(QStringLiteral("save_snapshot"), QString());
+    QVERIFY(!childDialog(bare, "InputDialog"));
+    bare->inputDialogResultBase(QStringLiteral("save_snapshot"), true, QStringLiteral("Other"));
+    QVERIFY(!bare->independentMode);
+
+    // Save all: each chart showing a snapshot writes it anew, the list stays.
+    emit hub->sig_SaveAllSnap();
+    QTRY_COMPARE(peerRow(QStringLiteral("Trend"), kEs)->seq, 2);
+    QTRY_COMPARE(peerRow(QStringLiteral("Trend"), kNq)->seq, 2);
+    QCOMPARE(backendChart(*peer)->groupParams.size(), 2);
+    QVERIFY(bare->snapshotName.isEmpty());
+    for (Chart *c : {es, nq, bare})
+        QCOMPARE(snapshotCaptions(c), QStringList({"ES Trend", "NQ Trend"}));
+}
+
+void tst_ChartPanel::snapshotLoadKeepsThePlace()
+{
+    Chart *es = viewOn(kEs);
+    Chart *nq = viewOn(kNq);
+    QVERIFY(es && nq);
+    es->plotItem->crosshairOn = true;
+    saveSnapshot(es, QStringLiteral("Trend"));
+    nq->qmlWin->setPosition(es->qmlWin->x() + 137, es->qmlWin->y() + 41);
+    const QPoint place = nq->qmlWin->position();
+    const int width = nq->qmlWin->width();
+
+    // As the Load Snapshot entry sends it.
+    nq->setupMenuProc(QStringLiteral("Trend"), QStringLiteral("load_snapshot"), kEs);
+    QTRY_COMPARE(nq->doc.idBaseSymbol, kEs);
+    QCOMPARE(nq->qmlWin->position(), place);
+    QCOMPARE(nq->qmlWin->width(), width);
+    QVERIFY(nq->independentMode);
+    QVERIFY(nq->plotItem->crosshairOn);
+    QCOMPARE(nq->snapshotName, QStringLiteral("Trend"));
+    QCOMPARE(nq->snapshotInstrId, kEs);
+    QCOMPARE(snapshotText(nq), QStringLiteral("S: Trend"));
+    QVERIFY(entryShown(nq, "delete_snapshot"));
+    // An entry gone meanwhile changes nothing.
+    nq->setupMenuProc(QStringLiteral("Gone"), QStringLiteral("load_snapshot"), kEs);
+    QCOMPARE(nq->snapshotName, QStringLiteral("Trend"));
+    QCOMPARE(nq->doc.idBaseSymbol, kEs);
+}
+
+void tst_ChartPanel::snapshotReplyFromThePeer_data()
+{
+    QTest::addColumn<bool>("readable");
+    QTest::newRow("readable") << true;
+    QTest::newRow("unreadable") << false;
+}
+
+void tst_ChartPanel::snapshotReplyFromThePeer()
+{
+    QFETCH(bool, readable);
+
+    Chart *es = viewOn(kEs);
+    Chart *nq = viewOn(kNq);
+    QVERIFY(es && nq);
+    es->plotItem->crosshairOn = true;
+    saveSnapshot(es, QStringLiteral("Range"));
+    saveSnapshot(es, QStringLiteral("Keep"));
+    saveSnapshot(nq, QStringLiteral("Mine"));
+    QTRY_VERIFY(peerRow(QStringLiteral("Range"), kEs) && peerRow(QStringLiteral("Mine"), kNq));
+    // The backend holds a newer copy than the local one: the load asks for it.
+    for (BackendChart::GroupParam &p : backendChart(*peer)->groupParams) {
+        if (p.name == QLatin1String("Range")) {
+            p.seq = 9;
+            if (!readable)
+                p.content = QStringLiteral("%%not a packed record%%");
+        }
+    }
+    const int at = hub->findUserGroupParam(QStringLiteral("Chart"), QStringLiteral("Range"), kEs);
+    QVERIFY(at >= 0);
+    hub->groupParams[at].seq = 9;
+
+    nq->setupMenuProc(QStringLiteral("Range"), QStringLiteral("load_snapshot"), kEs);
+    const int pending = nq->snapshotReqId;
+    QVERIFY(pending > 0);
+    QVERIFY(nq->busy);
+    // Replies of another request or another group are dropped.
+    const QString good = QString::fromLatin1(TnBaseJSON::pack(hub->getWinLayoutData(es)));
+    emit hub->sig_UserGroupParamReady(QStringLiteral("Chart"), QStringLiteral("Range"), kEs,
+                                      pending + 1000, good);
+    emit hub->sig_UserGroupParamReady(QStringLiteral("layout"), QStringLiteral("Range"), kEs,
+                                      pending, good);
+    QCOMPARE(nq->snapshotReqId, pending);
+    QCOMPARE(nq->doc.idBaseSymbol, kNq);
+
+    QTRY_COMPARE(nq->snapshotReqId, 0);
+    QTRY_VERIFY(!nq->busy);
+    if (readable) {
+        QTRY_COMPARE(nq->doc.idBaseSymbol, kEs);
+        QCOMPARE(snapshotText(nq), QStringLiteral("S: Range"));
+        QVERIFY(nq->plotItem->crosshairOn);
+    } else {
+        // The chart and its snapshot stay as they were.
+        QCOMPARE(nq->doc.idBaseSymbol, kNq);
+        QCOMPARE(nq->snapshotName, QStringLiteral("Mine"));
+        QCOMPARE(snapshotText(nq), QStringLiteral("S: Mine"));
+        QVERIFY(nq->independentMode);
+        QVERIFY(!nq->plotItem->crosshairOn);
+    }
+    QCOMPARE(snapshotCaptions(nq), QStringList({"ES Keep", "ES Range", "NQ Mine"}));
+}
+
+void tst_ChartPanel::snapshotDelete_data()
+{
+    QTest::addColumn<bool>("gone");
+    QTest::newRow("stored") << false;
+    QTest::newRow("already gone from the list") << true;
+}
+
+void tst_ChartPanel::snapshotDelete()
+{
+    QFETCH(bool, gone);
+
+    Chart *es = viewOn(kEs);
+    Chart *other = viewOn(kNq);
+    QVERIFY(es && other);
+    saveSnapshot(es, QStringLiteral("Trend"));
+    QTRY_VERIFY(peerRow(QStringLiteral("Trend"), kEs));
+    QVERIFY(entryShown(other, "load_snapshot"));
+    if (gone) {
+        hub->groupParams.removeAt(
+                hub->findUserGroupParam(QStringLiteral("Chart"), QStringLiteral("Trend"), kEs));
+        emit hub->sig_UpdateGroupPraramList(QStringLiteral("Chart"));
+    }
+
+    es->setupMenuProc(QStringLiteral("delete_snapshot"), QString());
+    QQuickWindow *question = childDialog(es, "QuestionDialog");
+    QVERIFY(question);
+    QCOMPARE(question->property("msgText").toString(),
+             QStringLiteral("Are you sure you want to delete snapshot Trend?"));
+    es->questionDialogResultBase(QStringLiteral("delete_snapshot"), false);
+    QCOMPARE(es->snapshotName, QStringLiteral("Trend"));
+    es->questionDialogResultBase(QStringLiteral("delete_snapshot"), true);
+    // The removal reaches the backend and the local copy.
+    QTRY_VERIFY(!peerRow(QStringLiteral("Trend"), kEs));
+    TnLayoutData stored;
+    int seq = -1;
+    hub->cache->LoadUserGroupParam(QStringLiteral("Chart"), QStringLiteral("Trend"), kEs, &stored,
+                                   seq);
+    QCOMPARE(seq, 0);
+    QVERIFY(stored.prop.isEmpty());
+    QVERIFY(es->snapshotName.isEmpty());
+    QCOMPARE(snapshotText(es), QString());
+    QVERIFY(!entryShown(es, "delete_snapshot"));
+    QVERIFY(es->independentMode);
+    for (Chart *c : {es, other}) {
+        QVERIFY(snapshotCaptions(c).isEmpty());
+        QVERIFY(!entryShown(c, "load_snapshot"));
+    }
+    // Nothing left to delete: no question.
+    es->setupMenuProc(QStringLiteral("delete_snapshot"), QString());
+    QCOMPARE(es->qmlWin->findChildren<QQuickWindow *>(QStringLiteral("QuestionDialog")).size(), 1);
 }
 
 QTEST_MAIN(tst_ChartPanel)

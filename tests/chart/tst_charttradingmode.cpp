@@ -8,6 +8,7 @@
 #include "replay/marketreplay.h"
 #include "tradingmodels/ordermodel.h"
 #include "module/chart/chart.h"
+#include "layout/tnlayoutdata.h"
 #include "models/statementmodels.h"
 #include "peerlink.h"
 #include "market/symbolhistmodel.h"
@@ -27,6 +28,7 @@
 #include <QQmlContext>
 #include <QQuickWindow>
 #include <QSettings>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QtTest>
@@ -38,6 +40,9 @@ namespace {
 
 constexpr int Account = 1001;
 constexpr int OtherAccount = 1002;
+// Copy trading: the master (rights 1) and the account that copies it (rights -1).
+constexpr int Master = 1002;
+constexpr int Slave = 1005;
 constexpr int Future = 100;     // ES, tick 0.25
 constexpr int Contract = 1001;  // its current contract
 constexpr int OtherContract = 1002;
@@ -88,6 +93,14 @@ private slots:
     void vanishedAccount();
     void tradingOnForAChart_data();
     void tradingOnForAChart();
+    void cloneOfATradingChart_data();
+    void cloneOfATradingChart();
+    void slaveRows_data();
+    void slaveRows();
+    void slaveStateSent_data();
+    void slaveStateSent();
+    void slaveAddedAndDeleted();
+    void slaveListAgainstThePeers();
     void orderNotifications_data();
     void orderNotifications();
     void orderInEditFollowsItsEntry();
@@ -103,16 +116,22 @@ private slots:
 
 private:
     bool connectGateway(GatewayPeer &gw);
-    Chart *open();
+    Chart *open(const QString &view = QStringLiteral("TestChartTrading"));
     // Trading on, the account, the instrument and (futures) the contract chosen as a user
     // does it in the control panel.
-    Chart *openTrading(int instrument = Future, int contract = Contract);
+    Chart *openTrading(int instrument = Future, int contract = Contract,
+                       const QString &view = QStringLiteral("TestChartTrading"));
     QStringList calls(Chart *win) const { return win->qmlWin->property("calls").toStringList(); }
     void clearCalls(Chart *win) { win->qmlWin->setProperty("calls", QStringList()); }
     QString dealText(Chart *win, int viewRow, int role) const;
     DealItem deal(qint64 id, qint64 order, double price, const QDateTime &time, int size) const;
 
     QList<std::shared_ptr<QAbstractItemModelTester>> testers;
+    // The master's chart trading ES on its front contract.
+    Chart *masterChart(int account = Master, const QString &view = QStringLiteral("TestChartTrading"));
+    // Field 500 of every 408 and 407 the peer got, answered with nothing.
+    QStringList copyRequests;
+    void recordCopyRequests();
 };
 
 void tst_ChartTradingMode::initTestCase()
@@ -155,10 +174,10 @@ bool tst_ChartTradingMode::connectGateway(GatewayPeer &gw)
     return true;
 }
 
-Chart *tst_ChartTradingMode::open()
+Chart *tst_ChartTradingMode::open(const QString &view)
 {
     TnBaseWin *page = nullptr;
-    hub->runComponent(QStringLiteral("TestChartTrading"), &page, false);
+    hub->runComponent(view, &page, false);
     auto *win = qobject_cast<Chart *>(page);
     if (!win || !QTest::qWaitFor([win] { return win->qmlWin != nullptr; }, 5000)
         || !QTest::qWaitFor([win] { return win->pendingRequests.isEmpty(); }, 5000))
@@ -172,16 +191,20 @@ Chart *tst_ChartTradingMode::open()
     return win;
 }
 
-Chart *tst_ChartTradingMode::openTrading(int instrument, int contract)
+Chart *tst_ChartTradingMode::openTrading(int instrument, int contract, const QString &view)
 {
     SymbolInfoItem *sym = details(instrument);
-    Chart *win = sym ? open() : nullptr;
+    Chart *win = sym ? open(view) : nullptr;
     if (!win)
         return nullptr;
     // The account is chosen from the list, so only once the gateway has sent it.
     if (!QTest::qWaitFor([this] { return hub->getAccount(Account) != nullptr; }, 10000))
         return nullptr;
-    win->setTrading(true);
+    // The program's view switches through its own function, as its button does.
+    if (view == QLatin1String("Chart"))
+        QMetaObject::invokeMethod(win->qmlWin, "setTrading", Q_ARG(QVariant, true));
+    else
+        win->setTrading(true);
     win->onSelectAccount(Account);
     win->onSelectSymbol(instrument, 0);
     if (sym->idSecType == 3)
@@ -210,6 +233,301 @@ DealItem tst_ChartTradingMode::deal(qint64 id, qint64 order, double price, const
     d.price = price;
     d.date = time;
     return d;
+}
+
+// ---- A trading chart's record ----
+
+void tst_ChartTradingMode::cloneOfATradingChart_data()
+{
+    QTest::addColumn<int>("account");
+    QTest::addColumn<bool>("kept");
+
+    QTest::newRow("known account keeps the contract") << Account << true;
+    QTest::newRow("account gone") << 4242 << false;
+}
+
+void tst_ChartTradingMode::cloneOfATradingChart()
+{
+    QFETCH(int, account);
+    QFETCH(bool, kept);
+
+    Chart *win = openTrading(Future, Contract, QStringLiteral("Chart"));
+    QVERIFY(win);
+    QCOMPARE(win->doc.idSymbol, Contract);
+    // Following the current contract, it is stored on its explicit one, the live chart too.
+    win->doc.continuousContr = 1;
+    TnLayoutData rec;
+    win->saveLayout(&rec);
+    QCOMPARE(win->doc.continuousContr, 0);
+    QJsonObject stored = QJsonDocument::fromJson(rec.prop.toUtf8()).object();
+    QCOMPARE(stored.value(QLatin1String("continuousContr")).toInt(), 0);
+    QCOMPARE(stored.value(QLatin1String("idSymbol")).toInt(), Contract);
+    stored.insert(QStringLiteral("idAcc"), account);
+    rec.prop = QString::fromUtf8(QJsonDocument(stored).toJson(QJsonDocument::Compact));
+    rec.objName = QStringLiteral("Chart");
+
+    // The program's view made from the record, as a clone is.
+    TnBaseWin *page = nullptr;
+    hub->runComponent(QStringLiteral("Chart"), &page, true);
+    auto *copy = qobject_cast<Chart *>(page);
+    QVERIFY(copy);
+    QTRY_VERIFY(copy->qmlWin);
+    copy->setLayoutData(rec, 1);
+    QVERIFY(copy->doc.trading);
+    QVERIFY(copy->qmlWin->property("trading").toBool());
+    if (kept) {
+        QTRY_VERIFY(copy->symbol && !copy->restorePending);
+        QCOMPARE(copy->doc.idBaseSymbol, Future);
+        QCOMPARE(copy->doc.idSymbol, Contract);
+        QCOMPARE(copy->doc.continuousContr, 0);
+        QCOMPARE(copy->doc.idAcc, Account);
+        QCOMPARE(copy->findCtrl(QStringLiteral("cbAccount"))->property("currentId").toInt(),
+                 Account);
+    } else {
+        // The account is dropped before trading is switched on: no account, no instrument.
+        QCOMPARE(copy->doc.idAcc, 0);
+        QCOMPARE(copy->doc.idBaseSymbol, 0);
+        QVERIFY(!copy->symbol);
+        QVERIFY(copy->findCtrl(QStringLiteral("cbAccount"))->property("currentId").toInt() <= 0);
+    }
+}
+
+// ---- Copy trading on a master's chart ----
+
+Chart *tst_ChartTradingMode::masterChart(int account, const QString &view)
+{
+    SymbolInfoItem *sym = details(Future);
+    Chart *win = sym ? open(view) : nullptr;
+    if (!win
+        || !QTest::qWaitFor([this, account] {
+               return hub->getAccount(account) && hub->getAccount(Slave)
+                      && !hub->trading->copyPairs.isEmpty();
+           }, 10000))
+        return nullptr;
+    testers.append(std::make_shared<QAbstractItemModelTester>(
+            &win->slaveList, QAbstractItemModelTester::FailureReportingMode::QtTest));
+    if (view == QLatin1String("Chart"))
+        QMetaObject::invokeMethod(win->qmlWin, "setTrading", Q_ARG(QVariant, true));
+    else
+        win->setTrading(true);
+    win->onSelectAccount(account);
+    win->onSelectSymbol(Future, 0);
+    win->onSelectContract(Contract);
+    return win->doc.idSymbol == Contract ? win : nullptr;
+}
+
+void tst_ChartTradingMode::recordCopyRequests()
+{
+    copyRequests.clear();
+    for (int type : {int(TnMessage::ocaSetSlaveAcc), int(TnMessage::ocaDelSlaveAcc)}) {
+        peer->setResponder(type, [this, type](PeerLink *, const TnMessage &m) {
+            QString text;
+            m.getString(TnMessage::ocfText, text);
+            copyRequests << QString::number(type) + QLatin1Char(' ') + text;
+            return true;
+        });
+    }
+}
+
+void tst_ChartTradingMode::slaveRows_data()
+{
+    QTest::addColumn<int>("account");
+    QTest::addColumn<bool>("trading");
+    QTest::addColumn<bool>("instrument");
+    QTest::addColumn<QList<int>>("rows");
+
+    QTest::newRow("master trading ES") << Master << true << true << QList<int>{Slave};
+    QTest::newRow("not trading") << Master << false << true << QList<int>{};
+    QTest::newRow("not a master") << Account << true << true << QList<int>{};
+    QTest::newRow("no instrument") << Master << true << false << QList<int>{};
+}
+
+void tst_ChartTradingMode::slaveRows()
+{
+    QFETCH(int, account);
+    QFETCH(bool, trading);
+    QFETCH(bool, instrument);
+    QFETCH(QList<int>, rows);
+
+    QVERIFY(details(Future));
+    Chart *win = open();
+    QVERIFY(win);
+    testers.append(std::make_shared<QAbstractItemModelTester>(
+            &win->slaveList, QAbstractItemModelTester::FailureReportingMode::QtTest));
+    QVERIFY(QTest::qWaitFor([this] { return hub->getAccount(Slave)
+                                             && !hub->trading->copyPairs.isEmpty(); }, 10000));
+    // Besides the backend's pair: another instrument, another master, a slave id without
+    // slave rights, and a pair of the account without master rights.
+    QList<CopyTradingPair> &pairs = hub->trading->copyPairs;
+    pairs.append({Master, Slave, 101, 1, 2});
+    pairs.append({1003, Slave, Future, 1, 2});
+    pairs.append({Master, Account, Future, 1, 2});
+    pairs.append({Account, Slave, Future, 1, 2});
+    if (trading)
+        win->setTrading(true);
+    win->onSelectAccount(account);
+    if (instrument) {
+        win->onSelectSymbol(Future, 0);
+        win->onSelectContract(Contract);
+    }
+    emit hub->trading->sig_MasterSlave();
+
+    QList<int> ids;
+    for (const MasterSlaveItem &r : std::as_const(win->slaveList.items))
+        ids << r.accId;
+    QCOMPARE(ids, rows);
+    if (rows.isEmpty())
+        return;
+    // The slave holds no position: size 0, no texts.
+    const QModelIndex row = win->slaveList.index(0);
+    QCOMPARE(row.data(MasterSlaveModel::AccNameRole).toString(), QStringLiteral("SLAVE1005"));
+    QCOMPARE(row.data(MasterSlaveModel::StateRole).toInt(), 1);
+    QCOMPARE(row.data(MasterSlaveModel::CoeffStrRole).toString(), QStringLiteral("1"));
+    QCOMPARE(row.data(MasterSlaveModel::OpenPosRole).toInt(), 0);
+    QCOMPARE(row.data(MasterSlaveModel::OpenPosStrRole).toString(), QString());
+    QCOMPARE(row.data(MasterSlaveModel::OpenPLStrRole).toString(), QString());
+    // Switched to the slave account, the chart lists nothing: a slave is not a master.
+    win->onSelectAccount(Slave);
+    QCOMPARE(win->slaveList.count(), 0);
+}
+
+void tst_ChartTradingMode::slaveStateSent_data()
+{
+    QTest::addColumn<int>("account");
+    QTest::addColumn<int>("slave");
+    QTest::addColumn<int>("state");
+    QTest::addColumn<QString>("coeff");
+    QTest::addColumn<bool>("german");
+    QTest::addColumn<QString>("sent");
+
+    const QString off = QStringLiteral(R"({"idi":100,"idm":1002,"ids":1005,"lots":"1","state":0})");
+    QTest::newRow("switched off") << Master << Slave << 0 << "1" << false << off;
+    QTest::newRow("same state and multiplier") << Master << Slave << 1 << "1" << false << "";
+    QTest::newRow("equal within 1e-12") << Master << Slave << 1 << "1.0000000000001" << false << "";
+    QTest::newRow("decimal comma")
+            << Master << Slave << 1 << "1,5" << true
+            << R"({"idi":100,"idm":1002,"ids":1005,"lots":"1.5","state":1})";
+    QTest::newRow("whole multiplier")
+            << Master << Slave << 1 << "2" << true
+            << R"({"idi":100,"idm":1002,"ids":1005,"lots":"2","state":1})";
+    QTest::newRow("not a number") << Master << Slave << 1 << "abc" << true << "";
+    QTest::newRow("chart account without master rights") << Account << Slave << 0 << "1" << false
+                                                          << "";
+    QTest::newRow("slave id without slave rights") << Master << 1003 << 1 << "1" << false << "";
+}
+
+void tst_ChartTradingMode::slaveStateSent()
+{
+    QFETCH(int, account);
+    QFETCH(int, slave);
+    QFETCH(int, state);
+    QFETCH(QString, coeff);
+    QFETCH(bool, german);
+    QFETCH(QString, sent);
+
+    Chart *win = masterChart(account);
+    Chart *other = masterChart();
+    QVERIFY(win && other);
+    recordCopyRequests();
+    const auto restore = qScopeGuard([] { QLocale::setDefault(QLocale::system()); });
+    if (german)
+        QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    QSignalSpy changed(hub->trading, &TnTrading::sig_MasterSlave);
+    win->setSlaveState(slave, state, coeff);
+    if (sent.isEmpty()) {
+        QCOMPARE(changed.count(), 0);
+        // The next change is the first the peer sees.
+        other->setSlaveState(Slave, 0, QStringLiteral("1"));
+        QTRY_COMPARE(copyRequests.size(), 1);
+        QCOMPARE(copyRequests.first(),
+                 QStringLiteral(R"(408 {"idi":100,"idm":1002,"ids":1005,"lots":"1","state":0})"));
+        return;
+    }
+    QCOMPARE(changed.count(), 1);
+    // Every master chart shows the change before the call returns.
+    for (Chart *c : {win, other}) {
+        QCOMPARE(c->slaveList.count(), 1);
+        QCOMPARE(c->slaveList.items.at(0).state, state);
+    }
+    QTRY_COMPARE(copyRequests.size(), 1);
+    QCOMPARE(copyRequests.first(), QStringLiteral("408 ") + sent);
+}
+
+void tst_ChartTradingMode::slaveAddedAndDeleted()
+{
+    Chart *win = masterChart();
+    QVERIFY(win);
+    recordCopyRequests();
+    hub->trading->copyPairs.clear();
+    emit hub->trading->sig_MasterSlave();
+    QCOMPARE(win->slaveList.count(), 0);
+
+    QSignalSpy changed(hub->trading, &TnTrading::sig_MasterSlave);
+    win->setSlaveState(Slave, 1, QStringLiteral("3"));
+    QCOMPARE(changed.count(), 1);
+    QCOMPARE(hub->trading->copyPairs.size(), 1);
+    QCOMPARE(hub->trading->copyPairs.at(0).lots, 3.0);
+    QCOMPARE(win->slaveList.count(), 1);
+    QCOMPARE(win->slaveList.index(0).data(MasterSlaveModel::CoeffStrRole).toString(),
+             QStringLiteral("3"));
+
+    // No pair with that account: nothing.
+    win->delSlaveAcc(1003);
+    QCOMPARE(changed.count(), 1);
+    win->delSlaveAcc(Slave);
+    QCOMPARE(changed.count(), 2);
+    QVERIFY(hub->trading->copyPairs.isEmpty());
+    QCOMPARE(win->slaveList.count(), 0);
+    QTRY_COMPARE(copyRequests.size(), 2);
+    QCOMPARE(copyRequests,
+             QStringList({R"(408 {"idi":100,"idm":1002,"ids":1005,"lots":"3","state":1})",
+                          R"(407 {"idi":100,"idm":1002,"ids":1005})"}));
+}
+
+void tst_ChartTradingMode::slaveListAgainstThePeers()
+{
+    GatewayPeer gw;
+    gw.baseOfInstrument = [](int id) {
+        const int future = peercatalog::futureOfContract(id);
+        return future != 0 ? future : id;
+    };
+    gw.seedPaperAccount(Slave, 50000, 0, 0);
+    Chart *win = masterChart(Master, QStringLiteral("Chart"));
+    QVERIFY(win);
+    QVERIFY(TestTrading::connectGateway(gw, {Master, Slave}));
+    hub->trading->lastOrderTime = hub->trading->lastMassActionTime =
+            QDateTime::currentDateTimeUtc().addSecs(-3600);
+    QCOMPARE(win->slaveList.count(), 1);
+    QCOMPARE(win->slaveList.items.at(0).openPos, 0);
+    // A fill on the slave account, as an order from a chart on that account gives it.
+    const AccountItem *slaveAcc = hub->getAccount(Slave);
+    QVERIFY(slaveAcc);
+    hub->trading->sendOrder(win, dayOrder(Slave, Contract, 1, 1, 2), details(Future),
+                            slaveAcc->displayName, false);
+    QTRY_COMPARE(win->slaveList.index(0).data(MasterSlaveModel::OpenPosRole).toInt(), 2);
+    QVERIFY(!win->slaveList.index(0).data(MasterSlaveModel::OpenPosStrRole).toString().isEmpty());
+    QVERIFY(!win->slaveList.index(0).data(MasterSlaveModel::OpenPLStrRole).toString().isEmpty());
+
+    // The state cell: the row's account, the other state and its multiplier text.
+    const QModelIndex row = win->slaveList.index(0);
+    QSignalSpy changed(hub->trading, &TnTrading::sig_MasterSlave);
+    const int before = peer->countOfType(TnMessage::ocaSetSlaveAcc);
+    win->setSlaveState(row.data(MasterSlaveModel::AccIdRole).toInt(),
+                       1 - row.data(MasterSlaveModel::StateRole).toInt(),
+                       row.data(MasterSlaveModel::CoeffStrRole).toString());
+    QCOMPARE(win->slaveList.items.at(0).state, 0);
+    // The peer's list comes back with the pair switched off.
+    QTRY_COMPARE(changed.count(), 2);
+    QCOMPARE(peer->countOfType(TnMessage::ocaSetSlaveAcc), before + 1);
+    QCOMPARE(win->slaveList.count(), 1);
+    QCOMPARE(win->slaveList.items.at(0).state, 0);
+    QCOMPARE(win->slaveList.items.at(0).openPos, 2);
+
+    // Deleted on the peer too: the list it sends again has no pair.
+    win->delSlaveAcc(Slave);
+    QTRY_COMPARE(changed.count(), 4);
+    QCOMPARE(win->slaveList.count(), 0);
+    QVERIFY(hub->trading->copyPairs.isEmpty());
 }
 
 // ---- Position texts ----

@@ -161,7 +161,7 @@ void tst_PositionControl::init()
     // No audio device in the tests.
     hub->trading->soundAvailable = false;
     QVERIFY(logOn());
-    QTRY_COMPARE_WITH_TIMEOUT(hub->accountModel->items.size(), 4, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(hub->accountModel->items.size(), 5, 10000);
     // The paper gateway's positions and orders reach the engine.
     QTRY_VERIFY_WITH_TIMEOUT(hub->trading->positions.size() == 2
                                      && hub->trading->orders.size() == 1, 10000);
@@ -232,8 +232,10 @@ bool tst_PositionControl::answerLastQuestion()
 void tst_PositionControl::peerRowsAndTexts()
 {
     // Accounts in the hub's order, with their texts.
-    QCOMPARE(win->dataAcc.rowCount(), 4);
+    QCOMPARE(win->dataAcc.rowCount(), 5);
     QCOMPARE(cell(win->dataAcc, 0, T::AccNameRole), QStringLiteral("DEMO1001"));
+    QCOMPARE(cell(win->dataAcc, 4, T::AccNameRole), QStringLiteral("SLAVE1005"));
+    QCOMPARE(cell(win->dataAcc, 4, T::AccRightsRole), QStringLiteral("Slave"));
     QCOMPARE(cell(win->dataAcc, 1, T::AccRightsRole), QStringLiteral("Master"));
     QCOMPARE(cell(win->dataAcc, 1, T::AccPublicRole), QStringLiteral("Yes"));
     QCOMPARE(cell(win->dataAcc, 2, T::AccLiveRole), QStringLiteral("Live"));
@@ -442,7 +444,7 @@ void tst_PositionControl::accountListDropsFilteredAccount()
     hub->accountModel->removeRows(2, 1);
     pc.slot_AccountListChanged();
     QCOMPARE(pc.state.idAcc, 0);
-    QCOMPARE(pc.dataAcc.rowCount(), 3);
+    QCOMPARE(pc.dataAcc.rowCount(), 4);
     QCOMPARE(reset.count(), 0);
 
     // With the view the account selector shows "All".

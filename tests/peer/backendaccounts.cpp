@@ -9,6 +9,11 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLoggingCategory>
+
+#include <memory>
+
+Q_LOGGING_CATEGORY(lcPeerCopy, "tarnex.peer.copy")
 
 namespace {
 
@@ -77,7 +82,8 @@ QJsonArray allAccounts()
     return {demoAccount(),
             account(1002, "MASTER1002", 1, 0, 1, 1, 1, "PAPER", "50000"),
             account(1003, "LIVE1003", 0, 1, 1, 0, 0, "RT", "0"),
-            account(1004, "DATA1004", 0, 1, 38, 0, 0, "RT", "0")};
+            account(1004, "DATA1004", 0, 1, 38, 0, 0, "RT", "0"),
+            account(1005, "SLAVE1005", 1, 0, 1, -1, 0, "PAPER", "50000")};
 }
 
 // 389 with the request id, the result and, for a refusal, the reason.
@@ -177,21 +183,94 @@ QString peerConnectionsJson()
 
 QString peerCopyTradingJson()
 {
-    return QStringLiteral("[]");
+    const QJsonObject pair{{QStringLiteral("id_master_acc"), 1002},
+                           {QStringLiteral("id_slave_acc"), 1005},
+                           {QStringLiteral("id_instr"), 100},
+                           {QStringLiteral("state"), 1},
+                           {QStringLiteral("lots"), QStringLiteral("1")}};
+    return compact({pair});
 }
+
+namespace {
+
+// The copy pairs of the user: changed by 408 and 407, each change sent again as 405.
+struct CopyPairs
+{
+    QJsonArray rows = QJsonDocument::fromJson(peerCopyTradingJson().toUtf8()).array();
+
+    int find(int master, int slave, int instr) const
+    {
+        for (int i = 0; i < rows.size(); ++i) {
+            const QJsonObject o = rows.at(i).toObject();
+            if (o.value(QLatin1String("id_master_acc")).toInt() == master
+                && o.value(QLatin1String("id_slave_acc")).toInt() == slave
+                && o.value(QLatin1String("id_instr")).toInt() == instr)
+                return i;
+        }
+        return -1;
+    }
+};
+
+bool answerSetSlave(CopyPairs &pairs, PeerLink *link, const TnMessage &request)
+{
+    const QJsonObject req = requestObject(request);
+    const int instr = req.value(QLatin1String("idi")).toInt();
+    const int master = req.value(QLatin1String("idm")).toInt();
+    const int slave = req.value(QLatin1String("ids")).toInt();
+    const int state = req.value(QLatin1String("state")).toInt();
+    const QString lots = req.value(QLatin1String("lots")).toString();
+    qCInfo(lcPeerCopy).noquote() << QStringLiteral("408 master %1 slave %2 instrument %3 state %4 lots %5")
+                                            .arg(master).arg(slave).arg(instr).arg(state).arg(lots);
+    const QJsonObject row{{QStringLiteral("id_master_acc"), master},
+                          {QStringLiteral("id_slave_acc"), slave},
+                          {QStringLiteral("id_instr"), instr},
+                          {QStringLiteral("state"), state},
+                          {QStringLiteral("lots"), lots}};
+    const int at = pairs.find(master, slave, instr);
+    if (at >= 0)
+        pairs.rows.replace(at, row);
+    else
+        pairs.rows.append(row);
+    sendList(link, TnMessage::ocaMasterSlaveList, compact(pairs.rows));
+    return true;
+}
+
+bool answerDelSlave(CopyPairs &pairs, PeerLink *link, const TnMessage &request)
+{
+    const QJsonObject req = requestObject(request);
+    const int instr = req.value(QLatin1String("idi")).toInt();
+    const int master = req.value(QLatin1String("idm")).toInt();
+    const int slave = req.value(QLatin1String("ids")).toInt();
+    qCInfo(lcPeerCopy).noquote() << QStringLiteral("407 master %1 slave %2 instrument %3")
+                                            .arg(master).arg(slave).arg(instr);
+    const int at = pairs.find(master, slave, instr);
+    if (at >= 0)
+        pairs.rows.removeAt(at);
+    sendList(link, TnMessage::ocaMasterSlaveList, compact(pairs.rows));
+    return true;
+}
+
+} // namespace
 
 void installAccounts(BackendPeer &peer, bool allKinds, bool withProp)
 {
     peer.setResponder(TnMessage::ocaAccountEdit, answerAccountEdit);
     peer.setResponder(TnMessage::ocaAccountSetSize, answerAccountSize);
+    auto pairs = std::make_shared<CopyPairs>();
+    peer.setResponder(TnMessage::ocaSetSlaveAcc, [pairs](PeerLink *link, const TnMessage &m) {
+        return answerSetSlave(*pairs, link, m);
+    });
+    peer.setResponder(TnMessage::ocaDelSlaveAcc, [pairs](PeerLink *link, const TnMessage &m) {
+        return answerDelSlave(*pairs, link, m);
+    });
     installGates(peer);
     BackendGates *gates = backendGates(peer);
-    peer.addAfterLogon([allKinds, withProp, gates](PeerLink *link) {
+    peer.addAfterLogon([allKinds, withProp, gates, pairs](PeerLink *link) {
         sendList(link, TnMessage::ocaAccountList,
                  withProp   ? peerAccountsWithPropJson()
                  : allKinds ? peerAllAccountsJson()
                             : peerAccountsJson());
         gates->sendList(link);
-        sendList(link, TnMessage::ocaMasterSlaveList, peerCopyTradingJson());
+        sendList(link, TnMessage::ocaMasterSlaveList, compact(pairs->rows));
     });
 }

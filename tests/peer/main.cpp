@@ -220,6 +220,8 @@ int main(int argc, char *argv[])
     gateway.seedPaperPosition(1001, 41, 300, near(41, -12));
     gateway.seedPaperPosition(1001, 346, -200, near(346, -30));
     gateway.seedPaperPosition(1002, 18301802, 4, near(18301802, -40));
+    // The slave account copying MASTER1002 in ES, long in the front contract.
+    gateway.seedPaperPosition(1005, 1001, 2, near(1001, -6));
     gateway.seedPaperOrder(1001, 41, 3, 1, 100, near(41, -25));
     gateway.seedPaperOrder(1001, 346, 2, 1, 200, near(346, 40));
     gateway.seedPaperOrder(1002, 18301802, 3, -1, 2, near(18301802, 60));

@@ -9,7 +9,8 @@
 // its history columns
 // (trading_dom_history.png), a chart of ES (chart-window.png) with its Tarnex
 // levels dialog (chart-tarnex-dialog.png), its setup menu with the Studies submenu
-// (chart-setup-menu.png) and its price-label settings (chart-settings-dialog.png), a user
+// (chart-setup-menu.png) and its price-label settings (chart-settings-dialog.png), the chart
+// saved as a snapshot with its Load Snapshot submenu (chart-snapshot.png), a user
 // line's dialog (user-line-dialog.png), the delta type dialog (delta-type-dialog.png), its
 // histogram rows
 // (chart_histograms.png), a continuous ES chart over half a year with its contract rolls
@@ -615,6 +616,74 @@ bool shootChartMenus(Chart *chart, const QString &out)
     return ok;
 }
 
+// The chart saved as the snapshot "Trend" through its name dialog, then its setup menu with
+// the Load Snapshot submenu open (chart-snapshot.png); the view names the snapshot.
+bool shootChartSnapshot(Chart *chart, const QString &out)
+{
+    chart->setupMenuProc(QStringLiteral("save_snapshot"), QString());
+    QQuickWindow *input = nullptr;
+    waitFor([chart, &input] {
+        input = chart->qmlWin->findChild<QQuickWindow *>(QStringLiteral("InputDialog"));
+        return input && input->isExposed();
+    }, 10000);
+    if (!input) {
+        std::fprintf(stderr, "no snapshot name dialog\n");
+        return false;
+    }
+    pause(500);
+    // The user's name and OK.
+    input->close();
+    chart->inputDialogResultBase(QStringLiteral("save_snapshot"), true, QStringLiteral("Trend"));
+    pause(1000);
+    QMetaObject::invokeMethod(chart->qmlWin, "openSetupMenuFromButton");
+    QList<QQuickItem *> lists;
+    waitFor([chart, &lists] {
+        lists = visibleItems(chart->qmlWin, QStringLiteral("menuList"));
+        return !lists.isEmpty();
+    }, 5000);
+    if (lists.isEmpty()) {
+        std::fprintf(stderr, "no chart setup menu\n");
+        return false;
+    }
+    QQuickItem *top = lists.first();
+    const int rows = top->property("count").toInt();
+    bool opened = false;
+    for (int i = 0; i < rows && !opened; ++i) {
+        QQuickItem *row = nullptr;
+        QMetaObject::invokeMethod(top, "itemAtIndex", Q_RETURN_ARG(QQuickItem *, row),
+                                  Q_ARG(int, i));
+        if (row && row->property("action_role").toString() == QLatin1String("load_snapshot")) {
+            QCursor::setPos(row->mapToGlobal(QPointF(row->width() / 2, row->height() / 2))
+                                    .toPoint());
+            pause(300);
+            opened = QMetaObject::invokeMethod(row, "openSubMenu");
+        }
+    }
+    if (!opened)
+        std::fprintf(stderr, "no Load Snapshot entry in the chart setup menu\n");
+    waitFor([chart] { return visibleItems(chart->qmlWin, QStringLiteral("menuList")).size() > 1; },
+            5000);
+    pause(1500);
+    const bool shown = chart->findCtrl(QStringLiteral("txtSnapshot"))
+                               ->property("text")
+                               .toString()
+                       == QLatin1String("S: Trend");
+    if (!shown)
+        std::fprintf(stderr, "the chart does not name its snapshot\n");
+    const bool ok = saveAround(chart, out + QStringLiteral("/chart-snapshot.png")) && opened
+                    && shown;
+    for (QQuickItem *list : visibleItems(chart->qmlWin, QStringLiteral("menuList"))) {
+        for (QQuickItem *item = list; item; item = item->parentItem()) {
+            if (item->parent() && item->parent()->inherits("QQuickPopup")) {
+                QMetaObject::invokeMethod(item->parent(), "close");
+                break;
+            }
+        }
+    }
+    pause(500);
+    return ok;
+}
+
 // A dialog of the chart, once shown, saved with the screen around the chart window.
 bool shootChartDialog(Chart *chart, const char *name, const QString &file)
 {
@@ -851,6 +920,9 @@ bool shootChart(TnData *hub, const QString &out, const QString &file, int tf2 = 
     }
     if (tf2 == 0 && !qEnvironmentVariableIsSet("TN_SHOT_CHART_MENUS_ONLY"))
         ok = shootStudyDialogs(chart, out) && ok;
+    // Last: saving a snapshot turns the chart to independent mode.
+    if (tf2 == 0 && !qEnvironmentVariableIsSet("TN_SHOT_STUDY_ONLY"))
+        ok = shootChartSnapshot(chart, out) && ok;
     chart->qmlWin->close();
     return ok;
 }
@@ -2041,6 +2113,53 @@ bool shootTradingChart(TnData *hub, const QString &out)
     return ok;
 }
 
+// An ES chart trading on MASTER1002 with Trading Panels > Slave Accounts on: the slave list
+// over the plot shows SLAVE1005 with its position from the paper gateway
+// (chart-slave-list.png).
+bool shootSlaveChart(TnData *hub, const QString &out)
+{
+    TnBaseWin *page = nullptr;
+    hub->runComponent(QStringLiteral("Chart"), &page, false);
+    auto *chart = qobject_cast<Chart *>(page);
+    if (!chart || !waitFor([chart] { return chart->qmlWin != nullptr; }, 10000)) {
+        std::fprintf(stderr, "no chart window\n");
+        return false;
+    }
+    chart->qmlWin->setPosition(60, 60);
+    chart->qmlWin->resize(1280, 800);
+    waitFor([chart] { return !chart->busy; }, 10000);
+    QMetaObject::invokeMethod(chart->qmlWin, "setTrading", Q_ARG(QVariant, true));
+    chart->onSelectAccount(1002);
+    chart->setSymbolId(100);
+    if (!waitFor([chart] { return chart->symbol != nullptr; }, 10000)) {
+        std::fprintf(stderr, "ES was not chosen for the master's chart\n");
+        return false;
+    }
+    if (chart->doc.idSymbol == 0)
+        chart->onSelectContract(chart->symbol->currInstr);
+    waitFor([chart] { return !chart->busy; }, 10000);
+    chart->setCtrlDate(QStringLiteral("deFrom"),
+                       TnData::prevTradingDay(chart->symbolDate().addDays(-1), chart->symbol));
+    chart->setCtrlVal(QStringLiteral("cbTF"), 300);
+    chart->onApplyClick();
+    const bool loaded = waitFor([chart] { return chart->applied && !chart->busy
+                                                 && chart->doc.count() > 0; }, 60000);
+    if (!loaded)
+        std::fprintf(stderr, "the master's chart did not load\n");
+    // Trading Panels > Slave Accounts, as the user ticks it.
+    if (!chart->doc.view_slave_acc)
+        chart->setupMenuProc(QStringLiteral("slave_accounts"), QStringLiteral("trading_panels"));
+    const bool rows = waitFor([chart] {
+        return chart->slaveList.count() > 0 && chart->slaveList.items.at(0).openPos != 0;
+    }, 15000);
+    if (!rows)
+        std::fprintf(stderr, "no slave account with a position on the master's chart\n");
+    pause(6000);
+    const bool ok = save(chart, out + QStringLiteral("/chart-slave-list.png")) && loaded && rows;
+    chart->qmlWin->close();
+    return ok;
+}
+
 // An ES 1-minute footprint with the demo user's saved studies (the peer's --studies) and
 // ATR, RSI, SuperTrend and pivots on in the chart record; the pointer rests over a bar in
 // crosshair mode, so the information box shows (chart_studies.png).
@@ -2316,6 +2435,7 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsSet("TN_SHOT_CHART_ONLY"))
         return finish(shootChart(hub, out, QStringLiteral("chart-window.png")) && shootHistograms(hub, out)
                       && shootContractLines(hub, out) && shootTradingChart(hub, out)
+                      && shootSlaveChart(hub, out)
                       && shootStudiesChart(hub, out) && shootTf2Chart(hub, out)
                       && shootBehindBars(hub, out, false) && shootBehindBars(hub, out, true)
                       && shootClusterCharts(hub, out) && shootLimitsChart(hub, out)
@@ -2327,6 +2447,8 @@ int main(int argc, char **argv)
         const bool drawings = shootDrawings(hub, out);
         return finish(shootProfile(hub, out) && drawings);
     }
+    if (qEnvironmentVariableIsSet("TN_SHOT_SLAVE_ONLY"))
+        return finish(shootSlaveChart(hub, out));
     if (qEnvironmentVariableIsSet("TN_SHOT_REPLAY_ONLY"))
         return finish(shootReplay(hub, out));
     if (qEnvironmentVariableIsSet("TN_SHOT_MULTI_ONLY"))
@@ -2401,6 +2523,7 @@ int main(int argc, char **argv)
     ok = shootHistograms(hub, out) && ok;
     ok = shootContractLines(hub, out) && ok;
     ok = shootTradingChart(hub, out) && ok;
+    ok = shootSlaveChart(hub, out) && ok;
     ok = shootStudiesChart(hub, out) && ok;
     ok = shootTf2Chart(hub, out) && ok;
     ok = shootBehindBars(hub, out, false) && ok;

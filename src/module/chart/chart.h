@@ -288,7 +288,7 @@ public:
     void contextMenuProc(QString pAction, QString pBaseAction) override;
     void onApplyClick() override;
     void questionDialogResult(QString pAction, bool bRes) override;
-    void inputDialogResult(QString, bool, QString) override {}
+    void inputDialogResult(QString code, bool accepted, QString text) override;
     void qmlInit() override;
     void selectSymbol(SymbolInfoItem *sym, int which) override;
     void fillSetupMenu() override;
@@ -579,6 +579,20 @@ public:
     TnSetupModel settingsSubMenu;
     TnSetupModel hideMenu;
     TnSetupModel loadSnapshotMenu;
+    // Snapshots (chartsnapshot.cpp): the Load Snapshot submenu from the hub's group
+    // parameters of this window type, sorted by caption; the current one's name, menu entry
+    // and view text; a loaded record applied as the window's state.
+    void fillSnapshotMenu();
+    void setCurrentSnapshot(const QString &name);
+    void applySnapshotRecord(const TnLayoutData &rec, const QString &name, int instrId);
+    // Captions compared without case.
+    static bool snapshotNameLess(const QString &a, const QString &b);
+    // The setup-menu commands: load (base "load_snapshot"), save and delete.
+    void snapshotCommand(const QString &action, const QString &baseAction, int param);
+    void loadSnapshot(const QString &name, int instrId);
+    // The instrument the current snapshot is stored under, and the load waiting for its reply.
+    int snapshotInstrId = 0;
+    int snapshotReqId = 0;
     // Setup menu (chartlists.cpp): the submenus' entries, and the command groups.
     void fillClusterLimitMenu();
     void fillHorzHistLimitMenu();
@@ -636,6 +650,16 @@ public:
     OrderTicket orderTicket(int type, int side, int size, int tif) const;
     bool tradingFlag(const char *key, bool byDefault) const;
     void saveOrderBracket();
+    // Copy trading (chartslaves.cpp): the slave rows of a master account in the chart's
+    // instrument with their positions, and the view's commands on them.
+    void fillSlaveModel();
+    Q_INVOKABLE void setSlaveState(int pSlaveAccId, int pState, QString pCoeffStr);
+    Q_INVOKABLE void delSlaveAcc(int pSlaveAccId);
+    bool chartIsMaster() const;
+    // Changes are sent only from a master account for one of the user's slave accounts.
+    bool slaveChangeAllowed(int slaveAccId) const;
+    void slavePosition(MasterSlaveItem &row) const;
+    void updateSlaveRow(int accId, int contractId);
     // Trading mode: the account, its position, working orders and trades.
     Q_INVOKABLE void setTrading(bool val);
     Q_INVOKABLE void onSelectAccount(int id);
@@ -699,7 +723,7 @@ public slots:
     void slot_TradeStreamConnectState();
     void slot_DoMPropChanged();
     void slot_NewSession(int id, bool pIsSim);
-    void slot_SaveAllSnap() {}
+    void slot_SaveAllSnap();
     void SetupHotkey();
     void onUpdateOrder(qint64 order_id, int acc_id, int ticker_id, TnTrading::UpdateKind kind,
                        int otype);
@@ -709,7 +733,7 @@ public slots:
     // A gateway link logged on again: the session trades of the chart's account on it are
     // asked anew, so fills made while it was down reach the trade list.
     void slot_TradeLinkConnected(int id);
-    void slot_MasterSlave() {}
+    void slot_MasterSlave();
     void slot_LoadJob(int pReqId);
     void slot_LoadComboJob(qsizetype pIdx);
     void slot_SetNormalSize();
@@ -729,8 +753,9 @@ public slots:
     void slot_ExchConnChanged() override;
     void slot_UpdateData() override;
     void slot_UserSelfParamReady(QString name, int reqId, QString data) override;
-    void slot_UpdateGroupParamList(QString) override {}
-    void slot_UserGroupParamReady(QString, QString, int, int, QString) override {}
+    void slot_UpdateGroupParamList(QString group) override;
+    void slot_UserGroupParamReady(QString group, QString name, int instr_id, int reqId,
+                                  QString data) override;
     void slot_ReloadMarketData(int id) override;
     void slot_SymbolContrChanged(int symbol_id, int new_contr_id) override;
     void slot_ChartDataReady(int pReqId, QString data, int resultCode) override;

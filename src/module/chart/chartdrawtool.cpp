@@ -89,11 +89,3 @@ void Chart::dtFiboTemplateProc(QString pName, bool isSave)
     if (hasPlot())
         plot->drawTool.fiboTemplateProc(pName, isSave);
 }
-
-void Chart::questionDialogResult(QString pAction, bool bRes)
-{
-    if (!bRes)
-        return;
-    if (pAction == QLatin1String("dt_del_all") && hasPlot())
-        plot->drawTool.deleteAll();
-}

@@ -140,6 +140,9 @@ void Chart::fillSetupMenu()
     loadSnapshotMenu.clear();
     sub(tr("Load Snapshot"), "load_snapshot", &loadSnapshotMenu, false);
     action(tr("Save Snapshot"), "save_snapshot");
+    fillSnapshotMenu();
+    if (!snapshotName.isEmpty())
+        setCurrentSnapshot(snapshotName);
 
     syncTradingPanelTicks();
     // A restored window state sets the flags and announces them.
@@ -291,9 +294,13 @@ void Chart::switchTradingPanel(const QString &action)
 
 void Chart::onSetupMenu(const QString &action, const QString &baseAction, const int param)
 {
-    Q_UNUSED(param)
     if (!qmlWin)
         return;
+    if (baseAction == QLatin1String("load_snapshot") || action == QLatin1String("save_snapshot")
+        || action == QLatin1String("delete_snapshot")) {
+        snapshotCommand(action, baseAction, param);
+        return;
+    }
     static const QHash<QString, int> limitBases = {{QStringLiteral("limit_cluster"), 0},
                                                    {QStringLiteral("limit_vhist"), 1},
                                                    {QStringLiteral("limit_other"), 2},

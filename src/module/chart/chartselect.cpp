@@ -68,10 +68,13 @@ void Chart::selectSymbol(SymbolInfoItem *sym, int which)
         setSymSelectVal(which == 1 ? QStringLiteral("sym2Select") : QStringLiteral("symSelect"), 0);
         return;
     }
-    if (which == 1)
+    if (which == 1) {
         selectSecondSymbol(sym);
-    else
+    } else {
         selectMainSymbol(sym);
+        // The slaves copy the master in one instrument.
+        fillSlaveModel();
+    }
 }
 
 void Chart::selectMainSymbol(SymbolInfoItem *sym)
@@ -141,6 +144,7 @@ void Chart::selectMainSymbol(SymbolInfoItem *sym)
             const int keptSym2 = doc.idSym2;
             doc.fromJson(layoutData.prop.toUtf8());
             doc.idBaseSymbol = sym->id;
+            prepareComboRows();
             if (keptSymbol > 0 && (!isFuture(sym) || doc.continuousContr == 1 || doc.trading))
                 doc.idSymbol = keptSymbol;
             if (doc.instrument2 && keptSym2 > 0
@@ -204,6 +208,8 @@ void Chart::applyContract(int contractId)
         doc.deals.clear();
     }
     dropTradingMarks();
+    // The slaves' positions are those in the chart's contract.
+    fillSlaveModel();
 }
 
 void Chart::selectContract(int id)

@@ -14,6 +14,7 @@
 #include <QLoggingCategory>
 #include <QMutexLocker>
 #include <QQuickWindow>
+#include <QScopeGuard>
 
 #include <cmath>
 #include <functional>
@@ -125,6 +126,7 @@ void Chart::setTrading(bool val)
             clearData();
     }
     updateChartTitle();
+    fillSlaveModel();
 }
 
 void Chart::onSelectAccount(int id)
@@ -132,6 +134,8 @@ void Chart::onSelectAccount(int id)
     // The box's own selection while it is made to follow: the outer call does the work.
     if (accountBoxFollowing)
         return;
+    // The slave list follows the account, whichever way this ends.
+    const auto refill = qScopeGuard([this] { fillSlaveModel(); });
     doc.idAcc = id;
     const AccountItem *rec = hub ? hub->getAccount(id) : nullptr;
     if (!rec) {
@@ -495,7 +499,8 @@ void Chart::onUpdateAccPos(int acc_id, int ticker_id, TnTrading::UpdateKind kind
         if (ticker_id == doc.idSymbol)
             updatePosData();
     }
-    // Slave rows of a master account follow with the copy-trading list.
+    else
+        updateSlaveRow(acc_id, ticker_id);
 }
 
 void Chart::onUpdateAccState(int acc_id)
@@ -569,7 +574,7 @@ void Chart::slot_AccountListChanged()
     } else {
         onSelectAccount(doc.idAcc);
     }
-    // The slave list follows with the copy-trading list.
+    fillSlaveModel();
 }
 
 void Chart::slot_ExchConnChanged()

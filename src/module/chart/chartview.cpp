@@ -6,6 +6,7 @@
 #include "chart/drawlist.h"
 #include "chart/linelist.h"
 #include "chart/priceaxis.h"
+#include "hub/tndata.h"
 #include "layout/tnlayoutdata.h"
 #include "limits/tnlimit.h"
 
@@ -133,6 +134,8 @@ void Chart::saveLayout(TnLayoutData *out)
         out->obj10 = QString::fromUtf8(plot->drawTool.toJson());
     if (independentMode) {
         out->snapshot = snapshotName;
+        if (!snapshotName.isEmpty())
+            out->snapshot_instr_id = doc.idBaseSymbol;
         if (doc.lineList)
             out->userLine = QString::fromUtf8(doc.lineList->toJson());
         if (doc.drawList)
@@ -166,8 +169,9 @@ void Chart::applyProperties()
         if (g.field != &TnLayoutData::obj1)
             load(g);
     }
-    if (layoutData.bool1 && qmlWin)
-        qmlWin->setProperty("hideTradingPanel", true);
+    // The menu switch toggles the tick and the view's flag together.
+    if (layoutData.bool1 && qmlWin && !qmlWin->property("hideTradingPanel").toBool())
+        setupMenuProc(QStringLiteral("hide_trading_panel"), QString());
     for (const RecordGroup &g : kLaterGroups)
         load(g);
     if (plotItem) {
@@ -175,22 +179,41 @@ void Chart::applyProperties()
         if (layoutData.bool2)
             plotItem->globalCrosshairOn = layoutData.bool3;
     }
+    if (!layoutData.obj10.isEmpty() && hasPlot())
+        plot->drawTool.fromJson(layoutData.obj10.toUtf8());
 
     if (!layoutData.prop.isEmpty()) {
         const int previous = doc.idBaseSymbol;
         doc.fromJson(layoutData.prop.toUtf8());
         emit deltaTypeChanged();
+        if (doc.idAcc > 0) {
+            if (doc.idAcc == 1 || (hub && hub->getAccount(doc.idAcc))) {
+                // The account's selection keeps the restored instrument.
+                if (doc.idBaseSymbol > 0)
+                    restorePending = true;
+            } else {
+                doc.idAcc = 0;
+            }
+        }
         // The view starts out of trading mode.
         if (doc.trading && qmlWin)
             QMetaObject::invokeMethod(qmlWin, "setTrading", Q_ARG(QVariant, true));
+        // The box shows the account; its selection already ran with the trading switch.
+        if (doc.idAcc > 1)
+            showAccountInBox();
         if (doc.idBaseSym2 > 0) {
             pendingTick2Size = doc.tick2Size;
             pendingContr2 = doc.idSym2 > 0 && doc.contContr2 == 0 ? doc.idSym2 : 0;
             setSymSelectVal(QStringLiteral("sym2Select"), doc.idBaseSym2);
         }
+        prepareComboRows();
         if (doc.idBaseSymbol > 0) {
             // The record's texts stay for the selection, which restores the controls.
             restorePending = true;
+            if (!layoutData.snapshot.isEmpty()) {
+                setCurrentSnapshot(layoutData.snapshot);
+                snapshotInstrId = doc.idBaseSymbol;
+            }
             if (!symbol || doc.idBaseSymbol != previous)
                 setSymbolId(doc.idBaseSymbol);
             else
