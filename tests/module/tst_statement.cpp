@@ -912,7 +912,7 @@ void tst_Statement::baseBalance_data()
     const QDate in(2026, 3, 5);
     // Net 100 - fees 0, drawdown 1.5 x 2 x 50 = 150.
     QTest::newRow("prop: start balance over equity")
-            << 1005 << QList<StatementEquityItem>{day(in, 50000), day(before, 40000)} << 0.0
+            << 1006 << QList<StatementEquityItem>{day(in, 50000), day(before, 40000)} << 0.0
             << "Return on Account,%=0.067" << "Max Drawdown,%=0.1";
     QTest::newRow("first row before the start")
             << kDemo << QList<StatementEquityItem>{day(in, 50000), day(before, 40000), day(before.addDays(-1), 1)}
@@ -935,7 +935,7 @@ void tst_Statement::baseBalance()
     QFETCH(QString, returnRow);
     QFETCH(QString, drawdownPers);
     chooseAccount(account);
-    QCOMPARE(win->state.account.isProp, account == 1005 ? 1 : 0);
+    QCOMPARE(win->state.account.isProp, account == 1006 ? 1 : 0);
     win->state.account.cash = cash;
     win->state.dateFrom = QDate(2026, 3, 2);
     win->dataPos.reset({pos(peerstatement::kEsFuture, 100, 0, 1.5, 2,
@@ -1019,7 +1019,7 @@ void tst_Statement::curve_data()
                                                   << QList<StatementEquityItem>{day(d.addDays(1), 1000), day(d, 1000)}
                                                   << QList<double>{1000, 1000} << QList<double>{nan, nan}
                                                   << 0.0 << 1.0;
-    QTest::newRow("prop: drawdown carried") << 1005
+    QTest::newRow("prop: drawdown carried") << 1006
                                             << QList<StatementEquityItem>{day(d.addDays(3), 1100), day(d.addDays(2), 1050, 800),
                                                                           day(d.addDays(1), 1000), day(d, 950)}
                                             << QList<double>{950, 1000, 1050, 1100}
@@ -1091,7 +1091,7 @@ void tst_Statement::drawdownLineForThePropAccountOnly()
                     ++n;
         return n;
     };
-    for (int account : {kDemo, 1005}) {
+    for (int account : {kDemo, 1006}) {
         chooseAccount(account);
         QVERIFY(apply());
         QTRY_VERIFY(win->loadedPos);

@@ -132,7 +132,7 @@ QString peerAllAccountsJson()
 QString peerAccountsWithPropJson()
 {
     QJsonArray list = allAccounts();
-    QJsonObject prop = account(1005, "PROP1005", 1, 0, 1, 0, 0, "PAPER", "150000");
+    QJsonObject prop = account(1006, "PROP1006", 1, 0, 1, 0, 0, "PAPER", "150000");
     prop[QStringLiteral("is_prop")] = 1;
     list.append(prop);
     return compact(list);

@@ -15,7 +15,7 @@ Q_LOGGING_CATEGORY(lcPeerStatement, "tarnex.peer.statement")
 namespace {
 
 constexpr int kDemoAccount = 1001;
-constexpr int kPropAccount = 1005;
+constexpr int kPropAccount = 1006;
 
 QString secs(const QDate &day, int hour, int minute = 0)
 {

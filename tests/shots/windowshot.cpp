@@ -2325,7 +2325,7 @@ bool shootStatement(TnData *hub, const QString &out)
     bool ok = save(st, out + QStringLiteral("/statement_trades.png"));
     // The equity page of the partner-firm account: table, statistics and the curve with
     // its drawdown line.
-    st->setCtrlVal(QStringLiteral("cbAccount"), 1005);
+    st->setCtrlVal(QStringLiteral("cbAccount"), 1006);
     st->setCtrlValStr(QStringLiteral("cbPage"), QStringLiteral("equity"));
     st->setCtrlDate(QStringLiteral("deFrom"), to.addDays(-30));
     QMetaObject::invokeMethod(st->qmlWin, "applyClick");
