@@ -5,7 +5,7 @@ import TnStyle 1.0
 import "../win"
 import "../ctrl"
 
-// The specification of the opening window's instrument: the rows of its controller's
+// The contract details of the opening window's instrument: the rows of its controller's
 // p_contrSpec, names and values as texts (the values come from the server: plain text).
 TnBaseDialogWin {
     id: win
