@@ -472,28 +472,14 @@ void TimeSales::independentModeChanged()
 
 void TimeSales::fillSetupMenu()
 {
-    SetupItem limit;
-    limit.name = tr("Limit");
-    limit.action = QStringLiteral("limit");
-    limit.type = TnSetupModel::SubMenuType;
-    limit.submenu = &limitMenu;
-    setupMenu.insertItem(0, limit);
+    addLimitSubmenu(&limitMenu);
     addTableMenuItems(tr("Settings"));
 }
 
 void TimeSales::onSetupMenu(const QString &action, const QString &baseAction, const int paramInt)
 {
     Q_UNUSED(paramInt)
-    if (!qmlWin)
-        return;
-    if (baseAction == QLatin1String("limit")) {
-        const int at = limitMenu.indexOfAction(action);
-        if (at < 0 || !limitMenu.items.at(at).visible || !limitSets[0] || !symbol)
-            return;
-        showLimitDialog(limitSets[0], action, limitMenu.items.at(at).name + tr(" Limit"));
-        return;
-    }
-    showTableDialog(action);
+    tableSetupMenu(limitMenu, action, baseAction);
 }
 
 // ---- View life ----

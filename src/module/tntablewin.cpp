@@ -143,6 +143,41 @@ void TnTableWin::addTableMenuItems(const QString &settingsCaption)
     setupMenu.addItem(settings);
 }
 
+void TnTableWin::addLimitSubmenu(TnSetupModel *limits)
+{
+    SetupItem limit;
+    limit.name = tr("Limit");
+    limit.action = QStringLiteral("limit");
+    limit.type = TnSetupModel::SubMenuType;
+    limit.submenu = limits;
+    setupMenu.insertItem(0, limit);
+}
+
+void TnTableWin::tableSetupMenu(const TnSetupModel &limits, const QString &action,
+                                const QString &baseAction)
+{
+    if (!qmlWin)
+        return;
+    if (baseAction == QLatin1String("limit")) {
+        const int at = limits.indexOfAction(action);
+        if (at < 0 || !limits.items.at(at).visible || !limitSets[0] || !symbol)
+            return;
+        showLimitDialog(limitSets[0], action, limits.items.at(at).name + tr(" Limit"));
+        return;
+    }
+    showTableDialog(action);
+}
+
+void TnTableWin::addCopyLineItem()
+{
+    SetupItem copy;
+    copy.name = tr("Copy Line");
+    copy.action = QStringLiteral("copy_line");
+    copy.type = TnSetupModel::ActionType;
+    copy.shortcut = hub->globalHotkey.getHotkeyString(QStringLiteral("LineCopy"));
+    contextMenu.addItem(copy);
+}
+
 bool TnTableWin::showTableDialog(const QString &action)
 {
     if (action == settingsDialog) {

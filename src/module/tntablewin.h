@@ -72,6 +72,14 @@ public:
     void addTableMenuItems(const QString &settingsCaption);
     // Opens the dialog of that action; false for another action.
     bool showTableDialog(const QString &action);
+    // The "Limit" submenu of these limit entries, first in the setup menu.
+    void addLimitSubmenu(TnSetupModel *limits);
+    // The setup menu's answer: a limit entry (baseAction "limit") opens the rules of the
+    // first limit set, anything else the table dialogs.
+    void tableSetupMenu(const TnSetupModel &limits, const QString &action,
+                        const QString &baseAction);
+    // "Copy Line" in the context menu, on the global hotkey.
+    void addCopyLineItem();
 
     // Header click: false before the first apply. A new column sorts descending (-1), the
     // same column flips; the view's header mark follows.

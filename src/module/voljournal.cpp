@@ -507,33 +507,14 @@ int VolJournal::timeShift()
 void VolJournal::fillSetupMenu()
 {
     addTableMenuItems(tr("Settings"));
-    SetupItem limit;
-    limit.name = tr("Limit");
-    limit.action = QStringLiteral("limit");
-    limit.type = TnSetupModel::SubMenuType;
-    limit.submenu = &limitMenu;
-    setupMenu.insertItem(0, limit);
-    SetupItem copy;
-    copy.name = tr("Copy Line");
-    copy.action = QStringLiteral("copy_line");
-    copy.type = TnSetupModel::ActionType;
-    copy.shortcut = hub->globalHotkey.getHotkeyString(QStringLiteral("LineCopy"));
-    contextMenu.addItem(copy);
+    addLimitSubmenu(&limitMenu);
+    addCopyLineItem();
 }
 
 void VolJournal::onSetupMenu(const QString &action, const QString &baseAction, const int paramInt)
 {
     Q_UNUSED(paramInt)
-    if (!qmlWin)
-        return;
-    if (baseAction == QLatin1String("limit")) {
-        const int at = limitMenu.indexOfAction(action);
-        if (at < 0 || !limitMenu.items.at(at).visible || !limitSets[0] || !symbol)
-            return;
-        showLimitDialog(limitSets[0], action, limitMenu.items.at(at).name + tr(" Limit"));
-        return;
-    }
-    showTableDialog(action);
+    tableSetupMenu(limitMenu, action, baseAction);
 }
 
 void VolJournal::contextMenuProc(QString pAction, QString pBaseAction)
