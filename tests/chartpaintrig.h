@@ -199,6 +199,21 @@ struct CellSpec
     qint64 delta;
 };
 
+// The plot item at size, its plot rectangle from (0, 0) with 60 px of price scale at the
+// right and 30 px of time scale below, its own axes hidden.
+inline void layOutPlotItem(QlLinePlotItem &item, QSize size)
+{
+    item.setSize(QSizeF(size));
+    item.setViewport(QRect(QPoint(0, 0), size));
+    QCPAxisRect *rect = item.axisRect(0);
+    rect->setAutoMargins(QCP::msNone);
+    rect->setMinimumMargins(QMargins());
+    rect->setMargins(QMargins(0, 0, 60, 30));
+    for (QCPAxis *a : rect->axes())
+        a->setVisible(false);
+    item.updateLayout();
+}
+
 // A footprint chart on a real plot item: plot rectangle from (0, 0), 60 px of price scale
 // at the right, 30 px of time scale below.
 struct PaintRig
@@ -224,15 +239,7 @@ struct PaintRig
         doc.clusterType1 = 0;
         doc.deltaType = 2;
         doc.isTodayTo = false;
-        item.setSize(QSizeF(size));
-        item.setViewport(QRect(QPoint(0, 0), size));
-        QCPAxisRect *rect = item.axisRect(0);
-        rect->setAutoMargins(QCP::msNone);
-        rect->setMinimumMargins(QMargins());
-        rect->setMargins(QMargins(0, 0, 60, 30));
-        for (QCPAxis *a : rect->axes())
-            a->setVisible(false);
-        item.updateLayout();
+        layOutPlotItem(item, size);
         keyAxis = std::make_unique<TnAxis>(&item, QCPAxis::atBottom, &doc, hub);
         valueAxis = std::make_unique<TnAxis>(&item, QCPAxis::atRight, &doc, hub);
         keyAxis->setVisible(axesShown);

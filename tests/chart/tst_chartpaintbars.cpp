@@ -102,15 +102,7 @@ struct ViewerRig
         settings.setColor("TradeTextColor", QColor("#F0F0F0"));
         settings.setInt("PLFontSize", 14);
         settings.setColor("LastPriceLine", QColor("#FFA000"));
-        item.setSize(QSizeF(size));
-        item.setViewport(QRect(QPoint(0, 0), size));
-        QCPAxisRect *rect = item.axisRect(0);
-        rect->setAutoMargins(QCP::msNone);
-        rect->setMinimumMargins(QMargins());
-        rect->setMargins(QMargins(0, 0, 60, 30));
-        for (QCPAxis *a : rect->axes())
-            a->setVisible(false);
-        item.updateLayout();
+        rig::layOutPlotItem(item, size);
         keyAxis = std::make_unique<TnAxis>(&item, QCPAxis::atBottom, &data, hub);
         valueAxis = std::make_unique<TnAxis>(&item, QCPAxis::atRight, &data, hub);
         keyAxis->setVisible(false);
