@@ -166,8 +166,7 @@ bool ClusterChart::fromJson(const QByteArray &json)
     idAcc = readInt(o, "idAcc", 0);
     idBaseSymbol = readInt(o, "idBaseSymbol", 0);
     continuousContr = readInt(o, "continuousContr", 0);
-    // In trading mode the chart follows the current contract; a stored contract id is
-    // not read.
+    // A trading chart is stored on its explicit contract and comes back on it.
     if (!trading) {
         if (continuousContr != 0)
             continuousContr = 1;
@@ -175,6 +174,8 @@ bool ClusterChart::fromJson(const QByteArray &json)
             idSymbol = readInt(o, "idSymbol", 0);
         else
             continuousContr = 1;
+    } else if (continuousContr == 0 && has(o, "idSymbol")) {
+        idSymbol = readInt(o, "idSymbol", 0);
     }
 
     tickSize = readInt(o, "tickSize", 0);

@@ -135,7 +135,6 @@ Statement::Statement(TnData *hub, const QString &objName, bool isLayout)
     colEquity.setDefaultStatementEquity();
     colStat.setDefaultStatementStat();
     colCFlow.setDefaultStatementCFlow();
-    connect(this, &Statement::replyParsed, this, &Statement::onReplyParsed, Qt::QueuedConnection);
     if (!isLayout && hub) {
         int reqId = 0;
         hub->loadUserSelfParam(settingsName(), &reqId, &prop);
@@ -338,66 +337,85 @@ void Statement::slot_UserDataRep(int reqId, QString data, int msgType, int resCo
     if (data.size() > kPoolParseSize) {
         // A long statement is parsed off the GUI thread; the request stays pending, so a
         // newer request or a clear drops the result.
-        const QByteArray bytes = data.toUtf8();
-        jobs.start([this, reqId, bytes] {
+        jobs.start([this, reqId, data] {
             QJsonArray arr;
-            const bool ok = TnUtils::JsonToArray(bytes, &arr);
-            if (!jobs.closing())
-                emit replyParsed(reqId, ok, arr);
+            const bool ok = TnUtils::JsonToArray(data.toUtf8(), &arr);
+            if (jobs.closing())
+                return;
+            const QSet<int> ids = ok ? rowInstruments(arr) : QSet<int>();
+            QMetaObject::invokeMethod(
+                    this, [this, reqId, ok, arr, ids] { onReplyParsed(reqId, ok, arr, ids); },
+                    Qt::QueuedConnection);
         });
         return;
     }
     QJsonArray arr;
     const bool ok = TnUtils::JsonToArray(data.toUtf8(), &arr);
-    onReplyParsed(reqId, ok, arr);
+    onReplyParsed(reqId, ok, arr, ok ? rowInstruments(arr) : QSet<int>());
 }
 
-void Statement::onReplyParsed(int reqId, bool ok, const QJsonArray &arr)
+void Statement::onReplyParsed(int reqId, bool ok, const QJsonArray &arr,
+                              const QSet<int> &instruments)
+{
+    if (reqId == 0 || reqId != pendingReq)
+        return;
+    if (!ok) {
+        pendingReq = 0;
+        qCWarning(lcStatement) << "Statement reply of" << requestedType << "is not a JSON array";
+        BusyCheckStop();
+        return;
+    }
+    // Instrument details are read here, on the GUI thread; the rows need only the copies.
+    const RowContext ctx = rowContext(instruments);
+    const QString type = requestedType;
+    if (arr.size() >= kPoolRows) {
+        jobs.start([this, reqId, type, arr, ctx] {
+            ReplyRows rows = buildRows(type, arr, ctx);
+            if (jobs.closing())
+                return;
+            QMetaObject::invokeMethod(
+                    this, [this, reqId, rows] { onRowsBuilt(reqId, rows); },
+                    Qt::QueuedConnection);
+        });
+        return;
+    }
+    onRowsBuilt(reqId, buildRows(type, arr, ctx));
+}
+
+void Statement::onRowsBuilt(int reqId, ReplyRows rows)
 {
     if (reqId == 0 || reqId != pendingReq)
         return;
     pendingReq = 0;
-    if (ok)
-        applyReply(arr);
-    else
-        qCWarning(lcStatement) << "Statement reply of" << requestedType << "is not a JSON array";
+    applyRows(rows);
     BusyCheckStop();
 }
 
-void Statement::applyReply(const QJsonArray &arr)
+void Statement::applyRows(ReplyRows &rows)
 {
-    const QString type = requestedType;
+    const QString &type = rows.type;
     if (type == QLatin1String("order")) {
         loadedOrder = true;
-        dataOrder.reset(orderRows(arr));
+        dataOrder.reset(std::move(rows.orders));
     } else if (type == QLatin1String("trade")) {
         loadedTrade = true;
-        dataTrade.reset(tradeRows(arr));
+        dataTrade.reset(std::move(rows.trades));
     } else if (type == QLatin1String("pos")) {
         loadedPos = true;
-        dataPos.reset(posRows(arr));
+        dataPos.reset(std::move(rows.positions));
         buildStatistics();
     } else if (type == QLatin1String("equity")) {
-        applyEquity(arr);
+        loadedEquity = true;
+        equityData.reset();
+        dataEquity.reset(std::move(rows.equity));
+        buildCurve();
+        if (!loadedPos)
+            reqStatement(QStringLiteral("pos"));
+        buildStatistics();
     } else if (type == QLatin1String("cash_flow")) {
         loadedCFlow = true;
-        dataCFlow.reset(cflowRows(arr));
+        dataCFlow.reset(std::move(rows.cashFlow));
     }
-}
-
-SymbolInfoItem *Statement::rowSymbol(const QJsonObject &o, int *contrId, int *instrId,
-                                     QString *name)
-{
-    *contrId = toInt(str(o, "id_instr"));
-    *instrId = toInt(str(o, "id_base"));
-    if (!hub)
-        return nullptr;
-    int reqId = 0;
-    SymbolInfoItem *sym = hub->getSymbolInfo(*instrId, &reqId);
-    if (!sym)
-        return nullptr;
-    *name = reqId != 0 ? sym->symbol : sym->getName(*contrId, false);
-    return sym;
 }
 
 QString Statement::accountMoney(double value) const
@@ -405,14 +423,94 @@ QString Statement::accountMoney(double value) const
     return TnData::moneyToStr(state.account.currFrm, state.account.currName, false, value);
 }
 
-QList<StatementOrderItem> Statement::orderRows(const QJsonArray &arr)
+QSet<int> Statement::rowInstruments(const QJsonArray &arr)
+{
+    QSet<int> ids;
+    for (const QJsonValue &v : arr) {
+        const int id = toInt(v.toObject().value(QLatin1String("id_base")).toString());
+        if (id != 0)
+            ids.insert(id);
+    }
+    return ids;
+}
+
+Statement::RowContext Statement::rowContext(const QSet<int> &instruments) const
+{
+    RowContext ctx;
+    ctx.accountFormat = state.account.currFrm;
+    ctx.accountCurrency = state.account.currName;
+    if (!hub)
+        return ctx;
+    for (auto it = hub->currencyHash.constBegin(); it != hub->currencyHash.constEnd(); ++it)
+        ctx.currencies.insert(it.key(), {it->format, it->name});
+    for (const int id : instruments) {
+        int reqId = 0;
+        SymbolInfoItem *sym = hub->getSymbolInfo(id, &reqId);
+        if (!sym)
+            continue;
+        ctx.symbols.insert(id, *sym);
+        if (reqId != 0)
+            ctx.pendingNames.insert(id);
+    }
+    return ctx;
+}
+
+Statement::ReplyRows Statement::buildRows(const QString &type, const QJsonArray &arr,
+                                          const RowContext &ctx)
+{
+    ReplyRows rows;
+    rows.type = type;
+    if (type == QLatin1String("order"))
+        rows.orders = orderRows(arr, ctx);
+    else if (type == QLatin1String("trade"))
+        rows.trades = tradeRows(arr, ctx);
+    else if (type == QLatin1String("pos"))
+        rows.positions = posRows(arr, ctx);
+    else if (type == QLatin1String("equity"))
+        rows.equity = equityRows(arr, ctx);
+    else if (type == QLatin1String("cash_flow"))
+        rows.cashFlow = cflowRows(arr, ctx);
+    return rows;
+}
+
+namespace {
+
+// The instrument of a row, with its display name; null for one the hub does not know.
+const SymbolInfoItem *rowSymbol(const QJsonObject &o, const Statement::RowContext &ctx,
+                                int *contrId, int *instrId, QString *name)
+{
+    *contrId = toInt(str(o, "id_instr"));
+    *instrId = toInt(str(o, "id_base"));
+    const auto it = ctx.symbols.constFind(*instrId);
+    if (it == ctx.symbols.constEnd())
+        return nullptr;
+    *name = ctx.pendingNames.contains(*instrId) ? it->symbol : it->getName(*contrId, false);
+    return &*it;
+}
+
+QString cashText(const Statement::RowContext &ctx, const SymbolInfoItem *sym, double value)
+{
+    const auto it = ctx.currencies.constFind(sym->cid);
+    if (it == ctx.currencies.constEnd())
+        return TnData::moneyToStr(0, QString(), false, value);
+    return TnData::moneyToStr(it->first, it->second, false, value);
+}
+
+QString accountMoneyText(const Statement::RowContext &ctx, double value)
+{
+    return TnData::moneyToStr(ctx.accountFormat, ctx.accountCurrency, false, value);
+}
+
+} // namespace
+
+QList<StatementOrderItem> Statement::orderRows(const QJsonArray &arr, const RowContext &ctx)
 {
     QList<StatementOrderItem> out;
     out.reserve(arr.size());
     for (const QJsonValue &v : arr) {
         const QJsonObject o = v.toObject();
         StatementOrderItem r;
-        SymbolInfoItem *sym = rowSymbol(o, &r.contractId, &r.instrId, &r.symbol);
+        const SymbolInfoItem *sym = rowSymbol(o, ctx, &r.contractId, &r.instrId, &r.symbol);
         if (!sym)
             continue;
         r.side = toInt(str(o, "odirect"));
@@ -466,14 +564,14 @@ QList<StatementOrderItem> Statement::orderRows(const QJsonArray &arr)
     return out;
 }
 
-QList<AccTradeRecord> Statement::tradeRows(const QJsonArray &arr)
+QList<AccTradeRecord> Statement::tradeRows(const QJsonArray &arr, const RowContext &ctx)
 {
     QList<AccTradeRecord> out;
     out.reserve(arr.size());
     for (const QJsonValue &v : arr) {
         const QJsonObject o = v.toObject();
         AccTradeRecord r;
-        SymbolInfoItem *sym = rowSymbol(o, &r.contractId, &r.instrId, &r.symbol);
+        const SymbolInfoItem *sym = rowSymbol(o, ctx, &r.contractId, &r.instrId, &r.symbol);
         if (!sym)
             continue;
         r.side = toInt(str(o, "odirect"));
@@ -487,10 +585,10 @@ QList<AccTradeRecord> Statement::tradeRows(const QJsonArray &arr)
         r.price = toDouble(str(o, "price"));
         r.priceText = TnData::priceToStr(sym, r.price, 0);
         r.fee = toDouble(str(o, "fee"));
-        r.feeText = hub->cashToStr(sym, false, r.fee);
+        r.feeText = cashText(ctx, sym, r.fee);
         if (o.contains(QLatin1String("bal_cash"))) {
             r.pl = toDouble(str(o, "bal_cash"));
-            r.plText = hub->cashToStr(sym, false, r.pl);
+            r.plText = cashText(ctx, sym, r.pl);
         }
         r.comment = str(o, "add_info");
         r.bracketType = str(o, "auto_type");
@@ -502,14 +600,14 @@ QList<AccTradeRecord> Statement::tradeRows(const QJsonArray &arr)
     return out;
 }
 
-QList<StatementPosItem> Statement::posRows(const QJsonArray &arr)
+QList<StatementPosItem> Statement::posRows(const QJsonArray &arr, const RowContext &ctx)
 {
     QList<StatementPosItem> out;
     out.reserve(arr.size());
     for (const QJsonValue &v : arr) {
         const QJsonObject o = v.toObject();
         StatementPosItem r;
-        SymbolInfoItem *sym = rowSymbol(o, &r.contractId, &r.instrId, &r.symbol);
+        const SymbolInfoItem *sym = rowSymbol(o, ctx, &r.contractId, &r.instrId, &r.symbol);
         if (!sym)
             continue;
         r.lots = toInt(str(o, "lots"));
@@ -521,9 +619,9 @@ QList<StatementPosItem> Statement::posRows(const QJsonArray &arr)
         r.closePrice = toDouble(str(o, "close_price"));
         r.closePriceText = TnData::priceToStr(sym, r.closePrice, 0);
         r.pl = toDouble(str(o, "bal_cash"));
-        r.plText = hub->cashToStr(sym, false, r.pl);
+        r.plText = cashText(ctx, sym, r.pl);
         r.fee = toDouble(str(o, "fee"));
-        r.feeText = hub->cashToStr(sym, false, r.fee);
+        r.feeText = cashText(ctx, sym, r.fee);
         r.drawdown = toDouble(str(o, "drawdown"));
         r.drawdownText = TnData::priceToStr(sym, r.drawdown, 0);
         r.openTime = toTime(str(o, "open_date"));
@@ -545,7 +643,7 @@ QList<StatementPosItem> Statement::posRows(const QJsonArray &arr)
     return out;
 }
 
-QList<StatementEquityItem> Statement::equityRows(const QJsonArray &arr) const
+QList<StatementEquityItem> Statement::equityRows(const QJsonArray &arr, const RowContext &ctx)
 {
     QList<StatementEquityItem> out;
     out.reserve(arr.size());
@@ -555,7 +653,7 @@ QList<StatementEquityItem> Statement::equityRows(const QJsonArray &arr) const
         r.date = toTime(str(o, "rdate")).date();
         r.dateText = QLocale::system().toString(r.date, QLocale::ShortFormat);
         r.amount = toDouble(str(o, "amount"));
-        r.amountText = accountMoney(r.amount);
+        r.amountText = accountMoneyText(ctx, r.amount);
         if (o.contains(QLatin1String("drawdown")))
             r.drawdown = toDouble(str(o, "drawdown"));
         out.append(r);
@@ -563,7 +661,7 @@ QList<StatementEquityItem> Statement::equityRows(const QJsonArray &arr) const
     return out;
 }
 
-QList<StatementCFlowItem> Statement::cflowRows(const QJsonArray &arr) const
+QList<StatementCFlowItem> Statement::cflowRows(const QJsonArray &arr, const RowContext &ctx)
 {
     QList<StatementCFlowItem> out;
     out.reserve(arr.size());
@@ -573,22 +671,11 @@ QList<StatementCFlowItem> Statement::cflowRows(const QJsonArray &arr) const
         r.time = toTime(str(o, "cdate"));
         r.timeText = timeText(r.time);
         r.amount = toDouble(str(o, "amount"));
-        r.amountText = accountMoney(r.amount);
+        r.amountText = accountMoneyText(ctx, r.amount);
         r.reason = str(o, "reason");
         out.append(r);
     }
     return out;
-}
-
-void Statement::applyEquity(const QJsonArray &arr)
-{
-    loadedEquity = true;
-    equityData.reset();
-    dataEquity.reset(equityRows(arr));
-    buildCurve();
-    if (!loadedPos)
-        reqStatement(QStringLiteral("pos"));
-    buildStatistics();
 }
 
 void Statement::buildCurve()

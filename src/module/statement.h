@@ -2,6 +2,7 @@
 #define STATEMENT_H
 
 #include "chart/equitydatacontainer.h"
+#include "market/symbolinfoitem.h"
 #include "models/statementmodels.h"
 #include "module/chart/chartjobrunner.h"
 #include "records/statementprop.h"
@@ -9,8 +10,10 @@
 #include "windows/tnbasewin.h"
 #include "windows/tncolsize.h"
 
+#include <QHash>
 #include <QJsonArray>
 #include <QPointer>
+#include <QSet>
 #include <QSharedPointer>
 #include <QUrl>
 
@@ -71,12 +74,64 @@ public:
     // "Orders", "Trades", ... for a page type; empty for any other.
     static QString pageText(const QString &page);
 
+    // Replies of at least this many rows are turned into rows on the pool.
+    static constexpr int kPoolRows = 2000;
+
+    // What the row builders read of the hub and the account, taken on the GUI thread, so
+    // that rows can be built on any thread.
+    struct RowContext
+    {
+        // Copies of the known instruments of the reply, by instrument id.
+        QHash<int, SymbolInfoItem> symbols;
+        // Instruments whose details are still asked for: their rows show the symbol only.
+        QSet<int> pendingNames;
+        // Money formats by currency id: position of the sign and the currency text.
+        QHash<int, QPair<int, QString>> currencies;
+        int accountFormat = 0;
+        QString accountCurrency;
+    };
+    // The rows of one reply, only the list of its page filled.
+    struct ReplyRows
+    {
+        QString type;
+        QList<StatementOrderItem> orders;
+        QList<AccTradeRecord> trades;
+        QList<StatementPosItem> positions;
+        QList<StatementEquityItem> equity;
+        QList<StatementCFlowItem> cashFlow;
+    };
+    // The instrument ids the rows of a reply name.
+    static QSet<int> rowInstruments(const QJsonArray &arr);
+    RowContext rowContext(const QSet<int> &instruments) const;
+    static ReplyRows buildRows(const QString &type, const QJsonArray &arr,
+                               const RowContext &ctx);
+
     // Rows of a reply array.
-    QList<StatementOrderItem> orderRows(const QJsonArray &arr);
-    QList<AccTradeRecord> tradeRows(const QJsonArray &arr);
-    QList<StatementPosItem> posRows(const QJsonArray &arr);
-    QList<StatementEquityItem> equityRows(const QJsonArray &arr) const;
-    QList<StatementCFlowItem> cflowRows(const QJsonArray &arr) const;
+    static QList<StatementOrderItem> orderRows(const QJsonArray &arr, const RowContext &ctx);
+    static QList<AccTradeRecord> tradeRows(const QJsonArray &arr, const RowContext &ctx);
+    static QList<StatementPosItem> posRows(const QJsonArray &arr, const RowContext &ctx);
+    static QList<StatementEquityItem> equityRows(const QJsonArray &arr, const RowContext &ctx);
+    static QList<StatementCFlowItem> cflowRows(const QJsonArray &arr, const RowContext &ctx);
+    QList<StatementOrderItem> orderRows(const QJsonArray &arr) const
+    {
+        return orderRows(arr, rowContext(rowInstruments(arr)));
+    }
+    QList<AccTradeRecord> tradeRows(const QJsonArray &arr) const
+    {
+        return tradeRows(arr, rowContext(rowInstruments(arr)));
+    }
+    QList<StatementPosItem> posRows(const QJsonArray &arr) const
+    {
+        return posRows(arr, rowContext(rowInstruments(arr)));
+    }
+    QList<StatementEquityItem> equityRows(const QJsonArray &arr) const
+    {
+        return equityRows(arr, rowContext({}));
+    }
+    QList<StatementCFlowItem> cflowRows(const QJsonArray &arr) const
+    {
+        return cflowRows(arr, rowContext({}));
+    }
     // Fills the statistics once the equity and the positions of this Apply are loaded.
     void buildStatistics();
 
@@ -163,29 +218,24 @@ public slots:
     void loadingCancel() override {}
     void setSymbolId(int) override {}
 
-signals:
-    // A reply parsed on the pool is back on the GUI thread (ok false: not an array).
-    void replyParsed(int reqId, bool ok, QJsonArray arr);
-
 private:
     QString settingsName() const;
     void updatePageTitle();
     void reqStatement(const QString &type);
-    void applyReply(const QJsonArray &arr);
-    void applyEquity(const QJsonArray &arr);
+    void applyRows(ReplyRows &rows);
+    // Rows built on the pool are back on the GUI thread.
+    void onRowsBuilt(int reqId, ReplyRows rows);
     void buildCurve();
     void setupPlot();
     // The balance the return and drawdown percent refer to.
     double baseBalance() const;
     void updateProperties();
-    void onReplyParsed(int reqId, bool ok, const QJsonArray &arr);
+    // ok false: the reply is not an array.
+    void onReplyParsed(int reqId, bool ok, const QJsonArray &arr, const QSet<int> &instruments);
     bool *loadedFlag(const QString &type);
     TnColSize *colSizeOf(const QString &table);
     QString columnKey(const QString &table, int col) const;
-    // The instrument record of a row, with its display name; null for one the hub does
-    // not know.
-    SymbolInfoItem *rowSymbol(const QJsonObject &o, int *contrId, int *instrId,
-                              QString *name);
+
     QString accountMoney(double value) const;
 
     ChartJobRunner jobs;

@@ -315,6 +315,9 @@ void tst_ChartSettings::contractRule_data()
                 if (!trading) {
                     continuous = stored != 0 || !withId ? 1 : 0;
                     id = stored == 0 && withId ? 55 : 0;
+                } else {
+                    // Stored on its explicit contract, a trading chart comes back on it.
+                    id = stored == 0 && withId ? 55 : 0;
                 }
                 const QByteArray tag = QByteArray(trading ? "trading" : "viewing")
                         + " contContr " + QByteArray::number(stored)

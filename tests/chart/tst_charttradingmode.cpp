@@ -240,20 +240,23 @@ DealItem tst_ChartTradingMode::deal(qint64 id, qint64 order, double price, const
 void tst_ChartTradingMode::cloneOfATradingChart_data()
 {
     QTest::addColumn<int>("account");
+    QTest::addColumn<int>("contract");
     QTest::addColumn<bool>("kept");
 
-    QTest::newRow("known account keeps the contract") << Account << true;
-    QTest::newRow("account gone") << 4242 << false;
+    QTest::newRow("known account keeps the contract") << Account << Contract << true;
+    QTest::newRow("next contract comes back on it") << Account << OtherContract << true;
+    QTest::newRow("account gone") << 4242 << Contract << false;
 }
 
 void tst_ChartTradingMode::cloneOfATradingChart()
 {
     QFETCH(int, account);
+    QFETCH(int, contract);
     QFETCH(bool, kept);
 
-    Chart *win = openTrading(Future, Contract, QStringLiteral("Chart"));
+    Chart *win = openTrading(Future, contract, QStringLiteral("Chart"));
     QVERIFY(win);
-    QCOMPARE(win->doc.idSymbol, Contract);
+    QCOMPARE(win->doc.idSymbol, contract);
     // Following the current contract, it is stored on its explicit one, the live chart too.
     win->doc.continuousContr = 1;
     TnLayoutData rec;
@@ -261,7 +264,7 @@ void tst_ChartTradingMode::cloneOfATradingChart()
     QCOMPARE(win->doc.continuousContr, 0);
     QJsonObject stored = QJsonDocument::fromJson(rec.prop.toUtf8()).object();
     QCOMPARE(stored.value(QLatin1String("continuousContr")).toInt(), 0);
-    QCOMPARE(stored.value(QLatin1String("idSymbol")).toInt(), Contract);
+    QCOMPARE(stored.value(QLatin1String("idSymbol")).toInt(), contract);
     stored.insert(QStringLiteral("idAcc"), account);
     rec.prop = QString::fromUtf8(QJsonDocument(stored).toJson(QJsonDocument::Compact));
     rec.objName = QStringLiteral("Chart");
@@ -278,8 +281,10 @@ void tst_ChartTradingMode::cloneOfATradingChart()
     if (kept) {
         QTRY_VERIFY(copy->symbol && !copy->restorePending);
         QCOMPARE(copy->doc.idBaseSymbol, Future);
-        QCOMPARE(copy->doc.idSymbol, Contract);
+        QCOMPARE(copy->doc.idSymbol, contract);
         QCOMPARE(copy->doc.continuousContr, 0);
+        QCOMPARE(copy->findCtrl(QStringLiteral("symContract"))->property("currentId").toInt(),
+                 contract);
         QCOMPARE(copy->doc.idAcc, Account);
         QCOMPARE(copy->findCtrl(QStringLiteral("cbAccount"))->property("currentId").toInt(),
                  Account);

@@ -84,6 +84,7 @@ private slots:
     void activeFilterRefetchesOrders();
     void unreadableReplyLeavesPageUnloaded();
     void longReplyParsedOffTheGuiThread();
+    void longReplyRowsBuiltOffTheGuiThread();
     void orderStates_data();
     void orderStates();
     void positions_data();
@@ -526,6 +527,50 @@ void tst_Statement::longReplyParsedOffTheGuiThread()
     win->clearData();
     QTest::qWait(300);
     QCOMPARE(win->dataPos.rowCount(), 0);
+}
+
+void tst_Statement::longReplyRowsBuiltOffTheGuiThread()
+{
+    QJsonArray arr;
+    for (int i = 0; i < Statement::kPoolRows + 10; ++i) {
+        arr << objectOf({"id_instr=1001", "id_base=100", "odirect=1", "lots=2",
+                         "price=6000.25", "fee=1.5", "bal_cash=-12.5",
+                         QStringLiteral("order_id=%1").arg(500000 + i),
+                         QStringLiteral("cdate=%1").arg(1767000000 + i)});
+    }
+    // A short reply of the same rows, built on the GUI thread, is the reference.
+    const QList<AccTradeRecord> reference = win->tradeRows(arr);
+    QCOMPARE(reference.size(), arr.size());
+    const QString text = QString::fromUtf8(QJsonDocument(arr).toJson(QJsonDocument::Compact));
+
+    win->requestedType = QStringLiteral("trade");
+    win->pendingReq = 91;
+    win->slot_UserDataRep(91, text, 0, 1);
+    // The GUI thread is free again before the rows are in.
+    QCOMPARE(win->dataTrade.rowCount(), 0);
+    QCOMPARE(win->pendingReq, 91);
+    QTRY_COMPARE(win->dataTrade.rowCount(), reference.size());
+    QCOMPARE(win->pendingReq, 0);
+    QVERIFY(win->loadedTrade);
+    for (int i : {0, int(reference.size()) - 1}) {
+        const AccTradeRecord &got = win->dataTrade.items.at(i);
+        QCOMPARE(got.symbol, reference.at(i).symbol);
+        QCOMPARE(got.priceText, reference.at(i).priceText);
+        QCOMPARE(got.feeText, reference.at(i).feeText);
+        QCOMPARE(got.plText, reference.at(i).plText);
+        QCOMPARE(got.timeText, reference.at(i).timeText);
+        QCOMPARE(got.orderIdText, reference.at(i).orderIdText);
+    }
+
+    // Rows of a request that is no longer pending never reach the table.
+    win->clearData();
+    win->requestedType = QStringLiteral("trade");
+    win->pendingReq = 92;
+    win->slot_UserDataRep(92, text, 0, 1);
+    win->pendingReq = 93;
+    QTest::qWait(500);
+    QCOMPARE(win->dataTrade.rowCount(), 0);
+    QVERIFY(!win->loadedTrade);
 }
 
 // ---- Rows ----

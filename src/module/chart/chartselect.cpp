@@ -57,6 +57,21 @@ int Chart::savedTickSize(const SymbolInfoItem *sym) const
     return size;
 }
 
+namespace {
+
+bool activeContract(const SymbolInfoItem *sym, int id)
+{
+    if (!sym || id <= 0)
+        return false;
+    for (const ContractItem &c : sym->contracts) {
+        if (c.id == id)
+            return c.active;
+    }
+    return false;
+}
+
+} // namespace
+
 void Chart::selectSymbol(SymbolInfoItem *sym, int which)
 {
     if (!qmlWin)
@@ -145,11 +160,22 @@ void Chart::selectMainSymbol(SymbolInfoItem *sym)
             doc.fromJson(layoutData.prop.toUtf8());
             doc.idBaseSymbol = sym->id;
             prepareComboRows();
+            // A trading chart returns on its stored contract while that one still trades.
+            const int tradedContract =
+                    doc.trading && isFuture(sym) && doc.continuousContr == 0
+                                    && activeContract(sym, doc.idSymbol)
+                            ? doc.idSymbol
+                            : 0;
             if (keptSymbol > 0 && (!isFuture(sym) || doc.continuousContr == 1 || doc.trading))
                 doc.idSymbol = keptSymbol;
             if (doc.instrument2 && keptSym2 > 0
                 && (!isFuture(doc.instrument2) || doc.contContr2 == 1))
                 doc.idSym2 = keptSym2;
+            if (tradedContract > 0 && tradedContract != doc.idSymbol) {
+                selectContract(tradedContract);
+                // The view routes the choice back; without one the contract is applied here.
+                onSelectContract(tradedContract);
+            }
             fillControlPanel();
         }
         layoutData.clearObjects();
