@@ -32,3 +32,5 @@ tn_add_test(tst_smallplots SOURCES tests/chart/tst_smallplots.cpp tests/chartpai
 tn_add_test(tst_drawtool SOURCES tests/chart/tst_drawtool.cpp tests/chartpaintrig.h)
 tn_add_bench(bench_chartpaint bench/bench_chartpaint.cpp)
 tn_add_bench(bench_drawtool bench/bench_drawtool.cpp)
+# The trading viewer's paints over 50,000 bars and 5,000 deals; 30 days of bar history.
+tn_add_bench(bench_smallcharts bench/bench_smallcharts.cpp)

@@ -1,18 +1,24 @@
 // The small-chart painters on real plot items with their real axes: the market-watch
-// chart over plain OHLC bars, checked by the pixels of the rendered item and by the
-// recorded paint calls.
+// chart and the trading viewer over plain OHLC bars and the statement's equity curve,
+// checked by the pixels of the rendered item and by the recorded paint calls.
 #include <QtTest>
 
 #include "chartpaintrig.h"
 #include "chart/dateaxis.h"
 #include "chart/dateaxisticker.h"
+#include "chart/equityaxisticker.h"
+#include "chart/equitydatacontainer.h"
+#include "chart/equityplot.h"
 #include "chart/mwchartplot.h"
 #include "chart/priceaxis.h"
 #include "chart/priceaxisticker.h"
 #include "chart/tradingdatacontainer.h"
+#include "chart/tradingviewerplot.h"
 #include "stream/tradeinfo.h"
 #include "trading/tradetexts.h"
+#include "tradingmodels/dealmodel.h"
 
+#include <algorithm>
 #include <functional>
 
 using rig::Op;
@@ -75,6 +81,28 @@ void fillMWSettings(TnBaseProp &s)
     s.setColor("Background1Color", kBack);
 }
 
+// One-minute bars from `from` on a seeded random walk, traded as live trades.
+void generateBars(TradingDataContainer &data, const SymbolInfoItem *sym, int n,
+                  const QDateTime &from, double mid = 4500, quint32 seed = 5)
+{
+    const auto next = [&seed] { return int((seed = seed * 1664525u + 1013904223u) >> 8); };
+    for (int i = 0; i < n; ++i) {
+        const double high = mid + 0.25 * (1 + next() % 6);
+        const double low = mid - 0.25 * (1 + next() % 6);
+        const double close = qBound(low, mid + 0.25 * (next() % 11 - 5), high);
+        TradeInfo t;
+        t.time = from.addSecs(60 * i);
+        int k = 0;
+        for (double p : {mid, high, low, close}) {
+            t.price = p;
+            t.volume = 5 + next() % 60;
+            t.aggressorSide = t.tickSide = (next() + k++) % 3 ? 1 : -1;
+            data.addTrade(t, 60, sym, 0.25);
+        }
+        mid = close;
+    }
+}
+
 // The market-watch chart as its window builds it: a price axis at the right, a time axis
 // at the bottom, the painter over a TradingDataContainer.
 struct MWRig
@@ -115,28 +143,7 @@ struct MWRig
         data.updateBarStats(b);
         return b;
     }
-    // n one-minute bars from `from` on a seeded random walk, traded as live trades.
-    void generate(int n, const QDateTime &from = kT0)
-    {
-        quint32 seed = 5;
-        const auto next = [&seed] { return int((seed = seed * 1664525u + 1013904223u) >> 8); };
-        double mid = 4500;
-        for (int i = 0; i < n; ++i) {
-            const double high = mid + 0.25 * (1 + next() % 6);
-            const double low = mid - 0.25 * (1 + next() % 6);
-            const double close = qBound(low, mid + 0.25 * (next() % 11 - 5), high);
-            TradeInfo t;
-            t.time = from.addSecs(60 * i);
-            int k = 0;
-            for (double p : {mid, high, low, close}) {
-                t.price = p;
-                t.volume = 5 + next() % 60;
-                t.aggressorSide = t.tickSide = (next() + k++) % 3 ? 1 : -1;
-                data.addTrade(t, 60, &sym, 0.25);
-            }
-            mid = close;
-        }
-    }
+    void generate(int n, const QDateTime &from = kT0) { generateBars(data, &sym, n, from); }
     void show(double firstBar, double lastBar, double low, double high)
     {
         timeAxis->setRange(QCPRange(firstBar, lastBar));
@@ -165,6 +172,108 @@ struct MWRig
     PriceAxis *priceAxis = nullptr;
     DateAxis *timeAxis = nullptr;
     MWChartPlot *plot = nullptr;
+};
+
+// The trading viewer's chart as its window builds it: a price axis at the right and a
+// time axis with the date ticker at the bottom.
+struct ViewerRig
+{
+    explicit ViewerRig(TnData *hub, QSize size = QSize(1200, 600)) : data(hub)
+    {
+        sym.id = 7;
+        sym.md = 0.25;
+        sym.idSecType = 3;
+        data.instrument = &sym;
+        data.priceStep = 0.25;
+        data.timeFrame = 60;
+        fillMWSettings(settings);
+        settings.setInt("BarWidth", 2);
+        settings.setColor("BuyColor", QColor("#2080FF"));
+        settings.setColor("SellColor", QColor("#FF4040"));
+        settings.setInt("TradeFontSize", 10);
+        settings.setColor("TradeTextColor", QColor("#F0F0F0"));
+        settings.setInt("PLFontSize", 14);
+        layOutWithAxes<PriceAxis, TnAxis>(
+                item, size, priceAxis, timeAxis,
+                [&] { return new PriceAxis(&item, QCPAxis::atRight, &settings, &data, hub, nullptr); },
+                [&] { return new TnAxis(&item, QCPAxis::atBottom, &data, hub); });
+        priceAxis->setTicker(QSharedPointer<QCPAxisTicker>(new PriceAxisTicker(priceAxis)));
+        timeAxis->setTicker(QSharedPointer<QCPAxisTicker>(new DateAxisTicker(timeAxis)));
+        plot = new TradingViewerPlot(timeAxis, priceAxis, &data, &item, &settings, &deals, hub);
+        plot->setBackgroundColors(kBack, kBack, QColor(0x50, 0x50, 0x58));
+        plot->setBorderColor(QColor(0x50, 0x50, 0x58));
+    }
+    void addDeal(const QDateTime &t, int side, int size, double price)
+    {
+        DealItem d;
+        d.id = deals.list().size() + 1;
+        d.date = t;
+        d.side = side;
+        d.size = size;
+        d.price = price;
+        deals.insertDeal(d);
+    }
+
+    SymbolInfoItem sym;
+    TradingDataContainer data;
+    TnBaseProp settings;
+    DealModel deals;
+    QlLinePlotItem item;
+    PriceAxis *priceAxis = nullptr;
+    TnAxis *timeAxis = nullptr;
+    TradingViewerPlot *plot = nullptr;
+};
+
+
+// The statement's equity curve as its window builds it: a right axis with whole amounts,
+// a bottom axis of days.
+struct EquityRig
+{
+    explicit EquityRig(TnData *hub, QSize size = QSize(1200, 600))
+    {
+        layOutWithAxes<TnAxis, TnAxis>(
+                item, size, valueAxis, timeAxis,
+                [&] { return new TnAxis(&item, QCPAxis::atRight, &data, hub); },
+                [&] { return new TnAxis(&item, QCPAxis::atBottom, &data, hub); });
+        valueAxis->setTicker(QSharedPointer<QCPAxisTicker>(new EquityAxisTicker));
+        timeAxis->setTicker(QSharedPointer<QCPAxisTicker>(new DateAxisTicker(timeAxis)));
+        plot = new EquityPlot(timeAxis, valueAxis, &data, &item, hub);
+        plot->setBackgroundColors(kBack, kBack, QColor(0x50, 0x50, 0x58));
+        plot->drawdownColor = QColor(0xFF, 0x00, 0xFF);
+    }
+    void fill(const QList<double> &values, const QList<double> &drawdowns = {})
+    {
+        const QDate first(2026, 3, 2);
+        for (int i = 0; i < values.size(); ++i) {
+            EquityDataItem p;
+            p.time = QDateTime(first.addDays(i), QTime(0, 0), Qt::UTC);
+            p.label = p.time.toString(QStringLiteral("dd.MM.yyyy"));
+            p.value = values.at(i);
+            if (i < drawdowns.size())
+                p.drawdown = drawdowns.at(i);
+            data.points.append(p);
+        }
+        double low = *std::min_element(values.cbegin(), values.cend());
+        for (double d : drawdowns)
+            if (!std::isnan(d))
+                low = std::min(low, d);
+        const double high = *std::max_element(values.cbegin(), values.cend());
+        const double pad = std::max(1.0, (high - low) * 0.05);
+        valueAxis->setRange(QCPRange(low - pad, high + pad));
+        timeAxis->setRange(QCPRange(0, std::max<double>(1, values.size() - 1)));
+    }
+    QImage render() { return item.toImage().convertToFormat(QImage::Format_ARGB32); }
+    void record(RecordingDevice &dev)
+    {
+        QPainter p(&dev);
+        plot->draw(&p);
+    }
+
+    EquityDataContainer data;
+    QlLinePlotItem item;
+    TnAxis *valueAxis = nullptr;
+    TnAxis *timeAxis = nullptr;
+    EquityPlot *plot = nullptr;
 };
 
 // Pixels of colour c in column x from row `from` down to row `to`.
@@ -214,6 +323,14 @@ private slots:
     void mwCrosshair();
     void mwAxesOnPlainBars();
     void mwFixture();
+    void viewerFixture();
+    void equitySegments_data();
+    void equitySegments();
+    void equityCrosshair_data();
+    void equityCrosshair();
+    void equityTickLabels_data();
+    void equityTickLabels();
+    void equityFixture();
 
 private:
     std::unique_ptr<TnData> hub;
@@ -515,6 +632,200 @@ void TstSmallPlots::mwFixture()
     const QString dir = qEnvironmentVariable("TN_SCREENSHOT_DIR");
     if (!dir.isEmpty())
         QVERIFY(img.save(dir + "/mw_chart_plot.png"));
+}
+
+// A finished-looking trading viewer: two sessions, a long and a short position with their
+// deals, the open long position's texts, the last price and the crosshair box.
+void TstSmallPlots::viewerFixture()
+{
+    ViewerRig r(hub.get());
+    r.sym.sessStart = -420;
+    generateBars(r.data, &r.sym, 90, kT0.addSecs(6 * 3600 + 15 * 60), 4500, 11);
+    const auto bar = [&r](int i) -> TradingDataItem & { return r.data.bars[i]; };
+    for (int i = 0; i < r.data.count(); ++i)
+        bar(i).positionSide = i >= 12 && i < 35 ? 1 : i >= 48 && i < 70 ? -1 : i >= 80 ? 1 : 0;
+    r.addDeal(bar(12).time.addSecs(10), 1, 2, bar(12).low);
+    r.addDeal(bar(35).time.addSecs(40), -1, 2, bar(35).high);
+    r.addDeal(bar(48).time.addSecs(5), -1, 1, bar(48).high);
+    r.addDeal(bar(70).time.addSecs(20), 1, 1, bar(70).low);
+    r.addDeal(bar(80).time.addSecs(30), 1, 2, bar(80).low);
+    r.plot->closedPL = 312.5;
+    r.plot->positionLots = 2;
+    r.plot->positionPrice = bar(80).low;
+    r.data.setLastPrice(r.data.bars.last().close);
+    r.plot->openPL = (r.data.lastPrice - bar(80).low) * 2 * 50;
+    r.timeAxis->setRange(QCPRange(-0.5, r.data.count() + 6));
+    r.priceAxis->setRange(QCPRange(r.data.lowestLow - 1, r.data.highestHigh + 1));
+    r.item.crosshairOn = true;
+    r.item.globalCrosshairIndex = 58;
+    r.item.globalCrosshairPrice = bar(58).close;
+    const QImage img = r.item.toImage().convertToFormat(QImage::Format_ARGB32);
+    const QRect plot = r.plot->plotRect();
+    QVERIFY(areaCount(img, plot, r.settings.getColor("BuyColor")) > 200);
+    QVERIFY(areaCount(img, plot, r.settings.getColor("SellColor")) > 200);
+    QVERIFY(areaCount(img, QRect(plot.right() + 1, plot.top(), 69, plot.height()),
+                      r.settings.getColor("LastPriceScaleLabel")) > 100);
+    const QString dir = qEnvironmentVariable("TN_SCREENSHOT_DIR");
+    if (!dir.isEmpty())
+        QVERIFY(img.save(dir + "/trading_viewer_plot.png"));
+}
+
+void TstSmallPlots::equitySegments_data()
+{
+    QTest::addColumn<QList<double>>("values");
+    QTest::addColumn<QList<double>>("drawdowns");
+    QTest::addColumn<QStringList>("segments");
+    QTest::addColumn<int>("dotted");
+    const double none = NaN;
+    QTest::newRow("level counts as up") << QList<double>{1000, 1000, 900, 950} << QList<double>{}
+                                        << QStringList{"green", "red", "green"} << 0;
+    QTest::newRow("one day: no segment") << QList<double>{1000} << QList<double>{}
+                                         << QStringList{} << 0;
+    // The dotted drawdown ends at a day without one.
+    QTest::newRow("drawdown until a day without") << QList<double>{1000, 1100, 1050, 1200}
+            << QList<double>{900, 950, none, 1000} << QStringList{"green", "red", "green"} << 1;
+}
+
+// Segments coloured by direction, left to right, and the dotted drawdown curve.
+void TstSmallPlots::equitySegments()
+{
+    QFETCH(QList<double>, values);
+    QFETCH(QList<double>, drawdowns);
+    QFETCH(QStringList, segments);
+    QFETCH(int, dotted);
+    EquityRig r(hub.get());
+    r.fill(values, drawdowns);
+    r.plot->showDrawdown = !drawdowns.isEmpty();
+    RecordingDevice dev(r.item.viewport().size());
+    r.record(dev);
+    QStringList got;
+    int dd = 0;
+    qreal lastX = -1;
+    for (const Op &op : dev.ofKind(Op::Line)) {
+        if (op.pen == r.plot->drawdownColor) {
+            dd += op.penStyle == Qt::DotLine;
+            continue;
+        }
+        if (op.pen != QColor("green") && op.pen != QColor("red"))
+            continue;
+        QVERIFY(op.line.x1() > lastX);
+        lastX = op.line.x1();
+        got << (op.pen == QColor("green") ? "green" : "red");
+    }
+    QCOMPARE(got, segments);
+    QCOMPARE(dd, dotted);
+    if (segments.isEmpty())
+        return;
+    // The rendered curve: the first segment's middle pixel in its colour.
+    const QImage img = r.render();
+    const int x = int(std::lround((r.timeAxis->coordToPixel(0) + r.timeAxis->coordToPixel(1)) / 2));
+    int lit = 0;
+    for (int y = 0; y < r.plot->plotRect().bottom(); ++y)
+        lit += img.pixelColor(x, y) == QColor(segments.first());
+    QVERIFY(lit > 0);
+}
+
+void TstSmallPlots::equityCrosshair_data()
+{
+    QTest::addColumn<QList<double>>("values");
+    QTest::addColumn<double>("key");
+    QTest::addColumn<bool>("drawdown");
+    QTest::addColumn<QStringList>("texts");
+    QTest::newRow("key 2.5 is the fourth day") << QList<double>{1000, 1000, 900, 950} << 2.5 << false
+            << QStringList{"05.03.2026", TnData::intToStr(950)};
+    QTest::newRow("one day") << QList<double>{1000} << 0.0 << false
+                             << QStringList{"02.03.2026", TnData::intToStr(1000)};
+    QTest::newRow("truncated toward zero") << QList<double>{-1234.9, 10} << 0.0 << false
+                                           << QStringList{"02.03.2026", TnData::intToStr(-1234)};
+    QTest::newRow("with the drawdown") << QList<double>{1000, 1100} << 1.0 << true
+            << QStringList{"03.03.2026", TnData::intToStr(1100), TnData::intToStr(899)};
+    QTest::newRow("hidden") << QList<double>{1000, 1100} << -1.0 << false << QStringList{};
+    QTest::newRow("after the last day") << QList<double>{1000, 1100} << 2.0 << false
+                                        << QStringList{};
+}
+
+void TstSmallPlots::equityCrosshair()
+{
+    QFETCH(QList<double>, values);
+    QFETCH(double, key);
+    QFETCH(bool, drawdown);
+    QFETCH(QStringList, texts);
+    EquityRig r(hub.get());
+    r.fill(values, drawdown ? QList<double>{900, 899.7} : QList<double>{});
+    r.plot->showDrawdown = drawdown;
+    r.item.globalCrosshairIndex = key;
+    r.item.globalCrosshairPrice = values.first();
+    RecordingDevice dev(r.item.viewport().size());
+    r.record(dev);
+    QStringList got;
+    QList<Op> ops;
+    for (const Op &op : dev.texts())
+        if (!op.text.isEmpty() && op.text != QLatin1String("G")) {
+            got << op.text;
+            ops << op;
+        }
+    QCOMPARE(got, texts);
+    int dotted = 0;
+    for (const Op &op : linesOf(dev, r.timeAxis->tickLabelColor()))
+        dotted += op.penStyle == Qt::DotLine;
+    QCOMPARE(dotted, texts.isEmpty() ? 0 : 2);
+    if (texts.isEmpty())
+        return;
+    // One block at the top right, line under line; the drawdown in its own colour.
+    for (int i = 1; i < ops.size(); ++i) {
+        QCOMPARE(ops.at(i).at.x(), ops.first().at.x());
+        QVERIFY(ops.at(i).at.y() > ops.at(i - 1).at.y());
+    }
+    QVERIFY(ops.first().at.x() > r.plot->plotRect().right() - 150);
+    if (drawdown)
+        QCOMPARE(ops.last().pen, r.plot->drawdownColor);
+}
+
+void TstSmallPlots::equityTickLabels_data()
+{
+    QTest::addColumn<double>("tick");
+    QTest::addColumn<QString>("label");
+    QTest::newRow("truncated toward zero") << -1234.9 << TnData::volumeToShortStrStatic(-1234);
+    QTest::newRow("plain") << 99999.99 << TnData::volumeToShortStrStatic(99999);
+    QTest::newRow("thousands") << 250000.0 << QString(TnData::intToStr(250) + 'K');
+    QTest::newRow("millions") << 300000000.0 << QString(TnData::intToStr(300) + 'M');
+}
+
+void TstSmallPlots::equityTickLabels()
+{
+    QFETCH(double, tick);
+    QFETCH(QString, label);
+    EquityAxisTicker ticker;
+    QCOMPARE(ticker.getTickLabel(tick, QLocale(), QLatin1Char('g'), 2), label);
+}
+
+// A finished-looking equity curve of a partner-firm account with its drawdown level.
+void TstSmallPlots::equityFixture()
+{
+    EquityRig r(hub.get());
+    QList<double> values, drawdowns;
+    quint32 seed = 21;
+    double equity = 50000, peak = 50000;
+    for (int i = 0; i < 60; ++i) {
+        seed = seed * 1664525u + 1013904223u;
+        equity += double(int(seed >> 8) % 2000 - 960);
+        peak = std::max(peak, equity);
+        values << equity;
+        drawdowns << peak - 2500;
+    }
+    r.fill(values, drawdowns);
+    r.plot->showDrawdown = true;
+    r.timeAxis->setRange(QCPRange(-0.5, values.size() - 0.5));
+    r.item.globalCrosshairIndex = 37;
+    r.item.globalCrosshairPrice = values.at(37);
+    const QImage img = r.render();
+    const QRect plot = r.plot->plotRect();
+    QVERIFY(areaCount(img, plot, QColor("green")) > 100);
+    QVERIFY(areaCount(img, plot, QColor("red")) > 100);
+    QVERIFY(areaCount(img, plot, r.plot->drawdownColor) > 50);
+    const QString dir = qEnvironmentVariable("TN_SCREENSHOT_DIR");
+    if (!dir.isEmpty())
+        QVERIFY(img.save(dir + "/equity_plot.png"));
 }
 
 QTEST_MAIN(TstSmallPlots)
