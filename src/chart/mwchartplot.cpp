@@ -158,46 +158,105 @@ void MWChartPlot::drawBars(QPainter *painter, int first, int last)
         painter->drawLine(x, bottom, x, int(bottom - h + 1));
     };
 
+    // One column of the histogram: the volume and delta heights, the taller drawn first.
+    const auto histogram = [&](int x, qint64 volume, qint64 delta) {
+        const qint64 v = volume > 0 && volumeMode ? volume * H / maxVolume : 0;
+        const QColor &deltaColor = delta > 0 ? buyColor : sellColor;
+        const qint64 dh = delta != 0 && maxDelta > 0 && deltaMode ? std::llabs(delta) * H / maxDelta : 0;
+        if (dh > 0 && v < dh) {
+            column(x, dh, deltaColor);
+            column(x, v, volColor);
+        } else {
+            column(x, v, volColor);
+            column(x, dh, deltaColor);
+        }
+    };
+    // The bar pen is set only when its colour changes: a pen change costs more than a line.
+    bool penSet = false;
+    const auto usePen = [&](const QColor &c) {
+        if (!penSet || pen.color() != c) {
+            pen.setColor(c);
+            painter->setPen(pen);
+            penSet = true;
+        }
+    };
+    const auto drawBar = [&](int x, double high, double low, double open, double close) {
+        usePen(barColor);
+        painter->drawLine(x, py(high), x, py(low));
+        if (!std::isnan(open)) {
+            usePen(openColor);
+            painter->drawLine(x - t, py(open), x, py(open));
+        }
+        if (!std::isnan(close)) {
+            usePen(closeColor);
+            painter->drawLine(x + t, py(close), x, py(close));
+        }
+    };
+    const auto deltaOf = [this](const TradingDataItem *b) {
+        return mChartData->deltaType == TnQmlType::DtTickDirect ? b->deltaTick : b->deltaAggr;
+    };
+
     const qint64 n = mChartData->count();
-    for (int i = first; i <= last && i < n; ++i) {
-        const auto *bar = static_cast<const TradingDataItem *>(mChartData->item(i));
-        if (std::isnan(bar->high) || std::isnan(bar->low))
+    last = int(std::min<qint64>(last, n - 1));
+    const auto bar = [this](int i) { return static_cast<const TradingDataItem *>(mChartData->item(i)); };
+    // More bars than pixels: the bars of one pixel column are drawn as one, with their
+    // extremes, the first open, the last close, the largest volume and largest delta.
+    if (std::fabs(mKeyTnAxis->coordToPixel(first + 1) - mKeyTnAxis->coordToPixel(first)) < 1) {
+        bool open = false;
+        int colX = 0;
+        double high = 0, low = 0, openPrice = 0, close = 0;
+        qint64 volume = 0, delta = 0;
+        const auto flush = [&] {
+            if (H > 0) {
+                histogram(colX, volume, delta);
+                penSet = false;
+            }
+            drawBar(colX, high, low, openPrice, close);
+        };
+        for (int i = first; i <= last; ++i) {
+            const TradingDataItem *b = bar(i);
+            if (std::isnan(b->high) || std::isnan(b->low))
+                continue;
+            const int x = px(i);
+            if (open && x != colX) {
+                flush();
+                open = false;
+            }
+            if (!open) {
+                open = true;
+                colX = x;
+                high = b->high;
+                low = b->low;
+                openPrice = b->open;
+                close = b->close;
+                volume = b->volume;
+                delta = deltaOf(b);
+                continue;
+            }
+            high = std::max(high, b->high);
+            low = std::min(low, b->low);
+            if (std::isnan(openPrice))
+                openPrice = b->open;
+            if (!std::isnan(b->close))
+                close = b->close;
+            volume = std::max(volume, b->volume);
+            if (std::llabs(deltaOf(b)) > std::llabs(delta))
+                delta = deltaOf(b);
+        }
+        if (open)
+            flush();
+        return;
+    }
+    for (int i = first; i <= last; ++i) {
+        const TradingDataItem *b = bar(i);
+        if (std::isnan(b->high) || std::isnan(b->low))
             continue;
         const int x = px(i);
         if (H > 0) {
-            const qint64 v = bar->volume > 0 && volumeMode ? bar->volume * H / maxVolume : 0;
-            const qint64 delta = mChartData->deltaType == TnQmlType::DtTickDirect ? bar->deltaTick
-                                                                                : bar->deltaAggr;
-            const QColor deltaColor = delta > 0 ? buyColor : sellColor;
-            const qint64 dh = delta != 0 && maxDelta > 0 && deltaMode
-                    ? std::llabs(delta) * H / maxDelta
-                    : 0;
-            if (dh > 0) {
-                // The taller first, the shorter over it.
-                if (v >= dh) {
-                    column(x, v, volColor);
-                    column(x, dh, deltaColor);
-                } else {
-                    column(x, dh, deltaColor);
-                    column(x, v, volColor);
-                }
-            } else {
-                column(x, v, volColor);
-            }
+            histogram(x, b->volume, deltaOf(b));
+            penSet = false;
         }
-        pen.setColor(barColor);
-        painter->setPen(pen);
-        painter->drawLine(x, py(bar->high), x, py(bar->low));
-        if (!std::isnan(bar->open)) {
-            pen.setColor(openColor);
-            painter->setPen(pen);
-            painter->drawLine(x - t, py(bar->open), x, py(bar->open));
-        }
-        if (!std::isnan(bar->close)) {
-            pen.setColor(closeColor);
-            painter->setPen(pen);
-            painter->drawLine(x + t, py(bar->close), x, py(bar->close));
-        }
+        drawBar(x, b->high, b->low, b->open, b->close);
     }
 }
 

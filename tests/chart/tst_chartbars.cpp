@@ -476,6 +476,18 @@ void TstChartBars::smallChartHistory_data()
     QTest::newRow("element without a minute")
             << ("[{\"po\":\"5\",\"sv\":\"4\"}," + minuteRow(T0, "10", "12", "9", "11", 1) + ']').toLatin1()
             << 60 << false << 1 << QList<double>{10, 12, 9, 11} << qint64(1) << 9.0;
+    // Texts the fast reader leaves to the plain one read the same; numbers that are not
+    // texts read as missing prices and zero counts.
+    const QByteArray m0 = QByteArray::number(T0.toSecsSinceEpoch());
+    QTest::newRow("exponent and padded texts")
+            << QByteArray("[{\"m\":\"" + m0 + "\",\"po\":\"1e1\",\"ph\":\" 12\",\"pl\":\"9\",\"pc\":\"11\",\"sv\":\"1\"}]")
+            << 60 << false << 1 << QList<double>{10, 12, 9, 11} << qint64(1) << 9.0;
+    QTest::newRow("numbers instead of texts")
+            << QByteArray("[{\"m\":\"" + m0 + "\",\"po\":10,\"ph\":\"12\",\"pl\":\"9\",\"pc\":\"11\",\"sv\":3}]")
+            << 60 << false << 1 << QList<double>{none, 12, 9, 11} << qint64(0) << 9.0;
+    QTest::newRow("a minute that is no number")
+            << QByteArray("[{\"m\":\"\",\"sv\":\"4\"},{\"m\":\"-\"},[1]," + minuteRow(T0, "10", "12", "9", "11", 1).toLatin1() + "]")
+            << 60 << false << 1 << QList<double>{10, 12, 9, 11} << qint64(1) << 9.0;
     // Missing prices stay missing: the low does not drop to 0.
     QTest::newRow("missing prices")
             << ('[' + minuteRow(T0, "", "12", "", "", 1) + ']').toLatin1() << 60 << false << 1

@@ -322,6 +322,8 @@ private slots:
     void mwCrosshair_data();
     void mwCrosshair();
     void mwAxesOnPlainBars();
+    void denseBarsOneLinePerColumn_data();
+    void denseBarsOneLinePerColumn();
     void mwFixture();
     void viewerFixture();
     void equitySegments_data();
@@ -610,6 +612,69 @@ void TstSmallPlots::mwAxesOnPlainBars()
     QVERIFY2(left < r.xOf(10) && r.xOf(10) < right, qPrintable(QStringLiteral("%1..%2").arg(left).arg(right)));
     // The dotted crosshair line through the plot.
     QVERIFY(columnCount(img, r.xOf(10), plot.top(), plot.top() + 20, r.timeAxis->tickLabelColor()) > 4);
+}
+
+void TstSmallPlots::denseBarsOneLinePerColumn_data()
+{
+    QTest::addColumn<bool>("viewer");
+    QTest::newRow("market-watch chart") << false;
+    QTest::newRow("trading viewer") << true;
+}
+
+// Five bars per pixel: one high-low line per pixel column (per position colour on the
+// viewer) reaching the extremes of its bars; the histogram one column per pixel.
+void TstSmallPlots::denseBarsOneLinePerColumn()
+{
+    QFETCH(bool, viewer);
+    MWRig mw(hub.get());
+    ViewerRig tv(hub.get());
+    TradingDataContainer &data = viewer ? tv.data : mw.data;
+    generateBars(data, viewer ? &tv.sym : &mw.sym, 5600, kT0);
+    for (int i = 2000; i < 2600; ++i)
+        data.bars[i].positionSide = 1;
+    TnAxis *keys = viewer ? static_cast<TnAxis *>(tv.timeAxis) : mw.timeAxis;
+    TnAxis *prices = viewer ? static_cast<TnAxis *>(tv.priceAxis) : mw.priceAxis;
+    keys->setRange(QCPRange(-0.5, data.count() - 0.5));
+    prices->setRange(QCPRange(data.lowestLow - 1, data.highestHigh + 1));
+    mw.plot->histMode = QStringLiteral("VD");
+    if (viewer)
+        tv.settings.setInt("BarWidth", 1);
+    RecordingDevice dev(QSize(1200, 600));
+    {
+        QPainter p(&dev);
+        if (viewer)
+            tv.plot->draw(&p);
+        else
+            mw.plot->draw(&p);
+    }
+    const TnBaseProp &settings = viewer ? tv.settings : mw.settings;
+    const QRect plot = viewer ? tv.plot->plotRect() : mw.plot->plotRect();
+    QList<Op> lines = linesOf(dev, settings.getColor("BarColor"));
+    const QList<Op> buys = linesOf(dev, settings.getColor("BuyColor"));
+    if (viewer)
+        lines << buys;
+    // Columns 0 to the width, both included; the viewer splits two columns by colour.
+    QVERIFY2(lines.size() <= plot.width() + 1 + (viewer ? 2 : 0), qPrintable(QString::number(lines.size())));
+    QVERIFY(lines.size() > plot.width() / 2);
+    QCOMPARE(!buys.isEmpty(), viewer);
+    double top = plot.bottom(), bottom = plot.top();
+    for (const Op &op : lines) {
+        top = std::min({top, op.line.y1(), op.line.y2()});
+        bottom = std::max({bottom, op.line.y1(), op.line.y2()});
+    }
+    QCOMPARE(top, double(chartPixel(prices->coordToPixel(data.highestHigh))));
+    QCOMPARE(bottom, double(chartPixel(prices->coordToPixel(data.lowestLow))));
+    if (!viewer) {
+        // The tallest volume column is the histogram's full height.
+        const int H = plot.height() * settings.getInt("VHistSize") / 100;
+        int tallest = 0, count = 0;
+        for (const Op &op : linesOf(dev, settings.getColor("VHistVolColor"))) {
+            tallest = std::max(tallest, int(op.line.y1() - op.line.y2()) + 1);
+            ++count;
+        }
+        QCOMPARE(tallest, H);
+        QVERIFY(count <= plot.width() + 1);
+    }
 }
 
 // A finished-looking market-watch chart: two sessions, the volume-delta histogram, the
