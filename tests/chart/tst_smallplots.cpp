@@ -325,6 +325,8 @@ private slots:
     void denseBarsOneLinePerColumn_data();
     void denseBarsOneLinePerColumn();
     void mwFixture();
+    void viewerCrosshair_data();
+    void viewerCrosshair();
     void viewerFixture();
     void equitySegments_data();
     void equitySegments();
@@ -697,6 +699,63 @@ void TstSmallPlots::mwFixture()
     const QString dir = qEnvironmentVariable("TN_SCREENSHOT_DIR");
     if (!dir.isEmpty())
         QVERIFY(img.save(dir + "/mw_chart_plot.png"));
+}
+
+void TstSmallPlots::viewerCrosshair_data()
+{
+    QTest::addColumn<double>("key");
+    QTest::addColumn<double>("tick");
+    QTest::addColumn<bool>("lines");
+    QTest::addColumn<QStringList>("box");
+    const QString day = TradeTexts::shortDateFormat() + QStringLiteral(" hh:mm");
+    QTest::newRow("one-tick bar") << 0.8 << 0.25 << true
+            << QStringList{"Price 100.25", kT0.addSecs(60).toString(day), "High 100.5", "Low 100.5",
+                           "Open 100.5", "Close 100.5", "Pips 1"};
+    QTest::newRow("zero tick: no pips") << 1.0 << 0.0 << true
+            << QStringList{"Price 100.25", kT0.addSecs(60).toString(day), "High 100.5", "Low 100.5",
+                           "Open 100.5", "Close 100.5"};
+    QTest::newRow("after the bars: lines only") << 4.0 << 0.25 << true << QStringList{};
+    QTest::newRow("before the first bar") << -2.0 << 0.25 << false << QStringList{};
+    QTest::newRow("after the last bar") << -3.0 << 0.25 << false << QStringList{};
+}
+
+// The viewer's crosshair box, top right under the total; negative keys show nothing.
+void TstSmallPlots::viewerCrosshair()
+{
+    QFETCH(double, key);
+    QFETCH(double, tick);
+    QFETCH(bool, lines);
+    QFETCH(QStringList, box);
+    ViewerRig r(hub.get());
+    r.sym.md = tick;
+    for (int m : {0, 1}) {
+        TradeInfo t;
+        t.volume = 2;
+        t.time = kT0.addSecs(60 * m);
+        for (double p : m ? QList<double>{100.5} : QList<double>{100, 101, 99}) {
+            t.price = p;
+            r.data.addTrade(t, 60, &r.sym, tick);
+        }
+    }
+    r.timeAxis->setRange(QCPRange(-1, 10));
+    r.priceAxis->setRange(QCPRange(95, 105));
+    r.item.crosshairOn = true;
+    r.item.globalCrosshairIndex = key;
+    r.item.globalCrosshairPrice = 100.25;
+    RecordingDevice dev(r.item.viewport().size());
+    {
+        QPainter p(&dev);
+        r.plot->draw(&p);
+    }
+    int dotted = 0;
+    for (const Op &op : linesOf(dev, r.timeAxis->tickLabelColor()))
+        dotted += op.penStyle == Qt::DotLine;
+    QCOMPARE(dotted, lines ? 2 : 0);
+    QStringList got;
+    for (const Op &op : dev.texts())
+        if (op.pen == r.timeAxis->tickLabelColor() && !op.text.isEmpty())
+            got << op.text;
+    QCOMPARE(got, box);
 }
 
 // A finished-looking trading viewer: two sessions, a long and a short position with their
