@@ -48,12 +48,15 @@
 # that the peer offers (splash_core_update.png); the full run ends with it too.
 # With TN_SHOT_CONNECTIONS_ONLY=1: only the Connections dialog of the main Market Watch
 # (connections.png) and its new-connection form (new_connection.png).
+# With TN_SHOT_SMALLPLOTS_ONLY=1: only the small-chart painters, from their test: the
+# market-watch chart (mw_chart_plot.png), the trading viewer's chart
+# (trading_viewer_plot.png) and the statement's equity curve (equity_plot.png).
 # TN_SHOT_PEER_ARGS: more options of the local peer, e.g. "--damaged-tick-sizes".
 set -eu
 
 # Non-empty when only some windows of the running program are asked for.
 windows_only() {
-    echo "${TN_SHOT_CHART_ONLY:-}${TN_SHOT_LIMITS_ONLY:-}${TN_SHOT_DOM_ONLY:-}${TN_SHOT_ALLPRICES_ONLY:-}${TN_SHOT_CHART_MENUS_ONLY:-}${TN_SHOT_STUDY_ONLY:-}${TN_SHOT_DRAW_ONLY:-}${TN_SHOT_BRACKET_ONLY:-}${TN_SHOT_STATEMENT_ONLY:-}${TN_SHOT_VOLJOURNAL_ONLY:-}${TN_SHOT_SLAVE_ONLY:-}"
+    echo "${TN_SHOT_CHART_ONLY:-}${TN_SHOT_LIMITS_ONLY:-}${TN_SHOT_DOM_ONLY:-}${TN_SHOT_ALLPRICES_ONLY:-}${TN_SHOT_CHART_MENUS_ONLY:-}${TN_SHOT_STUDY_ONLY:-}${TN_SHOT_DRAW_ONLY:-}${TN_SHOT_BRACKET_ONLY:-}${TN_SHOT_STATEMENT_ONLY:-}${TN_SHOT_VOLJOURNAL_ONLY:-}${TN_SHOT_SLAVE_ONLY:-}${TN_SHOT_SMALLPLOTS_ONLY:-}"
 }
 
 # Inside the program's D-Bus session: a secret store, the saved demo login, the peer.
@@ -483,6 +486,19 @@ mkdir -p "$out"
 out=$(cd "$out" && pwd)
 build=$(cd "$build" && pwd)
 
+# The small-chart painters at 1200 x 600 from their test, on a whole run too.
+if [ -n "${TN_SHOT_SMALLPLOTS_ONLY:-}" ] ||
+    [ -z "$(windows_only)${TN_SHOT_UPDATE_ONLY:-}${TN_SHOT_ALERT_ONLY:-}${TN_SHOT_CONNECTIONS_ONLY:-}" ]; then
+    [ -x "$build/tst_smallplots" ] || cmake --build "$build" --target tst_smallplots
+    TN_SCREENSHOT_DIR="$out" QT_QPA_PLATFORM=xcb LC_ALL=C.UTF-8 \
+        xvfb-run -a -s "-screen 0 1920x1080x24 -dpi 96" \
+        "$build/tst_smallplots" mwFixture viewerFixture equityFixture
+    if [ -n "${TN_SHOT_SMALLPLOTS_ONLY:-}" ]; then
+        ls -1 "$out"/*.png
+        exit 0
+    fi
+fi
+
 targets="Tarnex tarnexpeer tarnexseed tarnexwinshot"
 # The painter pictures only on a whole run.
 if [ -n "${TN_SHOT_UPDATE_ONLY:-}" ]; then
@@ -506,11 +522,10 @@ QT_QUICK_CONTROLS_STYLE=Basic LC_ALL=C.UTF-8 \
 TN_SCREENSHOT_DIR="$out" QT_QPA_PLATFORM=xcb LC_ALL=C.UTF-8 \
     xvfb-run -a -s "-screen 0 1920x1080x24 -dpi 96" \
     "$build/tst_chartpaint" fullFixture classicFixture
-# Candles with combo rows and the second symbol, a tick chart, the trading viewer's chart;
-# the DoM and flow columns.
+# Candles with combo rows and the second symbol, a tick chart; the DoM and flow columns.
 TN_SCREENSHOT_DIR="$out" QT_QPA_PLATFORM=xcb LC_ALL=C.UTF-8 \
     xvfb-run -a -s "-screen 0 1920x1080x24 -dpi 96" \
-    "$build/tst_chartpaintbars" fixtures viewerFixture
+    "$build/tst_chartpaintbars" fixtures
 TN_SCREENSHOT_DIR="$out" QT_QPA_PLATFORM=xcb LC_ALL=C.UTF-8 \
     xvfb-run -a -s "-screen 0 1920x1080x24 -dpi 96" \
     "$build/tst_chartpaintedge" fixture

@@ -4,6 +4,7 @@
 #include "chart/tick1secitem.h"
 #include "app/tnqmltype.h"
 #include "hub/tndata.h"
+#include "market/fastjson.h"
 #include "stream/todaychart.h"
 #include "stream/tradeinfo.h"
 
@@ -30,6 +31,15 @@ double priceOf(const QJsonObject &o, const char *key)
 qint64 countOf(const QJsonObject &o, const char *key)
 {
     return o.value(QLatin1String(key)).toString().toLongLong();
+}
+
+// "hh:mm" without the cost of a format string: one label per bar of a long history.
+QString hourMinute(const QTime &t)
+{
+    const int h = t.hour(), m = t.minute();
+    const QChar text[5] = {QChar('0' + h / 10), QChar('0' + h % 10), QChar(':'),
+                           QChar('0' + m / 10), QChar('0' + m % 10)};
+    return QString(text, 5);
 }
 
 TradingDataItem newBar(const QDateTime &t)
@@ -84,7 +94,7 @@ qint64 TradingDataContainer::findOrInsertBar(const QDateTime &barTime)
 void TradingDataContainer::updateBarStats(TradingDataItem &bar)
 {
     if (bar.label.isEmpty())
-        bar.label = bar.time.toString(QStringLiteral("hh:mm"));
+        bar.label = hourMinute(bar.time.time());
     maxVolume = std::max(maxVolume, bar.volume);
     maxDeltaTick = std::max(maxDeltaTick, qint64(std::llabs(bar.deltaTick)));
     maxDeltaAggressor = std::max(maxDeltaAggressor, qint64(std::llabs(bar.deltaAggr)));
@@ -94,32 +104,63 @@ void TradingDataContainer::updateBarStats(TradingDataItem &bar)
         highestHigh = bar.high;
 }
 
-void TradingDataContainer::loadBars(const QByteArray &json, const QDate &day, int timeFrame,
-                                    const SymbolInfoItem *sym, double tick)
+namespace {
+
+// The plain reader of the bar history, for what the fast one leaves to it.
+bool readMinuteRows(const QByteArray &json, QList<MinuteBarRow> &out)
 {
     QJsonArray rows;
     if (!TnUtils::JsonToArray(json, &rows))
-        return;
+        return false;
+    out.reserve(rows.size());
+    for (const QJsonValue &v : std::as_const(rows)) {
+        const QJsonObject o = v.toObject();
+        MinuteBarRow row;
+        row.minute = o.value(QLatin1String("m")).toString().toLongLong(&row.hasMinute);
+        row.open = priceOf(o, "po");
+        row.close = priceOf(o, "pc");
+        row.high = priceOf(o, "ph");
+        row.low = priceOf(o, "pl");
+        row.volume = countOf(o, "sv");
+        row.deltaTick = countOf(o, "dtd");
+        row.deltaAggr = countOf(o, "d");
+        out.append(row);
+    }
+    return true;
+}
+
+} // namespace
+
+void TradingDataContainer::loadBars(const QByteArray &json, const QDate &day, int timeFrame,
+                                    const SymbolInfoItem *sym, double tick)
+{
+    QList<MinuteBarRow> rows;
+    if (!FastJson::readMinuteBars(json, rows)) {
+        rows.clear();
+        if (!readMinuteRows(json, rows))
+            return;
+    }
     bool split = false;
     int kind = 0;
     const double coeff = TodayChart::getSplitCoeff(day, sym, split, kind);
+    // Room for the new bars at once, still growing geometrically over many days.
+    const qint64 perBar = timeFrame >= 60 && timeFrame <= 86400 ? timeFrame / 60 : 1;
+    const qint64 needed = bars.size() + rows.size() / perBar + 1;
+    if (bars.capacity() < needed)
+        bars.reserve(std::max(needed, 2 * bars.capacity()));
     int skipped = 0;
-    for (const QJsonValue &v : std::as_const(rows)) {
-        const QJsonObject o = v.toObject();
-        bool ok = false;
-        const qint64 m = o.value(QLatin1String("m")).toString().toLongLong(&ok);
+    for (const MinuteBarRow &row : std::as_const(rows)) {
         // Without its minute the element has no place: no 1970 bar for it.
-        if (!ok) {
+        if (!row.hasMinute) {
             ++skipped;
             continue;
         }
-        const QDateTime t = QDateTime::fromSecsSinceEpoch(m, Qt::UTC);
+        const QDateTime t = QDateTime::fromSecsSinceEpoch(row.minute, Qt::UTC);
         const QDateTime barTime = timeFrame == 60 ? t : TnData::barBeginTime(t, timeFrame, sym);
         TradingDataItem &bar = bars[findOrInsertBar(barTime)];
 
-        double po = priceOf(o, "po"), pc = priceOf(o, "pc");
-        double ph = priceOf(o, "ph"), pl = priceOf(o, "pl");
-        qint64 sv = countOf(o, "sv"), dtd = countOf(o, "dtd"), d = countOf(o, "d");
+        double po = row.open, pc = row.close, ph = row.high, pl = row.low;
+        qint64 sv = row.volume, dtd = row.deltaTick, d = row.deltaAggr;
         if (split) {
             if (kind == 1) {
                 po *= coeff;

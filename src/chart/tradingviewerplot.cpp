@@ -14,6 +14,7 @@
 
 #include <QPainter>
 #include <QPolygon>
+#include <QStaticText>
 
 #include <algorithm>
 #include <cmath>
@@ -21,6 +22,7 @@
 namespace {
 
 constexpr int kSessionFrame = 86460;
+constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
 
 bool inRange(const QCPRange &r, double v)
 {
@@ -90,8 +92,9 @@ void TradingViewerPlot::drawPlot(QPainter *painter)
     clampToCurrentBar(first, last);
     drawBars(painter, first, last);
     drawDeals(painter, first, last);
+    // A stale price is no last price: the line needs live data and a connected feed.
     if (!std::isnan(d->lastPrice) && mKeyTnAxis->range().upper > double(d->count())
-        && d->marketDataOffline == 0)
+        && d->todayDataMode == 0 && d->marketDataOffline == 0)
         drawLastPrice(painter);
 }
 
@@ -204,24 +207,76 @@ void TradingViewerPlot::drawBars(QPainter *painter, int first, int last)
     const QColor closeColor = settings->getColor(QStringLiteral("BarCloseColor"));
     const int d = px(first + 0.4) - px(first);
     const qint64 n = mChartData->count();
-    for (int i = first; i <= last && i < n; ++i) {
-        const auto *bar = static_cast<const TradingDataItem *>(mChartData->item(i));
-        if (std::isnan(bar->high) || std::isnan(bar->low))
+    last = int(std::min<qint64>(last, n - 1));
+    const auto bar = [this](int i) { return static_cast<const TradingDataItem *>(mChartData->item(i)); };
+    const auto sideColor = [&](const TradingDataItem *b) -> const QColor & {
+        return b->positionSide == 1 ? buy : b->positionSide != 0 ? sell : barColor;
+    };
+    // The pen is set only when its colour changes: a pen change costs more than a line.
+    bool penSet = false;
+    const auto usePen = [&](const QColor &c) {
+        if (!penSet || pen.color() != c) {
+            pen.setColor(c);
+            painter->setPen(pen);
+            penSet = true;
+        }
+    };
+    // One bar: its high-low line and its open and close ticks.
+    const auto drawBar = [&](int x, const QColor &c, double high, double low, double open,
+                             double close) {
+        usePen(c);
+        painter->drawLine(x, py(high), x, py(low));
+        if (!std::isnan(open)) {
+            usePen(openColor);
+            painter->drawLine(x - d, py(open), x, py(open));
+        }
+        if (!std::isnan(close)) {
+            usePen(closeColor);
+            painter->drawLine(x + d, py(close), x, py(close));
+        }
+    };
+
+    // More bars than pixels: the bars of one pixel column and colour are drawn as one, with
+    // their extremes, the first open and the last close.
+    if (std::fabs(mKeyTnAxis->coordToPixel(first + 1) - mKeyTnAxis->coordToPixel(first)) < 1) {
+        int colX = 0;
+        const QColor *colColor = nullptr;
+        double high = NaN, low = NaN, open = NaN, close = NaN;
+        for (int i = first; i <= last; ++i) {
+            const TradingDataItem *b = bar(i);
+            if (std::isnan(b->high) || std::isnan(b->low))
+                continue;
+            const int x = px(i);
+            const QColor &c = sideColor(b);
+            if (colColor && (x != colX || c != *colColor)) {
+                drawBar(colX, *colColor, high, low, open, close);
+                colColor = nullptr;
+            }
+            if (!colColor) {
+                colX = x;
+                colColor = &c;
+                high = b->high;
+                low = b->low;
+                open = b->open;
+                close = b->close;
+                continue;
+            }
+            high = std::max(high, b->high);
+            low = std::min(low, b->low);
+            if (std::isnan(open))
+                open = b->open;
+            if (!std::isnan(b->close))
+                close = b->close;
+        }
+        if (colColor)
+            drawBar(colX, *colColor, high, low, open, close);
+        return;
+    }
+    for (int i = first; i <= last; ++i) {
+        const TradingDataItem *b = bar(i);
+        if (std::isnan(b->high) || std::isnan(b->low))
             continue;
-        pen.setColor(bar->positionSide == 1 ? buy : bar->positionSide != 0 ? sell : barColor);
-        painter->setPen(pen);
-        const int x = px(i);
-        painter->drawLine(x, py(bar->high), x, py(bar->low));
-        if (!std::isnan(bar->open)) {
-            pen.setColor(openColor);
-            painter->setPen(pen);
-            painter->drawLine(x - d, py(bar->open), x, py(bar->open));
-        }
-        if (!std::isnan(bar->close)) {
-            pen.setColor(closeColor);
-            painter->setPen(pen);
-            painter->drawLine(x + d, py(bar->close), x, py(bar->close));
-        }
+        drawBar(px(i), sideColor(b), b->high, b->low, b->open, b->close);
     }
 }
 
@@ -241,6 +296,12 @@ void TradingViewerPlot::drawDeals(QPainter *painter, int first, int last)
     const QCPRange values = mValueTnAxis->range();
     const double coeff = sym->idExch == 12 && sym->ls != 0 && sym->ls != 1 ? sym->ls : 1;
     const int flags = Qt::AlignCenter | Qt::TextDontClip;
+    struct Label
+    {
+        QStaticText text;
+        QRect box;
+    };
+    QHash<QString, Label> labels;
     for (int i = 0; i < deals->list().size(); ++i) {
         DealItem &deal = deals->dealAt(i);
         if (deal.chartX < 0)
@@ -261,14 +322,23 @@ void TradingViewerPlot::drawDeals(QPainter *painter, int first, int last)
         QString label = OrderWords::realOrderSize(deal.size, coeff);
         if (sym->idSecType == 3)
             label += QLatin1Char('L');
-        QRect r = painter->boundingRect(QRect(0, 0, 10000, 10000), flags, label);
+        // Sizes repeat: each text is laid out once per paint.
+        auto found = labels.find(label);
+        if (found == labels.end()) {
+            QStaticText text(label);
+            text.setTextFormat(Qt::PlainText);
+            text.prepare(QTransform(), painter->font());
+            found = labels.insert(label, {text, painter->boundingRect(QRect(0, 0, 10000, 10000),
+                                                                      flags, label)});
+        }
+        QRect r = found->box;
         if (s > 0)
             r.moveTop(int(Y + h + 1));
         else
             r.moveBottom(int(Y - h - 1));
         r.moveLeft(int(X) - r.width() / 2);
         painter->setPen(textColor);
-        painter->drawText(r, flags, label);
+        painter->drawStaticText(r.topLeft(), found->text);
     }
     painter->setBrush(Qt::NoBrush);
 }

@@ -373,6 +373,78 @@ bool FastJson::readTickSeconds(const QByteArray &json, QList<Tick1secItem> &out)
     return true;
 }
 
+bool FastJson::readMinuteBars(const QByteArray &json, QList<MinuteBarRow> &out)
+{
+    simdjson::dom::array arr;
+    if (!parseArray(json, arr))
+        return false;
+    QList<MinuteBarRow> read;
+    read.reserve(qsizetype(arr.size()));
+    enum { M, Po, Pc, Ph, Pl, Sv, Dtd, D };
+    const auto keyOf = [](std::string_view k) {
+        if (k == "m") return int(M);
+        if (k == "po") return int(Po);
+        if (k == "pc") return int(Pc);
+        if (k == "ph") return int(Ph);
+        if (k == "pl") return int(Pl);
+        if (k == "sv") return int(Sv);
+        if (k == "dtd") return int(Dtd);
+        if (k == "d") return int(D);
+        return -1;
+    };
+    // QString::toDouble(&ok) of a string's text: NaN when it is not a number.
+    const auto price = [](element v, double &p) {
+        if (v.type() != element_type::STRING)
+            return true;
+        const std::string_view s = v.get_string().value_unsafe();
+        if (s.empty())
+            return true;
+        return textDouble(s, p) == Text::Ok;
+    };
+    for (const element e : arr) {
+        MinuteBarRow row;
+        simdjson::dom::object o;
+        // Not an object: a row without its minute, as QJsonValue::toObject gives.
+        if (e.get_object().get(o) == simdjson::SUCCESS) {
+            unsigned seen = 0;
+            for (const simdjson::dom::key_value_pair field : o) {
+                const int k = keyOf(field.key);
+                if (k < 0)
+                    continue;
+                if (seen & (1u << k))
+                    return false;
+                seen |= 1u << k;
+                const element v = field.value;
+                bool ok = true;
+                switch (k) {
+                case M:
+                    if (v.type() == element_type::STRING) {
+                        const std::string_view s = v.get_string().value_unsafe();
+                        // "" and "-" are no number for QString::toLongLong(&ok).
+                        if (!s.empty() && s != "-") {
+                            ok = textInt(s, row.minute) == Text::Ok;
+                            row.hasMinute = ok;
+                        }
+                    }
+                    break;
+                case Po: ok = price(v, row.open); break;
+                case Pc: ok = price(v, row.close); break;
+                case Ph: ok = price(v, row.high); break;
+                case Pl: ok = price(v, row.low); break;
+                case Sv: ok = stringInt(v, row.volume); break;
+                case Dtd: ok = stringInt(v, row.deltaTick); break;
+                case D: ok = stringInt(v, row.deltaAggr); break;
+                }
+                if (!ok)
+                    return false;
+            }
+        }
+        read.append(row);
+    }
+    out.append(std::move(read));
+    return true;
+}
+
 void FastJson::appendString(QByteArray &out, const QString &text)
 {
     static const char hex[] = "0123456789abcdef";
