@@ -210,7 +210,9 @@ TnBaseDialogWin {
             anchors.fill: parent
             anchors.leftMargin: win.contentTop
             anchors.rightMargin: win.contentTop
-            anchors.bottomMargin: win.contentTop
+            // Eight rows, the header and the button need more than the caption's height
+            // leaves below them.
+            anchors.bottomMargin: Math.trunc(10 * content.sf)
             color: "transparent"
             border.width: 1
             border.color: "gray"

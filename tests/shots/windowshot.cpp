@@ -58,6 +58,7 @@
 #include "chart/priceaxis.h"
 #include "module/alertlog.h"
 #include "module/marketwatch.h"
+#include "module/posctrlmodeltypes.h"
 #include "module/positioncontrol.h"
 #include "module/simulator.h"
 #include "module/statement.h"
