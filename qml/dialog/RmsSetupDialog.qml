@@ -33,7 +33,7 @@ TnBaseDialogWin {
             tntrading.setupRms(accId, on(c.risk_ctrl), c.rc_day_lm.value, on(c.rc_day_tr_st),
                                c.rc_day_tr.value, on(c.rc_cash_instr_st), c.rc_cash_instr.value,
                                c.rc_unlock_time.value, on(c.rc_auto_close),
-                               c.rowFee.visible ? on(c.rc_fee) : 0, on(c.rc_up_limit),
+                               c.allowFee ? on(c.rc_fee) : 0, on(c.rc_up_limit),
                                on(c.rc_all_trade_st), c.rc_all_trade.value, ctrlObj())
         }
         win.hide()
@@ -154,7 +154,8 @@ TnBaseDialogWin {
         property alias rc_unlock_time: spUnlockTime
         property alias rc_auto_close: swAutoClose
         property alias rc_fee: swFee
-        property alias rowFee: rowFee
+        // The backend lets fees count towards the limits.
+        property bool allowFee: true
 
         focus: true
 
@@ -196,7 +197,7 @@ TnBaseDialogWin {
                     swFee.isEnabled = flag(TnQmlType.RmsRole_rc_fee)
                 } else {
                     swFee.isEnabled = false
-                    rowFee.visible = false
+                    allowFee = false
                 }
                 if (win.isLock)
                     timerCheckPwd.start()
@@ -370,6 +371,7 @@ TnBaseDialogWin {
                 Item {
                     id: rowFee
                     objectName: "rowFee"
+                    visible: content.allowFee
                     width: rows.width
                     height: content.rowHeight
                     TnBoolEdit {
@@ -392,7 +394,7 @@ TnBaseDialogWin {
                 Text {
                     objectName: "txtNoFee"
                     width: rows.width
-                    visible: !rowFee.visible
+                    visible: !content.allowFee
                     horizontalAlignment: Text.AlignHCenter
                     text: qsTr("Exchange/Broker Fees NOT included")
                     color: "red"
