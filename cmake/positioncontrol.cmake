@@ -12,3 +12,7 @@ target_sources(tarnexcore PRIVATE
 tn_add_test(tst_positioncontrol SOURCES tests/module/tst_positioncontrol.cpp
   LIBS tarnexpeer_lib tarnexprobepeer tarnexgatewaypeer)
 tn_add_bench(bench_positioncontrol bench/bench_positioncontrol.cpp)
+
+# Its account size, account edit and risk management dialogs against the loopback peers.
+tn_add_test(tst_accountdialogs SOURCES tests/module/tst_accountdialogs.cpp
+  LIBS tarnexpeer_lib tarnexprobepeer tarnexgatewaypeer)

@@ -214,13 +214,15 @@ public:
 
     // ---- risk control and instrument fees (tntradinglimits.cpp) ----
     // New risk limits of an account: to the backend (384) and, when the account has an
-    // authenticated link, to its gateway (23); a known account takes them at once.
+    // authenticated link, to its gateway (23); a known account takes them at once. page: the
+    // window that shows a refusal and a missing gateway link.
     Q_INVOKABLE void setupRms(int idAcc, int risk_ctrl, int rc_day_lm, int rc_day_tr_st,
                               int rc_day_tr, int rc_cash_instr_st, int rc_cash_instr,
                               int rc_unlock_time, int rc_auto_close, int rc_fee,
-                              int rc_up_limit, int rc_all_trade_st, int rc_all_trade);
+                              int rc_up_limit, int rc_all_trade_st, int rc_all_trade,
+                              QObject *page = nullptr);
     // The risk-control lock password (trimmed; empty removes it), sent as its hash (385).
-    Q_INVOKABLE void setRmsPwd(int idAcc, const QString &pwd);
+    Q_INVOKABLE void setRmsPwd(int idAcc, const QString &pwd, QObject *page = nullptr);
     // True when the typed text matches the account's stored lock password; the hash
     // stays here, never in QML.
     Q_INVOKABLE bool checkRmsPwd(int idAcc, const QString &enter_pwd) const;
@@ -232,6 +234,21 @@ public:
     Q_INVOKABLE void symbolFeeDel(int id);
     // The whole fee list to the backend (345).
     void saveSymbolFees();
+    // A risk-control request awaiting the backend's answer (389): the account's values
+    // before it, put back when the backend refuses.
+    struct RmsRequest
+    {
+        int account = 0;
+        bool password = false;
+        QString windowName;
+        QString rcPwd;
+        QList<int> limits;
+    };
+    QHash<int, RmsRequest> rmsRequests;
+    // True when the answer belonged to a risk-control request.
+    bool rmsAnswer(int reqId, const QString &data, int resCode);
+    // The account's gateway gets these limits (argument order of setupRms); false: no link.
+    bool sendRmsToGateway(int idAcc, const QList<int> &limits);
 
     // ---- brackets and breakeven (tntradingbrackets.cpp) ----
     void addBrackets(QObject *page, int account, int instrument, const QString &accountName,

@@ -126,8 +126,8 @@ void TnTrading::mirrorToSlaveOrders(const TradeAction &action, const QList<qint6
 
 void TnTrading::slot_UserDataRep(int reqId, const QString &data, int msgType, int resCode)
 {
-    Q_UNUSED(msgType)
-    Q_UNUSED(resCode)
+    if (msgType == TnMessage::ocaCustomReplay && rmsAnswer(reqId, data, resCode))
+        return;
     for (qsizetype i = 0; i < slaveQueries.size(); ++i) {
         if (slaveQueries.at(i).requestId != reqId)
             continue;

@@ -17,15 +17,44 @@ Q_DECLARE_LOGGING_CATEGORY(lcTrading)
 
 namespace {
 
-void sendText(TradingHooks &hooks, int type, const QByteArray &json)
+// The request id, 0 when nothing was sent.
+int sendText(TradingHooks &hooks, int type, const QByteArray &json)
 {
     TnMessage m;
     m.setType(type);
     m.addString(TnMessage::ocfText, QString::fromUtf8(json));
     if (hooks.sendRequest)
-        hooks.sendRequest(m);
-    else
-        qCWarning(lcTrading) << "No backend to send message type" << type << "to";
+        return hooks.sendRequest(m);
+    qCWarning(lcTrading) << "No backend to send message type" << type << "to";
+    return 0;
+}
+
+} // namespace
+
+namespace {
+
+// The twelve limits in the argument order of setupRms.
+QList<int> limitsOf(const AccountItem &a)
+{
+    return {a.riskCtrl,   a.rcDayLm,      a.rcDayTrSt,   a.rcDayTr,
+            a.rcCashInstrSt, a.rcCashInstr, a.rcUnlockTime, a.rcAutoClose,
+            a.rcFee,      a.rcUpLimit,    a.rcAllTradeSt, a.rcAllTrade};
+}
+
+void setLimits(AccountItem &a, const QList<int> &l)
+{
+    a.riskCtrl = l.at(0);
+    a.rcDayLm = l.at(1);
+    a.rcDayTrSt = l.at(2);
+    a.rcDayTr = l.at(3);
+    a.rcCashInstrSt = l.at(4);
+    a.rcCashInstr = l.at(5);
+    a.rcUnlockTime = l.at(6);
+    a.rcAutoClose = l.at(7);
+    a.rcFee = l.at(8);
+    a.rcUpLimit = l.at(9);
+    a.rcAllTradeSt = l.at(10);
+    a.rcAllTrade = l.at(11);
 }
 
 } // namespace
@@ -33,60 +62,87 @@ void sendText(TradingHooks &hooks, int type, const QByteArray &json)
 void TnTrading::setupRms(int idAcc, int risk_ctrl, int rc_day_lm, int rc_day_tr_st,
                          int rc_day_tr, int rc_cash_instr_st, int rc_cash_instr,
                          int rc_unlock_time, int rc_auto_close, int rc_fee, int rc_up_limit,
-                         int rc_all_trade_st, int rc_all_trade)
+                         int rc_all_trade_st, int rc_all_trade, QObject *page)
 {
-    const auto text = [](int v) { return QJsonValue(QString::number(v)); };
+    const QList<int> limits{risk_ctrl,        rc_day_lm,      rc_day_tr_st,  rc_day_tr,
+                            rc_cash_instr_st, rc_cash_instr,  rc_unlock_time, rc_auto_close,
+                            rc_fee,           rc_up_limit,    rc_all_trade_st, rc_all_trade};
+    static const char *const keys[] = {"risk_ctrl",      "rc_day_lm",       "rc_day_tr_st",
+                                       "rc_day_tr",      "rc_cash_instr_st", "rc_cash_instr",
+                                       "rc_unlock_time", "rc_auto_close",   "rc_fee",
+                                       "rc_up_limit",    "rc_all_trade_st", "rc_all_trade"};
     QJsonObject o;
-    o[QStringLiteral("aid")] = text(idAcc);
-    o[QStringLiteral("risk_ctrl")] = text(risk_ctrl);
-    o[QStringLiteral("rc_day_lm")] = text(rc_day_lm);
-    o[QStringLiteral("rc_day_tr_st")] = text(rc_day_tr_st);
-    o[QStringLiteral("rc_day_tr")] = text(rc_day_tr);
-    o[QStringLiteral("rc_cash_instr_st")] = text(rc_cash_instr_st);
-    o[QStringLiteral("rc_cash_instr")] = text(rc_cash_instr);
-    o[QStringLiteral("rc_unlock_time")] = text(rc_unlock_time);
-    o[QStringLiteral("rc_auto_close")] = text(rc_auto_close);
-    o[QStringLiteral("rc_fee")] = text(rc_fee);
-    o[QStringLiteral("rc_up_limit")] = text(rc_up_limit);
-    o[QStringLiteral("rc_all_trade_st")] = text(rc_all_trade_st);
-    o[QStringLiteral("rc_all_trade")] = text(rc_all_trade);
-    sendText(hooks, TnMessage::ocaRmsSetup, TnUtils::ObjectToJson(o));
+    o[QStringLiteral("aid")] = QString::number(idAcc);
+    for (int i = 0; i < limits.size(); ++i)
+        o[QLatin1String(keys[i])] = QString::number(limits.at(i));
+    const int reqId = sendText(hooks, TnMessage::ocaRmsSetup, TnUtils::ObjectToJson(o));
+    const QString windowName = page ? page->objectName() : QString();
 
     AccountItem *acc = hooks.account ? hooks.account(idAcc) : nullptr;
     if (!acc)
         return;
-    acc->riskCtrl = risk_ctrl;
-    acc->rcDayLm = rc_day_lm;
-    acc->rcDayTrSt = rc_day_tr_st;
-    acc->rcDayTr = rc_day_tr;
-    acc->rcCashInstrSt = rc_cash_instr_st;
-    acc->rcCashInstr = rc_cash_instr;
-    acc->rcUnlockTime = rc_unlock_time;
-    acc->rcAutoClose = rc_auto_close;
-    acc->rcFee = rc_fee;
-    acc->rcUpLimit = rc_up_limit;
-    acc->rcAllTradeSt = rc_all_trade_st;
-    acc->rcAllTrade = rc_all_trade;
+    if (reqId > 0)
+        rmsRequests.insert(reqId, {idAcc, false, windowName, acc->rcPwd, limitsOf(*acc)});
+    setLimits(*acc, limits);
     if (hooks.accountChanged)
         hooks.accountChanged(idAcc);
+    if (!sendRmsToGateway(idAcc, limits))
+        showInfo(windowName, tr("WARNING"),
+                 tr("The risk limits reached the backend only: the account's trade gateway "
+                    "is not connected."));
+}
 
+bool TnTrading::sendRmsToGateway(int idAcc, const QList<int> &l)
+{
     TradeConnItem *link = getAccConnection(idAcc, false, QString());
     if (!link)
-        return;
-    const bool anyOn = risk_ctrl != 0 || rc_day_tr_st != 0 || rc_cash_instr_st != 0
-                       || rc_all_trade_st != 0;
+        return false;
+    const bool anyOn = l.at(0) != 0 || l.at(2) != 0 || l.at(4) != 0 || l.at(10) != 0;
     TnMessage m;
     m.setType(TnMessage::odaReloadAccData);
     m.addInt(TnMessage::odfIdAcc, idAcc);
     m.addInt(TnMessage::odfRMStatus, anyOn ? 1 : 0);
-    m.addInt(TnMessage::odfRMAutoClose, rc_auto_close);
-    m.addInt(TnMessage::odfRMIncFee, rc_fee);
-    m.addInt(TnMessage::odfRMUpLimit, rc_up_limit);
-    m.addInt(TnMessage::odfRMAccLimit, risk_ctrl != 0 ? rc_day_lm : 0);
-    m.addInt(TnMessage::odfRMTickerLimit, rc_cash_instr_st != 0 ? rc_cash_instr : 0);
-    if (link->SendData(&m) == 0)
+    m.addInt(TnMessage::odfRMAutoClose, l.at(7));
+    m.addInt(TnMessage::odfRMIncFee, l.at(8));
+    m.addInt(TnMessage::odfRMUpLimit, l.at(9));
+    m.addInt(TnMessage::odfRMAccLimit, l.at(0) != 0 ? l.at(1) : 0);
+    m.addInt(TnMessage::odfRMTickerLimit, l.at(4) != 0 ? l.at(5) : 0);
+    if (link->SendData(&m) == 0) {
         qCWarning(lcTrading) << "Risk limits of account" << idAcc << "not sent to link"
                              << link->id;
+        return false;
+    }
+    return true;
+}
+
+bool TnTrading::rmsAnswer(int reqId, const QString &data, int resCode)
+{
+    const auto it = rmsRequests.constFind(reqId);
+    if (it == rmsRequests.cend())
+        return false;
+    const RmsRequest req = *it;
+    rmsRequests.erase(it);
+    if (resCode == 1)
+        return true;
+    qCWarning(lcTrading).noquote() << (req.password ? "Risk password" : "Risk limits")
+                                   << "of account" << req.account << "refused, result"
+                                   << resCode << data.trimmed();
+    if (AccountItem *acc = hooks.account ? hooks.account(req.account) : nullptr) {
+        if (req.password) {
+            acc->rcPwd = req.rcPwd;
+        } else {
+            setLimits(*acc, req.limits);
+            // The gateway keeps what the backend keeps.
+            sendRmsToGateway(req.account, req.limits);
+        }
+        if (hooks.accountChanged)
+            hooks.accountChanged(req.account);
+    }
+    QString text = tr("Fail");
+    if (!data.trimmed().isEmpty())
+        text += QLatin1Char(' ') + data.trimmed();
+    showInfo(req.windowName, tr("FATAL"), text);
+    return true;
 }
 
 QString TnTrading::rmsPwdHash(const QString &pwd)
@@ -98,16 +154,18 @@ QString TnTrading::rmsPwdHash(const QString &pwd)
             QCryptographicHash::hash(trimmed.toUtf8(), QCryptographicHash::Sha1).toHex().toUpper());
 }
 
-void TnTrading::setRmsPwd(int idAcc, const QString &pwd)
+void TnTrading::setRmsPwd(int idAcc, const QString &pwd, QObject *page)
 {
     const QString hash = rmsPwdHash(pwd);
     QJsonObject o;
     o[QStringLiteral("aid")] = QString::number(idAcc);
     o[QStringLiteral("pwd")] = hash;
-    sendText(hooks, TnMessage::ocaRmsSetPwd, TnUtils::ObjectToJson(o));
+    const int reqId = sendText(hooks, TnMessage::ocaRmsSetPwd, TnUtils::ObjectToJson(o));
     AccountItem *acc = hooks.account ? hooks.account(idAcc) : nullptr;
     if (!acc)
         return;
+    if (reqId > 0)
+        rmsRequests.insert(reqId, {idAcc, true, page ? page->objectName() : QString(), acc->rcPwd, {}});
     acc->rcPwd = hash;
     if (hooks.accountChanged)
         hooks.accountChanged(idAcc);

@@ -6,6 +6,7 @@
 #include "backendchart.h"
 #include "backendchartdata.h"
 #include "marketmodel.h"
+#include "peerlink.h"
 #include "hub/tndata.h"
 #include "limits/limitlist.h"
 #include "limits/tnlimit.h"
@@ -22,6 +23,8 @@
 #include <QQuickWindow>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <cmath>
 
 #include <memory>
 
@@ -84,6 +87,8 @@ private slots:
     void timeWindow();
     void stepText_data();
     void stepText();
+    void roundToStep_data();
+    void roundToStep();
     void splitAdjusts_data();
     void splitAdjusts();
     void dayLevelsRead();
@@ -96,6 +101,8 @@ private slots:
     void applyChecks();
     void wholeContractReplyOrder();
     void wholeContractRefusedForStock();
+    void wholeContractReplyAfterCancel();
+    void hiddenColumnWidths();
     void failedReply_data();
     void failedReply();
     void unreadableDayNamed();
@@ -311,6 +318,26 @@ void tst_AllPrices::stepText()
     QFETCH(double, step);
     QFETCH(QString, text);
     QCOMPARE(AllPrices::stepText(step), text);
+}
+
+void tst_AllPrices::roundToStep_data()
+{
+    QTest::addColumn<double>("price");
+    QTest::addColumn<double>("step");
+    QTest::addColumn<double>("rounded");
+    QTest::newRow("down to the step") << 4150.37 << 0.25 << 4150.25;
+    QTest::newRow("up to the step") << 4150.38 << 0.25 << 4150.5;
+    QTest::newRow("step 0: unrounded") << 100.1234 << 0.0 << 100.1234;
+}
+
+void tst_AllPrices::roundToStep()
+{
+    QFETCH(double, price);
+    QFETCH(double, step);
+    QFETCH(double, rounded);
+    QCOMPARE(AllPrices::roundToStep(price, step), rounded);
+    // A missing price stays missing.
+    QVERIFY(std::isnan(AllPrices::roundToStep(qQNaN(), step)));
 }
 
 void tst_AllPrices::splitAdjusts_data()
@@ -620,6 +647,57 @@ void tst_AllPrices::wholeContractRefusedForStock()
     QVERIFY(!cell(win->model, 0, Cols::CashRole).isEmpty());
     QVERIFY(win->model.rowList().at(0).cash > 0);
     QVERIFY(win->getColSize(Cols::CashRole) > 0);
+}
+
+void tst_AllPrices::wholeContractReplyAfterCancel()
+{
+    QVERIFY(choose(kEs));
+    BackendChartData *data = backendChartData(*peer);
+    data->answer = false;
+    win->setCtrlChecked(QStringLiteral("btnFullContract"), true);
+    win->setFullContract(true);
+    win->onApplyClick();
+    QTRY_VERIFY(!data->requests.value(TnMessage::ocaAllPricesReq).isEmpty());
+    int reqId = 0;
+    PeerLink *link = peer->lastLink();
+    for (int i = 0; i < link->messageCount(); ++i) {
+        if (link->message(i).type() == TnMessage::ocaAllPricesReq)
+            link->message(i).getInt(TnMessage::ocfReqId, reqId);
+    }
+    QVERIFY(reqId > 0);
+    win->loadingCancel();
+    QVERIFY(!win->busy);
+    // The reply arrives after the cancel: dropped, the table stays empty.
+    TnMessage reply;
+    reply.setType(TnMessage::ocaAllPricesRep);
+    reply.addInt(TnMessage::ocfReqId, reqId);
+    reply.addInt(TnMessage::ocfResultCode, 1);
+    reply.addString(TnMessage::ocfText,
+                    QStringLiteral(R"([{"p":"4000","v":"5","cnt":"1","dt":"1","da":"1"}])"));
+    QSignalSpy answered(hub.get(), &TnData::sig_UserDataRep);
+    link->send(reply);
+    const auto arrived = [&answered, reqId] {
+        for (const QList<QVariant> &args : std::as_const(answered)) {
+            if (args.at(0).toInt() == reqId)
+                return true;
+        }
+        return false;
+    };
+    QTRY_VERIFY(arrived());
+    QCOMPARE(win->runner.running(), 0);
+    QCOMPARE(win->model.rowCount(), 0);
+    QVERIFY(!win->applied);
+}
+
+void tst_AllPrices::hiddenColumnWidths()
+{
+    QVERIFY(choose(kEs));
+    // "#" switched off keeps a one-pixel sliver; another column goes.
+    win->colVisible.setBool(win->columnKey(Cols::RowNumRole), false);
+    win->colVisible.setBool(win->columnKey(Cols::TradesRole), false);
+    QCOMPARE(win->getColSize(Cols::RowNumRole), 1);
+    QCOMPARE(win->getColSize(Cols::TradesRole), 0);
+    QVERIFY(win->getColSize(Cols::VolumeRole) > 1);
 }
 
 void tst_AllPrices::failedReply_data()

@@ -6,6 +6,7 @@
 #include "tnmessage.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -117,7 +118,104 @@ QJsonObject accountOf(const QJsonObject &request)
     return QJsonObject();
 }
 
+// What the user changed on the accounts (edit, size, risk limits, lock password), by
+// account id: laid over the account list of every later logon.
+class AccountStore : public QObject
+{
+public:
+    explicit AccountStore(QObject *parent) : QObject(parent)
+    {
+        setObjectName(QStringLiteral("AccountStore"));
+    }
+
+    QHash<int, QJsonObject> changes;
+    QString riskRefusal;
+
+    QString apply(const QString &listJson) const
+    {
+        QJsonArray list = QJsonDocument::fromJson(listJson.toUtf8()).array();
+        for (int i = 0; i < list.size(); ++i) {
+            QJsonObject a = list.at(i).toObject();
+            const QJsonObject c = changes.value(a.value(QLatin1String("id")).toInt());
+            for (auto it = c.begin(); it != c.end(); ++it)
+                a.insert(it.key(), it.value());
+            list.replace(i, a);
+        }
+        return compact(list);
+    }
+};
+
+AccountStore *accountStore(BackendPeer &peer)
+{
+    return dynamic_cast<AccountStore *>(peer.findChild<QObject *>(
+            QStringLiteral("AccountStore"), Qt::FindDirectChildrenOnly));
+}
+
+int accountIdOf(const QJsonObject &request)
+{
+    return request.value(QLatin1String("aid")).toString().toInt();
+}
+
+// 384: the twelve limits as decimal texts. Kept as the account list sends them: the two
+// money limits as texts, the rest as numbers.
+bool answerRiskSetup(AccountStore &store, PeerLink *link, const TnMessage &request)
+{
+    const QJsonObject req = requestObject(request);
+    if (accountOf(req).isEmpty()) {
+        sendResult(link, request, false, QStringLiteral("Account not found"));
+        return true;
+    }
+    if (!store.riskRefusal.isEmpty()) {
+        sendResult(link, request, false, store.riskRefusal);
+        return true;
+    }
+    static const char *const keys[] = {"risk_ctrl",      "rc_day_lm",       "rc_day_tr_st",
+                                       "rc_day_tr",      "rc_cash_instr_st", "rc_cash_instr",
+                                       "rc_unlock_time", "rc_auto_close",   "rc_fee",
+                                       "rc_up_limit",    "rc_all_trade_st", "rc_all_trade"};
+    QJsonObject kept;
+    for (const char *key : keys) {
+        bool ok = false;
+        const int v = req.value(QLatin1String(key)).toString().toInt(&ok);
+        if (!ok) {
+            sendResult(link, request, false, QStringLiteral("Wrong value of ") + QLatin1String(key));
+            return true;
+        }
+        const bool text = qstrcmp(key, "rc_day_lm") == 0 || qstrcmp(key, "rc_cash_instr") == 0;
+        kept.insert(QLatin1String(key), text ? QJsonValue(QString::number(v)) : QJsonValue(v));
+    }
+    QJsonObject &c = store.changes[accountIdOf(req)];
+    for (auto it = kept.begin(); it != kept.end(); ++it)
+        c.insert(it.key(), it.value());
+    sendResult(link, request, true, QString());
+    return true;
+}
+
+// 385: the lock password's hash, empty to remove it.
+bool answerRiskPassword(AccountStore &store, PeerLink *link, const TnMessage &request)
+{
+    const QJsonObject req = requestObject(request);
+    const QString hash = req.value(QLatin1String("pwd")).toString();
+    if (accountOf(req).isEmpty()) {
+        sendResult(link, request, false, QStringLiteral("Account not found"));
+    } else if (!store.riskRefusal.isEmpty()) {
+        sendResult(link, request, false, store.riskRefusal);
+    } else if (!hash.isEmpty() && hash.size() != 40) {
+        sendResult(link, request, false, QStringLiteral("Wrong password hash"));
+    } else {
+        store.changes[accountIdOf(req)].insert(QStringLiteral("rc_pwd"), hash);
+        sendResult(link, request, true, QString());
+    }
+    return true;
+}
+
 } // namespace
+
+void setRiskRefusal(BackendPeer &peer, const QString &reason)
+{
+    if (AccountStore *store = accountStore(peer))
+        store->riskRefusal = reason;
+}
 
 QString peerAccountsJson()
 {
@@ -145,21 +243,51 @@ bool answerAccountEdit(PeerLink *link, const TnMessage &request)
     return true;
 }
 
-bool answerAccountSize(PeerLink *link, const TnMessage &request)
+namespace {
+
+// Accepted edits and sizes are kept for the next logon's account list.
+void keepAccountChange(AccountStore &store, const TnMessage &request, bool size)
 {
     const QJsonObject req = requestObject(request);
+    if (accountOf(req).isEmpty())
+        return;
+    QJsonObject &c = store.changes[accountIdOf(req)];
+    if (size) {
+        c.insert(QStringLiteral("start_bal"), req.value(QLatin1String("amount")).toString());
+        return;
+    }
+    c.insert(QStringLiteral("is_public"), req.value(QLatin1String("is_pub")).toInt());
+    c.insert(QStringLiteral("pub_trades"), req.value(QLatin1String("is_pub_trade")).toInt());
+    c.insert(QStringLiteral("dep_rights"), req.value(QLatin1String("rights")).toInt());
+    c.insert(QStringLiteral("nick"), req.value(QLatin1String("alias")).toString());
+}
+
+} // namespace
+
+namespace {
+
+// Why a size change is refused; empty when it is accepted.
+QString sizeRefusal(const QJsonObject &req)
+{
     const QJsonObject acc = accountOf(req);
     bool amountOk = false;
     const int amount = req.value(QLatin1String("amount")).toString().toInt(&amountOk);
     if (acc.isEmpty())
-        sendResult(link, request, false, QStringLiteral("Account not found"));
-    else if (acc.value(QLatin1String("is_demo")).toInt() != 1
-             || acc.value(QLatin1String("is_prop")).toInt() != 0)
-        sendResult(link, request, false, QStringLiteral("Only a demo account can be resized"));
-    else if (!amountOk || amount < 100 || amount > 1000000)
-        sendResult(link, request, false, QStringLiteral("Wrong amount"));
-    else
-        sendResult(link, request, true, QString());
+        return QStringLiteral("Account not found");
+    if (acc.value(QLatin1String("is_demo")).toInt() != 1
+        || acc.value(QLatin1String("is_prop")).toInt() != 0)
+        return QStringLiteral("Only a demo account can be resized");
+    if (!amountOk || amount < 100 || amount > 1000000)
+        return QStringLiteral("Wrong amount");
+    return QString();
+}
+
+} // namespace
+
+bool answerAccountSize(PeerLink *link, const TnMessage &request)
+{
+    const QString refusal = sizeRefusal(requestObject(request));
+    sendResult(link, request, refusal.isEmpty(), refusal);
     return true;
 }
 
@@ -254,8 +382,27 @@ bool answerDelSlave(CopyPairs &pairs, PeerLink *link, const TnMessage &request)
 
 void installAccounts(BackendPeer &peer, bool allKinds, bool withProp)
 {
-    peer.setResponder(TnMessage::ocaAccountEdit, answerAccountEdit);
-    peer.setResponder(TnMessage::ocaAccountSetSize, answerAccountSize);
+    AccountStore *store = accountStore(peer);
+    if (!store)
+        store = new AccountStore(&peer);
+    peer.setResponder(TnMessage::ocaAccountEdit, [store](PeerLink *link, const TnMessage &m) {
+        const QJsonObject acc = accountOf(requestObject(m));
+        sendResult(link, m, !acc.isEmpty(), QStringLiteral("Account not found"));
+        keepAccountChange(*store, m, false);
+        return true;
+    });
+    peer.setResponder(TnMessage::ocaAccountSetSize, [store](PeerLink *link, const TnMessage &m) {
+        answerAccountSize(link, m);
+        if (sizeRefusal(requestObject(m)).isEmpty())
+            keepAccountChange(*store, m, true);
+        return true;
+    });
+    peer.setResponder(TnMessage::ocaRmsSetup, [store](PeerLink *link, const TnMessage &m) {
+        return answerRiskSetup(*store, link, m);
+    });
+    peer.setResponder(TnMessage::ocaRmsSetPwd, [store](PeerLink *link, const TnMessage &m) {
+        return answerRiskPassword(*store, link, m);
+    });
     auto pairs = std::make_shared<CopyPairs>();
     peer.setResponder(TnMessage::ocaSetSlaveAcc, [pairs](PeerLink *link, const TnMessage &m) {
         return answerSetSlave(*pairs, link, m);
@@ -265,11 +412,11 @@ void installAccounts(BackendPeer &peer, bool allKinds, bool withProp)
     });
     installGates(peer);
     BackendGates *gates = backendGates(peer);
-    peer.addAfterLogon([allKinds, withProp, gates, pairs](PeerLink *link) {
+    peer.addAfterLogon([allKinds, withProp, gates, pairs, store](PeerLink *link) {
         sendList(link, TnMessage::ocaAccountList,
-                 withProp   ? peerAccountsWithPropJson()
-                 : allKinds ? peerAllAccountsJson()
-                            : peerAccountsJson());
+                 store->apply(withProp   ? peerAccountsWithPropJson()
+                              : allKinds ? peerAllAccountsJson()
+                                         : peerAccountsJson()));
         gates->sendList(link);
         sendList(link, TnMessage::ocaMasterSlaveList, compact(pairs->rows));
     });

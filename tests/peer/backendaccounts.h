@@ -13,11 +13,16 @@ class TnMessage;
 // market-data-only account (1004). The account edit (382) and size (383) requests are
 // answered with 389: result 1, or 0 with the reason in field 500 for an account that is not
 // the user's, and for a size change of one that is not a demo, non-prop account.
+// The risk limits (384) and lock password (385) are answered with 389 as well, refused for
+// an account that is not the user's. Accepted edits, sizes, limits and passwords are kept
+// and laid over the account list of every later logon.
 // withProp: all kinds and a partner-firm paper account (1005, "is_prop" 1, start balance
 // 150000).
 void installAccounts(BackendPeer &peer, bool allKinds = false, bool withProp = false);
 bool answerAccountEdit(PeerLink *link, const TnMessage &request);
 bool answerAccountSize(PeerLink *link, const TnMessage &request);
+// Non-empty: every later 384 and 385 is refused with this reason, nothing kept.
+void setRiskRefusal(BackendPeer &peer, const QString &reason);
 
 // The lists it sends (field 500 texts).
 QString peerAccountsJson();

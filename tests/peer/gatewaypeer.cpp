@@ -493,6 +493,19 @@ bool GatewayPeer::handlePaper(int index, const TnMessage &message)
     case TnMessage::odaAddBrackets:
         out << paperBrackets(message, sendId, account, instrument);
         break;
+    case TnMessage::odaReloadAccData: {
+        RiskReload r;
+        r.account = account;
+        message.getInt(TnMessage::odfRMStatus, r.status);
+        message.getInt(TnMessage::odfRMAutoClose, r.autoClose);
+        message.getInt(TnMessage::odfRMAccLimit, r.accLimit);
+        message.getInt(TnMessage::odfRMTickerLimit, r.tickerLimit);
+        message.getInt(TnMessage::odfRMIncFee, r.incFee);
+        message.getInt(TnMessage::odfRMUpLimit, r.upLimit);
+        riskReloads.append(r);
+        out << cmdResponse(sendId, true);
+        break;
+    }
     case TnMessage::odaReqData: {
         QString reqType;
         message.getString(TnMessage::odfReqType, reqType);

@@ -128,6 +128,18 @@ public:
     // The instrument (base) id of a contract for the paper answers' field 2; empty: the
     // contract id itself.
     std::function<int(int instrument)> baseOfInstrument;
+    // A paper risk reload (23) as received: fields 2 and 77 to 82; each is answered as done.
+    struct RiskReload
+    {
+        int account = 0;
+        int status = 0;       // 77
+        int autoClose = 0;    // 78
+        int accLimit = 0;     // 79
+        int tickerLimit = 0;  // 80
+        int incFee = 0;       // 81
+        int upLimit = 0;      // 82
+    };
+    QList<RiskReload> riskReloads;
 
 signals:
     void authChecked(int index, bool accepted);

@@ -42,7 +42,8 @@
 // TN_SHOT_CHART_MENUS_ONLY: the first chart with its dialogs and menu;
 // TN_SHOT_DRAW_ONLY: the chart with its drawings, its drawing tool panel and the drawing
 // dialogs, and the drawn profile with its settings, alone;
-// TN_SHOT_BRACKET_ONLY: the DoM on the paper account and its bracket dialog)
+// TN_SHOT_BRACKET_ONLY: the DoM on the paper account and its bracket dialog;
+// TN_SHOT_ACCOUNTS_ONLY: Position Control's account size, edit and risk dialogs)
 #include "replay/marketreplay.h"
 #include "chart/chartplot.h"
 #include "stream/dombook.h"
@@ -57,6 +58,8 @@
 #include "chart/priceaxis.h"
 #include "module/alertlog.h"
 #include "module/marketwatch.h"
+#include "module/posctrlmodeltypes.h"
+#include "module/positioncontrol.h"
 #include "module/simulator.h"
 #include "module/statement.h"
 #include "module/timesales.h"
@@ -2383,6 +2386,100 @@ bool shootVolJournal(TnData *hub, const QString &out)
     return ok;
 }
 
+// The account dialogs of Position Control's accounts page, opened by its buttons on the demo
+// paper account as a user does: Account Size (account_size_dialog.png), Edit Account
+// (account_edit_dialog.png) and Risk Management with limits typed in (rms_setup_dialog.png),
+// each over the window.
+bool shootAccountDialogs(TnData *hub, const QString &out)
+{
+    TnBaseWin *page = nullptr;
+    hub->runComponent(QStringLiteral("PositionControl"), &page, false);
+    auto *pc = qobject_cast<PositionControl *>(page);
+    if (!pc || !waitFor([pc] { return pc->qmlWin != nullptr; }, 10000)) {
+        std::fprintf(stderr, "no Position Control window\n");
+        return false;
+    }
+    pc->qmlWin->setPosition(80, 80);
+    pc->qmlWin->resize(1300, 420);
+    QMetaObject::invokeMethod(pc->findCtrl(QStringLiteral("cbPage")), "setValStr",
+                              Q_ARG(QVariant, QStringLiteral("acc")));
+    if (!waitFor([pc] { return pc->dataAcc.rowCount() > 0; }, 10000)) {
+        std::fprintf(stderr, "no accounts in Position Control\n");
+        return false;
+    }
+    int demoRow = 0;
+    for (int r = 0; r < pc->dataAcc.rowCount(); ++r) {
+        if (pc->dataAcc.data(pc->dataAcc.index(r, 0), PosCtrlModelTypes::RoleAccId).toInt() == 1001)
+            demoRow = r;
+    }
+    const auto shootDialog = [&](const char *button, const QString &title, const QString &file,
+                                 const std::function<void(QQuickWindow *)> &fill) {
+        if (QObject *tv = pc->findCtrl(QStringLiteral("tvAcc")))
+            tv->setProperty("currentUserRow", demoRow);
+        QObject *b = pc->findCtrl(QLatin1String(button));
+        if (!b || !b->property("visible").toBool()) {
+            std::fprintf(stderr, "no %s button\n", button);
+            return false;
+        }
+        QMetaObject::invokeMethod(b, "clicked");
+        QQuickWindow *dlg = nullptr;
+        waitFor([pc, &dlg, &title] {
+            for (QQuickWindow *w : pc->qmlWin->findChildren<QQuickWindow *>()) {
+                if (w->title() == title && w->isExposed())
+                    dlg = w;
+            }
+            return dlg != nullptr;
+        }, 10000);
+        if (!dlg) {
+            std::fprintf(stderr, "no %s dialog\n", qPrintable(title));
+            return false;
+        }
+        if (fill)
+            fill(dlg);
+        pause(1500);
+        const QRect area = pc->qmlWin->frameGeometry().united(dlg->frameGeometry()).adjusted(-20, -20, 20, 20);
+        const bool ok = saveRegion(QRect(std::max(0, area.x()), std::max(0, area.y()), area.width(),
+                                         area.height()),
+                                   out + QLatin1Char('/') + file);
+        dlg->hide();
+        pause(500);
+        return ok;
+    };
+    const auto named = [](QQuickWindow *dlg, const char *name) -> QQuickItem * {
+        const QList<QQuickItem *> found = visibleItems(dlg, QLatin1String(name));
+        return found.isEmpty() ? nullptr : found.first();
+    };
+    bool ok = shootDialog("btnAccSize", QStringLiteral("Account Size"),
+                          QStringLiteral("account_size_dialog.png"), [&](QQuickWindow *dlg) {
+                              if (QQuickItem *sp = named(dlg, "spAmount"))
+                                  sp->setProperty("value", 50000);
+                          });
+    ok = shootDialog("btnAccEdit", QStringLiteral("Edit Account"),
+                     QStringLiteral("account_edit_dialog.png"), [&](QQuickWindow *dlg) {
+                         if (QQuickItem *alias = named(dlg, "txtAlias"))
+                             alias->setProperty("text", QStringLiteral("Day Trader"));
+                     })
+         && ok;
+    ok = shootDialog("btnRms", QStringLiteral("Risk Management"),
+                     QStringLiteral("rms_setup_dialog.png"), [&](QQuickWindow *dlg) {
+                         const auto set = [&](const char *name, const char *prop, const QVariant &v) {
+                             if (QQuickItem *it = named(dlg, name))
+                                 it->setProperty(prop, v);
+                         };
+                         set("rc_day_lmSwitch", "isEnabled", true);
+                         set("rc_day_lmField", "value", 1500);
+                         set("rc_all_tradeSwitch", "isEnabled", true);
+                         set("rc_all_tradeField", "value", 5);
+                         set("rc_cash_instrField", "value", 600);
+                         set("rc_day_trField", "value", 3);
+                         set("rc_unlock_time", "value", 30);
+                         set("rc_auto_close", "isEnabled", true);
+                     })
+         && ok;
+    pc->qmlWin->close();
+    return ok;
+}
+
 int main(int argc, char **argv)
 {
     qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
@@ -2470,6 +2567,8 @@ int main(int argc, char **argv)
         return finish(shootStatement(hub, out));
     if (qEnvironmentVariableIsSet("TN_SHOT_VOLJOURNAL_ONLY"))
         return finish(shootVolJournal(hub, out));
+    if (qEnvironmentVariableIsSet("TN_SHOT_ACCOUNTS_ONLY"))
+        return finish(shootAccountDialogs(hub, out));
     const bool alertOnly = qEnvironmentVariableIsSet("TN_SHOT_ALERT_ONLY");
     bool ok = alertOnly || shootTemplateDialog(hub, out);
     ok = (alertOnly || shootSymbolLookup(hub, out)) && ok;
@@ -2537,5 +2636,6 @@ int main(int argc, char **argv)
     ok = shootAllPrices(hub, out) && ok;
     ok = shootStatement(hub, out) && ok;
     ok = shootVolJournal(hub, out) && ok;
+    ok = shootAccountDialogs(hub, out) && ok;
     return finish(ok);
 }
