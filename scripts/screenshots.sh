@@ -48,12 +48,15 @@
 # that the peer offers (splash_core_update.png); the full run ends with it too.
 # With TN_SHOT_CONNECTIONS_ONLY=1: only the Connections dialog of the main Market Watch
 # (connections.png) and its new-connection form (new_connection.png).
+# With TN_SHOT_ZEM_ONLY=1: only the partner report with the funded account's days
+# (zem_report.png), its new-account dialog (zem_order_dialog.png) and its delayed orders
+# (delay_order_dialog.png).
 # TN_SHOT_PEER_ARGS: more options of the local peer, e.g. "--damaged-tick-sizes".
 set -eu
 
 # Non-empty when only some windows of the running program are asked for.
 windows_only() {
-    echo "${TN_SHOT_CHART_ONLY:-}${TN_SHOT_LIMITS_ONLY:-}${TN_SHOT_DOM_ONLY:-}${TN_SHOT_ALLPRICES_ONLY:-}${TN_SHOT_CHART_MENUS_ONLY:-}${TN_SHOT_STUDY_ONLY:-}${TN_SHOT_DRAW_ONLY:-}${TN_SHOT_BRACKET_ONLY:-}${TN_SHOT_STATEMENT_ONLY:-}${TN_SHOT_VOLJOURNAL_ONLY:-}${TN_SHOT_SLAVE_ONLY:-}"
+    echo "${TN_SHOT_CHART_ONLY:-}${TN_SHOT_LIMITS_ONLY:-}${TN_SHOT_DOM_ONLY:-}${TN_SHOT_ALLPRICES_ONLY:-}${TN_SHOT_CHART_MENUS_ONLY:-}${TN_SHOT_STUDY_ONLY:-}${TN_SHOT_DRAW_ONLY:-}${TN_SHOT_BRACKET_ONLY:-}${TN_SHOT_STATEMENT_ONLY:-}${TN_SHOT_VOLJOURNAL_ONLY:-}${TN_SHOT_SLAVE_ONLY:-}${TN_SHOT_ZEM_ONLY:-}"
 }
 
 # Inside the program's D-Bus session: a secret store, the saved demo login, the peer.
