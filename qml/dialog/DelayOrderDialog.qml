@@ -18,9 +18,10 @@ TnBaseDialogWin {
         return new Date(d.getUTCFullYear(), d.getUTCMonth(), d.getUTCDate(), 12)
     }
 
-    // A model date as the date field keeps it: midnight UTC of that day.
+    // A model date as the date field keeps it: midnight UTC of that day (a QDate arrives
+    // as midnight UTC).
     function utcDay(d) {
-        return new Date(Date.UTC(d.getFullYear(), d.getMonth(), d.getDate()))
+        return new Date(Date.UTC(d.getUTCFullYear(), d.getUTCMonth(), d.getUTCDate()))
     }
 
     function roleOf(row, role) {
