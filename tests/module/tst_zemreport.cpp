@@ -1273,10 +1273,23 @@ void tst_ZemReport::delayedOrders()
     QCOMPARE(dayOfCtrl("maxDate"), today.addDays(-1 + 30));
     QCOMPARE(dayOfCtrl("minDate"), hub->utcDate().addDays(1));
 
-    // Start Now: gone at once, no date sent, the list again a second later.
-    win->delayOrderSetDate(5001);
+    // Start Now asks first; No sends nothing.
+    list->setProperty("currentIndex", 0);
+    QMetaObject::invokeMethod(dlg, "startNow");
+    QQuickWindow *question = nullptr;
+    QTRY_VERIFY((question = dlg->findChild<QQuickWindow *>(QStringLiteral("QuestionDialog"))));
+    QCOMPARE(question->property("msgText").toString(),
+             QStringLiteral("Are you sure you want to start Standard $50K now?"));
+    QMetaObject::invokeMethod(dlg, "questionDialogResult", Q_ARG(QString, QStringLiteral("StartNow")),
+                              Q_ARG(bool, false));
+    QCOMPARE(win->delayOrders.rowCount(), 3);
+    QCOMPARE(list->property("currentIndex").toInt(), 0);
+    // Yes: gone at once, no date sent, the selection cleared, the list again a second later.
+    QMetaObject::invokeMethod(dlg, "questionDialogResult", Q_ARG(QString, QStringLiteral("StartNow")),
+                              Q_ARG(bool, true));
     QCOMPARE(win->delayOrders.rowCount(), 2);
     QCOMPARE(win->delayOrders.items.first().id, qint64(5002));
+    QCOMPARE(list->property("currentIndex").toInt(), -1);
     QVERIFY(win->delayReload.isActive());
     QCOMPARE(win->delayReload.interval(), 1000);
     QTRY_COMPARE(receivedOfType(TnMessage::ocaPropDelayOrderSetDate).size(), 1);
@@ -1288,19 +1301,26 @@ void tst_ZemReport::delayedOrders()
     QTRY_VERIFY(win->delayReqId == 0);
     QCOMPARE(win->delayOrders.rowCount(), 2);
 
-    // Set Date: the row moves at once.
+    // Set Date without a change sends the row's present begin date.
+    list->setProperty("currentIndex", 1);
+    QMetaObject::invokeMethod(dlg->findChild<QObject *>(QStringLiteral("btnSetDate")), "clicked");
+    QTRY_COMPARE(receivedOfType(TnMessage::ocaPropDelayOrderSetDate).size(), 2);
+    QCOMPARE(sentJson(TnMessage::ocaPropDelayOrderSetDate),
+             (QJsonObject{{"oid", 5003},
+                          {"sdate", today.addDays(20).toString(QStringLiteral("dd/MM/yyyy"))}}));
+    // Another date: the row moves at once.
     const QDate moved = today.addDays(15);
     win->delayOrderSetDate(5003, moved);
     QCOMPARE(win->delayOrders.items.at(1).beginDate, moved);
     QCOMPARE(win->delayOrders.items.at(1).beginDateStr, shortDate(moved));
-    QTRY_COMPARE(receivedOfType(TnMessage::ocaPropDelayOrderSetDate).size(), 2);
+    QTRY_COMPARE(receivedOfType(TnMessage::ocaPropDelayOrderSetDate).size(), 3);
     QCOMPARE(sentJson(TnMessage::ocaPropDelayOrderSetDate),
              (QJsonObject{{"oid", 5003}, {"sdate", moved.toString(QStringLiteral("dd/MM/yyyy"))}}));
     // An unknown id still goes out; the list waits for the reload.
     const QSignalSpy resets(&win->delayOrders, &QAbstractItemModel::modelReset);
     win->delayOrderSetDate(4711);
     QCOMPARE(resets.size(), 0);
-    QTRY_COMPARE(receivedOfType(TnMessage::ocaPropDelayOrderSetDate).size(), 3);
+    QTRY_COMPARE(receivedOfType(TnMessage::ocaPropDelayOrderSetDate).size(), 4);
     // An unreadable list keeps the rows.
     win->delayReload.stop();
     win->loadDelayOrders();
