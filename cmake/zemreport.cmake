@@ -6,7 +6,7 @@ target_sources(tarnexcore PRIVATE
   src/module/zemreportmodel.h src/module/zemreportmodel.cpp
   src/module/zemdailyreport.h src/module/zemdailyreport.cpp
   src/module/zemdelayordermodel.h src/module/zemdelayordermodel.cpp
-  src/module/zemreport.h src/module/zemreport.cpp)
+  src/module/zemreport.h src/module/zemreport.cpp src/module/zemreportorders.cpp)
 
 # The rules on tables; the window against the peer's partner accounts.
 tn_add_test(tst_zemreport SOURCES tests/module/tst_zemreport.cpp LIBS tarnexpeer_lib tarnexprobepeer tarnexgatewaypeer)
