@@ -20,6 +20,7 @@ TestCase {
     }
 
     function init() {
+        failOnWarning(/TypeError|ReferenceError/)
         tndata.ctrl.reset()
         tndata.p_PropAdmin = false
         win = open()
