@@ -155,6 +155,7 @@ private slots:
     void fundedLevel();
     void peerReportOfTheFundedAccount();
     void liveRow();
+    void liveRowFromTheGateway();
     void chartHandsOver();
 
     // Orders, the address, re-qualifying and delayed orders.
@@ -1045,6 +1046,28 @@ void tst_ZemReport::liveRow()
     // The first account's, the two shown here and the one asked again.
     QTRY_COMPARE(receivedOfType(TnMessage::ocaGetPropReport).size(), 4);
     QTRY_VERIFY(win->reportReqId == 0 && !win->busy);
+}
+
+void tst_ZemReport::liveRowFromTheGateway()
+{
+    QVERIFY(start(false));
+    QVERIFY(open());
+    GatewayPeer gw;
+    QVERIFY(connectGateway(gw, {peerzem::kPracticeId}));
+    QVERIFY(settle(gw, peerzem::kPracticeId));
+    const QDate today = win->tradingDate();
+    showWithDays({"id=1001", "acc_name=ZP-1001", "prop_type=PRACTICE", "prop_name=Standard",
+                  "start_bal=150000", "is_active=1", "amount=150000"},
+                 {dayOf(today, {"net_pl=0"}), dayOf(today.addDays(-1), {"net_pl=-40"})});
+    // The paper account closes a trade of 85 with 6.25 of fees.
+    QVERIFY(gw.sendFrame(gw.connectionCount() - 1,
+                         {GatewayPeer::accountStateMessage(peerzem::kPracticeId, 100000, 0, 6.25),
+                          GatewayPeer::positionMessage(peerzem::kPracticeId, 100, 0, 0, 85)}));
+    QTRY_COMPARE(win->table.rows.at(1).texts.at(ZemReportModelTypes::ClosePlRole),
+                 QStringLiteral("$78.75"));
+    QCOMPARE(win->table.rows.at(1).texts.at(ZemReportModelTypes::FeeRole), QStringLiteral("$6.25"));
+    QCOMPARE(win->table.rowCount(), 3);
+    QCOMPARE(text("accStatCurrent"), QStringLiteral("$150,078"));
 }
 
 void tst_ZemReport::chartHandsOver()
