@@ -163,6 +163,7 @@ private slots:
     void orders();
     void refusalShowsFail();
     void address();
+    void newAccountDialog();
     void reQualifying();
     void delayedOrders();
 
@@ -1208,6 +1209,68 @@ void tst_ZemReport::address()
     QTRY_VERIFY(win->isSetAddr());
     QCOMPARE(changed.size(), 1);
     QVERIFY(!lastDialog("InfoDialog"));
+}
+
+void tst_ZemReport::newAccountDialog()
+{
+    QVERIFY(start(false));
+    QVERIFY(open());
+    const auto openDialog = [this]() -> QQuickWindow * {
+        QMetaObject::invokeMethod(win->findCtrl(QStringLiteral("btnNewPractice")), "clicked");
+        QQuickWindow *found = nullptr;
+        const bool shown = QTest::qWaitFor([this, &found] {
+            for (QQuickWindow *w : win->qmlWin->findChildren<QQuickWindow *>())
+                if (w->title() == QLatin1String("Start New Account") && w->isVisible())
+                    found = w;
+            return found != nullptr;
+        }, 5000);
+        return shown ? found : nullptr;
+    };
+    const auto item = [](QQuickWindow *dlg, const char *name) {
+        return dlg->findChild<QObject *>(QLatin1String(name));
+    };
+    QQuickWindow *dlg = openDialog();
+    QVERIFY(dlg);
+    // The peer's user lives in Canada and has no address on file.
+    QVERIFY(item(dlg, "rectAddr")->property("visible").toBool());
+    QVERIFY(item(dlg, "cbState")->property("visible").toBool());
+    QCOMPARE(item(dlg, "cbState")->property("placeholderText").toString(),
+             QStringLiteral("Select Province"));
+    QMetaObject::invokeMethod(item(dlg, "cbPackage"), "setIndex", Q_ARG(QVariant, 2));
+    QCOMPARE(item(dlg, "cbPackage")->property("currentText").toString(),
+             QStringLiteral("Standard $150K"));
+    QMetaObject::invokeMethod(item(dlg, "cbState"), "setIndex", Q_ARG(QVariant, 10));
+    item(dlg, "txtCity")->setProperty("text", QStringLiteral(" Montréal "));
+    item(dlg, "txtAddr")->setProperty("text", QStringLiteral("1 Rue Sainte-Catherine"));
+    item(dlg, "txtZip")->setProperty("text", QStringLiteral("H3B 1A7"));
+    item(dlg, "txtPromo")->setProperty("text", QStringLiteral(" WELCOME "));
+    item(dlg, "swTerms")->setProperty("checked", true);
+    QMetaObject::invokeMethod(item(dlg, "bOrder"), "clicked");
+    // The address goes out first, then the order; the dialog closes.
+    QTRY_COMPARE(receivedOfType(TnMessage::ocaPlaceZemOrder).size(), 1);
+    QCOMPARE(receivedOfType(TnMessage::ocaSetUserAddr).size(), 1);
+    int addrAt = -1, orderAt = -1;
+    for (int i = 0; i < peer->lastLink()->messageCount(); ++i) {
+        const int type = peer->lastLink()->message(i).type();
+        if (type == TnMessage::ocaSetUserAddr)
+            addrAt = i;
+        if (type == TnMessage::ocaPlaceZemOrder)
+            orderAt = i;
+    }
+    QVERIFY(addrAt >= 0 && addrAt < orderAt);
+    QCOMPARE(sentJson(TnMessage::ocaSetUserAddr),
+             (QJsonObject{{"city", "Montréal"}, {"country_state", "Quebec"},
+                          {"address", "1 Rue Sainte-Catherine"}, {"postal_code", "H3B 1A7"}}));
+    QCOMPARE(sentJson(TnMessage::ocaPlaceZemOrder),
+             (QJsonObject{{"act", "ADD"}, {"aid", 3}, {"pcode", "WELCOME"},
+                          {"sdate", hub->utcDate().toString(QStringLiteral("dd/MM/yyyy"))}}));
+    QTRY_VERIFY(!dlg->isVisible());
+    QTRY_VERIFY(lastDialog("InfoDialog"));
+    QTRY_VERIFY(win->isSetAddr());
+    // The next order in this run asks no address.
+    QQuickWindow *again = openDialog();
+    QVERIFY(again);
+    QVERIFY(!item(again, "rectAddr")->property("visible").toBool());
 }
 
 void tst_ZemReport::reQualifying()
