@@ -1229,7 +1229,8 @@ void tst_ZemReport::newAccountDialog()
     const auto item = [](QQuickWindow *dlg, const char *name) {
         return dlg->findChild<QObject *>(QLatin1String(name));
     };
-    QQuickWindow *dlg = openDialog();
+    // A hidden dialog destroys itself.
+    QPointer<QQuickWindow> dlg = openDialog();
     QVERIFY(dlg);
     // The peer's user lives in Canada and has no address on file.
     QVERIFY(item(dlg, "rectAddr")->property("visible").toBool());
@@ -1264,7 +1265,7 @@ void tst_ZemReport::newAccountDialog()
     QCOMPARE(sentJson(TnMessage::ocaPlaceZemOrder),
              (QJsonObject{{"act", "ADD"}, {"aid", 3}, {"pcode", "WELCOME"},
                           {"sdate", hub->utcDate().toString(QStringLiteral("dd/MM/yyyy"))}}));
-    QTRY_VERIFY(!dlg->isVisible());
+    QTRY_VERIFY(!dlg || !dlg->isVisible());
     QTRY_VERIFY(lastDialog("InfoDialog"));
     QTRY_VERIFY(win->isSetAddr());
     // The next order in this run asks no address.
