@@ -2455,7 +2455,7 @@ bool shootZemReport(TnData *hub, const QString &out)
         terms->setProperty("checked", true);
     pause(1500);
     ok = saveRegion(order->frameGeometry(), out + QStringLiteral("/zem_order_dialog.png")) && ok;
-    order->close();
+    // A hidden dialog destroys itself.
     order->hide();
     pause(500);
 
