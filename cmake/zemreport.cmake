@@ -4,7 +4,9 @@ target_sources(tarnexcore PRIVATE
   src/module/zemaccount.h src/module/zemaccount.cpp
   src/module/zemreportheader.h src/module/zemreportheader.cpp
   src/module/zemreportmodel.h src/module/zemreportmodel.cpp
-  src/module/zemreport.h src/module/zemreport.cpp)
+  src/module/zemdailyreport.h src/module/zemdailyreport.cpp
+  src/module/zemdelayordermodel.h src/module/zemdelayordermodel.cpp
+  src/module/zemreport.h src/module/zemreport.cpp src/module/zemreportorders.cpp)
 
 # The rules on tables; the window against the peer's partner accounts.
 tn_add_test(tst_zemreport SOURCES tests/module/tst_zemreport.cpp LIBS tarnexpeer_lib tarnexprobepeer tarnexgatewaypeer)

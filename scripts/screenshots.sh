@@ -53,12 +53,15 @@
 # (trading_viewer_plot.png) and the statement's equity curve (equity_plot.png).
 # With TN_SHOT_ACCOUNTS_ONLY=1: only Position Control's account dialogs on the demo account
 # (account_size_dialog.png, account_edit_dialog.png, rms_setup_dialog.png).
+# With TN_SHOT_ZEM_ONLY=1: only the partner report with the funded account's days
+# (zem_report.png), its new-account dialog (zem_order_dialog.png) and its delayed orders
+# (delay_order_dialog.png).
 # TN_SHOT_PEER_ARGS: more options of the local peer, e.g. "--damaged-tick-sizes".
 set -eu
 
 # Non-empty when only some windows of the running program are asked for.
 windows_only() {
-    echo "${TN_SHOT_CHART_ONLY:-}${TN_SHOT_LIMITS_ONLY:-}${TN_SHOT_DOM_ONLY:-}${TN_SHOT_ALLPRICES_ONLY:-}${TN_SHOT_CHART_MENUS_ONLY:-}${TN_SHOT_STUDY_ONLY:-}${TN_SHOT_DRAW_ONLY:-}${TN_SHOT_BRACKET_ONLY:-}${TN_SHOT_STATEMENT_ONLY:-}${TN_SHOT_VOLJOURNAL_ONLY:-}${TN_SHOT_SLAVE_ONLY:-}${TN_SHOT_SMALLPLOTS_ONLY:-}${TN_SHOT_ACCOUNTS_ONLY:-}"
+    echo "${TN_SHOT_CHART_ONLY:-}${TN_SHOT_LIMITS_ONLY:-}${TN_SHOT_DOM_ONLY:-}${TN_SHOT_ALLPRICES_ONLY:-}${TN_SHOT_CHART_MENUS_ONLY:-}${TN_SHOT_STUDY_ONLY:-}${TN_SHOT_DRAW_ONLY:-}${TN_SHOT_BRACKET_ONLY:-}${TN_SHOT_STATEMENT_ONLY:-}${TN_SHOT_VOLJOURNAL_ONLY:-}${TN_SHOT_SLAVE_ONLY:-}${TN_SHOT_SMALLPLOTS_ONLY:-}${TN_SHOT_ACCOUNTS_ONLY:-}${TN_SHOT_ZEM_ONLY:-}"
 }
 
 # Inside the program's D-Bus session: a secret store, the saved demo login, the peer.

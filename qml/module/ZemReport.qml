@@ -196,9 +196,10 @@ TnBaseModuleWin {
             break
         }
     }
+    // Closing the promo-code dialog places nothing.
     onInputDialogResult: function (dialog_code, res, txt) {
-        if (dialog_code === "RESET" || dialog_code === "EXT")
-            placeOrder(dialog_code, res ? txt.trim() : "")
+        if (res && (dialog_code === "RESET" || dialog_code === "EXT"))
+            placeOrder(dialog_code, txt.trim())
     }
 
     width: 910

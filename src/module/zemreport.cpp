@@ -1,5 +1,8 @@
 #include "module/zemreport.h"
 
+#include "module/zemdailyreport.h"
+#include "module/zemreportmodeltypes.h"
+
 #include "tradingmodels/accountitem.h"
 #include "market/symbolinfoitem.h"
 #include "hub/tndata.h"
@@ -49,6 +52,9 @@ ZemReport::ZemReport(TnData *hub, const QString &objName, bool isLayout)
                  isLayout, QStringLiteral("ZemReport"))
 {
     menuDesktop = true;
+    delayReload.setSingleShot(true);
+    delayReload.setInterval(1000);
+    connect(&delayReload, &QTimer::timeout, this, &ZemReport::loadDelayOrders);
     if (hub) {
         connect(hub, &TnData::sig_AccountListChanged, this, &ZemReport::slot_AccountListChanged);
         if (hub->trading)
@@ -199,6 +205,7 @@ void ZemReport::onSelectAccount(int id)
     currentProfit = 0;
     bestDay = 0;
     acc = ZemAccount();
+    periodFrom = periodTo = QDate();
     setCtrlVisible(QStringLiteral("txtWithdrawal"), false);
     rules.clear();
     tradedSymbols.clear();
@@ -216,6 +223,8 @@ void ZemReport::onSelectAccount(int id)
         return;
     acc = ZemAccount::fromJson(found);
     currentAccId = id;
+    periodFrom = acc.beginDate;
+    periodTo = acc.endDate;
     const bool funded = acc.propType == QLatin1String("FUNDED");
     const QString nameText = acc.propName + QStringLiteral(" $")
                              + QString::number(ZemRules::roundHalfAway(acc.startBal / 1000.0))
@@ -292,12 +301,7 @@ void ZemReport::onSelectAccount(int id)
         liveValues(&position, &trade, &fees);
     fillRules(trade - fees);
 
-    TnMessage report;
-    report.setType(TnMessage::ocaGetPropReport);
-    report.addInt(TnMessage::orfAccId, id);
-    reportReqId = hub->sendRequest(&report);
-    StartBusy(false, 100);
-
+    requestReport();
     updateRules();
 
     if (acc.active && funded && (acc.lock == 0 || acc.lock == 3) && !searchMode) {
@@ -396,6 +400,122 @@ void ZemReport::updateRules()
     setCtrlText(QStringLiteral("accStatCurrent"), money(std::trunc(live)));
     callQml("setCurrColor", {live - acc.startBal});
     callQml("setStatColor");
+
+    // Today's row follows the live trade balance; another day asks the whole report again.
+    if (relativeEqual(trade, tradeBalance) || reportReqId != 0)
+        return;
+    tradeBalance = trade;
+    if (table.rows.size() >= 2 && table.rows.at(1).date == tradingDate()) {
+        table.setRowTexts(1, {{ZemReportModelTypes::ClosePlRole, money(trade - fees)},
+                              {ZemReportModelTypes::FeeRole, money(fees)}});
+    } else {
+        requestReport();
+    }
+}
+
+void ZemReport::requestReport()
+{
+    TnMessage report;
+    report.setType(TnMessage::ocaGetPropReport);
+    report.addInt(TnMessage::orfAccId, currentAccId);
+    reportReqId = hub->sendRequest(&report);
+    StartBusy(false, 100);
+}
+
+// ---- Daily report ----
+
+void ZemReport::reportReply(const QString &data)
+{
+    reportReqId = 0;
+    QJsonArray days;
+    if (!TnUtils::JsonToArray(data.toUtf8(), &days)) {
+        qCWarning(lcZemReport) << "Unreadable partner daily report, nothing changed";
+        busyCheckStop();
+        return;
+    }
+    const ZemDailyReport report = ZemDailyReport::build(days, bestDay);
+    if (!days.isEmpty()) {
+        periodFrom = report.first;
+        periodTo = report.last;
+        if (searchMode && report.newestDate == tradingDate()) {
+            acc.amount += report.newestNet;
+            updateRules();
+        }
+    }
+    table.setRows(report.rows);
+    if (!report.rows.isEmpty())
+        showDayStats(report);
+    callQml("setFndLevel", {ZemDailyReport::fundedLevel(acc.propType, periodFrom, report.bigDays)});
+    busyCheckStop();
+}
+
+void ZemReport::showDayStats(const ZemDailyReport &report)
+{
+    const auto rounded = [](double v) { return double(ZemRules::roundHalfAway(v)); };
+    setCtrlText(QStringLiteral("accStatBestDay"), money(rounded(report.best)));
+    setCtrlText(QStringLiteral("accStatWorstDay"), money(rounded(report.worst)));
+    if (report.winDays > 0)
+        setCtrlText(QStringLiteral("accStatAvgWin"), money(rounded(report.winSum / report.winDays)));
+    if (report.lossDays > 0)
+        setCtrlText(QStringLiteral("accStatAvgLoss"),
+                    QStringLiteral("-") + money(rounded(report.lossSum / report.lossDays)));
+    callQml("setStatColor");
+    const int counted = report.winDays + report.lossDays;
+    if (counted > 0)
+        setCtrlText(QStringLiteral("txtWinningDay"),
+                    QString::number(ZemRules::roundHalfAway(report.winDays * 100.0 / counted)));
+}
+
+void ZemReport::chart(int row)
+{
+    if (!hub || row < 0 || row >= table.rowCount())
+        return;
+    // A viewer gone without a word is forgotten.
+    if (!viewerName.isEmpty() && (!viewer || !hub->winCtrlByObjName(viewerName)))
+        viewerName.clear();
+    if (viewerName.isEmpty()) {
+        TnBaseWin *page = nullptr;
+        hub->runComponent(QStringLiteral("TradingViewer"), &page, false);
+        if (!page)
+            return;
+        viewerName = page->objName;
+        viewer = page;
+        // By name: the viewer is any window class that offers these.
+        const bool linked =
+                connect(this, SIGNAL(sig_CloseTradingViewer()), page,
+                        SLOT(slot_CloseTradingViewer()))
+                && connect(this,
+                           SIGNAL(sig_SetData(QString, QDate, QDate, QString, int, QString, bool,
+                                              bool)),
+                           page,
+                           SLOT(slot_SetData(QString, QDate, QDate, QString, int, QString, bool,
+                                             bool)))
+                && connect(page, SIGNAL(sig_ClearTradingViewer(QString)), this,
+                           SLOT(slot_ClearTradingViewer(QString)));
+        if (!linked)
+            qCWarning(lcZemReport) << "Trading Viewer" << viewerName << "not fully linked";
+    }
+    QDate from = periodFrom;
+    QDate to = periodTo;
+    QString symbols = tradedSymbols;
+    if (row > 0) {
+        from = to = table.rows.at(row).date;
+        symbols = table.rows.at(row).tickers;
+    }
+    emit sig_SetData(viewerName, from, to, symbols, currentAccId, acc.accName,
+                     to < tradingDate(), !searchMode);
+    hub->requestActivateWin(viewerName);
+}
+
+void ZemReport::slot_ClearTradingViewer(QString name)
+{
+    if (name.isEmpty() || name != viewerName)
+        return;
+    viewerName.clear();
+    // A viewer let go keeps its data: neither hand-overs nor this window's close reach it.
+    if (viewer)
+        disconnect(this, nullptr, viewer, nullptr);
+    viewer = nullptr;
 }
 
 // ---- Replies and hub signals ----
@@ -403,17 +523,18 @@ void ZemReport::updateRules()
 void ZemReport::slot_UserDataRep(int reqId, QString data, int msgType, int resCode)
 {
     Q_UNUSED(msgType)
-    Q_UNUSED(resCode)
     if (reqId == 0)
         return;
     if (reqId == accListReqId) {
         accountListReply(data);
     } else if (reqId == reportReqId) {
-        // The daily table is filled by its own handler once it is built.
-        reportReqId = 0;
-        busyCheckStop();
+        reportReply(data);
     } else if (reqId == packageReqId) {
         packageListReply(data);
+    } else if (reqId == delayReqId) {
+        delayOrdersReply(data);
+    } else if (orderReqs.contains(reqId)) {
+        orderReply(orderReqs.take(reqId), data, resCode);
     }
 }
 
@@ -451,6 +572,8 @@ void ZemReport::qmlInit()
 
 void ZemReport::fillSetupMenu()
 {
+    addMenuItem(&setupMenu, tr("Delayed Orders"), QStringLiteral("delayed_orders"),
+                TnSetupModel::ActionType, nullptr);
     addTableMenuItems(tr("Settings"));
 }
 
@@ -458,8 +581,14 @@ void ZemReport::onSetupMenu(const QString &action, const QString &baseAction, co
 {
     Q_UNUSED(baseAction)
     Q_UNUSED(paramInt)
-    if (qmlWin)
-        showTableDialog(action);
+    if (!qmlWin)
+        return;
+    if (action == QLatin1String("delayed_orders")) {
+        loadDelayOrders();
+        runDialog(QStringLiteral("DelayOrderDialog"));
+        return;
+    }
+    showTableDialog(action);
 }
 
 void ZemReport::onQmlDestroyed()
@@ -468,7 +597,12 @@ void ZemReport::onQmlDestroyed()
         hub->cancelRequest(accListReqId);
     if (reportReqId != 0)
         hub->cancelRequest(reportReqId);
-    accListReqId = reportReqId = 0;
+    if (delayReqId != 0)
+        hub->cancelRequest(delayReqId);
+    accListReqId = reportReqId = delayReqId = 0;
+    delayReload.stop();
+    viewerName.clear();
+    emit sig_CloseTradingViewer();
 }
 
 QString ZemReport::referralLink(const QString &code) const
@@ -477,6 +611,19 @@ QString ZemReport::referralLink(const QString &code) const
     QUrlQuery query(url);
     query.addQueryItem(QStringLiteral("refid"), QString::fromLatin1(QUrl::toPercentEncoding(code)));
     url.setQuery(query);
+    return url.toString(QUrl::FullyEncoded);
+}
+
+QString ZemReport::partnerPage(const QString &path) const
+{
+    QString site = hub ? hub->settings->partnerSite.trimmed() : QString();
+    while (site.endsWith(QLatin1Char('/')))
+        site.chop(1);
+    const QUrl url(site + QLatin1Char('/') + path, QUrl::StrictMode);
+    const QString scheme = url.scheme().toLower();
+    if (!url.isValid() || url.host().isEmpty()
+        || (scheme != QLatin1String("http") && scheme != QLatin1String("https")))
+        return QString();
     return url.toString(QUrl::FullyEncoded);
 }
 

@@ -2,11 +2,21 @@
 #define ZEMREPORTMODEL_H
 
 #include <QAbstractTableModel>
+#include <QDate>
 #include <QList>
 #include <QStringList>
 
-// The partner report table: rows of 12 texts (row 0 the average row, then one row per
-// reported day), the same text for every role.
+// One row of the partner report table: the day (invalid for the average row), the texts
+// of the 12 columns and the day's traded instruments as the backend sent them.
+struct ZemReportRow
+{
+    QDate date;
+    QStringList texts;
+    QString tickers;
+};
+
+// The partner report table: row 0 the average row, then one row per reported day, newest
+// first; the same text for every role but the typed item roles.
 class ZemReportModel : public QAbstractTableModel
 {
     Q_OBJECT
@@ -21,10 +31,12 @@ public:
     QHash<int, QByteArray> roleNames() const override;
 
     // Replaces every row inside one model reset; short rows read as empty texts.
-    void setRows(const QList<QStringList> &newRows);
+    void setRows(const QList<ZemReportRow> &newRows);
     void clearRows() { setRows({}); }
+    // Sets some column texts of a row and announces the row across all columns.
+    void setRowTexts(int row, const QList<QPair<int, QString>> &texts);
 
-    QList<QStringList> rows;
+    QList<ZemReportRow> rows;
 };
 
 #endif // ZEMREPORTMODEL_H

@@ -3,9 +3,12 @@
 // rules are checked on tables of accounts, the search as an administrator and as a user.
 #include "backendaccounts.h"
 #include "backendzem.h"
+#include "module/zemdailyreport.h"
 #include "module/zemreport.h"
+#include "module/zemreportmodeltypes.h"
 #include "peerlink.h"
 #include "testtrading.h"
+#include "testwinbase.h"
 #include "hub/tndata.h"
 #include "layout/tnlayoutdata.h"
 #include "tnmessage.h"
@@ -56,7 +59,50 @@ QDateTime utc(const QString &text)
     return QDateTime::fromString(text, Qt::ISODate).toUTC();
 }
 
+// A day of the report: every value a JSON string, as the backend sends them.
+QJsonObject dayOf(const QDate &d, const QStringList &pairs)
+{
+    QJsonObject o = accountOf(pairs);
+    o.insert(QStringLiteral("cdate"),
+             QString::number(QDateTime(d, QTime(12, 0), QTimeZone::utc()).toSecsSinceEpoch()));
+    return o;
+}
+
+QString compact(const QJsonArray &arr)
+{
+    return QString::fromUtf8(QJsonDocument(arr).toJson(QJsonDocument::Compact));
+}
+
+QString shortDate(const QDate &d)
+{
+    return QLocale::system().toString(d, QLocale::ShortFormat);
+}
+
 } // namespace
+
+// Stands in for the Trading Viewer under its class name: records what the partner report
+// hands over and tells it to forget the viewer on demand.
+class TestTradingViewer : public TestWinBase
+{
+    Q_OBJECT
+public:
+    using TestWinBase::TestWinBase;
+
+    QList<QVariantList> handOvers;
+    int closeRequests = 0;
+    void forget() { emit sig_ClearTradingViewer(objName); }
+
+signals:
+    void sig_ClearTradingViewer(QString name);
+
+public slots:
+    void slot_SetData(QString pObj, QDate from, QDate to, QString pSym, int accId,
+                      QString accName, bool isHist, bool isSelf)
+    {
+        handOvers.append({pObj, from, to, pSym, accId, accName, isHist, isSelf});
+    }
+    void slot_CloseTradingViewer() { ++closeRequests; }
+};
 
 class UrlRecorder : public QObject
 {
@@ -102,8 +148,31 @@ private slots:
     void layoutRecord();
     void columns();
 
+    // The daily report, the live row and the Trading Viewer.
+    void dailyTable();
+    void unreadableReportChangesNothing();
+    void fundedLevel_data();
+    void fundedLevel();
+    void peerReportOfTheFundedAccount();
+    void liveRow();
+    void liveRowFromTheGateway();
+    void chartHandsOver();
+
+    // Orders, the address, re-qualifying and delayed orders.
+    void orders_data();
+    void orders();
+    void refusalShowsFail();
+    void address();
+    void newAccountDialog();
+    void reQualifying();
+    void delayedOrders();
+
 private:
-    bool start(bool admin);
+    bool start(bool admin, const QString &refusal = QString());
+    // Shows an injected account and answers its report with these days.
+    void showWithDays(const QStringList &account, const QJsonArray &days);
+    QQuickWindow *lastDialog(const char *objectName) const;
+    QJsonObject sentJson(int type) const;
     ZemReport *open();
     QList<const TnMessage *> receivedOfType(int type) const;
     QString text(const char *name) const;
@@ -121,7 +190,7 @@ void tst_ZemReport::initTestCase()
     QVERIFY(initApp("tst_zemreport"));
 }
 
-bool tst_ZemReport::start(bool admin)
+bool tst_ZemReport::start(bool admin, const QString &refusal)
 {
     resetStore();
 
@@ -133,6 +202,7 @@ bool tst_ZemReport::start(bool admin)
     installAccounts(*peer);
     ZemPeerOptions zem;
     zem.admin = admin;
+    zem.refusal = refusal;
     installZemReport(*peer, zem);
     if (!startHub(true))
         return false;
@@ -752,6 +822,598 @@ void tst_ZemReport::columns()
     QVERIFY(actions.contains(QStringLiteral("module_settings")));
     QVERIFY(actions.indexOf(QStringLiteral("col_visible"))
             < actions.indexOf(QStringLiteral("module_settings")));
+}
+
+void tst_ZemReport::showWithDays(const QStringList &account, const QJsonArray &days)
+{
+    win->accountArray = QJsonArray{accountOf(account)};
+    win->onSelectAccount(accountOf(account).value(QLatin1String("id")).toString().toInt());
+    QVERIFY(win->reportReqId != 0);
+    // The peer's own answer comes later under the old id and is ignored.
+    win->slot_UserDataRep(win->reportReqId, compact(days), TnMessage::ocaCustomReplay, 1);
+    QCOMPARE(win->reportReqId, 0);
+}
+
+QQuickWindow *tst_ZemReport::lastDialog(const char *objectName) const
+{
+    QQuickWindow *found = nullptr;
+    for (QQuickWindow *w : win->qmlWin->findChildren<QQuickWindow *>(QLatin1String(objectName)))
+        if (w->isVisible())
+            found = w;
+    return found;
+}
+
+QJsonObject tst_ZemReport::sentJson(int type) const
+{
+    const auto sent = receivedOfType(type);
+    if (sent.isEmpty())
+        return {};
+    QString text;
+    sent.last()->getString(TnMessage::ocfText, text);
+    return QJsonDocument::fromJson(text.toUtf8()).object();
+}
+
+// ---- Daily report ----
+
+void tst_ZemReport::dailyTable()
+{
+    QVERIFY(start(false));
+    QVERIFY(open());
+    const QDate d1(2026, 12, 16), d2(2026, 12, 15), d3(2026, 12, 14);
+    // Newest first; the middle day has neither winning nor losing trades.
+    const QJsonArray days{
+            dayOf(d1, {"net_pl=300", "high_pl=250", "low_pl=-50", "total_lot=4", "fee=8",
+                       "trades=3", "winn_cnt=2", "winn_pl=400", "winn_time=600", "loss_cnt=1",
+                       "loss_pl=100", "loss_time=300", "tickers=4:1"}),
+            dayOf(d2, {"net_pl=0", "high_pl=0", "low_pl=0", "total_lot=2", "fee=4", "trades=2",
+                       "winn_cnt=0", "loss_cnt=0", "tickers=1:1"}),
+            dayOf(d3, {"net_pl=-150", "high_pl=50", "low_pl=-200", "total_lot=6", "fee=12",
+                       "trades=4", "winn_cnt=1", "winn_pl=50", "winn_time=120", "loss_cnt=3",
+                       "loss_pl=200", "loss_time=900"})};
+    const QSignalSpy resets(&win->table, &QAbstractItemModel::modelReset);
+    showWithDays({"id=4242", "acc_name=ZQ-4242", "prop_type=QUALIFYING", "prop_name=Standard",
+                  "start_bal=150000", "is_active=1", "amount=150000"},
+                 days);
+    QCOMPARE(win->table.rowCount(), 4);
+    QCOMPARE(win->table.columnCount(), 12);
+    const auto rowTexts = [this](int row) {
+        QStringList out;
+        for (int c = 0; c < win->table.columnCount(); ++c)
+            out << win->table.data(win->table.index(row, c), Qt::DisplayRole).toString();
+        return out;
+    };
+    QCOMPARE(rowTexts(0), (QStringList{"Average", "$50", "$100", "-$83.33", "4", "$8", "3", "$125",
+                                        "-$83.33", "30.56", "00:03:30", "00:05:00"}));
+    QCOMPARE(rowTexts(1), (QStringList{shortDate(d1), "$300", "$250", "-$50", "4", "$8", "3",
+                                        "$200", "-$100", "66.67", "00:05:00", "00:05:00"}));
+    QCOMPARE(rowTexts(2), (QStringList{shortDate(d2), "$0", "$0", "$0", "2", "$4", "2", "-", "-",
+                                        "-", "-", "-"}));
+    QCOMPARE(rowTexts(3), (QStringList{shortDate(d3), "-$150", "$50", "-$200", "6", "$12", "4",
+                                        "$50", "-$66.67", "25", "00:02:00", "00:05:00"}));
+    QCOMPARE(win->table.rows.at(1).tickers, QStringLiteral("4:1"));
+    QCOMPARE(win->table.rows.at(0).date, QDate());
+    // The period becomes the report's first and last day.
+    QCOMPARE(win->periodFrom, d3);
+    QCOMPARE(win->periodTo, d1);
+    // A day of 0 is neither a winning nor a losing day.
+    QCOMPARE(text("accStatBestDay"), QStringLiteral("$300"));
+    QCOMPARE(text("accStatWorstDay"), QStringLiteral("-$150"));
+    QCOMPARE(text("accStatAvgWin"), QStringLiteral("$300"));
+    QCOMPARE(text("accStatAvgLoss"), QStringLiteral("-$150"));
+    QCOMPARE(text("txtWinningDay"), QStringLiteral("50"));
+    QVERIFY(win->findCtrl(QStringLiteral("accStatWorstDay"))->property("color").value<QColor>()
+            == QColor(Qt::red));
+    QVERIFY(!win->findCtrl(QStringLiteral("txtFndLevel"))->property("visible").toBool());
+    QTRY_VERIFY(!win->busy);
+    // The table as the view draws it.
+    QObject *tv = win->findCtrl(QStringLiteral("tv"));
+    QTRY_COMPARE(tv->property("rows").toInt(), 4);
+    QVERIFY(resets.size() >= 1);
+}
+
+void tst_ZemReport::unreadableReportChangesNothing()
+{
+    QVERIFY(start(false));
+    QVERIFY(open());
+    showWithDays({"id=4242", "acc_name=T", "prop_type=QUALIFYING", "is_active=1"},
+                 {dayOf(QDate(2026, 12, 14), {"net_pl=120", "winn_cnt=1", "winn_pl=120"})});
+    QCOMPARE(win->table.rowCount(), 2);
+    win->onSelectAccount(4242);
+    const int reqId = win->reportReqId;
+    QTest::ignoreMessage(QtWarningMsg, "Unreadable partner daily report, nothing changed");
+    win->slot_UserDataRep(reqId, QStringLiteral("{\"not\":\"an array\"}"),
+                          TnMessage::ocaCustomReplay, 1);
+    QCOMPARE(win->reportReqId, 0);
+    QCOMPARE(win->table.rowCount(), 0);
+    // The panel keeps the statistics it had.
+    QCOMPARE(text("accStatBestDay"), QStringLiteral("$120"));
+    QCOMPARE(text("txtWinningDay"), QStringLiteral("100"));
+    // An empty report: no average row, no statistics, the account's own period.
+    win->setCtrlText(QStringLiteral("txtWinningDay"), QStringLiteral("-"));
+    win->onSelectAccount(4242);
+    win->slot_UserDataRep(win->reportReqId, QStringLiteral("[]"), TnMessage::ocaCustomReplay, 1);
+    QCOMPARE(win->table.rowCount(), 0);
+    QCOMPARE(text("txtWinningDay"), QStringLiteral("-"));
+    QCOMPARE(win->periodFrom, win->acc.beginDate);
+    QTRY_VERIFY(!win->busy);
+}
+
+void tst_ZemReport::fundedLevel_data()
+{
+    QTest::addColumn<QString>("type");
+    QTest::addColumn<QDate>("firstDay");
+    QTest::addColumn<int>("bigDays");
+    QTest::addColumn<QString>("level");
+    QTest::newRow("before 29 May 2024") << "FUNDED" << QDate(2024, 5, 28) << 30 << "";
+    QTest::newRow("30 big days") << "FUNDED" << QDate(2024, 5, 29) << 30 << "Level2";
+    QTest::newRow("29 big days") << "FUNDED" << QDate(2024, 5, 29) << 29 << "Level1";
+    QTest::newRow("not funded") << "QUALIFYING" << QDate(2024, 6, 3) << 30 << "";
+}
+
+void tst_ZemReport::fundedLevel()
+{
+    QFETCH(QString, type);
+    QFETCH(QDate, firstDay);
+    QFETCH(int, bigDays);
+    QFETCH(QString, level);
+    QVERIFY(start(false));
+    QVERIFY(open());
+    // The big days, a day just under $200 and a loss, newest first.
+    QJsonArray days;
+    QDate d = firstDay.addDays(bigDays + 1);
+    days.append(dayOf(d, {"net_pl=-500"}));
+    days.append(dayOf(d.addDays(-1), {"net_pl=199.99"}));
+    for (int i = 0; i < bigDays; ++i)
+        days.append(dayOf(firstDay.addDays(bigDays - 1 - i), {"net_pl=200"}));
+    win->setCtrlVal(QStringLiteral("cbAccount"), peerzem::kFundedId);
+    QTRY_COMPARE(win->currentAccId, peerzem::kFundedId);
+    showWithDays({"id=3003", "acc_name=ZF", "prop_type=" + type, "is_active=1",
+                  "begin_date=1700000000"},
+                 days);
+    QCOMPARE(win->periodFrom, firstDay);
+    QObject *label = win->findCtrl(QStringLiteral("txtFndLevel"));
+    QCOMPARE(label->property("visible").toBool(), !level.isEmpty());
+    if (!level.isEmpty())
+        QCOMPARE(label->property("text").toString(), level);
+    QCOMPARE(ZemDailyReport::build(days, 0).bigDays, bigDays);
+}
+
+void tst_ZemReport::peerReportOfTheFundedAccount()
+{
+    QVERIFY(start(false));
+    QVERIFY(open());
+    win->setCtrlVal(QStringLiteral("cbAccount"), peerzem::kFundedId);
+    QTRY_VERIFY(win->currentAccId == peerzem::kFundedId && win->reportReqId == 0
+                && win->table.rowCount() > 0);
+    // 32 days under "Average", 30 of them of $200 or more.
+    QCOMPARE(win->table.rowCount(), 33);
+    QCOMPARE(win->table.rows.at(0).texts.at(0), QStringLiteral("Average"));
+    QCOMPARE(text("txtFndLevel"), QStringLiteral("Level2"));
+    QVERIFY(win->findCtrl(QStringLiteral("txtFndLevel"))->property("visible").toBool());
+    QCOMPARE(text("txtWinningDay"), QStringLiteral("97"));
+    QVERIFY(text("accStatAvgLoss").startsWith(QLatin1Char('-')));
+    QTRY_VERIFY(!win->busy);
+}
+
+void tst_ZemReport::liveRow()
+{
+    QVERIFY(start(false));
+    QVERIFY(open());
+    const QDate today = win->tradingDate();
+    const QStringList account{"id=1001", "acc_name=ZP-1001", "prop_type=PRACTICE",
+                              "prop_name=Standard", "start_bal=150000", "is_active=1",
+                              "amount=150000"};
+    const QJsonArray days{dayOf(today, {"net_pl=100", "fee=2"}),
+                          dayOf(today.addDays(-1), {"net_pl=-40", "fee=3"})};
+    showWithDays(account, days);
+    QCOMPARE(win->table.rows.at(1).date, today);
+    QSignalSpy changes(&win->table, &QAbstractItemModel::dataChanged);
+    QSignalSpy resets(&win->table, &QAbstractItemModel::modelReset);
+
+    // A closed trade of 60 with 12.50 of fees today: only row 1 changes.
+    TradePosItem pos;
+    pos.accId = peerzem::kPracticeId;
+    pos.symId = 4;
+    pos.tradeBalance = 60;
+    hub->trading->positions.append(pos);
+    hub->trading->accountMoney[peerzem::kPracticeId].feeBroker = 12.5;
+    hub->trading->calcAccOpenPL(peerzem::kPracticeId);
+    QCOMPARE(changes.size(), 1);
+    QCOMPARE(changes.first().at(0).toModelIndex(), win->table.index(1, 0));
+    QCOMPARE(changes.first().at(1).toModelIndex(), win->table.index(1, 11));
+    QCOMPARE(resets.size(), 0);
+    QCOMPARE(win->table.rows.at(1).texts.at(ZemReportModelTypes::ClosePlRole),
+             QStringLiteral("$47.5"));
+    QCOMPARE(win->table.rows.at(1).texts.at(ZemReportModelTypes::FeeRole), QStringLiteral("$12.5"));
+    QCOMPARE(win->table.rows.at(2).texts.at(ZemReportModelTypes::ClosePlRole),
+             QStringLiteral("-$40"));
+    QCOMPARE(win->reportReqId, 0);
+    // The same balance again changes nothing.
+    emit hub->trading->updateAccState(peerzem::kPracticeId);
+    QCOMPARE(changes.size(), 1);
+
+    // Today not reported: the report is asked again, once, while it is pending.
+    showWithDays(account, {dayOf(today.addDays(-1), {"net_pl=-40"})});
+    changes.clear();
+    hub->trading->positions[0].tradeBalance = 1500;
+    hub->trading->calcAccOpenPL(peerzem::kPracticeId);
+    QVERIFY(win->reportReqId != 0);
+    QVERIFY(win->busy);
+    const int pending = win->reportReqId;
+    hub->trading->positions[0].tradeBalance = 1700;
+    hub->trading->calcAccOpenPL(peerzem::kPracticeId);
+    QCOMPARE(win->reportReqId, pending);
+    QCOMPARE(changes.size(), 0);
+    // The first account's, the two shown here and the one asked again.
+    QTRY_COMPARE(receivedOfType(TnMessage::ocaGetPropReport).size(), 4);
+    QTRY_VERIFY(win->reportReqId == 0 && !win->busy);
+}
+
+void tst_ZemReport::liveRowFromTheGateway()
+{
+    QVERIFY(start(false));
+    QVERIFY(open());
+    GatewayPeer gw;
+    QVERIFY(connectGateway(gw, {peerzem::kPracticeId}));
+    QVERIFY(settle(gw, peerzem::kPracticeId));
+    const QDate today = win->tradingDate();
+    showWithDays({"id=1001", "acc_name=ZP-1001", "prop_type=PRACTICE", "prop_name=Standard",
+                  "start_bal=150000", "is_active=1", "amount=150000"},
+                 {dayOf(today, {"net_pl=0"}), dayOf(today.addDays(-1), {"net_pl=-40"})});
+    // The paper account closes a trade of 85 with 6.25 of fees.
+    QVERIFY(gw.sendFrame(gw.connectionCount() - 1,
+                         {GatewayPeer::accountStateMessage(peerzem::kPracticeId, 100000, 0, 6.25),
+                          GatewayPeer::positionMessage(peerzem::kPracticeId, 100, 0, 0, 85)}));
+    QTRY_COMPARE(win->table.rows.at(1).texts.at(ZemReportModelTypes::ClosePlRole),
+                 QStringLiteral("$78.75"));
+    QCOMPARE(win->table.rows.at(1).texts.at(ZemReportModelTypes::FeeRole), QStringLiteral("$6.25"));
+    QCOMPARE(win->table.rowCount(), 3);
+    QCOMPARE(text("accStatCurrent"), QStringLiteral("$150,078"));
+}
+
+void tst_ZemReport::chartHandsOver()
+{
+    QVERIFY(start(false));
+    QVERIFY(open());
+    QList<TestTradingViewer *> viewers;
+    hub->registerWinClass(QStringLiteral("TradingViewer"), false,
+                          [&viewers](TnData *h, const QString &name, bool isLayout) -> TnBaseWin * {
+                              auto *v = new TestTradingViewer(h, name, QStringLiteral("Trading Viewer"),
+                                                              QStringLiteral("TV"), isLayout);
+                              viewers.append(v);
+                              return v;
+                          });
+    const QDate today = win->tradingDate();
+    const QDate past = today.addDays(-3);
+    showWithDays({"id=1001", "acc_name=ZP-1001", "prop_type=PRACTICE", "is_active=1",
+                  "trade_symbols=4:1,1169:1"},
+                 {dayOf(today, {"net_pl=10", "tickers=4:1"}),
+                  dayOf(past, {"net_pl=20", "tickers=1169:1"})});
+
+    // The average row: the whole period and the account's instruments.
+    win->chart(0);
+    QCOMPARE(viewers.size(), 1);
+    const QString name = viewers.first()->objName;
+    QCOMPARE(win->viewerName, name);
+    QCOMPARE(viewers.first()->handOvers.size(), 1);
+    QCOMPARE(viewers.first()->handOvers.last(),
+             (QVariantList{name, past, today, QStringLiteral("4:1,1169:1"), 1001,
+                           QStringLiteral("ZP-1001"), false, true}));
+    // A past day in the same viewer, as history.
+    win->chart(2);
+    QCOMPARE(viewers.size(), 1);
+    QCOMPARE(viewers.first()->handOvers.last(),
+             (QVariantList{name, past, past, QStringLiteral("1169:1"), 1001,
+                           QStringLiteral("ZP-1001"), true, true}));
+    win->chart(1);
+    QCOMPARE(viewers.first()->handOvers.last().at(6).toBool(), false);
+    // Rows outside the table are ignored.
+    win->chart(3);
+    win->chart(-1);
+    QCOMPARE(viewers.first()->handOvers.size(), 3);
+
+    // Another name is not this viewer; its own name makes the next chart open a new one,
+    // and the forgotten viewer hears no more of this report.
+    win->slot_ClearTradingViewer(QStringLiteral("TradingViewer_999"));
+    QCOMPARE(win->viewerName, name);
+    viewers.first()->forget();
+    QVERIFY(win->viewerName.isEmpty());
+    win->chart(1);
+    QCOMPARE(viewers.size(), 2);
+    QCOMPARE(viewers.first()->handOvers.size(), 3);
+    QCOMPARE(viewers.last()->handOvers.size(), 1);
+    QCOMPARE(win->viewerName, viewers.last()->objName);
+
+    // Closing the report closes its viewer.
+    QPointer<TestTradingViewer> second = viewers.last();
+    QVERIFY(!win->viewerName.isEmpty());
+    QMetaObject::invokeMethod(win->qmlWin, "callQmlDestroyed");
+    QVERIFY(second);
+    QCOMPARE(second->closeRequests, 1);
+    QCOMPARE(viewers.first()->closeRequests, 0);
+}
+
+// ---- Orders ----
+
+void tst_ZemReport::orders_data()
+{
+    QTest::addColumn<QString>("act");
+    QTest::addColumn<QString>("promo");
+    QTest::addColumn<int>("pack");
+    QTest::addColumn<QString>("json");
+    QTest::newRow("new account: package and date")
+            << "ADD" << QStringLiteral("  A") + QChar(1) + QStringLiteral("B") + QChar(2)
+                                + QStringLiteral("é ")
+            << 2 << R"({"act":"ADD","aid":2,"pcode":"  ABé ","sdate":"20/12/2026"})";
+    QTest::newRow("restart: the shown account, no date")
+            << "RESET" << "" << 7 << R"({"act":"RESET","aid":1001,"pcode":""})";
+    QTest::newRow("extension with a promo code")
+            << "EXT" << "P-1" << 0 << R"({"act":"EXT","aid":1001,"pcode":"P-1"})";
+}
+
+void tst_ZemReport::orders()
+{
+    QFETCH(QString, act);
+    QFETCH(QString, promo);
+    QFETCH(int, pack);
+    QFETCH(QString, json);
+    QVERIFY(start(false));
+    QVERIFY(open());
+    QCOMPARE(win->currentAccId, peerzem::kPracticeId);
+    win->placeOrder(act, promo, pack, QDate(2026, 12, 20));
+    QTRY_COMPARE(receivedOfType(TnMessage::ocaPlaceZemOrder).size(), 1);
+    QCOMPARE(QString::fromUtf8(QJsonDocument(sentJson(TnMessage::ocaPlaceZemOrder))
+                                       .toJson(QJsonDocument::Compact)),
+             json);
+    QTRY_VERIFY(lastDialog("InfoDialog"));
+    QCOMPARE(lastDialog("InfoDialog")->property("msgText").toString(),
+             QStringLiteral("The payment instructions have been sent to your email "
+                            "demo@tarnex.invalid"));
+    QCOMPARE(lastDialog("InfoDialog")->property("captionText").toString(), QStringLiteral("INFO"));
+    QVERIFY(win->orderReqs.isEmpty());
+}
+
+void tst_ZemReport::refusalShowsFail()
+{
+    QVERIFY(start(false, QStringLiteral("Promo code expired")));
+    QVERIFY(open());
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("refused, result -1 Promo code expired"));
+    win->placeOrder(QStringLiteral("ADD"), QStringLiteral("OLD"), 1, QDate(2026, 12, 20));
+    QTRY_VERIFY(lastDialog("InfoDialog"));
+    QCOMPARE(lastDialog("InfoDialog")->property("msgText").toString(),
+             QStringLiteral("Fail Promo code expired"));
+    QCOMPARE(lastDialog("InfoDialog")->property("captionText").toString(), QStringLiteral("WARNING"));
+    // A refused address stays unknown: the dialog asks again.
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("refused, result -1"));
+    win->setUserAddr(QStringLiteral("Toronto"), QStringLiteral("Ontario"), QStringLiteral("1 Main"),
+                     QStringLiteral("M5V"));
+    QTRY_VERIFY(win->orderReqs.isEmpty());
+    QVERIFY(!win->isSetAddr());
+}
+
+void tst_ZemReport::address()
+{
+    QVERIFY(start(false));
+    QVERIFY(open());
+    QVERIFY(!win->isSetAddr());
+    QCOMPARE(win->country(), QStringLiteral("CA"));
+    QSignalSpy changed(win, &ZemReport::isSetAddrChanged);
+    win->setUserAddr(QStringLiteral("Tor") + QChar(1) + QStringLiteral("onto"),
+                     QStringLiteral("Ontario"), QStringLiteral(" 1 Main St "),
+                     QStringLiteral("M5V") + QChar(2));
+    QTRY_COMPARE(receivedOfType(TnMessage::ocaSetUserAddr).size(), 1);
+    QCOMPARE(sentJson(TnMessage::ocaSetUserAddr),
+             (QJsonObject{{"city", "Toronto"}, {"country_state", "Ontario"},
+                          {"address", " 1 Main St "}, {"postal_code", "M5V"}}));
+    // On file once the backend answered.
+    QTRY_VERIFY(win->isSetAddr());
+    QCOMPARE(changed.size(), 1);
+    QVERIFY(!lastDialog("InfoDialog"));
+}
+
+void tst_ZemReport::newAccountDialog()
+{
+    QVERIFY(start(false));
+    QVERIFY(open());
+    const auto openDialog = [this]() -> QQuickWindow * {
+        QMetaObject::invokeMethod(win->findCtrl(QStringLiteral("btnNewPractice")), "clicked");
+        QQuickWindow *found = nullptr;
+        const bool shown = QTest::qWaitFor([this, &found] {
+            for (QQuickWindow *w : win->qmlWin->findChildren<QQuickWindow *>())
+                if (w->title() == QLatin1String("Start New Account") && w->isVisible())
+                    found = w;
+            return found != nullptr;
+        }, 5000);
+        return shown ? found : nullptr;
+    };
+    const auto item = [](QQuickWindow *dlg, const char *name) {
+        return dlg->findChild<QObject *>(QLatin1String(name));
+    };
+    // A hidden dialog destroys itself.
+    QPointer<QQuickWindow> dlg = openDialog();
+    QVERIFY(dlg);
+    // The peer's user lives in Canada and has no address on file.
+    QVERIFY(item(dlg, "rectAddr")->property("visible").toBool());
+    QVERIFY(item(dlg, "cbState")->property("visible").toBool());
+    QCOMPARE(item(dlg, "cbState")->property("placeholderText").toString(),
+             QStringLiteral("Select Province"));
+    QMetaObject::invokeMethod(item(dlg, "cbPackage"), "setIndex", Q_ARG(QVariant, 2));
+    QCOMPARE(item(dlg, "cbPackage")->property("currentText").toString(),
+             QStringLiteral("Standard $150K"));
+    QMetaObject::invokeMethod(item(dlg, "cbState"), "setIndex", Q_ARG(QVariant, 10));
+    item(dlg, "txtCity")->setProperty("text", QStringLiteral(" Montréal "));
+    item(dlg, "txtAddr")->setProperty("text", QStringLiteral("1 Rue Sainte-Catherine"));
+    item(dlg, "txtZip")->setProperty("text", QStringLiteral("H3B 1A7"));
+    item(dlg, "txtPromo")->setProperty("text", QStringLiteral(" WELCOME "));
+    item(dlg, "swTerms")->setProperty("checked", true);
+    QMetaObject::invokeMethod(item(dlg, "bOrder"), "clicked");
+    // The address goes out first, then the order; the dialog closes.
+    QTRY_COMPARE(receivedOfType(TnMessage::ocaPlaceZemOrder).size(), 1);
+    QCOMPARE(receivedOfType(TnMessage::ocaSetUserAddr).size(), 1);
+    int addrAt = -1, orderAt = -1;
+    for (int i = 0; i < peer->lastLink()->messageCount(); ++i) {
+        const int type = peer->lastLink()->message(i).type();
+        if (type == TnMessage::ocaSetUserAddr)
+            addrAt = i;
+        if (type == TnMessage::ocaPlaceZemOrder)
+            orderAt = i;
+    }
+    QVERIFY(addrAt >= 0 && addrAt < orderAt);
+    QCOMPARE(sentJson(TnMessage::ocaSetUserAddr),
+             (QJsonObject{{"city", "Montréal"}, {"country_state", "Quebec"},
+                          {"address", "1 Rue Sainte-Catherine"}, {"postal_code", "H3B 1A7"}}));
+    QCOMPARE(sentJson(TnMessage::ocaPlaceZemOrder),
+             (QJsonObject{{"act", "ADD"}, {"aid", 3}, {"pcode", "WELCOME"},
+                          {"sdate", hub->utcDate().toString(QStringLiteral("dd/MM/yyyy"))}}));
+    QTRY_VERIFY(!dlg || !dlg->isVisible());
+    QTRY_VERIFY(lastDialog("InfoDialog"));
+    QTRY_VERIFY(win->isSetAddr());
+    // The next order in this run asks no address.
+    QQuickWindow *again = openDialog();
+    QVERIFY(again);
+    QVERIFY(!item(again, "rectAddr")->property("visible").toBool());
+}
+
+void tst_ZemReport::reQualifying()
+{
+    QVERIFY(start(false));
+    QVERIFY(open());
+    // Open profit on the account: a warning, nothing sent.
+    TradePosItem pos;
+    pos.accId = peerzem::kPracticeId;
+    pos.symId = 4;
+    pos.size = 1;
+    pos.openPL = 250;
+    hub->trading->positions.append(pos);
+    win->reQualifying();
+    QVERIFY(lastDialog("InfoDialog"));
+    QCOMPARE(lastDialog("InfoDialog")->property("msgText").toString(),
+             QStringLiteral("Please close opened positions."));
+    QCOMPARE(lastDialog("InfoDialog")->property("captionText").toString(), QStringLiteral("WARNING"));
+    QVERIFY(win->orderReqs.isEmpty());
+    // Flat: the account id alone.
+    hub->trading->positions[0].openPL = 0;
+    win->reQualifying();
+    QTRY_COMPARE(receivedOfType(TnMessage::ocaPropReQualifying).size(), 1);
+    const TnMessage *sent = receivedOfType(TnMessage::ocaPropReQualifying).first();
+    int accId = 0;
+    QVERIFY(sent->getInt(TnMessage::orfAccId, accId));
+    QCOMPARE(accId, peerzem::kPracticeId);
+    QString text;
+    QVERIFY(!sent->getString(TnMessage::ocfText, text));
+    QTRY_VERIFY(win->orderReqs.isEmpty());
+    // Without a trading account record nothing happens.
+    win->accountArray = QJsonArray{accountOf({"id=4242", "is_active=1"})};
+    win->onSelectAccount(4242);
+    win->reQualifying();
+    QVERIFY(win->orderReqs.isEmpty());
+}
+
+void tst_ZemReport::delayedOrders()
+{
+    QVERIFY(start(false));
+    QVERIFY(open());
+    QAbstractItemModelTester tester(&win->delayOrders,
+                                    QAbstractItemModelTester::FailureReportingMode::QtTest);
+    QStringList actions;
+    for (const SetupItem &item : win->setupMenu.items)
+        actions << item.action;
+    QVERIFY(actions.indexOf(QStringLiteral("delayed_orders")) >= 0);
+    QVERIFY(actions.indexOf(QStringLiteral("delayed_orders"))
+            < actions.indexOf(QStringLiteral("col_visible")));
+    win->setupMenuProc(QStringLiteral("delayed_orders"), QString());
+    QTRY_COMPARE(win->delayOrders.rowCount(), 3);
+    QCOMPARE(receivedOfType(TnMessage::ocaGetPropDelayOrder).size(), 1);
+    const QModelIndex first = win->delayOrders.index(0, 0);
+    QCOMPARE(first.data(ZemReportModelTypes::IdDoRole).toLongLong(), qint64(5001));
+    QCOMPARE(first.data(ZemReportModelTypes::NameDoRole).toString(), QStringLiteral("Standard $50K"));
+    const QDate today = QDateTime::currentDateTimeUtc().date();
+    QCOMPARE(first.data(ZemReportModelTypes::BeginDateRole).toDate(), today.addDays(5));
+    QCOMPARE(first.data(ZemReportModelTypes::BeginDateStrRole).toString(),
+             shortDate(today.addDays(5)));
+    QCOMPARE(first.data(ZemReportModelTypes::OrderDateRole).toDate(), today.addDays(-2));
+
+    // The dialog: choosing a row limits the date to tomorrow ... order date + 30.
+    QQuickWindow *dlg = nullptr;
+    QTRY_VERIFY((dlg = [this] {
+        for (QQuickWindow *w : win->qmlWin->findChildren<QQuickWindow *>())
+            if (w->title() == QLatin1String("Delayed Orders") && w->isVisible())
+                return w;
+        return static_cast<QQuickWindow *>(nullptr);
+    }()));
+    QObject *list = nullptr;
+    QObject *date = nullptr;
+    for (QObject *o : dlg->findChildren<QObject *>()) {
+        if (o->objectName() == QLatin1String("list"))
+            list = o;
+        if (o->objectName() == QLatin1String("deDate"))
+            date = o;
+    }
+    QVERIFY(list && date);
+    const auto dayOfCtrl = [date](const char *prop) {
+        return date->property(prop).toDateTime().toUTC().date();
+    };
+    QCOMPARE(dayOfCtrl("minDate"), hub->utcDate().addDays(1));
+    QTRY_COMPARE(list->property("count").toInt(), 3);
+    list->setProperty("currentIndex", 1);
+    QCOMPARE(dayOfCtrl("selectedDate"), today.addDays(12));
+    QCOMPARE(dayOfCtrl("maxDate"), today.addDays(-1 + 30));
+    QCOMPARE(dayOfCtrl("minDate"), hub->utcDate().addDays(1));
+
+    // Start Now asks first; No sends nothing.
+    list->setProperty("currentIndex", 0);
+    QMetaObject::invokeMethod(dlg, "startNow");
+    QQuickWindow *question = nullptr;
+    QTRY_VERIFY((question = dlg->findChild<QQuickWindow *>(QStringLiteral("QuestionDialog"))));
+    QCOMPARE(question->property("msgText").toString(),
+             QStringLiteral("Are you sure you want to start Standard $50K now?"));
+    QMetaObject::invokeMethod(dlg, "questionDialogResult", Q_ARG(QString, QStringLiteral("StartNow")),
+                              Q_ARG(bool, false));
+    QCOMPARE(win->delayOrders.rowCount(), 3);
+    QCOMPARE(list->property("currentIndex").toInt(), 0);
+    // Yes: gone at once, no date sent, the selection cleared, the list again a second later.
+    QMetaObject::invokeMethod(dlg, "questionDialogResult", Q_ARG(QString, QStringLiteral("StartNow")),
+                              Q_ARG(bool, true));
+    QCOMPARE(win->delayOrders.rowCount(), 2);
+    QCOMPARE(win->delayOrders.items.first().id, qint64(5002));
+    QCOMPARE(list->property("currentIndex").toInt(), -1);
+    QVERIFY(win->delayReload.isActive());
+    QCOMPARE(win->delayReload.interval(), 1000);
+    QTRY_COMPARE(receivedOfType(TnMessage::ocaPropDelayOrderSetDate).size(), 1);
+    QCOMPARE(sentJson(TnMessage::ocaPropDelayOrderSetDate), (QJsonObject{{"oid", 5001}}));
+    QCOMPARE(receivedOfType(TnMessage::ocaGetPropDelayOrder).size(), 1);
+    win->delayReload.stop();
+    QMetaObject::invokeMethod(&win->delayReload, "timeout");
+    QTRY_COMPARE(receivedOfType(TnMessage::ocaGetPropDelayOrder).size(), 2);
+    QTRY_VERIFY(win->delayReqId == 0);
+    QCOMPARE(win->delayOrders.rowCount(), 2);
+
+    // Set Date without a change sends the row's present begin date.
+    list->setProperty("currentIndex", 1);
+    QMetaObject::invokeMethod(dlg->findChild<QObject *>(QStringLiteral("btnSetDate")), "clicked");
+    QTRY_COMPARE(receivedOfType(TnMessage::ocaPropDelayOrderSetDate).size(), 2);
+    QCOMPARE(sentJson(TnMessage::ocaPropDelayOrderSetDate),
+             (QJsonObject{{"oid", 5003},
+                          {"sdate", today.addDays(20).toString(QStringLiteral("dd/MM/yyyy"))}}));
+    // Another date: the row moves at once.
+    const QDate moved = today.addDays(15);
+    win->delayOrderSetDate(5003, moved);
+    QCOMPARE(win->delayOrders.items.at(1).beginDate, moved);
+    QCOMPARE(win->delayOrders.items.at(1).beginDateStr, shortDate(moved));
+    QTRY_COMPARE(receivedOfType(TnMessage::ocaPropDelayOrderSetDate).size(), 3);
+    QCOMPARE(sentJson(TnMessage::ocaPropDelayOrderSetDate),
+             (QJsonObject{{"oid", 5003}, {"sdate", moved.toString(QStringLiteral("dd/MM/yyyy"))}}));
+    // An unknown id still goes out; the list waits for the reload.
+    const QSignalSpy resets(&win->delayOrders, &QAbstractItemModel::modelReset);
+    win->delayOrderSetDate(4711);
+    QCOMPARE(resets.size(), 0);
+    QTRY_COMPARE(receivedOfType(TnMessage::ocaPropDelayOrderSetDate).size(), 4);
+    // An unreadable list keeps the rows.
+    win->delayReload.stop();
+    win->loadDelayOrders();
+    QTest::ignoreMessage(QtWarningMsg, "Unreadable delayed order list, the list stays");
+    win->slot_UserDataRep(win->delayReqId, QStringLiteral("nope"), TnMessage::ocaCustomReplay, 1);
+    QCOMPARE(win->delayOrders.rowCount(), 2);
 }
 
 QTEST_MAIN(tst_ZemReport)

@@ -429,7 +429,7 @@ QList<ListMessage> afterLogon(const CatalogOptions &options)
     const QJsonObject user{{QStringLiteral("id"), 1001},
                            {QStringLiteral("email"), QStringLiteral("demo@tarnex.invalid")},
                            {QStringLiteral("nick"), options.login},
-                           {QStringLiteral("country"), QStringLiteral("US")},
+                           {QStringLiteral("country"), QStringLiteral("CA")},
                            {QStringLiteral("id_lang"), 1},
                            {QStringLiteral("is_set_addr"), 0},
                            {QStringLiteral("is_refid"), 1},

@@ -11,6 +11,8 @@
 #include <QLoggingCategory>
 #include <QTimeZone>
 
+#include <memory>
+
 Q_LOGGING_CATEGORY(lcPeerZem, "tarnex.peer.zem")
 
 namespace {
@@ -50,6 +52,43 @@ bool answer(PeerLink *link, int reqId, int result, const QString &text)
     m.addInt(TnMessage::ocfResultCode, result);
     m.addString(TnMessage::ocfText, text);
     return link->send(m);
+}
+
+QString secsOf(const QDate &day)
+{
+    return QString::number(QDateTime(day, QTime(12, 0), QTimeZone::utc()).toSecsSinceEpoch());
+}
+
+// One day of the report: closed P/L, best and worst trade, contracts, fees, trades, and
+// the winning and losing trades' count, sum and seconds.
+QJsonObject day(const QDate &d, double net, double high, double low, int lots, double fee,
+                int trades, int winCnt, double winPl, int winTime, int lossCnt, double lossPl,
+                int lossTime, const char *tickers)
+{
+    const auto num = [](double v) { return QString::number(v, 'f', 2); };
+    return QJsonObject{{QStringLiteral("cdate"), secsOf(d)},
+                       {QStringLiteral("tickers"), QString::fromLatin1(tickers)},
+                       {QStringLiteral("net_pl"), num(net)},
+                       {QStringLiteral("high_pl"), num(high)},
+                       {QStringLiteral("low_pl"), num(low)},
+                       {QStringLiteral("total_lot"), QString::number(lots)},
+                       {QStringLiteral("fee"), num(fee)},
+                       {QStringLiteral("trades"), QString::number(trades)},
+                       {QStringLiteral("winn_cnt"), QString::number(winCnt)},
+                       {QStringLiteral("winn_pl"), num(winPl)},
+                       {QStringLiteral("winn_time"), QString::number(winTime)},
+                       {QStringLiteral("loss_cnt"), QString::number(lossCnt)},
+                       {QStringLiteral("loss_pl"), num(lossPl)},
+                       {QStringLiteral("loss_time"), QString::number(lossTime)}};
+}
+
+// The weekday before d.
+QDate prevWeekday(QDate d)
+{
+    do {
+        d = d.addDays(-1);
+    } while (d.dayOfWeek() > 5);
+    return d;
 }
 
 QString compact(const QJsonArray &arr)
@@ -134,6 +173,78 @@ QJsonArray foundAccounts(const QString &search)
     return {o};
 }
 
+QDate tradingDate()
+{
+    // Chicago (UTC - 6 h) plus 7 hours.
+    return QDateTime::currentDateTimeUtc().addSecs(60 * 60).date();
+}
+
+QJsonArray reportDays(int accId)
+{
+    const QDate today = tradingDate();
+    QJsonArray days;
+    if (accId == kPracticeId) {
+        QDate d = today;
+        days.append(day(d, 350.25, 412.5, -130, 6, 12.6, 5, 3, 820.5, 1260, 2, 457.65, 540,
+                        "4:1,1:1"));
+        d = prevWeekday(d);
+        days.append(day(d, -420.5, 180, -360.25, 8, 16.8, 6, 2, 310, 900, 4, 714.7, 2280, "4:1"));
+        // Two scratch trades: neither winning nor losing.
+        d = prevWeekday(d);
+        days.append(day(d, 0, 0, 0, 2, 4.2, 2, 0, 0, 0, 0, 0, 0, "1169:1"));
+        d = prevWeekday(d);
+        days.append(day(d, 180.75, 240, -59.25, 4, 8.4, 3, 2, 300, 720, 1, 119.25, 300, "4:1"));
+        d = prevWeekday(d);
+        days.append(day(d, 612, 520, -48, 10, 21, 7, 5, 760, 2100, 2, 148, 420, "4:1,1169:1"));
+    } else if (accId == kFundedId) {
+        QDate d = prevWeekday(today);
+        for (int i = 0; i < 32; ++i) {
+            if (i == 7) {
+                days.append(day(d, -640, 120, -410, 6, 12.6, 5, 1, 120, 600, 4, 760, 1500, "4:1"));
+            } else if (i == 18) {
+                days.append(day(d, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, ""));
+            } else {
+                const double net = 200 + (i * 137) % 460;
+                days.append(day(d, net, net * 0.6, -net * 0.2, 4 + i % 5, 8.4 + i % 3, 3 + i % 4,
+                                2 + i % 3, net * 1.3, 600 + 60 * i, 1, net * 0.3, 240 + 20 * i,
+                                "4:1,1:1"));
+            }
+            d = prevWeekday(d);
+        }
+    } else if (accId == kQualifyingId) {
+        QDate d = prevWeekday(today);
+        days.append(day(d, -3450, 150, -1800, 12, 25.2, 8, 2, 260, 480, 6, 3710, 3600, "4:1"));
+        d = prevWeekday(d);
+        days.append(day(d, -1200, 400, -900, 8, 16.8, 6, 2, 520, 840, 4, 1720, 1800, "5:1"));
+        d = prevWeekday(d);
+        days.append(day(d, 900, 700, -100, 6, 12.6, 4, 3, 1000, 1500, 1, 100, 120, "4:1"));
+    } else {
+        QDate d = prevWeekday(today);
+        for (int i = 0; i < 4; ++i) {
+            const double net = i == 2 ? -310 : 150 + 90 * i;
+            days.append(day(d, net, 200, -120, 3, 6.3, 3, i == 2 ? 1 : 2, 260, 600,
+                            i == 2 ? 2 : 1, i == 2 ? 570 : 110, 300, "4:1"));
+            d = prevWeekday(d);
+        }
+    }
+    return days;
+}
+
+QJsonArray delayedOrders()
+{
+    const QDate today = QDateTime::currentDateTimeUtc().date();
+    const auto order = [](const char *id, const char *name, const QDate &begin,
+                          const QDate &placed) {
+        return QJsonObject{{QStringLiteral("id"), QString::fromLatin1(id)},
+                           {QStringLiteral("name"), QString::fromLatin1(name)},
+                           {QStringLiteral("begin_date"), secsOf(begin)},
+                           {QStringLiteral("cdate"), secsOf(placed)}};
+    };
+    return {order("5001", "Standard $50K", today.addDays(5), today.addDays(-2)),
+            order("5002", "Standard $100K", today.addDays(12), today.addDays(-1)),
+            order("5003", "Standard $150K", today.addDays(20), today)};
+}
+
 } // namespace peerzem
 
 void installZemReport(BackendPeer &peer, const ZemPeerOptions &options)
@@ -157,8 +268,61 @@ void installZemReport(BackendPeer &peer, const ZemPeerOptions &options)
     peer.setResponder(TnMessage::ocaGetPropReport, [](PeerLink *link, const TnMessage &m) {
         int reqId = 0;
         m.getInt(TnMessage::ocfReqId, reqId);
-        return answer(link, reqId, 1, QStringLiteral("[]"));
+        int accId = 0;
+        m.getInt(TnMessage::orfAccId, accId);
+        return answer(link, reqId, 1, compact(peerzem::reportDays(accId)));
     });
+    auto delayed = std::make_shared<QJsonArray>(peerzem::delayedOrders());
+    peer.setResponder(TnMessage::ocaGetPropDelayOrder, [delayed](PeerLink *link, const TnMessage &m) {
+        int reqId = 0;
+        m.getInt(TnMessage::ocfReqId, reqId);
+        return answer(link, reqId, 1, compact(*delayed));
+    });
+    // The order messages: the scripted refusal, else result 1 and the peer's own book.
+    const auto orderAnswer = [options, delayed](PeerLink *link, const TnMessage &m) {
+        int reqId = 0;
+        m.getInt(TnMessage::ocfReqId, reqId);
+        if (!options.refusal.isEmpty()) {
+            qCInfo(lcPeerZem) << "Refused message" << m.type() << options.refusal;
+            return answer(link, reqId, -1, options.refusal);
+        }
+        QString text;
+        m.getString(TnMessage::ocfText, text);
+        const QJsonObject o = QJsonDocument::fromJson(text.toUtf8()).object();
+        const QDate today = QDateTime::currentDateTimeUtc().date();
+        if (m.type() == TnMessage::ocaPlaceZemOrder && o.value(QLatin1String("act")).toString() == QLatin1String("ADD")) {
+            const QDate begin = QDate::fromString(o.value(QLatin1String("sdate")).toString(),
+                                                  QStringLiteral("dd/MM/yyyy"));
+            if (begin.isValid() && begin > today) {
+                const int pack = o.value(QLatin1String("aid")).toInt();
+                delayed->append(QJsonObject{
+                        {QStringLiteral("id"), QString::number(6000 + delayed->size())},
+                        {QStringLiteral("name"), QStringLiteral("Standard $%1K").arg(50 * pack)},
+                        {QStringLiteral("begin_date"), secsOf(begin)},
+                        {QStringLiteral("cdate"), secsOf(today)}});
+            }
+        } else if (m.type() == TnMessage::ocaPropDelayOrderSetDate) {
+            const QString oid = QString::number(qint64(o.value(QLatin1String("oid")).toDouble()));
+            const QDate date = QDate::fromString(o.value(QLatin1String("sdate")).toString(),
+                                                 QStringLiteral("dd/MM/yyyy"));
+            for (int i = 0; i < delayed->size(); ++i) {
+                QJsonObject order = delayed->at(i).toObject();
+                if (order.value(QLatin1String("id")).toString() != oid)
+                    continue;
+                if (date.isValid()) {
+                    order.insert(QStringLiteral("begin_date"), secsOf(date));
+                    delayed->replace(i, order);
+                } else {
+                    delayed->removeAt(i);
+                }
+                break;
+            }
+        }
+        return answer(link, reqId, 1, QString());
+    };
+    for (int type : {int(TnMessage::ocaPlaceZemOrder), int(TnMessage::ocaSetUserAddr),
+                     int(TnMessage::ocaPropReQualifying), int(TnMessage::ocaPropDelayOrderSetDate)})
+        peer.setResponder(type, orderAnswer);
     peer.setResponder(TnMessage::ocaGetPropPracticeList, [](PeerLink *link, const TnMessage &m) {
         int reqId = 0;
         m.getInt(TnMessage::ocfReqId, reqId);

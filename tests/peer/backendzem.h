@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDate>
 #include <QJsonArray>
 #include <QString>
 
@@ -8,10 +9,15 @@ class BackendPeer;
 // The peer's partner-firm side: the account list (388, answered by 389 with "f", "b" and
 // the accounts as a JSON text), another user's accounts for a search (field 501) by a user
 // with the privilege "PROP_ADMIN" (refused otherwise, as a real backend must), the
-// packages (391) and an empty daily report (390).
+// packages (391), each account's daily report (390, field 137), the delayed orders (366)
+// and the answers to orders (392), the address (342), re-qualifying (376) and a delayed
+// order's date (409): result 1, or the scripted refusal. An order that begins after today
+// joins the delayed orders; a delayed order started now leaves them.
 struct ZemPeerOptions
 {
     bool admin = false;
+    // Refuses every order, address, re-qualifying and date with this reason (result -1).
+    QString refusal;
 };
 
 void installZemReport(BackendPeer &peer, const ZemPeerOptions &options = ZemPeerOptions());
@@ -29,5 +35,13 @@ constexpr int kAlienId = 7007;
 QJsonArray ownAccounts();
 // The accounts found by an administrator's search, with the withdrawal keys.
 QJsonArray foundAccounts(const QString &search);
+// The partner firm's trading date (its day starts at 17:00 in Chicago).
+QDate tradingDate();
+// The daily report of an account, newest day first: the practice account's starts on the
+// trading date and holds a loss day and a day without winning or losing trades; the
+// funded account's has 30 days of $200 or more, such a day and a loss day.
+QJsonArray reportDays(int accId);
+// The delayed orders the peer starts with.
+QJsonArray delayedOrders();
 
 } // namespace peerzem

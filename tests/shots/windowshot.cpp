@@ -43,13 +43,16 @@
 // TN_SHOT_DRAW_ONLY: the chart with its drawings, its drawing tool panel and the drawing
 // dialogs, and the drawn profile with its settings, alone;
 // TN_SHOT_BRACKET_ONLY: the DoM on the paper account and its bracket dialog;
-// TN_SHOT_ACCOUNTS_ONLY: Position Control's account size, edit and risk dialogs)
+// TN_SHOT_ACCOUNTS_ONLY: Position Control's account size, edit and risk dialogs;
+// TN_SHOT_ZEM_ONLY: the partner report with the funded account's days (zem_report.png), its
+// new-account dialog (zem_order_dialog.png) and its delayed orders (delay_order_dialog.png))
 #include "replay/marketreplay.h"
 #include "chart/chartplot.h"
 #include "stream/dombook.h"
 #include "chart/tnaxis.h"
 #include "module/allprices.h"
 #include "module/voljournal.h"
+#include "module/zemreport.h"
 #include "module/chart/chart.h"
 #include "chart/chartplot.h"
 #include "chart/dateaxis.h"
@@ -2480,6 +2483,94 @@ bool shootAccountDialogs(TnData *hub, const QString &out)
     return ok;
 }
 
+// ---- Partner report ----
+
+// A dialog window of the window whose title is that text, once it shows.
+QQuickWindow *childDialog(TnBaseWin *win, const QString &title)
+{
+    QQuickWindow *found = nullptr;
+    waitFor([win, &title, &found] {
+        for (QQuickWindow *w : win->qmlWin->findChildren<QQuickWindow *>())
+            if (w->title() == title && w->isExposed())
+                found = w;
+        return found != nullptr;
+    }, 10000);
+    return found;
+}
+
+QObject *dialogChild(QQuickWindow *dlg, const char *name)
+{
+    for (QObject *o : dlg->findChildren<QObject *>())
+        if (o->objectName() == QLatin1String(name))
+            return o;
+    return nullptr;
+}
+
+// The partner report, opened as the component menu does, on the funded account with its
+// days (zem_report.png); "Start a New Account" with a package, a province and an address
+// typed in (zem_order_dialog.png); the setup menu's "Delayed Orders" with an order chosen
+// (delay_order_dialog.png).
+bool shootZemReport(TnData *hub, const QString &out)
+{
+    TnBaseWin *page = nullptr;
+    hub->runComponent(QStringLiteral("ZemReport"), &page, false);
+    auto *zem = qobject_cast<ZemReport *>(page);
+    if (!zem || !waitFor([zem] { return zem->qmlWin && !zem->busy && zem->currentAccId != 0; }, 20000)) {
+        std::fprintf(stderr, "no partner report window\n");
+        return false;
+    }
+    zem->qmlWin->setPosition(60, 60);
+    zem->setCtrlVal(QStringLiteral("cbAccount"), 3003);
+    if (!waitFor([zem] { return zem->currentAccId == 3003 && zem->reportReqId == 0 && !zem->busy
+                                && zem->table.rowCount() > 0; }, 20000)) {
+        std::fprintf(stderr, "the funded account's report did not load\n");
+        return false;
+    }
+    if (QObject *tv = zem->findCtrl(QStringLiteral("tv")))
+        tv->setProperty("currentUserRow", 3);
+    pause(1500);
+    bool ok = save(zem, out + QStringLiteral("/zem_report.png"));
+
+    if (QObject *button = zem->findCtrl(QStringLiteral("btnNewPractice")))
+        QMetaObject::invokeMethod(button, "clicked");
+    QQuickWindow *order = childDialog(zem, QStringLiteral("Start New Account"));
+    if (!order) {
+        std::fprintf(stderr, "no new-account dialog\n");
+        return false;
+    }
+    if (QObject *pack = dialogChild(order, "cbPackage"))
+        QMetaObject::invokeMethod(pack, "setIndex", Q_ARG(QVariant, 1));
+    if (QObject *state = dialogChild(order, "cbState"))
+        QMetaObject::invokeMethod(state, "setIndex", Q_ARG(QVariant, 8));
+    const QList<QPair<const char *, const char *>> texts{
+            {"txtPromo", "SPRING25"}, {"txtCity", "Toronto"}, {"txtAddr", "1 King St W"},
+            {"txtZip", "M5H 1A1"}};
+    for (const auto &t : texts)
+        if (QObject *field = dialogChild(order, t.first))
+            field->setProperty("text", QString::fromLatin1(t.second));
+    if (QObject *terms = dialogChild(order, "swTerms"))
+        terms->setProperty("checked", true);
+    pause(1500);
+    ok = saveRegion(order->frameGeometry(), out + QStringLiteral("/zem_order_dialog.png")) && ok;
+    // A hidden dialog destroys itself.
+    order->hide();
+    pause(500);
+
+    zem->setupMenuProc(QStringLiteral("delayed_orders"), QString());
+    QQuickWindow *delayed = childDialog(zem, QStringLiteral("Delayed Orders"));
+    if (!delayed || !waitFor([zem] { return zem->delayReqId == 0 && zem->delayOrders.rowCount() > 0; }, 10000)) {
+        std::fprintf(stderr, "no delayed orders dialog\n");
+        return false;
+    }
+    if (QObject *list = dialogChild(delayed, "list"))
+        list->setProperty("currentIndex", 1);
+    pause(1500);
+    ok = saveRegion(delayed->frameGeometry(), out + QStringLiteral("/delay_order_dialog.png")) && ok;
+    delayed->hide();
+    zem->qmlWin->close();
+    return ok;
+}
+
 int main(int argc, char **argv)
 {
     qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
@@ -2569,6 +2660,8 @@ int main(int argc, char **argv)
         return finish(shootVolJournal(hub, out));
     if (qEnvironmentVariableIsSet("TN_SHOT_ACCOUNTS_ONLY"))
         return finish(shootAccountDialogs(hub, out));
+    if (qEnvironmentVariableIsSet("TN_SHOT_ZEM_ONLY"))
+        return finish(shootZemReport(hub, out));
     const bool alertOnly = qEnvironmentVariableIsSet("TN_SHOT_ALERT_ONLY");
     bool ok = alertOnly || shootTemplateDialog(hub, out);
     ok = (alertOnly || shootSymbolLookup(hub, out)) && ok;
@@ -2637,5 +2730,6 @@ int main(int argc, char **argv)
     ok = shootStatement(hub, out) && ok;
     ok = shootVolJournal(hub, out) && ok;
     ok = shootAccountDialogs(hub, out) && ok;
+    ok = shootZemReport(hub, out) && ok;
     return finish(ok);
 }

@@ -9,6 +9,7 @@
 #include "app/tnqmltype.h"
 #include "settings/tnsetupmodel.h"
 
+#include <QDesktopServices>
 #include <QFontDatabase>
 #include <QGuiApplication>
 #include <QQmlContext>
@@ -30,6 +31,12 @@ class FakeZemReport : public QObject
     Q_PROPERTY(QObject *p_PropertyList READ propertyList CONSTANT)
     Q_PROPERTY(QObject *p_setupMenu READ setupMenu CONSTANT)
     Q_PROPERTY(QObject *p_contextMenu READ contextMenu CONSTANT)
+    Q_PROPERTY(QObject *p_PracticeList READ practiceList CONSTANT)
+    Q_PROPERTY(bool p_IsSetAddr MEMBER m_isSetAddr NOTIFY isSetAddrChanged)
+    Q_PROPERTY(QString p_Country MEMBER m_country NOTIFY countryChanged)
+    Q_PROPERTY(QString p_RulesUrl READ rulesUrl CONSTANT)
+    Q_PROPERTY(QString p_TermsUrl READ termsUrl CONSTANT)
+    Q_PROPERTY(QString lastOrderDate MEMBER m_lastOrderDate NOTIFY callsChanged)
 
 public:
     explicit FakeZemReport(QObject *parent) : QObject(parent)
@@ -38,6 +45,8 @@ public:
         m_accounts.setRows({{11, QStringLiteral("ZP-11")}, {22, QStringLiteral("ZQ-22")}});
         m_rules.setRows({{1, QStringLiteral("met")}, {0, QStringLiteral("open")},
                          {-1, QStringLiteral("broken")}, {-2, QStringLiteral("danger")}});
+        m_packages.setRows({{1, QStringLiteral("Standard $50K")}, {2, QStringLiteral("Standard $100K")},
+                            {3, QStringLiteral("Standard $150K")}});
     }
 
     QStringList calls() const { return m_calls; }
@@ -48,6 +57,9 @@ public:
     QObject *propertyList() { return &m_prop; }
     QObject *setupMenu() { return &m_setup; }
     QObject *contextMenu() { return &m_context; }
+    QObject *practiceList() { return &m_packages; }
+    QString rulesUrl() const { return QStringLiteral("https://partner.example/evaluation-rules"); }
+    QString termsUrl() const { return QStringLiteral("https://partner.example/terms-of-use"); }
 
     Q_INVOKABLE void reset()
     {
@@ -59,13 +71,13 @@ public:
     {
         const QStringList avg{"Average", "$120", "$300", "-$80", "3", "$9", "4",
                               "$150", "-$60", "55.00", "00:10:00", "00:05:00"};
-        QStringList day1 = avg;
-        day1[0] = QStringLiteral("12/14/26");
-        day1[1] = QStringLiteral("-$40");
-        QStringList day2 = avg;
-        day2[0] = QStringLiteral("12/15/26");
-        day2[1] = QStringLiteral("$0");
-        m_table.setRows({avg, day1, day2});
+        ZemReportRow day1{QDate(2026, 12, 14), avg, QString()};
+        day1.texts[0] = QStringLiteral("12/14/26");
+        day1.texts[1] = QStringLiteral("-$40");
+        ZemReportRow day2{QDate(2026, 12, 15), avg, QString()};
+        day2.texts[0] = QStringLiteral("12/15/26");
+        day2.texts[1] = QStringLiteral("$0");
+        m_table.setRows({ZemReportRow{QDate(), avg, QString()}, day1, day2});
     }
 
     Q_INVOKABLE QString getShortName() const { return QStringLiteral("Zem"); }
@@ -80,9 +92,16 @@ public:
     Q_INVOKABLE void loadAccList(const QString &text) { record(QStringLiteral("loadAccList"), {text}); }
     Q_INVOKABLE void onSelectAccount(int id) { record(QStringLiteral("onSelectAccount"), {id}); }
     Q_INVOKABLE void chart(int row) { record(QStringLiteral("chart"), {row}); }
-    Q_INVOKABLE void placeOrder(const QString &act, const QString &promo, int pack, const QDate &)
+    Q_INVOKABLE void placeOrder(const QString &act, const QString &promo, int pack,
+                                const QDate &start)
     {
+        m_lastOrderDate = start.toString(Qt::ISODate);
         record(QStringLiteral("placeOrder"), {act, promo, pack});
+    }
+    Q_INVOKABLE void setUserAddr(const QString &city, const QString &state, const QString &addr,
+                                 const QString &zip)
+    {
+        record(QStringLiteral("setUserAddr"), {city, state, addr, zip});
     }
     Q_INVOKABLE void reQualifying() { record(QStringLiteral("reQualifying")); }
     Q_INVOKABLE QString referralLink(const QString &code) const
@@ -104,6 +123,8 @@ public:
 
 signals:
     void callsChanged();
+    void isSetAddrChanged();
+    void countryChanged();
 
 private:
     void record(const QString &name, const QVariantList &args = {})
@@ -123,6 +144,10 @@ private:
     TnBaseProp m_prop;
     TnSetupModel m_setup;
     TnSetupModel m_context;
+    TnIdNameModel m_packages;
+    bool m_isSetAddr = false;
+    QString m_country = QStringLiteral("CA");
+    QString m_lastOrderDate;
 };
 
 class FakeHub : public QObject
@@ -131,6 +156,7 @@ class FakeHub : public QObject
     Q_PROPERTY(QObject *p_globalProp READ globalProp CONSTANT)
     Q_PROPERTY(QObject *ctrl READ ctrl CONSTANT)
     Q_PROPERTY(bool p_PropAdmin MEMBER m_admin NOTIFY propAdminChanged)
+    Q_PROPERTY(QStringList openedUrls MEMBER m_urls NOTIFY urlsChanged)
 
 public:
     FakeHub() { m_global.createGlobalProp(); }
@@ -144,12 +170,24 @@ public:
     Q_INVOKABLE void closeRequest(QObject *) {}
     Q_INVOKABLE void onSelectSymbol(int, int, const QString &) {}
     Q_INVOKABLE void hideApp() {}
+    Q_INVOKABLE QDate utcDate() const { return QDateTime::currentDateTimeUtc().date(); }
+    Q_INVOKABLE void setLastDialog(const QString &) {}
+
+public slots:
+    // Stands in for the system browser.
+    void openUrl(const QUrl &url)
+    {
+        m_urls << url.toString();
+        emit urlsChanged();
+    }
 
 signals:
     void propAdminChanged();
+    void urlsChanged();
 
 private:
     bool m_admin = false;
+    QStringList m_urls;
     TnBaseProp m_global;
     FakeZemReport m_ctrl{this};
 };
@@ -165,6 +203,11 @@ public:
         qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
         QStandardPaths::setTestModeEnabled(true);
     }
+    ~Setup() override
+    {
+        for (const char *scheme : {"https", "http", "file"})
+            QDesktopServices::unsetUrlHandler(QLatin1String(scheme));
+    }
 
 public slots:
     void applicationAvailable()
@@ -179,6 +222,8 @@ public slots:
     {
         engine->rootContext()->setContextProperty(QStringLiteral("tndata"), &m_hub);
         engine->rootContext()->setContextProperty(QStringLiteral("httpProbe"), &m_probe);
+        for (const char *scheme : {"https", "http", "file"})
+            QDesktopServices::setUrlHandler(QLatin1String(scheme), &m_hub, "openUrl");
     }
 
 private:

@@ -20,6 +20,7 @@ TestCase {
     }
 
     function init() {
+        failOnWarning(/TypeError|ReferenceError/)
         tndata.ctrl.reset()
         tndata.p_PropAdmin = false
         win = open()
@@ -256,14 +257,166 @@ TestCase {
         compare(tndata.ctrl.calls.length, 0)
         win.questionDialogResult("RESET", true)
         compare(lastCall(), "placeOrder(RESET,,0)")
-        // Closing the promo-code dialog still places the order.
+        // Closing the promo-code dialog places nothing.
+        tndata.ctrl.reset()
         win.inputDialogResult("EXT", false, "ignored")
-        compare(lastCall(), "placeOrder(EXT,,0)")
+        compare(tndata.ctrl.calls.length, 0)
         win.inputDialogResult("RESET", true, " PROMO ")
         compare(lastCall(), "placeOrder(RESET,PROMO,0)")
         win.questionDialogResult("ReQualifying1", true)
         compare(lastCall(), "placeOrder(RESET,PROMO,0)")
         win.questionDialogResult("ReQualifying2", true)
         compare(lastCall(), "reQualifying()")
+    }
+
+    // ---- The new-account dialog ----
+
+    function openOrderDialog(country, isSetAddr) {
+        tndata.ctrl.p_Country = country
+        tndata.ctrl.p_IsSetAddr = isSetAddr
+        const component = Qt.createComponent("qrc:/qml/dialog/ZemOrderDialog.qml")
+        verify(component.status === Component.Ready, component.errorString())
+        const dlg = component.createObject(win, { win_parent: win })
+        verify(dlg)
+        waitForRendering(dlg.contentItem)
+        tndata.ctrl.reset()
+        return dlg
+    }
+
+    function dialogItem(dlg, name) {
+        const item = findChild(dlg.contentItem, name)
+        verify(item, name)
+        return item
+    }
+
+    function utcDay(d) {
+        return d.getUTCFullYear() * 10000 + (d.getUTCMonth() + 1) * 100 + d.getUTCDate()
+    }
+
+    function fillOrder(dlg) {
+        dialogItem(dlg, "cbPackage").setIndex(1)
+        dialogItem(dlg, "txtPromo").text = "  SPRING "
+        dialogItem(dlg, "swTerms").checked = true
+    }
+
+    function test_addressPanel_data() {
+        return [
+            { tag: "Canada", country: "CA", set: false, panel: true, list: true, rows: 13,
+              first: "Alberta", placeholder: "Select Province" },
+            { tag: "USA", country: "USA", set: false, panel: true, list: true, rows: 51,
+              first: "Alaska", placeholder: "Select State" },
+            { tag: "US is not USA", country: "US", set: false, panel: true, list: false },
+            { tag: "a word", country: "Canada", set: false, panel: true, list: false },
+            { tag: "empty", country: "", set: false, panel: true, list: false },
+            { tag: "address on file", country: "CA", set: true, panel: false, list: false },
+        ]
+    }
+
+    function test_addressPanel(data) {
+        const dlg = openOrderDialog(data.country, data.set)
+        compare(dialogItem(dlg, "rectAddr").visible, data.panel)
+        compare(dlg.width, Math.trunc((data.panel ? 690 : 430) * dlg.scale_factor))
+        compare(dlg.height, Math.trunc(360 * dlg.scale_factor))
+        compare(dlg.maximumWidth, dlg.width)
+        const state = dialogItem(dlg, "cbState")
+        compare(state.visible, data.list)
+        if (data.list) {
+            compare(state.rowCount(), data.rows)
+            compare(state.rowName(0), data.first)
+            compare(state.placeholderText, data.placeholder)
+        }
+        dlg.destroy()
+    }
+
+    function test_blankFieldsAreMissing_data() {
+        return [
+            { tag: "blank city", city: "   ", state: 8, warn: true },
+            { tag: "no province", city: "Toronto", state: -1, warn: true },
+            { tag: "all given", city: "Toronto", state: 8, warn: false },
+        ]
+    }
+
+    function test_blankFieldsAreMissing(data) {
+        const dlg = openOrderDialog("CA", false)
+        fillOrder(dlg)
+        if (data.state >= 0)
+            dialogItem(dlg, "cbState").setIndex(data.state)
+        dialogItem(dlg, "txtCity").text = data.city
+        dialogItem(dlg, "txtAddr").text = " 1 Main St "
+        dialogItem(dlg, "txtZip").text = "M5V 2T6"
+        mouseClick(dialogItem(dlg, "bOrder"))
+        if (data.warn) {
+            compare(tndata.ctrl.calls.length, 0)
+            const info = findChild(dlg, "InfoDialog")
+            verify(info, "the warning")
+            compare(info.msgText, "Please enter all fields")
+            compare(info.captionText, "WARNING")
+            verify(dlg.visible)
+            info.destroy()
+            dlg.destroy()
+        } else {
+            // The address first, then the order with the trimmed promo code.
+            compare(tndata.ctrl.calls, ["setUserAddr(Toronto,Ontario,1 Main St,M5V 2T6)",
+                                        "placeOrder(ADD,SPRING,2)"])
+            verify(!dlg.visible)
+        }
+    }
+
+    function test_addressOnFileOrdersAlone() {
+        const dlg = openOrderDialog("CA", true)
+        fillOrder(dlg)
+        dialogItem(dlg, "txtPromo").text = ""
+        mouseClick(dialogItem(dlg, "bOrder"))
+        compare(tndata.ctrl.calls, ["placeOrder(ADD,,2)"])
+        compare(tndata.ctrl.lastOrderDate, Qt.formatDate(tndata.utcDate(), "yyyy-MM-dd"))
+    }
+
+    function test_orderNeedsTermsAndPackage() {
+        const dlg = openOrderDialog("CA", true)
+        const order = dialogItem(dlg, "bOrder")
+        verify(!order.enabled)
+        dialogItem(dlg, "swTerms").checked = true
+        verify(order.enabled)
+        mouseClick(order)
+        compare(tndata.ctrl.calls.length, 0)
+        verify(dlg.visible)
+        dlg.destroy()
+    }
+
+    function test_beginDateRange() {
+        const dlg = openOrderDialog("CA", true)
+        const de = dialogItem(dlg, "deBegin")
+        const today = utcDay(tndata.utcDate())
+        compare(utcDay(de.selectedDate), today)
+        compare(utcDay(de.minDate), today)
+        const last = new Date(tndata.utcDate().getTime() + 30 * 86400000)
+        compare(utcDay(de.maxDate), utcDay(last))
+        // A day picked in the calendar is the order's begin date.
+        de.selectedDate = last
+        fillOrder(dlg)
+        mouseClick(dialogItem(dlg, "bOrder"))
+        compare(tndata.ctrl.lastOrderDate, Qt.formatDate(last, "yyyy-MM-dd"))
+    }
+
+    function test_escSendsNothing() {
+        const dlg = openOrderDialog("CA", false)
+        fillOrder(dlg)
+        dlg.requestActivate()
+        tryVerify(function () { return dlg.active })
+        keyClick(Qt.Key_Escape)
+        tryVerify(function () { return !dlg.visible })
+        compare(tndata.ctrl.calls.length, 0)
+    }
+
+    function test_termsLinks() {
+        const dlg = openOrderDialog("CA", true)
+        const label = dialogItem(dlg, "lblTerms")
+        verify(label.text.indexOf("https://partner.example/evaluation-rules") >= 0)
+        verify(label.text.indexOf("https://partner.example/terms-of-use") >= 0)
+        const before = tndata.openedUrls.length
+        label.linkActivated("https://partner.example/terms-of-use")
+        label.linkActivated("file:///etc/passwd")
+        compare(tndata.openedUrls.slice(before), ["https://partner.example/terms-of-use"])
+        dlg.destroy()
     }
 }
