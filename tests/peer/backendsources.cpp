@@ -4,6 +4,7 @@
 
 #include "backendpeer.h"
 #include "backendtoday.h"
+#include "backendtraders.h"
 #include "marketmodel.h"
 #include "peerlink.h"
 #include "streampeer.h"
@@ -236,6 +237,12 @@ StreamPeer *startLocalMarketData(BackendPeer &peer, quint16 streamPort)
     backendToday().liveBars = [feed](const QJsonObject &request, QByteArray &text, QDateTime &now,
                                      qint64 &tradeId) {
         return feed && todayOfFeed(*feed, request, text, now, tradeId, true);
+    };
+    // Other traders trade what the feed has traded today.
+    backendTraders().todayRecords = [feed](int sid) {
+        if (!feed || !feed->modelFeed(sid))
+            return QList<peermarket::Record>();
+        return feed->feedRecords(sid);
     };
     stream->startFeed();
     installSources(peer, stream->port());
