@@ -234,6 +234,8 @@ int TradingViewer::timeShift()
 void TradingViewer::resetChart()
 {
     applied = false;
+    moreDays = false;
+    todayPending = false;
     repaint = false;
     lastPriceChanged = false;
     if (chartReqId != 0 && hub)
@@ -507,6 +509,9 @@ void TradingViewer::slot_NewTrade(TradeInfo trade)
 void TradingViewer::BusyCheckStop()
 {
     if (chartReqId != 0 || dealsReqId != 0 || resultsReqId != 0 || !pendingRequests.isEmpty())
+        return;
+    // Between two days the next request is only queued: a reply landing then is not the end.
+    if (applied && (moreDays || todayPending))
         return;
     data.loading = 0;
     barsDirty = true;

@@ -11,6 +11,7 @@
 #include "chart/tradingviewerplot.h"
 #include "qcustomplot/qcaxis.h"
 #include "qcustomplot/qllineplotitem.h"
+#include "stream/todaychart.h"
 #include "testtrading.h"
 
 #include <QAbstractItemModelTester>
@@ -85,6 +86,7 @@ private slots:
     void handOverPeriod_data();
     void handOverPeriod();
     void liveLoadWithDealsAndResults();
+    void todayFromLocalChart();
     void failedDayClearsTheWindow();
     void failedTodayKeepsHistory();
     void bufferedTradesAfterTodaysBars();
@@ -105,6 +107,9 @@ private:
     void handOver(const QDate &from, const QDate &to, int account, bool hist,
                   const QString &sym = QStringLiteral("100:1001"));
     bool loaded(int ms = 20000);
+    // Today's chart of the contract kept by the hub (the Market Watch's) set aside, so the
+    // window asks the backend for today's bars.
+    void setTodayChartAside();
 
     TradingViewer *win = nullptr;
     std::unique_ptr<QAbstractItemModelTester> dealTester;
@@ -172,9 +177,16 @@ void tst_TradingViewer::handOver(const QDate &from, const QDate &to, int account
 bool tst_TradingViewer::loaded(int ms)
 {
     return QTest::qWaitFor([this] {
-        return win->applied && win->chartReqId == 0 && win->dealsReqId == 0
+        return win->applied && !win->moreDays && !win->todayPending && win->chartReqId == 0
+                && win->dealsReqId == 0
                 && win->resultsReqId == 0 && !win->busy;
     }, ms);
+}
+
+void tst_TradingViewer::setTodayChartAside()
+{
+    if (TodayChartItem *item = hub->todayChart ? hub->todayChart->items.value(kEsContract) : nullptr)
+        item->ready = false;
 }
 
 // ---- Pure rules ----
@@ -414,6 +426,7 @@ void tst_TradingViewer::handOverPeriod()
 
 void tst_TradingViewer::liveLoadWithDealsAndResults()
 {
+    setTodayChartAside();
     const QDate today = QDate::currentDate();
     handOver(today.addDays(-4), today, kOther, false);
     QVERIFY(loaded());
@@ -466,8 +479,26 @@ void tst_TradingViewer::failedDayClearsTheWindow()
     QVERIFY(!win->busy);
 }
 
+void tst_TradingViewer::todayFromLocalChart()
+{
+    // The Market Watch's today's chart of the contract, complete.
+    hub->RezEdoruStream(kEsContract, QStringLiteral("tst"), true, details(kEs), false);
+    QTRY_VERIFY_WITH_TIMEOUT(hub->todayChart->items.value(kEsContract)
+                                     && hub->todayChart->items.value(kEsContract)->ready, 10000);
+    const QDate today = QDate::currentDate();
+    handOver(today, today, kOther, false);
+    QVERIFY(loaded());
+    QVERIFY(win->live);
+    QVERIFY(!win->todayPending);
+    for (const BackendToday::Request &r : std::as_const(backendToday().requests))
+        QVERIFY(r.type != TnMessage::ocaChartOCHLNowReq);
+    if (!hub->todayChart->items.value(kEsContract)->data.isEmpty())
+        QVERIFY(win->data.count() > 0);
+}
+
 void tst_TradingViewer::failedTodayKeepsHistory()
 {
+    setTodayChartAside();
     backendToday().barsResult = 5;
     const QDate today = QDate::currentDate();
     handOver(today.addDays(-4), today, kOther, false);
@@ -480,6 +511,7 @@ void tst_TradingViewer::failedTodayKeepsHistory()
 
 void tst_TradingViewer::bufferedTradesAfterTodaysBars()
 {
+    setTodayChartAside();
     backendToday().autoAnswer = false;
     const QDate today = QDate::currentDate();
     handOver(today, today, kOther, false);
@@ -513,6 +545,7 @@ void tst_TradingViewer::bufferedTradesAfterTodaysBars()
 
 void tst_TradingViewer::bufferDropsOldest()
 {
+    setTodayChartAside();
     backendToday().autoAnswer = false;
     const QDate today = QDate::currentDate();
     handOver(today, today, kOther, false);
@@ -534,6 +567,7 @@ void tst_TradingViewer::bufferDropsOldest()
 
 void tst_TradingViewer::normalSizeOneBar()
 {
+    setTodayChartAside();
     backendToday().autoAnswer = false;
     const QDate today = QDate::currentDate();
     handOver(today, today, kOther, false);
@@ -642,9 +676,11 @@ void tst_TradingViewer::silentRequestDropped()
     hub->clock = [&now] { return now; };
     backendTraders().resultsSilent = true;
     now = now.addSecs(15);
+    const int before = countType(TnMessage::ocaAccSymbolTradeResReq);
     win->slot_5secTimer();
     QVERIFY(win->pollReqId != 0);
-    const int polls = countType(TnMessage::ocaAccSymbolTradeResReq);
+    QTRY_COMPARE(countType(TnMessage::ocaAccSymbolTradeResReq), before + 1);
+    const int polls = before + 1;
     now = now.addSecs(59);
     win->slot_5secTimer();
     QVERIFY(win->pollReqId != 0);
@@ -766,12 +802,12 @@ void tst_TradingViewer::settingsDefaultsAndScale()
     QTRY_VERIFY(backendChart(*peer)->selfParams.contains(QStringLiteral("TradingViewer_options")));
     QVERIFY(backendChart(*peer)->selfParams.value(QStringLiteral("TradingViewer_options")).content.isEmpty());
     // Defaults follow the scale...
-    QCOMPARE(win->prop.getInt(QStringLiteral("AxisFontSize")), 16);
+    QCOMPARE(win->prop.getInt(QStringLiteral("AxisFontSize")), win->prop.scaledFontSize(16));
     win->setScaleFactor(1.5);
     QCOMPARE(win->prop.getInt(QStringLiteral("AxisFontSize")), 24);
     QCOMPARE(win->prop.getInt(QStringLiteral("PLFontSize")), 30);
-    // ... customised sizes stay.
-    win->prop.setInt(QStringLiteral("AxisFontSize"), 11);
+    // ... customised sizes (saved settings read back) stay.
+    QVERIFY(win->prop.fromJson(QByteArrayLiteral("{\"ints\":[[\"AxisFontSize\",11]]}")));
     QVERIFY(!win->prop.isDefault);
     win->setScaleFactor(2.0);
     QCOMPARE(win->prop.getInt(QStringLiteral("AxisFontSize")), 11);
