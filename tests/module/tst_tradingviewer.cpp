@@ -85,6 +85,8 @@ private slots:
     void handOverOtherObjectChangesNothing();
     void handOverPeriod_data();
     void handOverPeriod();
+    void timeFramePushedOnce();
+    void pendingDetailsSelectRowZero();
     void liveLoadWithDealsAndResults();
     void todayFromLocalChart();
     void failedDayClearsTheWindow();
@@ -422,6 +424,44 @@ void tst_TradingViewer::handOverPeriod()
     QCOMPARE(win->tradeSym.rowCount(), 1);
     QVERIFY(win->symbol);
     QCOMPARE(win->symbolId, kEsContract);
+}
+
+// The view's list pushes the time frame only when it changes.
+void tst_TradingViewer::timeFramePushedOnce()
+{
+    QObject *cb = win->findCtrl(QStringLiteral("cbTF"));
+    QVERIFY(cb);
+    QSignalSpy pushed(cb, SIGNAL(selected(int, QString)));
+    const QDate to = QDate::currentDate().addDays(-20);
+    handOver(to.addDays(-45), to, kOther, true);
+    QCOMPARE(pushed.size(), 1);
+    QCOMPARE(pushed.last().first().toInt(), 600);
+    handOver(to.addDays(-10), to, kOther, true);
+    QCOMPARE(pushed.size(), 2);
+    QCOMPARE(pushed.last().first().toInt(), 60);
+    handOver(to.addDays(-10), to, kOther, true);
+    QCOMPARE(pushed.size(), 2);
+    QCOMPARE(win->timeFrame, 60);
+}
+
+// Instruments whose details are still asked for: no row until the last answer, then row 0.
+void tst_TradingViewer::pendingDetailsSelectRowZero()
+{
+    int reqId = 0;
+    SymbolInfoItem *nq = hub->getSymbolInfo(101, &reqId);
+    SymbolInfoItem *aapl = hub->getSymbolInfo(10000, &reqId);
+    QVERIFY(nq && aapl);
+    if (nq->detailReqId == 0 && aapl->detailReqId == 0)
+        QSKIP("details already known");
+    handOver(QDate::currentDate().addDays(-3), QDate::currentDate(), kOther, false,
+             QStringLiteral("101:1011,10000:10000"));
+    QCOMPARE(win->tradeSym.rowCount(), 2);
+    QVERIFY(!win->symbol);
+    QCOMPARE(win->getCtrlCurrentId(QStringLiteral("cbSymbol")), -1);
+    QTRY_VERIFY_WITH_TIMEOUT(win->symbol != nullptr, 5000);
+    QVERIFY(win->pendingDetails.isEmpty());
+    QCOMPARE(win->symbolId, 1011);
+    QCOMPARE(win->getCtrlCurrentId(QStringLiteral("cbSymbol")), 0);
 }
 
 void tst_TradingViewer::liveLoadWithDealsAndResults()
