@@ -101,6 +101,8 @@ private slots:
     void foreignDealsIgnored();
     void dealListView();
     void singleMode();
+    void layoutLoadKeepsTheWindow();
+    void unavailableSymbolLoadsNothing();
     void settingsDefaultsAndScale();
 
 private:
@@ -833,6 +835,29 @@ void tst_TradingViewer::singleMode()
     QVERIFY(!btn->isVisible());
     win->disableSingleMode();
     QCOMPARE(cleared.size(), 1);
+}
+
+void tst_TradingViewer::layoutLoadKeepsTheWindow()
+{
+    QVERIFY(win->notInLayout);
+    hub->closeAllWins(true);
+    QTest::qWait(100);
+    QVERIFY(win->qmlWin);
+    QVERIFY(win->qmlWin->isVisible());
+}
+
+void tst_TradingViewer::unavailableSymbolLoadsNothing()
+{
+    SymbolInfoItem *es = details(kEs);
+    const bool allowed = es->isAllow;
+    es->isAllow = false;
+    const QDate today = QDate::currentDate();
+    handOver(today.addDays(-4), today, kOther, false);
+    QVERIFY(win->symbol);
+    QVERIFY(!win->applied);
+    QCOMPARE(win->chartReqId, 0);
+    QCOMPARE(win->data.count(), 0);
+    es->isAllow = allowed;
 }
 
 void tst_TradingViewer::settingsDefaultsAndScale()
