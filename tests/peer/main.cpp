@@ -11,6 +11,7 @@
 #include "filepeer.h"
 #include "app/tnkeys.h"
 #include "backendstatement.h"
+#include "backendtraders.h"
 #include "backendzem.h"
 #include "demostudies.h"
 #include "gatewaypeer.h"
@@ -165,6 +166,7 @@ int main(int argc, char *argv[])
     installInvoices(backend);
     installZemReport(backend);
     installStatement(backend);
+    installTraders(backend);
     // What users saved in earlier runs, over the demo's own limits and alert line.
     if (parser.isSet(storeOption))
         backendChart(backend)->keepInFile(parser.value(storeOption));

@@ -45,7 +45,8 @@
 // TN_SHOT_BRACKET_ONLY: the DoM on the paper account and its bracket dialog;
 // TN_SHOT_ACCOUNTS_ONLY: Position Control's account size, edit and risk dialogs;
 // TN_SHOT_ZEM_ONLY: the partner report with the funded account's days (zem_report.png), its
-// new-account dialog (zem_order_dialog.png) and its delayed orders (delay_order_dialog.png))
+// new-account dialog (zem_order_dialog.png) and its delayed orders (delay_order_dialog.png);
+// TN_SHOT_VIEWER_ONLY: the trading viewer of another trader, trading_viewer.png)
 #include "replay/marketreplay.h"
 #include "chart/chartplot.h"
 #include "stream/dombook.h"
@@ -67,6 +68,7 @@
 #include "module/statement.h"
 #include "module/timesales.h"
 #include "module/tradingdom.h"
+#include "module/tradingviewer.h"
 #include "limits/limitlist.h"
 #include "limits/tnlimit.h"
 #include "market/symbolinfoitem.h"
@@ -2571,6 +2573,33 @@ bool shootZemReport(TnData *hub, const QString &out)
     return ok;
 }
 
+// The trading viewer of another trader's ES contract over the last five days, live. Until
+// a rating window opens it, the hand-over is the one an opener emits.
+bool shootTradingViewer(TnData *hub, const QString &out)
+{
+    TnBaseWin *page = nullptr;
+    hub->runComponent(QStringLiteral("TradingViewer"), &page, false);
+    auto *tv = qobject_cast<TradingViewer *>(page);
+    if (!tv || !waitFor([tv] { return tv->qmlWin != nullptr && !tv->busy; }, 10000)) {
+        std::fprintf(stderr, "no Trading Viewer window\n");
+        return false;
+    }
+    tv->qmlWin->setPosition(60, 60);
+    tv->qmlWin->resize(1200, 640);
+    const QDate to = QDate::currentDate();
+    tv->slot_SetData(tv->objName, to.addDays(-4), to, QStringLiteral("100:1001,101:1011"), 770001,
+                     QStringLiteral("Trader 770001"), false, false);
+    if (!waitFor([tv] { return tv->applied && !tv->busy && tv->deals.count() > 0; }, 40000)) {
+        std::fprintf(stderr, "the trading viewer did not load\n");
+        return false;
+    }
+    // The first results poll brings the trader's position, which colours bars and deals.
+    pause(20000);
+    const bool ok = save(tv, out + QStringLiteral("/trading_viewer.png"));
+    tv->qmlWin->close();
+    return ok;
+}
+
 int main(int argc, char **argv)
 {
     qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
@@ -2662,6 +2691,8 @@ int main(int argc, char **argv)
         return finish(shootAccountDialogs(hub, out));
     if (qEnvironmentVariableIsSet("TN_SHOT_ZEM_ONLY"))
         return finish(shootZemReport(hub, out));
+    if (qEnvironmentVariableIsSet("TN_SHOT_VIEWER_ONLY"))
+        return finish(shootTradingViewer(hub, out));
     const bool alertOnly = qEnvironmentVariableIsSet("TN_SHOT_ALERT_ONLY");
     bool ok = alertOnly || shootTemplateDialog(hub, out);
     ok = (alertOnly || shootSymbolLookup(hub, out)) && ok;
@@ -2731,5 +2762,6 @@ int main(int argc, char **argv)
     ok = shootVolJournal(hub, out) && ok;
     ok = shootAccountDialogs(hub, out) && ok;
     ok = shootZemReport(hub, out) && ok;
+    ok = shootTradingViewer(hub, out) && ok;
     return finish(ok);
 }
