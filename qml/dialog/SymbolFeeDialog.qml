@@ -39,6 +39,12 @@ TnBaseDialogWin {
         listView.currentIndex = row
         listView.update()
         symbolBox.setVal(symId)
+        // A symbol the program does not know has no name to show; the selector holds its
+        // id all the same, so Add/Edit and Delete act on this row, not the symbol before.
+        if (symbolBox.currentId !== symId) {
+            symbolBox.setVal(0)
+            symbolBox.currentId = symId
+        }
         typeBox.setVal(feeType)
         feeField.text = feeText
     }

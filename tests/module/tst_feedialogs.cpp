@@ -86,6 +86,7 @@ private slots:
     void feeAddEdit_data();
     void feeAddEdit();
     void feeRowClickAndDelete();
+    void feeRowOfAnUnknownSymbol();
     void feesKeptOverALogon();
 
     void invoiceDialogOpensEmpty();
@@ -326,6 +327,32 @@ void tst_FeeDialogs::feeRowClickAndDelete()
     for (const QJsonValue &v : sent)
         ids << v.toObject().value(QLatin1String("id")).toInt();
     QCOMPARE(ids, (QList<int>{1, 2, 101}));
+}
+
+void tst_FeeDialogs::feeRowOfAnUnknownSymbol()
+{
+    QQuickWindow *dlg = openDialog("trading_fee", "SymbolFeeDialog");
+    QVERIFY(dlg);
+    const FeeSymbolModel *fees = hub->trading->symbolFeeModel();
+    // Symbol 2 is not in the catalogue: its row has no name.
+    QCOMPARE(fees->rows.at(1).id, 2);
+    QCOMPARE(fees->rows.at(1).name, QString());
+    QQuickItem *sym = item(dlg, QStringLiteral("symSelect"));
+    QTRY_VERIFY(item(dlg, QStringLiteral("feeRow3")));
+    click(item(dlg, QStringLiteral("feeRow3")));
+    QCOMPARE(sym->property("currentId").toInt(), 101);
+    // Its row clicked next: the selector holds its id, shown empty.
+    click(item(dlg, QStringLiteral("feeRow1")));
+    QCOMPARE(sym->property("currentId").toInt(), 2);
+    QCOMPARE(findItem(sym, QStringLiteral("symSelectField"))->property("text").toString(), QString());
+    QCOMPARE(item(dlg, QStringLiteral("fieldFee"))->property("text").toString(), QStringLiteral("0.05"));
+    click(item(dlg, QStringLiteral("btnDelete")));
+    QTRY_COMPARE(savedFees().size(), 1);
+    QList<int> ids;
+    const QJsonArray sent = savedFees().first();
+    for (const QJsonValue &v : sent)
+        ids << v.toObject().value(QLatin1String("id")).toInt();
+    QCOMPARE(ids, (QList<int>{1, 100, 101}));
 }
 
 void tst_FeeDialogs::feesKeptOverALogon()
