@@ -114,3 +114,6 @@ tn_add_test(tst_chartlines SOURCES tests/chart/tst_chartlines.cpp LIBS tarnexpee
 qt_add_resources(tst_chartlines tst_chartlines_module PREFIX "/qml/module"
   BASE ${CMAKE_SOURCE_DIR}/tests/app/qml/module
   FILES ${CMAKE_SOURCE_DIR}/tests/app/qml/module/TestChart.qml)
+# The slave accounts dialog of a master's chart against the backend peer's copy pairs.
+tn_add_test(tst_slavedialog SOURCES tests/chart/tst_slavedialog.cpp
+  LIBS tarnexpeer_lib tarnexprobepeer tarnexgatewaypeer)

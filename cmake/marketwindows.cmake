@@ -34,3 +34,7 @@ add_test(NAME tst_marketviews
     COMMAND ${TN_ISOLATED} $<TARGET_FILE:tst_marketviews>)
 set_tests_properties(tst_marketviews PROPERTIES
   ENVIRONMENT "${TN_TEST_ENV};TARNEX_TEST_SOURCE_DIR=${CMAKE_SOURCE_DIR}" TIMEOUT 300)
+
+# The main Market Watch's trading fee and invoice dialogs against the backend peer.
+tn_add_test(tst_feedialogs SOURCES tests/module/tst_feedialogs.cpp
+  LIBS tarnexpeer_lib tarnexprobepeer tarnexgatewaypeer)

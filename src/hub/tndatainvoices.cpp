@@ -23,6 +23,10 @@ Q_LOGGING_CATEGORY(lcInvoices, "tarnex.invoices")
 namespace {
 
 const QString kOwnFirm = QStringLiteral("TK");
+// Kept on the list model: the firm of the request awaited, and the firm of the request
+// whose reply the rows are (the base of their links, whatever firm is chosen later).
+const char *const kAskedFirm = "askedFirm";
+const char *const kRowsFirm = "rowsFirm";
 
 // A JSON text, or a number written as text; empty for anything else.
 QString jsonText(const QJsonValue &value)
@@ -41,6 +45,13 @@ QString queryValue(const QString &text)
     return value.isEmpty() ? QStringLiteral("") : value;
 }
 
+// The firm whose reply the rows are; the caller's firm for rows that came otherwise.
+QString rowsFirm(const InvoiceModel &model, const QString &fallback)
+{
+    const QString firm = model.property(kRowsFirm).toString();
+    return firm.isEmpty() ? fallback : firm;
+}
+
 bool isHttps(const QUrl &url)
 {
     return url.isValid() && url.scheme() == QLatin1String("https") && !url.host().isEmpty()
@@ -53,6 +64,8 @@ void TnData::clearInvoice()
 {
     // A reply still on its way belongs to the choice just left.
     invoiceReqId = -1;
+    invoiceModel.setProperty(kAskedFirm, QString());
+    invoiceModel.setProperty(kRowsFirm, QString());
     invoiceModel.clear();
 }
 
@@ -71,10 +84,13 @@ void TnData::loadInvoice(const QString &pFirm, const QDate &pFrom, const QDate &
     message.addString(TnMessage::ocfText,
                       QString::fromUtf8(TnUtils::ObjectToJson(ask)));
     invoiceReqId = sendRequest(&message);
+    invoiceModel.setProperty(kAskedFirm, pFirm);
 }
 
 void TnData::fillInvoices(const QString &json)
 {
+    // The firm asked, not the one chosen when a link is opened or the list exported.
+    invoiceModel.setProperty(kRowsFirm, invoiceModel.property(kAskedFirm).toString());
     invoiceModel.setItems(parseInvoices(json));
 }
 
@@ -145,7 +161,7 @@ QString TnData::invoiceUrl(int row, const QString &pFirm) const
     const QList<InvoiceItem> &items = invoiceModel.items();
     if (row < 0 || row >= items.size())
         return {};
-    const QString base = invoiceSite(pFirm);
+    const QString base = invoiceSite(rowsFirm(invoiceModel, pFirm));
     return base.isEmpty() ? QString() : base + items.at(row).link;
 }
 
@@ -165,7 +181,7 @@ void TnData::invoiceExportCSV(QQuickWindow *pQml, const QUrl &fileName, const QS
     ExportCSV table;
     for (const char *title : {"Date", "Amount", "Link"})
         table.addColumn(QLatin1String(title), QMetaType::QString);
-    const QString base = invoiceSite(pFirm);
+    const QString base = invoiceSite(rowsFirm(invoiceModel, pFirm));
     for (const InvoiceItem &item : invoiceModel.items())
         table.rows.append(QList<QVariant>{item.date, item.price, base + item.link});
     saveToFile(pQml, fileName, table);

@@ -113,6 +113,7 @@ private slots:
     void opensHttpsOnly();
     void qmlSurface();
     void buildSitesAreHttps();
+    void rowsKeepTheFirmOfTheirRequest();
 
 private:
     bool logOn();
@@ -544,6 +545,30 @@ void tst_Invoices::buildSitesAreHttps()
         QVERIFY2(!site.endsWith(QLatin1Char('/')), qPrintable(site));
     }
     QVERIFY(settings.ownSite != settings.partnerSite);
+}
+
+// Links and the export take the firm that was asked, whatever firm the caller passes.
+void tst_Invoices::rowsKeepTheFirmOfTheirRequest()
+{
+    QVERIFY(logOn());
+    hub->loadInvoice(QStringLiteral("Zem"), QDate(2026, 12, 1), QDate(2026, 12, 8));
+    QTRY_COMPARE(hub->invoiceModel.rowCount(), 2);
+    const QString link = hub->invoiceModel.items().at(0).link;
+    QCOMPARE(hub->invoiceUrl(0, QStringLiteral("TK")), kPartnerSite + link);
+    const QString path = dir.filePath(QStringLiteral("kept.csv"));
+    hub->invoiceExportCSV(nullptr, QUrl::fromLocalFile(path), QStringLiteral("TK"));
+    QVERIFY(readAll(path).contains("\"" + (kPartnerSite + link).toUtf8() + "\"\r\n"));
+    QVERIFY(!readAll(path).contains(kOwnSite.toUtf8()));
+
+    // A clear forgets the firm awaited, even of a request sent just before: rows that come
+    // otherwise take the caller's firm.
+    hub->clearInvoice();
+    hub->loadInvoice(QStringLiteral("Zem"), QDate(2026, 12, 1), QDate(2026, 12, 8));
+    hub->clearInvoice();
+    hub->fillInvoices(invoiceJson(QStringLiteral("0"), QStringLiteral("USD"), QStringLiteral("1"),
+                                  QStringLiteral("ab"), QStringLiteral("cd")));
+    QCOMPARE(hub->invoiceUrl(0, QStringLiteral("TK")),
+             kOwnSite + QStringLiteral("/cgi-bin/invcrt.pl?c1=ab&c2=cd"));
 }
 
 QTEST_MAIN(tst_Invoices)

@@ -13,11 +13,15 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLoggingCategory>
 #include <QPointer>
 #include <QSet>
 #include <QStringList>
 
 #include <algorithm>
+#include <memory>
+
+Q_LOGGING_CATEGORY(lcPeerSources, "tarnex.peer.sources")
 
 namespace {
 
@@ -126,9 +130,11 @@ void sourceListMessage(TnMessage &message, quint16 streamPort, const QList<int> 
                                                 .toJson(QJsonDocument::Compact)));
 }
 
-void symbolFeeListMessage(TnMessage &message)
+namespace {
+
+QJsonArray demoFees()
 {
-    const QJsonArray fees {
+    return {
         QJsonObject {{QStringLiteral("id"), 1}, {QStringLiteral("type"), 1},
                      {QStringLiteral("fee"), QStringLiteral("2.25")}},
         QJsonObject {{QStringLiteral("id"), 2}, {QStringLiteral("type"), 2},
@@ -138,20 +144,61 @@ void symbolFeeListMessage(TnMessage &message)
                      {QStringLiteral("fee"), QStringLiteral("1.5")}},
         QJsonObject {{QStringLiteral("id"), 101}, {QStringLiteral("type"), 2},
                      {QStringLiteral("fee"), QStringLiteral("0.01")}}};
+}
+
+void feeListMessage(TnMessage &message, const QJsonArray &fees)
+{
     message.setType(TnMessage::ocaSymbolFeeList);
     message.addString(TnMessage::ocfText,
                       QString::fromUtf8(QJsonDocument(fees).toJson(QJsonDocument::Compact)));
 }
 
+// A saved fee list (345): an array of objects with a numeric "id" and "type" and a text
+// "fee"; anything else is refused and the kept list stays.
+bool readFees(const QString &text, QJsonArray *fees)
+{
+    const QJsonDocument doc = QJsonDocument::fromJson(text.toUtf8());
+    if (!doc.isArray())
+        return false;
+    const QJsonArray list = doc.array();
+    for (const QJsonValue &v : list) {
+        const QJsonObject o = v.toObject();
+        if (!v.isObject() || !o.value(QLatin1String("id")).isDouble()
+            || !o.value(QLatin1String("type")).isDouble()
+            || !o.value(QLatin1String("fee")).isString())
+            return false;
+    }
+    *fees = list;
+    return true;
+}
+
+} // namespace
+
+void symbolFeeListMessage(TnMessage &message)
+{
+    feeListMessage(message, demoFees());
+}
+
 void installSources(BackendPeer &peer, quint16 streamPort)
 {
-    peer.addAfterLogon([streamPort](PeerLink *link) {
+    // The user's fees: the demo list until a saved one (345) replaces it for later logons.
+    auto fees = std::make_shared<QJsonArray>(demoFees());
+    peer.setResponder(TnMessage::ocaSaveSymbolFee, [fees](PeerLink *, const TnMessage &m) {
+        QString text;
+        m.getString(TnMessage::ocfText, text);
+        if (readFees(text, fees.get()))
+            qCInfo(lcPeerSources).noquote() << "345 fee list saved:" << text;
+        else
+            qCWarning(lcPeerSources).noquote() << "345 fee list refused:" << text;
+        return true;
+    });
+    peer.addAfterLogon([streamPort, fees](PeerLink *link) {
         TnMessage sources;
         sourceListMessage(sources, streamPort, peerSourceIds());
         link->send(sources);
-        TnMessage fees;
-        symbolFeeListMessage(fees);
-        link->send(fees);
+        TnMessage list;
+        feeListMessage(list, *fees);
+        link->send(list);
     });
 }
 

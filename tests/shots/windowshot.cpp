@@ -46,7 +46,9 @@
 // TN_SHOT_ACCOUNTS_ONLY: Position Control's account size, edit and risk dialogs;
 // TN_SHOT_ZEM_ONLY: the partner report with the funded account's days (zem_report.png), its
 // new-account dialog (zem_order_dialog.png) and its delayed orders (delay_order_dialog.png);
-// TN_SHOT_VIEWER_ONLY: the trading viewer of another trader, trading_viewer.png)
+// TN_SHOT_VIEWER_ONLY: the trading viewer of another trader, trading_viewer.png;
+// TN_SHOT_SLAVE_ONLY: the master's chart with its slave list and dialog;
+// TN_SHOT_FEES_ONLY: the trading fee and invoice dialogs of the main Market Watch)
 #include "replay/marketreplay.h"
 #include "chart/chartplot.h"
 #include "stream/dombook.h"
@@ -86,6 +88,7 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QKeyEvent>
+#include <QLocale>
 #include <QMouseEvent>
 #include <QProcess>
 #include <QQmlApplicationEngine>
@@ -2121,6 +2124,8 @@ bool shootTradingChart(TnData *hub, const QString &out)
     return ok;
 }
 
+bool shootSlaveDialog(Chart *chart, const QString &out);
+
 // An ES chart trading on MASTER1002 with Trading Panels > Slave Accounts on: the slave list
 // over the plot shows SLAVE1005 with its position from the paper gateway
 // (chart-slave-list.png).
@@ -2163,8 +2168,114 @@ bool shootSlaveChart(TnData *hub, const QString &out)
     if (!rows)
         std::fprintf(stderr, "no slave account with a position on the master's chart\n");
     pause(6000);
-    const bool ok = save(chart, out + QStringLiteral("/chart-slave-list.png")) && loaded && rows;
+    bool ok = save(chart, out + QStringLiteral("/chart-slave-list.png")) && loaded && rows;
+    ok = shootSlaveDialog(chart, out) && ok;
     chart->qmlWin->close();
+    return ok;
+}
+
+// The dialog window alone, as the X server shows it.
+bool saveDialog(QQuickWindow *dlg, const QString &file)
+{
+    QProcess import;
+    import.start(QStringLiteral("import"), {QStringLiteral("-window"), QString::number(dlg->winId()), file});
+    import.waitForFinished(20000);
+    const bool ok = import.exitStatus() == QProcess::NormalExit && import.exitCode() == 0;
+    if (ok)
+        std::printf("%s\n", qPrintable(file));
+    else
+        std::fprintf(stderr, "could not save %s\n", qPrintable(file));
+    return ok;
+}
+
+QQuickWindow *waitDialog(TnBaseWin *opener, const char *name)
+{
+    QQuickWindow *dlg = nullptr;
+    waitFor([opener, &dlg, name] {
+        dlg = opener->qmlWin->findChild<QQuickWindow *>(QLatin1String(name));
+        return dlg && dlg->isExposed();
+    }, 10000);
+    if (!dlg)
+        std::fprintf(stderr, "no %s\n", name);
+    return dlg;
+}
+
+// Setup menu > Slave Accounts on the master's chart: SLAVE1005 given 1.5 with Add/Edit, the
+// list reading "1.5x" and "On" with its row selected (slave_accounts_dialog.png).
+bool shootSlaveDialog(Chart *chart, const QString &out)
+{
+    chart->setupMenuProc(QStringLiteral("slave_accounts"), QString());
+    QQuickWindow *dlg = waitDialog(chart, "SlaveAccountsDialog");
+    if (!dlg)
+        return false;
+    QQuickItem *account = findItem(dlg->contentItem(), QStringLiteral("cbAccount"));
+    QQuickItem *size = findItem(dlg->contentItem(), QStringLiteral("fieldSize"));
+    QQuickItem *apply = findItem(dlg->contentItem(), QStringLiteral("btnApply"));
+    if (!account || !size || !apply)
+        return false;
+    QMetaObject::invokeMethod(account, "setVal", Q_ARG(QVariant, 1005));
+    size->setProperty("text", QLocale().toString(1.5));
+    clickItem(apply);
+    const bool listed = waitFor([chart] {
+        return chart->slaveList.count() > 0 && chart->slaveList.items.at(0).coeff == 1.5;
+    }, 5000);
+    if (!listed)
+        std::fprintf(stderr, "the slave dialog did not list 1.5x\n");
+    pause(1500);
+    const bool ok = saveDialog(dlg, out + QStringLiteral("/slave_accounts_dialog.png")) && listed;
+    dlg->close();
+    pause(500);
+    return ok;
+}
+
+// The main Market Watch's setup menu: Trading Fee with a fee for CL added at the top and
+// current (symbol_fee_dialog.png), and Invoices listing Tarnex's payments of the last months
+// after Apply (invoice_dialog.png).
+bool shootFeeDialogs(TnData *hub, const QString &out)
+{
+    auto *mw = qobject_cast<MarketWatch *>(hub->mainMarketWatch);
+    if (!mw || !mw->qmlWin)
+        return false;
+    int reqId = 0;
+    SymbolInfoItem *oil = hub->getSymbolInfo(90, &reqId);
+    waitFor([oil] { return oil && oil->detailReqId == 0; }, 10000);
+    mw->onSetupMenu(QStringLiteral("trading_fee"), QString(), 0);
+    QQuickWindow *fee = waitDialog(mw, "SymbolFeeDialog");
+    if (!fee)
+        return false;
+    QQuickItem *sym = findItem(fee->contentItem(), QStringLiteral("symSelect"));
+    QQuickItem *text = findItem(fee->contentItem(), QStringLiteral("fieldFee"));
+    QQuickItem *apply = findItem(fee->contentItem(), QStringLiteral("btnApply"));
+    if (!sym || !text || !apply)
+        return false;
+    QMetaObject::invokeMethod(sym, "setVal", Q_ARG(QVariant, 90));
+    text->setProperty("text", QLocale().toString(2.5));
+    clickItem(apply);
+    pause(1500);
+    bool ok = saveDialog(fee, out + QStringLiteral("/symbol_fee_dialog.png"));
+    fee->close();
+    pause(500);
+
+    mw->onSetupMenu(QStringLiteral("invoices"), QString(), 0);
+    QQuickWindow *inv = waitDialog(mw, "InvoiceDialog");
+    if (!inv)
+        return false;
+    QQuickItem *from = findItem(inv->contentItem(), QStringLiteral("deFrom"));
+    QQuickItem *load = findItem(inv->contentItem(), QStringLiteral("btnApply"));
+    if (!from || !load)
+        return false;
+    from->setProperty("selectedDate", hub->utcDate().addDays(-70));
+    clickItem(load);
+    const bool rows = waitFor([hub] { return hub->invoiceModel.rowCount() > 0; }, 10000);
+    if (!rows)
+        std::fprintf(stderr, "no invoices listed\n");
+    QQuickItem *list = findItem(inv->contentItem(), QStringLiteral("list"));
+    if (list)
+        list->setProperty("currentIndex", 1);
+    pause(1500);
+    ok = saveDialog(inv, out + QStringLiteral("/invoice_dialog.png")) && rows && ok;
+    inv->close();
+    pause(500);
     return ok;
 }
 
@@ -2666,6 +2777,8 @@ int main(int argc, char **argv)
     }
     if (qEnvironmentVariableIsSet("TN_SHOT_SLAVE_ONLY"))
         return finish(shootSlaveChart(hub, out));
+    if (qEnvironmentVariableIsSet("TN_SHOT_FEES_ONLY"))
+        return finish(shootFeeDialogs(hub, out));
     if (qEnvironmentVariableIsSet("TN_SHOT_REPLAY_ONLY"))
         return finish(shootReplay(hub, out));
     if (qEnvironmentVariableIsSet("TN_SHOT_MULTI_ONLY"))
@@ -2695,6 +2808,7 @@ int main(int argc, char **argv)
         return finish(shootTradingViewer(hub, out));
     const bool alertOnly = qEnvironmentVariableIsSet("TN_SHOT_ALERT_ONLY");
     bool ok = alertOnly || shootTemplateDialog(hub, out);
+    ok = (alertOnly || shootFeeDialogs(hub, out)) && ok;
     ok = (alertOnly || shootSymbolLookup(hub, out)) && ok;
     TnBaseWin *page = nullptr;
     hub->runComponent(QStringLiteral("TimeSales"), &page, false);

@@ -861,6 +861,7 @@ void tst_Trading::feeText_data()
     const QLocale de(QLocale::German, QLocale::Germany);
     QTest::newRow("point") << c << 5 << "2.5" << 0 << "2.5";
     QTest::newRow("whole number") << c << 5 << "3" << 0 << "3";
+    QTest::newRow("twelve decimals") << c << 5 << "1.12345678901290" << 0 << "1.123456789013";
     QTest::newRow("de_DE comma") << de << 5 << "2,5" << 0 << "2.5";
     QTest::newRow("de_DE point refused") << de << 5 << "2.5" << -1 << "";
     QTest::newRow("not a number") << c << 5 << "abc" << -1 << "";
