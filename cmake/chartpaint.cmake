@@ -17,6 +17,7 @@ target_sources(tarnexcore PRIVATE
   src/chart/chartplotheatmap.cpp  # the DoM heat map behind the bars
   src/chart/drawcoords.h src/chart/tndrawtool.h src/chart/tndrawtool.cpp
   src/chart/tradingviewerplot.h src/chart/tradingviewerplot.cpp
+  src/chart/mwchartplot.h src/chart/mwchartplot.cpp
   src/chart/userprofiledata.h src/chart/userprofiledata.cpp
   src/chart/tndrawtoolprofile.cpp) # user-drawn profiles
 
@@ -27,6 +28,7 @@ tn_add_test(tst_chartpainthists SOURCES tests/chart/tst_chartpainthists.cpp test
 tn_add_test(tst_chartpaintprofiles SOURCES tests/chart/tst_chartpaintprofiles.cpp tests/chartpaintrig.h)
 tn_add_test(tst_chartpaintgrid SOURCES tests/chart/tst_chartpaintgrid.cpp tests/chartpaintrig.h)
 tn_add_test(tst_chartpaintcluster SOURCES tests/chart/tst_chartpaintcluster.cpp tests/chartpaintrig.h)
+tn_add_test(tst_smallplots SOURCES tests/chart/tst_smallplots.cpp tests/chartpaintrig.h)
 tn_add_test(tst_drawtool SOURCES tests/chart/tst_drawtool.cpp tests/chartpaintrig.h)
 tn_add_bench(bench_chartpaint bench/bench_chartpaint.cpp)
 tn_add_bench(bench_drawtool bench/bench_drawtool.cpp)
