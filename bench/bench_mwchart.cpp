@@ -2,6 +2,7 @@
 // 5,000 a second through the window (goal under 2 us a trade), and one repaint of the
 // 600x500 chart with the volume-delta histogram (goal 8 ms).
 #include "chart/mwchartplot.h"
+#include "qcustomplot/qcaxis.h"
 #include "hub/tndata.h"
 #include "market/symbolinfoitem.h"
 #include "module/mwchart.h"
