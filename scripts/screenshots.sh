@@ -60,12 +60,13 @@
 # With TN_SHOT_ZEM_ONLY=1: only the partner report with the funded account's days
 # (zem_report.png), its new-account dialog (zem_order_dialog.png) and its delayed orders
 # (delay_order_dialog.png).
+# With TN_SHOT_MWCHART_ONLY=1: only the main Market Watch's chart of ES (mw_chart.png).
 # TN_SHOT_PEER_ARGS: more options of the local peer, e.g. "--damaged-tick-sizes".
 set -eu
 
 # Non-empty when only some windows of the running program are asked for.
 windows_only() {
-    echo "${TN_SHOT_CHART_ONLY:-}${TN_SHOT_LIMITS_ONLY:-}${TN_SHOT_DOM_ONLY:-}${TN_SHOT_ALLPRICES_ONLY:-}${TN_SHOT_CHART_MENUS_ONLY:-}${TN_SHOT_STUDY_ONLY:-}${TN_SHOT_DRAW_ONLY:-}${TN_SHOT_BRACKET_ONLY:-}${TN_SHOT_STATEMENT_ONLY:-}${TN_SHOT_VOLJOURNAL_ONLY:-}${TN_SHOT_SLAVE_ONLY:-}${TN_SHOT_SMALLPLOTS_ONLY:-}${TN_SHOT_ACCOUNTS_ONLY:-}${TN_SHOT_ZEM_ONLY:-}${TN_SHOT_VIEWER_ONLY:-}${TN_SHOT_FEES_ONLY:-}"
+    echo "${TN_SHOT_CHART_ONLY:-}${TN_SHOT_LIMITS_ONLY:-}${TN_SHOT_DOM_ONLY:-}${TN_SHOT_ALLPRICES_ONLY:-}${TN_SHOT_CHART_MENUS_ONLY:-}${TN_SHOT_STUDY_ONLY:-}${TN_SHOT_DRAW_ONLY:-}${TN_SHOT_BRACKET_ONLY:-}${TN_SHOT_STATEMENT_ONLY:-}${TN_SHOT_VOLJOURNAL_ONLY:-}${TN_SHOT_SLAVE_ONLY:-}${TN_SHOT_SMALLPLOTS_ONLY:-}${TN_SHOT_ACCOUNTS_ONLY:-}${TN_SHOT_ZEM_ONLY:-}${TN_SHOT_VIEWER_ONLY:-}${TN_SHOT_FEES_ONLY:-}${TN_SHOT_MWCHART_ONLY:-}"
 }
 
 # Inside the program's D-Bus session: a secret store, the saved demo login, the peer.

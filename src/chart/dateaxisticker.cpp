@@ -91,11 +91,15 @@ QVector<double> DateAxisTicker::createTickVector(double, const QCPRange &range)
     mTicks.clear();
     mLabels.clear();
     double m = 0;
-    const QCPAxis *left = rect->axis(QCPAxis::atLeft, 0);
+    // The small charts have no left axis: asking for one would log a warning per paint.
+    const QCPAxis *left = rect->axisCount(QCPAxis::atLeft) > 0 ? rect->axis(QCPAxis::atLeft, 0)
+                                                                : nullptr;
     if (left && left->visible())
         m = rect->left() - left->clipRect().left();
     double o = 1;
-    const QCPAxis *right = rect->axis(QCPAxis::atRight, 0);
+    const QCPAxis *right = rect->axisCount(QCPAxis::atRight) > 0
+            ? rect->axis(QCPAxis::atRight, 0)
+            : nullptr;
     if (right && right->visible())
         o = right->clipRect().right() - rect->right() + 1;
 

@@ -6,6 +6,7 @@
 #include "module/allprices.h"
 #include "module/chart/chart.h"
 #include "module/marketwatch.h"
+#include "module/mwchart.h"
 #include "module/tradingdom.h"
 #include "module/positioncontrol.h"
 #include "module/simulator.h"
@@ -84,6 +85,10 @@ void TnData::initWindows()
     registerWinClass(QStringLiteral("TradingViewer"), false,
                      [](TnData *hub, const QString &name, bool isLayout) -> TnBaseWin * {
                          return new TradingViewer(hub, name, isLayout);
+                     });
+    registerWinClass(QStringLiteral("MWChart"), false,
+                     [](TnData *hub, const QString &name, bool isLayout) -> TnBaseWin * {
+                         return new MWChart(hub, name, isLayout);
                      });
     registerWinClass(QStringLiteral("AlertLog"), false,
                      [](TnData *hub, const QString &name, bool isLayout) -> TnBaseWin * {

@@ -1,5 +1,7 @@
 #include "module/marketwatch.h"
 
+#include "module/mwchart.h"
+
 #include "chart/linelist.h"
 #include "chart/tnlines.h"
 #include "limits/limittypes.h"
@@ -1310,10 +1312,28 @@ void MarketWatch::viewChart(bool val, bool pIsLayout)
                   "slot_SetSymbol(int,int,QDateTime)");
     connectByName(chart, "sig_ClosedChart()", this, "slot_ClosedMWChart()");
     // Applied when the chart's view completes, instead of waiting in the event loop here.
-    if (pIsLayout)
+    if (pIsLayout) {
         chart->setLayoutData(chartRecord, 0);
+    } else if (!chartRecord.prop.isEmpty()) {
+        // A reopened chart stands where the last one was closed.
+        if (chartRecord.width > 0 && chartRecord.height > 0)
+            chart->setWinGeometry(chartRecord.x, chartRecord.y, chartRecord.height,
+                                  chartRecord.width);
+        if (auto *mw = qobject_cast<MWChart *>(chart)) {
+            if (mw->prop.fromJson(chartRecord.prop.toUtf8()))
+                mw->restoreControls();
+        }
+    }
+    if (chart->simulator != simulator)
+        chart->setupMenuProc(QStringLiteral("simulator"), QString());
     if (currentRowValid())
         setCurrentRow(currentRow);
+}
+
+void MarketWatch::saveMWChartLayout(TnBaseWin *chart)
+{
+    if (chart)
+        chartRecord = hub->getWinLayoutData(chart);
 }
 
 void MarketWatch::slot_ClosedMWChart()

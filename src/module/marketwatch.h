@@ -48,6 +48,8 @@ public:
     Q_INVOKABLE void onSelectContract(int id);
     Q_INVOKABLE void selectedRowColor(const QString &pColor);
     Q_INVOKABLE void viewChart(bool val, bool pIsLayout);
+    // The closing chart's window record, for the next chart this window opens.
+    void saveMWChartLayout(TnBaseWin *chart);
     Q_INVOKABLE void setLinkedWinMode(bool val);
     Q_INVOKABLE void selectLinkedWin(const QString &val);
     Q_INVOKABLE bool isSelectedLinkedWin(const QString &val) const;

@@ -158,6 +158,9 @@ public:
     void defaultSimulatorProp();
     void createAlertLogProp();
     void defaultAlertLogProp();
+    // The market-watch chart's plot style.
+    void createMWChartProp();
+    void defaultMWChartProp();
 
     // Column keys in table order (never the dialog order).
     static const QStringList &tradingDoMColumnKeys();

@@ -602,6 +602,8 @@ void tst_MarketWatch::chartButtonGoesBackOff()
     auto *button = mw->qmlWin->findChild<QQuickItem *>(QStringLiteral("btnChart"));
     QVERIFY(button);
     button->setProperty("isChecked", true);
+    // No chart window opens (as at the window limit): the class is taken away.
+    hub->winClasses.remove(QStringLiteral("MWChart"));
     mw->viewChart(true, false);
     QVERIFY(!mw->chartShown);
     QCOMPARE(button->property("isChecked").toBool(), false);

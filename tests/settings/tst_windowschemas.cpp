@@ -393,6 +393,7 @@ private slots:
         QTest::newRow("ZemReport_columnVisible")
             << CreateFn(&TnBaseProp::createZemReportColumns);
         QTest::newRow("AlertLog_options") << CreateFn(&TnBaseProp::createAlertLogProp);
+        QTest::newRow("MWChart_options") << CreateFn(&TnBaseProp::createMWChartProp);
     }
     void conformance()
     {
@@ -445,6 +446,54 @@ private slots:
         // Defining again gives the same rows, not twice as many.
         (p.*create)();
         QCOMPARE(p.rowCount(), rows.size());
+    }
+
+    // The market-watch chart's style: 31 rows, 26 values, the style's three colours.
+    void mwChartProp_data()
+    {
+        QTest::addColumn<QString>("style");
+        QTest::addColumn<double>("scale");
+        QTest::addColumn<QString>("back1");
+        QTest::addColumn<QString>("back2");
+        QTest::addColumn<int>("axisFont");
+        QTest::newRow("classic") << "c" << 1.0 << "#000000" << "#000084" << 16;
+        QTest::newRow("dark") << "d" << 1.0 << "#202020" << "#505050" << 16;
+        QTest::newRow("classic at 1.25") << "c" << 1.25 << "#000000" << "#000084" << 20;
+    }
+    void mwChartProp()
+    {
+        QFETCH(QString, style);
+        QFETCH(double, scale);
+        QFETCH(QString, back1);
+        QFETCH(QString, back2);
+        QFETCH(int, axisFont);
+        TnBaseProp::setStyleColors(style);
+        TnBaseProp p;
+        p.scaleFactor = scale;
+        p.createMWChartProp();
+        TnBaseProp::setStyleColors("c");
+        QCOMPARE(p.items.size(), 31);
+        QCOMPARE(p.ints.size(), 4);
+        QCOMPARE(p.bools.size(), 2);
+        QCOMPARE(p.colors.size(), 20);
+        QCOMPARE(p.getInt("BarWidth"), 1);
+        QCOMPARE(p.getInt("ChartRightMargin"), 0);
+        QCOMPARE(p.getInt("VHistSize"), 30);
+        QCOMPARE(p.getInt("AxisFontSize"), axisFont);
+        QVERIFY(p.getBool("DailyGrid"));
+        QVERIFY(p.getBool("CrosshairLabel"));
+        QCOMPARE(p.getColorStr("AxisColor"), back1);
+        QCOMPARE(p.getColorStr("Background1Color"), back1);
+        QCOMPARE(p.getColorStr("Background2Color"), back2);
+        QCOMPARE(p.getColorStr("QuickRuler"), QString("#FF8040"));
+        QCOMPARE(p.getColorStr("UserLineBack"), QString("#FF6600"));
+        QCOMPARE(p.intLimits.value("VHistSize").min, 5);
+        QCOMPARE(p.intLimits.value("VHistSize").max, 60);
+        QCOMPARE(p.intLimits.value("ChartRightMargin").max, 300);
+        QCOMPARE(p.spinKeys, QSet<QString>({"BarWidth", "AxisFontSize", "ChartRightMargin",
+                                            "VHistSize"}));
+        QCOMPARE(p.getCaption("ChartRightMargin"), QString("Chart Right Margin, px"));
+        QCOMPARE(p.getCaption("VHistSize"), QString("Vertical Histogram Size,%"));
     }
 
     // The dialog of the Market Watch columns cannot switch the symbol column off.

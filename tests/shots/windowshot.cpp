@@ -48,7 +48,8 @@
 // new-account dialog (zem_order_dialog.png) and its delayed orders (delay_order_dialog.png);
 // TN_SHOT_VIEWER_ONLY: the trading viewer of another trader, trading_viewer.png;
 // TN_SHOT_SLAVE_ONLY: the master's chart with its slave list and dialog;
-// TN_SHOT_FEES_ONLY: the trading fee and invoice dialogs of the main Market Watch)
+// TN_SHOT_FEES_ONLY: the trading fee and invoice dialogs of the main Market Watch;
+// TN_SHOT_MWCHART_ONLY: the main Market Watch's chart of ES (mw_chart.png))
 #include "replay/marketreplay.h"
 #include "chart/chartplot.h"
 #include "stream/dombook.h"
@@ -66,6 +67,8 @@
 #include "module/marketwatch.h"
 #include "module/posctrlmodeltypes.h"
 #include "module/positioncontrol.h"
+#include "module/mwchart.h"
+#include "chart/mwchartplot.h"
 #include "module/simulator.h"
 #include "module/statement.h"
 #include "module/timesales.h"
@@ -2460,6 +2463,97 @@ bool shootStatement(TnData *hub, const QString &out)
 
 // The Volume Journal, opened as the component menu does, on ES's current contract: Day,
 // today, applied; a thin day shows this week instead.
+// ---- Market-watch chart ----
+// The main Market Watch's chart button on the ES row: the week of one-minute bars with the
+// volume-delta histogram, a price line and an alert line above the market, live trades.
+bool shootMWChart(TnData *hub, const QString &out)
+{
+    auto *mw = qobject_cast<MarketWatch *>(hub->mainMarketWatch);
+    if (!mw || !mw->qmlWin)
+        return false;
+    int row = -1;
+    for (int i = 0; i < mw->list.rows.size(); ++i) {
+        const MWSymbolRow &r = mw->list.rows.at(i);
+        if (!r.isSeparator() && r.info && r.info->id == 100) {
+            row = i;
+            break;
+        }
+    }
+    // Without an ES row, ES is added as the symbol field does: the instrument, then its
+    // front contract.
+    if (row < 0) {
+        int reqId = 0;
+        SymbolInfoItem *es = hub->getSymbolInfo(100, &reqId);
+        if (!es || !waitFor([es] { return es->detailReqId == 0; }, 10000) || es->contracts.isEmpty()) {
+            std::fprintf(stderr, "no ES details for the Market Watch\n");
+            return false;
+        }
+        int front = es->contracts.first().id;
+        for (const ContractItem &c : std::as_const(es->contracts)) {
+            if (c.active) {
+                front = c.id;
+                break;
+            }
+        }
+        mw->selectSymbol(es, 0);
+        mw->onSelectContract(front);
+        waitFor([mw, &row] {
+            for (int i = 0; i < mw->list.rows.size(); ++i) {
+                const MWSymbolRow &r = mw->list.rows.at(i);
+                if (!r.isSeparator() && r.info && r.info->id == 100)
+                    row = i;
+            }
+            return row >= 0;
+        }, 10000);
+    }
+    if (row < 0) {
+        std::fprintf(stderr, "no ES row in the Market Watch\n");
+        return false;
+    }
+    mw->setCurrentRow(row);
+    // As the button does: checked, then the controller.
+    mw->setCtrlChecked(QStringLiteral("btnChart"), true);
+    mw->viewChart(true, false);
+    auto *chart = qobject_cast<MWChart *>(hub->winCtrlByObjName(mw->chartName));
+    if (!chart || !waitFor([chart] { return chart->qmlWin != nullptr; }, 10000)) {
+        std::fprintf(stderr, "no market-watch chart\n");
+        return false;
+    }
+    chart->qmlWin->setPosition(120, 90);
+    chart->qmlWin->resize(760, 520);
+    chart->setCtrlValStr(QStringLiteral("cbPeriod"), QStringLiteral("W"));
+    chart->setCtrlValStr(QStringLiteral("cbVHist"), QStringLiteral("VD"));
+    if (!waitFor([chart] {
+            return chart->applied && chart->reqId == 0 && !chart->busy && !chart->data.bars.isEmpty();
+        }, 60000)) {
+        std::fprintf(stderr, "the market-watch chart did not load\n");
+        return false;
+    }
+    pause(3000);
+    if (chart->data.lineList && std::isfinite(chart->data.lastPrice)) {
+        for (int i = 0; i < 2; ++i) {
+            LineItem line;
+            line.uuid = QUuid::createUuid();
+            line.cdate = hub->utcDate();
+            line.lineType = i == 0 ? TnQmlType::LtLine : TnQmlType::LtAlert;
+            line.linePos = LineTypes::LpPrice;
+            line.price = chart->data.lastPrice + (i == 0 ? 6 : -6) * chart->data.priceStep;
+            line.chartType = chart->data.chartType;
+            line.tf = chart->data.timeFrame;
+            line.visType = TnQmlType::VtAllTf;
+            line.labelColor = i == 0 ? QColor(QStringLiteral("#FF6600")) : QColor(QStringLiteral("#1e90ff"));
+            line.textColor = QColor(QStringLiteral("#000000"));
+            line.text = i == 0 ? QStringLiteral("Target") : QString();
+            chart->data.lineList->lines.append(line);
+            emit chart->data.lineList->onChanged(line, UkAdded);
+        }
+    }
+    chart->slot_SetNormalSize();
+    pause(5000);
+    return save(chart, out + QStringLiteral("/mw_chart.png"));
+}
+// ---- end of market-watch chart ----
+
 bool shootVolJournal(TnData *hub, const QString &out)
 {
     TnBaseWin *page = nullptr;
@@ -2806,6 +2900,8 @@ int main(int argc, char **argv)
         return finish(shootZemReport(hub, out));
     if (qEnvironmentVariableIsSet("TN_SHOT_VIEWER_ONLY"))
         return finish(shootTradingViewer(hub, out));
+    if (qEnvironmentVariableIsSet("TN_SHOT_MWCHART_ONLY"))
+        return finish(shootMWChart(hub, out));
     const bool alertOnly = qEnvironmentVariableIsSet("TN_SHOT_ALERT_ONLY");
     bool ok = alertOnly || shootTemplateDialog(hub, out);
     ok = (alertOnly || shootFeeDialogs(hub, out)) && ok;

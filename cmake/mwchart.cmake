@@ -1,0 +1,19 @@
+# Market-watch chart window: controller, loading, menus and style
+target_sources(tarnexcore PRIVATE
+  src/module/mwchart.h src/module/mwchart.cpp
+  src/module/mwchartload.cpp
+  src/module/mwchartmenu.cpp)
+
+# The window against the loopback backend and stream: periods, days, live trades, lines.
+tn_add_test(tst_mwchart SOURCES tests/module/tst_mwchart.cpp LIBS tarnexpeer_lib tarnexprobepeer)
+
+# The view under Qt Quick Test with a recording controller.
+add_executable(tst_mwchartview tests/module/qmlmwchart/tst_mwchartview.cpp)
+target_link_libraries(tst_mwchartview PRIVATE tarnexcore Qt6::QuickTest)
+target_compile_definitions(tst_mwchartview PRIVATE
+  QUICK_TEST_SOURCE_DIR="${CMAKE_SOURCE_DIR}/tests/module/qmlmwchart")
+add_test(NAME tst_mwchartview
+    COMMAND ${TN_ISOLATED} $<TARGET_FILE:tst_mwchartview>)
+set_tests_properties(tst_mwchartview PROPERTIES
+  ENVIRONMENT "${TN_TEST_ENV};TARNEX_TEST_SOURCE_DIR=${CMAKE_SOURCE_DIR}" TIMEOUT 300)
+tn_add_bench(bench_mwchart bench/bench_mwchart.cpp)
