@@ -158,6 +158,8 @@ public:
     void defaultSimulatorProp();
     void createAlertLogProp();
     void defaultAlertLogProp();
+    void createServerPriceAlertProp();
+    void defaultServerPriceAlertProp();
 
     // Column keys in table order (never the dialog order).
     static const QStringList &tradingDoMColumnKeys();
