@@ -48,12 +48,16 @@
 # that the peer offers (splash_core_update.png); the full run ends with it too.
 # With TN_SHOT_CONNECTIONS_ONLY=1: only the Connections dialog of the main Market Watch
 # (connections.png) and its new-connection form (new_connection.png).
+# With TN_SHOT_SERVERALERT_ONLY=1: only the Server Price Alert window with the peer's alerts
+# (server_alert.png) and its delete question (server_alert_delete.png), System News
+# (system_news.png) and an ES chart's contract specification opened by Alt+I
+# (chart_contr_spec.png).
 # TN_SHOT_PEER_ARGS: more options of the local peer, e.g. "--damaged-tick-sizes".
 set -eu
 
 # Non-empty when only some windows of the running program are asked for.
 windows_only() {
-    echo "${TN_SHOT_CHART_ONLY:-}${TN_SHOT_LIMITS_ONLY:-}${TN_SHOT_DOM_ONLY:-}${TN_SHOT_ALLPRICES_ONLY:-}${TN_SHOT_CHART_MENUS_ONLY:-}${TN_SHOT_STUDY_ONLY:-}${TN_SHOT_DRAW_ONLY:-}${TN_SHOT_BRACKET_ONLY:-}${TN_SHOT_STATEMENT_ONLY:-}${TN_SHOT_VOLJOURNAL_ONLY:-}${TN_SHOT_SLAVE_ONLY:-}"
+    echo "${TN_SHOT_CHART_ONLY:-}${TN_SHOT_LIMITS_ONLY:-}${TN_SHOT_DOM_ONLY:-}${TN_SHOT_ALLPRICES_ONLY:-}${TN_SHOT_CHART_MENUS_ONLY:-}${TN_SHOT_STUDY_ONLY:-}${TN_SHOT_DRAW_ONLY:-}${TN_SHOT_BRACKET_ONLY:-}${TN_SHOT_STATEMENT_ONLY:-}${TN_SHOT_VOLJOURNAL_ONLY:-}${TN_SHOT_SLAVE_ONLY:-}${TN_SHOT_SERVERALERT_ONLY:-}"
 }
 
 # Inside the program's D-Bus session: a secret store, the saved demo login, the peer.
