@@ -3,6 +3,8 @@
 #include "hub/tndata.h"
 #include "market/priceserveralertmodel.h"
 
+#include <QQuickWindow>
+
 ServerPriceAlert::ServerPriceAlert(TnData *hub, const QString &objName, bool isLayout)
     : TnTableWin(hub, objName, QStringLiteral("Server Price Alert"), QString(), isLayout,
                  QStringLiteral("ServerPriceAlert"))

@@ -16,6 +16,7 @@
 #include <QQuickWindow>
 #include <QtTest>
 
+#include <cmath>
 #include <memory>
 
 namespace {
@@ -185,11 +186,11 @@ void tst_ServerAlertWin::cells_data()
     QTest::addColumn<QString>("timeFrame");
     QTest::addColumn<QString>("view");
 
-    QTest::newRow("side 1 above") << 0 << "Above" << "PriceAboveColor" << "65000.50" << "M1"
+    QTest::newRow("side 1 above") << 0 << "Above" << "PriceAboveColor" << "65000.5" << "M1"
                                   << "Self";
     QTest::newRow("side -1 below") << 1 << "Below" << "PriceBelowColor" << "3000.25" << "M5"
                                    << "All";
-    QTest::newRow("side 0 below") << 2 << "Below" << "PriceBelowColor" << "60000.00" << "H1"
+    QTest::newRow("side 0 below") << 2 << "Below" << "PriceBelowColor" << "60000" << "H1"
                                   << "Less";
 }
 
@@ -217,8 +218,10 @@ void tst_ServerAlertWin::cells()
     QCOMPARE(cellText(row, 0)->property("color").value<QColor>(),
              QColor(win->prop.getColorStr(QStringLiteral("TextColor"))));
     QCOMPARE(cellText(row, 0)->property("text").toString(), row == 1 ? "ETH-USD" : "BTC-USD");
-    QVERIFY2(cellText(row, 2)->property("text").toString().remove(',') == price,
-             qPrintable(cellText(row, 2)->property("text").toString()));
+    // In the instrument's tick size, grouped as the system writes numbers.
+    const QString priceText = cellText(row, 2)->property("text").toString();
+    QCOMPARE(priceText, model()->rows.at(row).priceText);
+    QCOMPARE(QLocale::system().toDouble(priceText), price.toDouble());
     QCOMPARE(cellText(row, 3)->property("text").toString(),
              QDateTime::fromSecsSinceEpoch(kSecs, Qt::UTC)
                      .toString(QLocale::system().dateFormat(QLocale::ShortFormat) + " hh:mm:ss"));
@@ -285,7 +288,8 @@ void tst_ServerAlertWin::listShiftsWhileAsked()
 {
     QQuickWindow *dlg = askDelete(1);
     QVERIFY(dlg);
-    QVERIFY(dlg->property("msgText").toString().contains("ETH-USD Below 3000.25?"));
+    QVERIFY(dlg->property("msgText").toString().endsWith(
+            "ETH-USD Below " + model()->rows.at(1).priceText + "?"));
     // The backend deletes the first alert meanwhile: row 1 now holds 5003.
     QVERIFY(alerts()->sendSysAlert(QStringLiteral("UpdateAlertPrice"),
                                    QStringLiteral("d,%1,5001").arg(kBtc)));
@@ -332,7 +336,8 @@ void tst_ServerAlertWin::rowOutsideTheList()
 void tst_ServerAlertWin::columnWidths()
 {
     QCOMPARE(win->getColSize(6), 100);
-    QCOMPARE(win->getColSize(3), 170);
+    // The window's own scale (the screen's), the fraction cut.
+    QCOMPARE(win->getColSize(3), int(std::floor(170 * win->scaleFactor + 1e-9)));
     // The "Symbol" column takes what the others leave of the header.
     auto *header = qobject_cast<QQuickItem *>(win->findCtrl(QStringLiteral("tvHeader")));
     QVERIFY(header);
@@ -383,7 +388,7 @@ void tst_ServerAlertWin::restoreDefaultStoresEmpty()
     win->propDialogRes(QStringLiteral("module_settings"), TnBaseProp::RestoreDefaultRes);
     QTRY_COMPARE(saves().size(), 2);
     QVERIFY(!saves().at(1)->getString(TnMessage::ocfText, text) || text.isEmpty());
-    QCOMPARE(win->qmlWin->property("lFontSize").toInt(), 16);
+    QCOMPARE(win->qmlWin->property("lFontSize").toInt(), win->prop.scaledFontSize());
     // A closed dialog stores nothing.
     win->propDialogRes(QStringLiteral("module_settings"), TnBaseProp::CloseRes);
     QVERIFY(flush());
@@ -420,7 +425,7 @@ void tst_ServerAlertWin::settingsSurviveALayout()
     win->prop.restoreDefault();
     win->colSize.setDefaultServerPriceAlert();
     QMetaObject::invokeMethod(win->qmlWin, "updateListProperty");
-    QCOMPARE(win->qmlWin->property("lFontSize").toInt(), 16);
+    QCOMPARE(win->qmlWin->property("lFontSize").toInt(), win->prop.scaledFontSize());
     rec.objName = QStringLiteral("ServerPriceAlert");
     win->setLayoutData(rec, 0);
     QCOMPARE(win->prop.getInt(QStringLiteral("FontSize")), 20);

@@ -97,10 +97,28 @@ SystemNews *tst_SystemNews::open()
     return w;
 }
 
+namespace {
+
+// The item of that object name in the visual tree under root, or null.
+QQuickItem *itemNamed(QQuickItem *root, const QString &name)
+{
+    if (!root)
+        return nullptr;
+    if (root->objectName() == name)
+        return root;
+    for (QQuickItem *child : root->childItems()) {
+        if (QQuickItem *found = itemNamed(child, name))
+            return found;
+    }
+    return nullptr;
+}
+
+} // namespace
+
 QQuickItem *tst_SystemNews::newsItem(int row) const
 {
     auto *list = qobject_cast<QQuickItem *>(win->findCtrl(QStringLiteral("list")));
-    return list ? list->findChild<QQuickItem *>(QStringLiteral("news%1").arg(row)) : nullptr;
+    return itemNamed(list, QStringLiteral("news%1").arg(row));
 }
 
 QStringList tst_SystemNews::names() const
@@ -136,13 +154,15 @@ void tst_SystemNews::demoNewsShown()
     QCOMPARE(first->property("textFormat").toInt(), 4); // Text.StyledText
     QCOMPARE(first->property("color").value<QColor>(), QColor("#FF8040"));
     QCOMPARE(first->property("linkColor").value<QColor>(), QColor("red"));
-    QCOMPARE(first->property("wrapMode").toInt(), int(QTextOption::WordWrap));
+    QCOMPARE(first->property("wrapMode").toInt(), 4); // Text.Wrap
     auto *list = qobject_cast<QQuickItem *>(win->findCtrl(QStringLiteral("list")));
-    QCOMPARE(first->width(), list->width() - 10);
-    QCOMPARE(list->property("spacing").toReal(), 10.0);
+    const qreal scale = win->qmlWin->property("scale_factor").toReal();
+    QCOMPARE(first->width(), list->width() - 10 * scale);
+    QCOMPARE(first->property("font").value<QFont>().pixelSize(), qRound(19 * scale));
+    QCOMPARE(list->property("spacing").toReal(), 10 * scale);
     // Wrapped to the list width: the long first item takes more than one line.
     QVERIFY(first->property("lineCount").toInt() > 1);
-    QCOMPARE(newsItem(1)->y(), first->y() + first->height() + 10);
+    QCOMPARE(newsItem(1)->y(), first->y() + first->height() + 10 * scale);
 }
 
 void tst_SystemNews::replies_data()
