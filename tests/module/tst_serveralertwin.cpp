@@ -5,11 +5,13 @@
 #include "backendalerts.h"
 #include "hub/tndata.h"
 #include "market/priceserveralertmodel.h"
+#include "market/symbolinfoitem.h"
 #include "peerlink.h"
 #include "testtrading.h"
 #include "windows/tnwinmodel.h"
 
 #include <QAbstractItemModelTester>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QQuickItem>
@@ -49,6 +51,7 @@ private slots:
     void askedAlertGoneMeanwhile();
     void rowOutsideTheList_data();
     void rowOutsideTheList();
+    void futureRowNamed();
     void columnWidths();
     void restoreDefaultStoresEmpty();
     void settingsSurviveALayout();
@@ -331,6 +334,27 @@ void tst_ServerAlertWin::rowOutsideTheList()
     QVERIFY(flush());
     QCOMPARE(alerts()->updated.size(), 0);
     QCOMPARE(model()->rowCount(), 3);
+}
+
+// An alert of a future's contract is named after the contract, from the base's details.
+void tst_ServerAlertWin::futureRowNamed()
+{
+    constexpr int kEsFront = 1001;
+    QJsonArray add{BackendAlerts::alertJson(kEsFront, 100, 5004, 1, 4500.25, 300, 1, kSecs)};
+    QVERIFY(alerts()->sendList(TnMessage::ocaPriceAlertUpdate,
+                               QString::fromUtf8(QJsonDocument(add).toJson(QJsonDocument::Compact))));
+    QTRY_COMPARE(model()->rowCount(), 4);
+    SymbolInfoItem *es = details(100);
+    QVERIFY(es);
+    QTRY_VERIFY_WITH_TIMEOUT(!model()->rows.at(3).symbolText.isEmpty(), 5000);
+    QCOMPARE(model()->rows.at(3).symbolText, es->getName(kEsFront, false));
+    QCOMPARE(model()->rows.at(3).priceText, hub->priceToStr(es, 4500.25, 0));
+    QQuickWindow *dlg = askDelete(3);
+    QVERIFY(dlg);
+    QCOMPARE(dlg->property("msgText").toString(),
+             "Are you sure you want to delete alert " + es->getName(kEsFront, false)
+                     + " Above 4,500.25?");
+    answer(dlg, false);
 }
 
 void tst_ServerAlertWin::columnWidths()
