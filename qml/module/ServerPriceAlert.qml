@@ -143,6 +143,25 @@ TnBaseModuleWin {
                 // A row that went (deleted here or elsewhere) leaves no current row behind.
                 onRowsChanged: if (currentUserRow >= rows) currentUserRow = -1
 
+                // The shared list changes under the view: the current row follows its alert.
+                Connections {
+                    target: tv.model
+                    ignoreUnknownSignals: true
+                    function onRowsAboutToBeRemoved(parent, first, last) {
+                        if (tv.currentUserRow > last)
+                            tv.currentUserRow -= last - first + 1
+                        else if (tv.currentUserRow >= first)
+                            tv.currentUserRow = -1
+                    }
+                    function onRowsInserted(parent, first, last) {
+                        if (tv.currentUserRow >= first)
+                            tv.currentUserRow += last - first + 1
+                    }
+                    function onModelReset() {
+                        tv.currentUserRow = -1
+                    }
+                }
+
                 delegate: Rectangle {
                     id: cell
 

@@ -268,7 +268,7 @@ void tst_ServerAlertWin::questionAndYes()
     // The peer dropped it: the next logon's list has two.
     QCOMPARE(alerts()->alerts.size(), 2);
     // The view's current row went with it.
-    QCOMPARE(win->findCtrl(QStringLiteral("tv"))->property("currentUserRow").toInt(), 0);
+    QCOMPARE(win->findCtrl(QStringLiteral("tv"))->property("currentUserRow").toInt(), -1);
     QCOMPARE(cellText(0, 0)->property("text").toString(), QString("ETH-USD"));
 }
 
@@ -297,6 +297,10 @@ void tst_ServerAlertWin::listShiftsWhileAsked()
     QVERIFY(alerts()->sendSysAlert(QStringLiteral("UpdateAlertPrice"),
                                    QStringLiteral("d,%1,5001").arg(kBtc)));
     QTRY_COMPARE(model()->rowCount(), 2);
+    // The view's current row followed its alert up.
+    QCOMPARE(win->findCtrl(QStringLiteral("tv"))->property("currentUserRow").toInt(), 0);
+    // Whatever row is current at the answer, the named alert goes.
+    win->findCtrl(QStringLiteral("tv"))->setProperty("currentUserRow", 1);
     answer(dlg, true);
     QCOMPARE(aids(), QStringList{"5003"});
     QTRY_COMPARE(alerts()->updated.size(), 1);
@@ -310,6 +314,9 @@ void tst_ServerAlertWin::askedAlertGoneMeanwhile()
     QVERIFY(alerts()->sendSysAlert(QStringLiteral("UpdateAlertPrice"),
                                    QStringLiteral("d,%1,5002").arg(kEth)));
     QTRY_COMPARE(model()->rowCount(), 2);
+    // Its row went: no current row.
+    QCOMPARE(win->findCtrl(QStringLiteral("tv"))->property("currentUserRow").toInt(), -1);
+    win->findCtrl(QStringLiteral("tv"))->setProperty("currentUserRow", 1);
     answer(dlg, true);
     QVERIFY(flush());
     QCOMPARE(alerts()->updated.size(), 0);
