@@ -10,6 +10,7 @@ target_sources(tarnexcore PRIVATE
   src/settings/schemas/tnzemreportprop.cpp      # partner report settings and columns
   src/settings/schemas/tnalertlogprop.cpp       # Alert Log settings
   src/settings/schemas/tnmwchartprop.cpp        # market-watch chart style
+  src/settings/schemas/tnserverpricealertprop.cpp # Server Price Alert settings
   src/windows/tncolsize.h src/windows/tncolsize.cpp)
 
 tn_add_test(tst_windowschemas SOURCES tests/settings/tst_windowschemas.cpp tests/schemacheck.h)

@@ -119,8 +119,12 @@ void TnData::refreshPriceAlertTexts()
         if (!priceAlertModel.rows.at(i).symbolText.isEmpty())
             continue;
         const int sid = priceAlertModel.rows.at(i).sid;
-        // May ask for the details; the reply calls this again.
+        const int bid = priceAlertModel.rows.at(i).bid;
+        // May ask for the details; the reply calls this again. A future's alert names its
+        // contract, whose details are those of the base instrument.
         const SymbolInfoItem *info = getSymbolInfo(sid, nullptr);
+        if (!info && bid != 0 && bid != sid)
+            info = getSymbolInfo(bid, nullptr);
         if (!info || info->detailReqId != 0 || info->md == 0)
             continue;
         constexpr int kFuture = 3;

@@ -215,11 +215,11 @@ void TnData::parseContrSpec(TnBaseWin *window, const QString &json, ContrSpecMod
         return;
     QList<ContrSpecItem> rows;
     QJsonArray arr;
-    if (!TnUtils::JsonToArray(json.toUtf8(), &arr)) {
+    // A reply that is no list shows an empty dialog, not the instrument's own rows alone.
+    const bool readable = TnUtils::JsonToArray(json.toUtf8(), &arr);
+    if (!readable)
         qCWarning(lcSymbols) << "Unreadable contract details";
-        arr = QJsonArray();
-    }
-    if (symbol) {
+    if (symbol && readable) {
         QString name = symbol->fullName;
         bool sideMargins = false;
         for (const QJsonValue &v : std::as_const(arr)) {

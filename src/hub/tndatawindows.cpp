@@ -9,8 +9,10 @@
 #include "module/mwchart.h"
 #include "module/tradingdom.h"
 #include "module/positioncontrol.h"
+#include "module/serverpricealert.h"
 #include "module/simulator.h"
 #include "module/statement.h"
+#include "module/systemnews.h"
 #include "module/timesales.h"
 #include "module/tradingviewer.h"
 #include "module/voljournal.h"
@@ -93,6 +95,14 @@ void TnData::initWindows()
     registerWinClass(QStringLiteral("AlertLog"), false,
                      [](TnData *hub, const QString &name, bool isLayout) -> TnBaseWin * {
                          return new AlertLog(hub, name, isLayout);
+                     });
+    registerWinClass(QStringLiteral("ServerPriceAlert"), true,
+                     [](TnData *hub, const QString &name, bool isLayout) -> TnBaseWin * {
+                         return new ServerPriceAlert(hub, name, isLayout);
+                     });
+    registerWinClass(QStringLiteral("SystemNews"), true,
+                     [](TnData *hub, const QString &name, bool isLayout) -> TnBaseWin * {
+                         return new SystemNews(hub, name, isLayout);
                      });
 }
 

@@ -161,6 +161,8 @@ public:
     // The market-watch chart's plot style.
     void createMWChartProp();
     void defaultMWChartProp();
+    void createServerPriceAlertProp();
+    void defaultServerPriceAlertProp();
 
     // Column keys in table order (never the dialog order).
     static const QStringList &tradingDoMColumnKeys();

@@ -501,10 +501,8 @@ void tst_SymbolSelect::contrSpecRows_data()
             << QStringList{QStringLiteral("Name=IBM full"), QStringLiteral("Symbol=IBM"),
                            QStringLiteral("Security=Stock"), QStringLiteral("Tick Size=0.25"),
                            QStringLiteral("Margin=95")};
-    QTest::newRow("not an array")
-            << 20 << QStringLiteral("{oops")
-            << QStringList{QStringLiteral("Name=IBM full"), QStringLiteral("Symbol=IBM"),
-                           QStringLiteral("Security=Stock"), QStringLiteral("Tick Size=0.25")};
+    QTest::newRow("not an array") << 20 << QStringLiteral("{oops") << QStringList{};
+    QTest::newRow("an object") << 20 << QStringLiteral("{\"c\":\"InitMargin\"}") << QStringList{};
 }
 
 void tst_SymbolSelect::contrSpecRows()

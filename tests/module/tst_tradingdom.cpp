@@ -231,6 +231,7 @@ private slots:
     void restoredRecord();
     void replayAccountPanels();
     void contractSpecAnswers();
+    void contractSpecNeedsAnInstrument();
 
     void labelLineFollowsThePointer();
     void labelLockedLinesAndDialog();
@@ -2792,6 +2793,21 @@ void tst_TradingDoM::contractSpecAnswers()
     QTRY_COMPARE(win->contrSpecReqId, 0);
     QVERIFY(!busyShown(win));
     QCOMPARE(data->requests.value(TnMessage::ocaContrSpecReq).size(), asked + 2);
+}
+
+// Without an instrument the action asks nothing, shows nothing and opens nothing.
+void tst_TradingDoM::contractSpecNeedsAnInstrument()
+{
+    TradingDoM *win = open();
+    QVERIFY(win);
+    QVERIFY(!win->symbol);
+    LogCapture log;
+    const int asked = backendChartData(*peer)->requests.value(TnMessage::ocaContrSpecReq).size();
+    win->setupMenuProc(QStringLiteral("contr_spec"), QString(), 0);
+    QCOMPARE(win->contrSpecReqId, 0);
+    QVERIFY(!busyShown(win));
+    QVERIFY(!dialogAsked(log, QStringLiteral("ContrSpecDialog")));
+    QCOMPARE(backendChartData(*peer)->requests.value(TnMessage::ocaContrSpecReq).size(), asked);
 }
 
 // ---- Price labels, user lines and limit highlights ----

@@ -18,6 +18,8 @@ namespace {
 constexpr int kBtcId = 18301802;
 constexpr int kEthId = 18634802;
 constexpr int kDemoTf = 60;
+constexpr int kEsBase = 100;
+constexpr int kEsFront = 1001;
 
 QString compact(const QJsonArray &arr)
 {
@@ -108,6 +110,10 @@ void BackendAlerts::makeDemoAlerts()
         alerts.append(alertJson(kEthId, kEthId, aid + 1, -1,
                                 std::floor(demoPrice(kEthId) * 0.9), kDemoTf, 0,
                                 now.toSecsSinceEpoch()));
+        // ES's front contract a good way above its price, on the five-minute charts.
+        alerts.append(alertJson(kEsFront, kEsBase, aid + 2, 1,
+                                std::round(demoPrice(kEsFront) * 1.02 * 4) / 4, 300, 1,
+                                now.toSecsSinceEpoch() - 3600));
     }
 }
 

@@ -30,9 +30,10 @@ public:
     QStringList updated;
     bool sendAfterLogon = true;
 
-    // The two demo alerts, made at the first logon from the prices the function gives:
-    // BTC-USD above, one tick over its price (soon crossed), ETH-USD far below. Their chart
-    // lines come with the demo "userLines" of the chart peer.
+    // The demo alerts, made at the first logon from the prices the function gives:
+    // BTC-USD above, one tick over its price (soon crossed), ETH-USD far below, ES's front
+    // contract 2% above. The chart lines of the first two come with the demo "userLines"
+    // of the chart peer.
     void serveDemoAlerts(std::function<double(int id)> price);
     // The demo chart lines of the alerts by instrument, for the "userLines" store.
     QHash<int, QJsonArray> demoLines();

@@ -89,12 +89,25 @@ QByteArray BackendChartData::contractRows(int id)
                            {QStringLiteral("n"), QLatin1String(name)},
                            {QStringLiteral("v"), value}};
     };
-    QJsonArray rows{row("Exchange", "Exchange", exchangeName(info.exchange)),
+    QString fullName;
+    for (const QJsonValue &v : peercatalog::instruments()) {
+        if (v.toObject().value(QLatin1String("id")).toInt() == info.id)
+            fullName = v.toObject().value(QLatin1String("fn")).toString();
+    }
+    // The exchange's own name of the instrument: the Name row of the dialog.
+    QJsonArray rows{row("FullNameExch", "Full Name",
+                        fullName + QStringLiteral(" (") + exchangeName(info.exchange)
+                                + QLatin1Char(')')),
+                    row("Exchange", "Exchange", exchangeName(info.exchange)),
                     row("PointValue", "Point Value", QString::number(info.pointValue, 'g', 12)),
                     row("TradingHours", "Trading Hours",
                         minutesText(info.sessStart) + QLatin1Char('-') + minutesText(info.sessEnd))};
-    if (info.type == 3)
+    // A future's margin for both sides and for buys: the dialog shows the buy margin only.
+    if (info.type == 3) {
         rows.append(row("InitMargin", "Initial Margin", QStringLiteral("12000")));
+        rows.append(row("BuyInitMargin", "Buy Initial Margin", QStringLiteral("12500")));
+        rows.append(row("SellInitMargin", "Sell Initial Margin", QStringLiteral("11500")));
+    }
     return QJsonDocument(rows).toJson(QJsonDocument::Compact);
 }
 

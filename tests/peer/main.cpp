@@ -4,6 +4,7 @@
 #include "backendchart.h"
 #include "backendchartdata.h"
 #include "backendinvoices.h"
+#include "backendnews.h"
 #include "backendpeer.h"
 #include "backendsources.h"
 #include "backendtoday.h"
@@ -167,6 +168,7 @@ int main(int argc, char *argv[])
     installZemReport(backend);
     installStatement(backend);
     installTraders(backend);
+    installNews(backend);
     // What users saved in earlier runs, over the demo's own limits and alert line.
     if (parser.isSet(storeOption))
         backendChart(backend)->keepInFile(parser.value(storeOption));
@@ -197,8 +199,8 @@ int main(int argc, char *argv[])
     backendChart(backend)->serveDemoChartAlertLine(
             100, [market] { return market->feedQuote(1001).price; },
             2 * peercatalog::instrumentInfo(1001).tick);
-    // Two server price alerts with their chart lines; the backend fires one when the feed
-    // crosses it, as it watches them for the user.
+    // Three server price alerts, two with their chart lines; the backend fires one when the
+    // feed crosses it, as it watches them for the user.
     installAlerts(backend);
     BackendAlerts *alerts = backendAlerts(backend);
     const auto feedNow = [market](int id) { return market->feedQuote(id).price; };

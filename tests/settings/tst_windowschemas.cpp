@@ -304,6 +304,24 @@ QStringList alertLogPropRows()
     };
 }
 
+QStringList serverPriceAlertPropRows()
+{
+    return {
+        "FontSize|Font Size|IntType|16|spin 4..96",
+        sep,
+        "TextColor|Text|ColorType|#FF8040|",
+        "Background1Color|Background 1|ColorType|#000000|",
+        "Background2Color|Background 2|ColorType|#202020|",
+        "SelectionColor|Selection|ColorType|blue|",
+        "PriceAboveColor|Price Above|ColorType|#00FF00|",
+        "PriceBelowColor|Price Below|ColorType|red|",
+        sep,
+        "HeaderTextColor|Header Text|ColorType|white|",
+        "HeaderBack1Color|Header Background 1|ColorType|#505050|",
+        "HeaderBack2Color|Header Background 2|ColorType|#202020|",
+    };
+}
+
 QStringList zemReportColumnRows()
 {
     return {
@@ -394,6 +412,8 @@ private slots:
             << CreateFn(&TnBaseProp::createZemReportColumns);
         QTest::newRow("AlertLog_options") << CreateFn(&TnBaseProp::createAlertLogProp);
         QTest::newRow("MWChart_options") << CreateFn(&TnBaseProp::createMWChartProp);
+        QTest::newRow("ServerPriceAlert_options")
+            << CreateFn(&TnBaseProp::createServerPriceAlertProp);
     }
     void conformance()
     {
@@ -426,6 +446,9 @@ private slots:
             << CreateFn(&TnBaseProp::createZemReportColumns) << zemReportColumnRows() << 9;
         QTest::newRow("AlertLog_options")
             << CreateFn(&TnBaseProp::createAlertLogProp) << alertLogPropRows() << 10;
+        QTest::newRow("ServerPriceAlert_options")
+            << CreateFn(&TnBaseProp::createServerPriceAlertProp) << serverPriceAlertPropRows()
+            << 12;
     }
     void contents()
     {
@@ -515,6 +538,7 @@ private slots:
             {"MW", &TnBaseProp::createMarketWatchProp},
             {"T&S", &TnBaseProp::createTimeSalesProp},
             {"AL", &TnBaseProp::createAlertLogProp},
+            {"SPA", &TnBaseProp::createServerPriceAlertProp},
         };
         const QList<std::tuple<const char *, double, int>> scales = {
             {"1.0", 1.0, 16},

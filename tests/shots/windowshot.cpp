@@ -33,6 +33,9 @@
 // (alert_log.png). The All Prices window on ES over the last five days (all_prices.png).
 // The Volume Journal of ES for today, or this week when today has few entries
 // (volume_journal.png).
+// The Server Price Alert window with its delete question (server_alert.png,
+// server_alert_delete.png), System News (system_news.png) and an ES chart's contract
+// specification opened by Alt+I (chart_contr_spec.png).
 // Usage: tarnexwinshot OUTPUT_FOLDER (TN_SHOT_CHART_ONLY: the charts alone;
 // TN_SHOT_STUDY_ONLY: the chart with its study dialogs; TN_SHOT_REPLAY_ONLY: the replay
 // alone; TN_SHOT_LIMITS_ONLY: the limit chart alone;
@@ -49,7 +52,9 @@
 // TN_SHOT_VIEWER_ONLY: the trading viewer of another trader, trading_viewer.png;
 // TN_SHOT_SLAVE_ONLY: the master's chart with its slave list and dialog;
 // TN_SHOT_FEES_ONLY: the trading fee and invoice dialogs of the main Market Watch;
-// TN_SHOT_MWCHART_ONLY: the main Market Watch's chart of ES (mw_chart.png))
+// TN_SHOT_MWCHART_ONLY: the main Market Watch's chart of ES (mw_chart.png);
+// TN_SHOT_SERVERALERT_ONLY: the Server Price Alert window with its delete question, System
+// News, and a chart's contract specification opened by Alt+I)
 #include "replay/marketreplay.h"
 #include "chart/chartplot.h"
 #include "stream/dombook.h"
@@ -69,13 +74,16 @@
 #include "module/positioncontrol.h"
 #include "module/mwchart.h"
 #include "chart/mwchartplot.h"
+#include "module/serverpricealert.h"
 #include "module/simulator.h"
+#include "module/systemnews.h"
 #include "module/statement.h"
 #include "module/timesales.h"
 #include "module/tradingdom.h"
 #include "module/tradingviewer.h"
 #include "limits/limitlist.h"
 #include "limits/tnlimit.h"
+#include "market/priceserveralertmodel.h"
 #include "market/symbolinfoitem.h"
 #include "hub/tndata.h"
 #include "records/tnuserdraws.h"
@@ -2380,6 +2388,138 @@ bool shootAlertLog(TnData *hub, const QString &out)
     return save(log, out + QStringLiteral("/alert_log.png"));
 }
 
+// ---- Server Price Alert, System News and the chart's contract specification ----
+
+// The Server Price Alert window, opened as the component menu's "Server Alert" does, with
+// the peer's alerts and ES's row selected (server_alert.png), then its "Delete" and the
+// question over the window (server_alert_delete.png), answered No.
+bool shootServerAlert(TnData *hub, const QString &out)
+{
+    TnBaseWin *page = nullptr;
+    hub->runComponent(QStringLiteral("ServerPriceAlert"), &page, false);
+    auto *spa = qobject_cast<ServerPriceAlert *>(page);
+    if (!spa || !waitFor([spa] { return spa->qmlWin != nullptr && spa->pendingRequests.isEmpty(); },
+                         10000)) {
+        std::fprintf(stderr, "no Server Price Alert window\n");
+        return false;
+    }
+    spa->qmlWin->setPosition(80, 80);
+    const PriceServerAlertModel &list = hub->priceAlertModel;
+    const bool filled = waitFor([&list] {
+        return list.rowCount() >= 2
+               && std::all_of(list.rows.cbegin(), list.rows.cend(),
+                              [](const PriceAlertItem &r) { return !r.symbolText.isEmpty(); });
+    }, 20000);
+    if (!filled)
+        std::fprintf(stderr, "the server alert list has %d named rows\n", list.rowCount());
+    int row = 0;
+    for (int i = 0; i < list.rows.size(); ++i) {
+        if (list.rows.at(i).bid == 100)
+            row = i;
+    }
+    if (QObject *tv = spa->findCtrl(QStringLiteral("tv")))
+        tv->setProperty("currentUserRow", row);
+    pause(1500);
+    bool ok = save(spa, out + QStringLiteral("/server_alert.png")) && filled;
+    auto *del = qobject_cast<QQuickItem *>(spa->findCtrl(QStringLiteral("btnDelete")));
+    if (!del) {
+        std::fprintf(stderr, "no Delete button\n");
+        return false;
+    }
+    clickItem(del);
+    QQuickWindow *dlg = nullptr;
+    waitFor([spa, &dlg] {
+        dlg = spa->qmlWin->findChild<QQuickWindow *>(QStringLiteral("QuestionDialog"));
+        return dlg && dlg->isExposed();
+    }, 10000);
+    if (!dlg) {
+        std::fprintf(stderr, "no delete question\n");
+        return false;
+    }
+    pause(1500);
+    const QRect area = spa->qmlWin->frameGeometry().united(dlg->frameGeometry()).adjusted(-20, -20, 20, 20);
+    ok = saveRegion(QRect(std::max(0, area.x()), std::max(0, area.y()), area.width(),
+                          area.height()),
+                    out + QStringLiteral("/server_alert_delete.png"))
+         && ok;
+    QMetaObject::invokeMethod(dlg, "answer", Q_ARG(QVariant, false));
+    pause(500);
+    spa->qmlWin->close();
+    return ok;
+}
+
+// The System News window, opened as the component menu's "System News" does, with the
+// peer's news (system_news.png).
+bool shootSystemNews(TnData *hub, const QString &out)
+{
+    TnBaseWin *page = nullptr;
+    hub->runComponent(QStringLiteral("SystemNews"), &page, false);
+    auto *sn = qobject_cast<SystemNews *>(page);
+    if (!sn || !waitFor([sn] { return sn->qmlWin != nullptr; }, 10000)) {
+        std::fprintf(stderr, "no System News window\n");
+        return false;
+    }
+    sn->qmlWin->setPosition(120, 100);
+    if (!waitFor([sn] { return sn->newsReqId == 0 && sn->news.rowCount() > 0; }, 20000)) {
+        std::fprintf(stderr, "no news arrived\n");
+        return false;
+    }
+    pause(1500);
+    const bool ok = save(sn, out + QStringLiteral("/system_news.png"));
+    sn->qmlWin->close();
+    return ok;
+}
+
+// A chart of ES with its bars; Alt+I, typed as the user does, opens the contract
+// specification over it (chart_contr_spec.png).
+bool shootChartContrSpec(TnData *hub, const QString &out)
+{
+    TnBaseWin *page = nullptr;
+    hub->runComponent(QStringLiteral("Chart"), &page, false);
+    auto *chart = qobject_cast<Chart *>(page);
+    if (!chart || !waitFor([chart] { return chart->qmlWin != nullptr; }, 10000)) {
+        std::fprintf(stderr, "no chart window\n");
+        return false;
+    }
+    chart->qmlWin->setPosition(40, 40);
+    chart->qmlWin->resize(1100, 700);
+    waitFor([chart] { return !chart->busy; }, 10000);
+    chart->setSymbolId(100);
+    if (!waitFor([chart] { return chart->symbol != nullptr; }, 10000)) {
+        std::fprintf(stderr, "ES was not chosen for the chart\n");
+        return false;
+    }
+    waitFor([chart] { return !chart->busy; }, 10000);
+    chart->onApplyClick();
+    if (!waitFor([chart] { return chart->applied && !chart->busy && chart->doc.count() > 0; },
+                 30000))
+        std::fprintf(stderr, "the chart did not load\n");
+    pause(3000);
+    QQuickWindow *w = chart->qmlWin;
+    w->requestActivate();
+    xdo({QStringLiteral("windowfocus"), QStringLiteral("--sync"), QString::number(w->winId())});
+    if (!waitFor([w] { return w->isActive(); }, 5000))
+        std::fprintf(stderr, "the chart window is not active\n");
+    xdo({QStringLiteral("key"), QStringLiteral("alt+i")});
+    QQuickWindow *dlg = nullptr;
+    waitFor([w, &dlg] {
+        dlg = w->findChild<QQuickWindow *>(QStringLiteral("ContrSpecDialog"));
+        return dlg && dlg->isExposed();
+    }, 10000);
+    if (!dlg) {
+        std::fprintf(stderr, "Alt+I opened no contract specification\n");
+        return false;
+    }
+    pause(1500);
+    const QRect area = w->frameGeometry().united(dlg->frameGeometry()).adjusted(-20, -20, 20, 20);
+    const bool ok = saveRegion(QRect(std::max(0, area.x()), std::max(0, area.y()), area.width(),
+                                     area.height()),
+                               out + QStringLiteral("/chart_contr_spec.png"));
+    dlg->close();
+    w->close();
+    return ok;
+}
+
 } // namespace
 
 // The All Prices window, opened as the component menu does, on ES's current contract over
@@ -2902,6 +3042,11 @@ int main(int argc, char **argv)
         return finish(shootTradingViewer(hub, out));
     if (qEnvironmentVariableIsSet("TN_SHOT_MWCHART_ONLY"))
         return finish(shootMWChart(hub, out));
+    if (qEnvironmentVariableIsSet("TN_SHOT_SERVERALERT_ONLY")) {
+        const bool alerts = shootServerAlert(hub, out);
+        const bool news = shootSystemNews(hub, out);
+        return finish(shootChartContrSpec(hub, out) && alerts && news);
+    }
     const bool alertOnly = qEnvironmentVariableIsSet("TN_SHOT_ALERT_ONLY");
     bool ok = alertOnly || shootTemplateDialog(hub, out);
     ok = (alertOnly || shootFeeDialogs(hub, out)) && ok;
@@ -2973,5 +3118,8 @@ int main(int argc, char **argv)
     ok = shootAccountDialogs(hub, out) && ok;
     ok = shootZemReport(hub, out) && ok;
     ok = shootTradingViewer(hub, out) && ok;
+    ok = shootServerAlert(hub, out) && ok;
+    ok = shootSystemNews(hub, out) && ok;
+    ok = shootChartContrSpec(hub, out) && ok;
     return finish(ok);
 }
