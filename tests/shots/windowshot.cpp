@@ -33,6 +33,7 @@
 // (alert_log.png). The All Prices window on ES over the last five days (all_prices.png).
 // The Volume Journal of ES for today, or this week when today has few entries
 // (volume_journal.png).
+// The Cluster Search window on ES, H1 over the last five days (cluster_search.png).
 // Usage: tarnexwinshot OUTPUT_FOLDER (TN_SHOT_CHART_ONLY: the charts alone;
 // TN_SHOT_STUDY_ONLY: the chart with its study dialogs; TN_SHOT_REPLAY_ONLY: the replay
 // alone; TN_SHOT_LIMITS_ONLY: the limit chart alone;
@@ -42,12 +43,14 @@
 // TN_SHOT_CHART_MENUS_ONLY: the first chart with its dialogs and menu;
 // TN_SHOT_DRAW_ONLY: the chart with its drawings, its drawing tool panel and the drawing
 // dialogs, and the drawn profile with its settings, alone;
-// TN_SHOT_BRACKET_ONLY: the DoM on the paper account and its bracket dialog)
+// TN_SHOT_BRACKET_ONLY: the DoM on the paper account and its bracket dialog;
+// TN_SHOT_CLUSTERSEARCH_ONLY: the Cluster Search alone)
 #include "replay/marketreplay.h"
 #include "chart/chartplot.h"
 #include "stream/dombook.h"
 #include "chart/tnaxis.h"
 #include "module/allprices.h"
+#include "module/clustersearch.h"
 #include "module/voljournal.h"
 #include "module/chart/chart.h"
 #include "chart/chartplot.h"
@@ -2296,6 +2299,58 @@ bool shootAllPrices(TnData *hub, const QString &out)
     return ok;
 }
 
+// ---- Cluster Search ----
+
+// The Cluster Search window, opened as the component menu does, on ES's current contract,
+// H1 over the last five trading days up to today, applied; the passing bars newest first,
+// a volume rule colouring the larger bars and a selected row.
+bool shootClusterSearch(TnData *hub, const QString &out)
+{
+    TnBaseWin *page = nullptr;
+    hub->runComponent(QStringLiteral("ClusterSearch"), &page, false);
+    auto *cs = qobject_cast<ClusterSearch *>(page);
+    if (!cs || !waitFor([cs] { return cs->qmlWin != nullptr && !cs->busy; }, 10000)) {
+        std::fprintf(stderr, "no Cluster Search window\n");
+        return false;
+    }
+    cs->qmlWin->setPosition(70, 70);
+    cs->setSymbolId(100);
+    if (!waitFor([cs] { return cs->symbol != nullptr && cs->rec.idSymbol != 0; }, 10000)) {
+        std::fprintf(stderr, "ES was not chosen for Cluster Search\n");
+        return false;
+    }
+    QDate from = cs->symbolDate();
+    for (int i = 0; i < 4; ++i)
+        from = TnData::prevTradingDay(from.addDays(-1), cs->symbol);
+    cs->setCtrlDate(QStringLiteral("deFrom"), from);
+    QMetaObject::invokeMethod(cs->qmlWin, "applyClick");
+    if (!waitFor([cs] { return cs->applied && !cs->waitsForData() && !cs->busy; }, 90000)) {
+        std::fprintf(stderr, "the Cluster Search load did not end\n");
+        return false;
+    }
+    // A volume rule at the median bar volume, as the limit dialog stores it.
+    if (cs->limitSets[0] && cs->model.rowCount() > 2) {
+        QList<qint64> volumes;
+        for (const ClusterSearchRow &r : cs->model.rowList())
+            volumes << r.v[2];
+        std::sort(volumes.begin(), volumes.end());
+        if (LimitList *list = cs->limitSets[0]->getLimitList(LimitTypes::totalVol, true)) {
+            const int row = list->addRow();
+            list->set(row, int(volumes.at(volumes.size() * 3 / 4)), LimitTypes::ValueRole);
+            list->set(row, QStringLiteral("#3050a0"), LimitTypes::BackRole);
+            list->emitChanged();
+        }
+    }
+    cs->setCurrentRow(2);
+    if (QObject *tv = cs->findCtrl(QStringLiteral("tv")))
+        tv->setProperty("currentUserRow", 2);
+    pause(2000);
+    const bool ok = save(cs, out + QStringLiteral("/cluster_search.png"));
+    cs->qmlWin->close();
+    return ok;
+}
+// ---- end of Cluster Search ----
+
 // The statement window, opened as the component menu does, on the demo paper account over
 // the last two weeks, applied, on its Trades page.
 bool shootStatement(TnData *hub, const QString &out)
@@ -2466,6 +2521,8 @@ int main(int argc, char **argv)
         return finish(shootDoM(hub, out));
     if (qEnvironmentVariableIsSet("TN_SHOT_ALLPRICES_ONLY"))
         return finish(shootAllPrices(hub, out));
+    if (qEnvironmentVariableIsSet("TN_SHOT_CLUSTERSEARCH_ONLY"))
+        return finish(shootClusterSearch(hub, out));
     if (qEnvironmentVariableIsSet("TN_SHOT_STATEMENT_ONLY"))
         return finish(shootStatement(hub, out));
     if (qEnvironmentVariableIsSet("TN_SHOT_VOLJOURNAL_ONLY"))
@@ -2535,6 +2592,7 @@ int main(int argc, char **argv)
     ok = shootProfile(hub, out) && ok;
     ok = shootReplay(hub, out) && ok;
     ok = shootAllPrices(hub, out) && ok;
+    ok = shootClusterSearch(hub, out) && ok;
     ok = shootStatement(hub, out) && ok;
     ok = shootVolJournal(hub, out) && ok;
     return finish(ok);
