@@ -13,6 +13,7 @@
 
 #include <QColor>
 #include <QLoggingCategory>
+#include <QQuickWindow>
 
 #include <algorithm>
 #include <cmath>
