@@ -799,15 +799,15 @@ void ClusterSearch::startDayJob(int reqId, const QString &data)
     param.reqId = reqId;
     const int serial = loadSerial;
     ChartJobRunner *jobs = &runner;
-    runner.start([this, jobs, w, param, data, ticks, serial] {
+    runner.start([this, jobs, w, param, data, ticks, serial]() mutable {
         const StopCheck stop = [jobs] { return jobs->closing(); };
         loadDay(w->chart, param, data, ticks, w->sym, stop);
         if (jobs->closing())
             return;
         // The window outlives the job (its destructor waits), so the call lands or is
-        // dropped with the window's queued events.
+        // dropped with the window's queued events; the chart goes with it to the GUI thread.
         QMetaObject::invokeMethod(
-                this, [this, id = param.reqId, serial, w] { dayDone(id, serial, w); },
+                this, [this, id = param.reqId, serial, w = std::move(w)] { dayDone(id, serial, w); },
                 Qt::QueuedConnection);
     });
 }
@@ -866,13 +866,14 @@ void ClusterSearch::addToday()
     const JobParam param = jobParam();
     const int serial = loadSerial;
     ChartJobRunner *jobs = &runner;
-    runner.start([this, jobs, w, param, ticks, serial] {
+    runner.start([this, jobs, w, param, ticks, serial]() mutable {
         const StopCheck stop = [jobs] { return jobs->closing(); };
         addTicks(w->chart, param, ticks, w->sym, stop);
         if (jobs->closing())
             return;
         QMetaObject::invokeMethod(
-                this, [this, serial, w] { todayDone(serial, w); }, Qt::QueuedConnection);
+                this, [this, serial, w = std::move(w)] { todayDone(serial, w); },
+                Qt::QueuedConnection);
     });
 }
 
