@@ -418,7 +418,7 @@ void tst_ClusterSearch::rowValues()
     QCOMPARE(older.v[Cols::MVDeltaTDRole], qint64(-301));
     QCOMPARE(older.text[Cols::BarSizeRole], QStringLiteral("4"));
     QCOMPARE(older.text[Cols::HLSideRole], QStringLiteral("Flat"));
-    QCOMPARE(older.text[Cols::OCSideRole], QString());
+    QCOMPARE(older.text[Cols::OCSideRole], QStringLiteral("Flat"));
     // A future has no cash; a time frame no reverse columns; 64-bit largest trade.
     QVERIFY(newest.text[Cols::CashRole].isEmpty());
     QVERIFY(newest.text[Cols::ReverseSideRole].isEmpty());
@@ -956,7 +956,10 @@ void tst_ClusterSearch::layoutEndingTodaySearches()
     QTRY_VERIFY_WITH_TIMEOUT(restored->applied && !restored->waitsForData() && !restored->busy,
                              30000);
     QVERIFY(restored->model.rowCount() > 0);
-    QCOMPARE(restored->model.rowList().first().date.date(), today());
+    // Today's chart is in: the newest bar is later than the close of yesterday's session.
+    QVERIFY(restored->model.rowList().first().date
+            > QDateTime(tradingDaysBack(1), QTime(16, 0), Qt::UTC));
+    QCOMPARE(restored->streamId, restored->rec.idSymbol);
 }
 
 void tst_ClusterSearch::contractRollReapplies()
@@ -975,14 +978,18 @@ void tst_ClusterSearch::contractRollReapplies()
     sym->currInstr = current;
     win->slot_SymbolContrChanged(kEs, current);
     QVERIFY(search(day, day));
-    BackendChart *chart = backendChart(*peer);
-    const int before = int(chart->chartRequests.size());
+    const int rows = win->model.rowCount();
+    QVERIFY(rows > 0);
+    // The applied search runs again (its days now come from the hub's cache).
+    QSignalSpy resets(&win->model, &QAbstractItemModel::modelReset);
     sym->currInstr = next;
     win->slot_SymbolContrChanged(kEs, next);
-    QTRY_VERIFY_WITH_TIMEOUT(chart->chartRequests.size() > before, 10000);
+    QVERIFY(resets.count() >= 1);
     QTRY_VERIFY_WITH_TIMEOUT(loaded(), 30000);
+    QVERIFY(resets.count() >= 2);
+    QCOMPARE(win->model.rowCount(), rows);
     QCOMPARE(win->rec.idSymbol, next);
-    QVERIFY(win->titleText.contains(QStringLiteral("ES")));
+    QVERIFY(win->qmlWin->property("title").toString().endsWith(QStringLiteral(" - ES")));
 }
 
 void tst_ClusterSearch::clearDuringJob_data()

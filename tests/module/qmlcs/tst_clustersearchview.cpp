@@ -105,7 +105,7 @@ public:
     Q_INVOKABLE void qmlDestroyed() {}
     Q_INVOKABLE void setScaleFactor(double) {}
     Q_INVOKABLE void winActivate() {}
-    Q_INVOKABLE int getColSize(int col, const QString &) const { return col == 0 ? 40 : 80; }
+    Q_INVOKABLE int getColSize(int col, const QString &) const { return col == 0 ? 30 : 25; }
     Q_INVOKABLE void setColSize(int, int, const QString &) {}
     Q_INVOKABLE void adjustColSize(const QString &) {}
     Q_INVOKABLE void setCurrentRow(int row) { record(QStringLiteral("setCurrentRow"), {row}); }

@@ -195,8 +195,8 @@ TestCase {
         compare(txt(0, 1).horizontalAlignment, Text.AlignHCenter)
         compare(txt(0, 12).horizontalAlignment, Text.AlignHCenter)
         compare(txt(0, 2).horizontalAlignment, Text.AlignRight)
-        compare(txt(0, 5).rightPadding, 15 * scale_factor)
-        compare(txt(0, 2).rightPadding, 5 * scale_factor)
+        compare(txt(0, 5).rightPadding, 15 * win.scale_factor)
+        compare(txt(0, 2).rightPadding, 5 * win.scale_factor)
     }
 
     function test_headerClickBeforeSearch() {
