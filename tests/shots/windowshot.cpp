@@ -2313,7 +2313,16 @@ bool shootClusterSearch(TnData *hub, const QString &out)
         std::fprintf(stderr, "no Cluster Search window\n");
         return false;
     }
-    cs->qmlWin->setPosition(70, 70);
+    cs->qmlWin->setPosition(40, 60);
+    // As a user sets it up: a wider window, a smaller font and room for the dates.
+    cs->qmlWin->resize(1560, 700);
+    cs->prop.setInt(QStringLiteral("FontSize"), 13);
+    cs->prop.isDefault = false;
+    QMetaObject::invokeMethod(cs->qmlWin, "updateListProperty");
+    const QList<QPair<int, int>> widths = {{1, 128}, {4, 52}, {10, 64}, {11, 64}, {12, 44},
+                                           {13, 44}, {17, 50}, {18, 64}, {19, 64}};
+    for (const auto &w : widths)
+        cs->setColSize(w.first, w.second);
     cs->setSymbolId(100);
     if (!waitFor([cs] { return cs->symbol != nullptr && cs->rec.idSymbol != 0; }, 10000)) {
         std::fprintf(stderr, "ES was not chosen for Cluster Search\n");
