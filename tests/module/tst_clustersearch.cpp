@@ -113,6 +113,7 @@ private slots:
     void hourSearchPasses();
     void rangeVolumeTickDays();
     void filtersNarrow();
+    void cutNamedInFooter();
     void applyChecks_data();
     void applyChecks();
     void weekWidensRange();
@@ -568,6 +569,26 @@ void tst_ClusterSearch::filtersNarrow()
         QVERIFY(r.date.time() >= QTime(10, 0));
         QVERIFY(r.date.time() < QTime(11, 1));
     }
+}
+
+void tst_ClusterSearch::cutNamedInFooter()
+{
+    QVERIFY(choose(kEs));
+    // M1 over 24 trading days: more than 20,000 one-minute bars.
+    QVERIFY(search(tradingDaysBack(24), tradingDaysBack(1), 0, 60));
+    QCOMPARE(win->model.rowCount(), ClusterSearchModel::kRowCap);
+    QObject *cut = win->findCtrl(QStringLiteral("txtCut"));
+    QVERIFY(cut);
+    const QString text = cut->property("text").toString();
+    QVERIFY2(text.startsWith(QStringLiteral("20,000 newest of ")) && text.endsWith(QStringLiteral(" bars")),
+             qPrintable(text));
+    QVERIFY(cut->property("visible").toBool());
+    // The newest are kept.
+    QCOMPARE(win->model.rowList().first().date.date(), tradingDaysBack(1));
+    // A new search without a cut clears the note.
+    const QDate day = tradingDaysBack(1);
+    QVERIFY(search(day, day, 0, 3600));
+    QVERIFY(cut->property("text").toString().isEmpty());
 }
 
 void tst_ClusterSearch::applyChecks_data()
