@@ -235,17 +235,21 @@ void BM_guiSteps(benchmark::State &state)
     fillChart(chart);
     ClusterSearch::RowResult built;
     ClusterSearch::buildRows(chart, param, sym, built);
-    qint64 slowest = 0;
+    qint64 swap = 0, sort = 0, recolour = 0;
     for (auto _ : state) {
+        state.PauseTiming();
+        // The window's rows are its own, never shared with another list.
         ClusterSearch::RowResult copy = built;
+        copy.rows.detach();
         ClusterSearchModel model;
+        state.ResumeTiming();
         QElapsedTimer t;
         t.start();
         model.setRows(std::move(copy.rows), std::move(copy.store));
-        slowest = qMax(slowest, t.nsecsElapsed());
+        swap = qMax(swap, t.nsecsElapsed());
         t.restart();
         model.sortRows(Cols::VolumeRole, -1);
-        slowest = qMax(slowest, t.nsecsElapsed());
+        sort = qMax(sort, t.nsecsElapsed());
         // A recolouring as the window does it: each row's cell state reset and tested again.
         t.restart();
         const LimitRules rules = lists.at(1)->rules();
@@ -262,8 +266,15 @@ void BM_guiSteps(benchmark::State &state)
             }
         }
         model.endReset();
-        slowest = qMax(slowest, t.nsecsElapsed());
+        recolour = qMax(recolour, t.nsecsElapsed());
+        state.PauseTiming();
+        model.clearRows();
+        state.ResumeTiming();
     }
+    state.counters["swap_ms"] = double(swap) / 1e6;
+    state.counters["sort_ms"] = double(sort) / 1e6;
+    state.counters["recolour_ms"] = double(recolour) / 1e6;
+    const qint64 slowest = qMax(swap, qMax(sort, recolour));
     state.counters["slowest_gui_step_ms"] = double(slowest) / 1e6;
     state.counters["goal_ms"] = 50;
 }

@@ -4,6 +4,8 @@
 #include "module/clustersearchmodeltypes.h"
 
 #include <algorithm>
+#include <numeric>
+#include <vector>
 
 namespace {
 
@@ -87,24 +89,50 @@ bool ClusterSearchModel::isPriceColumn(int col)
 
 void ClusterSearchModel::sortList(QList<ClusterSearchRow> &list, int column, int order)
 {
-    if (column <= Cols::RowNumRole || column >= ClusterSearchRow::kColumns)
+    if (column <= Cols::RowNumRole || column >= ClusterSearchRow::kColumns || list.size() < 2)
         return;
     const bool asc = order == 1;
+    // Rows are large: the order is found on their indexes, then each row moves once.
+    std::vector<int> idx(size_t(list.size()));
+    std::iota(idx.begin(), idx.end(), 0);
+    // Detached first, so that the keys are read where the rows are moved.
+    list.detach();
+    const ClusterSearchRow *rows = list.constData();
     if (column == Cols::DateRole) {
-        std::sort(list.begin(), list.end(), [asc](const ClusterSearchRow &a, const ClusterSearchRow &b) {
-            return asc ? a.date.msecsTo(b.date) > 0 : b.date.msecsTo(a.date) > 0;
+        std::vector<qint64> keys(idx.size());
+        for (size_t i = 0; i < keys.size(); ++i)
+            keys[i] = rows[i].date.toMSecsSinceEpoch();
+        std::sort(idx.begin(), idx.end(), [asc, &keys](int a, int b) {
+            return asc ? keys[size_t(a)] < keys[size_t(b)] : keys[size_t(b)] < keys[size_t(a)];
         });
     } else if (isPriceColumn(column)) {
-        std::sort(list.begin(), list.end(),
-                  [asc, column](const ClusterSearchRow &a, const ClusterSearchRow &b) {
-                      return asc ? doubleLess(a.d[column], b.d[column])
-                                 : doubleLess(b.d[column], a.d[column]);
-                  });
+        std::sort(idx.begin(), idx.end(), [asc, column, rows](int a, int b) {
+            return asc ? doubleLess(rows[a].d[column], rows[b].d[column])
+                       : doubleLess(rows[b].d[column], rows[a].d[column]);
+        });
     } else {
-        std::sort(list.begin(), list.end(),
-                  [asc, column](const ClusterSearchRow &a, const ClusterSearchRow &b) {
-                      return asc ? a.v[column] < b.v[column] : b.v[column] < a.v[column];
-                  });
+        std::sort(idx.begin(), idx.end(), [asc, column, rows](int a, int b) {
+            return asc ? rows[a].v[column] < rows[b].v[column] : rows[b].v[column] < rows[a].v[column];
+        });
+    }
+    // In place, cycle by cycle: row j takes the row idx[j].
+    ClusterSearchRow *out = list.data();
+    std::vector<char> placed(idx.size(), 0);
+    for (size_t i = 0; i < idx.size(); ++i) {
+        if (placed[i] || size_t(idx[i]) == i)
+            continue;
+        ClusterSearchRow held = std::move(out[i]);
+        size_t j = i;
+        for (;;) {
+            placed[j] = 1;
+            const size_t k = size_t(idx[j]);
+            if (k == i) {
+                out[j] = std::move(held);
+                break;
+            }
+            out[j] = std::move(out[k]);
+            j = k;
+        }
     }
 }
 
