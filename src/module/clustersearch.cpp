@@ -540,6 +540,8 @@ void ClusterSearch::clearData()
     applied = false;
     dataReqId = 0;
     todayPending = false;
+    // Cleared too, so that a later busy check does not wait for a walk that was dropped.
+    historyPending = false;
     currentRow = -1;
     jobRunning = false;
     ++loadSerial;

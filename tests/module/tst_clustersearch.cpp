@@ -144,6 +144,7 @@ private:
 
     ClusterSearch *win = nullptr;
     std::unique_ptr<QAbstractItemModelTester> tester;
+    std::unique_ptr<QAbstractItemModelTester> headerTester;
     QTemporaryDir dir;
 };
 
@@ -171,11 +172,14 @@ void tst_ClusterSearch::init()
     QVERIFY(win);
     tester = std::make_unique<QAbstractItemModelTester>(
             &win->model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    headerTester = std::make_unique<QAbstractItemModelTester>(
+            &win->header, QAbstractItemModelTester::FailureReportingMode::QtTest);
 }
 
 void tst_ClusterSearch::cleanup()
 {
     tester.reset();
+    headerTester.reset();
     win = nullptr;
     stopAll();
 }
@@ -454,6 +458,17 @@ void tst_ClusterSearch::rowCut()
     QCOMPARE(result.rows.first().date, at(0, 0).addSecs(5000 * 60));
     ClusterSearchModel::sortList(result.rows, Cols::VolumeRole, -1);
     QCOMPARE(result.rows.first().v[Cols::VolumeRole], qint64(7));
+    for (int r = 1; r < result.rows.size(); ++r)
+        QVERIFY(result.rows.at(r - 1).v[Cols::VolumeRole] >= result.rows.at(r).v[Cols::VolumeRole]);
+    // The texts moved with their rows.
+    QCOMPARE(result.rows.first().text[Cols::VolumeRole], QStringLiteral("7"));
+
+    ClusterSearchHeader header;
+    QAbstractItemModelTester tester(&header, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    QCOMPARE(header.columnCount(), 33);
+    QCOMPARE(header.headerData(10, Qt::Horizontal, Qt::DisplayRole).toString(), QStringLiteral("Delta T/D"));
+    QCOMPARE(header.headerData(30, Qt::Vertical, Qt::EditRole).toString(), QStringLiteral("Reverse Init Vol"));
+    QCOMPARE(header.headerData(33, Qt::Horizontal, Qt::DisplayRole).toString(), QString());
 }
 
 // ---- The window ----
@@ -928,6 +943,7 @@ void tst_ClusterSearch::profilesSurviveLogon()
     QTRY_VERIFY(chart->findGroup(QStringLiteral("ClusterSearch"), QStringLiteral("Open30"), kEs) >= 0);
     // A new run of the program against the same backend.
     tester.reset();
+    headerTester.reset();
     win = nullptr;
     engine.reset();
     hub.reset();
@@ -1037,6 +1053,7 @@ void tst_ClusterSearch::clearDuringJob()
     if (close) {
         QPointer<ClusterSearch> gone(win);
         tester.reset();
+        headerTester.reset();
         win->qmlWin->close();
         win = nullptr;
         QTRY_VERIFY_WITH_TIMEOUT(gone.isNull(), 10000);
@@ -1046,6 +1063,8 @@ void tst_ClusterSearch::clearDuringJob()
     // Cleared at once, the job still running: its chart is dropped when it reports.
     QCOMPARE(win->model.rowCount(), 0);
     QVERIFY(!win->busy);
+    // Nothing is awaited any more, so a later busy check closes the indicator.
+    QVERIFY(!win->waitsForData());
     QTRY_COMPARE_WITH_TIMEOUT(win->runner.running(), 0, 30000);
     QCoreApplication::processEvents();
     QCOMPARE(win->model.rowCount(), 0);
