@@ -6,6 +6,7 @@ target_sources(tarnexcore PRIVATE
   src/settings/schemas/tnmwprop.cpp             # Market Watch settings and columns
   src/settings/schemas/tntimesalesprop.cpp      # Time & Sales settings and columns
   src/settings/schemas/tnallpricesprop.cpp      # All Prices settings and columns
+  src/settings/schemas/tnclustersearchprop.cpp  # Cluster Search settings and columns
   src/settings/schemas/tnvoljournalprop.cpp     # Volume Journal settings and columns
   src/settings/schemas/tnzemreportprop.cpp      # partner report settings and columns
   src/settings/schemas/tnalertlogprop.cpp       # Alert Log settings

@@ -4,6 +4,7 @@
 #include "models/exportcsv.h"
 #include "module/alertlog.h"
 #include "module/allprices.h"
+#include "module/clustersearch.h"
 #include "module/chart/chart.h"
 #include "module/marketwatch.h"
 #include "module/mwchart.h"
@@ -63,6 +64,10 @@ void TnData::initWindows()
     registerWinClass(QStringLiteral("AllPrices"), false,
                      [](TnData *hub, const QString &name, bool isLayout) -> TnBaseWin * {
                          return new AllPrices(hub, name, isLayout);
+                     });
+    registerWinClass(QStringLiteral("ClusterSearch"), false,
+                     [](TnData *hub, const QString &name, bool isLayout) -> TnBaseWin * {
+                         return new ClusterSearch(hub, name, isLayout);
                      });
     registerWinClass(QStringLiteral("VolJournal"), false,
                      [](TnData *hub, const QString &name, bool isLayout) -> TnBaseWin * {

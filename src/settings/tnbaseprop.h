@@ -143,6 +143,10 @@ public:
     void defaultAllPricesProp();
     void createAllPricesColumns();
     void defaultAllPricesColumns();
+    void createClusterSearchProp();
+    void defaultClusterSearchProp();
+    void createClusterSearchColumns();
+    void defaultClusterSearchColumns();
     void createVolJournalProp();
     void defaultVolJournalProp();
     void createVolJournalColumns();
@@ -169,6 +173,8 @@ public:
     static const QStringList &marketWatchColumnKeys();
     static const QStringList &timeSalesColumnKeys();
     static const QStringList &allPricesColumnKeys();
+    // Cluster Search column keys in table order.
+    static const QStringList &clusterSearchColumnKeys();
     static const QStringList &volJournalColumnKeys();
     static const QStringList &zemReportColumnKeys();
     // The column that takes the width the others leave: the last of the first `candidates`

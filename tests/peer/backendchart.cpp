@@ -463,8 +463,9 @@ bool BackendChart::onChartRequest(PeerLink *link, const TnMessage &message)
     TnMessage answer;
     answer.setType(TnMessage::ocaChartDataRep);
     answer.addInt(TnMessage::ocfReqId, reqIdOf(message));
-    answer.addInt(TnMessage::ocfResultCode, chartResult);
-    if (chartResult == 1)
+    const int result = dayResults.value(dayKey(sid, day, kind), chartResult);
+    answer.addInt(TnMessage::ocfResultCode, result);
+    if (result == 1)
         answer.addString(TnMessage::ocfText, text);
     link->send(answer);
     return true;

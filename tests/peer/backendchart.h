@@ -60,6 +60,8 @@ public:
     static QString profileKey(int sid, const QDate &from, const QDate &to);
     // Result code of the 331 and 381 answers.
     int chartResult = 1;
+    // Result code of one day's 331 answer by dayKey, in place of chartResult.
+    QHash<QString, int> dayResults;
     // Off: 330 and 380 are only recorded; the test answers them.
     bool answerCharts = true;
     bool sendLists = true;

@@ -308,6 +308,12 @@ QStringList serverPriceAlertPropRows()
 {
     return {
         "FontSize|Font Size|IntType|16|spin 4..96",
+QStringList clusterSearchPropRows()
+{
+    return {
+        "LayoutDaysWindow|Layout: Save days window|BoolType|true|",
+        "FontSize|Font Size|IntType|16|spin 4..96",
+        "TPOsize|TPO Size,%|IntType|70|spin 0..99",
         sep,
         "TextColor|Text|ColorType|#FF8040|",
         "Background1Color|Background 1|ColorType|#000000|",
@@ -315,10 +321,56 @@ QStringList serverPriceAlertPropRows()
         "SelectionColor|Selection|ColorType|blue|",
         "PriceAboveColor|Price Above|ColorType|#00FF00|",
         "PriceBelowColor|Price Below|ColorType|red|",
+        "DeltaBuyColor|Delta Buy|ColorType|#00FF00|",
+        "DeltaSellColor|Delta Sell|ColorType|red|",
+        "BarUpColor|Bar Up|ColorType|#00FF00|",
+        "BarDownColor|Bar Down|ColorType|red|",
+        "BarFlatColor|Bar Flat|ColorType|gray|",
         sep,
         "HeaderTextColor|Header Text|ColorType|white|",
         "HeaderBack1Color|Header Background 1|ColorType|#505050|",
         "HeaderBack2Color|Header Background 2|ColorType|#202020|",
+        "RowNum|Row Number|ColorType|gray|",
+    };
+}
+
+// The dialog's order: Max Trade, Max Tick and Ticks Number after O/C Size.
+QStringList clusterSearchColumnRows()
+{
+    return {
+        "RowNum|Row Number|BoolType|true|",
+        "Date|Date|BoolType|true|hidden",
+        "Volume|Volume|BoolType|true|hidden",
+        "Cash|Cash|BoolType|true|",
+        "Trades|Trades|BoolType|true|",
+        "BarSize|Bar Size|BoolType|true|",
+        "High|High|BoolType|true|",
+        "Low|Low|BoolType|true|",
+        "Open|Open|BoolType|true|",
+        "Close|Close|BoolType|true|",
+        "DeltaTickDirect|Delta Tick Direct|BoolType|true|",
+        "DeltaAggressor|Delta Aggressor|BoolType|true|",
+        "HLSide|H/L Side|BoolType|true|url",
+        "OCSide|O/C Side|BoolType|true|",
+        "OCsize|O/C Size|BoolType|true|",
+        "MaxTrade|Max Trade|BoolType|true|",
+        "MaxTick|Max Tick|BoolType|true|",
+        "TicksNumber|Ticks Number|BoolType|true|",
+        "MaxVolume|Max Volume|BoolType|true|",
+        "MaxVolumePrice|M/V Price|BoolType|true|",
+        "MaxVolumeTrades|M/V Trades|BoolType|true|",
+        "MVDeltaTD|M/V Delta T/D|BoolType|true|",
+        "MVDeltaAggressor|M/V Delta Aggressor|BoolType|true|",
+        "OIdelta|OI Delta|BoolType|true|",
+        "HideVol|Hidden Volume|BoolType|true|",
+        "TPOhigh|TPO High|BoolType|true|",
+        "TPOlow|TPO Low|BoolType|true|",
+        "COThigh|COT High|BoolType|true|url",
+        "COTlow|COT Low|BoolType|true|url",
+        "RevSide|Reverse Side|BoolType|true|",
+        "RevInitVol|Reverse Init Volume|BoolType|true|",
+        "MaxDeltaTD|Max Delta T/D|BoolType|true|",
+        "MaxDeltaAggressor|Max Delta Aggressor|BoolType|true|",
     };
 }
 
@@ -414,6 +466,9 @@ private slots:
         QTest::newRow("MWChart_options") << CreateFn(&TnBaseProp::createMWChartProp);
         QTest::newRow("ServerPriceAlert_options")
             << CreateFn(&TnBaseProp::createServerPriceAlertProp);
+        QTest::newRow("ClusterSearch_options") << CreateFn(&TnBaseProp::createClusterSearchProp);
+        QTest::newRow("ClusterSearch_columnVisible")
+            << CreateFn(&TnBaseProp::createClusterSearchColumns);
     }
     void conformance()
     {
@@ -517,6 +572,35 @@ private slots:
                                             "VHistSize"}));
         QCOMPARE(p.getCaption("ChartRightMargin"), QString("Chart Right Margin, px"));
         QCOMPARE(p.getCaption("VHistSize"), QString("Vertical Histogram Size,%"));
+    // The Cluster Search sets; the column list carries three help articles.
+    void clusterSearchSets()
+    {
+        TnBaseProp p;
+        p.createClusterSearchProp();
+        QAbstractItemModelTester tester(&p, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        QCOMPARE(describe(p), clusterSearchPropRows());
+        QCOMPARE(dialogRows(p).size(), 18);
+        TnBaseProp c;
+        c.createClusterSearchColumns();
+        QCOMPARE(describe(c), clusterSearchColumnRows());
+        QCOMPARE(dialogRows(c).size(), 31);
+        const QString host = QStringLiteral("https://" TARNEX_ORG_DOMAIN);
+        QStringList urls;
+        for (const auto &e : c.items) {
+            if (!e.url.isEmpty())
+                urls << e.key + QLatin1Char('=') + e.url.mid(host.size());
+        }
+        QCOMPARE(urls, (QStringList{"HLSide=/hc/articles/4403343421713-High-Low-Bar-Side",
+                                    "COThigh=/hc/articles/4403345612945-COT-High-Low",
+                                    "COTlow=/hc/articles/4403345612945-COT-High-Low"}));
+        // The table's key order differs from the dialog's in one place.
+        QCOMPARE(TnBaseProp::clusterSearchColumnKeys().size(), 33);
+        QCOMPARE(TnBaseProp::clusterSearchColumnKeys().at(20), QStringLiteral("MaxTrade"));
+        QCOMPARE(TnBaseProp::clusterSearchColumnKeys().at(15), QStringLiteral("MaxVolume"));
+        // At twice the scale the default font doubles.
+        p.scaleFactor = 2.0;
+        p.restoreDefault();
+        QCOMPARE(p.getInt(QStringLiteral("FontSize")), 32);
     }
 
     // The dialog of the Market Watch columns cannot switch the symbol column off.
@@ -775,6 +859,8 @@ private slots:
                             << TnBaseProp::marketWatchColumnKeys() << 9;
         QTest::newRow("T&S") << DefaultsFn(&TnBaseProp::defaultTimeSalesColumns)
                              << TnBaseProp::timeSalesColumnKeys() << 16;
+        QTest::newRow("CS") << DefaultsFn(&TnBaseProp::defaultClusterSearchColumns)
+                            << TnBaseProp::clusterSearchColumnKeys() << 33;
     }
     void columnDefaultsOnEmptySet()
     {

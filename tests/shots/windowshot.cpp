@@ -36,6 +36,7 @@
 // The Server Price Alert window with its delete question (server_alert.png,
 // server_alert_delete.png), System News (system_news.png) and an ES chart's contract
 // specification opened by Alt+I (chart_contr_spec.png).
+// The Cluster Search window on ES, H1 over the last five days (cluster_search.png).
 // Usage: tarnexwinshot OUTPUT_FOLDER (TN_SHOT_CHART_ONLY: the charts alone;
 // TN_SHOT_STUDY_ONLY: the chart with its study dialogs; TN_SHOT_REPLAY_ONLY: the replay
 // alone; TN_SHOT_LIMITS_ONLY: the limit chart alone;
@@ -54,12 +55,14 @@
 // TN_SHOT_FEES_ONLY: the trading fee and invoice dialogs of the main Market Watch;
 // TN_SHOT_MWCHART_ONLY: the main Market Watch's chart of ES (mw_chart.png);
 // TN_SHOT_SERVERALERT_ONLY: the Server Price Alert window with its delete question, System
-// News, and a chart's contract specification opened by Alt+I)
+// News, and a chart's contract specification opened by Alt+I;
+// TN_SHOT_CLUSTERSEARCH_ONLY: the Cluster Search alone)
 #include "replay/marketreplay.h"
 #include "chart/chartplot.h"
 #include "stream/dombook.h"
 #include "chart/tnaxis.h"
 #include "module/allprices.h"
+#include "module/clustersearch.h"
 #include "module/voljournal.h"
 #include "module/zemreport.h"
 #include "module/chart/chart.h"
@@ -2558,6 +2561,67 @@ bool shootAllPrices(TnData *hub, const QString &out)
     return ok;
 }
 
+// ---- Cluster Search ----
+
+// The Cluster Search window, opened as the component menu does, on ES's current contract,
+// H1 over the last five trading days up to today, applied; the passing bars newest first,
+// a volume rule colouring the larger bars and a selected row.
+bool shootClusterSearch(TnData *hub, const QString &out)
+{
+    TnBaseWin *page = nullptr;
+    hub->runComponent(QStringLiteral("ClusterSearch"), &page, false);
+    auto *cs = qobject_cast<ClusterSearch *>(page);
+    if (!cs || !waitFor([cs] { return cs->qmlWin != nullptr && !cs->busy; }, 10000)) {
+        std::fprintf(stderr, "no Cluster Search window\n");
+        return false;
+    }
+    cs->qmlWin->setPosition(40, 60);
+    // As a user sets it up: a wider window, a smaller font and room for the dates.
+    cs->qmlWin->resize(1560, 700);
+    cs->prop.setInt(QStringLiteral("FontSize"), 13);
+    cs->prop.isDefault = false;
+    QMetaObject::invokeMethod(cs->qmlWin, "updateListProperty");
+    const QList<QPair<int, int>> widths = {{1, 128}, {4, 52}, {10, 64}, {11, 64}, {12, 44},
+                                           {13, 44}, {17, 50}, {18, 64}, {19, 64}};
+    for (const auto &w : widths)
+        cs->setColSize(w.first, w.second);
+    cs->setSymbolId(100);
+    if (!waitFor([cs] { return cs->symbol != nullptr && cs->rec.idSymbol != 0; }, 10000)) {
+        std::fprintf(stderr, "ES was not chosen for Cluster Search\n");
+        return false;
+    }
+    QDate from = cs->symbolDate();
+    for (int i = 0; i < 4; ++i)
+        from = TnData::prevTradingDay(from.addDays(-1), cs->symbol);
+    cs->setCtrlDate(QStringLiteral("deFrom"), from);
+    QMetaObject::invokeMethod(cs->qmlWin, "applyClick");
+    if (!waitFor([cs] { return cs->applied && !cs->waitsForData() && !cs->busy; }, 90000)) {
+        std::fprintf(stderr, "the Cluster Search load did not end\n");
+        return false;
+    }
+    // A volume rule at the median bar volume, as the limit dialog stores it.
+    if (cs->limitSets[0] && cs->model.rowCount() > 2) {
+        QList<qint64> volumes;
+        for (const ClusterSearchRow &r : cs->model.rowList())
+            volumes << r.v[2];
+        std::sort(volumes.begin(), volumes.end());
+        if (LimitList *list = cs->limitSets[0]->getLimitList(LimitTypes::totalVol, true)) {
+            const int row = list->addRow();
+            list->set(row, int(volumes.at(volumes.size() * 3 / 4)), LimitTypes::ValueRole);
+            list->set(row, QStringLiteral("#3050a0"), LimitTypes::BackRole);
+            list->emitChanged();
+        }
+    }
+    cs->setCurrentRow(2);
+    if (QObject *tv = cs->findCtrl(QStringLiteral("tv")))
+        tv->setProperty("currentUserRow", 2);
+    pause(2000);
+    const bool ok = save(cs, out + QStringLiteral("/cluster_search.png"));
+    cs->qmlWin->close();
+    return ok;
+}
+// ---- end of Cluster Search ----
+
 // The statement window, opened as the component menu does, on the demo paper account over
 // the last two weeks, applied, on its Trades page.
 bool shootStatement(TnData *hub, const QString &out)
@@ -3030,6 +3094,8 @@ int main(int argc, char **argv)
         return finish(shootDoM(hub, out));
     if (qEnvironmentVariableIsSet("TN_SHOT_ALLPRICES_ONLY"))
         return finish(shootAllPrices(hub, out));
+    if (qEnvironmentVariableIsSet("TN_SHOT_CLUSTERSEARCH_ONLY"))
+        return finish(shootClusterSearch(hub, out));
     if (qEnvironmentVariableIsSet("TN_SHOT_STATEMENT_ONLY"))
         return finish(shootStatement(hub, out));
     if (qEnvironmentVariableIsSet("TN_SHOT_VOLJOURNAL_ONLY"))
@@ -3113,6 +3179,7 @@ int main(int argc, char **argv)
     ok = shootProfile(hub, out) && ok;
     ok = shootReplay(hub, out) && ok;
     ok = shootAllPrices(hub, out) && ok;
+    ok = shootClusterSearch(hub, out) && ok;
     ok = shootStatement(hub, out) && ok;
     ok = shootVolJournal(hub, out) && ok;
     ok = shootAccountDialogs(hub, out) && ok;

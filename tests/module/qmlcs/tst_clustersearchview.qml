@@ -1,0 +1,229 @@
+import QtQuick
+import QtTest
+
+// The Cluster Search document with a recording controller: the controls of each search
+// type, the time-frame list, the bar-size coupling, the colour rules of the cells and the
+// header clicks before and after a search.
+TestCase {
+    id: testCase
+    name: "ClusterSearchView"
+    when: windowShown
+
+    property var win: null
+
+    Connections {
+        target: tndata.csCtrl
+        function onSortMark(col, dir) { if (testCase.win) testCase.win.setSort(col, dir) }
+    }
+
+    function open() {
+        const component = Qt.createComponent("qrc:/qml/module/ClusterSearch.qml")
+        verify(component.status === Component.Ready, component.errorString())
+        const w = component.createObject(null, { objectName: "ClusterSearch_1" })
+        verify(w)
+        waitForRendering(w.contentItem)
+        return w
+    }
+
+    function cleanup() {
+        if (win)
+            win.destroy()
+        win = null
+        tndata.csCtrl.reset()
+    }
+
+    function ctrl(name) {
+        const c = findChild(win, name)
+        verify(c, name)
+        return c
+    }
+
+    function table() {
+        return ctrl("tvHeader").grid
+    }
+
+    function cellAt(row, col) {
+        const item = table().itemAtCell(Qt.point(col, row))
+        verify(item, "cell " + row + "," + col)
+        return item
+    }
+
+    function txt(row, col) {
+        return findChild(cellAt(row, col), "txtData")
+    }
+
+    function unitText() {
+        // The unit caption follows the range value in the first row.
+        const row = ctrl("rangeValue").parent
+        for (let i = 0; i < row.children.length; ++i) {
+            if (row.children[i] === ctrl("rangeValue"))
+                return row.children[i + 1]
+        }
+        return null
+    }
+
+    function test_startState() {
+        win = open()
+        compare(ctrl("cbType").currentId, 0)
+        compare(ctrl("cbTF").currentId, 3600)
+        compare(ctrl("cbTF").currentText, "H1")
+        verify(ctrl("cbTF").visible)
+        verify(ctrl("timeFrom").visible && ctrl("timeTo").visible)
+        compare(ctrl("timeFrom").text, "00:00")
+        compare(ctrl("timeTo").text, "23:59")
+        verify(!ctrl("rangeValue").visible)
+        verify(!ctrl("reverseVolat").visible)
+        verify(!ctrl("symContract").visible)
+        compare(ctrl("barSizeFrom").value, 0)
+        compare(ctrl("barSizeTo").value, 0)
+        compare(ctrl("reverseVolat").value, 2)
+        compare(ctrl("reverseVolat").from, 2)
+        compare(ctrl("reverseVolat").to, 999)
+    }
+
+    function test_timeFrameList() {
+        win = open()
+        const cb = ctrl("cbTF")
+        const m = cb.model
+        compare(m.count, 29)
+        const texts = []
+        for (let i = 0; i < m.count; ++i)
+            texts.push(m.get(i).rname)
+        compare(texts.slice(26), ["Day", "Week", "Month"])
+        compare(m.get(15).rid, 1440)
+        compare(m.get(15).rname, "M24")
+        compare(m.get(26).rid, 86460)
+        compare(texts.slice(0, 7), ["S1", "S5", "S10", "S15", "S20", "S30", "M1"])
+    }
+
+    function test_typeSwitch_data() {
+        return [
+            { tag: "Time Frame", type: 0, tf: true, range: false, unit: "", volat: false, times: true },
+            { tag: "Reverse Chart", type: 8, tf: false, range: false, unit: "", volat: true, times: true },
+            { tag: "Range Volume", type: 1, tf: false, range: true, unit: "lots", volat: false, times: true },
+            { tag: "Range Bar Size", type: 2, tf: false, range: true, unit: "pips", volat: false, times: true },
+            { tag: "Range Trades", type: 5, tf: false, range: true, unit: "", volat: false, times: true },
+            { tag: "Renko", type: 6, tf: false, range: true, unit: "pips", volat: false, times: true },
+            { tag: "Range Delta T/D", type: 3, tf: false, range: true, unit: "lots", volat: false, times: true },
+            { tag: "Range Delta Aggressor", type: 4, tf: false, range: true, unit: "lots", volat: false, times: true },
+        ]
+    }
+
+    function test_typeSwitch(data) {
+        win = open()
+        // From another type, so that each row is a real switch.
+        ctrl("cbType").setVal(data.type === 1 ? 8 : 1)
+        tndata.csCtrl.reset()
+        ctrl("cbType").setVal(data.type)
+        compare(ctrl("cbType").currentId, data.type)
+        compare(ctrl("cbTF").visible, data.tf)
+        compare(ctrl("rangeValue").visible, data.range)
+        compare(ctrl("reverseVolat").visible, data.volat)
+        compare(ctrl("timeFrom").visible, data.times)
+        compare(ctrl("timeTo").visible, data.times)
+        const unit = unitText()
+        verify(unit)
+        compare(unit.visible, data.unit !== "")
+        if (data.unit !== "")
+            compare(unit.text, data.unit)
+        verify(tndata.csCtrl.calls.indexOf("clearData()") >= 0)
+        compare(ctrl("cbType").toolTipText, data.tag)
+    }
+
+    function test_weekHidesTimes_data() {
+        return [
+            { tag: "Day", tf: 86460, times: true },
+            { tag: "Week", tf: 604800, times: false },
+            { tag: "Month", tf: 2592000, times: false },
+            { tag: "H1", tf: 3600, times: true },
+        ]
+    }
+
+    function test_weekHidesTimes(data) {
+        win = open()
+        ctrl("cbTF").setVal(data.tf)
+        compare(ctrl("timeFrom").visible, data.times)
+        compare(ctrl("timeTo").visible, data.times)
+    }
+
+    function test_barSizeCoupling_data() {
+        return [
+            { tag: "from above to", from: 10, to: 20, set: "from", value: 50, wantFrom: 50, wantTo: 50 },
+            { tag: "to below from", from: 10, to: 20, set: "to", value: 5, wantFrom: 5, wantTo: 5 },
+            { tag: "from with no upper bound", from: 0, to: 0, set: "from", value: 5, wantFrom: 5, wantTo: 0 },
+            { tag: "to set to none", from: 10, to: 20, set: "to", value: 0, wantFrom: 10, wantTo: 0 },
+        ]
+    }
+
+    function test_barSizeCoupling(data) {
+        win = open()
+        ctrl("barSizeFrom").value = data.from
+        ctrl("barSizeTo").value = data.to
+        tndata.csCtrl.reset()
+        const box = ctrl(data.set === "from" ? "barSizeFrom" : "barSizeTo")
+        box.value = data.value
+        box.valueModified()
+        compare(ctrl("barSizeFrom").value, data.wantFrom)
+        compare(ctrl("barSizeTo").value, data.wantTo)
+        compare(tndata.csCtrl.calls, ["clearData()"])
+    }
+
+    function test_cellColours() {
+        tndata.csCtrl.fillRows()
+        win = open()
+        tryVerify(function () { return table().itemAtCell(Qt.point(13, 2)) !== null })
+        // Sign rule.
+        verify(Qt.colorEqual(txt(0, 10).color, win.lDeltaSellColor))
+        verify(Qt.colorEqual(txt(0, 11).color, win.lDeltaBuyColor))
+        verify(Qt.colorEqual(txt(1, 10).color, win.lTextColor), "0 is plain")
+        verify(Qt.colorEqual(txt(2, 10).color, win.lTextColor), "empty is plain")
+        // Side rule by the side codes.
+        verify(Qt.colorEqual(txt(0, 13).color, win.lBarUpColor))
+        verify(Qt.colorEqual(txt(1, 13).color, win.lBarDownColor))
+        verify(Qt.colorEqual(txt(2, 12).color, win.lBarFlatColor))
+        verify(Qt.colorEqual(txt(2, 13).color, win.lTextColor), "side 2")
+        // A limit with a see-through back keeps the zebra, shows its border and font.
+        verify(Qt.colorEqual(txt(1, 2).color, "#ff00ff"))
+        verify(Qt.colorEqual(cellAt(1, 2).color, win.lBackground2))
+        compare(cellAt(1, 2).border.width, 1)
+        // "#": never a limit, always the row-number colour.
+        compare(txt(1, 0).text, "2")
+        verify(Qt.colorEqual(txt(1, 0).color, win.lRowNum))
+        compare(cellAt(1, 0).border.width, 0)
+        // Alignment and padding.
+        compare(txt(0, 6).horizontalAlignment, Text.AlignLeft)
+        compare(txt(0, 1).horizontalAlignment, Text.AlignHCenter)
+        compare(txt(0, 12).horizontalAlignment, Text.AlignHCenter)
+        compare(txt(0, 2).horizontalAlignment, Text.AlignRight)
+        compare(txt(0, 5).rightPadding, 15 * win.scale_factor)
+        compare(txt(0, 2).rightPadding, 5 * win.scale_factor)
+    }
+
+    function test_headerClickBeforeSearch() {
+        tndata.csCtrl.fillRows()
+        win = open()
+        const header = ctrl("tvHeader")
+        header.sortClick(2)
+        compare(tndata.csCtrl.calls.slice(-1), ["setSort(2)"])
+        compare(header.sortCol, 0)
+        compare(header.sortDir, 0)
+        // After a search: a new column descending, again ascending.
+        tndata.csCtrl.markApplied()
+        header.sortClick(2)
+        compare(header.sortCol, 2)
+        compare(header.sortDir, -1)
+        header.sortClick(2)
+        compare(header.sortDir, 1)
+    }
+
+    function test_copyLineAndCsv() {
+        win = open()
+        tndata.csCtrl.reset()
+        ctrl("actCopyLine").trigger()
+        compare(tndata.csCtrl.calls, ["contextMenuProc(copy_line,)"])
+        // An empty table opens no save dialog.
+        tndata.csCtrl.reset()
+        mouseClick(ctrl("btnExportCSV"))
+        compare(tndata.csCtrl.calls, [])
+    }
+}
