@@ -308,6 +308,20 @@ QStringList serverPriceAlertPropRows()
 {
     return {
         "FontSize|Font Size|IntType|16|spin 4..96",
+        sep,
+        "TextColor|Text|ColorType|#FF8040|",
+        "Background1Color|Background 1|ColorType|#000000|",
+        "Background2Color|Background 2|ColorType|#202020|",
+        "SelectionColor|Selection|ColorType|blue|",
+        "PriceAboveColor|Price Above|ColorType|#00FF00|",
+        "PriceBelowColor|Price Below|ColorType|red|",
+        sep,
+        "HeaderTextColor|Header Text|ColorType|white|",
+        "HeaderBack1Color|Header Background 1|ColorType|#505050|",
+        "HeaderBack2Color|Header Background 2|ColorType|#202020|",
+    };
+}
+
 QStringList clusterSearchPropRows()
 {
     return {
@@ -319,8 +333,6 @@ QStringList clusterSearchPropRows()
         "Background1Color|Background 1|ColorType|#000000|",
         "Background2Color|Background 2|ColorType|#202020|",
         "SelectionColor|Selection|ColorType|blue|",
-        "PriceAboveColor|Price Above|ColorType|#00FF00|",
-        "PriceBelowColor|Price Below|ColorType|red|",
         "DeltaBuyColor|Delta Buy|ColorType|#00FF00|",
         "DeltaSellColor|Delta Sell|ColorType|red|",
         "BarUpColor|Bar Up|ColorType|#00FF00|",
