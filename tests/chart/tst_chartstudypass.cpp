@@ -139,6 +139,7 @@ private slots:
     void vertHistLimitMenu();
     void vertHistRowsSevenAndEight();
     void liveMatchAlertsOnce();
+    void tf2NewPocAlerts();
     void independentModeSavesPrivateSets();
     void priceAlertLines_data();
     void priceAlertLines();
@@ -1424,6 +1425,50 @@ void tst_ChartStudyPass::liveMatchAlertsOnce()
     QCOMPARE(hub->alertLog.size(), 1);
     win->slot_NewTrade(trade(kEs, p - t, 700, kNow.addSecs(7)));
     QCOMPARE(hub->alertLog.size(), 2);
+}
+
+// A second time-frame level that became its profile's POC alerts "New POC" when the POC
+// moved by the asked ticks; a shorter move only colours the level.
+void tst_ChartStudyPass::tf2NewPocAlerts()
+{
+    Chart *win = liveChart();
+    QVERIFY(win);
+    win->doc.tf2Settings.setString(QStringLiteral("DataType"), QStringLiteral("V"));
+    const double p = roundToTick(5000, win->doc.priceStep);
+    PeriodProfile profile;
+    profile.start = kNow;
+    ProfileLevel level;
+    level.price = p;
+    level.volume = 150;
+    profile.levels.append(level);
+    profile.maxLevelVolume = 150;
+    win->doc.periodProfiles.append(profile);
+    win->updateOtherLimitMenu();
+    QVERIFY(win->limitSets[2]);
+    LimitList *list = win->limitSets[2]->getLimitList(LimitTypes::vol, true);
+    QVERIFY(list->alertNewPOC());
+    list->fromJson(ruleJson(100));
+    list->setPocAlert(true);
+    list->setPocAlertPips(2);
+    list->setPocAlertLog(true);
+    list->setPocAlertMsg(false);
+    list->setPocAlertFocus(false);
+    hub->alertsDisabled = false;
+    hub->alertLog.clear();
+
+    win->checkTf2LevelLimit(0, 0, 1);
+    QCOMPARE(hub->alertLog.size(), 0);
+    QVERIFY(lit(win, win->doc.periodProfiles.at(0).levels.at(0).volumeKey));
+    win->checkTf2LevelLimit(0, 0, 3);
+    QCOMPARE(hub->alertLog.size(), 1);
+    QVERIFY2(hub->alertLog.at(0).message.startsWith(QStringLiteral("New POC at ")),
+             qPrintable(hub->alertLog.at(0).message));
+    QCOMPARE(hub->alertLog.at(0).dataType, int(LimitTypes::vol));
+    QVERIFY(lit(win, win->doc.periodProfiles.at(0).levels.at(0).volumeKey));
+    // Not the POC any more: no alert, whatever the move.
+    win->doc.periodProfiles[0].maxLevelVolume = 200;
+    win->checkTf2LevelLimit(0, 0, 3);
+    QCOMPARE(hub->alertLog.size(), 1);
 }
 
 void tst_ChartStudyPass::independentModeSavesPrivateSets()
