@@ -1015,28 +1015,43 @@ void tst_ChartStudyPass::imbalance()
 
 void tst_ChartStudyPass::clusterIsMaximum_data()
 {
+    QTest::addColumn<int>("kind");
     QTest::addColumn<int>("clusterType");
+    QTest::addColumn<int>("clusterType2");
     QTest::addColumn<int>("dataType");
     // Cells from the lowest price up: signed volume (the sign is the aggressor side).
     QTest::addColumn<QList<qint64>>("cells");
+    // Either half of the cell coloured.
     QTest::addColumn<QList<bool>>("coloured");
+    const int single = TnQmlType::CkSingleCluster;
     QTest::newRow("volume: only the largest")
-            << int(TnQmlType::CctVol) << int(LimitTypes::vol) << QList<qint64>{150, 200, 120}
+            << single << int(TnQmlType::CctVol) << int(TnQmlType::CctVol)
+            << int(LimitTypes::vol) << QList<qint64>{150, 200, 120}
             << QList<bool>{false, true, false};
     QTest::newRow("delta: the largest and the smallest")
-            << int(TnQmlType::CctDelta) << int(LimitTypes::delta)
-            << QList<qint64>{-150, -200, 120} << QList<bool>{false, true, true};
+            << single << int(TnQmlType::CctDelta) << int(TnQmlType::CctVol)
+            << int(LimitTypes::delta) << QList<qint64>{-150, -200, 120}
+            << QList<bool>{false, true, true};
+    QTest::newRow("buy/sell double cluster: the delta against the bar's extremes")
+            << int(TnQmlType::CkDoubleCluster) << int(TnQmlType::CctBuy)
+            << int(TnQmlType::CctSell) << int(LimitTypes::delta)
+            << QList<qint64>{150, 200, -120, -180} << QList<bool>{false, true, false, true};
 }
 
 void tst_ChartStudyPass::clusterIsMaximum()
 {
+    QFETCH(int, kind);
     QFETCH(int, clusterType);
+    QFETCH(int, clusterType2);
     QFETCH(int, dataType);
     QFETCH(QList<qint64>, cells);
     QFETCH(QList<bool>, coloured);
     Chart *win = liveChart();
     QVERIFY(win);
+    win->doc.chartKind = kind;
     win->doc.clusterType1 = clusterType;
+    win->doc.clusterType2 = clusterType2;
+    win->doc.deltaType = TnQmlType::DtAggressor;
     win->updateClusterLimitMenu();
     setRule(win->limitSets[0], LimitTypes::DataType(dataType), 100, true);
     const double t = win->doc.priceStep;
@@ -1046,9 +1061,11 @@ void tst_ChartStudyPass::clusterIsMaximum()
     win->applyItemLimits();
     const ClusterChartItem &bar = win->doc.bars.at(0);
     QCOMPARE(bar.cells.size(), cells.size());
-    for (int i = 0; i < cells.size(); ++i)
-        QVERIFY2(lit(win, bar.cells.at(i).highlightKeys[CellLimitKey]) == coloured.at(i),
+    for (int i = 0; i < cells.size(); ++i) {
+        const qint64 *keys = bar.cells.at(i).highlightKeys;
+        QVERIFY2((lit(win, keys[CellLimitKey]) || lit(win, keys[CellRightKey])) == coloured.at(i),
                  qPrintable(QString::number(i)));
+    }
 }
 
 void tst_ChartStudyPass::clusterCellChecksByKind_data()

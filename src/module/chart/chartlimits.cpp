@@ -562,8 +562,13 @@ void Chart::checkClusterLimits(qint64 i, bool alerts, bool imbalance)
     qint64 neg1 = 0, neg2 = 0, negDelta = 0, negPct = 0;
     const qint64 max1 = run1 ? bar->maxClusterValue(t1, dt, neg1) : 0;
     const qint64 max2 = run2 ? bar->maxClusterValue(t2, dt, neg2) : 0;
-    const qint64 maxDelta = bar->maxClusterValue(TnQmlType::CctDelta, dt, negDelta);
-    const qint64 maxPct = bar->maxClusterValue(TnQmlType::CctDeltaPers, dt, negPct);
+    // The delta extremes only where a check compares with them.
+    const bool pctUsed = t1 == TnQmlType::CctDelta || (run2 && t2 == TnQmlType::CctDelta);
+    qint64 maxDelta = 0, maxPct = 0;
+    if (buySell)
+        maxDelta = bar->maxClusterValue(TnQmlType::CctDelta, dt, negDelta);
+    else if (pctUsed)
+        maxPct = bar->maxClusterValue(TnQmlType::CctDeltaPers, dt, negPct);
     QList<ClusterCell> &cells = bar->cells;
     const QDateTime &time = bar->time;
 
