@@ -171,17 +171,20 @@ void BM_ResetToFrame(benchmark::State &state)
         state.SkipWithError("no document");
         return;
     }
+    v.window->resize(1000, int(state.range(1)));
     DealModel &model = v.hub.viewer.m_deals;
     const QList<DealItem> lists[2] = {dealList(n, 0), dealList(n, 1)};
     int k = 0;
     model.resetDeals(lists[1]);
     nextFrame(v.window);
-    double total = 0, worst = 0;
+    // inModel: the reset call itself, which includes the list's synchronous delegate rebuild.
+    double total = 0, worst = 0, inModel = 0;
     qint64 runs = 0;
     for (auto _ : state) {
         QElapsedTimer t;
         t.start();
         model.resetDeals(lists[k]);
+        inModel += double(t.nsecsElapsed()) / 1e6;
         if (!nextFrame(v.window)) {
             state.SkipWithError("no frame");
             return;
@@ -196,12 +199,20 @@ void BM_ResetToFrame(benchmark::State &state)
     const QObject *rect = v.window->findChild<QObject *>(QStringLiteral("rectDeals"));
     state.counters["ms"] = total / double(runs);
     state.counters["worst_ms"] = worst;
+    state.counters["reset_call_ms"] = inModel / double(runs);
     state.counters["rows"] = v.list->property("count").toInt();
+    // Delegates standing: the rows in view and the list's cache margin.
+    auto *content = v.list->property("contentItem").value<QQuickItem *>();
+    state.counters["delegates"] = content ? int(content->childItems().size()) : 0;
     state.counters["shown"] = rect && rect->property("visible").toBool();
-    g_ms[n] = total / double(runs);
+    if (state.range(1) == 700)
+        g_ms[n] = total / double(runs);
 }
 
-BENCHMARK(BM_ResetToFrame)->Arg(50)->Arg(500)->Arg(5000)->Arg(50000)->UseManualTime()
+// (deals, window height): the list is 0.6 of the plot's height, so a taller window shows
+// more rows.
+BENCHMARK(BM_ResetToFrame)->Args({50, 700})->Args({500, 700})->Args({5000, 700})
+        ->Args({50000, 700})->Args({5000, 400})->Args({5000, 1100})->UseManualTime()
         ->Unit(benchmark::kMillisecond)->Iterations(30);
 
 } // namespace
