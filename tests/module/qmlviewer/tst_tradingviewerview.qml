@@ -118,6 +118,15 @@ TestCase {
         compare(lv.itemAtIndex(2).date_role, "14:00:00")
         compare(lv.itemAtIndex(0).side_str_role, "B")
         compare(lv.itemAtIndex(1).side_str_role, "S")
+        // Side texts in the side's colour, the rest in the position's after the deal.
+        const cells = function (row) { return lv.itemAtIndex(row).children[0].children }
+        compare(cells(0)[0].text, "B")
+        compare(cells(0)[0].color, win.lBuyColor)
+        compare(cells(0)[2].color, win.lBuyColor)
+        compare(cells(1)[0].color, win.lSellColor)
+        compare(cells(1)[2].color, win.lFlatColor)
+        compare(cells(2)[4].color, win.lSellColor)
+        verify(!Qt.colorEqual(win.lBuyColor, win.lSellColor) && !Qt.colorEqual(win.lSellColor, win.lFlatColor))
         // A click centres the deal of that row.
         tndata.viewer.clearCalls()
         mouseClick(lv.itemAtIndex(1))
