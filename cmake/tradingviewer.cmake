@@ -14,3 +14,16 @@ tn_add_test(tst_peertraders SOURCES tests/peer/tst_peertraders.cpp LIBS tarnexpe
 
 # Deal bookkeeping at 10,000 deals and 13,000 bars.
 tn_add_bench(bench_tradingviewer bench/bench_tradingviewer.cpp)
+
+# The view under Qt Quick Test with a recording controller.
+add_executable(tst_tradingviewerview tests/module/qmlviewer/tst_tradingviewerview.cpp)
+target_link_libraries(tst_tradingviewerview PRIVATE tarnexcore Qt6::QuickTest)
+target_compile_definitions(tst_tradingviewerview PRIVATE
+  QUICK_TEST_SOURCE_DIR="${CMAKE_SOURCE_DIR}/tests/module/qmlviewer")
+add_test(NAME tst_tradingviewerview
+    COMMAND ${TN_ISOLATED} $<TARGET_FILE:tst_tradingviewerview>)
+set_tests_properties(tst_tradingviewerview PROPERTIES
+  ENVIRONMENT "${TN_TEST_ENV};TARNEX_TEST_SOURCE_DIR=${CMAKE_SOURCE_DIR}" TIMEOUT 300)
+
+# The deal list's reset to the next rendered frame at 500 and 5,000 deals.
+tn_add_bench(bench_viewerdeals bench/bench_viewerdeals.cpp)

@@ -139,6 +139,7 @@ private slots:
     void vertHistLimitMenu();
     void vertHistRowsSevenAndEight();
     void liveMatchAlertsOnce();
+    void tf2NewPocAlerts();
     void independentModeSavesPrivateSets();
     void priceAlertLines_data();
     void priceAlertLines();
@@ -1014,28 +1015,43 @@ void tst_ChartStudyPass::imbalance()
 
 void tst_ChartStudyPass::clusterIsMaximum_data()
 {
+    QTest::addColumn<int>("kind");
     QTest::addColumn<int>("clusterType");
+    QTest::addColumn<int>("clusterType2");
     QTest::addColumn<int>("dataType");
     // Cells from the lowest price up: signed volume (the sign is the aggressor side).
     QTest::addColumn<QList<qint64>>("cells");
+    // Either half of the cell coloured.
     QTest::addColumn<QList<bool>>("coloured");
+    const int single = TnQmlType::CkSingleCluster;
     QTest::newRow("volume: only the largest")
-            << int(TnQmlType::CctVol) << int(LimitTypes::vol) << QList<qint64>{150, 200, 120}
+            << single << int(TnQmlType::CctVol) << int(TnQmlType::CctVol)
+            << int(LimitTypes::vol) << QList<qint64>{150, 200, 120}
             << QList<bool>{false, true, false};
     QTest::newRow("delta: the largest and the smallest")
-            << int(TnQmlType::CctDelta) << int(LimitTypes::delta)
-            << QList<qint64>{-150, -200, 120} << QList<bool>{false, true, true};
+            << single << int(TnQmlType::CctDelta) << int(TnQmlType::CctVol)
+            << int(LimitTypes::delta) << QList<qint64>{-150, -200, 120}
+            << QList<bool>{false, true, true};
+    QTest::newRow("buy/sell double cluster: the delta against the bar's extremes")
+            << int(TnQmlType::CkDoubleCluster) << int(TnQmlType::CctBuy)
+            << int(TnQmlType::CctSell) << int(LimitTypes::delta)
+            << QList<qint64>{150, 200, -120, -180} << QList<bool>{false, true, false, true};
 }
 
 void tst_ChartStudyPass::clusterIsMaximum()
 {
+    QFETCH(int, kind);
     QFETCH(int, clusterType);
+    QFETCH(int, clusterType2);
     QFETCH(int, dataType);
     QFETCH(QList<qint64>, cells);
     QFETCH(QList<bool>, coloured);
     Chart *win = liveChart();
     QVERIFY(win);
+    win->doc.chartKind = kind;
     win->doc.clusterType1 = clusterType;
+    win->doc.clusterType2 = clusterType2;
+    win->doc.deltaType = TnQmlType::DtAggressor;
     win->updateClusterLimitMenu();
     setRule(win->limitSets[0], LimitTypes::DataType(dataType), 100, true);
     const double t = win->doc.priceStep;
@@ -1045,9 +1061,11 @@ void tst_ChartStudyPass::clusterIsMaximum()
     win->applyItemLimits();
     const ClusterChartItem &bar = win->doc.bars.at(0);
     QCOMPARE(bar.cells.size(), cells.size());
-    for (int i = 0; i < cells.size(); ++i)
-        QVERIFY2(lit(win, bar.cells.at(i).highlightKeys[CellLimitKey]) == coloured.at(i),
+    for (int i = 0; i < cells.size(); ++i) {
+        const qint64 *keys = bar.cells.at(i).highlightKeys;
+        QVERIFY2((lit(win, keys[CellLimitKey]) || lit(win, keys[CellRightKey])) == coloured.at(i),
                  qPrintable(QString::number(i)));
+    }
 }
 
 void tst_ChartStudyPass::clusterCellChecksByKind_data()
@@ -1424,6 +1442,50 @@ void tst_ChartStudyPass::liveMatchAlertsOnce()
     QCOMPARE(hub->alertLog.size(), 1);
     win->slot_NewTrade(trade(kEs, p - t, 700, kNow.addSecs(7)));
     QCOMPARE(hub->alertLog.size(), 2);
+}
+
+// A second time-frame level that became its profile's POC alerts "New POC" when the POC
+// moved by the asked ticks; a shorter move only colours the level.
+void tst_ChartStudyPass::tf2NewPocAlerts()
+{
+    Chart *win = liveChart();
+    QVERIFY(win);
+    win->doc.tf2Settings.setString(QStringLiteral("DataType"), QStringLiteral("V"));
+    const double p = roundToTick(5000, win->doc.priceStep);
+    PeriodProfile profile;
+    profile.start = kNow;
+    ProfileLevel level;
+    level.price = p;
+    level.volume = 150;
+    profile.levels.append(level);
+    profile.maxLevelVolume = 150;
+    win->doc.periodProfiles.append(profile);
+    win->updateOtherLimitMenu();
+    QVERIFY(win->limitSets[2]);
+    LimitList *list = win->limitSets[2]->getLimitList(LimitTypes::vol, true);
+    QVERIFY(list->alertNewPOC());
+    list->fromJson(ruleJson(100));
+    list->setPocAlert(true);
+    list->setPocAlertPips(2);
+    list->setPocAlertLog(true);
+    list->setPocAlertMsg(false);
+    list->setPocAlertFocus(false);
+    hub->alertsDisabled = false;
+    hub->alertLog.clear();
+
+    win->checkTf2LevelLimit(0, 0, 1);
+    QCOMPARE(hub->alertLog.size(), 0);
+    QVERIFY(lit(win, win->doc.periodProfiles.at(0).levels.at(0).volumeKey));
+    win->checkTf2LevelLimit(0, 0, 3);
+    QCOMPARE(hub->alertLog.size(), 1);
+    QVERIFY2(hub->alertLog.at(0).message.startsWith(QStringLiteral("New POC at ")),
+             qPrintable(hub->alertLog.at(0).message));
+    QCOMPARE(hub->alertLog.at(0).dataType, int(LimitTypes::vol));
+    QVERIFY(lit(win, win->doc.periodProfiles.at(0).levels.at(0).volumeKey));
+    // Not the POC any more: no alert, whatever the move.
+    win->doc.periodProfiles[0].maxLevelVolume = 200;
+    win->checkTf2LevelLimit(0, 0, 3);
+    QCOMPARE(hub->alertLog.size(), 1);
 }
 
 void tst_ChartStudyPass::independentModeSavesPrivateSets()

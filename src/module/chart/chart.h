@@ -265,6 +265,21 @@ public:
                     int pocShift = 0, bool fresh = false);
     // The item's highlight under key reset (no colour, no alert memory); the key stays.
     void clearLimitKey(qint64 &key);
+    // The rule snapshot of a set's list, looked up once per check call (newLimitPass).
+    const LimitRules *limitRules(TnLimit *set, LimitTypes::DataType type);
+    void newLimitPass() { ++limitPass; }
+    struct LimitRuleSlot
+    {
+        quint64 pass = 0;
+        const LimitRules *rules = nullptr;
+    };
+    static constexpr int kLimitRuleTypes = 48;
+    LimitRuleSlot limitRuleSlots[4][kLimitRuleTypes];
+    quint64 limitPass = 1;
+    // The time of day of the item time last tested in this pass.
+    quint64 limitTimePass = 0;
+    const QDateTime *limitTimeRef = nullptr;
+    QTime limitTimeOfDay;
     // The menus of the two histogram limit sets; their rows come with the setup menu.
     TnSetupModel vhistLimitMenu;
     TnSetupModel hhistLimitMenu;

@@ -135,12 +135,28 @@ void hideAll(TnSetupModel &menu)
 
 // ---- One check ----
 
+const LimitRules *Chart::limitRules(TnLimit *set, LimitTypes::DataType type)
+{
+    int s = 0;
+    while (s < 4 && limitSets[s] != set)
+        ++s;
+    if (s == 4 || type < 0 || type >= kLimitRuleTypes)
+        return &set->getLimitList(type, true)->cachedRules();
+    LimitRuleSlot &slot = limitRuleSlots[s][type];
+    if (slot.pass != limitPass) {
+        slot.rules = &set->getLimitList(type, true)->cachedRules();
+        slot.pass = limitPass;
+    }
+    return slot.rules;
+}
+
 bool Chart::limitCheck(TnLimit *set, LimitTypes::DataType type, qint64 value, qint64 value2,
                        const QDateTime &time, double price, qint64 &key, bool alerts,
                        bool isMax, int hlSide, int ocSide, bool newPoc, int pocShift, bool fresh)
 {
     if (!set)
         return false;
+    const LimitRules &rules = *limitRules(set, type);
     LimitHighlightTable &table = doc.limitHighlights;
     // The state is tested where it is kept: a full pass reuses the item's key.
     LimitCellState *kept = nullptr;
@@ -156,16 +172,34 @@ bool Chart::limitCheck(TnLimit *set, LimitTypes::DataType type, qint64 value, qi
     // (An instrument counted in thousandths compares less still.)
     if (!kept && !newPoc) {
         const quint64 magnitude = value < 0 ? 0 - quint64(value) : quint64(value);
-        if (magnitude < quint64(set->getLimitList(type, true)->cachedRules().minValue))
+        if (magnitude < quint64(rules.minValue))
             return false;
+    }
+    if (!symbol)
+        return false;
+    if (rules.time && (limitTimePass != limitPass || limitTimeRef != &time)) {
+        limitTimeOfDay = time.time();
+        limitTimeRef = &time;
+        limitTimePass = limitPass;
     }
     LimitCellState local;
     if (!kept)
         LimitApplyG::reset(local);
     LimitCellState &cell = kept ? *kept : local;
-    bool matched = false;
-    checkLimitAlert(set, doc.idSymbol, value, value2, time, price, &cell, type, alerts, isMax,
-                    QString(), nullptr, hlSide, ocSide, newPoc, pocShift, &matched, false);
+    // The rows are matched here on the pass's snapshot; only an alert goes through the
+    // base's full test (which matches again, to the same state, and raises it).
+    const LimitItem *alertRow = nullptr;
+    const bool matched = applyLimitRules(rules, symbol->trt, value, value2,
+                                         rules.time ? limitTimeOfDay : QTime(), cell, alerts,
+                                         hub->alertsDisabled, isMax, hlSide, ocSide, false,
+                                         &alertRow);
+    if (alertRow || (alerts && newPoc && rules.alertNewPOC && rules.poc.alert)) {
+        checkLimitAlert(set, doc.idSymbol, value, value2, time, price, &cell, type, alerts,
+                        isMax, QString(), nullptr, hlSide, ocSide, newPoc, pocShift, nullptr,
+                        false);
+        // An alert may run code that edits a list: its snapshot is looked up again.
+        newLimitPass();
+    }
     if (!kept && (local.isApply || local.alerted)) {
         if (key == 0)
             key = ++limitKeyCounter;
@@ -447,6 +481,7 @@ void Chart::checkStudyLimits()
 
 void Chart::checkBarStudyLimits(qint64 i, bool alerts, bool barSize, bool cot)
 {
+    newLimitPass();
     if (i < 0 || i >= doc.bars.size())
         return;
     TnLimit *set = limitSets[2];
@@ -469,6 +504,7 @@ void Chart::checkBarStudyLimits(qint64 i, bool alerts, bool barSize, bool cot)
 
 void Chart::checkVertHistLimits(qint64 i, bool alerts)
 {
+    newLimitPass();
     TnLimit *set = limitSets[1];
     if (!set || i < 0 || i >= doc.count())
         return;
@@ -508,6 +544,7 @@ void Chart::checkVertHistLimits(qint64 i, bool alerts)
 
 void Chart::checkClusterLimits(qint64 i, bool alerts, bool imbalance)
 {
+    newLimitPass();
     TnLimit *set = limitSets[0];
     if (!set || i < 0 || i >= doc.bars.size())
         return;
@@ -525,8 +562,13 @@ void Chart::checkClusterLimits(qint64 i, bool alerts, bool imbalance)
     qint64 neg1 = 0, neg2 = 0, negDelta = 0, negPct = 0;
     const qint64 max1 = run1 ? bar->maxClusterValue(t1, dt, neg1) : 0;
     const qint64 max2 = run2 ? bar->maxClusterValue(t2, dt, neg2) : 0;
-    const qint64 maxDelta = bar->maxClusterValue(TnQmlType::CctDelta, dt, negDelta);
-    const qint64 maxPct = bar->maxClusterValue(TnQmlType::CctDeltaPers, dt, negPct);
+    // The delta extremes only where a check compares with them.
+    const bool pctUsed = t1 == TnQmlType::CctDelta || (run2 && t2 == TnQmlType::CctDelta);
+    qint64 maxDelta = 0, maxPct = 0;
+    if (buySell)
+        maxDelta = bar->maxClusterValue(TnQmlType::CctDelta, dt, negDelta);
+    else if (pctUsed)
+        maxPct = bar->maxClusterValue(TnQmlType::CctDeltaPers, dt, negPct);
     QList<ClusterCell> &cells = bar->cells;
     const QDateTime &time = bar->time;
 
@@ -606,6 +648,7 @@ void Chart::checkClusterLimits(qint64 i, bool alerts, bool imbalance)
 
 void Chart::checkBarLimits(qint64 i, bool alerts)
 {
+    newLimitPass();
     TnLimit *set = limitSets[0];
     if (!set || i < 0 || i >= doc.bars.size())
         return;
@@ -652,6 +695,7 @@ void Chart::checkBarLimits(qint64 i, bool alerts)
 
 void Chart::checkTickEntry(Tick1secItem &entry, bool alerts)
 {
+    newLimitPass();
     TnLimit *set = limitSets[0];
     qint64 *keys = entry.highlightKeys;
     if (!alerts) {
@@ -738,6 +782,7 @@ void Chart::checkHorzHistLevelLimit(int n, double price, const TradeInfo &trade)
 
 void Chart::checkTf2ProfileLimits()
 {
+    newLimitPass();
     TnLimit *set = limitSets[2];
     const QString name = QStringLiteral("DataType");
     const QString kind =
@@ -761,6 +806,7 @@ void Chart::checkTf2ProfileLimits()
 
 void Chart::checkTf2LevelLimit(qint64 k, qsizetype at, int move)
 {
+    newLimitPass();
     TnLimit *set = limitSets[2];
     if (!set || k < 0 || k >= doc.periodProfiles.size())
         return;
