@@ -584,6 +584,8 @@ private slots:
                                             "VHistSize"}));
         QCOMPARE(p.getCaption("ChartRightMargin"), QString("Chart Right Margin, px"));
         QCOMPARE(p.getCaption("VHistSize"), QString("Vertical Histogram Size,%"));
+    }
+
     // The Cluster Search sets; the column list carries three help articles.
     void clusterSearchSets()
     {
