@@ -8,6 +8,7 @@ target_sources(tarnexcore PRIVATE
   src/settings/schemas/tnallpricesprop.cpp      # All Prices settings and columns
   src/settings/schemas/tnvoljournalprop.cpp     # Volume Journal settings and columns
   src/settings/schemas/tnzemreportprop.cpp      # partner report settings and columns
+  src/settings/schemas/tntradersratingprop.cpp  # Traders Rating settings and columns
   src/settings/schemas/tnalertlogprop.cpp       # Alert Log settings
   src/windows/tncolsize.h src/windows/tncolsize.cpp)
 

@@ -11,6 +11,7 @@
 #include "module/simulator.h"
 #include "module/statement.h"
 #include "module/timesales.h"
+#include "module/tradersrating.h"
 #include "module/voljournal.h"
 #include "module/zemreport.h"
 #include "windows/tnbasewin.h"
@@ -71,6 +72,10 @@ void TnData::initWindows()
     registerWinClass(QStringLiteral("ZemReport"), true,
                      [](TnData *hub, const QString &name, bool isLayout) -> TnBaseWin * {
                          return new ZemReport(hub, name, isLayout);
+                     });
+    registerWinClass(QStringLiteral("TradersRating"), false,
+                     [](TnData *hub, const QString &name, bool isLayout) -> TnBaseWin * {
+                         return new TradersRating(hub, name, isLayout);
                      });
     registerWinClass(QStringLiteral("Simulator"), true,
                      [](TnData *hub, const QString &name, bool isLayout) -> TnBaseWin * {

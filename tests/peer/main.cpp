@@ -12,6 +12,7 @@
 #include "app/tnkeys.h"
 #include "backendstatement.h"
 #include "backendzem.h"
+#include "backendrating.h"
 #include "demostudies.h"
 #include "gatewaypeer.h"
 #include "streampeer.h"
@@ -164,6 +165,7 @@ int main(int argc, char *argv[])
     installToday(backend);
     installInvoices(backend);
     installZemReport(backend);
+    installTradersRating(backend);
     installStatement(backend);
     // What users saved in earlier runs, over the demo's own limits and alert line.
     if (parser.isSet(storeOption))

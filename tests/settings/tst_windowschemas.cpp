@@ -288,6 +288,42 @@ QStringList zemReportPropRows()
     };
 }
 
+QStringList tradersRatingPropRows()
+{
+    return {
+        "FontSize|Font Size|IntType|16|spin 4..96",
+        "TextColor|Text|ColorType|#FF8040|",
+        "Background1Color|Background 1|ColorType|#000000|",
+        "Background2Color|Background 2|ColorType|#202020|",
+        "SelectionColor|Selection|ColorType|blue|",
+        sep,
+        "HeaderTextColor|Header Text|ColorType|white|",
+        "HeaderBack1Color|Header Background 1|ColorType|#505050|",
+        "HeaderBack2Color|Header Background 2|ColorType|#202020|",
+        "RowNum|Row Number|ColorType|gray|",
+    };
+}
+
+QStringList tradersRatingColumnRows()
+{
+    return {
+        "RowNum|Row Number|BoolType|true|hidden",
+        "Nick|Nick|BoolType|true|hidden",
+        "Account|Account|BoolType|true|",
+        sep,
+        "Trades|Trades|BoolType|true|",
+        "WinTrades|Winning Trades|BoolType|true|",
+        "LossTrades|Losing Trades|BoolType|true|",
+        sep,
+        "ClosedPL|Closed P&L|BoolType|true|",
+        "OpenPL|Open P&L|BoolType|true|",
+        "TotalPL|Total P&L|BoolType|true|hidden",
+        "PLpers|P&L,%|BoolType|true|",
+        sep,
+        "Days|Trading Days (Zem)|BoolType|false|",
+    };
+}
+
 QStringList alertLogPropRows()
 {
     return {
@@ -392,6 +428,9 @@ private slots:
         QTest::newRow("ZemReport_options") << CreateFn(&TnBaseProp::createZemReportProp);
         QTest::newRow("ZemReport_columnVisible")
             << CreateFn(&TnBaseProp::createZemReportColumns);
+        QTest::newRow("TradersRating_options") << CreateFn(&TnBaseProp::createTradersRatingProp);
+        QTest::newRow("TradersRating_columnVisible")
+            << CreateFn(&TnBaseProp::createTradersRatingColumns);
         QTest::newRow("AlertLog_options") << CreateFn(&TnBaseProp::createAlertLogProp);
     }
     void conformance()
@@ -423,6 +462,11 @@ private slots:
             << CreateFn(&TnBaseProp::createZemReportProp) << zemReportPropRows() << 9;
         QTest::newRow("ZemReport_columnVisible")
             << CreateFn(&TnBaseProp::createZemReportColumns) << zemReportColumnRows() << 9;
+        QTest::newRow("TradersRating_options")
+            << CreateFn(&TnBaseProp::createTradersRatingProp) << tradersRatingPropRows() << 10;
+        QTest::newRow("TradersRating_columnVisible")
+            << CreateFn(&TnBaseProp::createTradersRatingColumns) << tradersRatingColumnRows()
+            << 11;
         QTest::newRow("AlertLog_options")
             << CreateFn(&TnBaseProp::createAlertLogProp) << alertLogPropRows() << 10;
     }
@@ -466,6 +510,7 @@ private slots:
             {"MW", &TnBaseProp::createMarketWatchProp},
             {"T&S", &TnBaseProp::createTimeSalesProp},
             {"AL", &TnBaseProp::createAlertLogProp},
+            {"TR", &TnBaseProp::createTradersRatingProp},
         };
         const QList<std::tuple<const char *, double, int>> scales = {
             {"1.0", 1.0, 16},
@@ -553,6 +598,9 @@ private slots:
                             << QStringList{"TextColor"}
                             << QStringList{"Background1Color=#000000", "SelectionColor=blue",
                                            "HeaderBack1Color=#505050"};
+        QTest::newRow("TR") << CreateFn(&TnBaseProp::createTradersRatingProp)
+                            << QStringList{"TextColor"}
+                            << QStringList{"Background1Color=#000000", "RowNum=gray"};
         QTest::newRow("DoM") << CreateFn(&TnBaseProp::createTradingDoMProp) << QStringList{}
                              << QStringList{"Background1Color=#000000",
                                             "Background2Color=#202020", "PriceText=white"};
@@ -702,6 +750,8 @@ private slots:
                             << TnBaseProp::marketWatchColumnKeys() << 9;
         QTest::newRow("T&S") << DefaultsFn(&TnBaseProp::defaultTimeSalesColumns)
                              << TnBaseProp::timeSalesColumnKeys() << 16;
+        QTest::newRow("TR") << DefaultsFn(&TnBaseProp::defaultTradersRatingColumns)
+                            << TnBaseProp::tradersRatingColumnKeys() << 10;
     }
     void columnDefaultsOnEmptySet()
     {

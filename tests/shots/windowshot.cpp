@@ -39,6 +39,7 @@
 // TN_SHOT_MULTI_ONLY: the multi chart alone; TN_SHOT_DOM_ONLY: the DoM pictures alone;
 // TN_SHOT_ALERT_ONLY: Time & Sales and the Alert Log; TN_SHOT_ALLPRICES_ONLY: All Prices
 // alone; TN_SHOT_VOLJOURNAL_ONLY: the Volume Journal alone;
+// TN_SHOT_RATING_ONLY: the Traders Rating and its nickname dialog alone;
 // TN_SHOT_CHART_MENUS_ONLY: the first chart with its dialogs and menu;
 // TN_SHOT_DRAW_ONLY: the chart with its drawings, its drawing tool panel and the drawing
 // dialogs, and the drawn profile with its settings, alone;
@@ -61,6 +62,7 @@
 #include "module/statement.h"
 #include "module/timesales.h"
 #include "module/tradingdom.h"
+#include "module/tradersrating.h"
 #include "limits/limitlist.h"
 #include "limits/tnlimit.h"
 #include "market/symbolinfoitem.h"
@@ -2383,6 +2385,44 @@ bool shootVolJournal(TnData *hub, const QString &out)
     return ok;
 }
 
+// The Traders Rating over the current week, ranked by Total P&L, a row chosen
+// (traders_rating.png), then its nickname dialog as a user without a nickname opens it by
+// "Registration" (traders_rating_nickname.png).
+bool shootTradersRating(TnData *hub, const QString &out)
+{
+    TnBaseWin *page = nullptr;
+    hub->runComponent(QStringLiteral("TradersRating"), &page, false);
+    auto *tr = qobject_cast<TradersRating *>(page);
+    if (!tr || !waitFor([tr] { return tr->qmlWin != nullptr && tr->groupReqId == 0 && !tr->busy; },
+                        10000)) {
+        std::fprintf(stderr, "no Traders Rating window\n");
+        return false;
+    }
+    tr->qmlWin->setPosition(80, 80);
+    tr->qmlWin->setHeight(640);
+    tr->colVisible.setBool(QStringLiteral("Days"), true);
+    hub->tableForceLayout(tr->qmlWin, QString());
+    tr->adjustColSize(QString());
+    QMetaObject::invokeMethod(tr->qmlWin, "applyClick");
+    if (!waitFor([tr] { return tr->applied && tr->ratingReqId == 0 && !tr->busy
+                               && tr->model.rowCount() > 0; }, 20000)) {
+        std::fprintf(stderr, "the Traders Rating did not load\n");
+        return false;
+    }
+    if (QObject *header = tr->findCtrl(QStringLiteral("tvHeader")))
+        if (QObject *grid = header->property("grid").value<QObject *>())
+            grid->setProperty("currentUserRow", 2);
+    pause(1500);
+    bool ok = save(tr, out + QStringLiteral("/traders_rating.png"));
+    tr->setCtrlText(QStringLiteral("lblNick"), QString());
+    if (QObject *btn = tr->findCtrl(QStringLiteral("btnRegistration")))
+        QMetaObject::invokeMethod(btn, "clicked");
+    pause(1500);
+    ok = saveAround(tr, out + QStringLiteral("/traders_rating_nickname.png")) && ok;
+    tr->qmlWin->close();
+    return ok;
+}
+
 int main(int argc, char **argv)
 {
     qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
@@ -2470,6 +2510,8 @@ int main(int argc, char **argv)
         return finish(shootStatement(hub, out));
     if (qEnvironmentVariableIsSet("TN_SHOT_VOLJOURNAL_ONLY"))
         return finish(shootVolJournal(hub, out));
+    if (qEnvironmentVariableIsSet("TN_SHOT_RATING_ONLY"))
+        return finish(shootTradersRating(hub, out));
     const bool alertOnly = qEnvironmentVariableIsSet("TN_SHOT_ALERT_ONLY");
     bool ok = alertOnly || shootTemplateDialog(hub, out);
     ok = (alertOnly || shootSymbolLookup(hub, out)) && ok;
@@ -2537,5 +2579,6 @@ int main(int argc, char **argv)
     ok = shootAllPrices(hub, out) && ok;
     ok = shootStatement(hub, out) && ok;
     ok = shootVolJournal(hub, out) && ok;
+    ok = shootTradersRating(hub, out) && ok;
     return finish(ok);
 }
