@@ -1,5 +1,6 @@
 // A traders rating reply of 10,000 traders on the GUI thread: the JSON parse, the rows with
-// their texts and one sort by Total P&L, then a sort by P&L,% alone. Goal: under 50 ms.
+// their texts and one sort by Total P&L (and the same through the plain QJsonDocument
+// reader), then a sort by P&L,% alone. Goal: under 50 ms.
 #include "app/tnutils.h"
 #include "module/tradersratingmodel.h"
 #include "module/tradersratingmodeltypes.h"
@@ -48,15 +49,27 @@ void BM_RatingReply(benchmark::State &state)
     const QByteArray text = replyText();
     TradersRatingModel model;
     for (auto _ : state) {
-        QJsonArray traders;
-        TnUtils::JsonToArray(text, &traders);
-        model.fill(traders, false, false);
+        model.fillText(text, false, false);
         model.sortRows(TradersRatingModelTypes::TotalPLRole, -1);
         benchmark::DoNotOptimize(model.rowCount());
     }
     state.SetItemsProcessed(state.iterations() * kTraders);
 }
 BENCHMARK(BM_RatingReply)->Unit(benchmark::kMillisecond);
+
+// The plain reader's way, taken for a text the fast reader refuses.
+void BM_RatingReplyPlainReader(benchmark::State &state)
+{
+    const QByteArray text = replyText();
+    TradersRatingModel model;
+    for (auto _ : state) {
+        QJsonArray traders;
+        TnUtils::JsonToArray(text, &traders);
+        model.fill(traders, false, false);
+        model.sortRows(TradersRatingModelTypes::TotalPLRole, -1);
+    }
+}
+BENCHMARK(BM_RatingReplyPlainReader)->Unit(benchmark::kMillisecond);
 
 void BM_RatingSortPercent(benchmark::State &state)
 {

@@ -183,10 +183,8 @@ void TradersRating::slot_UserDataRep(int reqId, QString data, int msgType, int r
 void TradersRating::ratingReply(const QString &data)
 {
     ratingReqId = 0;
-    QJsonArray traders;
-    if (TnUtils::JsonToArray(data.toUtf8(), &traders)) {
-        // Other users' private details are kept for administrators only.
-        model.fill(traders, state.history == 1, hub->propAdmin);
+    // Other users' private details are kept for administrators only.
+    if (model.fillText(data.toUtf8(), state.history == 1, hub->propAdmin)) {
         if (sortCol != 0)
             model.sortRows(sortCol, sortDir);
         lastReplyTime = nowSecs();

@@ -1,5 +1,6 @@
 #include "module/tradersratingmodel.h"
 
+#include "app/tnutils.h"
 #include "module/tradersratingmodeltypes.h"
 
 #include <QJsonArray>
@@ -100,8 +101,9 @@ void TradersRatingModel::fill(const QJsonArray &traders, bool history, bool admi
     beginResetModel();
     rows.clear();
     rows.reserve(traders.size());
+    QHash<qint64, QString> texts;
     for (const QJsonValue &v : traders) {
-        TradersRatingItem item = TradersRatingItem::fromJson(v.toObject(), history);
+        TradersRatingItem item = TradersRatingItem::fromJson(v.toObject(), history, &texts);
         if (!admin) {
             item.email.clear();
             item.language.clear();
@@ -110,6 +112,29 @@ void TradersRatingModel::fill(const QJsonArray &traders, bool history, bool admi
         rows.append(std::move(item));
     }
     endResetModel();
+}
+
+bool TradersRatingModel::fillText(const QByteArray &json, bool history, bool admin)
+{
+    QList<TradersRatingItem> read;
+    if (!TradersRatingItem::readReply(json, history, read)) {
+        QJsonArray traders;
+        if (!TnUtils::JsonToArray(json, &traders))
+            return false;
+        fill(traders, history, admin);
+        return true;
+    }
+    if (!admin) {
+        for (TradersRatingItem &item : read) {
+            item.email.clear();
+            item.language.clear();
+            item.realNick.clear();
+        }
+    }
+    beginResetModel();
+    rows = std::move(read);
+    endResetModel();
+    return true;
 }
 
 void TradersRatingModel::setItems(const QList<TradersRatingItem> &items)

@@ -29,6 +29,9 @@ public:
     // element that is not an object gives an empty row). Without the administrator right
     // the e-mail, language and real nickname are dropped.
     void fill(const QJsonArray &traders, bool history, bool admin);
+    // A rating reply's text: false when it is not a JSON array (the rows stay), else as
+    // fill. Read by simdjson; what that reader leaves goes through QJsonDocument.
+    bool fillText(const QByteArray &json, bool history, bool admin);
     // Replaces every row inside one model reset.
     void setItems(const QList<TradersRatingItem> &items);
     // Reorders inside one model reset: order 1 ascending, else descending; a column without

@@ -289,6 +289,13 @@ void tst_TradersRating::rows_data()
     QTest::newRow("historical period")
             << QByteArray(R"({"hist_pl":"300","open_pl":"40","amount":"2700"})") << true
             << QStringList{"", "", "0", "0", "0", "300", "", "300", "10", ""};
+    QTest::newRow("texts QString reads: padded, signed, out of range")
+            << QByteArray(R"({"trades":" 12","win_trades":"+3","loss_trades":"99999999999",)"
+                          R"("hist_pl":"-","open_pl":"1e3"})")
+            << false << QStringList{"", "", "12", "3", "0", "0", "0", "0", "", ""};
+    QTest::newRow("a repeated key") << QByteArray(R"({"trades":"1","trades":"2","nick":"A"})")
+                                    << false
+                                    << QStringList{"A", "", "2", "0", "0", "0", "0", "0", "", ""};
     QTest::newRow("not an object") << QByteArray("7") << false
                                    << QStringList{"", "", "0", "0", "0", "0", "0", "0", "", ""};
 }
@@ -308,6 +315,13 @@ void tst_TradersRating::rows()
     QCOMPARE(m.rowCount(), 1);
     QCOMPARE(m.data(m.index(0, Cols::RowNumRole), Qt::DisplayRole).toString(), QString("1"));
     QCOMPARE(cellTexts(m), cells);
+    // The reply's text as the window reads it gives the same rows.
+    TradersRatingModel fromText;
+    QVERIFY(fromText.fillText("[" + json + "]", history, true));
+    QCOMPARE(cellTexts(fromText), cells);
+    QCOMPARE(fromText.items().first().plPercent, m.items().first().plPercent);
+    QVERIFY(!fromText.fillText("{\"a\":1}", history, true));
+    QCOMPARE(fromText.rowCount(), 1);
 }
 
 void tst_TradersRating::rounding_data()
