@@ -2400,7 +2400,10 @@ bool shootTradersRating(TnData *hub, const QString &out)
     }
     tr->qmlWin->setPosition(80, 80);
     tr->qmlWin->setHeight(640);
-    tr->colVisible.setBool(QStringLiteral("Days"), true);
+    // Room for the nicknames and the longer titles, as a user drags the columns wider.
+    tr->setColSize(1, 125);
+    tr->setColSize(4, 105);
+    tr->setColSize(5, 105);
     hub->tableForceLayout(tr->qmlWin, QString());
     tr->adjustColSize(QString());
     QMetaObject::invokeMethod(tr->qmlWin, "applyClick");
@@ -2417,7 +2420,12 @@ bool shootTradersRating(TnData *hub, const QString &out)
     tr->setCtrlText(QStringLiteral("lblNick"), QString());
     if (QObject *btn = tr->findCtrl(QStringLiteral("btnRegistration")))
         QMetaObject::invokeMethod(btn, "clicked");
-    pause(1500);
+    pause(500);
+    const auto inputs = tr->qmlWin->findChildren<QQuickWindow *>(QStringLiteral("InputDialog"));
+    if (!inputs.isEmpty())
+        if (QObject *field = inputs.last()->findChild<QObject *>(QStringLiteral("inputField")))
+            field->setProperty("text", QStringLiteral("Tape_Reader9"));
+    pause(1000);
     ok = saveAround(tr, out + QStringLiteral("/traders_rating_nickname.png")) && ok;
     tr->qmlWin->close();
     return ok;
