@@ -164,6 +164,7 @@ private slots:
     void tradingViewerHandOver();
     void copyNickname();
     void setupMenu();
+    void exportOpensTheSaveDialogOnlyWithRows();
     void csv_data();
     void csv();
     void privateDetailsOnlyForAdministrators();
@@ -737,6 +738,23 @@ void tst_TradersRating::setupMenu()
         names << i.name;
     QCOMPARE(names, QStringList({"Export CSV", "Desktop", "Change Columns", "Settings", "",
                                  "Hide Control Panel", "Stay on Top"}));
+}
+
+void tst_TradersRating::exportOpensTheSaveDialogOnlyWithRows()
+{
+    QVERIFY(start());
+    QVERIFY(open());
+    QObject *loader = win->findCtrl(QStringLiteral("loaderDialog"));
+    QVERIFY(loader);
+    win->setupMenuProc(QStringLiteral("export_csv"), QString());
+    QVERIFY(!loader->property("active").toBool());
+    QVERIFY(apply());
+    win->setupMenuProc(QStringLiteral("export_csv"), QString());
+    QVERIFY(loader->property("active").toBool());
+    QObject *dlg = loader->property("item").value<QObject *>();
+    QVERIFY(dlg);
+    QCOMPARE(dlg->property("title").toString(), QString("Save Traders Rating"));
+    QCOMPARE(dlg->property("dialogCode").toString(), QString("csv_trades_rating"));
 }
 
 void tst_TradersRating::csv_data()
