@@ -14,6 +14,7 @@ tn_add_test(tst_userlines SOURCES tests/chart/tst_userlines.cpp)
 # Today's chart on the backend peer.
 target_sources(tarnexpeer_lib PRIVATE tests/peer/backendtoday.h tests/peer/backendtoday.cpp)
 tn_add_test(tst_todaychart SOURCES tests/chart/tst_todaychart.cpp LIBS tarnexpeer_lib tarnexprobepeer)
+tn_add_test(tst_peertodaybars SOURCES tests/peer/tst_peertodaybars.cpp LIBS tarnexpeer_lib tarnexprobepeer)
 tn_add_test(tst_chartdoc SOURCES tests/chart/tst_chartdoc.cpp)
 
 # Chart document: study groups, studies, combo rows and the chart's trading records.

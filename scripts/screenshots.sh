@@ -35,6 +35,8 @@
 # (traders_rating.png) and its nickname dialog (traders_rating_nickname.png).
 # With TN_SHOT_STATEMENT_ONLY=1: only the statement window on its Trades page
 # (statement_trades.png) and on the partner-firm account's Equity page (statement_equity.png).
+# With TN_SHOT_VIEWER_ONLY=1: only the trading viewer of another trader's ES contract over
+# five days, live, with the trader's deals (trading_viewer.png).
 # With TN_SHOT_DRAW_ONLY=1: only the ES chart with the demo drawings (chart-drawings.png),
 # its drawing tool panel (chart-drawing.png) and a rectangle's drawing dialog
 # (draw-property.png), and the one-minute chart with a drawn profile (chart-profile.png)
@@ -55,7 +57,7 @@ set -eu
 
 # Non-empty when only some windows of the running program are asked for.
 windows_only() {
-    echo "${TN_SHOT_CHART_ONLY:-}${TN_SHOT_LIMITS_ONLY:-}${TN_SHOT_DOM_ONLY:-}${TN_SHOT_ALLPRICES_ONLY:-}${TN_SHOT_CHART_MENUS_ONLY:-}${TN_SHOT_STUDY_ONLY:-}${TN_SHOT_DRAW_ONLY:-}${TN_SHOT_BRACKET_ONLY:-}${TN_SHOT_STATEMENT_ONLY:-}${TN_SHOT_VOLJOURNAL_ONLY:-}${TN_SHOT_SLAVE_ONLY:-}${TN_SHOT_RATING_ONLY:-}"
+    echo "${TN_SHOT_CHART_ONLY:-}${TN_SHOT_LIMITS_ONLY:-}${TN_SHOT_DOM_ONLY:-}${TN_SHOT_ALLPRICES_ONLY:-}${TN_SHOT_CHART_MENUS_ONLY:-}${TN_SHOT_STUDY_ONLY:-}${TN_SHOT_DRAW_ONLY:-}${TN_SHOT_BRACKET_ONLY:-}${TN_SHOT_STATEMENT_ONLY:-}${TN_SHOT_VOLJOURNAL_ONLY:-}${TN_SHOT_SLAVE_ONLY:-}${TN_SHOT_VIEWER_ONLY:-}${TN_SHOT_RATING_ONLY:-}"
 }
 
 # Inside the program's D-Bus session: a secret store, the saved demo login, the peer.

@@ -90,8 +90,9 @@ void TradingViewerPlot::drawPlot(QPainter *painter)
     clampToCurrentBar(first, last);
     drawBars(painter, first, last);
     drawDeals(painter, first, last);
+    // A stale price is no last price: the line needs live data and a connected feed.
     if (!std::isnan(d->lastPrice) && mKeyTnAxis->range().upper > double(d->count())
-        && d->marketDataOffline == 0)
+        && d->todayDataMode == 0 && d->marketDataOffline == 0)
         drawLastPrice(painter);
 }
 

@@ -12,6 +12,7 @@
 #include "module/statement.h"
 #include "module/timesales.h"
 #include "module/tradersrating.h"
+#include "module/tradingviewer.h"
 #include "module/voljournal.h"
 #include "module/zemreport.h"
 #include "windows/tnbasewin.h"
@@ -84,6 +85,10 @@ void TnData::initWindows()
     registerWinClass(QStringLiteral("Statement"), false,
                      [](TnData *hub, const QString &name, bool isLayout) -> TnBaseWin * {
                          return new Statement(hub, name, isLayout);
+                     });
+    registerWinClass(QStringLiteral("TradingViewer"), false,
+                     [](TnData *hub, const QString &name, bool isLayout) -> TnBaseWin * {
+                         return new TradingViewer(hub, name, isLayout);
                      });
     registerWinClass(QStringLiteral("AlertLog"), false,
                      [](TnData *hub, const QString &name, bool isLayout) -> TnBaseWin * {

@@ -2,6 +2,7 @@
 #include "chart/linetickitem.h"
 #include "chart/periodprofile.h"
 #include "chart/tradingdataitem.h"
+#include "chart/tick1secitem.h"
 #include "chart/tradingdatacontainer.h"
 #include "hub/tndata.h"
 #include "market/symbolinfoitem.h"
@@ -63,6 +64,7 @@ private slots:
     void smallChartTrades_data();
     void smallChartTrades();
     void smallChartTradeBetweenBars();
+    void smallChartTicks();
     void smallChartHints();
 
     void rounding_data();
@@ -591,6 +593,47 @@ void TstChartBars::smallChartTradeBetweenBars()
     QCOMPARE(data.highestHigh, 102.0);
     QCOMPARE(data.findOrInsertBar(T0.addSecs(60)), qint64(1));
     QCOMPARE(data.count(), 3);
+}
+
+// One-second items: bucketed into the frame's bars (60 included), hidden-only items and
+// items past the count left out, open from the first item and close from the last.
+void TstChartBars::smallChartTicks()
+{
+    const auto tick = [](int sec, double price, qint64 volume, int hidden = 0) {
+        Tick1secItem t;
+        t.time = T0.addSecs(sec);
+        t.price = price;
+        t.volume = volume;
+        t.deltaTick = volume;
+        t.deltaAggr = -volume;
+        t.hidden = hidden;
+        return t;
+    };
+    const QList<Tick1secItem> ticks{tick(10, 100.1, 2), tick(70, 101.2, 3), tick(80, 90, 50, 1),
+                                    tick(130, 99.4, 1), tick(400, 102, 4), tick(410, 80, 9)};
+    TradingDataContainer data;
+    data.addTicks(ticks, 5, 300, nullptr, 0.5);
+    QCOMPARE(data.count(), 2);
+    const TradingDataItem &b = data.bars.first();
+    QCOMPARE(b.time, T0);
+    QCOMPARE(b.open, 100.0);
+    QCOMPARE(b.openTime, T0.addSecs(10));
+    QCOMPARE(b.high, 101.0);
+    QCOMPARE(b.low, 99.5);
+    QCOMPARE(b.close, 99.5);
+    QCOMPARE(b.closeTime, T0.addSecs(130));
+    QCOMPARE(b.volume, qint64(6));
+    QCOMPARE(b.deltaAggr, qint64(-6));
+    QCOMPARE(data.bars.at(1).time, T0.addSecs(300));
+    QCOMPARE(data.bars.at(1).volume, qint64(4));
+    QCOMPARE(data.lowestLow, 99.5);
+    QCOMPARE(data.highestHigh, 102.0);
+    QCOMPARE(data.maxDeltaTick, qint64(6));
+
+    TradingDataContainer minutes;
+    minutes.addTicks(ticks, ticks.size(), 60, nullptr, 0);
+    QCOMPARE(minutes.count(), 4);
+    QCOMPARE(minutes.bars.at(3).close, 80.0);
 }
 
 void TstChartBars::smallChartHints()

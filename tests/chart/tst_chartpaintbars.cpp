@@ -260,6 +260,8 @@ private slots:
     void viewerResultTexts();
     void viewerBarsAndLastPrice_data();
     void viewerBarsAndLastPrice();
+    void viewerPixels_data();
+    void viewerPixels();
     void viewerFixture();
 
 private:
@@ -982,10 +984,13 @@ void TstChartPaintBars::viewerBarsAndLastPrice_data()
     QTest::addColumn<double>("viewEnd");    // bars past the last one in view
     QTest::addColumn<qreal>("penWidth");
     QTest::addColumn<bool>("lastLine");
-    QTest::newRow("hairlines, live, room on the right") << 1 << 0 << 5.0 << 0.0 << true;
-    QTest::newRow("3 px bars") << 3 << 0 << 5.0 << 3.0 << true;
-    QTest::newRow("feed not live") << 1 << 1 << 5.0 << 0.0 << false;
-    QTest::newRow("view ends at the last bar") << 1 << 0 << 0.0 << 0.0 << false;
+    QTest::addColumn<int>("todayDataMode");
+    QTest::newRow("hairlines, live, room on the right") << 1 << 0 << 5.0 << 0.0 << true << 0;
+    QTest::newRow("3 px bars") << 3 << 0 << 5.0 << 3.0 << true << 0;
+    QTest::newRow("feed not live") << 1 << 1 << 5.0 << 0.0 << false << 0;
+    QTest::newRow("delayed data") << 1 << 0 << 5.0 << 0.0 << false << 1;
+    QTest::newRow("end of day data") << 1 << 0 << 5.0 << 0.0 << false << 2;
+    QTest::newRow("view ends at the last bar") << 1 << 0 << 0.0 << 0.0 << false << 0;
 }
 
 void TstChartPaintBars::viewerBarsAndLastPrice()
@@ -995,8 +1000,10 @@ void TstChartPaintBars::viewerBarsAndLastPrice()
     QFETCH(double, viewEnd);
     QFETCH(qreal, penWidth);
     QFETCH(bool, lastLine);
+    QFETCH(int, todayDataMode);
     ViewerRig r(hub.get());
     r.generate(12);
+    r.data.todayDataMode = todayDataMode;
     r.show(0, r.data.count() - 1 + viewEnd);
     r.settings.setInt("BarWidth", barWidth);
     r.data.marketDataOffline = quint8(offline);
@@ -1022,6 +1029,87 @@ void TstChartPaintBars::viewerBarsAndLastPrice()
     QCOMPARE(buy, 1);
     QCOMPARE(sell, 1);
     QCOMPARE(linesIn(dev, r.settings.getColor("LastPriceLine")).size(), lastLine ? 1 : 0);
+}
+
+void TstChartPaintBars::viewerPixels_data()
+{
+    QTest::addColumn<QList<int>>("barMinutes");
+    QTest::addColumn<int>("dealSeconds");   // after 10:00
+    QTest::addColumn<int>("side");
+    QTest::addColumn<double>("position");
+    QTest::newRow("buy at the first bar's begin") << QList<int>{0, 1, 2, 3} << 0 << 1 << 0.0;
+    QTest::newRow("sell at the first bar's begin") << QList<int>{0, 1, 2, 3} << 0 << -1 << 0.0;
+    QTest::newRow("buy after a two-hour gap") << QList<int>{0, 1, 121, 122} << 121 * 60 + 30 << 1 << 2.5;
+    QTest::newRow("sell after a two-hour gap") << QList<int>{0, 1, 121, 122} << 121 * 60 + 30 << -1 << 2.5;
+}
+
+// What the rendered item shows of a deal: a buy triangle wide at the bottom with its size
+// below it, a sell the other way round, at the deal's place on the bar axis; the flat
+// total of 0 in lime; no last-price line on delayed data.
+void TstChartPaintBars::viewerPixels()
+{
+    QFETCH(QList<int>, barMinutes);
+    QFETCH(int, dealSeconds);
+    QFETCH(int, side);
+    QFETCH(double, position);
+    ViewerRig r(hub.get());
+    for (int m : barMinutes) {
+        TradeInfo t;
+        t.volume = 1;
+        t.time = ViewerRig::kViewerT0.addSecs(60 * m);
+        for (double p : {100.0, 103.0, 97.0}) {
+            t.price = p;
+            r.data.addTrade(t, 60, &r.sym, 0.25);
+        }
+    }
+    r.show(-1, 8);
+    r.data.lastPrice = 100;
+    r.data.todayDataMode = 1;
+    // Inside the bars' range, away from their open and close ticks.
+    r.addDeal(ViewerRig::kViewerT0.addSecs(dealSeconds), side, 3, 101.0);
+    const QImage img = r.render();
+    const QColor c = r.settings.getColor(side > 0 ? "BuyColor" : "SellColor");
+    const int X = int(r.keyAxis->coordToPixel(position));
+    const int Y = chartPixel(r.valueAxis->coordToPixel(101.0));
+    const auto rowCount = [&img, X](int y, const QColor &colour) {
+        int n = 0;
+        for (int x = X - 8; x <= X + 8; ++x)
+            n += img.pixelColor(x, y) == colour;
+        return n;
+    };
+    QCOMPARE(img.pixelColor(X, Y), c);
+    // Equilateral, 10 px wide: the base row is the widest.
+    const int above = rowCount(Y - 3, c), below = rowCount(Y + 3, c);
+    QVERIFY2(side > 0 ? below > above + 3 : above > below + 3,
+             qPrintable(QStringLiteral("above %1, below %2").arg(above).arg(below)));
+    // The label's light pixels (its edges are blended), beside the bar's own column.
+    const int barX = chartPixel(r.keyAxis->coordToPixel(std::floor(position)));
+    const auto lightPixels = [&img, X, barX](int fromY, int toY) {
+        int n = 0;
+        for (int y = fromY; y <= toY; ++y)
+            for (int x = X - 12; x <= X + 12; ++x) {
+                const QColor p = img.pixelColor(x, y);
+                n += x != barX && std::min({p.red(), p.green(), p.blue()}) > 150;
+            }
+        return n;
+    };
+    const int textAbove = lightPixels(Y - 25, Y - 5), textBelow = lightPixels(Y + 5, Y + 25);
+    QVERIFY2(side > 0 ? textBelow > 5 && textAbove == 0 : textAbove > 5 && textBelow == 0,
+             qPrintable(QStringLiteral("text above %1, below %2").arg(textAbove).arg(textBelow)));
+
+    const QRect plot = r.plot->plotRect();
+    int lime = 0, red = 0, last = 0;
+    for (int y = plot.top(); y < plot.top() + 40; ++y)
+        for (int x = plot.right() - 120; x <= plot.right(); ++x) {
+            // The text's blended edges keep its hue.
+            const QColor p = img.pixelColor(x, y);
+            lime += p.green() > 150 && p.red() < 90 && p.blue() < 90;
+            red += p.red() > 150 && p.green() < 90;
+        }
+    for (int y = plot.top(); y <= plot.bottom(); ++y)
+        last += img.pixelColor(plot.right() - 2, y) == r.settings.getColor("LastPriceLine");
+    QVERIFY2(lime > 20 && red == 0, qPrintable(QStringLiteral("%1 %2").arg(lime).arg(red)));
+    QCOMPARE(last, 0);
 }
 
 // A finished-looking picture of the viewer over two sessions with deals and a position.

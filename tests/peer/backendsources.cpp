@@ -4,6 +4,7 @@
 
 #include "backendpeer.h"
 #include "backendtoday.h"
+#include "backendtraders.h"
 #include "marketmodel.h"
 #include "peerlink.h"
 #include "streampeer.h"
@@ -76,8 +77,9 @@ bool followModel(int id, const QDateTime &utcNow, StreamPeer::FeedStart &start, 
 
 // Today's one-second day of a model feed's instrument: the records of the current session
 // day, from "df" on when the request names it.
+// Today's records of the feed as the one-second day, or with bars as minute bars.
 bool todayOfFeed(StreamPeer &feed, const QJsonObject &request, QByteArray &text, QDateTime &now,
-                 qint64 &tradeId)
+                 qint64 &tradeId, bool bars = false)
 {
     const int sid = request.value(QLatin1String("sid")).toInt();
     if (!feed.modelFeed(sid))
@@ -101,7 +103,8 @@ bool todayOfFeed(StreamPeer &feed, const QJsonObject &request, QByteArray &text,
         if (r.second >= from && r.second < dayStart + 86400)
             records.append(r);
     }
-    text = peermarket::tradesJson(sid, records);
+    text = bars ? peermarket::minuteBarsJson(sid, day, records)
+                : peermarket::tradesJson(sid, records);
     tradeId = feed.feedTradeId(sid);
     return true;
 }
@@ -230,6 +233,16 @@ StreamPeer *startLocalMarketData(BackendPeer &peer, quint16 streamPort)
     backendToday().liveDay = [feed](const QJsonObject &request, QByteArray &text, QDateTime &now,
                                     qint64 &tradeId) {
         return feed && todayOfFeed(*feed, request, text, now, tradeId);
+    };
+    backendToday().liveBars = [feed](const QJsonObject &request, QByteArray &text, QDateTime &now,
+                                     qint64 &tradeId) {
+        return feed && todayOfFeed(*feed, request, text, now, tradeId, true);
+    };
+    // Other traders trade what the feed has traded today.
+    backendTraders().todayRecords = [feed](int sid) {
+        if (!feed || !feed->modelFeed(sid))
+            return QList<peermarket::Record>();
+        return feed->feedRecords(sid);
     };
     stream->startFeed();
     installSources(peer, stream->port());

@@ -9,9 +9,31 @@
 
 namespace {
 
+bool sendBars(PeerLink *link, const BackendToday::Request &req)
+{
+    BackendToday &s = backendToday();
+    TnMessage reply;
+    reply.setType(TnMessage::ocaChartOCHLNowRep);
+    reply.addInt(TnMessage::ocfReqId, req.reqId);
+    reply.addInt(TnMessage::ocfResultCode, s.barsResult);
+    if (s.barsResult == 1) {
+        QByteArray text = s.barsText;
+        QDateTime now = QDateTime::currentDateTimeUtc();
+        qint64 tradeId = 0;
+        if (text.isEmpty() && !(s.liveBars && s.liveBars(req.json, text, now, tradeId)))
+            text = "[]";
+        reply.addString(TnMessage::ocfText, QString::fromUtf8(text));
+        reply.addDateTimeMs(TnMessage::ocfNowDate, now);
+        reply.addInt64(TnMessage::ocfNowTradeId, tradeId);
+    }
+    return link->send(reply);
+}
+
 bool sendAnswer(PeerLink *link, const BackendToday::Request &req)
 {
     BackendToday &s = backendToday();
+    if (req.type == TnMessage::ocaChartOCHLNowReq)
+        return sendBars(link, req);
     TnMessage reply;
     reply.setType(req.type == TnMessage::ocaTick1secReq ? TnMessage::ocaTick1secRep
                                                         : TnMessage::ocaTradesRep);
@@ -90,6 +112,7 @@ void installToday(BackendPeer &peer)
 {
     peer.setResponder(TnMessage::ocaTick1secReq, record);
     peer.setResponder(TnMessage::ocaTradesReq, record);
+    peer.setResponder(TnMessage::ocaChartOCHLNowReq, record);
 }
 
 bool answerToday(BackendPeer &peer, int type, int sid)

@@ -9,8 +9,8 @@
 
 class BackendPeer;
 
-// Today's chart on the backend peer: the one-second day (370 -> 371) and the gap-fill
-// trades (367 -> 368). Tests script the answers; without a script the peer makes up a
+// Today's chart on the backend peer: the one-second day (370 -> 371), the gap-fill
+// trades (367 -> 368) and today's minute bars (399 -> 400). Tests script the answers; without a script the peer makes up a
 // small day for any instrument.
 struct BackendToday
 {
@@ -34,6 +34,15 @@ struct BackendToday
     std::function<bool(const QJsonObject &request, QByteArray &text, QDateTime &now,
                        qint64 &tradeId)>
             liveDay;
+    // Result code of the next 400s.
+    int barsResult = 1;
+    // Text of the next 400; empty: liveBars, else "[]".
+    QByteArray barsText;
+    // Without barsText: today's minute bars of the instrument asked for, with the reply's
+    // now and last trade id.
+    std::function<bool(const QJsonObject &request, QByteArray &text, QDateTime &now,
+                       qint64 &tradeId)>
+            liveBars;
     // Off: requests are only recorded; the test answers with answerLast().
     bool autoAnswer = true;
     QList<Request> requests;

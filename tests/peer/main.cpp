@@ -11,6 +11,7 @@
 #include "filepeer.h"
 #include "app/tnkeys.h"
 #include "backendstatement.h"
+#include "backendtraders.h"
 #include "backendzem.h"
 #include "backendrating.h"
 #include "demostudies.h"
@@ -167,6 +168,7 @@ int main(int argc, char *argv[])
     installZemReport(backend);
     installTradersRating(backend);
     installStatement(backend);
+    installTraders(backend);
     // What users saved in earlier runs, over the demo's own limits and alert line.
     if (parser.isSet(storeOption))
         backendChart(backend)->keepInFile(parser.value(storeOption));

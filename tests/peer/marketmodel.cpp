@@ -343,18 +343,11 @@ void closeObject(QByteArray &out)
 
 } // namespace
 
-QByteArray recordedChartJson(int sid, const QDate &day, int kind, int tf, double ts, int records)
+QByteArray minuteBarsJson(int sid, const QDate &day, const QList<Record> &list)
 {
-    const QList<Record> list = recordedDay(sid, day, records);
-    if (list.isEmpty() || kind < 1 || kind > 3)
-        return QByteArrayLiteral("[]");
     const DayFrame f = frameOf(sid, day);
     const double tick = f.info.tick;
     const int decimals = decimalsOf(tick);
-    // Price rows of the session form in units of the merge step.
-    const qint64 merge = kind == 1 && tf == 86460 && ts > tick * 1.0000001
-                                 ? std::max<qint64>(1, std::llround(ts / tick))
-                                 : 1;
     QByteArray out;
     out += '[';
     const auto open = [&out] {
@@ -362,38 +355,6 @@ QByteArray recordedChartJson(int sid, const QDate &day, int kind, int tf, double
             out += ',';
         out += '{';
     };
-    if (kind == 1 || kind == 3) {
-        // (minute or session start, price ticks) in time then price order.
-        std::map<std::pair<qint64, qint64>, Cell> cells;
-        for (const Record &r : list) {
-            if (kind == 3 && !r.history)
-                continue;
-            const qint64 m = kind == 1 && tf == 86460 ? f.start : r.second - r.second % 60;
-            const qint64 p = r.priceTicks - ((r.priceTicks % merge) + merge) % merge;
-            addToCell(cells[{m, p}], r);
-        }
-        for (const auto &entry : cells) {
-            const Cell &c = entry.second;
-            open();
-            appendText(out, "m", QByteArray::number(entry.first.first));
-            appendText(out, "p", priceText(entry.first.second, tick, decimals));
-            appendText(out, "v", QByteArray::number(c.volume));
-            if (kind == 3) {
-                appendText(out, "c", QByteArray::number(c.ticks));
-            } else {
-                appendText(out, "dt", QByteArray::number(c.deltaTick));
-                appendText(out, "da", QByteArray::number(c.deltaAggr));
-                appendText(out, "trcnt", QByteArray::number(c.trades));
-                appendText(out, "mtr", QByteArray::number(c.maxTrade));
-                appendText(out, "mtk", QByteArray::number(c.maxTick));
-                appendText(out, "tkcnt", QByteArray::number(c.ticks));
-            }
-            closeObject(out);
-        }
-        out += ']';
-        return out;
-    }
-    // Minute bars.
     qsizetype i = 0;
     while (i < list.size()) {
         const qint64 m = list.at(i).second - list.at(i).second % 60;
@@ -444,6 +405,59 @@ QByteArray recordedChartJson(int sid, const QDate &day, int kind, int tf, double
     }
     out += ']';
     return out;
+}
+
+QByteArray recordedChartJson(int sid, const QDate &day, int kind, int tf, double ts, int records)
+{
+    const QList<Record> list = recordedDay(sid, day, records);
+    if (list.isEmpty() || kind < 1 || kind > 3)
+        return QByteArrayLiteral("[]");
+    const DayFrame f = frameOf(sid, day);
+    const double tick = f.info.tick;
+    const int decimals = decimalsOf(tick);
+    // Price rows of the session form in units of the merge step.
+    const qint64 merge = kind == 1 && tf == 86460 && ts > tick * 1.0000001
+                                 ? std::max<qint64>(1, std::llround(ts / tick))
+                                 : 1;
+    QByteArray out;
+    out += '[';
+    const auto open = [&out] {
+        if (out.size() > 1)
+            out += ',';
+        out += '{';
+    };
+    if (kind == 1 || kind == 3) {
+        // (minute or session start, price ticks) in time then price order.
+        std::map<std::pair<qint64, qint64>, Cell> cells;
+        for (const Record &r : list) {
+            if (kind == 3 && !r.history)
+                continue;
+            const qint64 m = kind == 1 && tf == 86460 ? f.start : r.second - r.second % 60;
+            const qint64 p = r.priceTicks - ((r.priceTicks % merge) + merge) % merge;
+            addToCell(cells[{m, p}], r);
+        }
+        for (const auto &entry : cells) {
+            const Cell &c = entry.second;
+            open();
+            appendText(out, "m", QByteArray::number(entry.first.first));
+            appendText(out, "p", priceText(entry.first.second, tick, decimals));
+            appendText(out, "v", QByteArray::number(c.volume));
+            if (kind == 3) {
+                appendText(out, "c", QByteArray::number(c.ticks));
+            } else {
+                appendText(out, "dt", QByteArray::number(c.deltaTick));
+                appendText(out, "da", QByteArray::number(c.deltaAggr));
+                appendText(out, "trcnt", QByteArray::number(c.trades));
+                appendText(out, "mtr", QByteArray::number(c.maxTrade));
+                appendText(out, "mtk", QByteArray::number(c.maxTick));
+                appendText(out, "tkcnt", QByteArray::number(c.ticks));
+            }
+            closeObject(out);
+        }
+        out += ']';
+        return out;
+    }
+    return minuteBarsJson(sid, day, list);
 }
 
 QByteArray packDoM(const QList<QPair<double, qint64>> &bids, const QList<QPair<double, qint64>> &asks)

@@ -76,6 +76,8 @@ double recordsPerSecond(int sid, const QDateTime &wall, int records = 0);
 // and minute. "[]" for a day without trading or another kind.
 QByteArray recordedChartJson(int sid, const QDate &day, int kind, int tf, double ts = 0,
                              int records = 0);
+// Minute bars of records of a session day, as chart data kind 2 carries them.
+QByteArray minuteBarsJson(int sid, const QDate &day, const QList<Record> &list);
 // The day's DoM snapshots [{"m","d","g"}], "g" the sequence of the last record at or
 // before "m"; "[]" before kFirstDoMDay.
 QByteArray recordedDoMJson(int sid, const QDate &day, int records = 0);

@@ -43,7 +43,8 @@
 // TN_SHOT_CHART_MENUS_ONLY: the first chart with its dialogs and menu;
 // TN_SHOT_DRAW_ONLY: the chart with its drawings, its drawing tool panel and the drawing
 // dialogs, and the drawn profile with its settings, alone;
-// TN_SHOT_BRACKET_ONLY: the DoM on the paper account and its bracket dialog)
+// TN_SHOT_BRACKET_ONLY: the DoM on the paper account and its bracket dialog;
+// TN_SHOT_VIEWER_ONLY: the trading viewer of another trader, trading_viewer.png)
 #include "replay/marketreplay.h"
 #include "chart/chartplot.h"
 #include "stream/dombook.h"
@@ -63,6 +64,7 @@
 #include "module/timesales.h"
 #include "module/tradingdom.h"
 #include "module/tradersrating.h"
+#include "module/tradingviewer.h"
 #include "limits/limitlist.h"
 #include "limits/tnlimit.h"
 #include "market/symbolinfoitem.h"
@@ -2431,6 +2433,33 @@ bool shootTradersRating(TnData *hub, const QString &out)
     return ok;
 }
 
+// The trading viewer of another trader's ES contract over the last five days, live. Until
+// a rating window opens it, the hand-over is the one an opener emits.
+bool shootTradingViewer(TnData *hub, const QString &out)
+{
+    TnBaseWin *page = nullptr;
+    hub->runComponent(QStringLiteral("TradingViewer"), &page, false);
+    auto *tv = qobject_cast<TradingViewer *>(page);
+    if (!tv || !waitFor([tv] { return tv->qmlWin != nullptr && !tv->busy; }, 10000)) {
+        std::fprintf(stderr, "no Trading Viewer window\n");
+        return false;
+    }
+    tv->qmlWin->setPosition(60, 60);
+    tv->qmlWin->resize(1200, 640);
+    const QDate to = QDate::currentDate();
+    tv->slot_SetData(tv->objName, to.addDays(-4), to, QStringLiteral("100:1001,101:1011"), 770001,
+                     QStringLiteral("Trader 770001"), false, false);
+    if (!waitFor([tv] { return tv->applied && !tv->busy && tv->deals.count() > 0; }, 40000)) {
+        std::fprintf(stderr, "the trading viewer did not load\n");
+        return false;
+    }
+    // The first results poll brings the trader's position, which colours bars and deals.
+    pause(20000);
+    const bool ok = save(tv, out + QStringLiteral("/trading_viewer.png"));
+    tv->qmlWin->close();
+    return ok;
+}
+
 int main(int argc, char **argv)
 {
     qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
@@ -2520,6 +2549,8 @@ int main(int argc, char **argv)
         return finish(shootVolJournal(hub, out));
     if (qEnvironmentVariableIsSet("TN_SHOT_RATING_ONLY"))
         return finish(shootTradersRating(hub, out));
+    if (qEnvironmentVariableIsSet("TN_SHOT_VIEWER_ONLY"))
+        return finish(shootTradingViewer(hub, out));
     const bool alertOnly = qEnvironmentVariableIsSet("TN_SHOT_ALERT_ONLY");
     bool ok = alertOnly || shootTemplateDialog(hub, out);
     ok = (alertOnly || shootSymbolLookup(hub, out)) && ok;
@@ -2588,5 +2619,6 @@ int main(int argc, char **argv)
     ok = shootStatement(hub, out) && ok;
     ok = shootVolJournal(hub, out) && ok;
     ok = shootTradersRating(hub, out) && ok;
+    ok = shootTradingViewer(hub, out) && ok;
     return finish(ok);
 }
