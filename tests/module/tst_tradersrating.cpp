@@ -1,7 +1,10 @@
 // The traders rating as the program shows it: rows built from reply objects and sorted on
 // tables, then the window with its document against the loopback peer's ranking, groups
-// and nicknames, with a small stand-in window for the Trading Viewer it hands traders to.
+// and nicknames; the Trading Viewer it hands traders to is the real window in one test and
+// a small recording stand-in under the same class name in the others.
 #include "backendrating.h"
+#include "backendtraders.h"
+#include "module/tradingviewer.h"
 #include "module/tradersrating.h"
 #include "module/tradersratingmodeltypes.h"
 #include "peerlink.h"
@@ -162,6 +165,7 @@ private slots:
     void nickname_data();
     void nickname();
     void tradingViewerHandOver();
+    void realTradingViewer();
     void copyNickname();
     void setupMenu();
     void exportOpensTheSaveDialogOnlyWithRows();
@@ -174,7 +178,7 @@ private slots:
     void minimizedRestoreAppliesWhenShown();
 
 private:
-    bool start(bool admin = false);
+    bool start(bool admin = false, bool realViewer = false);
     TradersRating *open(bool isLayout = false, const TnLayoutData *rec = nullptr);
     bool apply();
     QList<QJsonObject> ratingRequests() const { return rating->requests; }
@@ -202,7 +206,7 @@ void tst_TradersRating::cleanup()
     stopAll();
 }
 
-bool tst_TradersRating::start(bool admin)
+bool tst_TradersRating::start(bool admin, bool realViewer)
 {
     resetStore();
     CatalogOptions options;
@@ -213,9 +217,11 @@ bool tst_TradersRating::start(bool admin)
     RatingPeerOptions ro;
     ro.admin = admin;
     rating = &installTradersRating(*peer, ro);
+    installTraders(*peer);
     if (!startHub(true))
         return false;
-    registerWin<ViewerStandIn>(QStringLiteral("TradingViewer"));
+    if (!realViewer)
+        registerWin<ViewerStandIn>(QStringLiteral("TradingViewer"));
     connectToLoopbackPeer(*hub);
     return QTest::qWaitFor([this] { return hub->logonProcState.wasCompleted && hub->mainMarketWatch; },
                            10000);
@@ -714,6 +720,36 @@ void tst_TradersRating::tradingViewerHandOver()
     QCOMPARE(win->ratingReqId, 0);
     QCOMPARE(second->closeAsks, 1);
     QVERIFY(win->viewerName.isEmpty());
+}
+
+// The hand-over reaches the program's own Trading Viewer: its trader, period and
+// instruments; leaving single mode frees the rating window to open another.
+void tst_TradersRating::realTradingViewer()
+{
+    QVERIFY(start(false, true));
+    QVERIFY(open());
+    QVERIFY(apply());
+    const TradersRatingItem a = win->model.items().at(0);
+    win->chart(0);
+    auto *viewer = qobject_cast<TradingViewer *>(hub->winCtrlByObjName(win->viewerName));
+    QVERIFY(viewer);
+    QCOMPARE(viewer->accId, a.accountId);
+    QCOMPARE(viewer->accName, a.nickname);
+    QCOMPARE(viewer->fromDate, win->state.firstDay);
+    QCOMPARE(viewer->toDate, win->state.lastDay);
+    QVERIFY(!viewer->isHist);
+    QVERIFY(!viewer->isSelf);
+    QCOMPARE(viewer->symList, TradingViewer::parseSymbolList(a.symbols));
+    QVERIFY(!viewer->symList.isEmpty());
+    const TradersRatingItem b = win->model.items().at(1);
+    win->chart(1);
+    QCOMPARE(hub->winCtrlByObjName(win->viewerName), viewer);
+    QCOMPARE(viewer->accId, b.accountId);
+    viewer->disableSingleMode();
+    QVERIFY(win->viewerName.isEmpty());
+    win->chart(0);
+    QVERIFY(!win->viewerName.isEmpty());
+    QVERIFY(hub->winCtrlByObjName(win->viewerName) != viewer);
 }
 
 void tst_TradersRating::copyNickname()
