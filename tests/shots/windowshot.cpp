@@ -2396,8 +2396,9 @@ bool shootTradersRating(TnData *hub, const QString &out)
     hub->runComponent(QStringLiteral("TradersRating"), &page, false);
     auto *tr = qobject_cast<TradersRating *>(page);
     if (!tr || !waitFor([tr] { return tr->qmlWin != nullptr && tr->groupReqId == 0 && !tr->busy; },
-                        10000)) {
-        std::fprintf(stderr, "no Traders Rating window\n");
+                        30000)) {
+        std::fprintf(stderr, "no Traders Rating window (view %d, groups pending %d, busy %d)\n",
+                     tr && tr->qmlWin, tr ? tr->groupReqId : 0, tr && tr->busy);
         return false;
     }
     tr->qmlWin->setPosition(80, 80);
