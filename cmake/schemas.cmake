@@ -9,6 +9,7 @@ target_sources(tarnexcore PRIVATE
   src/settings/schemas/tnclustersearchprop.cpp  # Cluster Search settings and columns
   src/settings/schemas/tnvoljournalprop.cpp     # Volume Journal settings and columns
   src/settings/schemas/tnzemreportprop.cpp      # partner report settings and columns
+  src/settings/schemas/tntradersratingprop.cpp  # Traders Rating settings and columns
   src/settings/schemas/tnalertlogprop.cpp       # Alert Log settings
   src/settings/schemas/tnmwchartprop.cpp        # market-watch chart style
   src/settings/schemas/tnserverpricealertprop.cpp # Server Price Alert settings

@@ -80,6 +80,7 @@ QString TnQmlType::clusterTypeShortName(int val)
 #include "module/tradingdommodeltypes.h"
 #include "module/voljournalmodeltypes.h"
 #include "module/zemreportmodeltypes.h"
+#include "module/tradersratingmodeltypes.h"
 #include "trading/orderparamsave.h"
 #include "models/statementmodeltypes.h"
 #include "qcustomplot/qllineplotitem.h"
@@ -133,6 +134,9 @@ void TnQmlType::registerQmlTypes()
     registerOwnModule<PosCtrlModelTypes>("PosCtrlModelTypes");
     qRegisterMetaType<ZemReportModelTypes::ColDataRoles>("ZemReportModelTypes::ColDataRoles");
     registerOwnModule<ZemReportModelTypes>("ZemReportModelTypes");
+    qRegisterMetaType<TradersRatingModelTypes::ColDataRoles>(
+            "TradersRatingModelTypes::ColDataRoles");
+    registerOwnModule<TradersRatingModelTypes>("TradersRatingModelTypes");
     qRegisterMetaType<AlertLogModelTypes::ColDataRoles>("AlertLogModelTypes::ColDataRoles");
     registerOwnModule<AlertLogModelTypes>("AlertLogModelTypes");
     qRegisterMetaType<TimeSalesModelTypes::ColDataRoles>("TimeSalesModelTypes::ColDataRoles");

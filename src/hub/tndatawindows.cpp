@@ -15,6 +15,7 @@
 #include "module/statement.h"
 #include "module/systemnews.h"
 #include "module/timesales.h"
+#include "module/tradersrating.h"
 #include "module/tradingviewer.h"
 #include "module/voljournal.h"
 #include "module/zemreport.h"
@@ -80,6 +81,10 @@ void TnData::initWindows()
     registerWinClass(QStringLiteral("ZemReport"), true,
                      [](TnData *hub, const QString &name, bool isLayout) -> TnBaseWin * {
                          return new ZemReport(hub, name, isLayout);
+                     });
+    registerWinClass(QStringLiteral("TradersRating"), false,
+                     [](TnData *hub, const QString &name, bool isLayout) -> TnBaseWin * {
+                         return new TradersRating(hub, name, isLayout);
                      });
     registerWinClass(QStringLiteral("Simulator"), true,
                      [](TnData *hub, const QString &name, bool isLayout) -> TnBaseWin * {

@@ -157,6 +157,10 @@ public:
     void defaultZemReportProp();
     void createZemReportColumns();
     void defaultZemReportColumns();
+    void createTradersRatingProp();
+    void defaultTradersRatingProp();
+    void createTradersRatingColumns();
+    void defaultTradersRatingColumns();
     // The market replay window's settings.
     void createSimulatorProp();
     void defaultSimulatorProp();
@@ -177,6 +181,7 @@ public:
     static const QStringList &clusterSearchColumnKeys();
     static const QStringList &volJournalColumnKeys();
     static const QStringList &zemReportColumnKeys();
+    static const QStringList &tradersRatingColumnKeys();
     // The column that takes the width the others leave: the last of the first `candidates`
     // columns of `tableOrder` whose switch is on (every column when candidates < 0),
     // else `fallback`.

@@ -14,6 +14,7 @@
 #include "backendstatement.h"
 #include "backendtraders.h"
 #include "backendzem.h"
+#include "backendrating.h"
 #include "demostudies.h"
 #include "gatewaypeer.h"
 #include "streampeer.h"
@@ -166,6 +167,7 @@ int main(int argc, char *argv[])
     installToday(backend);
     installInvoices(backend);
     installZemReport(backend);
+    installTradersRating(backend);
     installStatement(backend);
     installTraders(backend);
     installNews(backend);

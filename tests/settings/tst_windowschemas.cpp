@@ -288,6 +288,42 @@ QStringList zemReportPropRows()
     };
 }
 
+QStringList tradersRatingPropRows()
+{
+    return {
+        "FontSize|Font Size|IntType|16|spin 4..96",
+        "TextColor|Text|ColorType|#FF8040|",
+        "Background1Color|Background 1|ColorType|#000000|",
+        "Background2Color|Background 2|ColorType|#202020|",
+        "SelectionColor|Selection|ColorType|blue|",
+        sep,
+        "HeaderTextColor|Header Text|ColorType|white|",
+        "HeaderBack1Color|Header Background 1|ColorType|#505050|",
+        "HeaderBack2Color|Header Background 2|ColorType|#202020|",
+        "RowNum|Row Number|ColorType|gray|",
+    };
+}
+
+QStringList tradersRatingColumnRows()
+{
+    return {
+        "RowNum|Row Number|BoolType|true|hidden",
+        "Nick|Nick|BoolType|true|hidden",
+        "Account|Account|BoolType|true|",
+        sep,
+        "Trades|Trades|BoolType|true|",
+        "WinTrades|Winning Trades|BoolType|true|",
+        "LossTrades|Losing Trades|BoolType|true|",
+        sep,
+        "ClosedPL|Closed P&L|BoolType|true|",
+        "OpenPL|Open P&L|BoolType|true|",
+        "TotalPL|Total P&L|BoolType|true|hidden",
+        "PLpers|P&L,%|BoolType|true|",
+        sep,
+        "Days|Trading Days (Zem)|BoolType|false|",
+    };
+}
+
 QStringList alertLogPropRows()
 {
     return {
@@ -474,6 +510,9 @@ private slots:
         QTest::newRow("ZemReport_options") << CreateFn(&TnBaseProp::createZemReportProp);
         QTest::newRow("ZemReport_columnVisible")
             << CreateFn(&TnBaseProp::createZemReportColumns);
+        QTest::newRow("TradersRating_options") << CreateFn(&TnBaseProp::createTradersRatingProp);
+        QTest::newRow("TradersRating_columnVisible")
+            << CreateFn(&TnBaseProp::createTradersRatingColumns);
         QTest::newRow("AlertLog_options") << CreateFn(&TnBaseProp::createAlertLogProp);
         QTest::newRow("MWChart_options") << CreateFn(&TnBaseProp::createMWChartProp);
         QTest::newRow("ServerPriceAlert_options")
@@ -511,6 +550,11 @@ private slots:
             << CreateFn(&TnBaseProp::createZemReportProp) << zemReportPropRows() << 9;
         QTest::newRow("ZemReport_columnVisible")
             << CreateFn(&TnBaseProp::createZemReportColumns) << zemReportColumnRows() << 9;
+        QTest::newRow("TradersRating_options")
+            << CreateFn(&TnBaseProp::createTradersRatingProp) << tradersRatingPropRows() << 10;
+        QTest::newRow("TradersRating_columnVisible")
+            << CreateFn(&TnBaseProp::createTradersRatingColumns) << tradersRatingColumnRows()
+            << 11;
         QTest::newRow("AlertLog_options")
             << CreateFn(&TnBaseProp::createAlertLogProp) << alertLogPropRows() << 10;
         QTest::newRow("ServerPriceAlert_options")
@@ -637,6 +681,7 @@ private slots:
             {"T&S", &TnBaseProp::createTimeSalesProp},
             {"AL", &TnBaseProp::createAlertLogProp},
             {"SPA", &TnBaseProp::createServerPriceAlertProp},
+            {"TR", &TnBaseProp::createTradersRatingProp},
         };
         const QList<std::tuple<const char *, double, int>> scales = {
             {"1.0", 1.0, 16},
@@ -724,6 +769,9 @@ private slots:
                             << QStringList{"TextColor"}
                             << QStringList{"Background1Color=#000000", "SelectionColor=blue",
                                            "HeaderBack1Color=#505050"};
+        QTest::newRow("TR") << CreateFn(&TnBaseProp::createTradersRatingProp)
+                            << QStringList{"TextColor"}
+                            << QStringList{"Background1Color=#000000", "RowNum=gray"};
         QTest::newRow("DoM") << CreateFn(&TnBaseProp::createTradingDoMProp) << QStringList{}
                              << QStringList{"Background1Color=#000000",
                                             "Background2Color=#202020", "PriceText=white"};
@@ -875,6 +923,8 @@ private slots:
                              << TnBaseProp::timeSalesColumnKeys() << 16;
         QTest::newRow("CS") << DefaultsFn(&TnBaseProp::defaultClusterSearchColumns)
                             << TnBaseProp::clusterSearchColumnKeys() << 33;
+        QTest::newRow("TR") << DefaultsFn(&TnBaseProp::defaultTradersRatingColumns)
+                            << TnBaseProp::tradersRatingColumnKeys() << 10;
     }
     void columnDefaultsOnEmptySet()
     {

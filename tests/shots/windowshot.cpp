@@ -43,6 +43,7 @@
 // TN_SHOT_MULTI_ONLY: the multi chart alone; TN_SHOT_DOM_ONLY: the DoM pictures alone;
 // TN_SHOT_ALERT_ONLY: Time & Sales and the Alert Log; TN_SHOT_ALLPRICES_ONLY: All Prices
 // alone; TN_SHOT_VOLJOURNAL_ONLY: the Volume Journal alone;
+// TN_SHOT_RATING_ONLY: the Traders Rating and its nickname dialog alone;
 // TN_SHOT_CHART_MENUS_ONLY: the first chart with its dialogs and menu;
 // TN_SHOT_DRAW_ONLY: the chart with its drawings, its drawing tool panel and the drawing
 // dialogs, and the drawn profile with its settings, alone;
@@ -83,6 +84,7 @@
 #include "module/statement.h"
 #include "module/timesales.h"
 #include "module/tradingdom.h"
+#include "module/tradersrating.h"
 #include "module/tradingviewer.h"
 #include "limits/limitlist.h"
 #include "limits/tnlimit.h"
@@ -2982,6 +2984,53 @@ bool shootZemReport(TnData *hub, const QString &out)
     return ok;
 }
 
+// The Traders Rating over the current week, ranked by Total P&L, a row chosen
+// (traders_rating.png), then its nickname dialog as a user without a nickname opens it by
+// "Registration" (traders_rating_nickname.png).
+bool shootTradersRating(TnData *hub, const QString &out)
+{
+    TnBaseWin *page = nullptr;
+    hub->runComponent(QStringLiteral("TradersRating"), &page, false);
+    auto *tr = qobject_cast<TradersRating *>(page);
+    if (!tr || !waitFor([tr] { return tr->qmlWin != nullptr && tr->groupReqId == 0 && !tr->busy; },
+                        30000)) {
+        std::fprintf(stderr, "no Traders Rating window (view %d, groups pending %d, busy %d)\n",
+                     tr && tr->qmlWin, tr ? tr->groupReqId : 0, tr && tr->busy);
+        return false;
+    }
+    tr->qmlWin->setPosition(80, 80);
+    tr->qmlWin->setHeight(640);
+    // Room for the nicknames and the longer titles, as a user drags the columns wider.
+    tr->setColSize(1, 125);
+    tr->setColSize(4, 105);
+    tr->setColSize(5, 105);
+    hub->tableForceLayout(tr->qmlWin, QString());
+    tr->adjustColSize(QString());
+    QMetaObject::invokeMethod(tr->qmlWin, "applyClick");
+    if (!waitFor([tr] { return tr->applied && tr->ratingReqId == 0 && !tr->busy
+                               && tr->model.rowCount() > 0; }, 20000)) {
+        std::fprintf(stderr, "the Traders Rating did not load\n");
+        return false;
+    }
+    if (QObject *header = tr->findCtrl(QStringLiteral("tvHeader")))
+        if (QObject *grid = header->property("grid").value<QObject *>())
+            grid->setProperty("currentUserRow", 2);
+    pause(1500);
+    bool ok = save(tr, out + QStringLiteral("/traders_rating.png"));
+    tr->setCtrlText(QStringLiteral("lblNick"), QString());
+    if (QObject *btn = tr->findCtrl(QStringLiteral("btnRegistration")))
+        QMetaObject::invokeMethod(btn, "clicked");
+    pause(500);
+    const auto inputs = tr->qmlWin->findChildren<QQuickWindow *>(QStringLiteral("InputDialog"));
+    if (!inputs.isEmpty())
+        if (QObject *field = inputs.last()->findChild<QObject *>(QStringLiteral("inputField")))
+            field->setProperty("text", QStringLiteral("Tape_Reader9"));
+    pause(1000);
+    ok = saveAround(tr, out + QStringLiteral("/traders_rating_nickname.png")) && ok;
+    tr->qmlWin->close();
+    return ok;
+}
+
 // The trading viewer of another trader's ES contract over the last five days, live. Until
 // a rating window opens it, the hand-over is the one an opener emits.
 bool shootTradingViewer(TnData *hub, const QString &out)
@@ -3104,6 +3153,8 @@ int main(int argc, char **argv)
         return finish(shootAccountDialogs(hub, out));
     if (qEnvironmentVariableIsSet("TN_SHOT_ZEM_ONLY"))
         return finish(shootZemReport(hub, out));
+    if (qEnvironmentVariableIsSet("TN_SHOT_RATING_ONLY"))
+        return finish(shootTradersRating(hub, out));
     if (qEnvironmentVariableIsSet("TN_SHOT_VIEWER_ONLY"))
         return finish(shootTradingViewer(hub, out));
     if (qEnvironmentVariableIsSet("TN_SHOT_MWCHART_ONLY"))
@@ -3184,6 +3235,7 @@ int main(int argc, char **argv)
     ok = shootVolJournal(hub, out) && ok;
     ok = shootAccountDialogs(hub, out) && ok;
     ok = shootZemReport(hub, out) && ok;
+    ok = shootTradersRating(hub, out) && ok;
     ok = shootTradingViewer(hub, out) && ok;
     ok = shootServerAlert(hub, out) && ok;
     ok = shootSystemNews(hub, out) && ok;

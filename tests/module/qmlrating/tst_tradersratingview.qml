@@ -1,0 +1,159 @@
+import QtQuick
+import QtTest
+
+// The traders rating document with a recording controller: what the table and the panel
+// show, and which calls the user's actions make.
+TestCase {
+    id: testCase
+    name: "TradersRatingView"
+    when: windowShown
+
+    property var win: null
+
+    function open() {
+        const component = Qt.createComponent("qrc:/qml/module/TradersRating.qml")
+        verify(component.status === Component.Ready, component.errorString())
+        const w = component.createObject(null, { objectName: "TradersRating_1" })
+        verify(w)
+        w.show()
+        waitForRendering(w.contentItem)
+        return w
+    }
+
+    function init() {
+        tndata.ctrl.reset()
+        win = open()
+    }
+
+    function cleanup() {
+        if (win)
+            win.destroy()
+        win = null
+    }
+
+    function ctrl(name, parent) {
+        const item = findChild(parent === undefined ? win : parent, name)
+        verify(item, name)
+        return item
+    }
+
+    function calls() {
+        return tndata.ctrl.calls
+    }
+
+    function textAt(row, col) {
+        const tv = ctrl("tvHeader").grid
+        tryVerify(function () { return tv.itemAtCell(Qt.point(col, row)) !== null },
+                  3000, "cell " + row + "," + col)
+        return findChild(tv.itemAtCell(Qt.point(col, row)), "txtData")
+    }
+
+    function test_startChoosesAllAndAll() {
+        verify(calls().indexOf("onSelectGroup(0,All)") >= 0, calls())
+        verify(calls().indexOf("onSelectExch(-1,All)") >= 0, calls())
+        verify(!ctrl("symSelect").visible)
+        verify(!ctrl("btnChart").visible)
+        verify(ctrl("btnRegistration").visible)
+        verify(!ctrl("lblNick").visible)
+    }
+
+    function test_symbolChoiceShowsTheSelector_data() {
+        return [
+            { tag: "Symbol", id: 0, shown: true },
+            { tag: "an exchange", id: 3, shown: false },
+            { tag: "All", id: -1, shown: false },
+        ]
+    }
+
+    function test_symbolChoiceShowsTheSelector(data) {
+        ctrl("cbExch").setVal(0)
+        verify(ctrl("symSelect").visible)
+        ctrl("cbExch").setVal(data.id)
+        compare(ctrl("symSelect").visible, data.shown)
+    }
+
+    function test_cellColours_data() {
+        return [
+            { tag: "win", row: 0, col: 2, colour: "#00ff00" },
+            { tag: "lost", row: 1, col: 2, colour: "#ff0000" },
+            { tag: "plain account", row: 2, col: 2, colour: "#ff8040" },
+            { tag: "open P&L minus", row: 0, col: 7, colour: "#ff0000" },
+            { tag: "closed P&L plus", row: 0, col: 6, colour: "#ff8040" },
+            { tag: "closed P&L minus", row: 1, col: 6, colour: "#ff0000" },
+            { tag: "total minus", row: 1, col: 8, colour: "#ff0000" },
+            { tag: "percent minus", row: 1, col: 9, colour: "#ff0000" },
+            { tag: "rank", row: 1, col: 0, colour: "#808080" },
+        ]
+    }
+
+    function test_cellColours(data) {
+        tndata.ctrl.fillTable()
+        const t = textAt(data.row, data.col)
+        verify(Qt.colorEqual(t.color, data.colour), t.text + " " + t.color)
+    }
+
+    function test_nicknameLength_data() {
+        return [
+            { tag: "4 characters", text: "abcd", sent: false },
+            { tag: "5 characters", text: "abcde", sent: true },
+            { tag: "20 characters", text: "abcdefghijklmnopqrst", sent: true },
+            { tag: "21 characters", text: "abcdefghijklmnopqrstu", sent: false },
+            { tag: "empty", text: "", sent: false },
+        ]
+    }
+
+    function test_nicknameLength(data) {
+        ctrl("btnRegistration").clicked()
+        const input = findChild(win, "InputDialog")
+        verify(input)
+        compare(input.captionText, "Choose Your Nickname")
+        tndata.ctrl.reset()
+        win.inputDialogResult("nickname", true, data.text)
+        compare(calls().indexOf("setupNick(" + data.text + ")") >= 0, data.sent)
+        const info = findChild(win, "InfoDialog")
+        if (data.sent || data.text === "") {
+            verify(!info)
+        } else {
+            verify(info)
+            compare(info.msgText,
+                    "Nickname is too short or too long. Please enter between 5 and 20 characters.")
+        }
+        win.inputDialogResult("nickname", false, "abcdefg")
+        verify(calls().indexOf("setupNick(abcdefg)") < 0)
+        input.destroy()
+        if (info)
+            info.destroy()
+    }
+
+    function test_rowActions() {
+        tndata.ctrl.fillTable()
+        const t = textAt(1, 1)
+        compare(t.text, "GapFiller")
+        mouseDoubleClickSequence(t)
+        compare(ctrl("tvHeader").grid.currentUserRow, 1)
+        verify(ctrl("btnChart").visible)
+        verify(calls().indexOf("chart(1)") >= 0, calls())
+        tndata.ctrl.reset()
+        ctrl("btnChart").clicked()
+        compare(calls(), ["chart(1)"])
+        ctrl("actCopy").trigger()
+        compare(calls(), ["chart(1)", "copyLogin(1)"])
+        win.clearSelection()
+        verify(!ctrl("btnChart").visible)
+    }
+
+    function test_labelHidesRegistration() {
+        ctrl("lblNick").text = "AlphaWolf"
+        verify(ctrl("lblNick").visible)
+        verify(!ctrl("btnRegistration").visible)
+    }
+
+    function test_sortMarkAndHeaderClick() {
+        win.setSort(8, -1)
+        compare(ctrl("tvHeader").sortCol, 8)
+        compare(ctrl("tvHeader").sortDir, -1)
+        tndata.ctrl.reset()
+        ctrl("tvHeader").sortClick(3)
+        compare(calls(), ["setSort(3)"])
+    }
+}
