@@ -197,7 +197,10 @@ void domView(benchmark::State &state)
     double cpu = 0;
     int resets = 0;
     QObject::connect(&win->p_DataModel, &QAbstractItemModel::modelReset, [&] { ++resets; });
+    int frames = 0;
+    QObject::connect(view, &QQuickWindow::afterRendering, [&] { ++frames; });
     for (auto _ : state) {
+        frames = 0;
         QElapsedTimer clock;
         clock.start();
         qint64 fed = 0;
@@ -257,6 +260,8 @@ void domView(benchmark::State &state)
     std::printf("feed and controller slots: %.0f ms/s; refresh ticks with the view's updates: "
                 "%.0f ms/s, longest %.1f ms\n",
                 feedMs / FeedSeconds, updateMs / FeedSeconds, updateMax);
+    std::printf("frames rendered: %.0f per second; window busy: %s\n", double(frames) / FeedSeconds,
+                win->busy ? "yes" : "no");
     std::fflush(stdout);
 
     hub->tradeStream->setHooks({});

@@ -175,7 +175,7 @@ void timeSales(benchmark::State &state)
     QObject::connect(&model, &QAbstractItemModel::rowsAboutToBeRemoved,
                      [&](const QModelIndex &, int first, int last) {
                          for (int r = first; r <= last; ++r)
-                             left.add(model.tapeRow(r), aggregate);
+                             left.add(model.shownRow(r), aggregate);
                      });
     int resets = 0;
     QObject::connect(&model, &QAbstractItemModel::modelReset, [&] { ++resets; });
@@ -191,7 +191,10 @@ void timeSales(benchmark::State &state)
     hub->tradeStream->setHooks(hooks);
 
     double worstMs = 0, updateMs = 0, updateMax = 0, feedMs = 0, cpu = 0;
+    int frames = 0;
+    QObject::connect(view, &QQuickWindow::afterRendering, [&] { ++frames; });
     for (auto _ : state) {
+        frames = 0;
         QElapsedTimer clock;
         clock.start();
         qint64 fed0 = 0;
@@ -240,7 +243,7 @@ void timeSales(benchmark::State &state)
     win->slot_UpdateData();
     Ledger shown;
     for (int r = 0; r < model.rowCount(); ++r)
-        shown.add(model.tapeRow(r), aggregate);
+        shown.add(model.shownRow(r), aggregate);
     const bool pending = model.rowCount() != model.tapeCount();
     const qint64 lostTrades = fed.trades - shown.trades - left.trades;
     const qint64 lostVolume = fed.volume - shown.volume - left.volume;
@@ -263,6 +266,8 @@ void timeSales(benchmark::State &state)
                                              .arg(lostVolume)
                                              .arg(pending ? QStringLiteral(", rows unannounced")
                                                           : QString())));
+    std::printf("frames rendered: %.0f per second; window busy: %s\n", double(frames) / FeedSeconds,
+                win->busy ? "yes" : "no");
     std::fflush(stdout);
     if (lostTrades != 0 || lostVolume != 0 || pending)
         state.SkipWithError("rows lost or doubled");
