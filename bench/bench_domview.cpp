@@ -13,6 +13,7 @@
 #include "stream/tradestream.h"
 
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>
 #include <QQmlComponent>
@@ -39,10 +40,11 @@ constexpr double Tick = 0.25;
 constexpr int FeedSeconds = 10;
 constexpr int ProbeMs = 5;
 
+// CPU time of the calling (GUI) thread.
 double cpuSeconds()
 {
     rusage u {};
-    getrusage(RUSAGE_SELF, &u);
+    getrusage(RUSAGE_THREAD, &u);
     return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec)
             + double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
 }
@@ -195,7 +197,10 @@ void domView(benchmark::State &state)
     double cpu = 0;
     int resets = 0;
     QObject::connect(&win->p_DataModel, &QAbstractItemModel::modelReset, [&] { ++resets; });
+    int frames = 0;
+    QObject::connect(view, &QQuickWindow::afterRendering, [&] { ++frames; });
     for (auto _ : state) {
+        frames = 0;
         QElapsedTimer clock;
         clock.start();
         qint64 fed = 0;
@@ -240,19 +245,23 @@ void domView(benchmark::State &state)
         tick.start(tickMs);
         probe.start(ProbeMs);
         const double cpu0 = cpuSeconds();
-        while (clock.elapsed() < FeedSeconds * 1000)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        // A real event loop, which sleeps between events: its CPU time is the view's cost.
+        QEventLoop loop;
+        QTimer::singleShot(FeedSeconds * 1000, &loop, &QEventLoop::quit);
+        loop.exec();
         cpu = cpuSeconds() - cpu0;
     }
     state.counters["stall_ms"] = worstMs;
     state.counters["cpu_ms/s"] = cpu * 1000 / FeedSeconds;
     std::printf("\n--- view, tick %d ms, ladder %d rows ---\n", tickMs, ladderRows);
-    std::printf("longest GUI stall: %.1f ms (goal < 50); CPU %.0f ms per second of feed; "
+    std::printf("longest GUI stall: %.1f ms (goal <= 50); GUI thread CPU %.0f ms per second of feed (goal <= 300); "
                 "final ladder %d rows, %d resets\n",
                 worstMs, cpu * 1000 / FeedSeconds, win->p_DataModel.rowCount(), resets);
     std::printf("feed and controller slots: %.0f ms/s; refresh ticks with the view's updates: "
                 "%.0f ms/s, longest %.1f ms\n",
                 feedMs / FeedSeconds, updateMs / FeedSeconds, updateMax);
+    std::printf("frames rendered: %.0f per second; window busy: %s\n", double(frames) / FeedSeconds,
+                win->busy ? "yes" : "no");
     std::fflush(stdout);
 
     hub->tradeStream->setHooks({});

@@ -12,3 +12,10 @@ tn_add_test(tst_timesales SOURCES tests/module/tst_timesales.cpp LIBS tarnexpeer
 # Pictures of the window in the running program against the local peer (screenshots.sh).
 add_executable(tarnexwinshot tests/shots/windowshot.cpp)
 target_link_libraries(tarnexwinshot PRIVATE tarnexcore)
+
+# The window under a fast feed, by hand: stalls, GUI CPU and no trade lost or doubled.
+tn_add_bench(bench_timesales bench/bench_timesales.cpp)
+if(TARGET bench_timesales)
+  target_link_libraries(bench_timesales PRIVATE tarnexpeer_lib tarnexprobepeer)
+  target_include_directories(bench_timesales PRIVATE ${CMAKE_SOURCE_DIR}/tests)
+endif()

@@ -757,6 +757,8 @@ TnBaseModuleWin {
                         required property string role_label_text_color
 
                         readonly property string cellText: display === undefined || display === null ? "" : String(display)
+                        // The look needs only whether there is a bar: a rescaled fraction moves the bar alone.
+                        readonly property bool hasBar: role_hist_size > 0
                         readonly property bool hoverCol: {
                             switch (column) {
                             case TradingDoMModelTypes.BidRole:
@@ -967,8 +969,7 @@ TnBaseModuleWin {
                                     limitBorder = true
                                 }
                             }
-                            const hist = Number(role_hist_size)
-                            if (group[1] && hist > 0 && res.barColor !== null) {
+                            if (group[1] && hasBar && res.barColor !== null) {
                                 res.bar = true
                                 res.barInset = limitBorder || (isMax && apply)
                             }

@@ -95,6 +95,9 @@ bool comboShift(const ClusterChart *c, int row, double &shift)
 
 void ChartPlot::drawBars(QPainter *painter, int first, int last)
 {
+    // Local maps hide px() and py() in the loops below.
+    const ChartPaint::AxisPixels px(mKeyTnAxis);
+    const ChartPaint::AxisPixels py(mValueTnAxis);
     ClusterChart *c = chart;
     TnBaseProp *s = settings;
     const QString sideMode = s->getString(QStringLiteral("BarSideColor"));
@@ -180,6 +183,18 @@ void ChartPlot::drawBars(QPainter *painter, int first, int last)
         }
     }
 
+    ColumnRuns runs(painter);
+    // A one-pixel vertical line as pens.vline() draws it, kept with the column's runs.
+    auto vline = [&](const QColor &color, int x, int y0, int y1) {
+        if (penW == 0 && runs.takes(color)) {
+            const int top = qMin(y0, y1);
+            runs.add(x, top, top + qMax(1, qAbs(y1 - y0)) - 1, color.rgba());
+            return;
+        }
+        runs.flush();
+        pens.set(color, penW);
+        pens.vline(x, y0, y1);
+    };
     ColumnMemory column;
     for (int i = first; i <= last; ++i) {
         const ClusterChartItem &bar = c->bars.at(i);
@@ -190,8 +205,7 @@ void ChartPlot::drawBars(QPainter *painter, int first, int last)
             double hh = bar.hiddenHigh;
             double hl = bar.hiddenLow;
             widen(hh, hl, tick);
-            pens.set(hiddenTickColor, penW);
-            pens.vline(x, py(hh), py(hl));
+            vline(hiddenTickColor, x, py(hh), py(hl));
         }
         // A reverse chart draws its plain prices in every bar type.
         const bool ha = type == kCbtHeikinAshi && !reverse;
@@ -214,10 +228,13 @@ void ChartPlot::drawBars(QPainter *painter, int first, int last)
         if (reverse)
             direction = sideOf(bar.reverseFlag);
 
-        if (ticks)
+        if (ticks) {
+            runs.flush();
             openClose(x, open, close);
+        }
 
         if ((type == kCbtHLMV || type == kCbtOCMV) && !nan(bar.pocPrice)) {
+            runs.flush();
             const int y = py(bar.pocPrice);
             QColor color = maxVolColor;
             const LimitCellState *hl = highlightOf(limits, bar.highlightKeys[BarKeyPoc]);
@@ -241,26 +258,24 @@ void ChartPlot::drawBars(QPainter *painter, int first, int last)
         if (const LimitCellState *hl = highlightOf(limits, bar.highlightKeys[BarKeyBar]))
             if (isSet(hl->back))
                 color = hl->back;
-        pens.set(color, penW);
-        pens.vline(x, yH, yL);
+        vline(color, x, yH, yL);
 
         const bool body = !nan(open) && !nan(close);
         const QColor &sideColor = direction == 1 ? barSideUpColor : barSideDownColor;
-        if (direction != 0 && sideBody && body && type != kCbtCandle) {
-            pens.set(sideColor, penW);
-            pens.vline(x, py(open), py(close));
-        }
+        if (direction != 0 && sideBody && body && type != kCbtCandle)
+            vline(sideColor, x, py(open), py(close));
         if (type == kCbtCandle && body) {
             if (w < 2) {
-                if (direction != 0) {
-                    pens.set(sideColor, penW);
-                    pens.vline(x, py(open), py(close));
-                }
+                if (direction != 0)
+                    vline(sideColor, x, py(open), py(close));
             } else if (direction == 1) {
+                runs.flush();
                 pens.fill(edges(x - w, py(close), x + w, py(open)), barSideUpColor);
             } else if (direction != 0) {
+                runs.flush();
                 pens.fill(edges(x - w, py(open), x + w, py(close)), barSideDownColor);
             } else {
+                runs.flush();
                 const int y = py(close);
                 pens.set(barSideFlatColor, penW);
                 painter->drawLine(x - w, y, x + w, y);
@@ -268,9 +283,11 @@ void ChartPlot::drawBars(QPainter *painter, int first, int last)
         }
 
         if (tdShow && barW >= zeroW && tdShowValueFrom != 0 && bar.tdSequential != 0) {
+            runs.flush();
             drawTdCount(painter, bar, x, 0);
         }
     }
+    runs.flush();
 
     if (!secondScaleUsable(c))
         return;
@@ -311,6 +328,9 @@ void ChartPlot::drawBars(QPainter *painter, int first, int last)
 
 void ChartPlot::drawLine(QPainter *painter, int first, int last)
 {
+    // Local maps hide px() and py() in the loops below.
+    const ChartPaint::AxisPixels px(mKeyTnAxis);
+    const ChartPaint::AxisPixels py(mValueTnAxis);
     ClusterChart *c = chart;
     TnBaseProp *s = settings;
     TnData *hub = mHub;
@@ -425,6 +445,18 @@ void ChartPlot::drawLine(QPainter *painter, int first, int last)
         }
     }
 
+    ColumnRuns runs(painter);
+    // Segments within one column join the column's runs; anything else flushes them.
+    auto vline = [&](const QColor &color, int x, int y0, int y1) {
+        if (penW == 0 && runs.takes(color)) {
+            const int top = qMin(y0, y1);
+            runs.add(x, top, top + qMax(1, qAbs(y1 - y0)) - 1, color.rgba());
+            return;
+        }
+        runs.flush();
+        pens.set(color, penW);
+        pens.vline(x, y0, y1);
+    };
     double prev = first > 0 ? c->bars.at(first - 1).close : ClusterChartItem::NaN;
     for (int i = first; i <= last; ++i) {
         const ClusterChartItem &bar = c->bars.at(i);
@@ -437,22 +469,30 @@ void ChartPlot::drawLine(QPainter *painter, int first, int last)
             QColor color = barColor;
             if (direction != 0 && sideOn)
                 color = bar.open > prev ? barSideUpColor : barSideDownColor;
-            pens.set(lineColor(color, bar), penW);
-            pens.vline(x, py(prev), yOpen);
+            vline(lineColor(color, bar), x, py(prev), yOpen);
         }
         prev = bar.close;
         QColor color = barColor;
         if (direction != 0 && sideOn)
             color = direction == 1 ? barSideUpColor : barSideDownColor;
-        pens.set(lineColor(color, bar), penW);
+        color = lineColor(color, bar);
         const int x1 = px(i + 1);
         const int yClose = py(bar.close);
-        segment(x, yOpen, x1, yClose);
+        if (x == x1) {
+            vline(color, x, yOpen, yClose);
+        } else {
+            runs.flush();
+            pens.set(color, penW);
+            painter->drawLine(x, yOpen, x1, yClose);
+        }
         c->labelStackUp = 0;
         c->labelStackDown = 0;
-        if (labels)
+        if (labels) {
+            runs.flush();
             sizeLabel(bar, x1, yClose, direction == 1, false);
+        }
     }
+    runs.flush();
 
     if (!secondScaleUsable(c))
         return;

@@ -25,6 +25,9 @@ void outline(QPainter *painter, const QRect &r)
 
 void ChartPlot::drawCluster(QPainter *painter, int first, int last)
 {
+    // Local maps hide px() and py() in the loops below.
+    const ChartPaint::AxisPixels px(mKeyTnAxis);
+    const ChartPaint::AxisPixels py(mValueTnAxis);
     ClusterChart *c = chart;
     TnBaseProp *s = settings;
     const int type = c->clusterType1;
@@ -134,7 +137,26 @@ void ChartPlot::drawCluster(QPainter *painter, int first, int last)
             const qint64 barMax = bar.maxClusterValue(type, c->deltaType, negMax);
             bool bigTrades = false;
             const int n = int(bar.cells.size());
-            for (int k = FootprintCells::firstVisibleCell(bar.cells, values.lower); k < n; ++k) {
+            const int firstCell = FootprintCells::firstVisibleCell(bar.cells, values.lower);
+            // Zoomed out, a bar often falls in a column whose rows earlier bars covered
+            // already: then only its cells with marks draw, and the others need no row.
+            bool allCovered = false;
+            if (!showText && firstCell < n && bodies.column == x0) {
+                int lastCell = firstCell;
+                while (lastCell + 1 < n) {
+                    const double p = bar.cells.at(lastCell + 1).price;
+                    if (p > values.upper && !priceEqual(p, values.upper))
+                        break;
+                    ++lastCell;
+                }
+                const double lowest = bar.cells.at(firstCell).price;
+                const double highest = bar.cells.at(lastCell).price;
+                const int y0 = py(highest);
+                const int y1 = py(lowest);
+                allCovered = !(highest > values.upper && !priceEqual(highest, values.upper))
+                        && bodies.covers(x0, qMin(y0, y1), qMax(y0, y1));
+            }
+            for (int k = firstCell; k < n; ++k) {
                 ClusterCell &cell = bar.cells[k];
                 if (cell.price > values.upper && !priceEqual(cell.price, values.upper))
                     break;
@@ -143,8 +165,10 @@ void ChartPlot::drawCluster(QPainter *painter, int first, int last)
                         || (half.buySell && (keys[CellBuyKey] || keys[CellSellKey]));
                 if (keys[CellCenterKey])
                     bigTrades = true;
+                if (allCovered && !anyKey)
+                    continue;
                 const int yc = py(cell.price);
-                const bool covered = bodies.covers(x0, yc, yc);
+                const bool covered = allCovered || bodies.covers(x0, yc, yc);
                 if (covered && !showText && !anyKey)
                     continue;
 

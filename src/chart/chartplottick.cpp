@@ -14,6 +14,9 @@ using namespace ChartPaint;
 
 void ChartPlot::drawLineTick(QPainter *painter, int first, int last)
 {
+    // Local maps hide px() and py() in the loops below.
+    const ChartPaint::AxisPixels px(mKeyTnAxis);
+    const ChartPaint::AxisPixels py(mValueTnAxis);
     ClusterChart *c = chart;
     TnBaseProp *s = settings;
     TnData *hub = mHub;

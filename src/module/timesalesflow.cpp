@@ -208,10 +208,9 @@ void TimeSales::slot_NewTrade(TradeInfo trade)
 
 void TimeSales::cutTape()
 {
-    if (model.tapeCount() > kTapeMax) {
-        model.flushChanges();
-        model.removeRows(kTapeKeep, model.rowCount() - kTapeKeep);
-    }
+    // The rows on top stay unannounced until the refresh tick.
+    if (model.tapeCount() > kTapeMax)
+        model.cutBottom(kTapeKeep);
 }
 
 void TimeSales::addTicks(const TradeInfo &trade, bool isLive, bool isHistory)

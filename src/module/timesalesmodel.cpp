@@ -363,3 +363,16 @@ void TimeSalesModel::markSpeedChanged(int row)
     rows[row].speedChanged = true;
     speedChangedMark = true;
 }
+
+void TimeSalesModel::cutBottom(int keep)
+{
+    if (frozen || keep < 0 || rows.size() <= keep)
+        return;
+    // Rows put at the bottom go before the cut, and with more new rows than kept (a late
+    // refresh) every row is shown once before it goes: both are announced first.
+    if (pendingBottom > 0 || pendingTop > keep)
+        flushChanges();
+    const int firstShown = keep - pendingTop;
+    if (firstShown < rowCount())
+        removeRows(firstShown, rowCount() - firstShown);
+}

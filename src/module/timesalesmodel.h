@@ -95,6 +95,8 @@ public:
     int tapeCount() const { return int(rows.size()); }
     TimeSalesRow &tapeRow(int row) { return rows[row]; }
     const TimeSalesRow &tapeRow(int row) const { return rows.at(row); }
+    // A row as the views number it.
+    const TimeSalesRow &shownRow(int row) const { return rows.at(row + pendingTop); }
     // Silent changes; the next flush or reset announces them.
     void insertTop(const TimeSalesRow &row);
     void appendBottom(const TimeSalesRow &row);
@@ -104,6 +106,9 @@ public:
     void markTopChanged();
     void markSpeedChanged(int row);
     bool topIsPending() const { return pendingTop > 0; }
+    // Keeps the newest `keep` rows of the tape; the shown rows cut off the bottom are
+    // announced as removed, new rows on top stay unannounced while they fit.
+    void cutBottom(int keep);
 
     void setFrozen(bool val) { frozen = val; }
     bool isFrozen() const { return frozen; }

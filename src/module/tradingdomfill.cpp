@@ -1003,7 +1003,7 @@ void TradingDoM::slot_UpdateData()
         updateLadderRows();
     if (rescaleNeeded) {
         rescaleColumns();
-        p_DataModel.markAllRowsChanged();
+        p_DataModel.markAllBarsChanged();
     }
     const auto send = [this](const char *name, double price) {
         qmlWin->setProperty(name, markerRow(price));

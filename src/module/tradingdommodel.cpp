@@ -134,12 +134,15 @@ void TradingDoMModel::flushChangedRows()
     const int n = int(rows.size());
     const int changed = changedRows ? int(changedRows->size()) : 0;
     const bool all = allChanged;
-    allChanged = false;
+    const bool bars = barsChanged;
+    allChanged = barsChanged = false;
     if (n >= 1 && (all || (n >= 2 && changed > n / 4))) {
         changedRows.reset();
         emit dataChanged(index(0, 0), index(n - 1, ColumnCount - 1));
         return;
     }
+    if (n >= 1 && bars)
+        emit dataChanged(index(0, 0), index(n - 1, ColumnCount - 1), {HistSizeRole});
     if (!changedRows)
         return;
     const QSet<int> pending = std::move(*changedRows);
@@ -163,7 +166,7 @@ void TradingDoMModel::beginReset()
 void TradingDoMModel::endReset()
 {
     changedRows.reset();
-    allChanged = false;
+    allChanged = barsChanged = false;
     endResetModel();
 }
 
@@ -172,7 +175,7 @@ void TradingDoMModel::clearRows()
     beginResetModel();
     rows.clear();
     changedRows.reset();
-    allChanged = false;
+    allChanged = barsChanged = false;
     endResetModel();
 }
 

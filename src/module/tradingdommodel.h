@@ -35,6 +35,8 @@ public:
     void flushChangedRows();
     // The next flush sends one signal for the whole table.
     void markAllRowsChanged() { allChanged = true; }
+    // The next flush tells every row's bar fractions as changed, and no other role.
+    void markAllBarsChanged() { barsChanged = true; }
     void emitColumnChanged(int column, int firstRow, int lastRow);
     void beginReset();
     // Drops the marked rows.
@@ -57,6 +59,7 @@ private:
 
     std::optional<QSet<int>> changedRows;
     bool allChanged = false;
+    bool barsChanged = false;
 };
 
 #endif // TRADINGDOMMODEL_H

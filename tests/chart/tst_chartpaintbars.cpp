@@ -3,6 +3,7 @@
 #include <QtTest>
 
 #include "chartpaintrig.h"
+#include "chart/chartpaintutil.h"
 #include "chart/tradingdatacontainer.h"
 #include "chart/tradingviewerplot.h"
 #include "limits/limitapplyg.h"
@@ -253,6 +254,9 @@ private slots:
     void tickChart();
     void tickDuplicates();
     void verticalLinesMatchTheRasteriser();
+    void columnRunsMatchDirectDrawing();
+    void denseBarsMatchDirectDrawing_data();
+    void denseBarsMatchDirectDrawing();
     void fixtures();
     void viewerDealPositions_data();
     void viewerDealPositions();
@@ -746,6 +750,92 @@ void TstChartPaintBars::verticalLinesMatchTheRasteriser()
             QCOMPARE(ours, engine);
         }
     }
+}
+
+void TstChartPaintBars::columnRunsMatchDirectDrawing()
+{
+    // Overlapping runs of a column, a lone run, a run off the image, and a next column.
+    struct Line
+    {
+        int x, y0, y1;
+        QColor color;
+    };
+    const QList<Line> lines = {{5, 5, 20, Qt::red},   {5, 8, 12, Qt::green}, {5, 3, 6, Qt::blue},
+                               {5, 30, 30, Qt::red},  {5, 40, 70, Qt::green}, {6, 10, 2, Qt::red},
+                               {9, -10, 4, Qt::blue}, {9, 4, 4, Qt::green},   {12, 9, 9, Qt::red}};
+    QImage ours(48, 48, QImage::Format_RGB32);
+    QImage direct(48, 48, QImage::Format_RGB32);
+    ours.fill(Qt::black);
+    direct.fill(Qt::black);
+    {
+        QPainter p(&ours);
+        ChartPaint::ColumnRuns runs(&p);
+        QVERIFY(runs.takes(Qt::red));
+        QVERIFY(!runs.takes(QColor(255, 0, 0, 100)));
+        for (const Line &l : lines) {
+            const int top = qMin(l.y0, l.y1);
+            runs.add(l.x, top, top + qMax(1, qAbs(l.y1 - l.y0)) - 1, l.color.rgba());
+        }
+    }
+    {
+        QPainter p(&direct);
+        ChartPens pens;
+        pens.begin(&p);
+        for (const Line &l : lines) {
+            pens.set(l.color);
+            pens.vline(l.x, l.y0, l.y1);
+        }
+    }
+    QCOMPARE(ours, direct);
+}
+
+void TstChartPaintBars::denseBarsMatchDirectDrawing_data()
+{
+    // kind 0 bars of the bar type, 4 the line; bars per pixel column.
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<int>("type");
+    QTest::addColumn<double>("barsPerPx");
+    for (double perPx : {26.0, 3.0, 1.0, 0.5, 0.125}) {
+        const QByteArray at = QByteArray::number(perPx) + " bars a pixel";
+        QTest::newRow("candles, " + at) << 0 << 5 << perPx;
+        QTest::newRow("OHLC, " + at) << 0 << 0 << perPx;
+        QTest::newRow("HL, " + at) << 0 << 2 << perPx;
+        QTest::newRow("line, " + at) << 4 << 5 << perPx;
+    }
+}
+
+void TstChartPaintBars::denseBarsMatchDirectDrawing()
+{
+    // Bars kept as column runs leave the pixels that drawing each bar gives: the direct
+    // pass paints in source mode, which keeps no runs and gives opaque fills unchanged.
+    QFETCH(int, kind);
+    QFETCH(int, type);
+    QFETCH(double, barsPerPx);
+    PaintRig r(hub.get(), QSize(640, 360));
+    setPalette(r.settings);
+    r.generate(int(600 * barsPerPx) + 2, 6);
+    r.doc.chartKind = kind;
+    r.doc.chartBarType = type;
+    r.zoomOut();
+    r.keyAxis->setRange(QCPRange(0, r.plotRect().width() * barsPerPx));
+    auto paint = [&r](bool direct) {
+        QImage img(r.item.viewport().size(), QImage::Format_RGB32);
+        img.fill(Qt::black);
+        QPainter p(&img);
+        if (direct)
+            p.setCompositionMode(QPainter::CompositionMode_Source);
+        r.plot->draw(&p);
+        return img;
+    };
+    const QImage ours = paint(false);
+    const QImage direct = paint(true);
+    QCOMPARE(ours, direct);
+    // Something was drawn: more than the background's colours.
+    QSet<QRgb> colours;
+    for (int y = 0; y < ours.height(); y += 3)
+        for (int x = 0; x < ours.width(); ++x)
+            colours.insert(ours.pixel(x, y));
+    QVERIFY2(colours.size() > 4, qPrintable(QString::number(colours.size())));
 }
 
 void TstChartPaintBars::fixtures()

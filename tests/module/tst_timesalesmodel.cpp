@@ -41,6 +41,8 @@ private slots:
     void sortByPrice_data();
     void sortByPrice();
     void removeRowsClipsToTheTable();
+    void cutBottomKeepsTheNewest_data();
+    void cutBottomKeepsTheNewest();
     void cellsWithoutLimit();
     void header_data();
     void header();
@@ -185,6 +187,58 @@ void tst_TimeSalesModel::removeRowsClipsToTheTable()
     QCOMPARE(removed.at(0).at(2).toInt(), 1399);
     QCOMPARE(m.rowCount(), 1000);
     QVERIFY(m.cells.cells.isEmpty());
+}
+
+void tst_TimeSalesModel::cutBottomKeepsTheNewest_data()
+{
+    QTest::addColumn<int>("shown");
+    QTest::addColumn<int>("fresh");
+    QTest::addColumn<int>("keep");
+    // Rows the views see right after the cut, the shown rows announced as removed (first,
+    // last; -1: none) and whether the new rows were announced by the cut.
+    QTest::addColumn<int>("countAfter");
+    QTest::addColumn<int>("removedFirst");
+    QTest::addColumn<int>("removedLast");
+    QTest::addColumn<bool>("freshAnnounced");
+    QTest::newRow("new rows wait for the flush") << 10 << 3 << 8 << 5 << 5 << 9 << false;
+    QTest::newRow("no new rows") << 10 << 0 << 8 << 8 << 8 << 9 << false;
+    QTest::newRow("nothing to cut") << 5 << 2 << 8 << 5 << -1 << -1 << false;
+    QTest::newRow("more new rows than kept") << 10 << 9 << 8 << 8 << 8 << 18 << true;
+}
+
+// Every row reaches the views before it is cut, and the newest `keep` rows stay.
+void tst_TimeSalesModel::cutBottomKeepsTheNewest()
+{
+    QFETCH(int, shown);
+    QFETCH(int, fresh);
+    QFETCH(int, keep);
+    QFETCH(int, countAfter);
+    QFETCH(int, removedFirst);
+    QFETCH(int, removedLast);
+    QFETCH(bool, freshAnnounced);
+    TimeSalesModel m;
+    QAbstractItemModelTester tester(&m, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    for (int i = 0; i < shown; ++i)
+        m.insertTop(rowAt(i, QString::number(i)));
+    m.flushChanges();
+    for (int i = shown; i < shown + fresh; ++i)
+        m.insertTop(rowAt(i, QString::number(i)));
+    QSignalSpy removed(&m, &QAbstractItemModel::rowsRemoved);
+    QSignalSpy inserted(&m, &QAbstractItemModel::rowsInserted);
+    m.cutBottom(keep);
+    QCOMPARE(m.rowCount(), countAfter);
+    QCOMPARE(inserted.count(), freshAnnounced ? 1 : 0);
+    QCOMPARE(removed.count(), removedFirst < 0 ? 0 : 1);
+    if (removedFirst >= 0) {
+        QCOMPARE(removed.at(0).at(1).toInt(), removedFirst);
+        QCOMPARE(removed.at(0).at(2).toInt(), removedLast);
+    }
+    m.flushChanges();
+    QStringList newest;
+    const int total = shown + fresh;
+    for (int i = total - 1; i >= std::max(0, total - keep); --i)
+        newest << QString::number(i);
+    QCOMPARE(prices(m), newest);
 }
 
 void tst_TimeSalesModel::cellsWithoutLimit()

@@ -1437,19 +1437,30 @@ void tst_TradingDoM::changeSignalsPerTick()
     QCOMPARE(changed.first().at(1).toModelIndex(),
              win->p_DataModel.index(999, TradingDoMModel::ColumnCount - 1));
 
-    // A grown maximum rewrites every bar: one whole-table signal, fractions current.
+    // A grown maximum rewrites every bar: one whole-table signal of the bar role only,
+    // fractions current; the traded row and the old last-price row follow as rows.
     changed.clear();
     QVERIFY(sendPrints({printLine(Contract, 101, 4000, 1)}));
     tick();
-    QCOMPARE(changed.count(), 1);
+    QCOMPARE(changed.count(), 3);
+    QCOMPARE(changed.first().at(0).toModelIndex(), win->p_DataModel.index(0, 0));
     QCOMPARE(changed.first().at(1).toModelIndex().row(), 999);
+    QCOMPARE(changed.first().at(2).value<QList<int>>(), QList<int>{2});
+    rowsSent.clear();
+    for (qsizetype i = 1; i < changed.size(); ++i) {
+        const QList<QVariant> &args = changed.at(i);
+        QCOMPARE(args.at(0).toModelIndex().row(), args.at(1).toModelIndex().row());
+        QVERIFY(args.at(2).value<QList<int>>().isEmpty());
+        rowsSent << args.at(0).toModelIndex().row();
+    }
+    QCOMPARE(rowsSent, (QSet<int>{rowOf(win, 101), rowOf(win, 98.75 - 0.25 * 299)}));
     const TradingDoMModel &m = win->p_DataModel;
     QCOMPARE(m.data(m.index(rowOf(win, 99), TradingDoMModelTypes::TodayVolRole), 2).toDouble(),
              0.25);
     QCOMPARE(resets.count(), 0);
     // Nothing new: no signal.
     tick();
-    QCOMPARE(changed.count(), 1);
+    QCOMPARE(changed.count(), 3);
 }
 
 void tst_TradingDoM::minimizedWindowCatchesUp()
