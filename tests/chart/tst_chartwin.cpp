@@ -1976,9 +1976,12 @@ void tst_ChartWin::recordRestore_data()
     QTest::addColumn<int>("idSymbol");
 
     const int c1 = contractId(kEs, 1), c3 = contractId(kEs, 3), c4 = contractId(kEs, 4);
+    // The fifth is the last expired one.
+    const int expired = contractId(kEs, 5);
     QTest::newRow("future follows the current contract") << kEs << false << 1 << c4 << c1;
     QTest::newRow("future keeps its saved contract") << kEs << false << 0 << c3 << c3;
-    QTest::newRow("trading future keeps the selection") << kEs << true << 0 << c3 << c1;
+    QTest::newRow("trading future comes back on its contract") << kEs << true << 0 << c3 << c3;
+    QTest::newRow("trading future on an expired contract") << kEs << true << 0 << expired << c1;
     QTest::newRow("stock keeps the selection") << kStock << false << 0 << kStock + 1 << kStock;
 }
 

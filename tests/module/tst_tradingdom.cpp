@@ -2605,6 +2605,8 @@ void tst_TradingDoM::riskDialogOnlyForRealAccounts()
     QCOMPARE(win->prop.idAcc, 1);
     {
         LogCapture log;
+        // The dialog opened above is the last document until another one opens.
+        hub->lastQml.clear();
         win->setupMenuProc(QStringLiteral("rms_setup"), QString(), 0);
         QVERIFY(!dialogAsked(log, QStringLiteral("RmsSetupDialog")));
         // The replay account outside replay mode has none either.
