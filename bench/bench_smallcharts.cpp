@@ -166,6 +166,106 @@ void BM_ViewerRepaint(benchmark::State &state)
 BENCHMARK(BM_ViewerRepaint)->Arg(kBars - 200)->Arg(0)->UseManualTime()
         ->Unit(benchmark::kMillisecond)->Iterations(30);
 
+// The viewer following a live feed: 12,000 ten-minute bars and 500 deals on a 1920 x 1080
+// plot; 5,000 trades of one second each go into the bars (time per trade, goal under 2 us),
+// then one repaint of the whole view (goal 16 ms).
+struct LiveViewer
+{
+    static constexpr int kLiveBars = 12000;
+    static constexpr int kLiveDeals = 500;
+
+    LiveViewer() : data(&hub())
+    {
+        rig::setUpFontsAndLocale();
+        sym.id = 8;
+        sym.md = 0.25;
+        sym.idSecType = 3;
+        data.instrument = &sym;
+        data.priceStep = 0.25;
+        data.timeFrame = 600;
+        settings.setColor("BarColor", QColor("#C0C0C0"));
+        settings.setColor("BuyColor", QColor("#2080FF"));
+        settings.setColor("SellColor", QColor("#FF4040"));
+        settings.setColor("TradeTextColor", QColor("#F0F0F0"));
+        settings.setColor("LastPriceLine", QColor("#FFA000"));
+        settings.setInt("BarWidth", 1);
+        settings.setInt("TradeFontSize", 10);
+        settings.setInt("PLFontSize", 14);
+        rig::layOutPlotItem(item, QSize(1920, 1080));
+        keyAxis = std::make_unique<TnAxis>(&item, QCPAxis::atBottom, &data, &hub());
+        valueAxis = std::make_unique<TnAxis>(&item, QCPAxis::atRight, &data, &hub());
+        keyAxis->setVisible(false);
+        valueAxis->setVisible(false);
+        plot = new TradingViewerPlot(keyAxis.get(), valueAxis.get(), &data, &item, &settings,
+                                     &deals, &hub());
+        double mid = 4500;
+        for (int i = 0; i < kLiveBars; ++i) {
+            TradeInfo t;
+            t.volume = 1 + i % 7;
+            t.time = kT0.addSecs(600 * qint64(i));
+            for (double p : {mid, mid + 0.5, mid - 0.5}) {
+                t.price = p;
+                data.addTrade(t, 600, &sym, 0.25);
+            }
+            mid += 0.25 * (i % 5 - 2);
+            data.bars.last().positionSide = (i / 100) % 3 - 1;
+        }
+        for (int k = 0; k < kLiveDeals; ++k) {
+            const TradingDataItem &bar = data.bars.at(qint64(k) * kLiveBars / kLiveDeals + 1);
+            DealItem d;
+            d.id = k + 1;
+            d.date = bar.time.addSecs(17);
+            d.side = k % 2 ? -1 : 1;
+            d.size = 1 + k % 3;
+            d.price = d.side > 0 ? bar.low : bar.high;
+            deals.insertDeal(d);
+        }
+        keyAxis->setRange(QCPRange(0, kLiveBars + 2));
+        valueAxis->setRange(QCPRange(mid - 400, mid + 400));
+    }
+
+    SymbolInfoItem sym;
+    TradingDataContainer data;
+    TnBaseProp settings;
+    DealModel deals;
+    QlLinePlotItem item;
+    std::unique_ptr<TnAxis> keyAxis;
+    std::unique_ptr<TnAxis> valueAxis;
+    TradingViewerPlot *plot = nullptr;
+};
+
+void BM_ViewerLiveTrades(benchmark::State &state)
+{
+    static LiveViewer *v = new LiveViewer;
+    const QDateTime start = v->data.bars.last().time.addSecs(600);
+    qint64 second = 0;
+    double perTrade = 0;
+    double frame = 0;
+    for (auto _ : state) {
+        QElapsedTimer t;
+        t.start();
+        for (int i = 0; i < 5000; ++i) {
+            TradeInfo trade;
+            trade.volume = 1;
+            trade.price = v->data.bars.last().close + 0.25 * (i % 3 - 1);
+            trade.time = start.addSecs(second++);
+            benchmark::DoNotOptimize(v->data.addTrade(trade, 600, &v->sym, 0.25));
+        }
+        perTrade = std::max(perTrade, t.nsecsElapsed() / 5000.0 / 1000.0);
+        QElapsedTimer p;
+        p.start();
+        const QImage img = v->item.toImage();
+        benchmark::DoNotOptimize(img.constBits());
+        frame = std::max(frame, p.nsecsElapsed() / 1e6);
+        state.SetIterationTime(t.nsecsElapsed() / 1e9);
+    }
+    state.counters["us_per_trade"] = perTrade;
+    state.counters["goal_us"] = 2;
+    state.counters["frame_ms"] = frame;
+    state.counters["goal_frame_ms"] = 16;
+}
+BENCHMARK(BM_ViewerLiveTrades)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+
 // 30 days of minute rows as the backend sends them, every value a string.
 const QList<QByteArray> &historyDays()
 {
