@@ -1047,13 +1047,19 @@ void tst_MarketReplay::sameMarketAtEverySpeed()
         if (!QTest::qWaitFor([&] { return !replay->isStepping(); }))
             return false;
         const QDateTime to = replay->replayClock().addSecs(1800);
-        if (mode == 0) {
-            while (replay->replayClock() < to)
+        // A step longer than its time slice goes on from the event loop.
+        const auto playTo = [&] {
+            for (int i = 0; i < 100000 && replay->replayClock() < to; ++i) {
                 replay->onTimer();
+                for (int j = 0; j < 1000000 && replay->isStepping(); ++j)
+                    QCoreApplication::processEvents();
+            }
+        };
+        if (mode == 0) {
+            playTo();
         } else if (mode == 1) {
             replay->setSpeed(500);
-            while (replay->replayClock() < to)
-                replay->onTimer();
+            playTo();
         } else {
             // One jump, played in slices of one tick each.
             replay->sliceMs = 0;
@@ -1940,8 +1946,12 @@ void tst_MarketReplay::sameAccountAtEverySpeed()
                 replay->sliceMs = 20;
             } else {
                 replay->setSpeed(mode == 0 ? 1 : mode == 1 ? 50 : 500);
-                while (replay->replayClock() < to)
+                // A step longer than its time slice goes on from the event loop.
+                for (int i = 0; i < 100000 && replay->replayClock() < to; ++i) {
                     replay->onTimer();
+                    for (int j = 0; j < 1000000 && replay->isStepping(); ++j)
+                        QCoreApplication::processEvents();
+                }
             }
             if (replay->isStepping() || replay->replayClock() != to)
                 return false;
