@@ -66,7 +66,7 @@
 # With TN_SHOT_MWCHART_ONLY=1: only the main Market Watch's chart of ES (mw_chart.png).
 # With TN_SHOT_SERVERALERT_ONLY=1: only the Server Price Alert window with the peer's alerts
 # (server_alert.png) and its delete question (server_alert_delete.png), System News
-# (system_news.png) and an ES chart's contract specification opened by Alt+I
+# (system_news.png) and an ES chart's contract details dialog opened by Alt+I
 # (chart_contr_spec.png).
 # TN_SHOT_PEER_ARGS: more options of the local peer, e.g. "--damaged-tick-sizes".
 set -eu

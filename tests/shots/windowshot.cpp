@@ -35,7 +35,7 @@
 // (volume_journal.png).
 // The Server Price Alert window with its delete question (server_alert.png,
 // server_alert_delete.png), System News (system_news.png) and an ES chart's contract
-// specification opened by Alt+I (chart_contr_spec.png).
+// details dialog opened by Alt+I (chart_contr_spec.png).
 // The Cluster Search window on ES, H1 over the last five days (cluster_search.png).
 // Usage: tarnexwinshot OUTPUT_FOLDER (TN_SHOT_CHART_ONLY: the charts alone;
 // TN_SHOT_STUDY_ONLY: the chart with its study dialogs; TN_SHOT_REPLAY_ONLY: the replay
@@ -56,7 +56,7 @@
 // TN_SHOT_FEES_ONLY: the trading fee and invoice dialogs of the main Market Watch;
 // TN_SHOT_MWCHART_ONLY: the main Market Watch's chart of ES (mw_chart.png);
 // TN_SHOT_SERVERALERT_ONLY: the Server Price Alert window with its delete question, System
-// News, and a chart's contract specification opened by Alt+I;
+// News, and a chart's contract details opened by Alt+I;
 // TN_SHOT_CLUSTERSEARCH_ONLY: the Cluster Search alone)
 #include "replay/marketreplay.h"
 #include "chart/chartplot.h"
@@ -2393,7 +2393,7 @@ bool shootAlertLog(TnData *hub, const QString &out)
     return save(log, out + QStringLiteral("/alert_log.png"));
 }
 
-// ---- Server Price Alert, System News and the chart's contract specification ----
+// ---- Server Price Alert, System News and the chart's contract details ----
 
 // The Server Price Alert window, opened as the component menu's "Server Alert" does, with
 // the peer's alerts and ES's row selected (server_alert.png), then its "Delete" and the
@@ -2476,7 +2476,7 @@ bool shootSystemNews(TnData *hub, const QString &out)
 }
 
 // A chart of ES with its bars; Alt+I, typed as the user does, opens the contract
-// specification over it (chart_contr_spec.png).
+// details dialog over it (chart_contr_spec.png).
 bool shootChartContrSpec(TnData *hub, const QString &out)
 {
     TnBaseWin *page = nullptr;
@@ -2512,7 +2512,7 @@ bool shootChartContrSpec(TnData *hub, const QString &out)
         return dlg && dlg->isExposed();
     }, 10000);
     if (!dlg) {
-        std::fprintf(stderr, "Alt+I opened no contract specification\n");
+        std::fprintf(stderr, "Alt+I opened no contract details dialog\n");
         return false;
     }
     pause(1500);
