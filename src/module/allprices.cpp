@@ -914,18 +914,8 @@ void AllPrices::restoreControls()
             selectContract(rec.idSymbol);
         setCtrlText(QStringLiteral("timeFrom"), rec.timeFrom.toString(QStringLiteral("hh:mm")));
         setCtrlText(QStringLiteral("timeTo"), rec.timeTo.toString(QStringLiteral("hh:mm")));
-        if (!rec.isFullContr) {
-            if (!rec.isTodayTo) {
-                if (rec.dateTo.isValid())
-                    setCtrlDate(QStringLiteral("deTo"), rec.dateTo);
-                if (!rec.isTodayFrom && rec.dateFrom.isValid())
-                    setCtrlDate(QStringLiteral("deFrom"), rec.dateFrom);
-            } else if (rec.layoutDays > 0) {
-                setCtrlDate(QStringLiteral("deFrom"), today.addDays(-rec.layoutDays));
-            } else if (!rec.isTodayFrom && rec.dateFrom.isValid()) {
-                setCtrlDate(QStringLiteral("deFrom"), rec.dateFrom);
-            }
-        }
+        if (!rec.isFullContr)
+            restorePeriod(today, rec.dateFrom, rec.dateTo, rec.isTodayFrom, rec.isTodayTo, rec.layoutDays);
         setCtrlTickSize(rec.tickSize, QStringLiteral("tickSize"));
     }
     if (rec.isTodayTo && loadKind != 1)

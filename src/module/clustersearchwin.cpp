@@ -345,16 +345,7 @@ void ClusterSearch::restoreControls()
             selectContract(rec.idSymbol);
         setCtrlText(QStringLiteral("timeFrom"), rec.timeFrom.toString(QStringLiteral("hh:mm")));
         setCtrlText(QStringLiteral("timeTo"), rec.timeTo.toString(QStringLiteral("hh:mm")));
-        if (!rec.isTodayTo) {
-            if (rec.dateTo.isValid())
-                setCtrlDate(QStringLiteral("deTo"), rec.dateTo);
-            if (!rec.isTodayFrom && rec.dateFrom.isValid())
-                setCtrlDate(QStringLiteral("deFrom"), rec.dateFrom);
-        } else if (rec.layoutDays > 0) {
-            setCtrlDate(QStringLiteral("deFrom"), today.addDays(-rec.layoutDays));
-        } else if (!rec.isTodayFrom && rec.dateFrom.isValid()) {
-            setCtrlDate(QStringLiteral("deFrom"), rec.dateFrom);
-        }
+        restorePeriod(today, rec.dateFrom, rec.dateTo, rec.isTodayFrom, rec.isTodayTo, rec.layoutDays);
         setCtrlTickSize(rec.tickSize, QStringLiteral("tickSize"));
     }
     if (rec.isTodayTo && loadKind != 1)

@@ -116,6 +116,21 @@ void TnTableWin::saveTableTexts(TnLayoutData *rec) const
         rec->obj3 = QString::fromUtf8(colSize.toJson());
 }
 
+void TnTableWin::restorePeriod(const QDate &today, const QDate &from, const QDate &to,
+                               bool isTodayFrom, bool isTodayTo, int layoutDays)
+{
+    if (!isTodayTo) {
+        if (to.isValid())
+            setCtrlDate(QStringLiteral("deTo"), to);
+        if (!isTodayFrom && from.isValid())
+            setCtrlDate(QStringLiteral("deFrom"), from);
+    } else if (layoutDays > 0) {
+        setCtrlDate(QStringLiteral("deFrom"), today.addDays(-layoutDays));
+    } else if (!isTodayFrom && from.isValid()) {
+        setCtrlDate(QStringLiteral("deFrom"), from);
+    }
+}
+
 void TnTableWin::applyTableTexts(const TnLayoutData &rec)
 {
     dataReqId = 0;

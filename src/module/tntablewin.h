@@ -67,6 +67,9 @@ public:
     void saveTableTexts(TnLayoutData *rec) const;
     // Forgets the outstanding requests (their answers are ignored) and reads obj1 to obj3.
     void applyTableTexts(const TnLayoutData &rec);
+    // The date boxes of a restored period: a range up to today keeps its length in days.
+    void restorePeriod(const QDate &today, const QDate &from, const QDate &to, bool isTodayFrom,
+                       bool isTodayTo, int layoutDays);
 
     // The setup-menu entries of the two dialogs, after the base's common ones.
     void addTableMenuItems(const QString &settingsCaption);
