@@ -3,6 +3,7 @@
 target_sources(tarnexcore PRIVATE
   src/module/timesalesmodel.h src/module/timesalesmodel.cpp
   src/module/timesalesheader.h src/module/timesalesheader.cpp
+  src/module/timesalestape.h src/module/timesalestape.cpp
   src/module/timesales.h src/module/timesales.cpp src/module/timesalesflow.cpp)
 
 # The tape model alone; the window against the peer's today's chart and live feed.

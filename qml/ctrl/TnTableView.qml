@@ -10,6 +10,8 @@ TableView {
     property alias scrollPolicy: vbar.policy
     property var headerModel
     property int lastVisCol: -1
+    // The rows keys move over; a table whose rows are painted by another item sets it.
+    property int rowTotal: rows
 
     function hasCtrl() {
         return typeof winCtrl !== "undefined" && !!winCtrl
@@ -32,9 +34,9 @@ TableView {
     }
 
     function moveSelection(event) {
-        if (!allowScroll || currentUserRow < 0 || rows <= 0 || (event.modifiers & Qt.ControlModifier))
+        if (!allowScroll || currentUserRow < 0 || rowTotal <= 0 || (event.modifiers & Qt.ControlModifier))
             return
-        const page = Math.floor(visibleArea.heightRatio * rows)
+        const page = Math.floor(visibleArea.heightRatio * rowTotal)
         const up = event.key === Qt.Key_Up || event.key === Qt.Key_PageUp
         const down = event.key === Qt.Key_Down || event.key === Qt.Key_PageDown
         if (!up && !down)
@@ -43,12 +45,12 @@ TableView {
         if (up && currentUserRow > 0) {
             currentUserRow = Math.max(0, currentUserRow - step)
             forceLayout()
-            contentY = Math.max(0, contentY - step * contentHeight / rows)
-        } else if (down && currentUserRow < rows - 1) {
-            currentUserRow = Math.min(rows - 1, currentUserRow + step)
+            contentY = Math.max(0, contentY - step * contentHeight / rowTotal)
+        } else if (down && currentUserRow < rowTotal - 1) {
+            currentUserRow = Math.min(rowTotal - 1, currentUserRow + step)
             forceLayout()
             if (contentHeight > height)
-                contentY = Math.min(contentHeight - height, contentY + step * contentHeight / rows)
+                contentY = Math.min(contentHeight - height, contentY + step * contentHeight / rowTotal)
         }
     }
 

@@ -4,6 +4,7 @@ import QtQuick.Layouts
 import TnStyle 1.0
 import TnQmlType 1.0
 import TimeSalesModelTypes 1.0
+import TimeSalesTape 1.0
 import "../win"
 import "../ctrl"
 
@@ -61,6 +62,13 @@ TnBaseModuleWin {
 
     function tableForceLayout(pObj) {
         tvHeader.forceLayout()
+        const widths = []
+        if (winCtrl) {
+            const cols = winCtrl.p_DataModel.columnCount()
+            for (let c = 0; c < cols; ++c)
+                widths.push(winCtrl.getColSize(c))
+        }
+        tape.columnWidths = widths
         const w = winCtrl ? winCtrl.getColSize(TimeSalesModelTypes.BalanceRole) : 0
         itemBalance.width = w
         if (w > 0) {
@@ -353,135 +361,71 @@ TnBaseModuleWin {
                 TnTableView {
                     id: tv
                     objectName: "tv"
+
+                    // Grown with the tape so the viewport never leaves the one laid-out row.
+                    property real rowSpan: 100000
+
                     Layout.fillWidth: true
                     Layout.fillHeight: true
                     Layout.topMargin: 1
                     allowScroll: false
-                    // A mode switch changes which columns have a width: cells kept for reuse
-                    // came back drawn at their old places over the new columns.
-                    reuseItems: false
-                    contentHeight: tvHeader.height * rows
-                    rowHeightProvider: function (row) { return tvHeader.height }
-
-                    delegate: Rectangle {
-                        id: cell
-
-                        required property int row
-                        required property int column
-                        required property var display
-                        required property var role_side_td
-                        required property var role_side_aggressor
-                        required property var role_hide
-                        required property var role_price_side
-                        required property var role_speed
-                        required property var role_speed_color
-                        required property var role_delta_oi
-                        required property var role_data_color
-                        readonly property string cellText: display === undefined ? "" : display
-                        readonly property bool isSpeed: column === TimeSalesModelTypes.SpeedRole
-                        readonly property bool limitOn: !!role_data_color && role_data_color.p_isApply === true
-                        readonly property int align: {
-                            switch (column) {
-                            case TimeSalesModelTypes.PriceRole:
-                            case TimeSalesModelTypes.BidRole:
-                            case TimeSalesModelTypes.AskRole:
-                                return Text.AlignLeft
-                            case TimeSalesModelTypes.VolumeRole:
-                            case TimeSalesModelTypes.HideVolRole:
-                            case TimeSalesModelTypes.DeltaTickDirectRole:
-                            case TimeSalesModelTypes.DeltaAggressorRole:
-                            case TimeSalesModelTypes.MaxTradeRole:
-                            case TimeSalesModelTypes.TradesRole:
-                            case TimeSalesModelTypes.OIRole:
-                            case TimeSalesModelTypes.SpreadRole:
-                            case TimeSalesModelTypes.AverageTradeRole:
-                                return Text.AlignRight
-                            }
-                            return Text.AlignHCenter
+                    // The table only lays out the columns (the header follows them) and
+                    // scrolls: its one row of empty cells spans the tape, and the tape item
+                    // paints the rows.
+                    rowTotal: tape.rows
+                    contentHeight: tvHeader.height * tape.rows
+                    rowHeightProvider: function (row) { return tv.rowSpan }
+                    onContentHeightChanged: {
+                        if (contentHeight + height > rowSpan) {
+                            rowSpan = 2 * (contentHeight + height)
+                            forceLayout()
                         }
+                    }
 
-                        function limitColor(c) {
-                            return limitOn && c !== undefined && c.a > 0 ? c : null
-                        }
+                    delegate: Item {}
 
-                        function sideColor(side, up, down, flat) {
-                            return side > 0 ? up : side < 0 ? down : flat
-                        }
-
-                        function getTextColor() {
-                            const lc = limitColor(role_data_color ? role_data_color.p_font : undefined)
-                            if (lc)
-                                return lc
-                            if (column === TimeSalesModelTypes.OIRole)
-                                return sideColor(role_delta_oi, win.lOIUpColor, win.lOIDownColor, win.lOIFlatColor)
-                            if (role_hide === 1)
-                                return win.lHiddenTicks
-                            switch (column) {
-                            case TimeSalesModelTypes.PriceRole:
-                                return sideColor(role_price_side, win.lPriceUpColor, win.lPriceDownColor, win.lTextColor)
-                            case TimeSalesModelTypes.HideVolRole:
-                                return win.lHiddenTicks
-                            case TimeSalesModelTypes.TickDirectRole:
-                            case TimeSalesModelTypes.DeltaTickDirectRole:
-                                return sideColor(role_side_td, win.lSideBuyColor, win.lSideSellColor, win.lTextColor)
-                            case TimeSalesModelTypes.AggressorRole:
-                            case TimeSalesModelTypes.DeltaAggressorRole:
-                                return sideColor(role_side_aggressor, win.lSideBuyColor, win.lSideSellColor, win.lTextColor)
-                            case TimeSalesModelTypes.MaxTradeRole:
-                                if (cellText === "0" || cellText === "")
-                                    return win.lTextColor
-                                return cellText.indexOf("-") >= 0 ? win.lSideSellColor : win.lSideBuyColor
-                            }
-                            if (win.lRowColor === "none")
-                                return win.lTextColor
-                            const side = win.lRowColor === "tickdir" ? role_side_td : role_side_aggressor
-                            return sideColor(side, win.lSideBuyColor, win.lSideSellColor, win.lTextColor)
-                        }
-
-                        function getBackColor() {
-                            if (isSpeed)
-                                return role_speed === true && role_speed_color !== "invalid"
-                                        ? role_speed_color : "transparent"
-                            const lc = limitColor(role_data_color ? role_data_color.p_back : undefined)
-                            if (lc)
-                                return lc
-                            if (tv.allowScroll && row === tv.currentUserRow)
-                                return win.lSelectionColor
-                            // Even rows paint the table colour: the software renderer's partial
-                            // repaints leave old pixels under a see-through cell.
-                            return row % 2 === 1 ? win.lBackground2 : win.lBackground1
-                        }
-
-                        implicitHeight: txtData.contentHeight + 4 * scale_factor
-                        color: getBackColor()
-                        border.width: limitColor(role_data_color ? role_data_color.p_border : undefined) ? 1 : 0
-                        border.color: limitOn ? role_data_color.p_border : "transparent"
-
-                        Text {
-                            id: txtData
-                            objectName: "txtData"
-                            textFormat: Text.PlainText
-                            anchors.fill: parent
-                            text: cell.cellText
-                            color: cell.getTextColor()
-                            font.pixelSize: win.lFontSize
-                            elide: Text.ElideRight
-                            verticalAlignment: Text.AlignVCenter
-                            horizontalAlignment: cell.align
-                            leftPadding: cell.align === Text.AlignLeft ? 5 * scale_factor : 0
-                            rightPadding: cell.align !== Text.AlignRight ? 0
-                                          : cell.column === tv.lastVisCol ? 15 * scale_factor
-                                                                          : 5 * scale_factor
-                        }
+                    TimeSalesTape {
+                        id: tape
+                        objectName: "tape"
+                        parent: tv.contentItem
+                        x: tv.contentX
+                        y: tv.contentY
+                        width: tv.width
+                        height: tv.height
+                        viewY: tv.contentY
+                        rowHeight: tvHeader.height
+                        columnSpacing: tv.columnSpacing
+                        currentRow: tv.currentUserRow
+                        selectionOn: tv.allowScroll
+                        lastVisCol: tv.lastVisCol
+                        look: ({
+                            text: win.lTextColor,
+                            background1: win.lBackground1,
+                            background2: win.lBackground2,
+                            selection: win.lSelectionColor,
+                            hiddenTicks: win.lHiddenTicks,
+                            priceUp: win.lPriceUpColor,
+                            priceDown: win.lPriceDownColor,
+                            sideBuy: win.lSideBuyColor,
+                            sideSell: win.lSideSellColor,
+                            oiUp: win.lOIUpColor,
+                            oiDown: win.lOIDownColor,
+                            oiFlat: win.lOIFlatColor,
+                            rowColor: win.lRowColor,
+                            fontSize: win.lFontSize,
+                            scale: win.scale_factor
+                        })
 
                         MouseArea {
+                            objectName: "tapeArea"
                             anchors.fill: parent
                             acceptedButtons: Qt.LeftButton
                             propagateComposedEvents: true
                             onPressed: function (mouse) {
-                                if (tv.allowScroll && cell.row !== tv.currentUserRow) {
+                                const row = tape.cellAt(mouse.x, mouse.y).y
+                                if (row >= 0 && tv.allowScroll && row !== tv.currentUserRow) {
                                     tv.forceActiveFocus()
-                                    tv.currentUserRow = cell.row
+                                    tv.currentUserRow = row
                                 }
                                 mouse.accepted = false
                             }
@@ -553,7 +497,8 @@ TnBaseModuleWin {
         if (winCtrl) {
             symContract.model = winCtrl.p_Contracts
             tv.headerModel = winCtrl.p_HeaderModel
-            tv.model = winCtrl.p_DataModel
+            tv.model = winCtrl.p_HeaderModel
+            tape.model = winCtrl.p_DataModel
             tvHeader.model = winCtrl.p_HeaderModel
         }
         updateListProperty()

@@ -77,6 +77,7 @@ QString TnQmlType::clusterTypeShortName(int val)
 #include "module/mwmodeltypes.h"
 #include "module/posctrlmodeltypes.h"
 #include "module/timesalesmodeltypes.h"
+#include "module/timesalestape.h"
 #include "module/tradingdommodeltypes.h"
 #include "module/voljournalmodeltypes.h"
 #include "module/zemreportmodeltypes.h"
@@ -141,6 +142,7 @@ void TnQmlType::registerQmlTypes()
     registerOwnModule<AlertLogModelTypes>("AlertLogModelTypes");
     qRegisterMetaType<TimeSalesModelTypes::ColDataRoles>("TimeSalesModelTypes::ColDataRoles");
     registerOwnModule<TimeSalesModelTypes>("TimeSalesModelTypes");
+    registerOwnModule<TimeSalesTape>("TimeSalesTape");
     qRegisterMetaType<VolJournalModelTypes::ColDataRoles>("VolJournalModelTypes::ColDataRoles");
     registerOwnModule<VolJournalModelTypes>("VolJournalModelTypes");
     qRegisterMetaType<AllPricesModelTypes::ColDataRoles>("AllPricesModelTypes::ColDataRoles");

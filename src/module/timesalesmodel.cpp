@@ -16,7 +16,9 @@ bool doubleLess(double a, double b)
     return !priceEqual(a, b) && a < b;
 }
 
-const QString &cellText(const TimeSalesRow &r, int col)
+} // namespace
+
+const QString &TimeSalesModel::cellText(const TimeSalesRow &r, int col)
 {
     static const QString empty;
     switch (col) {
@@ -40,6 +42,8 @@ const QString &cellText(const TimeSalesRow &r, int col)
     default: return empty;
     }
 }
+
+namespace {
 
 // The limit key of a cell; null for columns without a limit type.
 const quint64 *cellKey(const TimeSalesRow &r, int col)
@@ -65,6 +69,15 @@ LimitApplyG noLimit()
 }
 
 } // namespace
+
+const LimitCellState *TimeSalesModel::cellLimit(const TimeSalesRow &row, int col) const
+{
+    const quint64 *key = cellKey(row, col);
+    if (!key || *key == 0)
+        return nullptr;
+    const auto it = cells.cells.constFind(*key);
+    return it == cells.cells.constEnd() ? nullptr : &*it;
+}
 
 int TimeSalesModel::rowCount(const QModelIndex &parent) const
 {
@@ -105,14 +118,11 @@ QVariant TimeSalesModel::data(const QModelIndex &index, int role) const
     case DeltaOiRole:
         return int(row.oiChange > 0 ? 1 : row.oiChange < 0 ? -1 : 0);
     case DataColorRole: {
-        const quint64 *key = cellKey(row, col);
-        if (!key || *key == 0)
-            return QVariant::fromValue(noLimit());
-        const auto it = cells.cells.constFind(*key);
-        if (it == cells.cells.constEnd())
+        const LimitCellState *state = cellLimit(row, col);
+        if (!state)
             return QVariant::fromValue(noLimit());
         LimitApplyG g;
-        copyLimitApply(g, *it);
+        copyLimitApply(g, *state);
         return QVariant::fromValue(g);
     }
     default:

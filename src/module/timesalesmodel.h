@@ -110,6 +110,11 @@ public:
     // announced as removed, new rows on top stay unannounced while they fit.
     void cutBottom(int keep);
 
+    // The text a view shows in a column of a row.
+    static const QString &cellText(const TimeSalesRow &row, int col);
+    // The limit state of a cell; null when the cell has none.
+    const LimitCellState *cellLimit(const TimeSalesRow &row, int col) const;
+
     void setFrozen(bool val) { frozen = val; }
     bool isFrozen() const { return frozen; }
 

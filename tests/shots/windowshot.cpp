@@ -57,7 +57,8 @@
 // TN_SHOT_MWCHART_ONLY: the main Market Watch's chart of ES (mw_chart.png);
 // TN_SHOT_SERVERALERT_ONLY: the Server Price Alert window with its delete question, System
 // News, and a chart's contract details opened by Alt+I;
-// TN_SHOT_CLUSTERSEARCH_ONLY: the Cluster Search alone)
+// TN_SHOT_CLUSTERSEARCH_ONLY: the Cluster Search alone; TN_SHOT_TAPE_ONLY: Time & Sales in
+// tick mode, its limit rules dialog and aggregate mode alone)
 #include "replay/marketreplay.h"
 #include "chart/chartplot.h"
 #include "stream/dombook.h"
@@ -3058,6 +3059,65 @@ bool shootTradingViewer(TnData *hub, const QString &out)
     return ok;
 }
 
+// Time & Sales on ES in tick mode with the Bid and Ask columns, after a few seconds of
+// live trades; null when the window or the symbol did not come.
+TimeSales *shootTimeSalesTick(TnData *hub)
+{
+    TnBaseWin *page = nullptr;
+    hub->runComponent(QStringLiteral("TimeSales"), &page, false);
+    auto *ts = qobject_cast<TimeSales *>(page);
+    if (!ts || !waitFor([ts] { return ts->qmlWin != nullptr; }, 10000)) {
+        std::fprintf(stderr, "no Time & Sales window\n");
+        return nullptr;
+    }
+    ts->qmlWin->setPosition(60, 60);
+    // ES, picked in the selector as a user does.
+    ts->setSymbolId(100);
+    if (!waitFor([ts] { return ts->symbol != nullptr; }, 10000)) {
+        std::fprintf(stderr, "ES was not chosen\n");
+        return nullptr;
+    }
+    ts->colVisible.setBool(QStringLiteral("Bid"), true);
+    ts->colVisible.setBool(QStringLiteral("Ask"), true);
+    ts->adjustColSize(QString());
+    waitFor([ts] { return !ts->busy; }, 10000);
+    QMetaObject::invokeMethod(ts->qmlWin, "applyClick");
+    waitFor([ts] { return ts->applied && !ts->waitingToday; }, 20000);
+    pause(6000);
+    return ts;
+}
+
+// The limit rules dialog over the tape (time-sales-limit-dialog.png), then the tape in
+// aggregate mode coloured by those rules (time_sales_aggregate.png).
+bool shootTimeSalesAggregate(TimeSales *ts, const QString &out)
+{
+    // Two rules from the Limit menu's Volume entry colour the tape at once.
+    bool ok = shootLimitDialog(ts, QStringLiteral("vol"), QStringLiteral("limit"),
+                               {{25, QColor(QStringLiteral("#228b22"))},
+                                {10, QColor(QStringLiteral("#b22222"))}},
+                               out + QStringLiteral("/time-sales-limit-dialog.png"));
+
+    // Aggregate mode on today, merged by price, two ticks a step, volume filter 5.
+    ts->setCtrlChecked(QStringLiteral("btnAggregate"), true);
+    ts->setAgregate(true);
+    ts->setCtrlTickSize(2, QStringLiteral("tickSize"));
+    ts->setCtrlValue(QStringLiteral("volFilter"), 5);
+    QMetaObject::invokeMethod(ts->qmlWin, "applyClick");
+    waitFor([ts] { return ts->applied && !ts->waitingToday; }, 20000);
+    pause(6000);
+    return save(ts, out + QStringLiteral("/time_sales_aggregate.png")) && ok;
+}
+
+// The tape pictures alone: tick mode, the limit rules dialog, aggregate mode.
+bool shootTimeSales(TnData *hub, const QString &out)
+{
+    TimeSales *ts = shootTimeSalesTick(hub);
+    if (!ts)
+        return false;
+    const bool ok = save(ts, out + QStringLiteral("/time_sales_tick.png"));
+    return shootTimeSalesAggregate(ts, out) && ok;
+}
+
 int main(int argc, char **argv)
 {
     qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
@@ -3107,6 +3167,8 @@ int main(int argc, char **argv)
         delete hub;
         return ok ? 0 : 1;
     };
+    if (qEnvironmentVariableIsSet("TN_SHOT_TAPE_ONLY"))
+        return finish(shootTimeSales(hub, out));
     if (qEnvironmentVariableIsSet("TN_SHOT_CHART_ONLY"))
         return finish(shootChart(hub, out, QStringLiteral("chart-window.png")) && shootHistograms(hub, out)
                       && shootContractLines(hub, out) && shootTradingChart(hub, out)
@@ -3168,47 +3230,14 @@ int main(int argc, char **argv)
     bool ok = alertOnly || shootTemplateDialog(hub, out);
     ok = (alertOnly || shootFeeDialogs(hub, out)) && ok;
     ok = (alertOnly || shootSymbolLookup(hub, out)) && ok;
-    TnBaseWin *page = nullptr;
-    hub->runComponent(QStringLiteral("TimeSales"), &page, false);
-    auto *ts = qobject_cast<TimeSales *>(page);
-    if (!ts || !waitFor([ts] { return ts->qmlWin != nullptr; }, 10000)) {
-        std::fprintf(stderr, "no Time & Sales window\n");
+    TimeSales *ts = shootTimeSalesTick(hub);
+    if (!ts)
         return 1;
-    }
-    ts->qmlWin->setPosition(60, 60);
-    // ES, picked in the selector as a user does.
-    ts->setSymbolId(100);
-    if (!waitFor([ts] { return ts->symbol != nullptr; }, 10000)) {
-        std::fprintf(stderr, "ES was not chosen\n");
-        return 1;
-    }
-    ts->colVisible.setBool(QStringLiteral("Bid"), true);
-    ts->colVisible.setBool(QStringLiteral("Ask"), true);
-    ts->adjustColSize(QString());
-    waitFor([ts] { return !ts->busy; }, 10000);
-    QMetaObject::invokeMethod(ts->qmlWin, "applyClick");
-    waitFor([ts] { return ts->applied && !ts->waitingToday; }, 20000);
-    pause(6000);
     ok = save(ts, out + QStringLiteral("/time_sales_tick.png")) && ok;
     ok = shootAlertLog(hub, out) && ok;
     if (alertOnly)
         return finish(ok);
-    // Two rules from the Limit menu's Volume entry colour the tape at once.
-    ok = shootLimitDialog(ts, QStringLiteral("vol"), QStringLiteral("limit"),
-                          {{25, QColor(QStringLiteral("#228b22"))},
-                           {10, QColor(QStringLiteral("#b22222"))}},
-                          out + QStringLiteral("/time-sales-limit-dialog.png"))
-         && ok;
-
-    // Aggregate mode on today, merged by price, two ticks a step, volume filter 5.
-    ts->setCtrlChecked(QStringLiteral("btnAggregate"), true);
-    ts->setAgregate(true);
-    ts->setCtrlTickSize(2, QStringLiteral("tickSize"));
-    ts->setCtrlValue(QStringLiteral("volFilter"), 5);
-    QMetaObject::invokeMethod(ts->qmlWin, "applyClick");
-    waitFor([ts] { return ts->applied && !ts->waitingToday; }, 20000);
-    pause(6000);
-    ok = save(ts, out + QStringLiteral("/time_sales_aggregate.png")) && ok;
+    ok = shootTimeSalesAggregate(ts, out) && ok;
     TradingDoM *dom = nullptr;
     ok = shootDoM(hub, out, &dom) && ok;
     ok = shootDoMMenu(dom, out) && ok;
