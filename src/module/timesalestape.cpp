@@ -397,14 +397,15 @@ QVariantList TimeSalesTape::shownCells() const
     const QFontMetricsF fm(font);
     for (const Cell &c : layoutCells()) {
         const qreal avail = c.rect.width() - c.leftPad - c.rightPad;
-        QString text = c.text;
+        QString drawn = c.text;
         if (avail <= 0)
-            text.clear();
-        else if (laid(text).width > avail)
-            text = fm.elidedText(text, Qt::ElideRight, avail);
+            drawn.clear();
+        else if (laid(drawn).width > avail)
+            drawn = fm.elidedText(drawn, Qt::ElideRight, avail);
         out.append(QVariantMap{{QStringLiteral("row"), c.row},
                                {QStringLiteral("column"), c.column},
-                               {QStringLiteral("text"), text},
+                               {QStringLiteral("text"), c.text},
+                               {QStringLiteral("drawn"), drawn},
                                {QStringLiteral("color"), c.color},
                                {QStringLiteral("back"), c.back},
                                {QStringLiteral("border"), c.border},

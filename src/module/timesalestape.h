@@ -60,8 +60,9 @@ public:
 
     // The cell under a point of the item as (column, row); (-1, -1) off the cells.
     Q_INVOKABLE QPoint cellAt(qreal x, qreal y) const;
-    // The cells painted now, top row first: row, column, text (as drawn, elided), color,
-    // back, border (transparent when none) and x, y, width, height in the item.
+    // The cells painted now, top row first: row, column, text (the model's), drawn (as
+    // painted, elided), color, back, border (transparent when none) and x, y, width,
+    // height in the item.
     Q_INVOKABLE QVariantList shownCells() const;
 
     void paint(QPainter *painter) override;

@@ -75,6 +75,9 @@ private slots:
     void viewCellColours();
     void viewFollowsModeSwitch();
     void viewAggregateLayoutAfterSwitch();
+    void viewNewTradesOnTop();
+    void viewClickSelects_data();
+    void viewClickSelects();
     void copyPocLine();
 
 private:
@@ -572,39 +575,59 @@ void tst_TimeSales::layoutRecordReapplies()
 
 namespace {
 
-void collectTexts(QQuickItem *item, QList<QQuickItem *> &out)
+QQuickItem *tapeItem(QQuickWindow *w)
 {
-    for (QQuickItem *child : item->childItems()) {
-        if (child->objectName() == QLatin1String("txtData"))
-            out.append(child);
-        collectTexts(child, out);
-    }
+    return w->findChild<QQuickItem *>(QStringLiteral("tape"));
 }
 
-// The shown cell's text item at (row, column); null when it is not shown.
-QQuickItem *cellText(QQuickWindow *w, int row, int col)
+// The cells the tape paints now, as maps of row, column, text, drawn, color, back, border
+// and the cell's rectangle in the tape.
+QVariantList shownCells(QQuickWindow *w)
 {
-    QList<QQuickItem *> texts;
-    collectTexts(w->contentItem(), texts);
-    for (QQuickItem *t : std::as_const(texts)) {
-        QQuickItem *c = t->parentItem();
-        if (c && c->property("row").toInt() == row && c->property("column").toInt() == col
-            && c->isVisible())
-            return t;
+    QVariantList cells;
+    QQuickItem *tape = tapeItem(w);
+    if (tape)
+        QMetaObject::invokeMethod(tape, "shownCells", Q_RETURN_ARG(QVariantList, cells));
+    return cells;
+}
+
+// The painted cell at (row, column); empty when it is not shown.
+QVariantMap shownCell(QQuickWindow *w, int row, int col)
+{
+    for (const QVariant &v : shownCells(w)) {
+        const QVariantMap c = v.toMap();
+        if (c.value(QStringLiteral("row")).toInt() == row
+            && c.value(QStringLiteral("column")).toInt() == col)
+            return c;
     }
-    return nullptr;
+    return {};
+}
+
+QString shownText(QQuickWindow *w, int row, int col)
+{
+    return shownCell(w, row, col).value(QStringLiteral("text")).toString();
 }
 
 QColor textColour(QQuickWindow *w, int row, int col)
 {
-    QQuickItem *t = cellText(w, row, col);
-    return t ? t->property("color").value<QColor>() : QColor();
+    return shownCell(w, row, col).value(QStringLiteral("color")).value<QColor>();
 }
 
 QColor backColour(QQuickWindow *w, int row, int col)
 {
-    QQuickItem *t = cellText(w, row, col);
-    return t ? t->parentItem()->property("color").value<QColor>() : QColor();
+    return shownCell(w, row, col).value(QStringLiteral("back")).value<QColor>();
+}
+
+// The middle of a painted cell in window coordinates; null when it is not shown.
+QPoint cellCentre(QQuickWindow *w, int row, int col)
+{
+    const QVariantMap c = shownCell(w, row, col);
+    QQuickItem *tape = tapeItem(w);
+    if (c.isEmpty() || !tape)
+        return {};
+    const QPointF local(c.value(QStringLiteral("x")).toReal() + c.value(QStringLiteral("width")).toReal() / 2,
+                        c.value(QStringLiteral("y")).toReal() + c.value(QStringLiteral("height")).toReal() / 2);
+    return tape->mapToScene(local).toPoint();
 }
 
 } // namespace
@@ -703,8 +726,7 @@ void tst_TimeSales::viewFollowsModeSwitch()
     QVERIFY(applyOn(kEs, false));
     trade(kEs, 200, 3, 0, 1);
     win->slot_UpdateData();
-    QTRY_COMPARE(cellText(win->qmlWin, 0, Cols::VolumeRole)->property("text").toString(),
-                 QStringLiteral("3"));
+    QTRY_COMPARE(shownText(win->qmlWin, 0, Cols::VolumeRole), QStringLiteral("3"));
     QVERIFY(applyOn(kEs, true, 5));
     trade(kEs, 400, 7, 0, 1);
     win->slot_UpdateData();
@@ -712,26 +734,21 @@ void tst_TimeSales::viewFollowsModeSwitch()
     // Every shown cell of the table reads the model's text of its place.
     QTRY_VERIFY_WITH_TIMEOUT(
             [this] {
-                QList<QQuickItem *> texts;
-                collectTexts(win->qmlWin->contentItem(), texts);
-                int shown = 0;
-                for (QQuickItem *t : std::as_const(texts)) {
-                    QQuickItem *c = t->parentItem();
-                    if (!c->isVisible())
-                        continue;
-                    ++shown;
-                    const int r = c->property("row").toInt();
-                    const int col = c->property("column").toInt();
-                    if (t->property("text").toString() != cell(win->model, r, col))
+                const QVariantList cells = shownCells(win->qmlWin);
+                for (const QVariant &v : cells) {
+                    const QVariantMap c = v.toMap();
+                    const int r = c.value(QStringLiteral("row")).toInt();
+                    const int col = c.value(QStringLiteral("column")).toInt();
+                    if (c.value(QStringLiteral("text")).toString() != cell(win->model, r, col))
                         return false;
                 }
-                return shown > 0;
+                return !cells.isEmpty();
             }(),
             5000);
 }
 
-// After the switch from a filled tick tape to aggregate mode, the table holds only the
-// cells of the new layout, each where the table lays it out, and every header title
+// After the switch from a filled tick tape to aggregate mode, the tape paints only the
+// cells of the new layout, each in the column the table lays out, and every header title
 // reads whole at the default widths.
 void tst_TimeSales::viewAggregateLayoutAfterSwitch()
 {
@@ -742,7 +759,7 @@ void tst_TimeSales::viewAggregateLayoutAfterSwitch()
     for (int i = 0; i < 30; ++i)
         trade(kEs, 200 + (i % 3) * 0.25, 1 + i % 4, i, i % 2 ? 1 : -1, 199.75, 200.25, 1000 + i);
     win->slot_UpdateData();
-    QTRY_VERIFY(cellText(win->qmlWin, 0, Cols::BidRole));
+    QTRY_VERIFY(!shownCell(win->qmlWin, 0, Cols::BidRole).isEmpty());
 
     win->setCtrlChecked(QStringLiteral("btnAggregate"), true);
     win->setAgregate(true);
@@ -750,26 +767,30 @@ void tst_TimeSales::viewAggregateLayoutAfterSwitch()
     for (int i = 0; i < 30; ++i)
         trade(kEs, 400 + (i % 5) * 0.25, 3 + i % 4, i, i % 2 ? 1 : -1);
     win->slot_UpdateData();
-    QTRY_VERIFY(cellText(win->qmlWin, 0, Cols::MaxTradeRole));
+    QTRY_VERIFY(!shownCell(win->qmlWin, 0, Cols::MaxTradeRole).isEmpty());
 
     auto *table = qobject_cast<QQuickItem *>(win->findCtrl(QStringLiteral("tv")));
     QVERIFY(table);
+    QQuickItem *tape = tapeItem(win->qmlWin);
+    QVERIFY(tape);
     QTRY_VERIFY_WITH_TIMEOUT(
             [&] {
-                QList<QQuickItem *> texts;
-                collectTexts(table, texts);
-                for (QQuickItem *t : std::as_const(texts)) {
-                    QQuickItem *c = t->parentItem();
-                    const int r = c->property("row").toInt();
-                    const int col = c->property("column").toInt();
+                const QVariantList cells = shownCells(win->qmlWin);
+                for (const QVariant &v : cells) {
+                    const QVariantMap c = v.toMap();
+                    const int r = c.value(QStringLiteral("row")).toInt();
+                    const int col = c.value(QStringLiteral("column")).toInt();
+                    // The table's own cell of that column (its one row spans the tape).
                     QQuickItem *laid = nullptr;
                     QMetaObject::invokeMethod(table, "itemAtCell", Q_RETURN_ARG(QQuickItem *, laid),
-                                              Q_ARG(QPoint, QPoint(col, r)));
-                    if (laid != c || win->getColSize(col) <= 0
-                        || t->property("text").toString() != cell(win->model, r, col))
+                                              Q_ARG(QPoint, QPoint(col, 0)));
+                    if (!laid || laid->x() != tape->x() + c.value(QStringLiteral("x")).toReal()
+                        || laid->width() != c.value(QStringLiteral("width")).toReal()
+                        || win->getColSize(col) <= 0
+                        || c.value(QStringLiteral("text")).toString() != cell(win->model, r, col))
                         return false;
                 }
-                return !texts.isEmpty();
+                return !cells.isEmpty();
             }(),
             5000);
 
@@ -794,6 +815,77 @@ void tst_TimeSales::viewAggregateLayoutAfterSwitch()
                  qPrintable(caption->property("text").toString()));
     }
     QVERIFY(shown >= 8);
+}
+
+// New trades show as the top rows of the painted tape, newest first, and the rows that were
+// shown move down under them.
+void tst_TimeSales::viewNewTradesOnTop()
+{
+    QVERIFY(applyOn(kEs, false));
+    trade(kEs, 200, 3, 0, 1);
+    win->slot_UpdateData();
+    QTRY_COMPARE(shownText(win->qmlWin, 0, Cols::VolumeRole), QStringLiteral("3"));
+    const QString oldTime = shownText(win->qmlWin, 0, Cols::TimeRole);
+    trade(kEs, 200.25, 11, 1, 1);
+    trade(kEs, 199.75, 22, 2, -1);
+    win->slot_UpdateData();
+    QTRY_COMPARE(shownText(win->qmlWin, 0, Cols::VolumeRole), QStringLiteral("22"));
+    QCOMPARE(shownText(win->qmlWin, 0, Cols::PriceRole), QStringLiteral("199.75"));
+    QCOMPARE(shownText(win->qmlWin, 0, Cols::AggressorRole), QStringLiteral("Sell"));
+    QCOMPARE(shownText(win->qmlWin, 1, Cols::VolumeRole), QStringLiteral("11"));
+    QCOMPARE(shownText(win->qmlWin, 1, Cols::PriceRole), QStringLiteral("200.25"));
+    QCOMPARE(shownText(win->qmlWin, 2, Cols::VolumeRole), QStringLiteral("3"));
+    QCOMPARE(shownText(win->qmlWin, 2, Cols::TimeRole), oldTime);
+    // The rows are painted top down at the row height, in the stripes of their places.
+    const QVariantMap top = shownCell(win->qmlWin, 0, Cols::VolumeRole);
+    const QVariantMap next = shownCell(win->qmlWin, 1, Cols::VolumeRole);
+    QCOMPARE(top.value(QStringLiteral("y")).toReal(), 0.0);
+    QCOMPARE(next.value(QStringLiteral("y")).toReal(), top.value(QStringLiteral("height")).toReal());
+    QCOMPARE(backColour(win->qmlWin, 1, Cols::VolumeRole),
+             QColor(win->prop.getColorStr(QStringLiteral("Background2Color"))));
+    QCOMPARE(tapeItem(win->qmlWin)->property("rows").toInt(), win->model.rowCount());
+}
+
+void tst_TimeSales::viewClickSelects_data()
+{
+    QTest::addColumn<bool>("paused");
+    QTest::addColumn<int>("selected");
+    // A paused tape scrolls and selects; the live one stays locked at the top.
+    QTest::newRow("paused") << true << 1;
+    QTest::newRow("live") << false << -1;
+}
+
+// A click on a painted row selects it as a click on its cells did: the table's current
+// row, and the row painted in the selection colour.
+void tst_TimeSales::viewClickSelects()
+{
+    QFETCH(bool, paused);
+    QFETCH(int, selected);
+    QVERIFY(applyOn(kEs, false));
+    trade(kEs, 200, 3, 0, 1);
+    trade(kEs, 200.25, 4, 1, 1);
+    win->slot_UpdateData();
+    QTRY_COMPARE(shownText(win->qmlWin, 1, Cols::VolumeRole), QStringLiteral("3"));
+    win->setPause(paused);
+    QObject *tv = win->findCtrl(QStringLiteral("tv"));
+    QVERIFY(tv);
+    const QPoint at = cellCentre(win->qmlWin, 1, Cols::VolumeRole);
+    QVERIFY(!at.isNull());
+    QTest::mouseClick(win->qmlWin, Qt::LeftButton, Qt::NoModifier, at);
+    QCOMPARE(tv->property("currentUserRow").toInt(), selected);
+    const QColor selection(win->prop.getColorStr(QStringLiteral("SelectionColor")));
+    for (int col : {int(Cols::PriceRole), int(Cols::VolumeRole), int(Cols::TimeRole)})
+        QCOMPARE(backColour(win->qmlWin, 1, col) == selection, paused);
+    QVERIFY(backColour(win->qmlWin, 0, Cols::VolumeRole) != selection);
+    // A click between the rows' end and the table's bottom selects nothing new.
+    if (paused) {
+        QQuickItem *tape = tapeItem(win->qmlWin);
+        QCOMPARE(tape->property("currentRow").toInt(), 1);
+        QPoint none;
+        QMetaObject::invokeMethod(tape, "cellAt", Q_RETURN_ARG(QPoint, none), Q_ARG(qreal, -1.0),
+                                  Q_ARG(qreal, 1.0));
+        QCOMPARE(none, QPoint(-1, -1));
+    }
 }
 
 QTEST_MAIN(tst_TimeSales)
