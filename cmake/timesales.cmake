@@ -8,6 +8,8 @@ target_sources(tarnexcore PRIVATE
 
 # The tape model alone; the window against the peer's today's chart and live feed.
 tn_add_test(tst_timesalesmodel SOURCES tests/module/tst_timesalesmodel.cpp)
+# The painted tape over the model, in a window of its own.
+tn_add_test(tst_timesalestape SOURCES tests/module/tst_timesalestape.cpp)
 tn_add_test(tst_timesales SOURCES tests/module/tst_timesales.cpp LIBS tarnexpeer_lib tarnexprobepeer)
 
 # Pictures of the window in the running program against the local peer (screenshots.sh).

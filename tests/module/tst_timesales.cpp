@@ -877,15 +877,20 @@ void tst_TimeSales::viewClickSelects()
     for (int col : {int(Cols::PriceRole), int(Cols::VolumeRole), int(Cols::TimeRole)})
         QCOMPARE(backColour(win->qmlWin, 1, col) == selection, paused);
     QVERIFY(backColour(win->qmlWin, 0, Cols::VolumeRole) != selection);
-    // A click between the rows' end and the table's bottom selects nothing new.
-    if (paused) {
-        QQuickItem *tape = tapeItem(win->qmlWin);
-        QCOMPARE(tape->property("currentRow").toInt(), 1);
-        QPoint none;
-        QMetaObject::invokeMethod(tape, "cellAt", Q_RETURN_ARG(QPoint, none), Q_ARG(qreal, -1.0),
-                                  Q_ARG(qreal, 1.0));
-        QCOMPARE(none, QPoint(-1, -1));
-    }
+    if (!paused)
+        return;
+    // Scrolled down by three rows, the same place is three rows further down the tape.
+    QQuickItem *tape = tapeItem(win->qmlWin);
+    QCOMPARE(tape->property("currentRow").toInt(), 1);
+    QVERIFY(win->model.rowCount() > 40);
+    const qreal rowHeight = tape->property("rowHeight").toReal();
+    tv->setProperty("contentY", 3 * rowHeight);
+    QCOMPARE(tape->property("viewY").toReal(), 3 * rowHeight);
+    QCOMPARE(shownText(win->qmlWin, 4, Cols::TimeRole), cell(win->model, 4, Cols::TimeRole));
+    QTest::mouseClick(win->qmlWin, Qt::LeftButton, Qt::NoModifier, at);
+    QCOMPARE(tv->property("currentUserRow").toInt(), 4);
+    QCOMPARE(backColour(win->qmlWin, 4, Cols::VolumeRole), selection);
+    QCOMPARE(backColour(win->qmlWin, 1, Cols::VolumeRole) == selection, false);
 }
 
 QTEST_MAIN(tst_TimeSales)
