@@ -129,6 +129,7 @@ void TimeSalesTape::setLook(const QVariantMap &m)
     if (font.pixelSize() != lk.fontSize) {
         font.setPixelSize(lk.fontSize);
         laidTexts.clear();
+        cutTexts.clear();
     }
     setFillColor(lk.background1);
     update();
@@ -334,6 +335,21 @@ const TimeSalesTape::Laid &TimeSalesTape::laid(const QString &text) const
     return *laidTexts.insert(text, l);
 }
 
+const TimeSalesTape::Laid &TimeSalesTape::fitted(const QString &text, qreal width) const
+{
+    const Laid &whole = laid(text);
+    if (whole.width <= width)
+        return whole;
+    const QPair<QString, int> key(text, int(std::floor(width * 64)));
+    auto it = cutTexts.constFind(key);
+    if (it == cutTexts.constEnd()) {
+        if (cutTexts.size() >= kLaidMax)
+            cutTexts.clear();
+        it = cutTexts.insert(key, QFontMetricsF(font).elidedText(text, Qt::ElideRight, width));
+    }
+    return laid(*it);
+}
+
 void TimeSalesTape::paint(QPainter *painter)
 {
     const QList<Cell> cells = layoutCells();
@@ -354,13 +370,9 @@ void TimeSalesTape::paint(QPainter *painter)
         const qreal avail = c.rect.width() - c.leftPad - c.rightPad;
         if (avail <= 0)
             continue;
-        const Laid *l = &laid(c.text);
-        if (l->width > avail) {
-            const QString cut = QFontMetricsF(font).elidedText(c.text, Qt::ElideRight, avail);
-            if (cut.isEmpty())
-                continue;
-            l = &laid(cut);
-        }
+        const Laid *l = &fitted(c.text, avail);
+        if (l->text.text().isEmpty())
+            continue;
         qreal x = c.rect.x() + c.leftPad;
         if (c.align == int(Qt::AlignRight))
             x += avail - l->width;
@@ -394,14 +406,10 @@ QPoint TimeSalesTape::cellAt(qreal x, qreal y) const
 QVariantList TimeSalesTape::shownCells() const
 {
     QVariantList out;
-    const QFontMetricsF fm(font);
     for (const Cell &c : layoutCells()) {
         const qreal avail = c.rect.width() - c.leftPad - c.rightPad;
-        QString drawn = c.text;
-        if (avail <= 0)
-            drawn.clear();
-        else if (laid(drawn).width > avail)
-            drawn = fm.elidedText(drawn, Qt::ElideRight, avail);
+        const QString drawn = avail <= 0 || c.text.isEmpty() ? QString()
+                                                             : fitted(c.text, avail).text.text();
         out.append(QVariantMap{{QStringLiteral("row"), c.row},
                                {QStringLiteral("column"), c.column},
                                {QStringLiteral("text"), c.text},

@@ -7,6 +7,7 @@
 #include <QFont>
 #include <QHash>
 #include <QList>
+#include <QPair>
 #include <QPointer>
 #include <QQuickPaintedItem>
 #include <QStaticText>
@@ -25,7 +26,8 @@ class TimeSalesTape : public QQuickPaintedItem
     // the "l" (text, background1, ..., rowColor, fontSize, scale).
     Q_PROPERTY(QVariantMap look READ look WRITE setLook NOTIFY lookChanged)
     // Width of each column, 0 for a hidden one; shown columns are columnSpacing apart.
-    Q_PROPERTY(QVariantList columnWidths READ columnWidths WRITE setColumnWidths NOTIFY columnWidthsChanged)
+    Q_PROPERTY(QVariantList columnWidths READ columnWidths WRITE setColumnWidths
+                       NOTIFY columnWidthsChanged)
     Q_PROPERTY(qreal columnSpacing READ columnSpacing WRITE setColumnSpacing NOTIFY columnSpacingChanged)
     Q_PROPERTY(qreal rowHeight READ rowHeight WRITE setRowHeight NOTIFY rowHeightChanged)
     Q_PROPERTY(qreal viewY READ viewY WRITE setViewY NOTIFY viewYChanged)
@@ -111,6 +113,8 @@ private:
     QList<Cell> layoutCells() const;
     Cell makeCell(const TimeSalesRow &row, int r, int col, const QRectF &rect) const;
     const Laid &laid(const QString &text) const;
+    // The text as painted in that width: itself, or cut with an ellipsis.
+    const Laid &fitted(const QString &text, qreal width) const;
 
     QPointer<TimeSalesModel> tape;
     QVariantMap lookMap;
@@ -126,6 +130,8 @@ private:
     int shownRows = 0;
     // Texts already laid out, by text; dropped with a new font or when it grows large.
     mutable QHash<QString, Laid> laidTexts;
+    // Cut texts by the whole text and the width they were cut to.
+    mutable QHash<QPair<QString, int>, QString> cutTexts;
 };
 
 #endif // TIMESALESTAPE_H
