@@ -2,11 +2,14 @@
 #include "chart/valuearea.h"
 
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <new>
 
+#if defined(__linux__)
 #include <sys/mman.h>
 #include <unistd.h>
+#endif
 
 namespace {
 // Lower bound over a price-sorted list: first entry not below price (fuzzy).
