@@ -9,10 +9,28 @@
 #include <benchmark/benchmark.h>
 
 #include <QElapsedTimer>
+#include <QFile>
 #include <QJsonArray>
 #include <QRandomGenerator>
 
+#include <sys/resource.h>
+
 namespace {
+
+// Page faults of the process so far: first touches of fresh memory, one trap each.
+qint64 pageFaults()
+{
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return qint64(u.ru_minflt) + qint64(u.ru_majflt);
+}
+
+// The one-minute load average, printed beside the figures of a shared machine.
+double loadAverage()
+{
+    QFile f(QStringLiteral("/proc/loadavg"));
+    return f.open(QIODevice::ReadOnly) ? f.readLine().split(' ').value(0).toDouble() : -1;
+}
 
 SymbolInfoItem future()
 {
@@ -102,6 +120,7 @@ void BM_TradesToFootprintBars(benchmark::State &state)
     const SymbolInfoItem sym = future();
     qint64 cells = 0;
     qint64 bars = 0;
+    const qint64 faultsBefore = pageFaults();
     for (auto _ : state) {
         ClusterChart chart;
         chart.instrument = &sym;
@@ -113,7 +132,10 @@ void BM_TradesToFootprintBars(benchmark::State &state)
             cells += b.cells.size();
         benchmark::DoNotOptimize(chart.bars.constLast().volume);
     }
+    const qint64 faults = pageFaults() - faultsBefore;
     state.SetItemsProcessed(state.iterations() * list.size());
+    state.counters["faults"] = double(faults) / double(state.iterations());
+    state.counters["load"] = loadAverage();
     state.counters["bars"] = double(bars);
     state.counters["cells/bar"] = bars ? double(cells) / double(bars) : 0;
     // Trades per second over the 5 M/s aimed at: 1 or more meets it.

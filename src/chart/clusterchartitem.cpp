@@ -2,8 +2,14 @@
 #include "chart/valuearea.h"
 
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <new>
+
+#if defined(__linux__)
+#include <sys/mman.h>
+#include <unistd.h>
+#endif
 
 namespace {
 // Lower bound over a price-sorted list: first entry not below price (fuzzy).
@@ -24,6 +30,24 @@ int lowerBoundPrice(const List &list, double price)
         }
     }
     return first;
+}
+
+// The pages of a fresh buffer the cells will fill, mapped in one call rather than one
+// fault at a time as the cells first touch them (Linux; a hint, nothing on failure).
+void prefault(const void *data, size_t bytes)
+{
+#if defined(MADV_POPULATE_WRITE)
+    constexpr size_t kMin = 64 * 1024;
+    if (bytes < kMin)
+        return;
+    const uintptr_t page = uintptr_t(sysconf(_SC_PAGESIZE));
+    const uintptr_t begin = uintptr_t(data) & ~(page - 1);
+    const uintptr_t end = (uintptr_t(data) + bytes + page - 1) & ~(page - 1);
+    madvise(reinterpret_cast<void *>(begin), end - begin, MADV_POPULATE_WRITE);
+#else
+    Q_UNUSED(data)
+    Q_UNUSED(bytes)
+#endif
 }
 
 qint32 tickCountOf(double span, double tick)
@@ -103,6 +127,7 @@ qsizetype ClusterChartItem::relayCells(qsizetype capacity)
     const qsizetype front = (capacity - n) / 2;
     QList<ClusterCell> grown;
     grown.reserve(capacity);
+    prefault(grown.constData(), size_t(grown.capacity()) * sizeof(ClusterCell));
     grown.resize(front);
     grown.append(std::move(cells));
     grown.remove(0, front);

@@ -422,6 +422,17 @@ LimitRowFacts LimitRowFacts::of(const LimitItem &row)
     static const QColor transparent(Qt::transparent);
     const auto paints = [](const QColor &c) { return c.isValid() && c != transparent; };
     LimitRowFacts f;
+    if (row.state && row.value > 0)
+        f.threshold = quint64(row.value);
+    f.value = row.value;
+    f.addValue = row.addValue;
+    f.side = row.side;
+    f.drawSize = row.drawSize;
+    // Clamped into the byte: a number outside every kind stays outside them.
+    f.barSide = qint8(qBound(-128, row.barSide, 127));
+    f.tradeType = qint8(qBound(-128, row.tradeType, 127));
+    f.maxVal = row.maxVal;
+    f.alert = row.alert;
     f.font = paints(row.font);
     f.back = paints(row.back);
     f.border = paints(row.border);
@@ -431,6 +442,7 @@ LimitRowFacts LimitRowFacts::of(const LimitItem &row)
     f.window = fromOk || toOk;
     f.from = fromOk ? row.timeFrom.msecsSinceStartOfDay() / 1000 : 0;
     f.to = toOk ? row.timeTo.msecsSinceStartOfDay() / 1000 + 59 : 24 * 3600;
+    f.allDay = f.window && f.from <= 0 && f.to >= 24 * 3600 - 1;
     return f;
 }
 

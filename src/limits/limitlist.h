@@ -13,15 +13,28 @@
 
 #include <limits>
 
-// What the limit test reads of a row besides its numbers, worked out once with the rows.
+// What the limit test reads of a row, worked out once with the rows and packed small, so
+// that the test of a value walks these and reads a row itself only where it matches.
 struct LimitRowFacts
 {
+    // The threshold of a row that is on (state set, value above 0); a row that is off
+    // has one no magnitude reaches.
+    quint64 threshold = ~quint64(0);
+    qint32 value = 0;
+    qint32 addValue = 0;
+    qint32 side = 0;
+    qint32 drawSize = 0;
+    int from = 0;         // seconds of the day, inclusive
+    int to = 0;
+    qint8 barSide = 0;
+    qint8 tradeType = 0;
+    bool maxVal = false;
+    bool alert = false;
     bool font = false;    // a colour that paints (valid, not transparent)
     bool back = false;
     bool border = false;
     bool window = false;  // a time-of-day window at all
-    int from = 0;         // seconds of the day, inclusive
-    int to = 0;
+    bool allDay = false;  // a window every second of the day lies in
 
     static LimitRowFacts of(const LimitItem &row);
 };

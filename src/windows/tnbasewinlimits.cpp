@@ -23,6 +23,16 @@ Q_DECLARE_LOGGING_CATEGORY(lcLimits)
 
 namespace {
 
+// QThread::currentThread() finds the thread through the library's thread data on each
+// call; a thread's answer never changes, so each thread keeps it.
+QThread *callingThread()
+{
+    thread_local QThread *current = nullptr;
+    if (!current)
+        current = QThread::currentThread();
+    return current;
+}
+
 // Kinds whose values are counts, steps or ratios: never kept in thousandths.
 bool unscaled(LimitTypes::DataType type)
 {
@@ -110,6 +120,34 @@ bool TnBaseWin::applyLimitRules(const LimitRules &rules, int volumeKind, qint64 
 
 namespace {
 
+// The sign, second-value, maximum, bar-side and trade filters of a row, those switched on.
+bool passesFilters(const LimitRowFacts &fact, bool bySide, bool byAdd, bool byMax,
+                   bool byBarSide, bool byTrade, int sign, qint64 value2, bool isMax,
+                   int hlSide, int ocSide, bool hidden)
+{
+    if (bySide && fact.side != 0 && fact.side != sign)
+        return false;
+    if (byAdd && value2 < fact.addValue)
+        return false;
+    if (byMax && fact.maxVal && !isMax)
+        return false;
+    if (byBarSide) {
+        const auto side = LimitTypes::BarSide(fact.barSide);
+        if ((side == LimitTypes::BarSide::hlUp && hlSide != 1)
+            || (side == LimitTypes::BarSide::hlDown && hlSide != -1)
+            || (side == LimitTypes::BarSide::ocUp && ocSide != 1)
+            || (side == LimitTypes::BarSide::ocDown && ocSide != -1))
+            return false;
+    }
+    if (byTrade) {
+        const auto trade = LimitTypes::TradeType(fact.tradeType);
+        if ((trade == LimitTypes::TradeType::hide && !hidden)
+            || (trade == LimitTypes::TradeType::normal && hidden))
+            return false;
+    }
+    return true;
+}
+
 bool applyRules(const LimitRules &rules, int volumeKind, qint64 value, qint64 value2,
                 DayTime &time, LimitCellState &state, bool alertAllowed, bool alertsOff,
                 bool isMax, int hlSide, int ocSide, bool hidden, const LimitItem **alertRow)
@@ -122,7 +160,6 @@ bool applyRules(const LimitRules &rules, int volumeKind, qint64 value, qint64 va
             made.append(LimitRowFacts::of(row));
         facts = made.constData();
     }
-    const bool alerting = alertAllowed && !alertsOff;
     if (volumeKind == 3) {
         value2 /= 1000;
         if (!unscaled(rules.dataType))
@@ -130,68 +167,79 @@ bool applyRules(const LimitRules &rules, int volumeKind, qint64 value, qint64 va
     }
     const quint64 magnitude = value < 0 ? 0 - quint64(value) : quint64(value);
     const int sign = (value > 0) - (value < 0);
+    // The list's switches as locals: the stores into state could otherwise alias them.
+    const bool bySide = rules.side;
+    const bool byAdd = rules.addVal;
+    const bool byMax = rules.maxVal;
+    const bool byTime = rules.time;
+    const bool byBarSide = rules.barSide;
+    const bool byTrade = rules.tradeType;
+    const bool filtered = bySide || byAdd || byMax || byBarSide || byTrade;
+    const bool visual = rules.visualSize;
+    const bool alerting = alertAllowed && !alertsOff && rules.alert;
+    const bool alerted = state.alerted;
+    const int alertedAt = state.alertThreshold;
     int best = 0;
     int alertValue = 0;
     const LimitItem *alertAt = nullptr;
-    bool matched = false;
+    // Among equal thresholds the first row colours; a higher one paints over it. Each
+    // colour is that of the last such row that paints it, so only those rows are kept.
+    qsizetype topRow = -1;
+    qsizetype fontRow = -1;
+    qsizetype backRow = -1;
+    qsizetype borderRow = -1;
+    qsizetype drawRow = -1;
+    int drawSize = state.maxDrawSize;
     const qsizetype n = rules.rows.size();
     for (qsizetype r = 0; r < n; ++r) {
-        const LimitItem &row = rules.rows.at(r);
-        if (!row.state || row.value <= 0 || magnitude < quint64(row.value))
-            continue;
         const LimitRowFacts &fact = facts[r];
-        if (rules.side && row.side != 0 && row.side != sign)
+        if (magnitude < fact.threshold)
             continue;
-        if (rules.addVal && value2 < row.addValue)
+        if (filtered && !passesFilters(fact, bySide, byAdd, byMax, byBarSide, byTrade, sign,
+                                       value2, isMax, hlSide, ocSide, hidden))
             continue;
-        if (rules.maxVal && row.maxVal && !isMax)
+        if (byTime && !fact.allDay && !inTimeWindow(fact, time))
             continue;
-        if (rules.time && !inTimeWindow(fact, time))
-            continue;
-        if (rules.barSide) {
-            const auto side = LimitTypes::BarSide(row.barSide);
-            if ((side == LimitTypes::BarSide::hlUp && hlSide != 1)
-                || (side == LimitTypes::BarSide::hlDown && hlSide != -1)
-                || (side == LimitTypes::BarSide::ocUp && ocSide != 1)
-                || (side == LimitTypes::BarSide::ocDown && ocSide != -1))
-                continue;
-        }
-        if (rules.tradeType) {
-            const auto trade = LimitTypes::TradeType(row.tradeType);
-            if ((trade == LimitTypes::TradeType::hide && !hidden)
-                || (trade == LimitTypes::TradeType::normal && hidden))
-                continue;
-        }
-        // Among equal thresholds the first row colours; a higher one paints over it.
-        if (row.value > best) {
-            state.isApply = true;
-            state.listUuid = rules.uuid;
-            state.maxOnly = rules.maxVal && row.maxVal;
-            if (rules.colorFont && fact.font)
-                state.font = row.font;
-            if (rules.colorBack && fact.back)
-                state.back = row.back;
-            if (rules.colorBorder && fact.border)
-                state.border = row.border;
-            if (rules.visualSize && row.drawSize > state.maxDrawSize) {
-                state.maxDrawSize = row.drawSize;
-                state.drawStyle = row.drawStyle;
+        const int v = fact.value;
+        if (v > best) {
+            topRow = r;
+            if (fact.font)
+                fontRow = r;
+            if (fact.back)
+                backRow = r;
+            if (fact.border)
+                borderRow = r;
+            if (visual && fact.drawSize > drawSize) {
+                drawSize = fact.drawSize;
+                drawRow = r;
             }
-            matched = true;
-            best = row.value;
+            best = v;
         }
         // A cell alerts once per threshold, and again only for a higher one.
-        if (alerting && rules.alert && row.alert && row.value > alertValue
-            && (!state.alerted || row.value > state.alertThreshold)) {
-            alertAt = &row;
-            alertValue = row.value;
+        if (alerting && fact.alert && v > alertValue && (!alerted || v > alertedAt)) {
+            alertAt = &rules.rows.at(r);
+            alertValue = v;
         }
     }
-    if (!matched) {
-        if (clearsOnMiss(rules.dataType))
-            LimitApplyG::reset(state);
-        else if (alertAllowed && state.maxOnly && rules.maxVal && state.listUuid == rules.uuid)
-            LimitApplyG::resetColors(state);
+    const bool matched = topRow >= 0;
+    if (matched) {
+        state.isApply = true;
+        state.listUuid = rules.uuid;
+        state.maxOnly = byMax && facts[topRow].maxVal;
+        if (rules.colorFont && fontRow >= 0)
+            state.font = rules.rows.at(fontRow).font;
+        if (rules.colorBack && backRow >= 0)
+            state.back = rules.rows.at(backRow).back;
+        if (rules.colorBorder && borderRow >= 0)
+            state.border = rules.rows.at(borderRow).border;
+        if (drawRow >= 0) {
+            state.maxDrawSize = drawSize;
+            state.drawStyle = rules.rows.at(drawRow).drawStyle;
+        }
+    } else if (clearsOnMiss(rules.dataType)) {
+        LimitApplyG::reset(state);
+    } else if (alertAllowed && state.maxOnly && rules.maxVal && state.listUuid == rules.uuid) {
+        LimitApplyG::resetColors(state);
     }
     if (alertRow)
         *alertRow = alertAt;
@@ -208,7 +256,7 @@ void TnBaseWin::checkLimitAlert(TnLimit *limit, int contrId, qint64 value, qint6
                                 bool hidden)
 {
     // A worker job would read a list the GUI thread may refill, and could create one.
-    if (QThread::currentThread() != thread()) {
+    if (callingThread() != thread()) {
         qCWarning(lcLimits) << "Limit test off the GUI thread ignored; jobs test a snapshot";
         return;
     }

@@ -131,6 +131,8 @@ private slots:
     void badTickRefused();
     void incrementalEqualsRefold_data();
     void incrementalEqualsRefold();
+    void pricesIntoCells_data();
+    void pricesIntoCells();
 };
 
 void TstBarBuilders::rangeBars_data()
@@ -617,6 +619,76 @@ void TstBarBuilders::incrementalEqualsRefold()
         if (QTest::currentTestFailed())
             QFAIL(qPrintable(QStringLiteral("bar %1").arg(b)));
     }
+}
+
+
+// Trades of one minute bar, trade i with volume i + 1: the cells the bar shows, ascending.
+void TstBarBuilders::pricesIntoCells_data()
+{
+    QTest::addColumn<double>("tick");
+    QTest::addColumn<QList<double>>("prices");
+    QTest::addColumn<QList<double>>("cellPrices");
+    QTest::addColumn<QList<qint64>>("cellVolumes");
+    using D = QList<double>;
+    using V = QList<qint64>;
+    QTest::newRow("on the grid, inside and at both ends")
+            << 0.25 << D{100, 101, 99, 100.5, 100} << D{99, 100, 100.5, 101} << V{3, 6, 4, 2};
+    QTest::newRow("off the grid: the nearest tick")
+            << 0.25 << D{100.1, 100.13, 99.874, 100.0000001} << D{99.75, 100, 100.25}
+            << V{3, 5, 2};
+    QTest::newRow("negative and zero prices")
+            << 0.25 << D{-1, 0.25, -0.5, 0, -1} << D{-1, -0.5, 0, 0.25} << V{6, 3, 4, 2};
+    QTest::newRow("tenths that do not add up exactly")
+            << 0.1 << D{0.3, 0.1 + 0.2, 0.7, 0.1 * 7, 0.2} << D{0.2, 0.3, 0.7} << V{5, 3, 7};
+    QTest::newRow("far apart on both sides, within the index")
+            << 0.25 << D{100, 1700, -1500, 100, 1700.25} << D{-1500, 100, 1700, 1700.25}
+            << V{3, 5, 2, 5};
+    QTest::newRow("farther apart than the index reaches")
+            << 0.25 << D{100, 3300, -3100, 100.25, 3300, -3100.25}
+            << D{-3100.25, -3100, 100, 100.25, 3300} << V{6, 3, 1, 4, 7};
+    QTest::newRow("levels beside a far one, then between")
+            << 0.25 << D{100, 100000, 100.5, 99999.75, 100.25}
+            << D{100, 100.25, 100.5, 99999.75, 100000} << V{1, 5, 3, 4, 2};
+    QTest::newRow("a tick far below the prices' resolution")
+            << 1e-9 << D{5000, 5000.000000001, 5000} << D{5000} << V{6};
+}
+
+void TstBarBuilders::pricesIntoCells()
+{
+    QFETCH(double, tick);
+    QFETCH(QList<double>, prices);
+    QFETCH(QList<double>, cellPrices);
+    QFETCH(QList<qint64>, cellVolumes);
+    const SymbolInfoItem sym = future(tick);
+    ClusterChart chart;
+    chart.chartType = TimeFrame;
+    chart.timeFrame = 60;
+    chart.instrument = &sym;
+    for (int i = 0; i < prices.size(); ++i) {
+        addTickToChart(&chart, trade(T0.addSecs(i), prices.at(i), i + 1), &sym, TimeFrame, 60,
+                       tick);
+        compareWithRefold(chart.bars.constLast(), tick, false);
+        if (QTest::currentTestFailed())
+            QFAIL(qPrintable(QStringLiteral("after trade %1").arg(i)));
+    }
+    QCOMPARE(chart.bars.size(), 1);
+    const ClusterChartItem &bar = chart.bars.constLast();
+    QList<double> shown;
+    QList<qint64> volumes;
+    for (const ClusterCell &cell : bar.cells) {
+        shown.append(cell.price);
+        volumes.append(cell.volume);
+    }
+    QCOMPARE(shown.size(), cellPrices.size());
+    for (int i = 0; i < shown.size(); ++i)
+        QVERIFY2(priceEqual(shown.at(i), cellPrices.at(i)),
+                 qPrintable(QStringLiteral("cell %1: %2 not %3")
+                                    .arg(i)
+                                    .arg(shown.at(i), 0, 'g', 17)
+                                    .arg(cellPrices.at(i), 0, 'g', 17)));
+    QCOMPARE(volumes, cellVolumes);
+    for (int i = 0; i < cellPrices.size(); ++i)
+        QCOMPARE(bar.cellIndex(cellPrices.at(i)), i);
 }
 
 QTEST_GUILESS_MAIN(TstBarBuilders)

@@ -117,6 +117,10 @@ private slots:
     void limitTest();
     void maxRowKeepsAlertMemory();
     void ruleChangeReachesWindows();
+    void nextTestSeesRuleChange_data();
+    void nextTestSeesRuleChange();
+    void rowOrderColours_data();
+    void rowOrderColours();
     void cellStoreKeys();
     void snapshotInJob();
 
@@ -435,6 +439,183 @@ void tst_WindowLimits::ruleChangeReachesWindows()
     QCOMPARE(b.cell.back, QColor(0xab, 0xcd, 0xef));
     QVERIFY(!a.cell.alerted);
     QVERIFY(hub->alertLog.isEmpty());
+}
+
+// The list's snapshot is taken by the first test and kept; each way of changing the rules
+// reaches the very next test of a value (150 at noon against a row 100 with a red back).
+void tst_WindowLimits::nextTestSeesRuleChange_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<bool>("matched");
+    QTest::addColumn<QString>("back");
+    QTest::newRow("nothing") << "" << true << "#ff0000";
+    QTest::newRow("threshold raised") << "value" << false << "transparent";
+    QTest::newRow("row switched off") << "state" << false << "transparent";
+    QTest::newRow("back edited") << "back" << true << "#00ff00";
+    QTest::newRow("row added above") << "add" << true << "#0000ff";
+    QTest::newRow("row deleted") << "delete" << false << "transparent";
+    QTest::newRow("rows swapped") << "move" << true << "#0000ff";
+    QTest::newRow("list read from text") << "json" << true << "#ffff00";
+    QTest::newRow("window from 13:00") << "time" << false << "transparent";
+    QTest::newRow("sign filter switched on") << "sideFlag" << false << "transparent";
+    QTest::newRow("back colours switched off") << "backFlag" << true << "transparent";
+}
+
+void tst_WindowLimits::nextTestSeesRuleChange()
+{
+    QFETCH(QString, change);
+    QFETCH(bool, matched);
+    QFETCH(QString, back);
+    LimitWin win(hub.get(), QStringLiteral("t5"));
+    TnLimit set(QStringLiteral("Chart"), 100, 60, QStringLiteral("c"));
+    LimitList *list = set.getLimitList(LimitTypes::vol, true);
+    list->addRow();
+    list->set(0, 100, LimitTypes::ValueRole);
+    list->set(0, "#ff0000", LimitTypes::BackRole);
+    // Negative values only; the list does not filter by sign until p_side is set.
+    list->set(0, -1, LimitTypes::SideRole);
+    const QDateTime noon(QDate(2026, 12, 15), QTime(12, 0), Qt::UTC);
+    const auto test = [&](bool *hit) {
+        LimitCellState cell;
+        LimitApplyG::reset(cell);
+        win.checkLimitAlert(&set, 0, 150, 0, noon, NAN, &cell, LimitTypes::vol, false, false,
+                            QString(), nullptr, 0, 0, false, 0, hit, false);
+        return cell;
+    };
+    bool first = false;
+    QCOMPARE(test(&first).back, QColor(Qt::red));
+    QVERIFY(first);
+
+    const auto addBlue = [list] {
+        list->addRow();
+        list->set(0, 120, LimitTypes::ValueRole);
+        list->set(0, "#0000ff", LimitTypes::BackRole);
+    };
+    if (change == "value") {
+        list->set(0, 200, LimitTypes::ValueRole);
+    } else if (change == "state") {
+        list->set(0, false, LimitTypes::StateRole);
+    } else if (change == "back") {
+        list->set(0, "#00ff00", LimitTypes::BackRole);
+    } else if (change == "add") {
+        addBlue();
+    } else if (change == "delete") {
+        list->delRow(0);
+    } else if (change == "move") {
+        // 100 red above 120 blue: the higher row paints over.
+        addBlue();
+        list->moveRow(0, 1);
+        QCOMPARE(list->items().at(0).value, 100);
+    } else if (change == "json") {
+        LimitList other(LimitTypes::vol);
+        other.addRow();
+        other.set(0, 100, LimitTypes::ValueRole);
+        other.set(0, "#ffff00", LimitTypes::BackRole);
+        QVERIFY(list->fromJson(other.toJson()));
+    } else if (change == "time") {
+        list->set(0, "13:00", LimitTypes::TimeFromRole);
+    } else if (change == "sideFlag") {
+        list->p_side = true;
+    } else if (change == "backFlag") {
+        list->p_colorBack = false;
+    }
+    bool hit = false;
+    const LimitCellState cell = test(&hit);
+    QCOMPARE(hit, matched);
+    QCOMPARE(cell.isApply, matched);
+    QCOMPARE(colourText(cell.back), back);
+}
+
+// Which rows colour a cell: rows in list order, a row paints over the rows before it only
+// with a higher threshold, and each colour is the last painted one.
+void tst_WindowLimits::rowOrderColours_data()
+{
+    QTest::addColumn<QList<int>>("values");
+    QTest::addColumn<QStringList>("backs");
+    QTest::addColumn<QStringList>("fonts");
+    QTest::addColumn<QList<int>>("sizes");
+    QTest::addColumn<qint64>("value");
+    QTest::addColumn<QString>("back");
+    QTest::addColumn<QString>("font");
+    QTest::addColumn<int>("drawSize");
+    QTest::addColumn<int>("drawStyle");
+    using I = QList<int>;
+    const QString none = QStringLiteral("transparent");
+    const QString red = QStringLiteral("#ff0000");
+    const QString blue = QStringLiteral("#0000ff");
+    const QString green = QStringLiteral("#00ff00");
+    const QString yellow = QStringLiteral("#ffff00");
+    QTest::newRow("higher row first keeps its colour")
+            << I{500, 100} << QStringList{blue, red} << QStringList{none, none} << I{0, 0}
+            << qint64(600) << blue << none << 0 << 0;
+    QTest::newRow("higher row later paints over")
+            << I{100, 500} << QStringList{red, blue} << QStringList{none, none} << I{0, 0}
+            << qint64(600) << blue << none << 0 << 0;
+    QTest::newRow("a colour the higher row lacks stays")
+            << I{100, 500} << QStringList{red, none} << QStringList{none, yellow} << I{0, 0}
+            << qint64(600) << red << yellow << 0 << 0;
+    QTest::newRow("only rows reached colour")
+            << I{100, 500} << QStringList{red, blue} << QStringList{yellow, green} << I{0, 0}
+            << qint64(300) << red << yellow << 0 << 0;
+    QTest::newRow("equal thresholds: the first colours")
+            << I{300, 300} << QStringList{green, red} << QStringList{none, none} << I{0, 0}
+            << qint64(300) << green << none << 0 << 0;
+    QTest::newRow("negative value by its magnitude")
+            << I{100, 300} << QStringList{green, red} << QStringList{none, none} << I{0, 0}
+            << qint64(-300) << red << none << 0 << 0;
+    QTest::newRow("largest mark of the painting rows")
+            << I{100, 200, 300} << QStringList{red, none, none} << QStringList{none, none, none}
+            << I{3, 5, 2} << qint64(400) << red << none << 5 << 1;
+    QTest::newRow("mark of a row painted over is kept")
+            << I{300, 100} << QStringList{red, green} << QStringList{none, none} << I{2, 6}
+            << qint64(400) << red << none << 2 << 0;
+    QTest::newRow("below every row")
+            << I{100, 500} << QStringList{red, blue} << QStringList{none, none} << I{4, 4}
+            << qint64(99) << none << none << 0 << 0;
+}
+
+void tst_WindowLimits::rowOrderColours()
+{
+    QFETCH(QList<int>, values);
+    QFETCH(QStringList, backs);
+    QFETCH(QStringList, fonts);
+    QFETCH(QList<int>, sizes);
+    QFETCH(qint64, value);
+    QFETCH(QString, back);
+    QFETCH(QString, font);
+    QFETCH(int, drawSize);
+    QFETCH(int, drawStyle);
+    LimitWin win(hub.get(), QStringLiteral("t6"));
+    TnLimit set(QStringLiteral("Chart"), 100, 60, QStringLiteral("o"));
+    LimitList *list = set.getLimitList(LimitTypes::vol, true);
+    list->p_visualSize = true;
+    // addRow puts a row first: added from the last, the list reads in table order.
+    for (int r = int(values.size()) - 1; r >= 0; --r) {
+        list->addRow();
+        list->set(0, values.at(r), LimitTypes::ValueRole);
+        list->set(0, backs.at(r), LimitTypes::BackRole);
+        list->set(0, fonts.at(r), LimitTypes::FontRole);
+        list->set(0, sizes.at(r), LimitTypes::DrawSizeRole);
+        list->set(0, r, LimitTypes::DrawStyleRole);
+    }
+    const QDateTime noon(QDate(2026, 12, 15), QTime(12, 0), Qt::UTC);
+    LimitCellState cell;
+    LimitApplyG::reset(cell);
+    win.checkLimitAlert(&set, 0, value, 0, noon, NAN, &cell, LimitTypes::vol, false, false,
+                        QString(), nullptr, 0, 0, false, 0, nullptr, false);
+    QCOMPARE(colourText(cell.back), back);
+    QCOMPARE(colourText(cell.font), font);
+    QCOMPARE(cell.maxDrawSize, drawSize);
+    QCOMPARE(cell.drawStyle, drawStyle);
+    // A worker job's snapshot colours the same.
+    LimitCellState copy;
+    LimitApplyG::reset(copy);
+    TnBaseWin::applyLimitRules(list->rules(), 0, value, 0, QTime(12, 0), copy, false, false,
+                               false, 0, 0, false);
+    QCOMPARE(copy.back, cell.back);
+    QCOMPARE(copy.font, cell.font);
+    QCOMPARE(copy.maxDrawSize, cell.maxDrawSize);
+    QCOMPARE(copy.drawStyle, cell.drawStyle);
 }
 
 void tst_WindowLimits::cellStoreKeys()
