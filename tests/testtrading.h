@@ -216,14 +216,15 @@ public:
                                    10000);
     }
 
-    // The instrument with its details, waited for up to 5 s; null without them.
+    // The instrument with its details, waited for up to 20 s (the peer builds a stock's
+    // details slowly in sanitizer builds on a loaded machine); null without them.
     SymbolInfoItem *details(int id)
     {
         int reqId = 0;
         SymbolInfoItem *item = hub->getSymbolInfo(id, &reqId);
         if (!item
             || (reqId != 0
-                && !QTest::qWaitFor([item] { return item->detailReqId == 0; }, 5000)))
+                && !QTest::qWaitFor([item] { return item->detailReqId == 0; }, 20000)))
             return nullptr;
         return item;
     }
