@@ -10,6 +10,7 @@
 #include "testtrading.h"
 #include "hub/tndata.h"
 #include "limits/tnlimit.h"
+#include "limits/tnlimitfactory.h"
 #include "tnmessage.h"
 #include "app/tnqmltype.h"
 #include "settings/tnsettings.h"
@@ -17,10 +18,14 @@
 #include "stream/todaychart.h"
 
 #include <QAbstractItemModelTester>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QQmlApplicationEngine>
 #include <QQmlContext>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QScopeGuard>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTimeZone>
@@ -78,13 +83,15 @@ private slots:
     void viewNewTradesOnTop();
     void viewClickSelects_data();
     void viewClickSelects();
+    void viewVolumeRulesColour_data();
+    void viewVolumeRulesColour();
     void copyPocLine();
 
 private:
     TimeSales *open();
     // Chooses the instrument, sets the controls and applies; waits for today's fill.
     bool applyOn(int id, bool aggregate, int volFilter = 0, int less = 0, int spread = 0,
-                 int mergeBy = 0);
+                 int mergeBy = 0, int tickSize = 1);
     void trade(int id, double price, qint64 volume, int msec = 0, int aggressor = 1,
                double bid = qQNaN(), double ask = qQNaN(), qint64 oi = -1, int hidden = 0);
     QQuickWindow *lastDialog(const char *name) const;
@@ -102,6 +109,8 @@ void tst_TimeSales::initTestCase()
 void tst_TimeSales::init()
 {
     resetStore();
+    // No today chart cached by an earlier test.
+    clearAppData();
 
     QVERIFY(startBackend());
     installToday(*peer);
@@ -141,7 +150,7 @@ QQuickWindow *tst_TimeSales::lastDialog(const char *name) const
 }
 
 bool tst_TimeSales::applyOn(int id, bool aggregate, int volFilter, int less, int spread,
-                            int mergeBy)
+                            int mergeBy, int tickSize)
 {
     SymbolInfoItem *sym = details(id);
     if (!sym)
@@ -153,7 +162,7 @@ bool tst_TimeSales::applyOn(int id, bool aggregate, int volFilter, int less, int
     win->setCtrlValue(QStringLiteral("lessVolFilter"), less);
     win->setCtrlValue(QStringLiteral("spreadFilter"), spread);
     win->setCtrlVal(QStringLiteral("cbMergeBy"), mergeBy);
-    win->setTickSize(1);
+    win->setTickSize(tickSize);
     win->onApplyClick();
     if (!QTest::qWaitFor([this] { return win->applied && !win->waitingToday; }, 10000))
         return false;
@@ -575,6 +584,18 @@ void tst_TimeSales::layoutRecordReapplies()
 
 namespace {
 
+// The item of that name under item, through the visual children.
+QQuickItem *findItem(QQuickItem *item, const QString &name)
+{
+    if (!item || item->objectName() == name)
+        return item;
+    for (QQuickItem *child : item->childItems()) {
+        if (QQuickItem *found = findItem(child, name))
+            return found;
+    }
+    return nullptr;
+}
+
 QQuickItem *tapeItem(QQuickWindow *w)
 {
     return w->findChild<QQuickItem *>(QStringLiteral("tape"));
@@ -891,6 +912,191 @@ void tst_TimeSales::viewClickSelects()
     QCOMPARE(tv->property("currentUserRow").toInt(), 4);
     QCOMPARE(backColour(win->qmlWin, 4, Cols::VolumeRole), selection);
     QCOMPARE(backColour(win->qmlWin, 1, Cols::VolumeRole) == selection, false);
+}
+
+void tst_TimeSales::viewVolumeRulesColour_data()
+{
+    QTest::addColumn<bool>("aggregate");
+    QTest::addColumn<QString>("source");    // "history", "live"
+    QTest::addColumn<QString>("rulesBy");   // "set": into the shared set; "dialog": the Limit menu
+    QTest::addColumn<bool>("rulesFirst");   // the rules are there before the apply
+    QTest::addColumn<QString>("rulesMode"); // the mode whose rules they are: "t" tick, "a" aggregate
+    QTest::addColumn<bool>("coloured");
+    QTest::newRow("tick, history") << false << "history" << "set" << true << "t" << true;
+    QTest::newRow("tick, history, rules after") << false << "history" << "set" << false << "t" << true;
+    QTest::newRow("tick, live") << false << "live" << "set" << true << "t" << true;
+    QTest::newRow("tick, live, dialog") << false << "live" << "dialog" << false << "t" << true;
+    QTest::newRow("aggregate, history") << true << "history" << "set" << true << "a" << true;
+    QTest::newRow("aggregate, history, rules after") << true << "history" << "set" << false << "a" << true;
+    QTest::newRow("aggregate, history, dialog") << true << "history" << "dialog" << false << "a" << true;
+    QTest::newRow("aggregate, live") << true << "live" << "set" << true << "a" << true;
+    QTest::newRow("aggregate, live, rules after") << true << "live" << "set" << false << "a" << true;
+    QTest::newRow("aggregate, live, dialog") << true << "live" << "dialog" << false << "a" << true;
+    // Each mode has rules of its own: the tick tape's rules leave the aggregate tape plain.
+    QTest::newRow("aggregate, history, tick rules") << true << "history" << "set" << true << "t" << false;
+    QTest::newRow("aggregate, live, tick rules") << true << "live" << "set" << true << "t" << false;
+    QTest::newRow("aggregate, live, tick dialog") << true << "live" << "dialog" << true << "t" << false;
+}
+
+// Two Volume rules colour the back of the painted Volume cells: the higher one a row
+// reaches wins, a row below both keeps the plain back of its other cells.
+void tst_TimeSales::viewVolumeRulesColour()
+{
+    QFETCH(bool, aggregate);
+    QFETCH(QString, source);
+    QFETCH(QString, rulesBy);
+    QFETCH(bool, rulesFirst);
+    QFETCH(QString, rulesMode);
+    QFETCH(bool, coloured);
+    const int red = 10;
+    const int green = 25;
+    const QColor redBack(QStringLiteral("#b22222"));
+    const QColor greenBack(QStringLiteral("#228b22"));
+    const QList<QPair<int, QColor>> rules = {{red, redBack}, {green, greenBack}};
+    SymbolInfoItem *es = details(kEs);
+    QVERIFY(es);
+    QVERIFY(hub->limitFactory);
+    // Today so far: one trade a second, each at a price of its own.
+    const QList<int> day = {3, 12, 6, 27, 4, 9, 30, 11, 5, 26, 7, 14};
+    QJsonArray records;
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    for (int i = 0; i < day.size(); ++i) {
+        records.append(QJsonObject{
+                {QStringLiteral("m"), QString::number(now.addSecs(i - day.size()).toSecsSinceEpoch())},
+                {QStringLiteral("ms"), 0},
+                {QStringLiteral("p"), QString::number(100 + i * 0.5)},
+                {QStringLiteral("v"), QString::number(day.at(i))},
+                {QStringLiteral("mt"), QString::number(day.at(i))},
+                {QStringLiteral("t"), QStringLiteral("1")},
+                {QStringLiteral("dt"), QStringLiteral("1")},
+                {QStringLiteral("da"), QStringLiteral("1")}});
+    }
+    backendToday().dayText = QJsonDocument(records).toJson(QJsonDocument::Compact);
+    const auto restoreDay = qScopeGuard([] { backendToday().dayText.clear(); });
+    const auto addToSet = [&] {
+        TnLimit *set = hub->limitFactory->getLimit(QStringLiteral("TimeSales"), es->id, 0,
+                                                   rulesMode, true);
+        QVERIFY(set);
+        LimitList *list = set->getLimitList(LimitTypes::vol, true);
+        QVERIFY(list);
+        for (const auto &rule : rules) {
+            list->addRow();
+            list->set(0, rule.first, LimitTypes::ValueRole);
+            list->set(0, rule.second.name(), LimitTypes::BackRole);
+        }
+        list->emitChanged();
+    };
+    // Limit, Volume: a value and a back colour, then New, for each rule.
+    const auto addByDialog = [&] {
+        win->onSetupMenu(QStringLiteral("vol"), QStringLiteral("limit"), 0);
+        QQuickWindow *dlg = nullptr;
+        QTRY_VERIFY((dlg = lastDialog("LimitDialog")) && dlg->isVisible());
+        QQuickItem *root = dlg->contentItem();
+        QQuickItem *value = findItem(root, QStringLiteral("sbVal"));
+        QQuickItem *back = findItem(root, QStringLiteral("colorBackground"));
+        QQuickItem *newRule = findItem(root, QStringLiteral("bNew"));
+        QVERIFY(value && back && newRule);
+        for (const auto &rule : rules) {
+            value->setProperty("value", rule.first);
+            back->setProperty("color", rule.second);
+            QVERIFY(QMetaObject::invokeMethod(newRule, "clicked"));
+        }
+        dlg->close();
+    };
+    const auto addRules = [&] {
+        if (rulesBy == QLatin1String("dialog"))
+            addByDialog();
+        else
+            addToSet();
+        // The rules are the named mode's.
+        TnLimit *set = hub->limitFactory->getLimit(QStringLiteral("TimeSales"), es->id, 0,
+                                                   rulesMode, false);
+        QVERIFY(set);
+        QCOMPARE(set->getLimitList(LimitTypes::vol, true)->rowCount(), rules.size());
+    };
+    if (rulesFirst) {
+        if (rulesBy == QLatin1String("dialog")) {
+            win->selectSymbol(es, 0);
+            win->setCtrlChecked(QStringLiteral("btnAggregate"), rulesMode == QLatin1String("a"));
+            win->setAgregate(rulesMode == QLatin1String("a"));
+        }
+        addRules();
+        if (QTest::currentTestFailed())
+            return;
+    }
+    // The picture's aggregate tape: by price, two ticks a row, volume filter 5.
+    QVERIFY(applyOn(kEs, aggregate, aggregate ? 5 : 0, 0, 0, 0, aggregate ? 2 : 1));
+    if (source == QLatin1String("live")) {
+        // Oldest first: 12; 4 (a bucket under the filter, replaced in aggregate mode);
+        // 20 and 7 at one price (one bucket of 27 in aggregate mode); 6; 30.
+        trade(kEs, 300.00, 12, 0);
+        trade(kEs, 300.50, 4, 1);
+        trade(kEs, 301.00, 20, 2);
+        win->slot_UpdateData();
+        trade(kEs, 301.00, 7, 3);
+        trade(kEs, 301.50, 6, 4);
+        trade(kEs, 302.00, 30, 5);
+        win->slot_UpdateData();
+        QCOMPARE(cell(win->model, 0, Cols::VolumeRole), QStringLiteral("30"));
+        QCOMPARE(cell(win->model, 2, Cols::VolumeRole),
+                 aggregate ? QStringLiteral("27") : QStringLiteral("7"));
+    }
+    if (!rulesFirst) {
+        addRules();
+        if (QTest::currentTestFailed())
+            return;
+        win->slot_UpdateData();
+    }
+    // The tape, newest first: the live rows over the day; the volume filter drops the
+    // day's buckets under 5.
+    QStringList expected;
+    if (source == QLatin1String("live"))
+        expected = aggregate ? QStringList{"30", "6", "27", "12"}
+                             : QStringList{"30", "6", "7", "20", "4", "12"};
+    for (int i = int(day.size()) - 1; i >= 0; --i) {
+        if (!aggregate || day.at(i) >= 5)
+            expected << QString::number(day.at(i));
+    }
+    QStringList tape;
+    for (int r = 0; r < win->model.rowCount(); ++r)
+        tape << cell(win->model, r, Cols::VolumeRole);
+    QCOMPARE(tape, expected);
+    QTRY_COMPARE(shownText(win->qmlWin, 0, Cols::VolumeRole), cell(win->model, 0, Cols::VolumeRole));
+    const QVariantList cells = shownCells(win->qmlWin);
+    QMap<int, QColor> volumeBack;
+    QMap<int, QColor> priceBack;
+    for (const QVariant &v : cells) {
+        const QVariantMap c = v.toMap();
+        const int col = c.value(QStringLiteral("column")).toInt();
+        const int r = c.value(QStringLiteral("row")).toInt();
+        if (col == Cols::VolumeRole)
+            volumeBack.insert(r, c.value(QStringLiteral("back")).value<QColor>());
+        else if (col == Cols::PriceRole)
+            priceBack.insert(r, c.value(QStringLiteral("back")).value<QColor>());
+    }
+    QVERIFY(volumeBack.size() > 3);
+    int reds = 0;
+    int greens = 0;
+    int plain = 0;
+    for (auto it = volumeBack.cbegin(); it != volumeBack.cend(); ++it) {
+        const int r = it.key();
+        const qint64 volume = TnData::volumeToInt(win->model.shownRow(r).volume, es);
+        QColor want = priceBack.value(r);
+        if (coloured && volume >= green)
+            want = greenBack;
+        else if (coloured && volume >= red)
+            want = redBack;
+        (volume >= green ? greens : volume >= red ? reds : plain) += 1;
+        QVERIFY2(it.value() == want,
+                 qPrintable(QStringLiteral("row %1 volume %2: back %3, expected %4")
+                                    .arg(r)
+                                    .arg(volume)
+                                    .arg(it.value().name(QColor::HexArgb),
+                                         want.name(QColor::HexArgb))));
+    }
+    // The rows shown reach each rule and stay below both.
+    QVERIFY2(reds > 0 && greens > 0 && plain > 0,
+             qPrintable(QStringLiteral("%1 red, %2 green, %3 plain").arg(reds).arg(greens).arg(plain)));
 }
 
 QTEST_MAIN(tst_TimeSales)
