@@ -3087,16 +3087,11 @@ TimeSales *shootTimeSalesTick(TnData *hub)
     return ts;
 }
 
-// The limit rules dialog over the tape (time-sales-limit-dialog.png), then the tape in
-// aggregate mode coloured by those rules (time_sales_aggregate.png).
+// The tape in aggregate mode, its limit rules dialog over it (time-sales-limit-dialog.png),
+// then the tape coloured by those rules (time_sales_aggregate.png). Tick and aggregate mode
+// keep rules of their own, so the rules are set once the tape is in aggregate mode.
 bool shootTimeSalesAggregate(TimeSales *ts, const QString &out)
 {
-    // Two rules from the Limit menu's Volume entry colour the tape at once.
-    bool ok = shootLimitDialog(ts, QStringLiteral("vol"), QStringLiteral("limit"),
-                               {{25, QColor(QStringLiteral("#228b22"))},
-                                {10, QColor(QStringLiteral("#b22222"))}},
-                               out + QStringLiteral("/time-sales-limit-dialog.png"));
-
     // Aggregate mode on today, merged by price, two ticks a step, volume filter 5.
     ts->setCtrlChecked(QStringLiteral("btnAggregate"), true);
     ts->setAgregate(true);
@@ -3104,7 +3099,14 @@ bool shootTimeSalesAggregate(TimeSales *ts, const QString &out)
     ts->setCtrlValue(QStringLiteral("volFilter"), 5);
     QMetaObject::invokeMethod(ts->qmlWin, "applyClick");
     waitFor([ts] { return ts->applied && !ts->waitingToday; }, 20000);
-    pause(6000);
+    pause(3000);
+
+    // Two rules from the Limit menu's Volume entry colour the tape at once.
+    const bool ok = shootLimitDialog(ts, QStringLiteral("vol"), QStringLiteral("limit"),
+                                     {{25, QColor(QStringLiteral("#228b22"))},
+                                      {10, QColor(QStringLiteral("#b22222"))}},
+                                     out + QStringLiteral("/time-sales-limit-dialog.png"));
+    pause(3000);
     return save(ts, out + QStringLiteral("/time_sales_aggregate.png")) && ok;
 }
 
