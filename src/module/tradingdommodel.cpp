@@ -33,7 +33,7 @@ int TradingDoMModel::columnCount(const QModelIndex &parent) const
     return parent.isValid() ? 0 : ColumnCount;
 }
 
-const DoMCell *TradingDoMModel::cell(const DoMRow &row, int column) const
+const DoMCell *TradingDoMModel::cell(const DoMRow &row, int column)
 {
     switch (column) {
     case Col::TodayVolRole: return &row.todayVol;
@@ -57,6 +57,20 @@ const DoMCell *TradingDoMModel::cell(const DoMRow &row, int column) const
     }
 }
 
+const QString &TradingDoMModel::textOf(const DoMRow &row, int column)
+{
+    switch (column) {
+    case Col::TotalPLRole: return row.totalPLText;
+    case Col::OrdersRole: return row.ordersText;
+    case Col::PriceRole: return row.priceText;
+    case Col::LabelRole: return row.labelText;
+    default: break;
+    }
+    static const QString none;
+    const DoMCell *item = cell(row, column);
+    return item ? item->text : none;
+}
+
 QVariant TradingDoMModel::data(const QModelIndex &index, int role) const
 {
     const int r = index.row();
@@ -67,13 +81,7 @@ QVariant TradingDoMModel::data(const QModelIndex &index, int role) const
     const DoMCell *item = cell(row, c);
     switch (role) {
     case DisplayRole:
-        switch (c) {
-        case Col::TotalPLRole: return row.totalPLText;
-        case Col::OrdersRole: return row.ordersText;
-        case Col::PriceRole: return row.priceText;
-        case Col::LabelRole: return row.labelText;
-        default: return item->text;
-        }
+        return textOf(row, c);
     case DataColorRole:
         return QVariant::fromValue(item ? LimitApplyG(item->limit) : LimitApplyG());
     case HistSizeRole:

@@ -48,6 +48,11 @@ public:
     void removeRowsAt(int first, int count);
     void replaceRows(const QList<DoMRow> &fresh);
 
+    // The cell behind a column with a number; null for profit/loss, orders, price and label.
+    static const DoMCell *cell(const DoMRow &row, int column);
+    // The text a column shows.
+    static const QString &textOf(const DoMRow &row, int column);
+
     QList<DoMRow> rows;
 
 public slots:
@@ -55,8 +60,6 @@ public slots:
     void ResetModel();
 
 private:
-    const DoMCell *cell(const DoMRow &row, int column) const;
-
     std::optional<QSet<int>> changedRows;
     bool allChanged = false;
     bool barsChanged = false;

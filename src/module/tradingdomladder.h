@@ -1,0 +1,181 @@
+#ifndef TRADINGDOMLADDER_H
+#define TRADINGDOMLADDER_H
+
+#include "module/tradingdomrows.h"
+
+#include <QColor>
+#include <QFont>
+#include <QHash>
+#include <QList>
+#include <QPointer>
+#include <QQuickPaintedItem>
+#include <QStaticText>
+#include <QVariantMap>
+
+class TradingDoMModel;
+struct DoMRow;
+
+// The DoM ladder drawn in one item: the backgrounds, borders, bars, markers and texts of the
+// rows in view, straight from the ladder model, the window's row markers and its settings.
+// The item covers the table's viewport and sits in its content at the scroll position, so
+// row r is drawn at r * rowHeight - y. Only rows in view are repainted, and only when they
+// changed.
+class TradingDoMLadder : public QQuickPaintedItem
+{
+    Q_OBJECT
+    Q_PROPERTY(QObject *model READ model WRITE setModel NOTIFY modelChanged)
+    // One column of the ladder's rows, for the table that lays out and scrolls the item.
+    Q_PROPERTY(QObject *rowModel READ rowModel CONSTANT)
+    // The DoM window: its row markers and list settings, read by name.
+    Q_PROPERTY(QObject *window READ window WRITE setWindow NOTIFY windowChanged)
+    // The table: currentUserRow, lastVisCol and the column widths (colWidth()).
+    Q_PROPERTY(QObject *table READ table WRITE setTable NOTIFY tableChanged)
+    Q_PROPERTY(qreal rowHeight READ rowHeight WRITE setRowHeight NOTIFY rowHeightChanged)
+    Q_PROPERTY(qreal scaleFactor READ scaleFactor WRITE setScaleFactor NOTIFY scaleFactorChanged)
+    Q_PROPERTY(QFont font READ font WRITE setFont NOTIFY fontChanged)
+    // The cell under the pointer (-1: none); a hovered Bid or Ask cell has its own colour.
+    Q_PROPERTY(int hoverRow READ hoverRow NOTIFY hoverChanged)
+    Q_PROPERTY(int hoverColumn READ hoverColumn NOTIFY hoverChanged)
+public:
+    explicit TradingDoMLadder(QQuickItem *parent = nullptr);
+
+    // What one cell shows; invalid colours are "none".
+    struct Look
+    {
+        QColor back;
+        QColor border;
+        QString text;
+        QColor textColor;
+        bool bar = false;
+        QColor barColor;
+        bool barInset = false;
+        bool marker = false;
+        bool markerSide = false;
+        QColor markerColor;
+    };
+
+    QObject *model() const;
+    void setModel(QObject *model);
+    QObject *rowModel() { return &m_rows; }
+    QObject *window() const { return m_window; }
+    void setWindow(QObject *window);
+    QObject *table() const { return m_table; }
+    void setTable(QObject *table);
+    qreal rowHeight() const { return m_rowHeight; }
+    void setRowHeight(qreal h);
+    qreal scaleFactor() const { return m_scale; }
+    void setScaleFactor(qreal f);
+    QFont font() const { return m_font; }
+    void setFont(const QFont &font);
+    int hoverRow() const { return m_hoverRow; }
+    int hoverColumn() const { return m_hoverCol; }
+
+    // Column widths read again from the table.
+    Q_INVOKABLE void relayout();
+    Q_INVOKABLE void setHover(int row, int column);
+    // (column, row) of the cell at a point of the item; (-1, -1) over no cell.
+    Q_INVOKABLE QPoint cellAt(qreal x, qreal y) const;
+    // The cell's rectangle in the item; empty when the cell is not in view.
+    Q_INVOKABLE QRectF cellRect(int row, int column) const;
+    // The look of a cell in view, as drawn: text, textColor, back, border (null for none),
+    // borderWidth, bar, barColor, barX/Y/Width/Height, marker, markerColor,
+    // markerX/Y/Width/Height (in the cell), horizontalAlignment, textFormat,
+    // leftPadding, rightPadding. Empty for a cell not in view.
+    Q_INVOKABLE QVariantMap cellLook(int row, int column) const;
+    // The text the last paint drew in a cell ("" when none or not painted).
+    Q_INVOKABLE QString paintedText(int row, int column) const;
+
+    Look look(int row, int column) const;
+    void paint(QPainter *painter) override;
+
+signals:
+    void modelChanged();
+    void windowChanged();
+    void tableChanged();
+    void rowHeightChanged();
+    void scaleFactorChanged();
+    void fontChanged();
+    void hoverChanged();
+
+protected:
+    void geometryChange(const QRectF &newGeometry, const QRectF &oldGeometry) override;
+
+private slots:
+    void sourceValueChanged();
+
+private:
+    // Values read from the window (and the table's two at the end), by name.
+    enum Key {
+        BestBidRow, BestAskRow, LastPriceRow, TodayHighRow, TodayLowRow, OpenPriceRow,
+        TodayMaxRow, TradesMaxRow, ContractMaxRow, LastDayMaxRow, WeekMaxRow, LastWeekMaxRow,
+        MonthMaxRow, LastMonthMaxRow, OpenPosPriceRow, MoveOrderRow, CurrentUserRow,
+        LastRowKey = CurrentUserRow,
+        OpenPos, MoveOrderTxt, MoveOrderColor, LastTradeSizeVal, PriceTxtMaxLen,
+        BidAskOnPrice, LastTradeSize, IsSelfDelta, Background1, Background2, SelectionColor,
+        PriceText, OutTodayPriceBack, LastPriceText, LastPriceBack, LastPriceLine, BidAskHover,
+        BidText, BidHist, BidBack, AskText, AskHist, AskBack, VisVolText, VisVolHist,
+        VisDeltaText, VisDeltaHist, VisDoMDeltaText, VisDoMDeltaHist, VisBidAskText,
+        VisBidAskHist, VisFlowText, VisFlowHist, MaxVolText, MaxVolHist, TodayText, TodayHist,
+        DeltaBuyText, DeltaBuyHist, DeltaSellText, DeltaSellHist, FlowBuyText, FlowBuyHist,
+        FlowSellText, FlowSellHist, TodaySide, TodaySideUp, TodaySideDown, OrderSizeText,
+        PositionPriceBuy, PositionPriceSell, LastVisCol,
+        KeyCount
+    };
+    struct Value
+    {
+        int i = -1;
+        bool b = false;
+        QColor c;
+        QString s;
+    };
+    struct Column
+    {
+        int column;
+        qreal x;
+        qreal width;
+    };
+    struct Glyphs
+    {
+        QStaticText text;
+        qreal width = 0;
+    };
+
+    void connectSource(QObject *source, int firstKey, int lastKey);
+    void readValue(int key);
+    void valueChanged(int key, const Value &old);
+    int maxRow(int column) const;
+    // Rows first..last repainted when in view.
+    void updateRows(int first, int last);
+    void updateRow(int row) { updateRows(row, row); }
+    void firstLastInView(qreal top, qreal bottom, int &first, int &last) const;
+    int rowCount() const;
+    const Column *columnOf(int column) const;
+    const Glyphs &glyphs(const QString &text);
+    QString elided(const QString &text, qreal width);
+    qreal leftPadding(int column) const;
+    qreal rightPadding(int column) const;
+    void paintBack(QPainter *p, const QRectF &cell, const Look &look);
+
+    QPointer<TradingDoMModel> m_model;
+    TradingDoMRows m_rows;
+    QPointer<QObject> m_window;
+    QPointer<QObject> m_table;
+    qreal m_rowHeight = 0;
+    qreal m_scale = 1;
+    QFont m_font;
+    int m_hoverRow = -1;
+    int m_hoverCol = -1;
+    Value m_values[KeyCount];
+    // Notify signal index of each source's properties -> key.
+    QHash<int, int> m_windowSignals;
+    QHash<int, int> m_tableSignals;
+    QList<Column> m_columns;
+    bool m_columnsRead = false;
+    QHash<QString, Glyphs> m_glyphs;
+    QHash<QString, QString> m_elided;
+    qreal m_lineHeight = 0;
+    // Texts drawn by the last paints, by row in view.
+    QHash<int, QList<QString>> m_painted;
+};
+
+#endif // TRADINGDOMLADDER_H
