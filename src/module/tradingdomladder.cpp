@@ -75,11 +75,11 @@ void TradingDoMLadder::setModel(QObject *model)
         disconnect(m_model, nullptr, this, nullptr);
     m_model = m;
     m_rows.setSource(m);
-    m_painted.clear();
+    m_drawn.clear();
     if (m) {
         connect(m, &QAbstractItemModel::dataChanged, this,
                 [this](const QModelIndex &tl, const QModelIndex &br) { updateRows(tl.row(), br.row()); });
-        const auto all = [this] { update(); };
+        const auto all = [this] { redrawAll(); };
         connect(m, &QAbstractItemModel::rowsInserted, this, all);
         connect(m, &QAbstractItemModel::rowsRemoved, this, all);
         connect(m, &QAbstractItemModel::rowsMoved, this, all);
@@ -170,6 +170,12 @@ void TradingDoMLadder::setFont(const QFont &font)
 void TradingDoMLadder::relayout()
 {
     m_columnsRead = false;
+    redrawAll();
+}
+
+void TradingDoMLadder::redrawAll()
+{
+    m_canvasValid = false;
     update();
 }
 
@@ -268,7 +274,7 @@ void TradingDoMLadder::geometryChange(const QRectF &newGeometry, const QRectF &o
     QQuickPaintedItem::geometryChange(newGeometry, oldGeometry);
     if (newGeometry.width() != oldGeometry.width())
         m_columnsRead = false;
-    update();
+    redrawAll();
 }
 
 const TradingDoMLadder::Column *TradingDoMLadder::columnOf(int column) const
@@ -567,10 +573,10 @@ QVariantMap TradingDoMLadder::cellLook(int row, int column) const
 
 QString TradingDoMLadder::paintedText(int row, int column) const
 {
-    const auto it = m_painted.constFind(row);
-    if (it == m_painted.cend() || column < 0 || column >= it->size())
+    const auto it = m_drawn.constFind(row);
+    if (it == m_drawn.cend() || column < 0 || column >= it->size())
         return {};
-    return it->at(column);
+    return it->at(column).shown;
 }
 
 const TradingDoMLadder::Glyphs &TradingDoMLadder::glyphs(const QString &text)
@@ -601,12 +607,44 @@ QString TradingDoMLadder::elided(const QString &text, qreal width)
     return *m_elided.insert(key, QFontMetricsF(m_font).elidedText(text, Qt::ElideRight, width));
 }
 
-void TradingDoMLadder::paintBack(QPainter *p, const QRectF &cell, const Look &l)
+bool TradingDoMLadder::Drawn::operator==(const Drawn &o) const
 {
+    const Look &a = look;
+    const Look &b = o.look;
+    return x == o.x && width == o.width && bar == o.bar && a.back == b.back && a.border == b.border
+            && a.text == b.text && a.textColor == b.textColor && a.bar == b.bar
+            && a.barColor == b.barColor && a.barInset == b.barInset && a.marker == b.marker
+            && a.markerSide == b.markerSide && a.markerColor == b.markerColor;
+}
+
+void TradingDoMLadder::readColumns()
+{
+    m_columnsRead = true;
+    m_columns.clear();
+    qreal x = 0;
+    for (int c = 0; m_table && c < TradingDoMModel::ColumnCount && x < width(); ++c) {
+        QVariant w;
+        QMetaObject::invokeMethod(m_table, "colWidth", Q_RETURN_ARG(QVariant, w), Q_ARG(QVariant, c));
+        const qreal cw = w.toReal();
+        // The table hides a column of no width and keeps one pixel between the others.
+        if (cw <= 0)
+            continue;
+        m_columns.append({c, x, cw});
+        x += cw + 1;
+    }
+}
+
+void TradingDoMLadder::drawCell(QPainter *p, const QRectF &cell, int column, const Drawn &d)
+{
+    const Look &l = d.look;
     const qreal x = cell.x();
     const qreal top = cell.y();
     const qreal w = cell.width();
     const qreal h = cell.height();
+    // The cell's own pixels, as the rows and columns split them.
+    const QRect own(qRound(x), qRound(top), qRound(x + w) - qRound(x), qRound(top + h) - qRound(top));
+    p->setClipRect(own);
+    p->fillRect(own, m_values[Background1].c);
     // As the scene graph draws a bordered rectangle: the border inside the cell, then the fill.
     if (l.border.isValid()) {
         p->fillRect(QRectF(x, top, w, 1), l.border);
@@ -618,27 +656,37 @@ void TradingDoMLadder::paintBack(QPainter *p, const QRectF &cell, const Look &l)
     } else if (colorSet(l.back)) {
         p->fillRect(cell, l.back);
     }
+    if (l.bar && colorSet(l.barColor)) {
+        const qreal inset = l.barInset ? 1 : 0;
+        const qreal barW = (l.barInset ? w - 2 : w) * d.bar;
+        p->fillRect(QRectF(x + w - inset - barW, top + inset, barW, h - inset - 1), l.barColor);
+    }
+    if (l.marker && colorSet(l.markerColor)) {
+        if (l.markerSide)
+            p->fillRect(QRectF(x, top, 2, h), l.markerColor);
+        else
+            p->fillRect(QRectF(x, top + std::floor((h - 1) / 2), w, 1), l.markerColor);
+    }
+    if (!d.shown.isEmpty()) {
+        const Glyphs &g = glyphs(d.shown);
+        const qreal left = leftPadding(column);
+        const qreal avail = w - left - rightPadding(column);
+        qreal tx = x + left;
+        if (column == Col::OrdersRole)
+            tx += (avail - g.width) / 2;
+        else if (column != Col::PriceRole && column != Col::LabelRole)
+            tx += avail - g.width;
+        p->setPen(l.textColor);
+        p->drawStaticText(QPointF(tx, top + (h - m_lineHeight) / 2), g.text);
+    }
 }
 
 void TradingDoMLadder::paint(QPainter *p)
 {
     if (!m_columnsRead) {
-        m_columnsRead = true;
-        m_columns.clear();
-        qreal x = 0;
-        for (int c = 0; m_table && c < TradingDoMModel::ColumnCount && x < width(); ++c) {
-            QVariant w;
-            QMetaObject::invokeMethod(m_table, "colWidth", Q_RETURN_ARG(QVariant, w), Q_ARG(QVariant, c));
-            const qreal cw = w.toReal();
-            // The table hides a column of no width and keeps one pixel apart from the next.
-            if (cw <= 0)
-                continue;
-            m_columns.append({c, x, cw});
-            x += cw + 1;
-        }
+        readColumns();
+        m_canvasValid = false;
     }
-    if (!m_model || m_rowHeight <= 0)
-        return;
     if (m_lineHeight <= 0) {
         QTextLayout probe(QStringLiteral("0"), m_font);
         probe.beginLayout();
@@ -646,66 +694,76 @@ void TradingDoMLadder::paint(QPainter *p)
         line.setLeadingIncluded(true);
         probe.endLayout();
         m_lineHeight = line.height();
+        m_drawn.clear();
     }
-    const QRectF clip = p->clipBoundingRect().isEmpty() ? boundingRect() : p->clipBoundingRect();
-    int first = 0, last = -1;
-    firstLastInView(clip.top(), clip.bottom(), first, last);
+    const QSize size(int(std::ceil(width())), int(std::ceil(height())));
+    const QColor back = m_values[Background1].c;
+    // The canvas keeps what was drawn; a scroll, a new size or a new background draws all.
+    const bool partial = !p->clipBoundingRect().isEmpty()
+            && !p->clipBoundingRect().contains(boundingRect());
+    if (!m_canvasValid || m_canvas.size() != size || m_canvasY != y() || m_canvasBack != back) {
+        if (m_canvas.size() != size)
+            m_canvas = QImage(size, QImage::Format_RGB32);
+        m_canvas.fill(back);
+        m_canvasValid = true;
+        m_canvasY = y();
+        m_canvasBack = back;
+        m_drawn.clear();
+        // Drawn in full on the canvas; the item's picture outside this paint's area follows.
+        if (partial)
+            update();
+    }
+    const QRectF clip = m_drawn.isEmpty() || !partial ? boundingRect() : p->clipBoundingRect();
     int viewFirst = 0, viewLast = -1;
     firstLastInView(0, height(), viewFirst, viewLast);
-    for (auto it = m_painted.begin(); it != m_painted.end();) {
+    if (!m_model || m_rowHeight <= 0)
+        viewLast = -1;
+    for (auto it = m_drawn.begin(); it != m_drawn.end();) {
         if (it.key() < viewFirst || it.key() > viewLast)
-            it = m_painted.erase(it);
+            it = m_drawn.erase(it);
         else
             ++it;
     }
-    p->setFont(m_font);
+    int first = 0, last = -1;
+    if (viewLast >= 0)
+        firstLastInView(clip.top(), clip.bottom(), first, last);
+    QPainter cp(&m_canvas);
+    cp.setFont(m_font);
+    const Drawn none;
     for (int r = first; r <= last; ++r) {
         const qreal top = r * m_rowHeight - y();
-        QList<QString> &texts = m_painted[r];
-        texts.fill(QString(), TradingDoMModel::ColumnCount);
+        QList<Drawn> &drawn = m_drawn[r];
+        if (drawn.isEmpty())
+            drawn.resize(TradingDoMModel::ColumnCount);
+        // Rows below the last one stay background.
         const DoMRow &row = m_model->rows.at(r);
         for (const Column &col : std::as_const(m_columns)) {
-            if (col.x > clip.right() || col.x + col.width < clip.left())
+            Drawn d;
+            d.look = look(r, col.column);
+            d.x = col.x;
+            d.width = col.width;
+            const DoMCell *item = TradingDoMModel::cell(row, col.column);
+            d.bar = d.look.bar && item ? item->histSize : 0;
+            d.shown = shownText(d.look, col.column, col.width);
+            Drawn &was = drawn[col.column];
+            if (was.valid && was == d)
                 continue;
-            const QRectF cell(col.x, top, col.width, m_rowHeight);
-            const Look l = look(r, col.column);
-            paintBack(p, cell, l);
-            if (l.bar && colorSet(l.barColor)) {
-                const DoMCell *item = TradingDoMModel::cell(row, col.column);
-                const qreal inset = l.barInset ? 1 : 0;
-                const qreal barW = (l.barInset ? col.width - 2 : col.width) * (item ? item->histSize : 0);
-                p->fillRect(QRectF(col.x + col.width - inset - barW, top + inset, barW, m_rowHeight - inset - 1),
-                            l.barColor);
-            }
-            if (l.marker && colorSet(l.markerColor)) {
-                if (l.markerSide)
-                    p->fillRect(QRectF(col.x, top, 2, m_rowHeight), l.markerColor);
-                else
-                    p->fillRect(QRectF(col.x, top + std::floor((m_rowHeight - 1) / 2), col.width, 1),
-                                l.markerColor);
-            }
-            if (l.text.isEmpty() || !colorSet(l.textColor))
-                continue;
-            const qreal left = leftPadding(col.column);
-            const qreal avail = col.width - left - rightPadding(col.column);
-            if (avail <= 0)
-                continue;
-            const Glyphs *g = &glyphs(l.text);
-            QString shown = l.text;
-            if (g->width > avail) {
-                shown = elided(l.text, avail);
-                if (shown.isEmpty())
-                    continue;
-                g = &glyphs(shown);
-            }
-            qreal tx = col.x + left;
-            if (col.column == Col::OrdersRole)
-                tx += (avail - g->width) / 2;
-            else if (col.column != Col::PriceRole && col.column != Col::LabelRole)
-                tx += avail - g->width;
-            p->setPen(l.textColor);
-            p->drawStaticText(QPointF(tx, top + (m_rowHeight - m_lineHeight) / 2), g->text);
-            texts[col.column] = shown;
+            d.valid = true;
+            drawCell(&cp, QRectF(col.x, top, col.width, m_rowHeight), col.column, d);
+            was = d;
         }
     }
+    cp.end();
+    const QRect area = clip.toAlignedRect().intersected(m_canvas.rect());
+    p->drawImage(area, m_canvas, area);
+}
+
+QString TradingDoMLadder::shownText(const Look &l, int column, qreal width)
+{
+    if (l.text.isEmpty() || !colorSet(l.textColor))
+        return {};
+    const qreal avail = width - leftPadding(column) - rightPadding(column);
+    if (avail <= 0)
+        return {};
+    return glyphs(l.text).width > avail ? elided(l.text, avail) : l.text;
 }

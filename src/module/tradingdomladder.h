@@ -6,6 +6,7 @@
 #include <QColor>
 #include <QFont>
 #include <QHash>
+#include <QImage>
 #include <QList>
 #include <QPointer>
 #include <QQuickPaintedItem>
@@ -154,7 +155,22 @@ private:
     QString elided(const QString &text, qreal width);
     qreal leftPadding(int column) const;
     qreal rightPadding(int column) const;
-    void paintBack(QPainter *p, const QRectF &cell, const Look &look);
+    // What a cell was drawn with, to tell whether it must be drawn again.
+    struct Drawn
+    {
+        Look look;
+        qreal x = 0;
+        qreal width = 0;
+        double bar = 0;
+        QString shown;
+        bool valid = false;
+        bool operator==(const Drawn &o) const;
+    };
+    void readColumns();
+    // Everything drawn again at the next paint.
+    void redrawAll();
+    QString shownText(const Look &look, int column, qreal width);
+    void drawCell(QPainter *p, const QRectF &cell, int column, const Drawn &d);
 
     QPointer<TradingDoMModel> m_model;
     TradingDoMRows m_rows;
@@ -174,8 +190,12 @@ private:
     QHash<QString, Glyphs> m_glyphs;
     QHash<QString, QString> m_elided;
     qreal m_lineHeight = 0;
-    // Texts drawn by the last paints, by row in view.
-    QHash<int, QList<QString>> m_painted;
+    // The rows in view as drawn on the canvas, by row.
+    QHash<int, QList<Drawn>> m_drawn;
+    QImage m_canvas;
+    bool m_canvasValid = false;
+    qreal m_canvasY = 0;
+    QColor m_canvasBack;
 };
 
 #endif // TRADINGDOMLADDER_H
