@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 using Col = TradingDoMModelTypes;
 
@@ -274,7 +275,11 @@ void TradingDoMLadder::geometryChange(const QRectF &newGeometry, const QRectF &o
     QQuickPaintedItem::geometryChange(newGeometry, oldGeometry);
     if (newGeometry.width() != oldGeometry.width())
         m_columnsRead = false;
-    redrawAll();
+    // A scroll alone keeps the canvas: the paint moves what stays in view.
+    if (newGeometry.size() == oldGeometry.size() && newGeometry.x() == oldGeometry.x())
+        update();
+    else
+        redrawAll();
 }
 
 const TradingDoMLadder::Column *TradingDoMLadder::columnOf(int column) const
@@ -701,6 +706,8 @@ void TradingDoMLadder::paint(QPainter *p)
     // The canvas keeps what was drawn; a scroll, a new size or a new background draws all.
     const bool partial = !p->clipBoundingRect().isEmpty()
             && !p->clipBoundingRect().contains(boundingRect());
+    if (m_canvasValid && m_canvas.size() == size && m_canvasBack == back && m_canvasY != y())
+        scrollCanvas();
     if (!m_canvasValid || m_canvas.size() != size || m_canvasY != y() || m_canvasBack != back) {
         if (m_canvas.size() != size)
             m_canvas = QImage(size, QImage::Format_RGB32);
@@ -756,6 +763,37 @@ void TradingDoMLadder::paint(QPainter *p)
     cp.end();
     const QRect area = clip.toAlignedRect().intersected(m_canvas.rect());
     p->drawImage(area, m_canvas, area);
+}
+
+void TradingDoMLadder::scrollCanvas()
+{
+    const qreal dy = y() - m_canvasY;
+    const int h = m_canvas.height();
+    // Whole pixels only: a row keeps the same pixels once moved.
+    if (dy != std::round(dy) || std::abs(dy) >= h)
+        return;
+    const int d = int(dy);
+    const qsizetype line = m_canvas.bytesPerLine();
+    uchar *bits = m_canvas.bits();
+    if (d > 0)
+        std::memmove(bits, bits + d * line, size_t((h - d) * line));
+    else
+        std::memmove(bits - d * line, bits, size_t((h + d) * line));
+    QPainter cp(&m_canvas);
+    cp.fillRect(d > 0 ? QRect(0, h - d, m_canvas.width(), d) : QRect(0, 0, m_canvas.width(), -d),
+                m_canvasBack);
+    cp.end();
+    m_canvasY = y();
+    // Rows that were partly out of view are drawn again.
+    const qreal keptTop = d > 0 ? 0 : -d;
+    const qreal keptBottom = d > 0 ? h - d : h;
+    for (auto it = m_drawn.begin(); it != m_drawn.end();) {
+        const qreal top = it.key() * m_rowHeight - y();
+        if (qRound(top) < keptTop || qRound(top + m_rowHeight) > keptBottom)
+            it = m_drawn.erase(it);
+        else
+            ++it;
+    }
 }
 
 QString TradingDoMLadder::shownText(const Look &l, int column, qreal width)

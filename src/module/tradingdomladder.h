@@ -167,6 +167,8 @@ private:
         bool operator==(const Drawn &o) const;
     };
     void readColumns();
+    // The canvas moved with a scroll of whole pixels; the rows it cut are drawn again.
+    void scrollCanvas();
     // Everything drawn again at the next paint.
     void redrawAll();
     QString shownText(const Look &look, int column, qreal width);

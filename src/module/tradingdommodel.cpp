@@ -187,7 +187,7 @@ void TradingDoMModel::clearRows()
     endResetModel();
 }
 
-void TradingDoMModel::insertRowsAt(int first, const QList<DoMRow> &fresh)
+void TradingDoMModel::insertRowsAt(int first, QList<DoMRow> fresh)
 {
     first = std::clamp(first, 0, int(rows.size()));
     if (fresh.isEmpty())
@@ -195,8 +195,16 @@ void TradingDoMModel::insertRowsAt(int first, const QList<DoMRow> &fresh)
     // Marks name rows by number; the moved rows are repainted by the next full refresh.
     changedRows.reset();
     beginInsertRows(QModelIndex(), first, first + int(fresh.size()) - 1);
-    rows.insert(first, fresh.size(), DoMRow());
-    std::copy(fresh.cbegin(), fresh.cend(), rows.begin() + first);
+    // A ladder grows by thousands of rows at either end: each row is moved once.
+    if (first == 0) {
+        fresh.append(std::move(rows));
+        rows = std::move(fresh);
+    } else if (first == rows.size()) {
+        rows.append(std::move(fresh));
+    } else {
+        rows.insert(first, fresh.size(), DoMRow());
+        std::move(fresh.begin(), fresh.end(), rows.begin() + first);
+    }
     endInsertRows();
 }
 
@@ -212,11 +220,11 @@ void TradingDoMModel::removeRowsAt(int first, int count)
     endRemoveRows();
 }
 
-void TradingDoMModel::replaceRows(const QList<DoMRow> &fresh)
+void TradingDoMModel::replaceRows(QList<DoMRow> fresh)
 {
     // Told as rows out and rows in: the one reset of a refresh tick stays the only one.
     removeRowsAt(0, int(rows.size()));
-    insertRowsAt(0, fresh);
+    insertRowsAt(0, std::move(fresh));
 }
 
 void TradingDoMModel::ResetModel()
