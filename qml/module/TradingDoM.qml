@@ -753,7 +753,7 @@ TnBaseModuleWin {
                         y: tv.contentY
                         width: tv.width
                         height: tv.height
-                        window: win
+                        dom: win
                         table: tv
                         rowHeight: tvHeader.height
                         scaleFactor: scale_factor

@@ -76,7 +76,6 @@ void TradingDoMLadder::setModel(QObject *model)
         disconnect(m_model, nullptr, this, nullptr);
     m_model = m;
     m_rows.setSource(m);
-    m_drawn.clear();
     if (m) {
         connect(m, &QAbstractItemModel::dataChanged, this,
                 [this](const QModelIndex &tl, const QModelIndex &br) { updateRows(tl.row(), br.row()); });
@@ -87,16 +86,16 @@ void TradingDoMLadder::setModel(QObject *model)
         connect(m, &QAbstractItemModel::modelReset, this, all);
         connect(m, &QAbstractItemModel::layoutChanged, this, all);
     }
-    update();
+    redrawAll();
     emit modelChanged();
 }
 
-void TradingDoMLadder::connectSource(QObject *source, int firstKey, int lastKey)
+void TradingDoMLadder::connectSource(QObject *source)
 {
-    QHash<int, int> &signalKeys = source == m_window ? m_windowSignals : m_tableSignals;
+    QHash<int, int> &signalKeys = source == m_dom ? m_domSignals : m_tableSignals;
     signalKeys.clear();
     const int slot = metaObject()->indexOfSlot("sourceValueChanged()");
-    for (int k = firstKey; k <= lastKey; ++k) {
+    for (int k = 0; k < KeyCount; ++k) {
         if ((k == CurrentUserRow || k == LastVisCol) != (source == m_table))
             continue;
         const QMetaObject *mo = source->metaObject();
@@ -112,17 +111,17 @@ void TradingDoMLadder::connectSource(QObject *source, int firstKey, int lastKey)
     }
 }
 
-void TradingDoMLadder::setWindow(QObject *window)
+void TradingDoMLadder::setDom(QObject *dom)
 {
-    if (window == m_window)
+    if (dom == m_dom)
         return;
-    if (m_window)
-        disconnect(m_window, nullptr, this, nullptr);
-    m_window = window;
-    if (window)
-        connectSource(window, 0, KeyCount - 1);
-    update();
-    emit windowChanged();
+    if (m_dom)
+        disconnect(m_dom, nullptr, this, nullptr);
+    m_dom = dom;
+    if (dom)
+        connectSource(dom);
+    redrawAll();
+    emit domChanged();
 }
 
 void TradingDoMLadder::setTable(QObject *table)
@@ -133,7 +132,7 @@ void TradingDoMLadder::setTable(QObject *table)
         disconnect(m_table, nullptr, this, nullptr);
     m_table = table;
     if (table)
-        connectSource(table, 0, KeyCount - 1);
+        connectSource(table);
     relayout();
     emit tableChanged();
 }
@@ -194,7 +193,7 @@ void TradingDoMLadder::setHover(int row, int column)
 
 void TradingDoMLadder::sourceValueChanged()
 {
-    const QHash<int, int> &signalKeys = sender() == m_window ? m_windowSignals : m_tableSignals;
+    const QHash<int, int> &signalKeys = sender() == m_dom ? m_domSignals : m_tableSignals;
     const auto it = signalKeys.constFind(senderSignalIndex());
     if (it == signalKeys.cend()) {
         update();
@@ -207,7 +206,7 @@ void TradingDoMLadder::sourceValueChanged()
 
 void TradingDoMLadder::readValue(int key)
 {
-    QObject *source = key == CurrentUserRow || key == LastVisCol ? m_table : m_window;
+    QObject *source = key == CurrentUserRow || key == LastVisCol ? m_table : m_dom;
     if (!source)
         return;
     const QVariant v = source->property(KeyNames[key]);

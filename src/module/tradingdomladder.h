@@ -19,8 +19,8 @@ struct DoMRow;
 // The DoM ladder drawn in one item: the backgrounds, borders, bars, markers and texts of the
 // rows in view, straight from the ladder model, the window's row markers and its settings.
 // The item covers the table's viewport and sits in its content at the scroll position, so
-// row r is drawn at r * rowHeight - y. Only rows in view are repainted, and only when they
-// changed.
+// row r is drawn at r * rowHeight - y. Only rows in view are repainted when they change, and
+// of those only the cells whose look changed are drawn again on a canvas kept between paints.
 class TradingDoMLadder : public QQuickPaintedItem
 {
     Q_OBJECT
@@ -28,7 +28,7 @@ class TradingDoMLadder : public QQuickPaintedItem
     // One column of the ladder's rows, for the table that lays out and scrolls the item.
     Q_PROPERTY(QObject *rowModel READ rowModel CONSTANT)
     // The DoM window: its row markers and list settings, read by name.
-    Q_PROPERTY(QObject *window READ window WRITE setWindow NOTIFY windowChanged)
+    Q_PROPERTY(QObject *dom READ dom WRITE setDom NOTIFY domChanged)
     // The table: currentUserRow, lastVisCol and the column widths (colWidth()).
     Q_PROPERTY(QObject *table READ table WRITE setTable NOTIFY tableChanged)
     Q_PROPERTY(qreal rowHeight READ rowHeight WRITE setRowHeight NOTIFY rowHeightChanged)
@@ -58,8 +58,8 @@ public:
     QObject *model() const;
     void setModel(QObject *model);
     QObject *rowModel() { return &m_rows; }
-    QObject *window() const { return m_window; }
-    void setWindow(QObject *window);
+    QObject *dom() const { return m_dom; }
+    void setDom(QObject *dom);
     QObject *table() const { return m_table; }
     void setTable(QObject *table);
     qreal rowHeight() const { return m_rowHeight; }
@@ -91,7 +91,7 @@ public:
 
 signals:
     void modelChanged();
-    void windowChanged();
+    void domChanged();
     void tableChanged();
     void rowHeightChanged();
     void scaleFactorChanged();
@@ -105,7 +105,7 @@ private slots:
     void sourceValueChanged();
 
 private:
-    // Values read from the window (and the table's two at the end), by name.
+    // Values read from the DoM window (and the table's two), by name.
     enum Key {
         BestBidRow, BestAskRow, LastPriceRow, TodayHighRow, TodayLowRow, OpenPriceRow,
         TodayMaxRow, TradesMaxRow, ContractMaxRow, LastDayMaxRow, WeekMaxRow, LastWeekMaxRow,
@@ -141,7 +141,7 @@ private:
         qreal width = 0;
     };
 
-    void connectSource(QObject *source, int firstKey, int lastKey);
+    void connectSource(QObject *source);
     void readValue(int key);
     void valueChanged(int key, const Value &old);
     int maxRow(int column) const;
@@ -176,7 +176,7 @@ private:
 
     QPointer<TradingDoMModel> m_model;
     TradingDoMRows m_rows;
-    QPointer<QObject> m_window;
+    QPointer<QObject> m_dom;
     QPointer<QObject> m_table;
     qreal m_rowHeight = 0;
     qreal m_scale = 1;
@@ -185,7 +185,7 @@ private:
     int m_hoverCol = -1;
     Value m_values[KeyCount];
     // Notify signal index of each source's properties -> key.
-    QHash<int, int> m_windowSignals;
+    QHash<int, int> m_domSignals;
     QHash<int, int> m_tableSignals;
     QList<Column> m_columns;
     bool m_columnsRead = false;
