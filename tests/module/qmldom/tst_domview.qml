@@ -751,6 +751,10 @@ TestCase {
         // The rest of the row is painted again with it, other rows keep their texts.
         compare(lad.paintedText(5, C.PriceRole), "98.75")
         compare(lad.paintedText(6, C.PriceRole), "98.50")
+        // A label put on a row in view is painted with it.
+        ctrl.setLabel(9, "x", "#FF6600", "#000000")
+        waitForRendering(win.contentItem)
+        compare(lad.paintedText(9, C.LabelRole), "x")
         // A row out of view is not painted.
         ctrl.setCell(55, C.BidRole, "9", 0.1)
         ctrl.setCell(6, C.BidRole, "8", 0.1)
