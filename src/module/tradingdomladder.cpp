@@ -142,7 +142,7 @@ void TradingDoMLadder::setRowHeight(qreal h)
     if (qFuzzyCompare(h, m_rowHeight))
         return;
     m_rowHeight = h;
-    update();
+    redrawAll();
     emit rowHeightChanged();
 }
 
@@ -151,7 +151,7 @@ void TradingDoMLadder::setScaleFactor(qreal f)
     if (qFuzzyCompare(f, m_scale))
         return;
     m_scale = f;
-    update();
+    redrawAll();
     emit scaleFactorChanged();
 }
 
@@ -163,7 +163,7 @@ void TradingDoMLadder::setFont(const QFont &font)
     m_glyphs.clear();
     m_elided.clear();
     m_lineHeight = 0;
-    update();
+    redrawAll();
     emit fontChanged();
 }
 
@@ -236,6 +236,8 @@ void TradingDoMLadder::valueChanged(int key, const Value &old)
     case MoveOrderColor: updateRow(m_values[MoveOrderRow].i); break;
     case LastTradeSizeVal:
     case PriceTxtMaxLen: updateRow(m_values[LastPriceRow].i); break;
+    // The paddings move: every text is laid out again.
+    case LastVisCol: redrawAll(); break;
     default: update(); break;
     }
 }
@@ -750,10 +752,10 @@ void TradingDoMLadder::paint(QPainter *p)
             d.width = col.width;
             const DoMCell *item = TradingDoMModel::cell(row, col.column);
             d.bar = d.look.bar && item ? item->histSize : 0;
-            d.shown = shownText(d.look, col.column, col.width);
             Drawn &was = drawn[col.column];
             if (was.valid && was == d)
                 continue;
+            d.shown = shownText(d.look, col.column, col.width);
             d.valid = true;
             drawCell(&cp, QRectF(col.x, top, col.width, m_rowHeight), col.column, d);
             was = d;
