@@ -5,6 +5,10 @@
 
 #include <QMetaProperty>
 #include <QPainter>
+#include <QQuickWindow>
+#include <QSGImageNode>
+#include <QSGRenderNode>
+#include <QSGRendererInterface>
 #include <QTextLayout>
 
 #include <algorithm>
@@ -52,14 +56,44 @@ QColor roleColor(const QColor &c)
     return o;
 }
 
+// Draws the ladder's canvas straight with the software scene graph's painter, with no
+// picture in between.
+class CanvasNode : public QSGRenderNode
+{
+public:
+    explicit CanvasNode(QQuickWindow *window) : m_window(window) {}
+
+    void render(const RenderState *state) override
+    {
+        auto *p = static_cast<QPainter *>(m_window->rendererInterface()->getResource(
+                m_window, QSGRendererInterface::PainterResource));
+        if (!p || canvas.isNull())
+            return;
+        // The clip first: it is given in the window's pixels.
+        const QRegion *clip = state->clipRegion();
+        if (clip && !clip->isEmpty())
+            p->setClipRegion(*clip, Qt::ReplaceClip);
+        p->setTransform(matrix()->toTransform());
+        p->setOpacity(inheritedOpacity());
+        p->drawImage(QPointF(0, 0), canvas);
+    }
+    StateFlags changedStates() const override { return {}; }
+    RenderingFlags flags() const override { return BoundedRectRendering; }
+    QRectF rect() const override { return QRectF(QPointF(0, 0), QSizeF(canvas.size())); }
+
+    QImage canvas;
+
+private:
+    QQuickWindow *m_window;
+};
+
 } // namespace
 
-TradingDoMLadder::TradingDoMLadder(QQuickItem *parent) : QQuickPaintedItem(parent)
+TradingDoMLadder::TradingDoMLadder(QQuickItem *parent) : QQuickItem(parent)
 {
     static_assert(sizeof(KeyNames) / sizeof(KeyNames[0]) == KeyCount, "a name for every key");
-    setOpaquePainting(true);
+    setFlag(ItemHasContents, true);
     m_values[Background1].c = Qt::black;
-    setFillColor(Qt::black);
 }
 
 QObject *TradingDoMLadder::model() const
@@ -176,6 +210,15 @@ void TradingDoMLadder::relayout()
 void TradingDoMLadder::redrawAll()
 {
     m_canvasValid = false;
+    repaint();
+}
+
+void TradingDoMLadder::repaint(const QRect &area)
+{
+    if (area.isNull())
+        m_dirtyAll = true;
+    else
+        m_dirty |= area;
     update();
 }
 
@@ -196,7 +239,7 @@ void TradingDoMLadder::sourceValueChanged()
     const QHash<int, int> &signalKeys = sender() == m_dom ? m_domSignals : m_tableSignals;
     const auto it = signalKeys.constFind(senderSignalIndex());
     if (it == signalKeys.cend()) {
-        update();
+        repaint();
         return;
     }
     const Value old = m_values[*it];
@@ -216,7 +259,7 @@ void TradingDoMLadder::readValue(int key)
     value.c = v.value<QColor>();
     value.s = v.toString();
     if (key == Background1)
-        setFillColor(value.c);
+        redrawAll();
 }
 
 void TradingDoMLadder::valueChanged(int key, const Value &old)
@@ -225,7 +268,7 @@ void TradingDoMLadder::valueChanged(int key, const Value &old)
     if (key <= LastRowKey) {
         // The rows a marker moves over are the only ones whose look changes.
         if (old.i < 0 || now.i < 0)
-            update();
+            repaint();
         else
             updateRows(std::min(old.i, now.i), std::max(old.i, now.i));
         return;
@@ -238,7 +281,7 @@ void TradingDoMLadder::valueChanged(int key, const Value &old)
     case PriceTxtMaxLen: updateRow(m_values[LastPriceRow].i); break;
     // The paddings move: every text is laid out again.
     case LastVisCol: redrawAll(); break;
-    default: update(); break;
+    default: repaint(); break;
     }
 }
 
@@ -268,17 +311,17 @@ void TradingDoMLadder::updateRows(int first, int last)
         return;
     const qreal top = first * m_rowHeight - y();
     const QRectF rows(0, top, width(), (last - first + 1) * m_rowHeight);
-    update(rows.intersected(boundingRect()).toAlignedRect());
+    repaint(rows.intersected(boundingRect()).toAlignedRect());
 }
 
 void TradingDoMLadder::geometryChange(const QRectF &newGeometry, const QRectF &oldGeometry)
 {
-    QQuickPaintedItem::geometryChange(newGeometry, oldGeometry);
+    QQuickItem::geometryChange(newGeometry, oldGeometry);
     if (newGeometry.width() != oldGeometry.width())
         m_columnsRead = false;
     // A scroll alone keeps the canvas: the paint moves what stays in view.
     if (newGeometry.size() == oldGeometry.size() && newGeometry.x() == oldGeometry.x())
-        update();
+        repaint();
     else
         redrawAll();
 }
@@ -687,7 +730,33 @@ void TradingDoMLadder::drawCell(QPainter *p, const QRectF &cell, int column, con
     }
 }
 
-void TradingDoMLadder::paint(QPainter *p)
+QSGNode *TradingDoMLadder::updatePaintNode(QSGNode *old, UpdatePaintNodeData *)
+{
+    QQuickWindow *w = QQuickItem::window();
+    if (!w)
+        return old;
+    if (w->rendererInterface()->graphicsApi() == QSGRendererInterface::Software) {
+        auto *node = static_cast<CanvasNode *>(old);
+        if (!node) {
+            node = new CanvasNode(w);
+            m_canvasValid = false;
+        }
+        drawCanvas(node->canvas);
+        node->markDirty(QSGNode::DirtyMaterial);
+        return node;
+    }
+    auto *node = static_cast<QSGImageNode *>(old);
+    if (!node) {
+        node = w->createImageNode();
+        node->setOwnsTexture(true);
+    }
+    drawCanvas(m_canvas);
+    node->setTexture(w->createTextureFromImage(m_canvas));
+    node->setRect(QRectF(QPointF(0, 0), QSizeF(m_canvas.size())));
+    return node;
+}
+
+void TradingDoMLadder::drawCanvas(QImage &canvas)
 {
     if (!m_columnsRead) {
         readColumns();
@@ -702,26 +771,27 @@ void TradingDoMLadder::paint(QPainter *p)
         m_lineHeight = line.height();
         m_drawn.clear();
     }
-    const QSize size(int(std::ceil(width())), int(std::ceil(height())));
+    const QSize size(std::max(1, int(std::ceil(width()))), std::max(1, int(std::ceil(height()))));
     const QColor back = m_values[Background1].c;
+    const bool partial = !m_dirtyAll && !m_dirty.contains(boundingRect().toAlignedRect());
+    const QRectF dirty = m_dirty;
+    m_dirty = QRect();
+    m_dirtyAll = false;
     // The canvas keeps what was drawn; a scroll, a new size or a new background draws all.
-    const bool partial = !p->clipBoundingRect().isEmpty()
-            && !p->clipBoundingRect().contains(boundingRect());
-    if (m_canvasValid && m_canvas.size() == size && m_canvasBack == back && m_canvasY != y())
-        scrollCanvas();
-    if (!m_canvasValid || m_canvas.size() != size || m_canvasY != y() || m_canvasBack != back) {
-        if (m_canvas.size() != size)
-            m_canvas = QImage(size, QImage::Format_RGB32);
-        m_canvas.fill(back);
+    if (m_canvasValid && canvas.size() == size && m_canvasBack == back && m_canvasY != y())
+        scrollCanvas(canvas);
+    bool all = !partial;
+    if (!m_canvasValid || canvas.size() != size || m_canvasY != y() || m_canvasBack != back) {
+        if (canvas.size() != size)
+            canvas = QImage(size, QImage::Format_RGB32);
+        canvas.fill(back);
         m_canvasValid = true;
         m_canvasY = y();
         m_canvasBack = back;
         m_drawn.clear();
-        // Drawn in full on the canvas; the item's picture outside this paint's area follows.
-        if (partial)
-            update();
+        all = true;
     }
-    const QRectF clip = m_drawn.isEmpty() || !partial ? boundingRect() : p->clipBoundingRect();
+    const QRectF clip = all ? boundingRect() : dirty;
     int viewFirst = 0, viewLast = -1;
     firstLastInView(0, height(), viewFirst, viewLast);
     if (!m_model || m_rowHeight <= 0)
@@ -735,15 +805,13 @@ void TradingDoMLadder::paint(QPainter *p)
     int first = 0, last = -1;
     if (viewLast >= 0)
         firstLastInView(clip.top(), clip.bottom(), first, last);
-    QPainter cp(&m_canvas);
+    QPainter cp(&canvas);
     cp.setFont(m_font);
-    const Drawn none;
     for (int r = first; r <= last; ++r) {
         const qreal top = r * m_rowHeight - y();
         QList<Drawn> &drawn = m_drawn[r];
         if (drawn.isEmpty())
             drawn.resize(TradingDoMModel::ColumnCount);
-        // Rows below the last one stay background.
         const DoMRow &row = m_model->rows.at(r);
         for (const Column &col : std::as_const(m_columns)) {
             Drawn d;
@@ -761,27 +829,24 @@ void TradingDoMLadder::paint(QPainter *p)
             was = d;
         }
     }
-    cp.end();
-    const QRect area = clip.toAlignedRect().intersected(m_canvas.rect());
-    p->drawImage(area, m_canvas, area);
 }
 
-void TradingDoMLadder::scrollCanvas()
+void TradingDoMLadder::scrollCanvas(QImage &canvas)
 {
     const qreal dy = y() - m_canvasY;
-    const int h = m_canvas.height();
+    const int h = canvas.height();
     // Whole pixels only: a row keeps the same pixels once moved.
     if (dy != std::round(dy) || std::abs(dy) >= h)
         return;
     const int d = int(dy);
-    const qsizetype line = m_canvas.bytesPerLine();
-    uchar *bits = m_canvas.bits();
+    const qsizetype line = canvas.bytesPerLine();
+    uchar *bits = canvas.bits();
     if (d > 0)
         std::memmove(bits, bits + d * line, size_t((h - d) * line));
     else
         std::memmove(bits - d * line, bits, size_t((h + d) * line));
-    QPainter cp(&m_canvas);
-    cp.fillRect(d > 0 ? QRect(0, h - d, m_canvas.width(), d) : QRect(0, 0, m_canvas.width(), -d),
+    QPainter cp(&canvas);
+    cp.fillRect(d > 0 ? QRect(0, h - d, canvas.width(), d) : QRect(0, 0, canvas.width(), -d),
                 m_canvasBack);
     cp.end();
     m_canvasY = y();

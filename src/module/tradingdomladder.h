@@ -9,7 +9,7 @@
 #include <QImage>
 #include <QList>
 #include <QPointer>
-#include <QQuickPaintedItem>
+#include <QQuickItem>
 #include <QStaticText>
 #include <QVariantMap>
 
@@ -21,7 +21,7 @@ struct DoMRow;
 // The item covers the table's viewport and sits in its content at the scroll position, so
 // row r is drawn at r * rowHeight - y. Only rows in view are repainted when they change, and
 // of those only the cells whose look changed are drawn again on a canvas kept between paints.
-class TradingDoMLadder : public QQuickPaintedItem
+class TradingDoMLadder : public QQuickItem
 {
     Q_OBJECT
     Q_PROPERTY(QObject *model READ model WRITE setModel NOTIFY modelChanged)
@@ -87,7 +87,7 @@ public:
     Q_INVOKABLE QString paintedText(int row, int column) const;
 
     Look look(int row, int column) const;
-    void paint(QPainter *painter) override;
+    QSGNode *updatePaintNode(QSGNode *old, UpdatePaintNodeData *) override;
 
 signals:
     void modelChanged();
@@ -168,9 +168,13 @@ private:
     };
     void readColumns();
     // The canvas moved with a scroll of whole pixels; the rows it cut are drawn again.
-    void scrollCanvas();
+    void scrollCanvas(QImage &canvas);
     // Everything drawn again at the next paint.
     void redrawAll();
+    // The area drawn again at the next paint (a null rectangle: all of it).
+    void repaint(const QRect &area = QRect());
+    // The cells in the area to repaint that changed, drawn on the canvas.
+    void drawCanvas(QImage &canvas);
     QString shownText(const Look &look, int column, qreal width);
     void drawCell(QPainter *p, const QRectF &cell, int column, const Drawn &d);
 
@@ -194,7 +198,10 @@ private:
     qreal m_lineHeight = 0;
     // The rows in view as drawn on the canvas, by row.
     QHash<int, QList<Drawn>> m_drawn;
+    // The canvas of a scene graph without a painter (the software one draws its own).
     QImage m_canvas;
+    QRect m_dirty;
+    bool m_dirtyAll = true;
     bool m_canvasValid = false;
     qreal m_canvasY = 0;
     QColor m_canvasBack;
