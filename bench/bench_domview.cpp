@@ -178,12 +178,19 @@ void domView(benchmark::State &state)
         }
     };
 
+    // The growth of the ladder by thousands of rows at once: its own time, and the time until
+    // the grown ladder was first drawn.
+    double growMs = -1;
+    double growShownMs = -1;
+    QElapsedTimer growClock;
     TradeStream::Hooks hooks;
     hooks.newTrade = [&](const TradeInfo &trade) {
         win->slot_NewTrade(trade);
         if (ladderRows > TradingDoM::LadderRows && win->p_DataModel.rowCount() == TradingDoM::LadderRows) {
+            growClock.start();
             win->extendLadder(win->p_DataModel.rows.first().price
                               + (ladderRows - TradingDoM::LadderRows - 100) * Tick);
+            growMs = growClock.nsecsElapsed() / 1e6;
             win->fullRefresh = true;
         }
         if (!historyFilled && win->ladderReady)
@@ -198,7 +205,11 @@ void domView(benchmark::State &state)
     int resets = 0;
     QObject::connect(&win->p_DataModel, &QAbstractItemModel::modelReset, [&] { ++resets; });
     int frames = 0;
-    QObject::connect(view, &QQuickWindow::afterRendering, [&] { ++frames; });
+    QObject::connect(view, &QQuickWindow::afterRendering, [&] {
+        ++frames;
+        if (growMs >= 0 && growShownMs < 0)
+            growShownMs = growClock.nsecsElapsed() / 1e6;
+    });
     for (auto _ : state) {
         frames = 0;
         QElapsedTimer clock;
@@ -262,6 +273,10 @@ void domView(benchmark::State &state)
                 feedMs / FeedSeconds, updateMs / FeedSeconds, updateMax);
     std::printf("frames rendered: %.0f per second; window busy: %s\n", double(frames) / FeedSeconds,
                 win->busy ? "yes" : "no");
+    if (growMs >= 0)
+        std::printf("ladder grown to %d rows at once: %.1f ms in the controller and model, drawn %.1f ms "
+                    "after it began (goal <= 50)\n",
+                    ladderRows, growMs, growShownMs);
     std::fflush(stdout);
 
     hub->tradeStream->setHooks({});

@@ -3,6 +3,8 @@ target_sources(tarnexcore PRIVATE
   src/module/domrow.h
   src/module/tradingdommodel.h src/module/tradingdommodel.cpp
   src/module/tradingdomheader.h src/module/tradingdomheader.cpp
+  src/module/tradingdomrows.h src/module/tradingdomrows.cpp
+  src/module/tradingdomladder.h src/module/tradingdomladder.cpp
   src/module/tradingdom.h src/module/tradingdom.cpp
   src/module/tradingdomfill.cpp src/module/tradingdomhistory.cpp
   src/module/tradingdomtrading.cpp src/module/tradingdommenus.cpp

@@ -3,6 +3,7 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import TnStyle 1.0
 import TradingDoMModelTypes 1.0
+import TradingDoMLadder 1.0
 import "../win"
 import "../ctrl"
 
@@ -300,6 +301,7 @@ TnBaseModuleWin {
         tvHeader.forceLayout()
         tv.forceLayout()
         tv.calcLastVisCol()
+        ladder.relayout()
     }
 
     // Rows were put in or taken out above the markers: each marker keeps its price, and a
@@ -740,355 +742,120 @@ TnBaseModuleWin {
                     rowHeightProvider: function (row) { return tvHeader.height }
                     onContentHeightChanged: if (contentHeight > 0 && rows > 0) win.centerDoM()
 
-                    // One ladder cell: its look is worked out in one pass from the model roles, the
-                    // window's row markers and the settings.
-                    delegate: Rectangle {
-                        id: cell
+                    // The table lays out and scrolls one column of the ladder's rows; the ladder
+                    // itself is painted by one item that covers the viewport.
+                    delegate: Item {}
 
-                        required property int row
-                        required property int column
-                        // Typed, so that an unchanged role does not work the look out again.
-                        required property string display
-                        required property var role_data_color
-                        required property real role_hist_size
-                        required property string role_order_color1
-                        required property string role_order_color2
-                        required property string role_label_back_color
-                        required property string role_label_text_color
-
-                        readonly property string cellText: display === undefined || display === null ? "" : String(display)
-                        // The look needs only whether there is a bar: a rescaled fraction moves the bar alone.
-                        readonly property bool hasBar: role_hist_size > 0
-                        readonly property bool hoverCol: {
-                            switch (column) {
-                            case TradingDoMModelTypes.BidRole:
-                            case TradingDoMModelTypes.AskRole:
-                            case TradingDoMModelTypes.OrdersRole:
-                            case TradingDoMModelTypes.PriceRole:
-                            case TradingDoMModelTypes.TodayVolRole:
-                            case TradingDoMModelTypes.LastTradeRole:
-                            case TradingDoMModelTypes.TotalPLRole:
-                            case TradingDoMModelTypes.LabelRole:
-                                return true
-                            }
-                            return false
-                        }
-                        readonly property bool hovered: mouseArea.containsMouse
-                        readonly property var look: computeLook()
-
-                        function colorSet(c) {
-                            return c !== undefined && c !== null && !Qt.colorEqual(c, "#00000000")
-                        }
-
-                        function maxRow() {
-                            switch (column) {
-                            case TradingDoMModelTypes.TodayVolRole: return win.todayMaxRow
-                            case TradingDoMModelTypes.TodayTradesRole: return win.tradesMaxRow
-                            case TradingDoMModelTypes.ContractRole: return win.contractMaxRow
-                            case TradingDoMModelTypes.LastDayRole: return win.lastDayMaxRow
-                            case TradingDoMModelTypes.WeekRole: return win.weekMaxRow
-                            case TradingDoMModelTypes.LastWeekRole: return win.lastWeekMaxRow
-                            case TradingDoMModelTypes.MonthRole: return win.monthMaxRow
-                            case TradingDoMModelTypes.LastMonthRole: return win.lastMonthMaxRow
-                            }
-                            return -1
-                        }
-
-                        // [text shown, bar shown] by the column's group settings.
-                        function groupOn() {
-                            switch (column) {
-                            case TradingDoMModelTypes.TodayVolRole:
-                            case TradingDoMModelTypes.LastDayRole:
-                            case TradingDoMModelTypes.WeekRole:
-                            case TradingDoMModelTypes.LastWeekRole:
-                            case TradingDoMModelTypes.MonthRole:
-                            case TradingDoMModelTypes.LastMonthRole:
-                            case TradingDoMModelTypes.ContractRole:
-                            case TradingDoMModelTypes.TodayTradesRole:
-                                return [win.lVisVolText, win.lVisVolHist]
-                            case TradingDoMModelTypes.SelfDeltaRole:
-                                return [win.lVisDoMDeltaText, win.lVisDoMDeltaHist]
-                            case TradingDoMModelTypes.TodayDeltaRole:
-                                return [win.lVisDeltaText, win.lVisDeltaHist]
-                            case TradingDoMModelTypes.BidRole:
-                            case TradingDoMModelTypes.AskRole:
-                                return [win.lVisBidAskText, win.lVisBidAskHist]
-                            case TradingDoMModelTypes.LastSellRole:
-                            case TradingDoMModelTypes.SellFlowRole:
-                            case TradingDoMModelTypes.BuyFlowRole:
-                            case TradingDoMModelTypes.LastBuyRole:
-                            case TradingDoMModelTypes.LastTradeRole:
-                                return [win.lVisFlowText, win.lVisFlowHist]
-                            }
-                            return [true, false]
-                        }
-
-                        function computeLook() {
-                            // A cell outlives the window by a moment when the window closes.
-                            if (!win || !tv)
-                                return { back: "transparent", border: null, text: "", textColor: "transparent",
-                                         bar: false, barColor: null, barInset: false,
-                                         marker: false, markerSide: false, markerColor: "transparent" }
-                            const C = TradingDoMModelTypes
-                            const t = cellText
-                            const empty = t === ""
-                            const r = row
-                            const res = {
-                                back: r === tv.currentUserRow ? win.lSelectionColor
-                                                              : (r % 2 === 1 ? win.lBackground2 : win.lBackground1),
-                                border: null, text: "", textColor: win.lPriceText,
-                                bar: false, barColor: null, barInset: false,
-                                marker: false, markerSide: false, markerColor: "transparent"
-                            }
-                            if (column === C.OrdersRole && r === win.lastPriceRow && win.lLastPriceLine) {
-                                res.marker = true
-                                res.markerColor = win.lLastPriceBack
-                            }
-                            if (column === C.PriceRole && win.lTodaySide && win.openPrice >= 0 && win.lastPriceRow >= 0) {
-                                if (win.lastPriceRow >= win.openPrice) {
-                                    if (r >= win.openPrice && r <= win.lastPriceRow) {
-                                        res.marker = res.markerSide = true
-                                        res.markerColor = win.lTodaySideDown
-                                    }
-                                } else if (r >= win.lastPriceRow && r <= win.openPrice) {
-                                    res.marker = res.markerSide = true
-                                    res.markerColor = win.lTodaySideUp
-                                }
-                            }
-                            if (column === C.OrdersRole && r === win.moveOrderRow) {
-                                res.back = win.moveOrderColor
-                                res.text = win.moveOrderTxt
-                                res.textColor = win.lOrderSizeText
-                                return res
-                            }
-                            const neg = win.isNegText(t)
-                            switch (column) {
-                            case C.PriceRole:
-                                if (r < win.todayHighRow || (r > win.todayLowRow && win.todayLowRow > 0))
-                                    res.back = win.lOutTodayPriceBack
-                                break
-                            case C.BidRole:
-                                res.textColor = win.lBidText
-                                res.barColor = win.lBidHist
-                                res.back = hovered ? win.lBidAskHover : win.lBidBack
-                                break
-                            case C.AskRole:
-                                res.textColor = win.lAskText
-                                res.barColor = win.lAskHist
-                                res.back = hovered ? win.lBidAskHover : win.lAskBack
-                                break
-                            case C.SelfDeltaRole:
-                                if (!win.lIsSelfDelta) {
-                                    if (!empty) {
-                                        res.textColor = win.lTodayText
-                                        res.barColor = win.lTodayHist
-                                    }
-                                    break
-                                }
-                                // fall through: by sign, as the session delta
-                            case C.TodayDeltaRole:
-                                if (t === "0") {
-                                    res.textColor = win.lTodayText
-                                    res.barColor = win.lTodayHist
-                                } else if (!empty) {
-                                    res.textColor = neg ? win.lDeltaSellText : win.lDeltaBuyText
-                                    res.barColor = neg ? win.lDeltaSellHist : win.lDeltaBuyHist
-                                }
-                                break
-                            case C.TotalPLRole:
-                                if (!empty && t !== "0")
-                                    res.textColor = neg ? TnStyle.colorMaroon : "green"
-                                break
-                            case C.LabelRole:
-                                if (!empty) {
-                                    res.textColor = role_label_text_color
-                                    res.back = role_label_back_color
-                                }
-                                break
-                            case C.LastBuyRole:
-                            case C.BuyFlowRole:
-                                res.textColor = win.lFlowBuyText
-                                res.barColor = win.lFlowBuyHist
-                                break
-                            case C.LastSellRole:
-                            case C.SellFlowRole:
-                                res.textColor = win.lFlowSellText
-                                res.barColor = win.lFlowSellHist
-                                break
-                            case C.OrdersRole:
-                                if (!empty) {
-                                    res.textColor = win.lOrderSizeText
-                                    res.back = role_order_color1
-                                    res.border = String(role_order_color1).toLowerCase()
-                                            === String(role_order_color2).toLowerCase()
-                                            ? win.lBackground1 : role_order_color2
-                                }
-                                break
-                            default:
-                                res.textColor = win.lTodayText
-                                res.barColor = win.lTodayHist
-                            }
-                            const mr = maxRow()
-                            const isMax = mr >= 0 && r === mr
-                            if (isMax) {
-                                res.textColor = win.lMaxVolText
-                                res.barColor = win.lMaxVolHist
-                                res.border = win.lMaxVolHist
-                            }
-                            if (empty)
-                                return res
-                            const group = groupOn()
-                            res.text = group[0] ? t : ""
-                            if (column === C.PriceRole) {
-                                if (r === win.lastPriceRow)
-                                    res.back = win.lLastPriceBack
-                                if (r === win.openPosPriceRow && win.openPos !== 0)
-                                    res.back = win.openPos > 0 ? win.lPositionPriceBuy : win.lPositionPriceSell
-                                if (win.lBidAskOnPrice) {
-                                    if (r === win.bestBidRow)
-                                        res.back = win.lBidHist
-                                    if (r === win.bestAskRow)
-                                        res.back = win.lAskHist
-                                }
-                                if (r === win.lastPriceRow) {
-                                    res.textColor = win.lLastPriceText
-                                    if (win.lLastTradeSize)
-                                        res.text = t + "\u2000".repeat(2 + Math.max(0, win.priceTxtMaxLen - t.length))
-                                                + win.lastTradeSizeVal
-                                    return res
-                                }
-                            }
-                            const limit = role_data_color
-                            const apply = !!limit && limit.p_isApply === true
-                            let limitBorder = false
-                            if (apply) {
-                                if (colorSet(limit.p_back))
-                                    res.barColor = limit.p_back
-                                if (!isMax && colorSet(limit.p_border)) {
-                                    res.border = limit.p_border
-                                    limitBorder = true
-                                }
-                            }
-                            if (group[1] && hasBar && res.barColor !== null) {
-                                res.bar = true
-                                res.barInset = limitBorder || (isMax && apply)
-                            }
-                            if (apply && colorSet(limit.p_font))
-                                res.textColor = limit.p_font
-                            return res
-                        }
-
-                        implicitHeight: txtData.contentHeight + 4 * scale_factor
-                        color: look.back
-                        border.width: look.border !== null ? 1 : 0
-                        border.color: look.border !== null ? look.border : "transparent"
-
-                        Rectangle {
-                            id: bar
-                            objectName: "bar"
-                            visible: cell.look.bar
-                            anchors.right: parent.right
-                            anchors.top: parent.top
-                            anchors.bottom: parent.bottom
-                            anchors.rightMargin: cell.look.barInset ? 1 : 0
-                            anchors.topMargin: cell.look.barInset ? 1 : 0
-                            anchors.bottomMargin: 1
-                            width: cell.look.bar ? (cell.look.barInset ? cell.width - 2 : cell.width) * Number(cell.role_hist_size) : 0
-                            color: cell.look.barColor !== null ? cell.look.barColor : "transparent"
-                        }
-
-                        Rectangle {
-                            id: marker
-                            objectName: "marker"
-                            visible: cell.look.marker
-                            x: 0
-                            y: cell.look.markerSide ? 0 : Math.floor((cell.height - 1) / 2)
-                            width: cell.look.markerSide ? 2 : cell.width
-                            height: cell.look.markerSide ? cell.height : 1
-                            color: cell.look.markerColor
-                        }
-
-                        Text {
-                            id: txtData
-                            objectName: "txtData"
-                            readonly property bool leftCol: cell.column === TradingDoMModelTypes.PriceRole
-                                                            || cell.column === TradingDoMModelTypes.LabelRole
-                            anchors.fill: parent
-                            text: cell.look.text
-                            textFormat: Text.PlainText
-                            color: cell.look.textColor
-                            font.pixelSize: win.lFontSize
-                            font.preferShaping: false
-                            elide: Text.ElideRight
-                            verticalAlignment: Text.AlignVCenter
-                            horizontalAlignment: leftCol ? Text.AlignLeft
-                                                         : (cell.column === TradingDoMModelTypes.OrdersRole ? Text.AlignHCenter
-                                                                                                            : Text.AlignRight)
-                            leftPadding: !leftCol ? 0 : (cell.column === TradingDoMModelTypes.PriceRole ? 15 : 5) * scale_factor
-                            rightPadding: leftCol || cell.column === TradingDoMModelTypes.OrdersRole ? 0
-                                          : (cell.column === tv.lastVisCol ? 15 : 5) * scale_factor
-                        }
+                    TradingDoMLadder {
+                        id: ladder
+                        objectName: "ladder"
+                        x: tv.contentX
+                        y: tv.contentY
+                        width: tv.width
+                        height: tv.height
+                        dom: win
+                        table: tv
+                        rowHeight: tvHeader.height
+                        scaleFactor: scale_factor
+                        font.pixelSize: win.lFontSize
+                        font.preferShaping: false
 
                         MouseArea {
                             id: mouseArea
-                            objectName: "cellMouse"
+                            objectName: "ladderMouse"
                             anchors.fill: parent
                             acceptedButtons: Qt.LeftButton | Qt.RightButton
-                            hoverEnabled: cell.hoverCol
+                            hoverEnabled: true
 
-                            onEntered: {
+                            function hoverColumn(column) {
+                                switch (column) {
+                                case TradingDoMModelTypes.BidRole:
+                                case TradingDoMModelTypes.AskRole:
+                                case TradingDoMModelTypes.OrdersRole:
+                                case TradingDoMModelTypes.PriceRole:
+                                case TradingDoMModelTypes.TodayVolRole:
+                                case TradingDoMModelTypes.LastTradeRole:
+                                case TradingDoMModelTypes.TotalPLRole:
+                                case TradingDoMModelTypes.LabelRole:
+                                    return true
+                                }
+                                return false
+                            }
+
+                            // The pointer came into a cell of a column that follows it.
+                            function entered(row, column) {
                                 if (!winCtrl)
                                     return
                                 const C = TradingDoMModelTypes
-                                if (cell.column === C.LabelRole) {
+                                if (column === C.LabelRole) {
                                     // Label gestures reach a controller that handles them.
                                     if (typeof winCtrl.onLabelMove === "function")
-                                        winCtrl.onLabelMove(cell.row)
+                                        winCtrl.onLabelMove(row)
                                     return
                                 }
                                 if (win.locked || win.moveOrderRow === -1)
                                     return
-                                if (cell.column === C.OrdersRole)
-                                    win.moveOrderRow = cell.row
+                                if (column === C.OrdersRole)
+                                    win.moveOrderRow = row
                                 else
                                     winCtrl.moveOrderCancel()
                             }
 
+                            function follow() {
+                                const at = containsMouse ? ladder.cellAt(mouseX, mouseY) : Qt.point(-1, -1)
+                                const on = at.x >= 0 && hoverColumn(at.x)
+                                const row = on ? at.y : -1
+                                const column = on ? at.x : -1
+                                if (row === ladder.hoverRow && column === ladder.hoverColumn)
+                                    return
+                                ladder.setHover(row, column)
+                                if (on)
+                                    entered(row, column)
+                            }
+
+                            onPositionChanged: follow()
+                            onContainsMouseChanged: follow()
+
                             onClicked: function (mouse) {
+                                const at = ladder.cellAt(mouse.x, mouse.y)
+                                if (at.x < 0)
+                                    return
+                                const row = at.y
+                                const column = at.x
                                 tv.forceActiveFocus()
-                                if (win.lAllowSelection && cell.row !== tv.currentUserRow)
-                                    tv.currentUserRow = cell.row
+                                if (win.lAllowSelection && row !== tv.currentUserRow)
+                                    tv.currentUserRow = row
                                 if (!winCtrl)
                                     return
                                 const C = TradingDoMModelTypes
                                 const right = mouse.button === Qt.RightButton
-                                if (cell.column === C.LabelRole) {
-                                    if (cell.row >= 0 && typeof winCtrl.onLabelClick === "function")
-                                        winCtrl.onLabelClick(cell.row, right ? 2 : 1)
+                                if (column === C.LabelRole) {
+                                    if (row >= 0 && typeof winCtrl.onLabelClick === "function")
+                                        winCtrl.onLabelClick(row, right ? 2 : 1)
                                     return
                                 }
                                 if (win.locked)
                                     return
                                 if (right) {
-                                    if (cell.column === C.OrdersRole) {
+                                    if (column === C.OrdersRole) {
                                         if (win.moveOrderRow === -1)
-                                            winCtrl.onOrderRightClick(cell.row)
+                                            winCtrl.onOrderRightClick(row)
                                         else
                                             winCtrl.moveOrderCancel()
-                                    } else if (cell.column !== C.BidRole && cell.column !== C.AskRole) {
+                                    } else if (column !== C.BidRole && column !== C.AskRole) {
                                         const g = mouseArea.mapToGlobal(mouse.x, mouse.y)
                                         win.openContextMenu(g.x, g.y)
                                     }
                                     return
                                 }
-                                if (cell.column !== C.OrdersRole && win.moveOrderRow >= 0)
+                                if (column !== C.OrdersRole && win.moveOrderRow >= 0)
                                     winCtrl.moveOrderCancel()
-                                if (cell.column === C.BidRole)
-                                    winCtrl.workingOrder(1, cell.row)
-                                else if (cell.column === C.AskRole)
-                                    winCtrl.workingOrder(-1, cell.row)
-                                else if (cell.column === C.OrdersRole)
-                                    winCtrl.onOrderLeftClick(cell.row)
+                                if (column === C.BidRole)
+                                    winCtrl.workingOrder(1, row)
+                                else if (column === C.AskRole)
+                                    winCtrl.workingOrder(-1, row)
+                                else if (column === C.OrdersRole)
+                                    winCtrl.onOrderLeftClick(row)
                             }
                         }
                     }
@@ -1182,7 +949,8 @@ TnBaseModuleWin {
         if (winCtrl) {
             symContract.model = winCtrl.p_Contracts
             tv.headerModel = winCtrl.p_HeaderModel
-            tv.model = winCtrl.p_DataModel
+            ladder.model = winCtrl.p_DataModel
+            tv.model = ladder.rowModel
             tvHeader.model = winCtrl.p_HeaderModel
         }
         updateListProperty()

@@ -78,6 +78,7 @@ QString TnQmlType::clusterTypeShortName(int val)
 #include "module/posctrlmodeltypes.h"
 #include "module/timesalesmodeltypes.h"
 #include "module/timesalestape.h"
+#include "module/tradingdomladder.h"
 #include "module/tradingdommodeltypes.h"
 #include "module/voljournalmodeltypes.h"
 #include "module/zemreportmodeltypes.h"
@@ -166,6 +167,7 @@ void TnQmlType::registerQmlTypes()
     registerOwnModule<TnQmlType>("TnQmlType");
     qRegisterMetaType<TradingDoMModelTypes::ColDataRoles>("TradingDoMModelTypes::ColDataRoles");
     registerOwnModule<TradingDoMModelTypes>("TradingDoMModelTypes");
+    registerOwnModule<TradingDoMLadder>("TradingDoMLadder");
     qRegisterMetaType<MarketReplayModelTypes::SymbolDataRoles>(
         "MarketReplayModelTypes::SymbolDataRoles");
     qRegisterMetaType<MarketReplayModelTypes::ColRoles>("MarketReplayModelTypes::ColRoles");

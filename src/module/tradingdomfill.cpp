@@ -394,22 +394,26 @@ void TradingDoM::extendLadder(double price)
             fresh.reserve(LadderCutRows);
             for (int i = 0; i < LadderCutRows; ++i)
                 fresh.append(makeRow(onStep(target - i * priceStep)));
-            p_DataModel.replaceRows(fresh);
+            p_DataModel.replaceRows(std::move(fresh));
             dropMoves();
             callQml("shiftRowMarkers", {0, 0});
             return;
         }
         QList<DoMRow> head;
-        head.reserve(steps);
+        // Room for the rows below as well: they are moved in behind the new ones.
+        head.reserve(steps + rows.size());
         double p = top;
         while (p < target && !isPriceEqual(p, target)) {
             p = onStep(p + priceStep);
-            head.prepend(makeRow(p));
+            head.append(makeRow(p));
         }
-        p_DataModel.insertRowsAt(0, head);
+        // Built upwards, shown highest first.
+        std::reverse(head.begin(), head.end());
+        const int added = int(head.size());
+        p_DataModel.insertRowsAt(0, std::move(head));
         if (rows.size() > LadderMaxRows)
             p_DataModel.removeRowsAt(LadderCutRows, int(rows.size()) - LadderCutRows);
-        callQml("shiftRowMarkers", {int(head.size()), int(rows.size())});
+        callQml("shiftRowMarkers", {added, int(rows.size())});
     } else if (price < bottom && !isPriceEqual(price, bottom)) {
         const double target = onStep(price - LadderGrowSteps * priceStep);
         const qint64 steps = stepsBetween(target, bottom, priceStep);
@@ -418,7 +422,7 @@ void TradingDoM::extendLadder(double price)
             fresh.reserve(LadderCutRows);
             for (int i = LadderCutRows - 1; i >= 0; --i)
                 fresh.append(makeRow(onStep(target + i * priceStep)));
-            p_DataModel.replaceRows(fresh);
+            p_DataModel.replaceRows(std::move(fresh));
             dropMoves();
             callQml("shiftRowMarkers", {0, 0});
             return;
@@ -430,7 +434,7 @@ void TradingDoM::extendLadder(double price)
             p = onStep(p - priceStep);
             tail.append(makeRow(p));
         }
-        p_DataModel.insertRowsAt(int(rows.size()), tail);
+        p_DataModel.insertRowsAt(int(rows.size()), std::move(tail));
         int cut = 0;
         if (rows.size() > LadderMaxRows) {
             cut = int(rows.size()) - LadderCutRows;

@@ -33,7 +33,7 @@ int TradingDoMModel::columnCount(const QModelIndex &parent) const
     return parent.isValid() ? 0 : ColumnCount;
 }
 
-const DoMCell *TradingDoMModel::cell(const DoMRow &row, int column) const
+const DoMCell *TradingDoMModel::cell(const DoMRow &row, int column)
 {
     switch (column) {
     case Col::TodayVolRole: return &row.todayVol;
@@ -57,6 +57,20 @@ const DoMCell *TradingDoMModel::cell(const DoMRow &row, int column) const
     }
 }
 
+const QString &TradingDoMModel::textOf(const DoMRow &row, int column)
+{
+    switch (column) {
+    case Col::TotalPLRole: return row.totalPLText;
+    case Col::OrdersRole: return row.ordersText;
+    case Col::PriceRole: return row.priceText;
+    case Col::LabelRole: return row.labelText;
+    default: break;
+    }
+    static const QString none;
+    const DoMCell *item = cell(row, column);
+    return item ? item->text : none;
+}
+
 QVariant TradingDoMModel::data(const QModelIndex &index, int role) const
 {
     const int r = index.row();
@@ -67,13 +81,7 @@ QVariant TradingDoMModel::data(const QModelIndex &index, int role) const
     const DoMCell *item = cell(row, c);
     switch (role) {
     case DisplayRole:
-        switch (c) {
-        case Col::TotalPLRole: return row.totalPLText;
-        case Col::OrdersRole: return row.ordersText;
-        case Col::PriceRole: return row.priceText;
-        case Col::LabelRole: return row.labelText;
-        default: return item->text;
-        }
+        return textOf(row, c);
     case DataColorRole:
         return QVariant::fromValue(item ? LimitApplyG(item->limit) : LimitApplyG());
     case HistSizeRole:
@@ -179,7 +187,7 @@ void TradingDoMModel::clearRows()
     endResetModel();
 }
 
-void TradingDoMModel::insertRowsAt(int first, const QList<DoMRow> &fresh)
+void TradingDoMModel::insertRowsAt(int first, QList<DoMRow> fresh)
 {
     first = std::clamp(first, 0, int(rows.size()));
     if (fresh.isEmpty())
@@ -187,8 +195,16 @@ void TradingDoMModel::insertRowsAt(int first, const QList<DoMRow> &fresh)
     // Marks name rows by number; the moved rows are repainted by the next full refresh.
     changedRows.reset();
     beginInsertRows(QModelIndex(), first, first + int(fresh.size()) - 1);
-    rows.insert(first, fresh.size(), DoMRow());
-    std::copy(fresh.cbegin(), fresh.cend(), rows.begin() + first);
+    // A ladder grows by thousands of rows at either end: each row is moved once.
+    if (first == 0) {
+        fresh.append(std::move(rows));
+        rows = std::move(fresh);
+    } else if (first == rows.size()) {
+        rows.append(std::move(fresh));
+    } else {
+        rows.insert(first, fresh.size(), DoMRow());
+        std::move(fresh.begin(), fresh.end(), rows.begin() + first);
+    }
     endInsertRows();
 }
 
@@ -204,11 +220,11 @@ void TradingDoMModel::removeRowsAt(int first, int count)
     endRemoveRows();
 }
 
-void TradingDoMModel::replaceRows(const QList<DoMRow> &fresh)
+void TradingDoMModel::replaceRows(QList<DoMRow> fresh)
 {
     // Told as rows out and rows in: the one reset of a refresh tick stays the only one.
     removeRowsAt(0, int(rows.size()));
-    insertRowsAt(0, fresh);
+    insertRowsAt(0, std::move(fresh));
 }
 
 void TradingDoMModel::ResetModel()

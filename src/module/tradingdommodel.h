@@ -44,9 +44,15 @@ public:
     void clearRows();
     // Rows put in, taken out or replaced, announced to the views at once: a row number a
     // view holds always names the price that view shows.
-    void insertRowsAt(int first, const QList<DoMRow> &fresh);
+    // The rows are moved in, not copied.
+    void insertRowsAt(int first, QList<DoMRow> fresh);
     void removeRowsAt(int first, int count);
-    void replaceRows(const QList<DoMRow> &fresh);
+    void replaceRows(QList<DoMRow> fresh);
+
+    // The cell behind a column with a number; null for profit/loss, orders, price and label.
+    static const DoMCell *cell(const DoMRow &row, int column);
+    // The text a column shows.
+    static const QString &textOf(const DoMRow &row, int column);
 
     QList<DoMRow> rows;
 
@@ -55,8 +61,6 @@ public slots:
     void ResetModel();
 
 private:
-    const DoMCell *cell(const DoMRow &row, int column) const;
-
     std::optional<QSet<int>> changedRows;
     bool allChanged = false;
     bool barsChanged = false;

@@ -3,6 +3,7 @@
 #include "module/tradingdomheader.h"
 #include "module/tradingdommodel.h"
 #include "module/tradingdommodeltypes.h"
+#include "module/tradingdomrows.h"
 
 #include <QAbstractItemModelTester>
 #include <QSignalSpy>
@@ -42,6 +43,7 @@ private slots:
     void cellsAndRoles();
     void columnChange();
     void headerTitles();
+    void rowTableFollowsTheLadder();
 };
 
 void tst_DoMLadder::rowOfPrice_data()
@@ -260,6 +262,60 @@ void tst_DoMLadder::headerTitles()
              QStringLiteral("Bid"));
     QCOMPARE(header.headerData(10, Qt::Horizontal, Qt::DisplayRole).toString(),
              QStringLiteral("Ask"));
+}
+
+// The one-column table under the painted ladder: rows in, rows out and resets as the ladder
+// has them, never a changed cell.
+void tst_DoMLadder::rowTableFollowsTheLadder()
+{
+    TradingDoMModel model;
+    fillLadder(model, 10);
+    TradingDoMRows table;
+    QAbstractItemModelTester tester(&table);
+    table.setSource(&model);
+    QCOMPARE(table.rowCount(), 10);
+    QCOMPARE(table.columnCount(), 1);
+    QSignalSpy inserted(&table, &QAbstractItemModel::rowsInserted);
+    QSignalSpy removed(&table, &QAbstractItemModel::rowsRemoved);
+    QSignalSpy changed(&table, &QAbstractItemModel::dataChanged);
+    QSignalSpy reset(&table, &QAbstractItemModel::modelReset);
+
+    QList<DoMRow> head(3);
+    for (int i = 0; i < 3; ++i)
+        head[i].price = 226.0 - 0.25 * i;
+    model.insertRowsAt(0, head);
+    QCOMPARE(table.rowCount(), 13);
+    QCOMPARE(inserted.size(), 1);
+    QCOMPARE(inserted.at(0).at(1).toInt(), 0);
+    QCOMPARE(inserted.at(0).at(2).toInt(), 2);
+    // Moved in at the top, in order, ahead of the rows that were there.
+    QCOMPARE(model.rows.at(0).price, 226.0);
+    QCOMPARE(model.rows.at(3).price, 225.0);
+
+    QList<DoMRow> tail(2);
+    tail[0].price = 222.5;
+    tail[1].price = 222.25;
+    model.insertRowsAt(model.rowCount(), tail);
+    QCOMPARE(table.rowCount(), 15);
+    QCOMPARE(inserted.at(1).at(1).toInt(), 13);
+    QCOMPARE(model.rows.last().price, 222.25);
+
+    model.removeRowsAt(5, 2);
+    QCOMPARE(table.rowCount(), 13);
+    QCOMPARE(removed.size(), 1);
+    QCOMPARE(removed.at(0).at(1).toInt(), 5);
+    QCOMPARE(removed.at(0).at(2).toInt(), 6);
+
+    model.markRowChanged(2);
+    model.markAllBarsChanged();
+    model.flushChangedRows();
+    QCOMPARE(changed.size(), 0);
+
+    model.clearRows();
+    QCOMPARE(reset.size(), 1);
+    QCOMPARE(table.rowCount(), 0);
+    table.setSource(nullptr);
+    QCOMPARE(table.rowCount(), 0);
 }
 
 QTEST_GUILESS_MAIN(tst_DoMLadder)

@@ -99,8 +99,19 @@ private:
     // book (bids 100.00 and 99.75, asks 100.25 and 100.50) and a print at 100.00.
     TradingDoM *openApplied();
     QObject *ctrl(TradingDoM *win, const char *name) const { return win->findCtrl(QLatin1String(name)); }
-    QQuickItem *cell(TradingDoM *win, int row, int column) const;
+    // A cell of the painted ladder in view: the ladder, the cell's rectangle in it and its
+    // look as drawn; no ladder when the cell is not in view.
+    struct Cell
+    {
+        QQuickItem *ladder = nullptr;
+        QRectF rect;
+        QVariantMap look;
+        explicit operator bool() const { return ladder; }
+        QPointF centre() const { return ladder->mapToScene(rect.center()); }
+    };
+    Cell cell(TradingDoM *win, int row, int column) const;
     bool click(TradingDoM *win, QQuickItem *item, Qt::MouseButton button = Qt::LeftButton) const;
+    bool click(TradingDoM *win, const Cell &cell, Qt::MouseButton button = Qt::LeftButton) const;
     bool activate(TradingDoM *win) const;
     bool sendBook(const Levels &bids, const Levels &asks);
     bool sendPrints(const QStringList &lines);
@@ -184,18 +195,20 @@ TradingDoM *tst_DoMWindow::openApplied()
     return win;
 }
 
-QQuickItem *tst_DoMWindow::cell(TradingDoM *win, int row, int column) const
+tst_DoMWindow::Cell tst_DoMWindow::cell(TradingDoM *win, int row, int column) const
 {
-    auto *header = ctrl(win, "tvHeader");
-    auto *table = header ? header->property("grid").value<QQuickItem *>() : nullptr;
-    if (!table)
-        return nullptr;
-    // The table's own lookup: the items it keeps pooled for reuse stay children of its
-    // content, still "visible" with their old row and column, but are not drawn.
-    QQuickItem *item = nullptr;
-    QMetaObject::invokeMethod(table, "itemAtCell", Q_RETURN_ARG(QQuickItem *, item),
-                              Q_ARG(QPoint, QPoint(column, row)));
-    return item && item->isVisible() ? item : nullptr;
+    Cell found;
+    auto *ladder = qobject_cast<QQuickItem *>(ctrl(win, "ladder"));
+    if (!ladder || !ladder->isVisible())
+        return found;
+    QMetaObject::invokeMethod(ladder, "cellRect", Q_RETURN_ARG(QRectF, found.rect), Q_ARG(int, row),
+                              Q_ARG(int, column));
+    if (found.rect.isEmpty())
+        return found;
+    QMetaObject::invokeMethod(ladder, "cellLook", Q_RETURN_ARG(QVariantMap, found.look),
+                              Q_ARG(int, row), Q_ARG(int, column));
+    found.ladder = ladder;
+    return found;
 }
 
 bool tst_DoMWindow::click(TradingDoM *win, QQuickItem *item, Qt::MouseButton button) const
@@ -204,6 +217,14 @@ bool tst_DoMWindow::click(TradingDoM *win, QQuickItem *item, Qt::MouseButton but
         return false;
     const QPointF p = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
     QTest::mouseClick(win->qmlWin, button, Qt::NoModifier, p.toPoint());
+    return true;
+}
+
+bool tst_DoMWindow::click(TradingDoM *win, const Cell &cell, Qt::MouseButton button) const
+{
+    if (!cell)
+        return false;
+    QTest::mouseClick(win->qmlWin, button, Qt::NoModifier, cell.centre().toPoint());
     return true;
 }
 
@@ -229,9 +250,8 @@ bool tst_DoMWindow::sendPrints(const QStringList &lines)
 
 QString tst_DoMWindow::cellText(TradingDoM *win, int row, int column) const
 {
-    QQuickItem *item = cell(win, row, column);
-    auto *text = item ? item->findChild<QQuickItem *>(QStringLiteral("txtData")) : nullptr;
-    return text ? text->property("text").toString() : QStringLiteral("<no cell>");
+    const Cell shown = cell(win, row, column);
+    return shown ? shown.look.value(QStringLiteral("text")).toString() : QStringLiteral("<no cell>");
 }
 
 int tst_DoMWindow::shownRow(TradingDoM *win, const QString &priceText) const
@@ -304,18 +324,15 @@ void tst_DoMWindow::controlPanelApplyAndLiveLadder()
     QTRY_COMPARE(win->qmlWin->property("lastPriceRow").toInt(), lastRow);
     const int bidRow = win->p_DataModel.rowOfPrice(99.75);
     QTRY_VERIFY(cell(win, bidRow, Col::BidRole));
-    QQuickItem *bid = cell(win, bidRow, Col::BidRole);
-    auto *bidText = bid->findChild<QQuickItem *>(QStringLiteral("txtData"));
-    QVERIFY(bidText);
-    QTRY_COMPARE(bidText->property("text").toString(), QStringLiteral("2"));
-    QQuickItem *last = cell(win, lastRow, Col::PriceRole);
+    QTRY_COMPARE(cellText(win, bidRow, Col::BidRole), QStringLiteral("2"));
+    const Cell last = cell(win, lastRow, Col::PriceRole);
     QVERIFY(last);
-    auto *lastText = last->findChild<QQuickItem *>(QStringLiteral("txtData"));
-    QCOMPARE(lastText->property("text").toString(), win->p_DataModel.rows.at(lastRow).priceText);
+    QCOMPARE(last.look.value(QStringLiteral("text")).toString(),
+             win->p_DataModel.rows.at(lastRow).priceText);
     // The best bid's colour is laid over the last price's on the same row.
-    QCOMPARE(last->property("color").value<QColor>(),
+    QCOMPARE(last.look.value(QStringLiteral("back")).value<QColor>(),
              win->qmlWin->property("lBidHist").value<QColor>());
-    QCOMPARE(lastText->property("color").value<QColor>(),
+    QCOMPARE(last.look.value(QStringLiteral("textColor")).value<QColor>(),
              win->qmlWin->property("lLastPriceText").value<QColor>());
     // The ladder is centred on the last price.
     auto *table = ctrl(win, "tvHeader")->property("grid").value<QQuickItem *>();
@@ -381,9 +398,9 @@ void tst_DoMWindow::clickTradingOnThePaperGateway()
     unpace();
     QVERIFY(click(win, cell(win, bidRow, Col::OrdersRole)));
     QCOMPARE(win->qmlWin->property("moveOrderRow").toInt(), bidRow);
-    QQuickItem *target = cell(win, bidRow + 1, Col::OrdersRole);
+    const Cell target = cell(win, bidRow + 1, Col::OrdersRole);
     QVERIFY(target);
-    QTest::mouseMove(win->qmlWin, target->mapToScene(QPointF(target->width() / 2, target->height() / 2)).toPoint());
+    QTest::mouseMove(win->qmlWin, target.centre().toPoint());
     QTRY_COMPARE(win->qmlWin->property("moveOrderRow").toInt(), bidRow + 1);
     QCOMPARE(cellText(win, bidRow + 1, Col::OrdersRole), QStringLiteral("1B"));
     QVERIFY(click(win, target));

@@ -48,15 +48,71 @@ TestCase {
         return item("tvHeader").grid
     }
 
+    function ladder() {
+        return item("ladder")
+    }
+
+    // A cell of the painted ladder once it is in view: its place in the ladder and its look,
+    // read from the ladder each time a property is asked for.
     function cellAt(row, col) {
-        const tv = table()
-        tryVerify(function () { return tv.itemAtCell(Qt.point(col, row)) !== null },
+        const lad = ladder()
+        tryVerify(function () { return lad.cellRect(row, col).width > 0 },
                   3000, "cell " + row + "," + col)
-        return tv.itemAtCell(Qt.point(col, row))
+        const look = function () { return lad.cellLook(row, col) }
+        return {
+            item: lad,
+            get x() { return lad.cellRect(row, col).x },
+            get y() { return lad.cellRect(row, col).y },
+            get width() { return lad.cellRect(row, col).width },
+            get height() { return lad.cellRect(row, col).height },
+            get color() { return look().back },
+            get border() {
+                const l = look()
+                return { width: l.borderWidth, color: l.border }
+            }
+        }
     }
 
     function textAt(row, col) {
-        return findChild(cellAt(row, col), "txtData")
+        cellAt(row, col)
+        const look = function () { return ladder().cellLook(row, col) }
+        return {
+            get text() { return look().text },
+            get color() { return look().textColor },
+            get horizontalAlignment() { return look().horizontalAlignment },
+            get textFormat() { return look().textFormat }
+        }
+    }
+
+    function barAt(row, col) {
+        cellAt(row, col)
+        const look = function () { return ladder().cellLook(row, col) }
+        return {
+            get visible() { return look().bar },
+            get color() { return look().barColor },
+            get width() { return look().barWidth },
+            get anchors() { return { topMargin: look().barY } }
+        }
+    }
+
+    function markerAt(row, col) {
+        cellAt(row, col)
+        const look = function () { return ladder().cellLook(row, col) }
+        return {
+            get visible() { return look().marker },
+            get color() { return look().markerColor },
+            get width() { return look().markerWidth },
+            get height() { return look().markerHeight }
+        }
+    }
+
+    function hoverCell(cell) {
+        mouseMove(cell.item, cell.x + cell.width / 2, cell.y + cell.height / 2)
+    }
+
+    function clickCell(cell, button) {
+        mouseClick(cell.item, cell.x + cell.width / 2, cell.y + cell.height / 2,
+                   button === undefined ? Qt.LeftButton : button)
     }
 
     function openReady(props) {
@@ -340,7 +396,7 @@ TestCase {
 
     function test_selectionOffClearsTheRow() {
         openReady()
-        mouseClick(cellAt(4, TradingDoMModelTypes.PriceRole))
+        clickCell(cellAt(4, TradingDoMModelTypes.PriceRole))
         compare(table().currentUserRow, 4)
         ctrl.setPropValue(ctrl.p_PropertyList, "AllowSelection", false)
         win.updateListProperty()
@@ -429,11 +485,11 @@ TestCase {
         item("btnLockTrade").isChecked = !!data.locked
         // The move starts on another row; hovering Orders then follows the pointer.
         const cell = cellAt(5, data.col)
-        mouseMove(cell, cell.width / 2, cell.height / 2)
+        hoverCell(cell)
         if (data.moving)
             win.moveOrderRow = 9
         ctrl.reset()
-        mouseClick(cell, cell.width / 2, cell.height / 2, data.btn)
+        clickCell(cell, data.btn)
         const calls = ctrl.calls.filter(function (c) { return !c.startsWith("onLabelMove") })
         compare(calls, data.calls)
         // Clicks select the row, locked or not.
@@ -453,14 +509,14 @@ TestCase {
         win.moveOrderTxt = "2B"
         win.moveOrderColor = "#00FF00"
         win.moveOrderRow = 5
-        mouseMove(orders, orders.width / 2, orders.height / 2)
+        hoverCell(orders)
         compare(win.moveOrderRow, 7)
         compare(textAt(7, C.OrdersRole).text, "2B")
         verify(Qt.colorEqual(orders.color, "#00FF00"))
-        mouseMove(label, label.width / 2, label.height / 2)
+        hoverCell(label)
         compare(ctrl.calls, ["onLabelMove(6)"])
         compare(win.moveOrderRow, 7)
-        mouseMove(bid, bid.width / 2, bid.height / 2)
+        hoverCell(bid)
         compare(ctrl.calls, ["onLabelMove(6)", "moveOrderCancel()"])
     }
 
@@ -524,8 +580,8 @@ TestCase {
         if (data.max)
             win[data.max] = row
         const cell = cellAt(row, data.col)
-        const txt = findChild(cell, "txtData")
-        const bar = findChild(cell, "bar")
+        const txt = textAt(row, data.col)
+        const bar = barAt(row, data.col)
         compare(txt.text, data.text)
         const want = data.color.startsWith("l") ? win[data.color] : data.color
         verify(Qt.colorEqual(txt.color, want), "text colour " + txt.color)
@@ -552,7 +608,7 @@ TestCase {
         win.openPosPriceRow = 7
         win.openPos = -2
         // An empty cell: no bar, none of the Price backgrounds.
-        verify(!findChild(cellAt(5, C.TodayVolRole), "bar").visible)
+        verify(!barAt(5, C.TodayVolRole).visible)
         verify(Qt.colorEqual(cellAt(5, C.PriceRole).color, win.lBackground2))
         // Odd rows in Background2; the markers of the Price column.
         verify(Qt.colorEqual(cellAt(6, C.PriceRole).color, win.lBidHist))
@@ -562,7 +618,7 @@ TestCase {
         verify(Qt.colorEqual(cellAt(8, C.PriceRole).color, win.lLastPriceBack))
         verify(Qt.colorEqual(textAt(8, C.PriceRole).color, win.lLastPriceText))
         // The last-price line through the Orders cell.
-        const line = findChild(cellAt(8, C.OrdersRole), "marker")
+        const line = markerAt(8, C.OrdersRole)
         verify(line.visible)
         compare(line.height, 1)
         verify(Qt.colorEqual(line.color, win.lLastPriceBack))
@@ -574,11 +630,11 @@ TestCase {
         verify(!Qt.colorEqual(cellAt(10, C.PriceRole).color, win.lOutTodayPriceBack))
         // Today's side mark from the open down to the last price.
         win.openPrice = 6
-        const side = findChild(cellAt(7, C.PriceRole), "marker")
+        const side = markerAt(7, C.PriceRole)
         verify(side.visible)
         compare(side.width, 2)
         verify(Qt.colorEqual(side.color, win.lTodaySideDown))
-        verify(!findChild(cellAt(9, C.PriceRole), "marker").visible)
+        verify(!markerAt(9, C.PriceRole).visible)
         win.openPrice = -1
         verify(!side.visible)
     }
@@ -596,13 +652,13 @@ TestCase {
         ctrl.setLimit(5, C.TodayVolRole, data.font, data.back, data.border)
         openReady()
         const cell = cellAt(5, C.TodayVolRole)
-        const bar = findChild(cell, "bar")
+        const bar = barAt(5, C.TodayVolRole)
         verify(bar.visible)
         verify(Qt.colorEqual(bar.color, data.back))
         compare(cell.border.width, data.inset ? 1 : 0)
         fuzzyCompare(bar.width, (data.inset ? cell.width - 2 : cell.width) * 0.5, 0.01)
         compare(bar.anchors.topMargin, data.inset ? 1 : 0)
-        const txt = findChild(cell, "txtData")
+        const txt = textAt(5, C.TodayVolRole)
         verify(Qt.colorEqual(txt.color, data.inset ? data.font : win.lTodayText))
     }
 
@@ -636,7 +692,75 @@ TestCase {
         ctrl.setPropValue(ctrl.p_PropertyList, "VisBidAskText", false)
         win.updateListProperty()
         compare(textAt(5, C.BidRole).text, "")
-        verify(findChild(cellAt(5, C.BidRole), "bar").visible)
+        verify(barAt(5, C.BidRole).visible)
+    }
+
+    // Points worked out from the column widths (40 each, 1 apart, a hidden column takes no
+    // room) and the row height, not from the ladder's own cell lookup.
+    function test_paintedCellClicks_data() {
+        const C = TradingDoMModelTypes
+        const L = Qt.LeftButton
+        const R = Qt.RightButton
+        return [
+            { tag: "left bid", col: C.BidRole, btn: L, calls: ["workingOrder(1,5)"] },
+            { tag: "left ask", col: C.AskRole, btn: L, calls: ["workingOrder(-1,5)"] },
+            { tag: "right orders", col: C.OrdersRole, btn: R, calls: ["onOrderRightClick(5)"] },
+            { tag: "left orders", col: C.OrdersRole, btn: L, calls: ["onOrderLeftClick(5)"] },
+            { tag: "right label", col: C.LabelRole, btn: R, calls: ["onLabelClick(5,2)"] },
+            { tag: "left ask, today hidden", col: C.AskRole, btn: L, hide: C.TodayVolRole, calls: ["workingOrder(-1,5)"] },
+            { tag: "left bid, row 12", col: C.BidRole, btn: L, row: 12, calls: ["workingOrder(1,12)"] },
+            { tag: "column gap", col: C.BidRole, btn: L, gap: true, calls: [] },
+        ]
+    }
+
+    function test_paintedCellClicks(data) {
+        if (data.hide !== undefined)
+            ctrl.setColWidth(data.hide, 0)
+        openReady()
+        const lad = ladder()
+        const row = data.row === undefined ? 5 : data.row
+        let x = 0
+        for (let c = 0; c < data.col; ++c) {
+            if (c !== data.hide)
+                x += 41
+        }
+        const h = table().contentHeight / table().rows
+        const y = row * h + h / 2 - table().contentY
+        ctrl.reset()
+        mouseClick(lad, data.gap ? x - 0.5 : x + 20, y, data.btn)
+        const calls = ctrl.calls.filter(function (c) { return !c.startsWith("onLabelMove") })
+        compare(calls, data.calls)
+        if (!data.gap)
+            compare(table().currentUserRow, row)
+    }
+
+    function test_rowChangeRepaints() {
+        const C = TradingDoMModelTypes
+        ctrl.setCell(5, C.BidRole, "33", 0.2)
+        ctrl.setColWidth(C.PriceRole, 90)
+        openReady()
+        const lad = ladder()
+        cellAt(5, C.BidRole)
+        tryCompare(lad, "rowHeight", table().contentHeight / table().rows)
+        waitForRendering(win.contentItem)
+        compare(lad.paintedText(5, C.BidRole), "33")
+        ctrl.setCell(5, C.BidRole, "47", 0.4)
+        waitForRendering(win.contentItem)
+        compare(lad.paintedText(5, C.BidRole), "47")
+        compare(lad.cellLook(5, C.BidRole).text, "47")
+        // The rest of the row is painted again with it, other rows keep their texts.
+        compare(lad.paintedText(5, C.PriceRole), "98.75")
+        compare(lad.paintedText(6, C.PriceRole), "98.50")
+        // A label put on a row in view is painted with it.
+        ctrl.setLabel(9, "x", "#FF6600", "#000000")
+        waitForRendering(win.contentItem)
+        compare(lad.paintedText(9, C.LabelRole), "x")
+        // A row out of view is not painted.
+        ctrl.setCell(55, C.BidRole, "9", 0.1)
+        ctrl.setCell(6, C.BidRole, "8", 0.1)
+        waitForRendering(win.contentItem)
+        compare(lad.paintedText(6, C.BidRole), "8")
+        compare(lad.paintedText(55, C.BidRole), "")
     }
 
     function test_headerDoubleClick() {
