@@ -55,6 +55,11 @@ public:
     // extraVhistKeys so that every row has a key of its own.
     qint64 vhistKeys[7] = {};
     qint64 extraVhistKeys[3] = {};
+    // Whether a cell of this bar holds a limit key: unknown until the footprint painter
+    // counts them; whoever writes cell keys sets it back to unknown. Last, next to the
+    // cells of a footprint bar, which the painter reads with it.
+    enum CellKeys : quint8 { CellKeysUnknown = 0, CellKeysNone = 1, CellKeysSome = 2 };
+    quint8 cellKeys = CellKeysUnknown;
 
 protected:
     ChartDataItem() = default;

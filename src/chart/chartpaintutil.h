@@ -3,6 +3,7 @@
 
 // Small helpers shared by the chart painter's sources.
 #include "chart/chartdataitem.h"
+#include "chart/clusterchartitem.h"
 #include "limits/limitapplyg.h"
 #include "limits/limithighlighttable.h"
 #include "qcustomplot/qcaxis.h"
@@ -99,6 +100,8 @@ public:
 
     // Whether a run of this colour can be kept: opaque, on an image.
     bool takes(const QColor &c) const { return mActive && c.isValid() && c.alpha() == 255; }
+    // Whether runs of column x are kept.
+    bool holds(int x) const { return !mRuns.empty() && mX == x; }
     // Rows top..bottom (inclusive) of column x.
     void add(int x, int top, int bottom, QRgb rgb)
     {
@@ -183,6 +186,20 @@ struct ColumnMemory
         }
     }
 };
+
+// Whether a cell of bar holds a limit key, counted once from the cells while unknown:
+// zoomed out, a bar without keys then skips the cells its column already covers unread.
+inline bool hasCellKeys(ClusterChartItem &bar)
+{
+    if (bar.cellKeys == ChartDataItem::CellKeysUnknown) {
+        bool any = false;
+        for (const ClusterCell &cell : std::as_const(bar.cells))
+            for (const qint64 key : cell.highlightKeys)
+                any = any || key != 0;
+        bar.cellKeys = any ? ChartDataItem::CellKeysSome : ChartDataItem::CellKeysNone;
+    }
+    return bar.cellKeys == ChartDataItem::CellKeysSome;
+}
 
 // A colour that draws something.
 inline bool isSet(const QColor &c)

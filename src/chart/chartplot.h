@@ -152,6 +152,10 @@ private:
         QRgb outline;
         QRgb fill;
         QImage image;
+        // The image cut to its drawn pixels, at offset in it: source-over leaves the
+        // transparent rest unchanged, so blending the cut one gives the same pixels.
+        QImage cut;
+        QPoint offset;
     };
     QList<MarkStamp> mMarkStamps;
     // Periods of the time grids, by period.
@@ -214,7 +218,13 @@ private:
         int half = -1;
         int height = -1;
         QImage image;
+        // Cut to its drawn pixels, as MarkStamp.
+        QImage cut;
+        QPoint offset;
     };
+    // image cut to the bounding box of its pixels that are not transparent; offset is the
+    // box's corner in image.
+    static QImage cutToDrawn(const QImage &image, QPoint &offset);
     TriangleStamp mTriangleStamps[2];
     // A trade's triangle at (x, y), pointing up for s 1 and down for s -1.
     static void drawTriangle(QPainter *painter, ChartPens &p, int x, int y, int s, int half,

@@ -35,7 +35,7 @@ bool hasTicks(int type)
 }
 
 // A one-price bar spans one tick.
-void widen(double &high, double &low, double tick)
+inline void widen(double &high, double &low, double tick)
 {
     if (priceEqual(high, low)) {
         high += tick / 2;
@@ -184,15 +184,37 @@ void ChartPlot::drawBars(QPainter *painter, int first, int last)
     }
 
     ColumnRuns runs(painter);
+    // A colour of the bars with what the runs take of it, read once per paint: zoomed out
+    // the loop below runs for every bar.
+    struct Ink
+    {
+        QColor color;
+        QRgb rgb;
+        bool kept;
+    };
+    auto ink = [&](const QColor &color) {
+        return Ink{color, color.rgba(), penW == 0 && runs.takes(color)};
+    };
+    const Ink hiddenInk = ink(hiddenTickColor);
+    const Ink barInk = ink(barColor);
+    const Ink shadowUpInk = ink(shadowUp);
+    const Ink shadowDownInk = ink(shadowDown);
+    const Ink sideUpInk = ink(barSideUpColor);
+    const Ink sideDownInk = ink(barSideDownColor);
+    const Ink flatInk = ink(barSideFlatColor);
+    const Ink buyInk = ink(positionBuyColor);
+    const Ink sellInk = ink(positionSellColor);
+    // No applied highlight: the bars' keys need no look-up (nor their memory a read).
+    const bool anyLimits = !limits.isEmpty();
     // A one-pixel vertical line as pens.vline() draws it, kept with the column's runs.
-    auto vline = [&](const QColor &color, int x, int y0, int y1) {
-        if (penW == 0 && runs.takes(color)) {
+    auto vline = [&](const Ink &color, int x, int y0, int y1) {
+        if (color.kept) {
             const int top = qMin(y0, y1);
-            runs.add(x, top, top + qMax(1, qAbs(y1 - y0)) - 1, color.rgba());
+            runs.add(x, top, top + qMax(1, qAbs(y1 - y0)) - 1, color.rgb);
             return;
         }
         runs.flush();
-        pens.set(color, penW);
+        pens.set(color.color, penW);
         pens.vline(x, y0, y1);
     };
     ColumnMemory column;
@@ -205,7 +227,7 @@ void ChartPlot::drawBars(QPainter *painter, int first, int last)
             double hh = bar.hiddenHigh;
             double hl = bar.hiddenLow;
             widen(hh, hl, tick);
-            vline(hiddenTickColor, x, py(hh), py(hl));
+            vline(hiddenInk, x, py(hh), py(hl));
         }
         // A reverse chart draws its plain prices in every bar type.
         const bool ha = type == kCbtHeikinAshi && !reverse;
@@ -246,28 +268,34 @@ void ChartPlot::drawBars(QPainter *painter, int first, int last)
             painter->drawLine(x + w, y, x, y);
         }
 
-        QColor color = barColor;
+        const Ink *color = &barInk;
         if (direction != 0 && type == kCbtCandle)
-            color = direction == 1 ? shadowUp : shadowDown;
+            color = direction == 1 ? &shadowUpInk : &shadowDownInk;
         else if (direction != 0 && sideFull)
-            color = direction == 1 ? barSideUpColor : barSideDownColor;
+            color = direction == 1 ? &sideUpInk : &sideDownInk;
         else if (direction == 0 && type == kCbtCandle)
-            color = barSideFlatColor;
+            color = &flatInk;
         if (posSideChart && bar.positionSide != 0)
-            color = bar.positionSide == 1 ? positionBuyColor : positionSellColor;
-        if (const LimitCellState *hl = highlightOf(limits, bar.highlightKeys[BarKeyBar]))
-            if (isSet(hl->back))
-                color = hl->back;
-        vline(color, x, yH, yL);
+            color = bar.positionSide == 1 ? &buyInk : &sellInk;
+        Ink lit{QColor(), 0, false};
+        if (anyLimits) {
+            if (const LimitCellState *hl = highlightOf(limits, bar.highlightKeys[BarKeyBar])) {
+                if (isSet(hl->back)) {
+                    lit = ink(hl->back);
+                    color = &lit;
+                }
+            }
+        }
+        vline(*color, x, yH, yL);
 
         const bool body = !nan(open) && !nan(close);
-        const QColor &sideColor = direction == 1 ? barSideUpColor : barSideDownColor;
+        const Ink &sideInk = direction == 1 ? sideUpInk : sideDownInk;
         if (direction != 0 && sideBody && body && type != kCbtCandle)
-            vline(sideColor, x, py(open), py(close));
+            vline(sideInk, x, py(open), py(close));
         if (type == kCbtCandle && body) {
             if (w < 2) {
                 if (direction != 0)
-                    vline(sideColor, x, py(open), py(close));
+                    vline(sideInk, x, py(open), py(close));
             } else if (direction == 1) {
                 runs.flush();
                 pens.fill(edges(x - w, py(close), x + w, py(open)), barSideUpColor);

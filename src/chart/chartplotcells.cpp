@@ -79,21 +79,52 @@ void ChartPlot::drawLimitMark(QPainter *painter, const LimitCellState *highlight
             if (mMarkStamps.size() >= 32)
                 mMarkStamps.clear();
             MarkStamp m{d, style, o, f, QImage(2 * d + 3, 2 * d + 3,
-                                               QImage::Format_ARGB32_Premultiplied)};
+                                               QImage::Format_ARGB32_Premultiplied), QImage(),
+                        QPoint()};
             m.image.fill(Qt::transparent);
             QPainter sp(&m.image);
             ChartPens stampPens;
             stampPens.begin(&sp);
             drawMarkShape(&sp, stampPens, style, d, d + 1, d + 1, outline, fill);
             sp.end();
+            m.cut = cutToDrawn(m.image, m.offset);
             mMarkStamps.append(m);
             stamp = &mMarkStamps.constLast();
         }
-        painter->drawImage(QPoint(cx - d - 1, cy - d - 1), stamp->image);
+        const QPoint at(cx - d - 1, cy - d - 1);
+        if (painter->compositionMode() == QPainter::CompositionMode_SourceOver)
+            painter->drawImage(at + stamp->offset, stamp->cut);
+        else
+            painter->drawImage(at, stamp->image);
         return;
     }
     pens.begin(painter);
     drawMarkShape(painter, pens, highlight->drawStyle, d, cx, cy, outline, fill);
+}
+
+QImage ChartPlot::cutToDrawn(const QImage &image, QPoint &offset)
+{
+    int left = image.width();
+    int right = -1;
+    int top = image.height();
+    int bottom = -1;
+    for (int y = 0; y < image.height(); ++y) {
+        const QRgb *line = reinterpret_cast<const QRgb *>(image.constScanLine(y));
+        for (int x = 0; x < image.width(); ++x) {
+            if (qAlpha(line[x]) == 0)
+                continue;
+            left = qMin(left, x);
+            right = qMax(right, x);
+            top = qMin(top, y);
+            bottom = qMax(bottom, y);
+        }
+    }
+    if (right < 0) {
+        offset = QPoint();
+        return QImage();
+    }
+    offset = QPoint(left, top);
+    return image.copy(QRect(QPoint(left, top), QPoint(right, bottom)));
 }
 
 void ChartPlot::drawMarkShape(QPainter *painter, ChartPens &p, int style, int d, int cx, int cy,

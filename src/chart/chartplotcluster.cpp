@@ -9,10 +9,12 @@
 #include <QFontMetrics>
 #include <QPainter>
 
+#include <algorithm>
 #include <cmath>
 
 using namespace ClusterTypes;
 using ChartPaint::ColumnMemory;
+using ChartPaint::ColumnRuns;
 using ChartPaint::edges;
 
 namespace {
@@ -94,10 +96,50 @@ void ChartPlot::drawCluster(QPainter *painter, int first, int last)
     pens.begin(painter);
     ColumnMemory bodies;
     ColumnMemory barLines;
+    // Zoomed out, the one-pixel cell bodies of a column and the bar lines of a column are
+    // kept as runs and filled once. Two sets, as the cells of a bar lie one column right
+    // of its lines; a set that holds the column the other adds to goes first.
+    ColumnRuns cellRuns(painter);
+    ColumnRuns lineRuns(painter);
+    auto flushRuns = [&]() {
+        cellRuns.flush();
+        lineRuns.flush();
+    };
+    auto keep = [&](ColumnRuns &runs, ColumnRuns &other, int x, int top, int bottom, QRgb rgb) {
+        if (other.holds(x))
+            other.flush();
+        runs.add(x, top, bottom, rgb);
+    };
+    // A vertical line as pens.vline() draws it in a one-pixel pen.
+    auto barLine = [&](const QColor &color, int width, int x, int y0, int y1) {
+        if (width == 0 && lineRuns.takes(color)) {
+            const int top = qMin(y0, y1);
+            keep(lineRuns, cellRuns, x, top, top + qMax(1, qAbs(y1 - y0)) - 1, color.rgba());
+            return;
+        }
+        flushRuns();
+        pens.set(color, width);
+        pens.vline(x, y0, y1);
+    };
     const int count = int(c->bars.size());
     last = qMin(last, count - 1);
 
     for (int i = qMax(0, first); i <= last; ++i) {
+        // Zoomed out the loop waits on memory: the fields of the bars ahead and the
+        // cells of the next one are fetched while this one draws.
+        if (i + 2 <= last) {
+            const ClusterChartItem &ahead = c->bars.at(i + 2);
+            __builtin_prefetch(&ahead.cells);
+            __builtin_prefetch(&ahead.bodyDirection);
+            __builtin_prefetch(&ahead.close);
+        }
+        if (i + 1 <= last) {
+            const QList<ClusterCell> &next = c->bars.at(i + 1).cells;
+            if (!next.isEmpty()) {
+                __builtin_prefetch(next.constData());
+                __builtin_prefetch(&next.constLast());
+            }
+        }
         ClusterChartItem &bar = c->bars[i];
         cells.useFont(valueFont);
         const int x0 = px(i);
@@ -109,6 +151,7 @@ void ChartPlot::drawCluster(QPainter *painter, int first, int last)
         auto rowTop = [&](double p, int bottom) { return qMin(py(p + tick / 2) + 2, bottom); };
 
         if (hiddenMax > 0 && !bar.hiddenLevels.isEmpty()) {
+            flushRuns();
             for (const HiddenLevel &level : bar.hiddenLevels) {
                 if (!ChartPaint::inRange(level.price, values))
                     continue;
@@ -124,6 +167,7 @@ void ChartPlot::drawCluster(QPainter *painter, int first, int last)
         const int highRow = py(bar.high + tick / 2);
         const int lowRow = py(bar.low - tick / 2);
         if (frame) {
+            flushRuns();
             pens.set(reverse ? (bar.reverseFlag == 1 ? reverseBuyColor : reverseSellColor)
                              : frameColor);
             pens.noBrush();
@@ -131,47 +175,80 @@ void ChartPlot::drawCluster(QPainter *painter, int first, int last)
         }
 
         if (type == Classic) {
+            flushRuns();
             drawClassicProfile(painter, bar, showText, x0, x1 - side);
         } else {
+            // The bar's maxima only for a cell that draws.
             qint64 negMax = 0;
-            const qint64 barMax = bar.maxClusterValue(type, c->deltaType, negMax);
+            qint64 barMax = 0;
+            bool maxima = false;
             bool bigTrades = false;
+            const bool keyed = ChartPaint::hasCellKeys(bar);
             const int n = int(bar.cells.size());
-            const int firstCell = FootprintCells::firstVisibleCell(bar.cells, values.lower);
+            const QList<ClusterCell> &list = bar.cells;
+            auto above = [&](double p) { return p > values.upper && !priceEqual(p, values.upper); };
+            const int firstCell = FootprintCells::firstVisibleCell(list, values.lower);
             // Zoomed out, a bar often falls in a column whose rows earlier bars covered
             // already: then only its cells with marks draw, and the others need no row.
             bool allCovered = false;
+            int lastCell = firstCell;
+            if (firstCell < n) {
+                // Cells ascend in price: the visible ones end before the first above the view.
+                if (!above(list.at(n - 1).price))
+                    lastCell = n - 1;
+                else
+                    lastCell = qMax(firstCell,
+                                    int(std::partition_point(list.cbegin() + firstCell, list.cend(),
+                                                             [&](const ClusterCell &cell) {
+                                                                 return !above(cell.price);
+                                                             })
+                                        - list.cbegin())
+                                            - 1);
+            }
             if (!showText && firstCell < n && bodies.column == x0) {
-                int lastCell = firstCell;
-                while (lastCell + 1 < n) {
-                    const double p = bar.cells.at(lastCell + 1).price;
-                    if (p > values.upper && !priceEqual(p, values.upper))
-                        break;
-                    ++lastCell;
-                }
-                const double lowest = bar.cells.at(firstCell).price;
-                const double highest = bar.cells.at(lastCell).price;
+                const double lowest = list.at(firstCell).price;
+                const double highest = list.at(lastCell).price;
                 const int y0 = py(highest);
                 const int y1 = py(lowest);
-                allCovered = !(highest > values.upper && !priceEqual(highest, values.upper))
-                        && bodies.covers(x0, qMin(y0, y1), qMax(y0, y1));
+                allCovered = !above(highest) && bodies.covers(x0, qMin(y0, y1), qMax(y0, y1));
             }
-            for (int k = firstCell; k < n; ++k) {
-                ClusterCell &cell = bar.cells[k];
-                if (cell.price > values.upper && !priceEqual(cell.price, values.upper))
+            for (int k = firstCell; k < n && !(allCovered && !keyed); ++k) {
+                const ClusterCell &cell = list.at(k);
+                if (above(cell.price))
                     break;
                 const qint64 *keys = cell.highlightKeys;
-                const bool anyKey = keys[CellLimitKey] || keys[CellCenterKey]
-                        || (half.buySell && (keys[CellBuyKey] || keys[CellSellKey]));
-                if (keys[CellCenterKey])
+                const bool anyKey = keyed
+                        && (keys[CellLimitKey] || keys[CellCenterKey]
+                            || (half.buySell && (keys[CellBuyKey] || keys[CellSellKey])));
+                if (keyed && keys[CellCenterKey])
                     bigTrades = true;
                 if (allCovered && !anyKey)
                     continue;
                 const int yc = py(cell.price);
                 const bool covered = allCovered || bodies.covers(x0, yc, yc);
-                if (covered && !showText && !anyKey)
+                if (covered && !showText && !anyKey) {
+                    // Without keys the next cells draw nothing while their rows stay within
+                    // the covered ones. Rows follow the prices, so those cells come first
+                    // and the ones to draw last: found from the top, reading only them.
+                    if (!keyed && k < lastCell) {
+                        const int top = bodies.top;
+                        const int bottom = bodies.bottom;
+                        int m = lastCell;
+                        while (m > k) {
+                            const int y = py(list.at(m).price);
+                            if (y >= top && y <= bottom)
+                                break;
+                            --m;
+                        }
+                        k = m;
+                    }
                     continue;
+                }
 
+                if (!maxima) {
+                    barMax = bar.maxClusterValue(type, c->deltaType, negMax);
+                    maxima = true;
+                }
                 const qint64 v = clusterCellValue(cell, type, c->deltaType);
                 const FootprintCells::Colors col = cells.colors(half, bar, cell, v, barMax, negMax);
 
@@ -186,29 +263,46 @@ void ChartPlot::drawCluster(QPainter *painter, int first, int last)
                             const double part = qMax(double(qAbs(v)) / double(maxVal), 0.01);
                             r.setWidth(qMax(1, chartPixel(full.width() * part)));
                         }
-                        pens.fill(r, col.fill);
-                        if (col.border != col.fill) {
-                            pens.set(col.border);
-                            pens.noBrush();
-                            outline(painter, r);
+                        // pens.fill() draws a body under two pixels wide as one column.
+                        if (r.right() - r.left() + 1 < 2 && col.border == col.fill
+                            && cellRuns.takes(col.fill)) {
+                            keep(cellRuns, lineRuns, r.left(), r.top(), r.bottom(),
+                                 col.fill.rgba());
+                        } else {
+                            flushRuns();
+                            pens.fill(r, col.fill);
+                            if (col.border != col.fill) {
+                                pens.set(col.border);
+                                pens.noBrush();
+                                outline(painter, r);
+                            }
                         }
                         drawnWidth = r.width();
                     }
                 }
-                for (const LimitCellState *hl : col.marks)
-                    if (hl)
+                for (const LimitCellState *hl : col.marks) {
+                    if (hl) {
+                        flushRuns();
                         drawLimitMark(painter, hl, drawnWidth, rowH, QPoint(xc, yc));
+                    }
+                }
                 if (showText) {
+                    flushRuns();
                     pens.set(col.text);
                     painter->drawText(full, textFlags,
                                       cells.valueText(type, v, hiddenMax > 0 ? cell.hiddenVolume : 0));
                 }
             }
-            cells.drawBigTrades(bar, xc, bigTrades);
+            if (bigTrades) {
+                flushRuns();
+                cells.drawBigTrades(bar, xc, bigTrades);
+            }
         }
 
-        if (tpoLinesFit)
+        if (tpoLinesFit) {
+            flushRuns();
             cells.drawValueArea(bar, x0, x1 - side);
+        }
 
         const bool thinDue = !frame && frameOn && !profile && !reverse;
         const bool sideDue = clusterSideLine && !std::isnan(bar.open) && !std::isnan(bar.close)
@@ -220,21 +314,26 @@ void ChartPlot::drawCluster(QPainter *painter, int first, int last)
             const int spanBottom = thinDue ? lowRow : py(lo - tick / 2);
             if (!barLines.covers(x0, spanTop, spanBottom)) {
                 barLines.add(x0, spanTop, spanBottom);
-                if (thinDue) {
-                    pens.set(frameColor);
-                    painter->drawLine(x0, highRow, x0, lowRow);
-                }
+                if (thinDue)
+                    barLine(frameColor, 0, x0, highRow, lowRow);
                 if (sideDue) {
                     const QColor &color = bar.bodyDirection == 1
                             ? barSideUpColor
                             : bar.bodyDirection == -1 ? barSideDownColor : barSideFlatColor;
-                    pens.set(color, side > 1 ? side : 0);
-                    const int x = x0 - halfSide;
-                    painter->drawLine(x, py(lo - tick / 2), x, py(hi + tick / 2));
+                    barLine(color, side > 1 ? side : 0, x0 - halfSide, py(lo - tick / 2),
+                            py(hi + tick / 2));
                 }
             }
         }
 
-        cells.drawLabels(bar, x0, x1, x0, false);
+        // The labels need a bar at least one glyph wide.
+        if (barW > 0) {
+            flushRuns();
+            cells.drawLabels(bar, x0, x1, x0, false);
+        } else {
+            c->labelStackUp = 0;
+            c->labelStackDown = 0;
+        }
     }
+    flushRuns();
 }

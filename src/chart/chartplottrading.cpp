@@ -448,14 +448,22 @@ void ChartPlot::drawTrades(QPainter *painter, int first, int last)
             if (stamp.color != color.rgba() || stamp.half != half || stamp.height != height) {
                 stamp = TriangleStamp{color.rgba(), half, height,
                                       QImage(2 * half + 3, 2 * height + 3,
-                                             QImage::Format_ARGB32_Premultiplied)};
+                                             QImage::Format_ARGB32_Premultiplied),
+                                      QImage(), QPoint()};
                 stamp.image.fill(Qt::transparent);
                 QPainter sp(&stamp.image);
                 ChartPens stampPens;
                 stampPens.begin(&sp);
                 drawTriangle(&sp, stampPens, half + 1, height + 1, s, half, height, color);
+                sp.end();
+                stamp.cut = cutToDrawn(stamp.image, stamp.offset);
             }
-            painter->drawImage(QPoint(x - half - 1, y - height - 1), stamp.image);
+            // The cut stamp blends the same pixels; other modes take the whole image.
+            const QPoint at(x - half - 1, y - height - 1);
+            if (painter->compositionMode() == QPainter::CompositionMode_SourceOver)
+                painter->drawImage(at + stamp.offset, stamp.cut);
+            else
+                painter->drawImage(at, stamp.image);
         } else {
             drawTriangle(painter, pens, x, y, s, half, height, color);
         }

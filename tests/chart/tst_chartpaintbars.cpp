@@ -257,6 +257,9 @@ private slots:
     void columnRunsMatchDirectDrawing();
     void denseBarsMatchDirectDrawing_data();
     void denseBarsMatchDirectDrawing();
+    void denseFootprintsMatchEveryCellRead_data();
+    void denseFootprintsMatchEveryCellRead();
+    void footprintMarksFollowNewKeys();
     void fixtures();
     void viewerDealPositions_data();
     void viewerDealPositions();
@@ -836,6 +839,119 @@ void TstChartPaintBars::denseBarsMatchDirectDrawing()
         for (int x = 0; x < ours.width(); ++x)
             colours.insert(ours.pixel(x, y));
     QVERIFY2(colours.size() > 4, qPrintable(QString::number(colours.size())));
+}
+
+void TstChartPaintBars::denseFootprintsMatchEveryCellRead_data()
+{
+    // Cluster type (0 volume, 1 delta), bars per pixel column, marked cells (0 none, 1
+    // highlighted bodies, 2 highlighted with mark shapes), the frame setting (a thin line
+    // per bar zoomed out) and the side line.
+    QTest::addColumn<int>("type");
+    QTest::addColumn<double>("barsPerPx");
+    QTest::addColumn<int>("marks");
+    QTest::addColumn<bool>("frame");
+    QTest::addColumn<bool>("sideLine");
+    for (double perPx : {26.0, 3.0, 1.0, 0.25, 0.05}) {
+        const QByteArray at = QByteArray::number(perPx) + " bars a pixel";
+        QTest::newRow("volume, " + at) << 0 << perPx << 0 << false << true;
+        QTest::newRow("delta, " + at) << 1 << perPx << 0 << false << true;
+        QTest::newRow("volume, highlighted, " + at) << 0 << perPx << 1 << false << true;
+        QTest::newRow("delta, frame, no side line, " + at) << 1 << perPx << 0 << true << false;
+        QTest::newRow("delta, highlighted, frame, " + at) << 1 << perPx << 1 << true << true;
+        QTest::newRow("volume, mark shapes, " + at) << 0 << perPx << 2 << false << true;
+    }
+}
+
+void TstChartPaintBars::denseFootprintsMatchEveryCellRead()
+{
+    // Zoomed out, a bar whose cells hold no limit key skips the cells its column already
+    // covers without reading them, and the one-pixel bodies and bar lines of a column are
+    // filled as runs. The pixels are those of a pass that reads every cell and draws each
+    // body and line by itself (source mode keeps no runs and leaves opaque fills the same;
+    // with mark shapes, whose stamps blend, the direct pass only reads every cell).
+    QFETCH(int, type);
+    QFETCH(double, barsPerPx);
+    QFETCH(int, marks);
+    QFETCH(bool, frame);
+    QFETCH(bool, sideLine);
+    PaintRig r(hub.get(), QSize(640, 360));
+    r.settings.setBool("ClusterProfileMode", false);
+    r.settings.setBool("ClusterFrame", frame);
+    r.settings.setBool("ClusterSideLine", sideLine);
+    r.settings.setColor("LeftClusterBackColor", QColor(0x30, 0x40, 0xa0));
+    r.generate(int(580 * barsPerPx) + 2, 12);
+    r.doc.clusterType1 = type;
+    if (marks > 0) {
+        r.doc.limitHighlights.insert(1, highlightWith(marks == 2 ? 7 : 0, kHighlight));
+        for (int i = 0; i < r.doc.bars.size(); i += 7)
+            r.doc.bars[i].cells[(i / 7) % 12].highlightKeys[CellLimitKey] = 1;
+    }
+    r.zoomOut();
+    r.keyAxis->setRange(QCPRange(0, r.plotRect().width() * barsPerPx));
+    auto paint = [&r](bool direct) {
+        QImage img(r.item.viewport().size(), QImage::Format_RGB32);
+        img.fill(Qt::black);
+        QPainter p(&img);
+        if (direct)
+            p.setCompositionMode(QPainter::CompositionMode_Source);
+        r.plot->draw(&p);
+        return img;
+    };
+    const QImage counted = paint(false);
+    // The first pass counted each bar's keys.
+    for (const ClusterChartItem &bar : std::as_const(r.doc.bars)) {
+        bool keyed = false;
+        for (const ClusterCell &cell : bar.cells)
+            keyed = keyed || cell.highlightKeys[CellLimitKey] != 0;
+        QCOMPARE(bar.cellKeys, quint8(keyed ? ChartDataItem::CellKeysSome : ChartDataItem::CellKeysNone));
+    }
+    const QImage skipping = paint(false);
+    // Every bar taken as keyed reads each of its cells.
+    for (ClusterChartItem &bar : r.doc.bars)
+        bar.cellKeys = ChartDataItem::CellKeysSome;
+    const QImage direct = paint(marks != 2);
+    QCOMPARE(skipping, direct);
+    QCOMPARE(counted, direct);
+    QSet<QRgb> colours;
+    int highlighted = 0;
+    for (int y = 0; y < direct.height(); ++y)
+        for (int x = 0; x < direct.width(); ++x) {
+            colours.insert(direct.pixel(x, y));
+            highlighted += direct.pixel(x, y) == kHighlight.rgb();
+        }
+    QVERIFY2(colours.size() > 3, qPrintable(QString::number(colours.size())));
+    QCOMPARE(highlighted > 0, marks > 0);
+}
+
+void TstChartPaintBars::footprintMarksFollowNewKeys()
+{
+    // A key written after a paint shows once the writer marks the bar's cells unknown
+    // again, as the limit pass does; until then the bar keeps its count.
+    PaintRig r(hub.get(), QSize(640, 360));
+    r.settings.setBool("ClusterProfileMode", false);
+    r.generate(3000, 12);
+    r.zoomOut();
+    r.doc.limitHighlights.insert(1, highlightWith(9, kHighlight));
+    auto highlighted = [&r]() {
+        QImage img(r.item.viewport().size(), QImage::Format_RGB32);
+        img.fill(Qt::black);
+        {
+            QPainter p(&img);
+            r.plot->draw(&p);
+        }
+        int n = 0;
+        for (int y = 0; y < img.height(); ++y)
+            for (int x = 0; x < img.width(); ++x)
+                n += img.pixel(x, y) == kHighlight.rgb();
+        return n;
+    };
+    QCOMPARE(highlighted(), 0);
+    ClusterChartItem &bar = r.doc.bars[1500];
+    QCOMPARE(bar.cellKeys, quint8(ChartDataItem::CellKeysNone));
+    bar.cells[6].highlightKeys[CellLimitKey] = 1;
+    bar.cellKeys = ChartDataItem::CellKeysUnknown;
+    QVERIFY(highlighted() > 0);
+    QCOMPARE(bar.cellKeys, quint8(ChartDataItem::CellKeysSome));
 }
 
 void TstChartPaintBars::fixtures()

@@ -549,6 +549,8 @@ void Chart::checkClusterLimits(qint64 i, bool alerts, bool imbalance)
     if (!set || i < 0 || i >= doc.bars.size())
         return;
     ClusterChartItem *bar = barAt(doc.bars, i);
+    // The keys below change: the painter counts the bar's cell keys again.
+    bar->cellKeys = ChartDataItem::CellKeysUnknown;
     const int t1 = doc.clusterType1;
     const int t2 = doc.clusterType2;
     const int dt = doc.deltaType;
