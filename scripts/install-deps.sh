@@ -18,4 +18,4 @@ $SUDO apt-get install -y -qq --no-install-recommends \
   zlib1g-dev libdeflate-dev libsimdjson-dev libssl-dev libquazip1-qt6-dev qtkeychain-qt6-dev \
   libgtest-dev libbenchmark-dev \
   fonts-roboto fonts-ocr-a \
-  xvfb xauth xdotool imagemagick openssl gnome-keyring dbus dbus-x11 libsecret-tools
+  xvfb xauth xdotool imagemagick openssl gnome-keyring dbus dbus-x11 libsecret-tools iproute2

@@ -93,7 +93,12 @@ in_session() {
     "$TN_BUILD/tarnexpeer" --port "$TN_LINK_PORT" --probe-port "$TN_PROBE_PORT" --studies \
         ${TN_SHOT_PEER_ARGS:-} $update_args >"$TN_TMP/peer.log" 2>&1 &
     peer=$!
-    sleep 1
+    # Up to 20 s for the peer to listen: a loaded machine starts it slowly.
+    i=0
+    while [ $i -lt 40 ] && ! ss -ltn 2>/dev/null | grep -q ":$TN_LINK_PORT "; do
+        sleep 0.5
+        i=$((i + 1))
+    done
     rc=0
     xvfb-run -a -s "-screen 0 1920x1080x24 -dpi 96" "$0" --display || rc=$?
     kill "$peer" 2>/dev/null || true
