@@ -16,10 +16,13 @@ TnBaseDialogWin {
     property bool answered: false
     // Set for texts that come from outside: shown as they stand, links or not.
     property bool plainTextOnly: false
+    // Set only for the program's own texts that carry a web link on purpose.
+    property bool ownLinks: false
 
-    // Rich text only for messages that carry a web link on purpose; anything else,
-    // names of users or files included, is shown as it stands.
-    readonly property bool hasWebLink: /<a\s+href\s*=\s*["']https?:\/\//i.test(msgText)
+    // Rich text only for the program's own messages with a web link; anything else, the
+    // server's reasons and names of users or files included, is shown as it stands.
+    readonly property bool hasWebLink: ownLinks && !plainTextOnly
+                                       && /<a\s+href\s*=\s*["']https?:\/\//i.test(msgText)
 
     function closeClick() {
         if (answered)
@@ -87,7 +90,7 @@ TnBaseDialogWin {
             font.pixelSize: Math.trunc(24 * win.scale_factor)
             color: TnStyle.colorTextOrange
             linkColor: color
-            textFormat: win.hasWebLink && !win.plainTextOnly ? Text.RichText : Text.PlainText
+            textFormat: win.hasWebLink ? Text.RichText : Text.PlainText
             text: win.msgText
             onLinkActivated: function (link) {
                 if (/^https?:\/\//i.test(link))

@@ -17,9 +17,12 @@ TnBaseDialogWin {
     property int reqId: 0
     property bool answered: false
 
-    readonly property bool hasWebLink: !plainTextOnly && /<a\s+href\s*=\s*["']https?:\/\//i.test(msgText)
+    readonly property bool hasWebLink: ownLinks && !plainTextOnly
+                                       && /<a\s+href\s*=\s*["']https?:\/\//i.test(msgText)
     // Set for a message that carries the user's own text (a name), which is never markup.
     property bool plainTextOnly: false
+    // Set only for the program's own questions that carry a web link on purpose.
+    property bool ownLinks: false
 
     function answer(res) {
         if (answered)

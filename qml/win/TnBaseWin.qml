@@ -39,6 +39,16 @@ Window {
     }
 
     function infoDialogShow(msgText, cptText, bntText, autoCloseTime, winModality, closeApp, hardClose) {
+        openInfoDialog(msgText, cptText, bntText, autoCloseTime, winModality, closeApp, hardClose, false)
+    }
+
+    // The program's own message: its web links are shown as links.
+    function linkDialogShow(msgText, cptText, bntText, autoCloseTime, winModality, closeApp, hardClose) {
+        openInfoDialog(msgText, cptText, bntText, autoCloseTime, winModality, closeApp, hardClose, true)
+    }
+
+    function openInfoDialog(msgText, cptText, bntText, autoCloseTime, winModality, closeApp, hardClose,
+                            ownLinks) {
         createChildWin("../dialog/InfoDialog.qml", {
             msgText: msgText,
             captionText: cptText === undefined ? qsTr("WARNING") : cptText,
@@ -47,7 +57,8 @@ Window {
             modality: winModality === undefined ? Qt.WindowModal : winModality,
             win_parent: win,
             closeApp: closeApp === undefined ? false : closeApp,
-            hardClose: hardClose === undefined ? false : hardClose
+            hardClose: hardClose === undefined ? false : hardClose,
+            ownLinks: ownLinks
         })
     }
 

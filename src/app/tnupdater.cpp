@@ -27,6 +27,7 @@
 #include <QRandomGenerator>
 #include <QSettings>
 #include <QSslSocket>
+#include <QTemporaryDir>
 #include <QTemporaryFile>
 #include <QTimer>
 #include <QUrl>
@@ -300,20 +301,41 @@ void TnUpdater::onFinished(QNetworkReply *reply)
 void TnUpdater::installFull(QNetworkReply *reply)
 {
     const QString name = QFileInfo(reply->url().path()).fileName();
-    const QString path = QDir::tempPath() + QLatin1Char('/') + name;
+    const QByteArray body = reply->readAll();
+    const QVariant announced = reply->header(QNetworkRequest::ContentLengthHeader);
+    if (announced.isValid() && announced.toLongLong() != body.size()) {
+        qCDebug(lcUpdater) << "error size" << body.size() << "of" << announced.toLongLong();
+        updateFailed();
+        return;
+    }
+    // A folder of its own with a fresh name: nothing placed in the shared temporary
+    // folder beforehand is written through. It stays for the system's opener.
+    QTemporaryDir folder(QDir::tempPath() + QStringLiteral("/tarnex-update-XXXXXX"));
+    if (!folder.isValid()) {
+        qCDebug(lcUpdater) << "error open" << folder.path() << folder.errorString();
+        updateFailed();
+        return;
+    }
+    const QString path = folder.filePath(name);
     QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
         qCDebug(lcUpdater) << "error open" << path << file.errorString();
         updateFailed();
         return;
     }
-    file.write(reply->readAll());
+    const bool written = file.write(body) == body.size() && file.flush();
     file.close();
+    if (!written || file.error() != QFileDevice::NoError) {
+        qCDebug(lcUpdater) << "error write" << path << file.errorString();
+        updateFailed();
+        return;
+    }
     if (!openFile(path)) {
         qCDebug(lcUpdater) << "error start" << path;
         updateFailed();
         return;
     }
+    folder.setAutoRemove(false);
     quitApp();
 }
 
@@ -343,6 +365,12 @@ void TnUpdater::installCore(const QByteArray &body)
         updateFailed();
         return;
     }
+    // A folder or an empty entry is no program.
+    if (info.name.endsWith(QLatin1Char('/')) || info.uncompressedSize == 0) {
+        qCDebug(lcUpdater) << "error entry" << info.name << info.uncompressedSize;
+        updateFailed();
+        return;
+    }
     QuaZipFile entry(&zip);
     if (!entry.open(QIODevice::ReadOnly) || zip.getZipError() != UNZ_OK) {
         qCDebug(lcUpdater) << "error inFile.open";
@@ -350,7 +378,14 @@ void TnUpdater::installCore(const QByteArray &body)
         return;
     }
     const QByteArray program = entry.readAll();
+    // The entry's checksum is checked only by the close.
     entry.close();
+    if (entry.getZipError() != UNZ_OK || quint64(program.size()) != info.uncompressedSize) {
+        qCDebug(lcUpdater) << "error entry read" << entry.getZipError() << program.size()
+                           << info.uncompressedSize;
+        updateFailed();
+        return;
+    }
 
     const QString newPath = uniqueTmpPath();
     QFile file(newPath);
@@ -383,6 +418,13 @@ void TnUpdater::installCore(const QByteArray &body)
     }
     if (!startDetached(executablePath, {QStringLiteral("update")})) {
         qCDebug(lcUpdater) << "error start" << executablePath;
+        // The old version goes back in place before the work folder may be cleaned.
+        if (!renameFile(executablePath, newPath) || !renameFile(oldPath, executablePath)) {
+            qCDebug(lcUpdater) << "error rename back" << oldPath << executablePath;
+            // Unmarked, the folder with the old copy outlives the clean-up at start.
+            QFile::remove(workFolder(executablePath) + QLatin1Char('/')
+                          + QLatin1String(kMarkName));
+        }
         updateFailed();
         return;
     }
@@ -435,5 +477,6 @@ void TnUpdater::updateFailed()
     const QString text = tr("Update false. Deprecated version. Please update ")
             + QStringLiteral("<a href=\"%1\">%2</a>").arg(page.toHtmlEscaped(), tr("Tarnex"));
     QQuickWindow *splash = hub->splashWin();
-    hub->infoDialogShow(splash, text, tr("FATAL"), tr("Close"), 30, true, splash == nullptr);
+    hub->infoDialogShow(splash, text, tr("FATAL"), tr("Close"), 30, int(Qt::WindowModal), true,
+                        splash == nullptr, true);
 }

@@ -323,7 +323,7 @@ public:
     // Dialog bridge, every value of the QML functions.
     void infoDialogShow(QObject *win, const QString &text, const QString &caption,
                         const QString &button, int autoCloseSec, int modality, bool closeApp,
-                        bool hardClose);
+                        bool hardClose, bool ownLinks = false);
     void questionDialogShow(QObject *win, const QString &dialogCode, const QString &text,
                             const QString &caption, int defChoice, const QString &yesText,
                             const QString &noText, int autoCloseSec, bool staysOnTop,

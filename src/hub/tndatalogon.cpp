@@ -263,7 +263,7 @@ void TnData::MsgLogonRepProc(const TnMessage &message)
                        QStringLiteral("Deprecated version. Please update <a href=\"%1/downloads/\">"
                                       "Tarnex</a>")
                                .arg(QStringLiteral(TN_WEB_SITE)),
-                       kFatal, kClose, 30, true);
+                       kFatal, kClose, 30, int(Qt::WindowModal), true, false, true);
         break;
     case -10:
         infoDialogShow(logon, QStringLiteral("Too often login attempt"), kFatal, kClose, 10, true);
@@ -327,7 +327,7 @@ void TnData::infoDialogShow(QObject *win, const QString &text, const QString &ca
 
 void TnData::infoDialogShow(QObject *win, const QString &text, const QString &caption,
                             const QString &button, int autoCloseSec, int modality, bool closeApp,
-                            bool hardClose)
+                            bool hardClose, bool ownLinks)
 {
     if (!win) {
         qCWarning(lcLogon).noquote() << caption + QLatin1String(": ") + text;
@@ -335,7 +335,9 @@ void TnData::infoDialogShow(QObject *win, const QString &text, const QString &ca
             closeProc(true);
         return;
     }
-    QMetaObject::invokeMethod(win, "infoDialogShow", Q_ARG(QVariant, text),
+    // Only the program's own texts may show their web links as links.
+    QMetaObject::invokeMethod(win, ownLinks ? "linkDialogShow" : "infoDialogShow",
+                              Q_ARG(QVariant, text),
                               Q_ARG(QVariant, caption), Q_ARG(QVariant, button),
                               Q_ARG(QVariant, autoCloseSec), Q_ARG(QVariant, modality),
                               Q_ARG(QVariant, closeApp), Q_ARG(QVariant, hardClose));

@@ -32,15 +32,59 @@ void SystemNews::reqNews()
     newsReqId = hub->sendRequest(&request);
 }
 
+namespace {
+
+// The server's text rebuilt for styled text: only the tags of an allow-list stay (links and
+// font colours with their attributes), whole image tags go, and every other "<" becomes
+// text, so that no pieces of the text can join into a new tag.
+QString styledNews(const QString &text)
+{
+    static const QRegularExpression allowed(
+            QStringLiteral("<(?:/?(?:b|strong|i|em|u|s|p|h[1-6]|ol|ul|li|pre)\\s*"
+                           "|br\\s*/?\\s*"
+                           "|a(?:\\s+href\\s*=\\s*(?:\"[^\"<>]*\"|'[^'<>]*'))?\\s*"
+                           "|font(?:\\s+(?:color|size)\\s*=\\s*(?:\"[^\"<>]*\"|'[^'<>]*'|[#\\w]+))*\\s*"
+                           "|/(?:a|font)\\s*)>"),
+            QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression image(QStringLiteral("<\\s*/?\\s*img\\b[^<>]*>"),
+                                          QRegularExpression::CaseInsensitiveOption);
+    QString out;
+    out.reserve(text.size());
+    qsizetype from = 0;
+    while (from < text.size()) {
+        const qsizetype open = text.indexOf(QLatin1Char('<'), from);
+        if (open < 0) {
+            out += QStringView(text).mid(from);
+            break;
+        }
+        out += QStringView(text).mid(from, open - from);
+        const auto at = QRegularExpression::NormalMatch;
+        const auto anchored = QRegularExpression::AnchorAtOffsetMatchOption;
+        const QRegularExpressionMatch tag = allowed.match(text, open, at, anchored);
+        if (tag.hasMatch()) {
+            out += tag.captured(0);
+            from = open + tag.capturedLength(0);
+            continue;
+        }
+        const QRegularExpressionMatch img = image.match(text, open, at, anchored);
+        if (img.hasMatch()) {
+            from = open + img.capturedLength(0);
+            continue;
+        }
+        out += QLatin1String("&lt;");
+        from = open + 1;
+    }
+    return out;
+}
+
+} // namespace
+
 QString SystemNews::newsText(const QJsonObject &item)
 {
     // Styled text loads the source of an image: the server's texts get none.
-    static const QRegularExpression image(QStringLiteral("<\\s*/?\\s*img\\b[^>]*>"),
-                                          QRegularExpression::CaseInsensitiveOption);
     const QJsonValue date = item.value(QLatin1String("cdate"));
     const QJsonValue text = item.value(QLatin1String("text"));
-    QString body = text.isString() ? text.toString() : QString();
-    body.remove(image);
+    const QString body = text.isString() ? styledNews(text.toString()) : QString();
     return QStringLiteral("<font color=\"white\">")
             + (date.isString() ? date.toString().toHtmlEscaped() : QString())
             + QStringLiteral("</font><br>") + body;

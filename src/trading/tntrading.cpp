@@ -219,7 +219,9 @@ void TnTrading::on_checkTimer()
             continue;
         }
         if (link->lastReceive.secsTo(t) < 90) {
-            if (link->lastSend.secsTo(t) > 9 && s->state() == QAbstractSocket::ConnectedState) {
+            // Only a link past its handshake and auth line: a ping must not go first.
+            if (link->lastSend.secsTo(t) > 9 && s->state() == QAbstractSocket::ConnectedState
+                && s->isEncrypted() && link->authSent) {
                 link->lastSend = t;
                 TnBaseUtils::sendDataToSocket(s, pingText, false);
             }

@@ -81,6 +81,7 @@ void TradeConnItem::connectToHost()
     currentHost = usePrimary ? host : reserveHost;
 
     authenticated = false;
+    authSent = false;
     lastReceive = engine->now();
     readState.reset();
     socket->connectToHostEncrypted(currentHost, port, QIODevice::ReadWrite,
@@ -94,7 +95,7 @@ int TradeConnItem::SendData(TnMessage *message)
     message->addInt(TnMessage::odfSendId, sendId);
     const QByteArray bytes = message->toByteArray();
     if (!socket || !socket->isValid() || socket->state() != QAbstractSocket::ConnectedState
-        || bytes.isEmpty())
+        || !authSent || bytes.isEmpty())
         return 0;
     if (!TnBaseUtils::sendDataToSocket(socket, bytes, false)) {
         qCWarning(lcTradeLink) << "SendData" << socket->errorString();
@@ -145,13 +146,14 @@ void TradeConnItem::on_SocketConnected()
         << QStringLiteral("TNL: Host=%1, Port=%2").arg(currentHost).arg(port);
     // The line holds the password: only its masked form may reach the log.
     qCDebug(lcTradeLink).noquote() << QStringLiteral("Auth sent, login=%1, pwd=***").arg(engine->login());
-    TnBaseUtils::sendDataToSocket(
-        s, authLine(engine->login(), engine->password(), TnKeys::get().gatewaySalts), false);
+    authSent = TnBaseUtils::sendDataToSocket(
+            s, authLine(engine->login(), engine->password(), TnKeys::get().gatewaySalts), false);
 }
 
 void TradeConnItem::on_SocketDisconnected()
 {
     authenticated = false;
+    authSent = false;
     qCDebug(lcTradeLink).noquote()
         << QStringLiteral("TNL: Host=%1, Port=%2").arg(currentHost).arg(port);
 }

@@ -46,6 +46,8 @@ public:
     quint16 port = 0;
     bool listed = true;
     bool authenticated = false;
+    // The auth line went on this connection: nothing else may go before it.
+    bool authSent = false;
     QSslSocket *socket = nullptr;
     QDateTime lastReceive;
     QDateTime lastSend;

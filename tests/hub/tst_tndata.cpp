@@ -21,6 +21,8 @@
 #include <QRegularExpression>
 #include <QScopeGuard>
 #include <QMutexLocker>
+#include <QProcess>
+#include <QtEndian>
 #include <QTcpServer>
 #include <QTemporaryDir>
 #include <QQmlApplicationEngine>
@@ -79,7 +81,10 @@ private:
     std::unique_ptr<TnUpdater> updaterFor(FilePeer &files);
     QQuickWindow *loadSplash();
     QQuickWindow *fatalDialog() const;
-    static QByteArray zipOf(const QList<QPair<QString, QByteArray>> &entries);
+    static QByteArray zipOf(const QList<QPair<QString, QByteArray>> &entries,
+                            bool stored = false);
+    // The archive with another uncompressed size written for its first entry.
+    static QByteArray withSizeOfFirst(QByteArray archive, quint32 size);
     QObject *logonItem(const char *name) const;
 
     ProbePeer probe;
@@ -363,7 +368,7 @@ QQuickWindow *tst_TnData::fatalDialog() const
     return dialogs.isEmpty() ? nullptr : dialogs.last();
 }
 
-QByteArray tst_TnData::zipOf(const QList<QPair<QString, QByteArray>> &entries)
+QByteArray tst_TnData::zipOf(const QList<QPair<QString, QByteArray>> &entries, bool stored)
 {
     QBuffer buffer;
     QuaZip zip(&buffer);
@@ -371,13 +376,26 @@ QByteArray tst_TnData::zipOf(const QList<QPair<QString, QByteArray>> &entries)
         return {};
     for (const auto &entry : entries) {
         QuaZipFile file(&zip);
-        if (!file.open(QIODevice::WriteOnly, QuaZipNewInfo(entry.first)))
+        if (!file.open(QIODevice::WriteOnly, QuaZipNewInfo(entry.first), nullptr, 0,
+                       stored ? 0 : Z_DEFLATED))
             return {};
         file.write(entry.second);
         file.close();
     }
     zip.close();
     return buffer.data();
+}
+
+QByteArray tst_TnData::withSizeOfFirst(QByteArray archive, quint32 size)
+{
+    // The uncompressed size in the local header (offset 22) and the central one (24).
+    const int local = archive.indexOf(QByteArrayLiteral("PK\x03\x04"));
+    const int central = archive.indexOf(QByteArrayLiteral("PK\x01\x02"));
+    if (local < 0 || central < 0)
+        return {};
+    for (int at : {local + 22, central + 24})
+        qToLittleEndian(size, archive.data() + at);
+    return archive;
 }
 
 // At every normal start the backend is asked for its offer before the logon window; the
@@ -551,6 +569,9 @@ void tst_TnData::checkVer()
     QVERIFY(!dialog->property("hardClose").toBool());
     QVERIFY(dialog->property("msgText").toString().startsWith(
             QLatin1String("Update false. Deprecated version. Please update <a href=")));
+    // The program's own text keeps its link.
+    QCOMPARE(dialog->findChild<QObject *>(QStringLiteral("message"))->property("textFormat").toInt(),
+             int(Qt::RichText));
     QCOMPARE(done.count(), 0);
     // The test closes no application.
     dialog->setProperty("closeApp", false);
@@ -612,9 +633,23 @@ void tst_TnData::redirectToAnotherHostIsNotFollowed()
 }
 
 // A newer Qt: the distributive (only its file name counts) goes to the system's opener from
-// the temporary folder, and the program quits.
+// a fresh folder of its own in the temporary folder, and the program quits; a link placed
+// at the file's name in the shared temporary folder is not written through.
 void tst_TnData::fullInstallOpensTheDistributive()
 {
+    QTemporaryDir victim;
+    QVERIFY(victim.isValid());
+    const QString target = victim.filePath(QStringLiteral("precious"));
+    {
+        QFile precious(target);
+        QVERIFY(precious.open(QIODevice::WriteOnly));
+        precious.write("keep me");
+    }
+    const QString shared = QDir::tempPath() + QStringLiteral("/Tarnex-setup.deb");
+    QFile::remove(shared);
+    QVERIFY(QFile::link(target, shared));
+    const auto unlink = qScopeGuard([shared] { QFile::remove(shared); });
+
     FilePeer files;
     QVERIFY(files.listen());
     files.files.insert(QStringLiteral("/update/Tarnex-setup.deb"), QByteArray("package bytes"));
@@ -632,29 +667,58 @@ void tst_TnData::fullInstallOpensTheDistributive()
                       QStringLiteral("../../elsewhere/Tarnex-setup.deb"));
     QTRY_VERIFY(quit);
     QCOMPARE(done.count(), 0);
-    const QString path = QDir::tempPath() + QStringLiteral("/Tarnex-setup.deb");
-    QCOMPARE(opened, QStringList{path});
-    QFile file(path);
+    QCOMPARE(opened.size(), 1);
+    const QFileInfo info(opened.first());
+    QCOMPARE(info.fileName(), QStringLiteral("Tarnex-setup.deb"));
+    QVERIFY(!info.isSymLink());
+    const QFileInfo folder(info.absolutePath());
+    QCOMPARE(folder.absolutePath(), QFileInfo(QDir::tempPath()).absoluteFilePath());
+    QVERIFY(folder.absoluteFilePath() != QFileInfo(QDir::tempPath()).absoluteFilePath());
+    QCOMPARE(folder.permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther
+                                     | QFileDevice::WriteGroup | QFileDevice::WriteOther),
+             QFileDevice::Permissions());
+    QFile file(info.filePath());
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(file.readAll(), QByteArray("package bytes"));
     file.close();
-    file.remove();
+    QVERIFY(QDir(folder.absoluteFilePath()).removeRecursively());
+    QFile precious(target);
+    QVERIFY(precious.open(QIODevice::ReadOnly));
+    QCOMPARE(precious.readAll(), QByteArray("keep me"));
 }
 
 // The core archive's first entry replaces the executable, which is started with "update";
-// a failed step leaves the old executable where it was.
+// a failed step, a damaged entry or a new one that does not start leaves the old executable
+// where it was.
 void tst_TnData::coreInstall_data()
 {
     QTest::addColumn<QByteArray>("archive");
     QTest::addColumn<int>("failingRename");
     QTest::addColumn<bool>("installed");
-    const QByteArray one = zipOf({{QStringLiteral("Tarnex"), "#!/bin/sh\necho new\n"},
+    const QByteArray script("#!/bin/sh\necho \"$1\" > \"$0.ran\"\n");
+    const QByteArray one = zipOf({{QStringLiteral("Tarnex"), script},
                                   {QStringLiteral("readme"), "ignored"}});
     QTest::newRow("replaced and started") << one << 0 << true;
     QTest::newRow("new one not renamed into place") << one << 2 << false;
     QTest::newRow("old one not renamed away") << one << 1 << false;
     QTest::newRow("zip without entries") << zipOf({}) << 0 << false;
     QTest::newRow("no zip") << QByteArray("not a zip at all") << 0 << false;
+
+    // Stored entries, so that their bytes stand in the archive as they are.
+    const QByteArray stored = zipOf({{QStringLiteral("Tarnex"), script}}, true);
+    QByteArray damaged = stored;
+    damaged[damaged.indexOf("echo")] = 'f';
+    QTest::newRow("checksum of the entry wrong") << damaged << 0 << false;
+    QTest::newRow("entry longer than its bytes") << withSizeOfFirst(stored, script.size() + 64)
+                                                 << 0 << false;
+    QTest::newRow("folder first") << zipOf({{QStringLiteral("Tarnex/"), QByteArray()},
+                                            {QStringLiteral("Tarnex/Tarnex"), script}})
+                                  << 0 << false;
+    QTest::newRow("empty entry") << zipOf({{QStringLiteral("Tarnex"), QByteArray()}}) << 0
+                                 << false;
+    QTest::newRow("new one does not start")
+            << zipOf({{QStringLiteral("Tarnex"), QByteArray("no program, just text\n")}}) << 0
+            << false;
 }
 
 void tst_TnData::coreInstall()
@@ -662,6 +726,7 @@ void tst_TnData::coreInstall()
     QFETCH(QByteArray, archive);
     QFETCH(int, failingRename);
     QFETCH(bool, installed);
+    QVERIFY(!archive.isEmpty());
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     const QString exe = dir.filePath(QStringLiteral("bin/Tarnex"));
@@ -678,9 +743,10 @@ void tst_TnData::coreInstall()
     updater->executablePath = exe;
     QStringList started;
     bool exited = false;
+    // A real start of what was installed.
     updater->startDetached = [&started](const QString &program, const QStringList &args) {
         started << program << args;
-        return true;
+        return QProcess::startDetached(program, args);
     };
     updater->exitNow = [&exited] { exited = true; };
     int renames = 0;
@@ -711,19 +777,30 @@ void tst_TnData::coreInstall()
     if (installed) {
         QVERIFY(exited);
         QCOMPARE(started, (QStringList{exe, QStringLiteral("update")}));
-        QCOMPARE(now.readAll(), QByteArray("#!/bin/sh\necho new\n"));
+        QCOMPARE(now.readAll(), QByteArray("#!/bin/sh\necho \"$1\" > \"$0.ran\"\n"));
         QVERIFY(QFileInfo(exe).permissions().testFlag(QFileDevice::ExeOwner));
+        // The new version ran, told it was an update.
+        QFile ran(exe + QStringLiteral(".ran"));
+        QTRY_VERIFY(ran.size() == 7);
+        QVERIFY(ran.open(QIODevice::ReadOnly));
+        QCOMPARE(ran.readAll(), QByteArray("update\n"));
         return;
     }
     QCOMPARE(done.count(), 1);
     QVERIFY(!exited);
-    QVERIFY(started.isEmpty());
     QCOMPARE(now.readAll(), QByteArray("old program"));
+    QVERIFY(!QFileInfo::exists(exe + QStringLiteral(".ran")));
+    const bool startFails = QByteArray(QTest::currentDataTag()) == "new one does not start";
+    QCOMPARE(started.isEmpty(), !startFails);
     // Past the decision line ("U ..."), each failure says what failed, once; the archive
     // without entries fails silently.
     const QStringList lines = logged.filter(QRegularExpression(QStringLiteral("^\\S*error|Error")));
     const bool silent = QByteArray(QTest::currentDataTag()) == "zip without entries";
     QVERIFY2(lines.size() == (silent ? 0 : 1), qPrintable(logged.join(QLatin1Char('|'))));
+    // The clean-up at the next start keeps the program.
+    TnUpdater::removeWorkFolder(exe);
+    QVERIFY(now.seek(0));
+    QCOMPARE(now.readAll(), QByteArray("old program"));
 }
 
 // The splash bar shows the unfilled share; a download of unknown size shows motion only.

@@ -183,6 +183,20 @@ void tst_SystemNews::replies_data()
     QTest::newRow("markup in the text stays, images go")
             << R"([{"cdate":"d","text":"<b>bold</b><img src=\"https://x.example/p.png\"> <IMG SRC='f'/>end"}])"
             << QStringList{"<font color=\"white\">d</font><br><b>bold</b> end"};
+    QTest::newRow("image pieces do not join into a tag")
+            << R"([{"cdate":"d","text":"News <i<img>mg src=\"http://127.0.0.1:9/p.png\"> end"}])"
+            << QStringList{"<font color=\"white\">d</font><br>"
+                           "News &lt;img src=\"http://127.0.0.1:9/p.png\"> end"};
+    QTest::newRow("image in capitals over lines")
+            << R"([{"cdate":"d","text":"A<IMG\nSRC=\"http://127.0.0.1:9/p.png\"\n>B"}])"
+            << QStringList{"<font color=\"white\">d</font><br>AB"};
+    QTest::newRow("unterminated image")
+            << R"([{"cdate":"d","text":"x <img src=\"http://127.0.0.1:9/p.png\""}])"
+            << QStringList{"<font color=\"white\">d</font><br>x &lt;img src=\"http://127.0.0.1:9/p.png\""};
+    QTest::newRow("tags off the list are text")
+            << R"([{"cdate":"d","text":"<script>x</script><b>y</b><a href='https://a.example/'>l</a><font color=\"red\">r</font>"}])"
+            << QStringList{"<font color=\"white\">d</font><br>&lt;script>x&lt;/script><b>y</b>"
+                           "<a href='https://a.example/'>l</a><font color=\"red\">r</font>"};
     QTest::newRow("missing keys and no object")
             << R"([{"text":"t"},{"cdate":"d"},5])"
             << QStringList{"<font color=\"white\"></font><br>t",

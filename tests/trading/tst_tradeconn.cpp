@@ -56,6 +56,7 @@ private slots:
     void refusedLoginWaitsForUser();
     void hostAndReserveAlternate();
     void pingWhenIdleAndDropAfterSilence();
+    void noPingBeforeTheAuthLine();
     void linksFollowServerList();
     void severalMessagesAndBadPart();
     void sendOnClosedLink();
@@ -283,6 +284,37 @@ void tst_TradeConn::pingWhenIdleAndDropAfterSilence()
     engine->on_checkTimer();
     QTRY_VERIFY(link->authenticated);
     QCOMPARE(peer->connectionCount(), 2);
+}
+
+// A check that falls between the connection and the end of its handshake sends nothing:
+// the gateway reads the auth line first, and the ping comes once the link is idle after it.
+void tst_TradeConn::noPingBeforeTheAuthLine()
+{
+    QVERIFY(peer->listen());
+    QSignalSpy refused(engine.get(), &TnTrading::sig_LoginRefused);
+    TradeConnItem *link = startLink(QStringLiteral("127.0.0.1"), QStringLiteral("127.0.0.1"));
+    QVERIFY(link && link->socket);
+    int ticks = 0;
+    connect(link->socket, &QSslSocket::connected, this, [this, link, &ticks] {
+        QVERIFY(!link->socket->isEncrypted());
+        fakeNow = fakeNow.addSecs(20);
+        engine->on_checkTimer();
+        ++ticks;
+    });
+    QTRY_VERIFY(link->authenticated);
+    QCOMPARE(ticks, 1);
+    QCOMPARE(refused.count(), 0);
+    const GatewayPeer::Conn &conn = peer->conn(0);
+    QVERIFY(!conn.frames.isEmpty());
+    QVERIFY2(conn.frames.first().startsWith(QStringLiteral("auth\x01trader\x01")),
+             qPrintable(conn.frames.first()));
+    QCOMPARE(peer->pingCount(0), 0);
+    QTRY_COMPARE(peer->conn(0).requests.size(), 2);
+
+    fakeNow = fakeNow.addSecs(10);
+    engine->on_checkTimer();
+    QTRY_COMPARE(peer->pingCount(0), 1);
+    QCOMPARE(peer->connectionCount(), 1);
 }
 
 void tst_TradeConn::linksFollowServerList()

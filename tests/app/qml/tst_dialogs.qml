@@ -129,22 +129,54 @@ TestCase {
         verify(dialog("InfoDialog").flags & Qt.WindowStaysOnTopHint)
     }
 
-    // Names of users or files stay plain text; only a web link makes the message rich.
+    // Names of users or files stay plain text; only a web link in the program's own text
+    // makes the message rich.
     function test_messageFormat_data() {
         return [
-            { tag: "plain", msg: "Layout saved", format: Text.PlainText },
-            { tag: "markup in a file name", msg: "Saved <b>x</b>.csv", format: Text.PlainText },
-            { tag: "file link", msg: "<a href=\"file:///etc/passwd\">open</a>", format: Text.PlainText },
-            { tag: "web link", msg: "New version: <a href=\"https://example.org/dl\">download</a>",
-              format: Text.RichText },
+            { tag: "plain", msg: "Layout saved", own: false, format: Text.PlainText },
+            { tag: "markup in a file name", msg: "Saved <b>x</b>.csv", own: false,
+              format: Text.PlainText },
+            { tag: "file link", msg: "<a href=\"file:///etc/passwd\">open</a>", own: true,
+              format: Text.PlainText },
+            { tag: "own web link", msg: "New version: <a href=\"https://example.org/dl\">download</a>",
+              own: true, format: Text.RichText },
+            { tag: "web link of another", msg: "Fail <a href=\"https://example.org/dl\">here</a>",
+              own: false, format: Text.PlainText },
         ]
     }
 
     function test_messageFormat(data) {
-        parentWin.infoDialogShow(data.msg)
+        if (data.own)
+            parentWin.linkDialogShow(data.msg)
+        else
+            parentWin.infoDialogShow(data.msg)
         const message = findChild(dialog("InfoDialog"), "message")
         compare(message.textFormat, data.format)
         compare(message.text, data.msg)
+    }
+
+    // A server's reason, as the trading engine and the modules pass it on (a refusal, a
+    // risk-limit or position-control reply, "Fail <reason>"): shown as written, nothing
+    // fetched; a question opened without a flag is the same.
+    function test_serverTextShowsNoMarkup_data() {
+        const img = "<img src=\"" + httpProbe.url + "reason.png\">"
+        const reason = "Fail <a href=\"https://x.example/\">limits</a>" + img
+        return [
+            { tag: "info", dialog: "InfoDialog", msg: reason },
+            { tag: "question", dialog: "QuestionDialog", msg: "Delete " + reason + "?" },
+        ]
+    }
+
+    function test_serverTextShowsNoMarkup(data) {
+        httpProbe.reset()
+        if (data.dialog === "InfoDialog")
+            parentWin.infoDialogShow(data.msg, "FATAL", "Close", 0, Qt.WindowModal, false, false)
+        else
+            parentWin.questionDialogShow("delDesktop", data.msg, "confirmation", false)
+        const message = findChild(dialog(data.dialog), "message")
+        compare(message.textFormat, Text.PlainText)
+        compare(message.text, data.msg)
+        noFetchBut("sentinel-server-" + data.tag + ".png")
     }
 
     function test_twoDialogsCounted() {
