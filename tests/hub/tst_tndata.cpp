@@ -716,9 +716,10 @@ void tst_TnData::coreInstall_data()
                                   << 0 << false;
     QTest::newRow("empty entry") << zipOf({{QStringLiteral("Tarnex"), QByteArray()}}) << 0
                                  << false;
-    QTest::newRow("new one does not start")
-            << zipOf({{QStringLiteral("Tarnex"), QByteArray("no program, just text\n")}}) << 0
-            << false;
+    const QByteArray text = zipOf({{QStringLiteral("Tarnex"), QByteArray("no program, just text\n")}});
+    QTest::newRow("new one does not start") << text << 0 << false;
+    // The old one cannot be put back: its copy in the work folder outlives the clean-up.
+    QTest::newRow("new one does not start, old one not put back") << text << 3 << false;
 }
 
 void tst_TnData::coreInstall()
@@ -788,10 +789,21 @@ void tst_TnData::coreInstall()
     }
     QCOMPARE(done.count(), 1);
     QVERIFY(!exited);
-    QCOMPARE(now.readAll(), QByteArray("old program"));
     QVERIFY(!QFileInfo::exists(exe + QStringLiteral(".ran")));
-    const bool startFails = QByteArray(QTest::currentDataTag()) == "new one does not start";
+    const bool startFails = QByteArray(QTest::currentDataTag()).startsWith("new one does not start");
     QCOMPARE(started.isEmpty(), !startFails);
+    if (startFails && failingRename == 3) {
+        QCOMPARE(now.readAll(), QByteArray("no program, just text\n"));
+        TnUpdater::removeWorkFolder(exe);
+        QDir work(TnUpdater::workFolder(exe));
+        const QStringList kept = work.entryList(QDir::Files);
+        QCOMPARE(kept.size(), 1);
+        QFile old(work.filePath(kept.first()));
+        QVERIFY(old.open(QIODevice::ReadOnly));
+        QCOMPARE(old.readAll(), QByteArray("old program"));
+        return;
+    }
+    QCOMPARE(now.readAll(), QByteArray("old program"));
     // Past the decision line ("U ..."), each failure says what failed, once; the archive
     // without entries fails silently.
     const QStringList lines = logged.filter(QRegularExpression(QStringLiteral("^\\S*error|Error")));
