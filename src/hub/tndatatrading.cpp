@@ -114,6 +114,13 @@ void TnData::initTrading()
         trade = *last;
         return true;
     };
+    h.replayLastTrade = [this](int id, TradeInfo &trade) {
+        std::unique_ptr<TradeInfo> last(getLastTrade(id, nullptr, true));
+        if (!last)
+            return false;
+        trade = *last;
+        return true;
+    };
     h.subscribe = [this, t](int id, const SymbolInfoItem *symbol) {
         RezEdoruStream(id, t->streamUser, false, symbol, false);
     };

@@ -324,6 +324,8 @@ public slots:
     void slot_UserDataRep(int reqId, const QString &data, int msgType, int resCode);
 
 private:
+    // The instrument's last trade as the account trades it: the replay's for account 1.
+    bool lastTradeFor(int account, int instrument, TradeInfo &trade, bool &online) const;
     void showInfo(const QString &windowName, const QString &caption, const QString &text,
                   int autoClose = 0);
     QDateTime exchangeNow(const SymbolInfoItem *symbol) const;

@@ -232,7 +232,7 @@ void TnTrading::moveOrder(QObject *page, int acc_id, qint64 order_id, double pNe
                 + QStringLiteral("; ") + a.title;
     TradeInfo last;
     bool online = false;
-    if (hooks.lastTrade && hooks.lastTrade(o.symId, last, online))
+    if (lastTradeFor(acc_id, o.symId, last, online))
         a.logText += QStringLiteral("; Last Trade=") + TnData::priceToStr(o.symbol, last.price, 0)
                      + QStringLiteral(" at ") + last.time.toUTC().toString(DateTimeFormat);
     a.summary = o.symName + QLatin1Char('\n')
@@ -291,7 +291,7 @@ void TnTrading::sendOrder(QObject *page, const OrderTicket &order, const SymbolI
                  + bracketText(order.brackets, symbol) + QStringLiteral("; ") + a.title;
     TradeInfo last;
     bool online = false;
-    if (hooks.lastTrade && hooks.lastTrade(order.instrument, last, online))
+    if (lastTradeFor(order.account, order.instrument, last, online))
         a.logText += QStringLiteral("; Last Trade=") + TnData::priceToStr(symbol, last.price, 0)
                      + QStringLiteral(" at ") + last.time.toUTC().toString(DateTimeFormat);
     a.summary = name + QLatin1Char(' ') + line;

@@ -392,6 +392,16 @@ int TnTrading::orderTypeForMove(int side, int currentType, int instrument, bool 
                                         tickSize);
 }
 
+bool TnTrading::lastTradeFor(int account, int instrument, TradeInfo &trade, bool &online) const
+{
+    if (account == 1) {
+        // The replay's clock and prices: its link is always up.
+        online = true;
+        return hooks.replayLastTrade && hooks.replayLastTrade(instrument, trade);
+    }
+    return hooks.lastTrade && hooks.lastTrade(instrument, trade, online);
+}
+
 qint64 TnTrading::getQueueSize(int instrument, int side, double price, double tickSize) const
 {
     if (tickSize == 0 || !stream)

@@ -33,6 +33,8 @@ struct TradingHooks
     std::function<const SymbolInfoItem *(int id)> symbolInfo;
     // The instrument's last trade; false without one. online: market data is online.
     std::function<bool(int instrument, TradeInfo &trade, bool &online)> lastTrade;
+    // The same of the replay, whose prices the replay account (id 1) trades at.
+    std::function<bool(int instrument, TradeInfo &trade)> replayLastTrade;
     // Live trades under the engine's subscriber name.
     std::function<void(int instrument, const SymbolInfoItem *symbol)> subscribe;
     std::function<void(int instrument)> unsubscribe;

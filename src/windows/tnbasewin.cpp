@@ -49,7 +49,6 @@ const char *const kHubConnections[][2] = {
     {"sig_LinkedWinSelectSID(int,int,QSet<QUuid>)", "slot_LinkedWinSelectSID(int,int,QSet<QUuid>)"},
     {"sig_StopAllAlerts()", "slot_StopLocalAlerts()"},
     {"sig_TodayChartReady(int)", "slot_TodayChartReady(int)"},
-    {"sig_NewTradeData(TradeInfo)", "slot_NewTrade(TradeInfo)"},
 };
 
 // QML actions bound to global hotkeys, in binding order.
@@ -124,6 +123,9 @@ void TnBaseWin::connectHub()
             qCWarning(lcWin) << "Hub signal" << pair[0] << "does not reach" << pair[1];
         }
     }
+    // Live prints move to the replay and back (switchTradeSource): one member pointer for
+    // both, whatever meta-object the finished window has.
+    connect(hub, &TnData::sig_NewTradeData, this, &TnBaseWin::slot_NewTrade);
 }
 
 QList<QPair<QByteArray, QByteArray>> TnBaseWin::hubConnections()
@@ -441,13 +443,9 @@ void TnBaseWin::switchTradeSource(bool replay)
     MarketReplay *engine = hub ? hub->replay : nullptr;
     if (!engine)
         return;
-    // The hub's trade signal was connected by signature (connectHub); it goes the same way.
-    const QMetaMethod hubTrade =
-            hub->metaObject()->method(hub->metaObject()->indexOfSignal("sig_NewTradeData(TradeInfo)"));
-    const QMetaMethod winTrade =
-            metaObject()->method(metaObject()->indexOfSlot("slot_NewTrade(TradeInfo)"));
+    // One trade source at a time, made and broken through the same member pointer.
     if (replay) {
-        disconnect(hub, hubTrade, this, winTrade);
+        disconnect(hub, &TnData::sig_NewTradeData, this, &TnBaseWin::slot_NewTrade);
         connect(engine, &MarketReplay::sig_NewTradeData, this, &TnBaseWin::slot_NewTrade,
                 Qt::UniqueConnection);
         connect(engine, &MarketReplay::sig_started, this, &TnBaseWin::slot_SimilatorStart,
@@ -458,7 +456,8 @@ void TnBaseWin::switchTradeSource(bool replay)
         disconnect(engine, &MarketReplay::sig_NewTradeData, this, &TnBaseWin::slot_NewTrade);
         disconnect(engine, &MarketReplay::sig_started, this, &TnBaseWin::slot_SimilatorStart);
         disconnect(engine, &MarketReplay::sig_stop, this, &TnBaseWin::slot_SimilatorStop);
-        connect(hub, hubTrade, this, winTrade, Qt::UniqueConnection);
+        connect(hub, &TnData::sig_NewTradeData, this, &TnBaseWin::slot_NewTrade,
+                Qt::UniqueConnection);
     }
 }
 

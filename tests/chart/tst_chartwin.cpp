@@ -178,6 +178,7 @@ private slots:
     void peerFeedKeepsTheModelPace();
     void replayApplyNeedsARunningReplay();
     void replayLoadsUpToTheReplayDate();
+    void replayChartTakesNoLivePrints();
     void replaySecondSymbolMergesItsPlayedTicks();
 
     // Combo rows.
@@ -3181,6 +3182,87 @@ void tst_ChartWin::replayLoadsUpToTheReplayDate()
     replay->stop();
     QVERIFY(!win->applied);
     QVERIFY(win->doc.bars.isEmpty());
+}
+
+void tst_ChartWin::replayChartTakesNoLivePrints()
+{
+    Chart *win = open();
+    QVERIFY(win);
+    SymbolInfoItem *sym = choose(win, kEs);
+    QVERIFY(sym);
+    MarketReplay *replay = hub->replay;
+    QVERIFY(replay);
+    replay->tickControl = [](bool) {};
+    ReplaySymbolItem row;
+    row.id = kEs;
+    row.contrId = kEs;
+    row.symbol = sym;
+    row.symbolId = kEs;
+    row.name = QStringLiteral("ES");
+    replay->symbolList()->addSymbol(row);
+    const QDate monday(2026, 12, 14);
+    replay->prop.date = monday;
+    replay->prop.days = 1;
+    replay->prop.replayDoM = false;
+    replay->prop.speed = 1;
+    QSignalSpy finished(replay, &MarketReplay::loadFinish);
+    replay->start(nullptr);
+    QTRY_VERIFY_WITH_TIMEOUT(finished.count() > 0 && replay->isStart() && !replay->isLoading(),
+                             30000);
+    // Live, to replay, back to live and to replay again, as the Market Replay switch goes.
+    for (bool on : {true, false, true}) {
+        win->simulator = on;
+        win->switchTradeSource(on);
+    }
+    replay->forward(3 * 3600);
+    QTRY_VERIFY(!replay->isStepping());
+    setPanel(win, 0, 60, QDate(2026, 12, 10), QDate(2026, 12, 16));
+    win->onApplyClick();
+    QVERIFY(win->applied);
+    QTRY_VERIFY_WITH_TIMEOUT(!win->loadRunning(), 20000);
+    const auto mondayVolume = [win, sym, monday] {
+        qint64 out = 0;
+        for (const ClusterChartItem &b : std::as_const(win->doc.bars))
+            if (TnData::sessionDay(b.time, sym).date() == monday)
+                out += b.volume + b.hiddenVolume;
+        return out;
+    };
+    const auto playedVolume = [replay] {
+        qsizetype played = 0;
+        const QList<Tick1secItem> *ticks = replay->getPlayedTicks(kEs, &played);
+        qint64 out = 0;
+        for (qsizetype i = 0; ticks && i < played; ++i)
+            out += ticks->at(i).volume;
+        return out;
+    };
+    const qint64 before = mondayVolume();
+    QCOMPARE(before, playedVolume());
+    const double lastPrice = win->doc.lastPrice;
+    const qsizetype bars = win->doc.bars.size();
+
+    // A live print of the contract, far from the replayed price: the paused chart stays.
+    TradeInfo live;
+    live.id = kEs;
+    live.price = lastPrice + 250;
+    live.volume = 7;
+    live.tradeId = 9000001;
+    live.time = replay->replayClock().addSecs(30);
+    emit hub->sig_NewTradeData(live);
+    QCOMPARE(win->doc.lastPrice, lastPrice);
+    QCOMPARE(win->doc.bars.size(), bars);
+    QCOMPARE(mondayVolume(), before);
+
+    // The replay's own prints go on arriving, each once.
+    for (int i = 0; i < 120; ++i) {
+        replay->onTimer();
+        QTRY_VERIFY(!replay->isStepping());
+    }
+    QVERIFY(playedVolume() > before);
+    QCOMPARE(mondayVolume(), playedVolume());
+    qsizetype played = 0;
+    const QList<Tick1secItem> *ticks = replay->getPlayedTicks(kEs, &played);
+    QCOMPARE(win->doc.lastPrice, ticks->at(played - 1).price);
+    replay->stop();
 }
 
 void tst_ChartWin::replaySecondSymbolMergesItsPlayedTicks()

@@ -203,6 +203,7 @@ private slots:
     void lateRepliesChangeNothing_data();
     void lateRepliesChangeNothing();
     void replayLoadsPlayedTicks();
+    void liveAgainCountsEachPrintOnce();
 
     void orderTypeByClickPrice_data();
     void orderTypeByClickPrice();
@@ -1911,6 +1912,19 @@ void tst_TradingDoM::replayLoadsPlayedTicks()
     sums(played, now, true, expected);
     QCOMPARE(todayByPrice(), expected);
 
+    // A live print of the contract does not reach the replaying window.
+    const double lastBefore = win->lastPrice;
+    TradeInfo live;
+    live.id = Contract;
+    live.price = ticks->at(now - 1).price + 5;
+    live.volume = 7;
+    live.tradeId = 9000001;
+    live.time = replay->replayClock();
+    emit hub->sig_NewTradeData(live);
+    tick();
+    QCOMPARE(todayByPrice(), expected);
+    QCOMPARE(win->lastPrice, lastBefore);
+
     // No live registration and no contract request in replay.
     const SymbolStream *rec = streamOf(Contract);
     QVERIFY(!rec || !rec->users.contains(win->objName));
@@ -1923,6 +1937,31 @@ void tst_TradingDoM::replayLoadsPlayedTicks()
     QVERIFY(!win->applied);
     win->setupMenuProc(QStringLiteral("simulator"), QString(), 0);
     QVERIFY(!win->simulator);
+}
+
+void tst_TradingDoM::liveAgainCountsEachPrintOnce()
+{
+    using Col = TradingDoMModelTypes;
+    TradingDoM *win = openApplied();
+    QVERIFY(win);
+    QVERIFY(hub->replay);
+    QVERIFY(ladderAt100(win));
+    win->setCtrlVal(QStringLiteral("cbAccount"), Account);
+    // To replay and back through the setup menu's Market Replay switch.
+    win->setupMenuProc(QStringLiteral("simulator"), QString(), 0);
+    QVERIFY(win->simulator);
+    win->setupMenuProc(QStringLiteral("simulator"), QString(), 0);
+    QVERIFY(!win->simulator);
+    win->onApplyClick();
+    QVERIFY(win->applied);
+    QVERIFY(ladderAt100(win));
+    const qint64 before = cellText(win, 100, Col::TodayVolRole).toLongLong();
+    QVERIFY(sendPrints({printLine(Contract, 100, 3, 1)}));
+    tick();
+    QCOMPARE(cellText(win, 100, Col::TodayVolRole).toLongLong(), before + 3);
+    QVERIFY(sendPrints({printLine(Contract, 99.75, 2, -1)}));
+    tick();
+    QCOMPARE(cellText(win, 99.75, Col::TodayVolRole), QStringLiteral("2"));
 }
 
 // ---- Orders, positions and profit/loss ----

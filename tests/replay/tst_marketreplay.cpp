@@ -15,13 +15,22 @@
 #include "replay/marketreplaysymlist.h"
 #include "probepeer.h"
 #include "market/symbolinfoitem.h"
+#include "module/chart/chart.h"
+#include "module/marketwatch.h"
+#include "module/mwchart.h"
+#include "module/positioncontrol.h"
+#include "module/timesales.h"
+#include "module/tradingdom.h"
+#include "module/tradingviewer.h"
 #include "testwinbase.h"
 #include "cache/tncache.h"
 #include "hub/tndata.h"
 #include "app/tnqmltype.h"
 #include "settings/tnsettings.h"
 #include "app/tnutils.h"
+#include "stream/symbolstream.h"
 #include "stream/todaychart.h"
+#include "stream/tradestream.h"
 #include "trading/tntrading.h"
 #include "windows/tnwinmodel.h"
 #include "trading/tradetexts.h"
@@ -88,6 +97,42 @@ public:
     int starts = 0;
     int stops = 0;
 };
+
+// A module window that counts the prints handed to it, then handles them as it does.
+template <class W>
+class CountingWin : public W
+{
+public:
+    CountingWin(TnData *hub, const QString &name, int *count) : W(hub, name, false), count(count) {}
+    void slot_NewTrade(TradeInfo trade) override
+    {
+        ++*count;
+        W::slot_NewTrade(trade);
+    }
+
+private:
+    int *count;
+};
+
+TnBaseWin *countingWin(const QString &kind, TnData *hub, int *count)
+{
+    const QString name = kind + QStringLiteral("_1");
+    if (kind == QLatin1String("Chart"))
+        return new CountingWin<Chart>(hub, name, count);
+    if (kind == QLatin1String("MWChart"))
+        return new CountingWin<MWChart>(hub, name, count);
+    if (kind == QLatin1String("MarketWatch"))
+        return new CountingWin<MarketWatch>(hub, name, count);
+    if (kind == QLatin1String("PositionControl"))
+        return new CountingWin<PositionControl>(hub, name, count);
+    if (kind == QLatin1String("TimeSales"))
+        return new CountingWin<TimeSales>(hub, name, count);
+    if (kind == QLatin1String("TradingDoM"))
+        return new CountingWin<TradingDoM>(hub, name, count);
+    if (kind == QLatin1String("TradingViewer"))
+        return new CountingWin<TradingViewer>(hub, name, count);
+    return nullptr;
+}
 
 // Stands in for a window view: records the info dialogs.
 class DialogView : public QObject
@@ -204,6 +249,8 @@ private slots:
     void historyTickMakesNoStatistics();
     void domChunkDecodedOnce();
     void sameMarketAtEverySpeed();
+    void oneTradeSourcePerWindow_data();
+    void oneTradeSourcePerWindow();
 
     void fillTable_data();
     void fillTable();
@@ -225,6 +272,7 @@ private slots:
     void openProfitAtTheExitPrice();
     void addBracketsToPosition();
     void massActionsAndTheOrderLog();
+    void orderLogTakesTheReplaysLastTrade();
     void sameAccountAtEverySpeed();
 
 private:
@@ -1098,6 +1146,70 @@ void tst_MarketReplay::sameMarketAtEverySpeed()
     QCOMPARE(domsJump, doms1x);
 }
 
+void tst_MarketReplay::oneTradeSourcePerWindow_data()
+{
+    QTest::addColumn<QString>("kind");
+    for (const char *kind : {"Chart", "MWChart", "MarketWatch", "PositionControl", "TimeSales",
+                             "TradingDoM", "TradingViewer"})
+        QTest::newRow(kind) << QString::fromLatin1(kind);
+}
+
+void tst_MarketReplay::oneTradeSourcePerWindow()
+{
+    QFETCH(QString, kind);
+    addRow(es, kEsContract, QStringLiteral("ES H27"));
+    replay->prop.days = 1;
+    replay->prop.replayDoM = false;
+    QVERIFY(load());
+    int prints = 0;
+    std::unique_ptr<TnBaseWin> win(countingWin(kind, hub.get(), &prints));
+    QVERIFY(win);
+
+    TradeInfo live;
+    live.id = kEsContract;
+    live.price = 6031;
+    live.volume = 7;
+    live.tradeId = 9000001;
+    live.time = fakeNow;
+    QSignalSpy played(replay, &MarketReplay::sig_NewTradeData);
+    const auto playMinute = [this] {
+        replay->forward(60);
+        QTRY_VERIFY(!replay->isStepping());
+    };
+    const auto playUntilAPrint = [&] {
+        const qsizetype before = played.count();
+        for (int i = 0; i < 3000 && played.count() == before; ++i)
+            playMinute();
+        return played.count() - before;
+    };
+
+    // Live: each live print once, none of the replay's.
+    emit hub->sig_NewTradeData(live);
+    QCOMPARE(prints, 1);
+    QVERIFY(playUntilAPrint() > 0);
+    QCOMPARE(prints, 1);
+
+    // Twice to replay and back, as the Market Replay switch goes.
+    for (int round = 0; round < 2; ++round) {
+        win->simulator = true;
+        win->switchTradeSource(true);
+        prints = 0;
+        emit hub->sig_NewTradeData(live);
+        QCOMPARE(prints, 0);
+        const qsizetype fromReplay = playUntilAPrint();
+        QVERIFY(fromReplay > 0);
+        QCOMPARE(prints, int(fromReplay));
+
+        win->simulator = false;
+        win->switchTradeSource(false);
+        prints = 0;
+        emit hub->sig_NewTradeData(live);
+        QCOMPARE(prints, 1);
+        QVERIFY(playUntilAPrint() > 0);
+        QCOMPARE(prints, 1);
+    }
+}
+
 // ---- Order book of the replay account ----
 
 bool tst_MarketReplay::loadScript(const QStringList &records, const QList<int> &seconds)
@@ -1870,6 +1982,48 @@ void tst_MarketReplay::massActionsAndTheOrderLog()
     QCOMPARE(text.count(QLatin1String("Cancel All")), 1);
     QCOMPARE(text.count(QLatin1String("Trade Out All")), 1);
     QVERIFY(text.contains(QLatin1String("acc=Replay")));
+}
+
+void tst_MarketReplay::orderLogTakesTheReplaysLastTrade()
+{
+    openWindow();
+    QTemporaryDir logDir;
+    hub->trading->orderLogPath = logDir.filePath(QStringLiteral("order_log.txt"));
+    // The live market of the same contract trades far away from the replayed day.
+    QVERIFY(hub->tradeStream);
+    delete hub->tradeStream->symbols.take(kEsContract);
+    auto *live = new SymbolStream(false, 0, 3, 0.25);
+    hub->tradeStream->symbols.insert(kEsContract, live);
+    TradeInfo print;
+    print.id = kEsContract;
+    print.tradeId = 1;
+    print.price = 6031;
+    print.time = fakeNow;
+    live->setLastTrade(print);
+    QVERIFY(loadScript({"4000 3999.75 4000.25", "4001.5 4001.25 4001.75", "4002 4001.75 4002.25"}));
+    playToWall(QTime(9, 0, 1));
+    const std::unique_ptr<TradeInfo> last(replay->getLastTrade(kEsContract));
+    QVERIFY(last);
+    QCOMPARE(last->price, 4001.5);
+    const QString expected = QStringLiteral("; Last Trade=") + TnData::priceToStr(&es, 4001.5, 0)
+                             + QStringLiteral(" at ") + last->time.toUTC().toString(QStringLiteral("dd/MM/yyyy hh:mm:ss"));
+
+    send(3, 1, 1, 3990.0);
+    QCOMPARE(working(), QStringList{"LIMIT BUY 1 3990"});
+    hub->trading->moveOrder(window, 1, replay->orders.first().id, 3991.0, false, false);
+    QCOMPARE(working(), QStringList{"LIMIT BUY 1 3991"});
+
+    QFile log(hub->trading->orderLogPath);
+    QVERIFY(log.open(QIODevice::ReadOnly));
+    const QStringList lines = QString::fromUtf8(log.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    QCOMPARE(lines.size(), 2);
+    QVERIFY2(lines.at(0).contains(QLatin1String("acc=Replay")) && lines.at(0).contains(QLatin1String("Send Order")),
+             qPrintable(lines.at(0)));
+    QVERIFY2(lines.at(1).contains(QLatin1String("Move Order")), qPrintable(lines.at(1)));
+    for (const QString &line : lines) {
+        QVERIFY2(line.contains(expected), qPrintable(line));
+        QVERIFY2(!line.contains(TnData::priceToStr(&es, 6031, 0)), qPrintable(line));
+    }
 }
 
 void tst_MarketReplay::sameAccountAtEverySpeed()
