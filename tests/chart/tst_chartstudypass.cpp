@@ -866,17 +866,6 @@ void tst_ChartStudyPass::sessionStudiesFollowTheFirstTrade()
     const auto &bars = win->doc.bars;
     QVERIFY(!bars.isEmpty());
 
-    QList<int> got;
-    for (const PeriodProfile &pp : std::as_const(win->doc.periodProfiles))
-        got << int(pp.volume);
-    QCOMPARE(got, profiles);
-    // A rebuild of the live profiles gives the same.
-    win->buildTf2Profiles();
-    got.clear();
-    for (const PeriodProfile &pp : std::as_const(win->doc.periodProfiles))
-        got << int(pp.volume);
-    QCOMPARE(got, profiles);
-
     // The bar of the session's first trade starts every session study.
     qsizetype first = -1;
     for (qsizetype b = 0; b < bars.size(); ++b) {
@@ -907,6 +896,16 @@ void tst_ChartStudyPass::sessionStudiesFollowTheFirstTrade()
         QVERIFY(!win->doc.pivotPeriods.isEmpty());
         QCOMPARE(win->doc.pivotPeriods.constLast().firstBar, qint32(first));
     }
+    QList<int> got;
+    for (const PeriodProfile &pp : std::as_const(win->doc.periodProfiles))
+        got << int(pp.volume);
+    QCOMPARE(got, profiles);
+    // A rebuild of the live profiles gives the same.
+    win->buildTf2Profiles();
+    got.clear();
+    for (const PeriodProfile &pp : std::as_const(win->doc.periodProfiles))
+        got << int(pp.volume);
+    QCOMPARE(got, profiles);
 }
 
 void tst_ChartStudyPass::vwapChangedSavesAndRecomputes()
