@@ -658,6 +658,7 @@ void addStudies(rig::PaintRig &r)
             vol += double(b.volume);
             pv += b.priceVolumeSum;
             VwapPoint &pt = b.vwapPoints[m];
+            pt.periodStart = i % spans[m] == 0;
             pt.volume = vol;
             pt.priceVolume = pv;
             pt.vwapValue = pv / vol;

@@ -30,11 +30,6 @@ int penWidth(int width)
     return width == 1 ? 0 : width;
 }
 
-// A bar opens a period when the row's sum holds nothing before it.
-bool opensPeriod(const VwapPoint &pt, const ClusterChartItem &bar)
-{
-    return pt.priceVolume <= bar.priceVolumeSum || priceEqual(pt.priceVolume, bar.priceVolumeSum);
-}
 } // namespace
 
 void ChartPlot::drawVwap(QPainter *painter, int first, int last)
@@ -92,7 +87,7 @@ void ChartPlot::drawVwap(QPainter *painter, int first, int last)
             const int y = py(pt.vwapValue);
             // A period's first bar is never merged away: the next bar would join the line
             // of the period before.
-            const bool start = opensPeriod(pt, bar);
+            const bool start = pt.periodStart;
             if (!start && x == st[StColumn] && y >= st[StLow] && y <= st[StHigh])
                 continue;
             if (x == st[StColumn]) {

@@ -383,6 +383,19 @@ void ClusterChart::accumulateVertHistMax(const ClusterChartItem &bar, VertHistMa
     }
 }
 
+QDateTime ClusterChart::periodTime(const ClusterChartItem &bar) const
+{
+    const bool timeBars = chartType == kTimeFrame;
+    // Bars of a day or more carry their session day already.
+    if (timeBars && timeFrame >= kTfDay)
+        return bar.time;
+    if (bar.openTime.isValid())
+        return bar.openTime;
+    if (timeBars && timeFrame > 1)
+        return bar.time.addSecs(timeFrame - 1);
+    return bar.time;
+}
+
 void ClusterChart::updateBarStats(qint64 i)
 {
     if (i < 0 || i >= bars.size())
@@ -402,7 +415,7 @@ void ClusterChart::updateBarStats(qint64 i)
         const ClusterChartItem &prev = bars.at(i - 1);
         bar.allCumDeltaTick += prev.allCumDeltaTick;
         bar.allCumDeltaAggr += prev.allCumDeltaAggr;
-        if (TnData::sameSessionDay(bar.time, prev.time, instrument)) {
+        if (TnData::sameSessionDay(periodTime(bar), periodTime(prev), instrument)) {
             bar.dayCumDeltaTick += prev.dayCumDeltaTick;
             bar.dayCumDeltaAggr += prev.dayCumDeltaAggr;
         }

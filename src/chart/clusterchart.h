@@ -150,6 +150,11 @@ public:
     void updateClassicProfileFlag();
     qint32 tpoLetterIndex(qint32 period, const SymbolInfoItem *sym) const;
     void updateBarStats(qint64 i);
+    // The time that places a bar in a session or study period: its first trade, or on a
+    // time-frame bar that keeps no trade time its last second (bars of a day or more:
+    // their own time). A bar that opens before a session start but trades after it
+    // belongs to the new session.
+    QDateTime periodTime(const ClusterChartItem &bar) const;
     void updateBarLabel(qint64 i);
     void accumulateClusterMax(const ClusterChartItem &bar, ClusterMax &m) const;
     void accumulateVertHistMax(const ClusterChartItem &bar, VertHistMax &m) const;

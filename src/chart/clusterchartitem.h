@@ -58,6 +58,8 @@ struct VwapPoint
     double vwapValue = std::numeric_limits<double>::quiet_NaN();
     double deviationSum = 0;
     double deviation = std::numeric_limits<double>::quiet_NaN();
+    // The row's sums start with this bar.
+    bool periodStart = false;
 };
 
 // One depth-of-market level shown behind a bar.

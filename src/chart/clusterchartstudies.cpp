@@ -201,12 +201,12 @@ void ClusterChart::calcPivotPoints()
     const qint32 period = ok ? p : 0;
     if (timeFrame >= period)
         return;
-    const QDateTime last = TnData::barBeginTime(bars.constLast().time, period, instrument);
+    const QDateTime last = TnData::barBeginTime(periodTime(bars.constLast()), period, instrument);
     if (!pivotPeriods.isEmpty() && pivotPeriods.constLast().start < last)
         pivotPeriods.clear();
     if (!pivotPeriods.isEmpty())
         return;
-    QDateTime start = TnData::barBeginTime(bars.constFirst().time, period, instrument);
+    QDateTime start = TnData::barBeginTime(periodTime(bars.constFirst()), period, instrument);
     if (!(start < last) || bars.size() < 2)
         return;
     double h = bars.at(0).high;
@@ -214,7 +214,7 @@ void ClusterChart::calcPivotPoints()
     double c = bars.at(0).close;
     for (qint64 k = 1; k < bars.size(); ++k) {
         const ClusterChartItem &bar = bars.at(k);
-        const QDateTime s = TnData::barBeginTime(bar.time, period, instrument);
+        const QDateTime s = TnData::barBeginTime(periodTime(bar), period, instrument);
         if (s == start) {
             if (bar.high > h)
                 h = bar.high;

@@ -30,10 +30,16 @@ QString momentText(const QDateTime &t)
     return t.isValid() ? t.toUTC().toString(kMomentFormat) : QString();
 }
 
+// The stored text is UTC: read date and time apart so the machine's zone
+// (and its daylight-saving gaps) never takes part.
 QDateTime readMoment(const QJsonValue &v)
 {
-    const QDateTime t = QDateTime::fromString(v.toString(), kMomentFormat);
-    return t.isValid() ? QDateTime(t.date(), t.time(), Qt::UTC) : QDateTime();
+    const QStringList parts = v.toString().split(QLatin1Char(' '));
+    if (parts.size() != 2)
+        return QDateTime();
+    const QDate d = QDate::fromString(parts.at(0), kDateFormat);
+    const QTime t = QTime::fromString(parts.at(1), QStringLiteral("hh:mm:ss"));
+    return d.isValid() && t.isValid() ? QDateTime(d, t, Qt::UTC) : QDateTime();
 }
 
 } // namespace

@@ -20,12 +20,16 @@ const QString kDateFormat = QStringLiteral("dd/MM/yyyy");
 const QString kMomentFormat = QStringLiteral("dd/MM/yyyy hh:mm:ss");
 constexpr int kMarketWatch = 9;
 
+// The stored text is UTC: read date and time apart so the machine's zone
+// (and its daylight-saving gaps) never takes part.
 QDateTime readUtc(const QJsonValue &v)
 {
-    QDateTime t = QDateTime::fromString(v.toString(), kMomentFormat);
-    if (t.isValid())
-        t = QDateTime(t.date(), t.time(), Qt::UTC);
-    return t;
+    const QStringList parts = v.toString().split(QLatin1Char(' '));
+    if (parts.size() != 2)
+        return QDateTime();
+    const QDate d = QDate::fromString(parts.at(0), kDateFormat);
+    const QTime t = QTime::fromString(parts.at(1), QStringLiteral("hh:mm:ss"));
+    return d.isValid() && t.isValid() ? QDateTime(d, t, Qt::UTC) : QDateTime();
 }
 
 } // namespace
@@ -67,7 +71,7 @@ QByteArray LineList::toJson() const
         if (!std::isnan(l.price))
             o.insert(QStringLiteral("price"), TnBaseUtils::doubleToString(12, l.price));
         if (l.moment.isValid())
-            o.insert(QStringLiteral("moment"), l.moment.toString(kMomentFormat));
+            o.insert(QStringLiteral("moment"), l.moment.toUTC().toString(kMomentFormat));
         if (!l.text.isEmpty()) {
             o.insert(QStringLiteral("text"), l.text);
             o.insert(QStringLiteral("noteMargin"), l.noteMargin);
@@ -78,9 +82,9 @@ QByteArray LineList::toJson() const
         o.insert(QStringLiteral("areaSize"), l.areaSize);
         o.insert(QStringLiteral("areaTransp"), l.areaTransp);
         if (l.beginDate.isValid())
-            o.insert(QStringLiteral("beginDate"), l.beginDate.toString(kMomentFormat));
+            o.insert(QStringLiteral("beginDate"), l.beginDate.toUTC().toString(kMomentFormat));
         if (l.endDate.isValid())
-            o.insert(QStringLiteral("endDate"), l.endDate.toString(kMomentFormat));
+            o.insert(QStringLiteral("endDate"), l.endDate.toUTC().toString(kMomentFormat));
         o.insert(QStringLiteral("hide"), l.hide);
         o.insert(QStringLiteral("lock"), l.lock);
         if (l.alertSide != 0) {

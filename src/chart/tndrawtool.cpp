@@ -528,8 +528,14 @@ void TnDrawTool::setupDraw(bool isDef)
 {
     DrawList *list = drawList();
     const int index = list && !selected.isNull() ? list->indexOf(selected) : -1;
-    if (index < 0 || !drawSetup)
+    if (!drawSetup)
         return;
+    // A text dialog closing on a drawing that is gone ends the pending text too.
+    if (index < 0) {
+        if (drawSetup->draw().drawType == TnQmlType::DtText)
+            textPending = false;
+        return;
+    }
     DrawItem p = drawSetup->draw();
     DrawItem &d = list->list[index];
     if (p.drawType != d.drawType)
@@ -668,8 +674,12 @@ void TnDrawTool::deleteSelected()
     DrawList *list = drawList();
     const int index = list && !selected.isNull() ? list->indexOf(selected) : -1;
     selected = QUuid();
-    if (index >= 0)
-        deleteAt(index);
+    if (index < 0)
+        return;
+    // The pending text is the selected one; once removed its dialog hands nothing on.
+    if (list->list.at(index).drawType == TnQmlType::DtText)
+        textPending = false;
+    deleteAt(index);
 }
 
 void TnDrawTool::deleteAt(int index)

@@ -17,8 +17,10 @@ int TemplateStrSave::rowCount(const QModelIndex &parent) const
 
 QVariant TemplateStrSave::data(const QModelIndex &index, int role) const
 {
-    Q_UNUSED(role)
     if (!index.isValid() || index.row() < 0 || index.row() >= items.size())
+        return {};
+    // Both roles and the display text are the name.
+    if (role != Qt::DisplayRole && role != Qt::UserRole + 1 && role != Qt::UserRole + 2)
         return {};
     return items.at(index.row()).name;
 }
@@ -97,6 +99,7 @@ bool TemplateStrSave::fromJson(const QByteArray &json)
         qCWarning(lcTemplates) << "Saved templates do not parse; the templates held are kept";
         return false;
     }
+    beginResetModel();
     items.clear();
     items.reserve(arr.size());
     for (const QJsonValue &v : std::as_const(arr)) {
@@ -104,6 +107,7 @@ bool TemplateStrSave::fromJson(const QByteArray &json)
         items.append({o.value(QStringLiteral("name")).toString(),
                       o.value(QStringLiteral("val")).toString()});
     }
+    endResetModel();
     changed = false;
     return true;
 }

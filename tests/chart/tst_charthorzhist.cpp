@@ -77,6 +77,8 @@ private slots:
     void colourKeepsDataTfReloads();
     void tickCountNeedsAMove();
     void lastMinutesSlide();
+    void sessionRowTakesBarsByFirstTrade_data();
+    void sessionRowTakesBarsByFirstTrade();
     void pocMoveTicks_data();
     void pocMoveTicks();
     void pocMoveOfALiveTrade();
@@ -744,6 +746,50 @@ void tst_ChartHorzHist::lastMinutesSlide()
     QCOMPARE(levelValue(win, 0, 4000), 0);
     QCOMPARE(levelValue(win, 0, 4000.25), 4);
     QVERIFY(priceEqual(row.pocPrice, 4000.25));
+}
+
+void tst_ChartHorzHist::sessionRowTakesBarsByFirstTrade_data()
+{
+    QTest::addColumn<int>("id");
+    QTest::addColumn<int>("tf");
+    QTest::addColumn<QDateTime>("begin");
+    QTest::addColumn<QList<QDateTime>>("times");
+    // Volumes in the row, one per trade (0: outside the session).
+    QTest::addColumn<QList<qint64>>("inRow");
+
+    const QDate d = kNow.date();
+    const auto at = [](const QDate &day, int h, int m) { return QDateTime(day, QTime(h, m), Qt::UTC); };
+    // Stock session 09:30: the 09:00 bar trades from 09:45.
+    QTest::newRow("stock hourly bars") << kStock << 3600 << at(d, 9, 30)
+                                       << QList<QDateTime>{at(d.addDays(-1), 15, 10), at(d, 9, 45), at(d, 10, 15)}
+                                       << QList<qint64>{0, 3, 1};
+    // ES session 17:00: the 16:00 bar of 4 hours trades from 17:30.
+    QTest::newRow("ES 4-hour bars") << kEs << 14400 << at(d.addDays(-1), 17, 0)
+                                    << QList<QDateTime>{at(d.addDays(-1), 13, 0), at(d.addDays(-1), 17, 30), at(d.addDays(-1), 20, 30)}
+                                    << QList<qint64>{0, 3, 1};
+}
+
+// A session row of the horizontal histogram holds the bars whose first trade is in the
+// session, the bar that opens before the start but trades after it included.
+void tst_ChartHorzHist::sessionRowTakesBarsByFirstTrade()
+{
+    QFETCH(int, id);
+    QFETCH(int, tf);
+    QFETCH(QDateTime, begin);
+    QFETCH(QList<QDateTime>, times);
+    QFETCH(QList<qint64>, inRow);
+    Chart *win = chartOf(id);
+    QVERIFY(win);
+    win->doc.timeFrame = tf;
+    setRows(win, {{HT::VtVol, HT::VtfToday}});
+    const double t = win->doc.priceStep;
+    const QList<qint64> volumes = {19, 3, 1};
+    for (int i = 0; i < times.size(); ++i)
+        addTrade(win, roundToTick(100 + i * t, t), volumes.at(i), times.at(i));
+    QCOMPARE(win->doc.bars.size(), times.size());
+    win->calcHorzHistRow(0, begin, QDateTime());
+    for (int i = 0; i < times.size(); ++i)
+        QCOMPARE(levelValue(win, 0, roundToTick(100 + i * t, t)), inRow.at(i));
 }
 
 void tst_ChartHorzHist::pocMoveTicks_data()

@@ -94,6 +94,7 @@ void vwapChart(PaintRig &r, bool stock)
         p.volume = 30;
         p.vwapValue = i < 21 ? 100 : 102;
         p.deviation = i < 20 ? 0.5 : 1.5;
+        p.periodStart = i == 0 || i == 20;
     }
     r.doc.vwap.clearRows();
     auto *row = new VwapItem;
@@ -126,6 +127,7 @@ private slots:
     void vwapPeriodStart_data();
     void vwapPeriodStart();
     void vwapSharedColumn();
+    void vwapOnNegativePrices();
     void vwapBands_data();
     void vwapBands();
     void vwapEntersFromTheBarBefore();
@@ -371,6 +373,32 @@ void TstChartPaintStudies::vwapSharedColumn()
         const bool b = second.contains(int(l.y1())) && second.contains(int(l.y2()));
         QVERIFY2(a || b, qPrintable(QString("%1 -> %2").arg(l.y1()).arg(l.y2())));
     }
+}
+
+// A spread below zero: the row and its band are drawn, and break only where the VWAP
+// restarts.
+void TstChartPaintStudies::vwapOnNegativePrices()
+{
+    PaintRig r(hub.get());
+    vwapChart(r, false);
+    for (int i = 0; i < 40; ++i) {
+        ClusterChartItem &b = r.doc.bars[i];
+        b.priceVolumeSum = -(101.0 * 10 + 103.0 * 20);
+        VwapPoint &p = b.vwapPoints[0];
+        p.priceVolume = b.priceVolumeSum * (i < 20 ? i + 1 : i - 19);
+        p.vwapValue = i < 20 ? -102 : -101;
+    }
+    r.valueAxis->setRange(QCPRange(-108, -95));
+    r.keyAxis->setRange(QCPRange(0, 40));
+    const auto dev = recorded(r);
+    const QList<QLineF> row = linesIn(*dev, kRow);
+    const QList<QLineF> band = linesIn(*dev, kBand);
+    QVERIFY(hasLine(row, QLineF(r.xOf(18), r.yOf(-102), r.xOf(19), r.yOf(-102))));
+    QVERIFY(hasLine(row, QLineF(r.xOf(21), r.yOf(-101), r.xOf(22), r.yOf(-101))));
+    QVERIFY(!band.isEmpty());
+    // Broken at the restart only.
+    for (const QLineF &l : row)
+        QVERIFY(qMax(l.x1(), l.x2()) != r.xOf(20) || qMin(l.x1(), l.x2()) == r.xOf(20));
 }
 
 void TstChartPaintStudies::vwapBands_data()
@@ -860,6 +888,7 @@ void TstChartPaintStudies::studiesFixture()
             sq += c.volume * (c.price - pt.vwapValue) * (c.price - pt.vwapValue);
         pt.deviationSum = sq;
         pt.deviation = std::sqrt(sq / vol);
+        pt.periodStart = i == 0;
         twapSum += (b.high + b.low) / 2;
         b.twapCount = int(i + 1);
         b.twap = twapSum / (i + 1);

@@ -152,6 +152,8 @@ private slots:
     void snapshotMenuOrder();
     void snapshotSaveReachesEveryChart();
     void snapshotLoadKeepsThePlace();
+    void snapshotDroppedClearsLabel_data();
+    void snapshotDroppedClearsLabel();
     void snapshotReplyFromThePeer_data();
     void snapshotReplyFromThePeer();
     void snapshotDelete_data();
@@ -1720,6 +1722,39 @@ void tst_ChartPanel::snapshotLoadKeepsThePlace()
     nq->setupMenuProc(QStringLiteral("Gone"), QStringLiteral("load_snapshot"), kEs);
     QCOMPARE(nq->snapshotName, QStringLiteral("Trend"));
     QCOMPARE(nq->doc.idBaseSymbol, kEs);
+}
+
+void tst_ChartPanel::snapshotDroppedClearsLabel_data()
+{
+    QTest::addColumn<bool>("otherInstrument");
+    QTest::newRow("another instrument chosen") << true;
+    QTest::newRow("independent mode switched off") << false;
+}
+
+// A chart that leaves its snapshot shows no snapshot label nor a Delete entry for it.
+void tst_ChartPanel::snapshotDroppedClearsLabel()
+{
+    QFETCH(bool, otherInstrument);
+    Chart *es = viewOn(kEs);
+    QVERIFY(es);
+    saveSnapshot(es, QStringLiteral("Trend"));
+    QCOMPARE(snapshotText(es), QStringLiteral("S: Trend"));
+    QVERIFY(entryShown(es, "delete_snapshot"));
+
+    if (otherInstrument) {
+        QVERIFY(details(kNq));
+        es->onSelectSymbol(kNq, 0);
+        QTRY_COMPARE(es->doc.idBaseSymbol, kNq);
+    } else {
+        // With a snapshot shown the entry switches off without a question.
+        es->setupMenuProc(QStringLiteral("independent_mode"), QString());
+        QVERIFY(!es->independentMode);
+    }
+    QVERIFY(es->snapshotName.isEmpty());
+    QCOMPARE(snapshotText(es), QString());
+    QVERIFY(!entryShown(es, "delete_snapshot"));
+    const int del = es->setupMenu.indexOfAction(QStringLiteral("delete_snapshot"));
+    QCOMPARE(es->setupMenu.items.at(del).name, QStringLiteral("Delete Snapshot"));
 }
 
 void tst_ChartPanel::snapshotReplyFromThePeer_data()

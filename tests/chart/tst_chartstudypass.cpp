@@ -118,6 +118,8 @@ private slots:
     void passSeedsTheStreamOnce();
     void liveTradesExtendFromTheLastBar();
     void reversalRecomputesVwapAndTwap();
+    void sessionStudiesFollowTheFirstTrade_data();
+    void sessionStudiesFollowTheFirstTrade();
     void vwapChangedSavesAndRecomputes();
     void appliedFootprintCarriesEveryStudy();
 
@@ -763,6 +765,147 @@ void tst_ChartStudyPass::reversalRecomputesVwapAndTwap()
     QCOMPARE(last.vwapPoints[0].volume, 11.0 + 2 + 1);
     QCOMPARE(last.twapCount, int(win->doc.bars.size()));
     QVERIFY(!std::isnan(last.twap));
+}
+
+void tst_ChartStudyPass::sessionStudiesFollowTheFirstTrade_data()
+{
+    QTest::addColumn<int>("id");
+    QTest::addColumn<int>("type");
+    QTest::addColumn<int>("tf");
+    QTest::addColumn<QList<QDateTime>>("times");
+    QTest::addColumn<QList<int>>("volumes");
+    // The first trade of the last session, and the volumes of the session profiles.
+    QTest::addColumn<int>("sessionFirst");
+    QTest::addColumn<QList<int>>("profiles");
+
+    // Days before the hub's clock, so that live trades are of the past.
+    const QDate d = kNow.date().addDays(-1);
+    const auto at = [](const QDate &day, int h, int m) { return QDateTime(day, QTime(h, m), Qt::UTC); };
+    const int tfChart = TnQmlType::TimeFrame;
+    // Stock session 09:30: the 09:00 bar trades from 09:45 and opens the new session.
+    const QList<QDateTime> stock = {at(d.addDays(-1), 15, 10), at(d, 9, 45), at(d, 10, 15)};
+    // ES session 17:00: the 16:00 bar trades from 17:30.
+    const QList<QDateTime> es = {at(d, 13, 0), at(d, 17, 30), at(d, 20, 30)};
+    // A 16:00 bar that trades on both sides of 17:00 stays in the session of its first trade.
+    const QList<QDateTime> across = {at(d, 16, 10), at(d, 16, 30), at(d, 17, 30), at(d, 20, 30)};
+    const QList<QDateTime> reverse = {at(d, 16, 30), at(d, 17, 30)};
+    for (bool live : {false, true}) {
+        const char *how = live ? ", live" : ", rebuilt";
+        QTest::addRow("stock hourly bars%s", how)
+                << kStock << tfChart << 3600 << stock << QList<int>{19, 3, 1} << 1
+                << QList<int>{19, 4};
+        QTest::addRow("ES 4-hour bars%s", how)
+                << kEs << tfChart << 14400 << es << QList<int>{19, 3, 1} << 1 << QList<int>{19, 4};
+        QTest::addRow("ES 4-hour bar across the start%s", how)
+                << kEs << tfChart << 14400 << across << QList<int>{19, 600, 180, 1} << 3
+                << QList<int>{799, 1};
+        QTest::addRow("ES reverse chart%s", how)
+                << kEs << int(TnQmlType::ReverseChart) << 60 << reverse << QList<int>{600, 180}
+                << 0 << QList<int>{780};
+    }
+}
+
+// Session VWAP, session TWAP, the day's cumulative delta, pivots and session profiles take
+// a bar into the session of its first trade, live and after a rebuild alike.
+void tst_ChartStudyPass::sessionStudiesFollowTheFirstTrade()
+{
+    QFETCH(int, id);
+    QFETCH(int, type);
+    QFETCH(int, tf);
+    QFETCH(QList<QDateTime>, times);
+    QFETCH(QList<int>, volumes);
+    QFETCH(int, sessionFirst);
+    QFETCH(QList<int>, profiles);
+    const bool live = QString::fromLatin1(QTest::currentDataTag()).endsWith(QLatin1String("live"));
+    constexpr int kSession = 86460;
+    Chart *win = liveChart(id, type, tf);
+    QVERIFY(win);
+    if (type == TnQmlType::ReverseChart) {
+        win->doc.reverseVolat = 5;
+        win->doc.reverseModel = 5;
+    }
+    setRows(win, {vwapRow(true, kSession)});
+    win->doc.stTWap.setBool(QStringLiteral("Show"), true);
+    win->doc.stTWap.setString(QStringLiteral("TimeFrame"), QString::number(kSession));
+    win->doc.stPivotPoints.setBool(QStringLiteral("Show"), true);
+    win->doc.stPivotPoints.setString(QStringLiteral("Period"), QString::number(kSession));
+    win->doc.tf2Settings.setString(QStringLiteral("DataType"), QStringLiteral("V"));
+    win->doc.tf2 = kSession;
+
+    const double t = win->doc.priceStep;
+    QList<double> prices;
+    QList<int> sides;
+    for (int i = 0; i < times.size(); ++i) {
+        prices << roundToTick(100 + i * t, t);
+        sides << (i == 0 ? -1 : 1);
+    }
+    const bool reverseChart = type == TnQmlType::ReverseChart;
+    for (int i = 0; i < times.size(); ++i) {
+        if (live) {
+            win->slot_NewTrade(trade(id, prices.at(i), volumes.at(i), times.at(i), sides.at(i)));
+        } else if (reverseChart) {
+            Tick1secItem k;
+            k.time = k.preciseTime = times.at(i);
+            k.price = prices.at(i);
+            k.volume = volumes.at(i);
+            k.trades = 1;
+            k.deltaTick = k.deltaAggr = qint64(sides.at(i)) * volumes.at(i);
+            win->doc.ticks.append(k);
+        } else {
+            add(win, prices.at(i), volumes.at(i), times.at(i), sides.at(i));
+        }
+    }
+    if (!live && reverseChart)
+        addTickListToChart(&win->doc, win->doc.instrument, 5, 5, t);
+    if (!live) {
+        win->calcVwap(0);
+        win->calcTwap(0);
+        win->buildTf2Profiles();
+    }
+    win->doc.calcPivotPoints();
+    const auto &bars = win->doc.bars;
+    QVERIFY(!bars.isEmpty());
+
+    // The bar of the session's first trade starts every session study.
+    qsizetype first = -1;
+    for (qsizetype b = 0; b < bars.size(); ++b) {
+        if (!bars.at(b).openTime.isValid() || bars.at(b).openTime <= times.at(sessionFirst))
+            first = b;
+    }
+    QVERIFY(first >= 0);
+    double volume = 0;
+    double priceVolume = 0;
+    qint64 delta = 0;
+    for (int i = sessionFirst; i < times.size(); ++i) {
+        volume += volumes.at(i);
+        priceVolume += prices.at(i) * volumes.at(i);
+        delta += qint64(sides.at(i)) * volumes.at(i);
+    }
+    const ClusterChartItem &last = bars.constLast();
+    if (type == TnQmlType::TimeFrame) {
+        QCOMPARE(last.vwapPoints[0].volume, TnData::volumeToDouble(qint64(volume), win->doc.instrument));
+        QVERIFY2(qAbs(last.vwapPoints[0].vwapValue - priceVolume / volume) < 1e-9,
+                 qPrintable(QString::number(last.vwapPoints[0].vwapValue, 'f', 6)));
+        QVERIFY(bars.at(first).vwapPoints[0].periodStart);
+        if (first + 1 < bars.size())
+            QVERIFY(!last.vwapPoints[0].periodStart);
+        QCOMPARE(last.twapCount, int(bars.size() - first));
+        QCOMPARE(bars.at(first).twapCount, 1);
+        QCOMPARE(last.dayCumDeltaTick, delta);
+        QCOMPARE(last.dayCumDeltaAggr, delta);
+        QVERIFY(!win->doc.pivotPeriods.isEmpty());
+        QCOMPARE(win->doc.pivotPeriods.constLast().firstBar, qint32(first));
+    }
+    QList<int> got;
+    for (const PeriodProfile &pp : std::as_const(win->doc.periodProfiles))
+        got << int(pp.volume);
+    QCOMPARE(got, profiles);
+    // A rebuild of the live profiles gives the same.
+    win->buildTf2Profiles();
+    got.clear();
+    for (const PeriodProfile &pp : std::as_const(win->doc.periodProfiles))
+        got << int(pp.volume);
+    QCOMPARE(got, profiles);
 }
 
 void tst_ChartStudyPass::vwapChangedSavesAndRecomputes()

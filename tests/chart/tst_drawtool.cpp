@@ -213,6 +213,8 @@ private slots:
     void squeezedByGripIsDeleted();
     void editsOfTextAndProfile();
     void textDialog();
+    void textPendingEndsWithItsDialog_data();
+    void textPendingEndsWithItsDialog();
     void fiboDefaults();
     void fiboTemplateBadText_data();
     void fiboTemplateBadText();
@@ -495,6 +497,52 @@ void TstDrawTool::textDialog()
     d.mouse(QEvent::MouseButtonPress, QPoint(900, 700), Qt::RightButton);
     QCOMPARE(dialogs.size(), 1);
     QCOMPARE(dialogs.first().at(0).toString(), QStringLiteral("DtText"));
+}
+
+void TstDrawTool::textPendingEndsWithItsDialog_data()
+{
+    QTest::addColumn<bool>("deletedFromPanel");
+    QTest::newRow("closed with Esc, no text") << false;
+    QTest::newRow("removed by the panel's Del") << true;
+}
+
+// A new text whose dialog ends without a text hands nothing to the tool: a later restyle
+// of an older text keeps the tool's colour and size.
+void TstDrawTool::textPendingEndsWithItsDialog()
+{
+    QFETCH(bool, deletedFromPanel);
+    DrawRig d(hub.get());
+    const QUuid older = d.make(TnQmlType::DtText, QPoint(300, 300), QPoint(320, 320));
+    DrawItem first = d.setup.draw();
+    first.text = QStringLiteral("Old");
+    first.fontSize = 14;
+    first.color = QColor(Qt::yellow);
+    d.setup.setDrawQuiet(first);
+    d.tool().setupDraw(false);
+    QVERIFY(!d.tool().textPending);
+    QCOMPARE(d.tool().fontSize, 14);
+
+    const QUuid fresh = d.make(TnQmlType::DtText, QPoint(500, 300), QPoint(520, 320));
+    QVERIFY(!fresh.isNull());
+    QVERIFY(d.tool().textPending);
+    if (deletedFromPanel)
+        d.tool().deleteSelected();
+    // The dialog closes with its text still empty.
+    d.tool().setupDraw(false);
+    QVERIFY(!d.find(fresh));
+    QVERIFY(!d.tool().textPending);
+
+    // Restyling the older text through its dialog leaves the tool alone.
+    d.tool().selected = older;
+    DrawItem restyled = *d.find(older);
+    restyled.fontSize = 30;
+    restyled.color = QColor(Qt::magenta);
+    d.setup.setDrawQuiet(restyled);
+    d.tool().setupDraw(false);
+    QCOMPARE(d.find(older)->fontSize, 30);
+    QCOMPARE(d.find(older)->color, QColor(Qt::magenta));
+    QCOMPARE(d.tool().fontSize, 14);
+    QCOMPARE(d.tool().drawColor, QColor(Qt::yellow));
 }
 
 void TstDrawTool::fiboDefaults()

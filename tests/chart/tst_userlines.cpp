@@ -86,6 +86,8 @@ private slots:
     void drawJsonWrite();
     void drawJsonRead_data();
     void drawJsonRead();
+    void storedTimesReadAsUtc_data();
+    void storedTimesReadAsUtc();
     void drawRoundTripAndStyleOnly();
     void drawAgeRule_data();
     void drawAgeRule();
@@ -692,6 +694,75 @@ void tst_UserLines::drawJsonRead()
     QCOMPARE(d.correctX2, correctX2);
     QCOMPARE(d.penStyle, penStyle);
     QCOMPARE(d.chartTypeStr, chartType);
+}
+
+void tst_UserLines::storedTimesReadAsUtc_data()
+{
+    QTest::addColumn<QByteArray>("zone");
+    QTest::addColumn<QString>("text");
+
+    QTest::newRow("UTC") << QByteArray("UTC") << "29/03/2026 02:30:00";
+    QTest::newRow("Berlin, spring gap") << QByteArray("Europe/Berlin") << "29/03/2026 02:30:00";
+    QTest::newRow("Berlin, repeated hour") << QByteArray("Europe/Berlin") << "25/10/2026 02:30:00";
+    QTest::newRow("New York, spring gap") << QByteArray("America/New_York") << "08/03/2026 02:15:00";
+    QTest::newRow("Cairo, midnight gap") << QByteArray("Africa/Cairo") << "24/04/2026 00:15:00";
+}
+
+// Anchors and line times are stored as UTC texts; a time that the machine's zone skips
+// still reads, paints and saves back unchanged.
+void tst_UserLines::storedTimesReadAsUtc()
+{
+    QFETCH(QByteArray, zone);
+    QFETCH(QString, text);
+    const QByteArray oldZone = qgetenv("TZ");
+    qputenv("TZ", zone);
+    tzset();
+    const auto restore = qScopeGuard([oldZone] {
+        qputenv("TZ", oldZone);
+        tzset();
+    });
+    const QDateTime expected = QDateTime(QDate::fromString(text.left(10), QStringLiteral("dd/MM/yyyy")),
+                                         QTime::fromString(text.mid(11), QStringLiteral("hh:mm:ss")),
+                                         QTimeZone::utc());
+    QVERIFY(expected.isValid());
+
+    QJsonObject draw{{QStringLiteral("drawType"), 0},
+                     {QStringLiteral("price1"), QStringLiteral("100")},
+                     {QStringLiteral("moment1"), text},
+                     {QStringLiteral("correctX1"), QStringLiteral("0")},
+                     {QStringLiteral("price2"), QStringLiteral("101")},
+                     {QStringLiteral("moment2"), text},
+                     {QStringLiteral("correctX2"), QStringLiteral("0")}};
+    DrawItem d;
+    DrawItem::fromJson(d, draw, true);
+    QCOMPARE(d.moment1, expected);
+    QCOMPARE(d.moment2, expected);
+    const QJsonObject drawBack = DrawItem::toJson(d, true);
+    QCOMPARE(drawBack.value(QStringLiteral("moment1")).toString(), text);
+    QCOMPARE(drawBack.value(QStringLiteral("moment2")).toString(), text);
+
+    const QJsonObject o{{QStringLiteral("uuid"), QUuid::createUuid().toString(QUuid::WithBraces)},
+                        {QStringLiteral("cdate"), daysAgo(0)},
+                        {QStringLiteral("linePos"), int(LineTypes::LpTime)},
+                        {QStringLiteral("chartTypeStr"), QStringLiteral("tf")},
+                        {QStringLiteral("moment"), text},
+                        {QStringLiteral("beginDate"), text},
+                        {QStringLiteral("endDate"), text}};
+    LineList back(0);
+    QVERIFY(back.fromJson(listJson(o)));
+    QCOMPARE(back.lines.size(), 1);
+    QCOMPARE(back.lines.at(0).moment, expected);
+    QCOMPARE(back.lines.at(0).beginDate, expected);
+    QCOMPARE(back.lines.at(0).endDate, expected);
+    const QJsonObject saved = QJsonDocument::fromJson(back.toJson())
+                                      .object()
+                                      .value(QStringLiteral("list"))
+                                      .toArray()
+                                      .at(0)
+                                      .toObject();
+    QCOMPARE(saved.value(QStringLiteral("moment")).toString(), text);
+    QCOMPARE(saved.value(QStringLiteral("beginDate")).toString(), text);
+    QCOMPARE(saved.value(QStringLiteral("endDate")).toString(), text);
 }
 
 void tst_UserLines::drawRoundTripAndStyleOnly()

@@ -20,6 +20,7 @@
 #include "app/tnutils.h"
 #include "tnmessage.h"
 
+#include <QAbstractItemModelTester>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -31,6 +32,7 @@
 #include <QQmlApplicationEngine>
 #include <QQmlComponent>
 #include <QQmlContext>
+#include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QSettings>
@@ -114,6 +116,7 @@ private slots:
     void fileRecord();
     void namedTexts();
     void namedTextsThroughThePropertySaver();
+    void rereadReachesOpenViews();
     void prepareImport_data();
     void prepareImport();
     void oversizedFilesRefused_data();
@@ -326,6 +329,48 @@ void tst_Templates::namedTextsThroughThePropertySaver()
     TemplateStrSave back;
     QVERIFY(readSaver.load(&back, QStringLiteral("tarnexTemplate"), QString(), 0, 0, QString()));
     QCOMPARE(back.toJson(), store.toJson());
+}
+
+// A list shown while the store is read again shows the names read.
+void tst_Templates::rereadReachesOpenViews()
+{
+    TemplateStrSave store;
+    QAbstractItemModelTester tester(&store, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    store.setValue(QStringLiteral("Old"), QStringLiteral("{}"));
+    QQmlEngine engine;
+    engine.rootContext()->setContextProperty(QStringLiteral("store"), &store);
+    QQmlComponent component(&engine);
+    component.setData(R"(import QtQuick
+Column {
+    property alias shown: rows.count
+    function names() {
+        let out = []
+        for (let i = 0; i < rows.count; ++i)
+            out.push(rows.itemAt(i).text)
+        return out.join("|")
+    }
+    Repeater { id: rows; model: store; Text { required property string rname; text: rname } }
+})",
+                      QUrl());
+    std::unique_ptr<QObject> view(component.create());
+    QVERIFY2(view, qPrintable(component.errorString()));
+    const auto names = [&view] {
+        QVariant out;
+        QMetaObject::invokeMethod(view.get(), "names", Q_RETURN_ARG(QVariant, out));
+        return out.toString();
+    };
+    QCOMPARE(view->property("shown").toInt(), 1);
+    QCOMPARE(names(), QStringLiteral("Old"));
+
+    QSignalSpy reset(&store, &QAbstractItemModel::modelReset);
+    QVERIFY(store.fromJson(R"([{"name":"Fast","val":"{}"},{"name":"Slow","val":"{}"},{"name":"Wide","val":"{}"}])"));
+    QCOMPARE(reset.size(), 1);
+    QCOMPARE(view->property("shown").toInt(), 3);
+    QCOMPARE(names(), QStringLiteral("Fast|Slow|Wide"));
+    // A refused text leaves the view as it is.
+    QVERIFY(!store.fromJson("[broken"));
+    QCOMPARE(reset.size(), 1);
+    QCOMPARE(names(), QStringLiteral("Fast|Slow|Wide"));
 }
 
 void tst_Templates::prepareImport_data()

@@ -373,9 +373,10 @@ void Chart::calcHorzHistRow(int n, const QDateTime &begin, const QDateTime &end)
     } else {
         const bool weekBars = doc.timeFrame == kTfWeek;
         for (const ClusterChartItem &bar : std::as_const(doc.bars)) {
-            if (before(bar.time))
+            const QDateTime at = doc.periodTime(bar);
+            if (before(at))
                 continue;
-            if (after(bar.time))
+            if (after(at))
                 break;
             if (type == HT::VtHiddenTicks) {
                 for (const HiddenLevel &h : bar.hiddenLevels)

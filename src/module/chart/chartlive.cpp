@@ -192,6 +192,9 @@ void Chart::slot_NewTrade(TradeInfo trade)
         record.trades = trade.tradeCount;
         record.deltaTick = trade.volume * trade.tickSide;
         record.deltaAggr = trade.volume * trade.aggressorSide;
+        // A bar's trades all go to the profile of its first trade, as a rebuild puts them.
+        if (!tickChart && !doc.bars.isEmpty())
+            record.time = doc.periodTime(doc.bars.constLast());
         addTf2ProfileItem(record, n - 1, true, tf2Setting("TimeShift", 0));
     }
     updateHorzHistLive(trade);

@@ -122,8 +122,8 @@ void Chart::selectMainSymbol(SymbolInfoItem *sym)
     linkMiniContract(0);
 
     if (previous != doc.idBaseSymbol) {
-        if (!restorePending)
-            snapshotName.clear();
+        if (!restorePending && !snapshotName.isEmpty())
+            setCurrentSnapshot(QString());
         setCtrlVisible(QStringLiteral("btnViewDoM"), sym->withDom);
         setCtrlVisible(QStringLiteral("btnHiddenTicks"), sym->withTDelta);
         doc.tickSize = savedTickSize(sym);
@@ -355,8 +355,8 @@ void Chart::independentModeChanged()
     doc.undoStack.clear();
     dropLinked(this, doc.drawList);
     linkDrawList(doc.drawList, doc.idBaseSymbol);
-    if (!independentMode)
-        snapshotName.clear();
+    if (!independentMode && !snapshotName.isEmpty())
+        setCurrentSnapshot(QString());
     if (applied && hasPlot())
         plotItem->replot();
 }

@@ -217,7 +217,7 @@ void Chart::calcVwap(qint64 firstBar)
             row->hasData = false;
             continue;
         }
-        row->periodStart = vwapPeriodStart(*row, doc.bars.at(firstBar).time);
+        row->periodStart = vwapPeriodStart(*row, doc.periodTime(doc.bars.at(firstBar)));
         any = true;
     }
     if (!any)
@@ -230,7 +230,7 @@ void Chart::calcVwap(qint64 firstBar)
         if (!row->hasData || firstBar == 0)
             continue;
         const ClusterChartItem &prev = doc.bars.at(firstBar - 1);
-        if (row->tf == 0 || vwapPeriodStart(*row, prev.time) == row->periodStart)
+        if (row->tf == 0 || vwapPeriodStart(*row, doc.periodTime(prev)) == row->periodStart)
             acc[j] = prev.vwapPoints[j];
     }
 
@@ -247,12 +247,13 @@ void Chart::calcVwap(qint64 firstBar)
                 continue;
             VwapPoint &a = acc[j];
             if (row->tf > 0 || row->tf == kCustomDay) {
-                const QDateTime start = vwapPeriodStart(*row, bar->time);
+                const QDateTime start = vwapPeriodStart(*row, doc.periodTime(*bar));
                 if (start != row->periodStart) {
                     row->periodStart = start;
                     a = kEmptyVwap;
                 }
             }
+            a.periodStart = a.volume == 0 && a.priceVolume == 0;
             a.volume += v;
             a.priceVolume += pv;
             if (a.volume > 0) {
@@ -293,7 +294,7 @@ void Chart::calcTwap(qint64 firstBar)
     if (p > 0 && doc.chartType == TnQmlType::TimeFrame && doc.timeFrame >= p)
         return;
     const auto periodOf = [this, p](const ClusterChartItem &bar) {
-        return TnData::barBeginTime(bar.time, p, doc.instrument);
+        return TnData::barBeginTime(doc.periodTime(bar), p, doc.instrument);
     };
     QDateTime period = p > 0 ? periodOf(doc.bars.at(firstBar)) : QDateTime();
 

@@ -93,13 +93,14 @@ void Chart::buildTf2Profiles()
             }
         }
     } else {
-        // One period lookup per bar: all its cells share the bar's begin time.
+        // One period lookup per bar: all its cells go to the period of its first trade, as
+        // the live trades of the bar do.
         for (qsizetype i = 0; i < doc.bars.size(); ++i) {
             const ClusterChartItem &bar = doc.bars.at(i);
             if (bar.cells.isEmpty())
                 continue;
             const qint64 k = doc.findOrAddPeriodProfile(
-                    TnData::barBeginTime(bar.time, tf2, symbol, shift), i);
+                    TnData::barBeginTime(doc.periodTime(bar), tf2, symbol, shift), i);
             for (const ClusterCell &cell : bar.cells)
                 addToTf2Profile(k, i, cell.price, cell.volume, cell.deltaTick, cell.deltaAggr,
                                 false);
