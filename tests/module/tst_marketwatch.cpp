@@ -30,6 +30,8 @@
 
 #include <QAbstractItemModelTester>
 #include <QPointer>
+#include <ctime>
+#include <QScopeGuard>
 #include <QQmlApplicationEngine>
 #include <QQmlContext>
 #include <QQuickItem>
@@ -105,6 +107,8 @@ private slots:
     void unreadableLayoutListKeepsRows();
     void chartButtonGoesBackOff();
     void quoteReply();
+    void quoteTimeReadAsUtc_data();
+    void quoteTimeReadAsUtc();
     void liveTrades();
     void sessionChange_data();
     void sessionChange();
@@ -666,6 +670,50 @@ void tst_MarketWatch::quoteReply()
     emit hub->sig_UserDataRep(9002, QStringLiteral("{oops"), TnMessage::ocaMarketWatchRep, 1);
     QVERIFY(mw->quoteReqs.isEmpty());
     QCOMPARE(mw->list.rows.at(0).priceText, QStringLiteral("99"));
+}
+
+void tst_MarketWatch::quoteTimeReadAsUtc_data()
+{
+    QTest::addColumn<QByteArray>("zone");
+    QTest::addColumn<QString>("cdate");
+    QTest::newRow("UTC") << QByteArray("UTC") << QStringLiteral("29/03/2026 02:30:00");
+    QTest::newRow("Berlin spring gap") << QByteArray("Europe/Berlin") << QStringLiteral("29/03/2026 02:30:00");
+    QTest::newRow("Berlin repeated hour") << QByteArray("Europe/Berlin") << QStringLiteral("25/10/2026 02:30:00");
+    QTest::newRow("New York spring gap") << QByteArray("America/New_York") << QStringLiteral("08/03/2026 02:15:00");
+}
+
+// The quote's "cdate" is UTC whatever the machine's zone: a local gap time stays valid.
+void tst_MarketWatch::quoteTimeReadAsUtc()
+{
+    QFETCH(QByteArray, zone);
+    QFETCH(QString, cdate);
+    const QByteArray oldZone = qgetenv("TZ");
+    qputenv("TZ", zone);
+    tzset();
+    const auto restore = qScopeGuard([oldZone] {
+        qputenv("TZ", oldZone);
+        tzset();
+    });
+    MarketWatch *mw = mainWatch();
+    SymbolInfoItem *aapl = details(10000);
+    QVERIFY(aapl);
+    aapl->connFeed = true;
+    mw->list.clearRows();
+    MWSymbolRow row;
+    row.id = 10000;
+    row.info = aapl;
+    mw->prepareRow(mw->list.appendRow(row), false);
+    mw->quoteReqs = {9150};
+    emit hub->sig_UserDataRep(9150,
+                              QStringLiteral(R"([{"sid":10000,"price":"99","tvol":"100",)"
+                                             R"("cdate":"%1","low":"98","high":"100.5",)"
+                                             R"("oprice":"97","cash":"5000"}])").arg(cdate),
+                              TnMessage::ocaMarketWatchRep, 1);
+    const QDateTime expected(QDate::fromString(cdate.left(10), QStringLiteral("dd/MM/yyyy")),
+                             QTime::fromString(cdate.mid(11), QStringLiteral("hh:mm:ss")),
+                             QTimeZone::utc());
+    QVERIFY(!mw->list.rows.at(0).noLiveStream);
+    QCOMPARE(mw->list.rows.at(0).time, expected);
 }
 
 void tst_MarketWatch::liveTrades()
