@@ -90,7 +90,8 @@ int main(int argc, char *argv[])
     const QCommandLineOption storeOption(
             QStringLiteral("store"),
             QStringLiteral("File keeping what users save (layouts, parameters, lists, limits) "
-                           "across runs (default: kept in memory only)."),
+                           "and the paper book across runs; the demo's seeds go into an "
+                           "empty store once (default: kept in memory only)."),
             QStringLiteral("file"));
     const QCommandLineOption damagedOption(
             QStringLiteral("damaged-tick-sizes"),
