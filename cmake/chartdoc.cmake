@@ -15,6 +15,7 @@ tn_add_test(tst_userlines SOURCES tests/chart/tst_userlines.cpp)
 target_sources(tarnexpeer_lib PRIVATE tests/peer/backendtoday.h tests/peer/backendtoday.cpp)
 tn_add_test(tst_todaychart SOURCES tests/chart/tst_todaychart.cpp LIBS tarnexpeer_lib tarnexprobepeer)
 tn_add_test(tst_peertodaybars SOURCES tests/peer/tst_peertodaybars.cpp LIBS tarnexpeer_lib tarnexprobepeer)
+tn_add_test(tst_peermarket SOURCES tests/peer/tst_peermarket.cpp LIBS tarnexpeer_lib tarnexprobepeer)
 tn_add_test(tst_chartdoc SOURCES tests/chart/tst_chartdoc.cpp)
 
 # Chart document: study groups, studies, combo rows and the chart's trading records.

@@ -234,6 +234,19 @@ void TnTrading::MsgAccPosProc(TnMessage *message, int linkId)
             p.symName = p.symbol->getName(p.symId, false);
         else
             qCWarning(lcTrading).noquote() << QStringLiteral("Don't found symbol id=%1").arg(p.symBaseId);
+        // Without the gateway's open result, the last known price gives it at once, also for
+        // an instrument that trades no more today.
+        TradeInfo last;
+        bool online = false;
+        if (p.size != 0 && p.symbol && !std::isnan(p.avgPrice) && !m.hasField(TnMessage::odfCash)
+            && hooks.lastTrade && hooks.lastTrade(p.symId, last, online) && !std::isnan(last.price)) {
+            const bool bidAsk = !std::isnan(last.bid) && !std::isnan(last.ask) && appSettings
+                                && appSettings->getString(QStringLiteral("CalcOpenPL"))
+                                           == QLatin1String("ba");
+            const double v = !bidAsk ? last.price : p.size > 0 ? last.bid : last.ask;
+            p.lastPrice = last.price;
+            p.openPL = (v - p.avgPrice) * p.size * p.symbol->ls;
+        }
         if (idx < 0)
             positions.append(p);
         else

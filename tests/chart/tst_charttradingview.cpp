@@ -858,6 +858,21 @@ void tst_ChartTradingView::bracketDialogFromThePanel()
     QVERIFY(clickButton(win, "btnMktBuy"));
     QTRY_COMPARE(win->position, 1);
     QTRY_COMPARE(win->doc.positionMarks.qty, 1);
+    // count orders at the price, each the take profit (3) or stop (2) of one lot.
+    const auto working = [win](double price, int type, int count) {
+        int found = 0;
+        for (const ChartOrder &o : std::as_const(win->chartOrders)) {
+            if (!qFuzzyCompare(o.order.price, price))
+                continue;
+            if (o.order.type != type || o.order.side != -1 || o.order.size != 1 || o.order.id <= 0)
+                return false;
+            ++found;
+        }
+        return found == count;
+    };
+    // The market order's own bracket (Bracket On, 8 and 4 ticks) works at once.
+    QTRY_VERIFY(working(102.0, 3, 1));
+    QTRY_VERIFY(working(99.0, 2, 1));
     const qsizetype before = orderActions(gw).size();
     unpace();
     QQuickItem *add = find(win->qmlWin->contentItem(), QStringLiteral("btnAddBracket"));
@@ -876,18 +891,11 @@ void tst_ChartTradingView::bracketDialogFromThePanel()
     QCOMPARE(actionField(added, TnMessage::odfIdAcc).toInt(), Account);
     QCOMPARE(actionField(added, TnMessage::odfTakeProfit).toInt(), 8);
     QCOMPARE(actionField(added, TnMessage::odfStopLoss).toInt(), 4);
-    // The take profit two points above, the stop one point below, each one lot, on the chart.
-    const auto working = [win](double price, int type) {
-        for (const ChartOrder &o : std::as_const(win->chartOrders)) {
-            if (qFuzzyCompare(o.order.price, price) && o.order.type == type && o.order.side == -1
-                && o.order.size == 1 && o.order.id > 0)
-                return true;
-        }
-        return false;
-    };
-    QTRY_VERIFY(working(102.0, 3));
-    QTRY_VERIFY(working(99.0, 2));
-    QCOMPARE(win->doc.orders.rowCount(), 2);
+    // The take profit two points above, the stop one point below, each one lot, on the chart
+    // beside the entry's own.
+    QTRY_VERIFY(working(102.0, 3, 2));
+    QTRY_VERIFY(working(99.0, 2, 2));
+    QCOMPARE(win->doc.orders.rowCount(), 4);
 }
 
 QTEST_MAIN(tst_ChartTradingView)

@@ -82,6 +82,7 @@ private slots:
     void damagedListsSetNoFlag();
 
     void savesSurviveAPeerRestart();
+    void deletedDemoTemplateStaysDeleted();
     void unreadableStoreStartsEmpty_data();
     void unreadableStoreStartsEmpty();
 
@@ -599,6 +600,35 @@ void tst_UserParams::savesSurviveAPeerRestart()
     layout.createGlobalHotkey();
     QVERIFY(TnBaseJSON::unpack(layout, groupReady.first().last().toString().toLatin1()));
     QCOMPARE(layout.getString(QStringLiteral("MainWin")), QStringLiteral("Ctrl+L"));
+}
+
+// The demo's templates go into an empty store once: one the user deleted does not come back
+// with the next start of the peer.
+void tst_UserParams::deletedDemoTemplateStaysDeleted()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("peer/userparams.json"));
+    backendChart(*peer)->serveDemoTemplates();
+    backendChart(*peer)->keepInFile(path);
+    QVERIFY(logon());
+    QVERIFY(hub->findUserGroupParam(QStringLiteral("Chart"), QStringLiteral("Morning range"), 100) >= 0);
+    hub->saveUserGroupParam(QStringLiteral("Chart"), QStringLiteral("Morning range"), 100, nullptr);
+    QTRY_COMPARE(received(TnMessage::ocaSaveUserGroupParam).size(), 1);
+
+    hub.reset();
+    engine.reset();
+    peer.reset();
+    removeCacheFiles();
+    peer = std::make_unique<BackendPeer>();
+    installChart(*peer);
+    backendChart(*peer)->serveDemoTemplates();
+    backendChart(*peer)->keepInFile(path);
+    QVERIFY(peer->listen());
+    QVERIFY(startHub());
+    QVERIFY(logon());
+    QCOMPARE(hub->findUserGroupParam(QStringLiteral("Chart"), QStringLiteral("Morning range"), 100), -1);
+    QVERIFY(hub->findUserGroupParam(QStringLiteral("Chart"), QStringLiteral("Close auction"), 101) >= 0);
 }
 
 void tst_UserParams::unreadableStoreStartsEmpty_data()

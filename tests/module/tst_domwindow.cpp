@@ -618,6 +618,23 @@ void tst_DoMWindow::bracketDialogOnThePaperAccount()
     unpace();
     QTest::keyClick(win->qmlWin, Qt::Key_B, Qt::ControlModifier);
     QTRY_COMPARE(win->positionSize, 1);
+    // count orders at the price, each the take profit (3) or stop (2) of one lot.
+    const auto working = [win](double price, int type, int count) {
+        const int row = win->p_DataModel.rowOfPrice(price);
+        if (row < 0)
+            return false;
+        const QList<TradeOrderItem> &orders = win->p_DataModel.rows.at(row).orders;
+        if (orders.size() != count)
+            return false;
+        for (const TradeOrderItem &o : orders) {
+            if (o.type != type || o.side != -1 || o.size != 1 || o.id <= 0)
+                return false;
+        }
+        return true;
+    };
+    // The market order's own bracket (Bracket On, 8 and 4 ticks) works at once.
+    QTRY_VERIFY(working(102.0, 3, 1));
+    QTRY_VERIFY(working(99.0, 2, 1));
     const qsizetype before = orderActions(gw).size();
     unpace();
     QVERIFY(click(win, qobject_cast<QQuickItem *>(ctrl(win, "btnAddBracket"))));
@@ -634,17 +651,10 @@ void tst_DoMWindow::bracketDialogOnThePaperAccount()
     QCOMPARE(actionField(added, TnMessage::odfOrderParamUnit).toInt(), 1);
     QCOMPARE(actionField(added, TnMessage::odfTakeProfit).toInt(), 8);
     QCOMPARE(actionField(added, TnMessage::odfStopLoss).toInt(), 4);
-    // The take profit two points above, the stop one point below, each one lot.
-    const auto working = [win](double price, int type) {
-        const int row = win->p_DataModel.rowOfPrice(price);
-        if (row < 0)
-            return false;
-        const QList<TradeOrderItem> &orders = win->p_DataModel.rows.at(row).orders;
-        return orders.size() == 1 && orders.first().type == type && orders.first().side == -1
-               && orders.first().size == 1 && orders.first().id > 0;
-    };
-    QTRY_VERIFY(working(102.0, 3));
-    QTRY_VERIFY(working(99.0, 2));
+    // The take profit two points above, the stop one point below, each one lot, beside the
+    // entry's own.
+    QTRY_VERIFY(working(102.0, 3, 2));
+    QTRY_VERIFY(working(99.0, 2, 2));
 
     // "Enabled" off: Apply sends nothing.
     unpace();

@@ -381,6 +381,25 @@ int baseInstrument(int id)
     return info.type == 3 && info.id != id ? info.id : id;
 }
 
+int fullSizeOf(int id)
+{
+    const InstrumentInfo info = instrumentInfo(id);
+    if (info.type != 3)
+        return 0;
+    for (int i = 0; i < futureCount(); ++i) {
+        const QLatin1String micro(kFutures[i].symbol);
+        if (futureId(i) != info.id || !micro.startsWith(QLatin1Char('M')))
+            continue;
+        for (int j = 0; j < futureCount(); ++j) {
+            if (micro.mid(1) != QLatin1String(kFutures[j].symbol))
+                continue;
+            const int full = futureId(j);
+            return id == info.id ? full : contractId(full, id % 10);
+        }
+    }
+    return 0;
+}
+
 int futureOfContract(int contractId)
 {
     const int n = contractId % 10;

@@ -71,6 +71,9 @@ InstrumentInfo instrumentInfo(int id);
 // The base instrument of an id: its future for a contract of a catalogue future, else the
 // id itself (an instrument of the catalogue whose id reads as a contract stays itself).
 int baseInstrument(int id);
+// The full-size future a micro future trades with (MES: ES), or its contract of the same
+// number for a micro contract; 0 for any other id.
+int fullSizeOf(int id);
 // The exchange list of 303 (field 500).
 QJsonArray exchanges();
 // A message of the type with field 500.

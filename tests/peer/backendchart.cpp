@@ -668,12 +668,12 @@ bool BackendChart::readStore(const QByteArray &text, QString *error)
         selfParams.insert(it.key(), it.value());
         m_savedSelf.insert(it.key());
     }
-    for (const GroupParam &p : std::as_const(groups)) {
-        const int index = findGroup(p.group, p.name, p.instrId);
-        if (index >= 0)
-            groupParams[index] = p;
-        else
-            groupParams.append(p);
+    // Every write holds all group entries, the demo's among them: the file's list is the
+    // whole list, so an entry the user deleted stays deleted.
+    groupParams = groups;
+    for (auto it = root.constBegin(); it != root.constEnd(); ++it) {
+        if (it.key() != kSelfKey && it.key() != kGroupKey)
+            m_sections.insert(it.key(), it.value());
     }
     if (m_savedSelf.contains(QStringLiteral("userLines")))
         demoAlertPrice = nullptr;
@@ -700,14 +700,24 @@ void BackendChart::writeStore() const
                                   {QStringLiteral("instr"), p.instrId},
                                   {QStringLiteral("seq"), p.seq},
                                   {QStringLiteral("value"), p.content}});
-    const QByteArray text = QJsonDocument(QJsonObject{{kSelfKey, self}, {kGroupKey, groups}})
-                                    .toJson(QJsonDocument::Indented);
+    QJsonObject root = m_sections;
+    root.insert(kSelfKey, self);
+    root.insert(kGroupKey, groups);
+    const QByteArray text = QJsonDocument(root).toJson(QJsonDocument::Indented);
     QDir().mkpath(QFileInfo(m_storeFile).absolutePath());
     QSaveFile file(m_storeFile);
     if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size() || !file.commit())
         qCWarning(lcPeerStore).noquote()
                 << QStringLiteral("Could not write the user parameter store %1: %2")
                            .arg(m_storeFile, file.errorString());
+}
+
+void BackendChart::keepSection(const QString &key, const QJsonValue &value)
+{
+    if (key == kSelfKey || key == kGroupKey)
+        return;
+    m_sections.insert(key, value);
+    writeStore();
 }
 
 bool BackendChart::onGroupParamLoad(PeerLink *link, const TnMessage &message)

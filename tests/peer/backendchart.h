@@ -46,6 +46,11 @@ public:
     // store; an unreadable one too, kept beside as "<file>.bad"; either is logged.
     void keepInFile(const QString &path);
     QString storeFile() const { return m_storeFile; }
+    // Other parts of the peer keep their state in the same file, each under a key of its own
+    // beside "self" and "group": the value the file held (undefined: none), and a new value
+    // written to the file at once.
+    QJsonValue storedSection(const QString &key) const { return m_sections.value(key); }
+    void keepSection(const QString &key, const QJsonValue &value);
 
     // Chart days by dayKey; a day of kinds 1 to 5 not listed comes from the market model
     // when generateDays is set, any other is an empty array.
@@ -155,6 +160,7 @@ private:
     QString m_storeFile;
     // The self parameters users saved (the file keeps these, not the demo's).
     QSet<QString> m_savedSelf;
+    QJsonObject m_sections;
 };
 
 // Installs the chart-data and parameter answers on the peer (once per peer).

@@ -61,7 +61,7 @@ QByteArray BackendChartData::domHistory(int sid) const
     const QDateTime wall = peermarket::wallTime(sid, now());
     const QDate day = peermarket::sessionDayOf(sid, wall);
     const QJsonArray all =
-            QJsonDocument::fromJson(peermarket::recordedDoMJson(sid, day)).array();
+            QJsonDocument::fromJson(peermarket::recordedDoMJson(sid, day, records)).array();
     const qint64 until = wall.toSecsSinceEpoch();
     QJsonArray out;
     qint64 lastPeriod = -1;

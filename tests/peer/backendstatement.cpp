@@ -236,6 +236,10 @@ namespace peerstatement {
 QJsonArray rows(const QString &type, int accountId, int symbolId, int ordersAll,
                 const QDate &from, const QDate &to, const StatementPeerOptions &options)
 {
+    QJsonArray paper;
+    if (options.paperRows
+        && options.paperRows(type, accountId, symbolId, ordersAll, from, to, &paper))
+        return paper;
     if ((accountId != kDemoAccount && accountId != kPropAccount) || !from.isValid() || !to.isValid())
         return {};
     const bool prop = accountId == kPropAccount;

@@ -4,6 +4,8 @@
 #include <QJsonArray>
 #include <QString>
 
+#include <functional>
+
 class BackendPeer;
 
 // The peer's account statement: 393 {"type","sid","aid","owc","df","dt"} is answered with
@@ -21,6 +23,11 @@ struct StatementPeerOptions
     // Extra generated trades (and positions) after the seeded ones, for long statements.
     int extraTrades = 0;
     int extraPositions = 0;
+    // Rows of a paper account from the gateway's own book; false for an account it does
+    // not hold, which then gets the generated history.
+    std::function<bool(const QString &type, int account, int symbol, int ordersAll,
+                       const QDate &from, const QDate &to, QJsonArray *rows)>
+            paperRows;
 };
 
 void installStatement(BackendPeer &peer, const StatementPeerOptions &options = StatementPeerOptions());

@@ -1,11 +1,15 @@
 #include "gatewaypeer.h"
 
 #include "backendcatalog.h"
+#include "backendchart.h"
 
 #include "app/tnkeys.h"
+#include "replay/marketreplay.h"
 #include "tnmessage.h"
+#include "trading/tntrading.h"
 
 #include <QCryptographicHash>
+#include <QJsonArray>
 #include <QLoggingCategory>
 #include <QSslConfiguration>
 #include <QSslServer>
@@ -19,6 +23,19 @@
 Q_LOGGING_CATEGORY(lcGatewayPeer, "tarnex.peer.gateway")
 
 GatewayPeer::GatewayPeer(QObject *parent) : QObject(parent) {}
+
+namespace {
+
+// The type of the first message of an entry; 0 when unreadable.
+int firstType(const QByteArray &entry)
+{
+    const QStringList parts = TnMessage::splitFrameText(QString::fromUtf8(entry));
+    TnMessage m;
+    QString error;
+    return !parts.isEmpty() && m.parse(parts.first(), error) ? m.type() : 0;
+}
+
+} // namespace
 
 GatewayPeer::~GatewayPeer()
 {
@@ -135,6 +152,7 @@ void GatewayPeer::handleText(int index, const QString &text)
         const bool ok = wellFormed
                         && (m_authMode == AcceptAny || (m_authMode == Accept && known));
         c->authenticated = ok;
+        c->login = f.value(1);
         emit authChecked(index, ok);
         if (ok) {
             QByteArray states;
@@ -199,7 +217,8 @@ QByteArray GatewayPeer::orderMessage(int account, qint64 orderId, int instrument
 
 void GatewayPeer::seedPaperAccount(int account, double cash, double blocked, double fee)
 {
-    m_paperMoney[account] = {cash, blocked, fee};
+    m_paperMoney[account] = {cash, blocked, fee,
+                             paperClock ? paperClock() : QDateTime::currentDateTimeUtc()};
 }
 
 QByteArray GatewayPeer::accountStateMessage(int account, double cash, double blocked, double fee)
@@ -308,11 +327,13 @@ QByteArray GatewayPeer::paperFill(int account, int instrument, int side, int siz
     deal.addInt(TnMessage::odfSize, size);
     deal.addDouble(TnMessage::odfPrice, price);
     deal.addInt(TnMessage::odfODirect, side);
+    const qsizetype dealRow = m_paperDeals.size();
     recordPaperDeal(account, instrument, deal);
     const double fee = chargePaperFee(account, size);
 
     PaperPos &p = m_paperPositions[qMakePair(account, instrument)];
     p.fee += fee;
+    const double closedBefore = p.closed;
     const int signedSize = side == 1 ? size : -size;
     const int newSize = p.size + signedSize;
     // The part that closes the open size realises its profit or loss.
@@ -328,6 +349,10 @@ QByteArray GatewayPeer::paperFill(int account, int instrument, int side, int siz
     else if ((p.size > 0) == (signedSize > 0))
         p.price = (p.price * std::abs(p.size) + price * size) / std::abs(newSize);
     p.size = newSize;
+    if (dealRow < m_paperDeals.size()) {
+        m_paperDeals[dealRow].result = p.closed - closedBefore;
+        m_paperDeals[dealRow].fee = fee;
+    }
     QByteArray out = deal.toByteArray()
                      + positionMessage(account, instrument, p.size, p.size ? p.price : 0, p.closed,
                                        p.fee);
@@ -346,77 +371,74 @@ QByteArray GatewayPeer::paperCancel(qint64 id)
     return paperOrderInfo(o, false);
 }
 
+QString GatewayPeer::paperBracketRefusal(const OrderParam &p, int instrument) const
+{
+    if (p.take_profit < 1 && p.stop_loss < 1)
+        return QStringLiteral("No bracket distance");
+    const double tick = paperTick ? paperTick(instrument) : 0;
+    if (p.unit != 1 || !(tick > 0))
+        return QStringLiteral("Bracket unit not supported");
+    return QString();
+}
+
+QList<QByteArray> GatewayPeer::placePaperBrackets(int account, int instrument, int side, int size,
+                                                  double price, const OrderParam &p)
+{
+    QList<QByteArray> out;
+    if (size <= 0 || !paperBracketRefusal(p, instrument).isEmpty())
+        return out;
+    const double tick = paperTick(instrument);
+    int decimals = 0;
+    while (decimals < 8 && std::fabs(tick * std::pow(10, decimals)
+                                     - std::round(tick * std::pow(10, decimals))) > 1e-9)
+        ++decimals;
+    const auto place = [&](int type, int lots, int ticks, double at, const char *tag) {
+        if (lots <= 0 || ticks <= 0)
+            return;
+        PaperOrder o;
+        o.id = ++m_nextOrderId;
+        o.account = account;
+        o.instrument = instrument;
+        o.type = type;
+        o.side = -side;
+        o.size = lots;
+        o.tif = 2;
+        o.created = paperClock ? paperClock() : QDateTime::currentDateTimeUtc();
+        o.price = std::round(at / tick) * tick;
+        o.comment = QLatin1String(tag) + QString::number(o.price, 'f', decimals);
+        m_paperOrders.insert(o.id, o);
+        out << paperOrderInfo(o, true);
+    };
+    // Sizes of the later levels are whole percent of the lots; the first level takes the rest.
+    if (p.take_profit > 0) {
+        const QList<int> lots = MarketReplay::takeProfitSizes(size, p);
+        const int ticks[] = {p.take_profit, p.take_profit2, p.take_profit3};
+        for (int i = 0; i < 3; ++i)
+            place(3, lots.value(i), ticks[i], price + side * ticks[i] * tick, "T/P=");
+    }
+    if (p.stop_loss > 0) {
+        const QList<int> lots = MarketReplay::stopLossSizes(size, p);
+        const int ticks[] = {p.stop_loss, p.stop_loss2};
+        for (int i = 0; i < 2; ++i)
+            place(2, lots.value(i), ticks[i], price - side * ticks[i] * tick, "S/L=");
+    }
+    return out;
+}
+
 QList<QByteArray> GatewayPeer::paperBrackets(const TnMessage &message, int sendId, int account,
                                              int instrument)
 {
     const auto pos = m_paperPositions.constFind(qMakePair(account, instrument));
     if (pos == m_paperPositions.constEnd() || pos->size == 0)
         return {cmdResponse(sendId, false, 0, QStringLiteral("No open position"))};
-    int unit = 0;
-    message.getInt(TnMessage::odfOrderParamUnit, unit);
-    const double tick = paperTick ? paperTick(instrument) : 0;
-    if (unit != 1 || !(tick > 0))
-        return {cmdResponse(sendId, false, 0, QStringLiteral("Bracket unit not supported"))};
-    const int total = std::abs(pos->size);
-    const int sign = pos->size > 0 ? 1 : -1;
-    int decimals = 0;
-    while (decimals < 8 && std::fabs(tick * std::pow(10, decimals)
-                                     - std::round(tick * std::pow(10, decimals))) > 1e-9)
-        ++decimals;
-    // Levels of one kind: the first takes what the later ones leave of the position.
-    struct Level
-    {
-        int ticks = 0;
-        int size = 0;
-    };
-    const auto levels = [&](int first, int second, int secondSize, int third, int thirdSize) {
-        int f = 0, s2 = 0, s3 = 0, z2 = 0, z3 = 0;
-        message.getInt(first, f);
-        message.getInt(second, s2);
-        message.getInt(secondSize, z2);
-        message.getInt(third, s3);
-        message.getInt(thirdSize, z3);
-        QList<Level> out;
-        if (f <= 0)
-            return out;
-        int rest = total;
-        if (s2 > 0 && z2 > 0 && z2 < rest) {
-            rest -= z2;
-            out.append({s2, z2});
-        }
-        if (s3 > 0 && z3 > 0 && z3 < rest) {
-            rest -= z3;
-            out.append({s3, z3});
-        }
-        out.prepend({f, rest});
-        return out;
-    };
-    const QList<Level> profits = levels(TnMessage::odfTakeProfit, TnMessage::odfTakeProfit2,
-                                        TnMessage::odfTakeProfitSize2, TnMessage::odfTakeProfit3,
-                                        TnMessage::odfTakeProfitSize3);
-    const QList<Level> stops = levels(TnMessage::odfStopLoss, TnMessage::odfStopLoss2,
-                                      TnMessage::odfStopLossSize2, -1, -1);
-    if (profits.isEmpty() && stops.isEmpty())
-        return {cmdResponse(sendId, false, 0, QStringLiteral("No bracket distance"))};
+    OrderParam p;
+    TnTrading::readBracketBlock(message, p);
+    const QString refusal = paperBracketRefusal(p, instrument);
+    if (!refusal.isEmpty())
+        return {cmdResponse(sendId, false, 0, refusal)};
     QList<QByteArray> out{cmdResponse(sendId, true)};
-    const auto place = [&](int type, const Level &level, double price, const char *tag) {
-        PaperOrder o;
-        o.id = ++m_nextOrderId;
-        o.account = account;
-        o.instrument = instrument;
-        o.type = type;
-        o.side = -sign;
-        o.size = level.size;
-        o.tif = 2;
-        o.price = std::round(price / tick) * tick;
-        o.comment = QLatin1String(tag) + QString::number(o.price, 'f', decimals);
-        m_paperOrders.insert(o.id, o);
-        out << paperOrderInfo(o, true);
-    };
-    for (const Level &l : profits)
-        place(3, l, pos->price + sign * l.ticks * tick, "T/P=");
-    for (const Level &l : stops)
-        place(2, l, pos->price - sign * l.ticks * tick, "S/L=");
+    out << placePaperBrackets(account, instrument, pos->size > 0 ? 1 : -1, std::abs(pos->size),
+                              pos->price, p);
     return out;
 }
 
@@ -440,6 +462,16 @@ bool GatewayPeer::handlePaper(int index, const TnMessage &message)
         message.getInt(TnMessage::odfExpType, o.tif);
         message.getDouble(TnMessage::odfPrice, o.price);
         readPaperOrderExtras(message, o);
+        o.created = paperClock ? paperClock() : QDateTime::currentDateTimeUtc();
+        // The order's bracket block: take-profit and stop-loss orders on each of its fills.
+        TnTrading::readBracketBlock(message, o.brackets);
+        if (o.brackets.take_profit > 0 || o.brackets.stop_loss > 0) {
+            const QString refusal = paperBracketRefusal(o.brackets, instrument);
+            if (!refusal.isEmpty()) {
+                out << cmdResponse(sendId, false, 0, refusal);
+                break;
+            }
+        }
         if (o.type == 1) {
             const double price = paperPrice ? paperPrice(instrument) : std::nan("");
             if (std::isnan(price) || o.size <= 0) {
@@ -447,7 +479,8 @@ bool GatewayPeer::handlePaper(int index, const TnMessage &message)
                 break;
             }
             out << cmdResponse(sendId, true, o.id) << paperOrderInfo(o, false)
-                << paperFill(account, instrument, o.side, o.size, 1, price, o.id);
+                << paperFill(account, instrument, o.side, o.size, 1, price, o.id)
+                << placePaperBrackets(account, instrument, o.side, o.size, price, o.brackets);
         } else {
             m_paperOrders.insert(o.id, o);
             out << cmdResponse(sendId, true, o.id) << paperOrderInfo(o, true);
@@ -526,8 +559,27 @@ bool GatewayPeer::handlePaper(int index, const TnMessage &message)
     default:
         return false;
     }
-    if (!out.isEmpty())
-        sendFrame(index, rebased(out));
+    if (message.type() != TnMessage::odaReqData && message.type() != TnMessage::odaReloadAccData)
+        notePaperChange();
+    if (out.isEmpty())
+        return true;
+    sendFrame(index, rebased(out));
+    // The order, deal, position and account messages reach the other links of the login
+    // too; the command answers and request replies stay with the asking link.
+    if (message.type() == TnMessage::odaReqData || message.type() == TnMessage::odaReloadAccData)
+        return true;
+    QList<QByteArray> shared;
+    for (const QByteArray &entry : std::as_const(out)) {
+        if (firstType(entry) != TnMessage::odaCmdResponse)
+            shared << entry;
+    }
+    if (shared.isEmpty())
+        return true;
+    const QString login = m_conns.at(index)->login;
+    for (int i = 0; i < int(m_conns.size()); ++i) {
+        if (i != index && m_conns.at(i)->authenticated && m_conns.at(i)->login == login)
+            sendFrame(i, rebased(shared));
+    }
     return true;
 }
 
@@ -550,6 +602,7 @@ qint64 GatewayPeer::seedPaperOrder(int account, int instrument, int type, int si
     o.size = size;
     o.tif = 1;
     o.price = price;
+    o.created = paperClock ? paperClock() : QDateTime::currentDateTimeUtc();
     m_paperOrders.insert(o.id, o);
     return o.id;
 }
@@ -648,6 +701,8 @@ int GatewayPeer::activatePaperTriggers(int instrument, double price)
         out << paperOrderInfo(o, true);
     }
     sendToAll(out);
+    if (!out.isEmpty())
+        notePaperChange();
     return int(out.size());
 }
 
@@ -664,6 +719,8 @@ int GatewayPeer::runPaperTradeOuts(const QDateTime &now)
         out << paperCancelAndClose(o.account, o.instrument, false, true);
     }
     sendToAll(out);
+    if (!due.isEmpty())
+        notePaperChange();
     return int(due.size());
 }
 
@@ -775,11 +832,13 @@ int GatewayPeer::fillCrossedOrders()
             continue;
         m_paperOrders.remove(id);
         out << paperOrderInfo(o, false)
-            << paperFill(o.account, o.instrument, o.side, o.size, o.type, o.price, o.id);
+            << paperFill(o.account, o.instrument, o.side, o.size, o.type, o.price, o.id)
+            << placePaperBrackets(o.account, o.instrument, o.side, o.size, o.price, o.brackets);
         ++filled;
     }
     if (out.isEmpty())
         return 0;
+    notePaperChange();
     for (int i = 0; i < connectionCount(); ++i) {
         if (m_conns.at(i)->authenticated)
             sendFrame(i, rebased(out));
@@ -817,4 +876,438 @@ QList<QByteArray> GatewayPeer::rebased(const QList<QByteArray> &messages) const
         out << entry;
     }
     return out;
+}
+
+// ---- The paper book in the store file ----
+
+namespace {
+
+QString utcText(const QDateTime &t)
+{
+    return t.isValid() ? t.toUTC().toString(Qt::ISODateWithMs) : QString();
+}
+
+// A stored UTC text ("...Z"); invalid for an empty text, false for any other.
+bool readUtc(const QJsonValue &v, QDateTime *out)
+{
+    const QString text = v.toString();
+    if (text.isEmpty()) {
+        *out = QDateTime();
+        return true;
+    }
+    if (!text.endsWith(QLatin1Char('Z')))
+        return false;
+    *out = QDateTime::fromString(text, Qt::ISODateWithMs);
+    return out->isValid() && out->offsetFromUtc() == 0;
+}
+
+double numberOr(const QJsonValue &v, double fallback)
+{
+    return v.isDouble() ? v.toDouble() : fallback;
+}
+
+QJsonObject bracketsJson(const OrderParam &p)
+{
+    return QJsonObject{{QStringLiteral("unit"), p.unit},
+                       {QStringLiteral("ca"), p.cancel_out},
+                       {QStringLiteral("tp"), p.take_profit},
+                       {QStringLiteral("tp2"), p.take_profit2},
+                       {QStringLiteral("tp3"), p.take_profit3},
+                       {QStringLiteral("tps2"), p.take_profit_size2},
+                       {QStringLiteral("tps3"), p.take_profit_size3},
+                       {QStringLiteral("sl"), p.stop_loss},
+                       {QStringLiteral("sl2"), p.stop_loss2},
+                       {QStringLiteral("sls2"), p.stop_loss_size2}};
+}
+
+OrderParam bracketsOf(const QJsonObject &o)
+{
+    OrderParam p;
+    p.unit = o.value(QLatin1String("unit")).toInt(1);
+    p.cancel_out = o.value(QLatin1String("ca")).toInt();
+    p.take_profit = o.value(QLatin1String("tp")).toInt();
+    p.take_profit2 = o.value(QLatin1String("tp2")).toInt();
+    p.take_profit3 = o.value(QLatin1String("tp3")).toInt();
+    p.take_profit_size2 = o.value(QLatin1String("tps2")).toInt();
+    p.take_profit_size3 = o.value(QLatin1String("tps3")).toInt();
+    p.stop_loss = o.value(QLatin1String("sl")).toInt();
+    p.stop_loss2 = o.value(QLatin1String("sl2")).toInt();
+    p.stop_loss_size2 = o.value(QLatin1String("sls2")).toInt();
+    p.state = p.take_profit > 0 || p.stop_loss > 0 ? 1 : 0;
+    return p;
+}
+
+bool isInt(const QJsonObject &o, const char *key)
+{
+    const QJsonValue v = o.value(QLatin1String(key));
+    return v.isDouble() && v.toDouble() == std::floor(v.toDouble());
+}
+
+} // namespace
+
+QJsonObject GatewayPeer::paperBook() const
+{
+    QJsonArray money;
+    for (auto it = m_paperMoney.cbegin(); it != m_paperMoney.cend(); ++it)
+        money.append(QJsonObject{{QStringLiteral("acc"), it.key()},
+                                 {QStringLiteral("cash"), it->cash},
+                                 {QStringLiteral("blocked"), it->blocked},
+                                 {QStringLiteral("fee"), it->fee},
+                                 {QStringLiteral("opened"), utcText(it->opened)}});
+    QJsonArray positions;
+    for (auto it = m_paperPositions.cbegin(); it != m_paperPositions.cend(); ++it)
+        positions.append(QJsonObject{{QStringLiteral("acc"), it.key().first},
+                                     {QStringLiteral("instr"), it.key().second},
+                                     {QStringLiteral("size"), it->size},
+                                     {QStringLiteral("price"), it->price},
+                                     {QStringLiteral("closed"), it->closed},
+                                     {QStringLiteral("fee"), it->fee}});
+    QJsonArray orders;
+    for (const PaperOrder &o : m_paperOrders) {
+        QJsonObject j{{QStringLiteral("id"), double(o.id)},
+                      {QStringLiteral("acc"), o.account},
+                      {QStringLiteral("instr"), o.instrument},
+                      {QStringLiteral("type"), o.type},
+                      {QStringLiteral("side"), o.side},
+                      {QStringLiteral("size"), o.size},
+                      {QStringLiteral("tif"), o.tif},
+                      {QStringLiteral("price"), o.price},
+                      {QStringLiteral("comment"), o.comment},
+                      {QStringLiteral("tifTime"), utcText(o.tifTime)},
+                      {QStringLiteral("created"), utcText(o.created)}};
+        if (!std::isnan(o.trigger))
+            j.insert(QStringLiteral("trigger"), o.trigger);
+        if (!std::isnan(o.placedAt))
+            j.insert(QStringLiteral("placedAt"), o.placedAt);
+        if (o.brackets.take_profit > 0 || o.brackets.stop_loss > 0)
+            j.insert(QStringLiteral("brackets"), bracketsJson(o.brackets));
+        orders.append(j);
+    }
+    QJsonArray deals;
+    for (const PaperDeal &d : m_paperDeals)
+        deals.append(QJsonObject{{QStringLiteral("acc"), d.account},
+                                 {QStringLiteral("instr"), d.instrument},
+                                 {QStringLiteral("time"), utcText(d.time)},
+                                 {QStringLiteral("message"), QString::fromUtf8(d.message)},
+                                 {QStringLiteral("result"), d.result},
+                                 {QStringLiteral("fee"), d.fee}});
+    return QJsonObject{{QStringLiteral("money"), money},
+                       {QStringLiteral("positions"), positions},
+                       {QStringLiteral("orders"), orders},
+                       {QStringLiteral("deals"), deals},
+                       {QStringLiteral("nextOrderId"), double(m_nextOrderId)},
+                       {QStringLiteral("nextTradeId"), double(m_nextTradeId)}};
+}
+
+bool GatewayPeer::setPaperBook(const QJsonObject &book, QString *error)
+{
+    for (const char *key : {"money", "positions", "orders", "deals"}) {
+        if (!book.value(QLatin1String(key)).isArray()) {
+            *error = QStringLiteral("no \"%1\" list").arg(QLatin1String(key));
+            return false;
+        }
+    }
+    if (!isInt(book, "nextOrderId") || !isInt(book, "nextTradeId")) {
+        *error = QStringLiteral("no next order and trade ids");
+        return false;
+    }
+    QMap<int, PaperMoney> money;
+    for (const QJsonValue &v : book.value(QLatin1String("money")).toArray()) {
+        const QJsonObject o = v.toObject();
+        QDateTime opened;
+        if (!isInt(o, "acc") || !o.value(QLatin1String("cash")).isDouble()
+            || !readUtc(o.value(QLatin1String("opened")), &opened)) {
+            *error = QStringLiteral("an account without id, cash or a UTC time");
+            return false;
+        }
+        money.insert(o.value(QLatin1String("acc")).toInt(),
+                     {o.value(QLatin1String("cash")).toDouble(),
+                      numberOr(o.value(QLatin1String("blocked")), 0),
+                      numberOr(o.value(QLatin1String("fee")), 0), opened});
+    }
+    QMap<QPair<int, int>, PaperPos> positions;
+    for (const QJsonValue &v : book.value(QLatin1String("positions")).toArray()) {
+        const QJsonObject o = v.toObject();
+        if (!isInt(o, "acc") || !isInt(o, "instr") || !isInt(o, "size")
+            || !o.value(QLatin1String("price")).isDouble()) {
+            *error = QStringLiteral("a position without account, instrument, size or price");
+            return false;
+        }
+        PaperPos p;
+        p.size = o.value(QLatin1String("size")).toInt();
+        p.price = o.value(QLatin1String("price")).toDouble();
+        p.closed = numberOr(o.value(QLatin1String("closed")), 0);
+        p.fee = numberOr(o.value(QLatin1String("fee")), 0);
+        positions.insert(qMakePair(o.value(QLatin1String("acc")).toInt(),
+                                   o.value(QLatin1String("instr")).toInt()), p);
+    }
+    QMap<qint64, PaperOrder> orders;
+    for (const QJsonValue &v : book.value(QLatin1String("orders")).toArray()) {
+        const QJsonObject j = v.toObject();
+        PaperOrder o;
+        if (!isInt(j, "id") || !isInt(j, "acc") || !isInt(j, "instr") || !isInt(j, "type")
+            || !isInt(j, "side") || !isInt(j, "size") || !j.value(QLatin1String("price")).isDouble()
+            || !readUtc(j.value(QLatin1String("tifTime")), &o.tifTime)
+            || !readUtc(j.value(QLatin1String("created")), &o.created)) {
+            *error = QStringLiteral("an order without id, account, instrument, type, side, size, "
+                                    "price or a UTC time");
+            return false;
+        }
+        o.id = qint64(j.value(QLatin1String("id")).toDouble());
+        o.account = j.value(QLatin1String("acc")).toInt();
+        o.instrument = j.value(QLatin1String("instr")).toInt();
+        o.type = j.value(QLatin1String("type")).toInt();
+        o.side = j.value(QLatin1String("side")).toInt();
+        o.size = j.value(QLatin1String("size")).toInt();
+        o.tif = j.value(QLatin1String("tif")).toInt(1);
+        o.price = j.value(QLatin1String("price")).toDouble();
+        o.comment = j.value(QLatin1String("comment")).toString();
+        o.trigger = numberOr(j.value(QLatin1String("trigger")), std::nan(""));
+        o.placedAt = numberOr(j.value(QLatin1String("placedAt")), std::nan(""));
+        o.brackets = bracketsOf(j.value(QLatin1String("brackets")).toObject());
+        orders.insert(o.id, o);
+    }
+    QList<PaperDeal> deals;
+    for (const QJsonValue &v : book.value(QLatin1String("deals")).toArray()) {
+        const QJsonObject o = v.toObject();
+        PaperDeal d;
+        TnMessage m;
+        QString parseError;
+        QString text = o.value(QLatin1String("message")).toString();
+        if (text.endsWith(TnMessage::MessageTerminator))
+            text.chop(1);
+        if (!isInt(o, "acc") || !isInt(o, "instr") || !readUtc(o.value(QLatin1String("time")), &d.time)
+            || !d.time.isValid() || !m.parse(text, parseError)
+            || m.type() != TnMessage::odaTradeInfo) {
+            *error = QStringLiteral("a fill without account, instrument, UTC time or message");
+            return false;
+        }
+        d.account = o.value(QLatin1String("acc")).toInt();
+        d.instrument = o.value(QLatin1String("instr")).toInt();
+        d.message = m.toByteArray();
+        d.result = numberOr(o.value(QLatin1String("result")), 0);
+        d.fee = numberOr(o.value(QLatin1String("fee")), 0);
+        deals.append(d);
+    }
+    m_paperMoney = money;
+    m_paperPositions = positions;
+    m_paperOrders = orders;
+    m_paperDeals = deals;
+    m_nextOrderId = qint64(book.value(QLatin1String("nextOrderId")).toDouble());
+    m_nextTradeId = qint64(book.value(QLatin1String("nextTradeId")).toDouble());
+    for (const PaperOrder &o : std::as_const(m_paperOrders))
+        m_nextOrderId = std::max(m_nextOrderId, o.id);
+    return true;
+}
+
+void GatewayPeer::notePaperChange()
+{
+    if (paperBookChanged)
+        paperBookChanged();
+}
+
+void keepPaperBook(GatewayPeer &peer, BackendChart &store, const std::function<void()> &seed)
+{
+    const QLatin1String key("paper");
+    if (store.storeFile().isEmpty()) {
+        if (seed)
+            seed();
+        return;
+    }
+    const QJsonValue stored = store.storedSection(key);
+    QString error;
+    if (stored.isObject() && peer.setPaperBook(stored.toObject(), &error)) {
+        qCInfo(lcGatewayPeer).noquote()
+                << QStringLiteral("Paper book read from %1").arg(store.storeFile());
+    } else {
+        if (!stored.isUndefined()) {
+            // Kept beside for a look.
+            store.keepSection(QStringLiteral("paperUnreadable"), stored);
+            qCWarning(lcGatewayPeer).noquote()
+                    << QStringLiteral("Paper book in %1 unreadable (%2): it starts empty, the "
+                                      "old one kept as \"paperUnreadable\"")
+                               .arg(store.storeFile(),
+                                    stored.isObject() ? error : QStringLiteral("no object"));
+        } else if (seed) {
+            seed();
+        }
+    }
+    store.keepSection(key, peer.paperBook());
+    peer.paperBookChanged = [&peer, &store, key] { store.keepSection(key, peer.paperBook()); };
+}
+
+// ---- The statement of a paper account ----
+
+bool GatewayPeer::paperStatement(const QString &type, int account, int symbol, int ordersAll,
+                                 const QDate &from, const QDate &to, QJsonArray *rows) const
+{
+    bool known = m_paperMoney.contains(account);
+    for (auto it = m_paperPositions.cbegin(); !known && it != m_paperPositions.cend(); ++it)
+        known = it.key().first == account;
+    for (auto it = m_paperOrders.cbegin(); !known && it != m_paperOrders.cend(); ++it)
+        known = it->account == account;
+    for (qsizetype i = 0; !known && i < m_paperDeals.size(); ++i)
+        known = m_paperDeals.at(i).account == account;
+    if (!known)
+        return false;
+    *rows = QJsonArray();
+    if (!from.isValid() || !to.isValid())
+        return true;
+    const QDate end = to < from ? from : to;
+    const auto secs = [](const QDateTime &t) { return QString::number(t.toSecsSinceEpoch()); };
+    const auto inPeriod = [&](const QDateTime &t) {
+        const QDate d = t.toUTC().date();
+        return d >= from && d <= end;
+    };
+    const auto base = [this](int id) { return baseOfInstrument ? baseOfInstrument(id) : id; };
+    const auto ofSymbol = [&](int id) { return symbol <= 0 || base(id) == symbol; };
+    const auto number = [](double v) { return QString::number(v, 'g', 15); };
+    struct Fill
+    {
+        int instrument = 0;
+        int side = 0;
+        int type = 0;
+        int size = 0;
+        double price = 0;
+        qint64 orderId = 0;
+        qint64 tradeId = 0;
+        QDateTime time;
+        double result = 0;
+        double fee = 0;
+    };
+    QList<Fill> fills;
+    for (const PaperDeal &d : m_paperDeals) {
+        if (d.account != account)
+            continue;
+        TnMessage m;
+        QString error;
+        QString text = QString::fromUtf8(d.message);
+        if (text.endsWith(TnMessage::MessageTerminator))
+            text.chop(1);
+        if (!m.parse(text, error))
+            continue;
+        Fill f;
+        f.instrument = d.instrument;
+        m.getInt(TnMessage::odfODirect, f.side);
+        m.getInt(TnMessage::odfOType, f.type);
+        m.getInt(TnMessage::odfSize, f.size);
+        m.getDouble(TnMessage::odfPrice, f.price);
+        m.getInt64(TnMessage::odfIdOrder, f.orderId);
+        m.getInt64(TnMessage::odfIdTrade, f.tradeId);
+        f.time = d.time;
+        f.result = d.result;
+        f.fee = d.fee;
+        fills.append(f);
+    }
+    const auto instr = [&](int id) {
+        return QJsonObject{{QStringLiteral("id_instr"), QString::number(id)},
+                           {QStringLiteral("id_base"), QString::number(base(id))}};
+    };
+    if (type == QLatin1String("order")) {
+        // The filled orders from their fills, then the working ones.
+        if (ordersAll != 0) {
+            QMap<qint64, QList<Fill>> byOrder;
+            for (const Fill &f : std::as_const(fills)) {
+                if (f.orderId > 0)
+                    byOrder[f.orderId].append(f);
+            }
+            for (auto it = byOrder.cbegin(); it != byOrder.cend(); ++it) {
+                const Fill &first = it->first();
+                if (!inPeriod(first.time) || !ofSymbol(first.instrument))
+                    continue;
+                int lots = 0;
+                double value = 0;
+                for (const Fill &f : *it) {
+                    lots += f.size;
+                    value += f.price * f.size;
+                }
+                QJsonObject o = instr(first.instrument);
+                o.insert(QStringLiteral("odirect"), QString::number(first.side));
+                o.insert(QStringLiteral("cdate"), secs(first.time));
+                o.insert(QStringLiteral("otype"), QString::number(first.type));
+                o.insert(QStringLiteral("exp_type"), QStringLiteral("1"));
+                o.insert(QStringLiteral("lots"), QString::number(lots));
+                o.insert(QStringLiteral("lots_rest"), QStringLiteral("0"));
+                o.insert(QStringLiteral("is_active"), QStringLiteral("1"));
+                o.insert(QStringLiteral("is_compleated"), QStringLiteral("1"));
+                o.insert(QStringLiteral("id"), QString::number(it.key()));
+                o.insert(QStringLiteral("price"), number(first.price));
+                o.insert(QStringLiteral("fill_price"), number(lots ? value / lots : first.price));
+                o.insert(QStringLiteral("completed"), secs(it->last().time));
+                rows->append(o);
+            }
+        }
+        for (const PaperOrder &w : m_paperOrders) {
+            if (w.account != account || !ofSymbol(w.instrument)
+                || (w.created.isValid() && !inPeriod(w.created)))
+                continue;
+            QJsonObject o = instr(w.instrument);
+            o.insert(QStringLiteral("odirect"), QString::number(w.side));
+            if (w.created.isValid())
+                o.insert(QStringLiteral("cdate"), secs(w.created));
+            o.insert(QStringLiteral("otype"), QString::number(w.type));
+            o.insert(QStringLiteral("exp_type"), QString::number(w.tif));
+            o.insert(QStringLiteral("lots"), QString::number(w.size));
+            o.insert(QStringLiteral("lots_rest"), QString::number(w.size));
+            o.insert(QStringLiteral("is_active"), QStringLiteral("1"));
+            o.insert(QStringLiteral("is_compleated"), QStringLiteral("0"));
+            o.insert(QStringLiteral("id"), QString::number(w.id));
+            o.insert(QStringLiteral("price"), number(w.price));
+            if (!w.comment.isEmpty())
+                o.insert(QStringLiteral("add_info"), w.comment);
+            rows->append(o);
+        }
+    } else if (type == QLatin1String("trade")) {
+        for (const Fill &f : std::as_const(fills)) {
+            if (!inPeriod(f.time) || !ofSymbol(f.instrument))
+                continue;
+            QJsonObject o = instr(f.instrument);
+            o.insert(QStringLiteral("odirect"), QString::number(f.side));
+            o.insert(QStringLiteral("cdate"), secs(f.time));
+            o.insert(QStringLiteral("otype"), QString::number(f.type));
+            o.insert(QStringLiteral("lots"), QString::number(f.size));
+            o.insert(QStringLiteral("price"), number(f.price));
+            o.insert(QStringLiteral("fee"), number(f.fee));
+            o.insert(QStringLiteral("order_id"), QString::number(f.orderId));
+            o.insert(QStringLiteral("tick_id"), QStringLiteral("T") + QString::number(f.tradeId));
+            if (f.result != 0)
+                o.insert(QStringLiteral("bal_cash"), number(f.result));
+            rows->append(o);
+        }
+    } else if (type == QLatin1String("equity")) {
+        const PaperMoney money = m_paperMoney.value(account);
+        const QDate today = (paperClock ? paperClock() : QDateTime::currentDateTimeUtc()).date();
+        QList<QJsonObject> days;
+        for (QDate d = from; d <= end && d <= today; d = d.addDays(1)) {
+            if (d.dayOfWeek() > 5 || (money.opened.isValid() && d < money.opened.date()))
+                continue;
+            const QDateTime dayEnd(d.addDays(1), QTime(0, 0), Qt::UTC);
+            double amount = money.cash;
+            for (const Fill &f : std::as_const(fills)) {
+                if (f.time < dayEnd)
+                    amount += f.result - f.fee;
+            }
+            days.prepend(QJsonObject{
+                    {QStringLiteral("rdate"), secs(QDateTime(d, QTime(0, 0), Qt::UTC))},
+                    {QStringLiteral("amount"), number(amount)}});
+        }
+        for (const QJsonObject &o : std::as_const(days))
+            rows->append(o);
+    } else if (type == QLatin1String("cash_flow")) {
+        const PaperMoney money = m_paperMoney.value(account);
+        if (m_paperMoney.contains(account) && money.opened.isValid() && inPeriod(money.opened))
+            rows->append(QJsonObject{{QStringLiteral("cdate"), secs(money.opened)},
+                                     {QStringLiteral("amount"), number(money.cash)},
+                                     {QStringLiteral("reason"), QStringLiteral("Initial deposit")}});
+    }
+    return true;
+}
+
+bool GatewayPeer::holdsPaperPosition(int instrument) const
+{
+    for (auto it = m_paperPositions.cbegin(); it != m_paperPositions.cend(); ++it) {
+        if (it.key().second == instrument && it->size != 0)
+            return true;
+    }
+    return false;
 }

@@ -1,12 +1,15 @@
 #pragma once
 
 #include "testca.h"
+#include "trading/orderparam.h"
 #include "tnbaseutils.h"
 
 #include <QByteArray>
 #include <QDateTime>
 #include <QHash>
 #include <QHostAddress>
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QList>
 #include <QMap>
 #include <QPair>
@@ -39,6 +42,7 @@ public:
         QPointer<QSslSocket> socket;
         FrameReadState state;
         bool authenticated = false;
+        QString login;            // of the auth line
         QStringList frames;       // decoded frame texts, auth line included
         QList<int> types;         // message types received after the auth line
         QStringList requests;     // values of field 69 of the requests, in order
@@ -125,6 +129,8 @@ public:
     int fillCrossedOrders();
     // The paper fills of the session as the "trade2" answer gives them (not new).
     int paperDealCount() const { return int(m_paperDeals.size()); }
+    // Some account holds an open paper position in the instrument.
+    bool holdsPaperPosition(int instrument) const;
     // The instrument (base) id of a contract for the paper answers' field 2; empty: the
     // contract id itself.
     std::function<int(int instrument)> baseOfInstrument;
@@ -140,6 +146,20 @@ public:
         int upLimit = 0;      // 82
     };
     QList<RiskReload> riskReloads;
+
+    // The paper book (money, positions, working orders, the session's fills) as JSON, and
+    // read back from it; false with the reason for a book that cannot be read, the book
+    // then unchanged.
+    QJsonObject paperBook() const;
+    bool setPaperBook(const QJsonObject &book, QString *error);
+    // Called after each change of the paper book.
+    std::function<void()> paperBookChanged;
+    // The statement rows (as the backend's statement answer lists them) of a paper account
+    // from its own working orders, fills and money: "order", "trade", "pos" (none kept),
+    // "equity" (one row a weekday up to the clock, newest first) and "cash_flow" (the
+    // opening cash). False for an account the paper book does not hold.
+    bool paperStatement(const QString &type, int account, int symbol, int ordersAll,
+                        const QDate &from, const QDate &to, QJsonArray *rows) const;
 
 signals:
     void authChecked(int index, bool accepted);
@@ -162,6 +182,9 @@ private:
         double placedAt = std::numeric_limits<double>::quiet_NaN();
         // Timed trade-out: when it runs.
         QDateTime tifTime;
+        // The bracket block of a new order: placed on each of its fills.
+        OrderParam brackets;
+        QDateTime created;
     };
     struct PaperPos
     {
@@ -174,6 +197,12 @@ private:
     // Bracket orders on the open paper position (unit 1, ticks): the answer and orders.
     QList<QByteArray> paperBrackets(const TnMessage &message, int sendId, int account,
                                     int instrument);
+    // Why a bracket block cannot be placed on the instrument; empty when it can.
+    QString paperBracketRefusal(const OrderParam &p, int instrument) const;
+    // The take-profit LIMIT and stop-loss STOP orders, GTC, closing size lots bought (side 1)
+    // or sold at price, announced as working.
+    QList<QByteArray> placePaperBrackets(int account, int instrument, int side, int size,
+                                         double price, const OrderParam &p);
     void accept(QSslServer *server);
     bool handlePaper(int index, const TnMessage &message);
     static QByteArray paperOrderInfo(const PaperOrder &o, bool working);
@@ -202,6 +231,8 @@ private:
         double cash = 0;
         double blocked = 0;
         double fee = 0;
+        // When the opening cash came.
+        QDateTime opened;
     };
     QMap<int, PaperMoney> m_paperMoney;
     QByteArray paperAccountState(int account) const;
@@ -221,6 +252,9 @@ private:
         int instrument = 0;
         QDateTime time;
         QByteArray message;
+        // The result the fill realised and its fee.
+        double result = 0;
+        double fee = 0;
     };
     QList<PaperDeal> m_paperDeals;
     void recordPaperDeal(int account, int instrument, const TnMessage &deal);
@@ -229,7 +263,15 @@ private:
     QList<QByteArray> paperSessionTrades(const TnMessage &request) const;
     static bool paperOrderCrossed(const PaperOrder &o, double price);
     QList<QByteArray> rebased(const QList<QByteArray> &messages) const;
+    void notePaperChange();
 };
+
+class BackendChart;
+
+// Keeps the paper book in the backend's store file (key "paper"): a book the file holds is
+// taken, otherwise seed() fills the empty book once and it is written at once; every later
+// change is written too. Without a store file, seed() runs and nothing is kept.
+void keepPaperBook(GatewayPeer &peer, BackendChart &store, const std::function<void()> &seed);
 
 // The paper gateway of the run command on 127.0.0.1 (port 0: chosen by the OS), accepting
 // every login; fills market orders at price(instrument). Unless set before, base

@@ -45,17 +45,21 @@ bool portValue(const QCommandLineParser &parser, const QCommandLineOption &optio
     return true;
 }
 
-// The demo account's money, an ES position with a working order, a fee per lot, and
-// working orders filled as the feed crosses their prices.
+// The demo account's money, an ES position with a working order.
 void seedDemoTrading(GatewayPeer &gateway, StreamPeer &market)
 {
     constexpr int demo = 1001;
     constexpr int esContract = 1001;
     const double es = market.feedPrice(esContract);
     gateway.seedPaperAccount(demo, 100000, 0, 0);
-    gateway.paperFeePerLot = 2.5;
     gateway.seedPaperPosition(demo, esContract, 1, es - 4 * 0.25);
     gateway.seedPaperOrder(demo, esContract, 3, 1, 1, es - 12 * 0.25);
+}
+
+// A fee per lot, and working orders filled as the feed crosses their prices.
+void runDemoTrading(GatewayPeer &gateway)
+{
+    gateway.paperFeePerLot = 2.5;
     auto *timer = new QTimer(&gateway);
     QObject::connect(timer, &QTimer::timeout, &gateway, [&gateway] { gateway.fillCrossedOrders(); });
     timer->start(250);
@@ -86,7 +90,8 @@ int main(int argc, char *argv[])
     const QCommandLineOption storeOption(
             QStringLiteral("store"),
             QStringLiteral("File keeping what users save (layouts, parameters, lists, limits) "
-                           "across runs (default: kept in memory only)."),
+                           "and the paper book across runs; the demo's seeds go into an "
+                           "empty store once (default: kept in memory only)."),
             QStringLiteral("file"));
     const QCommandLineOption damagedOption(
             QStringLiteral("damaged-tick-sizes"),
@@ -168,7 +173,6 @@ int main(int argc, char *argv[])
     installInvoices(backend);
     installZemReport(backend);
     installTradersRating(backend);
-    installStatement(backend);
     installTraders(backend);
     installNews(backend);
     // What users saved in earlier runs, over the demo's own limits and alert line.
@@ -218,20 +222,35 @@ int main(int argc, char *argv[])
         return 1;
     // Trigger orders and timed trade-outs follow the feed and the clock.
     gateway.startPaperClock(250);
-    // Open positions and working orders the run starts with, at the feed's prices.
-    const auto near = [market](int id, double ticks) {
-        const double tick = id % 2 == 0 ? 0.25 : 0.01;
-        return market->feedPrice(id) + ticks * tick;
+    // Open positions and working orders of a new store, at the feed's prices; a store that
+    // holds a paper book goes on from it.
+    keepPaperBook(gateway, *backendChart(backend), [&gateway, market] {
+        const auto near = [market](int id, double ticks) {
+            const double tick = id % 2 == 0 ? 0.25 : 0.01;
+            return market->feedPrice(id) + ticks * tick;
+        };
+        gateway.seedPaperPosition(1001, 41, 300, near(41, -12));
+        gateway.seedPaperPosition(1001, 346, -200, near(346, -30));
+        gateway.seedPaperPosition(1002, 18301802, 4, near(18301802, -40));
+        // The slave account copying MASTER1002 in ES, long in the front contract.
+        gateway.seedPaperPosition(1005, 1001, 2, near(1001, -6));
+        gateway.seedPaperOrder(1001, 41, 3, 1, 100, near(41, -25));
+        gateway.seedPaperOrder(1001, 346, 2, 1, 200, near(346, 40));
+        gateway.seedPaperOrder(1002, 18301802, 3, -1, 2, near(18301802, 60));
+        seedDemoTrading(gateway, *market);
+    });
+    runDemoTrading(gateway);
+    // Every instrument of an open position prints now and then, in its session or not, so
+    // that its open result follows a price.
+    market->keepsTrading = [&gateway](int id) { return gateway.holdsPaperPosition(id); };
+    // The statement of a paper account is its own book; other accounts get a generated
+    // history.
+    StatementPeerOptions statement;
+    statement.paperRows = [&gateway](const QString &type, int account, int symbol, int ordersAll,
+                                     const QDate &from, const QDate &to, QJsonArray *rows) {
+        return gateway.paperStatement(type, account, symbol, ordersAll, from, to, rows);
     };
-    gateway.seedPaperPosition(1001, 41, 300, near(41, -12));
-    gateway.seedPaperPosition(1001, 346, -200, near(346, -30));
-    gateway.seedPaperPosition(1002, 18301802, 4, near(18301802, -40));
-    // The slave account copying MASTER1002 in ES, long in the front contract.
-    gateway.seedPaperPosition(1005, 1001, 2, near(1001, -6));
-    gateway.seedPaperOrder(1001, 41, 3, 1, 100, near(41, -25));
-    gateway.seedPaperOrder(1001, 346, 2, 1, 200, near(346, 40));
-    gateway.seedPaperOrder(1002, 18301802, 3, -1, 2, near(18301802, 60));
-    seedDemoTrading(gateway, *market);
+    installStatement(backend, statement);
     const quint16 gatewayPort = gateway.port();
     backend.addAfterLogon([gatewayPort](PeerLink *link) {
         TnMessage servers;

@@ -106,6 +106,9 @@ QDate previousWeekday(const QDate &day)
 // the future's own series, as a continuous chart shows it; other contracts their own.
 int seriesOf(const peercatalog::InstrumentInfo &info, int sid)
 {
+    // A micro future trades its full-size future's walk.
+    if (const int full = peercatalog::fullSizeOf(sid))
+        return seriesOf(peercatalog::instrumentInfo(full), full);
     return info.id != sid && sid % 10 == 1 ? info.id : sid;
 }
 

@@ -1,5 +1,6 @@
 #include "streampeer.h"
 
+#include "backendcatalog.h"
 #include "testca.h"
 #include "app/tnkeys.h"
 #include "stream/tradestream.h"
@@ -362,22 +363,34 @@ QStringList StreamPeer::feedLines(qint64 elapsedMs, const QDateTime &now)
     for (int id : std::as_const(ids)) {
         if (id <= 0)
             continue;
+        // A micro future trades where its full-size future trades, when both are streamed
+        // (the full-size id comes first).
+        double leadPrice = std::nan("");
+        if (const int lead = peercatalog::fullSizeOf(id);
+            lead > 0 && m_trades.contains(lead) && m_feed.contains(lead))
+            leadPrice = m_feed.value(lead).price;
         FeedState &st = feedState(id);
         const QDateTime lineTime = st.model ? now.addSecs(qint64(st.utcOffset) * 60) : now;
         const QString time = timeText(lineTime);
         const double tick = st.spec.tick;
         const int decimals = decimalsOf(tick);
         const auto price = [&](double ticks) { return QString::number(ticks * tick, 'f', decimals); };
-        const double rate = st.model && modelRecords >= 0 && tradesPerSecond <= 0
+        double rate = st.model && modelRecords >= 0 && tradesPerSecond <= 0
                 ? peermarket::recordsPerSecond(id, lineTime, modelRecords)
                 : st.spec.tradesPerSecond;
+        if (rate <= 0 && keepsTrading && keepsTrading(id))
+            rate = 0.2;
         st.due += rate * double(elapsedMs) / 1000;
         const int count = int(st.due);
         st.due -= count;
         for (int k = 0; k < count; ++k) {
             const double r = unit(m_random);
             int move = r < 0.2 ? -1 : r < 0.4 ? 1 : 0;
-            if (st.spec.trendHold > 0)
+            if (st.model && !std::isnan(leadPrice) && k == count - 1)
+                move = int(std::llround(leadPrice - st.price));
+            else if (st.model && !std::isnan(leadPrice))
+                move = 0;
+            else if (st.spec.trendHold > 0)
                 move = st.trendLeft-- <= 0 ? 1 : 0;
             else if (move != 0 && st.stepTicks > 1)
                 move *= 1 + int(m_random() % quint32(2 * st.stepTicks - 1));

@@ -99,6 +99,10 @@ public:
     std::function<void(int id, FeedInstrument &spec)> feedExtras;
     // Above 0: every instrument's feed rate, trades a second.
     double tradesPerSecond = 0;
+    // An instrument for which this holds (one with an open position) prints a trade every
+    // few seconds where the market model makes none (outside its session), so that its
+    // price reaches the subscriber.
+    std::function<bool(int id)> keepsTrading;
     // 0 or above: a model feed trades at the pace of the model's days of that many records
     // (0: ordinary days), so that its bars hold what the history's bars hold. Below 0 it
     // keeps the rate of its instrument.

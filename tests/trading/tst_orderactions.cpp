@@ -1,10 +1,20 @@
 #include "tst_tradingfixture.h"
 
 #include "hub/tndata.h"
+#include "backendchart.h"
+#include "backendpeer.h"
+#include "backendstatement.h"
+
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QScopeGuard>
+#include <QTemporaryDir>
 
 #include <QStandardPaths>
 
 #include <cmath>
+#include <ctime>
 
 // The order actions against the loopback gateway: fields on the wire, questions, pacing,
 // log lines, copy trading, brackets and breakeven.
@@ -46,6 +56,12 @@ private slots:
     void paperGatewayFillsMarketOrders();
     void paperGatewayBrackets_data();
     void paperGatewayBrackets();
+    void paperGatewayOrderBrackets_data();
+    void paperGatewayOrderBrackets();
+    void paperGatewayServesEverySession();
+    void paperBookKeptInTheStore_data();
+    void paperBookKeptInTheStore();
+    void paperStatementFromTheBook();
 
 private:
     // Waits until the gateway has received `count` order actions.
@@ -642,23 +658,31 @@ void tst_OrderActions::paperGatewayBrackets_data()
     QTest::addColumn<int>("takeProfit");
     QTest::addColumn<int>("stopLoss");
     QTest::addColumn<int>("takeProfit2");
-    QTest::addColumn<int>("takeProfitSize2");
+    QTest::addColumn<int>("takeProfitSize2"); // percent
+    QTest::addColumn<int>("takeProfit3");
+    QTest::addColumn<int>("takeProfitSize3");
     QTest::addColumn<QStringList>("orders"); // "side type size price comment"
     QTest::addColumn<QString>("refusal");
-    QTest::newRow("long") << 3 << 1 << 8 << 4 << 0 << 0
+    QTest::newRow("long") << 3 << 1 << 8 << 4 << 0 << 0 << 0 << 0
                           << QStringList{"-1 3 3 102 T/P=102.00", "-1 2 3 99 S/L=99.00"} << QString();
-    QTest::newRow("short") << -2 << 1 << 8 << 4 << 0 << 0
+    QTest::newRow("short") << -2 << 1 << 8 << 4 << 0 << 0 << 0 << 0
                            << QStringList{"1 3 2 98 T/P=98.00", "1 2 2 101 S/L=101.00"} << QString();
-    QTest::newRow("take profit only") << 3 << 1 << 6 << 0 << 0 << 0
+    QTest::newRow("take profit only") << 3 << 1 << 6 << 0 << 0 << 0 << 0 << 0
                                       << QStringList{"-1 3 3 101.5 T/P=101.50"} << QString();
-    QTest::newRow("stop only") << -2 << 1 << 0 << 3 << 0 << 0
+    QTest::newRow("stop only") << -2 << 1 << 0 << 3 << 0 << 0 << 0 << 0
                                << QStringList{"1 2 2 100.75 S/L=100.75"} << QString();
-    QTest::newRow("second profit level") << 3 << 1 << 8 << 0 << 12 << 1
+    // A third of three lots at the second level.
+    QTest::newRow("second profit level") << 3 << 1 << 8 << 0 << 12 << 33 << 0 << 0
                                          << QStringList{"-1 3 2 102 T/P=102.00", "-1 3 1 103 T/P=103.00"}
                                          << QString();
-    QTest::newRow("no position") << 0 << 1 << 8 << 4 << 0 << 0 << QStringList()
+    // 25 % and 25 % of five lots: one lot each, the first level keeps the other three.
+    QTest::newRow("percent of five lots") << 5 << 1 << 8 << 4 << 12 << 25 << 16 << 25
+                                          << QStringList{"-1 3 3 102 T/P=102.00", "-1 3 1 103 T/P=103.00",
+                                                         "-1 3 1 104 T/P=104.00", "-1 2 5 99 S/L=99.00"}
+                                          << QString();
+    QTest::newRow("no position") << 0 << 1 << 8 << 4 << 0 << 0 << 0 << 0 << QStringList()
                                  << QStringLiteral("No open position");
-    QTest::newRow("percent unit") << 3 << 2 << 8 << 4 << 0 << 0 << QStringList()
+    QTest::newRow("percent unit") << 3 << 2 << 8 << 4 << 0 << 0 << 0 << 0 << QStringList()
                                   << QStringLiteral("Bracket unit not supported");
 }
 
@@ -670,6 +694,8 @@ void tst_OrderActions::paperGatewayBrackets()
     QFETCH(int, stopLoss);
     QFETCH(int, takeProfit2);
     QFETCH(int, takeProfitSize2);
+    QFETCH(int, takeProfit3);
+    QFETCH(int, takeProfitSize3);
     QFETCH(QStringList, orders);
     QFETCH(QString, refusal);
     bench->peer->setPaper(true);
@@ -685,6 +711,8 @@ void tst_OrderActions::paperGatewayBrackets()
     p.stop_loss = stopLoss;
     p.take_profit2 = takeProfit2;
     p.take_profit_size2 = takeProfitSize2;
+    p.take_profit3 = takeProfit3;
+    p.take_profit_size3 = takeProfitSize3;
     bench->engine->addBrackets(&bench->window, 7, 42, QStringLiteral("DEMO7"), es, p);
     if (!refusal.isEmpty()) {
         QTRY_COMPARE(info.count(), 1);
@@ -703,6 +731,292 @@ void tst_OrderActions::paperGatewayBrackets()
     }
     QCOMPARE(got, orders);
     QCOMPARE(info.count(), 0);
+}
+
+void tst_OrderActions::paperGatewayOrderBrackets_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::addColumn<int>("side");
+    QTest::addColumn<int>("unit");
+    QTest::addColumn<QStringList>("orders"); // working after the fill: "side type size price comment"
+    QTest::addColumn<QString>("refusal");
+    QTest::newRow("market buy") << 1 << 1 << 1
+                                << QStringList{"-1 3 2 101 T/P=101.00", "-1 2 2 99 S/L=99.00"} << QString();
+    QTest::newRow("market sell") << 1 << -1 << 1
+                                 << QStringList{"1 3 2 99 T/P=99.00", "1 2 2 101 S/L=101.00"} << QString();
+    // A buy limit at 100.5 fills there when the market comes down to 100.
+    QTest::newRow("limit buy on its fill") << 3 << 1 << 1
+                                           << QStringList{"-1 3 2 101.5 T/P=101.50",
+                                                          "-1 2 2 99.5 S/L=99.50"}
+                                           << QString();
+    QTest::newRow("percent unit") << 1 << 1 << 2 << QStringList()
+                                  << QStringLiteral("Bracket unit not supported");
+}
+
+// A new order's bracket block: on its fill the gateway places the take-profit and the stop
+// for the filled lots, working at once; a block it cannot place refuses the order.
+void tst_OrderActions::paperGatewayOrderBrackets()
+{
+    QFETCH(int, type);
+    QFETCH(int, side);
+    QFETCH(int, unit);
+    QFETCH(QStringList, orders);
+    QFETCH(QString, refusal);
+    double market = type == 1 ? 100.0 : 101.0;
+    bench->peer->setPaper(true);
+    bench->peer->paperPrice = [&market](int) { return market; };
+    bench->peer->paperTick = [](int) { return 0.25; };
+    QSignalSpy info(bench->engine.get(), &TnTrading::sig_InfoDialog);
+    OrderTicket t = ticket(type, side, type == 1 ? std::nan("") : 100.5);
+    t.brackets.state = 1;
+    t.brackets.unit = unit;
+    t.brackets.take_profit = 4;
+    t.brackets.stop_loss = 4;
+    // The engine reads a price against its last trade.
+    bench->setLastTrade(42, market);
+    bench->engine->sendOrder(&bench->window, t, es, QStringLiteral("DEMO7"), false);
+    if (!refusal.isEmpty()) {
+        QTRY_COMPARE(info.count(), 1);
+        const QStringList lines = info.first().at(2).toString().split(QLatin1Char('\n'));
+        QCOMPARE(lines.value(0), QStringLiteral("Fail Send Order"));
+        QCOMPARE(lines.value(1), refusal);
+        QTRY_VERIFY(bench->engine->orders.isEmpty());
+        QVERIFY(bench->engine->positions.isEmpty());
+        return;
+    }
+    if (type != 1) {
+        QTRY_VERIFY(bench->engine->orders.size() == 1 && bench->engine->orders.first().id > 0);
+        market = 100.0;
+        QCOMPARE(bench->peer->fillCrossedOrders(), 1);
+    }
+    QTRY_COMPARE(bench->engine->positions.size(), 1);
+    QCOMPARE(bench->engine->positions.first().size, 2 * side);
+    QTRY_COMPARE(bench->engine->orders.size(), orders.size());
+    QStringList got;
+    for (const TradeOrderItem &o : std::as_const(bench->engine->orders)) {
+        QVERIFY(o.active);
+        QCOMPARE(o.tif, 2);
+        got << QStringLiteral("%1 %2 %3 %4 %5").arg(o.side).arg(o.type).arg(o.size).arg(o.price).arg(o.comment);
+    }
+    QCOMPARE(got, orders);
+    QCOMPARE(info.count(), 0);
+}
+
+// Two sessions of one login: what one places, fills and cancels the other sees as it
+// happens; only the placing session gets the command answer.
+void tst_OrderActions::paperGatewayServesEverySession()
+{
+    bench->peer->setPaper(true);
+    bench->peer->paperPrice = [](int) { return 100.0; };
+    TradingBench other;
+    other.setUp();
+    other.addAccount(7, QStringLiteral("DEMO7"));
+    other.addSymbol(42, QStringLiteral("ESH4"), 0.25);
+    other.setLastTrade(42, 100.0);
+    QSignalSpy connected(other.engine.get(), &TnTrading::sig_Connected);
+    other.engine->servers = {TradeServer {1, QStringLiteral("127.0.0.1"), QStringLiteral("127.0.0.1"),
+                                          bench->peer->port()}};
+    other.engine->updateTradeConnections();
+    QVERIFY(connected.wait(5000));
+    QTRY_COMPARE(bench->peer->connectionCount(), 2);
+    QTRY_VERIFY(bench->peer->conn(1).authenticated);
+    QSignalSpy otherDeals(other.engine.get(), &TnTrading::newDeal);
+    QSignalSpy otherInfo(other.engine.get(), &TnTrading::sig_InfoDialog);
+
+    // A working order placed in the first session.
+    bench->engine->sendOrder(nullptr, ticket(3, 1, 99.0), es, QStringLiteral("DEMO7"), false);
+    QTRY_VERIFY(bench->engine->orders.size() == 1 && bench->engine->orders.first().id > 0);
+    const qint64 id = bench->engine->orders.first().id;
+    QTRY_COMPARE(other.engine->orders.size(), 1);
+    QCOMPARE(other.engine->orders.first().id, id);
+    QCOMPARE(other.engine->orders.first().price, 99.0);
+    QCOMPARE(other.engine->orders.first().size, 2);
+
+    // A market fill: the deal and the position.
+    bench->engine->sendOrder(nullptr, ticket(1, 1, 0), es, QStringLiteral("DEMO7"), false);
+    QTRY_COMPARE(other.engine->positions.size(), 1);
+    QCOMPARE(other.engine->positions.first().size, 2);
+    QCOMPARE(other.engine->positions.first().avgPrice, 100.0);
+    QTRY_COMPARE(otherDeals.count(), 1);
+
+    // A cancel.
+    bench->engine->orders[0].date = bench->fakeNow.addSecs(-12);
+    bench->engine->cancelOrder(&bench->window, 7, id, false);
+    QTRY_VERIFY(other.engine->orders.isEmpty());
+    QTRY_VERIFY(bench->engine->orders.isEmpty());
+    // The answers to the first session's commands were not the other's business.
+    QCOMPARE(otherInfo.count(), 0);
+    other.tearDown();
+}
+
+void tst_OrderActions::paperBookKeptInTheStore_data()
+{
+    QTest::addColumn<QByteArray>("zone");
+    QTest::newRow("UTC") << QByteArray("UTC");
+    // The fills fall on the spring-forward night of Berlin.
+    QTest::newRow("Europe/Berlin") << QByteArray("Europe/Berlin");
+}
+
+// The paper book goes on from the store file after a restart; the demo seeds go only into
+// an empty store, once.
+void tst_OrderActions::paperBookKeptInTheStore()
+{
+    QFETCH(QByteArray, zone);
+    const QByteArray oldZone = qgetenv("TZ");
+    qputenv("TZ", zone);
+    tzset();
+    const auto restoreZone = qScopeGuard([oldZone] {
+        qputenv("TZ", oldZone);
+        tzset();
+    });
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("peer/store.json"));
+    // The night Berlin skips from 02:00 to 03:00.
+    const QDateTime fillTime(QDate(2026, 3, 29), QTime(1, 30), Qt::UTC);
+    GatewayPeer &gw = *bench->peer;
+    gw.setPaper(true);
+    gw.paperPrice = [](int) { return 100.0; };
+    gw.paperClock = [fillTime] { return fillTime; };
+    int seeds = 0;
+    const auto seed = [&gw, &seeds] {
+        ++seeds;
+        gw.seedPaperAccount(7, 50000, 0, 0);
+        gw.seedPaperPosition(7, 42, 1, 99.0);
+    };
+    {
+        BackendPeer backend;
+        installChart(backend);
+        backendChart(backend)->keepInFile(path);
+        keepPaperBook(gw, *backendChart(backend), seed);
+        QCOMPARE(seeds, 1);
+        QVERIFY(QFileInfo::exists(path));
+        bench->engine->sendOrder(nullptr, ticket(1, 1, 0), es, QStringLiteral("DEMO7"), false);
+        bench->engine->sendOrder(nullptr, ticket(3, 1, 98.0), es, QStringLiteral("DEMO7"), false);
+        QTRY_VERIFY(bench->engine->orders.size() == 1 && bench->engine->orders.first().id > 0);
+        QTRY_COMPARE(bench->engine->positions.value(0).size, 3);
+        gw.paperBookChanged = nullptr;
+    }
+    const QJsonObject before = gw.paperBook();
+    QCOMPARE(before.value("positions").toArray().size(), 1);
+    QCOMPARE(before.value("orders").toArray().size(), 1);
+    QCOMPARE(before.value("deals").toArray().at(0).toObject().value("time").toString(),
+             QStringLiteral("2026-03-29T01:30:00.000Z"));
+
+    // The peer starts again from its file: the user's book, no second seeding.
+    GatewayPeer again;
+    again.setCredentials(QStringLiteral("trader"), QStringLiteral("s3cret"));
+    again.setPaper(true);
+    BackendPeer backend;
+    installChart(backend);
+    backendChart(backend)->keepInFile(path);
+    keepPaperBook(again, *backendChart(backend), [&seeds] { ++seeds; });
+    QCOMPARE(seeds, 1);
+    QCOMPARE(again.paperBook(), before);
+    QCOMPARE(again.paperDealCount(), 1);
+    int type = 0;
+    double price = 0;
+    QVERIFY(again.paperOrder(bench->engine->orders.first().id, &type, &price));
+    QCOMPARE(type, 3);
+    QCOMPARE(price, 98.0);
+
+    // What the gateway answers a new session.
+    QVERIFY(again.listen());
+    TradingBench other;
+    other.setUp();
+    other.addAccount(7, QStringLiteral("DEMO7"));
+    other.addSymbol(42, QStringLiteral("ESH4"), 0.25);
+    QSignalSpy connected(other.engine.get(), &TnTrading::sig_Connected);
+    other.engine->servers = {TradeServer {1, QStringLiteral("127.0.0.1"), QStringLiteral("127.0.0.1"),
+                                          again.port()}};
+    other.engine->updateTradeConnections();
+    QVERIFY(connected.wait(5000));
+    QTRY_COMPARE(other.engine->positions.size(), 1);
+    QCOMPARE(other.engine->positions.first().size, 3);
+    QTRY_COMPARE(other.engine->orders.size(), 1);
+    QCOMPARE(other.engine->orders.first().price, 98.0);
+    other.tearDown();
+
+    // An unreadable book is kept beside and not seeded over.
+    QJsonObject broken = before;
+    broken.remove(QStringLiteral("orders"));
+    backendChart(backend)->keepSection(QStringLiteral("paper"), broken);
+    BackendPeer third;
+    installChart(third);
+    backendChart(third)->keepInFile(path);
+    GatewayPeer damaged;
+    QTest::ignoreMessage(QtWarningMsg,
+                         qPrintable(QStringLiteral("Paper book in %1 unreadable (no \"orders\" "
+                                                   "list): it starts empty, the old one kept as "
+                                                   "\"paperUnreadable\"").arg(path)));
+    keepPaperBook(damaged, *backendChart(third), [&seeds] { ++seeds; });
+    QCOMPARE(seeds, 1);
+    QCOMPARE(damaged.paperBook().value("positions").toArray().size(), 0);
+    QCOMPARE(backendChart(third)->storedSection(QStringLiteral("paperUnreadable")).toObject(), broken);
+}
+
+// The statement of a paper account lists its own fills, orders and money.
+void tst_OrderActions::paperStatementFromTheBook()
+{
+    GatewayPeer &gw = *bench->peer;
+    double market = 100.0;
+    gw.setPaper(true);
+    gw.paperPrice = [&market](int) { return market; };
+    gw.paperClock = [this] { return bench->fakeNow; };
+    gw.paperFeePerLot = 2;
+    gw.seedPaperAccount(7, 50000, 0, 0);
+    bench->engine->sendOrder(nullptr, ticket(1, 1, 0), es, QStringLiteral("DEMO7"), false);
+    QTRY_COMPARE(bench->engine->positions.size(), 1);
+    bench->fakeNow = bench->fakeNow.addSecs(60);
+    bench->engine->sendOrder(nullptr, ticket(3, -1, 101.0), es, QStringLiteral("DEMO7"), false);
+    QTRY_VERIFY(bench->engine->orders.size() == 1 && bench->engine->orders.first().id > 0);
+    const qint64 exitId = bench->engine->orders.first().id;
+    bench->fakeNow = bench->fakeNow.addSecs(60);
+    market = 101.0;
+    QCOMPARE(gw.fillCrossedOrders(), 1);
+    bench->fakeNow = bench->fakeNow.addSecs(60);
+    bench->engine->sendOrder(nullptr, ticket(3, 1, 99.0), es, QStringLiteral("DEMO7"), false);
+    QTRY_VERIFY(bench->engine->orders.size() == 1 && bench->engine->orders.first().id > exitId);
+    const qint64 restingId = bench->engine->orders.first().id;
+
+    StatementPeerOptions options;
+    options.paperRows = [&gw](const QString &type, int account, int symbol, int all,
+                              const QDate &from, const QDate &to, QJsonArray *rows) {
+        return gw.paperStatement(type, account, symbol, all, from, to, rows);
+    };
+    const QDate day = bench->fakeNow.date();
+    const auto rows = [&](const char *type, int all = 1, int symbol = -1) {
+        return peerstatement::rows(QLatin1String(type), 7, symbol, all, day.addDays(-1),
+                                   day.addDays(1), options);
+    };
+    const auto text = [](const QJsonArray &a, const QStringList &keys) {
+        QStringList out;
+        for (const QJsonValue &v : a) {
+            QStringList cells;
+            for (const QString &k : keys)
+                cells << v.toObject().value(k).toString();
+            out << cells.join(QLatin1Char(' '));
+        }
+        return out;
+    };
+    const QString t0 = QString::number(bench->fakeNow.addSecs(-180).toSecsSinceEpoch());
+    const QString t1 = QString::number(bench->fakeNow.addSecs(-60).toSecsSinceEpoch());
+    const QString t2 = QString::number(bench->fakeNow.toSecsSinceEpoch());
+    QCOMPARE(text(rows("trade"), {"odirect", "lots", "price", "fee", "bal_cash", "cdate"}),
+             (QStringList{"1 2 100 4  " + t0, "-1 2 101 4 2 " + t1}));
+    const QStringList orders = text(rows("order"), {"id", "odirect", "otype", "lots", "lots_rest",
+                                                    "is_compleated", "cdate"});
+    QCOMPARE(orders.size(), 3);
+    QVERIFY(orders.contains(QString::number(exitId) + " -1 3 2 0 1 " + t1));
+    QVERIFY(orders.contains(QString::number(restingId) + " 1 3 2 2 0 " + t2));
+    // Working orders only.
+    QCOMPARE(text(rows("order", 0), {"id"}), QStringList{QString::number(restingId)});
+    // One row for the day of the trades: the opening cash, the result and the fees.
+    QCOMPARE(text(rows("equity"), {"amount"}), QStringList{"49994"});
+    QCOMPARE(text(rows("cash_flow"), {"amount", "reason"}), QStringList{"50000 Initial deposit"});
+    // Another instrument's statement is empty; an account the book does not hold is not its.
+    QVERIFY(rows("trade", 1, 43).isEmpty());
+    QVERIFY(peerstatement::rows(QStringLiteral("trade"), 8, -1, 1, day, day, options).isEmpty());
 }
 
 QTEST_MAIN(tst_OrderActions)

@@ -36,6 +36,8 @@ private slots:
     void closedPositionUnsubscribes();
     void openProfitLoss_data();
     void openProfitLoss();
+    void openProfitLossFromTheLastPrice_data();
+    void openProfitLossFromTheLastPrice();
     void accountState();
     void dealSound_data();
     void dealSound();
@@ -348,6 +350,44 @@ void tst_Trading::openProfitLoss()
     t.hidden = 1;
     bench->engine->on_NewTrade(t);
     QCOMPARE(pos.count(), 1);
+}
+
+void tst_Trading::openProfitLossFromTheLastPrice_data()
+{
+    QTest::addColumn<bool>("known");
+    QTest::addColumn<int>("size");
+    QTest::addColumn<double>("openPL");
+    // Average 100.0, last trade 101.5, lot size 50.
+    QTest::newRow("long") << true << 3 << 225.0;
+    QTest::newRow("short") << true << -2 << -150.0;
+    QTest::newRow("no price yet") << false << 3 << 0.0;
+}
+
+// A position that arrives while its instrument trades no more (a stock after the close) takes
+// its open result from the last known price at once.
+void tst_Trading::openProfitLossFromTheLastPrice()
+{
+    QFETCH(bool, known);
+    QFETCH(int, size);
+    QFETCH(double, openPL);
+    bench->symbols[42].ls = 50;
+    if (known)
+        bench->setLastTrade(42, 101.5);
+    else
+        bench->lastTrades.erase(42);
+    AccountItem &acc = bench->accounts[7];
+    acc.cash = 1000;
+    bench->deliver(GatewayPeer::positionMessage(7, 42, size, 100.0));
+    QCOMPARE(bench->engine->positions.size(), 1);
+    QCOMPARE(bench->engine->positions.first().openPL, openPL);
+    QCOMPARE(bench->engine->posModel.items.first().openPL, openPL);
+    QCOMPARE(acc.openPL, openPL);
+    // A later print moves it as before.
+    TradeInfo t;
+    t.id = 42;
+    t.price = 102.0;
+    bench->engine->on_NewTrade(t);
+    QCOMPARE(bench->engine->positions.first().openPL, (102.0 - 100.0) * size * 50);
 }
 
 void tst_Trading::accountState()

@@ -1,0 +1,201 @@
+// The demo market as the program receives it: the day's DoM history (404) stays within a
+// tick of the day's trades at every snapshot, and a micro future trades with its full-size
+// future in history and in the live feed.
+#include "backendcatalog.h"
+#include "backendchartdata.h"
+#include "backendsources.h"
+#include "marketmodel.h"
+#include "testtrading.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QtTest>
+
+namespace {
+
+// The demo's day of about one trade a second.
+constexpr int kDayRecords = 90000;
+
+} // namespace
+
+class tst_PeerMarket : public QObject, public TestTrading
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void bookFollowsTheTrades_data();
+    void bookFollowsTheTrades();
+    void microFollowsFullSize_data();
+    void microFollowsFullSize();
+    void liveMicroFollowsFullSize();
+    void positionInstrumentPrintsOutOfSession_data();
+    void positionInstrumentPrintsOutOfSession();
+};
+
+void tst_PeerMarket::initTestCase()
+{
+    QVERIFY(initApp("tst_peermarket"));
+}
+
+void tst_PeerMarket::init()
+{
+    resetStore();
+    QVERIFY(startBackend());
+    installChartData(*peer);
+    QVERIFY(startHub(false));
+    QVERIFY(logOn());
+}
+
+void tst_PeerMarket::cleanup()
+{
+    stopAll();
+}
+
+void tst_PeerMarket::bookFollowsTheTrades_data()
+{
+    QTest::addColumn<int>("sid");
+    QTest::addColumn<double>("tick");
+    QTest::newRow("ES") << 1001 << 0.25;
+    QTest::newRow("NQ") << 1011 << 0.25;
+}
+
+void tst_PeerMarket::bookFollowsTheTrades()
+{
+    QFETCH(int, sid);
+    QFETCH(double, tick);
+    BackendChartData *data = backendChartData(*peer);
+    QVERIFY(data);
+    data->records = kDayRecords;
+    // A Wednesday a minute before the close (15:59 Chicago time): the whole day served.
+    const QDateTime now(QDate(2026, 12, 16), QTime(21, 59), Qt::UTC);
+    data->clock = [now] { return now; };
+    const QDate day = peermarket::sessionDayOf(sid, peermarket::wallTime(sid, now));
+    QCOMPARE(day, QDate(2026, 12, 16));
+    const QList<peermarket::Record> trades = peermarket::recordedDay(sid, day, kDayRecords);
+    QVERIFY(trades.size() > 10000);
+
+    QSignalSpy replies(hub.get(), &TnData::sig_UserDataRep);
+    TnMessage m;
+    m.setType(TnMessage::ocaTodayDoMReq);
+    m.addString(TnMessage::ocfText, QStringLiteral("{\"sid\":%1}").arg(sid));
+    const int reqId = hub->sendRequest(&m);
+    QVERIFY(reqId != 0);
+    QVERIFY(replies.wait(20000));
+    const QList<QVariant> args = replies.takeFirst();
+    QCOMPARE(args.at(0).toInt(), reqId);
+    QCOMPARE(args.at(3).toInt(), 1);
+    const QJsonArray snapshots = QJsonDocument::fromJson(args.at(1).toString().toUtf8()).array();
+    // One every ten seconds over about 23 hours of trading.
+    QVERIFY2(snapshots.size() > 7000, qPrintable(QString::number(snapshots.size())));
+
+    qsizetype next = 0;
+    qint64 worst = 0;
+    for (const QJsonValue &v : snapshots) {
+        const QJsonObject o = v.toObject();
+        const qint64 at = o.value(QLatin1String("m")).toString().toLongLong();
+        while (next < trades.size() && trades.at(next).second <= at)
+            ++next;
+        QVERIFY(next > 0);
+        const QByteArray text = qUncompress(QByteArray::fromBase64(
+                o.value(QLatin1String("d")).toString().toLatin1(), QByteArray::OmitTrailingEquals));
+        const QList<QByteArray> sides = text.split('\x01');
+        QCOMPARE(sides.size(), 2);
+        const double bestBid = sides.at(0).split('\x02').value(0).toDouble();
+        const qint64 distance = std::llabs(std::llround(bestBid / tick) - trades.at(next - 1).priceTicks);
+        worst = std::max(worst, distance);
+    }
+    QVERIFY2(worst <= 1, qPrintable(QStringLiteral("best bid %1 ticks from the trades").arg(worst)));
+}
+
+void tst_PeerMarket::microFollowsFullSize_data()
+{
+    QTest::addColumn<int>("micro");
+    QTest::addColumn<int>("full");
+    QTest::newRow("MES front contract") << 900041 << 1001;
+    QTest::newRow("MES later contract") << 900042 << 1002;
+    QTest::newRow("MNQ front contract") << 911691 << 1011;
+}
+
+// A recorded day of the micro contract prints the prices of its full-size contract.
+void tst_PeerMarket::microFollowsFullSize()
+{
+    QFETCH(int, micro);
+    QFETCH(int, full);
+    QCOMPARE(peercatalog::fullSizeOf(micro), full);
+    const QDate day(2026, 12, 16);
+    const QList<peermarket::Record> a = peermarket::recordedDay(micro, day, kDayRecords);
+    const QList<peermarket::Record> b = peermarket::recordedDay(full, day, kDayRecords);
+    QVERIFY(!a.isEmpty());
+    QCOMPARE(a.size(), b.size());
+    for (qsizetype i = 0; i < a.size(); i += 997) {
+        QCOMPARE(a.at(i).second, b.at(i).second);
+        QCOMPARE(a.at(i).priceTicks, b.at(i).priceTicks);
+    }
+    QCOMPARE(a.last().priceTicks, b.last().priceTicks);
+}
+
+// Streamed together, each MES print is at the price ES trades at that moment.
+void tst_PeerMarket::liveMicroFollowsFullSize()
+{
+    constexpr int kMes = 900041;
+    constexpr int kEs = 1001;
+    StreamPeer *feed = startLocalMarketData(*peer);
+    QVERIFY(feed);
+    feed->stopFeed();
+    feed->tradesPerSecond = 20;
+    feed->subscribe(kEs, false);
+    feed->subscribe(kMes, false);
+    QVERIFY(feed->modelFeed(kEs));
+    QVERIFY(feed->modelFeed(kMes));
+    QDateTime now = QDateTime::currentDateTimeUtc();
+    int printed = 0;
+    for (int step = 0; step < 120; ++step) {
+        now = now.addMSecs(500);
+        const QStringList lines = feed->feedLines(500, now);
+        for (const QString &line : lines)
+            printed += line.startsWith(QString::number(kMes) + QLatin1Char('\x01')) ? 1 : 0;
+        QCOMPARE(feed->feedPrice(kMes), feed->feedPrice(kEs));
+    }
+    QVERIFY(printed > 100);
+}
+
+void tst_PeerMarket::positionInstrumentPrintsOutOfSession_data()
+{
+    QTest::addColumn<bool>("held");
+    QTest::newRow("open position") << true;
+    QTest::newRow("no position") << false;
+}
+
+// On a Saturday MSFT makes no trades of the model; held in a position it prints now and
+// then, so that a subscriber learns its price.
+void tst_PeerMarket::positionInstrumentPrintsOutOfSession()
+{
+    QFETCH(bool, held);
+    constexpr int kMsft = 41;
+    StreamPeer *feed = startLocalMarketData(*peer);
+    QVERIFY(feed);
+    feed->stopFeed();
+    feed->modelRecords = kDayRecords;
+    if (held)
+        feed->keepsTrading = [](int id) { return id == kMsft; };
+    feed->subscribe(kMsft, false);
+    QVERIFY(feed->modelFeed(kMsft));
+    const QDateTime saturday(QDate(2026, 12, 19), QTime(18, 0), Qt::UTC);
+    int printed = 0;
+    for (int step = 0; step < 12; ++step) {
+        for (const QString &line : feed->feedLines(5000, saturday.addSecs(5 * step)))
+            printed += line.startsWith(QString::number(kMsft) + QLatin1Char('\x01')) ? 1 : 0;
+    }
+    if (held)
+        QCOMPARE(printed, 12);
+    else
+        QCOMPARE(printed, 0);
+}
+
+QTEST_MAIN(tst_PeerMarket)
+#include "tst_peermarket.moc"
