@@ -512,12 +512,17 @@ void tst_ChartTradingView::tradingSwitchKeepsTheBarsAcrossThePlot()
         const double cells = win->plot->plotRect().width() / double(win->doc.cellWidth);
         return std::abs(win->timeAxis->range().size() - cells) < 1;
     };
-    QVERIFY(pick("symSelect", Future));
-    QTRY_VERIFY(win->symbol && win->doc.idBaseSymbol == Future && !win->busy);
-    QVERIFY(pick("cbChartKind", TnQmlType::CkSingleCluster));
-    QVERIFY(pick("cbTF", 300));
-    win->setCtrlDate(QStringLiteral("deFrom"), QDate(2026, 12, 14));
-    win->setCtrlDate(QStringLiteral("deTo"), QDate(2026, 12, 15));
+    const auto chooseEs = [win, &pick] {
+        if (!pick("symSelect", Future)
+            || !QTest::qWaitFor([win] { return win->symbol && win->doc.idBaseSymbol == Future
+                                               && !win->busy; }, 10000)
+            || !pick("cbChartKind", TnQmlType::CkSingleCluster) || !pick("cbTF", 300))
+            return false;
+        win->setCtrlDate(QStringLiteral("deFrom"), QDate(2026, 12, 14));
+        win->setCtrlDate(QStringLiteral("deTo"), QDate(2026, 12, 15));
+        return true;
+    };
+    QVERIFY(chooseEs());
     QVERIFY(apply());
     QVERIFY(win->doc.cellWidth > 2);
     QVERIFY(fills());
@@ -526,6 +531,8 @@ void tst_ChartTradingView::tradingSwitchKeepsTheBarsAcrossThePlot()
     QVERIFY(QMetaObject::invokeMethod(win->qmlWin, "setTrading", Q_ARG(QVariant, true)));
     QVERIFY(pick("cbAccount", Account));
     QVERIFY(win->doc.trading);
+    // Trading starts from the account: the instrument is chosen again.
+    QVERIFY(chooseEs());
     QVERIFY(apply());
     // The trade panel and the left axis took room from the plot.
     QVERIFY(win->plot->plotRect().width() < plainWidth);
