@@ -527,7 +527,8 @@ void tst_ChartOrders::lettersBesideTheirLabels()
     const QFontMetrics fm(win->rightAxis->tickLabelFont());
     const QRect view = win->plotItem->viewport();
     if (trading) {
-        deliverTrigger(4002, 1, 5, 101.0, 99.75);
+        // Prices as wide as the scale's widest label.
+        deliverTrigger(4002, 1, 5, 101.25, 99.75);
         QTRY_VERIFY(hub->trading->orderIndex(4002) >= 0);
         QList<ChartOrder> *list = paintOrders(win);
         QTRY_VERIFY(list && list->size() == 1);
@@ -547,7 +548,7 @@ void tst_ChartOrders::lettersBesideTheirLabels()
         line.chartType = TnQmlType::TimeFrame;
         line.tf = win->doc.timeFrame;
         line.linePos = LineTypes::LpPrice;
-        line.price = 102;
+        line.price = 102.25;
         // The line's arrival makes the room.
         win->doc.lineList->lines.append(line);
         emit win->doc.lineList->onChanged(line, UkAdded);
@@ -555,7 +556,7 @@ void tst_ChartOrders::lettersBesideTheirLabels()
         win->plotItem->toImage();
         QVERIFY(win->doc.userLineLabels.contains(line.uuid));
         label = win->doc.userLineLabels.value(line.uuid).rect;
-        text = TnData::priceToStr(win->symbol, 102, 0);
+        text = TnData::priceToStr(win->symbol, 102.25, 0);
         box = fm.boundingRect(QStringLiteral("A"));
     }
     QVERIFY(label.isValid());
