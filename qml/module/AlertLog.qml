@@ -53,7 +53,7 @@ TnBaseModuleWin {
     }
 
     objectName: "AlertLog"
-    width: 700
+    width: 820
     height: 650
     timeVisible: false
     pCtrlPanelItem: ctrlPanelItem
@@ -295,7 +295,8 @@ TnBaseModuleWin {
     }
 
     Component.onCompleted: {
-        width = 700 * scale_factor
+        // Room for the fixed columns and a chart alert's text in the last one.
+        width = 820 * scale_factor
         height = 650 * scale_factor
         setWinCenter()
         if (winCtrl) {

@@ -77,8 +77,9 @@ TnBaseModuleWin {
         return text === "" ? "" : text.indexOf("-") >= 0 ? "red" : TnStyle.colorLime
     }
 
+    // A zero value keeps the text colour whatever its money or decimal form ("USD0", "0.00").
     function nonZeroSignColor(text) {
-        return text === "" || text === "0" ? "" : signColor(text)
+        return text === "" || !/[1-9]/.test(text) ? "" : signColor(text)
     }
 
     // Text colour of a cell; "" keeps the text colour.

@@ -680,7 +680,8 @@ TnBaseModuleWin {
                         text: rname
                         color: win.ruleColor(rid)
                         font.pixelSize: 16 * win.sx
-                        elide: Text.ElideRight
+                        // A long rule goes on over more lines rather than being cut.
+                        wrapMode: Text.Wrap
                         horizontalAlignment: Text.AlignLeft
                         verticalAlignment: Text.AlignVCenter
                     }

@@ -195,6 +195,8 @@ void MWChart::slot_SetSymbol(int id_base, int id_symbol, QDateTime date)
     SymbolInfoItem *sym = hub ? hub->getSymbolInfo(id_base, &detailsReq) : nullptr;
     waitDetailsReqId = 0;
     if (!sym || detailsReq != 0) {
+        // Leaves the shown instrument's stream before it is forgotten.
+        clearData();
         symbol = nullptr;
         idSymbol = 0;
         // Shown once its details arrive, unless another instrument comes first.
@@ -204,7 +206,6 @@ void MWChart::slot_SetSymbol(int id_base, int id_symbol, QDateTime date)
             waitSymbolId = id_symbol;
             waitDate = date;
         }
-        clearData();
         return;
     }
     if (idSymbol != 0 && idSymbol != id_symbol && hub)

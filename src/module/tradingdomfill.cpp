@@ -300,29 +300,15 @@ void TradingDoM::loadTodayTicks()
     BusyCheckStop();
 }
 
+// The maxima stay as the replies and the load raised them: an element off the
+// ladder, or the first row to reach a volume, keeps its record.
 void TradingDoM::refreshWeekColumn()
 {
-    weekMax = 0;
-    weekMaxPrice = NaN;
-    for (const DoMRow &row : std::as_const(p_DataModel.rows)) {
-        if (row.weekVol.value > weekMax) {
-            weekMax = row.weekVol.value;
-            weekMaxPrice = row.price;
-        }
-    }
     refillHistoryColumn(&DoMRow::weekVol, weekMax, LimitTypes::weekVol, true);
 }
 
 void TradingDoM::refreshMonthColumn()
 {
-    monthMax = 0;
-    monthMaxPrice = NaN;
-    for (const DoMRow &row : std::as_const(p_DataModel.rows)) {
-        if (row.monthVol.value > monthMax) {
-            monthMax = row.monthVol.value;
-            monthMaxPrice = row.price;
-        }
-    }
     refillHistoryColumn(&DoMRow::monthVol, monthMax, LimitTypes::monthVol, false);
 }
 

@@ -56,14 +56,16 @@ void TnColSize::setDefaultTimeSales()
 
 void TnColSize::setDefaultAlertLog()
 {
-    static const Default table[] = {{"Symbol", 120}, {"Time", 120}, {"Module", 120},
-                                    {"Type", 100},   {"Value", 100}, {"Text", 140}};
+    // Time and text hold "17 Dec 2026 02:35:00" and a chart alert's text at 16 px.
+    static const Default table[] = {{"Symbol", 120}, {"Time", 170}, {"Module", 120},
+                                    {"Type", 100},   {"Value", 100}, {"Text", 200}};
     setDefaults(table);
 }
 
 void TnColSize::setDefaultVolJournal()
 {
-    static const Default table[] = {{"Date", 110},   {"Price", 90},
+    // The date holds "17 Dec 2026 02:35" at 16 px.
+    static const Default table[] = {{"Date", 145},   {"Price", 90},
                                     {"Volume", 90},  {"NowVol", 100},
                                     {"NowDeltaTickDirect", 100}, {"NowDeltaAggressor", 130}};
     setDefaults(table);
@@ -80,7 +82,8 @@ void TnColSize::setDefaultAllPrices()
 void TnColSize::setDefaultClusterSearch()
 {
     static const Default table[] = {
-        {"RowNum", 50},          {"Date", 100},         {"Volume", 60},
+        // The date holds "17 Dec 2026 02:35" at 16 px.
+        {"RowNum", 50},          {"Date", 145},         {"Volume", 60},
         {"Cash", 70},            {"Trades", 40},        {"BarSize", 50},
         {"High", 60},            {"Low", 60},           {"Open", 60},
         {"Close", 60},           {"DeltaTickDirect", 60}, {"DeltaAggressor", 60},
@@ -124,8 +127,9 @@ void TnColSize::setDefaultZemReport()
 void TnColSize::setDefaultTradersRating()
 {
     static const Default table[] = {
+        // Wide enough for their titles at 16 px.
         {"RowNum", 50},     {"Nick", 80},     {"Account", 120}, {"Trades", 60},
-        {"WinTrades", 60},  {"LossTrades", 60}, {"ClosedPL", 90}, {"OpenPL", 90},
+        {"WinTrades", 120}, {"LossTrades", 115}, {"ClosedPL", 90}, {"OpenPL", 90},
         {"TotalPL", 90},    {"PLpers", 60},   {"Days", 50}};
     setDefaults(table);
 }

@@ -5,6 +5,7 @@
 #include "backendchart.h"
 #include "chart/chartdataitem.h"
 #include "chart/dateaxis.h"
+#include "chart/linelist.h"
 #include "chart/priceaxis.h"
 #include "qcustomplot/qcaxisrect.h"
 #include "module/chart/chart.h"
@@ -19,6 +20,7 @@
 #include "stream/tradestream.h"
 
 #include <QAbstractItemModelTester>
+#include <QFontMetrics>
 #include <QHoverEvent>
 #include <QMouseEvent>
 #include <QQmlApplicationEngine>
@@ -79,6 +81,8 @@ private slots:
     void triggerOrderTakesThreeClicks();
     void existingOrderLabels_data();
     void existingOrderLabels();
+    void lettersBesideTheirLabels_data();
+    void lettersBesideTheirLabels();
     void rightClickOnALabelCancels_data();
     void rightClickOnALabelCancels();
     void rightClickOnThePlotOpensAMenu_data();
@@ -501,6 +505,66 @@ void tst_ChartOrders::existingOrderLabels()
     QCOMPARE(sent.first().type, messageType);
     QCOMPARE(sent.first().field(TnMessage::odfIdOrder).toLongLong(), 4001);
     QCOMPARE(sent.first().number(TnMessage::odfPrice), newPrice);
+}
+
+void tst_ChartOrders::lettersBesideTheirLabels_data()
+{
+    QTest::addColumn<bool>("trading");
+    QTest::newRow("order's duration box while trading") << true;
+    QTest::newRow("alert box without trading") << false;
+}
+
+// The letter boxes at the axis' right end leave the label's last digit in sight.
+void tst_ChartOrders::lettersBesideTheirLabels()
+{
+    QFETCH(bool, trading);
+    GatewayPeer gw;
+    Chart *win = openTrading(gw);
+    QVERIFY(win);
+    QRect label;
+    QString text;
+    QRect box;
+    const QFontMetrics fm(win->rightAxis->tickLabelFont());
+    const QRect view = win->plotItem->viewport();
+    if (trading) {
+        // Prices as wide as the scale's widest label.
+        deliverTrigger(4002, 1, 5, 101.25, 99.75);
+        QTRY_VERIFY(hub->trading->orderIndex(4002) >= 0);
+        QList<ChartOrder> *list = paintOrders(win);
+        QTRY_VERIFY(list && list->size() == 1);
+        list = paintOrders(win);
+        label = list->first().labelRect;
+        text = list->first().priceText;
+        box = fm.boundingRect(QStringLiteral("G")).adjusted(0, 0, 2, 0);
+    } else {
+        win->doc.trading = false;
+        if (!win->doc.lineList)
+            win->initLineList(win->doc.lineList, Future);
+        QVERIFY(win->doc.lineList);
+        LineItem line;
+        line.uuid = QUuid::createUuid();
+        line.lineType = TnQmlType::LtAlert;
+        line.alertSide = 1;
+        line.chartType = TnQmlType::TimeFrame;
+        line.tf = win->doc.timeFrame;
+        line.linePos = LineTypes::LpPrice;
+        line.price = 102.25;
+        // The line's arrival makes the room.
+        win->doc.lineList->lines.append(line);
+        emit win->doc.lineList->onChanged(line, UkAdded);
+        win->plotItem->replot();
+        win->plotItem->toImage();
+        QVERIFY(win->doc.userLineLabels.contains(line.uuid));
+        label = win->doc.userLineLabels.value(line.uuid).rect;
+        text = TnData::priceToStr(win->symbol, 102.25, 0);
+        box = fm.boundingRect(QStringLiteral("A"));
+    }
+    QVERIFY(label.isValid());
+    QVERIFY(!text.isEmpty());
+    box.moveRight(view.right());
+    const int textEnd = label.left() + fm.horizontalAdvance(text);
+    QVERIFY2(textEnd <= box.left(), qPrintable(QStringLiteral("\"%1\" ends at %2, its box starts at %3")
+                                                       .arg(text).arg(textEnd).arg(box.left())));
 }
 
 void tst_ChartOrders::rightClickOnALabelCancels_data()

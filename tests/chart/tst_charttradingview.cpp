@@ -4,6 +4,8 @@
 // window's actions are used as the user uses them.
 #include "backendaccounts.h"
 #include "backendchart.h"
+#include "chart/dateaxis.h"
+#include "chart/tnplottable.h"
 #include "module/chart/chart.h"
 #include "market/symbolinfoitem.h"
 #include "testtrading.h"
@@ -27,6 +29,7 @@
 #include <QStandardPaths>
 #include <QtTest>
 
+#include <cmath>
 #include <functional>
 #include <memory>
 
@@ -59,6 +62,7 @@ private slots:
     void accountBoxShowsTheAccount();
     void tradingModeKeepsOrDropsTheInstrument_data();
     void tradingModeKeepsOrDropsTheInstrument();
+    void tradingSwitchKeepsTheBarsAcrossThePlot();
     void listsOverThePlot();
     void orderRowClickCancels();
     void setupMenuHotkeyAndPanels();
@@ -473,6 +477,74 @@ void tst_ChartTradingView::tradingModeKeepsOrDropsTheInstrument()
     QVERIFY(!win->symbol);
     QCOMPARE(footer->property("text").toString(), QString());
     QVERIFY(!win->qmlWin->title().contains(QLatin1String("ES")));
+}
+
+// A footprint applied, then trading turned on: the plot narrows while the chart is cleared,
+// and the next load still lays the bars across the whole plot.
+void tst_ChartTradingView::tradingSwitchKeepsTheBarsAcrossThePlot()
+{
+    static const QDateTime now(QDate(2026, 12, 16), QTime(17, 0), Qt::UTC);
+    hub->clock = [] { return now; };
+    backendChart(*peer)->generateDays = true;
+    QVERIFY(details(Future));
+    TnBaseWin *page = nullptr;
+    hub->runComponent(QStringLiteral("Chart"), &page, false);
+    auto *win = qobject_cast<Chart *>(page);
+    QVERIFY(win);
+    QTRY_VERIFY(win->qmlWin != nullptr && win->hasPlot());
+    win->qmlWin->resize(1200, 800);
+    win->qmlWin->show();
+    QVERIFY(QTest::qWaitForWindowExposed(win->qmlWin));
+    QTRY_VERIFY(hub->getAccount(Account) != nullptr);
+    const auto pick = [win](const char *name, int id) {
+        QObject *o = win->findCtrl(QLatin1String(name));
+        return o && QMetaObject::invokeMethod(o, "setVal", Q_ARG(QVariant, id))
+               && o->property("currentId").toInt() == id;
+    };
+    const auto apply = [win] {
+        return QMetaObject::invokeMethod(win->qmlWin, "applyClick")
+               && QTest::qWaitFor([win] { return win->applied && !win->loadRunning() && !win->busy; },
+                                  20000)
+               && !win->doc.bars.isEmpty();
+    };
+    // Bars in view: the plot's width in cells.
+    const auto fills = [win] {
+        const double cells = win->plot->plotRect().width() / double(win->doc.cellWidth);
+        return std::abs(win->timeAxis->range().size() - cells) < 1;
+    };
+    const auto chooseEs = [win, &pick] {
+        if (!pick("symSelect", Future)
+            || !QTest::qWaitFor([win] { return win->symbol && win->doc.idBaseSymbol == Future
+                                               && !win->busy; }, 10000)
+            || !pick("cbChartKind", TnQmlType::CkSingleCluster) || !pick("cbTF", 300))
+            return false;
+        win->setCtrlDate(QStringLiteral("deFrom"), QDate(2026, 12, 14));
+        win->setCtrlDate(QStringLiteral("deTo"), QDate(2026, 12, 15));
+        return true;
+    };
+    QVERIFY(chooseEs());
+    QVERIFY(apply());
+    QVERIFY(win->doc.cellWidth > 2);
+    QVERIFY(fills());
+    const int plainWidth = win->plot->plotRect().width();
+
+    QVERIFY(QMetaObject::invokeMethod(win->qmlWin, "setTrading", Q_ARG(QVariant, true)));
+    QVERIFY(pick("cbAccount", Account));
+    QVERIFY(win->doc.trading);
+    // Trading starts from the account: the instrument is chosen again.
+    QVERIFY(chooseEs());
+    QVERIFY(apply());
+    // The trade panel and the left axis took room from the plot.
+    QVERIFY(win->plot->plotRect().width() < plainWidth);
+    QVERIFY2(win->doc.cellWidth > 2, qPrintable(QString::number(win->doc.cellWidth)));
+    QVERIFY2(fills(), qPrintable(QStringLiteral("%1 bars in %2 px of %3 px cells")
+                                         .arg(win->timeAxis->range().size())
+                                         .arg(win->plot->plotRect().width())
+                                         .arg(win->doc.cellWidth)));
+    // As a plain Apply of the same chart lays them.
+    const double afterSwitch = win->timeAxis->range().size();
+    QVERIFY(apply());
+    QCOMPARE(win->timeAxis->range().size(), afterSwitch);
 }
 
 namespace {

@@ -75,6 +75,7 @@ private slots:
     void bufferDropsTheOldest();
     void liveTradeExtendsTheLastBar();
     void detailsStillComingLoadsOnArrival();
+    void lateDetailsLeaveTheShownStream();
     void replayMode();
     void paste_data();
     void paste();
@@ -499,6 +500,26 @@ void tst_MWChart::detailsStillComingLoadsOnArrival()
     win->slot_SetSymbol(kNq, kNq, QDateTime());
     QCOMPARE(win->idSymbol, kNq);
     emit hub->sig_TickerInfoReady(999);
+    QCOMPARE(win->idSymbol, kNq);
+}
+
+void tst_MWChart::lateDetailsLeaveTheShownStream()
+{
+    MWChart *win = open();
+    QVERIFY(win);
+    QVERIFY(show(win, QStringLiteral("D")));
+    QTRY_VERIFY(stream->tradeSubscriptions().contains(kEs));
+    constexpr int kNq = 101;
+    int reqId = 0;
+    QVERIFY(hub->getSymbolInfo(kNq, &reqId));
+    QVERIFY(reqId != 0);
+    win->slot_SetSymbol(kNq, kNq, QDateTime());
+    QCOMPARE(win->idSymbol, 0);
+    // Once the hub's hold time is over, no window keeps ES streaming.
+    hub->clock = [] { return kNow.addSecs(2 * 3600); };
+    hub->releaseIdleStreams();
+    QTRY_VERIFY(!stream->tradeSubscriptions().contains(kEs));
+    QTRY_VERIFY(stream->tradeSubscriptions().contains(kNq));
     QCOMPARE(win->idSymbol, kNq);
 }
 

@@ -94,6 +94,8 @@ private slots:
     void exportEveryPage_data();
     void exportEveryPage();
     void viewColours();
+    void positionPLColours_data();
+    void positionPLColours();
     void layoutRecord();
 
     // Statistics and the equity curve.
@@ -803,6 +805,39 @@ void tst_Statement::viewColours()
                               Q_ARG(QVariant, QStringLiteral("-")));
     QCOMPARE(c.toString(), QString());
     Q_UNUSED(text)
+}
+
+void tst_Statement::positionPLColours_data()
+{
+    QTest::addColumn<int>("column");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("colour");   // "": the text colour
+    const int pl = StatementModelTypes::PosPLRole;
+    const int pips = StatementModelTypes::PosPipsPLRole;
+    QTest::newRow("flat P&L in money") << pl << "USD0" << "";
+    QTest::newRow("flat P&L with cents") << pl << "USD0.00" << "";
+    QTest::newRow("plain zero") << pl << "0" << "";
+    QTest::newRow("gain") << pl << "USD25" << "lime";
+    QTest::newRow("gain under a unit") << pl << "USD0.50" << "lime";
+    QTest::newRow("loss") << pl << "-USD120" << "red";
+    QTest::newRow("flat pips") << pips << "0.0" << "";
+    QTest::newRow("lost pips") << pips << "-1" << "red";
+}
+
+void tst_Statement::positionPLColours()
+{
+    QFETCH(int, column);
+    QFETCH(QString, text);
+    QFETCH(QString, colour);
+    QVariant c;
+    QVERIFY(QMetaObject::invokeMethod(win->qmlWin, "cellColor", Q_RETURN_ARG(QVariant, c),
+                                      Q_ARG(QVariant, QStringLiteral("tvPos")),
+                                      Q_ARG(QVariant, column), Q_ARG(QVariant, text)));
+    if (colour.isEmpty())
+        QCOMPARE(c.toString(), QString());
+    else
+        QCOMPARE(QColor(c.toString()), colour == QLatin1String("lime") ? QColor(0, 255, 0)
+                                                                       : QColor(Qt::red));
 }
 
 void tst_Statement::layoutRecord()

@@ -13,6 +13,8 @@
 
 #include <QAbstractItemModelTester>
 #include <QFile>
+#include <QFontDatabase>
+#include <QScopeGuard>
 #include <QGuiApplication>
 #include <QLocale>
 #include <QTemporaryDir>
@@ -20,6 +22,7 @@
 
 #include <QQmlApplicationEngine>
 #include <QQmlContext>
+#include <QQuickItem>
 #include <QQuickWindow>
 #include <QSettings>
 #include <QStandardPaths>
@@ -109,6 +112,7 @@ private slots:
     void alertLogFilters_data();
     void alertLogFilters();
     void alertLogNewRows();
+    void alertLogDefaultsShowWholeTexts();
     void alertLogLayout_data();
     void alertLogLayout();
     void alertLogCsv();
@@ -487,6 +491,45 @@ void tst_TableWin::alertLogFilters()
     win->selectSymbol(nullptr, 0);
     QCOMPARE(messages(win).size(), 6);
     QCOMPARE(win->qmlWin->title(), QString("Alert Log - All"));
+}
+
+// At its default size and widths the log shows a row's time and text uncut.
+void tst_TableWin::alertLogDefaultsShowWholeTexts()
+{
+    // The program's own face, as its start-up sets it.
+    QVERIFY(QFontDatabase::addApplicationFont(QStringLiteral(":/font/Roboto-Regular.ttf")) >= 0);
+    const QFont before = QGuiApplication::font();
+    const auto restore = qScopeGuard([before] { QGuiApplication::setFont(before); });
+    QFont roboto(QStringLiteral("Roboto"), 12);
+    roboto.setStyleStrategy(QFont::StyleStrategy(QFont::PreferAntialias | QFont::PreferNoShaping));
+    QGuiApplication::setFont(roboto);
+    const QString message = QStringLiteral("New POC at 6,034.25");
+    hub->addAlertLog(alert(100, LimitTypes::vol, message, 7));
+    AlertLog *win = openAlertLog();
+    QVERIFY(win);
+    QCOMPARE(win->model.rowCount(), 1);
+    QQuickItem *tv = qobject_cast<QQuickItem *>(win->findCtrl(QStringLiteral("tv")));
+    QVERIFY(tv);
+    const QString time = win->model.data(win->model.index(0, AlertLogModelTypes::TimeRole),
+                                         Qt::DisplayRole).toString();
+    QVERIFY(time.contains(QLatin1String("2026")));
+    const auto cell = [tv](const QString &text) -> QQuickItem * {
+        QList<QQuickItem *> todo{tv};
+        while (!todo.isEmpty()) {
+            QQuickItem *i = todo.takeLast();
+            if (i->objectName() == QLatin1String("txtData") && i->isVisible()
+                && i->property("text").toString() == text)
+                return i;
+            todo << i->childItems();
+        }
+        return nullptr;
+    };
+    QTRY_VERIFY(cell(message) && cell(time));
+    for (const QString &text : {time, message}) {
+        QQuickItem *t = cell(text);
+        QTRY_VERIFY2(!t->property("truncated").toBool(),
+                     qPrintable(QStringLiteral("\"%1\" cut at %2 px").arg(text).arg(t->width())));
+    }
 }
 
 void tst_TableWin::alertLogNewRows()

@@ -198,6 +198,8 @@ private slots:
     void splitCoefficient_data();
     void splitCoefficient();
     void volumeReplies();
+    void historyMaximaKept_data();
+    void historyMaximaKept();
     void historyFailures_data();
     void historyFailures();
     void lateRepliesChangeNothing_data();
@@ -1692,6 +1694,68 @@ void tst_TradingDoM::volumeReplies()
     QCOMPARE(cellText(win, 100, Col::MonthRole), QStringLiteral("6"));
     QCOMPARE(cellText(win, 100, Col::ContractRole), QStringLiteral("42"));
     QCOMPARE(cellText(win, 100, Col::LastMonthRole), QString());
+}
+
+void tst_TradingDoM::historyMaximaKept_data()
+{
+    QTest::addColumn<QString>("column");
+    QTest::addColumn<QDate>("today");
+    QTest::addColumn<QString>("reply");
+    QTest::addColumn<qint64>("max");
+    QTest::addColumn<double>("maxPrice");   // NaN: off the ladder
+    QTest::addColumn<double>("barPrice");
+    QTest::addColumn<double>("barSize");
+    // Rows run from the highest price down: the first row to reach a volume in
+    // time is not the first row on the ladder.
+    QTest::newRow("week: the first day's row keeps a tie") << "Week" << QDate(2024, 3, 5)
+            << "[{\"p\":\"100\",\"v\":\"5\"},{\"p\":\"101\",\"v\":\"5\"}]" << qint64(5)
+            << 100.0 << 101.0 << 1.0;
+    QTest::newRow("month: an element off the ladder") << "Month" << QDate(2024, 8, 14)
+            << "[{\"p\":\"100\",\"v\":\"4\"},{\"p\":\"101\",\"v\":\"9\"},"
+               "{\"p\":\"5000\",\"v\":\"900\"}]"
+            << qint64(900) << qQNaN() << 101.0 << 9.0 / 900;
+    QTest::newRow("month: the first element keeps a tie") << "Month" << QDate(2024, 10, 10)
+            << "[{\"p\":\"100\",\"v\":\"9\"},{\"p\":\"101\",\"v\":\"9\"}]" << qint64(9)
+            << 100.0 << 101.0 << 1.0;
+}
+
+void tst_TradingDoM::historyMaximaKept()
+{
+    using Col = TradingDoMModelTypes;
+    QFETCH(QString, column);
+    QFETCH(QDate, today);
+    QFETCH(QString, reply);
+    QFETCH(qint64, max);
+    QFETCH(double, maxPrice);
+    QFETCH(double, barPrice);
+    QFETCH(double, barSize);
+    BackendChart *chart = backendChart(*peer);
+    const bool week = column == QLatin1String("Week");
+    chart->answerCharts = !week;
+    if (!week)
+        chart->profiles.insert(BackendChart::profileKey(Contract, QDate(today.year(), today.month(), 1),
+                                                        today.addDays(-1)),
+                               reply);
+    TradingDoM *win = openHistory({column}, today);
+    QVERIFY(win);
+    const auto period = week ? TradingDoM::HistWeek : TradingDoM::HistMonth;
+    if (week) {
+        QTRY_VERIFY(win->historyReqIds[period] != 0);
+        QVERIFY(chart->answerChart(win->historyReqIds[period], 1, reply));
+    }
+    QTRY_VERIFY(!win->historyPending[period]);
+    tick();
+    const int role = week ? Col::WeekRole : Col::MonthRole;
+    QCOMPARE(week ? win->weekMax : win->monthMax, max);
+    QCOMPARE(win->qmlWin->property(week ? "weekMaxRow" : "monthMaxRow").toInt(),
+             std::isnan(maxPrice) ? -1 : rowOf(win, maxPrice));
+    const TradingDoMModel &m = win->p_DataModel;
+    QCOMPARE(m.data(m.index(rowOf(win, barPrice), role), 2).toDouble(), barSize);
+
+    // A live trade raises the recorded maximum, not one recounted from the rows.
+    QVERIFY(sendPrints({printLine(Contract, 100, 1, 1)}));
+    tick();
+    QCOMPARE(week ? win->weekMax : win->monthMax, std::max(max, qint64(week ? 6 : 10)));
 }
 
 void tst_TradingDoM::historyFailures_data()

@@ -1,3 +1,6 @@
+#include <QFontDatabase>
+#include <QFontInfo>
+#include <QFontMetricsF>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QtTest>
@@ -97,15 +100,15 @@ private slots:
              "Spread 50, MktCenter 60, DeltaTickDirect 70, DeltaAggressor 90, MaxTrade 70, "
              "Trades 55, AverageTrade 70, HideVol 90, OI 50, Time 110, Speed 20, Balance 20"},
             {"AlertLog", &TnColSize::setDefaultAlertLog,
-             "Symbol 120, Time 120, Module 120, Type 100, Value 100, Text 140"},
+             "Symbol 120, Time 170, Module 120, Type 100, Value 100, Text 200"},
             {"VolJournal", &TnColSize::setDefaultVolJournal,
-             "Date 110, Price 90, Volume 90, NowVol 100, NowDeltaTickDirect 100, "
+             "Date 145, Price 90, Volume 90, NowVol 100, NowDeltaTickDirect 100, "
              "NowDeltaAggressor 130"},
             {"AllPrices", &TnColSize::setDefaultAllPrices,
              "RowNum 50, Price 90, Volume 90, Cash 90, Trades 80, DeltaTickDirect 100, "
              "DeltaAggressor 130"},
             {"ClusterSearch", &TnColSize::setDefaultClusterSearch,
-             "RowNum 50, Date 100, Volume 60, Cash 70, Trades 40, BarSize 50, High 60, Low 60, "
+             "RowNum 50, Date 145, Volume 60, Cash 70, Trades 40, BarSize 50, High 60, Low 60, "
              "Open 60, Close 60, DeltaTickDirect 60, DeltaAggressor 60, HLSide 40, OCSide 40, "
              "OCsize 40, MaxTrade 50, MaxTick 50, TicksNumber 50, MaxVolume 60, "
              "MaxVolumePrice 80, MaxVolumeTrades 60, MVDeltaTD 60, MVDeltaAggressor 60, "
@@ -122,7 +125,7 @@ private slots:
              "Trades 60, AvgWinTrade 90, AvgLossTrade 90, WinTradesPers 90, AvgWinDur 90, "
              "AvgLossDur 90"},
             {"TradersRating", &TnColSize::setDefaultTradersRating,
-             "RowNum 50, Nick 80, Account 120, Trades 60, WinTrades 60, LossTrades 60, "
+             "RowNum 50, Nick 80, Account 120, Trades 60, WinTrades 120, LossTrades 115, "
              "ClosedPL 90, OpenPL 90, TotalPL 90, PLpers 60, Days 50"},
             {"PosCtrlAcc", &TnColSize::setDefaultPosCtrlAcc,
              "Name 100, Alias 60, Type 60, Live 50, Public 60, Rights 60, Amount 90, Blocked 90, "
@@ -176,6 +179,62 @@ private slots:
         }
         for (auto it = widths.cbegin(); it != widths.cend(); ++it)
             QCOMPARE(c.getSize(it.key()), it.value());
+    }
+
+    // Each default width holds its column's default text, or header title, at the
+    // tables' default font (Roboto, 16 px) with the cell's padding.
+    void defaultsFitTheirTexts_data()
+    {
+        QTest::addColumn<Builder>("build");
+        QTest::addColumn<QString>("column");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("padding");
+        const auto row = [](const char *name, Builder b, const char *column, const char *text,
+                            int padding) {
+            QTest::newRow(name) << b << QString::fromLatin1(column) << QString::fromUtf8(text)
+                                << padding;
+        };
+        // Dates as the default locale writes them: "d MMM yyyy" and the time.
+        row("Cluster Search date", &TnColSize::setDefaultClusterSearch, "Date",
+            "17 Dec 2026 02:35", 4);
+        row("Volume Journal date", &TnColSize::setDefaultVolJournal, "Date",
+            "17 Dec 2026 02:35", 4);
+        row("Alert Log time", &TnColSize::setDefaultAlertLog, "Time", "17 Dec 2026 02:35:00", 5);
+        row("Alert Log chart text", &TnColSize::setDefaultAlertLog, "Text", "TD Sequential Down", 5);
+        row("Alert Log profile text", &TnColSize::setDefaultAlertLog, "Text",
+            "New POC at 6,034.25", 5);
+        // Header titles: 2 px on each side.
+        row("Rating winning trades", &TnColSize::setDefaultTradersRating, "WinTrades",
+            "Winning Trades", 4);
+        row("Rating losing trades", &TnColSize::setDefaultTradersRating, "LossTrades",
+            "Losing Trades", 4);
+        row("Rating closed P&L", &TnColSize::setDefaultTradersRating, "ClosedPL", "Closed P&L", 4);
+        row("Rating total P&L", &TnColSize::setDefaultTradersRating, "TotalPL", "Total P&L", 4);
+        row("Rating P&L %", &TnColSize::setDefaultTradersRating, "PLpers", "P&L,%", 4);
+        row("Rating account", &TnColSize::setDefaultTradersRating, "Account", "Account", 4);
+    }
+    void defaultsFitTheirTexts()
+    {
+        QFETCH(Builder, build);
+        QFETCH(QString, column);
+        QFETCH(QString, text);
+        QFETCH(int, padding);
+        QVERIFY(QFontDatabase::addApplicationFont(QStringLiteral(":/font/Roboto-Regular.ttf")) >= 0);
+        QFont font(QStringLiteral("Roboto"));
+        font.setPixelSize(16);
+        QCOMPARE(QFontInfo(font).family(), QStringLiteral("Roboto"));
+        const int needed = int(std::ceil(QFontMetricsF(font).horizontalAdvance(text))) + padding;
+        TnColSize c;
+        (c.*build)();
+        QVERIFY2(c.getSize(column) >= needed,
+                 qPrintable(QStringLiteral("%1 px for %2 px").arg(c.getSize(column)).arg(needed)));
+        // A width the user stored stays, narrow or not.
+        c.setSize(column, 50);
+        QCOMPARE(c.getSize(column), 50);
+        TnColSize stored;
+        (stored.*build)();
+        QVERIFY(stored.fromJson(QStringLiteral("[[\"%1\",60]]").arg(column).toUtf8()));
+        QCOMPARE(stored.getSize(column), 60);
     }
 
     // The Simulator hides the order columns of its positions and trades; the Statement shows them.

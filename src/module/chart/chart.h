@@ -141,6 +141,8 @@ public:
     // Plot style and scale.
     void applyPlotStyle();
     void updateAxisMargins();
+    // A price alert line of this chart is in the user-line list.
+    bool hasAlertLines() const;
     // Requests and the document between loads.
     void cancelRequests();
     void resetLoadState();

@@ -5,6 +5,7 @@
 #include "chart/barbuilders.h"
 #include "chart/dateaxis.h"
 #include "chart/priceaxis.h"
+#include "chart/linelist.h"
 #include "stream/dombook.h"
 #include "qcustomplot/qcaxisrect.h"
 #include "market/symbolinfoitem.h"
@@ -14,6 +15,7 @@
 
 #include <QQuickWindow>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -453,6 +455,16 @@ void Chart::updateBoxes(int list, int firstBar)
     }
 }
 
+bool Chart::hasAlertLines() const
+{
+    if (!doc.lineList)
+        return false;
+    const QList<LineItem> &lines = doc.lineList->lines;
+    return std::any_of(lines.cbegin(), lines.cend(), [this](const LineItem &line) {
+        return line.lineType == TnQmlType::LtAlert && doc.isLineForThisChart(line);
+    });
+}
+
 void Chart::updateAxisMargins()
 {
     if (!hasPlot() || !rightAxis)
@@ -469,10 +481,12 @@ void Chart::updateAxisMargins()
     }
     if (std::isnan(ref))
         return;
-    int right = rightAxis->priceLabelWidth(doc.instrument, false, ref, doc.priceStep);
+    // Order and alert boxes sit at the axis' right end: their letter gets its own room.
+    const bool letter = doc.trading || hasAlertLines();
+    int right = rightAxis->priceLabelWidth(doc.instrument, letter, ref, doc.priceStep);
     // The last price is written on the instrument's own tick, finer than a merged step.
     if (doc.instrument && doc.instrument->md > 0)
-        right = qMax(right, rightAxis->priceLabelWidth(doc.instrument, false, ref,
+        right = qMax(right, rightAxis->priceLabelWidth(doc.instrument, letter, ref,
                                                        doc.instrument->md));
     int left = 0;
     if (leftAxis && leftAxis->visible()) {

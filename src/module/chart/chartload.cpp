@@ -850,12 +850,17 @@ void Chart::slot_SetNormalSize()
     dateTicker->resetCache();
     priceTicker->resetCache();
     updateAxisMargins();
+    const int kind = doc.chartKind;
+    const bool cells = !tick && (kind == 1 || kind == 2 || kind == 3);
+    // The measuring render; one that met a new plot size (trading panel, axes) only
+    // rescaled, so the cells are measured by a second one.
     plotItem->toImage();
+    if (cells && doc.cellWidth <= 0)
+        plotItem->toImage();
 
     const int base = p_Settings.getInt(QStringLiteral("BarWidth"));
     int width = 2 * base;
-    const int kind = doc.chartKind;
-    if (!tick && (kind == 1 || kind == 2 || kind == 3) && doc.cellWidth > 0)
+    if (cells && doc.cellWidth > 0)
         width = doc.cellWidth;
     else if (!tick && kind == 0 && doc.chartBarType == 2)
         width = 2 * base + 1;
@@ -891,7 +896,7 @@ void Chart::slot_SetNormalSize()
                 doc.userSizeY * (doc.viewSizeY < 1 ? 1 : h / doc.viewSizeY) * step;
         rightAxis->setRange(QCPRange(price - size / 2, price + size / 2));
         fitted = QCPRange(0, 0);
-    } else if (doc.cellHeight > 0 && !tick && (kind == 1 || kind == 2 || kind == 3)) {
+    } else if (doc.cellHeight > 0 && cells) {
         rowsSize = h / doc.cellHeight * step;
         rightAxis->setRange(QCPRange(price - rowsSize / 2, price + rowsSize / 2));
     } else if (fitted.size() > 0) {

@@ -6,6 +6,7 @@
 #include "chart/linelist.h"
 #include "market/symbolinfoitem.h"
 #include "hub/tndata.h"
+#include "app/tnqmltype.h"
 
 #include <QQuickWindow>
 
@@ -129,6 +130,10 @@ void Chart::userLineUndo(bool isUndo)
 
 void Chart::slot_LineChanged(const LineItem &pLine, UpdateKind kind)
 {
-    if (applied && hasPlot())
+    if (applied && hasPlot()) {
+        // An alert line added or gone changes the room its box needs.
+        if (pLine.lineType == TnQmlType::LtAlert)
+            updateAxisMargins();
         plot->onLineChanged(pLine, kind);
+    }
 }

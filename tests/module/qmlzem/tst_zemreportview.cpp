@@ -43,8 +43,7 @@ public:
     {
         m_prop.createZemReportProp();
         m_accounts.setRows({{11, QStringLiteral("ZP-11")}, {22, QStringLiteral("ZQ-22")}});
-        m_rules.setRows({{1, QStringLiteral("met")}, {0, QStringLiteral("open")},
-                         {-1, QStringLiteral("broken")}, {-2, QStringLiteral("danger")}});
+        defaultRules();
         m_packages.setRows({{1, QStringLiteral("Standard $50K")}, {2, QStringLiteral("Standard $100K")},
                             {3, QStringLiteral("Standard $150K")}});
     }
@@ -64,7 +63,21 @@ public:
     Q_INVOKABLE void reset()
     {
         m_calls.clear();
+        defaultRules();
         emit callsChanged();
+    }
+    // Rules as the server words them, all met.
+    Q_INVOKABLE void setRuleTexts(const QStringList &texts)
+    {
+        QList<IdNameItem> rows;
+        for (const QString &t : texts)
+            rows.append({1, t});
+        m_rules.setRows(rows);
+    }
+    void defaultRules()
+    {
+        m_rules.setRows({{1, QStringLiteral("met")}, {0, QStringLiteral("open")},
+                         {-1, QStringLiteral("broken")}, {-2, QStringLiteral("danger")}});
     }
     // An average row and two days.
     Q_INVOKABLE void fillTable()

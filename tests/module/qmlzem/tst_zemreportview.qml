@@ -175,6 +175,25 @@ TestCase {
         }
     }
 
+    // Long rules wrap onto more lines: none of their words is cut.
+    function test_longRulesShowWhole() {
+        const texts = ["Do not hit or exceed the $3,300 Daily Loss Limit (balance below $46,700)",
+                       "Do not allow your Account Balance to go below $47,500",
+                       "Only trade permitted products during the permitted times"]
+        tndata.ctrl.setRuleTexts(texts)
+        const list = ctrl("lvRules")
+        tryVerify(function () { return list.count === 3 })
+        waitForRendering(win.contentItem)
+        for (let i = 0; i < texts.length; ++i) {
+            const item = list.itemAtIndex(i)
+            verify(item, "row " + i)
+            compare(item.text, texts[i])
+            verify(!item.truncated, "row " + i + " cut at " + item.width + " px")
+            verify(item.contentWidth <= item.width + 0.5, "row " + i)
+        }
+        verify(list.itemAtIndex(0).lineCount > 1, "the longest rule on one line")
+    }
+
     function test_accountChoiceSelects() {
         tndata.ctrl.reset()
         ctrl("cbAccount").setVal(22)
