@@ -3,9 +3,9 @@
 // 20,000), the end of a load in the pool (cut, texts, order) and the GUI thread's swap of
 // 20,000 rows into the model. Goal: no GUI-thread step over 50 ms. Prints the peak memory.
 #include "market/symbolinfoitem.h"
-#include "module/allprices.h"
-#include "module/allpricesmodel.h"
-#include "module/allpricesmodeltypes.h"
+#include "module/allprices/allprices.h"
+#include "module/allprices/allpricesmodel.h"
+#include "module/allprices/allpricesmodeltypes.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

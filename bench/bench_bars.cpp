@@ -1,5 +1,5 @@
-#include "chart/barbuilders.h"
-#include "chart/clusterchart.h"
+#include "chart/data/barbuilders.h"
+#include "chart/data/clusterchart.h"
 #include "market/fastjson.h"
 #include "market/symbolinfoitem.h"
 #include "stream/todaychart.h"

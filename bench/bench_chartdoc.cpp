@@ -1,8 +1,8 @@
 // Live update of a footprint chart: 5,000 one-minute bars of history, then live trades
 // at 5,000 a second into the last bars. Prints the time per trade and the memory a bar
 // takes (heap in use after building, divided by the bar count).
-#include "chart/barbuilders.h"
-#include "chart/clusterchart.h"
+#include "chart/data/barbuilders.h"
+#include "chart/data/clusterchart.h"
 #include "market/symbolinfoitem.h"
 #include "stream/tradeinfo.h"
 

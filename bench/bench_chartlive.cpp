@@ -13,9 +13,9 @@
 // Alerts: the footprint case again with 50 armed alert lines out of reach, still under
 // 20 us a trade; Tarnex levels with three accumulators at 10,000 trades a second under
 // 2 us a trade.
-#include "chart/barbuilders.h"
-#include "chart/linelist.h"
-#include "chart/tnlines.h"
+#include "chart/data/barbuilders.h"
+#include "chart/overlays/linelist.h"
+#include "chart/overlays/tnlines.h"
 #include "module/chart/chart.h"
 #include "qcustomplot/qllineplotitem.h"
 #include "market/symbolinfoitem.h"

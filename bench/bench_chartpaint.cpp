@@ -17,7 +17,7 @@
 // goal added_ms at most 3 ms. The combined case adds them to the edge columns, the studies
 // and 50 working orders.
 #include "../tests/chartpaintrig.h"
-#include "chart/priceaxis.h"
+#include "chart/plot/priceaxis.h"
 #include "stream/symbolstream.h"
 #include "stream/tradestream.h"
 

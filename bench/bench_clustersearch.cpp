@@ -3,13 +3,13 @@
 // Range Volume 500 over 22 tick days, the row build of 20,000 passing bars (value areas,
 // texts and limit tests, in the pool) and the GUI thread's steps on those rows: the swap
 // into the model, a sort and a limit recolouring. Goal: no GUI-thread step over 50 ms.
-#include "chart/clusterchart.h"
+#include "chart/data/clusterchart.h"
 #include "limits/limitlist.h"
 #include "marketmodel.h"
 #include "market/symbolinfoitem.h"
-#include "module/clustersearch.h"
-#include "module/clustersearchmodel.h"
-#include "module/clustersearchmodeltypes.h"
+#include "module/clustersearch/clustersearch.h"
+#include "module/clustersearch/clustersearchmodel.h"
+#include "module/clustersearch/clustersearchmodeltypes.h"
 #include "stream/todaychart.h"
 
 #include <QCoreApplication>

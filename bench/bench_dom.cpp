@@ -1,7 +1,7 @@
 // The DoM controller and its ladder model under a busy feed, without a view: the peer's
 // generator makes the trade and "D" lines, the stream's own line parsing reads them, and
 // the controller's slots and refresh tick run on simulated time.
-#include "module/tradingdom.h"
+#include "module/tradingdom/tradingdom.h"
 #include "probepeer.h"
 #include "streampeer.h"
 #include "market/symbolinfoitem.h"

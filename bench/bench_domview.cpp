@@ -1,7 +1,7 @@
 // The DoM window with its real document shown offscreen (software backend, about 40 rows
 // by 21 columns in view) under the busy generated feed, in real time: the longest stall of
 // the GUI thread, as the lateness of a 5 ms probe timer, and the CPU time per second of feed.
-#include "module/tradingdom.h"
+#include "module/tradingdom/tradingdom.h"
 #include "probepeer.h"
 #include "streampeer.h"
 #include "market/symbolinfoitem.h"

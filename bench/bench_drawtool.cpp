@@ -5,8 +5,8 @@
 // trade added to 20 extended profiles (goal: under 5 us a trade).
 #include "../tests/chartpaintrig.h"
 #include "app/tnqmltype.h"
-#include "chart/drawlist.h"
-#include "chart/tick1secitem.h"
+#include "chart/draw/drawlist.h"
+#include "chart/data/tick1secitem.h"
 #include "settings/tnbaseprop.h"
 
 #include <benchmark/benchmark.h>

@@ -9,7 +9,7 @@
 #include "backendpeer.h"
 #include "backendsources.h"
 #include "hubpeertest.h"
-#include "module/marketwatch.h"
+#include "module/marketwatch/marketwatch.h"
 #include "probepeer.h"
 #include "streampeer.h"
 #include "market/symbolinfoitem.h"

@@ -1,11 +1,11 @@
 // The market-watch chart on a month of one-minute ES bars (about 30,000): live trades at
 // 5,000 a second through the window (goal under 2 us a trade), and one repaint of the
 // 600x500 chart with the volume-delta histogram (goal 8 ms).
-#include "chart/mwchartplot.h"
+#include "chart/plot/mwchartplot.h"
 #include "qcustomplot/qcaxis.h"
 #include "hub/tndata.h"
 #include "market/symbolinfoitem.h"
-#include "module/mwchart.h"
+#include "module/mwchart/mwchart.h"
 #include "qcustomplot/qllineplotitem.h"
 #include "stream/tradeinfo.h"
 

@@ -1,7 +1,7 @@
 // Position Control upkeep: the "Now Price" of 200 working orders on 20 instruments as
 // trades arrive (goal under 2 microseconds a trade, about 5,000 trades a second), and the
 // 1,000-row move price list rebuilt on an order update (goal under 1 ms).
-#include "module/positioncontrol.h"
+#include "module/positioncontrol/positioncontrol.h"
 #include "market/symbolinfoitem.h"
 #include "stream/tradeinfo.h"
 

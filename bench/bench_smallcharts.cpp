@@ -5,8 +5,8 @@
 // minutes. Goals: first paint under 50 ms, later paints under 16 ms; the 30 days under
 // 150 ms.
 #include "../tests/chartpaintrig.h"
-#include "chart/tradingdatacontainer.h"
-#include "chart/tradingviewerplot.h"
+#include "chart/data/tradingdatacontainer.h"
+#include "chart/plot/tradingviewerplot.h"
 #include "stream/tradeinfo.h"
 #include "tradingmodels/dealmodel.h"
 

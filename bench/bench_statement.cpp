@@ -3,7 +3,7 @@
 // Goal: under 50 ms of GUI-thread time for either.
 #include "backendaccounts.h"
 #include "backendstatement.h"
-#include "module/statement.h"
+#include "module/statement/statement.h"
 #include "testtrading.h"
 
 #include <QElapsedTimer>

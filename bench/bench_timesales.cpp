@@ -2,7 +2,7 @@
 // column shown) under the generated feed at 5,000 trades a second, in real time, in tick and
 // in aggregate mode: the longest stall of the GUI thread, as the lateness of a 5 ms probe
 // timer, the GUI thread's CPU time per second of feed, and every trade in exactly one row.
-#include "module/timesales.h"
+#include "module/timesales/timesales.h"
 #include "probepeer.h"
 #include "streampeer.h"
 #include "market/symbolinfoitem.h"

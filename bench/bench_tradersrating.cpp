@@ -2,8 +2,8 @@
 // their texts and one sort by Total P&L (and the same through the plain QJsonDocument
 // reader), then a sort by P&L,% alone. Goal: under 50 ms.
 #include "app/tnutils.h"
-#include "module/tradersratingmodel.h"
-#include "module/tradersratingmodeltypes.h"
+#include "module/tradersrating/tradersratingmodel.h"
+#include "module/tradersrating/tradersratingmodeltypes.h"
 
 #include <QCoreApplication>
 #include <QJsonArray>

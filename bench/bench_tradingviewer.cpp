@@ -1,7 +1,7 @@
 // The trading viewer's deal bookkeeping at 10,000 listed deals and 13,000 bars: a new own
 // deal (merge check, texts, row insert), the deal-sign walk after a change and the bar-sign
 // walk. Goals: under 1 ms per deal, under 5 ms per walk.
-#include "module/tradingviewer.h"
+#include "module/tradingviewer/tradingviewer.h"
 
 #include "market/symbolinfoitem.h"
 

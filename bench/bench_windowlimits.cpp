@@ -5,7 +5,7 @@
 // Chart: the limit pass over 5,000 one-minute footprint bars of 30 cells with five rules for
 // each data type a footprint checks (under 50 ms), and the live cell checks of the last bar
 // after a trade (under 5 us).
-#include "chart/barbuilders.h"
+#include "chart/data/barbuilders.h"
 #include "limits/limitapplyg.h"
 #include "limits/limitlist.h"
 #include "market/symbolinfoitem.h"

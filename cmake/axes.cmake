@@ -1,18 +1,18 @@
 # Chart axes and tickers
 target_sources(tarnexcore PRIVATE
-  src/chart/tnaxis.h src/chart/tnaxis.cpp
-  src/chart/dateaxisticker.h src/chart/dateaxisticker.cpp
-  src/chart/priceaxisticker.h src/chart/priceaxisticker.cpp
-  src/chart/leftaxisticker.h src/chart/leftaxisticker.cpp)
+  src/chart/plot/tnaxis.h src/chart/plot/tnaxis.cpp
+  src/chart/plot/dateaxisticker.h src/chart/plot/dateaxisticker.cpp
+  src/chart/plot/priceaxisticker.h src/chart/plot/priceaxisticker.cpp
+  src/chart/plot/leftaxisticker.h src/chart/plot/leftaxisticker.cpp)
 
-tn_add_test(tst_axes SOURCES tests/chart/tst_axes.cpp)
-tn_add_test(tst_tickers SOURCES tests/chart/tst_tickers.cpp)
+tn_add_test(tst_axes SOURCES tests/chart/plot/tst_axes.cpp)
+tn_add_test(tst_tickers SOURCES tests/chart/plot/tst_tickers.cpp)
 
 # Label passes of the time and price axes
 target_sources(tarnexcore PRIVATE
-  src/chart/userlinelabel.h
-  src/chart/dateaxis.h src/chart/dateaxis.cpp
-  src/chart/priceaxis.h src/chart/priceaxis.cpp)
+  src/chart/overlays/userlinelabel.h
+  src/chart/plot/dateaxis.h src/chart/plot/dateaxis.cpp
+  src/chart/plot/priceaxis.h src/chart/plot/priceaxis.cpp)
 
-tn_add_test(tst_dateaxis SOURCES tests/chart/tst_dateaxis.cpp)
-tn_add_test(tst_priceaxis SOURCES tests/chart/tst_priceaxis.cpp)
+tn_add_test(tst_dateaxis SOURCES tests/chart/plot/tst_dateaxis.cpp)
+tn_add_test(tst_priceaxis SOURCES tests/chart/plot/tst_priceaxis.cpp)

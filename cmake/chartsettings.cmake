@@ -1,5 +1,5 @@
 # Chart settings record: the chart document's saved choices, TPO letters, second-symbol bars.
-tn_add_test(tst_chartsettings SOURCES tests/chart/tst_chartsettings.cpp)
+tn_add_test(tst_chartsettings SOURCES tests/chart/data/tst_chartsettings.cpp)
 
 # Chart settings schemas: the chart window's settings, element and study sets.
 target_sources(tarnexcore PRIVATE
@@ -10,4 +10,4 @@ target_sources(tarnexcore PRIVATE
   src/settings/schemas/tncharttradingprop.cpp   # chart trading settings
   src/settings/schemas/tnhotkeychart.cpp        # chart window hotkeys
   src/settings/schemas/tnuserprofileprop.cpp)   # profile drawings
-tn_add_test(tst_chartschemas SOURCES tests/chart/tst_chartschemas.cpp tests/schemacheck.h)
+tn_add_test(tst_chartschemas SOURCES tests/chart/data/tst_chartschemas.cpp tests/schemacheck.h)

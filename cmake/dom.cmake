@@ -1,19 +1,19 @@
 # DoM trading window: ladder model, column titles and the window controller
 target_sources(tarnexcore PRIVATE
-  src/module/domrow.h
-  src/module/tradingdommodel.h src/module/tradingdommodel.cpp
-  src/module/tradingdomheader.h src/module/tradingdomheader.cpp
-  src/module/tradingdomrows.h src/module/tradingdomrows.cpp
-  src/module/tradingdomladder.h src/module/tradingdomladder.cpp
-  src/module/tradingdom.h src/module/tradingdom.cpp
-  src/module/tradingdomfill.cpp src/module/tradingdomhistory.cpp
-  src/module/tradingdomtrading.cpp src/module/tradingdommenus.cpp
-  src/module/tradingdomlines.cpp)
+  src/module/tradingdom/domrow.h
+  src/module/tradingdom/tradingdommodel.h src/module/tradingdom/tradingdommodel.cpp
+  src/module/tradingdom/tradingdomheader.h src/module/tradingdom/tradingdomheader.cpp
+  src/module/tradingdom/tradingdomrows.h src/module/tradingdom/tradingdomrows.cpp
+  src/module/tradingdom/tradingdomladder.h src/module/tradingdom/tradingdomladder.cpp
+  src/module/tradingdom/tradingdom.h src/module/tradingdom/tradingdom.cpp
+  src/module/tradingdom/tradingdomfill.cpp src/module/tradingdom/tradingdomhistory.cpp
+  src/module/tradingdom/tradingdomtrading.cpp src/module/tradingdom/tradingdommenus.cpp
+  src/module/tradingdom/tradingdomlines.cpp)
 
-tn_add_test(tst_domladder SOURCES tests/module/tst_domladder.cpp)
+tn_add_test(tst_domladder SOURCES tests/module/tradingdom/tst_domladder.cpp)
 
 # The window controller against the backend and stream peers, on a small test document.
-tn_add_test(tst_tradingdom SOURCES tests/module/tst_tradingdom.cpp LIBS tarnexpeer_lib tarnexprobepeer
+tn_add_test(tst_tradingdom SOURCES tests/module/tradingdom/tst_tradingdom.cpp LIBS tarnexpeer_lib tarnexprobepeer
   tarnexgatewaypeer)
 # Many windows, each against the peers: more than the default time on a busy machine.
 set_tests_properties(tst_tradingdom PROPERTIES TIMEOUT 600)
@@ -22,14 +22,14 @@ qt_add_resources(tst_tradingdom tst_tradingdom_module PREFIX "/qml/module"
   FILES ${CMAKE_SOURCE_DIR}/tests/app/qml/module/TestDoM.qml)
 
 # The window on its real document against the peers, worked by mouse and keys.
-tn_add_test(tst_domwindow SOURCES tests/module/tst_domwindow.cpp LIBS tarnexpeer_lib tarnexprobepeer
+tn_add_test(tst_domwindow SOURCES tests/module/tradingdom/tst_domwindow.cpp LIBS tarnexpeer_lib tarnexprobepeer
   tarnexgatewaypeer)
 
 # The window view under Qt Quick Test with a recording controller.
-add_executable(tst_domview tests/module/qmldom/tst_domview.cpp)
+add_executable(tst_domview tests/module/tradingdom/qml/tst_domview.cpp)
 target_link_libraries(tst_domview PRIVATE tarnexcore Qt6::QuickTest)
 target_compile_definitions(tst_domview PRIVATE
-  QUICK_TEST_SOURCE_DIR="${CMAKE_SOURCE_DIR}/tests/module/qmldom")
+  QUICK_TEST_SOURCE_DIR="${CMAKE_SOURCE_DIR}/tests/module/tradingdom/qml")
 add_test(NAME tst_domview
     COMMAND ${TN_ISOLATED} $<TARGET_FILE:tst_domview>)
 set_tests_properties(tst_domview PROPERTIES
@@ -50,10 +50,10 @@ if(TARGET bench_domview)
 endif()
 
 # The bracket dialog under Qt Quick Test with the real trading engine.
-add_executable(tst_bracketdialog tests/module/qmlbracket/tst_bracketdialog.cpp)
+add_executable(tst_bracketdialog tests/module/tradingdom/qmlbracket/tst_bracketdialog.cpp)
 target_link_libraries(tst_bracketdialog PRIVATE tarnexcore Qt6::QuickTest)
 target_compile_definitions(tst_bracketdialog PRIVATE
-  QUICK_TEST_SOURCE_DIR="${CMAKE_SOURCE_DIR}/tests/module/qmlbracket")
+  QUICK_TEST_SOURCE_DIR="${CMAKE_SOURCE_DIR}/tests/module/tradingdom/qmlbracket")
 add_test(NAME tst_bracketdialog
     COMMAND ${TN_ISOLATED} $<TARGET_FILE:tst_bracketdialog>)
 set_tests_properties(tst_bracketdialog PROPERTIES

@@ -2,16 +2,16 @@
 # the time-of-day texts they share, and the limit kinds the histograms highlight with.
 target_sources(tarnexcore PRIVATE
   src/limits/limittypes.h
-  src/chart/timetexts.h src/chart/timetexts.cpp
-  src/chart/gridtypes.h src/chart/gridtypes.cpp
-  src/chart/gridlist.h src/chart/gridlist.cpp
-  src/chart/horzhisttypes.h src/chart/horzhisttypes.cpp
-  src/chart/horzhistlist.h src/chart/horzhistlist.cpp
-  src/chart/verthisttypes.h src/chart/verthisttypes.cpp
-  src/chart/verthistlist.h src/chart/verthistlist.cpp
-  src/chart/vwaptypes.h src/chart/vwaptypes.cpp
-  src/chart/vwapdevlist.h src/chart/vwapdevlist.cpp
-  src/chart/vwaplist.h src/chart/vwaplist.cpp
-  src/chart/tarnexlist.h src/chart/tarnexlist.cpp)
+  src/chart/overlays/timetexts.h src/chart/overlays/timetexts.cpp
+  src/chart/overlays/gridtypes.h src/chart/overlays/gridtypes.cpp
+  src/chart/overlays/gridlist.h src/chart/overlays/gridlist.cpp
+  src/chart/overlays/horzhisttypes.h src/chart/overlays/horzhisttypes.cpp
+  src/chart/overlays/horzhistlist.h src/chart/overlays/horzhistlist.cpp
+  src/chart/overlays/verthisttypes.h src/chart/overlays/verthisttypes.cpp
+  src/chart/overlays/verthistlist.h src/chart/overlays/verthistlist.cpp
+  src/chart/overlays/vwaptypes.h src/chart/overlays/vwaptypes.cpp
+  src/chart/overlays/vwapdevlist.h src/chart/overlays/vwapdevlist.cpp
+  src/chart/overlays/vwaplist.h src/chart/overlays/vwaplist.cpp
+  src/chart/overlays/tarnexlist.h src/chart/overlays/tarnexlist.cpp)
 
-tn_add_test(tst_overlaylists SOURCES tests/chart/tst_overlaylists.cpp)
+tn_add_test(tst_overlaylists SOURCES tests/chart/overlays/tst_overlaylists.cpp)

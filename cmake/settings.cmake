@@ -6,7 +6,7 @@ target_sources(tarnexcore PRIVATE
   src/settings/tnalertprop.cpp        # alert and sound settings, custom colours
   src/settings/schemas/tnhotkeydom.cpp        # DoM hotkeys
   src/app/tnutils.h src/app/tnutils.cpp
-  src/chart/lineitemsetup.h src/chart/lineitemsetup.cpp)
+  src/chart/overlays/lineitemsetup.h src/chart/overlays/lineitemsetup.cpp)
 
 tn_add_test(tst_tnbaseprop SOURCES tests/settings/tst_tnbaseprop.cpp tests/schemacheck.h)
 tn_add_test(tst_appschemas SOURCES tests/settings/tst_appschemas.cpp tests/schemacheck.h)

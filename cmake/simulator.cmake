@@ -1,16 +1,16 @@
 # Market replay window: settings schema and controller of the replay engine
 target_sources(tarnexcore PRIVATE
   src/settings/schemas/tnsimulatorprop.cpp
-  src/module/simulator.h src/module/simulator.cpp)
+  src/module/simulator/simulator.h src/module/simulator/simulator.cpp)
 
 # The window against the loopback backend: instruments, replay days, saved settings.
-tn_add_test(tst_simulator SOURCES tests/module/tst_simulator.cpp LIBS tarnexpeer_lib tarnexprobepeer)
+tn_add_test(tst_simulator SOURCES tests/module/simulator/tst_simulator.cpp LIBS tarnexpeer_lib tarnexprobepeer)
 
 # The view under Qt Quick Test with a recording controller and engine.
-add_executable(tst_simulatorview tests/module/qmlsim/tst_simulatorview.cpp)
+add_executable(tst_simulatorview tests/module/simulator/qml/tst_simulatorview.cpp)
 target_link_libraries(tst_simulatorview PRIVATE tarnexcore Qt6::QuickTest)
 target_compile_definitions(tst_simulatorview PRIVATE
-  QUICK_TEST_SOURCE_DIR="${CMAKE_SOURCE_DIR}/tests/module/qmlsim")
+  QUICK_TEST_SOURCE_DIR="${CMAKE_SOURCE_DIR}/tests/module/simulator/qml")
 add_test(NAME tst_simulatorview
     COMMAND ${TN_ISOLATED} $<TARGET_FILE:tst_simulatorview>)
 set_tests_properties(tst_simulatorview PROPERTIES

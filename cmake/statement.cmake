@@ -1,15 +1,15 @@
 # Account statement window: settings schema, equity points and curve, controller
 target_sources(tarnexcore PRIVATE
   src/settings/schemas/tnstatementprop.h src/settings/schemas/tnstatementprop.cpp
-  src/chart/equitydatacontainer.h src/chart/equitydatacontainer.cpp
-  src/chart/equityaxisticker.h src/chart/equityaxisticker.cpp
-  src/chart/equityplot.h src/chart/equityplot.cpp
-  src/module/statement.h src/module/statement.cpp)
+  src/chart/data/equitydatacontainer.h src/chart/data/equitydatacontainer.cpp
+  src/chart/plot/equityaxisticker.h src/chart/plot/equityaxisticker.cpp
+  src/chart/plot/equityplot.h src/chart/plot/equityplot.cpp
+  src/module/statement/statement.h src/module/statement/statement.cpp)
 
 target_sources(tarnexpeer_lib PRIVATE tests/peer/backendstatement.h tests/peer/backendstatement.cpp)
 
 # The window against the peer's statement of the demo account.
-tn_add_test(tst_statement SOURCES tests/module/tst_statement.cpp LIBS tarnexpeer_lib tarnexprobepeer)
+tn_add_test(tst_statement SOURCES tests/module/statement/tst_statement.cpp LIBS tarnexpeer_lib tarnexprobepeer)
 
 # Long statement replies: parse, model reset and the longest block of the GUI thread.
 tn_add_bench(bench_statement bench/bench_statement.cpp)

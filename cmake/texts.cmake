@@ -20,10 +20,10 @@ target_sources(tarnexcore PRIVATE
 # Enumerations published to QML and the registration of the QML types
 target_sources(tarnexcore PRIVATE
   src/app/tnqmltype.h src/app/tnqmltype.cpp
-  src/module/mwmodeltypes.h src/module/alertlogmodeltypes.h
-  src/module/timesalesmodeltypes.h src/module/voljournalmodeltypes.h
-  src/module/allpricesmodeltypes.h src/module/clustersearchmodeltypes.h
-  src/module/tradingdommodeltypes.h)
+  src/module/marketwatch/mwmodeltypes.h src/module/alertlog/alertlogmodeltypes.h
+  src/module/timesales/timesalesmodeltypes.h src/module/voljournal/voljournalmodeltypes.h
+  src/module/allprices/allpricesmodeltypes.h src/module/clustersearch/clustersearchmodeltypes.h
+  src/module/tradingdom/tradingdommodeltypes.h)
 
 # Tests and benchmarks
 tn_add_test(tst_texts SOURCES tests/models/tst_texts.cpp)

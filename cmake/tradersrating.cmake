@@ -1,23 +1,23 @@
 # Traders Rating window: its rows, table models and types, and the controller
 target_sources(tarnexcore PRIVATE
-  src/module/tradersratingmodeltypes.h
-  src/module/tradersratingitem.h src/module/tradersratingitem.cpp
-  src/module/tradersratingheader.h src/module/tradersratingheader.cpp
-  src/module/tradersratingmodel.h src/module/tradersratingmodel.cpp
-  src/module/tradersrating.h src/module/tradersrating.cpp)
+  src/module/tradersrating/tradersratingmodeltypes.h
+  src/module/tradersrating/tradersratingitem.h src/module/tradersrating/tradersratingitem.cpp
+  src/module/tradersrating/tradersratingheader.h src/module/tradersrating/tradersratingheader.cpp
+  src/module/tradersrating/tradersratingmodel.h src/module/tradersrating/tradersratingmodel.cpp
+  src/module/tradersrating/tradersrating.h src/module/tradersrating/tradersrating.cpp)
 
 # The peer's groups, ranking and nicknames.
 target_sources(tarnexpeer_lib PRIVATE tests/peer/backendrating.h tests/peer/backendrating.cpp)
 
 # Rows on tables; the window against the peer's ranking.
-tn_add_test(tst_tradersrating SOURCES tests/module/tst_tradersrating.cpp LIBS tarnexpeer_lib tarnexprobepeer tarnexgatewaypeer)
+tn_add_test(tst_tradersrating SOURCES tests/module/tradersrating/tst_tradersrating.cpp LIBS tarnexpeer_lib tarnexprobepeer tarnexgatewaypeer)
 
 # The view under Qt Quick Test with a recording controller.
-add_executable(tst_tradersratingview tests/module/qmlrating/tst_tradersratingview.cpp)
+add_executable(tst_tradersratingview tests/module/tradersrating/qml/tst_tradersratingview.cpp)
 target_include_directories(tst_tradersratingview PRIVATE ${CMAKE_SOURCE_DIR}/tests)
 target_link_libraries(tst_tradersratingview PRIVATE tarnexcore Qt6::QuickTest)
 target_compile_definitions(tst_tradersratingview PRIVATE
-  QUICK_TEST_SOURCE_DIR="${CMAKE_SOURCE_DIR}/tests/module/qmlrating")
+  QUICK_TEST_SOURCE_DIR="${CMAKE_SOURCE_DIR}/tests/module/tradersrating/qml")
 add_test(NAME tst_tradersratingview
     COMMAND ${TN_ISOLATED} $<TARGET_FILE:tst_tradersratingview>)
 set_tests_properties(tst_tradersratingview PROPERTIES

@@ -1,6 +1,6 @@
 // The local cache under a damaged disk: byte 0 chooses between a whole database file
 // (opened and read as at start-up) and one stored row content (deciphered and unpacked).
-#include "chart/linelist.h"
+#include "chart/overlays/linelist.h"
 #include "fuzzcommon.h"
 #include "cache/tncache.h"
 

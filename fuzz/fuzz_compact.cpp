@@ -1,10 +1,10 @@
 // The compact market-data parsers of history days, today's chart and replay chunks, fed
 // with the reply payload as the backend sends it, over a table of frames and chart kinds.
-#include "chart/clusterchart.h"
+#include "chart/data/clusterchart.h"
 #include "fuzzcommon.h"
 #include "market/symbolinfoitem.h"
 #include "stream/todaychart.h"
-#include "chart/tick1secitem.h"
+#include "chart/data/tick1secitem.h"
 #include "stream/tradeinfo.h"
 
 #include <QJsonArray>

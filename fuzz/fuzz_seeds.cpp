@@ -3,7 +3,7 @@
 // default texts of the saved records.
 #include "backendcatalog.h"
 #include "backendchart.h"
-#include "chart/linelist.h"
+#include "chart/overlays/linelist.h"
 #include "streampeer.h"
 #include "settings/tnbaseprop.h"
 #include "cache/tncache.h"

@@ -4,9 +4,9 @@
 // Headless paint rig of the chart painter: a real plot item with a footprint document,
 // 20 px per bar and 12 px per row at tick 0.25, Roboto and en_US; a paint device that
 // records what the painter draws; generated footprint bars.
-#include "chart/chartplot.h"
-#include "chart/clusterchart.h"
-#include "chart/tnaxis.h"
+#include "chart/paint/chartplot.h"
+#include "chart/data/clusterchart.h"
+#include "chart/plot/tnaxis.h"
 #include "qcustomplot/qcaxisrect.h"
 #include "qcustomplot/qllineplotitem.h"
 #include "market/symbolinfoitem.h"

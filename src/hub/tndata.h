@@ -2,7 +2,7 @@
 #define TNDATA_H
 
 #include "models/alertlogitem.h"
-#include "chart/lineitem.h"
+#include "chart/overlays/lineitem.h"
 #include "app/fuzzyround.h"
 #include "limits/limittypes.h"
 #include "market/priceserveralertmodel.h"

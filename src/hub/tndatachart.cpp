@@ -2,7 +2,7 @@
 // days, the in-memory cache of parsed tick days and its trimming.
 #include "hub/tndata.h"
 
-#include "chart/tick1secitem.h"
+#include "chart/data/tick1secitem.h"
 #include "market/fastjson.h"
 #include "market/symbolinfoitem.h"
 #include "cache/tncache.h"

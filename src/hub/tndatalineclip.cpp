@@ -1,8 +1,8 @@
 // The application-wide clipboard of user price lines.
 #include "hub/tndata.h"
 
-#include "chart/chartdatacontainer.h"
-#include "chart/linelist.h"
+#include "chart/data/chartdatacontainer.h"
+#include "chart/overlays/linelist.h"
 #include "market/symbolinfoitem.h"
 #include "app/tnqmltype.h"
 

@@ -3,9 +3,9 @@
 #include "hub/tndata.h"
 
 #include "cache/tncache.h"
-#include "chart/chartdataitem.h"
-#include "chart/linelist.h"
-#include "chart/tnlines.h"
+#include "chart/data/chartdataitem.h"
+#include "chart/overlays/linelist.h"
+#include "chart/overlays/tnlines.h"
 #include "limits/limittypes.h"
 #include "market/symbolinfoitem.h"
 #include "stream/todaychart.h"

@@ -3,7 +3,7 @@
 #include "hub/tndata.h"
 
 #include "trading/brackettemplate.h"
-#include "chart/tnlines.h"
+#include "chart/overlays/tnlines.h"
 #include "cache/tncache.h"
 #include "limits/tnlimitfactory.h"
 #include "limits/tnlimittemplate.h"

@@ -1,6 +1,6 @@
 #include "limits/limitlist.h"
 
-#include "chart/timetexts.h"
+#include "chart/overlays/timetexts.h"
 #include "app/tnutils.h"
 
 #include <QJsonArray>

@@ -1,6 +1,6 @@
 #include "market/fastjson.h"
 
-#include "chart/tick1secitem.h"
+#include "chart/data/tick1secitem.h"
 #include "market/tnsymbolitem.h"
 #include "tnbigbuffer.h"
 #include "stream/todaychart.h"

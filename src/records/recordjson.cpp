@@ -1,6 +1,6 @@
 #include "records/recordjson.h"
 
-#include "chart/timetexts.h"
+#include "chart/overlays/timetexts.h"
 
 Q_LOGGING_CATEGORY(lcRecords, "tarnex.records")
 

@@ -1,7 +1,7 @@
 #include "records/tnuserdraws.h"
 
 #include "app/tnutils.h"
-#include "chart/drawlist.h"
+#include "chart/draw/drawlist.h"
 #include "tnbaseutils.h"
 
 #include <QJsonArray>

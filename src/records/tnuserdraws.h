@@ -1,8 +1,8 @@
 #ifndef TNUSERDRAWS_H
 #define TNUSERDRAWS_H
 
-#include "chart/drawitem.h"
-#include "chart/lineitem.h"
+#include "chart/draw/drawitem.h"
+#include "chart/overlays/lineitem.h"
 #include "records/tnbasejson.h"
 #include "settings/tnbaseprop.h"
 

@@ -1,7 +1,7 @@
 #ifndef REPLAYSYMBOLITEM_H
 #define REPLAYSYMBOLITEM_H
 
-#include "chart/tick1secitem.h"
+#include "chart/data/tick1secitem.h"
 #include "stream/dombook.h"
 #include "stream/pricestattable.h"
 #include "stream/todaychart.h"

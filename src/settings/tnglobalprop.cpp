@@ -1,7 +1,7 @@
 // Application settings set ("globalProp").
 #include "settings/tnbaseprop.h"
 
-#include "chart/lineitemsetup.h"
+#include "chart/overlays/lineitemsetup.h"
 
 namespace {
 // The help centre lives under the maker's domain of the build.

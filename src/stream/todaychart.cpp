@@ -1,7 +1,7 @@
 #include "stream/todaychart.h"
 
-#include "chart/barbuilders.h"
-#include "chart/clusterchart.h"
+#include "chart/data/barbuilders.h"
+#include "chart/data/clusterchart.h"
 #include "market/fastjson.h"
 #include "market/symbolinfoitem.h"
 #include "tnbaseutils.h"

@@ -1,7 +1,7 @@
 #ifndef TODAYCHART_H
 #define TODAYCHART_H
 
-#include "chart/tick1secitem.h"
+#include "chart/data/tick1secitem.h"
 #include "stream/tradeinfo.h"
 
 #include <QByteArray>

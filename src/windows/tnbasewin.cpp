@@ -1,7 +1,7 @@
 #include "windows/tnbasewin.h"
 
-#include "chart/linelist.h"
-#include "chart/tnlines.h"
+#include "chart/overlays/linelist.h"
+#include "chart/overlays/tnlines.h"
 #include "replay/marketreplay.h"
 #include "market/symbolinfoitem.h"
 #include "hub/tndata.h"

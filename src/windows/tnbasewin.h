@@ -1,7 +1,7 @@
 #ifndef TNBASEWIN_H
 #define TNBASEWIN_H
 
-#include "chart/lineitem.h"
+#include "chart/overlays/lineitem.h"
 #include "limits/limittypes.h"
 #include "settings/tnbaseprop.h"
 #include "models/tnidnamemodel.h"

@@ -2,9 +2,9 @@
 // window that watches alert lines.
 #include "windows/tnbasewin.h"
 
-#include "chart/chartdataitem.h"
-#include "chart/lineitem.h"
-#include "chart/tnlines.h"
+#include "chart/data/chartdataitem.h"
+#include "chart/overlays/lineitem.h"
+#include "chart/overlays/tnlines.h"
 #include "hub/tndata.h"
 #include "app/tnutils.h"
 

@@ -3,7 +3,7 @@
 // are handed on by request id and the trimming of the in-memory cache.
 #include "backendchart.h"
 #include "backendpeer.h"
-#include "chart/tick1secitem.h"
+#include "chart/data/tick1secitem.h"
 #include "hubpeertest.h"
 #include "probepeer.h"
 #include "market/symbolinfoitem.h"

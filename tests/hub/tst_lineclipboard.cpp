@@ -1,7 +1,7 @@
 // The user line clipboard: copies of one line, of a chart's lines and of a new line at a
 // price, and the paste check for the same or a linked instrument.
-#include "chart/chartdatacontainer.h"
-#include "chart/linelist.h"
+#include "chart/data/chartdatacontainer.h"
+#include "chart/overlays/linelist.h"
 #include "hub/tndata.h"
 #include "market/symbolinfoitem.h"
 #include "app/tnqmltype.h"

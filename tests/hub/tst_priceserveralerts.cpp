@@ -2,8 +2,8 @@
 // the loopback logon, and the server alerts of user lines.
 #include "backendalerts.h"
 #include "cache/tncache.h"
-#include "chart/linelist.h"
-#include "chart/tnlines.h"
+#include "chart/overlays/linelist.h"
+#include "chart/overlays/tnlines.h"
 #include "market/priceserveralertmodel.h"
 #include "peerlink.h"
 #include "stream/todaychart.h"

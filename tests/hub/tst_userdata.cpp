@@ -2,8 +2,8 @@
 // and the save of the changed stores on the settings-save tick and at exit.
 #include "backendchart.h"
 #include "backendpeer.h"
-#include "chart/drawlist.h"
-#include "chart/tnlines.h"
+#include "chart/draw/drawlist.h"
+#include "chart/overlays/tnlines.h"
 #include "probepeer.h"
 #include "settings/tnbaseprop.h"
 #include "cache/tncache.h"

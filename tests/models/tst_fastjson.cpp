@@ -1,7 +1,7 @@
 // The fast instrument-list reader against the QJsonDocument one: the same records for
 // every text, the same refusal and log line for malformed ones, nothing partial kept.
 #include "Share/tnbaseutils.h"
-#include "chart/tick1secitem.h"
+#include "chart/data/tick1secitem.h"
 #include "market/fastjson.h"
 #include "market/tnsymbolitem.h"
 #include "app/tnutils.h"

@@ -1,4 +1,4 @@
-#include "chart/lineitem.h"
+#include "chart/overlays/lineitem.h"
 #include "tradingmodels/dealitem.h"
 #include "trading/orderparam.h"
 #include "app/tnqmltype.h"

@@ -2,8 +2,8 @@
 // and answered, dialog results, layout texts, the column fit and the sort toggle. Then the
 // Alert Log on its real document: filters, new rows, pause, layout, CSV and "Show".
 #include "module/tntablewin.h"
-#include "module/alertlog.h"
-#include "module/alertlogmodeltypes.h"
+#include "module/alertlog/alertlog.h"
+#include "module/alertlog/alertlogmodeltypes.h"
 #include "cache/tncache.h"
 #include "hub/tndata.h"
 #include "app/tnqmltype.h"

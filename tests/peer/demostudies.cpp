@@ -1,7 +1,7 @@
 #include "demostudies.h"
 
 #include "backendchart.h"
-#include "chart/vwaplist.h"
+#include "chart/overlays/vwaplist.h"
 #include "settings/tnbaseprop.h"
 
 #include <QTime>

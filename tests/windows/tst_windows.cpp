@@ -1,7 +1,7 @@
 // Window factory, window list, window base and the module window frame, with the real
 // main document and a small module window loaded by a QML engine (offscreen).
-#include "chart/linelist.h"
-#include "chart/tnlines.h"
+#include "chart/overlays/linelist.h"
+#include "chart/overlays/tnlines.h"
 #include "windows/headermodel.h"
 #include "testwinbase.h"
 #include "limits/tnlimit.h"

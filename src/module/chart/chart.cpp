@@ -2,11 +2,11 @@
 // clearing and teardown. History loading is in chartload.cpp.
 #include "module/chart/chart.h"
 
-#include "chart/dateaxis.h"
-#include "chart/dateaxisticker.h"
-#include "chart/leftaxisticker.h"
-#include "chart/priceaxis.h"
-#include "chart/priceaxisticker.h"
+#include "chart/plot/dateaxis.h"
+#include "chart/plot/dateaxisticker.h"
+#include "chart/plot/leftaxisticker.h"
+#include "chart/plot/priceaxis.h"
+#include "chart/plot/priceaxisticker.h"
 #include "qcustomplot/qcaxisrect.h"
 #include "market/symbolinfoitem.h"
 #include "hub/tndata.h"

@@ -2,7 +2,7 @@
 // nine bars and the Tarnex levels of longer periods.
 #include "module/chart/chart.h"
 
-#include "chart/linelist.h"
+#include "chart/overlays/linelist.h"
 #include "limits/limitlist.h"
 #include "market/symbolinfoitem.h"
 #include "hub/tndata.h"

@@ -5,7 +5,7 @@
 #include "module/chart/chart.h"
 
 #include "app/tnutils.h"
-#include "chart/chartdataitem.h"
+#include "chart/data/chartdataitem.h"
 #include "hub/tndata.h"
 #include "market/symbolinfoitem.h"
 #include "module/chart/chartreplyvalues.h"

@@ -1,7 +1,7 @@
 // The chart window's side of the drawing tools: the panel's properties and commands.
 #include "module/chart/chart.h"
 
-#include "chart/tndrawtool.h"
+#include "chart/draw/tndrawtool.h"
 #include "hub/tndata.h"
 
 #include <QQuickWindow>

@@ -4,7 +4,7 @@
 // the rules they pass.
 #include "module/chart/chart.h"
 
-#include "chart/verthisttypes.h"
+#include "chart/overlays/verthisttypes.h"
 #include "hub/tndata.h"
 #include "limits/limitapplyg.h"
 #include "limits/limitlist.h"

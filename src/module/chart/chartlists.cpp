@@ -3,7 +3,7 @@
 #include "chart.h"
 
 #include "hub/tndata.h"
-#include "chart/linelist.h"
+#include "chart/overlays/linelist.h"
 #include "limits/limitlist.h"
 
 #include <QLoggingCategory>

@@ -2,10 +2,10 @@
 // the small DoM and stream slots.
 #include "module/chart/chart.h"
 
-#include "chart/barbuilders.h"
-#include "chart/dateaxis.h"
-#include "chart/priceaxis.h"
-#include "chart/linelist.h"
+#include "chart/data/barbuilders.h"
+#include "chart/plot/dateaxis.h"
+#include "chart/plot/priceaxis.h"
+#include "chart/overlays/linelist.h"
 #include "stream/dombook.h"
 #include "qcustomplot/qcaxisrect.h"
 #include "market/symbolinfoitem.h"

@@ -3,12 +3,12 @@
 // normal size.
 #include "module/chart/chart.h"
 
-#include "chart/barbuilders.h"
-#include "chart/dateaxis.h"
-#include "chart/dateaxisticker.h"
-#include "chart/leftaxisticker.h"
-#include "chart/priceaxis.h"
-#include "chart/priceaxisticker.h"
+#include "chart/data/barbuilders.h"
+#include "chart/plot/dateaxis.h"
+#include "chart/plot/dateaxisticker.h"
+#include "chart/plot/leftaxisticker.h"
+#include "chart/plot/priceaxis.h"
+#include "chart/plot/priceaxisticker.h"
 #include "market/symbolinfoitem.h"
 #include "hub/tndata.h"
 #include "settings/tnpropsaver.h"

@@ -3,9 +3,9 @@
 // questions and the order log are the trading engine's.
 #include "module/chart/chart.h"
 
-#include "chart/chartdataitem.h"
-#include "chart/dateaxis.h"
-#include "chart/priceaxis.h"
+#include "chart/data/chartdataitem.h"
+#include "chart/plot/dateaxis.h"
+#include "chart/plot/priceaxis.h"
 #include "stream/dombook.h"
 #include "market/symbolinfoitem.h"
 #include "hub/tndata.h"

@@ -4,9 +4,9 @@
 // zoom sizes) and the combo period list.
 #include "module/chart/chart.h"
 
-#include "chart/dateaxis.h"
-#include "chart/priceaxis.h"
-#include "chart/priceaxisticker.h"
+#include "chart/plot/dateaxis.h"
+#include "chart/plot/priceaxis.h"
+#include "chart/plot/priceaxisticker.h"
 #include "limits/limitlist.h"
 #include "market/symbolinfoitem.h"
 #include "hub/tndata.h"

@@ -3,8 +3,8 @@
 // again from the saved document.
 #include "module/chart/chart.h"
 
-#include "chart/drawlist.h"
-#include "chart/linelist.h"
+#include "chart/draw/drawlist.h"
+#include "chart/overlays/linelist.h"
 #include "limits/tnlimit.h"
 #include "market/symbolinfoitem.h"
 #include "hub/tndata.h"

@@ -3,8 +3,8 @@
 // recompute only what they change.
 #include "module/chart/chart.h"
 
-#include "chart/dateaxis.h"
-#include "chart/priceaxis.h"
+#include "chart/plot/dateaxis.h"
+#include "chart/plot/priceaxis.h"
 #include "market/symbolinfoitem.h"
 #include "hub/tndata.h"
 #include "stream/tradeinfo.h"

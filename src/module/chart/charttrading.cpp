@@ -3,7 +3,7 @@
 // replay engine for the replay account).
 #include "module/chart/chart.h"
 
-#include "chart/priceaxis.h"
+#include "chart/plot/priceaxis.h"
 #include "replay/marketreplay.h"
 #include "models/statementmodels.h"
 #include "market/symbolhistmodel.h"

@@ -2,8 +2,8 @@
 // stepping between lines, the drawing order, copying lines and the changed-line repaint.
 #include "module/chart/chart.h"
 
-#include "chart/chartdataitem.h"
-#include "chart/linelist.h"
+#include "chart/data/chartdataitem.h"
+#include "chart/overlays/linelist.h"
 #include "market/symbolinfoitem.h"
 #include "hub/tndata.h"
 #include "app/tnqmltype.h"

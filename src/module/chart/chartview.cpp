@@ -2,10 +2,10 @@
 // layout record.
 #include "module/chart/chart.h"
 
-#include "chart/dateaxis.h"
-#include "chart/drawlist.h"
-#include "chart/linelist.h"
-#include "chart/priceaxis.h"
+#include "chart/plot/dateaxis.h"
+#include "chart/draw/drawlist.h"
+#include "chart/overlays/linelist.h"
+#include "chart/plot/priceaxis.h"
 #include "hub/tndata.h"
 #include "layout/tnlayoutdata.h"
 #include "limits/tnlimit.h"

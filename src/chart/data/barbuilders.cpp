@@ -1,0 +1,675 @@
+#include "chart/data/barbuilders.h"
+
+#include "chart/data/clusterchart.h"
+#include "market/symbolinfoitem.h"
+#include "hub/tndata.h"
+#include "stream/tradeinfo.h"
+
+#include <QLoggingCategory>
+
+#include <atomic>
+#include <cmath>
+#include <cstring>
+
+Q_LOGGING_CATEGORY(lcBars, "tarnex.bars")
+
+namespace {
+constexpr int kTimeFrame = 0;
+constexpr int kRangeVolume = 1;
+constexpr int kRangeBarSize = 2;
+constexpr int kRangeDeltaTD = 3;
+constexpr int kRangeDeltaAggressor = 4;
+constexpr int kRangeTrades = 5;
+constexpr int kRangeRenko = 6;
+constexpr int kReverseChart = 8;
+constexpr int kTmPrice = 0;
+constexpr int kTfWeek = 604800;
+constexpr qint64 kMsPerDay = 86400000;
+
+qint64 floorToDay(qint64 ms)
+{
+    const qint64 r = ms % kMsPerDay;
+    return ms - (r < 0 ? r + kMsPerDay : r);
+}
+
+// Every open time the builders compute goes through here.
+QDateTime barOpenTime(const QDateTime &t, int tf, const SymbolInfoItem *sym)
+{
+    return TnData::barBeginTime(t, tf, sym, 0);
+}
+
+bool refuseTick(const char *where, double tick)
+{
+    if (usableTick(tick))
+        return false;
+    // A chart with a bad tick would repeat this for every trade: log a new bad value at
+    // once, a repeated one every 1000th time.
+    static std::atomic<quint64> lastBits{0x3FF0000000000000ull}; // 1.0, never refused
+    static std::atomic<int> repeats{0};
+    quint64 bits;
+    std::memcpy(&bits, &tick, sizeof bits);
+    const bool repeated = lastBits.exchange(bits) == bits;
+    const int n = repeated ? repeats.fetch_add(1) + 1 : (repeats.store(0), 0);
+    if (n % 1000 == 0)
+        qCWarning(lcBars) << where << "refused: tick size" << tick;
+    return true;
+}
+
+void takeLarger(qint64 &dst, qint64 v)
+{
+    if (qAbs(v) > qAbs(dst))
+        dst = v;
+}
+
+qint32 pct(qint64 delta, qint64 volume)
+{
+    // Small values round exactly in integers, halves away from zero: their quotient lies at
+    // least 1/(2 volume) from any other half, far outside the fuzzy margin.
+    constexpr qint64 kSmall = qint64(1) << 24;
+    if (volume > 0 && volume < kSmall && delta > -kSmall && delta < kSmall) {
+        const quint32 a = quint32(delta < 0 ? -delta : delta);
+        const quint32 v = quint32(volume);
+        const qint32 r = qint32((200u * a + v) / (2u * v));
+        return delta < 0 ? -r : r;
+    }
+    return fuzzyRound(double(delta) * 100.0 / double(volume));
+}
+
+// roundToTick, inline for the per-trade paths.
+double tickRounded(double price, double tick)
+{
+    if (std::fabs(tick) <= 1e-12 || std::isnan(price) || std::isnan(tick))
+        return price;
+    return double(fuzzyRoundWide(price / tick)) * tick;
+}
+
+// priceEqual(roundToTick(a, tick), roundToTick(b, tick)), skipping the rounding for equal
+// prices and for prices over two ticks apart (which round to different grid prices).
+bool sameTickPrice(double a, double b, double tick)
+{
+    if (a == b)
+        return true;
+    const double t = std::fabs(tick);
+    if (t > 1e-12 && std::fabs(a - b) > 2 * t && std::fabs(a) < t * 1e9 && std::fabs(b) < t * 1e9)
+        return false;
+    return priceEqual(tickRounded(a, tick), tickRounded(b, tick));
+}
+
+qint64 tickDistance(double a, double b, double tick)
+{
+    return fuzzyRoundWide((a - b) / tick);
+}
+
+// The twelve delta extremes of a bar. Each keeps, in the bar's extremeCounts, how many
+// cells hold it, so that a cell leaving an extreme forces a scan of the cells only when it
+// was the last one there.
+struct Extreme
+{
+    enum Kind { MaxPos, MaxNeg, MinPos, MinNeg };
+};
+
+template<typename T>
+void foldOne(T v, int kind, T &m, qint32 &c)
+{
+    // Negative kinds look at the magnitude of negative values.
+    const bool neg = kind == Extreme::MaxNeg || kind == Extreme::MinNeg;
+    if (neg ? v >= 0 : v <= 0)
+        return;
+    const T a = neg ? -v : v;
+    const bool better = (kind == Extreme::MaxPos || kind == Extreme::MaxNeg) ? a > m
+                                                                             : (m == 0 || a < m);
+    if (better) {
+        m = a;
+        c = 1;
+    } else if (a == m) {
+        ++c;
+    }
+}
+
+template<typename T>
+void dropOne(T v, int kind, T m, qint32 &c)
+{
+    const bool neg = kind == Extreme::MaxNeg || kind == Extreme::MinNeg;
+    if (neg ? v >= 0 : v <= 0)
+        return;
+    if ((neg ? -v : v) == m)
+        --c;
+}
+
+template<typename F>
+void forEachExtreme(ClusterChartItem &bar, F f)
+{
+    qint32 *c = bar.extremeCounts;
+    f(&ClusterCell::deltaTick, Extreme::MaxPos, bar.maxPosDeltaTick, c[0]);
+    f(&ClusterCell::deltaTick, Extreme::MaxNeg, bar.maxNegDeltaTick, c[1]);
+    f(&ClusterCell::deltaTick, Extreme::MinPos, bar.minPosDeltaTick, c[2]);
+    f(&ClusterCell::deltaTick, Extreme::MinNeg, bar.minNegDeltaTick, c[3]);
+    f(&ClusterCell::deltaAggr, Extreme::MaxPos, bar.maxPosDeltaAggr, c[4]);
+    f(&ClusterCell::deltaAggr, Extreme::MaxNeg, bar.maxNegDeltaAggr, c[5]);
+    f(&ClusterCell::deltaAggr, Extreme::MinPos, bar.minPosDeltaAggr, c[6]);
+    f(&ClusterCell::deltaAggr, Extreme::MinNeg, bar.minNegDeltaAggr, c[7]);
+    f(&ClusterCell::deltaPercentTick, Extreme::MaxPos, bar.maxPosDeltaPctTick, c[8]);
+    f(&ClusterCell::deltaPercentTick, Extreme::MaxNeg, bar.maxNegDeltaPctTick, c[9]);
+    f(&ClusterCell::deltaPercentAggr, Extreme::MaxPos, bar.maxPosDeltaPctAggr, c[10]);
+    f(&ClusterCell::deltaPercentAggr, Extreme::MaxNeg, bar.maxNegDeltaPctAggr, c[11]);
+}
+
+// One pass over the cells folds all twelve extremes, each in cell order as before.
+void rescanDeltaStats(ClusterChartItem &bar)
+{
+    forEachExtreme(bar, [](auto, int, auto &m, qint32 &c) {
+        m = 0;
+        c = 0;
+    });
+    for (const ClusterCell &cell : qAsConst(bar.cells)) {
+        forEachExtreme(bar, [&cell](auto field, int kind, auto &m, qint32 &c) {
+            foldOne(cell.*field, kind, m, c);
+        });
+    }
+}
+
+// A cell about to change leaves the extremes' counts...
+void dropDeltaStats(ClusterChartItem &bar, const ClusterCell &cell)
+{
+    forEachExtreme(bar, [&](auto field, int kind, auto m, qint32 &c) {
+        dropOne(cell.*field, kind, m, c);
+    });
+}
+
+// ...and comes back with its new values.
+void foldDeltaStats(ClusterChartItem &bar, const ClusterCell &cell)
+{
+    bool stale = false;
+    forEachExtreme(bar, [&](auto field, int kind, auto &m, qint32 &c) {
+        foldOne(cell.*field, kind, m, c);
+        if (m != 0 && c <= 0)
+            stale = true;
+    });
+    if (stale)
+        rescanDeltaStats(bar);
+}
+
+// Index of the bar a record goes to, opening one where the chart type says so.
+qint64 chooseBar(ClusterChart *chart, const Tick1secItem &rec, const QDateTime &t, double price,
+                 const SymbolInfoItem *sym, int clusterType, int barSize, double tick,
+                 bool newTick)
+{
+    QList<ClusterChartItem> &bars = chart->bars;
+    if (clusterType == kTimeFrame)
+        return chart->findOrAddBar(t);
+
+    if (clusterType == kReverseChart) {
+        if (bars.isEmpty() || rec.reverseDirection != bars.constLast().reverseDirection) {
+            ClusterChartItem bar;
+            bar.time = rec.time;
+            bar.preciseTime = rec.preciseTime;
+            bar.reverseDirection = rec.reverseDirection;
+            bar.reverseFlag = rec.reverseFlag;
+            if (!bars.isEmpty()) {
+                if (bar.reverseDirection == 1)
+                    bar.high = bars.constLast().low;
+                else
+                    bar.low = bars.constLast().high;
+            }
+            bars.append(bar);
+        }
+        return bars.size() - 1;
+    }
+
+    bool open = bars.isEmpty();
+    if (!open) {
+        const ClusterChartItem &last = bars.constLast();
+        if (TnData::sessionDay(last.time, sym) < TnData::sessionDay(t, sym)) {
+            open = true;
+        } else if (newTick && !rec.hidden) {
+            qint64 g = 0;
+            switch (clusterType) {
+            case kRangeVolume:
+                g = last.volume;
+                break;
+            case kRangeBarSize:
+                if (price > last.high)
+                    g = tickDistance(price, last.low, tick) + 1;
+                else if (price < last.low)
+                    g = tickDistance(last.high, price, tick) + 1;
+                else
+                    g = last.rangeTicks;
+                break;
+            case kRangeDeltaTD:
+                g = qAbs(last.deltaTick);
+                break;
+            case kRangeDeltaAggressor:
+                g = qAbs(last.deltaAggr);
+                break;
+            case kRangeTrades:
+                g = last.trades;
+                break;
+            case kRangeRenko:
+                g = fuzzyRoundWide(std::fabs(last.open - price) / tick);
+                break;
+            default:
+                break;
+            }
+            if (sym && sym->trt == 3
+                && (clusterType == kRangeVolume || clusterType == kRangeDeltaTD
+                    || clusterType == kRangeDeltaAggressor))
+                g /= 1000;
+            open = clusterType == kRangeBarSize ? g > barSize : g >= barSize;
+        }
+    }
+    if (open) {
+        ClusterChartItem bar;
+        bar.time = t;
+        bar.preciseTime = rec.preciseTime;
+        bars.append(bar);
+    }
+    return bars.size() - 1;
+}
+
+void addTpo(ClusterChart *chart, ClusterChartItem &bar, ClusterCell &cell,
+            const Tick1secItem &rec, const SymbolInfoItem *sym, int barSize)
+{
+    const int tf = chart->classicTf;
+    if (tf <= 0)
+        return;
+    const QDateTime begin = barOpenTime(rec.time, tf, sym);
+    const qint32 period = qint32((begin.time().msecsSinceStartOfDay() / 1000) / tf);
+    const qint32 letter = chart->tpoLetterIndex(period, sym);
+    QList<qint32> &tpo = cell.tpo;
+    if (barSize == kTfWeek) {
+        const int dow = rec.time.date().dayOfWeek();
+        const qint32 mark = dow == 7 ? -1 : -(dow + 1);
+        const int n = tpo.size();
+        if (n >= 2 && tpo.at(n - 2) == mark && tpo.at(n - 1) == letter)
+            return;
+        tpo.append(mark);
+        tpo.append(letter);
+    } else {
+        if (!tpo.isEmpty() && tpo.constLast() == letter)
+            return;
+        tpo.append(letter);
+    }
+    if (tpo.size() > bar.maxCellTpo)
+        bar.maxCellTpo = qint32(tpo.size());
+}
+} // namespace
+
+namespace {
+// Time frames whose bars are whole multiples of the frame within the UTC day, as
+// TnData::barBeginTime cuts them for UTC times: a bar's span in msecs is then fixed.
+bool spanCacheable(int tf, const SymbolInfoItem *sym)
+{
+    return tf > 0 && tf < 86400 && (tf <= 3600 || (sym ? sym->startHour : 0) <= 0);
+}
+
+// rec.time as msecs since epoch when it is a valid UTC time (the only times the span
+// cache takes), else false.
+bool utcMSecs(const QDateTime &t, qint64 &ms)
+{
+    if (t.timeSpec() != Qt::UTC || !t.isValid())
+        return false;
+    ms = t.toMSecsSinceEpoch();
+    return true;
+}
+
+// recMs: rec.time in msecs when utc is true.
+void addRecord(ClusterChart *chart, const Tick1secItem &rec, bool utc, qint64 recMs,
+               const SymbolInfoItem *sym, int clusterType, int barSize, int mode, double tick,
+               int dataFrame, bool newTick)
+{
+    // The usual trade lands in the last bar: found from its span, no open time built.
+    const bool cacheable = utc && clusterType == kTimeFrame && barSize != dataFrame
+            && spanCacheable(barSize, sym);
+    qint64 bi = -1;
+    if (cacheable && !chart->bars.isEmpty()) {
+        const ClusterChartItem &last = chart->bars.constLast();
+        if (last.spanTf == barSize && recMs >= last.spanBegin && recMs < last.spanEnd)
+            bi = chart->bars.size() - 1;
+    }
+    // roundToTick's value, with the tick count kept for the cell index.
+    const bool onGrid = std::fabs(tick) > 1e-12 && !std::isnan(rec.price);
+    const qint64 ticks = onGrid ? fuzzyRoundWide(rec.price / tick) : 0;
+    const double price = onGrid ? double(ticks) * tick : rec.price;
+    if (bi < 0) {
+        QDateTime t = rec.time;
+        if (clusterType == kTimeFrame && barSize != dataFrame)
+            t = barOpenTime(rec.time, barSize, sym);
+        bi = chooseBar(chart, rec, t, price, sym, clusterType, barSize, tick, newTick);
+        qint64 begin = 0;
+        if (cacheable && utcMSecs(t, begin)) {
+            ClusterChartItem &b = chart->bars[bi];
+            const qint64 dayEnd = floorToDay(begin) + kMsPerDay;
+            b.spanBegin = begin;
+            b.spanEnd = qMin(begin + qint64(barSize) * 1000, dayEnd);
+            b.spanTf = barSize;
+        }
+    }
+    ClusterChartItem &bar = chart->bars[bi];
+    if (bar.cells.isEmpty() && bi > 0) {
+        const qsizetype before = chart->bars.at(bi - 1).cells.size();
+        bar.reserveCells(before + before / 4);
+    }
+
+    if (rec.hidden) {
+        bar.hiddenVolume += rec.volume;
+        HiddenLevel &level = bar.hiddenLevels[bar.findOrAddHiddenLevel(price)];
+        level.volume += rec.volume;
+        level.trades += rec.trades;
+        if (bar.maxHiddenVolume < level.volume)
+            bar.maxHiddenVolume = level.volume;
+        chart->updateBarStats(bi);
+        return;
+    }
+
+    if (mode == 1)
+        chart->pendingTick = rec;
+
+    bar.volume += rec.volume;
+    bar.hiddenVolume += rec.hiddenVolume;
+    bar.trades += rec.trades;
+    bar.deltaTick += rec.deltaTick;
+    bar.deltaAggr += rec.deltaAggr;
+    bar.tickCount += rec.tickCount;
+    if (clusterType == kReverseChart && rec.reverseCounter)
+        bar.reverseInitVolume += rec.volume;
+    if (sym && sym->idSecType != 3 && sym->idSecType != 4)
+        bar.cash += TnData::calcCash(rec.volume, sym, price);
+    if (bar.volume > 0) {
+        bar.deltaPercentTick = pct(bar.deltaTick, bar.volume);
+        bar.deltaPercentAggr = pct(bar.deltaAggr, bar.volume);
+    }
+
+    ClusterChartItem *prev = bi > 0 ? &chart->bars[bi - 1] : nullptr;
+    if (mode != 2) {
+        bar.updateHighLow(rec.time, rec.deltaAggr, price, tick);
+        bar.updateOpenClose(rec.time, price, tick);
+        bar.updateDerived(prev);
+        if (rec.totalVolume >= 0 && bar.firstTotalVolume == -1)
+            bar.firstTotalVolume = rec.totalVolume;
+        if (rec.openInterest >= 0) {
+            if (bar.openInterest < 0) {
+                bar.openInterest = rec.openInterest;
+                if (prev && prev->openInterest >= 0)
+                    prev->oiChange = rec.openInterest - prev->openInterest;
+            } else {
+                bar.oiChange = rec.openInterest - bar.openInterest;
+            }
+        }
+    }
+
+    const qint64 tickSize = mode == 1 ? rec.deltaTick : rec.maxTick;
+    takeLarger(bar.maxTrade, rec.maxTrade);
+    takeLarger(bar.maxTick, tickSize);
+    bar.changed = 1;
+
+    ClusterCell &cell =
+            bar.cells[onGrid ? bar.findOrAddCell(price, ticks, tick) : bar.findOrAddCell(price)];
+    dropDeltaStats(bar, cell);
+    if (clusterType == kReverseChart && cell.volume == 0)
+        cell.reverseCounter = rec.reverseCounter;
+    cell.volume += rec.volume;
+    cell.trades += rec.trades;
+    cell.deltaTick += rec.deltaTick;
+    cell.deltaAggr += rec.deltaAggr;
+    cell.tickCount += rec.tickCount;
+    takeLarger(cell.maxTrade, rec.maxTrade);
+    takeLarger(cell.maxTick, tickSize);
+    bar.priceVolumeSum += cell.price * TnData::volumeToDouble(rec.volume, sym);
+    if (cell.volume > 0) {
+        cell.deltaPercentTick = pct(cell.deltaTick, cell.volume);
+        cell.deltaPercentAggr = pct(cell.deltaAggr, cell.volume);
+    }
+
+    if (chart->classicProfile && clusterType == kTimeFrame)
+        addTpo(chart, bar, cell, rec, sym, barSize);
+
+    if (cell.volume > 0 && cell.volume >= bar.maxCellVolume) {
+        bar.maxCellVolume = cell.volume;
+        bar.pocPrice = cell.price;
+        bar.pocTrades = cell.trades;
+        bar.pocDeltaTick = cell.deltaTick;
+        bar.pocDeltaAggr = cell.deltaAggr;
+    }
+    if (cell.tickCount > bar.maxCellTicks)
+        bar.maxCellTicks = cell.tickCount;
+    if (cell.trades > bar.maxCellTrades)
+        bar.maxCellTrades = cell.trades;
+    foldDeltaStats(bar, cell);
+    // clusterCellValue's buy and sell sides, by tick direction and by aggressor.
+    bar.maxBuyTick = qMax(bar.maxBuyTick, (cell.volume + cell.deltaTick) / 2);
+    bar.maxSellTick = qMax(bar.maxSellTick, (cell.volume - cell.deltaTick) / 2);
+    bar.maxBuyAggr = qMax(bar.maxBuyAggr, (cell.volume + cell.deltaAggr) / 2);
+    bar.maxSellAggr = qMax(bar.maxSellAggr, (cell.volume - cell.deltaAggr) / 2);
+
+    chart->updateBarStats(bi);
+}
+} // namespace
+
+void addTradeToChart(ClusterChart *chart, const Tick1secItem &rec, const SymbolInfoItem *sym,
+                     int clusterType, int barSize, int mode, double tick, int dataFrame,
+                     bool newTick)
+{
+    if (!chart || (!usableTick(tick) && refuseTick("addTradeToChart", tick)))
+        return;
+    qint64 ms = 0;
+    const bool utc = clusterType == kTimeFrame && barSize != dataFrame && utcMSecs(rec.time, ms);
+    addRecord(chart, rec, utc, ms, sym, clusterType, barSize, mode, tick, dataFrame, newTick);
+}
+
+
+void addTickToChart(ClusterChart *chart, const TradeInfo &trade, const SymbolInfoItem *sym,
+                    int clusterType, int barSize, double tick)
+{
+    if (!chart || (!usableTick(tick) && refuseTick("addTickToChart", tick)))
+        return;
+    Tick1secItem rec;
+    // The trade's second: its milliseconds dropped (UTC offsets are whole seconds).
+    const qint64 ms = trade.time.toMSecsSinceEpoch();
+    const qint64 inSecond = ((ms % 1000) + 1000) % 1000;
+    rec.time = inSecond ? trade.time.addMSecs(-inSecond) : trade.time;
+    rec.preciseTime = trade.time;
+    rec.price = trade.price;
+    rec.bid = trade.bid;
+    rec.ask = trade.ask;
+    rec.hidden = trade.hidden;
+    rec.openInterest = trade.openInterest;
+    rec.totalVolume = trade.totalVolume;
+    rec.volume = trade.volume;
+    rec.deltaTick = trade.volume * trade.tickSide;
+    rec.deltaAggr = trade.volume * trade.aggressorSide;
+    rec.maxTrade = rec.deltaAggr;
+    rec.trades = trade.tradeCount;
+
+    Tick1secItem &cur = chart->pendingTick;
+    const double ownTick = sym ? sym->md : 0;
+    bool newTick = true;
+    if (cur.volume > 0 && cur.time == rec.time && cur.hidden == rec.hidden
+        && sameTickPrice(cur.price, rec.price, ownTick)) {
+        rec.tickCount = 0;
+        cur.maxTick += rec.deltaTick;
+        rec.maxTick = cur.maxTick;
+        newTick = false;
+    } else {
+        rec.tickCount = 1;
+        rec.maxTick = rec.deltaTick;
+    }
+
+    if (clusterType == kReverseChart && !chart->bars.isEmpty()) {
+        const ClusterChartItem &last = chart->bars.constLast();
+        rec.reverseDirection = last.reverseDirection;
+        rec.reverseFlag = last.reverseFlag;
+        const double p = roundToTick(rec.price, tick);
+        if ((last.reverseDirection == 255 && tickDistance(last.open, p, tick) < barSize)
+            || (last.reverseDirection == 1 && tickDistance(p, last.open, tick) < barSize))
+            rec.reverseCounter = 1;
+    }
+
+    const bool utc = trade.time.timeSpec() == Qt::UTC && trade.time.isValid();
+    addRecord(chart, rec, utc, ms - inSecond, sym, clusterType, barSize, 0, tick, 1, newTick);
+    if (newTick) {
+        // The new pending tick: the trade as it came, without the reverse marks.
+        cur = std::move(rec);
+        cur.reverseDirection = cur.reverseFlag = cur.reverseCounter = 0;
+    }
+}
+
+void setTickAt(QList<Tick1secItem> &ticks, int index, const Tick1secItem &rec)
+{
+    ticks[index] = rec;
+}
+
+void addTradeToTicks(QList<Tick1secItem> &ticks, const Tick1secItem &rec, qint64 sizeFilter,
+                     int mergeBy, const SymbolInfoItem *sym, bool largerVolume, double tick)
+{
+    const double p = usableTick(tick) ? roundToTick(rec.price, tick) : rec.price;
+    Tick1secItem fresh = rec;
+    fresh.price = p;
+    if (fresh.hidden && fresh.hiddenVolume > 0)
+        fresh.volume = 0;
+    if (ticks.isEmpty()) {
+        ticks.append(fresh);
+        return;
+    }
+    const int lastIdx = ticks.size() - 1;
+    const Tick1secItem &last = ticks.at(lastIdx);
+    if (priceEqual(last.price, p) && (mergeBy == kTmPrice || last.time == rec.time)) {
+        Tick1secItem m = last;
+        if (!rec.hidden)
+            m.volume += rec.volume;
+        m.trades += rec.trades;
+        m.deltaAggr += rec.deltaAggr;
+        m.hiddenVolume += rec.hiddenVolume;
+        m.deltaTick += rec.deltaTick;
+        m.oiChange += rec.oiChange;
+        m.hidden = (m.hiddenVolume > 0 && m.volume == 0) ? 1 : 0;
+        takeLarger(m.maxTrade, rec.maxTrade);
+        setTickAt(ticks, lastIdx, m);
+        return;
+    }
+    const qint64 size =
+            TnData::volumeToInt(largerVolume ? qMax(last.volume, last.hiddenVolume) : last.volume,
+                                sym);
+    if (sizeFilter > 0 && size < sizeFilter)
+        setTickAt(ticks, lastIdx, fresh);
+    else
+        ticks.append(fresh);
+}
+
+int firstSwingDirection(const QList<Tick1secItem> &ticks, int size, double tick)
+{
+    if (ticks.size() < 2 || refuseTick("firstSwingDirection", tick))
+        return 0;
+    const double p0 = ticks.at(0).price;
+    for (int i = 1; i < ticks.size(); ++i) {
+        const Tick1secItem &t = ticks.at(i);
+        if (t.hidden == 1)
+            continue;
+        if (fuzzyRoundWide(std::fabs(t.price - p0) / tick) >= size)
+            return t.price > p0 && !priceEqual(t.price, p0) ? 1 : -1;
+    }
+    return 0;
+}
+
+void findSwingEnd(const QList<Tick1secItem> &ticks, int size, int &direction, int start,
+                  int &end, double tick)
+{
+    const int n = ticks.size();
+    end = n;
+    if (start < 0 || start >= n || refuseTick("findSwingEnd", tick))
+        return;
+    const double p0 = ticks.at(start).price;
+    double prev = p0, maxP = p0, minP = p0, l = p0, h = p0, L = p0, H = p0;
+    int maxIdx = start, minIdx = start, lIdx = start, hIdx = start;
+    for (int i = start + 1; i < n; ++i) {
+        const Tick1secItem &t = ticks.at(i);
+        if (t.hidden == 1)
+            continue;
+        const double p = t.price;
+        if (p > prev && !priceEqual(p, prev)) {
+            if (p > maxP && !priceEqual(p, maxP)) {
+                maxP = p;
+                maxIdx = i;
+                l = p;
+            }
+            if (p > h && !priceEqual(p, h)) {
+                H = h = p;
+                hIdx = i;
+            }
+        } else if (p < prev && !priceEqual(p, prev)) {
+            if (p < minP && !priceEqual(p, minP)) {
+                minP = p;
+                minIdx = i;
+                h = p;
+            }
+            if (p < l && !priceEqual(p, l)) {
+                L = l = p;
+                lIdx = i;
+            }
+        }
+        const qint64 r = fuzzyRoundWide((H - L) / tick);
+        prev = p;
+        if (r >= size) {
+            if (direction == -1 && lIdx < hIdx) {
+                end = minIdx;
+                return;
+            }
+            if (direction == 1 && hIdx < lIdx) {
+                end = maxIdx;
+                return;
+            }
+        }
+    }
+    if (direction == 0)
+        direction = hIdx < lIdx ? -1 : 1;
+}
+
+namespace {
+// Gives each swing of the tick list its side; the first pass also marks the ticks
+// inside the reversal distance from the swing's first price.
+void markSwings(QList<Tick1secItem> &ticks, int size, int direction, bool firstPass,
+                double tick)
+{
+    const int n = ticks.size();
+    int start = 0;
+    int emptyRun = 0;
+    while (start < n) {
+        int end = n;
+        findSwingEnd(ticks, size, direction, start, end, tick);
+        if (end <= start) {
+            // An empty swing flips the direction; a second one in a row would not move on.
+            if (++emptyRun > 1)
+                end = n;
+        } else {
+            emptyRun = 0;
+        }
+        const double first = ticks.at(start).price;
+        const quint8 side = sideByte(direction);
+        for (int i = start; i < end; ++i) {
+            Tick1secItem &t = ticks[i];
+            t.reverseFlag = side;
+            if (!firstPass)
+                continue;
+            t.reverseDirection = side;
+            const qint64 dist = direction < 0 ? tickDistance(first, t.price, tick)
+                                              : tickDistance(t.price, first, tick);
+            t.reverseCounter = dist < size ? 1 : 0;
+        }
+        direction = -direction;
+        if (end > start)
+            start = end;
+    }
+}
+} // namespace
+
+void addTickListToChart(ClusterChart *chart, const SymbolInfoItem *sym, int size, int size2,
+                        double tick)
+{
+    if (!chart || chart->ticks.isEmpty() || refuseTick("addTickListToChart", tick))
+        return;
+    QList<Tick1secItem> &ticks = chart->ticks;
+    markSwings(ticks, size, -firstSwingDirection(ticks, size, tick), true, tick);
+    if (size2 > size)
+        markSwings(ticks, size2, firstSwingDirection(ticks, size2, tick), false, tick);
+    for (const Tick1secItem &t : qAsConst(ticks))
+        addTradeToChart(chart, t, sym, kReverseChart, 1, 1, tick, 1, true);
+}

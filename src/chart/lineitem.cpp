@@ -1,8 +1,0 @@
-#include "chart/lineitem.h"
-
-#include <cmath>
-
-bool LineItem::hasPosition() const
-{
-    return isPriceLine() ? !std::isnan(price) : moment.isValid();
-}

@@ -1,0 +1,246 @@
+#ifndef CHARTPAINTUTIL_H
+#define CHARTPAINTUTIL_H
+
+// Small helpers shared by the chart painter's sources.
+#include "chart/data/chartdataitem.h"
+#include "chart/data/clusterchartitem.h"
+#include "limits/limitapplyg.h"
+#include "limits/limithighlighttable.h"
+#include "qcustomplot/qcaxis.h"
+#include "qcustomplot/qcaxisrect.h"
+#include "qcustomplot/qcprange.h"
+
+#include <QColor>
+#include <QPainter>
+#include <QRect>
+
+#include <cmath>
+#include <vector>
+
+int chartPixel(double x);
+
+namespace ChartPaint {
+
+// chartPixel(axis->coordToPixel(v)) with the axis read once: a zoomed-out repaint maps
+// millions of prices. Same arithmetic in the same order, so the same pixels; valid while
+// the axis keeps its range and rect (one paint).
+class AxisPixels
+{
+public:
+    explicit AxisPixels(const QCPAxis *axis)
+        : mAxis(axis)
+        , mLinear(axis->scaleType() == QCPAxis::stLinear)
+        , mHorizontal(axis->orientation() == Qt::Horizontal)
+        , mReversed(axis->rangeReversed())
+        , mLo(axis->range().lower)
+        , mUp(axis->range().upper)
+    {
+        const QRect r = axis->axisRect()->rect();
+        mSize = mHorizontal ? r.width() : r.height();
+        mOrigin = mHorizontal ? r.left() : r.bottom();
+    }
+    int operator()(double v) const
+    {
+        if (!mLinear)
+            return chartPixel(mAxis->coordToPixel(v));
+        const double part = !mReversed ? (v - mLo) / (mUp - mLo) : (mUp - v) / (mUp - mLo);
+        return pixel(mHorizontal ? part * mSize + mOrigin : mOrigin - part * mSize);
+    }
+    // chartPixel inline: halves away from zero, clamped to +-1e6, NaN 0.
+    static int pixel(double x)
+    {
+        if (std::isnan(x))
+            return 0;
+        if (x > 1e6)
+            return 1000000;
+        if (x < -1e6)
+            return -1000000;
+        int t = int(x);
+        const double f = x - t;
+        if (f >= 0.5)
+            ++t;
+        else if (f <= -0.5)
+            --t;
+        return t;
+    }
+
+private:
+    const QCPAxis *mAxis;
+    bool mLinear;
+    bool mHorizontal;
+    bool mReversed;
+    double mLo;
+    double mUp;
+    double mSize = 0;
+    double mOrigin = 0;
+};
+
+// Vertical one-pixel runs of opaque colours in one pixel column, kept until the column
+// changes or flush() and then painted as the fewest rectangles that leave the same
+// pixels: a later run covers an earlier one, as when drawn one by one. Zoomed out, the
+// bars of a column then cost a few fills instead of two each. Only on an untransformed
+// image painted in source-over; the owner flushes before anything else is drawn.
+class ColumnRuns
+{
+public:
+    explicit ColumnRuns(QPainter *painter) : mPainter(painter)
+    {
+        QPaintDevice *d = painter ? painter->device() : nullptr;
+        mActive = d && d->devType() == QInternal::Image && painter->worldTransform().isIdentity()
+                && painter->compositionMode() == QPainter::CompositionMode_SourceOver;
+        mHeight = d ? d->height() : 0;
+        if (mActive) {
+            mRuns.reserve(256);
+            mRows.reserve(size_t(qMax(mHeight, 0)));
+        }
+    }
+    ~ColumnRuns() { flush(); }
+    ColumnRuns(const ColumnRuns &) = delete;
+    ColumnRuns &operator=(const ColumnRuns &) = delete;
+
+    // Whether a run of this colour can be kept: opaque, on an image.
+    bool takes(const QColor &c) const { return mActive && c.isValid() && c.alpha() == 255; }
+    // Whether runs of column x are kept.
+    bool holds(int x) const { return !mRuns.empty() && mX == x; }
+    // Rows top..bottom (inclusive) of column x.
+    void add(int x, int top, int bottom, QRgb rgb)
+    {
+        if (x != mX)
+            flush();
+        mX = x;
+        mRuns.push_back({top, bottom, rgb});
+    }
+    void flush()
+    {
+        if (mRuns.empty())
+            return;
+        if (mRuns.size() == 1) {
+            const Run &r = mRuns.front();
+            fill(r.top, r.bottom, r.rgb);
+            mRuns.clear();
+            return;
+        }
+        int top = mRuns.front().top;
+        int bottom = mRuns.front().bottom;
+        for (const Run &r : mRuns) {
+            top = qMin(top, r.top);
+            bottom = qMax(bottom, r.bottom);
+        }
+        // Rows off the image draw nothing.
+        top = qMax(top, 0);
+        bottom = qMin(bottom, mHeight - 1);
+        if (top <= bottom) {
+            mRows.assign(size_t(bottom - top + 1), 0);
+            for (const Run &r : mRuns)
+                for (int y = qMax(r.top, top); y <= qMin(r.bottom, bottom); ++y)
+                    mRows[size_t(y - top)] = r.rgb;
+            int start = 0;
+            const int n = int(mRows.size());
+            for (int k = 1; k <= n; ++k) {
+                if (k < n && mRows[size_t(k)] == mRows[size_t(start)])
+                    continue;
+                // Alpha 0 marks a row no run reached.
+                if (qAlpha(mRows[size_t(start)]) != 0)
+                    fill(top + start, top + k - 1, mRows[size_t(start)]);
+                start = k;
+            }
+        }
+        mRuns.clear();
+    }
+
+private:
+    struct Run
+    {
+        int top;
+        int bottom;
+        QRgb rgb;
+    };
+    void fill(int top, int bottom, QRgb rgb)
+    {
+        mPainter->fillRect(QRect(mX, top, 1, bottom - top + 1), QColor::fromRgba(rgb));
+    }
+    QPainter *mPainter;
+    bool mActive = false;
+    int mHeight = 0;
+    int mX = 0;
+    std::vector<Run> mRuns;
+    std::vector<QRgb> mRows;
+};
+
+// Rows already covered in one pixel column.
+struct ColumnMemory
+{
+    int column = -1;
+    int top = -1;
+    int bottom = -1;
+    bool covers(int x, int y0, int y1) const { return x == column && y0 >= top && y1 <= bottom; }
+    void add(int x, int y0, int y1)
+    {
+        if (x == column) {
+            top = qMin(top, y0);
+            bottom = qMax(bottom, y1);
+        } else {
+            column = x;
+            top = y0;
+            bottom = y1;
+        }
+    }
+};
+
+// Whether a cell of bar holds a limit key, counted once from the cells while unknown:
+// zoomed out, a bar without keys then skips the cells its column already covers unread.
+inline bool hasCellKeys(ClusterChartItem &bar)
+{
+    if (bar.cellKeys == ChartDataItem::CellKeysUnknown) {
+        bool any = false;
+        for (const ClusterCell &cell : std::as_const(bar.cells))
+            for (const qint64 key : cell.highlightKeys)
+                any = any || key != 0;
+        bar.cellKeys = any ? ChartDataItem::CellKeysSome : ChartDataItem::CellKeysNone;
+    }
+    return bar.cellKeys == ChartDataItem::CellKeysSome;
+}
+
+// A colour that draws something.
+inline bool isSet(const QColor &c)
+{
+    return c.isValid() && c.alpha() != 0;
+}
+
+// Inclusive edges.
+inline QRect edges(int left, int top, int right, int bottom)
+{
+    return QRect(QPoint(left, top), QPoint(right, bottom));
+}
+
+// Within the range, a price equal to a bound counting as inside.
+inline bool inRange(double price, const QCPRange &r)
+{
+    return (price >= r.lower || priceEqual(price, r.lower))
+            && (price <= r.upper || priceEqual(price, r.upper));
+}
+
+// The highlight in force for a key, or null.
+inline const LimitCellState *highlightOf(const QHash<qint64, LimitCellState> &limits, qint64 key)
+{
+    if (key == 0)
+        return nullptr;
+    const auto it = limits.constFind(key);
+    return it != limits.cend() && it->isApply ? &it.value() : nullptr;
+}
+
+inline const LimitCellState *highlightOf(const LimitHighlightTable &limits, qint64 key)
+{
+    const LimitCellState *hl = key != 0 ? limits.constFind(key) : nullptr;
+    return hl && hl->isApply ? hl : nullptr;
+}
+
+// A stored side byte (1 up, 255 down) as 1 / -1, 0 otherwise.
+inline int sideOf(quint8 b)
+{
+    return b == 1 ? 1 : b == 255 ? -1 : 0;
+}
+
+} // namespace ChartPaint
+
+#endif // CHARTPAINTUTIL_H

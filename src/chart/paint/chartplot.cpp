@@ -1,0 +1,408 @@
+#include "chart/paint/chartplot.h"
+
+#include "chart/data/clusterchart.h"
+#include "chart/plot/tnaxis.h"
+#include "market/symbolinfoitem.h"
+#include "settings/tnbaseprop.h"
+
+#include <QPainter>
+
+#include <cmath>
+
+namespace {
+constexpr qint32 kTimeFrame = 0;
+constexpr qint32 kTickChart = 7;
+constexpr qint32 kCkBar = 0;
+constexpr qint32 kCkSingleCluster = 1;
+constexpr qint32 kCkDoubleCluster = 2;
+constexpr qint32 kCkBox = 3;
+constexpr qint32 kCkLine = 4;
+constexpr qint32 kCctClassic = 8;
+constexpr qint32 kTfSession = 86460;
+constexpr qint32 kSecTypeFuture = 3;
+constexpr double kPixelLimit = 1e6;
+
+// "MaxValueShow" as a base-10 integer; 0 when it is not one.
+int intSetting(const QString &text)
+{
+    bool ok = false;
+    const int v = text.toInt(&ok, 10);
+    return ok ? v : 0;
+}
+} // namespace
+
+int chartPixel(double x)
+{
+    if (std::isnan(x))
+        return 0;
+    if (x > kPixelLimit)
+        return int(kPixelLimit);
+    if (x < -kPixelLimit)
+        return -int(kPixelLimit);
+    return int(std::round(x));
+}
+
+void ChartPens::begin(QPainter *painter)
+{
+    mPainter = painter;
+    mImage = painter && painter->device() && painter->device()->devType() == QInternal::Image
+            && painter->worldTransform().isIdentity();
+    forget();
+}
+
+void ChartPens::set(const QColor &color, int width, Qt::PenStyle style)
+{
+    const QRgb rgba = color.isValid() ? color.rgba() : 0;
+    if (mCurrent >= 0) {
+        const PenEntry &e = mPens[mCurrent];
+        if (e.rgba == rgba && e.width == width && e.style == style)
+            return;
+    }
+    for (int i = 0; i < 8; ++i) {
+        const PenEntry &e = mPens[i];
+        if (e.width == width && e.rgba == rgba && e.style == style) {
+            mPainter->setPen(e.pen);
+            mCurrent = i;
+            return;
+        }
+    }
+    PenEntry &e = mPens[mNext];
+    e.rgba = rgba;
+    e.width = width;
+    e.style = style;
+    e.pen = QPen(color.isValid() ? color : QColor(Qt::transparent), width, style);
+    e.pen.setCosmetic(width == 0);
+    e.pen.setCapStyle(Qt::FlatCap);
+    mPainter->setPen(e.pen);
+    mCurrent = mNext;
+    mNext = (mNext + 1) % 8;
+}
+
+void ChartPens::setBrush(const QColor &color)
+{
+    const QRgb rgba = color.rgba();
+    if (mCurrentBrush >= 0 && mBrushes[mCurrentBrush].rgba == rgba)
+        return;
+    for (int i = 0; i < 4; ++i) {
+        if (mBrushes[i].used && mBrushes[i].rgba == rgba) {
+            mPainter->setBrush(mBrushes[i].brush);
+            mCurrentBrush = i;
+            return;
+        }
+    }
+    BrushEntry &e = mBrushes[mNextBrush];
+    e.rgba = rgba;
+    e.used = true;
+    e.brush = QBrush(color);
+    mPainter->setBrush(e.brush);
+    mCurrentBrush = mNextBrush;
+    mNextBrush = (mNextBrush + 1) % 4;
+}
+
+void ChartPens::noBrush()
+{
+    if (mCurrentBrush == -2)
+        return;
+    mPainter->setBrush(Qt::NoBrush);
+    mCurrentBrush = -2;
+}
+
+void ChartPens::fill(const QRect &r, const QColor &c)
+{
+    const int w = r.right() - r.left() + 1;
+    const int h = r.bottom() - r.top() + 1;
+    if (w >= 2 && h >= 2) {
+        mPainter->fillRect(r, c);
+        return;
+    }
+    // On an image the one-pixel line is filled as its pixels: the same result without the
+    // line rasteriser.
+    if (mImage && c.alpha() == 255) {
+        if (w < 2)
+            mPainter->fillRect(QRect(r.left(), r.top(), 1, h), c);
+        else
+            mPainter->fillRect(QRect(r.left(), r.top(), w, 1), c);
+        return;
+    }
+    set(c);
+    if (w < 2)
+        mPainter->drawLine(r.left(), r.top(), r.left(), r.bottom());
+    else
+        mPainter->drawLine(r.left(), r.top(), r.right(), r.top());
+}
+
+void ChartPens::vline(int x, int y0, int y1)
+{
+    if (mImage && mCurrent >= 0) {
+        const PenEntry &e = mPens[mCurrent];
+        if (e.width == 0 && e.style == Qt::SolidLine && qAlpha(e.rgba) == 255) {
+            // A flat-capped line leaves out its lower end row, unless it has no length.
+            mPainter->fillRect(QRect(x, qMin(y0, y1), 1, qMax(1, qAbs(y1 - y0))),
+                               QColor::fromRgba(e.rgba));
+            return;
+        }
+    }
+    mPainter->drawLine(x, y0, x, y1);
+}
+
+ChartPlot::ChartPlot(TnAxis *keyAxis, TnAxis *valueAxis, ClusterChart *chartDoc,
+                     QlLinePlotItem *plotItem, TnBaseProp *chartSettings, TnData *hub,
+                     TnBaseProp *chartTradingSettings, TnBaseWin *ownerWin)
+    : TnPlottable(keyAxis, valueAxis, chartDoc, plotItem, hub)
+    , settings(chartSettings)
+    , tradingSettings(chartTradingSettings)
+    , owner(ownerWin)
+    , drawTool(this)
+{
+    chart = chartDoc;
+}
+
+ChartPlot::~ChartPlot() = default;
+
+int ChartPlot::scaledFontSize(int size) const
+{
+    return scaledFontSize(size, renderScale());
+}
+
+int ChartPlot::scaledFontSize(int size, double displayScale) const
+{
+    if (displayScale == 0)
+        return size;
+    return qMax(4, chartPixel(size * displayScale));
+}
+
+int ChartPlot::px(double key) const
+{
+    return chartPixel(mKeyTnAxis->coordToPixel(key));
+}
+
+int ChartPlot::py(double price) const
+{
+    return chartPixel(mValueTnAxis->coordToPixel(price));
+}
+
+void ChartPlot::readStyle()
+{
+    ClusterChart *c = chart;
+    TnBaseProp *s = settings;
+    posSideChart = false;
+    if (c->trading && tradingSettings) {
+        positionBuyColor = tradingSettings->getColor("PositionBuy");
+        positionSellColor = tradingSettings->getColor("PositionSell");
+        posSideChart = tradingSettings->getBool("PosSideChart");
+    }
+    hiddenTickColor = s->getColor("HiddenTickColor");
+    hiddenTickTextColor = s->getColor("HiddenTickTextColor");
+    deltaBuyColor = s->getColor("DeltaBuyColor");
+    deltaSellColor = s->getColor("DeltaSellColor");
+    barSideUpColor = s->getColor("BarSideUpColor");
+    barSideDownColor = s->getColor("BarSideDownColor");
+    barSideFlatColor = s->getColor("BarSideFlatColor");
+    reverseBuyColor = s->getColor("ReverseBuyColor");
+    reverseSellColor = s->getColor("ReverseSellColor");
+    reverseBuyOutColor = s->getColor("ReverseBuyOutColor");
+    reverseSellOutColor = s->getColor("ReverseSellOutColor");
+    const QFont axisFont = mValueTnAxis->tickLabelFont();
+    valueFont = axisFont;
+    valueFont.setPixelSize(scaledFontSize(s->getInt("ValueFontSize")));
+    clusterProfileMode = s->getBool("ClusterProfileMode");
+    clusterSideLine = s->getBool("ClusterSideLine");
+    clusterSideWidth = s->getInt("ClusterSideWidth");
+    clusterSideRatio = clusterSideWidth <= 0 ? 5.0 : 2.0;
+
+    const bool classic = (c->chartKind == kCkSingleCluster && c->clusterType1 == kCctClassic)
+            || (c->chartKind == kCkDoubleCluster && c->clusterType2 == kCctClassic);
+    if (classic) {
+        TnBaseProp &p = c->stClassicProfile;
+        maxLenColor = p.getColor("MaxLenColor");
+        openSymColor = p.getColor("OpenSymColor");
+        closeSymColor = p.getColor("CloseSymColor");
+        digColor = p.getColor("DigColor");
+        tpoColor = p.getColor("TPOColor");
+        initialBalanceColor = p.getColor("InitialBalanceColor");
+        initialBalance50Color = p.getColor("InitialBalance50Color");
+        initialBalance100Color = p.getColor("InitialBalance100Color");
+        tpoShowSize = p.getBool("TPO") && p.getInt("TPOSize") > 0;
+        initialBalance = p.getBool("InitialBalance") && c->timeFrame == kTfSession;
+        initialBalance50 = p.getBool("InitialBalance50");
+        initialBalance100 = p.getBool("InitialBalance100");
+    }
+
+    barSizeShow = c->stBarSize.getBool("Show");
+    if (barSizeShow) {
+        barSizeColor = c->stBarSize.getColor("Color");
+        barSizePosition = c->stBarSize.getString("Position");
+    }
+    barSizeFontSize = scaledFontSize(c->stBarSize.getInt("FontSize"));
+
+    TnBaseProp &td = c->stTDSequential;
+    tdShow = td.getBool("Show");
+    tdFontSize = scaledFontSize(td.getInt("FontSize"));
+    tdFont = axisFont;
+    tdFont.setPixelSize(tdFontSize);
+    if (tdShow) {
+        tdUpColor = td.getColor("UpColor");
+        tdDownColor = td.getColor("DownColor");
+        const int width = td.getInt("LineWidth");
+        tdLineWidth = width == 1 ? 0 : width;
+        tdShowValueFrom = td.getInt("ShowValueFrom");
+        tdBigFont = axisFont;
+        tdBigFont.setPixelSize(qMax(1, int(tdFontSize * 1.4)));
+    }
+
+    maxValueShow = intSetting(s->getString("MaxValueShow"));
+    maxVolumeColor = s->getColor("MaxVolumeColor");
+    maxBuyColor = s->getColor("MaxBuyColor");
+    maxSellColor = s->getColor("MaxSellColor");
+    maxVolumeTextColor = s->getColor("MaxVolumeTextColor");
+}
+
+void ChartPlot::updateVisibleMaxima(int first, int last)
+{
+    ClusterChart *c = chart;
+    const bool clusterKind = c->chartKind == kCkSingleCluster || c->chartKind == kCkDoubleCluster;
+    if (!clusterProfileMode || c->clusterType1 == kCctClassic || !clusterKind)
+        return;
+    const int n = int(c->bars.size());
+    visibleMaxima = settings->getString("ProfileScale") == QLatin1String("V")
+            && (first > 0 || last < n - 1);
+    if (!visibleMaxima)
+        return;
+    if (first == c->visibleFirst && last == c->visibleLast) {
+        // Live trades grow the newest bar in place: its cells keep to the stored scale.
+        if (last == n - 1 && n > 0)
+            c->accumulateClusterMax(c->bars.at(n - 1), c->visibleClusterMax);
+        return;
+    }
+    c->visibleFirst = first;
+    c->visibleLast = last;
+    c->visibleClusterMax.clear();
+    for (int i = qMax(0, first); i <= last && i < n; ++i)
+        c->accumulateClusterMax(c->bars.at(i), c->visibleClusterMax);
+}
+
+void ChartPlot::drawPlot(QPainter *painter)
+{
+    ClusterChart *c = chart;
+    if (!c || !settings || !c->instrument)
+        return;
+    pens.begin(painter);
+    drawCrosshair(painter);
+
+    int first = 0;
+    int last = -1;
+    visibleIndexRange(first, last);
+    clampToCurrentBar(first, last);
+
+    const bool tickChart = c->chartType == kTickChart;
+    if (!c->trading && c->continuousContr && c->instrument->idSecType == kSecTypeFuture
+        && c->chartType == kTimeFrame && c->timeFrame >= 600 && c->timeFrame <= 604800)
+        drawContractLines(painter, first, last);
+
+    readStyle();
+
+    visibleMaxima = false;
+    drawVertHist(painter, first, last);
+    drawZones(painter, first, last);
+
+    if (c->trading) {
+        if (c->positionMarks.qty != 0)
+            drawPosAvgPrice(painter);
+        drawOrders(painter);
+    }
+
+    c->labelStackUp = 0;
+    c->labelStackDown = 0;
+    pens.noBrush();
+
+    if (tickChart) {
+        drawLineTick(painter, first, last);
+    } else {
+        updateVisibleMaxima(first, last);
+        switch (c->chartKind) {
+        case kCkBar:
+            drawBars(painter, first, last);
+            break;
+        case kCkSingleCluster:
+            drawCluster(painter, first, last);
+            break;
+        case kCkDoubleCluster:
+            drawDoubleCluster(painter, first, last);
+            break;
+        case kCkBox:
+            drawBox(painter, first, last);
+            break;
+        case kCkLine:
+            drawLine(painter, first, last);
+            break;
+        default:
+            break;
+        }
+    }
+
+    drawPeriodProfiles(painter, first, last);
+    if (!tickChart) {
+        drawVwap(painter, first, last);
+        drawTwap(painter, first, last);
+    }
+    if (c->chartType == kTimeFrame && c->timeFrame >= 60 && c->chartKind != kCkLine)
+        drawUnfinishedAuction(painter, first, last);
+    if (c->trading)
+        drawTrades(painter, first, last);
+    pens.forget();
+    pens.noBrush();
+
+    if (!std::isnan(c->lastPrice) && c->todayDataMode == 0) {
+        if (c->lastPriceLabel || c->lastPriceLine)
+            drawLastPrice(painter);
+        const bool withDom = c->instrument->withDom;
+        if (c->isTodayTo && (c->withDoM || (c->showFlowBuySell && withDom))) {
+            if (!drawEdgeHistograms(painter))
+                drawShortLastPrice(painter);
+        } else if (c->lastPriceLabel && !c->withDoM && !c->lastPriceLabelSide) {
+            if (!drawLastPriceLabel(painter))
+                drawShortLastPrice(painter);
+        }
+    }
+
+    if (c->trading && c->bracketSide != 0 && c->bracket.state != 0)
+        drawTpSl(painter);
+    drawHorzHists(painter);
+    drawPeriodHistogram(painter, first, last);
+    if (!tickChart) {
+        drawAtr(painter, first, last);
+        drawRsi(painter, first, last);
+    }
+    if (tdShow && !tickChart && c->chartKind != kCkLine)
+        drawTdSequentialLines(painter, first, last);
+    if (c->stWilliamsFractals.getBool("Show") && !tickChart && c->chartKind != kCkLine)
+        drawWilliamsFractals(painter, first, last);
+    if (c->stSupertrend.getBool("Show") && !tickChart)
+        drawSupertrend(painter, first, last);
+    if (c->stPivotPoints.getBool("Show") && !tickChart)
+        drawPivotPoints(painter, first, last);
+    if (c->movingAverageOn && !tickChart)
+        drawMovingAverages(painter, first, last);
+    if (c->trading)
+        drawPosPL(painter);
+    drawBarComplete(painter, first, last);
+
+    if (c->miniContrAvailable && c->miniContrDraws)
+        drawTool.paintDrawings(painter, c->miniDrawList, &c->miniDrawCache, true);
+    drawTool.paintDrawings(painter, c->drawList, nullptr, false);
+}
+
+void ChartPlot::drawShortLastPrice(QPainter *painter)
+{
+    ClusterChart *c = chart;
+    const QCPRange keys = mKeyTnAxis->range();
+    const qint64 lastValid = c->lastValidIndex();
+    if (keys.upper <= double(lastValid))
+        return;
+    const int x = qMax(px(keys.lower), px(double(lastValid)));
+    const int y = py(c->lastPrice);
+    pens.set(settings->getColor("LastPriceLineColor"));
+    painter->drawLine(x, y, clipRect().right(), y);
+}
+
+// Painters of the other chart kinds and overlays: each comes with its own chart feature.

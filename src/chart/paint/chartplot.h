@@ -1,0 +1,253 @@
+#ifndef CHARTPLOT_H
+#define CHARTPLOT_H
+
+#include "chart/paint/gridperiods.h"
+#include "chart/draw/tndrawtool.h"
+#include "chart/plot/tnplottable.h"
+#include "limits/limittypes.h"
+
+#include <QColor>
+#include <QFont>
+#include <QHash>
+#include <QImage>
+#include <QList>
+#include <QPen>
+#include <QStaticText>
+#include <QBrush>
+#include <QString>
+
+class ClusterChart;
+class ClusterChartItem;
+struct ChartOrder;
+class TnBaseProp;
+class TnBaseWin;
+struct LimitCellState;
+
+// Pens and brushes of one paint, set on the painter only when they change; recent ones are
+// kept so that alternating colours do not allocate again.
+class ChartPens
+{
+public:
+    void begin(QPainter *painter);
+    void set(const QColor &color, int width = 0, Qt::PenStyle style = Qt::SolidLine);
+    void setBrush(const QColor &color);
+    void noBrush();
+    // Fills r with c; a rectangle less than two pixels wide or high becomes a line.
+    void fill(const QRect &r, const QColor &c);
+    // A vertical line in the current pen; on the plot's image a one-pixel opaque pen
+    // fills the same pixels instead of running the line rasteriser.
+    void vline(int x, int y0, int y1);
+    // Someone else set the painter's pen or brush.
+    void forget() { mCurrent = -1; mCurrentBrush = -1; }
+
+private:
+    struct PenEntry
+    {
+        QRgb rgba = 0;
+        int width = -1;
+        int style = 0;
+        QPen pen;
+    };
+    struct BrushEntry
+    {
+        QRgb rgba = 0;
+        bool used = false;
+        QBrush brush;
+    };
+    QPainter *mPainter = nullptr;
+    bool mImage = false;
+    PenEntry mPens[8];
+    BrushEntry mBrushes[4];
+    int mNext = 0;
+    int mNextBrush = 0;
+    int mCurrent = -1;
+    int mCurrentBrush = -1;
+};
+
+// The integer pixel of a coordinate: halves away from zero, clamped to +-1e6 so that a far
+// price cannot overflow an int; NaN gives 0 (callers skip NaN prices before).
+int chartPixel(double x);
+
+// The heat-map colour of a level: the palette's row-5 pixel at the level's share of the bar
+// maximum (of its 120 columns), darkened to brightness percent below 100.
+QColor heatmapColor(const QImage &palette, qint64 volume, qint64 barMax, int brightness);
+
+// The painter of one chart window: draws the chart document on the plot's image in a fixed
+// order of sub-painters, with its style re-read from the settings sets on every paint.
+class ChartPlot : public TnPlottable
+{
+    Q_OBJECT
+public:
+    ChartPlot(TnAxis *keyAxis, TnAxis *valueAxis, ClusterChart *chartDoc,
+              QlLinePlotItem *plotItem, TnBaseProp *chartSettings, TnData *hub,
+              TnBaseProp *chartTradingSettings, TnBaseWin *ownerWin);
+    ~ChartPlot() override;
+
+    // size x renderScale() rounded, at least 4; unchanged while the render scale is 0.
+    int scaledFontSize(int size) const;
+    int scaledFontSize(int size, double displayScale) const;
+
+    // Shared by the chart-type painters.
+    void drawLimitMark(QPainter *painter, const LimitCellState *highlight, int sizeA, int sizeB,
+                       const QPoint &centre);
+    void drawTdCount(QPainter *painter, const ClusterChartItem &bar, int x, double offset);
+    void drawClassicProfile(QPainter *painter, const ClusterChartItem &bar, bool showText, int x0,
+                            int x1);
+    void drawCluster(QPainter *painter, int first, int last);
+    // The crosshair box's text for bar (an index, maybe outside the data) and price.
+    QString crosshairText(int bar, double price);
+
+    // Style cached by the paint pass; read by the sub-painters.
+    ClusterChart *chart = nullptr;
+    TnBaseProp *settings = nullptr;
+    TnBaseProp *tradingSettings = nullptr;
+    TnBaseWin *owner = nullptr;
+    QColor positionBuyColor, positionSellColor;
+    bool posSideChart = false;
+    // Trading state set by the chart window, not owned: the working orders (the price axis
+    // reads the same list), the order being moved or placed (a negative id is a new order)
+    // and whether it moves its trigger price rather than its price.
+    QList<ChartOrder> *orders = nullptr;
+    const ChartOrder *orderInEdit = nullptr;
+    bool movingTrigger = false;
+    QColor hiddenTickColor, hiddenTickTextColor;
+    QColor deltaBuyColor, deltaSellColor;
+    QColor barSideUpColor, barSideDownColor, barSideFlatColor;
+    QColor reverseBuyColor, reverseSellColor, reverseBuyOutColor, reverseSellOutColor;
+    QFont valueFont;
+    bool clusterProfileMode = false;
+    bool clusterSideLine = false;
+    int clusterSideWidth = 0;
+    double clusterSideRatio = 5.0;
+    bool showHistAlways = false;
+    bool visibleMaxima = false;
+    QColor maxLenColor, openSymColor, closeSymColor, digColor, tpoColor;
+    QColor initialBalanceColor, initialBalance50Color, initialBalance100Color;
+    bool tpoShowSize = false;
+    bool initialBalance = false;
+    bool initialBalance50 = false;
+    bool initialBalance100 = false;
+    int tpoLetterWidth = 0;
+    bool barSizeShow = false;
+    QColor barSizeColor;
+    QString barSizePosition;
+    int barSizeFontSize = 0;
+    bool tdShow = false;
+    QColor tdUpColor, tdDownColor;
+    int tdLineWidth = 0;
+    int tdFontSize = 0;
+    int tdShowValueFrom = 0;
+    QFont tdFont, tdBigFont;
+    int maxValueShow = 0;
+    QColor maxVolumeColor, maxBuyColor, maxSellColor, maxVolumeTextColor;
+    TnDrawTool drawTool;
+    ChartPens pens;
+
+private:
+    // Limit marks drawn once, stamped onto the plot's image.
+    struct MarkStamp
+    {
+        int size;
+        int style;
+        QRgb outline;
+        QRgb fill;
+        QImage image;
+        // The image cut to its drawn pixels, at offset in it: source-over leaves the
+        // transparent rest unchanged, so blending the cut one gives the same pixels.
+        QImage cut;
+        QPoint offset;
+    };
+    QList<MarkStamp> mMarkStamps;
+    // Periods of the time grids, by period.
+    QList<GridPeriods> mGridPeriods;
+
+protected:
+    void drawPlot(QPainter *painter) override;
+    void drawGrid(QPainter *painter, int firstIndex, int lastIndex) override;
+    void drawHeatmap(QPainter *painter, int firstIndex, int lastIndex, int pass) override;
+
+private:
+    void readStyle();
+    void updateVisibleMaxima(int first, int last);
+    void drawShortLastPrice(QPainter *painter);
+    static void drawMarkShape(QPainter *painter, ChartPens &p, int style, int d, int cx, int cy,
+                              const QColor &outline, const QColor &fill);
+    int px(double key) const;
+    int py(double price) const;
+
+    // Sub-painters of the other chart kinds and overlays; each draws its own part.
+    void drawCrosshair(QPainter *painter);
+    void drawContractLines(QPainter *painter, int first, int last);
+    void drawVertHist(QPainter *painter, int first, int last);
+    void drawZones(QPainter *painter, int first, int last);
+    // One histogram column up from bottom: a one-pixel line at x when narrow, else rect
+    // with its top moved to bottom - height, filled.
+    void drawHistColumn(QPainter *painter, int height, const QColor &color, bool narrow,
+                        int bottom, int x, QRect &rect);
+    void drawPosAvgPrice(QPainter *painter);
+    void drawOrders(QPainter *painter);
+    void drawLineTick(QPainter *painter, int first, int last);
+    void drawBars(QPainter *painter, int first, int last);
+    void drawDoubleCluster(QPainter *painter, int first, int last);
+    void drawBox(QPainter *painter, int first, int last);
+    void drawLine(QPainter *painter, int first, int last);
+    void drawPeriodProfiles(QPainter *painter, int first, int last);
+    void drawVwap(QPainter *painter, int first, int last);
+    void drawTwap(QPainter *painter, int first, int last);
+    void drawUnfinishedAuction(QPainter *painter, int first, int last);
+    void drawTrades(QPainter *painter, int first, int last);
+    // Places the own trades that have no bar yet or lie after the last one.
+    void placeDeals();
+    // Trading labels laid out once and kept between paints, by font key and text.
+    struct TextStamp
+    {
+        QStaticText text;
+        QRect box;
+    };
+    QHash<QString, TextStamp> mTextStamps;
+    TextStamp textStamp(QPainter *painter, const QString &fontKey, const QString &text);
+    // text with its bounding box's top-left corner at topLeft.
+    void drawStamped(QPainter *painter, const QString &fontKey, const QString &text,
+                     const QPoint &topLeft);
+    void drawLineLabel(QPainter *painter, const QString &fontKey, const QString &text, int right,
+                       int y, bool below);
+    // Trade triangles, buy and sell, drawn once and stamped onto the plot's image.
+    struct TriangleStamp
+    {
+        QRgb color = 0;
+        int half = -1;
+        int height = -1;
+        QImage image;
+        // Cut to its drawn pixels, as MarkStamp.
+        QImage cut;
+        QPoint offset;
+    };
+    // image cut to the bounding box of its pixels that are not transparent; offset is the
+    // box's corner in image.
+    static QImage cutToDrawn(const QImage &image, QPoint &offset);
+    TriangleStamp mTriangleStamps[2];
+    // A trade's triangle at (x, y), pointing up for s 1 and down for s -1.
+    static void drawTriangle(QPainter *painter, ChartPens &p, int x, int y, int s, int half,
+                             int height, const QColor &color);
+    void drawLastPrice(QPainter *painter);
+    bool drawEdgeHistograms(QPainter *painter);
+    // One value of an edge column; price finds the value's stored highlight.
+    void drawEdgeHistBar(QPainter *painter, QColor alwaysTextColor, bool textFits,
+                         const QRect &textRect, const QRect &barRect, QColor barColor,
+                         qint64 value, LimitTypes::DataType kind, int sign, double price);
+    bool drawLastPriceLabel(QPainter *painter);
+    void drawTpSl(QPainter *painter);
+    void drawHorzHists(QPainter *painter);
+    void drawPeriodHistogram(QPainter *painter, int first, int last);
+    void drawAtr(QPainter *painter, int first, int last);
+    void drawRsi(QPainter *painter, int first, int last);
+    void drawTdSequentialLines(QPainter *painter, int first, int last);
+    void drawWilliamsFractals(QPainter *painter, int first, int last);
+    void drawSupertrend(QPainter *painter, int first, int last);
+    void drawPivotPoints(QPainter *painter, int first, int last);
+    void drawMovingAverages(QPainter *painter, int first, int last);
+    void drawPosPL(QPainter *painter);
+    void drawBarComplete(QPainter *painter, int first, int last);
+};
+
+#endif // CHARTPLOT_H

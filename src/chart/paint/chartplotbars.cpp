@@ -1,0 +1,547 @@
+// Bar and candle charts, line and reverse line charts, with their combo rows and the
+// second symbol on the main price scale.
+#include "chart/paint/chartplot.h"
+
+#include "chart/paint/chartpaintutil.h"
+#include "chart/data/clusterchart.h"
+#include "chart/plot/tnaxis.h"
+#include "settings/tnbaseprop.h"
+#include "hub/tndata.h"
+
+#include <QFontMetrics>
+#include <QPainter>
+
+#include <cmath>
+
+using namespace ChartPaint;
+
+namespace {
+constexpr qint32 kReverseChart = 8;
+constexpr int kCbtOHLC = 0;
+constexpr int kCbtHLMV = 1;
+constexpr int kCbtOCMV = 3;
+constexpr int kCbtHeikinAshi = 4;
+constexpr int kCbtCandle = 5;
+constexpr int kComboRows = ComboBarListModel::kMaxRows;
+
+bool nan(double v)
+{
+    return std::isnan(v);
+}
+
+bool hasTicks(int type)
+{
+    return type == kCbtOHLC || type == kCbtOCMV || type == kCbtHeikinAshi;
+}
+
+// A one-price bar spans one tick.
+inline void widen(double &high, double &low, double tick)
+{
+    if (priceEqual(high, low)) {
+        high += tick / 2;
+        low -= tick / 2;
+    }
+}
+
+// The second symbol maps onto the main scale only with both reference prices and a
+// second tick that prices can be divided by.
+bool secondScaleUsable(const ClusterChart *c)
+{
+    return c->chart2Active && !nan(c->refPrice) && !nan(c->refPrice2) && usableTick(c->priceStep2)
+            && c->priceStep2 > 0;
+}
+
+// Rows of the combo list that the bars hold values for.
+int comboRowCount(const ClusterChart *c)
+{
+    return qMin(int(c->comboList.rows.size()), kComboRows);
+}
+
+// Grows the per-bar combo values to the bar count, new entries NaN.
+void growComboBars(ClusterChart *c)
+{
+    const qsizetype n = c->bars.size();
+    if (c->comboBars.size() >= n)
+        return;
+    const QList<ComboBar> blank(kComboRows);
+    c->comboBars.reserve(n);
+    while (c->comboBars.size() < n)
+        c->comboBars.append(blank);
+}
+
+const ComboBar *comboValues(const ClusterChart *c, int bar, int row)
+{
+    if (bar < 0 || bar >= c->comboBars.size())
+        return nullptr;
+    const QList<ComboBar> &sets = c->comboBars.at(bar);
+    return row < sets.size() ? &sets.at(row) : nullptr;
+}
+
+// The combo rows drawn: a valid date, a state, and (merged prices) a known offset.
+bool comboShift(const ClusterChart *c, int row, double &shift)
+{
+    const ComboBarItem &r = c->comboList.rows.at(row);
+    if (!r.date.isValid() || r.state == 0)
+        return false;
+    shift = 0;
+    if (c->comboMergePrice) {
+        if (nan(r.value))
+            return false;
+        shift = r.value;
+    }
+    return true;
+}
+} // namespace
+
+void ChartPlot::drawBars(QPainter *painter, int first, int last)
+{
+    // Local maps hide px() and py() in the loops below.
+    const ChartPaint::AxisPixels px(mKeyTnAxis);
+    const ChartPaint::AxisPixels py(mValueTnAxis);
+    ClusterChart *c = chart;
+    TnBaseProp *s = settings;
+    const QString sideMode = s->getString(QStringLiteral("BarSideColor"));
+    const bool sideFull = sideMode == QLatin1String("F");
+    const bool sideBody = sideMode == QLatin1String("B");
+    const QColor barColor = s->getColor(QStringLiteral("BarColor"));
+    const QColor openColor = s->getColor(QStringLiteral("BarOpenColor"));
+    const QColor closeColor = s->getColor(QStringLiteral("BarCloseColor"));
+    const QColor maxVolColor = s->getColor(QStringLiteral("BarMaxVolColor"));
+    const QColor shadowUp = s->getColor(QStringLiteral("CandleShadowUpColor"));
+    const QColor shadowDown = s->getColor(QStringLiteral("CandleShadowDownColor"));
+    const bool reverse = c->chartType == kReverseChart;
+    if (reverse) {
+        barSideUpColor = reverseBuyColor;
+        barSideDownColor = reverseSellColor;
+    }
+    const int type = c->chartBarType;
+    const double tick = c->priceStep;
+    const QCPRange keys = mKeyTnAxis->range();
+    const QCPRange values = mValueTnAxis->range();
+    const int barW = px(keys.lower + 1) - px(keys.lower);
+    painter->setFont(tdFont);
+    const int zeroW = QFontMetrics(tdFont).boundingRect(QStringLiteral("0")).width();
+    const int penW = c->barWidth == 1 ? 0 : qMax(0, c->barWidth);
+    const int n = int(c->bars.size());
+    first = qMax(0, first);
+    last = qMin(last, n - 1);
+    if (first > last)
+        return;
+    const int w = px(first + (type == kCbtHLMV ? 0.8 : 0.4)) - px(first);
+    const int h = w / 2;
+    const bool ticks = hasTicks(type);
+    const LimitHighlightTable &limits = c->limitHighlights;
+    pens.begin(painter);
+    pens.noBrush();
+
+    auto openClose = [&](int x, double open, double close) {
+        if (!nan(open)) {
+            const int y = py(open);
+            pens.set(openColor, penW);
+            painter->drawLine(x - w, y, x, y);
+        }
+        if (!nan(close)) {
+            const int y = py(close);
+            pens.set(closeColor, penW);
+            painter->drawLine(x + w, y, x, y);
+        }
+    };
+
+    if (c->comboActive) {
+        growComboBars(c);
+        const int rows = comboRowCount(c);
+        for (int r = 0; r < rows; ++r) {
+            double shift = 0;
+            if (!comboShift(c, r, shift))
+                continue;
+            const QColor rowColor = c->comboList.rows.at(r).color;
+            ColumnMemory column;
+            for (int j = first; j <= last; ++j) {
+                const ComboBar *v = comboValues(c, j, r);
+                if (!v)
+                    continue;
+                const bool ha = type == kCbtHeikinAshi;
+                double high = ha ? v->haHigh : v->high;
+                double low = ha ? v->haLow : v->low;
+                if (nan(high) || nan(low))
+                    continue;
+                high += shift;
+                low += shift;
+                widen(high, low, tick);
+                const int x = px(j);
+                const int yH = py(high);
+                const int yL = py(low);
+                if (column.covers(x, yH, yL))
+                    continue;
+                column.add(x, yH, yL);
+                if (ticks)
+                    openClose(x, (ha ? v->haOpen : v->open) + shift,
+                              (ha ? v->haClose : v->close) + shift);
+                pens.set(rowColor, penW);
+                pens.vline(x, yH, yL);
+            }
+        }
+    }
+
+    ColumnRuns runs(painter);
+    // A colour of the bars with what the runs take of it, read once per paint: zoomed out
+    // the loop below runs for every bar.
+    struct Ink
+    {
+        QColor color;
+        QRgb rgb;
+        bool kept;
+    };
+    auto ink = [&](const QColor &color) {
+        return Ink{color, color.rgba(), penW == 0 && runs.takes(color)};
+    };
+    const Ink hiddenInk = ink(hiddenTickColor);
+    const Ink barInk = ink(barColor);
+    const Ink shadowUpInk = ink(shadowUp);
+    const Ink shadowDownInk = ink(shadowDown);
+    const Ink sideUpInk = ink(barSideUpColor);
+    const Ink sideDownInk = ink(barSideDownColor);
+    const Ink flatInk = ink(barSideFlatColor);
+    const Ink buyInk = ink(positionBuyColor);
+    const Ink sellInk = ink(positionSellColor);
+    // No applied highlight: the bars' keys need no look-up (nor their memory a read).
+    const bool anyLimits = !limits.isEmpty();
+    // A one-pixel vertical line as pens.vline() draws it, kept with the column's runs.
+    auto vline = [&](const Ink &color, int x, int y0, int y1) {
+        if (color.kept) {
+            const int top = qMin(y0, y1);
+            runs.add(x, top, top + qMax(1, qAbs(y1 - y0)) - 1, color.rgb);
+            return;
+        }
+        runs.flush();
+        pens.set(color.color, penW);
+        pens.vline(x, y0, y1);
+    };
+    ColumnMemory column;
+    for (int i = first; i <= last; ++i) {
+        const ClusterChartItem &bar = c->bars.at(i);
+        c->labelStackUp = 0;
+        c->labelStackDown = 0;
+        const int x = px(i);
+        if (c->hiddenTicks && !nan(bar.hiddenHigh) && !nan(bar.hiddenLow)) {
+            double hh = bar.hiddenHigh;
+            double hl = bar.hiddenLow;
+            widen(hh, hl, tick);
+            vline(hiddenInk, x, py(hh), py(hl));
+        }
+        // A reverse chart draws its plain prices in every bar type.
+        const bool ha = type == kCbtHeikinAshi && !reverse;
+        double high = ha ? bar.haHigh : bar.high;
+        double low = ha ? bar.haLow : bar.low;
+        const double open = ha ? bar.haOpen : bar.open;
+        const double close = ha ? bar.haClose : bar.close;
+        int direction = ha ? bar.haDirection : bar.bodyDirection;
+        if (nan(high) || nan(low))
+            continue;
+        if ((high < values.lower && !priceEqual(high, values.lower))
+            || (low > values.upper && !priceEqual(low, values.upper)))
+            continue;
+        widen(high, low, tick);
+        const int yH = py(high);
+        const int yL = py(low);
+        if (column.covers(x, yH, yL))
+            continue;
+        column.add(x, yH, yL);
+        if (reverse)
+            direction = sideOf(bar.reverseFlag);
+
+        if (ticks) {
+            runs.flush();
+            openClose(x, open, close);
+        }
+
+        if ((type == kCbtHLMV || type == kCbtOCMV) && !nan(bar.pocPrice)) {
+            runs.flush();
+            const int y = py(bar.pocPrice);
+            QColor color = maxVolColor;
+            const LimitCellState *hl = highlightOf(limits, bar.highlightKeys[BarKeyPoc]);
+            if (hl && isSet(hl->back)) {
+                color = hl->back;
+                drawLimitMark(painter, hl, w, c->barWidth, QPoint(x + h, y));
+            }
+            pens.set(color, penW);
+            painter->drawLine(x + w, y, x, y);
+        }
+
+        const Ink *color = &barInk;
+        if (direction != 0 && type == kCbtCandle)
+            color = direction == 1 ? &shadowUpInk : &shadowDownInk;
+        else if (direction != 0 && sideFull)
+            color = direction == 1 ? &sideUpInk : &sideDownInk;
+        else if (direction == 0 && type == kCbtCandle)
+            color = &flatInk;
+        if (posSideChart && bar.positionSide != 0)
+            color = bar.positionSide == 1 ? &buyInk : &sellInk;
+        Ink lit{QColor(), 0, false};
+        if (anyLimits) {
+            if (const LimitCellState *hl = highlightOf(limits, bar.highlightKeys[BarKeyBar])) {
+                if (isSet(hl->back)) {
+                    lit = ink(hl->back);
+                    color = &lit;
+                }
+            }
+        }
+        vline(*color, x, yH, yL);
+
+        const bool body = !nan(open) && !nan(close);
+        const Ink &sideInk = direction == 1 ? sideUpInk : sideDownInk;
+        if (direction != 0 && sideBody && body && type != kCbtCandle)
+            vline(sideInk, x, py(open), py(close));
+        if (type == kCbtCandle && body) {
+            if (w < 2) {
+                if (direction != 0)
+                    vline(sideInk, x, py(open), py(close));
+            } else if (direction == 1) {
+                runs.flush();
+                pens.fill(edges(x - w, py(close), x + w, py(open)), barSideUpColor);
+            } else if (direction != 0) {
+                runs.flush();
+                pens.fill(edges(x - w, py(open), x + w, py(close)), barSideDownColor);
+            } else {
+                runs.flush();
+                const int y = py(close);
+                pens.set(barSideFlatColor, penW);
+                painter->drawLine(x - w, y, x + w, y);
+            }
+        }
+
+        if (tdShow && barW >= zeroW && tdShowValueFrom != 0 && bar.tdSequential != 0) {
+            runs.flush();
+            drawTdCount(painter, bar, x, 0);
+        }
+    }
+    runs.flush();
+
+    if (!secondScaleUsable(c))
+        return;
+    const QColor secondColor = s->getColor(QStringLiteral("2ndChartColor"));
+    if (c->secondBars.size() < n)
+        ClusterChart::resizeSecondBars(c->secondBars, n);
+    ColumnMemory second;
+    for (int i = first; i <= last; ++i) {
+        const SecondBar &e = c->secondBars.at(i);
+        const bool ha = type == kCbtHeikinAshi;
+        double high = ha ? e.haHigh : e.high;
+        double low = ha ? e.haLow : e.low;
+        if (nan(high) || nan(low))
+            continue;
+        high = c->fromSecondScale(high);
+        low = c->fromSecondScale(low);
+        widen(high, low, tick);
+        const int x = px(i);
+        const int yH = py(high);
+        const int yL = py(low);
+        if (second.covers(x, yH, yL))
+            continue;
+        second.add(x, yH, yL);
+        if (ticks) {
+            const double open = ha ? e.haOpen : e.open;
+            const double close = ha ? e.haClose : e.close;
+            openClose(x, nan(open) ? open : c->fromSecondScale(open),
+                      nan(close) ? close : c->fromSecondScale(close));
+        }
+        QColor color = secondColor;
+        if (const LimitCellState *hl = highlightOf(limits, e.limitKey))
+            if (isSet(hl->back))
+                color = hl->back;
+        pens.set(color, penW);
+        pens.vline(x, yH, yL);
+    }
+}
+
+void ChartPlot::drawLine(QPainter *painter, int first, int last)
+{
+    // Local maps hide px() and py() in the loops below.
+    const ChartPaint::AxisPixels px(mKeyTnAxis);
+    const ChartPaint::AxisPixels py(mValueTnAxis);
+    ClusterChart *c = chart;
+    TnBaseProp *s = settings;
+    TnData *hub = mHub;
+    const bool sideOn = s->getString(QStringLiteral("BarSideColor")) != QLatin1String("O");
+    const QColor barColor = s->getColor(QStringLiteral("BarColor"));
+    const bool reverse = c->chartType == kReverseChart;
+    if (reverse) {
+        barSideUpColor = reverseBuyColor;
+        barSideDownColor = reverseSellColor;
+    }
+    const int penW = c->barWidth == 1 ? 0 : qMax(0, c->barWidth);
+    const QCPRange keys = mKeyTnAxis->range();
+    const int barW = px(keys.lower + 1) - px(keys.lower);
+    QFont sizeFont = mValueTnAxis->tickLabelFont();
+    sizeFont.setPixelSize(qMax(1, barSizeFontSize));
+    painter->setFont(sizeFont);
+    const QFontMetrics sizeFm(sizeFont);
+    const int w0 = sizeFm.boundingRect(QStringLiteral("0")).width();
+    const bool labels = barSizeShow && barW >= w0;
+    const LimitHighlightTable &limits = c->limitHighlights;
+    const int n = int(c->bars.size());
+    first = qMax(0, first);
+    last = qMin(last, n - 1);
+    if (first > last)
+        return;
+    pens.begin(painter);
+    pens.noBrush();
+    // Zoomed out, most segments start and end in one pixel column.
+    auto segment = [&](int x0, int y0, int x1, int y1) {
+        if (x0 == x1)
+            pens.vline(x0, y0, y1);
+        else
+            painter->drawLine(x0, y0, x1, y1);
+    };
+
+    auto lineColor = [&](QColor color, const ClusterChartItem &bar) {
+        if (posSideChart && bar.positionSide != 0)
+            color = bar.positionSide == 1 ? positionBuyColor : positionSellColor;
+        if (const LimitCellState *hl = highlightOf(limits, bar.highlightKeys[BarKeyBar]))
+            if (isSet(hl->back))
+                color = hl->back;
+        return color;
+    };
+    // The Bar Size label centred on x, above or below the row y.
+    auto sizeLabel = [&](const ClusterChartItem &bar, int x, int y, bool above, bool minus) {
+        QString t = hub ? hub->intToStrCached(bar.rangeTicks) : TnData::intToStr(bar.rangeTicks);
+        if (minus)
+            t.prepend(QLatin1Char('-'));
+        QColor color = barSizeColor;
+        if (const LimitCellState *hl = highlightOf(limits, bar.highlightKeys[BarKeySize]))
+            if (isSet(hl->font))
+                color = hl->font;
+        const QRect b = sizeFm.boundingRect(t);
+        const int left = x - b.width() / 2;
+        const int top = above ? y - 2 - b.height() + 1 : y + 2;
+        pens.set(color);
+        painter->drawText(QRect(left, top, b.width(), b.height()),
+                          Qt::AlignLeft | Qt::TextDontClip, t);
+    };
+
+    if (reverse) {
+        for (int i = first; i <= last; ++i) {
+            const ClusterChartItem &bar = c->bars.at(i);
+            if (nan(bar.high) || nan(bar.low))
+                continue;
+            const bool up = bar.reverseDirection == 1;
+            QColor color = bar.reverseFlag == 1 ? barSideUpColor : barSideDownColor;
+            if (const LimitCellState *hl = highlightOf(limits, bar.highlightKeys[BarKeyBar]))
+                if (isSet(hl->back))
+                    color = hl->back;
+            const double start = up ? bar.low : bar.high;
+            double end = bar.close;
+            if (i < n - 1) {
+                const ClusterChartItem &next = c->bars.at(i + 1);
+                const double turn = up ? next.high : next.low;
+                if (!nan(turn))
+                    end = turn;
+            }
+            if (nan(end))
+                end = up ? bar.high : bar.low;
+            const int x1 = px(i + 1);
+            const int yEnd = py(end);
+            pens.set(color, penW);
+            segment(px(i), py(start), x1, yEnd);
+            if (labels)
+                sizeLabel(bar, x1, yEnd, up, sideOf(bar.reverseDirection) == -1);
+        }
+        return;
+    }
+
+    if (c->comboActive) {
+        growComboBars(c);
+        const int rows = comboRowCount(c);
+        for (int r = 0; r < rows; ++r) {
+            double shift = 0;
+            if (!comboShift(c, r, shift))
+                continue;
+            pens.set(c->comboList.rows.at(r).color, penW);
+            const ComboBar *before = comboValues(c, first - 1, r);
+            double prev = before ? before->close : ClusterChartItem::NaN;
+            for (int j = first; j <= last; ++j) {
+                const ComboBar *v = comboValues(c, j, r);
+                if (!v || nan(v->open) || nan(v->close))
+                    continue;
+                const int x = px(j);
+                const int yOpen = py(v->open + shift);
+                if (!nan(prev) && !priceEqual(prev, v->open))
+                    pens.vline(x, py(prev + shift), yOpen);
+                segment(x, yOpen, px(j + 1), py(v->close + shift));
+                prev = v->close;
+            }
+        }
+    }
+
+    ColumnRuns runs(painter);
+    // Segments within one column join the column's runs; anything else flushes them.
+    auto vline = [&](const QColor &color, int x, int y0, int y1) {
+        if (penW == 0 && runs.takes(color)) {
+            const int top = qMin(y0, y1);
+            runs.add(x, top, top + qMax(1, qAbs(y1 - y0)) - 1, color.rgba());
+            return;
+        }
+        runs.flush();
+        pens.set(color, penW);
+        pens.vline(x, y0, y1);
+    };
+    double prev = first > 0 ? c->bars.at(first - 1).close : ClusterChartItem::NaN;
+    for (int i = first; i <= last; ++i) {
+        const ClusterChartItem &bar = c->bars.at(i);
+        if (nan(bar.open) || nan(bar.close))
+            continue;
+        const int direction = bar.bodyDirection;
+        const int x = px(i);
+        const int yOpen = py(bar.open);
+        if (!nan(prev) && !priceEqual(prev, bar.open)) {
+            QColor color = barColor;
+            if (direction != 0 && sideOn)
+                color = bar.open > prev ? barSideUpColor : barSideDownColor;
+            vline(lineColor(color, bar), x, py(prev), yOpen);
+        }
+        prev = bar.close;
+        QColor color = barColor;
+        if (direction != 0 && sideOn)
+            color = direction == 1 ? barSideUpColor : barSideDownColor;
+        color = lineColor(color, bar);
+        const int x1 = px(i + 1);
+        const int yClose = py(bar.close);
+        if (x == x1) {
+            vline(color, x, yOpen, yClose);
+        } else {
+            runs.flush();
+            pens.set(color, penW);
+            painter->drawLine(x, yOpen, x1, yClose);
+        }
+        c->labelStackUp = 0;
+        c->labelStackDown = 0;
+        if (labels) {
+            runs.flush();
+            sizeLabel(bar, x1, yClose, direction == 1, false);
+        }
+    }
+    runs.flush();
+
+    if (!secondScaleUsable(c))
+        return;
+    const QColor secondColor = s->getColor(QStringLiteral("2ndChartColor"));
+    if (c->secondBars.size() < n)
+        ClusterChart::resizeSecondBars(c->secondBars, n);
+    prev = first > 0 ? c->secondBars.at(first - 1).close : ClusterChartItem::NaN;
+    for (int i = first; i <= last; ++i) {
+        const SecondBar &e = c->secondBars.at(i);
+        if (nan(e.open) || nan(e.close))
+            continue;
+        QColor color = secondColor;
+        if (const LimitCellState *hl = highlightOf(limits, e.limitKey))
+            if (isSet(hl->back))
+                color = hl->back;
+        pens.set(color, penW);
+        const int x = px(i);
+        const int yOpen = py(c->fromSecondScale(e.open));
+        if (!nan(prev) && !priceEqual(prev, e.open))
+            pens.vline(x, py(c->fromSecondScale(prev)), yOpen);
+        prev = e.close;
+        segment(x, yOpen, px(i + 1), py(c->fromSecondScale(e.close)));
+    }
+}

@@ -1,0 +1,365 @@
+#include "chart/paint/chartplot.h"
+
+#include "chart/paint/chartpaintutil.h"
+#include "chart/data/clusterchart.h"
+#include "chart/data/footprintcells.h"
+#include "chart/plot/tnaxis.h"
+#include "settings/tnbaseprop.h"
+
+#include <QFontMetrics>
+#include <QPainter>
+
+#include <algorithm>
+#include <cmath>
+
+using namespace ClusterTypes;
+using ChartPaint::ColumnMemory;
+using ChartPaint::edges;
+
+namespace {
+// Inclusive corners.
+void outline(QPainter *painter, int left, int top, int right, int bottom)
+{
+    painter->drawRect(QRect(left, top, right - left, bottom - top));
+}
+
+bool isTransparent(const QColor &c)
+{
+    return !c.isValid() || c.alpha() == 0;
+}
+
+// The grid price k rows above base.
+double rowPrice(double base, qint64 k, double tick)
+{
+    return base + double(k) * tick;
+}
+} // namespace
+
+void ChartPlot::drawBox(QPainter *painter, int first, int last)
+{
+    ClusterChart *c = chart;
+    TnBaseProp *s = settings;
+    const int type = c->clusterType1;
+    const double tick = c->priceStep;
+    const bool reverse = c->chartType == 8;
+
+    const bool fillBody = s->getBool(QStringLiteral("BoxFillBody"));
+    const QColor boxText = s->getColor(QStringLiteral("BoxText"));
+    const QColor boxBody = s->getColor(QStringLiteral("BoxBody"));
+    const QColor boxGrid = s->getColor(QStringLiteral("BoxGrid"));
+    const QColor box1External = s->getColor(QStringLiteral("Box1ExternalGrid"));
+    const QColor box2External = s->getColor(QStringLiteral("Box2ExternalGrid"));
+
+    const qint64 maxValue = c->clusterMaxValue(type, c->clusterMax);
+    const qint64 hiddenMax = c->hiddenTicks && type == Vol ? c->clusterMax.hiddenVolume : 0;
+    if (maxValue == 0 && hiddenMax == 0)
+        return;
+
+    FootprintCells cells(*this, painter);
+    const double ps = zoom();
+    const QCPRange keys = mKeyTnAxis->range();
+    const QCPRange values = mValueTnAxis->range();
+    const int pitch = px(keys.lower + 1) - px(keys.lower);
+    const int tickPx = py(values.upper - tick) - py(values.upper);
+    const int digitWidth = QFontMetrics(tdFont).boundingRect(QLatin1Char('0')).width();
+    int sideWidth = 0;
+    if (clusterSideLine) {
+        int w = clusterSideWidth != 0 ? clusterSideWidth : chartPixel(ps);
+        if (pitch < w * clusterSideRatio)
+            w = chartPixel(pitch / clusterSideRatio);
+        sideWidth = qMax(w, 1);
+    }
+    const QRect templateBox = QFontMetrics(valueFont).boundingRect(cells.widthTemplate(type, maxValue));
+    c->cellWidth = templateBox.width() + sideWidth + 2;
+    c->cellHeight = templateBox.height() + 1;
+    const bool textFits = templateBox.width() <= pitch && templateBox.height() <= tickPx;
+
+    pens.begin(painter);
+    pens.noBrush();
+
+    // Rows are walked from the first one at or below the view to its top, and only on a
+    // usable tick: the box's own price range may hold far more rows than the view.
+    const bool rows = usableTick(tick);
+    auto firstRow = [&](double low) -> qint64 {
+        if (values.lower <= low)
+            return 0;
+        return qint64(std::floor((values.lower - low) / tick));
+    };
+
+    // A grid row from x1 to x2: on the plot's image the pixels of the flat-capped line,
+    // filled without the line rasteriser.
+    auto hline = [&](int x1, int x2, int y, const QColor &color) {
+        pens.fill(edges(x1, y, x2 - 1, y), color);
+    };
+
+    auto drawBoxes = [&](const QList<BoxPeriod> &boxes, int frame, bool fineGrid) {
+        if (boxes.isEmpty())
+            return;
+        const int n = int(boxes.size());
+        int k = int(std::partition_point(boxes.cbegin(), boxes.cend(),
+                                         [first](const BoxPeriod &b) { return b.lastBar < first; })
+                    - boxes.cbegin());
+        for (; k < n; ++k) {
+            const BoxPeriod &b = boxes.at(k);
+            if (b.firstBar > last)
+                break;
+            if (std::isnan(b.high) || std::isnan(b.low))
+                continue;
+            if (b.high < values.lower && !priceEqual(b.high, values.lower))
+                continue;
+            if (b.low > values.upper && !priceEqual(b.low, values.upper))
+                continue;
+            int lastBar = b.lastBar;
+            // A box still forming is drawn at its full width; not on charts without a time
+            // frame (range and volume bars), whose boxes have no width of their own.
+            if (k == n - 1 && c->timeFrame > 0) {
+                const int span = frame / c->timeFrame;
+                if (lastBar - b.firstBar < span - 1)
+                    lastBar = b.firstBar + span - 1;
+            }
+            const int x1 = px(b.firstBar);
+            const int x2 = px(lastBar + 1);
+            const int yTop = py(b.high + tick / 2);
+            const int yBottom = py(b.low - tick / 2);
+            if (fineGrid) {
+                int prev = x1 - 4;
+                for (int i = b.firstBar; i <= lastBar + 1; ++i) {
+                    const int x = px(i);
+                    if (x > prev + 3) {
+                        pens.vline(x, yTop, yBottom);
+                        prev = x;
+                    }
+                }
+                if (rows) {
+                    const double limit = qMin(b.high, values.upper) + 2 * tick;
+                    int prevY = yBottom + 4;
+                    for (qint64 r = firstRow(b.low);; ++r) {
+                        const double p = rowPrice(b.low, r, tick);
+                        if (p >= limit || priceEqual(p, limit))
+                            break;
+                        const int y = py(p - tick / 2);
+                        if (y < prevY - 3) {
+                            hline(x1, x2, y, box2External);
+                            prevY = y;
+                        }
+                    }
+                }
+                continue;
+            }
+            pens.set(boxGrid);
+            if (b.firstBar < lastBar) {
+                int prev = x1;
+                for (int i = b.firstBar + 1; i <= lastBar; ++i) {
+                    const int x = px(i);
+                    if (x > prev + 2) {
+                        pens.vline(x, yTop, yBottom);
+                        prev = x;
+                    }
+                }
+            }
+            if (rows && b.high > b.low) {
+                const double top = qMin(b.high, values.upper + tick);
+                int prevY = yBottom;
+                for (qint64 r = firstRow(b.low);; ++r) {
+                    const double p = rowPrice(b.low, r, tick);
+                    if (priceEqual(p, b.high) || p >= top)
+                        break;
+                    const int y = py(p + tick / 2);
+                    if (y < prevY - 2) {
+                        hline(x1, x2, y, boxGrid);
+                        prevY = y;
+                    }
+                }
+            }
+            const int w = x2 - x1 + 1;
+            const int h = yBottom - yTop + 1;
+            if ((w >= 10 * ps || h >= 10 * ps) && qMin(w, h) >= 4 * ps) {
+                pens.set(box1External);
+                outline(painter, x1, yTop, x2, yBottom);
+            }
+        }
+    };
+    pens.set(box2External);
+    drawBoxes(c->boxPeriods2, c->tfBox2, true);
+    drawBoxes(c->boxPeriods1, c->tfBox1, false);
+
+    if (first > last)
+        return;
+    const bool buySell = c->clusterUsesDelta();
+    const QColor transparent(Qt::transparent);
+    // The zone colour of a cell at price of bar i, or the body colour outside every zone.
+    auto zoneFill = [&](int i, double price) {
+        for (qsizetype z = c->tarnexMarks.size() - 1; z >= 0; --z) {
+            const TarnexMark &m = c->tarnexMarks.at(z);
+            if (i >= m.firstBar && i <= m.lastBar && price > m.low && price < m.high) {
+                if (m.row >= 0 && m.row < c->tarnex.rows.size())
+                    return c->tarnex.rows.at(m.row).back;
+                break;
+            }
+        }
+        return boxBody;
+    };
+    auto setFill = [&](const QColor &fill) {
+        if (isTransparent(fill))
+            pens.noBrush();
+        else
+            pens.setBrush(fill);
+    };
+
+    ColumnMemory bodies;
+    ColumnMemory sideLines;
+    const int count = int(c->bars.size());
+    last = qMin(last, count - 1);
+    for (int i = qMax(0, first); i <= last; ++i) {
+        ClusterChartItem &bar = c->bars[i];
+        cells.useFont(valueFont);
+        const int xl = px(i);
+        const int xr = px(i + 1);
+        const int xCentre = xl + pitch / 2;
+        const bool valid = !std::isnan(bar.high) && !std::isnan(bar.low);
+        auto cellRect = [&](double p) { return edges(xl, py(p + tick / 2), xr, py(p - tick / 2)); };
+
+        if (hiddenMax > 0 && !bar.hiddenLevels.isEmpty()) {
+            for (const HiddenLevel &level : bar.hiddenLevels) {
+                if (!ChartPaint::inRange(level.price, values))
+                    continue;
+                QColor fill = fillBody ? hiddenTickColor : transparent;
+                QColor border = hiddenTickColor;
+                QColor text = hiddenTickTextColor;
+                if (const LimitCellState *hl = cells.highlight(level.highlightKey))
+                    hl->getColors(text, fill, border);
+                bool showText = textFits;
+                if (textFits && valid) {
+                    const int at = bar.cellIndex(level.price);
+                    if (at >= 0) {
+                        bar.cells[at].hiddenVolume = level.volume;
+                        showText = false;
+                    }
+                }
+                if (!textFits && isTransparent(fill))
+                    fill = hiddenTickColor;
+                const QRect r = cellRect(level.price);
+                pens.set(border);
+                setFill(fill);
+                outline(painter, r.left(), r.top(), r.right(), r.bottom());
+                pens.noBrush();
+                if (showText) {
+                    pens.set(text);
+                    painter->drawText(r, Qt::AlignCenter | Qt::TextDontClip,
+                                      cells.volumeText(level.volume));
+                }
+            }
+        }
+
+        if (valid && !bar.cells.isEmpty()) {
+            qint64 negMax = 0;
+            const qint64 barMax = bar.maxClusterValue(type, c->deltaType, negMax);
+            bool bigTrades = false;
+            const int n = int(bar.cells.size());
+            for (int k = FootprintCells::firstVisibleCell(bar.cells, values.lower); k < n; ++k) {
+                ClusterCell &cell = bar.cells[k];
+                if (cell.price > values.upper && !priceEqual(cell.price, values.upper))
+                    break;
+                const qint64 *keys = cell.highlightKeys;
+                if (keys[CellCenterKey])
+                    bigTrades = true;
+                const int y = py(cell.price);
+                const bool covered = bodies.covers(xl, y, y);
+                const bool anyKey = keys[CellLimitKey]
+                        || (buySell && (keys[CellBuyKey] || keys[CellSellKey]));
+                if (covered && !textFits && !anyKey)
+                    continue;
+
+                const qint64 v = clusterCellValue(cell, type, c->deltaType);
+                QColor fill = boxBody;
+                QColor text = boxText;
+                QColor border = boxGrid;
+                if (reverse && type == Vol) {
+                    const bool inside = cell.reverseCounter != 0;
+                    if (bar.reverseDirection == 1)
+                        border = inside ? reverseBuyColor : reverseBuyOutColor;
+                    else
+                        border = inside ? reverseSellColor : reverseSellOutColor;
+                } else if (FootprintCells::isSigned(type)) {
+                    fill = v < 0 ? deltaSellColor : deltaBuyColor;
+                }
+                const bool isMax = maxValueShow != 0
+                        && FootprintCells::reachesMax(type, v, barMax, negMax);
+                const QColor maxC = isMax ? cells.maxColor(type, v) : QColor();
+                if (isMax)
+                    fill = maxC;
+                bool positionBorder = false;
+                if (posSideChart && bar.positionSide != 0) {
+                    const QColor &pos = bar.positionSide == 1 ? positionBuyColor
+                                                              : positionSellColor;
+                    if (textFits) {
+                        text = pos;
+                    } else {
+                        border = pos;
+                        positionBorder = true;
+                    }
+                }
+                if (isMax && textFits && !fillBody) {
+                    fill = transparent;
+                    text = maxC;
+                }
+                const LimitCellState *marks[3] = {
+                        cells.highlight(keys[CellLimitKey]),
+                        buySell ? cells.highlight(keys[CellBuyKey]) : nullptr,
+                        buySell ? cells.highlight(keys[CellSellKey]) : nullptr};
+                for (const LimitCellState *hl : marks)
+                    if (hl)
+                        hl->getColors(text, fill, border);
+                if (maxValueShow == 2 && isMax && fill != maxC)
+                    border = maxC;
+                if (!fillBody && fill == boxBody && textFits && !positionBorder)
+                    fill = transparent;
+
+                const QRect r = cellRect(cell.price);
+                if (!covered) {
+                    bodies.add(xl, y, y);
+                    if (fill == boxBody)
+                        fill = zoneFill(i, cell.price);
+                    if (border != boxGrid) {
+                        pens.set(border);
+                        setFill(fill);
+                        outline(painter, r.left(), r.top(), r.right(), r.bottom());
+                        pens.noBrush();
+                    } else if (!isTransparent(fill) && (r.width() > 2 || r.height() > 2)) {
+                        pens.fill(edges(xl + 1, r.top() + 1, xr - 1, r.bottom() - 1), fill);
+                    }
+                }
+                for (const LimitCellState *hl : marks)
+                    if (hl)
+                        drawLimitMark(painter, hl, xr - xl + 1, tickPx, QPoint(xCentre, y));
+                if (textFits) {
+                    pens.set(text);
+                    painter->drawText(r, Qt::AlignCenter | Qt::TextDontClip,
+                                      cells.valueText(type, v,
+                                                      hiddenMax > 0 ? cell.hiddenVolume : 0));
+                }
+            }
+            cells.drawBigTrades(bar, xCentre, bigTrades);
+        }
+
+        if (clusterSideLine && !std::isnan(bar.open) && !std::isnan(bar.close) && !reverse) {
+            const int bottom = py(qMin(bar.open, bar.close) - tick / 2);
+            const int top = py(qMax(bar.open, bar.close) + tick / 2);
+            if (!sideLines.covers(xl, top, bottom)) {
+                sideLines.add(xl, top, bottom);
+                pens.set(bar.bodyDirection == 1    ? barSideUpColor
+                                 : bar.bodyDirection == -1 ? barSideDownColor
+                                                           : barSideFlatColor,
+                         sideWidth > 1 ? sideWidth : 0);
+                painter->drawLine(xl, bottom, xl, top);
+            }
+        }
+
+        c->labelStackUp = 0;
+        c->labelStackDown = 0;
+        if (tdShow && digitWidth <= pitch && tdShowValueFrom != 0 && bar.tdSequential != 0) {
+            drawTdCount(painter, bar, xl + pitch / 2, tick / 2);
+            cells.forgetFont();
+        }
+    }
+}

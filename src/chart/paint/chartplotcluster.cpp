@@ -1,0 +1,339 @@
+#include "chart/paint/chartplot.h"
+
+#include "chart/paint/chartpaintutil.h"
+#include "chart/data/clusterchart.h"
+#include "chart/data/footprintcells.h"
+#include "chart/plot/tnaxis.h"
+#include "settings/tnbaseprop.h"
+
+#include <QFontMetrics>
+#include <QPainter>
+
+#include <algorithm>
+#include <cmath>
+
+using namespace ClusterTypes;
+using ChartPaint::ColumnMemory;
+using ChartPaint::ColumnRuns;
+using ChartPaint::edges;
+
+namespace {
+// The outline of inclusive edges: a drawn rectangle covers width + 1 pixels.
+void outline(QPainter *painter, const QRect &r)
+{
+    painter->drawRect(QRect(r.left(), r.top(), r.width() - 1, r.height() - 1));
+}
+} // namespace
+
+void ChartPlot::drawCluster(QPainter *painter, int first, int last)
+{
+    // Local maps hide px() and py() in the loops below.
+    const ChartPaint::AxisPixels px(mKeyTnAxis);
+    const ChartPaint::AxisPixels py(mValueTnAxis);
+    ClusterChart *c = chart;
+    TnBaseProp *s = settings;
+    const int type = c->clusterType1;
+    const bool profile = clusterProfileMode;
+    const bool reverse = c->chartType == 8;
+    const double tick = c->priceStep;
+    const double zoomFactor = zoom();
+
+    const bool frameOn = s->getBool(QStringLiteral("ClusterFrame"));
+    const QColor frameColor = s->getColor(QStringLiteral("ClusterFrameColor"));
+    const bool textOn = s->getBool(QStringLiteral("ClusterShowText"));
+
+    const ClusterMax &maxima = visibleMaxima ? c->visibleClusterMax : c->clusterMax;
+    const qint64 maxVal = c->clusterMaxValue(type, maxima);
+    const qint64 hiddenMax = c->hiddenTicks && type == Vol ? maxima.hiddenVolume : 0;
+    if (maxVal == 0 && hiddenMax == 0)
+        return;
+
+    FootprintCells cells(*this, painter);
+    FootprintCells::Half half;
+    half.type = type;
+    half.fill = profile ? s->getColor(QStringLiteral("LeftClusterProfileColor"))
+                        : s->getColor(QStringLiteral("LeftClusterBackColor"));
+    half.text = s->getColor(QStringLiteral("LeftClusterTextColor"));
+    half.maxShow = maxValueShow;
+    half.buySell = c->clusterUsesDelta();
+
+    painter->setFont(valueFont);
+    const QCPRange keys = mKeyTnAxis->range();
+    const QCPRange values = mValueTnAxis->range();
+    const int barW = px(keys.lower + 1) - px(keys.lower);
+    const int rowH = py(values.upper - tick) - py(values.upper);
+    const bool tpoLinesFit = cells.tpoLines && barW >= 6 * zoomFactor;
+
+    int side = 0;
+    if (clusterSideLine) {
+        side = clusterSideWidth > 0 ? clusterSideWidth : chartPixel(zoomFactor);
+        if (side * clusterSideRatio > barW)
+            side = chartPixel(barW / clusterSideRatio);
+        if (side < 2)
+            side = 1;
+    }
+    const int halfSide = side / 2;
+
+    const QString widthTemplate = cells.widthTemplate(type, maxVal);
+    const QFontMetrics fm(valueFont);
+    const QRect templateBox = fm.boundingRect(widthTemplate);
+    const int w = templateBox.width();
+    const int h = templateBox.height();
+    c->cellWidth = w + side + 2;
+    c->cellHeight = h + 1;
+    const bool showText = textOn && w <= barW && h <= rowH;
+    half.showText = showText;
+    if (type == Classic)
+        tpoLetterWidth = showText ? fm.horizontalAdvance(QLatin1Char('Q'))
+                                  : int(qMax<qint64>(barW / qMax<qint64>(maxVal, 1), 2)) - 1;
+    cells.setUpLabels(barW, widthTemplate);
+    const bool frame = frameOn && barW > 10 * zoomFactor && rowH >= 2 * zoomFactor;
+    if (first > last)
+        return;
+    const int textFlags = Qt::TextDontClip
+            | (profile ? (Qt::AlignLeft | Qt::AlignVCenter) : int(Qt::AlignCenter));
+
+    pens.begin(painter);
+    ColumnMemory bodies;
+    ColumnMemory barLines;
+    // Zoomed out, the one-pixel cell bodies of a column and the bar lines of a column are
+    // kept as runs and filled once. Two sets, as the cells of a bar lie one column right
+    // of its lines; a set that holds the column the other adds to goes first.
+    ColumnRuns cellRuns(painter);
+    ColumnRuns lineRuns(painter);
+    auto flushRuns = [&]() {
+        cellRuns.flush();
+        lineRuns.flush();
+    };
+    auto keep = [&](ColumnRuns &runs, ColumnRuns &other, int x, int top, int bottom, QRgb rgb) {
+        if (other.holds(x))
+            other.flush();
+        runs.add(x, top, bottom, rgb);
+    };
+    // A vertical line as pens.vline() draws it in a one-pixel pen.
+    auto barLine = [&](const QColor &color, int width, int x, int y0, int y1) {
+        if (width == 0 && lineRuns.takes(color)) {
+            const int top = qMin(y0, y1);
+            keep(lineRuns, cellRuns, x, top, top + qMax(1, qAbs(y1 - y0)) - 1, color.rgba());
+            return;
+        }
+        flushRuns();
+        pens.set(color, width);
+        pens.vline(x, y0, y1);
+    };
+    const int count = int(c->bars.size());
+    last = qMin(last, count - 1);
+
+    for (int i = qMax(0, first); i <= last; ++i) {
+        // Zoomed out the loop waits on memory: the fields of the bars ahead and the
+        // cells of the next one are fetched while this one draws.
+        if (i + 2 <= last) {
+            const ClusterChartItem &ahead = c->bars.at(i + 2);
+            __builtin_prefetch(&ahead.cells);
+            __builtin_prefetch(&ahead.bodyDirection);
+            __builtin_prefetch(&ahead.close);
+        }
+        if (i + 1 <= last) {
+            const QList<ClusterCell> &next = c->bars.at(i + 1).cells;
+            if (!next.isEmpty()) {
+                __builtin_prefetch(next.constData());
+                __builtin_prefetch(&next.constLast());
+            }
+        }
+        ClusterChartItem &bar = c->bars[i];
+        cells.useFont(valueFont);
+        const int x0 = px(i);
+        const int x1 = px(i + 1);
+        const int cellLeft = x0 + 1;
+        const int cellRight = x1 - side - 1;
+        const int xc = x0 + barW / 2;
+        const bool valid = !std::isnan(bar.high) && !std::isnan(bar.low);
+        auto rowTop = [&](double p, int bottom) { return qMin(py(p + tick / 2) + 2, bottom); };
+
+        if (hiddenMax > 0 && !bar.hiddenLevels.isEmpty()) {
+            flushRuns();
+            for (const HiddenLevel &level : bar.hiddenLevels) {
+                if (!ChartPaint::inRange(level.price, values))
+                    continue;
+                const int bottom = py(level.price - tick / 2);
+                const QRect full = edges(cellLeft, rowTop(level.price, bottom), cellRight, bottom);
+                cells.drawHiddenLevel(bar, level, full, profile, hiddenMax, false, showText, valid,
+                                      rowH);
+            }
+        }
+        if (!valid)
+            continue;
+
+        const int highRow = py(bar.high + tick / 2);
+        const int lowRow = py(bar.low - tick / 2);
+        if (frame) {
+            flushRuns();
+            pens.set(reverse ? (bar.reverseFlag == 1 ? reverseBuyColor : reverseSellColor)
+                             : frameColor);
+            pens.noBrush();
+            outline(painter, edges(x0, highRow - 1, x1 - side - halfSide, lowRow));
+        }
+
+        if (type == Classic) {
+            flushRuns();
+            drawClassicProfile(painter, bar, showText, x0, x1 - side);
+        } else {
+            // The bar's maxima only for a cell that draws.
+            qint64 negMax = 0;
+            qint64 barMax = 0;
+            bool maxima = false;
+            bool bigTrades = false;
+            const bool keyed = ChartPaint::hasCellKeys(bar);
+            const int n = int(bar.cells.size());
+            const QList<ClusterCell> &list = bar.cells;
+            auto above = [&](double p) { return p > values.upper && !priceEqual(p, values.upper); };
+            const int firstCell = FootprintCells::firstVisibleCell(list, values.lower);
+            // Zoomed out, a bar often falls in a column whose rows earlier bars covered
+            // already: then only its cells with marks draw, and the others need no row.
+            bool allCovered = false;
+            int lastCell = firstCell;
+            if (firstCell < n) {
+                // Cells ascend in price: the visible ones end before the first above the view.
+                if (!above(list.at(n - 1).price))
+                    lastCell = n - 1;
+                else
+                    lastCell = qMax(firstCell,
+                                    int(std::partition_point(list.cbegin() + firstCell, list.cend(),
+                                                             [&](const ClusterCell &cell) {
+                                                                 return !above(cell.price);
+                                                             })
+                                        - list.cbegin())
+                                            - 1);
+            }
+            if (!showText && firstCell < n && bodies.column == x0) {
+                const double lowest = list.at(firstCell).price;
+                const double highest = list.at(lastCell).price;
+                const int y0 = py(highest);
+                const int y1 = py(lowest);
+                allCovered = !above(highest) && bodies.covers(x0, qMin(y0, y1), qMax(y0, y1));
+            }
+            for (int k = firstCell; k < n && !(allCovered && !keyed); ++k) {
+                const ClusterCell &cell = list.at(k);
+                if (above(cell.price))
+                    break;
+                const qint64 *keys = cell.highlightKeys;
+                const bool anyKey = keyed
+                        && (keys[CellLimitKey] || keys[CellCenterKey]
+                            || (half.buySell && (keys[CellBuyKey] || keys[CellSellKey])));
+                if (keyed && keys[CellCenterKey])
+                    bigTrades = true;
+                if (allCovered && !anyKey)
+                    continue;
+                const int yc = py(cell.price);
+                const bool covered = allCovered || bodies.covers(x0, yc, yc);
+                if (covered && !showText && !anyKey) {
+                    // Without keys the next cells draw nothing while their rows stay within
+                    // the covered ones. Rows follow the prices, so those cells come first
+                    // and the ones to draw last: found from the top, reading only them.
+                    if (!keyed && k < lastCell) {
+                        const int top = bodies.top;
+                        const int bottom = bodies.bottom;
+                        int m = lastCell;
+                        while (m > k) {
+                            const int y = py(list.at(m).price);
+                            if (y >= top && y <= bottom)
+                                break;
+                            --m;
+                        }
+                        k = m;
+                    }
+                    continue;
+                }
+
+                if (!maxima) {
+                    barMax = bar.maxClusterValue(type, c->deltaType, negMax);
+                    maxima = true;
+                }
+                const qint64 v = clusterCellValue(cell, type, c->deltaType);
+                const FootprintCells::Colors col = cells.colors(half, bar, cell, v, barMax, negMax);
+
+                const int bottom = py(cell.price - tick / 2);
+                const QRect full = edges(cellLeft, rowTop(cell.price, bottom), cellRight, bottom);
+                int drawnWidth = 1;
+                if (!covered) {
+                    bodies.add(x0, yc, yc);
+                    if (v != 0 || !profile) {
+                        QRect r = full;
+                        if (profile && v != 0) {
+                            const double part = qMax(double(qAbs(v)) / double(maxVal), 0.01);
+                            r.setWidth(qMax(1, chartPixel(full.width() * part)));
+                        }
+                        // pens.fill() draws a body under two pixels wide as one column.
+                        if (r.right() - r.left() + 1 < 2 && col.border == col.fill
+                            && cellRuns.takes(col.fill)) {
+                            keep(cellRuns, lineRuns, r.left(), r.top(), r.bottom(),
+                                 col.fill.rgba());
+                        } else {
+                            flushRuns();
+                            pens.fill(r, col.fill);
+                            if (col.border != col.fill) {
+                                pens.set(col.border);
+                                pens.noBrush();
+                                outline(painter, r);
+                            }
+                        }
+                        drawnWidth = r.width();
+                    }
+                }
+                for (const LimitCellState *hl : col.marks) {
+                    if (hl) {
+                        flushRuns();
+                        drawLimitMark(painter, hl, drawnWidth, rowH, QPoint(xc, yc));
+                    }
+                }
+                if (showText) {
+                    flushRuns();
+                    pens.set(col.text);
+                    painter->drawText(full, textFlags,
+                                      cells.valueText(type, v, hiddenMax > 0 ? cell.hiddenVolume : 0));
+                }
+            }
+            if (bigTrades) {
+                flushRuns();
+                cells.drawBigTrades(bar, xc, bigTrades);
+            }
+        }
+
+        if (tpoLinesFit) {
+            flushRuns();
+            cells.drawValueArea(bar, x0, x1 - side);
+        }
+
+        const bool thinDue = !frame && frameOn && !profile && !reverse;
+        const bool sideDue = clusterSideLine && !std::isnan(bar.open) && !std::isnan(bar.close)
+                && !reverse;
+        if (thinDue || sideDue) {
+            const double lo = qMin(bar.open, bar.close);
+            const double hi = qMax(bar.open, bar.close);
+            const int spanTop = thinDue ? highRow : py(hi + tick / 2);
+            const int spanBottom = thinDue ? lowRow : py(lo - tick / 2);
+            if (!barLines.covers(x0, spanTop, spanBottom)) {
+                barLines.add(x0, spanTop, spanBottom);
+                if (thinDue)
+                    barLine(frameColor, 0, x0, highRow, lowRow);
+                if (sideDue) {
+                    const QColor &color = bar.bodyDirection == 1
+                            ? barSideUpColor
+                            : bar.bodyDirection == -1 ? barSideDownColor : barSideFlatColor;
+                    barLine(color, side > 1 ? side : 0, x0 - halfSide, py(lo - tick / 2),
+                            py(hi + tick / 2));
+                }
+            }
+        }
+
+        // The labels need a bar at least one glyph wide.
+        if (barW > 0) {
+            flushRuns();
+            cells.drawLabels(bar, x0, x1, x0, false);
+        } else {
+            c->labelStackUp = 0;
+            c->labelStackDown = 0;
+        }
+    }
+    flushRuns();
+}

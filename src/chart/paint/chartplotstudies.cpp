@@ -1,0 +1,498 @@
+// Studies over the bars: the ATR and RSI band along the bottom, TD Sequential setup lines,
+// Williams fractals, SuperTrend, pivot levels, moving averages and the newest bar's
+// completion percent. Values come from the document's caches and value functions.
+#include "chart/paint/chartplot.h"
+
+#include "chart/paint/chartpaintutil.h"
+#include "chart/data/clusterchart.h"
+#include "chart/paint/linebatch.h"
+#include "chart/plot/tnaxis.h"
+#include "settings/tnbaseprop.h"
+#include "hub/tndata.h"
+
+#include <QFontMetrics>
+#include <QPainter>
+
+#include <cmath>
+#include <limits>
+#include <vector>
+
+using namespace ChartPaint;
+
+namespace {
+constexpr qint32 kTickChart = 7;
+constexpr qint32 kReverseChart = 8;
+constexpr qint32 kCkBar = 0;
+constexpr qint32 kCkSingleCluster = 1;
+constexpr qint32 kCkDoubleCluster = 2;
+constexpr qint32 kCkBox = 3;
+
+// A stored width of 1 is the one-pixel cosmetic pen.
+int penWidth(int width)
+{
+    return width == 1 ? 0 : width;
+}
+
+// The previous point of a line.
+struct LinePoint
+{
+    bool set = false;
+    int x = 0;
+    int y = 0;
+};
+
+// The ATR and RSI band: height and base line of the bottom band.
+struct Band
+{
+    int height = 0;
+    int base = 0;
+    int y(double v, double scale) const { return base - int(v * height / scale); }
+};
+
+Band bottomBand(const QRect &clip, int visibleSize)
+{
+    Band b;
+    b.height = int(qint64(visibleSize) * clip.height() / 100);
+    b.base = clip.bottom() - 1;
+    return b;
+}
+
+// Line painters whose bars are narrower than a pixel skip a point that lies within the
+// rows already drawn in its pixel column (ColumnMemory): the line looks the same, and its
+// cost follows the pixels.
+
+// Sliding extreme of the values from..to over windows of n: out[k - from] is the extreme of
+// the values k - n + 1 .. k that lie in from..to (NaN when the window holds none). better
+// says whether a beats b. A monotonic queue keeps it linear in the count, whatever n is.
+template<typename Better>
+void slidingExtreme(const QList<ClusterChartItem> &bars, double ClusterChartItem::*field,
+                    qint64 from, qint64 to, int n, Better better, std::vector<double> &out,
+                    std::vector<qint64> &queue)
+{
+    out.assign(size_t(to - from + 1), std::numeric_limits<double>::quiet_NaN());
+    queue.clear();
+    size_t head = 0;
+    for (qint64 k = from; k <= to; ++k) {
+        const double v = bars.at(k).*field;
+        if (!std::isnan(v)) {
+            while (queue.size() > head && !better(bars.at(queue.back()).*field, v))
+                queue.pop_back();
+            queue.push_back(k);
+        }
+        while (queue.size() > head && queue[head] <= k - n)
+            ++head;
+        if (queue.size() > head)
+            out[size_t(k - from)] = bars.at(queue[head]).*field;
+    }
+}
+} // namespace
+
+// ---- Bottom band: ATR and RSI ----
+
+void ChartPlot::drawAtr(QPainter *painter, int first, int last)
+{
+    ClusterChart *c = chart;
+    TnBaseProp &s = c->stATR;
+    if (!s.getBool(QStringLiteral("Show")))
+        return;
+    c->atrPeriod = s.getInt(QStringLiteral("Period"));
+    if (c->atrPeriod < 2 || c->atrMax == 0 || first >= last || c->loading)
+        return;
+    const QRect R = clipRect();
+    const Band band = bottomBand(R, s.getInt(QStringLiteral("VisibleSize")));
+    const double shift = c->chartKind == kCkDoubleCluster || c->chartKind == kCkBox
+                    || (c->chartKind == kCkSingleCluster && !clusterProfileMode)
+            ? 0.5
+            : 0.0;
+    LineBatch line(painter, pens);
+    line.setPen(s.getColor(QStringLiteral("Color")), penWidth(s.getInt(QStringLiteral("LineWidth"))));
+    ColumnChain chain(line);
+    LinePoint prev;
+    ColumnMemory column;
+    for (int i = first > 0 ? first - 1 : first; i <= last; ++i) {
+        const double v = c->atrValue(i);
+        if (std::isnan(v))
+            continue;
+        // The scale is read after the value: computing it may raise the maximum.
+        const int x = px(i + shift);
+        const int y = band.y(v, c->atrMax);
+        if (column.covers(x, y, y))
+            continue;
+        column.add(x, y, y);
+        if (prev.set && i >= first)
+            chain.segment(prev.x, prev.y, x, y);
+        prev = {true, x, y};
+    }
+}
+
+void ChartPlot::drawRsi(QPainter *painter, int first, int last)
+{
+    ClusterChart *c = chart;
+    TnBaseProp &s = c->stRCI;
+    if (!s.getBool(QStringLiteral("Show")))
+        return;
+    c->rciPeriod = s.getInt(QStringLiteral("Period"));
+    if (c->rciPeriod < 2 || first >= last || c->loading)
+        return;
+    const QColor color = s.getColor(QStringLiteral("Color"));
+    const QColor lowerColor = s.getColor(QStringLiteral("LowerLevelColor"));
+    const QColor upperColor = s.getColor(QStringLiteral("UpperLevelColor"));
+    const int lower = s.getInt(QStringLiteral("LowerLevel"));
+    const int upper = s.getInt(QStringLiteral("UpperLevel"));
+    const int width = penWidth(s.getInt(QStringLiteral("LineWidth")));
+    const bool sma = s.getBool(QStringLiteral("SMAshow"));
+    const int smaPeriod = s.getInt(QStringLiteral("SMAperiod"));
+    const QColor smaColor = s.getColor(QStringLiteral("SMAcolor"));
+    const int smaWidth = penWidth(s.getInt(QStringLiteral("SMAlineWidth")));
+    const QRect R = clipRect();
+    const Band band = bottomBand(R, s.getInt(QStringLiteral("VisibleSize")));
+
+    if (s.getBool(QStringLiteral("BorderLines"))) {
+        const QColor border = s.getColor(QStringLiteral("BorderColor"));
+        pens.set(border, 0, Qt::SolidLine);
+        const int top = band.base - band.height;
+        painter->drawLine(R.left(), top, R.right(), top);
+        pens.set(border, 0, Qt::DashLine);
+        for (int y : {band.base - band.height / 2, band.base - band.height * lower / 100,
+                      band.base - band.height * upper / 100})
+            painter->drawLine(R.left(), y, R.right(), y);
+    }
+
+    const double shift = c->chartKind == kCkDoubleCluster || c->chartKind == kCkBox
+                    || (c->chartKind == kCkSingleCluster && !clusterProfileMode)
+            ? 0.5
+            : 0.0;
+    LinePoint prev;
+    LinePoint prevSma;
+    ColumnMemory column;
+    ColumnMemory smaColumn;
+    LineBatch plain(painter, pens);
+    LineBatch high(painter, pens);
+    LineBatch low(painter, pens);
+    LineBatch average(painter, pens);
+    plain.setPen(color, width);
+    high.setPen(upperColor, width);
+    low.setPen(lowerColor, width);
+    average.setPen(smaColor, smaWidth);
+    ColumnChain averageChain(average);
+    for (int i = first > 0 ? first - 1 : first; i <= last; ++i) {
+        const double r = c->rciValue(i);
+        if (std::isnan(r))
+            continue;
+        const int x = px(i + shift);
+        const int y = band.y(r, 100);
+        const bool merged = column.covers(x, y, y);
+        column.add(x, y, y);
+        if (prev.set && i >= first && !merged) {
+            LineBatch &batch = upper > 0 && r >= upper ? high : lower > 0 && r <= lower ? low : plain;
+            batch.add(prev.x, prev.y, x, y);
+        }
+        if (!merged)
+            prev = {true, x, y};
+        if (!sma)
+            continue;
+        ClusterChartItem &bar = c->bars[i];
+        if (std::isnan(bar.rciAverage))
+            bar.rciAverage = c->averageValue(i, smaPeriod);
+        if (std::isnan(bar.rciAverage))
+            continue;
+        const int ys = band.y(bar.rciAverage, 100);
+        if (smaColumn.covers(x, ys, ys))
+            continue;
+        smaColumn.add(x, ys, ys);
+        if (prevSma.set && i >= first) {
+            averageChain.segment(prevSma.x, prevSma.y, x, ys);
+        }
+        prevSma = {true, x, ys};
+    }
+}
+
+// ---- Lines in price coordinates ----
+
+void ChartPlot::drawSupertrend(QPainter *painter, int first, int last)
+{
+    ClusterChart *c = chart;
+    TnBaseProp &s = c->stSupertrend;
+    c->supertrendPeriod = s.getInt(QStringLiteral("Period"));
+    c->supertrendMultiplier = s.getInt(QStringLiteral("Multiplier2")) / 10.0;
+    if (c->supertrendPeriod <= 1 || c->supertrendMultiplier < 1 || first >= last || c->loading)
+        return;
+    const QColor up = s.getColor(QStringLiteral("UpColor"));
+    const QColor down = s.getColor(QStringLiteral("DownColor"));
+    const int width = penWidth(s.getInt(QStringLiteral("LineWidth")));
+    LineBatch falls(painter, pens);
+    LineBatch rises(painter, pens);
+    falls.setPen(up, width);
+    rises.setPen(down, width);
+    bool havePrev = false;
+    bool prevDown = false;
+    ColumnMemory column;
+    int prevX = 0;
+    int prevUpper = 0;
+    int prevLower = 0;
+    for (int i = first > 0 ? first - 1 : first; i <= last; ++i) {
+        c->supertrendValue(i);
+        const ClusterChartItem &bar = c->bars.at(i);
+        if (std::isnan(bar.supertrendUpper))
+            continue;
+        const int x = px(i);
+        const int yu = py(bar.supertrendUpper);
+        const int yl = py(bar.supertrendLower);
+        // Within a column already drawn, only a turn of the trend or a new extent draws.
+        const bool falling = bar.supertrendDirection == -1;
+        const int yd = falling ? yu : yl;
+        if (havePrev && falling == prevDown && column.covers(x, yd, yd))
+            continue;
+        column.add(x, yd, yd);
+        if (havePrev && i >= first) {
+            if (falling)
+                falls.add(prevX, prevUpper, x, yu);
+            else
+                rises.add(prevX, prevLower, x, yl);
+        }
+        havePrev = true;
+        prevDown = falling;
+        prevX = x;
+        prevUpper = yu;
+        prevLower = yl;
+    }
+}
+
+void ChartPlot::drawMovingAverages(QPainter *painter, int first, int last)
+{
+    ClusterChart *c = chart;
+    if (first >= last || c->loading)
+        return;
+    TnBaseProp &s = c->stMovingAverage;
+    struct Average
+    {
+        int line;
+        int period;
+        int type;
+        int width;
+        QColor color;
+        LinePoint prev;
+        ColumnMemory column;
+        LineBatch batch;
+        ColumnChain chain;
+    };
+    Average lines[5];
+    int count = 0;
+    for (int n = 1; n <= 5; ++n) {
+        const QString digit = QString::number(n);
+        const int period = s.getInt(QStringLiteral("Period") + digit);
+        if (period < 2)
+            continue;
+        Average &a = lines[count++];
+        a.line = n - 1;
+        a.period = period;
+        a.type = s.getString(QStringLiteral("Type") + digit) == QLatin1String("S") ? 1 : 2;
+        a.width = penWidth(s.getInt(QStringLiteral("LineWidth") + digit));
+        a.color = s.getColor(QStringLiteral("Color") + digit);
+        a.batch.begin(painter, pens);
+        a.batch.setPen(a.color, a.width);
+        a.chain.setBatch(a.batch);
+    }
+    for (int i = first > 0 ? first - 1 : first; i <= last; ++i) {
+        ClusterChartItem &bar = c->bars[i];
+        const int x = px(i);
+        for (int k = 0; k < count; ++k) {
+            Average &a = lines[k];
+            double &v = bar.movingAverages[a.line];
+            if (std::isnan(v))
+                v = c->movingAverageValue(i, a.line, a.period, a.type);
+            if (std::isnan(v))
+                continue;
+            const int y = py(v);
+            if (a.column.covers(x, y, y))
+                continue;
+            a.column.add(x, y, y);
+            if (a.prev.set && i >= first)
+                a.chain.segment(a.prev.x, a.prev.y, x, y);
+            a.prev = {true, x, y};
+        }
+    }
+}
+
+// ---- Marks ----
+
+void ChartPlot::drawTdSequentialLines(QPainter *painter, int first, int last)
+{
+    ClusterChart *c = chart;
+    if (first >= last)
+        return;
+    const double offset = c->chartKind == kCkBar ? 0.0 : c->priceStep / 2;
+    const qint64 n = c->bars.size();
+    const int right = clipRect().right();
+    for (int side : {1, -1}) {
+        pens.set(side > 0 ? tdUpColor : tdDownColor, tdLineWidth);
+        int end = right;
+        for (qsizetype k = c->tdValues.size() - 1; k >= 0; --k) {
+            const qint64 e = c->tdValues.at(k) * side;
+            // Entries from before a reload may point past the bars.
+            if (e <= 0 || e >= n)
+                continue;
+            const ClusterChartItem &bar = c->bars.at(e);
+            const double price = side > 0 ? bar.high + offset : bar.low - offset;
+            if (std::isnan(price))
+                continue;
+            const int y = py(price);
+            const int x = px(double(e));
+            painter->drawLine(x, y, end, y);
+            end = x;
+        }
+    }
+}
+
+void ChartPlot::drawWilliamsFractals(QPainter *painter, int first, int last)
+{
+    ClusterChart *c = chart;
+    if (first >= last)
+        return;
+    TnBaseProp &s = c->stWilliamsFractals;
+    const QColor up = s.getColor(QStringLiteral("UpColor"));
+    const QColor down = s.getColor(QStringLiteral("DownColor"));
+    const int n = s.getInt(QStringLiteral("Period"));
+    const qint64 count = c->bars.size();
+    const qint64 from = qMax<qint64>(first, n);
+    const qint64 to = qMin<qint64>(last, count - 1 - n);
+    if (from > to || n < 1)
+        return;
+    const double shift = c->chartKind == kCkDoubleCluster ? 0.5 : 0.0;
+    const double offset = c->chartKind == kCkBar ? 0.0 : c->priceStep / 2;
+    const int half = chartPixel(5 * zoom());
+    const int height = chartPixel(half * 1.73205 * 0.5);
+    const int gap = int(6 * zoom());
+
+    // The extremes of the n bars before each bar and of the n after it.
+    const QList<ClusterChartItem> &bars = c->bars;
+    std::vector<double> highs;
+    std::vector<double> lows;
+    std::vector<qint64> queue;
+    const auto greater = [](double a, double b) { return a > b; };
+    const auto less = [](double a, double b) { return a < b; };
+    slidingExtreme(bars, &ClusterChartItem::high, from - n, to + n, n, greater, highs, queue);
+    slidingExtreme(bars, &ClusterChartItem::low, from - n, to + n, n, less, lows, queue);
+    const auto windowOf = [&](const std::vector<double> &w, qint64 i, bool high) {
+        // Before: the window ending at i - 1; after: the one ending at i + n.
+        const double a = w[size_t(i - 1 - (from - n))];
+        const double b = w[size_t(i + n - (from - n))];
+        if (std::isnan(a))
+            return b;
+        if (std::isnan(b))
+            return a;
+        return high ? qMax(a, b) : qMin(a, b);
+    };
+
+    QPoint tri[3];
+    for (int side : {1, -1}) {
+        const QColor &color = side > 0 ? down : up;
+        pens.set(color, 1);
+        pens.setBrush(color);
+        for (qint64 i = from; i <= to; ++i) {
+            const ClusterChartItem &bar = bars.at(i);
+            const double v = side > 0 ? bar.high : bar.low;
+            if (std::isnan(v))
+                continue;
+            const double other = windowOf(side > 0 ? highs : lows, i, side > 0);
+            if (!std::isnan(other) && (side > 0 ? !(v > other) : !(v < other)))
+                continue;
+            if (!std::isnan(other) && priceEqual(v, other))
+                continue;
+            const int x = px(i + shift);
+            if (side > 0) {
+                const int yc = py(v + offset) - gap;
+                tri[0] = QPoint(x - half, yc - height);
+                tri[1] = QPoint(x + half, yc - height);
+                tri[2] = QPoint(x, yc + height);
+            } else {
+                const int yc = py(v - offset) + gap;
+                tri[0] = QPoint(x - half, yc + height);
+                tri[1] = QPoint(x + half, yc + height);
+                tri[2] = QPoint(x, yc - height);
+            }
+            painter->drawPolygon(tri, 3, Qt::OddEvenFill);
+        }
+    }
+}
+
+void ChartPlot::drawPivotPoints(QPainter *painter, int first, int last)
+{
+    ClusterChart *c = chart;
+    if (first >= last || c->loading || c->pivotPeriods.isEmpty())
+        return;
+    TnBaseProp &s = c->stPivotPoints;
+    const int levels = s.getInt(QStringLiteral("Levels"));
+    const bool labels = s.getBool(QStringLiteral("ViewLabel"));
+    const QColor ppColor = s.getColor(QStringLiteral("PPColor"));
+    const QColor rColor = s.getColor(QStringLiteral("RColor"));
+    const QColor sColor = s.getColor(QStringLiteral("SColor"));
+    const int width = penWidth(s.getInt(QStringLiteral("LineWidth")));
+    QFont font = mValueTnAxis->tickLabelFont();
+    font.setPixelSize(scaledFontSize(s.getInt(QStringLiteral("FontSize"))));
+    painter->setFont(font);
+    const QRect box = QFontMetrics(font).boundingRect(QStringLiteral("PP"));
+    const int bw = box.width();
+    const int bh = box.height();
+
+    for (const PivotPeriod &p : std::as_const(c->pivotPeriods)) {
+        if (p.firstBar >= last || (p.lastBar <= first && p.lastBar != -1))
+            continue;
+        const int x1 = px(double(qMax(first, int(p.firstBar))));
+        const int x2 = px(double(p.lastBar == -1 ? last : qMin(int(p.lastBar), last)));
+        const auto level = [&](double price, const QColor &color, Qt::PenStyle style,
+                               const QString &label) {
+            if (std::isnan(price))
+                return;
+            const int y = py(price);
+            pens.set(color, width, style);
+            painter->drawLine(x1, y, x2, y);
+            if (labels)
+                painter->drawText(QRect(x2 - 2 - bw + 1, y - 2 - bh + 1, bw, bh),
+                                  Qt::AlignCenter | Qt::TextDontClip, label);
+        };
+        level(p.pp, ppColor, Qt::SolidLine, QStringLiteral("PP"));
+        if (levels >= 1) {
+            level(p.r1, rColor, Qt::SolidLine, QStringLiteral("R1"));
+            level(p.s1, sColor, Qt::SolidLine, QStringLiteral("S1"));
+        }
+        if (levels >= 2) {
+            level(p.r2, rColor, Qt::DashLine, QStringLiteral("R2"));
+            level(p.s2, sColor, Qt::DashLine, QStringLiteral("S2"));
+        }
+        if (levels >= 3) {
+            level(p.r3, rColor, Qt::DotLine, QStringLiteral("R3"));
+            level(p.s3, sColor, Qt::DotLine, QStringLiteral("S3"));
+        }
+    }
+}
+
+void ChartPlot::drawBarComplete(QPainter *painter, int first, int last)
+{
+    ClusterChart *c = chart;
+    const int percent = c->barCompletePercent;
+    if (percent < 0 || c->chartType == kTickChart || c->chartType == kReverseChart)
+        return;
+    const qint64 i = c->lastValidIndex();
+    if (i < first || i > last || i < 0 || i >= c->bars.size())
+        return;
+    TnBaseProp &s = c->stBarComplete;
+    if (!s.getBool(QStringLiteral("Show")))
+        return;
+    const ClusterChartItem &bar = c->bars.at(i);
+    if (std::isnan(bar.low))
+        return;
+    QFont font = mValueTnAxis->tickLabelFont();
+    font.setPixelSize(scaledFontSize(s.getInt(QStringLiteral("FontSize"))));
+    painter->setFont(font);
+    pens.set(s.getColor(QStringLiteral("Color")));
+    const QString text = (mHub ? mHub->intToStrCached(percent) : TnData::intToStr(percent))
+            + QLatin1Char('%');
+    const bool cells = c->chartKind == kCkSingleCluster || c->chartKind == kCkDoubleCluster
+            || c->chartKind == kCkBox;
+    const double offset = cells ? c->priceStep / 2 : 0.0;
+    const QRect b = QFontMetrics(font).boundingRect(text);
+    const int top = py(bar.low - offset) + c->labelStackDown + 1;
+    painter->drawText(QRect(px(double(i)), top, b.width(), b.height()),
+                      Qt::AlignLeft | Qt::TextDontClip, text);
+}

@@ -1,0 +1,531 @@
+// Trading marks of the chart painter: working orders, the bracket preview, the position's
+// average-price line, own trades and the position and open profit/loss texts.
+#include "chart/paint/chartplot.h"
+
+#include "chart/data/clusterchart.h"
+#include "chart/plot/dateaxisticker.h"
+#include "chart/plot/priceaxis.h"
+#include "chart/plot/tnaxis.h"
+#include "models/pricelevellist.h"
+#include "market/symbolinfoitem.h"
+#include "settings/tnbaseprop.h"
+#include "hub/tndata.h"
+#include "trading/tntrading.h"
+#include "trading/tradetexts.h"
+
+#include <QFontMetrics>
+#include <QHash>
+#include <QLocale>
+#include <QPainter>
+
+#include <climits>
+#include <cmath>
+
+namespace {
+constexpr qint32 kTimeFrame = 0;
+constexpr int kSecTypeFuture = 3;
+
+bool isTriggerType(int type)
+{
+    return type == 5 || type == 6;
+}
+
+bool visiblePrice(const QCPRange &range, double price)
+{
+    return !std::isnan(price) && rangeContainsFuzzy(range, price);
+}
+
+// The last item whose begin time is not after t; -1 when t lies before the first one.
+qint64 itemAtOrBefore(ClusterChart *c, const QDateTime &t)
+{
+    qint64 lo = 0;
+    qint64 n = c->count();
+    while (n > 0) {
+        const qint64 step = n / 2;
+        const qint64 mid = lo + step;
+        if (t < c->item(mid)->time) {
+            n = step;
+        } else {
+            lo = mid + 1;
+            n -= step + 1;
+        }
+    }
+    return lo - 1;
+}
+
+// A stored bar index still names the bar of t: a reload may have replaced the bars.
+bool barHolds(ClusterChart *c, qint64 i, const QDateTime &t)
+{
+    const qint64 n = c->count();
+    if (i < 0 || i >= n || t < c->item(i)->time)
+        return false;
+    return i + 1 == n || t < c->item(i + 1)->time;
+}
+
+// A money text that shows a loss: an ASCII minus, the Unicode minus or the locale's sign.
+bool isLossText(const QString &text)
+{
+    if (text.contains(QLatin1Char('-')) || text.contains(QChar(0x2212)))
+        return true;
+    const QString sign = QLocale().negativeSign();
+    return !sign.isEmpty() && text.contains(sign);
+}
+
+} // namespace
+
+ChartPlot::TextStamp ChartPlot::textStamp(QPainter *painter, const QString &fontKey,
+                                          const QString &text)
+{
+    const QString key = fontKey + QChar(0x1f) + text;
+    const auto found = mTextStamps.constFind(key);
+    if (found != mTextStamps.constEnd())
+        return *found;
+    // Prices and comments change over a session: keep the cache small.
+    if (mTextStamps.size() >= 512)
+        mTextStamps.clear();
+    TextStamp stamp{QStaticText(text), painter->fontMetrics().boundingRect(text)};
+    stamp.text.setTextFormat(Qt::PlainText);
+    stamp.text.prepare(QTransform(), painter->font());
+    mTextStamps.insert(key, stamp);
+    return stamp;
+}
+
+void ChartPlot::drawStamped(QPainter *painter, const QString &fontKey, const QString &text,
+                            const QPoint &topLeft)
+{
+    painter->drawStaticText(topLeft, textStamp(painter, fontKey, text).text);
+    // Some paint engines draw the text with a pen of their own.
+    pens.forget();
+}
+
+// A label just above (or, below, just under) a horizontal line at y, its right edge at right.
+void ChartPlot::drawLineLabel(QPainter *painter, const QString &fontKey, const QString &text,
+                              int right, int y, bool below)
+{
+    const TextStamp stamp = textStamp(painter, fontKey, text);
+    QRect r = stamp.box;
+    r.moveRight(right);
+    if (below)
+        r.moveTop(y);
+    else
+        r.moveBottom(y);
+    painter->drawStaticText(r.topLeft(), stamp.text);
+    pens.forget();
+}
+
+void ChartPlot::drawOrders(QPainter *painter)
+{
+    ClusterChart *c = chart;
+    TnBaseProp *t = tradingSettings;
+    const bool placing = orderInEdit && orderInEdit->order.id < 0;
+    if (!t || (!orders && !placing))
+        return;
+
+    const QColor labelColor = t->getColor(QStringLiteral("OrderComment"));
+    const bool hideComment = t->getBool(QStringLiteral("HideOrderComment"));
+    const QColor buyColor = t->getColor(QStringLiteral("OrderBuy"));
+    const QColor sellColor = t->getColor(QStringLiteral("OrderSell"));
+    const QColor tpBuyColor = t->getColor(QStringLiteral("TpOrderBuy"));
+    const QColor slBuyColor = t->getColor(QStringLiteral("SlOrderBuy"));
+    const QColor tpSellColor = t->getColor(QStringLiteral("TpOrderSell"));
+    const QColor slSellColor = t->getColor(QStringLiteral("SlOrderSell"));
+    const QColor movingBuyColor = t->getColor(QStringLiteral("MovingOrderBuy"));
+    const QColor movingSellColor = t->getColor(QStringLiteral("MovingOrderSell"));
+    QFont font = mValueTnAxis->tickLabelFont();
+    font.setPixelSize(scaledFontSize(t->getInt(QStringLiteral("OrderFontSize"))));
+    painter->setFont(font);
+    const QString fontKey = font.key();
+
+    const QRect clip = clipRect();
+    const int left = clip.left();
+    const int right = clip.right();
+    const int limit = int(right - 100 * zoom());
+    const int labelRight = int(right - 2 * zoom());
+    const QCPRange range = mValueTnAxis->range();
+    const double coeff = TradeTexts::sizeCoeff(c->instrument);
+    const QString suffix = c->instrument->idSecType == kSecTypeFuture ? QStringLiteral("L")
+                                                                      : QString();
+    QList<double> labelled;
+
+    const qsizetype n = orders ? orders->size() : 0;
+    for (qsizetype k = 0; k <= n; ++k) {
+        const bool isNew = k == n;
+        if (isNew && !placing)
+            break;
+        ChartOrder *entry = isNew ? nullptr : &(*orders)[k];
+        const TradeOrderItem &o = isNew ? orderInEdit->order : entry->order;
+        if (o.type == 1 || o.type == 7)
+            continue;
+
+        const bool trigger = isTriggerType(o.type);
+        const bool inEdit = isNew || (orderInEdit && orderInEdit->order.id > 0
+                                      && orderInEdit->order.id == o.id);
+        const bool triggerMoving = inEdit && trigger && movingTrigger;
+        const bool priceMoving = inEdit && !triggerMoving;
+        const double price = priceMoving ? orderInEdit->order.price : o.price;
+        const double triggerPrice = triggerMoving ? orderInEdit->order.alertPrice : o.alertPrice;
+        const bool priceShown = visiblePrice(range, price);
+        const bool triggerShown = trigger && visiblePrice(range, triggerPrice);
+        if (!priceShown && !triggerShown)
+            continue;
+
+        int x = left;
+        if (!inEdit) {
+            qint64 bar = entry->barIndex;
+            if (!barHolds(c, bar, o.date)) {
+                bar = itemAtOrBefore(c, o.date);
+                entry->barIndex = bar >= 0 ? int(bar) : -1;
+            }
+            if (bar >= 0)
+                x = px(double(bar));
+            x = qMin(x, limit);
+        }
+
+        const bool buy = o.side == 1;
+        QColor lineColor = buy ? buyColor : sellColor;
+        if (o.comment.contains(QLatin1String("T/S=")) || o.comment.contains(QLatin1String("S/L=")))
+            lineColor = buy ? slBuyColor : slSellColor;
+        else if (o.comment.contains(QLatin1String("T/P=")))
+            lineColor = buy ? tpBuyColor : tpSellColor;
+        const QColor movingColor = buy ? movingBuyColor : movingSellColor;
+
+        QString sizeText = o.sizeText;
+        if (sizeText.isEmpty()) {
+            sizeText = TnTrading::getRealOrderSizeAbs(o.size, coeff);
+            if (!inEdit)
+                entry->order.sizeText = sizeText;
+        }
+        const bool hasTrigger = trigger && !std::isnan(triggerPrice);
+
+        if (priceShown) {
+            const int y = py(price);
+            pens.fill(QRect(x, y, right - x + 1, 1), priceMoving ? movingColor : lineColor);
+            if (isNew && priceMoving && hasTrigger) {
+                pens.set(labelColor);
+                drawLineLabel(painter, fontKey, QStringLiteral("Order Price - %1 L").arg(sizeText),
+                              labelRight, y, false);
+            }
+        }
+
+        if (triggerShown) {
+            const int y = py(triggerPrice);
+            pens.fill(QRect(x, y, right - x + 1, 1), triggerMoving ? movingColor : lineColor);
+            // The order list's price text, else the one the price axis keeps.
+            const QString priceText = !o.priceText.isEmpty() ? o.priceText
+                    : entry                                  ? entry->priceText
+                                                             : QString();
+            QString label;
+            if (!priceText.isEmpty())
+                label = QStringLiteral("Trigger %1 - %2 L").arg(priceText, sizeText);
+            else if (triggerMoving)
+                label = QStringLiteral("Trigger Price - %1 L").arg(sizeText);
+            if (!label.isEmpty()) {
+                pens.set(labelColor);
+                drawLineLabel(painter, fontKey, label, labelRight, y, false);
+            }
+        }
+
+        if (hasTrigger || !priceShown || hideComment)
+            continue;
+        const int y = py(price);
+        if (y <= 0)
+            continue;
+        qint64 sum = 0;
+        int count = 0;
+        if (!isNew) {
+            const double rounded = roundToTick(price, c->priceStep);
+            if (priceListContains(labelled, rounded))
+                continue;
+            for (const ChartOrder &other : std::as_const(*orders)) {
+                if (other.order.id == o.id)
+                    continue;
+                if (isPriceEqual(roundToTick(other.order.price, c->priceStep), rounded)) {
+                    sum += other.order.size;
+                    ++count;
+                }
+            }
+            labelled.append(rounded);
+            if (sum > 0) {
+                ++count;
+                sum += o.size;
+            }
+        }
+        pens.set(labelColor);
+        const QString text = sum > 0
+                ? TnTrading::getRealOrderSizeAbs(int(qMin<qint64>(sum, INT_MAX)), coeff)
+                        + suffix + QStringLiteral(" / ") + QString::number(count)
+                        + QStringLiteral(" Orders")
+                : sizeText + suffix;
+        drawLineLabel(painter, fontKey, text, labelRight, y, false);
+        if (sum == 0 && !o.comment.isEmpty()) {
+            pens.set(labelColor);
+            drawLineLabel(painter, fontKey, o.comment, labelRight, y, true);
+        }
+    }
+}
+
+void ChartPlot::drawTpSl(QPainter *painter)
+{
+    ClusterChart *c = chart;
+    TnBaseProp *t = tradingSettings;
+    if (!t)
+        return;
+    double base = NAN;
+    if (c->bracketFromLastPrice == 1) {
+        base = c->lastPrice;
+    } else if (orderInEdit) {
+        if (movingTrigger && orderInEdit->order.id < 1)
+            return;
+        base = movingTrigger ? orderInEdit->order.alertPrice : orderInEdit->order.price;
+    }
+    if (std::isnan(base))
+        return;
+
+    QFont font = mValueTnAxis->tickLabelFont();
+    font.setPixelSize(scaledFontSize(t->getInt(QStringLiteral("OrderFontSize"))));
+    painter->setFont(font);
+    const QString fontKey = font.key();
+    const QRect clip = clipRect();
+    const int labelRight = int(clip.right() - 2 * zoom());
+    const OrderParam &b = c->bracket;
+    const int side = c->bracketSide;
+    const double tick = c->instrument->md;
+    const double sizeCoeff = c->instrument->ls;
+
+    const auto distance = [&](int v) {
+        switch (b.unit) {
+        case 1:
+            return v * tick;
+        case 2:
+            return v * base / 10000;
+        case 3:
+            // No coefficient: no money distance rather than a division by zero.
+            return sizeCoeff == 0 ? 0.0 : v / sizeCoeff;
+        default:
+            return 0.0;
+        }
+    };
+    const auto level = [&](int v, int direction, const QColor &color) {
+        const double d = distance(v);
+        if (qFuzzyIsNull(d) || !std::isfinite(d))
+            return;
+        const double price = base + direction * side * d;
+        const int y = py(price);
+        pens.set(color, 0, Qt::DashLine);
+        painter->drawLine(clip.left(), y, clip.right(), y);
+        drawLineLabel(painter, fontKey, TnData::priceToStr(c->instrument, price, 0), labelRight, y, false);
+    };
+
+    if (b.take_profit > 0) {
+        const QColor color = t->getColor(side == 1 ? QStringLiteral("TpOrderBuy")
+                                                   : QStringLiteral("TpOrderSell"));
+        level(b.take_profit, 1, color);
+        if (b.take_profit2 > 0 && b.take_profit_size2 > 0)
+            level(b.take_profit2, 1, color);
+        if (b.take_profit3 > 0 && b.take_profit_size3 > 0)
+            level(b.take_profit3, 1, color);
+    }
+    if (b.stop_loss > 0) {
+        const QColor color = t->getColor(side == 1 ? QStringLiteral("SlOrderBuy")
+                                                   : QStringLiteral("SlOrderSell"));
+        level(b.stop_loss, -1, color);
+        if (b.stop_loss2 > 0 && b.stop_loss_size2 > 0)
+            level(b.stop_loss2, -1, color);
+    }
+}
+
+void ChartPlot::drawPosAvgPrice(QPainter *)
+{
+    ClusterChart *c = chart;
+    if (!tradingSettings || !tradingSettings->getBool(QStringLiteral("PosAvgPriceLine")))
+        return;
+    const double price = c->positionMarks.avgPrice;
+    if (!visiblePrice(mValueTnAxis->range(), price))
+        return;
+    const QRect clip = clipRect();
+    const int y = py(price);
+    pens.fill(QRect(clip.left(), y, clip.width(), 1),
+              c->positionMarks.qty > 0 ? positionBuyColor : positionSellColor);
+}
+
+void ChartPlot::placeDeals()
+{
+    ClusterChart *c = chart;
+    const qint64 n = c->count();
+    if (n == 0)
+        return;
+    const QDateTime firstBegin = c->item(0)->time;
+    QDateTime lastEnd = c->item(n - 1)->time;
+    const bool timeFrame = c->chartType == kTimeFrame && c->timeFrame > 0;
+    if (timeFrame)
+        lastEnd = lastEnd.addSecs(c->timeFrame);
+    const QList<DealItem> &list = c->deals.list();
+    for (int k = 0; k < list.size(); ++k) {
+        const DealItem &d = list.at(k);
+        // A placement beyond the bars came from bars since replaced.
+        if (d.chartX >= 0 && !d.afterLastBar && d.chartX <= double(n))
+            continue;
+        if (d.date < firstBegin) {
+            if (d.chartX >= 0 || d.afterLastBar) {
+                DealItem &w = c->deals.dealAt(k);
+                w.chartX = -1;
+                w.afterLastBar = false;
+            }
+            continue;
+        }
+        DealItem &w = c->deals.dealAt(k);
+        if (lastEnd < d.date) {
+            w.chartX = double(n);
+            w.afterLastBar = true;
+            continue;
+        }
+        const qint64 i = itemAtOrBefore(c, w.date);
+        double x = double(i);
+        if (timeFrame) {
+            // Within its bar; a trade in a gap after a bar stays at that bar's end.
+            const double secs = c->item(i)->time.msecsTo(w.date) / 1000.0;
+            x += qMin(1.0, secs / c->timeFrame);
+        }
+        w.chartX = x;
+        w.afterLastBar = false;
+    }
+}
+
+void ChartPlot::drawTriangle(QPainter *painter, ChartPens &p, int x, int y, int s, int half,
+                             int height, const QColor &color)
+{
+    p.set(color);
+    p.setBrush(color);
+    const QPoint triangle[3] = {QPoint(x - half, y + s * height), QPoint(x + half, y + s * height),
+                                QPoint(x, y - s * height)};
+    painter->drawPolygon(triangle, 3);
+}
+
+void ChartPlot::drawTrades(QPainter *painter, int first, int last)
+{
+    ClusterChart *c = chart;
+    TnBaseProp *t = tradingSettings;
+    if (!t)
+        return;
+    placeDeals();
+    if (!t->getBool(QStringLiteral("TradeOnChart")))
+        return;
+
+    const bool showSize = t->getBool(QStringLiteral("TradeSize"));
+    const QColor buyColor = t->getColor(QStringLiteral("OrderBuy"));
+    const QColor sellColor = t->getColor(QStringLiteral("OrderSell"));
+    const QColor sizeColor = t->getColor(QStringLiteral("TradeSizeColor"));
+    QFont font = painter->font();
+    font.setPixelSize(scaledFontSize(t->getInt(QStringLiteral("TradeFontSize"))));
+    painter->setFont(font);
+    const QString fontKey = font.key();
+    const int half = chartPixel(5 * zoom());
+    const int height = chartPixel(half * 1.73205 * 0.5);
+    const QCPRange range = mValueTnAxis->range();
+    const double coeff = TradeTexts::sizeCoeff(c->instrument);
+    const QString suffix = c->instrument->idSecType == kSecTypeFuture ? QStringLiteral("L")
+                                                                      : QString();
+    // The few size texts of one paint.
+    QHash<int, TextStamp> sizeTexts;
+    const bool stamped = painter->device() && painter->device()->devType() == QInternal::Image
+            && painter->worldTransform().isIdentity();
+
+    for (const DealItem &d : c->deals.list()) {
+        if (d.chartX < 0 || d.chartX < first)
+            continue;
+        // Placed trades follow the time order of the list.
+        if (d.chartX > last + 1)
+            break;
+        if (!visiblePrice(range, d.price))
+            continue;
+        const int s = d.side == 1 ? 1 : -1;
+        const QColor &color = s == 1 ? buyColor : sellColor;
+        const int x = px(d.chartX);
+        const int y = py(d.price);
+        if (stamped) {
+            // The same aliased pixels at an integer offset, without rasterising again.
+            TriangleStamp &stamp = mTriangleStamps[s == 1 ? 0 : 1];
+            if (stamp.color != color.rgba() || stamp.half != half || stamp.height != height) {
+                stamp = TriangleStamp{color.rgba(), half, height,
+                                      QImage(2 * half + 3, 2 * height + 3,
+                                             QImage::Format_ARGB32_Premultiplied),
+                                      QImage(), QPoint()};
+                stamp.image.fill(Qt::transparent);
+                QPainter sp(&stamp.image);
+                ChartPens stampPens;
+                stampPens.begin(&sp);
+                drawTriangle(&sp, stampPens, half + 1, height + 1, s, half, height, color);
+                sp.end();
+                stamp.cut = cutToDrawn(stamp.image, stamp.offset);
+            }
+            // The cut stamp blends the same pixels; other modes take the whole image.
+            const QPoint at(x - half - 1, y - height - 1);
+            if (painter->compositionMode() == QPainter::CompositionMode_SourceOver)
+                painter->drawImage(at + stamp.offset, stamp.cut);
+            else
+                painter->drawImage(at, stamp.image);
+        } else {
+            drawTriangle(painter, pens, x, y, s, half, height, color);
+        }
+        if (!showSize)
+            continue;
+        auto found = sizeTexts.find(d.size);
+        if (found == sizeTexts.end()) {
+            const QString text = TnTrading::getRealOrderSizeAbs(d.size, coeff) + suffix;
+            found = sizeTexts.insert(d.size, textStamp(painter, fontKey, text));
+        }
+        // Centred on x, one pixel off the triangle's base.
+        const QRect &box = found->box;
+        const int top = s == 1 ? y + height + 1 : y - height - 1 - (box.height() - 1);
+        pens.set(sizeColor);
+        painter->drawStaticText(x - box.width() / 2, top, found->text);
+        pens.forget();
+    }
+}
+
+void ChartPlot::drawPosPL(QPainter *painter)
+{
+    const PositionMarks &m = chart->positionMarks;
+    TnBaseProp *t = tradingSettings;
+    if (m.qty == 0 || !t)
+        return;
+    const int size = scaledFontSize(t->getInt(QStringLiteral("PosFontSize")));
+    QFont font = painter->font();
+    font.setPixelSize(size);
+    painter->setFont(font);
+    const QString fontKey = font.key();
+    const QFontMetrics fm = painter->fontMetrics();
+    const int gap = fm.horizontalAdvance(QStringLiteral("00"));
+    const QRect clip = clipRect();
+    const int top = int(clip.top() + 4 * zoom());
+
+    QRect position = textStamp(painter, fontKey, m.positionText).box;
+    position.moveTopLeft(QPoint(int(clip.left() + 5 * zoom()), top));
+    if (!m.positionText.isEmpty()) {
+        pens.set(m.qty > 0 ? positionBuyColor : positionSellColor);
+        drawStamped(painter, fontKey, m.positionText, position.topLeft());
+    }
+
+    const QColor positive = t->getColor(QStringLiteral("PositivePL"));
+    const QColor negative = t->getColor(QStringLiteral("NegativePL"));
+    const QColor profit = isLossText(m.openPLText) ? negative : positive;
+    if (!t->getBool(QStringLiteral("HidePipsPL")) && !m.pipsText.isEmpty()) {
+        pens.set(profit);
+        drawStamped(painter, fontKey, m.pipsText, QPoint(position.right() + gap, top));
+    }
+    if (t->getBool(QStringLiteral("HideOpenPL")) || m.openPLText.isEmpty())
+        return;
+    QRect first = textStamp(painter, fontKey, m.openPLText).box;
+    first.moveTopRight(QPoint(int(clip.right() - 5 * zoom()), top));
+    pens.set(profit);
+    drawStamped(painter, fontKey, m.openPLText, first.topLeft());
+    if (m.openPLText2.isEmpty())
+        return;
+    font.setPixelSize(qMax(1, int(size / 1.4)));
+    painter->setFont(font);
+    const QString smallKey = font.key();
+    QRect second = textStamp(painter, smallKey, m.openPLText2).box;
+    second.moveTopRight(QPoint(first.right(), first.bottom() + 1));
+    pens.set(isLossText(m.openPLText2) ? negative : positive);
+    drawStamped(painter, smallKey, m.openPLText2, second.topLeft());
+}

@@ -1,0 +1,214 @@
+// Price lines from bar to bar: the VWAP rows with their bands, the TWAP and the lines of
+// unfinished auctions. The chart window computes the values into the bars.
+#include "chart/paint/chartplot.h"
+
+#include "chart/paint/chartpaintutil.h"
+#include "chart/data/clusterchart.h"
+#include "chart/paint/linebatch.h"
+#include "chart/plot/tnaxis.h"
+#include "settings/tnbaseprop.h"
+
+#include <QPainter>
+
+#include <cmath>
+#include <limits>
+
+using namespace ChartPaint;
+
+namespace {
+constexpr qint32 kCkDoubleCluster = 2;
+constexpr int kVwapRows = 4;
+// VwapItem::drawState: the pixel column drawn last, its lowest and highest y, the
+// previous point.
+enum { StColumn = 0, StLow = 1, StHigh = 2, StPrevX = 3, StPrevY = 4 };
+// No previous point or band y: pixels left of or above the plot are negative, and a line
+// still enters from there.
+constexpr qint32 kNone = std::numeric_limits<qint32>::min();
+
+int penWidth(int width)
+{
+    return width == 1 ? 0 : width;
+}
+
+} // namespace
+
+void ChartPlot::drawVwap(QPainter *painter, int first, int last)
+{
+    ClusterChart *c = chart;
+    QList<VwapItem *> &rows = c->vwap.rows;
+    if (first >= last || c->loading || rows.isEmpty())
+        return;
+    const int n = qMin(int(rows.size()), kVwapRows);
+    bool any = false;
+    for (int m = 0; m < n; ++m) {
+        VwapItem *row = rows.at(m);
+        if (!row->hasData)
+            continue;
+        any = true;
+        for (qint32 &v : row->drawState)
+            v = -1;
+        row->drawState[StPrevX] = row->drawState[StPrevY] = kNone;
+        for (VwapDevItem &d : row->dev.items)
+            d.prevY = kNone;
+        if (first > 0) {
+            const double v = c->bars.at(first - 1).vwapPoints[m].vwapValue;
+            if (!std::isnan(v)) {
+                row->drawState[StPrevX] = px(first - 1);
+                row->drawState[StPrevY] = py(v);
+            }
+        }
+    }
+    if (!any)
+        return;
+
+    // Row by row, each pen's segments in one batch.
+    constexpr int kBatches = 8;
+    LineBatch line(painter, pens);
+    LineBatch bands[kBatches];
+    ColumnChain bandChains[kBatches];
+    for (int k = 0; k < kBatches; ++k) {
+        bands[k].begin(painter, pens);
+        bandChains[k].setBatch(bands[k]);
+    }
+    for (int m = 0; m < n; ++m) {
+        VwapItem *row = rows.at(m);
+        if (!row->hasData)
+            continue;
+        qint32 *st = row->drawState;
+        QList<VwapDevItem> &devs = row->dev.items;
+        line.setPen(row->color, penWidth(row->lineWidth));
+        ColumnChain rowChain(line);
+        for (int j = first; j <= last; ++j) {
+            const ClusterChartItem &bar = c->bars.at(j);
+            const VwapPoint &pt = bar.vwapPoints[m];
+            if (std::isnan(pt.vwapValue))
+                continue;
+            const int x = px(j);
+            const int y = py(pt.vwapValue);
+            // A period's first bar is never merged away: the next bar would join the line
+            // of the period before.
+            const bool start = pt.periodStart;
+            if (!start && x == st[StColumn] && y >= st[StLow] && y <= st[StHigh])
+                continue;
+            if (x == st[StColumn]) {
+                st[StLow] = qMin(st[StLow], y);
+                st[StHigh] = qMax(st[StHigh], y);
+            } else {
+                st[StColumn] = x;
+                st[StLow] = st[StHigh] = y;
+            }
+            if (start) {
+                for (VwapDevItem &d : devs)
+                    d.prevY = kNone;
+            } else if (st[StPrevX] != kNone) {
+                rowChain.segment(st[StPrevX], st[StPrevY], x, y);
+            }
+            for (qsizetype k = 0; k < devs.size(); ++k) {
+                VwapDevItem &d = devs[k];
+                if (d.devSize == 0)
+                    continue;
+                double price;
+                if (d.devType == VwapTypes::DtPips) {
+                    price = pt.vwapValue + d.devSize * c->priceStep;
+                } else {
+                    if (std::isnan(pt.deviation))
+                        continue;
+                    price = pt.vwapValue + d.devSize * pt.deviation / 10;
+                }
+                const int yb = py(price);
+                if (yb != y && !start && d.prevY != kNone) {
+                    // Bands past the last chain share its batch, segment by segment.
+                    if (k < kBatches - 1) {
+                        bands[k].setPen(d.color, penWidth(d.lineWidth));
+                        bandChains[k].segment(st[StPrevX], d.prevY, x, yb);
+                    } else {
+                        bands[kBatches - 1].setPen(d.color, penWidth(d.lineWidth));
+                        bands[kBatches - 1].add(st[StPrevX], d.prevY, x, yb);
+                    }
+                }
+                d.prevY = yb;
+            }
+            st[StPrevX] = x;
+            st[StPrevY] = y;
+        }
+        rowChain.finish();
+        line.flush();
+        for (int k = 0; k < kBatches; ++k) {
+            bandChains[k].finish();
+            bands[k].flush();
+        }
+    }
+}
+
+void ChartPlot::drawTwap(QPainter *painter, int first, int last)
+{
+    ClusterChart *c = chart;
+    TnBaseProp &s = c->stTWap;
+    if (first >= last || c->loading || !s.getBool(QStringLiteral("Show")))
+        return;
+    LineBatch line(painter, pens);
+    line.setPen(s.getColor(QStringLiteral("Color")), penWidth(s.getInt(QStringLiteral("LineWidth"))));
+    ColumnChain chain(line);
+    bool havePrev = false;
+    int prevX = 0;
+    int prevY = 0;
+    if (first > 0) {
+        const double v = c->bars.at(first - 1).twap;
+        if (!std::isnan(v)) {
+            havePrev = true;
+            prevX = px(first - 1);
+            prevY = py(v);
+        }
+    }
+    ColumnMemory column;
+    for (int j = first; j <= last; ++j) {
+        const ClusterChartItem &bar = c->bars.at(j);
+        if (std::isnan(bar.twap))
+            continue;
+        const int x = px(j);
+        const int y = py(bar.twap);
+        // As on the VWAP, a period's first bar is kept.
+        const bool start = bar.twapCount < 2;
+        if (!start && column.covers(x, y, y))
+            continue;
+        column.add(x, y, y);
+        if (havePrev && !start)
+            chain.segment(prevX, prevY, x, y);
+        havePrev = true;
+        prevX = x;
+        prevY = y;
+    }
+}
+
+void ChartPlot::drawUnfinishedAuction(QPainter *painter, int first, int last)
+{
+    ClusterChart *c = chart;
+    TnBaseProp &s = c->stUnfinishedAuction;
+    if (first >= last || c->loading || !s.getBool(QStringLiteral("Show")))
+        return;
+    const int width = penWidth(s.getInt(QStringLiteral("LineWidth")));
+    const QColor highColor = s.getColor(QStringLiteral("HighColor"));
+    const QColor lowColor = s.getColor(QStringLiteral("LowColor"));
+    const bool ray = s.getBool(QStringLiteral("RayAlways"));
+    const double shift = c->chartKind == kCkDoubleCluster ? 0.5 : 0.0;
+    const int edge = clipRect().right() - 1;
+    LineBatch highs(painter, pens);
+    LineBatch lows(painter, pens);
+    highs.setPen(highColor, width);
+    lows.setPen(lowColor, width);
+    for (int i = first; i <= last; ++i) {
+        const ClusterChartItem &bar = c->bars.at(i);
+        if ((bar.unfinishedHigh < 0 && bar.unfinishedLow < 0) || bar.cells.isEmpty())
+            continue;
+        const int x = px(i + shift);
+        const auto line = [&](LineBatch &batch, qint32 endBar, double price) {
+            const int end = endBar > 0 ? px(endBar + shift) : ray ? edge : px(i + 1 + shift);
+            const int y = py(price);
+            batch.add(x, y, end, y);
+        };
+        if (bar.unfinishedHigh >= 0)
+            line(highs, bar.unfinishedHigh, bar.cells.constLast().price);
+        if (bar.unfinishedLow >= 0)
+            line(lows, bar.unfinishedLow, bar.cells.constFirst().price);
+    }
+}

@@ -1,0 +1,55 @@
+#ifndef PRICEAXIS_H
+#define PRICEAXIS_H
+
+#include "chart/data/chartorder.h"
+#include "chart/plot/tnaxis.h"
+#include "chart/overlays/userlinelabel.h"
+
+#include <QColor>
+#include <QList>
+
+class ClusterChart;
+class LineList;
+class TnBaseProp;
+
+// Value axis of the chart-like windows: arrow labels of user price lines with their alert
+// mark, working orders, the last price, the second symbol's last price and the crosshair
+// price, and on the right axis the two navigation buttons below it.
+class PriceAxis : public TnAxis
+{
+public:
+    // chartSettings and tradingSettings are not owned; tradingSettings is null on the
+    // left axis and in windows without chart trading.
+    PriceAxis(QCustomPlot *plotItem, AxisType type, TnBaseProp *chartSettings,
+              ChartDataContainer *chartData, TnData *hub, TnBaseProp *tradingSettings);
+    ~PriceAxis() override;
+
+    void drawLabels(QPainter *painter) override;
+    void drawUserLineLabels(QPainter *painter, LineList *lines);
+    void drawOrderLabels(QPainter *painter);
+    void drawLastPriceLabel(QPainter *painter);
+    void drawNavigationButtons(QPainter *painter);
+    // Arrow label pointing at price; the text rectangle goes to rectOut when given.
+    void drawPriceLabel(QPainter *painter, const QString &text, const QColor &back,
+                        QRect *rectOut, double price, const QColor &textColor);
+
+    // The chart window's working orders, set by the window (not owned): the axis writes
+    // the label texts and rectangles back into the entries.
+    QList<ChartOrder> *orders = nullptr;
+    // The order being moved, or a new one (negative id) being placed; not owned.
+    const ChartOrder *orderInEdit = nullptr;
+    // The order in edit moves its trigger price rather than its price.
+    bool movingTrigger = false;
+
+private:
+    bool secondShownOnLeft() const;
+    QRect durationBox(const QFontMetrics &fm, const QRect &label) const;
+    void drawDurationMark(QPainter *painter, const QRect &box, const QString &letter);
+    void drawOrder(QPainter *painter, ChartOrder &entry, bool isNew);
+
+    ClusterChart *mChart;
+    TnBaseProp *mSettings;
+    TnBaseProp *mTrading;
+};
+
+#endif // PRICEAXIS_H

@@ -1,0 +1,695 @@
+#include "chart/data/barbuilders.h"
+#include "chart/data/clusterchart.h"
+#include "market/symbolinfoitem.h"
+#include "stream/tradeinfo.h"
+
+#include <QRandomGenerator>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QtTest>
+
+#include <cmath>
+
+namespace {
+const QDateTime T0(QDate(2026, 3, 2), QTime(10, 0), Qt::UTC); // a Monday
+
+enum { TimeFrame = 0, RangeVolume = 1, RangeBarSize = 2, RangeTrades = 5, RangeRenko = 6,
+       ReverseChart = 8 };
+
+SymbolInfoItem future(double tick = 0.25)
+{
+    SymbolInfoItem s;
+    s.id = 7;
+    s.idSecType = 3;
+    s.md = tick;
+    return s;
+}
+
+TradeInfo trade(const QDateTime &t, double price, qint64 volume, int aggr = 1, int hidden = 0)
+{
+    TradeInfo tr;
+    tr.id = 7;
+    tr.time = t;
+    tr.price = price;
+    tr.volume = volume;
+    tr.tickSide = aggr;
+    tr.aggressorSide = aggr;
+    tr.hidden = hidden;
+    return tr;
+}
+
+Tick1secItem tickRec(double price, qint64 volume, const QDateTime &t = T0)
+{
+    Tick1secItem r;
+    r.time = t;
+    r.preciseTime = t;
+    r.price = price;
+    r.volume = volume;
+    r.trades = 1;
+    return r;
+}
+
+// What must hold for every bar whatever the chart type.
+void checkBarInvariants(const ClusterChartItem &bar)
+{
+    qint64 sum = 0;
+    qint64 maxVol = 0;
+    for (int i = 0; i < bar.cells.size(); ++i) {
+        const ClusterCell &c = bar.cells.at(i);
+        if (i > 0) {
+            QVERIFY(bar.cells.at(i - 1).price < c.price);
+            QVERIFY(!priceEqual(bar.cells.at(i - 1).price, c.price));
+        }
+        sum += c.volume;
+        maxVol = qMax(maxVol, c.volume);
+    }
+    QCOMPARE(sum, bar.volume);
+    QCOMPARE(bar.maxCellVolume, maxVol);
+    if (maxVol > 0)
+        QCOMPARE(bar.cells.at(bar.cellIndex(bar.pocPrice)).volume, maxVol);
+    // The incremental delta extremes equal a full scan of the cells.
+    auto scan = [&bar](auto field, qint64 &maxPos, qint64 &maxNeg, qint64 &minPos,
+                       qint64 &minNeg) {
+        maxPos = maxNeg = minPos = minNeg = 0;
+        for (const ClusterCell &c : bar.cells) {
+            const qint64 v = c.*field;
+            if (v > 0) {
+                maxPos = qMax(maxPos, v);
+                minPos = minPos == 0 ? v : qMin(minPos, v);
+            } else if (v < 0) {
+                maxNeg = qMax(maxNeg, -v);
+                minNeg = minNeg == 0 ? -v : qMin(minNeg, -v);
+            }
+        }
+    };
+    qint64 maxPos, maxNeg, minPos, minNeg;
+    scan(&ClusterCell::deltaAggr, maxPos, maxNeg, minPos, minNeg);
+    QCOMPARE(bar.maxPosDeltaAggr, maxPos);
+    QCOMPARE(bar.maxNegDeltaAggr, maxNeg);
+    QCOMPARE(bar.minPosDeltaAggr, minPos);
+    QCOMPARE(bar.minNegDeltaAggr, minNeg);
+    scan(&ClusterCell::deltaTick, maxPos, maxNeg, minPos, minNeg);
+    QCOMPARE(bar.maxPosDeltaTick, maxPos);
+    QCOMPARE(bar.maxNegDeltaTick, maxNeg);
+    QCOMPARE(bar.minPosDeltaTick, minPos);
+    QCOMPARE(bar.minNegDeltaTick, minNeg);
+    qint32 maxPct = 0;
+    qint32 maxNegPct = 0;
+    for (const ClusterCell &c : bar.cells) {
+        maxPct = qMax(maxPct, c.deltaPercentAggr);
+        maxNegPct = qMax(maxNegPct, -c.deltaPercentAggr);
+    }
+    QCOMPARE(bar.maxPosDeltaPctAggr, maxPct);
+    QCOMPARE(bar.maxNegDeltaPctAggr, maxNegPct);
+    if (!bar.cells.isEmpty()) {
+        QCOMPARE(bar.low, bar.cells.constFirst().price);
+        QCOMPARE(bar.high, bar.cells.constLast().price);
+    }
+}
+} // namespace
+
+class TstBarBuilders : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+
+    void rangeBars_data();
+    void rangeBars();
+    void hiddenTradeNeverOpensRangeBar();
+    void newSessionDayOpensRangeBar();
+    void tradesOfOneSecondFormOneTick();
+    void pocTieGoesToLastTraded();
+    void weekTpoLetters();
+    void tickFilter();
+    void reverseBars_data();
+    void reverseBars();
+    void randomWalk_data();
+    void randomWalk();
+    void derivedValues();
+    void badTickRefused_data();
+    void badTickRefused();
+    void incrementalEqualsRefold_data();
+    void incrementalEqualsRefold();
+    void pricesIntoCells_data();
+    void pricesIntoCells();
+};
+
+void TstBarBuilders::rangeBars_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::addColumn<int>("barSize");
+    QTest::addColumn<QList<double>>("prices");
+    QTest::addColumn<QList<qint64>>("volumes");
+    QTest::addColumn<QList<int>>("barOfTrade");
+    QTest::newRow("range volume: 990 then 50 stays, the next opens")
+            << int(RangeVolume) << 1000 << QList<double>{100, 100.25, 100.5}
+            << QList<qint64>{990, 50, 1} << QList<int>{0, 0, 1};
+    QTest::newRow("range bar size: 10 levels stay, 11 open")
+            << int(RangeBarSize) << 10 << QList<double>{100, 102.25, 102.5}
+            << QList<qint64>{1, 1, 1} << QList<int>{0, 0, 1};
+    QTest::newRow("range trades: every third trade opens")
+            << int(RangeTrades) << 2 << QList<double>{100, 100, 100, 100, 100}
+            << QList<qint64>{1, 1, 1, 1, 1} << QList<int>{0, 0, 1, 1, 2};
+    QTest::newRow("renko: 4 ticks from the open")
+            << int(RangeRenko) << 4 << QList<double>{100, 100.75, 101, 100.5}
+            << QList<qint64>{1, 1, 1, 1} << QList<int>{0, 0, 1, 1};
+    QTest::newRow("bar size 0 opens at every new tick")
+            << int(RangeVolume) << 0 << QList<double>{100, 101} << QList<qint64>{1, 1}
+            << QList<int>{0, 1};
+}
+
+void TstBarBuilders::rangeBars()
+{
+    QFETCH(int, type);
+    QFETCH(int, barSize);
+    QFETCH(QList<double>, prices);
+    QFETCH(QList<qint64>, volumes);
+    QFETCH(QList<int>, barOfTrade);
+    const SymbolInfoItem sym = future();
+    ClusterChart chart;
+    chart.chartType = type;
+    for (int i = 0; i < prices.size(); ++i) {
+        addTickToChart(&chart, trade(T0.addSecs(i), prices.at(i), volumes.at(i)), &sym, type,
+                       barSize, 0.25);
+        QCOMPARE(chart.bars.size(), barOfTrade.at(i) + 1);
+        QVERIFY(chart.bars.constLast().cellIndex(prices.at(i)) >= 0);
+    }
+}
+
+void TstBarBuilders::hiddenTradeNeverOpensRangeBar()
+{
+    const SymbolInfoItem sym = future();
+    ClusterChart chart;
+    addTickToChart(&chart, trade(T0, 100, 1500), &sym, RangeVolume, 1000, 0.25);
+    addTickToChart(&chart, trade(T0.addSecs(1), 100.5, 30, 1, 1), &sym, RangeVolume, 1000, 0.25);
+    QCOMPARE(chart.bars.size(), 1);
+    const ClusterChartItem &bar = chart.bars.at(0);
+    QCOMPARE(bar.hiddenVolume, qint64(30));
+    QCOMPARE(bar.hiddenLevels.size(), 1);
+    QCOMPARE(bar.maxHiddenVolume, qint64(30));
+    QCOMPARE(bar.volume, qint64(1500));
+    QCOMPARE(bar.high, 100.0);
+}
+
+void TstBarBuilders::newSessionDayOpensRangeBar()
+{
+    const SymbolInfoItem sym = future();
+    ClusterChart chart;
+    addTickToChart(&chart, trade(T0, 100, 1), &sym, RangeVolume, 1000, 0.25);
+    addTickToChart(&chart, trade(T0.addDays(1), 100, 1), &sym, RangeVolume, 1000, 0.25);
+    QCOMPARE(chart.bars.size(), 2);
+}
+
+void TstBarBuilders::tradesOfOneSecondFormOneTick()
+{
+    const SymbolInfoItem sym = future();
+    ClusterChart chart;
+    chart.timeFrame = 60;
+    const QDateTime t = T0.addMSecs(100);
+    addTickToChart(&chart, trade(t, 100, 2, 1), &sym, TimeFrame, 60, 0.25);
+    addTickToChart(&chart, trade(t.addMSecs(300), 100, 3, 1), &sym, TimeFrame, 60, 0.25);
+    addTickToChart(&chart, trade(t.addMSecs(500), 100, 4, -1), &sym, TimeFrame, 60, 0.25);
+    // A new second starts a new tick.
+    addTickToChart(&chart, trade(t.addSecs(1), 100, 1, 1), &sym, TimeFrame, 60, 0.25);
+    const ClusterChartItem &bar = chart.bars.at(0);
+    QCOMPARE(bar.tickCount, 2);
+    QCOMPARE(bar.trades, 4);
+    QCOMPARE(bar.cells.at(0).tickCount, 2);
+    // Running signed size of the merged tick: 2, 5, 1; the bar keeps the largest.
+    QCOMPARE(bar.maxTick, qint64(5));
+    QCOMPARE(chart.pendingTick.maxTick, qint64(1));
+}
+
+void TstBarBuilders::pocTieGoesToLastTraded()
+{
+    const SymbolInfoItem sym = future();
+    ClusterChart chart;
+    addTickToChart(&chart, trade(T0, 100, 5), &sym, TimeFrame, 60, 0.25);
+    addTickToChart(&chart, trade(T0.addSecs(1), 101, 5), &sym, TimeFrame, 60, 0.25);
+    QCOMPARE(chart.bars.at(0).pocPrice, 101.0);
+    addTickToChart(&chart, trade(T0.addSecs(2), 100, 0), &sym, TimeFrame, 60, 0.25);
+    QCOMPARE(chart.bars.at(0).pocPrice, 100.0);
+    QCOMPARE(chart.bars.at(0).maxCellVolume, qint64(5));
+}
+
+void TstBarBuilders::weekTpoLetters()
+{
+    const SymbolInfoItem sym = future();
+    ClusterChart chart;
+    chart.timeFrame = 604800;
+    chart.chartKind = 1;
+    chart.clusterType1 = 8;
+    chart.updateClassicProfileFlag();
+    QVERIFY(chart.classicProfile);
+    const QDateTime sunday(QDate(2026, 3, 1), QTime(10, 30), Qt::UTC);
+    addTickToChart(&chart, trade(sunday, 100, 1), &sym, TimeFrame, 604800, 0.25);
+    addTickToChart(&chart, trade(sunday.addDays(1), 101, 1), &sym, TimeFrame, 604800, 0.25);
+    addTickToChart(&chart, trade(sunday.addDays(1).addSecs(60), 101, 1), &sym, TimeFrame,
+                   604800, 0.25);
+    addTickToChart(&chart, trade(sunday.addDays(2), 101, 1), &sym, TimeFrame, 604800, 0.25);
+    QCOMPARE(chart.bars.size(), 1);
+    const ClusterChartItem &bar = chart.bars.at(0);
+    // 10:30 is hourly period 10.
+    QCOMPARE(bar.cells.at(0).tpo, (QList<qint32>{-1, 10}));
+    QCOMPARE(bar.cells.at(1).tpo, (QList<qint32>{-2, 10, -3, 10}));
+    QCOMPARE(bar.maxCellTpo, 4);
+}
+
+void TstBarBuilders::tickFilter()
+{
+    const SymbolInfoItem sym = future();
+    QList<Tick1secItem> ticks;
+    const QList<qint64> sizes{3, 12, 5, 20};
+    for (int i = 0; i < sizes.size(); ++i)
+        addTradeToTicks(ticks, tickRec(100 + i, sizes.at(i), T0.addSecs(i)), 10, 0, &sym, false,
+                        0.25);
+    QCOMPARE(ticks.size(), 2);
+    QCOMPARE(ticks.at(0).volume, qint64(12));
+    QCOMPARE(ticks.at(1).volume, qint64(20));
+    // Same price merges; by order only within the same begin time.
+    addTradeToTicks(ticks, tickRec(103, 4, T0.addSecs(9)), 0, 0, &sym, false, 0.25);
+    QCOMPARE(ticks.constLast().volume, qint64(24));
+    addTradeToTicks(ticks, tickRec(103, 1, T0.addSecs(10)), 0, 1, &sym, false, 0.25);
+    QCOMPARE(ticks.size(), 3);
+}
+
+void TstBarBuilders::reverseBars_data()
+{
+    QTest::addColumn<QList<double>>("prices");
+    QTest::addColumn<QList<int>>("barSides");
+    QTest::addColumn<QList<int>>("barTicks");
+    QTest::addColumn<QList<int>>("counterFlags");
+    QTest::newRow("up then down") << QList<double>{100, 101, 102, 103, 102, 101, 100}
+                                  << QList<int>{1, -1} << QList<int>{3, 4}
+                                  << QList<int>{1, 1, 1, 1, 1, 1, 0};
+    QTest::newRow("never 3 ticks away: one down bar")
+            << QList<double>{100, 101, 102, 101, 100, 99} << QList<int>{-1} << QList<int>{6}
+            << QList<int>{1, 1, 1, 1, 1, 1};
+}
+
+void TstBarBuilders::reverseBars()
+{
+    QFETCH(QList<double>, prices);
+    QFETCH(QList<int>, barSides);
+    QFETCH(QList<int>, barTicks);
+    QFETCH(QList<int>, counterFlags);
+    const SymbolInfoItem sym = future(1);
+    ClusterChart chart;
+    chart.chartType = ReverseChart;
+    for (int i = 0; i < prices.size(); ++i)
+        chart.ticks.append(tickRec(prices.at(i), 1, T0.addSecs(i)));
+    addTickListToChart(&chart, &sym, 3, 0, 1);
+    QCOMPARE(chart.bars.size(), barSides.size());
+    for (int b = 0; b < barSides.size(); ++b) {
+        QCOMPARE(chart.bars.at(b).reverseDirection, sideByte(barSides.at(b)));
+        QCOMPARE(chart.bars.at(b).volume, qint64(barTicks.at(b)));
+    }
+    for (int i = 0; i < prices.size(); ++i)
+        QCOMPARE(int(chart.ticks.at(i).reverseCounter), counterFlags.at(i));
+}
+
+void TstBarBuilders::randomWalk_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::addColumn<int>("barSize");
+    QTest::newRow("time frame 1 min") << int(TimeFrame) << 60;
+    QTest::newRow("time frame 5 min") << int(TimeFrame) << 300;
+    QTest::newRow("range volume") << int(RangeVolume) << 800;
+    QTest::newRow("range bar size") << int(RangeBarSize) << 8;
+    QTest::newRow("tick bars") << int(RangeTrades) << 50;
+    QTest::newRow("renko") << int(RangeRenko) << 4;
+    QTest::newRow("reverse") << int(ReverseChart) << 6;
+}
+
+void TstBarBuilders::randomWalk()
+{
+    QFETCH(int, type);
+    QFETCH(int, barSize);
+    const SymbolInfoItem sym = future();
+    ClusterChart chart;
+    chart.chartType = type;
+    chart.timeFrame = barSize;
+    chart.instrument = &sym;
+    QRandomGenerator rng(20260302);
+    const int n = 6000;
+    double price = 4000;
+    QDateTime t = T0;
+    qint64 volume = 0;
+    qint64 hidden = 0;
+    int prints = 0;
+    QList<QDateTime> times;
+    for (int i = 0; i < n; ++i) {
+        price += 0.25 * (int(rng.bounded(3)) - 1);
+        t = t.addMSecs(rng.bounded(4000));
+        const qint64 v = 1 + rng.bounded(20);
+        const int side = rng.bounded(2) ? 1 : -1;
+        const bool isHidden = rng.bounded(50) == 0;
+        (isHidden ? hidden : volume) += v;
+        if (!isHidden) {
+            ++prints;
+            times.append(t);
+        }
+        if (type == ReverseChart) {
+            Tick1secItem r = tickRec(price, v, t);
+            r.deltaAggr = r.deltaTick = v * side;
+            addTradeToTicks(chart.ticks, r, 0, 0, &sym, false, 0.25);
+        } else {
+            TradeInfo tr = trade(t, price, v, side, isHidden ? 1 : 0);
+            tr.tickSide = rng.bounded(3) - 1;
+            addTickToChart(&chart, tr, &sym, type, barSize, 0.25);
+        }
+    }
+    if (type == ReverseChart) {
+        addTickListToChart(&chart, &sym, barSize, 0, 0.25);
+        for (int b = 1; b < chart.bars.size(); ++b)
+            QVERIFY(chart.bars.at(b).reverseDirection != chart.bars.at(b - 1).reverseDirection);
+        volume += hidden;
+        hidden = 0;
+    }
+    qint64 barVolume = 0;
+    qint64 barHidden = 0;
+    qint64 trades = 0;
+    for (int b = 0; b < chart.bars.size(); ++b) {
+        const ClusterChartItem &bar = chart.bars.at(b);
+        checkBarInvariants(bar);
+        if (QTest::currentTestFailed())
+            QFAIL(qPrintable(QStringLiteral("bar %1").arg(b)));
+        barVolume += bar.volume;
+        barHidden += bar.hiddenVolume;
+        trades += bar.trades;
+        if (b > 0)
+            QVERIFY(!(bar.time < chart.bars.at(b - 1).time));
+    }
+    QCOMPARE(barVolume, volume);
+    QCOMPARE(barHidden, hidden);
+    if (type != ReverseChart)
+        QCOMPARE(trades, qint64(prints));
+    if (type == TimeFrame) {
+        // Every trade lies in exactly the bar whose period holds it.
+        for (const QDateTime &tt : times) {
+            qint64 i = chart.lowerBoundBar(tt);
+            if (i < 0)
+                i = chart.bars.size() - 1;
+            else if (chart.bars.at(i).time != tt)
+                --i;
+            const ClusterChartItem &bar = chart.bars.at(i);
+            QVERIFY(!(tt < bar.time) && tt < bar.time.addSecs(barSize));
+        }
+        QCOMPARE(chart.bars.constLast().allCumDeltaAggr,
+                 std::accumulate(chart.bars.cbegin(), chart.bars.cend(), qint64(0),
+                                 [](qint64 s, const ClusterChartItem &b) { return s + b.deltaAggr; }));
+    }
+}
+
+void TstBarBuilders::derivedValues()
+{
+    const SymbolInfoItem sym = future();
+    ClusterChart chart;
+    for (double p : {100.0, 101.0, 99.0, 100.5})
+        addTickToChart(&chart, trade(T0, p, 1), &sym, TimeFrame, 60, 0.25);
+    TradeInfo oi = trade(T0.addSecs(60), 102, 1);
+    oi.openInterest = 1000;
+    addTickToChart(&chart, oi, &sym, TimeFrame, 60, 0.25);
+    oi.openInterest = 1040;
+    oi.price = 98;
+    addTickToChart(&chart, oi, &sym, TimeFrame, 60, 0.25);
+    const ClusterChartItem &a = chart.bars.at(0);
+    const ClusterChartItem &b = chart.bars.at(1);
+    QCOMPARE(a.haClose, (101.0 + 99.0 + 100.0 + 100.5) / 4);
+    QCOMPARE(a.haOpen, 100.0);
+    QCOMPARE(a.trueRange, 2.0);
+    QCOMPARE(a.rangeTicks, 9);
+    QCOMPARE(b.haOpen, (a.haOpen + a.haClose) / 2);
+    QCOMPARE(b.trueRange, 4.0);
+    QCOMPARE(b.openInterest, qint64(1000));
+    QCOMPARE(b.oiChange, qint64(40));
+    QCOMPARE(b.bodyDirection, qint8(-1));
+    QCOMPARE(b.bodyTicks, 16);
+    QVERIFY(std::isnan(b.atr));
+    QCOMPARE(b.label, QStringLiteral("10:01"));
+}
+
+void TstBarBuilders::badTickRefused_data()
+{
+    QTest::addColumn<double>("tick");
+    QTest::newRow("zero") << 0.0;
+    QTest::newRow("NaN") << double(NAN);
+}
+
+void TstBarBuilders::badTickRefused()
+{
+    QFETCH(double, tick);
+    const SymbolInfoItem sym = future(tick);
+    ClusterChart chart;
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("addTickToChart refused: tick size"));
+    addTickToChart(&chart, trade(T0, 100, 1), &sym, RangeBarSize, 4, tick);
+    QVERIFY(chart.bars.isEmpty());
+    for (int i = 0; i < 5; ++i)
+        chart.ticks.append(tickRec(100 + i, 1, T0.addSecs(i)));
+    addTickListToChart(&chart, &sym, 3, 0, tick);
+    QVERIFY(chart.bars.isEmpty());
+    int end = -1;
+    int dir = 1;
+    findSwingEnd(chart.ticks, 3, dir, 0, end, tick);
+    QCOMPARE(end, chart.ticks.size());
+}
+
+namespace {
+// Every per-trade bar value that is a function of the bar's cells, folded again from the
+// cells; failures name the field.
+void compareWithRefold(const ClusterChartItem &bar, double tick, bool reverse)
+{
+    qint64 volume = 0, deltaTick = 0, deltaAggr = 0, maxVolume = 0, maxTicks = 0;
+    qint32 trades = 0, tickCount = 0, maxTrades = 0;
+    qint64 buyTick = 0, sellTick = 0, buyAggr = 0, sellAggr = 0;
+    qint64 ext[8] = {};        // maxPos, maxNeg, minPos, minNeg: by tick, then by aggressor
+    qint32 pctExt[4] = {};     // maxPos, maxNeg: by tick, then by aggressor
+    auto fold = [](qint64 v, qint64 *e) {
+        const qint64 a = qAbs(v);
+        qint64 &mx = e[v > 0 ? 0 : 1];
+        qint64 &mn = e[v > 0 ? 2 : 3];
+        if (v == 0)
+            return;
+        mx = qMax(mx, a);
+        mn = mn == 0 ? a : qMin(mn, a);
+    };
+    for (const ClusterCell &c : bar.cells) {
+        volume += c.volume;
+        trades += c.trades;
+        deltaTick += c.deltaTick;
+        deltaAggr += c.deltaAggr;
+        tickCount += c.tickCount;
+        maxVolume = qMax(maxVolume, c.volume);
+        maxTrades = qMax(maxTrades, c.trades);
+        maxTicks = qMax(maxTicks, qint64(c.tickCount));
+        buyTick = qMax(buyTick, clusterCellValue(c, 4, 1));
+        sellTick = qMax(sellTick, clusterCellValue(c, 3, 1));
+        buyAggr = qMax(buyAggr, clusterCellValue(c, 4, 2));
+        sellAggr = qMax(sellAggr, clusterCellValue(c, 3, 2));
+        fold(c.deltaTick, ext);
+        fold(c.deltaAggr, ext + 4);
+        if (c.volume > 0) {
+            QCOMPARE(c.deltaPercentTick, fuzzyRound(double(c.deltaTick) * 100.0 / double(c.volume)));
+            QCOMPARE(c.deltaPercentAggr, fuzzyRound(double(c.deltaAggr) * 100.0 / double(c.volume)));
+        }
+        pctExt[0] = qMax(pctExt[0], c.deltaPercentTick);
+        pctExt[1] = qMax(pctExt[1], -c.deltaPercentTick);
+        pctExt[2] = qMax(pctExt[2], c.deltaPercentAggr);
+        pctExt[3] = qMax(pctExt[3], -c.deltaPercentAggr);
+    }
+    QCOMPARE(bar.volume, volume);
+    QCOMPARE(bar.trades, trades);
+    QCOMPARE(bar.deltaTick, deltaTick);
+    QCOMPARE(bar.deltaAggr, deltaAggr);
+    QCOMPARE(bar.tickCount, tickCount);
+    QCOMPARE(bar.maxCellVolume, maxVolume);
+    QCOMPARE(bar.maxCellTrades, maxTrades);
+    QCOMPARE(bar.maxCellTicks, maxTicks);
+    QCOMPARE(bar.maxBuyTick, buyTick);
+    QCOMPARE(bar.maxSellTick, sellTick);
+    QCOMPARE(bar.maxBuyAggr, buyAggr);
+    QCOMPARE(bar.maxSellAggr, sellAggr);
+    QCOMPARE(bar.maxPosDeltaTick, ext[0]);
+    QCOMPARE(bar.maxNegDeltaTick, ext[1]);
+    QCOMPARE(bar.minPosDeltaTick, ext[2]);
+    QCOMPARE(bar.minNegDeltaTick, ext[3]);
+    QCOMPARE(bar.maxPosDeltaAggr, ext[4]);
+    QCOMPARE(bar.maxNegDeltaAggr, ext[5]);
+    QCOMPARE(bar.minPosDeltaAggr, ext[6]);
+    QCOMPARE(bar.minNegDeltaAggr, ext[7]);
+    QCOMPARE(bar.maxPosDeltaPctTick, pctExt[0]);
+    QCOMPARE(bar.maxNegDeltaPctTick, pctExt[1]);
+    QCOMPARE(bar.maxPosDeltaPctAggr, pctExt[2]);
+    QCOMPARE(bar.maxNegDeltaPctAggr, pctExt[3]);
+    if (volume > 0) {
+        QCOMPARE(bar.deltaPercentTick, fuzzyRound(double(deltaTick) * 100.0 / double(volume)));
+        QCOMPARE(bar.deltaPercentAggr, fuzzyRound(double(deltaAggr) * 100.0 / double(volume)));
+        // The POC's own values are those of the cell it names.
+        const int p = bar.cellIndex(bar.pocPrice);
+        QVERIFY(p >= 0);
+        const ClusterCell &poc = bar.cells.at(p);
+        QCOMPARE(poc.volume, maxVolume);
+        QCOMPARE(bar.pocTrades, poc.trades);
+        QCOMPARE(bar.pocDeltaTick, poc.deltaTick);
+        QCOMPARE(bar.pocDeltaAggr, poc.deltaAggr);
+    }
+    if (bar.cells.isEmpty() || reverse)
+        return;
+    QCOMPARE(bar.low, bar.cells.constFirst().price);
+    QCOMPARE(bar.high, bar.cells.constLast().price);
+    QCOMPARE(bar.rangeTicks, fuzzyRound((bar.high - bar.low) / tick) + 1);
+    QCOMPARE(bar.avgLevelVolume, bar.volume / bar.rangeTicks);
+    QCOMPARE(bar.highLowOrder,
+             qint8(bar.lowTime < bar.highTime ? 1 : bar.highTime < bar.lowTime ? -1 : 0));
+    QCOMPARE(bar.bodyTicks, fuzzyRound(std::fabs(bar.open - bar.close) / tick));
+}
+} // namespace
+
+void TstBarBuilders::incrementalEqualsRefold_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::addColumn<int>("barSize");
+    // 0 a walk (new levels at the edges), 1 anywhere in a window (levels inserted inside),
+    // 2 four levels whose deltas change sign over and over (extremes leave their cells).
+    QTest::addColumn<int>("prices");
+    const struct { const char *name; int type; int size; } kinds[] = {
+        {"time frame", TimeFrame, 60}, {"range volume", RangeVolume, 600},
+        {"range bar size", RangeBarSize, 10}, {"tick bars", RangeTrades, 80},
+        {"renko", RangeRenko, 6}, {"reverse", ReverseChart, 6}};
+    const char *models[] = {"walk", "window", "flipping"};
+    for (const auto &k : kinds) {
+        for (int m = 0; m < 3; ++m)
+            QTest::addRow("%s, %s", k.name, models[m]) << k.type << k.size << m;
+    }
+}
+
+void TstBarBuilders::incrementalEqualsRefold()
+{
+    QFETCH(int, type);
+    QFETCH(int, barSize);
+    QFETCH(int, prices);
+    const double tick = 0.25;
+    const SymbolInfoItem sym = future(tick);
+    ClusterChart chart;
+    chart.chartType = type;
+    chart.timeFrame = barSize;
+    chart.instrument = &sym;
+    QRandomGenerator rng(quint32(7 + type * 31 + prices));
+    double price = 4000;
+    QDateTime t = T0;
+    for (int i = 0; i < 4000; ++i) {
+        if (prices == 0)
+            price += tick * (int(rng.bounded(7)) - 3);
+        else if (prices == 1)
+            price = 4000 + tick * (int(rng.bounded(41)) - 20);
+        else // swinging twenty ticks up and down, so that price-sized bars still close;
+             // the swing finder takes a jittered swing for one, so reverse bars get none
+            price = 4000 + tick * (qAbs((i / 50) % 40 - 20)
+                                   + (type == ReverseChart ? 0 : int(rng.bounded(4))));
+        t = t.addMSecs(rng.bounded(prices == 2 ? 3000 : 900));
+        const qint64 v = 1 + rng.bounded(prices == 2 ? 3 : 12);
+        const int side = rng.bounded(2) ? 1 : -1;
+        if (type == ReverseChart) {
+            Tick1secItem r = tickRec(price, v, t);
+            r.deltaAggr = v * side;
+            r.deltaTick = v * (int(rng.bounded(3)) - 1);
+            addTradeToTicks(chart.ticks, r, 0, 0, &sym, false, tick);
+            continue;
+        }
+        TradeInfo tr = trade(t, price, v, side, rng.bounded(40) == 0 ? 1 : 0);
+        tr.tickSide = rng.bounded(3) - 1;
+        addTickToChart(&chart, tr, &sym, type, barSize, tick);
+        compareWithRefold(chart.bars.constLast(), tick, false);
+        if (QTest::currentTestFailed())
+            QFAIL(qPrintable(QStringLiteral("after trade %1").arg(i)));
+    }
+    if (type == ReverseChart)
+        addTickListToChart(&chart, &sym, barSize, 0, tick);
+    QVERIFY(chart.bars.size() > 3);
+    qint64 cumTick = 0;
+    qint64 cumAggr = 0;
+    for (int b = 0; b < chart.bars.size(); ++b) {
+        const ClusterChartItem &bar = chart.bars.at(b);
+        compareWithRefold(bar, tick, type == ReverseChart);
+        cumTick += bar.deltaTick;
+        cumAggr += bar.deltaAggr;
+        QCOMPARE(bar.allCumDeltaTick, cumTick);
+        QCOMPARE(bar.allCumDeltaAggr, cumAggr);
+        if (QTest::currentTestFailed())
+            QFAIL(qPrintable(QStringLiteral("bar %1").arg(b)));
+    }
+}
+
+
+// Trades of one minute bar, trade i with volume i + 1: the cells the bar shows, ascending.
+void TstBarBuilders::pricesIntoCells_data()
+{
+    QTest::addColumn<double>("tick");
+    QTest::addColumn<QList<double>>("prices");
+    QTest::addColumn<QList<double>>("cellPrices");
+    QTest::addColumn<QList<qint64>>("cellVolumes");
+    using D = QList<double>;
+    using V = QList<qint64>;
+    QTest::newRow("on the grid, inside and at both ends")
+            << 0.25 << D{100, 101, 99, 100.5, 100} << D{99, 100, 100.5, 101} << V{3, 6, 4, 2};
+    QTest::newRow("off the grid: the nearest tick")
+            << 0.25 << D{100.1, 100.13, 99.874, 100.0000001} << D{99.75, 100, 100.25}
+            << V{3, 5, 2};
+    QTest::newRow("negative and zero prices")
+            << 0.25 << D{-1, 0.25, -0.5, 0, -1} << D{-1, -0.5, 0, 0.25} << V{6, 3, 4, 2};
+    QTest::newRow("tenths that do not add up exactly")
+            << 0.1 << D{0.3, 0.1 + 0.2, 0.7, 0.1 * 7, 0.2} << D{0.2, 0.3, 0.7} << V{5, 3, 7};
+    QTest::newRow("far apart on both sides, within the index")
+            << 0.25 << D{100, 1700, -1500, 100, 1700.25} << D{-1500, 100, 1700, 1700.25}
+            << V{3, 5, 2, 5};
+    QTest::newRow("farther apart than the index reaches")
+            << 0.25 << D{100, 3300, -3100, 100.25, 3300, -3100.25}
+            << D{-3100.25, -3100, 100, 100.25, 3300} << V{6, 3, 1, 4, 7};
+    QTest::newRow("levels beside a far one, then between")
+            << 0.25 << D{100, 100000, 100.5, 99999.75, 100.25}
+            << D{100, 100.25, 100.5, 99999.75, 100000} << V{1, 5, 3, 4, 2};
+    QTest::newRow("a tick far below the prices' resolution")
+            << 1e-9 << D{5000, 5000.000000001, 5000} << D{5000} << V{6};
+}
+
+void TstBarBuilders::pricesIntoCells()
+{
+    QFETCH(double, tick);
+    QFETCH(QList<double>, prices);
+    QFETCH(QList<double>, cellPrices);
+    QFETCH(QList<qint64>, cellVolumes);
+    const SymbolInfoItem sym = future(tick);
+    ClusterChart chart;
+    chart.chartType = TimeFrame;
+    chart.timeFrame = 60;
+    chart.instrument = &sym;
+    for (int i = 0; i < prices.size(); ++i) {
+        addTickToChart(&chart, trade(T0.addSecs(i), prices.at(i), i + 1), &sym, TimeFrame, 60,
+                       tick);
+        compareWithRefold(chart.bars.constLast(), tick, false);
+        if (QTest::currentTestFailed())
+            QFAIL(qPrintable(QStringLiteral("after trade %1").arg(i)));
+    }
+    QCOMPARE(chart.bars.size(), 1);
+    const ClusterChartItem &bar = chart.bars.constLast();
+    QList<double> shown;
+    QList<qint64> volumes;
+    for (const ClusterCell &cell : bar.cells) {
+        shown.append(cell.price);
+        volumes.append(cell.volume);
+    }
+    QCOMPARE(shown.size(), cellPrices.size());
+    for (int i = 0; i < shown.size(); ++i)
+        QVERIFY2(priceEqual(shown.at(i), cellPrices.at(i)),
+                 qPrintable(QStringLiteral("cell %1: %2 not %3")
+                                    .arg(i)
+                                    .arg(shown.at(i), 0, 'g', 17)
+                                    .arg(cellPrices.at(i), 0, 'g', 17)));
+    QCOMPARE(volumes, cellVolumes);
+    for (int i = 0; i < cellPrices.size(); ++i)
+        QCOMPARE(bar.cellIndex(cellPrices.at(i)), i);
+}
+
+QTEST_GUILESS_MAIN(TstBarBuilders)
+#include "tst_barbuilders.moc"

@@ -1,0 +1,1286 @@
+// The drawing tool of a chart painter on a real plot item: drawings made, selected, moved,
+// reshaped, edited and deleted with the plot's mouse signals, and painted offscreen.
+#include <QtTest>
+
+#include "chartpaintrig.h"
+#include "app/tnqmltype.h"
+#include "chart/draw/drawitemsetup.h"
+#include "chart/draw/drawlist.h"
+#include "models/templatestrsave.h"
+#include "records/tnuserdraws.h"
+
+#include <QHoverEvent>
+#include <QMouseEvent>
+#include <QSignalSpy>
+
+#include <functional>
+#include <memory>
+
+using rig::Op;
+using rig::PaintRig;
+using rig::RecordingDevice;
+
+namespace {
+
+// A footprint of 100 one-minute bars with drawing mode on and the symbol's own list.
+struct DrawRig
+{
+    explicit DrawRig(TnData *hub) : r(hub), list(7)
+    {
+        r.generate(100, 8);
+        r.setView(0, 4480);
+        r.doc.drawList = &list;
+        r.item.drawToolsOn = true;
+        tool().drawSetup = &setup;
+    }
+    TnDrawTool &tool() { return r.plot->drawTool; }
+
+    void mouse(QEvent::Type type, const QPoint &p, Qt::MouseButtons held,
+               Qt::KeyboardModifiers mods = Qt::NoModifier)
+    {
+        const Qt::MouseButton button =
+                held & Qt::RightButton ? Qt::RightButton : held ? Qt::LeftButton : Qt::NoButton;
+        QMouseEvent ev(type, QPointF(p), QPointF(p), button, held, mods);
+        if (type == QEvent::MouseButtonPress)
+            emit r.item.sig_mousePressEvent(&ev, p, CePlot);
+        else if (type == QEvent::MouseMove)
+            emit r.item.sig_mouseMoveEvent(&ev, p, CePlot);
+        else
+            emit r.item.sig_mouseReleaseEvent(&ev, p, CePlot);
+    }
+    // Press at a, move to b, release, with the repaints the plot makes in between.
+    void drag(const QPoint &a, const QPoint &b, Qt::KeyboardModifiers mods = Qt::NoModifier)
+    {
+        mouse(QEvent::MouseButtonPress, a, Qt::LeftButton, mods);
+        paint();
+        mouse(QEvent::MouseMove, b, Qt::LeftButton, mods);
+        paint();
+        mouse(QEvent::MouseButtonRelease, b, Qt::NoButton, mods);
+        paint();
+    }
+    void click(const QPoint &p)
+    {
+        mouse(QEvent::MouseButtonPress, p, Qt::LeftButton);
+        mouse(QEvent::MouseButtonRelease, p, Qt::NoButton);
+        paint();
+    }
+    // A new drawing of type from a to b; its uuid (null when none was made).
+    QUuid make(int type, const QPoint &a, const QPoint &b)
+    {
+        const int before = int(list.list.size());
+        tool().drawType = type;
+        drag(a, b);
+        return list.list.size() > before ? list.list.last().uuid : QUuid();
+    }
+    void paint(RecordingDevice *dev = nullptr)
+    {
+        RecordingDevice own(r.item.viewport().size());
+        QPainter p(dev ? dev : &own);
+        tool().paintDrawings(&p, &list, nullptr, false);
+    }
+    QImage image()
+    {
+        QImage img(r.item.viewport().size(), QImage::Format_ARGB32);
+        img.fill(Qt::white);
+        QPainter p(&img);
+        tool().paintDrawings(&p, &list, nullptr, false);
+        return img;
+    }
+    const DrawItem *find(const QUuid &id) const
+    {
+        const int i = list.indexOf(id);
+        return i < 0 ? nullptr : &list.list.at(i);
+    }
+    QRect rectOf(const QUuid &id) { return tool().coordsCache.value(id).rect; }
+
+    PaintRig r;
+    DrawList list;
+    DrawItemSetup setup;
+};
+
+// A drawing kept in the list as made on a chart of kind and tf.
+DrawItem stored(int type, int tf, int visType, double p1, double p2, const QDateTime &m1,
+                const QDateTime &m2)
+{
+    DrawItem d;
+    d.uuid = QUuid::createUuid();
+    d.cdate = QDate(2024, 3, 4);
+    d.drawType = type;
+    d.tf = tf;
+    d.visType = visType;
+    d.color = QColor(0x20, 0x90, 0xF0);
+    d.price1 = p1;
+    d.price2 = p2;
+    d.moment1 = m1;
+    d.moment2 = m2;
+    return d;
+}
+
+QDateTime barTime(int i)
+{
+    return QDateTime(QDate(2024, 3, 4), QTime(9, 30), Qt::UTC).addSecs(60 * i);
+}
+
+QList<QLineF> linesIn(const RecordingDevice &dev, const QColor &c)
+{
+    QList<QLineF> out;
+    for (const Op &op : dev.ofKind(Op::Line))
+        if (op.pen.rgb() == c.rgb())
+            out << op.line;
+    return out;
+}
+
+// Hand-made footprint bars (cells from 4500 up, one tick apart) and profile drawings over them.
+struct ProfileRig
+{
+    static constexpr double kBase = 4500;
+    static constexpr double kT = PaintRig::kTick;
+
+    explicit ProfileRig(TnData *hub) : r(hub), list(7)
+    {
+        r.doc.drawList = &list;
+        r.setView(0, 4490);
+    }
+    TnDrawTool &tool() { return r.plot->drawTool; }
+    static double price(int row) { return kBase + row * kT; }
+    // A bar whose cell k has volumes[k] (and deltas[k]) at price(k + from).
+    ClusterChartItem &bar(const QList<qint64> &volumes, const QList<qint64> &deltas = {},
+                          int from = 0)
+    {
+        QList<rig::CellSpec> cells;
+        for (int k = 0; k < volumes.size(); ++k)
+            cells.append({price(k + from), volumes.at(k), k < deltas.size() ? deltas.at(k) : 0});
+        return r.addBar(cells);
+    }
+    // A profile over bars first..last holding rows low..high whole; its settings follow
+    // from set.
+    DrawItem &profile(int first, int last, int low, int high,
+                      const std::function<void(TnBaseProp &)> &set = {})
+    {
+        DrawItem d = stored(TnQmlType::DtProfile, 60, 0, price(high) + kT / 2,
+                            price(low) - kT / 2, barTime(first), barTime(last));
+        auto *prop = new TnBaseProp;
+        prop->createUserProfileProp();
+        if (set)
+            set(*prop);
+        d.profProp.reset(prop);
+        list.list.append(d);
+        return list.list.last();
+    }
+    DrawCoords coords(const DrawItem &d) const
+    {
+        DrawCoords e;
+        e.uuid = d.uuid;
+        e.drawType = d.drawType;
+        e.index1 = r.doc.indexForTime(d.moment1);
+        e.index2 = r.doc.indexForTime(d.moment2);
+        return e;
+    }
+    UserProfileData &compute(const DrawItem &d) { return tool().computeProfile(d, coords(d)); }
+    void paint(RecordingDevice &dev)
+    {
+        QPainter p(&dev);
+        tool().paintDrawings(&p, &list, nullptr, false);
+    }
+    // Filled rectangles of the profile rows, top to bottom.
+    QList<Op> rows(const RecordingDevice &dev) const
+    {
+        QList<Op> out;
+        for (const Op &op : dev.ofKind(Op::Rect))
+            if (op.brush.isValid())
+                out << op;
+        return out;
+    }
+
+    PaintRig r;
+    DrawList list;
+};
+
+} // namespace
+
+class TstDrawTool : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void createsBySize_data();
+    void createsBySize();
+    void gripSizeFollowsZoom();
+    void horizontalAndVerticalLines();
+    void hitTest_data();
+    void hitTest();
+    void mouseIgnoredWithAltOrModeOff();
+    void squeezedByGripIsDeleted();
+    void editsOfTextAndProfile();
+    void textDialog();
+    void textPendingEndsWithItsDialog_data();
+    void textPendingEndsWithItsDialog();
+    void fiboDefaults();
+    void fiboTemplateBadText_data();
+    void fiboTemplateBadText();
+    void lessTfVisibility();
+    void deleteAllAndDuplicate();
+    void textOutsideNotPainted();
+    void hLineRayBackIntoView();
+    void gripColours();
+    void fiboLevels();
+    void transparency();
+    void profileNormalised();
+    void rayOfVerticalSegment();
+    void settingsJson();
+    void profileValueArea_data();
+    void profileValueArea();
+    void profilePocTie_data();
+    void profilePocTie();
+    void profileBandEdge_data();
+    void profileBandEdge();
+    void profileOutsideBarsIsEmpty();
+    void profileHiddenLevels_data();
+    void profileHiddenLevels();
+    void profileRowKinds_data();
+    void profileRowKinds();
+    void profileRay_data();
+    void profileRay();
+    void profileVwapAndRunningLine_data();
+    void profileVwapAndRunningLine();
+    void profileDialogResult();
+
+private:
+    std::unique_ptr<TnData> hub;
+};
+
+void TstDrawTool::initTestCase()
+{
+    QStandardPaths::setTestModeEnabled(true);
+    hub = std::make_unique<TnData>(nullptr, nullptr, false);
+}
+
+void TstDrawTool::createsBySize_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::addColumn<QPoint>("offset");
+    QTest::addColumn<bool>("made");
+    QTest::newRow("6 px right makes a line") << 0 << QPoint(6, 0) << true;
+    QTest::newRow("5 px right makes nothing") << 0 << QPoint(5, 0) << false;
+    QTest::newRow("5 px both ways makes nothing") << 0 << QPoint(5, 5) << false;
+    QTest::newRow("pure vertical line drag") << 0 << QPoint(0, 6) << true;
+    // Leftwards the span counts one pixel less: 7 px is not enough, 8 px is.
+    QTest::newRow("7 px left makes nothing") << 5 << QPoint(-7, 2) << false;
+    QTest::newRow("8 px left makes a rectangle") << 5 << QPoint(-8, 2) << true;
+    QTest::newRow("click makes nothing") << 5 << QPoint(0, 0) << false;
+}
+
+void TstDrawTool::createsBySize()
+{
+    QFETCH(int, type);
+    QFETCH(QPoint, offset);
+    QFETCH(bool, made);
+    DrawRig d(hub.get());
+    QCOMPARE(d.tool().handleSize, 4);
+    QCOMPARE(d.tool().minDrawSize, 6);
+    QSignalSpy added(&d.list, &DrawList::onChanged);
+    const QPoint a(400, 300);
+    const QUuid id = d.make(type, a, a + offset);
+    QCOMPARE(!id.isNull(), made);
+    QCOMPARE(d.tool().mouseState, 0);
+    if (!made) {
+        QVERIFY(d.list.list.isEmpty());
+        QCOMPARE(added.size(), 0);
+        return;
+    }
+    QCOMPARE(added.size(), 1);
+    QCOMPARE(added.first().at(1).value<UpdateKind>(), UkAdded);
+    QCOMPARE(d.tool().selected, id);
+    const DrawItem *item = d.find(id);
+    QCOMPARE(item->drawType, type);
+    QCOMPARE(item->color, QColor(QStringLiteral("#FF8040")));
+    QCOMPARE(item->tf, 60);
+    QCOMPARE(item->chartTypeStr, 0);
+    QCOMPARE(d.rectOf(id), QRect(a, a + offset));
+}
+
+void TstDrawTool::gripSizeFollowsZoom()
+{
+    DrawRig d(hub.get());
+    d.r.plot->setScaleFactor(2.0, 1.0);
+    d.tool().updateHandleSize();
+    QCOMPARE(d.tool().handleSize, 8);
+    QCOMPARE(d.tool().minDrawSize, 12);
+    // An 11 px drag is now too small, 12 px is enough.
+    QVERIFY(d.make(TnQmlType::DtLine, QPoint(300, 300), QPoint(311, 300)).isNull());
+    QVERIFY(!d.make(TnQmlType::DtLine, QPoint(300, 300), QPoint(312, 300)).isNull());
+}
+
+void TstDrawTool::horizontalAndVerticalLines()
+{
+    DrawRig d(hub.get());
+    const QPoint a(400, 300);
+    const QUuid h = d.make(TnQmlType::DtHLine, a, QPoint(560, 420));
+    const DrawItem hl = *d.find(h);
+    QCOMPARE(hl.price1, hl.price2);
+    QCOMPARE(d.rectOf(h), QRect(a, QPoint(560, 300)));
+    // Grip 2 (selected line, at its right end) dragged up and right: only its time moves.
+    d.mouse(QEvent::MouseButtonPress, QPoint(560, 300), Qt::LeftButton);
+    QCOMPARE(d.tool().mouseState, 4);
+    d.mouse(QEvent::MouseMove, QPoint(640, 200), Qt::LeftButton);
+    d.mouse(QEvent::MouseButtonRelease, QPoint(640, 200), Qt::NoButton);
+    d.paint();
+    QCOMPARE(d.find(h)->price2, hl.price2);
+    QCOMPARE(d.find(h)->price1, hl.price1);
+    QCOMPARE(d.rectOf(h), QRect(a, QPoint(640, 300)));
+
+    const QUuid v = d.make(TnQmlType::DtVLine, QPoint(800, 200), QPoint(900, 400));
+    const DrawItem vl = *d.find(v);
+    QCOMPARE(vl.moment1, vl.moment2);
+    QCOMPARE(d.rectOf(v), QRect(QPoint(800, 200), QPoint(800, 400)));
+    d.mouse(QEvent::MouseButtonPress, QPoint(800, 200), Qt::LeftButton);
+    QCOMPARE(d.tool().mouseState, 3);
+    d.mouse(QEvent::MouseMove, QPoint(870, 150), Qt::LeftButton);
+    d.mouse(QEvent::MouseButtonRelease, QPoint(870, 150), Qt::NoButton);
+    d.paint();
+    QCOMPARE(d.find(v)->moment1, vl.moment1);
+    QCOMPARE(d.find(v)->correctX1, vl.correctX1);
+    QCOMPARE(d.rectOf(v), QRect(QPoint(800, 150), QPoint(800, 400)));
+}
+
+void TstDrawTool::hitTest_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::addColumn<QPoint>("a");
+    QTest::addColumn<QPoint>("b");
+    QTest::addColumn<QPoint>("probe");
+    QTest::addColumn<bool>("hit");
+    const QPoint a(400, 200), b(600, 400);
+    QTest::newRow("rectangle inside") << 5 << a << b << QPoint(500, 300) << false;
+    QTest::newRow("rectangle within K of top") << 5 << a << b << QPoint(500, 196) << true;
+    QTest::newRow("rectangle beyond K of top") << 5 << a << b << QPoint(500, 195) << false;
+    QTest::newRow("rectangle within K of right") << 5 << a << b << QPoint(604, 300) << true;
+    QTest::newRow("ellipse centre") << 6 << a << b << QPoint(500, 300) << false;
+    QTest::newRow("ellipse corner outside") << 6 << a << b << QPoint(402, 202) << false;
+    QTest::newRow("ellipse near outline") << 6 << a << b << QPoint(500, 203) << true;
+    QTest::newRow("ellipse near left outline") << 6 << a << b << QPoint(402, 300) << true;
+    QTest::newRow("zero-width rectangle edge") << 5 << a << QPoint(400, 400) << QPoint(403, 300)
+                                               << true;
+    QTest::newRow("zero-width rectangle aside") << 5 << a << QPoint(400, 400)
+                                                << QPoint(406, 300) << false;
+    QTest::newRow("fibo 0 line") << 7 << a << b << QPoint(500, 203) << true;
+    QTest::newRow("fibo 100 line") << 7 << a << b << QPoint(500, 398) << true;
+    QTest::newRow("fibo between") << 7 << a << b << QPoint(500, 300) << false;
+    QTest::newRow("line near") << 0 << a << b << QPoint(503, 300) << true;
+    QTest::newRow("line far") << 0 << a << b << QPoint(510, 290) << false;
+    QTest::newRow("line beyond end") << 0 << a << b << QPoint(606, 400) << false;
+}
+
+void TstDrawTool::hitTest()
+{
+    QFETCH(int, type);
+    QFETCH(QPoint, a);
+    QFETCH(QPoint, b);
+    QFETCH(QPoint, probe);
+    QFETCH(bool, hit);
+    DrawRig d(hub.get());
+    const QUuid id = d.make(type, a, b);
+    QVERIFY(!id.isNull());
+    d.tool().selected = QUuid();
+    d.paint();
+    QCOMPARE(d.tool().drawingAt(probe), hit ? id : QUuid());
+    // A press there selects it, or starts a new drawing.
+    d.mouse(QEvent::MouseButtonPress, probe, Qt::LeftButton);
+    QCOMPARE(d.tool().mouseState, hit ? 2 : 1);
+    QCOMPARE(d.tool().selected, hit ? id : QUuid());
+}
+
+void TstDrawTool::mouseIgnoredWithAltOrModeOff()
+{
+    DrawRig d(hub.get());
+    const QUuid id = d.make(TnQmlType::DtRect, QPoint(400, 200), QPoint(600, 400));
+    const QRect before = d.rectOf(id);
+    d.tool().selected = QUuid();
+    // Alt held: the drag neither selects, moves nor draws.
+    d.drag(QPoint(500, 200), QPoint(520, 260), Qt::AltModifier);
+    QCOMPARE(d.list.list.size(), 1);
+    QVERIFY(d.tool().selected.isNull());
+    QCOMPARE(d.rectOf(id), before);
+    // Drawing mode off: likewise.
+    d.r.item.drawToolsOn = false;
+    d.drag(QPoint(500, 200), QPoint(520, 260));
+    d.drag(QPoint(100, 100), QPoint(200, 200));
+    QCOMPARE(d.list.list.size(), 1);
+    QVERIFY(d.tool().selected.isNull());
+    QCOMPARE(d.tool().mouseState, 0);
+    // Back on: a drag on the edge moves it, and the panel toggle drops the selection.
+    d.r.item.drawToolsOn = true;
+    d.drag(QPoint(500, 200), QPoint(520, 260));
+    QCOMPARE(d.rectOf(id), before.translated(20, 60));
+    QCOMPARE(d.tool().selected, id);
+    emit d.r.plot->sig_ViewDrawToolChanged();
+    QVERIFY(d.tool().selected.isNull());
+}
+
+void TstDrawTool::squeezedByGripIsDeleted()
+{
+    DrawRig d(hub.get());
+    const QUuid id = d.make(TnQmlType::DtRect, QPoint(400, 200), QPoint(600, 400));
+    QCOMPARE(d.tool().selected, id);
+    // Moving the whole rectangle onto itself never deletes it.
+    d.drag(QPoint(500, 200), QPoint(500, 200));
+    QVERIFY(d.find(id));
+    // Grip 2 dragged onto grip 1.
+    QSignalSpy changes(&d.list, &DrawList::onChanged);
+    d.drag(QPoint(600, 400), QPoint(402, 203));
+    QVERIFY(!d.find(id));
+    QVERIFY(d.tool().selected.isNull());
+    QCOMPARE(changes.last().at(1).value<UpdateKind>(), UkDeleted);
+    QCOMPARE(changes.last().at(0).value<DrawItem>().uuid, id);
+}
+
+void TstDrawTool::editsOfTextAndProfile()
+{
+    DrawRig d(hub.get());
+    const QUuid text = d.make(TnQmlType::DtText, QPoint(300, 300), QPoint(320, 320));
+    QVERIFY(!text.isNull());
+    const DrawItem t0 = *d.find(text);
+    d.tool().setPen(3, int(Qt::DashLine));
+    QCOMPARE(d.tool().penWidth, 3);
+    QCOMPARE(d.tool().penStyle, int(Qt::DashLine));
+    QCOMPARE(d.find(text)->penWidth, t0.penWidth);
+    QCOMPARE(d.find(text)->penStyle, t0.penStyle);
+    d.tool().setDrawColor(QColor(Qt::green));
+    QCOMPARE(d.find(text)->color, QColor(Qt::green));
+
+    const QUuid prof = d.make(TnQmlType::DtProfile, QPoint(500, 200), QPoint(700, 400));
+    QVERIFY(d.find(prof)->profProp);
+    const QColor profColor = d.find(prof)->color;
+    d.tool().setDrawColor(QColor(Qt::red));
+    QCOMPARE(d.tool().drawColor, QColor(Qt::red));
+    QCOMPARE(d.find(prof)->color, profColor);
+    d.tool().setPen(5, int(Qt::DotLine));
+    QCOMPARE(d.find(prof)->penWidth, 3);
+    QVERIFY(d.tool().changed);
+}
+
+void TstDrawTool::textDialog()
+{
+    DrawRig d(hub.get());
+    QSignalSpy dialogs(&d.tool(), &TnDrawTool::dialogRequested);
+    const QUuid first = d.make(TnQmlType::DtText, QPoint(300, 300), QPoint(320, 320));
+    QCOMPARE(dialogs.size(), 1);
+    QCOMPARE(dialogs.first().at(0).toString(), QStringLiteral("DtText"));
+    QVERIFY(d.tool().textPending);
+    QCOMPARE(d.setup.draw().uuid, first);
+    QVERIFY(d.setup.draw().text.isEmpty());
+    QCOMPARE(d.find(first)->text, QStringLiteral("text"));
+    // Closed without a text: the drawing goes.
+    d.tool().setupDraw(false);
+    QVERIFY(!d.find(first));
+
+    const QUuid second = d.make(TnQmlType::DtText, QPoint(300, 300), QPoint(320, 320));
+    DrawItem edited = d.setup.draw();
+    edited.text = QStringLiteral("Break\\nout");
+    edited.fontSize = 24;
+    edited.color = QColor(Qt::cyan);
+    d.setup.setDrawQuiet(edited);
+    d.tool().setupDraw(false);
+    QCOMPARE(d.find(second)->text, QStringLiteral("Break\\nout"));
+    QCOMPARE(d.tool().fontSize, 24);
+    QCOMPARE(d.tool().drawColor, QColor(Qt::cyan));
+    QVERIFY(!d.tool().textPending);
+    RecordingDevice dev(d.r.item.viewport().size());
+    d.paint(&dev);
+    QStringList painted;
+    for (const Op &op : dev.texts())
+        painted << op.text;
+    QVERIFY2(painted.contains(QStringLiteral("Break")) && painted.contains(QStringLiteral("out")),
+             qPrintable(painted.join('|')));
+    // The right button opens the selected drawing's dialog.
+    dialogs.clear();
+    d.mouse(QEvent::MouseButtonPress, QPoint(900, 700), Qt::RightButton);
+    QCOMPARE(dialogs.size(), 1);
+    QCOMPARE(dialogs.first().at(0).toString(), QStringLiteral("DtText"));
+}
+
+void TstDrawTool::textPendingEndsWithItsDialog_data()
+{
+    QTest::addColumn<bool>("deletedFromPanel");
+    QTest::newRow("closed with Esc, no text") << false;
+    QTest::newRow("removed by the panel's Del") << true;
+}
+
+// A new text whose dialog ends without a text hands nothing to the tool: a later restyle
+// of an older text keeps the tool's colour and size.
+void TstDrawTool::textPendingEndsWithItsDialog()
+{
+    QFETCH(bool, deletedFromPanel);
+    DrawRig d(hub.get());
+    const QUuid older = d.make(TnQmlType::DtText, QPoint(300, 300), QPoint(320, 320));
+    DrawItem first = d.setup.draw();
+    first.text = QStringLiteral("Old");
+    first.fontSize = 14;
+    first.color = QColor(Qt::yellow);
+    d.setup.setDrawQuiet(first);
+    d.tool().setupDraw(false);
+    QVERIFY(!d.tool().textPending);
+    QCOMPARE(d.tool().fontSize, 14);
+
+    const QUuid fresh = d.make(TnQmlType::DtText, QPoint(500, 300), QPoint(520, 320));
+    QVERIFY(!fresh.isNull());
+    QVERIFY(d.tool().textPending);
+    if (deletedFromPanel)
+        d.tool().deleteSelected();
+    // The dialog closes with its text still empty.
+    d.tool().setupDraw(false);
+    QVERIFY(!d.find(fresh));
+    QVERIFY(!d.tool().textPending);
+
+    // Restyling the older text through its dialog leaves the tool alone.
+    d.tool().selected = older;
+    DrawItem restyled = *d.find(older);
+    restyled.fontSize = 30;
+    restyled.color = QColor(Qt::magenta);
+    d.setup.setDrawQuiet(restyled);
+    d.tool().setupDraw(false);
+    QCOMPARE(d.find(older)->fontSize, 30);
+    QCOMPARE(d.find(older)->color, QColor(Qt::magenta));
+    QCOMPARE(d.tool().fontSize, 14);
+    QCOMPARE(d.tool().drawColor, QColor(Qt::yellow));
+}
+
+void TstDrawTool::fiboDefaults()
+{
+    DrawRig d(hub.get());
+    TnUserDraws *store = hub->userDraws;
+    const QUuid f = d.make(TnQmlType::DtFibo, QPoint(400, 200), QPoint(600, 500));
+    QCOMPARE(d.find(f)->fiboList, store->fiboListDef);
+    DrawItem p = *d.find(f);
+    p.fiboList = {0, 38.2, 61.8, 100};
+    p.fiboColor = QColor(Qt::yellow);
+    p.mid_line = true;
+    p.ray = TnQmlType::DtRayBeginLeft;
+    p.fontSize = 11;
+    p.penWidth = 2;
+    d.setup.setDrawQuiet(p);
+    store->changed = false;
+    d.tool().setupDraw(true);
+    QVERIFY(store->changed);
+    QCOMPARE(store->fiboListDef, p.fiboList);
+    QCOMPARE(store->fiboColorDef, QColor(Qt::yellow));
+    QVERIFY(store->fiboMidLine);
+    QCOMPARE(store->fiboRay, 1);
+    QCOMPARE(d.find(f)->scale_factor, 1.0);
+
+    const QUuid next = d.make(TnQmlType::DtFibo, QPoint(700, 200), QPoint(900, 500));
+    QCOMPARE(d.find(next)->fiboList, p.fiboList);
+    QCOMPARE(d.find(next)->fiboColor, QColor(Qt::yellow));
+    QCOMPARE(d.find(next)->fontSize, 11);
+    QCOMPARE(d.find(next)->penWidth, 2);
+    QVERIFY(d.find(next)->mid_line);
+    // A rectangle right after has neither ray nor middle line.
+    const QUuid rect = d.make(TnQmlType::DtRect, QPoint(1000, 200), QPoint(1100, 300));
+    QCOMPARE(d.find(rect)->ray, 0);
+    QVERIFY(!d.find(rect)->mid_line);
+
+    // A named template keeps the style and loads it back into the dialog record.
+    TemplateStrSave *templates = hub->fiboTemplate;
+    d.tool().selected = next;
+    d.setup.setDrawQuiet(*d.find(next));
+    d.tool().fiboTemplateProc(QStringLiteral("wide"), true);
+    QVERIFY(templates->indexOf(QStringLiteral("wide")) >= 0);
+    DrawItem other = *d.find(next);
+    other.fiboList = {50};
+    d.setup.setDrawQuiet(other);
+    d.tool().fiboTemplateProc(QStringLiteral("wide"), false);
+    QCOMPARE(d.setup.draw().fiboList, p.fiboList);
+    d.tool().fiboTemplateProc(QStringLiteral("none such"), false);
+    QCOMPARE(d.setup.draw().fiboList, p.fiboList);
+    templates->remove(QStringLiteral("wide"));
+    store->fiboListDef = {0, 23.6, 38.2, 50, 61.8, 100};
+    store->fiboMidLine = false;
+    store->fiboRay = 0;
+}
+
+void TstDrawTool::fiboTemplateBadText_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::newRow("not JSON") << QStringLiteral("{\"drawType\": 7, \"fiboList\": [");
+    QTest::newRow("array") << QStringLiteral("[7]");
+    QTest::newRow("empty") << QString();
+    QTest::newRow("a line's look") << QStringLiteral("{\"drawType\":0,\"penWidth\":9}");
+    QTest::newRow("kind as text") << QStringLiteral("{\"drawType\":\"7\",\"penWidth\":9}");
+}
+
+// A damaged or foreign template leaves the dialog's record as it was, with a log line.
+void TstDrawTool::fiboTemplateBadText()
+{
+    QFETCH(QString, text);
+    DrawRig d(hub.get());
+    const QUuid f = d.make(TnQmlType::DtFibo, QPoint(400, 200), QPoint(600, 500));
+    DrawItem p = *d.find(f);
+    p.penWidth = 3;
+    p.fiboList = {38.2, 61.8};
+    d.setup.setDrawQuiet(p);
+    TemplateStrSave *templates = hub->fiboTemplate;
+    templates->setValue(QStringLiteral("bad"), text);
+    QTest::ignoreMessage(QtWarningMsg,
+                         QRegularExpression(QStringLiteral("Fibonacci template .*bad.* not loaded")));
+    d.tool().fiboTemplateProc(QStringLiteral("bad"), false);
+    QCOMPARE(d.setup.draw().drawType, int(TnQmlType::DtFibo));
+    QCOMPARE(d.setup.draw().penWidth, 3);
+    QCOMPARE(d.setup.draw().fiboList, (QList<double>{38.2, 61.8}));
+    QCOMPARE(d.setup.draw().uuid, f);
+    templates->remove(QStringLiteral("bad"));
+}
+
+void TstDrawTool::lessTfVisibility()
+{
+    DrawRig d(hub.get());
+    d.list.list.append(stored(TnQmlType::DtLine, 300, TnQmlType::VtLessTf, 4490, 4495,
+                              barTime(10), barTime(30)));
+    const QColor c = d.list.list.first().color;
+    RecordingDevice on60(d.r.item.viewport().size());
+    d.paint(&on60);
+    QCOMPARE(linesIn(on60, c).size(), 1);
+    d.tool().clearCache();
+    d.r.doc.timeFrame = 900;
+    RecordingDevice on900(d.r.item.viewport().size());
+    d.paint(&on900);
+    QCOMPARE(linesIn(on900, c).size(), 0);
+    QVERIFY(d.tool().coordsCache.isEmpty());
+}
+
+void TstDrawTool::deleteAllAndDuplicate()
+{
+    DrawRig d(hub.get());
+    d.list.list.append(stored(TnQmlType::DtLine, 300, TnQmlType::VtLessTf, 4490, 4495,
+                              barTime(10), barTime(30)));
+    const QUuid other = d.list.list.first().uuid;
+    const QUuid line = d.make(TnQmlType::DtLine, QPoint(400, 300), QPoint(600, 500));
+    const QRect src = d.rectOf(line);
+    const QDate cdate = d.find(line)->cdate;
+    d.tool().duplicateSelected();
+    QCOMPARE(d.list.list.size(), 3);
+    const QUuid copy = d.list.list.last().uuid;
+    QVERIFY(copy != line);
+    QCOMPARE(d.tool().selected, copy);
+    d.paint();
+    QCOMPARE(d.rectOf(copy), src.translated(8, 8));
+    QCOMPARE(d.find(copy)->cdate, cdate);
+    // Delete one, then all of this chart's.
+    d.tool().deleteSelected();
+    QVERIFY(!d.find(copy));
+    QCOMPARE(d.list.list.size(), 2);
+    d.tool().deleteAll();
+    QCOMPARE(d.list.list.size(), 1);
+    QCOMPARE(d.list.list.first().uuid, other);
+}
+
+void TstDrawTool::textOutsideNotPainted()
+{
+    DrawRig d(hub.get());
+    const QRect plot = d.r.plotRect();
+    DrawItem inside = stored(TnQmlType::DtText, 60, 0, 4495, DrawItem::NaN, barTime(40), {});
+    inside.text = QStringLiteral("inside");
+    inside.fontSize = 14;
+    DrawItem out = inside;
+    out.uuid = QUuid::createUuid();
+    out.text = QStringLiteral("sticks out");
+    // Anchor a few pixels above the bottom edge of the plot.
+    out.price1 = d.r.valueAxis->pixelToCoord(plot.bottom() - 3);
+    d.list.list << inside << out;
+    RecordingDevice dev(d.r.item.viewport().size());
+    d.paint(&dev);
+    QStringList painted;
+    for (const Op &op : dev.texts())
+        painted << op.text;
+    QVERIFY(painted.contains(QStringLiteral("inside")));
+    QVERIFY(!painted.contains(QStringLiteral("sticks out")));
+    QVERIFY(!d.tool().coordsCache.value(out.uuid).visible);
+}
+
+void TstDrawTool::hLineRayBackIntoView()
+{
+    DrawRig d(hub.get());
+    d.r.setView(60, 4480);
+    const QColor right(0x11, 0xAA, 0x11), left(0xAA, 0x11, 0x11), none(0x11, 0x11, 0xAA);
+    DrawItem endRight = stored(TnQmlType::DtHLine, 60, 0, 4490, 4490, barTime(10), barTime(20));
+    endRight.ray = TnQmlType::DtRayEndRight;
+    endRight.color = right;
+    DrawItem beginLeft = endRight;
+    beginLeft.uuid = QUuid::createUuid();
+    beginLeft.ray = TnQmlType::DtRayBeginLeft;
+    beginLeft.color = left;
+    DrawItem noRay = endRight;
+    noRay.uuid = QUuid::createUuid();
+    noRay.ray = TnQmlType::DtRayNone;
+    noRay.color = none;
+    d.list.list << endRight << beginLeft << noRay;
+    RecordingDevice dev(d.r.item.viewport().size());
+    d.paint(&dev);
+    const QList<QLineF> rays = linesIn(dev, right);
+    QCOMPARE(rays.size(), 1);
+    QCOMPARE(rays.first().p2().x(), double(d.r.plotRect().right()));
+    QCOMPARE(linesIn(dev, left).size(), 0);
+    QCOMPARE(linesIn(dev, none).size(), 0);
+}
+
+void TstDrawTool::gripColours()
+{
+    DrawRig d(hub.get());
+    const QUuid rect = d.make(TnQmlType::DtRect, QPoint(400, 200), QPoint(600, 400));
+    QImage img = d.image();
+    // Four grips filled light grey on a dark chart.
+    for (const QPoint &p : {QPoint(398, 198), QPoint(598, 398), QPoint(398, 398), QPoint(598, 198)})
+        QCOMPARE(QColor(img.pixel(p)), QColor(QStringLiteral("#C0C0C0")));
+    d.r.plot->setBackgroundColors(QColor(QStringLiteral("#C0C0C0")), Qt::white, Qt::gray);
+    img = d.image();
+    QCOMPARE(QColor(img.pixel(398, 198)), QColor(Qt::black));
+    // A selected line shows two grips.
+    const QUuid line = d.make(TnQmlType::DtLine, QPoint(700, 200), QPoint(900, 400));
+    Q_UNUSED(rect)
+    QCOMPARE(d.tool().selected, line);
+    QVERIFY(d.tool().grips[2].height() <= 0);
+    img = d.image();
+    QCOMPARE(QColor(img.pixel(698, 198)), QColor(Qt::black));
+    QCOMPARE(QColor(img.pixel(698, 398)), QColor(Qt::white));
+    // No grips while the whole drawing is being moved.
+    d.mouse(QEvent::MouseButtonPress, QPoint(800, 300), Qt::LeftButton);
+    QCOMPARE(d.tool().mouseState, 2);
+    img = d.image();
+    QCOMPARE(QColor(img.pixel(697, 197)), QColor(Qt::white));
+}
+
+void TstDrawTool::fiboLevels()
+{
+    DrawRig d(hub.get());
+    const QColor line(0x30, 0x30, 0xF0), level(0xF0, 0x30, 0x30);
+    DrawItem f = stored(TnQmlType::DtFibo, 60, 0, 0, 0, barTime(20), barTime(30));
+    f.color = line;
+    f.fiboColor = level;
+    f.fiboList = {23.6, 38.2, 50, 61.8, 78.6};
+    f.ray = TnQmlType::DtRayBeginLeft;
+    f.fontSize = 4;
+    auto paintWithHeight = [&](int h, RecordingDevice &dev) {
+        const int y1 = 200;
+        f.price1 = d.r.valueAxis->pixelToCoord(y1);
+        f.price2 = d.r.valueAxis->pixelToCoord(y1 + h - 1);
+        d.list.list = {f};
+        d.tool().clearCache();
+        d.paint(&dev);
+    };
+    // Five levels between 0 and 100: they need K x 7 = 28 pixels.
+    RecordingDevice low(d.r.item.viewport().size());
+    paintWithHeight(27, low);
+    QCOMPARE(linesIn(low, level).size(), 0);
+    QCOMPARE(linesIn(low, line).size(), 1);
+    RecordingDevice tall(d.r.item.viewport().size());
+    paintWithHeight(28, tall);
+    QCOMPARE(linesIn(tall, level).size(), 5);
+    // Levels 0 and 100 add no line and no label.
+    RecordingDevice labelled(d.r.item.viewport().size());
+    f.fiboList = {0, 23.6, 38.2, 50, 61.8, 78.6, 100};
+    f.fontSize = 12;
+    paintWithHeight(300, labelled);
+    QStringList painted;
+    for (const Op &op : labelled.texts())
+        painted << op.text;
+    QVERIFY2(painted.contains(QStringLiteral("61.8%")), qPrintable(painted.join('|')));
+    QVERIFY(painted.contains(QStringLiteral("50%")));
+    QVERIFY(!painted.contains(QStringLiteral("0%")));
+    QVERIFY(!painted.contains(QStringLiteral("100%")));
+    QCOMPARE(painted.size(), 5);
+    QCOMPARE(linesIn(labelled, level).size(), 5);
+}
+
+void TstDrawTool::transparency()
+{
+    DrawRig d(hub.get());
+    const QColor c(0x40, 0x80, 0xC0);
+    QList<int> alphas;
+    for (int transp : {0, 40, 100}) {
+        DrawItem r = stored(TnQmlType::DtRect, 60, 0, 4485, 4495, barTime(10), barTime(20));
+        r.color = c;
+        r.transparency = transp;
+        d.list.list = {r};
+        RecordingDevice dev(d.r.item.viewport().size());
+        d.paint(&dev);
+        const QList<Op> rects = dev.ofKind(Op::Rect);
+        QCOMPARE(rects.size(), 1);
+        alphas << (rects.first().brush.isValid() ? rects.first().brush.alpha() : -1);
+    }
+    QCOMPARE(alphas, QList<int>({-1, 153, -1}));
+}
+
+void TstDrawTool::profileNormalised()
+{
+    DrawRig d(hub.get());
+    DrawItem p = stored(TnQmlType::DtProfile, 60, 0, 4485, 4495, barTime(30), barTime(10));
+    p.correctX1 = 0.75;
+    p.correctX2 = 0.25;
+    d.list.list = {p};
+    d.paint();
+    const DrawItem &n = d.list.list.first();
+    QCOMPARE(n.moment1, barTime(10));
+    QCOMPARE(n.correctX1, 0.25);
+    QCOMPARE(n.moment2, barTime(30));
+    QCOMPARE(n.correctX2, 0.75);
+    QCOMPARE(n.price1, 4495.0);
+    QCOMPARE(n.price2, 4485.0);
+    // The corners stay where they were drawn.
+    const QRect r = d.tool().coordsCache.value(p.uuid).rect;
+    QCOMPARE(r.left(), d.r.xOf(10.25));
+    QCOMPARE(r.right(), d.r.xOf(30.75));
+}
+
+void TstDrawTool::rayOfVerticalSegment()
+{
+    DrawRig d(hub.get());
+    const QColor up(0x10, 0xC0, 0x10), point(0xC0, 0x10, 0x10);
+    DrawItem v = stored(TnQmlType::DtLine, 60, 0, 4485, 4495, barTime(20), barTime(20));
+    v.ray = TnQmlType::DtRayEndRight;
+    v.color = up;
+    DrawItem z = stored(TnQmlType::DtLine, 60, 0, 4490, 4490, barTime(30), barTime(30));
+    z.ray = TnQmlType::DtRayBeginLeft;
+    z.color = point;
+    d.list.list = {v, z};
+    RecordingDevice dev(d.r.item.viewport().size());
+    d.paint(&dev);
+    const QList<QLineF> rays = linesIn(dev, up);
+    QCOMPARE(rays.size(), 1);
+    // From anchor 1 (lower) up through anchor 2 to the top edge.
+    QCOMPARE(rays.first().p1(), QPointF(d.r.xOf(20), d.r.yOf(4485)));
+    QCOMPARE(rays.first().p2(), QPointF(d.r.xOf(20), d.r.plotRect().top()));
+    const QList<QLineF> dot = linesIn(dev, point);
+    QCOMPARE(dot.size(), 1);
+    QCOMPARE(dot.first().length(), 0.0);
+}
+
+void TstDrawTool::settingsJson()
+{
+    DrawRig d(hub.get());
+    d.tool().setPen(2, 3);
+    d.tool().fontSize = 20;
+    d.tool().setDrawColor(QColor(QStringLiteral("#112233")));
+    const QByteArray json = d.tool().toJson();
+    DrawRig e(hub.get());
+    QVERIFY(!e.tool().changed);
+    QVERIFY(!e.tool().fromJson("not json"));
+    QVERIFY(!e.tool().changed);
+    QVERIFY(e.tool().fromJson(json));
+    QVERIFY(e.tool().changed);
+    QCOMPARE(e.tool().penWidth, 2);
+    QCOMPARE(e.tool().penStyle, 3);
+    QCOMPARE(e.tool().fontSize, 20);
+    QCOMPARE(e.tool().drawColor, QColor(QStringLiteral("#112233")));
+    QCOMPARE(e.tool().drawType, 0);
+}
+
+// ---- User-drawn profiles ----
+
+void TstDrawTool::profileValueArea_data()
+{
+    QTest::addColumn<QList<qint64>>("volumes");
+    QTest::addColumn<int>("percent");
+    QTest::addColumn<int>("poc");
+    QTest::addColumn<int>("low");
+    QTest::addColumn<int>("high");
+
+    QTest::newRow("1000 at 70 %, a tie takes the row above")
+            << QList<qint64>{50, 100, 150, 300, 200, 100, 100} << 70 << 3 << 2 << 5;
+    QTest::newRow("empty rows are stepped over, never an edge")
+            << QList<qint64>{100, 0, 200, 500, 0, 150} << 80 << 3 << 2 << 5;
+    QTest::newRow("POC at the bottom grows upwards")
+            << QList<qint64>{500, 300, 200} << 90 << 0 << 0 << 2;
+    QTest::newRow("POC alone covers the share")
+            << QList<qint64>{100, 600, 100} << 70 << 1 << 1 << 1;
+    QTest::newRow("size 0: no value area") << QList<qint64>{100, 600, 100} << 0 << 1 << -1 << -1;
+}
+
+void TstDrawTool::profileValueArea()
+{
+    QFETCH(QList<qint64>, volumes);
+    QFETCH(int, percent);
+    QFETCH(int, poc);
+    QFETCH(int, low);
+    QFETCH(int, high);
+    ProfileRig g(hub.get());
+    g.bar(volumes);
+    g.bar({1});
+    const DrawItem &d = g.profile(0, 0, 0, int(volumes.size()) - 1, [percent](TnBaseProp &s) {
+        s.setInt(QStringLiteral("TPOsize"), percent);
+    });
+    const UserProfileData &data = g.compute(d);
+    QCOMPARE(data.rows.size(), volumes.size());
+    QCOMPARE(data.poc, g.price(poc));
+    QVERIFY(!data.dirty);
+    QVERIFY(g.tool().profileCache.contains(d.uuid));
+    if (low < 0) {
+        QVERIFY(std::isnan(data.valueAreaLow) && std::isnan(data.valueAreaHigh));
+        return;
+    }
+    QCOMPARE(data.valueAreaLow, g.price(low));
+    QCOMPARE(data.valueAreaHigh, g.price(high));
+}
+
+void TstDrawTool::profilePocTie_data()
+{
+    QTest::addColumn<QList<QList<qint64>>>("bars");
+    QTest::addColumn<int>("poc");
+
+    QTest::newRow("one bar: the later cell") << QList<QList<qint64>>{{300, 300}} << 1;
+    QTest::newRow("a later bar reaches the same volume")
+            << QList<QList<qint64>>{{100, 300}, {200}} << 0;
+    QTest::newRow("a later bar stays below") << QList<QList<qint64>>{{100, 300}, {150}} << 1;
+}
+
+void TstDrawTool::profilePocTie()
+{
+    QFETCH(QList<QList<qint64>>, bars);
+    QFETCH(int, poc);
+    ProfileRig g(hub.get());
+    for (const QList<qint64> &b : bars)
+        g.bar(b);
+    const DrawItem &d = g.profile(0, int(bars.size()) - 1, 0, 1);
+    const UserProfileData &data = g.compute(d);
+    QCOMPARE(data.poc, g.price(poc));
+    QCOMPARE(data.maxRowVolume, 300);
+}
+
+void TstDrawTool::profileBandEdge_data()
+{
+    QTest::addColumn<double>("top");
+    QTest::addColumn<double>("bottom");
+    QTest::addColumn<int>("rows");
+
+    const double t = PaintRig::kTick;
+    const double p0 = ProfileRig::kBase, p2 = ProfileRig::kBase + 2 * t;
+    QTest::newRow("whole bands inside") << p2 + t / 2 << p0 - t / 2 << 3;
+    QTest::newRow("top row half inside") << p2 << p0 - t / 2 << 2;
+    QTest::newRow("top row nearly inside") << p2 + t / 2 - 0.01 << p0 - t / 2 << 2;
+    QTest::newRow("bottom row half inside") << p2 + t / 2 << p0 << 2;
+    QTest::newRow("band narrower than a row") << p0 + t / 4 << p0 - t / 4 << 0;
+}
+
+void TstDrawTool::profileBandEdge()
+{
+    QFETCH(double, top);
+    QFETCH(double, bottom);
+    QFETCH(int, rows);
+    ProfileRig g(hub.get());
+    g.bar({100, 200, 300});
+    DrawItem &d = g.profile(0, 0, 0, 2);
+    d.price1 = top;
+    d.price2 = bottom;
+    const UserProfileData &data = g.compute(d);
+    QCOMPARE(data.rows.size(), rows);
+    qint64 sum = 0;
+    for (const ProfileRow &row : data.rows)
+        sum += row.volume;
+    QCOMPARE(data.totalVolume, sum);
+    QCOMPARE(std::isnan(data.poc), rows == 0);
+}
+
+void TstDrawTool::profileOutsideBarsIsEmpty()
+{
+    ProfileRig g(hub.get());
+    g.bar({100, 200});
+    g.bar({100, 200});
+    DrawItem &d = g.profile(0, 1, 0, 1);
+    for (qint64 i1 : {qint64(-2), qint64(-1), qint64(2)}) {
+        DrawCoords e = g.coords(d);
+        e.index1 = i1;
+        const UserProfileData &data = g.tool().computeProfile(d, e);
+        QVERIFY(data.rows.isEmpty() && data.bars.isEmpty());
+        QCOMPARE(data.totalVolume, 0);
+        QVERIFY(std::isnan(data.poc) && std::isnan(data.high));
+        QVERIFY(g.tool().profileCache.contains(d.uuid));
+    }
+    // A band without a traded price shows its outline alone.
+    d.price1 = ProfileRig::price(40);
+    d.price2 = ProfileRig::price(30);
+    d.profProp->setColor(QStringLiteral("RectColor"), QColor(0x11, 0x22, 0x33));
+    RecordingDevice dev(g.r.item.viewport().size());
+    g.paint(dev);
+    QCOMPARE(g.tool().profileCache.value(d.uuid).totalVolume, 0);
+    QVERIFY(g.rows(dev).isEmpty());
+    QVERIFY(dev.texts().isEmpty());
+    const QList<Op> outline = dev.ofKind(Op::Rect);
+    QCOMPARE(outline.size(), 1);
+    QCOMPARE(outline.first().pen.rgb(), QColor(0x11, 0x22, 0x33).rgb());
+}
+
+void TstDrawTool::profileHiddenLevels_data()
+{
+    QTest::addColumn<bool>("hiddenTicks");
+    QTest::addColumn<QString>("summary");
+
+    QTest::newRow("hidden ticks shown") << true << QStringLiteral("v=600 hide=40 d=-60 t=199");
+    QTest::newRow("hidden ticks off") << false << QStringLiteral("v=600 d=-60 t=199");
+}
+
+void TstDrawTool::profileHiddenLevels()
+{
+    QFETCH(bool, hiddenTicks);
+    QFETCH(QString, summary);
+    ProfileRig g(hub.get());
+    g.r.doc.hiddenTicks = hiddenTicks;
+    ClusterChartItem &b = g.bar({100, 200, 300}, {10, -20, -50});
+    HiddenLevel level;
+    level.price = g.price(1);
+    level.volume = 40;
+    b.hiddenLevels.append(level);
+    g.bar({100, 200, 300});
+    g.profile(0, 1, 0, 2, [](TnBaseProp &s) { s.setBool(QStringLiteral("ShowValue"), false); })
+            .moment2 = barTime(0).addSecs(50);
+    g.list.list.last().correctX2 = 0.95;
+    RecordingDevice dev(g.r.item.viewport().size());
+    g.paint(dev);
+    const UserProfileData &data = g.tool().profileCache.value(g.list.list.last().uuid);
+    QCOMPARE(data.totalVolume, 600);
+    QCOMPARE(data.hiddenVolume, 40);
+    QCOMPARE(data.rows.at(1).volume, 200);
+    const QList<Op> texts = dev.texts();
+    QCOMPARE(texts.size(), 1);
+    QCOMPARE(texts.first().text, summary);
+}
+
+void TstDrawTool::profileRowKinds_data()
+{
+    QTest::addColumn<QString>("type");
+    QTest::addColumn<QList<qint64>>("deltas");
+    // Per row from the bottom: width of the first bar, width of the second (-1 none), and
+    // whether the first is in the volume colour.
+    QTest::addColumn<QList<int>>("first");
+    QTest::addColumn<QList<int>>("second");
+    QTest::addColumn<QList<bool>>("plain");
+
+    // Rows (bottom to top) of 100, 400, 200 lots over a rectangle 200 px wide; the value
+    // area (60 %) holds the upper two.
+    QTest::newRow("V: POC and outside the value area coloured")
+            << QStringLiteral("V") << QList<qint64>{50, -100, 0} << QList<int>{50, 200, 100}
+            << QList<int>{-1, -1, -1} << QList<bool>{false, false, true};
+    QTest::newRow("VD: delta over volume, both by the largest volume")
+            << QStringLiteral("VD") << QList<qint64>{50, -100, 0} << QList<int>{50, 200, 100}
+            << QList<int>{25, 50, 0} << QList<bool>{false, false, true};
+    QTest::newRow("D: by the largest delta") << QStringLiteral("D") << QList<qint64>{50, -100, 0}
+                                             << QList<int>{} << QList<int>{100, 200, 0}
+                                             << QList<bool>{};
+    QTest::newRow("D without any delta divides by nothing")
+            << QStringLiteral("D") << QList<qint64>{0, 0, 0} << QList<int>{} << QList<int>{0, 0, 0}
+            << QList<bool>{};
+    QTest::newRow("T: never coloured by POC or value area")
+            << QStringLiteral("T") << QList<qint64>{50, -100, 0} << QList<int>{49, 200, 99}
+            << QList<int>{-1, -1, -1} << QList<bool>{true, true, true};
+}
+
+void TstDrawTool::profileRowKinds()
+{
+    QFETCH(QString, type);
+    QFETCH(QList<qint64>, deltas);
+    QFETCH(QList<int>, first);
+    QFETCH(QList<int>, second);
+    QFETCH(QList<bool>, plain);
+    ProfileRig g(hub.get());
+    g.bar({100, 400, 200}, deltas);
+    for (int i = 0; i < 10; ++i)
+        g.bar({1}, {}, 10);
+    const QColor volume(0x01, 0x02, 0x84), buy(0x00, 0xF0, 0x00), sell(0xF0, 0x00, 0x00);
+    DrawItem &d = g.profile(0, 10, 0, 2, [&](TnBaseProp &s) {
+        s.setString(QStringLiteral("DataType"), type);
+        s.setInt(QStringLiteral("TPOsize"), 60);
+        s.setInt(QStringLiteral("Transparency"), 0);
+        s.setColor(QStringLiteral("VolumeColor"), volume);
+        s.setColor(QStringLiteral("DeltaBuyColor"), buy);
+        s.setColor(QStringLiteral("DeltaSellColor"), sell);
+        s.setBool(QStringLiteral("ShowValue"), false);
+    });
+    d.correctX2 = -0.05;   // 10 bars of 20 px less one pixel: 200 px from x1 to x2
+    RecordingDevice dev(g.r.item.viewport().size());
+    g.paint(dev);
+    const QRect r = g.tool().coordsCache.value(d.uuid).rect;
+    QCOMPARE(r.width(), 200);
+    const QList<Op> rows = g.rows(dev);
+    const int perRow = (first.isEmpty() ? 0 : 1) + (second.first() >= 0 ? 1 : 0);
+    QCOMPARE(rows.size(), 3 * perRow);
+    for (int i = 0; i < 3; ++i) {
+        // Rows go up from the lowest price; the list above names them from the bottom.
+        int at = i * perRow;
+        if (!first.isEmpty()) {
+            const Op &op = rows.at(at++);
+            QCOMPARE(int(op.rect.left()), r.left());
+            QCOMPARE(int(op.rect.width()) - 1, first.at(i));
+            QCOMPARE(op.brush.rgb() == volume.rgb(), plain.at(i));
+            QCOMPARE(op.brush.alpha(), 255);
+        }
+        if (second.first() >= 0) {
+            const Op &op = rows.at(at);
+            QCOMPARE(int(op.rect.width()) - 1, second.at(i));
+            QCOMPARE(op.brush.rgb(), (deltas.at(i) < 0 ? sell : buy).rgb());
+        }
+    }
+}
+
+void TstDrawTool::profileRay_data()
+{
+    QTest::addColumn<bool>("extend");
+    QTest::addColumn<int>("touch");
+    QTest::addColumn<int>("end");   // -1 no ray, -2 the right edge, else a bar
+
+    QTest::newRow("ends at the first later bar on the POC") << false << 4 << 4;
+    QTest::newRow("no later bar on the POC: none") << false << -1 << -1;
+    QTest::newRow("extended: to the right edge") << true << 4 << -2;
+}
+
+void TstDrawTool::profileRay()
+{
+    QFETCH(bool, extend);
+    QFETCH(int, touch);
+    QFETCH(int, end);
+    ProfileRig g(hub.get());
+    g.bar({100, 400, 200});
+    g.bar({100, 400, 200});
+    for (int i = 2; i < 8; ++i) {
+        if (i == touch)
+            g.bar({5, 5}, {}, 0);
+        else
+            g.bar({5}, {}, 6);
+    }
+    const QColor ray(0x12, 0x34, 0x56);
+    DrawItem &d = g.profile(0, 1, 0, 2, [&](TnBaseProp &s) {
+        s.setBool(QStringLiteral("MaxVolumeRay"), true);
+        s.setBool(QStringLiteral("ExtendRight"), extend);
+        s.setColor(QStringLiteral("MaxVolumeRayColor"), ray);
+        s.setBool(QStringLiteral("ShowValue"), false);
+    });
+    RecordingDevice dev(g.r.item.viewport().size());
+    g.paint(dev);
+    const UserProfileData &data = g.tool().profileCache.value(d.uuid);
+    QCOMPARE(data.rayEnd, extend || touch < 0 ? 0 : touch);
+    QCOMPARE(data.totalVolume, extend ? 1400 + (touch >= 0 ? 10 : 0) : 1400);
+    const QList<QLineF> lines = linesIn(dev, ray);
+    if (end == -1) {
+        QVERIFY(lines.isEmpty());
+        return;
+    }
+    QCOMPARE(lines.size(), 1);
+    const QRect r = g.tool().coordsCache.value(d.uuid).rect;
+    QCOMPARE(lines.first().p1(), QPointF(r.left(), g.r.yOf(g.price(1))));
+    QCOMPARE(lines.first().x2(), end == -2 ? double(g.r.plotRect().right()) : double(g.r.xOf(end)));
+}
+
+void TstDrawTool::profileVwapAndRunningLine_data()
+{
+    QTest::addColumn<int>("dev");
+    QTest::addColumn<QString>("histType");
+    QTest::addColumn<int>("bands");
+
+    QTest::newRow("dev 0: no bands, cumulative volume") << 0 << QStringLiteral("V") << 0;
+    QTest::newRow("dev 2: two bands, cumulative delta") << 2 << QStringLiteral("D") << 2;
+}
+
+void TstDrawTool::profileVwapAndRunningLine()
+{
+    QFETCH(int, dev);
+    QFETCH(QString, histType);
+    QFETCH(int, bands);
+    ProfileRig g(hub.get());
+    g.bar({100, 400, 200}, {50, 100, 50});
+    g.bar({300, 100, 100}, {-100, -100, -100});
+    g.bar({100, 100, 300}, {50, 50, 50});
+    g.bar({100, 100, 300}, {50, 50, 50});
+    const QColor vwap(0x21, 0x22, 0x23), band(0x31, 0x32, 0x33), volume(0x41, 0x42, 0x43);
+    const QColor buy(0x00, 0xE0, 0x00), sell(0xE0, 0x00, 0x00);
+    const DrawItem &d = g.profile(0, 3, 0, 2, [&](TnBaseProp &s) {
+        s.setInt(QStringLiteral("VWAPDev"), dev);
+        s.setString(QStringLiteral("VertHistType"), histType);
+        s.setColor(QStringLiteral("VWAPColor"), vwap);
+        s.setColor(QStringLiteral("VWAPDevColor"), band);
+        s.setColor(QStringLiteral("VolumeColor"), volume);
+        s.setColor(QStringLiteral("DeltaBuyColor"), buy);
+        s.setColor(QStringLiteral("DeltaSellColor"), sell);
+    });
+    RecordingDevice rec(g.r.item.viewport().size());
+    g.paint(rec);
+    const UserProfileData &data = g.tool().profileCache.value(d.uuid);
+    QCOMPARE(data.bars.size(), 4);
+    QCOMPARE(data.bars.at(1).volume, 1200);
+    QCOMPARE(data.bars.at(1).deltaAggr, -100);
+    QCOMPARE(data.maxCumDeltaAggr, 200);
+    // Running VWAP after two bars: (100 x 0 + 400 x 1 + 200 x 2 + 300 x 0 + 100 x 1 + 100 x 2)
+    // ticks over 1200 lots.
+    QCOMPARE(data.bars.at(1).vwap, g.price(0) + 1100.0 / 1200 * PaintRig::kTick);
+
+    const QList<QLineF> vwapLines = linesIn(rec, vwap);
+    QCOMPARE(vwapLines.size(), 3);
+    QCOMPARE(vwapLines.at(1).p1(), QPointF(g.r.xOf(1), g.r.yOf(data.bars.at(1).vwap)));
+    QCOMPARE(linesIn(rec, band).size(), 3 * bands);
+    const QRect clip = g.r.plotRect();
+    const int base = clip.bottom() - 1;
+    if (histType == QLatin1String("V")) {
+        const QList<QLineF> line = linesIn(rec, volume);
+        QCOMPARE(line.size(), 3);
+        for (const QLineF &l : line)
+            QVERIFY(l.y2() < l.y1());
+        QCOMPARE(int(line.last().y2()), base - clip.height() / 5);
+        QCOMPARE(int(line.first().y1()), base - int(700 * (clip.height() / 5) / 2200));
+    } else {
+        // +200, -100 (sell), -0... : coloured by the later entry's sign.
+        QCOMPARE(linesIn(rec, sell).size(), 1);
+        QCOMPARE(linesIn(rec, buy).size(), 2);
+        QCOMPARE(int(linesIn(rec, sell).first().y1()), base - clip.height() / 5);
+    }
+}
+
+void TstDrawTool::profileDialogResult()
+{
+    ProfileRig g(hub.get());
+    g.bar({100, 400, 200}, {50, 100, 50});
+    g.bar({300, 100, 100}, {-100, -100, -100});
+    DrawItem &d = g.profile(0, 1, 0, 2, [](TnBaseProp &s) {
+        s.setBool(QStringLiteral("ExtendRight"), true);
+        s.setString(QStringLiteral("DataType"), QStringLiteral("T"));
+    });
+    const QUuid id = d.uuid;
+    RecordingDevice first(g.r.item.viewport().size());
+    g.paint(first);
+    QVERIFY(g.tool().profileCache.contains(id));
+
+    // Without a selection the result changes nothing.
+    g.tool().applyProfileProps(TnBaseProp::ApplyRes);
+    QVERIFY(g.tool().profileCache.contains(id));
+
+    TnUserDraws *store = hub->userDraws;
+    QVERIFY(store);
+    store->changed = false;
+    store->profileDef.restoreDefault();
+    g.tool().selected = id;
+    QSignalSpy changed(&g.list, &DrawList::onChanged);
+    QSignalSpy dialogs(&g.tool(), &TnDrawTool::dialogRequested);
+    g.tool().showPropertyDialog();
+    QCOMPARE(dialogs.size(), 1);
+    QCOMPARE(dialogs.first().at(0).toString(), QStringLiteral("dt_profile"));
+
+    // Applied: dropped, announced, and computed again by the next paint with the new set.
+    d.profProp->setInt(QStringLiteral("TPOsize"), 50);
+    g.tool().applyProfileProps(TnBaseProp::ApplyRes);
+    QVERIFY(!g.tool().profileCache.contains(id));
+    QCOMPARE(changed.size(), 1);
+    QCOMPARE(changed.first().at(1).value<UpdateKind>(), UkChanged);
+    QVERIFY(!store->changed);
+    QCOMPARE(store->profileDef.getString(QStringLiteral("DataType")), QStringLiteral("V"));
+
+    g.tool().applyProfileProps(TnBaseProp::SetAsDefault);
+    QCOMPARE(store->profileDef.getString(QStringLiteral("DataType")), QStringLiteral("T"));
+    QCOMPARE(store->profileDef.getInt(QStringLiteral("TPOsize")), 50);
+    QVERIFY(!store->profileDef.getBool(QStringLiteral("ExtendRight")));
+    QVERIFY(d.profProp->getBool(QStringLiteral("ExtendRight")));
+    QVERIFY(store->changed);
+    g.tool().selected = QUuid();
+    RecordingDevice again(g.r.item.viewport().size());
+    g.paint(again);
+    QVERIFY(g.tool().profileCache.contains(id));
+    QCOMPARE(g.tool().profileCache.value(id).totalTrades, 33 + 133 + 66 + 100 + 33 + 33);
+    store->profileDef.restoreDefault();
+    store->changed = false;
+}
+
+QTEST_MAIN(TstDrawTool)
+#include "tst_drawtool.moc"

@@ -1,0 +1,1350 @@
+// Bar, candle, line and tick charts painted by the chart painter, recorded call by call.
+#include <QAbstractItemModelTester>
+#include <QtTest>
+
+#include "chartpaintrig.h"
+#include "chart/paint/chartpaintutil.h"
+#include "chart/data/tradingdatacontainer.h"
+#include "chart/plot/tradingviewerplot.h"
+#include "limits/limitapplyg.h"
+#include "stream/tradeinfo.h"
+#include "trading/orderwords.h"
+#include "tradingmodels/dealmodel.h"
+
+using rig::Op;
+using rig::PaintRig;
+using rig::RecordingDevice;
+
+namespace {
+constexpr double kT = PaintRig::kTick;
+constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
+
+// Every colour a bar painter may take, each set to a colour of its own, so that a
+// recorded pen names the setting it came from.
+const char *const kPalette[] = {"BarColor", "BarOpenColor", "BarCloseColor", "BarMaxVolColor",
+                                "CandleShadowUpColor", "CandleShadowDownColor", "BarSideUpColor",
+                                "BarSideDownColor", "BarSideFlatColor", "ReverseBuyColor",
+                                "ReverseSellColor", "HiddenTickColor", "2ndChartColor",
+                                "TickVolTextColor"};
+const QColor kHighlight(250, 250, 0);
+
+void setPalette(TnBaseProp &s)
+{
+    int i = 0;
+    for (const char *key : kPalette) {
+        s.setColor(key, QColor(20 + 15 * i, 200 - 10 * i, 60 + 12 * i));
+        ++i;
+    }
+}
+
+// The setting a colour came from; empty for the plot's own frame and background.
+QString colorName(const TnBaseProp &s, const QColor &c)
+{
+    if (c == kHighlight)
+        return QStringLiteral("highlight");
+    for (const char *key : kPalette)
+        if (s.getColor(key) == c)
+            return QLatin1String(key);
+    return QString();
+}
+
+// Each recorded call of the chart's painters as "setting shape": "|" a vertical line;
+// a horizontal one "<" drawn from left to right (an open tick ends at its bar), ">" from
+// right to left (a close tick); "/" any other line; "fill"; "mark".
+QStringList shapes(const RecordingDevice &dev, const TnBaseProp &s)
+{
+    QStringList out;
+    for (const Op &op : dev.ops()) {
+        if (op.kind == Op::Text)
+            continue;
+        const bool fill = op.kind == Op::Rect && op.brush.isValid() && !op.pen.isValid();
+        const QString name = colorName(s, fill ? op.brush : op.pen);
+        if (name.isEmpty())
+            continue;
+        if (fill) {
+            out << name + " fill";
+        } else if (op.kind == Op::Line) {
+            const QLineF &l = op.line;
+            const QString shape = l.x1() == l.x2() ? QStringLiteral("|")
+                    : l.y1() != l.y2()             ? QStringLiteral("/")
+                    : l.x1() < l.x2()              ? QStringLiteral("<")
+                                                   : QStringLiteral(">");
+            out << name + ' ' + shape;
+        } else {
+            out << QStringLiteral("mark");
+        }
+    }
+    out.sort();
+    return out;
+}
+
+// The trading viewer's painter on a real plot item over plain OHLC bars, 1200 x 600, with
+// a settings set of the keys it reads.
+struct ViewerRig
+{
+    explicit ViewerRig(TnData *hub, QSize size = QSize(1200, 600)) : data(hub)
+    {
+        rig::setUpFontsAndLocale();
+        sym.id = 7;
+        sym.md = 0.25;
+        sym.idSecType = 3;
+        data.instrument = &sym;
+        data.priceStep = 0.25;
+        data.timeFrame = 60;
+        settings.setBool("DailyGrid", true);
+        settings.setColor("DailyGridColor", QColor("#606060"));
+        settings.setInt("BarWidth", 1);
+        settings.setColor("BarColor", QColor("#C0C0C0"));
+        settings.setColor("BuyColor", QColor("#2080FF"));
+        settings.setColor("SellColor", QColor("#FF4040"));
+        settings.setColor("BarOpenColor", QColor("#A0A0FF"));
+        settings.setColor("BarCloseColor", QColor("#FFFFA0"));
+        settings.setInt("TradeFontSize", 10);
+        settings.setColor("TradeTextColor", QColor("#F0F0F0"));
+        settings.setInt("PLFontSize", 14);
+        settings.setColor("LastPriceLine", QColor("#FFA000"));
+        rig::layOutPlotItem(item, size);
+        keyAxis = std::make_unique<TnAxis>(&item, QCPAxis::atBottom, &data, hub);
+        valueAxis = std::make_unique<TnAxis>(&item, QCPAxis::atRight, &data, hub);
+        keyAxis->setVisible(false);
+        valueAxis->setVisible(false);
+        valueAxis->setTickLabelFont(QFont(QStringLiteral("Roboto"), 10));
+        plot = new TradingViewerPlot(keyAxis.get(), valueAxis.get(), &data, &item, &settings,
+                                     &deals, hub);
+        plot->setBackgroundColors(QColor(0x10, 0x10, 0x18), QColor(0x10, 0x10, 0x18),
+                                  QColor(0x20, 0x20, 0x28));
+    }
+
+    // n one-minute bars from `from` on a seeded random walk; range set to show them all.
+    void generate(int n, const QDateTime &from = kViewerT0)
+    {
+        quint32 seed = 11;
+        const auto next = [&seed] { return int((seed = seed * 1664525u + 1013904223u) >> 8); };
+        double mid = 100;
+        for (int i = 0; i < n; ++i) {
+            const double high = mid + 0.25 * (1 + next() % 5);
+            const double low = mid - 0.25 * (1 + next() % 5);
+            const double close = qBound(low, mid + 0.25 * (next() % 9 - 4), high);
+            TradeInfo t;
+            t.volume = 3 + next() % 40;
+            t.time = from.addSecs(60 * i);
+            for (double p : {mid, high, low, close}) {
+                t.price = p;
+                data.addTrade(t, 60, &sym, 0.25);
+            }
+            mid = close;
+        }
+        show(0, data.count() + 1);
+    }
+    void show(double firstBar, double lastBar)
+    {
+        keyAxis->setRange(QCPRange(firstBar, lastBar));
+        valueAxis->setRange(QCPRange(data.lowestLow - 1, data.highestHigh + 1));
+    }
+    void addDeal(const QDateTime &t, int side, int size, double price)
+    {
+        DealItem d;
+        d.id = deals.list().size() + 1;
+        d.date = t;
+        d.side = side;
+        d.size = size;
+        d.price = price;
+        deals.insertDeal(d);
+    }
+    void record(RecordingDevice &dev)
+    {
+        QPainter p(&dev);
+        plot->draw(&p);
+    }
+    QImage render() { return item.toImage().convertToFormat(QImage::Format_ARGB32); }
+
+    static inline const QDateTime kViewerT0{QDate(2024, 3, 4), QTime(10, 0), Qt::UTC};
+    SymbolInfoItem sym;
+    TradingDataContainer data;
+    TnBaseProp settings;
+    DealModel deals;
+    QlLinePlotItem item;
+    std::unique_ptr<TnAxis> keyAxis;
+    std::unique_ptr<TnAxis> valueAxis;
+    TradingViewerPlot *plot = nullptr;
+};
+
+QList<QLineF> linesIn(const RecordingDevice &dev, const QColor &c)
+{
+    QList<QLineF> out;
+    for (const Op &op : dev.ofKind(Op::Line))
+        if (op.pen == c)
+            out << op.line;
+    return out;
+}
+
+QStringList texts(const RecordingDevice &dev)
+{
+    QStringList out;
+    for (const Op &op : dev.texts())
+        out << op.text;
+    return out;
+}
+
+LimitCellState highlightWith(int size, const QColor &back, const QColor &font = QColor(Qt::transparent))
+{
+    LimitCellState s;
+    s.isApply = true;
+    s.maxDrawSize = size;
+    s.back = back;
+    s.border = QColor(Qt::transparent);
+    s.font = font;
+    return s;
+}
+
+// A bar of the given prices; direction from open and close.
+ClusterChartItem &addOhlc(PaintRig &r, double open, double high, double low, double close)
+{
+    ClusterChartItem bar;
+    bar.time = bar.preciseTime = QDateTime(QDate(2024, 3, 4), QTime(9, 30), Qt::UTC)
+                                         .addSecs(60 * r.doc.bars.size());
+    bar.open = open;
+    bar.high = high;
+    bar.low = low;
+    bar.close = close;
+    bar.bodyDirection = std::isnan(open) || priceEqual(open, close) ? 0 : close > open ? 1 : -1;
+    bar.rangeTicks = std::isnan(high) ? 0 : int(std::lround((high - low) / kT)) + 1;
+    r.doc.bars.append(bar);
+    return r.doc.bars.last();
+}
+
+// A bar chart of the rig's bars, chosen type, each bar barPx pixels wide.
+void barChart(PaintRig &r, int type, int barPx)
+{
+    r.doc.chartKind = 0;
+    r.doc.chartBarType = type;
+    r.keyAxis->setRange(QCPRange(0, double(r.plotRect().width()) / barPx));
+    r.valueAxis->setRange(QCPRange(95, 95 + r.plotRect().height() / double(PaintRig::kRowPx) * kT));
+}
+
+std::unique_ptr<RecordingDevice> recorded(PaintRig &r)
+{
+    auto dev = std::make_unique<RecordingDevice>(r.item.viewport().size());
+    r.record(*dev);
+    return dev;
+}
+} // namespace
+
+class TstChartPaintBars : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+
+    void onePriceBarIsOneTick_data();
+    void onePriceBarIsOneTick();
+    void coveredBarsAreSkipped();
+    void barTypes_data();
+    void barTypes();
+    void hiddenTicksAndPositionSide();
+    void comboRows_data();
+    void comboRows();
+    void comboListKeepsElevenRows();
+    void lineSteps();
+    void reverseLine();
+    void secondSymbol_data();
+    void secondSymbol();
+    void tickChart_data();
+    void tickChart();
+    void tickDuplicates();
+    void verticalLinesMatchTheRasteriser();
+    void columnRunsMatchDirectDrawing();
+    void denseBarsMatchDirectDrawing_data();
+    void denseBarsMatchDirectDrawing();
+    void denseFootprintsMatchEveryCellRead_data();
+    void denseFootprintsMatchEveryCellRead();
+    void footprintMarksFollowNewKeys();
+    void fixtures();
+    void viewerDealPositions_data();
+    void viewerDealPositions();
+    void viewerDealTriangles();
+    void viewerResultTexts();
+    void viewerBarsAndLastPrice_data();
+    void viewerBarsAndLastPrice();
+    void viewerPixels_data();
+    void viewerPixels();
+    void viewerFixture();
+
+private:
+    std::unique_ptr<TnData> hub;
+};
+
+void TstChartPaintBars::initTestCase()
+{
+    QStandardPaths::setTestModeEnabled(true);
+    hub = std::make_unique<TnData>(nullptr, nullptr, false);
+}
+
+void TstChartPaintBars::onePriceBarIsOneTick_data()
+{
+    QTest::addColumn<int>("barWidth");
+    QTest::addColumn<double>("penWidth");
+    QTest::newRow("width 1 is one device pixel") << 1 << 0.0;
+    QTest::newRow("width 3") << 3 << 3.0;
+}
+
+void TstChartPaintBars::onePriceBarIsOneTick()
+{
+    QFETCH(int, barWidth);
+    QFETCH(double, penWidth);
+    PaintRig r(hub.get());
+    setPalette(r.settings);
+    addOhlc(r, 100, 100, 100, 100);
+    barChart(r, 2, 20);
+    r.doc.barWidth = barWidth;
+    const auto devp = recorded(r);
+    const RecordingDevice &dev = *devp;
+    const QList<QLineF> lines = linesIn(dev, r.settings.getColor("BarColor"));
+    QCOMPARE(lines.size(), 1);
+    QCOMPARE(lines.first(), QLineF(r.xOf(0), r.yOf(100 + kT / 2), r.xOf(0), r.yOf(100 - kT / 2)));
+    for (const Op &op : dev.ofKind(Op::Line))
+        if (op.pen == r.settings.getColor("BarColor"))
+            QCOMPARE(op.penWidth, penWidth);
+}
+
+void TstChartPaintBars::coveredBarsAreSkipped()
+{
+    PaintRig r(hub.get());
+    setPalette(r.settings);
+    addOhlc(r, 100, 102, 100, 101);
+    addOhlc(r, 101, 101.5, 100.5, 101);   // inside the first one's span
+    addOhlc(r, 101, 103, 101, 102);       // reaches above it
+    barChart(r, 2, 20);
+    // Ten bars per pixel: all three in the column x = 1.
+    r.keyAxis->setRange(QCPRange(-10, -10 + r.plotRect().width() * 10.0));
+    QCOMPARE(r.xOf(2), r.xOf(0));
+    const QList<QLineF> lines = linesIn(*recorded(r), r.settings.getColor("BarColor"));
+    QCOMPARE(lines.size(), 2);
+    QCOMPARE(lines.at(1).y1(), double(r.yOf(103)));
+}
+
+void TstChartPaintBars::barTypes_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::addColumn<int>("barPx");
+    QTest::addColumn<double>("close");
+    QTest::addColumn<bool>("reverse");
+    QTest::addColumn<QColor>("pocBack");
+    QTest::addColumn<QStringList>("drawn");
+    const QColor none;
+    const QColor clear(Qt::transparent);
+    QTest::newRow("OHLC: both ticks, side body") << 0 << 20 << 101.0 << false << none
+            << QStringList{"BarCloseColor >", "BarColor |", "BarOpenColor <", "BarSideUpColor |"};
+    QTest::newRow("HL: the line") << 2 << 20 << 101.0 << false << none
+            << QStringList{"BarColor |", "BarSideUpColor |"};
+    QTest::newRow("HLMV, highlighted POC: back colour and mark") << 1 << 20 << 101.0 << false
+            << kHighlight << QStringList{"BarColor |", "BarSideUpColor |", "highlight >", "mark"};
+    QTest::newRow("HLMV, transparent back: max colour, no mark") << 1 << 20 << 101.0 << false
+            << clear << QStringList{"BarColor |", "BarMaxVolColor >", "BarSideUpColor |"};
+    QTest::newRow("OCMV: ticks and max tick") << 3 << 20 << 101.0 << false << none
+            << QStringList{"BarCloseColor >", "BarColor |", "BarMaxVolColor >", "BarOpenColor <",
+                           "BarSideUpColor |"};
+    QTest::newRow("candle w 1: body as a line") << 5 << 3 << 101.0 << false << none
+            << QStringList{"BarSideUpColor |", "CandleShadowUpColor |"};
+    QTest::newRow("flat candle w 1: shadow only") << 5 << 3 << 100.5 << false << none
+            << QStringList{"BarSideFlatColor |"};
+    QTest::newRow("candle w 8: filled body") << 5 << 20 << 101.0 << false << none
+            << QStringList{"BarSideUpColor fill", "CandleShadowUpColor |"};
+    QTest::newRow("falling candle w 8") << 5 << 20 << 100.0 << false << none
+            << QStringList{"BarSideDownColor fill", "CandleShadowDownColor |"};
+    QTest::newRow("flat candle w 8: a close line") << 5 << 20 << 100.5 << false << none
+            << QStringList{"BarSideFlatColor <", "BarSideFlatColor |"};
+    QTest::newRow("Heikin-Ashi on a reverse chart: plain prices, reverse colours") << 4 << 20
+            << 101.0 << true << none
+            << QStringList{"BarCloseColor >", "BarColor |", "BarOpenColor <", "ReverseSellColor |"};
+}
+
+void TstChartPaintBars::barTypes()
+{
+    QFETCH(int, type);
+    QFETCH(int, barPx);
+    QFETCH(double, close);
+    QFETCH(bool, reverse);
+    QFETCH(QColor, pocBack);
+    QFETCH(QStringList, drawn);
+    PaintRig r(hub.get());
+    setPalette(r.settings);
+    ClusterChartItem &bar = addOhlc(r, 100.5, 102, 99, close);
+    bar.pocPrice = 101.5;
+    // Heikin-Ashi prices apart from the plain ones.
+    bar.haOpen = 99.5;
+    bar.haClose = 100;
+    bar.haHigh = 103;
+    bar.haLow = 98;
+    bar.haDirection = -1;
+    bar.reverseFlag = 255;
+    if (pocBack.isValid()) {
+        r.doc.limitHighlights.insert(4, highlightWith(12, pocBack));
+        bar.highlightKeys[BarKeyPoc] = 4;
+    }
+    if (reverse)
+        r.doc.chartType = 8;
+    barChart(r, type, barPx);
+    const auto devp = recorded(r);
+    const RecordingDevice &dev = *devp;
+    QCOMPARE(shapes(dev, r.settings), drawn);
+    if (reverse) {
+        // The open tick at the plain open.
+        const QList<QLineF> open = linesIn(dev, r.settings.getColor("BarOpenColor"));
+        QCOMPARE(open.first().y1(), double(r.yOf(100.5)));
+    }
+    if (type == 5 && barPx == 20 && close > 100.5) {
+        // A body of 2w + 1 columns between open and close.
+        const int w = r.xOf(0.4) - r.xOf(0);
+        for (const Op &op : dev.ofKind(Op::Rect))
+            if (op.brush == r.settings.getColor("BarSideUpColor"))
+                QCOMPARE(op.rect, QRectF(QRect(QPoint(r.xOf(0) - w, r.yOf(close)),
+                                               QPoint(r.xOf(0) + w, r.yOf(100.5)))));
+    }
+}
+
+void TstChartPaintBars::hiddenTicksAndPositionSide()
+{
+    PaintRig r(hub.get());
+    setPalette(r.settings);
+    addOhlc(r, NaN, NaN, NaN, NaN).hiddenHigh = 101;
+    r.doc.bars.last().hiddenLow = 100;
+    ClusterChartItem &held = addOhlc(r, 100, 101, 100, 100.5);
+    held.positionSide = -1;
+    barChart(r, 2, 20);
+    r.doc.hiddenTicks = true;
+    TnBaseProp trading;
+    const QColor sellColor(1, 2, 3);
+    trading.setBool("PosSideChart", true);
+    trading.setColor("PositionSell", sellColor);
+    r.plot->tradingSettings = &trading;
+    r.doc.trading = 1;
+    r.doc.stTDSequential.setBool("Show", true);
+    r.doc.stTDSequential.setInt("ShowValueFrom", 1);
+    held.tdSequential = 9;
+    const auto devp = recorded(r);
+    const RecordingDevice &dev = *devp;
+    // The empty bar still shows its hidden range; the held bar takes the position colour.
+    const QList<QLineF> hidden = linesIn(dev, r.settings.getColor("HiddenTickColor"));
+    QCOMPARE(hidden, QList<QLineF>({QLineF(r.xOf(0), r.yOf(101), r.xOf(0), r.yOf(100))}));
+    QCOMPARE(linesIn(dev, sellColor),
+             QList<QLineF>({QLineF(r.xOf(1), r.yOf(101), r.xOf(1), r.yOf(100))}));
+    QCOMPARE(texts(dev), QStringList({"9"}));
+    r.plot->tradingSettings = nullptr;
+}
+
+void TstChartPaintBars::comboRows_data()
+{
+    QTest::addColumn<bool>("merge");
+    QTest::addColumn<double>("offset");
+    QTest::addColumn<int>("lines");
+    QTest::addColumn<double>("shift");
+    QTest::newRow("merged, offset unknown: skipped") << true << NaN << 0 << 0.0;
+    QTest::newRow("not merged: drawn unshifted") << false << NaN << 2 << 0.0;
+    QTest::newRow("merged with an offset: shifted") << true << 1.0 << 2 << 1.0;
+}
+
+void TstChartPaintBars::comboRows()
+{
+    QFETCH(bool, merge);
+    QFETCH(double, offset);
+    QFETCH(int, lines);
+    QFETCH(double, shift);
+    PaintRig r(hub.get());
+    setPalette(r.settings);
+    addOhlc(r, 100, 101, 99.5, 100.5);
+    addOhlc(r, 100.5, 101.5, 100, 101);
+    const QColor rowColor(9, 99, 199);
+    ComboBarItem row;
+    row.date = QDate(2024, 3, 1);
+    row.color = rowColor;
+    row.value = offset;
+    r.doc.comboList.rows = {row};
+    r.doc.comboActive = true;
+    r.doc.comboMergePrice = merge;
+    r.doc.comboBars = {{ComboBar{99, 98, 98.5, 98.75}}, {ComboBar{99.5, 98.5, 99, 99.25}}};
+    barChart(r, 2, 20);
+    const QList<QLineF> drawn = linesIn(*recorded(r), rowColor);
+    QCOMPARE(drawn.size(), lines);
+    if (lines)
+        QCOMPARE(drawn.first(), QLineF(r.xOf(0), r.yOf(99 + shift), r.xOf(0), r.yOf(98 + shift)));
+
+    // The line chart draws the same rows as segments from open to close.
+    r.doc.chartKind = 4;
+    const QList<QLineF> segments = linesIn(*recorded(r), rowColor);
+    QCOMPARE(segments.isEmpty(), lines == 0);
+    if (lines)
+        QCOMPARE(segments.first(),
+                 QLineF(r.xOf(0), r.yOf(98.5 + shift), r.xOf(1), r.yOf(98.75 + shift)));
+}
+
+void TstChartPaintBars::comboListKeepsElevenRows()
+{
+    PaintRig r(hub.get());
+    QByteArray json = "[";
+    for (int i = 0; i < 12; ++i)
+        json += QByteArray(i ? "," : "") + R"({"state":1,"date":")"
+                + QDate(2024, 2, 1 + i).toString("dd/MM/yyyy").toLatin1() + R"(","color":"#)"
+                + QByteArray::number(0x101010 * (i + 1), 16).rightJustified(6, '0') + "\"}";
+    json += "]";
+    QAbstractItemModelTester tester(&r.doc.comboList);
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("12 rows.*11"));
+    QVERIFY(r.doc.comboList.fromJson(json));
+    QCOMPARE(r.doc.comboList.rowCount(), 11);
+    QCOMPARE(r.doc.comboList.data(r.doc.comboList.index(10), ComboBarListModel::DateRole).toDate(),
+             QDate(2024, 2, 11));
+    addOhlc(r, 100, 101, 99.5, 100.5);
+    addOhlc(r, 100.5, 101.5, 100, 101);
+    r.doc.comboActive = true;
+    // The first bar holds values of three rows only, the second none yet.
+    r.doc.comboBars = {QList<ComboBar>(3, ComboBar{99, 98, 98.5, 98.75})};
+    barChart(r, 2, 20);
+    const auto devp = recorded(r);
+    const RecordingDevice &dev = *devp;
+    int rowLines = 0;
+    for (const ComboBarItem &row : std::as_const(r.doc.comboList.rows))
+        rowLines += linesIn(dev, row.color).size();
+    QCOMPARE(rowLines, 3);
+    // The missing entries were added with a value set per row.
+    QCOMPARE(r.doc.comboBars.size(), 2);
+    QCOMPARE(r.doc.comboBars.at(1).size(), 11);
+}
+
+void TstChartPaintBars::lineSteps()
+{
+    PaintRig r(hub.get());
+    setPalette(r.settings);
+    r.doc.chartKind = 4;
+    addOhlc(r, 100, 101, 100, 100.5);
+    addOhlc(r, 100.5, 101, 100, 101);      // gap-free
+    addOhlc(r, NaN, NaN, NaN, NaN);        // no trades
+    addOhlc(r, 100, 101, 99, 99.5);        // joined to 101 at its own column
+    barChart(r, 0, 20);
+    r.doc.chartKind = 4;
+    const auto devp = recorded(r);
+    const RecordingDevice &dev = *devp;
+    QList<QLineF> vertical;
+    for (const Op &op : dev.ofKind(Op::Line))
+        if (op.line.x1() == op.line.x2() && !colorName(r.settings, op.pen).isEmpty())
+            vertical << op.line;
+    QCOMPARE(vertical.size(), 1);
+    QCOMPARE(vertical.first(), QLineF(r.xOf(3), r.yOf(101), r.xOf(3), r.yOf(100)));
+    // The step down and the falling bar in the down colour, the rising bars in the up one.
+    QCOMPARE(shapes(dev, r.settings),
+             QStringList({"BarSideDownColor /", "BarSideDownColor |", "BarSideUpColor /",
+                          "BarSideUpColor /"}));
+
+    // Side colours off: everything in the line colour.
+    r.settings.setString("BarSideColor", "O");
+    QCOMPARE(shapes(*recorded(r), r.settings),
+             QStringList({"BarColor /", "BarColor /", "BarColor /", "BarColor |"}));
+}
+
+void TstChartPaintBars::reverseLine()
+{
+    PaintRig r(hub.get());
+    setPalette(r.settings);
+    r.doc.chartType = 8;
+    r.doc.stBarSize.setBool("Show", true);
+    ClusterChartItem &up = addOhlc(r, 100, 102, 100, 102);
+    up.reverseDirection = 1;
+    up.reverseFlag = 1;
+    ClusterChartItem &down = addOhlc(r, 102, 102.5, 101.25, 101.5);
+    down.reverseDirection = 255;
+    down.reverseFlag = 255;
+    barChart(r, 0, 40);
+    r.doc.chartKind = 4;
+    const auto devp = recorded(r);
+    const RecordingDevice &dev = *devp;
+    const QList<QLineF> rise = linesIn(dev, r.settings.getColor("ReverseBuyColor"));
+    const QList<QLineF> fall = linesIn(dev, r.settings.getColor("ReverseSellColor"));
+    QCOMPARE(rise.size(), 1);
+    QCOMPARE(fall.size(), 1);
+    // From the low up to the next bar's high; the last one ends at its own close.
+    QCOMPARE(rise.first(), QLineF(r.xOf(0), r.yOf(100), r.xOf(1), r.yOf(102.5)));
+    QCOMPARE(fall.first(), QLineF(r.xOf(1), r.yOf(102.5), r.xOf(2), r.yOf(101.5)));
+    QCOMPARE(texts(dev), QStringList({"9", "-6"}));
+}
+
+void TstChartPaintBars::secondSymbol_data()
+{
+    QTest::addColumn<double>("refPrice");
+    QTest::addColumn<double>("step2");
+    QTest::addColumn<bool>("drawn");
+    QTest::newRow("reference and tick known") << 100.0 << 0.01 << true;
+    QTest::newRow("no reference price") << NaN << 0.01 << false;
+    QTest::newRow("second tick not yet known") << 100.0 << 0.0 << false;
+}
+
+void TstChartPaintBars::secondSymbol()
+{
+    QFETCH(double, refPrice);
+    QFETCH(double, step2);
+    QFETCH(bool, drawn);
+    PaintRig r(hub.get());
+    setPalette(r.settings);
+    addOhlc(r, 100, 101, 99.5, 100.5);
+    addOhlc(r, 100.5, 101, 100, 100.75);
+    r.doc.chart2Active = 1;
+    r.doc.refPrice = refPrice;
+    r.doc.refPrice2 = 50;
+    r.doc.priceStep2 = step2;
+    SecondBar a;
+    a.high = 50.01;
+    a.low = 50;
+    a.open = 50;
+    a.close = 50.01;
+    SecondBar b = a;
+    b.open = 50.02;
+    b.close = 50.03;
+    r.doc.secondBars = {a, b};
+    const QColor second = r.settings.getColor("2ndChartColor");
+    barChart(r, 2, 20);
+    const QList<QLineF> bars = linesIn(*recorded(r), second);
+    QCOMPARE(bars.isEmpty(), !drawn);
+    r.doc.chartKind = 4;
+    const QList<QLineF> line = linesIn(*recorded(r), second);
+    QCOMPARE(line.isEmpty(), !drawn);
+    if (!drawn)
+        return;
+    // One tick of the second symbol spans one row of the main one.
+    QCOMPARE(bars.first(), QLineF(r.xOf(0), r.yOf(100 + kT), r.xOf(0), r.yOf(100)));
+    QCOMPARE(line, QList<QLineF>({QLineF(r.xOf(0), r.yOf(100), r.xOf(1), r.yOf(100 + kT)),
+                                  QLineF(r.xOf(1), r.yOf(100 + kT), r.xOf(1), r.yOf(100 + 2 * kT)),
+                                  QLineF(r.xOf(1), r.yOf(100 + 2 * kT), r.xOf(2),
+                                         r.yOf(100 + 3 * kT))}));
+}
+
+void TstChartPaintBars::tickChart_data()
+{
+    QTest::addColumn<qint64>("volume");
+    QTest::addColumn<qint64>("hiddenVolume");
+    QTest::addColumn<bool>("hiddenOnly");
+    QTest::addColumn<bool>("hiddenTicks");
+    QTest::addColumn<int>("rowPx");
+    QTest::addColumn<bool>("highlighted");
+    QTest::addColumn<QStringList>("drawn");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("no volume at all: nothing") << qint64(0) << qint64(0) << false << true << 12
+                                               << false << QStringList() << "";
+    QTest::newRow("plain tick with its volume") << qint64(40) << qint64(0) << false << false << 12
+                                                << false << QStringList{"BarColor |"} << "40";
+    QTest::newRow("hidden only, hidden ticks off: no mark") << qint64(0) << qint64(30) << true
+            << false << 12 << false << QStringList() << "";
+    QTest::newRow("hidden above visible: hidden colour and volume") << qint64(10) << qint64(30)
+            << false << true << 12 << false << QStringList{"HiddenTickColor |"} << "30";
+    QTest::newRow("highlighted: box behind the text") << qint64(40) << qint64(0) << false << false
+            << 12 << true << QStringList{"highlight fill", "highlight |"} << "40";
+    QTest::newRow("rows under 4 px: the box is a line") << qint64(40) << qint64(0) << false
+            << false << 3 << true << QStringList{"highlight <", "highlight |"} << "";
+}
+
+void TstChartPaintBars::tickChart()
+{
+    QFETCH(qint64, volume);
+    QFETCH(qint64, hiddenVolume);
+    QFETCH(bool, hiddenOnly);
+    QFETCH(bool, hiddenTicks);
+    QFETCH(int, rowPx);
+    QFETCH(bool, highlighted);
+    QFETCH(QStringList, drawn);
+    QFETCH(QString, text);
+    PaintRig r(hub.get());
+    setPalette(r.settings);
+    r.settings.setInt("ValueFontSize", 9);
+    r.doc.chartType = 7;
+    r.doc.hiddenTicks = hiddenTicks;
+    Tick1secItem t;
+    t.time = QDateTime(QDate(2024, 3, 4), QTime(9, 30), Qt::UTC);
+    t.price = 100;
+    t.volume = volume;
+    t.hiddenVolume = hiddenVolume;
+    t.hidden = hiddenOnly;
+    if (highlighted) {
+        r.doc.limitHighlights.insert(3, highlightWith(0, kHighlight));
+        t.highlightKeys[0] = 3;
+    }
+    r.doc.ticks = {t};
+    r.doc.clusterMax.volume = volume;
+    r.doc.clusterMax.hiddenVolume = hiddenVolume;
+    r.keyAxis->setRange(QCPRange(0, r.plotRect().width() / 40.0));
+    r.valueAxis->setRange(QCPRange(95, 95 + r.plotRect().height() / double(rowPx) * kT));
+    const auto devp = recorded(r);
+    const RecordingDevice &dev = *devp;
+    QCOMPARE(shapes(dev, r.settings), drawn);
+    QCOMPARE(texts(dev).join(' '), text);
+    if (!text.isEmpty())
+        QCOMPARE(dev.texts().first().pen, highlighted ? r.settings.getColor("TickVolTextColor")
+                                                      : r.settings.getColor("TickVolTextColor"));
+
+    // The same entry in a time slot of the time layout draws the same marks.
+    r.doc.lineTime = 1;
+    LineTickItem slot;
+    slot.time = t.time;
+    slot.high = slot.low = t.price;
+    slot.ticks = {t};
+    r.doc.lineTicks = {slot};
+    const auto timedp = recorded(r);
+    const RecordingDevice &timed = *timedp;
+    QCOMPARE(shapes(timed, r.settings), drawn);
+    QCOMPARE(texts(timed).join(' '), text);
+}
+
+void TstChartPaintBars::tickDuplicates()
+{
+    PaintRig r(hub.get());
+    setPalette(r.settings);
+    r.doc.chartType = 7;
+    for (int i = 0; i < 3; ++i) {
+        Tick1secItem t;
+        t.time = QDateTime(QDate(2024, 3, 4), QTime(9, 30), Qt::UTC).addSecs(i);
+        t.price = 100;
+        t.volume = 10 + i;
+        r.doc.ticks.append(t);
+    }
+    r.doc.clusterMax.volume = 12;
+    // Ten ticks per pixel: one column.
+    r.keyAxis->setRange(QCPRange(-10, -10 + r.plotRect().width() * 10.0));
+    r.valueAxis->setRange(QCPRange(95, 105));
+    QCOMPARE(linesIn(*recorded(r), r.settings.getColor("BarColor")).size(), 1);
+    // A highlighted entry is drawn again, with its big-trade mark.
+    r.doc.limitHighlights.insert(3, highlightWith(0, kHighlight));
+    r.doc.limitHighlights.insert(4, highlightWith(9, kHighlight));
+    r.doc.ticks[2].highlightKeys[0] = 3;
+    r.doc.ticks[1].highlightKeys[1] = 4;
+    const auto devp = recorded(r);
+    const RecordingDevice &dev = *devp;
+    QCOMPARE(linesIn(dev, r.settings.getColor("BarColor")).size(), 1);
+    QCOMPARE(linesIn(dev, kHighlight).size(), 1);
+    QCOMPARE(shapes(dev, r.settings).count("mark"), 1);
+    // Hidden from the menu: no big-trade mark.
+    r.doc.hideBizEdoru = true;
+    QCOMPARE(shapes(*recorded(r), r.settings).count("mark"), 0);
+}
+
+void TstChartPaintBars::verticalLinesMatchTheRasteriser()
+{
+    // The painter's vertical lines on the plot image against the line rasteriser.
+    const QList<QLine> lines = {QLine(5, 5, 5, 20), QLine(8, 30, 8, 3), QLine(12, 9, 12, 9),
+                                QLine(40, 0, 40, 47)};
+    for (const QColor &color : {QColor(255, 128, 0), QColor(255, 128, 0, 100)}) {
+        for (int width : {0, 3}) {
+            QImage ours(48, 48, QImage::Format_ARGB32);
+            QImage engine(48, 48, QImage::Format_ARGB32);
+            ours.fill(Qt::black);
+            engine.fill(Qt::black);
+            {
+                QPainter p(&ours);
+                ChartPens pens;
+                pens.begin(&p);
+                pens.set(color, width);
+                for (const QLine &l : lines)
+                    pens.vline(l.x1(), l.y1(), l.y2());
+            }
+            {
+                QPainter p(&engine);
+                ChartPens pens;
+                pens.begin(&p);
+                pens.set(color, width);
+                for (const QLine &l : lines)
+                    p.drawLine(l);
+            }
+            QCOMPARE(ours, engine);
+        }
+    }
+}
+
+void TstChartPaintBars::columnRunsMatchDirectDrawing()
+{
+    // Overlapping runs of a column, a lone run, a run off the image, and a next column.
+    struct Line
+    {
+        int x, y0, y1;
+        QColor color;
+    };
+    const QList<Line> lines = {{5, 5, 20, Qt::red},   {5, 8, 12, Qt::green}, {5, 3, 6, Qt::blue},
+                               {5, 30, 30, Qt::red},  {5, 40, 70, Qt::green}, {6, 10, 2, Qt::red},
+                               {9, -10, 4, Qt::blue}, {9, 4, 4, Qt::green},   {12, 9, 9, Qt::red}};
+    QImage ours(48, 48, QImage::Format_RGB32);
+    QImage direct(48, 48, QImage::Format_RGB32);
+    ours.fill(Qt::black);
+    direct.fill(Qt::black);
+    {
+        QPainter p(&ours);
+        ChartPaint::ColumnRuns runs(&p);
+        QVERIFY(runs.takes(Qt::red));
+        QVERIFY(!runs.takes(QColor(255, 0, 0, 100)));
+        for (const Line &l : lines) {
+            const int top = qMin(l.y0, l.y1);
+            runs.add(l.x, top, top + qMax(1, qAbs(l.y1 - l.y0)) - 1, l.color.rgba());
+        }
+    }
+    {
+        QPainter p(&direct);
+        ChartPens pens;
+        pens.begin(&p);
+        for (const Line &l : lines) {
+            pens.set(l.color);
+            pens.vline(l.x, l.y0, l.y1);
+        }
+    }
+    QCOMPARE(ours, direct);
+}
+
+void TstChartPaintBars::denseBarsMatchDirectDrawing_data()
+{
+    // kind 0 bars of the bar type, 4 the line; bars per pixel column.
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<int>("type");
+    QTest::addColumn<double>("barsPerPx");
+    for (double perPx : {26.0, 3.0, 1.0, 0.5, 0.125}) {
+        const QByteArray at = QByteArray::number(perPx) + " bars a pixel";
+        QTest::newRow("candles, " + at) << 0 << 5 << perPx;
+        QTest::newRow("OHLC, " + at) << 0 << 0 << perPx;
+        QTest::newRow("HL, " + at) << 0 << 2 << perPx;
+        QTest::newRow("line, " + at) << 4 << 5 << perPx;
+    }
+}
+
+void TstChartPaintBars::denseBarsMatchDirectDrawing()
+{
+    // Bars kept as column runs leave the pixels that drawing each bar gives: the direct
+    // pass paints in source mode, which keeps no runs and gives opaque fills unchanged.
+    QFETCH(int, kind);
+    QFETCH(int, type);
+    QFETCH(double, barsPerPx);
+    PaintRig r(hub.get(), QSize(640, 360));
+    setPalette(r.settings);
+    r.generate(int(600 * barsPerPx) + 2, 6);
+    r.doc.chartKind = kind;
+    r.doc.chartBarType = type;
+    r.zoomOut();
+    r.keyAxis->setRange(QCPRange(0, r.plotRect().width() * barsPerPx));
+    auto paint = [&r](bool direct) {
+        QImage img(r.item.viewport().size(), QImage::Format_RGB32);
+        img.fill(Qt::black);
+        QPainter p(&img);
+        if (direct)
+            p.setCompositionMode(QPainter::CompositionMode_Source);
+        r.plot->draw(&p);
+        return img;
+    };
+    const QImage ours = paint(false);
+    const QImage direct = paint(true);
+    QCOMPARE(ours, direct);
+    // Something was drawn: more than the background's colours.
+    QSet<QRgb> colours;
+    for (int y = 0; y < ours.height(); y += 3)
+        for (int x = 0; x < ours.width(); ++x)
+            colours.insert(ours.pixel(x, y));
+    QVERIFY2(colours.size() > 4, qPrintable(QString::number(colours.size())));
+}
+
+void TstChartPaintBars::denseFootprintsMatchEveryCellRead_data()
+{
+    // Cluster type (0 volume, 1 delta), bars per pixel column, marked cells (0 none, 1
+    // highlighted bodies, 2 highlighted with mark shapes), the frame setting (a thin line
+    // per bar zoomed out) and the side line.
+    QTest::addColumn<int>("type");
+    QTest::addColumn<double>("barsPerPx");
+    QTest::addColumn<int>("marks");
+    QTest::addColumn<bool>("frame");
+    QTest::addColumn<bool>("sideLine");
+    for (double perPx : {26.0, 3.0, 1.0, 0.25, 0.05}) {
+        const QByteArray at = QByteArray::number(perPx) + " bars a pixel";
+        QTest::newRow("volume, " + at) << 0 << perPx << 0 << false << true;
+        QTest::newRow("delta, " + at) << 1 << perPx << 0 << false << true;
+        QTest::newRow("volume, highlighted, " + at) << 0 << perPx << 1 << false << true;
+        QTest::newRow("delta, frame, no side line, " + at) << 1 << perPx << 0 << true << false;
+        QTest::newRow("delta, highlighted, frame, " + at) << 1 << perPx << 1 << true << true;
+        QTest::newRow("volume, mark shapes, " + at) << 0 << perPx << 2 << false << true;
+    }
+}
+
+void TstChartPaintBars::denseFootprintsMatchEveryCellRead()
+{
+    // Zoomed out, a bar whose cells hold no limit key skips the cells its column already
+    // covers without reading them, and the one-pixel bodies and bar lines of a column are
+    // filled as runs. The pixels are those of a pass that reads every cell and draws each
+    // body and line by itself (source mode keeps no runs and leaves opaque fills the same;
+    // with mark shapes, whose stamps blend, the direct pass only reads every cell).
+    QFETCH(int, type);
+    QFETCH(double, barsPerPx);
+    QFETCH(int, marks);
+    QFETCH(bool, frame);
+    QFETCH(bool, sideLine);
+    PaintRig r(hub.get(), QSize(640, 360));
+    r.settings.setBool("ClusterProfileMode", false);
+    r.settings.setBool("ClusterFrame", frame);
+    r.settings.setBool("ClusterSideLine", sideLine);
+    r.settings.setColor("LeftClusterBackColor", QColor(0x30, 0x40, 0xa0));
+    r.generate(int(580 * barsPerPx) + 2, 12);
+    r.doc.clusterType1 = type;
+    if (marks > 0) {
+        r.doc.limitHighlights.insert(1, highlightWith(marks == 2 ? 7 : 0, kHighlight));
+        for (int i = 0; i < r.doc.bars.size(); i += 7)
+            r.doc.bars[i].cells[(i / 7) % 12].highlightKeys[CellLimitKey] = 1;
+    }
+    r.zoomOut();
+    r.keyAxis->setRange(QCPRange(0, r.plotRect().width() * barsPerPx));
+    auto paint = [&r](bool direct) {
+        QImage img(r.item.viewport().size(), QImage::Format_RGB32);
+        img.fill(Qt::black);
+        QPainter p(&img);
+        if (direct)
+            p.setCompositionMode(QPainter::CompositionMode_Source);
+        r.plot->draw(&p);
+        return img;
+    };
+    const QImage counted = paint(false);
+    // The first pass counted each bar's keys.
+    for (const ClusterChartItem &bar : std::as_const(r.doc.bars)) {
+        bool keyed = false;
+        for (const ClusterCell &cell : bar.cells)
+            keyed = keyed || cell.highlightKeys[CellLimitKey] != 0;
+        QCOMPARE(bar.cellKeys, quint8(keyed ? ChartDataItem::CellKeysSome : ChartDataItem::CellKeysNone));
+    }
+    const QImage skipping = paint(false);
+    // Every bar taken as keyed reads each of its cells.
+    for (ClusterChartItem &bar : r.doc.bars)
+        bar.cellKeys = ChartDataItem::CellKeysSome;
+    const QImage direct = paint(marks != 2);
+    QCOMPARE(skipping, direct);
+    QCOMPARE(counted, direct);
+    QSet<QRgb> colours;
+    int highlighted = 0;
+    for (int y = 0; y < direct.height(); ++y)
+        for (int x = 0; x < direct.width(); ++x) {
+            colours.insert(direct.pixel(x, y));
+            highlighted += direct.pixel(x, y) == kHighlight.rgb();
+        }
+    QVERIFY2(colours.size() > 3, qPrintable(QString::number(colours.size())));
+    QCOMPARE(highlighted > 0, marks > 0);
+}
+
+void TstChartPaintBars::footprintMarksFollowNewKeys()
+{
+    // A key written after a paint shows once the writer marks the bar's cells unknown
+    // again, as the limit pass does; until then the bar keeps its count.
+    PaintRig r(hub.get(), QSize(640, 360));
+    r.settings.setBool("ClusterProfileMode", false);
+    r.generate(3000, 12);
+    r.zoomOut();
+    r.doc.limitHighlights.insert(1, highlightWith(9, kHighlight));
+    auto highlighted = [&r]() {
+        QImage img(r.item.viewport().size(), QImage::Format_RGB32);
+        img.fill(Qt::black);
+        {
+            QPainter p(&img);
+            r.plot->draw(&p);
+        }
+        int n = 0;
+        for (int y = 0; y < img.height(); ++y)
+            for (int x = 0; x < img.width(); ++x)
+                n += img.pixel(x, y) == kHighlight.rgb();
+        return n;
+    };
+    QCOMPARE(highlighted(), 0);
+    ClusterChartItem &bar = r.doc.bars[1500];
+    QCOMPARE(bar.cellKeys, quint8(ChartDataItem::CellKeysNone));
+    bar.cells[6].highlightKeys[CellLimitKey] = 1;
+    bar.cellKeys = ChartDataItem::CellKeysUnknown;
+    QVERIFY(highlighted() > 0);
+    QCOMPARE(bar.cellKeys, quint8(ChartDataItem::CellKeysSome));
+}
+
+void TstChartPaintBars::fixtures()
+{
+    // A candle chart with combo rows and the second symbol; a tick chart in both layouts.
+    PaintRig r(hub.get());
+    r.generate(120, 14);
+    r.doc.chartKind = 0;
+    r.doc.chartBarType = 5;
+    r.doc.barWidth = 1;
+    r.settings.setBool("ClusterProfileMode", false);
+    r.doc.stTDSequential.setBool("Show", true);
+    r.doc.stTDSequential.setInt("FontSize", 9);
+    r.doc.stTDSequential.setInt("ShowValueFrom", 7);
+    const QColor rowColors[] = {QColor("#C080FF"), QColor("#FFB040")};
+    for (int k = 0; k < 2; ++k) {
+        ComboBarItem row;
+        row.date = QDate(2024, 3, 1).addDays(-1 - k);
+        row.color = rowColors[k];
+        r.doc.comboList.rows.append(row);
+    }
+    r.doc.comboActive = true;
+    r.doc.chart2Active = 1;
+    r.doc.refPrice = r.doc.bars.at(0).close;
+    r.doc.refPrice2 = 1500;
+    r.doc.priceStep2 = 0.1;
+    quint32 seed = 5;
+    auto next = [&seed]() { return int((seed = seed * 1664525u + 1013904223u) >> 8); };
+    double p2 = 1500 + 0.3;
+    const double base[2] = {-6 * kT, 7 * kT};
+    for (int i = 0; i < r.doc.bars.size(); ++i) {
+        const ClusterChartItem &b = r.doc.bars.at(i);
+        QList<ComboBar> sets(11);
+        for (int k = 0; k < 2; ++k) {
+            // Other days follow today's shape at a slowly swinging distance.
+            const double drift = base[k] + std::round(3 * std::sin(i / 6.0 + k)) * kT;
+            ComboBar &v = sets[k];
+            v.open = b.open + drift;
+            v.close = b.close + drift + (next() % 3 - 1) * kT;
+            v.high = qMax(v.open, v.close) + (next() % 4) * kT;
+            v.low = qMin(v.open, v.close) - (next() % 4) * kT;
+        }
+        r.doc.comboBars.append(sets);
+        SecondBar s;
+        s.open = p2;
+        p2 = 1500 + std::round(8 * std::sin(i / 9.0)) * 0.1 + (next() % 3 - 1) * 0.1;
+        s.close = p2;
+        s.high = qMax(s.open, s.close) + (next() % 4) * 0.1;
+        s.low = qMin(s.open, s.close) - (next() % 4) * 0.1;
+        r.doc.secondBars.append(s);
+    }
+    double high = r.doc.bars.at(0).high;
+    double low = r.doc.bars.at(0).low;
+    for (int i = 0; i < 60; ++i) {
+        high = qMax(high, r.doc.bars.at(i).high);
+        low = qMin(low, r.doc.bars.at(i).low);
+    }
+    r.keyAxis->setRange(QCPRange(-0.5, 60));
+    r.valueAxis->setRange(QCPRange(low - 14 * kT, high + 14 * kT));
+    RecordingDevice dev(r.item.viewport().size());
+    r.record(dev);
+    QVERIFY(!linesIn(dev, rowColors[0]).isEmpty());
+    QVERIFY(!linesIn(dev, r.settings.getColor("2ndChartColor")).isEmpty());
+    QVERIFY(dev.ofKind(Op::Rect).size() > 30);
+    const QString dir = qEnvironmentVariable("TN_SCREENSHOT_DIR");
+    if (!dir.isEmpty())
+        r.render().save(dir + "/chart_candles_combo_second.png");
+
+    PaintRig t(hub.get());
+    t.settings.setInt("ValueFontSize", 9);
+    t.doc.chartType = 7;
+    t.doc.hiddenTicks = true;
+    t.settings.setBool("TickColorSide", true);
+    t.doc.limitHighlights.insert(1, highlightWith(0, QColor("#604800"), QColor(Qt::white)));
+    t.doc.limitHighlights.insert(2, highlightWith(12, QColor("#FFD000")));
+    t.doc.limitHighlights[2].border = QColor("#FF4000");
+    t.doc.limitHighlights[2].drawStyle = 1;
+    double price = 4500;
+    for (int i = 0; i < 400; ++i) {
+        Tick1secItem e;
+        e.time = e.preciseTime = QDateTime(QDate(2024, 3, 4), QTime(9, 30), Qt::UTC).addSecs(i * 3);
+        price += (next() % 7 - 3) * kT;
+        e.price = price;
+        e.volume = 1 + next() % 40;
+        e.deltaTick = next() % 2 ? 1 : -1;
+        if (next() % 17 == 0) {
+            e.volume = 0;
+            e.hiddenVolume = 20 + next() % 60;
+            e.hidden = 1;
+        }
+        if (e.volume > 30)
+            e.highlightKeys[0] = 1;
+        if (next() % 41 == 0) {
+            e.volume = 180 + next() % 100;
+            e.highlightKeys[1] = 2;
+        }
+        t.doc.ticks.append(e);
+        t.doc.clusterMax.volume = qMax(t.doc.clusterMax.volume, e.volume);
+        t.doc.clusterMax.hiddenVolume = qMax(t.doc.clusterMax.hiddenVolume, e.hiddenVolume);
+    }
+    double tHigh = t.doc.ticks.at(0).price;
+    double tLow = tHigh;
+    for (int i = 0; i < 100; ++i) {
+        tHigh = qMax(tHigh, t.doc.ticks.at(i).price);
+        tLow = qMin(tLow, t.doc.ticks.at(i).price);
+    }
+    t.keyAxis->setRange(QCPRange(-0.5, 100));
+    // Rows of 24 pixels around the visible prices.
+    const double mid = std::round((tHigh + tLow) / 2 / kT) * kT;
+    const double half = t.plotRect().height() / 24.0 / 2 * kT;
+    t.valueAxis->setRange(QCPRange(mid - half, mid + half));
+    RecordingDevice ticks(t.item.viewport().size());
+    t.record(ticks);
+    QVERIFY(texts(ticks).size() >= 50);
+    QVERIFY(!linesIn(ticks, t.settings.getColor("HiddenTickColor")).isEmpty());
+    if (!dir.isEmpty())
+        t.render().save(dir + "/chart_tick.png");
+}
+
+// ---- trading viewer ----
+
+void TstChartPaintBars::viewerDealPositions_data()
+{
+    QTest::addColumn<QList<int>>("barMinutes");
+    QTest::addColumn<int>("dealSeconds");   // after 10:00
+    QTest::addColumn<double>("position");
+    QTest::newRow("at the first bar's begin") << QList<int>{0, 1, 2} << 0 << 0.0;
+    QTest::newRow("half through the first bar") << QList<int>{0, 1, 2} << 30 << 0.5;
+    QTest::newRow("at the second bar's begin") << QList<int>{0, 1, 2} << 60 << 1.0;
+    QTest::newRow("one second later") << QList<int>{0, 1, 2} << 61 << 1.0 + 1.0 / 60;
+    QTest::newRow("in its own bar after a two-hour gap") << QList<int>{0, 1, 121} << 121 * 60 + 30 << 2.5;
+    QTest::newRow("in the gap stays in its bar") << QList<int>{0, 1, 121} << 90 * 60 << 1.999;
+    QTest::newRow("before the first bar") << QList<int>{0, 1} << -1 << -1.0;
+}
+
+void TstChartPaintBars::viewerDealPositions()
+{
+    QFETCH(QList<int>, barMinutes);
+    QFETCH(int, dealSeconds);
+    QFETCH(double, position);
+    TradingDataContainer data;
+    for (int m : barMinutes)
+        data.findOrInsertBar(ViewerRig::kViewerT0.addSecs(60 * m));
+    const double got = TradingViewerPlot::dealPosition(&data, ViewerRig::kViewerT0.addSecs(dealSeconds), 60);
+    QVERIFY2(qAbs(got - position) < 1e-9, qPrintable(QString::number(got)));
+}
+
+// A buy points up with its size below, a sell down with its size above; the positions
+// are kept in the deal model.
+void TstChartPaintBars::viewerDealTriangles()
+{
+    ViewerRig r(hub.get());
+    r.generate(20);
+    r.addDeal(ViewerRig::kViewerT0, 1, 2, 100.0);
+    r.addDeal(ViewerRig::kViewerT0.addSecs(5 * 60 + 30), -1, 3, 100.5);
+    RecordingDevice dev(QSize(1200, 600));
+    r.record(dev);
+    const QColor buy = r.settings.getColor("BuyColor"), sell = r.settings.getColor("SellColor");
+    QList<Op> triangles;
+    for (const Op &op : dev.ofKind(Op::Polygon))
+        if (op.brush == buy || op.brush == sell)
+            triangles << op;
+    QCOMPARE(triangles.size(), 2);
+    QCOMPARE(r.deals.list().at(0).chartX, 0.0);
+    QCOMPARE(r.deals.list().at(1).chartX, 5.5);
+    const auto labelOf = [&dev](const QString &text) {
+        for (const Op &op : dev.texts())
+            if (op.text == text)
+                return op;
+        return Op{};
+    };
+    for (const Op &t : triangles) {
+        const QPolygonF &p = t.polygon;
+        QVERIFY(p.size() >= 3);
+        const bool isBuy = t.brush == buy;
+        const double apexY = p.at(2).y(), baseY = p.at(0).y();
+        QVERIFY2(isBuy ? apexY < baseY : apexY > baseY, isBuy ? "buy" : "sell");
+        const Op label = labelOf(isBuy ? QStringLiteral("2L") : QStringLiteral("3L"));
+        QVERIFY(!label.text.isEmpty());
+        QCOMPARE(label.pen, r.settings.getColor("TradeTextColor"));
+        // The text's baseline lies below a buy's base, above a sell's base.
+        if (isBuy)
+            QVERIFY(label.at.y() > baseY);
+        else
+            QVERIFY(label.at.y() < baseY);
+        QVERIFY(qAbs(label.at.x() - p.at(2).x()) < 12);
+    }
+}
+
+void TstChartPaintBars::viewerResultTexts()
+{
+    ViewerRig r(hub.get());
+    r.generate(10);
+    const QString zero = hub->cashToStr(&r.sym, false, 0);
+    RecordingDevice flat(QSize(1200, 600));
+    r.record(flat);
+    const auto find = [](const RecordingDevice &dev, const QString &text) {
+        for (const Op &op : dev.texts())
+            if (op.text == text)
+                return op;
+        return Op{};
+    };
+    // Flat: the total alone, top right, a total of 0 in lime.
+    Op total = find(flat, zero);
+    QCOMPARE(total.text, zero);
+    QCOMPARE(total.pen, QColor("#00FF00"));
+    QVERIFY(total.at.x() > 1000);
+    for (const Op &op : flat.texts())
+        QVERIFY2(!op.text.contains(QLatin1String("Lots")), qPrintable(op.text));
+
+    // Long 2 lots losing: the position text in the buy colour, the open loss in red and
+    // the total with it.
+    r.plot->positionLots = 2;
+    r.plot->openPL = -50;
+    r.plot->closedPL = 20;
+    RecordingDevice longDev(QSize(1200, 600));
+    r.record(longDev);
+    Op pos;
+    for (const Op &op : longDev.texts())
+        if (op.text.contains(QLatin1String(" Lots BUY")))
+            pos = op;
+    QVERIFY(!pos.text.isEmpty());
+    QVERIFY(pos.text.startsWith(OrderWords::realOrderSizeBySymbol(2, &r.sym)));
+    QCOMPARE(pos.pen, r.settings.getColor("BuyColor"));
+    QVERIFY(pos.at.x() < 100);
+    const Op open = find(longDev, hub->cashToStr(&r.sym, false, -50));
+    QCOMPARE(open.pen, QColor("red"));
+    QVERIFY(open.at.x() > pos.at.x());
+    QCOMPARE(find(longDev, hub->cashToStr(&r.sym, false, -30)).pen, QColor("red"));
+}
+
+void TstChartPaintBars::viewerBarsAndLastPrice_data()
+{
+    QTest::addColumn<int>("barWidth");
+    QTest::addColumn<int>("offline");
+    QTest::addColumn<double>("viewEnd");    // bars past the last one in view
+    QTest::addColumn<qreal>("penWidth");
+    QTest::addColumn<bool>("lastLine");
+    QTest::addColumn<int>("todayDataMode");
+    QTest::newRow("hairlines, live, room on the right") << 1 << 0 << 5.0 << 0.0 << true << 0;
+    QTest::newRow("3 px bars") << 3 << 0 << 5.0 << 3.0 << true << 0;
+    QTest::newRow("feed not live") << 1 << 1 << 5.0 << 0.0 << false << 0;
+    QTest::newRow("delayed data") << 1 << 0 << 5.0 << 0.0 << false << 1;
+    QTest::newRow("end of day data") << 1 << 0 << 5.0 << 0.0 << false << 2;
+    QTest::newRow("view ends at the last bar") << 1 << 0 << 0.0 << 0.0 << false << 0;
+}
+
+void TstChartPaintBars::viewerBarsAndLastPrice()
+{
+    QFETCH(int, barWidth);
+    QFETCH(int, offline);
+    QFETCH(double, viewEnd);
+    QFETCH(qreal, penWidth);
+    QFETCH(bool, lastLine);
+    QFETCH(int, todayDataMode);
+    ViewerRig r(hub.get());
+    r.generate(12);
+    r.data.todayDataMode = todayDataMode;
+    r.show(0, r.data.count() - 1 + viewEnd);
+    r.settings.setInt("BarWidth", barWidth);
+    r.data.marketDataOffline = quint8(offline);
+    r.data.lastPrice = r.data.bars.last().close;
+    // Bars of a long position take the buy colour, of none the bar colour.
+    r.data.bars[3].positionSide = 1;
+    r.data.bars[4].positionSide = -1;
+    RecordingDevice dev(QSize(1200, 600));
+    r.record(dev);
+    const QColor barColor = r.settings.getColor("BarColor");
+    int plain = 0, buy = 0, sell = 0;
+    for (const Op &op : dev.ofKind(Op::Line)) {
+        if (op.line.x1() != op.line.x2())
+            continue;
+        if (op.pen == barColor) {
+            ++plain;
+            QCOMPARE(op.penWidth, penWidth);
+        }
+        buy += op.pen == r.settings.getColor("BuyColor");
+        sell += op.pen == r.settings.getColor("SellColor");
+    }
+    QCOMPARE(plain, 10);
+    QCOMPARE(buy, 1);
+    QCOMPARE(sell, 1);
+    QCOMPARE(linesIn(dev, r.settings.getColor("LastPriceLine")).size(), lastLine ? 1 : 0);
+}
+
+void TstChartPaintBars::viewerPixels_data()
+{
+    QTest::addColumn<QList<int>>("barMinutes");
+    QTest::addColumn<int>("dealSeconds");   // after 10:00
+    QTest::addColumn<int>("side");
+    QTest::addColumn<double>("position");
+    QTest::newRow("buy at the first bar's begin") << QList<int>{0, 1, 2, 3} << 0 << 1 << 0.0;
+    QTest::newRow("sell at the first bar's begin") << QList<int>{0, 1, 2, 3} << 0 << -1 << 0.0;
+    QTest::newRow("buy after a two-hour gap") << QList<int>{0, 1, 121, 122} << 121 * 60 + 30 << 1 << 2.5;
+    QTest::newRow("sell after a two-hour gap") << QList<int>{0, 1, 121, 122} << 121 * 60 + 30 << -1 << 2.5;
+}
+
+// What the rendered item shows of a deal: a buy triangle wide at the bottom with its size
+// below it, a sell the other way round, at the deal's place on the bar axis; the flat
+// total of 0 in lime; no last-price line on delayed data.
+void TstChartPaintBars::viewerPixels()
+{
+    QFETCH(QList<int>, barMinutes);
+    QFETCH(int, dealSeconds);
+    QFETCH(int, side);
+    QFETCH(double, position);
+    ViewerRig r(hub.get());
+    for (int m : barMinutes) {
+        TradeInfo t;
+        t.volume = 1;
+        t.time = ViewerRig::kViewerT0.addSecs(60 * m);
+        for (double p : {100.0, 103.0, 97.0}) {
+            t.price = p;
+            r.data.addTrade(t, 60, &r.sym, 0.25);
+        }
+    }
+    r.show(-1, 8);
+    r.data.lastPrice = 100;
+    r.data.todayDataMode = 1;
+    // Inside the bars' range, away from their open and close ticks.
+    r.addDeal(ViewerRig::kViewerT0.addSecs(dealSeconds), side, 3, 101.0);
+    const QImage img = r.render();
+    const QColor c = r.settings.getColor(side > 0 ? "BuyColor" : "SellColor");
+    const int X = int(r.keyAxis->coordToPixel(position));
+    const int Y = chartPixel(r.valueAxis->coordToPixel(101.0));
+    const auto rowCount = [&img, X](int y, const QColor &colour) {
+        int n = 0;
+        for (int x = X - 8; x <= X + 8; ++x)
+            n += img.pixelColor(x, y) == colour;
+        return n;
+    };
+    QCOMPARE(img.pixelColor(X, Y), c);
+    // Equilateral, 10 px wide: the base row is the widest.
+    const int above = rowCount(Y - 3, c), below = rowCount(Y + 3, c);
+    QVERIFY2(side > 0 ? below > above + 3 : above > below + 3,
+             qPrintable(QStringLiteral("above %1, below %2").arg(above).arg(below)));
+    // The label's light pixels (its edges are blended), beside the bar's own column.
+    const int barX = chartPixel(r.keyAxis->coordToPixel(std::floor(position)));
+    const auto lightPixels = [&img, X, barX](int fromY, int toY) {
+        int n = 0;
+        for (int y = fromY; y <= toY; ++y)
+            for (int x = X - 12; x <= X + 12; ++x) {
+                const QColor p = img.pixelColor(x, y);
+                n += x != barX && std::min({p.red(), p.green(), p.blue()}) > 150;
+            }
+        return n;
+    };
+    const int textAbove = lightPixels(Y - 25, Y - 5), textBelow = lightPixels(Y + 5, Y + 25);
+    QVERIFY2(side > 0 ? textBelow > 5 && textAbove == 0 : textAbove > 5 && textBelow == 0,
+             qPrintable(QStringLiteral("text above %1, below %2").arg(textAbove).arg(textBelow)));
+
+    const QRect plot = r.plot->plotRect();
+    int lime = 0, red = 0, last = 0;
+    for (int y = plot.top(); y < plot.top() + 40; ++y)
+        for (int x = plot.right() - 120; x <= plot.right(); ++x) {
+            // The text's blended edges keep its hue.
+            const QColor p = img.pixelColor(x, y);
+            lime += p.green() > 150 && p.red() < 90 && p.blue() < 90;
+            red += p.red() > 150 && p.green() < 90;
+        }
+    for (int y = plot.top(); y <= plot.bottom(); ++y)
+        last += img.pixelColor(plot.right() - 2, y) == r.settings.getColor("LastPriceLine");
+    QVERIFY2(lime > 20 && red == 0, qPrintable(QStringLiteral("%1 %2").arg(lime).arg(red)));
+    QCOMPARE(last, 0);
+}
+
+// A finished-looking picture of the viewer over two sessions with deals and a position.
+void TstChartPaintBars::viewerFixture()
+{
+    ViewerRig r(hub.get());
+    r.sym.sessStart = -420;
+    r.settings.setInt("BarWidth", 3);
+    r.generate(90, ViewerRig::kViewerT0.addSecs(6 * 3600 + 15 * 60));
+    for (int i = 0; i < r.data.count(); ++i)
+        r.data.bars[i].positionSide = i >= 12 && i < 35 ? 1 : i >= 55 && i < 75 ? -1 : 0;
+    const auto at = [&r](int bar, int sec) { return r.data.bars.at(bar).time.addSecs(sec); };
+    r.addDeal(at(12, 10), 1, 2, r.data.bars.at(12).low);
+    r.addDeal(at(35, 40), -1, 2, r.data.bars.at(35).high);
+    r.addDeal(at(55, 5), -1, 1, r.data.bars.at(55).high);
+    r.addDeal(at(75, 20), 1, 1, r.data.bars.at(75).low);
+    r.plot->closedPL = 312.5;
+    r.plot->positionLots = 0;
+    r.data.lastPrice = r.data.bars.last().close;
+    r.item.globalCrosshairIndex = 64;
+    r.item.globalCrosshairPrice = r.data.bars.at(64).close;
+    r.item.crosshairOn = true;
+    RecordingDevice dev(QSize(1200, 600));
+    r.record(dev);
+    QVERIFY(!linesIn(dev, r.settings.getColor("DailyGridColor")).isEmpty());
+    const QString dir = qEnvironmentVariable("TN_SCREENSHOT_DIR");
+    if (!dir.isEmpty())
+        QVERIFY(r.render().save(dir + "/trading_viewer_plot.png"));
+}
+
+QTEST_MAIN(TstChartPaintBars)
+#include "tst_chartpaintbars.moc"
