@@ -1,0 +1,1 @@
+// Holds the precompiled headers that the tests, benchmarks and tools reuse.
