@@ -447,7 +447,7 @@ QByteArray GatewayPeer::settlePaperBrackets(int account, int instrument, int bef
             PaperOrder &o = m_paperOrders[id];
             int size = lots;
             if (o.kind == TakeProfit || o.kind == StopLoss) {
-                if (o.kind == own) {
+                if (o.kind == own && lots > 0) {
                     kept = true;
                     continue;
                 }

@@ -810,41 +810,49 @@ void tst_OrderActions::paperBracketOneCancelsOther_data()
     // at 99. Steps: "price P" moves the feed and fills what it crossed, "market S" sends a
     // market order of S lots (negative: sell), "limit S P" a working limit, "reload" reads
     // the gateway's book back from its stored form.
+    QTest::addColumn<bool>("added"); // the bracket added to the open position afterwards
     QTest::addColumn<int>("cancelOut");
     QTest::addColumn<QStringList>("steps");
     QTest::addColumn<QStringList>("orders"); // working at the end: "side type size price comment"
     QTest::addColumn<int>("position");
     const QString tp2 = QStringLiteral("-1 3 3 102 T/P=102.00");
     QTest::newRow("first target reduces the stop")
-            << 0 << QStringList{"price 101"} << QStringList{tp2, "-1 2 3 99 S/L=99.00"} << 3;
+            << false << 0 << QStringList{"price 101"} << QStringList{tp2, "-1 2 3 99 S/L=99.00"} << 3;
     QTest::newRow("both targets cancel the stop")
-            << 0 << QStringList{"price 102.5", "price 98"} << QStringList() << 0;
+            << false << 0 << QStringList{"price 102.5", "price 98"} << QStringList() << 0;
     QTest::newRow("stop cancels every target")
-            << 0 << QStringList{"price 99", "price 102.5"} << QStringList() << 0;
+            << false << 0 << QStringList{"price 99", "price 102.5"} << QStringList() << 0;
     QTest::newRow("target then stop")
-            << 0 << QStringList{"price 101", "price 99", "price 102.5"} << QStringList() << 0;
+            << false << 0 << QStringList{"price 101", "price 99", "price 102.5"} << QStringList() << 0;
     QTest::newRow("flattened by a market order")
-            << 0 << QStringList{"market -5", "price 102.5", "price 98"} << QStringList() << 0;
+            << false << 0 << QStringList{"market -5", "price 102.5", "price 98"} << QStringList() << 0;
     QTest::newRow("reversed by a market order")
-            << 0 << QStringList{"market -8", "price 102.5", "price 98"} << QStringList() << -3;
+            << false << 0 << QStringList{"market -8", "price 102.5", "price 98"} << QStringList() << -3;
     QTest::newRow("partly closed by a market order")
-            << 0 << QStringList{"market -1"}
+            << false << 0 << QStringList{"market -1"}
             << QStringList{"-1 3 4 102 T/P=102.00", "-1 2 4 99 S/L=99.00"} << 4;
     QTest::newRow("kept in the stored book")
-            << 0 << QStringList{"reload", "price 101", "reload", "price 99", "price 102.5"}
+            << false << 0 << QStringList{"reload", "price 101", "reload", "price 99", "price 102.5"}
             << QStringList() << 0;
     // "S/L reached" cancels the other working orders of the instrument with the stop.
     QTest::newRow("stop with cancel all")
-            << 1 << QStringList{"limit 1 95", "price 99"} << QStringList() << 0;
+            << false << 1 << QStringList{"limit 1 95", "price 99"} << QStringList() << 0;
     QTest::newRow("target without cancel all on a stop")
-            << 1 << QStringList{"limit 1 95", "price 101"}
+            << false << 1 << QStringList{"limit 1 95", "price 101"}
             << QStringList{tp2, "-1 2 3 99 S/L=99.00", "1 3 1 95 "} << 3;
+    QTest::newRow("added: first target reduces the stop")
+            << true << 0 << QStringList{"price 101"} << QStringList{tp2, "-1 2 3 99 S/L=99.00"} << 3;
+    QTest::newRow("added: stop cancels every target")
+            << true << 0 << QStringList{"price 99", "price 102.5"} << QStringList() << 0;
+    QTest::newRow("added: flattened by a market order")
+            << true << 0 << QStringList{"market -5", "price 102.5", "price 98"} << QStringList() << 0;
 }
 
 // One side of a paper bracket filling reduces or cancels the other side so that the
 // bracket never opens a position; a position closed some other way takes its bracket along.
 void tst_OrderActions::paperBracketOneCancelsOther()
 {
+    QFETCH(bool, added);
     QFETCH(int, cancelOut);
     QFETCH(QStringList, steps);
     QFETCH(QStringList, orders);
@@ -877,8 +885,13 @@ void tst_OrderActions::paperBracketOneCancelsOther()
     t.brackets.take_profit_size2 = 60;
     t.brackets.stop_loss = 4;
     QSignalSpy info(bench->engine.get(), &TnTrading::sig_InfoDialog);
+    const OrderParam brackets = t.brackets;
+    if (added)
+        t.brackets = OrderParam();
     bench->engine->sendOrder(&bench->window, t, es, QStringLiteral("DEMO7"), false);
     QTRY_COMPARE(held(), 5);
+    if (added)
+        bench->engine->addBrackets(&bench->window, 7, 42, QStringLiteral("DEMO7"), es, brackets);
     QTRY_COMPARE(working(), (QStringList{"-1 3 2 101 T/P=101.00", "-1 3 3 102 T/P=102.00",
                                          "-1 2 5 99 S/L=99.00"}));
     for (const QString &step : std::as_const(steps)) {
