@@ -808,8 +808,9 @@ void tst_OrderActions::paperBracketOneCancelsOther_data()
 {
     // A market buy of 5 at 100 with take profits 2 lots at 101 and 3 at 102 and a stop of 5
     // at 99. Steps: "price P" moves the feed and fills what it crossed, "market S" sends a
-    // market order of S lots (negative: sell), "limit S P" a working limit, "reload" reads
-    // the gateway's book back from its stored form.
+    // market order of S lots (negative: sell), "bracketed S" one with the same bracket,
+    // "limit S P" a working limit, "reload" reads the gateway's book back from its stored
+    // form.
     QTest::addColumn<bool>("added"); // the bracket added to the open position afterwards
     QTest::addColumn<int>("cancelOut");
     QTest::addColumn<QStringList>("steps");
@@ -828,6 +829,11 @@ void tst_OrderActions::paperBracketOneCancelsOther_data()
             << false << 0 << QStringList{"market -5", "price 102.5", "price 98"} << QStringList() << 0;
     QTest::newRow("reversed by a market order")
             << false << 0 << QStringList{"market -8", "price 102.5", "price 98"} << QStringList() << -3;
+    // The reversing order's own bracket covers only the 3 lots it opened.
+    QTest::newRow("reversed by a bracketed market order")
+            << false << 0 << QStringList{"bracketed -8"}
+            << QStringList{"1 3 1 99 T/P=99.00", "1 3 2 98 T/P=98.00", "1 2 3 101 S/L=101.00"}
+            << -3;
     QTest::newRow("partly closed by a market order")
             << false << 0 << QStringList{"market -1"}
             << QStringList{"-1 3 4 102 T/P=102.00", "-1 2 4 99 S/L=99.00"} << 4;
@@ -905,14 +911,16 @@ void tst_OrderActions::paperBracketOneCancelsOther()
             QVERIFY2(gw.setPaperBook(gw.paperBook(), &error), qPrintable(error));
         } else {
             const int lots = words.at(1).toInt();
-            OrderTicket o = ticket(what == QLatin1String("market") ? 1 : 3, lots > 0 ? 1 : -1,
-                                   what == QLatin1String("market") ? std::nan("")
-                                                                   : words.at(2).toDouble());
+            const bool market = what != QLatin1String("limit");
+            OrderTicket o = ticket(market ? 1 : 3, lots > 0 ? 1 : -1,
+                                   market ? std::nan("") : words.at(2).toDouble());
             o.size = std::abs(lots);
+            if (what == QLatin1String("bracketed"))
+                o.brackets = brackets;
             const int wanted = gatewayHeld() + lots;
             const int placed = int(gw.paperBook().value("orders").toArray().size()) + 1;
             bench->engine->sendOrder(&bench->window, o, es, QStringLiteral("DEMO7"), false);
-            if (what == QLatin1String("market"))
+            if (market)
                 QTRY_COMPARE(gatewayHeld(), wanted);
             else
                 QTRY_COMPARE(int(gw.paperBook().value("orders").toArray().size()), placed);
