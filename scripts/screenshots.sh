@@ -49,8 +49,9 @@
 # (chart-slave-list.png) and its Slave Accounts dialog (slave_accounts_dialog.png).
 # With TN_SHOT_FEES_ONLY=1: only the main Market Watch's Trading Fee and Invoices dialogs
 # (symbol_fee_dialog.png, invoice_dialog.png).
-# With TN_SHOT_BRACKET_ONLY=1: only the DoM on the paper account (trading_dom.png) and its
-# bracket dialog (bracket_dialog.png).
+# With TN_SHOT_BRACKET_ONLY=1: only the DoM on the paper account (trading_dom.png), its
+# bracket dialog (bracket_dialog.png) and a market order of the DoM with its bracket on,
+# take profit and stop working at once (trading_dom_bracket_on.png).
 # With TN_SHOT_ALERT_ONLY=1: only the alert pop-up over the main Market Watch
 # (alert_dialog.png, alert_dialog_shown.png) and the Alert Log with rows (alert_log.png).
 # With TN_SHOT_UPDATE_ONLY=1: only the splash of the running program during a core update

@@ -311,7 +311,8 @@ QByteArray GatewayPeer::paperOrderInfo(const PaperOrder &o, bool working)
 }
 
 QByteArray GatewayPeer::paperFill(int account, int instrument, int side, int size, int type,
-                                  double price, qint64 orderId)
+                                  double price, qint64 orderId, const PaperOrder *bracketOrder,
+                                  int *opened)
 {
     TnMessage deal;
     deal.setType(TnMessage::odaTradeInfo);
@@ -335,6 +336,7 @@ QByteArray GatewayPeer::paperFill(int account, int instrument, int side, int siz
     p.fee += fee;
     const double closedBefore = p.closed;
     const int signedSize = side == 1 ? size : -size;
+    const int sizeBefore = p.size;
     const int newSize = p.size + signedSize;
     // The part that closes the open size realises its profit or loss.
     if (p.size != 0 && (p.size > 0) != (signedSize > 0)) {
@@ -362,6 +364,118 @@ QByteArray GatewayPeer::paperFill(int account, int instrument, int side, int siz
     // A flat position with a result stays for the session, as a gateway reports it.
     if (p.size == 0 && p.closed == 0)
         m_paperPositions.remove(qMakePair(account, instrument));
+    if (opened) {
+        const bool closing = sizeBefore != 0 && (sizeBefore > 0) != (signedSize > 0);
+        *opened = closing ? std::max(size - std::abs(sizeBefore), 0) : size;
+    }
+    out += settlePaperBrackets(account, instrument, sizeBefore, newSize,
+                               bracketOrder ? bracketOrder->parent : 0,
+                               bracketOrder ? bracketOrder->kind : 0);
+    return out;
+}
+
+QByteArray GatewayPeer::settlePaperBrackets(int account, int instrument, int before, int after,
+                                            qint64 parent, int kind)
+{
+    bool cancelAll = false;
+    if (kind != 0 && m_paperBracketSets.contains(parent)) {
+        const int rule = m_paperBracketSets.value(parent).cancelOut;
+        cancelAll = kind == TakeProfit ? rule == 2 || rule == 3 : rule == 1 || rule == 3;
+    }
+    // Brackets whose orders are all gone (filled or cancelled) close nothing any more.
+    QSet<qint64> working;
+    for (const PaperOrder &o : std::as_const(m_paperOrders))
+        working.insert(o.parent);
+    for (auto it = m_paperBracketSets.begin(); it != m_paperBracketSets.end();)
+        it = working.contains(it.key()) ? std::next(it) : m_paperBracketSets.erase(it);
+
+    QList<qint64> keys;
+    int covered = 0;
+    for (auto it = m_paperBracketSets.cbegin(); it != m_paperBracketSets.cend(); ++it) {
+        if (it->account != account || it->instrument != instrument)
+            continue;
+        keys << it.key();
+        if (before != 0 && it->side == (before > 0 ? 1 : -1))
+            covered += it->remaining;
+    }
+    if (keys.isEmpty() && !cancelAll)
+        return QByteArray();
+    QHash<qint64, int> left;
+    for (const qint64 key : std::as_const(keys))
+        left.insert(key, m_paperBracketSets.value(key).remaining);
+    // The lots this fill closed: the filled order's own bracket gives them first, then the
+    // lots no bracket holds, then the other brackets, oldest first.
+    const bool closing = before != 0 && (after == 0 || (after > 0) != (before > 0)
+                                         || std::abs(after) < std::abs(before));
+    int closed = closing ? std::min(std::abs(before), std::abs(before - after)) : 0;
+    const auto take = [&left, &closed](qint64 key) {
+        const int k = std::min(closed, left.value(key));
+        left[key] -= k;
+        closed -= k;
+    };
+    if (left.contains(parent))
+        take(parent);
+    closed -= std::min(closed, std::max(std::abs(before) - covered, 0));
+    for (const qint64 key : std::as_const(keys)) {
+        if (key != parent)
+            take(key);
+    }
+    // A bracket never closes more than the position holds on its side.
+    for (const qint64 key : std::as_const(keys)) {
+        const int side = m_paperBracketSets.value(key).side;
+        const int room = after != 0 && side == (after > 0 ? 1 : -1) ? std::abs(after) : 0;
+        left[key] = std::min(left.value(key), room);
+    }
+
+    QByteArray out;
+    for (const qint64 key : std::as_const(keys)) {
+        PaperBracket &b = m_paperBracketSets[key];
+        const int own = key == parent ? kind : 0;
+        const int lots = left.value(key);
+        if (lots == b.remaining && own == 0)
+            continue;
+        b.remaining = lots;
+        // The side that filled keeps its other levels; on the other side the newest level
+        // closes what is left and the rest are cancelled.
+        QList<qint64> ids;
+        for (auto it = m_paperOrders.cbegin(); it != m_paperOrders.cend(); ++it) {
+            if (it->parent == key)
+                ids.prepend(it.key());
+        }
+        bool takeProfitMet = false, stopMet = false, kept = false;
+        for (const qint64 id : std::as_const(ids)) {
+            PaperOrder &o = m_paperOrders[id];
+            int size = lots;
+            if (o.kind == TakeProfit || o.kind == StopLoss) {
+                if (o.kind == own && lots > 0) {
+                    kept = true;
+                    continue;
+                }
+                bool &met = o.kind == TakeProfit ? takeProfitMet : stopMet;
+                size = met ? 0 : lots;
+                met = true;
+            }
+            if (size < 1) {
+                out += paperCancel(id);
+                continue;
+            }
+            kept = true;
+            if (size != o.size) {
+                o.size = size;
+                out += paperOrderInfo(o, true);
+            }
+        }
+        if (!kept || lots < 1)
+            m_paperBracketSets.remove(key);
+    }
+    // The bracket's cancel rule: its fill takes the other working orders of the instrument.
+    if (cancelAll) {
+        for (const qint64 id : m_paperOrders.keys()) {
+            const PaperOrder &o = m_paperOrders[id];
+            if (o.account == account && o.instrument == instrument && o.parent == 0)
+                out += paperCancel(id);
+        }
+    }
     return out;
 }
 
@@ -382,7 +496,7 @@ QString GatewayPeer::paperBracketRefusal(const OrderParam &p, int instrument) co
 }
 
 QList<QByteArray> GatewayPeer::placePaperBrackets(int account, int instrument, int side, int size,
-                                                  double price, const OrderParam &p)
+                                                  double price, const OrderParam &p, qint64 parent)
 {
     QList<QByteArray> out;
     if (size <= 0 || !paperBracketRefusal(p, instrument).isEmpty())
@@ -397,6 +511,10 @@ QList<QByteArray> GatewayPeer::placePaperBrackets(int account, int instrument, i
             return;
         PaperOrder o;
         o.id = ++m_nextOrderId;
+        if (parent == 0)
+            parent = o.id;
+        o.parent = parent;
+        o.kind = type == 3 ? TakeProfit : StopLoss;
         o.account = account;
         o.instrument = instrument;
         o.type = type;
@@ -422,6 +540,8 @@ QList<QByteArray> GatewayPeer::placePaperBrackets(int account, int instrument, i
         for (int i = 0; i < 2; ++i)
             place(2, lots.value(i), ticks[i], price - side * ticks[i] * tick, "S/L=");
     }
+    if (parent != 0 && !out.isEmpty())
+        m_paperBracketSets.insert(parent, {account, instrument, side, size, p.cancel_out});
     return out;
 }
 
@@ -478,9 +598,11 @@ bool GatewayPeer::handlePaper(int index, const TnMessage &message)
                 out << cmdResponse(sendId, false, 0, QStringLiteral("No market price"));
                 break;
             }
+            int opened = 0;
             out << cmdResponse(sendId, true, o.id) << paperOrderInfo(o, false)
-                << paperFill(account, instrument, o.side, o.size, 1, price, o.id)
-                << placePaperBrackets(account, instrument, o.side, o.size, price, o.brackets);
+                << paperFill(account, instrument, o.side, o.size, 1, price, o.id, nullptr, &opened)
+                << placePaperBrackets(account, instrument, o.side, opened, price, o.brackets,
+                                      o.id);
         } else {
             m_paperOrders.insert(o.id, o);
             out << cmdResponse(sendId, true, o.id) << paperOrderInfo(o, true);
@@ -827,13 +949,19 @@ int GatewayPeer::fillCrossedOrders()
     QList<QByteArray> out;
     int filled = 0;
     for (const qint64 id : m_paperOrders.keys()) {
+        // An earlier fill may have resized or cancelled it.
+        if (!m_paperOrders.contains(id))
+            continue;
         const PaperOrder o = m_paperOrders.value(id);
         if (!paperOrderCrossed(o, paperPrice(o.instrument)))
             continue;
         m_paperOrders.remove(id);
+        int opened = 0;
         out << paperOrderInfo(o, false)
-            << paperFill(o.account, o.instrument, o.side, o.size, o.type, o.price, o.id)
-            << placePaperBrackets(o.account, o.instrument, o.side, o.size, o.price, o.brackets);
+            << paperFill(o.account, o.instrument, o.side, o.size, o.type, o.price, o.id, &o,
+                         &opened)
+            << placePaperBrackets(o.account, o.instrument, o.side, opened, o.price, o.brackets,
+                                  o.id);
         ++filled;
     }
     if (out.isEmpty())
@@ -981,8 +1109,20 @@ QJsonObject GatewayPeer::paperBook() const
             j.insert(QStringLiteral("placedAt"), o.placedAt);
         if (o.brackets.take_profit > 0 || o.brackets.stop_loss > 0)
             j.insert(QStringLiteral("brackets"), bracketsJson(o.brackets));
+        if (o.parent != 0) {
+            j.insert(QStringLiteral("parent"), double(o.parent));
+            j.insert(QStringLiteral("kind"), o.kind);
+        }
         orders.append(j);
     }
+    QJsonArray bracketSets;
+    for (auto it = m_paperBracketSets.cbegin(); it != m_paperBracketSets.cend(); ++it)
+        bracketSets.append(QJsonObject{{QStringLiteral("parent"), double(it.key())},
+                                       {QStringLiteral("acc"), it->account},
+                                       {QStringLiteral("instr"), it->instrument},
+                                       {QStringLiteral("side"), it->side},
+                                       {QStringLiteral("remaining"), it->remaining},
+                                       {QStringLiteral("ca"), it->cancelOut}});
     QJsonArray deals;
     for (const PaperDeal &d : m_paperDeals)
         deals.append(QJsonObject{{QStringLiteral("acc"), d.account},
@@ -995,6 +1135,7 @@ QJsonObject GatewayPeer::paperBook() const
                        {QStringLiteral("positions"), positions},
                        {QStringLiteral("orders"), orders},
                        {QStringLiteral("deals"), deals},
+                       {QStringLiteral("bracketSets"), bracketSets},
                        {QStringLiteral("nextOrderId"), double(m_nextOrderId)},
                        {QStringLiteral("nextTradeId"), double(m_nextTradeId)}};
 }
@@ -1065,7 +1206,37 @@ bool GatewayPeer::setPaperBook(const QJsonObject &book, QString *error)
         o.trigger = numberOr(j.value(QLatin1String("trigger")), std::nan(""));
         o.placedAt = numberOr(j.value(QLatin1String("placedAt")), std::nan(""));
         o.brackets = bracketsOf(j.value(QLatin1String("brackets")).toObject());
+        if (j.contains(QLatin1String("parent"))) {
+            const int kind = j.value(QLatin1String("kind")).toInt();
+            if (!isInt(j, "parent") || (kind != TakeProfit && kind != StopLoss)) {
+                *error = QStringLiteral("a bracket order without its bracket or kind");
+                return false;
+            }
+            o.parent = qint64(j.value(QLatin1String("parent")).toDouble());
+            o.kind = kind;
+        }
         orders.insert(o.id, o);
+    }
+    // Books written before brackets were kept have none.
+    QMap<qint64, PaperBracket> bracketSets;
+    const QJsonValue sets = book.value(QLatin1String("bracketSets"));
+    if (!sets.isUndefined() && !sets.isArray()) {
+        *error = QStringLiteral("no \"bracketSets\" list");
+        return false;
+    }
+    for (const QJsonValue &v : sets.toArray()) {
+        const QJsonObject o = v.toObject();
+        if (!isInt(o, "parent") || !isInt(o, "acc") || !isInt(o, "instr") || !isInt(o, "side")
+            || !isInt(o, "remaining")) {
+            *error = QStringLiteral("a bracket without key, account, instrument, side or lots");
+            return false;
+        }
+        bracketSets.insert(qint64(o.value(QLatin1String("parent")).toDouble()),
+                           {o.value(QLatin1String("acc")).toInt(),
+                            o.value(QLatin1String("instr")).toInt(),
+                            o.value(QLatin1String("side")).toInt(),
+                            o.value(QLatin1String("remaining")).toInt(),
+                            o.value(QLatin1String("ca")).toInt()});
     }
     QList<PaperDeal> deals;
     for (const QJsonValue &v : book.value(QLatin1String("deals")).toArray()) {
@@ -1092,6 +1263,7 @@ bool GatewayPeer::setPaperBook(const QJsonObject &book, QString *error)
     m_paperMoney = money;
     m_paperPositions = positions;
     m_paperOrders = orders;
+    m_paperBracketSets = bracketSets;
     m_paperDeals = deals;
     m_nextOrderId = qint64(book.value(QLatin1String("nextOrderId")).toDouble());
     m_nextTradeId = qint64(book.value(QLatin1String("nextTradeId")).toDouble());

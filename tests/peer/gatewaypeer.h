@@ -185,6 +185,20 @@ private:
         // The bracket block of a new order: placed on each of its fills.
         OrderParam brackets;
         QDateTime created;
+        // A bracket order: the key of its bracket and whether it takes profit or stops loss.
+        qint64 parent = 0;
+        int kind = 0;
+    };
+    enum BracketKind { TakeProfit = 1, StopLoss = 2 };
+    // The take-profit and stop-loss orders placed together on one fill (or on the position
+    // for an added bracket): the lots of the position they still close.
+    struct PaperBracket
+    {
+        int account = 0;
+        int instrument = 0;
+        int side = 0;        // of the position
+        int remaining = 0;
+        int cancelOut = 0;   // the cancel rule of the bracket block
     };
     struct PaperPos
     {
@@ -200,14 +214,23 @@ private:
     // Why a bracket block cannot be placed on the instrument; empty when it can.
     QString paperBracketRefusal(const OrderParam &p, int instrument) const;
     // The take-profit LIMIT and stop-loss STOP orders, GTC, closing size lots bought (side 1)
-    // or sold at price, announced as working.
+    // or sold at price, announced as working; one bracket keyed by parent (0: by the first
+    // order placed).
     QList<QByteArray> placePaperBrackets(int account, int instrument, int side, int size,
-                                         double price, const OrderParam &p);
+                                         double price, const OrderParam &p, qint64 parent = 0);
+    // After a fill took the position from before to after lots: the brackets of the
+    // position shrink to the lots they still close, the order's own bracket first (parent,
+    // kind: the filled bracket order's); the orders left over are resized or cancelled.
+    QByteArray settlePaperBrackets(int account, int instrument, int before, int after,
+                                   qint64 parent, int kind);
     void accept(QSslServer *server);
     bool handlePaper(int index, const TnMessage &message);
     static QByteArray paperOrderInfo(const PaperOrder &o, bool working);
+    // A fill with its position and account state and the changes of the position's
+    // brackets; opened: the lots that opened or added to the position.
     QByteArray paperFill(int account, int instrument, int side, int size, int type, double price,
-                         qint64 orderId);
+                         qint64 orderId, const PaperOrder *bracketOrder = nullptr,
+                         int *opened = nullptr);
     QByteArray paperCancel(qint64 id);
     void readFrames(int index);
     void handleText(int index, const QString &text);
@@ -225,6 +248,7 @@ private:
     qint64 m_nextOrderId = 1000;
     qint64 m_nextTradeId = 5000;
     QMap<qint64, PaperOrder> m_paperOrders;
+    QMap<qint64, PaperBracket> m_paperBracketSets;
     QMap<QPair<int, int>, PaperPos> m_paperPositions;
     struct PaperMoney
     {

@@ -47,7 +47,8 @@
 // TN_SHOT_CHART_MENUS_ONLY: the first chart with its dialogs and menu;
 // TN_SHOT_DRAW_ONLY: the chart with its drawings, its drawing tool panel and the drawing
 // dialogs, and the drawn profile with its settings, alone;
-// TN_SHOT_BRACKET_ONLY: the DoM on the paper account and its bracket dialog;
+// TN_SHOT_BRACKET_ONLY: the DoM on the paper account and its bracket dialog, then a market
+// order of the DoM with its bracket on (trading_dom_bracket_on.png);
 // TN_SHOT_ACCOUNTS_ONLY: Position Control's account size, edit and risk dialogs;
 // TN_SHOT_ZEM_ONLY: the partner report with the funded account's days (zem_report.png), its
 // new-account dialog (zem_order_dialog.png) and its delayed orders (delay_order_dialog.png);
@@ -390,6 +391,42 @@ bool shootBracketDialog(TnData *hub, TradingDoM *dom, const QString &out)
                                out + QStringLiteral("/bracket_dialog.png"));
     dlg->close();
     return ok;
+}
+
+// A market buy of two lots from the DoM with its bracket switched on (take profit 6 ticks,
+// stop 5 ticks) as the bracket dialog's Apply leaves it: the paper gateway places both at
+// once and the ladder, centred as its Center button does, shows them beside the position
+// (trading_dom_bracket_on.png).
+bool shootDoMBracketOn(TnData *hub, TradingDoM *dom, const QString &out)
+{
+    if (!dom || !dom->qmlWin)
+        return false;
+    OrderParam p;
+    p.state = 1;
+    p.unit = 1;
+    p.take_profit = 6;
+    p.stop_loss = 5;
+    dom->p_orderBracket.setParam(p);
+    dom->onBracketSetup(1);
+    pause(500);
+    dom->marketOrder(1, 2);
+    const auto bracketShown = [hub, dom] {
+        bool takeProfit = false, stop = false;
+        for (const TradeOrderItem &o : std::as_const(hub->trading->orders)) {
+            if (o.accId != dom->prop.idAcc || o.symId != dom->symbolId)
+                continue;
+            takeProfit = takeProfit || o.comment.startsWith(QLatin1String("T/P="));
+            stop = stop || o.comment.startsWith(QLatin1String("S/L="));
+        }
+        return takeProfit && stop;
+    };
+    if (!waitFor(bracketShown, 10000)) {
+        std::fprintf(stderr, "no take profit and stop on the paper account\n");
+        return false;
+    }
+    QMetaObject::invokeMethod(dom->qmlWin, "centerDoM");
+    pause(3000);
+    return save(dom, out + QStringLiteral("/trading_dom_bracket_on.png"));
 }
 
 // The contract specification of the DoM's contract, asked as its setup menu's "Contract
@@ -3203,8 +3240,11 @@ int main(int argc, char **argv)
         ok = shootContrSpec(dom, out) && ok;
         return finish(shootDoMHistory(hub, out) && ok);
     }
-    if (qEnvironmentVariableIsSet("TN_SHOT_BRACKET_ONLY"))
-        return finish(shootDoM(hub, out));
+    if (qEnvironmentVariableIsSet("TN_SHOT_BRACKET_ONLY")) {
+        TradingDoM *dom = nullptr;
+        const bool ok = shootDoM(hub, out, &dom);
+        return finish(shootDoMBracketOn(hub, dom, out) && ok);
+    }
     if (qEnvironmentVariableIsSet("TN_SHOT_ALLPRICES_ONLY"))
         return finish(shootAllPrices(hub, out));
     if (qEnvironmentVariableIsSet("TN_SHOT_CLUSTERSEARCH_ONLY"))

@@ -58,6 +58,8 @@ private slots:
     void paperGatewayBrackets();
     void paperGatewayOrderBrackets_data();
     void paperGatewayOrderBrackets();
+    void paperBracketOneCancelsOther_data();
+    void paperBracketOneCancelsOther();
     void paperGatewayServesEverySession();
     void paperBookKeptInTheStore_data();
     void paperBookKeptInTheStore();
@@ -799,6 +801,137 @@ void tst_OrderActions::paperGatewayOrderBrackets()
         got << QStringLiteral("%1 %2 %3 %4 %5").arg(o.side).arg(o.type).arg(o.size).arg(o.price).arg(o.comment);
     }
     QCOMPARE(got, orders);
+    QCOMPARE(info.count(), 0);
+}
+
+void tst_OrderActions::paperBracketOneCancelsOther_data()
+{
+    // A market buy of 5 at 100 with take profits 2 lots at 101 and 3 at 102 and a stop of 5
+    // at 99. Steps: "price P" moves the feed and fills what it crossed, "market S" sends a
+    // market order of S lots (negative: sell), "bracketed S" one with the same bracket,
+    // "limit S P" a working limit, "reload" reads the gateway's book back from its stored
+    // form.
+    QTest::addColumn<bool>("added"); // the bracket added to the open position afterwards
+    QTest::addColumn<int>("cancelOut");
+    QTest::addColumn<QStringList>("steps");
+    QTest::addColumn<QStringList>("orders"); // working at the end: "side type size price comment"
+    QTest::addColumn<int>("position");
+    const QString tp2 = QStringLiteral("-1 3 3 102 T/P=102.00");
+    QTest::newRow("first target reduces the stop")
+            << false << 0 << QStringList{"price 101"} << QStringList{tp2, "-1 2 3 99 S/L=99.00"} << 3;
+    QTest::newRow("both targets cancel the stop")
+            << false << 0 << QStringList{"price 102.5", "price 98"} << QStringList() << 0;
+    QTest::newRow("stop cancels every target")
+            << false << 0 << QStringList{"price 99", "price 102.5"} << QStringList() << 0;
+    QTest::newRow("target then stop")
+            << false << 0 << QStringList{"price 101", "price 99", "price 102.5"} << QStringList() << 0;
+    QTest::newRow("flattened by a market order")
+            << false << 0 << QStringList{"market -5", "price 102.5", "price 98"} << QStringList() << 0;
+    QTest::newRow("reversed by a market order")
+            << false << 0 << QStringList{"market -8", "price 102.5", "price 98"} << QStringList() << -3;
+    // The reversing order's own bracket covers only the 3 lots it opened.
+    QTest::newRow("reversed by a bracketed market order")
+            << false << 0 << QStringList{"bracketed -8"}
+            << QStringList{"1 3 1 99 T/P=99.00", "1 3 2 98 T/P=98.00", "1 2 3 101 S/L=101.00"}
+            << -3;
+    QTest::newRow("partly closed by a market order")
+            << false << 0 << QStringList{"market -1"}
+            << QStringList{"-1 3 4 102 T/P=102.00", "-1 2 4 99 S/L=99.00"} << 4;
+    QTest::newRow("kept in the stored book")
+            << false << 0 << QStringList{"reload", "price 101", "reload", "price 99", "price 102.5"}
+            << QStringList() << 0;
+    // "S/L reached" cancels the other working orders of the instrument with the stop.
+    QTest::newRow("stop with cancel all")
+            << false << 1 << QStringList{"limit 1 95", "price 99"} << QStringList() << 0;
+    QTest::newRow("target without cancel all on a stop")
+            << false << 1 << QStringList{"limit 1 95", "price 101"}
+            << QStringList{tp2, "-1 2 3 99 S/L=99.00", "1 3 1 95 "} << 3;
+    QTest::newRow("added: first target reduces the stop")
+            << true << 0 << QStringList{"price 101"} << QStringList{tp2, "-1 2 3 99 S/L=99.00"} << 3;
+    QTest::newRow("added: stop cancels every target")
+            << true << 0 << QStringList{"price 99", "price 102.5"} << QStringList() << 0;
+    QTest::newRow("added: flattened by a market order")
+            << true << 0 << QStringList{"market -5", "price 102.5", "price 98"} << QStringList() << 0;
+}
+
+// One side of a paper bracket filling reduces or cancels the other side so that the
+// bracket never opens a position; a position closed some other way takes its bracket along.
+void tst_OrderActions::paperBracketOneCancelsOther()
+{
+    QFETCH(bool, added);
+    QFETCH(int, cancelOut);
+    QFETCH(QStringList, steps);
+    QFETCH(QStringList, orders);
+    QFETCH(int, position);
+    GatewayPeer &gw = *bench->peer;
+    double market = 100.0;
+    gw.setPaper(true);
+    gw.paperPrice = [&market](int) { return market; };
+    gw.paperTick = [](int) { return 0.25; };
+    const auto working = [this] {
+        QStringList got;
+        for (const TradeOrderItem &o : std::as_const(bench->engine->orders))
+            got << QStringLiteral("%1 %2 %3 %4 %5").arg(o.side).arg(o.type).arg(o.size).arg(o.price).arg(o.comment);
+        return got;
+    };
+    const auto held = [this] {
+        return bench->engine->positions.isEmpty() ? 0 : bench->engine->positions.first().size;
+    };
+    const auto gatewayHeld = [&gw] {
+        const QJsonArray p = gw.paperBook().value("positions").toArray();
+        return p.isEmpty() ? 0 : p.at(0).toObject().value("size").toInt();
+    };
+    OrderTicket t = ticket(1, 1, std::nan(""));
+    t.size = 5;
+    t.brackets.state = 1;
+    t.brackets.unit = 1;
+    t.brackets.cancel_out = cancelOut;
+    t.brackets.take_profit = 4;
+    t.brackets.take_profit2 = 8;
+    t.brackets.take_profit_size2 = 60;
+    t.brackets.stop_loss = 4;
+    QSignalSpy info(bench->engine.get(), &TnTrading::sig_InfoDialog);
+    const OrderParam brackets = t.brackets;
+    if (added)
+        t.brackets = OrderParam();
+    bench->engine->sendOrder(&bench->window, t, es, QStringLiteral("DEMO7"), false);
+    QTRY_COMPARE(held(), 5);
+    if (added)
+        bench->engine->addBrackets(&bench->window, 7, 42, QStringLiteral("DEMO7"), es, brackets);
+    QTRY_COMPARE(working(), (QStringList{"-1 3 2 101 T/P=101.00", "-1 3 3 102 T/P=102.00",
+                                         "-1 2 5 99 S/L=99.00"}));
+    for (const QString &step : std::as_const(steps)) {
+        const QStringList words = step.split(QLatin1Char(' '));
+        const QString what = words.at(0);
+        if (what == QLatin1String("price")) {
+            market = words.at(1).toDouble();
+            gw.fillCrossedOrders();
+        } else if (what == QLatin1String("reload")) {
+            QString error;
+            QVERIFY2(gw.setPaperBook(gw.paperBook(), &error), qPrintable(error));
+        } else {
+            const int lots = words.at(1).toInt();
+            const bool market = what != QLatin1String("limit");
+            OrderTicket o = ticket(market ? 1 : 3, lots > 0 ? 1 : -1,
+                                   market ? std::nan("") : words.at(2).toDouble());
+            o.size = std::abs(lots);
+            if (what == QLatin1String("bracketed"))
+                o.brackets = brackets;
+            const int wanted = gatewayHeld() + lots;
+            const int placed = int(gw.paperBook().value("orders").toArray().size()) + 1;
+            bench->engine->sendOrder(&bench->window, o, es, QStringLiteral("DEMO7"), false);
+            if (market)
+                QTRY_COMPARE(gatewayHeld(), wanted);
+            else
+                QTRY_COMPARE(int(gw.paperBook().value("orders").toArray().size()), placed);
+        }
+    }
+    QTRY_COMPARE(working(), orders);
+    QTRY_COMPARE(held(), position);
+    // What the gateway holds is what the program shows.
+    const QJsonArray stored = gw.paperBook().value("orders").toArray();
+    QCOMPARE(stored.size(), orders.size());
+    QCOMPARE(gatewayHeld(), position);
     QCOMPARE(info.count(), 0);
 }
 
