@@ -46,7 +46,8 @@
 # and its settings (chart-profile-dialog.png); the text, Fibonacci and pen dialogs
 # (text-dialog.png, fibo-dialog.png, pen-dialog.png).
 # With TN_SHOT_SLAVE_ONLY=1: only the master's ES chart with its slave list
-# (chart-slave-list.png) and its Slave Accounts dialog (slave_accounts_dialog.png).
+# (chart-slave-list.png), the list after a click on its "On" (chart-slave-off.png) and its
+# Slave Accounts dialog (slave_accounts_dialog.png).
 # With TN_SHOT_FEES_ONLY=1: only the main Market Watch's Trading Fee and Invoices dialogs
 # (symbol_fee_dialog.png, invoice_dialog.png).
 # With TN_SHOT_BRACKET_ONLY=1: only the DoM on the paper account (trading_dom.png) and its
