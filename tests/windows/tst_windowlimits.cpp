@@ -19,6 +19,7 @@
 #include "settings/tnsettings.h"
 
 #include <QFile>
+#include <QGuiApplication>
 #include <QPointer>
 #include <QQmlApplicationEngine>
 #include <QQmlComponent>
