@@ -46,7 +46,8 @@
 # and its settings (chart-profile-dialog.png); the text, Fibonacci and pen dialogs
 # (text-dialog.png, fibo-dialog.png, pen-dialog.png).
 # With TN_SHOT_SLAVE_ONLY=1: only the master's ES chart with its slave list
-# (chart-slave-list.png) and its Slave Accounts dialog (slave_accounts_dialog.png).
+# (chart-slave-list.png), the list after a click on its "On" (chart-slave-off.png) and its
+# Slave Accounts dialog (slave_accounts_dialog.png).
 # With TN_SHOT_FEES_ONLY=1: only the main Market Watch's Trading Fee and Invoices dialogs
 # (symbol_fee_dialog.png, invoice_dialog.png).
 # With TN_SHOT_BRACKET_ONLY=1: only the DoM on the paper account (trading_dom.png), its
@@ -106,6 +107,47 @@ in_session() {
     return $rc
 }
 
+# The id of the first window whose title holds TITLE in quotes, as xwininfo prints it,
+# waiting up to SECONDS (120 when not given) for it: a loaded machine opens windows late.
+wait_window() {
+    n=0
+    while [ $n -lt $((${2:-120} * 2)) ]; do
+        w=$(xwininfo -root -tree | awk -v t="\"$1\"" 'index($0, t) { print $1; exit }')
+        if [ -n "$w" ]; then
+            echo "$w"
+            return 0
+        fi
+        sleep 0.5
+        n=$((n + 1))
+    done
+    return 1
+}
+
+# Sleeps SECONDS times the pace of the menu walk under way.
+nap() {
+    sleep "$(awk -v s="$1" -v p="${pace:-1}" 'BEGIN { print s * p }')"
+}
+
+# Walks a menu (the shell function WALK, given WINDOW) until the window TITLE is open. On a
+# loaded machine a click can come before its menu is drawn and is lost: a walk that opened
+# nothing within 20 s is closed with Escape and walked again at half the pace, four walks
+# at most.
+open_by_menu() {
+    pace=1
+    for _ in 1 2 3 4; do
+        "$2" "$3"
+        if wait_window "$1" $((20 * pace)) >/dev/null; then
+            pace=1
+            return 0
+        fi
+        xdotool key --window "$3" Escape 2>/dev/null || true
+        sleep 1
+        pace=$((pace * 2))
+    done
+    pace=1
+    return 1
+}
+
 # On the virtual display: the program, then its main Market Watch (the window titled MW).
 on_display() {
     if [ -n "${TN_SHOT_UPDATE_ONLY:-}" ]; then
@@ -119,12 +161,7 @@ on_display() {
     TARNEX_OPEN_LAYOUT="$TN_TMP/layout.json" TARNEX_OPEN_WINDOWS=ZemReport QT_QPA_PLATFORM=xcb \
         "$TN_BUILD/Tarnex" >"$TN_TMP/tarnex.log" 2>&1 &
     app=$!
-    id=
-    for i in $(seq 1 80); do
-        id=$(xwininfo -root -tree | awk '/"MW"/ { print $1; exit }')
-        [ -n "$id" ] && break
-        sleep 0.5
-    done
+    id=$(wait_window MW 180) || id=
     if [ -z "$id" ]; then
         echo "no Market Watch window; the program said:" >&2
         tail -n 30 "$TN_TMP/tarnex.log" >&2
@@ -177,11 +214,15 @@ on_display() {
     shot_hotkeys "$id"
     # A server price alert the peer fires when its feed crosses it: the main Market Watch's
     # alert window ("Price Above ..."), once the alert dialog's document is there.
-    for i in $(seq 1 240); do
-        grep -q "Server alert fired" "$TN_TMP/peer.log" && break
-        sleep 0.5
-    done
-    shot_window Alert server_price_alert.png || echo "no server price alert picture" >&2
+    # It may have fired with the demo alert line, into the same pop-up, which the pop-up's
+    # picture then saved.
+    if [ ! -f "$TN_OUT/server_price_alert.png" ]; then
+        for i in $(seq 1 480); do
+            grep -q "Server alert fired" "$TN_TMP/peer.log" && break
+            sleep 0.5
+        done
+        shot_window Alert server_price_alert.png || echo "no server price alert picture" >&2
+    fi
     kill "$app"
     wait "$app" 2>/dev/null || true
     shot_windows
@@ -190,12 +231,8 @@ on_display() {
 # The main Market Watch's alert pop-up (alert_dialog.png), then the screen after its
 # "Show" (alert_dialog_shown.png): the pop-up gone.
 shot_alert_dialog() {
-    dlg=
-    for i in $(seq 1 120); do
-        dlg=$(xwininfo -root -tree | awk '/"Alert":/ { print $1; exit }')
-        [ -n "$dlg" ] && break
-        sleep 0.5
-    done
+    # The peer's feed walks to the line within seconds of the logon and stays beyond it.
+    dlg=$(wait_window Alert 180) || dlg=
     if [ -z "$dlg" ]; then
         # The program writes its log into its data folder.
         grep -ih "alert\|cannot load" "$TN_TMP/tarnex.log" "$TN_TMP"/data/*/*/*.log 2>/dev/null \
@@ -211,6 +248,11 @@ shot_alert_dialog() {
     eval "$(xdotool getwindowgeometry --shell "$1")"
     area=$((WIDTH + 80))x$((HEIGHT + 80))+$((X > 40 ? X - 40 : 0))+$((Y > 40 ? Y - 40 : 0))
     import -window root -crop "$area" "$TN_OUT/alert_dialog.png"
+    # The server alert of the same price fired as well: the pop-up shows it (one pop-up a
+    # window).
+    if grep -q "Server alert fired" "$TN_TMP/peer.log"; then
+        import -window "$dlg" "$TN_OUT/server_price_alert.png"
+    fi
     eval "$(xdotool getwindowgeometry --shell "$dlg")"
     xdotool mousemove --window "$dlg" $((WIDTH / 2)) $((HEIGHT - 12)) click 1
     sleep 1
@@ -218,6 +260,33 @@ shot_alert_dialog() {
         echo "the alert pop-up stayed after Show" >&2
     fi
     import -window root -crop "$area" "$TN_OUT/alert_dialog_shown.png"
+}
+
+# Component menu, Statistics, Time Sales.
+walk_time_sales() {
+    xdotool mousemove --window "$1" 60 15 click 1
+    nap 0.5
+    xdotool mousemove --window "$1" 60 45 click 1
+    nap 1
+    xdotool mousemove --window "$1" 60 141
+    nap 1
+    xdotool mousemove --window "$1" 200 141
+    nap 0.5
+    xdotool mousemove --window "$1" 190 231 click 1
+}
+
+# Alt+D: the Desktop dialog.
+walk_desktop() {
+    xdotool windowfocus --sync "$1"
+    xdotool key alt+d
+}
+
+# Setup menu, Global Hotkey.
+walk_global_hotkey() {
+    xdotool windowfocus --sync "$1"
+    xdotool mousemove --window "$1" 637 52 click 1
+    nap 1
+    xdotool mousemove --window "$1" 516 75 click 1
 }
 
 # The global hotkeys, pressed as a user does: Ctrl+W in a Time & Sales window raises the
@@ -233,22 +302,8 @@ shot_hotkeys() {
     sleep 0.5
     xdotool windowraise "$mw"
     xdotool windowfocus --sync "$mw"
-    # Component menu, Statistics, Time Sales.
-    xdotool mousemove --window "$mw" 60 15 click 1
-    sleep 0.5
-    xdotool mousemove --window "$mw" 60 45 click 1
-    sleep 1
-    xdotool mousemove --window "$mw" 60 141
-    sleep 1
-    xdotool mousemove --window "$mw" 200 141
-    sleep 0.5
-    xdotool mousemove --window "$mw" 190 231 click 1
-    ts=
-    for i in $(seq 1 20); do
-        ts=$(xwininfo -root -tree | awk '/"T&S":/ { print $1; exit }')
-        [ -n "$ts" ] && break
-        sleep 0.5
-    done
+    open_by_menu "T&S" walk_time_sales "$mw" || true
+    ts=$(wait_window "T&S" 1) || ts=
     if [ -z "$ts" ]; then
         echo "hotkeys: no Time & Sales window" >&2
         return 0
@@ -278,10 +333,9 @@ shot_hotkeys() {
     done
 
     # Alt+D opens the Desktop dialog; "New" stores the windows' places under a name.
-    xdotool windowfocus --sync "$mw"
-    xdotool key alt+d
-    sleep 1.5
-    dd=$(xwininfo -root -tree | awk '/"Desktop":/ { print $1; exit }')
+    open_by_menu Desktop walk_desktop "$mw" || true
+    dd=$(wait_window Desktop 1) || dd=
+    sleep 1
     if [ -z "$dd" ]; then
         echo "hotkeys: no Desktop dialog" >&2
         return 0
@@ -310,12 +364,9 @@ shot_hotkeys() {
         echo "hotkeys: Ctrl+Alt+Left did not load the desktop Night" >&2
 
     # Setup menu, Global Hotkey; each key pressed in an editor row is its new text.
-    xdotool windowfocus --sync "$mw"
-    xdotool mousemove --window "$mw" 637 52 click 1
+    open_by_menu "global hotkey" walk_global_hotkey "$mw" || true
+    hk=$(wait_window "global hotkey" 1) || hk=
     sleep 1
-    xdotool mousemove --window "$mw" 516 75 click 1
-    sleep 2
-    hk=$(xwininfo -root -tree | awk '/"global hotkey":/ { print $1; exit }')
     if [ -z "$hk" ]; then
         echo "hotkeys: no GLOBAL HOTKEY dialog" >&2
         return 0
@@ -338,13 +389,17 @@ shot_hotkeys() {
 # The setup menu's "Change Password" over the Market Watch: the dialog as it opens
 # (change_password.png), then with the demo password as the old one and two new entries
 # that differ (change_password_mismatch.png).
-shot_change_password() {
+walk_change_password() {
+    eval "$(xdotool getwindowgeometry --shell "$1")"
     xdotool mousemove --window "$1" 60 15 click 1
-    sleep 0.5
+    nap 0.5
     # The setup button, left of the window-list button at the right end of the top panel.
     xdotool mousemove --window "$1" $((WIDTH - 161)) 45 click 1
-    sleep 1
+    nap 1
     xdotool mousemove --window "$1" $((WIDTH - 270)) 225 click 1
+}
+shot_change_password() {
+    open_by_menu "Change Password" walk_change_password "$1" || return 1
     shot_window "Change Password" change_password.png || return 1
     dlg=$(xwininfo -root -tree | awk '/"Change Password"/ { print $1; exit }')
     xdotool windowactivate --sync "$dlg" 2>/dev/null || xdotool windowraise "$dlg"
@@ -364,15 +419,18 @@ shot_change_password() {
 # The Connections dialog from the setup menu with the demo connection (connections_demo.png):
 # New, CQG opens the form (new_connection_cqg.png, filled: new_connection.png); applied, the
 # peer lists the new connection under the demo one, which is selected (connections.png).
-shot_connections() {
+walk_connections() {
     xdotool windowactivate --sync "$1" 2>/dev/null || xdotool windowraise "$1"
     eval "$(xdotool getwindowgeometry --shell "$1")"
     xdotool mousemove --window "$1" 60 15 click 1
-    sleep 0.5
+    nap 0.5
     xdotool mousemove --window "$1" $((WIDTH - 161)) 45 click 1
-    sleep 1
+    nap 1
     # "Connections", the first entry, eight entries above "Change Password".
     xdotool mousemove --window "$1" $((WIDTH - 270)) 15 click 1
+}
+shot_connections() {
+    open_by_menu Connections walk_connections "$1" || { echo "no Connections window" >&2; return 1; }
     shot_window Connections connections_demo.png || return 1
     dlg=$(xwininfo -root -tree | awk '/"Connections"/ { print $1; exit }')
     xdotool windowactivate --sync "$dlg" 2>/dev/null || xdotool windowraise "$dlg"
@@ -392,6 +450,12 @@ shot_connections() {
     sleep 0.5
     import -window "$form" "$TN_OUT/new_connection.png"
     xdotool key --window "$form" ctrl+Return
+    # Applied: the form closes, then the peer's list comes.
+    n=0
+    while [ $n -lt 120 ] && xwininfo -root -tree | grep -qF '"New Connection"'; do
+        sleep 0.5
+        n=$((n + 1))
+    done
     sleep 3
     # The demo connection selected: its row buttons.
     xdotool mousemove --window "$dlg" 250 114 click 1
@@ -484,12 +548,7 @@ write_layout() {
 
 # A window by its title: waits for it, lets it settle, saves it as the named PNG.
 shot_window() {
-    wid=
-    for i in $(seq 1 40); do
-        wid=$(xwininfo -root -tree | awk -v t="\"$1\"" '$0 ~ t { print $1; exit }')
-        [ -n "$wid" ] && break
-        sleep 0.5
-    done
+    wid=$(wait_window "$1" 120) || wid=
     if [ -z "$wid" ]; then
         echo "no $1 window; the program said:" >&2
         tail -n 30 "$TN_TMP/tarnex.log" >&2

@@ -367,9 +367,9 @@ void BackendChart::refreshDemoAlertLine()
     if (!demoAlertPrice || m_savedSelf.contains(QStringLiteral("userLines")))
         return;
     // A sequence of the logon second: a line cached by an earlier run is not taken.
+    const double linePrice = demoAlertPrice() + demoAlertOffset;
     QJsonArray store = QJsonDocument::fromJson(demoAlertLines(
-            demoAlertSymbol, demoAlertPrice() + demoAlertOffset,
-            QDateTime::currentDateTimeUtc().date())).array();
+            demoAlertSymbol, linePrice, QDateTime::currentDateTimeUtc().date())).array();
     if (demoChartPrice)
         store = withExtraLines(
                 store, {{demoChartSymbol,
@@ -379,6 +379,8 @@ void BackendChart::refreshDemoAlertLine()
         store = withExtraLines(store, demoExtraLines());
     selfParams.insert(QStringLiteral("userLines"),
                       {int(QDateTime::currentSecsSinceEpoch()), packedJson(store)});
+    if (demoAlertServed)
+        demoAlertServed(demoAlertSymbol, linePrice);
 }
 
 QString BackendChart::dayKey(int sid, const QDate &day, int kind)

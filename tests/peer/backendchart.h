@@ -114,6 +114,8 @@ public:
     void serveDemoTarnex(int symbolId);
     // More demo lines by instrument (the server alerts' chart lines), joined to that store.
     std::function<QHash<int, QJsonArray>()> demoExtraLines;
+    // Told the instrument and price of the Market Watch alert line each time one is made.
+    std::function<void(int symbolId, double linePrice)> demoAlertServed;
 
     // The demo user's "userDraws" (backenddraws.cpp): an ES (100) list of a line, H-line,
     // V-line, arrow, text, rectangle, ellipse and Fibonacci made today on 5-minute bars of

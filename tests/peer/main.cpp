@@ -197,7 +197,11 @@ int main(int argc, char *argv[])
     market->modelRecords = kDemoRecords;
     backendChartData(backend)->records = kDemoRecords;
     // A Market Watch alert line on BTC-USD (live, in the default list) two ticks above its
-    // price at the logon, so the feed soon crosses it.
+    // price at the logon; the feed walks up to it and stays there a while, so that the alert
+    // fires however long the program takes to watch it.
+    backendChart(backend)->demoAlertServed = [market](int id, double linePrice) {
+        market->crossPrice(id, linePrice);
+    };
     backendChart(backend)->serveDemoAlertLine(
             18301802, [market] { return market->feedQuote(18301802).price; },
             2 * peercatalog::instrumentInfo(18301802).tick);

@@ -394,6 +394,21 @@ QStringList StreamPeer::feedLines(qint64 elapsedMs, const QDateTime &now)
                 move = st.trendLeft-- <= 0 ? 1 : 0;
             else if (move != 0 && st.stepTicks > 1)
                 move *= 1 + int(m_random() % quint32(2 * st.stepTicks - 1));
+            if (const auto cross = m_crossings.find(id); cross != m_crossings.end()) {
+                const double target = std::round(cross->price / tick);
+                if (cross->side == 0)
+                    cross->side = target >= st.price ? 1 : -1;
+                if (!cross->reached.isValid()) {
+                    move = cross->side * std::max(1, std::abs(move));
+                    if ((st.price + move - target) * cross->side >= 0)
+                        cross->reached = lineTime;
+                } else if (cross->reached.secsTo(lineTime) < cross->holdSecs) {
+                    if ((st.price + move - target) * cross->side < 0)
+                        move = int(std::llround(target - st.price));
+                } else {
+                    m_crossings.erase(cross);
+                }
+            }
             if (st.price + move < 10)
                 move = 1;
             st.price += move;
@@ -469,6 +484,11 @@ QStringList StreamPeer::feedLines(qint64 elapsedMs, const QDateTime &now)
         }
     }
     return lines;
+}
+
+void StreamPeer::crossPrice(int id, double price, int holdSecs)
+{
+    m_crossings.insert(id, Crossing{price, holdSecs, 0, QDateTime()});
 }
 
 void StreamPeer::subscribe(int id, bool withDom)

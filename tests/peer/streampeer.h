@@ -129,6 +129,10 @@ public:
     QStringList feedLines(qint64 elapsedMs, const QDateTime &now);
     // An in-process client's subscriptions, as its subscribe lines would make them.
     void subscribe(int id, bool withDom);
+    // The feed of an instrument walks to that price (a demo alert line), every print a tick
+    // or more toward it, and once there stays at or beyond it for holdSecs of feed time, so
+    // that a watcher that starts late still sees it crossed. A new call replaces the last.
+    void crossPrice(int id, double price, int holdSecs = 120);
 
     // A feed that continues a market model (instruments without a spec of their own): the
     // walk starts where the model stands at the feed's first step, and its lines carry the
@@ -211,6 +215,14 @@ private:
 
     QHash<int, FeedInstrument> m_feedSpecs;
     QHash<int, FeedState> m_feed;
+    struct Crossing
+    {
+        double price = 0;
+        int holdSecs = 0;
+        int side = 0; // 1 up to the price, -1 down; 0 until the first print
+        QDateTime reached;
+    };
+    QHash<int, Crossing> m_crossings;
     QTimer *m_feedTimer = nullptr;
     std::mt19937 m_random;
     qint64 m_feedLastMs = 0;

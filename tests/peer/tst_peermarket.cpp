@@ -5,6 +5,7 @@
 #include "backendchartdata.h"
 #include "backendsources.h"
 #include "marketmodel.h"
+#include "streampeer.h"
 #include "testtrading.h"
 
 #include <QJsonArray>
@@ -35,6 +36,8 @@ private slots:
     void liveMicroFollowsFullSize();
     void positionInstrumentPrintsOutOfSession_data();
     void positionInstrumentPrintsOutOfSession();
+    void feedCrossesAlertLine_data();
+    void feedCrossesAlertLine();
 };
 
 void tst_PeerMarket::initTestCase()
@@ -195,6 +198,67 @@ void tst_PeerMarket::positionInstrumentPrintsOutOfSession()
         QCOMPARE(printed, 12);
     else
         QCOMPARE(printed, 0);
+}
+
+void tst_PeerMarket::feedCrossesAlertLine_data()
+{
+    QTest::addColumn<int>("ticks");
+    QTest::newRow("line above") << 12;
+    QTest::newRow("line below") << -12;
+}
+
+// The demo's alert line on BTC-USD: the feed walks to the line's price, and once there its
+// prints stay at or beyond it for the hold, whenever a watcher looks.
+void tst_PeerMarket::feedCrossesAlertLine()
+{
+    QFETCH(int, ticks);
+    constexpr int kBtc = 18301802;
+    constexpr int kHold = 60;
+    StreamPeer *feed = startLocalMarketData(*peer);
+    QVERIFY(feed);
+    feed->stopFeed();
+    feed->modelRecords = kDayRecords;
+    feed->subscribe(kBtc, false);
+    QVERIFY(feed->modelFeed(kBtc));
+    const double tick = peercatalog::instrumentInfo(kBtc).tick;
+    const QDateTime start(QDate(2026, 12, 16), QTime(15, 0), Qt::UTC);
+    feed->feedLines(1000, start);
+    const double line = feed->feedPrice(kBtc) + ticks * tick;
+    feed->crossPrice(kBtc, line, kHold);
+    const int side = ticks > 0 ? 1 : -1;
+    const auto beyond = [&](double price) { return (price - line) * side > -tick / 2; };
+
+    // Prints by second of the feed.
+    QList<QPair<int, double>> prints;
+    for (int second = 1; second <= 3 * kHold; ++second) {
+        for (const QString &l : feed->feedLines(1000, start.addSecs(second))) {
+            const QStringList fields = l.split(QChar(0x0001));
+            if (fields.size() > 2 && fields.at(0) == QString::number(kBtc))
+                prints.append({second, fields.at(1).toDouble()});
+        }
+    }
+    qsizetype first = -1;
+    for (qsizetype i = 0; i < prints.size() && first < 0; ++i) {
+        if (beyond(prints.at(i).second))
+            first = i;
+    }
+    QVERIFY2(first >= 0, "the feed never reached the line");
+    // Reached within a few prints: each one a tick or more toward it.
+    QVERIFY(first < qAbs(ticks));
+    QVERIFY(prints.at(first).first <= kHold / 2);
+    int held = 0;
+    for (qsizetype i = first; i < prints.size(); ++i) {
+        if (prints.at(i).first >= prints.at(first).first + kHold)
+            break;
+        QVERIFY2(beyond(prints.at(i).second),
+                 qPrintable(QStringLiteral("second %1 printed %2, the line is at %3")
+                                    .arg(prints.at(i).first)
+                                    .arg(prints.at(i).second)
+                                    .arg(line)));
+        ++held;
+    }
+    // The feed goes on trading while it holds.
+    QVERIFY(held > kHold / 4);
 }
 
 QTEST_MAIN(tst_PeerMarket)

@@ -53,7 +53,8 @@
 // TN_SHOT_ZEM_ONLY: the partner report with the funded account's days (zem_report.png), its
 // new-account dialog (zem_order_dialog.png) and its delayed orders (delay_order_dialog.png);
 // TN_SHOT_VIEWER_ONLY: the trading viewer of another trader, trading_viewer.png;
-// TN_SHOT_SLAVE_ONLY: the master's chart with its slave list and dialog;
+// TN_SHOT_SLAVE_ONLY: the master's chart with its slave list, switched off by a click, and
+// its dialog;
 // TN_SHOT_FEES_ONLY: the trading fee and invoice dialogs of the main Market Watch;
 // TN_SHOT_MWCHART_ONLY: the main Market Watch's chart of ES (mw_chart.png);
 // TN_SHOT_SERVERALERT_ONLY: the Server Price Alert window with its delete question, System
@@ -2180,6 +2181,46 @@ bool shootTradingChart(TnData *hub, const QString &out)
 
 bool shootSlaveDialog(Chart *chart, const QString &out);
 
+// A click on the state cell of the slave list's first row, as the user gives it: the chart
+// sends the new state, the peer answers with its copy list, and the cell reads the state the
+// peer keeps. The list is saved then when a file is given.
+bool clickSlaveState(TnData *hub, Chart *chart, int state, const QString &file)
+{
+    // The rows are made anew with every list: the cell is looked up each time.
+    const auto stateCell = [chart]() -> QQuickItem * {
+        QQuickItem *list = findItem(chart->qmlWin->contentItem(), QStringLiteral("listSlave"));
+        return list ? findItem(list, QStringLiteral("cellState")) : nullptr;
+    };
+    QQuickItem *cell = stateCell();
+    if (!cell) {
+        std::fprintf(stderr, "no state cell in the slave list\n");
+        return false;
+    }
+    const QString text = state == 1 ? QStringLiteral("On") : QStringLiteral("Off");
+    int lists = 0;
+    const QMetaObject::Connection counting = QObject::connect(
+            hub->trading, &TnTrading::sig_MasterSlave, chart, [&lists] { ++lists; });
+    const qsizetype before = hub->trading->copyPairs.size();
+    clickItem(cell);
+    // The chart's own change, then the peer's list with the pair in that state.
+    const bool followed = waitFor([&] {
+        return lists >= 2 && chart->slaveList.count() > 0
+               && chart->slaveList.items.at(0).state == state
+               && hub->trading->copyPairs.size() == before && stateCell()
+               && stateCell()->property("text").toString() == text;
+    }, 30000);
+    QObject::disconnect(counting);
+    if (!followed) {
+        std::fprintf(stderr, "the slave list did not read \"%s\" after the peer's answer\n",
+                     qPrintable(text));
+        return false;
+    }
+    if (file.isEmpty())
+        return true;
+    pause(500);
+    return save(chart, file);
+}
+
 // An ES chart trading on MASTER1002 with Trading Panels > Slave Accounts on: the slave list
 // over the plot shows SLAVE1005 with its position from the paper gateway
 // (chart-slave-list.png).
@@ -2223,6 +2264,10 @@ bool shootSlaveChart(TnData *hub, const QString &out)
         std::fprintf(stderr, "no slave account with a position on the master's chart\n");
     pause(6000);
     bool ok = save(chart, out + QStringLiteral("/chart-slave-list.png")) && loaded && rows;
+    // A click on the row's "On" switches the copying off at the peer, whose list the chart
+    // then shows (chart-slave-off.png); a second click switches it on again.
+    ok = rows && clickSlaveState(hub, chart, 0, out + QStringLiteral("/chart-slave-off.png")) && ok;
+    ok = rows && clickSlaveState(hub, chart, 1, QString()) && ok;
     ok = shootSlaveDialog(chart, out) && ok;
     chart->qmlWin->close();
     return ok;

@@ -19,6 +19,7 @@
 #include "settings/tnsettings.h"
 
 #include <QFile>
+#include <QGuiApplication>
 #include <QPointer>
 #include <QQmlApplicationEngine>
 #include <QQmlComponent>
@@ -135,6 +136,7 @@ private slots:
     void dialogCells();
     void dialogMoveAndDelete();
     void dialogNewAndEdit();
+    void dialogKeysInActiveWindow();
     void dialogValueRanges();
     void dialogTemplates();
     void dialogNewPocAlert();
@@ -1228,6 +1230,82 @@ void tst_WindowLimits::dialogNewAndEdit()
     QCOMPARE(list->rowCount(), 100);
     for (int i = 0; i < 100; ++i)
         list->delRow(0);
+}
+
+// The keys in a dialog that is really the active window: after a click on a rule the list
+// has the focus and the arrow keys move the selection, loading each rule into the editor;
+// Ctrl+Q writes the editor into the selected rule as Edit does.
+void tst_WindowLimits::dialogKeysInActiveWindow()
+{
+    LimitWin win(hub.get(), QStringLiteral("d5"), QStringLiteral("TimeSales"));
+    win.initLimit(win.limitSets[0], QStringLiteral("TimeSales"), 303, 0, QString());
+    LimitList *list = win.limitSets[0]->getLimitList(LimitTypes::vol, true);
+    addRule(list, 300, "#0000ff");
+    addRule(list, 200, "#00ff00");
+    addRule(list, 100, "#ff0000");
+
+    DialogHost host(win);
+    QVERIFY(openDialog(host, win.limitSets[0], QStringLiteral("vol")));
+    QQuickWindow *dlg = host.dlg;
+    dlg->requestActivate();
+    QVERIFY(QTest::qWaitForWindowActive(dlg));
+    QCOMPARE(QGuiApplication::focusWindow(), dlg);
+    QObject *view = dlgItem(dlg, "list");
+    QObject *value = dlgItem(dlg, "sbVal");
+
+    // Nothing selected: Ctrl+Q changes no rule.
+    value->setProperty("value", 55);
+    QTest::keyClick(dlg, Qt::Key_Q, Qt::ControlModifier);
+    QCOMPARE(list->items().at(0).value, 100);
+    QCOMPARE(list->items().at(1).value, 200);
+    QCOMPARE(list->items().at(2).value, 300);
+
+    QQuickItem *row0 = findItem(dlg->contentItem(), QStringLiteral("limitRow0"));
+    QVERIFY(row0);
+    QTest::mouseClick(dlg, Qt::LeftButton, Qt::NoModifier,
+                      row0->mapToScene(QPointF(row0->width() / 2, row0->height() / 2)).toPoint());
+    QCOMPARE(view->property("currentIndex").toInt(), 0);
+    QVERIFY(qobject_cast<QQuickItem *>(view)->hasActiveFocus());
+    QCOMPARE(value->property("value").toInt(), 100);
+
+    QTest::keyClick(dlg, Qt::Key_Down);
+    QCOMPARE(view->property("currentIndex").toInt(), 1);
+    QCOMPARE(value->property("value").toInt(), 200);
+    QCOMPARE(dlgItem(dlg, "colorBackground")->property("color").value<QColor>(), QColor(Qt::green));
+    QTest::keyClick(dlg, Qt::Key_Down);
+    QCOMPARE(view->property("currentIndex").toInt(), 2);
+    QCOMPARE(value->property("value").toInt(), 300);
+    // Down at the last rule stays there; Up goes back.
+    QTest::keyClick(dlg, Qt::Key_Down);
+    QCOMPARE(view->property("currentIndex").toInt(), 2);
+    QTest::keyClick(dlg, Qt::Key_Up);
+    QCOMPARE(view->property("currentIndex").toInt(), 1);
+    QCOMPARE(value->property("value").toInt(), 200);
+    // The arrows only select: the rules keep their order and values.
+    QCOMPARE(list->items().at(0).value, 100);
+    QCOMPARE(list->items().at(1).value, 200);
+    QCOMPARE(list->items().at(2).value, 300);
+
+    // Ctrl+Q writes the editor into the selected rule and recolours the window's cell.
+    QSignalSpy changed(list, &LimitList::onChanged);
+    value->setProperty("value", 250);
+    dlgItem(dlg, "colorBackground")->setProperty("color", QColor(Qt::yellow));
+    win.cellValue = 260;
+    QTest::keyClick(dlg, Qt::Key_Q, Qt::ControlModifier);
+    QCOMPARE(changed.count(), 1);
+    QCOMPARE(list->rowCount(), 3);
+    QCOMPARE(list->items().at(1).value, 250);
+    QCOMPARE(list->items().at(1).back, QColor(Qt::yellow));
+    QCOMPARE(cellText(dlg, 1, "valueCell"), QStringLiteral("250"));
+    QCOMPARE(win.cell.back, QColor(Qt::yellow));
+    QCOMPARE(view->property("currentIndex").toInt(), 1);
+
+    // With the value at 0 Ctrl+Q refuses, as Edit does.
+    value->setProperty("value", 0);
+    QTest::keyClick(dlg, Qt::Key_Q, Qt::ControlModifier);
+    QCOMPARE(takeInfo(dlg), QStringLiteral("Value is not set"));
+    QCOMPARE(list->items().at(1).value, 250);
+    QCOMPARE(changed.count(), 1);
 }
 
 // Rows: the value kind, and the value field's start and range and the draw size.

@@ -19,6 +19,9 @@
 #include <QAbstractItemModelTester>
 #include <QFile>
 #include <QJsonArray>
+#include <QJsonDocument>
+#include <QProcess>
+#include <QSet>
 #include <QPointer>
 #include <QQmlApplicationEngine>
 #include <QQmlContext>
@@ -71,6 +74,7 @@ private slots:
     void layoutDropsUnknownAndAsksOnce();
     void layoutDuringReplay();
     void playStopAndTrade();
+    void tradesExportReadByCsvReader();
     void startDateMovedBack();
     void cancelWhileLoading();
     void closingLogsNoScriptError_data();
@@ -675,6 +679,93 @@ void tst_Simulator::playStopAndTrade()
     win->stop();
     QTest::qWait(50);
     QCOMPARE(dialogs("QuestionDialog").size(), 1);
+}
+
+// The trades page's export as the window's file dialog hands it on: every trade of the
+// replay account is a row of the file, and a standard CSV reader (Python's csv module)
+// reads the same cells back.
+void tst_Simulator::tradesExportReadByCsvReader()
+{
+    const QString python = QStandardPaths::findExecutable(QStringLiteral("python3"));
+    QVERIFY2(!python.isEmpty(), "python3 is needed to read the file back");
+    QVERIFY(start());
+    QVERIFY(open());
+    choose(kEs);
+    QTRY_COMPARE(replay->symbolList()->rowCount(), 1);
+    win->setCtrlDate(QStringLiteral("dateStart"), pastWeekday());
+    win->setCtrlChecked(QStringLiteral("btnDoM"), false);
+    win->setCtrlVal(QStringLiteral("cbSpeed"), 60);
+    QVERIFY(load());
+
+    SymbolInfoItem *es = details(kEs);
+    const struct
+    {
+        int side, size;
+    } orders[] = {{1, 1}, {-1, 1}, {1, 2}, {-1, 1}, {-1, 1}, {-1, 2}, {1, 2}};
+    for (const auto &o : orders) {
+        OrderTicket t;
+        t.account = 1;
+        t.instrument = kEsMar;
+        t.type = 1;
+        t.side = o.side;
+        t.size = o.size;
+        t.tif = 1;
+        hub->trading->sendOrder(win, t, es, QStringLiteral("Replay"), false);
+        for (int i = 0; i < 20; ++i) {
+            replay->onTimer();
+            QTRY_VERIFY(!replay->isStepping());
+        }
+    }
+    StatementTrade *trades = replay->statementTrade();
+    QTRY_COMPARE(trades->rowCount(), int(std::size(orders)));
+
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("replay trades.csv"));
+    QVERIFY(QMetaObject::invokeMethod(win->qmlWin, "fileDialogResult",
+                                      Q_ARG(QString, QStringLiteral("csv_replay_trade")),
+                                      Q_ARG(QString, QUrl::fromLocalFile(file).toString())));
+    QVERIFY(QFile::exists(file));
+
+    QProcess reader;
+    reader.start(python, {QStringLiteral("-c"),
+                          QStringLiteral("import csv, json, sys\n"
+                                         "with open(sys.argv[1], newline='', encoding='utf-8') as f:\n"
+                                         "    print(json.dumps(list(csv.reader(f, strict=True))))\n"),
+                          file});
+    QVERIFY(reader.waitForFinished(30000));
+    QCOMPARE(reader.exitCode(), 0);
+    QJsonParseError error;
+    const QJsonArray rows = QJsonDocument::fromJson(reader.readAllStandardOutput(), &error).array();
+    QCOMPARE(error.error, QJsonParseError::NoError);
+    QCOMPARE(rows.size(), trades->rowCount() + 1);
+    QStringList titles;
+    for (const QJsonValue &v : rows.at(0).toArray())
+        titles << v.toString();
+    QCOMPARE(titles, QStringList({"Symbol", "Date", "Side", "Price", "Size", "P&L", "Type", "Fee",
+                                  "Bracket Type", "Comment", "Id", "Order Id"}));
+    QSet<QString> ids;
+    for (int r = 0; r < trades->rowCount(); ++r) {
+        const AccTradeRecord &t = trades->items.at(r);
+        const QJsonArray cells = rows.at(r + 1).toArray();
+        QCOMPARE(cells.size(), 12);
+        QCOMPARE(cells.at(0).toString(), t.symbol);
+        QCOMPARE(cells.at(1).toString(), t.time.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")));
+        QCOMPARE(cells.at(2).toString(), t.sideText);
+        // Six significant digits, the system locale's decimal point.
+        bool number = false;
+        const double price = QLocale::system().toDouble(cells.at(3).toString(), &number);
+        QVERIFY(number);
+        QVERIFY(qAbs(price - t.price) <= qAbs(t.price) * 1e-5);
+        QCOMPARE(cells.at(4).toString().toInt(), t.lots);
+        QCOMPARE(cells.at(6).toString(), t.orderTypeText);
+        QCOMPARE(cells.at(9).toString(), t.comment);
+        QCOMPARE(cells.at(10).toString(), t.tradeIdText);
+        QCOMPARE(cells.at(11).toString().toLongLong(), t.orderId);
+        ids.insert(cells.at(10).toString());
+    }
+    // One row per trade, none twice.
+    QCOMPARE(ids.size(), trades->rowCount());
+    QVERIFY(rows.at(1).toArray().at(0).toString().startsWith(QLatin1String("ES")));
 }
 
 void tst_Simulator::startDateMovedBack()
