@@ -167,6 +167,18 @@ private:
     std::vector<QRgb> mRows;
 };
 
+// Asks for a field of bar i ahead of its use: a zoomed-out loop over thousands of bars
+// otherwise waits on memory for each one. Nothing past the bars.
+template<typename T>
+inline void fetchAhead(const QList<ClusterChartItem> &bars, qsizetype i, T ClusterChartItem::*field)
+{
+    if (i >= 0 && i < bars.size())
+        __builtin_prefetch(&(bars.constData()[i].*field));
+}
+
+// Bars ahead of a loop's own that fetchAhead() asks for.
+constexpr int kFetchAhead = 8;
+
 // Rows already covered in one pixel column.
 struct ColumnMemory
 {

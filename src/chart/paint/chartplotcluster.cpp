@@ -126,15 +126,16 @@ void ChartPlot::drawCluster(QPainter *painter, int first, int last)
 
     for (int i = qMax(0, first); i <= last; ++i) {
         // Zoomed out the loop waits on memory: the fields of the bars ahead and the
-        // cells of the next one are fetched while this one draws.
-        if (i + 2 <= last) {
-            const ClusterChartItem &ahead = c->bars.at(i + 2);
+        // cells of the next ones are fetched while this one draws.
+        if (i + ChartPaint::kFetchAhead <= last) {
+            const ClusterChartItem &ahead = c->bars.constData()[i + ChartPaint::kFetchAhead];
+            __builtin_prefetch(&ahead.cellKeys);
             __builtin_prefetch(&ahead.cells);
             __builtin_prefetch(&ahead.bodyDirection);
             __builtin_prefetch(&ahead.close);
         }
-        if (i + 1 <= last) {
-            const QList<ClusterCell> &next = c->bars.at(i + 1).cells;
+        for (int k = 1; k <= 2 && i + k <= last; ++k) {
+            const QList<ClusterCell> &next = c->bars.constData()[i + k].cells;
             if (!next.isEmpty()) {
                 __builtin_prefetch(next.constData());
                 __builtin_prefetch(&next.constLast());
