@@ -199,6 +199,40 @@ struct ColumnMemory
     }
 };
 
+// The prices behind the rows a ColumnMemory holds. On a linear, unreversed price axis the
+// rows follow the prices, so a bar within the highest high and the lowest low added to the
+// column lies within its rows: covered, without mapping its prices. Added to with the same
+// column and prices as the ColumnMemory; anything it does not cover is left to that.
+struct PriceColumn
+{
+    explicit PriceColumn(const QCPAxis *valueAxis)
+        : usable(valueAxis->scaleType() == QCPAxis::stLinear && !valueAxis->rangeReversed()
+                 && valueAxis->orientation() == Qt::Vertical)
+    {
+    }
+    bool usable;
+    bool any = false;
+    int column = 0;
+    double high = 0;
+    double low = 0;
+    bool covers(int x, double h, double l) const
+    {
+        return usable && any && x == column && h <= high && l >= low;
+    }
+    void add(int x, double h, double l)
+    {
+        if (any && x == column) {
+            high = qMax(high, h);
+            low = qMin(low, l);
+        } else {
+            any = true;
+            column = x;
+            high = h;
+            low = l;
+        }
+    }
+};
+
 // Whether a cell of bar holds a limit key, counted once from the cells while unknown:
 // zoomed out, a bar without keys then skips the cells its column already covers unread.
 inline bool hasCellKeys(ClusterChartItem &bar)
