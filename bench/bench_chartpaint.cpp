@@ -769,6 +769,60 @@ void BM_LayerAdded(benchmark::State &state)
     state.counters["goal_added_ms"] = c == Heatmap400 ? 6.0 : 1.0;
 }
 
+// 50,000 bars painted at the same pixels with the last 400, the last 5,000 and all of them
+// in view, in turn, each view's prices fitted to its bars: the cost should follow the
+// pixels, not the bars. Kind 0 footprints of 30 cells, 1 candles. Goals: all 50,000 at
+// most 1.5x the 5,000, and footprints at most 16 ms.
+void BM_VisibleBars(benchmark::State &state)
+{
+    const bool candles = state.range(0) == 1;
+    Fixture f(candles ? Candles50k : Bars50k);
+    const QList<ClusterChartItem> &bars = f.rig.doc.bars;
+    const int n = int(bars.size());
+    struct View
+    {
+        int count;
+        double low;
+        double high;
+        std::vector<double> ms;
+    };
+    View views[3] = {{400, 0, 0, {}}, {5000, 0, 0, {}}, {n, 0, 0, {}}};
+    for (View &v : views) {
+        v.low = bars.at(n - 1).low;
+        v.high = bars.at(n - 1).high;
+        for (int i = n - v.count; i < n; ++i) {
+            v.low = qMin(v.low, bars.at(i).low);
+            v.high = qMax(v.high, bars.at(i).high);
+        }
+    }
+    for (auto _ : state) {
+        for (View &v : views) {
+            f.rig.keyAxis->setRange(QCPRange(double(n - v.count), double(n)));
+            f.rig.valueAxis->setRange(
+                    QCPRange(v.low - rig::PaintRig::kTick, v.high + rig::PaintRig::kTick));
+            const auto t0 = std::chrono::steady_clock::now();
+            {
+                QPainter p(&f.image);
+                f.rig.plot->draw(&p);
+            }
+            const auto t1 = std::chrono::steady_clock::now();
+            v.ms.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
+        }
+    }
+    double median[3];
+    for (int k = 0; k < 3; ++k) {
+        std::sort(views[k].ms.begin(), views[k].ms.end());
+        median[k] = views[k].ms[views[k].ms.size() / 2];
+    }
+    state.counters["ms_400"] = median[0];
+    state.counters["ms_5000"] = median[1];
+    state.counters["ms_50000"] = median[2];
+    state.counters["ratio_50000_5000"] = median[2] / median[1];
+    state.counters["goal_ratio"] = 1.5;
+    if (!candles)
+        state.counters["goal_ms"] = kGoalMs;
+}
+
 void cases(benchmark::internal::Benchmark *b)
 {
     b->ArgName("case");
@@ -802,6 +856,9 @@ BENCHMARK(BM_HistsAdded)->Name("hists_added")->ArgName("case")->Arg(HistsAll)->A
         ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ProfilesAdded)->Name("profiles_added")->ArgName("case")->Arg(ProfilesAll)
         ->Arg(Profiles400)->Unit(benchmark::kMillisecond);
+// The same pixels with 400, 5,000 and 50,000 bars in view: kind 0 footprints, 1 candles.
+BENCHMARK(BM_VisibleBars)->Name("visible_bars")->ArgName("kind")->Arg(0)->Arg(1)
+        ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LayerAdded)->Name("layer_added")->ArgName("case")->Arg(Heatmap400)
         ->Arg(TimeBands100k)->Arg(PriceGrid60k)->Unit(benchmark::kMillisecond);
 

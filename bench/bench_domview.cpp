@@ -1,6 +1,8 @@
 // The DoM window with its real document shown offscreen (software backend, about 40 rows
 // by 21 columns in view) under the busy generated feed, in real time: the longest stall of
 // the GUI thread, as the lateness of a 5 ms probe timer, and the CPU time per second of feed.
+// The growth case grows the ladder to 6,000 rows at once after the view stands, five times in
+// windows of their own; goal: drawn within 16 ms every time.
 #include "module/tradingdom/tradingdom.h"
 #include "probepeer.h"
 #include "streampeer.h"
@@ -32,6 +34,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -39,6 +42,17 @@ constexpr int Instrument = 4242;
 constexpr double Tick = 0.25;
 constexpr int FeedSeconds = 10;
 constexpr int ProbeMs = 5;
+// The probe leaves out the first second, which builds the ladder and the view.
+constexpr int ProbeFromMs = 1000;
+constexpr int GrowAfterMs = 1500;
+constexpr double GrowGoalMs = 16;
+
+// The grown ladder's times to be drawn, over the repetitions of the growth case.
+std::vector<double> &grownDrawnMs()
+{
+    static std::vector<double> all;
+    return all;
+}
 
 // CPU time of the calling (GUI) thread.
 double cpuSeconds()
@@ -179,14 +193,17 @@ void domView(benchmark::State &state)
     };
 
     // The growth of the ladder by thousands of rows at once: its own time, and the time until
-    // the grown ladder was first drawn.
+    // the grown ladder was first drawn. It waits for the view to stand (GrowAfterMs), so that
+    // the stall probe, which leaves out the start, sees it.
     double growMs = -1;
     double growShownMs = -1;
     QElapsedTimer growClock;
+    QElapsedTimer runClock;
     TradeStream::Hooks hooks;
     hooks.newTrade = [&](const TradeInfo &trade) {
         win->slot_NewTrade(trade);
-        if (ladderRows > TradingDoM::LadderRows && win->p_DataModel.rowCount() == TradingDoM::LadderRows) {
+        if (ladderRows > TradingDoM::LadderRows && win->p_DataModel.rowCount() == TradingDoM::LadderRows
+            && runClock.isValid() && runClock.elapsed() > GrowAfterMs) {
             growClock.start();
             win->extendLadder(win->p_DataModel.rows.first().price
                               + (ladderRows - TradingDoM::LadderRows - 100) * Tick);
@@ -214,6 +231,7 @@ void domView(benchmark::State &state)
         frames = 0;
         QElapsedTimer clock;
         clock.start();
+        runClock.start();
         qint64 fed = 0;
         QTimer feed;
         feed.setTimerType(Qt::PreciseTimer);
@@ -247,8 +265,7 @@ void domView(benchmark::State &state)
         qint64 last = 0;
         QObject::connect(&probe, &QTimer::timeout, [&] {
             const qint64 t = clock.elapsed();
-            // The first second builds the ladder and the view.
-            if (t > 1000)
+            if (t > ProbeFromMs)
                 worstMs = std::max(worstMs, double(t - last - ProbeMs));
             last = t;
         });
@@ -273,10 +290,17 @@ void domView(benchmark::State &state)
                 feedMs / FeedSeconds, updateMs / FeedSeconds, updateMax);
     std::printf("frames rendered: %.0f per second; window busy: %s\n", double(frames) / FeedSeconds,
                 win->busy ? "yes" : "no");
-    if (growMs >= 0)
+    if (growMs >= 0) {
+        std::vector<double> &all = grownDrawnMs();
+        all.push_back(growShownMs);
+        state.counters["grow_drawn_ms"] = growShownMs;
         std::printf("ladder grown to %d rows at once: %.1f ms in the controller and model, drawn %.1f ms "
-                    "after it began (goal <= 50)\n",
-                    ladderRows, growMs, growShownMs);
+                    "after it began (goal <= %.0f); worst of %d so far: %.1f ms\n",
+                    ladderRows, growMs, growShownMs, GrowGoalMs, int(all.size()),
+                    *std::max_element(all.begin(), all.end()));
+    } else if (ladderRows > TradingDoM::LadderRows) {
+        std::printf("the ladder did not grow\n");
+    }
     std::fflush(stdout);
 
     hub->tradeStream->setHooks({});
@@ -291,8 +315,14 @@ BENCHMARK(domView)
         ->ArgNames({"tickMs", "rows"})
         ->Args({100, 1000})
         ->Args({20, 1000})
+        ->Iterations(1)
+        ->Unit(benchmark::kSecond);
+// The growth by 6,000 rows five times over, each in a window of its own: the worst counts.
+BENCHMARK(domView)
+        ->ArgNames({"tickMs", "rows"})
         ->Args({100, 6000})
         ->Iterations(1)
+        ->Repetitions(5)
         ->Unit(benchmark::kSecond);
 
 int main(int argc, char **argv)

@@ -167,6 +167,18 @@ private:
     std::vector<QRgb> mRows;
 };
 
+// Asks for a field of bar i ahead of its use: a zoomed-out loop over thousands of bars
+// otherwise waits on memory for each one. Nothing past the bars.
+template<typename T>
+inline void fetchAhead(const QList<ClusterChartItem> &bars, qsizetype i, T ClusterChartItem::*field)
+{
+    if (i >= 0 && i < bars.size())
+        __builtin_prefetch(&(bars.constData()[i].*field));
+}
+
+// Bars ahead of a loop's own that fetchAhead() asks for.
+constexpr int kFetchAhead = 8;
+
 // Rows already covered in one pixel column.
 struct ColumnMemory
 {
@@ -183,6 +195,40 @@ struct ColumnMemory
             column = x;
             top = y0;
             bottom = y1;
+        }
+    }
+};
+
+// The prices behind the rows a ColumnMemory holds. On a linear, unreversed price axis the
+// rows follow the prices, so a bar within the highest high and the lowest low added to the
+// column lies within its rows: covered, without mapping its prices. Added to with the same
+// column and prices as the ColumnMemory; anything it does not cover is left to that.
+struct PriceColumn
+{
+    explicit PriceColumn(const QCPAxis *valueAxis)
+        : usable(valueAxis->scaleType() == QCPAxis::stLinear && !valueAxis->rangeReversed()
+                 && valueAxis->orientation() == Qt::Vertical)
+    {
+    }
+    bool usable;
+    bool any = false;
+    int column = 0;
+    double high = 0;
+    double low = 0;
+    bool covers(int x, double h, double l) const
+    {
+        return usable && any && x == column && h <= high && l >= low;
+    }
+    void add(int x, double h, double l)
+    {
+        if (any && x == column) {
+            high = qMax(high, h);
+            low = qMin(low, l);
+        } else {
+            any = true;
+            column = x;
+            high = h;
+            low = l;
         }
     }
 };

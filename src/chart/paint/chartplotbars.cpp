@@ -218,7 +218,19 @@ void ChartPlot::drawBars(QPainter *painter, int first, int last)
         pens.vline(x, y0, y1);
     };
     ColumnMemory column;
+    PriceColumn columnPrices(mValueTnAxis);
+    // Zoomed out most bars are read only to find their column covered: the loop then waits
+    // on memory, so the fields of the bars ahead are fetched while this one draws.
     for (int i = first; i <= last; ++i) {
+        if (i + kFetchAhead <= last) {
+            const ClusterChartItem &ahead = c->bars.constData()[i + kFetchAhead];
+            __builtin_prefetch(&ahead.bodyDirection);
+            __builtin_prefetch(&ahead.high);
+            if (c->hiddenTicks)
+                __builtin_prefetch(&ahead.hiddenHigh);
+            if (posSideChart)
+                __builtin_prefetch(&ahead.positionSide);
+        }
         const ClusterChartItem &bar = c->bars.at(i);
         c->labelStackUp = 0;
         c->labelStackDown = 0;
@@ -242,11 +254,14 @@ void ChartPlot::drawBars(QPainter *painter, int first, int last)
             || (low > values.upper && !priceEqual(low, values.upper)))
             continue;
         widen(high, low, tick);
+        if (columnPrices.covers(x, high, low))
+            continue;
         const int yH = py(high);
         const int yL = py(low);
         if (column.covers(x, yH, yL))
             continue;
         column.add(x, yH, yL);
+        columnPrices.add(x, high, low);
         if (reverse)
             direction = sideOf(bar.reverseFlag);
 

@@ -95,6 +95,7 @@ void ChartPlot::drawCluster(QPainter *painter, int first, int last)
 
     pens.begin(painter);
     ColumnMemory bodies;
+    ChartPaint::PriceColumn bodyPrices(mValueTnAxis);
     ColumnMemory barLines;
     // Zoomed out, the one-pixel cell bodies of a column and the bar lines of a column are
     // kept as runs and filled once. Two sets, as the cells of a bar lie one column right
@@ -126,15 +127,16 @@ void ChartPlot::drawCluster(QPainter *painter, int first, int last)
 
     for (int i = qMax(0, first); i <= last; ++i) {
         // Zoomed out the loop waits on memory: the fields of the bars ahead and the
-        // cells of the next one are fetched while this one draws.
-        if (i + 2 <= last) {
-            const ClusterChartItem &ahead = c->bars.at(i + 2);
+        // cells of the next ones are fetched while this one draws.
+        if (i + ChartPaint::kFetchAhead <= last) {
+            const ClusterChartItem &ahead = c->bars.constData()[i + ChartPaint::kFetchAhead];
+            __builtin_prefetch(&ahead.cellKeys);
             __builtin_prefetch(&ahead.cells);
             __builtin_prefetch(&ahead.bodyDirection);
             __builtin_prefetch(&ahead.close);
         }
-        if (i + 1 <= last) {
-            const QList<ClusterCell> &next = c->bars.at(i + 1).cells;
+        for (int k = 1; k <= 2 && i + k <= last; ++k) {
+            const QList<ClusterCell> &next = c->bars.constData()[i + k].cells;
             if (!next.isEmpty()) {
                 __builtin_prefetch(next.constData());
                 __builtin_prefetch(&next.constLast());
@@ -208,9 +210,15 @@ void ChartPlot::drawCluster(QPainter *painter, int first, int last)
             if (!showText && firstCell < n && bodies.column == x0) {
                 const double lowest = list.at(firstCell).price;
                 const double highest = list.at(lastCell).price;
-                const int y0 = py(highest);
-                const int y1 = py(lowest);
-                allCovered = !above(highest) && bodies.covers(x0, qMin(y0, y1), qMax(y0, y1));
+                if (above(highest)) {
+                    allCovered = false;
+                } else if (bodyPrices.covers(x0, highest, lowest)) {
+                    allCovered = true;
+                } else {
+                    const int y0 = py(highest);
+                    const int y1 = py(lowest);
+                    allCovered = bodies.covers(x0, qMin(y0, y1), qMax(y0, y1));
+                }
             }
             for (int k = firstCell; k < n && !(allCovered && !keyed); ++k) {
                 const ClusterCell &cell = list.at(k);
@@ -257,6 +265,7 @@ void ChartPlot::drawCluster(QPainter *painter, int first, int last)
                 int drawnWidth = 1;
                 if (!covered) {
                     bodies.add(x0, yc, yc);
+                    bodyPrices.add(x0, cell.price, cell.price);
                     if (v != 0 || !profile) {
                         QRect r = full;
                         if (profile && v != 0) {

@@ -3,6 +3,8 @@
 // histograms at the left edge of the plot.
 #include "chart/paint/chartplot.h"
 
+#include "chart/paint/chartpaintutil.h"
+
 #include "chart/data/clusterchart.h"
 #include "chart/plot/tnaxis.h"
 #include "hub/tndata.h"
@@ -158,6 +160,65 @@ struct HistSegment
     int x;
     QColor color;
 };
+
+// Whether the painter fills an opaque colour on an untransformed image by writing its
+// pixels, so that what a later fill covers needs no drawing before it.
+bool overwrites(QPainter *painter)
+{
+    const QPaintDevice *d = painter->device();
+    return d && d->devType() == QInternal::Image && painter->worldTransform().isIdentity()
+            && painter->compositionMode() == QPainter::CompositionMode_SourceOver;
+}
+
+// The one-pixel row y of segments drawn in their order, each from x to x + length, filled
+// as the pixels the last segment over each of them leaves: the longest segments come first
+// and the shorter ones cover their starts, so each pixel is filled once instead of once
+// per segment. Only for opaque colours; false (nothing drawn) otherwise.
+bool fillFlat(QPainter *painter, const QVarLengthArray<HistSegment, 32> &segments, int y)
+{
+    QVarLengthArray<int, 64> edges;
+    for (const HistSegment &s : segments) {
+        if (!s.color.isValid() || s.color.alpha() != 255)
+            return false;
+        edges.append(s.x);
+        edges.append(s.x + s.length + 1);
+    }
+    std::sort(edges.begin(), edges.end());
+    edges.erase(std::unique(edges.begin(), edges.end()), edges.end());
+    int runStart = 0;
+    int runEnd = 0;
+    QRgb runRgb = 0;
+    bool open = false;
+    auto flush = [&]() {
+        if (open)
+            painter->fillRect(QRect(runStart, y, runEnd - runStart, 1), QColor::fromRgba(runRgb));
+        open = false;
+    };
+    for (qsizetype k = 0; k + 1 < edges.size(); ++k) {
+        const int from = edges.at(k);
+        const int to = edges.at(k + 1);
+        const HistSegment *top = nullptr;
+        for (const HistSegment &s : segments)
+            if (s.x <= from && s.x + s.length >= to - 1)
+                top = &s;
+        if (!top) {
+            flush();
+            continue;
+        }
+        const QRgb rgb = top->color.rgba();
+        if (open && runEnd == from && runRgb == rgb) {
+            runEnd = to;
+            continue;
+        }
+        flush();
+        open = true;
+        runStart = from;
+        runEnd = to;
+        runRgb = rgb;
+    }
+    flush();
+    return true;
+}
 } // namespace
 
 void ChartPlot::drawContractLines(QPainter *painter, int first, int last)
@@ -230,6 +291,8 @@ void ChartPlot::drawHistColumn(QPainter *painter, int height, const QColor &colo
 
 void ChartPlot::drawVertHist(QPainter *painter, int first, int last)
 {
+    // A local map hides px() in the loop below.
+    const ChartPaint::AxisPixels px(mKeyTnAxis);
     ClusterChart *c = chart;
     if (first >= last)
         return;
@@ -309,9 +372,21 @@ void ChartPlot::drawVertHist(QPainter *painter, int first, int last)
     std::fill(columnDrawn.begin(), columnDrawn.end(), -1);
     QList<QPolygon> polylines(rows.size());
     QList<QColor> polylineColors(rows.size());
+    // Narrow columns of the rows at one x kept as runs and filled once; anything else drawn
+    // flushes them first.
+    ChartPaint::ColumnRuns runs(painter);
+    auto histColumn = [&](int height, const QColor &color, int x, QRect &rect) {
+        if (narrow && height > 0 && runs.takes(color)) {
+            runs.add(x, bottom - height, bottom - 1, color.rgba());
+            return;
+        }
+        runs.flush();
+        drawHistColumn(painter, height, color, narrow, bottom, x, rect);
+    };
     auto flushLine = [&](int r) {
         QPolygon &poly = polylines[r];
         if (poly.size() >= 2) {
+            runs.flush();
             const VertHistItem &row = rows.at(r);
             pens.set(polylineColors.at(r), row.lineWidth == 1 ? 0 : row.lineWidth,
                      styleIndexToPen(row.penStyle));
@@ -411,12 +486,13 @@ void ChartPlot::drawVertHist(QPainter *painter, int first, int last)
                 QColor hidden = highlightBack(limits, it->vhistKeys[kHiddenKey]);
                 if (!hidden.isValid())
                     hidden = hiddenTickColor;
-                drawHistColumn(painter, row.hiddenHeight, hidden, narrow, bottom, x, rect);
+                histColumn(row.hiddenHeight, hidden, x, rect);
                 rect = column;
             }
             if (!paired) {
-                drawHistColumn(painter, row.height, row.curColour, narrow, bottom, x, rect);
+                histColumn(row.height, row.curColour, x, rect);
                 if (textFits && drawnColor(row.colorText)) {
+                    runs.flush();
                     pens.set(row.colorText);
                     painter->drawText(QRect(column.left(), bottom - textH + 1, column.width(),
                                             textH),
@@ -431,10 +507,11 @@ void ChartPlot::drawVertHist(QPainter *painter, int first, int last)
             const VertHistItem &taller = a.height >= b.height ? a : b;
             const VertHistItem &shorter = a.height >= b.height ? b : a;
             rect = column;
-            drawHistColumn(painter, taller.height, taller.curColour, narrow, bottom, x, rect);
+            histColumn(taller.height, taller.curColour, x, rect);
             rect = column;
-            drawHistColumn(painter, shorter.height, shorter.curColour, narrow, bottom, x, rect);
+            histColumn(shorter.height, shorter.curColour, x, rect);
             if (textFits) {
+                runs.flush();
                 if (drawnColor(b.colorText)) {
                     pens.set(b.colorText);
                     painter->drawText(QRect(column.left(), bottom - textH + 1, column.width(),
@@ -450,6 +527,7 @@ void ChartPlot::drawVertHist(QPainter *painter, int first, int last)
             }
         }
     }
+    runs.flush();
     for (int r = 0; r < rows.size(); ++r)
         flushLine(r);
 }
@@ -492,6 +570,8 @@ void ChartPlot::drawZones(QPainter *painter, int first, int last)
 
 void ChartPlot::drawHorzHists(QPainter *painter)
 {
+    // A local map hides py() in the loop below.
+    const ChartPaint::AxisPixels py(mValueTnAxis);
     ClusterChart *c = chart;
     HorzHistList &list = c->hhist;
     QList<HorzHistItem> &rows = list.rows;
@@ -567,6 +647,7 @@ void ChartPlot::drawHorzHists(QPainter *painter)
         auto it = std::lower_bound(levels.cbegin(), levels.cend(), values.lower,
                                    [](const HorzHistLevel &l, double p) { return l.price < p; });
         QVarLengthArray<HistSegment, 32> segments;
+        const bool flatRows = overwrites(painter);
         int lastY = INT_MIN;
         int longestOnY = 0;
         for (; it != levels.cend(); ++it) {
@@ -639,8 +720,10 @@ void ChartPlot::drawHorzHists(QPainter *painter)
                     longestOnY = 0;
                 lastY = y;
                 longestOnY = qMax(longestOnY, longest);
-                for (const HistSegment &s : segments)
-                    pens.fill(QRect(QPoint(s.x, y), QPoint(s.x + s.length, y)), s.color);
+                if (!(flatRows && segments.size() > 1 && fillFlat(painter, segments, y))) {
+                    for (const HistSegment &s : segments)
+                        pens.fill(QRect(QPoint(s.x, y), QPoint(s.x + s.length, y)), s.color);
+                }
             } else {
                 for (const HistSegment &s : segments)
                     pens.fill(QRect(QPoint(s.x, top + 2), QPoint(s.x + s.length, bot)), s.color);

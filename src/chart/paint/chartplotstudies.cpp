@@ -91,6 +91,8 @@ void slidingExtreme(const QList<ClusterChartItem> &bars, double ClusterChartItem
 
 void ChartPlot::drawAtr(QPainter *painter, int first, int last)
 {
+    // A local map hides px() in the loop below.
+    const ChartPaint::AxisPixels px(mKeyTnAxis);
     ClusterChart *c = chart;
     TnBaseProp &s = c->stATR;
     if (!s.getBool(QStringLiteral("Show")))
@@ -110,6 +112,7 @@ void ChartPlot::drawAtr(QPainter *painter, int first, int last)
     LinePoint prev;
     ColumnMemory column;
     for (int i = first > 0 ? first - 1 : first; i <= last; ++i) {
+        fetchAhead(c->bars, i + kFetchAhead, &ClusterChartItem::atr);
         const double v = c->atrValue(i);
         if (std::isnan(v))
             continue;
@@ -127,6 +130,8 @@ void ChartPlot::drawAtr(QPainter *painter, int first, int last)
 
 void ChartPlot::drawRsi(QPainter *painter, int first, int last)
 {
+    // A local map hides px() in the loop below.
+    const ChartPaint::AxisPixels px(mKeyTnAxis);
     ClusterChart *c = chart;
     TnBaseProp &s = c->stRCI;
     if (!s.getBool(QStringLiteral("Show")))
@@ -176,6 +181,7 @@ void ChartPlot::drawRsi(QPainter *painter, int first, int last)
     average.setPen(smaColor, smaWidth);
     ColumnChain averageChain(average);
     for (int i = first > 0 ? first - 1 : first; i <= last; ++i) {
+        fetchAhead(c->bars, i + kFetchAhead, &ClusterChartItem::rci);
         const double r = c->rciValue(i);
         if (std::isnan(r))
             continue;
@@ -211,6 +217,9 @@ void ChartPlot::drawRsi(QPainter *painter, int first, int last)
 
 void ChartPlot::drawSupertrend(QPainter *painter, int first, int last)
 {
+    // Local maps hide px() and py() in the loops below.
+    const ChartPaint::AxisPixels px(mKeyTnAxis);
+    const ChartPaint::AxisPixels py(mValueTnAxis);
     ClusterChart *c = chart;
     TnBaseProp &s = c->stSupertrend;
     c->supertrendPeriod = s.getInt(QStringLiteral("Period"));
@@ -231,6 +240,7 @@ void ChartPlot::drawSupertrend(QPainter *painter, int first, int last)
     int prevUpper = 0;
     int prevLower = 0;
     for (int i = first > 0 ? first - 1 : first; i <= last; ++i) {
+        fetchAhead(c->bars, i + kFetchAhead, &ClusterChartItem::supertrendUpper);
         c->supertrendValue(i);
         const ClusterChartItem &bar = c->bars.at(i);
         if (std::isnan(bar.supertrendUpper))
@@ -260,6 +270,9 @@ void ChartPlot::drawSupertrend(QPainter *painter, int first, int last)
 
 void ChartPlot::drawMovingAverages(QPainter *painter, int first, int last)
 {
+    // Local maps hide px() and py() in the loops below.
+    const ChartPaint::AxisPixels px(mKeyTnAxis);
+    const ChartPaint::AxisPixels py(mValueTnAxis);
     ClusterChart *c = chart;
     if (first >= last || c->loading)
         return;
@@ -294,6 +307,7 @@ void ChartPlot::drawMovingAverages(QPainter *painter, int first, int last)
         a.chain.setBatch(a.batch);
     }
     for (int i = first > 0 ? first - 1 : first; i <= last; ++i) {
+        fetchAhead(c->bars, i + kFetchAhead, &ClusterChartItem::movingAverages);
         ClusterChartItem &bar = c->bars[i];
         const int x = px(i);
         for (int k = 0; k < count; ++k) {
@@ -346,6 +360,9 @@ void ChartPlot::drawTdSequentialLines(QPainter *painter, int first, int last)
 
 void ChartPlot::drawWilliamsFractals(QPainter *painter, int first, int last)
 {
+    // Local maps hide px() and py() in the loops below.
+    const ChartPaint::AxisPixels px(mKeyTnAxis);
+    const ChartPaint::AxisPixels py(mValueTnAxis);
     ClusterChart *c = chart;
     if (first >= last)
         return;

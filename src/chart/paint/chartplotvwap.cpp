@@ -34,6 +34,9 @@ int penWidth(int width)
 
 void ChartPlot::drawVwap(QPainter *painter, int first, int last)
 {
+    // Local maps hide px() and py() in the loops below.
+    const ChartPaint::AxisPixels px(mKeyTnAxis);
+    const ChartPaint::AxisPixels py(mValueTnAxis);
     ClusterChart *c = chart;
     QList<VwapItem *> &rows = c->vwap.rows;
     if (first >= last || c->loading || rows.isEmpty())
@@ -79,6 +82,8 @@ void ChartPlot::drawVwap(QPainter *painter, int first, int last)
         line.setPen(row->color, penWidth(row->lineWidth));
         ColumnChain rowChain(line);
         for (int j = first; j <= last; ++j) {
+            if (j + kFetchAhead <= last)
+                __builtin_prefetch(&c->bars.constData()[j + kFetchAhead].vwapPoints[m]);
             const ClusterChartItem &bar = c->bars.at(j);
             const VwapPoint &pt = bar.vwapPoints[m];
             if (std::isnan(pt.vwapValue))
@@ -142,6 +147,9 @@ void ChartPlot::drawVwap(QPainter *painter, int first, int last)
 
 void ChartPlot::drawTwap(QPainter *painter, int first, int last)
 {
+    // Local maps hide px() and py() in the loops below.
+    const ChartPaint::AxisPixels px(mKeyTnAxis);
+    const ChartPaint::AxisPixels py(mValueTnAxis);
     ClusterChart *c = chart;
     TnBaseProp &s = c->stTWap;
     if (first >= last || c->loading || !s.getBool(QStringLiteral("Show")))
@@ -162,6 +170,7 @@ void ChartPlot::drawTwap(QPainter *painter, int first, int last)
     }
     ColumnMemory column;
     for (int j = first; j <= last; ++j) {
+        fetchAhead(c->bars, j + kFetchAhead, &ClusterChartItem::twap);
         const ClusterChartItem &bar = c->bars.at(j);
         if (std::isnan(bar.twap))
             continue;
@@ -182,6 +191,9 @@ void ChartPlot::drawTwap(QPainter *painter, int first, int last)
 
 void ChartPlot::drawUnfinishedAuction(QPainter *painter, int first, int last)
 {
+    // Local maps hide px() and py() in the loops below.
+    const ChartPaint::AxisPixels px(mKeyTnAxis);
+    const ChartPaint::AxisPixels py(mValueTnAxis);
     ClusterChart *c = chart;
     TnBaseProp &s = c->stUnfinishedAuction;
     if (first >= last || c->loading || !s.getBool(QStringLiteral("Show")))
