@@ -40,6 +40,7 @@ namespace {
 constexpr int Instrument = 4242;
 constexpr double Tick = 0.25;
 constexpr int FeedSeconds = 10;
+constexpr int FeedRate = 5000;
 constexpr int ProbeMs = 5;
 constexpr int RefreshMs = 100;
 
@@ -128,7 +129,7 @@ void timeSales(benchmark::State &state)
     StreamPeer::FeedInstrument spec;
     spec.price = 4000;
     spec.tick = Tick;
-    spec.tradesPerSecond = 5000;
+    spec.tradesPerSecond = FeedRate;
     spec.domLevels = 0;
     spec.domPerSecond = 0;
     peer.setFeedInstrument(Instrument, spec);
@@ -249,6 +250,7 @@ void timeSales(benchmark::State &state)
     const qint64 lostVolume = fed.volume - shown.volume - left.volume;
     state.counters["stall_ms"] = worstMs;
     state.counters["cpu_ms/s"] = cpu * 1000 / FeedSeconds;
+    state.counters["trades/s"] = double(fed.trades) / FeedSeconds;
     std::printf("\n--- Time & Sales, %s mode, 5000 trades/s, all columns ---\n",
                 aggregate ? "aggregate" : "tick");
     std::printf("longest GUI stall: %.1f ms (goal <= 50); GUI thread CPU %.0f ms per second of "
@@ -257,8 +259,10 @@ void timeSales(benchmark::State &state)
     std::printf("feed and controller slots: %.0f ms/s; refresh ticks with the view's updates: "
                 "%.0f ms/s, longest %.1f ms\n",
                 feedMs / FeedSeconds, updateMs / FeedSeconds, updateMax);
-    std::printf("trades fed %lld (volume %lld); in the tape %lld, cut off %lld: %s\n",
-                qint64(fed.trades), qint64(fed.volume), qint64(shown.trades), qint64(left.trades),
+    std::printf("trades fed %lld, %.0f a second (feed %d a second); volume %lld; in the tape "
+                "%lld, cut off %lld: %s\n",
+                qint64(fed.trades), double(fed.trades) / FeedSeconds, FeedRate,
+                qint64(fed.volume), qint64(shown.trades), qint64(left.trades),
                 lostTrades == 0 && lostVolume == 0 && !pending
                         ? "none lost or doubled"
                         : qPrintable(QStringLiteral("MISMATCH: %1 trades, %2 volume%3")
