@@ -872,8 +872,12 @@ void TnBaseWin::createSymbolTree(int pIdAcc, bool pAllowIndex, bool pAllowAndOfD
             g.item->appendRows(g.rows);
         top.append(g.item);
     }
-    if (!top.isEmpty())
-        symbolTree.invisibleRootItem()->appendRows(top);
+    if (top.isEmpty())
+        return;
+    // The column first: an insertion into a model without one would announce it inside
+    // the rows' announcement.
+    symbolTree.setColumnCount(1);
+    symbolTree.invisibleRootItem()->appendRows(top);
 }
 
 void TnBaseWin::slot_StopLocalAlerts()
