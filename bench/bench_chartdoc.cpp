@@ -8,6 +8,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <QElapsedTimer>
 #include <QRandomGenerator>
 
 #include <malloc.h>
@@ -67,6 +68,7 @@ void BM_LiveFootprintTrade(benchmark::State &state)
 
     double bytesPerBar = 0;
     double cellsPerBar = 0;
+    qint64 liveNs = 0;
     for (auto _ : state) {
         state.PauseTiming();
         malloc_trim(0);
@@ -88,8 +90,11 @@ void BM_LiveFootprintTrade(benchmark::State &state)
         cellsPerBar = double(cells) / double(chart->bars.size());
         state.ResumeTiming();
 
+        QElapsedTimer clock;
+        clock.start();
         for (const TradeInfo &t : live)
             addTickToChart(chart, t, &sym, 0, 60, 0.25);
+        liveNs += clock.nsecsElapsed();
         benchmark::DoNotOptimize(chart->bars.constLast().volume);
 
         state.PauseTiming();
@@ -97,10 +102,9 @@ void BM_LiveFootprintTrade(benchmark::State &state)
         state.ResumeTiming();
     }
     state.SetItemsProcessed(state.iterations() * live.size());
-    state.counters["us/trade"] = benchmark::Counter(
-            double(live.size()) * double(state.iterations()),
-            benchmark::Counter::kIsRate | benchmark::Counter::kInvert,
-            benchmark::Counter::OneK::kIs1000);
+    // The live trades alone, in microseconds.
+    state.counters["us/trade"] =
+            double(liveNs) / 1e3 / (double(live.size()) * double(state.iterations()));
     state.counters["bytes/bar"] = bytesPerBar;
     state.counters["cells/bar"] = cellsPerBar;
 }

@@ -5,7 +5,8 @@
 // The study pass after a load on 100,000 trending one-minute bars of about 30 cells (four
 // VWAP rows, TWAP, value areas, unfinished auctions): under 500 ms; the auction scan on
 // 50,000 trending bars printed. A trade that opens a bar at 100,000 bars (VWAP and TWAP
-// from the last bar, relative volume, pivots, the auction mark): at most 50 us.
+// from the last bar, relative volume, pivots, the auction mark): at most 50 us, the same
+// at 1,000, 10,000 and 100,000 bars.
 // Horizontal histograms: one whole-chart row over 28,000 one-minute bars of 30 cells under
 // 100 ms; ten active rows extended by 10,000 trades a second under 5 us a trade.
 // Second time frame: hourly profiles over the same 28,000 bars under 100 ms. Heat map:
@@ -34,6 +35,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <memory>
 #include <random>
 
@@ -265,24 +267,29 @@ void BM_AuctionScan(benchmark::State &state)
 }
 BENCHMARK(BM_AuctionScan)->Unit(benchmark::kMillisecond)->Iterations(5);
 
-// The trades that open a bar, apart from the ones inside it; flat in the bar count.
+// The trades that open a bar, apart from the ones inside it; flat in the bar count. Each
+// iteration's time is the time of its own 100 bar openings.
+constexpr double kNewBarGoalUs = 50;
+
 void BM_NewBarStudies(benchmark::State &state)
 {
-    std::unique_ptr<Chart> win = trendingChart(kPassBars);
+    const int bars = int(state.range(0));
+    std::unique_ptr<Chart> win = trendingChart(bars);
     win->doc.stPivotPoints.setBool(QStringLiteral("Show"), true);
     win->buildStudies();
     QDateTime t = kNow;
-    double price = 1000 + kPassBars * kTick;
+    double price = 1000 + bars * kTick;
     qint64 opening = 0;
     qint64 inside = 0;
     qint64 openings = 0;
     qint64 insides = 0;
     QElapsedTimer clock;
     for (auto _ : state) {
+        qint64 openingNow = 0;
         for (int bar = 0; bar < 100; ++bar) {
             clock.start();
             win->slot_NewTrade(makeTrade(t, price, 2, 1));
-            opening += clock.nsecsElapsed();
+            openingNow += clock.nsecsElapsed();
             ++openings;
             for (int i = 1; i < 30; ++i) {
                 clock.start();
@@ -293,13 +300,26 @@ void BM_NewBarStudies(benchmark::State &state)
             t = t.addSecs(60);
             price += kTick;
         }
-        state.SetIterationTime(opening / 1e9);
+        opening += openingNow;
+        state.SetIterationTime(openingNow / 1e9);
     }
-    state.counters["us per new bar"] = opening / 1e3 / qMax<qint64>(1, openings);
+    const double perBar = opening / 1e3 / qMax<qint64>(1, openings);
+    state.counters["us per new bar"] = perBar;
+    state.counters["goal us"] = kNewBarGoalUs;
     state.counters["us per trade"] = inside / 1e3 / qMax<qint64>(1, insides);
     state.counters["bars"] = double(win->doc.bars.size());
+    std::printf("new bar at %d bars: %.1f us (goal <= %.0f us, flat in the bar count): %s\n",
+                bars, perBar, kNewBarGoalUs, perBar <= kNewBarGoalUs ? "met" : "NOT met");
+    std::fflush(stdout);
 }
-BENCHMARK(BM_NewBarStudies)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
+BENCHMARK(BM_NewBarStudies)
+        ->ArgName("bars")
+        ->Arg(1000)
+        ->Arg(10000)
+        ->Arg(kPassBars)
+        ->Unit(benchmark::kMillisecond)
+        ->UseManualTime()
+        ->Iterations(5);
 // A chart of the given one-minute bars of kRowCells prices each, ending at kNow.
 constexpr int kRowBars = 28000;
 constexpr int kRowCells = 30;

@@ -3,7 +3,7 @@
 // and 300 rows, 5,000 trades a second spread Zipf-like over the rows through
 // TnData::sig_NewTradeData, the update tick at the default interval.
 // Measured: time per trade (p50/p99), flush and frame time per tick, the longest GUI-thread
-// stall (lateness of a 5 ms probe timer). Goals: under 5 us per trade; no stall over 50 ms
+// stall (lateness of a 5 ms probe timer). Goals: under 5 us per trade; no stall over 16 ms
 // at 300 rows. TARNEX_BENCH_SECONDS shortens the 60 s run.
 #include "backendcatalog.h"
 #include "backendpeer.h"
@@ -333,7 +333,7 @@ void liveLoad(benchmark::State &state)
     state.counters["max_stall_ms"] = maxStallMs;
     std::printf("rows %d: %zu trades, per trade p50 %.2f us p99 %.2f us (goal < 5 us); "
                 "per tick (%d ms) flush p50 %.2f ms p99 %.2f ms, frame p50 %.2f ms p99 %.2f ms "
-                "(%zu frames); longest stall %.1f ms (goal <= 50 ms at 300 rows)\n",
+                "(%zu frames); longest stall %.1f ms (goal <= 16 ms at 300 rows, one frame)\n",
                 rows, tradeNs.size(), percentile(tradeNs, 0.5) / 1000,
                 percentile(tradeNs, 0.99) / 1000, interval, percentile(flushMs, 0.5),
                 percentile(flushMs, 0.99), percentile(frameMs, 0.5), percentile(frameMs, 0.99),

@@ -1,7 +1,8 @@
 // The Time & Sales window with its real document shown offscreen (software backend, every
 // column shown) under the generated feed at 5,000 trades a second, in real time, in tick and
-// in aggregate mode: the longest stall of the GUI thread, as the lateness of a 5 ms probe
-// timer, the GUI thread's CPU time per second of feed, and every trade in exactly one row.
+// in aggregate mode (the run ends when ten seconds of feed are made, 50,000 trades): the
+// longest stall of the GUI thread, as the lateness of a 5 ms probe timer, the GUI thread's
+// CPU time per second of feed, and every trade in exactly one row.
 #include "module/timesales/timesales.h"
 #include "probepeer.h"
 #include "streampeer.h"
@@ -40,6 +41,7 @@ namespace {
 constexpr int Instrument = 4242;
 constexpr double Tick = 0.25;
 constexpr int FeedSeconds = 10;
+constexpr int FeedRate = 5000;
 constexpr int ProbeMs = 5;
 constexpr int RefreshMs = 100;
 
@@ -128,7 +130,7 @@ void timeSales(benchmark::State &state)
     StreamPeer::FeedInstrument spec;
     spec.price = 4000;
     spec.tick = Tick;
-    spec.tradesPerSecond = 5000;
+    spec.tradesPerSecond = FeedRate;
     spec.domLevels = 0;
     spec.domPerSecond = 0;
     peer.setFeedInstrument(Instrument, spec);
@@ -191,6 +193,8 @@ void timeSales(benchmark::State &state)
     hub->tradeStream->setHooks(hooks);
 
     double worstMs = 0, updateMs = 0, updateMax = 0, feedMs = 0, cpu = 0;
+    // The span of feed time the trades were made for, in seconds.
+    double fedSeconds = 0;
     int frames = 0;
     QObject::connect(view, &QQuickWindow::afterRendering, [&] { ++frames; });
     for (auto _ : state) {
@@ -198,10 +202,15 @@ void timeSales(benchmark::State &state)
         QElapsedTimer clock;
         clock.start();
         qint64 fed0 = 0;
+        QEventLoop loop;
         QTimer feed;
         feed.setTimerType(Qt::PreciseTimer);
+        // The run ends when the feed has made its seconds of trades, however late its
+        // timer came.
         QObject::connect(&feed, &QTimer::timeout, [&] {
-            const qint64 t = clock.elapsed();
+            const qint64 t = std::min<qint64>(clock.elapsed(), qint64(FeedSeconds) * 1000);
+            if (t >= qint64(FeedSeconds) * 1000)
+                loop.quit();
             const int step = int(t - fed0);
             if (step <= 0)
                 return;
@@ -234,10 +243,11 @@ void timeSales(benchmark::State &state)
         tick.start(RefreshMs);
         probe.start(ProbeMs);
         const double cpu0 = cpuSeconds();
-        QEventLoop loop;
-        QTimer::singleShot(FeedSeconds * 1000, &loop, &QEventLoop::quit);
+        // A stop in case the feed's timer never comes.
+        QTimer::singleShot(3 * FeedSeconds * 1000, &loop, &QEventLoop::quit);
         loop.exec();
         cpu = cpuSeconds() - cpu0;
+        fedSeconds = double(fed0) / 1000;
     }
     // The last trades announced, then the tape and the cut rows against the feed.
     win->slot_UpdateData();
@@ -249,6 +259,7 @@ void timeSales(benchmark::State &state)
     const qint64 lostVolume = fed.volume - shown.volume - left.volume;
     state.counters["stall_ms"] = worstMs;
     state.counters["cpu_ms/s"] = cpu * 1000 / FeedSeconds;
+    state.counters["trades/s"] = fedSeconds > 0 ? double(fed.trades) / fedSeconds : 0;
     std::printf("\n--- Time & Sales, %s mode, 5000 trades/s, all columns ---\n",
                 aggregate ? "aggregate" : "tick");
     std::printf("longest GUI stall: %.1f ms (goal <= 50); GUI thread CPU %.0f ms per second of "
@@ -257,8 +268,10 @@ void timeSales(benchmark::State &state)
     std::printf("feed and controller slots: %.0f ms/s; refresh ticks with the view's updates: "
                 "%.0f ms/s, longest %.1f ms\n",
                 feedMs / FeedSeconds, updateMs / FeedSeconds, updateMax);
-    std::printf("trades fed %lld (volume %lld); in the tape %lld, cut off %lld: %s\n",
-                qint64(fed.trades), qint64(fed.volume), qint64(shown.trades), qint64(left.trades),
+    std::printf("trades fed %lld, %.0f a second (feed %d a second); volume %lld; in the tape "
+                "%lld, cut off %lld: %s\n",
+                qint64(fed.trades), fedSeconds > 0 ? double(fed.trades) / fedSeconds : 0.0, FeedRate,
+                qint64(fed.volume), qint64(shown.trades), qint64(left.trades),
                 lostTrades == 0 && lostVolume == 0 && !pending
                         ? "none lost or doubled"
                         : qPrintable(QStringLiteral("MISMATCH: %1 trades, %2 volume%3")

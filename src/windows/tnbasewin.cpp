@@ -777,12 +777,31 @@ void TnBaseWin::createSymbolTree(int pIdAcc, bool pAllowIndex, bool pAllowAndOfD
         accExch = QSet<int>(ids.cbegin(), ids.cend());
     }
     const QList<TnSymbolItem *> &symbols = hub->symbolList.items;
+    QSet<int> indexExch;
+    if (pAllowIndex) {
+        for (const TnSymbolItem *s : symbols) {
+            if (s->idSecType == 4)
+                indexExch.insert(s->idExch);
+        }
+    }
+    // The tree is built apart from the model and handed over in one insertion. A group
+    // name taken twice names its first group, which gets the instruments of both.
+    struct Group
+    {
+        QStandardItem *item = nullptr;
+        QList<QStandardItem *> rows;
+        // The group's first "Index" child and the instruments gathered under it.
+        QStandardItem *index = nullptr;
+        QList<QStandardItem *> indexRows;
+    };
     struct Counter
     {
-        QString name;
+        int group = 0;
         int count = 0;
         int allowed = 0;
     };
+    QList<Group> groups;
+    QHash<QString, int> groupByName;
     QHash<int, Counter> counters;
     QList<int> order;
     const QList<IdNameItem> &exchanges = hub->exchListModel.rows;
@@ -790,22 +809,26 @@ void TnBaseWin::createSymbolTree(int pIdAcc, bool pAllowIndex, bool pAllowAndOfD
         const IdNameItem &ex = exchanges.at(r);
         if (pIdAcc > 0 && !accExch.isEmpty() && !accExch.contains(ex.id))
             continue;
-        QStandardItem *group = symbolTree.addGroup(ex.name);
+        Group g;
+        g.item = new QStandardItem(ex.name);
+        g.item->setData(false, SymbolTreeModel::AllowRole);
+        g.item->setData(0, SymbolTreeModel::CountRole);
+        groups.append(g);
+        const int first = groupByName.value(ex.name, int(groups.size() - 1));
+        groupByName.insert(ex.name, first);
         if (!counters.contains(ex.id))
             order.append(ex.id);
-        counters.insert(ex.id, {ex.name, 0, 0});
-        if (pAllowIndex) {
-            const bool hasIndex = std::any_of(symbols.cbegin(), symbols.cend(), [&ex](const TnSymbolItem *s) {
-                return s->idExch == ex.id && s->idSecType == 4;
-            });
-            if (hasIndex) {
-                auto *sub = new QStandardItem(QStringLiteral("Index"));
-                sub->setData(false, SymbolTreeModel::AllowRole);
-                sub->setData(0, SymbolTreeModel::CountRole);
-                group->appendRow(sub);
-            }
+        counters.insert(ex.id, {first, 0, 0});
+        if (indexExch.contains(ex.id)) {
+            auto *sub = new QStandardItem(QStringLiteral("Index"));
+            sub->setData(false, SymbolTreeModel::AllowRole);
+            sub->setData(0, SymbolTreeModel::CountRole);
+            Group &own = groups.last();
+            own.rows.append(sub);
+            own.index = sub;
         }
     }
+    const QString separator = QStringLiteral(": ");
     for (const TnSymbolItem *s : symbols) {
         const bool isIndex = s->idSecType == 4;
         if (pIdAcc > 0 ? (isIndex || s->endOfDay) : (isIndex && !pAllowIndex))
@@ -817,19 +840,44 @@ void TnBaseWin::createSymbolTree(int pIdAcc, bool pAllowIndex, bool pAllowAndOfD
         ++it->count;
         if (allowed)
             ++it->allowed;
-        symbolTree.addSymbol(s->symbol + QStringLiteral(": ") + s->fullName, it->name, s->id,
-                             allowed, isIndex ? QStringLiteral("Index") : QString());
+        auto *item = new QStandardItem(s->symbol + separator + s->fullName);
+        item->setData(s->id, SymbolTreeModel::IdRole);
+        item->setData(allowed, SymbolTreeModel::AllowRole);
+        Group &g = groups[it->group];
+        if (!isIndex) {
+            g.rows.append(item);
+            continue;
+        }
+        if (!g.index) {
+            g.index = new QStandardItem(QStringLiteral("Index"));
+            g.index->setData(false, SymbolTreeModel::AllowRole);
+            g.index->setData(0, SymbolTreeModel::CountRole);
+            g.rows.append(g.index);
+        }
+        g.indexRows.append(item);
     }
     for (int id : std::as_const(order)) {
-        const Counter &c = counters.value(id);
-        const QList<QStandardItem *> found =
-                symbolTree.findItems(c.name, Qt::MatchExactly | Qt::MatchCaseSensitive);
-        if (found.isEmpty())
-            continue;
-        found.constFirst()->setData(c.count, SymbolTreeModel::CountRole);
+        const Counter &c = counters[id];
+        QStandardItem *group = groups.at(c.group).item;
+        group->setData(c.count, SymbolTreeModel::CountRole);
         if (c.allowed >= 1)
-            found.constFirst()->setData(true, SymbolTreeModel::AllowRole);
+            group->setData(true, SymbolTreeModel::AllowRole);
     }
+    QList<QStandardItem *> top;
+    top.reserve(groups.size());
+    for (Group &g : groups) {
+        if (g.index && !g.indexRows.isEmpty())
+            g.index->appendRows(g.indexRows);
+        if (!g.rows.isEmpty())
+            g.item->appendRows(g.rows);
+        top.append(g.item);
+    }
+    if (top.isEmpty())
+        return;
+    // The column first: an insertion into a model without one would announce it inside
+    // the rows' announcement.
+    symbolTree.setColumnCount(1);
+    symbolTree.invisibleRootItem()->appendRows(top);
 }
 
 void TnBaseWin::slot_StopLocalAlerts()

@@ -110,6 +110,7 @@ private slots:
     void linkedWindowFollows();
     void symbolTree_data();
     void symbolTree();
+    void symbolTreeSharedGroupName();
     void contrSpecAskedOnce();
     void contrSpecRows_data();
     void contrSpecRows();
@@ -450,6 +451,31 @@ void tst_SymbolSelect::symbolTree()
     QCOMPARE(treeText(win.symbolTree), tree);
     QCOMPARE(win.property("p_SymbolTree").value<QObject *>(), &win.symbolTree);
     QCOMPARE(win.symbolTree.roleNames().value(SymbolTreeModel::CountRole), QByteArray("count_role"));
+}
+
+// Two exchanges of one name: the instruments of both go to the first group, whose index
+// instruments get an "Index" sub-group of their own after the ones already there.
+void tst_SymbolSelect::symbolTreeSharedGroupName()
+{
+    hub->exchListModel.setRows({{0, QStringLiteral("-")},
+                                {1, QStringLiteral("CME")},
+                                {2, QStringLiteral("NYSE")},
+                                {4, QStringLiteral("NYSE")},
+                                {3, QStringLiteral("EMPTY")}});
+    addSymbol(40, QStringLiteral("NQ"), 4, 3, true, false);
+    addSymbol(41, QStringLiteral("NDX"), 4, 4, true, false);
+    addSymbol(42, QStringLiteral("YM"), 4, 3, false, false);
+    SelWin win(hub.get(), QStringLiteral("treeWin"), false);
+    QAbstractItemModelTester tester(&win.symbolTree);
+    QSignalSpy inserted(&win.symbolTree, &QAbstractItemModel::rowsInserted);
+    win.createSymbolTree(0, true, true);
+    QCOMPARE(treeText(win.symbolTree),
+             QStringLiteral("CME[4,1]{Index[0,0]{ESX: ESX full#11} ES: ES full#10 "
+                            "EUR: EUR full#12 ESTX: ESTX full#13x} "
+                            "NYSE[3,1]{IBM: IBM full#20 NQ: NQ full#40 Index[0,0]{NDX: NDX full#41} "
+                            "YM: YM full#42x} NYSE[0,0]{Index[0,0]} EMPTY[0,0]"));
+    // The view hears of the groups once, not of every instrument.
+    QCOMPARE(inserted.count(), 1);
 }
 
 void tst_SymbolSelect::contrSpecAskedOnce()

@@ -191,6 +191,64 @@ void ClusterChart::calcSupertrend()
     }
 }
 
+// A period opened at the last bars: its levels from the bars of the period before, which
+// the last entry starts. The entries come out as the whole pass makes them; false where the
+// bars do not lie so (that pass is then needed).
+namespace {
+bool appendPivotPeriod(ClusterChart &chart, qint32 period, const QDateTime &last)
+{
+    const QList<ClusterChartItem> &bars = chart.bars;
+    QList<PivotPeriod> &pivotPeriods = chart.pivotPeriods;
+    PivotPeriod &prev = pivotPeriods.last();
+    const qint64 n = bars.size();
+    const auto startOf = [&chart, &bars, period](qint64 k) {
+        return TnData::barBeginTime(chart.periodTime(bars.at(k)), period, chart.instrument);
+    };
+    // The first bar of the new period; only a few bars back.
+    qint64 open = n - 1;
+    while (open > prev.firstBar + 1 && open > n - 8 && startOf(open - 1) == last)
+        --open;
+    if (open <= prev.firstBar || prev.firstBar < 1 || startOf(open - 1) == last)
+        return false;
+    // The bar before the previous entry ends another period; every bar from its first on
+    // lies in it.
+    if (startOf(prev.firstBar - 1) == prev.start)
+        return false;
+    const ClusterChartItem &first = bars.at(prev.firstBar);
+    double h = first.high;
+    double l = first.low;
+    double c = first.close;
+    for (qint64 k = prev.firstBar; k < open; ++k) {
+        const ClusterChartItem &bar = bars.at(k);
+        if (startOf(k) != prev.start)
+            return false;
+        if (k == prev.firstBar)
+            continue;
+        if (bar.high > h)
+            h = bar.high;
+        if (bar.low < l)
+            l = bar.low;
+        if (!std::isnan(bar.close))
+            c = bar.close;
+    }
+    prev.lastBar = qint32(open - 1);
+    if (!std::isnan(h) && !std::isnan(l) && !std::isnan(c)) {
+        PivotPeriod pv;
+        pv.start = last;
+        pv.firstBar = qint32(open);
+        pv.pp = (h + l + c) / 3;
+        pv.s1 = 2 * pv.pp - h;
+        pv.r1 = 2 * pv.pp - l;
+        pv.s2 = pv.pp - (h - l);
+        pv.r2 = pv.pp + (h - l);
+        pv.s3 = l - 2 * (h - pv.pp);
+        pv.r3 = h + 2 * (pv.pp - l);
+        pivotPeriods.append(pv);
+    }
+    return true;
+}
+} // namespace
+
 void ClusterChart::calcPivotPoints()
 {
     if (!stPivotPoints.getBool(QStringLiteral("Show")) || chartType == kTickChart
@@ -202,7 +260,8 @@ void ClusterChart::calcPivotPoints()
     if (timeFrame >= period)
         return;
     const QDateTime last = TnData::barBeginTime(periodTime(bars.constLast()), period, instrument);
-    if (!pivotPeriods.isEmpty() && pivotPeriods.constLast().start < last)
+    if (!pivotPeriods.isEmpty() && pivotPeriods.constLast().start < last
+        && !appendPivotPeriod(*this, period, last))
         pivotPeriods.clear();
     if (!pivotPeriods.isEmpty())
         return;

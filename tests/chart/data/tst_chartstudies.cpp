@@ -90,6 +90,8 @@ private slots:
     void supertrend();
     void pivotPoints_data();
     void pivotPoints();
+    void pivotPointsGrowingChart_data();
+    void pivotPointsGrowingChart();
     void movingAverages();
     void emaPassesEmptyBarsOnALongChart();
     void atrOnALongChartWithoutStoredValues();
@@ -262,6 +264,91 @@ void tst_ChartStudies::pivotPoints()
     QCOMPARE(c.pivotPeriods.at(1).pp, 1.0);
     c.clearPivotLevels();
     QVERIFY(c.pivotPeriods.isEmpty());
+}
+
+// Bars given as minutes after T0 (sessions at midnight), -1 for an empty bar's low; the
+// pivots worked out after every few bars, compared at each opened session and at the end
+// with a pass over the finished chart.
+void tst_ChartStudies::pivotPointsGrowingChart_data()
+{
+    QTest::addColumn<QList<int>>("minutes");
+    QTest::addColumn<QList<int>>("lows");
+    QTest::addColumn<int>("every");
+    QList<int> days, lows;
+    for (int d = 0; d < 5; ++d) {
+        for (int m = 0; m < 4; ++m) {
+            days << d * 1440 + 600 + m * 10;
+            lows << 100 + d * 7 + (m * 5) % 3;
+        }
+    }
+    QTest::newRow("bar by bar") << days << lows << 1;
+    QTest::newRow("several bars between passes") << days << lows << 3;
+    QTest::newRow("all bars of a session between passes") << days << lows << 9;
+    QList<int> emptyLows = lows;
+    emptyLows[4] = -1;  // the first bar of the second session
+    emptyLows[13] = -1; // inside the fourth session
+    QTest::newRow("empty bars") << days << emptyLows << 1;
+    QList<int> late = days;
+    QList<int> lateLows = lows;
+    // A bar for a minute of the third session that came after the fourth session opened,
+    // and one inside the last session.
+    late.insert(13, 2 * 1440 + 605);
+    lateLows.insert(13, 90);
+    late.insert(20, 4 * 1440 + 612);
+    lateLows.insert(20, 95);
+    QTest::newRow("late bars") << late << lateLows << 1;
+}
+
+void tst_ChartStudies::pivotPointsGrowingChart()
+{
+    QFETCH(QList<int>, minutes);
+    QFETCH(QList<int>, lows);
+    QFETCH(int, every);
+    ClusterChart c;
+    c.stPivotPoints.setBool("Show", true);
+    c.stPivotPoints.setString("Period", "86460");
+    const auto text = [](const QList<PivotPeriod> &list) {
+        QStringList out;
+        for (const PivotPeriod &p : list)
+            out << QStringLiteral("%1 %2-%3 %4 %5 %6 %7 %8 %9 %10")
+                            .arg(p.start.toString(Qt::ISODate))
+                            .arg(p.firstBar)
+                            .arg(p.lastBar)
+                            .arg(p.pp)
+                            .arg(p.s1)
+                            .arg(p.s2)
+                            .arg(p.s3)
+                            .arg(p.r1)
+                            .arg(p.r2)
+                            .arg(p.r3);
+        return out;
+    };
+    int lastDay = -1;
+    for (int k = 0; k < minutes.size(); ++k) {
+        const qint64 i = c.findOrAddBar(T0.addSecs(qint64(minutes.at(k)) * 60));
+        if (lows.at(k) >= 0) {
+            ClusterChartItem &b = c.bars[i];
+            b.low = lows.at(k);
+            b.high = b.low + 3 + k % 4;
+            b.close = b.low + 1 + k % 3;
+        }
+        const bool last = k + 1 == minutes.size();
+        if (k % every != every - 1 && !last)
+            continue;
+        c.calcPivotPoints();
+        const int day = int(T0.daysTo(c.bars.constLast().time));
+        const bool opened = day != lastDay;
+        lastDay = day;
+        if (!opened && !last)
+            continue;
+        ClusterChart whole;
+        whole.stPivotPoints.setBool("Show", true);
+        whole.stPivotPoints.setString("Period", "86460");
+        whole.bars = c.bars;
+        whole.calcPivotPoints();
+        QCOMPARE(text(c.pivotPeriods), text(whole.pivotPeriods));
+    }
+    QVERIFY(!c.pivotPeriods.isEmpty());
 }
 
 void tst_ChartStudies::movingAverages()
