@@ -5,7 +5,8 @@
 target_sources(tarnexcore PRIVATE
   src/market/tnsymbolitem.h src/market/tnsymbolitem.cpp
   src/market/symbolinfoitem.h src/market/symbolinfoitem.cpp
-  src/market/tnsymbollist.h src/market/tnsymbollist.cpp src/market/fastjson.h src/market/fastjson.cpp)
+  src/market/tnsymbollist.h src/market/tnsymbollist.cpp src/market/fastjson.h src/market/fastjson.cpp
+  src/market/minicontract.h src/market/minicontract.cpp)
 
 # Hub texts and session arithmetic (declared in tndata.h)
 target_sources(tarnexcore PRIVATE src/hub/tndatatexts.cpp)

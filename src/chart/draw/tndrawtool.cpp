@@ -43,6 +43,23 @@ bool within(double v, double lower, double upper)
            || (v == 0 && (lower == 0 || upper == 0));
 }
 
+// The key axis position of a profile anchor. Outside the loaded bars (index -2 before the
+// first bar, -3 after the last) a time chart places it by its time at the bars' pace;
+// other charts put it at the outer edge of the first or last bar.
+double anchorKey(ClusterChart *c, qint64 index, const QDateTime &moment)
+{
+    if (index >= 0 || (index != -2 && index != -3))
+        return double(index);
+    const qint64 n = c->count();
+    const bool before = index == -2;
+    const ChartDataItem *edge = c->item(before ? 0 : n - 1);
+    if (c->chartType == TnQmlType::TimeFrame && c->timeFrame > 0 && moment.isValid()) {
+        const double bars = double(edge->time.secsTo(moment)) / c->timeFrame;
+        return (before ? 0.0 : double(n - 1)) + bars;
+    }
+    return before ? -0.5 : double(n - 1) + 0.5;
+}
+
 QString textLines(const QString &text)
 {
     QString s = text;
@@ -829,23 +846,27 @@ void TnDrawTool::paintDrawings(QPainter *painter, DrawList *list, DrawCoordsCach
         }
         DrawCoords &e = it.value();
         const bool text = d.drawType == TnQmlType::DtText;
-        if (e.index1 < 0 || (!text && e.index2 < 0))
+        // A profile reaching out of the loaded bars keeps its outline and its loaded rows.
+        const bool profile = d.drawType == TnQmlType::DtProfile;
+        if (profile ? (e.index1 == -1 || e.index2 == -1)
+                    : (e.index1 < 0 || (!text && e.index2 < 0)))
             continue;
         if (text && e.rect.bottom() + 1 == e.rect.top()) {
             setLabelFont(painter, d);
             e.rect = painter->fontMetrics().boundingRect(clip, Qt::AlignLeft, textLines(d.text.isEmpty() ? QStringLiteral("Text") : d.text));
         }
-        const int x1 = pixelX(e.index1, d.correctX1);
+        const double i1 = profile ? anchorKey(c, e.index1, d.moment1) : double(e.index1);
+        const double i2 = profile ? anchorKey(c, e.index2, d.moment2) : double(e.index2);
+        const int x1 = chartPixel(mPlot->tnKeyAxis()->coordToPixel(i1 + d.correctX1));
         const int y1 = pixelY(d.price1);
         bool onScreen = false;
         if (text) {
             e.rect.moveTopLeft(QPoint(x1, y1));
             onScreen = clip.contains(e.rect.bottomRight());
         } else {
-            const int x2 = pixelX(e.index2, d.correctX2);
+            const int x2 = chartPixel(mPlot->tnKeyAxis()->coordToPixel(i2 + d.correctX2));
             const int y2 = pixelY(d.price2);
             e.rect = QRect(QPoint(x1, y1), QPoint(x2, y2));
-            const double i1 = double(e.index1), i2 = double(e.index2);
             const double lo = qMin(i1, i2), hi = qMax(i1, i2);
             if (clip.contains(QPoint(x1, y1)) || clip.contains(QPoint(x2, y2))
                 || within(i1, keys.lower, keys.upper) || within(i2, keys.lower, keys.upper)

@@ -6,6 +6,7 @@
 #include "chart/draw/drawlist.h"
 #include "chart/overlays/linelist.h"
 #include "limits/tnlimit.h"
+#include "market/minicontract.h"
 #include "market/symbolinfoitem.h"
 #include "hub/tndata.h"
 #include "models/tnidnamemodel.h"
@@ -115,11 +116,11 @@ void Chart::selectMainSymbol(SymbolInfoItem *sym)
     hHistChanged();
     slot_UpdateTime();
 
-    // The hub keeps no mini-contract map: the symbol never has a linked mini contract.
-    doc.miniContrAvailable = 0;
+    doc.miniContrAvailable = miniContractOf(hub->symbolList, doc.idBaseSymbol) > 0 ? 1 : 0;
     for (const char *item : {"show_mini_contr_line", "show_mini_contr_draw"})
-        setupMenu.setVisible(QLatin1String(item), false);
+        setupMenu.setVisible(QLatin1String(item), doc.miniContrAvailable != 0);
     linkMiniContract(0);
+    linkMiniContract(1);
 
     if (previous != doc.idBaseSymbol) {
         if (!restorePending && !snapshotName.isEmpty())
@@ -301,13 +302,22 @@ void Chart::slot_SymbolContrChanged(int symbol_id, int new_contr_id)
 
 void Chart::linkMiniContract(int which)
 {
-    // Without a linked mini contract the second slot stays empty.
-    if (which == 0)
-        dropLinked(this, doc.miniLineList);
-    else {
+    const bool lines = which == 0;
+    if (!lines)
         doc.miniDrawCache.clear();
-        doc.miniDrawList = nullptr;
-    }
+    const int mini = doc.miniContrAvailable ? miniContractOf(hub->symbolList, doc.idBaseSymbol) : 0;
+    const bool on = (lines ? doc.miniContrLine : doc.miniContrDraws) != 0;
+    // A private copy is kept only for the same mini contract.
+    if (lines && doc.miniLineList && (!on || doc.miniLineList->idSymbol != mini))
+        dropLinked(this, doc.miniLineList);
+    if (!lines && doc.miniDrawList && (!on || doc.miniDrawList->idSymbol != mini))
+        dropLinked(this, doc.miniDrawList);
+    if (!on || mini <= 0)
+        return;
+    if (lines)
+        initLineList(doc.miniLineList, mini);
+    else
+        linkDrawList(doc.miniDrawList, mini);
 }
 
 void Chart::linkDrawList(DrawList *&slot, int symbolId)
@@ -335,6 +345,12 @@ void Chart::linkDrawList(DrawList *&slot, int symbolId)
 
 void Chart::slot_DrawChanged(const DrawItem &pDraw, UpdateKind kind)
 {
+    if (doc.miniDrawList && sender() == doc.miniDrawList) {
+        doc.miniDrawCache.remove(pDraw.uuid);
+        if (applied && hasPlot())
+            repaint();
+        return;
+    }
     if (applied && hasPlot() && !doc.loading)
         plot->drawTool.onDrawChanged(pDraw, kind);
 }
@@ -355,6 +371,10 @@ void Chart::independentModeChanged()
     doc.undoStack.clear();
     dropLinked(this, doc.drawList);
     linkDrawList(doc.drawList, doc.idBaseSymbol);
+    dropLinked(this, doc.miniLineList);
+    dropLinked(this, doc.miniDrawList);
+    linkMiniContract(0);
+    linkMiniContract(1);
     if (!independentMode && !snapshotName.isEmpty())
         setCurrentSnapshot(QString());
     if (applied && hasPlot())
@@ -432,6 +452,9 @@ void Chart::fillControlPanel()
             setupMenu.items[at].checked = on;
     }
     setupMenu.refresh();
+    // The restored switches show the mini contract's lines and drawings.
+    linkMiniContract(0);
+    linkMiniContract(1);
     syncHideTicks();
     emit viewPanelChanged();
 

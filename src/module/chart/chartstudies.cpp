@@ -163,6 +163,9 @@ void Chart::buildStudies()
 
     if (hasPlot() && doc.count() > 0) {
         slot_SetNormalSize();
+        // Drawn profiles and the bar indexes of dated lines were taken from the bars before.
+        plot->drawTool.clearCache();
+        doc.userLineLabels.clear();
         if (!std::isnan(centerPrice)) {
             const qint64 index = doc.indexForTime(centerTime);
             if (index >= 0) {

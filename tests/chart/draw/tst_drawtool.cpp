@@ -235,6 +235,8 @@ private slots:
     void profileBandEdge_data();
     void profileBandEdge();
     void profileOutsideBarsIsEmpty();
+    void profileOutsideBarsShowsItsOutline_data();
+    void profileOutsideBarsShowsItsOutline();
     void profileHiddenLevels_data();
     void profileHiddenLevels();
     void profileRowKinds_data();
@@ -1005,6 +1007,76 @@ void TstDrawTool::profileOutsideBarsIsEmpty()
     const QList<Op> outline = dev.ofKind(Op::Rect);
     QCOMPARE(outline.size(), 1);
     QCOMPARE(outline.first().pen.rgb(), QColor(0x11, 0x22, 0x33).rgb());
+}
+
+void TstDrawTool::profileOutsideBarsShowsItsOutline_data()
+{
+    QTest::addColumn<int>("chartType");
+    QTest::addColumn<int>("first");
+    QTest::addColumn<int>("last");
+    // Where the anchors land on the key axis.
+    QTest::addColumn<double>("key1");
+    QTest::addColumn<double>("key2");
+    QTest::addColumn<int>("earlierBars");
+    QTest::addColumn<qint64>("volumeAfterLoad");
+
+    // Bars 0..3 loaded (two cells of 100 and 200 each).
+    QTest::newRow("begins before the bars") << 0 << -3 << 1 << -3.0 << 1.0 << 4 << qint64(5 * 300);
+    QTest::newRow("ends after the bars") << 0 << 2 << 6 << 2.0 << 6.0 << 0 << qint64(0);
+    QTest::newRow("wholly before the bars") << 0 << -5 << -2 << -5.0 << -2.0 << 6
+                                            << qint64(4 * 300);
+    QTest::newRow("range chart, begins before") << int(TnQmlType::RangeVolume) << -3 << 1
+                                                << -0.5 << 1.0 << 0 << qint64(0);
+}
+
+void TstDrawTool::profileOutsideBarsShowsItsOutline()
+{
+    QFETCH(int, chartType);
+    QFETCH(int, first);
+    QFETCH(int, last);
+    QFETCH(double, key1);
+    QFETCH(double, key2);
+    QFETCH(int, earlierBars);
+    QFETCH(qint64, volumeAfterLoad);
+    ProfileRig g(hub.get());
+    g.r.doc.chartType = chartType;
+    for (int i = 0; i < 4; ++i)
+        g.bar({100, 200});
+    g.r.setView(-8, 4490);
+    DrawItem &d = g.profile(first, last, 0, 1);
+    d.chartTypeStr = chartType;
+    d.profProp->setColor(QStringLiteral("RectColor"), QColor(0x11, 0x22, 0x33));
+    const QUuid id = d.uuid;
+    RecordingDevice dev(g.r.item.viewport().size());
+    g.paint(dev);
+    auto px = [&g](double key) { return int(std::lround(g.r.keyAxis->coordToPixel(key))); };
+    auto py = [&g](double price) { return int(std::lround(g.r.valueAxis->coordToPixel(price))); };
+    const QRect expected(QPoint(px(key1), py(d.price1)), QPoint(px(key2), py(d.price2)));
+    QList<QRect> outlines;
+    for (const Op &op : dev.ofKind(Op::Rect))
+        if (op.pen.rgb() == QColor(0x11, 0x22, 0x33).rgb() && !op.brush.isValid())
+            outlines << op.rect.toRect();
+    QCOMPARE(outlines, QList<QRect>{expected});
+    QVERIFY(g.tool().coordsCache.value(id).visible);
+    // Anchors outside the loaded bars: an empty profile, no rows.
+    QVERIFY(g.rows(dev).isEmpty());
+    QCOMPARE(g.tool().profileCache.value(id).totalVolume, 0);
+    if (earlierBars == 0)
+        return;
+
+    // A longer load puts earlier bars in front; the rebuilt bars drop the caches and the
+    // profile fills in.
+    for (int i = 0; i < earlierBars; ++i) {
+        ClusterChartItem bar = g.r.doc.bars.first();
+        bar.time = bar.preciseTime = bar.time.addSecs(-60);
+        g.r.doc.bars.prepend(bar);
+    }
+    g.r.setView(-8 + earlierBars, 4490);
+    g.tool().clearCache();
+    RecordingDevice again(g.r.item.viewport().size());
+    g.paint(again);
+    QCOMPARE(g.tool().profileCache.value(id).totalVolume, volumeAfterLoad);
+    QCOMPARE(g.rows(again).size(), 2);
 }
 
 void TstDrawTool::profileHiddenLevels_data()

@@ -3,6 +3,8 @@
 // checked by the pixels of the rendered item and by the recorded paint calls.
 #include <QtTest>
 
+#include <QRegularExpression>
+
 #include "chartpaintrig.h"
 #include "chart/plot/dateaxis.h"
 #include "chart/plot/dateaxisticker.h"
@@ -327,6 +329,7 @@ private slots:
     void mwFixture();
     void viewerCrosshair_data();
     void viewerCrosshair();
+    void viewerAxesReadItsBars();
     void viewerFixture();
     void equitySegments_data();
     void equitySegments();
@@ -756,6 +759,57 @@ void TstSmallPlots::viewerCrosshair()
         if (op.pen == r.timeAxis->tickLabelColor() && !op.text.isEmpty())
             got << op.text;
     QCOMPARE(got, box);
+}
+
+// The trading viewer's axes on its plain bars: the time scale labels the container's bars
+// with their times and the day, the price scale shows the last price of its trades.
+void TstSmallPlots::viewerAxesReadItsBars()
+{
+    ViewerRig r(hub.get());
+    for (int m = 0; m < 40; ++m) {
+        TradeInfo t;
+        t.volume = 1;
+        t.time = kT0.addSecs(60 * m + 5);
+        t.price = 100 + (m % 7) * 0.25;
+        r.data.addTrade(t, 60, &r.sym, 0.25);
+        r.data.setLastPrice(t.price, NAN);
+    }
+    QCOMPARE(r.data.count(), 40);
+    r.timeAxis->setRange(QCPRange(-0.5, 41));
+    r.priceAxis->setRange(QCPRange(99, 103));
+    RecordingDevice dev(r.item.viewport().size());
+    {
+        QPainter p(&dev);
+        r.item.draw(&p);
+    }
+    QStringList timeLabels;
+    bool dated = false;
+    bool lastPrice = false;
+    const QRect rect = r.item.axisRect(0)->rect();
+    const QRegularExpression hourMinute(QStringLiteral("^\\d\\d:\\d\\d$"));
+    const QString weekday = r.data.bars.first().time.toString(QStringLiteral("ddd"));
+    for (const Op &op : dev.texts()) {
+        if (hourMinute.match(op.text).hasMatch())
+            timeLabels << op.text;
+        else if (op.text.endsWith(weekday))
+            dated = true;
+        else if (op.at.x() > rect.right() && op.text == r.data.lastPriceText)
+            lastPrice = true;
+    }
+    QVERIFY2(timeLabels.size() >= 3, qPrintable(timeLabels.join(QLatin1Char('|'))));
+    for (const QString &label : std::as_const(timeLabels)) {
+        bool found = false;
+        for (const TradingDataItem &bar : std::as_const(r.data.bars))
+            found |= bar.label == label;
+        QVERIFY2(found, qPrintable(label));
+    }
+    // In bar order, as the bars run.
+    QStringList sorted = timeLabels;
+    sorted.sort();
+    QCOMPARE(timeLabels, sorted);
+    QVERIFY(dated);
+    QVERIFY(!r.data.lastPriceText.isEmpty());
+    QVERIFY(lastPrice);
 }
 
 // A finished-looking trading viewer: two sessions, a long and a short position with their

@@ -6,6 +6,7 @@
 #include "cache/tncache.h"
 #include "chart/draw/drawlist.h"
 #include "chart/overlays/linelist.h"
+#include "chart/overlays/tnlines.h"
 #include "chart/draw/tndrawtool.h"
 #include "layout/tnlayout.h"
 #include "layout/tnlayoutdata.h"
@@ -16,12 +17,15 @@
 #include "module/chart/chart.h"
 #include "streampeer.h"
 #include "market/symbolinfoitem.h"
+#include "market/tnsymbolitem.h"
+#include "market/tnsymbollist.h"
 #include "testtrading.h"
 #include "stream/symbolstream.h"
 #include "stream/tradestream.h"
 #include "limits/tnlimit.h"
 #include "limits/tnlimitfactory.h"
 #include "tnmessage.h"
+#include "records/tnuserdraws.h"
 #include "settings/tnpropsaver.h"
 #include "app/tnqmltype.h"
 #include "settings/tnsettings.h"
@@ -112,6 +116,8 @@ private slots:
 
     void tickSizeX_data();
     void tickSizeX();
+    void miniContractEntries_data();
+    void miniContractEntries();
     void reactions_data();
     void reactions();
     void restoringRunsUnchangedValues_data();
@@ -1868,6 +1874,79 @@ void tst_ChartPanel::snapshotDelete()
     // Nothing left to delete: no question.
     es->setupMenuProc(QStringLiteral("delete_snapshot"), QString());
     QCOMPARE(es->qmlWin->findChildren<QQuickWindow *>(QStringLiteral("QuestionDialog")).size(), 1);
+}
+
+// The catalogue's futures (ES, NQ and their micros on the same exchange): the related mini
+// contract offers its lines and drawings to the chart.
+void tst_ChartPanel::miniContractEntries_data()
+{
+    QTest::addColumn<int>("id");
+    QTest::addColumn<QString>("mini");
+    QTest::newRow("ES has MES") << kEs << QStringLiteral("MES");
+    QTest::newRow("NQ has MNQ") << 101 << QStringLiteral("MNQ");
+    QTest::newRow("a micro has none") << 4 << QString();
+    QTest::newRow("YM has no MYM in the catalogue") << 1 << QString();
+    QTest::newRow("a stock has none") << kStock << QString();
+}
+
+void tst_ChartPanel::miniContractEntries()
+{
+    QFETCH(int, id);
+    QFETCH(QString, mini);
+    Chart *win = viewOn(id);
+    QVERIFY(win);
+    int miniId = 0;
+    for (const TnSymbolItem *s : hub->symbolList.items) {
+        if (s->symbol == mini)
+            miniId = s->id;
+    }
+    QCOMPARE(miniId > 0, !mini.isEmpty());
+    QCOMPARE(win->doc.miniContrAvailable != 0, miniId > 0);
+    QCOMPARE(entryShown(win, "show_mini_contr_line"), miniId > 0);
+    QCOMPARE(entryShown(win, "show_mini_contr_draw"), miniId > 0);
+    QVERIFY(!win->doc.miniLineList);
+    QVERIFY(!win->doc.miniDrawList);
+    if (!miniId)
+        return;
+
+    // The mini contract's own lines and drawings, as another chart of it saved them.
+    LineList *lines = hub->lines->getLineList(miniId, true);
+    LineItem line;
+    line.uuid = QUuid::createUuid();
+    line.price = 6000;
+    lines->lines.append(line);
+    DrawList *draws = hub->userDraws->getDrawList(miniId, true);
+    DrawItem draw;
+    draw.uuid = QUuid::createUuid();
+    draws->list.append(draw);
+
+    win->setupMenuProc(QStringLiteral("show_mini_contr_line"), QString());
+    QCOMPARE(win->doc.miniContrLine, quint8(1));
+    QVERIFY(win->doc.miniLineList);
+    QCOMPARE(win->doc.miniLineList->idSymbol, miniId);
+    QCOMPARE(win->doc.miniLineList->lines.size(), 1);
+    QCOMPARE(win->doc.miniLineList->lines.first().uuid, line.uuid);
+    QVERIFY(!win->doc.miniDrawList);
+    win->setupMenuProc(QStringLiteral("show_mini_contr_draw"), QString());
+    QVERIFY(win->doc.miniDrawList);
+    QCOMPARE(win->doc.miniDrawList->idSymbol, miniId);
+    QCOMPARE(win->doc.miniDrawList->list.first().uuid, draw.uuid);
+
+    // Switched off again: the slots are empty; the chart's own lists stay its own.
+    win->setupMenuProc(QStringLiteral("show_mini_contr_line"), QString());
+    win->setupMenuProc(QStringLiteral("show_mini_contr_draw"), QString());
+    QVERIFY(!win->doc.miniLineList);
+    QVERIFY(!win->doc.miniDrawList);
+    QCOMPARE(win->doc.lineList->idSymbol, id);
+    QCOMPARE(win->doc.drawList->idSymbol, id);
+
+    // Chosen again with both switches on (as a restored chart): both are linked.
+    win->doc.miniContrLine = 1;
+    win->doc.miniContrDraws = 1;
+    win->onSelectSymbol(id, 0);
+    QVERIFY(win->doc.miniLineList && win->doc.miniDrawList);
+    QCOMPARE(win->doc.miniLineList, lines);
+    QCOMPARE(win->doc.miniDrawList, draws);
 }
 
 QTEST_MAIN(tst_ChartPanel)

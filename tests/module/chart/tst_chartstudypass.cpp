@@ -116,6 +116,7 @@ private slots:
     void passWaitsForComboRows();
     void passTurnsTicksIntoLineTicks();
     void passSeedsTheStreamOnce();
+    void passDropsDrawingAndLineCaches();
     void liveTradesExtendFromTheLastBar();
     void reversalRecomputesVwapAndTwap();
     void sessionStudiesFollowTheFirstTrade_data();
@@ -692,6 +693,49 @@ void tst_ChartStudyPass::passSeedsTheStreamOnce()
     QCOMPARE(rec->lastPrice, 5000.0);
     QCOMPARE(rec->lastTime, seeded);
     hub->UnRezEdoruStream(kEs, win->objName);
+}
+
+void tst_ChartStudyPass::passDropsDrawingAndLineCaches()
+{
+    Chart *win = liveChart();
+    QVERIFY(win && win->hasPlot());
+    const double t = win->doc.priceStep;
+    const double p = roundToTick(5000, t);
+    add(win, p, 3, kNow);
+    add(win, p + t, 5, kNow.addSecs(60));
+    DrawItem d;
+    d.uuid = QUuid::createUuid();
+    d.drawType = TnQmlType::DtProfile;
+    d.tf = 60;
+    d.price1 = p + 3 * t;
+    d.price2 = p - 3 * t;
+    d.moment1 = kNow;
+    d.moment2 = kNow.addSecs(60);
+    DrawCoords e;
+    e.uuid = d.uuid;
+    e.drawType = d.drawType;
+    e.index1 = 0;
+    e.index2 = 1;
+    TnDrawTool &tool = win->plot->drawTool;
+    tool.coordsCache.insert(d.uuid, e);
+    tool.computeProfile(d, e);
+    QCOMPARE(tool.profileCache.value(d.uuid).totalVolume, 8);
+    const QUuid line = QUuid::createUuid();
+    UserLineLabel label;
+    label.barIndex = 0;
+    label.endBarIndex = 1;
+    win->doc.userLineLabels.insert(line, label);
+
+    // A longer load puts an earlier bar in front: the cached indexes no longer hold.
+    ClusterChartItem earlier;
+    earlier.time = kNow.addSecs(-60);
+    earlier.open = earlier.close = earlier.low = earlier.high = p;
+    earlier.volume = 7;
+    win->doc.bars.prepend(earlier);
+    win->buildStudies();
+    QVERIFY(!tool.profileCache.contains(d.uuid));
+    QVERIFY(!tool.coordsCache.contains(d.uuid));
+    QVERIFY(!win->doc.userLineLabels.contains(line));
 }
 
 // ---- Live and the VWAP slot ----
