@@ -36,8 +36,11 @@ QT_QPA_PLATFORM=offscreen HOME="$work" build-fuzz/fuzz_seeds "$work/seeds" >/dev
 mkdir -p "$corpus"
 cp -rn "$work/seeds/$target/." "$corpus/" 2>/dev/null || true
 mkdir -p fuzz/findings
+# Longest input: a whole cache database file (64 pages of 4 KiB) and its selector byte must fit.
+maxlen=262144
+[ "$target" != fuzz_cache ] || maxlen=524288
 # Private HOME: the targets' caches and settings stay out of the user's folders.
 HOME="$work" QT_QPA_PLATFORM=offscreen ASAN_OPTIONS=detect_leaks=1:allocator_may_return_null=1 \
   UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   "build-fuzz/$target" -max_total_time="$seconds" -timeout="${FUZZ_TIMEOUT:-1}" -rss_limit_mb=4096 \
-  -max_len=262144 -artifact_prefix="fuzz/findings/$target-" -print_final_stats=1 "$@" "$corpus"
+  -max_len="$maxlen" -artifact_prefix="fuzz/findings/$target-" -print_final_stats=1 "$@" "$corpus"
