@@ -41,6 +41,9 @@ void connectPair()
     g_in = server.nextPendingConnection();
     check(g_in && g_out->state() == QAbstractSocket::ConnectedState, "loopback link");
     g_in->setParent(nullptr);
+    // Each input is one small write: without this, it waits for the other end's delayed ack.
+    g_out->setSocketOption(QAbstractSocket::LowDelayOption, 1);
+    g_in->setSocketOption(QAbstractSocket::LowDelayOption, 1);
 }
 
 // Sends bytes from the peer's end and waits until the program's end holds them all.
