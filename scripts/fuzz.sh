@@ -39,8 +39,13 @@ mkdir -p fuzz/findings
 # Longest input: a whole cache database file (64 pages of 4 KiB) and its selector byte must fit.
 maxlen=262144
 [ "$target" != fuzz_cache ] || maxlen=524288
+# The hub keeps what each reply brings (lists, caches): by libFuzzer's count every input leaks,
+# and its stop-the-world check per input costs more than the input. LeakSanitizer still
+# checks the whole run at its end.
+perinput=()
+[ "$target" != fuzz_hub ] || perinput=(-detect_leaks=0)
 # Private HOME: the targets' caches and settings stay out of the user's folders.
 HOME="$work" QT_QPA_PLATFORM=offscreen ASAN_OPTIONS=detect_leaks=1:allocator_may_return_null=1 \
   UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   "build-fuzz/$target" -max_total_time="$seconds" -timeout="${FUZZ_TIMEOUT:-1}" -rss_limit_mb=4096 \
-  -max_len="$maxlen" -artifact_prefix="fuzz/findings/$target-" -print_final_stats=1 "$@" "$corpus"
+  -max_len="$maxlen" -artifact_prefix="fuzz/findings/$target-" -print_final_stats=1 "${perinput[@]}" "$@" "$corpus"
