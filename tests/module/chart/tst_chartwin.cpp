@@ -3720,10 +3720,14 @@ void tst_ChartWin::comboUnparsableReplyMovesOn()
     row.barsRequestId = 7777;
     BackendChart *chart = backendChart(*peer);
     chart->chartRequests.clear();
-    QSignalSpy done(win, &Chart::sig_LoadComboJob);
+    // The job signals from its pool thread: the rows are noted on this thread, queued.
+    QObject spyContext;
+    QList<qsizetype> done;
+    connect(win, &Chart::sig_LoadComboJob, &spyContext, [&done](qsizetype row) { done.append(row); },
+            Qt::QueuedConnection);
     QVERIFY(win->comboChartDataReply(7777, QStringLiteral("{\"no\":"), false));
-    QTRY_COMPARE(done.count(), 1);
-    QCOMPARE(done.at(0).at(0).value<qsizetype>(), qsizetype(1));
+    QTRY_COMPARE(done.size(), 1);
+    QCOMPARE(done.at(0), qsizetype(1));
     QVERIFY(win->doc.bars.isEmpty());
     QVERIFY(win->doc.comboBars.isEmpty());
     // The row goes on with its next day, and ends after it.
