@@ -3,7 +3,9 @@
 // arrive one after the other as on a real link.
 // Input: byte 0 picks the handler; bit 7 of byte 1 says whether the rest is a whole
 // message text (fields "id=value" split by U+0001) or the JSON text of field 500.
+// The hub is made without its host probe, so an input costs only its own handling.
 #include "fuzzcommon.h"
+#include "hubtypes.h"
 #include "hub/tndata.h"
 #include "tnmessage.h"
 #include "trading/tntrading.h"
@@ -13,26 +15,10 @@
 
 namespace {
 
-const int kHubTypes[] = {
-    TnMessage::ocaAccConn, TnMessage::ocaAccountList, TnMessage::ocaAllPricesRep,
-    TnMessage::ocaAuthCode, TnMessage::ocaChartDataRep, TnMessage::ocaChartOCHLNowRep,
-    TnMessage::ocaContrSpecRep, TnMessage::ocaCurrencyList, TnMessage::ocaCustomProfileRep,
-    TnMessage::ocaCustomReplay, TnMessage::ocaExchConnList, TnMessage::ocaFullExchList,
-    TnMessage::ocaGetUserGroupParamRep, TnMessage::ocaGetUserSelfParamRep,
-    TnMessage::ocaGroupParamList, TnMessage::ocaLogonRep, TnMessage::ocaMarketWatchRep,
-    TnMessage::ocaMasterSlaveList, TnMessage::ocaSelfParamSeqList, TnMessage::ocaSetNickRep,
-    TnMessage::ocaSetupGateRep, TnMessage::ocaSourceList, TnMessage::ocaSubMarketList,
-    TnMessage::ocaSymbolFeeList, TnMessage::ocaSysNewsRep, TnMessage::ocaTick1secRep,
-    TnMessage::ocaTickerInfoRep, TnMessage::ocaTickerListRep, TnMessage::ocaTimeRep,
-    TnMessage::ocaTradesRep, TnMessage::ocaUserInfo, TnMessage::ocaUserInstr,
-    TnMessage::ocaUserMarket, TnMessage::ocaUserPrivs, TnMessage::ocaVolJournalRep,
-};
-const int kTradeTypes[] = {
-    TnMessage::odaAccPos, TnMessage::odaAccState, TnMessage::odaCmdResponse,
-    TnMessage::odaOrderInfo, TnMessage::odaTradeInfo,
-};
-constexpr int kHubCount = int(sizeof(kHubTypes) / sizeof(kHubTypes[0]));
-constexpr int kTradeCount = int(sizeof(kTradeTypes) / sizeof(kTradeTypes[0]));
+using fuzz::kHubCount;
+using fuzz::kHubTypes;
+using fuzz::kTradeCount;
+using fuzz::kTradeTypes;
 
 TnData *current = nullptr;
 
@@ -46,6 +32,8 @@ TnData *hub()
         fuzz::initApp();
     delete current;
     TnData::appClosing = false;
+    // Replies come from the input, not from a link: no host probe runs beside them.
+    TnData::serverProbeOff = true;
     current = new TnData(QCoreApplication::instance(), nullptr, false);
     current->exitHook = [](bool) {};
     return current;
@@ -88,8 +76,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         if (auto *trading = h->findChild<TnTrading *>())
             trading->MessageProc(&message, 1);
     }
-    // Pool jobs (parses, saves) report back through queued calls.
-    QThreadPool::globalInstance()->waitForDone(1000);
+    // Pool jobs (parses, saves) report back through queued calls; only the input's own
+    // jobs run, so this waits for them and nothing else.
+    QThreadPool::globalInstance()->waitForDone();
     QCoreApplication::processEvents();
     return 0;
 }

@@ -2,11 +2,30 @@
 // peer's output (its catalogue and lists, generated tick days, stream lines) and the
 // default texts of the saved records.
 #include "backendcatalog.h"
+#include "chart/data/clusterchart.h"
+#include "chart/draw/drawlist.h"
+#include "models/templatestrsave.h"
+#include "models/tnidnamemodel.h"
+#include "records/alertlogprop.h"
+#include "records/allpricesprop.h"
+#include "records/clustersearchprop.h"
+#include "records/mwchartprop.h"
+#include "records/positioncontrolprop.h"
+#include "records/simulatorprop.h"
+#include "records/statementprop.h"
+#include "records/timesalesprop.h"
+#include "records/tntemplatesave.h"
+#include "records/tradersratingprop.h"
+#include "records/tradingdomprop.h"
+#include "records/voljournalprop.h"
+#include "settings/tnpropsaver.h"
 #include "backendchart.h"
 #include "chart/overlays/linelist.h"
 #include "streampeer.h"
 #include "settings/tnbaseprop.h"
 #include "cache/tncache.h"
+#include "hubtypes.h"
+#include "tnbaseutils.h"
 #include "tnmessage.h"
 
 #include <QCoreApplication>
@@ -15,6 +34,8 @@
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QStandardPaths>
 
 #include <cstdio>
@@ -57,7 +78,7 @@ int main(int argc, char **argv)
 
     // Frames and messages: what the backend pushes after a logon.
     const QList<peercatalog::ListMessage> lists = peercatalog::afterLogon({});
-    int hubIndex = 0;
+    QByteArray stream;
     for (const peercatalog::ListMessage &m : lists) {
         auto msg = peercatalog::message(m.type, m.json);
         const QByteArray text = msg->toByteArray();
@@ -66,8 +87,29 @@ int main(int argc, char **argv)
             seed(QStringLiteral("fuzz_message"), text);
         }
         seed(QStringLiteral("fuzz_frame"), prefixed({2}, qCompress(text.left(4096))));
-        // The hub target picks its handler by index; every index gets every list once.
-        seed(QStringLiteral("fuzz_hub"), prefixed({hubIndex++, 1}, m.json.left(65536)));
+        // The live path: each message as a frame of its own, plain and compressed.
+        const QByteArray small = msg->toByteArray().left(60000);
+        seed(QStringLiteral("fuzz_live"), prefixed({0}, TnBaseUtils::makeFrame(small, false)));
+        if (stream.size() < 30000)
+            stream += TnBaseUtils::makeFrame(text.left(4000), false);
+        // The hub target picks its handler by the first byte: each list goes to its own.
+        const int index = fuzz::hubIndexOf(m.type);
+        if (index >= 0)
+            seed(QStringLiteral("fuzz_hub"), prefixed({index, 1}, m.json.left(65536)));
+    }
+    // Several frames back to back, read in one go and in two halves.
+    seed(QStringLiteral("fuzz_live"), prefixed({0}, stream));
+    seed(QStringLiteral("fuzz_live"), prefixed({1}, stream));
+    {
+        // Two messages in one frame, split by U+0002.
+        TnMessage a;
+        a.setType(TnMessage::ocaTimeRep);
+        a.addInt(TnMessage::ocfReqId, 3);
+        TnMessage b;
+        b.setType(TnMessage::ocaSysNewsRep);
+        b.addString(TnMessage::ocfText, QStringLiteral("[{\"t\":\"\u00e9t\u00e9\"}]"));
+        seed(QStringLiteral("fuzz_live"),
+             prefixed({1}, TnBaseUtils::makeFrame(a.toByteArray() + b.toByteArray(), false)));
     }
 
     // Stream lines.
@@ -84,8 +126,12 @@ int main(int argc, char **argv)
     lines += StreamPeer::domLine(1, t, {{99.75, 10}, {99.5, 4}}, {{100.25, 7}, {100.5, 2}}).toUtf8();
     seed(QStringLiteral("fuzz_stream"), lines);
 
-    // Compact parsers: a generated tick day for each parser and a few frames.
-    const QByteArray day = BackendChart::generateTickDay(7, QDate(2026, 3, 2)).toUtf8().left(20000);
+    // Compact parsers: a generated tick day of an instrument the peer trades, for each
+    // parser and a few frames.
+    const int sid = peercatalog::instruments().at(0).toObject().value(QLatin1String("id")).toInt();
+    const QByteArray day = BackendChart::generateTickDay(sid, QDate(2026, 3, 2)).toUtf8().left(20000);
+    if (day.size() < 100)
+        std::fprintf(stderr, "tick day of %d is empty\n", sid);
     for (int parser = 0; parser < 5; ++parser)
         seed(QStringLiteral("fuzz_compact"), prefixed({parser, parser, 0}, day));
 
@@ -102,6 +148,22 @@ int main(int argc, char **argv)
     }
     for (int k = 7; k < 27; ++k)
         seed(QStringLiteral("fuzz_json"), prefixed({k}, "{}"));
+
+    // Saved records: each reader's own default text, by the record target's first byte.
+    {
+        const QList<QByteArray> texts = {
+                ClusterChart().toJson(), DrawList(7).toJson(), StatementProp().toJson(),
+                TradersRatingProp().toJson(), MWChartProp().toJson(), AllPricesProp().toJson(),
+                AlertLogProp().toJson(), ClusterSearchProp().toJson(), TimeSalesProp().toJson(),
+                VolJournalProp().toJson(), SimulatorProp().toJson(),
+                PositionControlProp().toJson(), TradingDoMProp().toJson(),
+                TnTemplateSave().toJson(), TemplateStrSave().toJson(), TnIdNameModel().toJson(),
+                TnPropSaver().toJson()};
+        for (int k = 0; k < int(texts.size()); ++k)
+            seed(QStringLiteral("fuzz_records"), prefixed({k}, texts.at(k)));
+        seed(QStringLiteral("fuzz_records"),
+             prefixed({17}, "[{\"platform\":\"" TARNEX_PLATFORM "\",\"ver\":\"9.9\"}]"));
+    }
 
     // Cache: a real file with rows of every kind, and one row content.
     {

@@ -3,7 +3,10 @@
 # ./build-fuzz and runs it for SECONDS on its seed corpus, which grows in fuzz/corpus/TARGET.
 # Usage: scripts/fuzz.sh TARGET SECONDS [extra libFuzzer flags]
 # FUZZ_TIMEOUT sets the seconds after which one input counts as a hang (default 1).
-# Targets: fuzz_frame fuzz_message fuzz_stream fuzz_compact fuzz_json fuzz_hub fuzz_cache
+# FUZZ_JOBS sets the build's parallel jobs (default: a quarter of the cores, at least 1,
+# so the machine stays usable).
+# Targets: fuzz_live fuzz_frame fuzz_message fuzz_stream fuzz_compact fuzz_json fuzz_hub
+# fuzz_cache
 set -euo pipefail
 cd "$(dirname "$0")/.."
 target=${1:?usage: $0 TARGET SECONDS}
@@ -12,6 +15,8 @@ shift 2
 SUDO=""
 [ "$(id -u)" -eq 0 ] || SUDO="sudo"
 if ! command -v clang++-14 >/dev/null || ! ls /usr/lib/llvm-14/lib/clang/*/lib/linux/libclang_rt.fuzzer-x86_64.a >/dev/null 2>&1; then
+  # A fresh machine has no package lists yet.
+  $SUDO apt-get update -qq >/dev/null
   $SUDO apt-get install -y -qq --no-install-recommends clang-14 libfuzzer-14-dev >/dev/null
 fi
 export CCACHE_DIR="${CCACHE_DIR:-$HOME/.cache/ccache}" CCACHE_BASEDIR="$PWD" CCACHE_NOHASHDIR=1
@@ -19,19 +24,28 @@ if [ ! -f build-fuzz/CMakeCache.txt ]; then
   CC=clang-14 CXX=clang++-14 cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DTARNEX_FUZZ=ON -DTARNEX_BENCH=OFF >/dev/null
 fi
-cmake --build build-fuzz -j"$(nproc)" --target "$target" fuzz_seeds
+jobs=${FUZZ_JOBS:-$(( $(nproc) / 4 ))}
+[ "$jobs" -ge 1 ] || jobs=1
+cmake --build build-fuzz -j"$jobs" --target "$target" fuzz_seeds
 
 corpus="fuzz/corpus/$target"
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
-if [ ! -d "$corpus" ] || [ -z "$(ls -A "$corpus" 2>/dev/null)" ]; then
-  QT_QPA_PLATFORM=offscreen HOME="$work" build-fuzz/fuzz_seeds "$work/seeds" >/dev/null
-  mkdir -p "$corpus"
-  cp -r "$work/seeds/$target/." "$corpus/" 2>/dev/null || true
-fi
+# Fresh seeds join the corpus each run (named by their hash, so nothing is doubled).
+QT_QPA_PLATFORM=offscreen HOME="$work" build-fuzz/fuzz_seeds "$work/seeds" >/dev/null
+mkdir -p "$corpus"
+cp -rn "$work/seeds/$target/." "$corpus/" 2>/dev/null || true
 mkdir -p fuzz/findings
+# Longest input: a whole cache database file (64 pages of 4 KiB) and its selector byte must fit.
+maxlen=262144
+[ "$target" != fuzz_cache ] || maxlen=524288
+# The hub keeps what each reply brings (lists, caches): by libFuzzer's count every input leaks,
+# and its stop-the-world check per input costs more than the input. LeakSanitizer still
+# checks the whole run at its end.
+perinput=()
+[ "$target" != fuzz_hub ] || perinput=(-detect_leaks=0)
 # Private HOME: the targets' caches and settings stay out of the user's folders.
 HOME="$work" QT_QPA_PLATFORM=offscreen ASAN_OPTIONS=detect_leaks=1:allocator_may_return_null=1 \
   UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   "build-fuzz/$target" -max_total_time="$seconds" -timeout="${FUZZ_TIMEOUT:-1}" -rss_limit_mb=4096 \
-  -max_len=262144 -artifact_prefix="fuzz/findings/$target-" -print_final_stats=1 "$@" "$corpus"
+  -max_len="$maxlen" -artifact_prefix="fuzz/findings/$target-" -print_final_stats=1 "${perinput[@]}" "$@" "$corpus"

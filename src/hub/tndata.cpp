@@ -45,6 +45,7 @@ QImage loadPalette(const QString &path)
 
 TnData *TnData::s_instance = nullptr;
 std::atomic<bool> TnData::appClosing {false};
+bool TnData::serverProbeOff = false;
 
 TnData::TnData(QObject *app, QQmlApplicationEngine *engine, bool updateMode)
     : QObject(app), engine(engine), updateMode(updateMode)
@@ -237,7 +238,7 @@ QDateTime TnData::utcDateTime() const
 
 void TnData::startServerProbe()
 {
-    if (!utils || utils->serverStateBusy || probeFuture.isRunning())
+    if (serverProbeOff || !utils || utils->serverStateBusy || probeFuture.isRunning())
         return;
     TnUtils *probe = utils;
     probeReportQueued = true;

@@ -155,6 +155,8 @@ public:
     static TnData *instance() { return s_instance; }
     // The application is closing or was ended by the backend: nothing reconnects any more.
     static std::atomic<bool> appClosing;
+    // Hubs made while this is set never probe the hosts (a harness that feeds replies).
+    static bool serverProbeOff;
 
     // QML surface of the start-up documents.
     Q_INVOKABLE void loadSplashCompl();

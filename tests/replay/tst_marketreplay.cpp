@@ -37,6 +37,7 @@
 
 #include <QAbstractItemModelTester>
 #include <QCoreApplication>
+#include <QEventLoop>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonObject>
@@ -424,10 +425,15 @@ void tst_MarketReplay::addRow(SymbolInfoItem &sym, int contract, const QString &
 
 bool tst_MarketReplay::load()
 {
+    // Loading ends with loadFinish, loaded or failed; days with books may load long (under
+    // a sanitizer far beyond any fixed time), so this waits for the signal itself.
     QSignalSpy finished(replay, &MarketReplay::loadFinish);
+    QEventLoop loop;
+    connect(replay, &MarketReplay::loadFinish, &loop, &QEventLoop::quit, Qt::QueuedConnection);
     replay->start(nullptr);
-    return QTest::qWaitFor([&] { return finished.count() > 0; }, 30000) && replay->isStart()
-           && !replay->isLoading();
+    if (finished.isEmpty())
+        loop.exec();
+    return !finished.isEmpty() && replay->isStart() && !replay->isLoading();
 }
 
 void tst_MarketReplay::playToEnd()

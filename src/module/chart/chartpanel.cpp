@@ -387,7 +387,11 @@ void Chart::setRange(int val)
 {
     if (val == doc.rangeValue)
         return;
-    doc.rangeValue = val;
+    {
+        // A load job may be parsing with the document's bar size.
+        QMutexLocker lock(&chartMutex);
+        doc.rangeValue = val;
+    }
     clearData();
     updateChartTitle();
 }

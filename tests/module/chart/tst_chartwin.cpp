@@ -3720,12 +3720,20 @@ void tst_ChartWin::comboUnparsableReplyMovesOn()
     row.barsRequestId = 7777;
     BackendChart *chart = backendChart(*peer);
     chart->chartRequests.clear();
-    QSignalSpy done(win, &Chart::sig_LoadComboJob);
+    // The job signals from its pool thread: the rows are noted on this thread, queued, after
+    // the window took the job's result; the next day may follow before the test looks.
+    QObject spyContext;
+    QList<qsizetype> done;
+    bool emptyAfterFirst = false;
+    connect(win, &Chart::sig_LoadComboJob, &spyContext, [&, win](qsizetype row) {
+        if (done.isEmpty())
+            emptyAfterFirst = win->doc.bars.isEmpty() && win->doc.comboBars.isEmpty();
+        done.append(row);
+    }, Qt::QueuedConnection);
     QVERIFY(win->comboChartDataReply(7777, QStringLiteral("{\"no\":"), false));
-    QTRY_COMPARE(done.count(), 1);
-    QCOMPARE(done.at(0).at(0).value<qsizetype>(), qsizetype(1));
-    QVERIFY(win->doc.bars.isEmpty());
-    QVERIFY(win->doc.comboBars.isEmpty());
+    QTRY_VERIFY(!done.isEmpty());
+    QCOMPARE(done.at(0), qsizetype(1));
+    QVERIFY(emptyAfterFirst);
     // The row goes on with its next day, and ends after it.
     QTRY_COMPARE(comboRequestDays(chart), QList<QDate>{QDate(2026, 12, 11)});
     QTRY_VERIFY(win->doc.comboList.rows.at(1).done);
