@@ -15,6 +15,7 @@
 #include <QSslServer>
 #include <QSslSocket>
 #include <QSet>
+#include <QTimeZone>
 #include <QTimer>
 
 #include <algorithm>
@@ -1025,8 +1026,16 @@ bool readUtc(const QJsonValue &v, QDateTime *out)
     }
     if (!text.endsWith(QLatin1Char('Z')))
         return false;
-    *out = QDateTime::fromString(text, Qt::ISODateWithMs);
-    return out->isValid() && out->offsetFromUtc() == 0;
+    // Date and time read apart and joined as UTC: no machine zone takes part.
+    const qsizetype t = text.indexOf(QLatin1Char('T'));
+    if (t < 0)
+        return false;
+    const QDate date = QDate::fromString(text.left(t), Qt::ISODate);
+    const QTime time = QTime::fromString(text.mid(t + 1, text.size() - t - 2), Qt::ISODateWithMs);
+    if (!date.isValid() || !time.isValid())
+        return false;
+    *out = QDateTime(date, time, QTimeZone::utc());
+    return true;
 }
 
 double numberOr(const QJsonValue &v, double fallback)
