@@ -22,6 +22,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <vector>
 
 Q_DECLARE_LOGGING_CATEGORY(lcDoM)
 
@@ -377,7 +378,7 @@ void TradingDoM::extendLadder(double price)
         const qint64 steps = stepsBetween(top, target, priceStep);
         if (steps + rows.size() > LadderMaxRows && steps >= LadderCutRows) {
             QList<DoMRow> fresh;
-            fresh.reserve(LadderCutRows);
+            TradingDoMModel::reserveRows(fresh, LadderCutRows);
             for (int i = 0; i < LadderCutRows; ++i)
                 fresh.append(makeRow(onStep(target - i * priceStep)));
             p_DataModel.replaceRows(std::move(fresh));
@@ -385,16 +386,22 @@ void TradingDoM::extendLadder(double price)
             callQml("shiftRowMarkers", {0, 0});
             return;
         }
-        QList<DoMRow> head;
-        // Room for the rows below as well: they are moved in behind the new ones.
-        head.reserve(steps + rows.size());
+        // The prices upwards from the top, the rows built in place highest first.
+        std::vector<double> prices;
+        prices.reserve(size_t(steps));
         double p = top;
         while (p < target && !isPriceEqual(p, target)) {
             p = onStep(p + priceStep);
-            head.append(makeRow(p));
+            prices.push_back(p);
         }
-        // Built upwards, shown highest first.
-        std::reverse(head.begin(), head.end());
+        QList<DoMRow> head;
+        // Room for the rows below as well: they are moved in behind the new ones.
+        TradingDoMModel::reserveRows(head, qsizetype(prices.size()) + rows.size());
+        for (auto it = prices.crbegin(); it != prices.crend(); ++it) {
+            DoMRow &row = head.emplace_back();
+            row.price = *it;
+            row.priceText = TnData::priceToStr(symbol, *it, tick);
+        }
         const int added = int(head.size());
         p_DataModel.insertRowsAt(0, std::move(head));
         if (rows.size() > LadderMaxRows)
@@ -405,7 +412,7 @@ void TradingDoM::extendLadder(double price)
         const qint64 steps = stepsBetween(target, bottom, priceStep);
         if (steps + rows.size() > LadderMaxRows && steps >= LadderCutRows) {
             QList<DoMRow> fresh;
-            fresh.reserve(LadderCutRows);
+            TradingDoMModel::reserveRows(fresh, LadderCutRows);
             for (int i = LadderCutRows - 1; i >= 0; --i)
                 fresh.append(makeRow(onStep(target + i * priceStep)));
             p_DataModel.replaceRows(std::move(fresh));
@@ -414,11 +421,13 @@ void TradingDoM::extendLadder(double price)
             return;
         }
         QList<DoMRow> tail;
-        tail.reserve(steps);
+        TradingDoMModel::reserveRows(tail, steps);
         double p = bottom;
         while (p > target && !isPriceEqual(p, target)) {
             p = onStep(p - priceStep);
-            tail.append(makeRow(p));
+            DoMRow &row = tail.emplace_back();
+            row.price = p;
+            row.priceText = TnData::priceToStr(symbol, p, tick);
         }
         p_DataModel.insertRowsAt(int(rows.size()), std::move(tail));
         int cut = 0;

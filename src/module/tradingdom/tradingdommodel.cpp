@@ -6,6 +6,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+
+#if defined(__linux__)
+#include <sys/mman.h>
+#include <unistd.h>
+#endif
 
 using Col = TradingDoMModelTypes;
 
@@ -200,6 +206,7 @@ void TradingDoMModel::insertRowsAt(int first, QList<DoMRow> fresh)
         fresh.append(std::move(rows));
         rows = std::move(fresh);
     } else if (first == rows.size()) {
+        reserveRows(rows, rows.size() + fresh.size());
         rows.append(std::move(fresh));
     } else {
         rows.insert(first, fresh.size(), DoMRow());
@@ -225,6 +232,30 @@ void TradingDoMModel::replaceRows(QList<DoMRow> fresh)
     // Told as rows out and rows in: the one reset of a refresh tick stays the only one.
     removeRowsAt(0, int(rows.size()));
     insertRowsAt(0, std::move(fresh));
+}
+
+void TradingDoMModel::reserveRows(QList<DoMRow> &list, qsizetype count)
+{
+    const DoMRow *before = list.constData();
+    list.reserve(count);
+    if (list.constData() == before)
+        return;
+#if defined(__linux__) && defined(MADV_POPULATE_WRITE)
+    // A hint only: huge pages where the kernel has them, the rest mapped in one call.
+    constexpr size_t kMin = 256 * 1024;
+    const size_t bytes = size_t(list.capacity()) * sizeof(DoMRow);
+    if (bytes < kMin)
+        return;
+    const uintptr_t page = uintptr_t(sysconf(_SC_PAGESIZE));
+    const uintptr_t begin = (uintptr_t(list.constData()) + page - 1) & ~(page - 1);
+    const uintptr_t end = (uintptr_t(list.constData()) + bytes) & ~(page - 1);
+    if (end <= begin)
+        return;
+#if defined(MADV_HUGEPAGE)
+    madvise(reinterpret_cast<void *>(begin), end - begin, MADV_HUGEPAGE);
+#endif
+    madvise(reinterpret_cast<void *>(begin), end - begin, MADV_POPULATE_WRITE);
+#endif
 }
 
 void TradingDoMModel::ResetModel()

@@ -48,6 +48,9 @@ public:
     void insertRowsAt(int first, QList<DoMRow> fresh);
     void removeRowsAt(int first, int count);
     void replaceRows(QList<DoMRow> fresh);
+    // Room for count rows in list. A row takes kilobytes and a ladder grows by thousands
+    // of them: the fresh pages are mapped in one go rather than faulted in one by one.
+    static void reserveRows(QList<DoMRow> &list, qsizetype count);
 
     // The cell behind a column with a number; null for profit/loss, orders, price and label.
     static const DoMCell *cell(const DoMRow &row, int column);
