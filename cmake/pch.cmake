@@ -7,7 +7,10 @@ set(TN_PCH_HEADERS
   <QDateTime> <QTimer> <QJsonObject> <QJsonArray> <QJsonDocument> <QAbstractListModel>
   <QColor> <QFont> <QImage> <QPainter> <QQmlEngine> <QQuickItem> <QSslSocket>
   <memory> <functional> <algorithm>)
-option(TARNEX_PCH "Precompiled Qt headers" ON)
+# Off by default: with g++ a precompiled form of these headers is ~150-250 MB, and loading
+# it costs a test source nearly what parsing the headers does (measured 1.8-3.8 s against
+# 5-7 s), while the core's batched sources parse them once per batch anyway.
+option(TARNEX_PCH "Precompiled Qt headers" OFF)
 if(TARNEX_PCH)
   target_precompile_headers(tarnexcore PRIVATE ${TN_PCH_HEADERS})
   add_library(tn_pch STATIC ${CMAKE_SOURCE_DIR}/cmake/pch.cpp)

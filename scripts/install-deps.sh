@@ -6,7 +6,7 @@ SUDO=""
 export DEBIAN_FRONTEND=noninteractive
 $SUDO apt-get update -qq
 $SUDO apt-get install -y -qq --no-install-recommends \
-  build-essential cmake ccache mold pkg-config git \
+  build-essential cmake ninja-build ccache mold pkg-config git \
   qt6-base-dev qt6-base-dev-tools qt6-declarative-dev qt6-declarative-dev-tools \
   qt6-multimedia-dev qt6-svg-dev qt6-tools-dev-tools libqt6sql6-sqlite libqt6opengl6-dev \
   qml6-module-qtqml qml6-module-qtqml-workerscript qml6-module-qtqml-models \

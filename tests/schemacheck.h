@@ -7,7 +7,8 @@
 
 #include <QLocale>
 #include <QSet>
-#include <QtTest>
+#include <QSignalSpy>
+#include <QTest>
 
 #include "settings/tnbaseprop.h"
 

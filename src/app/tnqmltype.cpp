@@ -95,7 +95,7 @@ QString TnQmlType::clusterTypeShortName(int val)
 
 #include <QAbstractSocket>
 #include <QUrl>
-#include <QtQml>
+#include <QtQml/qqml.h>
 
 namespace {
 

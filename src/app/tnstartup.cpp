@@ -18,7 +18,6 @@
 #include <QThread>
 #include <QTimer>
 #include <QUrl>
-#include <QtQml>
 
 Q_LOGGING_CATEGORY(lcStartup, "tarnex.startup")
 

@@ -27,7 +27,7 @@
 #include <QSslSocket>
 #include <QThread>
 #include <QThreadPool>
-#include <QtConcurrent>
+#include <QtConcurrentRun>
 
 Q_LOGGING_CATEGORY(lcHub, "tarnex.hub")
 

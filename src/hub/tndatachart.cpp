@@ -15,7 +15,7 @@
 #include <QLoggingCategory>
 #include <QMutexLocker>
 #include <QThreadPool>
-#include <QtConcurrent>
+#include <QtConcurrentRun>
 
 #include <algorithm>
 #include <optional>

@@ -10,7 +10,7 @@
 #include <QJsonArray>
 #include <QLoggingCategory>
 #include <QThreadPool>
-#include <QtConcurrent>
+#include <QtConcurrentRun>
 
 #include <cmath>
 

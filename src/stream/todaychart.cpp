@@ -15,7 +15,7 @@
 #include <QJsonArray>
 #include <QJsonValue>
 #include <QLoggingCategory>
-#include <QtConcurrent>
+#include <QtConcurrentRun>
 
 #include <cmath>
 #include <limits>

@@ -10,8 +10,12 @@
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTcpServer>
-#include <QtConcurrent>
-#include <QtTest>
+#include <QtConcurrentRun>
+#include <QSignalSpy>
+#include <QTest>
+#include <QFuture>
+#include <QMutexLocker>
+#include <QTimer>
 
 #include <atomic>
 #include <memory>

@@ -23,8 +23,10 @@
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QThreadPool>
-#include <QtConcurrent>
-#include <QtTest>
+#include <QtConcurrentRun>
+#include <QSignalSpy>
+#include <QTest>
+#include <QFuture>
 
 #include <memory>
 

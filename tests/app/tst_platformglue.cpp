@@ -4,7 +4,8 @@
 #include <QGuiApplication>
 #include <QStandardPaths>
 #include <QWindow>
-#include <QtTest>
+#include <QSignalSpy>
+#include <QTest>
 
 class tst_PlatformGlue : public QObject
 {

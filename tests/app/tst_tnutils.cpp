@@ -12,7 +12,10 @@
 #include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTimer>
-#include <QtTest>
+#include <QSignalSpy>
+#include <QTest>
+#include <QtEndian>
+#include <QJsonValue>
 
 #include <cmath>
 #include <limits>

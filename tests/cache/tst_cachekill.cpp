@@ -9,7 +9,9 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
-#include <QtTest>
+#include <QSignalSpy>
+#include <QTest>
+#include <QRandomGenerator>
 
 #include <signal.h>
 

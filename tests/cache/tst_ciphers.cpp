@@ -4,7 +4,8 @@
 
 #include <QCryptographicHash>
 #include <QStandardPaths>
-#include <QtTest>
+#include <QSignalSpy>
+#include <QTest>
 
 namespace {
 

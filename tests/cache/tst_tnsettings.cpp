@@ -8,7 +8,9 @@
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTemporaryDir>
-#include <QtTest>
+#include <QSignalSpy>
+#include <QTest>
+#include <QProcessEnvironment>
 
 #include <qt6keychain/keychain.h>
 

@@ -17,7 +17,8 @@
 #include <QStandardPaths>
 #include <QTcpServer>
 #include <QThreadPool>
-#include <QtTest>
+#include <QSignalSpy>
+#include <QTest>
 
 #include <memory>
 

@@ -27,7 +27,9 @@
 #include <QSettings>
 #include <QStandardPaths>
 #include <QScopeGuard>
-#include <QtTest>
+#include <QSignalSpy>
+#include <QTest>
+#include <QJsonObject>
 
 #include <cmath>
 #include <memory>

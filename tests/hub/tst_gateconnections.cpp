@@ -12,7 +12,8 @@
 #include <QDir>
 #include <QSettings>
 #include <QStandardPaths>
-#include <QtTest>
+#include <QSignalSpy>
+#include <QTest>
 
 namespace {
 

@@ -16,7 +16,8 @@
 #include <QJsonObject>
 #include <QQuickWindow>
 #include <QStandardPaths>
-#include <QtTest>
+#include <QSignalSpy>
+#include <QTest>
 
 #include <memory>
 

@@ -9,7 +9,8 @@
 #include <QCoreApplication>
 #include <QQmlApplicationEngine>
 #include <QStandardPaths>
-#include <QtTest>
+#include <QSignalSpy>
+#include <QTest>
 
 #include <memory>
 

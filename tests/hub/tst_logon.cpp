@@ -37,7 +37,10 @@
 #include <QSettings>
 #include <QSslSocket>
 #include <QStandardPaths>
-#include <QtTest>
+#include <QSignalSpy>
+#include <QTest>
+#include <QJsonValue>
+#include <QVariantList>
 
 #include <memory>
 

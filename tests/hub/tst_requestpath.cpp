@@ -17,7 +17,8 @@
 #include <QSettings>
 #include <QSslSocket>
 #include <QStandardPaths>
-#include <QtTest>
+#include <QSignalSpy>
+#include <QTest>
 
 #include <memory>
 

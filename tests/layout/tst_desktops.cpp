@@ -19,7 +19,9 @@
 #include <QSettings>
 #include <QSignalSpy>
 #include <QStandardPaths>
-#include <QtTest>
+#include <QSignalSpy>
+#include <QTest>
+#include <QJsonValue>
 
 #include <memory>
 

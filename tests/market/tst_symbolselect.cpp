@@ -26,7 +26,10 @@
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QStyleHints>
-#include <QtTest>
+#include <QSignalSpy>
+#include <QTest>
+#include <QVariantList>
+#include <QVariantMap>
 
 #include <memory>
 

@@ -6,7 +6,9 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QtTest>
+#include <QSignalSpy>
+#include <QTest>
+#include <QJsonValue>
 
 #include <map>
 

@@ -1,4 +1,7 @@
-#include <QtTest>
+#include <QSignalSpy>
+#include <QTest>
+#include <QStandardPaths>
+#include <QVector>
 
 #include "qcustomplot/qcaxis.h"
 #include "qcustomplot/qcaxispainter.h"

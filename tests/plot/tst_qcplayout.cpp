@@ -1,4 +1,7 @@
-#include <QtTest>
+#include <QSignalSpy>
+#include <QTest>
+#include <QStandardPaths>
+#include <QVector>
 
 #include "qcustomplot/qcaxisrect.h"
 #include "qcustomplot/qcplayer.h"

@@ -1,4 +1,6 @@
-#include <QtTest>
+#include <QSignalSpy>
+#include <QTest>
+#include <QStandardPaths>
 
 #include "qcustomplot/qcaxis.h"
 #include "qcustomplot/qcaxisrect.h"

@@ -16,7 +16,9 @@
 #include <QDateTime>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QtTest>
+#include <QSignalSpy>
+#include <QTest>
+#include <QVariantMap>
 
 #include <cmath>
 #include <functional>

@@ -49,7 +49,10 @@
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTemporaryDir>
-#include <QtTest>
+#include <QSignalSpy>
+#include <QTest>
+#include <QJsonDocument>
+#include <QRandomGenerator64>
 
 #include <memory>
 

@@ -1,7 +1,9 @@
 #include <QAbstractItemModelTester>
 #include <QKeySequence>
 #include <QMetaEnum>
-#include <QtTest>
+#include <QSignalSpy>
+#include <QTest>
+#include <QStandardPaths>
 
 #include "schemacheck.h"
 #include "settings/tnbaseprop.h"

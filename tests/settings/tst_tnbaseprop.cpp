@@ -6,7 +6,9 @@
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QSignalSpy>
-#include <QtTest>
+#include <QSignalSpy>
+#include <QTest>
+#include <QStandardPaths>
 #include <climits>
 
 #include "settings/tnbaseprop.h"

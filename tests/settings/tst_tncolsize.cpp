@@ -3,7 +3,9 @@
 #include <QFontMetricsF>
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QtTest>
+#include <QSignalSpy>
+#include <QTest>
+#include <QStandardPaths>
 
 #include "windows/tncolsize.h"
 

@@ -1,6 +1,8 @@
 #include <QAbstractItemModelTester>
 #include <QMetaEnum>
-#include <QtTest>
+#include <QSignalSpy>
+#include <QTest>
+#include <QStandardPaths>
 
 #include "schemacheck.h"
 #include "settings/tnbaseprop.h"

@@ -18,7 +18,9 @@
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTemporaryDir>
-#include <QtTest>
+#include <QSignalSpy>
+#include <QTest>
+#include <QProcessEnvironment>
 
 #include <cmath>
 #include <memory>

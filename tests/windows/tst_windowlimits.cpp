@@ -29,8 +29,9 @@
 #include <QSettings>
 #include <QSignalSpy>
 #include <QStandardPaths>
-#include <QtConcurrent>
-#include <QtTest>
+#include <QtConcurrentMap>
+#include <QSignalSpy>
+#include <QTest>
 
 #include <cmath>
 #include <memory>

@@ -1,6 +1,6 @@
 #include "chart/overlays/gridtypes.h"
 
-#include <QtQml>
+#include <QtQml/qqml.h>
 
 void GridTypes::registerQmlType()
 {

@@ -1,6 +1,6 @@
 #include "chart/overlays/horzhisttypes.h"
 
-#include <QtQml>
+#include <QtQml/qqml.h>
 
 void HorzHistTypes::registerQmlType()
 {

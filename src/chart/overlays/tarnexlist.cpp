@@ -5,7 +5,7 @@
 
 #include <QJsonArray>
 #include <QJsonObject>
-#include <QtQml>
+#include <QtQml/qqml.h>
 
 #include <algorithm>
 

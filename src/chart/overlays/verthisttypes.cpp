@@ -1,6 +1,6 @@
 #include "chart/overlays/verthisttypes.h"
 
-#include <QtQml>
+#include <QtQml/qqml.h>
 
 void VertHistTypes::registerQmlType()
 {

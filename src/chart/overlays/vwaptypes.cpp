@@ -1,6 +1,6 @@
 #include "chart/overlays/vwaptypes.h"
 
-#include <QtQml>
+#include <QtQml/qqml.h>
 
 void VwapTypes::registerQmlType()
 {

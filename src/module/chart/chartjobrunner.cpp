@@ -1,7 +1,7 @@
 #include "module/chart/chartjobrunner.h"
 
 #include <QThreadPool>
-#include <QtConcurrent>
+#include <QtConcurrentRun>
 
 #include <algorithm>
 

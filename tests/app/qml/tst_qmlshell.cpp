@@ -23,8 +23,9 @@
 #include <QQmlEngine>
 #include <QStandardPaths>
 #include <QTest>
+#include <QVariantList>
 #include <QWindow>
-#include <QtQuickTest>
+#include <QtQuickTest/quicktest.h>
 
 namespace {
 

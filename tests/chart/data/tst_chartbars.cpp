@@ -9,7 +9,8 @@
 #include "stream/tradeinfo.h"
 
 #include <QStandardPaths>
-#include <QtTest>
+#include <QSignalSpy>
+#include <QTest>
 
 #include <cmath>
 

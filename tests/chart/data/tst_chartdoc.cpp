@@ -11,7 +11,8 @@
 #include <QSignalSpy>
 #include <QLocale>
 #include <QStandardPaths>
-#include <QtTest>
+#include <QSignalSpy>
+#include <QTest>
 
 #include <cmath>
 

@@ -8,7 +8,11 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QStandardPaths>
-#include <QtTest>
+#include <QSignalSpy>
+#include <QTest>
+#include <QJsonParseError>
+#include <QJsonValue>
+#include <QLoggingCategory>
 
 #include <cmath>
 

@@ -5,7 +5,8 @@
 #include <QSet>
 #include <QStandardPaths>
 #include <QThread>
-#include <QtTest>
+#include <QSignalSpy>
+#include <QTest>
 
 #include <cmath>
 

@@ -4,7 +4,8 @@
 #include "stream/tradeinfo.h"
 
 #include <QRandomGenerator>
-#include <QtTest>
+#include <QSignalSpy>
+#include <QTest>
 
 #include <cmath>
 

@@ -1,6 +1,9 @@
 // The drawing tool of a chart painter on a real plot item: drawings made, selected, moved,
 // reshaped, edited and deleted with the plot's mouse signals, and painted offscreen.
-#include <QtTest>
+#include <QSignalSpy>
+#include <QTest>
+#include <QLineF>
+#include <QStandardPaths>
 
 #include "chartpaintrig.h"
 #include "app/tnqmltype.h"

@@ -15,7 +15,8 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QQuickWindow>
-#include <QtTest>
+#include <QSignalSpy>
+#include <QTest>
 
 namespace {
 

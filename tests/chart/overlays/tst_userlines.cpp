@@ -20,7 +20,9 @@
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTimeZone>
-#include <QtTest>
+#include <QSignalSpy>
+#include <QTest>
+#include <QJsonValue>
 
 #include <cmath>
 #include <ctime>

@@ -1,4 +1,7 @@
-#include <QtTest>
+#include <QSignalSpy>
+#include <QTest>
+#include <QLineF>
+#include <QStandardPaths>
 
 #include "chartpaintrig.h"
 #include "limits/limitapplyg.h"

@@ -1,6 +1,10 @@
 // Bar, candle, line and tick charts painted by the chart painter, recorded call by call.
 #include <QAbstractItemModelTester>
-#include <QtTest>
+#include <QSignalSpy>
+#include <QTest>
+#include <QLine>
+#include <QLineF>
+#include <QStandardPaths>
 
 #include "chartpaintrig.h"
 #include "chart/paint/chartpaintutil.h"

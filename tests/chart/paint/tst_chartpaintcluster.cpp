@@ -1,6 +1,9 @@
 // Double footprint and box charts painted by the chart painter, recorded call by call or
 // rendered into the plot's image.
-#include <QtTest>
+#include <QSignalSpy>
+#include <QTest>
+#include <QLineF>
+#include <QStandardPaths>
 
 #include "chartpaintrig.h"
 #include "limits/limitapplyg.h"

@@ -1,6 +1,10 @@
 // Right of the last bar: the DoM histogram settings, the flow and DoM columns, the
 // last-price line and label, recorded from the chart painter.
-#include <QtTest>
+#include <QSignalSpy>
+#include <QTest>
+#include <QAbstractItemModelTester>
+#include <QLineF>
+#include <QStandardPaths>
 
 #include "chartpaintrig.h"
 #include "schemacheck.h"

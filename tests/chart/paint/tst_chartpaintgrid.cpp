@@ -1,6 +1,8 @@
 // Behind the bars: the DoM heat map (its palettes, colours, passes and cell sizes) and the
 // user's grid rows (price grids, time-of-day zones, time grids), recorded from the painter.
-#include <QtTest>
+#include <QSignalSpy>
+#include <QTest>
+#include <QStandardPaths>
 
 #include "chartpaintrig.h"
 

@@ -1,6 +1,9 @@
 // Behind and beside the bars: contract-roll lines, the vertical histogram rows, the level
 // zones and the horizontal histograms, recorded from the chart painter.
-#include <QtTest>
+#include <QSignalSpy>
+#include <QTest>
+#include <QLineF>
+#include <QStandardPaths>
 
 #include "chartpaintrig.h"
 

@@ -1,6 +1,9 @@
 // Second time-frame period profiles and the period histogram, recorded from the chart
 // painter on profiles filled by hand.
-#include <QtTest>
+#include <QSignalSpy>
+#include <QTest>
+#include <QLineF>
+#include <QStandardPaths>
 
 #include "chartpaintrig.h"
 #include "limits/limitapplyg.h"

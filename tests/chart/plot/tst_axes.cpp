@@ -1,4 +1,7 @@
-#include <QtTest>
+#include <QSignalSpy>
+#include <QTest>
+#include <QLine>
+#include <QStandardPaths>
 
 #include "chart/data/clusterchart.h"
 #include "chart/plot/tnaxis.h"

@@ -1,4 +1,7 @@
-#include <QtTest>
+#include <QSignalSpy>
+#include <QTest>
+#include <QStandardPaths>
+#include <QVector>
 
 #include "chart/data/clusterchart.h"
 #include "chart/plot/dateaxis.h"

@@ -1,4 +1,6 @@
-#include <QtTest>
+#include <QSignalSpy>
+#include <QTest>
+#include <QStandardPaths>
 
 #include "chart/data/chartdatacontainer.h"
 #include "chart/data/chartdataitem.h"

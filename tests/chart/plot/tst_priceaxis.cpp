@@ -1,4 +1,6 @@
-#include <QtTest>
+#include <QSignalSpy>
+#include <QTest>
+#include <QStandardPaths>
 
 #include "chart/data/clusterchart.h"
 #include "chart/overlays/linelist.h"

@@ -1,7 +1,10 @@
 // The small-chart painters on real plot items with their real axes: the market-watch
 // chart and the trading viewer over plain OHLC bars and the statement's equity curve,
 // checked by the pixels of the rendered item and by the recorded paint calls.
-#include <QtTest>
+#include <QSignalSpy>
+#include <QTest>
+#include <QLineF>
+#include <QStandardPaths>
 
 #include <QRegularExpression>
 

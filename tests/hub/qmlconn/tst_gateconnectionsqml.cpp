@@ -7,7 +7,7 @@
 
 #include <QQmlContext>
 #include <QQmlEngine>
-#include <QtQuickTest>
+#include <QtQuickTest/quicktest.h>
 
 // What the backend peer holds, for the documents.
 class PeerGatesView : public QObject

@@ -16,7 +16,8 @@
 #include <QJsonObject>
 #include <QQuickItem>
 #include <QQuickWindow>
-#include <QtTest>
+#include <QSignalSpy>
+#include <QTest>
 
 #include <cmath>
 #include <memory>

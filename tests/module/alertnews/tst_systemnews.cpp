@@ -12,7 +12,8 @@
 #include <QDesktopServices>
 #include <QQuickItem>
 #include <QQuickWindow>
-#include <QtTest>
+#include <QSignalSpy>
+#include <QTest>
 
 #include <memory>
 

@@ -22,7 +22,8 @@
 #include <QJsonObject>
 #include <QQuickWindow>
 #include <QTemporaryDir>
-#include <QtTest>
+#include <QSignalSpy>
+#include <QTest>
 
 #include <cmath>
 

@@ -31,7 +31,9 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QScopeGuard>
-#include <QtTest>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTimeZone>
 
 #include <ctime>
 

@@ -38,7 +38,8 @@
 #include <QQuickWindow>
 #include <QSettings>
 #include <QStandardPaths>
-#include <QtTest>
+#include <QSignalSpy>
+#include <QTest>
 
 #include <algorithm>
 #include <memory>

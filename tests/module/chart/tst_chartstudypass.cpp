@@ -28,7 +28,9 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QtTest>
+#include <QSignalSpy>
+#include <QTest>
+#include <QAbstractItemModelTester>
 
 #include <cmath>
 

@@ -14,7 +14,8 @@
 #include "tnmessage.h"
 #include "app/tnqmltype.h"
 
-#include <QtTest>
+#include <QSignalSpy>
+#include <QTest>
 
 namespace {
 

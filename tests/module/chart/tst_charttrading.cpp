@@ -1,4 +1,6 @@
-#include <QtTest>
+#include <QSignalSpy>
+#include <QTest>
+#include <QStandardPaths>
 
 #include "chartpaintrig.h"
 #include "chart/plot/priceaxis.h"

@@ -31,7 +31,9 @@
 #include <QScopeGuard>
 #include <QSignalSpy>
 #include <QStandardPaths>
-#include <QtTest>
+#include <QSignalSpy>
+#include <QTest>
+#include <QJsonValue>
 
 #include <cmath>
 #include <memory>

@@ -46,7 +46,11 @@
 #include <QSettings>
 #include <QStandardPaths>
 #include <QThreadPool>
-#include <QtTest>
+#include <QSignalSpy>
+#include <QTest>
+#include <QJsonValue>
+#include <QMutexLocker>
+#include <QVariantList>
 
 #include <algorithm>
 #include <atomic>

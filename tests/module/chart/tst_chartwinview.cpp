@@ -34,7 +34,9 @@
 #include <QSettings>
 #include <QStandardPaths>
 #include <QAbstractItemModelTester>
-#include <QtTest>
+#include <QSignalSpy>
+#include <QTest>
+#include <QJsonObject>
 
 #include <memory>
 

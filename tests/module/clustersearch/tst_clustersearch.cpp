@@ -20,7 +20,8 @@
 #include <QJsonObject>
 #include <QQuickWindow>
 #include <QTemporaryDir>
-#include <QtTest>
+#include <QSignalSpy>
+#include <QTest>
 
 #include <memory>
 

@@ -24,7 +24,10 @@
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTemporaryDir>
-#include <QtTest>
+#include <QSignalSpy>
+#include <QTest>
+#include <QJsonValue>
+#include <QTimeZone>
 
 #include <memory>
 

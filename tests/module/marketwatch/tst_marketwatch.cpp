@@ -39,7 +39,9 @@
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTimeZone>
-#include <QtTest>
+#include <QSignalSpy>
+#include <QTest>
+#include <QJsonObject>
 
 #include <functional>
 #include <memory>

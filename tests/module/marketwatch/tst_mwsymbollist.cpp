@@ -6,7 +6,8 @@
 
 #include <QAbstractItemModelTester>
 #include <QSignalSpy>
-#include <QtTest>
+#include <QSignalSpy>
+#include <QTest>
 
 using RowSpans = QList<QPair<int, int>>;
 

@@ -20,7 +20,9 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QQuickWindow>
-#include <QtTest>
+#include <QSignalSpy>
+#include <QTest>
+#include <QAbstractItemModelTester>
 
 namespace {
 

@@ -22,7 +22,8 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QStandardPaths>
-#include <QtTest>
+#include <QSignalSpy>
+#include <QTest>
 
 #include <memory>
 

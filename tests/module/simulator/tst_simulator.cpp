@@ -29,7 +29,10 @@
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTemporaryDir>
-#include <QtTest>
+#include <QSignalSpy>
+#include <QTest>
+#include <QJsonParseError>
+#include <QJsonValue>
 
 #include <memory>
 

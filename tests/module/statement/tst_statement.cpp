@@ -25,7 +25,9 @@
 #include <QQuickWindow>
 #include <QTemporaryDir>
 #include <QTimeZone>
-#include <QtTest>
+#include <QSignalSpy>
+#include <QTest>
+#include <QStandardPaths>
 
 #include <memory>
 

@@ -29,7 +29,10 @@
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTimeZone>
-#include <QtTest>
+#include <QSignalSpy>
+#include <QTest>
+#include <QVariantList>
+#include <QVariantMap>
 
 #include <functional>
 #include <memory>

@@ -7,7 +7,10 @@
 
 #include <QQuickWindow>
 #include <QSignalSpy>
-#include <QtTest>
+#include <QSignalSpy>
+#include <QTest>
+#include <QVariantList>
+#include <QVariantMap>
 
 using Cols = TimeSalesModelTypes;
 

@@ -23,7 +23,9 @@
 #include <QJsonObject>
 #include <QQuickWindow>
 #include <QTemporaryDir>
-#include <QtTest>
+#include <QSignalSpy>
+#include <QTest>
+#include <QJsonValue>
 
 #include <cmath>
 #include <memory>

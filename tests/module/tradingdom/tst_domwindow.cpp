@@ -23,7 +23,9 @@
 #include <QSettings>
 #include <QSignalSpy>
 #include <QStandardPaths>
-#include <QtTest>
+#include <QSignalSpy>
+#include <QTest>
+#include <QVariantMap>
 
 #include <cmath>
 #include <memory>

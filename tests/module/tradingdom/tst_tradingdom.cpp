@@ -40,7 +40,9 @@
 #include <QSettings>
 #include <QSignalSpy>
 #include <QStandardPaths>
-#include <QtTest>
+#include <QSignalSpy>
+#include <QTest>
+#include <QVariantList>
 
 #include <memory>
 

@@ -17,7 +17,9 @@
 #include <QAbstractItemModelTester>
 #include <QQuickItem>
 #include <QQuickWindow>
-#include <QtTest>
+#include <QSignalSpy>
+#include <QTest>
+#include <QJsonObject>
 
 #include <memory>
 

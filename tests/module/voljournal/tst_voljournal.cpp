@@ -21,7 +21,8 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTimeZone>
-#include <QtTest>
+#include <QSignalSpy>
+#include <QTest>
 
 #include <cmath>
 #include <memory>

@@ -28,7 +28,9 @@
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTimeZone>
-#include <QtTest>
+#include <QSignalSpy>
+#include <QTest>
+#include <QVariantList>
 
 #include <memory>
 

@@ -19,7 +19,7 @@
 #include <QQmlEngine>
 #include <QStandardPaths>
 #include <QUrl>
-#include <QtQuickTest>
+#include <QtQuickTest/quicktest.h>
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include <QQmlEngine>
 #include <QStandardPaths>
 #include <QTimeZone>
-#include <QtQuickTest>
+#include <QtQuickTest/quicktest.h>
 
 #include <cmath>
 #include <ctime>

@@ -15,7 +15,7 @@
 #include <QQmlEngine>
 #include <QStandardItemModel>
 #include <QStandardPaths>
-#include <QtQuickTest>
+#include <QtQuickTest/quicktest.h>
 
 namespace {
 

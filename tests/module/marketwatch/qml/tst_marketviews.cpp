@@ -19,7 +19,7 @@
 #include <QSet>
 #include <QStandardItemModel>
 #include <QStandardPaths>
-#include <QtQuickTest>
+#include <QtQuickTest/quicktest.h>
 
 namespace {
 

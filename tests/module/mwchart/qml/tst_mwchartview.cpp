@@ -9,7 +9,7 @@
 #include <QQmlContext>
 #include <QQmlEngine>
 #include <QStandardPaths>
-#include <QtQuickTest>
+#include <QtQuickTest/quicktest.h>
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include <QQmlContext>
 #include <QQmlEngine>
 #include <QStandardPaths>
-#include <QtQuickTest>
+#include <QtQuickTest/quicktest.h>
 
 namespace {
 
