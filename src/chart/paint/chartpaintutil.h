@@ -11,6 +11,7 @@
 #include "qcustomplot/qcprange.h"
 
 #include <QColor>
+#include <QImage>
 #include <QPainter>
 #include <QRect>
 
@@ -92,6 +93,19 @@ public:
         if (mActive) {
             mRuns.reserve(256);
             mRows.reserve(size_t(qMax(mHeight, 0)));
+            // Unclipped, opaque and unscaled on a 32-bit image: a run's pixels are written
+            // as fillRect would leave them. constBits() does not detach: it is the buffer
+            // the paint engine draws into.
+            const auto *image = static_cast<const QImage *>(d);
+            const QImage::Format f = image->format();
+            if (!painter->hasClipping() && painter->opacity() == 1.0
+                && painter->deviceTransform().isIdentity()
+                && (f == QImage::Format_RGB32 || f == QImage::Format_ARGB32
+                    || f == QImage::Format_ARGB32_Premultiplied)) {
+                mBits = const_cast<uchar *>(image->constBits());
+                mStride = image->bytesPerLine();
+                mWidth = image->width();
+            }
         }
     }
     ~ColumnRuns() { flush(); }
@@ -114,6 +128,13 @@ public:
     {
         if (mRuns.empty())
             return;
+        if (mBits) {
+            // In order, a later run over an earlier one, as when drawn one by one.
+            for (const Run &r : mRuns)
+                fill(r.top, r.bottom, r.rgb);
+            mRuns.clear();
+            return;
+        }
         if (mRuns.size() == 1) {
             const Run &r = mRuns.front();
             fill(r.top, r.bottom, r.rgb);
@@ -157,11 +178,24 @@ private:
     };
     void fill(int top, int bottom, QRgb rgb)
     {
-        mPainter->fillRect(QRect(mX, top, 1, bottom - top + 1), QColor::fromRgba(rgb));
+        if (!mBits) {
+            mPainter->fillRect(QRect(mX, top, 1, bottom - top + 1), QColor::fromRgba(rgb));
+            return;
+        }
+        if (mX < 0 || mX >= mWidth)
+            return;
+        top = qMax(top, 0);
+        bottom = qMin(bottom, mHeight - 1);
+        uchar *p = mBits + qsizetype(top) * mStride + qsizetype(mX) * 4;
+        for (int y = top; y <= bottom; ++y, p += mStride)
+            *reinterpret_cast<QRgb *>(p) = rgb;
     }
     QPainter *mPainter;
     bool mActive = false;
     int mHeight = 0;
+    uchar *mBits = nullptr;
+    qsizetype mStride = 0;
+    int mWidth = 0;
     int mX = 0;
     std::vector<Run> mRuns;
     std::vector<QRgb> mRows;
