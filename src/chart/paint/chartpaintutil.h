@@ -76,6 +76,52 @@ private:
     double mOrigin = 0;
 };
 
+// The pixels of the image a painter draws on, where an opaque colour set on them leaves
+// what fillRect would: an unclipped, unscaled, untransformed 32-bit image in source-over
+// at full opacity without antialiasing. Empty otherwise. constBits() does not detach: it
+// is the buffer the paint engine draws into.
+class ImagePixels
+{
+public:
+    ImagePixels() = default;
+    explicit ImagePixels(QPainter *painter)
+    {
+        QPaintDevice *d = painter ? painter->device() : nullptr;
+        if (!d || d->devType() != QInternal::Image || painter->hasClipping()
+            || painter->opacity() != 1.0 || !painter->deviceTransform().isIdentity()
+            || painter->compositionMode() != QPainter::CompositionMode_SourceOver
+            || painter->testRenderHint(QPainter::Antialiasing))
+            return;
+        const auto *image = static_cast<const QImage *>(d);
+        const QImage::Format f = image->format();
+        if (f != QImage::Format_RGB32 && f != QImage::Format_ARGB32
+            && f != QImage::Format_ARGB32_Premultiplied)
+            return;
+        mBits = const_cast<uchar *>(image->constBits());
+        mStride = image->bytesPerLine();
+        mWidth = image->width();
+        mHeight = image->height();
+    }
+    explicit operator bool() const { return mBits != nullptr; }
+    // Rows top..bottom (inclusive) of column x set to the opaque rgb, clipped to the image.
+    void column(int x, int top, int bottom, QRgb rgb) const
+    {
+        if (x < 0 || x >= mWidth)
+            return;
+        top = qMax(top, 0);
+        bottom = qMin(bottom, mHeight - 1);
+        uchar *p = mBits + qsizetype(top) * mStride + qsizetype(x) * 4;
+        for (int y = top; y <= bottom; ++y, p += mStride)
+            *reinterpret_cast<QRgb *>(p) = rgb;
+    }
+
+private:
+    uchar *mBits = nullptr;
+    qsizetype mStride = 0;
+    int mWidth = 0;
+    int mHeight = 0;
+};
+
 // Vertical one-pixel runs of opaque colours in one pixel column, kept until the column
 // changes or flush() and then painted as the fewest rectangles that leave the same
 // pixels: a later run covers an earlier one, as when drawn one by one. Zoomed out, the
@@ -93,19 +139,7 @@ public:
         if (mActive) {
             mRuns.reserve(256);
             mRows.reserve(size_t(qMax(mHeight, 0)));
-            // Unclipped, opaque and unscaled on a 32-bit image: a run's pixels are written
-            // as fillRect would leave them. constBits() does not detach: it is the buffer
-            // the paint engine draws into.
-            const auto *image = static_cast<const QImage *>(d);
-            const QImage::Format f = image->format();
-            if (!painter->hasClipping() && painter->opacity() == 1.0
-                && painter->deviceTransform().isIdentity()
-                && (f == QImage::Format_RGB32 || f == QImage::Format_ARGB32
-                    || f == QImage::Format_ARGB32_Premultiplied)) {
-                mBits = const_cast<uchar *>(image->constBits());
-                mStride = image->bytesPerLine();
-                mWidth = image->width();
-            }
+            mPixels = ImagePixels(painter);
         }
     }
     ~ColumnRuns() { flush(); }
@@ -128,7 +162,7 @@ public:
     {
         if (mRuns.empty())
             return;
-        if (mBits) {
+        if (mPixels) {
             // In order, a later run over an earlier one, as when drawn one by one.
             for (const Run &r : mRuns)
                 fill(r.top, r.bottom, r.rgb);
@@ -178,24 +212,15 @@ private:
     };
     void fill(int top, int bottom, QRgb rgb)
     {
-        if (!mBits) {
+        if (mPixels)
+            mPixels.column(mX, top, bottom, rgb);
+        else
             mPainter->fillRect(QRect(mX, top, 1, bottom - top + 1), QColor::fromRgba(rgb));
-            return;
-        }
-        if (mX < 0 || mX >= mWidth)
-            return;
-        top = qMax(top, 0);
-        bottom = qMin(bottom, mHeight - 1);
-        uchar *p = mBits + qsizetype(top) * mStride + qsizetype(mX) * 4;
-        for (int y = top; y <= bottom; ++y, p += mStride)
-            *reinterpret_cast<QRgb *>(p) = rgb;
     }
     QPainter *mPainter;
     bool mActive = false;
     int mHeight = 0;
-    uchar *mBits = nullptr;
-    qsizetype mStride = 0;
-    int mWidth = 0;
+    ImagePixels mPixels;
     int mX = 0;
     std::vector<Run> mRuns;
     std::vector<QRgb> mRows;
