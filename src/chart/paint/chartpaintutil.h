@@ -126,15 +126,18 @@ private:
 // changes or flush() and then painted as the fewest rectangles that leave the same
 // pixels: a later run covers an earlier one, as when drawn one by one. Zoomed out, the
 // bars of a column then cost a few fills instead of two each. Only on an untransformed
-// image painted in source-over; the owner flushes before anything else is drawn.
+// image painted in source-over at full opacity; the owner flushes before anything else
+// is drawn.
 class ColumnRuns
 {
 public:
     explicit ColumnRuns(QPainter *painter) : mPainter(painter)
     {
         QPaintDevice *d = painter ? painter->device() : nullptr;
+        // At part opacity overlapping fills blend twice: merged runs would differ.
         mActive = d && d->devType() == QInternal::Image && painter->worldTransform().isIdentity()
-                && painter->compositionMode() == QPainter::CompositionMode_SourceOver;
+                && painter->compositionMode() == QPainter::CompositionMode_SourceOver
+                && painter->opacity() == 1.0;
         mHeight = d ? d->height() : 0;
         if (mActive) {
             mRuns.reserve(256);
