@@ -14,6 +14,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QRect>
+#include <QRegion>
 
 #include <cmath>
 #include <vector>
@@ -77,9 +78,10 @@ private:
 };
 
 // The pixels of the image a painter draws on, where an opaque colour set on them leaves
-// what fillRect would: an unclipped, unscaled, untransformed 32-bit image in source-over
-// at full opacity without antialiasing. Empty otherwise. constBits() does not detach: it
-// is the buffer the paint engine draws into.
+// what fillRect would: an unscaled, untransformed 32-bit image in source-over at full
+// opacity without antialiasing, unclipped or clipped to one whole-pixel rectangle (as a
+// plot layer clips its children). Empty otherwise. constBits() does not detach: it is the
+// buffer the paint engine draws into.
 class ImagePixels
 {
 public:
@@ -87,7 +89,7 @@ public:
     explicit ImagePixels(QPainter *painter)
     {
         QPaintDevice *d = painter ? painter->device() : nullptr;
-        if (!d || d->devType() != QInternal::Image || painter->hasClipping()
+        if (!d || d->devType() != QInternal::Image
             || painter->opacity() != 1.0 || !painter->deviceTransform().isIdentity()
             || painter->compositionMode() != QPainter::CompositionMode_SourceOver
             || painter->testRenderHint(QPainter::Antialiasing))
@@ -97,19 +99,28 @@ public:
         if (f != QImage::Format_RGB32 && f != QImage::Format_ARGB32
             && f != QImage::Format_ARGB32_Premultiplied)
             return;
+        QRect area(0, 0, image->width(), image->height());
+        if (painter->hasClipping()) {
+            const QRegion clip = painter->clipRegion();
+            if (clip.rectCount() > 1 || QRectF(clip.boundingRect()) != painter->clipBoundingRect())
+                return;
+            area &= clip.boundingRect();
+        }
         mBits = const_cast<uchar *>(image->constBits());
         mStride = image->bytesPerLine();
-        mWidth = image->width();
-        mHeight = image->height();
+        mLeft = area.left();
+        mTop = area.top();
+        mRight = area.right();
+        mBottom = area.bottom();
     }
     explicit operator bool() const { return mBits != nullptr; }
-    // Rows top..bottom (inclusive) of column x set to the opaque rgb, clipped to the image.
+    // Rows top..bottom (inclusive) of column x set to the opaque rgb, clipped.
     void column(int x, int top, int bottom, QRgb rgb) const
     {
-        if (x < 0 || x >= mWidth)
+        if (x < mLeft || x > mRight)
             return;
-        top = qMax(top, 0);
-        bottom = qMin(bottom, mHeight - 1);
+        top = qMax(top, mTop);
+        bottom = qMin(bottom, mBottom);
         uchar *p = mBits + qsizetype(top) * mStride + qsizetype(x) * 4;
         for (int y = top; y <= bottom; ++y, p += mStride)
             *reinterpret_cast<QRgb *>(p) = rgb;
@@ -118,8 +129,11 @@ public:
 private:
     uchar *mBits = nullptr;
     qsizetype mStride = 0;
-    int mWidth = 0;
-    int mHeight = 0;
+    // The pixels that may be written, inclusive.
+    int mLeft = 0;
+    int mTop = 0;
+    int mRight = -1;
+    int mBottom = -1;
 };
 
 // Vertical one-pixel runs of opaque colours in one pixel column, kept until the column

@@ -805,6 +805,8 @@ void TstChartPaintBars::columnRunsOnEveryImage_data()
     QTest::newRow("premultiplied") << int(QImage::Format_ARGB32_Premultiplied) << QRect() << 1.0;
     QTest::newRow("RGB16") << int(QImage::Format_RGB16) << QRect() << 1.0;
     QTest::newRow("clipped") << int(QImage::Format_RGB32) << QRect(4, 6, 30, 20) << 1.0;
+    QTest::newRow("clipped past the edges") << int(QImage::Format_ARGB32) << QRect(-3, 2, 60, 90)
+                                            << 1.0;
     QTest::newRow("half opacity") << int(QImage::Format_ARGB32) << QRect() << 0.5;
 }
 
