@@ -11,8 +11,10 @@
 #include "qcustomplot/qcprange.h"
 
 #include <QColor>
+#include <QImage>
 #include <QPainter>
 #include <QRect>
+#include <QRegion>
 
 #include <cmath>
 #include <vector>
@@ -75,23 +77,86 @@ private:
     double mOrigin = 0;
 };
 
+// The pixels of the image a painter draws on, where an opaque colour set on them leaves
+// what fillRect would: an unscaled, untransformed 32-bit image in source-over at full
+// opacity without antialiasing, unclipped or clipped to one whole-pixel rectangle (as a
+// plot layer clips its children). Empty otherwise. constBits() does not detach: it is the
+// buffer the paint engine draws into.
+class ImagePixels
+{
+public:
+    ImagePixels() = default;
+    explicit ImagePixels(QPainter *painter)
+    {
+        QPaintDevice *d = painter ? painter->device() : nullptr;
+        if (!d || d->devType() != QInternal::Image
+            || painter->opacity() != 1.0 || !painter->deviceTransform().isIdentity()
+            || painter->compositionMode() != QPainter::CompositionMode_SourceOver
+            || painter->testRenderHint(QPainter::Antialiasing))
+            return;
+        const auto *image = static_cast<const QImage *>(d);
+        const QImage::Format f = image->format();
+        if (f != QImage::Format_RGB32 && f != QImage::Format_ARGB32
+            && f != QImage::Format_ARGB32_Premultiplied)
+            return;
+        QRect area(0, 0, image->width(), image->height());
+        if (painter->hasClipping()) {
+            const QRegion clip = painter->clipRegion();
+            if (clip.rectCount() > 1 || QRectF(clip.boundingRect()) != painter->clipBoundingRect())
+                return;
+            area &= clip.boundingRect();
+        }
+        mBits = const_cast<uchar *>(image->constBits());
+        mStride = image->bytesPerLine();
+        mLeft = area.left();
+        mTop = area.top();
+        mRight = area.right();
+        mBottom = area.bottom();
+    }
+    explicit operator bool() const { return mBits != nullptr; }
+    // Rows top..bottom (inclusive) of column x set to the opaque rgb, clipped.
+    void column(int x, int top, int bottom, QRgb rgb) const
+    {
+        if (x < mLeft || x > mRight)
+            return;
+        top = qMax(top, mTop);
+        bottom = qMin(bottom, mBottom);
+        uchar *p = mBits + qsizetype(top) * mStride + qsizetype(x) * 4;
+        for (int y = top; y <= bottom; ++y, p += mStride)
+            *reinterpret_cast<QRgb *>(p) = rgb;
+    }
+
+private:
+    uchar *mBits = nullptr;
+    qsizetype mStride = 0;
+    // The pixels that may be written, inclusive.
+    int mLeft = 0;
+    int mTop = 0;
+    int mRight = -1;
+    int mBottom = -1;
+};
+
 // Vertical one-pixel runs of opaque colours in one pixel column, kept until the column
 // changes or flush() and then painted as the fewest rectangles that leave the same
 // pixels: a later run covers an earlier one, as when drawn one by one. Zoomed out, the
 // bars of a column then cost a few fills instead of two each. Only on an untransformed
-// image painted in source-over; the owner flushes before anything else is drawn.
+// image painted in source-over at full opacity; the owner flushes before anything else
+// is drawn.
 class ColumnRuns
 {
 public:
     explicit ColumnRuns(QPainter *painter) : mPainter(painter)
     {
         QPaintDevice *d = painter ? painter->device() : nullptr;
+        // At part opacity overlapping fills blend twice: merged runs would differ.
         mActive = d && d->devType() == QInternal::Image && painter->worldTransform().isIdentity()
-                && painter->compositionMode() == QPainter::CompositionMode_SourceOver;
+                && painter->compositionMode() == QPainter::CompositionMode_SourceOver
+                && painter->opacity() == 1.0;
         mHeight = d ? d->height() : 0;
         if (mActive) {
             mRuns.reserve(256);
             mRows.reserve(size_t(qMax(mHeight, 0)));
+            mPixels = ImagePixels(painter);
         }
     }
     ~ColumnRuns() { flush(); }
@@ -114,6 +179,13 @@ public:
     {
         if (mRuns.empty())
             return;
+        if (mPixels) {
+            // In order, a later run over an earlier one, as when drawn one by one.
+            for (const Run &r : mRuns)
+                fill(r.top, r.bottom, r.rgb);
+            mRuns.clear();
+            return;
+        }
         if (mRuns.size() == 1) {
             const Run &r = mRuns.front();
             fill(r.top, r.bottom, r.rgb);
@@ -157,11 +229,15 @@ private:
     };
     void fill(int top, int bottom, QRgb rgb)
     {
-        mPainter->fillRect(QRect(mX, top, 1, bottom - top + 1), QColor::fromRgba(rgb));
+        if (mPixels)
+            mPixels.column(mX, top, bottom, rgb);
+        else
+            mPainter->fillRect(QRect(mX, top, 1, bottom - top + 1), QColor::fromRgba(rgb));
     }
     QPainter *mPainter;
     bool mActive = false;
     int mHeight = 0;
+    ImagePixels mPixels;
     int mX = 0;
     std::vector<Run> mRuns;
     std::vector<QRgb> mRows;

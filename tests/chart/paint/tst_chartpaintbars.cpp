@@ -259,6 +259,8 @@ private slots:
     void tickDuplicates();
     void verticalLinesMatchTheRasteriser();
     void columnRunsMatchDirectDrawing();
+    void columnRunsOnEveryImage_data();
+    void columnRunsOnEveryImage();
     void denseBarsMatchDirectDrawing_data();
     void denseBarsMatchDirectDrawing();
     void denseFootprintsMatchEveryCellRead_data();
@@ -794,6 +796,74 @@ void TstChartPaintBars::columnRunsMatchDirectDrawing()
         }
     }
     QCOMPARE(ours, direct);
+}
+
+void TstChartPaintBars::columnRunsOnEveryImage_data()
+{
+    // Image format, a clip rectangle (empty for none) and the painter's opacity.
+    QTest::addColumn<int>("format");
+    QTest::addColumn<QRect>("clip");
+    QTest::addColumn<double>("opacity");
+    QTest::newRow("RGB32") << int(QImage::Format_RGB32) << QRect() << 1.0;
+    QTest::newRow("ARGB32") << int(QImage::Format_ARGB32) << QRect() << 1.0;
+    QTest::newRow("premultiplied") << int(QImage::Format_ARGB32_Premultiplied) << QRect() << 1.0;
+    QTest::newRow("RGB16") << int(QImage::Format_RGB16) << QRect() << 1.0;
+    QTest::newRow("clipped") << int(QImage::Format_RGB32) << QRect(4, 6, 30, 20) << 1.0;
+    QTest::newRow("clipped past the edges") << int(QImage::Format_ARGB32) << QRect(-3, 2, 60, 90)
+                                            << 1.0;
+    QTest::newRow("half opacity") << int(QImage::Format_ARGB32) << QRect() << 0.5;
+}
+
+void TstChartPaintBars::columnRunsOnEveryImage()
+{
+    // Runs over and off the image's edges leave what the painter's own fills leave, in
+    // every format, under a clip and at part opacity (where overlapping fills blend twice).
+    QFETCH(int, format);
+    QFETCH(QRect, clip);
+    QFETCH(double, opacity);
+    struct Line
+    {
+        int x, y0, y1;
+        QColor color;
+    };
+    const QList<Line> lines = {{0, -5, 50, Qt::red},   {0, 10, 12, Qt::green}, {5, 3, 6, Qt::blue},
+                               {5, 30, 47, Qt::red},   {47, 40, 70, Qt::green}, {-1, 0, 47, Qt::red},
+                               {48, 0, 47, Qt::blue},  {9, 4, 4, Qt::green},   {9, 2, 30, Qt::red}};
+    const auto prepared = [&](QPainter &p) {
+        if (!clip.isEmpty())
+            p.setClipRect(clip);
+        p.setOpacity(opacity);
+    };
+    QImage ours(48, 48, QImage::Format(format));
+    QImage filled(48, 48, QImage::Format(format));
+    ours.fill(QColor(20, 30, 40));
+    filled.fill(QColor(20, 30, 40));
+    {
+        QPainter p(&ours);
+        prepared(p);
+        ChartPaint::ColumnRuns runs(&p);
+        // As the painters use them: a colour the runs do not take is filled at once.
+        for (const Line &l : lines) {
+            const int top = qMin(l.y0, l.y1);
+            const int bottom = top + qMax(1, qAbs(l.y1 - l.y0)) - 1;
+            if (runs.takes(l.color)) {
+                runs.add(l.x, top, bottom, l.color.rgba());
+                continue;
+            }
+            runs.flush();
+            p.fillRect(QRect(l.x, top, 1, bottom - top + 1), l.color);
+        }
+    }
+    {
+        QPainter p(&filled);
+        prepared(p);
+        for (const Line &l : lines) {
+            const int top = qMin(l.y0, l.y1);
+            p.fillRect(QRect(l.x, top, 1, qMax(1, qAbs(l.y1 - l.y0))), l.color);
+        }
+    }
+    QCOMPARE(ours, filled);
+    QVERIFY(ours.pixel(0, 0) != QColor(20, 30, 40).rgb() || !clip.isEmpty());
 }
 
 void TstChartPaintBars::denseBarsMatchDirectDrawing_data()
