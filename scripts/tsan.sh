@@ -2,8 +2,8 @@
 # Builds the test binaries that start pool work with the thread sanitizer into ./build-tsan
 # and runs each with the suppressions of tsan.supp (every entry there says why it is safe).
 # Usage: scripts/tsan.sh [TEST...]   (default: all of them)
-# TSAN_JOBS sets the build's parallel jobs (default 2). A report fails the run: each
-# binary's log stays in build-tsan/tsan-logs/.
+# TSAN_JOBS sets the build's parallel jobs (default 2); TSAN_TIMEOUT, if set, the seconds
+# one binary may run. A report fails the run: each binary's log stays in build-tsan/tsan-logs/.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 tests=(tst_chartwin tst_chartwinview tst_todaychart tst_peertodaybars tst_tncache tst_cachekill
@@ -27,7 +27,7 @@ for t in "${tests[@]}"; do
   if QT_QPA_PLATFORM=offscreen QT_QUICK_BACKEND=software QT_QUICK_CONTROLS_STYLE=Basic TZ=UTC \
      LC_ALL=C.UTF-8 TARNEX_TEST_SOURCE_DIR="$PWD" \
      TSAN_OPTIONS="suppressions=$PWD/tsan.supp second_deadlock_stack=1 exitcode=66 history_size=4" \
-     bash tests/isolated.sh "build-tsan/$t" >"$logs/$t.log" 2>&1 \
+     ${TSAN_TIMEOUT:+timeout "$TSAN_TIMEOUT"} bash tests/isolated.sh "build-tsan/$t" >"$logs/$t.log" 2>&1 \
      && ! grep -q "WARNING: ThreadSanitizer" "$logs/$t.log"; then
     echo "$t: clean"
   else
