@@ -22,15 +22,20 @@ using fuzz::kTradeTypes;
 
 TnData *current = nullptr;
 
-// A fatal reply closes the program; here the closed hub is replaced by a fresh one, so
-// the inputs after it still reach a live hub.
+// A fatal reply closes the program (a hard close: timers stopped, the link's signals cut,
+// user data saved). Here the closed hub is opened again by clearing its closing flags:
+// the inputs use neither timers nor the link, so the inputs after it meet a live hub
+// without the cost of building one (its cache, settings and TLS set-up) again.
 TnData *hub()
 {
-    if (current && !current->closing)
+    if (current && current->closing) {
+        current->closing = false;
+        current->exitRequested = false;
+        TnData::appClosing = false;
+    }
+    if (current)
         return current;
-    if (!current)
-        fuzz::initApp();
-    delete current;
+    fuzz::initApp();
     TnData::appClosing = false;
     // Replies come from the input, not from a link: no host probe runs beside them.
     TnData::serverProbeOff = true;

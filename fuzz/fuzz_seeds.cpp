@@ -19,7 +19,16 @@
 #include "records/tradingdomprop.h"
 #include "records/voljournalprop.h"
 #include "settings/tnpropsaver.h"
+#include "backendalerts.h"
 #include "backendchart.h"
+#include "backendinvoices.h"
+#include "backendrating.h"
+#include "backendstatement.h"
+#include "backendtoday.h"
+#include "backendzem.h"
+#include "layout/tnlayoutdata.h"
+#include "limits/tnlimittemplate.h"
+#include "records/tnbasejson.h"
 #include "chart/overlays/linelist.h"
 #include "streampeer.h"
 #include "settings/tnbaseprop.h"
@@ -29,14 +38,19 @@
 #include "tnmessage.h"
 
 #include <QCoreApplication>
+#include <QBuffer>
 #include <QCryptographicHash>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QJsonObject>
 #include <QStandardPaths>
+
+#include <quazip.h>
+#include <quazipfile.h>
 
 #include <cstdio>
 
@@ -61,6 +75,28 @@ QByteArray prefixed(std::initializer_list<int> head, const QByteArray &rest)
     for (int b : head)
         out.append(char(b));
     return out + rest;
+}
+
+QByteArray compact(const QJsonArray &arr)
+{
+    return QJsonDocument(arr).toJson(QJsonDocument::Compact);
+}
+
+// A core archive as the file server sends it: one program entry, deflated or stored.
+QByteArray coreArchive(const QByteArray &program, bool stored)
+{
+    QBuffer buffer;
+    QuaZip zip(&buffer);
+    if (!zip.open(QuaZip::mdCreate))
+        return {};
+    QuaZipFile file(&zip);
+    if (!file.open(QIODevice::WriteOnly, QuaZipNewInfo(QStringLiteral("tarnex")), nullptr, 0,
+                   stored ? 0 : Z_DEFLATED))
+        return {};
+    file.write(program);
+    file.close();
+    zip.close();
+    return buffer.data();
 }
 
 } // namespace
@@ -184,6 +220,94 @@ int main(int argc, char **argv)
         LineList lines7(7);
         seed(QStringLiteral("fuzz_cache"),
              prefixed({1}, TnCache::encryptContent(QString::fromUtf8(lines7.toJson()))));
+    }
+    // Window replies: the peer's statement pages, rating, deal history, partner report,
+    // invoices and one-second days, by the reply target's first byte.
+    {
+        const QDate from(2026, 2, 2);
+        const QDate to(2026, 3, 2);
+        const char *types[] = {"order", "trade", "pos", "equity", "cash_flow"};
+        for (int k = 0; k < 5; ++k) {
+            const QJsonArray rows = peerstatement::rows(QString::fromLatin1(types[k]), 1001, -1, 1,
+                                                        from, to, {});
+            seed(QStringLiteral("fuzz_replies"), prefixed({k}, compact(rows)));
+        }
+        const QJsonObject current{{QStringLiteral("hist"), 0}};
+        const QJsonObject past{{QStringLiteral("hist"), 1}};
+        seed(QStringLiteral("fuzz_replies"),
+             prefixed({5}, compact(peerrating::ranking(current, 12, true))));
+        seed(QStringLiteral("fuzz_replies"),
+             prefixed({6}, compact(peerrating::ranking(past, 12, false))));
+        QJsonArray deals;
+        for (int i = 0; i < 6; ++i) {
+            deals.append(QJsonObject{{QStringLiteral("id"), QString::number(900 + i)},
+                                     {QStringLiteral("s"), i % 2 ? -1 : 1},
+                                     {QStringLiteral("t"), i % 3 ? 1 : 3},
+                                     {QStringLiteral("cnt"), 1},
+                                     {QStringLiteral("dd"), QString::number(1772445600 + i * 97)},
+                                     {QStringLiteral("l"), QString::number(1 + i % 2)},
+                                     {QStringLiteral("p"), QString::number(6000.25 + i * 0.5, 'f', 8)},
+                                     {QStringLiteral("oid"), QString::number(5000 + i / 2)}});
+        }
+        seed(QStringLiteral("fuzz_replies"), prefixed({7}, compact(deals)));
+        seed(QStringLiteral("fuzz_replies"), prefixed({7}, "100:1001,2624:926241,7:x"));
+        seed(QStringLiteral("fuzz_replies"),
+             prefixed({8}, compact(peerzem::reportDays(peerzem::kFundedId))));
+        seed(QStringLiteral("fuzz_replies"), prefixed({8}, compact(peerzem::ownAccounts())));
+        seed(QStringLiteral("fuzz_replies"),
+             prefixed({9}, compact(peerinvoices::invoices(QStringLiteral("TK"), from, to))));
+        // Whole days only: a cut text would read as no JSON at all.
+        const QDateTime morning(QDate(2026, 3, 2), QTime(6, 0), Qt::UTC);
+        seed(QStringLiteral("fuzz_replies"),
+             prefixed({10}, BackendToday::generatedDay(morning, 6000.25)));
+    }
+
+    // Hub: server price alerts, the whole list and one update, and an alert price message.
+    {
+        QJsonArray alerts;
+        for (int i = 0; i < 3; ++i)
+            alerts.append(BackendAlerts::alertJson(1001, 100, 40 + i, i % 2 ? 1 : 2,
+                                                   6000.25 + i, 60, 0, 1772445600 + i));
+        seed(QStringLiteral("fuzz_hub"),
+             prefixed({fuzz::hubIndexOf(TnMessage::ocaPriceAlert), 1}, compact(alerts)));
+        seed(QStringLiteral("fuzz_hub"), prefixed({fuzz::hubIndexOf(TnMessage::ocaPriceAlertUpdate), 1},
+                                                  compact(QJsonArray{alerts.at(1)})));
+        TnMessage fired;
+        fired.setType(TnMessage::ocaSysAlertTxt);
+        fired.addString(TnMessage::ocfText, QStringLiteral("UpdateAlertPrice"));
+        fired.addString(TnMessage::orfComment, QStringLiteral("t,1001,41"));
+        seed(QStringLiteral("fuzz_hub"),
+             prefixed({fuzz::hubIndexOf(TnMessage::ocaSysAlertTxt), 0x80}, fired.toByteArray()));
+    }
+
+    // Imports: a template file of each kind (packed as written, and its record's JSON),
+    // core archives, and a today's chart day.
+    {
+        LimitTemplateItem limit(QStringLiteral("Chart"), QStringLiteral("levels"),
+                                LimitTypes::vol);
+        TnTemplateSave records[3];
+        records[0].name = QStringLiteral("levels");
+        records[0].ttype = QStringLiteral("l");
+        records[0].data = QString::fromUtf8(limit.list.toJson());
+        records[1].name = QStringLiteral("morning");
+        records[1].ttype = QStringLiteral("s");
+        records[1].ltype = 100;
+        records[1].data = QString::fromUtf8(TnLayoutData().toJson());
+        records[2].name = QStringLiteral("fib");
+        records[2].ttype = QStringLiteral("tn");
+        records[2].data = QStringLiteral("{\"levels\":[0,0.382,0.618,1]}");
+        for (const TnTemplateSave &rec : records) {
+            seed(QStringLiteral("fuzz_import"), prefixed({0}, TnBaseJSON::pack(rec)));
+            seed(QStringLiteral("fuzz_import"), prefixed({1}, rec.toJson()));
+        }
+        const QByteArray program = QByteArray("\x7f" "ELF core program ").repeated(8);
+        seed(QStringLiteral("fuzz_import"), prefixed({2}, coreArchive(program, false)));
+        seed(QStringLiteral("fuzz_import"), prefixed({2}, coreArchive(program, true)));
+        const QDateTime early(QDate(2026, 3, 2), QTime(2, 0), Qt::UTC);
+        seed(QStringLiteral("fuzz_import"),
+             prefixed({3}, BackendToday::generatedDay(early, 6000.25)));
+        seed(QStringLiteral("fuzz_import"),
+             prefixed({4}, BackendToday::generatedDay(early, 6000.25)));
     }
     std::printf("seeds written to %s\n", argv[1]);
     return 0;

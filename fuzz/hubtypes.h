@@ -18,7 +18,8 @@ constexpr int kHubTypes[] = {
     TnMessage::ocaTickerInfoRep, TnMessage::ocaTickerListRep, TnMessage::ocaTimeRep,
     TnMessage::ocaTradesRep, TnMessage::ocaUserInfo, TnMessage::ocaUserInstr,
     TnMessage::ocaUserMarket, TnMessage::ocaUserPrivs, TnMessage::ocaVolJournalRep,
-    TnMessage::ocaUserAlert,
+    TnMessage::ocaUserAlert, TnMessage::ocaPriceAlert, TnMessage::ocaPriceAlertUpdate,
+    TnMessage::ocaSysAlertTxt,
 };
 constexpr int kTradeTypes[] = {
     TnMessage::odaAccPos, TnMessage::odaAccState, TnMessage::odaCmdResponse,

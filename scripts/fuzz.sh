@@ -5,8 +5,8 @@
 # FUZZ_TIMEOUT sets the seconds after which one input counts as a hang (default 1).
 # FUZZ_JOBS sets the build's parallel jobs (default: a quarter of the cores, at least 1,
 # so the machine stays usable).
-# Targets: fuzz_live fuzz_frame fuzz_message fuzz_stream fuzz_compact fuzz_json fuzz_hub
-# fuzz_cache
+# Targets: fuzz_live fuzz_records fuzz_frame fuzz_message fuzz_stream fuzz_compact fuzz_json
+# fuzz_hub fuzz_cache fuzz_replies fuzz_import
 set -euo pipefail
 cd "$(dirname "$0")/.."
 target=${1:?usage: $0 TARGET SECONDS}
@@ -39,11 +39,11 @@ mkdir -p fuzz/findings
 # Longest input: a whole cache database file (64 pages of 4 KiB) and its selector byte must fit.
 maxlen=262144
 [ "$target" != fuzz_cache ] || maxlen=524288
-# The hub keeps what each reply brings (lists, caches): by libFuzzer's count every input leaks,
-# and its stop-the-world check per input costs more than the input. LeakSanitizer still
-# checks the whole run at its end.
+# The hub keeps what each reply or import brings (lists, caches): by libFuzzer's count every
+# input leaks, and its stop-the-world check per input costs more than the input.
+# LeakSanitizer still checks the whole run at its end.
 perinput=()
-[ "$target" != fuzz_hub ] || perinput=(-detect_leaks=0)
+case "$target" in fuzz_hub|fuzz_import) perinput=(-detect_leaks=0) ;; esac
 # Private HOME: the targets' caches and settings stay out of the user's folders.
 HOME="$work" QT_QPA_PLATFORM=offscreen ASAN_OPTIONS=detect_leaks=1:allocator_may_return_null=1 \
   UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \

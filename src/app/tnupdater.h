@@ -37,6 +37,9 @@ public:
     // updater marked goes, a "tmp" folder of anyone else stays.
     static QString workFolder(const QString &executable);
     static void removeWorkFolder(const QString &executable);
+    // Installs the program of a downloaded core archive (its first entry) in place of
+    // executablePath and starts it; any other body fails the update.
+    void installCore(const QByteArray &body);
 
     // The probed host the downloads come from, and its HTTPS port (setting "UpdatePort").
     QString downloadHost;
@@ -75,7 +78,6 @@ private:
     void downloadFull(const QString &distPath);
     void startDownload(const QString &path, int timeoutMs);
     void installFull(QNetworkReply *reply);
-    void installCore(const QByteArray &body);
     QString uniqueTmpPath() const;
     void updateFailed();
 

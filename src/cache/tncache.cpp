@@ -14,10 +14,11 @@
 #include <QSqlError>
 #include <QStandardPaths>
 #include <QTimeZone>
-#include <QMutex>
 #include <QSqlQuery>
 #include <QThread>
-#include <QWaitCondition>
+
+#include <condition_variable>
+#include <mutex>
 
 Q_LOGGING_CATEGORY(lcCache, "tarnex.cache")
 
@@ -206,7 +207,9 @@ struct TnCacheRows
 };
 
 // The writer thread: its own connection to the cache file, and the saves in the order
-// posted. The waits take no job onto the waiting thread.
+// posted. The waits take no job onto the waiting thread. Its queue is guarded by the
+// standard mutex and condition variables: their every lock and wait is visible to the
+// thread sanitizer (Qt's wait condition unlocks and relocks inside the Qt library).
 class TnCacheWriter : public QThread
 {
 public:
@@ -218,28 +221,29 @@ public:
     ~TnCacheWriter() override
     {
         {
-            QMutexLocker lock(&mutex);
+            std::lock_guard<std::mutex> lock(mutex);
             stopping = true;
-            wake.wakeOne();
+            wake.notify_one();
         }
         wait();
+        // The thread's last unlock comes before the members go.
+        std::lock_guard<std::mutex> last(mutex);
     }
     void post(std::function<void(TnCacheRows &)> job)
     {
-        QMutexLocker lock(&mutex);
+        std::lock_guard<std::mutex> lock(mutex);
         jobs.append(std::move(job));
         ++asked;
-        wake.wakeOne();
+        wake.notify_one();
     }
     void waitIdle()
     {
-        QMutexLocker lock(&mutex);
-        while (done < asked)
-            idle.wait(&mutex);
+        std::unique_lock<std::mutex> lock(mutex);
+        idle.wait(lock, [this] { return done >= asked; });
     }
     qint64 finished()
     {
-        QMutexLocker lock(&mutex);
+        std::lock_guard<std::mutex> lock(mutex);
         return done;
     }
 
@@ -260,9 +264,8 @@ protected:
             for (;;) {
                 std::function<void(TnCacheRows &)> job;
                 {
-                    QMutexLocker lock(&mutex);
-                    while (jobs.isEmpty() && !stopping)
-                        wake.wait(&mutex);
+                    std::unique_lock<std::mutex> lock(mutex);
+                    wake.wait(lock, [this] { return !jobs.isEmpty() || stopping; });
                     if (jobs.isEmpty())
                         break;
                     job = jobs.takeFirst();
@@ -273,9 +276,9 @@ protected:
                     job(rows);
                 }
                 {
-                    QMutexLocker lock(&mutex);
+                    std::lock_guard<std::mutex> lock(mutex);
                     ++done;
-                    idle.wakeAll();
+                    idle.notify_all();
                 }
                 jobDone();
             }
@@ -289,9 +292,9 @@ private:
     const QString path;
     const Failure failure;
     const std::function<void()> jobDone;
-    QMutex mutex;
-    QWaitCondition wake;
-    QWaitCondition idle;
+    std::mutex mutex;
+    std::condition_variable wake;
+    std::condition_variable idle;
     QList<std::function<void(TnCacheRows &)>> jobs;
     qint64 asked = 0;
     qint64 done = 0;

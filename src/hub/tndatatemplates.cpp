@@ -155,7 +155,8 @@ bool TnData::readTemplateFile(const QUrl &fileName, TnTemplateSave &rec) const
         qCWarning(lcTemplates) << "Template import:" << path << file.errorString();
         return false;
     }
-    const QByteArray packed = file.read(MaxTemplateFile + 1).trimmed();
+    // Read by the size seen: a buffer of the largest size is not set aside for every file.
+    const QByteArray packed = file.read(qMin<qint64>(info.size(), MaxTemplateFile) + 1).trimmed();
     const auto decoded = QByteArray::fromBase64Encoding(
             packed, QByteArray::Base64Encoding | QByteArray::AbortOnBase64DecodingErrors);
     QByteArray json;

@@ -302,6 +302,7 @@ void TradeStream::Connect(StreamItem *link)
     link->socket = socket;
     link->connectStart = nowUtc();
     link->connectPending = true;
+    link->dropped = false;
     link->loggedIn = false;
     link->readState.clock = [this] { return nowUtc().toSecsSinceEpoch(); };
     socket->connectToHostEncrypted(link->hosts.at(link->hostIndex), link->port,
@@ -464,7 +465,11 @@ void TradeStream::CheckConnections()
             continue;
         }
         QSslSocket *socket = link->socket;
-        if (!socket || !socket->isValid() || socket->state() == QAbstractSocket::UnconnectedState) {
+        if (!socket || !socket->isValid() || socket->state() == QAbstractSocket::UnconnectedState
+            || link->dropped) {
+            // A dropped socket that is not closed yet goes now, so a new one can be made.
+            if (socket && socket->state() != QAbstractSocket::UnconnectedState)
+                socket->abort();
             link->lastReceive = now;
             Connect(link);
         } else if (link->lastReceive.secsTo(now) < SilenceSec) {
@@ -513,6 +518,7 @@ void TradeStream::DisconnectedProc(QObject *socket)
                                            .arg(link->port);
     link->ready = false;
     link->connectPending = false;
+    link->dropped = true;
     if (m_hooks.connectState)
         m_hooks.connectState();
 }

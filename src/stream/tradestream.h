@@ -33,6 +33,9 @@ struct StreamItem
     bool loggedIn = false;
     bool ready = false;
     bool connectPending = false;
+    // The socket reported an error or its close: the link is down even while the socket
+    // is not yet unconnected (a TLS socket reports the error before its close).
+    bool dropped = false;
     bool resumed = false;
     QSslSocket *socket = nullptr;
     QDateTime lastReceive;

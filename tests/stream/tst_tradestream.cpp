@@ -59,6 +59,7 @@ private slots:
     void pingsAndSilence();
     void reconnect_data();
     void reconnect();
+    void reconnectAfterErrorBeforeClose();
     void replayAfterShortDrop_data();
     void replayAfterShortDrop();
     void hostRotation();
@@ -306,6 +307,26 @@ void TestTradeStream::reconnect()
         QCOMPARE(m_trades.last().tradeId, 42);
         QCOMPARE(sym()->lastTradeId, 42);
     }
+}
+
+void TestTradeStream::reconnectAfterErrorBeforeClose()
+{
+    subscribe(false);
+    QVERIFY(waitAnswered(1));
+    // A socket reports its error before it is closed (a TLS link whose peer is gone emits
+    // the error first, the close later): the link counts as down from the error on.
+    QSslSocket *socket = link()->socket;
+    QCOMPARE(socket->state(), QAbstractSocket::ConnectedState);
+    const int states = m_connectStates;
+    emit socket->errorOccurred(QAbstractSocket::RemoteHostClosedError);
+    QVERIFY(!m_stream->isLinkReady(m_peer->port()));
+    QCOMPARE(m_connectStates, states + 1);
+    // The next check opens a new link instead of pinging the old one.
+    m_stream->CheckConnections();
+    QVERIFY(waitAnswered(2));
+    QCOMPARE(m_peer->pingsReceived(), 0);
+    QTRY_COMPARE(m_peer->last()->lines.size(), 3);
+    QCOMPARE(m_peer->last()->lines.at(2), QStringLiteral("123"));
 }
 
 void TestTradeStream::replayAfterShortDrop_data()

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -31,8 +32,14 @@ double doubleOf(const QJsonObject &o, const char *key)
 int intOf(const QJsonObject &o, const char *key)
 {
     const QJsonValue v = o.value(QLatin1String(key));
-    if (v.isDouble())
-        return int(v.toDouble());
+    if (v.isDouble()) {
+        // A number no int holds reads as one that is not there.
+        const double d = v.toDouble();
+        return d >= double(std::numeric_limits<int>::min())
+                        && d <= double(std::numeric_limits<int>::max())
+                ? int(d)
+                : 0;
+    }
     bool ok = false;
     const int i = v.toString().trimmed().toInt(&ok);
     return ok ? i : 0;
@@ -40,7 +47,11 @@ int intOf(const QJsonObject &o, const char *key)
 
 QDateTime utcOf(const QJsonObject &o, const char *key)
 {
-    return QDateTime::fromSecsSinceEpoch(qint64(doubleOf(o, key)), QTimeZone::utc());
+    // Seconds beyond the year 9999 either way read as none.
+    constexpr double kMaxSecs = 253402300799.0;
+    const double secs = doubleOf(o, key);
+    return QDateTime::fromSecsSinceEpoch(std::abs(secs) <= kMaxSecs ? qint64(secs) : 0,
+                                         QTimeZone::utc());
 }
 
 } // namespace

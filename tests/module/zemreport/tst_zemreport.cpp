@@ -3,6 +3,7 @@
 // rules are checked on tables of accounts, the search as an administrator and as a user.
 #include "backendaccounts.h"
 #include "backendzem.h"
+#include "module/zemreport/zemaccount.h"
 #include "module/zemreport/zemdailyreport.h"
 #include "module/zemreport/zemreport.h"
 #include "module/zemreport/zemreportmodeltypes.h"
@@ -132,6 +133,8 @@ private slots:
     void tradingDate();
     void restartOffer_data();
     void restartOffer();
+    void accountOutOfRange_data();
+    void accountOutOfRange();
 
     // The window against the peer.
     void opensWithThePeersAccounts();
@@ -296,6 +299,37 @@ void tst_ZemReport::consistencyNeed()
     QFETCH(int, consistency);
     QFETCH(qint64, need);
     QCOMPARE(ZemRules::consistencyNeed(best, consistency), need);
+}
+
+void tst_ZemReport::accountOutOfRange_data()
+{
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("value");
+    QTest::newRow("id beyond an int") << "id" << "1e20";
+    QTest::newRow("id below an int") << "id" << "-3e10";
+    QTest::newRow("start balance beyond an int") << "start_bal" << "9e18";
+    QTest::newRow("begin date as text beyond any time") << "begin_date" << "\"1.8e71\"";
+    QTest::newRow("end date as a number beyond any time") << "end_date" << "-4e300";
+    QTest::newRow("lock date beyond any time") << "lock_date" << "\"9e19\"";
+}
+
+void tst_ZemReport::accountOutOfRange()
+{
+    QFETCH(QString, key);
+    QFETCH(QString, value);
+    // A value no int or time can hold reads as one that is not there.
+    const QString text = QStringLiteral("{\"acc_name\":\"ZP-1\",\"%1\":%2}").arg(key, value);
+    const QJsonObject o = QJsonDocument::fromJson(text.toUtf8()).object();
+    QVERIFY(o.contains(key));
+    const ZemAccount read = ZemAccount::fromJson(o);
+    const ZemAccount absent = ZemAccount::fromJson(QJsonObject{{QStringLiteral("acc_name"),
+                                                               QStringLiteral("ZP-1")}});
+    QCOMPARE(read.id, absent.id);
+    QCOMPARE(read.startBal, absent.startBal);
+    QCOMPARE(read.beginDate, absent.beginDate);
+    QCOMPARE(read.endDate, absent.endDate);
+    QCOMPARE(read.lockDate, absent.lockDate);
+    QCOMPARE(ZemAccount::idOf(o), ZemAccount::idOf(QJsonObject()));
 }
 
 void tst_ZemReport::tradingDate_data()
