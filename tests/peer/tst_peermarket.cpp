@@ -1,8 +1,16 @@
 // The demo market as the program receives it: the day's DoM history (404) stays within a
 // tick of the day's trades at every snapshot, and a micro future trades with its full-size
-// future in history and in the live feed.
+// future in history and in the live feed; the demo limit set's red rule finds cells in every
+// session day.
 #include "backendcatalog.h"
+#include "backendchart.h"
 #include "backendchartdata.h"
+#include "backendpeer.h"
+#include "limits/limititem.h"
+#include "limits/limitlist.h"
+#include "limits/tnlimit.h"
+#include "limits/tnlimitfactory.h"
+#include "records/tnbasejson.h"
 #include "backendsources.h"
 #include "marketmodel.h"
 #include "streampeer.h"
@@ -14,6 +22,8 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QJsonValue>
+
+#include <map>
 
 namespace {
 
@@ -40,6 +50,8 @@ private slots:
     void positionInstrumentPrintsOutOfSession();
     void feedCrossesAlertLine_data();
     void feedCrossesAlertLine();
+    void demoRedRuleFindsCells_data();
+    void demoRedRuleFindsCells();
 };
 
 void tst_PeerMarket::initTestCase()
@@ -261,6 +273,65 @@ void tst_PeerMarket::feedCrossesAlertLine()
     }
     // The feed goes on trading while it holds.
     QVERIFY(held > kHold / 4);
+}
+
+void tst_PeerMarket::demoRedRuleFindsCells_data()
+{
+    QTest::addColumn<QDate>("day");
+    QTest::newRow("Monday") << QDate(2026, 12, 14);
+    QTest::newRow("Tuesday") << QDate(2026, 12, 15);
+    QTest::newRow("Wednesday") << QDate(2026, 12, 16);
+    QTest::newRow("Thursday") << QDate(2026, 12, 17);
+    QTest::newRow("Friday") << QDate(2026, 12, 18);
+}
+
+// The demo user's set for ES one-minute footprints, as the program reads it, and the demo
+// market's minute cells of that day merged into rows of eight ticks (the demo picture's rows):
+// cells reach the red rule inside its hours (the busy minutes of the day session).
+void tst_PeerMarket::demoRedRuleFindsCells()
+{
+    QFETCH(QDate, day);
+    constexpr int kEs = 100;
+    constexpr qint64 kRowTicks = 8;
+    BackendPeer served;
+    BackendChart chart(served);
+    chart.serveDemoLimits();
+    TnLimitFactory demo;
+    QVERIFY(TnBaseJSON::unpack(
+            demo, chart.selfParams.value(QStringLiteral("globalLimit")).content.toLatin1()));
+    TnLimit *set = demo.getLimit(QStringLiteral("Chart"), kEs, 60, QStringLiteral("cluster"), false);
+    QVERIFY(set);
+    const LimitList *vol = set->getLimitList(LimitTypes::vol, false);
+    QVERIFY(vol);
+    LimitItem red;
+    for (const LimitItem &item : vol->items()) {
+        if (item.back == QColor(QStringLiteral("#c62828")))
+            red = item;
+    }
+    QCOMPARE(red.value, 500);
+
+    const double tick = peercatalog::instrumentInfo(kEs).tick;
+    const QJsonArray cells = QJsonDocument::fromJson(
+            peermarket::recordedChartJson(kEs, day, 1, 60, 0, kDayRecords)).array();
+    QVERIFY(cells.size() > 1000);
+    std::map<std::pair<qint64, qint64>, qint64> rows;
+    for (const QJsonValue &v : cells) {
+        const QJsonObject o = v.toObject();
+        const qint64 minute = o.value(QLatin1String("m")).toString().toLongLong();
+        const qint64 ticks = std::llround(o.value(QLatin1String("p")).toString().toDouble() / tick);
+        const qint64 row = ticks - ((ticks % kRowTicks) + kRowTicks) % kRowTicks;
+        rows[{minute, row}] += o.value(QLatin1String("v")).toString().toLongLong();
+    }
+    int reached = 0;
+    for (const auto &entry : rows) {
+        if (entry.second < red.value)
+            continue;
+        // The minute in the exchange's wall time, as the data carry it.
+        const QTime at = QDateTime::fromSecsSinceEpoch(entry.first.first, Qt::UTC).time();
+        if (at >= red.timeFrom && at <= red.timeTo)
+            ++reached;
+    }
+    QVERIFY2(reached >= 30, qPrintable(QString::number(reached)));
 }
 
 QTEST_MAIN(tst_PeerMarket)

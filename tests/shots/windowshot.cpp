@@ -1568,9 +1568,25 @@ bool shootLimitDialog(TnBaseWin *win, const QString &action, const QString &base
     return ok;
 }
 
+// The last bar of the chart with a cell coloured by the rule of that back colour; -1 none.
+int lastBarWithBack(const Chart *chart, const QColor &back)
+{
+    const ClusterChart &doc = chart->doc;
+    for (int i = int(doc.bars.size()) - 1; i >= 0; --i) {
+        for (const ClusterCell &cell : doc.bars.at(i).cells) {
+            const LimitCellState *state = doc.limitHighlights.constFind(cell.highlightKeys[CellLimitKey]);
+            if (cell.highlightKeys[CellLimitKey] != 0 && state && state->isApply
+                && state->back == back)
+                return i;
+        }
+    }
+    return -1;
+}
+
 // A one-minute volume footprint of ES with the demo user's limit set for it (volume 500 red
 // with an alert, 100 yellow text): the cells that pass are coloured after Apply, and a live
-// cell that reaches 500 alerts once.
+// cell that reaches 500 alerts once. Cells pass 500 only in the busy minutes of the day
+// session: the view goes back to the last minutes that have one, as a user scrolls there.
 bool shootLimitsChart(TnData *hub, const QString &out)
 {
     TnBaseWin *page = nullptr;
@@ -1610,8 +1626,36 @@ bool shootLimitsChart(TnData *hub, const QString &out)
                  static_cast<long long>(hub->alertLog.size() - alertsBefore));
     if (chart->doc.limitHighlights.isEmpty())
         std::fprintf(stderr, "the limit chart colours no cell\n");
+    const int red = lastBarWithBack(chart, QColor(QStringLiteral("#c62828")));
+    if (red < 0) {
+        std::fprintf(stderr, "the limit chart has no red cell\n");
+    } else if (chart->hasPlot()) {
+        // Thirty minutes up to a few after the red cell, prices of those bars; room on the
+        // left for the session profile's texts, which lie over the first bars.
+        const int n = int(chart->doc.bars.size());
+        const int from = qMax(0, red - 26);
+        const int to = qMin(n, red + 5);
+        double low = NAN;
+        double high = NAN;
+        for (int i = from; i < to; ++i) {
+            const ClusterChartItem &b = chart->doc.bars.at(i);
+            if (!std::isnan(b.low) && !(b.low >= low))
+                low = b.low;
+            if (!std::isnan(b.high) && !(b.high <= high))
+                high = b.high;
+        }
+        chart->plotItem->followLastBar = false;
+        chart->timeAxis->setRange(QCPRange(from - 5, to + 1));
+        if (!std::isnan(low)) {
+            const double margin = 8 * chart->doc.priceStep;
+            chart->rightAxis->setRange(QCPRange(low - margin, high + margin));
+        }
+        pause(2000);
+        std::fprintf(stderr, "limit chart: bars %d to %d of %d shown, a red cell in bar %d\n",
+                     from, to - 1, n, red);
+    }
     bool ok = save(chart, out + QStringLiteral("/chart_limits.png")) && loaded
-              && !chart->doc.limitHighlights.isEmpty();
+              && !chart->doc.limitHighlights.isEmpty() && red >= 0;
     ok = shootLimitDialog(chart, QStringLiteral("vol"), QStringLiteral("limit_cluster"),
                           {{1500, QColor(QStringLiteral("#8a2be2"))}},
                           out + QStringLiteral("/chart-limit-dialog.png"))
