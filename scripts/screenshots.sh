@@ -123,6 +123,25 @@ wait_window() {
     return 1
 }
 
+# Closes the dialog titled TITLE by its close button (the dialogs take no Escape) and waits
+# up to 30 s for it to be unmapped.
+close_dialog() {
+    cw=$(xwininfo -root -tree | awk -v t="\"$1\"" 'index($0, t) { print $1; exit }')
+    [ -n "$cw" ] || return 0
+    xwininfo -id "$cw" | grep -q 'IsViewable' || return 0
+    eval "$(xdotool getwindowgeometry --shell "$cw")"
+    xdotool windowraise "$cw"
+    xdotool mousemove --window "$cw" $((WIDTH - 14)) 14 click 1
+    n=0
+    while [ $n -lt 60 ]; do
+        xwininfo -id "$cw" 2>/dev/null | grep -q 'IsViewable' || return 0
+        sleep 0.5
+        n=$((n + 1))
+    done
+    echo "the $1 dialog stayed open" >&2
+    return 1
+}
+
 # Sleeps SECONDS times the pace of the menu walk under way.
 nap() {
     sleep "$(awk -v s="$1" -v p="${pace:-1}" 'BEGIN { print s * p }')"
@@ -413,7 +432,7 @@ shot_change_password() {
     xdotool mousemove --window "$dlg" 210 240 click 1
     sleep 1
     import -window "$dlg" "$TN_OUT/change_password_mismatch.png"
-    xdotool key --window "$dlg" Escape
+    close_dialog "Change Password" || true
 }
 
 # The Connections dialog from the setup menu with the demo connection (connections_demo.png):
@@ -461,7 +480,8 @@ shot_connections() {
     xdotool mousemove --window "$dlg" 250 114 click 1
     sleep 0.5
     import -window "$dlg" "$TN_OUT/connections.png"
-    xdotool key --window "$dlg" Escape
+    # Closed: the menu walks that follow click where it lies.
+    close_dialog Connections || true
 }
 
 # Windows opened in the running program by their class, with live data: Time & Sales, the
@@ -546,7 +566,8 @@ write_layout() {
     } >"$TN_TMP/layout.json"
 }
 
-# A window by its title: waits for it, lets it settle, saves it as the named PNG.
+# A window by its title: waits for it, lets it settle, raises it (a window covered by
+# another grabs black where it is covered) and saves it as the named PNG.
 shot_window() {
     wid=$(wait_window "$1" 120) || wid=
     if [ -z "$wid" ]; then
@@ -555,6 +576,8 @@ shot_window() {
         return 1
     fi
     sleep 3
+    xdotool windowactivate --sync "$wid" 2>/dev/null || xdotool windowraise "$wid"
+    sleep 1
     import -window "$wid" "$TN_OUT/$2"
 }
 
