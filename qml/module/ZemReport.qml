@@ -557,7 +557,10 @@ TnBaseModuleWin {
             objectName: "rowStat"
             spacing: 0
             Layout.fillWidth: true
-            Layout.preferredHeight: 6 * (txtMeasure.implicitHeight + 2 * win.sx)
+            // Six figure rows, or taller when the rules need more room: none is cut.
+            Layout.preferredHeight: Math.max(6 * (txtMeasure.implicitHeight + 2 * win.sx),
+                                             cptRules.implicitHeight + 2 * win.sx
+                                             + lvRules.contentHeight)
             Layout.maximumHeight: Layout.preferredHeight
 
             Item {
@@ -660,6 +663,7 @@ TnBaseModuleWin {
                 spacing: 2 * win.sx
 
                 CptText {
+                    id: cptRules
                     text: qsTr("RULES")
                     font.underline: true
                     Layout.alignment: Qt.AlignLeft

@@ -194,6 +194,29 @@ TestCase {
         verify(list.itemAtIndex(0).lineCount > 1, "the longest rule on one line")
     }
 
+    // The demo account's five rules, two of them over two lines: every row lies inside the
+    // list, none under the table below it.
+    function test_everyRuleInsideItsList() {
+        const texts = ["Trade a minimum of 5 days",
+                       "Reach the $10,000 profit target",
+                       "Do not hit or exceed the $3,300 Daily Loss Limit (balance below $149,181)",
+                       "Do not allow your Account Balance to go below $145,500",
+                       "Consistency Target 30%"]
+        tndata.ctrl.setRuleTexts(texts)
+        const list = ctrl("lvRules")
+        tryVerify(function () { return list.count === texts.length })
+        waitForRendering(win.contentItem)
+        verify(list.itemAtIndex(2).lineCount > 1, "the long rule on one line")
+        for (let i = 0; i < texts.length; ++i) {
+            const item = list.itemAtIndex(i)
+            verify(item, "row " + i)
+            compare(item.text, texts[i])
+            const bottom = item.mapToItem(list, 0, item.height).y
+            verify(bottom <= list.height + 0.5,
+                   "row " + i + " ends at " + bottom + " of " + list.height + " px")
+        }
+    }
+
     function test_accountChoiceSelects() {
         tndata.ctrl.reset()
         ctrl("cbAccount").setVal(22)
