@@ -57,6 +57,9 @@
 # (alert_dialog.png, alert_dialog_shown.png) and the Alert Log with rows (alert_log.png).
 # With TN_SHOT_UPDATE_ONLY=1: only the splash of the running program during a core update
 # that the peer offers (splash_core_update.png); the full run ends with it too.
+# With TN_SHOT_HOTKEYS_ONLY=1: only the global hotkeys pressed in the running program
+# (hotkey_main_window.png, market_watch_alerts_*.png, desktop_switch.png,
+# global_hotkey_capture.png).
 # With TN_SHOT_CONNECTIONS_ONLY=1: only the Connections dialog of the main Market Watch
 # (connections.png) and its new-connection form (new_connection.png).
 # With TN_SHOT_SMALLPLOTS_ONLY=1: only the small-chart painters, from their test: the
@@ -159,7 +162,9 @@ open_by_menu() {
             pace=1
             return 0
         fi
-        xdotool key --window "$3" Escape 2>/dev/null || true
+        # Menus and submenus closed by keys to the focused window (they take no sent events).
+        xdotool windowfocus --sync "$3" 2>/dev/null || true
+        xdotool key Escape Escape Escape
         sleep 1
         pace=$((pace * 2))
     done
@@ -189,6 +194,12 @@ on_display() {
     fi
     # Quotes, then a few seconds of live trades.
     sleep 8
+    if [ -n "${TN_SHOT_HOTKEYS_ONLY:-}" ]; then
+        shot_hotkeys "$id"
+        kill "$app"
+        wait "$app" 2>/dev/null || true
+        return 0
+    fi
     if [ -n "${TN_SHOT_CONNECTIONS_ONLY:-}" ]; then
         rc=0
         shot_connections "$id" || rc=$?
@@ -595,7 +606,7 @@ build=$(cd "$build" && pwd)
 
 # The small-chart painters at 1200 x 600 from their test, on a whole run too.
 if [ -n "${TN_SHOT_SMALLPLOTS_ONLY:-}" ] ||
-    [ -z "$(windows_only)${TN_SHOT_UPDATE_ONLY:-}${TN_SHOT_ALERT_ONLY:-}${TN_SHOT_CONNECTIONS_ONLY:-}" ]; then
+    [ -z "$(windows_only)${TN_SHOT_UPDATE_ONLY:-}${TN_SHOT_ALERT_ONLY:-}${TN_SHOT_CONNECTIONS_ONLY:-}${TN_SHOT_HOTKEYS_ONLY:-}" ]; then
     [ -x "$build/tst_smallplots" ] || cmake --build "$build" --target tst_smallplots
     TN_SCREENSHOT_DIR="$out" QT_QPA_PLATFORM=xcb LC_ALL=C.UTF-8 \
         xvfb-run -a -s "-screen 0 1920x1080x24 -dpi 96" \
@@ -610,7 +621,7 @@ targets="Tarnex tarnexpeer tarnexseed tarnexwinshot"
 # The painter pictures only on a whole run.
 if [ -n "${TN_SHOT_UPDATE_ONLY:-}" ]; then
     targets="Tarnex tarnexpeer tarnexseed"
-elif [ -z "$(windows_only)${TN_SHOT_ALERT_ONLY:-}${TN_SHOT_CONNECTIONS_ONLY:-}" ]; then
+elif [ -z "$(windows_only)${TN_SHOT_ALERT_ONLY:-}${TN_SHOT_CONNECTIONS_ONLY:-}${TN_SHOT_HOTKEYS_ONLY:-}" ]; then
     targets="tst_qmlshell tst_chartpaint tst_chartpaintbars tst_chartpaintedge tst_chartpainthists tst_chartpaintprofiles tst_chartpaintcluster tst_charttrading $targets"
 fi
 for target in $targets; do
@@ -619,7 +630,7 @@ for target in $targets; do
     fi
 done
 
-if [ -z "$(windows_only)${TN_SHOT_UPDATE_ONLY:-}${TN_SHOT_ALERT_ONLY:-}${TN_SHOT_CONNECTIONS_ONLY:-}" ]; then
+if [ -z "$(windows_only)${TN_SHOT_UPDATE_ONLY:-}${TN_SHOT_ALERT_ONLY:-}${TN_SHOT_CONNECTIONS_ONLY:-}${TN_SHOT_HOTKEYS_ONLY:-}" ]; then
 TN_SCREENSHOT_DIR="$out" QT_QPA_PLATFORM=xcb QT_QUICK_BACKEND=software \
 QT_QUICK_CONTROLS_STYLE=Basic LC_ALL=C.UTF-8 \
     xvfb-run -a -s "-screen 0 1920x1080x24 -dpi 96" \
@@ -684,7 +695,7 @@ run_session() {
         dbus-run-session -- "$here/scripts/screenshots.sh" --session
 }
 run_session
-if [ -z "$(windows_only)${TN_SHOT_UPDATE_ONLY:-}${TN_SHOT_ALERT_ONLY:-}${TN_SHOT_CONNECTIONS_ONLY:-}" ]; then
+if [ -z "$(windows_only)${TN_SHOT_UPDATE_ONLY:-}${TN_SHOT_ALERT_ONLY:-}${TN_SHOT_CONNECTIONS_ONLY:-}${TN_SHOT_HOTKEYS_ONLY:-}" ]; then
     TN_SHOT_UPDATE_ONLY=1
     export TN_SHOT_UPDATE_ONLY
     run_session
