@@ -131,17 +131,31 @@ wait_window() {
 close_dialog() {
     cw=$(xwininfo -root -tree | awk -v t="\"$1\"" 'index($0, t) { print $1; exit }')
     [ -n "$cw" ] || return 0
-    xwininfo -id "$cw" | grep -q 'IsViewable' || return 0
+    close_window "$cw" "$1"
+}
+
+# The ids of the shown top-level windows that have a title.
+shown_windows() {
+    for sw in $(xwininfo -root -children | awk '/^ +0x/ && /"/ { print $1 }'); do
+        xwininfo -id "$sw" 2>/dev/null | grep -q 'IsViewable' && echo "$sw"
+    done
+}
+
+# Closes the window of that id (named NAME in a message) by the close button at its top
+# right, as dialogs and module windows have it, and waits up to 30 s for it to go.
+close_window() {
+    cw=$1
+    xwininfo -id "$cw" 2>/dev/null | grep -q 'IsViewable' || return 0
     eval "$(xdotool getwindowgeometry --shell "$cw")"
     xdotool windowraise "$cw"
-    xdotool mousemove --window "$cw" $((WIDTH - 14)) 14 click 1
+    xdotool mousemove --window "$cw" $((WIDTH - 15)) 16 click 1
     n=0
     while [ $n -lt 60 ]; do
         xwininfo -id "$cw" 2>/dev/null | grep -q 'IsViewable' || return 0
         sleep 0.5
         n=$((n + 1))
     done
-    echo "the $1 dialog stayed open" >&2
+    echo "the window $2 stayed open" >&2
     return 1
 }
 
@@ -157,14 +171,19 @@ nap() {
 open_by_menu() {
     pace=1
     for _ in 1 2 3 4; do
+        before=$(shown_windows)
         "$2" "$3"
         if wait_window "$1" $((20 * pace)) >/dev/null; then
             pace=1
             return 0
         fi
-        # Menus and submenus closed by keys to the focused window (they take no sent events).
+        # Menus and submenus closed by keys to the focused window (they take no sent events),
+        # and a window a lost click opened instead closed again: it would lie over the menu.
         xdotool windowfocus --sync "$3" 2>/dev/null || true
         xdotool key Escape Escape Escape
+        for nw in $(shown_windows); do
+            echo "$before" | grep -qx "$nw" || close_window "$nw" "opened instead of $1" || true
+        done
         sleep 1
         pace=$((pace * 2))
     done
