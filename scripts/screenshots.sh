@@ -159,6 +159,34 @@ close_window() {
     return 1
 }
 
+# The id of a shown window titled TITLE, waiting up to SECONDS for one (a closed dialog can
+# stay in the tree unmapped).
+wait_shown() {
+    n=0
+    while [ $n -lt $(($2 * 2)) ]; do
+        for sw in $(xwininfo -root -children | awk -v t="\"$1\"" 'index($0, t) { print $1 }'); do
+            if xwininfo -id "$sw" 2>/dev/null | grep -q 'IsViewable'; then
+                echo "$sw"
+                return 0
+            fi
+        done
+        sleep 0.5
+        n=$((n + 1))
+    done
+    return 1
+}
+
+# Waits up to SECONDS until no window titled TITLE is shown.
+wait_gone() {
+    n=0
+    while [ $n -lt $(($2 * 2)) ]; do
+        wait_shown "$1" 0 >/dev/null || return 0
+        sleep 0.5
+        n=$((n + 1))
+    done
+    return 1
+}
+
 # Sleeps SECONDS times the pace of the menu walk under way.
 nap() {
     sleep "$(awk -v s="$1" -v p="${pace:-1}" 'BEGIN { print s * p }')"
@@ -394,23 +422,39 @@ shot_hotkeys() {
             xdotool windowmove "$ts" 1000 420
             sleep 1
         fi
+        # New asks for the name in its own dialog: typed there once it is up, and the next
+        # one only after it has gone.
         xdotool mousemove --window "$dd" 215 50 click 1
-        sleep 1.5
+        nd=$(wait_shown "Input Dialog" 60) || nd=
+        if [ -z "$nd" ]; then
+            echo "hotkeys: New of the Desktop dialog asked for no name" >&2
+            return 0
+        fi
+        xdotool windowfocus --sync "$nd" 2>/dev/null || true
+        sleep 0.5
         xdotool type --delay 50 "$name"
         xdotool key Return
-        sleep 1
+        wait_gone "Input Dialog" 60 || echo "hotkeys: the desktop name dialog stayed" >&2
+        sleep 0.5
     done
+    # The desktop loads when the program gets to the key: up to 20 s on a loaded machine.
+    at_place() {
+        n=0
+        while [ $n -lt 40 ]; do
+            xdotool getwindowgeometry "$ts" | grep -q "Position: $1 " && return 0
+            sleep 0.5
+            n=$((n + 1))
+        done
+        return 1
+    }
     xdotool windowfocus --sync "$mw"
     xdotool key ctrl+alt+Right
+    at_place 200,150 || echo "hotkeys: Ctrl+Alt+Right did not load the desktop Day" >&2
     sleep 1
-    xdotool getwindowgeometry "$ts" | grep -q 'Position: 200,150 ' ||
-        echo "hotkeys: Ctrl+Alt+Right did not load the desktop Day" >&2
     import -window root "$TN_OUT/desktop_switch.png"
     xdotool windowfocus --sync "$mw"
     xdotool key ctrl+alt+Left
-    sleep 1
-    xdotool getwindowgeometry "$ts" | grep -q 'Position: 1000,420 ' ||
-        echo "hotkeys: Ctrl+Alt+Left did not load the desktop Night" >&2
+    at_place 1000,420 || echo "hotkeys: Ctrl+Alt+Left did not load the desktop Night" >&2
 
     # Setup menu, Global Hotkey; each key pressed in an editor row is its new text.
     open_by_menu "global hotkey" walk_global_hotkey "$mw" || true
