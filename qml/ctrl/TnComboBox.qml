@@ -170,10 +170,28 @@ Item {
         font.pixelSize: control.fontTxtSize
         horizontalAlignment: Text.AlignLeft
         verticalAlignment: Text.AlignVCenter
-        color: control.readOnly ? TnStyle.colorCtrlTextDisable : control.textColor
+        // The text is shown by comboShown, which ends a long one in an ellipsis.
+        color: "transparent"
         placeholderText: control.placeholderText
         placeholderTextColor: TnStyle.placeholderTextColor
         background: Rectangle { color: control.backgroundColor }
+
+        Text {
+            id: shown
+            objectName: "comboShown"
+            anchors.fill: parent
+            leftPadding: field.leftPadding
+            rightPadding: field.rightPadding
+            topPadding: field.topPadding
+            bottomPadding: field.bottomPadding
+            textFormat: Text.PlainText
+            text: field.text
+            font: field.font
+            color: control.readOnly ? TnStyle.colorCtrlTextDisable : control.textColor
+            elide: Text.ElideRight
+            horizontalAlignment: Text.AlignLeft
+            verticalAlignment: Text.AlignVCenter
+        }
 
         MouseArea {
             id: fieldArea

@@ -153,6 +153,19 @@ Item {
             compare(selectedSpy.count, 0)
         }
 
+        function test_longTextEndsInAnEllipsis() {
+            strCombo.width = 60
+            strCombo.setValStr("c")
+            const shown = findChild(strCombo, "comboShown")
+            verify(shown)
+            compare(shown.text, "Classic")
+            waitForRendering(shown)
+            verify(shown.truncated, "the whole text in " + shown.width + " px")
+            verify(shown.contentWidth <= shown.width - shown.leftPadding - shown.rightPadding + 0.5)
+            strCombo.width = 200
+            tryVerify(function () { return !shown.truncated })
+        }
+
         function test_readOnlyDoesNotOpen() {
             combo.readOnly = true
             combo.openList()
