@@ -163,17 +163,17 @@ close_window() {
 # stay in the tree unmapped).
 wait_shown() {
     n=0
-    while [ $n -lt $(($2 * 2)) ]; do
+    while :; do
         for sw in $(xwininfo -root -children | awk -v t="\"$1\"" 'index($0, t) { print $1 }'); do
             if xwininfo -id "$sw" 2>/dev/null | grep -q 'IsViewable'; then
                 echo "$sw"
                 return 0
             fi
         done
+        [ $n -lt $(($2 * 2)) ] || return 1
         sleep 0.5
         n=$((n + 1))
     done
-    return 1
 }
 
 # Waits up to SECONDS until no window titled TITLE is shown.
