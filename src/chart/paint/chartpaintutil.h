@@ -78,9 +78,9 @@ private:
 };
 
 // px(i) of bar indexes asked for in rising order. On a linear axis the pixel is monotone
-// in the index, so a column's bars form one run: its end is found with a few mappings
-// (the last run's length as the first guess) and the bars within it cost none. The same
-// pixels as px(i) for every i; any other axis maps each index.
+// in the index, so a column's bars form one run: where runs are long, its end is found
+// with a few mappings (the last run's length as the first guess) and the bars within it
+// cost none. The same pixels as px(i) for every i; any other axis maps each index.
 class BarColumns
 {
 public:
@@ -96,13 +96,25 @@ public:
         const int x = mPx(i);
         if (!mLinear)
             return x;
+        if (mRun < kSearchFrom) {
+            // Short runs cost fewer mappings one by one: their length is counted, and a
+            // long one turns the search on from the next index.
+            mCount = x == mX && i == mEnd ? mCount + 1 : 1;
+            mBegin = i;
+            mEnd = i + 1;
+            mX = x;
+            if (mCount >= kSearchFrom)
+                mRun = mCount;
+            return x;
+        }
         mBegin = i;
         mEnd = runEnd(i, x);
         mX = x;
         mRun = mEnd - i;
+        mCount = 1;
         return x;
     }
-    // Bars in the run asked for last.
+    // Bars in the last run searched; below 4 while runs are short.
     int run() const { return mRun; }
 
 private:
@@ -138,13 +150,17 @@ private:
         return hi;
     }
 
+    static constexpr int kSearchFrom = 4;
     const AxisPixels &mPx;
     bool mLinear;
     int mLast;
     int mBegin = 0;
     int mEnd = 0;
     int mX = 0;
+    // The last run's length (searched), below kSearchFrom while indexes are mapped one by
+    // one; then mCount counts the current run.
     int mRun = 0;
+    int mCount = 0;
 };
 
 // The pixels of the image a painter draws on, where an opaque colour set on them leaves

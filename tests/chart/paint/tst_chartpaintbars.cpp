@@ -771,7 +771,8 @@ void TstChartPaintBars::barColumnsMatchEveryBar_data()
     QTest::addColumn<double>("barsPerPx");
     QTest::addColumn<double>("lower");
     QTest::addColumn<bool>("reversed");
-    for (double perPx : {26.0, 7.3, 3.0, 1.0, 0.5, 0.125}) {
+    // Runs of 3 and 4 bars switch between mapping each bar and searching for the runs' ends.
+    for (double perPx : {26.0, 7.3, 4.5, 3.7, 3.0, 1.0, 0.5, 0.125}) {
         const QByteArray at = QByteArray::number(perPx) + " bars a pixel";
         QTest::newRow(at) << perPx << 0.0 << false;
         QTest::newRow(at + ", from bar -37.25") << perPx << -37.25 << false;
