@@ -266,30 +266,9 @@ public:
         if (mRuns.empty())
             return;
         if (mPixels) {
-            // The pixels drawing them in order leaves: latest first, each row written once,
-            // by the last run that reaches it.
-            if (mRuns.size() == 1) {
-                fill(mRuns.front().top, mRuns.front().bottom, mRuns.front().rgb);
-            } else {
-                mCovered.clear();
-                for (auto r = mRuns.crbegin(); r != mRuns.crend(); ++r) {
-                    int y = r->top;
-                    for (const Span &c : mCovered) {
-                        if (c.bottom < y)
-                            continue;
-                        if (c.top > r->bottom)
-                            break;
-                        if (c.top > y)
-                            fill(y, c.top - 1, r->rgb);
-                        y = qMax(y, c.bottom + 1);
-                        if (y > r->bottom)
-                            break;
-                    }
-                    if (y <= r->bottom)
-                        fill(y, r->bottom, r->rgb);
-                    cover({r->top, r->bottom});
-                }
-            }
+            // In order, a later run over an earlier one, as when drawn one by one.
+            for (const Run &r : mRuns)
+                fill(r.top, r.bottom, r.rgb);
             mRuns.clear();
             return;
         }
@@ -334,33 +313,6 @@ private:
         int bottom;
         QRgb rgb;
     };
-    struct Span
-    {
-        int top;
-        int bottom;
-    };
-    // s joined to the rows already written, kept as sorted, disjoint spans.
-    void cover(Span s)
-    {
-        mJoined.clear();
-        bool placed = false;
-        for (const Span &c : mCovered) {
-            if (c.bottom + 1 < s.top) {
-                mJoined.push_back(c);
-            } else if (s.bottom + 1 < c.top) {
-                if (!placed)
-                    mJoined.push_back(s);
-                placed = true;
-                mJoined.push_back(c);
-            } else {
-                s.top = qMin(s.top, c.top);
-                s.bottom = qMax(s.bottom, c.bottom);
-            }
-        }
-        if (!placed)
-            mJoined.push_back(s);
-        mCovered.swap(mJoined);
-    }
     void fill(int top, int bottom, QRgb rgb)
     {
         if (mPixels)
@@ -375,8 +327,6 @@ private:
     int mX = 0;
     std::vector<Run> mRuns;
     std::vector<QRgb> mRows;
-    std::vector<Span> mCovered;
-    std::vector<Span> mJoined;
 };
 
 // Asks for a field of bar i ahead of its use: a zoomed-out loop over thousands of bars
