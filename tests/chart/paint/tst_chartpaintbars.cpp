@@ -261,6 +261,7 @@ private slots:
     void tickDuplicates();
     void verticalLinesMatchTheRasteriser();
     void columnRunsMatchDirectDrawing();
+    void columnRunsManyOverlaps();
     void barColumnsMatchEveryBar_data();
     void barColumnsMatchEveryBar();
     void columnRunsOnEveryImage_data();
@@ -763,6 +764,48 @@ void TstChartPaintBars::verticalLinesMatchTheRasteriser()
             QCOMPARE(ours, engine);
         }
     }
+}
+
+void TstChartPaintBars::columnRunsManyOverlaps()
+{
+    // Dozens of runs per column, nested, overlapping, touching and apart, some off the
+    // image: the rows each run is the last to reach keep its colour, as drawn one by one.
+    QImage ours(24, 64, QImage::Format_RGB32);
+    QImage direct(24, 64, QImage::Format_RGB32);
+    ours.fill(Qt::black);
+    direct.fill(Qt::black);
+    const QColor colours[4] = {Qt::red, Qt::green, Qt::blue, Qt::yellow};
+    struct Line
+    {
+        int x, y0, y1;
+        QColor color;
+    };
+    QList<Line> lines;
+    quint32 state = 7;
+    for (int x = 2; x < 22; x += 3) {
+        for (int k = 0; k < 40; ++k) {
+            state = state * 1664525u + 1013904223u;
+            const int y0 = int((state >> 8) % 80) - 8;
+            const int len = int((state >> 20) % (k % 5 == 0 ? 40 : 6));
+            lines.append({x, y0, y0 + len, colours[(state >> 4) % 4]});
+        }
+    }
+    {
+        QPainter p(&ours);
+        ChartPaint::ColumnRuns runs(&p);
+        for (const Line &l : lines)
+            runs.add(l.x, l.y0, l.y0 + qMax(1, l.y1 - l.y0) - 1, l.color.rgba());
+    }
+    {
+        QPainter p(&direct);
+        ChartPens pens;
+        pens.begin(&p);
+        for (const Line &l : lines) {
+            pens.set(l.color);
+            pens.vline(l.x, l.y0, l.y1);
+        }
+    }
+    QCOMPARE(ours, direct);
 }
 
 void TstChartPaintBars::barColumnsMatchEveryBar_data()
