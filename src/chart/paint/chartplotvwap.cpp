@@ -12,7 +12,6 @@
 
 #include <cmath>
 #include <limits>
-#include <vector>
 
 using namespace ChartPaint;
 
@@ -74,25 +73,6 @@ void ChartPlot::drawVwap(QPainter *painter, int first, int last)
         bands[k].begin(painter, pens);
         bandChains[k].setBatch(bands[k]);
     }
-    // The rows' points of the bars in view, read in one pass over the bars: each row's
-    // loop below then reads them from here instead of the bars again.
-    struct Point
-    {
-        double value;
-        double deviation;
-        bool periodStart;
-    };
-    thread_local std::vector<Point> points;
-    const qsizetype span = qsizetype(last - first + 1);
-    points.resize(size_t(span * n));
-    for (int j = first; j <= last; ++j) {
-        if (j + kFetchAhead <= last)
-            __builtin_prefetch(&c->bars.constData()[j + kFetchAhead].vwapPoints);
-        const VwapPoint *from = c->bars.at(j).vwapPoints;
-        Point *to = &points[size_t(qsizetype(j - first) * n)];
-        for (int m = 0; m < n; ++m)
-            to[m] = {from[m].vwapValue, from[m].deviation, from[m].periodStart};
-    }
     for (int m = 0; m < n; ++m) {
         VwapItem *row = rows.at(m);
         if (!row->hasData)
@@ -101,13 +81,15 @@ void ChartPlot::drawVwap(QPainter *painter, int first, int last)
         QList<VwapDevItem> &devs = row->dev.items;
         line.setPen(row->color, penWidth(row->lineWidth));
         ColumnChain rowChain(line);
-        BarColumns barX(px, mKeyTnAxis, last);
         for (int j = first; j <= last; ++j) {
-            const Point &pt = points[size_t(qsizetype(j - first) * n + m)];
-            if (std::isnan(pt.value))
+            if (j + kFetchAhead <= last)
+                __builtin_prefetch(&c->bars.constData()[j + kFetchAhead].vwapPoints[m]);
+            const ClusterChartItem &bar = c->bars.at(j);
+            const VwapPoint &pt = bar.vwapPoints[m];
+            if (std::isnan(pt.vwapValue))
                 continue;
-            const int x = barX(j);
-            const int y = py(pt.value);
+            const int x = px(j);
+            const int y = py(pt.vwapValue);
             // A period's first bar is never merged away: the next bar would join the line
             // of the period before.
             const bool start = pt.periodStart;
@@ -132,11 +114,11 @@ void ChartPlot::drawVwap(QPainter *painter, int first, int last)
                     continue;
                 double price;
                 if (d.devType == VwapTypes::DtPips) {
-                    price = pt.value + d.devSize * c->priceStep;
+                    price = pt.vwapValue + d.devSize * c->priceStep;
                 } else {
                     if (std::isnan(pt.deviation))
                         continue;
-                    price = pt.value + d.devSize * pt.deviation / 10;
+                    price = pt.vwapValue + d.devSize * pt.deviation / 10;
                 }
                 const int yb = py(price);
                 if (yb != y && !start && d.prevY != kNone) {
