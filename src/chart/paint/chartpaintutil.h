@@ -77,6 +77,92 @@ private:
     double mOrigin = 0;
 };
 
+// px(i) of bar indexes asked for in rising order. On a linear axis the pixel is monotone
+// in the index, so a column's bars form one run: where runs are long, its end is found
+// with a few mappings (the last run's length as the first guess) and the bars within it
+// cost none. The same pixels as px(i) for every i; any other axis maps each index.
+class BarColumns
+{
+public:
+    // last: the highest index that will be asked for.
+    BarColumns(const AxisPixels &px, const QCPAxis *axis, int last)
+        : mPx(px), mLinear(axis->scaleType() == QCPAxis::stLinear), mLast(last)
+    {
+    }
+    int operator()(int i)
+    {
+        if (i >= mBegin && i < mEnd)
+            return mX;
+        const int x = mPx(i);
+        if (!mLinear)
+            return x;
+        if (mRun < kSearchFrom) {
+            // Short runs cost fewer mappings one by one: their length is counted, and a
+            // long one turns the search on from the next index.
+            mCount = x == mX && i == mEnd ? mCount + 1 : 1;
+            mBegin = i;
+            mEnd = i + 1;
+            mX = x;
+            if (mCount >= kSearchFrom)
+                mRun = mCount;
+            return x;
+        }
+        mBegin = i;
+        mEnd = runEnd(i, x);
+        mX = x;
+        mRun = mEnd - i;
+        mCount = 1;
+        return x;
+    }
+    // Bars in the last run searched; below 4 while runs are short.
+    int run() const { return mRun; }
+
+private:
+    // The smallest j > i with px(j) != x, or mLast + 1.
+    int runEnd(int i, int x) const
+    {
+        int lo = i; // px(lo) == x
+        int step = 1;
+        if (mRun > 1 && i + mRun - 1 <= mLast && mPx(i + mRun - 1) == x)
+            lo = i + mRun - 1;
+        else
+            step = qMax(1, mRun);
+        int hi;
+        for (;;) {
+            if (step > mLast - lo) {
+                hi = mLast + 1;
+                break;
+            }
+            hi = lo + step;
+            if (mPx(hi) != x)
+                break;
+            lo = hi;
+            step *= 2;
+        }
+        // px(lo) == x; hi is past the last index or maps elsewhere.
+        while (hi - lo > 1) {
+            const int mid = lo + (hi - lo) / 2;
+            if (mPx(mid) == x)
+                lo = mid;
+            else
+                hi = mid;
+        }
+        return hi;
+    }
+
+    static constexpr int kSearchFrom = 4;
+    const AxisPixels &mPx;
+    bool mLinear;
+    int mLast;
+    int mBegin = 0;
+    int mEnd = 0;
+    int mX = 0;
+    // The last run's length (searched), below kSearchFrom while indexes are mapped one by
+    // one; then mCount counts the current run.
+    int mRun = 0;
+    int mCount = 0;
+};
+
 // The pixels of the image a painter draws on, where an opaque colour set on them leaves
 // what fillRect would: an unscaled, untransformed 32-bit image in source-over at full
 // opacity without antialiasing, unclipped or clipped to one whole-pixel rectangle (as a

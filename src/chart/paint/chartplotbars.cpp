@@ -219,13 +219,20 @@ void ChartPlot::drawBars(QPainter *painter, int first, int last)
     };
     ColumnMemory column;
     PriceColumn columnPrices(mValueTnAxis);
+    BarColumns barX(px, mKeyTnAxis, last);
     // Zoomed out most bars are read only to find their column covered: the loop then waits
-    // on memory, so the fields of the bars ahead are fetched while this one draws.
+    // on memory, so the prices of the bars ahead are fetched while this one draws (and the
+    // rest of their fields where most bars are drawn).
+    constexpr int kPricesAhead = 16;
+    const bool ha = type == kCbtHeikinAshi && !reverse;
     for (int i = first; i <= last; ++i) {
+        if (i + kPricesAhead <= last)
+            __builtin_prefetch(ha ? &c->bars.constData()[i + kPricesAhead].haHigh
+                                  : &c->bars.constData()[i + kPricesAhead].high);
         if (i + kFetchAhead <= last) {
             const ClusterChartItem &ahead = c->bars.constData()[i + kFetchAhead];
-            __builtin_prefetch(&ahead.bodyDirection);
-            __builtin_prefetch(&ahead.high);
+            if (barX.run() <= 4)
+                __builtin_prefetch(&ahead.bodyDirection);
             if (c->hiddenTicks)
                 __builtin_prefetch(&ahead.hiddenHigh);
             if (posSideChart)
@@ -234,7 +241,7 @@ void ChartPlot::drawBars(QPainter *painter, int first, int last)
         const ClusterChartItem &bar = c->bars.at(i);
         c->labelStackUp = 0;
         c->labelStackDown = 0;
-        const int x = px(i);
+        const int x = barX(i);
         if (c->hiddenTicks && !nan(bar.hiddenHigh) && !nan(bar.hiddenLow)) {
             double hh = bar.hiddenHigh;
             double hl = bar.hiddenLow;
@@ -242,12 +249,8 @@ void ChartPlot::drawBars(QPainter *painter, int first, int last)
             vline(hiddenInk, x, py(hh), py(hl));
         }
         // A reverse chart draws its plain prices in every bar type.
-        const bool ha = type == kCbtHeikinAshi && !reverse;
         double high = ha ? bar.haHigh : bar.high;
         double low = ha ? bar.haLow : bar.low;
-        const double open = ha ? bar.haOpen : bar.open;
-        const double close = ha ? bar.haClose : bar.close;
-        int direction = ha ? bar.haDirection : bar.bodyDirection;
         if (nan(high) || nan(low))
             continue;
         if ((high < values.lower && !priceEqual(high, values.lower))
@@ -262,6 +265,10 @@ void ChartPlot::drawBars(QPainter *painter, int first, int last)
             continue;
         column.add(x, yH, yL);
         columnPrices.add(x, high, low);
+        // The rest of the bar is read only for a bar that draws.
+        const double open = ha ? bar.haOpen : bar.open;
+        const double close = ha ? bar.haClose : bar.close;
+        int direction = ha ? bar.haDirection : bar.bodyDirection;
         if (reverse)
             direction = sideOf(bar.reverseFlag);
 

@@ -125,6 +125,8 @@ void ChartPlot::drawCluster(QPainter *painter, int first, int last)
     const int count = int(c->bars.size());
     last = qMin(last, count - 1);
 
+    // Bar edges i and i + 1, asked for in rising order.
+    ChartPaint::BarColumns barX(px, mKeyTnAxis, last + 1);
     for (int i = qMax(0, first); i <= last; ++i) {
         // Zoomed out the loop waits on memory: the fields of the bars ahead and the
         // cells of the next ones are fetched while this one draws.
@@ -144,8 +146,8 @@ void ChartPlot::drawCluster(QPainter *painter, int first, int last)
         }
         ClusterChartItem &bar = c->bars[i];
         cells.useFont(valueFont);
-        const int x0 = px(i);
-        const int x1 = px(i + 1);
+        const int x0 = barX(i);
+        const int x1 = barX(i + 1);
         const int cellLeft = x0 + 1;
         const int cellRight = x1 - side - 1;
         const int xc = x0 + barW / 2;

@@ -6,6 +6,8 @@
 #include <QLineF>
 #include <QStandardPaths>
 
+#include <cmath>
+
 #include "chartpaintrig.h"
 #include "chart/paint/chartpaintutil.h"
 #include "chart/data/tradingdatacontainer.h"
@@ -259,6 +261,9 @@ private slots:
     void tickDuplicates();
     void verticalLinesMatchTheRasteriser();
     void columnRunsMatchDirectDrawing();
+    void columnRunsManyOverlaps();
+    void barColumnsMatchEveryBar_data();
+    void barColumnsMatchEveryBar();
     void columnRunsOnEveryImage_data();
     void columnRunsOnEveryImage();
     void denseBarsMatchDirectDrawing_data();
@@ -759,6 +764,93 @@ void TstChartPaintBars::verticalLinesMatchTheRasteriser()
             QCOMPARE(ours, engine);
         }
     }
+}
+
+void TstChartPaintBars::columnRunsManyOverlaps()
+{
+    // Dozens of runs per column, nested, overlapping, touching and apart, some off the
+    // image: the rows each run is the last to reach keep its colour, as drawn one by one.
+    QImage ours(24, 64, QImage::Format_RGB32);
+    QImage direct(24, 64, QImage::Format_RGB32);
+    ours.fill(Qt::black);
+    direct.fill(Qt::black);
+    const QColor colours[4] = {Qt::red, Qt::green, Qt::blue, Qt::yellow};
+    struct Line
+    {
+        int x, y0, y1;
+        QColor color;
+    };
+    QList<Line> lines;
+    quint32 state = 7;
+    for (int x = 2; x < 22; x += 3) {
+        for (int k = 0; k < 40; ++k) {
+            state = state * 1664525u + 1013904223u;
+            const int y0 = int((state >> 8) % 80) - 8;
+            const int len = int((state >> 20) % (k % 5 == 0 ? 40 : 6));
+            lines.append({x, y0, y0 + len, colours[(state >> 4) % 4]});
+        }
+    }
+    {
+        QPainter p(&ours);
+        ChartPaint::ColumnRuns runs(&p);
+        for (const Line &l : lines)
+            runs.add(l.x, l.y0, l.y0 + qMax(1, l.y1 - l.y0) - 1, l.color.rgba());
+    }
+    {
+        QPainter p(&direct);
+        ChartPens pens;
+        pens.begin(&p);
+        for (const Line &l : lines) {
+            pens.set(l.color);
+            pens.vline(l.x, l.y0, l.y1);
+        }
+    }
+    QCOMPARE(ours, direct);
+}
+
+void TstChartPaintBars::barColumnsMatchEveryBar_data()
+{
+    // Bars per pixel column over the plot, the first bar in view, and a reversed axis.
+    QTest::addColumn<double>("barsPerPx");
+    QTest::addColumn<double>("lower");
+    QTest::addColumn<bool>("reversed");
+    // Runs of 3 and 4 bars switch between mapping each bar and searching for the runs' ends.
+    for (double perPx : {26.0, 7.3, 4.5, 3.7, 3.0, 1.0, 0.5, 0.125}) {
+        const QByteArray at = QByteArray::number(perPx) + " bars a pixel";
+        QTest::newRow(at) << perPx << 0.0 << false;
+        QTest::newRow(at + ", from bar -37.25") << perPx << -37.25 << false;
+        QTest::newRow(at + ", reversed") << perPx << 11.5 << true;
+    }
+}
+
+void TstChartPaintBars::barColumnsMatchEveryBar()
+{
+    // The column of each bar, found per run of bars, equals its own mapping, also where
+    // the runs' lengths change from column to column, and after a jump between indexes.
+    QFETCH(double, barsPerPx);
+    QFETCH(double, lower);
+    QFETCH(bool, reversed);
+    PaintRig r(hub.get(), QSize(640, 360));
+    r.keyAxis->setRangeReversed(reversed);
+    r.keyAxis->setRange(QCPRange(lower, lower + r.plotRect().width() * barsPerPx));
+    const ChartPaint::AxisPixels px(r.keyAxis.get());
+    const int first = int(std::floor(lower)) - 3;
+    const int last = int(std::ceil(lower + r.plotRect().width() * barsPerPx)) + 3;
+    ChartPaint::BarColumns columns(px, r.keyAxis.get(), last);
+    int runs = 0;
+    int previous = 0;
+    for (int i = first; i <= last; ++i) {
+        const int x = columns(i);
+        QCOMPARE(x, px(i));
+        runs += i == first || x != previous;
+        previous = x;
+    }
+    QVERIFY(runs >= 1);
+    // Every other bar, then one far back: each still its own pixel.
+    ChartPaint::BarColumns skipping(px, r.keyAxis.get(), last);
+    for (int i = first; i <= last; i += 2)
+        QCOMPARE(skipping(i), px(i));
+    QCOMPARE(skipping(first + 1), px(first + 1));
 }
 
 void TstChartPaintBars::columnRunsMatchDirectDrawing()
