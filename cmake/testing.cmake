@@ -40,3 +40,25 @@ function(tn_add_bench name)
   add_executable(${name} ${ARGN})
   target_link_libraries(${name} PRIVATE tarnexcore benchmark::benchmark)
 endfunction()
+
+# Test code without optimisation: a test source's big test functions cost the optimiser
+# twice what parsing does (measured 44 s at -O2 against 19 s at -O0 for the largest),
+# while the tests spend their time in the core, which keeps its level. Without linked
+# debug info the links strip it anyway, so test objects carry none.
+option(TARNEX_TEST_O0 "Compile test executables and helpers without optimisation" ON)
+function(tn_test_code_flags)
+  if(NOT TARNEX_TEST_O0)
+    return()
+  endif()
+  set(opts -O0)
+  if(NOT TARNEX_LINKED_DEBUG_INFO)
+    list(APPEND opts -g0)
+  endif()
+  get_property(targets DIRECTORY ${CMAKE_SOURCE_DIR} PROPERTY BUILDSYSTEM_TARGETS)
+  foreach(t IN LISTS targets)
+    get_target_property(type ${t} TYPE)
+    if(type STREQUAL "EXECUTABLE" AND t MATCHES "^tst_|_helper$")
+      target_compile_options(${t} PRIVATE "$<$<CONFIG:RelWithDebInfo,Release,MinSizeRel>:${opts}>")
+    endif()
+  endforeach()
+endfunction()
