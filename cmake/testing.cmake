@@ -40,3 +40,10 @@ function(tn_add_bench name)
   add_executable(${name} ${ARGN})
   target_link_libraries(${name} PRIVATE tarnexcore benchmark::benchmark)
 endfunction()
+
+# The thread-sanitizer run's check of its suppressions: races on purpose, so it is a tool
+# of scripts/tsan.sh and no test.
+if(TARNEX_TSAN)
+  add_executable(tsan_canary tests/tsan/tsancanary.cpp)
+  target_link_libraries(tsan_canary PRIVATE tarnexcore)
+endif()
