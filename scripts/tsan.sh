@@ -34,7 +34,7 @@ mkdir -p "$logs"
 export QT_QPA_PLATFORM=offscreen QT_QUICK_BACKEND=software QT_QUICK_CONTROLS_STYLE=Basic TZ=UTC \
   LC_ALL=C.UTF-8 TARNEX_TEST_SOURCE_DIR="$PWD"
 # halt_on_error stays off: one run lists every report of the binary.
-export TSAN_OPTIONS="suppressions=$PWD/tsan.supp second_deadlock_stack=1 exitcode=66 history_size=4"
+export TSAN_OPTIONS="suppressions=$PWD/tsan.supp second_deadlock_stack=1 exitcode=66 history_size=4 ignore_noninstrumented_modules=1"
 
 # The canary: each of its three races must come out as a report naming its function.
 bash tests/isolated.sh build-tsan/tsan_canary >"$logs/tsan_canary.log" 2>&1 || true

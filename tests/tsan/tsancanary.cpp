@@ -7,6 +7,7 @@
 #include "module/chart/chartjobrunner.h"
 
 #include <QGuiApplication>
+#include <QThread>
 #include <QTimer>
 
 #include <atomic>
@@ -19,6 +20,18 @@ int jobInput = 0;
 int afterPost = 0;
 int afterEmit = 0;
 std::atomic<int> casesDone{0};
+// Steps of each case, in relaxed order only: the sanitizer takes no ordering from them,
+// so each race is one whatever the timing.
+std::atomic<bool> inputJobRunning{false};
+std::atomic<bool> inputWritten{false};
+std::atomic<bool> postRead{false};
+std::atomic<bool> emitRead{false};
+
+void waitFor(const std::atomic<bool> &step)
+{
+    while (!step.load(std::memory_order_relaxed))
+        QThread::yieldCurrentThread();
+}
 
 class Receiver : public QObject
 {
@@ -34,20 +47,21 @@ public slots:
 };
 
 // A job reads its input while the GUI thread writes it after the start.
-Q_DECL_NOINLINE void canaryJobInputWrite() { jobInput = 2; }
-Q_DECL_NOINLINE int canaryJobInputRead() { return jobInput; }
+__attribute__((noinline)) void canaryJobInputWrite() { jobInput = 2; }
+__attribute__((noinline)) int canaryJobInputRead() { return jobInput; }
 
 // A job writes after it queued its call, which reads the value.
-Q_DECL_NOINLINE void canaryAfterPostWrite() { afterPost = 2; }
-Q_DECL_NOINLINE int canaryAfterPostRead() { return afterPost; }
+__attribute__((noinline)) void canaryAfterPostWrite() { afterPost = 2; }
+__attribute__((noinline)) int canaryAfterPostRead() { return afterPost; }
 
 // A job writes after its queued signal, whose slot reads the value.
-Q_DECL_NOINLINE void canaryAfterEmitWrite() { afterEmit = 2; }
-Q_DECL_NOINLINE int canaryAfterEmitRead() { return afterEmit; }
+__attribute__((noinline)) void canaryAfterEmitWrite() { afterEmit = 2; }
+__attribute__((noinline)) int canaryAfterEmitRead() { return afterEmit; }
 
 void Receiver::onJobSignal(int value)
 {
     std::printf("emit case read %d (%d)\n", canaryAfterEmitRead(), value);
+    emitRead.store(true, std::memory_order_relaxed);
     ++casesDone;
 }
 
@@ -61,19 +75,30 @@ int main(int argc, char **argv)
                      Qt::QueuedConnection);
     // Started from a timer, as the windows start their jobs from events.
     QTimer::singleShot(0, &receiver, [&receiver] {
-        receiver.jobs.start([] { std::printf("input case read %d\n", canaryJobInputRead()); });
-        canaryJobInputWrite();
+        receiver.jobs.start([] {
+            inputJobRunning.store(true, std::memory_order_relaxed);
+            waitFor(inputWritten);
+            std::printf("input case read %d\n", canaryJobInputRead());
+        });
         receiver.jobs.start([&receiver] {
             TnHandover::post(&receiver, [] {
                 std::printf("post case read %d\n", canaryAfterPostRead());
+                postRead.store(true, std::memory_order_relaxed);
                 ++casesDone;
             });
+            waitFor(postRead);
             canaryAfterPostWrite();
         });
         receiver.jobs.start([&receiver] {
             emit receiver.jobSignal(1);
+            waitFor(emitRead);
             canaryAfterEmitWrite();
         });
+        // After the last start, with the job already on its thread: nothing orders the
+        // write before the job's read.
+        waitFor(inputJobRunning);
+        canaryJobInputWrite();
+        inputWritten.store(true, std::memory_order_relaxed);
     });
     QTimer poll;
     QObject::connect(&poll, &QTimer::timeout, &app, [] {
