@@ -36,10 +36,11 @@ export QT_QPA_PLATFORM=offscreen QT_QUICK_BACKEND=software QT_QUICK_CONTROLS_STY
 # halt_on_error stays off: one run lists every report of the binary.
 export TSAN_OPTIONS="suppressions=$PWD/tsan.supp second_deadlock_stack=1 exitcode=66 history_size=4 ignore_noninstrumented_modules=1"
 
-# The canary: each of its three races must come out as a report naming its function.
+# The canary: each of its three races must come out as a report whose top frame is one of
+# the case's two functions (the read or the write, whichever came second).
 bash tests/isolated.sh build-tsan/tsan_canary >"$logs/tsan_canary.log" 2>&1 || true
 for f in canaryJobInput canaryAfterPost canaryAfterEmit; do
-  if ! grep -A40 "WARNING: ThreadSanitizer: data race" "$logs/tsan_canary.log" | grep -q "$f"; then
+  if ! grep -q "^SUMMARY: ThreadSanitizer: data race .* in $f" "$logs/tsan_canary.log"; then
     echo "tsan_canary: the race of $f was not reported: tsan.supp hides it (see $logs/tsan_canary.log)"
     exit 1
   fi
