@@ -41,8 +41,8 @@ public:
     };
 
 private:
-    // Releases the filled parcel and queues it. Only the queued call's own wrapper is made
-    // in here, after the release: tsan.supp names this function for that wrapper alone.
+    // Queues the filled parcel; the queued call's wrapper marks the hand-over as Qt's post
+    // list of the receiving thread orders it (see tnhandover.cpp).
     static void postParcel(QObject *context, std::unique_ptr<Parcel> parcel);
 };
 
