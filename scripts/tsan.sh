@@ -33,6 +33,9 @@ rm -rf "$logs"
 mkdir -p "$logs"
 export QT_QPA_PLATFORM=offscreen QT_QUICK_BACKEND=software QT_QUICK_CONTROLS_STYLE=Basic TZ=UTC \
   LC_ALL=C.UTF-8 TARNEX_TEST_SOURCE_DIR="$PWD"
+# The sanitizer runs the tests several times slower: Qt Test's per-function watchdog (300 s
+# by default) gets room for that.
+export QTEST_FUNCTION_TIMEOUT="${QTEST_FUNCTION_TIMEOUT:-1200000}"
 # halt_on_error stays off: one run lists every report of the binary.
 export TSAN_OPTIONS="suppressions=$PWD/tsan.supp second_deadlock_stack=1 exitcode=66 history_size=4 ignore_noninstrumented_modules=1"
 
