@@ -85,3 +85,10 @@ function(tn_test_code_flags)
     message(STATUS "Test code without optimisation: ${covered}")
   endif()
 endfunction()
+
+# The thread-sanitizer run's check of its suppressions: races on purpose, so it is a tool
+# of scripts/tsan.sh and no test.
+if(TARNEX_TSAN)
+  add_executable(tsan_canary tests/tsan/tsancanary.cpp)
+  target_link_libraries(tsan_canary PRIVATE tarnexcore)
+endif()

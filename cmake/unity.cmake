@@ -12,6 +12,7 @@ set(TN_UNITY_ALONE
   src/module/tradersrating/tradersratingheader.cpp
   src/module/simulator/simulator.cpp
   src/module/chart/chartjobrunner.cpp
+  src/app/tnhandover.cpp
   src/chart/data/barbuilders.cpp
   src/stream/tradestream.cpp
   src/stream/todaychart.cpp

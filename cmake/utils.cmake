@@ -2,7 +2,8 @@
 # (src/tnutils.* is listed with the settings sources.)
 target_sources(tarnexcore PRIVATE
   src/app/powernotifier.h src/app/powernotifier.cpp
-  src/app/platformglue.h src/app/platformglue.cpp)
+  src/app/platformglue.h src/app/platformglue.cpp
+  src/app/tnhandover.h src/app/tnhandover.cpp)    # thread hand-overs the sanitizer sees
 
 # Probe port of the loopback peer.
 add_library(tarnexprobepeer STATIC tests/peer/probepeer.h tests/peer/probepeer.cpp)

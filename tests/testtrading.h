@@ -259,7 +259,9 @@ public:
         t->servers = {TradeServer{1, QStringLiteral("127.0.0.1"), QStringLiteral("127.0.0.1"),
                                   gw.port()}};
         t->updateTradeConnections();
-        return connected.wait(5000) && gw.connectionCount() == 1;
+        // Ends with the link; the bound only stops a link that never comes (a sanitizer
+        // build on a loaded machine takes far more than a normal one for the handshake).
+        return (!connected.isEmpty() || connected.wait(60000)) && gw.connectionCount() == 1;
     }
 
     // Every order action the gateway received on its last link after its auth line,

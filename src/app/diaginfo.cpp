@@ -14,6 +14,7 @@
 #include <QGuiApplication>
 #include <QLoggingCategory>
 #include <QMutex>
+#include <mutex>
 #include <QQuickWindow>
 #include <QPointer>
 #include <QScreen>
@@ -33,7 +34,7 @@ Q_LOGGING_CATEGORY(lcDiag, "tarnex.diag")
 namespace {
 
 // Guards the instance pointer and the collected lines: the log handler runs on any thread.
-QMutex diagLock;
+std::mutex diagLock;
 constexpr int kKeptReports = 20;
 constexpr int kSupportPort = 7553;
 constexpr int kSupportWaitMs = 5000;

@@ -2,8 +2,10 @@
 
 #include <QCoreApplication>
 #include <QLoggingCategory>
-#include <QReadWriteLock>
 #include <QSettings>
+
+#include <mutex>
+#include <shared_mutex>
 
 Q_LOGGING_CATEGORY(lcKeys, "tarnex.keys")
 
@@ -11,7 +13,8 @@ namespace {
 
 struct Shared
 {
-    QReadWriteLock lock;
+    // The standard lock, so that the thread sanitizer sees it.
+    std::shared_mutex lock;
     bool loaded = false;
     TnKeys keys;
 };
@@ -106,11 +109,11 @@ TnKeys TnKeys::get()
 {
     Shared &s = shared();
     {
-        QReadLocker r(&s.lock);
+        std::shared_lock<std::shared_mutex> r(s.lock);
         if (s.loaded)
             return s.keys;
     }
-    QWriteLocker w(&s.lock);
+    std::unique_lock<std::shared_mutex> w(s.lock);
     if (!s.loaded) {
         QSettings store(QSettings::IniFormat, QSettings::UserScope,
                         QCoreApplication::organizationName(), QCoreApplication::applicationName());
@@ -123,7 +126,7 @@ TnKeys TnKeys::get()
 void TnKeys::set(const TnKeys &keys)
 {
     Shared &s = shared();
-    QWriteLocker w(&s.lock);
+    std::unique_lock<std::shared_mutex> w(s.lock);
     s.keys = keys;
     s.loaded = true;
 }
@@ -131,6 +134,6 @@ void TnKeys::set(const TnKeys &keys)
 void TnKeys::reload()
 {
     Shared &s = shared();
-    QWriteLocker w(&s.lock);
+    std::unique_lock<std::shared_mutex> w(s.lock);
     s.loaded = false;
 }

@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QMetaObject>
 #include <QMutex>
+#include <mutex>
 #include <QQuickWindow>
 #include <QSslSocket>
 #include <QStandardPaths>
@@ -99,7 +100,7 @@ bool containsAny(const QString &msg, const char *const (&texts)[N])
 
 // Writes of several threads are serialised; a message logged while writing (by the
 // file layer itself) is dropped instead of dead-locking.
-QRecursiveMutex logMutex;
+std::recursive_mutex logMutex;
 thread_local bool inHandler = false;
 
 QString statusLines(const TnData *hub)

@@ -15,6 +15,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLoggingCategory>
+#include <QMutexLocker>
 #include <QSslSocket>
 #include <QThread>
 #include <QTimer>

@@ -5,7 +5,6 @@
 #include <QColor>
 #include <QDateTime>
 #include <QList>
-#include <QMutex>
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -15,6 +14,7 @@ class QJsonValue;
 
 #include <atomic>
 #include <functional>
+#include <mutex>
 
 class QJsonArray;
 class QJsonObject;
@@ -63,7 +63,7 @@ public:
 
     QList<ServerState> serverStateList;   // answering hosts, fastest first
     QList<ServerState> serverList;        // configured hosts, in probe order
-    QMutex serverMutex;                   // guards both lists
+    std::mutex serverMutex;               // guards both lists
     QDateTime serverStateTime;            // end of the last probe (UTC)
     std::atomic<bool> serverStateReady {false};
     std::atomic<bool> serverStateBusy {false};

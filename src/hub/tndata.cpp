@@ -27,7 +27,6 @@
 #include <QSslSocket>
 #include <QThread>
 #include <QThreadPool>
-#include <QtConcurrentRun>
 
 Q_LOGGING_CATEGORY(lcHub, "tarnex.hub")
 
@@ -153,7 +152,7 @@ TnData::~TnData()
     savePropTimer.stop();
     qCDebug(lcHub) << "Finish.";
     // The probe task uses utils; it ends within its own time-outs.
-    probeFuture.waitForFinished();
+    probeJob.wait();
     delete backendSocket;
     backendSocket = nullptr;
     delete tradeStream;
@@ -238,11 +237,11 @@ QDateTime TnData::utcDateTime() const
 
 void TnData::startServerProbe()
 {
-    if (serverProbeOff || !utils || utils->serverStateBusy || probeFuture.isRunning())
+    if (serverProbeOff || !utils || utils->serverStateBusy || probeJob.running() > 0)
         return;
     TnUtils *probe = utils;
     probeReportQueued = true;
-    probeFuture = QtConcurrent::run([probe] { probe->checkServerState(); });
+    probeJob.start([probe] { probe->checkServerState(); });
 }
 
 bool TnData::secretStoreAvailable() const

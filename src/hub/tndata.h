@@ -13,6 +13,7 @@
 #include "models/invoicemodel.h"
 #include "app/tnsoundplayer.h"
 #include "market/tnsymbollist.h"
+#include "module/chart/chartjobrunner.h"
 
 #include <QAbstractSocket>
 #include <QByteArray>
@@ -31,6 +32,7 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <mutex>
 
 class QQmlApplicationEngine;
 class QQmlContext;
@@ -226,7 +228,7 @@ public:
     void startServerProbe();
     // A probe started by the hub is not over: its task runs, or its queued report has not
     // reached the hub yet (the report resets the host list position).
-    bool isProbeRunning() const { return probeFuture.isRunning() || probeReportQueued; }
+    bool isProbeRunning() const { return probeJob.running() > 0 || probeReportQueued; }
 
     // Chart-data cache bound for a physical memory size in MB (below 1: not known).
     static qint64 cacheLimitForMemory(int memoryMb);
@@ -509,9 +511,9 @@ public:
 
     QList<ChartRequest> chartRequests;
     QList<ChartCacheEntry *> chartDataCache;
-    QMutex chartCacheMutex;
+    std::mutex chartCacheMutex;
     QDateTime lastCacheOptimize;
-    QList<QFuture<void>> chartParseJobs;
+    ChartJobRunner chartParseJobs;
 
     // A group parameter the backend or this client holds: (group, name, instrId) is its key.
     struct GroupParamEntry
@@ -1263,7 +1265,7 @@ private:
     QObject *mainMarketWatchQml() const;
 
     static TnData *s_instance;
-    QFuture<void> probeFuture;
+    ChartJobRunner probeJob;
     bool probeReportQueued = false;
 };
 

@@ -1,6 +1,7 @@
 // Chart-data requests of the windows: joining requests in flight, the SQLite cache of past
 // days, the in-memory cache of parsed tick days and its trimming.
 #include "hub/tndata.h"
+#include "app/tnhandover.h"
 
 #include "chart/data/tick1secitem.h"
 #include "market/fastjson.h"
@@ -15,7 +16,6 @@
 #include <QLoggingCategory>
 #include <QMutexLocker>
 #include <QThreadPool>
-#include <QtConcurrentRun>
 
 #include <algorithm>
 #include <optional>
@@ -222,28 +222,22 @@ void TnData::dropChartCacheEntry(int reqId)
 void TnData::startTickParse(const QString &json, const SymbolInfoItem *symbol, int sid,
                             const QDate &day, int reqId, const ChartRequest *store)
 {
-    chartParseJobs.erase(std::remove_if(chartParseJobs.begin(), chartParseJobs.end(),
-                                        [](const QFuture<void> &f) { return f.isFinished(); }),
-                         chartParseJobs.end());
     std::shared_ptr<const SymbolInfoItem> copy;
     if (symbol)
         copy = std::make_shared<const SymbolInfoItem>(*symbol);
     std::optional<ChartRequest> save;
     if (store)
         save = *store;
-    chartParseJobs.append(QtConcurrent::run(QThreadPool::globalInstance(), [=] {
+    chartParseJobs.start([=] {
         if (!parseTickDataJob(this, json, copy, sid, day, reqId) || !save)
             return;
         // The cache is used on the GUI thread only.
-        QMetaObject::invokeMethod(
-                this,
-                [this, json, save] {
-                    if (cache)
-                        cache->SaveChartDataLater(save->sid, save->day, save->dataKind,
-                                                  save->tf, json, save->ts, save->sessionDay);
-                },
-                Qt::QueuedConnection);
-    }));
+        TnHandover::post(this, [this, json, save] {
+            if (cache)
+                cache->SaveChartDataLater(save->sid, save->day, save->dataKind, save->tf, json,
+                                          save->ts, save->sessionDay);
+        });
+    });
 }
 
 bool TnData::parseTickDataJob(TnData *hub, const QString &json,
@@ -384,9 +378,7 @@ void TnData::applyOptimizeTag()
 
 void TnData::finishChartData()
 {
-    for (QFuture<void> &job : chartParseJobs)
-        job.waitForFinished();
-    chartParseJobs.clear();
+    chartParseJobs.wait();
     QMutexLocker lock(&chartCacheMutex);
     qDeleteAll(chartDataCache);
     chartDataCache.clear();

@@ -1,6 +1,7 @@
 // The replay engine's control and loading: start, stop, pause, the day requests and the
 // load steps that fill the rows.
 #include "replay/marketreplay.h"
+#include "app/tnhandover.h"
 
 #include "market/symbolinfoitem.h"
 #include "hub/tndata.h"
@@ -10,7 +11,6 @@
 #include <QJsonArray>
 #include <QLoggingCategory>
 #include <QThreadPool>
-#include <QtConcurrentRun>
 
 #include <cmath>
 
@@ -61,7 +61,7 @@ MarketReplay::MarketReplay(TnData *hub) : QObject(hub), hub(hub)
 MarketReplay::~MarketReplay()
 {
     // The job posts its result to this object; it must not outlive it.
-    domJob.waitForFinished();
+    domJob.finish();
 }
 
 void MarketReplay::setSpeed(int val)
@@ -257,7 +257,7 @@ void MarketReplay::slot_ChartDataReady(int pReqId, const QString &data, int resu
         emit sig_LoadJob();
         return;
     }
-    domJob = QtConcurrent::run(QThreadPool::globalInstance(), [this, data] {
+    domJob.start([this, data] {
         QList<ReplayDoMChunk> chunks;
         QJsonArray arr;
         if (TnUtils::JsonToArray(data.toUtf8(), &arr)) {
@@ -268,13 +268,10 @@ void MarketReplay::slot_ChartDataReady(int pReqId, const QString &data, int resu
             qCWarning(lcReplay) << "Recorded DoM of a day is not a JSON array; left out";
         }
         // The row is written on the GUI thread only.
-        QMetaObject::invokeMethod(
-                this,
-                [this, chunks = std::move(chunks)]() mutable {
-                    parsedChunks = std::move(chunks);
-                    emit sig_LoadJob();
-                },
-                Qt::QueuedConnection);
+        TnHandover::post(this, [this, chunks = std::move(chunks)]() mutable {
+            parsedChunks = std::move(chunks);
+            emit sig_LoadJob();
+        });
     });
 }
 

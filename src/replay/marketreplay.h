@@ -8,6 +8,7 @@
 #include "records/simulatorprop.h"
 #include "models/statementmodels.h"
 #include "stream/tradeinfo.h"
+#include "module/chart/chartjobrunner.h"
 #include "trading/tradeorderitem.h"
 #include "trading/tradepositem.h"
 
@@ -233,7 +234,7 @@ private:
     int requestId = 0;
     bool domPhase = false;
     bool domWanted = false;
-    QFuture<void> domJob;
+    ChartJobRunner domJob;
     // Chunks parsed by the pool job, appended to the row on the GUI thread.
     QList<ReplayDoMChunk> parsedChunks;
     // Each row's play position when the step began.

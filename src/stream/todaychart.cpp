@@ -1,4 +1,5 @@
 #include "stream/todaychart.h"
+#include "app/tnhandover.h"
 
 #include "chart/data/barbuilders.h"
 #include "chart/data/clusterchart.h"
@@ -15,7 +16,6 @@
 #include <QJsonArray>
 #include <QJsonValue>
 #include <QLoggingCategory>
-#include <QtConcurrentRun>
 
 #include <cmath>
 #include <limits>
@@ -544,8 +544,7 @@ TodayChart::TodayChart(TnData *hub)
 TodayChart::~TodayChart()
 {
     // A parse task still holds its record.
-    for (QFuture<void> &job : m_jobs)
-        job.waitForFinished();
+    m_jobs.finish();
     qDeleteAll(m_droppedBusy);
     qDeleteAll(items);
     items.clear();
@@ -611,11 +610,7 @@ void TodayChart::sendDayRequest(TodayChartItem *item, const QDateTime &from)
 void TodayChart::startParse(TodayChartItem *item, const QString &text, bool isCache)
 {
     item->busy = true;
-    for (qsizetype i = m_jobs.size() - 1; i >= 0; --i) {
-        if (m_jobs.at(i).isFinished())
-            m_jobs.removeAt(i);
-    }
-    m_jobs.append(QtConcurrent::run(&TodayChart::parseJob, this, item, text, isCache));
+    m_jobs.start([this, item, text, isCache] { parseJob(item, text, isCache); });
 }
 
 void TodayChart::parseJob(TodayChartItem *item, const QString &text, bool isCache)
@@ -628,7 +623,7 @@ void TodayChart::parseJob(TodayChartItem *item, const QString &text, bool isCach
             item->data = std::move(fast);
         else
             item->data.append(std::move(fast));
-        emit sig_DataJob(item, isCache);
+        TnHandover::post(this, [this, item, isCache] { emit sig_DataJob(item, isCache); });
         return;
     }
     QJsonArray arr;
@@ -641,7 +636,7 @@ void TodayChart::parseJob(TodayChartItem *item, const QString &text, bool isCach
         for (qsizetype i = 0; i < arr.size(); ++i)
             parseTradesJson(arr, int(i), item->data[base + i], prevOi, prevTv);
     }
-    emit sig_DataJob(item, isCache);
+    TnHandover::post(this, [this, item, isCache] { emit sig_DataJob(item, isCache); });
 }
 
 TodayChartItem *TodayChart::itemByReqId(qint32 reqId) const

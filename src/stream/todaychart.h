@@ -3,6 +3,7 @@
 
 #include "chart/data/tick1secitem.h"
 #include "stream/tradeinfo.h"
+#include "module/chart/chartjobrunner.h"
 
 #include <QByteArray>
 #include <QDate>
@@ -165,7 +166,7 @@ private:
     TodayChartItem *answeredItem(const TnMessage &message, const char *what);
     QJsonObject requestBase(const TodayChartItem *item) const;
 
-    QList<QFuture<void>> m_jobs;
+    ChartJobRunner m_jobs;
     // Dropped while a task held them; deleted when the task's completion arrives.
     QSet<TodayChartItem *> m_droppedBusy;
 };

@@ -78,7 +78,9 @@ bool tst_PeerTodayBars::ask(BarsReply &out)
     m.addString(TnMessage::ocfText,
                 QStringLiteral("{\"bid\":%1,\"sid\":%2,\"eid\":3}").arg(kEs).arg(kEsContract));
     const int reqId = hub->sendRequest(&m);
-    if (reqId == 0 || !spy.wait(5000))
+    // The reply comes when the peer has built the day, which a sanitizer build on a loaded
+    // machine takes far longer for: the wait ends with the reply, its bound is only a stop.
+    if (reqId == 0 || (spy.isEmpty() && !spy.wait(60000)))
         return false;
     const QList<QVariant> args = spy.takeFirst();
     if (args.at(0).toInt() != reqId)

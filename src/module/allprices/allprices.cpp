@@ -1,6 +1,7 @@
 // The All Prices window: controls, apply, instrument and contract, loads through pool
 // jobs, limits, menus, CSV and the saved record.
 #include "module/allprices/allprices.h"
+#include "app/tnhandover.h"
 
 #include "app/fuzzyround.h"
 #include "app/tnutils.h"
@@ -488,9 +489,9 @@ void AllPrices::startJob(bool wholeContract, int reqId, const QString &data)
             return;
         // The window outlives the job (its destructor waits), so the call lands or is
         // dropped with the window's queued events.
-        QMetaObject::invokeMethod(
-                this, [this, wholeContract, id = param.reqId, result] { jobDone(wholeContract, id, result); },
-                Qt::QueuedConnection);
+        TnHandover::post(this, [this, wholeContract, id = param.reqId, result] {
+            jobDone(wholeContract, id, result);
+        });
     });
 }
 
@@ -606,9 +607,9 @@ void AllPrices::finishRows()
         finishList(*result, sym.get(), col, dir);
         if (jobs->closing())
             return;
-        QMetaObject::invokeMethod(
-                this, [this, serial, col, dir, result] { rowsFinished(serial, col, dir, result); },
-                Qt::QueuedConnection);
+        TnHandover::post(this, [this, serial, col, dir, result] {
+            rowsFinished(serial, col, dir, result);
+        });
     });
 }
 

@@ -19,11 +19,12 @@
 
 #include <QDate>
 #include <QDateTime>
-#include <QMutex>
 #include <QPointer>
+#include <QMutexLocker>
 #include <QSharedPointer>
 
 #include <limits>
+#include <mutex>
 
 class DateAxis;
 class LimitList;
@@ -404,7 +405,7 @@ public:
     OrderParamSave addBracket;
     ClusterChart doc;
     // Guards the document between the GUI thread and the load jobs.
-    QMutex chartMutex;
+    std::mutex chartMutex;
     // Moved on by every clear under chartMutex: a job of an earlier load leaves the
     // document alone.
     int loadGeneration = 0;

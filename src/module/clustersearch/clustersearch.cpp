@@ -1,6 +1,7 @@
 // The Cluster Search engine: inputs and their checks, the load plan over days and passes,
 // the pool jobs that build the bars, the rows, sorting, limits and CSV.
 #include "module/clustersearch/clustersearch.h"
+#include "app/tnhandover.h"
 
 #include "app/fuzzyround.h"
 #include "app/tnqmltype.h"
@@ -808,9 +809,9 @@ void ClusterSearch::startDayJob(int reqId, const QString &data)
             return;
         // The window outlives the job (its destructor waits), so the call lands or is
         // dropped with the window's queued events; the chart goes with it to the GUI thread.
-        QMetaObject::invokeMethod(
-                this, [this, id = param.reqId, serial, w = std::move(w)] { dayDone(id, serial, w); },
-                Qt::QueuedConnection);
+        TnHandover::post(this, [this, id = param.reqId, serial, w = std::move(w)] {
+            dayDone(id, serial, w);
+        });
     });
 }
 
@@ -873,9 +874,7 @@ void ClusterSearch::addToday()
         addTicks(w->chart, param, ticks, w->sym, stop);
         if (jobs->closing())
             return;
-        QMetaObject::invokeMethod(
-                this, [this, serial, w = std::move(w)] { todayDone(serial, w); },
-                Qt::QueuedConnection);
+        TnHandover::post(this, [this, serial, w = std::move(w)] { todayDone(serial, w); });
     });
 }
 
@@ -933,9 +932,7 @@ void ClusterSearch::finishRows()
         w.reset();
         if (jobs->closing())
             return;
-        QMetaObject::invokeMethod(
-                this, [this, serial, result] { rowsFinished(serial, result); },
-                Qt::QueuedConnection);
+        TnHandover::post(this, [this, serial, result] { rowsFinished(serial, result); });
     });
 }
 

@@ -1,4 +1,5 @@
 #include "module/statement/statement.h"
+#include "app/tnhandover.h"
 
 #include "hub/tndata.h"
 #include "market/symbolinfoitem.h"
@@ -343,9 +344,9 @@ void Statement::slot_UserDataRep(int reqId, QString data, int msgType, int resCo
             if (jobs.closing())
                 return;
             const QSet<int> ids = ok ? rowInstruments(arr) : QSet<int>();
-            QMetaObject::invokeMethod(
-                    this, [this, reqId, ok, arr, ids] { onReplyParsed(reqId, ok, arr, ids); },
-                    Qt::QueuedConnection);
+            TnHandover::post(this, [this, reqId, ok, arr, ids] {
+                onReplyParsed(reqId, ok, arr, ids);
+            });
         });
         return;
     }
@@ -373,9 +374,7 @@ void Statement::onReplyParsed(int reqId, bool ok, const QJsonArray &arr,
             ReplyRows rows = buildRows(type, arr, ctx);
             if (jobs.closing())
                 return;
-            QMetaObject::invokeMethod(
-                    this, [this, reqId, rows] { onRowsBuilt(reqId, rows); },
-                    Qt::QueuedConnection);
+            TnHandover::post(this, [this, reqId, rows] { onRowsBuilt(reqId, rows); });
         });
         return;
     }

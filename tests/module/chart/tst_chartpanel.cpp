@@ -1245,26 +1245,29 @@ void tst_ChartPanel::viewTickMultiplierReloads()
 {
     Chart *win = loadedView(300);
     QVERIFY(win);
-    QSignalSpy loads(win, &Chart::sig_LoadJob);
+    // The load job signals from its pool thread: each signal is counted on this thread, queued.
+    QObject spyContext;
+    int loads = 0;
+    connect(win, &Chart::sig_LoadJob, &spyContext, [&loads] { ++loads; }, Qt::QueuedConnection);
     win->setTickSizeX(2);
     QCOMPARE(win->doc.tickSize, 2);
     QCOMPARE(win->doc.priceStep, 0.5);
     QCOMPARE(ctrl(win, "tickSize")->property("sizeTxt").toString(), QStringLiteral("0.5"));
     QVERIFY(win->applied);
     QTRY_VERIFY_WITH_TIMEOUT(!win->loadRunning(), 20000);
-    QVERIFY(loads.count() > 0);
+    QVERIFY(loads > 0);
     QVERIFY(!win->doc.bars.isEmpty());
     // Halving goes back; a quarter of 1 stays 1 and loads nothing.
     win->setTickSizeX(-2);
     QCOMPARE(win->doc.tickSize, 1);
     QTRY_VERIFY_WITH_TIMEOUT(!win->loadRunning(), 20000);
     const qsizetype bars = win->doc.bars.size();
-    loads.clear();
+    loads = 0;
     win->setTickSizeX(-10);
     QCOMPARE(win->doc.tickSize, 1);
     QVERIFY(!win->loadRunning());
     QCOMPARE(win->doc.bars.size(), bars);
-    QCOMPARE(loads.count(), 0);
+    QCOMPARE(loads, 0);
 }
 
 void tst_ChartPanel::viewSavedTickSizePerTimeFrame()

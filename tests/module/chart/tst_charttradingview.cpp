@@ -36,6 +36,9 @@
 
 namespace {
 
+// Upper bound of a wait for a window, a button or a link: each wait ends with its event.
+constexpr int kBoundMs = 60000;
+
 constexpr int Account = 1001;   // the demo account
 constexpr int Future = 100;     // ES
 constexpr int Contract = 1001;  // its first contract
@@ -156,7 +159,7 @@ Chart *tst_ChartTradingView::openTrading(GatewayPeer &gw, bool confirm)
     win->doc.refPrice = 100;
     if (!connectGateway(gw, {Account}))
         return nullptr;
-    if (!QTest::qWaitFor([this, win] { return button(win, "btnMktBuy") != nullptr; }, 5000))
+    if (!QTest::qWaitFor([this, win] { return button(win, "btnMktBuy") != nullptr; }, kBoundMs))
         return nullptr;
     unpace();
     return win;
@@ -372,7 +375,9 @@ void tst_ChartTradingView::accountBoxShowsTheAccount()
         TnBaseWin *page = nullptr;
         hub->runComponent(QStringLiteral("Chart"), &page, layout);
         auto *win = qobject_cast<Chart *>(page);
-        if (!win || !QTest::qWaitFor([win] { return win->qmlWin != nullptr && win->hasPlot(); }, 5000))
+        if (!win
+            || !QTest::qWaitFor([win] { return win->qmlWin != nullptr && win->hasPlot(); },
+                                kBoundMs))
             return nullptr;
         win->qmlWin->show();
         return QTest::qWaitForWindowExposed(win->qmlWin) ? win : nullptr;
@@ -556,7 +561,7 @@ bool livePrint(TnData *hub, StreamPeer *stream, const SymbolInfoItem *sym, doubl
 {
     static qint64 tradeId = 8000000;
     hub->trading->hooks.subscribe(Contract, sym);
-    if (!QTest::qWaitFor([hub] { return hub->isStreamConnected(Contract); }, 5000))
+    if (!QTest::qWaitFor([hub] { return hub->isStreamConnected(Contract); }, kBoundMs))
         return false;
     QSignalSpy printed(hub, &TnData::sig_NewTradeData);
     const QString line = StreamPeer::tradeLine(

@@ -29,6 +29,9 @@ using Cols = ClusterSearchModelTypes;
 
 namespace {
 
+// Upper bound of a wait for a load or a job: each wait ends as soon as its event comes.
+constexpr int kLoadBoundMs = 180000;
+
 constexpr int kEs = 100;      // ES, a future on CME (not a real-time exchange), tick 0.25
 constexpr int kNq = 101;      // NQ
 constexpr int kStock = 10000; // a US stock: a real-time exchange
@@ -213,7 +216,9 @@ bool tst_ClusterSearch::search(const QDate &from, const QDate &to, int type, int
     win->setCtrlDate(QStringLiteral("deTo"), to);
     win->setCtrlDate(QStringLiteral("deFrom"), from);
     win->onApplyClick();
-    return QTest::qWaitFor([this] { return loaded(); }, 30000);
+    // Ends when the search has loaded; the bound only stops a hung one (a sanitizer build on
+    // a loaded machine needs minutes for a long range).
+    return QTest::qWaitFor([this] { return loaded(); }, kLoadBoundMs);
 }
 
 QQuickWindow *tst_ClusterSearch::lastDialog() const
@@ -1050,7 +1055,7 @@ void tst_ClusterSearch::clearDuringJob()
     win->setCtrlDate(QStringLiteral("deTo"), day);
     win->setCtrlDate(QStringLiteral("deFrom"), day);
     win->onApplyClick();
-    QTRY_VERIFY_WITH_TIMEOUT(win->jobRunning, 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(win->jobRunning, kLoadBoundMs);
     if (close) {
         QPointer<ClusterSearch> gone(win);
         tester.reset();
@@ -1066,7 +1071,7 @@ void tst_ClusterSearch::clearDuringJob()
     QVERIFY(!win->busy);
     // Nothing is awaited any more, so a later busy check closes the indicator.
     QVERIFY(!win->waitsForData());
-    QTRY_COMPARE_WITH_TIMEOUT(win->runner.running(), 0, 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(win->runner.running(), 0, kLoadBoundMs);
     QCoreApplication::processEvents();
     QCOMPARE(win->model.rowCount(), 0);
     QVERIFY(!win->applied);
