@@ -2,7 +2,9 @@
 # Builds one libFuzzer target (clang, address and undefined-behaviour sanitizers) into
 # ./build-fuzz and runs it for SECONDS on its seed corpus, which grows in fuzz/corpus/TARGET.
 # Usage: scripts/fuzz.sh TARGET SECONDS [extra libFuzzer flags]
-# FUZZ_TIMEOUT sets the seconds after which one input counts as a hang (default 1).
+# FUZZ_TIMEOUT sets the seconds after which one input counts as a hang (default 10: on a
+# loaded machine libFuzzer's leak scan of the whole heap and the sanitizer's recycling of
+# freed memory stall single inputs past a second, inputs that take 11-160 ms alone).
 # FUZZ_JOBS sets the build's parallel jobs (default: a quarter of the cores, at least 1,
 # so the machine stays usable). FUZZ_BUILD=0 runs the target build-fuzz already holds,
 # without building (as while another build of the folder goes on).
@@ -55,5 +57,5 @@ case "$target" in fuzz_hub|fuzz_import|fuzz_windows) perinput=(-detect_leaks=0) 
 # Private HOME: the targets' caches and settings stay out of the user's folders.
 HOME="$work" QT_QPA_PLATFORM=offscreen ASAN_OPTIONS=detect_leaks=1:allocator_may_return_null=1 \
   UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-  "build-fuzz/$target" -max_total_time="$seconds" -timeout="${FUZZ_TIMEOUT:-1}" -rss_limit_mb=4096 \
+  "build-fuzz/$target" -max_total_time="$seconds" -timeout="${FUZZ_TIMEOUT:-10}" -rss_limit_mb=4096 \
   -max_len="$maxlen" -artifact_prefix="fuzz/findings/$target-" -print_final_stats=1 "${perinput[@]}" "$@" "$corpus"
