@@ -1,9 +1,10 @@
 // Saved records read back from layouts, snapshots, template files and stored texts: the
 // chart window's document, the other windows' records, drawings, imported templates, the
-// id-name lists, the property saver and the update offer.
+// id-name lists, the property saver (with the stores read out of it) and the update offer.
 // Input: byte 0 picks the reader; the rest is the record's text.
 #include "chart/data/clusterchart.h"
 #include "chart/draw/drawlist.h"
+#include "chart/overlays/tarnexlist.h"
 #include "fuzzcommon.h"
 #include "app/tnupdater.h"
 #include "models/templatestrsave.h"
@@ -21,6 +22,8 @@
 #include "records/tradingdomprop.h"
 #include "records/voljournalprop.h"
 #include "settings/tnpropsaver.h"
+#include "trading/brackettemplate.h"
+#include "trading/orderparamsave.h"
 
 namespace {
 
@@ -77,6 +80,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             int tickSize = 0;
             o.getTickSize(tickSize, QStringLiteral("Chart"), 7, 60);
             o.getTickSize(tickSize, QStringLiteral("TradingDoM"), 7, 0);
+            // The stores that travel inside the saver, read as the program reads them.
+            const QString none;
+            TnIdNameModel sizes;
+            o.load(&sizes, QStringLiteral("OrderSizeHist"), none, 0, 0, none);
+            BracketTemplate brackets;
+            o.load(&brackets, QStringLiteral("BracketTemplate"), none, 0, 0, none);
+            TemplateStrSave templates;
+            o.load(&templates, QStringLiteral("tarnexTemplate"), none, 0, 0, none);
+            TarnexList tarnex;
+            o.load(&tarnex, QStringLiteral("tarnex"), none, 7, 0, none);
+            OrderParamSave bracket;
+            o.load(&bracket, QStringLiteral("orderBracket"), QStringLiteral("Chart"), 7, 1, none);
+            o.load(&bracket, QStringLiteral("orderBracket"), QStringLiteral("TradingDoM"), 7, 1,
+                   none);
         }
         break;
     }

@@ -8,6 +8,7 @@
 #include "hub/tndata.h"
 #include "market/fastjson.h"
 #include "market/symbolinfoitem.h"
+#include "module/alertnews/systemnews.h"
 #include "module/statement/statement.h"
 #include "module/tradersrating/tradersratingmodel.h"
 #include "module/tradingviewer/tradingviewer.h"
@@ -144,6 +145,18 @@ void tickSeconds(const QByteArray &text)
     }
 }
 
+void news(const QByteArray &text)
+{
+    QJsonArray arr;
+    if (!TnUtils::JsonToArray(text, &arr))
+        return;
+    for (const QJsonValue &v : std::as_const(arr)) {
+        const QString shown = SystemNews::newsText(v.toObject());
+        // No image tag outlives the rebuild: styled text would load its source.
+        check(!shown.contains(QLatin1String("<img"), Qt::CaseInsensitive), "news: image tag");
+    }
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***)
@@ -154,7 +167,7 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    const int kind = fuzz::pick(data, size, 11);
+    const int kind = fuzz::pick(data, size, 12);
     const QByteArray text = fuzz::bytes(data, size);
     switch (kind) {
     case 0: statementPage(QStringLiteral("order"), text); break;
@@ -167,7 +180,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     case 7: viewer(text); break;
     case 8: partner(text); break;
     case 9: (void)TnData::parseInvoices(QString::fromUtf8(text)); break;
-    default: tickSeconds(text); break;
+    case 10: tickSeconds(text); break;
+    default: news(text); break;
     }
     return 0;
 }

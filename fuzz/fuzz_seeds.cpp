@@ -4,6 +4,9 @@
 #include "backendcatalog.h"
 #include "chart/data/clusterchart.h"
 #include "chart/draw/drawlist.h"
+#include "chart/overlays/tarnexlist.h"
+#include "trading/brackettemplate.h"
+#include "trading/orderparamsave.h"
 #include "models/templatestrsave.h"
 #include "models/tnidnamemodel.h"
 #include "records/alertlogprop.h"
@@ -22,6 +25,7 @@
 #include "backendalerts.h"
 #include "backendchart.h"
 #include "backendinvoices.h"
+#include "backendnews.h"
 #include "backendrating.h"
 #include "backendstatement.h"
 #include "backendtoday.h"
@@ -34,6 +38,9 @@
 #include "settings/tnbaseprop.h"
 #include "cache/tncache.h"
 #include "hubtypes.h"
+#include "hub/tndata.h"
+#include "windows/tnbasewin.h"
+#include "wintypes.h"
 #include "tnbaseutils.h"
 #include "tnmessage.h"
 
@@ -199,6 +206,46 @@ int main(int argc, char **argv)
             seed(QStringLiteral("fuzz_records"), prefixed({k}, texts.at(k)));
         seed(QStringLiteral("fuzz_records"),
              prefixed({17}, "[{\"platform\":\"" TARNEX_PLATFORM "\",\"ver\":\"9.9\"}]"));
+        // A saver holding each store the program reads out of it, and tick sizes.
+        TnPropSaver saver;
+        const QString none;
+        TnIdNameModel sizes;
+        saver.save(&sizes, QStringLiteral("OrderSizeHist"), none, 0, 0, none);
+        BracketTemplate brackets;
+        saver.save(&brackets, QStringLiteral("BracketTemplate"), none, 0, 0, none);
+        TemplateStrSave templates;
+        saver.save(&templates, QStringLiteral("tarnexTemplate"), none, 0, 0, none);
+        TarnexList tarnex;
+        saver.save(&tarnex, QStringLiteral("tarnex"), none, 7, 0, none);
+        OrderParamSave bracket;
+        saver.save(&bracket, QStringLiteral("orderBracket"), QStringLiteral("Chart"), 7, 1, none);
+        saver.save(&bracket, QStringLiteral("orderBracket"), QStringLiteral("TradingDoM"), 7, 1,
+                   none);
+        saver.setTickSize(4, QStringLiteral("Chart"), 7, 1, 60);
+        saver.setTickSize(2, QStringLiteral("TradingDoM"), 7, 1, 0);
+        seed(QStringLiteral("fuzz_records"), prefixed({16}, saver.toJson()));
+    }
+
+    // Window records: what each window kind saves of itself into a layout, by the window
+    // target's first byte.
+    {
+        TnData::serverProbeOff = true;
+        TnData hub(&app, nullptr, false);
+        hub.exitHook = [](bool) {};
+        for (int k = 0; k < fuzz::kWindowCount; ++k) {
+            const QString kind = QLatin1String(fuzz::kWindowKinds[k]);
+            const auto cls = hub.winClasses.constFind(kind);
+            if (cls == hub.winClasses.constEnd())
+                continue;
+            TnBaseWin *win = cls->create(&hub, kind + QStringLiteral("_seed"), true);
+            if (!win)
+                continue;
+            TnLayoutData rec;
+            rec.objName = kind;
+            win->saveLayout(&rec);
+            seed(QStringLiteral("fuzz_windows"), prefixed({k}, rec.toJson()));
+            delete win;
+        }
     }
 
     // Cache: a real file with rows of every kind, and one row content.
@@ -260,6 +307,7 @@ int main(int argc, char **argv)
         const QDateTime morning(QDate(2026, 3, 2), QTime(6, 0), Qt::UTC);
         seed(QStringLiteral("fuzz_replies"),
              prefixed({10}, BackendToday::generatedDay(morning, 6000.25)));
+        seed(QStringLiteral("fuzz_replies"), prefixed({11}, BackendNews::demoText().toUtf8()));
     }
 
     // Hub: server price alerts, the whole list and one update, and an alert price message.

@@ -18,7 +18,7 @@ flags=(-std=c++17 -fsyntax-only -fPIC -w -DQT_MESSAGELOGCONTEXT -DTARNEX_PLATFOR
        -DTARNEX_VERSION=\"0\" -DTARNEX_ORG_NAME=\"Tarnex\" -DTARNEX_ORG_DOMAIN=\"tarnex.local\"
        -I. -Isrc -IShare -IExt -I"$gen" -Itests -Itests/peer
        $(pkg-config --cflags Qt6Core Qt6Gui Qt6Network Qt6Qml Qt6Quick Qt6QuickControls2 Qt6Sql \
-         Qt6Concurrent Qt6Multimedia Qt6Svg Qt6DBus Qt6Test libdeflate))
+         Qt6Concurrent Qt6Multimedia Qt6Svg Qt6DBus Qt6Test libdeflate quazip1-qt6))
 printf '%s\0' "${files[@]}" |
   xargs -0 -P"${CLANGCHECK_JOBS:-2}" -I{} sh -c 'clang++-14 "$@" "{}" || { echo "clang rejects {}" >&2; exit 255; }' _ "${flags[@]}"
 echo "clang reads ${#files[@]} files"

@@ -2,11 +2,16 @@
 # Builds one libFuzzer target (clang, address and undefined-behaviour sanitizers) into
 # ./build-fuzz and runs it for SECONDS on its seed corpus, which grows in fuzz/corpus/TARGET.
 # Usage: scripts/fuzz.sh TARGET SECONDS [extra libFuzzer flags]
-# FUZZ_TIMEOUT sets the seconds after which one input counts as a hang (default 1).
+# FUZZ_TIMEOUT sets the seconds after which one input counts as a hang (default 10: on a
+# loaded machine libFuzzer's leak scan of the whole heap and the sanitizer's recycling of
+# freed memory stall single inputs past a second, inputs that take 11-160 ms alone).
 # FUZZ_JOBS sets the build's parallel jobs (default: a quarter of the cores, at least 1,
-# so the machine stays usable).
+# so the machine stays usable). FUZZ_BUILD=0 runs the target build-fuzz already holds,
+# without building (as while another build of the folder goes on).
 # Targets: fuzz_live fuzz_records fuzz_frame fuzz_message fuzz_stream fuzz_compact fuzz_json
-# fuzz_hub fuzz_cache fuzz_replies fuzz_import
+# fuzz_hub fuzz_cache fuzz_replies fuzz_import fuzz_windows
+# To spread one run over cores, pass libFuzzer's -fork=N (each job's figures and the
+# total are printed as it goes).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 target=${1:?usage: $0 TARGET SECONDS}
@@ -26,10 +31,14 @@ if [ ! -f build-fuzz/CMakeCache.txt ]; then
 fi
 jobs=${FUZZ_JOBS:-$(( $(nproc) / 4 ))}
 [ "$jobs" -ge 1 ] || jobs=1
-cmake --build build-fuzz -j"$jobs" --target "$target" fuzz_seeds
+[ "${FUZZ_BUILD:-1}" = 0 ] || cmake --build build-fuzz -j"$jobs" --target "$target" fuzz_seeds
 
 corpus="fuzz/corpus/$target"
-work="$(mktemp -d)"
+# The targets' caches and files live in memory where it can: a database synced to disk
+# for every input would cost more than the input.
+shm=/dev/shm
+[ -d "$shm" ] && [ -w "$shm" ] || shm="${TMPDIR:-/tmp}"
+work="$(mktemp -d -p "$shm")"
 trap 'rm -rf "$work"' EXIT
 # Fresh seeds join the corpus each run (named by their hash, so nothing is doubled).
 QT_QPA_PLATFORM=offscreen HOME="$work" build-fuzz/fuzz_seeds "$work/seeds" >/dev/null
@@ -39,13 +48,14 @@ mkdir -p fuzz/findings
 # Longest input: a whole cache database file (64 pages of 4 KiB) and its selector byte must fit.
 maxlen=262144
 [ "$target" != fuzz_cache ] || maxlen=524288
-# The hub keeps what each reply or import brings (lists, caches): by libFuzzer's count every
-# input leaks, and its stop-the-world check per input costs more than the input.
+# The hub and its windows keep what each reply, import or record brings (lists, caches):
+# by libFuzzer's count every input leaks, and its stop-the-world check per input costs more
+# than the input.
 # LeakSanitizer still checks the whole run at its end.
 perinput=()
-case "$target" in fuzz_hub|fuzz_import) perinput=(-detect_leaks=0) ;; esac
+case "$target" in fuzz_hub|fuzz_import|fuzz_windows) perinput=(-detect_leaks=0) ;; esac
 # Private HOME: the targets' caches and settings stay out of the user's folders.
 HOME="$work" QT_QPA_PLATFORM=offscreen ASAN_OPTIONS=detect_leaks=1:allocator_may_return_null=1 \
   UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-  "build-fuzz/$target" -max_total_time="$seconds" -timeout="${FUZZ_TIMEOUT:-1}" -rss_limit_mb=4096 \
+  "build-fuzz/$target" -max_total_time="$seconds" -timeout="${FUZZ_TIMEOUT:-10}" -rss_limit_mb=4096 \
   -max_len="$maxlen" -artifact_prefix="fuzz/findings/$target-" -print_final_stats=1 "${perinput[@]}" "$@" "$corpus"
