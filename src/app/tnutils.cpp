@@ -184,6 +184,15 @@ void TnUtils::probeHosts(int goodEnoughMs)
 // The socket, timer and loops live on this pool thread and end with this call.
 bool TnUtils::probeHost(ServerState &entry)
 {
+    // A name under "invalid" never resolves (a reserved domain): no lookup is sent out,
+    // which on a slow resolver would hold the probe for its whole connect time.
+    const QString host = entry.host.toLower();
+    if (host == QLatin1String("invalid") || host.endsWith(QLatin1String(".invalid"))
+        || host.endsWith(QLatin1String(".invalid."))) {
+        qCInfo(lcProbe).noquote() << "Not probed, a reserved name that never resolves:"
+                                  << entry.host;
+        return false;
+    }
     QTcpSocket socket;
     QTimer timer;
     timer.setSingleShot(true);

@@ -143,6 +143,7 @@ private slots:
     void probe();
     void realDelaysSortByLatency();
     void noAnswerStillEndsReady();
+    void reservedNamesNotLookedUp();
     void expireServerState();
     void hostEntries_data();
     void hostEntries();
@@ -310,6 +311,29 @@ void TstHostProbe::noAnswerStillEndsReady()
     QVERIFY(utils.serverStateList.isEmpty());
     for (const auto &peer : peers)
         QCOMPARE(peer->connectionCount(), 1);
+}
+
+void TstHostProbe::reservedNamesNotLookedUp()
+{
+    // The build's placeholder hosts: never sent to a resolver, so a probe of them ends at
+    // once, and a real host beside them is still probed.
+    auto peer = std::make_unique<ProbePeer>();
+    QVERIFY(peer->listen());
+    TnUtils utils;
+    utils.setServerHosts({QStringLiteral("a.invalid"), QStringLiteral("B.Example.INVALID"),
+                          peer->hostEntry()},
+                         8183);
+    utils.probeTimings.lineMs = kLineMs;
+    QTest::ignoreMessage(QtInfoMsg, "Not probed, a reserved name that never resolves: a.invalid");
+    QTest::ignoreMessage(QtInfoMsg,
+                         "Not probed, a reserved name that never resolves: B.Example.INVALID");
+    QFuture<void> future = QtConcurrent::run(&TnUtils::checkServerState, &utils);
+    QTRY_VERIFY_WITH_TIMEOUT(future.isFinished(), kProbeWaitMs);
+    QCOMPARE(peer->connectionCount(), 1);
+    QVERIFY(utils.serverStateReady);
+    QMutexLocker lock(&utils.serverMutex);
+    QCOMPARE(utils.serverStateList.size(), 1);
+    QCOMPARE(utils.serverStateList.at(0).host, QStringLiteral("127.0.0.1"));
 }
 
 void TstHostProbe::expireServerState()
