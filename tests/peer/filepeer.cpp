@@ -12,6 +12,7 @@ FilePeer::FilePeer(QObject *parent)
     : QObject(parent)
     , m_server(new QSslServer(this))
 {
+    m_server->setHandshakeTimeout(TestCa::HandshakeTimeoutMs);
     connect(m_server, &QSslServer::pendingConnectionAvailable, this, [this] {
         while (m_server->hasPendingConnections()) {
             auto *socket = qobject_cast<QSslSocket *>(m_server->nextPendingConnection());

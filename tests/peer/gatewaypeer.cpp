@@ -50,6 +50,7 @@ GatewayPeer::~GatewayPeer()
 bool GatewayPeer::listen(const QHostAddress &address, quint16 port, TestCa::Identity identity)
 {
     auto *server = new QSslServer(this);
+    server->setHandshakeTimeout(TestCa::HandshakeTimeoutMs);
     server->setSslConfiguration(TestCa::serverConfiguration(identity));
     connect(server, &QSslServer::pendingConnectionAvailable, this, [this, server] { accept(server); });
     if (!server->listen(address, port)) {

@@ -11,6 +11,7 @@ Q_LOGGING_CATEGORY(lcPeerServer, "tarnex.peer.server")
 PeerServer::PeerServer(QObject *parent)
     : QObject(parent), m_server(new QSslServer(this))
 {
+    m_server->setHandshakeTimeout(TestCa::HandshakeTimeoutMs);
     connect(m_server, &QSslServer::pendingConnectionAvailable, this, &PeerServer::acceptLinks);
     connect(m_server, &QSslServer::errorOccurred, this,
             [this](QSslSocket *socket, QAbstractSocket::SocketError) {

@@ -25,6 +25,7 @@ constexpr QChar ValueSep(0x0002);
 StreamPeer::StreamPeer(QObject *parent)
     : QObject(parent), m_server(new QSslServer(this))
 {
+    m_server->setHandshakeTimeout(TestCa::HandshakeTimeoutMs);
     connect(m_server, &QSslServer::pendingConnectionAvailable, this,
             &StreamPeer::acceptConnections);
 }

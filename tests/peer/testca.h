@@ -28,4 +28,8 @@ public:
     static QSslConfiguration serverConfiguration(Identity identity);
     // A client configuration that trusts the test CA and nothing else.
     static QSslConfiguration clientConfiguration();
+
+    // The peers' servers wait this long for a client's handshake instead of QSslServer's
+    // 5 s, which a sanitizer build on a busy machine can pass while its link is alive.
+    static constexpr int HandshakeTimeoutMs = 300000;
 };
