@@ -335,6 +335,8 @@ public:
     static constexpr int LadderMaxRows = 6000;
     static constexpr int LadderCutRows = 5899;
     static constexpr int LadderGrowSteps = 100;
+    // Rows the row buffer has room for above and below a fresh ladder.
+    static constexpr int LadderRoomRows = LadderMaxRows - LadderRows + LadderGrowSteps;
     // Builds the 1000 rows around lastPrice and sends the wanted history requests.
     void reloadLadder();
     // The period flags and dates of the shown history columns, from symbolDate.

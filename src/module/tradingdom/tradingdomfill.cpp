@@ -135,6 +135,8 @@ void TradingDoM::reloadLadder()
         rows.append(row);
         price = onStep(price - priceStep);
     }
+    // Room for the ladder to grow to its most rows at either end without moving.
+    p_DataModel.reserveRoom(LadderRoomRows, LadderRoomRows);
     if (qmlWin)
         qmlWin->setProperty("priceTxtMaxLen", maxLen);
     dirty = lastPriceChanged = fullRefresh = true;
@@ -363,47 +365,39 @@ void TradingDoM::extendLadder(double price)
     if (std::isnan(price) || rows.isEmpty() || !(priceStep > 0))
         return;
     const double tick = symbol ? symbol->md : 0;
-    const auto makeRow = [&](double p) {
-        DoMRow row;
+    const auto priceRow = [&](DoMRow &row, double p) {
         row.price = p;
         row.priceText = TnData::priceToStr(symbol, p, tick);
-        return row;
     };
     const double top = rows.first().price;
     const double bottom = rows.last().price;
+    // All rows replaced by `LadderCutRows` ones, row i at priceOf(i): told as rows out and
+    // rows in, built in the same buffer.
+    const auto replaceAll = [&](const auto &priceOf) {
+        p_DataModel.removeRowsAt(0, int(rows.size()));
+        p_DataModel.growRows(false, LadderCutRows, [&](DoMRow &row, int i) { priceRow(row, priceOf(i)); });
+        dropMoves();
+        callQml("shiftRowMarkers", {0, 0});
+    };
     if (price > top && !isPriceEqual(price, top)) {
         const double target = onStep(price + LadderGrowSteps * priceStep);
         // Steps from the current top to the new one; only the rows that survive the cut
         // are built.
         const qint64 steps = stepsBetween(top, target, priceStep);
         if (steps + rows.size() > LadderMaxRows && steps >= LadderCutRows) {
-            QList<DoMRow> fresh;
-            TradingDoMModel::reserveRows(fresh, LadderCutRows);
-            for (int i = 0; i < LadderCutRows; ++i)
-                fresh.append(makeRow(onStep(target - i * priceStep)));
-            p_DataModel.replaceRows(std::move(fresh));
-            dropMoves();
-            callQml("shiftRowMarkers", {0, 0});
+            replaceAll([&](int i) { return onStep(target - i * priceStep); });
             return;
         }
-        // The prices upwards from the top, the rows built in place highest first.
+        // The prices upwards from the top; the rows are built in place above it.
         std::vector<double> prices;
-        prices.reserve(size_t(steps));
+        prices.reserve(size_t(std::max<qint64>(steps, 0)));
         double p = top;
         while (p < target && !isPriceEqual(p, target)) {
             p = onStep(p + priceStep);
             prices.push_back(p);
         }
-        QList<DoMRow> head;
-        // Room for the rows below as well: they are moved in behind the new ones.
-        TradingDoMModel::reserveRows(head, qsizetype(prices.size()) + rows.size());
-        for (auto it = prices.crbegin(); it != prices.crend(); ++it) {
-            DoMRow &row = head.emplace_back();
-            row.price = *it;
-            row.priceText = TnData::priceToStr(symbol, *it, tick);
-        }
-        const int added = int(head.size());
-        p_DataModel.insertRowsAt(0, std::move(head));
+        const int added = int(prices.size());
+        p_DataModel.growRows(true, added, [&](DoMRow &row, int i) { priceRow(row, prices[size_t(added - 1 - i)]); });
         if (rows.size() > LadderMaxRows)
             p_DataModel.removeRowsAt(LadderCutRows, int(rows.size()) - LadderCutRows);
         callQml("shiftRowMarkers", {added, int(rows.size())});
@@ -411,25 +405,17 @@ void TradingDoM::extendLadder(double price)
         const double target = onStep(price - LadderGrowSteps * priceStep);
         const qint64 steps = stepsBetween(target, bottom, priceStep);
         if (steps + rows.size() > LadderMaxRows && steps >= LadderCutRows) {
-            QList<DoMRow> fresh;
-            TradingDoMModel::reserveRows(fresh, LadderCutRows);
-            for (int i = LadderCutRows - 1; i >= 0; --i)
-                fresh.append(makeRow(onStep(target + i * priceStep)));
-            p_DataModel.replaceRows(std::move(fresh));
-            dropMoves();
-            callQml("shiftRowMarkers", {0, 0});
+            replaceAll([&](int i) { return onStep(target + (LadderCutRows - 1 - i) * priceStep); });
             return;
         }
-        QList<DoMRow> tail;
-        TradingDoMModel::reserveRows(tail, steps);
+        std::vector<double> prices;
+        prices.reserve(size_t(std::max<qint64>(steps, 0)));
         double p = bottom;
         while (p > target && !isPriceEqual(p, target)) {
             p = onStep(p - priceStep);
-            DoMRow &row = tail.emplace_back();
-            row.price = p;
-            row.priceText = TnData::priceToStr(symbol, p, tick);
+            prices.push_back(p);
         }
-        p_DataModel.insertRowsAt(int(rows.size()), std::move(tail));
+        p_DataModel.growRows(false, int(prices.size()), [&](DoMRow &row, int i) { priceRow(row, prices[size_t(i)]); });
         int cut = 0;
         if (rows.size() > LadderMaxRows) {
             cut = int(rows.size()) - LadderCutRows;

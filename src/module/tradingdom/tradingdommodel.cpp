@@ -200,19 +200,100 @@ void TradingDoMModel::insertRowsAt(int first, QList<DoMRow> fresh)
         return;
     // Marks name rows by number; the moved rows are repainted by the next full refresh.
     changedRows.reset();
-    beginInsertRows(QModelIndex(), first, first + int(fresh.size()) - 1);
-    // A ladder grows by thousands of rows at either end: each row is moved once.
-    if (first == 0) {
-        fresh.append(std::move(rows));
-        rows = std::move(fresh);
-    } else if (first == rows.size()) {
-        reserveRows(rows, rows.size() + fresh.size());
+    const qsizetype count = fresh.size();
+    // A ladder grows by thousands of rows at either end: the rows there stay where they are.
+    if (first == 0)
+        reserveRoom(count, 0);
+    else if (first == rows.size())
+        reserveRoom(0, count);
+    beginInsertRows(QModelIndex(), first, first + int(count) - 1);
+    if (first == rows.size()) {
         rows.append(std::move(fresh));
     } else {
-        rows.insert(first, fresh.size(), DoMRow());
+        rows.insert(first, count, DoMRow());
         std::move(fresh.begin(), fresh.end(), rows.begin() + first);
     }
     endInsertRows();
+}
+
+void TradingDoMModel::growRows(bool atTop, int count, const std::function<void(DoMRow &, int)> &fill)
+{
+    if (count <= 0)
+        return;
+    changedRows.reset();
+    const int first = atTop ? 0 : int(rows.size());
+    if (atTop)
+        reserveRoom(count, 0);
+    else
+        reserveRoom(0, count);
+    beginInsertRows(QModelIndex(), first, first + count - 1);
+    rows.insert(first, count, DoMRow());
+    DoMRow *fresh = rows.data() + first;
+    for (int i = 0; i < count; ++i)
+        fill(fresh[i], i);
+    endInsertRows();
+}
+
+qsizetype TradingDoMModel::roomAbove() const
+{
+    const std::less<const DoMRow *> before;
+    const DoMRow *begin = rows.constData();
+    if (!bufferStart || rows.capacity() != bufferCapacity || before(begin, bufferStart)
+        || before(bufferStart + bufferCapacity, begin + rows.size()))
+        return 0;
+    return begin - bufferStart;
+}
+
+qsizetype TradingDoMModel::roomBelow() const
+{
+    if (!bufferStart || rows.capacity() != bufferCapacity)
+        return 0;
+    return std::max<qsizetype>(0, bufferCapacity - roomAbove() - rows.size());
+}
+
+void TradingDoMModel::reserveRoom(qsizetype above, qsizetype below)
+{
+    above = std::max<qsizetype>(above, 0);
+    below = std::max<qsizetype>(below, 0);
+    const qsizetype n = rows.size();
+    const qsizetype hasAbove = roomAbove();
+    const qsizetype hasBelow = roomBelow();
+    if (hasAbove >= above && hasBelow >= below)
+        return;
+    if (n > 0 && rows.isDetached() && hasAbove + hasBelow >= above + below) {
+        // Enough room in all: the rows are moved along inside the buffer, whose pages are
+        // already mapped.
+        if (hasAbove < above) {
+            const qsizetype k = above - hasAbove;
+            rows.insert(n, k, DoMRow());
+            std::move_backward(rows.begin(), rows.begin() + n, rows.end());
+            rows.remove(0, k);
+        } else {
+            const qsizetype k = below - hasBelow;
+            rows.insert(0, k, DoMRow());
+            std::move(rows.begin() + k, rows.end(), rows.begin());
+            rows.remove(n, k);
+        }
+        return;
+    }
+    // A new buffer; the room the old one had on the other side is kept.
+    above = std::max(above, hasAbove);
+    below = std::max(below, hasBelow);
+    QList<DoMRow> buffer;
+    reserveRows(buffer, above + n + below);
+    const DoMRow *start = buffer.constData();
+    // Placeholders above the rows, dropped again: the list then starts `above` rows into
+    // its buffer, and rows put in at the top take their places. An empty list starts at
+    // the buffer's start.
+    const bool placeholders = above > 0 && n > 0;
+    if (placeholders)
+        buffer.resize(above);
+    buffer.append(std::move(rows));
+    if (placeholders)
+        buffer.remove(0, above);
+    rows = std::move(buffer);
+    bufferStart = start;
+    bufferCapacity = rows.capacity();
 }
 
 void TradingDoMModel::removeRowsAt(int first, int count)

@@ -7,6 +7,7 @@
 #include <QList>
 #include <QSet>
 
+#include <functional>
 #include <optional>
 
 // The DoM ladder: one row per price step, highest price first. The window controller
@@ -48,6 +49,15 @@ public:
     void insertRowsAt(int first, QList<DoMRow> fresh);
     void removeRowsAt(int first, int count);
     void replaceRows(QList<DoMRow> fresh);
+    // count empty rows put in above the first row (atTop) or below the last one, built in
+    // place by fill(row, i) with i from 0 for the highest, and announced at once.
+    void growRows(bool atTop, int count, const std::function<void(DoMRow &, int)> &fill);
+    // Room in the row buffer for `above` more rows before the first and `below` more after
+    // the last, so that rows put in at either end are built where they stay. The buffer is
+    // kept across growths and cuts; the rows stay as they are, and no signal is sent.
+    void reserveRoom(qsizetype above, qsizetype below);
+    qsizetype roomAbove() const;
+    qsizetype roomBelow() const;
     // Room for count rows in list. A row takes kilobytes and a ladder grows by thousands
     // of them: the fresh pages are mapped in one go rather than faulted in one by one.
     static void reserveRows(QList<DoMRow> &list, qsizetype count);
@@ -65,6 +75,10 @@ public slots:
 
 private:
     std::optional<QSet<int>> changedRows;
+    // The start and size of the buffer reserveRoom() made for the rows; the room above is
+    // only known while the rows are still in it.
+    const DoMRow *bufferStart = nullptr;
+    qsizetype bufferCapacity = 0;
     bool allChanged = false;
     bool barsChanged = false;
 };
