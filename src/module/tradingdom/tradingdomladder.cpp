@@ -114,8 +114,10 @@ void TradingDoMLadder::setModel(QObject *model)
         connect(m, &QAbstractItemModel::dataChanged, this,
                 [this](const QModelIndex &tl, const QModelIndex &br) { updateRows(tl.row(), br.row()); });
         const auto all = [this] { redrawAll(); };
-        connect(m, &QAbstractItemModel::rowsInserted, this, all);
-        connect(m, &QAbstractItemModel::rowsRemoved, this, all);
+        connect(m, &QAbstractItemModel::rowsInserted, this,
+                [this](const QModelIndex &, int first, int last) { rowsMoved(first, last - first + 1); });
+        connect(m, &QAbstractItemModel::rowsRemoved, this,
+                [this](const QModelIndex &, int first, int last) { rowsMoved(first, -(last - first + 1)); });
         connect(m, &QAbstractItemModel::rowsMoved, this, all);
         connect(m, &QAbstractItemModel::modelReset, this, all);
         connect(m, &QAbstractItemModel::layoutChanged, this, all);
@@ -210,6 +212,38 @@ void TradingDoMLadder::relayout()
 void TradingDoMLadder::redrawAll()
 {
     m_canvasValid = false;
+    repaint();
+}
+
+void TradingDoMLadder::rowsMoved(int first, int delta)
+{
+    const int count = delta < 0 ? -delta : delta;
+    // The rows on the canvas, by their numbers before the change (the model has the new
+    // ones already).
+    int canvasFirst = 0, canvasLast = -1;
+    if (m_canvasValid && m_rowHeight > 0 && !m_drawn.isEmpty()) {
+        const auto [lo, hi] = std::minmax_element(m_drawn.keyBegin(), m_drawn.keyEnd());
+        canvasFirst = *lo;
+        canvasLast = *hi;
+    }
+    if (canvasLast < 0 || (first <= canvasLast && first + (delta < 0 ? count : 0) > canvasFirst)) {
+        // Rows put in or taken out among those drawn.
+        redrawAll();
+        return;
+    }
+    if (first > canvasLast) {
+        // Below the drawn rows: those stay; a ladder shorter than the view shows more or fewer.
+        repaint();
+        return;
+    }
+    // Above them: the drawn rows keep their pixels under their new numbers, and the canvas
+    // stands where their content now is.
+    QHash<int, QList<Drawn>> moved;
+    moved.reserve(m_drawn.size());
+    for (auto it = m_drawn.begin(); it != m_drawn.end(); ++it)
+        moved.insert(it.key() + delta, std::move(it.value()));
+    m_drawn = std::move(moved);
+    m_canvasY += delta * m_rowHeight;
     repaint();
 }
 

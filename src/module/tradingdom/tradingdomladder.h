@@ -169,6 +169,9 @@ private:
     void readColumns();
     // The canvas moved with a scroll of whole pixels; the rows it cut are drawn again.
     void scrollCanvas(QImage &canvas);
+    // count rows put in (delta > 0) or taken out (delta < 0) from row first on: rows drawn
+    // below them keep their pixels.
+    void rowsMoved(int first, int delta);
     // Everything drawn again at the next paint.
     void redrawAll();
     // The area drawn again at the next paint (a null rectangle: all of it).
