@@ -16,6 +16,7 @@
 #include "trading/tntrading.h"
 
 #include <QAbstractItemModelTester>
+#include <QImage>
 #include <QQmlApplicationEngine>
 #include <QQmlContext>
 #include <QQuickItem>
@@ -27,6 +28,7 @@
 #include <QTest>
 #include <QVariantMap>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
@@ -92,6 +94,8 @@ private slots:
     void confirmSendAnswered();
     void clickAfterLadderGrowth_data();
     void clickAfterLadderGrowth();
+    void ladderGrowthKeepsTheView_data();
+    void ladderGrowthKeepsTheView();
     void bracketDialogOnThePaperAccount();
     void bracketTemplatesSurviveLogon();
 
@@ -121,6 +125,8 @@ private:
     // The row at which the view shows that price text, -1 when no shown row does.
     int shownRow(TradingDoM *win, const QString &priceText) const;
     bool nextFrame(TradingDoM *win) const;
+    // The window's pixels over the ladder's cells, left of the table's scroll bar.
+    QImage ladderPixels(TradingDoM *win) const;
     // The demo account's pace (one order per 300 ms) lifted for the next order.
     void unpace() const;
 
@@ -272,6 +278,21 @@ bool tst_DoMWindow::nextFrame(TradingDoM *win) const
     QSignalSpy swapped(win->qmlWin, &QQuickWindow::frameSwapped);
     win->qmlWin->update();
     return swapped.wait(5000);
+}
+
+QImage tst_DoMWindow::ladderPixels(TradingDoM *win) const
+{
+    auto *ladder = qobject_cast<QQuickItem *>(ctrl(win, "ladder"));
+    auto *table = ctrl(win, "tvHeader")->property("grid").value<QQuickItem *>();
+    if (!ladder || !table)
+        return {};
+    qreal right = ladder->width();
+    for (QQuickItem *bar : table->findChildren<QQuickItem *>()) {
+        if (bar->inherits("QQuickScrollBar") && bar->isVisible())
+            right = std::min(right, bar->mapToItem(ladder, QPointF(0, 0)).x());
+    }
+    const QRectF area = ladder->mapRectToScene(QRectF(0, 0, right, ladder->height()));
+    return win->qmlWin->grabWindow().copy(area.toAlignedRect());
 }
 
 void tst_DoMWindow::unpace() const
@@ -540,6 +561,113 @@ void tst_DoMWindow::clickAfterLadderGrowth()
     QCOMPARE(actionType(sent), int(TnMessage::odaNewOrder));
     QCOMPARE(actionField(sent, TnMessage::odfODirect).toInt(), 1);
     QCOMPARE(actionField(sent, TnMessage::odfPrice).toDouble(), 99.75);
+}
+
+void tst_DoMWindow::ladderGrowthKeepsTheView_data()
+{
+    QTest::addColumn<bool>("above");
+    QTest::addColumn<double>("far");
+    QTest::addColumn<int>("added");
+    QTest::addColumn<QString>("farText");
+    // Ladder 225.00 down to -24.75; a level 4,800 steps beyond an end, grown 100 steps past it.
+    QTest::newRow("4900 rows on top") << true << 1425.0 << 4900 << QStringLiteral("1,450");
+    QTest::newRow("4900 rows below") << false << -1224.75 << 4900 << QStringLiteral("-1,249.75");
+}
+
+// A book level far beyond the ladder's end grows it by thousands of rows at once: the rows in
+// view keep their places, prices, volumes and pixels, the last price stays where it was, and
+// the new rows show their own prices once scrolled to.
+void tst_DoMWindow::ladderGrowthKeepsTheView()
+{
+    QFETCH(bool, above);
+    QFETCH(double, far);
+    QFETCH(int, added);
+    QFETCH(QString, farText);
+    TradingDoM *win = openApplied();
+    QVERIFY(win);
+    QVERIFY(sendPrints({printLine(Contract, 100.25, 6, 1), printLine(Contract, 99.75, 2, 2),
+                        printLine(Contract, 100.00, 5, 1)}));
+    emit hub->sig_UpdateData();
+    QVERIFY(nextFrame(win));
+    auto *table = ctrl(win, "tvHeader")->property("grid").value<QQuickItem *>();
+    QVERIFY(table);
+    const int rowsBefore = win->p_DataModel.rowCount();
+    const double rowH = table->property("contentHeight").toDouble() / table->property("rows").toInt();
+    const double yBefore = table->property("contentY").toDouble();
+    const int lastBefore = win->qmlWin->property("lastPriceRow").toInt();
+    QVERIFY(lastBefore >= 0);
+    const QList<int> columns{Col::PriceRole, Col::TodayVolRole, Col::BidRole, Col::AskRole};
+    struct Shown
+    {
+        int row;
+        QRectF rect;
+        QStringList texts;
+    };
+    QList<Shown> shown;
+    for (int r = 0; r < rowsBefore; ++r) {
+        const Cell price = cell(win, r, Col::PriceRole);
+        if (!price)
+            continue;
+        Shown row{r, price.rect, {}};
+        for (int c : columns)
+            row.texts << cellText(win, r, c);
+        shown << row;
+    }
+    QVERIFY2(shown.size() > 10, qPrintable(QString::number(shown.size())));
+    const auto hasText = [&shown](const QString &text) {
+        return std::any_of(shown.cbegin(), shown.cend(),
+                           [&text](const Shown &row) { return row.texts.contains(text); });
+    };
+    // Volumes and book sizes in view, not only prices.
+    QVERIFY(hasText(QStringLiteral("8")));
+    QVERIFY(hasText(QStringLiteral("7")));
+    const QImage before = ladderPixels(win);
+    QVERIFY(!before.isNull());
+
+    Levels bids{{100.00, 4}, {99.75, 2}};
+    Levels asks{{100.25, 5}, {100.50, 7}};
+    (above ? asks : bids).append({far, 1});
+    QVERIFY(sendBook(bids, asks));
+    emit hub->sig_UpdateData();
+    QVERIFY(nextFrame(win));
+    QCOMPARE(win->p_DataModel.rowCount(), rowsBefore + added);
+    QCOMPARE(table->property("rows").toInt(), rowsBefore + added);
+    const int shift = above ? added : 0;
+    QCOMPARE(win->qmlWin->property("lastPriceRow").toInt(), lastBefore + shift);
+    QCOMPARE(win->p_DataModel.rows.at(lastBefore + shift).price, 100.0);
+    QCOMPARE(table->property("contentY").toDouble(), yBefore + shift * rowH);
+    auto *ladder = qobject_cast<QQuickItem *>(ctrl(win, "ladder"));
+    for (const Shown &row : std::as_const(shown)) {
+        const int now = row.row + shift;
+        const Cell price = cell(win, now, Col::PriceRole);
+        QVERIFY2(price, qPrintable(row.texts.first()));
+        QCOMPARE(price.rect, row.rect);
+        QCOMPARE(win->p_DataModel.rows.at(now).priceText, row.texts.first());
+        for (int k = 0; k < columns.size(); ++k) {
+            QCOMPARE(cellText(win, now, columns.at(k)), row.texts.at(k));
+            QString painted;
+            QMetaObject::invokeMethod(ladder, "paintedText", Q_RETURN_ARG(QString, painted),
+                                      Q_ARG(int, now), Q_ARG(int, columns.at(k)));
+            QCOMPARE(painted, row.texts.at(k));
+        }
+    }
+    QVERIFY(ladderPixels(win) == before);
+    // Drawn anew from the rows, the view is the same.
+    QMetaObject::invokeMethod(ladder, "relayout");
+    QVERIFY(nextFrame(win));
+    QVERIFY(ladderPixels(win) == before);
+
+    // Scrolled to the far end: the new rows carry their own prices.
+    const int end = above ? 0 : win->p_DataModel.rowCount() - 1;
+    table->setProperty("contentY", above ? 0.0 : table->property("contentHeight").toDouble() - table->height());
+    QVERIFY(nextFrame(win));
+    QTRY_COMPARE(cellText(win, end, Col::PriceRole), farText);
+    const int level = win->p_DataModel.rowOfPrice(far);
+    QCOMPARE(level, above ? 100 : win->p_DataModel.rowCount() - 101);
+    table->setProperty("contentY", level * rowH - table->height() / 2);
+    QVERIFY(nextFrame(win));
+    QTRY_VERIFY(cell(win, level, Col::PriceRole));
+    QCOMPARE(cellText(win, level, above ? Col::AskRole : Col::BidRole), QStringLiteral("1"));
 }
 
 // The bracket dialog as the user works it: opened by a click on the bracket area, Apply
