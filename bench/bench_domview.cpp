@@ -197,6 +197,7 @@ void domView(benchmark::State &state)
     // the stall probe, which leaves out the start, sees it.
     double growMs = -1;
     double growShownMs = -1;
+    qint64 grownAtMs = -1;
     QElapsedTimer growClock;
     QElapsedTimer runClock;
     TradeStream::Hooks hooks;
@@ -204,6 +205,7 @@ void domView(benchmark::State &state)
         win->slot_NewTrade(trade);
         if (ladderRows > TradingDoM::LadderRows && win->p_DataModel.rowCount() == TradingDoM::LadderRows
             && runClock.isValid() && runClock.elapsed() > GrowAfterMs) {
+            grownAtMs = runClock.elapsed();
             growClock.start();
             win->extendLadder(win->p_DataModel.rows.first().price
                               + (ladderRows - TradingDoM::LadderRows - 100) * Tick);
@@ -294,10 +296,14 @@ void domView(benchmark::State &state)
         std::vector<double> &all = grownDrawnMs();
         all.push_back(growShownMs);
         state.counters["grow_drawn_ms"] = growShownMs;
-        std::printf("ladder grown to %d rows at once: %.1f ms in the controller and model, drawn %.1f ms "
-                    "after it began (goal <= %.0f); worst of %d so far: %.1f ms\n",
-                    ladderRows, growMs, growShownMs, GrowGoalMs, int(all.size()),
-                    *std::max_element(all.begin(), all.end()));
+        std::printf("ladder grown to %d rows at once, %lld ms into the run (stall probe from %d ms%s): "
+                    "%.1f ms in the controller and model\n",
+                    ladderRows, static_cast<long long>(grownAtMs), ProbeFromMs,
+                    grownAtMs > ProbeFromMs ? "" : ", NOT PROBED", growMs);
+        std::printf("grown ladder drawn: %.1f ms after the growth began (goal <= %.0f); worst of %d so far: "
+                    "%.1f ms (goal <= %.0f)\n",
+                    growShownMs, GrowGoalMs, int(all.size()), *std::max_element(all.begin(), all.end()),
+                    GrowGoalMs);
     } else if (ladderRows > TradingDoM::LadderRows) {
         std::printf("the ladder did not grow\n");
     }
