@@ -397,7 +397,8 @@ void TradingDoM::extendLadder(double price)
             prices.push_back(p);
         }
         const int added = int(prices.size());
-        p_DataModel.growRows(true, added, [&](DoMRow &row, int i) { priceRow(row, prices[size_t(added - 1 - i)]); });
+        p_DataModel.growRows(true, added,
+                             [&](DoMRow &row, int i) { priceRow(row, prices[size_t(added - 1 - i)]); });
         if (rows.size() > LadderMaxRows)
             p_DataModel.removeRowsAt(LadderCutRows, int(rows.size()) - LadderCutRows);
         callQml("shiftRowMarkers", {added, int(rows.size())});
@@ -415,7 +416,8 @@ void TradingDoM::extendLadder(double price)
             p = onStep(p - priceStep);
             prices.push_back(p);
         }
-        p_DataModel.growRows(false, int(prices.size()), [&](DoMRow &row, int i) { priceRow(row, prices[size_t(i)]); });
+        p_DataModel.growRows(false, int(prices.size()),
+                             [&](DoMRow &row, int i) { priceRow(row, prices[size_t(i)]); });
         int cut = 0;
         if (rows.size() > LadderMaxRows) {
             cut = int(rows.size()) - LadderCutRows;

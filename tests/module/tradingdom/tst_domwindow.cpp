@@ -659,7 +659,8 @@ void tst_DoMWindow::ladderGrowthKeepsTheView()
 
     // Scrolled to the far end: the new rows carry their own prices.
     const int end = above ? 0 : win->p_DataModel.rowCount() - 1;
-    table->setProperty("contentY", above ? 0.0 : table->property("contentHeight").toDouble() - table->height());
+    const double bottomY = table->property("contentHeight").toDouble() - table->height();
+    table->setProperty("contentY", above ? 0.0 : bottomY);
     QVERIFY(nextFrame(win));
     QTRY_COMPARE(cellText(win, end, Col::PriceRole), farText);
     const int level = win->p_DataModel.rowOfPrice(far);
