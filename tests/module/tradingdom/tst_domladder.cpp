@@ -45,6 +45,8 @@ private slots:
     void columnChange();
     void headerTitles();
     void rowTableFollowsTheLadder();
+    void growthInTheRowBuffer_data();
+    void growthInTheRowBuffer();
 };
 
 void tst_DoMLadder::rowOfPrice_data()
@@ -317,6 +319,74 @@ void tst_DoMLadder::rowTableFollowsTheLadder()
     QCOMPARE(table.rowCount(), 0);
     table.setSource(nullptr);
     QCOMPARE(table.rowCount(), 0);
+}
+
+void tst_DoMLadder::growthInTheRowBuffer_data()
+{
+    // Steps: rows put in on top (> 0) or below (< 0), or cut from the top (0: two rows).
+    QTest::addColumn<QList<int>>("steps");
+    QTest::addColumn<QList<int>>("roomAbove");
+    QTest::newRow("in the room on top") << QList<int>{2, 1} << QList<int>{1, 0};
+    QTest::newRow("in the room below") << QList<int>{-3} << QList<int>{3};
+    // Three on top with one left there: the rows move down inside the buffer.
+    QTest::newRow("moved down inside") << QList<int>{2, 3} << QList<int>{1, 0};
+    QTest::newRow("moved up inside") << QList<int>{-3, -3} << QList<int>{3, 0};
+    QTest::newRow("a new buffer") << QList<int>{2, -20, 8} << QList<int>{1, 1, 0};
+    QTest::newRow("a cut on top makes room") << QList<int>{3, 0, 2} << QList<int>{0, 2, 0};
+}
+
+// Rows put in at either end of a ladder whose buffer has room: each row keeps its price and
+// text, the views hear of each range once, and the room shrinks or grows as rows come and go.
+void tst_DoMLadder::growthInTheRowBuffer()
+{
+    QFETCH(QList<int>, steps);
+    QFETCH(QList<int>, roomAbove);
+    TradingDoMModel model;
+    fillLadder(model, 4);
+    model.reserveRoom(3, 3);
+    QCOMPARE(model.roomAbove(), 3);
+    QVERIFY(model.roomBelow() >= 3);
+    QAbstractItemModelTester tester(&model);
+    QSignalSpy inserted(&model, &QAbstractItemModel::rowsInserted);
+    double top = 225.0;
+    double bottom = 224.25;
+    const auto text = [](double p) { return QString::number(p, 'f', 2); };
+    for (int k = 0; k < steps.size(); ++k) {
+        const int n = steps.at(k);
+        inserted.clear();
+        if (n > 0) {
+            model.growRows(true, n, [&](DoMRow &row, int i) {
+                row.price = top + 0.25 * (n - i);
+                row.priceText = text(row.price);
+            });
+            top += 0.25 * n;
+            QCOMPARE(inserted.size(), 1);
+            QCOMPARE(inserted.at(0).at(1).toInt(), 0);
+            QCOMPARE(inserted.at(0).at(2).toInt(), n - 1);
+        } else if (n < 0) {
+            const int first = model.rowCount();
+            model.growRows(false, -n, [&](DoMRow &row, int i) {
+                row.price = bottom - 0.25 * (i + 1);
+                row.priceText = text(row.price);
+            });
+            bottom += 0.25 * n;
+            QCOMPARE(inserted.size(), 1);
+            QCOMPARE(inserted.at(0).at(1).toInt(), first);
+            QCOMPARE(inserted.at(0).at(2).toInt(), first - n - 1);
+        } else {
+            model.removeRowsAt(0, 2);
+            top -= 0.5;
+        }
+        QCOMPARE(model.roomAbove(), qsizetype(roomAbove.at(k)));
+        QCOMPARE(model.rowCount(), int(std::lround((top - bottom) / 0.25)) + 1);
+        for (int r = 0; r < model.rowCount(); ++r) {
+            QCOMPARE(model.rows.at(r).price, top - 0.25 * r);
+            QCOMPARE(model.rows.at(r).priceText, text(top - 0.25 * r));
+            QCOMPARE(model.data(model.index(r, TradingDoMModelTypes::PriceRole), 0).toString(), text(top - 0.25 * r));
+            QCOMPARE(model.rows.at(r).bid.value, 0);
+            QVERIFY(model.rows.at(r).bid.text.isEmpty());
+        }
+    }
 }
 
 QTEST_GUILESS_MAIN(tst_DoMLadder)
