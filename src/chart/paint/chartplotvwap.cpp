@@ -81,6 +81,9 @@ void ChartPlot::drawVwap(QPainter *painter, int first, int last)
         QList<VwapDevItem> &devs = row->dev.items;
         line.setPen(row->color, penWidth(row->lineWidth));
         ColumnChain rowChain(line);
+        // A chained band keeps its pen through the row.
+        for (qsizetype k = 0; k < devs.size() && k < kBatches - 1; ++k)
+            bands[k].setPen(devs.at(k).color, penWidth(devs.at(k).lineWidth));
         for (int j = first; j <= last; ++j) {
             if (j + kFetchAhead <= last)
                 __builtin_prefetch(&c->bars.constData()[j + kFetchAhead].vwapPoints[m]);
@@ -124,7 +127,6 @@ void ChartPlot::drawVwap(QPainter *painter, int first, int last)
                 if (yb != y && !start && d.prevY != kNone) {
                     // Bands past the last chain share its batch, segment by segment.
                     if (k < kBatches - 1) {
-                        bands[k].setPen(d.color, penWidth(d.lineWidth));
                         bandChains[k].segment(st[StPrevX], d.prevY, x, yb);
                     } else {
                         bands[kBatches - 1].setPen(d.color, penWidth(d.lineWidth));

@@ -12,12 +12,12 @@
 #include <unordered_map>
 #include <vector>
 
-// The pixels the raster engine sets for an aliased line of a solid one-pixel cosmetic pen
-// with flat caps, drawn in a drawLines call: they follow from the line's extent and from
-// the direction class of the non-empty line before it in the call (a turn between mostly
-// vertical and mostly horizontal adds a cap), not from where the line lies. Each shape is
-// taken from the engine itself once, drawn on a scratch image after a line of the class
-// before it.
+// The pixels the raster engine sets for an aliased line of a solid flat-capped pen, drawn
+// in a drawLines call: they follow from the pen's width and the line's extent, and for the
+// one-pixel cosmetic pen from the direction class of the non-empty line before it in the
+// call (a turn between mostly vertical and mostly horizontal adds a cap); not from where
+// the line lies. Each shape is taken from the engine itself once, drawn on a scratch image
+// after a line of the class before it.
 class LineShapes
 {
 public:
@@ -31,20 +31,25 @@ public:
             return dy > 0 ? Down : Up;
         return dx > 0 ? Right : Left;
     }
-    // Offsets from the line's start of the pixels set; null for a line longer than kMax.
-    // Stays valid until forget().
-    static const std::vector<QPoint> *pixels(int before, int dx, int dy)
+    // Widest pen taken.
+    static constexpr int kMaxWidth = 15;
+    // Offsets from the line's start of the pixels a pen of width (0 the cosmetic one) sets;
+    // null for a line longer than kMax. Stays valid until trim().
+    static const std::vector<QPoint> *pixels(int width, int before, int dx, int dy)
     {
-        if (std::abs(dx) > kMax || std::abs(dy) > kMax)
+        if (std::abs(dx) > kMax || std::abs(dy) > kMax || width < 0 || width > kMaxWidth)
             return nullptr;
+        // Only the cosmetic pen's lines depend on the one before.
+        if (width > 0)
+            before = None;
         Cache &c = cache();
-        const quint64 key = (quint64(before) << 32) | (quint64(quint32(dx + kMax)) << 16)
-                | quint64(quint32(dy + kMax));
+        const quint64 key = (quint64(width) << 40) | (quint64(before) << 32)
+                | (quint64(quint32(dx + kMax)) << 16) | quint64(quint32(dy + kMax));
         const auto found = c.shapes.find(key);
         if (found != c.shapes.end())
             return &found->second;
         std::vector<QPoint> &out = c.shapes[key];
-        take(before, dx, dy, out);
+        take(width, before, dx, dy, out);
         c.points += out.size() + 1;
         return &out;
     }
@@ -61,8 +66,8 @@ public:
 private:
     static constexpr int kMax = 4096;
     static constexpr size_t kMaxPoints = size_t(1) << 22;
-    // Room around a line for the pixels its caps add.
-    static constexpr int kMargin = 4;
+    // Room around a line for the pixels its caps and width add.
+    static constexpr int kMargin = 4 + kMaxWidth;
     struct Cache
     {
         std::unordered_map<quint64, std::vector<QPoint>> shapes;
@@ -73,7 +78,7 @@ private:
         static thread_local Cache c;
         return c;
     }
-    static void take(int before, int dx, int dy, std::vector<QPoint> &out)
+    static void take(int width, int before, int dx, int dy, std::vector<QPoint> &out)
     {
         // The line of the class before lies left of the one taken, apart from it.
         constexpr int kLead = 24;
@@ -104,8 +109,8 @@ private:
         lines[n++] = QLine(origin, origin + QPoint(dx, dy));
         {
             QPainter p(&scratch);
-            QPen pen(Qt::white, 0, Qt::SolidLine);
-            pen.setCosmetic(true);
+            QPen pen(Qt::white, width, Qt::SolidLine);
+            pen.setCosmetic(width == 0);
             pen.setCapStyle(Qt::FlatCap);
             p.setPen(pen);
             p.drawLines(lines, n);
@@ -205,20 +210,21 @@ private:
         }
         mTarget.bits = image->bits();
         mTarget.stride = image->bytesPerLine();
-        // Lines off the edges by less than this are clipped by the engine: left to it.
-        mTarget.area = area.adjusted(8, 8, -8, -8);
+        mTarget.area = area;
     }
     // The batch written as the pixels the engine would set; false (nothing written) when
     // the pen, the device or a line does not allow it.
     bool writeDirect()
     {
-        if (mWidth != 0 || mStyle != Qt::SolidLine || !mColor.isValid() || mColor.alpha() != 255)
+        if (mWidth < 0 || mWidth > LineShapes::kMaxWidth || mStyle != Qt::SolidLine
+            || !mColor.isValid() || mColor.alpha() != 255)
             return false;
         if (!mTargetKnown)
             findTarget();
         if (!mTarget.bits)
             return false;
-        const QRect &a = mTarget.area;
+        // Lines whose pixels may reach past the edges are left to the engine's clipping.
+        const QRect a = mTarget.area.adjusted(2 + mWidth, 2 + mWidth, -2 - mWidth, -2 - mWidth);
         for (int k = 0; k < mCount; ++k) {
             const QLine &l = mLines[k];
             if (qMin(l.x1(), l.x2()) < a.left() || qMax(l.x1(), l.x2()) > a.right()
@@ -231,7 +237,7 @@ private:
             const QLine &l = mLines[k];
             const int dx = l.x2() - l.x1();
             const int dy = l.y2() - l.y1();
-            mShapes[k] = LineShapes::pixels(before, dx, dy);
+            mShapes[k] = LineShapes::pixels(mWidth, before, dx, dy);
             if (!mShapes[k])
                 return false;
             const int d = LineShapes::direction(dx, dy);

@@ -829,25 +829,35 @@ static void addAllStudies(PaintRig &r);
 
 void TstChartPaintStudies::lineBatchAsPainter_data()
 {
+    QTest::addColumn<int>("width");
     QTest::addColumn<int>("maxStep");
     QTest::addColumn<int>("maxRise");
+    QTest::addColumn<int>("edge");
     QTest::addColumn<bool>("clipped");
-    QTest::newRow("columns of a zoomed-out line") << 1 << 40 << false;
-    QTest::newRow("steep and flat, backwards too") << 3 << 300 << false;
-    QTest::newRow("wide steps") << 40 << 20 << false;
-    QTest::newRow("across the clip's edges") << 2 << 200 << true;
+    QTest::newRow("columns of a zoomed-out line") << 0 << 1 << 40 << 12 << false;
+    QTest::newRow("steep and flat, backwards too") << 0 << 3 << 300 << 12 << false;
+    QTest::newRow("wide steps") << 0 << 40 << 20 << 12 << false;
+    QTest::newRow("up to the image's edges") << 0 << 2 << 60 << 0 << false;
+    QTest::newRow("two pixels off the image's edges") << 0 << 2 << 60 << 2 << false;
+    QTest::newRow("two-pixel pen") << 2 << 2 << 60 << 12 << false;
+    QTest::newRow("three-pixel pen up to the edges") << 3 << 3 << 90 << 0 << false;
+    QTest::newRow("three-pixel pen five pixels off the edges") << 3 << 3 << 90 << 5 << false;
+    QTest::newRow("across the clip's edges") << 0 << 2 << 200 << -20 << true;
+    QTest::newRow("two-pixel pen across the clip's edges") << 2 << 2 << 200 << -20 << true;
 }
 
-// Lines of a one-pixel pen batched and written into the image: the same pixels as the
-// painter's drawLines over the same runs of lines.
+// Lines batched and written into the image: the same pixels as the painter's drawLines
+// over the same runs of lines. edge: how far the lines keep from the image's edges.
 void TstChartPaintStudies::lineBatchAsPainter()
 {
+    QFETCH(int, width);
     QFETCH(int, maxStep);
     QFETCH(int, maxRise);
+    QFETCH(int, edge);
     QFETCH(bool, clipped);
-    QRandomGenerator random(quint32(maxStep * 1000 + maxRise));
+    QRandomGenerator random(quint32(maxStep * 1000 + maxRise + width * 7 + edge));
     QList<QLine> lines;
-    int x = 12;
+    int x = qMax(edge, 0);
     int y = 400;
     while (lines.size() < 2000) {
         const int kind = int(random.bounded(10));
@@ -859,12 +869,11 @@ void TstChartPaintStudies::lineBatchAsPainter()
             dy = 0;
         if (kind == 2)
             dx = 0;
-        // Within the image but for the row across the clip's edges.
         const QPoint from(x, y);
-        x += dx;
-        y = clipped ? qBound(-20, y + dy, 820) : qBound(12, y + dy, 786);
-        if (x > (clipped ? 1220 : 1180))
-            x = clipped ? -5 : 12;
+        x = qMax(edge, x + dx);
+        y = qBound(edge, y + dy, 799 - edge);
+        if (x > 1199 - edge)
+            x = edge;
         lines << QLine(from, QPoint(x, y));
         // Now and then a chain starts anew, or a point.
         if (kind == 3)
@@ -882,7 +891,7 @@ void TstChartPaintStudies::lineBatchAsPainter()
         ChartPens pens;
         pens.begin(&p);
         LineBatch batch(&p, pens);
-        batch.setPen(color, 0);
+        batch.setPen(color, width);
         for (const QLine &l : std::as_const(lines))
             batch.add(l.x1(), l.y1(), l.x2(), l.y2());
     }
@@ -892,7 +901,7 @@ void TstChartPaintStudies::lineBatchAsPainter()
             p.setClipRect(clip);
         ChartPens pens;
         pens.begin(&p);
-        pens.set(color, 0);
+        pens.set(color, width);
         for (qsizetype k = 0; k < lines.size(); k += 256)
             p.drawLines(lines.constData() + k, int(qMin<qsizetype>(256, lines.size() - k)));
     }
