@@ -43,15 +43,28 @@ public:
         if (width > 0)
             before = None;
         Cache &c = cache();
+        // The short steps of a zoomed-out line, looked up by index.
+        const std::vector<QPoint> **slot = nullptr;
+        if (std::abs(dx) <= kNear && width <= kNearWidth) {
+            std::vector<const std::vector<QPoint> *> &table =
+                    c.near[size_t((width * 5 + before) * (2 * kNear + 1) + dx + kNear)];
+            if (table.empty())
+                table.assign(size_t(2 * kMax + 1), nullptr);
+            slot = &table[size_t(dy + kMax)];
+            if (*slot)
+                return *slot;
+        }
         const quint64 key = (quint64(width) << 40) | (quint64(before) << 32)
                 | (quint64(quint32(dx + kMax)) << 16) | quint64(quint32(dy + kMax));
-        const auto found = c.shapes.find(key);
-        if (found != c.shapes.end())
-            return &found->second;
-        std::vector<QPoint> &out = c.shapes[key];
-        take(width, before, dx, dy, out);
-        c.points += out.size() + 1;
-        return &out;
+        auto found = c.shapes.find(key);
+        if (found == c.shapes.end()) {
+            found = c.shapes.emplace(key, std::vector<QPoint>()).first;
+            take(width, before, dx, dy, found->second);
+            c.points += found->second.size() + 1;
+        }
+        if (slot)
+            *slot = &found->second;
+        return &found->second;
     }
     // Drops the shapes once they hold many pixels; none may be in use.
     static void trim()
@@ -59,6 +72,8 @@ public:
         Cache &c = cache();
         if (c.points > kMaxPoints) {
             c.shapes.clear();
+            for (auto &table : c.near)
+                table.clear();
             c.points = 0;
         }
     }
@@ -68,9 +83,15 @@ private:
     static constexpr size_t kMaxPoints = size_t(1) << 22;
     // Room around a line for the pixels its caps and width add.
     static constexpr int kMargin = 4 + kMaxWidth;
+    static constexpr int kNear = 4;
+    static constexpr int kNearWidth = 3;
     struct Cache
     {
         std::unordered_map<quint64, std::vector<QPoint>> shapes;
+        // By pen width, class before and dx: the shapes by dy.
+        std::vector<std::vector<const std::vector<QPoint> *>> near =
+                std::vector<std::vector<const std::vector<QPoint> *>>(
+                        size_t((kNearWidth + 1) * 5 * (2 * kNear + 1)));
         size_t points = 0;
     };
     static Cache &cache()
