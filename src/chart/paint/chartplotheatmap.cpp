@@ -3,6 +3,7 @@
 #include "chart/paint/chartplot.h"
 
 #include "chart/data/clusterchart.h"
+#include "chart/paint/chartpaintutil.h"
 #include "chart/plot/tnaxis.h"
 #include "qcustomplot/qcaxisrect.h"
 #include "hub/tndata.h"
@@ -84,7 +85,7 @@ public:
     {
         if (!mLinear)
             return chartPixel(mAxis->coordToPixel(price));
-        return chartPixel(mBottom - (price - mLower) / mSize * mHeight);
+        return ChartPaint::AxisPixels::pixel(mBottom - (price - mLower) / mSize * mHeight);
     }
 
 private:

@@ -4,6 +4,7 @@
 #include "chart/paint/chartplot.h"
 
 #include "chart/paint/chartpaintutil.h"
+#include "chart/paint/stackedruns.h"
 
 #include "chart/data/clusterchart.h"
 #include "chart/plot/tnaxis.h"
@@ -374,7 +375,7 @@ void ChartPlot::drawVertHist(QPainter *painter, int first, int last)
     QList<QColor> polylineColors(rows.size());
     // Narrow columns of the rows at one x kept as runs and filled once; anything else drawn
     // flushes them first.
-    ChartPaint::ColumnRuns runs(painter);
+    StackedRuns runs(painter);
     auto histColumn = [&](int height, const QColor &color, int x, QRect &rect) {
         if (narrow && height > 0 && runs.takes(color)) {
             runs.add(x, bottom - height, bottom - 1, color.rgba());

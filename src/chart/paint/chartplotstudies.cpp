@@ -306,10 +306,16 @@ void ChartPlot::drawMovingAverages(QPainter *painter, int first, int last)
         a.batch.setPen(a.color, a.width);
         a.chain.setBatch(a.batch);
     }
-    for (int i = first > 0 ? first - 1 : first; i <= last; ++i) {
+    // The prices of each line's points kept in the column: one within them is within its
+    // rows.
+    const ChartPaint::PriceColumn noPrices(mValueTnAxis);
+    ChartPaint::PriceColumn prices[5] = {noPrices, noPrices, noPrices, noPrices, noPrices};
+    const int from = first > 0 ? first - 1 : first;
+    ChartPaint::BarColumns columns(px, mKeyTnAxis, last);
+    for (int i = from; i <= last; ++i) {
         fetchAhead(c->bars, i + kFetchAhead, &ClusterChartItem::movingAverages);
         ClusterChartItem &bar = c->bars[i];
-        const int x = px(i);
+        const int x = columns(i);
         for (int k = 0; k < count; ++k) {
             Average &a = lines[k];
             double &v = bar.movingAverages[a.line];
@@ -317,10 +323,13 @@ void ChartPlot::drawMovingAverages(QPainter *painter, int first, int last)
                 v = c->movingAverageValue(i, a.line, a.period, a.type);
             if (std::isnan(v))
                 continue;
+            if (x == a.column.column && prices[k].covers(x, v, v))
+                continue;
             const int y = py(v);
             if (a.column.covers(x, y, y))
                 continue;
             a.column.add(x, y, y);
+            prices[k].add(x, v, v);
             if (a.prev.set && i >= first)
                 a.chain.segment(a.prev.x, a.prev.y, x, y);
             a.prev = {true, x, y};

@@ -81,6 +81,12 @@ void ChartPlot::drawVwap(QPainter *painter, int first, int last)
         QList<VwapDevItem> &devs = row->dev.items;
         line.setPen(row->color, penWidth(row->lineWidth));
         ColumnChain rowChain(line);
+        // A chained band keeps its pen through the row.
+        for (qsizetype k = 0; k < devs.size() && k < kBatches - 1; ++k)
+            bands[k].setPen(devs.at(k).color, penWidth(devs.at(k).lineWidth));
+        ChartPaint::BarColumns columns(px, mKeyTnAxis, last);
+        // The prices of the points kept in the column: one within them is within its rows.
+        ChartPaint::PriceColumn prices(mValueTnAxis);
         for (int j = first; j <= last; ++j) {
             if (j + kFetchAhead <= last)
                 __builtin_prefetch(&c->bars.constData()[j + kFetchAhead].vwapPoints[m]);
@@ -88,13 +94,16 @@ void ChartPlot::drawVwap(QPainter *painter, int first, int last)
             const VwapPoint &pt = bar.vwapPoints[m];
             if (std::isnan(pt.vwapValue))
                 continue;
-            const int x = px(j);
-            const int y = py(pt.vwapValue);
+            const int x = columns(j);
             // A period's first bar is never merged away: the next bar would join the line
             // of the period before.
             const bool start = pt.periodStart;
+            if (!start && x == st[StColumn] && prices.covers(x, pt.vwapValue, pt.vwapValue))
+                continue;
+            const int y = py(pt.vwapValue);
             if (!start && x == st[StColumn] && y >= st[StLow] && y <= st[StHigh])
                 continue;
+            prices.add(x, pt.vwapValue, pt.vwapValue);
             if (x == st[StColumn]) {
                 st[StLow] = qMin(st[StLow], y);
                 st[StHigh] = qMax(st[StHigh], y);
@@ -124,7 +133,6 @@ void ChartPlot::drawVwap(QPainter *painter, int first, int last)
                 if (yb != y && !start && d.prevY != kNone) {
                     // Bands past the last chain share its batch, segment by segment.
                     if (k < kBatches - 1) {
-                        bands[k].setPen(d.color, penWidth(d.lineWidth));
                         bandChains[k].segment(st[StPrevX], d.prevY, x, yb);
                     } else {
                         bands[kBatches - 1].setPen(d.color, penWidth(d.lineWidth));
@@ -169,18 +177,23 @@ void ChartPlot::drawTwap(QPainter *painter, int first, int last)
         }
     }
     ColumnMemory column;
+    ChartPaint::BarColumns columns(px, mKeyTnAxis, last);
+    ChartPaint::PriceColumn prices(mValueTnAxis);
     for (int j = first; j <= last; ++j) {
         fetchAhead(c->bars, j + kFetchAhead, &ClusterChartItem::twap);
         const ClusterChartItem &bar = c->bars.at(j);
         if (std::isnan(bar.twap))
             continue;
-        const int x = px(j);
-        const int y = py(bar.twap);
+        const int x = columns(j);
         // As on the VWAP, a period's first bar is kept.
         const bool start = bar.twapCount < 2;
+        if (!start && x == column.column && prices.covers(x, bar.twap, bar.twap))
+            continue;
+        const int y = py(bar.twap);
         if (!start && column.covers(x, y, y))
             continue;
         column.add(x, y, y);
+        prices.add(x, bar.twap, bar.twap);
         if (havePrev && !start)
             chain.segment(prevX, prevY, x, y);
         havePrev = true;

@@ -3,8 +3,147 @@
 
 #include "chart/paint/chartplot.h"
 
+#include <QImage>
 #include <QLine>
 #include <QPainter>
+#include <QRegion>
+
+#include <cstdlib>
+#include <unordered_map>
+#include <vector>
+
+// The pixels the raster engine sets for an aliased line of a solid flat-capped pen, drawn
+// in a drawLines call: they follow from the pen's width and the line's extent, and for the
+// one-pixel cosmetic pen from the direction class of the non-empty line before it in the
+// call (a turn between mostly vertical and mostly horizontal adds a cap); not from where
+// the line lies. Each shape is taken from the engine itself once, drawn on a scratch image
+// after a line of the class before it.
+class LineShapes
+{
+public:
+    // Direction classes of a line; Keep for an empty one, which leaves the class as it was.
+    enum Direction { None = 0, Down = 1, Up = 2, Right = 3, Left = 4, Keep = -1 };
+    static int direction(int dx, int dy)
+    {
+        if (dx == 0 && dy == 0)
+            return Keep;
+        if (std::abs(dx) < std::abs(dy))
+            return dy > 0 ? Down : Up;
+        return dx > 0 ? Right : Left;
+    }
+    // Widest pen taken.
+    static constexpr int kMaxWidth = 15;
+    // Offsets from the line's start of the pixels a pen of width (0 the cosmetic one) sets;
+    // null for a line longer than kMax. Stays valid until trim().
+    static const std::vector<QPoint> *pixels(int width, int before, int dx, int dy)
+    {
+        if (std::abs(dx) > kMax || std::abs(dy) > kMax || width < 0 || width > kMaxWidth)
+            return nullptr;
+        // Only the cosmetic pen's lines depend on the one before.
+        if (width > 0)
+            before = None;
+        Cache &c = cache();
+        // The short steps of a zoomed-out line, looked up by index.
+        const std::vector<QPoint> **slot = nullptr;
+        if (std::abs(dx) <= kNear && width <= kNearWidth) {
+            std::vector<const std::vector<QPoint> *> &table =
+                    c.near[size_t((width * 5 + before) * (2 * kNear + 1) + dx + kNear)];
+            if (table.empty())
+                table.assign(size_t(2 * kMax + 1), nullptr);
+            slot = &table[size_t(dy + kMax)];
+            if (*slot)
+                return *slot;
+        }
+        const quint64 key = (quint64(width) << 40) | (quint64(before) << 32)
+                | (quint64(quint32(dx + kMax)) << 16) | quint64(quint32(dy + kMax));
+        auto found = c.shapes.find(key);
+        if (found == c.shapes.end()) {
+            found = c.shapes.emplace(key, std::vector<QPoint>()).first;
+            take(width, before, dx, dy, found->second);
+            c.points += found->second.size() + 1;
+        }
+        if (slot)
+            *slot = &found->second;
+        return &found->second;
+    }
+    // Drops the shapes once they hold many pixels; none may be in use.
+    static void trim()
+    {
+        Cache &c = cache();
+        if (c.points > kMaxPoints) {
+            c.shapes.clear();
+            for (auto &table : c.near)
+                table.clear();
+            c.points = 0;
+        }
+    }
+
+private:
+    static constexpr int kMax = 4096;
+    static constexpr size_t kMaxPoints = size_t(1) << 22;
+    // Room around a line for the pixels its caps and width add.
+    static constexpr int kMargin = 4 + kMaxWidth;
+    static constexpr int kNear = 4;
+    static constexpr int kNearWidth = 3;
+    struct Cache
+    {
+        std::unordered_map<quint64, std::vector<QPoint>> shapes;
+        // By pen width, class before and dx: the shapes by dy.
+        std::vector<std::vector<const std::vector<QPoint> *>> near =
+                std::vector<std::vector<const std::vector<QPoint> *>>(
+                        size_t((kNearWidth + 1) * 5 * (2 * kNear + 1)));
+        size_t points = 0;
+    };
+    static Cache &cache()
+    {
+        static thread_local Cache c;
+        return c;
+    }
+    static void take(int width, int before, int dx, int dy, std::vector<QPoint> &out)
+    {
+        // The line of the class before lies left of the one taken, apart from it.
+        constexpr int kLead = 24;
+        const int w = std::abs(dx) + 2 * kMargin + kLead + 1;
+        const int h = qMax(std::abs(dy) + 2 * kMargin + 1, kLead);
+        QImage scratch(w, h, QImage::Format_RGB32);
+        scratch.fill(0);
+        const QPoint origin(kLead + kMargin + (dx < 0 ? -dx : 0), kMargin + (dy < 0 ? -dy : 0));
+        QLine lines[2];
+        int n = 0;
+        const QPoint lead(kLead / 2, kLead / 2);
+        switch (before) {
+        case Down:
+            lines[n++] = QLine(lead - QPoint(0, 8), lead + QPoint(0, 8));
+            break;
+        case Up:
+            lines[n++] = QLine(lead + QPoint(0, 8), lead - QPoint(0, 8));
+            break;
+        case Right:
+            lines[n++] = QLine(lead - QPoint(8, 0), lead + QPoint(8, 0));
+            break;
+        case Left:
+            lines[n++] = QLine(lead + QPoint(8, 0), lead - QPoint(8, 0));
+            break;
+        default:
+            break;
+        }
+        lines[n++] = QLine(origin, origin + QPoint(dx, dy));
+        {
+            QPainter p(&scratch);
+            QPen pen(Qt::white, width, Qt::SolidLine);
+            pen.setCosmetic(width == 0);
+            pen.setCapStyle(Qt::FlatCap);
+            p.setPen(pen);
+            p.drawLines(lines, n);
+        }
+        for (int y = 0; y < h; ++y) {
+            const auto *row = reinterpret_cast<const QRgb *>(scratch.constScanLine(y));
+            for (int x = kLead; x < w; ++x)
+                if ((row[x] & 0xffffffu) != 0)
+                    out.push_back(QPoint(x - origin.x(), y - origin.y()));
+        }
+    }
+};
 
 // Segments of one pen gathered and drawn in runs: a study line of thousands of bars costs
 // a few drawLines calls and one pen change instead of one of each per segment. The owner
@@ -19,6 +158,7 @@ public:
         flush();
         mPainter = painter;
         mPens = &pens;
+        mTargetKnown = false;
     }
     ~LineBatch() { flush(); }
     LineBatch(const LineBatch &) = delete;
@@ -42,12 +182,100 @@ public:
     {
         if (mCount == 0)
             return;
-        mPens->set(mColor, mWidth, mStyle);
-        mPainter->drawLines(mLines, mCount);
+        if (!writeDirect()) {
+            mPens->set(mColor, mWidth, mStyle);
+            mPainter->drawLines(mLines, mCount);
+        }
         mCount = 0;
+    }
+    // Whether one-pixel lines on an image may be written as their pixels (on by default;
+    // off draws every line with the painter).
+    static bool &directWrites()
+    {
+        static bool on = true;
+        return on;
     }
 
 private:
+    // The painter's image where opaque pixels set on it leave what the engine would: an
+    // untransformed 32-bit image in source-over at full opacity without antialiasing,
+    // unclipped or clipped to one rectangle.
+    struct Target
+    {
+        uchar *bits = nullptr;
+        qsizetype stride = 0;
+        QRect area;
+    };
+    void findTarget()
+    {
+        mTargetKnown = true;
+        QPaintDevice *d = mPainter ? mPainter->device() : nullptr;
+        if (!directWrites() || !d || d->devType() != QInternal::Image || mPainter->opacity() != 1.0
+            || !mPainter->deviceTransform().isIdentity()
+            || mPainter->compositionMode() != QPainter::CompositionMode_SourceOver
+            || mPainter->testRenderHint(QPainter::Antialiasing))
+            return;
+        auto *image = static_cast<QImage *>(d);
+        const QImage::Format f = image->format();
+        if ((f != QImage::Format_RGB32 && f != QImage::Format_ARGB32
+             && f != QImage::Format_ARGB32_Premultiplied)
+            || image->devicePixelRatio() != 1.0 || !image->isDetached())
+            return;
+        QRect area = image->rect();
+        if (mPainter->hasClipping()) {
+            const QRegion clip = mPainter->clipRegion();
+            if (clip.rectCount() > 1
+                || QRectF(clip.boundingRect()) != mPainter->clipBoundingRect())
+                return;
+            area &= clip.boundingRect();
+        }
+        mTarget.bits = image->bits();
+        mTarget.stride = image->bytesPerLine();
+        mTarget.area = area;
+    }
+    // The batch written as the pixels the engine would set; false (nothing written) when
+    // the pen, the device or a line does not allow it.
+    bool writeDirect()
+    {
+        if (mWidth < 0 || mWidth > LineShapes::kMaxWidth || mStyle != Qt::SolidLine
+            || !mColor.isValid() || mColor.alpha() != 255)
+            return false;
+        if (!mTargetKnown)
+            findTarget();
+        if (!mTarget.bits)
+            return false;
+        // Lines whose pixels may reach past the edges are left to the engine's clipping.
+        const QRect a = mTarget.area.adjusted(2 + mWidth, 2 + mWidth, -2 - mWidth, -2 - mWidth);
+        for (int k = 0; k < mCount; ++k) {
+            const QLine &l = mLines[k];
+            if (qMin(l.x1(), l.x2()) < a.left() || qMax(l.x1(), l.x2()) > a.right()
+                || qMin(l.y1(), l.y2()) < a.top() || qMax(l.y1(), l.y2()) > a.bottom())
+                return false;
+        }
+        LineShapes::trim();
+        int before = LineShapes::None;
+        for (int k = 0; k < mCount; ++k) {
+            const QLine &l = mLines[k];
+            const int dx = l.x2() - l.x1();
+            const int dy = l.y2() - l.y1();
+            mShapes[k] = LineShapes::pixels(mWidth, before, dx, dy);
+            if (!mShapes[k])
+                return false;
+            const int d = LineShapes::direction(dx, dy);
+            if (d != LineShapes::Keep)
+                before = d;
+        }
+        const QRgb rgb = mColor.rgba();
+        for (int k = 0; k < mCount; ++k) {
+            uchar *start = mTarget.bits + qsizetype(mLines[k].y1()) * mTarget.stride
+                    + qsizetype(mLines[k].x1()) * 4;
+            for (const QPoint &p : *mShapes[k])
+                *reinterpret_cast<QRgb *>(start + qsizetype(p.y()) * mTarget.stride
+                                          + qsizetype(p.x()) * 4) = rgb;
+        }
+        return true;
+    }
+
     static constexpr int kSize = 256;
     QPainter *mPainter = nullptr;
     ChartPens *mPens = nullptr;
@@ -55,7 +283,10 @@ private:
     int mWidth = 0;
     Qt::PenStyle mStyle = Qt::SolidLine;
     QLine mLines[kSize];
+    const std::vector<QPoint> *mShapes[kSize];
     int mCount = 0;
+    bool mTargetKnown = false;
+    Target mTarget;
 };
 
 // A chain of segments drawn one pixel column at a time: the segments that stay within a

@@ -50,6 +50,58 @@ QImage replayed(const RecordingDevice &dev, const QSize &size, const QRect &plot
     return img;
 }
 
+// The heat map drawn cell by cell with the painter, each pixel mapped by the axes: what
+// the layer must leave, however it writes it.
+QImage referenceHeatmap(PaintRig &r, const QSize &size, int first, int last)
+{
+    QImage img(size, QImage::Format_RGB32);
+    img.fill(Qt::black);
+    QPainter p(&img);
+    p.setClipRect(r.plotRect());
+    const auto x = [&r](double key) { return chartPixel(r.keyAxis->coordToPixel(key)); };
+    const auto y = [&r](double price) { return chartPixel(r.valueAxis->coordToPixel(price)); };
+    const QCPRange keys = r.keyAxis->range();
+    const QCPRange values = r.valueAxis->range();
+    const int barWidth = x(keys.lower + 1) - x(keys.lower);
+    const int tickHeight = y(values.upper - kT) - y(values.upper);
+    if (barWidth <= 1 && tickHeight < 2)
+        return img;
+    const bool wide = barWidth >= 2;
+    const bool tall = tickHeight >= 2;
+    int lastColumn = -1;
+    for (int i = first; i <= last && i < r.doc.bars.size(); ++i) {
+        const ClusterChartItem &bar = r.doc.bars.at(i);
+        if (bar.heatMaxSize == 0)
+            continue;
+        const int x1 = x(i);
+        const int x2 = wide ? x(i + 1) : x1;
+        if (!wide) {
+            if (x1 == lastColumn)
+                continue;
+            lastColumn = x1;
+        }
+        for (const QList<HeatmapLevel> *side : {&bar.heatLevelsA, &bar.heatLevelsB}) {
+            int lastRow = -1;
+            for (const HeatmapLevel &l : *side) {
+                if (l.size <= 0 || !l.color.isValid())
+                    continue;
+                if (!tall) {
+                    const int row = y(l.price);
+                    if (row == lastRow)
+                        continue;
+                    lastRow = row;
+                    p.fillRect(QRect(QPoint(x1, row), QPoint(x2, row)).normalized(), l.color);
+                    continue;
+                }
+                p.fillRect(QRect(QPoint(x1, y(l.price + kT / 2)), QPoint(x2, y(l.price - kT / 2)))
+                                   .normalized(),
+                           l.color);
+            }
+        }
+    }
+    return img;
+}
+
 // Ops whose fill or pen is one of the palette's colours at full opacity (the bars and the
 // background of the rig use none of them).
 bool isHeat(const Op &op, const QSet<QRgb> &colors)
@@ -146,6 +198,8 @@ private slots:
     void heatmapColoursOnce();
     void heatmapOnImage_data();
     void heatmapOnImage();
+    void heatmapAsReference_data();
+    void heatmapAsReference();
 
     void priceGridLines();
     void priceGridRowSize_data();
@@ -455,6 +509,50 @@ void TstChartPaintGrid::heatmapOnImage()
     direct.fill(Qt::black);
     heatPass(r, direct, 0, 5, 1);
     QCOMPARE(direct, replayed(dev, size, r.plotRect()));
+}
+
+void TstChartPaintGrid::heatmapAsReference_data()
+{
+    QTest::addColumn<double>("firstKey");
+    QTest::addColumn<double>("barsInView");
+    QTest::addColumn<double>("lowPrice");
+    QTest::addColumn<double>("ticksInView");
+    QTest::newRow("large cells") << 0.5 << 12.0 << 96.03 << 40.0;
+    QTest::newRow("cells") << 0.0 << 93.0 << 93.117 << 260.0;
+    QTest::newRow("thin rows") << 2.3 << 37.0 << 88.071 << 1000.0;
+    QTest::newRow("bars under a pixel") << 0.0 << 2200.0 << 91.3 << 300.0;
+    QTest::newRow("across the edges") << -3.7 << 20.0 << 99.06 << 120.0;
+}
+
+// The cells written into the plot's image at several zooms: the same picture as the cells
+// drawn one by one with the painter.
+void TstChartPaintGrid::heatmapAsReference()
+{
+    QFETCH(double, firstKey);
+    QFETCH(double, barsInView);
+    QFETCH(double, lowPrice);
+    QFETCH(double, ticksInView);
+    PaintRig r(hub.get());
+    heatBars(r, 40, 60);
+    // Sizes that differ from level to level and bar to bar.
+    for (int i = 0; i < r.doc.bars.size(); ++i) {
+        ClusterChartItem &b = r.doc.bars[i];
+        for (int k = 0; k < b.heatLevelsA.size(); ++k) {
+            b.heatLevelsA[k].size = (k * 37 + i * 11) % 300;
+            b.heatLevelsB[k].size = 10 + (k * 53 + i * 7) % 280;
+        }
+        b.heatMaxSize = 300;
+    }
+    r.keyAxis->setRange(QCPRange(firstKey, firstKey + barsInView));
+    r.valueAxis->setRange(QCPRange(lowPrice, lowPrice + ticksInView * kT));
+    const QSize size = r.item.viewport().size();
+    QImage direct(size, QImage::Format_RGB32);
+    direct.fill(Qt::black);
+    heatPass(r, direct, 0, 39, 1);
+    QImage blank(size, QImage::Format_RGB32);
+    blank.fill(Qt::black);
+    QVERIFY(direct != blank);
+    QCOMPARE(direct, referenceHeatmap(r, size, 0, 39));
 }
 
 void TstChartPaintGrid::priceGridLines()

@@ -6,6 +6,9 @@
 #include <QStandardPaths>
 
 #include "chartpaintrig.h"
+#include "chart/paint/stackedruns.h"
+
+#include <QRandomGenerator>
 
 using rig::Op;
 using rig::PaintRig;
@@ -194,6 +197,8 @@ private slots:
     void vertUnpairedRows();
     void vertExtraRowHighlight();
     void vertLineRow();
+    void stackedRunsAsColumnRuns_data();
+    void stackedRunsAsColumnRuns();
 
     void zones_data();
     void zones();
@@ -788,6 +793,76 @@ void TstChartPaintHists::fixture()
     const QString dir = qEnvironmentVariable("TN_SCREENSHOT_DIR");
     if (!dir.isEmpty())
         r.render().save(dir + "/chart_histograms_fixture.png");
+}
+
+void TstChartPaintHists::stackedRunsAsColumnRuns_data()
+{
+    QTest::addColumn<int>("rowsPerColumn");
+    QTest::addColumn<int>("gapEvery");
+    QTest::addColumn<bool>("clipped");
+    QTest::newRow("one row") << 1 << 0 << false;
+    QTest::newRow("eight rows on one base") << 8 << 0 << false;
+    QTest::newRow("twenty rows, clipped") << 20 << 0 << true;
+    QTest::newRow("rows with gaps between them") << 6 << 3 << false;
+    QTest::newRow("gaps, clipped") << 12 << 2 << true;
+}
+
+// Histogram columns of many rows, several bars to a pixel column, written from the last
+// run back: the same pixels as ColumnRuns leaves drawing them in order.
+void TstChartPaintHists::stackedRunsAsColumnRuns()
+{
+    QFETCH(int, rowsPerColumn);
+    QFETCH(int, gapEvery);
+    QFETCH(bool, clipped);
+    QRandomGenerator random(7 + rowsPerColumn * 31 + gapEvery);
+    struct Run
+    {
+        int x;
+        int top;
+        int bottom;
+        QRgb rgb;
+    };
+    QList<Run> runs;
+    const int base = 300;
+    for (int x = -3; x < 420; x += 1 + int(random.bounded(2))) {
+        const int bars = 1 + int(random.bounded(3));
+        for (int b = 0; b < bars; ++b) {
+            for (int k = 0; k < rowsPerColumn; ++k) {
+                const int height = 1 + int(random.bounded(320));
+                // A gap leaves the run above the others' tops.
+                const int lift = gapEvery > 0 && k % gapEvery == gapEvery - 1
+                        ? 330 + int(random.bounded(20))
+                        : 0;
+                const QRgb rgb = qRgb(40 * k % 256, 255 - 13 * b, int(random.bounded(256)));
+                runs.append({x, base - lift - height, base - lift - 1, rgb});
+            }
+        }
+    }
+    QImage stacked(400, 360, QImage::Format_RGB32);
+    stacked.fill(Qt::black);
+    QImage inOrder = stacked;
+    {
+        QPainter p(&stacked);
+        if (clipped)
+            p.setClipRect(QRect(5, 40, 380, 230));
+        StackedRuns s(&p);
+        for (const Run &r : runs) {
+            QVERIFY(s.takes(QColor::fromRgb(r.rgb)));
+            s.add(r.x, r.top, r.bottom, r.rgb);
+        }
+    }
+    {
+        QPainter p(&inOrder);
+        if (clipped)
+            p.setClipRect(QRect(5, 40, 380, 230));
+        ChartPaint::ColumnRuns c(&p);
+        for (const Run &r : runs)
+            c.add(r.x, r.top, r.bottom, r.rgb);
+    }
+    QImage blank(400, 360, QImage::Format_RGB32);
+    blank.fill(Qt::black);
+    QVERIFY(stacked != blank);
+    QCOMPARE(stacked, inOrder);
 }
 
 QTEST_MAIN(TstChartPaintHists)

@@ -5,6 +5,9 @@
 
 #include "chartpaintrig.h"
 #include "trading/tradetexts.h"
+#include "chart/paint/linebatch.h"
+
+#include <QRandomGenerator>
 
 using rig::Op;
 using rig::PaintRig;
@@ -119,6 +122,11 @@ class TstChartPaintStudies : public QObject
 
 private slots:
     void initTestCase();
+
+    void lineBatchAsPainter_data();
+    void lineBatchAsPainter();
+    void studiesAsPainter_data();
+    void studiesAsPainter();
 
     void crosshairKey_data();
     void crosshairKey();
@@ -817,12 +825,175 @@ void TstChartPaintStudies::nothingWhileLoading()
     QVERIFY(!linesIn(*dev, kBand2).isEmpty());
 }
 
-// Every study over generated footprints with the crosshair box; saved as a picture when
-// TN_SCREENSHOT_DIR is set.
-void TstChartPaintStudies::studiesFixture()
+static void addAllStudies(PaintRig &r);
+
+void TstChartPaintStudies::lineBatchAsPainter_data()
 {
+    QTest::addColumn<int>("width");
+    QTest::addColumn<int>("maxStep");
+    QTest::addColumn<int>("maxRise");
+    QTest::addColumn<int>("edge");
+    QTest::addColumn<bool>("clipped");
+    QTest::newRow("columns of a zoomed-out line") << 0 << 1 << 40 << 12 << false;
+    QTest::newRow("steep and flat, backwards too") << 0 << 3 << 300 << 12 << false;
+    QTest::newRow("wide steps") << 0 << 40 << 20 << 12 << false;
+    QTest::newRow("up to the image's edges") << 0 << 2 << 60 << 0 << false;
+    QTest::newRow("two pixels off the image's edges") << 0 << 2 << 60 << 2 << false;
+    QTest::newRow("two-pixel pen") << 2 << 2 << 60 << 12 << false;
+    QTest::newRow("three-pixel pen up to the edges") << 3 << 3 << 90 << 0 << false;
+    QTest::newRow("three-pixel pen five pixels off the edges") << 3 << 3 << 90 << 5 << false;
+    QTest::newRow("across the clip's edges") << 0 << 2 << 200 << -20 << true;
+    QTest::newRow("two-pixel pen across the clip's edges") << 2 << 2 << 200 << -20 << true;
+}
+
+// Lines batched and written into the image: the same pixels as the painter's drawLines
+// over the same runs of lines. edge: how far the lines keep from the image's edges.
+void TstChartPaintStudies::lineBatchAsPainter()
+{
+    QFETCH(int, width);
+    QFETCH(int, maxStep);
+    QFETCH(int, maxRise);
+    QFETCH(int, edge);
+    QFETCH(bool, clipped);
+    QRandomGenerator random(quint32(maxStep * 1000 + maxRise + width * 7 + edge));
+    QList<QLine> lines;
+    int x = qMax(edge, 0);
+    int y = 400;
+    while (lines.size() < 2000) {
+        const int kind = int(random.bounded(10));
+        int dx = int(random.bounded(maxStep + 1));
+        if (kind == 0)
+            dx = -dx;
+        int dy = int(random.bounded(2 * maxRise + 1)) - maxRise;
+        if (kind == 1)
+            dy = 0;
+        if (kind == 2)
+            dx = 0;
+        const QPoint from(x, y);
+        x = qMax(edge, x + dx);
+        y = qBound(edge, y + dy, 799 - edge);
+        if (x > 1199 - edge)
+            x = edge;
+        lines << QLine(from, QPoint(x, y));
+        // Now and then a chain starts anew, or a point.
+        if (kind == 3)
+            lines << QLine(QPoint(x, y), QPoint(x, y));
+    }
+    const QColor color(0x30, 0xc0, 0xff);
+    const QRect clip(0, 0, 1140, 790);
+    QImage written(1200, 800, QImage::Format_RGB32);
+    written.fill(Qt::black);
+    QImage painted = written;
+    {
+        QPainter p(&written);
+        if (clipped)
+            p.setClipRect(clip);
+        ChartPens pens;
+        pens.begin(&p);
+        LineBatch batch(&p, pens);
+        batch.setPen(color, width);
+        for (const QLine &l : std::as_const(lines))
+            batch.add(l.x1(), l.y1(), l.x2(), l.y2());
+    }
+    {
+        QPainter p(&painted);
+        if (clipped)
+            p.setClipRect(clip);
+        ChartPens pens;
+        pens.begin(&p);
+        pens.set(color, width);
+        for (qsizetype k = 0; k < lines.size(); k += 256)
+            p.drawLines(lines.constData() + k, int(qMin<qsizetype>(256, lines.size() - k)));
+    }
+    QCOMPARE(written, painted);
+}
+
+void TstChartPaintStudies::studiesAsPainter_data()
+{
+    QTest::addColumn<double>("barsInView");
+    QTest::newRow("every bar, under a pixel each") << 3000.0;
+    QTest::newRow("about a pixel a bar") << 1250.0;
+    QTest::newRow("400 bars") << 400.0;
+    QTest::newRow("45 bars") << 45.0;
+}
+
+// Every study over bars at several zooms: the lines written into the image are the
+// picture the painter draws.
+void TstChartPaintStudies::studiesAsPainter()
+{
+    QFETCH(double, barsInView);
     PaintRig r(hub.get(), QSize(1400, 800), true);
-    r.generate(120, 14);
+    r.generate(3000, 8);
+    addAllStudies(r);
+    ClusterChart &d = r.doc;
+    const int periods[5] = {9, 21, 50, 100, 200};
+    for (int k = 0; k < 5; ++k) {
+        const QString n = QString::number(k + 1);
+        d.stMovingAverage.setInt("Period" + n, periods[k]);
+        d.stMovingAverage.setString("Type" + n, k % 2 ? "S" : "E");
+        d.stMovingAverage.setInt("LineWidth" + n, 1);
+    }
+    d.stMovingAverage.setColor("Color3", QColor(0x80, 0xff, 0x80));
+    d.stMovingAverage.setColor("Color4", QColor(0xff, 0x80, 0xff));
+    d.stMovingAverage.setColor("Color5", QColor(0xa0, 0xa0, 0xa0));
+    d.updateMovingAverageFlag();
+    d.calcMovingAverages();
+    // A second VWAP row of one-pixel lines restarting every 250 bars.
+    auto *row = new VwapItem;
+    row->state = row->hasData = true;
+    row->color = QColor(0xff, 0xd0, 0x40);
+    row->lineWidth = 1;
+    row->dev.items = {VwapDevItem{-8, VwapTypes::DtPips, QColor(0x60, 0x60, 0xff), 1, -1}};
+    d.vwap.rows << row;
+    double vol = 0;
+    double pv = 0;
+    for (qint64 i = 0; i < d.bars.size(); ++i) {
+        ClusterChartItem &b = d.bars[i];
+        if (i % 250 == 0)
+            vol = pv = 0;
+        vol += b.volume;
+        pv += b.priceVolumeSum;
+        VwapPoint &pt = b.vwapPoints[1];
+        pt.volume = vol;
+        pt.priceVolume = pv;
+        pt.vwapValue = pv / vol;
+        pt.deviation = 0;
+        pt.periodStart = i % 250 == 0;
+    }
+    const double n = double(d.bars.size());
+    double low = d.bars.constLast().low;
+    double high = d.bars.constLast().high;
+    for (qint64 i = qint64(n - barsInView); i < d.bars.size(); ++i) {
+        low = qMin(low, d.bars.at(i).low);
+        high = qMax(high, d.bars.at(i).high);
+    }
+    r.keyAxis->setRange(QCPRange(n - barsInView, n));
+    r.valueAxis->setRange(QCPRange(low - 2, high + 2));
+    const QSize size = r.item.viewport().size();
+    const auto paint = [&r, size](bool direct) {
+        LineBatch::directWrites() = direct;
+        QImage img(size, QImage::Format_RGB32);
+        img.fill(Qt::black);
+        {
+            QPainter p(&img);
+            r.plot->draw(&p);
+        }
+        LineBatch::directWrites() = true;
+        return img;
+    };
+    const QImage written = paint(true);
+    const QImage painted = paint(false);
+    QImage blank(size, QImage::Format_RGB32);
+    blank.fill(Qt::black);
+    QVERIFY(written != blank);
+    QCOMPARE(written, painted);
+}
+
+// Every study on over the rig's generated bars (at least 101): ATR, RSI, SuperTrend,
+// pivots, TD lines, fractals, TWAP, unfinished auctions, the bar-complete text, two
+// averages and a session VWAP with two bands.
+static void addAllStudies(PaintRig &r)
+{
     ClusterChart &d = r.doc;
     d.stATR.setBool("Show", true);
     d.stRCI.setBool("Show", true);
@@ -899,6 +1070,16 @@ void TstChartPaintStudies::studiesFixture()
     d.bars[40].unfinishedHigh = 47;
     d.bars[70].unfinishedLow = 0;
     d.bars[100].unfinishedHigh = 0;
+}
+
+// Every study over generated footprints with the crosshair box; saved as a picture when
+// TN_SCREENSHOT_DIR is set.
+void TstChartPaintStudies::studiesFixture()
+{
+    PaintRig r(hub.get(), QSize(1400, 800), true);
+    r.generate(120, 14);
+    addAllStudies(r);
+    const ClusterChart &d = r.doc;
     r.zoomOut();
     r.keyAxis->setRange(QCPRange(0, 125));
     r.item.globalCrosshairIndex = 80;
