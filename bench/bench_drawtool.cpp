@@ -77,6 +77,7 @@ void BM_PaintDrawings(benchmark::State &state)
     for (auto _ : state)
         f.paint();
     state.counters["drawings"] = 500;
+    state.counters["goal_ms"] = 4;
 }
 
 void BM_HoverHitTest(benchmark::State &state)
@@ -86,6 +87,7 @@ void BM_HoverHitTest(benchmark::State &state)
     for (auto _ : state)
         benchmark::DoNotOptimize(f.rig->plot->drawTool.drawingAt(away));
     state.counters["cached"] = double(f.rig->plot->drawTool.coordsCache.size());
+    state.counters["goal_us"] = 50;
 }
 
 // 5,000 bars of 100 cells and profiles over all of them.
@@ -137,6 +139,7 @@ void BM_ComputeProfile(benchmark::State &state)
     for (auto _ : state)
         benchmark::DoNotOptimize(tool.computeProfile(d, f.coords).totalVolume);
     state.counters["rows"] = double(tool.profileCache.value(d.uuid).rows.size());
+    state.counters["goal_ms"] = 30;
 }
 
 void BM_ProfileTrade(benchmark::State &state)
@@ -156,6 +159,7 @@ void BM_ProfileTrade(benchmark::State &state)
         tool.onNewTrade(t, 4999);
     }
     state.counters["profiles"] = 20;
+    state.counters["goal_us"] = 5;
 }
 
 } // namespace

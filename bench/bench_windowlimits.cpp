@@ -259,6 +259,7 @@ void chartLiveClusterLimits(benchmark::State &state)
         benchmark::DoNotOptimize(win.doc.limitHighlights.size());
     }
     state.SetItemsProcessed(state.iterations());
+    state.counters["goal_us"] = 5;
 }
 
 } // namespace

@@ -126,16 +126,6 @@ void foldOne(T v, int kind, T &m, qint32 &c)
     }
 }
 
-template<typename T>
-void dropOne(T v, int kind, T m, qint32 &c)
-{
-    const bool neg = kind == Extreme::MaxNeg || kind == Extreme::MinNeg;
-    if (neg ? v >= 0 : v <= 0)
-        return;
-    if ((neg ? -v : v) == m)
-        --c;
-}
-
 template<typename F>
 void forEachExtreme(ClusterChartItem &bar, F f)
 {
@@ -168,21 +158,86 @@ void rescanDeltaStats(ClusterChartItem &bar)
     }
 }
 
+// A value of one side (a > 0, the magnitude) leaves or joins that side's maximum and,
+// when min is given, its minimum.
+template<typename T>
+void dropSide(T a, T max, qint32 &maxC, const T *min, qint32 *minC)
+{
+    if (a == max)
+        --maxC;
+    if (min && a == *min)
+        --*minC;
+}
+
+template<typename T>
+void foldSide(T a, T &max, qint32 &maxC, T *min, qint32 *minC)
+{
+    if (a > max) {
+        max = a;
+        maxC = 1;
+    } else if (a == max) {
+        ++maxC;
+    }
+    if (!min)
+        return;
+    if (*min == 0 || a < *min) {
+        *min = a;
+        *minC = 1;
+    } else if (a == *min) {
+        ++*minC;
+    }
+}
+
+// The extremes of one field: only the side of the value's sign holds it (zero holds none).
+template<typename T>
+void dropField(T v, T maxPos, qint32 &cMaxPos, T maxNeg, qint32 &cMaxNeg, const T *minPos,
+               qint32 *cMinPos, const T *minNeg, qint32 *cMinNeg)
+{
+    if (v > 0)
+        dropSide<T>(v, maxPos, cMaxPos, minPos, cMinPos);
+    else if (v < 0)
+        dropSide<T>(-v, maxNeg, cMaxNeg, minNeg, cMinNeg);
+}
+
+template<typename T>
+void foldField(T v, T &maxPos, qint32 &cMaxPos, T &maxNeg, qint32 &cMaxNeg, T *minPos,
+               qint32 *cMinPos, T *minNeg, qint32 *cMinNeg)
+{
+    if (v > 0)
+        foldSide<T>(v, maxPos, cMaxPos, minPos, cMinPos);
+    else if (v < 0)
+        foldSide<T>(-v, maxNeg, cMaxNeg, minNeg, cMinNeg);
+}
+
 // A cell about to change leaves the extremes' counts...
 void dropDeltaStats(ClusterChartItem &bar, const ClusterCell &cell)
 {
-    forEachExtreme(bar, [&](auto field, int kind, auto m, qint32 &c) {
-        dropOne(cell.*field, kind, m, c);
-    });
+    qint32 *c = bar.extremeCounts;
+    dropField<qint64>(cell.deltaTick, bar.maxPosDeltaTick, c[0], bar.maxNegDeltaTick, c[1],
+                      &bar.minPosDeltaTick, &c[2], &bar.minNegDeltaTick, &c[3]);
+    dropField<qint64>(cell.deltaAggr, bar.maxPosDeltaAggr, c[4], bar.maxNegDeltaAggr, c[5],
+                      &bar.minPosDeltaAggr, &c[6], &bar.minNegDeltaAggr, &c[7]);
+    dropField<qint32>(cell.deltaPercentTick, bar.maxPosDeltaPctTick, c[8],
+                      bar.maxNegDeltaPctTick, c[9], nullptr, nullptr, nullptr, nullptr);
+    dropField<qint32>(cell.deltaPercentAggr, bar.maxPosDeltaPctAggr, c[10],
+                      bar.maxNegDeltaPctAggr, c[11], nullptr, nullptr, nullptr, nullptr);
 }
 
 // ...and comes back with its new values.
 void foldDeltaStats(ClusterChartItem &bar, const ClusterCell &cell)
 {
+    qint32 *c = bar.extremeCounts;
+    foldField<qint64>(cell.deltaTick, bar.maxPosDeltaTick, c[0], bar.maxNegDeltaTick, c[1],
+                      &bar.minPosDeltaTick, &c[2], &bar.minNegDeltaTick, &c[3]);
+    foldField<qint64>(cell.deltaAggr, bar.maxPosDeltaAggr, c[4], bar.maxNegDeltaAggr, c[5],
+                      &bar.minPosDeltaAggr, &c[6], &bar.minNegDeltaAggr, &c[7]);
+    foldField<qint32>(cell.deltaPercentTick, bar.maxPosDeltaPctTick, c[8],
+                      bar.maxNegDeltaPctTick, c[9], nullptr, nullptr, nullptr, nullptr);
+    foldField<qint32>(cell.deltaPercentAggr, bar.maxPosDeltaPctAggr, c[10],
+                      bar.maxNegDeltaPctAggr, c[11], nullptr, nullptr, nullptr, nullptr);
     bool stale = false;
-    forEachExtreme(bar, [&](auto field, int kind, auto &m, qint32 &c) {
-        foldOne(cell.*field, kind, m, c);
-        if (m != 0 && c <= 0)
+    forEachExtreme(bar, [&stale](auto, int, auto &m, qint32 &n) {
+        if (m != 0 && n <= 0)
             stale = true;
     });
     if (stale)
@@ -466,7 +521,15 @@ void addTickToChart(ClusterChart *chart, const TradeInfo &trade, const SymbolInf
     // The trade's second: its milliseconds dropped (UTC offsets are whole seconds).
     const qint64 ms = trade.time.toMSecsSinceEpoch();
     const qint64 inSecond = ((ms % 1000) + 1000) % 1000;
-    rec.time = inSecond ? trade.time.addMSecs(-inSecond) : trade.time;
+    const bool utc = trade.time.timeSpec() == Qt::UTC && trade.time.isValid();
+    // A UTC trade in the pending tick's second takes that tick's time as it is.
+    ClusterChart::TimeCache &cache = chart->timeCache;
+    const bool secondKnown = cache.secondKnown && sameTimeBits(cache.second, chart->pendingTick.time);
+    const bool sameSecond = utc && secondKnown && cache.secondMs == ms - inSecond;
+    if (sameSecond)
+        rec.time = chart->pendingTick.time;
+    else
+        rec.time = inSecond ? trade.time.addMSecs(-inSecond) : trade.time;
     rec.preciseTime = trade.time;
     rec.price = trade.price;
     rec.bid = trade.bid;
@@ -483,8 +546,8 @@ void addTickToChart(ClusterChart *chart, const TradeInfo &trade, const SymbolInf
     Tick1secItem &cur = chart->pendingTick;
     const double ownTick = sym ? sym->md : 0;
     bool newTick = true;
-    if (cur.volume > 0 && cur.time == rec.time && cur.hidden == rec.hidden
-        && sameTickPrice(cur.price, rec.price, ownTick)) {
+    if (cur.volume > 0 && (sameSecond || ((!secondKnown || !utc) && cur.time == rec.time))
+        && cur.hidden == rec.hidden && sameTickPrice(cur.price, rec.price, ownTick)) {
         rec.tickCount = 0;
         cur.maxTick += rec.deltaTick;
         rec.maxTick = cur.maxTick;
@@ -504,12 +567,16 @@ void addTickToChart(ClusterChart *chart, const TradeInfo &trade, const SymbolInf
             rec.reverseCounter = 1;
     }
 
-    const bool utc = trade.time.timeSpec() == Qt::UTC && trade.time.isValid();
     addRecord(chart, rec, utc, ms - inSecond, sym, clusterType, barSize, 0, tick, 1, newTick);
     if (newTick) {
         // The new pending tick: the trade as it came, without the reverse marks.
         cur = std::move(rec);
         cur.reverseDirection = cur.reverseFlag = cur.reverseCounter = 0;
+        cache.secondKnown = utc;
+        if (utc) {
+            cache.second = cur.time;
+            cache.secondMs = ms - inSecond;
+        }
     }
 }
 

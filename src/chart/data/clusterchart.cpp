@@ -396,6 +396,31 @@ QDateTime ClusterChart::periodTime(const ClusterChartItem &bar) const
     return bar.time;
 }
 
+bool ClusterChart::sameDayAsPrevious(qint64 i) const
+{
+    const ClusterChartItem &bar = bars.at(i);
+    const ClusterChartItem &prev = bars.at(i - 1);
+    // A trade's update asks again for the same two bars: answered from the times last asked.
+    TimeCache &c = timeCache;
+    const qint32 sessStart = instrument ? instrument->sessStart : 0;
+    if (c.dayKnown && c.daySym == instrument && c.daySessStart == sessStart
+        && c.dayChartType == chartType && c.dayTimeFrame == timeFrame
+        && sameTimeBits(c.day[0], bar.openTime) && sameTimeBits(c.day[1], bar.time)
+        && sameTimeBits(c.day[2], prev.openTime) && sameTimeBits(c.day[3], prev.time))
+        return c.dayAnswer;
+    c.dayAnswer = TnData::sameSessionDay(periodTime(bar), periodTime(prev), instrument);
+    c.day[0] = bar.openTime;
+    c.day[1] = bar.time;
+    c.day[2] = prev.openTime;
+    c.day[3] = prev.time;
+    c.daySym = instrument;
+    c.daySessStart = sessStart;
+    c.dayChartType = chartType;
+    c.dayTimeFrame = timeFrame;
+    c.dayKnown = true;
+    return c.dayAnswer;
+}
+
 void ClusterChart::updateBarStats(qint64 i)
 {
     if (i < 0 || i >= bars.size())
@@ -415,7 +440,7 @@ void ClusterChart::updateBarStats(qint64 i)
         const ClusterChartItem &prev = bars.at(i - 1);
         bar.allCumDeltaTick += prev.allCumDeltaTick;
         bar.allCumDeltaAggr += prev.allCumDeltaAggr;
-        if (TnData::sameSessionDay(periodTime(bar), periodTime(prev), instrument)) {
+        if (sameDayAsPrevious(i)) {
             bar.dayCumDeltaTick += prev.dayCumDeltaTick;
             bar.dayCumDeltaAggr += prev.dayCumDeltaAggr;
         }

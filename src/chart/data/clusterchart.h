@@ -32,6 +32,8 @@
 #include <QTime>
 #include <QVariant>
 
+#include <cstring>
+
 class TnData;
 struct TradeInfo;
 
@@ -155,6 +157,8 @@ public:
     // their own time). A bar that opens before a session start but trades after it
     // belongs to the new session.
     QDateTime periodTime(const ClusterChartItem &bar) const;
+    // Whether bar i and the bar before it lie in one session day (by periodTime).
+    bool sameDayAsPrevious(qint64 i) const;
     void updateBarLabel(qint64 i);
     void accumulateClusterMax(const ClusterChartItem &bar, ClusterMax &m) const;
     void accumulateVertHistMax(const ClusterChartItem &bar, VertHistMax &m) const;
@@ -221,6 +225,25 @@ public:
     double periodProfileStep = 0;
     // The tick that the tick builder is accumulating.
     Tick1secItem pendingTick;
+    // Answers of the per-trade builders kept with the times they came from. A time is
+    // kept as a copy and matched bit for bit: a copy shares the original's data, so equal
+    // bits mean an equal time.
+    struct TimeCache
+    {
+        // pendingTick.time, a UTC time at secondMs.
+        QDateTime second;
+        qint64 secondMs = 0;
+        bool secondKnown = false;
+        // sameDayAsPrevious: the open times and times of the bar and of the one before.
+        QDateTime day[4];
+        const SymbolInfoItem *daySym = nullptr;
+        qint32 daySessStart = 0;
+        qint32 dayChartType = -1;
+        qint32 dayTimeFrame = 0;
+        bool dayKnown = false;
+        bool dayAnswer = false;
+    };
+    mutable TimeCache timeCache;
     Tick1secItem lastLineTick;
 
     TnBaseProp tf2Settings;
@@ -373,6 +396,17 @@ public:
     QString labelFormat;
     TnData *hub = nullptr;
 };
+
+// Both hold the same bits (see ClusterChart::TimeCache).
+inline bool sameTimeBits(const QDateTime &a, const QDateTime &b)
+{
+    static_assert(sizeof(QDateTime) == sizeof(quintptr), "QDateTime is one word");
+    quintptr x;
+    quintptr y;
+    std::memcpy(&x, &a, sizeof x);
+    std::memcpy(&y, &b, sizeof y);
+    return x == y;
+}
 
 // The bar at i, the list detached for writing.
 inline ClusterChartItem *barAt(QList<ClusterChartItem> &list, qint64 i)

@@ -1,8 +1,10 @@
 #ifndef DRAWCOORDS_H
 #define DRAWCOORDS_H
 
+#include <QFont>
 #include <QHash>
 #include <QRect>
+#include <QStaticText>
 #include <QUuid>
 
 // Where a drawing was last painted on one chart: the pixels of its two anchors (a text's
@@ -17,6 +19,11 @@ struct DrawCoords
     qint64 index2 = -1;
     bool visible = false;
     int drawType = 0;
+    // A one-line text prepared for the font it was last painted in.
+    mutable QStaticText staticText;
+    mutable QString staticSource;
+    mutable QFont staticFont;
+    mutable bool staticReady = false;
 };
 
 using DrawCoordsCache = QHash<QUuid, DrawCoords>;

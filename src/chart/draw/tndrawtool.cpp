@@ -20,6 +20,7 @@
 #include <QJsonObject>
 #include <QLoggingCategory>
 #include <QMouseEvent>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QQuickWindow>
 
@@ -805,6 +806,33 @@ void TnDrawTool::setLabelFont(QPainter *painter, const DrawItem &draw) const
     painter->setFont(font);
 }
 
+bool TnDrawTool::shortcutsOn(const QPainter *painter) const
+{
+    const QPaintEngine *engine = painter->paintEngine();
+    const QPaintDevice *device = painter->device();
+    return rasterShortcuts && engine && engine->type() == QPaintEngine::Raster && device
+            && device->devicePixelRatioF() == 1.0
+            && painter->deviceTransform().type() == QTransform::TxNone
+            && !painter->testRenderHint(QPainter::Antialiasing) && painter->opacity() == 1.0;
+}
+
+void TnDrawTool::line(QPainter *painter, const QPoint &a, const QPoint &b) const
+{
+    if (mShortcuts && a != b && (a.x() == b.x() || a.y() == b.y())) {
+        const QPen &pen = painter->pen();
+        const QBrush brush = pen.brush();
+        if (pen.style() == Qt::SolidLine && pen.capStyle() == Qt::SquareCap
+            && (pen.widthF() == 0 || pen.widthF() == 1) && brush.style() == Qt::SolidPattern) {
+            // The pixels from a to b, both ends included.
+            painter->fillRect(QRect(QPoint(qMin(a.x(), b.x()), qMin(a.y(), b.y())),
+                                    QPoint(qMax(a.x(), b.x()), qMax(a.y(), b.y()))),
+                              brush.color());
+            return;
+        }
+    }
+    painter->drawLine(a, b);
+}
+
 void TnDrawTool::paintDrawings(QPainter *painter, DrawList *list, DrawCoordsCache *cache,
                                bool skipProfiles)
 {
@@ -816,6 +844,7 @@ void TnDrawTool::paintDrawings(QPainter *painter, DrawList *list, DrawCoordsCach
     const QCPRange keys = mPlot->tnKeyAxis()->range();
     const QCPRange values = mPlot->tnValueAxis()->range();
     const int k = handleSize;
+    mShortcuts = shortcutsOn(painter);
     painter->save();
     for (int n = 0; n < list->list.size(); ++n) {
         DrawItem &d = list->list[n];
@@ -942,11 +971,26 @@ void TnDrawTool::paintItem(QPainter *painter, const DrawItem &draw, const DrawCo
     }
     const QRect &r = coords.rect;
     switch (draw.drawType) {
-    case TnQmlType::DtText:
+    case TnQmlType::DtText: {
         setLabelFont(painter, draw);
-        painter->drawText(r, Qt::AlignLeft | Qt::AlignTop | Qt::TextDontClip,
-                          draw.text.isEmpty() ? QStringLiteral("Text") : textLines(draw.text));
+        const QString text = draw.text.isEmpty() ? QStringLiteral("Text") : textLines(draw.text);
+        if (mShortcuts && !text.contains(QLatin1Char('\n'))) {
+            // One line at the box's top left, laid out once for its text and font.
+            const QFont &font = painter->font();
+            if (!coords.staticReady || coords.staticSource != text || coords.staticFont != font) {
+                coords.staticText = QStaticText(text);
+                coords.staticText.setTextFormat(Qt::PlainText);
+                coords.staticText.prepare(QTransform(), font);
+                coords.staticSource = text;
+                coords.staticFont = font;
+                coords.staticReady = true;
+            }
+            painter->drawStaticText(r.topLeft(), coords.staticText);
+        } else {
+            painter->drawText(r, Qt::AlignLeft | Qt::AlignTop | Qt::TextDontClip, text);
+        }
         break;
+    }
     case TnQmlType::DtRect:
         paintRect(painter, draw, coords);
         break;
@@ -971,7 +1015,7 @@ void TnDrawTool::paintLine(QPainter *painter, const DrawItem &draw, const DrawCo
     const QPoint p1(r.left(), r.top());
     const QPoint p2(r.right(), r.bottom());
     if (draw.drawType == TnQmlType::DtArrow) {
-        painter->drawLine(p1, p2);
+        line(painter, p1, p2);
         if (p1 == p2)
             return;
         const double len = std::hypot(double(p1.x() - p2.x()), double(p1.y() - p2.y()));
@@ -980,12 +1024,12 @@ void TnDrawTool::paintLine(QPainter *painter, const DrawItem &draw, const DrawCo
         const double uy = (p1.y() - p2.y()) / len;
         const QPoint b(p1.x() - chartPixel(ux * rr), p1.y() - chartPixel(uy * rr));
         const QPoint nrm(chartPixel(uy * rr), chartPixel(-ux * rr));
-        painter->drawLine(p1, b + nrm);
-        painter->drawLine(p1, b - nrm);
+        line(painter, p1, b + nrm);
+        line(painter, p1, b - nrm);
         return;
     }
     if (draw.ray == TnQmlType::DtRayNone) {
-        painter->drawLine(p1, p2);
+        line(painter, p1, p2);
         return;
     }
     const QRect clip = mPlot->plotRect();
@@ -994,7 +1038,7 @@ void TnDrawTool::paintLine(QPainter *painter, const DrawItem &draw, const DrawCo
     const QPoint from = beginLeft ? p2 : p1;
     const QPoint through = beginLeft ? p1 : p2;
     if (p1 == p2) {
-        painter->drawLine(p1, p2);
+        line(painter, p1, p2);
         return;
     }
     QPoint end;
@@ -1007,7 +1051,7 @@ void TnDrawTool::paintLine(QPainter *painter, const DrawItem &draw, const DrawCo
         const double slope = double(p2.y() - p1.y()) / double(p2.x() - p1.x());
         end = QPoint(ex, chartPixel(p1.y() + slope * (ex - p1.x())));
     }
-    painter->drawLine(from, end);
+    line(painter, from, end);
 }
 
 void TnDrawTool::paintRect(QPainter *painter, const DrawItem &draw, const DrawCoords &coords)
@@ -1048,7 +1092,7 @@ void TnDrawTool::paintRect(QPainter *painter, const DrawItem &draw, const DrawCo
         dotted.setStyle(Qt::DotLine);
         painter->save();
         painter->setPen(dotted);
-        painter->drawLine(x1, midY, x2, midY);
+        line(painter, x1, midY, x2, midY);
         painter->restore();
     }
 }
@@ -1057,7 +1101,7 @@ void TnDrawTool::paintFibo(QPainter *painter, const DrawItem &draw, const DrawCo
 {
     const QRect &r = coords.rect;
     const int x1 = r.left(), y1 = r.top(), x2 = r.right(), y2 = r.bottom();
-    painter->drawLine(x1, y1, x2, y1);
+    line(painter, x1, y1, x2, y1);
     const int n = int(draw.fiboList.size());
     const int height = qAbs(y2 - y1 + 1);
     if (handleSize * (n + 2) > height)
@@ -1083,9 +1127,9 @@ void TnDrawTool::paintFibo(QPainter *painter, const DrawItem &draw, const DrawCo
         painter->drawText(box, Qt::TextDontClip, text);
     };
     if (fan) {
-        painter->drawLine(x1, y1, x2, y2);
+        line(painter, x1, y1, x2, y2);
     } else {
-        painter->drawLine(x1, y2, x2, y2);
+        line(painter, x1, y2, x2, y2);
     }
     const QRect clip = mPlot->plotRect();
     for (double level : draw.fiboList) {
@@ -1098,10 +1142,10 @@ void TnDrawTool::paintFibo(QPainter *painter, const DrawItem &draw, const DrawCo
             if (x2 != x1) {
                 const int ex = x2 > x1 ? clip.right() : clip.left();
                 const double slope = double(y - y1) / double(x2 - x1);
-                painter->drawLine(x1, y1, ex, chartPixel(y1 + slope * (ex - x1)));
+                line(painter, x1, y1, ex, chartPixel(y1 + slope * (ex - x1)));
             }
         } else {
-            painter->drawLine(x1, y, x2, y);
+            line(painter, x1, y, x2, y);
         }
         if (!labels)
             continue;

@@ -102,6 +102,11 @@ public:
     // The drawing's own settings, else the default profile settings.
     const TnBaseProp &profileSettings(const DrawItem &draw) const;
 
+    // Axis-parallel solid lines and one-line texts go to a plain image painter as a span
+    // fill and a prepared text, the same pixels as the line and text calls paint; off,
+    // every primitive goes through those calls.
+    bool rasterShortcuts = true;
+
     // Settings of new drawings; changed once any was set.
     bool changed = false;
     int drawType = 0;
@@ -153,9 +158,20 @@ private:
     int pixelX(qint64 index, double correctX) const;
     int pixelY(double price) const;
     void setLabelFont(QPainter *painter, const DrawItem &draw) const;
+    // Whether the painter takes the raster shortcuts: an unscaled, untransformed, aliased
+    // image painter at full opacity.
+    bool shortcutsOn(const QPainter *painter) const;
+    // drawLine, or the span fill of the same pixels for a solid one-pixel pen along an axis.
+    void line(QPainter *painter, const QPoint &a, const QPoint &b) const;
+    void line(QPainter *painter, int x1, int y1, int x2, int y2) const
+    {
+        line(painter, QPoint(x1, y1), QPoint(x2, y2));
+    }
     void setCursor(Qt::CursorShape shape);
 
     ChartPlot *mPlot;
+    // shortcutsOn for the paint under way.
+    bool mShortcuts = false;
 };
 
 #endif // TNDRAWTOOL_H

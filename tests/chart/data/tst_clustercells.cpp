@@ -8,6 +8,7 @@
 #include <QTest>
 
 #include <cmath>
+#include <ctime>
 
 // The cell list of a bar as the trade builder fills it: found through the tick index and
 // inserted at either end, yet the same ascending list the plain search builds.
@@ -63,6 +64,8 @@ private slots:
     void listChangedElsewhere();
     void barBoundaries_data();
     void barBoundaries();
+    void sameBarsAsUncached_data();
+    void sameBarsAsUncached();
 };
 
 void TstClusterCells::sameAsSearch_data()
@@ -196,6 +199,224 @@ void TstClusterCells::barBoundaries()
     // Every trade sits in its bar's cells at its own price.
     for (int i = 0; i < msecs.size(); ++i)
         QVERIFY(chart.bars.at(barOfTrade.at(i)).cellIndex(4000 + i * tick) >= 0);
+}
+
+namespace {
+// One trade of a scenario: msecs after its start, price in ticks, volume, side.
+struct Step
+{
+    qint64 ms;
+    qint64 ticks;
+    qint64 volume;
+    int side;
+};
+
+QList<Step> randomSteps(int n, bool walk, quint32 seed)
+{
+    QList<Step> out;
+    QRandomGenerator rng(seed);
+    qint64 price = 16000;
+    for (int i = 0; i < n; ++i) {
+        if (walk)
+            price += int(rng.bounded(11)) - 5;
+        const qint64 ticks = walk ? price : 16000 + int(rng.bounded(120)) - 60;
+        out.append({qint64(i) * (walk ? 170 : 450), ticks, 1 + qint64(rng.bounded(9)),
+                    rng.bounded(2) ? 1 : -1});
+    }
+    return out;
+}
+
+// The extremes of a bar's cells counted from the cells themselves.
+struct Extremes
+{
+    qint64 v[8] = {};
+    qint32 p[4] = {};
+};
+
+Extremes extremesOf(const ClusterChartItem &bar)
+{
+    Extremes e;
+    auto fold = [](qint64 x, qint64 &maxPos, qint64 &maxNeg, qint64 *minPos, qint64 *minNeg) {
+        if (x > 0) {
+            maxPos = qMax(maxPos, x);
+            if (minPos)
+                *minPos = *minPos == 0 ? x : qMin(*minPos, x);
+        } else if (x < 0) {
+            maxNeg = qMax(maxNeg, -x);
+            if (minNeg)
+                *minNeg = *minNeg == 0 ? -x : qMin(*minNeg, -x);
+        }
+    };
+    for (const ClusterCell &c : bar.cells) {
+        fold(c.deltaTick, e.v[0], e.v[1], &e.v[2], &e.v[3]);
+        fold(c.deltaAggr, e.v[4], e.v[5], &e.v[6], &e.v[7]);
+        qint64 a = e.p[0], b = e.p[1];
+        fold(c.deltaPercentTick, a, b, nullptr, nullptr);
+        e.p[0] = qint32(a);
+        e.p[1] = qint32(b);
+        a = e.p[2];
+        b = e.p[3];
+        fold(c.deltaPercentAggr, a, b, nullptr, nullptr);
+        e.p[2] = qint32(a);
+        e.p[3] = qint32(b);
+    }
+    return e;
+}
+
+void compareBars(const ClusterChart &a, const ClusterChart &b)
+{
+    QCOMPARE(a.bars.size(), b.bars.size());
+    for (int i = 0; i < a.bars.size(); ++i) {
+        const ClusterChartItem &x = a.bars.at(i);
+        const ClusterChartItem &y = b.bars.at(i);
+        QCOMPARE(x.time, y.time);
+        QCOMPARE(x.preciseTime, y.preciseTime);
+        QCOMPARE(x.openTime, y.openTime);
+        QCOMPARE(x.closeTime, y.closeTime);
+        QCOMPARE(x.highTime, y.highTime);
+        QCOMPARE(x.lowTime, y.lowTime);
+        QCOMPARE(x.open, y.open);
+        QCOMPARE(x.high, y.high);
+        QCOMPARE(x.low, y.low);
+        QCOMPARE(x.close, y.close);
+        QCOMPARE(x.volume, y.volume);
+        QCOMPARE(x.trades, y.trades);
+        QCOMPARE(x.tickCount, y.tickCount);
+        QCOMPARE(x.deltaTick, y.deltaTick);
+        QCOMPARE(x.deltaAggr, y.deltaAggr);
+        QCOMPARE(x.maxTick, y.maxTick);
+        QCOMPARE(x.maxTrade, y.maxTrade);
+        QCOMPARE(x.dayCumDeltaTick, y.dayCumDeltaTick);
+        QCOMPARE(x.dayCumDeltaAggr, y.dayCumDeltaAggr);
+        QCOMPARE(x.allCumDeltaTick, y.allCumDeltaTick);
+        QCOMPARE(x.allCumDeltaAggr, y.allCumDeltaAggr);
+        QCOMPARE(x.weisVolume, y.weisVolume);
+        QCOMPARE(x.maxCellVolume, y.maxCellVolume);
+        QCOMPARE(x.pocPrice, y.pocPrice);
+        QCOMPARE(x.maxCellTicks, y.maxCellTicks);
+        for (int k = 0; k < 12; ++k)
+            QCOMPARE(x.extremeCounts[k], y.extremeCounts[k]);
+        const Extremes e = extremesOf(x);
+        const qint64 fields[8] = {x.maxPosDeltaTick, x.maxNegDeltaTick, x.minPosDeltaTick,
+                                  x.minNegDeltaTick, x.maxPosDeltaAggr, x.maxNegDeltaAggr,
+                                  x.minPosDeltaAggr, x.minNegDeltaAggr};
+        for (int k = 0; k < 8; ++k)
+            QCOMPARE(fields[k], e.v[k]);
+        QCOMPARE(x.maxPosDeltaPctTick, e.p[0]);
+        QCOMPARE(x.maxNegDeltaPctTick, e.p[1]);
+        QCOMPARE(x.maxPosDeltaPctAggr, e.p[2]);
+        QCOMPARE(x.maxNegDeltaPctAggr, e.p[3]);
+        QCOMPARE(x.cells.size(), y.cells.size());
+        for (int k = 0; k < x.cells.size(); ++k) {
+            const ClusterCell &c = x.cells.at(k);
+            const ClusterCell &d = y.cells.at(k);
+            QCOMPARE(c.price, d.price);
+            QCOMPARE(c.volume, d.volume);
+            QCOMPARE(c.trades, d.trades);
+            QCOMPARE(c.tickCount, d.tickCount);
+            QCOMPARE(c.deltaTick, d.deltaTick);
+            QCOMPARE(c.deltaAggr, d.deltaAggr);
+            QCOMPARE(c.maxTrade, d.maxTrade);
+            QCOMPARE(c.maxTick, d.maxTick);
+            QCOMPARE(c.deltaPercentTick, d.deltaPercentTick);
+            QCOMPARE(c.deltaPercentAggr, d.deltaPercentAggr);
+            if (k > 0)
+                QVERIFY(x.cells.at(k - 1).price < c.price);
+        }
+    }
+    QCOMPARE(a.pendingTick.time, b.pendingTick.time);
+    QCOMPARE(a.pendingTick.maxTick, b.pendingTick.maxTick);
+}
+} // namespace
+
+Q_DECLARE_METATYPE(Step)
+
+void TstClusterCells::sameBarsAsUncached_data()
+{
+    QTest::addColumn<QDateTime>("start");
+    QTest::addColumn<int>("timeFrame");
+    QTest::addColumn<int>("sessStart"); // minutes
+    QTest::addColumn<QString>("zone"); // TZ while the trades come, for local times
+    QTest::addColumn<QList<Step>>("steps");
+
+    const QDateTime utc(QDate(2026, 3, 2), QTime(22, 50), Qt::UTC);
+    QTest::newRow("walk") << utc << 60 << 0 << QString() << randomSteps(4000, true, 5);
+    QTest::newRow("uniform") << utc << 60 << 0 << QString() << randomSteps(4000, false, 6);
+    QTest::newRow("walk over a session start")
+            << utc << 300 << 1380 << QString() << randomSteps(3000, true, 7);
+    // Gaps of empty minutes and of a day, a late trade, same second at other prices.
+    QTest::newRow("gaps and late trades")
+            << utc << 60 << 0 << QString()
+            << QList<Step>{{0, 100, 2, 1},          {400, 100, 1, -1},       {400, 101, 3, 1},
+                           {999, 100, 1, 1},        {1000, 100, 1, -1},      {185000, 90, 4, 1},
+                           {185000, 90, 1, -1},     {30000, 95, 2, 1},       {86400000, 120, 1, 1},
+                           {86400500, 119, 1, -1},  {86401000, 119, 2, -1}, {86460000, 200, 5, 1}};
+    // The bar's later prices fall below its first low, repeatedly, with new bars between.
+    QTest::newRow("prices below the first low")
+            << utc << 60 << 0 << QString()
+            << QList<Step>{{0, 500, 1, 1},    {100, 499, 1, -1}, {200, 430, 2, 1},
+                           {300, 499, 1, 1},  {1300, 300, 1, -1}, {59999, 299, 7, 1},
+                           {60000, 299, 1, -1}, {60001, 100, 1, 1}, {61000, 50, 3, -1},
+                           {119999, 500, 2, 1}, {120000, -20, 1, -1}};
+    QTest::newRow("bar boundaries")
+            << utc << 60 << 0 << QString()
+            << QList<Step>{{0, 10, 1, 1},     {59999, 11, 1, -1}, {60000, 11, 1, 1},
+                           {60000, 11, 2, 1}, {60001, 12, 1, -1}, {119999, 12, 1, 1},
+                           {120000, 12, 1, 1}, {3600000, 13, 1, -1}};
+    // Local times across the spring gap (02:00 to 03:00 on 29 March 2026 in Berlin).
+    QTest::newRow("local times over the spring gap")
+            << QDateTime(QDate(2026, 3, 29), QTime(1, 58), Qt::LocalTime) << 60 << 0
+            << QStringLiteral("Europe/Berlin")
+            << QList<Step>{{0, 10, 1, 1},        {500, 10, 1, -1},      {1500, 11, 2, 1},
+                           {60000, 11, 1, 1},    {119000, 12, 1, -1},   {119500, 12, 1, -1},
+                           {120000, 13, 1, 1},   {120300, 13, 2, 1},    {180000, 14, 1, -1}};
+}
+
+void TstClusterCells::sameBarsAsUncached()
+{
+    QFETCH(QDateTime, start);
+    QFETCH(int, timeFrame);
+    QFETCH(int, sessStart);
+    QFETCH(QString, zone);
+    QFETCH(QList<Step>, steps);
+    const QByteArray oldZone = qgetenv("TZ");
+    if (!zone.isEmpty()) {
+        qputenv("TZ", zone.toUtf8());
+        tzset();
+    }
+    const double tick = 0.25;
+    SymbolInfoItem sym = future(tick);
+    sym.sessStart = sessStart;
+    ClusterChart cached;
+    ClusterChart plain;
+    for (ClusterChart *c : {&cached, &plain}) {
+        c->instrument = &sym;
+        c->timeFrame = timeFrame;
+        c->priceStep = tick;
+    }
+    for (const Step &s : steps) {
+        TradeInfo t = trade(start.addMSecs(s.ms), double(s.ticks) * tick, s.volume);
+        t.tickSide = t.aggressorSide = s.side;
+        addTickToChart(&cached, t, &sym, 0, timeFrame, tick);
+        // The other chart answers every trade from nothing kept.
+        plain.timeCache = ClusterChart::TimeCache();
+        addTickToChart(&plain, t, &sym, 0, timeFrame, tick);
+    }
+    if (!zone.isEmpty()) {
+        qputenv("TZ", oldZone);
+        tzset();
+    }
+    QVERIFY(cached.bars.size() >= 2);
+    compareBars(cached, plain);
+    // With a copy of the bars held elsewhere the next trade detaches them and goes on alike.
+    const auto kept = cached.bars;
+    const qint64 keptVolume = kept.constLast().volume;
+    const TradeInfo next = trade(start.addMSecs(steps.constLast().ms + 10), 4001, 3);
+    addTickToChart(&cached, next, &sym, 0, timeFrame, tick);
+    plain.timeCache = ClusterChart::TimeCache();
+    addTickToChart(&plain, next, &sym, 0, timeFrame, tick);
+    compareBars(cached, plain);
+    QCOMPARE(kept.constLast().volume, keptVolume);
 }
 
 QTEST_GUILESS_MAIN(TstClusterCells)

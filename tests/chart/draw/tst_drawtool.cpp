@@ -249,6 +249,8 @@ private slots:
     void profileVwapAndRunningLine_data();
     void profileVwapAndRunningLine();
     void profileDialogResult();
+    void shortcutsPaintSamePixels_data();
+    void shortcutsPaintSamePixels();
 
 private:
     std::unique_ptr<TnData> hub;
@@ -1355,6 +1357,97 @@ void TstDrawTool::profileDialogResult()
     QCOMPARE(g.tool().profileCache.value(id).totalTrades, 33 + 133 + 66 + 100 + 33 + 33);
     store->profileDef.restoreDefault();
     store->changed = false;
+}
+
+void TstDrawTool::shortcutsPaintSamePixels_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::addColumn<int>("ray");
+    QTest::addColumn<int>("penStyle");
+    QTest::addColumn<int>("penWidth");
+    QTest::addColumn<int>("alpha");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("sameTime"); // both anchors at one bar: vertical
+    QTest::addColumn<bool>("samePrice"); // both anchors at one price: horizontal
+    QTest::addColumn<bool>("selected");
+
+    QTest::newRow("horizontal line") << int(TnQmlType::DtHLine) << 0 << 1 << 1 << 255 << QString()
+                                     << false << true << false;
+    QTest::newRow("horizontal line, ray to the left")
+            << int(TnQmlType::DtHLine) << int(TnQmlType::DtRayBeginLeft) << 1 << 1 << 255
+            << QString() << false << true << false;
+    QTest::newRow("horizontal line, see-through colour")
+            << int(TnQmlType::DtHLine) << 0 << 1 << 1 << 120 << QString() << false << true << false;
+    QTest::newRow("horizontal line, dashed") << int(TnQmlType::DtHLine) << 0 << 2 << 1 << 255
+                                             << QString() << false << true << false;
+    QTest::newRow("horizontal line, wide pen") << int(TnQmlType::DtHLine) << 0 << 1 << 3 << 255
+                                               << QString() << false << true << false;
+    QTest::newRow("vertical line") << int(TnQmlType::DtVLine) << 0 << 1 << 1 << 255 << QString()
+                                   << true << false << false;
+    QTest::newRow("vertical segment, ray upwards")
+            << int(TnQmlType::DtLine) << int(TnQmlType::DtRayEndRight) << 1 << 1 << 255
+            << QString() << true << false << false;
+    QTest::newRow("sloped line with ray") << int(TnQmlType::DtLine) << int(TnQmlType::DtRayEndRight)
+                                          << 1 << 1 << 255 << QString() << false << false << false;
+    QTest::newRow("arrow") << int(TnQmlType::DtArrow) << 0 << 1 << 1 << 255 << QString() << false
+                           << false << false;
+    QTest::newRow("fibonacci levels") << int(TnQmlType::DtFibo) << 0 << 1 << 1 << 255 << QString()
+                                      << false << false << false;
+    QTest::newRow("fibonacci, selected with labels")
+            << int(TnQmlType::DtFibo) << 0 << 1 << 1 << 255 << QString() << false << false << true;
+    QTest::newRow("rectangle with its middle line")
+            << int(TnQmlType::DtRect) << 0 << 1 << 1 << 255 << QString() << false << false << false;
+    QTest::newRow("one-line text") << int(TnQmlType::DtText) << 0 << 1 << 1 << 255
+                                   << QStringLiteral("Note 17, 9.9%") << false << false << false;
+    QTest::newRow("text of two lines") << int(TnQmlType::DtText) << 0 << 1 << 1 << 255
+                                       << QStringLiteral("Break\\nout") << false << false << false;
+    QTest::newRow("empty text") << int(TnQmlType::DtText) << 0 << 1 << 1 << 200 << QString()
+                                << false << false << false;
+}
+
+void TstDrawTool::shortcutsPaintSamePixels()
+{
+    QFETCH(int, type);
+    QFETCH(int, ray);
+    QFETCH(int, penStyle);
+    QFETCH(int, penWidth);
+    QFETCH(int, alpha);
+    QFETCH(QString, text);
+    QFETCH(bool, sameTime);
+    QFETCH(bool, samePrice);
+    QFETCH(bool, selected);
+    DrawRig d(hub.get());
+    const double p1 = d.r.valueAxis->pixelToCoord(200);
+    const double p2 = samePrice ? p1 : d.r.valueAxis->pixelToCoord(420);
+    DrawItem item = stored(type, 60, 0, p1, p2, barTime(20), barTime(sameTime ? 20 : 34));
+    QColor c(0xE0, 0x70, 0x20);
+    c.setAlpha(alpha);
+    item.color = c;
+    item.fiboColor = QColor(0x30, 0xC0, 0x60);
+    item.fiboList = {0, 23.6, 38.2, 50, 61.8, 100};
+    item.ray = ray;
+    item.penStyle = penStyle;
+    item.penWidth = penWidth;
+    item.text = text;
+    item.fontSize = 15;
+    item.mid_line = type == TnQmlType::DtRect;
+    d.list.list = {item};
+    if (selected)
+        d.tool().selected = item.uuid;
+    auto render = [&](bool shortcuts) {
+        d.tool().rasterShortcuts = shortcuts;
+        return d.image();
+    };
+    const QImage plain = render(false);
+    const QImage fast = render(true);
+    // Painted twice more: the kept layout of a text paints the same again.
+    const QImage again = render(true);
+    QCOMPARE(fast, plain);
+    QCOMPARE(again, plain);
+    // Something was painted at all.
+    QImage blank(plain.size(), QImage::Format_ARGB32);
+    blank.fill(Qt::white);
+    QVERIFY(plain != blank);
 }
 
 QTEST_MAIN(TstDrawTool)
