@@ -11,11 +11,13 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 # Chart window and load tests (the combo rows among them), today's chart, the cache and the
-# cache kill, All Prices, Cluster Search, statement, trading viewer, replay, the hub.
+# cache kill, All Prices, Cluster Search, statement, trading viewer, replay, the hub and its
+# chart-data requests.
 tests=(tst_chartwin tst_chartwinview tst_chartpanel tst_chartstudypass tst_charttf2heatmap
        tst_charthorzhist tst_charttradingmode tst_charttradingview tst_chartlines
        tst_todaychart tst_peertodaybars tst_tncache tst_cachekill
-       tst_allprices tst_clustersearch tst_statement tst_tradingviewer tst_marketreplay tst_tndata)
+       tst_allprices tst_clustersearch tst_statement tst_tradingviewer tst_marketreplay tst_tndata
+       tst_chartreq)
 [ "$#" -eq 0 ] || tests=("$@")
 export CCACHE_DIR="${CCACHE_DIR:-$HOME/.cache/ccache}" CCACHE_BASEDIR="$PWD" CCACHE_NOHASHDIR=1
 if [ ! -f build-tsan/CMakeCache.txt ]; then

@@ -489,7 +489,8 @@ public:
                             bool *foundOut, const QString &owner, int *reqId);
     bool isChartDataCacheReady(int sid, const QDate &day);
     void releaseChartDataCache(const QString &owner);
-    // Pool job: parses a tick day into its in-memory entry and reports reqId. The record
+    // Pool job: parses a tick day into its in-memory entry and reports reqId on the GUI
+    // thread (sig_ChartDataReady comes from hub's event queue). The record
     // is a copy: the job reads its splits off the GUI thread.
     // False when the text does not parse.
     static bool parseTickDataJob(TnData *hub, const QString &json,

@@ -244,6 +244,12 @@ bool TnData::parseTickDataJob(TnData *hub, const QString &json,
                               std::shared_ptr<const SymbolInfoItem> symbol, int sid,
                               const QDate &day, int reqId)
 {
+    // Receivers get the result on the GUI thread, as every other pool result.
+    const auto ready = [hub, reqId](int code) {
+        TnHandover::post(hub, [hub, reqId, code] {
+            emit hub->sig_ChartDataReady(reqId, QString(), code);
+        });
+    };
     const QByteArray bytes = json.toUtf8();
     QList<Tick1secItem> fast;
     const bool isFast = FastJson::readTickSeconds(bytes, fast);
@@ -253,7 +259,7 @@ bool TnData::parseTickDataJob(TnData *hub, const QString &json,
                               << "does not parse; request" << reqId;
         // Dropped, so that the next ask goes to the backend instead of joining this id.
         hub->dropChartCacheEntry(reqId);
-        emit hub->sig_ChartDataReady(reqId, QString(), 0);
+        ready(0);
         return false;
     }
     bool hasSplit = false;
@@ -270,7 +276,7 @@ bool TnData::parseTickDataJob(TnData *hub, const QString &json,
     }
     if (!entry) {
         lock.unlock();
-        emit hub->sig_ChartDataReady(reqId, QString(), 0);
+        ready(0);
         return true;
     }
     entry->ticks.clear();
@@ -293,7 +299,7 @@ bool TnData::parseTickDataJob(TnData *hub, const QString &json,
         }
     }
     entry->ready = true;
-    emit hub->sig_ChartDataReady(reqId, QString(), 1);
+    ready(1);
     return true;
 }
 

@@ -26,6 +26,7 @@
 #include <QStandardPaths>
 #include <QSignalSpy>
 #include <QTest>
+#include <QThread>
 
 #include <memory>
 
@@ -74,6 +75,8 @@ private slots:
     void replyCaching();
     void tickReplyWithoutRecordFails();
     void unparsableTicksAreAskedAgain();
+    void tickResultsArriveOnGuiThread_data();
+    void tickResultsArriveOnGuiThread();
     void profileIsCachedWhenSaved();
     void repliesReachWindowsById_data();
     void repliesReachWindowsById();
@@ -389,6 +392,39 @@ void tst_ChartReq::unparsableTicksAreAskedAgain()
     QTRY_COMPARE(ready.count(), 2);
     QCOMPARE(ready.last(), (QList<QVariant>{second, QString(), 1}));
     QTRY_VERIFY((hub->cache->LoadChartData(100, kYesterday, 4, 0, found, 0), found));
+}
+
+void tst_ChartReq::tickResultsArriveOnGuiThread_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("code");
+    QTest::newRow("parsed") << ticksJson(3) << 1;
+    QTest::newRow("unparsable") << QStringLiteral("{oops") << 0;
+}
+
+// The tick day is parsed on the pool; a receiver connected directly still runs on the GUI
+// thread, as with every other reply.
+void tst_ChartReq::tickResultsArriveOnGuiThread()
+{
+    QFETCH(QString, text);
+    QFETCH(int, code);
+    chart()->chartDays.insert(BackendChart::dayKey(100, kYesterday, 4), text);
+    QList<QThread *> threads;
+    QList<int> codes;
+    QObject receiver;
+    connect(
+            hub.get(), &TnData::sig_ChartDataReady, &receiver,
+            [&threads, &codes](int, const QString &, int result) {
+                threads << QThread::currentThread();
+                codes << result;
+            },
+            Qt::DirectConnection);
+    int reqId = 0;
+    hub->requestChartData(&symbol, 100, kYesterday, 4, 0, 0, 0, &reqId, QStringLiteral("C"),
+                          QStringLiteral("Chart_1"));
+    QTRY_COMPARE(codes.size(), 1);
+    QCOMPARE(codes.first(), code);
+    QCOMPARE(threads.first(), QCoreApplication::instance()->thread());
 }
 
 void tst_ChartReq::profileIsCachedWhenSaved()

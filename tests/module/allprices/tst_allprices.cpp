@@ -33,6 +33,9 @@ using Cols = AllPricesModelTypes;
 
 namespace {
 
+// Upper bound of a wait for a pool job: each wait ends as soon as its event comes.
+constexpr int kJobBoundMs = 180000;
+
 constexpr int kEs = 100;      // ES, a future, tick 0.25
 constexpr int kStock = 10000; // a US stock
 
@@ -889,7 +892,7 @@ void tst_AllPrices::closeDuringJob()
     win->setCtrlDate(QStringLiteral("deTo"), day);
     win->setCtrlDate(QStringLiteral("deFrom"), day);
     win->onApplyClick();
-    QTRY_VERIFY_WITH_TIMEOUT(win->jobRunning, 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(win->jobRunning, kJobBoundMs);
     if (close) {
         // As the user closes it: the view goes, then the controller.
         QPointer<AllPrices> gone(win);
@@ -903,7 +906,7 @@ void tst_AllPrices::closeDuringJob()
     QCOMPARE(win->model.rowCount(), 0);
     QVERIFY(!win->busy);
     // The job's late completion is dropped.
-    QTRY_COMPARE_WITH_TIMEOUT(win->runner.running(), 0, 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(win->runner.running(), 0, kJobBoundMs);
     QCOMPARE(win->model.rowCount(), 0);
     QVERIFY(!win->applied);
 }

@@ -159,6 +159,8 @@ Chart *tst_ChartHorzHist::chartOf(int id)
     win->doc.timeFrame = 60;
     win->doc.dateFrom = win->doc.dateTo = kNow.date();
     win->doc.isTodayTo = true;
+    // The session day an apply notes: the window's time tick sees no new session.
+    win->today = win->symbolDate();
     win->applied = true;
     win->live = true;
     win->doc.loading = 0;
@@ -482,9 +484,12 @@ void tst_ChartHorzHist::requestArguments()
         QTRY_COMPARE(data->requests.value(type).size(), 1);
         QCOMPARE(compact(data->requests.value(type).first()), json);
     }
-    // The same settings again ask nothing new.
+    // The same settings again ask nothing new, nor does a time tick of the same session day.
+    const int asked = row.reqId;
     win->hHistChanged();
-    QCOMPARE(win->doc.hhist.rows.at(0).reqId, row.reqId);
+    QCOMPARE(win->doc.hhist.rows.at(0).reqId, asked);
+    win->onTimeTick();
+    QCOMPARE(win->doc.hhist.rows.at(0).reqId, asked);
 }
 
 void tst_ChartHorzHist::activation_data()

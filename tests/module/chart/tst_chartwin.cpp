@@ -2825,6 +2825,8 @@ void tst_ChartWin::peerFeedFollowsAndGoesOffline()
     // The mark of the load (made before the link was up) goes with the first live trade;
     // the trades that extended the chart may all have come queued with today's records.
     QTRY_COMPARE_WITH_TIMEOUT(int(win->doc.marketDataOffline), 0, 10000);
+    // Only a ready link clears it.
+    QVERIFY(hub->isStreamConnected(win->doc.idSymbol));
     // A mark left over while the link was up (no change to announce) goes with the next trade.
     win->doc.marketDataOffline = 1;
     QTRY_COMPARE_WITH_TIMEOUT(int(win->doc.marketDataOffline), 0, 10000);

@@ -157,6 +157,9 @@ void tst_TradingViewer::cleanup()
     dealTester.reset();
     symTester.reset();
     win = nullptr;
+    // A test's own clock may read its locals.
+    if (hub)
+        hub->clock = nullptr;
     stopAll();
     backendTraders() = BackendTraders();
     backendToday() = BackendToday();
@@ -471,6 +474,10 @@ void tst_TradingViewer::pendingDetailsSelectRowZero()
 void tst_TradingViewer::liveLoadWithDealsAndResults()
 {
     setTodayChartAside();
+    // The window's clock stands still: a load slower than the poll period must not poll
+    // (a changed position asks the deals again).
+    const QDateTime frozen = QDateTime::currentDateTimeUtc();
+    hub->clock = [frozen] { return frozen; };
     const QDate today = QDate::currentDate();
     handOver(today.addDays(-4), today, kOther, false);
     QVERIFY(loaded());
@@ -659,11 +666,13 @@ void tst_TradingViewer::moveToTrade()
 void tst_TradingViewer::pollOnFakeClock()
 {
     const QDate today = QDate::currentDate();
+    // The clock stands still from before the load: no poll goes out before the test's own.
+    QDateTime now = QDateTime::currentDateTimeUtc();
+    hub->clock = [&now] { return now; };
     handOver(today.addDays(-2), today, kOther, false);
     QVERIFY(loaded());
     const QDateTime start = QDateTime::fromSecsSinceEpoch(win->lastPoll, Qt::UTC);
-    QDateTime now = start;
-    hub->clock = [&now] { return now; };
+    now = start;
     const int polls = countType(TnMessage::ocaAccSymbolTradeResReq);
     now = start.addSecs(14);
     win->slot_5secTimer();
@@ -714,10 +723,12 @@ void tst_TradingViewer::pollOnFakeClock()
 void tst_TradingViewer::silentRequestDropped()
 {
     const QDate today = QDate::currentDate();
+    // The clock stands still from before the load: no poll goes out before the test's own.
+    QDateTime now = QDateTime::currentDateTimeUtc();
+    hub->clock = [&now] { return now; };
     handOver(today.addDays(-2), today, kOther, false);
     QVERIFY(loaded());
-    QDateTime now = QDateTime::fromSecsSinceEpoch(win->lastPoll, Qt::UTC);
-    hub->clock = [&now] { return now; };
+    now = QDateTime::fromSecsSinceEpoch(win->lastPoll, Qt::UTC);
     backendTraders().resultsSilent = true;
     now = now.addSecs(15);
     const int before = countType(TnMessage::ocaAccSymbolTradeResReq);
