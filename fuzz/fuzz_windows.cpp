@@ -21,7 +21,7 @@ TnData *g_hub = nullptr;
 void settle()
 {
     // The loads a record starts (parses, cached days) report back through queued calls.
-    QThreadPool::globalInstance()->waitForDone();
+    fuzz::waitPool();
     QCoreApplication::processEvents();
     // What a closed window hands to deleteLater goes too.
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

@@ -54,8 +54,9 @@ maxlen=262144
 # LeakSanitizer still checks the whole run at its end.
 perinput=()
 case "$target" in fuzz_hub|fuzz_import|fuzz_windows) perinput=(-detect_leaks=0) ;; esac
-# Private HOME: the targets' caches and settings stay out of the user's folders.
-HOME="$work" QT_QPA_PLATFORM=offscreen ASAN_OPTIONS=detect_leaks=1:allocator_may_return_null=1 \
+# Private HOME: the targets' caches and settings stay out of the user's folders. Their
+# temporary files (the updater's, imported files) stay in memory too.
+HOME="$work" TMPDIR="$work" QT_QPA_PLATFORM=offscreen ASAN_OPTIONS=detect_leaks=1:allocator_may_return_null=1 \
   UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   "build-fuzz/$target" -max_total_time="$seconds" -timeout="${FUZZ_TIMEOUT:-10}" -rss_limit_mb=4096 \
   -max_len="$maxlen" -artifact_prefix="fuzz/findings/$target-" -print_final_stats=1 "${perinput[@]}" "$@" "$corpus"
