@@ -187,7 +187,7 @@ int main(int argc, char **argv)
                 if (qAbs(ticks[k] - tick) < 1e-12)
                     tickIndex = k;
             // A short day keeps each whole reply within the fuzzer's input size.
-            const int records = 60;
+            const int records = 12;
             const auto add = [&](int parser, int frameByte, int cluster, const QByteArray &text) {
                 if (text.size() <= 2 || text.size() > 200000)
                     return;
