@@ -573,6 +573,10 @@ void TstCompactParsers::lowestDeltaIsLargestNegative()
     QCOMPARE(bar.maxNegDeltaAggr, maxNegAggr);
     QCOMPARE(bar.maxNegDeltaPctAggr, maxNegPctAggr);
     QCOMPARE(bar.minNegDeltaAggr, maxNegAggr);
+    // The chart-wide maxima the view scales its histograms and clusters by.
+    QCOMPARE(chart.vertHistMax.deltaAggr, maxNegAggr);
+    QCOMPARE(chart.vertHistMax.deltaPercentAggr, maxNegPctAggr);
+    QCOMPARE(chart.clusterMax.deltaAggr, maxNegAggr);
 }
 
 QTEST_GUILESS_MAIN(TstCompactParsers)
