@@ -35,7 +35,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     sym.idSecType = 3;
     sym.idExch = 5;
     sym.md = tick;
-    ClusterChart chart;
+    // One chart for the run: building one (its settings records and models) costs more than
+    // most parses. Each input starts from its emptied data, as a chart's reload does.
+    static ClusterChart chart;
+    chart.reset();
     chart.timeFrame = frame;
     const QDate day(2026, 3, 2);
     const QTime start = (data[1] & 0x80) ? QTime(17, 0) : QTime(0, 0);

@@ -83,7 +83,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     }
     // Pool jobs (parses, saves) report back through queued calls; only the input's own
     // jobs run, so this waits for them and nothing else.
-    QThreadPool::globalInstance()->waitForDone();
+    fuzz::waitPool();
     QCoreApplication::processEvents();
     return 0;
 }

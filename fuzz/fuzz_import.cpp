@@ -31,7 +31,6 @@ TnData *g_hub = nullptr;
 TnUpdater *g_updater = nullptr;
 QTemporaryDir *g_dir = nullptr;
 SymbolInfoItem *g_symbol = nullptr;
-int g_count = 0;
 
 void setUp()
 {
@@ -74,7 +73,7 @@ void importTemplate(const QByteArray &fileBytes)
     const QUrl url = QUrl::fromLocalFile(path);
     if (g_hub->prepareImpTemplate(url).isNull())
         return;
-    const QString name = QStringLiteral("fz%1").arg(++g_count);
+    const QString name = QStringLiteral("fz");
     g_hub->impTemplateProc(url, name);
     // What came in goes again, so every input meets the same lists.
     TnLimitTemplate *limits = g_hub->limitTemplates;
@@ -83,6 +82,12 @@ void importTemplate(const QByteArray &fileBytes)
             delete limits->items.takeAt(i);
     }
     g_hub->tarnexTemplate->remove(name);
+    // An imported snapshot is a group parameter of the hub and a cache row.
+    const QList<TnData::GroupParamEntry> params = g_hub->groupParams;
+    for (const TnData::GroupParamEntry &e : params) {
+        if (e.name == name)
+            g_hub->saveUserGroupParam(e.group, e.name, e.instrId, nullptr);
+    }
 }
 
 // A reply to the day's request; with fromCache the text is the day the cache holds, read
@@ -99,7 +104,7 @@ void todayChart(const QByteArray &text, bool fromCache)
     }
     today->RegChart(g_symbol->id, QStringLiteral("fz"), g_symbol);
     // A cached day is parsed first; the request follows.
-    QThreadPool::globalInstance()->waitForDone();
+    fuzz::waitPool();
     QCoreApplication::processEvents();
     TodayChartItem *item = today->items.value(g_symbol->id, nullptr);
     if (item && item->reqId != 0) {
@@ -110,14 +115,25 @@ void todayChart(const QByteArray &text, bool fromCache)
         reply.addString(TnMessage::ocfText, fromCache ? QStringLiteral("[]") : QString::fromUtf8(text));
         today->ChartDataRep(reply);
         // The parse runs on the pool and reports back by a queued call.
-        QThreadPool::globalInstance()->waitForDone();
+        fuzz::waitPool();
         QCoreApplication::processEvents();
     }
     today->UnRegChart(g_symbol->id, QStringLiteral("fz"), true);
-    QThreadPool::globalInstance()->waitForDone();
+    fuzz::waitPool();
     QCoreApplication::processEvents();
     // The day kept goes as well: every input starts from an empty cache row.
     cache->DeleteTodayChart(g_symbol->id);
+}
+
+// Saves and requests made while offline wait in the hub's send queue for the next logon,
+// which never comes here: they go after each input, as does the copy of the program a
+// core archive left in the updater's work folder.
+void dropLeftovers()
+{
+    g_hub->unsentMessages.clear();
+    g_hub->pendingRequests.clear();
+    g_hub->heldRequests.clear();
+    QDir(TnUpdater::workFolder(g_updater->executablePath)).removeRecursively();
 }
 
 } // namespace
@@ -139,5 +155,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     case 3: todayChart(payload, false); break;
     default: todayChart(payload, true); break;
     }
+    dropLeftovers();
     return 0;
 }

@@ -29,6 +29,7 @@
 #include "backendrating.h"
 #include "backendstatement.h"
 #include "backendtoday.h"
+#include "marketmodel.h"
 #include "backendzem.h"
 #include "layout/tnlayoutdata.h"
 #include "limits/tnlimittemplate.h"
@@ -169,14 +170,54 @@ int main(int argc, char **argv)
     lines += StreamPeer::domLine(1, t, {{99.75, 10}, {99.5, 4}}, {{100.25, 7}, {100.5, 2}}).toUtf8();
     seed(QStringLiteral("fuzz_stream"), lines);
 
-    // Compact parsers: a generated tick day of an instrument the peer trades, for each
-    // parser and a few frames.
+    // Compact parsers: whole chart-data replies of instruments the peer trades, each to its
+    // own parser (kind 1 by price and minute or session, 2 minute bars, 3 hidden volume,
+    // 4 the tick day, 5 the DoM snapshots a replay reads), on the frames a chart asks for.
+    // Bytes 1 and 2: frame index (0x80: a session window) and cluster type plus tick index.
+    {
+        const QJsonArray all = peercatalog::instruments();
+        const QDate chartDay(2026, 3, 2);
+        const double ticks[] = {0.25, 0.01, 1.0, 1e-9};
+        int written = 0;
+        for (int n : {0, 1, int(all.size()) - 1}) {
+            const int id = all.at(n).toObject().value(QLatin1String("id")).toInt();
+            const double tick = peercatalog::instrumentInfo(id).tick;
+            int tickIndex = 0;
+            for (int k = 0; k < 4; ++k)
+                if (qAbs(ticks[k] - tick) < 1e-12)
+                    tickIndex = k;
+            // A short day keeps each whole reply within the fuzzer's input size.
+            const int records = 12;
+            const auto add = [&](int parser, int frameByte, int cluster, const QByteArray &text) {
+                if (text.size() <= 2 || text.size() > 200000)
+                    return;
+                seed(QStringLiteral("fuzz_compact"),
+                     prefixed({parser, frameByte, cluster | (tickIndex << 2)}, text));
+                ++written;
+            };
+            const QByteArray byPrice = peermarket::recordedChartJson(id, chartDay, 1, 60, 0, records);
+            const QByteArray bySession =
+                    peermarket::recordedChartJson(id, chartDay, 1, 86460, 0, records);
+            const QByteArray bars = peermarket::recordedChartJson(id, chartDay, 2, 60, 0, records);
+            const QByteArray hidden = peermarket::recordedChartJson(id, chartDay, 3, 60, 0, records);
+            for (int cluster = 0; cluster < 4; ++cluster)
+                add(0, 0, cluster, byPrice);
+            add(0, 0x80, 1, byPrice);
+            add(0, 2, 0, bySession);
+            add(1, 0, 0, bars);
+            add(1, 1, 1, bars);
+            add(1, 6 | 0x80, 2, bars);
+            add(2, 0, 0, hidden);
+            add(2, 1, 3, hidden);
+            add(3, 0, 0, peermarket::recordedTradesJson(id, chartDay, records));
+            add(4, 0, 0, peermarket::recordedDoMJson(id, chartDay, records));
+        }
+        if (written < 20)
+            std::fprintf(stderr, "only %d compact replies written\n", written);
+    }
+    // A whole tick day for the cache's chart rows.
     const int sid = peercatalog::instruments().at(0).toObject().value(QLatin1String("id")).toInt();
-    const QByteArray day = BackendChart::generateTickDay(sid, QDate(2026, 3, 2)).toUtf8().left(20000);
-    if (day.size() < 100)
-        std::fprintf(stderr, "tick day of %d is empty\n", sid);
-    for (int parser = 0; parser < 5; ++parser)
-        seed(QStringLiteral("fuzz_compact"), prefixed({parser, parser, 0}, day));
+    const QByteArray day = peermarket::recordedTradesJson(sid, QDate(2026, 3, 2), 30);
 
     // Saved records: the default text of the settings sets and an empty object for the rest.
     void (TnBaseProp::*creates[])() = {
@@ -257,7 +298,7 @@ int main(int argc, char **argv)
             cache.setUserName(QStringLiteral("demo"));
             cache.setValue(QStringLiteral("DefaultLayout"), "alpha");
             cache.SaveUserSelfParam(QStringLiteral("userLines"), QByteArray("{}"), 3);
-            cache.SaveChartData(7, QDate(2026, 3, 2), 4, 0, QString::fromUtf8(day.left(2000)), 0,
+            cache.SaveChartData(7, QDate(2026, 3, 2), 4, 0, QString::fromUtf8(day), 0,
                                 QDate(2026, 3, 3));
             cache.SaveTodayChart(7, QDate(2026, 3, 2), t, QStringLiteral("[]"));
         }

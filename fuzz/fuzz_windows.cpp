@@ -21,7 +21,7 @@ TnData *g_hub = nullptr;
 void settle()
 {
     // The loads a record starts (parses, cached days) report back through queued calls.
-    QThreadPool::globalInstance()->waitForDone();
+    fuzz::waitPool();
     QCoreApplication::processEvents();
     // What a closed window hands to deleteLater goes too.
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -78,5 +78,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     apply(win, saved);
     delete win;
     settle();
+    // A window without its view never cancels what it asked the backend for, and the
+    // requests and saves of an offline hub wait for a logon that never comes: they go.
+    g_hub->pendingRequests.clear();
+    g_hub->heldRequests.clear();
+    g_hub->unsentMessages.clear();
     return 0;
 }

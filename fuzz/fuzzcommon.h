@@ -5,6 +5,8 @@
 #include <QGuiApplication>
 #include <QLoggingCategory>
 #include <QStandardPaths>
+#include <QThread>
+#include <QThreadPool>
 
 #include <cstddef>
 #include <cstdint>
@@ -36,6 +38,15 @@ inline void initApp()
         return a;
     }();
     (void)app;
+}
+
+// Returns once the global pool has run every job given to it. QThreadPool::waitForDone
+// would also end the pool's threads, so that each input started them again.
+inline void waitPool()
+{
+    QThreadPool *pool = QThreadPool::globalInstance();
+    while (pool->activeThreadCount() > 0)
+        QThread::yieldCurrentThread();
 }
 
 inline QByteArray bytes(const uint8_t *data, size_t size)

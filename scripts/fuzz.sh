@@ -54,8 +54,16 @@ maxlen=262144
 # LeakSanitizer still checks the whole run at its end.
 perinput=()
 case "$target" in fuzz_hub|fuzz_import|fuzz_windows) perinput=(-detect_leaks=0) ;; esac
-# Private HOME: the targets' caches and settings stay out of the user's folders.
-HOME="$work" QT_QPA_PLATFORM=offscreen ASAN_OPTIONS=detect_leaks=1:allocator_may_return_null=1 \
+# The targets that open a database or build windows make many deep allocations: recording
+# each one's stack and keeping 256 MB of freed memory poisoned took half their time. A
+# shorter allocation stack and a 16 MB reserve (far beyond what one input frees) remain.
+asan=detect_leaks=1:allocator_may_return_null=1
+case "$target" in
+  fuzz_cache|fuzz_import|fuzz_windows) asan="$asan:malloc_context_size=8:quarantine_size_mb=16" ;;
+esac
+# Private HOME: the targets' caches and settings stay out of the user's folders. Their
+# temporary files (the updater's, imported files) stay in memory too.
+HOME="$work" TMPDIR="$work" QT_QPA_PLATFORM=offscreen ASAN_OPTIONS="$asan" \
   UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   "build-fuzz/$target" -max_total_time="$seconds" -timeout="${FUZZ_TIMEOUT:-10}" -rss_limit_mb=4096 \
   -max_len="$maxlen" -artifact_prefix="fuzz/findings/$target-" -print_final_stats=1 "${perinput[@]}" "$@" "$corpus"

@@ -10,6 +10,7 @@
 #include <atomic>
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 Q_LOGGING_CATEGORY(lcBars, "tarnex.bars")
 
@@ -108,6 +109,14 @@ struct Extreme
     enum Kind { MaxPos, MaxNeg, MinPos, MinNeg };
 };
 
+// The size of a negative value; the type's lowest value, which has no negation, counts as
+// its highest.
+template<typename T>
+T magnitude(T v)
+{
+    return v == std::numeric_limits<T>::min() ? std::numeric_limits<T>::max() : -v;
+}
+
 template<typename T>
 void foldOne(T v, int kind, T &m, qint32 &c)
 {
@@ -115,7 +124,7 @@ void foldOne(T v, int kind, T &m, qint32 &c)
     const bool neg = kind == Extreme::MaxNeg || kind == Extreme::MinNeg;
     if (neg ? v >= 0 : v <= 0)
         return;
-    const T a = neg ? -v : v;
+    const T a = neg ? magnitude(v) : v;
     const bool better = (kind == Extreme::MaxPos || kind == Extreme::MaxNeg) ? a > m
                                                                              : (m == 0 || a < m);
     if (better) {
@@ -196,7 +205,7 @@ void dropField(T v, T maxPos, qint32 &cMaxPos, T maxNeg, qint32 &cMaxNeg, const 
     if (v > 0)
         dropSide<T>(v, maxPos, cMaxPos, minPos, cMinPos);
     else if (v < 0)
-        dropSide<T>(-v, maxNeg, cMaxNeg, minNeg, cMinNeg);
+        dropSide<T>(magnitude(v), maxNeg, cMaxNeg, minNeg, cMinNeg);
 }
 
 template<typename T>
@@ -206,7 +215,7 @@ void foldField(T v, T &maxPos, qint32 &cMaxPos, T &maxNeg, qint32 &cMaxNeg, T *m
     if (v > 0)
         foldSide<T>(v, maxPos, cMaxPos, minPos, cMinPos);
     else if (v < 0)
-        foldSide<T>(-v, maxNeg, cMaxNeg, minNeg, cMinNeg);
+        foldSide<T>(magnitude(v), maxNeg, cMaxNeg, minNeg, cMinNeg);
 }
 
 // A cell about to change leaves the extremes' counts...

@@ -11,6 +11,7 @@
 #include <QLocale>
 
 #include <cmath>
+#include <limits>
 
 namespace {
 constexpr qint32 kTimeFrame = 0;
@@ -40,6 +41,15 @@ void raise(T &m, T v)
 {
     if (v > m)
         m = v;
+}
+
+// The size of a value; the type's lowest value, which has no negation, counts as its highest.
+template<typename T>
+T magnitude(T v)
+{
+    if (v >= 0)
+        return v;
+    return v == std::numeric_limits<T>::min() ? std::numeric_limits<T>::max() : -v;
 }
 } // namespace
 
@@ -342,7 +352,7 @@ void ClusterChart::accumulateClusterMax(const ClusterChartItem &bar, ClusterMax 
     raise(m.deltaAggr, qMax(bar.maxPosDeltaAggr, bar.maxNegDeltaAggr));
     raise(m.trades, bar.maxCellTrades);
     raise(m.tickCount, qint32(qMin<qint64>(bar.maxCellTicks, INT_MAX)));
-    raise(m.maxTick, qAbs(bar.maxTick));
+    raise(m.maxTick, magnitude(bar.maxTick));
     raise(m.buySellTick, qMax(bar.maxBuyTick, bar.maxSellTick));
     raise(m.buySellAggr, qMax(bar.maxBuyAggr, bar.maxSellAggr));
     raise(m.tpo, bar.maxCellTpo);
@@ -363,20 +373,20 @@ void ClusterChart::accumulateVertHistMax(const ClusterChartItem &bar, VertHistMa
     raise(m.maxNegDeltaTick, bar.maxNegDeltaTick);
     raise(m.maxPosDeltaAggr, bar.maxPosDeltaAggr);
     raise(m.maxNegDeltaAggr, bar.maxNegDeltaAggr);
-    raise(m.deltaTick, qAbs(bar.deltaTick));
-    raise(m.deltaAggr, qAbs(bar.deltaAggr));
-    raise(m.deltaPercentTick, qAbs(bar.deltaPercentTick));
-    raise(m.deltaPercentAggr, qAbs(bar.deltaPercentAggr));
-    raise(m.maxTrade, qAbs(bar.maxTrade));
-    raise(m.maxTick, qAbs(bar.maxTick));
-    raise(m.chart2Delta, qAbs(bar.chart2Delta));
-    raise(m.dayCumDeltaTick, qAbs(bar.dayCumDeltaTick));
-    raise(m.dayCumDeltaAggr, qAbs(bar.dayCumDeltaAggr));
-    raise(m.allCumDeltaTick, qAbs(bar.allCumDeltaTick));
-    raise(m.allCumDeltaAggr, qAbs(bar.allCumDeltaAggr));
+    raise(m.deltaTick, magnitude(bar.deltaTick));
+    raise(m.deltaAggr, magnitude(bar.deltaAggr));
+    raise(m.deltaPercentTick, magnitude(bar.deltaPercentTick));
+    raise(m.deltaPercentAggr, magnitude(bar.deltaPercentAggr));
+    raise(m.maxTrade, magnitude(bar.maxTrade));
+    raise(m.maxTick, magnitude(bar.maxTick));
+    raise(m.chart2Delta, magnitude(bar.chart2Delta));
+    raise(m.dayCumDeltaTick, magnitude(bar.dayCumDeltaTick));
+    raise(m.dayCumDeltaAggr, magnitude(bar.dayCumDeltaAggr));
+    raise(m.allCumDeltaTick, magnitude(bar.allCumDeltaTick));
+    raise(m.allCumDeltaAggr, magnitude(bar.allCumDeltaAggr));
     raise(m.volumeWithHidden, bar.volume + bar.hiddenVolume);
     if (bar.openInterest >= 0) {
-        raise(m.oiChange, qAbs(bar.oiChange));
+        raise(m.oiChange, magnitude(bar.oiChange));
         raise(m.oiMax, bar.openInterest);
         if (bar.openInterest < m.oiMin || m.oiMin == 0)
             m.oiMin = bar.openInterest;

@@ -369,9 +369,12 @@ void TradersRating::onSetupMenu(const QString &action, const QString &baseAction
 
 void TradersRating::onQmlDestroyed()
 {
+    // The lists the view asked for; a nickname being set still goes.
     if (ratingReqId != 0)
         hub->cancelRequest(ratingReqId);
-    ratingReqId = 0;
+    if (groupReqId != 0)
+        hub->cancelRequest(groupReqId);
+    ratingReqId = groupReqId = 0;
     viewerName.clear();
     emit sig_CloseTradingViewer();
 }

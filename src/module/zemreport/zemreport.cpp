@@ -599,7 +599,9 @@ void ZemReport::onQmlDestroyed()
         hub->cancelRequest(reportReqId);
     if (delayReqId != 0)
         hub->cancelRequest(delayReqId);
-    accListReqId = reportReqId = delayReqId = 0;
+    if (packageReqId != 0)
+        hub->cancelRequest(packageReqId);
+    accListReqId = reportReqId = delayReqId = packageReqId = 0;
     delayReload.stop();
     viewerName.clear();
     emit sig_CloseTradingViewer();

@@ -11,6 +11,7 @@
 #include <QTest>
 
 #include <cmath>
+#include <limits>
 
 namespace {
 const QDateTime Noon(QDate(2026, 3, 2), QTime(12, 0), Qt::UTC);
@@ -68,6 +69,8 @@ private slots:
     void hiddenRecords();
     void badPayloadLeavesChart_data();
     void badPayloadLeavesChart();
+    void lowestDeltaIsLargestNegative_data();
+    void lowestDeltaIsLargestNegative();
 };
 
 void TstCompactParsers::oneSecond_data()
@@ -533,6 +536,47 @@ void TstCompactParsers::badPayloadLeavesChart()
                                    QTime(0, 0), QTime(23, 59));
     QCOMPARE(chart.bars.size(), 1);
     QCOMPARE(chart.bars.at(0).volume, qint64(0));
+}
+
+void TstCompactParsers::lowestDeltaIsLargestNegative_data()
+{
+    QTest::addColumn<QByteArray>("fields");
+    QTest::addColumn<qint64>("maxNegTick");
+    QTest::addColumn<qint64>("maxNegAggr");
+    QTest::addColumn<qint32>("maxNegPctAggr");
+    // An aggressor delta 110 million times the volume: its percent is the lowest 32-bit value.
+    QTest::newRow("percent at the lowest int")
+            << QByteArray("\"v\":\"7\",\"dt\":\"-7\",\"da\":\"-772462820\"") << qint64(7)
+            << qint64(772462820) << std::numeric_limits<qint32>::max();
+    QTest::newRow("delta at the lowest 64-bit value")
+            << QByteArray("\"v\":\"1\",\"dt\":\"1\",\"da\":\"-9223372036854775808\"")
+            << qint64(0) << std::numeric_limits<qint64>::max() << std::numeric_limits<qint32>::max();
+}
+
+void TstCompactParsers::lowestDeltaIsLargestNegative()
+{
+    QFETCH(QByteArray, fields);
+    QFETCH(qint64, maxNegTick);
+    QFETCH(qint64, maxNegAggr);
+    QFETCH(qint32, maxNegPctAggr);
+    const SymbolInfoItem sym = instrument();
+    ClusterChart chart;
+    chart.timeFrame = 60;
+    const QByteArray json = "[{\"m\":\"" + secs() + "\",\"p\":\"5990.5\"," + fields + "}]";
+    TodayChart::parseTickChartJson(json, 60, Noon.date(), 0, 60, 0.25, &chart, &sym,
+                                   QTime(0, 0), QTime(23, 59));
+    QCOMPARE(chart.bars.size(), 1);
+    const ClusterChartItem &bar = chart.bars.at(0);
+    QCOMPARE(bar.cells.size(), 1);
+    // The bar's largest negative deltas are its one cell's, however far out of range.
+    QCOMPARE(bar.maxNegDeltaTick, maxNegTick);
+    QCOMPARE(bar.maxNegDeltaAggr, maxNegAggr);
+    QCOMPARE(bar.maxNegDeltaPctAggr, maxNegPctAggr);
+    QCOMPARE(bar.minNegDeltaAggr, maxNegAggr);
+    // The chart-wide maxima the view scales its histograms and clusters by.
+    QCOMPARE(chart.vertHistMax.deltaAggr, maxNegAggr);
+    QCOMPARE(chart.vertHistMax.deltaPercentAggr, maxNegPctAggr);
+    QCOMPARE(chart.clusterMax.deltaAggr, maxNegAggr);
 }
 
 QTEST_GUILESS_MAIN(TstCompactParsers)

@@ -21,12 +21,14 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QPointer>
 #include <QQuickWindow>
 #include <QTemporaryDir>
 #include <QSignalSpy>
 #include <QTest>
 #include <QJsonValue>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
@@ -178,6 +180,7 @@ private slots:
     void restoredGroup_data();
     void restoredGroup();
     void minimizedRestoreAppliesWhenShown();
+    void closedViewLeavesNoGroupRequest();
 
 private:
     bool start(bool admin = false, bool realViewer = false);
@@ -928,6 +931,31 @@ void tst_TradersRating::minimizedRestoreAppliesWhenShown()
     win->slot_UpdateTime();
     QVERIFY(QTest::qWaitFor([this] { return ratingRequests().size() == 1; }, 5000));
     QCOMPARE(ratingRequests().first().value("gid").toInt(), -1);
+}
+
+// Closed while the group list is unanswered: the hub keeps no request of the gone window to
+// send again after the next logon.
+void tst_TradersRating::closedViewLeavesNoGroupRequest()
+{
+    QVERIFY(start());
+    int asked = 0;
+    peer->setResponder(TnMessage::ocaTradersGroupReq, [&asked](PeerLink *, const TnMessage &) {
+        ++asked;
+        return true;
+    });
+    TnBaseWin *page = nullptr;
+    hub->runComponent(QStringLiteral("TradersRating"), &page, false);
+    QPointer<TradersRating> view(qobject_cast<TradersRating *>(page));
+    QVERIFY(view);
+    QTRY_VERIFY_WITH_TIMEOUT(view->qmlWin && asked == 1, 10000);
+    const int reqId = view->groupReqId;
+    QVERIFY(reqId != 0);
+    QVERIFY(std::any_of(hub->pendingRequests.cbegin(), hub->pendingRequests.cend(),
+                        [reqId](const PendingRequest &r) { return r.reqId == reqId; }));
+    view->qmlWin->close();
+    QTRY_VERIFY_WITH_TIMEOUT(view.isNull(), 10000);
+    QVERIFY(std::none_of(hub->pendingRequests.cbegin(), hub->pendingRequests.cend(),
+                         [reqId](const PendingRequest &r) { return r.reqId == reqId; }));
 }
 
 QTEST_MAIN(tst_TradersRating)

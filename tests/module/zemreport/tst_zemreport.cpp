@@ -25,6 +25,7 @@
 #include <QJsonObject>
 #include <QQmlApplicationEngine>
 #include <QQmlContext>
+#include <QPointer>
 #include <QQuickWindow>
 #include <QSettings>
 #include <QStandardPaths>
@@ -33,6 +34,7 @@
 #include <QTest>
 #include <QVariantList>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -171,6 +173,7 @@ private slots:
     void newAccountDialog();
     void reQualifying();
     void delayedOrders();
+    void closedViewLeavesNoPackageRequest();
 
 private:
     bool start(bool admin, const QString &refusal = QString());
@@ -1450,6 +1453,30 @@ void tst_ZemReport::delayedOrders()
     QTest::ignoreMessage(QtWarningMsg, "Unreadable delayed order list, the list stays");
     win->slot_UserDataRep(win->delayReqId, QStringLiteral("nope"), TnMessage::ocaCustomReplay, 1);
     QCOMPARE(win->delayOrders.rowCount(), 2);
+}
+
+// Closed while the package list is unanswered: the hub keeps no request of the gone window
+// to send again after the next logon.
+void tst_ZemReport::closedViewLeavesNoPackageRequest()
+{
+    QVERIFY(start(false));
+    int asked = 0;
+    peer->setResponder(TnMessage::ocaGetPropPracticeList, [&asked](PeerLink *, const TnMessage &) {
+        ++asked;
+        return true;
+    });
+    hub->runComponent(QStringLiteral("ZemReport"));
+    QPointer<ZemReport> view(qobject_cast<ZemReport *>(hub->winCtrlByObjName(QStringLiteral("ZemReport_2"))));
+    QVERIFY(view);
+    QTRY_VERIFY_WITH_TIMEOUT(view->qmlWin && asked == 1, 10000);
+    const int reqId = view->packageReqId;
+    QVERIFY(reqId != 0);
+    QVERIFY(std::any_of(hub->pendingRequests.cbegin(), hub->pendingRequests.cend(),
+                        [reqId](const PendingRequest &r) { return r.reqId == reqId; }));
+    view->qmlWin->close();
+    QTRY_VERIFY_WITH_TIMEOUT(view.isNull(), 10000);
+    QVERIFY(std::none_of(hub->pendingRequests.cbegin(), hub->pendingRequests.cend(),
+                         [reqId](const PendingRequest &r) { return r.reqId == reqId; }));
 }
 
 QTEST_MAIN(tst_ZemReport)
