@@ -1,6 +1,7 @@
 #include "chart/data/barbuilders.h"
 
 #include "chart/data/clusterchart.h"
+#include "chart/data/saturating.h"
 #include "market/symbolinfoitem.h"
 #include "hub/tndata.h"
 #include "stream/tradeinfo.h"
@@ -109,14 +110,6 @@ struct Extreme
     enum Kind { MaxPos, MaxNeg, MinPos, MinNeg };
 };
 
-// The size of a negative value; the type's lowest value, which has no negation, counts as
-// its highest.
-template<typename T>
-T magnitude(T v)
-{
-    return v == std::numeric_limits<T>::min() ? std::numeric_limits<T>::max() : -v;
-}
-
 template<typename T>
 void foldOne(T v, int kind, T &m, qint32 &c)
 {
@@ -124,7 +117,7 @@ void foldOne(T v, int kind, T &m, qint32 &c)
     const bool neg = kind == Extreme::MaxNeg || kind == Extreme::MinNeg;
     if (neg ? v >= 0 : v <= 0)
         return;
-    const T a = neg ? magnitude(v) : v;
+    const T a = neg ? saturating::magnitude(v) : v;
     const bool better = (kind == Extreme::MaxPos || kind == Extreme::MaxNeg) ? a > m
                                                                              : (m == 0 || a < m);
     if (better) {
@@ -205,7 +198,7 @@ void dropField(T v, T maxPos, qint32 &cMaxPos, T maxNeg, qint32 &cMaxNeg, const 
     if (v > 0)
         dropSide<T>(v, maxPos, cMaxPos, minPos, cMinPos);
     else if (v < 0)
-        dropSide<T>(magnitude(v), maxNeg, cMaxNeg, minNeg, cMinNeg);
+        dropSide<T>(saturating::magnitude(v), maxNeg, cMaxNeg, minNeg, cMinNeg);
 }
 
 template<typename T>
@@ -215,7 +208,7 @@ void foldField(T v, T &maxPos, qint32 &cMaxPos, T &maxNeg, qint32 &cMaxNeg, T *m
     if (v > 0)
         foldSide<T>(v, maxPos, cMaxPos, minPos, cMinPos);
     else if (v < 0)
-        foldSide<T>(magnitude(v), maxNeg, cMaxNeg, minNeg, cMinNeg);
+        foldSide<T>(saturating::magnitude(v), maxNeg, cMaxNeg, minNeg, cMinNeg);
 }
 
 // A cell about to change leaves the extremes' counts...
@@ -415,10 +408,10 @@ void addRecord(ClusterChart *chart, const Tick1secItem &rec, bool utc, qint64 re
     }
 
     if (rec.hidden) {
-        bar.hiddenVolume += rec.volume;
+        saturating::add(bar.hiddenVolume, rec.volume);
         HiddenLevel &level = bar.hiddenLevels[bar.findOrAddHiddenLevel(price)];
-        level.volume += rec.volume;
-        level.trades += rec.trades;
+        saturating::add(level.volume, rec.volume);
+        saturating::add(level.trades, rec.trades);
         if (bar.maxHiddenVolume < level.volume)
             bar.maxHiddenVolume = level.volume;
         chart->updateBarStats(bi);
@@ -428,14 +421,14 @@ void addRecord(ClusterChart *chart, const Tick1secItem &rec, bool utc, qint64 re
     if (mode == 1)
         chart->pendingTick = rec;
 
-    bar.volume += rec.volume;
-    bar.hiddenVolume += rec.hiddenVolume;
-    bar.trades += rec.trades;
-    bar.deltaTick += rec.deltaTick;
-    bar.deltaAggr += rec.deltaAggr;
-    bar.tickCount += rec.tickCount;
+    saturating::add(bar.volume, rec.volume);
+    saturating::add(bar.hiddenVolume, rec.hiddenVolume);
+    saturating::add(bar.trades, rec.trades);
+    saturating::add(bar.deltaTick, rec.deltaTick);
+    saturating::add(bar.deltaAggr, rec.deltaAggr);
+    saturating::add(bar.tickCount, rec.tickCount);
     if (clusterType == kReverseChart && rec.reverseCounter)
-        bar.reverseInitVolume += rec.volume;
+        saturating::add(bar.reverseInitVolume, rec.volume);
     if (sym && sym->idSecType != 3 && sym->idSecType != 4)
         bar.cash += TnData::calcCash(rec.volume, sym, price);
     if (bar.volume > 0) {
@@ -471,11 +464,11 @@ void addRecord(ClusterChart *chart, const Tick1secItem &rec, bool utc, qint64 re
     dropDeltaStats(bar, cell);
     if (clusterType == kReverseChart && cell.volume == 0)
         cell.reverseCounter = rec.reverseCounter;
-    cell.volume += rec.volume;
-    cell.trades += rec.trades;
-    cell.deltaTick += rec.deltaTick;
-    cell.deltaAggr += rec.deltaAggr;
-    cell.tickCount += rec.tickCount;
+    saturating::add(cell.volume, rec.volume);
+    saturating::add(cell.trades, rec.trades);
+    saturating::add(cell.deltaTick, rec.deltaTick);
+    saturating::add(cell.deltaAggr, rec.deltaAggr);
+    saturating::add(cell.tickCount, rec.tickCount);
     takeLarger(cell.maxTrade, rec.maxTrade);
     takeLarger(cell.maxTick, tickSize);
     bar.priceVolumeSum += cell.price * TnData::volumeToDouble(rec.volume, sym);
@@ -558,7 +551,7 @@ void addTickToChart(ClusterChart *chart, const TradeInfo &trade, const SymbolInf
     if (cur.volume > 0 && (sameSecond || ((!secondKnown || !utc) && cur.time == rec.time))
         && cur.hidden == rec.hidden && sameTickPrice(cur.price, rec.price, ownTick)) {
         rec.tickCount = 0;
-        cur.maxTick += rec.deltaTick;
+        saturating::add(cur.maxTick, rec.deltaTick);
         rec.maxTick = cur.maxTick;
         newTick = false;
     } else {
@@ -611,12 +604,12 @@ void addTradeToTicks(QList<Tick1secItem> &ticks, const Tick1secItem &rec, qint64
     if (priceEqual(last.price, p) && (mergeBy == kTmPrice || last.time == rec.time)) {
         Tick1secItem m = last;
         if (!rec.hidden)
-            m.volume += rec.volume;
-        m.trades += rec.trades;
-        m.deltaAggr += rec.deltaAggr;
-        m.hiddenVolume += rec.hiddenVolume;
-        m.deltaTick += rec.deltaTick;
-        m.oiChange += rec.oiChange;
+            saturating::add(m.volume, rec.volume);
+        saturating::add(m.trades, rec.trades);
+        saturating::add(m.deltaAggr, rec.deltaAggr);
+        saturating::add(m.hiddenVolume, rec.hiddenVolume);
+        saturating::add(m.deltaTick, rec.deltaTick);
+        saturating::add(m.oiChange, rec.oiChange);
         m.hidden = (m.hiddenVolume > 0 && m.volume == 0) ? 1 : 0;
         takeLarger(m.maxTrade, rec.maxTrade);
         setTickAt(ticks, lastIdx, m);

@@ -1,4 +1,5 @@
 #include "chart/data/clusterchart.h"
+#include "chart/data/saturating.h"
 
 #include "market/symbolinfoitem.h"
 #include "hub/tndata.h"
@@ -43,14 +44,6 @@ void raise(T &m, T v)
         m = v;
 }
 
-// The size of a value; the type's lowest value, which has no negation, counts as its highest.
-template<typename T>
-T magnitude(T v)
-{
-    if (v >= 0)
-        return v;
-    return v == std::numeric_limits<T>::min() ? std::numeric_limits<T>::max() : -v;
-}
 } // namespace
 
 Q_LOGGING_CATEGORY(lcChartDoc, "tarnex.chart.doc")
@@ -352,7 +345,7 @@ void ClusterChart::accumulateClusterMax(const ClusterChartItem &bar, ClusterMax 
     raise(m.deltaAggr, qMax(bar.maxPosDeltaAggr, bar.maxNegDeltaAggr));
     raise(m.trades, bar.maxCellTrades);
     raise(m.tickCount, qint32(qMin<qint64>(bar.maxCellTicks, INT_MAX)));
-    raise(m.maxTick, magnitude(bar.maxTick));
+    raise(m.maxTick, saturating::magnitude(bar.maxTick));
     raise(m.buySellTick, qMax(bar.maxBuyTick, bar.maxSellTick));
     raise(m.buySellAggr, qMax(bar.maxBuyAggr, bar.maxSellAggr));
     raise(m.tpo, bar.maxCellTpo);
@@ -373,20 +366,22 @@ void ClusterChart::accumulateVertHistMax(const ClusterChartItem &bar, VertHistMa
     raise(m.maxNegDeltaTick, bar.maxNegDeltaTick);
     raise(m.maxPosDeltaAggr, bar.maxPosDeltaAggr);
     raise(m.maxNegDeltaAggr, bar.maxNegDeltaAggr);
-    raise(m.deltaTick, magnitude(bar.deltaTick));
-    raise(m.deltaAggr, magnitude(bar.deltaAggr));
-    raise(m.deltaPercentTick, magnitude(bar.deltaPercentTick));
-    raise(m.deltaPercentAggr, magnitude(bar.deltaPercentAggr));
-    raise(m.maxTrade, magnitude(bar.maxTrade));
-    raise(m.maxTick, magnitude(bar.maxTick));
-    raise(m.chart2Delta, magnitude(bar.chart2Delta));
-    raise(m.dayCumDeltaTick, magnitude(bar.dayCumDeltaTick));
-    raise(m.dayCumDeltaAggr, magnitude(bar.dayCumDeltaAggr));
-    raise(m.allCumDeltaTick, magnitude(bar.allCumDeltaTick));
-    raise(m.allCumDeltaAggr, magnitude(bar.allCumDeltaAggr));
-    raise(m.volumeWithHidden, bar.volume + bar.hiddenVolume);
+    raise(m.deltaTick, saturating::magnitude(bar.deltaTick));
+    raise(m.deltaAggr, saturating::magnitude(bar.deltaAggr));
+    raise(m.deltaPercentTick, saturating::magnitude(bar.deltaPercentTick));
+    raise(m.deltaPercentAggr, saturating::magnitude(bar.deltaPercentAggr));
+    raise(m.maxTrade, saturating::magnitude(bar.maxTrade));
+    raise(m.maxTick, saturating::magnitude(bar.maxTick));
+    raise(m.chart2Delta, saturating::magnitude(bar.chart2Delta));
+    raise(m.dayCumDeltaTick, saturating::magnitude(bar.dayCumDeltaTick));
+    raise(m.dayCumDeltaAggr, saturating::magnitude(bar.dayCumDeltaAggr));
+    raise(m.allCumDeltaTick, saturating::magnitude(bar.allCumDeltaTick));
+    raise(m.allCumDeltaAggr, saturating::magnitude(bar.allCumDeltaAggr));
+    qint64 withHidden = bar.volume;
+    saturating::add(withHidden, bar.hiddenVolume);
+    raise(m.volumeWithHidden, withHidden);
     if (bar.openInterest >= 0) {
-        raise(m.oiChange, magnitude(bar.oiChange));
+        raise(m.oiChange, saturating::magnitude(bar.oiChange));
         raise(m.oiMax, bar.openInterest);
         if (bar.openInterest < m.oiMin || m.oiMin == 0)
             m.oiMin = bar.openInterest;
@@ -448,11 +443,11 @@ void ClusterChart::updateBarStats(qint64 i)
     bar.dayCumDeltaAggr = bar.allCumDeltaAggr = bar.deltaAggr;
     if (i > 0 && instrument) {
         const ClusterChartItem &prev = bars.at(i - 1);
-        bar.allCumDeltaTick += prev.allCumDeltaTick;
-        bar.allCumDeltaAggr += prev.allCumDeltaAggr;
+        saturating::add(bar.allCumDeltaTick, prev.allCumDeltaTick);
+        saturating::add(bar.allCumDeltaAggr, prev.allCumDeltaAggr);
         if (sameDayAsPrevious(i)) {
-            bar.dayCumDeltaTick += prev.dayCumDeltaTick;
-            bar.dayCumDeltaAggr += prev.dayCumDeltaAggr;
+            saturating::add(bar.dayCumDeltaTick, prev.dayCumDeltaTick);
+            saturating::add(bar.dayCumDeltaAggr, prev.dayCumDeltaAggr);
         }
     }
 
@@ -475,8 +470,8 @@ void ClusterChart::updateBarStats(qint64 i)
                         : bar.closeDirection;
                 const qint64 ticksMoved = fuzzyRoundWide(std::fabs(u - v) / priceStep);
                 bar.weisDirection = ticksMoved > 0 ? bar.weisCandidate : pj.weisDirection;
-                bar.weisVolume = (bar.weisDirection == pj.weisDirection ? pj.weisVolume : 0)
-                        + bar.volume;
+                bar.weisVolume = bar.weisDirection == pj.weisDirection ? pj.weisVolume : 0;
+                saturating::add(bar.weisVolume, bar.volume);
             }
         }
     }
@@ -599,7 +594,9 @@ template<typename Item>
 void raiseItemMaxima(const Item &it, VertHistMax &m)
 {
     raise(m.volume, it.volume);
-    raise(m.volumeWithHidden, it.volume + it.hiddenVolume);
+    qint64 withHidden = it.volume;
+    saturating::add(withHidden, it.hiddenVolume);
+    raise(m.volumeWithHidden, withHidden);
     raise(m.deltaTick, qAbs(it.deltaTick));
     raise(m.deltaAggr, qAbs(it.deltaAggr));
     raise(m.trades, it.trades);
@@ -623,11 +620,11 @@ void cumulate(Item &it, const Item *prev, const SymbolInfoItem *sym)
     it.dayCumDeltaAggr = it.allCumDeltaAggr = it.deltaAggr;
     if (!prev || !sym)
         return;
-    it.allCumDeltaTick += prev->allCumDeltaTick;
-    it.allCumDeltaAggr += prev->allCumDeltaAggr;
+    saturating::add(it.allCumDeltaTick, prev->allCumDeltaTick);
+    saturating::add(it.allCumDeltaAggr, prev->allCumDeltaAggr);
     if (TnData::sessionDay(it.time, sym) == TnData::sessionDay(prev->time, sym)) {
-        it.dayCumDeltaTick += prev->dayCumDeltaTick;
-        it.dayCumDeltaAggr += prev->dayCumDeltaAggr;
+        saturating::add(it.dayCumDeltaTick, prev->dayCumDeltaTick);
+        saturating::add(it.dayCumDeltaAggr, prev->dayCumDeltaAggr);
     }
 }
 

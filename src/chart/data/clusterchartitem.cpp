@@ -1,4 +1,5 @@
 #include "chart/data/clusterchartitem.h"
+#include "chart/data/saturating.h"
 #include "chart/data/valuearea.h"
 
 #include <cmath>
@@ -88,8 +89,14 @@ void ClusterChartItem::updateHighLow(const QDateTime &time, qint64 delta, double
         lowTime = time;
         newLow = true;
     }
-    deltaSinceHigh = newHigh ? 0 : deltaSinceHigh + delta;
-    deltaSinceLow = newLow ? 0 : deltaSinceLow + delta;
+    if (newHigh)
+        deltaSinceHigh = 0;
+    else
+        saturating::add(deltaSinceHigh, delta);
+    if (newLow)
+        deltaSinceLow = 0;
+    else
+        saturating::add(deltaSinceLow, delta);
     // High, low and their times stand unless one moved: the values below with them.
     if (!newHigh && !newLow)
         return;

@@ -1,4 +1,5 @@
 #include "chart/data/tradingdatacontainer.h"
+#include "chart/data/saturating.h"
 
 #include "app/tnutils.h"
 #include "chart/data/tick1secitem.h"
@@ -227,9 +228,9 @@ void TradingDataContainer::addTicks(const QList<Tick1secItem> &ticks, qint64 cou
         if (rec.hidden)
             continue;
         TradingDataItem &bar = bars[findOrInsertBar(TnData::barBeginTime(rec.time, timeFrame, sym))];
-        bar.volume += rec.volume;
-        bar.deltaTick += rec.deltaTick;
-        bar.deltaAggr += rec.deltaAggr;
+        saturating::add(bar.volume, rec.volume);
+        saturating::add(bar.deltaTick, rec.deltaTick);
+        saturating::add(bar.deltaAggr, rec.deltaAggr);
         addPrint(bar, roundToTick(rec.price, tick), rec.time);
         updateBarStats(bar);
     }

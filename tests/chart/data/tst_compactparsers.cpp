@@ -71,6 +71,8 @@ private slots:
     void badPayloadLeavesChart();
     void lowestDeltaIsLargestNegative_data();
     void lowestDeltaIsLargestNegative();
+    void sumsStopAtTheirRange_data();
+    void sumsStopAtTheirRange();
 };
 
 void TstCompactParsers::oneSecond_data()
@@ -577,6 +579,52 @@ void TstCompactParsers::lowestDeltaIsLargestNegative()
     QCOMPARE(chart.vertHistMax.deltaAggr, maxNegAggr);
     QCOMPARE(chart.vertHistMax.deltaPercentAggr, maxNegPctAggr);
     QCOMPARE(chart.clusterMax.deltaAggr, maxNegAggr);
+}
+
+void TstCompactParsers::sumsStopAtTheirRange_data()
+{
+    QTest::addColumn<QByteArray>("fields");
+    QTest::addColumn<qint64>("volume");
+    QTest::addColumn<qint64>("deltaAggr");
+    QTest::addColumn<qint32>("trades");
+    const qint64 top = std::numeric_limits<qint64>::max();
+    const qint64 bottom = std::numeric_limits<qint64>::min();
+    const qint32 top32 = std::numeric_limits<qint32>::max();
+    QTest::newRow("trade counts past 32 bits")
+            << QByteArray("\"v\":\"2\",\"da\":\"-5\",\"trcnt\":\"1772409600\"") << qint64(4)
+            << qint64(-10) << top32;
+    QTest::newRow("volumes past 64 bits")
+            << QByteArray("\"v\":\"9223372036854775807\",\"da\":\"1\",\"trcnt\":\"3\"")
+            << top << qint64(2) << qint32(6);
+    QTest::newRow("deltas below 64 bits")
+            << QByteArray("\"v\":\"1\",\"da\":\"-9223372036854775807\",\"trcnt\":\"1\"")
+            << qint64(2) << bottom << qint32(2);
+}
+
+// Two records of one bar whose sums leave their types' range: the bar and its cell hold
+// the range's end, not a wrapped value of the other sign.
+void TstCompactParsers::sumsStopAtTheirRange()
+{
+    QFETCH(QByteArray, fields);
+    QFETCH(qint64, volume);
+    QFETCH(qint64, deltaAggr);
+    QFETCH(qint32, trades);
+    const SymbolInfoItem sym = instrument();
+    ClusterChart chart;
+    chart.timeFrame = 60;
+    const QByteArray rec = "{\"m\":\"" + secs() + "\",\"p\":\"5990.5\"," + fields + "}";
+    TodayChart::parseTickChartJson("[" + rec + "," + rec + "]", 60, Noon.date(), 0, 60, 0.25,
+                                   &chart, &sym, QTime(0, 0), QTime(23, 59));
+    QCOMPARE(chart.bars.size(), 1);
+    const ClusterChartItem &bar = chart.bars.at(0);
+    QCOMPARE(bar.cells.size(), 1);
+    QCOMPARE(bar.volume, volume);
+    QCOMPARE(bar.deltaAggr, deltaAggr);
+    QCOMPARE(bar.trades, trades);
+    QCOMPARE(bar.cells.at(0).volume, volume);
+    QCOMPARE(bar.cells.at(0).deltaAggr, deltaAggr);
+    QCOMPARE(bar.cells.at(0).trades, trades);
+    QCOMPARE(bar.allCumDeltaAggr, deltaAggr);
 }
 
 QTEST_GUILESS_MAIN(TstCompactParsers)

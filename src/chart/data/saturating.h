@@ -1,0 +1,35 @@
+#ifndef SATURATING_H
+#define SATURATING_H
+
+#include <limits>
+#include <type_traits>
+
+// Sums and sizes of the volumes, counts and deltas a bar gathers from outside records:
+// a value past its type's range stops at the range's end instead of wrapping round.
+namespace saturating {
+
+// The size of a value; the type's lowest value, which has no negation, counts as its highest.
+template<typename T>
+constexpr T magnitude(T v)
+{
+    static_assert(std::is_signed_v<T>, "signed values only");
+    if (v >= 0)
+        return v;
+    return v == std::numeric_limits<T>::min() ? std::numeric_limits<T>::max() : -v;
+}
+
+// acc += v, held at acc's type's lowest or highest value.
+template<typename T, typename U>
+constexpr void add(T &acc, U v)
+{
+    static_assert(std::is_integral_v<T> && std::is_integral_v<U>, "integer sums only");
+    T sum;
+    if (!__builtin_add_overflow(acc, v, &sum))
+        acc = sum;
+    else
+        acc = v < 0 ? std::numeric_limits<T>::min() : std::numeric_limits<T>::max();
+}
+
+} // namespace saturating
+
+#endif // SATURATING_H
