@@ -35,6 +35,7 @@
 #include <QQmlApplicationEngine>
 #include <QQmlContext>
 #include <QQuickItem>
+#include <QtQuickTest/quicktest.h>
 #include <QQuickWindow>
 #include <QSettings>
 #include <QStandardPaths>
@@ -1768,6 +1769,9 @@ void tst_MarketWatch::clickItem(QQuickWindow *win, const char *name)
         return item && item->isVisible();
     }, 5000);
     QVERIFY2(shown, name);
+    // A button just shown is placed by its row at the next polish; until then it may lie
+    // under another one.
+    QVERIFY2(QQuickTest::qWaitForPolish(win), name);
     QTest::mouseClick(win, Qt::LeftButton, Qt::NoModifier,
                       item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint());
 }
