@@ -425,8 +425,13 @@ void ChartPlot::drawTrades(QPainter *painter, int first, int last)
     const double coeff = TradeTexts::sizeCoeff(c->instrument);
     const QString suffix = c->instrument->idSecType == kSecTypeFuture ? QStringLiteral("L")
                                                                       : QString();
-    // The few size texts of one paint.
-    QHash<int, TextStamp> sizeTexts;
+    // The few size texts of one paint, with their images.
+    struct SizeText
+    {
+        TextStamp stamp;
+        const TextImages::Entry *image = nullptr;
+    };
+    QHash<int, SizeText> sizeTexts;
     const bool stamped = painter->device() && painter->device()->devType() == QInternal::Image
             && painter->worldTransform().isIdentity();
 
@@ -469,16 +474,30 @@ void ChartPlot::drawTrades(QPainter *painter, int first, int last)
         }
         if (!showSize)
             continue;
+        pens.set(sizeColor);
         auto found = sizeTexts.find(d.size);
         if (found == sizeTexts.end()) {
             const QString text = TnTrading::getRealOrderSizeAbs(d.size, coeff) + suffix;
-            found = sizeTexts.insert(d.size, textStamp(painter, fontKey, text));
+            SizeText t{textStamp(painter, fontKey, text), nullptr};
+            if (TextImages::usable(painter)) {
+                const QStaticText staticText = t.stamp.text;
+                t.image = &mTextImages.entry(
+                        painter, fontKey + QChar(0x1f) + text,
+                        QRect(QPoint(0, 0), t.stamp.box.size()),
+                        [staticText](QPainter *p, const QPoint &o) { p->drawStaticText(o, staticText); });
+            }
+            found = sizeTexts.insert(d.size, t);
         }
         // Centred on x, one pixel off the triangle's base.
-        const QRect &box = found->box;
+        const QRect &box = found->stamp.box;
         const int top = s == 1 ? y + height + 1 : y - height - 1 - (box.height() - 1);
-        pens.set(sizeColor);
-        painter->drawStaticText(x - box.width() / 2, top, found->text);
+        const QPoint at(x - box.width() / 2, top);
+        if (found->image && found->image->same) {
+            if (!found->image->image.isNull())
+                painter->drawImage(at + found->image->offset, found->image->image);
+        } else {
+            painter->drawStaticText(at, found->stamp.text);
+        }
         pens.forget();
     }
 }
