@@ -244,13 +244,23 @@ private:
             findTarget();
         if (!mTarget.bits)
             return false;
-        // Lines whose pixels may reach past the edges are left to the engine's clipping.
-        const QRect a = mTarget.area.adjusted(2 + mWidth, 2 + mWidth, -2 - mWidth, -2 - mWidth);
+        // A line with its ends on the area keeps the pixels of its shape that lie on it, as
+        // the engine's clipping does; lines reaching past the area are left to the engine.
+        const QRect &area = mTarget.area;
+        const QRect inner = area.adjusted(2 + mWidth, 2 + mWidth, -2 - mWidth, -2 - mWidth);
+        bool edges = false;
         for (int k = 0; k < mCount; ++k) {
             const QLine &l = mLines[k];
-            if (qMin(l.x1(), l.x2()) < a.left() || qMax(l.x1(), l.x2()) > a.right()
-                || qMin(l.y1(), l.y2()) < a.top() || qMax(l.y1(), l.y2()) > a.bottom())
+            const int left = qMin(l.x1(), l.x2());
+            const int right = qMax(l.x1(), l.x2());
+            const int top = qMin(l.y1(), l.y2());
+            const int bottom = qMax(l.y1(), l.y2());
+            if (left < area.left() || right > area.right() || top < area.top()
+                || bottom > area.bottom())
                 return false;
+            if (left < inner.left() || right > inner.right() || top < inner.top()
+                || bottom > inner.bottom())
+                edges = true;
         }
         LineShapes::trim();
         int before = LineShapes::None;
@@ -266,6 +276,18 @@ private:
                 before = d;
         }
         const QRgb rgb = mColor.rgba();
+        if (edges) {
+            for (int k = 0; k < mCount; ++k) {
+                const QPoint from = mLines[k].p1();
+                for (const QPoint &p : *mShapes[k]) {
+                    const QPoint at = from + p;
+                    if (area.contains(at))
+                        *reinterpret_cast<QRgb *>(mTarget.bits + qsizetype(at.y()) * mTarget.stride
+                                                  + qsizetype(at.x()) * 4) = rgb;
+                }
+            }
+            return true;
+        }
         for (int k = 0; k < mCount; ++k) {
             uchar *start = mTarget.bits + qsizetype(mLines[k].y1()) * mTarget.stride
                     + qsizetype(mLines[k].x1()) * 4;

@@ -846,6 +846,11 @@ void TstChartPaintStudies::lineBatchAsPainter_data()
     QTest::newRow("two-pixel pen") << 2 << 2 << 60 << 12 << false;
     QTest::newRow("three-pixel pen up to the edges") << 3 << 3 << 90 << 0 << false;
     QTest::newRow("three-pixel pen five pixels off the edges") << 3 << 3 << 90 << 5 << false;
+    QTest::newRow("one pixel off the image's edges") << 0 << 3 << 60 << 1 << false;
+    QTest::newRow("two-pixel pen up to the edges") << 2 << 2 << 60 << 0 << false;
+    QTest::newRow("two-pixel pen one pixel off the edges") << 2 << 2 << 60 << 1 << false;
+    QTest::newRow("eight-pixel pen up to the edges") << 8 << 3 << 60 << 0 << false;
+    QTest::newRow("up to the edges, clipped short of them") << 0 << 2 << 60 << 0 << true;
     QTest::newRow("across the clip's edges") << 0 << 2 << 200 << -20 << true;
     QTest::newRow("two-pixel pen across the clip's edges") << 2 << 2 << 200 << -20 << true;
 }
