@@ -481,6 +481,7 @@ void ChartPlot::drawPivotPoints(QPainter *painter, int first, int last)
     const Label sl[3] = {makeLabel(QStringLiteral("S1")), makeLabel(QStringLiteral("S2")),
                          makeLabel(QStringLiteral("S3"))};
 
+    const ChartPaint::ImagePixels pixels(painter);
     for (const PivotPeriod &p : std::as_const(c->pivotPeriods)) {
         if (p.firstBar >= last || (p.lastBar <= first && p.lastBar != -1))
             continue;
@@ -502,7 +503,7 @@ void ChartPlot::drawPivotPoints(QPainter *painter, int first, int last)
             }
             TextImages::paint(painter,
                               mTextImages.entry(painter, label.key, QRect(0, 0, bw, bh), label.draw),
-                              corner, label.draw);
+                              corner, label.draw, &pixels);
         };
         level(p.pp, ppColor, Qt::SolidLine, pp);
         if (levels >= 1) {

@@ -2,6 +2,8 @@
 // average-price line, own trades and the position and open profit/loss texts.
 #include "chart/paint/chartplot.h"
 
+#include "chart/paint/chartpaintutil.h"
+
 #include "chart/data/clusterchart.h"
 #include "chart/plot/dateaxisticker.h"
 #include "chart/plot/priceaxis.h"
@@ -434,6 +436,8 @@ void ChartPlot::drawTrades(QPainter *painter, int first, int last)
     QHash<int, SizeText> sizeTexts;
     const bool stamped = painter->device() && painter->device()->devType() == QInternal::Image
             && painter->worldTransform().isIdentity();
+    // The image's pixels, where stamps are written in directly.
+    const ChartPaint::ImagePixels pixels(stamped ? painter : nullptr);
 
     for (const DealItem &d : c->deals.list()) {
         if (d.chartX < 0 || d.chartX < first)
@@ -465,10 +469,10 @@ void ChartPlot::drawTrades(QPainter *painter, int first, int last)
             }
             // The cut stamp blends the same pixels; other modes take the whole image.
             const QPoint at(x - half - 1, y - height - 1);
-            if (painter->compositionMode() == QPainter::CompositionMode_SourceOver)
-                painter->drawImage(at + stamp.offset, stamp.cut);
-            else
+            if (painter->compositionMode() != QPainter::CompositionMode_SourceOver)
                 painter->drawImage(at, stamp.image);
+            else if (!pixels.blend(stamp.cut, at + stamp.offset))
+                painter->drawImage(at + stamp.offset, stamp.cut);
         } else {
             drawTriangle(painter, pens, x, y, s, half, height, color);
         }
@@ -493,8 +497,9 @@ void ChartPlot::drawTrades(QPainter *painter, int first, int last)
         const int top = s == 1 ? y + height + 1 : y - height - 1 - (box.height() - 1);
         const QPoint at(x - box.width() / 2, top);
         if (found->image && found->image->same) {
-            if (!found->image->image.isNull())
-                painter->drawImage(at + found->image->offset, found->image->image);
+            const TextImages::Entry &e = *found->image;
+            if (!e.image.isNull() && !pixels.blend(e.image, at + e.offset))
+                painter->drawImage(at + e.offset, e.image);
         } else {
             painter->drawStaticText(at, found->stamp.text);
         }

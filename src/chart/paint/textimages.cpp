@@ -1,5 +1,7 @@
 #include "chart/paint/textimages.h"
 
+#include "chart/paint/chartpaintutil.h"
+
 #include <QPaintDevice>
 #include <QPainter>
 
@@ -112,8 +114,11 @@ TextImages::Entry TextImages::make(QPainter *painter, const QRect &bounds, const
             draw(&p, origin);
         }
         if (!e.image.isNull()) {
+            // As paint() blends it.
             QPainter p(&blended);
-            p.drawImage(origin + e.offset, e.image);
+            const ChartPaint::ImagePixels pixels(&p);
+            if (!pixels.blend(e.image, origin + e.offset))
+                p.drawImage(origin + e.offset, e.image);
         }
         if (text != blended)
             return Entry();
@@ -122,10 +127,11 @@ TextImages::Entry TextImages::make(QPainter *painter, const QRect &bounds, const
     return e;
 }
 
-void TextImages::paint(QPainter *painter, const Entry &e, const QPoint &origin, const Draw &draw)
+void TextImages::paint(QPainter *painter, const Entry &e, const QPoint &origin, const Draw &draw,
+                       const ChartPaint::ImagePixels *pixels)
 {
     if (!e.same)
         draw(painter, origin);
-    else if (!e.image.isNull())
+    else if (!e.image.isNull() && !(pixels && pixels->blend(e.image, origin + e.offset)))
         painter->drawImage(origin + e.offset, e.image);
 }

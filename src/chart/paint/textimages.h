@@ -16,6 +16,9 @@
 #include <unordered_map>
 
 class QPainter;
+namespace ChartPaint {
+class ImagePixels;
+}
 
 class TextImages
 {
@@ -41,8 +44,10 @@ public:
     // height. Valid until clear(); made on first use.
     const Entry &entry(QPainter *painter, const QString &key, const QRect &bounds,
                        const Draw &draw);
-    // The text of e at origin: its image, or draw when the image would differ.
-    static void paint(QPainter *painter, const Entry &e, const QPoint &origin, const Draw &draw);
+    // The text of e at origin: its image (written into pixels when given, the painter's
+    // image), or draw when the image would differ.
+    static void paint(QPainter *painter, const Entry &e, const QPoint &origin, const Draw &draw,
+                      const ChartPaint::ImagePixels *pixels = nullptr);
     void clear() { mEntries.clear(); }
     // Off: every text drawn as text (tests compare both).
     static bool &enabled();
