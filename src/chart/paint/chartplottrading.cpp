@@ -427,11 +427,12 @@ void ChartPlot::drawTrades(QPainter *painter, int first, int last)
     const double coeff = TradeTexts::sizeCoeff(c->instrument);
     const QString suffix = c->instrument->idSecType == kSecTypeFuture ? QStringLiteral("L")
                                                                       : QString();
-    // The few size texts of one paint, with their images.
+    // The few size texts of one paint, with their images (copies: the cache may start
+    // again while they are in use).
     struct SizeText
     {
         TextStamp stamp;
-        const TextImages::Entry *image = nullptr;
+        TextImages::Entry image;
     };
     QHash<int, SizeText> sizeTexts;
     const bool stamped = painter->device() && painter->device()->devType() == QInternal::Image
@@ -482,10 +483,10 @@ void ChartPlot::drawTrades(QPainter *painter, int first, int last)
         auto found = sizeTexts.find(d.size);
         if (found == sizeTexts.end()) {
             const QString text = TnTrading::getRealOrderSizeAbs(d.size, coeff) + suffix;
-            SizeText t{textStamp(painter, fontKey, text), nullptr};
+            SizeText t{textStamp(painter, fontKey, text), TextImages::Entry()};
             if (TextImages::usable(painter)) {
                 const QStaticText staticText = t.stamp.text;
-                t.image = &mTextImages.entry(
+                t.image = mTextImages.entry(
                         painter, fontKey + QChar(0x1f) + text,
                         QRect(QPoint(0, 0), t.stamp.box.size()),
                         [staticText](QPainter *p, const QPoint &o) { p->drawStaticText(o, staticText); });
@@ -496,8 +497,8 @@ void ChartPlot::drawTrades(QPainter *painter, int first, int last)
         const QRect &box = found->stamp.box;
         const int top = s == 1 ? y + height + 1 : y - height - 1 - (box.height() - 1);
         const QPoint at(x - box.width() / 2, top);
-        if (found->image && found->image->same) {
-            const TextImages::Entry &e = *found->image;
+        if (found->image.same) {
+            const TextImages::Entry &e = found->image;
             if (!e.image.isNull() && !pixels.blend(e.image, at + e.offset))
                 painter->drawImage(at + e.offset, e.image);
         } else {
