@@ -5,6 +5,9 @@
 // Trading cases (the views of cases 0 and 1 with 50 working orders and 2,000 own trades):
 // trading_added paints them with and without the marks in turn; goal added_ms at most 1 ms.
 // studies_added does the same with every study on (goal: with_ms at most 16, added_ms 4).
+// Both also paint the marks with every text drawn as text (texts_ms, texts_added_ms: the
+// trade sizes and pivot labels not blended from their images) and print goal_met, 1 when
+// the figures meet their goals.
 // Behind the bars (layer_added, painted with and without the layer in turn): the heat map on
 // 400 visible of 5,000 bars with 2 x 250 levels each (goal at most 6 ms added), one-hour time
 // bands and the session lines over 100,000 bars viewed at the end, and a price grid at 60,000
@@ -526,9 +529,12 @@ void BM_TradingAdded(benchmark::State &state)
     std::vector<double> on;
     std::vector<double> off;
     long long allocations = 0;
+    std::vector<double> texts;
     for (auto _ : state) {
-        for (int trading : {1, 0}) {
-            f.rig.doc.trading = quint8(trading);
+        // 2: the marks with every text drawn as text.
+        for (int trading : {1, 0, 2}) {
+            f.rig.doc.trading = quint8(trading ? 1 : 0);
+            TextImages::enabled() = trading != 2;
             const long long before = gAllocations.load();
             const auto t0 = std::chrono::steady_clock::now();
             {
@@ -536,19 +542,25 @@ void BM_TradingAdded(benchmark::State &state)
                 f.rig.plot->draw(&p);
             }
             const auto t1 = std::chrono::steady_clock::now();
-            (trading ? on : off).push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
-            if (trading)
+            TextImages::enabled() = true;
+            const double ms = std::chrono::duration<double, std::milli>(t1 - t0).count();
+            (trading == 1 ? on : trading == 0 ? off : texts).push_back(ms);
+            if (trading == 1)
                 allocations += gAllocations.load() - before;
         }
     }
     std::sort(on.begin(), on.end());
     std::sort(off.begin(), off.end());
+    std::sort(texts.begin(), texts.end());
     const double medianOn = on[on.size() / 2];
     const double medianOff = off[off.size() / 2];
     state.counters["with_ms"] = medianOn;
     state.counters["without_ms"] = medianOff;
     state.counters["added_ms"] = medianOn - medianOff;
     state.counters["goal_added_ms"] = 1.0;
+    state.counters["goal_met"] = medianOn - medianOff <= 1.0 ? 1 : 0;
+    state.counters["texts_ms"] = texts[texts.size() / 2];
+    state.counters["texts_added_ms"] = texts[texts.size() / 2] - medianOff;
     state.counters["allocs"] = double(allocations) / double(on.size());
 }
 
@@ -687,25 +699,36 @@ void BM_StudiesAdded(benchmark::State &state)
     addStudies(f.rig);
     std::vector<double> on;
     std::vector<double> off;
+    std::vector<double> texts;
     for (auto _ : state) {
-        for (bool studies : {true, false}) {
-            setStudies(f.rig, studies);
+        // 2: the studies with every label drawn as text.
+        for (int studies : {1, 0, 2}) {
+            setStudies(f.rig, studies != 0);
+            TextImages::enabled() = studies != 2;
             const auto t0 = std::chrono::steady_clock::now();
             {
                 QPainter p(&f.image);
                 f.rig.plot->draw(&p);
             }
             const auto t1 = std::chrono::steady_clock::now();
-            (studies ? on : off).push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
+            TextImages::enabled() = true;
+            const double ms = std::chrono::duration<double, std::milli>(t1 - t0).count();
+            (studies == 1 ? on : studies == 0 ? off : texts).push_back(ms);
         }
     }
     std::sort(on.begin(), on.end());
     std::sort(off.begin(), off.end());
-    state.counters["with_ms"] = on[on.size() / 2];
-    state.counters["without_ms"] = off[off.size() / 2];
-    state.counters["added_ms"] = on[on.size() / 2] - off[off.size() / 2];
+    std::sort(texts.begin(), texts.end());
+    const double medianOn = on[on.size() / 2];
+    const double medianOff = off[off.size() / 2];
+    state.counters["with_ms"] = medianOn;
+    state.counters["without_ms"] = medianOff;
+    state.counters["added_ms"] = medianOn - medianOff;
     state.counters["goal_ms"] = kGoalMs;
     state.counters["goal_added_ms"] = 4.0;
+    state.counters["goal_met"] = medianOn <= kGoalMs && medianOn - medianOff <= 4.0 ? 1 : 0;
+    state.counters["texts_ms"] = texts[texts.size() / 2];
+    state.counters["texts_added_ms"] = texts[texts.size() / 2] - medianOff;
 }
 
 // The profiles on and off, alternating, as trading_added does.

@@ -1,6 +1,7 @@
 # Chart painter's crosshair box, studies, VWAP, TWAP and unfinished-auction lines.
 target_sources(tarnexcore PRIVATE
   src/chart/paint/linebatch.h
+  src/chart/paint/textimages.h src/chart/paint/textimages.cpp
   src/chart/paint/chartplotcrosshair.cpp
   src/chart/paint/chartplotstudies.cpp
   src/chart/paint/chartplotvwap.cpp)

@@ -194,6 +194,7 @@ public:
         }
         mBits = const_cast<uchar *>(image->constBits());
         mStride = image->bytesPerLine();
+        mBlends = f != QImage::Format_ARGB32;
         mLeft = area.left();
         mTop = area.top();
         mRight = area.right();
@@ -212,9 +213,44 @@ public:
             *reinterpret_cast<QRgb *>(p) = rgb;
     }
 
+    // A premultiplied image with its corner at at, blended in source-over as drawImage
+    // blends it, clipped; false (nothing drawn) for an image of another format or onto
+    // unpremultiplied pixels.
+    bool blend(const QImage &image, const QPoint &at) const
+    {
+        if (!mBits || !mBlends || image.format() != QImage::Format_ARGB32_Premultiplied)
+            return false;
+        const int left = qMax(at.x(), mLeft);
+        const int right = qMin(at.x() + image.width() - 1, mRight);
+        const int top = qMax(at.y(), mTop);
+        const int bottom = qMin(at.y() + image.height() - 1, mBottom);
+        for (int y = top; y <= bottom; ++y) {
+            const auto *src = reinterpret_cast<const QRgb *>(image.constScanLine(y - at.y()))
+                    + (left - at.x());
+            auto *dst = reinterpret_cast<QRgb *>(mBits + qsizetype(y) * mStride) + left;
+            for (int x = 0; x <= right - left; ++x) {
+                const QRgb s = src[x];
+                if (s >= 0xff000000u)
+                    dst[x] = s;
+                else if (s != 0)
+                    dst[x] = s + byteMul(dst[x], 255 - qAlpha(s));
+            }
+        }
+        return true;
+    }
+
 private:
+    // Each channel of x times a / 255, rounded as the raster engine rounds.
+    static QRgb byteMul(QRgb x, uint a)
+    {
+        quint64 t = ((quint64(x) | (quint64(x) << 24)) & 0x00ff00ff00ff00ffull) * a;
+        t = (t + ((t >> 8) & 0x00ff00ff00ff00ffull) + 0x0080008000800080ull) >> 8;
+        t &= 0x00ff00ff00ff00ffull;
+        return QRgb(uint(t) | uint(t >> 24));
+    }
     uchar *mBits = nullptr;
     qsizetype mStride = 0;
+    bool mBlends = false;
     // The pixels that may be written, inclusive.
     int mLeft = 0;
     int mTop = 0;

@@ -2,6 +2,7 @@
 #define CHARTPLOT_H
 
 #include "chart/paint/gridperiods.h"
+#include "chart/paint/textimages.h"
 #include "chart/draw/tndrawtool.h"
 #include "chart/plot/tnplottable.h"
 #include "limits/limittypes.h"
@@ -205,6 +206,8 @@ private:
         QRect box;
     };
     QHash<QString, TextStamp> mTextStamps;
+    // Trade sizes and pivot labels blended as the images of their glyphs.
+    TextImages mTextImages;
     TextStamp textStamp(QPainter *painter, const QString &fontKey, const QString &text);
     // text with its bounding box's top-left corner at topLeft.
     void drawStamped(QPainter *painter, const QString &fontKey, const QString &text,

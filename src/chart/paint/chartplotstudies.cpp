@@ -460,35 +460,63 @@ void ChartPlot::drawPivotPoints(QPainter *painter, int first, int last)
     const QRect box = QFontMetrics(font).boundingRect(QStringLiteral("PP"));
     const int bw = box.width();
     const int bh = box.height();
+    // A label sits at the same fraction of a pixel from its rect's corner wherever the rect
+    // lies: blended from its image, once checked against the text.
+    struct Label
+    {
+        QString key;
+        TextImages::Draw draw;
+    };
+    const QString labelKey = QStringLiteral("pivot %1 %2 ").arg(bw).arg(bh) + font.key()
+            + QChar(0x1f);
+    const auto makeLabel = [&](const QString &text) {
+        return Label{labelKey + text, [bw, bh, text](QPainter *p, const QPoint &o) {
+                         p->drawText(QRect(o, QSize(bw, bh)), Qt::AlignCenter | Qt::TextDontClip,
+                                     text);
+                     }};
+    };
+    const Label pp = makeLabel(QStringLiteral("PP"));
+    const Label r[3] = {makeLabel(QStringLiteral("R1")), makeLabel(QStringLiteral("R2")),
+                        makeLabel(QStringLiteral("R3"))};
+    const Label sl[3] = {makeLabel(QStringLiteral("S1")), makeLabel(QStringLiteral("S2")),
+                         makeLabel(QStringLiteral("S3"))};
 
+    const ChartPaint::ImagePixels pixels(painter);
     for (const PivotPeriod &p : std::as_const(c->pivotPeriods)) {
         if (p.firstBar >= last || (p.lastBar <= first && p.lastBar != -1))
             continue;
         const int x1 = px(double(qMax(first, int(p.firstBar))));
         const int x2 = px(double(p.lastBar == -1 ? last : qMin(int(p.lastBar), last)));
         const auto level = [&](double price, const QColor &color, Qt::PenStyle style,
-                               const QString &label) {
+                               const Label &label) {
             if (std::isnan(price))
                 return;
             const int y = py(price);
             pens.set(color, width, style);
             painter->drawLine(x1, y, x2, y);
-            if (labels)
-                painter->drawText(QRect(x2 - 2 - bw + 1, y - 2 - bh + 1, bw, bh),
-                                  Qt::AlignCenter | Qt::TextDontClip, label);
+            if (!labels)
+                return;
+            const QPoint corner(x2 - 2 - bw + 1, y - 2 - bh + 1);
+            if (!TextImages::usable(painter)) {
+                label.draw(painter, corner);
+                return;
+            }
+            TextImages::paint(painter,
+                              mTextImages.entry(painter, label.key, QRect(0, 0, bw, bh), label.draw),
+                              corner, label.draw, &pixels);
         };
-        level(p.pp, ppColor, Qt::SolidLine, QStringLiteral("PP"));
+        level(p.pp, ppColor, Qt::SolidLine, pp);
         if (levels >= 1) {
-            level(p.r1, rColor, Qt::SolidLine, QStringLiteral("R1"));
-            level(p.s1, sColor, Qt::SolidLine, QStringLiteral("S1"));
+            level(p.r1, rColor, Qt::SolidLine, r[0]);
+            level(p.s1, sColor, Qt::SolidLine, sl[0]);
         }
         if (levels >= 2) {
-            level(p.r2, rColor, Qt::DashLine, QStringLiteral("R2"));
-            level(p.s2, sColor, Qt::DashLine, QStringLiteral("S2"));
+            level(p.r2, rColor, Qt::DashLine, r[1]);
+            level(p.s2, sColor, Qt::DashLine, sl[1]);
         }
         if (levels >= 3) {
-            level(p.r3, rColor, Qt::DotLine, QStringLiteral("R3"));
-            level(p.s3, sColor, Qt::DotLine, QStringLiteral("S3"));
+            level(p.r3, rColor, Qt::DotLine, r[2]);
+            level(p.s3, sColor, Qt::DotLine, sl[2]);
         }
     }
 }

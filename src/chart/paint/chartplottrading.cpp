@@ -2,6 +2,8 @@
 // average-price line, own trades and the position and open profit/loss texts.
 #include "chart/paint/chartplot.h"
 
+#include "chart/paint/chartpaintutil.h"
+
 #include "chart/data/clusterchart.h"
 #include "chart/plot/dateaxisticker.h"
 #include "chart/plot/priceaxis.h"
@@ -425,10 +427,18 @@ void ChartPlot::drawTrades(QPainter *painter, int first, int last)
     const double coeff = TradeTexts::sizeCoeff(c->instrument);
     const QString suffix = c->instrument->idSecType == kSecTypeFuture ? QStringLiteral("L")
                                                                       : QString();
-    // The few size texts of one paint.
-    QHash<int, TextStamp> sizeTexts;
+    // The few size texts of one paint, with their images (copies: the cache may start
+    // again while they are in use).
+    struct SizeText
+    {
+        TextStamp stamp;
+        TextImages::Entry image;
+    };
+    QHash<int, SizeText> sizeTexts;
     const bool stamped = painter->device() && painter->device()->devType() == QInternal::Image
             && painter->worldTransform().isIdentity();
+    // The image's pixels, where stamps are written in directly.
+    const ChartPaint::ImagePixels pixels(stamped ? painter : nullptr);
 
     for (const DealItem &d : c->deals.list()) {
         if (d.chartX < 0 || d.chartX < first)
@@ -460,25 +470,40 @@ void ChartPlot::drawTrades(QPainter *painter, int first, int last)
             }
             // The cut stamp blends the same pixels; other modes take the whole image.
             const QPoint at(x - half - 1, y - height - 1);
-            if (painter->compositionMode() == QPainter::CompositionMode_SourceOver)
-                painter->drawImage(at + stamp.offset, stamp.cut);
-            else
+            if (painter->compositionMode() != QPainter::CompositionMode_SourceOver)
                 painter->drawImage(at, stamp.image);
+            else if (!pixels.blend(stamp.cut, at + stamp.offset))
+                painter->drawImage(at + stamp.offset, stamp.cut);
         } else {
             drawTriangle(painter, pens, x, y, s, half, height, color);
         }
         if (!showSize)
             continue;
+        pens.set(sizeColor);
         auto found = sizeTexts.find(d.size);
         if (found == sizeTexts.end()) {
             const QString text = TnTrading::getRealOrderSizeAbs(d.size, coeff) + suffix;
-            found = sizeTexts.insert(d.size, textStamp(painter, fontKey, text));
+            SizeText t{textStamp(painter, fontKey, text), TextImages::Entry()};
+            if (TextImages::usable(painter)) {
+                const QStaticText staticText = t.stamp.text;
+                t.image = mTextImages.entry(
+                        painter, fontKey + QChar(0x1f) + text,
+                        QRect(QPoint(0, 0), t.stamp.box.size()),
+                        [staticText](QPainter *p, const QPoint &o) { p->drawStaticText(o, staticText); });
+            }
+            found = sizeTexts.insert(d.size, t);
         }
         // Centred on x, one pixel off the triangle's base.
-        const QRect &box = found->box;
+        const QRect &box = found->stamp.box;
         const int top = s == 1 ? y + height + 1 : y - height - 1 - (box.height() - 1);
-        pens.set(sizeColor);
-        painter->drawStaticText(x - box.width() / 2, top, found->text);
+        const QPoint at(x - box.width() / 2, top);
+        if (found->image.same) {
+            const TextImages::Entry &e = found->image;
+            if (!e.image.isNull() && !pixels.blend(e.image, at + e.offset))
+                painter->drawImage(at + e.offset, e.image);
+        } else {
+            painter->drawStaticText(at, found->stamp.text);
+        }
         pens.forget();
     }
 }

@@ -37,15 +37,36 @@ public:
     // null for a line longer than kMax. Stays valid until trim().
     static const std::vector<QPoint> *pixels(int width, int before, int dx, int dy)
     {
-        if (std::abs(dx) > kMax || std::abs(dy) > kMax || width < 0 || width > kMaxWidth)
+        return pixels(cache(), width, before, dx, dy);
+    }
+    // Drops the shapes once they hold many pixels; none may be in use.
+    static void trim()
+    {
+        Cache &c = cache();
+        if (c.points > kMaxPoints) {
+            c.shapes.clear();
+            for (auto &table : c.near)
+                table.clear();
+            c.points = 0;
+        }
+    }
+
+private:
+    friend class LineBatch;
+    struct Cache;
+    // As above, from the shapes of this thread (a batch looks them up once).
+    static const std::vector<QPoint> *pixels(Cache &c, int width, int before, int dx, int dy)
+    {
+        const int adx = dx < 0 ? -dx : dx;
+        const int ady = dy < 0 ? -dy : dy;
+        if (adx > kMax || ady > kMax || width < 0 || width > kMaxWidth)
             return nullptr;
         // Only the cosmetic pen's lines depend on the one before.
         if (width > 0)
             before = None;
-        Cache &c = cache();
         // The short steps of a zoomed-out line, looked up by index.
         const std::vector<QPoint> **slot = nullptr;
-        if (std::abs(dx) <= kNear && width <= kNearWidth) {
+        if (adx <= kNear && width <= kNearWidth) {
             std::vector<const std::vector<QPoint> *> &table =
                     c.near[size_t((width * 5 + before) * (2 * kNear + 1) + dx + kNear)];
             if (table.empty())
@@ -66,19 +87,6 @@ public:
             *slot = &found->second;
         return &found->second;
     }
-    // Drops the shapes once they hold many pixels; none may be in use.
-    static void trim()
-    {
-        Cache &c = cache();
-        if (c.points > kMaxPoints) {
-            c.shapes.clear();
-            for (auto &table : c.near)
-                table.clear();
-            c.points = 0;
-        }
-    }
-
-private:
     static constexpr int kMax = 4096;
     static constexpr size_t kMaxPoints = size_t(1) << 22;
     // Room around a line for the pixels its caps and width add.
@@ -244,21 +252,32 @@ private:
             findTarget();
         if (!mTarget.bits)
             return false;
-        // Lines whose pixels may reach past the edges are left to the engine's clipping.
-        const QRect a = mTarget.area.adjusted(2 + mWidth, 2 + mWidth, -2 - mWidth, -2 - mWidth);
+        // A line with its ends on the area keeps the pixels of its shape that lie on it, as
+        // the engine's clipping does; lines reaching past the area are left to the engine.
+        const QRect &area = mTarget.area;
+        const QRect inner = area.adjusted(2 + mWidth, 2 + mWidth, -2 - mWidth, -2 - mWidth);
+        bool edges = false;
         for (int k = 0; k < mCount; ++k) {
             const QLine &l = mLines[k];
-            if (qMin(l.x1(), l.x2()) < a.left() || qMax(l.x1(), l.x2()) > a.right()
-                || qMin(l.y1(), l.y2()) < a.top() || qMax(l.y1(), l.y2()) > a.bottom())
+            const int left = qMin(l.x1(), l.x2());
+            const int right = qMax(l.x1(), l.x2());
+            const int top = qMin(l.y1(), l.y2());
+            const int bottom = qMax(l.y1(), l.y2());
+            if (left < area.left() || right > area.right() || top < area.top()
+                || bottom > area.bottom())
                 return false;
+            if (left < inner.left() || right > inner.right() || top < inner.top()
+                || bottom > inner.bottom())
+                edges = true;
         }
         LineShapes::trim();
+        LineShapes::Cache &shapes = LineShapes::cache();
         int before = LineShapes::None;
         for (int k = 0; k < mCount; ++k) {
             const QLine &l = mLines[k];
             const int dx = l.x2() - l.x1();
             const int dy = l.y2() - l.y1();
-            mShapes[k] = LineShapes::pixels(mWidth, before, dx, dy);
+            mShapes[k] = LineShapes::pixels(shapes, mWidth, before, dx, dy);
             if (!mShapes[k])
                 return false;
             const int d = LineShapes::direction(dx, dy);
@@ -266,6 +285,18 @@ private:
                 before = d;
         }
         const QRgb rgb = mColor.rgba();
+        if (edges) {
+            for (int k = 0; k < mCount; ++k) {
+                const QPoint from = mLines[k].p1();
+                for (const QPoint &p : *mShapes[k]) {
+                    const QPoint at = from + p;
+                    if (area.contains(at))
+                        *reinterpret_cast<QRgb *>(mTarget.bits + qsizetype(at.y()) * mTarget.stride
+                                                  + qsizetype(at.x()) * 4) = rgb;
+                }
+            }
+            return true;
+        }
         for (int k = 0; k < mCount; ++k) {
             uchar *start = mTarget.bits + qsizetype(mLines[k].y1()) * mTarget.stride
                     + qsizetype(mLines[k].x1()) * 4;

@@ -127,6 +127,10 @@ private slots:
     void lineBatchAsPainter();
     void studiesAsPainter_data();
     void studiesAsPainter();
+    void textImagesAsText_data();
+    void textImagesAsText();
+    void pivotLabelImagesAsText_data();
+    void pivotLabelImagesAsText();
 
     void crosshairKey_data();
     void crosshairKey();
@@ -842,6 +846,11 @@ void TstChartPaintStudies::lineBatchAsPainter_data()
     QTest::newRow("two-pixel pen") << 2 << 2 << 60 << 12 << false;
     QTest::newRow("three-pixel pen up to the edges") << 3 << 3 << 90 << 0 << false;
     QTest::newRow("three-pixel pen five pixels off the edges") << 3 << 3 << 90 << 5 << false;
+    QTest::newRow("one pixel off the image's edges") << 0 << 3 << 60 << 1 << false;
+    QTest::newRow("two-pixel pen up to the edges") << 2 << 2 << 60 << 0 << false;
+    QTest::newRow("two-pixel pen one pixel off the edges") << 2 << 2 << 60 << 1 << false;
+    QTest::newRow("eight-pixel pen up to the edges") << 8 << 3 << 60 << 0 << false;
+    QTest::newRow("up to the edges, clipped short of them") << 0 << 2 << 60 << 0 << true;
     QTest::newRow("across the clip's edges") << 0 << 2 << 200 << -20 << true;
     QTest::newRow("two-pixel pen across the clip's edges") << 2 << 2 << 200 << -20 << true;
 }
@@ -987,6 +996,132 @@ void TstChartPaintStudies::studiesAsPainter()
     blank.fill(Qt::black);
     QVERIFY(written != blank);
     QCOMPARE(written, painted);
+}
+
+void TstChartPaintStudies::textImagesAsText_data()
+{
+    QTest::addColumn<int>("pixelSize");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QSize>("rect");
+    QTest::addColumn<int>("format");
+    const int rgb = int(QImage::Format_RGB32);
+    QTest::newRow("label centred in a narrower rect") << 11 << "R3" << QSize(13, 11) << rgb;
+    QTest::newRow("small, odd width") << 9 << "PP" << QSize(15, 9) << rgb;
+    QTest::newRow("large percent") << 17 << "57%" << QSize(20, 19) << rgb;
+    QTest::newRow("premultiplied image")
+            << 12 << "S1" << QSize(14, 12) << int(QImage::Format_ARGB32_Premultiplied);
+}
+
+// A text centred at a fraction of a pixel in its rect, drawn from its image at many places
+// over a varied background, leaves the pixels drawText leaves; the image is in use here.
+void TstChartPaintStudies::textImagesAsText()
+{
+    QFETCH(int, pixelSize);
+    QFETCH(QString, text);
+    QFETCH(QSize, rect);
+    QFETCH(int, format);
+    rig::setUpFontsAndLocale();
+    QFont font(QStringLiteral("Roboto"));
+    font.setPixelSize(pixelSize);
+    const TextImages::Draw draw = [text, rect](QPainter *p, const QPoint &o) {
+        p->drawText(QRect(o, rect), Qt::AlignCenter | Qt::TextDontClip, text);
+    };
+    QImage background(300, 200, QImage::Format(format));
+    for (int y = 0; y < background.height(); ++y)
+        for (int x = 0; x < background.width(); ++x)
+            background.setPixel(x, y, qRgb((x * 7 + y) & 255, (y * 5) & 255, (x * y) & 255));
+    QImage drawn = background.copy();
+    QImage blended = background.copy();
+    TextImages images;
+    bool same = false;
+    QRandomGenerator random(5);
+    QList<QPoint> places;
+    for (int k = 0; k < 60; ++k)
+        places << QPoint(random.bounded(-10, 300), random.bounded(-10, 200));
+    for (QImage *img : {&drawn, &blended}) {
+        QPainter p(img);
+        p.setClipRect(QRect(3, 4, 280, 190));
+        p.setFont(font);
+        p.setPen(QColor(0xe0, 0xc0, 0x30));
+        for (const QPoint &at : std::as_const(places)) {
+            if (img == &drawn) {
+                draw(&p, at);
+                continue;
+            }
+            QVERIFY(TextImages::usable(&p));
+            const TextImages::Entry &e = images.entry(
+                    &p, font.key() + text, QRect(QPoint(0, 0), rect), draw);
+            same = e.same;
+            TextImages::paint(&p, e, at, draw);
+        }
+    }
+    QVERIFY(same);
+    QVERIFY(drawn != background);
+    QCOMPARE(blended, drawn);
+}
+
+void TstChartPaintStudies::pivotLabelImagesAsText_data()
+{
+    QTest::addColumn<double>("barsInView");
+    QTest::addColumn<int>("fontSize");
+    QTest::newRow("every bar") << 3000.0 << 9;
+    QTest::newRow("400 bars, larger labels") << 400.0 << 13;
+    QTest::newRow("45 bars") << 45.0 << 10;
+}
+
+// Pivot labels blended from their images leave the pixels of the texts, with every study
+// drawn around them, at several zooms.
+void TstChartPaintStudies::pivotLabelImagesAsText()
+{
+    QFETCH(double, barsInView);
+    QFETCH(int, fontSize);
+    PaintRig r(hub.get(), QSize(1400, 800), true);
+    r.generate(3000, 8);
+    addAllStudies(r);
+    ClusterChart &d = r.doc;
+    d.stPivotPoints.setInt("Levels", 3);
+    d.stPivotPoints.setInt("FontSize", fontSize);
+    d.pivotPeriods.clear();
+    for (qint64 start = 0; start < d.bars.size(); start += 37) {
+        PivotPeriod p;
+        p.firstBar = qint32(start);
+        p.lastBar = start + 37 < d.bars.size() ? qint32(start + 36) : -1;
+        const double mid = std::round(d.bars.at(start).close / kT) * kT;
+        p.pp = mid;
+        p.r1 = mid + 3 * kT;
+        p.s1 = mid - 3 * kT;
+        p.r2 = mid + 7 * kT;
+        p.s2 = mid - 7 * kT;
+        p.r3 = mid + 12 * kT;
+        p.s3 = mid - 12 * kT;
+        d.pivotPeriods << p;
+    }
+    const double n = double(d.bars.size());
+    double low = d.bars.constLast().low;
+    double high = d.bars.constLast().high;
+    for (qint64 i = qint64(n - barsInView); i < d.bars.size(); ++i) {
+        low = qMin(low, d.bars.at(i).low);
+        high = qMax(high, d.bars.at(i).high);
+    }
+    r.keyAxis->setRange(QCPRange(n - barsInView, n));
+    r.valueAxis->setRange(QCPRange(low - 2, high + 2));
+    const QSize size = r.item.viewport().size();
+    const auto paint = [&r, size](bool images) {
+        TextImages::enabled() = images;
+        QImage img(size, QImage::Format_RGB32);
+        img.fill(Qt::black);
+        {
+            QPainter p(&img);
+            r.plot->draw(&p);
+        }
+        TextImages::enabled() = true;
+        return img;
+    };
+    const QImage blended = paint(true);
+    const QImage drawn = paint(false);
+    QCOMPARE(blended, drawn);
+    d.stPivotPoints.setBool("ViewLabel", false);
+    QVERIFY(paint(true) != drawn);
 }
 
 // Every study on over the rig's generated bars (at least 101): ATR, RSI, SuperTrend,

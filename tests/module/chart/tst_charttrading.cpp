@@ -158,6 +158,8 @@ private slots:
     void tradeTriangles_data();
     void tradeTriangles();
     void stampedTrianglesMatchDrawnOnes();
+    void sizeImagesMatchTexts_data();
+    void sizeImagesMatchTexts();
     void positionLine();
     void profitTexts_data();
     void profitTexts();
@@ -637,6 +639,52 @@ void TstChartTrading::stampedTrianglesMatchDrawnOnes()
         for (int x = 0; x < r.plotRect().right(); ++x)
             marked += QColor(stamped.pixel(x, y)) == r.color("OrderSell");
     QVERIFY(marked > 4 * 30);
+}
+
+void TstChartTrading::sizeImagesMatchTexts_data()
+{
+    QTest::addColumn<double>("zoom");
+    QTest::addColumn<double>("barsInView");
+    QTest::addColumn<int>("format");
+    QTest::newRow("every bar, a trade a pixel or two") << 1.0 << 200.0 << int(QImage::Format_RGB32);
+    QTest::newRow("every bar, premultiplied")
+            << 1.0 << 200.0 << int(QImage::Format_ARGB32_Premultiplied);
+    QTest::newRow("60 bars, zoom 1.5") << 1.5 << 60.0 << int(QImage::Format_RGB32);
+    QTest::newRow("12 bars, zoom 2") << 2.0 << 12.0 << int(QImage::Format_RGB32);
+}
+
+// Trade sizes blended from the images of their glyphs leave the pixels of the texts: over
+// triangles, other sizes and the plot's edges, at several zooms.
+void TstChartTrading::sizeImagesMatchTexts()
+{
+    QFETCH(double, zoom);
+    QFETCH(double, barsInView);
+    QFETCH(int, format);
+    TradingRig r(hub.get(), 200);
+    r.plot->setScaleFactor(zoom, 1);
+    for (int k = 0; k < 900; ++k)
+        r.addDeal(k + 1, k % 3 ? 1 : -1, 1 + k % 7, 100 + (k * 7 % 17) * kT,
+                  barTime(k * 199 / 900).addSecs(k % 60));
+    r.keyAxis->setRange(QCPRange(200 - barsInView, 200));
+    r.valueAxis->setRange(QCPRange(99, 105));
+    const QSize size = r.item.viewport().size();
+    const auto paint = [&](bool images) {
+        TextImages::enabled() = images;
+        QImage img(size, QImage::Format(format));
+        img.fill(QColor(0x20, 0x30, 0x40));
+        {
+            QPainter p(&img);
+            r.plot->draw(&p);
+        }
+        TextImages::enabled() = true;
+        return img;
+    };
+    const QImage blended = paint(true);
+    const QImage drawn = paint(false);
+    QCOMPARE(blended, drawn);
+    // The sizes are there: without them the picture differs.
+    r.trading.setBool("TradeSize", false);
+    QVERIFY(paint(true) != drawn);
 }
 
 void TstChartTrading::positionLine()
