@@ -3,7 +3,8 @@
 // and 300 rows, 5,000 trades a second spread Zipf-like over the rows through
 // TnData::sig_NewTradeData, the update tick at the default interval.
 // Measured: time per trade (p50/p99), flush and frame time per tick, the longest GUI-thread
-// stall (lateness of a 5 ms probe timer). Goals: under 5 us per trade; no stall over 16 ms
+// stall (lateness of a 5 ms probe timer) and the GUI thread's own CPU time within it, which
+// other processes on a loaded machine do not inflate. Goals: under 5 us per trade; no stall over 16 ms
 // at 300 rows. TARNEX_BENCH_SECONDS shortens the 60 s run.
 #include "backendcatalog.h"
 #include "backendpeer.h"
@@ -41,6 +42,8 @@
 #include <random>
 #include <vector>
 
+#include <time.h>
+
 namespace {
 
 using Clock = std::chrono::steady_clock;
@@ -48,6 +51,14 @@ using Clock = std::chrono::steady_clock;
 double nsSince(Clock::time_point t0)
 {
     return double(std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now() - t0).count());
+}
+
+// CPU time of the calling thread.
+double threadCpuMs()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return double(ts.tv_sec) * 1e3 + double(ts.tv_nsec) / 1e6;
 }
 
 double percentile(std::vector<double> v, double p)
@@ -254,6 +265,8 @@ void liveLoad(benchmark::State &state)
     std::vector<double> flushMs;
     std::vector<double> frameMs;
     double maxStallMs = 0;
+    // The GUI thread's CPU time in the probe gap that was busiest.
+    double maxBusyMs = 0;
     tradeNs.reserve(size_t(seconds) * 5000);
 
     // The hub's own tick is replaced by one of the same interval that is timed.
@@ -277,8 +290,12 @@ void liveLoad(benchmark::State &state)
     QTimer probe;
     probe.setTimerType(Qt::PreciseTimer);
     auto last = Clock::now();
+    double lastCpu = threadCpuMs();
     QObject::connect(&probe, &QTimer::timeout, [&] {
         const auto now = Clock::now();
+        const double cpu = threadCpuMs();
+        maxBusyMs = std::max(maxBusyMs, cpu - lastCpu);
+        lastCpu = cpu;
         const double late =
                 double(std::chrono::duration_cast<std::chrono::microseconds>(now - last).count())
                         / 1000.0
@@ -311,6 +328,7 @@ void liveLoad(benchmark::State &state)
     for (auto _ : state) {
         run.start();
         last = Clock::now();
+        lastCpu = threadCpuMs();
         tick.start(interval);
         probe.start(5);
         feed.start(1);
@@ -331,13 +349,18 @@ void liveLoad(benchmark::State &state)
     state.counters["frame_p50_ms"] = percentile(frameMs, 0.5);
     state.counters["frame_p99_ms"] = percentile(frameMs, 0.99);
     state.counters["max_stall_ms"] = maxStallMs;
+    state.counters["max_busy_ms"] = maxBusyMs;
+    state.counters["flush_max_ms"] = flushMs.empty() ? 0 : *std::max_element(flushMs.begin(), flushMs.end());
     std::printf("rows %d: %zu trades, per trade p50 %.2f us p99 %.2f us (goal < 5 us); "
-                "per tick (%d ms) flush p50 %.2f ms p99 %.2f ms, frame p50 %.2f ms p99 %.2f ms "
-                "(%zu frames); longest stall %.1f ms (goal <= 16 ms at 300 rows, one frame)\n",
+                "per tick (%d ms) flush p50 %.2f ms p99 %.2f ms max %.2f ms, frame p50 %.2f ms "
+                "p99 %.2f ms (%zu frames); longest stall %.1f ms, GUI thread CPU in it at most "
+                "%.1f ms (goal <= 16 ms at 300 rows, one frame)\n",
                 rows, tradeNs.size(), percentile(tradeNs, 0.5) / 1000,
                 percentile(tradeNs, 0.99) / 1000, interval, percentile(flushMs, 0.5),
-                percentile(flushMs, 0.99), percentile(frameMs, 0.5), percentile(frameMs, 0.99),
-                frameMs.size(), maxStallMs);
+                percentile(flushMs, 0.99),
+                flushMs.empty() ? 0 : *std::max_element(flushMs.begin(), flushMs.end()),
+                percentile(frameMs, 0.5), percentile(frameMs, 0.99), frameMs.size(), maxStallMs,
+                maxBusyMs);
     std::fflush(stdout);
 }
 
