@@ -13,6 +13,8 @@ target_sources(tarnexcore PRIVATE
 # The list model and the shared frame on a fixture window; the window against the peer.
 tn_add_test(tst_mwsymbollist SOURCES tests/module/marketwatch/tst_mwsymbollist.cpp)
 tn_add_test(tst_marketwatch SOURCES tests/module/marketwatch/tst_marketwatch.cpp LIBS tarnexpeer_lib tarnexprobepeer)
+# The main window's table on screen under live trades, against the peer.
+tn_add_test(tst_mwliveview SOURCES tests/module/marketwatch/tst_mwliveview.cpp LIBS tarnexpeer_lib tarnexprobepeer)
 tn_add_test(tst_tablewin SOURCES tests/module/tst_tablewin.cpp)
 # The main window under a live load, against the peer.
 tn_add_bench(bench_marketwatch bench/bench_marketwatch.cpp)
