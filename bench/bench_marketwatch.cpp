@@ -274,10 +274,45 @@ void liveLoad(benchmark::State &state)
     hub->updateTimer.stop();
     QTimer tick;
     tick.setTimerType(Qt::PreciseTimer);
+    // Per tick: the GUI thread's CPU time in the flush, and the role updates the signalled
+    // cells in view ask of their delegates (eight roles for a signal that names none), beside
+    // what the same marks gave when more than a quarter of the rows changed meant one signal
+    // for the whole table.
+    std::vector<double> flushCpuMs;
+    std::vector<double> cellUpdates;
+    std::vector<double> wholeTableUpdates;
+    double ticked = 0;
+    const auto inView = [mw](int from, int to) {
+        const int first = mw->list.firstRowInView() >= 0 ? mw->list.firstRowInView() : 0;
+        const int last = mw->list.firstRowInView() >= 0 ? mw->list.lastRowInView()
+                                                        : mw->list.count() - 1;
+        return std::max(0, std::min(to, last) - std::max(from, first) + 1);
+    };
+    const auto c0 = QObject::connect(&mw->list, &QAbstractItemModel::dataChanged, &mw->list,
+                                     [&](const QModelIndex &a, const QModelIndex &b,
+                                         const QList<int> &roles) {
+        ticked += double(inView(a.row(), b.row()) * (b.column() - a.column() + 1)
+                         * (roles.isEmpty() ? 8 : int(roles.size())));
+    });
     QObject::connect(&tick, &QTimer::timeout, [&] {
+        int marked = 0;
+        int markedInView = 0;
+        for (int r = 0; r < mw->list.count(); ++r) {
+            if (mw->list.rows.at(r).hasMarks()) {
+                ++marked;
+                markedInView += inView(r, r);
+            }
+        }
+        const int n = mw->list.count();
+        wholeTableUpdates.push_back(double((marked > n / 4 ? inView(0, n - 1) : markedInView)
+                                           * MWSymbolList::kColumns * 8));
+        ticked = 0;
+        const double cpu0 = threadCpuMs();
         const auto t0 = Clock::now();
         emit hub->sig_UpdateData();
         flushMs.push_back(nsSince(t0) / 1e6);
+        flushCpuMs.push_back(threadCpuMs() - cpu0);
+        cellUpdates.push_back(ticked);
     });
     Clock::time_point frameStart;
     QQuickWindow *view = mw->qmlWin;
@@ -337,6 +372,7 @@ void liveLoad(benchmark::State &state)
         probe.stop();
         tick.stop();
     }
+    QObject::disconnect(c0);
     QObject::disconnect(c1);
     QObject::disconnect(c2);
     hub->updateTimer.start(interval);
@@ -348,6 +384,8 @@ void liveLoad(benchmark::State &state)
     state.counters["flush_p99_ms"] = percentile(flushMs, 0.99);
     state.counters["frame_p50_ms"] = percentile(frameMs, 0.5);
     state.counters["frame_p99_ms"] = percentile(frameMs, 0.99);
+    state.counters["flush_cpu_p50_ms"] = percentile(flushCpuMs, 0.5);
+    state.counters["cell_updates_p50"] = percentile(cellUpdates, 0.5);
     state.counters["max_stall_ms"] = maxStallMs;
     state.counters["max_busy_ms"] = maxBusyMs;
     state.counters["flush_max_ms"] = flushMs.empty() ? 0 : *std::max_element(flushMs.begin(), flushMs.end());
@@ -361,6 +399,12 @@ void liveLoad(benchmark::State &state)
                 flushMs.empty() ? 0 : *std::max_element(flushMs.begin(), flushMs.end()),
                 percentile(frameMs, 0.5), percentile(frameMs, 0.99), frameMs.size(), maxStallMs,
                 maxBusyMs);
+    std::printf("rows %d: flush CPU p50 %.2f ms p99 %.2f ms; role updates of cells in view per "
+                "tick p50 %.0f p99 %.0f (one signal for the whole table past a quarter of the "
+                "rows: p50 %.0f p99 %.0f)\n",
+                rows, percentile(flushCpuMs, 0.5), percentile(flushCpuMs, 0.99),
+                percentile(cellUpdates, 0.5), percentile(cellUpdates, 0.99),
+                percentile(wholeTableUpdates, 0.5), percentile(wholeTableUpdates, 0.99));
     std::fflush(stdout);
 }
 
