@@ -3,7 +3,8 @@
 // and 300 rows, 5,000 trades a second spread Zipf-like over the rows through
 // TnData::sig_NewTradeData, the update tick at the default interval.
 // Measured: time per trade (p50/p99), flush and frame time per tick, the longest GUI-thread
-// stall (lateness of a 5 ms probe timer). Goals: under 5 us per trade; no stall over 16 ms
+// stall (lateness of a 5 ms probe timer) and the GUI thread's own CPU time within it, which
+// other processes on a loaded machine do not inflate. Goals: under 5 us per trade; no stall over 16 ms
 // at 300 rows. TARNEX_BENCH_SECONDS shortens the 60 s run.
 #include "backendcatalog.h"
 #include "backendpeer.h"
@@ -41,6 +42,8 @@
 #include <random>
 #include <vector>
 
+#include <time.h>
+
 namespace {
 
 using Clock = std::chrono::steady_clock;
@@ -48,6 +51,14 @@ using Clock = std::chrono::steady_clock;
 double nsSince(Clock::time_point t0)
 {
     return double(std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now() - t0).count());
+}
+
+// CPU time of the calling thread.
+double threadCpuMs()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return double(ts.tv_sec) * 1e3 + double(ts.tv_nsec) / 1e6;
 }
 
 double percentile(std::vector<double> v, double p)
@@ -254,6 +265,8 @@ void liveLoad(benchmark::State &state)
     std::vector<double> flushMs;
     std::vector<double> frameMs;
     double maxStallMs = 0;
+    // The GUI thread's CPU time in the probe gap that was busiest.
+    double maxBusyMs = 0;
     tradeNs.reserve(size_t(seconds) * 5000);
 
     // The hub's own tick is replaced by one of the same interval that is timed.
@@ -261,10 +274,45 @@ void liveLoad(benchmark::State &state)
     hub->updateTimer.stop();
     QTimer tick;
     tick.setTimerType(Qt::PreciseTimer);
+    // Per tick: the GUI thread's CPU time in the flush, and the role updates the signalled
+    // cells in view ask of their delegates (eight roles for a signal that names none), beside
+    // what the same marks gave when more than a quarter of the rows changed meant one signal
+    // for the whole table.
+    std::vector<double> flushCpuMs;
+    std::vector<double> cellUpdates;
+    std::vector<double> wholeTableUpdates;
+    double ticked = 0;
+    const auto inView = [mw](int from, int to) {
+        const int first = mw->list.firstRowInView() >= 0 ? mw->list.firstRowInView() : 0;
+        const int last = mw->list.firstRowInView() >= 0 ? mw->list.lastRowInView()
+                                                        : mw->list.count() - 1;
+        return std::max(0, std::min(to, last) - std::max(from, first) + 1);
+    };
+    const auto c0 = QObject::connect(&mw->list, &QAbstractItemModel::dataChanged, &mw->list,
+                                     [&](const QModelIndex &a, const QModelIndex &b,
+                                         const QList<int> &roles) {
+        ticked += double(inView(a.row(), b.row()) * (b.column() - a.column() + 1)
+                         * (roles.isEmpty() ? 8 : int(roles.size())));
+    });
     QObject::connect(&tick, &QTimer::timeout, [&] {
+        int marked = 0;
+        int markedInView = 0;
+        for (int r = 0; r < mw->list.count(); ++r) {
+            if (mw->list.rows.at(r).hasMarks()) {
+                ++marked;
+                markedInView += inView(r, r);
+            }
+        }
+        const int n = mw->list.count();
+        wholeTableUpdates.push_back(double((marked > n / 4 ? inView(0, n - 1) : markedInView)
+                                           * MWSymbolList::kColumns * 8));
+        ticked = 0;
+        const double cpu0 = threadCpuMs();
         const auto t0 = Clock::now();
         emit hub->sig_UpdateData();
         flushMs.push_back(nsSince(t0) / 1e6);
+        flushCpuMs.push_back(threadCpuMs() - cpu0);
+        cellUpdates.push_back(ticked);
     });
     Clock::time_point frameStart;
     QQuickWindow *view = mw->qmlWin;
@@ -277,8 +325,12 @@ void liveLoad(benchmark::State &state)
     QTimer probe;
     probe.setTimerType(Qt::PreciseTimer);
     auto last = Clock::now();
+    double lastCpu = threadCpuMs();
     QObject::connect(&probe, &QTimer::timeout, [&] {
         const auto now = Clock::now();
+        const double cpu = threadCpuMs();
+        maxBusyMs = std::max(maxBusyMs, cpu - lastCpu);
+        lastCpu = cpu;
         const double late =
                 double(std::chrono::duration_cast<std::chrono::microseconds>(now - last).count())
                         / 1000.0
@@ -311,6 +363,7 @@ void liveLoad(benchmark::State &state)
     for (auto _ : state) {
         run.start();
         last = Clock::now();
+        lastCpu = threadCpuMs();
         tick.start(interval);
         probe.start(5);
         feed.start(1);
@@ -319,6 +372,7 @@ void liveLoad(benchmark::State &state)
         probe.stop();
         tick.stop();
     }
+    QObject::disconnect(c0);
     QObject::disconnect(c1);
     QObject::disconnect(c2);
     hub->updateTimer.start(interval);
@@ -330,14 +384,27 @@ void liveLoad(benchmark::State &state)
     state.counters["flush_p99_ms"] = percentile(flushMs, 0.99);
     state.counters["frame_p50_ms"] = percentile(frameMs, 0.5);
     state.counters["frame_p99_ms"] = percentile(frameMs, 0.99);
+    state.counters["flush_cpu_p50_ms"] = percentile(flushCpuMs, 0.5);
+    state.counters["cell_updates_p50"] = percentile(cellUpdates, 0.5);
     state.counters["max_stall_ms"] = maxStallMs;
+    state.counters["max_busy_ms"] = maxBusyMs;
+    state.counters["flush_max_ms"] = flushMs.empty() ? 0 : *std::max_element(flushMs.begin(), flushMs.end());
     std::printf("rows %d: %zu trades, per trade p50 %.2f us p99 %.2f us (goal < 5 us); "
-                "per tick (%d ms) flush p50 %.2f ms p99 %.2f ms, frame p50 %.2f ms p99 %.2f ms "
-                "(%zu frames); longest stall %.1f ms (goal <= 16 ms at 300 rows, one frame)\n",
+                "per tick (%d ms) flush p50 %.2f ms p99 %.2f ms max %.2f ms, frame p50 %.2f ms "
+                "p99 %.2f ms (%zu frames); longest stall %.1f ms, GUI thread CPU in it at most "
+                "%.1f ms (goal <= 16 ms at 300 rows, one frame)\n",
                 rows, tradeNs.size(), percentile(tradeNs, 0.5) / 1000,
                 percentile(tradeNs, 0.99) / 1000, interval, percentile(flushMs, 0.5),
-                percentile(flushMs, 0.99), percentile(frameMs, 0.5), percentile(frameMs, 0.99),
-                frameMs.size(), maxStallMs);
+                percentile(flushMs, 0.99),
+                flushMs.empty() ? 0 : *std::max_element(flushMs.begin(), flushMs.end()),
+                percentile(frameMs, 0.5), percentile(frameMs, 0.99), frameMs.size(), maxStallMs,
+                maxBusyMs);
+    std::printf("rows %d: flush CPU p50 %.2f ms p99 %.2f ms; role updates of cells in view per "
+                "tick p50 %.0f p99 %.0f (one signal for the whole table past a quarter of the "
+                "rows: p50 %.0f p99 %.0f)\n",
+                rows, percentile(flushCpuMs, 0.5), percentile(flushCpuMs, 0.99),
+                percentile(cellUpdates, 0.5), percentile(cellUpdates, 0.99),
+                percentile(wholeTableUpdates, 0.5), percentile(wholeTableUpdates, 0.99));
     std::fflush(stdout);
 }
 

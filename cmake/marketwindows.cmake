@@ -14,6 +14,8 @@ target_sources(tarnexcore PRIVATE
 tn_add_test(tst_mwsymbollist SOURCES tests/module/marketwatch/tst_mwsymbollist.cpp)
 tn_add_test(tst_marketwatch SOURCES tests/module/marketwatch/tst_marketwatch.cpp LIBS tarnexpeer_lib tarnexprobepeer
   Qt6::QuickTest)
+# The main window's table on screen under live trades, against the peer.
+tn_add_test(tst_mwliveview SOURCES tests/module/marketwatch/tst_mwliveview.cpp LIBS tarnexpeer_lib tarnexprobepeer)
 tn_add_test(tst_tablewin SOURCES tests/module/tst_tablewin.cpp)
 # The main window under a live load, against the peer.
 tn_add_bench(bench_marketwatch bench/bench_marketwatch.cpp)

@@ -290,6 +290,19 @@ TnBaseModuleWin {
                     contentHeight: tvHeader.height * rows
                     rowHeightProvider: function (row) { return tvHeader.height }
 
+                    // The list signals changed cells one by one only for the rows shown here.
+                    function reportRowsInView() {
+                        if (!model || typeof model.setRowsInView !== "function")
+                            return
+                        if (topRow < 0 || bottomRow < topRow)
+                            model.setRowsInView(-1, -1)
+                        else
+                            model.setRowsInView(Math.max(0, topRow - 2), bottomRow + 2)
+                    }
+                    onTopRowChanged: reportRowsInView()
+                    onBottomRowChanged: reportRowsInView()
+                    onModelChanged: reportRowsInView()
+
                     delegate: Rectangle {
                         id: cell
 

@@ -1022,7 +1022,6 @@ void MarketWatch::updateChanges(int idx)
     }
     if (!std::isnan(row.price) && !std::isnan(row.prevPrice) && !qFuzzyCompare(row.price, row.prevPrice))
         row.priceSide = row.price > row.prevPrice ? 1 : -1;
-    list.markRowChanged(idx);
 }
 
 namespace {
@@ -1090,6 +1089,7 @@ void MarketWatch::slot_UserDataRep(int reqId, QString data, int msgType,
                 time = s->endOfDay ? TnData::sessionDay(time, s) : time.addSecs(-900);
             row.setTime(time);
             updateChanges(idx);
+            list.markRowChanged(idx);
         }
     }
     list.flushChangedRows();
@@ -1097,13 +1097,17 @@ void MarketWatch::slot_UserDataRep(int reqId, QString data, int msgType,
 
 void MarketWatch::slot_NewTrade(TradeInfo trade)
 {
-    if (trade.hidden != 0 || list.count() == 0)
+    if (trade.hidden != 0 || list.count() == 0 || trade.id == 0)
         return;
-    for (int idx : rowsOfSid(trade.id)) {
+    // Every row of the sid; the cells whose text or colour changed wait for the next tick.
+    for (int idx = 0; idx < list.count(); ++idx) {
         MWSymbolRow &row = list.rows[idx];
+        if (row.sid != trade.id || row.isSeparator())
+            continue;
         const SymbolInfoItem *s = row.info;
         if (!s || (row.noLiveStream && !simulator))
             continue;
+        const MWSymbolRow::Flags before = row.flags();
         // The row's time is the latest seen: a late print of the previous session
         // neither starts a session nor moves the time back.
         const bool newSession = !row.time.isValid()
@@ -1138,9 +1142,14 @@ void MarketWatch::slot_NewTrade(TradeInfo trade)
                 row.newLow = false;
             }
         }
-        if (moved)
+        if (moved) {
             checkPriceAlerts(idx, row.price);
+            // An alert's handling may change the list.
+            if (idx >= list.count())
+                return;
+        }
         updateChanges(idx);
+        list.rows[idx].markFlagsSince(before);
     }
 }
 

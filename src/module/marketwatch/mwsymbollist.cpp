@@ -177,6 +177,7 @@ void MWSymbolList::refreshRow(int row)
     if (row < 0 || row >= rows.size())
         return;
     changedRows.remove(row);
+    rows[row].clearMarks();
     emit dataChanged(index(row, 0), index(row, kColumns - 1));
 }
 
@@ -191,18 +192,99 @@ void MWSymbolList::flushChangedRows()
     const int n = int(rows.size());
     if (n >= 2 && changedRows.size() > n / 4) {
         changedRows.clear();
+        for (MWSymbolRow &row : rows)
+            row.clearMarks();
         emit dataChanged(index(0, 0), index(n - 1, kColumns - 1));
         return;
     }
-    if (changedRows.isEmpty())
-        return;
-    QList<int> sorted(changedRows.cbegin(), changedRows.cend());
-    std::sort(sorted.begin(), sorted.end());
-    changedRows.clear();
-    for (int r : std::as_const(sorted)) {
-        if (r >= 0 && r < n)
-            emit dataChanged(index(r, 0), index(r, kColumns - 1));
+    if (!changedRows.isEmpty()) {
+        QList<int> sorted(changedRows.cbegin(), changedRows.cend());
+        std::sort(sorted.begin(), sorted.end());
+        changedRows.clear();
+        for (int r : std::as_const(sorted)) {
+            if (r >= 0 && r < n) {
+                rows[r].clearMarks();
+                emit dataChanged(index(r, 0), index(r, kColumns - 1));
+            }
+        }
     }
+    flushMarkedCells();
+}
+
+void MWSymbolList::setRowsInView(int first, int last)
+{
+    if (first < 0 || last < first) {
+        viewFirst = viewLast = -1;
+        return;
+    }
+    viewFirst = first;
+    viewLast = last;
+}
+
+void MWSymbolList::flushMarkedCells()
+{
+    const int n = int(rows.size());
+    // A view that has not told its rows shows them all.
+    const bool told = viewFirst >= 0;
+    const int first = told ? viewFirst : 0;
+    const int last = told ? viewLast : n - 1;
+    // Rows outside the view have no cells on screen: one signal for those above it and one
+    // for those below.
+    int aboveFrom = -1, aboveTo = -1, belowFrom = -1, belowTo = -1;
+    // Rows in the view: the columns and roles that changed, adjacent rows of the same marks
+    // in one signal.
+    int runFrom = -1, runTo = -1;
+    quint16 runCols = 0, runRoles = 0;
+    const auto emitRun = [&] {
+        if (runFrom < 0)
+            return;
+        QList<int> roles;
+        int fromCol = 0, toCol = kColumns - 1;
+        if (runRoles == 0) {
+            // Texts only: the columns from the first changed one to the last.
+            fromCol = qCountTrailingZeroBits(runCols);
+            toCol = 15 - qCountLeadingZeroBits(runCols);
+        }
+        if (runCols != 0)
+            roles.append(DisplayRole);
+        for (int role = SeparatorRole; role <= RowColorRole; ++role) {
+            if (runRoles & (1u << role))
+                roles.append(role);
+        }
+        emit dataChanged(index(runFrom, fromCol), index(runTo, toCol), roles);
+        runFrom = -1;
+    };
+    for (int r = 0; r < n; ++r) {
+        MWSymbolRow &row = rows[r];
+        if (!row.hasMarks())
+            continue;
+        const quint16 cols = quint16(row.changedCols & ((1u << kColumns) - 1));
+        const quint16 roles = row.changedRoles;
+        row.clearMarks();
+        if (r < first || r > last) {
+            int &from = r < first ? aboveFrom : belowFrom;
+            int &to = r < first ? aboveTo : belowTo;
+            if (from < 0)
+                from = r;
+            to = r;
+            continue;
+        }
+        if (cols == 0 && roles == 0)
+            continue;
+        if (runFrom >= 0 && r == runTo + 1 && cols == runCols && roles == runRoles) {
+            runTo = r;
+            continue;
+        }
+        emitRun();
+        runFrom = runTo = r;
+        runCols = cols;
+        runRoles = roles;
+    }
+    emitRun();
+    if (aboveFrom >= 0)
+        emit dataChanged(index(aboveFrom, 0), index(aboveTo, kColumns - 1));
+    if (belowFrom >= 0)
+        emit dataChanged(index(belowFrom, 0), index(belowTo, kColumns - 1));
 }
 
 void MWSymbolList::swapRows(int a, int b)

@@ -9,6 +9,9 @@
 #include <QSet>
 
 // The Market Watch table: nine columns, roles 0 to 7, changed rows signalled in batches.
+// Rows marked whole are signalled whole; the cells a row marks itself (see MWSymbolRow) are
+// signalled one by one while the row is in the view's rows and together with the other
+// rows above or below the view otherwise, so the view's work follows the rows it shows.
 class MWSymbolList : public QAbstractTableModel, public TnBaseJSON
 {
     Q_OBJECT
@@ -50,8 +53,13 @@ public:
     // Signals the whole row at once and drops it from the changed set.
     void refreshRow(int row);
     void markRowChanged(int row);
-    // More than a quarter of two or more rows changed: one signal for the whole table.
+    // Rows marked whole: more than a quarter of two or more rows gives one signal for the
+    // whole table. Then the marked cells of the other rows.
     void flushChangedRows();
+    // The rows the view shows (-1: none told, every row counts as shown).
+    Q_INVOKABLE void setRowsInView(int first, int last);
+    int firstRowInView() const { return viewFirst; }
+    int lastRowInView() const { return viewLast; }
     // Swaps two rows in place and signals both.
     void swapRows(int a, int b);
 
@@ -60,6 +68,12 @@ public:
 
 signals:
     void rowCountChanged();
+
+private:
+    void flushMarkedCells();
+
+    int viewFirst = -1;
+    int viewLast = -1;
 };
 
 #endif // MWSYMBOLLIST_H

@@ -10,12 +10,32 @@
 class SymbolInfoItem;
 
 // One row of the Market Watch list: an instrument with its quotes, or a separator (id 0)
-// that carries only a caption. Every value keeps its display text, made when it is set.
+// that carries only a caption. Every value keeps its display text, made when it is set;
+// a text that comes out different marks its column for the list's next signal.
 struct MWSymbolRow
 {
     static constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
+    // The values the colours of a row's cells follow.
+    struct Flags
+    {
+        int priceSide = 0;
+        int chgSide = 0;
+        bool newHigh = false;
+        bool newLow = false;
+        bool closed = false;
+    };
+
     bool isSeparator() const { return id == 0; }
+    Flags flags() const { return {priceSide, chgSide, newHigh, newLow, closed}; }
+    // Marks the roles (MWSymbolList::Roles) whose flag differs from before.
+    void markFlagsSince(const Flags &before);
+    bool hasMarks() const { return changedCols != 0 || changedRoles != 0; }
+    void clearMarks()
+    {
+        changedCols = 0;
+        changedRoles = 0;
+    }
 
     void setPrice(double value);
     void setLow(double value);
@@ -62,6 +82,9 @@ struct MWSymbolRow
     bool closed = false;
     bool noLiveStream = false;
     bool reloadPending = false;
+    // Not yet signalled: bit c for the text of column c, bit r for role r.
+    quint16 changedCols = 0;
+    quint16 changedRoles = 0;
 };
 
 #endif // MWSYMBOLROW_H

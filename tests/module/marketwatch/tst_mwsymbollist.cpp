@@ -8,6 +8,7 @@
 #include <QSignalSpy>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimeZone>
 
 using RowSpans = QList<QPair<int, int>>;
 
@@ -26,6 +27,8 @@ private slots:
     void removeRowsOutsideTheList();
     void header();
     void linkedWindows();
+    void markedCells_data();
+    void markedCells();
 };
 
 void tst_MWSymbolList::jsonForm_data()
@@ -256,6 +259,126 @@ void tst_MWSymbolList::linkedWindows()
     QCOMPARE(read.wins, QSet<QUuid>{a});
     QVERIFY(!read.fromJson("{oops"));
     QVERIFY(read.wins.isEmpty());
+}
+
+void tst_MWSymbolList::markedCells_data()
+{
+    // Changes between two ticks: "row:price=v", "row:volume=v", "row:time=hh:mm:ss",
+    // "row:side=v" (price side), "row:whole" (the row marked whole). Signals come as
+    // "rows columns roles"; shown lists "row:column=text" after the tick.
+    QTest::addColumn<int>("first");
+    QTest::addColumn<int>("last");
+    QTest::addColumn<QStringList>("changes");
+    QTest::addColumn<QStringList>("signalled");
+    QTest::addColumn<QStringList>("shown");
+
+    QTest::newRow("one price in view") << 2 << 5 << QStringList{"3:price=101"}
+                                       << QStringList{"3-3 1-1 0"} << QStringList{"3:1=101"};
+    QTest::newRow("prices between ticks: the last one")
+            << 2 << 5 << QStringList{"3:price=101", "3:price=99.5", "3:price=102"}
+            << QStringList{"3-3 1-1 0"} << QStringList{"3:1=102"};
+    QTest::newRow("price and volume") << 2 << 5 << QStringList{"3:price=101", "3:volume=7"}
+                                      << QStringList{"3-3 1-2 0"}
+                                      << QStringList{"3:1=101", "3:2=7"};
+    QTest::newRow("price and time") << 2 << 5 << QStringList{"3:price=101", "3:time=10:00:05"}
+                                    << QStringList{"3-3 1-8 0"}
+                                    << QStringList{"3:1=101", "3:8=10:00:05"};
+    QTest::newRow("same texts again") << 2 << 5
+                                      << QStringList{"3:price=100", "3:time=10:00:00"}
+                                      << QStringList{} << QStringList{"3:1=100", "3:8=10:00:00"};
+    QTest::newRow("a side alone") << 2 << 5 << QStringList{"4:side=-1"}
+                                  << QStringList{"4-4 0-8 4"} << QStringList{"4:1=100"};
+    QTest::newRow("price and side") << 2 << 5 << QStringList{"4:price=99", "4:side=-1"}
+                                    << QStringList{"4-4 0-8 0,4"} << QStringList{"4:1=99"};
+    QTest::newRow("adjacent rows of the same marks")
+            << 2 << 5 << QStringList{"3:price=101", "4:price=98", "5:volume=3"}
+            << QStringList{"3-4 1-1 0", "5-5 2-2 0"}
+            << QStringList{"3:1=101", "4:1=98", "5:2=3"};
+    QTest::newRow("rows above and below the view")
+            << 2 << 5
+            << QStringList{"9:price=101", "0:volume=4", "3:price=97", "1:price=103", "7:time=11:00:00"}
+            << QStringList{"3-3 1-1 0", "0-1 0-8 ", "7-9 0-8 "}
+            << QStringList{"0:2=4", "1:1=103", "3:1=97", "7:8=11:00:00", "9:1=101"};
+    QTest::newRow("no view told: every row one by one")
+            << -1 << -1 << QStringList{"0:price=101", "9:price=102"}
+            << QStringList{"0-0 1-1 0", "9-9 1-1 0"} << QStringList{"0:1=101", "9:1=102"};
+    QTest::newRow("a row marked whole is signalled whole")
+            << 2 << 5 << QStringList{"3:price=101", "3:whole"} << QStringList{"3-3 0-8 "}
+            << QStringList{"3:1=101"};
+}
+
+void tst_MWSymbolList::markedCells()
+{
+    QFETCH(int, first);
+    QFETCH(int, last);
+    QFETCH(QStringList, changes);
+    QFETCH(QStringList, signalled);
+    QFETCH(QStringList, shown);
+
+    MWSymbolList list;
+    QAbstractItemModelTester tester(&list, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    const QDate day(2020, 11, 10);
+    for (int i = 0; i < 10; ++i) {
+        MWSymbolRow row;
+        row.id = i + 1;
+        row.name = QStringLiteral("S%1").arg(i);
+        row.setPrice(100);
+        row.setVolume(1);
+        row.setTime(QDateTime(day, QTime(10, 0), QTimeZone::utc()));
+        list.appendRow(row);
+    }
+    list.flushChangedRows();
+    list.setRowsInView(first, last);
+    QCOMPARE(list.firstRowInView(), first);
+    QCOMPARE(list.lastRowInView(), last);
+
+    QSignalSpy spy(&list, &QAbstractItemModel::dataChanged);
+    for (const QString &change : std::as_const(changes)) {
+        const int r = change.section(QLatin1Char(':'), 0, 0).toInt();
+        const QString what = change.section(QLatin1Char(':'), 1);
+        const QString value = what.section(QLatin1Char('='), 1);
+        MWSymbolRow &row = list.rows[r];
+        if (what.startsWith(QLatin1String("price=")))
+            row.setPrice(value.toDouble());
+        else if (what.startsWith(QLatin1String("volume=")))
+            row.setVolume(value.toLongLong());
+        else if (what.startsWith(QLatin1String("time=")))
+            row.setTime(QDateTime(day, QTime::fromString(value, QStringLiteral("hh:mm:ss")),
+                                  QTimeZone::utc()));
+        else if (what.startsWith(QLatin1String("side="))) {
+            const MWSymbolRow::Flags before = row.flags();
+            row.priceSide = value.toInt();
+            row.markFlagsSince(before);
+        } else if (what == QLatin1String("whole"))
+            list.markRowChanged(r);
+        else
+            QFAIL(qPrintable(change));
+    }
+    list.flushChangedRows();
+    QStringList got;
+    for (const QList<QVariant> &args : std::as_const(spy)) {
+        const auto from = args.at(0).value<QModelIndex>();
+        const auto to = args.at(1).value<QModelIndex>();
+        QStringList roles;
+        for (int role : args.at(2).value<QList<int>>())
+            roles << QString::number(role);
+        got << QStringLiteral("%1-%2 %3-%4 %5")
+                        .arg(from.row())
+                        .arg(to.row())
+                        .arg(from.column())
+                        .arg(to.column())
+                        .arg(roles.join(QLatin1Char(',')));
+    }
+    QCOMPARE(got, signalled);
+    for (const QString &cell : std::as_const(shown)) {
+        const int r = cell.section(QLatin1Char(':'), 0, 0).toInt();
+        const int c = cell.section(QLatin1Char(':'), 1).section(QLatin1Char('='), 0, 0).toInt();
+        QCOMPARE(list.data(list.index(r, c), MWSymbolList::DisplayRole).toString(),
+                 cell.section(QLatin1Char('='), 1));
+    }
+    // Nothing is left for the next tick.
+    list.flushChangedRows();
+    QCOMPARE(spy.size(), signalled.size());
 }
 
 QTEST_MAIN(tst_MWSymbolList)
