@@ -740,7 +740,15 @@ TnBaseModuleWin {
                     allowScroll: win.lAllowSelection
                     contentHeight: tvHeader.height * rows
                     rowHeightProvider: function (row) { return tvHeader.height }
-                    onContentHeightChanged: if (contentHeight > 0 && rows > 0) win.centerDoM()
+                    // Centred when the rows are first laid out or change height; rows added
+                    // at an end keep the view where it is.
+                    property real laidRowHeight: 0
+                    onContentHeightChanged: {
+                        if (contentHeight <= 0 || rows <= 0 || laidRowHeight === tvHeader.height)
+                            return
+                        laidRowHeight = tvHeader.height
+                        win.centerDoM()
+                    }
 
                     // The table lays out and scrolls one column of the ladder's rows; the ladder
                     // itself is painted by one item that covers the viewport.

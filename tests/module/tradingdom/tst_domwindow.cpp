@@ -17,6 +17,7 @@
 
 #include <QAbstractItemModelTester>
 #include <QImage>
+#include <QLocale>
 #include <QQmlApplicationEngine>
 #include <QQmlContext>
 #include <QQuickItem>
@@ -566,12 +567,13 @@ void tst_DoMWindow::clickAfterLadderGrowth()
 void tst_DoMWindow::ladderGrowthKeepsTheView_data()
 {
     QTest::addColumn<bool>("above");
-    QTest::addColumn<double>("far");
+    QTest::addColumn<int>("beyond");
     QTest::addColumn<int>("added");
-    QTest::addColumn<QString>("farText");
-    // Ladder 225.00 down to -24.75; a level 4,800 steps beyond an end, grown 100 steps past it.
-    QTest::newRow("4900 rows on top") << true << 1425.0 << 4900 << QStringLiteral("1,450");
-    QTest::newRow("4900 rows below") << false << -1224.75 << 4900 << QStringLiteral("-1,249.75");
+    // A level 4,800 steps beyond an end of the ladder, grown 100 steps past it. The ends are
+    // read off the ladder: its middle is the last price the window saw first, which the
+    // peer's today chart sets and which moves with the time of day.
+    QTest::newRow("4900 rows on top") << true << 4800 << 4900;
+    QTest::newRow("4900 rows below") << false << 4800 << 4900;
 }
 
 // A book level far beyond the ladder's end grows it by thousands of rows at once: the rows in
@@ -580,9 +582,8 @@ void tst_DoMWindow::ladderGrowthKeepsTheView_data()
 void tst_DoMWindow::ladderGrowthKeepsTheView()
 {
     QFETCH(bool, above);
-    QFETCH(double, far);
+    QFETCH(int, beyond);
     QFETCH(int, added);
-    QFETCH(QString, farText);
     TradingDoM *win = openApplied();
     QVERIFY(win);
     QVERIFY(sendPrints({printLine(Contract, 100.25, 6, 1), printLine(Contract, 99.75, 2, 2),
@@ -592,8 +593,18 @@ void tst_DoMWindow::ladderGrowthKeepsTheView()
     auto *table = ctrl(win, "tvHeader")->property("grid").value<QQuickItem *>();
     QVERIFY(table);
     const int rowsBefore = win->p_DataModel.rowCount();
+    QCOMPARE(win->priceStep, 0.25);
+    const double end = above ? win->p_DataModel.rows.first().price : win->p_DataModel.rows.last().price;
+    const double far = above ? end + beyond * 0.25 : end - beyond * 0.25;
+    const double farEnd = above ? far + 100 * 0.25 : far - 100 * 0.25;
+    // Thousands grouped, no trailing zeros.
+    const QString farText = QLocale(QLocale::English).toString(farEnd, 'g', 12);
     const double rowH = table->property("contentHeight").toDouble() / table->property("rows").toInt();
+    // Scrolled a few rows off the last price, as a trader looking elsewhere leaves it.
+    table->setProperty("contentY", table->property("contentY").toDouble() - 3 * rowH);
+    QVERIFY(nextFrame(win));
     const double yBefore = table->property("contentY").toDouble();
+
     const int lastBefore = win->qmlWin->property("lastPriceRow").toInt();
     QVERIFY(lastBefore >= 0);
     const QList<int> columns{Col::PriceRole, Col::TodayVolRole, Col::BidRole, Col::AskRole};
@@ -658,11 +669,11 @@ void tst_DoMWindow::ladderGrowthKeepsTheView()
     QVERIFY(ladderPixels(win) == before);
 
     // Scrolled to the far end: the new rows carry their own prices.
-    const int end = above ? 0 : win->p_DataModel.rowCount() - 1;
+    const int endRow = above ? 0 : win->p_DataModel.rowCount() - 1;
     const double bottomY = table->property("contentHeight").toDouble() - table->height();
     table->setProperty("contentY", above ? 0.0 : bottomY);
     QVERIFY(nextFrame(win));
-    QTRY_COMPARE(cellText(win, end, Col::PriceRole), farText);
+    QTRY_COMPARE(cellText(win, endRow, Col::PriceRole), farText);
     const int level = win->p_DataModel.rowOfPrice(far);
     QCOMPARE(level, above ? 100 : win->p_DataModel.rowCount() - 101);
     table->setProperty("contentY", level * rowH - table->height() / 2);
