@@ -886,6 +886,10 @@ void tst_TimeSales::viewClickSelects()
     QFETCH(bool, paused);
     QFETCH(int, selected);
     QVERIFY(applyOn(kEs, false));
+    // A tape longer than the view whatever the peer's day holds so far (a session just
+    // opened has few trades), the last two on top.
+    for (int i = 0; i < 45; ++i)
+        trade(kEs, 199.75, 1, i - 1000, -1);
     trade(kEs, 200, 3, 0, 1);
     trade(kEs, 200.25, 4, 1, 1);
     win->slot_UpdateData();
