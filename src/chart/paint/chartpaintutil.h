@@ -17,6 +17,7 @@
 #include <QRegion>
 
 #include <cmath>
+#include <optional>
 #include <vector>
 
 int chartPixel(double x);
@@ -64,6 +65,14 @@ public:
         else if (f <= -0.5)
             --t;
         return t;
+    }
+
+    // Whether o maps every coordinate to the pixel this one does.
+    bool sameAs(const AxisPixels &o) const
+    {
+        return mAxis == o.mAxis && mLinear == o.mLinear && mHorizontal == o.mHorizontal
+                && mReversed == o.mReversed && mLo == o.mLo && mUp == o.mUp && mSize == o.mSize
+                && mOrigin == o.mOrigin;
     }
 
 private:
@@ -161,6 +170,56 @@ private:
     // one; then mCount counts the current run.
     int mRun = 0;
     int mCount = 0;
+};
+
+// px(i + shift) of a run of bar indexes, mapped once and read by every study line of a
+// paint (and of the next while the axis maps the same): the same pixels as px.
+class BarPixelTable
+{
+public:
+    class Row
+    {
+    public:
+        int operator[](int i) const { return mBase[i - mFrom]; }
+
+    private:
+        friend class BarPixelTable;
+        Row(const int *base, int from) : mBase(base), mFrom(from) {}
+        const int *mBase;
+        int mFrom;
+    };
+    // The pixels of from..to (from <= to), valid until the next call.
+    Row pixels(const AxisPixels &px, double shift, int from, int to)
+    {
+        for (Table &t : mTables)
+            if (t.map && t.shift == shift && t.from <= from && t.to >= to && t.map->sameAs(px))
+                return Row(t.xs.data(), t.from);
+        Table &t = mTables[mNext];
+        mNext = (mNext + 1) % kTables;
+        t.map.reset();
+        t.map.emplace(px);
+        t.shift = shift;
+        t.from = from;
+        t.to = to;
+        t.xs.resize(size_t(to - from + 1));
+        for (int i = from; i <= to; ++i)
+            t.xs[size_t(i - from)] = px(i + shift);
+        return Row(t.xs.data(), t.from);
+    }
+
+private:
+    struct Table
+    {
+        std::optional<AxisPixels> map;
+        double shift = 0;
+        int from = 0;
+        int to = -1;
+        std::vector<int> xs;
+    };
+    // Bar centres and the half-bar shift the cluster kinds use.
+    static constexpr int kTables = 2;
+    Table mTables[kTables];
+    int mNext = 0;
 };
 
 // The pixels of the image a painter draws on, where an opaque colour set on them leaves

@@ -1,6 +1,7 @@
 #include "chart/paint/chartplot.h"
 
 #include "chart/data/clusterchart.h"
+#include "chart/paint/chartpaintutil.h"
 #include "chart/plot/tnaxis.h"
 #include "market/symbolinfoitem.h"
 #include "settings/tnbaseprop.h"
@@ -153,6 +154,7 @@ ChartPlot::ChartPlot(TnAxis *keyAxis, TnAxis *valueAxis, ClusterChart *chartDoc,
     , tradingSettings(chartTradingSettings)
     , owner(ownerWin)
     , drawTool(this)
+    , mBarPixels(std::make_unique<ChartPaint::BarPixelTable>())
 {
     chart = chartDoc;
 }

@@ -17,12 +17,17 @@
 #include <QBrush>
 #include <QString>
 
+#include <memory>
+
 class ClusterChart;
 class ClusterChartItem;
 struct ChartOrder;
 class TnBaseProp;
 class TnBaseWin;
 struct LimitCellState;
+namespace ChartPaint {
+class BarPixelTable;
+}
 
 // Pens and brushes of one paint, set on the painter only when they change; recent ones are
 // kept so that alternating colours do not allocate again.
@@ -208,6 +213,8 @@ private:
     QHash<QString, TextStamp> mTextStamps;
     // Trade sizes and pivot labels blended as the images of their glyphs.
     TextImages mTextImages;
+    // The bars' pixel columns, shared by the study lines.
+    std::unique_ptr<ChartPaint::BarPixelTable> mBarPixels;
     TextStamp textStamp(QPainter *painter, const QString &fontKey, const QString &text);
     // text with its bounding box's top-left corner at topLeft.
     void drawStamped(QPainter *painter, const QString &fontKey, const QString &text,

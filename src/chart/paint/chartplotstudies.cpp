@@ -15,6 +15,7 @@
 
 #include <cmath>
 #include <limits>
+#include <optional>
 #include <vector>
 
 using namespace ChartPaint;
@@ -111,13 +112,15 @@ void ChartPlot::drawAtr(QPainter *painter, int first, int last)
     ColumnChain chain(line);
     LinePoint prev;
     ColumnMemory column;
-    for (int i = first > 0 ? first - 1 : first; i <= last; ++i) {
+    const int from = first > 0 ? first - 1 : first;
+    const ChartPaint::BarPixelTable::Row columns = mBarPixels->pixels(px, shift, from, last);
+    for (int i = from; i <= last; ++i) {
         fetchAhead(c->bars, i + kFetchAhead, &ClusterChartItem::atr);
         const double v = c->atrValue(i);
         if (std::isnan(v))
             continue;
         // The scale is read after the value: computing it may raise the maximum.
-        const int x = px(i + shift);
+        const int x = columns[i];
         const int y = band.y(v, c->atrMax);
         if (column.covers(x, y, y))
             continue;
@@ -154,13 +157,14 @@ void ChartPlot::drawRsi(QPainter *painter, int first, int last)
 
     if (s.getBool(QStringLiteral("BorderLines"))) {
         const QColor border = s.getColor(QStringLiteral("BorderColor"));
-        pens.set(border, 0, Qt::SolidLine);
+        LineBatch borders(painter, pens);
+        borders.setPen(border, 0, Qt::SolidLine);
         const int top = band.base - band.height;
-        painter->drawLine(R.left(), top, R.right(), top);
-        pens.set(border, 0, Qt::DashLine);
+        borders.line(R.left(), top, R.right(), top);
+        borders.setPen(border, 0, Qt::DashLine);
         for (int y : {band.base - band.height / 2, band.base - band.height * lower / 100,
                       band.base - band.height * upper / 100})
-            painter->drawLine(R.left(), y, R.right(), y);
+            borders.line(R.left(), y, R.right(), y);
     }
 
     const double shift = c->chartKind == kCkDoubleCluster || c->chartKind == kCkBox
@@ -180,12 +184,14 @@ void ChartPlot::drawRsi(QPainter *painter, int first, int last)
     low.setPen(lowerColor, width);
     average.setPen(smaColor, smaWidth);
     ColumnChain averageChain(average);
-    for (int i = first > 0 ? first - 1 : first; i <= last; ++i) {
+    const int from = first > 0 ? first - 1 : first;
+    const ChartPaint::BarPixelTable::Row columns = mBarPixels->pixels(px, shift, from, last);
+    for (int i = from; i <= last; ++i) {
         fetchAhead(c->bars, i + kFetchAhead, &ClusterChartItem::rci);
         const double r = c->rciValue(i);
         if (std::isnan(r))
             continue;
-        const int x = px(i + shift);
+        const int x = columns[i];
         const int y = band.y(r, 100);
         const bool merged = column.covers(x, y, y);
         column.add(x, y, y);
@@ -239,13 +245,15 @@ void ChartPlot::drawSupertrend(QPainter *painter, int first, int last)
     int prevX = 0;
     int prevUpper = 0;
     int prevLower = 0;
-    for (int i = first > 0 ? first - 1 : first; i <= last; ++i) {
+    const int from = first > 0 ? first - 1 : first;
+    const ChartPaint::BarPixelTable::Row columns = mBarPixels->pixels(px, 0.0, from, last);
+    for (int i = from; i <= last; ++i) {
         fetchAhead(c->bars, i + kFetchAhead, &ClusterChartItem::supertrendUpper);
         c->supertrendValue(i);
         const ClusterChartItem &bar = c->bars.at(i);
         if (std::isnan(bar.supertrendUpper))
             continue;
-        const int x = px(i);
+        const int x = columns[i];
         const int yu = py(bar.supertrendUpper);
         const int yl = py(bar.supertrendLower);
         // Within a column already drawn, only a turn of the trend or a new extent draws.
@@ -311,11 +319,11 @@ void ChartPlot::drawMovingAverages(QPainter *painter, int first, int last)
     const ChartPaint::PriceColumn noPrices(mValueTnAxis);
     ChartPaint::PriceColumn prices[5] = {noPrices, noPrices, noPrices, noPrices, noPrices};
     const int from = first > 0 ? first - 1 : first;
-    ChartPaint::BarColumns columns(px, mKeyTnAxis, last);
+    const ChartPaint::BarPixelTable::Row columns = mBarPixels->pixels(px, 0.0, from, last);
     for (int i = from; i <= last; ++i) {
         fetchAhead(c->bars, i + kFetchAhead, &ClusterChartItem::movingAverages);
         ClusterChartItem &bar = c->bars[i];
-        const int x = columns(i);
+        const int x = columns[i];
         for (int k = 0; k < count; ++k) {
             Average &a = lines[k];
             double &v = bar.movingAverages[a.line];
@@ -347,8 +355,9 @@ void ChartPlot::drawTdSequentialLines(QPainter *painter, int first, int last)
     const double offset = c->chartKind == kCkBar ? 0.0 : c->priceStep / 2;
     const qint64 n = c->bars.size();
     const int right = clipRect().right();
+    LineBatch lines(painter, pens);
     for (int side : {1, -1}) {
-        pens.set(side > 0 ? tdUpColor : tdDownColor, tdLineWidth);
+        lines.setPen(side > 0 ? tdUpColor : tdDownColor, tdLineWidth);
         int end = right;
         for (qsizetype k = c->tdValues.size() - 1; k >= 0; --k) {
             const qint64 e = c->tdValues.at(k) * side;
@@ -361,7 +370,7 @@ void ChartPlot::drawTdSequentialLines(QPainter *painter, int first, int last)
                 continue;
             const int y = py(price);
             const int x = px(double(e));
-            painter->drawLine(x, y, end, y);
+            lines.line(x, y, end, y);
             end = x;
         }
     }
@@ -461,39 +470,47 @@ void ChartPlot::drawPivotPoints(QPainter *painter, int first, int last)
     const int bw = box.width();
     const int bh = box.height();
     // A label sits at the same fraction of a pixel from its rect's corner wherever the rect
-    // lies: blended from its image, once checked against the text.
+    // lies: blended from its image, once checked against the text. Each label keeps one
+    // pen through the paint, so its entry is looked up once (a copy: a lookup may clear
+    // the cache).
     struct Label
     {
         QString key;
         TextImages::Draw draw;
+        std::optional<TextImages::Entry> entry;
     };
     const QString labelKey = QStringLiteral("pivot %1 %2 ").arg(bw).arg(bh) + font.key()
             + QChar(0x1f);
     const auto makeLabel = [&](const QString &text) {
-        return Label{labelKey + text, [bw, bh, text](QPainter *p, const QPoint &o) {
+        return Label{labelKey + text,
+                     [bw, bh, text](QPainter *p, const QPoint &o) {
                          p->drawText(QRect(o, QSize(bw, bh)), Qt::AlignCenter | Qt::TextDontClip,
                                      text);
-                     }};
+                     },
+                     std::nullopt};
     };
-    const Label pp = makeLabel(QStringLiteral("PP"));
-    const Label r[3] = {makeLabel(QStringLiteral("R1")), makeLabel(QStringLiteral("R2")),
-                        makeLabel(QStringLiteral("R3"))};
-    const Label sl[3] = {makeLabel(QStringLiteral("S1")), makeLabel(QStringLiteral("S2")),
-                         makeLabel(QStringLiteral("S3"))};
+    Label pp = makeLabel(QStringLiteral("PP"));
+    Label r[3] = {makeLabel(QStringLiteral("R1")), makeLabel(QStringLiteral("R2")),
+                  makeLabel(QStringLiteral("R3"))};
+    Label sl[3] = {makeLabel(QStringLiteral("S1")), makeLabel(QStringLiteral("S2")),
+                   makeLabel(QStringLiteral("S3"))};
 
     const ChartPaint::ImagePixels pixels(painter);
+    LineBatch lines(painter, pens);
     for (const PivotPeriod &p : std::as_const(c->pivotPeriods)) {
         if (p.firstBar >= last || (p.lastBar <= first && p.lastBar != -1))
             continue;
         const int x1 = px(double(qMax(first, int(p.firstBar))));
         const int x2 = px(double(p.lastBar == -1 ? last : qMin(int(p.lastBar), last)));
         const auto level = [&](double price, const QColor &color, Qt::PenStyle style,
-                               const Label &label) {
+                               Label &label) {
             if (std::isnan(price))
                 return;
             const int y = py(price);
+            // The label is drawn in the line's pen.
             pens.set(color, width, style);
-            painter->drawLine(x1, y, x2, y);
+            lines.setPen(color, width, style);
+            lines.line(x1, y, x2, y);
             if (!labels)
                 return;
             const QPoint corner(x2 - 2 - bw + 1, y - 2 - bh + 1);
@@ -501,9 +518,9 @@ void ChartPlot::drawPivotPoints(QPainter *painter, int first, int last)
                 label.draw(painter, corner);
                 return;
             }
-            TextImages::paint(painter,
-                              mTextImages.entry(painter, label.key, QRect(0, 0, bw, bh), label.draw),
-                              corner, label.draw, &pixels);
+            if (!label.entry)
+                label.entry = mTextImages.entry(painter, label.key, QRect(0, 0, bw, bh), label.draw);
+            TextImages::paint(painter, *label.entry, corner, label.draw, &pixels);
         };
         level(p.pp, ppColor, Qt::SolidLine, pp);
         if (levels >= 1) {

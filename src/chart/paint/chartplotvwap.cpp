@@ -73,6 +73,7 @@ void ChartPlot::drawVwap(QPainter *painter, int first, int last)
         bands[k].begin(painter, pens);
         bandChains[k].setBatch(bands[k]);
     }
+    const ChartPaint::BarPixelTable::Row columns = mBarPixels->pixels(px, 0.0, first, last);
     for (int m = 0; m < n; ++m) {
         VwapItem *row = rows.at(m);
         if (!row->hasData)
@@ -84,7 +85,6 @@ void ChartPlot::drawVwap(QPainter *painter, int first, int last)
         // A chained band keeps its pen through the row.
         for (qsizetype k = 0; k < devs.size() && k < kBatches - 1; ++k)
             bands[k].setPen(devs.at(k).color, penWidth(devs.at(k).lineWidth));
-        ChartPaint::BarColumns columns(px, mKeyTnAxis, last);
         // The prices of the points kept in the column: one within them is within its rows.
         ChartPaint::PriceColumn prices(mValueTnAxis);
         for (int j = first; j <= last; ++j) {
@@ -94,7 +94,7 @@ void ChartPlot::drawVwap(QPainter *painter, int first, int last)
             const VwapPoint &pt = bar.vwapPoints[m];
             if (std::isnan(pt.vwapValue))
                 continue;
-            const int x = columns(j);
+            const int x = columns[j];
             // A period's first bar is never merged away: the next bar would join the line
             // of the period before.
             const bool start = pt.periodStart;
@@ -177,14 +177,14 @@ void ChartPlot::drawTwap(QPainter *painter, int first, int last)
         }
     }
     ColumnMemory column;
-    ChartPaint::BarColumns columns(px, mKeyTnAxis, last);
+    const ChartPaint::BarPixelTable::Row columns = mBarPixels->pixels(px, 0.0, first, last);
     ChartPaint::PriceColumn prices(mValueTnAxis);
     for (int j = first; j <= last; ++j) {
         fetchAhead(c->bars, j + kFetchAhead, &ClusterChartItem::twap);
         const ClusterChartItem &bar = c->bars.at(j);
         if (std::isnan(bar.twap))
             continue;
-        const int x = columns(j);
+        const int x = columns[j];
         // As on the VWAP, a period's first bar is kept.
         const bool start = bar.twapCount < 2;
         if (!start && x == column.column && prices.covers(x, bar.twap, bar.twap))

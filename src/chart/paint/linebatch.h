@@ -8,6 +8,7 @@
 #include <QPainter>
 #include <QRegion>
 
+#include <algorithm>
 #include <cstdlib>
 #include <unordered_map>
 #include <vector>
@@ -17,7 +18,8 @@
 // one-pixel cosmetic pen from the direction class of the non-empty line before it in the
 // call (a turn between mostly vertical and mostly horizontal adds a cap); not from where
 // the line lies. Each shape is taken from the engine itself once, drawn on a scratch image
-// after a line of the class before it.
+// after a line of the class before it. A dashed or dotted cosmetic line drawn alone in its
+// call starts its pattern afresh, so its pixels too follow from its extent.
 class LineShapes
 {
 public:
@@ -35,9 +37,10 @@ public:
     static constexpr int kMaxWidth = 15;
     // Offsets from the line's start of the pixels a pen of width (0 the cosmetic one) sets;
     // null for a line longer than kMax. Stays valid until trim().
-    static const std::vector<QPoint> *pixels(int width, int before, int dx, int dy)
+    static const std::vector<QPoint> *pixels(int width, int before, int dx, int dy,
+                                             Qt::PenStyle style = Qt::SolidLine)
     {
-        return pixels(cache(), width, before, dx, dy);
+        return pixels(cache(), width, before, dx, dy, style);
     }
     // Drops the shapes once they hold many pixels; none may be in use.
     static void trim()
@@ -47,6 +50,7 @@ public:
             c.shapes.clear();
             for (auto &table : c.near)
                 table.clear();
+            std::fill(c.flat.begin(), c.flat.end(), nullptr);
             c.points = 0;
         }
     }
@@ -55,7 +59,8 @@ private:
     friend class LineBatch;
     struct Cache;
     // As above, from the shapes of this thread (a batch looks them up once).
-    static const std::vector<QPoint> *pixels(Cache &c, int width, int before, int dx, int dy)
+    static const std::vector<QPoint> *pixels(Cache &c, int width, int before, int dx, int dy,
+                                             Qt::PenStyle style = Qt::SolidLine)
     {
         const int adx = dx < 0 ? -dx : dx;
         const int ady = dy < 0 ? -dy : dy;
@@ -66,7 +71,7 @@ private:
             before = None;
         // The short steps of a zoomed-out line, looked up by index.
         const std::vector<QPoint> **slot = nullptr;
-        if (adx <= kNear && width <= kNearWidth) {
+        if (adx <= kNear && width <= kNearWidth && style == Qt::SolidLine) {
             std::vector<const std::vector<QPoint> *> &table =
                     c.near[size_t((width * 5 + before) * (2 * kNear + 1) + dx + kNear)];
             if (table.empty())
@@ -75,12 +80,12 @@ private:
             if (*slot)
                 return *slot;
         }
-        const quint64 key = (quint64(width) << 40) | (quint64(before) << 32)
+        const quint64 key = (quint64(style) << 44) | (quint64(width) << 40) | (quint64(before) << 32)
                 | (quint64(quint32(dx + kMax)) << 16) | quint64(quint32(dy + kMax));
         auto found = c.shapes.find(key);
         if (found == c.shapes.end()) {
             found = c.shapes.emplace(key, std::vector<QPoint>()).first;
-            take(width, before, dx, dy, found->second);
+            take(width, before, dx, dy, style, found->second);
             c.points += found->second.size() + 1;
         }
         if (slot)
@@ -100,14 +105,31 @@ private:
         std::vector<std::vector<const std::vector<QPoint> *>> near =
                 std::vector<std::vector<const std::vector<QPoint> *>>(
                         size_t((kNearWidth + 1) * 5 * (2 * kNear + 1)));
+        // The shortest lines of the thinnest pens, by flatIndex(): one load each.
+        std::vector<const std::vector<QPoint> *> flat =
+                std::vector<const std::vector<QPoint> *>(size_t(kFlatSize), nullptr);
         size_t points = 0;
     };
+    static constexpr int kFlatDy = 24;
+    static constexpr int kFlatSize = (kNearWidth + 1) * 5 * (2 * kNear + 1) * (2 * kFlatDy + 1);
+    // Index into Cache::flat, or -1 for a line it does not hold.
+    static int flatIndex(int width, int before, int dx, int dy)
+    {
+        if (unsigned(dx + kNear) > unsigned(2 * kNear) || unsigned(dy + kFlatDy) > unsigned(2 * kFlatDy)
+            || unsigned(width) > unsigned(kNearWidth))
+            return -1;
+        if (width > 0)
+            before = None;
+        return ((width * 5 + before) * (2 * kNear + 1) + dx + kNear) * (2 * kFlatDy + 1) + dy
+                + kFlatDy;
+    }
     static Cache &cache()
     {
         static thread_local Cache c;
         return c;
     }
-    static void take(int width, int before, int dx, int dy, std::vector<QPoint> &out)
+    static void take(int width, int before, int dx, int dy, Qt::PenStyle style,
+                     std::vector<QPoint> &out)
     {
         // The line of the class before lies left of the one taken, apart from it.
         constexpr int kLead = 24;
@@ -138,7 +160,7 @@ private:
         lines[n++] = QLine(origin, origin + QPoint(dx, dy));
         {
             QPainter p(&scratch);
-            QPen pen(Qt::white, width, Qt::SolidLine);
+            QPen pen(Qt::white, width, style);
             pen.setCosmetic(width == 0);
             pen.setCapStyle(Qt::FlatCap);
             p.setPen(pen);
@@ -185,6 +207,14 @@ public:
         mLines[mCount++] = QLine(x1, y1, x2, y2);
         if (mCount == kSize)
             flush();
+    }
+    // A line drawn as drawLine draws it, alone in its call: for a pattern, and for a line
+    // whose place in the drawing order matters.
+    void line(int x1, int y1, int x2, int y2)
+    {
+        flush();
+        add(x1, y1, x2, y2);
+        flush();
     }
     void flush()
     {
@@ -245,8 +275,14 @@ private:
     // the pen, the device or a line does not allow it.
     bool writeDirect()
     {
-        if (mWidth < 0 || mWidth > LineShapes::kMaxWidth || mStyle != Qt::SolidLine
-            || !mColor.isValid() || mColor.alpha() != 255)
+        if (mWidth < 0 || mWidth > LineShapes::kMaxWidth || !mColor.isValid()
+            || mColor.alpha() != 255)
+            return false;
+        // A pattern runs on from line to line within a call: only a cosmetic dashed or
+        // dotted line alone in its batch is written.
+        const bool solid = mStyle == Qt::SolidLine;
+        if (!solid
+            && (mWidth != 0 || mCount != 1 || (mStyle != Qt::DashLine && mStyle != Qt::DotLine)))
             return false;
         if (!mTargetKnown)
             findTarget();
@@ -257,6 +293,9 @@ private:
         const QRect &area = mTarget.area;
         const QRect inner = area.adjusted(2 + mWidth, 2 + mWidth, -2 - mWidth, -2 - mWidth);
         bool edges = false;
+        LineShapes::trim();
+        LineShapes::Cache &shapes = LineShapes::cache();
+        int before = LineShapes::None;
         for (int k = 0; k < mCount; ++k) {
             const QLine &l = mLines[k];
             const int left = qMin(l.x1(), l.x2());
@@ -269,17 +308,19 @@ private:
             if (left < inner.left() || right > inner.right() || top < inner.top()
                 || bottom > inner.bottom())
                 edges = true;
-        }
-        LineShapes::trim();
-        LineShapes::Cache &shapes = LineShapes::cache();
-        int before = LineShapes::None;
-        for (int k = 0; k < mCount; ++k) {
-            const QLine &l = mLines[k];
             const int dx = l.x2() - l.x1();
             const int dy = l.y2() - l.y1();
-            mShapes[k] = LineShapes::pixels(shapes, mWidth, before, dx, dy);
-            if (!mShapes[k])
-                return false;
+            const int flat = solid ? LineShapes::flatIndex(mWidth, before, dx, dy) : -1;
+            if (flat >= 0) {
+                const std::vector<QPoint> *&slot = shapes.flat[size_t(flat)];
+                if (!slot)
+                    slot = LineShapes::pixels(shapes, mWidth, before, dx, dy);
+                mShapes[k] = slot;
+            } else {
+                mShapes[k] = LineShapes::pixels(shapes, mWidth, before, dx, dy, mStyle);
+                if (!mShapes[k])
+                    return false;
+            }
             const int d = LineShapes::direction(dx, dy);
             if (d != LineShapes::Keep)
                 before = d;
@@ -290,7 +331,8 @@ private:
                 const QPoint from = mLines[k].p1();
                 for (const QPoint &p : *mShapes[k]) {
                     const QPoint at = from + p;
-                    if (area.contains(at))
+                    if (at.x() >= area.left() && at.x() <= area.right() && at.y() >= area.top()
+                        && at.y() <= area.bottom())
                         *reinterpret_cast<QRgb *>(mTarget.bits + qsizetype(at.y()) * mTarget.stride
                                                   + qsizetype(at.x()) * 4) = rgb;
                 }
