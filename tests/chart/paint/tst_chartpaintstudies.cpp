@@ -125,6 +125,8 @@ private slots:
 
     void lineBatchAsPainter_data();
     void lineBatchAsPainter();
+    void patternLinesAsPainter_data();
+    void patternLinesAsPainter();
     void studiesAsPainter_data();
     void studiesAsPainter();
     void textImagesAsText_data();
@@ -913,6 +915,75 @@ void TstChartPaintStudies::lineBatchAsPainter()
         pens.set(color, width);
         for (qsizetype k = 0; k < lines.size(); k += 256)
             p.drawLines(lines.constData() + k, int(qMin<qsizetype>(256, lines.size() - k)));
+    }
+    QCOMPARE(written, painted);
+}
+
+void TstChartPaintStudies::patternLinesAsPainter_data()
+{
+    QTest::addColumn<int>("style");
+    QTest::addColumn<int>("edge");
+    QTest::addColumn<bool>("clipped");
+    QTest::newRow("dashed") << int(Qt::DashLine) << 12 << false;
+    QTest::newRow("dotted") << int(Qt::DotLine) << 12 << false;
+    QTest::newRow("dashed up to the image's edges") << int(Qt::DashLine) << 0 << false;
+    QTest::newRow("dotted one pixel off the edges") << int(Qt::DotLine) << 1 << false;
+    QTest::newRow("dashed across the clip's edges") << int(Qt::DashLine) << -20 << true;
+    QTest::newRow("dotted across the clip's edges") << int(Qt::DotLine) << -20 << true;
+    QTest::newRow("dash-dot, left to the painter") << int(Qt::DashDotLine) << 12 << false;
+}
+
+// Dashed and dotted lines, each drawn alone (level and border lines): written into the
+// image, the same pixels as the painter's drawLine of each, at any place and length.
+void TstChartPaintStudies::patternLinesAsPainter()
+{
+    QFETCH(int, style);
+    QFETCH(int, edge);
+    QFETCH(bool, clipped);
+    QRandomGenerator random(quint32(style * 100 + edge + 50));
+    QList<QLine> lines;
+    const int lo = qMax(edge, 0);
+    while (lines.size() < 600) {
+        const int kind = int(random.bounded(4));
+        const int x = lo + int(random.bounded(1200 - 2 * lo));
+        const int y = lo + int(random.bounded(800 - 2 * lo));
+        const int length = int(random.bounded(kind == 3 ? 40 : 1300));
+        const int sign = random.bounded(2) ? 1 : -1;
+        QPoint to(x, y);
+        if (kind == 0 || kind == 3)
+            to.rx() += sign * length;
+        else if (kind == 1)
+            to.ry() += sign * length;
+        else
+            to += QPoint(length, sign * length / 3);
+        to = QPoint(qBound(lo, to.x(), 1199 - lo), qBound(lo, to.y(), 799 - lo));
+        lines << QLine(QPoint(x, y), to);
+    }
+    const QColor color(0xff, 0xc0, 0x30);
+    const QRect clip(30, 10, 1100, 760);
+    QImage written(1200, 800, QImage::Format_RGB32);
+    written.fill(Qt::black);
+    QImage painted = written;
+    {
+        QPainter p(&written);
+        if (clipped)
+            p.setClipRect(clip);
+        ChartPens pens;
+        pens.begin(&p);
+        LineBatch batch(&p, pens);
+        batch.setPen(color, 0, Qt::PenStyle(style));
+        for (const QLine &l : std::as_const(lines))
+            batch.line(l.x1(), l.y1(), l.x2(), l.y2());
+    }
+    {
+        QPainter p(&painted);
+        if (clipped)
+            p.setClipRect(clip);
+        ChartPens pens;
+        pens.begin(&p);
+        pens.set(color, 0, Qt::PenStyle(style));
+        for (const QLine &l : std::as_const(lines))
+            p.drawLine(l);
     }
     QCOMPARE(written, painted);
 }
