@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <limits>
 #include <unordered_map>
 #include <vector>
 
@@ -50,8 +51,14 @@ public:
             c.shapes.clear();
             for (auto &table : c.near)
                 table.clear();
-            std::fill(c.flat.begin(), c.flat.end(), nullptr);
+            std::fill(c.flat.begin(), c.flat.end(), Fast());
+            c.offsets.clear();
             c.points = 0;
+        } else if (c.offsets.size() > kMaxPoints) {
+            // Images of many strides: the offsets start again.
+            for (Fast &f : c.flat)
+                f.stride = 0;
+            c.offsets.clear();
         }
     }
 
@@ -98,6 +105,18 @@ private:
     static constexpr int kMargin = 4 + kMaxWidth;
     static constexpr int kNear = 4;
     static constexpr int kNearWidth = 3;
+    // A short line's shape, and the shape as byte offsets from the line's start on an image
+    // of stride bytes a row: offsets[first .. first + count).
+    struct Fast
+    {
+        const std::vector<QPoint> *shape = nullptr;
+        qsizetype stride = 0;
+        int first = 0;
+        int count = 0;
+        // The class before the next line: the line's own for the cosmetic pen, Keep
+        // for an empty line and for wider pens.
+        int next = Keep;
+    };
     struct Cache
     {
         std::unordered_map<quint64, std::vector<QPoint>> shapes;
@@ -105,23 +124,44 @@ private:
         std::vector<std::vector<const std::vector<QPoint> *>> near =
                 std::vector<std::vector<const std::vector<QPoint> *>>(
                         size_t((kNearWidth + 1) * 5 * (2 * kNear + 1)));
-        // The shortest lines of the thinnest pens, by flatIndex(): one load each.
-        std::vector<const std::vector<QPoint> *> flat =
-                std::vector<const std::vector<QPoint> *>(size_t(kFlatSize), nullptr);
+        // The shortest lines of the thinnest solid pens, by flatIndex(): one load each.
+        std::vector<Fast> flat = std::vector<Fast>(size_t(kFlatSize));
+        std::vector<qint32> offsets;
         size_t points = 0;
     };
+    // Rows of the widest image whose offsets are kept.
+    static constexpr qsizetype kMaxFastStride = qsizetype(1) << 20;
+    static const Fast &fast(Cache &c, int index, int width, int before, int dx, int dy,
+                            qsizetype stride)
+    {
+        Fast &f = c.flat[size_t(index)];
+        if (f.stride == stride)
+            return f;
+        if (!f.shape) {
+            f.shape = pixels(c, width, before, dx, dy);
+            f.next = width == 0 ? direction(dx, dy) : Keep;
+        }
+        f.stride = stride;
+        f.first = int(c.offsets.size());
+        f.count = int(f.shape->size());
+        for (const QPoint &p : *f.shape)
+            c.offsets.push_back(qint32(qsizetype(p.y()) * stride + qsizetype(p.x()) * 4));
+        return f;
+    }
     static constexpr int kFlatDy = 24;
     static constexpr int kFlatSize = (kNearWidth + 1) * 5 * (2 * kNear + 1) * (2 * kFlatDy + 1);
-    // Index into Cache::flat, or -1 for a line it does not hold.
+    // Cache::flat by pen width (at most kNearWidth), class before (None for wider pens
+    // than the cosmetic one), dx and dy.
+    static constexpr int kFlatRow = 2 * kFlatDy + 1;
+    static constexpr int kFlatBefore = (2 * kNear + 1) * kFlatRow;
+    static bool inFlat(int dx, int dy)
+    {
+        return unsigned(dx + kNear) <= unsigned(2 * kNear)
+                && unsigned(dy + kFlatDy) <= unsigned(2 * kFlatDy);
+    }
     static int flatIndex(int width, int before, int dx, int dy)
     {
-        if (unsigned(dx + kNear) > unsigned(2 * kNear) || unsigned(dy + kFlatDy) > unsigned(2 * kFlatDy)
-            || unsigned(width) > unsigned(kNearWidth))
-            return -1;
-        if (width > 0)
-            before = None;
-        return ((width * 5 + before) * (2 * kNear + 1) + dx + kNear) * (2 * kFlatDy + 1) + dy
-                + kFlatDy;
+        return (width * 5 + before) * kFlatBefore + (dx + kNear) * kFlatRow + dy + kFlatDy;
     }
     static Cache &cache()
     {
@@ -205,6 +245,10 @@ public:
     void add(int x1, int y1, int x2, int y2)
     {
         mLines[mCount++] = QLine(x1, y1, x2, y2);
+        mLeft = qMin(mLeft, qMin(x1, x2));
+        mRight = qMax(mRight, qMax(x1, x2));
+        mTop = qMin(mTop, qMin(y1, y2));
+        mBottom = qMax(mBottom, qMax(y1, y2));
         if (mCount == kSize)
             flush();
     }
@@ -225,6 +269,8 @@ public:
             mPainter->drawLines(mLines, mCount);
         }
         mCount = 0;
+        mLeft = mTop = std::numeric_limits<int>::max();
+        mRight = mBottom = std::numeric_limits<int>::min();
     }
     // Whether one-pixel lines on an image may be written as their pixels (on by default;
     // off draws every line with the painter).
@@ -291,60 +337,68 @@ private:
         // A line with its ends on the area keeps the pixels of its shape that lie on it, as
         // the engine's clipping does; lines reaching past the area are left to the engine.
         const QRect &area = mTarget.area;
-        const QRect inner = area.adjusted(2 + mWidth, 2 + mWidth, -2 - mWidth, -2 - mWidth);
-        bool edges = false;
+        if (mLeft < area.left() || mRight > area.right() || mTop < area.top()
+            || mBottom > area.bottom())
+            return false;
+        const int margin = 2 + mWidth;
+        const bool edges = mLeft < area.left() + margin || mRight > area.right() - margin
+                || mTop < area.top() + margin || mBottom > area.bottom() - margin;
         LineShapes::trim();
         LineShapes::Cache &shapes = LineShapes::cache();
+        const qsizetype stride = mTarget.stride;
+        const bool fast = solid && mWidth <= LineShapes::kNearWidth
+                && stride <= LineShapes::kMaxFastStride;
         int before = LineShapes::None;
         for (int k = 0; k < mCount; ++k) {
             const QLine &l = mLines[k];
-            const int left = qMin(l.x1(), l.x2());
-            const int right = qMax(l.x1(), l.x2());
-            const int top = qMin(l.y1(), l.y2());
-            const int bottom = qMax(l.y1(), l.y2());
-            if (left < area.left() || right > area.right() || top < area.top()
-                || bottom > area.bottom())
-                return false;
-            if (left < inner.left() || right > inner.right() || top < inner.top()
-                || bottom > inner.bottom())
-                edges = true;
             const int dx = l.x2() - l.x1();
             const int dy = l.y2() - l.y1();
-            const int flat = solid ? LineShapes::flatIndex(mWidth, before, dx, dy) : -1;
-            if (flat >= 0) {
-                const std::vector<QPoint> *&slot = shapes.flat[size_t(flat)];
-                if (!slot)
-                    slot = LineShapes::pixels(shapes, mWidth, before, dx, dy);
-                mShapes[k] = slot;
-            } else {
-                mShapes[k] = LineShapes::pixels(shapes, mWidth, before, dx, dy, mStyle);
-                if (!mShapes[k])
-                    return false;
+            Shape &shape = mShapes[k];
+            if (fast && LineShapes::inFlat(dx, dy)) {
+                const LineShapes::Fast &f = LineShapes::fast(
+                        shapes, LineShapes::flatIndex(mWidth, before, dx, dy), mWidth, before, dx,
+                        dy, stride);
+                shape = {f.shape, f.first, f.count};
+                if (f.next != LineShapes::Keep)
+                    before = f.next;
+                continue;
             }
+            shape = {LineShapes::pixels(shapes, mWidth, before, dx, dy, mStyle), 0, -1};
+            if (!shape.points)
+                return false;
+            // Only the cosmetic pen's shapes depend on the line before.
             const int d = LineShapes::direction(dx, dy);
-            if (d != LineShapes::Keep)
+            if (mWidth == 0 && d != LineShapes::Keep)
                 before = d;
         }
         const QRgb rgb = mColor.rgba();
         if (edges) {
             for (int k = 0; k < mCount; ++k) {
                 const QPoint from = mLines[k].p1();
-                for (const QPoint &p : *mShapes[k]) {
+                for (const QPoint &p : *mShapes[k].points) {
                     const QPoint at = from + p;
                     if (at.x() >= area.left() && at.x() <= area.right() && at.y() >= area.top()
                         && at.y() <= area.bottom())
-                        *reinterpret_cast<QRgb *>(mTarget.bits + qsizetype(at.y()) * mTarget.stride
+                        *reinterpret_cast<QRgb *>(mTarget.bits + qsizetype(at.y()) * stride
                                                   + qsizetype(at.x()) * 4) = rgb;
                 }
             }
             return true;
         }
+        const qint32 *offsets = shapes.offsets.data();
         for (int k = 0; k < mCount; ++k) {
-            uchar *start = mTarget.bits + qsizetype(mLines[k].y1()) * mTarget.stride
+            uchar *start = mTarget.bits + qsizetype(mLines[k].y1()) * stride
                     + qsizetype(mLines[k].x1()) * 4;
-            for (const QPoint &p : *mShapes[k])
-                *reinterpret_cast<QRgb *>(start + qsizetype(p.y()) * mTarget.stride
-                                          + qsizetype(p.x()) * 4) = rgb;
+            const Shape &shape = mShapes[k];
+            if (shape.count >= 0) {
+                const qint32 *o = offsets + shape.first;
+                for (int n = 0; n < shape.count; ++n)
+                    *reinterpret_cast<QRgb *>(start + o[n]) = rgb;
+                continue;
+            }
+            for (const QPoint &p : *shape.points)
+                *reinterpret_cast<QRgb *>(start + qsizetype(p.y()) * stride + qsizetype(p.x()) * 4) =
+                        rgb;
         }
         return true;
     }
@@ -356,8 +410,20 @@ private:
     int mWidth = 0;
     Qt::PenStyle mStyle = Qt::SolidLine;
     QLine mLines[kSize];
-    const std::vector<QPoint> *mShapes[kSize];
+    // A line's shape; count -1 where only its points are known.
+    struct Shape
+    {
+        const std::vector<QPoint> *points;
+        int first;
+        int count;
+    };
+    Shape mShapes[kSize];
     int mCount = 0;
+    // The extent of the lines.
+    int mLeft = std::numeric_limits<int>::max();
+    int mTop = std::numeric_limits<int>::max();
+    int mRight = std::numeric_limits<int>::min();
+    int mBottom = std::numeric_limits<int>::min();
     bool mTargetKnown = false;
     Target mTarget;
 };
