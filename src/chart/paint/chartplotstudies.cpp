@@ -186,6 +186,8 @@ void ChartPlot::drawRsi(QPainter *painter, int first, int last)
     ColumnChain averageChain(average);
     const int from = first > 0 ? first - 1 : first;
     const ChartPaint::BarPixelTable::Row columns = mBarPixels->pixels(px, shift, from, last);
+    // Detached once, not at every bar.
+    ClusterChartItem *bars = c->bars.data();
     for (int i = from; i <= last; ++i) {
         fetchAhead(c->bars, i + kFetchAhead, &ClusterChartItem::rci);
         const double r = c->rciValue(i);
@@ -203,7 +205,7 @@ void ChartPlot::drawRsi(QPainter *painter, int first, int last)
             prev = {true, x, y};
         if (!sma)
             continue;
-        ClusterChartItem &bar = c->bars[i];
+        ClusterChartItem &bar = bars[i];
         if (std::isnan(bar.rciAverage))
             bar.rciAverage = c->averageValue(i, smaPeriod);
         if (std::isnan(bar.rciAverage))
@@ -320,9 +322,11 @@ void ChartPlot::drawMovingAverages(QPainter *painter, int first, int last)
     ChartPaint::PriceColumn prices[5] = {noPrices, noPrices, noPrices, noPrices, noPrices};
     const int from = first > 0 ? first - 1 : first;
     const ChartPaint::BarPixelTable::Row columns = mBarPixels->pixels(px, 0.0, from, last);
+    // Detached once, not at every bar.
+    ClusterChartItem *bars = c->bars.data();
     for (int i = from; i <= last; ++i) {
         fetchAhead(c->bars, i + kFetchAhead, &ClusterChartItem::movingAverages);
-        ClusterChartItem &bar = c->bars[i];
+        ClusterChartItem &bar = bars[i];
         const int x = columns[i];
         for (int k = 0; k < count; ++k) {
             Average &a = lines[k];

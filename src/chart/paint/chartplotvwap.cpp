@@ -74,24 +74,27 @@ void ChartPlot::drawVwap(QPainter *painter, int first, int last)
         bandChains[k].setBatch(bands[k]);
     }
     const ChartPaint::BarPixelTable::Row columns = mBarPixels->pixels(px, 0.0, first, last);
+    const ClusterChartItem *bars = c->bars.constData();
     for (int m = 0; m < n; ++m) {
         VwapItem *row = rows.at(m);
         if (!row->hasData)
             continue;
         qint32 *st = row->drawState;
-        QList<VwapDevItem> &devs = row->dev.items;
+        QList<VwapDevItem> &devList = row->dev.items;
+        // Detached once, not at every bar.
+        VwapDevItem *devs = devList.data();
+        const qsizetype devCount = devList.size();
         line.setPen(row->color, penWidth(row->lineWidth));
         ColumnChain rowChain(line);
         // A chained band keeps its pen through the row.
-        for (qsizetype k = 0; k < devs.size() && k < kBatches - 1; ++k)
-            bands[k].setPen(devs.at(k).color, penWidth(devs.at(k).lineWidth));
+        for (qsizetype k = 0; k < devCount && k < kBatches - 1; ++k)
+            bands[k].setPen(devs[k].color, penWidth(devs[k].lineWidth));
         // The prices of the points kept in the column: one within them is within its rows.
         ChartPaint::PriceColumn prices(mValueTnAxis);
         for (int j = first; j <= last; ++j) {
             if (j + kFetchAhead <= last)
-                __builtin_prefetch(&c->bars.constData()[j + kFetchAhead].vwapPoints[m]);
-            const ClusterChartItem &bar = c->bars.at(j);
-            const VwapPoint &pt = bar.vwapPoints[m];
+                __builtin_prefetch(&bars[j + kFetchAhead].vwapPoints[m]);
+            const VwapPoint &pt = bars[j].vwapPoints[m];
             if (std::isnan(pt.vwapValue))
                 continue;
             const int x = columns[j];
@@ -112,12 +115,12 @@ void ChartPlot::drawVwap(QPainter *painter, int first, int last)
                 st[StLow] = st[StHigh] = y;
             }
             if (start) {
-                for (VwapDevItem &d : devs)
-                    d.prevY = kNone;
+                for (qsizetype k = 0; k < devCount; ++k)
+                    devs[k].prevY = kNone;
             } else if (st[StPrevX] != kNone) {
                 rowChain.segment(st[StPrevX], st[StPrevY], x, y);
             }
-            for (qsizetype k = 0; k < devs.size(); ++k) {
+            for (qsizetype k = 0; k < devCount; ++k) {
                 VwapDevItem &d = devs[k];
                 if (d.devSize == 0)
                     continue;

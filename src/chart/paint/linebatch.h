@@ -348,7 +348,36 @@ private:
         const qsizetype stride = mTarget.stride;
         const bool fast = solid && mWidth <= LineShapes::kNearWidth
                 && stride <= LineShapes::kMaxFastStride;
+        const QRgb rgb = mColor.rgba();
         int before = LineShapes::None;
+        if (!edges && fast && mRight - mLeft <= LineShapes::kMax
+            && mBottom - mTop <= LineShapes::kMax) {
+            // Every shape is found, so each line is written as soon as its shape is.
+            for (int k = 0; k < mCount; ++k) {
+                const QLine &l = mLines[k];
+                const int dx = l.x2() - l.x1();
+                const int dy = l.y2() - l.y1();
+                uchar *start = mTarget.bits + qsizetype(l.y1()) * stride + qsizetype(l.x1()) * 4;
+                if (LineShapes::inFlat(dx, dy)) {
+                    const LineShapes::Fast &f = LineShapes::fast(
+                            shapes, LineShapes::flatIndex(mWidth, before, dx, dy), mWidth, before,
+                            dx, dy, stride);
+                    const qint32 *o = shapes.offsets.data() + f.first;
+                    for (int n = 0; n < f.count; ++n)
+                        *reinterpret_cast<QRgb *>(start + o[n]) = rgb;
+                    if (f.next != LineShapes::Keep)
+                        before = f.next;
+                    continue;
+                }
+                for (const QPoint &p : *LineShapes::pixels(shapes, mWidth, before, dx, dy))
+                    *reinterpret_cast<QRgb *>(start + qsizetype(p.y()) * stride
+                                              + qsizetype(p.x()) * 4) = rgb;
+                const int d = LineShapes::direction(dx, dy);
+                if (mWidth == 0 && d != LineShapes::Keep)
+                    before = d;
+            }
+            return true;
+        }
         for (int k = 0; k < mCount; ++k) {
             const QLine &l = mLines[k];
             const int dx = l.x2() - l.x1();
@@ -371,7 +400,6 @@ private:
             if (mWidth == 0 && d != LineShapes::Keep)
                 before = d;
         }
-        const QRgb rgb = mColor.rgba();
         if (edges) {
             for (int k = 0; k < mCount; ++k) {
                 const QPoint from = mLines[k].p1();
