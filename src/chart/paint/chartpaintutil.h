@@ -49,22 +49,18 @@ public:
         const double part = !mReversed ? (v - mLo) / (mUp - mLo) : (mUp - v) / (mUp - mLo);
         return pixel(mHorizontal ? part * mSize + mOrigin : mOrigin - part * mSize);
     }
-    // chartPixel inline: halves away from zero, clamped to +-1e6, NaN 0.
+    // chartPixel inline: halves away from zero, clamped to +-1e6, NaN 0. The rounding
+    // is branch-free: which way a pixel's fraction falls is a coin toss to the predictor.
     static int pixel(double x)
     {
-        if (std::isnan(x))
-            return 0;
-        if (x > 1e6)
-            return 1000000;
-        if (x < -1e6)
-            return -1000000;
-        int t = int(x);
+        if (!(x >= -1e6 && x <= 1e6)) {
+            if (std::isnan(x))
+                return 0;
+            return x > 0 ? 1000000 : -1000000;
+        }
+        const int t = int(x);
         const double f = x - t;
-        if (f >= 0.5)
-            ++t;
-        else if (f <= -0.5)
-            --t;
-        return t;
+        return t + int(f >= 0.5) - int(f <= -0.5);
     }
 
     // Whether o maps every coordinate to the pixel this one does.
@@ -442,7 +438,11 @@ struct ColumnMemory
     int column = -1;
     int top = -1;
     int bottom = -1;
-    bool covers(int x, int y0, int y1) const { return x == column && y0 >= top && y1 <= bottom; }
+    // Branch-free, as the caller's own test is the one to predict.
+    bool covers(int x, int y0, int y1) const
+    {
+        return (x == column) & (y0 >= top) & (y1 <= bottom);
+    }
     void add(int x, int y0, int y1)
     {
         if (x == column) {
@@ -474,7 +474,7 @@ struct PriceColumn
     double low = 0;
     bool covers(int x, double h, double l) const
     {
-        return usable && any && x == column && h <= high && l >= low;
+        return usable & any & (x == column) & (h <= high) & (l >= low);
     }
     void add(int x, double h, double l)
     {
