@@ -75,6 +75,7 @@ void ChartPlot::drawVwap(QPainter *painter, int first, int last)
     }
     const ChartPaint::BarPixelTable::Row columns = mBarPixels->pixels(px, 0.0, first, last);
     const ClusterChartItem *bars = c->bars.constData();
+    const double priceStep = c->priceStep;
     for (int m = 0; m < n; ++m) {
         VwapItem *row = rows.at(m);
         if (!row->hasData)
@@ -91,6 +92,13 @@ void ChartPlot::drawVwap(QPainter *painter, int first, int last)
             bands[k].setPen(devs[k].color, penWidth(devs[k].lineWidth));
         // The prices of the points kept in the column: one within them is within its rows.
         ChartPaint::PriceColumn prices(mValueTnAxis);
+        // The row's state in locals through the loop: the batches' stores would have it
+        // read back from the row at every bar.
+        qint32 column = st[StColumn];
+        qint32 low = st[StLow];
+        qint32 high = st[StHigh];
+        qint32 prevX = st[StPrevX];
+        qint32 prevY = st[StPrevY];
         for (int j = first; j <= last; ++j) {
             if (j + kFetchAhead <= last)
                 __builtin_prefetch(&bars[j + kFetchAhead].vwapPoints[m]);
@@ -101,24 +109,24 @@ void ChartPlot::drawVwap(QPainter *painter, int first, int last)
             // A period's first bar is never merged away: the next bar would join the line
             // of the period before.
             const bool start = pt.periodStart;
-            if (!start && x == st[StColumn] && prices.covers(x, pt.vwapValue, pt.vwapValue))
+            if (!start && x == column && prices.covers(x, pt.vwapValue, pt.vwapValue))
                 continue;
             const int y = py(pt.vwapValue);
-            if (!start && x == st[StColumn] && y >= st[StLow] && y <= st[StHigh])
+            if (!start && x == column && y >= low && y <= high)
                 continue;
             prices.add(x, pt.vwapValue, pt.vwapValue);
-            if (x == st[StColumn]) {
-                st[StLow] = qMin(st[StLow], y);
-                st[StHigh] = qMax(st[StHigh], y);
+            if (x == column) {
+                low = qMin(low, y);
+                high = qMax(high, y);
             } else {
-                st[StColumn] = x;
-                st[StLow] = st[StHigh] = y;
+                column = x;
+                low = high = y;
             }
             if (start) {
                 for (qsizetype k = 0; k < devCount; ++k)
                     devs[k].prevY = kNone;
-            } else if (st[StPrevX] != kNone) {
-                rowChain.segment(st[StPrevX], st[StPrevY], x, y);
+            } else if (prevX != kNone) {
+                rowChain.segment(prevX, prevY, x, y);
             }
             for (qsizetype k = 0; k < devCount; ++k) {
                 VwapDevItem &d = devs[k];
@@ -126,7 +134,7 @@ void ChartPlot::drawVwap(QPainter *painter, int first, int last)
                     continue;
                 double price;
                 if (d.devType == VwapTypes::DtPips) {
-                    price = pt.vwapValue + d.devSize * c->priceStep;
+                    price = pt.vwapValue + d.devSize * priceStep;
                 } else {
                     if (std::isnan(pt.deviation))
                         continue;
@@ -136,17 +144,22 @@ void ChartPlot::drawVwap(QPainter *painter, int first, int last)
                 if (yb != y && !start && d.prevY != kNone) {
                     // Bands past the last chain share its batch, segment by segment.
                     if (k < kBatches - 1) {
-                        bandChains[k].segment(st[StPrevX], d.prevY, x, yb);
+                        bandChains[k].segment(prevX, d.prevY, x, yb);
                     } else {
                         bands[kBatches - 1].setPen(d.color, penWidth(d.lineWidth));
-                        bands[kBatches - 1].add(st[StPrevX], d.prevY, x, yb);
+                        bands[kBatches - 1].add(prevX, d.prevY, x, yb);
                     }
                 }
                 d.prevY = yb;
             }
-            st[StPrevX] = x;
-            st[StPrevY] = y;
+            prevX = x;
+            prevY = y;
         }
+        st[StColumn] = column;
+        st[StLow] = low;
+        st[StHigh] = high;
+        st[StPrevX] = prevX;
+        st[StPrevY] = prevY;
         rowChain.finish();
         line.flush();
         for (int k = 0; k < kBatches; ++k) {
