@@ -162,13 +162,20 @@ void rescanDeltaStats(ClusterChartItem &bar)
 
 // A value of one side (a > 0, the magnitude) leaves or joins that side's maximum and,
 // when min is given, its minimum.
+// True when a count went down: only then can an extreme be left without a cell.
 template<typename T>
-void dropSide(T a, T max, qint32 &maxC, const T *min, qint32 *minC)
+bool dropSide(T a, T max, qint32 &maxC, const T *min, qint32 *minC)
 {
-    if (a == max)
+    bool dropped = false;
+    if (a == max) {
         --maxC;
-    if (min && a == *min)
+        dropped = true;
+    }
+    if (min && a == *min) {
         --*minC;
+        dropped = true;
+    }
+    return dropped;
 }
 
 template<typename T>
@@ -192,13 +199,14 @@ void foldSide(T a, T &max, qint32 &maxC, T *min, qint32 *minC)
 
 // The extremes of one field: only the side of the value's sign holds it (zero holds none).
 template<typename T>
-void dropField(T v, T maxPos, qint32 &cMaxPos, T maxNeg, qint32 &cMaxNeg, const T *minPos,
+bool dropField(T v, T maxPos, qint32 &cMaxPos, T maxNeg, qint32 &cMaxNeg, const T *minPos,
                qint32 *cMinPos, const T *minNeg, qint32 *cMinNeg)
 {
     if (v > 0)
-        dropSide<T>(v, maxPos, cMaxPos, minPos, cMinPos);
-    else if (v < 0)
-        dropSide<T>(saturating::magnitude(v), maxNeg, cMaxNeg, minNeg, cMinNeg);
+        return dropSide<T>(v, maxPos, cMaxPos, minPos, cMinPos);
+    if (v < 0)
+        return dropSide<T>(saturating::magnitude(v), maxNeg, cMaxNeg, minNeg, cMinNeg);
+    return false;
 }
 
 template<typename T>
@@ -211,22 +219,26 @@ void foldField(T v, T &maxPos, qint32 &cMaxPos, T &maxNeg, qint32 &cMaxNeg, T *m
         foldSide<T>(saturating::magnitude(v), maxNeg, cMaxNeg, minNeg, cMinNeg);
 }
 
-// A cell about to change leaves the extremes' counts...
-void dropDeltaStats(ClusterChartItem &bar, const ClusterCell &cell)
+// A cell about to change leaves the extremes' counts (true when one went down)...
+bool dropDeltaStats(ClusterChartItem &bar, const ClusterCell &cell)
 {
     qint32 *c = bar.extremeCounts;
-    dropField<qint64>(cell.deltaTick, bar.maxPosDeltaTick, c[0], bar.maxNegDeltaTick, c[1],
-                      &bar.minPosDeltaTick, &c[2], &bar.minNegDeltaTick, &c[3]);
-    dropField<qint64>(cell.deltaAggr, bar.maxPosDeltaAggr, c[4], bar.maxNegDeltaAggr, c[5],
-                      &bar.minPosDeltaAggr, &c[6], &bar.minNegDeltaAggr, &c[7]);
-    dropField<qint32>(cell.deltaPercentTick, bar.maxPosDeltaPctTick, c[8],
-                      bar.maxNegDeltaPctTick, c[9], nullptr, nullptr, nullptr, nullptr);
-    dropField<qint32>(cell.deltaPercentAggr, bar.maxPosDeltaPctAggr, c[10],
-                      bar.maxNegDeltaPctAggr, c[11], nullptr, nullptr, nullptr, nullptr);
+    bool dropped = dropField<qint64>(cell.deltaTick, bar.maxPosDeltaTick, c[0],
+                                     bar.maxNegDeltaTick, c[1], &bar.minPosDeltaTick, &c[2],
+                                     &bar.minNegDeltaTick, &c[3]);
+    dropped |= dropField<qint64>(cell.deltaAggr, bar.maxPosDeltaAggr, c[4], bar.maxNegDeltaAggr,
+                                 c[5], &bar.minPosDeltaAggr, &c[6], &bar.minNegDeltaAggr, &c[7]);
+    dropped |= dropField<qint32>(cell.deltaPercentTick, bar.maxPosDeltaPctTick, c[8],
+                                 bar.maxNegDeltaPctTick, c[9], nullptr, nullptr, nullptr, nullptr);
+    dropped |= dropField<qint32>(cell.deltaPercentAggr, bar.maxPosDeltaPctAggr, c[10],
+                                 bar.maxNegDeltaPctAggr, c[11], nullptr, nullptr, nullptr,
+                                 nullptr);
+    return dropped;
 }
 
-// ...and comes back with its new values.
-void foldDeltaStats(ClusterChartItem &bar, const ClusterCell &cell)
+// ...and comes back with its new values. Folding only raises counts or starts them at one,
+// so an extreme can lose its last cell only where the drop lowered a count.
+void foldDeltaStats(ClusterChartItem &bar, const ClusterCell &cell, bool dropped)
 {
     qint32 *c = bar.extremeCounts;
     foldField<qint64>(cell.deltaTick, bar.maxPosDeltaTick, c[0], bar.maxNegDeltaTick, c[1],
@@ -237,6 +249,8 @@ void foldDeltaStats(ClusterChartItem &bar, const ClusterCell &cell)
                       bar.maxNegDeltaPctTick, c[9], nullptr, nullptr, nullptr, nullptr);
     foldField<qint32>(cell.deltaPercentAggr, bar.maxPosDeltaPctAggr, c[10],
                       bar.maxNegDeltaPctAggr, c[11], nullptr, nullptr, nullptr, nullptr);
+    if (!dropped)
+        return;
     bool stale = false;
     forEachExtreme(bar, [&stale](auto, int, auto &m, qint32 &n) {
         if (m != 0 && n <= 0)
@@ -461,7 +475,7 @@ void addRecord(ClusterChart *chart, const Tick1secItem &rec, bool utc, qint64 re
 
     ClusterCell &cell =
             bar.cells[onGrid ? bar.findOrAddCell(price, ticks, tick) : bar.findOrAddCell(price)];
-    dropDeltaStats(bar, cell);
+    const bool dropped = dropDeltaStats(bar, cell);
     if (clusterType == kReverseChart && cell.volume == 0)
         cell.reverseCounter = rec.reverseCounter;
     saturating::add(cell.volume, rec.volume);
@@ -491,7 +505,7 @@ void addRecord(ClusterChart *chart, const Tick1secItem &rec, bool utc, qint64 re
         bar.maxCellTicks = cell.tickCount;
     if (cell.trades > bar.maxCellTrades)
         bar.maxCellTrades = cell.trades;
-    foldDeltaStats(bar, cell);
+    foldDeltaStats(bar, cell, dropped);
     // clusterCellValue's buy and sell sides, by tick direction and by aggressor.
     bar.maxBuyTick = qMax(bar.maxBuyTick, (cell.volume + cell.deltaTick) / 2);
     bar.maxSellTick = qMax(bar.maxSellTick, (cell.volume - cell.deltaTick) / 2);

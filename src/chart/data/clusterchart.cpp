@@ -430,8 +430,9 @@ void ClusterChart::updateBarStats(qint64 i)
 {
     if (i < 0 || i >= bars.size())
         return;
-    updateBarLabel(i);
     ClusterChartItem &bar = bars[i];
+    if (bar.label.isEmpty())
+        updateBarLabel(i);
     bar.avgLevelVolume = bar.rangeTicks > 0 ? bar.volume / bar.rangeTicks : 0;
     if (!std::isnan(bar.low) && (std::isnan(chartLow) || chartLow > bar.low))
         chartLow = bar.low;

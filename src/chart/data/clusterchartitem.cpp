@@ -51,6 +51,26 @@ void prefault(const void *data, size_t bytes)
 #endif
 }
 
+// std::fmax and std::fmin as glibc answers them (the non-NaN operand, a + b for two NaNs,
+// the second of two equal operands), without a library call per trade.
+double maxOf(double a, double b)
+{
+    if (a != a)
+        return b != b ? a + b : b;
+    if (b != b)
+        return a;
+    return a > b ? a : b;
+}
+
+double minOf(double a, double b)
+{
+    if (a != a)
+        return b != b ? a + b : b;
+    if (b != b)
+        return a;
+    return a < b ? a : b;
+}
+
 qint32 tickCountOf(double span, double tick)
 {
     const qint64 n = fuzzyRoundWide(span / tick);
@@ -228,6 +248,54 @@ int bitCount(quint64 v)
     return int((v * 0x0101010101010101ull) >> 56);
 }
 
+// Cells of the index below the bit mask of word w, counted from the nearer end.
+template<typename Count>
+int rankBelow(const quint64 *g, qint64 words, qint64 w, quint64 mask, int total, Count count)
+{
+    int n = 0;
+    if (2 * w < words) {
+        for (qint64 j = 0; j < w; ++j)
+            n += count(g[j]);
+        return n + count(g[w] & (mask - 1));
+    }
+    n = count(g[w] & ~(mask | (mask - 1)));
+    for (qint64 j = w + 1; j < words; ++j)
+        n += count(g[j]);
+    return total - n - ((g[w] & mask) ? 1 : 0);
+}
+
+#if defined(__x86_64__) && defined(__GNUC__)
+__attribute__((target("popcnt"))) int rankBelowHw(const quint64 *g, qint64 words, qint64 w,
+                                                  quint64 mask, int total)
+{
+    int n = 0;
+    if (2 * w < words) {
+        for (qint64 j = 0; j < w; ++j)
+            n += __builtin_popcountll(g[j]);
+        return n + __builtin_popcountll(g[w] & (mask - 1));
+    }
+    n = __builtin_popcountll(g[w] & ~(mask | (mask - 1)));
+    for (qint64 j = w + 1; j < words; ++j)
+        n += __builtin_popcountll(g[j]);
+    return total - n - ((g[w] & mask) ? 1 : 0);
+}
+
+// Every x86-64 CPU since 2008 counts bits in one instruction.
+const bool kHwPopcount = [] {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("popcnt") != 0;
+}();
+#endif
+
+int rankOf(const quint64 *g, qint64 words, qint64 w, quint64 mask, int total)
+{
+#if defined(__x86_64__) && defined(__GNUC__)
+    if (kHwPopcount)
+        return rankBelowHw(g, words, w, mask, total);
+#endif
+    return rankBelow(g, words, w, mask, total, bitCount);
+}
+
 qint64 floorDiv64(qint64 v)
 {
     return v >= 0 ? v / 64 : -((-v + 63) / 64);
@@ -307,19 +375,7 @@ int ClusterChartItem::findOrAddCell(double price, qint64 ticks, double tick)
     const qint64 bit = ticks - gridBase - w * 64;
     const quint64 mask = quint64(1) << bit;
     // Cells below the price: counted from the nearer end of the index.
-    const qint64 words = qint64(gridBits.size());
-    int rank = 0;
-    if (2 * w < words) {
-        for (qint64 j = 0; j < w; ++j)
-            rank += bitCount(gridBits[size_t(j)]);
-        rank += bitCount(gridBits[size_t(w)] & (mask - 1));
-    } else {
-        int above = bitCount(gridBits[size_t(w)] & ~(mask | (mask - 1)));
-        for (qint64 j = w + 1; j < words; ++j)
-            above += bitCount(gridBits[size_t(j)]);
-        rank = gridCount - above - ((gridBits[size_t(w)] & mask) ? 1 : 0);
-    }
-
+    const int rank = rankOf(gridBits.data(), qint64(gridBits.size()), w, mask, gridCount);
     const int n = int(cells.size());
     if (gridBits[size_t(w)] & mask) {
         if (rank < n && cells.at(rank).price == price)
@@ -449,13 +505,13 @@ void ClusterChartItem::updateDerived(const ClusterChartItem *prev)
 {
     haClose = (high + low + open + close) / 4;
     haOpen = (!prev || std::isnan(prev->haOpen)) ? open : (prev->haOpen + prev->haClose) / 2;
-    haHigh = std::fmax(std::fmax(high, haOpen), haClose);
-    haLow = std::fmin(std::fmin(low, haOpen), haClose);
+    haHigh = maxOf(maxOf(high, haOpen), haClose);
+    haLow = minOf(minOf(low, haOpen), haClose);
     haDirection = priceEqual(haOpen, haClose) ? 0 : haClose > haOpen ? 1 : -1;
     trueRange = high - low;
     if (prev) {
-        trueRange = std::fmax(trueRange, std::fabs(high - prev->close));
-        trueRange = std::fmax(trueRange, std::fabs(prev->close - low));
+        trueRange = maxOf(trueRange, std::fabs(high - prev->close));
+        trueRange = maxOf(trueRange, std::fabs(prev->close - low));
     }
     atr = rci = rciAverage = NaN;
     supertrendUpper = supertrendLower = supertrendAtr = NaN;
