@@ -86,15 +86,22 @@ double tickRounded(double price, double tick)
 }
 
 // priceEqual(roundToTick(a, tick), roundToTick(b, tick)), skipping the rounding for equal
-// prices and for prices over two ticks apart (which round to different grid prices).
-bool sameTickPrice(double a, double b, double tick)
+// prices and for prices over two ticks apart (which round to different grid prices). The
+// cache keeps the last price rounded, which is the pending tick's when b becomes it.
+bool sameTickPrice(double a, double b, double tick, ClusterChart::TimeCache &cache)
 {
     if (a == b)
         return true;
     const double t = std::fabs(tick);
     if (t > 1e-12 && std::fabs(a - b) > 2 * t && std::fabs(a) < t * 1e9 && std::fabs(b) < t * 1e9)
         return false;
-    return priceEqual(tickRounded(a, tick), tickRounded(b, tick));
+    const bool known = cache.roundedOf == a && cache.roundedTick == tick;
+    const double ra = known ? cache.rounded : tickRounded(a, tick);
+    const double rb = tickRounded(b, tick);
+    cache.roundedOf = b;
+    cache.roundedTick = tick;
+    cache.rounded = rb;
+    return priceEqual(ra, rb);
 }
 
 qint64 tickDistance(double a, double b, double tick)
@@ -536,7 +543,7 @@ void addTickToChart(ClusterChart *chart, const TradeInfo &trade, const SymbolInf
     Tick1secItem rec;
     // The trade's second: its milliseconds dropped (UTC offsets are whole seconds).
     const qint64 ms = trade.time.toMSecsSinceEpoch();
-    const qint64 inSecond = ((ms % 1000) + 1000) % 1000;
+    const qint64 inSecond = ms % 1000 < 0 ? ms % 1000 + 1000 : ms % 1000;
     const bool utc = trade.time.timeSpec() == Qt::UTC && trade.time.isValid();
     // A UTC trade in the pending tick's second takes that tick's time as it is.
     ClusterChart::TimeCache &cache = chart->timeCache;
@@ -563,7 +570,7 @@ void addTickToChart(ClusterChart *chart, const TradeInfo &trade, const SymbolInf
     const double ownTick = sym ? sym->md : 0;
     bool newTick = true;
     if (cur.volume > 0 && (sameSecond || ((!secondKnown || !utc) && cur.time == rec.time))
-        && cur.hidden == rec.hidden && sameTickPrice(cur.price, rec.price, ownTick)) {
+        && cur.hidden == rec.hidden && sameTickPrice(cur.price, rec.price, ownTick, cache)) {
         rec.tickCount = 0;
         saturating::add(cur.maxTick, rec.deltaTick);
         rec.maxTick = cur.maxTick;
