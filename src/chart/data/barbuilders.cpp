@@ -2,6 +2,7 @@
 
 #include "chart/data/clusterchart.h"
 #include "chart/data/saturating.h"
+#include "chart/data/tickmath.h"
 #include "market/symbolinfoitem.h"
 #include "hub/tndata.h"
 #include "stream/tradeinfo.h"
@@ -78,11 +79,11 @@ qint32 pct(qint64 delta, qint64 volume)
 }
 
 // roundToTick, inline for the per-trade paths.
-double tickRounded(double price, double tick)
+double tickRounded(double price, double tick, double inverse)
 {
     if (std::fabs(tick) <= 1e-12 || std::isnan(price) || std::isnan(tick))
         return price;
-    return double(fuzzyRoundWide(price / tick)) * tick;
+    return double(ticksIn(price, tick, inverse)) * tick;
 }
 
 // priceEqual(roundToTick(a, tick), roundToTick(b, tick)), skipping the rounding for equal
@@ -95,9 +96,10 @@ bool sameTickPrice(double a, double b, double tick, ClusterChart::TimeCache &cac
     const double t = std::fabs(tick);
     if (t > 1e-12 && std::fabs(a - b) > 2 * t && std::fabs(a) < t * 1e9 && std::fabs(b) < t * 1e9)
         return false;
+    const double inverse = inverseOf(tick, cache.ownInverseOf, cache.ownInverse);
     const bool known = cache.roundedOf == a && cache.roundedTick == tick;
-    const double ra = known ? cache.rounded : tickRounded(a, tick);
-    const double rb = tickRounded(b, tick);
+    const double ra = known ? cache.rounded : tickRounded(a, tick, inverse);
+    const double rb = tickRounded(b, tick, inverse);
     cache.roundedOf = b;
     cache.roundedTick = tick;
     cache.rounded = rb;
@@ -406,7 +408,10 @@ void addRecord(ClusterChart *chart, const Tick1secItem &rec, bool utc, qint64 re
     }
     // roundToTick's value, with the tick count kept for the cell index.
     const bool onGrid = std::fabs(tick) > 1e-12 && !std::isnan(rec.price);
-    const qint64 ticks = onGrid ? fuzzyRoundWide(rec.price / tick) : 0;
+    const qint64 ticks = onGrid
+            ? ticksIn(rec.price, tick,
+                      inverseOf(tick, chart->timeCache.inverseOf, chart->timeCache.inverse))
+            : 0;
     const double price = onGrid ? double(ticks) * tick : rec.price;
     if (bi < 0) {
         QDateTime t = rec.time;
@@ -459,8 +464,9 @@ void addRecord(ClusterChart *chart, const Tick1secItem &rec, bool utc, qint64 re
 
     ClusterChartItem *prev = bi > 0 ? &chart->bars[bi - 1] : nullptr;
     if (mode != 2) {
-        bar.updateHighLow(rec.time, rec.deltaAggr, price, tick);
-        bar.updateOpenClose(rec.time, price, tick);
+        const double inverse = chart->timeCache.inverse;
+        bar.updateHighLow(rec.time, rec.deltaAggr, price, tick, inverse);
+        bar.updateOpenClose(rec.time, price, tick, inverse);
         bar.updateDerived(prev);
         if (rec.totalVolume >= 0 && bar.firstTotalVolume == -1)
             bar.firstTotalVolume = rec.totalVolume;

@@ -1,5 +1,6 @@
 #include "chart/data/clusterchartitem.h"
 #include "chart/data/saturating.h"
+#include "chart/data/tickmath.h"
 #include "chart/data/valuearea.h"
 
 #include <cmath>
@@ -71,9 +72,9 @@ double minOf(double a, double b)
     return a < b ? a : b;
 }
 
-qint32 tickCountOf(double span, double tick)
+qint32 tickCountOf(double span, double tick, double inverse = 0)
 {
-    const qint64 n = fuzzyRoundWide(span / tick);
+    const qint64 n = ticksIn(span, tick, inverse);
     return n > INT_MAX ? INT_MAX : n < INT_MIN ? INT_MIN : qint32(n);
 }
 } // namespace
@@ -89,7 +90,7 @@ double ClusterChartItem::closePrice(double tick) const
 }
 
 void ClusterChartItem::updateHighLow(const QDateTime &time, qint64 delta, double price,
-                                     double tick)
+                                     double tick, double inverse)
 {
     bool newHigh = false;
     if (price > high || std::isnan(high)) {
@@ -121,11 +122,12 @@ void ClusterChartItem::updateHighLow(const QDateTime &time, qint64 delta, double
     if (!newHigh && !newLow)
         return;
     if (usableTick(tick))
-        rangeTicks = tickCountOf(high - low, tick) + 1;
+        rangeTicks = tickCountOf(high - low, tick, inverse) + 1;
     highLowOrder = lowTime < highTime ? 1 : highTime < lowTime ? -1 : 0;
 }
 
-void ClusterChartItem::updateOpenClose(const QDateTime &time, double price, double tick)
+void ClusterChartItem::updateOpenClose(const QDateTime &time, double price, double tick,
+                                       double inverse)
 {
     close = price;
     closeTime = time;
@@ -134,7 +136,7 @@ void ClusterChartItem::updateOpenClose(const QDateTime &time, double price, doub
         openTime = time;
     }
     if (usableTick(tick))
-        bodyTicks = tickCountOf(std::fabs(open - close), tick);
+        bodyTicks = tickCountOf(std::fabs(open - close), tick, inverse);
     bodyDirection = priceEqual(open, close) ? 0 : close > open ? 1 : -1;
 }
 
