@@ -8,6 +8,7 @@ target_sources(tarnexcore PRIVATE
   src/chart/data/equitydataitem.h
   src/chart/data/tradingdatacontainer.h src/chart/data/tradingdatacontainer.cpp
   src/chart/data/clusterchartitem.h src/chart/data/clusterchartitem.cpp src/chart/data/valuearea.h
+  src/chart/data/tickmath.h
   src/chart/data/periodprofile.h src/chart/data/periodprofile.cpp
   src/chart/data/chartdatacontainer.h src/chart/data/chartdatacontainer.cpp
   src/chart/data/classicsymsave.h src/chart/data/classicsymsave.cpp

@@ -2,6 +2,7 @@
 
 #include "chart/data/clusterchart.h"
 #include "chart/data/saturating.h"
+#include "chart/data/tickmath.h"
 #include "market/symbolinfoitem.h"
 #include "hub/tndata.h"
 #include "stream/tradeinfo.h"
@@ -78,23 +79,31 @@ qint32 pct(qint64 delta, qint64 volume)
 }
 
 // roundToTick, inline for the per-trade paths.
-double tickRounded(double price, double tick)
+double tickRounded(double price, double tick, double inverse)
 {
     if (std::fabs(tick) <= 1e-12 || std::isnan(price) || std::isnan(tick))
         return price;
-    return double(fuzzyRoundWide(price / tick)) * tick;
+    return double(ticksIn(price, tick, inverse)) * tick;
 }
 
 // priceEqual(roundToTick(a, tick), roundToTick(b, tick)), skipping the rounding for equal
-// prices and for prices over two ticks apart (which round to different grid prices).
-bool sameTickPrice(double a, double b, double tick)
+// prices and for prices over two ticks apart (which round to different grid prices). The
+// cache keeps the last price rounded, which is the pending tick's when b becomes it.
+bool sameTickPrice(double a, double b, double tick, ClusterChart::TimeCache &cache)
 {
     if (a == b)
         return true;
     const double t = std::fabs(tick);
     if (t > 1e-12 && std::fabs(a - b) > 2 * t && std::fabs(a) < t * 1e9 && std::fabs(b) < t * 1e9)
         return false;
-    return priceEqual(tickRounded(a, tick), tickRounded(b, tick));
+    const double inverse = inverseOf(tick, cache.ownInverseOf, cache.ownInverse);
+    const bool known = cache.roundedOf == a && cache.roundedTick == tick;
+    const double ra = known ? cache.rounded : tickRounded(a, tick, inverse);
+    const double rb = tickRounded(b, tick, inverse);
+    cache.roundedOf = b;
+    cache.roundedTick = tick;
+    cache.rounded = rb;
+    return priceEqual(ra, rb);
 }
 
 qint64 tickDistance(double a, double b, double tick)
@@ -162,13 +171,20 @@ void rescanDeltaStats(ClusterChartItem &bar)
 
 // A value of one side (a > 0, the magnitude) leaves or joins that side's maximum and,
 // when min is given, its minimum.
+// True when a count went down: only then can an extreme be left without a cell.
 template<typename T>
-void dropSide(T a, T max, qint32 &maxC, const T *min, qint32 *minC)
+bool dropSide(T a, T max, qint32 &maxC, const T *min, qint32 *minC)
 {
-    if (a == max)
+    bool dropped = false;
+    if (a == max) {
         --maxC;
-    if (min && a == *min)
+        dropped = true;
+    }
+    if (min && a == *min) {
         --*minC;
+        dropped = true;
+    }
+    return dropped;
 }
 
 template<typename T>
@@ -192,13 +208,14 @@ void foldSide(T a, T &max, qint32 &maxC, T *min, qint32 *minC)
 
 // The extremes of one field: only the side of the value's sign holds it (zero holds none).
 template<typename T>
-void dropField(T v, T maxPos, qint32 &cMaxPos, T maxNeg, qint32 &cMaxNeg, const T *minPos,
+bool dropField(T v, T maxPos, qint32 &cMaxPos, T maxNeg, qint32 &cMaxNeg, const T *minPos,
                qint32 *cMinPos, const T *minNeg, qint32 *cMinNeg)
 {
     if (v > 0)
-        dropSide<T>(v, maxPos, cMaxPos, minPos, cMinPos);
-    else if (v < 0)
-        dropSide<T>(saturating::magnitude(v), maxNeg, cMaxNeg, minNeg, cMinNeg);
+        return dropSide<T>(v, maxPos, cMaxPos, minPos, cMinPos);
+    if (v < 0)
+        return dropSide<T>(saturating::magnitude(v), maxNeg, cMaxNeg, minNeg, cMinNeg);
+    return false;
 }
 
 template<typename T>
@@ -211,22 +228,26 @@ void foldField(T v, T &maxPos, qint32 &cMaxPos, T &maxNeg, qint32 &cMaxNeg, T *m
         foldSide<T>(saturating::magnitude(v), maxNeg, cMaxNeg, minNeg, cMinNeg);
 }
 
-// A cell about to change leaves the extremes' counts...
-void dropDeltaStats(ClusterChartItem &bar, const ClusterCell &cell)
+// A cell about to change leaves the extremes' counts (true when one went down)...
+bool dropDeltaStats(ClusterChartItem &bar, const ClusterCell &cell)
 {
     qint32 *c = bar.extremeCounts;
-    dropField<qint64>(cell.deltaTick, bar.maxPosDeltaTick, c[0], bar.maxNegDeltaTick, c[1],
-                      &bar.minPosDeltaTick, &c[2], &bar.minNegDeltaTick, &c[3]);
-    dropField<qint64>(cell.deltaAggr, bar.maxPosDeltaAggr, c[4], bar.maxNegDeltaAggr, c[5],
-                      &bar.minPosDeltaAggr, &c[6], &bar.minNegDeltaAggr, &c[7]);
-    dropField<qint32>(cell.deltaPercentTick, bar.maxPosDeltaPctTick, c[8],
-                      bar.maxNegDeltaPctTick, c[9], nullptr, nullptr, nullptr, nullptr);
-    dropField<qint32>(cell.deltaPercentAggr, bar.maxPosDeltaPctAggr, c[10],
-                      bar.maxNegDeltaPctAggr, c[11], nullptr, nullptr, nullptr, nullptr);
+    bool dropped = dropField<qint64>(cell.deltaTick, bar.maxPosDeltaTick, c[0],
+                                     bar.maxNegDeltaTick, c[1], &bar.minPosDeltaTick, &c[2],
+                                     &bar.minNegDeltaTick, &c[3]);
+    dropped |= dropField<qint64>(cell.deltaAggr, bar.maxPosDeltaAggr, c[4], bar.maxNegDeltaAggr,
+                                 c[5], &bar.minPosDeltaAggr, &c[6], &bar.minNegDeltaAggr, &c[7]);
+    dropped |= dropField<qint32>(cell.deltaPercentTick, bar.maxPosDeltaPctTick, c[8],
+                                 bar.maxNegDeltaPctTick, c[9], nullptr, nullptr, nullptr, nullptr);
+    dropped |= dropField<qint32>(cell.deltaPercentAggr, bar.maxPosDeltaPctAggr, c[10],
+                                 bar.maxNegDeltaPctAggr, c[11], nullptr, nullptr, nullptr,
+                                 nullptr);
+    return dropped;
 }
 
-// ...and comes back with its new values.
-void foldDeltaStats(ClusterChartItem &bar, const ClusterCell &cell)
+// ...and comes back with its new values. Folding only raises counts or starts them at one,
+// so an extreme can lose its last cell only where the drop lowered a count.
+void foldDeltaStats(ClusterChartItem &bar, const ClusterCell &cell, bool dropped)
 {
     qint32 *c = bar.extremeCounts;
     foldField<qint64>(cell.deltaTick, bar.maxPosDeltaTick, c[0], bar.maxNegDeltaTick, c[1],
@@ -237,6 +258,8 @@ void foldDeltaStats(ClusterChartItem &bar, const ClusterCell &cell)
                       bar.maxNegDeltaPctTick, c[9], nullptr, nullptr, nullptr, nullptr);
     foldField<qint32>(cell.deltaPercentAggr, bar.maxPosDeltaPctAggr, c[10],
                       bar.maxNegDeltaPctAggr, c[11], nullptr, nullptr, nullptr, nullptr);
+    if (!dropped)
+        return;
     bool stale = false;
     forEachExtreme(bar, [&stale](auto, int, auto &m, qint32 &n) {
         if (m != 0 && n <= 0)
@@ -385,7 +408,10 @@ void addRecord(ClusterChart *chart, const Tick1secItem &rec, bool utc, qint64 re
     }
     // roundToTick's value, with the tick count kept for the cell index.
     const bool onGrid = std::fabs(tick) > 1e-12 && !std::isnan(rec.price);
-    const qint64 ticks = onGrid ? fuzzyRoundWide(rec.price / tick) : 0;
+    const qint64 ticks = onGrid
+            ? ticksIn(rec.price, tick,
+                      inverseOf(tick, chart->timeCache.inverseOf, chart->timeCache.inverse))
+            : 0;
     const double price = onGrid ? double(ticks) * tick : rec.price;
     if (bi < 0) {
         QDateTime t = rec.time;
@@ -438,8 +464,9 @@ void addRecord(ClusterChart *chart, const Tick1secItem &rec, bool utc, qint64 re
 
     ClusterChartItem *prev = bi > 0 ? &chart->bars[bi - 1] : nullptr;
     if (mode != 2) {
-        bar.updateHighLow(rec.time, rec.deltaAggr, price, tick);
-        bar.updateOpenClose(rec.time, price, tick);
+        const double inverse = chart->timeCache.inverse;
+        bar.updateHighLow(rec.time, rec.deltaAggr, price, tick, inverse);
+        bar.updateOpenClose(rec.time, price, tick, inverse);
         bar.updateDerived(prev);
         if (rec.totalVolume >= 0 && bar.firstTotalVolume == -1)
             bar.firstTotalVolume = rec.totalVolume;
@@ -461,7 +488,7 @@ void addRecord(ClusterChart *chart, const Tick1secItem &rec, bool utc, qint64 re
 
     ClusterCell &cell =
             bar.cells[onGrid ? bar.findOrAddCell(price, ticks, tick) : bar.findOrAddCell(price)];
-    dropDeltaStats(bar, cell);
+    const bool dropped = dropDeltaStats(bar, cell);
     if (clusterType == kReverseChart && cell.volume == 0)
         cell.reverseCounter = rec.reverseCounter;
     saturating::add(cell.volume, rec.volume);
@@ -491,7 +518,7 @@ void addRecord(ClusterChart *chart, const Tick1secItem &rec, bool utc, qint64 re
         bar.maxCellTicks = cell.tickCount;
     if (cell.trades > bar.maxCellTrades)
         bar.maxCellTrades = cell.trades;
-    foldDeltaStats(bar, cell);
+    foldDeltaStats(bar, cell, dropped);
     // clusterCellValue's buy and sell sides, by tick direction and by aggressor.
     bar.maxBuyTick = qMax(bar.maxBuyTick, (cell.volume + cell.deltaTick) / 2);
     bar.maxSellTick = qMax(bar.maxSellTick, (cell.volume - cell.deltaTick) / 2);
@@ -522,7 +549,7 @@ void addTickToChart(ClusterChart *chart, const TradeInfo &trade, const SymbolInf
     Tick1secItem rec;
     // The trade's second: its milliseconds dropped (UTC offsets are whole seconds).
     const qint64 ms = trade.time.toMSecsSinceEpoch();
-    const qint64 inSecond = ((ms % 1000) + 1000) % 1000;
+    const qint64 inSecond = ms % 1000 < 0 ? ms % 1000 + 1000 : ms % 1000;
     const bool utc = trade.time.timeSpec() == Qt::UTC && trade.time.isValid();
     // A UTC trade in the pending tick's second takes that tick's time as it is.
     ClusterChart::TimeCache &cache = chart->timeCache;
@@ -549,7 +576,7 @@ void addTickToChart(ClusterChart *chart, const TradeInfo &trade, const SymbolInf
     const double ownTick = sym ? sym->md : 0;
     bool newTick = true;
     if (cur.volume > 0 && (sameSecond || ((!secondKnown || !utc) && cur.time == rec.time))
-        && cur.hidden == rec.hidden && sameTickPrice(cur.price, rec.price, ownTick)) {
+        && cur.hidden == rec.hidden && sameTickPrice(cur.price, rec.price, ownTick, cache)) {
         rec.tickCount = 0;
         saturating::add(cur.maxTick, rec.deltaTick);
         rec.maxTick = cur.maxTick;

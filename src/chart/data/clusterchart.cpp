@@ -430,9 +430,16 @@ void ClusterChart::updateBarStats(qint64 i)
 {
     if (i < 0 || i >= bars.size())
         return;
-    updateBarLabel(i);
     ClusterChartItem &bar = bars[i];
-    bar.avgLevelVolume = bar.rangeTicks > 0 ? bar.volume / bar.rangeTicks : 0;
+    if (bar.label.isEmpty())
+        updateBarLabel(i);
+    // The usual volume fits 32 bits, whose division is the faster one.
+    if (bar.rangeTicks <= 0)
+        bar.avgLevelVolume = 0;
+    else if (bar.volume >= 0 && bar.volume <= qint64(UINT_MAX))
+        bar.avgLevelVolume = quint32(bar.volume) / quint32(bar.rangeTicks);
+    else
+        bar.avgLevelVolume = bar.volume / bar.rangeTicks;
     if (!std::isnan(bar.low) && (std::isnan(chartLow) || chartLow > bar.low))
         chartLow = bar.low;
     if (!std::isnan(bar.high) && (std::isnan(chartHigh) || chartHigh < bar.high))

@@ -234,6 +234,15 @@ public:
         QDateTime second;
         qint64 secondMs = 0;
         bool secondKnown = false;
+        // The trade builder's last price rounded to the instrument's tick (NaN: none).
+        double roundedOf = std::numeric_limits<double>::quiet_NaN();
+        double roundedTick = 0;
+        double rounded = 0;
+        // 1 / tick of the chart's and of the instrument's tick, with the ticks.
+        double inverseOf = 0;
+        double inverse = 0;
+        double ownInverseOf = 0;
+        double ownInverse = 0;
         // sameDayAsPrevious: the open times and times of the bar and of the one before.
         QDateTime day[4];
         const SymbolInfoItem *daySym = nullptr;

@@ -1,5 +1,6 @@
 #include "chart/data/clusterchartitem.h"
 #include "chart/data/saturating.h"
+#include "chart/data/tickmath.h"
 #include "chart/data/valuearea.h"
 
 #include <cmath>
@@ -51,9 +52,29 @@ void prefault(const void *data, size_t bytes)
 #endif
 }
 
-qint32 tickCountOf(double span, double tick)
+// std::fmax and std::fmin as glibc answers them (the non-NaN operand, a + b for two NaNs,
+// the second of two equal operands), without a library call per trade.
+double maxOf(double a, double b)
 {
-    const qint64 n = fuzzyRoundWide(span / tick);
+    if (a != a)
+        return b != b ? a + b : b;
+    if (b != b)
+        return a;
+    return a > b ? a : b;
+}
+
+double minOf(double a, double b)
+{
+    if (a != a)
+        return b != b ? a + b : b;
+    if (b != b)
+        return a;
+    return a < b ? a : b;
+}
+
+qint32 tickCountOf(double span, double tick, double inverse = 0)
+{
+    const qint64 n = ticksIn(span, tick, inverse);
     return n > INT_MAX ? INT_MAX : n < INT_MIN ? INT_MIN : qint32(n);
 }
 } // namespace
@@ -69,7 +90,7 @@ double ClusterChartItem::closePrice(double tick) const
 }
 
 void ClusterChartItem::updateHighLow(const QDateTime &time, qint64 delta, double price,
-                                     double tick)
+                                     double tick, double inverse)
 {
     bool newHigh = false;
     if (price > high || std::isnan(high)) {
@@ -101,11 +122,12 @@ void ClusterChartItem::updateHighLow(const QDateTime &time, qint64 delta, double
     if (!newHigh && !newLow)
         return;
     if (usableTick(tick))
-        rangeTicks = tickCountOf(high - low, tick) + 1;
+        rangeTicks = tickCountOf(high - low, tick, inverse) + 1;
     highLowOrder = lowTime < highTime ? 1 : highTime < lowTime ? -1 : 0;
 }
 
-void ClusterChartItem::updateOpenClose(const QDateTime &time, double price, double tick)
+void ClusterChartItem::updateOpenClose(const QDateTime &time, double price, double tick,
+                                       double inverse)
 {
     close = price;
     closeTime = time;
@@ -114,7 +136,7 @@ void ClusterChartItem::updateOpenClose(const QDateTime &time, double price, doub
         openTime = time;
     }
     if (usableTick(tick))
-        bodyTicks = tickCountOf(std::fabs(open - close), tick);
+        bodyTicks = tickCountOf(std::fabs(open - close), tick, inverse);
     bodyDirection = priceEqual(open, close) ? 0 : close > open ? 1 : -1;
 }
 
@@ -228,6 +250,54 @@ int bitCount(quint64 v)
     return int((v * 0x0101010101010101ull) >> 56);
 }
 
+// Cells of the index below the bit mask of word w, counted from the nearer end.
+template<typename Count>
+int rankBelow(const quint64 *g, qint64 words, qint64 w, quint64 mask, int total, Count count)
+{
+    int n = 0;
+    if (2 * w < words) {
+        for (qint64 j = 0; j < w; ++j)
+            n += count(g[j]);
+        return n + count(g[w] & (mask - 1));
+    }
+    n = count(g[w] & ~(mask | (mask - 1)));
+    for (qint64 j = w + 1; j < words; ++j)
+        n += count(g[j]);
+    return total - n - ((g[w] & mask) ? 1 : 0);
+}
+
+#if defined(__x86_64__) && defined(__GNUC__)
+__attribute__((target("popcnt"))) int rankBelowHw(const quint64 *g, qint64 words, qint64 w,
+                                                  quint64 mask, int total)
+{
+    int n = 0;
+    if (2 * w < words) {
+        for (qint64 j = 0; j < w; ++j)
+            n += __builtin_popcountll(g[j]);
+        return n + __builtin_popcountll(g[w] & (mask - 1));
+    }
+    n = __builtin_popcountll(g[w] & ~(mask | (mask - 1)));
+    for (qint64 j = w + 1; j < words; ++j)
+        n += __builtin_popcountll(g[j]);
+    return total - n - ((g[w] & mask) ? 1 : 0);
+}
+
+// Every x86-64 CPU since 2008 counts bits in one instruction.
+const bool kHwPopcount = [] {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("popcnt") != 0;
+}();
+#endif
+
+int rankOf(const quint64 *g, qint64 words, qint64 w, quint64 mask, int total)
+{
+#if defined(__x86_64__) && defined(__GNUC__)
+    if (kHwPopcount)
+        return rankBelowHw(g, words, w, mask, total);
+#endif
+    return rankBelow(g, words, w, mask, total, bitCount);
+}
+
 qint64 floorDiv64(qint64 v)
 {
     return v >= 0 ? v / 64 : -((-v + 63) / 64);
@@ -307,19 +377,7 @@ int ClusterChartItem::findOrAddCell(double price, qint64 ticks, double tick)
     const qint64 bit = ticks - gridBase - w * 64;
     const quint64 mask = quint64(1) << bit;
     // Cells below the price: counted from the nearer end of the index.
-    const qint64 words = qint64(gridBits.size());
-    int rank = 0;
-    if (2 * w < words) {
-        for (qint64 j = 0; j < w; ++j)
-            rank += bitCount(gridBits[size_t(j)]);
-        rank += bitCount(gridBits[size_t(w)] & (mask - 1));
-    } else {
-        int above = bitCount(gridBits[size_t(w)] & ~(mask | (mask - 1)));
-        for (qint64 j = w + 1; j < words; ++j)
-            above += bitCount(gridBits[size_t(j)]);
-        rank = gridCount - above - ((gridBits[size_t(w)] & mask) ? 1 : 0);
-    }
-
+    const int rank = rankOf(gridBits.data(), qint64(gridBits.size()), w, mask, gridCount);
     const int n = int(cells.size());
     if (gridBits[size_t(w)] & mask) {
         if (rank < n && cells.at(rank).price == price)
@@ -449,13 +507,13 @@ void ClusterChartItem::updateDerived(const ClusterChartItem *prev)
 {
     haClose = (high + low + open + close) / 4;
     haOpen = (!prev || std::isnan(prev->haOpen)) ? open : (prev->haOpen + prev->haClose) / 2;
-    haHigh = std::fmax(std::fmax(high, haOpen), haClose);
-    haLow = std::fmin(std::fmin(low, haOpen), haClose);
+    haHigh = maxOf(maxOf(high, haOpen), haClose);
+    haLow = minOf(minOf(low, haOpen), haClose);
     haDirection = priceEqual(haOpen, haClose) ? 0 : haClose > haOpen ? 1 : -1;
     trueRange = high - low;
     if (prev) {
-        trueRange = std::fmax(trueRange, std::fabs(high - prev->close));
-        trueRange = std::fmax(trueRange, std::fabs(prev->close - low));
+        trueRange = maxOf(trueRange, std::fabs(high - prev->close));
+        trueRange = maxOf(trueRange, std::fabs(prev->close - low));
     }
     atr = rci = rciAverage = NaN;
     supertrendUpper = supertrendLower = supertrendAtr = NaN;

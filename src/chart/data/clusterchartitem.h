@@ -78,8 +78,10 @@ public:
     double openPrice(double tick) const override;
     double closePrice(double tick) const override;
 
-    void updateHighLow(const QDateTime &time, qint64 deltaAggr, double price, double tick);
-    void updateOpenClose(const QDateTime &time, double price, double tick);
+    // inverse: 1 / tick where the caller has it, which spares the tick counts a division.
+    void updateHighLow(const QDateTime &time, qint64 deltaAggr, double price, double tick,
+                       double inverse = 0);
+    void updateOpenClose(const QDateTime &time, double price, double tick, double inverse = 0);
     int findOrAddCell(double price);
     // The same for a price on the tick grid, price == ticks * tick: found through the
     // tick index below instead of a search, inserted moving the shorter side of the list.

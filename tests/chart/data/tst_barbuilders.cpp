@@ -9,7 +9,10 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <ctime>
 
 namespace {
 const QDateTime T0(QDate(2026, 3, 2), QTime(10, 0), Qt::UTC); // a Monday
@@ -134,6 +137,8 @@ private slots:
     void incrementalEqualsRefold();
     void pricesIntoCells_data();
     void pricesIntoCells();
+    void foldEqualsReference_data();
+    void foldEqualsReference();
 };
 
 void TstBarBuilders::rangeBars_data()
@@ -690,6 +695,409 @@ void TstBarBuilders::pricesIntoCells()
     QCOMPARE(volumes, cellVolumes);
     for (int i = 0; i < cellPrices.size(); ++i)
         QCOMPARE(bar.cellIndex(cellPrices.at(i)), i);
+}
+
+namespace {
+// The trade-to-bar fold of one-minute bars written out plainly: a sorted cell list searched
+// and inserted into, every extreme a full scan. What the builder must equal field by field.
+struct RefFold
+{
+    double tick = 0;
+    double symTick = 0;
+    QList<ClusterChartItem> bars;
+    // The pending tick: its second, price, hidden flag, volume and running tick size.
+    qint64 tickSecond = 0;
+    double tickPrice = 0;
+    int tickHidden = 0;
+    qint64 tickVolume = 0;
+    qint64 tickMax = 0;
+
+    static double rounded(double p, double t)
+    {
+        return std::fabs(t) <= 1e-12 ? p : double(fuzzyRoundWide(p / t)) * t;
+    }
+    static void larger(qint64 &dst, qint64 v)
+    {
+        if (qAbs(v) > qAbs(dst))
+            dst = v;
+    }
+
+    void add(const TradeInfo &tr)
+    {
+        const qint64 ms = tr.time.toMSecsSinceEpoch();
+        const qint64 second = ms - ((ms % 1000) + 1000) % 1000;
+        const QDateTime t = QDateTime::fromMSecsSinceEpoch(second, Qt::UTC);
+        const qint64 deltaTick = tr.volume * tr.tickSide;
+        const qint64 deltaAggr = tr.volume * tr.aggressorSide;
+        qint64 maxTick = deltaTick;
+        qint32 tickCount = 1;
+        if (tickVolume > 0 && tickSecond == second && tickHidden == tr.hidden
+            && priceEqual(rounded(tickPrice, symTick), rounded(tr.price, symTick))) {
+            tickMax += deltaTick;
+            maxTick = tickMax;
+            tickCount = 0;
+        } else {
+            tickSecond = second;
+            tickPrice = tr.price;
+            tickHidden = tr.hidden;
+            tickVolume = tr.volume;
+            tickMax = deltaTick;
+        }
+
+        const qint64 minute = ms - ((ms % 60000) + 60000) % 60000;
+        if (bars.isEmpty() || bars.constLast().time.toMSecsSinceEpoch() != minute) {
+            ClusterChartItem bar;
+            bar.time = QDateTime::fromMSecsSinceEpoch(minute, Qt::UTC);
+            bars.append(bar);
+        }
+        ClusterChartItem &bar = bars.last();
+        const ClusterChartItem *prev = bars.size() > 1 ? &bars.at(bars.size() - 2) : nullptr;
+        const double price = rounded(tr.price, tick);
+        if (tr.hidden) {
+            bar.hiddenVolume += tr.volume;
+            int i = 0;
+            while (i < bar.hiddenLevels.size() && bar.hiddenLevels.at(i).price < price
+                   && !priceEqual(bar.hiddenLevels.at(i).price, price))
+                ++i;
+            if (i == bar.hiddenLevels.size() || !priceEqual(bar.hiddenLevels.at(i).price, price)) {
+                HiddenLevel level;
+                level.price = price;
+                bar.hiddenLevels.insert(i, level);
+            }
+            HiddenLevel &level = bar.hiddenLevels[i];
+            level.volume += tr.volume;
+            level.trades += tr.tradeCount;
+            bar.maxHiddenVolume = qMax(bar.maxHiddenVolume, level.volume);
+            if (std::isnan(bar.hiddenHigh) || price > bar.hiddenHigh)
+                bar.hiddenHigh = price;
+            if (std::isnan(bar.hiddenLow) || price < bar.hiddenLow)
+                bar.hiddenLow = price;
+            totals(bar, prev);
+            return;
+        }
+        bar.volume += tr.volume;
+        bar.trades += tr.tradeCount;
+        bar.deltaTick += deltaTick;
+        bar.deltaAggr += deltaAggr;
+        bar.tickCount += tickCount;
+        bar.deltaPercentTick = fuzzyRound(double(bar.deltaTick) * 100.0 / double(bar.volume));
+        bar.deltaPercentAggr = fuzzyRound(double(bar.deltaAggr) * 100.0 / double(bar.volume));
+
+        bool newHigh = false;
+        bool newLow = false;
+        if (std::isnan(bar.high) || price > bar.high) {
+            bar.high = price;
+            bar.highTime = t;
+            newHigh = true;
+        } else if (priceEqual(price, bar.high) && bar.highTime < t) {
+            bar.highTime = t;
+            newHigh = true;
+        }
+        if (std::isnan(bar.low) || price < bar.low) {
+            bar.low = price;
+            bar.lowTime = t;
+            newLow = true;
+        } else if (priceEqual(price, bar.low) && bar.lowTime < t) {
+            bar.lowTime = t;
+            newLow = true;
+        }
+        bar.deltaSinceHigh = newHigh ? 0 : bar.deltaSinceHigh + deltaAggr;
+        bar.deltaSinceLow = newLow ? 0 : bar.deltaSinceLow + deltaAggr;
+        bar.rangeTicks = fuzzyRound((bar.high - bar.low) / tick) + 1;
+        bar.highLowOrder = bar.lowTime < bar.highTime ? 1 : bar.highTime < bar.lowTime ? -1 : 0;
+        if (std::isnan(bar.open)) {
+            bar.open = price;
+            bar.openTime = t;
+        }
+        bar.close = price;
+        bar.closeTime = t;
+        bar.bodyTicks = fuzzyRound(std::fabs(bar.open - bar.close) / tick);
+        bar.bodyDirection = priceEqual(bar.open, bar.close) ? 0 : bar.close > bar.open ? 1 : -1;
+        bar.haClose = (bar.high + bar.low + bar.open + bar.close) / 4;
+        bar.haOpen = (!prev || std::isnan(prev->haOpen)) ? bar.open
+                                                         : (prev->haOpen + prev->haClose) / 2;
+        bar.haHigh = std::fmax(std::fmax(bar.high, bar.haOpen), bar.haClose);
+        bar.haLow = std::fmin(std::fmin(bar.low, bar.haOpen), bar.haClose);
+        bar.haDirection = priceEqual(bar.haOpen, bar.haClose) ? 0 : bar.haClose > bar.haOpen ? 1 : -1;
+        bar.trueRange = bar.high - bar.low;
+        if (prev) {
+            bar.trueRange = std::fmax(bar.trueRange, std::fabs(bar.high - prev->close));
+            bar.trueRange = std::fmax(bar.trueRange, std::fabs(prev->close - bar.low));
+        }
+        larger(bar.maxTrade, deltaAggr);
+        larger(bar.maxTick, maxTick);
+
+        int i = 0;
+        while (i < bar.cells.size() && bar.cells.at(i).price < price
+               && !priceEqual(bar.cells.at(i).price, price))
+            ++i;
+        if (i == bar.cells.size() || !priceEqual(bar.cells.at(i).price, price)) {
+            ClusterCell cell;
+            cell.price = price;
+            bar.cells.insert(i, cell);
+        }
+        ClusterCell &cell = bar.cells[i];
+        cell.volume += tr.volume;
+        cell.trades += tr.tradeCount;
+        cell.deltaTick += deltaTick;
+        cell.deltaAggr += deltaAggr;
+        cell.tickCount += tickCount;
+        larger(cell.maxTrade, deltaAggr);
+        larger(cell.maxTick, maxTick);
+        cell.deltaPercentTick = fuzzyRound(double(cell.deltaTick) * 100.0 / double(cell.volume));
+        cell.deltaPercentAggr = fuzzyRound(double(cell.deltaAggr) * 100.0 / double(cell.volume));
+        bar.priceVolumeSum += cell.price * double(tr.volume);
+        if (cell.volume >= bar.maxCellVolume) {
+            bar.maxCellVolume = cell.volume;
+            bar.pocPrice = cell.price;
+            bar.pocTrades = cell.trades;
+            bar.pocDeltaTick = cell.deltaTick;
+            bar.pocDeltaAggr = cell.deltaAggr;
+        }
+        bar.maxCellTicks = qMax(bar.maxCellTicks, qint64(cell.tickCount));
+        bar.maxCellTrades = qMax(bar.maxCellTrades, cell.trades);
+        bar.maxBuyTick = qMax(bar.maxBuyTick, (cell.volume + cell.deltaTick) / 2);
+        bar.maxSellTick = qMax(bar.maxSellTick, (cell.volume - cell.deltaTick) / 2);
+        bar.maxBuyAggr = qMax(bar.maxBuyAggr, (cell.volume + cell.deltaAggr) / 2);
+        bar.maxSellAggr = qMax(bar.maxSellAggr, (cell.volume - cell.deltaAggr) / 2);
+        scanExtremes(bar);
+        totals(bar, prev);
+    }
+
+    static void scanExtremes(ClusterChartItem &bar)
+    {
+        auto scan = [&bar](auto field, auto &maxPos, auto &maxNeg, auto *minPos, auto *minNeg) {
+            maxPos = maxNeg = 0;
+            if (minPos)
+                *minPos = *minNeg = 0;
+            for (const ClusterCell &c : qAsConst(bar.cells)) {
+                const qint64 v = c.*field;
+                if (v == 0)
+                    continue;
+                auto &mx = v > 0 ? maxPos : maxNeg;
+                mx = qMax<qint64>(mx, qAbs(v));
+                if (minPos) {
+                    auto &mn = v > 0 ? *minPos : *minNeg;
+                    mn = mn == 0 ? qAbs(v) : qMin<qint64>(mn, qAbs(v));
+                }
+            }
+        };
+        scan(&ClusterCell::deltaTick, bar.maxPosDeltaTick, bar.maxNegDeltaTick,
+             &bar.minPosDeltaTick, &bar.minNegDeltaTick);
+        scan(&ClusterCell::deltaAggr, bar.maxPosDeltaAggr, bar.maxNegDeltaAggr,
+             &bar.minPosDeltaAggr, &bar.minNegDeltaAggr);
+        scan(&ClusterCell::deltaPercentTick, bar.maxPosDeltaPctTick, bar.maxNegDeltaPctTick,
+             static_cast<qint32 *>(nullptr), static_cast<qint32 *>(nullptr));
+        scan(&ClusterCell::deltaPercentAggr, bar.maxPosDeltaPctAggr, bar.maxNegDeltaPctAggr,
+             static_cast<qint32 *>(nullptr), static_cast<qint32 *>(nullptr));
+    }
+
+    static void totals(ClusterChartItem &bar, const ClusterChartItem *prev)
+    {
+        bar.avgLevelVolume = bar.rangeTicks > 0 ? bar.volume / bar.rangeTicks : 0;
+        bar.dayCumDeltaTick = bar.allCumDeltaTick = bar.deltaTick + (prev ? prev->allCumDeltaTick : 0);
+        bar.dayCumDeltaAggr = bar.allCumDeltaAggr = bar.deltaAggr + (prev ? prev->allCumDeltaAggr : 0);
+    }
+};
+
+// Same bits, NaN included.
+bool sameDouble(double a, double b)
+{
+    return std::memcmp(&a, &b, sizeof a) == 0;
+}
+
+void compareBars(const ClusterChartItem &got, const ClusterChartItem &want)
+{
+#define SAME(f) QVERIFY2(got.f == want.f, #f)
+#define SAMED(f) QVERIFY2(sameDouble(got.f, want.f), qPrintable(QStringLiteral(#f ": %1, not %2").arg(got.f, 0, 'g', 17).arg(want.f, 0, 'g', 17)))
+    SAME(time);
+    SAME(volume);
+    SAME(hiddenVolume);
+    SAME(trades);
+    SAME(deltaTick);
+    SAME(deltaAggr);
+    SAME(tickCount);
+    SAME(maxTrade);
+    SAME(maxTick);
+    SAME(openInterest);
+    SAMED(priceVolumeSum);
+    SAMED(high);
+    SAMED(low);
+    SAMED(open);
+    SAMED(close);
+    SAME(highTime);
+    SAME(lowTime);
+    SAME(openTime);
+    SAME(closeTime);
+    SAME(rangeTicks);
+    SAME(bodyTicks);
+    SAME(bodyDirection);
+    SAME(highLowOrder);
+    SAME(deltaSinceHigh);
+    SAME(deltaSinceLow);
+    SAMED(haOpen);
+    SAMED(haClose);
+    SAMED(haHigh);
+    SAMED(haLow);
+    SAME(haDirection);
+    SAMED(trueRange);
+    SAME(deltaPercentTick);
+    SAME(deltaPercentAggr);
+    SAME(cash);
+    SAME(avgLevelVolume);
+    SAME(dayCumDeltaTick);
+    SAME(dayCumDeltaAggr);
+    SAME(allCumDeltaTick);
+    SAME(allCumDeltaAggr);
+    SAME(maxCellVolume);
+    SAME(maxCellTrades);
+    SAME(maxCellTicks);
+    SAME(maxCellTpo);
+    SAME(maxHiddenVolume);
+    SAMED(hiddenHigh);
+    SAMED(hiddenLow);
+    SAME(maxPosDeltaTick);
+    SAME(maxNegDeltaTick);
+    SAME(minPosDeltaTick);
+    SAME(minNegDeltaTick);
+    SAME(maxPosDeltaAggr);
+    SAME(maxNegDeltaAggr);
+    SAME(minPosDeltaAggr);
+    SAME(minNegDeltaAggr);
+    SAME(maxPosDeltaPctTick);
+    SAME(maxNegDeltaPctTick);
+    SAME(maxPosDeltaPctAggr);
+    SAME(maxNegDeltaPctAggr);
+    SAME(maxBuyTick);
+    SAME(maxSellTick);
+    SAME(maxBuyAggr);
+    SAME(maxSellAggr);
+    SAMED(pocPrice);
+    SAME(pocTrades);
+    SAME(pocDeltaTick);
+    SAME(pocDeltaAggr);
+    QCOMPARE(got.hiddenLevels.size(), want.hiddenLevels.size());
+    for (int i = 0; i < got.hiddenLevels.size(); ++i) {
+        const HiddenLevel &a = got.hiddenLevels.at(i);
+        const HiddenLevel &b = want.hiddenLevels.at(i);
+        QVERIFY2(sameDouble(a.price, b.price) && a.volume == b.volume && a.trades == b.trades
+                         && a.highlightKey == b.highlightKey,
+                 qPrintable(QStringLiteral("hidden level %1").arg(i)));
+    }
+    QCOMPARE(got.cells.size(), want.cells.size());
+    for (int i = 0; i < got.cells.size(); ++i) {
+        const ClusterCell &a = got.cells.at(i);
+        const ClusterCell &b = want.cells.at(i);
+        const bool same = sameDouble(a.price, b.price) && a.volume == b.volume
+                && a.deltaTick == b.deltaTick && a.deltaAggr == b.deltaAggr
+                && a.maxTrade == b.maxTrade && a.maxTick == b.maxTick
+                && a.hiddenVolume == b.hiddenVolume
+                && std::equal(std::begin(a.highlightKeys), std::end(a.highlightKeys),
+                              std::begin(b.highlightKeys))
+                && a.tpo == b.tpo && a.trades == b.trades && a.tickCount == b.tickCount
+                && a.deltaPercentTick == b.deltaPercentTick
+                && a.deltaPercentAggr == b.deltaPercentAggr
+                && a.reverseCounter == b.reverseCounter;
+        QVERIFY2(same, qPrintable(QStringLiteral("cell %1 at %2").arg(i).arg(a.price, 0, 'g', 17)));
+    }
+#undef SAME
+#undef SAMED
+}
+
+enum Model { Walk, Uniform, NewLows, NewHighs, Repeated, OffGrid, Hidden, BarPerMinute };
+} // namespace
+
+// One-minute bars folded trade by trade against the plain fold above, every bar compared
+// after every trade; the chart's tick may be coarser than the instrument's (levels merge).
+void TstBarBuilders::foldEqualsReference_data()
+{
+    QTest::addColumn<int>("model");
+    QTest::addColumn<double>("tick");
+    QTest::addColumn<double>("symTick");
+    QTest::addColumn<QByteArray>("zone");
+    QTest::newRow("walk") << int(Walk) << 0.25 << 0.25 << QByteArray("UTC");
+    QTest::newRow("walk, Berlin time") << int(Walk) << 0.25 << 0.25 << QByteArray("Europe/Berlin");
+    QTest::newRow("uniform") << int(Uniform) << 0.25 << 0.25 << QByteArray("UTC");
+    QTest::newRow("new lows") << int(NewLows) << 0.25 << 0.25 << QByteArray("UTC");
+    QTest::newRow("new highs") << int(NewHighs) << 0.25 << 0.25 << QByteArray("UTC");
+    QTest::newRow("repeated prices") << int(Repeated) << 0.25 << 0.25 << QByteArray("UTC");
+    QTest::newRow("off the grid") << int(OffGrid) << 0.25 << 0.25 << QByteArray("UTC");
+    QTest::newRow("hidden trades") << int(Hidden) << 0.25 << 0.25 << QByteArray("UTC");
+    QTest::newRow("a new bar per minute") << int(BarPerMinute) << 0.25 << 0.25 << QByteArray("UTC");
+    QTest::newRow("tick size merges") << int(Uniform) << 1.0 << 0.25 << QByteArray("UTC");
+    QTest::newRow("tick size merges, tenths") << int(Walk) << 0.5 << 0.1 << QByteArray("UTC");
+}
+
+void TstBarBuilders::foldEqualsReference()
+{
+    QFETCH(int, model);
+    QFETCH(double, tick);
+    QFETCH(double, symTick);
+    QFETCH(QByteArray, zone);
+    struct Zone
+    {
+        QByteArray old = qgetenv("TZ");
+        explicit Zone(const QByteArray &z) { qputenv("TZ", z); tzset(); }
+        ~Zone() { qputenv("TZ", old); tzset(); }
+    } inZone(zone);
+    const SymbolInfoItem sym = future(symTick);
+    ClusterChart chart;
+    chart.chartType = TimeFrame;
+    chart.timeFrame = 60;
+    chart.instrument = &sym;
+    RefFold ref;
+    ref.tick = tick;
+    ref.symTick = symTick;
+    QRandomGenerator rng(quint32(11 + model));
+    double price = 4000;
+    QDateTime t = T0;
+    // A new bar per minute stays within the day (the day's delta sums start again after it).
+    const int count = model == Uniform ? 6000 : model == BarPerMinute ? 600 : 3000;
+    for (int i = 0; i < count && !QTest::currentTestFailed(); ++i) {
+        const double step = symTick * (int(rng.bounded(11)) - 5);
+        switch (model) {
+        case Walk:
+        case Hidden:
+            price += step;
+            break;
+        case Uniform:
+            price = 4000 + symTick * (int(rng.bounded(300)) - 150);
+            break;
+        case NewLows:
+            price -= symTick * rng.bounded(3);
+            break;
+        case NewHighs:
+            price += symTick * rng.bounded(3);
+            break;
+        case Repeated:
+            price = 4000 + symTick * rng.bounded(3);
+            break;
+        case OffGrid:
+            price = 4000 + symTick * (int(rng.bounded(40)) - 20) + rng.bounded(1.0) * symTick;
+            break;
+        case BarPerMinute:
+            price += step;
+            break;
+        }
+        t = t.addMSecs(model == BarPerMinute ? 61000 + rng.bounded(500) : rng.bounded(150));
+        TradeInfo tr = trade(t, price, 1 + rng.bounded(9), rng.bounded(2) ? 1 : -1,
+                             model == Hidden && rng.bounded(5) == 0 ? 1 : 0);
+        tr.tickSide = int(rng.bounded(3)) - 1;
+        addTickToChart(&chart, tr, &sym, TimeFrame, 60, tick);
+        ref.add(tr);
+        QCOMPARE(chart.bars.size(), ref.bars.size());
+        compareBars(chart.bars.constLast(), ref.bars.constLast());
+        if (QTest::currentTestFailed())
+            qWarning("after trade %d", i);
+    }
+    if (!QTest::currentTestFailed()) {
+        QVERIFY(chart.bars.size() > 2);
+        for (int b = 0; b < chart.bars.size() && !QTest::currentTestFailed(); ++b) {
+            compareBars(chart.bars.at(b), ref.bars.at(b));
+            if (QTest::currentTestFailed())
+                qWarning("bar %d", b);
+        }
+    }
 }
 
 QTEST_GUILESS_MAIN(TstBarBuilders)
