@@ -171,6 +171,9 @@ private:
     void readStyle();
     void updateVisibleMaxima(int first, int last);
     void drawShortLastPrice(QPainter *painter);
+    // The strip at the plot's bottom where the vertical histogram rows drawn last wrote their
+    // numbers; empty when they wrote none.
+    QRect vertRowTextStrip() const;
     static void drawMarkShape(QPainter *painter, ChartPens &p, int style, int d, int cx, int cy,
                               const QColor &outline, const QColor &fill);
     int px(double key) const;
