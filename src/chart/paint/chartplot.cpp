@@ -437,6 +437,7 @@ void ChartPlot::drawPlot(QPainter *painter)
     if (c->miniContrAvailable && c->miniContrDraws)
         drawTool.paintDrawings(painter, c->miniDrawList, &c->miniDrawCache, true);
     drawTool.paintDrawings(painter, c->drawList, nullptr, false);
+    drawCrosshairInfo(painter);
 }
 
 QRect ChartPlot::vertRowTextStrip() const

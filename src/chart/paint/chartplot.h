@@ -181,6 +181,7 @@ private:
 
     // Sub-painters of the other chart kinds and overlays; each draws its own part.
     void drawCrosshair(QPainter *painter);
+    void drawCrosshairInfo(QPainter *painter);
     void drawContractLines(QPainter *painter, int first, int last);
     void drawVertHist(QPainter *painter, int first, int last);
     void drawZones(QPainter *painter, int first, int last);
