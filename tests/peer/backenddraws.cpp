@@ -16,6 +16,8 @@ namespace {
 
 constexpr int kEs = 100;
 constexpr int kTf = 300;
+// The drawings lie over the last three trading hours.
+constexpr qint64 kSpan = 3 * 3600;
 const QString kDateFormat = QStringLiteral("dd/MM/yyyy");
 const QString kMomentFormat = QStringLiteral("dd/MM/yyyy hh:mm:ss");
 
@@ -29,15 +31,20 @@ QString priceText(double price)
     return QString::number(price, 'f', 2);
 }
 
-// The records of the last session day that traded, up to the wall time now.
+// The records of the last three trading hours up to the wall time now: a session that opened
+// less than three hours ago is joined to the days that traded before it, so the drawings
+// spread over three hours at any time of day.
 QList<peermarket::Record> lastTradedRecords(const QDateTime &utcNow, int records)
 {
     const QDateTime wall = peermarket::wallTime(kEs, utcNow);
     QList<peermarket::Record> list = peermarket::dayUntil(kEs, wall, records).records;
     QDate day = peermarket::sessionDayOf(kEs, wall);
-    for (int back = 0; list.size() < 2 && back < 10; ++back) {
+    const auto hours = [&list] {
+        return list.size() < 2 ? 0 : list.last().second - list.first().second;
+    };
+    for (int back = 0; hours() < kSpan && back < 10; ++back) {
         day = day.addDays(-1);
-        list = peermarket::recordedDay(kEs, day, records);
+        list = peermarket::recordedDay(kEs, day, records) + list;
     }
     return list;
 }
@@ -59,7 +66,7 @@ QByteArray BackendChart::demoDraws(const QDateTime &utcNow, int records)
         if (list.isEmpty())
             return Anchor{};
         const qint64 last = list.last().second;
-        const qint64 first = std::max(list.first().second, last - 3 * 3600);
+        const qint64 first = std::max(list.first().second, last - kSpan);
         qint64 at = first + qint64(share * double(last - first));
         at -= at % kTf;
         qint64 priceTicks = list.first().priceTicks;
@@ -109,7 +116,19 @@ QByteArray BackendChart::demoDraws(const QDateTime &utcNow, int records)
     v2.moment = v1.moment;
     draws.append(draw(2, QStringLiteral("#6a1b9a"), v1, v2, today));
     draws.append(draw(3, QStringLiteral("#ef6c00"), anchor(0.85, 2), anchor(0.75, 10), today));
-    QJsonObject text = draw(4, QStringLiteral("#37474f"), anchor(0.15, 12), Anchor{}, today);
+    // The text hangs down from its point: it starts high enough above the span's highest
+    // trade that its two lines clear the other drawings (none more than 10 ticks above a
+    // trade) on a chart zoomed out to under two pixels a tick.
+    Anchor textAt = anchor(0.15, 0);
+    if (!list.isEmpty()) {
+        qint64 highTicks = list.last().priceTicks;
+        for (const peermarket::Record &r : list) {
+            if (r.second >= list.last().second - kSpan)
+                highTicks = std::max(highTicks, r.priceTicks);
+        }
+        textAt.price = priceText(double(highTicks + 32) * tick);
+    }
+    QJsonObject text = draw(4, QStringLiteral("#37474f"), textAt, Anchor{}, today);
     text.insert(QStringLiteral("text"), QStringLiteral("Opening drive\\nwatch the retest"));
     text.insert(QStringLiteral("fontSize"), 14);
     text.insert(QStringLiteral("scale_factor"), QStringLiteral("1"));
