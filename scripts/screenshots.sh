@@ -127,9 +127,8 @@ wait_window() {
 }
 
 # Gives the window of that id the keyboard and waits up to SECONDS (10 when not given) until
-# it has it; false when it has not by then. Debian's xdotool waits for "windowfocus --sync"
-# without an end, and a window that never takes the focus (a dialog that closed, a focus
-# the program passes on) hung the run there.
+# it has it; false when it has not by then. In place of "windowfocus --sync", whose wait
+# for a window that never takes the focus has no bound of ours.
 focus_window() {
     want=$(printf %d "$1")
     n=0
@@ -207,13 +206,14 @@ wait_shown() {
     done
 }
 
-# Waits up to SECONDS until no window titled TITLE is shown.
+# Waits up to SECONDS until no window titled TITLE is shown. The shell's variables are
+# global: the count here must not be wait_shown's n, which restarts it at every look.
 wait_gone() {
-    n=0
-    while [ $n -lt $(($2 * 2)) ]; do
+    gone_n=0
+    while [ $gone_n -lt $(($2 * 2)) ]; do
         wait_shown "$1" 0 >/dev/null || return 0
         sleep 0.5
-        n=$((n + 1))
+        gone_n=$((gone_n + 1))
     done
     return 1
 }
@@ -465,7 +465,16 @@ shot_hotkeys() {
         sleep 0.5
         xdotool type --delay 50 "$name"
         xdotool key Return
-        wait_gone "Input Dialog" 60 || echo "hotkeys: the desktop name dialog stayed" >&2
+        # A loaded program can lose the key: then the dialog's Enter button across its
+        # bottom.
+        if ! wait_gone "Input Dialog" 20; then
+            eval "$(xdotool getwindowgeometry --shell "$nd")"
+            xdotool mousemove --window "$nd" $((WIDTH / 2)) $((HEIGHT - 16)) click 1
+            if ! wait_gone "Input Dialog" 40; then
+                echo "hotkeys: the desktop name dialog stayed after Return and Enter" >&2
+                return 1
+            fi
+        fi
         sleep 0.5
     done
     # The desktop loads when the program gets to the key: up to 20 s on a loaded machine.
