@@ -348,8 +348,8 @@ void tst_PeerMarket::demoDrawingsLieApart_data()
     QTest::newRow("Saturday") << QDateTime(QDate(2026, 12, 19), QTime(12, 0), Qt::UTC);
 }
 
-// The demo drawings of ES spread over the last three trading hours, however long ago the
-// session opened, and the text note stands clear above every other drawing.
+// The demo drawings of ES spread over the bars of the last three trading hours, however long
+// ago the session opened, and the text note stands clear above every other drawing.
 void tst_PeerMarket::demoDrawingsLieApart()
 {
     QFETCH(QDateTime, now);
@@ -378,6 +378,10 @@ void tst_PeerMarket::demoDrawingsLieApart()
                                                        QStringLiteral("dd/MM/yyyy hh:mm:ss"));
             if (!at.isValid())
                 continue;
+            // On a bar that traded: none in the daily break from 16:00 to 17:00, which a
+            // chart leaves out.
+            QVERIFY2(at.time() < QTime(16, 0) || at.time() >= QTime(17, 0),
+                     qPrintable(at.toString(Qt::ISODate)));
             first = first.isValid() ? std::min(first, at) : at;
             last = last.isValid() ? std::max(last, at) : at;
         }

@@ -769,7 +769,7 @@ bool shootChartDialog(Chart *chart, const char *name, const QString &file)
     return ok;
 }
 
-// Two user lines at one price 16 ticks from the market on the live chart, the first with a
+// Two user lines at one price 8 rows from the market on the live chart, the first with a
 // note, opened as a right click on its price label does (user-line-dialog.png). The lines go
 // to the side away from the nearest maximum-volume ray, whose label also sits at the right
 // edge: above as a resistance, below as a support.
@@ -787,7 +787,7 @@ bool shootUserLineDialog(Chart *chart, const QString &out)
             nearestPoc = row.pocPrice;
     }
     const bool above = std::isnan(nearestPoc) || nearestPoc <= last;
-    const double price = last + (above ? 16 : -16) * chart->doc.priceStep;
+    const double price = last + (above ? 8 : -8) * chart->doc.priceStep;
     QUuid first;
     for (int i = 0; i < 2; ++i) {
         LineItem line;
