@@ -126,6 +126,36 @@ wait_window() {
     return 1
 }
 
+# Gives the window of that id the keyboard and waits up to SECONDS (10 when not given) until
+# it has it; false when it has not by then. In place of "windowfocus --sync", whose wait
+# for a window that never takes the focus has no bound of ours.
+focus_window() {
+    want=$(printf %d "$1")
+    n=0
+    while :; do
+        xdotool windowfocus "$1" 2>/dev/null || return 1
+        [ "$(xdotool getwindowfocus 2>/dev/null)" = "$want" ] && return 0
+        [ $n -lt $((${2:-10} * 2)) ] || return 1
+        sleep 0.5
+        n=$((n + 1))
+    done
+}
+
+# Ends the program of that process id and waits up to 30 s for it to go, then kills it.
+stop_app() {
+    kill "$1" 2>/dev/null || return 0
+    n=0
+    while [ $n -lt 60 ] && kill -0 "$1" 2>/dev/null; do
+        sleep 0.5
+        n=$((n + 1))
+    done
+    if kill -0 "$1" 2>/dev/null; then
+        echo "the program did not end on TERM; killed" >&2
+        kill -9 "$1" 2>/dev/null || true
+    fi
+    wait "$1" 2>/dev/null || true
+}
+
 # Closes the dialog titled TITLE by its close button (the dialogs take no Escape) and waits
 # up to 30 s for it to be unmapped.
 close_dialog() {
@@ -176,13 +206,14 @@ wait_shown() {
     done
 }
 
-# Waits up to SECONDS until no window titled TITLE is shown.
+# Waits up to SECONDS until no window titled TITLE is shown. The shell's variables are
+# global: the count here must not be wait_shown's n, which restarts it at every look.
 wait_gone() {
-    n=0
-    while [ $n -lt $(($2 * 2)) ]; do
+    gone_n=0
+    while [ $gone_n -lt $(($2 * 2)) ]; do
         wait_shown "$1" 0 >/dev/null || return 0
         sleep 0.5
-        n=$((n + 1))
+        gone_n=$((gone_n + 1))
     done
     return 1
 }
@@ -207,7 +238,7 @@ open_by_menu() {
         fi
         # Menus and submenus closed by keys to the focused window (they take no sent events),
         # and a window a lost click opened instead closed again: it would lie over the menu.
-        xdotool windowfocus --sync "$3" 2>/dev/null || true
+        focus_window "$3" || true
         xdotool key Escape Escape Escape
         for nw in $(shown_windows); do
             echo "$before" | grep -qx "$nw" || close_window "$nw" "opened instead of $1" || true
@@ -242,24 +273,22 @@ on_display() {
     # Quotes, then a few seconds of live trades.
     sleep 8
     if [ -n "${TN_SHOT_HOTKEYS_ONLY:-}" ]; then
-        shot_hotkeys "$id"
-        kill "$app"
-        wait "$app" 2>/dev/null || true
-        return 0
+        rc=0
+        shot_hotkeys "$id" || rc=$?
+        stop_app "$app"
+        return $rc
     fi
     if [ -n "${TN_SHOT_CONNECTIONS_ONLY:-}" ]; then
         rc=0
         shot_connections "$id" || rc=$?
-        kill "$app"
-        wait "$app" 2>/dev/null || true
+        stop_app "$app"
         return $rc
     fi
     # The demo alert line of BTC-USD fires a second after the logon: its pop-up, on top,
     # over the main Market Watch; "Show" closes it and raises the Market Watch.
     shot_alert_dialog "$id" || echo "no alert pop-up" >&2
     if [ -n "${TN_SHOT_ALERT_ONLY:-}" ]; then
-        kill "$app"
-        wait "$app" 2>/dev/null || true
+        stop_app "$app"
         shot_windows
         return $?
     fi
@@ -288,7 +317,7 @@ on_display() {
     shot "Position Control - Accounts" position_control_accounts
     # The partner report window (titled Zem) with the peer's partner accounts.
     shot_window Zem zem_report.png || { kill "$app"; return 1; }
-    shot_hotkeys "$id"
+    shot_hotkeys "$id" || echo "the hotkeys pictures stopped part way" >&2
     # A server price alert the peer fires when its feed crosses it: the main Market Watch's
     # alert window ("Price Above ..."), once the alert dialog's document is there.
     # It may have fired with the demo alert line, into the same pop-up, which the pop-up's
@@ -300,8 +329,7 @@ on_display() {
         done
         shot_window Alert server_price_alert.png || echo "no server price alert picture" >&2
     fi
-    kill "$app"
-    wait "$app" 2>/dev/null || true
+    stop_app "$app"
     shot_windows
 }
 
@@ -354,13 +382,13 @@ walk_time_sales() {
 
 # Alt+D: the Desktop dialog.
 walk_desktop() {
-    xdotool windowfocus --sync "$1"
+    focus_window "$1" || echo "the Market Watch took no keyboard" >&2
     xdotool key alt+d
 }
 
 # Setup menu, Global Hotkey.
 walk_global_hotkey() {
-    xdotool windowfocus --sync "$1"
+    focus_window "$1" || echo "the Market Watch took no keyboard" >&2
     xdotool mousemove --window "$1" 637 52 click 1
     nap 1
     xdotool mousemove --window "$1" 516 75 click 1
@@ -378,7 +406,7 @@ shot_hotkeys() {
     xdotool windowmove "$mw" 560 240
     sleep 0.5
     xdotool windowraise "$mw"
-    xdotool windowfocus --sync "$mw"
+    focus_window "$mw" || echo "hotkeys: the main Market Watch took no keyboard" >&2
     open_by_menu "T&S" walk_time_sales "$mw" || true
     ts=$(wait_window "T&S" 1) || ts=
     if [ -z "$ts" ]; then
@@ -389,7 +417,7 @@ shot_hotkeys() {
     xdotool windowmove "$ts" 200 150
     sleep 0.5
     xdotool windowraise "$ts"
-    xdotool windowfocus --sync "$ts"
+    focus_window "$ts" || echo "hotkeys: Time & Sales took no keyboard" >&2
     sleep 0.5
     xdotool key ctrl+w
     sleep 1
@@ -399,7 +427,7 @@ shot_hotkeys() {
 
     # The setup menu after each press of Ctrl+Alt+D.
     for name in disabled enabled; do
-        xdotool windowfocus --sync "$mw"
+        focus_window "$mw" || echo "hotkeys: the main Market Watch took no keyboard" >&2
         xdotool key ctrl+alt+d
         sleep 1
         xdotool mousemove --window "$mw" 637 52 click 1
@@ -428,13 +456,25 @@ shot_hotkeys() {
         nd=$(wait_shown "Input Dialog" 60) || nd=
         if [ -z "$nd" ]; then
             echo "hotkeys: New of the Desktop dialog asked for no name" >&2
-            return 0
+            return 1
         fi
-        xdotool windowfocus --sync "$nd" 2>/dev/null || true
+        if ! focus_window "$nd" 20; then
+            echo "hotkeys: the desktop name dialog took no keyboard within 20 s" >&2
+            return 1
+        fi
         sleep 0.5
         xdotool type --delay 50 "$name"
         xdotool key Return
-        wait_gone "Input Dialog" 60 || echo "hotkeys: the desktop name dialog stayed" >&2
+        # A loaded program can lose the key: then the dialog's Enter button across its
+        # bottom.
+        if ! wait_gone "Input Dialog" 20; then
+            eval "$(xdotool getwindowgeometry --shell "$nd")"
+            xdotool mousemove --window "$nd" $((WIDTH / 2)) $((HEIGHT - 16)) click 1
+            if ! wait_gone "Input Dialog" 40; then
+                echo "hotkeys: the desktop name dialog stayed after Return and Enter" >&2
+                return 1
+            fi
+        fi
         sleep 0.5
     done
     # The desktop loads when the program gets to the key: up to 20 s on a loaded machine.
@@ -447,12 +487,12 @@ shot_hotkeys() {
         done
         return 1
     }
-    xdotool windowfocus --sync "$mw"
+    focus_window "$mw" || echo "hotkeys: the main Market Watch took no keyboard" >&2
     xdotool key ctrl+alt+Right
     at_place 200,150 || echo "hotkeys: Ctrl+Alt+Right did not load the desktop Day" >&2
     sleep 1
     import -window root "$TN_OUT/desktop_switch.png"
-    xdotool windowfocus --sync "$mw"
+    focus_window "$mw" || echo "hotkeys: the main Market Watch took no keyboard" >&2
     xdotool key ctrl+alt+Left
     at_place 1000,420 || echo "hotkeys: Ctrl+Alt+Left did not load the desktop Night" >&2
 
@@ -464,7 +504,7 @@ shot_hotkeys() {
         echo "hotkeys: no GLOBAL HOTKEY dialog" >&2
         return 0
     fi
-    xdotool windowfocus --sync "$hk"
+    focus_window "$hk" || echo "hotkeys: the GLOBAL HOTKEY dialog took no keyboard" >&2
     for row in 246:ctrl+w 333:ctrl+a 464:ctrl+j 493:ctrl+alt+d 188:ctrl+alt+Left \
                217:ctrl+alt+Right; do
         xdotool mousemove --window "$hk" 305 "${row%%:*}" click 1
@@ -535,7 +575,7 @@ shot_connections() {
     shot_window "New Connection" new_connection_cqg.png || return 1
     form=$(xwininfo -root -tree | awk '/"New Connection"/ { print $1; exit }')
     xdotool windowactivate --sync "$form" 2>/dev/null || xdotool windowraise "$form"
-    xdotool windowfocus --sync "$form" 2>/dev/null || true
+    focus_window "$form" || true
     xdotool mousemove --window "$form" 285 100 click 1
     xdotool type --delay 40 trader-two
     xdotool mousemove --window "$form" 285 130 click 1
@@ -603,8 +643,7 @@ shot_update() {
         echo "no splash window" >&2
         rc=1
     fi
-    kill "$app"
-    wait "$app" 2>/dev/null || true
+    stop_app "$app"
     return $rc
 }
 

@@ -16,6 +16,8 @@ namespace {
 
 constexpr int kEs = 100;
 constexpr int kTf = 300;
+// The drawings lie over the last three trading hours: 36 bars of 5 minutes.
+constexpr int kSpanBars = 36;
 const QString kDateFormat = QStringLiteral("dd/MM/yyyy");
 const QString kMomentFormat = QStringLiteral("dd/MM/yyyy hh:mm:ss");
 
@@ -29,15 +31,29 @@ QString priceText(double price)
     return QString::number(price, 'f', 2);
 }
 
-// The records of the last session day that traded, up to the wall time now.
+// The 5-minute bars that traded, oldest first: their start seconds.
+QList<qint64> tradedBars(const QList<peermarket::Record> &list)
+{
+    QList<qint64> bars;
+    for (const peermarket::Record &r : list) {
+        const qint64 bar = r.second - r.second % kTf;
+        if (bars.isEmpty() || bars.constLast() != bar)
+            bars.append(bar);
+    }
+    return bars;
+}
+
+// The records up to the wall time now, back to three trading hours ago: a session that opened
+// less than three hours ago is joined to the days that traded before it, so the drawings
+// spread over three hours of bars at any time of day (a chart leaves the break out).
 QList<peermarket::Record> lastTradedRecords(const QDateTime &utcNow, int records)
 {
     const QDateTime wall = peermarket::wallTime(kEs, utcNow);
     QList<peermarket::Record> list = peermarket::dayUntil(kEs, wall, records).records;
     QDate day = peermarket::sessionDayOf(kEs, wall);
-    for (int back = 0; list.size() < 2 && back < 10; ++back) {
+    for (int back = 0; tradedBars(list).size() < kSpanBars && back < 10; ++back) {
         day = day.addDays(-1);
-        list = peermarket::recordedDay(kEs, day, records);
+        list = peermarket::recordedDay(kEs, day, records) + list;
     }
     return list;
 }
@@ -53,15 +69,16 @@ struct Anchor
 QByteArray BackendChart::demoDraws(const QDateTime &utcNow, int records)
 {
     const QList<peermarket::Record> list = lastTradedRecords(utcNow, records);
+    QList<qint64> bars = tradedBars(list);
+    if (bars.size() > kSpanBars)
+        bars = bars.mid(bars.size() - kSpanBars);
     const double tick = peercatalog::instrumentInfo(kEs).tick;
-    // Points at shares of the last three hours: a 5-minute bar's time and the price then.
-    const auto anchor = [&list, tick](double share, double ticksAway) {
+    // Points at shares of the last three trading hours: a 5-minute bar's time and the price
+    // then.
+    const auto anchor = [&list, &bars, tick](double share, double ticksAway) {
         if (list.isEmpty())
             return Anchor{};
-        const qint64 last = list.last().second;
-        const qint64 first = std::max(list.first().second, last - 3 * 3600);
-        qint64 at = first + qint64(share * double(last - first));
-        at -= at % kTf;
+        const qint64 at = bars.at(std::min<int>(int(share * bars.size()), int(bars.size()) - 1));
         qint64 priceTicks = list.first().priceTicks;
         for (const peermarket::Record &r : list) {
             if (r.second > at)
@@ -109,7 +126,19 @@ QByteArray BackendChart::demoDraws(const QDateTime &utcNow, int records)
     v2.moment = v1.moment;
     draws.append(draw(2, QStringLiteral("#6a1b9a"), v1, v2, today));
     draws.append(draw(3, QStringLiteral("#ef6c00"), anchor(0.85, 2), anchor(0.75, 10), today));
-    QJsonObject text = draw(4, QStringLiteral("#37474f"), anchor(0.15, 12), Anchor{}, today);
+    // The text hangs down from its point: it starts high enough above the span's highest
+    // trade that its two lines clear the other drawings (none more than 10 ticks above a
+    // trade) on a chart zoomed out to under two pixels a tick.
+    Anchor textAt = anchor(0.15, 0);
+    if (!list.isEmpty()) {
+        qint64 highTicks = list.last().priceTicks;
+        for (const peermarket::Record &r : list) {
+            if (r.second >= bars.constFirst())
+                highTicks = std::max(highTicks, r.priceTicks);
+        }
+        textAt.price = priceText(double(highTicks + 32) * tick);
+    }
+    QJsonObject text = draw(4, QStringLiteral("#37474f"), textAt, Anchor{}, today);
     text.insert(QStringLiteral("text"), QStringLiteral("Opening drive\\nwatch the retest"));
     text.insert(QStringLiteral("fontSize"), 14);
     text.insert(QStringLiteral("scale_factor"), QStringLiteral("1"));

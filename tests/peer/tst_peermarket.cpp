@@ -23,6 +23,8 @@
 #include <QTest>
 #include <QJsonValue>
 
+#include <algorithm>
+#include <cmath>
 #include <map>
 
 namespace {
@@ -52,6 +54,8 @@ private slots:
     void feedCrossesAlertLine();
     void demoRedRuleFindsCells_data();
     void demoRedRuleFindsCells();
+    void demoDrawingsLieApart_data();
+    void demoDrawingsLieApart();
 };
 
 void tst_PeerMarket::initTestCase()
@@ -332,6 +336,70 @@ void tst_PeerMarket::demoRedRuleFindsCells()
             ++reached;
     }
     QVERIFY2(reached >= 30, qPrintable(QString::number(reached)));
+}
+
+void tst_PeerMarket::demoDrawingsLieApart_data()
+{
+    QTest::addColumn<QDateTime>("now");
+    QTest::newRow("an hour after the evening open")
+            << QDateTime(QDate(2026, 12, 17), QTime(0, 12), Qt::UTC);
+    QTest::newRow("day session") << QDateTime(QDate(2026, 12, 16), QTime(17, 0), Qt::UTC);
+    QTest::newRow("Sunday evening open") << QDateTime(QDate(2026, 12, 14), QTime(0, 5), Qt::UTC);
+    QTest::newRow("Saturday") << QDateTime(QDate(2026, 12, 19), QTime(12, 0), Qt::UTC);
+}
+
+// The demo drawings of ES spread over the bars of the last three trading hours, however long
+// ago the session opened, and the text note stands clear above every other drawing.
+void tst_PeerMarket::demoDrawingsLieApart()
+{
+    QFETCH(QDateTime, now);
+    const QJsonObject store = QJsonDocument::fromJson(BackendChart::demoDraws(now)).object();
+    const QJsonObject es = QJsonDocument::fromJson(store.value(QLatin1String("list"))
+                                                           .toArray()
+                                                           .first()
+                                                           .toObject()
+                                                           .value(QLatin1String("list"))
+                                                           .toString()
+                                                           .toUtf8())
+                                   .object();
+    const QJsonArray draws = es.value(QLatin1String("list")).toArray();
+    QVERIFY(draws.size() > 2);
+    const QString today = draws.first().toObject().value(QLatin1String("cdate")).toString();
+    const double tick = peercatalog::instrumentInfo(100).tick;
+    QDateTime first, last;
+    double textPrice = NAN;
+    double highest = -1e9;
+    for (const QJsonValue &v : draws) {
+        const QJsonObject d = v.toObject();
+        if (d.value(QLatin1String("cdate")).toString() != today)
+            continue;
+        for (const char *key : {"moment1", "moment2"}) {
+            const QDateTime at = QDateTime::fromString(d.value(QLatin1String(key)).toString(),
+                                                       QStringLiteral("dd/MM/yyyy hh:mm:ss"));
+            if (!at.isValid())
+                continue;
+            // On a bar that traded: none in the daily break from 16:00 to 17:00, which a
+            // chart leaves out.
+            QVERIFY2(at.time() < QTime(16, 0) || at.time() >= QTime(17, 0),
+                     qPrintable(at.toString(Qt::ISODate)));
+            first = first.isValid() ? std::min(first, at) : at;
+            last = last.isValid() ? std::max(last, at) : at;
+        }
+        const double p1 = d.value(QLatin1String("price1")).toString().toDouble();
+        if (d.value(QLatin1String("drawType")).toInt() == 4) {
+            textPrice = p1;
+            continue;
+        }
+        highest = std::max(highest, p1);
+        if (d.contains(QLatin1String("price2")))
+            highest = std::max(highest, d.value(QLatin1String("price2")).toString().toDouble());
+    }
+    QVERIFY(first.isValid() && last.isValid());
+    QVERIFY2(first.secsTo(last) >= 140 * 60,
+             qPrintable(first.toString(Qt::ISODate) + QLatin1Char(' ') + last.toString(Qt::ISODate)));
+    QVERIFY(!std::isnan(textPrice));
+    QVERIFY2(textPrice >= highest + 20 * tick,
+             qPrintable(QStringLiteral("%1 over %2").arg(textPrice).arg(highest)));
 }
 
 QTEST_MAIN(tst_PeerMarket)

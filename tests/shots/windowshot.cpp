@@ -769,15 +769,25 @@ bool shootChartDialog(Chart *chart, const char *name, const QString &file)
     return ok;
 }
 
-// Two user lines at one price above the market on the live chart, the first with a note,
-// opened as a right click on its price label does (user-line-dialog.png).
+// Two user lines at one price 8 rows from the market on the live chart, the first with a
+// note, opened as a right click on its price label does (user-line-dialog.png). The lines go
+// to the side away from the nearest maximum-volume ray, whose label also sits at the right
+// edge: above as a resistance, below as a support.
 bool shootUserLineDialog(Chart *chart, const QString &out)
 {
     if (!chart->doc.lineList || !std::isfinite(chart->doc.lastPrice)) {
         std::fprintf(stderr, "no line list or last price on the chart\n");
         return false;
     }
-    const double price = chart->doc.lastPrice + 8 * chart->doc.priceStep;
+    const double last = chart->doc.lastPrice;
+    double nearestPoc = NAN;
+    for (const HorzHistItem &row : std::as_const(chart->doc.hhist.rows)) {
+        if (row.active && row.mvRay && std::isfinite(row.pocPrice)
+            && (std::isnan(nearestPoc) || qAbs(row.pocPrice - last) < qAbs(nearestPoc - last)))
+            nearestPoc = row.pocPrice;
+    }
+    const bool above = std::isnan(nearestPoc) || nearestPoc <= last;
+    const double price = last + (above ? 8 : -8) * chart->doc.priceStep;
     QUuid first;
     for (int i = 0; i < 2; ++i) {
         LineItem line;
@@ -792,7 +802,7 @@ bool shootUserLineDialog(Chart *chart, const QString &out)
         line.labelColor = i == 0 ? QColor(QStringLiteral("#ffa500")) : QColor(QStringLiteral("#1e90ff"));
         line.textColor = QColor(QStringLiteral("#ffffff"));
         line.penType = i == 0 ? 2 : 1;
-        line.text = i == 0 ? QStringLiteral("Resistance") : QString();
+        line.text = i > 0 ? QString() : above ? QStringLiteral("Resistance") : QStringLiteral("Support");
         line.beginDate = QDateTime(chart->symbolDate(), QTime(9, 30), Qt::UTC);
         chart->doc.lineList->lines.append(line);
         emit chart->doc.lineList->onChanged(line, UkAdded);

@@ -3,6 +3,7 @@
 #include "chart/data/clusterchart.h"
 #include "chart/paint/chartpaintutil.h"
 #include "chart/plot/tnaxis.h"
+#include "hub/tndata.h"
 #include "market/symbolinfoitem.h"
 #include "settings/tnbaseprop.h"
 
@@ -22,6 +23,43 @@ constexpr qint32 kCctClassic = 8;
 constexpr qint32 kTfSession = 86460;
 constexpr qint32 kSecTypeFuture = 3;
 constexpr double kPixelLimit = 1e6;
+
+// Keeps the painter out of a strip at the plot's bottom until released; the clip it found
+// comes back then. Pens and brushes stay as they are, so the pen cache stays true.
+class BottomStripClip
+{
+public:
+    BottomStripClip(QPainter *painter, const QRect &plot, const QRect &strip)
+        : mPainter(painter)
+    {
+        if (strip.isEmpty() || strip.top() <= plot.top())
+            return;
+        mHad = painter->hasClipping();
+        if (mHad)
+            mRegion = painter->clipRegion();
+        painter->setClipRect(QRect(QPoint(plot.left(), plot.top()),
+                                   QPoint(plot.right(), strip.top() - 1)),
+                             Qt::IntersectClip);
+        mOn = true;
+    }
+    ~BottomStripClip() { release(); }
+    void release()
+    {
+        if (!mOn)
+            return;
+        mOn = false;
+        if (mHad)
+            mPainter->setClipRegion(mRegion);
+        else
+            mPainter->setClipping(false);
+    }
+
+private:
+    QPainter *mPainter;
+    QRegion mRegion;
+    bool mHad = false;
+    bool mOn = false;
+};
 
 // "MaxValueShow" as a base-10 integer; 0 when it is not one.
 int intSetting(const QString &text)
@@ -313,6 +351,12 @@ void ChartPlot::drawPlot(QPainter *painter)
         drawOrders(painter);
     }
 
+    // The rows' numbers stay readable: the bars, profiles and studies painted after them keep
+    // out of their strip. Trading marks, the last price and drawings are not held back.
+    const QRect plot = clipRect();
+    const QRect strip = first < last ? vertRowTextStrip() : QRect();
+    BottomStripClip stripClip(painter, plot, strip);
+
     c->labelStackUp = 0;
     c->labelStackDown = 0;
     pens.noBrush();
@@ -349,6 +393,7 @@ void ChartPlot::drawPlot(QPainter *painter)
     }
     if (c->chartType == kTimeFrame && c->timeFrame >= 60 && c->chartKind != kCkLine)
         drawUnfinishedAuction(painter, first, last);
+    stripClip.release();
     if (c->trading)
         drawTrades(painter, first, last);
     pens.forget();
@@ -369,6 +414,7 @@ void ChartPlot::drawPlot(QPainter *painter)
 
     if (c->trading && c->bracketSide != 0 && c->bracket.state != 0)
         drawTpSl(painter);
+    BottomStripClip studiesClip(painter, plot, strip);
     drawHorzHists(painter);
     drawPeriodHistogram(painter, first, last);
     if (!tickChart) {
@@ -385,13 +431,59 @@ void ChartPlot::drawPlot(QPainter *painter)
         drawPivotPoints(painter, first, last);
     if (c->movingAverageOn && !tickChart)
         drawMovingAverages(painter, first, last);
+    drawBarComplete(painter, first, last);
+    studiesClip.release();
     if (c->trading)
         drawPosPL(painter);
-    drawBarComplete(painter, first, last);
 
     if (c->miniContrAvailable && c->miniContrDraws)
         drawTool.paintDrawings(painter, c->miniDrawList, &c->miniDrawCache, true);
     drawTool.paintDrawings(painter, c->drawList, nullptr, false);
+    drawCrosshairInfo(painter);
+}
+
+QRect ChartPlot::vertRowTextStrip() const
+{
+    const ClusterChart *c = chart;
+    const QList<VertHistItem> &rows = c->vhist2.rows;
+    qint64 largest = 0;
+    int columnRows = 0;
+    bool texts = false;
+    for (const VertHistItem &row : rows) {
+        if (!row.active || row.isLine || row.scaleMax == 0)
+            continue;
+        largest = qMax(largest, row.scaleMax);
+        if (row.scaleMax > 0)
+            ++columnRows;
+        texts = texts || (row.colorText.isValid() && row.colorText.alpha() != 0);
+    }
+    if (!texts)
+        return QRect();
+    // The rows write their numbers only where the widest one fits a bar, as drawVertHist
+    // decides it.
+    TnData *data = hub();
+    const QString widthTemplate = data
+            ? data->volumeWidthTemplate(largest, c->instrument)
+            : QString(QString::number(largest).size(), QLatin1Char('9'));
+    const QRect templateBox = QFontMetrics(valueFont).boundingRect(widthTemplate);
+    const double lower = mKeyTnAxis->range().lower;
+    if (templateBox.width() >= px(lower + 1) - px(lower))
+        return QRect();
+    const QRect plot = clipRect();
+    const int textH = templateBox.height();
+    // The first two rows write two lines where both have a column.
+    int top = columnRows >= 2 && rows.size() >= 2 ? plot.bottom() - 2 * textH - 1
+                                                   : plot.bottom() - textH;
+    // Up to the top of the price level the strip cuts: a level's texts are then wholly
+    // above the strip or wholly in it, never cut.
+    const double tick = c->priceStep;
+    if (tick > 0) {
+        const double level = std::round(mValueTnAxis->pixelToCoord(top) / tick) * tick;
+        const int levelTop = py(level + tick / 2);
+        if (levelTop < top && levelTop > plot.top())
+            top = levelTop;
+    }
+    return QRect(QPoint(plot.left(), top), plot.bottomRight());
 }
 
 void ChartPlot::drawShortLastPrice(QPainter *painter)

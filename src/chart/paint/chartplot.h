@@ -176,6 +176,9 @@ private:
     void readStyle();
     void updateVisibleMaxima(int first, int last);
     void drawShortLastPrice(QPainter *painter);
+    // The strip at the plot's bottom where the vertical histogram rows drawn last wrote their
+    // numbers; empty when they wrote none.
+    QRect vertRowTextStrip() const;
     static void drawMarkShape(QPainter *painter, ChartPens &p, int style, int d, int cx, int cy,
                               const QColor &outline, const QColor &fill);
     int px(double key) const;
@@ -183,6 +186,7 @@ private:
 
     // Sub-painters of the other chart kinds and overlays; each draws its own part.
     void drawCrosshair(QPainter *painter);
+    void drawCrosshairInfo(QPainter *painter);
     void drawContractLines(QPainter *painter, int first, int last);
     void drawVertHist(QPainter *painter, int first, int last);
     void drawZones(QPainter *painter, int first, int last);

@@ -1,5 +1,5 @@
-// The crosshair: two dotted lines through the bar and price under the pointer and, in
-// crosshair mode, the text box describing that bar and price.
+// The crosshair: two dotted lines through the bar and price under the pointer, drawn first,
+// and, in crosshair mode, the text box describing that bar and price, drawn last.
 #include "chart/paint/chartplot.h"
 
 #include "chart/data/clusterchart.h"
@@ -53,14 +53,22 @@ void ChartPlot::drawCrosshair(QPainter *painter)
     painter->drawLine(x, R.top(), x, R.bottom() - 1);
     painter->drawLine(R.left(), y, R.right() - 1, y);
     pens.forget();
+}
 
-    if (!pi->crosshairOn || !settings->getBool(QStringLiteral("CrosshairInfo")))
+void ChartPlot::drawCrosshairInfo(QPainter *painter)
+{
+    const QlLinePlotItem *pi = mPlotItem;
+    const double key = pi->globalCrosshairIndex;
+    if (priceEqual(key, -1) || !pi->crosshairOn
+        || !settings->getBool(QStringLiteral("CrosshairInfo")))
         return;
     painter->setPen(QPen(settings->getColor(QStringLiteral("CrosshairLabelColor")), 0));
     QFont font = mValueTnAxis->tickLabelFont();
     font.setPixelSize(scaledFontSize(settings->getInt(QStringLiteral("CrosshairFontSize"))));
     painter->setFont(font);
-    drawInfoText(painter, crosshairText(bar, pi->globalCrosshairPrice));
+    // On the plot's background: the box is read over whatever lies under it.
+    drawInfoText(painter, crosshairText(fuzzyRound(key), pi->globalCrosshairPrice),
+                 background1());
     pens.forget();
 }
 

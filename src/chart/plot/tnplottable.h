@@ -91,7 +91,8 @@ public:
     // The layer draw: background, grid, messages, user lines, content, ruler, buttons.
     void draw(QPainter *painter) override;
     // Text box in the top-right corner of the plot, in the painter's pen and font.
-    void drawInfoText(QPainter *painter, const QString &text);
+    // The text at the plot's top right; on a box of backdrop first when that is valid.
+    void drawInfoText(QPainter *painter, const QString &text, const QColor &backdrop = QColor());
 
     // Plot rectangle: the intersection of both axes' axis rects.
     QRect plotRect() const { return clipRect(); }

@@ -539,13 +539,17 @@ void TnPlottable::drawControls(QPainter *painter)
     }
 }
 
-void TnPlottable::drawInfoText(QPainter *painter, const QString &text)
+void TnPlottable::drawInfoText(QPainter *painter, const QString &text, const QColor &backdrop)
 {
     const QRect R = plotRect();
     const QRect b = painter->fontMetrics().boundingRect(R, Qt::AlignLeft, text);
     const int right = R.right() - 10;
     const int top = int(R.top() + 10 + (mChartData->trading ? 30 * mZoom : 0));
-    painter->drawText(edges(right - (b.right() - b.left()), top, right,
-                            top + (b.bottom() - b.top())),
-                      Qt::TextDontClip | Qt::AlignLeft, text);
+    const QRect box = edges(right - (b.right() - b.left()), top, right,
+                            top + (b.bottom() - b.top()));
+    if (backdrop.isValid()) {
+        const int m = qMax(2, rounded(4 * mZoom));
+        painter->fillRect(box.adjusted(-m, -m, m, m), backdrop);
+    }
+    painter->drawText(box, Qt::TextDontClip | Qt::AlignLeft, text);
 }

@@ -83,7 +83,7 @@ void TradingViewerPlot::drawPlot(QPainter *painter)
     ChartDataContainer *d = mChartData;
     if (!d->instrument || !settings)
         return;
-    drawCrosshairBox(painter);
+    drawCrosshairLines(painter);
     int first = 0, last = -1;
     visibleIndexRange(first, last);
     if (settings->getBool(QStringLiteral("DailyGrid")))
@@ -96,9 +96,10 @@ void TradingViewerPlot::drawPlot(QPainter *painter)
     if (!std::isnan(d->lastPrice) && mKeyTnAxis->range().upper > double(d->count())
         && d->todayDataMode == 0 && d->marketDataOffline == 0)
         drawLastPrice(painter);
+    drawCrosshairBox(painter);
 }
 
-void TradingViewerPlot::drawCrosshairBox(QPainter *painter)
+void TradingViewerPlot::drawCrosshairLines(QPainter *painter)
 {
     const QlLinePlotItem *pi = mPlotItem;
     const int k = fuzzyRound(pi->globalCrosshairIndex);
@@ -111,8 +112,15 @@ void TradingViewerPlot::drawCrosshairBox(QPainter *painter)
     const int y = py(pi->globalCrosshairPrice);
     painter->drawLine(x, R.top(), x, R.bottom() - 1);
     painter->drawLine(R.left(), y, R.right() - 1, y);
-    if (k >= mChartData->count() || !pi->crosshairOn)
+}
+
+void TradingViewerPlot::drawCrosshairBox(QPainter *painter)
+{
+    const QlLinePlotItem *pi = mPlotItem;
+    const int k = fuzzyRound(pi->globalCrosshairIndex);
+    if (k < 0 || k >= mChartData->count() || !pi->crosshairOn)
         return;
+    const QRect R = clipRect();
 
     const SymbolInfoItem *sym = mChartData->instrument;
     const auto *bar = static_cast<const TradingDataItem *>(mChartData->item(k));
@@ -131,6 +139,9 @@ void TradingViewerPlot::drawCrosshairBox(QPainter *painter)
     painter->setFont(mValueTnAxis->tickLabelFont());
     QRect box = painter->boundingRect(QRect(0, 0, 10000, 10000), Qt::AlignLeft, text);
     box.moveTopRight(QPoint(R.right() - 10, R.top() + fuzzyRound(mZoom * 40)));
+    // Drawn last, on the plot's background: the bars under it do not cross its text.
+    const int m = qMax(2, fuzzyRound(mZoom * 4));
+    painter->fillRect(box.adjusted(-m, -m, m, m), background1());
     painter->setPen(QPen(mKeyTnAxis->tickLabelColor(), 0, Qt::SolidLine));
     painter->drawText(box, Qt::AlignLeft | Qt::TextDontClip, text);
 }

@@ -41,6 +41,7 @@ private:
     int px(double key) const;
     int py(double price) const;
     int fontPixels(const QString &key) const;
+    void drawCrosshairLines(QPainter *painter);
     void drawCrosshairBox(QPainter *painter);
     void drawSessionLines(QPainter *painter, int first, int last);
     void drawResultTexts(QPainter *painter);

@@ -103,6 +103,7 @@ private slots:
     void visibleMaximaCache();
     void visibleMaximaFollowTheLiveBar();
     void shortLastPriceLine();
+    void infoBoxOverCells();
 
     void limitMarks_data();
     void limitMarks();
@@ -335,6 +336,47 @@ void TstChartPaint::shortLastPriceLine()
     RecordingDevice before(r.item.viewport().size());
     r.record(before);
     QVERIFY(lastPriceLines(before).isEmpty());
+}
+
+// The crosshair's box at the plot's top right over footprint cells: its pixels are its own
+// text on the plot's background, none of the cells'.
+void TstChartPaint::infoBoxOverCells()
+{
+    PaintRig r(hub.get());
+    for (int i = 0; i < 8; ++i)
+        r.addBar(cellsFrom(100 + i * kT, {400, 300, 200, 100, 300, 200}));
+    r.setView(-85, 80);
+    r.valueAxis->setRange(QCPRange(101.75 - 87.5 * kT, 101.75));
+    const QColor label(0xff, 0x00, 0x00);
+    r.settings.setColor("CrosshairLabelColor", label);
+    r.item.globalCrosshairIndex = 4;
+    r.item.globalCrosshairPrice = 100.5;
+    r.item.crosshairOn = true;
+    const QImage image = r.render();
+
+    QFont font = r.valueAxis->tickLabelFont();
+    font.setPixelSize(r.plot->scaledFontSize(r.settings.getInt("CrosshairFontSize")));
+    const QRect R = r.plotRect();
+    const QRect b = QFontMetrics(font).boundingRect(R, Qt::AlignLeft, r.plot->crosshairText(4, 100.5));
+    const QRect box(QPoint(R.right() - 10 - b.width() + 1, R.top() + 10),
+                    QSize(b.width(), b.height()));
+    QVERIFY(box.top() < r.yOf(100) && box.left() < r.xOf(7));
+    const QColor back = r.plot->background1();
+    int labelPixels = 0;
+    int foreign = 0;
+    for (int y = box.top(); y <= box.bottom(); ++y) {
+        for (int x = box.left(); x <= box.right(); ++x) {
+            const QColor p = image.pixelColor(x, y);
+            // A blend of the label's red and the background has no more green or blue than
+            // the background.
+            if (p.green() > back.green() + 2 || p.blue() > back.blue() + 2)
+                ++foreign;
+            else if (p.red() > 0x80)
+                ++labelPixels;
+        }
+    }
+    QVERIFY(labelPixels > 0);
+    QCOMPARE(foreign, 0);
 }
 
 void TstChartPaint::limitMarks_data()

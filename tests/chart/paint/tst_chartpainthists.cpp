@@ -197,6 +197,8 @@ private slots:
     void vertUnpairedRows();
     void vertExtraRowHighlight();
     void vertLineRow();
+    void vertRowTextsOverProfile_data();
+    void vertRowTextsOverProfile();
     void stackedRunsAsColumnRuns_data();
     void stackedRunsAsColumnRuns();
 
@@ -638,6 +640,52 @@ void TstChartPaintHists::vertLineRow()
     for (int k = 0; k < 3; ++k)
         QCOMPARE(polys.at(k), QPolygonF({QPointF(r.xOf(k), bottom - h[k]),
                                          QPointF(r.xOf(k + 1), bottom - h[k + 1])}));
+}
+
+void TstChartPaintHists::vertRowTextsOverProfile_data()
+{
+    QTest::addColumn<int>("rowCount");
+    QTest::newRow("one row, one line") << 1;
+    QTest::newRow("two rows, two lines") << 2;
+}
+
+// The profile on the left reaches the plot's bottom, where the rows write their numbers: the
+// pixels there are the rows' texts, none of the profile's.
+void TstChartPaintHists::vertRowTextsOverProfile()
+{
+    QFETCH(int, rowCount);
+    HistRig h(hub.get());
+    PaintRig &r = h.r;
+    histBars(r, 12);
+    switchOffVertRows(r);
+    HorzHistItem &profile = h.row(0);
+    profile.colorText = QColor(0xf0, 0xf0, 0xf0);
+    profile.color = QColor(0x30, 0x30, 0x90);
+    vrow(r, 0, VertHistTypes::VtVol, QColor(0x80, 0x10, 0x10));
+    if (rowCount == 2)
+        vrow(r, 1, VertHistTypes::VtDelta, QColor(0x60, 0x10, 0x10)).twoColour = false;
+    const QImage image = r.render();
+    const QRect plot = r.plotRect();
+    const int lineH = QFontMetrics(r.plot->valueFont).boundingRect(QStringLiteral("999")).height();
+    const int top = plot.bottom() - (rowCount == 2 ? 2 * lineH + 1 : lineH);
+    QVERIFY(profile.barLength > 2 * PaintRig::kBarPx);
+    int rowText = 0;
+    int profileText = 0;
+    for (int y = top; y <= plot.bottom(); ++y) {
+        for (int x = plot.left(); x < plot.left() + profile.barLength; ++x) {
+            const QColor p = image.pixelColor(x, y);
+            if (p.red() >= 0xb0 && p.green() >= 0xb0)
+                ++(p.blue() >= 0xb0 ? profileText : rowText);
+        }
+    }
+    QVERIFY(rowText > 0);
+    QCOMPARE(profileText, 0);
+    // The profile's numbers above the strip are whole.
+    int above = 0;
+    for (int y = plot.top(); y < top - lineH; ++y)
+        for (int x = plot.left(); x < plot.left() + profile.barLength; ++x)
+            above += image.pixelColor(x, y).blue() >= 0xb0 ? 1 : 0;
+    QVERIFY(above > 0);
 }
 
 void TstChartPaintHists::zones_data()

@@ -762,6 +762,36 @@ void TstSmallPlots::viewerCrosshair()
         if (op.pen == r.timeAxis->tickLabelColor() && !op.text.isEmpty())
             got << op.text;
     QCOMPARE(got, box);
+    if (box.isEmpty())
+        return;
+    // Bars through the box: its pixels are its text on the plot's background, none of the
+    // bars' colours.
+    r.priceAxis->setRange(QCPRange(100, 100.6));
+    r.timeAxis->setRange(QCPRange(-9, 1.2));
+    const QImage image = r.item.toImage().convertToFormat(QImage::Format_ARGB32);
+    const QRect R = r.plot->plotRect();
+    const QColor back = r.plot->background1();
+    const QColor text = r.timeAxis->tickLabelColor();
+    QFont font = r.priceAxis->tickLabelFont();
+    const QRect b = QFontMetrics(font).boundingRect(QRect(0, 0, 10000, 10000), Qt::AlignLeft,
+                                                    box.join(QLatin1Char('\n')));
+    QRect area(QPoint(0, 0), b.size());
+    area.moveTopRight(QPoint(R.right() - 10, R.top() + 40));
+    QVERIFY(area.left() < r.plot->coordsToPixels(1, 100.5).x());
+    int foreign = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        for (int x = area.left(); x <= area.right(); ++x) {
+            const QColor p = image.pixelColor(x, y);
+            // Between the background and the text colour, channel by channel.
+            const auto within = [](int v, int a, int c) {
+                return v >= qMin(a, c) - 2 && v <= qMax(a, c) + 2;
+            };
+            if (!within(p.red(), back.red(), text.red()) || !within(p.green(), back.green(), text.green())
+                || !within(p.blue(), back.blue(), text.blue()))
+                ++foreign;
+        }
+    }
+    QCOMPARE(foreign, 0);
 }
 
 // The trading viewer's axes on its plain bars: the time scale labels the container's bars
