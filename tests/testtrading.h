@@ -162,6 +162,15 @@ public:
         return stream != nullptr;
     }
 
+    // The stream peer's feed of the instrument trades for a few seconds now, so that its day
+    // so far holds trades at any hour (the model's day is empty on a weekend and before the
+    // session opens). The trades go into today's chart, not to the program's stream.
+    void tradeToday(int id)
+    {
+        stream->subscribe(id, false);
+        stream->feedLines(3000, QDateTime::currentDateTimeUtc());
+    }
+
     // The engine and the hub, its probe done, set to log on to the backend peer as "demo";
     // the logon reply marks the stages the peer does not serve. withAccounts: the account
     // models are made. False when the probe does not end.
