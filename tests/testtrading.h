@@ -162,9 +162,10 @@ public:
         return stream != nullptr;
     }
 
-    // The stream peer's feed of the instrument trades for a few seconds now, so that its day
-    // so far holds trades at any hour (the model's day is empty on a weekend and before the
-    // session opens). The trades go into today's chart, not to the program's stream.
+    // The stream peer's feed trades the instrument for three seconds' worth at once, so that
+    // its day so far holds trades at any hour (the model's day is empty on a weekend and
+    // before the session opens). These trades reach the program only in the peer's answers
+    // for today; a running feed sends the instrument's lines from then on.
     void tradeToday(int id)
     {
         stream->subscribe(id, false);
