@@ -162,6 +162,16 @@ public:
         return stream != nullptr;
     }
 
+    // The stream peer's feed trades the instrument for three seconds' worth at once, so that
+    // its day so far holds trades at any hour (the model's day is empty on a weekend and
+    // before the session opens). These trades reach the program only in the peer's answers
+    // for today; a running feed sends the instrument's lines from then on.
+    void tradeToday(int id)
+    {
+        stream->subscribe(id, false);
+        stream->feedLines(3000, QDateTime::currentDateTimeUtc());
+    }
+
     // The engine and the hub, its probe done, set to log on to the backend peer as "demo";
     // the logon reply marks the stages the peer does not serve. withAccounts: the account
     // models are made. False when the probe does not end.

@@ -18,8 +18,10 @@ const char *const kNicks[] = {"AlphaWolf", "ScalpKing", "DeltaQueen", "GammaRay"
                               "RangeRider", "TapeReader", "SwingLow", "FadeMaster", "GapFiller",
                               "OrderFlow", "TickTock", "BidAsker", "LimitUp", "StopHunter",
                               "MeanRevert", "TrendSurfer", "VolSeller", "NightOwl", "OpenBell"};
-const char *const kSymbols[] = {"100:1001", "101:1011", "108:1081", "112:1121", "10000:10000",
-                                "10001:10001", "18301802:18301802"};
+// Instrument:contract pairs of the catalogue: ES, NQ, CL and GC on their current contracts,
+// AAPL, MSFT and BTC.
+const char *const kSymbols[] = {"100:1001", "101:1011", "90:900901", "45:900451", "10000:10000",
+                                "41:41", "18301802:18301802"};
 const char *const kLangs[] = {"en", "de", "ru", "es", "fr"};
 
 quint32 mix(quint32 a, quint32 b)

@@ -495,6 +495,7 @@ void tst_AllPrices::customTimeUsesMinutes()
 void tst_AllPrices::rangeToTodayAddsToday()
 {
     QVERIFY(choose(kEs));
+    tradeToday(win->rec.idSymbol);
     const QDate from = tradingDaysBack(2);
     QVERIFY(applyRange(from, tradingDaysBack(1)));
     qint64 history = 0;

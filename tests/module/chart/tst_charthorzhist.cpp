@@ -931,17 +931,26 @@ void tst_ChartHorzHist::peerRowsOfATodayChart()
     QCOMPARE(day.value(QLatin1String("tf")).toInt(), 86460);
     QCOMPARE(day.value(QLatin1String("date")).toString(),
              TnData::prevTradingDay(today.addDays(-1), sym).toString(QStringLiteral("dd/MM/yyyy")));
-    QCOMPARE(chart->profileRequests.size(), 1);
-    QCOMPARE(chart->profileRequests.first().value(QLatin1String("save")).toBool(), false);
     QVERIFY(list.rows.at(3).maxValue > 0);
-    // The week's answer holds the week's days before today, unless today is its first.
-    if (TnData::nextTradingDay(TnData::weekStart(today), sym) < today)
-        QVERIFY(list.rows.at(4).maxValue > 0);
     // Rows of the chart's own bars: the whole chart and today agree.
     if (!win->doc.bars.isEmpty()) {
         QVERIFY(list.rows.at(0).maxValue > 0);
         QCOMPARE(list.rows.at(0).maxValue, list.rows.at(2).maxValue);
         QVERIFY(priceEqual(list.rows.at(0).pocPrice, list.rows.at(2).pocPrice));
+    }
+    // The week's trading days before today come as a period profile; on its first trading
+    // day (a Monday's session, or the Sunday before it) nothing lies before today and the
+    // week row is today's, from the chart's own bars.
+    if (TnData::nextTradingDay(TnData::weekStart(today), sym) < today) {
+        QCOMPARE(chart->profileRequests.size(), 1);
+        QCOMPARE(chart->profileRequests.first().value(QLatin1String("save")).toBool(), false);
+        QVERIFY(list.rows.at(4).maxValue > 0);
+    } else {
+        QCOMPARE(chart->profileRequests.size(), 0);
+        QCOMPARE(list.rows.at(4).total, list.rows.at(2).total);
+        QCOMPARE(list.rows.at(4).maxValue, list.rows.at(2).maxValue);
+        if (list.rows.at(2).maxValue > 0)
+            QVERIFY(priceEqual(list.rows.at(4).pocPrice, list.rows.at(2).pocPrice));
     }
     // A live trade grows the rows of the current periods, not the last day.
     const qint64 lastDayTotal = list.rows.at(3).maxValue;

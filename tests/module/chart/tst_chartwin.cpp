@@ -2208,6 +2208,8 @@ void tst_ChartWin::reversalKeepsThePastDays()
     QVERIFY(sym);
     hub->clock = nullptr;
     const QDate today = win->symbolDate();
+    // Today moves more than a reversal, so the last bar, reversed below, is today's own.
+    tradeToday(kEs);
     setPanel(win, TnQmlType::ReverseChart, 0, today.addDays(-3), today);
     win->setCtrlValue(QStringLiteral("reverseVolat"), 5);
     win->setCtrlValue(QStringLiteral("reverseModel"), 5);

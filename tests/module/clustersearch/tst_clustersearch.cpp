@@ -974,6 +974,7 @@ void tst_ClusterSearch::profilesSurviveLogon()
 void tst_ClusterSearch::layoutEndingTodaySearches()
 {
     QVERIFY(choose(kEs));
+    tradeToday(win->rec.idSymbol);
     win->setCtrlVal(QStringLiteral("cbTF"), 1800);
     win->setCtrlDate(QStringLiteral("deTo"), today());
     win->setCtrlDate(QStringLiteral("deFrom"), tradingDaysBack(2));

@@ -196,8 +196,9 @@ void tst_TimeSales::liveTapeAfterHistory()
 {
     SymbolInfoItem *es = details(kEs);
     QVERIFY(es);
+    tradeToday(es->currInstr);
     QVERIFY(applyOn(kEs, false));
-    // Today's history: the peer's generated day, newest first, at most a full tape.
+    // Today's history: the peer's day so far, newest first, at most a full tape.
     const int history = win->model.rowCount();
     QVERIFY(history > 0);
     QVERIFY(history <= TimeSales::kTapeMax);
@@ -570,6 +571,9 @@ void tst_TimeSales::titleWithFilter()
 
 void tst_TimeSales::layoutRecordReapplies()
 {
+    SymbolInfoItem *es = details(kEs);
+    QVERIFY(es);
+    tradeToday(es->currInstr);
     QVERIFY(applyOn(kEs, true, 50));
     const TnLayoutData rec = hub->getWinLayoutData(win);
     QVERIFY(rec.prop.contains(QStringLiteral("\"aggregate\":true")));

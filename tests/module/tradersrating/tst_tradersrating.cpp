@@ -750,6 +750,14 @@ void tst_TradersRating::realTradingViewer()
     win->chart(1);
     QCOMPARE(hub->winCtrlByObjName(win->viewerName), viewer);
     QCOMPARE(viewer->accId, b.accountId);
+    // Every trader's instruments reach the viewer: each one the rating names is listed.
+    for (int i = 0; i < win->model.rowCount(); ++i) {
+        const TradersRatingItem t = win->model.items().at(i);
+        win->chart(i);
+        QCOMPARE(hub->winCtrlByObjName(win->viewerName), viewer);
+        QVERIFY2(viewer->symList == TradingViewer::parseSymbolList(t.symbols),
+                 qPrintable(t.symbols));
+    }
     viewer->disableSingleMode();
     QVERIFY(win->viewerName.isEmpty());
     win->chart(0);

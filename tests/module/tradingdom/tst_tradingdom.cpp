@@ -2797,12 +2797,28 @@ void tst_TradingDoM::settingsDialogResults()
     QTest::qWait(250);
     QCOMPARE(rowsReset.count(), 1);
 
-    // A newly shown Week column gets its days: the applied window reloads.
+    // Newly shown Week and Last Week columns get their days: the applied window reloads and
+    // asks for the weekdays of this week before today and the five of the week before (a
+    // week starts on Sunday; on a Sunday or a Monday's session this week has none yet).
     const int before = dayRequests().size();
+    const QDate today = win->symbolDate;
+    const QDate sunday = today.addDays(-(today.dayOfWeek() % 7));
+    QStringList days;
+    for (QDate d = sunday.addDays(-6); d <= sunday.addDays(-2); d = d.addDays(1))
+        days << d.toString(QStringLiteral("dd/MM/yyyy"));
+    for (QDate d = sunday.addDays(1); d < today && d.dayOfWeek() <= 5; d = d.addDays(1))
+        days << d.toString(QStringLiteral("dd/MM/yyyy"));
+    days.sort();
+    const auto askedDays = [this, before] {
+        QStringList asked = dayRequests().mid(before);
+        asked.sort();
+        return asked;
+    };
     win->columnVisible.setBool(QStringLiteral("Week"), true);
+    win->columnVisible.setBool(QStringLiteral("LWeek"), true);
     win->propDialogRes(QStringLiteral("col_visible"), TnBaseProp::ApplyRes);
-    QVERIFY(win->showWeek);
-    QTRY_VERIFY(dayRequests().size() > before);
+    QVERIFY(win->showWeek && win->showLWeek);
+    QTRY_COMPARE(askedDays(), days);
 
     // Trading settings: the Profit/Loss column is refilled and the view reads them.
     const int reads = callCount(win, QStringLiteral("updateTradingProperty"));
