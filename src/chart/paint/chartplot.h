@@ -224,6 +224,7 @@ private:
         // Cut to its drawn pixels, as MarkStamp.
         QImage cut;
         QPoint offset;
+        ChartPaint::PixelRuns runs;
     };
     // image cut to the bounding box of its pixels that are not transparent; offset is the
     // box's corner in image.
