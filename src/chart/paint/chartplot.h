@@ -212,8 +212,10 @@ private:
     // text with its bounding box's top-left corner at topLeft.
     void drawStamped(QPainter *painter, const QString &fontKey, const QString &text,
                      const QPoint &topLeft);
+    // With pixels, the label is blended from the image of its glyphs where that leaves the
+    // same pixels.
     void drawLineLabel(QPainter *painter, const QString &fontKey, const QString &text, int right,
-                       int y, bool below);
+                       int y, bool below, const ChartPaint::ImagePixels *pixels = nullptr);
     // Trade triangles, buy and sell, drawn once and stamped onto the plot's image.
     struct TriangleStamp
     {

@@ -19,7 +19,9 @@
 #include <QHash>
 #include <QLocale>
 #include <QPainter>
+#include <QVarLengthArray>
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 
@@ -102,7 +104,7 @@ void ChartPlot::drawStamped(QPainter *painter, const QString &fontKey, const QSt
 
 // A label just above (or, below, just under) a horizontal line at y, its right edge at right.
 void ChartPlot::drawLineLabel(QPainter *painter, const QString &fontKey, const QString &text,
-                              int right, int y, bool below)
+                              int right, int y, bool below, const ChartPaint::ImagePixels *pixels)
 {
     const TextStamp stamp = textStamp(painter, fontKey, text);
     QRect r = stamp.box;
@@ -111,7 +113,17 @@ void ChartPlot::drawLineLabel(QPainter *painter, const QString &fontKey, const Q
         r.moveTop(y);
     else
         r.moveBottom(y);
-    painter->drawStaticText(r.topLeft(), stamp.text);
+    if (pixels && TextImages::usable(painter)) {
+        const QStaticText staticText = stamp.text;
+        const auto draw = [staticText](QPainter *p, const QPoint &o) {
+            p->drawStaticText(o, staticText);
+        };
+        const TextImages::Entry &e = mTextImages.entry(painter, fontKey + QChar(0x1f) + text,
+                                                       QRect(QPoint(0, 0), r.size()), draw);
+        TextImages::paint(painter, e, r.topLeft(), draw, pixels);
+    } else {
+        painter->drawStaticText(r.topLeft(), stamp.text);
+    }
     pens.forget();
 }
 
@@ -148,6 +160,8 @@ void ChartPlot::drawOrders(QPainter *painter)
     const QString suffix = c->instrument->idSecType == kSecTypeFuture ? QStringLiteral("L")
                                                                       : QString();
     QList<double> labelled;
+    // Order labels keep their texts from paint to paint: blended from their images.
+    const ChartPaint::ImagePixels pixels(painter);
 
     const qsizetype n = orders ? orders->size() : 0;
     for (qsizetype k = 0; k <= n; ++k) {
@@ -205,7 +219,7 @@ void ChartPlot::drawOrders(QPainter *painter)
             if (isNew && priceMoving && hasTrigger) {
                 pens.set(labelColor);
                 drawLineLabel(painter, fontKey, QStringLiteral("Order Price - %1 L").arg(sizeText),
-                              labelRight, y, false);
+                              labelRight, y, false, &pixels);
             }
         }
 
@@ -223,7 +237,7 @@ void ChartPlot::drawOrders(QPainter *painter)
                 label = QStringLiteral("Trigger Price - %1 L").arg(sizeText);
             if (!label.isEmpty()) {
                 pens.set(labelColor);
-                drawLineLabel(painter, fontKey, label, labelRight, y, false);
+                drawLineLabel(painter, fontKey, label, labelRight, y, false, &pixels);
             }
         }
 
@@ -258,10 +272,10 @@ void ChartPlot::drawOrders(QPainter *painter)
                         + suffix + QStringLiteral(" / ") + QString::number(count)
                         + QStringLiteral(" Orders")
                 : sizeText + suffix;
-        drawLineLabel(painter, fontKey, text, labelRight, y, false);
+        drawLineLabel(painter, fontKey, text, labelRight, y, false, &pixels);
         if (sum == 0 && !o.comment.isEmpty()) {
             pens.set(labelColor);
-            drawLineLabel(painter, fontKey, o.comment, labelRight, y, true);
+            drawLineLabel(painter, fontKey, o.comment, labelRight, y, true, &pixels);
         }
     }
 }
@@ -434,7 +448,7 @@ void ChartPlot::drawTrades(QPainter *painter, int first, int last)
         TextStamp stamp;
         TextImages::Entry image;
     };
-    QHash<int, SizeText> sizeTexts;
+    QVarLengthArray<QPair<int, SizeText>, 8> sizeTexts;
     const bool stamped = painter->device() && painter->device()->devType() == QInternal::Image
             && painter->worldTransform().isIdentity();
     const bool sourceOver = painter->compositionMode() == QPainter::CompositionMode_SourceOver;
@@ -494,7 +508,8 @@ void ChartPlot::drawTrades(QPainter *painter, int first, int last)
         if (!showSize)
             continue;
         if (!lastText || lastSize != d.size) {
-            auto found = sizeTexts.find(d.size);
+            auto found = std::find_if(sizeTexts.begin(), sizeTexts.end(),
+                                      [&d](const QPair<int, SizeText> &e) { return e.first == d.size; });
             if (found == sizeTexts.end()) {
                 pens.set(sizeColor);
                 const QString text = TnTrading::getRealOrderSizeAbs(d.size, coeff) + suffix;
@@ -508,9 +523,10 @@ void ChartPlot::drawTrades(QPainter *painter, int first, int last)
                                                 });
                 }
                 pens.forget();
-                found = sizeTexts.insert(d.size, t);
+                sizeTexts.append({d.size, t});
+                found = sizeTexts.end() - 1;
             }
-            lastText = &*found;
+            lastText = &found->second;
             lastSize = d.size;
         }
         // Centred on x, one pixel off the triangle's base.
