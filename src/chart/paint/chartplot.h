@@ -209,6 +209,8 @@ private:
     // Trade sizes and pivot labels blended as the images of their glyphs.
     TextImages mTextImages;
     TextStamp textStamp(QPainter *painter, const QString &fontKey, const QString &text);
+    // The stamp of text under key, textStamp()'s key of its font key and text.
+    TextStamp keyedTextStamp(QPainter *painter, const QString &key, const QString &text);
     // text with its bounding box's top-left corner at topLeft.
     void drawStamped(QPainter *painter, const QString &fontKey, const QString &text,
                      const QPoint &topLeft);

@@ -80,7 +80,12 @@ bool isLossText(const QString &text)
 ChartPlot::TextStamp ChartPlot::textStamp(QPainter *painter, const QString &fontKey,
                                           const QString &text)
 {
-    const QString key = fontKey + QChar(0x1f) + text;
+    return keyedTextStamp(painter, fontKey + QChar(0x1f) + text, text);
+}
+
+ChartPlot::TextStamp ChartPlot::keyedTextStamp(QPainter *painter, const QString &key,
+                                               const QString &text)
+{
     const auto found = mTextStamps.constFind(key);
     if (found != mTextStamps.constEnd())
         return *found;
@@ -106,7 +111,9 @@ void ChartPlot::drawStamped(QPainter *painter, const QString &fontKey, const QSt
 void ChartPlot::drawLineLabel(QPainter *painter, const QString &fontKey, const QString &text,
                               int right, int y, bool below, const ChartPaint::ImagePixels *pixels)
 {
-    const TextStamp stamp = textStamp(painter, fontKey, text);
+    // One key for the layout and the image.
+    const QString key = fontKey + QChar(0x1f) + text;
+    const TextStamp stamp = keyedTextStamp(painter, key, text);
     QRect r = stamp.box;
     r.moveRight(right);
     if (below)
@@ -114,12 +121,12 @@ void ChartPlot::drawLineLabel(QPainter *painter, const QString &fontKey, const Q
     else
         r.moveBottom(y);
     if (pixels && TextImages::usable(painter)) {
-        const QStaticText staticText = stamp.text;
-        const auto draw = [staticText](QPainter *p, const QPoint &o) {
-            p->drawStaticText(o, staticText);
+        const QStaticText *staticText = &stamp.text;
+        const TextImages::Draw draw = [staticText](QPainter *p, const QPoint &o) {
+            p->drawStaticText(o, *staticText);
         };
-        const TextImages::Entry &e = mTextImages.entry(painter, fontKey + QChar(0x1f) + text,
-                                                       QRect(QPoint(0, 0), r.size()), draw);
+        const TextImages::Entry &e = mTextImages.entry(painter, key, QRect(QPoint(0, 0), r.size()),
+                                                       draw);
         TextImages::paint(painter, e, r.topLeft(), draw, pixels);
     } else {
         painter->drawStaticText(r.topLeft(), stamp.text);
