@@ -218,6 +218,18 @@ public:
             *reinterpret_cast<QRgb *>(p) = rgb;
     }
 
+    // Columns left..right (inclusive) of row y set to the opaque rgb, clipped.
+    void row(int y, int left, int right, QRgb rgb) const
+    {
+        if (y < mTop || y > mBottom)
+            return;
+        left = qMax(left, mLeft);
+        right = qMin(right, mRight);
+        if (left <= right)
+            std::fill_n(reinterpret_cast<QRgb *>(mBits + qsizetype(y) * mStride) + left,
+                        right - left + 1, rgb);
+    }
+
     // A premultiplied image with its corner at at, blended in source-over as drawImage
     // blends it, clipped; false (nothing drawn) for an image of another format or onto
     // unpremultiplied pixels.

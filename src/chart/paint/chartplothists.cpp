@@ -175,7 +175,8 @@ bool overwrites(QPainter *painter)
 // as the pixels the last segment over each of them leaves: the longest segments come first
 // and the shorter ones cover their starts, so each pixel is filled once instead of once
 // per segment. Only for opaque colours; false (nothing drawn) otherwise.
-bool fillFlat(QPainter *painter, const QVarLengthArray<HistSegment, 32> &segments, int y)
+bool fillFlat(QPainter *painter, const ChartPaint::ImagePixels &pixels,
+              const QVarLengthArray<HistSegment, 32> &segments, int y)
 {
     QVarLengthArray<int, 64> edges;
     for (const HistSegment &s : segments) {
@@ -191,7 +192,9 @@ bool fillFlat(QPainter *painter, const QVarLengthArray<HistSegment, 32> &segment
     QRgb runRgb = 0;
     bool open = false;
     auto flush = [&]() {
-        if (open)
+        if (open && pixels)
+            pixels.row(y, runStart, runEnd - 1, runRgb);
+        else if (open)
             painter->fillRect(QRect(runStart, y, runEnd - runStart, 1), QColor::fromRgba(runRgb));
         open = false;
     };
@@ -649,6 +652,8 @@ void ChartPlot::drawHorzHists(QPainter *painter)
                                    [](const HorzHistLevel &l, double p) { return l.price < p; });
         QVarLengthArray<HistSegment, 32> segments;
         const bool flatRows = overwrites(painter);
+        // Where the runs of flat rows are written into the image.
+        const ChartPaint::ImagePixels pixels(flatRows ? painter : nullptr);
         int lastY = INT_MIN;
         int longestOnY = 0;
         for (; it != levels.cend(); ++it) {
@@ -721,7 +726,7 @@ void ChartPlot::drawHorzHists(QPainter *painter)
                     longestOnY = 0;
                 lastY = y;
                 longestOnY = qMax(longestOnY, longest);
-                if (!(flatRows && segments.size() > 1 && fillFlat(painter, segments, y))) {
+                if (!(flatRows && segments.size() > 1 && fillFlat(painter, pixels, segments, y))) {
                     for (const HistSegment &s : segments)
                         pens.fill(QRect(QPoint(s.x, y), QPoint(s.x + s.length, y)), s.color);
                 }
