@@ -226,8 +226,8 @@ public:
         left = qMax(left, mLeft);
         right = qMin(right, mRight);
         if (left <= right)
-            std::fill_n(reinterpret_cast<QRgb *>(mBits + qsizetype(y) * mStride) + left,
-                        right - left + 1, rgb);
+            fill(reinterpret_cast<QRgb *>(mBits + qsizetype(y) * mStride) + left,
+                 right - left + 1, rgb);
     }
 
     // A premultiplied image with its corner at at, blended in source-over as drawImage
@@ -279,7 +279,7 @@ public:
             }
             auto *dst = reinterpret_cast<QRgb *>(mBits + qsizetype(y) * mStride) + x;
             if (run.opaque) {
-                std::fill_n(dst, n, run.rgb);
+                fill(dst, n, run.rgb);
                 continue;
             }
             const QRgb *src = pixels + run.first + skip;
@@ -295,6 +295,17 @@ public:
     }
 
 private:
+    static void fill(QRgb *dst, int n, QRgb rgb)
+    {
+        int k = 0;
+#ifdef __SSE2__
+        const __m128i v = _mm_set1_epi32(int(rgb));
+        for (; k + 4 <= n; k += 4)
+            _mm_storeu_si128(reinterpret_cast<__m128i *>(dst + k), v);
+#endif
+        for (; k < n; ++k)
+            dst[k] = rgb;
+    }
 #ifdef __SSE2__
     // Four pixels of blend() at once, the same arithmetic in 16-bit lanes.
     static void blend4(const QRgb *src, QRgb *dst)

@@ -179,11 +179,13 @@ bool fillFlat(QPainter *painter, const ChartPaint::ImagePixels &pixels,
               const QVarLengthArray<HistSegment, 32> &segments, int y)
 {
     QVarLengthArray<int, 64> edges;
+    QVarLengthArray<QRgb, 32> rgbs;
     for (const HistSegment &s : segments) {
         if (!s.color.isValid() || s.color.alpha() != 255)
             return false;
         edges.append(s.x);
         edges.append(s.x + s.length + 1);
+        rgbs.append(s.color.rgba());
     }
     std::sort(edges.begin(), edges.end());
     edges.erase(std::unique(edges.begin(), edges.end()), edges.end());
@@ -201,15 +203,18 @@ bool fillFlat(QPainter *painter, const ChartPaint::ImagePixels &pixels,
     for (qsizetype k = 0; k + 1 < edges.size(); ++k) {
         const int from = edges.at(k);
         const int to = edges.at(k + 1);
-        const HistSegment *top = nullptr;
-        for (const HistSegment &s : segments)
+        // The last segment over the stretch is the one left on top.
+        qsizetype top = segments.size() - 1;
+        for (; top >= 0; --top) {
+            const HistSegment &s = segments.at(top);
             if (s.x <= from && s.x + s.length >= to - 1)
-                top = &s;
-        if (!top) {
+                break;
+        }
+        if (top < 0) {
             flush();
             continue;
         }
-        const QRgb rgb = top->color.rgba();
+        const QRgb rgb = rgbs.at(top);
         if (open && runEnd == from && runRgb == rgb) {
             runEnd = to;
             continue;
@@ -713,10 +718,15 @@ void ChartPlot::drawHorzHists(QPainter *painter)
                                          combo.color});
                 }
             }
-            std::stable_sort(segments.begin(), segments.end(),
-                             [](const HistSegment &a, const HistSegment &b) {
-                                 return a.length > b.length;
-                             });
+            // Longest first, equal lengths in their order: a stable insertion sort of the few
+            // segments of a level, without the buffer std::stable_sort takes each time.
+            for (qsizetype k = 1; k < segments.size(); ++k) {
+                const HistSegment s = segments.at(k);
+                qsizetype j = k;
+                for (; j > 0 && segments.at(j - 1).length < s.length; --j)
+                    segments[j] = segments.at(j - 1);
+                segments[j] = s;
+            }
 
             if (lineMode) {
                 const int longest = segments.isEmpty() ? 0 : segments.first().length;
