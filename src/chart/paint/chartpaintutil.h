@@ -4,6 +4,7 @@
 // Small helpers shared by the chart painter's sources.
 #include "chart/data/chartdataitem.h"
 #include "chart/data/clusterchartitem.h"
+#include "chart/paint/pixelruns.h"
 #include "limits/limitapplyg.h"
 #include "limits/limithighlighttable.h"
 #include "qcustomplot/qcaxis.h"
@@ -16,8 +17,12 @@
 #include <QRect>
 #include <QRegion>
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 #include <vector>
 
 int chartPixel(double x);
@@ -268,6 +273,18 @@ public:
             *reinterpret_cast<QRgb *>(p) = rgb;
     }
 
+    // Columns left..right (inclusive) of row y set to the opaque rgb, clipped.
+    void row(int y, int left, int right, QRgb rgb) const
+    {
+        if (y < mTop || y > mBottom)
+            return;
+        left = qMax(left, mLeft);
+        right = qMin(right, mRight);
+        if (left <= right)
+            fill(reinterpret_cast<QRgb *>(mBits + qsizetype(y) * mStride) + left,
+                 right - left + 1, rgb);
+    }
+
     // A premultiplied image with its corner at at, blended in source-over as drawImage
     // blends it, clipped; false (nothing drawn) for an image of another format or onto
     // unpremultiplied pixels.
@@ -293,8 +310,78 @@ public:
         }
         return true;
     }
+    // The same pixels as blend() of the image the runs were made of.
+    bool blend(const PixelRuns &stamp, const QPoint &at) const
+    {
+        if (!mBits || !mBlends || !stamp.isValid())
+            return false;
+        const bool inside = at.x() >= mLeft && at.y() >= mTop
+                && at.x() + stamp.width() - 1 <= mRight && at.y() + stamp.height() - 1 <= mBottom;
+        const QRgb *pixels = stamp.pixels();
+        for (const PixelRuns::Run &run : stamp.runs()) {
+            const int y = at.y() + run.y;
+            int x = at.x() + run.x;
+            int n = run.length;
+            int skip = 0;
+            if (!inside) {
+                if (y < mTop || y > mBottom)
+                    continue;
+                skip = qMax(0, mLeft - x);
+                n = qMin(x + n - 1, mRight) - (x + skip) + 1;
+                if (n <= 0)
+                    continue;
+                x += skip;
+            }
+            auto *dst = reinterpret_cast<QRgb *>(mBits + qsizetype(y) * mStride) + x;
+            if (run.opaque) {
+                fill(dst, n, run.rgb);
+                continue;
+            }
+            const QRgb *src = pixels + run.first + skip;
+            int k = 0;
+#ifdef __SSE2__
+            for (; k + 4 <= n; k += 4)
+                blend4(src + k, dst + k);
+#endif
+            for (; k < n; ++k)
+                dst[k] = src[k] + byteMul(dst[k], 255 - qAlpha(src[k]));
+        }
+        return true;
+    }
 
 private:
+    static void fill(QRgb *dst, int n, QRgb rgb)
+    {
+        int k = 0;
+#ifdef __SSE2__
+        const __m128i v = _mm_set1_epi32(int(rgb));
+        for (; k + 4 <= n; k += 4)
+            _mm_storeu_si128(reinterpret_cast<__m128i *>(dst + k), v);
+#endif
+        for (; k < n; ++k)
+            dst[k] = rgb;
+    }
+#ifdef __SSE2__
+    // Four pixels of blend() at once, the same arithmetic in 16-bit lanes.
+    static void blend4(const QRgb *src, QRgb *dst)
+    {
+        const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i *>(src));
+        const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i *>(dst));
+        const __m128i zero = _mm_setzero_si128();
+        const __m128i round = _mm_set1_epi16(0x80);
+        __m128i a = _mm_srli_epi32(s, 24);
+        a = _mm_sub_epi16(_mm_set1_epi16(255), _mm_or_si128(a, _mm_slli_epi32(a, 16)));
+        const auto mul = [&](__m128i x, __m128i f) {
+            __m128i t = _mm_mullo_epi16(x, f);
+            t = _mm_add_epi16(t, _mm_add_epi16(_mm_srli_epi16(t, 8), round));
+            return _mm_srli_epi16(t, 8);
+        };
+        const __m128i lo = mul(_mm_unpacklo_epi8(d, zero), _mm_unpacklo_epi32(a, a));
+        const __m128i hi = mul(_mm_unpackhi_epi8(d, zero), _mm_unpackhi_epi32(a, a));
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(dst),
+                         _mm_add_epi32(s, _mm_packus_epi16(lo, hi)));
+    }
+#endif
     // Each channel of x times a / 255, rounded as the raster engine rounds.
     static QRgb byteMul(QRgb x, uint a)
     {

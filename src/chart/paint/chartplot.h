@@ -220,11 +220,15 @@ private:
     // The bars' pixel columns, shared by the study lines.
     std::unique_ptr<ChartPaint::BarPixelTable> mBarPixels;
     TextStamp textStamp(QPainter *painter, const QString &fontKey, const QString &text);
+    // The stamp of text under key, textStamp()'s key of its font key and text.
+    TextStamp keyedTextStamp(QPainter *painter, const QString &key, const QString &text);
     // text with its bounding box's top-left corner at topLeft.
     void drawStamped(QPainter *painter, const QString &fontKey, const QString &text,
                      const QPoint &topLeft);
+    // With pixels, the label is blended from the image of its glyphs where that leaves the
+    // same pixels.
     void drawLineLabel(QPainter *painter, const QString &fontKey, const QString &text, int right,
-                       int y, bool below);
+                       int y, bool below, const ChartPaint::ImagePixels *pixels = nullptr);
     // Trade triangles, buy and sell, drawn once and stamped onto the plot's image.
     struct TriangleStamp
     {
@@ -235,6 +239,7 @@ private:
         // Cut to its drawn pixels, as MarkStamp.
         QImage cut;
         QPoint offset;
+        ChartPaint::PixelRuns runs;
     };
     // image cut to the bounding box of its pixels that are not transparent; offset is the
     // box's corner in image.

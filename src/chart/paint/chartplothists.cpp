@@ -175,14 +175,17 @@ bool overwrites(QPainter *painter)
 // as the pixels the last segment over each of them leaves: the longest segments come first
 // and the shorter ones cover their starts, so each pixel is filled once instead of once
 // per segment. Only for opaque colours; false (nothing drawn) otherwise.
-bool fillFlat(QPainter *painter, const QVarLengthArray<HistSegment, 32> &segments, int y)
+bool fillFlat(QPainter *painter, const ChartPaint::ImagePixels &pixels,
+              const QVarLengthArray<HistSegment, 32> &segments, int y)
 {
     QVarLengthArray<int, 64> edges;
+    QVarLengthArray<QRgb, 32> rgbs;
     for (const HistSegment &s : segments) {
         if (!s.color.isValid() || s.color.alpha() != 255)
             return false;
         edges.append(s.x);
         edges.append(s.x + s.length + 1);
+        rgbs.append(s.color.rgba());
     }
     std::sort(edges.begin(), edges.end());
     edges.erase(std::unique(edges.begin(), edges.end()), edges.end());
@@ -191,22 +194,27 @@ bool fillFlat(QPainter *painter, const QVarLengthArray<HistSegment, 32> &segment
     QRgb runRgb = 0;
     bool open = false;
     auto flush = [&]() {
-        if (open)
+        if (open && pixels)
+            pixels.row(y, runStart, runEnd - 1, runRgb);
+        else if (open)
             painter->fillRect(QRect(runStart, y, runEnd - runStart, 1), QColor::fromRgba(runRgb));
         open = false;
     };
     for (qsizetype k = 0; k + 1 < edges.size(); ++k) {
         const int from = edges.at(k);
         const int to = edges.at(k + 1);
-        const HistSegment *top = nullptr;
-        for (const HistSegment &s : segments)
+        // The last segment over the stretch is the one left on top.
+        qsizetype top = segments.size() - 1;
+        for (; top >= 0; --top) {
+            const HistSegment &s = segments.at(top);
             if (s.x <= from && s.x + s.length >= to - 1)
-                top = &s;
-        if (!top) {
+                break;
+        }
+        if (top < 0) {
             flush();
             continue;
         }
-        const QRgb rgb = top->color.rgba();
+        const QRgb rgb = rgbs.at(top);
         if (open && runEnd == from && runRgb == rgb) {
             runEnd = to;
             continue;
@@ -649,6 +657,8 @@ void ChartPlot::drawHorzHists(QPainter *painter)
                                    [](const HorzHistLevel &l, double p) { return l.price < p; });
         QVarLengthArray<HistSegment, 32> segments;
         const bool flatRows = overwrites(painter);
+        // Where the runs of flat rows are written into the image.
+        const ChartPaint::ImagePixels pixels(flatRows ? painter : nullptr);
         int lastY = INT_MIN;
         int longestOnY = 0;
         for (; it != levels.cend(); ++it) {
@@ -708,10 +718,15 @@ void ChartPlot::drawHorzHists(QPainter *painter)
                                          combo.color});
                 }
             }
-            std::stable_sort(segments.begin(), segments.end(),
-                             [](const HistSegment &a, const HistSegment &b) {
-                                 return a.length > b.length;
-                             });
+            // Longest first, equal lengths in their order: a stable insertion sort of the few
+            // segments of a level, without the buffer std::stable_sort takes each time.
+            for (qsizetype k = 1; k < segments.size(); ++k) {
+                const HistSegment s = segments.at(k);
+                qsizetype j = k;
+                for (; j > 0 && segments.at(j - 1).length < s.length; --j)
+                    segments[j] = segments.at(j - 1);
+                segments[j] = s;
+            }
 
             if (lineMode) {
                 const int longest = segments.isEmpty() ? 0 : segments.first().length;
@@ -721,7 +736,7 @@ void ChartPlot::drawHorzHists(QPainter *painter)
                     longestOnY = 0;
                 lastY = y;
                 longestOnY = qMax(longestOnY, longest);
-                if (!(flatRows && segments.size() > 1 && fillFlat(painter, segments, y))) {
+                if (!(flatRows && segments.size() > 1 && fillFlat(painter, pixels, segments, y))) {
                     for (const HistSegment &s : segments)
                         pens.fill(QRect(QPoint(s.x, y), QPoint(s.x + s.length, y)), s.color);
                 }

@@ -19,7 +19,9 @@
 #include <QHash>
 #include <QLocale>
 #include <QPainter>
+#include <QVarLengthArray>
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 
@@ -78,7 +80,12 @@ bool isLossText(const QString &text)
 ChartPlot::TextStamp ChartPlot::textStamp(QPainter *painter, const QString &fontKey,
                                           const QString &text)
 {
-    const QString key = fontKey + QChar(0x1f) + text;
+    return keyedTextStamp(painter, fontKey + QChar(0x1f) + text, text);
+}
+
+ChartPlot::TextStamp ChartPlot::keyedTextStamp(QPainter *painter, const QString &key,
+                                               const QString &text)
+{
     const auto found = mTextStamps.constFind(key);
     if (found != mTextStamps.constEnd())
         return *found;
@@ -102,16 +109,28 @@ void ChartPlot::drawStamped(QPainter *painter, const QString &fontKey, const QSt
 
 // A label just above (or, below, just under) a horizontal line at y, its right edge at right.
 void ChartPlot::drawLineLabel(QPainter *painter, const QString &fontKey, const QString &text,
-                              int right, int y, bool below)
+                              int right, int y, bool below, const ChartPaint::ImagePixels *pixels)
 {
-    const TextStamp stamp = textStamp(painter, fontKey, text);
+    // One key for the layout and the image.
+    const QString key = fontKey + QChar(0x1f) + text;
+    const TextStamp stamp = keyedTextStamp(painter, key, text);
     QRect r = stamp.box;
     r.moveRight(right);
     if (below)
         r.moveTop(y);
     else
         r.moveBottom(y);
-    painter->drawStaticText(r.topLeft(), stamp.text);
+    if (pixels && TextImages::usable(painter)) {
+        const QStaticText *staticText = &stamp.text;
+        const TextImages::Draw draw = [staticText](QPainter *p, const QPoint &o) {
+            p->drawStaticText(o, *staticText);
+        };
+        const TextImages::Entry &e = mTextImages.entry(painter, key, QRect(QPoint(0, 0), r.size()),
+                                                       draw);
+        TextImages::paint(painter, e, r.topLeft(), draw, pixels);
+    } else {
+        painter->drawStaticText(r.topLeft(), stamp.text);
+    }
     pens.forget();
 }
 
@@ -148,6 +167,8 @@ void ChartPlot::drawOrders(QPainter *painter)
     const QString suffix = c->instrument->idSecType == kSecTypeFuture ? QStringLiteral("L")
                                                                       : QString();
     QList<double> labelled;
+    // Order labels keep their texts from paint to paint: blended from their images.
+    const ChartPaint::ImagePixels pixels(painter);
 
     const qsizetype n = orders ? orders->size() : 0;
     for (qsizetype k = 0; k <= n; ++k) {
@@ -205,7 +226,7 @@ void ChartPlot::drawOrders(QPainter *painter)
             if (isNew && priceMoving && hasTrigger) {
                 pens.set(labelColor);
                 drawLineLabel(painter, fontKey, QStringLiteral("Order Price - %1 L").arg(sizeText),
-                              labelRight, y, false);
+                              labelRight, y, false, &pixels);
             }
         }
 
@@ -223,7 +244,7 @@ void ChartPlot::drawOrders(QPainter *painter)
                 label = QStringLiteral("Trigger Price - %1 L").arg(sizeText);
             if (!label.isEmpty()) {
                 pens.set(labelColor);
-                drawLineLabel(painter, fontKey, label, labelRight, y, false);
+                drawLineLabel(painter, fontKey, label, labelRight, y, false, &pixels);
             }
         }
 
@@ -258,10 +279,10 @@ void ChartPlot::drawOrders(QPainter *painter)
                         + suffix + QStringLiteral(" / ") + QString::number(count)
                         + QStringLiteral(" Orders")
                 : sizeText + suffix;
-        drawLineLabel(painter, fontKey, text, labelRight, y, false);
+        drawLineLabel(painter, fontKey, text, labelRight, y, false, &pixels);
         if (sum == 0 && !o.comment.isEmpty()) {
             pens.set(labelColor);
-            drawLineLabel(painter, fontKey, o.comment, labelRight, y, true);
+            drawLineLabel(painter, fontKey, o.comment, labelRight, y, true, &pixels);
         }
     }
 }
@@ -434,11 +455,40 @@ void ChartPlot::drawTrades(QPainter *painter, int first, int last)
         TextStamp stamp;
         TextImages::Entry image;
     };
-    QHash<int, SizeText> sizeTexts;
+    QVarLengthArray<QPair<int, SizeText>, 8> sizeTexts;
     const bool stamped = painter->device() && painter->device()->devType() == QInternal::Image
             && painter->worldTransform().isIdentity();
+    const bool sourceOver = painter->compositionMode() == QPainter::CompositionMode_SourceOver;
     // The image's pixels, where stamps are written in directly.
     const ChartPaint::ImagePixels pixels(stamped ? painter : nullptr);
+    // Local maps hide px() and py() in the loop below.
+    const ChartPaint::AxisPixels px(mKeyTnAxis);
+    const ChartPaint::AxisPixels py(mValueTnAxis);
+    const QRgb sideRgba[2] = {buyColor.rgba(), sellColor.rgba()};
+    if (stamped) {
+        for (int k = 0; k < 2; ++k) {
+            // The same aliased pixels at an integer offset, without rasterising again.
+            TriangleStamp &stamp = mTriangleStamps[k];
+            if (stamp.color == sideRgba[k] && stamp.half == half && stamp.height == height)
+                continue;
+            const QColor &color = k == 0 ? buyColor : sellColor;
+            stamp = TriangleStamp{sideRgba[k], half, height,
+                                  QImage(2 * half + 3, 2 * height + 3,
+                                         QImage::Format_ARGB32_Premultiplied),
+                                  QImage(), QPoint(), ChartPaint::PixelRuns()};
+            stamp.image.fill(Qt::transparent);
+            QPainter sp(&stamp.image);
+            ChartPens stampPens;
+            stampPens.begin(&sp);
+            drawTriangle(&sp, stampPens, half + 1, height + 1, k == 0 ? 1 : -1, half, height,
+                         color);
+            sp.end();
+            stamp.cut = cutToDrawn(stamp.image, stamp.offset);
+            stamp.runs = ChartPaint::PixelRuns(stamp.cut);
+        }
+    }
+    const SizeText *lastText = nullptr;
+    int lastSize = 0;
 
     for (const DealItem &d : c->deals.list()) {
         if (d.chartX < 0 || d.chartX < first)
@@ -449,61 +499,60 @@ void ChartPlot::drawTrades(QPainter *painter, int first, int last)
         if (!visiblePrice(range, d.price))
             continue;
         const int s = d.side == 1 ? 1 : -1;
-        const QColor &color = s == 1 ? buyColor : sellColor;
         const int x = px(d.chartX);
         const int y = py(d.price);
         if (stamped) {
-            // The same aliased pixels at an integer offset, without rasterising again.
-            TriangleStamp &stamp = mTriangleStamps[s == 1 ? 0 : 1];
-            if (stamp.color != color.rgba() || stamp.half != half || stamp.height != height) {
-                stamp = TriangleStamp{color.rgba(), half, height,
-                                      QImage(2 * half + 3, 2 * height + 3,
-                                             QImage::Format_ARGB32_Premultiplied),
-                                      QImage(), QPoint()};
-                stamp.image.fill(Qt::transparent);
-                QPainter sp(&stamp.image);
-                ChartPens stampPens;
-                stampPens.begin(&sp);
-                drawTriangle(&sp, stampPens, half + 1, height + 1, s, half, height, color);
-                sp.end();
-                stamp.cut = cutToDrawn(stamp.image, stamp.offset);
-            }
+            const TriangleStamp &stamp = mTriangleStamps[s == 1 ? 0 : 1];
             // The cut stamp blends the same pixels; other modes take the whole image.
             const QPoint at(x - half - 1, y - height - 1);
-            if (painter->compositionMode() != QPainter::CompositionMode_SourceOver)
+            if (!sourceOver)
                 painter->drawImage(at, stamp.image);
-            else if (!pixels.blend(stamp.cut, at + stamp.offset))
+            else if (!pixels.blend(stamp.runs, at + stamp.offset))
                 painter->drawImage(at + stamp.offset, stamp.cut);
         } else {
-            drawTriangle(painter, pens, x, y, s, half, height, color);
+            drawTriangle(painter, pens, x, y, s, half, height, s == 1 ? buyColor : sellColor);
         }
         if (!showSize)
             continue;
-        pens.set(sizeColor);
-        auto found = sizeTexts.find(d.size);
-        if (found == sizeTexts.end()) {
-            const QString text = TnTrading::getRealOrderSizeAbs(d.size, coeff) + suffix;
-            SizeText t{textStamp(painter, fontKey, text), TextImages::Entry()};
-            if (TextImages::usable(painter)) {
-                const QStaticText staticText = t.stamp.text;
-                t.image = mTextImages.entry(
-                        painter, fontKey + QChar(0x1f) + text,
-                        QRect(QPoint(0, 0), t.stamp.box.size()),
-                        [staticText](QPainter *p, const QPoint &o) { p->drawStaticText(o, staticText); });
+        if (!lastText || lastSize != d.size) {
+            auto found = std::find_if(sizeTexts.begin(), sizeTexts.end(),
+                                      [&d](const QPair<int, SizeText> &e) { return e.first == d.size; });
+            if (found == sizeTexts.end()) {
+                pens.set(sizeColor);
+                const QString text = TnTrading::getRealOrderSizeAbs(d.size, coeff) + suffix;
+                SizeText t{textStamp(painter, fontKey, text), TextImages::Entry()};
+                if (TextImages::usable(painter)) {
+                    const QStaticText staticText = t.stamp.text;
+                    t.image = mTextImages.entry(painter, fontKey + QChar(0x1f) + text,
+                                                QRect(QPoint(0, 0), t.stamp.box.size()),
+                                                [staticText](QPainter *p, const QPoint &o) {
+                                                    p->drawStaticText(o, staticText);
+                                                });
+                }
+                pens.forget();
+                sizeTexts.append({d.size, t});
+                found = sizeTexts.end() - 1;
             }
-            found = sizeTexts.insert(d.size, t);
+            lastText = &found->second;
+            lastSize = d.size;
         }
         // Centred on x, one pixel off the triangle's base.
-        const QRect &box = found->stamp.box;
+        const QRect &box = lastText->stamp.box;
         const int top = s == 1 ? y + height + 1 : y - height - 1 - (box.height() - 1);
         const QPoint at(x - box.width() / 2, top);
-        if (found->image.same) {
-            const TextImages::Entry &e = found->image;
-            if (!e.image.isNull() && !pixels.blend(e.image, at + e.offset))
+        if (lastText->image.same) {
+            const TextImages::Entry &e = lastText->image;
+            if (!e.image.isNull() && !pixels.blend(e.runs, at + e.offset))
                 painter->drawImage(at + e.offset, e.image);
         } else {
-            painter->drawStaticText(at, found->stamp.text);
+            pens.set(sizeColor);
+            painter->drawStaticText(at, lastText->stamp.text);
+            pens.forget();
         }
+    }
+    // The pen the size texts leave, as when each one is set before it is drawn.
+    if (lastText) {
+        pens.set(sizeColor);
         pens.forget();
     }
 }

@@ -102,6 +102,7 @@ TextImages::Entry TextImages::make(QPainter *painter, const QRect &bounds, const
             return e;
         e.offset = QPoint(left, top) - origin;
         e.image = glyphs.copy(QRect(QPoint(left, top), QPoint(right, bottom)));
+        e.runs = ChartPaint::PixelRuns(e.image);
     }
 
     // The engine's own text over each background against the image blended there.
@@ -117,7 +118,7 @@ TextImages::Entry TextImages::make(QPainter *painter, const QRect &bounds, const
             // As paint() blends it.
             QPainter p(&blended);
             const ChartPaint::ImagePixels pixels(&p);
-            if (!pixels.blend(e.image, origin + e.offset))
+            if (!pixels.blend(e.runs, origin + e.offset))
                 p.drawImage(origin + e.offset, e.image);
         }
         if (text != blended)
@@ -132,6 +133,6 @@ void TextImages::paint(QPainter *painter, const Entry &e, const QPoint &origin, 
 {
     if (!e.same)
         draw(painter, origin);
-    else if (!e.image.isNull() && !(pixels && pixels->blend(e.image, origin + e.offset)))
+    else if (!e.image.isNull() && !(pixels && pixels->blend(e.runs, origin + e.offset)))
         painter->drawImage(origin + e.offset, e.image);
 }

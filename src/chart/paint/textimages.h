@@ -6,6 +6,8 @@
 // offset, that image leaves the pixels the text itself leaves there while the engine blends
 // text without gamma correction; each image is checked against the engine once, over
 // several backgrounds, and a text whose image differs keeps being drawn as text.
+#include "chart/paint/pixelruns.h"
+
 #include <QHashFunctions>
 #include <QImage>
 #include <QPoint>
@@ -34,6 +36,8 @@ public:
         // that sets no pixel.
         QImage image;
         QPoint offset;
+        // image as runs, stamped where the painter's pixels can be written.
+        ChartPaint::PixelRuns runs;
     };
 
     // Whether texts on painter may be drawn as images: an untransformed 32-bit image painted

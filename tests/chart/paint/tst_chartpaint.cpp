@@ -4,6 +4,7 @@
 #include <QStandardPaths>
 
 #include "chartpaintrig.h"
+#include "chart/paint/chartpaintutil.h"
 #include "limits/limitapplyg.h"
 
 #include <QQuickItem>
@@ -110,6 +111,8 @@ private slots:
     void markOutlineAndFill();
     void stampedMarksMatchDrawnOnes_data();
     void thinFillsMatchLines();
+    void pixelRunsBlendAsImages_data();
+    void pixelRunsBlendAsImages();
     void stampedMarksMatchDrawnOnes();
     void tdCountFontAndStack();
     void classicInitialBalancePeriods_data();
@@ -483,6 +486,67 @@ void TstChartPaint::stampedMarksMatchDrawnOnes()
     QCOMPARE(stamped, drawn);
     QVERIFY(countColor(stamped, stamped.rect(), Qt::yellow) > 0);
     QCOMPARE(countColor(stamped, stamped.rect(), Qt::blue) > 0, filled);
+}
+
+void TstChartPaint::pixelRunsBlendAsImages_data()
+{
+    QTest::addColumn<QPoint>("at");
+    QTest::addColumn<bool>("clipped");
+    QTest::addColumn<int>("format");
+    QTest::newRow("inside") << QPoint(20, 15) << false << int(QImage::Format_RGB32);
+    QTest::newRow("inside, premultiplied")
+            << QPoint(20, 15) << false << int(QImage::Format_ARGB32_Premultiplied);
+    QTest::newRow("over the left and top edges") << QPoint(-9, -6) << false << int(QImage::Format_RGB32);
+    QTest::newRow("over the right and bottom edges")
+            << QPoint(70, 52) << false << int(QImage::Format_RGB32);
+    QTest::newRow("across a clip rect") << QPoint(3, 4) << true << int(QImage::Format_RGB32);
+    QTest::newRow("off the image") << QPoint(200, 10) << false << int(QImage::Format_RGB32);
+}
+
+// A stamp kept as runs leaves what drawImage leaves: transparent, partly covered and opaque
+// pixels, runs of one opaque colour and of several, clipped on every side.
+void TstChartPaint::pixelRunsBlendAsImages()
+{
+    QFETCH(QPoint, at);
+    QFETCH(bool, clipped);
+    QFETCH(int, format);
+    QImage stamp(23, 17, QImage::Format_ARGB32_Premultiplied);
+    quint32 state = 7;
+    for (int y = 0; y < stamp.height(); ++y) {
+        for (int x = 0; x < stamp.width(); ++x) {
+            state = state * 1664525u + 1013904223u;
+            const int kind = int(state >> 28) % 4;
+            const int a = kind == 0 ? 0 : kind == 1 ? 255 : int(state >> 8) % 255;
+            // Every fourth row has a run of one opaque colour.
+            const bool band = y % 4 == 1 && x >= 3 && x < 12;
+            const QColor c = band ? QColor(200, 40, 90)
+                                  : QColor(int(state >> 4) % 256, int(state >> 12) % 256,
+                                           int(state >> 20) % 256, a);
+            stamp.setPixel(x, y, qPremultiply(c.rgba()));
+        }
+    }
+    const ChartPaint::PixelRuns runs(stamp);
+    QVERIFY(runs.isValid());
+    QImage back(80, 60, QImage::Format(format));
+    for (int y = 0; y < back.height(); ++y)
+        for (int x = 0; x < back.width(); ++x)
+            back.setPixel(x, y, qRgb(x * 3, y * 4, (x * y) % 256));
+    QImage drawn = back;
+    {
+        QPainter p(&back);
+        if (clipped)
+            p.setClipRect(QRect(10, 12, 9, 7));
+        const ChartPaint::ImagePixels pixels(&p);
+        QVERIFY(pixels);
+        QVERIFY(pixels.blend(runs, at));
+    }
+    {
+        QPainter p(&drawn);
+        if (clipped)
+            p.setClipRect(QRect(10, 12, 9, 7));
+        p.drawImage(at, stamp);
+    }
+    QCOMPARE(back, drawn);
 }
 
 void TstChartPaint::thinFillsMatchLines()

@@ -185,6 +185,8 @@ private slots:
     void horzMaxLevel_data();
     void horzMaxLevel();
     void horzLineMode();
+    void flatRowsMatchDrawnOnes_data();
+    void flatRowsMatchDrawnOnes();
     void horzPocOutOfView();
     void horzSharedPocLabels();
     void horzHiddenPoc();
@@ -397,6 +399,60 @@ void TstChartPaintHists::horzLineMode()
     QCOMPARE(linesIn(*dev, h.r.doc.hhist.rows.at(0).colorMV).size(), 1);
     QCOMPARE(fillsIn(*dev, h.r.doc.hhist.rows.at(0).color).size(), 0);
     QVERIFY(clip.width() == 800);
+}
+
+void TstChartPaintHists::flatRowsMatchDrawnOnes_data()
+{
+    QTest::addColumn<int>("levels");
+    QTest::addColumn<int>("format");
+    QTest::newRow("600 levels, rows of their own and shared")
+            << 600 << int(QImage::Format_RGB32);
+    QTest::newRow("premultiplied") << 600 << int(QImage::Format_ARGB32_Premultiplied);
+    QTest::newRow("150 levels, a few pixels each") << 150 << int(QImage::Format_RGB32);
+}
+
+// Histogram rows in line mode written into the image leave the pixels of the rows filled one
+// by one: rows in their own areas and over each other, delta colours and the plot's edges.
+void TstChartPaintHists::flatRowsMatchDrawnOnes()
+{
+    QFETCH(int, levels);
+    QFETCH(int, format);
+    HistRig h(hub.get());
+    h.r.doc.hhist.levels.clear();
+    for (int k = 0; k < levels; ++k)
+        h.r.doc.hhist.levels << HorzHistLevel(100 + k * kT);
+    const int types[5] = {HorzHistTypes::VtVol, HorzHistTypes::VtDelta, HorzHistTypes::VtVol,
+                          HorzHistTypes::VtTrades, HorzHistTypes::VtDelta};
+    for (int n = 0; n < 5; ++n) {
+        HorzHistItem &row = h.row(n, types[n]);
+        row.hSize = 8 + 3 * n;
+        row.selfArea = n % 2 == 0;
+        row.colorBuy = QColor(0x20, 0xa0 + n, 0x20);
+        row.colorSell = QColor(0xa0 + n, 0x20, 0x20);
+        for (int k = 0; k < levels; ++k) {
+            HorzHistLevel &l = h.r.doc.hhist.levels[k];
+            l.values[n] = (k * (n + 3) * 37) % 110 - (types[n] == HorzHistTypes::VtDelta ? 55 : 0);
+        }
+    }
+    // A little beyond the levels on both sides; the bar (with its texts) out of view.
+    h.r.valueAxis->setRange(QCPRange(100 - 4 * kT, 100 + (levels + 4) * kT));
+    h.r.keyAxis->setRange(QCPRange(5, 40));
+    const QSize size = h.r.item.viewport().size();
+    const auto paint = [&](QPainter::CompositionMode mode) {
+        QImage img(size, QImage::Format(format));
+        img.fill(QColor(0x18, 0x20, 0x28));
+        QPainter p(&img);
+        // Opaque fills leave the same pixels in either mode; only source-over rows are
+        // written into the image, the others filled one segment after the other.
+        p.setCompositionMode(mode);
+        h.r.plot->draw(&p);
+        return img;
+    };
+    const QImage written = paint(QPainter::CompositionMode_SourceOver);
+    QCOMPARE(written, paint(QPainter::CompositionMode_Source));
+    QImage blank(size, QImage::Format(format));
+    blank.fill(QColor(0x18, 0x20, 0x28));
+    QVERIFY(written != blank);
 }
 
 void TstChartPaintHists::horzPocOutOfView()

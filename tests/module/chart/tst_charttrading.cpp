@@ -160,6 +160,8 @@ private slots:
     void stampedTrianglesMatchDrawnOnes();
     void sizeImagesMatchTexts_data();
     void sizeImagesMatchTexts();
+    void orderLabelImagesMatchTexts_data();
+    void orderLabelImagesMatchTexts();
     void positionLine();
     void profitTexts_data();
     void profitTexts();
@@ -684,6 +686,60 @@ void TstChartTrading::sizeImagesMatchTexts()
     QCOMPARE(blended, drawn);
     // The sizes are there: without them the picture differs.
     r.trading.setBool("TradeSize", false);
+    QVERIFY(paint(true) != drawn);
+}
+
+void TstChartTrading::orderLabelImagesMatchTexts_data()
+{
+    QTest::addColumn<double>("zoom");
+    QTest::addColumn<int>("format");
+    QTest::newRow("zoom 1") << 1.0 << int(QImage::Format_RGB32);
+    QTest::newRow("zoom 1, premultiplied") << 1.0 << int(QImage::Format_ARGB32_Premultiplied);
+    QTest::newRow("zoom 1.5") << 1.5 << int(QImage::Format_RGB32);
+}
+
+// Order labels blended from the images of their glyphs leave the pixels of the texts: sizes,
+// summed sizes, comments, trigger texts and the new order's label, some over each other and
+// over the plot's top edge.
+void TstChartTrading::orderLabelImagesMatchTexts()
+{
+    QFETCH(double, zoom);
+    QFETCH(int, format);
+    TradingRig r(hub.get());
+    r.plot->setScaleFactor(zoom, 1);
+    const double top = r.valueAxis->range().upper;
+    for (int k = 0; k < 24; ++k) {
+        const double price = top - 0.05 - (k % 12) * 3 * kT;
+        ChartOrder &o = r.addOrder(k + 1, k % 6 == 5 ? 5 : 3, k % 2 ? 1 : -1, 1 + k % 4, price,
+                                   k % 3 == 0 ? QStringLiteral("T/P=%1").arg(k) : QString(),
+                                   k % 6 == 5 ? price + kT : NAN);
+        if (k % 6 == 5)
+            o.order.priceText = QString::number(price + kT, 'f', 2);
+    }
+    r.edit.order.id = -1;
+    r.edit.order.type = 5;
+    r.edit.order.side = 1;
+    r.edit.order.size = 3;
+    r.edit.order.price = 101;
+    r.edit.order.alertPrice = 101.5;
+    r.plot->orderInEdit = &r.edit;
+    const QSize size = r.item.viewport().size();
+    const auto paint = [&](bool images) {
+        TextImages::enabled() = images;
+        QImage img(size, QImage::Format(format));
+        img.fill(QColor(0x20, 0x30, 0x40));
+        {
+            QPainter p(&img);
+            r.plot->draw(&p);
+        }
+        TextImages::enabled() = true;
+        return img;
+    };
+    const QImage blended = paint(true);
+    const QImage drawn = paint(false);
+    QCOMPARE(blended, drawn);
+    // The labels are there: without them the picture differs.
+    r.trading.setBool("HideOrderComment", true);
     QVERIFY(paint(true) != drawn);
 }
 
