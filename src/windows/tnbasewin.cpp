@@ -7,12 +7,14 @@
 #include "hub/tndata.h"
 #include "limits/tnlimit.h"
 #include "limits/tnlimitfactory.h"
+#include "market/symboltreeitem.h"
 #include "market/tnsymbolitem.h"
 #include "trading/tntrading.h"
 #include "windows/tnwinmodel.h"
 
 #include <QFile>
 #include <QStandardItem>
+#include <QStringBuilder>
 #include <QGuiApplication>
 #include <QLoggingCategory>
 #include <QMediaPlayer>
@@ -840,9 +842,7 @@ void TnBaseWin::createSymbolTree(int pIdAcc, bool pAllowIndex, bool pAllowAndOfD
         ++it->count;
         if (allowed)
             ++it->allowed;
-        auto *item = new QStandardItem(s->symbol + separator + s->fullName);
-        item->setData(s->id, SymbolTreeModel::IdRole);
-        item->setData(allowed, SymbolTreeModel::AllowRole);
+        auto *item = new SymbolTreeItem(s->symbol % separator % s->fullName, s->id, allowed);
         Group &g = groups[it->group];
         if (!isIndex) {
             g.rows.append(item);
