@@ -2,8 +2,16 @@
 
 #include "market/symboltreemodel.h"
 
+#include <QStringBuilder>
+
 SymbolTreeItem::SymbolTreeItem(const QString &text, int id, bool allowed)
-    : own{QVariant(text), QVariant(id), QVariant(allowed)}
+    : values{QVariant(text), QVariant(id), QVariant(allowed)}
+{
+}
+
+SymbolTreeItem::SymbolTreeItem(const QString &symbol, const QString &name, int id, bool allowed)
+    : values{QVariant(), QVariant(id), QVariant(allowed)}, symbol(symbol), name(name),
+      joined(true)
 {
 }
 
@@ -18,10 +26,17 @@ int SymbolTreeItem::ownSlot(int role)
     }
 }
 
+QVariant SymbolTreeItem::own(int slot) const
+{
+    if (slot == 0 && joined)
+        return QVariant(QString(symbol % QLatin1String(": ") % name));
+    return values[slot];
+}
+
 QVariant SymbolTreeItem::data(int role) const
 {
     const int slot = ownSlot(role);
-    return slot < 0 ? QStandardItem::data(role) : own[slot];
+    return slot < 0 ? QStandardItem::data(role) : own(slot);
 }
 
 void SymbolTreeItem::multiData(QModelRoleDataSpan roleDataSpan) const
@@ -38,10 +53,15 @@ void SymbolTreeItem::setData(const QVariant &value, int role)
         return;
     }
     // As the base: an equal value of the same type changes nothing, an invalid one clears.
-    QVariant &kept = own[slot];
+    const QVariant kept = own(slot);
     if (value.isValid() && kept.metaType() == value.metaType() && kept == value)
         return;
-    kept = value;
+    values[slot] = value;
+    if (slot == 0) {
+        joined = false;
+        symbol.clear();
+        name.clear();
+    }
     emitDataChanged();
 }
 

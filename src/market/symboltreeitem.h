@@ -2,6 +2,7 @@
 #define SYMBOLTREEITEM_H
 
 #include <QStandardItem>
+#include <QString>
 #include <QVariant>
 
 // An instrument leaf of SymbolTreeModel. Its text, id and allowed flag are members rather
@@ -14,6 +15,8 @@ public:
     static constexpr int Type = QStandardItem::UserType + 1;
 
     SymbolTreeItem(const QString &text, int id, bool allowed);
+    // The text "symbol: name", joined when it is read: the item shares both strings.
+    SymbolTreeItem(const QString &symbol, const QString &name, int id, bool allowed);
 
     QVariant data(int role = Qt::UserRole + 1) const override;
     void multiData(QModelRoleDataSpan roleDataSpan) const override;
@@ -24,8 +27,13 @@ public:
 private:
     // The slot of an own role; -1 for the base's roles.
     static int ownSlot(int role);
+    QVariant own(int slot) const;
 
-    QVariant own[3];
+    // Text, id, allowed; the text is joined from symbol and name while joined is set.
+    QVariant values[3];
+    QString symbol;
+    QString name;
+    bool joined = false;
 };
 
 #endif // SYMBOLTREEITEM_H

@@ -14,7 +14,6 @@
 
 #include <QFile>
 #include <QStandardItem>
-#include <QStringBuilder>
 #include <QGuiApplication>
 #include <QLoggingCategory>
 #include <QMediaPlayer>
@@ -830,7 +829,6 @@ void TnBaseWin::createSymbolTree(int pIdAcc, bool pAllowIndex, bool pAllowAndOfD
             own.index = sub;
         }
     }
-    const QString separator = QStringLiteral(": ");
     for (const TnSymbolItem *s : symbols) {
         const bool isIndex = s->idSecType == 4;
         if (pIdAcc > 0 ? (isIndex || s->endOfDay) : (isIndex && !pAllowIndex))
@@ -842,7 +840,7 @@ void TnBaseWin::createSymbolTree(int pIdAcc, bool pAllowIndex, bool pAllowAndOfD
         ++it->count;
         if (allowed)
             ++it->allowed;
-        auto *item = new SymbolTreeItem(s->symbol % separator % s->fullName, s->id, allowed);
+        auto *item = new SymbolTreeItem(s->symbol, s->fullName, s->id, allowed);
         Group &g = groups[it->group];
         if (!isIndex) {
             g.rows.append(item);
