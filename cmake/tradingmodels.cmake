@@ -22,6 +22,7 @@ target_sources(tarnexcore PRIVATE
   src/market/contrspecmodel.h src/market/contrspecmodel.cpp
   src/tradingmodels/tnpricelistmodel.h src/tradingmodels/tnpricelistmodel.cpp
   src/market/symboltreemodel.h src/market/symboltreemodel.cpp
+  src/market/symboltreeitem.h src/market/symboltreeitem.cpp
   src/market/symbollookupmodel.h src/market/symbollookupmodel.cpp
   src/market/marketavailability.h src/market/marketavailability.cpp)
 

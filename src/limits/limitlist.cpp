@@ -448,12 +448,84 @@ LimitRowFacts LimitRowFacts::of(const LimitItem &row)
 
 namespace {
 
+// The row scan of the limit test over the rows whose threshold is at most the step's, with
+// every row passing its filters and window.
+LimitRuleStep stepAt(const QList<LimitRowFacts> &facts, quint64 threshold)
+{
+    LimitRuleStep step;
+    bool anyDraw = false;
+    for (qsizetype r = 0; r < facts.size(); ++r) {
+        const LimitRowFacts &f = facts.at(r);
+        if (f.threshold > threshold)
+            continue;
+        const int row = int(r);
+        if (f.value > step.best) {
+            step.best = f.value;
+            step.topRow = row;
+            if (f.font)
+                step.fontRow = row;
+            if (f.back)
+                step.backRow = row;
+            if (f.border)
+                step.borderRow = row;
+            if (!anyDraw || f.drawSize > step.drawSize) {
+                step.drawSize = f.drawSize;
+                step.drawRow = row;
+                anyDraw = true;
+            }
+        }
+        if (f.alert && f.value > step.alertValue) {
+            step.alertValue = f.value;
+            step.alertRow = row;
+        }
+    }
+    return step;
+}
+
+void takeSteps(LimitRules &r)
+{
+    r.steps.clear();
+    r.stepThresholds.clear();
+    r.rowSides = r.rowMaxVal = r.rowBarSides = r.rowTradeTypes = false;
+    r.rowsAllDay = true;
+    r.maxAddValue = std::numeric_limits<qint32>::min();
+    r.stepped = r.facts.size() <= LimitRules::kSteppedRows;
+    if (!r.stepped)
+        return;
+    QList<quint64> thresholds;
+    for (const LimitRowFacts &f : std::as_const(r.facts)) {
+        if (f.threshold == ~quint64(0))
+            continue;
+        thresholds.append(f.threshold);
+        r.rowSides |= f.side != 0;
+        r.rowMaxVal |= f.maxVal;
+        const auto side = LimitTypes::BarSide(f.barSide);
+        r.rowBarSides |= side == LimitTypes::BarSide::hlUp || side == LimitTypes::BarSide::hlDown
+                         || side == LimitTypes::BarSide::ocUp
+                         || side == LimitTypes::BarSide::ocDown;
+        const auto trade = LimitTypes::TradeType(f.tradeType);
+        r.rowTradeTypes |=
+                trade == LimitTypes::TradeType::hide || trade == LimitTypes::TradeType::normal;
+        r.rowsAllDay &= f.allDay;
+        r.maxAddValue = qMax(r.maxAddValue, f.addValue);
+    }
+    std::sort(thresholds.begin(), thresholds.end());
+    thresholds.erase(std::unique(thresholds.begin(), thresholds.end()), thresholds.end());
+    r.steps.reserve(thresholds.size() + 1);
+    r.steps.append(LimitRuleStep());
+    for (quint64 t : std::as_const(thresholds))
+        r.steps.append(stepAt(r.facts, t));
+    thresholds.prepend(0);
+    r.stepThresholds = thresholds;
+}
+
 void takeFacts(LimitRules &r)
 {
     r.facts.clear();
     r.facts.reserve(r.rows.size());
     for (const LimitItem &it : std::as_const(r.rows))
         r.facts.append(LimitRowFacts::of(it));
+    takeSteps(r);
 }
 
 } // namespace

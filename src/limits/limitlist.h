@@ -39,6 +39,22 @@ struct LimitRowFacts
     static LimitRowFacts of(const LimitItem &row);
 };
 
+// The outcome of the row scan for the values from one threshold up to the next, worked out
+// with the rows: it holds where no row's filter or time window turns a row down. Rows are
+// indices into the list, -1 for none.
+struct LimitRuleStep
+{
+    qint32 best = 0;        // the top row's value
+    qint32 topRow = -1;
+    qint32 fontRow = -1;    // the last row of the rising scan that paints each colour
+    qint32 backRow = -1;
+    qint32 borderRow = -1;
+    qint32 drawRow = -1;    // the first row of the rising scan with the largest draw size
+    qint32 drawSize = 0;
+    qint32 alertRow = -1;   // the first alerting row of the largest value
+    qint32 alertValue = 0;
+};
+
 // A value copy of a list, all the limit test reads: taken on the GUI thread, so a worker
 // job never reads a list the GUI thread may be refilling.
 struct LimitRules
@@ -67,6 +83,23 @@ struct LimitRules
     QList<LimitRowFacts> facts;
     // The smallest threshold of a row that is on; INT_MAX when none is.
     int minValue = std::numeric_limits<int>::max();
+    // One step per distinct threshold of a row that is on, ascending, after a first one of
+    // threshold 0 that matches no row; taken with the facts for lists of up to kSteppedRows
+    // rows (stepped), larger ones are scanned row by row.
+    static constexpr int kSteppedRows = 64;
+    bool stepped = false;
+    QList<LimitRuleStep> steps;
+    // The threshold each step holds from.
+    QList<quint64> stepThresholds;
+    // Whether some row that is on can be turned down by a filter or by the time, so that
+    // the steps hold only while the filters concerned are off.
+    bool rowSides = false;
+    bool rowMaxVal = false;
+    bool rowBarSides = false;
+    bool rowTradeTypes = false;
+    bool rowsAllDay = true;
+    // The largest second-value minimum of a row that is on.
+    qint32 maxAddValue = std::numeric_limits<qint32>::min();
 };
 
 // The rule rows of one kind of value, as the limit dialog edits them. The presentation

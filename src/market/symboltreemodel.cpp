@@ -1,11 +1,27 @@
 #include "market/symboltreemodel.h"
 
+#include "market/symboltreeitem.h"
+
 QHash<int, QByteArray> SymbolTreeModel::roleNames() const
 {
     return {{Qt::DisplayRole, "display"},
             {IdRole, "id_role"},
             {AllowRole, "allow_role"},
             {CountRole, "count_role"}};
+}
+
+QMap<int, QVariant> SymbolTreeModel::itemData(const QModelIndex &index) const
+{
+    QMap<int, QVariant> roles = QStandardItemModel::itemData(index);
+    const QStandardItem *item = itemFromIndex(index);
+    if (item && item->type() == SymbolTreeItem::Type) {
+        for (int role : {int(Qt::DisplayRole), int(IdRole), int(AllowRole)}) {
+            const QVariant value = item->data(role);
+            if (value.isValid())
+                roles.insert(role, value);
+        }
+    }
+    return roles;
 }
 
 QStandardItem *SymbolTreeModel::newGroupItem(const QString &name)
@@ -39,9 +55,7 @@ QStandardItem *SymbolTreeModel::addSubGroup(const QString &group, const QString 
 QStandardItem *SymbolTreeModel::addSymbol(const QString &text, const QString &group, int id,
                                           bool allowed, const QString &subGroup)
 {
-    auto *item = new QStandardItem(text);
-    item->setData(id, IdRole);
-    item->setData(allowed, AllowRole);
+    auto *item = new SymbolTreeItem(text, id, allowed);
     QStandardItem *parent = getGroupItem(group);
     if (!subGroup.isEmpty()) {
         QStandardItem *sub = nullptr;

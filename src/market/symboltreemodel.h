@@ -5,7 +5,7 @@
 #include <QString>
 
 // A window's instrument tree: groups, optional sub-groups, instruments as leaves, in
-// the order they are added (no sorting).
+// the order they are added (no sorting). Instruments are SymbolTreeItems.
 class SymbolTreeModel : public QStandardItemModel
 {
     Q_OBJECT
@@ -15,6 +15,8 @@ public:
     using QStandardItemModel::QStandardItemModel;
 
     QHash<int, QByteArray> roleNames() const override;
+    // The base reads the item's role list directly; an instrument adds its own roles.
+    QMap<int, QVariant> itemData(const QModelIndex &index) const override;
 
     QStandardItem *addGroup(const QString &name);
     // The first top-level item with exactly this text; appended when there is none.

@@ -7,6 +7,7 @@
 #include "hub/tndata.h"
 #include "limits/tnlimit.h"
 #include "limits/tnlimitfactory.h"
+#include "market/symboltreeitem.h"
 #include "market/tnsymbolitem.h"
 #include "trading/tntrading.h"
 #include "windows/tnwinmodel.h"
@@ -828,7 +829,6 @@ void TnBaseWin::createSymbolTree(int pIdAcc, bool pAllowIndex, bool pAllowAndOfD
             own.index = sub;
         }
     }
-    const QString separator = QStringLiteral(": ");
     for (const TnSymbolItem *s : symbols) {
         const bool isIndex = s->idSecType == 4;
         if (pIdAcc > 0 ? (isIndex || s->endOfDay) : (isIndex && !pAllowIndex))
@@ -840,9 +840,7 @@ void TnBaseWin::createSymbolTree(int pIdAcc, bool pAllowIndex, bool pAllowAndOfD
         ++it->count;
         if (allowed)
             ++it->allowed;
-        auto *item = new QStandardItem(s->symbol + separator + s->fullName);
-        item->setData(s->id, SymbolTreeModel::IdRole);
-        item->setData(allowed, SymbolTreeModel::AllowRole);
+        auto *item = new SymbolTreeItem(s->symbol, s->fullName, s->id, allowed);
         Group &g = groups[it->group];
         if (!isIndex) {
             g.rows.append(item);

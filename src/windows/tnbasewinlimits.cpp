@@ -191,7 +191,37 @@ bool applyRules(const LimitRules &rules, int volumeKind, qint64 value, qint64 va
     qsizetype drawRow = -1;
     int drawSize = state.maxDrawSize;
     const qsizetype n = rules.rows.size();
-    for (qsizetype r = 0; r < n; ++r) {
+    // Where no filter or window can turn a row down, the scan's outcome is the step of the
+    // largest threshold reached.
+    const bool stepped = rules.stepped && facts == rules.facts.constData()
+                         && (!byTime || rules.rowsAllDay) && !(bySide && rules.rowSides)
+                         && !(byAdd && value2 < rules.maxAddValue)
+                         && !(byMax && rules.rowMaxVal && !isMax)
+                         && !(byBarSide && rules.rowBarSides)
+                         && !(byTrade && rules.rowTradeTypes);
+    if (stepped) {
+        // The last step the magnitude reaches (the first has threshold 0), counted without a
+        // branch on the values: those of a bar's cells are all over the thresholds.
+        const quint64 *from = rules.stepThresholds.constData();
+        const qsizetype steps = rules.stepThresholds.size();
+        qsizetype at = 0;
+        for (qsizetype j = 1; j < steps; ++j)
+            at += from[j] <= magnitude;
+        const LimitRuleStep &step = rules.steps.at(at);
+        if (step.topRow >= 0) {
+            topRow = step.topRow;
+            fontRow = step.fontRow;
+            backRow = step.backRow;
+            borderRow = step.borderRow;
+            if (visual && step.drawSize > drawSize) {
+                drawSize = step.drawSize;
+                drawRow = step.drawRow;
+            }
+            if (alerting && step.alertRow >= 0 && (!alerted || step.alertValue > alertedAt))
+                alertAt = &rules.rows.at(step.alertRow);
+        }
+    }
+    for (qsizetype r = 0; !stepped && r < n; ++r) {
         const LimitRowFacts &fact = facts[r];
         if (magnitude < fact.threshold)
             continue;

@@ -10,6 +10,7 @@
 #include "tradingmodels/ordermodel.h"
 #include "models/pricelevellist.h"
 #include "market/symbolinfoitem.h"
+#include "market/symboltreeitem.h"
 #include "market/symboltreemodel.h"
 #include "tradingmodels/tnpricelistmodel.h"
 
@@ -21,6 +22,8 @@
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTest>
+
+#include <memory>
 
 namespace {
 
@@ -863,6 +866,60 @@ private slots:
         QCOMPARE(cme->child(1)->data(SymbolTreeModel::AllowRole), QVariant(true));
         QCOMPARE(tree.roleNames().value(Qt::DisplayRole), QByteArray("display"));
         QCOMPARE(tree.roleNames().size(), 4);
+    }
+
+    // An instrument keeps its own roles as the base would: read, edited, announced once per
+    // real change, listed by itemData and copied by clone; other roles go to the base.
+    void symbolTreeLeafRoles_data()
+    {
+        QTest::addColumn<bool>("joined");
+        QTest::newRow("text given whole") << false;
+        QTest::newRow("text joined from symbol and name") << true;
+    }
+
+    void symbolTreeLeafRoles()
+    {
+        QFETCH(bool, joined);
+        SymbolTreeModel tree;
+        QAbstractItemModelTester tester(&tree, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        QStandardItem *group = tree.addGroup(QStringLiteral("CME"));
+        auto *leaf = joined ? new SymbolTreeItem(QStringLiteral("ES"), QStringLiteral("E-mini"), 7, true)
+                            : new SymbolTreeItem(QStringLiteral("ES: E-mini"), 7, true);
+        group->appendRow(leaf);
+        const QModelIndex at = tree.indexFromItem(leaf);
+        QCOMPARE(at.data().toString(), QStringLiteral("ES: E-mini"));
+        QCOMPARE(at.data(Qt::EditRole).toString(), QStringLiteral("ES: E-mini"));
+        QCOMPARE(leaf->text(), QStringLiteral("ES: E-mini"));
+        QCOMPARE(at.data(SymbolTreeModel::IdRole), QVariant(7));
+        QCOMPARE(at.data(SymbolTreeModel::AllowRole), QVariant(true));
+        QVERIFY(!at.data(SymbolTreeModel::CountRole).isValid());
+        QCOMPARE(tree.itemData(at),
+                 (QMap<int, QVariant>{{Qt::DisplayRole, QStringLiteral("ES: E-mini")},
+                                      {SymbolTreeModel::IdRole, 7},
+                                      {SymbolTreeModel::AllowRole, true}}));
+
+        QSignalSpy changed(&tree, &QAbstractItemModel::dataChanged);
+        QVERIFY(tree.setData(at, QStringLiteral("ES: E-mini"), Qt::EditRole));
+        leaf->setData(7, SymbolTreeModel::IdRole);
+        QCOMPARE(changed.size(), 0);
+        leaf->setData(QStringLiteral("ESH7: E-mini"), Qt::DisplayRole);
+        leaf->setData(false, SymbolTreeModel::AllowRole);
+        leaf->setData(QStringLiteral("front month"), Qt::ToolTipRole);
+        QCOMPARE(changed.size(), 3);
+        QCOMPARE(changed.at(0).at(0).value<QModelIndex>(), at);
+        QCOMPARE(at.data().toString(), QStringLiteral("ESH7: E-mini"));
+        QCOMPARE(at.data(SymbolTreeModel::AllowRole), QVariant(false));
+        QCOMPARE(at.data(Qt::ToolTipRole).toString(), QStringLiteral("front month"));
+        leaf->setData(QVariant(), SymbolTreeModel::IdRole);
+        QVERIFY(!at.data(SymbolTreeModel::IdRole).isValid());
+        QCOMPARE(tree.itemData(at).keys(),
+                 (QList<int>{Qt::DisplayRole, Qt::ToolTipRole, SymbolTreeModel::AllowRole}));
+
+        std::unique_ptr<QStandardItem> copy(leaf->clone());
+        QCOMPARE(copy->type(), SymbolTreeItem::Type);
+        QCOMPARE(copy->text(), QStringLiteral("ESH7: E-mini"));
+        QCOMPARE(copy->data(SymbolTreeModel::AllowRole), QVariant(false));
+        QCOMPARE(copy->data(Qt::ToolTipRole).toString(), QStringLiteral("front month"));
     }
 };
 

@@ -123,6 +123,8 @@ private slots:
     void nextTestSeesRuleChange();
     void rowOrderColours_data();
     void rowOrderColours();
+    void filterTurnsOneRowDown_data();
+    void filterTurnsOneRowDown();
     void cellStoreKeys();
     void snapshotInJob();
 
@@ -619,6 +621,106 @@ void tst_WindowLimits::rowOrderColours()
     QCOMPARE(copy.font, cell.font);
     QCOMPARE(copy.maxDrawSize, cell.maxDrawSize);
     QCOMPARE(copy.drawStyle, cell.drawStyle);
+}
+
+// Rows 100 red and 300 blue, the filter or window on the 300 row: a value of 400 takes the
+// 100 row's colour and alert where the filter turns the 300 row down, the 300 row's where it
+// lets it through or where the list's switch is off. All on one snapshot of the list.
+void tst_WindowLimits::filterTurnsOneRowDown_data()
+{
+    QTest::addColumn<QString>("filter");
+    QTest::addColumn<bool>("switchOn");
+    QTest::addColumn<bool>("passes");
+    QTest::addColumn<QString>("back");
+    QTest::addColumn<QString>("alert");
+    const QString red = QStringLiteral("#ff0000");
+    const QString blue = QStringLiteral("#0000ff");
+    const QStringList filters{"second value 50", "maximum only", "H/L up", "positive only",
+                              "hidden trades", "13:00 to 23:59"};
+    for (const QString &f : filters) {
+        QTest::addRow("%s: turned down", qPrintable(f))
+                << f << true << false << red << "Volume Above 100";
+        QTest::addRow("%s: let through", qPrintable(f))
+                << f << true << true << blue << "Volume Above 300";
+        QTest::addRow("%s: switch off", qPrintable(f))
+                << f << false << false << blue << "Volume Above 300";
+    }
+}
+
+void tst_WindowLimits::filterTurnsOneRowDown()
+{
+    QFETCH(QString, filter);
+    QFETCH(bool, switchOn);
+    QFETCH(bool, passes);
+    QFETCH(QString, back);
+    QFETCH(QString, alert);
+    LimitWin win(hub.get(), QStringLiteral("t7"));
+    TnLimit set(QStringLiteral("Chart"), 100, 60, QStringLiteral("f"));
+    LimitList *list = set.getLimitList(LimitTypes::vol, true);
+    for (const auto &[value, colour] : {std::pair{300, "#0000ff"}, std::pair{100, "#ff0000"}}) {
+        list->addRow();
+        list->set(0, value, LimitTypes::ValueRole);
+        list->set(0, colour, LimitTypes::BackRole);
+        list->set(0, true, LimitTypes::AlertRole);
+    }
+    QCOMPARE(list->items().at(1).value, 300);
+    // The first test takes the snapshot before the filter: it is renewed by the edit.
+    const QDateTime noon(QDate(2026, 12, 15), QTime(12, 0), Qt::UTC);
+    LimitCellState before;
+    LimitApplyG::reset(before);
+    win.checkLimitAlert(&set, 0, 400, 60, noon, NAN, &before, LimitTypes::vol, false, false,
+                        QString(), nullptr, 1, 1, false, 0, nullptr, false);
+    QCOMPARE(colourText(before.back), QStringLiteral("#0000ff"));
+
+    qint64 value = 400;
+    qint64 value2 = 60;
+    bool isMax = true;
+    int hlSide = 1;
+    bool hidden = true;
+    QTime time(14, 0);
+    if (filter == "second value 50") {
+        list->p_addVal = switchOn;
+        list->set(1, 50, LimitTypes::AddValueRole);
+        value2 = passes ? 50 : 49;
+    } else if (filter == "maximum only") {
+        list->p_maxVal = switchOn;
+        list->set(1, true, LimitTypes::MaxValRole);
+        isMax = passes;
+    } else if (filter == "H/L up") {
+        list->p_barSide = switchOn;
+        list->set(1, int(LimitTypes::BarSide::hlUp), LimitTypes::BarSideRole);
+        hlSide = passes ? 1 : -1;
+    } else if (filter == "positive only") {
+        list->p_side = switchOn;
+        list->set(1, 1, LimitTypes::SideRole);
+        value = passes ? 400 : -400;
+    } else if (filter == "hidden trades") {
+        list->p_tradeType = switchOn;
+        list->set(1, int(LimitTypes::TradeType::hide), LimitTypes::TradeTypeRole);
+        hidden = passes;
+    } else {
+        list->p_time = switchOn;
+        list->set(1, "13:00", LimitTypes::TimeFromRole);
+        time = passes ? QTime(13, 0) : QTime(12, 59, 59);
+    }
+    const LimitRules rules = list->rules();
+    LimitCellState cell;
+    LimitApplyG::reset(cell);
+    const LimitItem *alertRow = nullptr;
+    QVERIFY(TnBaseWin::applyLimitRules(rules, 0, value, value2, time, cell, true, false, isMax,
+                                       hlSide, 1, hidden, &alertRow));
+    QCOMPARE(colourText(cell.back), back);
+    QVERIFY(alertRow);
+    QCOMPARE(QStringLiteral("Volume Above %1").arg(alertRow->value), alert);
+    // The window's own snapshot agrees.
+    LimitCellState own;
+    LimitApplyG::reset(own);
+    const int from = int(hub->alertLog.size());
+    win.checkLimitAlert(&set, 0, value, value2, QDateTime(noon.date(), time, Qt::UTC), NAN, &own,
+                        LimitTypes::vol, true, isMax, QString(), nullptr, hlSide, 1, false, 0,
+                        nullptr, hidden);
+    QCOMPARE(colourText(own.back), back);
+    QCOMPARE(alertTexts(from), QStringList{alert});
 }
 
 void tst_WindowLimits::cellStoreKeys()

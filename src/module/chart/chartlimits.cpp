@@ -13,6 +13,8 @@
 
 #include <cmath>
 #include <initializer_list>
+#include <new>
+#include <type_traits>
 #include <utility>
 
 namespace {
@@ -177,15 +179,21 @@ bool Chart::limitCheck(TnLimit *set, LimitTypes::DataType type, qint64 value, qi
     }
     if (!symbol)
         return false;
+    // A cell without a kept state is tested on a fresh one, made only then: the kept path is
+    // the live one and pays for no state of its own.
+    static_assert(std::is_trivially_destructible_v<LimitCellState>);
+    union Unset {
+        Unset() {}
+        LimitCellState state;
+    } local;
+    if (!kept)
+        LimitApplyG::reset(*new (&local.state) LimitCellState);
+    LimitCellState &cell = kept ? *kept : local.state;
     if (rules.time && (limitTimePass != limitPass || limitTimeRef != &time)) {
         limitTimeOfDay = time.time();
         limitTimeRef = &time;
         limitTimePass = limitPass;
     }
-    LimitCellState local;
-    if (!kept)
-        LimitApplyG::reset(local);
-    LimitCellState &cell = kept ? *kept : local;
     // The rows are matched here on the pass's snapshot; only an alert goes through the
     // base's full test (which matches again, to the same state, and raises it).
     const LimitItem *alertRow = nullptr;
@@ -200,10 +208,10 @@ bool Chart::limitCheck(TnLimit *set, LimitTypes::DataType type, qint64 value, qi
         // An alert may run code that edits a list: its snapshot is looked up again.
         newLimitPass();
     }
-    if (!kept && (local.isApply || local.alerted)) {
+    if (!kept && (cell.isApply || cell.alerted)) {
         if (key == 0)
             key = ++limitKeyCounter;
-        table.insert(key, local);
+        table.insert(key, cell);
     }
     return matched;
 }
