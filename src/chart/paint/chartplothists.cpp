@@ -63,6 +63,21 @@ qint64 vertRowKey(const ChartDataItem &item, int n)
 }
 
 // A row's scale in a maxima record; open interest also gives its lowest value.
+// Rows whose values can be below zero (their texts carry a minus sign).
+bool signedVertRow(int type)
+{
+    switch (type) {
+    case VertHistTypes::VtDelta:
+    case VertHistTypes::VtDeltaPers:
+    case VertHistTypes::VtDayCumDelta:
+    case VertHistTypes::VtAllCumDelta:
+    case VertHistTypes::TnOIDelta:
+        return true;
+    default:
+        return false;
+    }
+}
+
 qint64 vertRowMax(const VertHistItem &row, const VertHistMax &m, bool tickDelta,
                   bool hiddenTicks, qint64 &minValue)
 {
@@ -339,6 +354,7 @@ void ChartPlot::drawVertHist(QPainter *painter, int first, int last)
     const bool tickDelta = c->deltaType == kDtTickDirect;
     qint64 largest = 0;
     int columnRows = 0;
+    bool anySigned = false;
     for (VertHistItem &row : rows) {
         if (!row.active)
             continue;
@@ -349,6 +365,7 @@ void ChartPlot::drawVertHist(QPainter *painter, int first, int last)
             largest = qMax(largest, row.scaleMax);
             if (row.scaleMax > 0)
                 ++columnRows;
+            anySigned = anySigned || signedVertRow(row.hType);
         }
     }
 
@@ -357,10 +374,13 @@ void ChartPlot::drawVertHist(QPainter *painter, int first, int last)
     painter->setFont(valueFont);
     const QString widthTemplate = data ? data->volumeWidthTemplate(largest, sym)
                                        : QString(QString::number(largest).size(), QLatin1Char('9'));
-    const QRect templateBox = QFontMetrics(valueFont).boundingRect(widthTemplate);
+    // The widest text a row can show, its sign included; neighbours' texts keep a space apart.
+    const QFontMetrics valueMetrics(valueFont);
+    const QRect templateBox = valueMetrics.boundingRect(
+            anySigned ? QLatin1Char('-') + widthTemplate : widthTemplate);
     const double lower = mKeyTnAxis->range().lower;
     const int barW = px(lower + 1) - px(lower);
-    const bool textFits = templateBox.width() < barW;
+    const bool textFits = templateBox.width() + valueMetrics.horizontalAdvance(QLatin1Char(' ')) < barW;
     const bool narrow = c->chartKind == kCkBar || barW < 4 || tickChart;
     const bool centre = !tickChart
             && (c->chartKind == kCkDoubleCluster || c->chartKind == kCkBox

@@ -201,6 +201,8 @@ private slots:
     void vertLineRow();
     void vertRowTextsOverProfile_data();
     void vertRowTextsOverProfile();
+    void vertRowTextsKeepApart_data();
+    void vertRowTextsKeepApart();
     void stackedRunsAsColumnRuns_data();
     void stackedRunsAsColumnRuns();
 
@@ -719,7 +721,7 @@ void TstChartPaintHists::vertRowTextsOverProfile()
     profile.color = QColor(0x30, 0x30, 0x90);
     vrow(r, 0, VertHistTypes::VtVol, QColor(0x80, 0x10, 0x10));
     if (rowCount == 2)
-        vrow(r, 1, VertHistTypes::VtDelta, QColor(0x60, 0x10, 0x10)).twoColour = false;
+        vrow(r, 1, VertHistTypes::VtTrades, QColor(0x60, 0x10, 0x10));
     const QImage image = r.render();
     const QRect plot = r.plotRect();
     const int lineH = QFontMetrics(r.plot->valueFont).boundingRect(QStringLiteral("999")).height();
@@ -742,6 +744,48 @@ void TstChartPaintHists::vertRowTextsOverProfile()
         for (int x = plot.left(); x < plot.left() + profile.barLength; ++x)
             above += image.pixelColor(x, y).blue() >= 0xb0 ? 1 : 0;
     QVERIFY(above > 0);
+}
+
+void TstChartPaintHists::vertRowTextsKeepApart_data()
+{
+    QTest::addColumn<double>("barsInView");
+    // Bars of deltas 150 and -150: "-150" is wider than three nines.
+    QTest::newRow("12 in view") << 12.0;
+    QTest::newRow("66 in view") << 66.0;
+    QTest::newRow("71 in view") << 71.0;
+    QTest::newRow("77 in view") << 77.0;
+    QTest::newRow("90 in view") << 90.0;
+}
+
+// A row's numbers, minus signs and all, are written only where each keeps a space from its
+// neighbours: numbers that touch would read as one.
+void TstChartPaintHists::vertRowTextsKeepApart()
+{
+    QFETCH(double, barsInView);
+    PaintRig r(hub.get());
+    histBars(r, 100);
+    r.doc.vertHistMax.clear();
+    for (int i = 0; i < r.doc.bars.size(); ++i) {
+        ClusterChartItem &b = r.doc.bars[i];
+        b.deltaAggr = b.deltaTick = i % 2 ? -150 : 150;
+        r.doc.accumulateVertHistMax(b, r.doc.vertHistMax);
+    }
+    switchOffVertRows(r);
+    const VertHistItem &row = vrow(r, 0, VertHistTypes::VtDelta, QColor(0x80, 0x10, 0x10));
+    r.keyAxis->setRange(QCPRange(0, barsInView));
+    const auto dev = paint(r);
+    const QFontMetrics fm(r.plot->valueFont);
+    const int space = fm.horizontalAdvance(QLatin1Char(' '));
+    QList<QPair<qreal, qreal>> spans;
+    for (const Op &op : dev->ops())
+        if (op.kind == Op::Text && op.pen == row.colorText)
+            spans.append({op.at.x(), op.at.x() + fm.horizontalAdvance(op.text)});
+    std::sort(spans.begin(), spans.end());
+    if (barsInView == 12.0)
+        QVERIFY(spans.size() >= 10);
+    for (int k = 1; k < spans.size(); ++k)
+        QVERIFY2(spans.at(k).first - spans.at(k - 1).second >= space,
+                 qPrintable(QStringLiteral("%1 after %2").arg(spans.at(k).first).arg(spans.at(k - 1).second)));
 }
 
 void TstChartPaintHists::zones_data()
