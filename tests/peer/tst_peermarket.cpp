@@ -12,6 +12,7 @@
 #include "limits/tnlimitfactory.h"
 #include "records/tnbasejson.h"
 #include "backendsources.h"
+#include "chart/draw/drawitem.h"
 #include "marketmodel.h"
 #include "streampeer.h"
 #include "testtrading.h"
@@ -22,8 +23,10 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QJsonValue>
+#include <QScopeGuard>
 
 #include <algorithm>
+#include <ctime>
 #include <cmath>
 #include <map>
 
@@ -341,11 +344,18 @@ void tst_PeerMarket::demoRedRuleFindsCells()
 void tst_PeerMarket::demoDrawingsLieApart_data()
 {
     QTest::addColumn<QDateTime>("now");
+    QTest::addColumn<QByteArray>("zone");
     QTest::newRow("an hour after the evening open")
-            << QDateTime(QDate(2026, 12, 17), QTime(0, 12), Qt::UTC);
-    QTest::newRow("day session") << QDateTime(QDate(2026, 12, 16), QTime(17, 0), Qt::UTC);
-    QTest::newRow("Sunday evening open") << QDateTime(QDate(2026, 12, 14), QTime(0, 5), Qt::UTC);
-    QTest::newRow("Saturday") << QDateTime(QDate(2026, 12, 19), QTime(12, 0), Qt::UTC);
+            << QDateTime(QDate(2026, 12, 17), QTime(0, 12), Qt::UTC) << QByteArray("UTC");
+    QTest::newRow("day session")
+            << QDateTime(QDate(2026, 12, 16), QTime(17, 0), Qt::UTC) << QByteArray("UTC");
+    QTest::newRow("Sunday evening open")
+            << QDateTime(QDate(2026, 12, 14), QTime(0, 5), Qt::UTC) << QByteArray("UTC");
+    QTest::newRow("Saturday")
+            << QDateTime(QDate(2026, 12, 19), QTime(12, 0), Qt::UTC) << QByteArray("UTC");
+    // The stored moments are UTC texts: the machine's zone takes no part in reading them.
+    QTest::newRow("day session, Berlin after its spring change")
+            << QDateTime(QDate(2027, 3, 29), QTime(17, 0), Qt::UTC) << QByteArray("Europe/Berlin");
 }
 
 // The demo drawings of ES spread over the bars of the last three trading hours, however long
@@ -353,6 +363,14 @@ void tst_PeerMarket::demoDrawingsLieApart_data()
 void tst_PeerMarket::demoDrawingsLieApart()
 {
     QFETCH(QDateTime, now);
+    QFETCH(QByteArray, zone);
+    const QByteArray oldZone = qgetenv("TZ");
+    qputenv("TZ", zone);
+    tzset();
+    const auto restoreZone = qScopeGuard([&oldZone] {
+        qputenv("TZ", oldZone);
+        tzset();
+    });
     const QJsonObject store = QJsonDocument::fromJson(BackendChart::demoDraws(now)).object();
     const QJsonObject es = QJsonDocument::fromJson(store.value(QLatin1String("list"))
                                                            .toArray()
@@ -373,9 +391,10 @@ void tst_PeerMarket::demoDrawingsLieApart()
         const QJsonObject d = v.toObject();
         if (d.value(QLatin1String("cdate")).toString() != today)
             continue;
-        for (const char *key : {"moment1", "moment2"}) {
-            const QDateTime at = QDateTime::fromString(d.value(QLatin1String(key)).toString(),
-                                                       QStringLiteral("dd/MM/yyyy hh:mm:ss"));
+        // Read as the chart reads them.
+        DrawItem item;
+        DrawItem::fromJson(item, d, true);
+        for (const QDateTime &at : {item.moment1, item.moment2}) {
             if (!at.isValid())
                 continue;
             // On a bar that traded: none in the daily break from 16:00 to 17:00, which a
