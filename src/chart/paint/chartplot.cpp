@@ -449,6 +449,7 @@ QRect ChartPlot::vertRowTextStrip() const
     qint64 largest = 0;
     int columnRows = 0;
     bool texts = false;
+    bool anySigned = false;
     for (const VertHistItem &row : rows) {
         if (!row.active || row.isLine || row.scaleMax == 0)
             continue;
@@ -456,18 +457,13 @@ QRect ChartPlot::vertRowTextStrip() const
         if (row.scaleMax > 0)
             ++columnRows;
         texts = texts || (row.colorText.isValid() && row.colorText.alpha() != 0);
+        anySigned = anySigned || signedVertRow(row.hType);
     }
     if (!texts)
         return QRect();
-    // The rows write their numbers only where the widest one fits a bar, as drawVertHist
-    // decides it.
-    TnData *data = hub();
-    const QString widthTemplate = data
-            ? data->volumeWidthTemplate(largest, c->instrument)
-            : QString(QString::number(largest).size(), QLatin1Char('9'));
-    const QRect templateBox = QFontMetrics(valueFont).boundingRect(widthTemplate);
-    const double lower = mKeyTnAxis->range().lower;
-    if (templateBox.width() >= px(lower + 1) - px(lower))
+    // The rows write their numbers only where they fit, as drawVertHist decides it.
+    QRect templateBox;
+    if (!vertRowTextsFit(largest, anySigned, templateBox))
         return QRect();
     const QRect plot = clipRect();
     const int textH = templateBox.height();

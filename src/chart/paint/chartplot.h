@@ -179,6 +179,11 @@ private:
     // The strip at the plot's bottom where the vertical histogram rows drawn last wrote their
     // numbers; empty when they wrote none.
     QRect vertRowTextStrip() const;
+    // Whether the bottom rows write their numbers: the widest one, minus sign included when
+    // a row is signed, keeps a space from its neighbour's. box: that widest number's box.
+    bool vertRowTextsFit(qint64 largest, bool anySigned, QRect &box) const;
+    // Rows whose values can be below zero (their texts carry a minus sign).
+    static bool signedVertRow(int type);
     static void drawMarkShape(QPainter *painter, ChartPens &p, int style, int d, int cx, int cy,
                               const QColor &outline, const QColor &fill);
     int px(double key) const;

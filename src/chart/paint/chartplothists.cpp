@@ -63,21 +63,6 @@ qint64 vertRowKey(const ChartDataItem &item, int n)
 }
 
 // A row's scale in a maxima record; open interest also gives its lowest value.
-// Rows whose values can be below zero (their texts carry a minus sign).
-bool signedVertRow(int type)
-{
-    switch (type) {
-    case VertHistTypes::VtDelta:
-    case VertHistTypes::VtDeltaPers:
-    case VertHistTypes::VtDayCumDelta:
-    case VertHistTypes::VtAllCumDelta:
-    case VertHistTypes::TnOIDelta:
-        return true;
-    default:
-        return false;
-    }
-}
-
 qint64 vertRowMax(const VertHistItem &row, const VertHistMax &m, bool tickDelta,
                   bool hiddenTicks, qint64 &minValue)
 {
@@ -313,6 +298,32 @@ void ChartPlot::drawHistColumn(QPainter *painter, int height, const QColor &colo
     pens.fill(rect, color);
 }
 
+bool ChartPlot::signedVertRow(int type)
+{
+    switch (type) {
+    case VertHistTypes::VtDelta:
+    case VertHistTypes::VtDeltaPers:
+    case VertHistTypes::VtDayCumDelta:
+    case VertHistTypes::VtAllCumDelta:
+    case VertHistTypes::TnOIDelta:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool ChartPlot::vertRowTextsFit(qint64 largest, bool anySigned, QRect &box) const
+{
+    TnData *data = hub();
+    const QString widthTemplate = data ? data->volumeWidthTemplate(largest, chart->instrument)
+                                       : QString(QString::number(largest).size(), QLatin1Char('9'));
+    const QFontMetrics metrics(valueFont);
+    box = metrics.boundingRect(anySigned ? QLatin1Char('-') + widthTemplate : widthTemplate);
+    const double lower = mKeyTnAxis->range().lower;
+    const int barW = px(lower + 1) - px(lower);
+    return box.width() + metrics.horizontalAdvance(QLatin1Char(' ')) < barW;
+}
+
 void ChartPlot::drawVertHist(QPainter *painter, int first, int last)
 {
     // A local map hides px() in the loop below.
@@ -372,15 +383,10 @@ void ChartPlot::drawVertHist(QPainter *painter, int first, int last)
     const SymbolInfoItem *sym = c->instrument;
     TnData *data = hub();
     painter->setFont(valueFont);
-    const QString widthTemplate = data ? data->volumeWidthTemplate(largest, sym)
-                                       : QString(QString::number(largest).size(), QLatin1Char('9'));
-    // The widest text a row can show, its sign included; neighbours' texts keep a space apart.
-    const QFontMetrics valueMetrics(valueFont);
-    const QRect templateBox = valueMetrics.boundingRect(
-            anySigned ? QLatin1Char('-') + widthTemplate : widthTemplate);
+    QRect templateBox;
+    const bool textFits = vertRowTextsFit(largest, anySigned, templateBox);
     const double lower = mKeyTnAxis->range().lower;
     const int barW = px(lower + 1) - px(lower);
-    const bool textFits = templateBox.width() + valueMetrics.horizontalAdvance(QLatin1Char(' ')) < barW;
     const bool narrow = c->chartKind == kCkBar || barW < 4 || tickChart;
     const bool centre = !tickChart
             && (c->chartKind == kCkDoubleCluster || c->chartKind == kCkBox
