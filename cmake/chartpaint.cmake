@@ -17,6 +17,7 @@ target_sources(tarnexcore PRIVATE
   src/chart/paint/gridperiods.h
   src/chart/paint/chartplotheatmap.cpp  # the DoM heat map behind the bars
   src/chart/draw/drawcoords.h src/chart/draw/tndrawtool.h src/chart/draw/tndrawtool.cpp
+  src/chart/draw/pixelpen.h src/chart/draw/pixelpen.cpp
   src/chart/plot/tradingviewerplot.h src/chart/plot/tradingviewerplot.cpp
   src/chart/plot/mwchartplot.h src/chart/plot/mwchartplot.cpp
   src/chart/draw/userprofiledata.h src/chart/draw/userprofiledata.cpp

@@ -816,8 +816,11 @@ bool TnDrawTool::shortcutsOn(const QPainter *painter) const
             && !painter->testRenderHint(QPainter::Antialiasing) && painter->opacity() == 1.0;
 }
 
-void TnDrawTool::line(QPainter *painter, const QPoint &a, const QPoint &b) const
+void TnDrawTool::line(QPainter *painter, const QPoint &a, const QPoint &b)
 {
+    QRgb rgb = 0;
+    if (mPixels.isOn() && PixelPen::takes(painter->pen(), rgb) && mPixels.line(a, b, rgb))
+        return;
     if (mShortcuts && a != b && (a.x() == b.x() || a.y() == b.y())) {
         const QPen &pen = painter->pen();
         const QBrush brush = pen.brush();
@@ -833,6 +836,31 @@ void TnDrawTool::line(QPainter *painter, const QPoint &a, const QPoint &b) const
     painter->drawLine(a, b);
 }
 
+void TnDrawTool::outline(QPainter *painter, const QRect &box, bool ellipse)
+{
+    QRgb rgb = 0;
+    const bool filled = painter->brush().style() != Qt::NoBrush;
+    if (ellipse) {
+        // Without its pen the engine fills an ellipse otherwise: a filled one is its own.
+        if (filled || !mPixels.isOn() || !PixelPen::takes(painter->pen(), rgb)
+            || !mPixels.ellipse(box, rgb))
+            painter->drawEllipse(box);
+        return;
+    }
+    if (mPixels.isOn() && PixelPen::takes(painter->pen(), rgb) && mPixels.takesRect(box)) {
+        if (filled) {
+            // The fill drawRects makes before its outline, which covers it where they meet.
+            const QPen pen = painter->pen();
+            painter->setPen(Qt::NoPen);
+            painter->drawRects(&box, 1);
+            painter->setPen(pen);
+        }
+        mPixels.rect(box, rgb);
+        return;
+    }
+    painter->drawRects(&box, 1);
+}
+
 void TnDrawTool::paintDrawings(QPainter *painter, DrawList *list, DrawCoordsCache *cache,
                                bool skipProfiles)
 {
@@ -845,6 +873,7 @@ void TnDrawTool::paintDrawings(QPainter *painter, DrawList *list, DrawCoordsCach
     const QCPRange values = mPlot->tnValueAxis()->range();
     const int k = handleSize;
     mShortcuts = shortcutsOn(painter);
+    mPixels = mShortcuts ? PixelPen(painter) : PixelPen();
     painter->save();
     for (int n = 0; n < list->list.size(); ++n) {
         DrawItem &d = list->list[n];
@@ -948,6 +977,9 @@ void TnDrawTool::paintDrawings(QPainter *painter, DrawList *list, DrawCoordsCach
         && &coords == &coordsCache)
         paintItem(painter, newDraw, newCoords);
     painter->restore();
+    // The image is the painter's only while it paints.
+    mPixels = PixelPen();
+    mShortcuts = false;
 }
 
 void TnDrawTool::paintItem(QPainter *painter, const DrawItem &draw, const DrawCoords &coords)
@@ -995,7 +1027,8 @@ void TnDrawTool::paintItem(QPainter *painter, const DrawItem &draw, const DrawCo
         paintRect(painter, draw, coords);
         break;
     case TnQmlType::DtEllipse:
-        painter->drawEllipse(QRect(QPoint(r.left(), r.top()), QPoint(r.right(), r.bottom())).normalized());
+        outline(painter, QRect(QPoint(r.left(), r.top()), QPoint(r.right(), r.bottom())).normalized(),
+                true);
         break;
     case TnQmlType::DtFibo:
         paintFibo(painter, draw, coords);
@@ -1060,8 +1093,7 @@ void TnDrawTool::paintRect(QPainter *painter, const DrawItem &draw, const DrawCo
     int x1 = r.left(), y1 = r.top(), x2 = r.right(), y2 = r.bottom();
     const int midY = (y1 + y2) / 2;
     if (draw.ray == TnQmlType::DtRayNone) {
-        const QRect box = QRect(QPoint(x1, y1), QPoint(x2, y2)).normalized();
-        painter->drawRects(&box, 1);
+        outline(painter, QRect(QPoint(x1, y1), QPoint(x2, y2)).normalized(), false);
     } else {
         if (x1 > x2)
             std::swap(x1, x2);
@@ -1084,8 +1116,7 @@ void TnDrawTool::paintRect(QPainter *painter, const DrawItem &draw, const DrawCo
         default:
             break;
         }
-        const QRect box(QPoint(x1, y1), QPoint(x2, y2));
-        painter->drawRects(&box, 1);
+        outline(painter, QRect(QPoint(x1, y1), QPoint(x2, y2)), false);
     }
     if (draw.mid_line) {
         QPen dotted = painter->pen();

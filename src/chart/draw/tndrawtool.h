@@ -3,6 +3,7 @@
 
 #include "chart/draw/drawcoords.h"
 #include "chart/draw/drawitem.h"
+#include "chart/draw/pixelpen.h"
 #include "chart/overlays/lineitem.h"
 #include "chart/draw/userprofiledata.h"
 #include "qcustomplot/qllineplotitem.h"
@@ -162,16 +163,20 @@ private:
     // image painter at full opacity.
     bool shortcutsOn(const QPainter *painter) const;
     // drawLine, or the span fill of the same pixels for a solid one-pixel pen along an axis.
-    void line(QPainter *painter, const QPoint &a, const QPoint &b) const;
-    void line(QPainter *painter, int x1, int y1, int x2, int y2) const
+    void line(QPainter *painter, const QPoint &a, const QPoint &b);
+    void line(QPainter *painter, int x1, int y1, int x2, int y2)
     {
         line(painter, QPoint(x1, y1), QPoint(x2, y2));
     }
+    // drawRects of the normalized box, or drawEllipse within it, with the pixel pen's
+    // outline where it takes the painter's pen.
+    void outline(QPainter *painter, const QRect &box, bool ellipse);
     void setCursor(Qt::CursorShape shape);
 
     ChartPlot *mPlot;
-    // shortcutsOn for the paint under way.
+    // shortcutsOn for the paint under way, and the writes straight into its image.
     bool mShortcuts = false;
+    PixelPen mPixels;
 };
 
 #endif // TNDRAWTOOL_H

@@ -9,11 +9,13 @@
 #include "app/tnqmltype.h"
 #include "chart/draw/drawitemsetup.h"
 #include "chart/draw/drawlist.h"
+#include "chart/draw/pixelpen.h"
 #include "models/templatestrsave.h"
 #include "records/tnuserdraws.h"
 
 #include <QHoverEvent>
 #include <QMouseEvent>
+#include <QRandomGenerator>
 #include <QSignalSpy>
 
 #include <functional>
@@ -251,6 +253,12 @@ private slots:
     void profileDialogResult();
     void shortcutsPaintSamePixels_data();
     void shortcutsPaintSamePixels();
+    void pixelPenSetsEnginePixels_data();
+    void pixelPenSetsEnginePixels();
+    void pixelPenStaysOff_data();
+    void pixelPenStaysOff();
+    void pixelWritesPaintSamePixels_data();
+    void pixelWritesPaintSamePixels();
 
 private:
     std::unique_ptr<TnData> hub;
@@ -1448,6 +1456,281 @@ void TstDrawTool::shortcutsPaintSamePixels()
     QImage blank(plain.size(), QImage::Format_ARGB32);
     blank.fill(Qt::white);
     QVERIFY(plain != blank);
+}
+
+// Shapes for the pixel pen: kind 0 a line from a to b, 1 drawRects' outline of the rectangle
+// a-b, 2 drawEllipse's outline within it; 3 drawRects' outline over a see-through fill that
+// the engine paints without the pen.
+struct PenShape
+{
+    int kind;
+    QPoint a;
+    QPoint b;
+};
+Q_DECLARE_METATYPE(PenShape)
+
+void TstDrawTool::pixelPenSetsEnginePixels_data()
+{
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<QRect>("clip"); // null for none
+    QTest::addColumn<QList<PenShape>>("shapes");
+
+    QList<PenShape> shortLines;
+    for (int dx = -40; dx <= 40; ++dx)
+        for (int dy = -40; dy <= 40; ++dy)
+            if (dx != 0 || dy != 0)
+                shortLines.append({0, QPoint(45, 45), QPoint(45 + dx, 45 + dy)});
+    QTest::newRow("short lines, every direction") << QSize(91, 91) << QRect() << shortLines;
+
+    QRandomGenerator rnd(158);
+    auto point = [&rnd](const QRect &r) {
+        return QPoint(r.left() + rnd.bounded(r.width()), r.top() + rnd.bounded(r.height()));
+    };
+    QList<PenShape> longLines;
+    for (int i = 0; i < 2000; ++i)
+        longLines.append({0, point(QRect(0, 0, 640, 400)), point(QRect(0, 0, 640, 400))});
+    QTest::newRow("long lines") << QSize(640, 400) << QRect() << longLines;
+
+    // Ends on the image's edges, and lines along them.
+    QList<PenShape> edgeLines;
+    for (int i = 0; i < 500; ++i) {
+        const QPoint a = point(QRect(0, 0, 300, 200));
+        edgeLines.append({0, a, QPoint(rnd.bounded(2) ? 0 : 299, rnd.bounded(200))});
+        edgeLines.append({0, QPoint(rnd.bounded(300), rnd.bounded(2) ? 0 : 199), a});
+    }
+    edgeLines.append({0, QPoint(0, 0), QPoint(299, 0)});
+    edgeLines.append({0, QPoint(299, 199), QPoint(299, 0)});
+    edgeLines.append({0, QPoint(0, 199), QPoint(299, 0)});
+    QTest::newRow("lines to the image's edges") << QSize(300, 200) << QRect() << edgeLines;
+
+    QList<PenShape> clipped;
+    for (int i = 0; i < 1000; ++i)
+        clipped.append({i % 4, point(QRect(0, 0, 399, 299)), point(QRect(0, 0, 399, 299))});
+    QTest::newRow("shapes crossing the clip")
+            << QSize(400, 300) << QRect(QPoint(90, 70), QPoint(310, 229)) << clipped;
+
+    QList<PenShape> rects;
+    QList<PenShape> ellipses;
+    for (int w = 1; w <= 48; ++w)
+        for (int h = 1; h <= 48; ++h) {
+            rects.append({1, QPoint(3, 4), QPoint(3 + w - 1, 4 + h - 1)});
+            ellipses.append({2, QPoint(3, 4), QPoint(3 + w - 1, 4 + h - 1)});
+        }
+    QTest::newRow("rectangles of every small size") << QSize(56, 56) << QRect() << rects;
+    QTest::newRow("ellipses of every small size") << QSize(56, 56) << QRect() << ellipses;
+    for (PenShape &s : rects)
+        s.kind = 3;
+    QTest::newRow("filled rectangles of every small size") << QSize(56, 56) << QRect() << rects;
+
+    QList<PenShape> large;
+    for (int i = 0; i < 600; ++i) {
+        const QPoint a = point(QRect(0, 0, 500, 400));
+        const QPoint b = point(QRect(0, 0, 500, 400));
+        large.append({1 + i % 3, QPoint(qMin(a.x(), b.x()), qMin(a.y(), b.y())),
+                      QPoint(qMax(a.x(), b.x()) - 1, qMax(a.y(), b.y()) - 1)});
+    }
+    QTest::newRow("large rectangles and ellipses") << QSize(500, 400) << QRect() << large;
+}
+
+void TstDrawTool::pixelPenSetsEnginePixels()
+{
+    QFETCH(QSize, size);
+    QFETCH(QRect, clip);
+    QFETCH(QList<PenShape>, shapes);
+    const QColor colour(0x30, 0x90, 0xE0);
+    const QColor fill(0xE0, 0x60, 0x20, 102);
+    QImage plain(size, QImage::Format_ARGB32);
+    QImage written(size, QImage::Format_ARGB32);
+    // A background of many colours under the see-through fills.
+    QImage back(size, QImage::Format_ARGB32);
+    for (int y = 0; y < size.height(); ++y)
+        for (int x = 0; x < size.width(); ++x)
+            back.setPixel(x, y, qRgb(x * 5 % 256, y * 7 % 256, (x + y) * 3 % 256));
+    for (const PenShape &s : std::as_const(shapes)) {
+        const QRect box = QRect(s.a, s.b).normalized();
+        if (s.kind > 0 && (box.width() < 1 || box.height() < 1))
+            continue;
+        plain = back;
+        written = back;
+        const bool filled = s.kind == 3;
+        const bool ellipse = s.kind == 2;
+        {
+            QPainter p(&plain);
+            if (!clip.isNull())
+                p.setClipRect(clip);
+            p.setPen(QPen(colour, 0));
+            if (filled)
+                p.setBrush(fill);
+            if (s.kind == 0)
+                p.drawLine(s.a, s.b);
+            else if (ellipse)
+                p.drawEllipse(box);
+            else
+                p.drawRects(&box, 1);
+        }
+        bool done = false;
+        {
+            QPainter p(&written);
+            if (!clip.isNull())
+                p.setClipRect(clip);
+            if (filled) {
+                p.setPen(Qt::NoPen);
+                p.setBrush(fill);
+                if (ellipse)
+                    p.drawEllipse(box);
+                else
+                    p.drawRects(&box, 1);
+            }
+            PixelPen pen(&p);
+            QRgb rgb = 0;
+            QVERIFY(PixelPen::takes(QPen(colour, 0), rgb));
+            done = s.kind == 0 ? pen.line(s.a, s.b, rgb)
+                               : ellipse ? pen.ellipse(box, rgb) : pen.rect(box, rgb);
+        }
+        const QString what = QStringLiteral("kind %1 from (%2, %3) to (%4, %5)")
+                                     .arg(s.kind)
+                                     .arg(s.a.x())
+                                     .arg(s.a.y())
+                                     .arg(s.b.x())
+                                     .arg(s.b.y());
+        QVERIFY2(done, qPrintable(what));
+        QVERIFY2(written == plain, qPrintable(what));
+    }
+}
+
+void TstDrawTool::pixelPenStaysOff_data()
+{
+    QTest::addColumn<QString>("state");
+    QTest::addColumn<bool>("on");
+    QTest::newRow("plain image painter") << QStringLiteral("plain") << true;
+    QTest::newRow("clipped to a rectangle") << QStringLiteral("rect clip") << true;
+    QTest::newRow("moved painter") << QStringLiteral("translated") << false;
+    QTest::newRow("antialiased") << QStringLiteral("antialiased") << false;
+    QTest::newRow("half opacity") << QStringLiteral("opacity") << false;
+    QTest::newRow("other composition") << QStringLiteral("multiply") << false;
+    QTest::newRow("clip of two rectangles") << QStringLiteral("region clip") << false;
+    QTest::newRow("clip off whole pixels") << QStringLiteral("fractional clip") << false;
+    QTest::newRow("16-bit image") << QStringLiteral("rgb16") << false;
+}
+
+void TstDrawTool::pixelPenStaysOff()
+{
+    QFETCH(QString, state);
+    QFETCH(bool, on);
+    QImage image(40, 30, state == QLatin1String("rgb16") ? QImage::Format_RGB16
+                                                          : QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::white);
+    QPainter p(&image);
+    if (state == QLatin1String("rect clip"))
+        p.setClipRect(QRect(5, 5, 20, 10));
+    else if (state == QLatin1String("translated"))
+        p.translate(3, 0);
+    else if (state == QLatin1String("antialiased"))
+        p.setRenderHint(QPainter::Antialiasing);
+    else if (state == QLatin1String("opacity"))
+        p.setOpacity(0.5);
+    else if (state == QLatin1String("multiply"))
+        p.setCompositionMode(QPainter::CompositionMode_Multiply);
+    else if (state == QLatin1String("region clip"))
+        p.setClipRegion(QRegion(0, 0, 10, 10) + QRegion(20, 20, 10, 5));
+    else if (state == QLatin1String("fractional clip"))
+        p.setClipRect(QRectF(2.5, 2.5, 20, 10));
+    const PixelPen pen(&p);
+    QCOMPARE(pen.isOn(), on);
+    QRgb rgb = 0;
+    QVERIFY(PixelPen::takes(QPen(QColor(10, 20, 30), 0), rgb));
+    QCOMPARE(rgb, qRgb(10, 20, 30));
+    // Pens the writes do not stand for.
+    QVERIFY(!PixelPen::takes(QPen(QColor(10, 20, 30, 200), 0), rgb));
+    QVERIFY(!PixelPen::takes(QPen(QColor(10, 20, 30), 0, Qt::DashLine), rgb));
+    QVERIFY(!PixelPen::takes(QPen(QColor(10, 20, 30), 2), rgb));
+    QVERIFY(!PixelPen::takes(QPen(QBrush(QColor(10, 20, 30)), 0, Qt::SolidLine, Qt::FlatCap), rgb));
+    QVERIFY(!PixelPen::takes(QPen(QBrush(QColor(10, 20, 30), Qt::Dense4Pattern), 0), rgb));
+}
+
+void TstDrawTool::pixelWritesPaintSamePixels_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::addColumn<int>("ray");
+    QTest::addColumn<int>("transparency");
+    QTest::addColumn<bool>("fan"); // mid_line: a rectangle's middle line, a Fibonacci fan
+    QTest::addColumn<bool>("clipped"); // a painter clipped as the plot's layer clips it
+    QTest::addColumn<double>("price2"); // the second anchor's pixel row
+
+    QTest::newRow("sloped line") << int(TnQmlType::DtLine) << 0 << 0 << false << false << 420.0;
+    QTest::newRow("sloped line, ray to the left")
+            << int(TnQmlType::DtLine) << int(TnQmlType::DtRayBeginLeft) << 0 << false << false
+            << 260.0;
+    QTest::newRow("sloped line, ray to the right, clipped")
+            << int(TnQmlType::DtLine) << int(TnQmlType::DtRayEndRight) << 0 << false << true
+            << 330.0;
+    QTest::newRow("line reaching above the image")
+            << int(TnQmlType::DtLine) << 0 << 0 << false << false << -300.0;
+    QTest::newRow("arrow, clipped") << int(TnQmlType::DtArrow) << 0 << 0 << false << true << 240.0;
+    QTest::newRow("rectangle") << int(TnQmlType::DtRect) << 0 << 0 << false << false << 420.0;
+    QTest::newRow("rectangle, see-through fill")
+            << int(TnQmlType::DtRect) << 0 << 60 << false << false << 420.0;
+    QTest::newRow("rectangle, see-through fill, clipped")
+            << int(TnQmlType::DtRect) << int(TnQmlType::DtRayBottom) << 35 << false << true
+            << 420.0;
+    QTest::newRow("rectangle ray to the right, see-through fill")
+            << int(TnQmlType::DtRect) << int(TnQmlType::DtRayEndRight) << 60 << true << false
+            << 420.0;
+    QTest::newRow("rectangle ray upwards")
+            << int(TnQmlType::DtRect) << int(TnQmlType::DtRayTop) << 0 << false << false << 420.0;
+    QTest::newRow("ellipse") << int(TnQmlType::DtEllipse) << 0 << 0 << false << false << 420.0;
+    QTest::newRow("ellipse, see-through fill")
+            << int(TnQmlType::DtEllipse) << 0 << 60 << false << false << 389.0;
+    QTest::newRow("ellipse, see-through fill, clipped")
+            << int(TnQmlType::DtEllipse) << 0 << 10 << false << true << 1070.0;
+    QTest::newRow("ellipse reaching below the image")
+            << int(TnQmlType::DtEllipse) << 0 << 60 << false << false << 1300.0;
+    QTest::newRow("fibonacci fan") << int(TnQmlType::DtFibo) << 0 << 0 << true << false << 420.0;
+}
+
+// The drawing painted with the pixel writes and with the painter alone, and again after
+// it moved and took another colour and fill.
+void TstDrawTool::pixelWritesPaintSamePixels()
+{
+    QFETCH(int, type);
+    QFETCH(int, ray);
+    QFETCH(int, transparency);
+    QFETCH(bool, fan);
+    QFETCH(bool, clipped);
+    QFETCH(double, price2);
+    DrawRig d(hub.get());
+    DrawItem item = stored(type, 60, 0, d.r.valueAxis->pixelToCoord(200),
+                           d.r.valueAxis->pixelToCoord(price2), barTime(20), barTime(37));
+    item.color = QColor(0xE0, 0x70, 0x20);
+    item.fiboColor = QColor(0x30, 0xC0, 0x60);
+    item.fiboList = {0, 23.6, 38.2, 50, 61.8, 100};
+    item.ray = ray;
+    item.transparency = transparency;
+    item.mid_line = fan;
+    d.list.list = {item};
+    auto render = [&](bool writes) {
+        d.tool().rasterShortcuts = writes;
+        QImage img(d.r.item.viewport().size(), QImage::Format_ARGB32_Premultiplied);
+        for (int y = 0; y < img.height(); ++y)
+            for (int x = 0; x < img.width(); ++x)
+                img.setPixel(x, y, qRgb(x % 256, y % 256, 90));
+        QPainter p(&img);
+        if (clipped)
+            p.setClipRect(d.r.plotRect().adjusted(40, 30, -200, -120).translated(0, -1));
+        d.tool().paintDrawings(&p, &d.list, nullptr, false);
+        return img;
+    };
+    const QImage plain = render(false);
+    QCOMPARE(render(true), plain);
+    DrawItem &live = d.list.list.first();
+    live.price1 = d.r.valueAxis->pixelToCoord(260);
+    live.moment2 = barTime(45);
+    live.color = QColor(0x40, 0x50, 0xF0);
+    live.transparency = transparency > 0 ? 80 : 0;
+    d.tool().onDrawChanged(live, UkChanged);
+    const QImage moved = render(false);
+    QVERIFY(moved != plain);
+    QCOMPARE(render(true), moved);
 }
 
 QTEST_MAIN(TstDrawTool)

@@ -1,0 +1,61 @@
+#ifndef PIXELPEN_H
+#define PIXELPEN_H
+
+#include <QRect>
+#include <QRgb>
+
+class QPainter;
+class QPen;
+
+// Outlines of an opaque solid one-pixel pen written straight into the painter's image: the
+// pixels the raster engine sets for drawLine, drawRect and drawEllipse with that pen, found
+// by the engine's own stepping (a line's 26.6 fixed-point walk with its square caps, the
+// ellipse's midpoint walk) and kept to the painter's clip. A shape the engine would cut
+// itself, reaching off the image, is left to the painter.
+class PixelPen
+{
+public:
+    PixelPen() = default;
+    // Off unless the painter paints an untransformed, unshared 32-bit image in source-over
+    // at full opacity without antialiasing, unclipped or clipped to one whole-pixel rectangle.
+    explicit PixelPen(QPainter *painter);
+    bool isOn() const { return mBits != nullptr; }
+    // The colour to write for pen, or false when the writes would not stand for it: a solid,
+    // square-capped, cosmetic one-pixel pen of an opaque solid colour.
+    static bool takes(const QPen &pen, QRgb &rgb);
+
+    // Each false, with nothing written, when off or when the shape is left to the painter.
+    bool line(const QPoint &a, const QPoint &b, QRgb rgb);
+    // drawRects' outline of a normalized rectangle: its edges and the row and column past it.
+    bool rect(const QRect &r, QRgb rgb);
+    // drawEllipse's outline within a normalized rectangle.
+    bool ellipse(const QRect &r, QRgb rgb);
+    // Whether rect() and ellipse() write r.
+    bool takesRect(const QRect &r) const
+    {
+        return mBits && r.width() >= 1 && r.height() >= 1 && mDevice.contains(r.topLeft())
+                && mDevice.contains(r.bottomRight() + QPoint(1, 1));
+    }
+    bool takesEllipse(const QRect &r) const
+    {
+        return mBits && r.width() >= 1 && r.height() >= 1 && mDevice.contains(r);
+    }
+
+private:
+    void pixel(int x, int y, QRgb rgb)
+    {
+        if (mArea.contains(x, y))
+            reinterpret_cast<QRgb *>(mBits + qsizetype(y) * mStride)[x] = rgb;
+    }
+    // Pixels x .. x + length - 1 of row y.
+    void span(int x, int length, int y, QRgb rgb);
+    void ellipseRows(const QRect &r, int x, int y, int length, QRgb rgb);
+
+    uchar *mBits = nullptr;
+    qsizetype mStride = 0;
+    QRect mDevice;
+    // The device within the clip.
+    QRect mArea;
+};
+
+#endif // PIXELPEN_H
