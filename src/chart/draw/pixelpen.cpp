@@ -54,12 +54,12 @@ bool PixelPen::takes(const QPen &pen, QRgb &rgb)
     return true;
 }
 
-void PixelPen::span(int x, int length, int y, QRgb rgb)
+void PixelPen::span(int x, int length, int y, QRgb rgb, const QRect &bounds)
 {
-    if (length <= 0 || y < mArea.top() || y > mArea.bottom())
+    if (length <= 0 || y < bounds.top() || y > bounds.bottom())
         return;
-    const int from = qMax(x, mArea.left());
-    const int to = qMin(x + length - 1, mArea.right());
+    const int from = qMax(x, bounds.left());
+    const int to = qMin(x + length - 1, bounds.right());
     auto *row = reinterpret_cast<QRgb *>(mBits + qsizetype(y) * mStride);
     for (int i = from; i <= to; ++i)
         row[i] = rgb;
@@ -67,10 +67,50 @@ void PixelPen::span(int x, int length, int y, QRgb rgb)
 
 bool PixelPen::line(const QPoint &a, const QPoint &b, QRgb rgb)
 {
-    if (!mBits || a == b || !mDevice.contains(a) || !mDevice.contains(b))
+    if (!mBits || a == b)
         return false;
+    // Cut to a pixel past the image as the engine cuts it, in floating point.
+    double rx1 = a.x(), ry1 = a.y(), rx2 = b.x(), ry2 = b.y();
+    const double xmin = mDevice.left() - 1, xmax = mDevice.right() + 2;
+    const double ymin = mDevice.top() - 1, ymax = mDevice.bottom() + 2;
+    if (rx1 < xmin) {
+        if (rx2 <= xmin)
+            return true;
+        ry1 += (ry2 - ry1) / (rx2 - rx1) * (xmin - rx1);
+        rx1 = xmin;
+    } else if (rx1 > xmax) {
+        if (rx2 >= xmax)
+            return true;
+        ry1 += (ry2 - ry1) / (rx2 - rx1) * (xmax - rx1);
+        rx1 = xmax;
+    }
+    if (rx2 < xmin) {
+        ry2 += (ry2 - ry1) / (rx2 - rx1) * (xmin - rx2);
+        rx2 = xmin;
+    } else if (rx2 > xmax) {
+        ry2 += (ry2 - ry1) / (rx2 - rx1) * (xmax - rx2);
+        rx2 = xmax;
+    }
+    if (ry1 < ymin) {
+        if (ry2 <= ymin)
+            return true;
+        rx1 += (rx2 - rx1) / (ry2 - ry1) * (ymin - ry1);
+        ry1 = ymin;
+    } else if (ry1 > ymax) {
+        if (ry2 >= ymax)
+            return true;
+        rx1 += (rx2 - rx1) / (ry2 - ry1) * (ymax - ry1);
+        ry1 = ymax;
+    }
+    if (ry2 < ymin) {
+        rx2 += (rx2 - rx1) / (ry2 - ry1) * (ymin - ry2);
+        ry2 = ymin;
+    } else if (ry2 > ymax) {
+        rx2 += (rx2 - rx1) / (ry2 - ry1) * (ymax - ry2);
+        ry2 = ymax;
+    }
     // In 26.6, along the major axis from the smaller end, both caps half a pixel out.
-    int x1 = a.x() * 64, y1 = a.y() * 64, x2 = b.x() * 64, y2 = b.y() * 64;
+    int x1 = int(rx1 * 64.), y1 = int(ry1 * 64.), x2 = int(rx2 * 64.), y2 = int(ry2 * 64.);
     if (qAbs(x2 - x1) < qAbs(y2 - y1)) {
         if (y1 > y2) {
             std::swap(y1, y2);
@@ -87,12 +127,18 @@ bool PixelPen::line(const QPoint &a, const QPoint &b, QRgb rgb)
         if (y == ys)
             return true;
         x += ((y * 64) + round - y1) * xinc >> 6;
-        do {
+        // The rows on the area only, x stepped over the others.
+        const int last = qMin(ys - 1, mArea.bottom());
+        if (y < mArea.top()) {
+            x += (mArea.top() - y) * xinc;
+            y = mArea.top();
+        }
+        for (; y <= last; ++y, x += xinc)
             pixel(x >> 16, y, rgb);
-            x += xinc;
-        } while (++y < ys);
         return true;
     }
+    if (x1 == x2)
+        return true;
     if (x1 > x2) {
         std::swap(x1, x2);
         std::swap(y1, y2);
@@ -109,13 +155,16 @@ bool PixelPen::line(const QPoint &a, const QPoint &b, QRgb rgb)
         return true;
     y += ((x * 64) + round - x1) * yinc >> 6;
     if (yinc == 0) {
-        span(x, xs - x, y >> 16, rgb);
+        span(x, xs - x, y >> 16, rgb, mArea);
         return true;
     }
-    do {
+    const int last = qMin(xs - 1, mArea.right());
+    if (x < mArea.left()) {
+        y += (mArea.left() - x) * yinc;
+        x = mArea.left();
+    }
+    for (; x <= last; ++x, y += yinc)
         pixel(x, y >> 16, rgb);
-        y += yinc;
-    } while (++x < xs);
     return true;
 }
 
@@ -125,8 +174,8 @@ bool PixelPen::rect(const QRect &r, QRgb rgb)
         return false;
     const int left = r.left(), top = r.top();
     const int right = left + r.width(), bottom = top + r.height();
-    span(left, right - left + 1, top, rgb);
-    span(left, right - left + 1, bottom, rgb);
+    span(left, right - left + 1, top, rgb, mArea);
+    span(left, right - left + 1, bottom, rgb, mArea);
     for (int y = top + 1; y < bottom; ++y) {
         pixel(left, y, rgb);
         pixel(right, y, rgb);
@@ -136,7 +185,8 @@ bool PixelPen::rect(const QRect &r, QRgb rgb)
 
 // The outline spans of one step of the walk: x, y from the centre, mirrored to the four
 // quarters.
-void PixelPen::ellipseRows(const QRect &r, int x, int y, int length, QRgb rgb)
+void PixelPen::ellipseRows(const QRect &r, int x, int y, int length, QRgb rgb,
+                           const QRect &bounds)
 {
     if (length == 0)
         return;
@@ -147,18 +197,28 @@ void PixelPen::ellipseRows(const QRect &r, int x, int y, int length, QRgb rgb)
     const int leftX = midx + (midx - x) - (length - 1) - (r.width() & 0x1);
     const int leftLength = qMin(length, x - leftX);
     const int bottomY = midy + (midy - y) - (r.height() & 0x1);
-    span(leftX, leftLength, y, rgb);
-    span(x, length, y, rgb);
+    span(leftX, leftLength, y, rgb, bounds);
+    span(x, length, y, rgb, bounds);
     if (y < bottomY) {
-        span(leftX, leftLength, bottomY, rgb);
-        span(x, length, bottomY, rgb);
+        span(leftX, leftLength, bottomY, rgb, bounds);
+        span(x, length, bottomY, rgb, bounds);
     }
 }
 
 bool PixelPen::ellipse(const QRect &r, QRgb rgb)
 {
-    if (!takesEllipse(r))
+    if (!mBits || r.width() < 1 || r.height() < 1 || !mDevice.contains(r))
         return false;
+    // The walk of a flat ellipse may step past its box. The engine keeps such a step to the
+    // image alone when the box and some pixels around it lie within the clip; else to the
+    // clip. Near the clip's edge it is left to the engine.
+    constexpr int kNear = 3;
+    QRect bounds = mDevice;
+    if (mArea != mDevice && !mArea.contains(r.adjusted(-kNear, -kNear, kNear, kNear))) {
+        if (mArea.contains(r))
+            return false;
+        bounds = mArea;
+    }
     const qreal a = qreal(r.width()) / 2;
     const qreal b = qreal(r.height()) / 2;
     qreal d = b * b - (a * a * b) + 0.25 * a * a;
@@ -171,12 +231,12 @@ bool PixelPen::ellipse(const QRect &r, QRgb rgb)
             ++x;
         } else {
             d += b * b * (2 * x + 3) + a * a * (-2 * y + 2);
-            ellipseRows(r, startx, y, x - startx + 1, rgb);
+            ellipseRows(r, startx, y, x - startx + 1, rgb, bounds);
             startx = ++x;
             --y;
         }
     }
-    ellipseRows(r, startx, y, x - startx + 1, rgb);
+    ellipseRows(r, startx, y, x - startx + 1, rgb, bounds);
     d = b * b * (x + 0.5) * (x + 0.5) + a * a * ((y - 1) * (y - 1) - b * b);
     const int miny = r.height() & 0x1;
     while (y > miny) {
@@ -187,7 +247,7 @@ bool PixelPen::ellipse(const QRect &r, QRgb rgb)
             d += a * a * (-2 * y + 3);
         }
         --y;
-        ellipseRows(r, x, y, 1, rgb);
+        ellipseRows(r, x, y, 1, rgb, bounds);
     }
     return true;
 }

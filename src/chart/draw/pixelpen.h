@@ -10,8 +10,8 @@ class QPen;
 // Outlines of an opaque solid one-pixel pen written straight into the painter's image: the
 // pixels the raster engine sets for drawLine, drawRect and drawEllipse with that pen, found
 // by the engine's own stepping (a line's 26.6 fixed-point walk with its square caps, the
-// ellipse's midpoint walk) and kept to the painter's clip. A shape the engine would cut
-// itself, reaching off the image, is left to the painter.
+// ellipse's midpoint walk) and kept to the painter's clip. A rectangle or ellipse reaching
+// off the image is left to the painter.
 class PixelPen
 {
 public:
@@ -36,20 +36,16 @@ public:
         return mBits && r.width() >= 1 && r.height() >= 1 && mDevice.contains(r.topLeft())
                 && mDevice.contains(r.bottomRight() + QPoint(1, 1));
     }
-    bool takesEllipse(const QRect &r) const
-    {
-        return mBits && r.width() >= 1 && r.height() >= 1 && mDevice.contains(r);
-    }
 
 private:
     void pixel(int x, int y, QRgb rgb)
     {
-        if (mArea.contains(x, y))
+        if (x >= mArea.left() && x <= mArea.right() && y >= mArea.top() && y <= mArea.bottom())
             reinterpret_cast<QRgb *>(mBits + qsizetype(y) * mStride)[x] = rgb;
     }
-    // Pixels x .. x + length - 1 of row y.
-    void span(int x, int length, int y, QRgb rgb);
-    void ellipseRows(const QRect &r, int x, int y, int length, QRgb rgb);
+    // Pixels x .. x + length - 1 of row y within bounds.
+    void span(int x, int length, int y, QRgb rgb, const QRect &bounds);
+    void ellipseRows(const QRect &r, int x, int y, int length, QRgb rgb, const QRect &bounds);
 
     uchar *mBits = nullptr;
     qsizetype mStride = 0;

@@ -1503,6 +1503,18 @@ void TstDrawTool::pixelPenSetsEnginePixels_data()
     edgeLines.append({0, QPoint(0, 199), QPoint(299, 0)});
     QTest::newRow("lines to the image's edges") << QSize(300, 200) << QRect() << edgeLines;
 
+    // Walked by the engine through the rows and columns off the image too.
+    QList<PenShape> farLines;
+    for (int i = 0; i < 2000; ++i) {
+        const QPoint a = point(QRect(-4000, -4000, 8300, 8200));
+        farLines.append({0, a, i % 2 ? point(QRect(0, 0, 300, 200)) : point(QRect(-4000, -4000, 8300, 8200))});
+    }
+    farLines.append({0, QPoint(-16000, 100), QPoint(16000, 101)});
+    farLines.append({0, QPoint(150, -16000), QPoint(149, 16000)});
+    QTest::newRow("lines reaching far off the image") << QSize(300, 200) << QRect() << farLines;
+    QTest::newRow("lines reaching far off the clip")
+            << QSize(300, 200) << QRect(QPoint(20, 30), QPoint(259, 179)) << farLines;
+
     QList<PenShape> clipped;
     for (int i = 0; i < 1000; ++i)
         clipped.append({i % 4, point(QRect(0, 0, 399, 299)), point(QRect(0, 0, 399, 299))});
@@ -1530,6 +1542,17 @@ void TstDrawTool::pixelPenSetsEnginePixels_data()
                       QPoint(qMax(a.x(), b.x()) - 1, qMax(a.y(), b.y()) - 1)});
     }
     QTest::newRow("large rectangles and ellipses") << QSize(500, 400) << QRect() << large;
+
+    // The walk of a flat ellipse steps past its box.
+    QList<PenShape> flat;
+    for (int w = 60; w <= 300; w += 3)
+        for (int h = 1; h <= 16; ++h)
+            flat.append({2, QPoint(20, 20), QPoint(20 + w - 1, 20 + h - 1)});
+    QTest::newRow("flat ellipses") << QSize(340, 60) << QRect() << flat;
+    QTest::newRow("flat ellipses within the clip")
+            << QSize(340, 60) << QRect(QPoint(10, 10), QPoint(329, 49)) << flat;
+    QTest::newRow("flat ellipses across the clip")
+            << QSize(340, 60) << QRect(QPoint(50, 10), QPoint(199, 49)) << flat;
 }
 
 void TstDrawTool::pixelPenSetsEnginePixels()
@@ -1586,6 +1609,12 @@ void TstDrawTool::pixelPenSetsEnginePixels()
             QVERIFY(PixelPen::takes(QPen(colour, 0), rgb));
             done = s.kind == 0 ? pen.line(s.a, s.b, rgb)
                                : ellipse ? pen.ellipse(box, rgb) : pen.rect(box, rgb);
+            // An ellipse near the clip's edge is the painter's.
+            if (!done && ellipse && !clip.isNull()) {
+                p.setPen(QPen(colour, 0));
+                p.drawEllipse(box);
+                done = true;
+            }
         }
         const QString what = QStringLiteral("kind %1 from (%2, %3) to (%4, %5)")
                                      .arg(s.kind)
