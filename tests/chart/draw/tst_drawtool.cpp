@@ -1511,6 +1511,9 @@ void TstDrawTool::pixelPenSetsEnginePixels_data()
     }
     farLines.append({0, QPoint(-16000, 100), QPoint(16000, 101)});
     farLines.append({0, QPoint(150, -16000), QPoint(149, 16000)});
+    farLines.append({0, QPoint(-1000000, 50), QPoint(1000000, 130)});
+    farLines.append({0, QPoint(40, -3000000), QPoint(260, 2000000)});
+    farLines.append({0, QPoint(-2000000, -2000000), QPoint(2000000, 2000000)});
     QTest::newRow("lines reaching far off the image") << QSize(300, 200) << QRect() << farLines;
     QTest::newRow("lines reaching far off the clip")
             << QSize(300, 200) << QRect(QPoint(20, 30), QPoint(259, 179)) << farLines;
