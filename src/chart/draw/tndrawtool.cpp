@@ -841,7 +841,8 @@ void TnDrawTool::outline(QPainter *painter, const QRect &box, bool ellipse)
     QRgb rgb = 0;
     const bool filled = painter->brush().style() != Qt::NoBrush;
     if (ellipse) {
-        // Without its pen the engine fills an ellipse otherwise: a filled one is its own.
+        // Without a pen the engine fills an ellipse by other rows, so a filled one is left
+        // to it whole.
         if (filled || !mPixels.isOn() || !PixelPen::takes(painter->pen(), rgb)
             || !mPixels.ellipse(box, rgb))
             painter->drawEllipse(box);

@@ -103,9 +103,10 @@ public:
     // The drawing's own settings, else the default profile settings.
     const TnBaseProp &profileSettings(const DrawItem &draw) const;
 
-    // Axis-parallel solid lines and one-line texts go to a plain image painter as a span
-    // fill and a prepared text, the same pixels as the line and text calls paint; off,
-    // every primitive goes through those calls.
+    // On a plain image painter, the outlines of an opaque solid one-pixel pen are written as
+    // their pixels (PixelPen), other axis-parallel solid lines go as a span fill and one-line
+    // texts as a prepared text, the same pixels as the painter's calls paint; off, every
+    // primitive goes through those calls.
     bool rasterShortcuts = true;
 
     // Settings of new drawings; changed once any was set.
