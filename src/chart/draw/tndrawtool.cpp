@@ -1028,8 +1028,8 @@ void TnDrawTool::paintItem(QPainter *painter, const DrawItem &draw, const DrawCo
         paintRect(painter, draw, coords);
         break;
     case TnQmlType::DtEllipse:
-        outline(painter, QRect(QPoint(r.left(), r.top()), QPoint(r.right(), r.bottom())).normalized(),
-                true);
+        outline(painter,
+                QRect(QPoint(r.left(), r.top()), QPoint(r.right(), r.bottom())).normalized(), true);
         break;
     case TnQmlType::DtFibo:
         paintFibo(painter, draw, coords);

@@ -1474,13 +1474,15 @@ void TstDrawTool::pixelPenSetsEnginePixels_data()
     QTest::addColumn<QSize>("size");
     QTest::addColumn<QRect>("clip"); // null for none
     QTest::addColumn<QList<PenShape>>("shapes");
+    QTest::addColumn<int>("format");
 
     QList<PenShape> shortLines;
     for (int dx = -40; dx <= 40; ++dx)
         for (int dy = -40; dy <= 40; ++dy)
             if (dx != 0 || dy != 0)
                 shortLines.append({0, QPoint(45, 45), QPoint(45 + dx, 45 + dy)});
-    QTest::newRow("short lines, every direction") << QSize(91, 91) << QRect() << shortLines;
+    QTest::newRow("short lines, every direction")
+            << QSize(91, 91) << QRect() << shortLines << int(QImage::Format_ARGB32);
 
     QRandomGenerator rnd(158);
     auto point = [&rnd](const QRect &r) {
@@ -1489,7 +1491,8 @@ void TstDrawTool::pixelPenSetsEnginePixels_data()
     QList<PenShape> longLines;
     for (int i = 0; i < 2000; ++i)
         longLines.append({0, point(QRect(0, 0, 640, 400)), point(QRect(0, 0, 640, 400))});
-    QTest::newRow("long lines") << QSize(640, 400) << QRect() << longLines;
+    QTest::newRow("long lines")
+            << QSize(640, 400) << QRect() << longLines << int(QImage::Format_ARGB32);
 
     // Ends on the image's edges, and lines along them.
     QList<PenShape> edgeLines;
@@ -1501,28 +1504,33 @@ void TstDrawTool::pixelPenSetsEnginePixels_data()
     edgeLines.append({0, QPoint(0, 0), QPoint(299, 0)});
     edgeLines.append({0, QPoint(299, 199), QPoint(299, 0)});
     edgeLines.append({0, QPoint(0, 199), QPoint(299, 0)});
-    QTest::newRow("lines to the image's edges") << QSize(300, 200) << QRect() << edgeLines;
+    QTest::newRow("lines to the image's edges")
+            << QSize(300, 200) << QRect() << edgeLines << int(QImage::Format_ARGB32);
 
     // Walked by the engine through the rows and columns off the image too.
     QList<PenShape> farLines;
     for (int i = 0; i < 2000; ++i) {
         const QPoint a = point(QRect(-4000, -4000, 8300, 8200));
-        farLines.append({0, a, i % 2 ? point(QRect(0, 0, 300, 200)) : point(QRect(-4000, -4000, 8300, 8200))});
+        const QPoint b = point(i % 2 ? QRect(0, 0, 300, 200) : QRect(-4000, -4000, 8300, 8200));
+        farLines.append({0, a, b});
     }
     farLines.append({0, QPoint(-16000, 100), QPoint(16000, 101)});
     farLines.append({0, QPoint(150, -16000), QPoint(149, 16000)});
     farLines.append({0, QPoint(-1000000, 50), QPoint(1000000, 130)});
     farLines.append({0, QPoint(40, -3000000), QPoint(260, 2000000)});
     farLines.append({0, QPoint(-2000000, -2000000), QPoint(2000000, 2000000)});
-    QTest::newRow("lines reaching far off the image") << QSize(300, 200) << QRect() << farLines;
+    QTest::newRow("lines reaching far off the image")
+            << QSize(300, 200) << QRect() << farLines << int(QImage::Format_ARGB32);
     QTest::newRow("lines reaching far off the clip")
-            << QSize(300, 200) << QRect(QPoint(20, 30), QPoint(259, 179)) << farLines;
+            << QSize(300, 200) << QRect(QPoint(20, 30), QPoint(259, 179)) << farLines
+            << int(QImage::Format_ARGB32);
 
     QList<PenShape> clipped;
     for (int i = 0; i < 1000; ++i)
         clipped.append({i % 4, point(QRect(0, 0, 399, 299)), point(QRect(0, 0, 399, 299))});
     QTest::newRow("shapes crossing the clip")
-            << QSize(400, 300) << QRect(QPoint(90, 70), QPoint(310, 229)) << clipped;
+            << QSize(400, 300) << QRect(QPoint(90, 70), QPoint(310, 229)) << clipped
+            << int(QImage::Format_ARGB32);
 
     QList<PenShape> rects;
     QList<PenShape> ellipses;
@@ -1531,11 +1539,14 @@ void TstDrawTool::pixelPenSetsEnginePixels_data()
             rects.append({1, QPoint(3, 4), QPoint(3 + w - 1, 4 + h - 1)});
             ellipses.append({2, QPoint(3, 4), QPoint(3 + w - 1, 4 + h - 1)});
         }
-    QTest::newRow("rectangles of every small size") << QSize(56, 56) << QRect() << rects;
-    QTest::newRow("ellipses of every small size") << QSize(56, 56) << QRect() << ellipses;
+    QTest::newRow("rectangles of every small size")
+            << QSize(56, 56) << QRect() << rects << int(QImage::Format_ARGB32);
+    QTest::newRow("ellipses of every small size")
+            << QSize(56, 56) << QRect() << ellipses << int(QImage::Format_ARGB32);
     for (PenShape &s : rects)
         s.kind = 3;
-    QTest::newRow("filled rectangles of every small size") << QSize(56, 56) << QRect() << rects;
+    QTest::newRow("filled rectangles of every small size")
+            << QSize(56, 56) << QRect() << rects << int(QImage::Format_ARGB32);
 
     QList<PenShape> large;
     for (int i = 0; i < 600; ++i) {
@@ -1544,18 +1555,26 @@ void TstDrawTool::pixelPenSetsEnginePixels_data()
         large.append({1 + i % 3, QPoint(qMin(a.x(), b.x()), qMin(a.y(), b.y())),
                       QPoint(qMax(a.x(), b.x()) - 1, qMax(a.y(), b.y()) - 1)});
     }
-    QTest::newRow("large rectangles and ellipses") << QSize(500, 400) << QRect() << large;
+    QTest::newRow("large rectangles and ellipses")
+            << QSize(500, 400) << QRect() << large << int(QImage::Format_ARGB32);
+    QTest::newRow("large shapes, premultiplied image")
+            << QSize(500, 400) << QRect() << large << int(QImage::Format_ARGB32_Premultiplied);
+    QTest::newRow("large shapes, opaque image")
+            << QSize(500, 400) << QRect() << large << int(QImage::Format_RGB32);
 
     // The walk of a flat ellipse steps past its box.
     QList<PenShape> flat;
     for (int w = 60; w <= 300; w += 3)
         for (int h = 1; h <= 16; ++h)
             flat.append({2, QPoint(20, 20), QPoint(20 + w - 1, 20 + h - 1)});
-    QTest::newRow("flat ellipses") << QSize(340, 60) << QRect() << flat;
+    QTest::newRow("flat ellipses")
+            << QSize(340, 60) << QRect() << flat << int(QImage::Format_ARGB32);
     QTest::newRow("flat ellipses within the clip")
-            << QSize(340, 60) << QRect(QPoint(10, 10), QPoint(329, 49)) << flat;
+            << QSize(340, 60) << QRect(QPoint(10, 10), QPoint(329, 49)) << flat
+            << int(QImage::Format_ARGB32);
     QTest::newRow("flat ellipses across the clip")
-            << QSize(340, 60) << QRect(QPoint(50, 10), QPoint(199, 49)) << flat;
+            << QSize(340, 60) << QRect(QPoint(50, 10), QPoint(199, 49)) << flat
+            << int(QImage::Format_ARGB32);
 }
 
 void TstDrawTool::pixelPenSetsEnginePixels()
@@ -1563,12 +1582,13 @@ void TstDrawTool::pixelPenSetsEnginePixels()
     QFETCH(QSize, size);
     QFETCH(QRect, clip);
     QFETCH(QList<PenShape>, shapes);
+    QFETCH(int, format);
     const QColor colour(0x30, 0x90, 0xE0);
     const QColor fill(0xE0, 0x60, 0x20, 102);
-    QImage plain(size, QImage::Format_ARGB32);
-    QImage written(size, QImage::Format_ARGB32);
+    QImage plain;
+    QImage written;
     // A background of many colours under the see-through fills.
-    QImage back(size, QImage::Format_ARGB32);
+    QImage back(size, QImage::Format(format));
     for (int y = 0; y < size.height(); ++y)
         for (int x = 0; x < size.width(); ++x)
             back.setPixel(x, y, qRgb(x * 5 % 256, y * 7 % 256, (x + y) * 3 % 256));
