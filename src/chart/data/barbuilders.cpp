@@ -13,6 +13,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <type_traits>
 
 Q_LOGGING_CATEGORY(lcBars, "tarnex.bars")
 
@@ -269,8 +270,32 @@ void foldDeltaStats(ClusterChartItem &bar, const ClusterCell &cell, bool dropped
         rescanDeltaStats(bar);
 }
 
+// A live trade as the fold reads it, without a Tick1secItem built and dropped per trade.
+// Field types as Tick1secItem's, so that every sum is the same; the times are the caller's.
+struct TradeRecord
+{
+    const QDateTime &time;
+    const QDateTime &preciseTime;
+    double price;
+    qint32 hidden;
+    qint64 openInterest;
+    qint64 totalVolume;
+    qint64 volume;
+    qint64 hiddenVolume;
+    qint64 deltaTick;
+    qint64 deltaAggr;
+    qint64 maxTrade;
+    qint32 trades;
+    qint32 tickCount;
+    qint64 maxTick;
+    quint8 reverseDirection;
+    quint8 reverseFlag;
+    quint8 reverseCounter;
+};
+
 // Index of the bar a record goes to, opening one where the chart type says so.
-qint64 chooseBar(ClusterChart *chart, const Tick1secItem &rec, const QDateTime &t, double price,
+template<typename Rec>
+qint64 chooseBar(ClusterChart *chart, const Rec &rec, const QDateTime &t, double price,
                  const SymbolInfoItem *sym, int clusterType, int barSize, double tick,
                  bool newTick)
 {
@@ -346,8 +371,8 @@ qint64 chooseBar(ClusterChart *chart, const Tick1secItem &rec, const QDateTime &
     return bars.size() - 1;
 }
 
-void addTpo(ClusterChart *chart, ClusterChartItem &bar, ClusterCell &cell,
-            const Tick1secItem &rec, const SymbolInfoItem *sym, int barSize)
+template<typename Rec>
+void addTpo(ClusterChart *chart, ClusterChartItem &bar, ClusterCell &cell, const Rec &rec, const SymbolInfoItem *sym, int barSize)
 {
     const int tf = chart->classicTf;
     if (tf <= 0)
@@ -393,7 +418,8 @@ bool utcMSecs(const QDateTime &t, qint64 &ms)
 }
 
 // recMs: rec.time in msecs when utc is true.
-void addRecord(ClusterChart *chart, const Tick1secItem &rec, bool utc, qint64 recMs,
+template<typename Rec>
+void addRecord(ClusterChart *chart, const Rec &rec, bool utc, qint64 recMs,
                const SymbolInfoItem *sym, int clusterType, int barSize, int mode, double tick,
                int dataFrame, bool newTick)
 {
@@ -444,8 +470,12 @@ void addRecord(ClusterChart *chart, const Tick1secItem &rec, bool utc, qint64 re
         return;
     }
 
-    if (mode == 1)
-        chart->pendingTick = rec;
+    if constexpr (std::is_same_v<Rec, Tick1secItem>) {
+        if (mode == 1) {
+            chart->pendingTick = rec;
+            chart->timeCache.pendingWhole = true;
+        }
+    }
 
     saturating::add(bar.volume, rec.volume);
     saturating::add(bar.hiddenVolume, rec.hiddenVolume);
@@ -546,44 +576,34 @@ void addTickToChart(ClusterChart *chart, const TradeInfo &trade, const SymbolInf
 {
     if (!chart || (!usableTick(tick) && refuseTick("addTickToChart", tick)))
         return;
-    Tick1secItem rec;
     // The trade's second: its milliseconds dropped (UTC offsets are whole seconds).
     const qint64 ms = trade.time.toMSecsSinceEpoch();
     const qint64 inSecond = ms % 1000 < 0 ? ms % 1000 + 1000 : ms % 1000;
     const bool utc = trade.time.timeSpec() == Qt::UTC && trade.time.isValid();
     // A UTC trade in the pending tick's second takes that tick's time as it is.
     ClusterChart::TimeCache &cache = chart->timeCache;
-    const bool secondKnown = cache.secondKnown && sameTimeBits(cache.second, chart->pendingTick.time);
-    const bool sameSecond = utc && secondKnown && cache.secondMs == ms - inSecond;
-    if (sameSecond)
-        rec.time = chart->pendingTick.time;
-    else
-        rec.time = inSecond ? trade.time.addMSecs(-inSecond) : trade.time;
-    rec.preciseTime = trade.time;
-    rec.price = trade.price;
-    rec.bid = trade.bid;
-    rec.ask = trade.ask;
-    rec.hidden = trade.hidden;
-    rec.openInterest = trade.openInterest;
-    rec.totalVolume = trade.totalVolume;
-    rec.volume = trade.volume;
-    rec.deltaTick = trade.volume * trade.tickSide;
-    rec.deltaAggr = trade.volume * trade.aggressorSide;
-    rec.maxTrade = rec.deltaAggr;
-    rec.trades = trade.tradeCount;
-
     Tick1secItem &cur = chart->pendingTick;
+    const bool secondKnown = cache.secondKnown && sameTimeBits(cache.second, cur.time);
+    const bool sameSecond = utc && secondKnown && cache.secondMs == ms - inSecond;
+    QDateTime cut;
+    if (!sameSecond)
+        cut = inSecond ? trade.time.addMSecs(-inSecond) : trade.time;
+    const QDateTime &second = sameSecond ? cur.time : cut;
+    const qint64 deltaTick = trade.volume * trade.tickSide;
+    const qint64 deltaAggr = trade.volume * trade.aggressorSide;
+    // In field order: times, price and flags, volumes, counts, then the reverse marks.
+    TradeRecord rec{second, trade.time, trade.price, trade.hidden, trade.openInterest,
+                    trade.totalVolume, trade.volume, 0, deltaTick, deltaAggr, deltaAggr,
+                    trade.tradeCount, 1, deltaTick, 0, 0, 0};
+
     const double ownTick = sym ? sym->md : 0;
     bool newTick = true;
-    if (cur.volume > 0 && (sameSecond || ((!secondKnown || !utc) && cur.time == rec.time))
+    if (cur.volume > 0 && (sameSecond || ((!secondKnown || !utc) && cur.time == second))
         && cur.hidden == rec.hidden && sameTickPrice(cur.price, rec.price, ownTick, cache)) {
         rec.tickCount = 0;
         saturating::add(cur.maxTick, rec.deltaTick);
         rec.maxTick = cur.maxTick;
         newTick = false;
-    } else {
-        rec.tickCount = 1;
-        rec.maxTick = rec.deltaTick;
     }
 
     if (clusterType == kReverseChart && !chart->bars.isEmpty()) {
@@ -597,15 +617,36 @@ void addTickToChart(ClusterChart *chart, const TradeInfo &trade, const SymbolInf
     }
 
     addRecord(chart, rec, utc, ms - inSecond, sym, clusterType, barSize, 0, tick, 1, newTick);
-    if (newTick) {
-        // The new pending tick: the trade as it came, without the reverse marks.
-        cur = std::move(rec);
-        cur.reverseDirection = cur.reverseFlag = cur.reverseCounter = 0;
-        cache.secondKnown = utc;
-        if (utc) {
-            cache.second = cur.time;
-            cache.secondMs = ms - inSecond;
-        }
+    if (!newTick)
+        return;
+    // The new pending tick: the trade as it came, without the reverse marks. Fields that
+    // no trade sets hold a fresh tick's values already unless a whole record came in.
+    if (cache.pendingWhole) {
+        Tick1secItem fresh;
+        fresh.time = second;
+        cur = std::move(fresh);
+        cache.pendingWhole = false;
+    } else if (!sameSecond) {
+        cur.time = second;
+    }
+    cur.preciseTime = trade.time;
+    cur.price = rec.price;
+    cur.bid = trade.bid;
+    cur.ask = trade.ask;
+    cur.hidden = rec.hidden;
+    cur.openInterest = rec.openInterest;
+    cur.totalVolume = rec.totalVolume;
+    cur.volume = rec.volume;
+    cur.deltaTick = rec.deltaTick;
+    cur.deltaAggr = rec.deltaAggr;
+    cur.maxTrade = rec.maxTrade;
+    cur.trades = rec.trades;
+    cur.tickCount = rec.tickCount;
+    cur.maxTick = rec.maxTick;
+    cache.secondKnown = utc;
+    if (utc && !sameSecond) {
+        cache.second = cur.time;
+        cache.secondMs = ms - inSecond;
     }
 }
 
