@@ -61,8 +61,7 @@ bool refuseTick(const char *where, double tick)
 
 void takeLarger(qint64 &dst, qint64 v)
 {
-    if (qAbs(v) > qAbs(dst))
-        dst = v;
+    dst = qAbs(v) > qAbs(dst) ? v : dst;
 }
 
 qint32 pct(qint64 delta, qint64 volume)
@@ -156,77 +155,66 @@ void forEachExtreme(ClusterChartItem &bar, F f)
     f(&ClusterCell::deltaPercentAggr, Extreme::MaxNeg, bar.maxNegDeltaPctAggr, c[11]);
 }
 
-// One pass over the cells folds all twelve extremes, each in cell order as before.
-void rescanDeltaStats(ClusterChartItem &bar)
+// An extreme that lost its last cell, folded again over the cells in their order. The
+// others keep their values: their counts say that a cell still holds each.
+void rescanStaleExtremes(ClusterChartItem &bar)
 {
-    forEachExtreme(bar, [](auto, int, auto &m, qint32 &c) {
+    forEachExtreme(bar, [&bar](auto field, int kind, auto &m, qint32 &c) {
+        if (m == 0 || c > 0)
+            return;
         m = 0;
         c = 0;
-    });
-    for (const ClusterCell &cell : qAsConst(bar.cells)) {
-        forEachExtreme(bar, [&cell](auto field, int kind, auto &m, qint32 &c) {
+        for (const ClusterCell &cell : qAsConst(bar.cells))
             foldOne(cell.*field, kind, m, c);
-        });
-    }
-}
-
-// A value of one side (a > 0, the magnitude) leaves or joins that side's maximum and,
-// when min is given, its minimum.
-// True when a count went down: only then can an extreme be left without a cell.
-template<typename T>
-bool dropSide(T a, T max, qint32 &maxC, const T *min, qint32 *minC)
-{
-    bool dropped = false;
-    if (a == max) {
-        --maxC;
-        dropped = true;
-    }
-    if (min && a == *min) {
-        --*minC;
-        dropped = true;
-    }
-    return dropped;
-}
-
-template<typename T>
-void foldSide(T a, T &max, qint32 &maxC, T *min, qint32 *minC)
-{
-    if (a > max) {
-        max = a;
-        maxC = 1;
-    } else if (a == max) {
-        ++maxC;
-    }
-    if (!min)
-        return;
-    if (*min == 0 || a < *min) {
-        *min = a;
-        *minC = 1;
-    } else if (a == *min) {
-        ++*minC;
-    }
+    });
 }
 
 // The extremes of one field: only the side of the value's sign holds it (zero holds none).
+// Written as selects rather than branches: the signs of a trade's cell deltas come at
+// random. A value leaves the counts of the extremes it holds; true when a count went down,
+// for only then can an extreme be left without a cell.
 template<typename T>
 bool dropField(T v, T maxPos, qint32 &cMaxPos, T maxNeg, qint32 &cMaxNeg, const T *minPos,
                qint32 *cMinPos, const T *minNeg, qint32 *cMinNeg)
 {
-    if (v > 0)
-        return dropSide<T>(v, maxPos, cMaxPos, minPos, cMinPos);
-    if (v < 0)
-        return dropSide<T>(saturating::magnitude(v), maxNeg, cMaxNeg, minNeg, cMinNeg);
-    return false;
+    const bool neg = v < 0;
+    const bool on = v != 0;
+    const T a = saturating::magnitude(v);
+    const bool atMax = on & (a == (neg ? maxNeg : maxPos));
+    (neg ? cMaxNeg : cMaxPos) -= qint32(atMax);
+    bool atMin = false;
+    if (minPos) {
+        atMin = on & (a == (neg ? *minNeg : *minPos));
+        (neg ? *cMinNeg : *cMinPos) -= qint32(atMin);
+    }
+    return atMax | atMin;
 }
 
+// A value joins the side's maximum and, when minPos is given, its minimum.
 template<typename T>
 void foldField(T v, T &maxPos, qint32 &cMaxPos, T &maxNeg, qint32 &cMaxNeg, T *minPos,
                qint32 *cMinPos, T *minNeg, qint32 *cMinNeg)
 {
-    if (v > 0)
-        foldSide<T>(v, maxPos, cMaxPos, minPos, cMinPos);
-    else if (v < 0)
-        foldSide<T>(saturating::magnitude(v), maxNeg, cMaxNeg, minNeg, cMinNeg);
+    const bool neg = v < 0;
+    const bool on = v != 0;
+    const T a = saturating::magnitude(v);
+    T &max = neg ? maxNeg : maxPos;
+    qint32 &maxC = neg ? cMaxNeg : cMaxPos;
+    const T m = max;
+    const qint32 n = maxC;
+    const bool above = on & (a > m);
+    max = above ? a : m;
+    maxC = above ? 1 : n + qint32(on & (a == m));
+    if (!minPos)
+        return;
+    T &min = neg ? *minNeg : *minPos;
+    qint32 &minC = neg ? *cMinNeg : *cMinPos;
+    const T k = min;
+    const qint32 kc = minC;
+    // A value on the side is never 0, so it equals k only when it is not below it.
+    const bool below = on & (k == 0 || a < k);
+    min = below ? a : k;
+    minC = below ? 1 : kc + qint32(on & (a == k));
 }
 
 // A cell about to change leaves the extremes' counts (true when one went down)...
@@ -259,15 +247,8 @@ void foldDeltaStats(ClusterChartItem &bar, const ClusterCell &cell, bool dropped
                       bar.maxNegDeltaPctTick, c[9], nullptr, nullptr, nullptr, nullptr);
     foldField<qint32>(cell.deltaPercentAggr, bar.maxPosDeltaPctAggr, c[10],
                       bar.maxNegDeltaPctAggr, c[11], nullptr, nullptr, nullptr, nullptr);
-    if (!dropped)
-        return;
-    bool stale = false;
-    forEachExtreme(bar, [&stale](auto, int, auto &m, qint32 &n) {
-        if (m != 0 && n <= 0)
-            stale = true;
-    });
-    if (stale)
-        rescanDeltaStats(bar);
+    if (dropped)
+        rescanStaleExtremes(bar);
 }
 
 // A live trade as the fold reads it, without a Tick1secItem built and dropped per trade.
