@@ -1006,7 +1006,8 @@ void compareBars(const ClusterChartItem &got, const ClusterChartItem &want)
 #undef SAMED
 }
 
-enum Model { Walk, Uniform, NewLows, NewHighs, Repeated, OffGrid, Hidden, BarPerMinute };
+enum Model { Walk, Uniform, NewLows, NewHighs, Repeated, OffGrid, Hidden, BarPerMinute, FarOut,
+             Seesaw };
 } // namespace
 
 // One-minute bars folded trade by trade against the plain fold above, every bar compared
@@ -1026,6 +1027,8 @@ void TstBarBuilders::foldEqualsReference_data()
     QTest::newRow("off the grid") << int(OffGrid) << 0.25 << 0.25 << QByteArray("UTC");
     QTest::newRow("hidden trades") << int(Hidden) << 0.25 << 0.25 << QByteArray("UTC");
     QTest::newRow("a new bar per minute") << int(BarPerMinute) << 0.25 << 0.25 << QByteArray("UTC");
+    QTest::newRow("prices far below and above") << int(FarOut) << 0.25 << 0.25 << QByteArray("UTC");
+    QTest::newRow("extremes change cells") << int(Seesaw) << 0.25 << 0.25 << QByteArray("UTC");
     QTest::newRow("tick size merges") << int(Uniform) << 1.0 << 0.25 << QByteArray("UTC");
     QTest::newRow("tick size merges, tenths") << int(Walk) << 0.5 << 0.1 << QByteArray("UTC");
 }
@@ -1080,9 +1083,21 @@ void TstBarBuilders::foldEqualsReference()
         case BarPerMinute:
             price += step;
             break;
+        case FarOut:
+            // Now and then a price thousands of ticks off the bar, below its low or above.
+            price = 4000 + symTick * (int(rng.bounded(40)) - 20);
+            if (rng.bounded(25) == 0)
+                price += symTick * (rng.bounded(2) ? 1 : -1) * (500 + rng.bounded(30000));
+            break;
+        case Seesaw:
+            // Few cells, large trades of either side: each delta extreme keeps moving to
+            // another cell or losing its last one.
+            price = 4000 + symTick * rng.bounded(4);
+            break;
         }
         t = t.addMSecs(model == BarPerMinute ? 61000 + rng.bounded(500) : rng.bounded(150));
-        TradeInfo tr = trade(t, price, 1 + rng.bounded(9), rng.bounded(2) ? 1 : -1,
+        const qint64 volume = model == Seesaw ? 1 + rng.bounded(40) : 1 + rng.bounded(9);
+        TradeInfo tr = trade(t, price, volume, rng.bounded(2) ? 1 : -1,
                              model == Hidden && rng.bounded(5) == 0 ? 1 : 0);
         tr.tickSide = int(rng.bounded(3)) - 1;
         addTickToChart(&chart, tr, &sym, TimeFrame, 60, tick);
