@@ -13,6 +13,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <optional>
 #include <type_traits>
 
 Q_LOGGING_CATEGORY(lcBars, "tarnex.bars")
@@ -566,10 +567,11 @@ void addTickToChart(ClusterChart *chart, const TradeInfo &trade, const SymbolInf
     Tick1secItem &cur = chart->pendingTick;
     const bool secondKnown = cache.secondKnown && sameTimeBits(cache.second, cur.time);
     const bool sameSecond = utc && secondKnown && cache.secondMs == ms - inSecond;
-    QDateTime cut;
+    // Built only for a trade of another second (no time made and dropped per trade).
+    std::optional<QDateTime> cut;
     if (!sameSecond)
-        cut = inSecond ? trade.time.addMSecs(-inSecond) : trade.time;
-    const QDateTime &second = sameSecond ? cur.time : cut;
+        cut.emplace(inSecond ? trade.time.addMSecs(-inSecond) : trade.time);
+    const QDateTime &second = sameSecond ? cur.time : *cut;
     const qint64 deltaTick = trade.volume * trade.tickSide;
     const qint64 deltaAggr = trade.volume * trade.aggressorSide;
     // In field order: times, price and flags, volumes, counts, then the reverse marks.
