@@ -354,7 +354,8 @@ qint64 chooseBar(ClusterChart *chart, const Rec &rec, const QDateTime &t, double
 }
 
 template<typename Rec>
-void addTpo(ClusterChart *chart, ClusterChartItem &bar, ClusterCell &cell, const Rec &rec, const SymbolInfoItem *sym, int barSize)
+void addTpo(ClusterChart *chart, ClusterChartItem &bar, ClusterCell &cell, const Rec &rec,
+            const SymbolInfoItem *sym, int barSize)
 {
     const int tf = chart->classicTf;
     if (tf <= 0)
