@@ -13,6 +13,8 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <optional>
+#include <type_traits>
 
 Q_LOGGING_CATEGORY(lcBars, "tarnex.bars")
 
@@ -60,8 +62,7 @@ bool refuseTick(const char *where, double tick)
 
 void takeLarger(qint64 &dst, qint64 v)
 {
-    if (qAbs(v) > qAbs(dst))
-        dst = v;
+    dst = qAbs(v) > qAbs(dst) ? v : dst;
 }
 
 qint32 pct(qint64 delta, qint64 volume)
@@ -155,77 +156,66 @@ void forEachExtreme(ClusterChartItem &bar, F f)
     f(&ClusterCell::deltaPercentAggr, Extreme::MaxNeg, bar.maxNegDeltaPctAggr, c[11]);
 }
 
-// One pass over the cells folds all twelve extremes, each in cell order as before.
-void rescanDeltaStats(ClusterChartItem &bar)
+// An extreme that lost its last cell, folded again over the cells in their order. The
+// others keep their values: their counts say that a cell still holds each.
+void rescanStaleExtremes(ClusterChartItem &bar)
 {
-    forEachExtreme(bar, [](auto, int, auto &m, qint32 &c) {
+    forEachExtreme(bar, [&bar](auto field, int kind, auto &m, qint32 &c) {
+        if (m == 0 || c > 0)
+            return;
         m = 0;
         c = 0;
-    });
-    for (const ClusterCell &cell : qAsConst(bar.cells)) {
-        forEachExtreme(bar, [&cell](auto field, int kind, auto &m, qint32 &c) {
+        for (const ClusterCell &cell : qAsConst(bar.cells))
             foldOne(cell.*field, kind, m, c);
-        });
-    }
-}
-
-// A value of one side (a > 0, the magnitude) leaves or joins that side's maximum and,
-// when min is given, its minimum.
-// True when a count went down: only then can an extreme be left without a cell.
-template<typename T>
-bool dropSide(T a, T max, qint32 &maxC, const T *min, qint32 *minC)
-{
-    bool dropped = false;
-    if (a == max) {
-        --maxC;
-        dropped = true;
-    }
-    if (min && a == *min) {
-        --*minC;
-        dropped = true;
-    }
-    return dropped;
-}
-
-template<typename T>
-void foldSide(T a, T &max, qint32 &maxC, T *min, qint32 *minC)
-{
-    if (a > max) {
-        max = a;
-        maxC = 1;
-    } else if (a == max) {
-        ++maxC;
-    }
-    if (!min)
-        return;
-    if (*min == 0 || a < *min) {
-        *min = a;
-        *minC = 1;
-    } else if (a == *min) {
-        ++*minC;
-    }
+    });
 }
 
 // The extremes of one field: only the side of the value's sign holds it (zero holds none).
+// Written as selects rather than branches: the signs of a trade's cell deltas come at
+// random. A value leaves the counts of the extremes it holds; true when a count went down,
+// for only then can an extreme be left without a cell.
 template<typename T>
 bool dropField(T v, T maxPos, qint32 &cMaxPos, T maxNeg, qint32 &cMaxNeg, const T *minPos,
                qint32 *cMinPos, const T *minNeg, qint32 *cMinNeg)
 {
-    if (v > 0)
-        return dropSide<T>(v, maxPos, cMaxPos, minPos, cMinPos);
-    if (v < 0)
-        return dropSide<T>(saturating::magnitude(v), maxNeg, cMaxNeg, minNeg, cMinNeg);
-    return false;
+    const bool neg = v < 0;
+    const bool on = v != 0;
+    const T a = saturating::magnitude(v);
+    const bool atMax = on & (a == (neg ? maxNeg : maxPos));
+    (neg ? cMaxNeg : cMaxPos) -= qint32(atMax);
+    bool atMin = false;
+    if (minPos) {
+        atMin = on & (a == (neg ? *minNeg : *minPos));
+        (neg ? *cMinNeg : *cMinPos) -= qint32(atMin);
+    }
+    return atMax | atMin;
 }
 
+// A value joins the side's maximum and, when minPos is given, its minimum.
 template<typename T>
 void foldField(T v, T &maxPos, qint32 &cMaxPos, T &maxNeg, qint32 &cMaxNeg, T *minPos,
                qint32 *cMinPos, T *minNeg, qint32 *cMinNeg)
 {
-    if (v > 0)
-        foldSide<T>(v, maxPos, cMaxPos, minPos, cMinPos);
-    else if (v < 0)
-        foldSide<T>(saturating::magnitude(v), maxNeg, cMaxNeg, minNeg, cMinNeg);
+    const bool neg = v < 0;
+    const bool on = v != 0;
+    const T a = saturating::magnitude(v);
+    T &max = neg ? maxNeg : maxPos;
+    qint32 &maxC = neg ? cMaxNeg : cMaxPos;
+    const T m = max;
+    const qint32 n = maxC;
+    const bool above = on & (a > m);
+    max = above ? a : m;
+    maxC = above ? 1 : n + qint32(on & (a == m));
+    if (!minPos)
+        return;
+    T &min = neg ? *minNeg : *minPos;
+    qint32 &minC = neg ? *cMinNeg : *cMinPos;
+    const T k = min;
+    const qint32 kc = minC;
+    // A value on the side is never 0, so it equals k only when it is not below it.
+    const bool below = on & (k == 0 || a < k);
+    min = below ? a : k;
+    minC = below ? 1 : kc + qint32(on & (a == k));
 }
 
 // A cell about to change leaves the extremes' counts (true when one went down)...
@@ -258,19 +248,36 @@ void foldDeltaStats(ClusterChartItem &bar, const ClusterCell &cell, bool dropped
                       bar.maxNegDeltaPctTick, c[9], nullptr, nullptr, nullptr, nullptr);
     foldField<qint32>(cell.deltaPercentAggr, bar.maxPosDeltaPctAggr, c[10],
                       bar.maxNegDeltaPctAggr, c[11], nullptr, nullptr, nullptr, nullptr);
-    if (!dropped)
-        return;
-    bool stale = false;
-    forEachExtreme(bar, [&stale](auto, int, auto &m, qint32 &n) {
-        if (m != 0 && n <= 0)
-            stale = true;
-    });
-    if (stale)
-        rescanDeltaStats(bar);
+    if (dropped)
+        rescanStaleExtremes(bar);
 }
 
+// A live trade as the fold reads it, without a Tick1secItem built and dropped per trade.
+// Field types as Tick1secItem's, so that every sum is the same; the times are the caller's.
+struct TradeRecord
+{
+    const QDateTime &time;
+    const QDateTime &preciseTime;
+    double price;
+    qint32 hidden;
+    qint64 openInterest;
+    qint64 totalVolume;
+    qint64 volume;
+    qint64 hiddenVolume;
+    qint64 deltaTick;
+    qint64 deltaAggr;
+    qint64 maxTrade;
+    qint32 trades;
+    qint32 tickCount;
+    qint64 maxTick;
+    quint8 reverseDirection;
+    quint8 reverseFlag;
+    quint8 reverseCounter;
+};
+
 // Index of the bar a record goes to, opening one where the chart type says so.
-qint64 chooseBar(ClusterChart *chart, const Tick1secItem &rec, const QDateTime &t, double price,
+template<typename Rec>
+qint64 chooseBar(ClusterChart *chart, const Rec &rec, const QDateTime &t, double price,
                  const SymbolInfoItem *sym, int clusterType, int barSize, double tick,
                  bool newTick)
 {
@@ -346,8 +353,9 @@ qint64 chooseBar(ClusterChart *chart, const Tick1secItem &rec, const QDateTime &
     return bars.size() - 1;
 }
 
-void addTpo(ClusterChart *chart, ClusterChartItem &bar, ClusterCell &cell,
-            const Tick1secItem &rec, const SymbolInfoItem *sym, int barSize)
+template<typename Rec>
+void addTpo(ClusterChart *chart, ClusterChartItem &bar, ClusterCell &cell, const Rec &rec,
+            const SymbolInfoItem *sym, int barSize)
 {
     const int tf = chart->classicTf;
     if (tf <= 0)
@@ -393,7 +401,8 @@ bool utcMSecs(const QDateTime &t, qint64 &ms)
 }
 
 // recMs: rec.time in msecs when utc is true.
-void addRecord(ClusterChart *chart, const Tick1secItem &rec, bool utc, qint64 recMs,
+template<typename Rec>
+void addRecord(ClusterChart *chart, const Rec &rec, bool utc, qint64 recMs,
                const SymbolInfoItem *sym, int clusterType, int barSize, int mode, double tick,
                int dataFrame, bool newTick)
 {
@@ -444,8 +453,12 @@ void addRecord(ClusterChart *chart, const Tick1secItem &rec, bool utc, qint64 re
         return;
     }
 
-    if (mode == 1)
-        chart->pendingTick = rec;
+    if constexpr (std::is_same_v<Rec, Tick1secItem>) {
+        if (mode == 1) {
+            chart->pendingTick = rec;
+            chart->timeCache.pendingWhole = true;
+        }
+    }
 
     saturating::add(bar.volume, rec.volume);
     saturating::add(bar.hiddenVolume, rec.hiddenVolume);
@@ -546,44 +559,35 @@ void addTickToChart(ClusterChart *chart, const TradeInfo &trade, const SymbolInf
 {
     if (!chart || (!usableTick(tick) && refuseTick("addTickToChart", tick)))
         return;
-    Tick1secItem rec;
     // The trade's second: its milliseconds dropped (UTC offsets are whole seconds).
     const qint64 ms = trade.time.toMSecsSinceEpoch();
     const qint64 inSecond = ms % 1000 < 0 ? ms % 1000 + 1000 : ms % 1000;
     const bool utc = trade.time.timeSpec() == Qt::UTC && trade.time.isValid();
     // A UTC trade in the pending tick's second takes that tick's time as it is.
     ClusterChart::TimeCache &cache = chart->timeCache;
-    const bool secondKnown = cache.secondKnown && sameTimeBits(cache.second, chart->pendingTick.time);
-    const bool sameSecond = utc && secondKnown && cache.secondMs == ms - inSecond;
-    if (sameSecond)
-        rec.time = chart->pendingTick.time;
-    else
-        rec.time = inSecond ? trade.time.addMSecs(-inSecond) : trade.time;
-    rec.preciseTime = trade.time;
-    rec.price = trade.price;
-    rec.bid = trade.bid;
-    rec.ask = trade.ask;
-    rec.hidden = trade.hidden;
-    rec.openInterest = trade.openInterest;
-    rec.totalVolume = trade.totalVolume;
-    rec.volume = trade.volume;
-    rec.deltaTick = trade.volume * trade.tickSide;
-    rec.deltaAggr = trade.volume * trade.aggressorSide;
-    rec.maxTrade = rec.deltaAggr;
-    rec.trades = trade.tradeCount;
-
     Tick1secItem &cur = chart->pendingTick;
+    const bool secondKnown = cache.secondKnown && sameTimeBits(cache.second, cur.time);
+    const bool sameSecond = utc && secondKnown && cache.secondMs == ms - inSecond;
+    // Built only for a trade of another second (no time made and dropped per trade).
+    std::optional<QDateTime> cut;
+    if (!sameSecond)
+        cut.emplace(inSecond ? trade.time.addMSecs(-inSecond) : trade.time);
+    const QDateTime &second = sameSecond ? cur.time : *cut;
+    const qint64 deltaTick = trade.volume * trade.tickSide;
+    const qint64 deltaAggr = trade.volume * trade.aggressorSide;
+    // In field order: times, price and flags, volumes, counts, then the reverse marks.
+    TradeRecord rec{second, trade.time, trade.price, trade.hidden, trade.openInterest,
+                    trade.totalVolume, trade.volume, 0, deltaTick, deltaAggr, deltaAggr,
+                    trade.tradeCount, 1, deltaTick, 0, 0, 0};
+
     const double ownTick = sym ? sym->md : 0;
     bool newTick = true;
-    if (cur.volume > 0 && (sameSecond || ((!secondKnown || !utc) && cur.time == rec.time))
+    if (cur.volume > 0 && (sameSecond || ((!secondKnown || !utc) && cur.time == second))
         && cur.hidden == rec.hidden && sameTickPrice(cur.price, rec.price, ownTick, cache)) {
         rec.tickCount = 0;
         saturating::add(cur.maxTick, rec.deltaTick);
         rec.maxTick = cur.maxTick;
         newTick = false;
-    } else {
-        rec.tickCount = 1;
-        rec.maxTick = rec.deltaTick;
     }
 
     if (clusterType == kReverseChart && !chart->bars.isEmpty()) {
@@ -597,15 +601,36 @@ void addTickToChart(ClusterChart *chart, const TradeInfo &trade, const SymbolInf
     }
 
     addRecord(chart, rec, utc, ms - inSecond, sym, clusterType, barSize, 0, tick, 1, newTick);
-    if (newTick) {
-        // The new pending tick: the trade as it came, without the reverse marks.
-        cur = std::move(rec);
-        cur.reverseDirection = cur.reverseFlag = cur.reverseCounter = 0;
-        cache.secondKnown = utc;
-        if (utc) {
-            cache.second = cur.time;
-            cache.secondMs = ms - inSecond;
-        }
+    if (!newTick)
+        return;
+    // The new pending tick: the trade as it came, without the reverse marks. Fields that
+    // no trade sets hold a fresh tick's values already unless a whole record came in.
+    if (cache.pendingWhole) {
+        Tick1secItem fresh;
+        fresh.time = second;
+        cur = std::move(fresh);
+        cache.pendingWhole = false;
+    } else if (!sameSecond) {
+        cur.time = second;
+    }
+    cur.preciseTime = trade.time;
+    cur.price = rec.price;
+    cur.bid = trade.bid;
+    cur.ask = trade.ask;
+    cur.hidden = rec.hidden;
+    cur.openInterest = rec.openInterest;
+    cur.totalVolume = rec.totalVolume;
+    cur.volume = rec.volume;
+    cur.deltaTick = rec.deltaTick;
+    cur.deltaAggr = rec.deltaAggr;
+    cur.maxTrade = rec.maxTrade;
+    cur.trades = rec.trades;
+    cur.tickCount = rec.tickCount;
+    cur.maxTick = rec.maxTick;
+    cache.secondKnown = utc;
+    if (utc && !sameSecond) {
+        cache.second = cur.time;
+        cache.secondMs = ms - inSecond;
     }
 }
 

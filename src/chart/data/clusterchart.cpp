@@ -40,8 +40,8 @@ constexpr qint32 kDtTickDirect = 1;
 template<typename T>
 void raise(T &m, T v)
 {
-    if (v > m)
-        m = v;
+    // A select and a store: a trade raises some of the maxima, none predictably.
+    m = v > m ? v : m;
 }
 
 } // namespace

@@ -234,6 +234,9 @@ public:
         QDateTime second;
         qint64 secondMs = 0;
         bool secondKnown = false;
+        // pendingTick was set whole from a record: fields the trade builder leaves alone
+        // may differ from a fresh tick's, so its next tick starts from a fresh one.
+        bool pendingWhole = false;
         // The trade builder's last price rounded to the instrument's tick (NaN: none).
         double roundedOf = std::numeric_limits<double>::quiet_NaN();
         double roundedTick = 0;

@@ -139,6 +139,8 @@ private slots:
     void pricesIntoCells();
     void foldEqualsReference_data();
     void foldEqualsReference();
+    void pendingTickIsLastTick_data();
+    void pendingTickIsLastTick();
 };
 
 void TstBarBuilders::rangeBars_data()
@@ -1004,7 +1006,8 @@ void compareBars(const ClusterChartItem &got, const ClusterChartItem &want)
 #undef SAMED
 }
 
-enum Model { Walk, Uniform, NewLows, NewHighs, Repeated, OffGrid, Hidden, BarPerMinute };
+enum Model { Walk, Uniform, NewLows, NewHighs, Repeated, OffGrid, Hidden, BarPerMinute, FarOut,
+             Seesaw };
 } // namespace
 
 // One-minute bars folded trade by trade against the plain fold above, every bar compared
@@ -1024,6 +1027,8 @@ void TstBarBuilders::foldEqualsReference_data()
     QTest::newRow("off the grid") << int(OffGrid) << 0.25 << 0.25 << QByteArray("UTC");
     QTest::newRow("hidden trades") << int(Hidden) << 0.25 << 0.25 << QByteArray("UTC");
     QTest::newRow("a new bar per minute") << int(BarPerMinute) << 0.25 << 0.25 << QByteArray("UTC");
+    QTest::newRow("prices far below and above") << int(FarOut) << 0.25 << 0.25 << QByteArray("UTC");
+    QTest::newRow("extremes change cells") << int(Seesaw) << 0.25 << 0.25 << QByteArray("UTC");
     QTest::newRow("tick size merges") << int(Uniform) << 1.0 << 0.25 << QByteArray("UTC");
     QTest::newRow("tick size merges, tenths") << int(Walk) << 0.5 << 0.1 << QByteArray("UTC");
 }
@@ -1078,9 +1083,21 @@ void TstBarBuilders::foldEqualsReference()
         case BarPerMinute:
             price += step;
             break;
+        case FarOut:
+            // Now and then a price thousands of ticks off the bar, below its low or above.
+            price = 4000 + symTick * (int(rng.bounded(40)) - 20);
+            if (rng.bounded(25) == 0)
+                price += symTick * (rng.bounded(2) ? 1 : -1) * (500 + rng.bounded(30000));
+            break;
+        case Seesaw:
+            // Few cells, large trades of either side: each delta extreme keeps moving to
+            // another cell or losing its last one.
+            price = 4000 + symTick * rng.bounded(4);
+            break;
         }
         t = t.addMSecs(model == BarPerMinute ? 61000 + rng.bounded(500) : rng.bounded(150));
-        TradeInfo tr = trade(t, price, 1 + rng.bounded(9), rng.bounded(2) ? 1 : -1,
+        const qint64 volume = model == Seesaw ? 1 + rng.bounded(40) : 1 + rng.bounded(9);
+        TradeInfo tr = trade(t, price, volume, rng.bounded(2) ? 1 : -1,
                              model == Hidden && rng.bounded(5) == 0 ? 1 : 0);
         tr.tickSide = int(rng.bounded(3)) - 1;
         addTickToChart(&chart, tr, &sym, TimeFrame, 60, tick);
@@ -1097,6 +1114,152 @@ void TstBarBuilders::foldEqualsReference()
             if (QTest::currentTestFailed())
                 qWarning("bar %d", b);
         }
+    }
+}
+
+namespace {
+void comparePending(const Tick1secItem &got, const Tick1secItem &want)
+{
+#define SAME(f) QVERIFY2(got.f == want.f, #f)
+#define SAMED(f) QVERIFY2(sameDouble(got.f, want.f), #f)
+    SAME(time);
+    SAME(preciseTime);
+    SAME(label);
+    SAME(positionSide);
+    SAME(volume);
+    SAME(hiddenVolume);
+    SAME(deltaTick);
+    SAME(deltaAggr);
+    SAME(trades);
+    SAME(maxTrade);
+    SAME(openInterest);
+    SAME(oiChange);
+    SAME(relativeVolume);
+    SAME(dayCumDeltaTick);
+    SAME(dayCumDeltaAggr);
+    SAME(allCumDeltaTick);
+    SAME(allCumDeltaAggr);
+    SAMED(priceVolumeSum);
+    QVERIFY(std::equal(std::begin(got.vhistKeys), std::end(got.vhistKeys),
+                       std::begin(want.vhistKeys)));
+    QVERIFY(std::equal(std::begin(got.extraVhistKeys), std::end(got.extraVhistKeys),
+                       std::begin(want.extraVhistKeys)));
+    SAME(cellKeys);
+    SAMED(price);
+    SAMED(bid);
+    SAMED(ask);
+    SAME(hidden);
+    SAME(totalVolume);
+    SAME(group);
+    SAME(tickCount);
+    SAME(maxTick);
+    SAME(reverseDirection);
+    SAME(reverseFlag);
+    SAME(reverseCounter);
+    QVERIFY(std::equal(std::begin(got.highlightKeys), std::end(got.highlightKeys),
+                       std::begin(want.highlightKeys)));
+#undef SAME
+#undef SAMED
+}
+} // namespace
+
+// The tick a chart accumulates after every trade: a fresh tick of the trade that opened it,
+// its running size summed over the trades merged into it. A whole record put there first
+// (a complete tick) leaves none of its own fields behind once a new tick starts.
+void TstBarBuilders::pendingTickIsLastTick_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::addColumn<bool>("wholeFirst");
+    QTest::addColumn<bool>("localTimes");
+    QTest::newRow("time bars") << int(TimeFrame) << false << false;
+    QTest::newRow("time bars after a whole record") << int(TimeFrame) << true << false;
+    QTest::newRow("reverse bars") << int(ReverseChart) << false << false;
+    QTest::newRow("reverse bars after a whole record") << int(ReverseChart) << true << false;
+    QTest::newRow("local times, Berlin") << int(TimeFrame) << false << true;
+    QTest::newRow("local times after a whole record, Berlin") << int(TimeFrame) << true << true;
+}
+
+void TstBarBuilders::pendingTickIsLastTick()
+{
+    QFETCH(int, type);
+    QFETCH(bool, wholeFirst);
+    QFETCH(bool, localTimes);
+    struct Zone
+    {
+        QByteArray old = qgetenv("TZ");
+        explicit Zone(const QByteArray &z) { qputenv("TZ", z); tzset(); }
+        ~Zone() { qputenv("TZ", old); tzset(); }
+    } inZone(localTimes ? "Europe/Berlin" : "UTC");
+    const SymbolInfoItem sym = future();
+    ClusterChart chart;
+    chart.chartType = type;
+    chart.timeFrame = 60;
+    chart.instrument = &sym;
+    const int barSize = type == ReverseChart ? 4 : 60;
+    Tick1secItem want;
+    if (wholeFirst) {
+        Tick1secItem whole = tickRec(4000, 3, T0.addMSecs(-400));
+        whole.label = QStringLiteral("kept");
+        whole.positionSide = 1;
+        whole.hiddenVolume = 2;
+        whole.oiChange = 5;
+        whole.relativeVolume = 7;
+        whole.dayCumDeltaTick = whole.allCumDeltaAggr = 9;
+        whole.priceVolumeSum = 1.5;
+        whole.vhistKeys[2] = whole.extraVhistKeys[1] = 11;
+        whole.cellKeys = ChartDataItem::CellKeysSome;
+        whole.group = 4;
+        whole.maxTick = 3;
+        whole.reverseDirection = whole.reverseFlag = whole.reverseCounter = 1;
+        whole.highlightKeys[1] = 13;
+        addTradeToChart(&chart, whole, &sym, type, barSize, 1, 0.25, 1, true);
+        want = whole;
+        comparePending(chart.pendingTick, want);
+    }
+    QRandomGenerator rng(5);
+    QDateTime t = T0;
+    if (localTimes)
+        t = t.toLocalTime();
+    for (int i = 0; i < 400 && !QTest::currentTestFailed(); ++i) {
+        // Mostly the same price within a second, so that ticks merge as well as start.
+        t = t.addMSecs(rng.bounded(400));
+        const double price = 4000 + 0.25 * rng.bounded(3);
+        TradeInfo tr = trade(t, price, 1 + rng.bounded(9), rng.bounded(2) ? 1 : -1,
+                             rng.bounded(8) == 0 ? 1 : 0);
+        tr.tickSide = int(rng.bounded(3)) - 1;
+        tr.bid = price - 0.25;
+        tr.ask = rng.bounded(2) ? price : std::numeric_limits<double>::quiet_NaN();
+        tr.openInterest = rng.bounded(3) ? -1 : 1000 + i;
+        tr.totalVolume = rng.bounded(3) ? -1 : 5000 + i;
+        tr.tradeCount = 1 + rng.bounded(3);
+        addTickToChart(&chart, tr, &sym, type, barSize, 0.25);
+
+        const qint64 ms = tr.time.toMSecsSinceEpoch();
+        const qint64 inSecond = ((ms % 1000) + 1000) % 1000;
+        const QDateTime second = inSecond ? tr.time.addMSecs(-inSecond) : tr.time;
+        const qint64 deltaTick = tr.volume * tr.tickSide;
+        if (want.volume > 0 && want.time == second && want.hidden == tr.hidden
+            && priceEqual(want.price, tr.price)) {
+            want.maxTick += deltaTick;
+        } else {
+            want = Tick1secItem();
+            want.time = second;
+            want.preciseTime = tr.time;
+            want.price = tr.price;
+            want.bid = tr.bid;
+            want.ask = tr.ask;
+            want.hidden = tr.hidden;
+            want.openInterest = tr.openInterest;
+            want.totalVolume = tr.totalVolume;
+            want.volume = tr.volume;
+            want.deltaTick = deltaTick;
+            want.deltaAggr = want.maxTrade = tr.volume * tr.aggressorSide;
+            want.trades = tr.tradeCount;
+            want.maxTick = deltaTick;
+        }
+        comparePending(chart.pendingTick, want);
+        if (QTest::currentTestFailed())
+            qWarning("after trade %d", i);
     }
 }
 
