@@ -427,7 +427,7 @@ void addRecord(ClusterChart *chart, const Tick1secItem &rec, bool utc, qint64 re
             b.spanTf = barSize;
         }
     }
-    ClusterChartItem &bar = chart->bars[bi];
+    ClusterChartItem &bar = *chart->priceBar(bi);
     if (bar.cells.isEmpty() && bi > 0) {
         const qsizetype before = chart->bars.at(bi - 1).cells.size();
         bar.reserveCells(before + before / 4);

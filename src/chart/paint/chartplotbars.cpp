@@ -2,6 +2,7 @@
 // second symbol on the main price scale.
 #include "chart/paint/chartplot.h"
 
+#include "chart/paint/barspans.h"
 #include "chart/paint/chartpaintutil.h"
 #include "chart/data/clusterchart.h"
 #include "chart/plot/tnaxis.h"
@@ -32,15 +33,6 @@ bool nan(double v)
 bool hasTicks(int type)
 {
     return type == kCbtOHLC || type == kCbtOCMV || type == kCbtHeikinAshi;
-}
-
-// A one-price bar spans one tick.
-inline void widen(double &high, double &low, double tick)
-{
-    if (priceEqual(high, low)) {
-        high += tick / 2;
-        low -= tick / 2;
-    }
 }
 
 // The second symbol maps onto the main scale only with both reference prices and a
@@ -167,7 +159,7 @@ void ChartPlot::drawBars(QPainter *painter, int first, int last)
                     continue;
                 high += shift;
                 low += shift;
-                widen(high, low, tick);
+                widenBar(high, low, tick);
                 const int x = px(j);
                 const int yH = py(high);
                 const int yL = py(low);
@@ -225,63 +217,40 @@ void ChartPlot::drawBars(QPainter *painter, int first, int last)
     // rest of their fields where most bars are drawn).
     constexpr int kPricesAhead = 16;
     const bool ha = type == kCbtHeikinAshi && !reverse;
-    for (int i = first; i <= last; ++i) {
-        if (i + kPricesAhead <= last)
-            __builtin_prefetch(ha ? &c->bars.constData()[i + kPricesAhead].haHigh
-                                  : &c->bars.constData()[i + kPricesAhead].high);
-        if (i + kFetchAhead <= last) {
-            const ClusterChartItem &ahead = c->bars.constData()[i + kFetchAhead];
-            if (barX.run() <= 4)
-                __builtin_prefetch(&ahead.bodyDirection);
-            if (c->hiddenTicks)
-                __builtin_prefetch(&ahead.hiddenHigh);
-            if (posSideChart)
-                __builtin_prefetch(&ahead.positionSide);
-        }
-        const ClusterChartItem &bar = c->bars.at(i);
-        c->labelStackUp = 0;
-        c->labelStackDown = 0;
-        const int x = barX(i);
-        if (c->hiddenTicks && !nan(bar.hiddenHigh) && !nan(bar.hiddenLow)) {
-            double hh = bar.hiddenHigh;
-            double hl = bar.hiddenLow;
-            widen(hh, hl, tick);
-            vline(hiddenInk, x, py(hh), py(hl));
-        }
-        // A reverse chart draws its plain prices in every bar type.
-        double high = ha ? bar.haHigh : bar.high;
-        double low = ha ? bar.haLow : bar.low;
-        if (nan(high) || nan(low))
-            continue;
-        if ((high < values.lower && !priceEqual(high, values.lower))
-            || (low > values.upper && !priceEqual(low, values.upper)))
-            continue;
-        widen(high, low, tick);
-        if (columnPrices.covers(x, high, low))
-            continue;
-        const int yH = py(high);
-        const int yL = py(low);
-        if (column.covers(x, yH, yL))
-            continue;
-        column.add(x, yH, yL);
-        columnPrices.add(x, high, low);
-        // The rest of the bar is read only for a bar that draws.
-        const double open = ha ? bar.haOpen : bar.open;
-        const double close = ha ? bar.haClose : bar.close;
-        int direction = ha ? bar.haDirection : bar.bodyDirection;
+    // More bars than pixel columns: the bars before `spanned` are drawn from compact copies
+    // of their prices, and blocks of them that their column covers are passed over whole.
+    // Hidden ticks draw in every bar: their records are read.
+    const qsizetype spanned = BarSpans::enabled() && !c->hiddenTicks
+                    && last - first + 1 > clipRect().width()
+            ? spans.update(*c, ha ? BarSpans::HeikinAshi : BarSpans::Prices, tick)
+            : 0;
+    const BarSpans::Price *copies = spans.prices();
+    const BarSpans::Block *blocks = spans.blocks();
+    constexpr int kBlock = BarSpans::kBlock;
+    // What the copies do not hold, read from the record of a bar that draws.
+    const bool tdCounts = tdShow && barW >= zeroW && tdShowValueFrom != 0;
+    const bool recordFields = reverse || posSideChart || anyLimits || type == kCbtHLMV
+            || type == kCbtOCMV || tdCounts;
+    // Draws a bar once it adds to column x: its prices from the copy where one is given,
+    // the rest from its record.
+    auto drawBar = [&](int x, const ClusterChartItem *bar, const BarSpans::Price *copy, int yH,
+                       int yL) {
+        const double open = copy ? copy->open : ha ? bar->haOpen : bar->open;
+        const double close = copy ? copy->close : ha ? bar->haClose : bar->close;
+        int direction = copy ? copy->direction : ha ? bar->haDirection : bar->bodyDirection;
         if (reverse)
-            direction = sideOf(bar.reverseFlag);
+            direction = sideOf(bar->reverseFlag);
 
         if (ticks) {
             runs.flush();
             openClose(x, open, close);
         }
 
-        if ((type == kCbtHLMV || type == kCbtOCMV) && !nan(bar.pocPrice)) {
+        if ((type == kCbtHLMV || type == kCbtOCMV) && !nan(bar->pocPrice)) {
             runs.flush();
-            const int y = py(bar.pocPrice);
+            const int y = py(bar->pocPrice);
             QColor color = maxVolColor;
-            const LimitCellState *hl = highlightOf(limits, bar.highlightKeys[BarKeyPoc]);
+            const LimitCellState *hl = highlightOf(limits, bar->highlightKeys[BarKeyPoc]);
             if (hl && isSet(hl->back)) {
                 color = hl->back;
                 drawLimitMark(painter, hl, w, c->barWidth, QPoint(x + h, y));
@@ -297,11 +266,11 @@ void ChartPlot::drawBars(QPainter *painter, int first, int last)
             color = direction == 1 ? &sideUpInk : &sideDownInk;
         else if (direction == 0 && type == kCbtCandle)
             color = &flatInk;
-        if (posSideChart && bar.positionSide != 0)
-            color = bar.positionSide == 1 ? &buyInk : &sellInk;
+        if (posSideChart && bar->positionSide != 0)
+            color = bar->positionSide == 1 ? &buyInk : &sellInk;
         Ink lit{QColor(), 0, false};
         if (anyLimits) {
-            if (const LimitCellState *hl = highlightOf(limits, bar.highlightKeys[BarKeyBar])) {
+            if (const LimitCellState *hl = highlightOf(limits, bar->highlightKeys[BarKeyBar])) {
                 if (isSet(hl->back)) {
                     lit = ink(hl->back);
                     color = &lit;
@@ -332,10 +301,81 @@ void ChartPlot::drawBars(QPainter *painter, int first, int last)
             }
         }
 
-        if (tdShow && barW >= zeroW && tdShowValueFrom != 0 && bar.tdSequential != 0) {
+        if (tdCounts && bar->tdSequential != 0) {
             runs.flush();
-            drawTdCount(painter, bar, x, 0);
+            drawTdCount(painter, *bar, x, 0);
         }
+    };
+    // Whether a bar of these prices adds to column x, which then holds it.
+    auto adds = [&](int x, double high, double low, int &yH, int &yL) {
+        if (nan(high) || nan(low))
+            return false;
+        if ((high < values.lower && !priceEqual(high, values.lower))
+            || (low > values.upper && !priceEqual(low, values.upper)))
+            return false;
+        widenBar(high, low, tick);
+        if (columnPrices.covers(x, high, low))
+            return false;
+        yH = py(high);
+        yL = py(low);
+        if (column.covers(x, yH, yL))
+            return false;
+        column.add(x, yH, yL);
+        columnPrices.add(x, high, low);
+        return true;
+    };
+    int yH = 0;
+    int yL = 0;
+    for (int i = first; i <= last; ++i) {
+        if (i < spanned) {
+            // The copied bars of i's column, in turn.
+            const int x = barX(i);
+            const int end = int(qMin<qsizetype>(qMax(i + 1, barX.columnEnd()), spanned));
+            for (int j = i; j < end; ++j) {
+                c->labelStackUp = 0;
+                c->labelStackDown = 0;
+                if (j % kBlock == 0 && j + kBlock <= end) {
+                    // Within what the column covers: so is each bar of the block.
+                    const BarSpans::Block &b = blocks[j / kBlock];
+                    if (columnPrices.covers(x, b.high, b.low)
+                        || (columnPrices.usable && b.high >= b.low
+                            && column.covers(x, py(b.high), py(b.low)))) {
+                        j += kBlock - 1;
+                        continue;
+                    }
+                }
+                const BarSpans::Price &copy = copies[j];
+                if (adds(x, copy.high, copy.low, yH, yL))
+                    drawBar(x, recordFields ? &c->bars.at(j) : nullptr, &copy, yH, yL);
+            }
+            i = end - 1;
+            continue;
+        }
+        if (i + kPricesAhead <= last)
+            __builtin_prefetch(ha ? &c->bars.constData()[i + kPricesAhead].haHigh
+                                  : &c->bars.constData()[i + kPricesAhead].high);
+        if (i + kFetchAhead <= last) {
+            const ClusterChartItem &ahead = c->bars.constData()[i + kFetchAhead];
+            if (barX.run() <= 4)
+                __builtin_prefetch(&ahead.bodyDirection);
+            if (c->hiddenTicks)
+                __builtin_prefetch(&ahead.hiddenHigh);
+            if (posSideChart)
+                __builtin_prefetch(&ahead.positionSide);
+        }
+        const ClusterChartItem &bar = c->bars.at(i);
+        c->labelStackUp = 0;
+        c->labelStackDown = 0;
+        const int x = barX(i);
+        if (c->hiddenTicks && !nan(bar.hiddenHigh) && !nan(bar.hiddenLow)) {
+            double hh = bar.hiddenHigh;
+            double hl = bar.hiddenLow;
+            widenBar(hh, hl, tick);
+            vline(hiddenInk, x, py(hh), py(hl));
+        }
+        // A reverse chart draws its plain prices in every bar type.
+        if (adds(x, ha ? bar.haHigh : bar.high, ha ? bar.haLow : bar.low, yH, yL))
+            drawBar(x, &bar, nullptr, yH, yL);
     }
     runs.flush();
 
@@ -354,7 +394,7 @@ void ChartPlot::drawBars(QPainter *painter, int first, int last)
             continue;
         high = c->fromSecondScale(high);
         low = c->fromSecondScale(low);
-        widen(high, low, tick);
+        widenBar(high, low, tick);
         const int x = px(i);
         const int yH = py(high);
         const int yL = py(low);
