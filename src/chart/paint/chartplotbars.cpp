@@ -13,6 +13,7 @@
 #include <QPainter>
 
 #include <cmath>
+#include <cstring>
 
 using namespace ChartPaint;
 
@@ -83,6 +84,39 @@ bool comboShift(const ClusterChart *c, int row, double &shift)
     }
     return true;
 }
+// py() remembered by price for one paint: zoomed out, thousands of bars share a few
+// hundred prices. A slot holds the last price that hashed to it, and that price's row.
+class RowMemo
+{
+public:
+    explicit RowMemo(const AxisPixels &py) : mPy(py)
+    {
+        const int zero = py(0.0);
+        for (Slot &slot : mSlots)
+            slot = {0, zero};
+    }
+    int operator()(double v)
+    {
+        quint64 bits;
+        std::memcpy(&bits, &v, sizeof bits);
+        Slot &slot = mSlots[(bits * 0x9e3779b97f4a7c15ULL) >> (64 - kBits)];
+        if (slot.bits != bits) {
+            slot.bits = bits;
+            slot.row = mPy(v);
+        }
+        return slot.row;
+    }
+
+private:
+    static constexpr int kBits = 11;
+    struct Slot
+    {
+        quint64 bits;
+        int row;
+    };
+    const AxisPixels &mPy;
+    Slot mSlots[1 << kBits];
+};
 } // namespace
 
 void ChartPlot::drawBars(QPainter *painter, int first, int last)
@@ -231,8 +265,10 @@ void ChartPlot::drawBars(QPainter *painter, int first, int last)
     const bool tdCounts = tdShow && barW >= zeroW && tdShowValueFrom != 0;
     const bool recordFields = reverse || posSideChart || anyLimits || type == kCbtHLMV
             || type == kCbtOCMV || tdCounts;
+    const bool thinCandles = type == kCbtCandle && w < 2 && !recordFields;
     // Draws a bar once it adds to column x: its prices from the copy where one is given,
     // the rest from its record.
+    RowMemo rows(py);
     auto drawBar = [&](int x, const ClusterChartItem *bar, const BarSpans::Price *copy, int yH,
                        int yL) {
         const double open = copy ? copy->open : ha ? bar->haOpen : bar->open;
@@ -248,7 +284,7 @@ void ChartPlot::drawBars(QPainter *painter, int first, int last)
 
         if ((type == kCbtHLMV || type == kCbtOCMV) && !nan(bar->pocPrice)) {
             runs.flush();
-            const int y = py(bar->pocPrice);
+            const int y = rows(bar->pocPrice);
             QColor color = maxVolColor;
             const LimitCellState *hl = highlightOf(limits, bar->highlightKeys[BarKeyPoc]);
             if (hl && isSet(hl->back)) {
@@ -282,20 +318,20 @@ void ChartPlot::drawBars(QPainter *painter, int first, int last)
         const bool body = !nan(open) && !nan(close);
         const Ink &sideInk = direction == 1 ? sideUpInk : sideDownInk;
         if (direction != 0 && sideBody && body && type != kCbtCandle)
-            vline(sideInk, x, py(open), py(close));
+            vline(sideInk, x, rows(open), rows(close));
         if (type == kCbtCandle && body) {
             if (w < 2) {
                 if (direction != 0)
-                    vline(sideInk, x, py(open), py(close));
+                    vline(sideInk, x, rows(open), rows(close));
             } else if (direction == 1) {
                 runs.flush();
-                pens.fill(edges(x - w, py(close), x + w, py(open)), barSideUpColor);
+                pens.fill(edges(x - w, rows(close), x + w, rows(open)), barSideUpColor);
             } else if (direction != 0) {
                 runs.flush();
-                pens.fill(edges(x - w, py(open), x + w, py(close)), barSideDownColor);
+                pens.fill(edges(x - w, rows(open), x + w, rows(close)), barSideDownColor);
             } else {
                 runs.flush();
-                const int y = py(close);
+                const int y = rows(close);
                 pens.set(barSideFlatColor, penW);
                 painter->drawLine(x - w, y, x + w, y);
             }
@@ -307,7 +343,8 @@ void ChartPlot::drawBars(QPainter *painter, int first, int last)
         }
     };
     // Whether a bar of these prices adds to column x, which then holds it.
-    auto adds = [&](int x, double high, double low, int &yH, int &yL) {
+    auto adds = [&](int x, double high, double low, int &yH, int &yL)
+            __attribute__((always_inline)) {
         if (nan(high) || nan(low))
             return false;
         if ((high < values.lower && !priceEqual(high, values.lower))
@@ -316,8 +353,8 @@ void ChartPlot::drawBars(QPainter *painter, int first, int last)
         widenBar(high, low, tick);
         if (columnPrices.covers(x, high, low))
             return false;
-        yH = py(high);
-        yL = py(low);
+        yH = rows(high);
+        yL = rows(low);
         if (column.covers(x, yH, yL))
             return false;
         column.add(x, yH, yL);
@@ -339,14 +376,25 @@ void ChartPlot::drawBars(QPainter *painter, int first, int last)
                     const BarSpans::Block &b = blocks[j / kBlock];
                     if (columnPrices.covers(x, b.high, b.low)
                         || (columnPrices.usable && b.high >= b.low
-                            && column.covers(x, py(b.high), py(b.low)))) {
+                            && column.covers(x, rows(b.high), rows(b.low)))) {
                         j += kBlock - 1;
                         continue;
                     }
                 }
                 const BarSpans::Price &copy = copies[j];
-                if (adds(x, copy.high, copy.low, yH, yL))
+                if (!adds(x, copy.high, copy.low, yH, yL))
+                    continue;
+                if (!thinCandles) {
                     drawBar(x, recordFields ? &c->bars.at(j) : nullptr, &copy, yH, yL);
+                    continue;
+                }
+                // The two lines drawBar() draws for a thin candle.
+                const int direction = copy.direction;
+                vline(direction == 0 ? flatInk : direction == 1 ? shadowUpInk : shadowDownInk, x,
+                      yH, yL);
+                if (direction != 0 && !nan(copy.open) && !nan(copy.close))
+                    vline(direction == 1 ? sideUpInk : sideDownInk, x, rows(copy.open),
+                          rows(copy.close));
             }
             i = end - 1;
             continue;
@@ -371,7 +419,7 @@ void ChartPlot::drawBars(QPainter *painter, int first, int last)
             double hh = bar.hiddenHigh;
             double hl = bar.hiddenLow;
             widenBar(hh, hl, tick);
-            vline(hiddenInk, x, py(hh), py(hl));
+            vline(hiddenInk, x, rows(hh), rows(hl));
         }
         // A reverse chart draws its plain prices in every bar type.
         if (adds(x, ha ? bar.haHigh : bar.high, ha ? bar.haLow : bar.low, yH, yL))
