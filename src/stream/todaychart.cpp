@@ -347,7 +347,7 @@ void TodayChart::parseBarChartJson(const QByteArray &payload, int dataFrame,
             highTime = day.addSecs(readInt32(o, QLatin1String("sh")));
         }
 
-        ClusterChartItem &bar = chart->bars[bi];
+        ClusterChartItem &bar = *chart->priceBar(bi);
         bool newHigh = false;
         if (!std::isnan(ph)) {
             if (std::isnan(bar.high) || bar.high < ph) {

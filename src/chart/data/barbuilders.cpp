@@ -436,7 +436,7 @@ void addRecord(ClusterChart *chart, const Rec &rec, bool utc, qint64 recMs,
             b.spanTf = barSize;
         }
     }
-    ClusterChartItem &bar = chart->bars[bi];
+    ClusterChartItem &bar = *chart->priceBar(bi);
     if (bar.cells.isEmpty() && bi > 0) {
         const qsizetype before = chart->bars.at(bi - 1).cells.size();
         bar.reserveCells(before + before / 4);

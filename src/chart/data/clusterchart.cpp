@@ -11,6 +11,7 @@
 #include <QJsonObject>
 #include <QLocale>
 
+#include <atomic>
 #include <cmath>
 #include <limits>
 
@@ -101,6 +102,12 @@ void ClusterChart::initDefaults()
     vwap.setDefault();
 }
 
+quint64 ClusterChart::nextBarPricesRevision()
+{
+    static std::atomic<quint64> next{0};
+    return next.fetch_add(1, std::memory_order_relaxed) + 1;
+}
+
 qint64 ClusterChart::count() const
 {
     if (chartType == kTickChart)
@@ -123,6 +130,7 @@ ChartDataItem *ClusterChart::item(qint64 i)
 void ClusterChart::reset()
 {
     ChartDataContainer::reset();
+    notePricesReshaped();
     clearTradingMarks();
     bars.clear();
     bars.squeeze();
@@ -276,6 +284,7 @@ qint64 ClusterChart::findOrAddBar(const QDateTime &time)
     const qint64 i = lowerBoundBar(time);
     if (bars.at(i).time == time)
         return i;
+    notePricesReshaped();
     bars.insert(i, bar);
     // Second-symbol and combo entries belong to bars by index: keep them with their bars.
     if (i < secondBars.size())

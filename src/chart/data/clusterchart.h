@@ -215,6 +215,21 @@ public:
     double movingAverageValue(qint64 e, int n, int period, int type) const;
 
     QList<ClusterChartItem> bars;
+    // Changes to the list's shape other than bars added at its end, and to the prices of a
+    // bar before the last (high, low, open, close, the body's direction and their
+    // Heikin-Ashi values): each gives a new value, never used before by any chart. The
+    // painter's compact copies of those prices hold while the value stands; the last bar,
+    // which trades change, is read from the list. Writers of such bars take them through
+    // priceBar() and change the shape with notePricesReshaped().
+    quint64 barPricesRevision = nextBarPricesRevision();
+    ClusterChartItem *priceBar(qint64 i)
+    {
+        if (i < bars.size() - 1)
+            barPricesRevision = nextBarPricesRevision();
+        return &bars[i];
+    }
+    void notePricesReshaped() { barPricesRevision = nextBarPricesRevision(); }
+    static quint64 nextBarPricesRevision();
     QList<Tick1secItem> ticks;
     QList<LineTickItem> lineTicks;
     QList<BoxPeriod> boxPeriods1;

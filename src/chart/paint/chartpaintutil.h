@@ -126,6 +126,9 @@ public:
     }
     // Bars in the last run searched; below 4 while runs are short.
     int run() const { return mRun; }
+    // The end of the indexes from the last one asked for that are known to share its
+    // column; no further than that index itself while runs are short or off a linear axis.
+    int columnEnd() const { return mEnd; }
 
 private:
     // The smallest j > i with px(j) != x, or mLast + 1.
@@ -437,7 +440,8 @@ public:
         if (x != mX)
             flush();
         mX = x;
-        mRuns.push_back({top, bottom, rgb});
+        // Built in place: a run built aside and copied is read back before its stores land.
+        mRuns.emplace_back(top, bottom, rgb);
     }
     void flush()
     {
@@ -487,6 +491,7 @@ public:
 private:
     struct Run
     {
+        Run(int t, int b, QRgb c) : top(t), bottom(b), rgb(c) {}
         int top;
         int bottom;
         QRgb rgb;

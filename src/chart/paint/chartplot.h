@@ -1,6 +1,7 @@
 #ifndef CHARTPLOT_H
 #define CHARTPLOT_H
 
+#include "chart/paint/barspans.h"
 #include "chart/paint/gridperiods.h"
 #include "chart/paint/textimages.h"
 #include "chart/draw/tndrawtool.h"
@@ -148,6 +149,8 @@ public:
     QColor maxVolumeColor, maxBuyColor, maxSellColor, maxVolumeTextColor;
     TnDrawTool drawTool;
     ChartPens pens;
+    // The bars' prices as zoomed-out bar charts draw them.
+    BarSpans spans;
 
 private:
     // Limit marks drawn once, stamped onto the plot's image.

@@ -2,6 +2,7 @@
 // second symbol on the main price scale.
 #include "chart/paint/chartplot.h"
 
+#include "chart/paint/barspans.h"
 #include "chart/paint/chartpaintutil.h"
 #include "chart/data/clusterchart.h"
 #include "chart/plot/tnaxis.h"
@@ -12,6 +13,7 @@
 #include <QPainter>
 
 #include <cmath>
+#include <cstring>
 
 using namespace ChartPaint;
 
@@ -32,15 +34,6 @@ bool nan(double v)
 bool hasTicks(int type)
 {
     return type == kCbtOHLC || type == kCbtOCMV || type == kCbtHeikinAshi;
-}
-
-// A one-price bar spans one tick.
-inline void widen(double &high, double &low, double tick)
-{
-    if (priceEqual(high, low)) {
-        high += tick / 2;
-        low -= tick / 2;
-    }
 }
 
 // The second symbol maps onto the main scale only with both reference prices and a
@@ -91,6 +84,39 @@ bool comboShift(const ClusterChart *c, int row, double &shift)
     }
     return true;
 }
+// py() remembered by price for one paint: zoomed out, thousands of bars share a few
+// hundred prices. A slot holds the last price that hashed to it, and that price's row.
+class RowMemo
+{
+public:
+    explicit RowMemo(const AxisPixels &py) : mPy(py)
+    {
+        const int zero = py(0.0);
+        for (Slot &slot : mSlots)
+            slot = {0, zero};
+    }
+    int operator()(double v)
+    {
+        quint64 bits;
+        std::memcpy(&bits, &v, sizeof bits);
+        Slot &slot = mSlots[(bits * 0x9e3779b97f4a7c15ULL) >> (64 - kBits)];
+        if (slot.bits != bits) {
+            slot.bits = bits;
+            slot.row = mPy(v);
+        }
+        return slot.row;
+    }
+
+private:
+    static constexpr int kBits = 11;
+    struct Slot
+    {
+        quint64 bits;
+        int row;
+    };
+    const AxisPixels &mPy;
+    Slot mSlots[1 << kBits];
+};
 } // namespace
 
 void ChartPlot::drawBars(QPainter *painter, int first, int last)
@@ -167,7 +193,7 @@ void ChartPlot::drawBars(QPainter *painter, int first, int last)
                     continue;
                 high += shift;
                 low += shift;
-                widen(high, low, tick);
+                widenBar(high, low, tick);
                 const int x = px(j);
                 const int yH = py(high);
                 const int yL = py(low);
@@ -225,7 +251,154 @@ void ChartPlot::drawBars(QPainter *painter, int first, int last)
     // rest of their fields where most bars are drawn).
     constexpr int kPricesAhead = 16;
     const bool ha = type == kCbtHeikinAshi && !reverse;
+    // More bars than pixel columns: the bars before `spanned` are drawn from compact copies
+    // of their prices, and blocks of them that their column covers are passed over whole.
+    // Hidden ticks draw in every bar: their records are read.
+    const qsizetype spanned = BarSpans::enabled() && !c->hiddenTicks
+                    && last - first + 1 > clipRect().width()
+            ? spans.update(*c, ha ? BarSpans::HeikinAshi : BarSpans::Prices, tick)
+            : 0;
+    const BarSpans::Price *copies = spans.prices();
+    const BarSpans::Block *blocks = spans.blocks();
+    constexpr int kBlock = BarSpans::kBlock;
+    // What the copies do not hold, read from the record of a bar that draws.
+    const bool tdCounts = tdShow && barW >= zeroW && tdShowValueFrom != 0;
+    const bool recordFields = reverse || posSideChart || anyLimits || type == kCbtHLMV
+            || type == kCbtOCMV || tdCounts;
+    const bool thinCandles = type == kCbtCandle && w < 2 && !recordFields;
+    // Draws a bar once it adds to column x: its prices from the copy where one is given,
+    // the rest from its record.
+    RowMemo rows(py);
+    auto drawBar = [&](int x, const ClusterChartItem *bar, const BarSpans::Price *copy, int yH,
+                       int yL) {
+        const double open = copy ? copy->open : ha ? bar->haOpen : bar->open;
+        const double close = copy ? copy->close : ha ? bar->haClose : bar->close;
+        int direction = copy ? copy->direction : ha ? bar->haDirection : bar->bodyDirection;
+        if (reverse)
+            direction = sideOf(bar->reverseFlag);
+
+        if (ticks) {
+            runs.flush();
+            openClose(x, open, close);
+        }
+
+        if ((type == kCbtHLMV || type == kCbtOCMV) && !nan(bar->pocPrice)) {
+            runs.flush();
+            const int y = rows(bar->pocPrice);
+            QColor color = maxVolColor;
+            const LimitCellState *hl = highlightOf(limits, bar->highlightKeys[BarKeyPoc]);
+            if (hl && isSet(hl->back)) {
+                color = hl->back;
+                drawLimitMark(painter, hl, w, c->barWidth, QPoint(x + h, y));
+            }
+            pens.set(color, penW);
+            painter->drawLine(x + w, y, x, y);
+        }
+
+        const Ink *color = &barInk;
+        if (direction != 0 && type == kCbtCandle)
+            color = direction == 1 ? &shadowUpInk : &shadowDownInk;
+        else if (direction != 0 && sideFull)
+            color = direction == 1 ? &sideUpInk : &sideDownInk;
+        else if (direction == 0 && type == kCbtCandle)
+            color = &flatInk;
+        if (posSideChart && bar->positionSide != 0)
+            color = bar->positionSide == 1 ? &buyInk : &sellInk;
+        Ink lit{QColor(), 0, false};
+        if (anyLimits) {
+            if (const LimitCellState *hl = highlightOf(limits, bar->highlightKeys[BarKeyBar])) {
+                if (isSet(hl->back)) {
+                    lit = ink(hl->back);
+                    color = &lit;
+                }
+            }
+        }
+        vline(*color, x, yH, yL);
+
+        const bool body = !nan(open) && !nan(close);
+        const Ink &sideInk = direction == 1 ? sideUpInk : sideDownInk;
+        if (direction != 0 && sideBody && body && type != kCbtCandle)
+            vline(sideInk, x, rows(open), rows(close));
+        if (type == kCbtCandle && body) {
+            if (w < 2) {
+                if (direction != 0)
+                    vline(sideInk, x, rows(open), rows(close));
+            } else if (direction == 1) {
+                runs.flush();
+                pens.fill(edges(x - w, rows(close), x + w, rows(open)), barSideUpColor);
+            } else if (direction != 0) {
+                runs.flush();
+                pens.fill(edges(x - w, rows(open), x + w, rows(close)), barSideDownColor);
+            } else {
+                runs.flush();
+                const int y = rows(close);
+                pens.set(barSideFlatColor, penW);
+                painter->drawLine(x - w, y, x + w, y);
+            }
+        }
+
+        if (tdCounts && bar->tdSequential != 0) {
+            runs.flush();
+            drawTdCount(painter, *bar, x, 0);
+        }
+    };
+    // Whether a bar of these prices adds to column x, which then holds it.
+    auto adds = [&](int x, double high, double low, int &yH, int &yL)
+            __attribute__((always_inline)) {
+        if (nan(high) || nan(low))
+            return false;
+        if ((high < values.lower && !priceEqual(high, values.lower))
+            || (low > values.upper && !priceEqual(low, values.upper)))
+            return false;
+        widenBar(high, low, tick);
+        if (columnPrices.covers(x, high, low))
+            return false;
+        yH = rows(high);
+        yL = rows(low);
+        if (column.covers(x, yH, yL))
+            return false;
+        column.add(x, yH, yL);
+        columnPrices.add(x, high, low);
+        return true;
+    };
+    int yH = 0;
+    int yL = 0;
     for (int i = first; i <= last; ++i) {
+        if (i < spanned) {
+            // The copied bars of i's column, in turn.
+            const int x = barX(i);
+            const int end = int(qMin<qsizetype>(qMax(i + 1, barX.columnEnd()), spanned));
+            for (int j = i; j < end; ++j) {
+                c->labelStackUp = 0;
+                c->labelStackDown = 0;
+                if (j % kBlock == 0 && j + kBlock <= end) {
+                    // Within what the column covers: so is each bar of the block.
+                    const BarSpans::Block &b = blocks[j / kBlock];
+                    if (columnPrices.covers(x, b.high, b.low)
+                        || (columnPrices.usable && b.high >= b.low
+                            && column.covers(x, rows(b.high), rows(b.low)))) {
+                        j += kBlock - 1;
+                        continue;
+                    }
+                }
+                const BarSpans::Price &copy = copies[j];
+                if (!adds(x, copy.high, copy.low, yH, yL))
+                    continue;
+                if (!thinCandles) {
+                    drawBar(x, recordFields ? &c->bars.at(j) : nullptr, &copy, yH, yL);
+                    continue;
+                }
+                // The two lines drawBar() draws for a thin candle.
+                const int direction = copy.direction;
+                vline(direction == 0 ? flatInk : direction == 1 ? shadowUpInk : shadowDownInk, x,
+                      yH, yL);
+                if (direction != 0 && !nan(copy.open) && !nan(copy.close))
+                    vline(direction == 1 ? sideUpInk : sideDownInk, x, rows(copy.open),
+                          rows(copy.close));
+            }
+            i = end - 1;
+            continue;
+        }
         if (i + kPricesAhead <= last)
             __builtin_prefetch(ha ? &c->bars.constData()[i + kPricesAhead].haHigh
                                   : &c->bars.constData()[i + kPricesAhead].high);
@@ -245,97 +418,12 @@ void ChartPlot::drawBars(QPainter *painter, int first, int last)
         if (c->hiddenTicks && !nan(bar.hiddenHigh) && !nan(bar.hiddenLow)) {
             double hh = bar.hiddenHigh;
             double hl = bar.hiddenLow;
-            widen(hh, hl, tick);
-            vline(hiddenInk, x, py(hh), py(hl));
+            widenBar(hh, hl, tick);
+            vline(hiddenInk, x, rows(hh), rows(hl));
         }
         // A reverse chart draws its plain prices in every bar type.
-        double high = ha ? bar.haHigh : bar.high;
-        double low = ha ? bar.haLow : bar.low;
-        if (nan(high) || nan(low))
-            continue;
-        if ((high < values.lower && !priceEqual(high, values.lower))
-            || (low > values.upper && !priceEqual(low, values.upper)))
-            continue;
-        widen(high, low, tick);
-        if (columnPrices.covers(x, high, low))
-            continue;
-        const int yH = py(high);
-        const int yL = py(low);
-        if (column.covers(x, yH, yL))
-            continue;
-        column.add(x, yH, yL);
-        columnPrices.add(x, high, low);
-        // The rest of the bar is read only for a bar that draws.
-        const double open = ha ? bar.haOpen : bar.open;
-        const double close = ha ? bar.haClose : bar.close;
-        int direction = ha ? bar.haDirection : bar.bodyDirection;
-        if (reverse)
-            direction = sideOf(bar.reverseFlag);
-
-        if (ticks) {
-            runs.flush();
-            openClose(x, open, close);
-        }
-
-        if ((type == kCbtHLMV || type == kCbtOCMV) && !nan(bar.pocPrice)) {
-            runs.flush();
-            const int y = py(bar.pocPrice);
-            QColor color = maxVolColor;
-            const LimitCellState *hl = highlightOf(limits, bar.highlightKeys[BarKeyPoc]);
-            if (hl && isSet(hl->back)) {
-                color = hl->back;
-                drawLimitMark(painter, hl, w, c->barWidth, QPoint(x + h, y));
-            }
-            pens.set(color, penW);
-            painter->drawLine(x + w, y, x, y);
-        }
-
-        const Ink *color = &barInk;
-        if (direction != 0 && type == kCbtCandle)
-            color = direction == 1 ? &shadowUpInk : &shadowDownInk;
-        else if (direction != 0 && sideFull)
-            color = direction == 1 ? &sideUpInk : &sideDownInk;
-        else if (direction == 0 && type == kCbtCandle)
-            color = &flatInk;
-        if (posSideChart && bar.positionSide != 0)
-            color = bar.positionSide == 1 ? &buyInk : &sellInk;
-        Ink lit{QColor(), 0, false};
-        if (anyLimits) {
-            if (const LimitCellState *hl = highlightOf(limits, bar.highlightKeys[BarKeyBar])) {
-                if (isSet(hl->back)) {
-                    lit = ink(hl->back);
-                    color = &lit;
-                }
-            }
-        }
-        vline(*color, x, yH, yL);
-
-        const bool body = !nan(open) && !nan(close);
-        const Ink &sideInk = direction == 1 ? sideUpInk : sideDownInk;
-        if (direction != 0 && sideBody && body && type != kCbtCandle)
-            vline(sideInk, x, py(open), py(close));
-        if (type == kCbtCandle && body) {
-            if (w < 2) {
-                if (direction != 0)
-                    vline(sideInk, x, py(open), py(close));
-            } else if (direction == 1) {
-                runs.flush();
-                pens.fill(edges(x - w, py(close), x + w, py(open)), barSideUpColor);
-            } else if (direction != 0) {
-                runs.flush();
-                pens.fill(edges(x - w, py(open), x + w, py(close)), barSideDownColor);
-            } else {
-                runs.flush();
-                const int y = py(close);
-                pens.set(barSideFlatColor, penW);
-                painter->drawLine(x - w, y, x + w, y);
-            }
-        }
-
-        if (tdShow && barW >= zeroW && tdShowValueFrom != 0 && bar.tdSequential != 0) {
-            runs.flush();
-            drawTdCount(painter, bar, x, 0);
-        }
+        if (adds(x, ha ? bar.haHigh : bar.high, ha ? bar.haLow : bar.low, yH, yL))
+            drawBar(x, &bar, nullptr, yH, yL);
     }
     runs.flush();
 
@@ -354,7 +442,7 @@ void ChartPlot::drawBars(QPainter *painter, int first, int last)
             continue;
         high = c->fromSecondScale(high);
         low = c->fromSecondScale(low);
-        widen(high, low, tick);
+        widenBar(high, low, tick);
         const int x = px(i);
         const int yH = py(high);
         const int yL = py(low);

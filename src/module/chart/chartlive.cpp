@@ -407,6 +407,7 @@ void Chart::addTickChartTrade(const TradeInfo &trade)
     // The tick list holds today's ticks only: the bars before today's merge stay, the seam
     // bar goes back to its state at the merge and the rest is built again.
     const qint64 start = qBound<qint64>(0, reversalStart, doc.bars.size());
+    doc.notePricesReshaped();
     doc.bars.resize(start);
     if (start > 0)
         doc.bars.last() = reversalSeam;

@@ -9,10 +9,13 @@
 #include <cmath>
 
 #include "chartpaintrig.h"
+#include "chart/data/barbuilders.h"
+#include "chart/paint/barspans.h"
 #include "chart/paint/chartpaintutil.h"
 #include "chart/data/tradingdatacontainer.h"
 #include "chart/plot/tradingviewerplot.h"
 #include "limits/limitapplyg.h"
+#include "stream/todaychart.h"
 #include "stream/tradeinfo.h"
 #include "trading/orderwords.h"
 #include "tradingmodels/dealmodel.h"
@@ -268,6 +271,8 @@ private slots:
     void columnRunsOnEveryImage();
     void denseBarsMatchDirectDrawing_data();
     void denseBarsMatchDirectDrawing();
+    void zoomedOutCopiesMatchEveryBarRead_data();
+    void zoomedOutCopiesMatchEveryBarRead();
     void denseFootprintsMatchEveryCellRead_data();
     void denseFootprintsMatchEveryCellRead();
     void footprintMarksFollowNewKeys();
@@ -1005,6 +1010,156 @@ void TstChartPaintBars::denseBarsMatchDirectDrawing()
         for (int x = 0; x < ours.width(); ++x)
             colours.insert(ours.pixel(x, y));
     QVERIFY2(colours.size() > 4, qPrintable(QString::number(colours.size())));
+}
+
+void TstChartPaintBars::zoomedOutCopiesMatchEveryBarRead_data()
+{
+    // Bar type (5 candles, 4 Heikin-Ashi, 0 OHLC, 2 HL, 1 HLMV), bars per pixel column,
+    // what else the bars hold (0 nothing, 1 limit keys, 2 hidden ticks).
+    QTest::addColumn<int>("type");
+    QTest::addColumn<double>("barsPerPx");
+    QTest::addColumn<int>("extra");
+    QTest::newRow("candles, 26 bars a pixel") << 5 << 26.0 << 0;
+    QTest::newRow("candles, 3 bars a pixel") << 5 << 3.0 << 0;
+    QTest::newRow("Heikin-Ashi, 26 bars a pixel") << 4 << 26.0 << 0;
+    QTest::newRow("OHLC, 26 bars a pixel") << 0 << 26.0 << 0;
+    QTest::newRow("HL, 26 bars a pixel") << 2 << 26.0 << 0;
+    QTest::newRow("HLMV, 26 bars a pixel") << 1 << 26.0 << 0;
+    QTest::newRow("candles, limit keys, 26 bars a pixel") << 5 << 26.0 << 1;
+    QTest::newRow("candles, hidden ticks, 26 bars a pixel") << 5 << 26.0 << 2;
+}
+
+void TstChartPaintBars::zoomedOutCopiesMatchEveryBarRead()
+{
+    // Zoomed out, the bar painter draws from compact copies of the bars' prices. The
+    // pixels are those of the pass that reads every bar's record: as loaded, after live
+    // trades, after a new bar, after each writer of bars before the last and after a
+    // reload of other bars of the same count.
+    QFETCH(int, type);
+    QFETCH(double, barsPerPx);
+    QFETCH(int, extra);
+    PaintRig r(hub.get(), QSize(640, 360));
+    setPalette(r.settings);
+    const int n = int(600 * barsPerPx) + 2;
+    auto load = [&](quint32 seed) {
+        r.generate(n, 6, seed);
+        r.doc.chartKind = 0;
+        r.doc.chartBarType = type;
+        r.doc.hiddenTicks = extra == 2;
+        ClusterChartItem *prev = nullptr;
+        for (int i = 0; i < r.doc.bars.size(); ++i) {
+            ClusterChartItem &bar = r.doc.bars[i];
+            bar.updateDerived(prev);
+            if (extra == 1 && i % 7 == 0)
+                bar.highlightKeys[BarKeyBar] = 3;
+            if (extra == 2 && i % 5 == 0) {
+                bar.hiddenHigh = bar.high + 3 * kT;
+                bar.hiddenLow = bar.low - 2 * kT;
+            }
+            prev = &bar;
+        }
+        if (extra == 1)
+            r.doc.limitHighlights.insert(3, highlightWith(0, kHighlight));
+        r.zoomOut();
+        r.keyAxis->setRange(QCPRange(0, r.plotRect().width() * barsPerPx));
+        r.valueAxis->setRange(QCPRange(r.doc.chartLow - 80 * kT, r.doc.chartHigh + 80 * kT));
+    };
+    auto paint = [&r](bool copies) {
+        BarSpans::enabled() = copies;
+        QImage img(r.item.viewport().size(), QImage::Format_RGB32);
+        img.fill(Qt::black);
+        {
+            QPainter p(&img);
+            r.plot->draw(&p);
+        }
+        BarSpans::enabled() = true;
+        return img;
+    };
+    auto compare = [&](const char *step) {
+        const QImage copies = paint(true);
+        const QImage records = paint(false);
+        QVERIFY2(copies == records, step);
+        QSet<QRgb> colours;
+        for (int y = 0; y < copies.height(); y += 3)
+            for (int x = 0; x < copies.width(); ++x)
+                colours.insert(copies.pixel(x, y));
+        QVERIFY2(colours.size() > 4, step);
+    };
+    // A trade as the live feed adds it, into the minute bar of its time.
+    auto trade = [&r](const QDateTime &time, double price) {
+        Tick1secItem t;
+        t.time = t.preciseTime = time;
+        t.price = price;
+        t.volume = 5;
+        t.trades = 1;
+        addTradeToChart(&r.doc, t, &r.sym, 0, 60, 0, kT, 1, true);
+    };
+    load(7);
+    compare("as loaded");
+    if (QTest::currentTestFailed())
+        return;
+
+    // Live trades in the last bar keep the copies: the last bar is read from its record.
+    const quint64 loaded = r.doc.barPricesRevision;
+    const qsizetype count = r.doc.bars.size();
+    const double top = r.doc.bars.constLast().high + 40 * kT;
+    trade(r.doc.bars.constLast().time.addSecs(20), top);
+    QCOMPARE(r.doc.bars.size(), count);
+    QCOMPARE(r.doc.bars.constLast().high, top);
+    QCOMPARE(r.doc.barPricesRevision, loaded);
+    compare("trade in the last bar");
+
+    // A new bar; the one before it took a trade first.
+    trade(r.doc.bars.constLast().time.addSecs(30), top - 60 * kT);
+    trade(r.doc.bars.constLast().time.addSecs(65), top - 20 * kT);
+    QCOMPARE(r.doc.bars.size(), count + 1);
+    compare("new bar");
+
+    // Studies write their values into old bars, not their prices.
+    r.doc.calcAtr();
+    r.doc.calcRci();
+    r.doc.calcSupertrend();
+    r.doc.calcMovingAverages();
+    const quint64 studied = r.doc.barPricesRevision;
+    compare("studies");
+    QCOMPARE(r.doc.barPricesRevision, studied);
+
+    // A late trade in an old bar, far above and below it.
+    const qsizetype late = count / 2;
+    const double high = r.doc.bars.at(late).high + 60 * kT;
+    trade(r.doc.bars.at(late).time.addSecs(10), high);
+    trade(r.doc.bars.at(late + 1).time.addSecs(10), r.doc.bars.at(late + 1).low - 60 * kT);
+    QCOMPARE(r.doc.bars.at(late).high, high);
+    compare("late trades in old bars");
+
+    // Today's bar records over old bars.
+    const qsizetype recorded = count / 3;
+    const ClusterChartItem &old = r.doc.bars.at(recorded);
+    const QByteArray json = "[{\"m\":\"" + QByteArray::number(old.time.toSecsSinceEpoch())
+            + "\",\"po\":\"" + QByteArray::number(old.low - 40 * kT) + "\",\"pc\":\""
+            + QByteArray::number(old.high + 50 * kT) + "\",\"ph\":\""
+            + QByteArray::number(old.high + 50 * kT) + "\",\"pl\":\""
+            + QByteArray::number(old.low - 50 * kT) + "\"}]";
+    const double recordHigh = old.high + 50 * kT;
+    TodayChart::parseBarChartJson(json, 60, old.time.date(), 0, 60, kT, &r.doc, &r.sym,
+                                  QTime(0, 0), QTime(23, 59, 59));
+    QCOMPARE(r.doc.bars.at(recorded).high, recordHigh);
+    compare("bar records over old bars");
+
+    // A bar put between others moves every bar after it.
+    const qsizetype put = r.doc.findOrAddBar(r.doc.bars.at(count / 4).time.addSecs(30));
+    QCOMPARE(put, count / 4 + 1);
+    compare("a bar put between others");
+
+    // Other bars of the same count, loaded as the chart loads them.
+    const qsizetype shown = r.doc.bars.size();
+    r.doc.reset();
+    r.doc.instrument = &r.sym;
+    load(11);
+    while (r.doc.bars.size() < shown)
+        r.addBar({{r.doc.bars.constLast().close, 10, 5}});
+    QCOMPARE(r.doc.bars.size(), shown);
+    compare("reloaded");
 }
 
 void TstChartPaintBars::denseFootprintsMatchEveryCellRead_data()

@@ -2247,11 +2247,14 @@ void tst_ChartWin::reversalKeepsThePastDays()
     const double p = up ? last.high - 6 * step : last.low + 6 * step;
     const QDateTime at = win->doc.lastPriceTime.addSecs(1);
     win->posMarksPending = false;
+    const quint64 revision = win->doc.barPricesRevision;
     emit hub->sig_NewTradeData(trade(kEs, p, 4, at, up ? -1 : 1));
     QVERIFY(win->posMarksPending);
     QCOMPARE(int(win->doc.bars.constLast().reverseDirection), up ? 255 : 1);
     QCOMPARE(pastBars(), past);
     QCOMPARE(volume(), before + 4);
+    // Today's bars were built again: the painter's copies of the bars' prices are stale.
+    QVERIFY(win->doc.barPricesRevision != revision);
 }
 
 void tst_ChartWin::lastPriceFlag_data()
