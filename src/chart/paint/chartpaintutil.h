@@ -321,6 +321,22 @@ public:
         const bool inside = at.x() >= mLeft && at.y() >= mTop
                 && at.x() + stamp.width() - 1 <= mRight && at.y() + stamp.height() - 1 <= mBottom;
         const QRgb *pixels = stamp.pixels();
+        if (inside && at.x() + stamp.reach() - 1 <= mRight) {
+            // Every padded run in the writable pixels: whole groups of four, no clipping.
+            uchar *origin = mBits + qsizetype(at.y()) * mStride + qsizetype(at.x()) * 4;
+            if (PixelRuns::wide()) {
+                stamp.blendWide(origin, mStride);
+                return true;
+            }
+            for (const PixelRuns::Run &run : stamp.runs()) {
+                auto *dst = reinterpret_cast<QRgb *>(origin + qsizetype(run.y) * mStride) + run.x;
+                if (run.opaque)
+                    fill(dst, run.length, run.rgb);
+                else
+                    blendPadded(pixels + run.first, dst, run.length);
+            }
+            return true;
+        }
         for (const PixelRuns::Run &run : stamp.runs()) {
             const int y = at.y() + run.y;
             int x = at.x() + run.x;
@@ -357,12 +373,30 @@ private:
     {
         int k = 0;
 #ifdef __SSE2__
-        const __m128i v = _mm_set1_epi32(int(rgb));
-        for (; k + 4 <= n; k += 4)
-            _mm_storeu_si128(reinterpret_cast<__m128i *>(dst + k), v);
+        if (n >= 4) {
+            const __m128i v = _mm_set1_epi32(int(rgb));
+            for (; k + 4 <= n; k += 4)
+                _mm_storeu_si128(reinterpret_cast<__m128i *>(dst + k), v);
+            // The last four again, over pixels already set to the same colour.
+            if (k < n)
+                _mm_storeu_si128(reinterpret_cast<__m128i *>(dst + n - 4), v);
+            return;
+        }
 #endif
         for (; k < n; ++k)
             dst[k] = rgb;
+    }
+    // n pixels of src blended onto dst, src padded with transparent pixels to a multiple of
+    // four and dst writable that far.
+    static void blendPadded(const QRgb *src, QRgb *dst, int n)
+    {
+#ifdef __SSE2__
+        for (int k = 0; k < n; k += 4)
+            blend4(src + k, dst + k);
+#else
+        for (int k = 0; k < n; ++k)
+            dst[k] = src[k] + byteMul(dst[k], 255 - qAlpha(src[k]));
+#endif
     }
 #ifdef __SSE2__
     // Four pixels of blend() at once, the same arithmetic in 16-bit lanes.

@@ -230,9 +230,10 @@ private:
     TextStamp textStamp(QPainter *painter, const QString &fontKey, const QString &text);
     // The stamp of text under key, textStamp()'s key of its font key and text.
     TextStamp keyedTextStamp(QPainter *painter, const QString &key, const QString &text);
-    // text with its bounding box's top-left corner at topLeft.
+    // text with its bounding box's top-left corner at topLeft; with pixels, blended from the
+    // image of its glyphs where that leaves the same pixels.
     void drawStamped(QPainter *painter, const QString &fontKey, const QString &text,
-                     const QPoint &topLeft);
+                     const QPoint &topLeft, const ChartPaint::ImagePixels *pixels = nullptr);
     // With pixels, the label is blended from the image of its glyphs where that leaves the
     // same pixels.
     void drawLineLabel(QPainter *painter, const QString &fontKey, const QString &text, int right,

@@ -100,9 +100,21 @@ ChartPlot::TextStamp ChartPlot::keyedTextStamp(QPainter *painter, const QString 
 }
 
 void ChartPlot::drawStamped(QPainter *painter, const QString &fontKey, const QString &text,
-                            const QPoint &topLeft)
+                            const QPoint &topLeft, const ChartPaint::ImagePixels *pixels)
 {
-    painter->drawStaticText(topLeft, textStamp(painter, fontKey, text).text);
+    const QString key = fontKey + QChar(0x1f) + text;
+    const TextStamp stamp = keyedTextStamp(painter, key, text);
+    if (pixels && TextImages::usable(painter)) {
+        const QStaticText *staticText = &stamp.text;
+        const TextImages::Draw draw = [staticText](QPainter *p, const QPoint &o) {
+            p->drawStaticText(o, *staticText);
+        };
+        const TextImages::Entry &e = mTextImages.entry(painter, key,
+                                                       QRect(QPoint(0, 0), stamp.box.size()), draw);
+        TextImages::paint(painter, e, topLeft, draw, pixels);
+    } else {
+        painter->drawStaticText(topLeft, stamp.text);
+    }
     // Some paint engines draw the text with a pen of their own.
     pens.forget();
 }
@@ -171,6 +183,8 @@ void ChartPlot::drawOrders(QPainter *painter)
     const ChartPaint::ImagePixels pixels(painter);
 
     const qsizetype n = orders ? orders->size() : 0;
+    // The orders' prices on the tick grid, made when a label first sums its level.
+    QVarLengthArray<double, 64> roundedPrices;
     for (qsizetype k = 0; k <= n; ++k) {
         const bool isNew = k == n;
         if (isNew && !placing)
@@ -259,10 +273,16 @@ void ChartPlot::drawOrders(QPainter *painter)
             const double rounded = roundToTick(price, c->priceStep);
             if (priceListContains(labelled, rounded))
                 continue;
-            for (const ChartOrder &other : std::as_const(*orders)) {
+            if (roundedPrices.isEmpty()) {
+                roundedPrices.reserve(n);
+                for (const ChartOrder &other : std::as_const(*orders))
+                    roundedPrices.append(roundToTick(other.order.price, c->priceStep));
+            }
+            for (qsizetype j = 0; j < n; ++j) {
+                const ChartOrder &other = orders->at(j);
                 if (other.order.id == o.id)
                     continue;
-                if (isPriceEqual(roundToTick(other.order.price, c->priceStep), rounded)) {
+                if (isPriceEqual(roundedPrices[j], rounded)) {
                     sum += other.order.size;
                     ++count;
                 }
@@ -572,12 +592,14 @@ void ChartPlot::drawPosPL(QPainter *painter)
     const int gap = fm.horizontalAdvance(QStringLiteral("00"));
     const QRect clip = clipRect();
     const int top = int(clip.top() + 4 * zoom());
+    // The same texts paint after paint: blended from their images.
+    const ChartPaint::ImagePixels pixels(painter);
 
     QRect position = textStamp(painter, fontKey, m.positionText).box;
     position.moveTopLeft(QPoint(int(clip.left() + 5 * zoom()), top));
     if (!m.positionText.isEmpty()) {
         pens.set(m.qty > 0 ? positionBuyColor : positionSellColor);
-        drawStamped(painter, fontKey, m.positionText, position.topLeft());
+        drawStamped(painter, fontKey, m.positionText, position.topLeft(), &pixels);
     }
 
     const QColor positive = t->getColor(QStringLiteral("PositivePL"));
@@ -585,14 +607,14 @@ void ChartPlot::drawPosPL(QPainter *painter)
     const QColor profit = isLossText(m.openPLText) ? negative : positive;
     if (!t->getBool(QStringLiteral("HidePipsPL")) && !m.pipsText.isEmpty()) {
         pens.set(profit);
-        drawStamped(painter, fontKey, m.pipsText, QPoint(position.right() + gap, top));
+        drawStamped(painter, fontKey, m.pipsText, QPoint(position.right() + gap, top), &pixels);
     }
     if (t->getBool(QStringLiteral("HideOpenPL")) || m.openPLText.isEmpty())
         return;
     QRect first = textStamp(painter, fontKey, m.openPLText).box;
     first.moveTopRight(QPoint(int(clip.right() - 5 * zoom()), top));
     pens.set(profit);
-    drawStamped(painter, fontKey, m.openPLText, first.topLeft());
+    drawStamped(painter, fontKey, m.openPLText, first.topLeft(), &pixels);
     if (m.openPLText2.isEmpty())
         return;
     font.setPixelSize(qMax(1, int(size / 1.4)));
@@ -601,5 +623,5 @@ void ChartPlot::drawPosPL(QPainter *painter)
     QRect second = textStamp(painter, smallKey, m.openPLText2).box;
     second.moveTopRight(QPoint(first.right(), first.bottom() + 1));
     pens.set(isLossText(m.openPLText2) ? negative : positive);
-    drawStamped(painter, smallKey, m.openPLText2, second.topLeft());
+    drawStamped(painter, smallKey, m.openPLText2, second.topLeft(), &pixels);
 }

@@ -18,7 +18,8 @@ public:
         int x;
         int y;
         int length;
-        // One opaque colour over the whole run, else the run's pixels from first on.
+        // One opaque colour over the whole run, else the run's pixels from first on, padded
+        // with transparent ones to a multiple of four.
         bool opaque;
         QRgb rgb;
         int first;
@@ -32,6 +33,7 @@ public:
             return;
         mWidth = image.width();
         mHeight = image.height();
+        mReach = mWidth;
         for (int y = 0; y < mHeight; ++y) {
             const auto *line = reinterpret_cast<const QRgb *>(image.constScanLine(y));
             int x = 0;
@@ -73,6 +75,14 @@ public:
     int height() const { return mHeight; }
     const QList<Run> &runs() const { return mRuns; }
     const QRgb *pixels() const { return mPixels.constData(); }
+    // One past the last column the padded blended runs reach (at least width()).
+    int reach() const { return mReach; }
+    // Whether blendWide() may be used: eight pixels at a time where the processor can.
+    // Tests switch it off to compare both.
+    static bool &wide();
+    // The runs blended in source-over onto 32-bit premultiplied pixels, the stamp's corner
+    // at origin, rows stride bytes apart; every padded run must lie in writable pixels.
+    void blendWide(uchar *origin, qsizetype stride) const;
 
 private:
     static constexpr int kFillFrom = 4;
@@ -84,11 +94,17 @@ private:
         mRuns.append(Run{from, y, to - from, false, 0, int(mPixels.size())});
         for (int k = from; k < to; ++k)
             mPixels.append(line[k]);
+        // A transparent pixel blends to what is there: four at a time to the run's end.
+        const int padded = (to - from + 3) & ~3;
+        for (int k = to - from; k < padded; ++k)
+            mPixels.append(0);
+        mReach = qMax(mReach, from + padded);
     }
     QList<Run> mRuns;
     QList<QRgb> mPixels;
     int mWidth = 0;
     int mHeight = 0;
+    int mReach = 0;
     bool mValid = false;
 };
 

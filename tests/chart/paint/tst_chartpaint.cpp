@@ -491,16 +491,32 @@ void TstChartPaint::stampedMarksMatchDrawnOnes()
 void TstChartPaint::pixelRunsBlendAsImages_data()
 {
     QTest::addColumn<QPoint>("at");
-    QTest::addColumn<bool>("clipped");
+    QTest::addColumn<QRect>("clip");
     QTest::addColumn<int>("format");
-    QTest::newRow("inside") << QPoint(20, 15) << false << int(QImage::Format_RGB32);
+    const QRect none;
+    const QRect small(10, 12, 9, 7);
+    QTest::newRow("inside") << QPoint(20, 15) << none << int(QImage::Format_RGB32);
     QTest::newRow("inside, premultiplied")
-            << QPoint(20, 15) << false << int(QImage::Format_ARGB32_Premultiplied);
-    QTest::newRow("over the left and top edges") << QPoint(-9, -6) << false << int(QImage::Format_RGB32);
+            << QPoint(20, 15) << none << int(QImage::Format_ARGB32_Premultiplied);
+    QTest::newRow("over the left and top edges") << QPoint(-9, -6) << none << int(QImage::Format_RGB32);
     QTest::newRow("over the right and bottom edges")
-            << QPoint(70, 52) << false << int(QImage::Format_RGB32);
-    QTest::newRow("across a clip rect") << QPoint(3, 4) << true << int(QImage::Format_RGB32);
-    QTest::newRow("off the image") << QPoint(200, 10) << false << int(QImage::Format_RGB32);
+            << QPoint(70, 52) << none << int(QImage::Format_RGB32);
+    QTest::newRow("across a clip rect") << QPoint(3, 4) << small << int(QImage::Format_RGB32);
+    QTest::newRow("off the image") << QPoint(200, 10) << none << int(QImage::Format_RGB32);
+    // Runs padded to groups of four pixels reach two columns past this stamp's width.
+    QTest::newRow("flush with the right edge") << QPoint(57, 20) << none << int(QImage::Format_RGB32);
+    QTest::newRow("padding a pixel over the right edge")
+            << QPoint(56, 20) << none << int(QImage::Format_RGB32);
+    QTest::newRow("padding flush with the right edge")
+            << QPoint(55, 20) << none << int(QImage::Format_RGB32);
+    QTest::newRow("padding flush with the bottom right corner")
+            << QPoint(55, 43) << none << int(QImage::Format_RGB32);
+    QTest::newRow("flush with a clip's right edge")
+            << QPoint(30, 20) << QRect(0, 0, 53, 60) << int(QImage::Format_RGB32);
+    QTest::newRow("padding a pixel over a clip's right edge")
+            << QPoint(30, 20) << QRect(0, 0, 54, 60) << int(QImage::Format_RGB32);
+    QTest::newRow("padding flush with a clip's right edge, premultiplied")
+            << QPoint(30, 20) << QRect(0, 0, 55, 60) << int(QImage::Format_ARGB32_Premultiplied);
 }
 
 // A stamp kept as runs leaves what drawImage leaves: transparent, partly covered and opaque
@@ -508,7 +524,7 @@ void TstChartPaint::pixelRunsBlendAsImages_data()
 void TstChartPaint::pixelRunsBlendAsImages()
 {
     QFETCH(QPoint, at);
-    QFETCH(bool, clipped);
+    QFETCH(QRect, clip);
     QFETCH(int, format);
     QImage stamp(23, 17, QImage::Format_ARGB32_Premultiplied);
     quint32 state = 7;
@@ -527,26 +543,34 @@ void TstChartPaint::pixelRunsBlendAsImages()
     }
     const ChartPaint::PixelRuns runs(stamp);
     QVERIFY(runs.isValid());
+    QCOMPARE(runs.reach(), stamp.width() + 2);
     QImage back(80, 60, QImage::Format(format));
     for (int y = 0; y < back.height(); ++y)
         for (int x = 0; x < back.width(); ++x)
             back.setPixel(x, y, qRgb(x * 3, y * 4, (x * y) % 256));
     QImage drawn = back;
     {
-        QPainter p(&back);
-        if (clipped)
-            p.setClipRect(QRect(10, 12, 9, 7));
-        const ChartPaint::ImagePixels pixels(&p);
-        QVERIFY(pixels);
-        QVERIFY(pixels.blend(runs, at));
-    }
-    {
         QPainter p(&drawn);
-        if (clipped)
-            p.setClipRect(QRect(10, 12, 9, 7));
+        if (!clip.isNull())
+            p.setClipRect(clip);
         p.drawImage(at, stamp);
     }
-    QCOMPARE(back, drawn);
+    // Eight pixels at a time where the processor can, and four.
+    const bool wide = ChartPaint::PixelRuns::wide();
+    for (bool w : {wide, false}) {
+        ChartPaint::PixelRuns::wide() = w;
+        QImage blended = back;
+        {
+            QPainter p(&blended);
+            if (!clip.isNull())
+                p.setClipRect(clip);
+            const ChartPaint::ImagePixels pixels(&p);
+            QVERIFY(pixels);
+            QVERIFY(pixels.blend(runs, at));
+        }
+        ChartPaint::PixelRuns::wide() = wide;
+        QCOMPARE(blended, drawn);
+    }
 }
 
 void TstChartPaint::thinFillsMatchLines()

@@ -162,6 +162,8 @@ private slots:
     void sizeImagesMatchTexts();
     void orderLabelImagesMatchTexts_data();
     void orderLabelImagesMatchTexts();
+    void positionTextImagesMatchTexts_data();
+    void positionTextImagesMatchTexts();
     void positionLine();
     void profitTexts_data();
     void profitTexts();
@@ -741,6 +743,61 @@ void TstChartTrading::orderLabelImagesMatchTexts()
     // The labels are there: without them the picture differs.
     r.trading.setBool("HideOrderComment", true);
     QVERIFY(paint(true) != drawn);
+}
+
+void TstChartTrading::positionTextImagesMatchTexts_data()
+{
+    QTest::addColumn<double>("zoom");
+    QTest::addColumn<int>("format");
+    QTest::addColumn<int>("qty");
+    QTest::addColumn<QString>("open");
+    QTest::newRow("bought, profit") << 1.0 << int(QImage::Format_RGB32) << 2 << "$125.00";
+    QTest::newRow("sold, loss, premultiplied")
+            << 1.0 << int(QImage::Format_ARGB32_Premultiplied) << -3 << "-$40.50";
+    QTest::newRow("zoom 1.5") << 1.5 << int(QImage::Format_RGB32) << 2 << "$125.00";
+}
+
+// The position and profit texts blended from the images of their glyphs leave the pixels of
+// the texts, over the bars, in both sizes, and again after the texts change.
+void TstChartTrading::positionTextImagesMatchTexts()
+{
+    QFETCH(double, zoom);
+    QFETCH(int, format);
+    QFETCH(int, qty);
+    QFETCH(QString, open);
+    TradingRig r(hub.get());
+    r.doc.chartKind = 1;
+    r.plot->setScaleFactor(zoom, 1);
+    r.setView(0, 95);
+    PositionMarks &m = r.doc.positionMarks;
+    m.qty = qty;
+    m.avgPrice = 101;
+    m.positionText = qty > 0 ? "2 L Bought" : "3 L Sold";
+    m.pipsText = "+4.5pips";
+    m.openPLText = open;
+    m.openPLText2 = "1.2%";
+    const QSize size = r.item.viewport().size();
+    const auto paint = [&](bool images) {
+        TextImages::enabled() = images;
+        QImage img(size, QImage::Format(format));
+        img.fill(QColor(0x20, 0x30, 0x40));
+        {
+            QPainter p(&img);
+            r.plot->draw(&p);
+        }
+        TextImages::enabled() = true;
+        return img;
+    };
+    const QImage blended = paint(true);
+    QCOMPARE(blended, paint(false));
+    m.pipsText = "-1.5pips";
+    m.openPLText = "-$12.00";
+    const QImage changed = paint(true);
+    QCOMPARE(changed, paint(false));
+    QVERIFY(changed != blended);
+    // The texts are there: flat, the picture differs.
+    m.qty = 0;
+    QVERIFY(paint(true) != changed);
 }
 
 void TstChartTrading::positionLine()
