@@ -13,7 +13,6 @@
 
 #include <cmath>
 #include <limits>
-#include <vector>
 
 using namespace ChartPaint;
 
@@ -79,12 +78,6 @@ void ChartPlot::drawVwap(QPainter *painter, int first, int last)
     const StudyRows &studies = studyRows(first > 0 ? first - 1 : first, last);
     const ClusterChartItem *bars = c->bars.constData();
     const double priceStep = c->priceStep;
-    const auto bandPrice = [priceStep](const VwapDevItem &d, double value, double deviation) {
-        return d.devType == VwapTypes::DtPips ? value + d.devSize * priceStep
-                                              : value + d.devSize * deviation / 10;
-    };
-    // Each band's pixels at the values read, mapped in one run.
-    std::vector<std::vector<int>> bandYs;
     for (int m = 0; m < n; ++m) {
         VwapItem *row = rows.at(m);
         if (!row->hasData)
@@ -114,16 +107,6 @@ void ChartPlot::drawVwap(QPainter *painter, int first, int last)
         const StudyRows::Pixels ys
                 = mStudyRows->pixels(StudyRows::VwapValue0 + m, py);
         const quint8 startBit = quint8(StudyRows::VwapStart0 << m);
-        if (bandYs.size() < size_t(devCount))
-            bandYs.resize(size_t(devCount));
-        for (qsizetype k = 0; k < devCount; ++k) {
-            if (devs[k].devSize == 0)
-                continue;
-            std::vector<int> &out = bandYs[size_t(k)];
-            out.resize(size_t(last - first + 1));
-            for (int j = first; j <= last; ++j)
-                out[size_t(j - first)] = py(bandPrice(devs[k], values[j], deviations[j]));
-        }
         for (int j = first; j <= last; ++j) {
             double value = values[j];
             double deviation = deviations[j];
@@ -163,10 +146,15 @@ void ChartPlot::drawVwap(QPainter *painter, int first, int last)
                 VwapDevItem &d = devs[k];
                 if (d.devSize == 0)
                     continue;
-                if (d.devType != VwapTypes::DtPips && std::isnan(deviation))
-                    continue;
-                const int yb = read ? bandYs[size_t(k)][size_t(j - first)]
-                                    : py(bandPrice(d, value, deviation));
+                double price;
+                if (d.devType == VwapTypes::DtPips) {
+                    price = value + d.devSize * priceStep;
+                } else {
+                    if (std::isnan(deviation))
+                        continue;
+                    price = value + d.devSize * deviation / 10;
+                }
+                const int yb = py(price);
                 if (yb != y && !start && d.prevY != kNone) {
                     // Bands past the last chain share its batch, segment by segment.
                     if (k < kBatches - 1) {
