@@ -63,30 +63,33 @@ Band bottomBand(const QRect &clip, int visibleSize)
 // rows already drawn in its pixel column (ColumnMemory): the line looks the same, and its
 // cost follows the pixels.
 
-// Sliding extreme of the values from..to over windows of n: out[k - from] is the extreme of
-// the values k - n + 1 .. k that lie in from..to (NaN when the window holds none). better
-// says whether a beats b. A monotonic queue keeps it linear in the count, whatever n is.
-// values[k - from] is bar k's value.
+// Sliding extreme over windows of n: out[k] is the extreme of values k - n + 1 .. k that
+// exist (NaN when the window holds none; NaN values are skipped). better says whether a
+// beats b. In blocks of n a window is the tail of one block and the head of the next, so
+// each value is looked at three times whatever n is.
 template<typename Better>
-void slidingExtreme(const std::vector<double> &values, qint64 from, qint64 to, int n,
-                    Better better, std::vector<double> &out, std::vector<qint64> &queue)
+void slidingExtreme(const std::vector<double> &values, int n, Better better,
+                    std::vector<double> &out, std::vector<double> &tails)
 {
-    out.assign(size_t(to - from + 1), std::numeric_limits<double>::quiet_NaN());
-    queue.clear();
-    size_t head = 0;
-    const auto at = [&](qint64 k) { return values[size_t(k - from)]; };
-    for (qint64 k = from; k <= to; ++k) {
-        const double v = at(k);
-        if (!std::isnan(v)) {
-            while (queue.size() > head && !better(at(queue.back()), v))
-                queue.pop_back();
-            queue.push_back(k);
-        }
-        while (queue.size() > head && queue[head] <= k - n)
-            ++head;
-        if (queue.size() > head)
-            out[size_t(k - from)] = at(queue[head]);
-    }
+    const auto best = [&better](double a, double b) {
+        if (std::isnan(a))
+            return b;
+        if (std::isnan(b))
+            return a;
+        return better(b, a) ? b : a;
+    };
+    const size_t count = values.size();
+    const size_t block = size_t(n);
+    // out first holds the heads: the extreme from the block's start to k.
+    out.resize(count);
+    tails.resize(count);
+    for (size_t k = 0; k < count; ++k)
+        out[k] = k % block == 0 ? values[k] : best(out[k - 1], values[k]);
+    for (size_t k = count; k-- > 0;)
+        tails[k] = (k + 1) % block == 0 || k + 1 == count ? values[k]
+                                                          : best(tails[k + 1], values[k]);
+    for (size_t k = block - 1; k < count; ++k)
+        out[k] = best(tails[k + 1 - block], out[k]);
 }
 } // namespace
 
@@ -470,11 +473,11 @@ void ChartPlot::drawWilliamsFractals(QPainter *painter, int first, int last)
     }
     std::vector<double> highs;
     std::vector<double> lows;
-    std::vector<qint64> queue;
+    std::vector<double> tails;
     const auto greater = [](double a, double b) { return a > b; };
     const auto less = [](double a, double b) { return a < b; };
-    slidingExtreme(barHighs, from - n, to + n, n, greater, highs, queue);
-    slidingExtreme(barLows, from - n, to + n, n, less, lows, queue);
+    slidingExtreme(barHighs, n, greater, highs, tails);
+    slidingExtreme(barLows, n, less, lows, tails);
     const auto windowOf = [&](const std::vector<double> &w, qint64 i, bool high) {
         // Before: the window ending at i - 1; after: the one ending at i + n.
         const double a = w[size_t(i - 1 - (from - n))];

@@ -159,6 +159,8 @@ private slots:
 
     void tdSequentialLines();
     void williamsFractals();
+    void williamsFractalsAsWindows_data();
+    void williamsFractalsAsWindows();
     void rsiBand();
     void atrNeedsPeriodAndScale();
     void supertrendTurn();
@@ -580,6 +582,75 @@ void TstChartPaintStudies::williamsFractals()
     const QList<QPolygonF> bottoms = polygonsIn(*dev, up);
     QCOMPARE(bottoms.size(), 1);
     QCOMPARE(bottoms.first().boundingRect().center().x(), double(r.xOf(5)));
+}
+
+void TstChartPaintStudies::williamsFractalsAsWindows_data()
+{
+    QTest::addColumn<int>("period");
+    QTest::newRow("1") << 1;
+    QTest::newRow("2") << 2;
+    QTest::newRow("7") << 7;
+    QTest::newRow("40, past the runs of empty bars") << 40;
+}
+
+// Fractals over 300 bars of a wave on a coarse price grid (many equal highs and lows) with
+// runs of empty bars: a bar is marked where its price beats every bar with one within period bars
+// on both sides.
+void TstChartPaintStudies::williamsFractalsAsWindows()
+{
+    QFETCH(int, period);
+    PaintRig r(hub.get());
+    QRandomGenerator random(quint32(period) * 7 + 1);
+    const int count = 300;
+    for (int i = 0; i < count; ++i) {
+        const int wave = int(std::lround(25 + 24 * std::sin(i * 0.07)));
+        const double low = 100 + (wave + int(random.bounded(8))) * kT;
+        r.addBar({{low, 10, 0}, {low + int(random.bounded(4)) * kT, 10, 0}});
+    }
+    for (int i = 0; i < count; ++i) {
+        // Empty bars: a run of 3 every 50 and a run of 45 from 200.
+        if (i % 50 == 10 || i % 50 == 11 || i % 50 == 12 || (i >= 200 && i < 245))
+            r.doc.bars[i].high = r.doc.bars[i].low = ClusterChartItem::NaN;
+    }
+    const QColor up(0x00, 0x90, 0x00);
+    const QColor down(0x90, 0x00, 0x00);
+    TnBaseProp &s = r.doc.stWilliamsFractals;
+    s.setBool("Show", true);
+    s.setInt("Period", period);
+    s.setColor("UpColor", up);
+    s.setColor("DownColor", down);
+    r.keyAxis->setRange(QCPRange(-1, count));
+    r.valueAxis->setRange(QCPRange(99, 116));
+    const auto dev = recorded(r);
+    const auto marked = [&](bool high) {
+        QList<int> out;
+        for (int i = period; i < count - period; ++i) {
+            const double v = high ? r.doc.bars.at(i).high : r.doc.bars.at(i).low;
+            if (std::isnan(v))
+                continue;
+            bool beaten = false;
+            for (int k = i - period; k <= i + period; ++k) {
+                const double o = high ? r.doc.bars.at(k).high : r.doc.bars.at(k).low;
+                if (k != i && !std::isnan(o) && (high ? o >= v : o <= v))
+                    beaten = true;
+            }
+            if (!beaten)
+                out << r.xOf(i);
+        }
+        return out;
+    };
+    const auto centres = [&](const QColor &c) {
+        QList<int> out;
+        for (const QPolygonF &p : polygonsIn(*dev, c))
+            out << int(p.at(2).x());
+        return out;
+    };
+    const QList<int> tops = marked(true);
+    const QList<int> bottoms = marked(false);
+    QVERIFY(!tops.isEmpty());
+    QVERIFY(!bottoms.isEmpty());
+    QCOMPARE(centres(down), tops);
+    QCOMPARE(centres(up), bottoms);
 }
 
 void TstChartPaintStudies::rsiBand()
