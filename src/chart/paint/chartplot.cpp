@@ -2,6 +2,7 @@
 
 #include "chart/data/clusterchart.h"
 #include "chart/paint/chartpaintutil.h"
+#include "chart/paint/studyrows.h"
 #include "chart/plot/tnaxis.h"
 #include "hub/tndata.h"
 #include "market/symbolinfoitem.h"
@@ -193,6 +194,7 @@ ChartPlot::ChartPlot(TnAxis *keyAxis, TnAxis *valueAxis, ClusterChart *chartDoc,
     , owner(ownerWin)
     , drawTool(this)
     , mBarPixels(std::make_unique<ChartPaint::BarPixelTable>())
+    , mStudyRows(std::make_unique<ChartPaint::StudyRows>())
 {
     chart = chartDoc;
 }
@@ -340,6 +342,8 @@ void ChartPlot::drawPlot(QPainter *painter)
         drawContractLines(painter, first, last);
 
     readStyle();
+    // The bars may have changed since the last paint.
+    mStudyRows->reset();
 
     visibleMaxima = false;
     drawVertHist(painter, first, last);

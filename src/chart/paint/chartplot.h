@@ -28,6 +28,7 @@ class TnBaseWin;
 struct LimitCellState;
 namespace ChartPaint {
 class BarPixelTable;
+class StudyRows;
 }
 
 // Pens and brushes of one paint, set on the painter only when they change; recent ones are
@@ -227,6 +228,10 @@ private:
     TextImages mTextImages;
     // The bars' pixel columns, shared by the study lines.
     std::unique_ptr<ChartPaint::BarPixelTable> mBarPixels;
+    // The study values of the paint's bars, read once for all the study lines.
+    std::unique_ptr<ChartPaint::StudyRows> mStudyRows;
+    // The rows of from..to: from is first - 1 when first > 0, as the lines start there.
+    const ChartPaint::StudyRows &studyRows(int from, int to);
     TextStamp textStamp(QPainter *painter, const QString &fontKey, const QString &text);
     // The stamp of text under key, textStamp()'s key of its font key and text.
     TextStamp keyedTextStamp(QPainter *painter, const QString &key, const QString &text);

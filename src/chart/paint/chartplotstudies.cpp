@@ -6,6 +6,7 @@
 #include "chart/paint/chartpaintutil.h"
 #include "chart/data/clusterchart.h"
 #include "chart/paint/linebatch.h"
+#include "chart/paint/studyrows.h"
 #include "chart/plot/tnaxis.h"
 #include "settings/tnbaseprop.h"
 #include "hub/tndata.h"
@@ -62,31 +63,50 @@ Band bottomBand(const QRect &clip, int visibleSize)
 // rows already drawn in its pixel column (ColumnMemory): the line looks the same, and its
 // cost follows the pixels.
 
-// Sliding extreme of the values from..to over windows of n: out[k - from] is the extreme of
-// the values k - n + 1 .. k that lie in from..to (NaN when the window holds none). better
-// says whether a beats b. A monotonic queue keeps it linear in the count, whatever n is.
+// Sliding extreme over windows of n: out[k] is the extreme of values k - n + 1 .. k that
+// exist (NaN when the window holds none; NaN values are skipped). better says whether a
+// beats b. In blocks of n a window is the tail of one block and the head of the next, so
+// each value is looked at three times whatever n is.
 template<typename Better>
-void slidingExtreme(const QList<ClusterChartItem> &bars, double ClusterChartItem::*field,
-                    qint64 from, qint64 to, int n, Better better, std::vector<double> &out,
-                    std::vector<qint64> &queue)
+void slidingExtreme(const std::vector<double> &values, int n, Better better,
+                    std::vector<double> &out, std::vector<double> &tails)
 {
-    out.assign(size_t(to - from + 1), std::numeric_limits<double>::quiet_NaN());
-    queue.clear();
-    size_t head = 0;
-    for (qint64 k = from; k <= to; ++k) {
-        const double v = bars.at(k).*field;
-        if (!std::isnan(v)) {
-            while (queue.size() > head && !better(bars.at(queue.back()).*field, v))
-                queue.pop_back();
-            queue.push_back(k);
-        }
-        while (queue.size() > head && queue[head] <= k - n)
-            ++head;
-        if (queue.size() > head)
-            out[size_t(k - from)] = bars.at(queue[head]).*field;
-    }
+    const auto best = [&better](double a, double b) {
+        if (std::isnan(a))
+            return b;
+        if (std::isnan(b))
+            return a;
+        return better(b, a) ? b : a;
+    };
+    const size_t count = values.size();
+    const size_t block = size_t(n);
+    // out first holds the heads: the extreme from the block's start to k.
+    out.resize(count);
+    tails.resize(count);
+    for (size_t k = 0; k < count; ++k)
+        out[k] = k % block == 0 ? values[k] : best(out[k - 1], values[k]);
+    for (size_t k = count; k-- > 0;)
+        tails[k] = (k + 1) % block == 0 || k + 1 == count ? values[k]
+                                                          : best(tails[k + 1], values[k]);
+    for (size_t k = block - 1; k < count; ++k)
+        out[k] = best(tails[k + 1 - block], out[k]);
 }
 } // namespace
+
+const ChartPaint::StudyRows &ChartPlot::studyRows(int from, int to)
+{
+    ClusterChart *c = chart;
+    StudyRows::Fields f;
+    f.vwapRows = int(qMin<qsizetype>(c->vwap.rows.size(), 4));
+    f.twap = c->stTWap.getBool(QStringLiteral("Show"));
+    f.averages = c->movingAverageOn;
+    f.rsi = c->stRCI.getBool(QStringLiteral("Show"));
+    f.atr = c->stATR.getBool(QStringLiteral("Show"));
+    f.supertrend = c->stSupertrend.getBool(QStringLiteral("Show"));
+    f.unfinished = c->stUnfinishedAuction.getBool(QStringLiteral("Show"));
+    mStudyRows->read(c->bars, from, to, f);
+    return *mStudyRows;
+}
 
 // ---- Bottom band: ATR and RSI ----
 
@@ -114,9 +134,14 @@ void ChartPlot::drawAtr(QPainter *painter, int first, int last)
     ColumnMemory column;
     const int from = first > 0 ? first - 1 : first;
     const ChartPaint::BarPixelTable::Row columns = mBarPixels->pixels(px, shift, from, last);
+    const StudyRows::Row atrs = studyRows(from, last).row(StudyRows::Atr);
     for (int i = from; i <= last; ++i) {
-        fetchAhead(c->bars, i + kFetchAhead, &ClusterChartItem::atr);
-        const double v = c->atrValue(i);
+        double v = atrs[i];
+        // A value read keeps the maximum as atrValue() would.
+        if (std::isnan(v))
+            v = c->atrValue(i);
+        else if (v > c->atrMax)
+            c->atrMax = v;
         if (std::isnan(v))
             continue;
         // The scale is read after the value: computing it may raise the maximum.
@@ -186,11 +211,15 @@ void ChartPlot::drawRsi(QPainter *painter, int first, int last)
     ColumnChain averageChain(average);
     const int from = first > 0 ? first - 1 : first;
     const ChartPaint::BarPixelTable::Row columns = mBarPixels->pixels(px, shift, from, last);
+    const StudyRows &rows = studyRows(from, last);
+    const StudyRows::Row rsis = rows.row(StudyRows::Rsi);
+    const StudyRows::Row averages = rows.row(StudyRows::RsiAverage);
     // Detached once, not at every bar.
     ClusterChartItem *bars = c->bars.data();
     for (int i = from; i <= last; ++i) {
-        fetchAhead(c->bars, i + kFetchAhead, &ClusterChartItem::rci);
-        const double r = c->rciValue(i);
+        double r = rsis[i];
+        if (std::isnan(r))
+            r = c->rciValue(i);
         if (std::isnan(r))
             continue;
         const int x = columns[i];
@@ -205,12 +234,16 @@ void ChartPlot::drawRsi(QPainter *painter, int first, int last)
             prev = {true, x, y};
         if (!sma)
             continue;
-        ClusterChartItem &bar = bars[i];
-        if (std::isnan(bar.rciAverage))
-            bar.rciAverage = c->averageValue(i, smaPeriod);
-        if (std::isnan(bar.rciAverage))
+        double average = averages[i];
+        if (std::isnan(average)) {
+            ClusterChartItem &bar = bars[i];
+            if (std::isnan(bar.rciAverage))
+                bar.rciAverage = c->averageValue(i, smaPeriod);
+            average = bar.rciAverage;
+        }
+        if (std::isnan(average))
             continue;
-        const int ys = band.y(bar.rciAverage, 100);
+        const int ys = band.y(average, 100);
         if (smaColumn.covers(x, ys, ys))
             continue;
         smaColumn.add(x, ys, ys);
@@ -249,17 +282,32 @@ void ChartPlot::drawSupertrend(QPainter *painter, int first, int last)
     int prevLower = 0;
     const int from = first > 0 ? first - 1 : first;
     const ChartPaint::BarPixelTable::Row columns = mBarPixels->pixels(px, 0.0, from, last);
+    const StudyRows &rows = studyRows(from, last);
+    const StudyRows::Row uppers = rows.row(StudyRows::SupertrendUpper);
+    const StudyRows::Row lowers = rows.row(StudyRows::SupertrendLower);
+    const StudyRows::Pixels upperYs
+            = mStudyRows->pixels(StudyRows::SupertrendUpper, py);
+    const StudyRows::Pixels lowerYs
+            = mStudyRows->pixels(StudyRows::SupertrendLower, py);
     for (int i = from; i <= last; ++i) {
-        fetchAhead(c->bars, i + kFetchAhead, &ClusterChartItem::supertrendUpper);
-        c->supertrendValue(i);
-        const ClusterChartItem &bar = c->bars.at(i);
-        if (std::isnan(bar.supertrendUpper))
+        double upper = uppers[i];
+        double lower = lowers[i];
+        bool falling = rows.flags(i) & StudyRows::SupertrendFalling;
+        const bool read = !std::isnan(upper);
+        // A bar with a value read has nothing to compute.
+        if (!read) {
+            c->supertrendValue(i);
+            const ClusterChartItem &bar = c->bars.at(i);
+            upper = bar.supertrendUpper;
+            lower = bar.supertrendLower;
+            falling = bar.supertrendDirection == -1;
+        }
+        if (std::isnan(upper))
             continue;
         const int x = columns[i];
-        const int yu = py(bar.supertrendUpper);
-        const int yl = py(bar.supertrendLower);
+        const int yu = read ? upperYs[i] : py(upper);
+        const int yl = read ? lowerYs[i] : py(lower);
         // Within a column already drawn, only a turn of the trend or a new extent draws.
-        const bool falling = bar.supertrendDirection == -1;
         const int yd = falling ? yu : yl;
         if (havePrev && falling == prevDown && column.covers(x, yd, yd))
             continue;
@@ -322,22 +370,32 @@ void ChartPlot::drawMovingAverages(QPainter *painter, int first, int last)
     ChartPaint::PriceColumn prices[5] = {noPrices, noPrices, noPrices, noPrices, noPrices};
     const int from = first > 0 ? first - 1 : first;
     const ChartPaint::BarPixelTable::Row columns = mBarPixels->pixels(px, 0.0, from, last);
+    const StudyRows &rows = studyRows(from, last);
+    StudyRows::Row values[5];
+    StudyRows::Pixels ys[5];
+    for (int k = 0; k < count; ++k) {
+        values[k] = rows.row(StudyRows::Average0 + lines[k].line);
+        ys[k] = mStudyRows->pixels(StudyRows::Average0 + lines[k].line, py);
+    }
     // Detached once, not at every bar.
     ClusterChartItem *bars = c->bars.data();
     for (int i = from; i <= last; ++i) {
-        fetchAhead(c->bars, i + kFetchAhead, &ClusterChartItem::movingAverages);
-        ClusterChartItem &bar = bars[i];
         const int x = columns[i];
         for (int k = 0; k < count; ++k) {
             Average &a = lines[k];
-            double &v = bar.movingAverages[a.line];
-            if (std::isnan(v))
-                v = c->movingAverageValue(i, a.line, a.period, a.type);
+            double v = values[k][i];
+            const bool read = !std::isnan(v);
+            if (!read) {
+                double &stored = bars[i].movingAverages[a.line];
+                if (std::isnan(stored))
+                    stored = c->movingAverageValue(i, a.line, a.period, a.type);
+                v = stored;
+            }
             if (std::isnan(v))
                 continue;
             if (x == a.column.column && prices[k].covers(x, v, v))
                 continue;
-            const int y = py(v);
+            const int y = read ? ys[k][i] : py(v);
             if (a.column.covers(x, y, y))
                 continue;
             a.column.add(x, y, y);
@@ -403,15 +461,23 @@ void ChartPlot::drawWilliamsFractals(QPainter *painter, int first, int last)
     const int height = chartPixel(half * 1.73205 * 0.5);
     const int gap = int(6 * zoom());
 
-    // The extremes of the n bars before each bar and of the n after it.
+    // The extremes of the n bars before each bar and of the n after it, from the prices
+    // read in one pass.
     const QList<ClusterChartItem> &bars = c->bars;
+    std::vector<double> barHighs(size_t(to - from + 1 + 2 * n));
+    std::vector<double> barLows(barHighs.size());
+    for (qint64 k = from - n; k <= to + n; ++k) {
+        const ClusterChartItem &bar = bars.at(k);
+        barHighs[size_t(k - (from - n))] = bar.high;
+        barLows[size_t(k - (from - n))] = bar.low;
+    }
     std::vector<double> highs;
     std::vector<double> lows;
-    std::vector<qint64> queue;
+    std::vector<double> tails;
     const auto greater = [](double a, double b) { return a > b; };
     const auto less = [](double a, double b) { return a < b; };
-    slidingExtreme(bars, &ClusterChartItem::high, from - n, to + n, n, greater, highs, queue);
-    slidingExtreme(bars, &ClusterChartItem::low, from - n, to + n, n, less, lows, queue);
+    slidingExtreme(barHighs, n, greater, highs, tails);
+    slidingExtreme(barLows, n, less, lows, tails);
     const auto windowOf = [&](const std::vector<double> &w, qint64 i, bool high) {
         // Before: the window ending at i - 1; after: the one ending at i + n.
         const double a = w[size_t(i - 1 - (from - n))];
@@ -428,9 +494,9 @@ void ChartPlot::drawWilliamsFractals(QPainter *painter, int first, int last)
         const QColor &color = side > 0 ? down : up;
         pens.set(color, 1);
         pens.setBrush(color);
+        const std::vector<double> &prices = side > 0 ? barHighs : barLows;
         for (qint64 i = from; i <= to; ++i) {
-            const ClusterChartItem &bar = bars.at(i);
-            const double v = side > 0 ? bar.high : bar.low;
+            const double v = prices[size_t(i - (from - n))];
             if (std::isnan(v))
                 continue;
             const double other = windowOf(side > 0 ? highs : lows, i, side > 0);

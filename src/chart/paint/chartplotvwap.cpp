@@ -5,6 +5,7 @@
 #include "chart/paint/chartpaintutil.h"
 #include "chart/data/clusterchart.h"
 #include "chart/paint/linebatch.h"
+#include "chart/paint/studyrows.h"
 #include "chart/plot/tnaxis.h"
 #include "settings/tnbaseprop.h"
 
@@ -74,6 +75,7 @@ void ChartPlot::drawVwap(QPainter *painter, int first, int last)
         bandChains[k].setBatch(bands[k]);
     }
     const ChartPaint::BarPixelTable::Row columns = mBarPixels->pixels(px, 0.0, first, last);
+    const StudyRows &studies = studyRows(first > 0 ? first - 1 : first, last);
     const ClusterChartItem *bars = c->bars.constData();
     const double priceStep = c->priceStep;
     for (int m = 0; m < n; ++m) {
@@ -99,22 +101,34 @@ void ChartPlot::drawVwap(QPainter *painter, int first, int last)
         qint32 high = st[StHigh];
         qint32 prevX = st[StPrevX];
         qint32 prevY = st[StPrevY];
+        const StudyRows::Row values = studies.row(StudyRows::VwapValue0 + m);
+        const StudyRows::Row deviations
+                = studies.row(StudyRows::VwapDeviation0 + m);
+        const StudyRows::Pixels ys
+                = mStudyRows->pixels(StudyRows::VwapValue0 + m, py);
+        const quint8 startBit = quint8(StudyRows::VwapStart0 << m);
         for (int j = first; j <= last; ++j) {
-            if (j + kFetchAhead <= last)
-                __builtin_prefetch(&bars[j + kFetchAhead].vwapPoints[m]);
-            const VwapPoint &pt = bars[j].vwapPoints[m];
-            if (std::isnan(pt.vwapValue))
+            double value = values[j];
+            double deviation = deviations[j];
+            bool start = studies.flags(j) & startBit;
+            const bool read = !std::isnan(value);
+            if (!read) {
+                const VwapPoint &pt = bars[j].vwapPoints[m];
+                value = pt.vwapValue;
+                deviation = pt.deviation;
+                start = pt.periodStart;
+            }
+            if (std::isnan(value))
                 continue;
             const int x = columns[j];
             // A period's first bar is never merged away: the next bar would join the line
             // of the period before.
-            const bool start = pt.periodStart;
-            if (!start && x == column && prices.covers(x, pt.vwapValue, pt.vwapValue))
+            if (!start && x == column && prices.covers(x, value, value))
                 continue;
-            const int y = py(pt.vwapValue);
+            const int y = read ? ys[j] : py(value);
             if (!start && x == column && y >= low && y <= high)
                 continue;
-            prices.add(x, pt.vwapValue, pt.vwapValue);
+            prices.add(x, value, value);
             if (x == column) {
                 low = qMin(low, y);
                 high = qMax(high, y);
@@ -134,11 +148,11 @@ void ChartPlot::drawVwap(QPainter *painter, int first, int last)
                     continue;
                 double price;
                 if (d.devType == VwapTypes::DtPips) {
-                    price = pt.vwapValue + d.devSize * priceStep;
+                    price = value + d.devSize * priceStep;
                 } else {
-                    if (std::isnan(pt.deviation))
+                    if (std::isnan(deviation))
                         continue;
-                    price = pt.vwapValue + d.devSize * pt.deviation / 10;
+                    price = value + d.devSize * deviation / 10;
                 }
                 const int yb = py(price);
                 if (yb != y && !start && d.prevY != kNone) {
@@ -194,22 +208,30 @@ void ChartPlot::drawTwap(QPainter *painter, int first, int last)
     }
     ColumnMemory column;
     const ChartPaint::BarPixelTable::Row columns = mBarPixels->pixels(px, 0.0, first, last);
+    const StudyRows &studies = studyRows(first > 0 ? first - 1 : first, last);
+    const StudyRows::Row twaps = studies.row(StudyRows::Twap);
     ChartPaint::PriceColumn prices(mValueTnAxis);
+    const StudyRows::Pixels ys = mStudyRows->pixels(StudyRows::Twap, py);
     for (int j = first; j <= last; ++j) {
-        fetchAhead(c->bars, j + kFetchAhead, &ClusterChartItem::twap);
-        const ClusterChartItem &bar = c->bars.at(j);
-        if (std::isnan(bar.twap))
+        double twap = twaps[j];
+        // As on the VWAP, a period's first bar is kept.
+        bool start = studies.flags(j) & StudyRows::TwapStart;
+        const bool read = !std::isnan(twap);
+        if (!read) {
+            const ClusterChartItem &bar = c->bars.at(j);
+            twap = bar.twap;
+            start = bar.twapCount < 2;
+        }
+        if (std::isnan(twap))
             continue;
         const int x = columns[j];
-        // As on the VWAP, a period's first bar is kept.
-        const bool start = bar.twapCount < 2;
-        if (!start && x == column.column && prices.covers(x, bar.twap, bar.twap))
+        if (!start && x == column.column && prices.covers(x, twap, twap))
             continue;
-        const int y = py(bar.twap);
+        const int y = read ? ys[j] : py(twap);
         if (!start && column.covers(x, y, y))
             continue;
         column.add(x, y, y);
-        prices.add(x, bar.twap, bar.twap);
+        prices.add(x, twap, twap);
         if (havePrev && !start)
             chain.segment(prevX, prevY, x, y);
         havePrev = true;
@@ -237,7 +259,10 @@ void ChartPlot::drawUnfinishedAuction(QPainter *painter, int first, int last)
     LineBatch lows(painter, pens);
     highs.setPen(highColor, width);
     lows.setPen(lowColor, width);
+    const StudyRows &studies = studyRows(first > 0 ? first - 1 : first, last);
     for (int i = first; i <= last; ++i) {
+        if (studies.flags(i) & StudyRows::NoUnfinished)
+            continue;
         const ClusterChartItem &bar = c->bars.at(i);
         if ((bar.unfinishedHigh < 0 && bar.unfinishedLow < 0) || bar.cells.isEmpty())
             continue;

@@ -6,6 +6,9 @@
 #include "chartpaintrig.h"
 #include "trading/tradetexts.h"
 #include "chart/paint/linebatch.h"
+#include "chart/paint/studyrows.h"
+#include "chart/data/barbuilders.h"
+#include "chart/data/tick1secitem.h"
 
 #include <QRandomGenerator>
 
@@ -129,6 +132,8 @@ private slots:
     void patternLinesAsPainter();
     void studiesAsPainter_data();
     void studiesAsPainter();
+    void studyRowsAsBars_data();
+    void studyRowsAsBars();
     void textImagesAsText_data();
     void textImagesAsText();
     void pivotLabelImagesAsText_data();
@@ -154,6 +159,8 @@ private slots:
 
     void tdSequentialLines();
     void williamsFractals();
+    void williamsFractalsAsWindows_data();
+    void williamsFractalsAsWindows();
     void rsiBand();
     void atrNeedsPeriodAndScale();
     void supertrendTurn();
@@ -577,6 +584,75 @@ void TstChartPaintStudies::williamsFractals()
     QCOMPARE(bottoms.first().boundingRect().center().x(), double(r.xOf(5)));
 }
 
+void TstChartPaintStudies::williamsFractalsAsWindows_data()
+{
+    QTest::addColumn<int>("period");
+    QTest::newRow("1") << 1;
+    QTest::newRow("2") << 2;
+    QTest::newRow("7") << 7;
+    QTest::newRow("40, past the runs of empty bars") << 40;
+}
+
+// Fractals over 300 bars of a wave on a coarse price grid (many equal highs and lows) with
+// runs of empty bars: a bar is marked where its price beats every bar with one within period bars
+// on both sides.
+void TstChartPaintStudies::williamsFractalsAsWindows()
+{
+    QFETCH(int, period);
+    PaintRig r(hub.get());
+    QRandomGenerator random(quint32(period) * 7 + 1);
+    const int count = 300;
+    for (int i = 0; i < count; ++i) {
+        const int wave = int(std::lround(25 + 24 * std::sin(i * 0.07)));
+        const double low = 100 + (wave + int(random.bounded(8))) * kT;
+        r.addBar({{low, 10, 0}, {low + int(random.bounded(4)) * kT, 10, 0}});
+    }
+    for (int i = 0; i < count; ++i) {
+        // Empty bars: a run of 3 every 50 and a run of 45 from 200.
+        if (i % 50 == 10 || i % 50 == 11 || i % 50 == 12 || (i >= 200 && i < 245))
+            r.doc.bars[i].high = r.doc.bars[i].low = ClusterChartItem::NaN;
+    }
+    const QColor up(0x00, 0x90, 0x00);
+    const QColor down(0x90, 0x00, 0x00);
+    TnBaseProp &s = r.doc.stWilliamsFractals;
+    s.setBool("Show", true);
+    s.setInt("Period", period);
+    s.setColor("UpColor", up);
+    s.setColor("DownColor", down);
+    r.keyAxis->setRange(QCPRange(-1, count));
+    r.valueAxis->setRange(QCPRange(99, 116));
+    const auto dev = recorded(r);
+    const auto marked = [&](bool high) {
+        QList<int> out;
+        for (int i = period; i < count - period; ++i) {
+            const double v = high ? r.doc.bars.at(i).high : r.doc.bars.at(i).low;
+            if (std::isnan(v))
+                continue;
+            bool beaten = false;
+            for (int k = i - period; k <= i + period; ++k) {
+                const double o = high ? r.doc.bars.at(k).high : r.doc.bars.at(k).low;
+                if (k != i && !std::isnan(o) && (high ? o >= v : o <= v))
+                    beaten = true;
+            }
+            if (!beaten)
+                out << r.xOf(i);
+        }
+        return out;
+    };
+    const auto centres = [&](const QColor &c) {
+        QList<int> out;
+        for (const QPolygonF &p : polygonsIn(*dev, c))
+            out << int(p.at(2).x());
+        return out;
+    };
+    const QList<int> tops = marked(true);
+    const QList<int> bottoms = marked(false);
+    QVERIFY(!tops.isEmpty());
+    QVERIFY(!bottoms.isEmpty());
+    QCOMPARE(centres(down), tops);
+    QCOMPARE(centres(up), bottoms);
+}
+
 void TstChartPaintStudies::rsiBand()
 {
     PaintRig r(hub.get(), QSize(560, 530));
@@ -832,6 +908,7 @@ void TstChartPaintStudies::nothingWhileLoading()
 }
 
 static void addAllStudies(PaintRig &r);
+static void addDenseStudies(PaintRig &r, quint32 seed);
 
 void TstChartPaintStudies::lineBatchAsPainter_data()
 {
@@ -1003,43 +1080,8 @@ void TstChartPaintStudies::studiesAsPainter()
 {
     QFETCH(double, barsInView);
     PaintRig r(hub.get(), QSize(1400, 800), true);
-    r.generate(3000, 8);
-    addAllStudies(r);
+    addDenseStudies(r, 7);
     ClusterChart &d = r.doc;
-    const int periods[5] = {9, 21, 50, 100, 200};
-    for (int k = 0; k < 5; ++k) {
-        const QString n = QString::number(k + 1);
-        d.stMovingAverage.setInt("Period" + n, periods[k]);
-        d.stMovingAverage.setString("Type" + n, k % 2 ? "S" : "E");
-        d.stMovingAverage.setInt("LineWidth" + n, 1);
-    }
-    d.stMovingAverage.setColor("Color3", QColor(0x80, 0xff, 0x80));
-    d.stMovingAverage.setColor("Color4", QColor(0xff, 0x80, 0xff));
-    d.stMovingAverage.setColor("Color5", QColor(0xa0, 0xa0, 0xa0));
-    d.updateMovingAverageFlag();
-    d.calcMovingAverages();
-    // A second VWAP row of one-pixel lines restarting every 250 bars.
-    auto *row = new VwapItem;
-    row->state = row->hasData = true;
-    row->color = QColor(0xff, 0xd0, 0x40);
-    row->lineWidth = 1;
-    row->dev.items = {VwapDevItem{-8, VwapTypes::DtPips, QColor(0x60, 0x60, 0xff), 1, -1}};
-    d.vwap.rows << row;
-    double vol = 0;
-    double pv = 0;
-    for (qint64 i = 0; i < d.bars.size(); ++i) {
-        ClusterChartItem &b = d.bars[i];
-        if (i % 250 == 0)
-            vol = pv = 0;
-        vol += b.volume;
-        pv += b.priceVolumeSum;
-        VwapPoint &pt = b.vwapPoints[1];
-        pt.volume = vol;
-        pt.priceVolume = pv;
-        pt.vwapValue = pv / vol;
-        pt.deviation = 0;
-        pt.periodStart = i % 250 == 0;
-    }
     const double n = double(d.bars.size());
     double low = d.bars.constLast().low;
     double high = d.bars.constLast().high;
@@ -1067,6 +1109,112 @@ void TstChartPaintStudies::studiesAsPainter()
     blank.fill(Qt::black);
     QVERIFY(written != blank);
     QCOMPARE(written, painted);
+}
+
+void TstChartPaintStudies::studyRowsAsBars_data()
+{
+    QTest::addColumn<double>("barsInView");
+    QTest::newRow("every bar, under a pixel each") << 3000.0;
+    QTest::newRow("400 bars") << 400.0;
+    QTest::newRow("45 bars") << 45.0;
+}
+
+// The study values read once per paint draw what reading each bar draws: on two charts
+// built alike, one painted each way, at the first paint (values computed while drawn), the
+// next, after a trade in the last bar, after a trade that opens a bar, and after a reload.
+void TstChartPaintStudies::studyRowsAsBars()
+{
+    QFETCH(double, barsInView);
+    PaintRig fast(hub.get(), QSize(1400, 800), true);
+    PaintRig plain(hub.get(), QSize(1400, 800), true);
+    const auto view = [barsInView](PaintRig &r) {
+        const ClusterChart &d = r.doc;
+        const double n = double(d.bars.size());
+        double low = d.bars.constLast().low;
+        double high = d.bars.constLast().high;
+        for (qint64 i = qMax<qint64>(0, qint64(n - barsInView)); i < d.bars.size(); ++i) {
+            low = qMin(low, d.bars.at(i).low);
+            high = qMax(high, d.bars.at(i).high);
+        }
+        r.keyAxis->setRange(QCPRange(n - barsInView, n));
+        r.valueAxis->setRange(QCPRange(low - 2, high + 2));
+    };
+    const QSize size = fast.item.viewport().size();
+    const auto paint = [size](PaintRig &r, bool rows) {
+        ChartPaint::StudyRows::enabled() = rows;
+        QImage img(size, QImage::Format_RGB32);
+        img.fill(Qt::black);
+        {
+            QPainter p(&img);
+            r.plot->draw(&p);
+        }
+        ChartPaint::StudyRows::enabled() = true;
+        return img;
+    };
+    QImage last;
+    // changed: the picture is not the last step's.
+    const auto compare = [&](const char *step, bool changed) {
+        view(fast);
+        view(plain);
+        const QImage a = paint(fast, true);
+        const QImage b = paint(plain, false);
+        QVERIFY2(a == b, step);
+        QVERIFY2((a != last) == changed, step);
+        last = a;
+    };
+    // A trade at the last bar's time plus seconds, above its high; the window's study pass
+    // then sets the VWAP and TWAP of the bar and leaves its averages to the painter.
+    const auto trade = [](PaintRig &r, int seconds) {
+        ClusterChart &d = r.doc;
+        Tick1secItem t;
+        t.time = t.preciseTime = d.bars.constLast().time.addSecs(seconds);
+        t.price = d.bars.constLast().high + 3 * kT;
+        t.volume = 500;
+        t.trades = 3;
+        t.deltaAggr = t.deltaTick = 500;
+        addTradeToChart(&d, t, &r.sym, d.chartType, d.barSizeValue(), 0, kT, 1, true);
+        ClusterChartItem &b = d.bars.last();
+        b.priceVolumeSum += t.price * double(t.volume);
+        for (int m = 0; m < 2; ++m) {
+            VwapPoint &pt = b.vwapPoints[m];
+            const VwapPoint before = d.bars.size() > 1 ? d.bars.at(d.bars.size() - 2).vwapPoints[m]
+                                                       : VwapPoint();
+            pt.volume = before.volume + double(b.volume);
+            pt.priceVolume = before.priceVolume + b.priceVolumeSum;
+            pt.vwapValue = pt.priceVolume / pt.volume;
+            pt.deviation = std::isnan(before.deviation) ? 0.5 : before.deviation;
+        }
+        b.twapCount = d.bars.size() > 1 ? d.bars.at(d.bars.size() - 2).twapCount + 1 : 1;
+        b.twap = t.price - kT;
+        for (double &v : b.movingAverages)
+            v = ClusterChartItem::NaN;
+    };
+    for (PaintRig *r : {&fast, &plain})
+        addDenseStudies(*r, 7);
+    compare("first paint", true);
+    if (QTest::currentTestFailed())
+        return;
+    compare("next paint", false);
+    if (QTest::currentTestFailed())
+        return;
+    const qsizetype bars = fast.doc.bars.size();
+    for (PaintRig *r : {&fast, &plain})
+        trade(*r, 30);
+    QCOMPARE(fast.doc.bars.size(), bars);
+    compare("a trade in the last bar", true);
+    if (QTest::currentTestFailed())
+        return;
+    for (PaintRig *r : {&fast, &plain})
+        trade(*r, 60);
+    QCOMPARE(fast.doc.bars.size(), bars + 1);
+    compare("a trade opening a bar", true);
+    if (QTest::currentTestFailed())
+        return;
+    for (PaintRig *r : {&fast, &plain}) {
+        r->doc.reset();
+        addDenseStudies(*r, 11);
+    }
+    compare("a reload", true);
 }
 
 void TstChartPaintStudies::textImagesAsText_data()
@@ -1276,6 +1424,48 @@ static void addAllStudies(PaintRig &r)
     d.bars[40].unfinishedHigh = 47;
     d.bars[70].unfinishedLow = 0;
     d.bars[100].unfinishedHigh = 0;
+}
+
+// addAllStudies over 3,000 generated bars, five averages and a second VWAP row.
+static void addDenseStudies(PaintRig &r, quint32 seed)
+{
+    r.generate(3000, 8, seed);
+    addAllStudies(r);
+    ClusterChart &d = r.doc;
+    const int periods[5] = {9, 21, 50, 100, 200};
+    for (int k = 0; k < 5; ++k) {
+        const QString n = QString::number(k + 1);
+        d.stMovingAverage.setInt("Period" + n, periods[k]);
+        d.stMovingAverage.setString("Type" + n, k % 2 ? "S" : "E");
+        d.stMovingAverage.setInt("LineWidth" + n, 1);
+    }
+    d.stMovingAverage.setColor("Color3", QColor(0x80, 0xff, 0x80));
+    d.stMovingAverage.setColor("Color4", QColor(0xff, 0x80, 0xff));
+    d.stMovingAverage.setColor("Color5", QColor(0xa0, 0xa0, 0xa0));
+    d.updateMovingAverageFlag();
+    d.calcMovingAverages();
+    // A second VWAP row of one-pixel lines restarting every 250 bars.
+    auto *row = new VwapItem;
+    row->state = row->hasData = true;
+    row->color = QColor(0xff, 0xd0, 0x40);
+    row->lineWidth = 1;
+    row->dev.items = {VwapDevItem{-8, VwapTypes::DtPips, QColor(0x60, 0x60, 0xff), 1, -1}};
+    d.vwap.rows << row;
+    double vol = 0;
+    double pv = 0;
+    for (qint64 i = 0; i < d.bars.size(); ++i) {
+        ClusterChartItem &b = d.bars[i];
+        if (i % 250 == 0)
+            vol = pv = 0;
+        vol += b.volume;
+        pv += b.priceVolumeSum;
+        VwapPoint &pt = b.vwapPoints[1];
+        pt.volume = vol;
+        pt.priceVolume = pv;
+        pt.vwapValue = pv / vol;
+        pt.deviation = 0;
+        pt.periodStart = i % 250 == 0;
+    }
 }
 
 // Every study over generated footprints with the crosshair box; saved as a picture when
