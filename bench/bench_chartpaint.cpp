@@ -626,7 +626,10 @@ void addStudies(rig::PaintRig &r)
         for (const ClusterCell &c : b.cells)
             b.priceVolumeSum += c.price * double(c.volume);
     }
-    d.atrPeriod = 14;
+    // The studies are on while their values are worked out: each calc does nothing for a
+    // study that is off.
+    setStudies(r, true);
+    d.stATR.setInt("Period", 14);
     d.calcAtr();
     d.calcRci();
     d.calcSupertrend();
