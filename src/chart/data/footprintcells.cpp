@@ -126,7 +126,8 @@ QString FootprintCells::widthTemplate(int type, qint64 max) const
 
 FootprintCells::Colors FootprintCells::colors(const Half &half, const ClusterChartItem &bar,
                                               const ClusterCell &cell, qint64 v, qint64 barMax,
-                                              qint64 negMax, const QColor &leader) const
+                                              qint64 negMax, const QColor &leader,
+                                              bool keyed) const
 {
     const ChartPlot &p = mPlot;
     const int type = half.type;
@@ -157,20 +158,22 @@ FootprintCells::Colors FootprintCells::colors(const Half &half, const ClusterCha
             out.fill = pos;
     }
     out.border = out.fill;
-    const qint64 *keys = cell.highlightKeys;
-    if (keys[half.key])
-        out.marks[0] = highlight(keys[half.key]);
-    if (half.buySell && (keys[CellBuyKey] || keys[CellSellKey])) {
-        const bool buy = !half.keysByType || type == Delta || type == DeltaPers || type == Buy;
-        const bool sell = !half.keysByType || type == Delta || type == DeltaPers || type == Sell;
-        if (buy)
-            out.marks[1] = highlight(keys[CellBuyKey]);
-        if (sell)
-            out.marks[2] = highlight(keys[CellSellKey]);
+    if (keyed) {
+        const qint64 *keys = cell.highlightKeys;
+        if (keys[half.key])
+            out.marks[0] = highlight(keys[half.key]);
+        if (half.buySell && (keys[CellBuyKey] || keys[CellSellKey])) {
+            const bool buy = !half.keysByType || type == Delta || type == DeltaPers || type == Buy;
+            const bool sell = !half.keysByType || type == Delta || type == DeltaPers || type == Sell;
+            if (buy)
+                out.marks[1] = highlight(keys[CellBuyKey]);
+            if (sell)
+                out.marks[2] = highlight(keys[CellSellKey]);
+        }
+        for (const LimitCellState *hl : out.marks)
+            if (hl)
+                hl->getColors(out.text, out.fill, out.border);
     }
-    for (const LimitCellState *hl : out.marks)
-        if (hl)
-            hl->getColors(out.text, out.fill, out.border);
     if (half.maxShow == 2 && out.isMax)
         out.border = maxColor(type, v);
     return out;

@@ -77,9 +77,11 @@ public:
         const LimitCellState *marks[3] = {nullptr, nullptr, nullptr};
     };
     // Body, text and border of a cell of value v; leader is a leader fill in force for
-    // this cell (invalid for none).
+    // this cell (invalid for none). keyed false: no cell of the bar holds a limit key, so
+    // the cell's keys are not read.
     Colors colors(const Half &half, const ClusterChartItem &bar, const ClusterCell &cell,
-                  qint64 v, qint64 barMax, qint64 negMax, const QColor &leader = QColor()) const;
+                  qint64 v, qint64 barMax, qint64 negMax, const QColor &leader = QColor(),
+                  bool keyed = true) const;
 
     // A hidden-tick level in the columns of full. In profile mode the fill is shortened
     // by the level's share of hiddenMax, kept at the right edge when towardsRight (text

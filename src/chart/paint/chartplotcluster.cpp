@@ -18,6 +18,10 @@ using ChartPaint::ColumnRuns;
 using ChartPaint::edges;
 
 namespace {
+// Bars ahead of the loop whose records, and whose first and last cells, are asked for.
+constexpr int kRecordsAhead = 16;
+constexpr int kCellsAhead = 8;
+
 // The outline of inclusive edges: a drawn rectangle covers width + 1 pixels.
 void outline(QPainter *painter, const QRect &r)
 {
@@ -97,6 +101,7 @@ void ChartPlot::drawCluster(QPainter *painter, int first, int last)
     ColumnMemory bodies;
     ChartPaint::PriceColumn bodyPrices(mValueTnAxis);
     ColumnMemory barLines;
+    ChartPaint::PriceColumn linePrices(mValueTnAxis);
     // Zoomed out, the one-pixel cell bodies of a column and the bar lines of a column are
     // kept as runs and filled once. Two sets, as the cells of a bar lie one column right
     // of its lines; a set that holds the column the other adds to goes first.
@@ -125,26 +130,26 @@ void ChartPlot::drawCluster(QPainter *painter, int first, int last)
     const int count = int(c->bars.size());
     last = qMin(last, count - 1);
 
+    ClusterChartItem *const bars = c->bars.data();
     // Bar edges i and i + 1, asked for in rising order.
     ChartPaint::BarColumns barX(px, mKeyTnAxis, last + 1);
     for (int i = qMax(0, first); i <= last; ++i) {
-        // Zoomed out the loop waits on memory: the fields of the bars ahead and the
-        // cells of the next ones are fetched while this one draws.
-        if (i + ChartPaint::kFetchAhead <= last) {
-            const ClusterChartItem &ahead = c->bars.constData()[i + ChartPaint::kFetchAhead];
+        // Zoomed out the loop waits on memory, and a covered bar takes few instructions:
+        // the records are asked for well ahead, the cells of a bar once its record is in.
+        if (i + kRecordsAhead <= last) {
+            const ClusterChartItem &ahead = bars[i + kRecordsAhead];
+            // cellKeys to close: the fields read of every bar, on these two lines.
             __builtin_prefetch(&ahead.cellKeys);
-            __builtin_prefetch(&ahead.cells);
-            __builtin_prefetch(&ahead.bodyDirection);
             __builtin_prefetch(&ahead.close);
         }
-        for (int k = 1; k <= 2 && i + k <= last; ++k) {
-            const QList<ClusterCell> &next = c->bars.constData()[i + k].cells;
+        if (i + kCellsAhead <= last) {
+            const QList<ClusterCell> &next = bars[i + kCellsAhead].cells;
             if (!next.isEmpty()) {
                 __builtin_prefetch(next.constData());
                 __builtin_prefetch(&next.constLast());
             }
         }
-        ClusterChartItem &bar = c->bars[i];
+        ClusterChartItem &bar = bars[i];
         cells.useFont(valueFont);
         const int x0 = barX(i);
         const int x1 = barX(i + 1);
@@ -168,14 +173,15 @@ void ChartPlot::drawCluster(QPainter *painter, int first, int last)
         if (!valid)
             continue;
 
-        const int highRow = py(bar.high + tick / 2);
-        const int lowRow = py(bar.low - tick / 2);
+        // The rows of the bar's range, for its frame or thin line.
+        auto highRow = [&]() { return py(bar.high + tick / 2); };
+        auto lowRow = [&]() { return py(bar.low - tick / 2); };
         if (frame) {
             flushRuns();
             pens.set(reverse ? (bar.reverseFlag == 1 ? reverseBuyColor : reverseSellColor)
                              : frameColor);
             pens.noBrush();
-            outline(painter, edges(x0, highRow - 1, x1 - side - halfSide, lowRow));
+            outline(painter, edges(x0, highRow() - 1, x1 - side - halfSide, lowRow()));
         }
 
         if (type == Classic) {
@@ -260,7 +266,8 @@ void ChartPlot::drawCluster(QPainter *painter, int first, int last)
                     maxima = true;
                 }
                 const qint64 v = clusterCellValue(cell, type, c->deltaType);
-                const FootprintCells::Colors col = cells.colors(half, bar, cell, v, barMax, negMax);
+                const FootprintCells::Colors col = cells.colors(half, bar, cell, v, barMax, negMax,
+                                                                     QColor(), keyed);
 
                 const int bottom = py(cell.price - tick / 2);
                 const QRect full = edges(cellLeft, rowTop(cell.price, bottom), cellRight, bottom);
@@ -321,12 +328,16 @@ void ChartPlot::drawCluster(QPainter *painter, int first, int last)
         if (thinDue || sideDue) {
             const double lo = qMin(bar.open, bar.close);
             const double hi = qMax(bar.open, bar.close);
-            const int spanTop = thinDue ? highRow : py(hi + tick / 2);
-            const int spanBottom = thinDue ? lowRow : py(lo - tick / 2);
-            if (!barLines.covers(x0, spanTop, spanBottom)) {
-                barLines.add(x0, spanTop, spanBottom);
+            const double spanHigh = thinDue ? bar.high : hi;
+            const double spanLow = thinDue ? bar.low : lo;
+            // Within the prices of the lines the column drew, the rows are within theirs.
+            const bool lineCovered = linePrices.covers(x0, spanHigh, spanLow)
+                    || barLines.covers(x0, py(spanHigh + tick / 2), py(spanLow - tick / 2));
+            if (!lineCovered) {
+                barLines.add(x0, py(spanHigh + tick / 2), py(spanLow - tick / 2));
+                linePrices.add(x0, spanHigh, spanLow);
                 if (thinDue)
-                    barLine(frameColor, 0, x0, highRow, lowRow);
+                    barLine(frameColor, 0, x0, highRow(), lowRow());
                 if (sideDue) {
                     const QColor &color = bar.bodyDirection == 1
                             ? barSideUpColor
