@@ -179,6 +179,34 @@ FootprintCells::Colors FootprintCells::colors(const Half &half, const ClusterCha
     return out;
 }
 
+FootprintCells::Bodies FootprintCells::bodies(const Half &half) const
+{
+    const ChartPlot &p = mPlot;
+    Bodies b;
+    b.type = half.type;
+    b.isSigned = isSigned(half.type);
+    b.maxShow = half.maxShow;
+    const QColor *all[] = {&half.fill, &p.deltaBuyColor, &p.deltaSellColor, &p.maxVolumeColor,
+                           &p.maxBuyColor, &p.maxSellColor};
+    b.valid = true;
+    for (const QColor *c : all)
+        b.valid = b.valid && c->isValid() && c->alpha() == 255;
+    b.fill = half.fill.rgba();
+    b.buy = p.deltaBuyColor.rgba();
+    b.sell = p.deltaSellColor.rgba();
+    b.maxVolume = p.maxVolumeColor.rgba();
+    b.maxBuy = p.maxBuyColor.rgba();
+    b.maxSell = p.maxSellColor.rgba();
+    return b;
+}
+
+bool FootprintCells::plainColors(const Half &half, const ClusterChartItem &bar) const
+{
+    if (reverse && half.type == Vol)
+        return false;
+    return !(half.positionSide && mPlot.posSideChart && bar.positionSide != 0);
+}
+
 void FootprintCells::drawHiddenLevel(ClusterChartItem &bar, const HiddenLevel &level,
                                      const QRect &full, bool profile, qint64 hiddenMax,
                                      bool towardsRight, bool showText, bool barValid, int rowH)

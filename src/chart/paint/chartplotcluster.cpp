@@ -129,6 +129,11 @@ void ChartPlot::drawCluster(QPainter *painter, int first, int last)
     };
     const int count = int(c->bars.size());
     last = qMin(last, count - 1);
+    // Zoomed out, the bodies of cells without marks are one column in a colour of a few,
+    // kept as runs: taken as pixels here rather than from colors().
+    const FootprintCells::Bodies bodyColours = cells.bodies(half);
+    const bool plainBodies = !showText && !profile && type != Classic && bodyColours.valid
+            && cellRuns.takes(half.fill);
 
     ClusterChartItem *const bars = c->bars.data();
     // Bar edges i and i + 1, asked for in rising order.
@@ -192,6 +197,7 @@ void ChartPlot::drawCluster(QPainter *painter, int first, int last)
             qint64 negMax = 0;
             qint64 barMax = 0;
             bool maxima = false;
+            bool plainBody = false;
             bool bigTrades = false;
             const bool keyed = ChartPaint::hasCellKeys(bar);
             const int n = int(bar.cells.size());
@@ -264,8 +270,19 @@ void ChartPlot::drawCluster(QPainter *painter, int first, int last)
                 if (!maxima) {
                     barMax = bar.maxClusterValue(type, c->deltaType, negMax);
                     maxima = true;
+                    plainBody = plainBodies && !keyed && cellRight - cellLeft + 1 < 2
+                            && cells.plainColors(half, bar);
                 }
                 const qint64 v = clusterCellValue(cell, type, c->deltaType);
+                if (plainBody) {
+                    // What the lines below do for a one-column body without marks.
+                    const int bottom = py(cell.price - tick / 2);
+                    bodies.add(x0, yc, yc);
+                    bodyPrices.add(x0, cell.price, cell.price);
+                    keep(cellRuns, lineRuns, cellLeft, rowTop(cell.price, bottom), bottom,
+                         bodyColours.of(v, barMax, negMax));
+                    continue;
+                }
                 const FootprintCells::Colors col = cells.colors(half, bar, cell, v, barMax, negMax,
                                                                      QColor(), keyed);
 

@@ -93,7 +93,7 @@ LimitCellState highlightWith(int size, int style, const QColor &back, const QCol
 // bodies right of each bar's column and its side or thin line in it, in the painter's
 // order. In a column a cell draws only when its row is outside the rows of the cells the
 // column drew, a line only when its rows are outside those of the lines drawn there.
-// Volume cells without texts, keys, profiles or labels.
+// Volume or delta cells without texts, keys, profiles or labels.
 void drawFootprintBarByBar(PaintRig &r, QImage &image)
 {
     int first = 0;
@@ -106,6 +106,20 @@ void drawFootprintBarByBar(PaintRig &r, QImage &image)
     const TnBaseProp &s = r.settings;
     const QRgb back = s.getColor("LeftClusterBackColor").rgba();
     const QRgb maxColor = s.getColor("MaxVolumeColor").rgba();
+    const QRgb buy = s.getColor("DeltaBuyColor").rgba();
+    const QRgb sell = s.getColor("DeltaSellColor").rgba();
+    const QRgb maxBuy = s.getColor("MaxBuyColor").rgba();
+    const QRgb maxSell = s.getColor("MaxSellColor").rgba();
+    const bool delta = r.doc.clusterType1 == 1;
+    // A cell at its bar's largest value, of its sign for a delta, in the colour of maxima.
+    auto colour = [&](const ClusterChartItem &bar, const ClusterCell &cell) {
+        if (!delta)
+            return cell.volume >= bar.maxCellVolume ? maxColor : back;
+        const qint64 v = cell.deltaAggr;
+        if (v < 0)
+            return -v >= bar.maxNegDeltaAggr ? maxSell : sell;
+        return v >= bar.maxPosDeltaAggr ? maxBuy : buy;
+    };
     const QRgb frameColor = s.getColor("ClusterFrameColor").rgba();
     const QRgb up = s.getColor("BarSideUpColor").rgba();
     const QRgb down = s.getColor("BarSideDownColor").rgba();
@@ -156,8 +170,7 @@ void drawFootprintBarByBar(PaintRig &r, QImage &image)
                 continue;
             cellRows.add(x0, yc, yc);
             const int bottom = py(p - kT / 2);
-            put(x0 + 1, qMin(py(p + kT / 2) + 2, bottom), bottom,
-                cell.volume >= bar.maxCellVolume ? maxColor : back);
+            put(x0 + 1, qMin(py(p + kT / 2) + 2, bottom), bottom, colour(bar, cell));
         }
         const bool side = sideLine && !std::isnan(bar.open) && !std::isnan(bar.close);
         if (!thin && !side)
@@ -955,15 +968,18 @@ void TstChartPaint::zoomedOutFootprintPixels_data()
     // Prices cut off at both ends: a share of the range of the bars in view.
     QTest::addColumn<double>("cut");
     QTest::addColumn<bool>("thinLines");
+    QTest::addColumn<int>("type");
 
-    QTest::newRow("all 20000, about 11 a column") << 0 << 20000 << 0.0 << false;
-    QTest::newRow("8000, 4 or 5 a column") << 12000 << 20000 << 0.0 << false;
-    QTest::newRow("3000, 1 or 2 a column") << 17000 << 20000 << 0.0 << false;
-    QTest::newRow("1000, columns with and without bars") << 19000 << 20000 << 0.0 << false;
-    QTest::newRow("all, prices cut") << 0 << 20000 << 0.3 << false;
-    QTest::newRow("3000, prices cut") << 17000 << 20000 << 0.3 << false;
-    QTest::newRow("all, thin lines") << 0 << 20000 << 0.0 << true;
-    QTest::newRow("3000, thin lines, prices cut") << 17000 << 20000 << 0.2 << true;
+    QTest::newRow("all 20000, about 11 a column") << 0 << 20000 << 0.0 << false << 0;
+    QTest::newRow("8000, 4 or 5 a column") << 12000 << 20000 << 0.0 << false << 0;
+    QTest::newRow("3000, 1 or 2 a column") << 17000 << 20000 << 0.0 << false << 0;
+    QTest::newRow("1000, columns with and without bars") << 19000 << 20000 << 0.0 << false << 0;
+    QTest::newRow("all, prices cut") << 0 << 20000 << 0.3 << false << 0;
+    QTest::newRow("3000, prices cut") << 17000 << 20000 << 0.3 << false << 0;
+    QTest::newRow("all, thin lines") << 0 << 20000 << 0.0 << true << 0;
+    QTest::newRow("3000, thin lines, prices cut") << 17000 << 20000 << 0.2 << true << 0;
+    QTest::newRow("all, delta") << 0 << 20000 << 0.0 << false << 1;
+    QTest::newRow("3000, delta, prices cut") << 17000 << 20000 << 0.2 << false << 1;
 }
 
 void TstChartPaint::zoomedOutFootprintPixels()
@@ -972,6 +988,7 @@ void TstChartPaint::zoomedOutFootprintPixels()
     QFETCH(int, to);
     QFETCH(double, cut);
     QFETCH(bool, thinLines);
+    QFETCH(int, type);
     PaintRig r(hub.get());
     r.settings.setBool("ClusterProfileMode", false);
     r.settings.setBool("ClusterFrame", thinLines);
@@ -984,6 +1001,7 @@ void TstChartPaint::zoomedOutFootprintPixels()
     r.item.showCrosshair = false;
     r.item.showDrawTools = false;
     r.generate(20000, 12);
+    r.doc.clusterType1 = type;
     // Two bars that are not valid, one without cells and one with keys it does not show.
     r.doc.bars[to - 5].high = r.doc.bars[to - 5].low = NAN;
     r.doc.bars[to - 9].cells.clear();
@@ -1019,10 +1037,10 @@ void TstChartPaint::zoomedOutFootprintPixels()
         };
         const QImage painted = paint();
         // Everything but the footprint, which draws nothing without a largest cell.
-        const qint64 largest = r.doc.clusterMax.volume;
-        r.doc.clusterMax.volume = 0;
+        const ClusterMax largest = r.doc.clusterMax;
+        r.doc.clusterMax.clear();
         const QImage background = paint();
-        r.doc.clusterMax.volume = largest;
+        r.doc.clusterMax = largest;
         QImage plain = background.copy();
         drawFootprintBarByBar(r, plain);
         QVERIFY2(plain != background, when);
@@ -1045,6 +1063,7 @@ void TstChartPaint::zoomedOutFootprintPixels()
     ClusterCell top;
     top.price = live.high + kT;
     top.volume = 3 * r.doc.clusterMax.volume;
+    top.deltaAggr = top.deltaTick = -top.volume;
     live.cells.append(top);
     PaintRig::refresh(live, live.open, top.price);
     r.doc.accumulateClusterMax(live, r.doc.clusterMax);
