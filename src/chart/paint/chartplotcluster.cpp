@@ -66,6 +66,12 @@ void ChartPlot::drawCluster(QPainter *painter, int first, int last)
     const QCPRange values = mValueTnAxis->range();
     const int barW = px(keys.lower + 1) - px(keys.lower);
     const int rowH = py(values.upper - tick) - py(values.upper);
+    // Under two pixels from a price to the next, the rows of p + tick / 2 and p - tick / 2,
+    // each rounded, are at most two apart: a cell's body is its bottom row alone.
+    const double rowPixels = tick * mValueTnAxis->axisRect()->rect().height()
+            / (values.upper - values.lower);
+    const bool rowsUnderPixel = mValueTnAxis->scaleType() == QCPAxis::stLinear
+            && std::abs(rowPixels) < 1.99;
     const bool tpoLinesFit = cells.tpoLines && barW >= 6 * zoomFactor;
 
     int side = 0;
@@ -162,7 +168,9 @@ void ChartPlot::drawCluster(QPainter *painter, int first, int last)
         const int cellRight = x1 - side - 1;
         const int xc = x0 + barW / 2;
         const bool valid = !std::isnan(bar.high) && !std::isnan(bar.low);
-        auto rowTop = [&](double p, int bottom) { return qMin(py(p + tick / 2) + 2, bottom); };
+        auto rowTop = [&](double p, int bottom) {
+            return rowsUnderPixel ? bottom : qMin(py(p + tick / 2) + 2, bottom);
+        };
 
         if (hiddenMax > 0 && !bar.hiddenLevels.isEmpty()) {
             flushRuns();
@@ -178,15 +186,13 @@ void ChartPlot::drawCluster(QPainter *painter, int first, int last)
         if (!valid)
             continue;
 
-        // The rows of the bar's range, for its frame or thin line.
-        auto highRow = [&]() { return py(bar.high + tick / 2); };
-        auto lowRow = [&]() { return py(bar.low - tick / 2); };
         if (frame) {
             flushRuns();
             pens.set(reverse ? (bar.reverseFlag == 1 ? reverseBuyColor : reverseSellColor)
                              : frameColor);
             pens.noBrush();
-            outline(painter, edges(x0, highRow() - 1, x1 - side - halfSide, lowRow()));
+            outline(painter, edges(x0, py(bar.high + tick / 2) - 1, x1 - side - halfSide,
+                                   py(bar.low - tick / 2)));
         }
 
         if (type == Classic) {
@@ -348,19 +354,21 @@ void ChartPlot::drawCluster(QPainter *painter, int first, int last)
             const double spanHigh = thinDue ? bar.high : hi;
             const double spanLow = thinDue ? bar.low : lo;
             // Within the prices of the lines the column drew, the rows are within theirs.
-            const bool lineCovered = linePrices.covers(x0, spanHigh, spanLow)
-                    || barLines.covers(x0, py(spanHigh + tick / 2), py(spanLow - tick / 2));
-            if (!lineCovered) {
-                barLines.add(x0, py(spanHigh + tick / 2), py(spanLow - tick / 2));
+            const bool priceCovered = linePrices.covers(x0, spanHigh, spanLow);
+            const int spanTop = priceCovered ? 0 : py(spanHigh + tick / 2);
+            const int spanBottom = priceCovered ? 0 : py(spanLow - tick / 2);
+            if (!priceCovered && !barLines.covers(x0, spanTop, spanBottom)) {
+                barLines.add(x0, spanTop, spanBottom);
                 linePrices.add(x0, spanHigh, spanLow);
                 if (thinDue)
-                    barLine(frameColor, 0, x0, highRow(), lowRow());
+                    barLine(frameColor, 0, x0, spanTop, spanBottom);
                 if (sideDue) {
                     const QColor &color = bar.bodyDirection == 1
                             ? barSideUpColor
                             : bar.bodyDirection == -1 ? barSideDownColor : barSideFlatColor;
-                    barLine(color, side > 1 ? side : 0, x0 - halfSide, py(lo - tick / 2),
-                            py(hi + tick / 2));
+                    barLine(color, side > 1 ? side : 0, x0 - halfSide,
+                            thinDue ? py(lo - tick / 2) : spanBottom,
+                            thinDue ? py(hi + tick / 2) : spanTop);
                 }
             }
         }

@@ -965,7 +965,8 @@ void TstChartPaint::zoomedOutFootprintPixels_data()
 {
     QTest::addColumn<int>("from");
     QTest::addColumn<int>("to");
-    // Prices cut off at both ends: a share of the range of the bars in view.
+    // Prices cut off at both ends: a share of the range of the bars in view; below 0,
+    // prices added at both ends, rows under a pixel high.
     QTest::addColumn<double>("cut");
     QTest::addColumn<bool>("thinLines");
     QTest::addColumn<int>("type");
@@ -980,6 +981,9 @@ void TstChartPaint::zoomedOutFootprintPixels_data()
     QTest::newRow("3000, thin lines, prices cut") << 17000 << 20000 << 0.2 << true << 0;
     QTest::newRow("all, delta") << 0 << 20000 << 0.0 << false << 1;
     QTest::newRow("3000, delta, prices cut") << 17000 << 20000 << 0.2 << false << 1;
+    QTest::newRow("all, rows under a pixel") << 0 << 20000 << -1.0 << false << 0;
+    QTest::newRow("3000, delta, rows under a pixel") << 17000 << 20000 << -2.5 << false << 1;
+    QTest::newRow("8000, thin lines, rows under a pixel") << 12000 << 20000 << -1.5 << true << 0;
 }
 
 void TstChartPaint::zoomedOutFootprintPixels()
