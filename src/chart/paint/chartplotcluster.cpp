@@ -144,6 +144,8 @@ void ChartPlot::drawCluster(QPainter *painter, int first, int last)
     ClusterChartItem *const bars = c->bars.data();
     // Bar edges i and i + 1, asked for in rising order.
     ChartPaint::BarColumns barX(px, mKeyTnAxis, last + 1);
+    // A bar's right edge is the next one's left edge.
+    int nextX0 = first <= last ? barX(qMax(0, first)) : 0;
     for (int i = qMax(0, first); i <= last; ++i) {
         // Zoomed out the loop waits on memory, and a covered bar takes few instructions:
         // the records are asked for well ahead, the cells of a bar once its record is in.
@@ -162,8 +164,9 @@ void ChartPlot::drawCluster(QPainter *painter, int first, int last)
         }
         ClusterChartItem &bar = bars[i];
         cells.useFont(valueFont);
-        const int x0 = barX(i);
+        const int x0 = nextX0;
         const int x1 = barX(i + 1);
+        nextX0 = x1;
         const int cellLeft = x0 + 1;
         const int cellRight = x1 - side - 1;
         const int xc = x0 + barW / 2;
