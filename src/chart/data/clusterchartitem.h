@@ -101,7 +101,14 @@ public:
 
     static constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
 
+    // The fields a zoomed-out footprint reads of every bar lie together, next to the base's
+    // cellKeys (bodyDirection fills the base's tail padding): one or two cache lines a bar.
+    qint8 bodyDirection = 0;
     QList<ClusterCell> cells;
+    double high = NaN;
+    double low = NaN;
+    double open = NaN;
+    double close = NaN;
     QList<HiddenLevel> hiddenLevels;
     QDateTime lowTime;
     QDateTime highTime;
@@ -109,16 +116,11 @@ public:
     QDateTime closeTime;
     qint64 cash = 0;
     qint32 tickCount = 0;
-    qint8 bodyDirection = 0;
     qint32 bodyTicks = 0;
     qint8 highLowOrder = 0;
     qint32 rangeTicks = 0;
     qint64 firstTotalVolume = -1;
     qint64 avgLevelVolume = 0;
-    double high = NaN;
-    double low = NaN;
-    double open = NaN;
-    double close = NaN;
     double haOpen = NaN;
     double haClose = NaN;
     double haHigh = NaN;

@@ -126,7 +126,8 @@ QString FootprintCells::widthTemplate(int type, qint64 max) const
 
 FootprintCells::Colors FootprintCells::colors(const Half &half, const ClusterChartItem &bar,
                                               const ClusterCell &cell, qint64 v, qint64 barMax,
-                                              qint64 negMax, const QColor &leader) const
+                                              qint64 negMax, const QColor &leader,
+                                              bool keyed) const
 {
     const ChartPlot &p = mPlot;
     const int type = half.type;
@@ -157,23 +158,53 @@ FootprintCells::Colors FootprintCells::colors(const Half &half, const ClusterCha
             out.fill = pos;
     }
     out.border = out.fill;
-    const qint64 *keys = cell.highlightKeys;
-    if (keys[half.key])
-        out.marks[0] = highlight(keys[half.key]);
-    if (half.buySell && (keys[CellBuyKey] || keys[CellSellKey])) {
-        const bool buy = !half.keysByType || type == Delta || type == DeltaPers || type == Buy;
-        const bool sell = !half.keysByType || type == Delta || type == DeltaPers || type == Sell;
-        if (buy)
-            out.marks[1] = highlight(keys[CellBuyKey]);
-        if (sell)
-            out.marks[2] = highlight(keys[CellSellKey]);
+    if (keyed) {
+        const qint64 *keys = cell.highlightKeys;
+        if (keys[half.key])
+            out.marks[0] = highlight(keys[half.key]);
+        if (half.buySell && (keys[CellBuyKey] || keys[CellSellKey])) {
+            const bool buy = !half.keysByType || type == Delta || type == DeltaPers || type == Buy;
+            const bool sell = !half.keysByType || type == Delta || type == DeltaPers || type == Sell;
+            if (buy)
+                out.marks[1] = highlight(keys[CellBuyKey]);
+            if (sell)
+                out.marks[2] = highlight(keys[CellSellKey]);
+        }
+        for (const LimitCellState *hl : out.marks)
+            if (hl)
+                hl->getColors(out.text, out.fill, out.border);
     }
-    for (const LimitCellState *hl : out.marks)
-        if (hl)
-            hl->getColors(out.text, out.fill, out.border);
     if (half.maxShow == 2 && out.isMax)
         out.border = maxColor(type, v);
     return out;
+}
+
+FootprintCells::Bodies FootprintCells::bodies(const Half &half) const
+{
+    const ChartPlot &p = mPlot;
+    Bodies b;
+    b.type = half.type;
+    b.isSigned = isSigned(half.type);
+    b.maxShow = half.maxShow;
+    const QColor *all[] = {&half.fill, &p.deltaBuyColor, &p.deltaSellColor, &p.maxVolumeColor,
+                           &p.maxBuyColor, &p.maxSellColor};
+    b.valid = true;
+    for (const QColor *c : all)
+        b.valid = b.valid && c->isValid() && c->alpha() == 255;
+    b.fill = half.fill.rgba();
+    b.buy = p.deltaBuyColor.rgba();
+    b.sell = p.deltaSellColor.rgba();
+    b.maxVolume = p.maxVolumeColor.rgba();
+    b.maxBuy = p.maxBuyColor.rgba();
+    b.maxSell = p.maxSellColor.rgba();
+    return b;
+}
+
+bool FootprintCells::plainColors(const Half &half, const ClusterChartItem &bar) const
+{
+    if (reverse && half.type == Vol)
+        return false;
+    return !(half.positionSide && mPlot.posSideChart && bar.positionSide != 0);
 }
 
 void FootprintCells::drawHiddenLevel(ClusterChartItem &bar, const HiddenLevel &level,

@@ -77,9 +77,45 @@ public:
         const LimitCellState *marks[3] = {nullptr, nullptr, nullptr};
     };
     // Body, text and border of a cell of value v; leader is a leader fill in force for
-    // this cell (invalid for none).
+    // this cell (invalid for none). keyed false: no cell of the bar holds a limit key, so
+    // the cell's keys are not read.
     Colors colors(const Half &half, const ClusterChartItem &bar, const ClusterCell &cell,
-                  qint64 v, qint64 barMax, qint64 negMax, const QColor &leader = QColor()) const;
+                  qint64 v, qint64 barMax, qint64 negMax, const QColor &leader = QColor(),
+                  bool keyed = true) const;
+
+    // The opaque body colours of one half as pixels, for bars whose cells take colors()'
+    // plain colours: no keys, no reverse or position colours. valid false when one of
+    // them is not opaque.
+    struct Bodies
+    {
+        bool valid = false;
+        int type = 0;
+        bool isSigned = false;
+        int maxShow = 0;
+        QRgb fill = 0;
+        QRgb buy = 0;
+        QRgb sell = 0;
+        QRgb maxVolume = 0;
+        QRgb maxBuy = 0;
+        QRgb maxSell = 0;
+        // colors(...).fill of a cell of value v, as a pixel; its border is the same.
+        QRgb of(qint64 v, qint64 barMax, qint64 negMax) const
+        {
+            if (maxShow != 0 && reachesMax(type, v, barMax, negMax)) {
+                if (isSigned)
+                    return v < 0 ? maxSell : maxBuy;
+                return type == ClusterTypes::Sell ? maxSell
+                        : type == ClusterTypes::Buy ? maxBuy
+                                                    : maxVolume;
+            }
+            if (isSigned)
+                return v < 0 ? sell : buy;
+            return fill;
+        }
+    };
+    Bodies bodies(const Half &half) const;
+    // Whether colors() of the bar's cells are the plain ones Bodies holds, keys aside.
+    bool plainColors(const Half &half, const ClusterChartItem &bar) const;
 
     // A hidden-tick level in the columns of full. In profile mode the fill is shortened
     // by the level's share of hiddenMax, kept at the right edge when towardsRight (text

@@ -18,6 +18,7 @@
 #include <QRegion>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <optional>
 #ifdef __SSE2__
@@ -558,10 +559,11 @@ inline void fetchAhead(const QList<ClusterChartItem> &bars, qsizetype i, T Clust
 // Bars ahead of a loop's own that fetchAhead() asks for.
 constexpr int kFetchAhead = 8;
 
-// Rows already covered in one pixel column.
+// Rows already covered in one pixel column. No column at first: a pixel is at most 1e6 from
+// the origin, and column -1 is the one of a bar cut by the plot's left edge.
 struct ColumnMemory
 {
-    int column = -1;
+    int column = INT_MIN;
     int top = -1;
     int bottom = -1;
     // Branch-free, as the caller's own test is the one to predict.

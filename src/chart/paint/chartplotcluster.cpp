@@ -18,6 +18,10 @@ using ChartPaint::ColumnRuns;
 using ChartPaint::edges;
 
 namespace {
+// Bars ahead of the loop whose records, and whose first and last cells, are asked for.
+constexpr int kRecordsAhead = 16;
+constexpr int kCellsAhead = 8;
+
 // The outline of inclusive edges: a drawn rectangle covers width + 1 pixels.
 void outline(QPainter *painter, const QRect &r)
 {
@@ -62,6 +66,12 @@ void ChartPlot::drawCluster(QPainter *painter, int first, int last)
     const QCPRange values = mValueTnAxis->range();
     const int barW = px(keys.lower + 1) - px(keys.lower);
     const int rowH = py(values.upper - tick) - py(values.upper);
+    // Under two pixels from a price to the next, the rows of p + tick / 2 and p - tick / 2,
+    // each rounded, are at most two apart: a cell's body is its bottom row alone.
+    const double rowPixels = tick * mValueTnAxis->axisRect()->rect().height()
+            / (values.upper - values.lower);
+    const bool rowsUnderPixel = mValueTnAxis->scaleType() == QCPAxis::stLinear
+            && std::abs(rowPixels) < 1.99;
     const bool tpoLinesFit = cells.tpoLines && barW >= 6 * zoomFactor;
 
     int side = 0;
@@ -97,6 +107,7 @@ void ChartPlot::drawCluster(QPainter *painter, int first, int last)
     ColumnMemory bodies;
     ChartPaint::PriceColumn bodyPrices(mValueTnAxis);
     ColumnMemory barLines;
+    ChartPaint::PriceColumn linePrices(mValueTnAxis);
     // Zoomed out, the one-pixel cell bodies of a column and the bar lines of a column are
     // kept as runs and filled once. Two sets, as the cells of a bar lie one column right
     // of its lines; a set that holds the column the other adds to goes first.
@@ -124,35 +135,45 @@ void ChartPlot::drawCluster(QPainter *painter, int first, int last)
     };
     const int count = int(c->bars.size());
     last = qMin(last, count - 1);
+    // Zoomed out, the bodies of cells without marks are one column in a colour of a few,
+    // kept as runs: taken as pixels here rather than from colors().
+    const FootprintCells::Bodies bodyColours = cells.bodies(half);
+    const bool plainBodies = !showText && !profile && type != Classic && bodyColours.valid
+            && cellRuns.takes(half.fill);
 
+    ClusterChartItem *const bars = c->bars.data();
     // Bar edges i and i + 1, asked for in rising order.
     ChartPaint::BarColumns barX(px, mKeyTnAxis, last + 1);
+    // A bar's right edge is the next one's left edge.
+    int nextX0 = first <= last ? barX(qMax(0, first)) : 0;
     for (int i = qMax(0, first); i <= last; ++i) {
-        // Zoomed out the loop waits on memory: the fields of the bars ahead and the
-        // cells of the next ones are fetched while this one draws.
-        if (i + ChartPaint::kFetchAhead <= last) {
-            const ClusterChartItem &ahead = c->bars.constData()[i + ChartPaint::kFetchAhead];
+        // Zoomed out the loop waits on memory, and a covered bar takes few instructions:
+        // the records are asked for well ahead, the cells of a bar once its record is in.
+        if (i + kRecordsAhead <= last) {
+            const ClusterChartItem &ahead = bars[i + kRecordsAhead];
+            // cellKeys to close: the fields read of every bar, on these two lines.
             __builtin_prefetch(&ahead.cellKeys);
-            __builtin_prefetch(&ahead.cells);
-            __builtin_prefetch(&ahead.bodyDirection);
             __builtin_prefetch(&ahead.close);
         }
-        for (int k = 1; k <= 2 && i + k <= last; ++k) {
-            const QList<ClusterCell> &next = c->bars.constData()[i + k].cells;
+        if (i + kCellsAhead <= last) {
+            const QList<ClusterCell> &next = bars[i + kCellsAhead].cells;
             if (!next.isEmpty()) {
                 __builtin_prefetch(next.constData());
                 __builtin_prefetch(&next.constLast());
             }
         }
-        ClusterChartItem &bar = c->bars[i];
+        ClusterChartItem &bar = bars[i];
         cells.useFont(valueFont);
-        const int x0 = barX(i);
+        const int x0 = nextX0;
         const int x1 = barX(i + 1);
+        nextX0 = x1;
         const int cellLeft = x0 + 1;
         const int cellRight = x1 - side - 1;
         const int xc = x0 + barW / 2;
         const bool valid = !std::isnan(bar.high) && !std::isnan(bar.low);
-        auto rowTop = [&](double p, int bottom) { return qMin(py(p + tick / 2) + 2, bottom); };
+        auto rowTop = [&](double p, int bottom) {
+            return rowsUnderPixel ? bottom : qMin(py(p + tick / 2) + 2, bottom);
+        };
 
         if (hiddenMax > 0 && !bar.hiddenLevels.isEmpty()) {
             flushRuns();
@@ -168,14 +189,13 @@ void ChartPlot::drawCluster(QPainter *painter, int first, int last)
         if (!valid)
             continue;
 
-        const int highRow = py(bar.high + tick / 2);
-        const int lowRow = py(bar.low - tick / 2);
         if (frame) {
             flushRuns();
             pens.set(reverse ? (bar.reverseFlag == 1 ? reverseBuyColor : reverseSellColor)
                              : frameColor);
             pens.noBrush();
-            outline(painter, edges(x0, highRow - 1, x1 - side - halfSide, lowRow));
+            outline(painter, edges(x0, py(bar.high + tick / 2) - 1, x1 - side - halfSide,
+                                   py(bar.low - tick / 2)));
         }
 
         if (type == Classic) {
@@ -186,6 +206,7 @@ void ChartPlot::drawCluster(QPainter *painter, int first, int last)
             qint64 negMax = 0;
             qint64 barMax = 0;
             bool maxima = false;
+            bool plainBody = false;
             bool bigTrades = false;
             const bool keyed = ChartPaint::hasCellKeys(bar);
             const int n = int(bar.cells.size());
@@ -258,9 +279,21 @@ void ChartPlot::drawCluster(QPainter *painter, int first, int last)
                 if (!maxima) {
                     barMax = bar.maxClusterValue(type, c->deltaType, negMax);
                     maxima = true;
+                    plainBody = plainBodies && !keyed && cellRight - cellLeft + 1 < 2
+                            && cells.plainColors(half, bar);
                 }
                 const qint64 v = clusterCellValue(cell, type, c->deltaType);
-                const FootprintCells::Colors col = cells.colors(half, bar, cell, v, barMax, negMax);
+                if (plainBody) {
+                    // What the lines below do for a one-column body without marks.
+                    const int bottom = py(cell.price - tick / 2);
+                    bodies.add(x0, yc, yc);
+                    bodyPrices.add(x0, cell.price, cell.price);
+                    keep(cellRuns, lineRuns, cellLeft, rowTop(cell.price, bottom), bottom,
+                         bodyColours.of(v, barMax, negMax));
+                    continue;
+                }
+                const FootprintCells::Colors col = cells.colors(half, bar, cell, v, barMax, negMax,
+                                                                     QColor(), keyed);
 
                 const int bottom = py(cell.price - tick / 2);
                 const QRect full = edges(cellLeft, rowTop(cell.price, bottom), cellRight, bottom);
@@ -321,18 +354,24 @@ void ChartPlot::drawCluster(QPainter *painter, int first, int last)
         if (thinDue || sideDue) {
             const double lo = qMin(bar.open, bar.close);
             const double hi = qMax(bar.open, bar.close);
-            const int spanTop = thinDue ? highRow : py(hi + tick / 2);
-            const int spanBottom = thinDue ? lowRow : py(lo - tick / 2);
-            if (!barLines.covers(x0, spanTop, spanBottom)) {
+            const double spanHigh = thinDue ? bar.high : hi;
+            const double spanLow = thinDue ? bar.low : lo;
+            // Within the prices of the lines the column drew, the rows are within theirs.
+            const bool priceCovered = linePrices.covers(x0, spanHigh, spanLow);
+            const int spanTop = priceCovered ? 0 : py(spanHigh + tick / 2);
+            const int spanBottom = priceCovered ? 0 : py(spanLow - tick / 2);
+            if (!priceCovered && !barLines.covers(x0, spanTop, spanBottom)) {
                 barLines.add(x0, spanTop, spanBottom);
+                linePrices.add(x0, spanHigh, spanLow);
                 if (thinDue)
-                    barLine(frameColor, 0, x0, highRow, lowRow);
+                    barLine(frameColor, 0, x0, spanTop, spanBottom);
                 if (sideDue) {
                     const QColor &color = bar.bodyDirection == 1
                             ? barSideUpColor
                             : bar.bodyDirection == -1 ? barSideDownColor : barSideFlatColor;
-                    barLine(color, side > 1 ? side : 0, x0 - halfSide, py(lo - tick / 2),
-                            py(hi + tick / 2));
+                    barLine(color, side > 1 ? side : 0, x0 - halfSide,
+                            thinDue ? py(lo - tick / 2) : spanBottom,
+                            thinDue ? py(hi + tick / 2) : spanTop);
                 }
             }
         }

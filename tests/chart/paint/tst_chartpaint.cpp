@@ -10,6 +10,9 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 
+#include <climits>
+#include <cmath>
+
 using rig::Op;
 using rig::PaintRig;
 using rig::RecordingDevice;
@@ -85,6 +88,107 @@ LimitCellState highlightWith(int size, int style, const QColor &back, const QCol
     s.font = font;
     return s;
 }
+
+// The zoomed-out footprint of r drawn bar by bar, cell by cell, onto image: one-pixel cell
+// bodies right of each bar's column and its side or thin line in it, in the painter's
+// order. In a column a cell draws only when its row is outside the rows of the cells the
+// column drew, a line only when its rows are outside those of the lines drawn there.
+// Volume or delta cells without texts, keys, profiles or labels.
+void drawFootprintBarByBar(PaintRig &r, QImage &image)
+{
+    int first = 0;
+    int last = -1;
+    r.plot->visibleIndexRange(first, last);
+    r.plot->clampToCurrentBar(first, last);
+    auto px = [&](double key) { return chartPixel(r.keyAxis->coordToPixel(key)); };
+    auto py = [&](double price) { return chartPixel(r.valueAxis->coordToPixel(price)); };
+    const QCPRange values = r.valueAxis->range();
+    const TnBaseProp &s = r.settings;
+    const QRgb back = s.getColor("LeftClusterBackColor").rgba();
+    const QRgb maxColor = s.getColor("MaxVolumeColor").rgba();
+    const QRgb buy = s.getColor("DeltaBuyColor").rgba();
+    const QRgb sell = s.getColor("DeltaSellColor").rgba();
+    const QRgb maxBuy = s.getColor("MaxBuyColor").rgba();
+    const QRgb maxSell = s.getColor("MaxSellColor").rgba();
+    const bool delta = r.doc.clusterType1 == 1;
+    // A cell at its bar's largest value, of its sign for a delta, in the colour of maxima.
+    auto colour = [&](const ClusterChartItem &bar, const ClusterCell &cell) {
+        if (!delta)
+            return cell.volume >= bar.maxCellVolume ? maxColor : back;
+        const qint64 v = cell.deltaAggr;
+        if (v < 0)
+            return -v >= bar.maxNegDeltaAggr ? maxSell : sell;
+        return v >= bar.maxPosDeltaAggr ? maxBuy : buy;
+    };
+    const QRgb frameColor = s.getColor("ClusterFrameColor").rgba();
+    const QRgb up = s.getColor("BarSideUpColor").rgba();
+    const QRgb down = s.getColor("BarSideDownColor").rgba();
+    const QRgb flat = s.getColor("BarSideFlatColor").rgba();
+    const bool thin = s.getBool("ClusterFrame");
+    const bool sideLine = s.getBool("ClusterSideLine");
+    struct Rows
+    {
+        int x = INT_MIN;
+        int top = 0;
+        int bottom = 0;
+        bool covers(int at, int y0, int y1) const { return at == x && y0 >= top && y1 <= bottom; }
+        void add(int at, int y0, int y1)
+        {
+            if (at != x) {
+                x = at;
+                top = y0;
+                bottom = y1;
+            }
+            top = qMin(top, y0);
+            bottom = qMax(bottom, y1);
+        }
+    };
+    Rows cellRows;
+    Rows lineRows;
+    auto put = [&](int x, int top, int bottom, QRgb rgb) {
+        for (int y = top; y <= bottom; ++y)
+            if (image.rect().contains(x, y))
+                image.setPixel(x, y, rgb);
+    };
+    // A one-pixel line from y0 to y1 without its lower end row, unless it has no length.
+    auto line = [&](int x, int y0, int y1, QRgb rgb) {
+        const int top = qMin(y0, y1);
+        put(x, top, top + qMax(1, qAbs(y1 - y0)) - 1, rgb);
+    };
+    for (int i = first; i <= last && i < r.doc.bars.size(); ++i) {
+        const ClusterChartItem &bar = r.doc.bars.at(i);
+        if (std::isnan(bar.high) || std::isnan(bar.low))
+            continue;
+        const int x0 = px(i);
+        for (const ClusterCell &cell : bar.cells) {
+            const double p = cell.price;
+            if ((p < values.lower && !priceEqual(p, values.lower))
+                || (p > values.upper && !priceEqual(p, values.upper)))
+                continue;
+            const int yc = py(p);
+            if (cellRows.covers(x0, yc, yc))
+                continue;
+            cellRows.add(x0, yc, yc);
+            const int bottom = py(p - kT / 2);
+            put(x0 + 1, qMin(py(p + kT / 2) + 2, bottom), bottom, colour(bar, cell));
+        }
+        const bool side = sideLine && !std::isnan(bar.open) && !std::isnan(bar.close);
+        if (!thin && !side)
+            continue;
+        const double lo = qMin(bar.open, bar.close);
+        const double hi = qMax(bar.open, bar.close);
+        const int top = thin ? py(bar.high + kT / 2) : py(hi + kT / 2);
+        const int bottom = thin ? py(bar.low - kT / 2) : py(lo - kT / 2);
+        if (lineRows.covers(x0, top, bottom))
+            continue;
+        lineRows.add(x0, top, bottom);
+        if (thin)
+            line(x0, py(bar.high + kT / 2), py(bar.low - kT / 2), frameColor);
+        if (side)
+            line(x0, py(lo - kT / 2), py(hi + kT / 2),
+                 bar.bodyDirection == 1 ? up : bar.bodyDirection == -1 ? down : flat);
+    }
+}
 } // namespace
 
 class TstChartPaint : public QObject
@@ -126,6 +230,8 @@ private slots:
     void maxValueAlwaysBeatsHighlightBorder();
     void hiddenLevelTexts();
     void sideLineAndFramePixels();
+    void zoomedOutFootprintPixels_data();
+    void zoomedOutFootprintPixels();
     void fullFixture();
     void classicFixture();
     void quickSoftwareBackend();
@@ -877,6 +983,130 @@ void TstChartPaint::sideLineAndFramePixels()
     const int xn = r.xOf(1);
     QCOMPARE(QColor(narrow.pixel(xn, r.yOf(100 + kT))), QColor(255, 255, 255));
     QCOMPARE(countColor(narrow, QRect(xn + 1, 0, 6, 1080), QColor(255, 255, 255)), 0);
+}
+
+void TstChartPaint::zoomedOutFootprintPixels_data()
+{
+    QTest::addColumn<int>("from");
+    QTest::addColumn<int>("to");
+    // Prices cut off at both ends: a share of the range of the bars in view; below 0,
+    // prices added at both ends, rows under a pixel high.
+    QTest::addColumn<double>("cut");
+    QTest::addColumn<bool>("thinLines");
+    QTest::addColumn<int>("type");
+
+    QTest::newRow("all 20000, about 11 a column") << 0 << 20000 << 0.0 << false << 0;
+    QTest::newRow("8000, 4 or 5 a column") << 12000 << 20000 << 0.0 << false << 0;
+    QTest::newRow("3000, 1 or 2 a column") << 17000 << 20000 << 0.0 << false << 0;
+    QTest::newRow("1000, columns with and without bars") << 19000 << 20000 << 0.0 << false << 0;
+    QTest::newRow("all, prices cut") << 0 << 20000 << 0.3 << false << 0;
+    QTest::newRow("3000, prices cut") << 17000 << 20000 << 0.3 << false << 0;
+    QTest::newRow("all, thin lines") << 0 << 20000 << 0.0 << true << 0;
+    QTest::newRow("3000, thin lines, prices cut") << 17000 << 20000 << 0.2 << true << 0;
+    QTest::newRow("all, delta") << 0 << 20000 << 0.0 << false << 1;
+    QTest::newRow("3000, delta, prices cut") << 17000 << 20000 << 0.2 << false << 1;
+    QTest::newRow("all, rows under a pixel") << 0 << 20000 << -1.0 << false << 0;
+    QTest::newRow("3000, delta, rows under a pixel") << 17000 << 20000 << -2.5 << false << 1;
+    QTest::newRow("8000, thin lines, rows under a pixel") << 12000 << 20000 << -1.5 << true << 0;
+}
+
+void TstChartPaint::zoomedOutFootprintPixels()
+{
+    QFETCH(int, from);
+    QFETCH(int, to);
+    QFETCH(double, cut);
+    QFETCH(bool, thinLines);
+    QFETCH(int, type);
+    PaintRig r(hub.get());
+    r.settings.setBool("ClusterProfileMode", false);
+    r.settings.setBool("ClusterFrame", thinLines);
+    r.doc.stBarSize.setBool("Show", false);
+    r.doc.stTDSequential.setBool("Show", false);
+    r.doc.stCot.setBool("Show", false);
+    r.doc.grid.rows.clear();
+    // The plot's buttons at the bottom right draw over the bars.
+    r.item.showNormalSize = false;
+    r.item.showCrosshair = false;
+    r.item.showDrawTools = false;
+    r.generate(20000, 12);
+    r.doc.clusterType1 = type;
+    // Two bars that are not valid, one without cells and one with keys it does not show.
+    r.doc.bars[to - 5].high = r.doc.bars[to - 5].low = NAN;
+    r.doc.bars[to - 9].cells.clear();
+    r.doc.bars[to - 13].cells[3].highlightKeys[CellLimitKey] = 77;
+    r.doc.bars[to - 13].cellKeys = ChartDataItem::CellKeysUnknown;
+    // Direction colours that the cell colours are told apart from.
+    r.settings.setColor("BarSideUpColor", QColor(0, 220, 0));
+    r.settings.setColor("BarSideDownColor", QColor(220, 0, 0));
+    r.settings.setColor("BarSideFlatColor", QColor(200, 200, 200));
+    r.settings.setColor("ClusterFrameColor", QColor(255, 255, 255));
+
+    auto view = [&]() {
+        double high = r.doc.bars.at(to - 1).high;
+        double low = r.doc.bars.at(to - 1).low;
+        for (int i = from; i < r.doc.bars.size(); ++i) {
+            const ClusterChartItem &b = r.doc.bars.at(i);
+            if (!std::isnan(b.high)) {
+                high = qMax(high, b.high);
+                low = qMin(low, b.low);
+            }
+        }
+        const double part = (high - low) * cut;
+        r.keyAxis->setRange(QCPRange(from, r.doc.bars.size()));
+        r.valueAxis->setRange(QCPRange(low + part - kT, high - part + kT));
+    };
+    auto check = [&](const char *when) {
+        auto paint = [&]() {
+            QImage image(r.item.viewport().size(), QImage::Format_RGB32);
+            image.fill(QColor(0x10, 0x10, 0x18));
+            QPainter p(&image);
+            r.plot->draw(&p);
+            return image;
+        };
+        const QImage painted = paint();
+        // Everything but the footprint, which draws nothing without a largest cell.
+        const ClusterMax largest = r.doc.clusterMax;
+        r.doc.clusterMax.clear();
+        const QImage background = paint();
+        r.doc.clusterMax = largest;
+        QImage plain = background.copy();
+        drawFootprintBarByBar(r, plain);
+        QVERIFY2(plain != background, when);
+        int differ = 0;
+        QPoint at;
+        for (int y = 0; y < plain.height(); ++y)
+            for (int x = 0; x < plain.width(); ++x)
+                if (plain.pixel(x, y) != painted.pixel(x, y) && differ++ == 0)
+                    at = QPoint(x, y);
+        QVERIFY2(differ == 0, qPrintable(QStringLiteral("%1: %2 pixels differ, first at %3, %4")
+                                                 .arg(when).arg(differ).arg(at.x()).arg(at.y())));
+    };
+    view();
+    check("first paint");
+    if (QTest::currentTestFailed())
+        return;
+
+    // A live trade on the last bar: a new high and the largest cell of the chart.
+    ClusterChartItem &live = r.doc.bars.last();
+    ClusterCell top;
+    top.price = live.high + kT;
+    top.volume = 3 * r.doc.clusterMax.volume;
+    top.deltaAggr = top.deltaTick = -top.volume;
+    live.cells.append(top);
+    PaintRig::refresh(live, live.open, top.price);
+    r.doc.accumulateClusterMax(live, r.doc.clusterMax);
+    check("after a trade on the last bar");
+    if (QTest::currentTestFailed())
+        return;
+
+    // A new bar, then the view taking it in.
+    const double low = r.doc.bars.last().close - 6 * kT;
+    r.addBar(cellsFrom(low, {40, 90, 300, 120, 60, 20, 10, 5}), low + 6 * kT, low);
+    check("after a new bar");
+    if (QTest::currentTestFailed())
+        return;
+    view();
+    check("after a new bar in view");
 }
 
 void TstChartPaint::fullFixture()
