@@ -763,6 +763,34 @@ TestCase {
         compare(lad.paintedText(55, C.BidRole), "")
     }
 
+    // A reset that keeps the rows' count paints the cells that changed, as a paint of all.
+    function test_resetOfTheSameRowsRepaints() {
+        const C = TradingDoMModelTypes
+        ctrl.setCell(5, C.BidRole, "33", 0.2)
+        ctrl.setColWidth(C.PriceRole, 90)
+        openReady()
+        const lad = ladder()
+        cellAt(5, C.PriceRole)
+        tryCompare(lad, "rowHeight", table().contentHeight / table().rows)
+        waitForRendering(win.contentItem)
+        compare(lad.paintedText(5, C.PriceRole), "98.75")
+        const before = grabImage(lad)
+        ctrl.shiftPrices(10)
+        waitForRendering(win.contentItem)
+        compare(lad.paintedText(5, C.PriceRole), "108.75")
+        compare(lad.paintedText(6, C.PriceRole), "108.50")
+        compare(lad.paintedText(5, C.BidRole), "33")
+        const shown = grabImage(lad)
+        verify(!shown.equals(before))
+        lad.relayout()
+        waitForRendering(win.contentItem)
+        verify(grabImage(lad).equals(shown))
+        // Back again: the first picture.
+        ctrl.shiftPrices(-10)
+        waitForRendering(win.contentItem)
+        verify(grabImage(lad).equals(before))
+    }
+
     function test_headerDoubleClick() {
         openReady()
         const header = item("tvHeader")
