@@ -726,6 +726,10 @@ TnBaseModuleWin {
                     objectName: "tvHeader"
                     Layout.fillWidth: true
                     grid: tv
+                    // The table's column widths without following its layouts: rows put in or
+                    // taken out lay out the table again, never the titles.
+                    syncView: null
+                    columnWidthProvider: function (column) { return tv.colWidth(column) }
                     back1Color: win.lHeaderBack1Color
                     back2Color: win.lHeaderBack2Color
                     textColor: win.lHeaderTextColor

@@ -4,6 +4,7 @@
 #include "hub/tndata.h"
 #include "market/symbolinfoitem.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -82,27 +83,36 @@ QString PriceTexts::gridText(double x) const
         ++digits;
     if (digits > MaxDigits)
         return TnData::doubleToStr(x);
-    QString s = m_wholes[digits - 1];
-    // The sample's digits, from the last, take the number's.
-    for (qsizetype i = s.size() - 1; i >= 0; --i) {
-        if (s.at(i).isDigit()) {
-            s[i] = QLatin1Char(char('0' + whole % 10));
-            whole /= 10;
+    const QString &pattern = m_wholes[digits - 1];
+    int decimals = 0;
+    if (frac != 0) {
+        decimals = 10;
+        while (frac % 10 == 0) {
+            frac /= 10;
+            --decimals;
         }
     }
-    if (frac == 0)
-        return s;
-    int decimals = 10;
-    while (frac % 10 == 0) {
-        frac /= 10;
-        --decimals;
+    const qsizetype head = pattern.size();
+    const qsizetype size = head + (decimals > 0 ? m_point.size() + decimals : 0);
+    QString s(size, Qt::Uninitialized);
+    QChar *out = s.data();
+    // The pattern's digits, from the last, take the number's.
+    for (qsizetype i = head - 1; i >= 0; --i) {
+        const QChar c = pattern.at(i);
+        if (c.isDigit()) {
+            out[i] = QLatin1Char(char('0' + whole % 10));
+            whole /= 10;
+        } else {
+            out[i] = c;
+        }
     }
-    s += m_point;
-    const qsizetype at = s.size();
-    s.resize(at + decimals);
-    for (int i = decimals - 1; i >= 0; --i) {
-        s[at + i] = QLatin1Char(char('0' + frac % 10));
-        frac /= 10;
+    if (decimals > 0) {
+        std::copy(m_point.cbegin(), m_point.cend(), out + head);
+        QChar *d = out + head + m_point.size();
+        for (int i = decimals - 1; i >= 0; --i) {
+            d[i] = QLatin1Char(char('0' + frac % 10));
+            frac /= 10;
+        }
     }
     return s;
 }

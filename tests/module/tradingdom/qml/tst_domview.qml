@@ -791,6 +791,34 @@ TestCase {
         verify(grabImage(lad).equals(before))
     }
 
+    // Each title stands over its column of the painted ladder, also after a width changes and
+    // after rows are put in.
+    function test_titlesOverTheirColumns() {
+        const C = TradingDoMModelTypes
+        openReady()
+        const header = item("tvHeader")
+        const lad = ladder()
+        cellAt(5, C.PriceRole)
+        const over = function () {
+            for (const col of [C.TotalPLRole, C.BidRole, C.PriceRole, C.AskRole, C.TodayVolRole]) {
+                tryVerify(function () { return header.itemAtCell(Qt.point(col, 0)) !== null }, 3000, "title " + col)
+                const title = header.itemAtCell(Qt.point(col, 0))
+                const cell = lad.cellRect(5, col)
+                tryCompare(title, "x", cell.x, 3000, "title " + col)
+                compare(title.width, cell.width, "title " + col)
+            }
+        }
+        over()
+        ctrl.setColWidth(C.BidRole, 131)
+        win.tableForceLayout()
+        waitForRendering(win.contentItem)
+        compare(lad.cellRect(5, C.BidRole).width, 131)
+        over()
+        ctrl.fillRows(900)
+        waitForRendering(win.contentItem)
+        over()
+    }
+
     function test_headerDoubleClick() {
         openReady()
         const header = item("tvHeader")
