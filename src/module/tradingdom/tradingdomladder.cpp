@@ -114,14 +114,16 @@ void TradingDoMLadder::setModel(QObject *model)
         connect(m, &QAbstractItemModel::dataChanged, this,
                 [this](const QModelIndex &tl, const QModelIndex &br) { updateRows(tl.row(), br.row()); });
         const auto all = [this] { redrawAll(); };
-        connect(m, &QAbstractItemModel::rowsInserted, this, [this](const QModelIndex &, int first, int last) {
-            rowsMoved(first, last - first + 1);
-            countRows();
-        });
-        connect(m, &QAbstractItemModel::rowsRemoved, this, [this](const QModelIndex &, int first, int last) {
-            rowsMoved(first, -(last - first + 1));
-            countRows();
-        });
+        connect(m, &QAbstractItemModel::rowsInserted, this,
+                [this](const QModelIndex &, int first, int last) {
+                    rowsMoved(first, last - first + 1);
+                    countRows();
+                });
+        connect(m, &QAbstractItemModel::rowsRemoved, this,
+                [this](const QModelIndex &, int first, int last) {
+                    rowsMoved(first, -(last - first + 1));
+                    countRows();
+                });
         // The same number of rows: the cells in view are compared with what they show, and
         // only those that changed are drawn again.
         const auto reset = [this] {

@@ -801,7 +801,8 @@ TestCase {
         cellAt(5, C.PriceRole)
         const over = function () {
             for (const col of [C.TotalPLRole, C.BidRole, C.PriceRole, C.AskRole, C.TodayVolRole]) {
-                tryVerify(function () { return header.itemAtCell(Qt.point(col, 0)) !== null }, 3000, "title " + col)
+                tryVerify(function () { return header.itemAtCell(Qt.point(col, 0)) !== null },
+                          3000, "title " + col)
                 const title = header.itemAtCell(Qt.point(col, 0))
                 const cell = lad.cellRect(5, col)
                 tryCompare(title, "x", cell.x, 3000, "title " + col)
