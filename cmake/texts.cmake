@@ -8,8 +8,8 @@ target_sources(tarnexcore PRIVATE
   src/market/tnsymbollist.h src/market/tnsymbollist.cpp src/market/fastjson.h src/market/fastjson.cpp
   src/market/minicontract.h src/market/minicontract.cpp)
 
-# Hub texts and session arithmetic (declared in tndata.h)
-target_sources(tarnexcore PRIVATE src/hub/tndatatexts.cpp)
+# Hub texts and session arithmetic (declared in tndata.h), and price texts in runs
+target_sources(tarnexcore PRIVATE src/hub/tndatatexts.cpp src/hub/pricetexts.h src/hub/pricetexts.cpp)
 
 # Shared list models and the table header base
 target_sources(tarnexcore PRIVATE

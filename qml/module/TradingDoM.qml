@@ -330,22 +330,23 @@ TnBaseModuleWin {
         openPosPriceRow = shifted(openPosPriceRow)
         moveOrderRow = shifted(moveOrderRow)
         tv.currentUserRow = shifted(tv.currentUserRow)
-        if (pDelta !== 0 && tv.rows > 0)
+        if (pDelta !== 0 && ladder.rows > 0)
             tv.contentY = Math.max(0, tv.contentY + pDelta * rowStep())
     }
 
     function rowStep() {
-        return tv.rows > 0 ? tv.contentHeight / tv.rows : 0
+        return ladder.rows > 0 ? tv.contentHeight / ladder.rows : 0
     }
 
+    // Whole pixels: the view's fix-ups round a fractional position, which would move every row.
     function centerDoM() {
-        if (tv.rows <= 0 || lastPriceRow <= 0 || lastPriceRow >= tv.rows)
+        if (ladder.rows <= 0 || lastPriceRow <= 0 || lastPriceRow >= ladder.rows)
             return
-        tv.contentY = Math.max(0, lastPriceRow * rowStep() - tv.height / 2)
+        tv.contentY = Math.max(0, Math.round(lastPriceRow * rowStep() - tv.height / 2))
     }
 
     function autoCenterDoM() {
-        if (tv.rows <= 0 || lastPriceRow <= 0 || lastPriceRow >= tv.rows)
+        if (ladder.rows <= 0 || lastPriceRow <= 0 || lastPriceRow >= ladder.rows)
             return
         const wanted = lastPriceRow * rowStep()
         const current = tv.contentY + tv.height / 2
@@ -725,6 +726,10 @@ TnBaseModuleWin {
                     objectName: "tvHeader"
                     Layout.fillWidth: true
                     grid: tv
+                    // The table's column widths without following its layouts: rows put in or
+                    // taken out lay out the table again, never the titles.
+                    syncView: null
+                    columnWidthProvider: function (column) { return tv.colWidth(column) }
                     back1Color: win.lHeaderBack1Color
                     back2Color: win.lHeaderBack2Color
                     textColor: win.lHeaderTextColor
@@ -738,13 +743,16 @@ TnBaseModuleWin {
                     Layout.fillHeight: true
                     Layout.topMargin: 1
                     allowScroll: win.lAllowSelection
-                    contentHeight: tvHeader.height * rows
+                    // The ladder's count, not the table's: the new height is there before the
+                    // table lays out rows put in, which places its rows by it.
+                    rowTotal: ladder.rows
+                    contentHeight: tvHeader.height * ladder.rows
                     rowHeightProvider: function (row) { return tvHeader.height }
                     // Centred when the rows are first laid out or change height; rows added
                     // at an end keep the view where it is.
                     property real laidRowHeight: 0
                     onContentHeightChanged: {
-                        if (contentHeight <= 0 || rows <= 0 || laidRowHeight === tvHeader.height)
+                        if (contentHeight <= 0 || ladder.rows <= 0 || laidRowHeight === tvHeader.height)
                             return
                         laidRowHeight = tvHeader.height
                         win.centerDoM()

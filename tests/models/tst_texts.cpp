@@ -1,5 +1,6 @@
 #include "market/symbolinfoitem.h"
 #include "hub/tndata.h"
+#include "hub/pricetexts.h"
 
 #include <QCoreApplication>
 #include <QLocale>
@@ -63,6 +64,8 @@ private slots:
     void money();
     void price_data();
     void price();
+    void priceRuns_data();
+    void priceRuns();
     void intTextCacheDroppedWhenFull();
     void fixedTexts();
     void venueNames_data();
@@ -361,6 +364,78 @@ void TstTexts::price()
     const QString text = TnData::priceToStr(withSym ? &sym : nullptr, price, tick);
     QVERIFY2(!text.contains(QChar(0)), qPrintable(text));
     QCOMPARE(text, expected);
+}
+
+void TstTexts::priceRuns_data()
+{
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<bool>("withSym");
+    QTest::addColumn<int>("trt");
+    QTest::addColumn<double>("md");
+    QTest::addColumn<double>("tick");
+    QTest::addColumn<double>("first");
+    QTest::addColumn<int>("count");
+    QTest::addColumn<bool>("digits");
+    struct Row { const char *tag; bool sym; int trt; double md; double tick; double first; int count; };
+    const Row rows[] = {
+        {"quarters", true, 0, 0.25, 0, 3000, 6000},
+        {"cents up to a new group", true, 0, 0.01, 0, 99990, 3000},
+        {"tenths from zero", true, 0, 0.1, 0, 0, 3000},
+        {"whole points", true, 0, 1, 0, 0, 3000},
+        {"fives across 100,000", true, 0, 5, 0, 95000, 3000},
+        {"fine step grouped", true, 0, 0.0001, 0, 123456, 3000},
+        {"yen future tick", true, 0, 0.0000005, 0, 0.0066, 3000},
+        {"eleven decimals rounded to ten", true, 0, 1e-11, 0, 0, 3000},
+        {"ties at the tenth decimal", true, 0, 1.0 / 2048, 0, 0, 3000},
+        {"across zero", true, 0, 0.25, 0, -100, 1000},
+        {"to the most digits and past", true, 0, 0.25, 0, 899900, 1000},
+        {"far beyond", true, 0, 0.5, 0, 1e9, 500},
+        {"tick of its own", true, 0, 0.01, 0.25, 4000, 1000},
+        {"no step at all", true, 0, 0, 0, 45.37, 100},
+        {"no instrument", false, 0, 0, 0.25, 45.37, 100},
+        {"eighths", true, 4, 0.125, 0, 500, 1000},
+        {"32nds", true, 1, 1.0 / 64, 0, 100, 1000},
+    };
+    // Digits of their own, separators of their own, Indian grouping, a group only from five
+    // digits, and a locale of other digits.
+    const char *const locales[] = {"C", "en_US", "de_DE", "fr_FR", "de_CH", "hi_IN", "es_ES", "ar_EG"};
+    for (const char *loc : locales) {
+        for (const Row &r : rows) {
+            const bool digits = r.sym && r.trt == 0 && (r.md != 0 || r.tick != 0)
+                    && qstrcmp(loc, "ar_EG") != 0;
+            QTest::addRow("%s %s", loc, r.tag) << QString::fromLatin1(loc) << r.sym << r.trt << r.md
+                                               << r.tick << r.first << r.count << digits;
+        }
+    }
+}
+
+// Every price of a run, on the grid and off it, as priceToStr writes it alone.
+void TstTexts::priceRuns()
+{
+    QFETCH(QString, locale);
+    QFETCH(bool, withSym);
+    QFETCH(int, trt);
+    QFETCH(double, md);
+    QFETCH(double, tick);
+    QFETCH(double, first);
+    QFETCH(int, count);
+    QFETCH(bool, digits);
+    QLocale::setDefault(QLocale(locale));
+    const SymbolInfoItem sym = makeSym(trt, md);
+    const SymbolInfoItem *s = withSym ? &sym : nullptr;
+    const PriceTexts texts(s, tick);
+    QCOMPARE(texts.fromDigits(), digits);
+    const double step = tick != 0 ? tick : md != 0 ? md : 0.01;
+    for (int i = 0; i < count; ++i) {
+        for (const double price : {first + i * step, first + (i + 0.37) * step}) {
+            const QString plain = TnData::priceToStr(s, price, tick);
+            if (texts.text(price) != plain)
+                QFAIL(qPrintable(QStringLiteral("%1: %2, not %3")
+                                         .arg(price, 0, 'g', 17)
+                                         .arg(texts.text(price), plain)));
+        }
+    }
+    QCOMPARE(texts.text(std::nan("")), QString());
 }
 
 void TstTexts::intTextCacheDroppedWhenFull()

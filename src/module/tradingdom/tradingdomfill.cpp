@@ -11,6 +11,7 @@
 #include "market/symbolinfoitem.h"
 #include "tnbaseutils.h"
 #include "hub/tndata.h"
+#include "hub/pricetexts.h"
 #include "tnmessage.h"
 #include "stream/todaychart.h"
 #include "replay/marketreplay.h"
@@ -122,6 +123,7 @@ void TradingDoM::reloadLadder()
     }
     ladderReady = true;
     const double tick = symbol->md;
+    const PriceTexts texts(symbol, tick);
     double price = onStep(lastPrice + 500 * priceStep);
     QList<DoMRow> &rows = p_DataModel.rows;
     rows.clear();
@@ -130,7 +132,7 @@ void TradingDoM::reloadLadder()
     for (int i = 0; i < LadderRows; ++i) {
         DoMRow row;
         row.price = price;
-        row.priceText = TnData::priceToStr(symbol, price, tick);
+        row.priceText = texts.text(price);
         maxLen = std::max(maxLen, int(row.priceText.size()));
         rows.append(row);
         price = onStep(price - priceStep);
@@ -365,9 +367,10 @@ void TradingDoM::extendLadder(double price)
     if (std::isnan(price) || rows.isEmpty() || !(priceStep > 0))
         return;
     const double tick = symbol ? symbol->md : 0;
+    const PriceTexts texts(symbol, tick);
     const auto priceRow = [&](DoMRow &row, double p) {
         row.price = p;
-        row.priceText = TnData::priceToStr(symbol, p, tick);
+        row.priceText = texts.text(p);
     };
     const double top = rows.first().price;
     const double bottom = rows.last().price;

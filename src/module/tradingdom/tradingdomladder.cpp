@@ -115,14 +115,31 @@ void TradingDoMLadder::setModel(QObject *model)
                 [this](const QModelIndex &tl, const QModelIndex &br) { updateRows(tl.row(), br.row()); });
         const auto all = [this] { redrawAll(); };
         connect(m, &QAbstractItemModel::rowsInserted, this,
-                [this](const QModelIndex &, int first, int last) { rowsMoved(first, last - first + 1); });
+                [this](const QModelIndex &, int first, int last) {
+                    rowsMoved(first, last - first + 1);
+                    countRows();
+                });
         connect(m, &QAbstractItemModel::rowsRemoved, this,
-                [this](const QModelIndex &, int first, int last) { rowsMoved(first, -(last - first + 1)); });
+                [this](const QModelIndex &, int first, int last) {
+                    rowsMoved(first, -(last - first + 1));
+                    countRows();
+                });
+        // The same number of rows: the cells in view are compared with what they show, and
+        // only those that changed are drawn again.
+        const auto reset = [this] {
+            if (rowCount() == m_rowCount)
+                repaint();
+            else
+                redrawAll();
+            countRows();
+        };
         connect(m, &QAbstractItemModel::rowsMoved, this, all);
-        connect(m, &QAbstractItemModel::modelReset, this, all);
+        connect(m, &QAbstractItemModel::modelReset, this, reset);
         connect(m, &QAbstractItemModel::layoutChanged, this, all);
+        connect(m, &QObject::destroyed, this, reset);
     }
     redrawAll();
+    countRows();
     emit modelChanged();
 }
 
@@ -322,6 +339,15 @@ void TradingDoMLadder::valueChanged(int key, const Value &old)
 int TradingDoMLadder::rowCount() const
 {
     return m_model ? int(m_model->rows.size()) : 0;
+}
+
+void TradingDoMLadder::countRows()
+{
+    const int n = rowCount();
+    if (n == m_rowCount)
+        return;
+    m_rowCount = n;
+    emit rowsChanged();
 }
 
 void TradingDoMLadder::firstLastInView(qreal top, qreal bottom, int &first, int &last) const

@@ -27,6 +27,9 @@ class TradingDoMLadder : public QQuickItem
     Q_PROPERTY(QObject *model READ model WRITE setModel NOTIFY modelChanged)
     // One column of the ladder's rows, for the table that lays out and scrolls the item.
     Q_PROPERTY(QObject *rowModel READ rowModel CONSTANT)
+    // The model's row count, told as soon as rows are put in or taken out (the table's own
+    // count follows at its next layout).
+    Q_PROPERTY(int rows READ rowCount NOTIFY rowsChanged)
     // The DoM window: its row markers and list settings, read by name.
     Q_PROPERTY(QObject *dom READ dom WRITE setDom NOTIFY domChanged)
     // The table: currentUserRow, lastVisCol and the column widths (colWidth()).
@@ -97,6 +100,7 @@ signals:
     void scaleFactorChanged();
     void fontChanged();
     void hoverChanged();
+    void rowsChanged();
 
 protected:
     void geometryChange(const QRectF &newGeometry, const QRectF &oldGeometry) override;
@@ -150,6 +154,7 @@ private:
     void updateRow(int row) { updateRows(row, row); }
     void firstLastInView(qreal top, qreal bottom, int &first, int &last) const;
     int rowCount() const;
+    void countRows();
     const Column *columnOf(int column) const;
     const Glyphs &glyphs(const QString &text);
     QString elided(const QString &text, qreal width);
@@ -190,6 +195,7 @@ private:
     QFont m_font;
     int m_hoverRow = -1;
     int m_hoverCol = -1;
+    int m_rowCount = 0;
     Value m_values[KeyCount];
     // Notify signal index of each source's properties -> key.
     QHash<int, int> m_domSignals;

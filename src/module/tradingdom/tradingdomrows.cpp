@@ -12,30 +12,49 @@ void TradingDoMRows::setSource(QAbstractItemModel *source)
         using M = QAbstractItemModel;
         connect(source, &M::rowsAboutToBeInserted, this,
                 [this](const QModelIndex &, int first, int last) { beginInsertRows({}, first, last); });
-        connect(source, &M::rowsInserted, this, [this] { endInsertRows(); });
+        connect(source, &M::rowsInserted, this, [this] {
+            recount();
+            endInsertRows();
+        });
         connect(source, &M::rowsAboutToBeRemoved, this,
                 [this](const QModelIndex &, int first, int last) { beginRemoveRows({}, first, last); });
-        connect(source, &M::rowsRemoved, this, [this] { endRemoveRows(); });
+        connect(source, &M::rowsRemoved, this, [this] {
+            recount();
+            endRemoveRows();
+        });
         connect(source, &M::rowsAboutToBeMoved, this,
                 [this](const QModelIndex &, int first, int last, const QModelIndex &, int to) {
                     beginMoveRows({}, first, last, {}, to);
                 });
         connect(source, &M::rowsMoved, this, [this] { endMoveRows(); });
-        connect(source, &M::modelAboutToBeReset, this, [this] { beginResetModel(); });
-        connect(source, &M::modelReset, this, [this] { endResetModel(); });
+        // A table without data hears of a reset only when its count changes: a reset of the
+        // same rows would make the table lay out its rows anew from the first.
+        connect(source, &M::modelReset, this, [this] { resetIfCounted(); });
         connect(source, &M::layoutAboutToBeChanged, this, [this] { emit layoutAboutToBeChanged(); });
         connect(source, &M::layoutChanged, this, [this] { emit layoutChanged(); });
-        connect(source, &QObject::destroyed, this, [this] {
-            beginResetModel();
-            endResetModel();
-        });
+        connect(source, &QObject::destroyed, this, [this] { resetIfCounted(); });
     }
+    recount();
+    endResetModel();
+}
+
+void TradingDoMRows::recount()
+{
+    m_count = m_source ? m_source->rowCount() : 0;
+}
+
+void TradingDoMRows::resetIfCounted()
+{
+    if ((m_source ? m_source->rowCount() : 0) == m_count)
+        return;
+    beginResetModel();
+    recount();
     endResetModel();
 }
 
 int TradingDoMRows::rowCount(const QModelIndex &parent) const
 {
-    return parent.isValid() || !m_source ? 0 : m_source->rowCount();
+    return parent.isValid() ? 0 : m_count;
 }
 
 int TradingDoMRows::columnCount(const QModelIndex &parent) const

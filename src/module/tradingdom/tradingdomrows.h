@@ -5,8 +5,8 @@
 #include <QPointer>
 
 // The rows of a ladder model as a one-column table without data: the table that lays out
-// and scrolls the painted ladder follows every row put in, taken out or reset, and never
-// hears of a changed cell.
+// and scrolls the painted ladder follows every row put in or taken out, hears of a reset
+// only when it changed the count, and never hears of a changed cell.
 class TradingDoMRows : public QAbstractTableModel
 {
     Q_OBJECT
@@ -21,7 +21,11 @@ public:
     QVariant data(const QModelIndex &index, int role) const override;
 
 private:
+    void recount();
+    void resetIfCounted();
+
     QPointer<QAbstractItemModel> m_source;
+    int m_count = 0;
 };
 
 #endif // TRADINGDOMROWS_H

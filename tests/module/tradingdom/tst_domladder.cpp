@@ -267,8 +267,8 @@ void tst_DoMLadder::headerTitles()
              QStringLiteral("Ask"));
 }
 
-// The one-column table under the painted ladder: rows in, rows out and resets as the ladder
-// has them, never a changed cell.
+// The one-column table under the painted ladder: rows in and out as the ladder has them,
+// resets only where the count changed, never a changed cell.
 void tst_DoMLadder::rowTableFollowsTheLadder()
 {
     TradingDoMModel model;
@@ -314,8 +314,23 @@ void tst_DoMLadder::rowTableFollowsTheLadder()
     model.flushChangedRows();
     QCOMPARE(changed.size(), 0);
 
-    model.clearRows();
+    // A reset that keeps the count changes nothing the table holds: the table is not reset
+    // (it would lay out its rows again from the first).
+    model.ResetModel();
+    model.beginReset();
+    model.rows[4].price = 300.0;
+    model.endReset();
+    QCOMPARE(reset.size(), 0);
+    QCOMPARE(table.rowCount(), 13);
+    // One that changes it resets the table to the new count.
+    model.beginReset();
+    model.rows.removeLast();
+    model.endReset();
     QCOMPARE(reset.size(), 1);
+    QCOMPARE(table.rowCount(), 12);
+
+    model.clearRows();
+    QCOMPARE(reset.size(), 2);
     QCOMPARE(table.rowCount(), 0);
     table.setSource(nullptr);
     QCOMPARE(table.rowCount(), 0);

@@ -569,11 +569,15 @@ void tst_DoMWindow::ladderGrowthKeepsTheView_data()
     QTest::addColumn<bool>("above");
     QTest::addColumn<int>("beyond");
     QTest::addColumn<int>("added");
+    QTest::addColumn<int>("taller");
     // A level 4,800 steps beyond an end of the ladder, grown 100 steps past it. The ends are
     // read off the ladder: its middle is the last price the window saw first, which the
-    // peer's today chart sets and which moves with the time of day.
-    QTest::newRow("4900 rows on top") << true << 4800 << 4900;
-    QTest::newRow("4900 rows below") << false << 4800 << 4900;
+    // peer's today chart sets and which moves with the time of day. The window one pixel
+    // taller centres the last price on a half pixel of the table's height.
+    QTest::newRow("4900 rows on top") << true << 4800 << 4900 << 0;
+    QTest::newRow("4900 rows below") << false << 4800 << 4900 << 0;
+    QTest::newRow("4900 rows on top, one pixel taller") << true << 4800 << 4900 << 1;
+    QTest::newRow("4900 rows below, one pixel taller") << false << 4800 << 4900 << 1;
 }
 
 // A book level far beyond the ladder's end grows it by thousands of rows at once: the rows in
@@ -584,6 +588,7 @@ void tst_DoMWindow::ladderGrowthKeepsTheView()
     QFETCH(bool, above);
     QFETCH(int, beyond);
     QFETCH(int, added);
+    QFETCH(int, taller);
     TradingDoM *win = openApplied();
     QVERIFY(win);
     QVERIFY(sendPrints({printLine(Contract, 100.25, 6, 1), printLine(Contract, 99.75, 2, 2),
@@ -592,6 +597,14 @@ void tst_DoMWindow::ladderGrowthKeepsTheView()
     QVERIFY(nextFrame(win));
     auto *table = ctrl(win, "tvHeader")->property("grid").value<QQuickItem *>();
     QVERIFY(table);
+    if (taller > 0) {
+        const qreal tableHeight = table->height();
+        win->qmlWin->resize(win->qmlWin->width(), win->qmlWin->height() + taller);
+        QTRY_COMPARE(table->height(), tableHeight + taller);
+        // Centred again by the window's Center action.
+        QMetaObject::invokeMethod(ctrl(win, "btnCenterAct"), "trigger");
+        QVERIFY(nextFrame(win));
+    }
     const int rowsBefore = win->p_DataModel.rowCount();
     QCOMPARE(win->priceStep, 0.25);
     const double end = above ? win->p_DataModel.rows.first().price : win->p_DataModel.rows.last().price;

@@ -93,6 +93,16 @@ public:
         }
         m_model.endReset();
     }
+    // The same rows with their prices moved by `by`, told as a reset.
+    Q_INVOKABLE void shiftPrices(double by)
+    {
+        m_model.beginReset();
+        for (DoMRow &row : m_model.rows) {
+            row.price += by;
+            row.priceText = QString::number(row.price, 'f', 2);
+        }
+        m_model.endReset();
+    }
     // The text and bar of a cell with a number behind it.
     Q_INVOKABLE void setCell(int r, int c, const QString &text, double hist = 0)
     {

@@ -763,6 +763,63 @@ TestCase {
         compare(lad.paintedText(55, C.BidRole), "")
     }
 
+    // A reset that keeps the rows' count paints the cells that changed, as a paint of all.
+    function test_resetOfTheSameRowsRepaints() {
+        const C = TradingDoMModelTypes
+        ctrl.setCell(5, C.BidRole, "33", 0.2)
+        ctrl.setColWidth(C.PriceRole, 90)
+        openReady()
+        const lad = ladder()
+        cellAt(5, C.PriceRole)
+        tryCompare(lad, "rowHeight", table().contentHeight / table().rows)
+        waitForRendering(win.contentItem)
+        compare(lad.paintedText(5, C.PriceRole), "98.75")
+        const before = grabImage(lad)
+        ctrl.shiftPrices(10)
+        waitForRendering(win.contentItem)
+        compare(lad.paintedText(5, C.PriceRole), "108.75")
+        compare(lad.paintedText(6, C.PriceRole), "108.50")
+        compare(lad.paintedText(5, C.BidRole), "33")
+        const shown = grabImage(lad)
+        verify(!shown.equals(before))
+        lad.relayout()
+        waitForRendering(win.contentItem)
+        verify(grabImage(lad).equals(shown))
+        // Back again: the first picture.
+        ctrl.shiftPrices(-10)
+        waitForRendering(win.contentItem)
+        verify(grabImage(lad).equals(before))
+    }
+
+    // Each title stands over its column of the painted ladder, also after a width changes and
+    // after rows are put in.
+    function test_titlesOverTheirColumns() {
+        const C = TradingDoMModelTypes
+        openReady()
+        const header = item("tvHeader")
+        const lad = ladder()
+        cellAt(5, C.PriceRole)
+        const over = function () {
+            for (const col of [C.TotalPLRole, C.BidRole, C.PriceRole, C.AskRole, C.TodayVolRole]) {
+                tryVerify(function () { return header.itemAtCell(Qt.point(col, 0)) !== null },
+                          3000, "title " + col)
+                const title = header.itemAtCell(Qt.point(col, 0))
+                const cell = lad.cellRect(5, col)
+                tryCompare(title, "x", cell.x, 3000, "title " + col)
+                compare(title.width, cell.width, "title " + col)
+            }
+        }
+        over()
+        ctrl.setColWidth(C.BidRole, 131)
+        win.tableForceLayout()
+        waitForRendering(win.contentItem)
+        compare(lad.cellRect(5, C.BidRole).width, 131)
+        over()
+        ctrl.fillRows(900)
+        waitForRendering(win.contentItem)
+        over()
+    }
+
     function test_headerDoubleClick() {
         openReady()
         const header = item("tvHeader")
