@@ -433,11 +433,12 @@ QBrush TnPlottable::backgroundBrush() const
 
 void TnPlottable::fillBackground(QPainter *painter, const QRect &r)
 {
-    const QBrush brush = backgroundBrush();
     const QRect box = r.intersected(plotRect());
-    if (brush.style() == Qt::NoBrush || box.isEmpty())
+    if (box.isEmpty())
         return;
-    painter->fillRect(box, brush);
+    const QBrush brush = backgroundBrush();
+    if (brush.style() != Qt::NoBrush)
+        painter->fillRect(box, brush);
 }
 
 void TnPlottable::clearListArea(QPainter *painter)
