@@ -90,7 +90,8 @@ public:
     void onLineChanged(const LineItem &line, UpdateKind kind);
     void blinkAlertLines();
 
-    // The layer draw: background, grid, messages, user lines, content, ruler, buttons.
+    // The layer draw: background, grid, messages, user lines, content, the lines' texts,
+    // ruler, buttons.
     void draw(QPainter *painter) override;
     // Text box in the top-right corner of the plot, in the painter's pen and font.
     // The text at the plot's top right; on a box of backdrop first when that is valid.
