@@ -54,6 +54,24 @@ void QlLinePlotItem::setChartRight(int value)
     emit chartRightChanged();
 }
 
+void QlLinePlotItem::setListRect(const QRectF &rect)
+{
+    if (mListRect == rect)
+        return;
+    mListRect = rect;
+    emit listRectChanged();
+    replot();
+}
+
+QRect QlLinePlotItem::listPlotRect() const
+{
+    if (mListRect.isEmpty())
+        return QRect();
+    const QPoint topLeft = plotPixels(mListRect.topLeft());
+    const QPoint bottomRight = plotPixels(mListRect.bottomRight());
+    return QRect(topLeft, bottomRight - QPoint(1, 1));
+}
+
 void QlLinePlotItem::slot_UpdateCustomPlotSize()
 {
     const int w = qRound(int(width()) * mRenderScale);

@@ -39,6 +39,7 @@ class QlLinePlotItem : public QCustomPlot
     Q_PROPERTY(int chartLeft READ chartLeft WRITE setChartLeft NOTIFY chartLeftChanged)
     Q_PROPERTY(int chartBottom READ chartBottom WRITE setChartBottom NOTIFY chartBottomChanged)
     Q_PROPERTY(int chartRight READ chartRight WRITE setChartRight NOTIFY chartRightChanged)
+    Q_PROPERTY(QRectF listRect READ listRect WRITE setListRect NOTIFY listRectChanged)
 public:
     explicit QlLinePlotItem(QQuickItem *parent = nullptr);
     ~QlLinePlotItem() override;
@@ -52,6 +53,12 @@ public:
     void setChartLeft(int value);
     void setChartBottom(int value);
     void setChartRight(int value);
+    // The list item laid over the plot (item pixels); empty when none is shown. The painters
+    // keep their marks and texts out of it.
+    QRectF listRect() const { return mListRect; }
+    void setListRect(const QRectF &rect);
+    // The list's rectangle in plot pixels.
+    QRect listPlotRect() const;
 
     double renderScale() const { return mRenderScale; }
     void setRenderScale(double scale);
@@ -100,6 +107,7 @@ signals:
     void chartLeftChanged();
     void chartRightChanged();
     void chartBottomChanged();
+    void listRectChanged();
 
 public slots:
     void slot_UpdateCustomPlotSize();
@@ -123,6 +131,7 @@ private:
     int mChartLeft = 0;
     int mChartBottom = 0;
     int mChartRight = 0;
+    QRectF mListRect;
     double mRenderScale = 1.0;
     bool mPressNotDrag = false;
     bool mMoved = false;

@@ -1281,6 +1281,11 @@ TnBaseModuleWin {
                 objectName: "plot"
 
                 readonly property real s: win.scale_factor_soft
+                // The marks and texts of the plot keep out of the day list.
+                listRect: loaderComboList.status === Loader.Ready
+                          ? Qt.rect(loaderComboList.x, loaderComboList.y,
+                                    loaderComboList.width, loaderComboList.height)
+                          : Qt.rect(0, 0, 0, 0)
                 readonly property real plotW: width - chartLeft - chartRight
                 readonly property real plotH: height - chartBottom - win.lPosFontSize
                 readonly property bool lIsAllowOrderTrade: plotH >= 200 * s && plotW >= 300 * s

@@ -146,6 +146,10 @@ TnBaseModuleWin {
             Layout.rightMargin: win.sizeMargin
             Layout.alignment: Qt.AlignTop | Qt.AlignLeft
             focus: true
+            // The bars and deals keep out of the deal list.
+            listRect: rectDeals.visible ? Qt.rect(rectDeals.x, rectDeals.y, rectDeals.width,
+                                                  rectDeals.height)
+                                        : Qt.rect(0, 0, 0, 0)
 
             Rectangle {
                 id: rectDeals

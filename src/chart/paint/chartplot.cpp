@@ -437,6 +437,8 @@ void ChartPlot::drawPlot(QPainter *painter)
         drawMovingAverages(painter, first, last);
     drawBarComplete(painter, first, last);
     studiesClip.release();
+    drawUserLineTexts(painter);
+    clearListArea(painter);
     if (c->trading)
         drawPosPL(painter);
 

@@ -411,7 +411,17 @@ bool ChartPlot::drawLastPriceLabel(QPainter *painter)
     const int yLP = py(c->lastPrice);
     const QRect text(xL, yLP - halfH, textW, h);
     const QRect clip = clipRect();
-    if (!clip.contains(text))
+    // Under the list laid over the plot the label would be text under text: the axis shows
+    // the price there.
+    const QRect list = mPlotItem->listPlotRect();
+    QRect timeBox;
+    if (showTime && !timeText.isEmpty()) {
+        timeBox = fm.boundingRect(timeText);
+        timeBox.moveLeft(xL);
+        timeBox.moveBottom(text.top() - 1);
+    }
+    if (!clip.contains(text) || text.adjusted(-halfH, 0, 0, 0).intersects(list)
+        || (clip.contains(timeBox) && timeBox.intersects(list)))
         return false;
     pens.begin(painter);
     const QColor labelColor = s->getColor(QStringLiteral("LastPriceChartLabel"));
@@ -423,14 +433,9 @@ bool ChartPlot::drawLastPriceLabel(QPainter *painter)
     pens.noBrush();
     pens.set(s->getColor(QStringLiteral("LastPriceChartText")));
     painter->drawText(text, kTextLeft, c->lastPriceText);
-    if (showTime && !timeText.isEmpty()) {
-        QRect r = fm.boundingRect(timeText);
-        r.moveLeft(xL);
-        r.moveBottom(text.top() - 1);
-        if (clip.contains(r)) {
-            pens.set(s->getColor(QStringLiteral("LastPriceChartTime")));
-            painter->drawText(r, kTextLeft, timeText);
-        }
+    if (!timeBox.isNull() && clip.contains(timeBox)) {
+        pens.set(s->getColor(QStringLiteral("LastPriceChartTime")));
+        painter->drawText(timeBox, kTextLeft, timeText);
     }
     return true;
 }

@@ -5,8 +5,10 @@
 #include "qcustomplot/qcpabstractplottable.h"
 #include "qcustomplot/qllineplotitem.h"
 
+#include <QBrush>
 #include <QColor>
 #include <QDateTime>
+#include <QList>
 #include <QLoggingCategory>
 #include <QPoint>
 #include <QUuid>
@@ -88,11 +90,20 @@ public:
     void onLineChanged(const LineItem &line, UpdateKind kind);
     void blinkAlertLines();
 
-    // The layer draw: background, grid, messages, user lines, content, ruler, buttons.
+    // The layer draw: background, grid, messages, user lines, content, the lines' texts,
+    // ruler, buttons.
     void draw(QPainter *painter) override;
     // Text box in the top-right corner of the plot, in the painter's pen and font.
     // The text at the plot's top right; on a box of backdrop first when that is valid.
     void drawInfoText(QPainter *painter, const QString &text, const QColor &backdrop = QColor());
+
+    // The brush draw() fills the plot with; no brush where the plot shows none of its own
+    // (transparent, or a heatmap under the content).
+    QBrush backgroundBrush() const;
+    // r painted over with the plot's background, pixel for pixel: the marks under a text go.
+    void fillBackground(QPainter *painter, const QRect &r);
+    // The plot's background under the list laid over the plot, so nothing crosses its rows.
+    void clearListArea(QPainter *painter);
 
     // Plot rectangle: the intersection of both axes' axis rects.
     QRect plotRect() const { return clipRect(); }
@@ -131,6 +142,9 @@ protected:
     void drawNoData(QPainter *painter);
     void drawDataState(QPainter *painter);
     void drawUserLines(QPainter *painter, LineList *lines);
+    // The texts of the user lines drawUserLines met, on their background: after the content,
+    // so that bars and studies do not cross them. Once per draw pass.
+    void drawUserLineTexts(QPainter *painter);
     void drawOffline(QPainter *painter);
     void drawQuickRuler(QPainter *painter);
     void drawControls(QPainter *painter);
@@ -161,6 +175,16 @@ protected:
     QColor mRulerTextColor;
     QColor mUserLineBack;
     QColor mUserLineText;
+
+private:
+    struct LineText
+    {
+        QRect box;
+        QColor color;
+        QString text;
+        int flags = 0;
+    };
+    QList<LineText> mLineTexts;
 };
 
 #endif // TNPLOTTABLE_H

@@ -78,16 +78,14 @@ void TnPlottable::draw(QPainter *painter)
     mPlotItem->setChartRight(rounded((V.right() - R.right()) / s));
     mPlotItem->setChartLeft(rounded((R.left() - V.left()) / s));
 
+    mLineTexts.clear();
     const QColor transparent(Qt::transparent);
     if (mBackground1 == mBackground2) {
         const QColor plotBack = mParentPlot ? mParentPlot->background().color() : QColor();
         if (plotBack != mBackground1 && mBackground1 != transparent)
             painter->fillRect(R, mBackground1);
     } else if (mBackground1 != transparent && !d->heatmapOn) {
-        QLinearGradient gradient(0, 0, 0, R.height());
-        gradient.setColorAt(0, mBackground2);
-        gradient.setColorAt(1, mBackground1);
-        painter->fillRect(R, gradient);
+        painter->fillRect(R, backgroundBrush());
     }
 
     if (d->loading)
@@ -142,6 +140,7 @@ void TnPlottable::draw(QPainter *painter)
     if (heatmap)
         drawHeatmap(painter, first, last, 1);
     drawPlot(painter);
+    drawUserLineTexts(painter);
     if (d->marketDataOffline && !d->isEmpty())
         drawOffline(painter);
     if (d->instrument && mPlotItem->measuring)
@@ -319,8 +318,8 @@ void TnPlottable::drawUserLines(QPainter *painter, LineList *lines)
                                                         xr, T - 1)
                                                 : edges(xr - b.width() + 1, B + 1, xr,
                                                         B + 1 + b.height() - 1);
-                        painter->setPen(items.at(k).color);
-                        painter->drawText(box, Qt::TextDontClip | Qt::AlignRight, items.at(k).text);
+                        mLineTexts.append({box, items.at(k).color, items.at(k).text,
+                                           Qt::TextDontClip | Qt::AlignRight});
                         xr = box.left() - h;
                     }
                 };
@@ -340,8 +339,7 @@ void TnPlottable::drawUserLines(QPainter *painter, LineList *lines)
             else
                 tx = R.right() - indent - 10 - b.width() + 1;
             const int ty = isBottomText(l.textPos) ? B + 1 : T - 1 - b.height() + 1;
-            painter->setPen(l.labelColor);
-            painter->drawText(QRect(tx, ty, b.width(), b.height()), kTextFlags, text);
+            mLineTexts.append({QRect(tx, ty, b.width(), b.height()), l.labelColor, text, kTextFlags});
             continue;
         }
 
@@ -398,9 +396,55 @@ void TnPlottable::drawUserLines(QPainter *painter, LineList *lines)
         else
             ty = R.top() + indent + 10;
         const int tx = isLeftText(l.textPos) ? xl - 1 - b.width() + 1 : xr + 1;
-        painter->setPen(l.labelColor);
-        painter->drawText(QRect(tx, ty, b.width(), b.height()), kTextFlags, text);
+        mLineTexts.append({QRect(tx, ty, b.width(), b.height()), l.labelColor, text, kTextFlags});
     }
+}
+
+void TnPlottable::drawUserLineTexts(QPainter *painter)
+{
+    if (mLineTexts.isEmpty())
+        return;
+    painter->setFont(mValueTnAxis->tickLabelFont());
+    painter->setBrush(Qt::NoBrush);
+    // Backgrounds first: a text's box does not hide a neighbour's letters. Only the text's
+    // own box: the line beside it stays whole.
+    for (const LineText &t : std::as_const(mLineTexts))
+        fillBackground(painter, painter->boundingRect(t.box, t.flags, t.text));
+    for (const LineText &t : std::as_const(mLineTexts)) {
+        painter->setPen(t.color);
+        painter->drawText(t.box, t.flags, t.text);
+    }
+    mLineTexts.clear();
+}
+
+QBrush TnPlottable::backgroundBrush() const
+{
+    const QColor transparent(Qt::transparent);
+    if (mBackground1 == transparent || mChartData->heatmapOn)
+        return QBrush();
+    if (mBackground1 == mBackground2)
+        return QBrush(mBackground1);
+    // The gradient runs over the plot's height from the painter's origin, as draw() lays it.
+    QLinearGradient gradient(0, 0, 0, plotRect().height());
+    gradient.setColorAt(0, mBackground2);
+    gradient.setColorAt(1, mBackground1);
+    return QBrush(gradient);
+}
+
+void TnPlottable::fillBackground(QPainter *painter, const QRect &r)
+{
+    const QRect box = r.intersected(plotRect());
+    if (box.isEmpty())
+        return;
+    const QBrush brush = backgroundBrush();
+    if (brush.style() != Qt::NoBrush)
+        painter->fillRect(box, brush);
+}
+
+void TnPlottable::clearListArea(QPainter *painter)
+{
+    if (mPlotItem)
+        fillBackground(painter, mPlotItem->listPlotRect());
 }
 
 void TnPlottable::drawQuickRuler(QPainter *painter)

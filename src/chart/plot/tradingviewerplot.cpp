@@ -88,10 +88,12 @@ void TradingViewerPlot::drawPlot(QPainter *painter)
     visibleIndexRange(first, last);
     if (settings->getBool(QStringLiteral("DailyGrid")))
         drawSessionLines(painter, first, last);
-    drawResultTexts(painter);
     clampToCurrentBar(first, last);
     drawBars(painter, first, last);
     drawDeals(painter, first, last);
+    clearListArea(painter);
+    // After the bars and deals, on the background: nothing crosses the result.
+    drawResultTexts(painter);
     // A stale price is no last price: the line needs live data and a connected feed.
     if (!std::isnan(d->lastPrice) && mKeyTnAxis->range().upper > double(d->count())
         && d->todayDataMode == 0 && d->marketDataOffline == 0)
@@ -187,18 +189,21 @@ void TradingViewerPlot::drawResultTexts(QPainter *painter)
                 + QStringLiteral(" Lots ") + OrderWords::posSideToStr(positionLots);
         QRect r = painter->boundingRect(QRect(0, 0, 10000, 10000), flags, pos);
         r.moveTopLeft(QPoint(R.left() + m, R.top() + m));
+        fillBackground(painter, r);
         painter->setPen(settings->getColor(positionLots > 0 ? QStringLiteral("BuyColor")
                                                             : QStringLiteral("SellColor")));
         painter->drawText(r, flags, pos);
         const QString open = money(openPL);
         QRect o = painter->boundingRect(QRect(0, 0, 10000, 10000), flags, open);
         o.moveTopLeft(QPoint(r.right() + 2 * m + 1, R.top() + m));
+        fillBackground(painter, o);
         painter->setPen(openPL < 0 ? red : lime);
         painter->drawText(o, flags, open);
     }
     const QString sum = money(total);
     QRect t = painter->boundingRect(QRect(0, 0, 10000, 10000), flags, sum);
     t.moveTopRight(QPoint(R.right() - m, R.top() + m));
+    fillBackground(painter, t);
     painter->setPen(total < 0 ? red : lime);
     painter->drawText(t, flags, sum);
 }

@@ -13,6 +13,7 @@
 #include "chart/paint/barspans.h"
 #include "chart/paint/chartpaintutil.h"
 #include "chart/data/tradingdatacontainer.h"
+#include "chart/overlays/linelist.h"
 #include "chart/plot/tradingviewerplot.h"
 #include "limits/limitapplyg.h"
 #include "stream/todaychart.h"
@@ -277,6 +278,9 @@ private slots:
     void denseFootprintsMatchEveryCellRead();
     void footprintMarksFollowNewKeys();
     void fixtures();
+    void userLineTextsOverBars_data();
+    void userLineTextsOverBars();
+    void lastPriceLabelKeepsOutOfList();
     void viewerDealPositions_data();
     void viewerDealPositions();
     void viewerDealTriangles();
@@ -1393,6 +1397,143 @@ void TstChartPaintBars::fixtures()
 }
 
 // ---- trading viewer ----
+
+void TstChartPaintBars::userLineTextsOverBars_data()
+{
+    QTest::addColumn<int>("linePos");
+    QTest::addColumn<int>("textPos");
+    QTest::newRow("price line, right top") << int(LineTypes::LpPrice) << int(LineTypes::TpRightTop);
+    QTest::newRow("price line, left bottom") << int(LineTypes::LpPrice) << int(LineTypes::TpLeftBottom);
+    QTest::newRow("price line, centre") << int(LineTypes::LpPrice) << int(LineTypes::TpCenter);
+    QTest::newRow("time line, right top") << int(LineTypes::LpTime) << int(LineTypes::TpRightTop);
+}
+
+// Bars through a user line's note: the note is drawn over them on the plot's background,
+// every pixel of its box the background or the note's colour; the line stays under the bars.
+void TstChartPaintBars::userLineTextsOverBars()
+{
+    QFETCH(int, linePos);
+    QFETCH(int, textPos);
+    PaintRig r(hub.get());
+    setPalette(r.settings);
+    // Bars over the plot's whole height.
+    for (int i = 0; i < 240; ++i)
+        addOhlc(r, 100, 120, 90, 100.5);
+    barChart(r, 0, 8);
+    LineList lines(r.sym.id);
+    r.doc.lineList = &lines;
+    LineItem line;
+    line.uuid = QUuid::createUuid();
+    line.lineType = 0;
+    line.linePos = linePos;
+    line.price = 100;
+    line.moment = r.doc.bars.at(60).time;
+    line.chartType = r.doc.chartType;
+    line.tf = r.doc.timeFrame;
+    line.visType = 3;
+    line.labelColor = QColor(0xFF, 0xA5, 0x00);
+    line.textColor = Qt::white;
+    line.penType = 1;
+    line.textPos = textPos;
+    line.text = QStringLiteral("Resistance");
+    lines.lines.append(line);
+
+    RecordingDevice dev(r.item.viewport().size());
+    r.record(dev);
+    QList<Op> notes;
+    for (const Op &op : dev.texts())
+        if (op.text == line.text)
+            notes << op;
+    QCOMPARE(notes.size(), 1);
+    const Op note = notes.first();
+    QCOMPARE(note.pen, line.labelColor);
+    const QFontMetrics fm(r.valueAxis->tickLabelFont());
+    const QRect box(QPoint(int(note.at.x()), int(note.at.y()) - fm.ascent()),
+                    QSize(fm.horizontalAdvance(line.text), fm.ascent() + fm.descent()));
+    QVERIFY(r.plotRect().contains(box));
+
+    const QImage img = r.render();
+    const QColor back = r.plot->background1();
+    // The bars do run through the note's rows beside it.
+    int barPixels = 0;
+    for (int y = box.top(); y <= box.bottom(); ++y)
+        for (int x = r.plotRect().left(); x <= r.plotRect().right(); ++x)
+            barPixels += !box.contains(x, y) && img.pixelColor(x, y) != back;
+    QVERIFY(barPixels > 20);
+    int foreign = 0;
+    int inked = 0;
+    for (int y = box.top(); y <= box.bottom(); ++y) {
+        for (int x = box.left(); x <= box.right(); ++x) {
+            const QColor c = img.pixelColor(x, y);
+            const auto within = [](int v, int a, int b) {
+                return v >= qMin(a, b) - 2 && v <= qMax(a, b) + 2;
+            };
+            foreign += !(within(c.red(), back.red(), note.pen.red())
+                         && within(c.green(), back.green(), note.pen.green())
+                         && within(c.blue(), back.blue(), note.pen.blue()));
+            inked += c != back;
+        }
+    }
+    QCOMPARE(foreign, 0);
+    QVERIFY(inked > 20);
+    r.doc.lineList = nullptr;
+}
+
+// The day list laid over the plot: the last-price label that would fall under it gives way
+// to the short last-price line, and the list's area is the plot's background; without the
+// list the label is back.
+void TstChartPaintBars::lastPriceLabelKeepsOutOfList()
+{
+    PaintRig r(hub.get());
+    setPalette(r.settings);
+    for (int i = 0; i < 5; ++i)
+        addOhlc(r, 100, 101.5, 99.5, 100.75);
+    r.setView(0, 99);
+    r.doc.setLastPrice(100.75);
+    r.doc.lastPriceLabel = 1;
+    r.doc.lastPriceLine = 0;
+    r.doc.lastPriceLabelSide = 0;
+    r.doc.chartKind = 0;
+    QVERIFY(!r.doc.lastPriceText.isEmpty());
+    const QColor label = r.settings.getColor("LastPriceChartLabel");
+    const QColor lineColor = r.settings.getColor("LastPriceLineColor");
+    const auto labels = [&](const RecordingDevice &dev) {
+        int n = 0;
+        for (const Op &op : dev.ofKind(Op::Polygon))
+            n += op.brush == label;
+        return n;
+    };
+    const auto lines = [&](const RecordingDevice &dev) {
+        int n = 0;
+        for (const Op &op : dev.ofKind(Op::Line))
+            n += op.pen == lineColor;
+        return n;
+    };
+    RecordingDevice free(r.item.viewport().size());
+    r.record(free);
+    QCOMPARE(labels(free), 1);
+    QCOMPARE(lines(free), 0);
+
+    const QRect list(r.xOf(5) - 20, r.yOf(100.75) - 60, 160, 120);
+    r.item.setListRect(QRectF(list));
+    RecordingDevice covered(r.item.viewport().size());
+    r.record(covered);
+    QCOMPARE(labels(covered), 0);
+    QCOMPARE(lines(covered), 1);
+    const QImage img = r.render();
+    const QColor back = r.plot->background1();
+    int foreign = 0;
+    for (int y = list.top(); y <= list.bottom(); ++y)
+        for (int x = list.left(); x <= list.right(); ++x)
+            foreign += img.pixelColor(x, y) != back;
+    QCOMPARE(foreign, 0);
+
+    // Moved off the label: the label is drawn again.
+    r.item.setListRect(QRectF(list.translated(0, 300)));
+    RecordingDevice away(r.item.viewport().size());
+    r.record(away);
+    QCOMPARE(labels(away), 1);
+}
 
 void TstChartPaintBars::viewerDealPositions_data()
 {

@@ -1,6 +1,7 @@
 // The small-chart painters on real plot items with their real axes: the market-watch
 // chart and the trading viewer over plain OHLC bars and the statement's equity curve,
 // checked by the pixels of the rendered item and by the recorded paint calls.
+#include <QGuiApplication>
 #include <QSignalSpy>
 #include <QTest>
 #include <QLineF>
@@ -333,6 +334,9 @@ private slots:
     void viewerCrosshair_data();
     void viewerCrosshair();
     void viewerAxesReadItsBars();
+    void viewerResultTextsOverBars_data();
+    void viewerResultTextsOverBars();
+    void viewerKeepsOutOfDealList();
     void viewerFixture();
     void equitySegments_data();
     void equitySegments();
@@ -843,6 +847,141 @@ void TstSmallPlots::viewerAxesReadItsBars()
     QVERIFY(dated);
     QVERIFY(!r.data.lastPriceText.isEmpty());
     QVERIFY(lastPrice);
+}
+
+void TstSmallPlots::viewerResultTextsOverBars_data()
+{
+    QTest::addColumn<int>("lots");
+    QTest::addColumn<double>("openPL");
+    QTest::addColumn<double>("closedPL");
+    QTest::addColumn<int>("texts");
+    QTest::newRow("long in profit") << 2 << 150.0 << 312.5 << 3;
+    QTest::newRow("short at a loss") << -3 << -87.5 << -40.0 << 3;
+    QTest::newRow("flat: the total only") << 0 << 0.0 << 1250.0 << 1;
+}
+
+// Bars through the top of the plot: the position and result texts are drawn over them on
+// the plot's background, every pixel of a text's box the background or the text's colour.
+void TstSmallPlots::viewerResultTextsOverBars()
+{
+    QFETCH(int, lots);
+    QFETCH(double, openPL);
+    QFETCH(double, closedPL);
+    QFETCH(int, texts);
+    ViewerRig r(hub.get());
+    for (int m = 0; m < 120; ++m) {
+        TradeInfo t;
+        t.volume = 1;
+        t.time = kT0.addSecs(60 * m);
+        for (double p : {100.0, 110.0, 90.0, 100.0}) {
+            t.price = p;
+            r.data.addTrade(t, 60, &r.sym, 0.25);
+        }
+    }
+    r.plot->positionLots = lots;
+    r.plot->openPL = openPL;
+    r.plot->closedPL = closedPL;
+    r.timeAxis->setRange(QCPRange(-0.5, 120));
+    r.priceAxis->setRange(QCPRange(99, 101));
+
+    RecordingDevice dev(r.item.viewport().size());
+    {
+        QPainter p(&dev);
+        r.plot->draw(&p);
+    }
+    QList<Op> labels;
+    for (const Op &op : dev.texts())
+        if (op.fontPixelSize == r.settings.getInt("PLFontSize"))
+            labels << op;
+    QCOMPARE(labels.size(), texts);
+
+    const QImage img = r.item.toImage().convertToFormat(QImage::Format_ARGB32);
+    const QColor back = r.plot->background1();
+    const QColor bar = r.settings.getColor("BarColor");
+    // The bars do cross the strip of the texts.
+    QVERIFY(columnCount(img, r.plot->coordsToPixels(60, 100).x(), r.plot->plotRect().top(),
+                        r.plot->plotRect().top() + 30, bar) > 20);
+    for (const Op &label : std::as_const(labels)) {
+        // The painter's own font, as the item's image starts it.
+        QFont font = QGuiApplication::font();
+        font.setPixelSize(label.fontPixelSize);
+        const QFontMetrics fm(font);
+        const QRect box(QPoint(int(label.at.x()), int(label.at.y()) - fm.ascent()),
+                        QSize(fm.horizontalAdvance(label.text), fm.ascent() + fm.descent()));
+        int foreign = 0;
+        int inked = 0;
+        for (int y = box.top(); y <= box.bottom(); ++y) {
+            for (int x = box.left(); x <= box.right(); ++x) {
+                const QColor c = img.pixelColor(x, y);
+                const auto within = [](int v, int a, int b) {
+                    return v >= qMin(a, b) - 2 && v <= qMax(a, b) + 2;
+                };
+                const bool ok = within(c.red(), back.red(), label.pen.red())
+                        && within(c.green(), back.green(), label.pen.green())
+                        && within(c.blue(), back.blue(), label.pen.blue());
+                foreign += !ok;
+                inked += c != back;
+            }
+        }
+        QVERIFY2(foreign == 0, qPrintable(label.text + QStringLiteral(": ") + QString::number(foreign)));
+        QVERIFY2(inked > 20, qPrintable(label.text));
+    }
+}
+
+// The deal list laid over the plot: the bars and deal marks keep out of it, its area is the
+// plot's background (a gradient) pixel for pixel, and it follows the list when that moves
+// or goes.
+void TstSmallPlots::viewerKeepsOutOfDealList()
+{
+    ViewerRig r(hub.get());
+    r.plot->setBackgroundColors(kBack, QColor(0x20, 0x30, 0xA0), QColor(0x50, 0x50, 0x58));
+    for (int m = 0; m < 120; ++m) {
+        TradeInfo t;
+        t.volume = 1;
+        t.time = kT0.addSecs(60 * m);
+        for (double p : {100.0, 110.0, 90.0, 100.0}) {
+            t.price = p;
+            r.data.addTrade(t, 60, &r.sym, 0.25);
+        }
+        if (m % 3 == 0)
+            r.addDeal(t.time.addSecs(20), m % 2 ? 1 : -1, 2, 100);
+    }
+    r.timeAxis->setRange(QCPRange(-0.5, 120));
+    const auto render = [&r](double low, double high) {
+        r.priceAxis->setRange(QCPRange(low, high));
+        return r.item.toImage().convertToFormat(QImage::Format_ARGB32);
+    };
+    // Pixels of area that differ between two pictures.
+    const auto differing = [](const QImage &a, const QImage &b, const QRect &area) {
+        int n = 0;
+        for (int y = area.top(); y <= area.bottom(); ++y)
+            for (int x = area.left(); x <= area.right(); ++x)
+                n += a.pixel(x, y) != b.pixel(x, y);
+        return n;
+    };
+    // Above all bars and deals: the bare background.
+    const QImage bare = render(200, 202);
+    const QRect first(10, 300, 280, 200);
+    const QRect moved(500, 40, 280, 150);
+    QImage img = render(99, 101);
+    QVERIFY(differing(img, bare, first) > 500);
+
+    r.item.setListRect(QRectF(first));
+    QCOMPARE(r.item.listPlotRect(), first);
+    img = render(99, 101);
+    QCOMPARE(differing(img, bare, first), 0);
+    QVERIFY(differing(img, bare, moved) > 500);
+    QVERIFY(differing(img, bare, first.translated(first.width() + 5, 0)) > 500);
+
+    r.item.setListRect(QRectF(moved));
+    img = render(99, 101);
+    QCOMPARE(differing(img, bare, moved), 0);
+    QVERIFY(differing(img, bare, first) > 500);
+
+    r.item.setListRect(QRectF());
+    QCOMPARE(r.item.listPlotRect(), QRect());
+    img = render(99, 101);
+    QVERIFY(differing(img, bare, moved) > 500);
 }
 
 // A finished-looking trading viewer: two sessions, a long and a short position with their

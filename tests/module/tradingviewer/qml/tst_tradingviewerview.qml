@@ -101,6 +101,11 @@ TestCase {
         win.updateListProperty()
         waitForRendering(win.contentItem)
         compare(rect.visible, data.shown)
+        // The painter keeps its bars out of the shown list, and only of that.
+        if (data.shown)
+            compare(plot.listRect, Qt.rect(rect.x, rect.y, rect.width, rect.height))
+        else
+            compare(plot.listRect, Qt.rect(0, 0, 0, 0))
     }
 
     function test_threeDealsRows() {
