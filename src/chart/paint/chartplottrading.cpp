@@ -132,6 +132,7 @@ void ChartPlot::drawLineLabel(QPainter *painter, const QString &fontKey, const Q
         r.moveTop(y);
     else
         r.moveBottom(y);
+    mLabelKeepOut.append(r);
     if (pixels && TextImages::usable(painter)) {
         const QStaticText *staticText = &stamp.text;
         const TextImages::Draw draw = [staticText](QPainter *p, const QPoint &o) {

@@ -6,6 +6,7 @@
 #include <QStandardPaths>
 
 #include "chartpaintrig.h"
+#include "chart/data/chartorder.h"
 #include "chart/paint/stackedruns.h"
 
 #include <QRandomGenerator>
@@ -166,12 +167,12 @@ void switchOffVertRows(PaintRig &r)
         v.state = v.active = false;
 }
 
-// The ink box of a recorded text, from its baseline point.
+// The box of a recorded text's glyphs, from its baseline point.
 QRect textBox(const Op &op)
 {
     QFont font(QStringLiteral("Roboto"));
     font.setPixelSize(op.fontPixelSize);
-    return QFontMetrics(font).boundingRect(op.text).translated(op.at.toPoint());
+    return QFontMetrics(font).tightBoundingRect(op.text).translated(op.at.toPoint());
 }
 
 QList<QRect> labelBoxes(const RecordingDevice &dev, const HorzHistItem &row)
@@ -546,21 +547,24 @@ void TstChartPaintHists::horzHiddenPoc()
 
 void TstChartPaintHists::rayLabelKeepsClear_data()
 {
-    // A trade's side and price in ticks from the ray; side 0 for the live bar's percent.
-    QTest::addColumn<int>("side");
+    // The mark near the ray: the live bar's percent, an own trade or a working order, at a
+    // price in ticks from the ray.
+    QTest::addColumn<QString>("mark");
     QTest::addColumn<int>("ticks");
     QTest::addColumn<bool>("atRightEdge");
-    QTest::newRow("live bar's percent under the label") << 0 << 0 << true;
-    QTest::newRow("buy trade on the ray") << 1 << 0 << true;
-    QTest::newRow("buy trade a tick above, over the name") << 1 << 1 << true;
-    QTest::newRow("sell trade below, its size over the volume") << -1 << -1 << true;
-    QTest::newRow("percent far left: label stays") << 0 << 0 << false;
-    QTest::newRow("trade far left: label stays") << 1 << 0 << false;
+    QTest::newRow("live bar's percent under the label") << "percent" << 0 << true;
+    QTest::newRow("buy trade on the ray") << "buy" << 0 << true;
+    QTest::newRow("buy trade a tick above, over the name") << "buy" << 1 << true;
+    QTest::newRow("sell trade below, its size over the volume") << "sell" << -1 << true;
+    QTest::newRow("order line on the ray, its size over the name") << "order" << 0 << true;
+    QTest::newRow("percent far left: label stays") << "percent" << 0 << false;
+    QTest::newRow("trade far left: label stays") << "buy" << 0 << false;
+    QTest::newRow("order line far above: label stays") << "order" << 6 << false;
 }
 
 void TstChartPaintHists::rayLabelKeepsClear()
 {
-    QFETCH(int, side);
+    QFETCH(QString, mark);
     QFETCH(int, ticks);
     QFETCH(bool, atRightEdge);
     HistRig h(hub.get());
@@ -569,20 +573,32 @@ void TstChartPaintHists::rayLabelKeepsClear()
     row.tf = HorzHistTypes::VtfToday;
     // The live bar at the ray's price, as far right as the label's end or at the left.
     const ClusterChartItem &live = h.r.addBar({{102.5, 40, 0}, {102.75, 30, 0}});
-    const double first = atRightEdge ? 1 - 38.5 : 0;
+    const double first = atRightEdge || mark == QLatin1String("order") ? 1 - 38.5 : 0;
     h.r.keyAxis->setRange(QCPRange(first, first + 40));
     TnBaseProp trading;
     trading.createChartTradingSettings();
     h.r.plot->tradingSettings = &trading;
-    if (side == 0) {
+    QList<ChartOrder> orders;
+    h.r.plot->orders = &orders;
+    const double price = 102.5 + ticks * kT;
+    if (mark == QLatin1String("percent")) {
         h.r.doc.barCompletePercent = 57;
         h.r.doc.stBarComplete.setColor("Color", QColor(0xc0, 0x10, 0xc0));
+    } else if (mark == QLatin1String("order")) {
+        ChartOrder o;
+        o.order.id = 1;
+        o.order.type = 3;
+        o.order.side = 1;
+        o.order.size = 2;
+        o.order.price = price;
+        o.order.date = live.time;
+        orders.append(o);
     } else {
         DealItem d;
         d.id = 1;
-        d.side = side;
+        d.side = mark == QLatin1String("buy") ? 1 : -1;
         d.size = 2;
-        d.price = 102.5 + ticks * kT;
+        d.price = price;
         d.date = live.time.addSecs(30);
         h.r.doc.deals.insertDeal(d);
     }
