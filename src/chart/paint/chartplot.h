@@ -286,7 +286,8 @@ private:
     void drawBarComplete(QPainter *painter, const QString &text, const QFont &font,
                          const QRect &box);
     // Marks and texts of this paint that the histograms' ray labels keep clear of: the own
-    // trades, the order line labels and the live bar's complete percent.
+    // trades, the order line labels, the book and flow columns at the edge and the live bar's
+    // complete percent.
     QList<QRect> mLabelKeepOut;
 };
 
