@@ -329,6 +329,7 @@ void ChartPlot::drawPlot(QPainter *painter)
     if (!c || !settings || !c->instrument)
         return;
     pens.begin(painter);
+    mLabelKeepOut.clear();
     drawCrosshair(painter);
 
     int first = 0;
@@ -419,6 +420,13 @@ void ChartPlot::drawPlot(QPainter *painter)
     if (c->trading && c->bracketSide != 0 && c->bracket.state != 0)
         drawTpSl(painter);
     BottomStripClip studiesClip(painter, plot, strip);
+    // The percent is drawn over the studies; the ray labels make room for it before.
+    QString completeText;
+    QFont completeFont;
+    QRect completeBox;
+    const bool complete = barComplete(first, last, completeText, completeFont, completeBox);
+    if (complete)
+        mLabelKeepOut.append(completeBox);
     drawHorzHists(painter);
     drawPeriodHistogram(painter, first, last);
     if (!tickChart) {
@@ -435,7 +443,8 @@ void ChartPlot::drawPlot(QPainter *painter)
         drawPivotPoints(painter, first, last);
     if (c->movingAverageOn && !tickChart)
         drawMovingAverages(painter, first, last);
-    drawBarComplete(painter, first, last);
+    if (complete)
+        drawBarComplete(painter, completeText, completeFont, completeBox);
     studiesClip.release();
     drawUserLineTexts(painter);
     clearListArea(painter);

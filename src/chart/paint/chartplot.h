@@ -280,7 +280,15 @@ private:
     void drawPivotPoints(QPainter *painter, int first, int last);
     void drawMovingAverages(QPainter *painter, int first, int last);
     void drawPosPL(QPainter *painter);
-    void drawBarComplete(QPainter *painter, int first, int last);
+    // The live bar's complete percent under the bar, its font and its box; false when it is
+    // not shown.
+    bool barComplete(int first, int last, QString &text, QFont &font, QRect &box);
+    void drawBarComplete(QPainter *painter, const QString &text, const QFont &font,
+                         const QRect &box);
+    // Marks and texts of this paint that the histograms' ray labels keep clear of: the own
+    // trades, the order line labels, the book and flow columns at the edge and the live bar's
+    // complete percent.
+    QList<QRect> mLabelKeepOut;
 };
 
 #endif // CHARTPLOT_H

@@ -157,7 +157,9 @@ bool ChartPlot::drawEdgeHistograms(QPainter *painter)
             const int bottom = py(flow->rows.constFirst().price) + halfRow;
             const int xMid = histLeft + half + 2;
             pens.set(frameColor);
-            outline(painter, edges(histLeft, top, histLeft + c->flowHistWidth + 2, bottom));
+            const QRect frame = edges(histLeft, top, histLeft + c->flowHistWidth + 2, bottom);
+            mLabelKeepOut.append(frame);
+            outline(painter, frame);
             painter->drawLine(xMid, top, xMid, bottom);
             const double scale = double(qMax(flow->maxSell, flow->maxBuy));
             // Rows ascend by price: start at the first visible one, end past the top.
@@ -220,7 +222,9 @@ bool ChartPlot::drawEdgeHistograms(QPainter *painter)
             const int frameBottom = py(bottom) + halfRow;
             const int xMid = domLeft + half + 2;
             pens.set(frameColor);
-            outline(painter, edges(domLeft, frameTop, domLeft + c->domHistWidth + 2, frameBottom));
+            const QRect frame = edges(domLeft, frameTop, domLeft + c->domHistWidth + 2, frameBottom);
+            mLabelKeepOut.append(frame);
+            outline(painter, frame);
             painter->drawLine(xMid, frameTop, xMid, frameBottom);
 
             const int levels = d.getInt(QStringLiteral("TotalVolumeLevels"));
@@ -304,6 +308,7 @@ bool ChartPlot::drawEdgeHistograms(QPainter *painter)
                 auto totalRow = [&](const QRect &row, qint64 sum, bool ask) {
                     if (sum <= 0 || !clip.contains(row))
                         return;
+                    mLabelKeepOut.append(row);
                     const QColor color = d.getColor(ask ? QStringLiteral("TotalVolAsk")
                                                         : QStringLiteral("TotalVolBid"));
                     if (!textFits || showHistAlways) {
@@ -327,6 +332,7 @@ bool ChartPlot::drawEdgeHistograms(QPainter *painter)
                 r.moveLeft(domLeft);
                 r.moveBottom(frameTop - 1 - lift);
                 if (clip.contains(r)) {
+                    mLabelKeepOut.append(r);
                     pens.set(d.getColor(QStringLiteral("TimeColor")));
                     painter->drawText(r, Qt::AlignLeft | Qt::TextDontClip, t);
                 }

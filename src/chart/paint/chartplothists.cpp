@@ -150,6 +150,25 @@ QString periodName(const HorzHistItem &row)
     }
 }
 
+// The right edge for area, at or left of its own, where it meets none of the rects and
+// keeps gap pixels left of those it passes; its own when that would start left of left.
+int clearRight(QRect area, const QList<QRect> &rects, int gap, int left)
+{
+    const int own = area.right();
+    for (bool moved = true; moved;) {
+        moved = false;
+        for (const QRect &r : rects) {
+            if (!r.intersects(area))
+                continue;
+            area.moveRight(r.left() - gap);
+            moved = true;
+        }
+        if (area.left() < left)
+            return own;
+    }
+    return area.right();
+}
+
 bool isMvOnlyVolume(const HorzHistItem &row)
 {
     return row.vType == HorzHistTypes::VtVol && row.mvOnly;
@@ -837,6 +856,11 @@ void ChartPlot::drawHorzHists(QPainter *painter)
         const QRect volumeBox = lfm.boundingRect(volume);
         QRect box = nameBox.width() >= volumeBox.width() ? nameBox : volumeBox;
         box.moveRight(anchorAt(price) - labelGap);
+        // Along its ray, left of the trading marks and the live bar's percent it would cover.
+        const int height = box.height();
+        const QRect both(box.left(), y - r.mvWidth - height, box.width(),
+                         2 * (height + r.mvWidth) + 1);
+        box.moveRight(clearRight(both, mLabelKeepOut, labelGap, clip.left()));
         box.moveBottom(y - r.mvWidth - 1);
         pens.set(r.colorMV);
         painter->drawText(box, Qt::AlignCenter | Qt::TextDontClip, name);

@@ -608,32 +608,37 @@ void ChartPlot::drawPivotPoints(QPainter *painter, int first, int last)
     }
 }
 
-void ChartPlot::drawBarComplete(QPainter *painter, int first, int last)
+bool ChartPlot::barComplete(int first, int last, QString &text, QFont &font, QRect &box)
 {
     ClusterChart *c = chart;
     const int percent = c->barCompletePercent;
     if (percent < 0 || c->chartType == kTickChart || c->chartType == kReverseChart)
-        return;
+        return false;
     const qint64 i = c->lastValidIndex();
     if (i < first || i > last || i < 0 || i >= c->bars.size())
-        return;
+        return false;
     TnBaseProp &s = c->stBarComplete;
     if (!s.getBool(QStringLiteral("Show")))
-        return;
+        return false;
     const ClusterChartItem &bar = c->bars.at(i);
     if (std::isnan(bar.low))
-        return;
-    QFont font = mValueTnAxis->tickLabelFont();
+        return false;
+    font = mValueTnAxis->tickLabelFont();
     font.setPixelSize(scaledFontSize(s.getInt(QStringLiteral("FontSize"))));
-    painter->setFont(font);
-    pens.set(s.getColor(QStringLiteral("Color")));
-    const QString text = (mHub ? mHub->intToStrCached(percent) : TnData::intToStr(percent))
-            + QLatin1Char('%');
+    text = (mHub ? mHub->intToStrCached(percent) : TnData::intToStr(percent)) + QLatin1Char('%');
     const bool cells = c->chartKind == kCkSingleCluster || c->chartKind == kCkDoubleCluster
             || c->chartKind == kCkBox;
     const double offset = cells ? c->priceStep / 2 : 0.0;
     const QRect b = QFontMetrics(font).boundingRect(text);
     const int top = py(bar.low - offset) + c->labelStackDown + 1;
-    painter->drawText(QRect(px(double(i)), top, b.width(), b.height()),
-                      Qt::AlignLeft | Qt::TextDontClip, text);
+    box = QRect(px(double(i)), top, b.width(), b.height());
+    return true;
+}
+
+void ChartPlot::drawBarComplete(QPainter *painter, const QString &text, const QFont &font,
+                                const QRect &box)
+{
+    painter->setFont(font);
+    pens.set(chart->stBarComplete.getColor(QStringLiteral("Color")));
+    painter->drawText(box, Qt::AlignLeft | Qt::TextDontClip, text);
 }

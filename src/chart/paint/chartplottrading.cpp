@@ -132,6 +132,7 @@ void ChartPlot::drawLineLabel(QPainter *painter, const QString &fontKey, const Q
         r.moveTop(y);
     else
         r.moveBottom(y);
+    mLabelKeepOut.append(r);
     if (pixels && TextImages::usable(painter)) {
         const QStaticText *staticText = &stamp.text;
         const TextImages::Draw draw = [staticText](QPainter *p, const QPoint &o) {
@@ -532,6 +533,7 @@ void ChartPlot::drawTrades(QPainter *painter, int first, int last)
         } else {
             drawTriangle(painter, pens, x, y, s, half, height, s == 1 ? buyColor : sellColor);
         }
+        mLabelKeepOut.append(QRect(x - half, y - height, 2 * half + 1, 2 * height + 1));
         if (!showSize)
             continue;
         if (!lastText || lastSize != d.size) {
@@ -560,6 +562,7 @@ void ChartPlot::drawTrades(QPainter *painter, int first, int last)
         const QRect &box = lastText->stamp.box;
         const int top = s == 1 ? y + height + 1 : y - height - 1 - (box.height() - 1);
         const QPoint at(x - box.width() / 2, top);
+        mLabelKeepOut.append(QRect(at, box.size()));
         if (lastText->image.same) {
             const TextImages::Entry &e = lastText->image;
             if (!e.image.isNull() && !pixels.blend(e.runs, at + e.offset))

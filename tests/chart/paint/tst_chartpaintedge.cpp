@@ -151,6 +151,8 @@ private slots:
     void totals();
     void marginAndFallback();
     void flowColumn();
+    void rayLabelBesideColumns_data();
+    void rayLabelBesideColumns();
     void storedHighlights();
     void lastPriceLine_data();
     void lastPriceLine();
@@ -424,6 +426,65 @@ void TstChartPaintEdge::flowColumn()
     e.stream->prices.recalcMax();
     e.paint();
     QCOMPARE(e.r.doc.flowHistWidth, 0);
+}
+
+void TstChartPaintEdge::rayLabelBesideColumns_data()
+{
+    QTest::addColumn<bool>("book");
+    QTest::newRow("book") << true;
+    QTest::newRow("flow") << false;
+}
+
+void TstChartPaintEdge::rayLabelBesideColumns()
+{
+    QFETCH(bool, book);
+    EdgeRig e(hub.get());
+    e.r.doc.withDoM = book;
+    e.r.doc.showFlowBuySell = book ? 0 : 1;
+    if (book)
+        e.book();
+    else
+        e.flow();
+    // The last bar near the right edge: the columns end where the ray labels begin.
+    e.r.setView(5 - 89.5, 97);
+    HorzHistList &hh = e.r.doc.hhist;
+    hh.rows = QList<HorzHistItem>(HorzHistLevel::Slots);
+    hh.levels.clear();
+    for (int k = 0; k <= 8; ++k) {
+        hh.levels << HorzHistLevel(99 + k * kT);
+        hh.levels.last().values[0] = 100 - 10 * qAbs(k - 4);
+    }
+    HorzHistItem &row = hh.rows[0];
+    row.state = row.active = row.loaded = true;
+    row.vType = HorzHistTypes::VtVol;
+    row.tf = HorzHistTypes::VtfToday;
+    row.maxValue = 100;
+    row.pocPrice = 100;
+    row.highPrice = 101;
+    row.lowPrice = 99;
+    row.mvRay = row.mvLabel = true;
+    row.colorMV = QColor(0xe0, 0x11, 0x22);
+    const auto dev = e.paint();
+    const QList<QRectF> frames = outlinesIn(*dev, e.dom().getColor("FrameColor"));
+    QVERIFY(!frames.isEmpty());
+    const int columnsLeft = int(frames.first().left());
+    // Within the label's width of the right edge.
+    QVERIFY(frames.first().right() + 30 > e.r.plotRect().right());
+    const int y = e.r.yOf(100);
+    QList<QRect> labels;
+    for (const Op &op : dev->texts()) {
+        if (op.pen != row.colorMV)
+            continue;
+        QFont font(QStringLiteral("Roboto"));
+        font.setPixelSize(op.fontPixelSize);
+        labels << QFontMetrics(font).tightBoundingRect(op.text).translated(op.at.toPoint());
+    }
+    QCOMPARE(labels.size(), 2);
+    for (const QRect &label : std::as_const(labels)) {
+        QVERIFY2(label.right() < columnsLeft, qPrintable(QString::number(label.right())));
+        QVERIFY(label.left() >= e.r.plotRect().left());
+    }
+    QVERIFY(labels.at(0).bottom() < y && labels.at(1).top() > y);
 }
 
 void TstChartPaintEdge::storedHighlights()

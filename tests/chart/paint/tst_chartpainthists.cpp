@@ -6,6 +6,7 @@
 #include <QStandardPaths>
 
 #include "chartpaintrig.h"
+#include "chart/data/chartorder.h"
 #include "chart/paint/stackedruns.h"
 
 #include <QRandomGenerator>
@@ -165,6 +166,25 @@ void switchOffVertRows(PaintRig &r)
     for (VertHistItem &v : r.doc.vhist2.rows)
         v.state = v.active = false;
 }
+
+// The box of a recorded text's glyphs, from its baseline point.
+QRect textBox(const Op &op)
+{
+    QFont font(QStringLiteral("Roboto"));
+    font.setPixelSize(op.fontPixelSize);
+    return QFontMetrics(font).tightBoundingRect(op.text).translated(op.at.toPoint());
+}
+
+QList<QRect> labelBoxes(const RecordingDevice &dev, const HorzHistItem &row)
+{
+    QList<QRect> out;
+    for (const Op &op : dev.texts())
+        if (op.pen == row.colorMV
+            && (op.text == QLatin1String("Today") || op.text == QLatin1String("100")))
+            out << textBox(op);
+    return out;
+}
+
 } // namespace
 
 class TstChartPaintHists : public QObject
@@ -190,6 +210,8 @@ private slots:
     void horzPocOutOfView();
     void horzSharedPocLabels();
     void horzHiddenPoc();
+    void rayLabelKeepsClear_data();
+    void rayLabelKeepsClear();
 
     void vertHeights_data();
     void vertHeights();
@@ -521,6 +543,118 @@ void TstChartPaintHists::horzHiddenPoc()
     QCOMPARE(linesIn(*shown, b.colorMV).size(), 1);
     QVERIFY(textOp(*shown, QStringLiteral("All 2")));
     QVERIFY(textOp(*shown, QStringLiteral("All 3")));
+}
+
+void TstChartPaintHists::rayLabelKeepsClear_data()
+{
+    // The mark near the ray: the live bar's percent, an own trade or a working order, at a
+    // price in ticks from the ray.
+    QTest::addColumn<QString>("mark");
+    QTest::addColumn<int>("ticks");
+    QTest::addColumn<bool>("atRightEdge");
+    QTest::newRow("live bar's percent under the label") << "percent" << 0 << true;
+    QTest::newRow("buy trade on the ray") << "buy" << 0 << true;
+    QTest::newRow("buy trade a tick above, over the name") << "buy" << 1 << true;
+    QTest::newRow("sell trade below, its size over the volume") << "sell" << -1 << true;
+    QTest::newRow("order line on the ray, its size over the name") << "order" << 0 << true;
+    QTest::newRow("percent far left: label stays") << "percent" << 0 << false;
+    QTest::newRow("trade far left: label stays") << "buy" << 0 << false;
+    QTest::newRow("order line far above: label stays") << "order" << 6 << false;
+}
+
+void TstChartPaintHists::rayLabelKeepsClear()
+{
+    QFETCH(QString, mark);
+    QFETCH(int, ticks);
+    QFETCH(bool, atRightEdge);
+    HistRig h(hub.get());
+    HorzHistItem &row = h.row(0);
+    row.mvRay = row.mvLabel = true;
+    row.tf = HorzHistTypes::VtfToday;
+    // The live bar at the ray's price, as far right as the label's end or at the left.
+    const ClusterChartItem &live = h.r.addBar({{102.5, 40, 0}, {102.75, 30, 0}});
+    const double first = atRightEdge || mark == QLatin1String("order") ? 1 - 38.5 : 0;
+    h.r.keyAxis->setRange(QCPRange(first, first + 40));
+    TnBaseProp trading;
+    trading.createChartTradingSettings();
+    h.r.plot->tradingSettings = &trading;
+    QList<ChartOrder> orders;
+    h.r.plot->orders = &orders;
+    const double price = 102.5 + ticks * kT;
+    if (mark == QLatin1String("percent")) {
+        h.r.doc.barCompletePercent = 57;
+        h.r.doc.stBarComplete.setColor("Color", QColor(0xc0, 0x10, 0xc0));
+    } else if (mark == QLatin1String("order")) {
+        ChartOrder o;
+        o.order.id = 1;
+        o.order.type = 3;
+        o.order.side = 1;
+        o.order.size = 2;
+        o.order.price = price;
+        o.order.date = live.time;
+        orders.append(o);
+    } else {
+        DealItem d;
+        d.id = 1;
+        d.side = mark == QLatin1String("buy") ? 1 : -1;
+        d.size = 2;
+        d.price = price;
+        d.date = live.time.addSecs(30);
+        h.r.doc.deals.insertDeal(d);
+    }
+    const auto show = [&](bool on) {
+        h.r.doc.stBarComplete.setBool("Show", on);
+        h.r.doc.trading = on ? 1 : 0;
+    };
+
+    show(false);
+    const auto plain = paint(h.r);
+    const QList<QRect> alone = labelBoxes(*plain, row);
+    QCOMPARE(alone.size(), 2);
+    QVERIFY(alone.at(0).right() < h.r.plotRect().right());
+    show(true);
+    const auto marked = paint(h.r);
+    // The marks: the texts and triangles the percent or the trade add, the label aside.
+    const auto inPlain = [&](const Op &op) {
+        for (const Op &o : plain->ops())
+            if (o.kind == op.kind && o.text == op.text && o.at == op.at && o.polygon == op.polygon)
+                return true;
+        return false;
+    };
+    QList<QRect> marks;
+    for (const Op &op : marked->ops()) {
+        if (op.pen == row.colorMV || inPlain(op))
+            continue;
+        if (op.kind == Op::Text)
+            marks << textBox(op);
+        else if (op.kind == Op::Polygon)
+            marks << op.polygon.boundingRect().toAlignedRect();
+    }
+    QVERIFY(!marks.isEmpty());
+    bool covered = false;
+    for (const QRect &m : std::as_const(marks))
+        covered = covered || m.intersects(alone.at(0)) || m.intersects(alone.at(1));
+    QCOMPARE(covered, atRightEdge);
+
+    const QList<QRect> labels = labelBoxes(*marked, row);
+    QCOMPARE(labels.size(), 2);
+    if (!atRightEdge) {
+        QCOMPARE(labels, alone);
+        return;
+    }
+    const int y = h.r.yOf(102.5);
+    for (const QRect &label : labels) {
+        QVERIFY(label.left() >= h.r.plotRect().left());
+        for (const QRect &m : std::as_const(marks))
+            QVERIFY2(!label.intersects(m),
+                     qPrintable(QStringLiteral("label %1,%2 over mark %3,%4")
+                                        .arg(label.x()).arg(label.y()).arg(m.x()).arg(m.y())));
+    }
+    // Still on its ray: the name above the line and the volume under it, at their heights.
+    QVERIFY(labels.at(0).bottom() < y && labels.at(1).top() > y);
+    QCOMPARE(labels.at(0).top(), alone.at(0).top());
+    QCOMPARE(labels.at(1).top(), alone.at(1).top());
+    QVERIFY(labels.at(0).right() < alone.at(0).right());
 }
 
 void TstChartPaintHists::vertHeights_data()
