@@ -27,14 +27,40 @@ HorizontalHeaderView {
     flickableDirection: Flickable.VerticalFlick
     boundsBehavior: Flickable.StopAtBounds
 
-    onWidthChanged: if (hasCtrl()) winCtrl.adjustColSize(grid.objectName)
+    onWidthChanged: {
+        if (hasCtrl())
+            winCtrl.adjustColSize(grid.objectName)
+        sweepLater()
+    }
+    onContentWidthChanged: sweepLater()
+
+    // A layout can leave cells of the one before in place, titles and all, with their
+    // bindings stopped, under the cells laid out since; they show through the gaps between
+    // columns. Only the cell the view holds for its column is shown.
+    function sweepLater() {
+        Qt.callLater(sweep)
+    }
+    function sweep() {
+        const kids = contentItem.children
+        for (let i = 0; i < kids.length; ++i) {
+            const k = kids[i]
+            if (k.headerCell === true)
+                k.visible = itemAtCell(Qt.point(k.column, 0)) === k
+        }
+    }
 
     delegate: Item {
         id: cell
 
         required property int column
         required property var model
+        readonly property bool headerCell: true
         readonly property bool wide: width > 1
+
+        Component.onCompleted: header.sweepLater()
+        TableView.onReused: header.sweepLater()
+        onXChanged: header.sweepLater()
+        onWidthChanged: header.sweepLater()
 
         implicitHeight: caption.contentHeight + 4 * scale_factor
 

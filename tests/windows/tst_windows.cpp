@@ -256,6 +256,7 @@ private slots:
     void lookups();
     void frameBindsController();
     void tableShowsRowsAndHeaderDrags();
+    void headerShowsOnlyLaidOutTitles();
     void comboBoxSetsAndResets();
     void setupMenuListsCommonItems();
     void applyWinState_data();
@@ -602,6 +603,43 @@ void tst_Windows::tableShowsRowsAndHeaderDrags()
     QTest::mouseClick(qml, Qt::LeftButton, Qt::NoModifier,
                       sortArea->mapToScene(QPointF(5, sortArea->height() / 2)).toPoint());
     QVERIFY(win->calls.filter(QStringLiteral("setSort(")).size() == 1);
+}
+
+// Columns hidden and laid out again: the header shows each title of a shown column once,
+// where the column is, and no title of a hidden one (cells of earlier layouts stay behind).
+void tst_Windows::headerShowsOnlyLaidOutTitles()
+{
+    TestWin *win = openTestWin();
+    QVERIFY(win);
+    QQuickWindow *qml = win->qmlWin;
+    QVERIFY(QTest::qWaitForWindowExposed(qml));
+    auto *header = qml->findChild<QQuickItem *>(QStringLiteral("tvHeader"));
+    QVERIFY(header);
+    auto shownTitles = [header] {
+        QStringList titles;
+        for (QQuickItem *caption : itemsNamed(header, QStringLiteral("caption"))) {
+            if (caption->isVisible() && caption->parentItem()->isVisible())
+                titles << QStringLiteral("%1@%2").arg(caption->property("text").toString())
+                                  .arg(caption->parentItem()->x());
+        }
+        titles.sort();
+        return titles;
+    };
+    QTRY_COMPARE(shownTitles(), (QStringList{QStringLiteral("Price@81"), QStringLiteral("Size@162"),
+                                             QStringLiteral("Symbol@0")}));
+
+    const int size = win->cols.getSize(QStringLiteral("Size"));
+    for (int round = 0; round < 3; ++round) {
+        win->cols.sizes.insert(QStringLiteral("Price"), 0);
+        QMetaObject::invokeMethod(qml, "tableForceLayout", Q_ARG(QVariant, QString()));
+        QTRY_COMPARE(shownTitles(), (QStringList{QStringLiteral("Size@81"), QStringLiteral("Symbol@0")}));
+        win->cols.setSize(QStringLiteral("Price"), 80);
+        win->cols.setSize(QStringLiteral("Size"), size - 10);
+        QMetaObject::invokeMethod(qml, "tableForceLayout", Q_ARG(QVariant, QString()));
+        QTRY_COMPARE(shownTitles(), (QStringList{QStringLiteral("Price@81"), QStringLiteral("Size@162"),
+                                                 QStringLiteral("Symbol@0")}));
+        win->cols.setSize(QStringLiteral("Size"), size);
+    }
 }
 
 void tst_Windows::comboBoxSetsAndResets()
