@@ -4,6 +4,7 @@ target_sources(tarnexcore PRIVATE
   src/stream/dombook.h src/stream/dombook.cpp
   src/stream/symbolstream.h src/stream/symbolstream.cpp
   src/stream/tradestream.h src/stream/tradestream.cpp
+  src/stream/wirenumbers.h
   src/tradingmodels/feesymbolmodel.h src/tradingmodels/feesymbolmodel.cpp)
 
 # Data-server hosts of port 6094 when the source list does not name four: the first pair

@@ -1,6 +1,7 @@
 #include "stream/dombook.h"
 
 #include "stream/pricestattable.h"
+#include "stream/wirenumbers.h"
 
 #include <QStringView>
 
@@ -18,11 +19,16 @@ QList<DoMLevel> parseSide(const QString &text, double tickSize)
 {
     QList<DoMLevel> levels;
     const QList<QStringView> parts = QStringView(text).split(ValueSep);
+    levels.reserve(parts.size() / 2);
+    double price = 0;
+    qint64 size = 0;
     for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
-        bool okPrice = false;
-        bool okSize = false;
-        const double price = parts.at(i).toDouble(&okPrice);
-        const qint64 size = parts.at(i + 1).toLongLong(&okSize);
+        bool okPrice = plainDouble(parts.at(i), price);
+        if (!okPrice)
+            price = parts.at(i).toDouble(&okPrice);
+        bool okSize = plainInt(parts.at(i + 1), size);
+        if (!okSize)
+            size = parts.at(i + 1).toLongLong(&okSize);
         if (!okPrice || std::isnan(price) || !okSize || size <= 0)
             continue;
         const double p = StreamPrice::snap(price, tickSize);

@@ -5,6 +5,7 @@
 #include "stream/symbolstream.h"
 #include "app/tnkeys.h"
 #include "stream/tradeinfo.h"
+#include "stream/wirenumbers.h"
 
 #include <QCryptographicHash>
 #include <QLoggingCategory>
@@ -35,58 +36,6 @@ QString removeSeparators(QString text)
     text.remove(FieldSep);
     text.remove(ValueSep);
     return text;
-}
-
-// Fast path of the number fields: a plain decimal integer of up to 18 digits.
-bool plainInt(QStringView s, qint64 &v)
-{
-    qsizetype i = 0;
-    const bool negative = !s.isEmpty() && s.at(0) == QLatin1Char('-');
-    if (negative)
-        i = 1;
-    if (s.size() == i || s.size() - i > 18)
-        return false;
-    qint64 r = 0;
-    for (; i < s.size(); ++i) {
-        const char16_t c = s.at(i).unicode();
-        if (c < u'0' || c > u'9')
-            return false;
-        r = r * 10 + (c - u'0');
-    }
-    v = negative ? -r : r;
-    return true;
-}
-
-// Fast path of the prices: digits, a dot and digits, 15 significant digits at most; the
-// quotient of two exact doubles is correctly rounded, as the full parser's result.
-bool plainDouble(QStringView s, double &v)
-{
-    static constexpr double Pow10[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8,
-                                       1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
-    qsizetype i = 0;
-    const bool negative = !s.isEmpty() && s.at(0) == QLatin1Char('-');
-    if (negative)
-        i = 1;
-    qint64 mantissa = 0;
-    int digits = 0;
-    int decimals = -1;
-    for (; i < s.size(); ++i) {
-        const char16_t c = s.at(i).unicode();
-        if (c == u'.' && decimals < 0) {
-            decimals = 0;
-            continue;
-        }
-        if (c < u'0' || c > u'9' || ++digits > 15)
-            return false;
-        mantissa = mantissa * 10 + (c - u'0');
-        if (decimals >= 0)
-            ++decimals;
-    }
-    if (digits == 0)
-        return false;
-    const double r = decimals > 0 ? double(mantissa) / Pow10[decimals] : double(mantissa);
-    v = negative ? -r : r;
-    return true;
 }
 
 int intOr(QStringView field, int fallback)

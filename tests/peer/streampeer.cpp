@@ -258,6 +258,7 @@ StreamPeer::FeedState &StreamPeer::feedState(int id)
     }
     if (tradesPerSecond > 0)
         state.spec.tradesPerSecond = tradesPerSecond;
+    state.fullSize = peercatalog::fullSizeOf(id);
     state.openInterest = 150000 + qint64(id % 101) * 1000;
     state.price = std::round(state.spec.price / state.spec.tick);
     // A morning before the run, made from the id: the open, the range and the volume.
@@ -366,11 +367,11 @@ QStringList StreamPeer::feedLines(qint64 elapsedMs, const QDateTime &now)
             continue;
         // A micro future trades where its full-size future trades, when both are streamed
         // (the full-size id comes first).
+        FeedState &st = feedState(id);
         double leadPrice = std::nan("");
-        if (const int lead = peercatalog::fullSizeOf(id);
+        if (const int lead = st.fullSize;
             lead > 0 && m_trades.contains(lead) && m_feed.contains(lead))
             leadPrice = m_feed.value(lead).price;
-        FeedState &st = feedState(id);
         const QDateTime lineTime = st.model ? now.addSecs(qint64(st.utcOffset) * 60) : now;
         const QString time = timeText(lineTime);
         const double tick = st.spec.tick;

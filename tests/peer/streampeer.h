@@ -205,6 +205,9 @@ private:
         bool model = false;
         int utcOffset = 0;
         qint64 stepTicks = 1;
+        // The full-size future a micro future follows (0 for others), looked up once: the
+        // catalogue is built anew on every look-up.
+        int fullSize = 0;
         QList<peermarket::Record> sent;
         qsizetype secondFrom = 0;
     };

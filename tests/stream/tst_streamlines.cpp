@@ -4,12 +4,14 @@
 #include "stream/tradeinfo.h"
 #include "stream/tradesizestat.h"
 #include "stream/tradestream.h"
+#include "stream/wirenumbers.h"
 
 #include <QRandomGenerator>
 #include <QStandardPaths>
 #include <QTest>
 
 #include <cmath>
+#include <cstring>
 #include <memory>
 
 namespace {
@@ -95,6 +97,11 @@ private slots:
     void tradeFields();
     void numberFields_data();
     void numberFields();
+    void plainNumbers_data();
+    void plainNumbers();
+    void plainPricesSweep();
+    void domNumberForms_data();
+    void domNumberForms();
     void historyRule_data();
     void historyRule();
     void earlierHistoryKeepsLastTrade();
@@ -254,6 +261,114 @@ void TestStreamLines::numberFields()
     QCOMPARE(p.trades.size(), 1);
     QTEST(p.trades.first().price, "expectedPrice");
     QTEST(p.trades.first().volume, "expectedVolume");
+}
+
+// What the fast paths take they read bit for bit as Qt's parser; the rest is left to it.
+void TestStreamLines::plainNumbers_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("plainReal");
+    QTest::addColumn<bool>("plainWhole");
+    QTest::newRow("price") << "4012.75" << true << false;
+    QTest::newRow("whole") << "12" << true << true;
+    QTest::newRow("negative") << "-3" << true << true;
+    QTest::newRow("minus zero") << "-0" << true << true;
+    QTest::newRow("leading zeros") << "0007.50" << true << false;
+    QTest::newRow("trailing dot") << "12." << true << false;
+    QTest::newRow("15 digits") << "123456789.012345" << true << false;
+    QTest::newRow("15 decimals") << ".123456789012345" << true << false;
+    QTest::newRow("16 digits with a zero") << "0.123456789012345" << false << false;
+    QTest::newRow("16 digits") << "1234567890.123456" << false << false;
+    QTest::newRow("18 digits") << "123456789012345678" << false << true;
+    QTest::newRow("19 digits") << "1234567890123456789" << false << false;
+    QTest::newRow("leading dot") << ".5" << true << false;
+    QTest::newRow("exponent") << "1.5e2" << false << false;
+    QTest::newRow("plus") << "+4" << false << false;
+    QTest::newRow("space") << " 7" << false << false;
+    QTest::newRow("two dots") << "1.2.3" << false << false;
+    QTest::newRow("dot only") << "." << false << false;
+    QTest::newRow("minus only") << "-" << false << false;
+    QTest::newRow("empty") << "" << false << false;
+    QTest::newRow("letters") << "nan" << false << false;
+}
+
+void TestStreamLines::plainNumbers()
+{
+    QFETCH(QString, text);
+    double real = 0;
+    QTEST(plainDouble(text, real), "plainReal");
+    bool ok = false;
+    const double full = QStringView(text).toDouble(&ok);
+    if (plainDouble(text, real)) {
+        QVERIFY(ok);
+        QVERIFY(std::memcmp(&real, &full, sizeof real) == 0);
+    }
+    qint64 whole = 0;
+    QTEST(plainInt(text, whole), "plainWhole");
+    const qint64 fullWhole = QStringView(text).toLongLong(&ok);
+    if (plainInt(text, whole)) {
+        QVERIFY(ok);
+        QCOMPARE(whole, fullWhole);
+    }
+}
+
+// Prices as feeds write them, at every tick of several ranges and at random digits.
+void TestStreamLines::plainPricesSweep()
+{
+    QRandomGenerator random(159);
+    QStringList texts;
+    for (int i = 0; i < 40000; ++i) {
+        texts << QString::number(i * 0.25, 'f', 2) << QString::number(i * 0.01, 'f', 2)
+              << QString::number(3990 + i * 0.0001, 'f', 4)
+              << QString::number(i * 0.00000001, 'f', 8);
+        const int decimals = int(random.bounded(16));
+        const qint64 mantissa = qint64(random.bounded(quint64(1000000000000000)));
+        QString digits = QString::number(mantissa).rightJustified(decimals + 1, QLatin1Char('0'));
+        if (digits.size() <= 15) {
+            if (decimals > 0)
+                digits.insert(digits.size() - decimals, QLatin1Char('.'));
+            texts << digits;
+        }
+    }
+    for (const QString &text : std::as_const(texts)) {
+        double real = 0;
+        QVERIFY2(plainDouble(text, real), qPrintable(text));
+        bool ok = false;
+        const double full = QStringView(text).toDouble(&ok);
+        QVERIFY2(ok && std::memcmp(&real, &full, sizeof real) == 0, qPrintable(text));
+    }
+}
+
+// A book side reads the same whichever parser takes its fields.
+void TestStreamLines::domNumberForms_data()
+{
+    QTest::addColumn<QString>("price");
+    QTest::addColumn<QString>("size");
+    QTest::addColumn<double>("expectedPrice");
+    QTest::addColumn<qint64>("expectedSize");
+    QTest::newRow("plain") << "4012.75" << "12" << 4012.75 << 12ll;
+    QTest::newRow("exponent") << "4.01275e3" << "+12" << 4012.75 << 12ll;
+    QTest::newRow("many digits") << "4012.7500000000000001" << "0000000000000000012" << 4012.75 << 12ll;
+    QTest::newRow("off the tick") << "4012.8" << "3" << 4012.75 << 3ll;
+    QTest::newRow("no size") << "4012.75" << "0" << 0.0 << 0ll;
+    QTest::newRow("negative size") << "4012.75" << "-5" << 0.0 << 0ll;
+    QTest::newRow("not a price") << "x" << "5" << 0.0 << 0ll;
+}
+
+void TestStreamLines::domNumberForms()
+{
+    QFETCH(QString, price);
+    QFETCH(QString, size);
+    QFETCH(qint64, expectedSize);
+    DoMBook book;
+    QList<DoMBook> steps;
+    updateDoMBook(QStringList {price, size}.join(V), QString(), 0.25, book, steps, nullptr,
+                  QDateTime(), 1000);
+    QCOMPARE(book.bids.size(), expectedSize > 0 ? 1 : 0);
+    if (expectedSize <= 0)
+        return;
+    QTEST(book.bids.first().price, "expectedPrice");
+    QCOMPARE(book.bids.first().size, expectedSize);
 }
 
 void TestStreamLines::historyRule_data()

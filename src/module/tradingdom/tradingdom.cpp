@@ -420,7 +420,7 @@ void TradingDoM::clearData()
     domWanted = false;
     todayLoading = false;
     ladderReady = false;
-    dirty = lastPriceChanged = domChanged = fullRefresh = false;
+    dirty = lastPriceChanged = domChanged = fullRefresh = rowsRebuilt = false;
     clearStatistics();
     dropMoves();
     callQml("clearSelection");

@@ -131,7 +131,10 @@ public:
     bool dirty = false;
     bool lastPriceChanged = false;
     bool domChanged = false;
+    // Every row is sent again on the tick: as rows changed where they are, or, with
+    // rowsRebuilt (the rows were written without signals), as a reset.
     bool fullRefresh = false;
+    bool rowsRebuilt = false;
     // The six history requests of the ladder's history columns, by HistoryPeriod.
     enum HistoryPeriod { HistContract, HistLastDay, HistWeek, HistLastWeek, HistMonth,
                          HistLastMonth, HistCount };

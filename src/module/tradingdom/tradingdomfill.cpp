@@ -141,7 +141,7 @@ void TradingDoM::reloadLadder()
     p_DataModel.reserveRoom(LadderRoomRows, LadderRoomRows);
     if (qmlWin)
         qmlWin->setProperty("priceTxtMaxLen", maxLen);
-    dirty = lastPriceChanged = fullRefresh = true;
+    dirty = lastPriceChanged = fullRefresh = rowsRebuilt = true;
     domChanged = domWanted;
     dropMoves();
     updateOrderLabels();
@@ -299,7 +299,7 @@ void TradingDoM::loadTodayTicks()
         refreshWeekColumn();
     if (showMonth && !historyPending[HistMonth])
         refreshMonthColumn();
-    fullRefresh = dirty = true;
+    fullRefresh = rowsRebuilt = dirty = true;
     highChanged = lowChanged = todayMaxChanged = tradesMaxChanged = openChanged = true;
     bidChanged = askChanged = weekMaxChanged = monthMaxChanged = true;
     BusyCheckStop();
@@ -998,8 +998,12 @@ void TradingDoM::slot_UpdateData()
     const auto send = [this](const char *name, double price) {
         qmlWin->setProperty(name, markerRow(price));
     };
-    if (fullRefresh) {
+    // A growth tells its rows as put in or taken out: the rest is sent as changed, and the
+    // rows the view holds stay.
+    const bool reset = fullRefresh && rowsRebuilt;
+    if (reset)
         p_DataModel.beginReset();
+    if (fullRefresh) {
         if (!std::isnan(openPosPrice) && positionSize != 0) {
             openPosPriceRow = markerRow(openPosPrice);
             qmlWin->setProperty("openPosPriceRow", openPosPriceRow);
@@ -1044,16 +1048,18 @@ void TradingDoM::slot_UpdateData()
         if (m.flag && m.shown)
             send(m.name, m.price);
     }
-    if (fullRefresh) {
+    if (reset) {
         p_DataModel.endReset();
-        if (moveOrderId != 0)
-            dropMoves();
     } else {
+        if (fullRefresh)
+            p_DataModel.markAllRowsChanged();
         p_DataModel.flushChangedRows();
     }
+    if (fullRefresh && moveOrderId != 0)
+        dropMoves();
     if (lastPriceChanged && prop.autoCenter)
         callQml("autoCenterDoM");
-    dirty = lastPriceChanged = domChanged = fullRefresh = false;
+    dirty = lastPriceChanged = domChanged = fullRefresh = rowsRebuilt = false;
     highChanged = lowChanged = todayMaxChanged = tradesMaxChanged = openChanged = false;
     lastDayMaxChanged = bidChanged = askChanged = weekMaxChanged = lastWeekMaxChanged = false;
     monthMaxChanged = lastMonthMaxChanged = contractMaxChanged = false;

@@ -114,6 +114,9 @@ void TradingDoMLadder::setModel(QObject *model)
         connect(m, &QAbstractItemModel::dataChanged, this,
                 [this](const QModelIndex &tl, const QModelIndex &br) { updateRows(tl.row(), br.row()); });
         const auto all = [this] { redrawAll(); };
+        // A growth builds thousands of rows: the frame is asked for before they are built,
+        // so that its timer runs meanwhile. The paint reads the rows when it comes.
+        connect(m, &QAbstractItemModel::rowsAboutToBeInserted, this, [this] { update(); });
         connect(m, &QAbstractItemModel::rowsInserted, this,
                 [this](const QModelIndex &, int first, int last) {
                     rowsMoved(first, last - first + 1);

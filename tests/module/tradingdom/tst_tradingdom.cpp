@@ -1373,22 +1373,53 @@ void tst_TradingDoM::ladderGrowth()
         win->qmlWin->setProperty(name.toLatin1(), -7);
     QSignalSpy resets(&win->p_DataModel, &QAbstractItemModel::modelReset);
     QSignalSpy changed(&win->p_DataModel, &QAbstractItemModel::dataChanged);
+    QSignalSpy inserted(&win->p_DataModel, &QAbstractItemModel::rowsInserted);
+    // Rows a growth leaves in the ladder stay where the view holds them: rows go in and out
+    // only at the ends.
+    int count = win->p_DataModel.rowCount();
+    QList<int> amidRows;
+    const auto in = connect(&win->p_DataModel, &QAbstractItemModel::rowsInserted, this,
+                            [&](const QModelIndex &, int first, int last) {
+                                if (first != 0 && first != count)
+                                    amidRows << first;
+                                count += last - first + 1;
+                            });
+    const auto out = connect(&win->p_DataModel, &QAbstractItemModel::rowsRemoved, this,
+                             [&](const QModelIndex &, int first, int last) {
+                                 if (first != 0 && last != count - 1)
+                                     amidRows << first;
+                                 count -= last - first + 1;
+                             });
     for (double price : prints)
         QVERIFY(sendPrints({printLine(Contract, price, 1, 1)}));
     tick();
     const TradingDoMModel &m = win->p_DataModel;
     QCOMPARE(m.rowCount(), rows);
+    disconnect(in);
+    disconnect(out);
+    QCOMPARE(count, rows);
+    QCOMPARE(amidRows, QList<int>());
+    QVERIFY(!inserted.isEmpty());
     QCOMPARE(m.rows.first().price, top);
     for (int r = 1; r < m.rowCount(); r += 97)
         QCOMPARE(m.rows.at(r).price, top - r * 0.25);
-    QCOMPARE(resets.count(), 1);
-    QCOMPARE(changed.count(), 0);
+    for (int r = 0; r < m.rowCount(); r += 97)
+        QCOMPARE(m.data(m.index(r, TradingDoMModelTypes::PriceRole), 0).toString(),
+                 TnData::priceToStr(win->symbol, m.rows.at(r).price, win->symbol->md));
+    // No reset: the tick sends every row once as changed.
+    QCOMPARE(resets.count(), 0);
+    QCOMPARE(changed.count(), 1);
+    QCOMPARE(changed.first().at(0).toModelIndex(), m.index(0, 0));
+    QCOMPARE(changed.first().at(1).toModelIndex(), m.index(rows - 1, TradingDoMModel::ColumnCount - 1));
+    QVERIFY(changed.first().at(2).value<QList<int>>().isEmpty());
     for (const QString &name : markers)
         QVERIFY2(win->qmlWin->property(name.toLatin1()).toInt() != -7, qPrintable(name));
     QCOMPARE(win->qmlWin->property("lastPriceRow").toInt(), rowOf(win, prints.last()));
     // The next tick without prints sends nothing.
+    changed.clear();
     tick();
-    QCOMPARE(resets.count(), 1);
+    QCOMPARE(resets.count(), 0);
+    QCOMPARE(changed.count(), 0);
 }
 
 void tst_TradingDoM::priceOffTheStepGridIsDropped()
