@@ -218,36 +218,68 @@ void foldField(T v, T &maxPos, qint32 &cMaxPos, T &maxNeg, qint32 &cMaxNeg, T *m
     minC = below ? 1 : kc + qint32(on & (a == k));
 }
 
-// A cell about to change leaves the extremes' counts (true when one went down)...
-bool dropDeltaStats(ClusterChartItem &bar, const ClusterCell &cell)
+// A value that neither joins nor leaves its side's extremes: zero (it holds none) or strictly
+// between the side's minimum and maximum (no minimum passed: below the maximum). Dropping
+// and folding such a value leave every extreme and count as they are.
+template<typename T>
+Q_ALWAYS_INLINE bool insideExtremes(T v, T maxPos, T maxNeg, const T *minPos, const T *minNeg)
 {
-    qint32 *c = bar.extremeCounts;
-    bool dropped = dropField<qint64>(cell.deltaTick, bar.maxPosDeltaTick, c[0],
-                                     bar.maxNegDeltaTick, c[1], &bar.minPosDeltaTick, &c[2],
-                                     &bar.minNegDeltaTick, &c[3]);
-    dropped |= dropField<qint64>(cell.deltaAggr, bar.maxPosDeltaAggr, c[4], bar.maxNegDeltaAggr,
-                                 c[5], &bar.minPosDeltaAggr, &c[6], &bar.minNegDeltaAggr, &c[7]);
-    dropped |= dropField<qint32>(cell.deltaPercentTick, bar.maxPosDeltaPctTick, c[8],
-                                 bar.maxNegDeltaPctTick, c[9], nullptr, nullptr, nullptr, nullptr);
-    dropped |= dropField<qint32>(cell.deltaPercentAggr, bar.maxPosDeltaPctAggr, c[10],
-                                 bar.maxNegDeltaPctAggr, c[11], nullptr, nullptr, nullptr,
-                                 nullptr);
+    const bool neg = v < 0;
+    const T a = saturating::magnitude(v);
+    const bool belowMax = a < (neg ? maxNeg : maxPos);
+    const bool aboveMin = !minPos || a > (neg ? *minNeg : *minPos);
+    return v == 0 || (belowMax & aboveMin);
+}
+
+// A cell's field went from old to v: the field's extremes follow. An unchanged value (its
+// cell stays counted where it was) and values inside the extremes change nothing; any
+// other leaves the counts, then comes back with its new value. True when a count went
+// down, for only then can an extreme be left without a cell.
+template<typename T>
+Q_ALWAYS_INLINE bool moveField(T old, T v, T &maxPos, qint32 &cMaxPos, T &maxNeg,
+                               qint32 &cMaxNeg, T *minPos, qint32 *cMinPos, T *minNeg,
+                               qint32 *cMinNeg)
+{
+    if (old == v
+        || (insideExtremes<T>(old, maxPos, maxNeg, minPos, minNeg)
+            && insideExtremes<T>(v, maxPos, maxNeg, minPos, minNeg)))
+        return false;
+    const bool dropped =
+            dropField<T>(old, maxPos, cMaxPos, maxNeg, cMaxNeg, minPos, cMinPos, minNeg, cMinNeg);
+    foldField<T>(v, maxPos, cMaxPos, maxNeg, cMaxNeg, minPos, cMinPos, minNeg, cMinNeg);
     return dropped;
 }
 
-// ...and comes back with its new values. Folding only raises counts or starts them at one,
-// so an extreme can lose its last cell only where the drop lowered a count.
-void foldDeltaStats(ClusterChartItem &bar, const ClusterCell &cell, bool dropped)
+// The values of a cell that the bar's delta extremes are kept over.
+struct CellDeltas
+{
+    qint64 tick;
+    qint64 aggr;
+    qint32 pctTick;
+    qint32 pctAggr;
+};
+
+CellDeltas deltasOf(const ClusterCell &cell)
+{
+    return {cell.deltaTick, cell.deltaAggr, cell.deltaPercentTick, cell.deltaPercentAggr};
+}
+
+// A cell changed from old: the bar's delta extremes and their counts follow it.
+void moveDeltaStats(ClusterChartItem &bar, const CellDeltas &old, const ClusterCell &cell)
 {
     qint32 *c = bar.extremeCounts;
-    foldField<qint64>(cell.deltaTick, bar.maxPosDeltaTick, c[0], bar.maxNegDeltaTick, c[1],
-                      &bar.minPosDeltaTick, &c[2], &bar.minNegDeltaTick, &c[3]);
-    foldField<qint64>(cell.deltaAggr, bar.maxPosDeltaAggr, c[4], bar.maxNegDeltaAggr, c[5],
-                      &bar.minPosDeltaAggr, &c[6], &bar.minNegDeltaAggr, &c[7]);
-    foldField<qint32>(cell.deltaPercentTick, bar.maxPosDeltaPctTick, c[8],
-                      bar.maxNegDeltaPctTick, c[9], nullptr, nullptr, nullptr, nullptr);
-    foldField<qint32>(cell.deltaPercentAggr, bar.maxPosDeltaPctAggr, c[10],
-                      bar.maxNegDeltaPctAggr, c[11], nullptr, nullptr, nullptr, nullptr);
+    bool dropped = moveField<qint64>(old.tick, cell.deltaTick, bar.maxPosDeltaTick, c[0],
+                                     bar.maxNegDeltaTick, c[1], &bar.minPosDeltaTick, &c[2],
+                                     &bar.minNegDeltaTick, &c[3]);
+    dropped |= moveField<qint64>(old.aggr, cell.deltaAggr, bar.maxPosDeltaAggr, c[4],
+                                 bar.maxNegDeltaAggr, c[5], &bar.minPosDeltaAggr, &c[6],
+                                 &bar.minNegDeltaAggr, &c[7]);
+    dropped |= moveField<qint32>(old.pctTick, cell.deltaPercentTick, bar.maxPosDeltaPctTick,
+                                 c[8], bar.maxNegDeltaPctTick, c[9], nullptr, nullptr, nullptr,
+                                 nullptr);
+    dropped |= moveField<qint32>(old.pctAggr, cell.deltaPercentAggr, bar.maxPosDeltaPctAggr,
+                                 c[10], bar.maxNegDeltaPctAggr, c[11], nullptr, nullptr, nullptr,
+                                 nullptr);
     if (dropped)
         rescanStaleExtremes(bar);
 }
@@ -501,7 +533,7 @@ void addRecord(ClusterChart *chart, const Rec &rec, bool utc, qint64 recMs,
 
     ClusterCell &cell =
             bar.cells[onGrid ? bar.findOrAddCell(price, ticks, tick) : bar.findOrAddCell(price)];
-    const bool dropped = dropDeltaStats(bar, cell);
+    const CellDeltas before = deltasOf(cell);
     if (clusterType == kReverseChart && cell.volume == 0)
         cell.reverseCounter = rec.reverseCounter;
     saturating::add(cell.volume, rec.volume);
@@ -531,7 +563,7 @@ void addRecord(ClusterChart *chart, const Rec &rec, bool utc, qint64 recMs,
         bar.maxCellTicks = cell.tickCount;
     if (cell.trades > bar.maxCellTrades)
         bar.maxCellTrades = cell.trades;
-    foldDeltaStats(bar, cell, dropped);
+    moveDeltaStats(bar, before, cell);
     // clusterCellValue's buy and sell sides, by tick direction and by aggressor.
     bar.maxBuyTick = qMax(bar.maxBuyTick, (cell.volume + cell.deltaTick) / 2);
     bar.maxSellTick = qMax(bar.maxSellTick, (cell.volume - cell.deltaTick) / 2);

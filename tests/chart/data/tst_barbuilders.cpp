@@ -1007,7 +1007,7 @@ void compareBars(const ClusterChartItem &got, const ClusterChartItem &want)
 }
 
 enum Model { Walk, Uniform, NewLows, NewHighs, Repeated, OffGrid, Hidden, BarPerMinute, FarOut,
-             Seesaw };
+             Seesaw, Steady };
 } // namespace
 
 // One-minute bars folded trade by trade against the plain fold above, every bar compared
@@ -1029,6 +1029,8 @@ void TstBarBuilders::foldEqualsReference_data()
     QTest::newRow("a new bar per minute") << int(BarPerMinute) << 0.25 << 0.25 << QByteArray("UTC");
     QTest::newRow("prices far below and above") << int(FarOut) << 0.25 << 0.25 << QByteArray("UTC");
     QTest::newRow("extremes change cells") << int(Seesaw) << 0.25 << 0.25 << QByteArray("UTC");
+    QTest::newRow("deltas stay at and fall from extremes") << int(Steady) << 0.25 << 0.25
+                                                           << QByteArray("UTC");
     QTest::newRow("tick size merges") << int(Uniform) << 1.0 << 0.25 << QByteArray("UTC");
     QTest::newRow("tick size merges, tenths") << int(Walk) << 0.5 << 0.1 << QByteArray("UTC");
 }
@@ -1094,12 +1096,22 @@ void TstBarBuilders::foldEqualsReference()
             // another cell or losing its last one.
             price = 4000 + symTick * rng.bounded(4);
             break;
+        case Steady:
+            // Few cells, mostly trades without a tick side: a delta by tick direction stays
+            // where it is, at an extreme or inside, while the aggressor's moves; both fall
+            // back from extremes and return to them.
+            price = 4000 + symTick * rng.bounded(6);
+            break;
         }
         t = t.addMSecs(model == BarPerMinute ? 61000 + rng.bounded(500) : rng.bounded(150));
-        const qint64 volume = model == Seesaw ? 1 + rng.bounded(40) : 1 + rng.bounded(9);
+        const qint64 volume = model == Seesaw ? 1 + rng.bounded(40)
+                : model == Steady                 ? 1 + rng.bounded(3)
+                                                  : 1 + rng.bounded(9);
         TradeInfo tr = trade(t, price, volume, rng.bounded(2) ? 1 : -1,
                              model == Hidden && rng.bounded(5) == 0 ? 1 : 0);
         tr.tickSide = int(rng.bounded(3)) - 1;
+        if (model == Steady && rng.bounded(4) != 0)
+            tr.tickSide = 0;
         addTickToChart(&chart, tr, &sym, TimeFrame, 60, tick);
         ref.add(tr);
         QCOMPARE(chart.bars.size(), ref.bars.size());
