@@ -305,11 +305,26 @@ void ChartPlot::drawCluster(QPainter *painter, int first, int last)
                     const int top = bodies.top;
                     const int bottom = bodies.bottom;
                     int m = lastCell;
-                    while (m > k) {
-                        const int y = py(priceAt(m));
-                        if (y >= top && y <= bottom)
-                            break;
-                        --m;
+                    if (bodyPrices.usable) {
+                        // Rows fall as prices rise: the highest cell in the covered rows is
+                        // the highest not above them, if it is not below them.
+                        int lo = k;
+                        int hi = lastCell + 1;
+                        while (hi - lo > 1) {
+                            const int mid = lo + (hi - lo) / 2;
+                            if (py(priceAt(mid)) >= top)
+                                lo = mid;
+                            else
+                                hi = mid;
+                        }
+                        m = lo > k && py(priceAt(lo)) <= bottom ? lo : k;
+                    } else {
+                        while (m > k) {
+                            const int y = py(priceAt(m));
+                            if (y >= top && y <= bottom)
+                                break;
+                            --m;
+                        }
                     }
                     k = m;
                 }
