@@ -152,8 +152,8 @@ void ChartPlot::drawCluster(QPainter *painter, int first, int last)
 
     // Under a pixel a bar, what decides whether a bar draws anything comes from compact
     // copies of every bar but the last: a bar whose cells and lines lie within those its
-    // column drew, with no keys or hidden levels to draw, is passed over unread, and so is
-    // a block of such bars.
+    // column drew, with no keys or hidden levels to draw, is passed over reading only its
+    // count of keys, and so is a block of such bars.
     const bool thinLines = !frame && frameOn && !profile && !reverse;
     const bool sideLines = clusterSideLine && !reverse;
     const bool spansUsable = CellSpans::enabled() && barW <= 0 && !showText && !frame
