@@ -2,6 +2,7 @@
 #define CHARTPLOT_H
 
 #include "chart/paint/barspans.h"
+#include "chart/paint/cellspans.h"
 #include "chart/paint/gridperiods.h"
 #include "chart/paint/textimages.h"
 #include "chart/draw/tndrawtool.h"
@@ -152,6 +153,8 @@ public:
     ChartPens pens;
     // The bars' prices as zoomed-out bar charts draw them.
     BarSpans spans;
+    // What decides whether a zoomed-out footprint bar draws.
+    CellSpans cellSpans;
 
 private:
     // Limit marks drawn once, stamped onto the plot's image.

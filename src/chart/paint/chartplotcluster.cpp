@@ -1,5 +1,6 @@
 #include "chart/paint/chartplot.h"
 
+#include "chart/paint/cellspans.h"
 #include "chart/paint/chartpaintutil.h"
 #include "chart/data/clusterchart.h"
 #include "chart/data/footprintcells.h"
@@ -18,9 +19,11 @@ using ChartPaint::ColumnRuns;
 using ChartPaint::edges;
 
 namespace {
-// Bars ahead of the loop whose records, and whose first and last cells, are asked for.
+// Bars that draw ahead of the loop whose records, and whose cells, are asked for.
 constexpr int kRecordsAhead = 16;
 constexpr int kCellsAhead = 8;
+// Bars ahead of the loop whose copies are read to find those.
+constexpr int kScanAhead = 64;
 
 // The outline of inclusive edges: a drawn rectangle covers width + 1 pixels.
 void outline(QPainter *painter, const QRect &r)
@@ -146,34 +149,264 @@ void ChartPlot::drawCluster(QPainter *painter, int first, int last)
     ChartPaint::BarColumns barX(px, mKeyTnAxis, last + 1);
     // A bar's right edge is the next one's left edge.
     int nextX0 = first <= last ? barX(qMax(0, first)) : 0;
-    for (int i = qMax(0, first); i <= last; ++i) {
-        // Zoomed out the loop waits on memory, and a covered bar takes few instructions:
-        // the records are asked for well ahead, the cells of a bar once its record is in.
-        if (i + kRecordsAhead <= last) {
-            const ClusterChartItem &ahead = bars[i + kRecordsAhead];
-            // cellKeys to close: the fields read of every bar, on these two lines.
-            __builtin_prefetch(&ahead.cellKeys);
-            __builtin_prefetch(&ahead.close);
+
+    // Under a pixel a bar, what decides whether a bar draws anything comes from compact
+    // copies of every bar but the last: a bar whose cells and lines lie within those its
+    // column drew, with no keys or hidden levels to draw, is passed over reading only its
+    // count of keys, and so is a block of such bars.
+    const bool thinLines = !frame && frameOn && !profile && !reverse;
+    const bool sideLines = clusterSideLine && !reverse;
+    const bool spansUsable = CellSpans::enabled() && barW <= 0 && !showText && !frame
+            && type != Classic && !tpoLinesFit && first <= last;
+    const qsizetype spanned = spansUsable ? cellSpans.update(*c, type, c->deltaType) : 0;
+    const CellSpans::Span *const spans = cellSpans.spans();
+    const CellSpans::Block *const blocks = cellSpans.blocks();
+    // Cell keys and hidden levels, which the copies do not hold, from the bar: a bar whose
+    // keys were not counted, or that holds some, or hidden levels to draw, takes the loop.
+    auto plainBar = [&](int i) {
+        const ClusterChartItem &bar = bars[i];
+        return bar.cellKeys == ChartDataItem::CellKeysNone
+                && (hiddenMax == 0 || bar.hiddenLevels.isEmpty());
+    };
+    auto aboveView = [&](double p) { return p > values.upper && !priceEqual(p, values.upper); };
+    auto belowView = [&](double p) { return p < values.lower && !priceEqual(p, values.lower); };
+    // The tests of the loop below for a bar whose cells all lie in view, drawn at x0.
+    auto cellsCovered = [&](int x0, double highest, double lowest) {
+        return bodies.column == x0 && !aboveView(highest) && !belowView(lowest)
+                && bodyPrices.covers(x0, highest, lowest);
+    };
+    auto linesCovered = [&](int x0, double high, double low, double bodyHigh, double bodyLow,
+                            bool body) {
+        if (thinLines)
+            return linePrices.covers(x0, high, low);
+        return !(sideLines && body) || linePrices.covers(x0, bodyHigh, bodyLow);
+    };
+    // Of a bar plainBar() takes.
+    auto spanCovered = [&](const CellSpans::Span &s, int x0) {
+        if (!(s.flags & CellSpans::Valid))
+            return true;
+        return (!(s.flags & CellSpans::HasCells) || cellsCovered(x0, s.highest, s.lowest))
+                && linesCovered(x0, s.high, s.low, s.bodyHigh, s.bodyLow,
+                                s.flags & CellSpans::HasBody);
+    };
+    // Of a block whose bars plainBar() takes; one without cells, lines or valid bars falls to
+    // the bars.
+    auto blockCovered = [&](const CellSpans::Block &b, int x0) {
+        return cellsCovered(x0, b.highest, b.lowest)
+                && linesCovered(x0, b.high, b.low, b.bodyHigh, b.bodyLow, true);
+    };
+    // One-column bodies without marks in colours that no bar field but its maxima decides
+    // are drawn from the copies as well: the loop below for such a bar, its cells' prices
+    // and values and its maxima read from the copies.
+    const bool copyBodies = spanned > 0 && plainBodies && !posSideChart
+            && !(cells.reverse && type == Vol);
+    const CellSpans::Cell *const cellCopies = cellSpans.cells();
+    const CellSpans::Maxima *const maximaCopies = cellSpans.maxima();
+    // Whether a bar plainBar() takes is drawn from the copies.
+    auto fromCopy = [&](const CellSpans::Span &s) {
+        return copyBodies && (s.flags & CellSpans::Valid)
+                && (!(s.flags & CellSpans::HasCells)
+                    || (!belowView(s.lowest) && !aboveView(s.highest)));
+    };
+    // Zoomed out the loop waits on memory: the records of the bars that will draw are asked
+    // for well ahead, their cells once their records are in. A bar its copy tells will be
+    // passed over (in the column known now, whose prices only grow) is not asked for, and
+    // the distance ahead counts the bars asked for, as those passed over take no time.
+    int ahead[kRecordsAhead];
+    unsigned head = 0;
+    unsigned tail = 0;
+    unsigned cellsAsked = 0;
+    int scanned = qMax(0, first);
+    auto fetchAhead = [&](int i) {
+        while (head != tail && ahead[head % kRecordsAhead] < i) {
+            cellsAsked += cellsAsked == head;
+            ++head;
         }
-        if (i + kCellsAhead <= last) {
-            const QList<ClusterCell> &next = bars[i + kCellsAhead].cells;
-            if (!next.isEmpty()) {
-                __builtin_prefetch(next.constData());
-                __builtin_prefetch(&next.constLast());
+        while (tail - head < unsigned(kRecordsAhead) && scanned <= qMin(last, i + kScanAhead)) {
+            const int j = scanned++;
+            // Every bar's cellKeys, which plainBar() reads.
+            __builtin_prefetch(&bars[j].cellKeys);
+            if (j < spanned) {
+                const CellSpans::Span &sp = spans[j];
+                if (j < barX.columnEnd() && spanCovered(sp, nextX0))
+                    continue;
+                if (fromCopy(sp)) {
+                    // The lines of its lowest and highest cells, where its reads begin.
+                    const CellSpans::Cell *list = cellCopies + sp.first;
+                    for (int k = 0; k < sp.count; k += 4) {
+                        if (k < 8 || k + 8 >= sp.count)
+                            __builtin_prefetch(list + k);
+                    }
+                    if (sp.count > 0)
+                        __builtin_prefetch(list + sp.count - 1);
+                    continue;
+                }
+            }
+            ahead[tail++ % kRecordsAhead] = j;
+            const ClusterChartItem &bar = bars[j];
+            // cellKeys to close: the fields read of every bar, on these two lines.
+            __builtin_prefetch(&bar.cellKeys);
+            __builtin_prefetch(&bar.close);
+            // And the bar's maxima, which a cell that draws needs.
+            __builtin_prefetch(type == Vol ? &bar.maxCellVolume : &bar.maxNegDeltaTick);
+        }
+        for (; cellsAsked != tail && cellsAsked - head < unsigned(kCellsAhead); ++cellsAsked) {
+            const int j = ahead[cellsAsked % kRecordsAhead];
+            const QList<ClusterCell> &next = bars[j].cells;
+            const int m = int(next.size());
+            if (m == 0)
+                continue;
+            const ClusterCell *d = next.constData();
+            // A bar in the column known now reads its cells from each end up to the first its
+            // column covers: about as many as ticks lie beyond the column's prices, and one.
+            int low = 1;
+            int high = 1;
+            if (j < spanned && j < barX.columnEnd() && bodyPrices.any
+                && bodyPrices.column == nextX0 && tick > 0) {
+                const CellSpans::Span &sp = spans[j];
+                low = int(qBound(1.0, (bodyPrices.low - sp.lowest) / tick + 2, 24.0));
+                high = int(qBound(1.0, (sp.highest - bodyPrices.high) / tick + 2, 24.0));
+            }
+            low = qMin(low, m);
+            high = qMin(high, m - low);
+            for (int k = 0; k < low; ++k)
+                __builtin_prefetch(&d[k].price);
+            for (int k = m - high; k < m; ++k)
+                __builtin_prefetch(&d[k].price);
+        }
+    };
+
+    auto drawFromCopy = [&](int i, const CellSpans::Span &s, int x0, int cellLeft,
+                            const auto &rowTop) {
+        const CellSpans::Cell *const list = cellCopies + s.first;
+        const int n = s.count;
+        auto priceAt = [&](int k) { return list[k].price; };
+        auto valueAt = [&](int k) { return list[k].value; };
+        const int lastCell = n - 1;
+        bool allCovered = false;
+        if (n > 0 && bodies.column == x0) {
+            const double lowest = s.lowest;
+            const double highest = s.highest;
+            if (bodyPrices.covers(x0, highest, lowest)) {
+                allCovered = true;
+            } else {
+                const int y0 = py(highest);
+                const int y1 = py(lowest);
+                allCovered = bodies.covers(x0, qMin(y0, y1), qMax(y0, y1));
             }
         }
-        ClusterChartItem &bar = bars[i];
-        cells.useFont(valueFont);
+        for (int k = 0; k < n && !allCovered; ++k) {
+            const double p = priceAt(k);
+            if (aboveView(p))
+                break;
+            const int yc = py(p);
+            if (bodies.covers(x0, yc, yc)) {
+                if (k < lastCell) {
+                    const int top = bodies.top;
+                    const int bottom = bodies.bottom;
+                    int m = lastCell;
+                    if (bodyPrices.usable) {
+                        // Rows fall as prices rise: the highest cell in the covered rows is
+                        // the highest not above them, if it is not below them.
+                        int lo = k;
+                        int hi = lastCell + 1;
+                        while (hi - lo > 1) {
+                            const int mid = lo + (hi - lo) / 2;
+                            if (py(priceAt(mid)) >= top)
+                                lo = mid;
+                            else
+                                hi = mid;
+                        }
+                        m = lo > k && py(priceAt(lo)) <= bottom ? lo : k;
+                    } else {
+                        while (m > k) {
+                            const int y = py(priceAt(m));
+                            if (y >= top && y <= bottom)
+                                break;
+                            --m;
+                        }
+                    }
+                    k = m;
+                }
+                continue;
+            }
+            const int bottom = py(p - tick / 2);
+            bodies.add(x0, yc, yc);
+            bodyPrices.add(x0, p, p);
+            keep(cellRuns, lineRuns, cellLeft, rowTop(p, bottom), bottom,
+                 bodyColours.of(valueAt(k), maximaCopies[i].barMax, maximaCopies[i].negMax));
+        }
+
+        const bool body = s.flags & CellSpans::HasBody;
+        const bool sideDue = sideLines && body;
+        if (thinLines || sideDue) {
+            const double spanHigh = thinLines ? s.high : s.bodyHigh;
+            const double spanLow = thinLines ? s.low : s.bodyLow;
+            const bool priceCovered = linePrices.covers(x0, spanHigh, spanLow);
+            const int spanTop = priceCovered ? 0 : py(spanHigh + tick / 2);
+            const int spanBottom = priceCovered ? 0 : py(spanLow - tick / 2);
+            if (!priceCovered && !barLines.covers(x0, spanTop, spanBottom)) {
+                barLines.add(x0, spanTop, spanBottom);
+                linePrices.add(x0, spanHigh, spanLow);
+                if (thinLines)
+                    barLine(frameColor, 0, x0, spanTop, spanBottom);
+                if (sideDue) {
+                    const QColor &color = s.direction == 1
+                            ? barSideUpColor
+                            : s.direction == -1 ? barSideDownColor : barSideFlatColor;
+                    barLine(color, side > 1 ? side : 0, x0 - halfSide,
+                            thinLines ? py(s.bodyLow - tick / 2) : spanBottom,
+                            thinLines ? py(s.bodyHigh + tick / 2) : spanTop);
+                }
+            }
+        }
+        c->labelStackUp = 0;
+        c->labelStackDown = 0;
+    };
+
+    for (int i = qMax(0, first); i <= last; ++i) {
+        fetchAhead(i);
+        const bool plain = i < spanned && plainBar(i);
+        if (plain) {
+            const int x0 = nextX0;
+            bool passed = false;
+            int to = i + 1;
+            if (i % CellSpans::kBlock == 0 && i + CellSpans::kBlock <= spanned
+                && i + CellSpans::kBlock <= qMin(last + 1, barX.columnEnd())
+                && blockCovered(blocks[i / CellSpans::kBlock], x0)) {
+                passed = true;
+                for (int j = i + 1; j < i + CellSpans::kBlock && passed; ++j)
+                    passed = plainBar(j);
+                if (passed)
+                    to = i + CellSpans::kBlock;
+            }
+            if (!passed)
+                passed = spanCovered(spans[i], x0);
+            if (passed) {
+                // What the bars' own passes leave: no labels under a pixel a bar.
+                c->labelStackUp = 0;
+                c->labelStackDown = 0;
+                nextX0 = barX(to);
+                i = to - 1;
+                continue;
+            }
+        }
         const int x0 = nextX0;
         const int x1 = barX(i + 1);
         nextX0 = x1;
         const int cellLeft = x0 + 1;
         const int cellRight = x1 - side - 1;
-        const int xc = x0 + barW / 2;
-        const bool valid = !std::isnan(bar.high) && !std::isnan(bar.low);
         auto rowTop = [&](double p, int bottom) {
             return rowsUnderPixel ? bottom : qMin(py(p + tick / 2) + 2, bottom);
         };
+        if (plain && cellRight - cellLeft + 1 < 2 && fromCopy(spans[i])) {
+            drawFromCopy(i, spans[i], x0, cellLeft, rowTop);
+            continue;
+        }
+        ClusterChartItem &bar = bars[i];
+        cells.useFont(valueFont);
+        const int xc = x0 + barW / 2;
+        const bool valid = !std::isnan(bar.high) && !std::isnan(bar.low);
 
         if (hiddenMax > 0 && !bar.hiddenLevels.isEmpty()) {
             flushRuns();

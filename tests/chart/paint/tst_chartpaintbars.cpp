@@ -11,6 +11,7 @@
 #include "chartpaintrig.h"
 #include "chart/data/barbuilders.h"
 #include "chart/paint/barspans.h"
+#include "chart/paint/cellspans.h"
 #include "chart/paint/chartpaintutil.h"
 #include "chart/data/tradingdatacontainer.h"
 #include "chart/overlays/linelist.h"
@@ -277,6 +278,8 @@ private slots:
     void denseFootprintsMatchEveryCellRead_data();
     void denseFootprintsMatchEveryCellRead();
     void footprintMarksFollowNewKeys();
+    void zoomedOutFootprintCopiesMatchEveryCellRead_data();
+    void zoomedOutFootprintCopiesMatchEveryCellRead();
     void fixtures();
     void userLineTextsOverBars_data();
     void userLineTextsOverBars();
@@ -1277,6 +1280,194 @@ void TstChartPaintBars::footprintMarksFollowNewKeys()
     bar.cellKeys = ChartDataItem::CellKeysUnknown;
     QVERIFY(highlighted() > 0);
     QCOMPARE(bar.cellKeys, quint8(ChartDataItem::CellKeysSome));
+}
+
+void TstChartPaintBars::zoomedOutFootprintCopiesMatchEveryCellRead_data()
+{
+    // Cluster type (0 volume, 1 delta), bars per pixel column, the frame setting (a thin
+    // line per bar zoomed out), hidden ticks shown, and the price range's share of the
+    // bars' (above 1: rows under a pixel high; below 1: cells cut at both ends).
+    QTest::addColumn<int>("type");
+    QTest::addColumn<double>("barsPerPx");
+    QTest::addColumn<bool>("frame");
+    QTest::addColumn<bool>("hidden");
+    QTest::addColumn<double>("range");
+    QTest::newRow("volume, 26 bars a pixel") << 0 << 26.0 << false << false << 1.0;
+    QTest::newRow("delta, 26 bars a pixel") << 1 << 26.0 << false << false << 1.0;
+    QTest::newRow("volume, 9 bars a pixel, frame") << 0 << 9.0 << true << false << 1.0;
+    QTest::newRow("delta, 3 bars a pixel") << 1 << 3.0 << false << false << 1.0;
+    QTest::newRow("volume, 26 bars a pixel, hidden ticks") << 0 << 26.0 << false << true << 1.0;
+    QTest::newRow("volume, 26 bars a pixel, rows under a pixel") << 0 << 26.0 << false << false << 4.0;
+    QTest::newRow("delta, 26 bars a pixel, frame, cut") << 1 << 26.0 << true << false << 0.6;
+}
+
+void TstChartPaintBars::zoomedOutFootprintCopiesMatchEveryCellRead()
+{
+    // Zoomed out, the footprint painter passes over bars from compact copies of their cell
+    // spans and draws one-column bodies from copies of their cells. The pixels are those of
+    // the pass that reads every bar's record and cells: as loaded, after live trades, a new
+    // bar, each writer of bars before the last, a change of type and a reload of other bars
+    // of the same count. Cell keys and hidden levels are read from the bars.
+    QFETCH(int, type);
+    QFETCH(double, barsPerPx);
+    QFETCH(bool, frame);
+    QFETCH(bool, hidden);
+    QFETCH(double, range);
+    PaintRig r(hub.get(), QSize(640, 360));
+    r.settings.setBool("ClusterProfileMode", false);
+    r.settings.setBool("ClusterFrame", frame);
+    r.settings.setColor("LeftClusterBackColor", QColor(0x30, 0x40, 0xa0));
+    r.settings.setColor("BarSideUpColor", QColor(0, 220, 0));
+    r.settings.setColor("BarSideDownColor", QColor(220, 0, 0));
+    r.settings.setColor("ClusterFrameColor", QColor(255, 255, 255));
+    r.doc.stBarSize.setBool("Show", false);
+    r.doc.stTDSequential.setBool("Show", false);
+    r.doc.stCot.setBool("Show", false);
+    r.doc.grid.rows.clear();
+    r.item.showNormalSize = false;
+    r.item.showCrosshair = false;
+    r.item.showDrawTools = false;
+    r.doc.limitHighlights.insert(1, highlightWith(0, kHighlight));
+    const int n = int(600 * barsPerPx) + 2;
+    auto view = [&]() {
+        r.zoomOut();
+        r.keyAxis->setRange(QCPRange(0, r.plotRect().width() * barsPerPx));
+        const double mid = (r.doc.chartHigh + r.doc.chartLow) / 2;
+        const double half = (r.doc.chartHigh - r.doc.chartLow) / 2 * range + 3 * kT;
+        r.valueAxis->setRange(QCPRange(mid - half, mid + half));
+    };
+    auto load = [&](quint32 seed) {
+        r.generate(n, 12, seed);
+        r.doc.clusterType1 = type;
+        r.doc.hiddenTicks = hidden;
+        if (hidden) {
+            for (int i = 0; i < r.doc.bars.size(); i += 11) {
+                ClusterChartItem &bar = r.doc.bars[i];
+                bar.hiddenLevels.append(HiddenLevel{bar.high + kT, 30, 1, 0});
+                bar.maxHiddenVolume = 30;
+                r.doc.accumulateClusterMax(bar, r.doc.clusterMax);
+            }
+        }
+        // Keys in a few bars, counted by the painter.
+        for (int i = 5; i < r.doc.bars.size(); i += 97)
+            r.doc.bars[i].cells[i % 12].highlightKeys[CellLimitKey] = 1;
+        view();
+    };
+    auto paint = [&r](bool copies) {
+        CellSpans::enabled() = copies;
+        QImage img(r.item.viewport().size(), QImage::Format_RGB32);
+        img.fill(Qt::black);
+        {
+            QPainter p(&img);
+            r.plot->draw(&p);
+        }
+        CellSpans::enabled() = true;
+        return img;
+    };
+    auto compare = [&](const char *step) {
+        const QImage copies = paint(true);
+        const QImage records = paint(false);
+        int differ = 0;
+        QPoint at;
+        for (int y = 0; y < copies.height(); ++y)
+            for (int x = 0; x < copies.width(); ++x)
+                if (copies.pixel(x, y) != records.pixel(x, y) && differ++ == 0)
+                    at = QPoint(x, y);
+        QVERIFY2(differ == 0, qPrintable(QStringLiteral("%1: %2 pixels differ, first at %3, %4")
+                                                 .arg(step).arg(differ).arg(at.x()).arg(at.y())));
+        QSet<QRgb> colours;
+        for (int y = 0; y < copies.height(); y += 3)
+            for (int x = 0; x < copies.width(); ++x)
+                colours.insert(copies.pixel(x, y));
+        QVERIFY2(colours.size() > 4, step);
+    };
+    // A trade as the live feed adds it, into the minute bar of its time.
+    auto trade = [&r](const QDateTime &time, double price, qint64 volume = 5) {
+        Tick1secItem t;
+        t.time = t.preciseTime = time;
+        t.price = price;
+        t.volume = volume;
+        t.trades = 1;
+        t.deltaAggr = t.deltaTick = volume;
+        addTradeToChart(&r.doc, t, &r.sym, 0, 60, 0, kT, 1, true);
+    };
+    load(7);
+    compare("as loaded");
+    if (QTest::currentTestFailed())
+        return;
+
+    // Live trades in the last bar keep the copies: the last bar is read from its record.
+    const quint64 loaded = r.doc.barPricesRevision;
+    const qsizetype count = r.doc.bars.size();
+    const double top = r.doc.bars.constLast().high + 30 * kT;
+    trade(r.doc.bars.constLast().time.addSecs(20), top);
+    QCOMPARE(r.doc.bars.size(), count);
+    QCOMPARE(r.doc.barPricesRevision, loaded);
+    compare("trade in the last bar");
+
+    // A new bar; the one before it took a trade first.
+    trade(r.doc.bars.constLast().time.addSecs(30), top - 50 * kT);
+    trade(r.doc.bars.constLast().time.addSecs(65), top - 20 * kT);
+    QCOMPARE(r.doc.bars.size(), count + 1);
+    compare("new bar");
+
+    // Late trades in old bars: new cells above and below them, and a cell's value raised
+    // to the largest of its bar.
+    const qsizetype late = count / 2;
+    trade(r.doc.bars.at(late).time.addSecs(10), r.doc.bars.at(late).high + 20 * kT);
+    trade(r.doc.bars.at(late + 1).time.addSecs(10), r.doc.bars.at(late + 1).low - 20 * kT);
+    trade(r.doc.bars.at(late + 2).time.addSecs(10), r.doc.bars.at(late + 2).low + kT, 5000);
+    compare("late trades in old bars");
+
+    // A key written into an old bar as the limit pass writes it: the bar counts again.
+    ClusterChartItem &keyed = r.doc.bars[count / 3];
+    keyed.cells[4].highlightKeys[CellLimitKey] = 1;
+    keyed.cellKeys = ChartDataItem::CellKeysUnknown;
+    compare("a key in an old bar");
+
+    // Hidden volume recorded into old bars by today's cluster records.
+    const ClusterChartItem &shown = r.doc.bars.at(count / 4);
+    const QByteArray hiddenJson = "[{\"m\":\"" + QByteArray::number(shown.time.toSecsSinceEpoch())
+            + "\",\"p\":\"" + QByteArray::number(shown.high + 2 * kT) + "\",\"v\":\"40\",\"c\":\"2\"}]";
+    TodayChart::parseClusterJson(hiddenJson, 60, shown.time.date(), 0, 60, kT, &r.doc, &r.sym,
+                                 QTime(0, 0), QTime(23, 59, 59));
+    QVERIFY(!r.doc.bars.at(count / 4).hiddenLevels.isEmpty());
+    compare("hidden volume in an old bar");
+
+    // Today's bar records over old bars.
+    const ClusterChartItem &old = r.doc.bars.at(count / 5);
+    const QByteArray json = "[{\"m\":\"" + QByteArray::number(old.time.toSecsSinceEpoch())
+            + "\",\"po\":\"" + QByteArray::number(old.low - 40 * kT) + "\",\"pc\":\""
+            + QByteArray::number(old.high + 50 * kT) + "\",\"ph\":\""
+            + QByteArray::number(old.high + 50 * kT) + "\",\"pl\":\""
+            + QByteArray::number(old.low - 50 * kT) + "\"}]";
+    TodayChart::parseBarChartJson(json, 60, old.time.date(), 0, 60, kT, &r.doc, &r.sym,
+                                  QTime(0, 0), QTime(23, 59, 59));
+    compare("bar records over old bars");
+
+    // A bar put between others moves every bar after it.
+    const qsizetype put = r.doc.findOrAddBar(r.doc.bars.at(count / 6).time.addSecs(30));
+    QCOMPARE(put, count / 6 + 1);
+    trade(r.doc.bars.at(put).time.addSecs(1), r.doc.bars.at(put - 1).high + 10 * kT);
+    compare("a bar put between others");
+
+    // Another cluster type, then the other delta.
+    r.doc.clusterType1 = 1 - type;
+    compare("the other type");
+    r.doc.deltaType = r.doc.deltaType == 1 ? 0 : 1;
+    compare("the other delta");
+    r.doc.clusterType1 = type;
+
+    // Other bars of the same count, loaded as the chart loads them.
+    const qsizetype total = r.doc.bars.size();
+    r.doc.reset();
+    r.doc.instrument = &r.sym;
+    load(11);
+    while (r.doc.bars.size() < total)
+        r.addBar({{r.doc.bars.constLast().close, 10, 5}});
+    QCOMPARE(r.doc.bars.size(), total);
+    view();
+    compare("reloaded");
 }
 
 void TstChartPaintBars::fixtures()
