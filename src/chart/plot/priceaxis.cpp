@@ -56,9 +56,15 @@ void PriceAxis::drawLabels(QPainter *painter)
     const bool lineLabels = right ? !cd->trading
                                   : ((cd->trading && cd->userLines) || cd->chart2Active);
     if (lineLabels) {
+        // The last price keeps its place; the lines' labels give way to it and to each other.
+        QList<QPair<double, QRect>> taken;
+        if (right && !std::isnan(cd->lastPrice) && cd->lastPriceLabel && cd->todayDataMode == 0
+            && rangeContainsFuzzy(range(), cd->lastPrice) && lastPriceLabelShown())
+            taken.append({cd->lastPrice, priceLabelRect(painter->fontMetrics(),
+                                                         cd->lastPriceText, cd->lastPrice)});
         if (cd->miniContrAvailable && cd->miniContrLine)
-            drawUserLineLabels(painter, cd->miniLineList);
-        drawUserLineLabels(painter, cd->lineList);
+            drawUserLineLabels(painter, cd->miniLineList, &taken);
+        drawUserLineLabels(painter, cd->lineList, &taken);
     }
 
     if (right) {
@@ -88,27 +94,43 @@ void PriceAxis::drawLabels(QPainter *painter)
     }
 }
 
-void PriceAxis::drawPriceLabel(QPainter *painter, const QString &text, const QColor &back,
-                               QRect *rectOut, double price, const QColor &textColor)
+QRect PriceAxis::priceLabelRect(const QFontMetrics &fm, const QString &text, double price) const
 {
     const int y = fuzzyRound(coordToPixel(price));
-    const QRect b = painter->fontMetrics().boundingRect(text);
+    const QRect b = fm.boundingRect(text);
     const int h = b.bottom() - b.top();
     const int top = y - (h + 1) / 2;
     const int bottom = top + h;
     const QCPAxisRect *r = axisRect();
     const QRect view = mPlotItem->viewport();
     const int inset = tickLengthOut() + tickLabelPadding();
-    const bool right = axisType() == atRight;
+    if (axisType() == atRight)
+        return QRect(QPoint(r->right() + inset, top), QPoint(view.right(), bottom));
+    return QRect(QPoint(view.left(), top), QPoint(r->left() - inset, bottom));
+}
 
-    QRect textRect;
+bool PriceAxis::lastPriceLabelShown() const
+{
+    const ChartDataContainer *cd = mChartData;
+    const bool domAtEdge = mChart && mChart->withDoM;
+    const bool flowShown = cd->showFlowBuySell && cd->instrument && cd->instrument->withDom;
+    return (cd->lastPriceLabelSide || domAtEdge || flowShown) && mSettings;
+}
+
+void PriceAxis::drawPriceLabel(QPainter *painter, const QString &text, const QColor &back,
+                               QRect *rectOut, double price, const QColor &textColor, int shift)
+{
+    const int y = fuzzyRound(coordToPixel(price));
+    const QCPAxisRect *r = axisRect();
+    const bool right = axisType() == atRight;
+    const QRect textRect =
+            priceLabelRect(painter->fontMetrics(), text, price).translated(0, shift);
+
     QPolygon poly;
     if (right) {
-        textRect = QRect(QPoint(r->right() + inset, top), QPoint(view.right(), bottom));
         poly << QPoint(r->right() + 1, y) << textRect.topLeft() << textRect.topRight()
              << textRect.bottomRight() << textRect.bottomLeft();
     } else {
-        textRect = QRect(QPoint(view.left(), top), QPoint(r->left() - inset, bottom));
         poly << QPoint(r->left() - 1, y) << textRect.topRight() << textRect.topLeft()
              << textRect.bottomLeft() << textRect.bottomRight();
     }
@@ -127,7 +149,8 @@ void PriceAxis::drawPriceLabel(QPainter *painter, const QString &text, const QCo
                       text);
 }
 
-void PriceAxis::drawUserLineLabels(QPainter *painter, LineList *lines)
+void PriceAxis::drawUserLineLabels(QPainter *painter, LineList *lines,
+                                   QList<QPair<double, QRect>> *taken)
 {
     if (!lines)
         return;
@@ -173,8 +196,32 @@ void PriceAxis::drawUserLineLabels(QPainter *painter, LineList *lines)
                 QString text = rec.text;
                 if (second && !std::isnan(cd->refPrice) && cd->instrument2)
                     text = TnData::priceToStr(cd->instrument2, cd->toSecondScale(line.price), 0);
+                int shift = 0;
+                if (taken) {
+                    // Down from labels of higher prices, up from lower ones, as they stack.
+                    QRect box = priceLabelRect(fm, text, line.price);
+                    const QRect own = box;
+                    int up = 0;
+                    for (bool moved = true; moved;) {
+                        moved = false;
+                        for (const auto &t : std::as_const(*taken)) {
+                            if (priceEqual(t.first, line.price) || !t.second.intersects(box))
+                                continue;
+                            if (up == 0)
+                                up = line.price > t.first ? 1 : -1;
+                            if (up > 0)
+                                box.moveBottom(t.second.top() - 1);
+                            else
+                                box.moveTop(t.second.bottom() + 1);
+                            moved = true;
+                        }
+                    }
+                    shift = box.top() - own.top();
+                }
                 drawPriceLabel(painter, text, line.labelColor, &rec.rect, line.price,
-                               line.textColor);
+                               line.textColor, shift);
+                if (taken)
+                    taken->append({line.price, rec.rect});
                 if (line.lineType == TnQmlType::LtAlert && !second) {
                     const QRect box(QPoint(mark.left(), rec.rect.top()),
                                     QPoint(mark.right(), rec.rect.bottom()));
@@ -290,9 +337,7 @@ void PriceAxis::drawOrder(QPainter *painter, ChartOrder &entry, bool isNew)
 void PriceAxis::drawLastPriceLabel(QPainter *painter)
 {
     ChartDataContainer *cd = mChartData;
-    const bool domAtEdge = mChart && mChart->withDoM;
-    const bool flowShown = cd->showFlowBuySell && cd->instrument && cd->instrument->withDom;
-    if (!(cd->lastPriceLabelSide || domAtEdge || flowShown) || !mSettings)
+    if (!lastPriceLabelShown())
         return;
     drawPriceLabel(painter, cd->lastPriceText,
                    mSettings->getColor(QStringLiteral("LastPriceScaleLabel")), nullptr,

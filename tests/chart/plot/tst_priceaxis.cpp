@@ -444,6 +444,67 @@ private slots:
         QCOMPARE(orders.size(), 1);
     }
 
+    void lineLabelsGiveWay_data()
+    {
+        // A line's label near the last price's, or near another line's; the side it moves
+        // to: down (-1), up (1) or none.
+        QTest::addColumn<double>("price");
+        QTest::addColumn<bool>("otherLine");
+        QTest::addColumn<int>("side");
+        QTest::newRow("a tick under the last price") << 100.75 << false << -1;
+        QTest::newRow("a tick over the last price") << 101.25 << false << 1;
+        QTest::newRow("far under the last price: stays") << 98.0 << false << 0;
+        QTest::newRow("a tick over another line") << 101.25 << true << 1;
+    }
+    void lineLabelsGiveWay()
+    {
+        QFETCH(double, price);
+        QFETCH(bool, otherLine);
+        QFETCH(int, side);
+        Fixture f;
+        const QColor blue(0, 0x40, 0xC0);
+        const QColor red(0xC0, 0x20, 0);
+        const QUuid id = f.addLine(price, blue).uuid;
+        const QImage alone = f.render();
+        const QRect own = f.chart.userLineLabels.value(id).rect;
+        const QPair<int, int> ownRows = rowsOf(alone, 398, blue);
+        QVERIFY(ownRows.first >= 0);
+
+        // The label kept in its place: the last price's, or the line's listed after.
+        QColor fixedColor = kLastBack;
+        if (otherLine) {
+            // Drawn first: the lines' labels are drawn from the list's end.
+            f.addLine(101, red);
+            fixedColor = red;
+        } else {
+            f.chart.lastPrice = 101;
+            f.chart.lastPriceText = TnData::priceToStr(&f.sym, 101, 0);
+            f.chart.lastPriceLabelSide = 1;
+        }
+        const QImage img = f.render();
+        const QPair<int, int> fixedRows = rowsOf(img, 398, fixedColor);
+        QVERIFY(fixedRows.first >= 0);
+        QVERIFY(fixedRows.first <= f.y(101) && fixedRows.second >= f.y(101));
+        const QPair<int, int> rows = rowsOf(img, 398, blue);
+        const QRect label = f.chart.userLineLabels.value(id).rect;
+        // Whole, the same size, not under the other label.
+        QCOMPARE(rows.second - rows.first, ownRows.second - ownRows.first);
+        QCOMPARE(label.size(), own.size());
+        QVERIFY(rows.second < fixedRows.first || rows.first > fixedRows.second);
+        const bool metBefore = !(ownRows.second < fixedRows.first || ownRows.first > fixedRows.second);
+        QCOMPARE(metBefore, side != 0);
+        if (side == 0) {
+            QCOMPARE(label, own);
+            QCOMPARE(rows, ownRows);
+        } else if (side < 0) {
+            QCOMPARE(rows.first, fixedRows.second + 1);
+        } else {
+            QCOMPARE(rows.second, fixedRows.first - 1);
+        }
+        // The label still points at its price.
+        QCOMPARE(img.pixelColor(f.axis->axisRect()->right() + 1, f.y(price)), blue);
+    }
+
     void lastPriceLabel_data()
     {
         QTest::addColumn<int>("onScale");
