@@ -53,15 +53,16 @@ void PriceAxis::drawLabels(QPainter *painter)
         return;
     painter->setFont(tickLabelFont());
 
+    // The last price keeps its place; the lines' and orders' labels at other prices give way
+    // to it and to each other.
+    QList<QPair<double, QRect>> taken;
+    if (right && !std::isnan(cd->lastPrice) && cd->lastPriceLabel && cd->todayDataMode == 0
+        && rangeContainsFuzzy(range(), cd->lastPrice) && lastPriceLabelShown())
+        taken.append({cd->lastPrice,
+                      priceLabelRect(painter->fontMetrics(), cd->lastPriceText, cd->lastPrice)});
     const bool lineLabels = right ? !cd->trading
                                   : ((cd->trading && cd->userLines) || cd->chart2Active);
     if (lineLabels) {
-        // The last price keeps its place; the lines' labels give way to it and to each other.
-        QList<QPair<double, QRect>> taken;
-        if (right && !std::isnan(cd->lastPrice) && cd->lastPriceLabel && cd->todayDataMode == 0
-            && rangeContainsFuzzy(range(), cd->lastPrice) && lastPriceLabelShown())
-            taken.append({cd->lastPrice, priceLabelRect(painter->fontMetrics(),
-                                                         cd->lastPriceText, cd->lastPrice)});
         if (cd->miniContrAvailable && cd->miniContrLine)
             drawUserLineLabels(painter, cd->miniLineList, &taken);
         drawUserLineLabels(painter, cd->lineList, &taken);
@@ -69,7 +70,7 @@ void PriceAxis::drawLabels(QPainter *painter)
 
     if (right) {
         if (cd->trading && mTrading)
-            drawOrderLabels(painter);
+            drawOrderLabels(painter, &taken);
         if (!std::isnan(cd->lastPrice) && cd->lastPriceLabel && cd->todayDataMode == 0
             && rangeContainsFuzzy(range(), cd->lastPrice))
             drawLastPriceLabel(painter);
@@ -196,28 +197,7 @@ void PriceAxis::drawUserLineLabels(QPainter *painter, LineList *lines,
                 QString text = rec.text;
                 if (second && !std::isnan(cd->refPrice) && cd->instrument2)
                     text = TnData::priceToStr(cd->instrument2, cd->toSecondScale(line.price), 0);
-                int shift = 0;
-                if (taken) {
-                    // Down from labels of higher prices, up from lower ones, as they stack.
-                    QRect box = priceLabelRect(fm, text, line.price);
-                    const QRect own = box;
-                    int up = 0;
-                    for (bool moved = true; moved;) {
-                        moved = false;
-                        for (const auto &t : std::as_const(*taken)) {
-                            if (priceEqual(t.first, line.price) || !t.second.intersects(box))
-                                continue;
-                            if (up == 0)
-                                up = line.price > t.first ? 1 : -1;
-                            if (up > 0)
-                                box.moveBottom(t.second.top() - 1);
-                            else
-                                box.moveTop(t.second.bottom() + 1);
-                            moved = true;
-                        }
-                    }
-                    shift = box.top() - own.top();
-                }
+                const int shift = taken ? clearShift(fm, text, line.price, *taken) : 0;
                 drawPriceLabel(painter, text, line.labelColor, &rec.rect, line.price,
                                line.textColor, shift);
                 if (taken)
@@ -239,6 +219,30 @@ void PriceAxis::drawUserLineLabels(QPainter *painter, LineList *lines,
     }
 }
 
+int PriceAxis::clearShift(const QFontMetrics &fm, const QString &text, double price,
+                          const QList<QPair<double, QRect>> &taken) const
+{
+    // Down from labels of higher prices, up from lower ones, as they stack.
+    const QRect own = priceLabelRect(fm, text, price);
+    QRect box = own;
+    int up = 0;
+    for (bool moved = true; moved;) {
+        moved = false;
+        for (const auto &t : taken) {
+            if (priceEqual(t.first, price) || !t.second.intersects(box))
+                continue;
+            if (up == 0)
+                up = price > t.first ? 1 : -1;
+            if (up > 0)
+                box.moveBottom(t.second.top() - 1);
+            else
+                box.moveTop(t.second.bottom() + 1);
+            moved = true;
+        }
+    }
+    return box.top() - own.top();
+}
+
 QRect PriceAxis::durationBox(const QFontMetrics &fm, const QRect &label) const
 {
     QRect box = fm.boundingRect(QStringLiteral("G")).adjusted(0, 0, 2, 0);
@@ -255,21 +259,22 @@ void PriceAxis::drawDurationMark(QPainter *painter, const QRect &box, const QStr
     painter->drawText(box, Qt::AlignRight | Qt::AlignVCenter | Qt::TextDontClip, letter);
 }
 
-void PriceAxis::drawOrderLabels(QPainter *painter)
+void PriceAxis::drawOrderLabels(QPainter *painter, QList<QPair<double, QRect>> *taken)
 {
     if (!mTrading)
         return;
     if (orders) {
         for (ChartOrder &entry : *orders)
-            drawOrder(painter, entry, false);
+            drawOrder(painter, entry, false, taken);
     }
     if (orderInEdit && orderInEdit->order.id < 0) {
         ChartOrder placing = *orderInEdit;
-        drawOrder(painter, placing, true);
+        drawOrder(painter, placing, true, taken);
     }
 }
 
-void PriceAxis::drawOrder(QPainter *painter, ChartOrder &entry, bool isNew)
+void PriceAxis::drawOrder(QPainter *painter, ChartOrder &entry, bool isNew,
+                          QList<QPair<double, QRect>> *taken)
 {
     const TradeOrderItem &o = entry.order;
     if (o.type == 1 || o.type == 7)
@@ -304,7 +309,10 @@ void PriceAxis::drawOrder(QPainter *painter, ChartOrder &entry, bool isNew)
             back = buy ? QStringLiteral("SlOrderBuy") : QStringLiteral("SlOrderSell");
         else if (o.comment.contains(QLatin1String("T/P=")))
             back = buy ? QStringLiteral("TpOrderBuy") : QStringLiteral("TpOrderSell");
-        drawPriceLabel(painter, text, mTrading->getColor(back), &label, price, textColor);
+        drawPriceLabel(painter, text, mTrading->getColor(back), &label, price, textColor,
+                       taken ? clearShift(fm, text, price, *taken) : 0);
+        if (taken)
+            taken->append({price, label});
         QString letter;
         if (trigger)
             letter = QStringLiteral("T");
@@ -327,7 +335,10 @@ void PriceAxis::drawOrder(QPainter *painter, ChartOrder &entry, bool isNew)
         if (keep)
             entry.triggerText = text;
         drawPriceLabel(painter, text, mTrading->getColor(QStringLiteral("TriggerOrder")),
-                       &triggerLabel, triggerPrice, textColor);
+                       &triggerLabel, triggerPrice, textColor,
+                       taken ? clearShift(fm, text, triggerPrice, *taken) : 0);
+        if (taken)
+            taken->append({triggerPrice, triggerLabel});
         drawDurationMark(painter, durationBox(fm, triggerLabel), QStringLiteral("T"));
     }
     if (keep)

@@ -26,10 +26,10 @@ public:
 
     void drawLabels(QPainter *painter) override;
     // Labels at other prices than a box in taken are moved just clear of it, away from its
-    // price; each drawn label is added to taken with its price.
+    // price; each drawn label is added to taken with its price. So are the orders' labels.
     void drawUserLineLabels(QPainter *painter, LineList *lines,
                             QList<QPair<double, QRect>> *taken = nullptr);
-    void drawOrderLabels(QPainter *painter);
+    void drawOrderLabels(QPainter *painter, QList<QPair<double, QRect>> *taken = nullptr);
     void drawLastPriceLabel(QPainter *painter);
     void drawNavigationButtons(QPainter *painter);
     // Arrow label pointing at price; the text rectangle goes to rectOut when given.
@@ -52,7 +52,12 @@ private:
     QRect priceLabelRect(const QFontMetrics &fm, const QString &text, double price) const;
     bool lastPriceLabelShown() const;
     void drawDurationMark(QPainter *painter, const QRect &box, const QString &letter);
-    void drawOrder(QPainter *painter, ChartOrder &entry, bool isNew);
+    void drawOrder(QPainter *painter, ChartOrder &entry, bool isNew,
+                   QList<QPair<double, QRect>> *taken);
+    // The pixels a label of text at price moves up (negative) or down to be clear of the
+    // taken labels at other prices.
+    int clearShift(const QFontMetrics &fm, const QString &text, double price,
+                   const QList<QPair<double, QRect>> &taken) const;
 
     ClusterChart *mChart;
     TnBaseProp *mSettings;
