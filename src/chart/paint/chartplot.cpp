@@ -446,7 +446,7 @@ void ChartPlot::drawPlot(QPainter *painter)
     if (complete)
         drawBarComplete(painter, completeText, completeFont, completeBox);
     studiesClip.release();
-    drawUserLineTexts(painter);
+    drawUserLineTexts(painter, mLabelKeepOut);
     clearListArea(painter);
     if (c->trading)
         drawPosPL(painter);

@@ -150,25 +150,6 @@ QString periodName(const HorzHistItem &row)
     }
 }
 
-// The right edge for area, at or left of its own, where it meets none of the rects and
-// keeps gap pixels left of those it passes; its own when that would start left of left.
-int clearRight(QRect area, const QList<QRect> &rects, int gap, int left)
-{
-    const int own = area.right();
-    for (bool moved = true; moved;) {
-        moved = false;
-        for (const QRect &r : rects) {
-            if (!r.intersects(area))
-                continue;
-            area.moveRight(r.left() - gap);
-            moved = true;
-        }
-        if (area.left() < left)
-            return own;
-    }
-    return area.right();
-}
-
 bool isMvOnlyVolume(const HorzHistItem &row)
 {
     return row.vType == HorzHistTypes::VtVol && row.mvOnly;
@@ -842,6 +823,8 @@ void ChartPlot::drawHorzHists(QPainter *painter)
     painter->setFont(labelFont);
     const QFontMetrics lfm(labelFont);
     const int labelGap = int(10 * zoom());
+    // The labels' boxes: the notes drawn later keep out of them.
+    QList<QRect> rayLabels;
     // Left edges of the labels drawn at a price in this paint, newest last.
     QList<QPair<double, int>> labelLefts;
     auto anchorAt = [&](double price) {
@@ -862,10 +845,15 @@ void ChartPlot::drawHorzHists(QPainter *painter)
                          2 * (height + r.mvWidth) + 1);
         box.moveRight(clearRight(both, mLabelKeepOut, labelGap, clip.left()));
         box.moveBottom(y - r.mvWidth - 1);
-        pens.set(r.colorMV);
-        painter->drawText(box, Qt::AlignCenter | Qt::TextDontClip, name);
+        const QRect nameAt = box;
         box.moveTop(y + r.mvWidth + 1);
+        // On the plot's background: digits drawn with the bars do not show through.
+        fillBackground(painter, nameAt);
+        fillBackground(painter, box);
+        pens.set(r.colorMV);
+        painter->drawText(nameAt, Qt::AlignCenter | Qt::TextDontClip, name);
         painter->drawText(box, Qt::AlignCenter | Qt::TextDontClip, volume);
+        rayLabels << nameAt << box;
         return box.left();
     };
 
@@ -931,4 +919,5 @@ void ChartPlot::drawHorzHists(QPainter *painter)
             painter->drawLine(x0, py(r.lowPrice), clip.right() - 1, py(r.lowPrice));
         }
     }
+    mLabelKeepOut += rayLabels;
 }

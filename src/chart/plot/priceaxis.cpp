@@ -53,17 +53,24 @@ void PriceAxis::drawLabels(QPainter *painter)
         return;
     painter->setFont(tickLabelFont());
 
+    // The last price keeps its place; the lines' and orders' labels at other prices give way
+    // to it and to each other.
+    QList<QPair<double, QRect>> taken;
+    if (right && !std::isnan(cd->lastPrice) && cd->lastPriceLabel && cd->todayDataMode == 0
+        && rangeContainsFuzzy(range(), cd->lastPrice) && lastPriceLabelShown())
+        taken.append({cd->lastPrice,
+                      priceLabelRect(painter->fontMetrics(), cd->lastPriceText, cd->lastPrice)});
     const bool lineLabels = right ? !cd->trading
                                   : ((cd->trading && cd->userLines) || cd->chart2Active);
     if (lineLabels) {
         if (cd->miniContrAvailable && cd->miniContrLine)
-            drawUserLineLabels(painter, cd->miniLineList);
-        drawUserLineLabels(painter, cd->lineList);
+            drawUserLineLabels(painter, cd->miniLineList, &taken);
+        drawUserLineLabels(painter, cd->lineList, &taken);
     }
 
     if (right) {
         if (cd->trading && mTrading)
-            drawOrderLabels(painter);
+            drawOrderLabels(painter, &taken);
         if (!std::isnan(cd->lastPrice) && cd->lastPriceLabel && cd->todayDataMode == 0
             && rangeContainsFuzzy(range(), cd->lastPrice))
             drawLastPriceLabel(painter);
@@ -88,27 +95,43 @@ void PriceAxis::drawLabels(QPainter *painter)
     }
 }
 
-void PriceAxis::drawPriceLabel(QPainter *painter, const QString &text, const QColor &back,
-                               QRect *rectOut, double price, const QColor &textColor)
+QRect PriceAxis::priceLabelRect(const QFontMetrics &fm, const QString &text, double price) const
 {
     const int y = fuzzyRound(coordToPixel(price));
-    const QRect b = painter->fontMetrics().boundingRect(text);
+    const QRect b = fm.boundingRect(text);
     const int h = b.bottom() - b.top();
     const int top = y - (h + 1) / 2;
     const int bottom = top + h;
     const QCPAxisRect *r = axisRect();
     const QRect view = mPlotItem->viewport();
     const int inset = tickLengthOut() + tickLabelPadding();
-    const bool right = axisType() == atRight;
+    if (axisType() == atRight)
+        return QRect(QPoint(r->right() + inset, top), QPoint(view.right(), bottom));
+    return QRect(QPoint(view.left(), top), QPoint(r->left() - inset, bottom));
+}
 
-    QRect textRect;
+bool PriceAxis::lastPriceLabelShown() const
+{
+    const ChartDataContainer *cd = mChartData;
+    const bool domAtEdge = mChart && mChart->withDoM;
+    const bool flowShown = cd->showFlowBuySell && cd->instrument && cd->instrument->withDom;
+    return (cd->lastPriceLabelSide || domAtEdge || flowShown) && mSettings;
+}
+
+void PriceAxis::drawPriceLabel(QPainter *painter, const QString &text, const QColor &back,
+                               QRect *rectOut, double price, const QColor &textColor, int shift)
+{
+    const int y = fuzzyRound(coordToPixel(price));
+    const QCPAxisRect *r = axisRect();
+    const bool right = axisType() == atRight;
+    const QRect textRect =
+            priceLabelRect(painter->fontMetrics(), text, price).translated(0, shift);
+
     QPolygon poly;
     if (right) {
-        textRect = QRect(QPoint(r->right() + inset, top), QPoint(view.right(), bottom));
         poly << QPoint(r->right() + 1, y) << textRect.topLeft() << textRect.topRight()
              << textRect.bottomRight() << textRect.bottomLeft();
     } else {
-        textRect = QRect(QPoint(view.left(), top), QPoint(r->left() - inset, bottom));
         poly << QPoint(r->left() - 1, y) << textRect.topRight() << textRect.topLeft()
              << textRect.bottomLeft() << textRect.bottomRight();
     }
@@ -127,7 +150,8 @@ void PriceAxis::drawPriceLabel(QPainter *painter, const QString &text, const QCo
                       text);
 }
 
-void PriceAxis::drawUserLineLabels(QPainter *painter, LineList *lines)
+void PriceAxis::drawUserLineLabels(QPainter *painter, LineList *lines,
+                                   QList<QPair<double, QRect>> *taken)
 {
     if (!lines)
         return;
@@ -173,8 +197,11 @@ void PriceAxis::drawUserLineLabels(QPainter *painter, LineList *lines)
                 QString text = rec.text;
                 if (second && !std::isnan(cd->refPrice) && cd->instrument2)
                     text = TnData::priceToStr(cd->instrument2, cd->toSecondScale(line.price), 0);
+                const int shift = taken ? clearShift(fm, text, line.price, *taken) : 0;
                 drawPriceLabel(painter, text, line.labelColor, &rec.rect, line.price,
-                               line.textColor);
+                               line.textColor, shift);
+                if (taken)
+                    taken->append({line.price, rec.rect});
                 if (line.lineType == TnQmlType::LtAlert && !second) {
                     const QRect box(QPoint(mark.left(), rec.rect.top()),
                                     QPoint(mark.right(), rec.rect.bottom()));
@@ -190,6 +217,30 @@ void PriceAxis::drawUserLineLabels(QPainter *painter, LineList *lines)
         if (!second)
             cd->userLineLabels.insert(line.uuid, rec);
     }
+}
+
+int PriceAxis::clearShift(const QFontMetrics &fm, const QString &text, double price,
+                          const QList<QPair<double, QRect>> &taken) const
+{
+    // Down from labels of higher prices, up from lower ones, as they stack.
+    const QRect own = priceLabelRect(fm, text, price);
+    QRect box = own;
+    int up = 0;
+    for (bool moved = true; moved;) {
+        moved = false;
+        for (const auto &t : taken) {
+            if (priceEqual(t.first, price) || !t.second.intersects(box))
+                continue;
+            if (up == 0)
+                up = price > t.first ? 1 : -1;
+            if (up > 0)
+                box.moveBottom(t.second.top() - 1);
+            else
+                box.moveTop(t.second.bottom() + 1);
+            moved = true;
+        }
+    }
+    return box.top() - own.top();
 }
 
 QRect PriceAxis::durationBox(const QFontMetrics &fm, const QRect &label) const
@@ -208,21 +259,22 @@ void PriceAxis::drawDurationMark(QPainter *painter, const QRect &box, const QStr
     painter->drawText(box, Qt::AlignRight | Qt::AlignVCenter | Qt::TextDontClip, letter);
 }
 
-void PriceAxis::drawOrderLabels(QPainter *painter)
+void PriceAxis::drawOrderLabels(QPainter *painter, QList<QPair<double, QRect>> *taken)
 {
     if (!mTrading)
         return;
     if (orders) {
         for (ChartOrder &entry : *orders)
-            drawOrder(painter, entry, false);
+            drawOrder(painter, entry, false, taken);
     }
     if (orderInEdit && orderInEdit->order.id < 0) {
         ChartOrder placing = *orderInEdit;
-        drawOrder(painter, placing, true);
+        drawOrder(painter, placing, true, taken);
     }
 }
 
-void PriceAxis::drawOrder(QPainter *painter, ChartOrder &entry, bool isNew)
+void PriceAxis::drawOrder(QPainter *painter, ChartOrder &entry, bool isNew,
+                          QList<QPair<double, QRect>> *taken)
 {
     const TradeOrderItem &o = entry.order;
     if (o.type == 1 || o.type == 7)
@@ -257,7 +309,10 @@ void PriceAxis::drawOrder(QPainter *painter, ChartOrder &entry, bool isNew)
             back = buy ? QStringLiteral("SlOrderBuy") : QStringLiteral("SlOrderSell");
         else if (o.comment.contains(QLatin1String("T/P=")))
             back = buy ? QStringLiteral("TpOrderBuy") : QStringLiteral("TpOrderSell");
-        drawPriceLabel(painter, text, mTrading->getColor(back), &label, price, textColor);
+        drawPriceLabel(painter, text, mTrading->getColor(back), &label, price, textColor,
+                       taken ? clearShift(fm, text, price, *taken) : 0);
+        if (taken)
+            taken->append({price, label});
         QString letter;
         if (trigger)
             letter = QStringLiteral("T");
@@ -280,7 +335,10 @@ void PriceAxis::drawOrder(QPainter *painter, ChartOrder &entry, bool isNew)
         if (keep)
             entry.triggerText = text;
         drawPriceLabel(painter, text, mTrading->getColor(QStringLiteral("TriggerOrder")),
-                       &triggerLabel, triggerPrice, textColor);
+                       &triggerLabel, triggerPrice, textColor,
+                       taken ? clearShift(fm, text, triggerPrice, *taken) : 0);
+        if (taken)
+            taken->append({triggerPrice, triggerLabel});
         drawDurationMark(painter, durationBox(fm, triggerLabel), QStringLiteral("T"));
     }
     if (keep)
@@ -290,9 +348,7 @@ void PriceAxis::drawOrder(QPainter *painter, ChartOrder &entry, bool isNew)
 void PriceAxis::drawLastPriceLabel(QPainter *painter)
 {
     ChartDataContainer *cd = mChartData;
-    const bool domAtEdge = mChart && mChart->withDoM;
-    const bool flowShown = cd->showFlowBuySell && cd->instrument && cd->instrument->withDom;
-    if (!(cd->lastPriceLabelSide || domAtEdge || flowShown) || !mSettings)
+    if (!lastPriceLabelShown())
         return;
     drawPriceLabel(painter, cd->lastPriceText,
                    mSettings->getColor(QStringLiteral("LastPriceScaleLabel")), nullptr,

@@ -25,13 +25,17 @@ public:
     ~PriceAxis() override;
 
     void drawLabels(QPainter *painter) override;
-    void drawUserLineLabels(QPainter *painter, LineList *lines);
-    void drawOrderLabels(QPainter *painter);
+    // Labels at other prices than a box in taken are moved just clear of it, away from its
+    // price; each drawn label is added to taken with its price. So are the orders' labels.
+    void drawUserLineLabels(QPainter *painter, LineList *lines,
+                            QList<QPair<double, QRect>> *taken = nullptr);
+    void drawOrderLabels(QPainter *painter, QList<QPair<double, QRect>> *taken = nullptr);
     void drawLastPriceLabel(QPainter *painter);
     void drawNavigationButtons(QPainter *painter);
     // Arrow label pointing at price; the text rectangle goes to rectOut when given.
+    // shift moves the box up or down by that many pixels; its point stays at the price.
     void drawPriceLabel(QPainter *painter, const QString &text, const QColor &back,
-                        QRect *rectOut, double price, const QColor &textColor);
+                        QRect *rectOut, double price, const QColor &textColor, int shift = 0);
 
     // The chart window's working orders, set by the window (not owned): the axis writes
     // the label texts and rectangles back into the entries.
@@ -44,8 +48,16 @@ public:
 private:
     bool secondShownOnLeft() const;
     QRect durationBox(const QFontMetrics &fm, const QRect &label) const;
+    // The box of a label of text at price, unshifted.
+    QRect priceLabelRect(const QFontMetrics &fm, const QString &text, double price) const;
+    bool lastPriceLabelShown() const;
     void drawDurationMark(QPainter *painter, const QRect &box, const QString &letter);
-    void drawOrder(QPainter *painter, ChartOrder &entry, bool isNew);
+    void drawOrder(QPainter *painter, ChartOrder &entry, bool isNew,
+                   QList<QPair<double, QRect>> *taken);
+    // The pixels a label of text at price moves up (negative) or down to be clear of the
+    // taken labels at other prices.
+    int clearShift(const QFontMetrics &fm, const QString &text, double price,
+                   const QList<QPair<double, QRect>> &taken) const;
 
     ClusterChart *mChart;
     TnBaseProp *mSettings;

@@ -144,7 +144,12 @@ protected:
     void drawUserLines(QPainter *painter, LineList *lines);
     // The texts of the user lines drawUserLines met, on their background: after the content,
     // so that bars and studies do not cross them. Once per draw pass.
-    void drawUserLineTexts(QPainter *painter);
+    // The lines' notes, each sliding left along its line, at its height, until clear of the
+    // keepOut boxes and of the notes placed before it.
+    void drawUserLineTexts(QPainter *painter, const QList<QRect> &keepOut = {});
+    // The right edge for area, at or left of its own, where it meets none of the rects and
+    // keeps gap pixels left of those it passes; its own when that would start left of left.
+    static int clearRight(QRect area, const QList<QRect> &rects, int gap, int left);
     void drawOffline(QPainter *painter);
     void drawQuickRuler(QPainter *painter);
     void drawControls(QPainter *painter);
@@ -183,6 +188,7 @@ private:
         QColor color;
         QString text;
         int flags = 0;
+        bool slides = false;
     };
     QList<LineText> mLineTexts;
 };

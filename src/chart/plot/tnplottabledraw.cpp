@@ -339,7 +339,8 @@ void TnPlottable::drawUserLines(QPainter *painter, LineList *lines)
             else
                 tx = R.right() - indent - 10 - b.width() + 1;
             const int ty = isBottomText(l.textPos) ? B + 1 : T - 1 - b.height() + 1;
-            mLineTexts.append({QRect(tx, ty, b.width(), b.height()), l.labelColor, text, kTextFlags});
+            mLineTexts.append({QRect(tx, ty, b.width(), b.height()), l.labelColor, text, kTextFlags,
+                               true});
             continue;
         }
 
@@ -400,12 +401,23 @@ void TnPlottable::drawUserLines(QPainter *painter, LineList *lines)
     }
 }
 
-void TnPlottable::drawUserLineTexts(QPainter *painter)
+void TnPlottable::drawUserLineTexts(QPainter *painter, const QList<QRect> &keepOut)
 {
     if (mLineTexts.isEmpty())
         return;
     painter->setFont(mValueTnAxis->tickLabelFont());
     painter->setBrush(Qt::NoBrush);
+    QList<QRect> taken = keepOut;
+    const int gap = int(10 * mZoom);
+    const int left = plotRect().left();
+    for (LineText &t : mLineTexts) {
+        if (!t.slides)
+            continue;
+        const QRect drawn = painter->boundingRect(t.box, t.flags, t.text);
+        const int dx = clearRight(drawn, taken, gap, left) - drawn.right();
+        t.box.translate(dx, 0);
+        taken.append(drawn.translated(dx, 0));
+    }
     // Backgrounds first: a text's box does not hide a neighbour's letters. Only the text's
     // own box: the line beside it stays whole.
     for (const LineText &t : std::as_const(mLineTexts))
@@ -415,6 +427,23 @@ void TnPlottable::drawUserLineTexts(QPainter *painter)
         painter->drawText(t.box, t.flags, t.text);
     }
     mLineTexts.clear();
+}
+
+int TnPlottable::clearRight(QRect area, const QList<QRect> &rects, int gap, int left)
+{
+    const int own = area.right();
+    for (bool moved = true; moved;) {
+        moved = false;
+        for (const QRect &r : rects) {
+            if (!r.intersects(area))
+                continue;
+            area.moveRight(r.left() - gap);
+            moved = true;
+        }
+        if (area.left() < left)
+            return own;
+    }
+    return area.right();
 }
 
 QBrush TnPlottable::backgroundBrush() const

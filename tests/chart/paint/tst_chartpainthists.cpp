@@ -7,6 +7,7 @@
 
 #include "chartpaintrig.h"
 #include "chart/data/chartorder.h"
+#include "chart/overlays/linelist.h"
 #include "chart/paint/stackedruns.h"
 
 #include <QRandomGenerator>
@@ -212,6 +213,9 @@ private slots:
     void horzHiddenPoc();
     void rayLabelKeepsClear_data();
     void rayLabelKeepsClear();
+    void noteKeepsClear_data();
+    void noteKeepsClear();
+    void rayLabelOverTdDigits();
 
     void vertHeights_data();
     void vertHeights();
@@ -655,6 +659,198 @@ void TstChartPaintHists::rayLabelKeepsClear()
     QCOMPARE(labels.at(0).top(), alone.at(0).top());
     QCOMPARE(labels.at(1).top(), alone.at(1).top());
     QVERIFY(labels.at(0).right() < alone.at(0).right());
+}
+
+void TstChartPaintHists::noteKeepsClear_data()
+{
+    // The note's line at a price in ticks from the "Today" ray; a second note on the same
+    // line price.
+    QTest::addColumn<int>("ticks");
+    QTest::addColumn<bool>("twoNotes");
+    QTest::addColumn<bool>("moves");
+    QTest::newRow("on the ray, over its name and a trade") << 0 << false << true;
+    QTest::newRow("a tick under, over the volume and the percent") << -1 << false << true;
+    QTest::newRow("far under: note stays") << -10 << false << false;
+    QTest::newRow("far under, two notes on one price") << -10 << true << true;
+}
+
+// A user line's note near the live bar's percent, an own trade and the ray labels slides
+// left along its line, at its height, until clear of them and of the notes before it; with
+// nothing in the way it stays where it was.
+void TstChartPaintHists::noteKeepsClear()
+{
+    QFETCH(int, ticks);
+    QFETCH(bool, twoNotes);
+    QFETCH(bool, moves);
+    HistRig h(hub.get());
+    HorzHistItem &row = h.row(0);
+    row.mvRay = row.mvLabel = true;
+    row.tf = HorzHistTypes::VtfToday;
+    const ClusterChartItem &live = h.r.addBar({{102.5, 40, 0}, {102.75, 30, 0}});
+    h.r.keyAxis->setRange(QCPRange(1 - 38.5, 1 - 38.5 + 40));
+    TnBaseProp trading;
+    trading.createChartTradingSettings();
+    h.r.plot->tradingSettings = &trading;
+    QList<ChartOrder> orders;
+    h.r.plot->orders = &orders;
+    h.r.doc.barCompletePercent = 57;
+    h.r.doc.stBarComplete.setColor("Color", QColor(0xc0, 0x10, 0xc0));
+    DealItem d;
+    d.id = 1;
+    d.side = 1;
+    d.size = 2;
+    d.price = 102.5;
+    d.date = live.time.addSecs(30);
+    h.r.doc.deals.insertDeal(d);
+
+    LineList lines(h.r.sym.id);
+    h.r.doc.lineList = &lines;
+    const QStringList names = twoNotes
+            ? QStringList{QStringLiteral("Support"), QStringLiteral("Pivot")}
+            : QStringList{QStringLiteral("Support")};
+    const QColor noteColor(0xFF, 0xA5, 0x00);
+    const auto note = [&](const QString &name) {
+        LineItem line;
+        line.uuid = QUuid::createUuid();
+        line.linePos = LineTypes::LpPrice;
+        line.price = 102.5 + ticks * kT;
+        line.chartType = h.r.doc.chartType;
+        line.tf = h.r.doc.timeFrame;
+        line.visType = 3;
+        line.labelColor = noteColor;
+        line.textColor = Qt::white;
+        line.penType = 1;
+        line.textPos = LineTypes::TpRightTop;
+        line.text = name;
+        return line;
+    };
+    const auto show = [&](bool on) {
+        h.r.doc.stBarComplete.setBool("Show", on);
+        h.r.doc.trading = on ? 1 : 0;
+        h.r.doc.hhist.rows[0].active = on;
+    };
+    // The notes are in the price axis' font.
+    const QFontMetrics noteMetrics(h.r.valueAxis->tickLabelFont());
+    const auto noteBoxes = [&](const RecordingDevice &dev, const QString &name) {
+        QList<QRect> out;
+        for (const Op &op : dev.texts())
+            if (op.text == name && op.pen == noteColor)
+                out << noteMetrics.tightBoundingRect(name).translated(op.at.toPoint());
+        return out;
+    };
+
+    // Where each note stands alone, with nothing else on the chart.
+    show(false);
+    QList<QRect> alone;
+    for (const QString &name : names) {
+        lines.lines = {note(name)};
+        const auto dev = paint(h.r);
+        const QList<QRect> box = noteBoxes(*dev, name);
+        QCOMPARE(box.size(), 1);
+        alone << box.first();
+    }
+    lines.lines.clear();
+    const auto bare = paint(h.r);
+    for (const QString &name : names)
+        lines.lines.append(note(name));
+
+    show(true);
+    const auto marked = paint(h.r);
+    // The marks: the texts and triangles the ray, the percent and the trade add.
+    const auto inBare = [&](const Op &op) {
+        for (const Op &o : bare->ops())
+            if (o.kind == op.kind && o.text == op.text && o.at == op.at && o.polygon == op.polygon)
+                return true;
+        return false;
+    };
+    QList<QRect> marks;
+    for (const Op &op : marked->ops()) {
+        if (op.pen == noteColor || inBare(op))
+            continue;
+        if (op.kind == Op::Text)
+            marks << textBox(op);
+        else if (op.kind == Op::Polygon)
+            marks << op.polygon.boundingRect().toAlignedRect();
+    }
+    QVERIFY(textOp(*marked, QStringLiteral("Today")));
+    QVERIFY(textOp(*marked, QStringLiteral("57%")));
+
+    bool inTheWay = false;
+    for (int k = 0; k < alone.size(); ++k) {
+        for (const QRect &m : std::as_const(marks))
+            inTheWay = inTheWay || alone.at(k).intersects(m);
+        for (int j = 0; j < k; ++j)
+            inTheWay = inTheWay || alone.at(k).intersects(alone.at(j));
+    }
+    QCOMPARE(inTheWay, moves);
+
+    QList<QRect> placed;
+    for (int k = 0; k < names.size(); ++k) {
+        const QList<QRect> box = noteBoxes(*marked, names.at(k));
+        QCOMPARE(box.size(), 1);
+        const QRect at = box.first();
+        // Along its own line: same height, never further right.
+        QCOMPARE(at.top(), alone.at(k).top());
+        QVERIFY(at.right() <= alone.at(k).right());
+        QVERIFY(at.left() >= h.r.plotRect().left());
+        for (const QRect &m : std::as_const(marks))
+            QVERIFY2(!at.intersects(m),
+                     qPrintable(QStringLiteral("%1 at %2,%3 over a mark at %4,%5")
+                                        .arg(names.at(k)).arg(at.x()).arg(at.y())
+                                        .arg(m.x()).arg(m.y())));
+        for (const QRect &p : std::as_const(placed))
+            QVERIFY(!at.intersects(p));
+        placed << at;
+    }
+    if (moves)
+        QVERIFY(placed != alone);
+    else
+        QCOMPARE(placed, alone);
+    h.r.doc.lineList = nullptr;
+}
+
+// TD Sequential digits drawn with the bars under a ray label: the label stands on the
+// plot's background, every pixel of its texts' boxes the background or the label's colour.
+void TstChartPaintHists::rayLabelOverTdDigits()
+{
+    HistRig h(hub.get());
+    HorzHistItem &row = h.row(0);
+    row.mvRay = row.mvLabel = true;
+    row.tf = HorzHistTypes::VtfToday;
+    h.r.doc.stTDSequential.setBool("Show", true);
+    h.r.doc.stTDSequential.setInt("ShowValueFrom", 1);
+    for (int i = 1; i < 40; ++i) {
+        ClusterChartItem &b = h.r.addBar({{102.0, 10, 0}, {102.25, 10, 0}});
+        b.tdSequential = 9;
+    }
+    const auto dev = paint(h.r);
+    const QList<QRect> labels = labelBoxes(*dev, row);
+    QCOMPARE(labels.size(), 2);
+    bool under = false;
+    for (const Op &op : dev->texts())
+        if (op.text == QLatin1String("9") && op.pen == h.r.doc.stTDSequential.getColor("UpColor"))
+            under = under || textBox(op).intersects(labels.at(0)) || textBox(op).intersects(labels.at(1));
+    QVERIFY(under);
+
+    const QImage img = h.r.render();
+    const QColor back = h.r.plot->background1();
+    const QColor ink = row.colorMV;
+    const auto within = [](int v, int a, int b) { return v >= qMin(a, b) - 2 && v <= qMax(a, b) + 2; };
+    for (const QRect &label : labels) {
+        int foreign = 0;
+        int inked = 0;
+        for (int y = label.top(); y <= label.bottom(); ++y) {
+            for (int x = label.left(); x <= label.right(); ++x) {
+                const QColor c = img.pixelColor(x, y);
+                foreign += !(within(c.red(), back.red(), ink.red())
+                             && within(c.green(), back.green(), ink.green())
+                             && within(c.blue(), back.blue(), ink.blue()));
+                inked += c != back;
+            }
+        }
+        QCOMPARE(foreign, 0);
+        QVERIFY(inked > 10);
+    }
 }
 
 void TstChartPaintHists::vertHeights_data()

@@ -444,6 +444,86 @@ private slots:
         QCOMPARE(orders.size(), 1);
     }
 
+    void lineLabelsGiveWay_data()
+    {
+        // A line's or an order's label near the last price's, or a line's near another
+        // line's; the side it moves to: down (-1), up (1) or none.
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<double>("price");
+        QTest::addColumn<bool>("otherLine");
+        QTest::addColumn<int>("side");
+        QTest::newRow("a tick under the last price") << "line" << 100.75 << false << -1;
+        QTest::newRow("a tick over the last price") << "line" << 101.25 << false << 1;
+        QTest::newRow("far under the last price: stays") << "line" << 98.0 << false << 0;
+        QTest::newRow("a tick over another line") << "line" << 101.25 << true << 1;
+        QTest::newRow("an order a tick under the last price") << "order" << 100.75 << false << -1;
+        QTest::newRow("an order far over the last price: stays") << "order" << 104.0 << false << 0;
+    }
+    void lineLabelsGiveWay()
+    {
+        QFETCH(QString, kind);
+        QFETCH(double, price);
+        QFETCH(bool, otherLine);
+        QFETCH(int, side);
+        Fixture f;
+        const bool order = kind == QLatin1String("order");
+        const QColor red(0xC0, 0x20, 0);
+        QColor colour(0, 0x40, 0xC0);
+        QUuid id;
+        QList<ChartOrder> orders;
+        if (order) {
+            f.chart.trading = 1;
+            orders << f.order(7, 3, 1, price);
+            f.axis->orders = &orders;
+            colour = f.trading.getColor(QStringLiteral("OrderBuy"));
+        } else {
+            id = f.addLine(price, colour).uuid;
+        }
+        const auto labelRect = [&] {
+            return order ? orders.first().labelRect : f.chart.userLineLabels.value(id).rect;
+        };
+        const QImage alone = f.render();
+        const QRect own = labelRect();
+        // Read where the text is not: the lines' right end, the orders' left.
+        const int column = order ? own.left() + 1 : 398;
+        const QPair<int, int> ownRows = rowsOf(alone, column, colour);
+        QVERIFY(ownRows.first >= 0);
+
+        // The label kept in its place: the last price's, or the line's listed after.
+        QColor fixedColor = kLastBack;
+        if (otherLine) {
+            // Drawn first: the lines' labels are drawn from the list's end.
+            f.addLine(101, red);
+            fixedColor = red;
+        } else {
+            f.chart.lastPrice = 101;
+            f.chart.lastPriceText = TnData::priceToStr(&f.sym, 101, 0);
+            f.chart.lastPriceLabelSide = 1;
+        }
+        const QImage img = f.render();
+        const QPair<int, int> fixedRows = rowsOf(img, 398, fixedColor);
+        QVERIFY(fixedRows.first >= 0);
+        QVERIFY(fixedRows.first <= f.y(101) && fixedRows.second >= f.y(101));
+        const QPair<int, int> rows = rowsOf(img, column, colour);
+        const QRect label = labelRect();
+        // Whole, the same size, not under the other label.
+        QCOMPARE(rows.second - rows.first, ownRows.second - ownRows.first);
+        QCOMPARE(label.size(), own.size());
+        QVERIFY(rows.second < fixedRows.first || rows.first > fixedRows.second);
+        const bool metBefore = !(ownRows.second < fixedRows.first || ownRows.first > fixedRows.second);
+        QCOMPARE(metBefore, side != 0);
+        if (side == 0) {
+            QCOMPARE(label, own);
+            QCOMPARE(rows, ownRows);
+        } else if (side < 0) {
+            QCOMPARE(rows.first, fixedRows.second + 1);
+        } else {
+            QCOMPARE(rows.second, fixedRows.first - 1);
+        }
+        // The label still points at its price.
+        QCOMPARE(img.pixelColor(f.axis->axisRect()->right() + 1, f.y(price)), colour);
+    }
+
     void lastPriceLabel_data()
     {
         QTest::addColumn<int>("onScale");
