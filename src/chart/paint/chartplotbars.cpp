@@ -95,7 +95,7 @@ public:
         for (Slot &slot : mSlots)
             slot = {0, zero};
     }
-    int operator()(double v)
+    int operator()(double v) __attribute__((always_inline))
     {
         quint64 bits;
         std::memcpy(&bits, &v, sizeof bits);
@@ -361,9 +361,54 @@ void ChartPlot::drawBars(QPainter *painter, int first, int last)
         columnPrices.add(x, high, low);
         return true;
     };
+    // Thin candles from the copies, their two runs written straight into the image in the
+    // order the runs would write them.
+    const ImagePixels direct(painter);
+    const bool straight = spanned > 0 && thinCandles && direct && columnPrices.usable
+            && tick >= 0 && flatInk.kept && shadowUpInk.kept && shadowDownInk.kept
+            && sideUpInk.kept && sideDownInk.kept;
+    if (straight)
+        runs.flush();
+    // A bar whose every price within this much of the column's prices is covered by them,
+    // one-price or not.
+    const double half = tick / 2;
     int yH = 0;
     int yL = 0;
     for (int i = first; i <= last; ++i) {
+        if (i < spanned && straight) {
+            const int x = barX(i);
+            const int end = int(qMin<qsizetype>(qMax(i + 1, barX.columnEnd()), spanned));
+            bool held = columnPrices.any && columnPrices.column == x;
+            double high = held ? columnPrices.high : 0;
+            double low = held ? columnPrices.low : 0;
+            for (int j = i; j < end; ++j) {
+                const BarSpans::Price &copy = copies[j];
+                if (held & (copy.high + half <= high) & (copy.low - half >= low))
+                    continue;
+                if (!adds(x, copy.high, copy.low, yH, yL))
+                    continue;
+                held = true;
+                high = columnPrices.high;
+                low = columnPrices.low;
+                const int direction = copy.direction;
+                const int wick = qMin(yH, yL);
+                direct.column(x, wick, wick + qMax(1, qAbs(yL - yH)) - 1,
+                              direction == 0       ? flatInk.rgb
+                                      : direction == 1 ? shadowUpInk.rgb
+                                                       : shadowDownInk.rgb);
+                if (direction != 0 && !nan(copy.open) && !nan(copy.close)) {
+                    const int y0 = rows(copy.open);
+                    const int y1 = rows(copy.close);
+                    const int top = qMin(y0, y1);
+                    direct.column(x, top, top + qMax(1, qAbs(y1 - y0)) - 1,
+                                  direction == 1 ? sideUpInk.rgb : sideDownInk.rgb);
+                }
+            }
+            c->labelStackUp = 0;
+            c->labelStackDown = 0;
+            i = end - 1;
+            continue;
+        }
         if (i < spanned) {
             // The copied bars of i's column, in turn.
             const int x = barX(i);
