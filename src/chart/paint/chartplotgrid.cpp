@@ -3,6 +3,7 @@
 #include "chart/paint/chartplot.h"
 
 #include "chart/data/clusterchart.h"
+#include "chart/paint/chartpaintutil.h"
 #include "chart/plot/tnaxis.h"
 #include "hub/tndata.h"
 #include "market/symbolinfoitem.h"
@@ -60,6 +61,12 @@ struct GridPass
     int y(double price) const { return chartPixel(valueAxis->coordToPixel(price)); }
     const QDateTime &timeOf(qint64 i) const { return doc->item(i)->time; }
 
+    // Where the lines of the pen linePen() set last go straight into the image.
+    ChartPaint::ImagePixels pixels;
+    mutable bool direct = false;
+    mutable QRgb lineRgb = 0;
+    mutable Qt::PenStyle lineStyle = Qt::SolidLine;
+
     void linePen(const GridItem &g) const
     {
         const Qt::PenStyle style = g.penStyle >= Qt::SolidLine && g.penStyle <= Qt::DashDotDotLine
@@ -68,6 +75,10 @@ struct GridPass
         QPen pen(g.color1, 0, style);
         pen.setCosmetic(true);
         painter->setPen(pen);
+        direct = pixels && ChartPaint::directGridLines() && g.color1.isValid()
+                && g.color1.alpha() == 255;
+        lineRgb = g.color1.rgba();
+        lineStyle = style;
     }
     QBrush bandBrush(const GridItem &g, bool acrossX) const
     {
@@ -78,7 +89,11 @@ struct GridPass
         gradient.setColorAt(1, g.color2);
         return QBrush(gradient);
     }
-    void vline(int xx) const { painter->drawLine(xx, R.top(), xx, R.bottom() - 1); }
+    void vline(int xx) const
+    {
+        if (!direct || !pixels.dashedColumn(xx, R.top(), R.bottom() - 1, lineRgb, lineStyle))
+            painter->drawLine(xx, R.top(), xx, R.bottom() - 1);
+    }
     // Columns x1 to x2 - 1 over the clip height.
     void vband(int x1, int x2, const QBrush &brush) const
     {
@@ -363,7 +378,8 @@ void ChartPlot::drawGrid(QPainter *painter, int firstIndex, int lastIndex)
                   int(10 * mZoom),
                   c->chartType == kTimeFrame,
                   qBound(0, firstIndex, n - 1),
-                  qMin(lastIndex, n - 1)};
+                  qMin(lastIndex, n - 1),
+                  ChartPaint::ImagePixels(painter)};
     painter->save();
     for (const GridItem &g : std::as_const(c->grid.rows)) {
         if (!g.state)
