@@ -11,6 +11,7 @@
 #include <QLinearGradient>
 #include <QPainter>
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 
@@ -232,6 +233,7 @@ GridPeriods &GridPass::periods(const GridItem &g, QList<GridPeriods> &cache) con
             && timeOf(built - 1) == p.lastTime;
     if (!same) {
         p.flags.clear();
+        p.starts.clear();
         p.chartType = doc->chartType;
         p.timeFrame = doc->timeFrame;
         p.lineTime = doc->lineTime;
@@ -255,6 +257,8 @@ GridPeriods &GridPass::periods(const GridItem &g, QList<GridPeriods> &cache) con
             f = (starts ? GridPeriods::Starts : 0) | (filled != starts ? GridPeriods::Filled : 0);
         }
         p.flags.append(f);
+        if (f & GridPeriods::Starts)
+            p.starts.append(int(i));
         p.lastPeriod = period;
         p.lastTime = t;
     }
@@ -268,9 +272,9 @@ bool GridPass::tooDense(const GridPeriods &p) const
     int measured = 0;
     int narrow = 0;
     int prevX = INT_MIN;
-    for (int i = first + 1; i <= last && starts < kDensityStarts; ++i) {
-        if (!(p.flags.at(i) & GridPeriods::Starts))
-            continue;
+    for (auto it = std::upper_bound(p.starts.cbegin(), p.starts.cend(), first);
+         it != p.starts.cend() && *it <= last && starts < kDensityStarts; ++it) {
+        const int i = *it;
         ++starts;
         const int xx = x(i);
         if (prevX != INT_MIN) {
@@ -315,9 +319,9 @@ void GridPass::timeGrid(const GridItem &g, QList<GridPeriods> &cache) const
         const QDateTime &t0 = timeOf(first);
         if (TnData::barBeginTime(t0, g.val, doc->instrument) == t0)
             line(first);
-        for (int i = first + 1; i <= last; ++i)
-            if (starts(i))
-                line(i);
+        for (auto it = std::upper_bound(p.starts.cbegin(), p.starts.cend(), first);
+             it != p.starts.cend() && *it <= last; ++it)
+            line(*it);
         return;
     }
 
@@ -331,14 +335,12 @@ void GridPass::timeGrid(const GridItem &g, QList<GridPeriods> &cache) const
     };
     // Enter the walk from bar 0 at the period that holds bar first; the first period's
     // band starts at first.
-    int s = first;
-    while (s > 0 && !starts(s))
-        --s;
+    const auto after = std::upper_bound(p.starts.cbegin(), p.starts.cend(), first);
+    const int s = after == p.starts.cbegin() ? 0 : *(after - 1);
     int bandStart = s == 0 ? first : s;
     bool filled = (p.flags.at(first) & GridPeriods::Filled) != 0;
-    for (int i = first + 1; i < last; ++i) {
-        if (!starts(i))
-            continue;
+    for (auto it = after; it != p.starts.cend() && *it < last; ++it) {
+        const int i = *it;
         if (filled)
             band(bandStart, i);
         filled = !filled;

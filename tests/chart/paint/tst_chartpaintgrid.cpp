@@ -212,6 +212,8 @@ private slots:
     void timeGridFits_data();
     void timeGridFits();
     void timeGridDensity();
+    void timeGridLinesInView_data();
+    void timeGridLinesInView();
     void sessionLines();
     void timeBands_data();
     void timeBands();
@@ -710,6 +712,43 @@ void TstChartPaintGrid::timeGridDensity()
     for (int i = 0; i <= 93; i += 15)
         expected << r.xOf(i);
     QCOMPARE(xs, expected);
+}
+
+void TstChartPaintGrid::timeGridLinesInView_data()
+{
+    QTest::addColumn<double>("from");
+    QTest::addColumn<double>("to");
+    QTest::addColumn<int>("added");
+    QTest::newRow("from the first bar") << 0.0 << 93.0 << 0;
+    QTest::newRow("scrolled") << 40.0 << 130.0 << 0;
+    QTest::newRow("over bars added after a paint") << 2950.0 << 3040.0 << 60;
+}
+
+void TstChartPaintGrid::timeGridLinesInView()
+{
+    // Quarter hours over minute bars from 23:46: a line at each bar that starts one
+    // (14, 29, 44, ...) within the view, wherever it is scrolled, and over bars that
+    // arrived after the periods were worked out.
+    QFETCH(double, from);
+    QFETCH(double, to);
+    QFETCH(int, added);
+    PaintRig r(hub.get());
+    const QDateTime start = kDay.addSecs(-14 * 60);
+    timedBars(r, 3000, 60, start);
+    r.doc.grid.rows = {row(GridTypes::GtTime, 900, true)};
+    r.valueAxis->setRange(QCPRange(98, 102));
+    r.keyAxis->setRange(QCPRange(0, 93));
+    QVERIFY(!inColor(*paint(r), kGridColor).isEmpty());
+    for (int i = 0; i < added; ++i) {
+        ClusterChartItem &b = r.addBar({{100, 10, 0}, {100 + kT, 12, 0}});
+        b.time = b.preciseTime = start.addSecs(60 * qint64(r.doc.bars.size() - 1));
+    }
+    r.keyAxis->setRange(QCPRange(from, to));
+    QList<int> expected;
+    for (int i = int(from); i <= int(to); ++i)
+        if (i % 15 == 14)
+            expected << r.xOf(i);
+    QCOMPARE(lineXs(inColor(*paint(r), kGridColor)), expected);
 }
 
 void TstChartPaintGrid::sessionLines()
