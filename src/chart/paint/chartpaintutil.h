@@ -333,8 +333,11 @@ public:
             return;
         top = qMax(top, mTop);
         bottom = qMin(bottom, mBottom);
-        uchar *p = mBits + qsizetype(top) * mStride + qsizetype(x) * 4;
-        for (int y = top; y <= bottom; ++y, p += mStride)
+        // The stride held aside: a pixel's store could change the members for all the
+        // compiler knows.
+        const qsizetype stride = mStride;
+        uchar *p = mBits + qsizetype(top) * stride + qsizetype(x) * 4;
+        for (int n = bottom - top + 1; n > 0; --n, p += stride)
             *reinterpret_cast<QRgb *>(p) = rgb;
     }
 
