@@ -369,8 +369,7 @@ void ChartPlot::drawBars(QPainter *painter, int first, int last)
             && sideUpInk.kept && sideDownInk.kept;
     if (straight)
         runs.flush();
-    // A bar whose every price within this much of the column's prices is covered by them,
-    // one-price or not.
+    // How far the painter widens a one-price bar each way.
     const double half = tick / 2;
     int yH = 0;
     int yL = 0;
@@ -383,7 +382,11 @@ void ChartPlot::drawBars(QPainter *painter, int first, int last)
             double low = held ? columnPrices.low : 0;
             for (int j = i; j < end; ++j) {
                 const BarSpans::Price &copy = copies[j];
-                if (held & (copy.high + half <= high) & (copy.low - half >= low))
+                // Covered as adds() finds it covered: a bar that is not one-price is not
+                // widened, and one that is lies within half a tick more of its price.
+                if (held & (copy.high <= high) & (copy.low >= low)
+                    && ((copy.high + half <= high && copy.low - half >= low)
+                        || !priceEqual(copy.high, copy.low)))
                     continue;
                 if (!adds(x, copy.high, copy.low, yH, yL))
                     continue;
