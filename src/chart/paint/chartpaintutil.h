@@ -533,6 +533,8 @@ public:
     bool takes(const QColor &c) const { return mActive && c.isValid() && c.alpha() == 255; }
     // Whether runs of column x are kept.
     bool holds(int x) const { return !mRuns.empty() && mX == x; }
+    // The pixels the runs are written into, empty where they are painted.
+    const ImagePixels &pixels() const { return mPixels; }
     // Rows top..bottom (inclusive) of column x.
     void add(int x, int top, int bottom, QRgb rgb)
     {

@@ -363,7 +363,7 @@ void ChartPlot::drawBars(QPainter *painter, int first, int last)
     };
     // Thin candles from the copies, their two runs written straight into the image in the
     // order the runs would write them.
-    const ImagePixels direct(painter);
+    const ImagePixels &direct = runs.pixels();
     const bool straight = spanned > 0 && thinCandles && direct && columnPrices.usable
             && tick >= 0 && flatInk.kept && shadowUpInk.kept && shadowDownInk.kept
             && sideUpInk.kept && sideDownInk.kept;
