@@ -318,11 +318,18 @@ public:
             column(x, top, bottom, rgb);
             return true;
         }
-        for (int y = top, k = 0; y <= bottom; k = (k + 1) % size) {
-            const int end = y + pattern[k];
+        const qsizetype stride = mStride;
+        uchar *p = mBits + qsizetype(top) * stride + qsizetype(x) * 4;
+        // Dashes at even places of the pattern, gaps at odd ones.
+        int k = 0;
+        int left = pattern[0];
+        for (int n = bottom - top + 1; n > 0; --n, p += stride) {
             if (k % 2 == 0)
-                column(x, y, qMin(end - 1, bottom), rgb);
-            y = end;
+                *reinterpret_cast<QRgb *>(p) = rgb;
+            if (--left == 0) {
+                k = k + 1 == size ? 0 : k + 1;
+                left = pattern[k];
+            }
         }
         return true;
     }
