@@ -259,6 +259,7 @@ void ChartPlot::drawBars(QPainter *painter, int first, int last)
             ? spans.update(*c, ha ? BarSpans::HeikinAshi : BarSpans::Prices, tick)
             : 0;
     const BarSpans::Price *copies = spans.prices();
+    const BarSpans::Span *widened = spans.spans();
     const BarSpans::Block *blocks = spans.blocks();
     constexpr int kBlock = BarSpans::kBlock;
     // What the copies do not hold, read from the record of a bar that draws.
@@ -365,12 +366,10 @@ void ChartPlot::drawBars(QPainter *painter, int first, int last)
     // order the runs would write them.
     const ImagePixels &direct = runs.pixels();
     const bool straight = spanned > 0 && thinCandles && direct && columnPrices.usable
-            && tick >= 0 && flatInk.kept && shadowUpInk.kept && shadowDownInk.kept
+            && flatInk.kept && shadowUpInk.kept && shadowDownInk.kept
             && sideUpInk.kept && sideDownInk.kept;
     if (straight)
         runs.flush();
-    // How far the painter widens a one-price bar each way.
-    const double half = tick / 2;
     int yH = 0;
     int yL = 0;
     for (int i = first; i <= last; ++i) {
@@ -381,13 +380,10 @@ void ChartPlot::drawBars(QPainter *painter, int first, int last)
             double high = held ? columnPrices.high : 0;
             double low = held ? columnPrices.low : 0;
             for (int j = i; j < end; ++j) {
-                const BarSpans::Price &copy = copies[j];
-                // Covered as adds() finds it covered: a bar that is not one-price is not
-                // widened, and one that is lies within half a tick more of its price.
-                if (held & (copy.high <= high) & (copy.low >= low)
-                    && ((copy.high + half <= high && copy.low - half >= low)
-                        || !priceEqual(copy.high, copy.low)))
+                // Covered as adds() finds it covered.
+                if (held & (widened[j].high <= high) & (widened[j].low >= low))
                     continue;
+                const BarSpans::Price &copy = copies[j];
                 if (!adds(x, copy.high, copy.low, yH, yL))
                     continue;
                 held = true;

@@ -1051,7 +1051,8 @@ void TstChartPaintBars::thinCandlesAsDrawn()
     for (int i = 0; i < n; ++i) {
         ClusterChartItem &b = r.doc.bars[i];
         const int k = i % 20;
-        const double mid = 100 + ((i * 7919) % 23 - 11) * 0.5 * kT;
+        // Off the tick grid too, so that widened one-price bars end between prices.
+        const double mid = 100 + ((i * 7919) % 23 - 11) * 0.3 * kT;
         double o = mid;
         double c = mid;
         double h = mid;
@@ -1063,14 +1064,19 @@ void TstChartPaintBars::thinCandlesAsDrawn()
             h = qMax(o, c) + (k % 4) * kT;
             l = qMin(o, c) - (k % 3) * kT;
             break;
-        case 1:
-            if (k % 3 != 0) {
-                o = mid - kT;
-                c = mid + kT;
-                h = mid + 3 * kT;
-                l = mid - 2 * kT;
+        case 1: {
+            // Mostly one-price bars a tenth of a tick apart, whose widened spans end
+            // between the others' prices.
+            const double at = 100 + ((i * 7919) % 23 - 11) * 0.1 * kT;
+            o = c = h = l = at;
+            if (k % 4 == 0) {
+                o = at + (k % 8 == 0 ? -kT : kT);
+                c = at - (k % 8 == 0 ? -kT : kT);
+                h = at + kT;
+                l = at - kT;
             }
             break;
+        }
         case 2: {
             // Alternately far up and far down: the column covers rows its bars do not.
             const double at = k % 2 == 0 ? 100 + 6 + k * 0.1 : 100 - 6 - k * 0.1;
