@@ -380,9 +380,13 @@ void ChartPlot::drawBars(QPainter *painter, int first, int last)
             double high = held ? columnPrices.high : 0;
             double low = held ? columnPrices.low : 0;
             for (int j = i; j < end; ++j) {
-                // Covered as adds() finds it covered.
-                if (held & (widened[j].high <= high) & (widened[j].low >= low))
-                    continue;
+                // Covered as adds() finds it covered: passed over in a loop of its own.
+                if (held) {
+                    while (j < end && widened[j].high <= high && widened[j].low >= low)
+                        ++j;
+                    if (j == end)
+                        break;
+                }
                 const BarSpans::Price &copy = copies[j];
                 if (!adds(x, copy.high, copy.low, yH, yL))
                     continue;
