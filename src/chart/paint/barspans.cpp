@@ -20,6 +20,7 @@ qsizetype BarSpans::update(const ClusterChart &chart, Kind kind, double tick)
     if (mData != bars.constData() || mRevision != chart.barPricesRevision || mKind != kind
         || std::memcmp(&mTick, &tick, sizeof tick) != 0 || n < mCount) {
         mPrices.clear();
+        mSpans.clear();
         mBlocks.clear();
         mCount = 0;
         mData = bars.constData();
@@ -30,6 +31,7 @@ qsizetype BarSpans::update(const ClusterChart &chart, Kind kind, double tick)
     if (n <= mCount)
         return mCount;
     mPrices.reserve(size_t(bars.capacity()));
+    mSpans.reserve(size_t(bars.capacity()));
     mBlocks.reserve(size_t(bars.capacity() / kBlock + 1));
     const bool ha = kind == HeikinAshi;
     const ClusterChartItem *b = bars.constData();
@@ -37,6 +39,9 @@ qsizetype BarSpans::update(const ClusterChart &chart, Kind kind, double tick)
         const ClusterChartItem &bar = b[i];
         mPrices.push_back(ha ? Price{bar.haHigh, bar.haLow, bar.haOpen, bar.haClose, bar.haDirection}
                              : Price{bar.high, bar.low, bar.open, bar.close, bar.bodyDirection});
+        Span span{mPrices.back().high, mPrices.back().low};
+        widenBar(span.high, span.low, tick);
+        mSpans.push_back(span);
     }
     mCount = n;
     constexpr double inf = std::numeric_limits<double>::infinity();

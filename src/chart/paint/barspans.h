@@ -34,6 +34,12 @@ public:
         double close;
         qint8 direction;
     };
+    // A bar's high and low widened as the painter widens a one-price bar.
+    struct Span
+    {
+        double high;
+        double low;
+    };
     // Bars per block.
     static constexpr int kBlock = 8;
     // The highest high and the lowest low of a block's bars, widened as the painter widens
@@ -50,6 +56,8 @@ public:
     // since are read.
     qsizetype update(const ClusterChart &chart, Kind kind, double tick);
     const Price *prices() const { return mPrices.data(); }
+    // The same bars' spans.
+    const Span *spans() const { return mSpans.data(); }
     // Block k holds bars [k * kBlock, (k + 1) * kBlock), for the blocks within update()'s count.
     const Block *blocks() const { return mBlocks.data(); }
     // Whether the painters read the copies; off, they read every bar's record (the tests
@@ -63,6 +71,7 @@ private:
     double mTick = 0;
     qsizetype mCount = 0;
     std::vector<Price> mPrices;
+    std::vector<Span> mSpans;
     std::vector<Block> mBlocks;
 };
 

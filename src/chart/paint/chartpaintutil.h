@@ -227,6 +227,14 @@ private:
     int mNext = 0;
 };
 
+// Whether the grid writes its lines straight into the image where it can; off, the painter
+// draws them (the tests compare both).
+inline bool &directGridLines()
+{
+    static bool on = true;
+    return on;
+}
+
 // The pixels of the image a painter draws on, where an opaque colour set on them leaves
 // what fillRect would: an unscaled, untransformed 32-bit image in source-over at full
 // opacity without antialiasing, unclipped or clipped to one whole-pixel rectangle (as a
@@ -265,6 +273,66 @@ public:
         mBottom = area.bottom();
     }
     explicit operator bool() const { return mBits != nullptr; }
+    // Whether pixel (x, y) may be written.
+    bool writable(int x, int y) const
+    {
+        return x >= mLeft && x <= mRight && y >= mTop && y <= mBottom;
+    }
+    // The vertical line from (x, top) down to (x, bottom) as a painter draws it with a
+    // cosmetic one-pixel pen of style and the opaque rgb (solid, dashes and dots as the
+    // raster engine steps them from the line's start). False, with nothing written, for
+    // another style or a line not wholly in the writable pixels.
+    bool dashedColumn(int x, int top, int bottom, QRgb rgb, Qt::PenStyle style) const
+    {
+        static constexpr int kDash[] = {4, 2};
+        static constexpr int kDot[] = {1, 2};
+        static constexpr int kDashDot[] = {4, 2, 1, 2};
+        static constexpr int kDashDotDot[] = {4, 2, 1, 2, 1, 2};
+        const int *pattern = nullptr;
+        int size = 0;
+        switch (style) {
+        case Qt::SolidLine:
+            break;
+        case Qt::DashLine:
+            pattern = kDash;
+            size = 2;
+            break;
+        case Qt::DotLine:
+            pattern = kDot;
+            size = 2;
+            break;
+        case Qt::DashDotLine:
+            pattern = kDashDot;
+            size = 4;
+            break;
+        case Qt::DashDotDotLine:
+            pattern = kDashDotDot;
+            size = 6;
+            break;
+        default:
+            return false;
+        }
+        if (top > bottom || !writable(x, top) || !writable(x, bottom))
+            return false;
+        if (!pattern) {
+            column(x, top, bottom, rgb);
+            return true;
+        }
+        const qsizetype stride = mStride;
+        uchar *p = mBits + qsizetype(top) * stride + qsizetype(x) * 4;
+        // Dashes at even places of the pattern, gaps at odd ones.
+        int k = 0;
+        int left = pattern[0];
+        for (int n = bottom - top + 1; n > 0; --n, p += stride) {
+            if (k % 2 == 0)
+                *reinterpret_cast<QRgb *>(p) = rgb;
+            if (--left == 0) {
+                k = k + 1 == size ? 0 : k + 1;
+                left = pattern[k];
+            }
+        }
+        return true;
+    }
     // Rows top..bottom (inclusive) of column x set to the opaque rgb, clipped.
     void column(int x, int top, int bottom, QRgb rgb) const
     {
@@ -272,8 +340,11 @@ public:
             return;
         top = qMax(top, mTop);
         bottom = qMin(bottom, mBottom);
-        uchar *p = mBits + qsizetype(top) * mStride + qsizetype(x) * 4;
-        for (int y = top; y <= bottom; ++y, p += mStride)
+        // The stride held aside: a pixel's store could change the members for all the
+        // compiler knows.
+        const qsizetype stride = mStride;
+        uchar *p = mBits + qsizetype(top) * stride + qsizetype(x) * 4;
+        for (int n = bottom - top + 1; n > 0; --n, p += stride)
             *reinterpret_cast<QRgb *>(p) = rgb;
     }
 
@@ -469,6 +540,8 @@ public:
     bool takes(const QColor &c) const { return mActive && c.isValid() && c.alpha() == 255; }
     // Whether runs of column x are kept.
     bool holds(int x) const { return !mRuns.empty() && mX == x; }
+    // The pixels the runs are written into, empty where they are painted.
+    const ImagePixels &pixels() const { return mPixels; }
     // Rows top..bottom (inclusive) of column x.
     void add(int x, int top, int bottom, QRgb rgb)
     {

@@ -95,7 +95,7 @@ public:
         for (Slot &slot : mSlots)
             slot = {0, zero};
     }
-    int operator()(double v)
+    int operator()(double v) __attribute__((always_inline))
     {
         quint64 bits;
         std::memcpy(&bits, &v, sizeof bits);
@@ -259,6 +259,7 @@ void ChartPlot::drawBars(QPainter *painter, int first, int last)
             ? spans.update(*c, ha ? BarSpans::HeikinAshi : BarSpans::Prices, tick)
             : 0;
     const BarSpans::Price *copies = spans.prices();
+    const BarSpans::Span *widened = spans.spans();
     const BarSpans::Block *blocks = spans.blocks();
     constexpr int kBlock = BarSpans::kBlock;
     // What the copies do not hold, read from the record of a bar that draws.
@@ -361,9 +362,56 @@ void ChartPlot::drawBars(QPainter *painter, int first, int last)
         columnPrices.add(x, high, low);
         return true;
     };
+    // Thin candles from the copies, their two runs written straight into the image in the
+    // order the runs would write them.
+    const ImagePixels &direct = runs.pixels();
+    const bool straight = spanned > 0 && thinCandles && direct && columnPrices.usable
+            && flatInk.kept && shadowUpInk.kept && shadowDownInk.kept
+            && sideUpInk.kept && sideDownInk.kept;
+    if (straight)
+        runs.flush();
     int yH = 0;
     int yL = 0;
     for (int i = first; i <= last; ++i) {
+        if (i < spanned && straight) {
+            const int x = barX(i);
+            const int end = int(qMin<qsizetype>(qMax(i + 1, barX.columnEnd()), spanned));
+            bool held = columnPrices.any && columnPrices.column == x;
+            double high = held ? columnPrices.high : 0;
+            double low = held ? columnPrices.low : 0;
+            for (int j = i; j < end; ++j) {
+                // Covered as adds() finds it covered: passed over in a loop of its own.
+                if (held) {
+                    while (j < end && widened[j].high <= high && widened[j].low >= low)
+                        ++j;
+                    if (j == end)
+                        break;
+                }
+                const BarSpans::Price &copy = copies[j];
+                if (!adds(x, copy.high, copy.low, yH, yL))
+                    continue;
+                held = true;
+                high = columnPrices.high;
+                low = columnPrices.low;
+                const int direction = copy.direction;
+                const int wick = qMin(yH, yL);
+                direct.column(x, wick, wick + qMax(1, qAbs(yL - yH)) - 1,
+                              direction == 0       ? flatInk.rgb
+                                      : direction == 1 ? shadowUpInk.rgb
+                                                       : shadowDownInk.rgb);
+                if (direction != 0 && !nan(copy.open) && !nan(copy.close)) {
+                    const int y0 = rows(copy.open);
+                    const int y1 = rows(copy.close);
+                    const int top = qMin(y0, y1);
+                    direct.column(x, top, top + qMax(1, qAbs(y1 - y0)) - 1,
+                                  direction == 1 ? sideUpInk.rgb : sideDownInk.rgb);
+                }
+            }
+            c->labelStackUp = 0;
+            c->labelStackDown = 0;
+            i = end - 1;
+            continue;
+        }
         if (i < spanned) {
             // The copied bars of i's column, in turn.
             const int x = barX(i);

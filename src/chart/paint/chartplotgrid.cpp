@@ -3,6 +3,7 @@
 #include "chart/paint/chartplot.h"
 
 #include "chart/data/clusterchart.h"
+#include "chart/paint/chartpaintutil.h"
 #include "chart/plot/tnaxis.h"
 #include "hub/tndata.h"
 #include "market/symbolinfoitem.h"
@@ -10,6 +11,7 @@
 #include <QLinearGradient>
 #include <QPainter>
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 
@@ -60,6 +62,12 @@ struct GridPass
     int y(double price) const { return chartPixel(valueAxis->coordToPixel(price)); }
     const QDateTime &timeOf(qint64 i) const { return doc->item(i)->time; }
 
+    // Where the lines of the pen linePen() set last go straight into the image.
+    ChartPaint::ImagePixels pixels;
+    mutable bool direct = false;
+    mutable QRgb lineRgb = 0;
+    mutable Qt::PenStyle lineStyle = Qt::SolidLine;
+
     void linePen(const GridItem &g) const
     {
         const Qt::PenStyle style = g.penStyle >= Qt::SolidLine && g.penStyle <= Qt::DashDotDotLine
@@ -68,6 +76,10 @@ struct GridPass
         QPen pen(g.color1, 0, style);
         pen.setCosmetic(true);
         painter->setPen(pen);
+        direct = pixels && ChartPaint::directGridLines() && g.color1.isValid()
+                && g.color1.alpha() == 255;
+        lineRgb = g.color1.rgba();
+        lineStyle = style;
     }
     QBrush bandBrush(const GridItem &g, bool acrossX) const
     {
@@ -78,7 +90,11 @@ struct GridPass
         gradient.setColorAt(1, g.color2);
         return QBrush(gradient);
     }
-    void vline(int xx) const { painter->drawLine(xx, R.top(), xx, R.bottom() - 1); }
+    void vline(int xx) const
+    {
+        if (!direct || !pixels.dashedColumn(xx, R.top(), R.bottom() - 1, lineRgb, lineStyle))
+            painter->drawLine(xx, R.top(), xx, R.bottom() - 1);
+    }
     // Columns x1 to x2 - 1 over the clip height.
     void vband(int x1, int x2, const QBrush &brush) const
     {
@@ -217,6 +233,7 @@ GridPeriods &GridPass::periods(const GridItem &g, QList<GridPeriods> &cache) con
             && timeOf(built - 1) == p.lastTime;
     if (!same) {
         p.flags.clear();
+        p.starts.clear();
         p.chartType = doc->chartType;
         p.timeFrame = doc->timeFrame;
         p.lineTime = doc->lineTime;
@@ -240,6 +257,8 @@ GridPeriods &GridPass::periods(const GridItem &g, QList<GridPeriods> &cache) con
             f = (starts ? GridPeriods::Starts : 0) | (filled != starts ? GridPeriods::Filled : 0);
         }
         p.flags.append(f);
+        if (f & GridPeriods::Starts)
+            p.starts.append(int(i));
         p.lastPeriod = period;
         p.lastTime = t;
     }
@@ -253,9 +272,9 @@ bool GridPass::tooDense(const GridPeriods &p) const
     int measured = 0;
     int narrow = 0;
     int prevX = INT_MIN;
-    for (int i = first + 1; i <= last && starts < kDensityStarts; ++i) {
-        if (!(p.flags.at(i) & GridPeriods::Starts))
-            continue;
+    for (auto it = std::upper_bound(p.starts.cbegin(), p.starts.cend(), first);
+         it != p.starts.cend() && *it <= last && starts < kDensityStarts; ++it) {
+        const int i = *it;
         ++starts;
         const int xx = x(i);
         if (prevX != INT_MIN) {
@@ -300,9 +319,9 @@ void GridPass::timeGrid(const GridItem &g, QList<GridPeriods> &cache) const
         const QDateTime &t0 = timeOf(first);
         if (TnData::barBeginTime(t0, g.val, doc->instrument) == t0)
             line(first);
-        for (int i = first + 1; i <= last; ++i)
-            if (starts(i))
-                line(i);
+        for (auto it = std::upper_bound(p.starts.cbegin(), p.starts.cend(), first);
+             it != p.starts.cend() && *it <= last; ++it)
+            line(*it);
         return;
     }
 
@@ -316,14 +335,12 @@ void GridPass::timeGrid(const GridItem &g, QList<GridPeriods> &cache) const
     };
     // Enter the walk from bar 0 at the period that holds bar first; the first period's
     // band starts at first.
-    int s = first;
-    while (s > 0 && !starts(s))
-        --s;
+    const auto after = std::upper_bound(p.starts.cbegin(), p.starts.cend(), first);
+    const int s = after == p.starts.cbegin() ? 0 : *(after - 1);
     int bandStart = s == 0 ? first : s;
     bool filled = (p.flags.at(first) & GridPeriods::Filled) != 0;
-    for (int i = first + 1; i < last; ++i) {
-        if (!starts(i))
-            continue;
+    for (auto it = after; it != p.starts.cend() && *it < last; ++it) {
+        const int i = *it;
         if (filled)
             band(bandStart, i);
         filled = !filled;
@@ -363,7 +380,8 @@ void ChartPlot::drawGrid(QPainter *painter, int firstIndex, int lastIndex)
                   int(10 * mZoom),
                   c->chartType == kTimeFrame,
                   qBound(0, firstIndex, n - 1),
-                  qMin(lastIndex, n - 1)};
+                  qMin(lastIndex, n - 1),
+                  ChartPaint::ImagePixels(painter)};
     painter->save();
     for (const GridItem &g : std::as_const(c->grid.rows)) {
         if (!g.state)

@@ -22,6 +22,8 @@ struct GridPeriods
     QDateTime lastTime;
     QDateTime lastPeriod;
     QList<quint8> flags;
+    // The bars that start a period, rising: zoomed out, a paint visits these, not every bar.
+    QList<int> starts;
 };
 
 #endif // GRIDPERIODS_H

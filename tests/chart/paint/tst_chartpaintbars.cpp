@@ -274,6 +274,8 @@ private slots:
     void denseBarsMatchDirectDrawing_data();
     void denseBarsMatchDirectDrawing();
     void zoomedOutCopiesMatchEveryBarRead_data();
+    void thinCandlesAsDrawn_data();
+    void thinCandlesAsDrawn();
     void zoomedOutCopiesMatchEveryBarRead();
     void denseFootprintsMatchEveryCellRead_data();
     void denseFootprintsMatchEveryCellRead();
@@ -1017,6 +1019,124 @@ void TstChartPaintBars::denseBarsMatchDirectDrawing()
         for (int x = 0; x < ours.width(); ++x)
             colours.insert(ours.pixel(x, y));
     QVERIFY2(colours.size() > 4, qPrintable(QString::number(colours.size())));
+}
+
+void TstChartPaintBars::thinCandlesAsDrawn_data()
+{
+    // Prices of bar i (in ticks from 100) by a pattern, and the view's price range.
+    QTest::addColumn<int>("pattern");
+    QTest::addColumn<double>("low");
+    QTest::addColumn<double>("high");
+    QTest::newRow("rising and falling bodies and dojis over each other") << 0 << 60.0 << 140.0;
+    QTest::newRow("one-price bars among others") << 1 << 60.0 << 140.0;
+    QTest::newRow("one-price bars, a tick many pixels high") << 1 << 97.0 << 103.0;
+    QTest::newRow("gaps between the bars of a column") << 2 << 60.0 << 140.0;
+    QTest::newRow("cut by the plot's top and bottom") << 0 << 95.0 << 105.0;
+    QTest::newRow("bars wholly above and below the view") << 2 << 99.0 << 106.5;
+    QTest::newRow("missing prices, high under low") << 3 << 60.0 << 140.0;
+}
+
+void TstChartPaintBars::thinCandlesAsDrawn()
+{
+    // Zoomed-out thin candles written straight into the image leave the pixels of the
+    // pass that reads every record, and of the painter drawing each bar (source mode,
+    // where nothing is written straight).
+    QFETCH(int, pattern);
+    QFETCH(double, low);
+    QFETCH(double, high);
+    PaintRig r(hub.get(), QSize(640, 360));
+    setPalette(r.settings);
+    const int n = 600 * 20 + 2;
+    r.generate(n, 6);
+    r.doc.chartKind = 0;
+    r.doc.chartBarType = 5;
+    const double nan = ClusterChartItem::NaN;
+    for (int i = 0; i < n; ++i) {
+        ClusterChartItem &b = r.doc.bars[i];
+        const int k = i % 20;
+        // Off the tick grid too, so that widened one-price bars end between prices.
+        const double mid = 100 + ((i * 7919) % 23 - 11) * 0.3 * kT;
+        double o = mid;
+        double c = mid;
+        double h = mid;
+        double l = mid;
+        switch (pattern) {
+        case 0:
+            o = mid + (k % 3 - 1) * 2 * kT;
+            c = mid - (k % 3 - 1) * 2 * kT + (k % 5 == 0 ? 0 : kT);
+            h = qMax(o, c) + (k % 4) * kT;
+            l = qMin(o, c) - (k % 3) * kT;
+            break;
+        case 1: {
+            // Mostly one-price bars a tenth of a tick apart, whose widened spans end
+            // between the others' prices.
+            const double at = 100 + ((i * 7919) % 23 - 11) * 0.1 * kT;
+            o = c = h = l = at;
+            if (k % 4 == 0) {
+                o = at + (k % 8 == 0 ? -kT : kT);
+                c = at - (k % 8 == 0 ? -kT : kT);
+                h = at + kT;
+                l = at - kT;
+            }
+            break;
+        }
+        case 2: {
+            // Alternately far up and far down: the column covers rows its bars do not.
+            const double at = k % 2 == 0 ? 100 + 6 + k * 0.1 : 100 - 6 - k * 0.1;
+            o = at - kT;
+            c = at + ((k / 2) % 2 == 1 ? -2 : 2) * kT;
+            h = at + 3 * kT;
+            l = at - 3 * kT;
+            break;
+        }
+        default:
+            o = mid - 2 * kT;
+            c = mid + 2 * kT;
+            h = mid + 4 * kT;
+            l = mid - 4 * kT;
+            if (k % 5 == 1)
+                o = nan;
+            if (k % 7 == 2) {
+                // Below the others, its high under its low.
+                h = 90;
+                l = 92;
+            }
+            if (k % 9 == 3)
+                h = nan;
+            break;
+        }
+        b.open = o;
+        b.close = c;
+        b.high = h;
+        b.low = l;
+        b.bodyDirection = std::isnan(o) || std::isnan(c) || c == o ? 0 : c > o ? 1 : -1;
+    }
+    r.doc.notePricesReshaped();
+    r.zoomOut();
+    r.keyAxis->setRange(QCPRange(0, r.plotRect().width() * 20.0));
+    r.valueAxis->setRange(QCPRange(low, high));
+    auto paint = [&r](bool copies, bool source) {
+        BarSpans::enabled() = copies;
+        QImage img(r.item.viewport().size(), QImage::Format_RGB32);
+        img.fill(Qt::black);
+        {
+            QPainter p(&img);
+            if (source)
+                p.setCompositionMode(QPainter::CompositionMode_Source);
+            r.plot->draw(&p);
+        }
+        BarSpans::enabled() = true;
+        return img;
+    };
+    const QImage straight = paint(true, false);
+    QCOMPARE(straight, paint(false, false));
+    QCOMPARE(straight, paint(true, true));
+    // Bodies of both directions and wicks were drawn.
+    QSet<QRgb> colours;
+    for (int y = 0; y < straight.height(); ++y)
+        for (int x = 0; x < straight.width(); ++x)
+            colours.insert(straight.pixel(x, y));
+    QVERIFY2(colours.size() > 5, qPrintable(QString::number(colours.size())));
 }
 
 void TstChartPaintBars::zoomedOutCopiesMatchEveryBarRead_data()

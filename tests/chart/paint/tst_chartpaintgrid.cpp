@@ -5,6 +5,7 @@
 #include <QStandardPaths>
 
 #include "chartpaintrig.h"
+#include "chart/paint/chartpaintutil.h"
 
 using rig::Op;
 using rig::PaintRig;
@@ -211,6 +212,8 @@ private slots:
     void timeGridFits_data();
     void timeGridFits();
     void timeGridDensity();
+    void timeGridLinesInView_data();
+    void timeGridLinesInView();
     void sessionLines();
     void timeBands_data();
     void timeBands();
@@ -218,6 +221,10 @@ private slots:
     void zoneBands();
     void zoneLines();
     void gridUnderBars();
+    void dashedColumnsAsEngine_data();
+    void dashedColumnsAsEngine();
+    void gridLinesIntoImage_data();
+    void gridLinesIntoImage();
 
 private:
     // A chart with heat-map levels on bars 0 to n - 1: bids below 100, asks above.
@@ -707,6 +714,43 @@ void TstChartPaintGrid::timeGridDensity()
     QCOMPARE(xs, expected);
 }
 
+void TstChartPaintGrid::timeGridLinesInView_data()
+{
+    QTest::addColumn<double>("from");
+    QTest::addColumn<double>("to");
+    QTest::addColumn<int>("added");
+    QTest::newRow("from the first bar") << 0.0 << 93.0 << 0;
+    QTest::newRow("scrolled") << 40.0 << 130.0 << 0;
+    QTest::newRow("over bars added after a paint") << 2950.0 << 3040.0 << 60;
+}
+
+void TstChartPaintGrid::timeGridLinesInView()
+{
+    // Quarter hours over minute bars from 23:46: a line at each bar that starts one
+    // (14, 29, 44, ...) within the view, wherever it is scrolled, and over bars that
+    // arrived after the periods were worked out.
+    QFETCH(double, from);
+    QFETCH(double, to);
+    QFETCH(int, added);
+    PaintRig r(hub.get());
+    const QDateTime start = kDay.addSecs(-14 * 60);
+    timedBars(r, 3000, 60, start);
+    r.doc.grid.rows = {row(GridTypes::GtTime, 900, true)};
+    r.valueAxis->setRange(QCPRange(98, 102));
+    r.keyAxis->setRange(QCPRange(0, 93));
+    QVERIFY(!inColor(*paint(r), kGridColor).isEmpty());
+    for (int i = 0; i < added; ++i) {
+        ClusterChartItem &b = r.addBar({{100, 10, 0}, {100 + kT, 12, 0}});
+        b.time = b.preciseTime = start.addSecs(60 * qint64(r.doc.bars.size() - 1));
+    }
+    r.keyAxis->setRange(QCPRange(from, to));
+    QList<int> expected;
+    for (int i = int(from); i <= int(to); ++i)
+        if (i % 15 == 14)
+            expected << r.xOf(i);
+    QCOMPARE(lineXs(inColor(*paint(r), kGridColor)), expected);
+}
+
 void TstChartPaintGrid::sessionLines()
 {
     // The default row: a line at each session start after the first bar (whose open time,
@@ -866,6 +910,129 @@ void TstChartPaintGrid::gridUnderBars()
     QCOMPARE(lastGrid - firstGrid, 1);
     QVERIFY(firstGrid <= 1);
     QVERIFY(ops.size() > lastGrid + 40);
+}
+
+void TstChartPaintGrid::dashedColumnsAsEngine_data()
+{
+    QTest::addColumn<int>("style");
+    QTest::addColumn<int>("format");
+    for (int style = Qt::SolidLine; style <= Qt::DashDotDotLine; ++style)
+        for (const QImage::Format f : {QImage::Format_RGB32, QImage::Format_ARGB32_Premultiplied})
+            QTest::addRow("style %d, format %d", style, int(f)) << style << int(f);
+}
+
+void TstChartPaintGrid::dashedColumnsAsEngine()
+{
+    // A vertical grid line written into the image has the pixels the painter's cosmetic
+    // pen gives it: every length from one pixel up, from odd and even rows, with lines
+    // beside it; a line that leaves the clip is the painter's.
+    QFETCH(int, style);
+    QFETCH(int, format);
+    const QSize size(64, 160);
+    const QRect clip(3, 5, 58, 150);
+    const QRgb rgb = qRgb(0x9a, 0x33, 0xc1);
+    auto draw = [&](bool direct, int top, int length) {
+        QImage img(size, QImage::Format(format));
+        img.fill(qRgb(0x10, 0x20, 0x30));
+        QPainter p(&img);
+        p.setClipRect(clip);
+        QPen pen(QColor::fromRgb(rgb), 0, Qt::PenStyle(style));
+        pen.setCosmetic(true);
+        p.setPen(pen);
+        const ChartPaint::ImagePixels pixels(&p);
+        for (int x = 2; x < size.width(); x += 5) {
+            const int t = top + x % 3;
+            const int b = t + length - 1 + x % 2;
+            if (!direct || !pixels.dashedColumn(x, t, b, rgb, Qt::PenStyle(style)))
+                p.drawLine(x, t, x, b);
+        }
+        p.end();
+        return img;
+    };
+    int written = 0;
+    for (int top : {0, 5, 6, 9, 40}) {
+        for (int length = 1; length <= 152; ++length) {
+            QImage plain = draw(false, top, length);
+            QImage direct = draw(true, top, length);
+            QVERIFY2(direct == plain, qPrintable(QStringLiteral("top %1, length %2").arg(top).arg(length)));
+            const QImage blank = [&] {
+                QImage img(size, QImage::Format(format));
+                img.fill(qRgb(0x10, 0x20, 0x30));
+                return img;
+            }();
+            written += plain != blank;
+        }
+    }
+    QVERIFY(written > 500);
+    QImage img(size, QImage::Format(format));
+    QPainter p(&img);
+    p.setClipRect(clip);
+    const ChartPaint::ImagePixels pixels(&p);
+    QVERIFY(pixels.dashedColumn(10, 5, 154, rgb, Qt::PenStyle(style)));
+    QVERIFY(!pixels.dashedColumn(10, 4, 20, rgb, Qt::PenStyle(style)));
+    QVERIFY(!pixels.dashedColumn(10, 20, 155, rgb, Qt::PenStyle(style)));
+    QVERIFY(!pixels.dashedColumn(2, 20, 30, rgb, Qt::PenStyle(style)));
+    QVERIFY(!pixels.dashedColumn(10, 21, 20, rgb, Qt::PenStyle(style)));
+    QVERIFY(!pixels.dashedColumn(10, 20, 30, rgb, Qt::CustomDashLine));
+}
+
+void TstChartPaintGrid::gridLinesIntoImage_data()
+{
+    QTest::addColumn<int>("style");
+    QTest::addColumn<int>("alpha");
+    for (int style = Qt::SolidLine; style <= Qt::DashDotDotLine; ++style)
+        QTest::addRow("style %d", style) << style << 255;
+    QTest::newRow("dashes, part transparent: the painter's") << int(Qt::DashLine) << 128;
+}
+
+void TstChartPaintGrid::gridLinesIntoImage()
+{
+    // The time grid's lines written into the image leave the picture the painter leaves,
+    // over candles zoomed out and after the view moves.
+    QFETCH(int, style);
+    QFETCH(int, alpha);
+    PaintRig r(hub.get(), QSize(640, 360));
+    r.sym.startHour = 17;
+    r.sym.sessStart = -420;
+    timedBars(r, 12 * 1440, 60, kDay.addSecs(-7 * 3600));
+    r.doc.chartBarType = 5;
+    r.doc.grid.setDefault();
+    GridItem hours = row(GridTypes::GtTime, 12 * 3600, true);
+    hours.penStyle = style;
+    hours.color1 = QColor(0x60, 0x70, 0x20, alpha);
+    r.doc.grid.rows[0].penStyle = style;
+    // Under the day lines, which fall on every other one of its lines.
+    r.doc.grid.rows.prepend(hours);
+    auto paint = [&r](bool direct) {
+        ChartPaint::directGridLines() = direct;
+        QImage img(r.item.viewport().size(), QImage::Format_RGB32);
+        img.fill(Qt::black);
+        {
+            QPainter p(&img);
+            r.plot->draw(&p);
+        }
+        ChartPaint::directGridLines() = true;
+        return img;
+    };
+    for (const double from : {0.0, 3000.0, -500.0}) {
+        r.keyAxis->setRange(QCPRange(from, from + 12 * 1440));
+        r.valueAxis->setRange(QCPRange(98, 102));
+        const QImage direct = paint(true);
+        const QImage plain = paint(false);
+        QVERIFY2(direct == plain, qPrintable(QString::number(from)));
+        // Both rows drew: the day lines in grey, the 12-hour lines in theirs.
+        int days = 0;
+        int hourPixels = 0;
+        for (int y = 0; y < plain.height(); ++y) {
+            for (int x = 0; x < plain.width(); ++x) {
+                const QRgb px = plain.pixel(x, y);
+                days += px == QColor(Qt::gray).rgb();
+                hourPixels += alpha == 255 && px == hours.color1.rgb();
+            }
+        }
+        QVERIFY(days > 200);
+        QVERIFY(alpha != 255 || hourPixels > 500);
+    }
 }
 
 QTEST_MAIN(TstChartPaintGrid)
