@@ -72,6 +72,17 @@ double minOf(double a, double b)
     return a < b ? a : b;
 }
 
+// The same QDateTime word: equal values, so assigning one to the other changes nothing.
+bool sameBits(const QDateTime &a, const QDateTime &b)
+{
+    static_assert(sizeof(QDateTime) == sizeof(quintptr), "QDateTime is one word");
+    quintptr x;
+    quintptr y;
+    std::memcpy(&x, &a, sizeof x);
+    std::memcpy(&y, &b, sizeof y);
+    return x == y;
+}
+
 qint32 tickCountOf(double span, double tick, double inverse = 0)
 {
     const qint64 n = ticksIn(span, tick, inverse);
@@ -130,7 +141,9 @@ void ClusterChartItem::updateOpenClose(const QDateTime &time, double price, doub
                                        double inverse)
 {
     close = price;
-    closeTime = time;
+    // Trades of one second share their time's bits: no assignment through the library.
+    if (!sameBits(closeTime, time))
+        closeTime = time;
     if (std::isnan(open)) {
         open = price;
         openTime = time;
