@@ -343,13 +343,15 @@ void ChartPlot::drawBars(QPainter *painter, int first, int last)
             drawTdCount(painter, *bar, x, 0);
         }
     };
+    // A bar missing a price, or wholly above or below the view, draws nothing.
+    auto outside = [&](double high, double low) __attribute__((always_inline)) {
+        return nan(high) || nan(low) || (high < values.lower && !priceEqual(high, values.lower))
+                || (low > values.upper && !priceEqual(low, values.upper));
+    };
     // Whether a bar of these prices adds to column x, which then holds it.
     auto adds = [&](int x, double high, double low, int &yH, int &yL)
             __attribute__((always_inline)) {
-        if (nan(high) || nan(low))
-            return false;
-        if ((high < values.lower && !priceEqual(high, values.lower))
-            || (low > values.upper && !priceEqual(low, values.upper)))
+        if (outside(high, low))
             return false;
         widenBar(high, low, tick);
         if (columnPrices.covers(x, high, low))
@@ -387,9 +389,17 @@ void ChartPlot::drawBars(QPainter *painter, int first, int last)
                     if (j == end)
                         break;
                 }
+                // adds() with the kept widened span: no price of the column covers it.
                 const BarSpans::Price &copy = copies[j];
-                if (!adds(x, copy.high, copy.low, yH, yL))
+                if (outside(copy.high, copy.low))
                     continue;
+                const BarSpans::Span span = widened[j];
+                yH = rows(span.high);
+                yL = rows(span.low);
+                if (column.covers(x, yH, yL))
+                    continue;
+                column.add(x, yH, yL);
+                columnPrices.add(x, span.high, span.low);
                 held = true;
                 high = columnPrices.high;
                 low = columnPrices.low;

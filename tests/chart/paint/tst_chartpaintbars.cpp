@@ -1131,6 +1131,12 @@ void TstChartPaintBars::thinCandlesAsDrawn()
     const QImage straight = paint(true, false);
     QCOMPARE(straight, paint(false, false));
     QCOMPARE(straight, paint(true, true));
+    // A new tick widens one-price bars anew.
+    r.doc.priceStep = 4 * kT;
+    const QImage wider = paint(true, false);
+    QCOMPARE(wider, paint(false, false));
+    QCOMPARE(wider, paint(true, true));
+    r.doc.priceStep = kT;
     // Bodies of both directions and wicks were drawn.
     QSet<QRgb> colours;
     for (int y = 0; y < straight.height(); ++y)
