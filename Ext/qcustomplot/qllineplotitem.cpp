@@ -65,11 +65,35 @@ void QlLinePlotItem::setListRect(const QRectF &rect)
 
 QRect QlLinePlotItem::listPlotRect() const
 {
-    if (mListRect.isEmpty())
-        return QRect();
-    const QPoint topLeft = plotPixels(mListRect.topLeft());
-    const QPoint bottomRight = plotPixels(mListRect.bottomRight());
-    return QRect(topLeft, bottomRight - QPoint(1, 1));
+    return mListRect.isEmpty() ? QRect() : plotRectOf(mListRect);
+}
+
+QRect QlLinePlotItem::plotRectOf(const QRectF &itemRect) const
+{
+    return QRect(plotPixels(itemRect.topLeft()), plotPixels(itemRect.bottomRight()) - QPoint(1, 1));
+}
+
+void QlLinePlotItem::setPanelRects(const QVariantList &rects)
+{
+    if (mPanelRects == rects)
+        return;
+    mPanelRects = rects;
+    emit panelRectsChanged();
+    replot();
+}
+
+QList<QRect> QlLinePlotItem::listPlotRects() const
+{
+    QList<QRect> out;
+    if (const QRect list = listPlotRect(); !list.isEmpty())
+        out.append(list);
+    for (const QVariant &v : mPanelRects) {
+        const QRectF r = v.toRectF();
+        if (r.isEmpty())
+            continue;
+        out.append(plotRectOf(r));
+    }
+    return out;
 }
 
 void QlLinePlotItem::slot_UpdateCustomPlotSize()

@@ -4,8 +4,10 @@
 #include "qcustomplot/qcprange.h"
 #include "qcustomplot/qcustomplot.h"
 
+#include <QList>
 #include <QPoint>
 #include <QRect>
+#include <QVariantList>
 
 class QMouseEvent;
 class QHoverEvent;
@@ -40,6 +42,7 @@ class QlLinePlotItem : public QCustomPlot
     Q_PROPERTY(int chartBottom READ chartBottom WRITE setChartBottom NOTIFY chartBottomChanged)
     Q_PROPERTY(int chartRight READ chartRight WRITE setChartRight NOTIFY chartRightChanged)
     Q_PROPERTY(QRectF listRect READ listRect WRITE setListRect NOTIFY listRectChanged)
+    Q_PROPERTY(QVariantList panelRects READ panelRects WRITE setPanelRects NOTIFY panelRectsChanged)
 public:
     explicit QlLinePlotItem(QQuickItem *parent = nullptr);
     ~QlLinePlotItem() override;
@@ -59,6 +62,14 @@ public:
     void setListRect(const QRectF &rect);
     // The list's rectangle in plot pixels.
     QRect listPlotRect() const;
+    // The panels laid over the plot besides the list (item pixels, QRectF each), such as the
+    // trading lists: the plot shows its background under them.
+    QVariantList panelRects() const { return mPanelRects; }
+    void setPanelRects(const QVariantList &rects);
+    // The list and the panels in plot pixels, the empty ones left out.
+    QList<QRect> listPlotRects() const;
+    // An item rectangle in plot pixels.
+    QRect plotRectOf(const QRectF &itemRect) const;
 
     double renderScale() const { return mRenderScale; }
     void setRenderScale(double scale);
@@ -108,6 +119,7 @@ signals:
     void chartRightChanged();
     void chartBottomChanged();
     void listRectChanged();
+    void panelRectsChanged();
 
 public slots:
     void slot_UpdateCustomPlotSize();
@@ -132,6 +144,7 @@ private:
     int mChartBottom = 0;
     int mChartRight = 0;
     QRectF mListRect;
+    QVariantList mPanelRects;
     double mRenderScale = 1.0;
     bool mPressNotDrag = false;
     bool mMoved = false;

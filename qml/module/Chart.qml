@@ -1286,6 +1286,15 @@ TnBaseModuleWin {
                           ? Qt.rect(loaderComboList.x, loaderComboList.y,
                                     loaderComboList.width, loaderComboList.height)
                           : Qt.rect(0, 0, 0, 0)
+                // The trading lists over the plot show the plot's background under them.
+                panelRects: {
+                    const out = []
+                    for (const l of [loaderOrdersList, loaderTradesList, loaderPosList, loaderSlaveList]) {
+                        if (l.status === Loader.Ready && l.width > 0 && l.height > 0)
+                            out.push(Qt.rect(l.x, l.y, l.width, l.height))
+                    }
+                    return out
+                }
                 readonly property real plotW: width - chartLeft - chartRight
                 readonly property real plotH: height - chartBottom - win.lPosFontSize
                 readonly property bool lIsAllowOrderTrade: plotH >= 200 * s && plotW >= 300 * s

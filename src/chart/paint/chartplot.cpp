@@ -455,6 +455,7 @@ void ChartPlot::drawPlot(QPainter *painter)
         drawTool.paintDrawings(painter, c->miniDrawList, &c->miniDrawCache, true);
     drawTool.paintDrawings(painter, c->drawList, nullptr, false);
     drawCrosshairInfo(painter);
+    clearPanelAreas(painter);
 }
 
 QRect ChartPlot::vertRowTextStrip() const

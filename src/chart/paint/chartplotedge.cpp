@@ -419,16 +419,19 @@ bool ChartPlot::drawLastPriceLabel(QPainter *painter)
     const QRect clip = clipRect();
     // Under the list laid over the plot the label would be text under text: the axis shows
     // the price there.
-    const QRect list = mPlotItem->listPlotRect();
     QRect timeBox;
     if (showTime && !timeText.isEmpty()) {
         timeBox = fm.boundingRect(timeText);
         timeBox.moveLeft(xL);
         timeBox.moveBottom(text.top() - 1);
     }
-    if (!clip.contains(text) || text.adjusted(-halfH, 0, 0, 0).intersects(list)
-        || (clip.contains(timeBox) && timeBox.intersects(list)))
+    if (!clip.contains(text))
         return false;
+    for (const QRect &list : mPlotItem->listPlotRects()) {
+        if (text.adjusted(-halfH, 0, 0, 0).intersects(list)
+            || (clip.contains(timeBox) && timeBox.intersects(list)))
+            return false;
+    }
     pens.begin(painter);
     const QColor labelColor = s->getColor(QStringLiteral("LastPriceChartLabel"));
     pens.set(labelColor);

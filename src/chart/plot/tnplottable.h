@@ -104,6 +104,8 @@ public:
     void fillBackground(QPainter *painter, const QRect &r);
     // The plot's background under the list laid over the plot, so nothing crosses its rows.
     void clearListArea(QPainter *painter);
+    // The background under the panels laid over the plot, last: nothing shows through them.
+    void clearPanelAreas(QPainter *painter);
 
     // Plot rectangle: the intersection of both axes' axis rects.
     QRect plotRect() const { return clipRect(); }

@@ -476,6 +476,17 @@ void TnPlottable::clearListArea(QPainter *painter)
         fillBackground(painter, mPlotItem->listPlotRect());
 }
 
+void TnPlottable::clearPanelAreas(QPainter *painter)
+{
+    if (!mPlotItem)
+        return;
+    for (const QVariant &v : mPlotItem->panelRects()) {
+        const QRectF r = v.toRectF();
+        if (!r.isEmpty())
+            fillBackground(painter, mPlotItem->plotRectOf(r));
+    }
+}
+
 void TnPlottable::drawQuickRuler(QPainter *painter)
 {
     ChartDataContainer *d = mChartData;

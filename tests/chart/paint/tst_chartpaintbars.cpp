@@ -286,6 +286,7 @@ private slots:
     void userLineTextsOverBars_data();
     void userLineTextsOverBars();
     void lastPriceLabelKeepsOutOfList();
+    void panelsShowTheBackground();
     void viewerDealPositions_data();
     void viewerDealPositions();
     void viewerDealTriangles();
@@ -1850,6 +1851,70 @@ void TstChartPaintBars::lastPriceLabelKeepsOutOfList()
     RecordingDevice away(r.item.viewport().size());
     r.record(away);
     QCOMPARE(labels(away), 1);
+}
+
+// The trading lists laid over the plot: nothing of the chart shows through them, the
+// last-price label gives way to them, and the chart is whole again once they are gone.
+void TstChartPaintBars::panelsShowTheBackground()
+{
+    PaintRig r(hub.get());
+    setPalette(r.settings);
+    for (int i = 0; i < 5; ++i)
+        addOhlc(r, 100, 101.5, 99.5, 100.75);
+    r.setView(0, 99);
+    r.doc.setLastPrice(100.75);
+    r.doc.lastPriceLabel = 1;
+    r.doc.lastPriceLine = 0;
+    r.doc.lastPriceLabelSide = 0;
+    r.doc.chartKind = 0;
+    const QColor label = r.settings.getColor("LastPriceChartLabel");
+    const auto labels = [&] {
+        RecordingDevice dev(r.item.viewport().size());
+        r.record(dev);
+        int n = 0;
+        for (const Op &op : dev.ofKind(Op::Polygon))
+            n += op.brush == label;
+        return n;
+    };
+    const QColor back = r.plot->background1();
+    const auto foreign = [&back](const QImage &img, const QRect &area) {
+        int n = 0;
+        for (int y = area.top(); y <= area.bottom(); ++y)
+            for (int x = area.left(); x <= area.right(); ++x)
+                n += img.pixelColor(x, y) != back;
+        return n;
+    };
+    // One panel over the last bar and the last-price label, one over the second bar.
+    const QRect overLabel(r.xOf(5) - 20, r.yOf(100.75) - 60, 160, 120);
+    const QRect overFirst(r.xOf(1) - 2, r.yOf(101.5) - 4, 5, r.yOf(99.5) - r.yOf(101.5) + 8);
+    QCOMPARE(labels(), 1);
+    QImage img = r.render();
+    QVERIFY(foreign(img, overLabel) > 0);
+    QVERIFY(foreign(img, overFirst) > 0);
+
+    r.item.setPanelRects({QVariant(QRectF(overLabel)), QVariant(QRectF(overFirst))});
+    QCOMPARE(r.item.listPlotRects(), (QList<QRect>{overLabel, overFirst}));
+    QCOMPARE(labels(), 0);
+    img = r.render();
+    QCOMPARE(foreign(img, overLabel), 0);
+    QCOMPARE(foreign(img, overFirst), 0);
+    // The bars beside the panels are still drawn.
+    const QRect second(r.xOf(3) - 2, r.yOf(101.5), 5, r.yOf(99.5) - r.yOf(101.5));
+    QVERIFY(foreign(img, second) > 0);
+
+    // With the day list as well, both kinds keep clear.
+    const QRect list(r.xOf(2) - 2, r.yOf(101.5) - 3, 5, 20);
+    r.item.setListRect(QRectF(list));
+    QCOMPARE(r.item.listPlotRects(), (QList<QRect>{list, overLabel, overFirst}));
+    img = r.render();
+    QCOMPARE(foreign(img, list), 0);
+    QCOMPARE(foreign(img, overLabel), 0);
+
+    r.item.setListRect(QRectF());
+    r.item.setPanelRects({});
+    QCOMPARE(labels(), 1);
+    img = r.render();
+    QVERIFY(foreign(img, overFirst) > 0);
 }
 
 void TstChartPaintBars::viewerDealPositions_data()
