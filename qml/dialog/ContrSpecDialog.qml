@@ -56,7 +56,7 @@ TnBaseDialogWin {
 
                 Row {
                     spacing: 1
-                    Text {
+                    TnCellText {
                         id: txtNameRow
                         objectName: "txtNameRow"
                         textFormat: Text.PlainText
@@ -70,7 +70,7 @@ TnBaseDialogWin {
                         color: TnStyle.colorTextOrange
                         text: rowItem.name_role
                     }
-                    Text {
+                    TnCellText {
                         id: txtValue
                         objectName: "txtValue"
                         textFormat: Text.PlainText

@@ -192,7 +192,7 @@ TnBaseDialogWin {
                     Row {
                         anchors.fill: parent
                         spacing: 1
-                        Text {
+                        TnCellText {
                             id: txtBegin
                             textFormat: Text.PlainText
                             width: itemContent.colDate
@@ -202,7 +202,7 @@ TnBaseDialogWin {
                             color: TnStyle.colorTextOrange
                             text: row.begin_date_str_role
                         }
-                        Text {
+                        TnCellText {
                             textFormat: Text.PlainText
                             width: row.width - txtBegin.width - 1
                             horizontalAlignment: Text.AlignLeft

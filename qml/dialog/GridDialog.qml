@@ -213,7 +213,7 @@ TnBaseDialogWin {
             height: itemContent.rowHeight
         }
 
-        component ListCell: Text {
+        component ListCell: TnCellText {
             required property real cellWidth
             width: cellWidth
             textFormat: Text.PlainText

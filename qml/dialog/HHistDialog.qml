@@ -261,7 +261,7 @@ TnBaseDialogWin {
             spacing: 2
         }
 
-        component ListCell: Text {
+        component ListCell: TnCellText {
             required property real cellWidth
             width: cellWidth
             textFormat: Text.PlainText

@@ -227,7 +227,7 @@ TnBaseDialogWin {
                     Row {
                         spacing: 1
 
-                        Text {
+                        TnCellText {
                             id: txtDateRow
                             objectName: "txtDateRow"
                             width: itemContent.colDate
@@ -238,7 +238,7 @@ TnBaseDialogWin {
                             color: TnStyle.colorTextOrange
                             text: row.date_role
                         }
-                        Text {
+                        TnCellText {
                             objectName: "txtPriceRow"
                             width: Math.max(0, row.width - itemContent.colDate - itemContent.colLink - 2)
                             textFormat: Text.PlainText

@@ -470,7 +470,7 @@ TnBaseDialogWin {
             borderColor: "gray"
         }
 
-        component ListCell: Text {
+        component ListCell: TnCellText {
             required property real cellWidth
             width: cellWidth
             height: parent.height

@@ -261,7 +261,7 @@ TnBaseDialogWin {
                     Row {
                         spacing: 1
 
-                        Text {
+                        TnCellText {
                             id: txtAccount
                             objectName: "txtAccount"
                             width: row.width - itemContent.colState - itemContent.colSize - 2
@@ -273,7 +273,7 @@ TnBaseDialogWin {
                             color: TnStyle.colorTextOrange
                             text: row.acc_name_role
                         }
-                        Text {
+                        TnCellText {
                             objectName: "txtState"
                             width: itemContent.colState
                             textFormat: Text.PlainText
@@ -284,7 +284,7 @@ TnBaseDialogWin {
                             color: TnStyle.colorTextOrange
                             text: row.state_role === 1 ? qsTr("On") : qsTr("Off")
                         }
-                        Text {
+                        TnCellText {
                             objectName: "txtSize"
                             width: itemContent.colSize
                             textFormat: Text.PlainText

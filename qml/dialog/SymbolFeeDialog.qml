@@ -240,7 +240,7 @@ TnBaseDialogWin {
                     Row {
                         spacing: 1
 
-                        Text {
+                        TnCellText {
                             id: txtSymRow
                             objectName: "txtSymRow"
                             width: row.width - itemContent.colFee - itemContent.colType - 2
@@ -252,7 +252,7 @@ TnBaseDialogWin {
                             color: TnStyle.colorTextOrange
                             text: row.display
                         }
-                        Text {
+                        TnCellText {
                             objectName: "txtFeeRow"
                             width: itemContent.colFee
                             textFormat: Text.PlainText
@@ -263,7 +263,7 @@ TnBaseDialogWin {
                             color: TnStyle.colorTextOrange
                             text: row.fee_str_role
                         }
-                        Text {
+                        TnCellText {
                             objectName: "txtTypeRow"
                             width: itemContent.colType
                             textFormat: Text.PlainText

@@ -373,7 +373,7 @@ TnBaseDialogWin {
                         color: index === list.currentIndex ? TnStyle.listSelect
                                                            : (index % 2 === 0 ? "transparent" : TnStyle.listBack2)
 
-                        component Cell: Text {
+                        component Cell: TnCellText {
                             textFormat: Text.PlainText
                             color: TnStyle.colorTextOrange
                             font.pixelSize: page.fontSize

@@ -326,7 +326,7 @@ TnBaseDialogWin {
             borderColor: "gray"
         }
 
-        component ListCell: Text {
+        component ListCell: TnCellText {
             required property real cellWidth
             width: cellWidth
             textFormat: Text.PlainText

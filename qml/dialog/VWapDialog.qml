@@ -255,7 +255,7 @@ TnBaseDialogWin {
             pixelSize: itemContent.numberPixelSize
         }
 
-        component ListCell: Text {
+        component ListCell: TnCellText {
             required property real cellWidth
             width: cellWidth
             textFormat: Text.PlainText

@@ -16,7 +16,7 @@ Item {
     width: 28 * s + dateWidth + 2
     height: listCombo.contentHeight + 2
 
-    component Cell: Text {
+    component Cell: TnCellText {
         textFormat: Text.PlainText
         font.pixelSize: plot.lFontSize
         padding: plot.lTxtPadding

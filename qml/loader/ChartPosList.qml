@@ -14,7 +14,7 @@ ChartListFrame {
     borderColor: win.lChartBorderColor
     title: qsTr("Open Positions") + " (" + (listPos.model ? listPos.model.rowCount : 0) + ")"
 
-    component Cell: Text {
+    component Cell: TnCellText {
         textFormat: Text.PlainText
         font.pixelSize: plot.lFontSize
         padding: plot.lTxtPadding

@@ -14,7 +14,7 @@ ChartListFrame {
     borderColor: win.lChartBorderColor
     title: qsTr("Slave Accounts")
 
-    component Cell: Text {
+    component Cell: TnCellText {
         textFormat: Text.PlainText
         font.pixelSize: plot.lFontSize
         padding: plot.lTxtPadding

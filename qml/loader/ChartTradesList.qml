@@ -14,7 +14,7 @@ ChartListFrame {
     borderColor: win.lChartBorderColor
     title: qsTr("Trades")
 
-    component Cell: Text {
+    component Cell: TnCellText {
         textFormat: Text.PlainText
         font.pixelSize: plot.lFontSize
         padding: plot.lTxtPadding

@@ -354,12 +354,12 @@ TnBaseModuleWin {
                             return isSeparator ? win.lSeparatorRowColor : win.lTextColor
                         }
 
-                        implicitHeight: txtData.contentHeight + 4 * scale_factor
+                        implicitHeight: txtData.implicitHeight + 4 * scale_factor
                         color: row === tv.currentUserRow ? win.lSelectionColor
                                                          : row % 2 === 1 ? win.lBackground2
                                                                          : "transparent"
 
-                        Text {
+                        TnCellText {
                             id: txtData
                             objectName: "txtData"
                             textFormat: Text.PlainText

@@ -317,11 +317,11 @@ TnBaseModuleWin {
 
         signal rowPressed(int row)
 
-        implicitHeight: txt.contentHeight + 4 * scale_factor
+        implicitHeight: txt.implicitHeight + 4 * scale_factor
         color: cellRow === table.currentUserRow ? win.lSelectionColor
                                                 : cellRow % 2 === 1 ? win.lBackground2 : "transparent"
 
-        Text {
+        TnCellText {
             id: txt
             objectName: "txtData"
             textFormat: Text.PlainText

@@ -153,12 +153,12 @@ TnBaseModuleWin {
 
         signal rowPressed(int row, bool right, real gx, real gy)
 
-        implicitHeight: txt.contentHeight + 4 * scale_factor
+        implicitHeight: txt.implicitHeight + 4 * scale_factor
         // The table goes before its cells while the window closes.
         color: table && cellRow === table.currentUserRow ? win.lSelectionColor
                                                 : cellRow % 2 === 1 ? win.lBackground2 : "transparent"
 
-        Text {
+        TnCellText {
             id: txt
             objectName: "txtData"
             textFormat: Text.PlainText

@@ -195,11 +195,11 @@ TnBaseModuleWin {
         property string ruleColor: ""
         property int align: Text.AlignLeft
 
-        implicitHeight: txt.contentHeight + 4 * scale_factor
+        implicitHeight: txt.implicitHeight + 4 * scale_factor
         color: table && cellRow === table.currentUserRow ? win.lSelectionColor
                                                 : cellRow % 2 === 1 ? win.lBackground2 : "transparent"
 
-        Text {
+        TnCellText {
             id: txt
             objectName: "txtData"
             textFormat: Text.PlainText

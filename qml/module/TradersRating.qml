@@ -298,13 +298,13 @@ TnBaseModuleWin {
                             return win.lTextColor
                         }
 
-                        implicitHeight: txtData.contentHeight + 4 * scale_factor
+                        implicitHeight: txtData.implicitHeight + 4 * scale_factor
                         // Even rows paint the table colour: the software renderer's partial
                         // repaints leave old pixels under a see-through cell.
                         color: row === tv.currentUserRow ? win.lSelectionColor
                                                          : row % 2 === 1 ? win.lBackground2 : win.lBackground1
 
-                        Text {
+                        TnCellText {
                             id: txtData
                             objectName: "txtData"
                             textFormat: Text.PlainText

@@ -197,7 +197,7 @@ TnBaseModuleWin {
 
                         Row {
                             anchors.fill: parent
-                            Text {
+                            TnCellText {
                                 id: cellSide
                                 width: 30 * dealRow.s
                                 text: dealRow.side_str_role
@@ -207,7 +207,7 @@ TnBaseModuleWin {
                                 horizontalAlignment: Text.AlignHCenter
                                 textFormat: Text.PlainText
                             }
-                            Text {
+                            TnCellText {
                                 width: 50 * dealRow.s
                                 text: dealRow.type_role
                                 color: dealRow.sideColor
@@ -218,7 +218,7 @@ TnBaseModuleWin {
                                 clip: true
                                 textFormat: Text.PlainText
                             }
-                            Text {
+                            TnCellText {
                                 width: 65 * dealRow.s
                                 text: dealRow.price_role
                                 color: dealRow.positionColor
@@ -229,7 +229,7 @@ TnBaseModuleWin {
                                 clip: true
                                 textFormat: Text.PlainText
                             }
-                            Text {
+                            TnCellText {
                                 width: 52 * dealRow.s
                                 text: dealRow.size_role
                                 color: dealRow.positionColor
@@ -240,7 +240,7 @@ TnBaseModuleWin {
                                 clip: true
                                 textFormat: Text.PlainText
                             }
-                            Text {
+                            TnCellText {
                                 width: 73 * dealRow.s
                                 text: dealRow.date_role
                                 color: dealRow.positionColor

@@ -276,12 +276,12 @@ TnBaseModuleWin {
                             return row % 2 === 1 ? win.lBackground2 : win.lBackground1
                         }
 
-                        implicitHeight: txtData.contentHeight + 4 * scale_factor
+                        implicitHeight: txtData.implicitHeight + 4 * scale_factor
                         color: getBackColor()
                         border.width: limitColor(role_data_color ? role_data_color.p_border : undefined) ? 1 : 0
                         border.color: limitOn ? role_data_color.p_border : "transparent"
 
-                        Text {
+                        TnCellText {
                             id: txtData
                             objectName: "txtData"
                             textFormat: Text.PlainText

@@ -785,13 +785,13 @@ TnBaseModuleWin {
                             return row === 0 ? win.lHeaderTextColor : win.lTextColor
                         }
 
-                        implicitHeight: txtData.contentHeight + 4 * scale_factor
+                        implicitHeight: txtData.implicitHeight + 4 * scale_factor
                         color: row === 0 ? win.lHeaderBack1Color
                                          : row === tv.currentUserRow ? win.lSelectionColor
                                                                      : row % 2 === 1 ? "transparent"
                                                                                      : win.lBackground2
 
-                        Text {
+                        TnCellText {
                             id: txtData
                             objectName: "txtData"
                             textFormat: Text.PlainText

@@ -68,6 +68,7 @@ public:
     // A caption row, an instrument row with every flag set, and a plain one.
     Q_INVOKABLE void fillRows()
     {
+        m_timeWidth = 80;
         m_list.clearRows();
         MWSymbolRow caption;
         caption.name = QStringLiteral("EUREX");
@@ -101,6 +102,20 @@ public:
         m_list.appendRow(flat);
     }
 
+    // fillRows() with a Time column of the given width.
+    Q_INVOKABLE void fillWithTimeWidth(int width)
+    {
+        fillRows();
+        m_timeWidth = width;
+    }
+    // New Net Chg and Time texts of the first instrument row, as a tick brings them.
+    Q_INVOKABLE void setRowTexts(const QString &netChange, const QString &time)
+    {
+        m_list.rows[1].netChangeText = netChange;
+        m_list.rows[1].timeText = time;
+        m_list.refreshRow(1);
+    }
+
     // A caption row and a symbol row with the names a layout or server gave.
     Q_INVOKABLE void fillNamed(const QString &captionName, const QString &symbolName)
     {
@@ -126,7 +141,10 @@ public:
     Q_INVOKABLE void qmlDestroyed() {}
     Q_INVOKABLE void setScaleFactor(double) {}
     Q_INVOKABLE void winActivate() {}
-    Q_INVOKABLE int getColSize(int col, const QString &) const { return col == 0 ? 120 : 80; }
+    Q_INVOKABLE int getColSize(int col, const QString &) const
+    {
+        return col == 0 ? 120 : col == MWSymbolList::kColumns - 1 ? m_timeWidth : 80;
+    }
     Q_INVOKABLE void setColSize(int col, int size, const QString &)
     {
         record(QStringLiteral("setColSize"), {col, size});
@@ -197,6 +215,7 @@ private:
     }
 
     bool m_isMain;
+    int m_timeWidth = 80;
     QPointer<QObject> m_win;
     QStringList m_calls;
     MWSymbolList m_list;
