@@ -320,10 +320,27 @@ public:
         }
         const qsizetype stride = mStride;
         uchar *p = mBits + qsizetype(top) * stride + qsizetype(x) * 4;
+        int n = bottom - top + 1;
+        // Whole periods of the pattern first, each written at its dash rows; the rest of
+        // the line starts the pattern again.
+        switch (style) {
+        case Qt::DashLine:
+            p = periods<6, 0, 1, 2, 3>(p, stride, n, rgb);
+            break;
+        case Qt::DotLine:
+            p = periods<3, 0>(p, stride, n, rgb);
+            break;
+        case Qt::DashDotLine:
+            p = periods<9, 0, 1, 2, 3, 6>(p, stride, n, rgb);
+            break;
+        default:
+            p = periods<12, 0, 1, 2, 3, 6, 9>(p, stride, n, rgb);
+            break;
+        }
         // Dashes at even places of the pattern, gaps at odd ones.
         int k = 0;
         int left = pattern[0];
-        for (int n = bottom - top + 1; n > 0; --n, p += stride) {
+        for (; n > 0; --n, p += stride) {
             if (k % 2 == 0)
                 *reinterpret_cast<QRgb *>(p) = rgb;
             if (--left == 0) {
@@ -441,6 +458,16 @@ public:
     }
 
 private:
+    // Sets rows On of each whole Period of rows down from p while n holds one; returns the
+    // row after them, with n less by them.
+    template <int Period, int... On>
+    static uchar *periods(uchar *p, qsizetype stride, int &n, QRgb rgb)
+    {
+        for (; n >= Period; n -= Period, p += Period * stride)
+            ((*reinterpret_cast<QRgb *>(p + On * stride) = rgb), ...);
+        return p;
+    }
+
     static void fill(QRgb *dst, int n, QRgb rgb)
     {
         int k = 0;
