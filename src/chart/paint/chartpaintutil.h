@@ -235,6 +235,27 @@ inline bool &directGridLines()
     return on;
 }
 
+// Whether a layer passes over the lines wholly off the pixels its painter can reach (on);
+// off, every line goes to the painter (the tests compare both).
+inline bool &cullUnreachableLines()
+{
+    static bool on = true;
+    return on;
+}
+
+// The device pixels the painter can still change, grown by margin on every side; null when
+// it transforms or when culling is off, and then every line is to be drawn.
+inline QRect reachablePixels(QPainter *painter, int margin)
+{
+    QPaintDevice *d = painter ? painter->device() : nullptr;
+    if (!cullUnreachableLines() || !d || !painter->deviceTransform().isIdentity())
+        return QRect();
+    QRect area(0, 0, d->width(), d->height());
+    if (painter->hasClipping())
+        area &= painter->clipBoundingRect().toAlignedRect();
+    return area.adjusted(-margin, -margin, margin, margin);
+}
+
 // The pixels of the image a painter draws on, where an opaque colour set on them leaves
 // what fillRect would: an unscaled, untransformed 32-bit image in source-over at full
 // opacity without antialiasing, unclipped or clipped to one whole-pixel rectangle (as a

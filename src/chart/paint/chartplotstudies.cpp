@@ -417,6 +417,8 @@ void ChartPlot::drawTdSequentialLines(QPainter *painter, int first, int last)
     const double offset = c->chartKind == kCkBar ? 0.0 : c->priceStep / 2;
     const qint64 n = c->bars.size();
     const int right = clipRect().right();
+    // A long history holds setups far off the view: their lines leave no pixel.
+    const QRect reach = reachablePixels(painter, tdLineWidth + 2);
     LineBatch lines(painter, pens);
     for (int side : {1, -1}) {
         lines.setPen(side > 0 ? tdUpColor : tdDownColor, tdLineWidth);
@@ -430,9 +432,12 @@ void ChartPlot::drawTdSequentialLines(QPainter *painter, int first, int last)
             const double price = side > 0 ? bar.high + offset : bar.low - offset;
             if (std::isnan(price))
                 continue;
-            const int y = py(price);
             const int x = px(double(e));
-            lines.line(x, y, end, y);
+            if (reach.isNull() || (qMax(x, end) >= reach.left() && qMin(x, end) <= reach.right())) {
+                const int y = py(price);
+                if (reach.isNull() || (y >= reach.top() && y <= reach.bottom()))
+                    lines.line(x, y, end, y);
+            }
             end = x;
         }
     }

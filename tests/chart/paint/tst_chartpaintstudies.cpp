@@ -5,6 +5,7 @@
 
 #include "chartpaintrig.h"
 #include "trading/tradetexts.h"
+#include "chart/paint/chartpaintutil.h"
 #include "chart/paint/linebatch.h"
 #include "chart/paint/studyrows.h"
 #include "chart/data/barbuilders.h"
@@ -158,6 +159,8 @@ private slots:
     void unfinishedAuction();
 
     void tdSequentialLines();
+    void tdLinesOffViewAsDrawn_data();
+    void tdLinesOffViewAsDrawn();
     void williamsFractals();
     void williamsFractalsAsWindows_data();
     void williamsFractalsAsWindows();
@@ -550,6 +553,103 @@ void TstChartPaintStudies::tdSequentialLines()
                             QLineF(r.xOf(10), r.yOf(bars[10].high + half), r.xOf(30), r.yOf(bars[10].high + half))}));
     QCOMPARE(linesIn(*dev, down),
              QList<QLineF>({QLineF(r.xOf(20), r.yOf(bars[20].low - half), edge, r.yOf(bars[20].low - half))}));
+}
+
+void TstChartPaintStudies::tdLinesOffViewAsDrawn_data()
+{
+    QTest::addColumn<int>("width");
+    QTest::addColumn<bool>("clipped");
+    for (int width : {1, 3})
+        for (bool clipped : {true, false})
+            QTest::addRow("width %d, %s", width, clipped ? "plot layer" : "pass alone")
+                    << width << clipped;
+}
+
+// The setup lines of a long history, with the lines the painter cannot reach passed over,
+// leave the picture every line drawn leaves: at the end of the history, scrolled back with
+// setups right of the view, after trades that move setup bars, and after a new bar that
+// completes a setup.
+void TstChartPaintStudies::tdLinesOffViewAsDrawn()
+{
+    QFETCH(int, width);
+    QFETCH(bool, clipped);
+    PaintRig r(hub.get(), QSize(900, 500), true);
+    r.generate(3000, 6);
+    TnBaseProp &td = r.doc.stTDSequential;
+    td.setBool("Show", true);
+    td.setInt("LineWidth", width);
+    const QColor up(0x20, 0xe0, 0x40);
+    td.setColor("UpColor", up);
+    td.setColor("DownColor", QColor(0xe0, 0x30, 0x20));
+    for (qint64 i = 13; i < r.doc.bars.size(); i += 37)
+        r.doc.tdValues << (i % 2 ? i : -i);
+    const QSize size = r.item.viewport().size();
+    auto view = [&r](int from, int to) {
+        double low = r.doc.bars.at(from).low;
+        double high = r.doc.bars.at(from).high;
+        for (int i = from; i < to && i < r.doc.bars.size(); ++i) {
+            low = qMin(low, r.doc.bars.at(i).low);
+            high = qMax(high, r.doc.bars.at(i).high);
+        }
+        r.keyAxis->setRange(QCPRange(from, to));
+        r.valueAxis->setRange(QCPRange(low - 1, high + 1));
+    };
+    auto paint = [&](bool cull) {
+        ChartPaint::cullUnreachableLines() = cull;
+        QImage img;
+        if (clipped) {
+            img = r.render();
+        } else {
+            img = QImage(size, QImage::Format_RGB32);
+            img.fill(Qt::black);
+            QPainter p(&img);
+            r.plot->draw(&p);
+        }
+        ChartPaint::cullUnreachableLines() = true;
+        return img;
+    };
+    auto upLines = [&](bool cull) {
+        ChartPaint::cullUnreachableLines() = cull;
+        const auto dev = recorded(r);
+        ChartPaint::cullUnreachableLines() = true;
+        return linesIn(*dev, up).size();
+    };
+    auto same = [&](const char *step) {
+        const QImage culled = paint(true);
+        QVERIFY2(culled == paint(false), step);
+        bool anyUp = false;
+        for (int y = 0; y < culled.height() && !anyUp; ++y)
+            for (int x = 0; x < culled.width() && !anyUp; ++x)
+                anyUp = culled.pixel(x, y) == up.rgb();
+        QVERIFY2(anyUp, step);
+        // Lines were passed over: the recording device holds the view's lines only.
+        const qsizetype kept = upLines(true);
+        QVERIFY2(kept > 0 && kept < upLines(false), step);
+    };
+    const int n = int(r.doc.bars.size());
+    view(n - 400, n);
+    same("at the end");
+    if (QTest::currentTestFailed())
+        return;
+    view(1200, 1600);
+    same("scrolled back");
+    if (QTest::currentTestFailed())
+        return;
+    // A trade raises the high of a setup bar in view and of the last bar.
+    r.doc.bars[1419].high += 3 * kT;
+    r.doc.bars[n - 1].high += 2 * kT;
+    same("after trades");
+    if (QTest::currentTestFailed())
+        return;
+    view(n - 400, n);
+    same("after trades, at the end");
+    if (QTest::currentTestFailed())
+        return;
+    const ClusterChartItem &last = r.doc.bars.constLast();
+    r.addBar({{last.close, 30, 5}, {last.close + kT, 40, -3}});
+    r.doc.tdValues << qint64(n);
+    view(n - 399, n + 1);
+    same("after a new bar with a setup");
 }
 
 void TstChartPaintStudies::williamsFractals()
