@@ -235,6 +235,14 @@ inline bool &directGridLines()
     return on;
 }
 
+// Whether narrow vertical-row columns take the lean walk over the bars (on) or the full
+// one (off); the tests compare both.
+inline bool &leanVertRows()
+{
+    static bool on = true;
+    return on;
+}
+
 // Whether a layer passes over the lines wholly off the pixels its painter can reach (on);
 // off, every line goes to the painter (the tests compare both).
 inline bool &cullUnreachableLines()

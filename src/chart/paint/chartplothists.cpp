@@ -430,7 +430,90 @@ void ChartPlot::drawVertHist(QPainter *painter, int first, int last)
         poly.clear();
     };
 
-    for (int i = first; i <= last && i < n; ++i) {
+    // Narrow columns alone, without texts: the bars are walked over the drawn rows only, and
+    // a bar's colours are found once it adds to its pixel column.
+    QVarLengthArray<int, 16> live;
+    bool liveLine = false;
+    for (int r = 0; r < rows.size(); ++r) {
+        const VertHistItem &row = rows.at(r);
+        if (row.active && row.scaleMax != 0) {
+            live.append(r);
+            liveLine = liveLine || row.isLine;
+        }
+    }
+    const bool lean = ChartPaint::leanVertRows() && narrow && !tickChart && !textFits && !liveLine;
+    if (lean)
+        std::fill(known.begin(), known.end(), false);
+    for (int i = first; lean && i <= last && i < n; ++i) {
+        const ClusterChartItem &bar = c->bars.at(i);
+        const int x = centre ? px(i + 0.5) : px(i);
+        const bool samePixel = x == lastX;
+        if (!samePixel)
+            std::fill(columnDrawn.begin(), columnDrawn.end(), -1);
+        lastX = x;
+        bool covered = samePixel;
+        for (const int r : std::as_const(live)) {
+            VertHistItem &row = rows[r];
+            known[r] = c->vertHistValue(row, &bar, nullptr, &bar);
+            if (!known[r])
+                continue;
+            const qint64 v = row.hType == VertHistTypes::VtOI ? row.value - row.scaleMin
+                                                               : qAbs(row.value);
+            row.height = int(v * row.bandHeight / row.scaleMax);
+            row.hiddenHeight = row.hiddenValue > 0
+                    ? int(row.bandHeight * (row.hiddenValue + row.value) / row.scaleMax)
+                    : 0;
+            if (qMax(row.height, row.hiddenHeight) > columnDrawn[r])
+                covered = false;
+        }
+        if (covered)
+            continue;
+        for (const int r : std::as_const(live)) {
+            if (!known[r])
+                continue;
+            VertHistItem &row = rows[r];
+            if (!row.twoColour) {
+                row.curColour = row.color;
+            } else if (row.hType == VertHistTypes::VtOI) {
+                row.curColour = i == 0 || c->bars.at(i - 1).oiChange >= 0 ? row.colorBuy
+                                                                          : row.colorSell;
+            } else {
+                row.curColour = row.value < 0 ? row.colorSell : row.colorBuy;
+            }
+            const QColor back = highlightBack(limits, vertRowKey(bar, r));
+            if (back.isValid())
+                row.curColour = back;
+        }
+        const bool paired = overlayRows && known[0] && known[1];
+        for (const int r : std::as_const(live)) {
+            if (!known[r])
+                continue;
+            const VertHistItem &row = rows.at(r);
+            columnDrawn[r] = qMax(columnDrawn[r], qMax(row.height, row.hiddenHeight));
+            QRect rect;
+            if (row.hiddenHeight > 0) {
+                QColor hidden = highlightBack(limits, bar.vhistKeys[kHiddenKey]);
+                if (!hidden.isValid())
+                    hidden = hiddenTickColor;
+                histColumn(row.hiddenHeight, hidden, x, rect);
+            }
+            if (!paired) {
+                histColumn(row.height, row.curColour, x, rect);
+                continue;
+            }
+            if (r != 1)
+                continue;
+            const VertHistItem &a = rows.at(0);
+            const VertHistItem &b = rows.at(1);
+            const VertHistItem &taller = a.height >= b.height ? a : b;
+            const VertHistItem &shorter = a.height >= b.height ? b : a;
+            histColumn(taller.height, taller.curColour, x, rect);
+            histColumn(shorter.height, shorter.curColour, x, rect);
+        }
+    }
+
+    // The full walk: line rows, texts, wide columns and tick charts.
+    for (int i = first; !lean && i <= last && i < n; ++i) {
         const ChartDataItem *it = c->item(i);
         const ClusterChartItem *bar = tickChart ? nullptr : &c->bars.at(i);
         const LineTickItem *lineTick = tickChart && c->lineTime ? &c->lineTicks.at(i) : nullptr;

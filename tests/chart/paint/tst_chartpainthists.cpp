@@ -8,6 +8,7 @@
 #include "chartpaintrig.h"
 #include "chart/data/chartorder.h"
 #include "chart/overlays/linelist.h"
+#include "chart/paint/chartpaintutil.h"
 #include "chart/paint/stackedruns.h"
 
 #include <QRandomGenerator>
@@ -221,6 +222,8 @@ private slots:
     void vertHeights();
     void vertOpenInterest();
     void vertNarrowBars();
+    void narrowRowsLeanAsFull_data();
+    void narrowRowsLeanAsFull();
     void vertOverlay();
     void vertUnpairedRows();
     void vertExtraRowHighlight();
@@ -927,6 +930,129 @@ void TstChartPaintHists::vertNarrowBars()
     QCOMPARE(lines.first(), QLineF(r.xOf(2), bottom, r.xOf(2), bottom - 1));
     for (const Op &op : dev->texts())
         QVERIFY2(op.at.y() < bottom - 40, qPrintable(op.text));
+}
+
+void TstChartPaintHists::narrowRowsLeanAsFull_data()
+{
+    QTest::addColumn<int>("chartKind");
+    QTest::addColumn<bool>("paired");
+    QTest::addColumn<bool>("extras");
+    QTest::addColumn<bool>("lineRow");
+    QTest::newRow("candles, volume over delta") << 0 << true << false << false;
+    QTest::newRow("candles, volume over delta, hidden volume, highlights")
+            << 0 << true << true << false;
+    QTest::newRow("candles, volume and open interest, hidden volume, highlights")
+            << 0 << false << true << false;
+    QTest::newRow("footprints under 4 px, centred") << 1 << true << false << false;
+    QTest::newRow("footprints, volume and open interest, hidden volume, highlights")
+            << 1 << false << true << false;
+    QTest::newRow("with a line row") << 0 << false << true << true;
+}
+
+// Narrow vertical-row columns from the lean walk over the bars leave the picture the full
+// walk leaves: every bar in view, part of them (rows scaled to the view), after a trade in
+// the last bar, and after a new bar.
+void TstChartPaintHists::narrowRowsLeanAsFull()
+{
+    QFETCH(int, chartKind);
+    QFETCH(bool, paired);
+    QFETCH(bool, extras);
+    QFETCH(bool, lineRow);
+    PaintRig r(hub.get(), QSize(900, 500));
+    r.generate(3000, 6);
+    r.doc.chartKind = chartKind;
+    r.doc.chartBarType = 5;
+    switchOffVertRows(r);
+    VertHistItem &vol = vrow(r, 0, VertHistTypes::VtVol, QColor(0x40, 0x40, 0xf0));
+    vol.colorText = QColor();
+    if (paired) {
+        VertHistItem &delta = vrow(r, 1, VertHistTypes::VtDelta, QColor(0x40, 0xf0, 0x40));
+        delta.twoColour = true;
+        delta.colorBuy = QColor(0x10, 0xc0, 0x30);
+        delta.colorSell = QColor(0xc0, 0x10, 0x30);
+        delta.colorText = QColor();
+    }
+    const QColor oiBuy(0x20, 0x90, 0x90);
+    if (extras) {
+        r.doc.hiddenTicks = true;
+        if (!paired) {
+            VertHistItem &oi = vrow(r, 2, VertHistTypes::VtOI, QColor(0x90, 0x90, 0x20));
+            oi.twoColour = true;
+            oi.colorBuy = oiBuy;
+            oi.colorSell = QColor(0x90, 0x20, 0x90);
+            oi.scaleArea = true;
+            oi.hSize = 30;
+            oi.colorText = QColor();
+        }
+        LimitCellState h;
+        h.isApply = true;
+        h.back = QColor(0xff, 0xff, 0x00);
+        r.doc.limitHighlights.insert(5, h);
+        for (int i = 0; i < r.doc.bars.size(); ++i) {
+            ClusterChartItem &b = r.doc.bars[i];
+            b.hiddenVolume = i % 7 == 0 ? b.volume / 3 : 0;
+            b.openInterest = 1000 + (i * 37) % 400;
+            b.oiChange = (i * 53) % 90 - 45;
+            if (i % 13 == 0)
+                b.vhistKeys[(i / 13) % 3] = 5;
+            // The last key is the hidden volume's.
+            if (i % 17 == 0)
+                b.vhistKeys[6] = 5;
+        }
+    }
+    if (lineRow) {
+        VertHistItem &trades = vrow(r, 3, VertHistTypes::VtTrades, QColor(0xf0, 0x40, 0x40));
+        trades.isLine = true;
+        trades.colorText = QColor();
+        for (ClusterChartItem &b : r.doc.bars)
+            b.trades = int(b.volume / 5);
+    }
+    r.doc.vertHistMax.clear();
+    for (const ClusterChartItem &b : std::as_const(r.doc.bars))
+        r.doc.accumulateVertHistMax(b, r.doc.vertHistMax);
+    auto count = [](const QImage &img, const QColor &c) {
+        int k = 0;
+        for (int y = img.height() / 2; y < img.height(); ++y)
+            for (int x = 0; x < img.width(); ++x)
+                k += img.pixel(x, y) == c.rgb();
+        return k;
+    };
+    auto same = [&](const char *step) {
+        ChartPaint::leanVertRows() = false;
+        const QImage full = r.render();
+        ChartPaint::leanVertRows() = true;
+        const QImage lean = r.render();
+        QVERIFY2(lean == full, step);
+        QVERIFY2(count(lean, vol.color) > 100, step);
+        if (extras) {
+            QVERIFY2(count(lean, QColor(0xff, 0xff, 0x00)) > 10, step);
+            QVERIFY2(paired || count(lean, oiBuy) > 100, step);
+        }
+    };
+    const int n = int(r.doc.bars.size());
+    r.zoomOut();
+    same("every bar");
+    if (QTest::currentTestFailed())
+        return;
+    r.keyAxis->setRange(QCPRange(n - 2500, n - 300));
+    same("part of the bars");
+    if (QTest::currentTestFailed())
+        return;
+    ClusterChartItem &last = r.doc.bars.last();
+    last.volume += 900;
+    last.deltaAggr = last.deltaTick = -700;
+    last.openInterest += 200;
+    r.doc.accumulateVertHistMax(last, r.doc.vertHistMax);
+    r.zoomOut();
+    same("after a trade in the last bar");
+    if (QTest::currentTestFailed())
+        return;
+    ClusterChartItem &added = r.addBar({{last.close, 400, 90}, {last.close + kT, 500, -20}});
+    added.openInterest = 1300;
+    added.oiChange = -12;
+    r.doc.accumulateVertHistMax(added, r.doc.vertHistMax);
+    r.zoomOut();
+    same("after a new bar");
 }
 
 void TstChartPaintHists::vertOverlay()
