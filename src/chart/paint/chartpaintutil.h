@@ -252,11 +252,13 @@ inline bool &cullUnreachableLines()
 }
 
 // The device pixels the painter can still change, grown by margin on every side; null when
-// it transforms or when culling is off, and then every line is to be drawn.
+// it transforms, when culling is off or for a picture (its size is what it holds so far),
+// and then every line is to be drawn.
 inline QRect reachablePixels(QPainter *painter, int margin)
 {
     QPaintDevice *d = painter ? painter->device() : nullptr;
-    if (!cullUnreachableLines() || !d || !painter->deviceTransform().isIdentity())
+    if (!cullUnreachableLines() || !d || d->devType() == QInternal::Picture
+        || !painter->deviceTransform().isIdentity())
         return QRect();
     QRect area(0, 0, d->width(), d->height());
     if (painter->hasClipping())
