@@ -69,6 +69,51 @@ public:
         return t + int(f >= 0.5) - int(f <= -0.5);
     }
 
+    // out[k] = (*this)(v[k]) for k < n; on a linear axis two values a step, with the same
+    // arithmetic in the same order.
+    void map(const double *v, int *out, size_t n) const
+    {
+        size_t k = 0;
+#ifdef __SSE2__
+        if (mLinear) {
+            const __m128d lo = _mm_set1_pd(mLo);
+            const __m128d up = _mm_set1_pd(mUp);
+            const __m128d span = _mm_set1_pd(mUp - mLo);
+            const __m128d size = _mm_set1_pd(mSize);
+            const __m128d origin = _mm_set1_pd(mOrigin);
+            const __m128d low = _mm_set1_pd(-1e6);
+            const __m128d high = _mm_set1_pd(1e6);
+            const __m128d half = _mm_set1_pd(0.5);
+            const __m128d minusHalf = _mm_set1_pd(-0.5);
+            for (; k + 2 <= n; k += 2) {
+                const __m128d x0 = _mm_loadu_pd(v + k);
+                const __m128d part = _mm_div_pd(
+                        mReversed ? _mm_sub_pd(up, x0) : _mm_sub_pd(x0, lo), span);
+                const __m128d scaled = _mm_mul_pd(part, size);
+                const __m128d x = mHorizontal ? _mm_add_pd(scaled, origin)
+                                              : _mm_sub_pd(origin, scaled);
+                // Out of range or NaN: the scalar rule for both.
+                if (_mm_movemask_pd(_mm_and_pd(_mm_cmpge_pd(x, low), _mm_cmple_pd(x, high)))
+                    != 3) {
+                    double both[2];
+                    _mm_storeu_pd(both, x);
+                    out[k] = pixel(both[0]);
+                    out[k + 1] = pixel(both[1]);
+                    continue;
+                }
+                const __m128i t = _mm_cvttpd_epi32(x);
+                const __m128d f = _mm_sub_pd(x, _mm_cvtepi32_pd(t));
+                const int ups = _mm_movemask_pd(_mm_cmpge_pd(f, half));
+                const int downs = _mm_movemask_pd(_mm_cmple_pd(f, minusHalf));
+                out[k] = _mm_cvtsi128_si32(t) + (ups & 1) - (downs & 1);
+                out[k + 1] = _mm_cvtsi128_si32(_mm_srli_si128(t, 4)) + (ups >> 1) - (downs >> 1);
+            }
+        }
+#endif
+        for (; k < n; ++k)
+            out[k] = (*this)(v[k]);
+    }
+
     // Whether o maps every coordinate to the pixel this one does.
     bool sameAs(const AxisPixels &o) const
     {

@@ -114,8 +114,7 @@ StudyRows::Pixels StudyRows::pixels(int series, const AxisPixels &map)
         mMapped[series] = true;
         out.resize(values.size());
         // NaN maps to a pixel no caller reads.
-        for (size_t k = 0; k < values.size(); ++k)
-            out[k] = map(values[k]);
+        map.map(values.data(), out.data(), values.size());
     }
     return Pixels(out.data(), mFrom);
 }

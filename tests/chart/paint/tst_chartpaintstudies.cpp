@@ -13,6 +13,10 @@
 
 #include <QRandomGenerator>
 
+#include <cmath>
+#include <limits>
+#include <vector>
+
 using rig::Op;
 using rig::PaintRig;
 using rig::RecordingDevice;
@@ -133,6 +137,8 @@ private slots:
     void patternLinesAsPainter();
     void studiesAsPainter_data();
     void studiesAsPainter();
+    void axisPixelsMapAsEach_data();
+    void axisPixelsMapAsEach();
     void studyRowsAsBars_data();
     void studyRowsAsBars();
     void textImagesAsText_data();
@@ -1209,6 +1215,65 @@ void TstChartPaintStudies::studiesAsPainter()
     blank.fill(Qt::black);
     QVERIFY(written != blank);
     QCOMPARE(written, painted);
+}
+
+void TstChartPaintStudies::axisPixelsMapAsEach_data()
+{
+    QTest::addColumn<bool>("keys");
+    QTest::addColumn<bool>("reversed");
+    QTest::addColumn<bool>("logarithmic");
+    QTest::newRow("prices") << false << false << false;
+    QTest::newRow("prices, reversed") << false << true << false;
+    QTest::newRow("bars") << true << false << false;
+    QTest::newRow("bars, reversed") << true << true << false;
+    QTest::newRow("prices, logarithmic") << false << false << true;
+}
+
+void TstChartPaintStudies::axisPixelsMapAsEach()
+{
+    // A run of values mapped at once gives each value's own pixel: within the view and far
+    // out of it, at the clamp, halves, NaN and infinities, runs of odd and even length.
+    QFETCH(bool, keys);
+    QFETCH(bool, reversed);
+    QFETCH(bool, logarithmic);
+    PaintRig r(hub.get(), QSize(1000, 700));
+    TnAxis *axis = keys ? r.keyAxis.get() : r.valueAxis.get();
+    if (logarithmic)
+        axis->setScaleType(QCPAxis::stLogarithmic);
+    axis->setRangeReversed(reversed);
+    axis->setRange(QCPRange(4480.25, 4512.75));
+    const ChartPaint::AxisPixels px(axis);
+    QRandomGenerator random(11);
+    std::vector<double> values;
+    const double lo = 4480.25;
+    const double span = 4512.75 - 4480.25;
+    const double size = keys ? r.plotRect().width() : r.plotRect().height();
+    for (int k = 0; k < 20000; ++k)
+        values.push_back(lo - span + 3 * span * random.generateDouble());
+    // Pixel halves and their neighbours, on both sides of pixel 0, and the clamp at +-1e6.
+    for (int k = -4 * int(size); k <= 6 * int(size); ++k) {
+        const double v = lo + (k * 0.5) / size * span;
+        values.push_back(v);
+        values.push_back(std::nextafter(v, 1e300));
+        values.push_back(std::nextafter(v, -1e300));
+    }
+    for (double pixels : {1e6, 1e6 + 0.5, 999999.5, 2e6})
+        for (double sign : {1.0, -1.0})
+            values.push_back(lo + sign * pixels / size * span);
+    for (double v : {std::numeric_limits<double>::quiet_NaN(),
+                     std::numeric_limits<double>::infinity(),
+                     -std::numeric_limits<double>::infinity(), 1e300, -1e300, 0.0, -0.0,
+                     std::numeric_limits<double>::denorm_min()})
+        for (int k = 0; k < 3; ++k)
+            values.insert(values.begin() + qsizetype(random.bounded(int(values.size()))), v);
+    for (size_t n : {size_t(0), size_t(1), size_t(2), size_t(3), values.size()}) {
+        std::vector<int> out(n + 1, 12345);
+        px.map(values.data(), out.data(), n);
+        for (size_t k = 0; k < n; ++k)
+            QVERIFY2(out[k] == px(values[k]),
+                     qPrintable(QStringLiteral("%1 of %2: %3").arg(k).arg(n).arg(values[k], 0, 'g', 17)));
+        QCOMPARE(out[n], 12345);
+    }
 }
 
 void TstChartPaintStudies::studyRowsAsBars_data()
