@@ -175,8 +175,9 @@ void rescanStaleExtremes(ClusterChartItem &bar)
 // random. A value leaves the counts of the extremes it holds; true when a count went down,
 // for only then can an extreme be left without a cell.
 template<typename T>
-bool dropField(T v, T maxPos, qint32 &cMaxPos, T maxNeg, qint32 &cMaxNeg, const T *minPos,
-               qint32 *cMinPos, const T *minNeg, qint32 *cMinNeg)
+Q_ALWAYS_INLINE bool dropField(T v, T maxPos, qint32 &cMaxPos, T maxNeg, qint32 &cMaxNeg,
+                               const T *minPos, qint32 *cMinPos, const T *minNeg,
+                               qint32 *cMinNeg)
 {
     const bool neg = v < 0;
     const bool on = v != 0;
@@ -193,8 +194,8 @@ bool dropField(T v, T maxPos, qint32 &cMaxPos, T maxNeg, qint32 &cMaxNeg, const 
 
 // A value joins the side's maximum and, when minPos is given, its minimum.
 template<typename T>
-void foldField(T v, T &maxPos, qint32 &cMaxPos, T &maxNeg, qint32 &cMaxNeg, T *minPos,
-               qint32 *cMinPos, T *minNeg, qint32 *cMinNeg)
+Q_ALWAYS_INLINE void foldField(T v, T &maxPos, qint32 &cMaxPos, T &maxNeg, qint32 &cMaxNeg,
+                               T *minPos, qint32 *cMinPos, T *minNeg, qint32 *cMinNeg)
 {
     const bool neg = v < 0;
     const bool on = v != 0;
@@ -250,6 +251,38 @@ Q_ALWAYS_INLINE bool moveField(T old, T v, T &maxPos, qint32 &cMaxPos, T &maxNeg
     return dropped;
 }
 
+// A cell's delta % went from old to v: the two maxima follow, in selects only. Percentages
+// sit at the extremes often (a cell of one side's trades holds 100), so whether a value
+// leaves or joins one comes at random and a branch on it would often be mispredicted.
+// True when a maximum is left without a cell (its count 0, its value not).
+Q_ALWAYS_INLINE bool movePercent(qint32 old, qint32 v, qint32 &maxPos, qint32 &cMaxPos,
+                                 qint32 &maxNeg, qint32 &cMaxNeg)
+{
+    const auto size = [](qint32 x) {
+        const quint32 u = x < 0 ? 0u - quint32(x) : quint32(x);
+        return u > quint32(INT_MAX) ? qint32(INT_MAX) : qint32(u);
+    };
+    const qint32 ao = size(old);
+    const qint32 a = size(v);
+    const bool po = old > 0;
+    const bool no = old < 0;
+    const bool pv = v > 0;
+    const bool nv = v < 0;
+    const qint32 mp = maxPos;
+    const qint32 mn = maxNeg;
+    qint32 cp = cMaxPos - qint32(po & (ao == mp));
+    qint32 cn = cMaxNeg - qint32(no & (ao == mn));
+    const bool upP = pv & (a > mp);
+    const bool upN = nv & (a > mn);
+    cp = upP ? 1 : cp + qint32(pv & (a == mp));
+    cn = upN ? 1 : cn + qint32(nv & (a == mn));
+    maxPos = upP ? a : mp;
+    maxNeg = upN ? a : mn;
+    cMaxPos = cp;
+    cMaxNeg = cn;
+    return ((cp == 0) & (maxPos != 0)) | ((cn == 0) & (maxNeg != 0));
+}
+
 // The values of a cell that the bar's delta extremes are kept over.
 struct CellDeltas
 {
@@ -268,19 +301,17 @@ CellDeltas deltasOf(const ClusterCell &cell)
 void moveDeltaStats(ClusterChartItem &bar, const CellDeltas &old, const ClusterCell &cell)
 {
     qint32 *c = bar.extremeCounts;
-    bool dropped = moveField<qint64>(old.tick, cell.deltaTick, bar.maxPosDeltaTick, c[0],
-                                     bar.maxNegDeltaTick, c[1], &bar.minPosDeltaTick, &c[2],
-                                     &bar.minNegDeltaTick, &c[3]);
-    dropped |= moveField<qint64>(old.aggr, cell.deltaAggr, bar.maxPosDeltaAggr, c[4],
-                                 bar.maxNegDeltaAggr, c[5], &bar.minPosDeltaAggr, &c[6],
-                                 &bar.minNegDeltaAggr, &c[7]);
-    dropped |= moveField<qint32>(old.pctTick, cell.deltaPercentTick, bar.maxPosDeltaPctTick,
-                                 c[8], bar.maxNegDeltaPctTick, c[9], nullptr, nullptr, nullptr,
-                                 nullptr);
-    dropped |= moveField<qint32>(old.pctAggr, cell.deltaPercentAggr, bar.maxPosDeltaPctAggr,
-                                 c[10], bar.maxNegDeltaPctAggr, c[11], nullptr, nullptr, nullptr,
-                                 nullptr);
-    if (dropped)
+    bool rescan = moveField<qint64>(old.tick, cell.deltaTick, bar.maxPosDeltaTick, c[0],
+                                    bar.maxNegDeltaTick, c[1], &bar.minPosDeltaTick, &c[2],
+                                    &bar.minNegDeltaTick, &c[3]);
+    rescan |= moveField<qint64>(old.aggr, cell.deltaAggr, bar.maxPosDeltaAggr, c[4],
+                                bar.maxNegDeltaAggr, c[5], &bar.minPosDeltaAggr, &c[6],
+                                &bar.minNegDeltaAggr, &c[7]);
+    rescan |= movePercent(old.pctTick, cell.deltaPercentTick, bar.maxPosDeltaPctTick, c[8],
+                          bar.maxNegDeltaPctTick, c[9]);
+    rescan |= movePercent(old.pctAggr, cell.deltaPercentAggr, bar.maxPosDeltaPctAggr, c[10],
+                          bar.maxNegDeltaPctAggr, c[11]);
+    if (rescan)
         rescanStaleExtremes(bar);
 }
 

@@ -8,10 +8,13 @@
 #include <QString>
 #include <QtGlobal>
 
-// Prices are equal when |a - b| * 1e12 <= min(|a|, |b|); exact when either is 0.
+#include <cmath>
+
+// Prices are equal when |a - b| * 1e12 <= min(|a|, |b|); exact when either is 0. The sizes
+// are taken with fabs, not a branch on the sign (which comes at random).
 inline bool priceEqual(double a, double b)
 {
-    return qAbs(a - b) * 1000000000000. <= qMin(qAbs(a), qAbs(b));
+    return std::fabs(a - b) * 1000000000000. <= qMin(std::fabs(a), std::fabs(b));
 }
 
 

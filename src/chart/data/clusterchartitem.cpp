@@ -263,59 +263,21 @@ int bitCount(quint64 v)
     return int((v * 0x0101010101010101ull) >> 56);
 }
 
-// Cells of the index below the bit mask of word w, counted from the nearer end.
-template<typename Count>
-int rankBelow(const quint64 *g, qint64 words, qint64 w, quint64 mask, int total, Count count)
-{
-    int n = 0;
-    if (2 * w < words) {
-        for (qint64 j = 0; j < w; ++j)
-            n += count(g[j]);
-        return n + count(g[w] & (mask - 1));
-    }
-    n = count(g[w] & ~(mask | (mask - 1)));
-    for (qint64 j = w + 1; j < words; ++j)
-        n += count(g[j]);
-    return total - n - ((g[w] & mask) ? 1 : 0);
-}
-
-#if defined(__x86_64__) && defined(__GNUC__)
-__attribute__((target("popcnt"))) int rankBelowHw(const quint64 *g, qint64 words, qint64 w,
-                                                  quint64 mask, int total)
-{
-    int n = 0;
-    if (2 * w < words) {
-        for (qint64 j = 0; j < w; ++j)
-            n += __builtin_popcountll(g[j]);
-        return n + __builtin_popcountll(g[w] & (mask - 1));
-    }
-    n = __builtin_popcountll(g[w] & ~(mask | (mask - 1)));
-    for (qint64 j = w + 1; j < words; ++j)
-        n += __builtin_popcountll(g[j]);
-    return total - n - ((g[w] & mask) ? 1 : 0);
-}
-
-// Every x86-64 CPU since 2008 counts bits in one instruction.
-const bool kHwPopcount = [] {
-    __builtin_cpu_init();
-    return __builtin_cpu_supports("popcnt") != 0;
-}();
-#endif
-
-int rankOf(const quint64 *g, qint64 words, qint64 w, quint64 mask, int total)
-{
-#if defined(__x86_64__) && defined(__GNUC__)
-    if (kHwPopcount)
-        return rankBelowHw(g, words, w, mask, total);
-#endif
-    return rankBelow(g, words, w, mask, total, bitCount);
-}
-
 qint64 floorDiv64(qint64 v)
 {
     return v >= 0 ? v / 64 : -((-v + 63) / 64);
 }
 } // namespace
+
+void ClusterChartItem::countGridRanks()
+{
+    gridRanks.resize(gridBits.size());
+    qint32 n = 0;
+    for (size_t j = 0; j < gridBits.size(); ++j) {
+        gridRanks[j] = n;
+        n += bitCount(gridBits[j]);
+    }
+}
 
 bool ClusterChartItem::rebuildGrid(double tick)
 {
@@ -347,6 +309,7 @@ bool ClusterChartItem::rebuildGrid(double tick)
             gridBits[size_t(off / 64)] |= quint64(1) << (off % 64);
         }
     }
+    countGridRanks();
     gridCount = qint32(cells.size());
     gridState = 1;
     return true;
@@ -367,6 +330,7 @@ int ClusterChartItem::findOrAddCell(double price, qint64 ticks, double tick)
     if (gridBits.empty()) {
         gridBase = (floorDiv64(ticks) - 2) * 64;
         gridBits.assign(5, 0);
+        gridRanks.assign(5, 0);
     }
     qint64 w = floorDiv64(ticks - gridBase);
     const qint64 have = qint64(gridBits.size());
@@ -386,18 +350,22 @@ int ClusterChartItem::findOrAddCell(double price, qint64 ticks, double tick)
         } else {
             gridBits.resize(size_t(w + 1 + extra), 0);
         }
+        countGridRanks();
     }
     const qint64 bit = ticks - gridBase - w * 64;
     const quint64 mask = quint64(1) << bit;
-    // Cells below the price: counted from the nearer end of the index.
-    const int rank = rankOf(gridBits.data(), qint64(gridBits.size()), w, mask, gridCount);
+    // Cells below the price: those of the words before, then of this word below the bit.
+    const quint64 word = gridBits[size_t(w)];
+    const int rank = gridRanks[size_t(w)] + bitCount(word & (mask - 1));
     const int n = int(cells.size());
-    if (gridBits[size_t(w)] & mask) {
+    if (word & mask) {
         if (rank < n && cells.at(rank).price == price)
             return rank;
     } else if ((rank == 0 || cells.at(rank - 1).price < price)
                && (rank == n || cells.at(rank).price > price)) {
-        gridBits[size_t(w)] |= mask;
+        gridBits[size_t(w)] = word | mask;
+        for (size_t j = size_t(w) + 1; j < gridRanks.size(); ++j)
+            ++gridRanks[j];
         ++gridCount;
         return insertCell(rank, price);
     }

@@ -207,6 +207,8 @@ public:
     // gridCount; rebuilt from the cells otherwise. gridState: 0 none, 1 in use, 2 off
     // (cells off the grid or too far apart: searched instead).
     std::vector<quint64> gridBits;
+    // Set bits of the words before each word, so that a rank is one word's count away.
+    std::vector<qint32> gridRanks;
     qint64 gridBase = 0;
     double gridTick = 0;
     qint32 gridCount = 0;
@@ -220,6 +222,7 @@ public:
 
 private:
     bool rebuildGrid(double tick);
+    void countGridRanks();
     int insertCell(int i, double price);
     qsizetype relayCells(qsizetype capacity);
 };

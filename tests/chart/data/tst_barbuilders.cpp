@@ -1007,7 +1007,7 @@ void compareBars(const ClusterChartItem &got, const ClusterChartItem &want)
 }
 
 enum Model { Walk, Uniform, NewLows, NewHighs, Repeated, OffGrid, Hidden, BarPerMinute, FarOut,
-             Seesaw, Steady };
+             Seesaw, Steady, OneSided, PocTie, WideUniform };
 } // namespace
 
 // One-minute bars folded trade by trade against the plain fold above, every bar compared
@@ -1031,6 +1031,12 @@ void TstBarBuilders::foldEqualsReference_data()
     QTest::newRow("extremes change cells") << int(Seesaw) << 0.25 << 0.25 << QByteArray("UTC");
     QTest::newRow("deltas stay at and fall from extremes") << int(Steady) << 0.25 << 0.25
                                                            << QByteArray("UTC");
+    QTest::newRow("delta % leaves and joins its maxima") << int(OneSided) << 0.25 << 0.25
+                                                         << QByteArray("UTC");
+    QTest::newRow("two cells tied for the POC") << int(PocTie) << 0.25 << 0.25
+                                                << QByteArray("UTC");
+    QTest::newRow("levels inside a wide range") << int(WideUniform) << 0.25 << 0.25
+                                                << QByteArray("UTC");
     QTest::newRow("tick size merges") << int(Uniform) << 1.0 << 0.25 << QByteArray("UTC");
     QTest::newRow("tick size merges, tenths") << int(Walk) << 0.5 << 0.1 << QByteArray("UTC");
 }
@@ -1059,7 +1065,9 @@ void TstBarBuilders::foldEqualsReference()
     double price = 4000;
     QDateTime t = T0;
     // A new bar per minute stays within the day (the day's delta sums start again after it).
-    const int count = model == Uniform ? 6000 : model == BarPerMinute ? 600 : 3000;
+    const int count = model == Uniform || model == WideUniform ? 6000
+            : model == BarPerMinute                             ? 600
+                                                                : 3000;
     for (int i = 0; i < count && !QTest::currentTestFailed(); ++i) {
         const double step = symTick * (int(rng.bounded(11)) - 5);
         switch (model) {
@@ -1102,14 +1110,27 @@ void TstBarBuilders::foldEqualsReference()
             // back from extremes and return to them.
             price = 4000 + symTick * rng.bounded(6);
             break;
+        case OneSided:
+        case PocTie:
+            // Few cells: their delta % keeps reaching 100 or -100 and falling back.
+            price = 4000 + symTick * rng.bounded(model == PocTie ? 2 : 5);
+            break;
+        case WideUniform:
+            // Levels drawn from 1,600 ticks: many words of the tick index, most new levels
+            // inside the bar, now and then past either end.
+            price = 4000 + symTick * (int(rng.bounded(1600)) - 800);
+            break;
         }
         t = t.addMSecs(model == BarPerMinute ? 61000 + rng.bounded(500) : rng.bounded(150));
         const qint64 volume = model == Seesaw ? 1 + rng.bounded(40)
                 : model == Steady                 ? 1 + rng.bounded(3)
+                : model == PocTie                 ? 1
                                                   : 1 + rng.bounded(9);
-        TradeInfo tr = trade(t, price, volume, rng.bounded(2) ? 1 : -1,
-                             model == Hidden && rng.bounded(5) == 0 ? 1 : 0);
-        tr.tickSide = int(rng.bounded(3)) - 1;
+        // One-sided: runs of one side's trades, so a cell's % stays at the side's extreme.
+        const int side = model == OneSided ? (rng.bounded(8) == 0 ? -1 : 1) * (i / 40 % 2 ? 1 : -1)
+                                           : (rng.bounded(2) ? 1 : -1);
+        TradeInfo tr = trade(t, price, volume, side, model == Hidden && rng.bounded(5) == 0 ? 1 : 0);
+        tr.tickSide = model == OneSided ? side : int(rng.bounded(3)) - 1;
         if (model == Steady && rng.bounded(4) != 0)
             tr.tickSide = 0;
         addTickToChart(&chart, tr, &sym, TimeFrame, 60, tick);
