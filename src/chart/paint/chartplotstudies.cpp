@@ -415,7 +415,8 @@ void ChartPlot::drawTdSequentialLines(QPainter *painter, int first, int last)
     if (first >= last)
         return;
     const double offset = c->chartKind == kCkBar ? 0.0 : c->priceStep / 2;
-    const qint64 n = c->bars.size();
+    // Bars that delayed data does not show yet leave no setup line.
+    const qint64 n = qMin<qint64>(c->bars.size(), currentBarIndex(first));
     const int right = clipRect().right();
     // A long history holds setups far off the view: their lines leave no pixel.
     const QRect reach = reachablePixels(painter, tdLineWidth + 2);
@@ -455,7 +456,9 @@ void ChartPlot::drawWilliamsFractals(QPainter *painter, int first, int last)
     const QColor up = s.getColor(QStringLiteral("UpColor"));
     const QColor down = s.getColor(QStringLiteral("DownColor"));
     const int n = s.getInt(QStringLiteral("Period"));
-    const qint64 count = c->bars.size();
+    // A fractal stands on the n bars after it: bars that delayed data does not show yet
+    // confirm none.
+    const qint64 count = qMin<qint64>(c->bars.size(), currentBarIndex(first));
     const qint64 from = qMax<qint64>(first, n);
     const qint64 to = qMin<qint64>(last, count - 1 - n);
     if (from > to || n < 1)

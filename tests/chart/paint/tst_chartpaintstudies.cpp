@@ -167,6 +167,8 @@ private slots:
     void tdSequentialLines();
     void tdLinesOffViewAsDrawn_data();
     void tdLinesOffViewAsDrawn();
+    void delayedBarsLeaveNoMarks_data();
+    void delayedBarsLeaveNoMarks();
     void williamsFractals();
     void williamsFractalsAsWindows_data();
     void williamsFractalsAsWindows();
@@ -559,6 +561,57 @@ void TstChartPaintStudies::tdSequentialLines()
                             QLineF(r.xOf(10), r.yOf(bars[10].high + half), r.xOf(30), r.yOf(bars[10].high + half))}));
     QCOMPARE(linesIn(*dev, down),
              QList<QLineF>({QLineF(r.xOf(20), r.yOf(bars[20].low - half), edge, r.yOf(bars[20].low - half))}));
+}
+
+void TstChartPaintStudies::delayedBarsLeaveNoMarks_data()
+{
+    QTest::addColumn<QString>("study");
+    QTest::newRow("bars alone") << QString();
+    QTest::newRow("TD Sequential lines") << QStringLiteral("td");
+    QTest::newRow("Williams fractals") << QStringLiteral("fractals");
+}
+
+// Delayed data hides the bars of the last fifteen minutes: the marks of the studies leave the
+// picture a chart without those bars leaves, though the studies ran over them.
+void TstChartPaintStudies::delayedBarsLeaveNoMarks()
+{
+    QFETCH(QString, study);
+    constexpr int kShown = 150;
+    // The cut half a minute into the last bar shown: bars that began before it are shown.
+    const QDateTime cut = QDateTime(QDate(2024, 3, 4), QTime(9, 30), Qt::UTC)
+                                  .addSecs(60 * (kShown - 1) + 30);
+    const qint64 offset = hub->serverTimeOffsetMs;
+    hub->serverTimeOffsetMs = QDateTime::currentMSecsSinceEpoch()
+            - cut.addSecs(900 + 59).toMSecsSinceEpoch();
+    auto picture = [&](int bars) {
+        PaintRig r(hub.get(), QSize(900, 500));
+        r.generate(bars, 6);
+        r.doc.todayDataMode = 1;
+        if (study == QLatin1String("td")) {
+            r.doc.stTDSequential.setBool("Show", true);
+            r.doc.stTDSequential.setColor("UpColor", QColor(0x20, 0xe0, 0x40));
+            r.doc.stTDSequential.setColor("DownColor", QColor(0xe0, 0x30, 0x20));
+            for (qint64 i : {101, 120, 142, 149, 151, 160, 175, 190})
+                if (i < bars)
+                    r.doc.tdValues << (i % 2 ? i : -i);
+        } else if (study == QLatin1String("fractals")) {
+            r.doc.stWilliamsFractals.setBool("Show", true);
+            r.doc.stWilliamsFractals.setInt("Period", 5);
+        }
+        double low = r.doc.bars.at(100).low;
+        double high = r.doc.bars.at(100).high;
+        for (int i = 100; i < kShown; ++i) {
+            low = qMin(low, r.doc.bars.at(i).low);
+            high = qMax(high, r.doc.bars.at(i).high);
+        }
+        r.keyAxis->setRange(QCPRange(100, 200));
+        r.valueAxis->setRange(QCPRange(low - 4, high + 4));
+        return r.render();
+    };
+    const QImage shown = picture(kShown);
+    const QImage all = picture(200);
+    hub->serverTimeOffsetMs = offset;
+    QCOMPARE(all, shown);
 }
 
 void TstChartPaintStudies::tdLinesOffViewAsDrawn_data()
