@@ -195,11 +195,10 @@ void ChartPlot::drawCluster(QPainter *painter, int first, int last)
         return cellsCovered(x0, b.highest, b.lowest)
                 && linesCovered(x0, b.high, b.low, b.bodyHigh, b.bodyLow, true);
     };
-    // One-column bodies without marks in colours that no bar field but its maxima decides
-    // are drawn from the copies as well: the loop below for such a bar, its cells' prices
-    // and values and its maxima read from the copies.
-    const bool copyBodies = spanned > 0 && plainBodies && !posSideChart
-            && !(cells.reverse && type == Vol);
+    // One-column bodies without marks in colours that no bar field but its maxima (and its
+    // position side, below) decides are drawn from the copies as well: the loop below for
+    // such a bar, its cells' prices and values and its maxima read from the copies.
+    const bool copyBodies = spanned > 0 && plainBodies && !(cells.reverse && type == Vol);
     const CellSpans::Cell *const cellCopies = cellSpans.cells();
     const CellSpans::Maxima *const maximaCopies = cellSpans.maxima();
     // Whether a bar plainBar() takes is drawn from the copies.
@@ -276,8 +275,16 @@ void ChartPlot::drawCluster(QPainter *painter, int first, int last)
         }
     };
 
+    // A position side fills every cell of its bar in its colour (colors() without keys),
+    // one the runs take unless a largest value's border differs: such a bar draws from the
+    // copies too. The side is read from the record, beside the cellKeys plainBar() read.
+    const bool sideCopies = posSideChart && half.maxShow != 2
+            && cellRuns.takes(positionBuyColor) && cellRuns.takes(positionSellColor);
+    auto positionOf = [&](int i) { return posSideChart ? bars[i].positionSide : 0; };
     auto drawFromCopy = [&](int i, const CellSpans::Span &s, int x0, int cellLeft,
-                            const auto &rowTop) {
+                            const auto &rowTop, int position) {
+        const QRgb positionRgb = position == 1 ? positionBuyColor.rgba()
+                                               : positionSellColor.rgba();
         const CellSpans::Cell *const list = cellCopies + s.first;
         const int n = s.count;
         auto priceAt = [&](int k) { return list[k].price; };
@@ -334,7 +341,9 @@ void ChartPlot::drawCluster(QPainter *painter, int first, int last)
             bodies.add(x0, yc, yc);
             bodyPrices.add(x0, p, p);
             keep(cellRuns, lineRuns, cellLeft, rowTop(p, bottom), bottom,
-                 bodyColours.of(valueAt(k), maximaCopies[i].barMax, maximaCopies[i].negMax));
+                 position != 0 ? positionRgb
+                               : bodyColours.of(valueAt(k), maximaCopies[i].barMax,
+                                                maximaCopies[i].negMax));
         }
 
         const bool body = s.flags & CellSpans::HasBody;
@@ -400,8 +409,11 @@ void ChartPlot::drawCluster(QPainter *painter, int first, int last)
             return rowsUnderPixel ? bottom : qMin(py(p + tick / 2) + 2, bottom);
         };
         if (plain && cellRight - cellLeft + 1 < 2 && fromCopy(spans[i])) {
-            drawFromCopy(i, spans[i], x0, cellLeft, rowTop);
-            continue;
+            const int position = positionOf(i);
+            if (position == 0 || sideCopies) {
+                drawFromCopy(i, spans[i], x0, cellLeft, rowTop, position);
+                continue;
+            }
         }
         ClusterChartItem &bar = bars[i];
         cells.useFont(valueFont);
