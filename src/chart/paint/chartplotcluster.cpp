@@ -281,14 +281,13 @@ void ChartPlot::drawCluster(QPainter *painter, int first, int last)
     const bool sideCopies = posSideChart && half.maxShow != 2
             && cellRuns.takes(positionBuyColor) && cellRuns.takes(positionSellColor);
     auto positionOf = [&](int i) { return posSideChart ? bars[i].positionSide : 0; };
-    auto drawFromCopy = [&](int i, const CellSpans::Span &s, int x0, int cellLeft,
-                            const auto &rowTop, int position) {
-        const QRgb positionRgb = position == 1 ? positionBuyColor.rgba()
-                                               : positionSellColor.rgba();
+    const QRgb sideRgb[2] = {positionBuyColor.rgba(), positionSellColor.rgba()};
+    // colourOf(k): the pixel of cell k of the bar's copies.
+    auto drawFromCopy = [&](const CellSpans::Span &s, int x0, int cellLeft, const auto &rowTop,
+                            const auto &colourOf) {
         const CellSpans::Cell *const list = cellCopies + s.first;
         const int n = s.count;
         auto priceAt = [&](int k) { return list[k].price; };
-        auto valueAt = [&](int k) { return list[k].value; };
         const int lastCell = n - 1;
         bool allCovered = false;
         if (n > 0 && bodies.column == x0) {
@@ -340,10 +339,7 @@ void ChartPlot::drawCluster(QPainter *painter, int first, int last)
             const int bottom = py(p - tick / 2);
             bodies.add(x0, yc, yc);
             bodyPrices.add(x0, p, p);
-            keep(cellRuns, lineRuns, cellLeft, rowTop(p, bottom), bottom,
-                 position != 0 ? positionRgb
-                               : bodyColours.of(valueAt(k), maximaCopies[i].barMax,
-                                                maximaCopies[i].negMax));
+            keep(cellRuns, lineRuns, cellLeft, rowTop(p, bottom), bottom, colourOf(k));
         }
 
         const bool body = s.flags & CellSpans::HasBody;
@@ -410,8 +406,17 @@ void ChartPlot::drawCluster(QPainter *painter, int first, int last)
         };
         if (plain && cellRight - cellLeft + 1 < 2 && fromCopy(spans[i])) {
             const int position = positionOf(i);
-            if (position == 0 || sideCopies) {
-                drawFromCopy(i, spans[i], x0, cellLeft, rowTop, position);
+            const CellSpans::Cell *const list = cellCopies + spans[i].first;
+            const CellSpans::Maxima &m = maximaCopies[i];
+            if (position == 0) {
+                drawFromCopy(spans[i], x0, cellLeft, rowTop, [&](int k) {
+                    return bodyColours.of(list[k].value, m.barMax, m.negMax);
+                });
+                continue;
+            }
+            if (sideCopies) {
+                const QRgb rgb = sideRgb[position == 1 ? 0 : 1];
+                drawFromCopy(spans[i], x0, cellLeft, rowTop, [rgb](int) { return rgb; });
                 continue;
             }
         }
