@@ -276,15 +276,14 @@ void ChartPlot::drawCluster(QPainter *painter, int first, int last)
     };
 
     // A position side fills every cell of its bar in its colour (colors() without keys),
-    // one the runs take unless a largest value's border differs: such a bar draws from the
-    // copies too. The side is read from the record, beside the cellKeys plainBar() read.
-    const bool sideCopies = posSideChart && half.maxShow != 2
-            && cellRuns.takes(positionBuyColor) && cellRuns.takes(positionSellColor);
+    // in runs where the colour is opaque: such a bar draws from the copies too. The side is
+    // read from the record, beside the cellKeys plainBar() read.
+    const bool sideCopies = posSideChart && cellRuns.takes(positionBuyColor)
+            && cellRuns.takes(positionSellColor);
     auto positionOf = [&](int i) { return posSideChart ? bars[i].positionSide : 0; };
-    const QRgb sideRgb[2] = {positionBuyColor.rgba(), positionSellColor.rgba()};
-    // colourOf(k): the pixel of cell k of the bar's copies.
-    auto drawFromCopy = [&](const CellSpans::Span &s, int x0, int cellLeft, const auto &rowTop,
-                            const auto &colourOf) {
+    // drawCell(k, top, bottom) draws cell k of the bar's copies in those rows.
+    auto drawFromCopy = [&](const CellSpans::Span &s, int x0, const auto &rowTop,
+                            const auto &drawCell) {
         const CellSpans::Cell *const list = cellCopies + s.first;
         const int n = s.count;
         auto priceAt = [&](int k) { return list[k].price; };
@@ -339,7 +338,7 @@ void ChartPlot::drawCluster(QPainter *painter, int first, int last)
             const int bottom = py(p - tick / 2);
             bodies.add(x0, yc, yc);
             bodyPrices.add(x0, p, p);
-            keep(cellRuns, lineRuns, cellLeft, rowTop(p, bottom), bottom, colourOf(k));
+            drawCell(k, rowTop(p, bottom), bottom);
         }
 
         const bool body = s.flags & CellSpans::HasBody;
@@ -409,14 +408,34 @@ void ChartPlot::drawCluster(QPainter *painter, int first, int last)
             const CellSpans::Cell *const list = cellCopies + spans[i].first;
             const CellSpans::Maxima &m = maximaCopies[i];
             if (position == 0) {
-                drawFromCopy(spans[i], x0, cellLeft, rowTop, [&](int k) {
-                    return bodyColours.of(list[k].value, m.barMax, m.negMax);
+                drawFromCopy(spans[i], x0, rowTop, [&](int k, int top, int bottom) {
+                    keep(cellRuns, lineRuns, cellLeft, top, bottom,
+                         bodyColours.of(list[k].value, m.barMax, m.negMax));
                 });
                 continue;
             }
             if (sideCopies) {
-                const QRgb rgb = sideRgb[position == 1 ? 0 : 1];
-                drawFromCopy(spans[i], x0, cellLeft, rowTop, [rgb](int) { return rgb; });
+                const QColor &fill = position == 1 ? positionBuyColor : positionSellColor;
+                const QRgb rgb = fill.rgba();
+                drawFromCopy(spans[i], x0, rowTop, [&](int k, int top, int bottom) {
+                    // What the loop below does with colors()' fill and border: a largest
+                    // value always shown keeps its border in the maximum's colour.
+                    const qint64 v = list[k].value;
+                    if (half.maxShow == 2
+                        && FootprintCells::reachesMax(type, v, m.barMax, m.negMax)) {
+                        const QColor border = cells.maxColor(type, v);
+                        if (border != fill) {
+                            flushRuns();
+                            const QRect r = edges(cellLeft, top, cellRight, bottom);
+                            pens.fill(r, fill);
+                            pens.set(border);
+                            pens.noBrush();
+                            outline(painter, r);
+                            return;
+                        }
+                    }
+                    keep(cellRuns, lineRuns, cellLeft, top, bottom, rgb);
+                });
                 continue;
             }
         }

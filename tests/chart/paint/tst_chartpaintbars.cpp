@@ -1609,6 +1609,7 @@ void TstChartPaintBars::zoomedOutFootprintCopiesShowPositionSides_data()
     QTest::newRow("volume, 26 bars a pixel") << 0 << "0" << 26.0;
     QTest::newRow("delta, largest values, 9 bars a pixel") << 1 << "1" << 9.0;
     QTest::newRow("volume, largest values bordered") << 0 << "2" << 26.0;
+    QTest::newRow("delta, largest values bordered, 9 bars a pixel") << 1 << "2" << 9.0;
     QTest::newRow("delta, 3 bars a pixel") << 1 << "0" << 3.0;
 }
 
