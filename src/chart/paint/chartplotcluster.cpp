@@ -281,6 +281,50 @@ void ChartPlot::drawCluster(QPainter *painter, int first, int last)
     const bool sideCopies = posSideChart && cellRuns.takes(positionBuyColor)
             && cellRuns.takes(positionSellColor);
     auto positionOf = [&](int i) { return posSideChart ? bars[i].positionSide : 0; };
+    // Such a bar's cell whose border differs from its fill, as the loop below draws it
+    // (fill, then outline) once on a transparent image, kept by its rectangle's size and
+    // colours: opaque, its pixels are those the painter writes at any whole offset.
+    struct BorderStamp
+    {
+        int width;
+        int height;
+        QRgb fill;
+        QRgb border;
+        QPoint origin;
+        ChartPaint::PixelRuns runs;
+    };
+    std::vector<BorderStamp> borderStamps;
+    auto borderStamp = [&](int width, int height, const QColor &fill,
+                           const QColor &border) -> const BorderStamp & {
+        const QRgb f = fill.rgba();
+        const QRgb b = border.rgba();
+        for (const BorderStamp &st : borderStamps) {
+            if (st.width == width && st.height == height && st.fill == f && st.border == b)
+                return st;
+        }
+        // The outline of a rectangle under a pixel wide reaches back width - 1 columns.
+        constexpr int margin = 2;
+        const int back = qMin(0, width - 1);
+        const int ahead = qMax(0, width - 1);
+        QImage image(ahead - back + 1 + 2 * margin, height + 2 * margin,
+                     QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        const QPoint origin(margin - back, margin);
+        {
+            QPainter stampPainter(&image);
+            ChartPens stampPens;
+            stampPens.begin(&stampPainter);
+            const QRect r = edges(origin.x(), origin.y(), origin.x() + width - 1,
+                                  origin.y() + height - 1);
+            stampPens.fill(r, fill);
+            stampPens.set(border);
+            stampPens.noBrush();
+            outline(&stampPainter, r);
+        }
+        borderStamps.push_back(
+                BorderStamp{width, height, f, b, origin, ChartPaint::PixelRuns(image)});
+        return borderStamps.back();
+    };
     // drawCell(k, top, bottom) draws cell k of the bar's copies in those rows.
     auto drawFromCopy = [&](const CellSpans::Span &s, int x0, const auto &rowTop,
                             const auto &drawCell) {
@@ -427,6 +471,21 @@ void ChartPlot::drawCluster(QPainter *painter, int first, int last)
                         if (border != fill) {
                             flushRuns();
                             const QRect r = edges(cellLeft, top, cellRight, bottom);
+                            const ChartPaint::ImagePixels &pixels = cellRuns.pixels();
+                            if (border.alpha() == 255) {
+                                const BorderStamp &st =
+                                        borderStamp(r.width(), r.height(), fill, border);
+                                const QPoint at = r.topLeft() - st.origin;
+                                if (pixels.writable(at.x(), at.y())
+                                    && pixels.writable(at.x() + st.runs.width() - 1,
+                                                       at.y() + st.runs.height() - 1)
+                                    && pixels.blend(st.runs, at)) {
+                                    // The pen and brush the outline leaves.
+                                    pens.set(border);
+                                    pens.noBrush();
+                                    return;
+                                }
+                            }
                             pens.fill(r, fill);
                             pens.set(border);
                             pens.noBrush();

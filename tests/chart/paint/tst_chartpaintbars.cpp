@@ -1602,15 +1602,23 @@ void TstChartPaintBars::zoomedOutFootprintCopiesMatchEveryCellRead()
 void TstChartPaintBars::zoomedOutFootprintCopiesShowPositionSides_data()
 {
     // Cluster type (0 volume, 1 delta), the "MaxValueShow" setting (2: largest values
-    // bordered) and bars per pixel column.
+    // bordered), bars per pixel column, the side line, and the price range's share of the
+    // bars' (below 1: rows over a pixel high, cells cut at both ends).
     QTest::addColumn<int>("type");
     QTest::addColumn<QString>("maxShow");
     QTest::addColumn<double>("barsPerPx");
-    QTest::newRow("volume, 26 bars a pixel") << 0 << "0" << 26.0;
-    QTest::newRow("delta, largest values, 9 bars a pixel") << 1 << "1" << 9.0;
-    QTest::newRow("volume, largest values bordered") << 0 << "2" << 26.0;
-    QTest::newRow("delta, largest values bordered, 9 bars a pixel") << 1 << "2" << 9.0;
-    QTest::newRow("delta, 3 bars a pixel") << 1 << "0" << 3.0;
+    QTest::addColumn<bool>("sideLine");
+    QTest::addColumn<double>("range");
+    QTest::newRow("volume, 26 bars a pixel") << 0 << "0" << 26.0 << true << 1.0;
+    QTest::newRow("delta, largest values, 9 bars a pixel") << 1 << "1" << 9.0 << true << 1.0;
+    QTest::newRow("volume, largest values bordered") << 0 << "2" << 26.0 << true << 1.0;
+    QTest::newRow("delta, largest values bordered, 9 bars a pixel")
+            << 1 << "2" << 9.0 << true << 1.0;
+    QTest::newRow("volume, largest values bordered, no side line, 3 bars a pixel")
+            << 0 << "2" << 3.0 << false << 1.0;
+    QTest::newRow("delta, largest values bordered, tall rows, cut")
+            << 1 << "2" << 9.0 << true << 0.3;
+    QTest::newRow("delta, 3 bars a pixel") << 1 << "0" << 3.0 << true << 1.0;
 }
 
 void TstChartPaintBars::zoomedOutFootprintCopiesShowPositionSides()
@@ -1623,9 +1631,12 @@ void TstChartPaintBars::zoomedOutFootprintCopiesShowPositionSides()
     QFETCH(int, type);
     QFETCH(QString, maxShow);
     QFETCH(double, barsPerPx);
+    QFETCH(bool, sideLine);
+    QFETCH(double, range);
     PaintRig r(hub.get(), QSize(640, 360));
     r.settings.setBool("ClusterProfileMode", false);
     r.settings.setBool("ClusterFrame", false);
+    r.settings.setBool("ClusterSideLine", sideLine);
     r.settings.setString("MaxValueShow", maxShow);
     r.settings.setColor("LeftClusterBackColor", QColor(0x30, 0x40, 0xa0));
     r.settings.setColor("BarSideUpColor", QColor(0, 220, 0));
@@ -1651,6 +1662,11 @@ void TstChartPaintBars::zoomedOutFootprintCopiesShowPositionSides()
     r.doc.clusterType1 = type;
     r.zoomOut();
     r.keyAxis->setRange(QCPRange(0, r.plotRect().width() * barsPerPx));
+    if (range != 1.0) {
+        const double mid = (r.doc.chartHigh + r.doc.chartLow) / 2;
+        const double half = (r.doc.chartHigh - r.doc.chartLow) / 2 * range + 3 * kT;
+        r.valueAxis->setRange(QCPRange(mid - half, mid + half));
+    }
     auto paint = [&r](bool copies) {
         CellSpans::enabled() = copies;
         QImage img(r.item.viewport().size(), QImage::Format_RGB32);
