@@ -39,7 +39,6 @@ public:
     QDateTime time;
     QDateTime preciseTime;
     QString label;
-    qint32 positionSide = 0;
     qint64 volume = 0;
     qint64 hiddenVolume = 0;
     qint64 deltaTick = 0;
@@ -58,6 +57,9 @@ public:
     // extraVhistKeys so that every row has a key of its own.
     qint64 vhistKeys[7] = {};
     qint64 extraVhistKeys[3] = {};
+    // The side of the position held in the bar (1 long, -1 short, 0 none). Next to cellKeys:
+    // the footprint painter reads both of every bar it draws, from one cache line.
+    qint32 positionSide = 0;
     // Whether a cell of this bar holds a limit key: unknown until the footprint painter
     // counts them; whoever writes cell keys sets it back to unknown. Last, next to the
     // cells of a footprint bar, which the painter reads with it.

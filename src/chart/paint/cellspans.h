@@ -3,11 +3,11 @@
 
 // Compact copies of what a zoomed-out footprint bar draws with: the prices of its lowest
 // and highest cells and of its bar and body lines, and its cells' prices and values (cell
-// keys and hidden levels are not kept: the painter reads them from the bar). With tens of
-// bars per pixel column most bars draw nothing that earlier bars of the column did not: the
-// painter passes over them reading these few bytes, or a block of them at once, instead of
-// their records and cells; those that add a few cells to their column read them here, 16
-// bytes a cell.
+// keys, hidden levels and position sides are not kept: the painter reads them from the
+// bar). With tens of bars per pixel column most bars draw nothing that earlier bars of the
+// column did not: the painter passes over them reading these few bytes, or a block of them
+// at once, instead of their records and cells; those that add a few cells to their column
+// read them here, 16 bytes a cell.
 #include <QtGlobal>
 
 #include <vector>

@@ -195,11 +195,10 @@ void ChartPlot::drawCluster(QPainter *painter, int first, int last)
         return cellsCovered(x0, b.highest, b.lowest)
                 && linesCovered(x0, b.high, b.low, b.bodyHigh, b.bodyLow, true);
     };
-    // One-column bodies without marks in colours that no bar field but its maxima decides
-    // are drawn from the copies as well: the loop below for such a bar, its cells' prices
-    // and values and its maxima read from the copies.
-    const bool copyBodies = spanned > 0 && plainBodies && !posSideChart
-            && !(cells.reverse && type == Vol);
+    // One-column bodies without marks in colours that no bar field but its maxima (and its
+    // position side, below) decides are drawn from the copies as well: the loop below for
+    // such a bar, its cells' prices and values and its maxima read from the copies.
+    const bool copyBodies = spanned > 0 && plainBodies && !(cells.reverse && type == Vol);
     const CellSpans::Cell *const cellCopies = cellSpans.cells();
     const CellSpans::Maxima *const maximaCopies = cellSpans.maxima();
     // Whether a bar plainBar() takes is drawn from the copies.
@@ -276,12 +275,62 @@ void ChartPlot::drawCluster(QPainter *painter, int first, int last)
         }
     };
 
-    auto drawFromCopy = [&](int i, const CellSpans::Span &s, int x0, int cellLeft,
-                            const auto &rowTop) {
+    // A position side fills every cell of its bar in its colour (colors() without keys),
+    // in runs where the colour is opaque: such a bar draws from the copies too. The side is
+    // read from the record, beside the cellKeys plainBar() read.
+    const bool sideCopies = posSideChart && cellRuns.takes(positionBuyColor)
+            && cellRuns.takes(positionSellColor);
+    auto positionOf = [&](int i) { return posSideChart ? bars[i].positionSide : 0; };
+    // Such a bar's cell whose border differs from its fill, as the loop below draws it
+    // (fill, then outline) once on a transparent image, kept by its rectangle's size and
+    // colours: opaque, its pixels are those the painter writes at any whole offset.
+    struct BorderStamp
+    {
+        int width;
+        int height;
+        QRgb fill;
+        QRgb border;
+        QPoint origin;
+        ChartPaint::PixelRuns runs;
+    };
+    std::vector<BorderStamp> borderStamps;
+    auto borderStamp = [&](int width, int height, const QColor &fill,
+                           const QColor &border) -> const BorderStamp & {
+        const QRgb f = fill.rgba();
+        const QRgb b = border.rgba();
+        for (const BorderStamp &st : borderStamps) {
+            if (st.width == width && st.height == height && st.fill == f && st.border == b)
+                return st;
+        }
+        // The outline of a rectangle under a pixel wide reaches back width - 1 columns.
+        constexpr int margin = 2;
+        const int back = qMin(0, width - 1);
+        const int ahead = qMax(0, width - 1);
+        QImage image(ahead - back + 1 + 2 * margin, height + 2 * margin,
+                     QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        const QPoint origin(margin - back, margin);
+        {
+            QPainter stampPainter(&image);
+            ChartPens stampPens;
+            stampPens.begin(&stampPainter);
+            const QRect r = edges(origin.x(), origin.y(), origin.x() + width - 1,
+                                  origin.y() + height - 1);
+            stampPens.fill(r, fill);
+            stampPens.set(border);
+            stampPens.noBrush();
+            outline(&stampPainter, r);
+        }
+        borderStamps.push_back(
+                BorderStamp{width, height, f, b, origin, ChartPaint::PixelRuns(image)});
+        return borderStamps.back();
+    };
+    // drawCell(k, top, bottom) draws cell k of the bar's copies in those rows.
+    auto drawFromCopy = [&](const CellSpans::Span &s, int x0, const auto &rowTop,
+                            const auto &drawCell) {
         const CellSpans::Cell *const list = cellCopies + s.first;
         const int n = s.count;
         auto priceAt = [&](int k) { return list[k].price; };
-        auto valueAt = [&](int k) { return list[k].value; };
         const int lastCell = n - 1;
         bool allCovered = false;
         if (n > 0 && bodies.column == x0) {
@@ -333,8 +382,7 @@ void ChartPlot::drawCluster(QPainter *painter, int first, int last)
             const int bottom = py(p - tick / 2);
             bodies.add(x0, yc, yc);
             bodyPrices.add(x0, p, p);
-            keep(cellRuns, lineRuns, cellLeft, rowTop(p, bottom), bottom,
-                 bodyColours.of(valueAt(k), maximaCopies[i].barMax, maximaCopies[i].negMax));
+            drawCell(k, rowTop(p, bottom), bottom);
         }
 
         const bool body = s.flags & CellSpans::HasBody;
@@ -400,8 +448,55 @@ void ChartPlot::drawCluster(QPainter *painter, int first, int last)
             return rowsUnderPixel ? bottom : qMin(py(p + tick / 2) + 2, bottom);
         };
         if (plain && cellRight - cellLeft + 1 < 2 && fromCopy(spans[i])) {
-            drawFromCopy(i, spans[i], x0, cellLeft, rowTop);
-            continue;
+            const int position = positionOf(i);
+            const CellSpans::Cell *const list = cellCopies + spans[i].first;
+            const CellSpans::Maxima &m = maximaCopies[i];
+            if (position == 0) {
+                drawFromCopy(spans[i], x0, rowTop, [&](int k, int top, int bottom) {
+                    keep(cellRuns, lineRuns, cellLeft, top, bottom,
+                         bodyColours.of(list[k].value, m.barMax, m.negMax));
+                });
+                continue;
+            }
+            if (sideCopies) {
+                const QColor &fill = position == 1 ? positionBuyColor : positionSellColor;
+                const QRgb rgb = fill.rgba();
+                drawFromCopy(spans[i], x0, rowTop, [&](int k, int top, int bottom) {
+                    // What the loop below does with colors()' fill and border: a largest
+                    // value always shown keeps its border in the maximum's colour.
+                    const qint64 v = list[k].value;
+                    if (half.maxShow == 2
+                        && FootprintCells::reachesMax(type, v, m.barMax, m.negMax)) {
+                        const QColor border = cells.maxColor(type, v);
+                        if (border != fill) {
+                            flushRuns();
+                            const QRect r = edges(cellLeft, top, cellRight, bottom);
+                            const ChartPaint::ImagePixels &pixels = cellRuns.pixels();
+                            if (border.alpha() == 255) {
+                                const BorderStamp &st =
+                                        borderStamp(r.width(), r.height(), fill, border);
+                                const QPoint at = r.topLeft() - st.origin;
+                                if (pixels.writable(at.x(), at.y())
+                                    && pixels.writable(at.x() + st.runs.width() - 1,
+                                                       at.y() + st.runs.height() - 1)
+                                    && pixels.blend(st.runs, at)) {
+                                    // The pen and brush the outline leaves.
+                                    pens.set(border);
+                                    pens.noBrush();
+                                    return;
+                                }
+                            }
+                            pens.fill(r, fill);
+                            pens.set(border);
+                            pens.noBrush();
+                            outline(painter, r);
+                            return;
+                        }
+                    }
+                    keep(cellRuns, lineRuns, cellLeft, top, bottom, rgb);
+                });
+                continue;
+            }
         }
         ClusterChartItem &bar = bars[i];
         cells.useFont(valueFont);

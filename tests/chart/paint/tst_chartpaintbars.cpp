@@ -282,6 +282,8 @@ private slots:
     void footprintMarksFollowNewKeys();
     void zoomedOutFootprintCopiesMatchEveryCellRead_data();
     void zoomedOutFootprintCopiesMatchEveryCellRead();
+    void zoomedOutFootprintCopiesShowPositionSides_data();
+    void zoomedOutFootprintCopiesShowPositionSides();
     void fixtures();
     void userLineTextsOverBars_data();
     void userLineTextsOverBars();
@@ -1595,6 +1597,165 @@ void TstChartPaintBars::zoomedOutFootprintCopiesMatchEveryCellRead()
     QCOMPARE(r.doc.bars.size(), total);
     view();
     compare("reloaded");
+}
+
+void TstChartPaintBars::zoomedOutFootprintCopiesShowPositionSides_data()
+{
+    // Cluster type (0 volume, 1 delta), the "MaxValueShow" setting (2: largest values
+    // bordered), bars per pixel column, the side line, and the price range's share of the
+    // bars' (below 1: rows over a pixel high, cells cut at both ends).
+    QTest::addColumn<int>("type");
+    QTest::addColumn<QString>("maxShow");
+    QTest::addColumn<double>("barsPerPx");
+    QTest::addColumn<bool>("sideLine");
+    QTest::addColumn<double>("range");
+    QTest::newRow("volume, 26 bars a pixel") << 0 << "0" << 26.0 << true << 1.0;
+    QTest::newRow("delta, largest values, 9 bars a pixel") << 1 << "1" << 9.0 << true << 1.0;
+    QTest::newRow("volume, largest values bordered") << 0 << "2" << 26.0 << true << 1.0;
+    QTest::newRow("delta, largest values bordered, 9 bars a pixel")
+            << 1 << "2" << 9.0 << true << 1.0;
+    QTest::newRow("volume, largest values bordered, no side line, 3 bars a pixel")
+            << 0 << "2" << 3.0 << false << 1.0;
+    QTest::newRow("delta, largest values bordered, tall rows, cut")
+            << 1 << "2" << 9.0 << true << 0.3;
+    QTest::newRow("delta, 3 bars a pixel") << 1 << "0" << 3.0 << true << 1.0;
+}
+
+void TstChartPaintBars::zoomedOutFootprintCopiesShowPositionSides()
+{
+    // With the position sides shown, a zoomed-out footprint bar held long or short fills
+    // its cells in the side's colour. The pixels of the pass that draws from the copies are
+    // those of the pass that reads every bar's record: with sides written into old bars,
+    // after a new bar while a position is open, after the sides are cleared as a reload of
+    // the trading data clears them, and with the sides switched off.
+    QFETCH(int, type);
+    QFETCH(QString, maxShow);
+    QFETCH(double, barsPerPx);
+    QFETCH(bool, sideLine);
+    QFETCH(double, range);
+    PaintRig r(hub.get(), QSize(640, 360));
+    r.settings.setBool("ClusterProfileMode", false);
+    r.settings.setBool("ClusterFrame", false);
+    r.settings.setBool("ClusterSideLine", sideLine);
+    r.settings.setString("MaxValueShow", maxShow);
+    r.settings.setColor("LeftClusterBackColor", QColor(0x30, 0x40, 0xa0));
+    r.settings.setColor("BarSideUpColor", QColor(0, 220, 0));
+    r.settings.setColor("BarSideDownColor", QColor(220, 0, 0));
+    r.doc.stBarSize.setBool("Show", false);
+    r.doc.stTDSequential.setBool("Show", false);
+    r.doc.stCot.setBool("Show", false);
+    r.doc.grid.rows.clear();
+    r.item.showNormalSize = false;
+    r.item.showCrosshair = false;
+    r.item.showDrawTools = false;
+    TnBaseProp trading;
+    trading.createChartTradingSettings();
+    const QColor longColor(0xf0, 0xc0, 0x10);
+    const QColor shortColor(0xc0, 0x10, 0xf0);
+    trading.setBool("PosSideChart", true);
+    trading.setColor("PositionBuy", longColor);
+    trading.setColor("PositionSell", shortColor);
+    r.plot->tradingSettings = &trading;
+    r.doc.trading = 1;
+    const int n = int(600 * barsPerPx) + 2;
+    r.generate(n, 12, 5);
+    r.doc.clusterType1 = type;
+    r.zoomOut();
+    r.keyAxis->setRange(QCPRange(0, r.plotRect().width() * barsPerPx));
+    if (range != 1.0) {
+        const double mid = (r.doc.chartHigh + r.doc.chartLow) / 2;
+        const double half = (r.doc.chartHigh - r.doc.chartLow) / 2 * range + 3 * kT;
+        r.valueAxis->setRange(QCPRange(mid - half, mid + half));
+    }
+    auto paint = [&r](bool copies) {
+        CellSpans::enabled() = copies;
+        QImage img(r.item.viewport().size(), QImage::Format_RGB32);
+        img.fill(Qt::black);
+        {
+            QPainter p(&img);
+            r.plot->draw(&p);
+        }
+        CellSpans::enabled() = true;
+        return img;
+    };
+    // Compares both passes; returns the copies' image.
+    auto compare = [&](const char *step) {
+        const QImage copies = paint(true);
+        const QImage records = paint(false);
+        int differ = 0;
+        QPoint at;
+        for (int y = 0; y < copies.height(); ++y)
+            for (int x = 0; x < copies.width(); ++x)
+                if (copies.pixel(x, y) != records.pixel(x, y) && differ++ == 0)
+                    at = QPoint(x, y);
+        if (differ != 0)
+            QTest::qFail(qPrintable(QStringLiteral("%1: %2 pixels differ, first at %3, %4")
+                                            .arg(step).arg(differ).arg(at.x()).arg(at.y())),
+                         __FILE__, __LINE__);
+        return copies;
+    };
+    auto shows = [](const QImage &img, const QColor &colour) {
+        for (int y = 0; y < img.height(); ++y)
+            for (int x = 0; x < img.width(); ++x)
+                if (img.pixel(x, y) == colour.rgb())
+                    return true;
+        return false;
+    };
+    auto trade = [&r](const QDateTime &time, double price) {
+        Tick1secItem t;
+        t.time = t.preciseTime = time;
+        t.price = price;
+        t.volume = 5;
+        t.trades = 1;
+        t.deltaAggr = t.deltaTick = 5;
+        addTradeToChart(&r.doc, t, &r.sym, 0, 60, 0, kT, 1, true);
+    };
+    // What the live feed does after each trade while a position is open.
+    auto markLast = [&r](int position) {
+        ChartDataItem *last = r.doc.item(r.doc.count() - 1);
+        if (last->positionSide == 0)
+            last->positionSide = position > 0 ? 1 : -1;
+    };
+
+    QImage img = compare("no position");
+    QVERIFY(!shows(img, longColor) && !shows(img, shortColor));
+
+    // Long over a third of the bars, then short over a few of them, each marked while it
+    // was the last: the bars are old ones now, held in the copies.
+    const qsizetype count = r.doc.bars.size();
+    for (qsizetype i = count / 3; i < 2 * count / 3; ++i)
+        r.doc.bars[i].positionSide = 1;
+    for (qsizetype i = 3 * count / 4; i < 3 * count / 4 + qsizetype(barsPerPx) * 40; ++i)
+        r.doc.bars[i].positionSide = -1;
+    img = compare("sides on old bars");
+    QVERIFY(shows(img, longColor));
+    QVERIFY(shows(img, shortColor));
+
+    // A position opened in the last bar, then a new bar while it is open: the bar before
+    // is now read from the copies.
+    const double top = r.doc.bars.constLast().high + 30 * kT;
+    trade(r.doc.bars.constLast().time.addSecs(20), top);
+    markLast(-2);
+    compare("short in the last bar");
+    trade(r.doc.bars.constLast().time.addSecs(65), top - 10 * kT);
+    markLast(-2);
+    QCOMPARE(r.doc.bars.size(), count + 1);
+    QCOMPARE(r.doc.bars.at(count - 1).positionSide, -1);
+    compare("a new bar while short");
+
+    // The side switched off, then on again.
+    trading.setBool("PosSideChart", false);
+    img = compare("sides not shown");
+    QVERIFY(!shows(img, longColor) && !shows(img, shortColor));
+    trading.setBool("PosSideChart", true);
+    compare("sides shown again");
+
+    // A reload of the trading data clears every bar's side.
+    for (qint64 i = 0; i < r.doc.count(); ++i)
+        r.doc.item(i)->positionSide = 0;
+    img = compare("sides cleared");
+    QVERIFY(!shows(img, longColor) && !shows(img, shortColor));
+    r.plot->tradingSettings = nullptr;
 }
 
 void TstChartPaintBars::fixtures()
