@@ -16,10 +16,11 @@ qsizetype CellSpans::update(const ClusterChart &chart, int clusterType, int delt
     const QList<ClusterChartItem> &bars = chart.bars;
     const qsizetype n = qMax<qsizetype>(0, bars.size() - 1);
     if (mData != bars.constData() || mRevision != chart.barPricesRevision
-        || mType != clusterType || mDeltaType != deltaType
+        || mType != clusterType || mDeltaType != deltaType || mStep != chart.priceStep
         || n < mCount) {
         mSpans.clear();
         mCellCopies.clear();
+        mTicks.clear();
         mMaxima.clear();
         mBlocks.clear();
         mCount = 0;
@@ -27,6 +28,7 @@ qsizetype CellSpans::update(const ClusterChart &chart, int clusterType, int delt
         mRevision = chart.barPricesRevision;
         mType = clusterType;
         mDeltaType = deltaType;
+        mStep = chart.priceStep;
     }
     if (n <= mCount)
         return mCount;
@@ -37,7 +39,8 @@ qsizetype CellSpans::update(const ClusterChart &chart, int clusterType, int delt
         const ClusterChartItem &bar = bars.at(i);
         const QList<ClusterCell> &cells = bar.cells;
         const int m = int(cells.size());
-        Span s{0, 0, bar.high, bar.low, 0, 0, qint64(mCellCopies.size()), m, 0, bar.bodyDirection};
+        Span s{0, 0, bar.high, bar.low, 0, 0, qint64(mCellCopies.size()), m, 0, bar.bodyDirection,
+               0, 0};
         if (!std::isnan(bar.high) && !std::isnan(bar.low))
             s.flags |= Valid;
         if (!bar.cells.isEmpty()) {
@@ -50,9 +53,32 @@ qsizetype CellSpans::update(const ClusterChart &chart, int clusterType, int delt
             s.bodyHigh = qMax(bar.open, bar.close);
             s.bodyLow = qMin(bar.open, bar.close);
         }
-        mSpans.push_back(s);
-        for (const ClusterCell &cell : cells)
+        bool onTicks = m > 0 && mStep > 0 && std::isfinite(mStep);
+        bool everyTick = onTicks;
+        for (int k = 0; k < m; ++k) {
+            const ClusterCell &cell = cells.at(k);
             mCellCopies.push_back(Cell{cell.price, clusterCellValue(cell, clusterType, deltaType)});
+            qint32 t = 0;
+            if (onTicks) {
+                const double q = std::round(cell.price / mStep);
+                // Only a price that is its tick times the step exactly maps as that tick.
+                onTicks = std::fabs(q) < 1e9 && double(qint64(q)) * mStep == cell.price;
+                t = onTicks ? qint32(q) : 0;
+                if (onTicks && k > 0) {
+                    onTicks = t > mTicks.back();
+                    everyTick = everyTick && t == mTicks.back() + 1;
+                }
+            }
+            mTicks.push_back(t);
+        }
+        if (onTicks) {
+            s.flags |= OnTicks;
+            if (everyTick && onTicks)
+                s.flags |= EveryTick;
+            s.lowTick = mTicks[size_t(s.first)];
+            s.highTick = mTicks.back();
+        }
+        mSpans.push_back(s);
         Maxima x{0, 0};
         x.barMax = bar.maxClusterValue(clusterType, deltaType, x.negMax);
         mMaxima.push_back(x);

@@ -551,6 +551,19 @@ public:
         // Built in place: a run built aside and copied is read back before its stores land.
         mRuns.emplace_back(top, bottom, rgb);
     }
+    // add() and flush() at once: what the runs of column x write, written now, where they
+    // are written into the image.
+    void put(int x, int top, int bottom, QRgb rgb)
+    {
+        if (!mPixels) {
+            add(x, top, bottom, rgb);
+            return;
+        }
+        if (!mRuns.empty())
+            flush();
+        mX = x;
+        fill(top, bottom, rgb);
+    }
     void flush()
     {
         if (mRuns.empty())

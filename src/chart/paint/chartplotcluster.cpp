@@ -201,7 +201,18 @@ void ChartPlot::drawCluster(QPainter *painter, int first, int last)
     const bool copyBodies = spanned > 0 && plainBodies && !posSideChart
             && !(cells.reverse && type == Vol);
     const CellSpans::Cell *const cellCopies = cellSpans.cells();
+    const qint32 *const tickCopies = cellSpans.ticks();
     const CellSpans::Maxima *const maximaCopies = cellSpans.maxima();
+    // The rows of the ticks in view, for the bars whose cells lie on whole ticks: mapped once
+    // here instead of for each cell. Not for more ticks than a few per row.
+    TickRows &tickRows = cellSpans.rows();
+    const qint64 maxTicks = 16 * qint64(qMax(1, mValueTnAxis->axisRect()->rect().height())) + 64;
+    const bool ticksOn = copyBodies
+            && tickRows.build(py, bodyPrices.usable, tick, values.lower, values.upper,
+                              rowsUnderPixel, maxTicks);
+    auto onTicks = [&](const CellSpans::Span &s) {
+        return ticksOn && (s.flags & CellSpans::OnTicks) && tickRows.holds(s.lowTick, s.highTick);
+    };
     // Whether a bar plainBar() takes is drawn from the copies.
     auto fromCopy = [&](const CellSpans::Span &s) {
         return copyBodies && (s.flags & CellSpans::Valid)
@@ -231,8 +242,17 @@ void ChartPlot::drawCluster(QPainter *painter, int first, int last)
                 if (j < barX.columnEnd() && spanCovered(sp, nextX0))
                     continue;
                 if (fromCopy(sp)) {
-                    // The lines of its lowest and highest cells, where its reads begin.
                     const CellSpans::Cell *list = cellCopies + sp.first;
+                    if (onTicks(sp) && sp.count > 0) {
+                        // Its ticks, and the cells at its ends, which are the ones that draw.
+                        __builtin_prefetch(tickCopies + sp.first);
+                        __builtin_prefetch(tickCopies + sp.first + sp.count - 1);
+                        __builtin_prefetch(list);
+                        __builtin_prefetch(list + sp.count - 1);
+                        __builtin_prefetch(list + qMax(0, sp.count - 5));
+                        continue;
+                    }
+                    // The lines of its lowest and highest cells, where its reads begin.
                     for (int k = 0; k < sp.count; k += 4) {
                         if (k < 8 || k + 8 >= sp.count)
                             __builtin_prefetch(list + k);
@@ -276,6 +296,52 @@ void ChartPlot::drawCluster(QPainter *painter, int first, int last)
         }
     };
 
+    // The cells of drawFromCopy() for a bar onTicks() takes: the same tests and rows, read
+    // from tickRows. Rows fall as ticks rise, so the cells a column covers are a run of
+    // them: each cell that draws is found from the last without reading those between.
+    auto cellsFromTicks = [&](int i, const CellSpans::Span &s, int x0, int cellLeft) {
+        const qint32 *const ticks = tickCopies + s.first;
+        const CellSpans::Cell *const list = cellCopies + s.first;
+        const int n = s.count;
+        const TickRows &rows = tickRows;
+        // The first cell from k whose centre row lies above row.
+        auto firstAbove = [&](int k, int row) {
+            int hi = n;
+            while (k < hi) {
+                const int mid = k + (hi - k) / 2;
+                if (rows[ticks[mid]].center < row)
+                    hi = mid;
+                else
+                    k = mid + 1;
+            }
+            return k;
+        };
+        int k = 0;
+        if (bodies.column == x0) {
+            const int top = bodies.top;
+            const int bottom = bodies.bottom;
+            const int lowest = rows[ticks[0]].center;
+            if (rows[ticks[n - 1]].center >= top && lowest <= bottom)
+                return;
+            if (lowest >= top && lowest <= bottom)
+                k = firstAbove(1, top);
+        }
+        const bool everyTick = s.flags & CellSpans::EveryTick;
+        const qint64 barMax = maximaCopies[i].barMax;
+        const qint64 negMax = maximaCopies[i].negMax;
+        while (k < n) {
+            const TickRows::Row &r = rows[ticks[k]];
+            bodies.add(x0, r.center, r.center);
+            bodyPrices.add(x0, list[k].price, list[k].price);
+            if (lineRuns.holds(cellLeft))
+                lineRuns.flush();
+            cellRuns.put(cellLeft, r.top, r.bottom, bodyColours.of(list[k].value, barMax, negMax));
+            // Every cell up to the column's top row is covered now.
+            const int top = bodies.top;
+            k = everyTick && r.center == top ? int(r.next - s.lowTick) : firstAbove(k + 1, top);
+        }
+    };
+
     auto drawFromCopy = [&](int i, const CellSpans::Span &s, int x0, int cellLeft,
                             const auto &rowTop) {
         const CellSpans::Cell *const list = cellCopies + s.first;
@@ -284,7 +350,10 @@ void ChartPlot::drawCluster(QPainter *painter, int first, int last)
         auto valueAt = [&](int k) { return list[k].value; };
         const int lastCell = n - 1;
         bool allCovered = false;
-        if (n > 0 && bodies.column == x0) {
+        if (onTicks(s)) {
+            cellsFromTicks(i, s, x0, cellLeft);
+            allCovered = true;
+        } else if (n > 0 && bodies.column == x0) {
             const double lowest = s.lowest;
             const double highest = s.highest;
             if (bodyPrices.covers(x0, highest, lowest)) {
