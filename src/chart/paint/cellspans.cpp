@@ -1,6 +1,7 @@
 #include "chart/paint/cellspans.h"
 
 #include "chart/data/clusterchart.h"
+#include "chart/data/footprintcells.h"
 
 #include <cmath>
 #include <limits>
@@ -21,6 +22,7 @@ qsizetype CellSpans::update(const ClusterChart &chart, int clusterType, int delt
         mSpans.clear();
         mCellCopies.clear();
         mTicks.clear();
+        mKinds.clear();
         mMaxima.clear();
         mBlocks.clear();
         mCount = 0;
@@ -53,11 +55,18 @@ qsizetype CellSpans::update(const ClusterChart &chart, int clusterType, int delt
             s.bodyHigh = qMax(bar.open, bar.close);
             s.bodyLow = qMin(bar.open, bar.close);
         }
+        Maxima x{0, 0};
+        x.barMax = bar.maxClusterValue(clusterType, deltaType, x.negMax);
+        mMaxima.push_back(x);
         bool onTicks = m > 0 && mStep > 0 && std::isfinite(mStep);
         bool everyTick = onTicks;
         for (int k = 0; k < m; ++k) {
             const ClusterCell &cell = cells.at(k);
-            mCellCopies.push_back(Cell{cell.price, clusterCellValue(cell, clusterType, deltaType)});
+            const qint64 v = clusterCellValue(cell, clusterType, deltaType);
+            mCellCopies.push_back(Cell{cell.price, v});
+            mKinds.push_back(quint8((FootprintCells::reachesMax(clusterType, v, x.barMax, x.negMax)
+                                     ? ReachesMax : 0)
+                                    | (v < 0 ? Negative : 0)));
             qint32 t = 0;
             if (onTicks) {
                 const double q = std::round(cell.price / mStep);
@@ -79,9 +88,6 @@ qsizetype CellSpans::update(const ClusterChart &chart, int clusterType, int delt
             s.highTick = mTicks.back();
         }
         mSpans.push_back(s);
-        Maxima x{0, 0};
-        x.barMax = bar.maxClusterValue(clusterType, deltaType, x.negMax);
-        mMaxima.push_back(x);
     }
     mCount = n;
     constexpr double inf = std::numeric_limits<double>::infinity();

@@ -30,11 +30,11 @@ public:
         qint32 next;
     };
     // The ticks of prices lower..upper and two more each side. False, with nothing held,
-    // past maxTicks of them or unless rowsFall: rows fall as prices rise (a linear,
+    // past maxTicks of them or maxRows of their rows, or unless rowsFall: rows fall as prices rise (a linear,
     // unreversed vertical axis).
     template<typename Map>
     bool build(const Map &py, bool rowsFall, double step, double lower, double upper,
-               bool rowsUnderPixel, qint64 maxTicks)
+               bool rowsUnderPixel, qint64 maxTicks, qint64 maxRows)
     {
         mRows.clear();
         mFrom = 1;
@@ -62,7 +62,31 @@ public:
                 next = t + 1;
             r.next = next;
         }
+        // Rows from the highest tick's to one below the lowest's.
+        mRowFrom = mRows.back().center;
+        const int rowTo = mRows.front().center + 1;
+        if (qint64(rowTo) - mRowFrom >= maxRows) {
+            mRows.clear();
+            mFrom = 1;
+            mTo = 0;
+            return false;
+        }
+        mAbove.resize(size_t(rowTo - mRowFrom + 1));
+        qint32 t = mTo + 1;
+        for (int row = mRowFrom; row <= rowTo; ++row) {
+            while (t > mFrom && mRows[size_t(t - 1 - mFrom)].center < row)
+                --t;
+            mAbove[size_t(row - mRowFrom)] = t;
+        }
         return true;
+    }
+    // The lowest tick held whose centre row lies above row (one past the highest if none).
+    qint32 firstAbove(int row) const
+    {
+        if (row <= mRowFrom)
+            return mTo + 1;
+        const qint64 k = qMin<qint64>(qint64(row) - mRowFrom, qint64(mAbove.size()) - 1);
+        return mAbove[size_t(k)];
     }
     // Whether ticks lo..hi are held.
     bool holds(qint32 lo, qint32 hi) const { return lo >= mFrom && hi <= mTo; }
@@ -70,6 +94,9 @@ public:
 
 private:
     std::vector<Row> mRows;
+    // firstAbove() of rows from mRowFrom.
+    std::vector<qint32> mAbove;
+    int mRowFrom = 0;
     qint32 mFrom = 1;
     qint32 mTo = 0;
 };
@@ -111,6 +138,12 @@ public:
         double price;
         qint64 value;
     };
+    // What a cell's body colour depends on besides the settings: whether its value reaches
+    // the bar's maximum of its sign, and its sign.
+    enum Kind : quint8 {
+        ReachesMax = 1,
+        Negative = 2,
+    };
     // A bar's largest value and the magnitude of its most negative one, of that type.
     struct Maxima
     {
@@ -140,6 +173,8 @@ public:
     const Cell *cells() const { return mCellCopies.data(); }
     // Each cell's price in whole steps, beside cells(); read only of a bar with OnTicks.
     const qint32 *ticks() const { return mTicks.data(); }
+    // Each cell's Kind flags, beside cells().
+    const quint8 *kinds() const { return mKinds.data(); }
     const Maxima *maxima() const { return mMaxima.data(); }
     // Block k holds bars [k * kBlock, (k + 1) * kBlock), for the blocks within update()'s count.
     const Block *blocks() const { return mBlocks.data(); }
@@ -159,6 +194,7 @@ private:
     std::vector<Span> mSpans;
     std::vector<Cell> mCellCopies;
     std::vector<qint32> mTicks;
+    std::vector<quint8> mKinds;
     std::vector<Maxima> mMaxima;
     std::vector<Block> mBlocks;
     TickRows mRows;

@@ -129,7 +129,10 @@ void ChartPlot::drawCluster(QPainter *painter, int first, int last)
     auto barLine = [&](const QColor &color, int width, int x, int y0, int y1) {
         if (width == 0 && lineRuns.takes(color)) {
             const int top = qMin(y0, y1);
-            keep(lineRuns, cellRuns, x, top, top + qMax(1, qAbs(y1 - y0)) - 1, color.rgba());
+            if (cellRuns.holds(x))
+                cellRuns.flush();
+            // The lines of a column overlap: one run each would write its rows again.
+            lineRuns.extend(x, top, top + qMax(1, qAbs(y1 - y0)) - 1, color.rgba());
             return;
         }
         flushRuns();
@@ -202,6 +205,14 @@ void ChartPlot::drawCluster(QPainter *painter, int first, int last)
             && !(cells.reverse && type == Vol);
     const CellSpans::Cell *const cellCopies = cellSpans.cells();
     const qint32 *const tickCopies = cellSpans.ticks();
+    const quint8 *const kindCopies = cellSpans.kinds();
+    // bodyColours.of() decides by whether the value reaches its maximum and by its sign
+    // alone: the colour of each kind, from values that stand for it.
+    QRgb kindColours[4];
+    for (int kind = 0; kind < 4; ++kind) {
+        const qint64 max = kind & CellSpans::ReachesMax ? 1 : 2;
+        kindColours[kind] = bodyColours.of(kind & CellSpans::Negative ? -1 : 1, max, max);
+    }
     const CellSpans::Maxima *const maximaCopies = cellSpans.maxima();
     // The rows of the ticks in view, for the bars whose cells lie on whole ticks: mapped once
     // here instead of for each cell. Not for more ticks than a few per row.
@@ -209,7 +220,7 @@ void ChartPlot::drawCluster(QPainter *painter, int first, int last)
     const qint64 maxTicks = 16 * qint64(qMax(1, mValueTnAxis->axisRect()->rect().height())) + 64;
     const bool ticksOn = copyBodies
             && tickRows.build(py, bodyPrices.usable, tick, values.lower, values.upper,
-                              rowsUnderPixel, maxTicks);
+                              rowsUnderPixel, maxTicks, 4 * maxTicks);
     auto onTicks = [&](const CellSpans::Span &s) {
         return ticksOn && (s.flags & CellSpans::OnTicks) && tickRows.holds(s.lowTick, s.highTick);
     };
@@ -244,12 +255,14 @@ void ChartPlot::drawCluster(QPainter *painter, int first, int last)
                 if (fromCopy(sp)) {
                     const CellSpans::Cell *list = cellCopies + sp.first;
                     if (onTicks(sp) && sp.count > 0) {
-                        // Its ticks, and the cells at its ends, which are the ones that draw.
-                        __builtin_prefetch(tickCopies + sp.first);
-                        __builtin_prefetch(tickCopies + sp.first + sp.count - 1);
-                        __builtin_prefetch(list);
-                        __builtin_prefetch(list + sp.count - 1);
-                        __builtin_prefetch(list + qMax(0, sp.count - 5));
+                        // The kinds of its cells, and its ticks unless they follow from its
+                        // lowest.
+                        if (!(sp.flags & CellSpans::EveryTick)) {
+                            __builtin_prefetch(tickCopies + sp.first);
+                            __builtin_prefetch(tickCopies + sp.first + sp.count - 1);
+                        }
+                        __builtin_prefetch(kindCopies + sp.first);
+                        __builtin_prefetch(kindCopies + sp.first + sp.count - 1);
                         continue;
                     }
                     // The lines of its lowest and highest cells, where its reads begin.
@@ -299,13 +312,16 @@ void ChartPlot::drawCluster(QPainter *painter, int first, int last)
     // The cells of drawFromCopy() for a bar onTicks() takes: the same tests and rows, read
     // from tickRows. Rows fall as ticks rise, so the cells a column covers are a run of
     // them: each cell that draws is found from the last without reading those between.
-    auto cellsFromTicks = [&](int i, const CellSpans::Span &s, int x0, int cellLeft) {
+    auto cellsFromTicks = [&](const CellSpans::Span &s, int x0, int cellLeft) {
         const qint32 *const ticks = tickCopies + s.first;
-        const CellSpans::Cell *const list = cellCopies + s.first;
+        const quint8 *const kinds = kindCopies + s.first;
         const int n = s.count;
         const TickRows &rows = tickRows;
+        const bool everyTick = s.flags & CellSpans::EveryTick;
         // The first cell from k whose centre row lies above row.
         auto firstAbove = [&](int k, int row) {
+            if (everyTick)
+                return qMax(k, int(qMin<qint64>(rows.firstAbove(row) - s.lowTick, n)));
             int hi = n;
             while (k < hi) {
                 const int mid = k + (hi - k) / 2;
@@ -320,22 +336,22 @@ void ChartPlot::drawCluster(QPainter *painter, int first, int last)
         if (bodies.column == x0) {
             const int top = bodies.top;
             const int bottom = bodies.bottom;
-            const int lowest = rows[ticks[0]].center;
-            if (rows[ticks[n - 1]].center >= top && lowest <= bottom)
+            const int lowest = rows[s.lowTick].center;
+            if (rows[s.highTick].center >= top && lowest <= bottom)
                 return;
             if (lowest >= top && lowest <= bottom)
                 k = firstAbove(1, top);
         }
-        const bool everyTick = s.flags & CellSpans::EveryTick;
-        const qint64 barMax = maximaCopies[i].barMax;
-        const qint64 negMax = maximaCopies[i].negMax;
         while (k < n) {
-            const TickRows::Row &r = rows[ticks[k]];
+            const qint32 t = everyTick ? s.lowTick + k : ticks[k];
+            const TickRows::Row &r = rows[t];
+            // The cell's price: its tick times the step, exactly.
+            const double price = double(t) * tick;
             bodies.add(x0, r.center, r.center);
-            bodyPrices.add(x0, list[k].price, list[k].price);
+            bodyPrices.add(x0, price, price);
             if (lineRuns.holds(cellLeft))
                 lineRuns.flush();
-            cellRuns.put(cellLeft, r.top, r.bottom, bodyColours.of(list[k].value, barMax, negMax));
+            cellRuns.put(cellLeft, r.top, r.bottom, kindColours[kinds[k]]);
             // Every cell up to the column's top row is covered now.
             const int top = bodies.top;
             k = everyTick && r.center == top ? int(r.next - s.lowTick) : firstAbove(k + 1, top);
@@ -351,7 +367,7 @@ void ChartPlot::drawCluster(QPainter *painter, int first, int last)
         const int lastCell = n - 1;
         bool allCovered = false;
         if (onTicks(s)) {
-            cellsFromTicks(i, s, x0, cellLeft);
+            cellsFromTicks(s, x0, cellLeft);
             allCovered = true;
         } else if (n > 0 && bodies.column == x0) {
             const double lowest = s.lowest;
