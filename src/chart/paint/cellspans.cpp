@@ -12,6 +12,23 @@ bool &CellSpans::enabled()
     return on;
 }
 
+CellSpans::Ticks CellSpans::ticksOf(double low, double high) const
+{
+    auto tickOf = [this](double p, qint32 &t) {
+        if (!(mStep > 0) || !std::isfinite(mStep))
+            return false;
+        const double q = std::round(p / mStep);
+        if (!(std::fabs(q) < 1e9) || double(qint64(q)) * mStep != p)
+            return false;
+        t = qint32(q);
+        return true;
+    };
+    Ticks t{0, 0};
+    if (!tickOf(low, t.lo) || !tickOf(high, t.hi) || t.lo > t.hi)
+        return Ticks{kOff, -kOff};
+    return t;
+}
+
 qsizetype CellSpans::update(const ClusterChart &chart, int clusterType, int deltaType)
 {
     const QList<ClusterChartItem> &bars = chart.bars;
@@ -23,6 +40,9 @@ qsizetype CellSpans::update(const ClusterChart &chart, int clusterType, int delt
         mCellCopies.clear();
         mTicks.clear();
         mKinds.clear();
+        mTickBars.clear();
+        for (int part = 0; part < Parts; ++part)
+            mBlockParts[part].clear();
         mMaxima.clear();
         mBlocks.clear();
         mCount = 0;
@@ -35,6 +55,7 @@ qsizetype CellSpans::update(const ClusterChart &chart, int clusterType, int delt
     if (n <= mCount)
         return mCount;
     mSpans.reserve(size_t(bars.capacity()));
+    mTickBars.reserve(size_t(bars.capacity()));
     mMaxima.reserve(size_t(bars.capacity()));
     mBlocks.reserve(size_t(bars.capacity() / kBlock + 1));
     for (qsizetype i = mCount; i < n; ++i) {
@@ -88,6 +109,17 @@ qsizetype CellSpans::update(const ClusterChart &chart, int clusterType, int delt
             s.highTick = mTicks.back();
         }
         mSpans.push_back(s);
+        const bool valid = s.flags & Valid;
+        // Kinds past 2^32 are not told from here.
+        const bool near = s.first <= std::numeric_limits<quint32>::max() - m;
+        TickBar b{{}, quint32(near ? s.first : 0), s.flags, s.direction};
+        b.parts[CellTicks] = !valid || !(s.flags & HasCells) ? Ticks{kNone, kNone}
+                : onTicks && near                            ? Ticks{s.lowTick, s.highTick}
+                                                             : Ticks{kOff, -kOff};
+        b.parts[LineTicks] = !valid ? Ticks{kNone, kNone} : ticksOf(bar.low, bar.high);
+        b.parts[BodyTicks] = !valid || !(s.flags & HasBody) ? Ticks{kNone, kNone}
+                                                            : ticksOf(s.bodyLow, s.bodyHigh);
+        mTickBars.push_back(b);
     }
     mCount = n;
     constexpr double inf = std::numeric_limits<double>::infinity();
@@ -109,6 +141,21 @@ qsizetype CellSpans::update(const ClusterChart &chart, int clusterType, int delt
             }
         }
         mBlocks.push_back(block);
+        for (int part = 0; part < Parts; ++part) {
+            Ticks t{kNone, kNone};
+            for (qsizetype i = k * kBlock; i < (k + 1) * kBlock; ++i) {
+                const Ticks &b = mTickBars[size_t(i)].parts[part];
+                if (b.lo == kNone)
+                    continue;
+                if (t.lo == kNone) {
+                    t = b;
+                } else {
+                    t.lo = qMin(t.lo, b.lo);
+                    t.hi = qMax(t.hi, b.hi);
+                }
+            }
+            mBlockParts[part].push_back(t);
+        }
     }
     return mCount;
 }

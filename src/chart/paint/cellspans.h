@@ -11,6 +11,7 @@
 #include <QtGlobal>
 
 #include <cmath>
+#include <limits>
 #include <vector>
 
 class ClusterChart;
@@ -27,6 +28,8 @@ public:
         int center;
         int bottom;
         int top;
+        // py(p + step / 2), where a bar line from the tick ends.
+        int above;
         qint32 next;
     };
     // The ticks of prices lower..upper and two more each side. False, with nothing held,
@@ -53,7 +56,8 @@ public:
             Row &r = mRows[size_t(t - mFrom)];
             r.center = py(p);
             r.bottom = py(p - step / 2);
-            r.top = rowsUnderPixel ? r.bottom : qMin(py(p + step / 2) + 2, r.bottom);
+            r.above = py(p + step / 2);
+            r.top = rowsUnderPixel ? r.bottom : qMin(r.above + 2, r.bottom);
         }
         qint32 next = mTo + 1;
         for (qint32 t = mTo; t >= mFrom; --t) {
@@ -99,6 +103,67 @@ private:
     int mRowFrom = 0;
     qint32 mFrom = 1;
     qint32 mTo = 0;
+};
+
+// The ticks whose prices (tick times the step) lie within low..high, the prices a column
+// holds, and within a clip: a span of ticks within them has its prices within them. Kept
+// for one column's prices, and found again when they change.
+class TickHull
+{
+public:
+    TickHull(double step, qint32 clipLo, qint32 clipHi)
+        : mStep(step), mClipLo(clipLo), mClipHi(clipHi)
+    {
+    }
+    // Brought to the prices of a column (any: whether it holds prices).
+    void follow(bool any, int column, double high, double low)
+    {
+        if (any == mAny && column == mColumn && high == mHigh && low == mLow)
+            return;
+        mAny = any;
+        mColumn = column;
+        mHigh = high;
+        mLow = low;
+        mLo = qMax(mClipLo, ceilTick(mStep, low));
+        mHi = qMin(mClipHi, floorTick(mStep, high));
+    }
+    // Whether t lies within, in column x; a span of kNone has nothing to lie within.
+    bool covers(int x, qint32 lo, qint32 hi) const
+    {
+        return lo == std::numeric_limits<qint32>::max()
+                || (mAny & (x == mColumn) & (lo >= mLo) & (hi <= mHi));
+    }
+    // The lowest tick whose price is not below p, and the highest not above it, within
+    // +-1e9 ticks.
+    static qint32 ceilTick(double step, double p)
+    {
+        double t = std::ceil(qBound(-1e9, p / step, 1e9));
+        while (t > -1e9 && (t - 1) * step >= p)
+            --t;
+        while (t < 1e9 && t * step < p)
+            ++t;
+        return qint32(t);
+    }
+    static qint32 floorTick(double step, double p)
+    {
+        double t = std::floor(qBound(-1e9, p / step, 1e9));
+        while (t < 1e9 && (t + 1) * step <= p)
+            ++t;
+        while (t > -1e9 && t * step > p)
+            --t;
+        return qint32(t);
+    }
+
+private:
+    double mStep;
+    qint32 mClipLo;
+    qint32 mClipHi;
+    bool mAny = false;
+    int mColumn = 0;
+    double mHigh = 0;
+    double mLow = 0;
+    qint32 mLo = 1;
+    qint32 mHi = 0;
 };
 
 class CellSpans
@@ -150,6 +215,27 @@ public:
         qint64 barMax;
         qint64 negMax;
     };
+    // Ticks lo..hi of prices that are those ticks times the step exactly. A span without
+    // prices to cover (no cells, no body, or not a valid bar) holds kNone, kNone; one whose
+    // prices are off the ticks kOff, -kOff.
+    struct Ticks
+    {
+        qint32 lo;
+        qint32 hi;
+    };
+    static constexpr qint32 kNone = std::numeric_limits<qint32>::max();
+    static constexpr qint32 kOff = std::numeric_limits<qint32>::min() + 1;
+    enum Part { CellTicks, LineTicks, BodyTicks, Parts };
+    // What the painter reads of a bar whose prices are on ticks, in 32 bytes: the Ticks of
+    // its cells, of its low and high, and of its open and close (as bodyLow, bodyHigh), where
+    // its cells' kinds begin, and the span's flags and direction.
+    struct TickBar
+    {
+        Ticks parts[Parts];
+        quint32 first;
+        quint8 flags;
+        qint8 direction;
+    };
     // Bars per block.
     static constexpr int kBlock = 8;
     // The widest spans of a block's valid bars (cells, bar lines, body lines; each -inf and
@@ -173,6 +259,11 @@ public:
     const Cell *cells() const { return mCellCopies.data(); }
     // Each cell's price in whole steps, beside cells(); read only of a bar with OnTicks.
     const qint32 *ticks() const { return mTicks.data(); }
+    // Of each bar, the ticks of its lowest and highest cells, its low and high, or its open
+    // and close; and of each block, the lowest lo and highest hi of its bars' (kNone, kNone
+    // when none of them has prices to cover).
+    const TickBar *tickBars() const { return mTickBars.data(); }
+    const Ticks *blockTicksOf(Part part) const { return mBlockParts[part].data(); }
     // Each cell's Kind flags, beside cells().
     const quint8 *kinds() const { return mKinds.data(); }
     const Maxima *maxima() const { return mMaxima.data(); }
@@ -185,6 +276,7 @@ public:
     TickRows &rows() { return mRows; }
 
 private:
+    Ticks ticksOf(double low, double high) const;
     const void *mData = nullptr;
     quint64 mRevision = 0;
     int mType = -1;
@@ -195,6 +287,8 @@ private:
     std::vector<Cell> mCellCopies;
     std::vector<qint32> mTicks;
     std::vector<quint8> mKinds;
+    std::vector<TickBar> mTickBars;
+    std::vector<Ticks> mBlockParts[Parts];
     std::vector<Maxima> mMaxima;
     std::vector<Block> mBlocks;
     TickRows mRows;

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 using namespace ClusterTypes;
 using ChartPaint::ColumnMemory;
@@ -221,6 +222,31 @@ void ChartPlot::drawCluster(QPainter *painter, int first, int last)
     const bool ticksOn = copyBodies
             && tickRows.build(py, bodyPrices.usable, tick, values.lower, values.upper,
                               rowsUnderPixel, maxTicks, 4 * maxTicks);
+    // The copies' ticks of each bar's cells and lines, against the ticks within the prices its
+    // column holds: a bar within both is one spanCovered() passes over, told from 16 bytes.
+    const CellSpans::TickBar *const tickBars = cellSpans.tickBars();
+    const int linePart = thinLines ? CellSpans::LineTicks
+            : sideLines            ? CellSpans::BodyTicks
+                                   : -1;
+    const CellSpans::Ticks *const cellBlockTicks = cellSpans.blockTicksOf(CellSpans::CellTicks);
+    const CellSpans::Ticks *const lineBlockTicks = thinLines
+            ? cellSpans.blockTicksOf(CellSpans::LineTicks)
+            : sideLines ? cellSpans.blockTicksOf(CellSpans::BodyTicks)
+                        : nullptr;
+    // Cells also within the view.
+    TickHull cellHull(tick, ticksOn ? TickHull::ceilTick(tick, values.lower) : 0,
+                      ticksOn ? TickHull::floorTick(tick, values.upper) : -1);
+    TickHull lineHull(tick, std::numeric_limits<qint32>::min() + 2,
+                      std::numeric_limits<qint32>::max() - 1);
+    auto ticksCovered = [&](const CellSpans::Ticks &cellPart, const CellSpans::Ticks *lines,
+                            int x0) {
+        return cellHull.covers(x0, cellPart.lo, cellPart.hi)
+                && (!lines || lineHull.covers(x0, lines->lo, lines->hi));
+    };
+    auto barCovered = [&](const CellSpans::TickBar &b, int x0) {
+        return ticksCovered(b.parts[CellSpans::CellTicks],
+                            linePart >= 0 ? b.parts + linePart : nullptr, x0);
+    };
     auto onTicks = [&](const CellSpans::Span &s) {
         return ticksOn && (s.flags & CellSpans::OnTicks) && tickRows.holds(s.lowTick, s.highTick);
     };
@@ -312,16 +338,14 @@ void ChartPlot::drawCluster(QPainter *painter, int first, int last)
     // The cells of drawFromCopy() for a bar onTicks() takes: the same tests and rows, read
     // from tickRows. Rows fall as ticks rise, so the cells a column covers are a run of
     // them: each cell that draws is found from the last without reading those between.
-    auto cellsFromTicks = [&](const CellSpans::Span &s, int x0, int cellLeft) {
-        const qint32 *const ticks = tickCopies + s.first;
-        const quint8 *const kinds = kindCopies + s.first;
-        const int n = s.count;
+    // The cells' ticks are lowTick, highTick and, but for everyTick, those in ticks.
+    auto cellsFromTicks = [&](qint32 lowTick, qint32 highTick, int n, const qint32 *ticks,
+                              const quint8 *kinds, bool everyTick, int x0, int cellLeft) {
         const TickRows &rows = tickRows;
-        const bool everyTick = s.flags & CellSpans::EveryTick;
         // The first cell from k whose centre row lies above row.
         auto firstAbove = [&](int k, int row) {
             if (everyTick)
-                return qMax(k, int(qMin<qint64>(rows.firstAbove(row) - s.lowTick, n)));
+                return qMax(k, int(qMin<qint64>(rows.firstAbove(row) - lowTick, n)));
             int hi = n;
             while (k < hi) {
                 const int mid = k + (hi - k) / 2;
@@ -336,14 +360,14 @@ void ChartPlot::drawCluster(QPainter *painter, int first, int last)
         if (bodies.column == x0) {
             const int top = bodies.top;
             const int bottom = bodies.bottom;
-            const int lowest = rows[s.lowTick].center;
-            if (rows[s.highTick].center >= top && lowest <= bottom)
+            const int lowest = rows[lowTick].center;
+            if (rows[highTick].center >= top && lowest <= bottom)
                 return;
             if (lowest >= top && lowest <= bottom)
                 k = firstAbove(1, top);
         }
         while (k < n) {
-            const qint32 t = everyTick ? s.lowTick + k : ticks[k];
+            const qint32 t = everyTick ? lowTick + k : ticks[k];
             const TickRows::Row &r = rows[t];
             // The cell's price: its tick times the step, exactly.
             const double price = double(t) * tick;
@@ -354,8 +378,61 @@ void ChartPlot::drawCluster(QPainter *painter, int first, int last)
             cellRuns.put(cellLeft, r.top, r.bottom, kindColours[kinds[k]]);
             // Every cell up to the column's top row is covered now.
             const int top = bodies.top;
-            k = everyTick && r.center == top ? int(r.next - s.lowTick) : firstAbove(k + 1, top);
+            k = everyTick && r.center == top ? int(r.next - lowTick) : firstAbove(k + 1, top);
         }
+    };
+
+    // Whether drawFromTicks() draws bar b: one fromCopy() takes whose cells are every tick
+    // from its lowest, within the view and tickRows, and whose lines' ticks tickRows holds.
+    const qint32 viewLowTick = ticksOn ? TickHull::ceilTick(tick, values.lower) : 0;
+    const qint32 viewHighTick = ticksOn ? TickHull::floorTick(tick, values.upper) : -1;
+    auto fromTicks = [&](const CellSpans::TickBar &b) {
+        constexpr int need = CellSpans::Valid | CellSpans::EveryTick;
+        if (!ticksOn || (b.flags & need) != need)
+            return false;
+        const CellSpans::Ticks &cellPart = b.parts[CellSpans::CellTicks];
+        if (cellPart.lo < viewLowTick || cellPart.hi > viewHighTick
+            || !tickRows.holds(cellPart.lo, cellPart.hi))
+            return false;
+        const CellSpans::Ticks &l = b.parts[CellSpans::LineTicks];
+        const CellSpans::Ticks &o = b.parts[CellSpans::BodyTicks];
+        return (!thinLines || tickRows.holds(l.lo, l.hi))
+                && (!sideLines || !(b.flags & CellSpans::HasBody) || tickRows.holds(o.lo, o.hi));
+    };
+    // drawFromCopy() of a bar fromTicks() takes, from its 32 bytes and tickRows: the prices
+    // are the ticks times the step, and their rows those of the table.
+    auto drawFromTicks = [&](const CellSpans::TickBar &b, int x0, int cellLeft) {
+        const CellSpans::Ticks &cellPart = b.parts[CellSpans::CellTicks];
+        cellsFromTicks(cellPart.lo, cellPart.hi, int(cellPart.hi - cellPart.lo) + 1, nullptr,
+                       kindCopies + b.first, true, x0, cellLeft);
+        const bool body = b.flags & CellSpans::HasBody;
+        const bool sideDue = sideLines && body;
+        if (thinLines || sideDue) {
+            const CellSpans::Ticks &span = b.parts[thinLines ? CellSpans::LineTicks
+                                                             : CellSpans::BodyTicks];
+            const double spanHigh = double(span.hi) * tick;
+            const double spanLow = double(span.lo) * tick;
+            const bool priceCovered = linePrices.covers(x0, spanHigh, spanLow);
+            const int spanTop = priceCovered ? 0 : tickRows[span.hi].above;
+            const int spanBottom = priceCovered ? 0 : tickRows[span.lo].bottom;
+            if (!priceCovered && !barLines.covers(x0, spanTop, spanBottom)) {
+                barLines.add(x0, spanTop, spanBottom);
+                linePrices.add(x0, spanHigh, spanLow);
+                if (thinLines)
+                    barLine(frameColor, 0, x0, spanTop, spanBottom);
+                if (sideDue) {
+                    const CellSpans::Ticks &o = b.parts[CellSpans::BodyTicks];
+                    const QColor &color = b.direction == 1
+                            ? barSideUpColor
+                            : b.direction == -1 ? barSideDownColor : barSideFlatColor;
+                    barLine(color, side > 1 ? side : 0, x0 - halfSide,
+                            thinLines ? tickRows[o.lo].bottom : spanBottom,
+                            thinLines ? tickRows[o.hi].above : spanTop);
+                }
+            }
+        }
+        c->labelStackUp = 0;
+        c->labelStackDown = 0;
     };
 
     auto drawFromCopy = [&](int i, const CellSpans::Span &s, int x0, int cellLeft,
@@ -367,7 +444,8 @@ void ChartPlot::drawCluster(QPainter *painter, int first, int last)
         const int lastCell = n - 1;
         bool allCovered = false;
         if (onTicks(s)) {
-            cellsFromTicks(s, x0, cellLeft);
+            cellsFromTicks(s.lowTick, s.highTick, n, tickCopies + s.first, kindCopies + s.first,
+                           s.flags & CellSpans::EveryTick, x0, cellLeft);
             allCovered = true;
         } else if (n > 0 && bodies.column == x0) {
             const double lowest = s.lowest;
@@ -449,24 +527,61 @@ void ChartPlot::drawCluster(QPainter *painter, int first, int last)
         c->labelStackDown = 0;
     };
 
+    // With the bars' ticks the loop reads them in order, which the processor streams; asked
+    // for ahead are each bar's count of keys and copy, and once its copy is in, the kinds of
+    // its cells (a bar that draws is most of the time a bar that will).
+    int keysAsked = qMax(0, first);
     for (int i = qMax(0, first); i <= last; ++i) {
-        fetchAhead(i);
+        if (ticksOn) {
+            for (const int end = qMin(last, i + kScanAhead / 2); keysAsked <= end; ++keysAsked) {
+                const int j = keysAsked;
+                __builtin_prefetch(&bars[j].cellKeys);
+                if (j < spanned)
+                    __builtin_prefetch(tickBars + j);
+                const int k = j - kScanAhead / 4;
+                if (k >= first && k < spanned) {
+                    const CellSpans::TickBar &b = tickBars[k];
+                    const CellSpans::Ticks &t = b.parts[CellSpans::CellTicks];
+                    if (b.flags & CellSpans::EveryTick) {
+                        __builtin_prefetch(kindCopies + b.first);
+                        __builtin_prefetch(kindCopies + b.first + (t.hi - t.lo));
+                    }
+                }
+            }
+        } else {
+            fetchAhead(i);
+        }
         const bool plain = i < spanned && plainBar(i);
         if (plain) {
             const int x0 = nextX0;
             bool passed = false;
             int to = i + 1;
+            if (ticksOn) {
+                cellHull.follow(bodyPrices.any, bodyPrices.column, bodyPrices.high,
+                                bodyPrices.low);
+                lineHull.follow(linePrices.any, linePrices.column, linePrices.high,
+                                linePrices.low);
+            }
+            auto blockPassed = [&](int k) {
+                if (ticksOn)
+                    return ticksCovered(cellBlockTicks[k], lineBlockTicks ? lineBlockTicks + k
+                                                                          : nullptr,
+                                        x0);
+                return blockCovered(blocks[k], x0);
+            };
             if (i % CellSpans::kBlock == 0 && i + CellSpans::kBlock <= spanned
                 && i + CellSpans::kBlock <= qMin(last + 1, barX.columnEnd())
-                && blockCovered(blocks[i / CellSpans::kBlock], x0)) {
+                && blockPassed(i / CellSpans::kBlock)) {
                 passed = true;
                 for (int j = i + 1; j < i + CellSpans::kBlock && passed; ++j)
                     passed = plainBar(j);
                 if (passed)
                     to = i + CellSpans::kBlock;
             }
+            // A bar its ticks do not pass draws from its copy, which draws nothing its
+            // column covers.
             if (!passed)
-                passed = spanCovered(spans[i], x0);
+                passed = ticksOn ? barCovered(tickBars[i], x0) : spanCovered(spans[i], x0);
             if (passed) {
                 // What the bars' own passes leave: no labels under a pixel a bar.
                 c->labelStackUp = 0;
@@ -484,6 +599,10 @@ void ChartPlot::drawCluster(QPainter *painter, int first, int last)
         auto rowTop = [&](double p, int bottom) {
             return rowsUnderPixel ? bottom : qMin(py(p + tick / 2) + 2, bottom);
         };
+        if (plain && cellRight - cellLeft + 1 < 2 && fromTicks(tickBars[i])) {
+            drawFromTicks(tickBars[i], x0, cellLeft);
+            continue;
+        }
         if (plain && cellRight - cellLeft + 1 < 2 && fromCopy(spans[i])) {
             drawFromCopy(i, spans[i], x0, cellLeft, rowTop);
             continue;
