@@ -127,6 +127,27 @@ public:
         mLo = qMax(mClipLo, ceilTick(mStep, low));
         mHi = qMin(mClipHi, floorTick(mStep, high));
     }
+    // follow() of the prices after prices lo..hi, those ticks times the step, were added to
+    // column x, when the hull followed them before: found from the ticks.
+    void add(int x, qint32 lo, qint32 hi, bool any, int column, double high, double low)
+    {
+        if (mAny && x == mColumn) {
+            mLo = qMin(mLo, qMax(mClipLo, lo));
+            mHi = qMax(mHi, qMin(mClipHi, hi));
+        } else {
+            mLo = qMax(mClipLo, lo);
+            mHi = qMin(mClipHi, hi);
+        }
+        mAny = any;
+        mColumn = column;
+        mHigh = high;
+        mLow = low;
+    }
+    // Whether it follows these prices.
+    bool follows(bool any, int column, double high, double low) const
+    {
+        return any == mAny && column == mColumn && high == mHigh && low == mLow;
+    }
     // Whether t lies within, in column x; a span of kNone has nothing to lie within.
     bool covers(int x, qint32 lo, qint32 hi) const
     {

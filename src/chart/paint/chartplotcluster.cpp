@@ -366,6 +366,10 @@ void ChartPlot::drawCluster(QPainter *painter, int first, int last)
             if (lowest >= top && lowest <= bottom)
                 k = firstAbove(1, top);
         }
+        const bool followed = cellHull.follows(bodyPrices.any, bodyPrices.column,
+                                               bodyPrices.high, bodyPrices.low);
+        qint32 drawnLow = std::numeric_limits<qint32>::max();
+        qint32 drawnHigh = std::numeric_limits<qint32>::min();
         while (k < n) {
             const qint32 t = everyTick ? lowTick + k : ticks[k];
             const TickRows::Row &r = rows[t];
@@ -373,6 +377,8 @@ void ChartPlot::drawCluster(QPainter *painter, int first, int last)
             const double price = double(t) * tick;
             bodies.add(x0, r.center, r.center);
             bodyPrices.add(x0, price, price);
+            drawnLow = qMin(drawnLow, t);
+            drawnHigh = t;
             if (lineRuns.holds(cellLeft))
                 lineRuns.flush();
             cellRuns.put(cellLeft, r.top, r.bottom, kindColours[kinds[k]]);
@@ -380,6 +386,10 @@ void ChartPlot::drawCluster(QPainter *painter, int first, int last)
             const int top = bodies.top;
             k = everyTick && r.center == top ? int(r.next - lowTick) : firstAbove(k + 1, top);
         }
+        // The ticks drawn (rising from the first) are the ticks the prices grew by.
+        if (followed && drawnLow <= drawnHigh)
+            cellHull.add(x0, drawnLow, drawnHigh, bodyPrices.any, bodyPrices.column,
+                         bodyPrices.high, bodyPrices.low);
     };
 
     // Whether drawFromTicks() draws bar b: one fromCopy() takes whose cells are every tick
@@ -399,6 +409,31 @@ void ChartPlot::drawCluster(QPainter *painter, int first, int last)
         return (!thinLines || tickRows.holds(l.lo, l.hi))
                 && (!sideLines || !(b.flags & CellSpans::HasBody) || tickRows.holds(o.lo, o.hi));
     };
+    // barLine() in the frame colour and the side colours, looked at once.
+    struct LineColour
+    {
+        const QColor *color;
+        QRgb rgb;
+        bool takes;
+    };
+    LineColour lineColours[4];
+    {
+        const QColor *colours[4] = {&frameColor, &barSideUpColor, &barSideDownColor,
+                                    &barSideFlatColor};
+        for (int k = 0; k < 4; ++k)
+            lineColours[k] = LineColour{colours[k], colours[k]->rgba(),
+                                        lineRuns.takes(*colours[k])};
+    }
+    auto lineOf = [&](const LineColour &colour, int width, int x, int y0, int y1) {
+        if (width == 0 && colour.takes) {
+            const int top = qMin(y0, y1);
+            if (cellRuns.holds(x))
+                cellRuns.flush();
+            lineRuns.extend(x, top, top + qMax(1, qAbs(y1 - y0)) - 1, colour.rgb);
+            return;
+        }
+        barLine(*colour.color, width, x, y0, y1);
+    };
     // drawFromCopy() of a bar fromTicks() takes, from its 32 bytes and tickRows: the prices
     // are the ticks times the step, and their rows those of the table.
     auto drawFromTicks = [&](const CellSpans::TickBar &b, int x0, int cellLeft) {
@@ -417,17 +452,20 @@ void ChartPlot::drawCluster(QPainter *painter, int first, int last)
             const int spanBottom = priceCovered ? 0 : tickRows[span.lo].bottom;
             if (!priceCovered && !barLines.covers(x0, spanTop, spanBottom)) {
                 barLines.add(x0, spanTop, spanBottom);
+                const bool followed = lineHull.follows(linePrices.any, linePrices.column,
+                                                       linePrices.high, linePrices.low);
                 linePrices.add(x0, spanHigh, spanLow);
+                if (followed)
+                    lineHull.add(x0, span.lo, span.hi, linePrices.any, linePrices.column,
+                                 linePrices.high, linePrices.low);
                 if (thinLines)
-                    barLine(frameColor, 0, x0, spanTop, spanBottom);
+                    lineOf(lineColours[0], 0, x0, spanTop, spanBottom);
                 if (sideDue) {
                     const CellSpans::Ticks &o = b.parts[CellSpans::BodyTicks];
-                    const QColor &color = b.direction == 1
-                            ? barSideUpColor
-                            : b.direction == -1 ? barSideDownColor : barSideFlatColor;
-                    barLine(color, side > 1 ? side : 0, x0 - halfSide,
-                            thinLines ? tickRows[o.lo].bottom : spanBottom,
-                            thinLines ? tickRows[o.hi].above : spanTop);
+                    lineOf(lineColours[b.direction == 1 ? 1 : b.direction == -1 ? 2 : 3],
+                           side > 1 ? side : 0, x0 - halfSide,
+                           thinLines ? tickRows[o.lo].bottom : spanBottom,
+                           thinLines ? tickRows[o.hi].above : spanTop);
                 }
             }
         }
@@ -531,57 +569,82 @@ void ChartPlot::drawCluster(QPainter *painter, int first, int last)
     // for ahead are each bar's count of keys and copy, and once its copy is in, the kinds of
     // its cells (a bar that draws is most of the time a bar that will).
     int keysAsked = qMax(0, first);
-    for (int i = qMax(0, first); i <= last; ++i) {
-        if (ticksOn) {
-            for (const int end = qMin(last, i + kScanAhead / 2); keysAsked <= end; ++keysAsked) {
-                const int j = keysAsked;
-                __builtin_prefetch(&bars[j].cellKeys);
-                if (j < spanned)
-                    __builtin_prefetch(tickBars + j);
-                const int k = j - kScanAhead / 4;
-                if (k >= first && k < spanned) {
-                    const CellSpans::TickBar &b = tickBars[k];
-                    const CellSpans::Ticks &t = b.parts[CellSpans::CellTicks];
-                    if (b.flags & CellSpans::EveryTick) {
-                        __builtin_prefetch(kindCopies + b.first);
-                        __builtin_prefetch(kindCopies + b.first + (t.hi - t.lo));
-                    }
+    auto streamAhead = [&](int i) {
+        for (const int end = qMin(last, i + kScanAhead / 2); keysAsked <= end; ++keysAsked) {
+            const int j = keysAsked;
+            __builtin_prefetch(&bars[j].cellKeys);
+            if (j < spanned)
+                __builtin_prefetch(tickBars + j);
+            const int k = j - kScanAhead / 4;
+            if (k >= first && k < spanned) {
+                const CellSpans::TickBar &b = tickBars[k];
+                const CellSpans::Ticks &t = b.parts[CellSpans::CellTicks];
+                if (b.flags & CellSpans::EveryTick) {
+                    __builtin_prefetch(kindCopies + b.first);
+                    __builtin_prefetch(kindCopies + b.first + (t.hi - t.lo));
                 }
             }
-        } else {
-            fetchAhead(i);
         }
+    };
+    for (int i = qMax(0, first); i <= last; ++i) {
+        if (ticksOn)
+            streamAhead(i);
+        else
+            fetchAhead(i);
         const bool plain = i < spanned && plainBar(i);
-        if (plain) {
+        if (plain && ticksOn) {
+            // The bars from i its column's prices cover, in a loop of their own: a block of
+            // them at once where they all are.
+            const int x0 = nextX0;
+            cellHull.follow(bodyPrices.any, bodyPrices.column, bodyPrices.high, bodyPrices.low);
+            lineHull.follow(linePrices.any, linePrices.column, linePrices.high, linePrices.low);
+            const int end = qMin(qMin(int(spanned), last + 1), barX.columnEnd());
+            int j = i;
+            for (;;) {
+                streamAhead(j);
+                if (j % CellSpans::kBlock == 0 && j + CellSpans::kBlock <= end) {
+                    const int k = j / CellSpans::kBlock;
+                    if (ticksCovered(cellBlockTicks[k],
+                                     lineBlockTicks ? lineBlockTicks + k : nullptr, x0)) {
+                        int m = j;
+                        while (m < j + CellSpans::kBlock && plainBar(m))
+                            ++m;
+                        if (m == j + CellSpans::kBlock) {
+                            j = m;
+                            if (j >= end)
+                                break;
+                            continue;
+                        }
+                    }
+                }
+                if (!(j < spanned && plainBar(j) && barCovered(tickBars[j], x0)))
+                    break;
+                if (++j >= end)
+                    break;
+            }
+            if (j > i) {
+                // What the bars' own passes leave: no labels under a pixel a bar.
+                c->labelStackUp = 0;
+                c->labelStackDown = 0;
+                nextX0 = barX(j);
+                i = j - 1;
+                continue;
+            }
+        } else if (plain) {
             const int x0 = nextX0;
             bool passed = false;
             int to = i + 1;
-            if (ticksOn) {
-                cellHull.follow(bodyPrices.any, bodyPrices.column, bodyPrices.high,
-                                bodyPrices.low);
-                lineHull.follow(linePrices.any, linePrices.column, linePrices.high,
-                                linePrices.low);
-            }
-            auto blockPassed = [&](int k) {
-                if (ticksOn)
-                    return ticksCovered(cellBlockTicks[k], lineBlockTicks ? lineBlockTicks + k
-                                                                          : nullptr,
-                                        x0);
-                return blockCovered(blocks[k], x0);
-            };
             if (i % CellSpans::kBlock == 0 && i + CellSpans::kBlock <= spanned
                 && i + CellSpans::kBlock <= qMin(last + 1, barX.columnEnd())
-                && blockPassed(i / CellSpans::kBlock)) {
+                && blockCovered(blocks[i / CellSpans::kBlock], x0)) {
                 passed = true;
                 for (int j = i + 1; j < i + CellSpans::kBlock && passed; ++j)
                     passed = plainBar(j);
                 if (passed)
                     to = i + CellSpans::kBlock;
             }
-            // A bar its ticks do not pass draws from its copy, which draws nothing its
-            // column covers.
             if (!passed)
-                passed = ticksOn ? barCovered(tickBars[i], x0) : spanCovered(spans[i], x0);
+                passed = spanCovered(spans[i], x0);
             if (passed) {
                 // What the bars' own passes leave: no labels under a pixel a bar.
                 c->labelStackUp = 0;
