@@ -12,6 +12,12 @@ bool &CellSpans::enabled()
     return on;
 }
 
+bool &CellSpans::ticksEnabled()
+{
+    static bool on = true;
+    return on;
+}
+
 CellSpans::Ticks CellSpans::ticksOf(double low, double high) const
 {
     auto tickOf = [this](double p, qint32 &t) {

@@ -293,6 +293,9 @@ public:
     // Whether the footprint painter reads the copies; off, it reads every bar's record (the
     // tests paint both ways).
     static bool &enabled();
+    // Whether the painter reads the bars whose prices are on ticks from the ticks and a row
+    // table; off, from their prices (the tests paint both ways).
+    static bool &ticksEnabled();
     // The rows of the ticks in view, built by the painter for each paint.
     TickRows &rows() { return mRows; }
 

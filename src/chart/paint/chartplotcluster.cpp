@@ -18,6 +18,7 @@ using namespace ClusterTypes;
 using ChartPaint::ColumnMemory;
 using ChartPaint::ColumnRuns;
 using ChartPaint::edges;
+using ChartPaint::ImagePixels;
 
 namespace {
 // Bars that draw ahead of the loop whose records, and whose cells, are asked for.
@@ -219,7 +220,7 @@ void ChartPlot::drawCluster(QPainter *painter, int first, int last)
     // here instead of for each cell. Not for more ticks than a few per row.
     TickRows &tickRows = cellSpans.rows();
     const qint64 maxTicks = 16 * qint64(qMax(1, mValueTnAxis->axisRect()->rect().height())) + 64;
-    const bool ticksOn = copyBodies
+    const bool ticksOn = copyBodies && CellSpans::ticksEnabled()
             && tickRows.build(py, bodyPrices.usable, tick, values.lower, values.upper,
                               rowsUnderPixel, maxTicks, 4 * maxTicks);
     // The copies' ticks of each bar's cells and lines, against the ticks within the prices its
@@ -370,6 +371,37 @@ void ChartPlot::drawCluster(QPainter *painter, int first, int last)
                                                bodyPrices.high, bodyPrices.low);
         qint32 drawnLow = std::numeric_limits<qint32>::max();
         qint32 drawnHigh = std::numeric_limits<qint32>::min();
+        const ImagePixels &pixels = cellRuns.pixels();
+        if (everyTick && pixels && k < n) {
+            // Written into the image at once, what the runs would write at their flush: after
+            // the runs kept before, and before the lines kept of the column.
+            if (lineRuns.holds(cellLeft))
+                lineRuns.flush();
+            cellRuns.flush();
+            qint32 t = lowTick + k;
+            const TickRows::Row *r = &rows[t];
+            pixels.column(cellLeft, r->top, r->bottom, kindColours[kinds[k]]);
+            const double price = double(t) * tick;
+            bodies.add(x0, r->center, r->center);
+            bodyPrices.add(x0, price, price);
+            drawnLow = t;
+            // The cells after it that draw each lie in the row above the last one's top: the
+            // first tick of the next row up, each.
+            k = r->center == bodies.top ? int(r->next - lowTick) : firstAbove(k + 1, bodies.top);
+            while (k < n) {
+                t = lowTick + k;
+                r = &rows[t];
+                pixels.column(cellLeft, r->top, r->bottom, kindColours[kinds[k]]);
+                k = int(r->next - lowTick);
+            }
+            if (t != drawnLow) {
+                const double last = double(t) * tick;
+                bodies.add(x0, r->center, r->center);
+                bodyPrices.add(x0, last, last);
+            }
+            drawnHigh = t;
+            k = n;
+        }
         while (k < n) {
             const qint32 t = everyTick ? lowTick + k : ticks[k];
             const TickRows::Row &r = rows[t];
