@@ -12,6 +12,14 @@ bool &CellSpans::enabled()
     return on;
 }
 
+namespace {
+// Equal, NaN to NaN too: a step that is not a number keeps the copies as well.
+bool sameStep(double a, double b)
+{
+    return a == b || (std::isnan(a) && std::isnan(b));
+}
+} // namespace
+
 bool &CellSpans::ticksEnabled()
 {
     static bool on = true;
@@ -40,7 +48,7 @@ qsizetype CellSpans::update(const ClusterChart &chart, int clusterType, int delt
     const QList<ClusterChartItem> &bars = chart.bars;
     const qsizetype n = qMax<qsizetype>(0, bars.size() - 1);
     if (mData != bars.constData() || mRevision != chart.barPricesRevision
-        || mType != clusterType || mDeltaType != deltaType || mStep != chart.priceStep
+        || mType != clusterType || mDeltaType != deltaType || !sameStep(mStep, chart.priceStep)
         || n < mCount) {
         mSpans.clear();
         mCellCopies.clear();

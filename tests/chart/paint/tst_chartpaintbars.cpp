@@ -1611,12 +1611,20 @@ void TstChartPaintBars::zoomedOutFootprintTicksAsPrices_data()
     QTest::addColumn<bool>("frame");
     QTest::addColumn<bool>("sideLine");
     QTest::addColumn<double>("range");
-    QTest::newRow("volume, 26 a pixel, rows under a pixel") << 0 << 0 << 26.0 << false << true << 3.0;
-    QTest::newRow("delta, 26 a pixel, frame and side") << 1 << 0 << 26.0 << true << true << 1.0;
-    QTest::newRow("delta of the other kind, 9 a pixel") << 1 << 1 << 9.0 << true << false << 1.0;
-    QTest::newRow("volume, 3 a pixel, cells of pixels") << 0 << 0 << 3.0 << true << true << 0.25;
-    QTest::newRow("delta, 26 a pixel, cells of pixels, cut") << 1 << 0 << 26.0 << false << true << 0.4;
-    QTest::newRow("volume, 1.5 a pixel, side") << 0 << 0 << 1.5 << false << true << 1.0;
+    // MaxValueShow: the cells at their bar's maximum in their own colours (1), framed (2).
+    QTest::addColumn<QString>("maxShow");
+    QTest::newRow("volume, 26 a pixel, rows under a pixel")
+            << 0 << 0 << 26.0 << false << true << 3.0 << QStringLiteral("0");
+    QTest::newRow("delta, 26 a pixel, frame and side, maxima")
+            << 1 << 0 << 26.0 << true << true << 1.0 << QStringLiteral("1");
+    QTest::newRow("delta of the other kind, 9 a pixel, maxima framed")
+            << 1 << 1 << 9.0 << true << false << 1.0 << QStringLiteral("2");
+    QTest::newRow("volume, 3 a pixel, cells of pixels, maxima")
+            << 0 << 0 << 3.0 << true << true << 0.25 << QStringLiteral("1");
+    QTest::newRow("delta, 26 a pixel, cells of pixels, cut")
+            << 1 << 0 << 26.0 << false << true << 0.4 << QStringLiteral("0");
+    QTest::newRow("volume, 1.5 a pixel, side, maxima")
+            << 0 << 0 << 1.5 << false << true << 1.0 << QStringLiteral("1");
 }
 
 void TstChartPaintBars::zoomedOutFootprintTicksAsPrices()
@@ -1631,10 +1639,17 @@ void TstChartPaintBars::zoomedOutFootprintTicksAsPrices()
     QFETCH(bool, frame);
     QFETCH(bool, sideLine);
     QFETCH(double, range);
+    QFETCH(QString, maxShow);
     PaintRig r(hub.get(), QSize(640, 360));
     r.settings.setBool("ClusterProfileMode", false);
     r.settings.setBool("ClusterFrame", frame);
     r.settings.setBool("ClusterSideLine", sideLine);
+    r.settings.setString("MaxValueShow", maxShow);
+    r.settings.setColor("MaxVolumeColor", QColor(250, 140, 0));
+    r.settings.setColor("MaxBuyColor", QColor(0, 250, 140));
+    r.settings.setColor("MaxSellColor", QColor(250, 0, 140));
+    r.settings.setColor("DeltaBuyColor", QColor(0, 120, 60));
+    r.settings.setColor("DeltaSellColor", QColor(120, 0, 60));
     r.settings.setColor("LeftClusterBackColor", QColor(0x30, 0x40, 0xa0));
     r.settings.setColor("BarSideUpColor", QColor(0, 220, 0));
     r.settings.setColor("BarSideDownColor", QColor(220, 0, 0));
