@@ -13,6 +13,15 @@ bool &CellSpans::enabled()
 }
 
 namespace {
+// x rounded to a whole number, halves away from zero, within +-1e9 (else any number that
+// is not within): a guess of a price's tick, which the caller checks.
+double nearestWhole(double x)
+{
+    if (!(std::fabs(x) < 1e9))
+        return x;
+    return double(qint64(x + (x < 0 ? -0.5 : 0.5)));
+}
+
 // Equal, NaN to NaN too: a step that is not a number keeps the copies as well.
 bool sameStep(double a, double b)
 {
@@ -31,8 +40,8 @@ CellSpans::Ticks CellSpans::ticksOf(double low, double high) const
     auto tickOf = [this](double p, qint32 &t) {
         if (!(mStep > 0) || !std::isfinite(mStep))
             return false;
-        const double q = std::round(p / mStep);
-        if (!(std::fabs(q) < 1e9) || double(qint64(q)) * mStep != p)
+        const double q = nearestWhole(p / mStep);
+        if (!(std::fabs(q) < 1e9) || q * mStep != p)
             return false;
         t = qint32(q);
         return true;
@@ -68,6 +77,18 @@ qsizetype CellSpans::update(const ClusterChart &chart, int clusterType, int delt
     }
     if (n <= mCount)
         return mCount;
+    size_t adding = 0;
+    for (qsizetype i = mCount; i < n; ++i)
+        adding += size_t(bars.at(i).cells.size());
+    // Grown as push_back() grows them, in one step.
+    auto room = [adding](auto &list) {
+        const size_t need = list.size() + adding;
+        if (list.capacity() < need)
+            list.reserve(qMax(need, 2 * list.capacity()));
+    };
+    room(mCellCopies);
+    room(mTicks);
+    room(mKinds);
     mSpans.reserve(size_t(bars.capacity()));
     mTickBars.reserve(size_t(bars.capacity()));
     mMaxima.reserve(size_t(bars.capacity()));
@@ -104,9 +125,9 @@ qsizetype CellSpans::update(const ClusterChart &chart, int clusterType, int delt
                                     | (v < 0 ? Negative : 0)));
             qint32 t = 0;
             if (onTicks) {
-                const double q = std::round(cell.price / mStep);
+                const double q = nearestWhole(cell.price / mStep);
                 // Only a price that is its tick times the step exactly maps as that tick.
-                onTicks = std::fabs(q) < 1e9 && double(qint64(q)) * mStep == cell.price;
+                onTicks = std::fabs(q) < 1e9 && q * mStep == cell.price;
                 t = onTicks ? qint32(q) : 0;
                 if (onTicks && k > 0) {
                     onTicks = t > mTicks.back();
