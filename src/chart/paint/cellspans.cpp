@@ -1,6 +1,7 @@
 #include "chart/paint/cellspans.h"
 
 #include "chart/data/clusterchart.h"
+#include "chart/data/footprintcells.h"
 
 #include <cmath>
 #include <limits>
@@ -11,15 +12,60 @@ bool &CellSpans::enabled()
     return on;
 }
 
+namespace {
+// x rounded to a whole number, halves away from zero, within +-1e9 (else any number that
+// is not within): a guess of a price's tick, which the caller checks.
+double nearestWhole(double x)
+{
+    if (!(std::fabs(x) < 1e9))
+        return x;
+    return double(qint64(x + (x < 0 ? -0.5 : 0.5)));
+}
+
+// Equal, NaN to NaN too: a step that is not a number keeps the copies as well.
+bool sameStep(double a, double b)
+{
+    return a == b || (std::isnan(a) && std::isnan(b));
+}
+} // namespace
+
+bool &CellSpans::ticksEnabled()
+{
+    static bool on = true;
+    return on;
+}
+
+CellSpans::Ticks CellSpans::ticksOf(double low, double high) const
+{
+    auto tickOf = [this](double p, qint32 &t) {
+        if (!(mStep > 0) || !std::isfinite(mStep))
+            return false;
+        const double q = nearestWhole(p / mStep);
+        if (!(std::fabs(q) < 1e9) || q * mStep != p)
+            return false;
+        t = qint32(q);
+        return true;
+    };
+    Ticks t{0, 0};
+    if (!tickOf(low, t.lo) || !tickOf(high, t.hi) || t.lo > t.hi)
+        return Ticks{kOff, -kOff};
+    return t;
+}
+
 qsizetype CellSpans::update(const ClusterChart &chart, int clusterType, int deltaType)
 {
     const QList<ClusterChartItem> &bars = chart.bars;
     const qsizetype n = qMax<qsizetype>(0, bars.size() - 1);
     if (mData != bars.constData() || mRevision != chart.barPricesRevision
-        || mType != clusterType || mDeltaType != deltaType
+        || mType != clusterType || mDeltaType != deltaType || !sameStep(mStep, chart.priceStep)
         || n < mCount) {
         mSpans.clear();
         mCellCopies.clear();
+        mTicks.clear();
+        mKinds.clear();
+        mTickBars.clear();
+        for (int part = 0; part < Parts; ++part)
+            mBlockParts[part].clear();
         mMaxima.clear();
         mBlocks.clear();
         mCount = 0;
@@ -27,17 +73,32 @@ qsizetype CellSpans::update(const ClusterChart &chart, int clusterType, int delt
         mRevision = chart.barPricesRevision;
         mType = clusterType;
         mDeltaType = deltaType;
+        mStep = chart.priceStep;
     }
     if (n <= mCount)
         return mCount;
+    size_t adding = 0;
+    for (qsizetype i = mCount; i < n; ++i)
+        adding += size_t(bars.at(i).cells.size());
+    // Grown as push_back() grows them, in one step.
+    auto room = [adding](auto &list) {
+        const size_t need = list.size() + adding;
+        if (list.capacity() < need)
+            list.reserve(qMax(need, 2 * list.capacity()));
+    };
+    room(mCellCopies);
+    room(mTicks);
+    room(mKinds);
     mSpans.reserve(size_t(bars.capacity()));
+    mTickBars.reserve(size_t(bars.capacity()));
     mMaxima.reserve(size_t(bars.capacity()));
     mBlocks.reserve(size_t(bars.capacity() / kBlock + 1));
     for (qsizetype i = mCount; i < n; ++i) {
         const ClusterChartItem &bar = bars.at(i);
         const QList<ClusterCell> &cells = bar.cells;
         const int m = int(cells.size());
-        Span s{0, 0, bar.high, bar.low, 0, 0, qint64(mCellCopies.size()), m, 0, bar.bodyDirection};
+        Span s{0, 0, bar.high, bar.low, 0, 0, qint64(mCellCopies.size()), m, 0, bar.bodyDirection,
+               0, 0};
         if (!std::isnan(bar.high) && !std::isnan(bar.low))
             s.flags |= Valid;
         if (!bar.cells.isEmpty()) {
@@ -50,12 +111,50 @@ qsizetype CellSpans::update(const ClusterChart &chart, int clusterType, int delt
             s.bodyHigh = qMax(bar.open, bar.close);
             s.bodyLow = qMin(bar.open, bar.close);
         }
-        mSpans.push_back(s);
-        for (const ClusterCell &cell : cells)
-            mCellCopies.push_back(Cell{cell.price, clusterCellValue(cell, clusterType, deltaType)});
         Maxima x{0, 0};
         x.barMax = bar.maxClusterValue(clusterType, deltaType, x.negMax);
         mMaxima.push_back(x);
+        bool onTicks = m > 0 && mStep > 0 && std::isfinite(mStep);
+        bool everyTick = onTicks;
+        for (int k = 0; k < m; ++k) {
+            const ClusterCell &cell = cells.at(k);
+            const qint64 v = clusterCellValue(cell, clusterType, deltaType);
+            mCellCopies.push_back(Cell{cell.price, v});
+            mKinds.push_back(quint8((FootprintCells::reachesMax(clusterType, v, x.barMax, x.negMax)
+                                     ? ReachesMax : 0)
+                                    | (v < 0 ? Negative : 0)));
+            qint32 t = 0;
+            if (onTicks) {
+                const double q = nearestWhole(cell.price / mStep);
+                // Only a price that is its tick times the step exactly maps as that tick.
+                onTicks = std::fabs(q) < 1e9 && q * mStep == cell.price;
+                t = onTicks ? qint32(q) : 0;
+                if (onTicks && k > 0) {
+                    onTicks = t > mTicks.back();
+                    everyTick = everyTick && t == mTicks.back() + 1;
+                }
+            }
+            mTicks.push_back(t);
+        }
+        if (onTicks) {
+            s.flags |= OnTicks;
+            if (everyTick && onTicks)
+                s.flags |= EveryTick;
+            s.lowTick = mTicks[size_t(s.first)];
+            s.highTick = mTicks.back();
+        }
+        mSpans.push_back(s);
+        const bool valid = s.flags & Valid;
+        // Kinds past 2^32 are not told from here.
+        const bool near = s.first <= std::numeric_limits<quint32>::max() - m;
+        TickBar b{{}, quint32(near ? s.first : 0), s.flags, s.direction};
+        b.parts[CellTicks] = !valid || !(s.flags & HasCells) ? Ticks{kNone, kNone}
+                : onTicks && near                            ? Ticks{s.lowTick, s.highTick}
+                                                             : Ticks{kOff, -kOff};
+        b.parts[LineTicks] = !valid ? Ticks{kNone, kNone} : ticksOf(bar.low, bar.high);
+        b.parts[BodyTicks] = !valid || !(s.flags & HasBody) ? Ticks{kNone, kNone}
+                                                            : ticksOf(s.bodyLow, s.bodyHigh);
+        mTickBars.push_back(b);
     }
     mCount = n;
     constexpr double inf = std::numeric_limits<double>::infinity();
@@ -77,6 +176,21 @@ qsizetype CellSpans::update(const ClusterChart &chart, int clusterType, int delt
             }
         }
         mBlocks.push_back(block);
+        for (int part = 0; part < Parts; ++part) {
+            Ticks t{kNone, kNone};
+            for (qsizetype i = k * kBlock; i < (k + 1) * kBlock; ++i) {
+                const Ticks &b = mTickBars[size_t(i)].parts[part];
+                if (b.lo == kNone)
+                    continue;
+                if (t.lo == kNone) {
+                    t = b;
+                } else {
+                    t.lo = qMin(t.lo, b.lo);
+                    t.hi = qMax(t.hi, b.hi);
+                }
+            }
+            mBlockParts[part].push_back(t);
+        }
     }
     return mCount;
 }

@@ -654,6 +654,33 @@ public:
         // Built in place: a run built aside and copied is read back before its stores land.
         mRuns.emplace_back(top, bottom, rgb);
     }
+    // add(), joined to the last run where it has the same colour and overlaps or touches
+    // it: the same pixels, as the two would be written one after the other.
+    void extend(int x, int top, int bottom, QRgb rgb)
+    {
+        if (x == mX && !mRuns.empty()) {
+            Run &last = mRuns.back();
+            if (last.rgb == rgb && top <= last.bottom + 1 && bottom >= last.top - 1) {
+                last.top = qMin(last.top, top);
+                last.bottom = qMax(last.bottom, bottom);
+                return;
+            }
+        }
+        add(x, top, bottom, rgb);
+    }
+    // add() and flush() at once: what the runs of column x write, written now, where they
+    // are written into the image.
+    void put(int x, int top, int bottom, QRgb rgb)
+    {
+        if (!mPixels) {
+            add(x, top, bottom, rgb);
+            return;
+        }
+        if (!mRuns.empty())
+            flush();
+        mX = x;
+        fill(top, bottom, rgb);
+    }
     void flush()
     {
         if (mRuns.empty())

@@ -12,11 +12,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 using namespace ClusterTypes;
 using ChartPaint::ColumnMemory;
 using ChartPaint::ColumnRuns;
 using ChartPaint::edges;
+using ChartPaint::ImagePixels;
 
 namespace {
 // Bars that draw ahead of the loop whose records, and whose cells, are asked for.
@@ -129,7 +131,10 @@ void ChartPlot::drawCluster(QPainter *painter, int first, int last)
     auto barLine = [&](const QColor &color, int width, int x, int y0, int y1) {
         if (width == 0 && lineRuns.takes(color)) {
             const int top = qMin(y0, y1);
-            keep(lineRuns, cellRuns, x, top, top + qMax(1, qAbs(y1 - y0)) - 1, color.rgba());
+            if (cellRuns.holds(x))
+                cellRuns.flush();
+            // The lines of a column overlap: one run each would write its rows again.
+            lineRuns.extend(x, top, top + qMax(1, qAbs(y1 - y0)) - 1, color.rgba());
             return;
         }
         flushRuns();
@@ -200,7 +205,51 @@ void ChartPlot::drawCluster(QPainter *painter, int first, int last)
     // such a bar, its cells' prices and values and its maxima read from the copies.
     const bool copyBodies = spanned > 0 && plainBodies && !(cells.reverse && type == Vol);
     const CellSpans::Cell *const cellCopies = cellSpans.cells();
+    const qint32 *const tickCopies = cellSpans.ticks();
+    const quint8 *const kindCopies = cellSpans.kinds();
+    // bodyColours.of() decides by whether the value reaches its maximum and by its sign
+    // alone: the colour of each kind, from values that stand for it.
+    QRgb kindColours[4];
+    for (int kind = 0; kind < 4; ++kind) {
+        const qint64 max = kind & CellSpans::ReachesMax ? 1 : 2;
+        kindColours[kind] = bodyColours.of(kind & CellSpans::Negative ? -1 : 1, max, max);
+    }
     const CellSpans::Maxima *const maximaCopies = cellSpans.maxima();
+    // The rows of the ticks in view, for the bars whose cells lie on whole ticks: mapped once
+    // here instead of for each cell. Not for more ticks than a few per row.
+    TickRows &tickRows = cellSpans.rows();
+    const qint64 maxTicks = 16 * qint64(qMax(1, mValueTnAxis->axisRect()->rect().height())) + 64;
+    const bool ticksOn = copyBodies && CellSpans::ticksEnabled()
+            && tickRows.build(py, bodyPrices.usable, tick, values.lower, values.upper,
+                              rowsUnderPixel, maxTicks, 4 * maxTicks);
+    // The copies' ticks of each bar's cells and lines, against the ticks within the prices its
+    // column holds: a bar within both is one spanCovered() passes over, told from 16 bytes.
+    const CellSpans::TickBar *const tickBars = cellSpans.tickBars();
+    const int linePart = thinLines ? CellSpans::LineTicks
+            : sideLines            ? CellSpans::BodyTicks
+                                   : -1;
+    const CellSpans::Ticks *const cellBlockTicks = cellSpans.blockTicksOf(CellSpans::CellTicks);
+    const CellSpans::Ticks *const lineBlockTicks = thinLines
+            ? cellSpans.blockTicksOf(CellSpans::LineTicks)
+            : sideLines ? cellSpans.blockTicksOf(CellSpans::BodyTicks)
+                        : nullptr;
+    // Cells also within the view.
+    TickHull cellHull(tick, ticksOn ? TickHull::ceilTick(tick, values.lower) : 0,
+                      ticksOn ? TickHull::floorTick(tick, values.upper) : -1);
+    TickHull lineHull(tick, std::numeric_limits<qint32>::min() + 2,
+                      std::numeric_limits<qint32>::max() - 1);
+    auto ticksCovered = [&](const CellSpans::Ticks &cellPart, const CellSpans::Ticks *lines,
+                            int x0) {
+        return cellHull.covers(x0, cellPart.lo, cellPart.hi)
+                && (!lines || lineHull.covers(x0, lines->lo, lines->hi));
+    };
+    auto barCovered = [&](const CellSpans::TickBar &b, int x0) {
+        return ticksCovered(b.parts[CellSpans::CellTicks],
+                            linePart >= 0 ? b.parts + linePart : nullptr, x0);
+    };
+    auto onTicks = [&](const CellSpans::Span &s) {
+        return ticksOn && (s.flags & CellSpans::OnTicks) && tickRows.holds(s.lowTick, s.highTick);
+    };
     // Whether a bar plainBar() takes is drawn from the copies.
     auto fromCopy = [&](const CellSpans::Span &s) {
         return copyBodies && (s.flags & CellSpans::Valid)
@@ -230,8 +279,19 @@ void ChartPlot::drawCluster(QPainter *painter, int first, int last)
                 if (j < barX.columnEnd() && spanCovered(sp, nextX0))
                     continue;
                 if (fromCopy(sp)) {
-                    // The lines of its lowest and highest cells, where its reads begin.
                     const CellSpans::Cell *list = cellCopies + sp.first;
+                    if (onTicks(sp) && sp.count > 0) {
+                        // The kinds of its cells, and its ticks unless they follow from its
+                        // lowest.
+                        if (!(sp.flags & CellSpans::EveryTick)) {
+                            __builtin_prefetch(tickCopies + sp.first);
+                            __builtin_prefetch(tickCopies + sp.first + sp.count - 1);
+                        }
+                        __builtin_prefetch(kindCopies + sp.first);
+                        __builtin_prefetch(kindCopies + sp.first + sp.count - 1);
+                        continue;
+                    }
+                    // The lines of its lowest and highest cells, where its reads begin.
                     for (int k = 0; k < sp.count; k += 4) {
                         if (k < 8 || k + 8 >= sp.count)
                             __builtin_prefetch(list + k);
@@ -273,6 +333,175 @@ void ChartPlot::drawCluster(QPainter *painter, int first, int last)
             for (int k = m - high; k < m; ++k)
                 __builtin_prefetch(&d[k].price);
         }
+    };
+
+    // The cells of drawFromCopy() for a bar onTicks() takes: the same tests and rows, read
+    // from tickRows. Rows fall as ticks rise, so the cells a column covers are a run of
+    // them: each cell that draws is found from the last without reading those between.
+    // The cells' ticks are lowTick, highTick and, but for everyTick, those in ticks.
+    auto cellsFromTicks = [&](qint32 lowTick, qint32 highTick, int n, const qint32 *ticks,
+                              const quint8 *kinds, bool everyTick, int x0, int cellLeft) {
+        const TickRows &rows = tickRows;
+        // The first cell from k whose centre row lies above row.
+        auto firstAbove = [&](int k, int row) {
+            if (everyTick)
+                return qMax(k, int(qMin<qint64>(rows.firstAbove(row) - lowTick, n)));
+            int hi = n;
+            while (k < hi) {
+                const int mid = k + (hi - k) / 2;
+                if (rows[ticks[mid]].center < row)
+                    hi = mid;
+                else
+                    k = mid + 1;
+            }
+            return k;
+        };
+        int k = 0;
+        if (bodies.column == x0) {
+            const int top = bodies.top;
+            const int bottom = bodies.bottom;
+            const int lowest = rows[lowTick].center;
+            if (rows[highTick].center >= top && lowest <= bottom)
+                return;
+            if (lowest >= top && lowest <= bottom)
+                k = firstAbove(1, top);
+        }
+        const bool followed = cellHull.follows(bodyPrices.any, bodyPrices.column,
+                                               bodyPrices.high, bodyPrices.low);
+        qint32 drawnLow = std::numeric_limits<qint32>::max();
+        qint32 drawnHigh = std::numeric_limits<qint32>::min();
+        const ImagePixels &pixels = cellRuns.pixels();
+        if (everyTick && pixels && k < n) {
+            // Written into the image at once, what the runs would write at their flush: after
+            // the runs kept before, and before the lines kept of the column.
+            if (lineRuns.holds(cellLeft))
+                lineRuns.flush();
+            cellRuns.flush();
+            qint32 t = lowTick + k;
+            const TickRows::Row *r = &rows[t];
+            pixels.column(cellLeft, r->top, r->bottom, kindColours[kinds[k]]);
+            const double price = double(t) * tick;
+            bodies.add(x0, r->center, r->center);
+            bodyPrices.add(x0, price, price);
+            drawnLow = t;
+            // The cells after it that draw each lie in the row above the last one's top: the
+            // first tick of the next row up, each.
+            k = r->center == bodies.top ? int(r->next - lowTick) : firstAbove(k + 1, bodies.top);
+            while (k < n) {
+                t = lowTick + k;
+                r = &rows[t];
+                pixels.column(cellLeft, r->top, r->bottom, kindColours[kinds[k]]);
+                k = int(r->next - lowTick);
+            }
+            if (t != drawnLow) {
+                const double last = double(t) * tick;
+                bodies.add(x0, r->center, r->center);
+                bodyPrices.add(x0, last, last);
+            }
+            drawnHigh = t;
+            k = n;
+        }
+        while (k < n) {
+            const qint32 t = everyTick ? lowTick + k : ticks[k];
+            const TickRows::Row &r = rows[t];
+            // The cell's price: its tick times the step, exactly.
+            const double price = double(t) * tick;
+            bodies.add(x0, r.center, r.center);
+            bodyPrices.add(x0, price, price);
+            drawnLow = qMin(drawnLow, t);
+            drawnHigh = t;
+            if (lineRuns.holds(cellLeft))
+                lineRuns.flush();
+            cellRuns.put(cellLeft, r.top, r.bottom, kindColours[kinds[k]]);
+            // Every cell up to the column's top row is covered now.
+            const int top = bodies.top;
+            k = everyTick && r.center == top ? int(r.next - lowTick) : firstAbove(k + 1, top);
+        }
+        // The ticks drawn (rising from the first) are the ticks the prices grew by.
+        if (followed && drawnLow <= drawnHigh)
+            cellHull.add(x0, drawnLow, drawnHigh, bodyPrices.any, bodyPrices.column,
+                         bodyPrices.high, bodyPrices.low);
+    };
+
+    // Whether drawFromTicks() draws bar b: one fromCopy() takes whose cells are every tick
+    // from its lowest, within the view and tickRows, and whose lines' ticks tickRows holds.
+    const qint32 viewLowTick = ticksOn ? TickHull::ceilTick(tick, values.lower) : 0;
+    const qint32 viewHighTick = ticksOn ? TickHull::floorTick(tick, values.upper) : -1;
+    auto fromTicks = [&](const CellSpans::TickBar &b) {
+        constexpr int need = CellSpans::Valid | CellSpans::EveryTick;
+        if (!ticksOn || (b.flags & need) != need)
+            return false;
+        const CellSpans::Ticks &cellPart = b.parts[CellSpans::CellTicks];
+        if (cellPart.lo < viewLowTick || cellPart.hi > viewHighTick
+            || !tickRows.holds(cellPart.lo, cellPart.hi))
+            return false;
+        const CellSpans::Ticks &l = b.parts[CellSpans::LineTicks];
+        const CellSpans::Ticks &o = b.parts[CellSpans::BodyTicks];
+        return (!thinLines || tickRows.holds(l.lo, l.hi))
+                && (!sideLines || !(b.flags & CellSpans::HasBody) || tickRows.holds(o.lo, o.hi));
+    };
+    // barLine() in the frame colour and the side colours, looked at once.
+    struct LineColour
+    {
+        const QColor *color;
+        QRgb rgb;
+        bool takes;
+    };
+    LineColour lineColours[4];
+    {
+        const QColor *colours[4] = {&frameColor, &barSideUpColor, &barSideDownColor,
+                                    &barSideFlatColor};
+        for (int k = 0; k < 4; ++k)
+            lineColours[k] = LineColour{colours[k], colours[k]->rgba(),
+                                        lineRuns.takes(*colours[k])};
+    }
+    auto lineOf = [&](const LineColour &colour, int width, int x, int y0, int y1) {
+        if (width == 0 && colour.takes) {
+            const int top = qMin(y0, y1);
+            if (cellRuns.holds(x))
+                cellRuns.flush();
+            lineRuns.extend(x, top, top + qMax(1, qAbs(y1 - y0)) - 1, colour.rgb);
+            return;
+        }
+        barLine(*colour.color, width, x, y0, y1);
+    };
+    // drawFromCopy() of a bar fromTicks() takes, from its 32 bytes and tickRows: the prices
+    // are the ticks times the step, and their rows those of the table.
+    auto drawFromTicks = [&](const CellSpans::TickBar &b, int x0, int cellLeft) {
+        const CellSpans::Ticks &cellPart = b.parts[CellSpans::CellTicks];
+        cellsFromTicks(cellPart.lo, cellPart.hi, int(cellPart.hi - cellPart.lo) + 1, nullptr,
+                       kindCopies + b.first, true, x0, cellLeft);
+        const bool body = b.flags & CellSpans::HasBody;
+        const bool sideDue = sideLines && body;
+        if (thinLines || sideDue) {
+            const CellSpans::Ticks &span = b.parts[thinLines ? CellSpans::LineTicks
+                                                             : CellSpans::BodyTicks];
+            const double spanHigh = double(span.hi) * tick;
+            const double spanLow = double(span.lo) * tick;
+            const bool priceCovered = linePrices.covers(x0, spanHigh, spanLow);
+            const int spanTop = priceCovered ? 0 : tickRows[span.hi].above;
+            const int spanBottom = priceCovered ? 0 : tickRows[span.lo].bottom;
+            if (!priceCovered && !barLines.covers(x0, spanTop, spanBottom)) {
+                barLines.add(x0, spanTop, spanBottom);
+                const bool followed = lineHull.follows(linePrices.any, linePrices.column,
+                                                       linePrices.high, linePrices.low);
+                linePrices.add(x0, spanHigh, spanLow);
+                if (followed)
+                    lineHull.add(x0, span.lo, span.hi, linePrices.any, linePrices.column,
+                                 linePrices.high, linePrices.low);
+                if (thinLines)
+                    lineOf(lineColours[0], 0, x0, spanTop, spanBottom);
+                if (sideDue) {
+                    const CellSpans::Ticks &o = b.parts[CellSpans::BodyTicks];
+                    lineOf(lineColours[b.direction == 1 ? 1 : b.direction == -1 ? 2 : 3],
+                           side > 1 ? side : 0, x0 - halfSide,
+                           thinLines ? tickRows[o.lo].bottom : spanBottom,
+                           thinLines ? tickRows[o.hi].above : spanTop);
+                }
+            }
+        }
+        c->labelStackUp = 0;
+        c->labelStackDown = 0;
     };
 
     // A position side fills every cell of its bar in its colour (colors() without keys),
@@ -325,15 +554,20 @@ void ChartPlot::drawCluster(QPainter *painter, int first, int last)
                 BorderStamp{width, height, f, b, origin, ChartPaint::PixelRuns(image)});
         return borderStamps.back();
     };
-    // drawCell(k, top, bottom) draws cell k of the bar's copies in those rows.
-    auto drawFromCopy = [&](const CellSpans::Span &s, int x0, const auto &rowTop,
-                            const auto &drawCell) {
+    // drawCell(k, top, bottom) draws cell k of the bar's copies in those rows; cells in the
+    // kinds' colours may come from the ticks instead (byKind).
+    auto drawFromCopy = [&](const CellSpans::Span &s, int x0, int cellLeft, const auto &rowTop,
+                            bool byKind, const auto &drawCell) {
         const CellSpans::Cell *const list = cellCopies + s.first;
         const int n = s.count;
         auto priceAt = [&](int k) { return list[k].price; };
         const int lastCell = n - 1;
         bool allCovered = false;
-        if (n > 0 && bodies.column == x0) {
+        if (byKind && onTicks(s)) {
+            cellsFromTicks(s.lowTick, s.highTick, n, tickCopies + s.first, kindCopies + s.first,
+                           s.flags & CellSpans::EveryTick, x0, cellLeft);
+            allCovered = true;
+        } else if (n > 0 && bodies.column == x0) {
             const double lowest = s.lowest;
             const double highest = s.highest;
             if (bodyPrices.covers(x0, highest, lowest)) {
@@ -412,10 +646,72 @@ void ChartPlot::drawCluster(QPainter *painter, int first, int last)
         c->labelStackDown = 0;
     };
 
+    // With the bars' ticks the loop reads them in order, which the processor streams; asked
+    // for ahead are each bar's count of keys and copy, and once its copy is in, the kinds of
+    // its cells (a bar that draws is most of the time a bar that will).
+    int keysAsked = qMax(0, first);
+    auto streamAhead = [&](int i) {
+        for (const int end = qMin(last, i + kScanAhead / 2); keysAsked <= end; ++keysAsked) {
+            const int j = keysAsked;
+            __builtin_prefetch(&bars[j].cellKeys);
+            if (j < spanned)
+                __builtin_prefetch(tickBars + j);
+            const int k = j - kScanAhead / 4;
+            if (k >= first && k < spanned) {
+                const CellSpans::TickBar &b = tickBars[k];
+                const CellSpans::Ticks &t = b.parts[CellSpans::CellTicks];
+                if (b.flags & CellSpans::EveryTick) {
+                    __builtin_prefetch(kindCopies + b.first);
+                    __builtin_prefetch(kindCopies + b.first + (t.hi - t.lo));
+                }
+            }
+        }
+    };
     for (int i = qMax(0, first); i <= last; ++i) {
-        fetchAhead(i);
+        if (ticksOn)
+            streamAhead(i);
+        else
+            fetchAhead(i);
         const bool plain = i < spanned && plainBar(i);
-        if (plain) {
+        if (plain && ticksOn) {
+            // The bars from i its column's prices cover, in a loop of their own: a block of
+            // them at once where they all are.
+            const int x0 = nextX0;
+            cellHull.follow(bodyPrices.any, bodyPrices.column, bodyPrices.high, bodyPrices.low);
+            lineHull.follow(linePrices.any, linePrices.column, linePrices.high, linePrices.low);
+            const int end = qMin(qMin(int(spanned), last + 1), barX.columnEnd());
+            int j = i;
+            for (;;) {
+                streamAhead(j);
+                if (j % CellSpans::kBlock == 0 && j + CellSpans::kBlock <= end) {
+                    const int k = j / CellSpans::kBlock;
+                    if (ticksCovered(cellBlockTicks[k],
+                                     lineBlockTicks ? lineBlockTicks + k : nullptr, x0)) {
+                        int m = j;
+                        while (m < j + CellSpans::kBlock && plainBar(m))
+                            ++m;
+                        if (m == j + CellSpans::kBlock) {
+                            j = m;
+                            if (j >= end)
+                                break;
+                            continue;
+                        }
+                    }
+                }
+                if (!(j < spanned && plainBar(j) && barCovered(tickBars[j], x0)))
+                    break;
+                if (++j >= end)
+                    break;
+            }
+            if (j > i) {
+                // What the bars' own passes leave: no labels under a pixel a bar.
+                c->labelStackUp = 0;
+                c->labelStackDown = 0;
+                nextX0 = barX(j);
+                i = j - 1;
+                continue;
+            }
+        } else if (plain) {
             const int x0 = nextX0;
             bool passed = false;
             int to = i + 1;
@@ -447,12 +743,17 @@ void ChartPlot::drawCluster(QPainter *painter, int first, int last)
         auto rowTop = [&](double p, int bottom) {
             return rowsUnderPixel ? bottom : qMin(py(p + tick / 2) + 2, bottom);
         };
+        // A bar held long or short takes its side's colour: not one of the kinds' colours.
+        if (plain && cellRight - cellLeft + 1 < 2 && fromTicks(tickBars[i]) && positionOf(i) == 0) {
+            drawFromTicks(tickBars[i], x0, cellLeft);
+            continue;
+        }
         if (plain && cellRight - cellLeft + 1 < 2 && fromCopy(spans[i])) {
             const int position = positionOf(i);
             const CellSpans::Cell *const list = cellCopies + spans[i].first;
             const CellSpans::Maxima &m = maximaCopies[i];
             if (position == 0) {
-                drawFromCopy(spans[i], x0, rowTop, [&](int k, int top, int bottom) {
+                drawFromCopy(spans[i], x0, cellLeft, rowTop, true, [&](int k, int top, int bottom) {
                     keep(cellRuns, lineRuns, cellLeft, top, bottom,
                          bodyColours.of(list[k].value, m.barMax, m.negMax));
                 });
@@ -461,7 +762,7 @@ void ChartPlot::drawCluster(QPainter *painter, int first, int last)
             if (sideCopies) {
                 const QColor &fill = position == 1 ? positionBuyColor : positionSellColor;
                 const QRgb rgb = fill.rgba();
-                drawFromCopy(spans[i], x0, rowTop, [&](int k, int top, int bottom) {
+                drawFromCopy(spans[i], x0, cellLeft, rowTop, false, [&](int k, int top, int bottom) {
                     // What the loop below does with colors()' fill and border: a largest
                     // value always shown keeps its border in the maximum's colour.
                     const qint64 v = list[k].value;

@@ -284,6 +284,8 @@ private slots:
     void zoomedOutFootprintCopiesMatchEveryCellRead();
     void zoomedOutFootprintCopiesShowPositionSides_data();
     void zoomedOutFootprintCopiesShowPositionSides();
+    void zoomedOutFootprintTicksAsPrices_data();
+    void zoomedOutFootprintTicksAsPrices();
     void fixtures();
     void userLineTextsOverBars_data();
     void userLineTextsOverBars();
@@ -1756,6 +1758,171 @@ void TstChartPaintBars::zoomedOutFootprintCopiesShowPositionSides()
     img = compare("sides cleared");
     QVERIFY(!shows(img, longColor) && !shows(img, shortColor));
     r.plot->tradingSettings = nullptr;
+}
+
+void TstChartPaintBars::zoomedOutFootprintTicksAsPrices_data()
+{
+    // Cluster type (0 volume, 1 delta), the delta type, bars per pixel column, the frame
+    // (a thin line per bar), the body side line, and the price range's share of the bars'
+    // (above 1: rows under a pixel high; below 1: cells several pixels high, cut at the
+    // ends of the view).
+    QTest::addColumn<int>("type");
+    QTest::addColumn<int>("deltaType");
+    QTest::addColumn<double>("barsPerPx");
+    QTest::addColumn<bool>("frame");
+    QTest::addColumn<bool>("sideLine");
+    QTest::addColumn<double>("range");
+    // MaxValueShow: the cells at their bar's maximum in their own colours (1), framed (2).
+    QTest::addColumn<QString>("maxShow");
+    QTest::newRow("volume, 26 a pixel, rows under a pixel")
+            << 0 << 0 << 26.0 << false << true << 3.0 << QStringLiteral("0");
+    QTest::newRow("delta, 26 a pixel, frame and side, maxima")
+            << 1 << 0 << 26.0 << true << true << 1.0 << QStringLiteral("1");
+    QTest::newRow("delta of the other kind, 9 a pixel, maxima framed")
+            << 1 << 1 << 9.0 << true << false << 1.0 << QStringLiteral("2");
+    QTest::newRow("volume, 3 a pixel, cells of pixels, maxima")
+            << 0 << 0 << 3.0 << true << true << 0.25 << QStringLiteral("1");
+    QTest::newRow("delta, 26 a pixel, cells of pixels, cut")
+            << 1 << 0 << 26.0 << false << true << 0.4 << QStringLiteral("0");
+    QTest::newRow("volume, 1.5 a pixel, side, maxima")
+            << 0 << 0 << 1.5 << false << true << 1.0 << QStringLiteral("1");
+}
+
+void TstChartPaintBars::zoomedOutFootprintTicksAsPrices()
+{
+    // Zoomed out, bars whose prices are whole ticks are passed over and drawn from their
+    // ticks and one table of rows per paint. The pixels are those drawn from the prices of
+    // the copies, and those drawn from every bar's record: with bars off the ticks, bars
+    // with a tick missing, bars of one price, doji bodies, and after live trades.
+    QFETCH(int, type);
+    QFETCH(int, deltaType);
+    QFETCH(double, barsPerPx);
+    QFETCH(bool, frame);
+    QFETCH(bool, sideLine);
+    QFETCH(double, range);
+    QFETCH(QString, maxShow);
+    PaintRig r(hub.get(), QSize(640, 360));
+    r.settings.setBool("ClusterProfileMode", false);
+    r.settings.setBool("ClusterFrame", frame);
+    r.settings.setBool("ClusterSideLine", sideLine);
+    r.settings.setString("MaxValueShow", maxShow);
+    r.settings.setColor("MaxVolumeColor", QColor(250, 140, 0));
+    r.settings.setColor("MaxBuyColor", QColor(0, 250, 140));
+    r.settings.setColor("MaxSellColor", QColor(250, 0, 140));
+    r.settings.setColor("DeltaBuyColor", QColor(0, 120, 60));
+    r.settings.setColor("DeltaSellColor", QColor(120, 0, 60));
+    r.settings.setColor("LeftClusterBackColor", QColor(0x30, 0x40, 0xa0));
+    r.settings.setColor("BarSideUpColor", QColor(0, 220, 0));
+    r.settings.setColor("BarSideDownColor", QColor(220, 0, 0));
+    r.settings.setColor("BarSideFlatColor", QColor(220, 220, 0));
+    r.settings.setColor("ClusterFrameColor", QColor(255, 255, 255));
+    r.doc.stBarSize.setBool("Show", false);
+    r.doc.stTDSequential.setBool("Show", false);
+    r.doc.stCot.setBool("Show", false);
+    r.doc.grid.rows.clear();
+    r.item.showNormalSize = false;
+    r.item.showCrosshair = false;
+    r.item.showDrawTools = false;
+    const int n = int(600 * barsPerPx) + 2;
+    r.generate(n, 12, 5);
+    r.doc.clusterType1 = type;
+    r.doc.deltaType = deltaType;
+    for (int i = 3; i + 1 < r.doc.bars.size(); i += 7) {
+        ClusterChartItem &bar = r.doc.bars[i];
+        double open = bar.open;
+        double close = bar.close;
+        switch ((i / 7) % 4) {
+        case 0:
+            // A price off the ticks.
+            bar.cells[5].price += kT * 1e-6;
+            break;
+        case 1:
+            // A tick missing in the middle.
+            bar.cells.removeAt(6);
+            break;
+        case 2:
+            // One price; its body a doji.
+            bar.cells = {bar.cells.at(4)};
+            open = close = bar.cells.at(0).price;
+            break;
+        default:
+            // A doji over several prices.
+            close = open;
+            break;
+        }
+        PaintRig::refresh(bar, open, close);
+    }
+    r.doc.notePricesReshaped();
+    auto view = [&]() {
+        r.zoomOut();
+        r.keyAxis->setRange(QCPRange(0, r.plotRect().width() * barsPerPx));
+        const double mid = (r.doc.chartHigh + r.doc.chartLow) / 2;
+        const double half = (r.doc.chartHigh - r.doc.chartLow) / 2 * range + 3 * kT;
+        r.valueAxis->setRange(QCPRange(mid - half, mid + half));
+    };
+    view();
+    auto paint = [&r](bool copies, bool ticks) {
+        CellSpans::enabled() = copies;
+        CellSpans::ticksEnabled() = ticks;
+        QImage img(r.item.viewport().size(), QImage::Format_RGB32);
+        img.fill(Qt::black);
+        {
+            QPainter p(&img);
+            r.plot->draw(&p);
+        }
+        CellSpans::enabled() = true;
+        CellSpans::ticksEnabled() = true;
+        return img;
+    };
+    auto compare = [&](const char *step) {
+        const QImage ticks = paint(true, true);
+        const QImage prices = paint(true, false);
+        const QImage records = paint(false, false);
+        for (const QImage *other : {&prices, &records}) {
+            int differ = 0;
+            QPoint at;
+            for (int y = 0; y < ticks.height(); ++y)
+                for (int x = 0; x < ticks.width(); ++x)
+                    if (ticks.pixel(x, y) != other->pixel(x, y) && differ++ == 0)
+                        at = QPoint(x, y);
+            QVERIFY2(differ == 0,
+                     qPrintable(QStringLiteral("%1, against %2: %3 pixels differ, first at %4, %5")
+                                        .arg(step)
+                                        .arg(other == &prices ? "prices" : "records")
+                                        .arg(differ)
+                                        .arg(at.x())
+                                        .arg(at.y())));
+        }
+        QSet<QRgb> colours;
+        for (int y = 0; y < ticks.height(); y += 3)
+            for (int x = 0; x < ticks.width(); ++x)
+                colours.insert(ticks.pixel(x, y));
+        QVERIFY2(colours.size() > 4, step);
+    };
+    auto trade = [&r](const QDateTime &time, double price, qint64 volume = 5) {
+        Tick1secItem t;
+        t.time = t.preciseTime = time;
+        t.price = price;
+        t.volume = volume;
+        t.trades = 1;
+        t.deltaAggr = t.deltaTick = volume;
+        addTradeToChart(&r.doc, t, &r.sym, 0, 60, 0, kT, 1, true);
+    };
+    // The first paint counts the bars' keys; until then no bar is passed over.
+    paint(true, true);
+    compare("as loaded");
+    if (QTest::currentTestFailed())
+        return;
+    const qsizetype count = r.doc.bars.size();
+    trade(r.doc.bars.constLast().time.addSecs(20), r.doc.bars.constLast().high + 9 * kT);
+    compare("trade in the last bar");
+    trade(r.doc.bars.constLast().time.addSecs(65), r.doc.bars.constLast().low - 4 * kT);
+    QCOMPARE(r.doc.bars.size(), count + 1);
+    compare("new bar");
+    const qsizetype late = count / 2;
+    trade(r.doc.bars.at(late).time.addSecs(10), r.doc.bars.at(late).high + 15 * kT);
+    trade(r.doc.bars.at(late + 1).time.addSecs(10), r.doc.bars.at(late + 1).low - 15 * kT, 4000);
+    compare("late trades in old bars");
 }
 
 void TstChartPaintBars::fixtures()
