@@ -4,6 +4,7 @@
 
 #include "chart/paint/barspans.h"
 #include "chart/paint/chartpaintutil.h"
+#include "chart/paint/tickrows.h"
 #include "chart/data/clusterchart.h"
 #include "chart/plot/tnaxis.h"
 #include "settings/tnbaseprop.h"
@@ -13,6 +14,7 @@
 #include <QPainter>
 
 #include <cmath>
+#include <climits>
 #include <cstring>
 
 using namespace ChartPaint;
@@ -84,6 +86,27 @@ bool comboShift(const ClusterChart *c, int row, double &shift)
     }
     return true;
 }
+// The first bar from j before end that adds to a column whose limits are high and negLow:
+// its high above the one or its negated low above the other.
+int firstAdding(const BarSpans::TickSpan *spans, int j, int end, qint32 high, qint32 negLow)
+{
+#ifdef __SSE2__
+    const __m128i limit = _mm_set_epi32(negLow, high, negLow, high);
+    for (; j + 4 <= end; j += 4) {
+        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i *>(spans + j));
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i *>(spans + j + 2));
+        const int mask = _mm_movemask_epi8(_mm_cmpgt_epi32(a, limit))
+                | (_mm_movemask_epi8(_mm_cmpgt_epi32(b, limit)) << 16);
+        if (mask != 0)
+            return j + (__builtin_ctz(unsigned(mask)) >> 3);
+    }
+#endif
+    for (; j < end; ++j)
+        if (spans[j].high > high || spans[j].negLow > negLow)
+            return j;
+    return end;
+}
+
 // py() remembered by price for one paint: zoomed out, thousands of bars share a few
 // hundred prices. A slot holds the last price that hashed to it, and that price's row.
 class RowMemo
@@ -372,9 +395,97 @@ void ChartPlot::drawBars(QPainter *painter, int first, int last)
             && sideUpInk.kept && sideDownInk.kept;
     if (straight)
         runs.flush();
+    // The same in whole numbers: the bars' ticks, the rows of the ticks looked up, and a bar
+    // found covered by comparing its ticks with the column's limits.
+    TickRows &tickRows = spans.tickRows();
+    const bool ticked = straight && tickRows.prepare(spans, mValueTnAxis, py, values);
+    const BarSpans::TickSpan *tickSpans = spans.tickSpans();
+    const BarSpans::TickBody *tickBodies = spans.tickBodies();
+    const qint32 firstIn = ticked ? tickRows.firstIn() : 0;
+    const qint32 lastIn = ticked ? tickRows.lastIn() : 0;
     int yH = 0;
     int yL = 0;
     for (int i = first; i <= last; ++i) {
+        if (i < spanned && ticked) {
+            const int x = barX(i);
+            const int end = int(qMin<qsizetype>(qMax(i + 1, barX.columnEnd()), spanned));
+            // Limits of the column's rows in half ticks; none before it holds a bar.
+            qint32 highLimit = BarSpans::kNever;
+            qint32 negLowLimit = BarSpans::kNever;
+            for (int j = i; j < end; ++j) {
+                j = firstAdding(tickSpans, j, end, highLimit, negLowLimit);
+                if (j == end)
+                    break;
+                const BarSpans::TickSpan t = tickSpans[j];
+                qint32 nearHigh;
+                qint32 nearLow;
+                int direction;
+                int y0 = 0;
+                int y1 = 0;
+                bool body;
+                if (t.high == BarSpans::kOffGrid) {
+                    // Off the tick grid: mapped from the copy, as the loop below maps it.
+                    const BarSpans::Price &copy = copies[j];
+                    if (outside(copy.high, copy.low))
+                        continue;
+                    const BarSpans::Span span = widened[j];
+                    yH = rows(span.high);
+                    yL = rows(span.low);
+                    if (column.covers(x, yH, yL))
+                        continue;
+                    const double base = double(spans.base());
+                    nearHigh = qint32(qBound(-1e7, 2 * (std::floor(span.high / tick) - base), 1e7));
+                    nearLow = qint32(qBound(-1e7, 2 * (std::floor(span.low / tick) - base), 1e7));
+                    direction = copy.direction;
+                    body = direction != 0 && !nan(copy.open) && !nan(copy.close);
+                    if (body) {
+                        y0 = rows(copy.open);
+                        y1 = rows(copy.close);
+                    }
+                } else {
+                    const qint32 high = t.high;
+                    const qint32 low = -t.negLow;
+                    if ((high >> 1) < firstIn || ((low + 1) >> 1) > lastIn)
+                        continue;
+                    yH = tickRows.high(high);
+                    yL = tickRows.low(low);
+                    if (column.covers(x, yH, yL))
+                        continue;
+                    nearHigh = high;
+                    nearLow = low;
+                    const BarSpans::TickBody &b = tickBodies[j];
+                    direction = b.direction;
+                    body = direction != 0 && b.open != BarSpans::kNever
+                            && b.close != BarSpans::kNever;
+                    if (body) {
+                        y0 = tickRows.high(2 * b.open);
+                        y1 = tickRows.high(2 * b.close);
+                    }
+                }
+                const bool held = column.column == x;
+                const int top = column.top;
+                const int bottom = column.bottom;
+                column.add(x, yH, yL);
+                if (!held || column.top != top)
+                    highLimit = tickRows.highLimit(column.top, nearHigh);
+                if (!held || column.bottom != bottom)
+                    negLowLimit = -tickRows.lowLimit(column.bottom, nearLow);
+                const int wick = qMin(yH, yL);
+                direct.column(x, wick, wick + qMax(1, qAbs(yL - yH)) - 1,
+                              direction == 0       ? flatInk.rgb
+                                      : direction == 1 ? shadowUpInk.rgb
+                                                       : shadowDownInk.rgb);
+                if (body) {
+                    const int top = qMin(y0, y1);
+                    direct.column(x, top, top + qMax(1, qAbs(y1 - y0)) - 1,
+                                  direction == 1 ? sideUpInk.rgb : sideDownInk.rgb);
+                }
+            }
+            c->labelStackUp = 0;
+            c->labelStackDown = 0;
+            i = end - 1;
+            continue;
+        }
         if (i < spanned && straight) {
             const int x = barX(i);
             const int end = int(qMin<qsizetype>(qMax(i + 1, barX.columnEnd()), spanned));
