@@ -403,6 +403,38 @@ void ChartPlot::drawBars(QPainter *painter, int first, int last)
     const BarSpans::TickBody *tickBodies = spans.tickBodies();
     const qint32 firstIn = ticked ? tickRows.firstIn() : 0;
     const qint32 lastIn = ticked ? tickRows.lastIn() : 0;
+    // A thin candle's wick colours falling, flat and rising, and its body's falling and
+    // rising.
+    const QRgb wickInks[3] = {shadowDownInk.rgb, flatInk.rgb, shadowUpInk.rgb};
+    const QRgb bodyInks[2] = {sideDownInk.rgb, sideUpInk.rgb};
+    // The table in locals: the image's stores leave them in registers.
+    const TickRows::Table table = tickRows.table();
+    const int *const highRows = table.high;
+    const int *const lowRows = table.low;
+    const qint32 tableFrom = table.from;
+    const quint32 tableSize = table.size;
+    const qint32 *const highLimits = table.highLimit;
+    const qint32 *const lowLimits = table.lowLimit;
+    const int limitFrom = table.rowFrom;
+    const quint32 limitRows = table.rows;
+    auto highRow = [&](qint32 j) __attribute__((always_inline)) {
+        const quint32 at = quint32(j - tableFrom);
+        return at < tableSize ? highRows[at] : tickRows.highRow(j);
+    };
+    auto lowRow = [&](qint32 j) __attribute__((always_inline)) {
+        const quint32 at = quint32(j - tableFrom);
+        return at < tableSize ? lowRows[at] : tickRows.lowRow(j);
+    };
+    auto highLimitOf = [&](int top, qint32 near) __attribute__((always_inline)) {
+        const quint32 at = quint32(top - limitFrom);
+        const qint32 limit = at < limitRows ? highLimits[at] : TickRows::kUnknown;
+        return limit != TickRows::kUnknown ? limit : tickRows.highLimit(top, near);
+    };
+    auto lowLimitOf = [&](int bottom, qint32 near) __attribute__((always_inline)) {
+        const quint32 at = quint32(bottom - limitFrom);
+        const qint32 limit = at < limitRows ? lowLimits[at] : TickRows::kUnknown;
+        return limit != TickRows::kUnknown ? limit : tickRows.lowLimit(bottom, near);
+    };
     int yH = 0;
     int yL = 0;
     for (int i = first; i <= last; ++i) {
@@ -447,8 +479,8 @@ void ChartPlot::drawBars(QPainter *painter, int first, int last)
                     const qint32 low = -t.negLow;
                     if ((high >> 1) < firstIn || ((low + 1) >> 1) > lastIn)
                         continue;
-                    yH = tickRows.high(high);
-                    yL = tickRows.low(low);
+                    yH = highRow(high);
+                    yL = lowRow(low);
                     if (column.covers(x, yH, yL))
                         continue;
                     nearHigh = high;
@@ -458,27 +490,26 @@ void ChartPlot::drawBars(QPainter *painter, int first, int last)
                     body = direction != 0 && b.open != BarSpans::kNever
                             && b.close != BarSpans::kNever;
                     if (body) {
-                        y0 = tickRows.high(2 * b.open);
-                        y1 = tickRows.high(2 * b.close);
+                        y0 = highRow(2 * b.open);
+                        y1 = highRow(2 * b.close);
                     }
                 }
-                const bool held = column.column == x;
-                const int top = column.top;
-                const int bottom = column.bottom;
                 column.add(x, yH, yL);
-                if (!held || column.top != top)
-                    highLimit = tickRows.highLimit(column.top, nearHigh);
-                if (!held || column.bottom != bottom)
-                    negLowLimit = -tickRows.lowLimit(column.bottom, nearLow);
+                highLimit = highLimitOf(column.top, nearHigh);
+                negLowLimit = -lowLimitOf(column.bottom, nearLow);
                 const int wick = qMin(yH, yL);
-                direct.column(x, wick, wick + qMax(1, qAbs(yL - yH)) - 1,
-                              direction == 0       ? flatInk.rgb
-                                      : direction == 1 ? shadowUpInk.rgb
-                                                       : shadowDownInk.rgb);
-                if (body) {
-                    const int top = qMin(y0, y1);
-                    direct.column(x, top, top + qMax(1, qAbs(y1 - y0)) - 1,
-                                  direction == 1 ? sideUpInk.rgb : sideDownInk.rgb);
+                const int wickEnd = wick + qMax(1, qAbs(yL - yH)) - 1;
+                // Colours looked up: the directions follow no pattern.
+                const QRgb wickRgb = wickInks[int(direction == 1) * 2 + int(direction == 0)];
+                const int top = body ? qMin(y0, y1) : INT_MAX;
+                const int bottom = body ? top + qMax(1, qAbs(y1 - y0)) - 1 : INT_MIN;
+                const QRgb bodyRgb = bodyInks[int(direction == 1)];
+                if (!body || (top >= wick && bottom <= wickEnd)) {
+                    // The body within the wick: both in one pass.
+                    direct.column(x, wick, wickEnd, wickRgb, top, bottom, bodyRgb);
+                } else {
+                    direct.column(x, wick, wickEnd, wickRgb);
+                    direct.column(x, top, bottom, bodyRgb);
                 }
             }
             c->labelStackUp = 0;

@@ -88,16 +88,13 @@ bool TickRows::prepare(const BarSpans &spans, const QCPAxis *valueAxis,
         const qint64 size = 2 * (qint64(up) - qint64(lo)) + 16;
         mFrom = qint32(from);
         mSize = size <= kMaxRows ? quint32(size) : 0;
-        mHigh.assign(mSize, kUnknown);
-        mLow.assign(mSize, kUnknown);
-        // The view's rows and some beyond.
+        // The view's rows and a few beyond.
         const int top = py(values.upper);
         const int bottom = py(values.lower);
-        mRowFrom = qMin(top, bottom) - 64;
-        const qint64 rows = qint64(qMax(top, bottom)) - mRowFrom + 65;
-        mRowSize = rows <= kMaxRows ? quint32(rows) : 0;
-        mHighLimits.assign(mRowSize, kUnknown);
-        mLowLimits.assign(mRowSize, kUnknown);
+        mRowFrom = qMin(top, bottom) - 8;
+        const qint64 rows = qint64(qMax(top, bottom)) + 9 - mRowFrom;
+        mRowSize = mSize > 0 && rows <= kMaxRows ? quint32(rows) : 0;
+        fill();
     }
     // As the painter finds a bar outside: its high under the range and not equal to its
     // bound, or its low over it. Both rise with the tick.
@@ -128,18 +125,57 @@ int TickRows::lowRow(qint32 j) const
     return (*mPy)(j & 1 ? p - mHalf : p);
 }
 
-qint32 TickRows::searchHighLimit(int top, qint32 near)
+void TickRows::fill()
+{
+    mHigh.resize(mSize);
+    mLow.resize(mSize);
+    for (quint32 a = 0; a < mSize; ++a) {
+        mHigh[a] = highRow(mFrom + qint32(a));
+        mLow[a] = lowRow(mFrom + qint32(a));
+    }
+    mHighLimits.assign(mRowSize, kUnknown);
+    mLowLimits.assign(mRowSize, kUnknown);
+    if (mSize == 0)
+        return;
+    const qint64 last = qint64(mSize) - 1;
+    // Rows rise down the image, the limits fall with them; known only where they lie
+    // within the half ticks held.
+    qint64 j = last;
+    for (quint32 r = 0; r < mRowSize; ++r) {
+        const int row = mRowFrom + int(r);
+        while (j >= 0 && mHigh[size_t(j)] < row)
+            --j;
+        if (j >= 0 && j < last)
+            mHighLimits[r] = mFrom + qint32(j);
+    }
+    j = last;
+    for (quint32 r = 0; r < mRowSize; ++r) {
+        const int row = mRowFrom + int(r);
+        while (j > 0 && mLow[size_t(j - 1)] <= row)
+            --j;
+        if (j > 0 && mLow[size_t(j)] <= row)
+            mLowLimits[r] = mFrom + qint32(j);
+    }
+}
+
+qint32 TickRows::highLimit(int top, qint32 near) const
 {
     if (top <= kTopRow)
         return qint32(kReach);
-    return qint32(lastWhere(near, [&](qint64 j) { return high(qint32(j)) >= top; }));
+    const quint32 at = quint32(top - mRowFrom);
+    if (at < mRowSize && mHighLimits[at] != kUnknown)
+        return mHighLimits[at];
+    return qint32(lastWhere(near, [&](qint64 j) { return highRow(qint32(j)) >= top; }));
 }
 
-qint32 TickRows::searchLowLimit(int bottom, qint32 near)
+qint32 TickRows::lowLimit(int bottom, qint32 near) const
 {
     if (bottom >= kBottomRow)
         return qint32(-kReach);
+    const quint32 at = quint32(bottom - mRowFrom);
+    if (at < mRowSize && mLowLimits[at] != kUnknown)
+        return mLowLimits[at];
     // The smallest j where the low's row is at or above bottom: one past the last where
     // it is below.
-    return qint32(lastWhere(near, [&](qint64 j) { return low(qint32(j)) > bottom; }) + 1);
+    return qint32(lastWhere(near, [&](qint64 j) { return lowRow(qint32(j)) > bottom; }) + 1);
 }

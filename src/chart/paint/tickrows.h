@@ -20,55 +20,35 @@ public:
     // ticks in the copies. The rows of the last paint are kept while py maps the same.
     bool prepare(const BarSpans &spans, const QCPAxis *valueAxis, const ChartPaint::AxisPixels &py,
                  const QCPRange &values);
-    // py() of a bar's high at half tick j, and of a low.
-    int high(qint32 j) __attribute__((always_inline))
+    // The rows of the view's half ticks and the limits of its rows, for a paint's loop to
+    // hold: high[j - from] is py() of a bar's high at half tick j, low[j - from] of a low,
+    // for j from `from` on, `size` of them; highLimit[r - rowFrom] is the largest j whose
+    // high row is at or below row r, lowLimit[r - rowFrom] the smallest j whose low row is
+    // at or above r, kUnknown where that lies beyond the half ticks held. A column holding
+    // rows top..bottom covers a bar exactly where its high's j is at most the high limit
+    // of top and its low's at least the low limit of bottom.
+    struct Table
     {
-        const quint32 at = quint32(j - mFrom);
-        if (at < mSize) {
-            int &row = mHigh[at];
-            if (row == kUnknown)
-                row = highRow(j);
-            return row;
-        }
-        return highRow(j);
-    }
-    int low(qint32 j) __attribute__((always_inline))
+        const int *high;
+        const int *low;
+        qint32 from;
+        quint32 size;
+        const qint32 *highLimit;
+        const qint32 *lowLimit;
+        int rowFrom;
+        quint32 rows;
+    };
+    static constexpr qint32 kUnknown = INT_MIN;
+    Table table() const
     {
-        const quint32 at = quint32(j - mFrom);
-        if (at < mSize) {
-            int &row = mLow[at];
-            if (row == kUnknown)
-                row = lowRow(j);
-            return row;
-        }
-        return lowRow(j);
+        return {mHigh.data(), mLow.data(), mFrom, mSize,
+                mHighLimits.data(), mLowLimits.data(), mRowFrom, mRowSize};
     }
-    // The largest j whose high row is at or below row top (from a j near it), and the
-    // smallest j whose low row is at or above row bottom: a column holding rows top..bottom
-    // covers a bar exactly where its high's j is at most the first and its low's at least
-    // the second.
-    qint32 highLimit(int top, qint32 near) __attribute__((always_inline))
-    {
-        const quint32 at = quint32(top - mRowFrom);
-        if (at < mRowSize) {
-            qint32 &limit = mHighLimits[at];
-            if (limit == kUnknown)
-                limit = searchHighLimit(top, near);
-            return limit;
-        }
-        return searchHighLimit(top, near);
-    }
-    qint32 lowLimit(int bottom, qint32 near) __attribute__((always_inline))
-    {
-        const quint32 at = quint32(bottom - mRowFrom);
-        if (at < mRowSize) {
-            qint32 &limit = mLowLimits[at];
-            if (limit == kUnknown)
-                limit = searchLowLimit(bottom, near);
-            return limit;
-        }
-        return searchLowLimit(bottom, near);
-    }
+    // The same for any half tick and row (from a j near the limit), mapped or searched.
+    int highRow(qint32 j) const;
+    int lowRow(qint32 j) const;
+    qint32 highLimit(int top, qint32 near) const;
+    qint32 lowLimit(int bottom, qint32 near) const;
     // A bar lies wholly below the view where its high's tick is under firstIn(), wholly
     // above where its low's tick is over lastIn().
     qint32 firstIn() const { return mFirstIn; }
@@ -77,11 +57,7 @@ public:
     static bool &enabled();
 
 private:
-    static constexpr int kUnknown = INT_MIN;
-    int highRow(qint32 j) const;
-    int lowRow(qint32 j) const;
-    qint32 searchHighLimit(int top, qint32 near);
-    qint32 searchLowLimit(int bottom, qint32 near);
+    void fill();
     const BarSpans *mSpans = nullptr;
     std::optional<ChartPaint::AxisPixels> mPy;
     quint64 mGeneration = 0;
