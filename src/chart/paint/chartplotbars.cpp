@@ -403,6 +403,9 @@ void ChartPlot::drawBars(QPainter *painter, int first, int last)
     const BarSpans::TickBody *tickBodies = spans.tickBodies();
     const qint32 firstIn = ticked ? tickRows.firstIn() : 0;
     const qint32 lastIn = ticked ? tickRows.lastIn() : 0;
+    // Bars in the last column; on a linear time axis a column's bars are one run.
+    int run = 0;
+    const bool linearKeys = mKeyTnAxis->scaleType() == QCPAxis::stLinear;
     // A thin candle's wick colours falling, flat and rising, and its body's falling and
     // rising.
     const QRgb wickInks[3] = {shadowDownInk.rgb, flatInk.rgb, shadowUpInk.rgb};
@@ -439,8 +442,26 @@ void ChartPlot::drawBars(QPainter *painter, int first, int last)
     int yL = 0;
     for (int i = first; i <= last; ++i) {
         if (i < spanned && ticked) {
-            const int x = barX(i);
-            const int end = int(qMin<qsizetype>(qMax(i + 1, barX.columnEnd()), spanned));
+            int x;
+            int end;
+            if (run >= 4 && linearKeys) {
+                // The column as long as the last one, then moved to where px() changes.
+                x = px(i);
+                end = qMin(i + run, last + 1);
+                if (end <= last && px(end) == x) {
+                    do
+                        ++end;
+                    while (end <= last && px(end) == x);
+                } else {
+                    while (end - 1 > i && px(end - 1) != x)
+                        --end;
+                }
+            } else {
+                x = barX(i);
+                end = qMax(i + 1, barX.columnEnd());
+            }
+            run = end - i;
+            end = int(qMin<qsizetype>(end, spanned));
             // Limits of the column's rows in half ticks; none before it holds a bar.
             qint32 highLimit = BarSpans::kNever;
             qint32 negLowLimit = BarSpans::kNever;
