@@ -1047,6 +1047,7 @@ void TstChartPaintBars::thinCandlesAsDrawn_data()
     QTest::newRow("whole ticks: cut by the plot's top and bottom") << 0 << 99.5 << 100.7 << true << 0;
     QTest::newRow("whole ticks: wholly above and below the view") << 2 << 99.0 << 106.5 << true << 0;
     QTest::newRow("whole ticks: missing prices, high under low") << 3 << 60.0 << 140.0 << true << 0;
+    QTest::newRow("whole ticks, some a hair off theirs") << 4 << 60.0 << 140.0 << true << 0;
     QTest::newRow("whole ticks, logarithmic axis") << 0 << 60.0 << 140.0 << true << 1;
     QTest::newRow("whole ticks, reversed axis") << 0 << 60.0 << 140.0 << true << 2;
 }
@@ -1080,6 +1081,7 @@ void TstChartPaintBars::thinCandlesAsDrawn()
         double l = mid;
         switch (pattern) {
         case 0:
+        case 4:
             o = mid + (k % 3 - 1) * 2 * kT;
             c = mid - (k % 3 - 1) * 2 * kT + (k % 5 == 0 ? 0 : kT);
             h = qMax(o, c) + (k % 4) * kT;
@@ -1128,6 +1130,11 @@ void TstChartPaintBars::thinCandlesAsDrawn()
             c = std::round(c / kT) * kT;
             h = std::round(h / kT) * kT;
             l = std::round(l / kT) * kT;
+            // Next to its tick but not the double the other bars there hold.
+            if (pattern == 4 && i % 11 == 5) {
+                h = std::nextafter(h, 1e9);
+                l = std::nextafter(l, 0.0);
+            }
         }
         b.open = o;
         b.close = c;
