@@ -92,6 +92,17 @@ int firstAdding(const BarSpans::TickSpan *spans, int j, int end, qint32 high, qi
 {
 #ifdef __SSE2__
     const __m128i limit = _mm_set_epi32(negLow, high, negLow, high);
+    // Eight at a time while none adds, then four.
+    for (; j + 8 <= end; j += 8) {
+        const auto *p = reinterpret_cast<const __m128i *>(spans + j);
+        const __m128i any = _mm_or_si128(
+                _mm_or_si128(_mm_cmpgt_epi32(_mm_loadu_si128(p), limit),
+                             _mm_cmpgt_epi32(_mm_loadu_si128(p + 1), limit)),
+                _mm_or_si128(_mm_cmpgt_epi32(_mm_loadu_si128(p + 2), limit),
+                             _mm_cmpgt_epi32(_mm_loadu_si128(p + 3), limit)));
+        if (_mm_movemask_epi8(any) != 0)
+            break;
+    }
     for (; j + 4 <= end; j += 4) {
         const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i *>(spans + j));
         const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i *>(spans + j + 2));
