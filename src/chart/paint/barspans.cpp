@@ -25,12 +25,13 @@ constexpr qint64 kMaxTicks = qint64(1) << 20;
 
 bool BarSpans::onGrid(double price, qint32 &k)
 {
-    const double q = price / mTick;
+    // The nearest tick found by a product; whether the price lies near it is checked.
+    const double q = price * mPerTick;
     if (!(qAbs(q) < 1e15))
         return false;
     const qint64 whole = qint64(q < 0 ? q - 0.5 : q + 0.5);
     // Near its tick: the ticks' prices then rise with the ticks, half ticks between them.
-    if (!(qAbs(price - double(whole) * mTick) <= mTick * 1e-6))
+    if (!(qAbs(price - double(whole) * mTick) <= mNear))
         return false;
     if (!mBased) {
         mBased = true;
@@ -76,9 +77,23 @@ void BarSpans::addTicks(const Price &p)
     qint32 open = kNever;
     qint32 close = kNever;
     const bool one = priceEqual(p.high, p.low);
+    // An open or close the very double of the high or low is on its tick.
+    const auto same = [](double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; };
+    const auto onBodyGrid = [&](double price, qint32 &k) {
+        if (std::isnan(price))
+            return true;
+        if (same(price, p.high)) {
+            k = high;
+            return true;
+        }
+        if (same(price, p.low)) {
+            k = low;
+            return true;
+        }
+        return onGrid(price, k);
+    };
     const bool grid = onGrid(p.high, high) && onGrid(p.low, low) && (!one || high == low)
-            && (std::isnan(p.open) || onGrid(p.open, open))
-            && (std::isnan(p.close) || onGrid(p.close, close));
+            && onBodyGrid(p.open, open) && onBodyGrid(p.close, close);
     if (!grid) {
         mTickSpans.push_back({kOffGrid, kOffGrid});
         mTickBodies.push_back({kNever, kNever, p.direction});
@@ -109,6 +124,8 @@ qsizetype BarSpans::update(const ClusterChart &chart, Kind kind, double tick)
         mKind = kind;
         mTick = tick;
         mTicks = tick > 0 && tick < 1e300;
+        mPerTick = mTicks ? 1 / tick : 0;
+        mNear = tick * 1e-6;
     }
     if (n <= mCount)
         return mCount;

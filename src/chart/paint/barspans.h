@@ -133,6 +133,9 @@ private:
     qint64 mBase = 0;
     bool mBased = false;
     bool mTicks = false;
+    double mPerTick = 0;
+    // How near its tick a price lies to be on it.
+    double mNear = 0;
     quint64 mTickGeneration = 0;
     std::unique_ptr<TickRows> mRows;
 };
