@@ -10,6 +10,7 @@ target_sources(tarnexcore PRIVATE
   src/chart/paint/studyrows.h src/chart/paint/studyrows.cpp # study values read once per paint
   src/chart/paint/pixelruns.h src/chart/paint/pixelruns.cpp
   src/chart/paint/barspans.h src/chart/paint/barspans.cpp # compact bar prices for zoomed-out bar charts
+  src/chart/paint/tickrows.h src/chart/paint/tickrows.cpp # the rows of the bars' ticks for a paint
   src/chart/paint/cellspans.h src/chart/paint/cellspans.cpp # compact cell spans for zoomed-out footprints
   src/chart/paint/chartplotbars.cpp     # bars, candles, line charts, combo rows, second symbol
   src/chart/paint/chartplottick.cpp     # tick charts

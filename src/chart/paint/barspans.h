@@ -7,9 +7,12 @@
 // their records.
 #include "chart/data/chartdataitem.h"
 
+#include <climits>
+#include <memory>
 #include <vector>
 
 class ClusterChart;
+class TickRows;
 
 // A one-price bar spans one tick.
 inline void widenBar(double &high, double &low, double tick)
@@ -24,6 +27,10 @@ class BarSpans
 {
 public:
     enum Kind { Prices, HeikinAshi };
+    BarSpans();
+    ~BarSpans();
+    BarSpans(const BarSpans &) = delete;
+    BarSpans &operator=(const BarSpans &) = delete;
     // High, low, open, close and the body's direction, or with HeikinAshi the
     // Heikin-Ashi ones.
     struct Price
@@ -40,6 +47,24 @@ public:
         double high;
         double low;
     };
+    // A bar's high and low as the painter widens them, in half ticks from base(): the high
+    // and the low negated, so that a bar adds to a column exactly where either is above the
+    // column's own limit. kNever in both for a bar missing a price (it draws nothing),
+    // kOffGrid in both for a bar whose prices are not whole ticks (read its copy).
+    struct TickSpan
+    {
+        qint32 high;
+        qint32 negLow;
+    };
+    // Its open and close in ticks from base(), kNever where missing, and its direction.
+    struct TickBody
+    {
+        qint32 open;
+        qint32 close;
+        qint32 direction;
+    };
+    static constexpr qint32 kNever = INT_MIN;
+    static constexpr qint32 kOffGrid = INT_MAX;
     // Bars per block.
     static constexpr int kBlock = 8;
     // The highest high and the lowest low of a block's bars, widened as the painter widens
@@ -60,6 +85,29 @@ public:
     const Span *spans() const { return mSpans.data(); }
     // Block k holds bars [k * kBlock, (k + 1) * kBlock), for the blocks within update()'s count.
     const Block *blocks() const { return mBlocks.data(); }
+    // The same bars in ticks, for the bars update() counted; empty for a tick that is not
+    // positive.
+    const TickSpan *tickSpans() const { return mTickSpans.data(); }
+    const TickBody *tickBodies() const { return mTickBodies.data(); }
+    bool hasTicks() const { return mTicks; }
+    // The price of tick k from base(): the very double every bar on that tick holds, or
+    // k whole ticks where no bar holds it.
+    double tickPrice(qint64 k) const
+    {
+        const qint64 at = k + mBase - mFrom;
+        if (at >= 0 && at < qint64(mTickPrices.size())) {
+            const double p = mTickPrices[size_t(at)];
+            if (p == p)
+                return p;
+        }
+        return double(k + mBase) * mTick;
+    }
+    qint64 base() const { return mBase; }
+    double tick() const { return mTick; }
+    // The rows of the ticks, kept from paint to paint.
+    TickRows &tickRows() { return *mRows; }
+    // Changes whenever a tick gets its price.
+    quint64 tickGeneration() const { return mTickGeneration; }
     // Whether the painters read the copies; off, they read every bar's record (the tests
     // paint both ways).
     static bool &enabled();
@@ -73,6 +121,23 @@ private:
     std::vector<Price> mPrices;
     std::vector<Span> mSpans;
     std::vector<Block> mBlocks;
+    // Whether price is a whole number of ticks that every bar on its tick holds to the bit;
+    // then k is its tick from mBase.
+    bool onGrid(double price, qint32 &k);
+    void addTicks(const Price &p);
+    std::vector<TickSpan> mTickSpans;
+    std::vector<TickBody> mTickBodies;
+    // The prices of ticks mFrom.., NaN where no bar holds one.
+    std::vector<double> mTickPrices;
+    qint64 mFrom = 0;
+    qint64 mBase = 0;
+    bool mBased = false;
+    bool mTicks = false;
+    double mPerTick = 0;
+    // How near its tick a price lies to be on it.
+    double mNear = 0;
+    quint64 mTickGeneration = 0;
+    std::unique_ptr<TickRows> mRows;
 };
 
 #endif // BARSPANS_H

@@ -440,6 +440,24 @@ public:
         for (int n = bottom - top + 1; n > 0; --n, p += stride)
             *reinterpret_cast<QRgb *>(p) = rgb;
     }
+    // column() of top..bottom with rgb and then of inner..innerBottom with innerRgb, for an
+    // inner run within the first or empty (innerTop over innerBottom): each pixel written
+    // once.
+    void column(int x, int top, int bottom, QRgb rgb, int innerTop, int innerBottom,
+                QRgb innerRgb) const
+    {
+        if (x < mLeft || x > mRight)
+            return;
+        top = qMax(top, mTop);
+        bottom = qMin(bottom, mBottom);
+        const qsizetype stride = mStride;
+        uchar *p = mBits + qsizetype(top) * stride + qsizetype(x) * 4;
+        // Chosen by a mask: where the inner run ends is a coin toss to the predictor.
+        for (int y = top; y <= bottom; ++y, p += stride) {
+            const QRgb inner = QRgb(0) - QRgb((y >= innerTop) & (y <= innerBottom));
+            *reinterpret_cast<QRgb *>(p) = (innerRgb & inner) | (rgb & ~inner);
+        }
+    }
 
     // Columns left..right (inclusive) of row y set to the opaque rgb, clipped.
     void row(int y, int left, int right, QRgb rgb) const

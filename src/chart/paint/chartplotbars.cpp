@@ -4,6 +4,7 @@
 
 #include "chart/paint/barspans.h"
 #include "chart/paint/chartpaintutil.h"
+#include "chart/paint/tickrows.h"
 #include "chart/data/clusterchart.h"
 #include "chart/plot/tnaxis.h"
 #include "settings/tnbaseprop.h"
@@ -13,6 +14,7 @@
 #include <QPainter>
 
 #include <cmath>
+#include <climits>
 #include <cstring>
 
 using namespace ChartPaint;
@@ -84,6 +86,38 @@ bool comboShift(const ClusterChart *c, int row, double &shift)
     }
     return true;
 }
+// The first bar from j before end that adds to a column whose limits are high and negLow:
+// its high above the one or its negated low above the other.
+int firstAdding(const BarSpans::TickSpan *spans, int j, int end, qint32 high, qint32 negLow)
+{
+#ifdef __SSE2__
+    const __m128i limit = _mm_set_epi32(negLow, high, negLow, high);
+    // Eight at a time while none adds, then four.
+    for (; j + 8 <= end; j += 8) {
+        const auto *p = reinterpret_cast<const __m128i *>(spans + j);
+        const __m128i any = _mm_or_si128(
+                _mm_or_si128(_mm_cmpgt_epi32(_mm_loadu_si128(p), limit),
+                             _mm_cmpgt_epi32(_mm_loadu_si128(p + 1), limit)),
+                _mm_or_si128(_mm_cmpgt_epi32(_mm_loadu_si128(p + 2), limit),
+                             _mm_cmpgt_epi32(_mm_loadu_si128(p + 3), limit)));
+        if (_mm_movemask_epi8(any) != 0)
+            break;
+    }
+    for (; j + 4 <= end; j += 4) {
+        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i *>(spans + j));
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i *>(spans + j + 2));
+        const int mask = _mm_movemask_epi8(_mm_cmpgt_epi32(a, limit))
+                | (_mm_movemask_epi8(_mm_cmpgt_epi32(b, limit)) << 16);
+        if (mask != 0)
+            return j + (__builtin_ctz(unsigned(mask)) >> 3);
+    }
+#endif
+    for (; j < end; ++j)
+        if (spans[j].high > high || spans[j].negLow > negLow)
+            return j;
+    return end;
+}
+
 // py() remembered by price for one paint: zoomed out, thousands of bars share a few
 // hundred prices. A slot holds the last price that hashed to it, and that price's row.
 class RowMemo
@@ -372,9 +406,149 @@ void ChartPlot::drawBars(QPainter *painter, int first, int last)
             && sideUpInk.kept && sideDownInk.kept;
     if (straight)
         runs.flush();
+    // The same in whole numbers: the bars' ticks, the rows of the ticks looked up, and a bar
+    // found covered by comparing its ticks with the column's limits.
+    TickRows &tickRows = spans.tickRows();
+    const bool ticked = straight && tickRows.prepare(spans, mValueTnAxis, py, values);
+    const BarSpans::TickSpan *tickSpans = spans.tickSpans();
+    const BarSpans::TickBody *tickBodies = spans.tickBodies();
+    const qint32 firstIn = ticked ? tickRows.firstIn() : 0;
+    const qint32 lastIn = ticked ? tickRows.lastIn() : 0;
+    // Bars in the last column; on a linear time axis a column's bars are one run.
+    int run = 0;
+    const bool linearKeys = mKeyTnAxis->scaleType() == QCPAxis::stLinear;
+    // A thin candle's wick colours falling, flat and rising, and its body's falling and
+    // rising.
+    const QRgb wickInks[3] = {shadowDownInk.rgb, flatInk.rgb, shadowUpInk.rgb};
+    const QRgb bodyInks[2] = {sideDownInk.rgb, sideUpInk.rgb};
+    // The table in locals: the image's stores leave them in registers.
+    const TickRows::Table table = tickRows.table();
+    const int *const highRows = table.high;
+    const int *const lowRows = table.low;
+    const qint32 tableFrom = table.from;
+    const quint32 tableSize = table.size;
+    const qint32 *const highLimits = table.highLimit;
+    const qint32 *const lowLimits = table.lowLimit;
+    const int limitFrom = table.rowFrom;
+    const quint32 limitRows = table.rows;
+    auto highRow = [&](qint32 j) __attribute__((always_inline)) {
+        const quint32 at = quint32(j - tableFrom);
+        return at < tableSize ? highRows[at] : tickRows.highRow(j);
+    };
+    auto lowRow = [&](qint32 j) __attribute__((always_inline)) {
+        const quint32 at = quint32(j - tableFrom);
+        return at < tableSize ? lowRows[at] : tickRows.lowRow(j);
+    };
+    auto highLimitOf = [&](int top, qint32 near) __attribute__((always_inline)) {
+        const quint32 at = quint32(top - limitFrom);
+        const qint32 limit = at < limitRows ? highLimits[at] : TickRows::kUnknown;
+        return limit != TickRows::kUnknown ? limit : tickRows.highLimit(top, near);
+    };
+    auto lowLimitOf = [&](int bottom, qint32 near) __attribute__((always_inline)) {
+        const quint32 at = quint32(bottom - limitFrom);
+        const qint32 limit = at < limitRows ? lowLimits[at] : TickRows::kUnknown;
+        return limit != TickRows::kUnknown ? limit : tickRows.lowLimit(bottom, near);
+    };
     int yH = 0;
     int yL = 0;
     for (int i = first; i <= last; ++i) {
+        if (i < spanned && ticked) {
+            int x;
+            int end;
+            if (run >= 4 && linearKeys) {
+                // The column as long as the last one, then moved to where px() changes.
+                x = px(i);
+                end = qMin(i + run, last + 1);
+                if (end <= last && px(end) == x) {
+                    do
+                        ++end;
+                    while (end <= last && px(end) == x);
+                } else {
+                    while (end - 1 > i && px(end - 1) != x)
+                        --end;
+                }
+            } else {
+                x = barX(i);
+                end = qMax(i + 1, barX.columnEnd());
+            }
+            run = end - i;
+            end = int(qMin<qsizetype>(end, spanned));
+            // Limits of the column's rows in half ticks; none before it holds a bar.
+            qint32 highLimit = BarSpans::kNever;
+            qint32 negLowLimit = BarSpans::kNever;
+            for (int j = i; j < end; ++j) {
+                j = firstAdding(tickSpans, j, end, highLimit, negLowLimit);
+                if (j == end)
+                    break;
+                const BarSpans::TickSpan t = tickSpans[j];
+                qint32 nearHigh;
+                qint32 nearLow;
+                int direction;
+                int y0 = 0;
+                int y1 = 0;
+                bool body;
+                if (t.high == BarSpans::kOffGrid) {
+                    // Off the tick grid: mapped from the copy, as the loop below maps it.
+                    const BarSpans::Price &copy = copies[j];
+                    if (outside(copy.high, copy.low))
+                        continue;
+                    const BarSpans::Span span = widened[j];
+                    yH = rows(span.high);
+                    yL = rows(span.low);
+                    if (column.covers(x, yH, yL))
+                        continue;
+                    const double base = double(spans.base());
+                    nearHigh = qint32(qBound(-1e7, 2 * (std::floor(span.high / tick) - base), 1e7));
+                    nearLow = qint32(qBound(-1e7, 2 * (std::floor(span.low / tick) - base), 1e7));
+                    direction = copy.direction;
+                    body = direction != 0 && !nan(copy.open) && !nan(copy.close);
+                    if (body) {
+                        y0 = rows(copy.open);
+                        y1 = rows(copy.close);
+                    }
+                } else {
+                    const qint32 high = t.high;
+                    const qint32 low = -t.negLow;
+                    if ((high >> 1) < firstIn || ((low + 1) >> 1) > lastIn)
+                        continue;
+                    yH = highRow(high);
+                    yL = lowRow(low);
+                    if (column.covers(x, yH, yL))
+                        continue;
+                    nearHigh = high;
+                    nearLow = low;
+                    const BarSpans::TickBody &b = tickBodies[j];
+                    direction = b.direction;
+                    body = direction != 0 && b.open != BarSpans::kNever
+                            && b.close != BarSpans::kNever;
+                    if (body) {
+                        y0 = highRow(2 * b.open);
+                        y1 = highRow(2 * b.close);
+                    }
+                }
+                column.add(x, yH, yL);
+                highLimit = highLimitOf(column.top, nearHigh);
+                negLowLimit = -lowLimitOf(column.bottom, nearLow);
+                const int wick = qMin(yH, yL);
+                const int wickEnd = wick + qMax(1, qAbs(yL - yH)) - 1;
+                // Colours looked up: the directions follow no pattern.
+                const QRgb wickRgb = wickInks[int(direction == 1) * 2 + int(direction == 0)];
+                const int top = body ? qMin(y0, y1) : INT_MAX;
+                const int bottom = body ? top + qMax(1, qAbs(y1 - y0)) - 1 : INT_MIN;
+                const QRgb bodyRgb = bodyInks[int(direction == 1)];
+                if (!body || (top >= wick && bottom <= wickEnd)) {
+                    // The body within the wick: both in one pass.
+                    direct.column(x, wick, wickEnd, wickRgb, top, bottom, bodyRgb);
+                } else {
+                    direct.column(x, wick, wickEnd, wickRgb);
+                    direct.column(x, top, bottom, bodyRgb);
+                }
+            }
+            c->labelStackUp = 0;
+            c->labelStackDown = 0;
+            i = end - 1;
+            continue;
+        }
         if (i < spanned && straight) {
             const int x = barX(i);
             const int end = int(qMin<qsizetype>(qMax(i + 1, barX.columnEnd()), spanned));

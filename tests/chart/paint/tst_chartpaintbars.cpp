@@ -13,6 +13,7 @@
 #include "chart/paint/barspans.h"
 #include "chart/paint/cellspans.h"
 #include "chart/paint/chartpaintutil.h"
+#include "chart/paint/tickrows.h"
 #include "chart/data/tradingdatacontainer.h"
 #include "chart/overlays/linelist.h"
 #include "chart/plot/tradingviewerplot.h"
@@ -1028,27 +1029,44 @@ void TstChartPaintBars::denseBarsMatchDirectDrawing()
 
 void TstChartPaintBars::thinCandlesAsDrawn_data()
 {
-    // Prices of bar i (in ticks from 100) by a pattern, and the view's price range.
+    // Prices of bar i (in ticks from 100) by a pattern, and the view's price range; with
+    // grid the prices are rounded to whole ticks; axis 1 logarithmic, 2 reversed.
     QTest::addColumn<int>("pattern");
     QTest::addColumn<double>("low");
     QTest::addColumn<double>("high");
-    QTest::newRow("rising and falling bodies and dojis over each other") << 0 << 60.0 << 140.0;
-    QTest::newRow("one-price bars among others") << 1 << 60.0 << 140.0;
-    QTest::newRow("one-price bars, a tick many pixels high") << 1 << 97.0 << 103.0;
-    QTest::newRow("gaps between the bars of a column") << 2 << 60.0 << 140.0;
-    QTest::newRow("cut by the plot's top and bottom") << 0 << 95.0 << 105.0;
-    QTest::newRow("bars wholly above and below the view") << 2 << 99.0 << 106.5;
-    QTest::newRow("missing prices, high under low") << 3 << 60.0 << 140.0;
+    QTest::addColumn<bool>("grid");
+    QTest::addColumn<int>("axis");
+    QTest::newRow("rising and falling bodies and dojis over each other") << 0 << 60.0 << 140.0 << false << 0;
+    QTest::newRow("one-price bars among others") << 1 << 60.0 << 140.0 << false << 0;
+    QTest::newRow("one-price bars, a tick many pixels high") << 1 << 97.0 << 103.0 << false << 0;
+    QTest::newRow("gaps between the bars of a column") << 2 << 60.0 << 140.0 << false << 0;
+    QTest::newRow("cut by the plot's top and bottom") << 0 << 95.0 << 105.0 << false << 0;
+    QTest::newRow("bars wholly above and below the view") << 2 << 99.0 << 106.5 << false << 0;
+    QTest::newRow("missing prices, high under low") << 3 << 60.0 << 140.0 << false << 0;
+    QTest::newRow("whole ticks: up, down and dojis over each other") << 0 << 60.0 << 140.0 << true << 0;
+    QTest::newRow("whole ticks: one-price bars among others") << 1 << 60.0 << 140.0 << true << 0;
+    QTest::newRow("whole ticks: a tick many pixels high") << 1 << 97.0 << 103.0 << true << 0;
+    QTest::newRow("whole ticks: many ticks a row") << 0 << 1.0 << 4000.0 << true << 0;
+    QTest::newRow("whole ticks: gaps between the bars of a column") << 2 << 60.0 << 140.0 << true << 0;
+    QTest::newRow("whole ticks: cut by the plot's top and bottom") << 0 << 99.5 << 100.7 << true << 0;
+    QTest::newRow("whole ticks: wholly above and below the view") << 2 << 99.0 << 106.5 << true << 0;
+    QTest::newRow("whole ticks: missing prices, high under low") << 3 << 60.0 << 140.0 << true << 0;
+    QTest::newRow("whole ticks, some a hair off theirs") << 4 << 60.0 << 140.0 << true << 0;
+    QTest::newRow("whole ticks, logarithmic axis") << 0 << 60.0 << 140.0 << true << 1;
+    QTest::newRow("whole ticks, reversed axis") << 0 << 60.0 << 140.0 << true << 2;
 }
 
 void TstChartPaintBars::thinCandlesAsDrawn()
 {
     // Zoomed-out thin candles written straight into the image leave the pixels of the
-    // pass that reads every record, and of the painter drawing each bar (source mode,
-    // where nothing is written straight).
+    // pass that reads every record, of the painter drawing each bar (source mode, where
+    // nothing is written straight), and of the copies' prices mapped one by one where the
+    // bars are found covered by their ticks.
     QFETCH(int, pattern);
     QFETCH(double, low);
     QFETCH(double, high);
+    QFETCH(bool, grid);
+    QFETCH(int, axis);
     PaintRig r(hub.get(), QSize(640, 360));
     setPalette(r.settings);
     const int n = 600 * 20 + 2;
@@ -1067,6 +1085,7 @@ void TstChartPaintBars::thinCandlesAsDrawn()
         double l = mid;
         switch (pattern) {
         case 0:
+        case 4:
             o = mid + (k % 3 - 1) * 2 * kT;
             c = mid - (k % 3 - 1) * 2 * kT + (k % 5 == 0 ? 0 : kT);
             h = qMax(o, c) + (k % 4) * kT;
@@ -1110,6 +1129,17 @@ void TstChartPaintBars::thinCandlesAsDrawn()
                 h = nan;
             break;
         }
+        if (grid) {
+            o = std::round(o / kT) * kT;
+            c = std::round(c / kT) * kT;
+            h = std::round(h / kT) * kT;
+            l = std::round(l / kT) * kT;
+            // Next to its tick but not the double the other bars there hold.
+            if (pattern == 4 && i % 11 == 5) {
+                h = std::nextafter(h, 1e9);
+                l = std::nextafter(l, 0.0);
+            }
+        }
         b.open = o;
         b.close = c;
         b.high = h;
@@ -1120,6 +1150,21 @@ void TstChartPaintBars::thinCandlesAsDrawn()
     r.zoomOut();
     r.keyAxis->setRange(QCPRange(0, r.plotRect().width() * 20.0));
     r.valueAxis->setRange(QCPRange(low, high));
+    if (axis == 1)
+        r.valueAxis->setScaleType(QCPAxis::stLogarithmic);
+    r.valueAxis->setRangeReversed(axis == 2);
+    // Copies on and the ticks off: the copies' prices mapped one by one.
+    auto byPrices = [&r]() {
+        TickRows::enabled() = false;
+        QImage img(r.item.viewport().size(), QImage::Format_RGB32);
+        img.fill(Qt::black);
+        {
+            QPainter p(&img);
+            r.plot->draw(&p);
+        }
+        TickRows::enabled() = true;
+        return img;
+    };
     auto paint = [&r](bool copies, bool source) {
         BarSpans::enabled() = copies;
         QImage img(r.item.viewport().size(), QImage::Format_RGB32);
@@ -1136,12 +1181,20 @@ void TstChartPaintBars::thinCandlesAsDrawn()
     const QImage straight = paint(true, false);
     QCOMPARE(straight, paint(false, false));
     QCOMPARE(straight, paint(true, true));
+    QCOMPARE(straight, byPrices());
     // A new tick widens one-price bars anew.
     r.doc.priceStep = 4 * kT;
     const QImage wider = paint(true, false);
     QCOMPARE(wider, paint(false, false));
     QCOMPARE(wider, paint(true, true));
+    QCOMPARE(wider, byPrices());
     r.doc.priceStep = kT;
+    // The view scrolled up by a tick: the rows of the ticks mapped anew.
+    r.valueAxis->setRange(QCPRange(low + kT, high + kT));
+    const QImage scrolled = paint(true, false);
+    QCOMPARE(scrolled, paint(false, false));
+    QCOMPARE(scrolled, byPrices());
+    r.valueAxis->setRange(QCPRange(low, high));
     // Bodies of both directions and wicks were drawn.
     QSet<QRgb> colours;
     for (int y = 0; y < straight.height(); ++y)

@@ -1,0 +1,80 @@
+#ifndef TICKROWS_H
+#define TICKROWS_H
+
+// The pixel rows of the bars' ticks for one paint, so that zoomed-out bars map their prices
+// with a look-up and find their column covered by comparing whole numbers. Half tick j is
+// tick j / 2 where j is even; where it is odd it is a one-price bar's widened end: the
+// high's j = 2k + 1 is tick k's price plus half a tick, the low's j = 2k - 1 tick k's price
+// minus half a tick, each the very double the painter maps.
+#include "chart/paint/barspans.h"
+#include "chart/paint/chartpaintutil.h"
+
+#include <optional>
+#include <vector>
+
+class TickRows
+{
+public:
+    // Ready for a paint of the value range with py; false where rows do not fall with the
+    // prices (a log, reversed or horizontal axis), for a range not above zero or without
+    // ticks in the copies. The rows of the last paint are kept while py maps the same.
+    bool prepare(const BarSpans &spans, const QCPAxis *valueAxis, const ChartPaint::AxisPixels &py,
+                 const QCPRange &values);
+    // The rows of the view's half ticks and the limits of its rows, for a paint's loop to
+    // hold: high[j - from] is py() of a bar's high at half tick j, low[j - from] of a low,
+    // for j from `from` on, `size` of them; highLimit[r - rowFrom] is the largest j whose
+    // high row is at or below row r, lowLimit[r - rowFrom] the smallest j whose low row is
+    // at or above r, kUnknown where that lies beyond the half ticks held. A column holding
+    // rows top..bottom covers a bar exactly where its high's j is at most the high limit
+    // of top and its low's at least the low limit of bottom.
+    struct Table
+    {
+        const int *high;
+        const int *low;
+        qint32 from;
+        quint32 size;
+        const qint32 *highLimit;
+        const qint32 *lowLimit;
+        int rowFrom;
+        quint32 rows;
+    };
+    static constexpr qint32 kUnknown = INT_MIN;
+    Table table() const
+    {
+        return {mHigh.data(), mLow.data(), mFrom, mSize,
+                mHighLimits.data(), mLowLimits.data(), mRowFrom, mRowSize};
+    }
+    // The same for any half tick and row (from a j near the limit), mapped or searched.
+    int highRow(qint32 j) const;
+    int lowRow(qint32 j) const;
+    qint32 highLimit(int top, qint32 near) const;
+    qint32 lowLimit(int bottom, qint32 near) const;
+    // A bar lies wholly below the view where its high's tick is under firstIn(), wholly
+    // above where its low's tick is over lastIn().
+    qint32 firstIn() const { return mFirstIn; }
+    qint32 lastIn() const { return mLastIn; }
+    // Whether the painter uses them; off, it maps the copies' prices (the tests paint both).
+    static bool &enabled();
+
+private:
+    void fill();
+    const BarSpans *mSpans = nullptr;
+    std::optional<ChartPaint::AxisPixels> mPy;
+    quint64 mGeneration = 0;
+    qint64 mBase = 0;
+    double mTick = 0;
+    double mHalf = 0;
+    qint32 mFrom = 0;
+    quint32 mSize = 0;
+    std::vector<int> mHigh;
+    std::vector<int> mLow;
+    // Limits by row, from row mRowFrom.
+    int mRowFrom = 0;
+    quint32 mRowSize = 0;
+    std::vector<qint32> mHighLimits;
+    std::vector<qint32> mLowLimits;
+    qint32 mFirstIn = 0;
+    qint32 mLastIn = 0;
+};
+
+#endif // TICKROWS_H
