@@ -20,7 +20,7 @@ class ClusterChart;
 // a view: py(p), py(p - step / 2) and its top row, for p = tick * step, with the arithmetic of
 // the painter's loop, so the same rows as mapping the price. next holds the first tick above
 // whose centre row lies above this one's.
-class TickRows
+class CellTickRows
 {
 public:
     struct Row
@@ -297,7 +297,7 @@ public:
     // table; off, from their prices (the tests paint both ways).
     static bool &ticksEnabled();
     // The rows of the ticks in view, built by the painter for each paint.
-    TickRows &rows() { return mRows; }
+    CellTickRows &rows() { return mRows; }
 
 private:
     Ticks ticksOf(double low, double high) const;
@@ -315,7 +315,7 @@ private:
     std::vector<Ticks> mBlockParts[Parts];
     std::vector<Maxima> mMaxima;
     std::vector<Block> mBlocks;
-    TickRows mRows;
+    CellTickRows mRows;
 };
 
 #endif // CELLSPANS_H

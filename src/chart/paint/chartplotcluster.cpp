@@ -217,7 +217,7 @@ void ChartPlot::drawCluster(QPainter *painter, int first, int last)
     const CellSpans::Maxima *const maximaCopies = cellSpans.maxima();
     // The rows of the ticks in view, for the bars whose cells lie on whole ticks: mapped once
     // here instead of for each cell. Not for more ticks than a few per row.
-    TickRows &tickRows = cellSpans.rows();
+    CellTickRows &tickRows = cellSpans.rows();
     const qint64 maxTicks = 16 * qint64(qMax(1, mValueTnAxis->axisRect()->rect().height())) + 64;
     const bool ticksOn = copyBodies && CellSpans::ticksEnabled()
             && tickRows.build(py, bodyPrices.usable, tick, values.lower, values.upper,
@@ -341,7 +341,7 @@ void ChartPlot::drawCluster(QPainter *painter, int first, int last)
     // The cells' ticks are lowTick, highTick and, but for everyTick, those in ticks.
     auto cellsFromTicks = [&](qint32 lowTick, qint32 highTick, int n, const qint32 *ticks,
                               const quint8 *kinds, bool everyTick, int x0, int cellLeft) {
-        const TickRows &rows = tickRows;
+        const CellTickRows &rows = tickRows;
         // The first cell from k whose centre row lies above row.
         auto firstAbove = [&](int k, int row) {
             if (everyTick)
@@ -378,7 +378,7 @@ void ChartPlot::drawCluster(QPainter *painter, int first, int last)
                 lineRuns.flush();
             cellRuns.flush();
             qint32 t = lowTick + k;
-            const TickRows::Row *r = &rows[t];
+            const CellTickRows::Row *r = &rows[t];
             pixels.column(cellLeft, r->top, r->bottom, kindColours[kinds[k]]);
             const double price = double(t) * tick;
             bodies.add(x0, r->center, r->center);
@@ -403,7 +403,7 @@ void ChartPlot::drawCluster(QPainter *painter, int first, int last)
         }
         while (k < n) {
             const qint32 t = everyTick ? lowTick + k : ticks[k];
-            const TickRows::Row &r = rows[t];
+            const CellTickRows::Row &r = rows[t];
             // The cell's price: its tick times the step, exactly.
             const double price = double(t) * tick;
             bodies.add(x0, r.center, r.center);
