@@ -637,16 +637,14 @@ void ChartPlot::drawCluster(QPainter *painter, int first, int last)
         c->labelStackDown = 0;
     };
 
-    // With the bars' ticks the loop reads them in order, which the processor streams; asked
-    // for ahead are each bar's count of keys and copy, and once its copy is in, the kinds of
-    // its cells (a bar that draws is most of the time a bar that will).
+    // With the bars' ticks the loop reads them and their copies in order, which the processor
+    // streams; asked for ahead are each bar's count of keys, and once its copy is in, the
+    // kinds of its cells (a bar that draws is most of the time a bar that will).
     int keysAsked = qMax(0, first);
     auto streamAhead = [&](int i) {
         for (const int end = qMin(last, i + kScanAhead / 2); keysAsked <= end; ++keysAsked) {
             const int j = keysAsked;
             __builtin_prefetch(&bars[j].cellKeys);
-            if (j < spanned)
-                __builtin_prefetch(tickBars + j);
             const int k = j - kScanAhead / 4;
             if (k >= first && k < spanned) {
                 const CellSpans::TickBar &b = tickBars[k];
