@@ -154,6 +154,23 @@ public:
         return lo == std::numeric_limits<qint32>::max()
                 || (mAny & (x == mColumn) & (lo >= mLo) & (hi <= mHi));
     }
+    // covers() in column x, its tests of the hull taken once: lo..hi within, nothing
+    // (lo above any tick but kNone) off the column.
+    struct Bounds
+    {
+        qint32 lo;
+        qint32 hi;
+        bool covers(qint32 l, qint32 h) const
+        {
+            return l == std::numeric_limits<qint32>::max() || (l >= lo && h <= hi);
+        }
+    };
+    Bounds at(int x) const
+    {
+        if (mAny && x == mColumn)
+            return Bounds{mLo, mHi};
+        return Bounds{std::numeric_limits<qint32>::max(), std::numeric_limits<qint32>::min()};
+    }
     // The lowest tick whose price is not below p, and the highest not above it, within
     // +-1e9 ticks.
     static qint32 ceilTick(double step, double p)

@@ -238,15 +238,6 @@ void ChartPlot::drawCluster(QPainter *painter, int first, int last)
                       ticksOn ? TickHull::floorTick(tick, values.upper) : -1);
     TickHull lineHull(tick, std::numeric_limits<qint32>::min() + 2,
                       std::numeric_limits<qint32>::max() - 1);
-    auto ticksCovered = [&](const CellSpans::Ticks &cellPart, const CellSpans::Ticks *lines,
-                            int x0) {
-        return cellHull.covers(x0, cellPart.lo, cellPart.hi)
-                && (!lines || lineHull.covers(x0, lines->lo, lines->hi));
-    };
-    auto barCovered = [&](const CellSpans::TickBar &b, int x0) {
-        return ticksCovered(b.parts[CellSpans::CellTicks],
-                            linePart >= 0 ? b.parts + linePart : nullptr, x0);
-    };
     auto onTicks = [&](const CellSpans::Span &s) {
         return ticksOn && (s.flags & CellSpans::OnTicks) && tickRows.holds(s.lowTick, s.highTick);
     };
@@ -646,16 +637,14 @@ void ChartPlot::drawCluster(QPainter *painter, int first, int last)
         c->labelStackDown = 0;
     };
 
-    // With the bars' ticks the loop reads them in order, which the processor streams; asked
-    // for ahead are each bar's count of keys and copy, and once its copy is in, the kinds of
-    // its cells (a bar that draws is most of the time a bar that will).
+    // With the bars' ticks the loop reads them and their copies in order, which the processor
+    // streams; asked for ahead are each bar's count of keys, and once its copy is in, the
+    // kinds of its cells (a bar that draws is most of the time a bar that will).
     int keysAsked = qMax(0, first);
     auto streamAhead = [&](int i) {
         for (const int end = qMin(last, i + kScanAhead / 2); keysAsked <= end; ++keysAsked) {
             const int j = keysAsked;
             __builtin_prefetch(&bars[j].cellKeys);
-            if (j < spanned)
-                __builtin_prefetch(tickBars + j);
             const int k = j - kScanAhead / 4;
             if (k >= first && k < spanned) {
                 const CellSpans::TickBar &b = tickBars[k];
@@ -680,13 +669,19 @@ void ChartPlot::drawCluster(QPainter *painter, int first, int last)
             cellHull.follow(bodyPrices.any, bodyPrices.column, bodyPrices.high, bodyPrices.low);
             lineHull.follow(linePrices.any, linePrices.column, linePrices.high, linePrices.low);
             const int end = qMin(qMin(int(spanned), last + 1), barX.columnEnd());
+            // Whether the hulls in x0 cover these ticks, read once: they do not change here.
+            const TickHull::Bounds cellsIn = cellHull.at(x0);
+            const TickHull::Bounds linesIn = lineHull.at(x0);
+            auto within = [&](const CellSpans::Ticks &cellPart, const CellSpans::Ticks *lines) {
+                return cellsIn.covers(cellPart.lo, cellPart.hi)
+                        && (!lines || linesIn.covers(lines->lo, lines->hi));
+            };
             int j = i;
             for (;;) {
                 streamAhead(j);
                 if (j % CellSpans::kBlock == 0 && j + CellSpans::kBlock <= end) {
                     const int k = j / CellSpans::kBlock;
-                    if (ticksCovered(cellBlockTicks[k],
-                                     lineBlockTicks ? lineBlockTicks + k : nullptr, x0)) {
+                    if (within(cellBlockTicks[k], lineBlockTicks ? lineBlockTicks + k : nullptr)) {
                         int m = j;
                         while (m < j + CellSpans::kBlock && plainBar(m))
                             ++m;
@@ -698,7 +693,10 @@ void ChartPlot::drawCluster(QPainter *painter, int first, int last)
                         }
                     }
                 }
-                if (!(j < spanned && plainBar(j) && barCovered(tickBars[j], x0)))
+                // end is within spanned.
+                if (!(plainBar(j)
+                      && within(tickBars[j].parts[CellSpans::CellTicks],
+                                linePart >= 0 ? tickBars[j].parts + linePart : nullptr)))
                     break;
                 if (++j >= end)
                     break;
