@@ -5,6 +5,7 @@ target_sources(tarnexcore PRIVATE
   src/stream/tradesizestat.h src/stream/tradesizestat.cpp
   src/limits/limitapplyg.h src/limits/limitapplyg.cpp
   src/limits/limithighlighttable.h src/limits/limithighlighttable.cpp
+  src/limits/limitrulecheck.h src/limits/limitrulecheck.cpp
   src/trading/tradetexts.h src/trading/tradetexts.cpp
   src/trading/orderparam.h src/trading/orderparam.cpp
   src/trading/orderparamsave.h src/trading/orderparamsave.cpp

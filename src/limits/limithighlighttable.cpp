@@ -29,15 +29,8 @@ LimitCellState *LimitHighlightTable::slot(qint64 key, bool grow)
     return &states[size_t(at)];
 }
 
-LimitCellState *LimitHighlightTable::find(qint64 key)
+LimitCellState *LimitHighlightTable::findSpilled(qint64 key)
 {
-    if (base != 0 && key >= base) {
-        const qint64 at = key - base;
-        if (at < qint64(states.size()) && used[size_t(at)])
-            return &states[size_t(at)];
-    }
-    if (spill.isEmpty())
-        return nullptr;
     const auto it = spill.find(key);
     return it != spill.end() ? &*it : nullptr;
 }

@@ -17,7 +17,16 @@ public:
     using iterator = LimitCellState *;
     using const_iterator = const LimitCellState *;
 
-    LimitCellState *find(qint64 key);
+    // Inline: the live limit checks look a key up for every cell of a bar.
+    LimitCellState *find(qint64 key)
+    {
+        if (base != 0 && key >= base) {
+            const quint64 at = quint64(key - base);
+            if (at < states.size() && used[at])
+                return &states[at];
+        }
+        return spill.isEmpty() ? nullptr : findSpilled(key);
+    }
     const LimitCellState *find(qint64 key) const { return constFind(key); }
     const LimitCellState *constFind(qint64 key) const;
     LimitCellState *end() { return nullptr; }
@@ -36,6 +45,7 @@ public:
 
 private:
     LimitCellState *slot(qint64 key, bool grow);
+    LimitCellState *findSpilled(qint64 key);
 
     qint64 base = 0;  // key of states[0]; 0 while none is in use
     std::vector<LimitCellState> states;

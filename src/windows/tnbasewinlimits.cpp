@@ -4,6 +4,7 @@
 
 #include "limits/limitapplyg.h"
 #include "limits/limitlist.h"
+#include "limits/limitrulecheck.h"
 #include "market/symbolinfoitem.h"
 #include "hub/tndata.h"
 #include "limits/tnlimit.h"
@@ -33,79 +34,6 @@ QThread *callingThread()
     return current;
 }
 
-// Kinds whose values are counts, steps or ratios: never kept in thousandths.
-bool unscaled(LimitTypes::DataType type)
-{
-    switch (type) {
-    case LimitTypes::OIdelta:
-    case LimitTypes::trades:
-    case LimitTypes::spread:
-    case LimitTypes::barSize:
-    case LimitTypes::ticks:
-    case LimitTypes::cash:
-    case LimitTypes::deltaPers:
-    case LimitTypes::price:
-    case LimitTypes::imbalanceBuySell:
-        return true;
-    default:
-        return false;
-    }
-}
-
-// Kinds whose cell forgets its highlight and alert memory when no row matches.
-bool clearsOnMiss(LimitTypes::DataType type)
-{
-    switch (type) {
-    case LimitTypes::buy:
-    case LimitTypes::sell:
-    case LimitTypes::avzEdoru:
-    case LimitTypes::flowBuySell:
-    case LimitTypes::lastTrade:
-    case LimitTypes::DoMdelta:
-    case LimitTypes::lastBuySell:
-    case LimitTypes::imbalanceBuySell:
-        return true;
-    default:
-        return false;
-    }
-}
-
-// The second of the day a value was seen at, worked out only when a row's window asks.
-class DayTime
-{
-public:
-    explicit DayTime(const QTime &t) : time(&t) {}
-    explicit DayTime(const QDateTime &dt) : dateTime(&dt) {}
-    int seconds()
-    {
-        if (secs < 0) {
-            const QTime t = dateTime ? dateTime->time() : *time;
-            secs = t.isValid() ? t.msecsSinceStartOfDay() / 1000 : 0;
-        }
-        return secs;
-    }
-
-private:
-    const QTime *time = nullptr;
-    const QDateTime *dateTime = nullptr;
-    int secs = -1;
-};
-
-// The row's time-of-day window.
-bool inTimeWindow(const LimitRowFacts &f, DayTime &time)
-{
-    if (!f.window)
-        return false;
-    const int t = time.seconds();
-    if (f.to >= f.from)
-        return t >= f.from && t <= f.to;
-    return t >= f.from || t <= f.to;
-}
-
-bool applyRules(const LimitRules &rules, int volumeKind, qint64 value, qint64 value2,
-                DayTime &time, LimitCellState &state, bool alertAllowed, bool alertsOff,
-                bool isMax, int hlSide, int ocSide, bool hidden, const LimitItem **alertRow);
-
 } // namespace
 
 bool TnBaseWin::applyLimitRules(const LimitRules &rules, int volumeKind, qint64 value,
@@ -113,170 +41,10 @@ bool TnBaseWin::applyLimitRules(const LimitRules &rules, int volumeKind, qint64 
                                 bool alertAllowed, bool alertsOff, bool isMax, int hlSide,
                                 int ocSide, bool hidden, const LimitItem **alertRow)
 {
-    DayTime at(time);
-    return applyRules(rules, volumeKind, value, value2, at, state, alertAllowed, alertsOff,
-                      isMax, hlSide, ocSide, hidden, alertRow);
+    LimitRuleCheck::DayTime at(time);
+    return LimitRuleCheck::apply(rules, volumeKind, value, value2, at, state, alertAllowed,
+                                 alertsOff, isMax, hlSide, ocSide, hidden, alertRow);
 }
-
-namespace {
-
-// The sign, second-value, maximum, bar-side and trade filters of a row, those switched on.
-bool passesFilters(const LimitRowFacts &fact, bool bySide, bool byAdd, bool byMax,
-                   bool byBarSide, bool byTrade, int sign, qint64 value2, bool isMax,
-                   int hlSide, int ocSide, bool hidden)
-{
-    if (bySide && fact.side != 0 && fact.side != sign)
-        return false;
-    if (byAdd && value2 < fact.addValue)
-        return false;
-    if (byMax && fact.maxVal && !isMax)
-        return false;
-    if (byBarSide) {
-        const auto side = LimitTypes::BarSide(fact.barSide);
-        if ((side == LimitTypes::BarSide::hlUp && hlSide != 1)
-            || (side == LimitTypes::BarSide::hlDown && hlSide != -1)
-            || (side == LimitTypes::BarSide::ocUp && ocSide != 1)
-            || (side == LimitTypes::BarSide::ocDown && ocSide != -1))
-            return false;
-    }
-    if (byTrade) {
-        const auto trade = LimitTypes::TradeType(fact.tradeType);
-        if ((trade == LimitTypes::TradeType::hide && !hidden)
-            || (trade == LimitTypes::TradeType::normal && hidden))
-            return false;
-    }
-    return true;
-}
-
-bool applyRules(const LimitRules &rules, int volumeKind, qint64 value, qint64 value2,
-                DayTime &time, LimitCellState &state, bool alertAllowed, bool alertsOff,
-                bool isMax, int hlSide, int ocSide, bool hidden, const LimitItem **alertRow)
-{
-    // A copy made without the facts gets them here.
-    QList<LimitRowFacts> made;
-    const LimitRowFacts *facts = rules.facts.constData();
-    if (rules.facts.size() != rules.rows.size()) {
-        for (const LimitItem &row : rules.rows)
-            made.append(LimitRowFacts::of(row));
-        facts = made.constData();
-    }
-    if (volumeKind == 3) {
-        value2 /= 1000;
-        if (!unscaled(rules.dataType))
-            value /= 1000;
-    }
-    const quint64 magnitude = value < 0 ? 0 - quint64(value) : quint64(value);
-    const int sign = (value > 0) - (value < 0);
-    // The list's switches as locals: the stores into state could otherwise alias them.
-    const bool bySide = rules.side;
-    const bool byAdd = rules.addVal;
-    const bool byMax = rules.maxVal;
-    const bool byTime = rules.time;
-    const bool byBarSide = rules.barSide;
-    const bool byTrade = rules.tradeType;
-    const bool filtered = bySide || byAdd || byMax || byBarSide || byTrade;
-    const bool visual = rules.visualSize;
-    const bool alerting = alertAllowed && !alertsOff && rules.alert;
-    const bool alerted = state.alerted;
-    const int alertedAt = state.alertThreshold;
-    int best = 0;
-    int alertValue = 0;
-    const LimitItem *alertAt = nullptr;
-    // Among equal thresholds the first row colours; a higher one paints over it. Each
-    // colour is that of the last such row that paints it, so only those rows are kept.
-    qsizetype topRow = -1;
-    qsizetype fontRow = -1;
-    qsizetype backRow = -1;
-    qsizetype borderRow = -1;
-    qsizetype drawRow = -1;
-    int drawSize = state.maxDrawSize;
-    const qsizetype n = rules.rows.size();
-    // Where no filter or window can turn a row down, the scan's outcome is the step of the
-    // largest threshold reached.
-    const bool stepped = rules.stepped && facts == rules.facts.constData()
-                         && (!byTime || rules.rowsAllDay) && !(bySide && rules.rowSides)
-                         && !(byAdd && value2 < rules.maxAddValue)
-                         && !(byMax && rules.rowMaxVal && !isMax)
-                         && !(byBarSide && rules.rowBarSides)
-                         && !(byTrade && rules.rowTradeTypes);
-    if (stepped) {
-        // The last step the magnitude reaches (the first has threshold 0), counted without a
-        // branch on the values: those of a bar's cells are all over the thresholds.
-        const quint64 *from = rules.stepThresholds.constData();
-        const qsizetype steps = rules.stepThresholds.size();
-        qsizetype at = 0;
-        for (qsizetype j = 1; j < steps; ++j)
-            at += from[j] <= magnitude;
-        const LimitRuleStep &step = rules.steps.at(at);
-        if (step.topRow >= 0) {
-            topRow = step.topRow;
-            fontRow = step.fontRow;
-            backRow = step.backRow;
-            borderRow = step.borderRow;
-            if (visual && step.drawSize > drawSize) {
-                drawSize = step.drawSize;
-                drawRow = step.drawRow;
-            }
-            if (alerting && step.alertRow >= 0 && (!alerted || step.alertValue > alertedAt))
-                alertAt = &rules.rows.at(step.alertRow);
-        }
-    }
-    for (qsizetype r = 0; !stepped && r < n; ++r) {
-        const LimitRowFacts &fact = facts[r];
-        if (magnitude < fact.threshold)
-            continue;
-        if (filtered && !passesFilters(fact, bySide, byAdd, byMax, byBarSide, byTrade, sign,
-                                       value2, isMax, hlSide, ocSide, hidden))
-            continue;
-        if (byTime && !fact.allDay && !inTimeWindow(fact, time))
-            continue;
-        const int v = fact.value;
-        if (v > best) {
-            topRow = r;
-            if (fact.font)
-                fontRow = r;
-            if (fact.back)
-                backRow = r;
-            if (fact.border)
-                borderRow = r;
-            if (visual && fact.drawSize > drawSize) {
-                drawSize = fact.drawSize;
-                drawRow = r;
-            }
-            best = v;
-        }
-        // A cell alerts once per threshold, and again only for a higher one.
-        if (alerting && fact.alert && v > alertValue && (!alerted || v > alertedAt)) {
-            alertAt = &rules.rows.at(r);
-            alertValue = v;
-        }
-    }
-    const bool matched = topRow >= 0;
-    if (matched) {
-        state.isApply = true;
-        state.listUuid = rules.uuid;
-        state.maxOnly = byMax && facts[topRow].maxVal;
-        if (rules.colorFont && fontRow >= 0)
-            state.font = rules.rows.at(fontRow).font;
-        if (rules.colorBack && backRow >= 0)
-            state.back = rules.rows.at(backRow).back;
-        if (rules.colorBorder && borderRow >= 0)
-            state.border = rules.rows.at(borderRow).border;
-        if (drawRow >= 0) {
-            state.maxDrawSize = drawSize;
-            state.drawStyle = rules.rows.at(drawRow).drawStyle;
-        }
-    } else if (clearsOnMiss(rules.dataType)) {
-        LimitApplyG::reset(state);
-    } else if (alertAllowed && state.maxOnly && rules.maxVal && state.listUuid == rules.uuid) {
-        LimitApplyG::resetColors(state);
-    }
-    if (alertRow)
-        *alertRow = alertAt;
-    return matched;
-}
-
-} // namespace
 
 void TnBaseWin::checkLimitAlert(TnLimit *limit, int contrId, qint64 value, qint64 value2,
                                 const QDateTime &time, double price, LimitCellState *state,
@@ -297,9 +65,10 @@ void TnBaseWin::checkLimitAlert(TnLimit *limit, int contrId, qint64 value, qint6
     // The list's own snapshot: renewed only when its rows changed.
     const LimitRules &rules = list->cachedRules();
     const LimitItem *alertRow = nullptr;
-    DayTime at(time);
-    const bool hit = applyRules(rules, tested->trt, value, value2, at, *state, alertAllowed,
-                                hub->alertsDisabled, isMax, hlSide, ocSide, hidden, &alertRow);
+    LimitRuleCheck::DayTime at(time);
+    const bool hit = LimitRuleCheck::apply(rules, tested->trt, value, value2, at, *state,
+                                           alertAllowed, hub->alertsDisabled, isMax, hlSide,
+                                           ocSide, hidden, &alertRow);
     if (matched && hit)
         *matched = true;
     if (!alertAllowed)

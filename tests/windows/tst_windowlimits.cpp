@@ -621,6 +621,17 @@ void tst_WindowLimits::rowOrderColours()
     QCOMPARE(copy.font, cell.font);
     QCOMPARE(copy.maxDrawSize, cell.maxDrawSize);
     QCOMPARE(copy.drawStyle, cell.drawStyle);
+    // So does a copy of the rows alone, without the facts worked out with them.
+    LimitRules bare = list->rules();
+    bare.facts.clear();
+    LimitCellState scanned;
+    LimitApplyG::reset(scanned);
+    TnBaseWin::applyLimitRules(bare, 0, value, 0, QTime(12, 0), scanned, false, false, false, 0,
+                               0, false);
+    QCOMPARE(scanned.back, cell.back);
+    QCOMPARE(scanned.font, cell.font);
+    QCOMPARE(scanned.maxDrawSize, cell.maxDrawSize);
+    QCOMPARE(scanned.drawStyle, cell.drawStyle);
 }
 
 // Rows 100 red and 300 blue, the filter or window on the 300 row: a value of 400 takes the

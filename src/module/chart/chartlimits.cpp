@@ -8,6 +8,7 @@
 #include "hub/tndata.h"
 #include "limits/limitapplyg.h"
 #include "limits/limitlist.h"
+#include "limits/limitrulecheck.h"
 #include "limits/tnlimit.h"
 #include "market/symbolinfoitem.h"
 
@@ -137,7 +138,8 @@ void hideAll(TnSetupModel &menu)
 
 // ---- One check ----
 
-const LimitRules *Chart::limitRules(TnLimit *set, LimitTypes::DataType type)
+// Inline: called by every check of a pass.
+inline const LimitRules *Chart::limitRules(TnLimit *set, LimitTypes::DataType type)
 {
     int s = 0;
     while (s < 4 && limitSets[s] != set)
@@ -197,10 +199,11 @@ bool Chart::limitCheck(TnLimit *set, LimitTypes::DataType type, qint64 value, qi
     // The rows are matched here on the pass's snapshot; only an alert goes through the
     // base's full test (which matches again, to the same state, and raises it).
     const LimitItem *alertRow = nullptr;
-    const bool matched = applyLimitRules(rules, symbol->trt, value, value2,
-                                         rules.time ? limitTimeOfDay : QTime(), cell, alerts,
-                                         hub->alertsDisabled, isMax, hlSide, ocSide, false,
-                                         &alertRow);
+    const QTime noTime;
+    LimitRuleCheck::DayTime at(rules.time ? limitTimeOfDay : noTime);
+    const bool matched = LimitRuleCheck::apply(rules, symbol->trt, value, value2, at, cell,
+                                               alerts, hub->alertsDisabled, isMax, hlSide,
+                                               ocSide, false, &alertRow);
     if (alertRow || (alerts && newPoc && rules.alertNewPOC && rules.poc.alert)) {
         checkLimitAlert(set, doc.idSymbol, value, value2, time, price, &cell, type, alerts,
                         isMax, QString(), nullptr, hlSide, ocSide, newPoc, pocShift, nullptr,
