@@ -535,7 +535,9 @@ void addRecord(ClusterChart *chart, const Rec &rec, bool utc, qint64 recMs,
         bar.cash += TnData::calcCash(rec.volume, sym, price);
     if (bar.volume > 0) {
         bar.deltaPercentTick = pct(bar.deltaTick, bar.volume);
-        bar.deltaPercentAggr = pct(bar.deltaAggr, bar.volume);
+        // Trades whose tick side is their aggressor side (the usual trade) give equal deltas.
+        bar.deltaPercentAggr = bar.deltaAggr == bar.deltaTick ? bar.deltaPercentTick
+                                                              : pct(bar.deltaAggr, bar.volume);
     }
 
     ClusterChartItem *prev = bi > 0 ? &chart->bars[bi - 1] : nullptr;
@@ -577,7 +579,8 @@ void addRecord(ClusterChart *chart, const Rec &rec, bool utc, qint64 recMs,
     bar.priceVolumeSum += cell.price * TnData::volumeToDouble(rec.volume, sym);
     if (cell.volume > 0) {
         cell.deltaPercentTick = pct(cell.deltaTick, cell.volume);
-        cell.deltaPercentAggr = pct(cell.deltaAggr, cell.volume);
+        cell.deltaPercentAggr = cell.deltaAggr == cell.deltaTick ? cell.deltaPercentTick
+                                                                 : pct(cell.deltaAggr, cell.volume);
     }
 
     if (chart->classicProfile && clusterType == kTimeFrame)
