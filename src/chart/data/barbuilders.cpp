@@ -307,10 +307,24 @@ void moveDeltaStats(ClusterChartItem &bar, const CellDeltas &old, const ClusterC
     rescan |= moveField<qint64>(old.aggr, cell.deltaAggr, bar.maxPosDeltaAggr, c[4],
                                 bar.maxNegDeltaAggr, c[5], &bar.minPosDeltaAggr, &c[6],
                                 &bar.minNegDeltaAggr, &c[7]);
-    rescan |= movePercent(old.pctTick, cell.deltaPercentTick, bar.maxPosDeltaPctTick, c[8],
-                          bar.maxNegDeltaPctTick, c[9]);
-    rescan |= movePercent(old.pctAggr, cell.deltaPercentAggr, bar.maxPosDeltaPctAggr, c[10],
-                          bar.maxNegDeltaPctAggr, c[11]);
+    // movePercent is a function of its arguments alone: where the aggressor side's values
+    // and maxima equal the tick side's (trades whose sides agree), so do its results.
+    const bool same = (old.pctAggr == old.pctTick)
+            & (cell.deltaPercentAggr == cell.deltaPercentTick)
+            & (bar.maxPosDeltaPctAggr == bar.maxPosDeltaPctTick) & (c[10] == c[8])
+            & (bar.maxNegDeltaPctAggr == bar.maxNegDeltaPctTick) & (c[11] == c[9]);
+    const bool tickLeft = movePercent(old.pctTick, cell.deltaPercentTick, bar.maxPosDeltaPctTick,
+                                      c[8], bar.maxNegDeltaPctTick, c[9]);
+    rescan |= tickLeft;
+    if (same) {
+        bar.maxPosDeltaPctAggr = bar.maxPosDeltaPctTick;
+        bar.maxNegDeltaPctAggr = bar.maxNegDeltaPctTick;
+        c[10] = c[8];
+        c[11] = c[9];
+    } else {
+        rescan |= movePercent(old.pctAggr, cell.deltaPercentAggr, bar.maxPosDeltaPctAggr, c[10],
+                              bar.maxNegDeltaPctAggr, c[11]);
+    }
     if (rescan)
         rescanStaleExtremes(bar);
 }
