@@ -307,10 +307,24 @@ void moveDeltaStats(ClusterChartItem &bar, const CellDeltas &old, const ClusterC
     rescan |= moveField<qint64>(old.aggr, cell.deltaAggr, bar.maxPosDeltaAggr, c[4],
                                 bar.maxNegDeltaAggr, c[5], &bar.minPosDeltaAggr, &c[6],
                                 &bar.minNegDeltaAggr, &c[7]);
-    rescan |= movePercent(old.pctTick, cell.deltaPercentTick, bar.maxPosDeltaPctTick, c[8],
-                          bar.maxNegDeltaPctTick, c[9]);
-    rescan |= movePercent(old.pctAggr, cell.deltaPercentAggr, bar.maxPosDeltaPctAggr, c[10],
-                          bar.maxNegDeltaPctAggr, c[11]);
+    // movePercent is a function of its arguments alone: where the aggressor side's values
+    // and maxima equal the tick side's (trades whose sides agree), so do its results.
+    const bool same = (old.pctAggr == old.pctTick)
+            & (cell.deltaPercentAggr == cell.deltaPercentTick)
+            & (bar.maxPosDeltaPctAggr == bar.maxPosDeltaPctTick) & (c[10] == c[8])
+            & (bar.maxNegDeltaPctAggr == bar.maxNegDeltaPctTick) & (c[11] == c[9]);
+    const bool tickLeft = movePercent(old.pctTick, cell.deltaPercentTick, bar.maxPosDeltaPctTick,
+                                      c[8], bar.maxNegDeltaPctTick, c[9]);
+    rescan |= tickLeft;
+    if (same) {
+        bar.maxPosDeltaPctAggr = bar.maxPosDeltaPctTick;
+        bar.maxNegDeltaPctAggr = bar.maxNegDeltaPctTick;
+        c[10] = c[8];
+        c[11] = c[9];
+    } else {
+        rescan |= movePercent(old.pctAggr, cell.deltaPercentAggr, bar.maxPosDeltaPctAggr, c[10],
+                              bar.maxNegDeltaPctAggr, c[11]);
+    }
     if (rescan)
         rescanStaleExtremes(bar);
 }
@@ -535,7 +549,9 @@ void addRecord(ClusterChart *chart, const Rec &rec, bool utc, qint64 recMs,
         bar.cash += TnData::calcCash(rec.volume, sym, price);
     if (bar.volume > 0) {
         bar.deltaPercentTick = pct(bar.deltaTick, bar.volume);
-        bar.deltaPercentAggr = pct(bar.deltaAggr, bar.volume);
+        // Trades whose tick side is their aggressor side (the usual trade) give equal deltas.
+        bar.deltaPercentAggr = bar.deltaAggr == bar.deltaTick ? bar.deltaPercentTick
+                                                              : pct(bar.deltaAggr, bar.volume);
     }
 
     ClusterChartItem *prev = bi > 0 ? &chart->bars[bi - 1] : nullptr;
@@ -577,7 +593,8 @@ void addRecord(ClusterChart *chart, const Rec &rec, bool utc, qint64 recMs,
     bar.priceVolumeSum += cell.price * TnData::volumeToDouble(rec.volume, sym);
     if (cell.volume > 0) {
         cell.deltaPercentTick = pct(cell.deltaTick, cell.volume);
-        cell.deltaPercentAggr = pct(cell.deltaAggr, cell.volume);
+        cell.deltaPercentAggr = cell.deltaAggr == cell.deltaTick ? cell.deltaPercentTick
+                                                                 : pct(cell.deltaAggr, cell.volume);
     }
 
     if (chart->classicProfile && clusterType == kTimeFrame)

@@ -410,29 +410,41 @@ QDateTime ClusterChart::periodTime(const ClusterChartItem &bar) const
     return bar.time;
 }
 
+namespace {
+// sameDayAsPrevious's answer for a pair of bars other than the one last asked for, kept
+// with that pair's times. Out of line: the trades of a bar ask for the same pair.
+Q_NEVER_INLINE bool askDay(const ClusterChart &chart, const ClusterChartItem &bar,
+                           const ClusterChartItem &prev, qint32 sessStart)
+{
+    ClusterChart::TimeCache &c = chart.timeCache;
+    c.dayAnswer =
+            TnData::sameSessionDay(chart.periodTime(bar), chart.periodTime(prev), chart.instrument);
+    c.day[0] = bar.openTime;
+    c.day[1] = bar.time;
+    c.day[2] = prev.openTime;
+    c.day[3] = prev.time;
+    c.daySym = chart.instrument;
+    c.daySessStart = sessStart;
+    c.dayChartType = chart.chartType;
+    c.dayTimeFrame = chart.timeFrame;
+    c.dayKnown = true;
+    return c.dayAnswer;
+}
+} // namespace
+
 bool ClusterChart::sameDayAsPrevious(qint64 i) const
 {
     const ClusterChartItem &bar = bars.at(i);
     const ClusterChartItem &prev = bars.at(i - 1);
     // A trade's update asks again for the same two bars: answered from the times last asked.
-    TimeCache &c = timeCache;
+    const TimeCache &c = timeCache;
     const qint32 sessStart = instrument ? instrument->sessStart : 0;
     if (c.dayKnown && c.daySym == instrument && c.daySessStart == sessStart
         && c.dayChartType == chartType && c.dayTimeFrame == timeFrame
         && sameTimeBits(c.day[0], bar.openTime) && sameTimeBits(c.day[1], bar.time)
         && sameTimeBits(c.day[2], prev.openTime) && sameTimeBits(c.day[3], prev.time))
         return c.dayAnswer;
-    c.dayAnswer = TnData::sameSessionDay(periodTime(bar), periodTime(prev), instrument);
-    c.day[0] = bar.openTime;
-    c.day[1] = bar.time;
-    c.day[2] = prev.openTime;
-    c.day[3] = prev.time;
-    c.daySym = instrument;
-    c.daySessStart = sessStart;
-    c.dayChartType = chartType;
-    c.dayTimeFrame = timeFrame;
-    c.dayKnown = true;
-    return c.dayAnswer;
+    return askDay(*this, bar, prev, sessStart);
 }
 
 void ClusterChart::updateBarStats(qint64 i)

@@ -5,6 +5,12 @@
 
 #include <cmath>
 
+// ticksIn's division, out of line so that the usual exact case inlines.
+Q_NEVER_INLINE inline qint64 ticksDivided(double x, double tick)
+{
+    return fuzzyRoundWide(x / tick);
+}
+
 // fuzzyRoundWide(x / tick), without the division where x == k * tick (rounded) for a whole
 // |k| < 2^31: the quotient then lies within 2^-21 of k, which fuzzyRoundWide returns.
 // inverse is 1 / tick, or near it; any other value only costs the division.
@@ -16,7 +22,7 @@ inline qint64 ticksIn(double x, double tick, double inverse)
         if (double(k) * tick == x)
             return k;
     }
-    return fuzzyRoundWide(x / tick);
+    return ticksDivided(x, tick);
 }
 
 // 1 / tick, kept with the tick it was taken from.
