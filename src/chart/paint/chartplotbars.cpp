@@ -118,6 +118,114 @@ int firstAdding(const BarSpans::TickSpan *spans, int j, int end, qint32 high, qi
     return end;
 }
 
+// What a column of thin candles on the tick grid is drawn with, for chainColumn().
+struct ThinCandles
+{
+    const BarSpans::TickSpan *spans;
+    const BarSpans::TickBody *bodies;
+    const qint32 *higherNext;
+    const qint32 *lowerNext;
+    const TickRows *rows;
+    TickRows::Table table;
+    qint32 firstIn;
+    qint32 lastIn;
+    const ImagePixels *pixels;
+    // Falling, flat and rising wicks; falling and rising bodies.
+    QRgb wickInks[3];
+    QRgb bodyInks[2];
+};
+
+// Draws the thin candles of column x that add to it, stepping along the chains from the
+// first bar whose high is over highLimit (higher) and the first whose negated low is over
+// negLowLimit (lower): no bar before the nearer of them adds. Returns end, or the first bar
+// that breaks the chains' premise (off the grid, outside the view, or covered after all)
+// with nothing of it drawn, for the pass in turn to go on from. Apart from the drawing
+// loop, so that its state stays in registers.
+__attribute__((noinline)) int chainColumn(const ThinCandles &t, int x, int end,
+                                          ColumnMemory &column, qint32 &highLimit,
+                                          qint32 &negLowLimit, int higher, int lower)
+{
+    const TickRows::Table &table = t.table;
+    const int *const highRows = table.high;
+    const int *const lowRows = table.low;
+    const qint32 from = table.from;
+    const quint32 size = table.size;
+    auto highRow = [&](qint32 j) __attribute__((always_inline)) {
+        const quint32 at = quint32(j - from);
+        return at < size ? highRows[at] : t.rows->highRow(j);
+    };
+    auto lowRow = [&](qint32 j) __attribute__((always_inline)) {
+        const quint32 at = quint32(j - from);
+        return at < size ? lowRows[at] : t.rows->lowRow(j);
+    };
+    qint32 high = highLimit;
+    qint32 negLow = negLowLimit;
+    for (;;) {
+        while (higher < end && t.spans[higher].high <= high)
+            higher = t.higherNext[higher];
+        while (lower < end && t.spans[lower].negLow <= negLow)
+            lower = t.lowerNext[lower];
+        const int j = qMin(higher, lower);
+        if (j >= end)
+            break;
+        const BarSpans::TickSpan span = t.spans[j];
+        const qint32 barHigh = span.high;
+        const qint32 barLow = -span.negLow;
+        if (barHigh == BarSpans::kOffGrid || (barHigh >> 1) < t.firstIn
+            || ((barLow + 1) >> 1) > t.lastIn) {
+            highLimit = high;
+            negLowLimit = negLow;
+            return j;
+        }
+        const int yH = highRow(barHigh);
+        const int yL = lowRow(barLow);
+        if (column.covers(x, yH, yL)) {
+            highLimit = high;
+            negLowLimit = negLow;
+            return j;
+        }
+        column.add(x, yH, yL);
+        {
+            const quint32 at = quint32(column.top - table.rowFrom);
+            const qint32 limit = at < table.rows ? table.highLimit[at] : TickRows::kUnknown;
+            high = limit != TickRows::kUnknown ? limit : t.rows->highLimit(column.top, barHigh);
+        }
+        {
+            const quint32 at = quint32(column.bottom - table.rowFrom);
+            const qint32 limit = at < table.rows ? table.lowLimit[at] : TickRows::kUnknown;
+            negLow = -(limit != TickRows::kUnknown ? limit
+                                                   : t.rows->lowLimit(column.bottom, barLow));
+        }
+        const BarSpans::TickBody &b = t.bodies[j];
+        const int direction = b.direction;
+        const bool body = direction != 0 && b.open != BarSpans::kNever
+                && b.close != BarSpans::kNever;
+        const int wick = qMin(yH, yL);
+        const int wickEnd = wick + qMax(1, qAbs(yL - yH)) - 1;
+        // Colours looked up: the directions follow no pattern.
+        const QRgb wickRgb = t.wickInks[int(direction == 1) * 2 + int(direction == 0)];
+        if (!body) {
+            t.pixels->column(x, wick, wickEnd, wickRgb);
+            continue;
+        }
+        const int y0 = highRow(2 * b.open);
+        const int y1 = highRow(2 * b.close);
+        const int top = qMin(y0, y1);
+        const int bottom = top + qMax(1, qAbs(y1 - y0)) - 1;
+        const QRgb bodyRgb = t.bodyInks[int(direction == 1)];
+        if (top >= wick && bottom <= wickEnd) {
+            // The body within the wick: both in one pass.
+            t.pixels->column(x, wick, wickEnd, wickRgb, top, bottom, bodyRgb);
+        } else {
+            t.pixels->column(x, wick, wickEnd, wickRgb);
+            t.pixels->column(x, top, bottom, bodyRgb);
+        }
+    }
+    highLimit = high;
+    negLowLimit = negLow;
+    return end;
+}
+
 // py() remembered by price for one paint: zoomed out, thousands of bars share a few
 // hundred prices. A slot holds the last price that hashed to it, and that price's row.
 class RowMemo
@@ -453,6 +561,9 @@ void ChartPlot::drawBars(QPainter *painter, int first, int last)
         const qint32 limit = at < limitRows ? lowLimits[at] : TickRows::kUnknown;
         return limit != TickRows::kUnknown ? limit : tickRows.lowLimit(bottom, near);
     };
+    const ThinCandles thin{tickSpans, tickBodies, higherNext, lowerNext, &tickRows, table, firstIn,
+                           lastIn, &direct, {wickInks[0], wickInks[1], wickInks[2]},
+                           {bodyInks[0], bodyInks[1]}};
     int yH = 0;
     int yL = 0;
     for (int i = first; i <= last; ++i) {
@@ -480,25 +591,14 @@ void ChartPlot::drawBars(QPainter *painter, int first, int last)
             // Limits of the column's rows in half ticks; none before it holds a bar.
             qint32 highLimit = BarSpans::kNever;
             qint32 negLowLimit = BarSpans::kNever;
-            // Stepping along the chains, the first bar from the last drawn whose high is
-            // over the limit, and the first whose negated low is: no bar before the nearer
-            // adds. A bar that breaks the chains' premise (off the grid, outside the view,
-            // or covered after all) leaves the rest of the column to the pass in turn, as
-            // do columns of a few bars, passed over faster in turn.
-            bool chain = chained && end - i >= kChainFrom;
-            int higher = i;
-            int lower = i;
-            auto step = [&]() __attribute__((always_inline)) {
-                while (higher < end && tickSpans[higher].high <= highLimit)
-                    higher = higherNext[higher];
-                while (lower < end && tickSpans[lower].negLow <= negLowLimit)
-                    lower = lowerNext[lower];
-            };
-            if (chain)
-                step();
-            for (int j = i; j < end; ++j) {
-                j = chain ? qMin(higher, lower) : firstAdding(tickSpans, j, end, highLimit, negLowLimit);
-                if (j >= end)
+            // Columns of many bars step along the chains while they hold; the rest, and
+            // columns of a few bars (passed over faster in turn), go through the bars in turn.
+            int j = i;
+            if (chained && end - i >= kChainFrom)
+                j = chainColumn(thin, x, end, column, highLimit, negLowLimit, i, i);
+            for (; j < end; ++j) {
+                j = firstAdding(tickSpans, j, end, highLimit, negLowLimit);
+                if (j == end)
                     break;
                 const BarSpans::TickSpan t = tickSpans[j];
                 qint32 nearHigh;
@@ -509,7 +609,6 @@ void ChartPlot::drawBars(QPainter *painter, int first, int last)
                 bool body;
                 if (t.high == BarSpans::kOffGrid) {
                     // Off the tick grid: mapped from the copy, as the loop below maps it.
-                    chain = false;
                     const BarSpans::Price &copy = copies[j];
                     if (outside(copy.high, copy.low))
                         continue;
@@ -530,16 +629,12 @@ void ChartPlot::drawBars(QPainter *painter, int first, int last)
                 } else {
                     const qint32 high = t.high;
                     const qint32 low = -t.negLow;
-                    if ((high >> 1) < firstIn || ((low + 1) >> 1) > lastIn) {
-                        chain = false;
+                    if ((high >> 1) < firstIn || ((low + 1) >> 1) > lastIn)
                         continue;
-                    }
                     yH = highRow(high);
                     yL = lowRow(low);
-                    if (column.covers(x, yH, yL)) {
-                        chain = false;
+                    if (column.covers(x, yH, yL))
                         continue;
-                    }
                     nearHigh = high;
                     nearLow = low;
                     const BarSpans::TickBody &b = tickBodies[j];
@@ -554,8 +649,6 @@ void ChartPlot::drawBars(QPainter *painter, int first, int last)
                 column.add(x, yH, yL);
                 highLimit = highLimitOf(column.top, nearHigh);
                 negLowLimit = -lowLimitOf(column.bottom, nearLow);
-                if (chain)
-                    step();
                 const int wick = qMin(yH, yL);
                 const int wickEnd = wick + qMax(1, qAbs(yL - yH)) - 1;
                 // Colours looked up: the directions follow no pattern.
