@@ -145,85 +145,124 @@ __attribute__((noinline)) int chainColumn(const ThinCandles &t, int x, int end,
                                           ColumnMemory &column, qint32 &highLimit,
                                           qint32 &negLowLimit, int higher, int lower)
 {
-    const TickRows::Table &table = t.table;
-    const int *const highRows = table.high;
-    const int *const lowRows = table.low;
-    const qint32 from = table.from;
-    const quint32 size = table.size;
+    // All in locals: for all the compiler knows, a pixel's store could change anything an
+    // int reference reaches.
+    const BarSpans::TickSpan *const spans = t.spans;
+    const BarSpans::TickBody *const bodies = t.bodies;
+    const qint32 *const higherNext = t.higherNext;
+    const qint32 *const lowerNext = t.lowerNext;
+    const TickRows &tickRows = *t.rows;
+    const int *const highRows = t.table.high;
+    const int *const lowRows = t.table.low;
+    const qint32 from = t.table.from;
+    const quint32 size = t.table.size;
+    const qint32 *const highLimits = t.table.highLimit;
+    const qint32 *const lowLimits = t.table.lowLimit;
+    const int rowFrom = t.table.rowFrom;
+    const quint32 rows = t.table.rows;
+    const qint32 firstIn = t.firstIn;
+    const qint32 lastIn = t.lastIn;
+    const QRgb wickInks[3] = {t.wickInks[0], t.wickInks[1], t.wickInks[2]};
+    const QRgb bodyInks[2] = {t.bodyInks[0], t.bodyInks[1]};
     auto highRow = [&](qint32 j) __attribute__((always_inline)) {
         const quint32 at = quint32(j - from);
-        return at < size ? highRows[at] : t.rows->highRow(j);
+        return at < size ? highRows[at] : tickRows.highRow(j);
     };
     auto lowRow = [&](qint32 j) __attribute__((always_inline)) {
         const quint32 at = quint32(j - from);
-        return at < size ? lowRows[at] : t.rows->lowRow(j);
+        return at < size ? lowRows[at] : tickRows.lowRow(j);
     };
+    // The column's pixels as ImagePixels::column() writes them; none outside the image.
+    const ImagePixels &pixels = *t.pixels;
+    uchar *const pixel = pixels.writable(x, pixels.top()) ? pixels.at(x, 0) : nullptr;
+    const qsizetype stride = pixels.stride();
+    const int clipTop = pixels.top();
+    const int clipBottom = pixels.bottom();
+    auto paint = [&](int top, int bottom, QRgb rgb, int innerTop, int innerBottom,
+                     QRgb innerRgb) __attribute__((always_inline)) {
+        top = qMax(top, clipTop);
+        bottom = qMin(bottom, clipBottom);
+        if (!pixel || top > bottom)
+            return;
+        ImagePixels::run(pixel + qsizetype(top) * stride, stride, quint64(bottom - top + 1),
+                         rgb, quint64(qint64(innerTop) - top),
+                         innerTop <= innerBottom ? quint64(qint64(innerBottom) - innerTop + 1) : 0,
+                         innerRgb);
+    };
+    // The column's rows as a ColumnMemory holds them, once it holds column x.
+    bool same = column.column == x;
+    int columnTop = column.top;
+    int columnBottom = column.bottom;
     qint32 high = highLimit;
     qint32 negLow = negLowLimit;
+    int j;
     for (;;) {
-        while (higher < end && t.spans[higher].high <= high)
-            higher = t.higherNext[higher];
-        while (lower < end && t.spans[lower].negLow <= negLow)
-            lower = t.lowerNext[lower];
-        const int j = qMin(higher, lower);
-        if (j >= end)
+        while (higher < end && spans[higher].high <= high)
+            higher = higherNext[higher];
+        while (lower < end && spans[lower].negLow <= negLow)
+            lower = lowerNext[lower];
+        j = qMin(higher, lower);
+        if (j >= end) {
+            j = end;
             break;
-        const BarSpans::TickSpan span = t.spans[j];
+        }
+        const BarSpans::TickSpan span = spans[j];
         const qint32 barHigh = span.high;
         const qint32 barLow = -span.negLow;
-        if (barHigh == BarSpans::kOffGrid || (barHigh >> 1) < t.firstIn
-            || ((barLow + 1) >> 1) > t.lastIn) {
-            highLimit = high;
-            negLowLimit = negLow;
-            return j;
-        }
+        if (barHigh == BarSpans::kOffGrid || (barHigh >> 1) < firstIn
+            || ((barLow + 1) >> 1) > lastIn)
+            break;
         const int yH = highRow(barHigh);
         const int yL = lowRow(barLow);
-        if (column.covers(x, yH, yL)) {
-            highLimit = high;
-            negLowLimit = negLow;
-            return j;
-        }
-        column.add(x, yH, yL);
+        if (same && yH >= columnTop && yL <= columnBottom)
+            break;
+        columnTop = same ? qMin(columnTop, yH) : yH;
+        columnBottom = same ? qMax(columnBottom, yL) : yL;
+        same = true;
         {
-            const quint32 at = quint32(column.top - table.rowFrom);
-            const qint32 limit = at < table.rows ? table.highLimit[at] : TickRows::kUnknown;
-            high = limit != TickRows::kUnknown ? limit : t.rows->highLimit(column.top, barHigh);
+            const quint32 at = quint32(columnTop - rowFrom);
+            const qint32 limit = at < rows ? highLimits[at] : TickRows::kUnknown;
+            high = limit != TickRows::kUnknown ? limit : tickRows.highLimit(columnTop, barHigh);
         }
         {
-            const quint32 at = quint32(column.bottom - table.rowFrom);
-            const qint32 limit = at < table.rows ? table.lowLimit[at] : TickRows::kUnknown;
+            const quint32 at = quint32(columnBottom - rowFrom);
+            const qint32 limit = at < rows ? lowLimits[at] : TickRows::kUnknown;
             negLow = -(limit != TickRows::kUnknown ? limit
-                                                   : t.rows->lowLimit(column.bottom, barLow));
+                                                   : tickRows.lowLimit(columnBottom, barLow));
         }
-        const BarSpans::TickBody &b = t.bodies[j];
+        const BarSpans::TickBody b = bodies[j];
         const int direction = b.direction;
         const bool body = direction != 0 && b.open != BarSpans::kNever
                 && b.close != BarSpans::kNever;
         const int wick = qMin(yH, yL);
         const int wickEnd = wick + qMax(1, qAbs(yL - yH)) - 1;
         // Colours looked up: the directions follow no pattern.
-        const QRgb wickRgb = t.wickInks[int(direction == 1) * 2 + int(direction == 0)];
+        const QRgb wickRgb = wickInks[int(direction == 1) * 2 + int(direction == 0)];
         if (!body) {
-            t.pixels->column(x, wick, wickEnd, wickRgb);
+            paint(wick, wickEnd, wickRgb, INT_MAX, INT_MIN, wickRgb);
             continue;
         }
         const int y0 = highRow(2 * b.open);
         const int y1 = highRow(2 * b.close);
         const int top = qMin(y0, y1);
         const int bottom = top + qMax(1, qAbs(y1 - y0)) - 1;
-        const QRgb bodyRgb = t.bodyInks[int(direction == 1)];
+        const QRgb bodyRgb = bodyInks[int(direction == 1)];
         if (top >= wick && bottom <= wickEnd) {
             // The body within the wick: both in one pass.
-            t.pixels->column(x, wick, wickEnd, wickRgb, top, bottom, bodyRgb);
+            paint(wick, wickEnd, wickRgb, top, bottom, bodyRgb);
         } else {
-            t.pixels->column(x, wick, wickEnd, wickRgb);
-            t.pixels->column(x, top, bottom, bodyRgb);
+            paint(wick, wickEnd, wickRgb, INT_MAX, INT_MIN, wickRgb);
+            paint(top, bottom, bodyRgb, INT_MAX, INT_MIN, bodyRgb);
         }
+    }
+    if (same) {
+        column.column = x;
+        column.top = columnTop;
+        column.bottom = columnBottom;
     }
     highLimit = high;
     negLowLimit = negLow;
-    return end;
+    return j;
 }
 
 // py() remembered by price for one paint: zoomed out, thousands of bars share a few
