@@ -125,7 +125,6 @@ struct ThinCandles
     const BarSpans::TickBody *bodies;
     const qint32 *higherNext;
     const qint32 *lowerNext;
-    const TickRows *rows;
     TickRows::Table table;
     qint32 firstIn;
     qint32 lastIn;
@@ -151,7 +150,6 @@ __attribute__((noinline)) int chainColumn(const ThinCandles &t, int x, int end,
     const BarSpans::TickBody *const bodies = t.bodies;
     const qint32 *const higherNext = t.higherNext;
     const qint32 *const lowerNext = t.lowerNext;
-    const TickRows &tickRows = *t.rows;
     const int *const highRows = t.table.high;
     const int *const lowRows = t.table.low;
     const qint32 from = t.table.from;
@@ -164,14 +162,6 @@ __attribute__((noinline)) int chainColumn(const ThinCandles &t, int x, int end,
     const qint32 lastIn = t.lastIn;
     const QRgb wickInks[3] = {t.wickInks[0], t.wickInks[1], t.wickInks[2]};
     const QRgb bodyInks[2] = {t.bodyInks[0], t.bodyInks[1]};
-    auto highRow = [&](qint32 j) __attribute__((always_inline)) {
-        const quint32 at = quint32(j - from);
-        return at < size ? highRows[at] : tickRows.highRow(j);
-    };
-    auto lowRow = [&](qint32 j) __attribute__((always_inline)) {
-        const quint32 at = quint32(j - from);
-        return at < size ? lowRows[at] : tickRows.lowRow(j);
-    };
     // The column's pixels as ImagePixels::column() writes them; none outside the image.
     const ImagePixels &pixels = *t.pixels;
     uchar *const pixel = pixels.writable(x, pixels.top()) ? pixels.at(x, 0) : nullptr;
@@ -212,28 +202,37 @@ __attribute__((noinline)) int chainColumn(const ThinCandles &t, int x, int end,
         if (barHigh == BarSpans::kOffGrid || (barHigh >> 1) < firstIn
             || ((barLow + 1) >> 1) > lastIn)
             break;
-        const int yH = highRow(barHigh);
-        const int yL = lowRow(barLow);
+        // Rows and limits beyond the tables are left to the pass in turn too, so that
+        // nothing here calls out.
+        const BarSpans::TickBody b = bodies[j];
+        const bool body = b.direction != 0 && b.open != BarSpans::kNever
+                && b.close != BarSpans::kNever;
+        const quint32 atHigh = quint32(barHigh - from);
+        const quint32 atLow = quint32(barLow - from);
+        const quint32 atOpen = body ? quint32(2 * b.open - from) : 0;
+        const quint32 atClose = body ? quint32(2 * b.close - from) : 0;
+        if ((atHigh >= size) | (atLow >= size) | (atOpen >= size) | (atClose >= size))
+            break;
+        const int yH = highRows[atHigh];
+        const int yL = lowRows[atLow];
         if (same && yH >= columnTop && yL <= columnBottom)
             break;
-        columnTop = same ? qMin(columnTop, yH) : yH;
-        columnBottom = same ? qMax(columnBottom, yL) : yL;
+        const int newTop = same ? qMin(columnTop, yH) : yH;
+        const int newBottom = same ? qMax(columnBottom, yL) : yL;
+        const quint32 atTop = quint32(newTop - rowFrom);
+        const quint32 atBottom = quint32(newBottom - rowFrom);
+        if ((atTop >= rows) | (atBottom >= rows))
+            break;
+        const qint32 topLimit = highLimits[atTop];
+        const qint32 bottomLimit = lowLimits[atBottom];
+        if ((topLimit == TickRows::kUnknown) | (bottomLimit == TickRows::kUnknown))
+            break;
+        columnTop = newTop;
+        columnBottom = newBottom;
         same = true;
-        {
-            const quint32 at = quint32(columnTop - rowFrom);
-            const qint32 limit = at < rows ? highLimits[at] : TickRows::kUnknown;
-            high = limit != TickRows::kUnknown ? limit : tickRows.highLimit(columnTop, barHigh);
-        }
-        {
-            const quint32 at = quint32(columnBottom - rowFrom);
-            const qint32 limit = at < rows ? lowLimits[at] : TickRows::kUnknown;
-            negLow = -(limit != TickRows::kUnknown ? limit
-                                                   : tickRows.lowLimit(columnBottom, barLow));
-        }
-        const BarSpans::TickBody b = bodies[j];
+        high = topLimit;
+        negLow = -bottomLimit;
         const int direction = b.direction;
-        const bool body = direction != 0 && b.open != BarSpans::kNever
-                && b.close != BarSpans::kNever;
         const int wick = qMin(yH, yL);
         const int wickEnd = wick + qMax(1, qAbs(yL - yH)) - 1;
         // Colours looked up: the directions follow no pattern.
@@ -242,8 +241,8 @@ __attribute__((noinline)) int chainColumn(const ThinCandles &t, int x, int end,
             paint(wick, wickEnd, wickRgb, INT_MAX, INT_MIN, wickRgb);
             continue;
         }
-        const int y0 = highRow(2 * b.open);
-        const int y1 = highRow(2 * b.close);
+        const int y0 = highRows[atOpen];
+        const int y1 = highRows[atClose];
         const int top = qMin(y0, y1);
         const int bottom = top + qMax(1, qAbs(y1 - y0)) - 1;
         const QRgb bodyRgb = bodyInks[int(direction == 1)];
@@ -600,7 +599,7 @@ void ChartPlot::drawBars(QPainter *painter, int first, int last)
         const qint32 limit = at < limitRows ? lowLimits[at] : TickRows::kUnknown;
         return limit != TickRows::kUnknown ? limit : tickRows.lowLimit(bottom, near);
     };
-    const ThinCandles thin{tickSpans, tickBodies, higherNext, lowerNext, &tickRows, table, firstIn,
+    const ThinCandles thin{tickSpans, tickBodies, higherNext, lowerNext, table, firstIn,
                            lastIn, &direct, {wickInks[0], wickInks[1], wickInks[2]},
                            {bodyInks[0], bodyInks[1]}};
     int yH = 0;
