@@ -349,27 +349,6 @@ public:
         mBottom = area.bottom();
     }
     explicit operator bool() const { return mBits != nullptr; }
-    // The writable rows, the bytes from a row to the next, and pixel (x, y)'s bytes.
-    int top() const { return mTop; }
-    int bottom() const { return mBottom; }
-    qsizetype stride() const { return mStride; }
-    uchar *at(int x, int y) const { return mBits + qsizetype(y) * mStride + qsizetype(x) * 4; }
-    // n pixels from p, stride bytes apart, set to the opaque rgb, and those from from on,
-    // count of them, to innerRgb; n at least 1.
-    static void run(uchar *p, qsizetype stride, quint64 n, QRgb rgb, quint64 from,
-                    quint64 count, QRgb innerRgb) __attribute__((always_inline))
-    {
-        const QRgb diff = rgb ^ innerRgb;
-        // Chosen by a mask: where the inner run ends is a coin toss to the predictor. Above
-        // the inner run k - from wraps to a huge difference.
-        auto at = [&](quint64 k) { return rgb ^ (diff & (QRgb(0) - QRgb(k - from < count))); };
-        // Two rows a step, the first row written once more where the count is odd.
-        *reinterpret_cast<QRgb *>(p) = at(0);
-        for (quint64 k = n & 1; k < n; k += 2) {
-            *reinterpret_cast<QRgb *>(p + qsizetype(k) * stride) = at(k);
-            *reinterpret_cast<QRgb *>(p + qsizetype(k + 1) * stride) = at(k + 1);
-        }
-    }
     // Whether pixel (x, y) may be written.
     bool writable(int x, int y) const
     {
@@ -474,8 +453,20 @@ public:
             return;
         const qsizetype stride = mStride;
         uchar *p = mBits + qsizetype(top) * stride + qsizetype(x) * 4;
-        run(p, stride, quint64(bottom - top + 1), rgb, quint64(qint64(innerTop) - top),
-            innerTop <= innerBottom ? quint64(qint64(innerBottom) - innerTop + 1) : 0, innerRgb);
+        // Row k from top is inner where k - from is under count, unsigned: above the inner
+        // run the difference wraps to a huge one.
+        const quint64 from = quint64(qint64(innerTop) - top);
+        const quint64 count = innerTop <= innerBottom ? quint64(qint64(innerBottom) - innerTop + 1) : 0;
+        const QRgb diff = rgb ^ innerRgb;
+        // Chosen by a mask: where the inner run ends is a coin toss to the predictor.
+        auto at = [&](quint64 k) { return rgb ^ (diff & (QRgb(0) - QRgb(k - from < count))); };
+        // Two rows a step, the first row written once more where the count is odd.
+        const quint64 n = quint64(bottom - top + 1);
+        *reinterpret_cast<QRgb *>(p) = at(0);
+        for (quint64 k = n & 1; k < n; k += 2) {
+            *reinterpret_cast<QRgb *>(p + qsizetype(k) * stride) = at(k);
+            *reinterpret_cast<QRgb *>(p + qsizetype(k + 1) * stride) = at(k + 1);
+        }
     }
 
     // Columns left..right (inclusive) of row y set to the opaque rgb, clipped.

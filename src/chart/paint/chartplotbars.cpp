@@ -118,152 +118,6 @@ int firstAdding(const BarSpans::TickSpan *spans, int j, int end, qint32 high, qi
     return end;
 }
 
-// What a column of thin candles on the tick grid is drawn with, for chainColumn().
-struct ThinCandles
-{
-    const BarSpans::TickSpan *spans;
-    const BarSpans::TickBody *bodies;
-    const qint32 *higherNext;
-    const qint32 *lowerNext;
-    TickRows::Table table;
-    qint32 firstIn;
-    qint32 lastIn;
-    const ImagePixels *pixels;
-    // Falling, flat and rising wicks; falling and rising bodies.
-    QRgb wickInks[3];
-    QRgb bodyInks[2];
-};
-
-// Draws the thin candles of column x that add to it, stepping along the chains from the
-// first bar whose high is over highLimit (higher) and the first whose negated low is over
-// negLowLimit (lower): no bar before the nearer of them adds. Returns end, or the first bar
-// that breaks the chains' premise (off the grid, outside the view, or covered after all)
-// with nothing of it drawn, for the pass in turn to go on from. Apart from the drawing
-// loop, so that its state stays in registers.
-__attribute__((noinline)) int chainColumn(const ThinCandles &t, int x, int end,
-                                          ColumnMemory &column, qint32 &highLimit,
-                                          qint32 &negLowLimit, int higher, int lower)
-{
-    // All in locals: for all the compiler knows, a pixel's store could change anything an
-    // int reference reaches.
-    const BarSpans::TickSpan *const spans = t.spans;
-    const BarSpans::TickBody *const bodies = t.bodies;
-    const qint32 *const higherNext = t.higherNext;
-    const qint32 *const lowerNext = t.lowerNext;
-    const int *const highRows = t.table.high;
-    const int *const lowRows = t.table.low;
-    const qint32 from = t.table.from;
-    const quint32 size = t.table.size;
-    const qint32 *const highLimits = t.table.highLimit;
-    const qint32 *const lowLimits = t.table.lowLimit;
-    const int rowFrom = t.table.rowFrom;
-    const quint32 rows = t.table.rows;
-    const qint32 firstIn = t.firstIn;
-    const qint32 lastIn = t.lastIn;
-    const QRgb wickInks[3] = {t.wickInks[0], t.wickInks[1], t.wickInks[2]};
-    const QRgb bodyInks[2] = {t.bodyInks[0], t.bodyInks[1]};
-    // The column's pixels as ImagePixels::column() writes them; none outside the image.
-    const ImagePixels &pixels = *t.pixels;
-    uchar *const pixel = pixels.writable(x, pixels.top()) ? pixels.at(x, 0) : nullptr;
-    const qsizetype stride = pixels.stride();
-    const int clipTop = pixels.top();
-    const int clipBottom = pixels.bottom();
-    auto paint = [&](int top, int bottom, QRgb rgb, int innerTop, int innerBottom,
-                     QRgb innerRgb) __attribute__((always_inline)) {
-        top = qMax(top, clipTop);
-        bottom = qMin(bottom, clipBottom);
-        if (!pixel || top > bottom)
-            return;
-        ImagePixels::run(pixel + qsizetype(top) * stride, stride, quint64(bottom - top + 1),
-                         rgb, quint64(qint64(innerTop) - top),
-                         innerTop <= innerBottom ? quint64(qint64(innerBottom) - innerTop + 1) : 0,
-                         innerRgb);
-    };
-    // The column's rows as a ColumnMemory holds them, once it holds column x.
-    bool same = column.column == x;
-    int columnTop = column.top;
-    int columnBottom = column.bottom;
-    qint32 high = highLimit;
-    qint32 negLow = negLowLimit;
-    int j;
-    for (;;) {
-        while (higher < end && spans[higher].high <= high)
-            higher = higherNext[higher];
-        while (lower < end && spans[lower].negLow <= negLow)
-            lower = lowerNext[lower];
-        j = qMin(higher, lower);
-        if (j >= end) {
-            j = end;
-            break;
-        }
-        const BarSpans::TickSpan span = spans[j];
-        const qint32 barHigh = span.high;
-        const qint32 barLow = -span.negLow;
-        if (barHigh == BarSpans::kOffGrid || (barHigh >> 1) < firstIn
-            || ((barLow + 1) >> 1) > lastIn)
-            break;
-        // Rows and limits beyond the tables are left to the pass in turn too, so that
-        // nothing here calls out.
-        const BarSpans::TickBody b = bodies[j];
-        const bool body = b.direction != 0 && b.open != BarSpans::kNever
-                && b.close != BarSpans::kNever;
-        const quint32 atHigh = quint32(barHigh - from);
-        const quint32 atLow = quint32(barLow - from);
-        const quint32 atOpen = body ? quint32(2 * b.open - from) : 0;
-        const quint32 atClose = body ? quint32(2 * b.close - from) : 0;
-        if ((atHigh >= size) | (atLow >= size) | (atOpen >= size) | (atClose >= size))
-            break;
-        const int yH = highRows[atHigh];
-        const int yL = lowRows[atLow];
-        if (same && yH >= columnTop && yL <= columnBottom)
-            break;
-        const int newTop = same ? qMin(columnTop, yH) : yH;
-        const int newBottom = same ? qMax(columnBottom, yL) : yL;
-        const quint32 atTop = quint32(newTop - rowFrom);
-        const quint32 atBottom = quint32(newBottom - rowFrom);
-        if ((atTop >= rows) | (atBottom >= rows))
-            break;
-        const qint32 topLimit = highLimits[atTop];
-        const qint32 bottomLimit = lowLimits[atBottom];
-        if ((topLimit == TickRows::kUnknown) | (bottomLimit == TickRows::kUnknown))
-            break;
-        columnTop = newTop;
-        columnBottom = newBottom;
-        same = true;
-        high = topLimit;
-        negLow = -bottomLimit;
-        const int direction = b.direction;
-        const int wick = qMin(yH, yL);
-        const int wickEnd = wick + qMax(1, qAbs(yL - yH)) - 1;
-        // Colours looked up: the directions follow no pattern.
-        const QRgb wickRgb = wickInks[int(direction == 1) * 2 + int(direction == 0)];
-        if (!body) {
-            paint(wick, wickEnd, wickRgb, INT_MAX, INT_MIN, wickRgb);
-            continue;
-        }
-        const int y0 = highRows[atOpen];
-        const int y1 = highRows[atClose];
-        const int top = qMin(y0, y1);
-        const int bottom = top + qMax(1, qAbs(y1 - y0)) - 1;
-        const QRgb bodyRgb = bodyInks[int(direction == 1)];
-        if (top >= wick && bottom <= wickEnd) {
-            // The body within the wick: both in one pass.
-            paint(wick, wickEnd, wickRgb, top, bottom, bodyRgb);
-        } else {
-            paint(wick, wickEnd, wickRgb, INT_MAX, INT_MIN, wickRgb);
-            paint(top, bottom, bodyRgb, INT_MAX, INT_MIN, bodyRgb);
-        }
-    }
-    if (same) {
-        column.column = x;
-        column.top = columnTop;
-        column.bottom = columnBottom;
-    }
-    highLimit = high;
-    negLowLimit = negLow;
-    return j;
-}
-
 // py() remembered by price for one paint: zoomed out, thousands of bars share a few
 // hundred prices. A slot holds the last price that hashed to it, and that price's row.
 class RowMemo
@@ -599,9 +453,6 @@ void ChartPlot::drawBars(QPainter *painter, int first, int last)
         const qint32 limit = at < limitRows ? lowLimits[at] : TickRows::kUnknown;
         return limit != TickRows::kUnknown ? limit : tickRows.lowLimit(bottom, near);
     };
-    const ThinCandles thin{tickSpans, tickBodies, higherNext, lowerNext, table, firstIn,
-                           lastIn, &direct, {wickInks[0], wickInks[1], wickInks[2]},
-                           {bodyInks[0], bodyInks[1]}};
     int yH = 0;
     int yL = 0;
     for (int i = first; i <= last; ++i) {
@@ -629,14 +480,25 @@ void ChartPlot::drawBars(QPainter *painter, int first, int last)
             // Limits of the column's rows in half ticks; none before it holds a bar.
             qint32 highLimit = BarSpans::kNever;
             qint32 negLowLimit = BarSpans::kNever;
-            // Columns of many bars step along the chains while they hold; the rest, and
-            // columns of a few bars (passed over faster in turn), go through the bars in turn.
-            int j = i;
-            if (chained && end - i >= kChainFrom)
-                j = chainColumn(thin, x, end, column, highLimit, negLowLimit, i, i);
-            for (; j < end; ++j) {
-                j = firstAdding(tickSpans, j, end, highLimit, negLowLimit);
-                if (j == end)
+            // Stepping along the chains, the first bar from the last drawn whose high is
+            // over the limit, and the first whose negated low is: no bar before the nearer
+            // adds. A bar that breaks the chains' premise (off the grid, outside the view,
+            // or covered after all) leaves the rest of the column to the pass in turn, as
+            // do columns of a few bars, passed over faster in turn.
+            bool chain = chained && end - i >= kChainFrom;
+            int higher = i;
+            int lower = i;
+            auto step = [&]() __attribute__((always_inline)) {
+                while (higher < end && tickSpans[higher].high <= highLimit)
+                    higher = higherNext[higher];
+                while (lower < end && tickSpans[lower].negLow <= negLowLimit)
+                    lower = lowerNext[lower];
+            };
+            if (chain)
+                step();
+            for (int j = i; j < end; ++j) {
+                j = chain ? qMin(higher, lower) : firstAdding(tickSpans, j, end, highLimit, negLowLimit);
+                if (j >= end)
                     break;
                 const BarSpans::TickSpan t = tickSpans[j];
                 qint32 nearHigh;
@@ -647,6 +509,7 @@ void ChartPlot::drawBars(QPainter *painter, int first, int last)
                 bool body;
                 if (t.high == BarSpans::kOffGrid) {
                     // Off the tick grid: mapped from the copy, as the loop below maps it.
+                    chain = false;
                     const BarSpans::Price &copy = copies[j];
                     if (outside(copy.high, copy.low))
                         continue;
@@ -667,12 +530,16 @@ void ChartPlot::drawBars(QPainter *painter, int first, int last)
                 } else {
                     const qint32 high = t.high;
                     const qint32 low = -t.negLow;
-                    if ((high >> 1) < firstIn || ((low + 1) >> 1) > lastIn)
+                    if ((high >> 1) < firstIn || ((low + 1) >> 1) > lastIn) {
+                        chain = false;
                         continue;
+                    }
                     yH = highRow(high);
                     yL = lowRow(low);
-                    if (column.covers(x, yH, yL))
+                    if (column.covers(x, yH, yL)) {
+                        chain = false;
                         continue;
+                    }
                     nearHigh = high;
                     nearLow = low;
                     const BarSpans::TickBody &b = tickBodies[j];
@@ -687,6 +554,8 @@ void ChartPlot::drawBars(QPainter *painter, int first, int last)
                 column.add(x, yH, yL);
                 highLimit = highLimitOf(column.top, nearHigh);
                 negLowLimit = -lowLimitOf(column.bottom, nearLow);
+                if (chain)
+                    step();
                 const int wick = qMin(yH, yL);
                 const int wickEnd = wick + qMax(1, qAbs(yL - yH)) - 1;
                 // Colours looked up: the directions follow no pattern.
