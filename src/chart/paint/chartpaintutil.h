@@ -456,7 +456,8 @@ public:
         // Row k from top is inner where k - from is under count, unsigned: above the inner
         // run the difference wraps to a huge one.
         const quint64 from = quint64(qint64(innerTop) - top);
-        const quint64 count = innerTop <= innerBottom ? quint64(qint64(innerBottom) - innerTop + 1) : 0;
+        const quint64 count =
+                innerTop <= innerBottom ? quint64(qint64(innerBottom) - innerTop + 1) : 0;
         const QRgb diff = rgb ^ innerRgb;
         // Chosen by a mask: where the inner run ends is a coin toss to the predictor.
         auto at = [&](quint64 k) { return rgb ^ (diff & (QRgb(0) - QRgb(k - from < count))); };

@@ -497,7 +497,8 @@ void ChartPlot::drawBars(QPainter *painter, int first, int last)
             if (chain)
                 step();
             for (int j = i; j < end; ++j) {
-                j = chain ? qMin(higher, lower) : firstAdding(tickSpans, j, end, highLimit, negLowLimit);
+                j = chain ? qMin(higher, lower)
+                          : firstAdding(tickSpans, j, end, highLimit, negLowLimit);
                 if (j >= end)
                     break;
                 const BarSpans::TickSpan t = tickSpans[j];
