@@ -18,6 +18,12 @@ bool &BarSpans::enabled()
     return on;
 }
 
+bool &BarSpans::chained()
+{
+    static bool on = true;
+    return on;
+}
+
 namespace {
 // Ticks of the price table at most: beyond them a bar reads its copy.
 constexpr qint64 kMaxTicks = qint64(1) << 20;
@@ -103,6 +109,23 @@ void BarSpans::addTicks(const Price &p)
     mTickBodies.push_back({open, close, p.direction});
 }
 
+void BarSpans::addNext(qint32 i)
+{
+    const TickSpan t = mTickSpans[size_t(i)];
+    mHigherNext.push_back(kNone);
+    mLowerNext.push_back(kNone);
+    while (!mHighWaiting.empty() && mTickSpans[size_t(mHighWaiting.back())].high < t.high) {
+        mHigherNext[size_t(mHighWaiting.back())] = i;
+        mHighWaiting.pop_back();
+    }
+    mHighWaiting.push_back(i);
+    while (!mLowWaiting.empty() && mTickSpans[size_t(mLowWaiting.back())].negLow < t.negLow) {
+        mLowerNext[size_t(mLowWaiting.back())] = i;
+        mLowWaiting.pop_back();
+    }
+    mLowWaiting.push_back(i);
+}
+
 qsizetype BarSpans::update(const ClusterChart &chart, Kind kind, double tick)
 {
     const QList<ClusterChartItem> &bars = chart.bars;
@@ -115,6 +138,10 @@ qsizetype BarSpans::update(const ClusterChart &chart, Kind kind, double tick)
         mBlocks.clear();
         mTickSpans.clear();
         mTickBodies.clear();
+        mHigherNext.clear();
+        mLowerNext.clear();
+        mHighWaiting.clear();
+        mLowWaiting.clear();
         mTickPrices.clear();
         mBased = false;
         ++mTickGeneration;
@@ -135,6 +162,8 @@ qsizetype BarSpans::update(const ClusterChart &chart, Kind kind, double tick)
     if (mTicks) {
         mTickSpans.reserve(size_t(bars.capacity()));
         mTickBodies.reserve(size_t(bars.capacity()));
+        mHigherNext.reserve(size_t(bars.capacity()));
+        mLowerNext.reserve(size_t(bars.capacity()));
     }
     const bool ha = kind == HeikinAshi;
     const ClusterChartItem *b = bars.constData();
@@ -145,8 +174,10 @@ qsizetype BarSpans::update(const ClusterChart &chart, Kind kind, double tick)
         Span span{mPrices.back().high, mPrices.back().low};
         widenBar(span.high, span.low, tick);
         mSpans.push_back(span);
-        if (mTicks)
+        if (mTicks) {
             addTicks(mPrices.back());
+            addNext(qint32(i));
+        }
     }
     mCount = n;
     constexpr double inf = std::numeric_limits<double>::infinity();

@@ -89,6 +89,12 @@ public:
     // positive.
     const TickSpan *tickSpans() const { return mTickSpans.data(); }
     const TickBody *tickBodies() const { return mTickBodies.data(); }
+    // For each of the same bars the next one whose tick span's high is above its own, and
+    // the next whose negated low is: a column steps from the bar that holds its top (or
+    // bottom) straight to the next that could move it. kNone where no such bar is held yet.
+    const qint32 *higherNext() const { return mHigherNext.data(); }
+    const qint32 *lowerNext() const { return mLowerNext.data(); }
+    static constexpr qint32 kNone = INT_MAX;
     bool hasTicks() const { return mTicks; }
     // The price of tick k from base(): the very double every bar on that tick holds, or
     // k whole ticks where no bar holds it.
@@ -111,6 +117,9 @@ public:
     // Whether the painters read the copies; off, they read every bar's record (the tests
     // paint both ways).
     static bool &enabled();
+    // Whether the painters step along higherNext() and lowerNext(); off, they pass over the
+    // bars in turn (the tests paint both ways).
+    static bool &chained();
 
 private:
     const void *mData = nullptr;
@@ -127,6 +136,12 @@ private:
     void addTicks(const Price &p);
     std::vector<TickSpan> mTickSpans;
     std::vector<TickBody> mTickBodies;
+    std::vector<qint32> mHigherNext;
+    std::vector<qint32> mLowerNext;
+    // The bars still without a next one, their spans falling from the bottom up.
+    std::vector<qint32> mHighWaiting;
+    std::vector<qint32> mLowWaiting;
+    void addNext(qint32 i);
     // The prices of ticks mFrom.., NaN where no bar holds one.
     std::vector<double> mTickPrices;
     qint64 mFrom = 0;

@@ -412,6 +412,10 @@ void ChartPlot::drawBars(QPainter *painter, int first, int last)
     const bool ticked = straight && tickRows.prepare(spans, mValueTnAxis, py, values);
     const BarSpans::TickSpan *tickSpans = spans.tickSpans();
     const BarSpans::TickBody *tickBodies = spans.tickBodies();
+    const qint32 *const higherNext = spans.higherNext();
+    const qint32 *const lowerNext = spans.lowerNext();
+    const bool chained = BarSpans::chained();
+    constexpr int kChainFrom = 8;
     const qint32 firstIn = ticked ? tickRows.firstIn() : 0;
     const qint32 lastIn = ticked ? tickRows.lastIn() : 0;
     // Bars in the last column; on a linear time axis a column's bars are one run.
@@ -476,9 +480,26 @@ void ChartPlot::drawBars(QPainter *painter, int first, int last)
             // Limits of the column's rows in half ticks; none before it holds a bar.
             qint32 highLimit = BarSpans::kNever;
             qint32 negLowLimit = BarSpans::kNever;
+            // Stepping along the chains, the first bar from the last drawn whose high is
+            // over the limit, and the first whose negated low is: no bar before the nearer
+            // adds. A bar that breaks the chains' premise (off the grid, outside the view,
+            // or covered after all) leaves the rest of the column to the pass in turn, as
+            // do columns of a few bars, passed over faster in turn.
+            bool chain = chained && end - i >= kChainFrom;
+            int higher = i;
+            int lower = i;
+            auto step = [&]() __attribute__((always_inline)) {
+                while (higher < end && tickSpans[higher].high <= highLimit)
+                    higher = higherNext[higher];
+                while (lower < end && tickSpans[lower].negLow <= negLowLimit)
+                    lower = lowerNext[lower];
+            };
+            if (chain)
+                step();
             for (int j = i; j < end; ++j) {
-                j = firstAdding(tickSpans, j, end, highLimit, negLowLimit);
-                if (j == end)
+                j = chain ? qMin(higher, lower)
+                          : firstAdding(tickSpans, j, end, highLimit, negLowLimit);
+                if (j >= end)
                     break;
                 const BarSpans::TickSpan t = tickSpans[j];
                 qint32 nearHigh;
@@ -489,6 +510,7 @@ void ChartPlot::drawBars(QPainter *painter, int first, int last)
                 bool body;
                 if (t.high == BarSpans::kOffGrid) {
                     // Off the tick grid: mapped from the copy, as the loop below maps it.
+                    chain = false;
                     const BarSpans::Price &copy = copies[j];
                     if (outside(copy.high, copy.low))
                         continue;
@@ -509,12 +531,16 @@ void ChartPlot::drawBars(QPainter *painter, int first, int last)
                 } else {
                     const qint32 high = t.high;
                     const qint32 low = -t.negLow;
-                    if ((high >> 1) < firstIn || ((low + 1) >> 1) > lastIn)
+                    if ((high >> 1) < firstIn || ((low + 1) >> 1) > lastIn) {
+                        chain = false;
                         continue;
+                    }
                     yH = highRow(high);
                     yL = lowRow(low);
-                    if (column.covers(x, yH, yL))
+                    if (column.covers(x, yH, yL)) {
+                        chain = false;
                         continue;
+                    }
                     nearHigh = high;
                     nearLow = low;
                     const BarSpans::TickBody &b = tickBodies[j];
@@ -529,6 +555,8 @@ void ChartPlot::drawBars(QPainter *painter, int first, int last)
                 column.add(x, yH, yL);
                 highLimit = highLimitOf(column.top, nearHigh);
                 negLowLimit = -lowLimitOf(column.bottom, nearLow);
+                if (chain)
+                    step();
                 const int wick = qMin(yH, yL);
                 const int wickEnd = wick + qMax(1, qAbs(yL - yH)) - 1;
                 // Colours looked up: the directions follow no pattern.

@@ -278,6 +278,8 @@ private slots:
     void thinCandlesAsDrawn_data();
     void thinCandlesAsDrawn();
     void zoomedOutCopiesMatchEveryBarRead();
+    void chainedColumnsMatchTheBarsInTurn_data();
+    void chainedColumnsMatchTheBarsInTurn();
     void denseFootprintsMatchEveryCellRead_data();
     void denseFootprintsMatchEveryCellRead();
     void footprintMarksFollowNewKeys();
@@ -1351,6 +1353,149 @@ void TstChartPaintBars::zoomedOutCopiesMatchEveryBarRead()
         r.addBar({{r.doc.bars.constLast().close, 10, 5}});
     QCOMPARE(r.doc.bars.size(), shown);
     compare("reloaded");
+}
+
+void TstChartPaintBars::chainedColumnsMatchTheBarsInTurn_data()
+{
+    // What is done to the generated bars (on whole ticks): 0 nothing, 1 one-price bars,
+    // 2 missing prices, 3 some off the tick grid, 4 highs rising and lows falling for long
+    // stretches, 5 highs and lows falling for long stretches; and the view's price range
+    // from the bars' lowest low and highest high, in ticks (a negative margin cuts bars).
+    QTest::addColumn<int>("pattern");
+    QTest::addColumn<double>("margin");
+    QTest::addColumn<double>("barsPerPx");
+    QTest::newRow("random walk") << 0 << 80.0 << 26.0;
+    QTest::newRow("random walk, 9 bars a pixel") << 0 << 80.0 << 9.0;
+    QTest::newRow("one-price bars among others") << 1 << 80.0 << 26.0;
+    QTest::newRow("missing prices") << 2 << 80.0 << 26.0;
+    QTest::newRow("some off the tick grid") << 3 << 80.0 << 26.0;
+    QTest::newRow("widening stretches") << 4 << 80.0 << 26.0;
+    QTest::newRow("falling stretches") << 5 << 80.0 << 26.0;
+    QTest::newRow("bars above and below the view") << 0 << -120.0 << 26.0;
+    QTest::newRow("a tick many rows high") << 1 << -400.0 << 26.0;
+}
+
+void TstChartPaintBars::chainedColumnsMatchTheBarsInTurn()
+{
+    // Thin candles found by stepping from bar to bar along the copies' chains of higher
+    // highs and lower lows leave the pixels of the pass over the bars in turn, and of the
+    // pass reading every record: as loaded, after a live trade, a new bar and late trades
+    // into old bars.
+    QFETCH(int, pattern);
+    QFETCH(double, margin);
+    QFETCH(double, barsPerPx);
+    PaintRig r(hub.get(), QSize(640, 360));
+    setPalette(r.settings);
+    const int n = int(600 * barsPerPx) + 2;
+    r.generate(n, 6, 5);
+    r.doc.chartKind = 0;
+    r.doc.chartBarType = 5;
+    const double nan = ClusterChartItem::NaN;
+    for (int i = 0; i < n; ++i) {
+        ClusterChartItem &b = r.doc.bars[i];
+        switch (pattern) {
+        case 1:
+            if (i % 3 == 0)
+                b.open = b.close = b.high = b.low = b.close;
+            break;
+        case 2:
+            if (i % 5 == 1)
+                b.high = nan;
+            if (i % 7 == 2)
+                b.low = nan;
+            if (i % 4 == 3)
+                b.open = nan;
+            break;
+        case 3:
+            if (i % 37 == 5)
+                b.high += 0.3 * kT;
+            if (i % 53 == 7)
+                b.low = std::nextafter(b.low, 0.0);
+            break;
+        case 4:
+        case 5: {
+            // Stretches of 40 bars that each move a tick on from the last.
+            const int k = i % 40;
+            const double at = b.low;
+            b.high = at + (pattern == 4 ? k : -k) * kT + 6 * kT;
+            b.low = at - k * kT;
+            b.open = b.low + kT;
+            b.close = b.high - kT;
+            break;
+        }
+        default:
+            break;
+        }
+        b.bodyDirection = std::isnan(b.open) || std::isnan(b.close) || b.close == b.open ? 0
+                : b.close > b.open                                                  ? 1
+                                                                                    : -1;
+    }
+    r.doc.notePricesReshaped();
+    r.zoomOut();
+    r.keyAxis->setRange(QCPRange(0, r.plotRect().width() * barsPerPx));
+    double lowest = 1e300;
+    double highest = -1e300;
+    for (const ClusterChartItem &b : r.doc.bars) {
+        if (!std::isnan(b.low))
+            lowest = qMin(lowest, b.low);
+        if (!std::isnan(b.high))
+            highest = qMax(highest, b.high);
+    }
+    if (margin > -200) {
+        r.valueAxis->setRange(QCPRange(lowest - margin * kT, highest + margin * kT));
+    } else {
+        const double mid = std::round((lowest + highest) / 2 / kT) * kT;
+        r.valueAxis->setRange(QCPRange(mid - 30 * kT, mid + 30 * kT));
+    }
+    auto paint = [&r](bool copies, bool chained) {
+        BarSpans::enabled() = copies;
+        BarSpans::chained() = chained;
+        QImage img(r.item.viewport().size(), QImage::Format_RGB32);
+        img.fill(Qt::black);
+        {
+            QPainter p(&img);
+            r.plot->draw(&p);
+        }
+        BarSpans::enabled() = true;
+        BarSpans::chained() = true;
+        return img;
+    };
+    auto compare = [&](const char *step) {
+        const QImage chained = paint(true, true);
+        QVERIFY2(chained == paint(true, false), step);
+        QVERIFY2(chained == paint(false, true), step);
+        QSet<QRgb> colours;
+        for (int y = 0; y < chained.height(); ++y)
+            for (int x = 0; x < chained.width(); ++x)
+                colours.insert(chained.pixel(x, y));
+        QVERIFY2(colours.size() > 4, step);
+    };
+    auto trade = [&r](const QDateTime &time, double price) {
+        Tick1secItem t;
+        t.time = t.preciseTime = time;
+        t.price = price;
+        t.volume = 5;
+        t.trades = 1;
+        addTradeToChart(&r.doc, t, &r.sym, 0, 60, 0, kT, 1, true);
+    };
+    compare("as loaded");
+    if (QTest::currentTestFailed())
+        return;
+    const qsizetype count = r.doc.bars.size();
+    trade(r.doc.bars.constLast().time.addSecs(20), r.doc.bars.constLast().high + 30 * kT);
+    compare("trade in the last bar");
+    // A new bar above every bar before it: the copies take the old last one, which then
+    // ends their chains.
+    trade(r.doc.bars.constLast().time.addSecs(65), highest + 20 * kT);
+    QCOMPARE(r.doc.bars.size(), count + 1);
+    compare("new bar");
+    trade(r.doc.bars.constLast().time.addSecs(70), lowest - 20 * kT);
+    QCOMPARE(r.doc.bars.size(), count + 2);
+    compare("another new bar");
+    const qsizetype late = count / 2;
+    trade(r.doc.bars.at(late).time.addSecs(10), r.doc.bars.at(late).high + 25 * kT);
+    trade(r.doc.bars.at(late + 3).time.addSecs(10), r.doc.bars.at(late + 3).low - 25 * kT);
+    compare("late trades in old bars");
 }
 
 void TstChartPaintBars::denseFootprintsMatchEveryCellRead_data()
