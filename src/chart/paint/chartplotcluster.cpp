@@ -228,11 +228,6 @@ void ChartPlot::drawCluster(QPainter *painter, int first, int last)
     const int linePart = thinLines ? CellSpans::LineTicks
             : sideLines            ? CellSpans::BodyTicks
                                    : -1;
-    const CellSpans::Ticks *const cellBlockTicks = cellSpans.blockTicksOf(CellSpans::CellTicks);
-    const CellSpans::Ticks *const lineBlockTicks = thinLines
-            ? cellSpans.blockTicksOf(CellSpans::LineTicks)
-            : sideLines ? cellSpans.blockTicksOf(CellSpans::BodyTicks)
-                        : nullptr;
     // Cells also within the view.
     TickHull cellHull(tick, ticksOn ? TickHull::ceilTick(tick, values.lower) : 0,
                       ticksOn ? TickHull::floorTick(tick, values.upper) : -1);
@@ -656,6 +651,157 @@ void ChartPlot::drawCluster(QPainter *painter, int first, int last)
             }
         }
     };
+    // The bars from i that plainBar() takes, while each is passed over as the loop below passes
+    // it or drawn by drawFromTicks() as a body of one column written into the image: the same
+    // tests, rows, writes and runs, in a loop of their own with the columns' state in locals
+    // (a pixel's store could change members for all the compiler knows). Returns the first
+    // bar left to the loop, with nextX0 its left edge.
+    const ImagePixels &cellPixels = cellRuns.pixels();
+    // Whether drawFromTicks() keeps each line it draws as a run.
+    const bool lineRunsFast = (!thinLines || lineColours[0].takes)
+            && (!sideLines
+                || (side <= 1 && lineColours[1].takes && lineColours[2].takes
+                    && lineColours[3].takes));
+    const bool runsFast = ticksOn && cellPixels && lineRunsFast;
+    auto runFromTicks = [&](int i) {
+        const int stopAt = qMin(int(spanned), last + 1);
+        const CellTickRows &rows = tickRows;
+        ColumnMemory cellRows = bodies;
+        ChartPaint::PriceColumn cellPrices = bodyPrices;
+        TickHull cells = cellHull;
+        ColumnMemory lineRows = barLines;
+        ChartPaint::PriceColumn prices = linePrices;
+        TickHull lines = lineHull;
+        cells.follow(cellPrices.any, cellPrices.column, cellPrices.high, cellPrices.low);
+        lines.follow(prices.any, prices.column, prices.high, prices.low);
+        int x0 = nextX0;
+        // Bars before columnEnd lie in x0.
+        int columnEnd = barX.columnEnd();
+        TickHull::Bounds cellsIn = cells.at(x0);
+        TickHull::Bounds linesIn = lines.at(x0);
+        auto lineRun = [&](QRgb rgb, int x, int y0, int y1) {
+            const int top = qMin(y0, y1);
+            if (cellRuns.holds(x))
+                cellRuns.flush();
+            lineRuns.extend(x, top, top + qMax(1, qAbs(y1 - y0)) - 1, rgb);
+        };
+        const bool hidden = hiddenMax > 0;
+        // The last bar whose record is asked for ahead of the loop.
+        const int askedTo = last - kScanAhead / 2;
+        int j = i;
+        while (j < stopAt) {
+            if (j >= columnEnd) {
+                x0 = barX(j);
+                columnEnd = barX.columnEnd();
+                cellsIn = cells.at(x0);
+                linesIn = lines.at(x0);
+            }
+            // The bars of the column its cells and lines cover.
+            const int passEnd = qMin(stopAt, columnEnd);
+            bool linesCovered = true;
+            for (; j < passEnd; ++j) {
+                if (j <= askedTo)
+                    __builtin_prefetch(&bars[j + kScanAhead / 2].cellKeys);
+                const ClusterChartItem &bar = bars[j];
+                if (bar.cellKeys != ChartDataItem::CellKeysNone
+                    || (hidden && !bar.hiddenLevels.isEmpty()))
+                    break;
+                const CellSpans::TickBar &b = tickBars[j];
+                const CellSpans::Ticks &cellPart = b.parts[CellSpans::CellTicks];
+                linesCovered = linePart < 0
+                        || linesIn.covers(b.parts[linePart].lo, b.parts[linePart].hi);
+                if (!(linesCovered && cellsIn.covers(cellPart.lo, cellPart.hi)))
+                    break;
+            }
+            if (j == passEnd)
+                continue;
+            if (!plainBar(j))
+                break;
+            // The bar draws: as drawFromTicks() draws it, or left to the loop.
+            const CellSpans::TickBar &b = tickBars[j];
+            const CellSpans::Ticks &cellPart = b.parts[CellSpans::CellTicks];
+            const int x1 = j + 1 < columnEnd ? x0 : barX(j + 1);
+            if (!(x1 - x0 - side - 1 < 2 && runsFast && fromTicks(b) && positionOf(j) == 0))
+                break;
+            const int cellLeft = x0 + 1;
+            const qint32 lo = cellPart.lo;
+            const int n = int(cellPart.hi - lo) + 1;
+            const quint8 *const kinds = kindCopies + b.first;
+            int k = 0;
+            bool draws = true;
+            if (cellRows.column == x0) {
+                const int top = cellRows.top;
+                const int bottom = cellRows.bottom;
+                const int lowest = rows[lo].center;
+                if (rows[cellPart.hi].center >= top && lowest <= bottom)
+                    draws = false;
+                else if (lowest >= top && lowest <= bottom)
+                    k = qMax(1, int(qMin<qint64>(rows.firstAbove(top) - lo, n)));
+            }
+            if (draws && k < n) {
+                if (lineRuns.holds(cellLeft))
+                    lineRuns.flush();
+                cellRuns.flush();
+                qint32 t = lo + k;
+                const CellTickRows::Row *r = &rows[t];
+                cellPixels.column(cellLeft, r->top, r->bottom, kindColours[kinds[k]]);
+                const double price = double(t) * tick;
+                cellRows.add(x0, r->center, r->center);
+                cellPrices.add(x0, price, price);
+                const qint32 drawnLow = t;
+                k = r->center == cellRows.top
+                        ? int(r->next - lo)
+                        : qMax(k + 1, int(qMin<qint64>(rows.firstAbove(cellRows.top) - lo, n)));
+                while (k < n) {
+                    t = lo + k;
+                    r = &rows[t];
+                    cellPixels.column(cellLeft, r->top, r->bottom, kindColours[kinds[k]]);
+                    k = int(r->next - lo);
+                }
+                if (t != drawnLow) {
+                    const double highest = double(t) * tick;
+                    cellRows.add(x0, r->center, r->center);
+                    cellPrices.add(x0, highest, highest);
+                }
+                cells.add(x0, drawnLow, t, cellPrices.any, cellPrices.column, cellPrices.high,
+                          cellPrices.low);
+                cellsIn = cells.at(x0);
+            }
+            // Ticks within the hull of the column's lines are prices within its prices (the
+            // hull follows them): nothing to draw then.
+            const bool sideDue = sideLines && (b.flags & CellSpans::HasBody);
+            if ((thinLines || sideDue) && !linesCovered) {
+                const CellSpans::Ticks &span = b.parts[linePart];
+                const int spanTop = rows[span.hi].above;
+                const int spanBottom = rows[span.lo].bottom;
+                if (!lineRows.covers(x0, spanTop, spanBottom)) {
+                    lineRows.add(x0, spanTop, spanBottom);
+                    prices.add(x0, double(span.hi) * tick, double(span.lo) * tick);
+                    lines.add(x0, span.lo, span.hi, prices.any, prices.column, prices.high,
+                              prices.low);
+                    linesIn = lines.at(x0);
+                    if (thinLines)
+                        lineRun(lineColours[0].rgb, x0, spanTop, spanBottom);
+                    if (sideDue) {
+                        const CellSpans::Ticks &o = b.parts[CellSpans::BodyTicks];
+                        lineRun(lineColours[b.direction == 1 ? 1 : b.direction == -1 ? 2 : 3].rgb,
+                                x0 - halfSide, thinLines ? rows[o.lo].bottom : spanBottom,
+                                thinLines ? rows[o.hi].above : spanTop);
+                    }
+                }
+            }
+            ++j;
+        }
+        bodies = cellRows;
+        bodyPrices = cellPrices;
+        cellHull = cells;
+        barLines = lineRows;
+        linePrices = prices;
+        lineHull = lines;
+        keysAsked = qMax(keysAsked, qMin(last, j + kScanAhead / 2) + 1);
+        nextX0 = j < columnEnd ? x0 : barX(j);
+        return j;
+    };
     for (int i = qMax(0, first); i <= last; ++i) {
         if (ticksOn)
             streamAhead(i);
@@ -663,49 +809,11 @@ void ChartPlot::drawCluster(QPainter *painter, int first, int last)
             fetchAhead(i);
         const bool plain = i < spanned && plainBar(i);
         if (plain && ticksOn) {
-            // The bars from i its column's prices cover, in a loop of their own: a block of
-            // them at once where they all are.
-            const int x0 = nextX0;
-            cellHull.follow(bodyPrices.any, bodyPrices.column, bodyPrices.high, bodyPrices.low);
-            lineHull.follow(linePrices.any, linePrices.column, linePrices.high, linePrices.low);
-            const int end = qMin(qMin(int(spanned), last + 1), barX.columnEnd());
-            // Whether the hulls in x0 cover these ticks, read once: they do not change here.
-            const TickHull::Bounds cellsIn = cellHull.at(x0);
-            const TickHull::Bounds linesIn = lineHull.at(x0);
-            auto within = [&](const CellSpans::Ticks &cellPart, const CellSpans::Ticks *lines) {
-                return cellsIn.covers(cellPart.lo, cellPart.hi)
-                        && (!lines || linesIn.covers(lines->lo, lines->hi));
-            };
-            int j = i;
-            for (;;) {
-                streamAhead(j);
-                if (j % CellSpans::kBlock == 0 && j + CellSpans::kBlock <= end) {
-                    const int k = j / CellSpans::kBlock;
-                    if (within(cellBlockTicks[k], lineBlockTicks ? lineBlockTicks + k : nullptr)) {
-                        int m = j;
-                        while (m < j + CellSpans::kBlock && plainBar(m))
-                            ++m;
-                        if (m == j + CellSpans::kBlock) {
-                            j = m;
-                            if (j >= end)
-                                break;
-                            continue;
-                        }
-                    }
-                }
-                // end is within spanned.
-                if (!(plainBar(j)
-                      && within(tickBars[j].parts[CellSpans::CellTicks],
-                                linePart >= 0 ? tickBars[j].parts + linePart : nullptr)))
-                    break;
-                if (++j >= end)
-                    break;
-            }
+            const int j = runFromTicks(i);
             if (j > i) {
                 // What the bars' own passes leave: no labels under a pixel a bar.
                 c->labelStackUp = 0;
                 c->labelStackDown = 0;
-                nextX0 = barX(j);
                 i = j - 1;
                 continue;
             }
