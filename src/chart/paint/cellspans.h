@@ -94,6 +94,9 @@ public:
     }
     // Whether ticks lo..hi are held.
     bool holds(qint32 lo, qint32 hi) const { return lo >= mFrom && hi <= mTo; }
+    // The lowest and highest ticks held.
+    qint32 from() const { return mFrom; }
+    qint32 to() const { return mTo; }
     const Row &operator[](qint32 t) const { return mRows[size_t(t - mFrom)]; }
 
 private:
@@ -147,6 +150,18 @@ public:
     bool follows(bool any, int column, double high, double low) const
     {
         return any == mAny && column == mColumn && high == mHigh && low == mLow;
+    }
+    // add() of ticks drawn in column x without the prices it follows, for a loop that
+    // settle()s them once after its last; the bounds in x.
+    struct Bounds;
+    Bounds grow(int x, qint32 lo, qint32 hi);
+    // The prices followed after grow()s: those add() would have recorded with the last.
+    void settle(bool any, int column, double high, double low)
+    {
+        mAny = any;
+        mColumn = column;
+        mHigh = high;
+        mLow = low;
     }
     // Whether t lies within, in column x; a span of kNone has nothing to lie within.
     bool covers(int x, qint32 lo, qint32 hi) const
@@ -203,6 +218,20 @@ private:
     qint32 mLo = 1;
     qint32 mHi = 0;
 };
+
+inline TickHull::Bounds TickHull::grow(int x, qint32 lo, qint32 hi)
+{
+    if (mAny && x == mColumn) {
+        mLo = qMin(mLo, qMax(mClipLo, lo));
+        mHi = qMax(mHi, qMin(mClipHi, hi));
+    } else {
+        mLo = qMax(mClipLo, lo);
+        mHi = qMin(mClipHi, hi);
+    }
+    mAny = true;
+    mColumn = x;
+    return Bounds{mLo, mHi};
+}
 
 class CellSpans
 {

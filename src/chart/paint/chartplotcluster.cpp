@@ -653,9 +653,8 @@ void ChartPlot::drawCluster(QPainter *painter, int first, int last)
     };
     // The bars from i that plainBar() takes, while each is passed over as the loop below passes
     // it or drawn by drawFromTicks() as a body of one column written into the image: the same
-    // tests, rows, writes and runs, in a loop of their own with the columns' state in locals
-    // (a pixel's store could change members for all the compiler knows). Returns the first
-    // bar left to the loop, with nextX0 its left edge.
+    // tests, rows, writes and runs, in a loop of their own with the columns' state in locals.
+    // Returns the first bar left to the loop, with nextX0 its left edge.
     const ImagePixels &cellPixels = cellRuns.pixels();
     // Whether drawFromTicks() keeps each line it draws as a run.
     const bool lineRunsFast = (!thinLines || lineColours[0].takes)
@@ -665,15 +664,71 @@ void ChartPlot::drawCluster(QPainter *painter, int first, int last)
     const bool runsFast = ticksOn && cellPixels && lineRunsFast;
     auto runFromTicks = [&](int i) {
         const int stopAt = qMin(int(spanned), last + 1);
+        // The settings and copies the loop reads, in locals: captured, each would be read
+        // through the closure again after every pixel's store.
+        const bool thin = thinLines;
+        const bool sideOn = sideLines;
+        const int linePartOf = linePart;
+        const int sideWidth = side;
+        const int sideShift = halfSide;
+        const bool fast = runsFast;
+        const double step = tick;
+        const quint8 *const kindsOf = kindCopies;
+        const CellSpans::TickBar *const ticksOf = tickBars;
+        const ClusterChartItem *const records = bars;
+        QRgb lineRgb[4];
+        for (int k = 0; k < 4; ++k)
+            lineRgb[k] = lineColours[k].rgb;
         const CellTickRows &rows = tickRows;
+        // The ticks fromTicks() takes of cells, within the view and the rows, and of lines.
+        const qint32 cellsFrom = qMax(viewLowTick, rows.from());
+        const qint32 cellsTo = qMin(viewHighTick, rows.to());
+        const qint32 rowsFrom = rows.from();
+        const qint32 rowsTo = rows.to();
+        const ImagePixels pixels = cellPixels;
+        const CellTickRows::Row *const rowBase = rowsFrom <= rowsTo ? &rows[rowsFrom] : nullptr;
+        auto row = [rowBase, rowsFrom](qint32 t) -> const CellTickRows::Row & {
+            return rowBase[t - rowsFrom];
+        };
+        QRgb colours[4];
+        std::copy(kindColours, kindColours + 4, colours);
         ColumnMemory cellRows = bodies;
-        ChartPaint::PriceColumn cellPrices = bodyPrices;
         TickHull cells = cellHull;
         ColumnMemory lineRows = barLines;
-        ChartPaint::PriceColumn prices = linePrices;
         TickHull lines = lineHull;
-        cells.follow(cellPrices.any, cellPrices.column, cellPrices.high, cellPrices.low);
-        lines.follow(prices.any, prices.column, prices.high, prices.low);
+        cells.follow(bodyPrices.any, bodyPrices.column, bodyPrices.high, bodyPrices.low);
+        lines.follow(linePrices.any, linePrices.column, linePrices.high, linePrices.low);
+        // The ticks drawn in a column, added to its prices when it ends: the same prices as
+        // adding each, as they only grow.
+        struct Drawn
+        {
+            ChartPaint::PriceColumn &prices;
+            bool any = false;
+            int column = 0;
+            qint32 lo = 0;
+            qint32 hi = 0;
+            void add(int x, qint32 l, qint32 h, double step)
+            {
+                if (any && x == column) {
+                    lo = qMin(lo, l);
+                    hi = qMax(hi, h);
+                    return;
+                }
+                settle(step);
+                any = true;
+                column = x;
+                lo = l;
+                hi = h;
+            }
+            void settle(double step)
+            {
+                if (any)
+                    prices.add(column, double(hi) * step, double(lo) * step);
+                any = false;
+            }
+        };
+        Drawn cellsDrawn{bodyPrices};
+        Drawn linesDrawn{linePrices};
         int x0 = nextX0;
         // Bars before columnEnd lie in x0.
         int columnEnd = barX.columnEnd();
@@ -686,6 +741,7 @@ void ChartPlot::drawCluster(QPainter *painter, int first, int last)
             lineRuns.extend(x, top, top + qMax(1, qAbs(y1 - y0)) - 1, rgb);
         };
         const bool hidden = hiddenMax > 0;
+        const bool sides = posSideChart;
         // The last bar whose record is asked for ahead of the loop.
         const int askedTo = last - kScanAhead / 2;
         int j = i;
@@ -699,104 +755,108 @@ void ChartPlot::drawCluster(QPainter *painter, int first, int last)
             // The bars of the column its cells and lines cover.
             const int passEnd = qMin(stopAt, columnEnd);
             bool linesCovered = true;
+            bool keyed = false;
             for (; j < passEnd; ++j) {
                 if (j <= askedTo)
-                    __builtin_prefetch(&bars[j + kScanAhead / 2].cellKeys);
-                const ClusterChartItem &bar = bars[j];
-                if (bar.cellKeys != ChartDataItem::CellKeysNone
-                    || (hidden && !bar.hiddenLevels.isEmpty()))
+                    __builtin_prefetch(&records[j + kScanAhead / 2].cellKeys);
+                const ClusterChartItem &bar = records[j];
+                keyed = bar.cellKeys != ChartDataItem::CellKeysNone
+                        || (hidden && !bar.hiddenLevels.isEmpty());
+                if (keyed)
                     break;
-                const CellSpans::TickBar &b = tickBars[j];
+                const CellSpans::TickBar &b = ticksOf[j];
                 const CellSpans::Ticks &cellPart = b.parts[CellSpans::CellTicks];
-                linesCovered = linePart < 0
-                        || linesIn.covers(b.parts[linePart].lo, b.parts[linePart].hi);
+                linesCovered = linePartOf < 0
+                        || linesIn.covers(b.parts[linePartOf].lo, b.parts[linePartOf].hi);
                 if (!(linesCovered && cellsIn.covers(cellPart.lo, cellPart.hi)))
                     break;
             }
             if (j == passEnd)
                 continue;
-            if (!plainBar(j))
+            if (keyed)
                 break;
-            // The bar draws: as drawFromTicks() draws it, or left to the loop.
-            const CellSpans::TickBar &b = tickBars[j];
+            // The bar draws: as drawFromTicks() draws it (the tests of fromTicks()), or left to
+            // the loop.
+            const CellSpans::TickBar &b = ticksOf[j];
             const CellSpans::Ticks &cellPart = b.parts[CellSpans::CellTicks];
+            constexpr int need = CellSpans::Valid | CellSpans::EveryTick;
+            const bool sideDue = sideOn && (b.flags & CellSpans::HasBody);
+            const CellSpans::Ticks &lineTicks = b.parts[CellSpans::LineTicks];
+            const CellSpans::Ticks &bodyTicks = b.parts[CellSpans::BodyTicks];
             const int x1 = j + 1 < columnEnd ? x0 : barX(j + 1);
-            if (!(x1 - x0 - side - 1 < 2 && runsFast && fromTicks(b) && positionOf(j) == 0))
+            if (!(x1 - x0 - sideWidth - 1 < 2 && fast && (b.flags & need) == need
+                  && cellPart.lo >= cellsFrom && cellPart.hi <= cellsTo
+                  && (!thin || (lineTicks.lo >= rowsFrom && lineTicks.hi <= rowsTo))
+                  && (!sideDue || (bodyTicks.lo >= rowsFrom && bodyTicks.hi <= rowsTo))
+                  && (!sides || records[j].positionSide == 0)))
                 break;
             const int cellLeft = x0 + 1;
             const qint32 lo = cellPart.lo;
             const int n = int(cellPart.hi - lo) + 1;
-            const quint8 *const kinds = kindCopies + b.first;
             int k = 0;
             bool draws = true;
             if (cellRows.column == x0) {
                 const int top = cellRows.top;
                 const int bottom = cellRows.bottom;
-                const int lowest = rows[lo].center;
-                if (rows[cellPart.hi].center >= top && lowest <= bottom)
+                const int lowest = row(lo).center;
+                if (row(cellPart.hi).center >= top && lowest <= bottom)
                     draws = false;
                 else if (lowest >= top && lowest <= bottom)
                     k = qMax(1, int(qMin<qint64>(rows.firstAbove(top) - lo, n)));
             }
             if (draws && k < n) {
+                const quint8 *const kinds = kindsOf + b.first;
                 if (lineRuns.holds(cellLeft))
                     lineRuns.flush();
                 cellRuns.flush();
                 qint32 t = lo + k;
-                const CellTickRows::Row *r = &rows[t];
-                cellPixels.column(cellLeft, r->top, r->bottom, kindColours[kinds[k]]);
-                const double price = double(t) * tick;
+                const CellTickRows::Row *r = &row(t);
+                pixels.column(cellLeft, r->top, r->bottom, colours[kinds[k]]);
                 cellRows.add(x0, r->center, r->center);
-                cellPrices.add(x0, price, price);
                 const qint32 drawnLow = t;
                 k = r->center == cellRows.top
                         ? int(r->next - lo)
                         : qMax(k + 1, int(qMin<qint64>(rows.firstAbove(cellRows.top) - lo, n)));
                 while (k < n) {
                     t = lo + k;
-                    r = &rows[t];
-                    cellPixels.column(cellLeft, r->top, r->bottom, kindColours[kinds[k]]);
+                    r = &row(t);
+                    pixels.column(cellLeft, r->top, r->bottom, colours[kinds[k]]);
                     k = int(r->next - lo);
                 }
-                if (t != drawnLow) {
-                    const double highest = double(t) * tick;
+                if (t != drawnLow)
                     cellRows.add(x0, r->center, r->center);
-                    cellPrices.add(x0, highest, highest);
-                }
-                cells.add(x0, drawnLow, t, cellPrices.any, cellPrices.column, cellPrices.high,
-                          cellPrices.low);
-                cellsIn = cells.at(x0);
+                cellsDrawn.add(x0, drawnLow, t, step);
+                cellsIn = cells.grow(x0, drawnLow, t);
             }
             // Ticks within the hull of the column's lines are prices within its prices (the
             // hull follows them): nothing to draw then.
-            const bool sideDue = sideLines && (b.flags & CellSpans::HasBody);
-            if ((thinLines || sideDue) && !linesCovered) {
-                const CellSpans::Ticks &span = b.parts[linePart];
-                const int spanTop = rows[span.hi].above;
-                const int spanBottom = rows[span.lo].bottom;
+            if ((thin || sideDue) && !linesCovered) {
+                const CellSpans::Ticks &span = thin ? lineTicks : bodyTicks;
+                const int spanTop = row(span.hi).above;
+                const int spanBottom = row(span.lo).bottom;
                 if (!lineRows.covers(x0, spanTop, spanBottom)) {
                     lineRows.add(x0, spanTop, spanBottom);
-                    prices.add(x0, double(span.hi) * tick, double(span.lo) * tick);
-                    lines.add(x0, span.lo, span.hi, prices.any, prices.column, prices.high,
-                              prices.low);
-                    linesIn = lines.at(x0);
-                    if (thinLines)
-                        lineRun(lineColours[0].rgb, x0, spanTop, spanBottom);
+                    linesDrawn.add(x0, span.lo, span.hi, step);
+                    linesIn = lines.grow(x0, span.lo, span.hi);
+                    if (thin)
+                        lineRun(lineRgb[0], x0, spanTop, spanBottom);
                     if (sideDue) {
-                        const CellSpans::Ticks &o = b.parts[CellSpans::BodyTicks];
-                        lineRun(lineColours[b.direction == 1 ? 1 : b.direction == -1 ? 2 : 3].rgb,
-                                x0 - halfSide, thinLines ? rows[o.lo].bottom : spanBottom,
-                                thinLines ? rows[o.hi].above : spanTop);
+                        lineRun(lineRgb[b.direction == 1 ? 1 : b.direction == -1 ? 2 : 3],
+                                x0 - sideShift, thin ? row(bodyTicks.lo).bottom : spanBottom,
+                                thin ? row(bodyTicks.hi).above : spanTop);
                     }
                 }
             }
             ++j;
         }
+        cellsDrawn.settle(step);
+        linesDrawn.settle(step);
         bodies = cellRows;
-        bodyPrices = cellPrices;
-        cellHull = cells;
         barLines = lineRows;
-        linePrices = prices;
+        // Grown or not, the hulls follow the prices now.
+        cells.settle(bodyPrices.any, bodyPrices.column, bodyPrices.high, bodyPrices.low);
+        lines.settle(linePrices.any, linePrices.column, linePrices.high, linePrices.low);
+        cellHull = cells;
         lineHull = lines;
         keysAsked = qMax(keysAsked, qMin(last, j + kScanAhead / 2) + 1);
         nextX0 = j < columnEnd ? x0 : barX(j);
