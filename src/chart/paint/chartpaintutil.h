@@ -349,6 +349,15 @@ public:
         mBottom = area.bottom();
     }
     explicit operator bool() const { return mBits != nullptr; }
+    // The address of pixel (x, 0), null for a column that is not writable; with stride() and
+    // the writable rows, for a loop that writes many short runs of one column.
+    uchar *columnStart(int x) const
+    {
+        return mBits && x >= mLeft && x <= mRight ? mBits + qsizetype(x) * 4 : nullptr;
+    }
+    qsizetype stride() const { return mStride; }
+    int topRow() const { return mTop; }
+    int bottomRow() const { return mBottom; }
     // Whether pixel (x, y) may be written.
     bool writable(int x, int y) const
     {

@@ -686,6 +686,9 @@ void ChartPlot::drawCluster(QPainter *painter, int first, int last)
         const qint32 rowsFrom = rows.from();
         const qint32 rowsTo = rows.to();
         const ImagePixels pixels = cellPixels;
+        const qsizetype stride = pixels.stride();
+        const int writableTop = pixels.topRow();
+        const int writableBottom = pixels.bottomRow();
         const CellTickRows::Row *const rowBase = rowsFrom <= rowsTo ? &rows[rowsFrom] : nullptr;
         auto row = [rowBase, rowsFrom](qint32 t) -> const CellTickRows::Row & {
             return rowBase[t - rowsFrom];
@@ -734,9 +737,12 @@ void ChartPlot::drawCluster(QPainter *painter, int first, int last)
         int columnEnd = barX.columnEnd();
         TickHull::Bounds cellsIn = cells.at(x0);
         TickHull::Bounds linesIn = lines.at(x0);
+        // The cells' runs kept before the loop, written once before its first pixel: none are
+        // kept in it.
+        bool cellRunsOut = false;
         auto lineRun = [&](QRgb rgb, int x, int y0, int y1) {
             const int top = qMin(y0, y1);
-            if (cellRuns.holds(x))
+            if (!cellRunsOut && cellRuns.holds(x))
                 cellRuns.flush();
             lineRuns.extend(x, top, top + qMax(1, qAbs(y1 - y0)) - 1, rgb);
         };
@@ -808,10 +814,24 @@ void ChartPlot::drawCluster(QPainter *painter, int first, int last)
                 const quint8 *const kinds = kindsOf + b.first;
                 if (lineRuns.holds(cellLeft))
                     lineRuns.flush();
-                cellRuns.flush();
+                if (!cellRunsOut) {
+                    cellRuns.flush();
+                    cellRunsOut = true;
+                }
+                // pixels.column() of rows within the writable ones, written here.
+                uchar *const start = pixels.columnStart(cellLeft);
+                auto put = [&](const CellTickRows::Row &r, QRgb rgb) {
+                    if (start && r.top >= writableTop && r.bottom <= writableBottom) {
+                        uchar *p = start + qsizetype(r.top) * stride;
+                        for (int y = r.top; y <= r.bottom; ++y, p += stride)
+                            *reinterpret_cast<QRgb *>(p) = rgb;
+                    } else {
+                        pixels.column(cellLeft, r.top, r.bottom, rgb);
+                    }
+                };
                 qint32 t = lo + k;
                 const CellTickRows::Row *r = &row(t);
-                pixels.column(cellLeft, r->top, r->bottom, colours[kinds[k]]);
+                put(*r, colours[kinds[k]]);
                 cellRows.add(x0, r->center, r->center);
                 const qint32 drawnLow = t;
                 k = r->center == cellRows.top
@@ -820,7 +840,7 @@ void ChartPlot::drawCluster(QPainter *painter, int first, int last)
                 while (k < n) {
                     t = lo + k;
                     r = &row(t);
-                    pixels.column(cellLeft, r->top, r->bottom, colours[kinds[k]]);
+                    put(*r, colours[kinds[k]]);
                     k = int(r->next - lo);
                 }
                 if (t != drawnLow)
