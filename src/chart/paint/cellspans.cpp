@@ -35,6 +35,12 @@ bool &CellSpans::ticksEnabled()
     return on;
 }
 
+bool &CellSpans::tickLoopEnabled()
+{
+    static bool on = true;
+    return on;
+}
+
 CellSpans::Ticks CellSpans::ticksOf(double low, double high) const
 {
     auto tickOf = [this](double p, qint32 &t) {

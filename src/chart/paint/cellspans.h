@@ -342,6 +342,9 @@ public:
     // Whether the painter reads the bars whose prices are on ticks from the ticks and a row
     // table; off, from their prices (the tests paint both ways).
     static bool &ticksEnabled();
+    // Whether the painter passes over and draws those bars in a loop of its own; off, bar by
+    // bar (the tests paint both ways).
+    static bool &tickLoopEnabled();
     // The rows of the ticks in view, built by the painter for each paint.
     CellTickRows &rows() { return mRows; }
 

@@ -662,6 +662,7 @@ void ChartPlot::drawCluster(QPainter *painter, int first, int last)
                 || (side <= 1 && lineColours[1].takes && lineColours[2].takes
                     && lineColours[3].takes));
     const bool runsFast = ticksOn && cellPixels && lineRunsFast;
+    const bool tickLoop = ticksOn && CellSpans::tickLoopEnabled();
     auto runFromTicks = [&](int i) {
         const int stopAt = qMin(int(spanned), last + 1);
         // The settings and copies the loop reads, in locals: captured, each would be read
@@ -888,7 +889,7 @@ void ChartPlot::drawCluster(QPainter *painter, int first, int last)
         else
             fetchAhead(i);
         const bool plain = i < spanned && plainBar(i);
-        if (plain && ticksOn) {
+        if (plain && tickLoop) {
             const int j = runFromTicks(i);
             if (j > i) {
                 // What the bars' own passes leave: no labels under a pixel a bar.
