@@ -175,9 +175,10 @@ public:
     {
         qint32 lo;
         qint32 hi;
+        // Branch-free: which bars a column covers is a coin toss to the predictor.
         bool covers(qint32 l, qint32 h) const
         {
-            return l == std::numeric_limits<qint32>::max() || (l >= lo && h <= hi);
+            return (l == std::numeric_limits<qint32>::max()) | ((l >= lo) & (h <= hi));
         }
     };
     Bounds at(int x) const
@@ -327,10 +328,8 @@ public:
     // Each cell's price in whole steps, beside cells(); read only of a bar with OnTicks.
     const qint32 *ticks() const { return mTicks.data(); }
     // Of each bar, the ticks of its lowest and highest cells, its low and high, or its open
-    // and close; and of each block, the lowest lo and highest hi of its bars' (kNone, kNone
-    // when none of them has prices to cover).
+    // and close.
     const TickBar *tickBars() const { return mTickBars.data(); }
-    const Ticks *blockTicksOf(Part part) const { return mBlockParts[part].data(); }
     // Each cell's Kind flags, beside cells().
     const quint8 *kinds() const { return mKinds.data(); }
     const Maxima *maxima() const { return mMaxima.data(); }
@@ -361,7 +360,6 @@ private:
     std::vector<qint32> mTicks;
     std::vector<quint8> mKinds;
     std::vector<TickBar> mTickBars;
-    std::vector<Ticks> mBlockParts[Parts];
     std::vector<Maxima> mMaxima;
     std::vector<Block> mBlocks;
     CellTickRows mRows;

@@ -223,7 +223,8 @@ void ChartPlot::drawCluster(QPainter *painter, int first, int last)
             && tickRows.build(py, bodyPrices.usable, tick, values.lower, values.upper,
                               rowsUnderPixel, maxTicks, 4 * maxTicks);
     // The copies' ticks of each bar's cells and lines, against the ticks within the prices its
-    // column holds: a bar within both is one spanCovered() passes over, told from 16 bytes.
+    // column holds: a bar within both is one spanCovered() passes over, told from 16 bytes
+    // (in runFromTicks() below).
     const CellSpans::TickBar *const tickBars = cellSpans.tickBars();
     const int linePart = thinLines ? CellSpans::LineTicks
             : sideLines            ? CellSpans::BodyTicks
@@ -819,16 +820,21 @@ void ChartPlot::drawCluster(QPainter *painter, int first, int last)
                     cellRuns.flush();
                     cellRunsOut = true;
                 }
-                // pixels.column() of rows within the writable ones, written here.
-                uchar *const start = pixels.columnStart(cellLeft);
+                // pixels.column() of the cells' rows, written here where all the bar's rows
+                // are writable: rows fall as ticks rise, those of its highest cell's top to its
+                // lowest's bottom.
+                uchar *start = pixels.columnStart(cellLeft);
+                if (row(cellPart.hi).top < writableTop || row(lo).bottom > writableBottom)
+                    start = nullptr;
                 auto put = [&](const CellTickRows::Row &r, QRgb rgb) {
-                    if (start && r.top >= writableTop && r.bottom <= writableBottom) {
-                        uchar *p = start + qsizetype(r.top) * stride;
-                        for (int y = r.top; y <= r.bottom; ++y, p += stride)
-                            *reinterpret_cast<QRgb *>(p) = rgb;
-                    } else {
+                    if (!start) {
                         pixels.column(cellLeft, r.top, r.bottom, rgb);
+                        return;
                     }
+                    uchar *p = start + qsizetype(r.top) * stride;
+                    *reinterpret_cast<QRgb *>(p) = rgb;
+                    for (int y = r.top + 1; y <= r.bottom; ++y)
+                        *reinterpret_cast<QRgb *>(p += stride) = rgb;
                 };
                 qint32 t = lo + k;
                 const CellTickRows::Row *r = &row(t);
