@@ -155,6 +155,9 @@ public:
     // settle()s them once after its last; the bounds in x.
     struct Bounds;
     Bounds grow(int x, qint32 lo, qint32 hi);
+    // The ticks its bounds are clipped to.
+    qint32 clipLo() const { return mClipLo; }
+    qint32 clipHi() const { return mClipHi; }
     // The prices followed after grow()s: those add() would have recorded with the last.
     void settle(bool any, int column, double high, double low)
     {

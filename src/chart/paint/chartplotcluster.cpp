@@ -739,6 +739,43 @@ void ChartPlot::drawCluster(QPainter *painter, int first, int last)
         int columnEnd = barX.columnEnd();
         TickHull::Bounds cellsIn = cells.at(x0);
         TickHull::Bounds linesIn = lines.at(x0);
+        // grow() of the hulls, on their bounds in x0 (those of no column grow as a new one
+        // does), applied to the hulls once after the loop.
+        struct Growth
+        {
+            qint32 clipLo;
+            qint32 clipHi;
+            bool grown = false;
+            int column = 0;
+            TickHull::Bounds bounds{0, 0};
+            void grow(TickHull::Bounds &in, int x, qint32 lo, qint32 hi)
+            {
+                in.lo = qMin(in.lo, qMax(clipLo, lo));
+                in.hi = qMax(in.hi, qMin(clipHi, hi));
+                grown = true;
+                column = x;
+                bounds = in;
+            }
+            // The bounds in x.
+            TickHull::Bounds at(const TickHull &hull, int x) const
+            {
+                if (!grown)
+                    return hull.at(x);
+                if (x == column)
+                    return bounds;
+                return TickHull::Bounds{std::numeric_limits<qint32>::max(),
+                                        std::numeric_limits<qint32>::min()};
+            }
+            void apply(TickHull &hull) const
+            {
+                if (grown)
+                    hull.grow(column, bounds.lo, bounds.hi);
+            }
+        };
+        Growth cellsGrowth{cells.clipLo(), cells.clipHi()};
+        Growth linesGrowth{lines.clipLo(), lines.clipHi()};
+        // The side colour of each direction from -1.
+        const QRgb sideRgb[3] = {lineRgb[2], lineRgb[3], lineRgb[1]};
         // The cells' runs kept before the loop, written once before its first pixel: none are
         // kept in it.
         bool cellRunsOut = false;
@@ -757,8 +794,8 @@ void ChartPlot::drawCluster(QPainter *painter, int first, int last)
             if (j >= columnEnd) {
                 x0 = barX(j);
                 columnEnd = barX.columnEnd();
-                cellsIn = cells.at(x0);
-                linesIn = lines.at(x0);
+                cellsIn = cellsGrowth.at(cells, x0);
+                linesIn = linesGrowth.at(lines, x0);
             }
             // The bars of the column its cells and lines cover.
             const int passEnd = qMin(stopAt, columnEnd);
@@ -853,7 +890,7 @@ void ChartPlot::drawCluster(QPainter *painter, int first, int last)
                 if (t != drawnLow)
                     cellRows.add(x0, r->center, r->center);
                 cellsDrawn.add(x0, drawnLow, t, step);
-                cellsIn = cells.grow(x0, drawnLow, t);
+                cellsGrowth.grow(cellsIn, x0, drawnLow, t);
             }
             // Ticks within the hull of the column's lines are prices within its prices (the
             // hull follows them): nothing to draw then.
@@ -864,11 +901,11 @@ void ChartPlot::drawCluster(QPainter *painter, int first, int last)
                 if (!lineRows.covers(x0, spanTop, spanBottom)) {
                     lineRows.add(x0, spanTop, spanBottom);
                     linesDrawn.add(x0, span.lo, span.hi, step);
-                    linesIn = lines.grow(x0, span.lo, span.hi);
+                    linesGrowth.grow(linesIn, x0, span.lo, span.hi);
                     if (thin)
                         lineRun(lineRgb[0], x0, spanTop, spanBottom);
                     if (sideDue) {
-                        lineRun(lineRgb[b.direction == 1 ? 1 : b.direction == -1 ? 2 : 3],
+                        lineRun(sideRgb[b.direction == 1 ? 2 : b.direction == -1 ? 0 : 1],
                                 x0 - sideShift, thin ? row(bodyTicks.lo).bottom : spanBottom,
                                 thin ? row(bodyTicks.hi).above : spanTop);
                     }
@@ -878,6 +915,8 @@ void ChartPlot::drawCluster(QPainter *painter, int first, int last)
         }
         cellsDrawn.settle(step);
         linesDrawn.settle(step);
+        cellsGrowth.apply(cells);
+        linesGrowth.apply(lines);
         bodies = cellRows;
         barLines = lineRows;
         // Grown or not, the hulls follow the prices now.
