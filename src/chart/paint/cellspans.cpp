@@ -35,6 +35,12 @@ bool &CellSpans::ticksEnabled()
     return on;
 }
 
+bool &CellSpans::tickLoopEnabled()
+{
+    static bool on = true;
+    return on;
+}
+
 CellSpans::Ticks CellSpans::ticksOf(double low, double high) const
 {
     auto tickOf = [this](double p, qint32 &t) {
@@ -64,8 +70,6 @@ qsizetype CellSpans::update(const ClusterChart &chart, int clusterType, int delt
         mTicks.clear();
         mKinds.clear();
         mTickBars.clear();
-        for (int part = 0; part < Parts; ++part)
-            mBlockParts[part].clear();
         mMaxima.clear();
         mBlocks.clear();
         mCount = 0;
@@ -176,21 +180,6 @@ qsizetype CellSpans::update(const ClusterChart &chart, int clusterType, int delt
             }
         }
         mBlocks.push_back(block);
-        for (int part = 0; part < Parts; ++part) {
-            Ticks t{kNone, kNone};
-            for (qsizetype i = k * kBlock; i < (k + 1) * kBlock; ++i) {
-                const Ticks &b = mTickBars[size_t(i)].parts[part];
-                if (b.lo == kNone)
-                    continue;
-                if (t.lo == kNone) {
-                    t = b;
-                } else {
-                    t.lo = qMin(t.lo, b.lo);
-                    t.hi = qMax(t.hi, b.hi);
-                }
-            }
-            mBlockParts[part].push_back(t);
-        }
     }
     return mCount;
 }

@@ -94,6 +94,9 @@ public:
     }
     // Whether ticks lo..hi are held.
     bool holds(qint32 lo, qint32 hi) const { return lo >= mFrom && hi <= mTo; }
+    // The lowest and highest ticks held.
+    qint32 from() const { return mFrom; }
+    qint32 to() const { return mTo; }
     const Row &operator[](qint32 t) const { return mRows[size_t(t - mFrom)]; }
 
 private:
@@ -148,6 +151,21 @@ public:
     {
         return any == mAny && column == mColumn && high == mHigh && low == mLow;
     }
+    // add() of ticks drawn in column x without the prices it follows, for a loop that
+    // settle()s them once after its last; the bounds in x.
+    struct Bounds;
+    Bounds grow(int x, qint32 lo, qint32 hi);
+    // The ticks its bounds are clipped to.
+    qint32 clipLo() const { return mClipLo; }
+    qint32 clipHi() const { return mClipHi; }
+    // The prices followed after grow()s: those add() would have recorded with the last.
+    void settle(bool any, int column, double high, double low)
+    {
+        mAny = any;
+        mColumn = column;
+        mHigh = high;
+        mLow = low;
+    }
     // Whether t lies within, in column x; a span of kNone has nothing to lie within.
     bool covers(int x, qint32 lo, qint32 hi) const
     {
@@ -160,9 +178,10 @@ public:
     {
         qint32 lo;
         qint32 hi;
+        // Branch-free: which bars a column covers is a coin toss to the predictor.
         bool covers(qint32 l, qint32 h) const
         {
-            return l == std::numeric_limits<qint32>::max() || (l >= lo && h <= hi);
+            return (l == std::numeric_limits<qint32>::max()) | ((l >= lo) & (h <= hi));
         }
     };
     Bounds at(int x) const
@@ -203,6 +222,20 @@ private:
     qint32 mLo = 1;
     qint32 mHi = 0;
 };
+
+inline TickHull::Bounds TickHull::grow(int x, qint32 lo, qint32 hi)
+{
+    if (mAny && x == mColumn) {
+        mLo = qMin(mLo, qMax(mClipLo, lo));
+        mHi = qMax(mHi, qMin(mClipHi, hi));
+    } else {
+        mLo = qMax(mClipLo, lo);
+        mHi = qMin(mClipHi, hi);
+    }
+    mAny = true;
+    mColumn = x;
+    return Bounds{mLo, mHi};
+}
 
 class CellSpans
 {
@@ -298,10 +331,8 @@ public:
     // Each cell's price in whole steps, beside cells(); read only of a bar with OnTicks.
     const qint32 *ticks() const { return mTicks.data(); }
     // Of each bar, the ticks of its lowest and highest cells, its low and high, or its open
-    // and close; and of each block, the lowest lo and highest hi of its bars' (kNone, kNone
-    // when none of them has prices to cover).
+    // and close.
     const TickBar *tickBars() const { return mTickBars.data(); }
-    const Ticks *blockTicksOf(Part part) const { return mBlockParts[part].data(); }
     // Each cell's Kind flags, beside cells().
     const quint8 *kinds() const { return mKinds.data(); }
     const Maxima *maxima() const { return mMaxima.data(); }
@@ -313,6 +344,9 @@ public:
     // Whether the painter reads the bars whose prices are on ticks from the ticks and a row
     // table; off, from their prices (the tests paint both ways).
     static bool &ticksEnabled();
+    // Whether the painter passes over and draws those bars in a loop of its own; off, bar by
+    // bar (the tests paint both ways).
+    static bool &tickLoopEnabled();
     // The rows of the ticks in view, built by the painter for each paint.
     CellTickRows &rows() { return mRows; }
 
@@ -329,7 +363,6 @@ private:
     std::vector<qint32> mTicks;
     std::vector<quint8> mKinds;
     std::vector<TickBar> mTickBars;
-    std::vector<Ticks> mBlockParts[Parts];
     std::vector<Maxima> mMaxima;
     std::vector<Block> mBlocks;
     CellTickRows mRows;

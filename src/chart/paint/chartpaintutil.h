@@ -349,6 +349,15 @@ public:
         mBottom = area.bottom();
     }
     explicit operator bool() const { return mBits != nullptr; }
+    // The address of pixel (x, 0), null for a column that is not writable; with stride() and
+    // the writable rows, for a loop that writes many short runs of one column.
+    uchar *columnStart(int x) const
+    {
+        return mBits && x >= mLeft && x <= mRight ? mBits + qsizetype(x) * 4 : nullptr;
+    }
+    qsizetype stride() const { return mStride; }
+    int topRow() const { return mTop; }
+    int bottomRow() const { return mBottom; }
     // Whether pixel (x, y) may be written.
     bool writable(int x, int y) const
     {
@@ -660,6 +669,7 @@ public:
         mHeight = d ? d->height() : 0;
         if (mActive) {
             mRuns.reserve(256);
+            mDone.reserve(16);
             mRows.reserve(size_t(qMax(mHeight, 0)));
             mPixels = ImagePixels(painter);
         }
@@ -715,9 +725,12 @@ public:
         if (mRuns.empty())
             return;
         if (mPixels) {
-            // In order, a later run over an earlier one, as when drawn one by one.
-            for (const Run &r : mRuns)
-                fill(r.top, r.bottom, r.rgb);
+            // A later run over an earlier one, as when drawn one by one: from the last, each
+            // row written by the last run over it alone. The runs of a column overlap, as bar
+            // lines do, and a row is a cache line of its own.
+            mDone.clear();
+            for (auto it = mRuns.crbegin(); it != mRuns.crend(); ++it)
+                fillNew(it->top, it->bottom, it->rgb);
             mRuns.clear();
             return;
         }
@@ -763,6 +776,32 @@ private:
         int bottom;
         QRgb rgb;
     };
+    // fill() of the rows not in mDone, which then holds them too. mDone: the rows written,
+    // as runs in rising order, apart and not touching.
+    void fillNew(int top, int bottom, QRgb rgb)
+    {
+        int from = top;
+        size_t k = 0;
+        const size_t n = mDone.size();
+        for (; k < n && mDone[k].bottom < top - 1; ++k) {
+        }
+        // Runs from k touch or follow top..bottom.
+        size_t end = k;
+        for (; end < n && mDone[end].top <= bottom + 1; ++end) {
+            if (mDone[end].top > from)
+                fill(from, mDone[end].top - 1, rgb);
+            from = qMax(from, mDone[end].bottom + 1);
+        }
+        if (from <= bottom)
+            fill(from, bottom, rgb);
+        if (k == end) {
+            mDone.insert(mDone.begin() + qsizetype(k), Rows{top, bottom});
+            return;
+        }
+        mDone[k].top = qMin(mDone[k].top, top);
+        mDone[k].bottom = qMax(mDone[end - 1].bottom, bottom);
+        mDone.erase(mDone.begin() + qsizetype(k) + 1, mDone.begin() + qsizetype(end));
+    }
     void fill(int top, int bottom, QRgb rgb)
     {
         if (mPixels)
@@ -777,6 +816,12 @@ private:
     int mX = 0;
     std::vector<Run> mRuns;
     std::vector<QRgb> mRows;
+    struct Rows
+    {
+        int top;
+        int bottom;
+    };
+    std::vector<Rows> mDone;
 };
 
 // Asks for a field of bar i ahead of its use: a zoomed-out loop over thousands of bars

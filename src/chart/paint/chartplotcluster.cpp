@@ -223,16 +223,12 @@ void ChartPlot::drawCluster(QPainter *painter, int first, int last)
             && tickRows.build(py, bodyPrices.usable, tick, values.lower, values.upper,
                               rowsUnderPixel, maxTicks, 4 * maxTicks);
     // The copies' ticks of each bar's cells and lines, against the ticks within the prices its
-    // column holds: a bar within both is one spanCovered() passes over, told from 16 bytes.
+    // column holds: a bar within both is one spanCovered() passes over, told from 16 bytes
+    // (in runFromTicks() below).
     const CellSpans::TickBar *const tickBars = cellSpans.tickBars();
     const int linePart = thinLines ? CellSpans::LineTicks
             : sideLines            ? CellSpans::BodyTicks
                                    : -1;
-    const CellSpans::Ticks *const cellBlockTicks = cellSpans.blockTicksOf(CellSpans::CellTicks);
-    const CellSpans::Ticks *const lineBlockTicks = thinLines
-            ? cellSpans.blockTicksOf(CellSpans::LineTicks)
-            : sideLines ? cellSpans.blockTicksOf(CellSpans::BodyTicks)
-                        : nullptr;
     // Cells also within the view.
     TickHull cellHull(tick, ticksOn ? TickHull::ceilTick(tick, values.lower) : 0,
                       ticksOn ? TickHull::floorTick(tick, values.upper) : -1);
@@ -656,56 +652,294 @@ void ChartPlot::drawCluster(QPainter *painter, int first, int last)
             }
         }
     };
+    // The bars from i that plainBar() takes, while each is passed over as the loop below passes
+    // it or drawn by drawFromTicks() as a body of one column written into the image: the same
+    // tests, rows, writes and runs, in a loop of their own with the columns' state in locals.
+    // Returns the first bar left to the loop, with nextX0 its left edge.
+    const ImagePixels &cellPixels = cellRuns.pixels();
+    // Whether drawFromTicks() keeps each line it draws as a run.
+    const bool lineRunsFast = (!thinLines || lineColours[0].takes)
+            && (!sideLines
+                || (side <= 1 && lineColours[1].takes && lineColours[2].takes
+                    && lineColours[3].takes));
+    const bool runsFast = ticksOn && cellPixels && lineRunsFast;
+    const bool tickLoop = ticksOn && CellSpans::tickLoopEnabled();
+    auto runFromTicks = [&](int i) {
+        const int stopAt = qMin(int(spanned), last + 1);
+        // The settings and copies the loop reads, in locals: captured, each would be read
+        // through the closure again after every pixel's store.
+        const bool thin = thinLines;
+        const bool sideOn = sideLines;
+        const int linePartOf = linePart;
+        const int sideWidth = side;
+        const int sideShift = halfSide;
+        const bool fast = runsFast;
+        const double step = tick;
+        const quint8 *const kindsOf = kindCopies;
+        const CellSpans::TickBar *const ticksOf = tickBars;
+        const ClusterChartItem *const records = bars;
+        QRgb lineRgb[4];
+        for (int k = 0; k < 4; ++k)
+            lineRgb[k] = lineColours[k].rgb;
+        const CellTickRows &rows = tickRows;
+        // The ticks fromTicks() takes of cells, within the view and the rows, and of lines.
+        const qint32 cellsFrom = qMax(viewLowTick, rows.from());
+        const qint32 cellsTo = qMin(viewHighTick, rows.to());
+        const qint32 rowsFrom = rows.from();
+        const qint32 rowsTo = rows.to();
+        const ImagePixels pixels = cellPixels;
+        const qsizetype stride = pixels.stride();
+        const int writableTop = pixels.topRow();
+        const int writableBottom = pixels.bottomRow();
+        const CellTickRows::Row *const rowBase = rowsFrom <= rowsTo ? &rows[rowsFrom] : nullptr;
+        auto row = [rowBase, rowsFrom](qint32 t) -> const CellTickRows::Row & {
+            return rowBase[t - rowsFrom];
+        };
+        QRgb colours[4];
+        std::copy(kindColours, kindColours + 4, colours);
+        ColumnMemory cellRows = bodies;
+        TickHull cells = cellHull;
+        ColumnMemory lineRows = barLines;
+        TickHull lines = lineHull;
+        cells.follow(bodyPrices.any, bodyPrices.column, bodyPrices.high, bodyPrices.low);
+        lines.follow(linePrices.any, linePrices.column, linePrices.high, linePrices.low);
+        // The ticks drawn in a column, added to its prices when it ends: the same prices as
+        // adding each, as they only grow.
+        struct Drawn
+        {
+            ChartPaint::PriceColumn &prices;
+            bool any = false;
+            int column = 0;
+            qint32 lo = 0;
+            qint32 hi = 0;
+            void add(int x, qint32 l, qint32 h, double step)
+            {
+                if (any && x == column) {
+                    lo = qMin(lo, l);
+                    hi = qMax(hi, h);
+                    return;
+                }
+                settle(step);
+                any = true;
+                column = x;
+                lo = l;
+                hi = h;
+            }
+            void settle(double step)
+            {
+                if (any)
+                    prices.add(column, double(hi) * step, double(lo) * step);
+                any = false;
+            }
+        };
+        Drawn cellsDrawn{bodyPrices};
+        Drawn linesDrawn{linePrices};
+        int x0 = nextX0;
+        // Bars before columnEnd lie in x0.
+        int columnEnd = barX.columnEnd();
+        TickHull::Bounds cellsIn = cells.at(x0);
+        TickHull::Bounds linesIn = lines.at(x0);
+        // grow() of the hulls, on their bounds in x0 (those of no column grow as a new one
+        // does), applied to the hulls once after the loop.
+        struct Growth
+        {
+            qint32 clipLo;
+            qint32 clipHi;
+            bool grown = false;
+            int column = 0;
+            TickHull::Bounds bounds{0, 0};
+            void grow(TickHull::Bounds &in, int x, qint32 lo, qint32 hi)
+            {
+                in.lo = qMin(in.lo, qMax(clipLo, lo));
+                in.hi = qMax(in.hi, qMin(clipHi, hi));
+                grown = true;
+                column = x;
+                bounds = in;
+            }
+            // The bounds in x.
+            TickHull::Bounds at(const TickHull &hull, int x) const
+            {
+                if (!grown)
+                    return hull.at(x);
+                if (x == column)
+                    return bounds;
+                return TickHull::Bounds{std::numeric_limits<qint32>::max(),
+                                        std::numeric_limits<qint32>::min()};
+            }
+            void apply(TickHull &hull) const
+            {
+                if (grown)
+                    hull.grow(column, bounds.lo, bounds.hi);
+            }
+        };
+        Growth cellsGrowth{cells.clipLo(), cells.clipHi()};
+        Growth linesGrowth{lines.clipLo(), lines.clipHi()};
+        // The side colour of each direction from -1.
+        const QRgb sideRgb[3] = {lineRgb[2], lineRgb[3], lineRgb[1]};
+        // The cells' runs kept before the loop, written once before its first pixel: none are
+        // kept in it.
+        bool cellRunsOut = false;
+        auto lineRun = [&](QRgb rgb, int x, int y0, int y1) {
+            const int top = qMin(y0, y1);
+            if (!cellRunsOut && cellRuns.holds(x))
+                cellRuns.flush();
+            lineRuns.extend(x, top, top + qMax(1, qAbs(y1 - y0)) - 1, rgb);
+        };
+        const bool hidden = hiddenMax > 0;
+        const bool sides = posSideChart;
+        // The last bar whose record is asked for ahead of the loop.
+        const int askedTo = last - kScanAhead / 2;
+        int j = i;
+        while (j < stopAt) {
+            if (j >= columnEnd) {
+                x0 = barX(j);
+                columnEnd = barX.columnEnd();
+                cellsIn = cellsGrowth.at(cells, x0);
+                linesIn = linesGrowth.at(lines, x0);
+            }
+            // The bars of the column its cells and lines cover.
+            const int passEnd = qMin(stopAt, columnEnd);
+            bool linesCovered = true;
+            bool keyed = false;
+            for (; j < passEnd; ++j) {
+                if (j <= askedTo)
+                    __builtin_prefetch(&records[j + kScanAhead / 2].cellKeys);
+                const ClusterChartItem &bar = records[j];
+                keyed = bar.cellKeys != ChartDataItem::CellKeysNone
+                        || (hidden && !bar.hiddenLevels.isEmpty());
+                if (keyed)
+                    break;
+                const CellSpans::TickBar &b = ticksOf[j];
+                const CellSpans::Ticks &cellPart = b.parts[CellSpans::CellTicks];
+                linesCovered = linePartOf < 0
+                        || linesIn.covers(b.parts[linePartOf].lo, b.parts[linePartOf].hi);
+                if (!(linesCovered && cellsIn.covers(cellPart.lo, cellPart.hi)))
+                    break;
+            }
+            if (j == passEnd)
+                continue;
+            if (keyed)
+                break;
+            // The bar draws: as drawFromTicks() draws it (the tests of fromTicks()), or left to
+            // the loop.
+            const CellSpans::TickBar &b = ticksOf[j];
+            const CellSpans::Ticks &cellPart = b.parts[CellSpans::CellTicks];
+            constexpr int need = CellSpans::Valid | CellSpans::EveryTick;
+            const bool sideDue = sideOn && (b.flags & CellSpans::HasBody);
+            const CellSpans::Ticks &lineTicks = b.parts[CellSpans::LineTicks];
+            const CellSpans::Ticks &bodyTicks = b.parts[CellSpans::BodyTicks];
+            const int x1 = j + 1 < columnEnd ? x0 : barX(j + 1);
+            if (!(x1 - x0 - sideWidth - 1 < 2 && fast && (b.flags & need) == need
+                  && cellPart.lo >= cellsFrom && cellPart.hi <= cellsTo
+                  && (!thin || (lineTicks.lo >= rowsFrom && lineTicks.hi <= rowsTo))
+                  && (!sideDue || (bodyTicks.lo >= rowsFrom && bodyTicks.hi <= rowsTo))
+                  && (!sides || records[j].positionSide == 0)))
+                break;
+            const int cellLeft = x0 + 1;
+            const qint32 lo = cellPart.lo;
+            const int n = int(cellPart.hi - lo) + 1;
+            int k = 0;
+            bool draws = true;
+            if (cellRows.column == x0) {
+                const int top = cellRows.top;
+                const int bottom = cellRows.bottom;
+                const int lowest = row(lo).center;
+                if (row(cellPart.hi).center >= top && lowest <= bottom)
+                    draws = false;
+                else if (lowest >= top && lowest <= bottom)
+                    k = qMax(1, int(qMin<qint64>(rows.firstAbove(top) - lo, n)));
+            }
+            if (draws && k < n) {
+                const quint8 *const kinds = kindsOf + b.first;
+                if (lineRuns.holds(cellLeft))
+                    lineRuns.flush();
+                if (!cellRunsOut) {
+                    cellRuns.flush();
+                    cellRunsOut = true;
+                }
+                // pixels.column() of the cells' rows, written here where all the bar's rows
+                // are writable: rows fall as ticks rise, those of its highest cell's top to its
+                // lowest's bottom.
+                uchar *start = pixels.columnStart(cellLeft);
+                if (row(cellPart.hi).top < writableTop || row(lo).bottom > writableBottom)
+                    start = nullptr;
+                auto put = [&](const CellTickRows::Row &r, QRgb rgb) {
+                    if (!start) {
+                        pixels.column(cellLeft, r.top, r.bottom, rgb);
+                        return;
+                    }
+                    uchar *p = start + qsizetype(r.top) * stride;
+                    *reinterpret_cast<QRgb *>(p) = rgb;
+                    for (int y = r.top + 1; y <= r.bottom; ++y)
+                        *reinterpret_cast<QRgb *>(p += stride) = rgb;
+                };
+                qint32 t = lo + k;
+                const CellTickRows::Row *r = &row(t);
+                put(*r, colours[kinds[k]]);
+                cellRows.add(x0, r->center, r->center);
+                const qint32 drawnLow = t;
+                k = r->center == cellRows.top
+                        ? int(r->next - lo)
+                        : qMax(k + 1, int(qMin<qint64>(rows.firstAbove(cellRows.top) - lo, n)));
+                while (k < n) {
+                    t = lo + k;
+                    r = &row(t);
+                    put(*r, colours[kinds[k]]);
+                    k = int(r->next - lo);
+                }
+                if (t != drawnLow)
+                    cellRows.add(x0, r->center, r->center);
+                cellsDrawn.add(x0, drawnLow, t, step);
+                cellsGrowth.grow(cellsIn, x0, drawnLow, t);
+            }
+            // Ticks within the hull of the column's lines are prices within its prices (the
+            // hull follows them): nothing to draw then.
+            if ((thin || sideDue) && !linesCovered) {
+                const CellSpans::Ticks &span = thin ? lineTicks : bodyTicks;
+                const int spanTop = row(span.hi).above;
+                const int spanBottom = row(span.lo).bottom;
+                if (!lineRows.covers(x0, spanTop, spanBottom)) {
+                    lineRows.add(x0, spanTop, spanBottom);
+                    linesDrawn.add(x0, span.lo, span.hi, step);
+                    linesGrowth.grow(linesIn, x0, span.lo, span.hi);
+                    if (thin)
+                        lineRun(lineRgb[0], x0, spanTop, spanBottom);
+                    if (sideDue) {
+                        lineRun(sideRgb[b.direction == 1 ? 2 : b.direction == -1 ? 0 : 1],
+                                x0 - sideShift, thin ? row(bodyTicks.lo).bottom : spanBottom,
+                                thin ? row(bodyTicks.hi).above : spanTop);
+                    }
+                }
+            }
+            ++j;
+        }
+        cellsDrawn.settle(step);
+        linesDrawn.settle(step);
+        cellsGrowth.apply(cells);
+        linesGrowth.apply(lines);
+        bodies = cellRows;
+        barLines = lineRows;
+        // Grown or not, the hulls follow the prices now.
+        cells.settle(bodyPrices.any, bodyPrices.column, bodyPrices.high, bodyPrices.low);
+        lines.settle(linePrices.any, linePrices.column, linePrices.high, linePrices.low);
+        cellHull = cells;
+        lineHull = lines;
+        keysAsked = qMax(keysAsked, qMin(last, j + kScanAhead / 2) + 1);
+        nextX0 = j < columnEnd ? x0 : barX(j);
+        return j;
+    };
     for (int i = qMax(0, first); i <= last; ++i) {
         if (ticksOn)
             streamAhead(i);
         else
             fetchAhead(i);
         const bool plain = i < spanned && plainBar(i);
-        if (plain && ticksOn) {
-            // The bars from i its column's prices cover, in a loop of their own: a block of
-            // them at once where they all are.
-            const int x0 = nextX0;
-            cellHull.follow(bodyPrices.any, bodyPrices.column, bodyPrices.high, bodyPrices.low);
-            lineHull.follow(linePrices.any, linePrices.column, linePrices.high, linePrices.low);
-            const int end = qMin(qMin(int(spanned), last + 1), barX.columnEnd());
-            // Whether the hulls in x0 cover these ticks, read once: they do not change here.
-            const TickHull::Bounds cellsIn = cellHull.at(x0);
-            const TickHull::Bounds linesIn = lineHull.at(x0);
-            auto within = [&](const CellSpans::Ticks &cellPart, const CellSpans::Ticks *lines) {
-                return cellsIn.covers(cellPart.lo, cellPart.hi)
-                        && (!lines || linesIn.covers(lines->lo, lines->hi));
-            };
-            int j = i;
-            for (;;) {
-                streamAhead(j);
-                if (j % CellSpans::kBlock == 0 && j + CellSpans::kBlock <= end) {
-                    const int k = j / CellSpans::kBlock;
-                    if (within(cellBlockTicks[k], lineBlockTicks ? lineBlockTicks + k : nullptr)) {
-                        int m = j;
-                        while (m < j + CellSpans::kBlock && plainBar(m))
-                            ++m;
-                        if (m == j + CellSpans::kBlock) {
-                            j = m;
-                            if (j >= end)
-                                break;
-                            continue;
-                        }
-                    }
-                }
-                // end is within spanned.
-                if (!(plainBar(j)
-                      && within(tickBars[j].parts[CellSpans::CellTicks],
-                                linePart >= 0 ? tickBars[j].parts + linePart : nullptr)))
-                    break;
-                if (++j >= end)
-                    break;
-            }
+        if (plain && tickLoop) {
+            const int j = runFromTicks(i);
             if (j > i) {
                 // What the bars' own passes leave: no labels under a pixel a bar.
                 c->labelStackUp = 0;
                 c->labelStackDown = 0;
-                nextX0 = barX(j);
                 i = j - 1;
                 continue;
             }

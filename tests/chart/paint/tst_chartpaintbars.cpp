@@ -289,6 +289,8 @@ private slots:
     void zoomedOutFootprintCopiesShowPositionSides();
     void zoomedOutFootprintTicksAsPrices_data();
     void zoomedOutFootprintTicksAsPrices();
+    void zoomedOutFootprintTickLoop_data();
+    void zoomedOutFootprintTickLoop();
     void fixtures();
     void userLineTextsOverBars_data();
     void userLineTextsOverBars();
@@ -2121,6 +2123,162 @@ void TstChartPaintBars::zoomedOutFootprintTicksAsPrices()
     trade(r.doc.bars.at(late).time.addSecs(10), r.doc.bars.at(late).high + 15 * kT);
     trade(r.doc.bars.at(late + 1).time.addSecs(10), r.doc.bars.at(late + 1).low - 15 * kT, 4000);
     compare("late trades in old bars");
+}
+
+void TstChartPaintBars::zoomedOutFootprintTickLoop_data()
+{
+    // Cluster type (0 volume, 1 delta), bars per pixel column, the frame (a thin line per
+    // bar), the body side line, the price range's share of the bars' (above 1: rows under a
+    // pixel high; below 1: cells cut at the ends of the view), and position sides shown.
+    QTest::addColumn<int>("type");
+    QTest::addColumn<double>("barsPerPx");
+    QTest::addColumn<bool>("frame");
+    QTest::addColumn<bool>("sideLine");
+    QTest::addColumn<double>("range");
+    QTest::addColumn<bool>("sides");
+    QTest::newRow("volume, 26 a pixel, side line") << 0 << 26.0 << false << true << 1.0 << false;
+    QTest::newRow("delta, 26 a pixel, frame and side, rows under a pixel")
+            << 1 << 26.0 << true << true << 3.0 << false;
+    QTest::newRow("delta, 9 a pixel, no lines, cut") << 1 << 9.0 << false << false << 0.5 << false;
+    QTest::newRow("delta, 3 a pixel, side line, position sides")
+            << 1 << 3.0 << false << true << 1.0 << true;
+    QTest::newRow("volume, 1.5 a pixel, frame, position sides")
+            << 0 << 1.5 << true << false << 1.0 << true;
+    QTest::newRow("volume, 26 a pixel, frame, cells of pixels, position sides")
+            << 0 << 26.0 << true << false << 0.3 << true;
+}
+
+void TstChartPaintBars::zoomedOutFootprintTickLoop()
+{
+    // Zoomed out, the bars drawn from their ticks are passed over and drawn in a loop of
+    // their own. Its pixels are those of drawing them bar by bar, and those of reading every
+    // bar's record: with bars off the ticks and with a tick missing, after live trades, a new
+    // bar, late trades in old bars, a key in an old bar and position sides on old bars.
+    QFETCH(int, type);
+    QFETCH(double, barsPerPx);
+    QFETCH(bool, frame);
+    QFETCH(bool, sideLine);
+    QFETCH(double, range);
+    QFETCH(bool, sides);
+    PaintRig r(hub.get(), QSize(640, 360));
+    r.settings.setBool("ClusterProfileMode", false);
+    r.settings.setBool("ClusterFrame", frame);
+    r.settings.setBool("ClusterSideLine", sideLine);
+    r.settings.setString("MaxValueShow", QStringLiteral("1"));
+    r.settings.setColor("MaxVolumeColor", QColor(250, 140, 0));
+    r.settings.setColor("DeltaBuyColor", QColor(0, 120, 60));
+    r.settings.setColor("DeltaSellColor", QColor(120, 0, 60));
+    r.settings.setColor("LeftClusterBackColor", QColor(0x30, 0x40, 0xa0));
+    r.settings.setColor("BarSideUpColor", QColor(0, 220, 0));
+    r.settings.setColor("BarSideDownColor", QColor(220, 0, 0));
+    r.settings.setColor("BarSideFlatColor", QColor(220, 220, 0));
+    r.settings.setColor("ClusterFrameColor", QColor(255, 255, 255));
+    r.doc.stBarSize.setBool("Show", false);
+    r.doc.stTDSequential.setBool("Show", false);
+    r.doc.stCot.setBool("Show", false);
+    r.doc.grid.rows.clear();
+    r.item.showNormalSize = false;
+    r.item.showCrosshair = false;
+    r.item.showDrawTools = false;
+    r.doc.limitHighlights.insert(1, highlightWith(0, kHighlight));
+    TnBaseProp trading;
+    trading.createChartTradingSettings();
+    const QColor longColor(0xf0, 0xc0, 0x10);
+    const QColor shortColor(0xc0, 0x10, 0xf0);
+    trading.setBool("PosSideChart", sides);
+    trading.setColor("PositionBuy", longColor);
+    trading.setColor("PositionSell", shortColor);
+    r.plot->tradingSettings = &trading;
+    r.doc.trading = 1;
+    const int n = int(600 * barsPerPx) + 2;
+    r.generate(n, 12, 9);
+    r.doc.clusterType1 = type;
+    for (int i = 5; i + 1 < r.doc.bars.size(); i += 13) {
+        ClusterChartItem &bar = r.doc.bars[i];
+        if ((i / 13) % 2 == 0)
+            bar.cells[3].price += kT * 1e-6;
+        else
+            bar.cells.removeAt(7);
+        PaintRig::refresh(bar, bar.open, bar.close);
+    }
+    r.doc.notePricesReshaped();
+    r.zoomOut();
+    r.keyAxis->setRange(QCPRange(0, r.plotRect().width() * barsPerPx));
+    const double mid = (r.doc.chartHigh + r.doc.chartLow) / 2;
+    const double half = (r.doc.chartHigh - r.doc.chartLow) / 2 * range + 3 * kT;
+    r.valueAxis->setRange(QCPRange(mid - half, mid + half));
+    auto paint = [&r](bool copies, bool loop) {
+        CellSpans::enabled() = copies;
+        CellSpans::tickLoopEnabled() = loop;
+        QImage img(r.item.viewport().size(), QImage::Format_RGB32);
+        img.fill(Qt::black);
+        {
+            QPainter p(&img);
+            r.plot->draw(&p);
+        }
+        CellSpans::enabled() = true;
+        CellSpans::tickLoopEnabled() = true;
+        return img;
+    };
+    auto compare = [&](const char *step) {
+        const QImage loop = paint(true, true);
+        const QImage byBar = paint(true, false);
+        const QImage records = paint(false, false);
+        for (const QImage *other : {&byBar, &records}) {
+            int differ = 0;
+            QPoint at;
+            for (int y = 0; y < loop.height(); ++y)
+                for (int x = 0; x < loop.width(); ++x)
+                    if (loop.pixel(x, y) != other->pixel(x, y) && differ++ == 0)
+                        at = QPoint(x, y);
+            QVERIFY2(differ == 0,
+                     qPrintable(QStringLiteral("%1, against %2: %3 pixels differ, first at %4, %5")
+                                        .arg(step)
+                                        .arg(other == &byBar ? "bar by bar" : "records")
+                                        .arg(differ)
+                                        .arg(at.x())
+                                        .arg(at.y())));
+        }
+        QSet<QRgb> colours;
+        for (int y = 0; y < loop.height(); y += 3)
+            for (int x = 0; x < loop.width(); ++x)
+                colours.insert(loop.pixel(x, y));
+        QVERIFY2(colours.size() > 4, step);
+    };
+    auto trade = [&r](const QDateTime &time, double price, qint64 volume = 5) {
+        Tick1secItem t;
+        t.time = t.preciseTime = time;
+        t.price = price;
+        t.volume = volume;
+        t.trades = 1;
+        t.deltaAggr = t.deltaTick = volume;
+        addTradeToChart(&r.doc, t, &r.sym, 0, 60, 0, kT, 1, true);
+    };
+    // The first paint counts the bars' keys; until then no bar is passed over.
+    paint(true, true);
+    compare("as loaded");
+    if (QTest::currentTestFailed())
+        return;
+    const qsizetype count = r.doc.bars.size();
+    trade(r.doc.bars.constLast().time.addSecs(20), r.doc.bars.constLast().high + 9 * kT);
+    compare("trade in the last bar");
+    trade(r.doc.bars.constLast().time.addSecs(65), r.doc.bars.constLast().low - 4 * kT);
+    QCOMPARE(r.doc.bars.size(), count + 1);
+    compare("new bar");
+    const qsizetype late = count / 2;
+    trade(r.doc.bars.at(late).time.addSecs(10), r.doc.bars.at(late).high + 15 * kT);
+    trade(r.doc.bars.at(late + 1).time.addSecs(10), r.doc.bars.at(late + 1).low - 15 * kT, 4000);
+    compare("late trades in old bars");
+    ClusterChartItem &keyed = r.doc.bars[count / 3];
+    keyed.cells[4].highlightKeys[CellLimitKey] = 1;
+    keyed.cellKeys = ChartDataItem::CellKeysUnknown;
+    compare("a key in an old bar");
+    for (qsizetype i = count / 4; i < count / 2; ++i)
+        r.doc.bars[i].positionSide = 1;
+    for (qsizetype i = 2 * count / 3; i < 2 * count / 3 + qsizetype(barsPerPx * 30); ++i)
+        r.doc.bars[i].positionSide = -1;
+    compare("position sides on old bars");
+    r.plot->tradingSettings = nullptr;
 }
 
 void TstChartPaintBars::fixtures()
