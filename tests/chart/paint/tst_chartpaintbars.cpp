@@ -240,6 +240,116 @@ std::unique_ptr<RecordingDevice> recorded(PaintRig &r)
     r.record(*dev);
     return dev;
 }
+
+// The rig's plot painted on a black image of its viewport.
+QImage paintedPlot(PaintRig &r)
+{
+    QImage img(r.item.viewport().size(), QImage::Format_RGB32);
+    img.fill(Qt::black);
+    {
+        QPainter p(&img);
+        r.plot->draw(&p);
+    }
+    return img;
+}
+
+// Empty where the two pictures are the same, else how many pixels differ and the first.
+QString pixelsDiffer(const QImage &a, const QImage &b)
+{
+    int differ = 0;
+    QPoint at;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x)
+            if (a.pixel(x, y) != b.pixel(x, y) && differ++ == 0)
+                at = QPoint(x, y);
+    if (differ == 0)
+        return QString();
+    return QStringLiteral("%1 pixels differ, first at %2, %3").arg(differ).arg(at.x()).arg(at.y());
+}
+
+// The colours of every third row: more than a few where bars are drawn.
+int coloursOf(const QImage &img)
+{
+    QSet<QRgb> colours;
+    for (int y = 0; y < img.height(); y += 3)
+        for (int x = 0; x < img.width(); ++x)
+            colours.insert(img.pixel(x, y));
+    return int(colours.size());
+}
+
+// The footprint settings of the zoomed-out pixel tests: distinct colours for each part, and
+// nothing drawn but the bars.
+void zoomedOutFootprintSettings(PaintRig &r, bool frame, bool sideLine, const QString &maxShow)
+{
+    r.settings.setBool("ClusterProfileMode", false);
+    r.settings.setBool("ClusterFrame", frame);
+    r.settings.setBool("ClusterSideLine", sideLine);
+    r.settings.setString("MaxValueShow", maxShow);
+    r.settings.setColor("MaxVolumeColor", QColor(250, 140, 0));
+    r.settings.setColor("MaxBuyColor", QColor(0, 250, 140));
+    r.settings.setColor("MaxSellColor", QColor(250, 0, 140));
+    r.settings.setColor("DeltaBuyColor", QColor(0, 120, 60));
+    r.settings.setColor("DeltaSellColor", QColor(120, 0, 60));
+    r.settings.setColor("LeftClusterBackColor", QColor(0x30, 0x40, 0xa0));
+    r.settings.setColor("BarSideUpColor", QColor(0, 220, 0));
+    r.settings.setColor("BarSideDownColor", QColor(220, 0, 0));
+    r.settings.setColor("BarSideFlatColor", QColor(220, 220, 0));
+    r.settings.setColor("ClusterFrameColor", QColor(255, 255, 255));
+    r.doc.stBarSize.setBool("Show", false);
+    r.doc.stTDSequential.setBool("Show", false);
+    r.doc.stCot.setBool("Show", false);
+    r.doc.grid.rows.clear();
+    r.item.showNormalSize = false;
+    r.item.showCrosshair = false;
+    r.item.showDrawTools = false;
+}
+
+// Fails after step unless the other picture, named, is the same as the first.
+void expectSamePicture(const char *step, const QImage &picture, const QImage &other,
+                       const char *otherName)
+{
+    const QString differ = pixelsDiffer(picture, other);
+    QVERIFY2(differ.isEmpty(),
+             qPrintable(QStringLiteral("%1, against %2: %3").arg(step, otherName, differ)));
+}
+
+// A trade folded into the rig's chart as the live feed folds it.
+void liveTrade(PaintRig &r, const QDateTime &time, double price, qint64 volume = 5)
+{
+    Tick1secItem t;
+    t.time = t.preciseTime = time;
+    t.price = price;
+    t.volume = volume;
+    t.trades = 1;
+    t.deltaAggr = t.deltaTick = volume;
+    addTradeToChart(&r.doc, t, &r.sym, 0, 60, 0, kT, 1, true);
+}
+
+// The live changes a zoomed-out footprint test compares its pictures after: a trade in the
+// last bar, a new bar and late trades in old bars. Returns the bar count before them, or -1
+// once a comparison failed.
+template <typename Compare>
+qsizetype footprintLiveSteps(PaintRig &r, Compare compare)
+{
+    compare("as loaded");
+    if (QTest::currentTestFailed())
+        return -1;
+    const qsizetype count = r.doc.bars.size();
+    liveTrade(r, r.doc.bars.constLast().time.addSecs(20), r.doc.bars.constLast().high + 9 * kT);
+    compare("trade in the last bar");
+    liveTrade(r, r.doc.bars.constLast().time.addSecs(65), r.doc.bars.constLast().low - 4 * kT);
+    if (r.doc.bars.size() != count + 1) {
+        QTest::qFail("the trade opened no new bar", __FILE__, __LINE__);
+        return -1;
+    }
+    compare("new bar");
+    const qsizetype late = count / 2;
+    liveTrade(r, r.doc.bars.at(late).time.addSecs(10), r.doc.bars.at(late).high + 15 * kT);
+    liveTrade(r, r.doc.bars.at(late + 1).time.addSecs(10), r.doc.bars.at(late + 1).low - 15 * kT,
+              4000);
+    compare("late trades in old bars");
+    return QTest::currentTestFailed() ? -1 : count;
+}
 } // namespace
 
 class TstChartPaintBars : public QObject
@@ -2002,27 +2112,7 @@ void TstChartPaintBars::zoomedOutFootprintTicksAsPrices()
     QFETCH(double, range);
     QFETCH(QString, maxShow);
     PaintRig r(hub.get(), QSize(640, 360));
-    r.settings.setBool("ClusterProfileMode", false);
-    r.settings.setBool("ClusterFrame", frame);
-    r.settings.setBool("ClusterSideLine", sideLine);
-    r.settings.setString("MaxValueShow", maxShow);
-    r.settings.setColor("MaxVolumeColor", QColor(250, 140, 0));
-    r.settings.setColor("MaxBuyColor", QColor(0, 250, 140));
-    r.settings.setColor("MaxSellColor", QColor(250, 0, 140));
-    r.settings.setColor("DeltaBuyColor", QColor(0, 120, 60));
-    r.settings.setColor("DeltaSellColor", QColor(120, 0, 60));
-    r.settings.setColor("LeftClusterBackColor", QColor(0x30, 0x40, 0xa0));
-    r.settings.setColor("BarSideUpColor", QColor(0, 220, 0));
-    r.settings.setColor("BarSideDownColor", QColor(220, 0, 0));
-    r.settings.setColor("BarSideFlatColor", QColor(220, 220, 0));
-    r.settings.setColor("ClusterFrameColor", QColor(255, 255, 255));
-    r.doc.stBarSize.setBool("Show", false);
-    r.doc.stTDSequential.setBool("Show", false);
-    r.doc.stCot.setBool("Show", false);
-    r.doc.grid.rows.clear();
-    r.item.showNormalSize = false;
-    r.item.showCrosshair = false;
-    r.item.showDrawTools = false;
+    zoomedOutFootprintSettings(r, frame, sideLine, maxShow);
     const int n = int(600 * barsPerPx) + 2;
     r.generate(n, 12, 5);
     r.doc.clusterType1 = type;
@@ -2064,12 +2154,7 @@ void TstChartPaintBars::zoomedOutFootprintTicksAsPrices()
     auto paint = [&r](bool copies, bool ticks) {
         CellSpans::enabled() = copies;
         CellSpans::ticksEnabled() = ticks;
-        QImage img(r.item.viewport().size(), QImage::Format_RGB32);
-        img.fill(Qt::black);
-        {
-            QPainter p(&img);
-            r.plot->draw(&p);
-        }
+        const QImage img = paintedPlot(r);
         CellSpans::enabled() = true;
         CellSpans::ticksEnabled() = true;
         return img;
@@ -2078,51 +2163,13 @@ void TstChartPaintBars::zoomedOutFootprintTicksAsPrices()
         const QImage ticks = paint(true, true);
         const QImage prices = paint(true, false);
         const QImage records = paint(false, false);
-        for (const QImage *other : {&prices, &records}) {
-            int differ = 0;
-            QPoint at;
-            for (int y = 0; y < ticks.height(); ++y)
-                for (int x = 0; x < ticks.width(); ++x)
-                    if (ticks.pixel(x, y) != other->pixel(x, y) && differ++ == 0)
-                        at = QPoint(x, y);
-            QVERIFY2(differ == 0,
-                     qPrintable(QStringLiteral("%1, against %2: %3 pixels differ, first at %4, %5")
-                                        .arg(step)
-                                        .arg(other == &prices ? "prices" : "records")
-                                        .arg(differ)
-                                        .arg(at.x())
-                                        .arg(at.y())));
-        }
-        QSet<QRgb> colours;
-        for (int y = 0; y < ticks.height(); y += 3)
-            for (int x = 0; x < ticks.width(); ++x)
-                colours.insert(ticks.pixel(x, y));
-        QVERIFY2(colours.size() > 4, step);
-    };
-    auto trade = [&r](const QDateTime &time, double price, qint64 volume = 5) {
-        Tick1secItem t;
-        t.time = t.preciseTime = time;
-        t.price = price;
-        t.volume = volume;
-        t.trades = 1;
-        t.deltaAggr = t.deltaTick = volume;
-        addTradeToChart(&r.doc, t, &r.sym, 0, 60, 0, kT, 1, true);
+        expectSamePicture(step, ticks, prices, "prices");
+        expectSamePicture(step, ticks, records, "records");
+        QVERIFY2(coloursOf(ticks) > 4, step);
     };
     // The first paint counts the bars' keys; until then no bar is passed over.
     paint(true, true);
-    compare("as loaded");
-    if (QTest::currentTestFailed())
-        return;
-    const qsizetype count = r.doc.bars.size();
-    trade(r.doc.bars.constLast().time.addSecs(20), r.doc.bars.constLast().high + 9 * kT);
-    compare("trade in the last bar");
-    trade(r.doc.bars.constLast().time.addSecs(65), r.doc.bars.constLast().low - 4 * kT);
-    QCOMPARE(r.doc.bars.size(), count + 1);
-    compare("new bar");
-    const qsizetype late = count / 2;
-    trade(r.doc.bars.at(late).time.addSecs(10), r.doc.bars.at(late).high + 15 * kT);
-    trade(r.doc.bars.at(late + 1).time.addSecs(10), r.doc.bars.at(late + 1).low - 15 * kT, 4000);
-    compare("late trades in old bars");
+    footprintLiveSteps(r, compare);
 }
 
 void TstChartPaintBars::zoomedOutFootprintTickLoop_data()
@@ -2161,25 +2208,7 @@ void TstChartPaintBars::zoomedOutFootprintTickLoop()
     QFETCH(double, range);
     QFETCH(bool, sides);
     PaintRig r(hub.get(), QSize(640, 360));
-    r.settings.setBool("ClusterProfileMode", false);
-    r.settings.setBool("ClusterFrame", frame);
-    r.settings.setBool("ClusterSideLine", sideLine);
-    r.settings.setString("MaxValueShow", QStringLiteral("1"));
-    r.settings.setColor("MaxVolumeColor", QColor(250, 140, 0));
-    r.settings.setColor("DeltaBuyColor", QColor(0, 120, 60));
-    r.settings.setColor("DeltaSellColor", QColor(120, 0, 60));
-    r.settings.setColor("LeftClusterBackColor", QColor(0x30, 0x40, 0xa0));
-    r.settings.setColor("BarSideUpColor", QColor(0, 220, 0));
-    r.settings.setColor("BarSideDownColor", QColor(220, 0, 0));
-    r.settings.setColor("BarSideFlatColor", QColor(220, 220, 0));
-    r.settings.setColor("ClusterFrameColor", QColor(255, 255, 255));
-    r.doc.stBarSize.setBool("Show", false);
-    r.doc.stTDSequential.setBool("Show", false);
-    r.doc.stCot.setBool("Show", false);
-    r.doc.grid.rows.clear();
-    r.item.showNormalSize = false;
-    r.item.showCrosshair = false;
-    r.item.showDrawTools = false;
+    zoomedOutFootprintSettings(r, frame, sideLine, QStringLiteral("1"));
     r.doc.limitHighlights.insert(1, highlightWith(0, kHighlight));
     TnBaseProp trading;
     trading.createChartTradingSettings();
@@ -2210,12 +2239,7 @@ void TstChartPaintBars::zoomedOutFootprintTickLoop()
     auto paint = [&r](bool copies, bool loop) {
         CellSpans::enabled() = copies;
         CellSpans::tickLoopEnabled() = loop;
-        QImage img(r.item.viewport().size(), QImage::Format_RGB32);
-        img.fill(Qt::black);
-        {
-            QPainter p(&img);
-            r.plot->draw(&p);
-        }
+        const QImage img = paintedPlot(r);
         CellSpans::enabled() = true;
         CellSpans::tickLoopEnabled() = true;
         return img;
@@ -2224,51 +2248,17 @@ void TstChartPaintBars::zoomedOutFootprintTickLoop()
         const QImage loop = paint(true, true);
         const QImage byBar = paint(true, false);
         const QImage records = paint(false, false);
-        for (const QImage *other : {&byBar, &records}) {
-            int differ = 0;
-            QPoint at;
-            for (int y = 0; y < loop.height(); ++y)
-                for (int x = 0; x < loop.width(); ++x)
-                    if (loop.pixel(x, y) != other->pixel(x, y) && differ++ == 0)
-                        at = QPoint(x, y);
-            QVERIFY2(differ == 0,
-                     qPrintable(QStringLiteral("%1, against %2: %3 pixels differ, first at %4, %5")
-                                        .arg(step)
-                                        .arg(other == &byBar ? "bar by bar" : "records")
-                                        .arg(differ)
-                                        .arg(at.x())
-                                        .arg(at.y())));
-        }
-        QSet<QRgb> colours;
-        for (int y = 0; y < loop.height(); y += 3)
-            for (int x = 0; x < loop.width(); ++x)
-                colours.insert(loop.pixel(x, y));
-        QVERIFY2(colours.size() > 4, step);
-    };
-    auto trade = [&r](const QDateTime &time, double price, qint64 volume = 5) {
-        Tick1secItem t;
-        t.time = t.preciseTime = time;
-        t.price = price;
-        t.volume = volume;
-        t.trades = 1;
-        t.deltaAggr = t.deltaTick = volume;
-        addTradeToChart(&r.doc, t, &r.sym, 0, 60, 0, kT, 1, true);
+        expectSamePicture(step, loop, byBar, "bar by bar");
+        expectSamePicture(step, loop, records, "records");
+        QVERIFY2(coloursOf(loop) > 4, step);
     };
     // The first paint counts the bars' keys; until then no bar is passed over.
     paint(true, true);
-    compare("as loaded");
-    if (QTest::currentTestFailed())
+    const qsizetype count = footprintLiveSteps(r, compare);
+    if (count < 0) {
+        r.plot->tradingSettings = nullptr;
         return;
-    const qsizetype count = r.doc.bars.size();
-    trade(r.doc.bars.constLast().time.addSecs(20), r.doc.bars.constLast().high + 9 * kT);
-    compare("trade in the last bar");
-    trade(r.doc.bars.constLast().time.addSecs(65), r.doc.bars.constLast().low - 4 * kT);
-    QCOMPARE(r.doc.bars.size(), count + 1);
-    compare("new bar");
-    const qsizetype late = count / 2;
-    trade(r.doc.bars.at(late).time.addSecs(10), r.doc.bars.at(late).high + 15 * kT);
-    trade(r.doc.bars.at(late + 1).time.addSecs(10), r.doc.bars.at(late + 1).low - 15 * kT, 4000);
-    compare("late trades in old bars");
+    }
     ClusterChartItem &keyed = r.doc.bars[count / 3];
     keyed.cells[4].highlightKeys[CellLimitKey] = 1;
     keyed.cellKeys = ChartDataItem::CellKeysUnknown;
