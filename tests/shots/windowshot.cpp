@@ -1202,8 +1202,13 @@ bool shootDrawDialogs(Chart *chart, const QString &out,
 
     // A new Fibonacci drawing dragged over the last hours: the tool selects it.
     chart->setDrawTypeValue(TnQmlType::DtFibo);
-    const QPoint low(plotArea.left() + plotArea.width() / 2, plotArea.top() + plotArea.height() * 3 / 4);
-    const QPoint high(plotArea.left() + plotArea.width() * 5 / 6, plotArea.top() + plotArea.height() / 4);
+    // Started off every drawing: a press on one picks it up instead of drawing.
+    QPoint low(plotArea.left() + plotArea.width() / 2, plotArea.top() + plotArea.height() * 3 / 4);
+    QPoint high(plotArea.left() + plotArea.width() * 5 / 6, plotArea.top() + plotArea.height() / 4);
+    for (int k = 0; k < 8 && !tool.drawingAt(low).isNull(); ++k) {
+        low += QPoint(plotArea.width() / 40, plotArea.height() / 40);
+        high += QPoint(plotArea.width() / 40, 0);
+    }
     mouse(QEvent::MouseButtonPress, low, Qt::LeftButton);
     mouse(QEvent::MouseMove, high, Qt::LeftButton);
     mouse(QEvent::MouseButtonRelease, high, Qt::NoButton);
