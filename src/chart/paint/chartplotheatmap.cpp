@@ -201,6 +201,8 @@ public:
             return chartPixel(mAxis->coordToPixel(price));
         return ChartPaint::AxisPixels::pixel(mBottom - (price - mLower) / mSize * mHeight);
     }
+    // Higher prices never lower on the plot.
+    bool ascending() const { return mLinear && mSize > 0 && mHeight > 0; }
     // The bars' books share their prices: each price's pixel is remembered by its bits.
     int cached(double price)
     {
@@ -322,17 +324,26 @@ void ChartPlot::drawHeatmap(QPainter *painter, int firstIndex, int lastIndex, in
     }
     // A bar's rows into its column of the batch, as the cells would cover them in order;
     // false if a colour is the batch's empty mark.
+    // Once a cell lies wholly past the plot on the side its book moves to, so do the next
+    // ones while the prices keep moving that way: the axis maps them in order.
+    const bool ordered = row.ascending();
     auto gather = [&, rgbOf = rgbOf.get()](const ClusterChartItem &bar, qint64 lowCut, QRgb *rows) {
         const int top = batch->top();
         const int bottomRow = top + batch->height() - 1;
         for (const QList<HeatmapLevel> *side : {&bar.heatLevelsA, &bar.heatLevelsB}) {
             int lastRow = -1;
+            bool below = false;
+            bool above = false;
+            double lastPrice = 0;
             for (const HeatmapLevel &l : *side) {
                 if (l.size <= lowCut || !l.color.isValid())
                     continue;
-                const QRgb rgb = (*rgbOf)(l.color);
-                if (rgb == ColumnBatch::kNone)
-                    return false;
+                if ((below && l.price < lastPrice) || (above && l.price > lastPrice)) {
+                    // Its row is past the plot too: unlike any row that is drawn.
+                    lastRow = bottomRow + 1;
+                    lastPrice = l.price;
+                    continue;
+                }
                 int a = 0;
                 int b = 0;
                 if (!tall) {
@@ -345,10 +356,17 @@ void ChartPlot::drawHeatmap(QPainter *painter, int firstIndex, int lastIndex, in
                     if (a > b)
                         std::swap(a, b);
                 }
+                below = ordered && a > bottomRow;
+                above = ordered && b < top;
+                lastPrice = l.price;
                 a = qMax(a, top);
                 b = qMin(b, bottomRow);
-                if (a <= b)
-                    std::fill(rows + (a - top), rows + (b - top) + 1, rgb);
+                if (a > b)
+                    continue;
+                const QRgb rgb = (*rgbOf)(l.color);
+                if (rgb == ColumnBatch::kNone)
+                    return false;
+                std::fill(rows + (a - top), rows + (b - top) + 1, rgb);
             }
         }
         return true;

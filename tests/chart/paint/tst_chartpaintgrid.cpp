@@ -648,7 +648,8 @@ void TstChartPaintGrid::heatmapCellByCell_data()
 }
 
 // Every pixel of the heat map on the plot's image as the cells written one by one leave it,
-// over more bars than are gathered at once, with books that move from bar to bar.
+// over more bars than are gathered at once, with books that move from bar to bar, some out
+// of order.
 void TstChartPaintGrid::heatmapCellByCell()
 {
     QFETCH(double, firstKey);
@@ -677,6 +678,10 @@ void TstChartPaintGrid::heatmapCellByCell()
                     l.color = QColor();
                 ++k;
             }
+            // Some books out of order: a far level between near ones.
+            if (i % 4 == 1)
+                for (int j = 0; j + 25 < side->size(); j += 10)
+                    std::swap((*side)[j].price, (*side)[j + 25].price);
         }
     }
     r.keyAxis->setRange(QCPRange(firstKey, firstKey + barsInView));
