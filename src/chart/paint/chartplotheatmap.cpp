@@ -15,8 +15,8 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
-#include <type_traits>
 #include <optional>
+#include <type_traits>
 #include <vector>
 
 namespace {
@@ -317,17 +317,17 @@ void ChartPlot::drawHeatmap(QPainter *painter, int firstIndex, int lastIndex, in
         lastPixel[1] = yBottom;
     };
     std::optional<ColumnBatch> batch;
-    std::unique_ptr<RgbCache> rgbOf;
+    std::unique_ptr<RgbCache> rgbCache;
     if (cells.active()) {
         batch.emplace(cells);
-        rgbOf = std::make_unique<RgbCache>();
+        rgbCache = std::make_unique<RgbCache>();
     }
-    // A bar's rows into its column of the batch, as the cells would cover them in order;
-    // false if a colour is the batch's empty mark.
     // Once a cell lies wholly past the plot on the side its book moves to, so do the next
     // ones while the prices keep moving that way: the axis maps them in order.
     const bool ordered = row.ascending();
-    auto gather = [&, rgbOf = rgbOf.get()](const ClusterChartItem &bar, qint64 lowCut, QRgb *rows) {
+    // A bar's rows into its column of the batch, as the cells would cover them in order;
+    // false if a colour is the batch's empty mark.
+    auto gather = [&](const ClusterChartItem &bar, qint64 lowCut, QRgb *rows) {
         const int top = batch->top();
         const int bottomRow = top + batch->height() - 1;
         for (const QList<HeatmapLevel> *side : {&bar.heatLevelsA, &bar.heatLevelsB}) {
@@ -363,7 +363,7 @@ void ChartPlot::drawHeatmap(QPainter *painter, int firstIndex, int lastIndex, in
                 b = qMin(b, bottomRow);
                 if (a > b)
                     continue;
-                const QRgb rgb = (*rgbOf)(l.color);
+                const QRgb rgb = (*rgbCache)(l.color);
                 if (rgb == ColumnBatch::kNone)
                     return false;
                 std::fill(rows + (a - top), rows + (b - top) + 1, rgb);
