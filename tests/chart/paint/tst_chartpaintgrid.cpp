@@ -103,6 +103,61 @@ QImage referenceHeatmap(PaintRig &r, const QSize &size, int first, int last)
     return img;
 }
 
+// The cells written one by one as raw pixels of the image, clipped to the plot, each pixel
+// mapped by the axes: what the cells writer leaves, whatever their colours' alpha.
+void cellByCell(PaintRig &r, QImage &img, int first, int last)
+{
+    const QRect clip = r.plotRect() & img.rect();
+    const auto x = [&r](double key) { return chartPixel(r.keyAxis->coordToPixel(key)); };
+    const auto y = [&r](double price) { return chartPixel(r.valueAxis->coordToPixel(price)); };
+    const auto fill = [&](int x1, int y1, int x2, int y2, QRgb rgb) {
+        for (int row = qMax(qMin(y1, y2), clip.top()); row <= qMin(qMax(y1, y2), clip.bottom());
+             ++row) {
+            auto *line = reinterpret_cast<QRgb *>(img.scanLine(row));
+            for (int col = qMax(qMin(x1, x2), clip.left());
+                 col <= qMin(qMax(x1, x2), clip.right()); ++col)
+                line[col] = rgb;
+        }
+    };
+    const QCPRange keys = r.keyAxis->range();
+    const QCPRange values = r.valueAxis->range();
+    const int barWidth = x(keys.lower + 1) - x(keys.lower);
+    const int tickHeight = y(values.upper - kT) - y(values.upper);
+    if (barWidth <= 1 && tickHeight < 2)
+        return;
+    const bool wide = barWidth >= 2;
+    const bool tall = tickHeight >= 2;
+    int lastColumn = -1;
+    for (int i = first; i <= last && i < r.doc.bars.size(); ++i) {
+        const ClusterChartItem &bar = r.doc.bars.at(i);
+        if (bar.heatMaxSize == 0)
+            continue;
+        const int x1 = x(i);
+        const int x2 = wide ? x(i + 1) : x1;
+        if (!wide) {
+            if (x1 == lastColumn)
+                continue;
+            lastColumn = x1;
+        }
+        for (const QList<HeatmapLevel> *side : {&bar.heatLevelsA, &bar.heatLevelsB}) {
+            int lastRow = -1;
+            for (const HeatmapLevel &l : *side) {
+                if (l.size <= 0 || !l.color.isValid())
+                    continue;
+                if (!tall) {
+                    const int row = y(l.price);
+                    if (row == lastRow)
+                        continue;
+                    lastRow = row;
+                    fill(x1, row, x2, row, l.color.rgba());
+                    continue;
+                }
+                fill(x1, y(l.price + kT / 2), x2, y(l.price - kT / 2), l.color.rgba());
+            }
+        }
+    }
+}
+
 // Ops whose fill or pen is one of the palette's colours at full opacity (the bars and the
 // background of the rig use none of them).
 bool isHeat(const Op &op, const QSet<QRgb> &colors)
@@ -201,6 +256,8 @@ private slots:
     void heatmapOnImage();
     void heatmapAsReference_data();
     void heatmapAsReference();
+    void heatmapCellByCell_data();
+    void heatmapCellByCell();
 
     void priceGridLines();
     void priceGridRowSize_data();
@@ -560,6 +617,84 @@ void TstChartPaintGrid::heatmapAsReference()
     blank.fill(Qt::black);
     QVERIFY(direct != blank);
     QCOMPARE(direct, referenceHeatmap(r, size, 0, 39));
+}
+
+void TstChartPaintGrid::heatmapCellByCell_data()
+{
+    QTest::addColumn<double>("firstKey");
+    QTest::addColumn<double>("barsInView");
+    QTest::addColumn<double>("lowPrice");
+    QTest::addColumn<double>("ticksInView");
+    QTest::addColumn<int>("colors");
+    QTest::addColumn<int>("format");
+
+    // colors: 0 the palette's, 1 some cells transparent or half so, 2 every cell transparent.
+    // The plot is 1860 x 1050 pixels; 150 bars of 60 levels a side.
+    const int rgb32 = QImage::Format_RGB32;
+    const int premultiplied = QImage::Format_ARGB32_Premultiplied;
+    const double low = 100 - 70 * kT;
+    QTest::newRow("13-px bars, 3-px ticks") << 0.5 << 143.0 << low << 350.0 << 0 << rgb32;
+    QTest::newRow("5-px bars") << 0.0 << 372.0 << low << 350.0 << 0 << rgb32;
+    QTest::newRow("2-px bars") << 0.2 << 930.0 << low << 350.0 << 0 << rgb32;
+    QTest::newRow("1-px rows") << 0.0 << 143.0 << low << 1365.0 << 0 << rgb32;
+    QTest::newRow("1-px bars, shared columns") << 0.0 << 4650.0 << low << 200.0 << 0 << rgb32;
+    QTest::newRow("cut at the edges") << -3.3 << 100.0 << 100 - 20 * kT << 45.0 << 0 << rgb32;
+    QTest::newRow("transparent cells") << 0.5 << 143.0 << low << 350.0 << 1 << rgb32;
+    QTest::newRow("transparent, 1-px rows") << 0.0 << 372.0 << low << 1365.0 << 1 << rgb32;
+    QTest::newRow("transparent, at the edges") << -3.3 << 100.0 << 100 - 20 * kT << 45.0 << 1
+                                               << premultiplied;
+    QTest::newRow("every cell transparent") << 0.0 << 372.0 << low << 350.0 << 2 << rgb32;
+    QTest::newRow("premultiplied image") << 0.5 << 143.0 << low << 350.0 << 0 << premultiplied;
+}
+
+// Every pixel of the heat map on the plot's image as the cells written one by one leave it,
+// over more bars than are gathered at once, with books that move from bar to bar, some out
+// of order.
+void TstChartPaintGrid::heatmapCellByCell()
+{
+    QFETCH(double, firstKey);
+    QFETCH(double, barsInView);
+    QFETCH(double, lowPrice);
+    QFETCH(double, ticksInView);
+    QFETCH(int, colors);
+    QFETCH(int, format);
+    PaintRig r(hub.get());
+    heatBars(r, 150, 60);
+    const QImage &palette = hub->heatmapColorImage;
+    for (int i = 0; i < r.doc.bars.size(); ++i) {
+        ClusterChartItem &b = r.doc.bars[i];
+        b.heatColored = 1;
+        int k = 0;
+        for (QList<HeatmapLevel> *side : {&b.heatLevelsA, &b.heatLevelsB}) {
+            for (HeatmapLevel &l : *side) {
+                l.price += (i % 7 - 3) * kT;
+                l.size = (k * 37 + i * 11) % 50;
+                l.color = QColor(palette.pixel((k * 13 + i * 5) % 120, 5));
+                if (colors == 2 || (colors == 1 && i % 9 == 4 && k % 5 == 0))
+                    l.color = QColor(Qt::transparent);
+                else if (colors == 1 && k % 3 == 0)
+                    l.color = QColor(200, 10, 10, 100);
+                else if (k % 11 == 0)
+                    l.color = QColor();
+                ++k;
+            }
+            // Some books out of order: a far level between near ones.
+            if (i % 4 == 1)
+                for (int j = 0; j + 25 < side->size(); j += 10)
+                    std::swap((*side)[j].price, (*side)[j + 25].price);
+        }
+    }
+    r.keyAxis->setRange(QCPRange(firstKey, firstKey + barsInView));
+    r.valueAxis->setRange(QCPRange(lowPrice, lowPrice + ticksInView * kT));
+    const QSize size = r.item.viewport().size();
+    QImage direct(size, QImage::Format(format));
+    direct.fill(0xff102030);
+    const QImage blank = direct.copy();
+    QImage expected = direct.copy();
+    heatPass(r, direct, 0, 149, 1);
+    cellByCell(r, expected, 0, 149);
+    QVERIFY(direct != blank);
+    QCOMPARE(direct, expected);
 }
 
 void TstChartPaintGrid::priceGridLines()
