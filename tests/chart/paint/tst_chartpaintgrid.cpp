@@ -51,74 +51,13 @@ QImage replayed(const RecordingDevice &dev, const QSize &size, const QRect &plot
     return img;
 }
 
-// The heat map drawn cell by cell with the painter, each pixel mapped by the axes: what
-// the layer must leave, however it writes it.
-QImage referenceHeatmap(PaintRig &r, const QSize &size, int first, int last)
+// Each cell of the heat map in the order it is drawn, each pixel mapped by the axes: fill
+// gets its corners (x1, y1, x2, y2, either way round) and its colour.
+template <typename Fill>
+void forEachHeatCell(PaintRig &r, int first, int last, Fill fill)
 {
-    QImage img(size, QImage::Format_RGB32);
-    img.fill(Qt::black);
-    QPainter p(&img);
-    p.setClipRect(r.plotRect());
     const auto x = [&r](double key) { return chartPixel(r.keyAxis->coordToPixel(key)); };
     const auto y = [&r](double price) { return chartPixel(r.valueAxis->coordToPixel(price)); };
-    const QCPRange keys = r.keyAxis->range();
-    const QCPRange values = r.valueAxis->range();
-    const int barWidth = x(keys.lower + 1) - x(keys.lower);
-    const int tickHeight = y(values.upper - kT) - y(values.upper);
-    if (barWidth <= 1 && tickHeight < 2)
-        return img;
-    const bool wide = barWidth >= 2;
-    const bool tall = tickHeight >= 2;
-    int lastColumn = -1;
-    for (int i = first; i <= last && i < r.doc.bars.size(); ++i) {
-        const ClusterChartItem &bar = r.doc.bars.at(i);
-        if (bar.heatMaxSize == 0)
-            continue;
-        const int x1 = x(i);
-        const int x2 = wide ? x(i + 1) : x1;
-        if (!wide) {
-            if (x1 == lastColumn)
-                continue;
-            lastColumn = x1;
-        }
-        for (const QList<HeatmapLevel> *side : {&bar.heatLevelsA, &bar.heatLevelsB}) {
-            int lastRow = -1;
-            for (const HeatmapLevel &l : *side) {
-                if (l.size <= 0 || !l.color.isValid())
-                    continue;
-                if (!tall) {
-                    const int row = y(l.price);
-                    if (row == lastRow)
-                        continue;
-                    lastRow = row;
-                    p.fillRect(QRect(QPoint(x1, row), QPoint(x2, row)).normalized(), l.color);
-                    continue;
-                }
-                p.fillRect(QRect(QPoint(x1, y(l.price + kT / 2)), QPoint(x2, y(l.price - kT / 2)))
-                                   .normalized(),
-                           l.color);
-            }
-        }
-    }
-    return img;
-}
-
-// The cells written one by one as raw pixels of the image, clipped to the plot, each pixel
-// mapped by the axes: what the cells writer leaves, whatever their colours' alpha.
-void cellByCell(PaintRig &r, QImage &img, int first, int last)
-{
-    const QRect clip = r.plotRect() & img.rect();
-    const auto x = [&r](double key) { return chartPixel(r.keyAxis->coordToPixel(key)); };
-    const auto y = [&r](double price) { return chartPixel(r.valueAxis->coordToPixel(price)); };
-    const auto fill = [&](int x1, int y1, int x2, int y2, QRgb rgb) {
-        for (int row = qMax(qMin(y1, y2), clip.top()); row <= qMin(qMax(y1, y2), clip.bottom());
-             ++row) {
-            auto *line = reinterpret_cast<QRgb *>(img.scanLine(row));
-            for (int col = qMax(qMin(x1, x2), clip.left());
-                 col <= qMin(qMax(x1, x2), clip.right()); ++col)
-                line[col] = rgb;
-        }
-    };
     const QCPRange keys = r.keyAxis->range();
     const QCPRange values = r.valueAxis->range();
     const int barWidth = x(keys.lower + 1) - x(keys.lower);
@@ -149,13 +88,44 @@ void cellByCell(PaintRig &r, QImage &img, int first, int last)
                     if (row == lastRow)
                         continue;
                     lastRow = row;
-                    fill(x1, row, x2, row, l.color.rgba());
+                    fill(x1, row, x2, row, l.color);
                     continue;
                 }
-                fill(x1, y(l.price + kT / 2), x2, y(l.price - kT / 2), l.color.rgba());
+                fill(x1, y(l.price + kT / 2), x2, y(l.price - kT / 2), l.color);
             }
         }
     }
+}
+
+// The heat map drawn cell by cell with the painter: what the layer must leave, however it
+// writes it.
+QImage referenceHeatmap(PaintRig &r, const QSize &size, int first, int last)
+{
+    QImage img(size, QImage::Format_RGB32);
+    img.fill(Qt::black);
+    QPainter p(&img);
+    p.setClipRect(r.plotRect());
+    forEachHeatCell(r, first, last, [&p](int x1, int y1, int x2, int y2, const QColor &color) {
+        p.fillRect(QRect(QPoint(x1, y1), QPoint(x2, y2)).normalized(), color);
+    });
+    return img;
+}
+
+// The cells written one by one as raw pixels of the image, clipped to the plot: what the
+// cells writer leaves, whatever their colours' alpha.
+void cellByCell(PaintRig &r, QImage &img, int first, int last)
+{
+    const QRect clip = r.plotRect() & img.rect();
+    forEachHeatCell(r, first, last, [&](int x1, int y1, int x2, int y2, const QColor &color) {
+        const QRgb rgb = color.rgba();
+        for (int row = qMax(qMin(y1, y2), clip.top()); row <= qMin(qMax(y1, y2), clip.bottom());
+             ++row) {
+            auto *line = reinterpret_cast<QRgb *>(img.scanLine(row));
+            for (int col = qMax(qMin(x1, x2), clip.left());
+                 col <= qMin(qMax(x1, x2), clip.right()); ++col)
+                line[col] = rgb;
+        }
+    });
 }
 
 // Ops whose fill or pen is one of the palette's colours at full opacity (the bars and the
