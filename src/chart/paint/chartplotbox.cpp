@@ -247,6 +247,7 @@ void ChartPlot::drawBox(QPainter *painter, int first, int last)
                     pens.set(text);
                     painter->drawText(r, Qt::AlignCenter | Qt::TextDontClip,
                                       cells.volumeText(level.volume));
+                    mLabelKeepOut.append(r);
                 }
             }
         }
@@ -337,6 +338,7 @@ void ChartPlot::drawBox(QPainter *painter, int first, int last)
                     painter->drawText(r, Qt::AlignCenter | Qt::TextDontClip,
                                       cells.valueText(type, v,
                                                       hiddenMax > 0 ? cell.hiddenVolume : 0));
+                    mLabelKeepOut.append(r);
                 }
             }
             cells.drawBigTrades(bar, xCentre, bigTrades);

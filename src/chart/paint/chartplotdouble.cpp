@@ -269,6 +269,7 @@ void ChartPlot::drawDoubleCluster(QPainter *painter, int first, int last)
                                               | Qt::AlignVCenter | Qt::TextDontClip,
                                       cells.valueText(h.type, v,
                                                       withHidden ? cell.hiddenVolume : 0));
+                    mLabelKeepOut.append(full);
                 }
             };
             const FootprintCells::Colors rightCol = classic
