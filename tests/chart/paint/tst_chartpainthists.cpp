@@ -865,16 +865,21 @@ void TstChartPaintHists::textsKeepApart_data()
     // Ten bars at the right of the plot with three-digit cells on the "Today" ray's price and
     // a row above and under it, the bars as wide as their texts need (the footprint's normal
     // size) or as narrow as the texts are still written; cells with a hidden part after the
-    // value.
+    // value; as a single or a double footprint or a box chart.
+    QTest::addColumn<int>("kind");
     QTest::addColumn<bool>("profile");
     QTest::addColumn<int>("widerBy");
     QTest::addColumn<bool>("hidden");
-    QTest::newRow("normal size, profile cells") << true << 2 << false;
-    QTest::newRow("normal size, centred cells") << false << 2 << false;
-    QTest::newRow("narrowest, profile cells") << true << 0 << false;
-    QTest::newRow("narrowest, centred cells") << false << 0 << false;
-    QTest::newRow("hidden parts, profile cells") << true << 2 << true;
-    QTest::newRow("hidden parts, centred cells") << false << 2 << true;
+    QTest::newRow("normal size, profile cells") << 1 << true << 2 << false;
+    QTest::newRow("normal size, centred cells") << 1 << false << 2 << false;
+    QTest::newRow("narrowest, profile cells") << 1 << true << 0 << false;
+    QTest::newRow("narrowest, centred cells") << 1 << false << 0 << false;
+    QTest::newRow("hidden parts, profile cells") << 1 << true << 2 << true;
+    QTest::newRow("hidden parts, centred cells") << 1 << false << 2 << true;
+    QTest::newRow("double footprint") << 2 << true << 0 << false;
+    QTest::newRow("double footprint, hidden parts") << 2 << true << 2 << true;
+    QTest::newRow("box chart") << 3 << true << 0 << false;
+    QTest::newRow("box chart, hidden parts") << 3 << true << 2 << true;
 }
 
 // No text of the footprint, its histogram or its ray's label is drawn over another: the
@@ -882,10 +887,12 @@ void TstChartPaintHists::textsKeepApart_data()
 // number with its hidden part too wide for its bar is written without it.
 void TstChartPaintHists::textsKeepApart()
 {
+    QFETCH(int, kind);
     QFETCH(bool, profile);
     QFETCH(int, widerBy);
     QFETCH(bool, hidden);
     HistRig h(hub.get());
+    h.r.doc.chartKind = kind;
     h.r.settings.setInt("ValueFontSize", 14);
     h.r.settings.setBool("ClusterProfileMode", profile);
     HorzHistItem &row = h.row(0);
@@ -919,8 +926,8 @@ void TstChartPaintHists::textsKeepApart()
         if (op.pen != row.colorMV && op.pen != row.colorText)
             cellTexts << op;
     }
-    // Every cell's number, the rig's first bar's too.
-    QCOMPARE(cellTexts.size(), 31);
+    // Every cell's number, the rig's first bar's too; a double footprint's two.
+    QCOMPARE(cellTexts.size(), kind == 2 ? 62 : 31);
     for (const Op &op : std::as_const(cellTexts))
         QCOMPARE(op.text.contains(QLatin1Char('/')), false);
     for (int i = 0; i < boxes.size(); ++i)
