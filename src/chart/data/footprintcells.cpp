@@ -247,6 +247,7 @@ void FootprintCells::drawHiddenLevel(ClusterChartItem &bar, const HiddenLevel &l
                        (towardsRight ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter
                                | Qt::TextDontClip,
                        volumeText(level.volume));
+    mPlot.keepClear(full);
 }
 
 void FootprintCells::drawBigTrades(const ClusterChartItem &bar, int x, bool anyVisible)
@@ -324,6 +325,7 @@ void FootprintCells::drawLabels(ClusterChartItem &bar, int x0, int x1, int x, bo
             outline(mPainter, r);
             pens.set(textC);
             mPainter->drawText(r, Qt::AlignHCenter | Qt::AlignVCenter | Qt::TextDontClip, t);
+            mPlot.keepClear(r);
         };
         cotLabel(bar.deltaSinceHigh, bar.highlightKeys[BarKeyCotHigh], true);
         cotLabel(bar.deltaSinceLow, bar.highlightKeys[BarKeyCotLow], false);
@@ -352,6 +354,7 @@ void FootprintCells::drawLabels(ClusterChartItem &bar, int x0, int x1, int x, bo
         }
         pens.set(color);
         mPainter->drawText(r, (centred ? Qt::AlignHCenter : Qt::AlignLeft) | Qt::TextDontClip, t);
+        mPlot.keepClear(r);
     }
     if (mTdShow && bar.tdSequential != 0) {
         mPlot.drawTdCount(mPainter, bar, x, tick / 2);

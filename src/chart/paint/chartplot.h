@@ -105,6 +105,8 @@ public:
     void drawCluster(QPainter *painter, int first, int last);
     // The crosshair box's text for bar (an index, maybe outside the data) and price.
     QString crosshairText(int bar, double price);
+    // A text of this paint that the ray labels and notes drawn later keep clear of.
+    void keepClear(const QRect &box) { mLabelKeepOut.append(box); }
 
     // Style cached by the paint pass; read by the sub-painters.
     ClusterChart *chart = nullptr;
@@ -289,8 +291,8 @@ private:
     void drawBarComplete(QPainter *painter, const QString &text, const QFont &font,
                          const QRect &box);
     // Marks and texts of this paint that the histograms' ray labels keep clear of: the own
-    // trades, the order line labels, the book and flow columns at the edge and the live bar's
-    // complete percent.
+    // trades, the order line labels, the book and flow columns at the edge, the live bar's
+    // complete percent, the footprint's cells with numbers and their labels.
     QList<QRect> mLabelKeepOut;
 };
 

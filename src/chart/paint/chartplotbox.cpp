@@ -69,7 +69,8 @@ void ChartPlot::drawBox(QPainter *painter, int first, int last)
             w = chartPixel(pitch / clusterSideRatio);
         sideWidth = qMax(w, 1);
     }
-    const QRect templateBox = QFontMetrics(valueFont).boundingRect(cells.widthTemplate(type, maxValue));
+    const QFontMetrics valueMetrics(valueFont);
+    const QRect templateBox = valueMetrics.boundingRect(cells.widthTemplate(type, maxValue));
     c->cellWidth = templateBox.width() + sideWidth + 2;
     c->cellHeight = templateBox.height() + 1;
     const bool textFits = templateBox.width() <= pitch && templateBox.height() <= tickPx;
@@ -247,6 +248,7 @@ void ChartPlot::drawBox(QPainter *painter, int first, int last)
                     pens.set(text);
                     painter->drawText(r, Qt::AlignCenter | Qt::TextDontClip,
                                       cells.volumeText(level.volume));
+                    mLabelKeepOut.append(r);
                 }
             }
         }
@@ -334,9 +336,13 @@ void ChartPlot::drawBox(QPainter *painter, int first, int last)
                         drawLimitMark(painter, hl, xr - xl + 1, tickPx, QPoint(xCentre, y));
                 if (textFits) {
                     pens.set(text);
-                    painter->drawText(r, Qt::AlignCenter | Qt::TextDontClip,
-                                      cells.valueText(type, v,
-                                                      hiddenMax > 0 ? cell.hiddenVolume : 0));
+                    const qint64 hidden = hiddenMax > 0 ? cell.hiddenVolume : 0;
+                    QString value = cells.valueText(type, v, hidden);
+                    // As in the footprint: the hidden part only within the box's width.
+                    if (hidden > 0 && valueMetrics.boundingRect(value).width() > pitch)
+                        value = cells.valueText(type, v);
+                    painter->drawText(r, Qt::AlignCenter | Qt::TextDontClip, value);
+                    mLabelKeepOut.append(r);
                 }
             }
             cells.drawBigTrades(bar, xCentre, bigTrades);

@@ -179,6 +179,7 @@ void ChartPlot::drawTdCount(QPainter *painter, const ClusterChartItem &bar, int 
         chart->labelStackDown += bh;
     }
     painter->drawText(r, Qt::AlignLeft | Qt::TextDontClip, text);
+    mLabelKeepOut.append(r);
 }
 
 void ChartPlot::drawClassicProfile(QPainter *painter, const ClusterChartItem &bar, bool showText,

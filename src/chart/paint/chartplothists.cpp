@@ -878,9 +878,11 @@ void ChartPlot::drawHorzHists(QPainter *painter)
                             textOffset += w + gap;
                         }
                         pens.set(r.colorText);
-                        painter->drawText(QRect(QPoint(tx, top), QPoint(tx + w, bot)),
+                        const QRect textBox(QPoint(tx, top), QPoint(tx + w, bot));
+                        painter->drawText(textBox,
                                           Qt::AlignLeft | Qt::AlignVCenter | Qt::TextDontClip,
                                           text);
+                        mLabelKeepOut.append(textBox);
                     }
                 }
             }

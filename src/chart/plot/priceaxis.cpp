@@ -16,6 +16,7 @@
 #include <QFontMetrics>
 #include <QPainter>
 #include <QPolygon>
+#include <QRegion>
 
 #include <algorithm>
 #include <cmath>
@@ -74,9 +75,13 @@ void PriceAxis::drawLabels(QPainter *painter)
         if (!std::isnan(cd->lastPrice) && cd->lastPriceLabel && cd->todayDataMode == 0
             && rangeContainsFuzzy(range(), cd->lastPrice))
             drawLastPriceLabel(painter);
+        clearCutTickLabels(painter, taken);
         drawNavigationButtons(painter);
-    } else if (cd->chart2Active && !std::isnan(cd->refPrice2) && !std::isnan(cd->lastPrice2)
-               && cd->lastPriceLabel && cd->todayDataMode == 0 && mSettings) {
+    } else {
+        clearCutTickLabels(painter, taken);
+    }
+    if (!right && cd->chart2Active && !std::isnan(cd->refPrice2) && !std::isnan(cd->lastPrice2)
+        && cd->lastPriceLabel && cd->todayDataMode == 0 && mSettings) {
         drawPriceLabel(painter, cd->lastPriceText2,
                        mSettings->getColor(QStringLiteral("LastPriceScaleLabel")), nullptr,
                        cd->fromSecondScale(cd->lastPrice2),
@@ -92,6 +97,39 @@ void PriceAxis::drawLabels(QPainter *painter)
             drawPriceLabel(painter, TnData::priceToStr(cd->instrument, price, 0),
                            mSettings->getColor(QStringLiteral("UserLineBack")), nullptr, price,
                            mSettings->getColor(QStringLiteral("UserLineText")));
+    }
+}
+
+void PriceAxis::clearCutTickLabels(QPainter *painter, const QList<QPair<double, QRect>> &taken)
+{
+    if (taken.isEmpty() || !tickLabels() || !mPlotItem)
+        return;
+    QRegion labels;
+    for (const auto &t : taken)
+        labels += t.second;
+    const QVector<double> ticks = tickVector();
+    const QList<QString> texts = tickVectorLabels();
+    const QFontMetrics fm(tickLabelFont());
+    const QCPAxisRect *r = axisRect();
+    const int inset = tickLengthOut() + tickLabelPadding();
+    const int n = qMin(ticks.size(), texts.size());
+    for (int i = 0; i < n; ++i) {
+        if (texts.at(i).isEmpty())
+            continue;
+        // Where the axis painter puts it: beside the axis, centred on the tick's row.
+        const QRect b = fm.boundingRect(0, 0, 0, 0, Qt::TextDontClip, texts.at(i));
+        const double y = qcpRoundPixel(coordToPixel(ticks.at(i))) - b.height() / 2.0;
+        const int left = axisType() == atRight ? r->right() + inset : r->left() - inset - b.width();
+        const QRect box(left, int(std::floor(y)), b.width() + 1, b.height() + 1);
+        if (!labels.intersects(box))
+            continue;
+        const QRegion rest = QRegion(box).subtracted(labels);
+        if (rest.isEmpty())
+            continue;
+        painter->save();
+        painter->setClipRegion(rest, Qt::IntersectClip);
+        painter->fillRect(box, mPlotItem->background());
+        painter->restore();
     }
 }
 

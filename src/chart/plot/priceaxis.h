@@ -54,6 +54,9 @@ private:
     void drawDurationMark(QPainter *painter, const QRect &box, const QString &letter);
     void drawOrder(QPainter *painter, ChartOrder &entry, bool isNew,
                    QList<QPair<double, QRect>> *taken);
+    // What the taken labels leave of the tick labels they cover in part, in the plot's
+    // background: no tick label shows cut beside a label.
+    void clearCutTickLabels(QPainter *painter, const QList<QPair<double, QRect>> &taken);
     // The pixels a label of text at price moves up (negative) or down to be clear of the
     // taken labels at other prices.
     int clearShift(const QFontMetrics &fm, const QString &text, double price,

@@ -13,6 +13,7 @@
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPolygon>
+#include <QVarLengthArray>
 
 #include <cmath>
 
@@ -432,9 +433,15 @@ void TnPlottable::drawUserLineTexts(QPainter *painter, const QList<QRect> &keepO
 int TnPlottable::clearRight(QRect area, const QList<QRect> &rects, int gap, int left)
 {
     const int own = area.right();
+    // The area moves along its rows only: the rects beside those rows (most of a footprint's
+    // numbers) are left out once, not at every step.
+    QVarLengthArray<QRect, 64> inRows;
+    for (const QRect &r : rects)
+        if (!r.isEmpty() && r.top() <= area.bottom() && r.bottom() >= area.top())
+            inRows.append(r);
     for (bool moved = true; moved;) {
         moved = false;
-        for (const QRect &r : rects) {
+        for (const QRect &r : inRows) {
             if (!r.intersects(area))
                 continue;
             area.moveRight(r.left() - gap);

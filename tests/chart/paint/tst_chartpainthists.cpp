@@ -217,6 +217,8 @@ private slots:
     void noteKeepsClear_data();
     void noteKeepsClear();
     void rayLabelOverTdDigits();
+    void textsKeepApart_data();
+    void textsKeepApart();
 
     void vertHeights_data();
     void vertHeights();
@@ -578,8 +580,10 @@ void TstChartPaintHists::rayLabelKeepsClear()
     HorzHistItem &row = h.row(0);
     row.mvRay = row.mvLabel = true;
     row.tf = HorzHistTypes::VtfToday;
-    // The live bar at the ray's price, as far right as the label's end or at the left.
+    // The live bar at the ray's price, as far right as the label's end or at the left; its
+    // cells without numbers, which the label would keep clear of as well.
     const ClusterChartItem &live = h.r.addBar({{102.5, 40, 0}, {102.75, 30, 0}});
+    h.r.settings.setBool("ClusterShowText", false);
     const double first = atRightEdge || mark == QLatin1String("order") ? 1 - 38.5 : 0;
     h.r.keyAxis->setRange(QCPRange(first, first + 40));
     TnBaseProp trading;
@@ -854,6 +858,92 @@ void TstChartPaintHists::rayLabelOverTdDigits()
         QCOMPARE(foreign, 0);
         QVERIFY(inked > 10);
     }
+}
+
+void TstChartPaintHists::textsKeepApart_data()
+{
+    // Ten bars at the right of the plot with three-digit cells on the "Today" ray's price and
+    // a row above and under it, the bars as wide as their texts need (the footprint's normal
+    // size) or as narrow as the texts are still written; cells with a hidden part after the
+    // value; as a single or a double footprint or a box chart.
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<bool>("profile");
+    QTest::addColumn<int>("widerBy");
+    QTest::addColumn<bool>("hidden");
+    QTest::newRow("normal size, profile cells") << 1 << true << 2 << false;
+    QTest::newRow("normal size, centred cells") << 1 << false << 2 << false;
+    QTest::newRow("narrowest, profile cells") << 1 << true << 0 << false;
+    QTest::newRow("narrowest, centred cells") << 1 << false << 0 << false;
+    QTest::newRow("hidden parts, profile cells") << 1 << true << 2 << true;
+    QTest::newRow("hidden parts, centred cells") << 1 << false << 2 << true;
+    QTest::newRow("double footprint") << 2 << true << 0 << false;
+    QTest::newRow("double footprint, hidden parts") << 2 << true << 2 << true;
+    QTest::newRow("box chart") << 3 << true << 0 << false;
+    QTest::newRow("box chart, hidden parts") << 3 << true << 2 << true;
+}
+
+// No text of the footprint, its histogram or its ray's label is drawn over another: the
+// label moves left along its ray, at its heights, until clear of the cells' numbers; a
+// number with its hidden part too wide for its bar is written without it.
+void TstChartPaintHists::textsKeepApart()
+{
+    QFETCH(int, kind);
+    QFETCH(bool, profile);
+    QFETCH(int, widerBy);
+    QFETCH(bool, hidden);
+    HistRig h(hub.get());
+    h.r.doc.chartKind = kind;
+    h.r.settings.setInt("ValueFontSize", 14);
+    h.r.settings.setBool("ClusterProfileMode", profile);
+    HorzHistItem &row = h.row(0);
+    row.mvRay = row.mvLabel = true;
+    row.tf = HorzHistTypes::VtfToday;
+    for (int i = 0; i < 10; ++i) {
+        ClusterChartItem &b = h.r.addBar({{102.25, 118 + 7 * i, 0},
+                                          {102.5, 129 + 31 * i % 200, 0},
+                                          {102.75, 149, 0}});
+        if (hidden) {
+            b.hiddenLevels.append(HiddenLevel{102.25, 44, 1, 0});
+            b.maxHiddenVolume = 44;
+            h.r.doc.accumulateClusterMax(b, h.r.doc.clusterMax);
+        }
+    }
+    h.r.doc.hiddenTicks = hidden;
+    // The measuring paint gives the width the cells' texts need.
+    paint(h.r);
+    const int barW = h.r.doc.cellWidth - 2 + widerBy;
+    const double end = h.r.doc.bars.size();
+    h.r.keyAxis->setRange(QCPRange(end - double(h.r.plotRect().width()) / barW, end));
+    QCOMPARE(h.r.xOf(1) - h.r.xOf(0), barW);
+    const auto dev = paint(h.r);
+
+    QList<Op> cellTexts;
+    QList<QRect> boxes;
+    QStringList names;
+    for (const Op &op : dev->texts()) {
+        boxes << textBox(op);
+        names << op.text;
+        if (op.pen != row.colorMV && op.pen != row.colorText)
+            cellTexts << op;
+    }
+    // Every cell's number, the rig's first bar's too; a double footprint's two.
+    QCOMPARE(cellTexts.size(), kind == 2 ? 62 : 31);
+    for (const Op &op : std::as_const(cellTexts))
+        QCOMPARE(op.text.contains(QLatin1Char('/')), false);
+    for (int i = 0; i < boxes.size(); ++i)
+        for (int j = i + 1; j < boxes.size(); ++j)
+            QVERIFY2(!boxes.at(i).intersects(boxes.at(j)),
+                     qPrintable(QStringLiteral("\"%1\" at %2,%3 over \"%4\" at %5,%6")
+                                        .arg(names.at(i)).arg(boxes.at(i).x()).arg(boxes.at(i).y())
+                                        .arg(names.at(j)).arg(boxes.at(j).x())
+                                        .arg(boxes.at(j).y())));
+    // Still on its ray, name above and volume under the line, left of the bars.
+    const QList<QRect> labels = labelBoxes(*dev, row);
+    QCOMPARE(labels.size(), 2);
+    const int y = h.r.yOf(102.5);
+    QVERIFY(labels.at(0).bottom() < y && labels.at(1).top() > y);
+    QVERIFY(labels.at(0).right() < h.r.xOf(1));
+    QVERIFY(labels.at(0).left() > h.r.plotRect().left());
 }
 
 void TstChartPaintHists::vertHeights_data()

@@ -524,6 +524,65 @@ private slots:
         QCOMPARE(img.pixelColor(f.axis->axisRect()->right() + 1, f.y(price)), colour);
     }
 
+    void tickLabelsNotCutByLabels_data()
+    {
+        // A line's label a number of pixels above or under a tick label's row.
+        QTest::addColumn<int>("offset");
+        QTest::newRow("over its upper half") << -8;
+        QTest::newRow("over its lower half") << 8;
+        QTest::newRow("right on it") << 0;
+        QTest::newRow("clear of it") << 40;
+    }
+    // A tick label that a line's label covers in part is not left cut beside it: what shows of
+    // it goes; one clear of the labels stays whole.
+    void tickLabelsNotCutByLabels()
+    {
+        QFETCH(int, offset);
+        Fixture f;
+        f.plot.setBackground(QBrush(kBack));
+        f.axis->setTicks(true);
+        f.axis->setTickLabels(true);
+        f.axis->setTickLabelColor(Qt::white);
+        f.axis->setupTickVectors();
+        const QVector<double> ticks = f.axis->tickVector();
+        QVERIFY(ticks.size() > 2);
+        const double tick = ticks.at(ticks.size() / 2);
+        const QRect column(f.axis->axisRect()->right() + 2, 0, 78, 300);
+        // The tick labels' ink: light pixels on the dark axis.
+        const auto whiteIn = [&](const QImage &img, int top, int bottom) {
+            int n = 0;
+            for (int yy = top; yy <= bottom; ++yy)
+                for (int xx = column.left(); xx <= column.right(); ++xx)
+                    n += qGray(img.pixel(xx, yy)) > 0x70;
+            return n;
+        };
+        const QImage alone = f.render();
+        const int ink = whiteIn(alone, f.y(tick) - 12, f.y(tick) + 12);
+        QVERIFY(ink > 10);
+
+        const QColor colour(0, 0x40, 0xC0);
+        const double price = f.axis->pixelToCoord(f.y(tick) + offset);
+        const QUuid id = f.addLine(std::round(price / 0.25) * 0.25, colour).uuid;
+        // The label's text in its own colour: white digits on it are the label's.
+        f.lines.lines.last().textColor = QColor(0xFF, 0xFF, 0x80);
+        const QImage img = f.render();
+        const QRect label = f.chart.userLineLabels.value(id).rect;
+        QVERIFY(label.height() > 0);
+        int above = 0;
+        int under = 0;
+        for (int yy = f.y(tick) - 12; yy <= f.y(tick) + 12; ++yy) {
+            if (yy >= label.top() && yy <= label.bottom())
+                continue;
+            (yy < label.top() ? above : under) += whiteIn(img, yy, yy);
+        }
+        if (offset == 40) {
+            QCOMPARE(above + under, ink);
+        } else {
+            QCOMPARE(above, 0);
+            QCOMPARE(under, 0);
+        }
+    }
+
     void lastPriceLabel_data()
     {
         QTest::addColumn<int>("onScale");
