@@ -12,10 +12,6 @@
 
 namespace {
 
-// How far an ellipse written here may reach off the image: the engine walks far larger
-// ones some other way.
-constexpr int kEllipseReach = 2048;
-
 // The engine's 16.16 slope of a step of d along the major axis per m.
 int fixedDiv(int d, int m)
 {
@@ -256,7 +252,8 @@ bool PixelPen::rect(const QRect &r, QRgb rgb)
     const int right = left + r.width(), bottom = top + r.height();
     span(left, right - left + 1, top, rgb, mArea);
     span(left, right - left + 1, bottom, rgb, mArea);
-    for (int y = top + 1; y < bottom; ++y) {
+    const int last = qMin(bottom - 1, mArea.bottom());
+    for (int y = qMax(top + 1, mArea.top()); y <= last; ++y) {
         pixel(left, y, rgb);
         pixel(right, y, rgb);
     }
@@ -294,8 +291,7 @@ void PixelPen::ellipseRows(const QRect &r, int x, int y, int length, QRgb rgb, c
 bool PixelPen::ellipse(const QRect &r, QRgb rgb, const QRgb *fill)
 {
     if (!mBits || r.width() < 1 || r.height() < 1 || (fill && !mBlends)
-        || !mDevice.adjusted(-kEllipseReach, -kEllipseReach, kEllipseReach, kEllipseReach)
-                    .contains(r))
+        || !mDevice.adjusted(-kReach, -kReach, kReach, kReach).contains(r))
         return false;
     // The walk of a flat ellipse may step past its box. The engine keeps such a step to the
     // image alone when the box and some pixels around it lie within the clip; else to the

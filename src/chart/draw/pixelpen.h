@@ -11,8 +11,8 @@ class QPen;
 // Outlines of an opaque solid one-pixel pen written straight into the painter's image: the
 // pixels the raster engine sets for drawLine, drawRect and drawEllipse with that pen, found
 // by the engine's own stepping (a line's 26.6 fixed-point walk with its square caps, the
-// ellipse's midpoint walk) and kept to the painter's clip. A rectangle reaching off the
-// image, or an ellipse reaching far off it, is left to the painter. Fills of a solid brush
+// ellipse's midpoint walk) and kept to the painter's clip. A rectangle or ellipse reaching
+// far off the image is left to the painter. Fills of a solid brush
 // are blended as the engine's source-over blends them, onto premultiplied or opaque pixels
 // only.
 class PixelPen
@@ -45,11 +45,20 @@ public:
     // Whether rect() writes r.
     bool takesRect(const QRect &r) const
     {
-        return mBits && r.width() >= 1 && r.height() >= 1 && mDevice.contains(r.topLeft())
-                && mDevice.contains(r.bottomRight() + QPoint(1, 1));
+        const QRect reach = mDevice.adjusted(-kReach, -kReach, kReach, kReach);
+        const QPoint corner = r.bottomRight() + QPoint(1, 1);
+        // Started more than a pixel left of the image, the engine's outline leaves out its
+        // far corner.
+        return mBits && r.width() >= 1 && r.height() >= 1 && reach.contains(r.topLeft())
+                && reach.contains(corner)
+                && (r.left() >= mDevice.left() - 1 || !mDevice.contains(corner));
     }
 
 private:
+    // How far off the image a rectangle or ellipse may reach to be written here; the
+    // engine steps far larger ones in other ways.
+    static constexpr int kReach = 2048;
+
     void pixel(int x, int y, QRgb rgb)
     {
         if (x >= mArea.left() && x <= mArea.right() && y >= mArea.top() && y <= mArea.bottom())

@@ -1578,8 +1578,22 @@ void TstDrawTool::pixelPenSetsEnginePixels_data()
     QTest::newRow("ellipses reaching off the image, clipped")
             << QSize(400, 300) << QRect(QPoint(30, 20), QPoint(369, 259)) << across
             << int(QImage::Format_ARGB32_Premultiplied);
+    across.append({5, QPoint(-2049, 10), QPoint(100, 250)});
+    // Across the left edge, where the engine's outline of a rectangle leaves out a corner.
+    for (int l = -4; l <= 1; ++l)
+        for (int t = -3; t <= 2; ++t)
+            for (const QPoint &size : {QPoint(3, 4), QPoint(60, 40), QPoint(450, 20),
+                                       QPoint(30, 350)})
+                across.append({5, QPoint(l, t), QPoint(l, t) + size});
     for (PenShape &s : across)
-        s.kind = s.kind == 5 ? 4 : 3;
+        s.kind = s.kind == 5 ? 1 : 3;
+    QTest::newRow("rectangles reaching off the image")
+            << QSize(400, 300) << QRect() << across << int(QImage::Format_ARGB32_Premultiplied);
+    QTest::newRow("rectangles reaching off the image, clipped")
+            << QSize(400, 300) << QRect(QPoint(30, 20), QPoint(369, 259)) << across
+            << int(QImage::Format_ARGB32_Premultiplied);
+    for (PenShape &s : across)
+        s.kind = s.kind == 1 ? 4 : 3;
     QTest::newRow("filled rectangles reaching off the image")
             << QSize(400, 300) << QRect() << across << int(QImage::Format_ARGB32_Premultiplied);
     QTest::newRow("filled rectangles reaching off the image, clipped")
@@ -1686,13 +1700,12 @@ void TstDrawTool::pixelPenSetsEnginePixels()
                    : ellipse   ? pen.ellipse(box, rgb, s.kind == 5 ? &fillRgb : nullptr)
                                : pen.rect(box, rgb);
             byPen += done || s.kind == 4 ? 1 : 0;
-            // A rectangle off the image, an ellipse near the clip's edge or far off the
-            // image are the painter's.
-            if (!done && (ellipse || !pen.takesRect(box))
-                && (ellipse ? !clip.isNull() || !box.intersects(QRect(QPoint(), size))
-                                    || !QRect(QPoint(-2048, -2048), size + QSize(4096, 4096))
-                                                .contains(box)
-                            : true)) {
+            // Rectangles the pen does not take, ellipses far off the image or near the
+            // clip's edge are the painter's.
+            const QRect reach = QRect(QPoint(), size).adjusted(-2048, -2048, 2048, 2048);
+            const bool painters = ellipse ? !reach.contains(box) || !clip.isNull()
+                                          : !pen.takesRect(box);
+            if (!done && s.kind > 0 && painters) {
                 // A rectangle's fill is in place: its outline alone.
                 p.setPen(QPen(colour, 0));
                 p.setBrush(s.kind == 5 ? QBrush(fill) : QBrush());
@@ -1760,9 +1773,9 @@ void TstDrawTool::fillBlendsAsEngine()
     for (int a = 0; a < 256; ++a) {
         QColor c = colour;
         c.setAlpha(a);
-        // Rows of a few pixels: the engine blends spans of a rectangle in one piece.
-        for (int x = 0; x < 512; x += 37) {
-            const QRect r(x, a, qMin(37, 512 - x), 1);
+        // Runs of many lengths, some within one step of the blend.
+        for (int x = 0, w = 1; x < 512; x += w, w = w % 23 + 1) {
+            const QRect r(x, a, qMin(w, 512 - x), 1);
             engine.setBrush(c);
             engine.drawRects(&r, 1);
             QVERIFY(pen.fill(r, PixelPen::brushColour(QBrush(c))));
