@@ -908,7 +908,7 @@ void TnDrawTool::paintDrawings(QPainter *painter, DrawList *list, DrawCoordsCach
     mPixels = mShortcuts ? PixelPen(painter) : PixelPen();
     const ChartPaint::ImagePixels textPixels =
             mShortcuts ? ChartPaint::ImagePixels(painter) : ChartPaint::ImagePixels();
-    mTextPixels = textPixels && TextImages::usable(painter) ? &textPixels : nullptr;
+    mTextPixels = textPixels ? &textPixels : nullptr;
     painter->save();
     for (int n = 0; n < list->list.size(); ++n) {
         DrawItem &d = list->list[n];
@@ -1054,7 +1054,7 @@ void TnDrawTool::paintItem(QPainter *painter, const DrawItem &draw, const DrawCo
                 coords.staticKey = font.key() + QChar(0x1f) + text;
                 coords.staticReady = true;
             }
-            if (mTextPixels) {
+            if (mTextPixels && TextImages::usable(painter)) {
                 const QStaticText *staticText = &coords.staticText;
                 const TextImages::Draw draw = [staticText](QPainter *p, const QPoint &o) {
                     p->drawStaticText(o, *staticText);
