@@ -12,9 +12,8 @@ class QPen;
 // pixels the raster engine sets for drawLine, drawRect and drawEllipse with that pen, found
 // by the engine's own stepping (a line's 26.6 fixed-point walk with its square caps, the
 // ellipse's midpoint walk) and kept to the painter's clip. A rectangle or ellipse reaching
-// far off the image is left to the painter. Fills of a solid brush
-// are blended as the engine's source-over blends them, onto premultiplied or opaque pixels
-// only.
+// far off the image is left to the painter. Fills of a solid brush are blended as the
+// engine's source-over blends them, onto premultiplied or opaque pixels only.
 class PixelPen
 {
 public:

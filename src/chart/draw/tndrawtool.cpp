@@ -1056,12 +1056,12 @@ void TnDrawTool::paintItem(QPainter *painter, const DrawItem &draw, const DrawCo
             }
             if (mTextPixels && TextImages::usable(painter)) {
                 const QStaticText *staticText = &coords.staticText;
-                const TextImages::Draw draw = [staticText](QPainter *p, const QPoint &o) {
+                const TextImages::Draw paintText = [staticText](QPainter *p, const QPoint &o) {
                     p->drawStaticText(o, *staticText);
                 };
                 const TextImages::Entry &e = mTextImages.entry(
-                        painter, coords.staticKey, QRect(QPoint(0, 0), r.size()), draw);
-                TextImages::paint(painter, e, r.topLeft(), draw, mTextPixels);
+                        painter, coords.staticKey, QRect(QPoint(0, 0), r.size()), paintText);
+                TextImages::paint(painter, e, r.topLeft(), paintText, mTextPixels);
             } else {
                 painter->drawStaticText(r.topLeft(), coords.staticText);
             }

@@ -1862,14 +1862,17 @@ void TstDrawTool::pixelPenStaysOff_data()
     QTest::newRow("clip of two rectangles") << QStringLiteral("region clip") << false;
     QTest::newRow("clip off whole pixels") << QStringLiteral("fractional clip") << false;
     QTest::newRow("16-bit image") << QStringLiteral("rgb16") << false;
+    // Outlines written, fills left to the engine's conversions.
+    QTest::newRow("unpremultiplied image") << QStringLiteral("argb32") << true;
 }
 
 void TstDrawTool::pixelPenStaysOff()
 {
     QFETCH(QString, state);
     QFETCH(bool, on);
-    QImage image(40, 30, state == QLatin1String("rgb16") ? QImage::Format_RGB16
-                                                          : QImage::Format_ARGB32_Premultiplied);
+    QImage image(40, 30, state == QLatin1String("rgb16")    ? QImage::Format_RGB16
+                         : state == QLatin1String("argb32") ? QImage::Format_ARGB32
+                                                            : QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::white);
     QPainter p(&image);
     if (state == QLatin1String("rect clip"))
@@ -1886,8 +1889,11 @@ void TstDrawTool::pixelPenStaysOff()
         p.setClipRegion(QRegion(0, 0, 10, 10) + QRegion(20, 20, 10, 5));
     else if (state == QLatin1String("fractional clip"))
         p.setClipRect(QRectF(2.5, 2.5, 20, 10));
-    const PixelPen pen(&p);
+    PixelPen pen(&p);
     QCOMPARE(pen.isOn(), on);
+    const bool blends = on && state != QLatin1String("argb32");
+    QCOMPARE(pen.blends(), blends);
+    QCOMPARE(pen.fill(QRect(1, 1, 4, 4), qRgba(0, 0, 60, 60)), blends);
     QRgb rgb = 0;
     QVERIFY(PixelPen::takes(QPen(QColor(10, 20, 30), 0), rgb));
     QCOMPARE(rgb, qRgb(10, 20, 30));
