@@ -23,6 +23,8 @@ struct DrawCoords
     mutable QStaticText staticText;
     mutable QString staticSource;
     mutable QFont staticFont;
+    // Names the text and its font among the tool's text images.
+    mutable QString staticKey;
     mutable bool staticReady = false;
 };
 

@@ -6,12 +6,52 @@
 
 #include <utility>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 // The engine's 16.16 slope of a step of d along the major axis per m.
 int fixedDiv(int d, int m)
 {
     return int(qint64(d) * 65536 / m);
+}
+
+// Each channel of x times a / 255, rounded as the raster engine rounds.
+QRgb byteMul(QRgb x, uint a)
+{
+    quint64 t = ((quint64(x) | (quint64(x) << 24)) & 0x00ff00ff00ff00ffull) * a;
+    t = (t + ((t >> 8) & 0x00ff00ff00ff00ffull) + 0x0080008000800080ull) >> 8;
+    t &= 0x00ff00ff00ff00ffull;
+    return QRgb(uint(t) | uint(t >> 24));
+}
+
+// The premultiplied c over n pixels in source-over: c plus each pixel times c's missing
+// alpha, which no channel carries out of.
+void blendRow(QRgb *dst, int n, QRgb c)
+{
+    const uint rest = 255 - qAlpha(c);
+    int k = 0;
+#ifdef __SSE2__
+    const __m128i colour = _mm_set1_epi32(int(c));
+    const __m128i factor = _mm_set1_epi16(short(rest));
+    const __m128i low = _mm_set1_epi32(0x00ff00ff);
+    const __m128i half = _mm_set1_epi16(0x80);
+    for (; k + 4 <= n; k += 4) {
+        auto *p = reinterpret_cast<__m128i *>(dst + k);
+        const __m128i d = _mm_loadu_si128(p);
+        // Alpha and green, red and blue, each byte in a 16-bit lane.
+        __m128i ag = _mm_mullo_epi16(_mm_srli_epi16(d, 8), factor);
+        __m128i rb = _mm_mullo_epi16(_mm_and_si128(d, low), factor);
+        ag = _mm_add_epi16(_mm_add_epi16(ag, _mm_srli_epi16(ag, 8)), half);
+        rb = _mm_add_epi16(_mm_add_epi16(rb, _mm_srli_epi16(rb, 8)), half);
+        const __m128i product = _mm_or_si128(_mm_andnot_si128(low, ag), _mm_srli_epi16(rb, 8));
+        _mm_storeu_si128(p, _mm_add_epi32(colour, product));
+    }
+#endif
+    for (; k < n; ++k)
+        dst[k] = c + byteMul(dst[k], rest);
 }
 
 } // namespace
@@ -30,6 +70,7 @@ PixelPen::PixelPen(QPainter *painter)
          && f != QImage::Format_ARGB32_Premultiplied)
         || image->devicePixelRatio() != 1.0 || !image->isDetached())
         return;
+    mBlends = f != QImage::Format_ARGB32;
     mDevice = image->rect();
     mArea = mDevice;
     if (painter->hasClipping()) {
@@ -52,6 +93,41 @@ bool PixelPen::takes(const QPen &pen, QRgb &rgb)
         return false;
     rgb = c.rgba();
     return true;
+}
+
+QRgb PixelPen::brushColour(const QBrush &brush)
+{
+    QImage one(1, 1, QImage::Format_ARGB32_Premultiplied);
+    one.fill(0);
+    QPainter p(&one);
+    p.setPen(Qt::NoPen);
+    p.setBrush(brush);
+    const QRect r(0, 0, 1, 1);
+    p.drawRects(&r, 1);
+    p.end();
+    return reinterpret_cast<const QRgb *>(one.constBits())[0];
+}
+
+bool PixelPen::fill(const QRect &r, QRgb fill)
+{
+    if (!blends())
+        return false;
+    const QRect box = r & mArea;
+    for (int y = box.top(); y <= box.bottom(); ++y)
+        blendRow(reinterpret_cast<QRgb *>(mBits + qsizetype(y) * mStride) + box.left(),
+                 box.width(), fill);
+    return true;
+}
+
+void PixelPen::blendSpan(int x, int length, int y, QRgb fill, const QRect &bounds)
+{
+    if (length <= 0 || y < bounds.top() || y > bounds.bottom())
+        return;
+    const int from = qMax(x, bounds.left());
+    const int to = qMin(x + length - 1, bounds.right());
+    if (from <= to)
+        blendRow(reinterpret_cast<QRgb *>(mBits + qsizetype(y) * mStride) + from, to - from + 1,
+                 fill);
 }
 
 void PixelPen::span(int x, int length, int y, QRgb rgb, const QRect &bounds)
@@ -176,7 +252,8 @@ bool PixelPen::rect(const QRect &r, QRgb rgb)
     const int right = left + r.width(), bottom = top + r.height();
     span(left, right - left + 1, top, rgb, mArea);
     span(left, right - left + 1, bottom, rgb, mArea);
-    for (int y = top + 1; y < bottom; ++y) {
+    const int last = qMin(bottom - 1, mArea.bottom());
+    for (int y = qMax(top + 1, mArea.top()); y <= last; ++y) {
         pixel(left, y, rgb);
         pixel(right, y, rgb);
     }
@@ -184,8 +261,8 @@ bool PixelPen::rect(const QRect &r, QRgb rgb)
 }
 
 // The outline spans of one step of the walk: x, y from the centre, mirrored to the four
-// quarters.
-void PixelPen::ellipseRows(const QRect &r, int x, int y, int length, QRgb rgb,
+// quarters; before them the fill between them, from the left span's last pixel on.
+void PixelPen::ellipseRows(const QRect &r, int x, int y, int length, QRgb rgb, const QRgb *fill,
                            const QRect &bounds)
 {
     if (length == 0)
@@ -197,6 +274,12 @@ void PixelPen::ellipseRows(const QRect &r, int x, int y, int length, QRgb rgb,
     const int leftX = midx + (midx - x) - (length - 1) - (r.width() & 0x1);
     const int leftLength = qMin(length, x - leftX);
     const int bottomY = midy + (midy - y) - (r.height() & 0x1);
+    if (fill && leftX + leftLength < x) {
+        const int fillX = leftX + leftLength - 1;
+        blendSpan(fillX, x - fillX, y, *fill, bounds);
+        if (y < bottomY)
+            blendSpan(fillX, x - fillX, bottomY, *fill, bounds);
+    }
     span(leftX, leftLength, y, rgb, bounds);
     span(x, length, y, rgb, bounds);
     if (y < bottomY) {
@@ -205,9 +288,10 @@ void PixelPen::ellipseRows(const QRect &r, int x, int y, int length, QRgb rgb,
     }
 }
 
-bool PixelPen::ellipse(const QRect &r, QRgb rgb)
+bool PixelPen::ellipse(const QRect &r, QRgb rgb, const QRgb *fill)
 {
-    if (!mBits || r.width() < 1 || r.height() < 1 || !mDevice.contains(r))
+    if (!mBits || r.width() < 1 || r.height() < 1 || (fill && !mBlends)
+        || !mDevice.adjusted(-kReach, -kReach, kReach, kReach).contains(r))
         return false;
     // The walk of a flat ellipse may step past its box. The engine keeps such a step to the
     // image alone when the box and some pixels around it lie within the clip; else to the
@@ -231,12 +315,12 @@ bool PixelPen::ellipse(const QRect &r, QRgb rgb)
             ++x;
         } else {
             d += b * b * (2 * x + 3) + a * a * (-2 * y + 2);
-            ellipseRows(r, startx, y, x - startx + 1, rgb, bounds);
+            ellipseRows(r, startx, y, x - startx + 1, rgb, fill, bounds);
             startx = ++x;
             --y;
         }
     }
-    ellipseRows(r, startx, y, x - startx + 1, rgb, bounds);
+    ellipseRows(r, startx, y, x - startx + 1, rgb, fill, bounds);
     d = b * b * (x + 0.5) * (x + 0.5) + a * a * ((y - 1) * (y - 1) - b * b);
     const int miny = r.height() & 0x1;
     while (y > miny) {
@@ -247,7 +331,7 @@ bool PixelPen::ellipse(const QRect &r, QRgb rgb)
             d += a * a * (-2 * y + 3);
         }
         --y;
-        ellipseRows(r, x, y, 1, rgb, bounds);
+        ellipseRows(r, x, y, 1, rgb, fill, bounds);
     }
     return true;
 }

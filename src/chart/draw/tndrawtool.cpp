@@ -7,6 +7,7 @@
 #include "chart/data/clusterchart.h"
 #include "chart/draw/drawitemsetup.h"
 #include "chart/draw/drawlist.h"
+#include "chart/paint/chartpaintutil.h"
 #include "chart/plot/tnaxis.h"
 #include "hub/tndata.h"
 #include "models/templatestrsave.h"
@@ -836,30 +837,60 @@ void TnDrawTool::line(QPainter *painter, const QPoint &a, const QPoint &b)
     painter->drawLine(a, b);
 }
 
+bool TnDrawTool::brushColour(const QBrush &brush, QRgb &fill)
+{
+    const QColor &c = brush.color();
+    if (brush.style() != Qt::SolidPattern || !c.isValid() || c.spec() == QColor::ExtendedRgb)
+        return false;
+    // The engine works from the colour's 16-bit channels.
+    const quint64 key = c.rgba64();
+    auto it = mBrushColours.constFind(key);
+    if (it == mBrushColours.cend()) {
+        if (mBrushColours.size() >= 256)
+            mBrushColours.clear();
+        it = mBrushColours.insert(key, PixelPen::brushColour(brush));
+    }
+    fill = *it;
+    return true;
+}
+
 void TnDrawTool::outline(QPainter *painter, const QRect &box, bool ellipse)
 {
     QRgb rgb = 0;
-    const bool filled = painter->brush().style() != Qt::NoBrush;
+    const QBrush &brush = painter->brush();
+    const bool filled = brush.style() != Qt::NoBrush;
+    QRgb fill = 0;
+    // Fills blended as the pixels, else left to the painter.
+    const bool blended = filled && mPixels.blends() && brushColour(brush, fill);
+    const bool pen = mPixels.isOn() && PixelPen::takes(painter->pen(), rgb);
     if (ellipse) {
-        // Without a pen the engine fills an ellipse by other rows, so a filled one is left
-        // to it whole.
-        if (filled || !mPixels.isOn() || !PixelPen::takes(painter->pen(), rgb)
-            || !mPixels.ellipse(box, rgb))
+        // The engine fills an ellipse with a pen in the outline's walk, without one by
+        // other rows: a fill is written only with the pen's outline.
+        if ((filled && !blended) || !pen || !mPixels.ellipse(box, rgb, filled ? &fill : nullptr))
             painter->drawEllipse(box);
         return;
     }
-    if (mPixels.isOn() && PixelPen::takes(painter->pen(), rgb) && mPixels.takesRect(box)) {
-        if (filled) {
-            // The fill drawRects makes before its outline, which covers it where they meet.
-            const QPen pen = painter->pen();
-            painter->setPen(Qt::NoPen);
-            painter->drawRects(&box, 1);
-            painter->setPen(pen);
-        }
-        mPixels.rect(box, rgb);
-        return;
+    // drawRects fills the box before its outline, which covers the fill where they meet.
+    const bool pixelOutline = pen && mPixels.takesRect(box);
+    if (blended) {
+        mPixels.fill(box, fill);
+    } else if (filled && pixelOutline) {
+        const QPen keep = painter->pen();
+        painter->setPen(Qt::NoPen);
+        painter->drawRects(&box, 1);
+        painter->setPen(keep);
     }
-    painter->drawRects(&box, 1);
+    if (pixelOutline) {
+        mPixels.rect(box, rgb);
+    } else if (blended) {
+        // The engine strokes the outline the same with a fill or without.
+        const QBrush keep = brush;
+        painter->setBrush(Qt::NoBrush);
+        painter->drawRects(&box, 1);
+        painter->setBrush(keep);
+    } else {
+        painter->drawRects(&box, 1);
+    }
 }
 
 void TnDrawTool::paintDrawings(QPainter *painter, DrawList *list, DrawCoordsCache *cache,
@@ -875,6 +906,9 @@ void TnDrawTool::paintDrawings(QPainter *painter, DrawList *list, DrawCoordsCach
     const int k = handleSize;
     mShortcuts = shortcutsOn(painter);
     mPixels = mShortcuts ? PixelPen(painter) : PixelPen();
+    const ChartPaint::ImagePixels textPixels =
+            mShortcuts ? ChartPaint::ImagePixels(painter) : ChartPaint::ImagePixels();
+    mTextPixels = textPixels ? &textPixels : nullptr;
     painter->save();
     for (int n = 0; n < list->list.size(); ++n) {
         DrawItem &d = list->list[n];
@@ -980,6 +1014,7 @@ void TnDrawTool::paintDrawings(QPainter *painter, DrawList *list, DrawCoordsCach
     painter->restore();
     // The image is the painter's only while it paints.
     mPixels = PixelPen();
+    mTextPixels = nullptr;
     mShortcuts = false;
 }
 
@@ -1016,9 +1051,20 @@ void TnDrawTool::paintItem(QPainter *painter, const DrawItem &draw, const DrawCo
                 coords.staticText.prepare(QTransform(), font);
                 coords.staticSource = text;
                 coords.staticFont = font;
+                coords.staticKey = font.key() + QChar(0x1f) + text;
                 coords.staticReady = true;
             }
-            painter->drawStaticText(r.topLeft(), coords.staticText);
+            if (mTextPixels && TextImages::usable(painter)) {
+                const QStaticText *staticText = &coords.staticText;
+                const TextImages::Draw paintText = [staticText](QPainter *p, const QPoint &o) {
+                    p->drawStaticText(o, *staticText);
+                };
+                const TextImages::Entry &e = mTextImages.entry(
+                        painter, coords.staticKey, QRect(QPoint(0, 0), r.size()), paintText);
+                TextImages::paint(painter, e, r.topLeft(), paintText, mTextPixels);
+            } else {
+                painter->drawStaticText(r.topLeft(), coords.staticText);
+            }
         } else {
             painter->drawText(r, Qt::AlignLeft | Qt::AlignTop | Qt::TextDontClip, text);
         }

@@ -6,6 +6,7 @@
 #include "chart/draw/pixelpen.h"
 #include "chart/overlays/lineitem.h"
 #include "chart/draw/userprofiledata.h"
+#include "chart/paint/textimages.h"
 #include "qcustomplot/qllineplotitem.h"
 #include "records/tnbasejson.h"
 #include "settings/tnbaseprop.h"
@@ -26,6 +27,9 @@ class QHoverEvent;
 class QMouseEvent;
 class QPainter;
 class Tick1secItem;
+namespace ChartPaint {
+class ImagePixels;
+}
 
 // The drawing-tool controller of one chart painter: turns the plot's mouse into drawings
 // while drawing mode is on, carries out the panel's and dialogs' commands and paints the
@@ -104,9 +108,10 @@ public:
     const TnBaseProp &profileSettings(const DrawItem &draw) const;
 
     // On a plain image painter, the outlines of an opaque solid one-pixel pen are written as
-    // their pixels (PixelPen), other axis-parallel solid lines go as a span fill and one-line
-    // texts as a prepared text, the same pixels as the painter's calls paint; off, every
-    // primitive goes through those calls.
+    // their pixels (PixelPen) and the see-through fills inside them blended there, other
+    // axis-parallel solid lines go as a span fill and one-line texts as a prepared text
+    // (blended as its image where TextImages takes it), the same pixels as the painter's
+    // calls paint; off, every primitive goes through those calls.
     bool rasterShortcuts = true;
 
     // Settings of new drawings; changed once any was set.
@@ -172,12 +177,19 @@ private:
     // drawRects of the normalized box, or drawEllipse within it, with the pixel pen's
     // outline where it takes the painter's pen.
     void outline(QPainter *painter, const QRect &box, bool ellipse);
+    // PixelPen::brushColour of a solid brush, kept by colour; false for a colour that is
+    // not plain 16-bit RGB.
+    bool brushColour(const QBrush &brush, QRgb &fill);
     void setCursor(Qt::CursorShape shape);
 
     ChartPlot *mPlot;
     // shortcutsOn for the paint under way, and the writes straight into its image.
     bool mShortcuts = false;
     PixelPen mPixels;
+    // The image's pixels for text images, null when texts are drawn.
+    const ChartPaint::ImagePixels *mTextPixels = nullptr;
+    TextImages mTextImages;
+    QHash<quint64, QRgb> mBrushColours;
 };
 
 #endif // TNDRAWTOOL_H

@@ -259,6 +259,10 @@ private slots:
     void pixelPenStaysOff();
     void pixelWritesPaintSamePixels_data();
     void pixelWritesPaintSamePixels();
+    void fillBlendsAsEngine_data();
+    void fillBlendsAsEngine();
+    void manyDrawingsPaintSamePixels_data();
+    void manyDrawingsPaintSamePixels();
 
 private:
     std::unique_ptr<TnData> hub;
@@ -1460,7 +1464,8 @@ void TstDrawTool::shortcutsPaintSamePixels()
 
 // Shapes for the pixel pen: kind 0 a line from a to b, 1 drawRects' outline of the rectangle
 // a-b, 2 drawEllipse's outline within it; 3 drawRects' outline over a see-through fill that
-// the engine paints without the pen.
+// the engine paints without the pen; 4 and 5 drawRects and drawEllipse of the pen and a
+// see-through brush, fill and outline both written.
 struct PenShape
 {
     int kind;
@@ -1547,6 +1552,53 @@ void TstDrawTool::pixelPenSetsEnginePixels_data()
         s.kind = 3;
     QTest::newRow("filled rectangles of every small size")
             << QSize(56, 56) << QRect() << rects << int(QImage::Format_ARGB32);
+    for (PenShape &s : rects)
+        s.kind = 4;
+    QTest::newRow("blended rectangles of every small size")
+            << QSize(56, 56) << QRect() << rects << int(QImage::Format_ARGB32_Premultiplied);
+    for (PenShape &s : ellipses)
+        s.kind = 5;
+    QTest::newRow("blended ellipses of every small size")
+            << QSize(56, 56) << QRect() << ellipses << int(QImage::Format_ARGB32_Premultiplied);
+    QTest::newRow("blended ellipses of every small size, opaque image")
+            << QSize(56, 56) << QRect() << ellipses << int(QImage::Format_RGB32);
+
+    // Reaching off the image on every side, across the clip and within it.
+    QList<PenShape> across;
+    for (int i = 0; i < 800; ++i) {
+        const QPoint a = point(QRect(-150, -150, 700, 600));
+        const QPoint b = point(QRect(-150, -150, 700, 600));
+        across.append({i % 2 ? 5 : 2, QPoint(qMin(a.x(), b.x()), qMin(a.y(), b.y())),
+                       QPoint(qMax(a.x(), b.x()), qMax(a.y(), b.y()))});
+    }
+    across.append({5, QPoint(-2000, -1000), QPoint(2300, 1300)});
+    across.append({5, QPoint(-2047, 10), QPoint(100, 250)});
+    QTest::newRow("ellipses reaching off the image")
+            << QSize(400, 300) << QRect() << across << int(QImage::Format_ARGB32_Premultiplied);
+    QTest::newRow("ellipses reaching off the image, clipped")
+            << QSize(400, 300) << QRect(QPoint(30, 20), QPoint(369, 259)) << across
+            << int(QImage::Format_ARGB32_Premultiplied);
+    across.append({5, QPoint(-2049, 10), QPoint(100, 250)});
+    // Across the left edge, where the engine's outline of a rectangle leaves out a corner.
+    for (int l = -4; l <= 1; ++l)
+        for (int t = -3; t <= 2; ++t)
+            for (const QPoint &size : {QPoint(3, 4), QPoint(60, 40), QPoint(450, 20),
+                                       QPoint(30, 350)})
+                across.append({5, QPoint(l, t), QPoint(l, t) + size});
+    for (PenShape &s : across)
+        s.kind = s.kind == 5 ? 1 : 3;
+    QTest::newRow("rectangles reaching off the image")
+            << QSize(400, 300) << QRect() << across << int(QImage::Format_ARGB32_Premultiplied);
+    QTest::newRow("rectangles reaching off the image, clipped")
+            << QSize(400, 300) << QRect(QPoint(30, 20), QPoint(369, 259)) << across
+            << int(QImage::Format_ARGB32_Premultiplied);
+    for (PenShape &s : across)
+        s.kind = s.kind == 1 ? 4 : 3;
+    QTest::newRow("filled rectangles reaching off the image")
+            << QSize(400, 300) << QRect() << across << int(QImage::Format_ARGB32_Premultiplied);
+    QTest::newRow("filled rectangles reaching off the image, clipped")
+            << QSize(400, 300) << QRect(QPoint(30, 20), QPoint(369, 259)) << across
+            << int(QImage::Format_RGB32);
 
     QList<PenShape> large;
     for (int i = 0; i < 600; ++i) {
@@ -1561,6 +1613,19 @@ void TstDrawTool::pixelPenSetsEnginePixels_data()
             << QSize(500, 400) << QRect() << large << int(QImage::Format_ARGB32_Premultiplied);
     QTest::newRow("large shapes, opaque image")
             << QSize(500, 400) << QRect() << large << int(QImage::Format_RGB32);
+    QList<PenShape> largeFilled;
+    for (int i = 0; i < 300; ++i) {
+        const QPoint a = point(QRect(0, 0, 500, 400));
+        const QPoint b = point(QRect(0, 0, 500, 400));
+        largeFilled.append({4 + i % 2, QPoint(qMin(a.x(), b.x()), qMin(a.y(), b.y())),
+                            QPoint(qMax(a.x(), b.x()) - 1, qMax(a.y(), b.y()) - 1)});
+    }
+    QTest::newRow("large blended shapes")
+            << QSize(500, 400) << QRect() << largeFilled
+            << int(QImage::Format_ARGB32_Premultiplied);
+    QTest::newRow("large blended shapes, clipped")
+            << QSize(500, 400) << QRect(QPoint(60, 50), QPoint(439, 349)) << largeFilled
+            << int(QImage::Format_ARGB32_Premultiplied);
 
     // The walk of a flat ellipse steps past its box.
     QList<PenShape> flat;
@@ -1592,14 +1657,16 @@ void TstDrawTool::pixelPenSetsEnginePixels()
     for (int y = 0; y < size.height(); ++y)
         for (int x = 0; x < size.width(); ++x)
             back.setPixel(x, y, qRgb(x * 5 % 256, y * 7 % 256, (x + y) * 3 % 256));
+    const QRgb fillRgb = PixelPen::brushColour(QBrush(fill));
+    int byPen = 0;
     for (const PenShape &s : std::as_const(shapes)) {
         const QRect box = QRect(s.a, s.b).normalized();
         if (s.kind > 0 && (box.width() < 1 || box.height() < 1))
             continue;
         plain = back;
         written = back;
-        const bool filled = s.kind == 3;
-        const bool ellipse = s.kind == 2;
+        const bool filled = s.kind >= 3;
+        const bool ellipse = s.kind == 2 || s.kind == 5;
         {
             QPainter p(&plain);
             if (!clip.isNull())
@@ -1619,23 +1686,33 @@ void TstDrawTool::pixelPenSetsEnginePixels()
             QPainter p(&written);
             if (!clip.isNull())
                 p.setClipRect(clip);
-            if (filled) {
+            if (s.kind == 3) {
                 p.setPen(Qt::NoPen);
                 p.setBrush(fill);
-                if (ellipse)
-                    p.drawEllipse(box);
-                else
-                    p.drawRects(&box, 1);
+                p.drawRects(&box, 1);
             }
             PixelPen pen(&p);
             QRgb rgb = 0;
             QVERIFY(PixelPen::takes(QPen(colour, 0), rgb));
+            if (s.kind == 4)
+                QVERIFY(pen.fill(box, fillRgb));
             done = s.kind == 0 ? pen.line(s.a, s.b, rgb)
-                               : ellipse ? pen.ellipse(box, rgb) : pen.rect(box, rgb);
-            // An ellipse near the clip's edge is the painter's.
-            if (!done && ellipse && !clip.isNull()) {
+                   : ellipse   ? pen.ellipse(box, rgb, s.kind == 5 ? &fillRgb : nullptr)
+                               : pen.rect(box, rgb);
+            byPen += done || s.kind == 4 ? 1 : 0;
+            // Rectangles the pen does not take, ellipses far off the image or near the
+            // clip's edge are the painter's.
+            const QRect reach = QRect(QPoint(), size).adjusted(-2048, -2048, 2048, 2048);
+            const bool painters = ellipse ? !reach.contains(box) || !clip.isNull()
+                                          : !pen.takesRect(box);
+            if (!done && s.kind > 0 && painters) {
+                // A rectangle's fill is in place: its outline alone.
                 p.setPen(QPen(colour, 0));
-                p.drawEllipse(box);
+                p.setBrush(s.kind == 5 ? QBrush(fill) : QBrush());
+                if (ellipse)
+                    p.drawEllipse(box);
+                else
+                    p.drawRects(&box, 1);
                 done = true;
             }
         }
@@ -1648,6 +1725,128 @@ void TstDrawTool::pixelPenSetsEnginePixels()
         QVERIFY2(done, qPrintable(what));
         QVERIFY2(written == plain, qPrintable(what));
     }
+    // Not all left to the painter: a good part of each row is written.
+    QVERIFY2(byPen * 5 > int(shapes.size()), qPrintable(QString::number(byPen)));
+}
+
+// Every brush alpha over every channel value: the fill blended as the engine blends it.
+void TstDrawTool::fillBlendsAsEngine_data()
+{
+    QTest::addColumn<QColor>("colour");
+    QTest::addColumn<int>("format");
+    const QList<QPair<const char *, QColor>> colours = {
+            {"black", QColor(0, 0, 0)},
+            {"white", QColor(255, 255, 255)},
+            {"orange", QColor(0xE0, 0x70, 0x20)},
+            {"odd channels", QColor(1, 127, 254)},
+            {"16-bit channels", QColor::fromRgba64(12345, 54321, 777, 65535)},
+            {"from hue", QColor::fromHsv(217, 200, 230)},
+    };
+    for (const auto &c : colours) {
+        QTest::addRow("%s, premultiplied", c.first)
+                << c.second << int(QImage::Format_ARGB32_Premultiplied);
+        QTest::addRow("%s, opaque", c.first) << c.second << int(QImage::Format_RGB32);
+    }
+}
+
+void TstDrawTool::fillBlendsAsEngine()
+{
+    QFETCH(QColor, colour);
+    QFETCH(int, format);
+    const bool opaque = format == QImage::Format_RGB32;
+    // Row a is blended at alpha a over pixels of every value, and translucent ones.
+    QImage back(256 * 2, 256, QImage::Format(format));
+    for (int y = 0; y < 256; ++y)
+        for (int x = 0; x < 256; ++x) {
+            auto *line = reinterpret_cast<QRgb *>(back.scanLine(y));
+            line[x] = qRgb(x, 255 - x, (x * 7) % 256);
+            const int a = opaque ? 255 : (x * 3 + y) % 256;
+            line[256 + x] = qRgba(qMin(a, x), qMin(a, (x * 5) % 256), qMin(a, 255 - x), a);
+        }
+    QImage plain = back;
+    QImage written = back;
+    QPainter engine(&plain);
+    QPainter direct(&written);
+    engine.setPen(Qt::NoPen);
+    PixelPen pen(&direct);
+    QVERIFY(pen.blends());
+    for (int a = 0; a < 256; ++a) {
+        QColor c = colour;
+        c.setAlpha(a);
+        // Runs of many lengths, some within one step of the blend.
+        for (int x = 0, w = 1; x < 512; x += w, w = w % 23 + 1) {
+            const QRect r(x, a, qMin(w, 512 - x), 1);
+            engine.setBrush(c);
+            engine.drawRects(&r, 1);
+            QVERIFY(pen.fill(r, PixelPen::brushColour(QBrush(c))));
+        }
+    }
+    engine.end();
+    direct.end();
+    QCOMPARE(written, plain);
+}
+
+// A chart's worth of drawings of every kind, in and off the view, painted with the pixel
+// writes and text images and without.
+void TstDrawTool::manyDrawingsPaintSamePixels_data()
+{
+    QTest::addColumn<int>("format");
+    QTest::addColumn<bool>("clipped");
+    QTest::newRow("premultiplied image")
+            << int(QImage::Format_ARGB32_Premultiplied) << false;
+    QTest::newRow("premultiplied image, clipped")
+            << int(QImage::Format_ARGB32_Premultiplied) << true;
+    QTest::newRow("opaque image") << int(QImage::Format_RGB32) << false;
+    QTest::newRow("unpremultiplied image") << int(QImage::Format_ARGB32) << true;
+}
+
+void TstDrawTool::manyDrawingsPaintSamePixels()
+{
+    QFETCH(int, format);
+    QFETCH(bool, clipped);
+    DrawRig d(hub.get());
+    QRandomGenerator rnd(162);
+    QList<DrawItem> items;
+    for (int i = 0; i < 240; ++i) {
+        const int type = i % 8;
+        // Prices from above the view to below it, bars past its right edge.
+        const double p1 = d.r.valueAxis->pixelToCoord(rnd.bounded(-200, 1250));
+        const double p2 = d.r.valueAxis->pixelToCoord(rnd.bounded(-200, 1250));
+        const int bar = rnd.bounded(0, 98);
+        DrawItem item = stored(type, 60, 0, p1, p2, barTime(bar),
+                               barTime(qMin(99, bar + 1 + rnd.bounded(12))));
+        item.color = QColor::fromHsv((i * 37) % 360, 200, 230);
+        item.fiboColor = QColor(0x30, 0xC0, 0x60);
+        item.fiboList = {0, 23.6, 38.2, 50, 61.8, 100};
+        item.transparency = i % 3 == 0 ? 1 + rnd.bounded(99) : 0;
+        item.ray = type == TnQmlType::DtLine || type == TnQmlType::DtHLine
+                        || type == TnQmlType::DtRect
+                ? rnd.bounded(3)
+                : 0;
+        item.mid_line = i % 5 == 0;
+        item.fontSize = 11 + i % 9;
+        item.text = i % 7 == 0 ? QStringLiteral("Two\\nlines %1").arg(i)
+                               : QStringLiteral("Note %1, 9.9%").arg(i);
+        items.append(item);
+    }
+    d.list.list = items;
+    d.tool().selected = items.at(7).uuid;
+    auto render = [&](bool writes) {
+        d.tool().rasterShortcuts = writes;
+        QImage img(d.r.item.viewport().size(), QImage::Format(format));
+        for (int y = 0; y < img.height(); ++y)
+            for (int x = 0; x < img.width(); ++x)
+                img.setPixel(x, y, qRgb(x % 256, y % 256, (x ^ y) % 256));
+        QPainter p(&img);
+        if (clipped)
+            p.setClipRect(d.r.plotRect());
+        d.tool().paintDrawings(&p, &d.list, nullptr, false);
+        return img;
+    };
+    const QImage plain = render(false);
+    QCOMPARE(render(true), plain);
+    // Again, with the texts' images and the brushes' colours kept.
+    QCOMPARE(render(true), plain);
 }
 
 void TstDrawTool::pixelPenStaysOff_data()
@@ -1663,14 +1862,17 @@ void TstDrawTool::pixelPenStaysOff_data()
     QTest::newRow("clip of two rectangles") << QStringLiteral("region clip") << false;
     QTest::newRow("clip off whole pixels") << QStringLiteral("fractional clip") << false;
     QTest::newRow("16-bit image") << QStringLiteral("rgb16") << false;
+    // Outlines written, fills left to the engine's conversions.
+    QTest::newRow("unpremultiplied image") << QStringLiteral("argb32") << true;
 }
 
 void TstDrawTool::pixelPenStaysOff()
 {
     QFETCH(QString, state);
     QFETCH(bool, on);
-    QImage image(40, 30, state == QLatin1String("rgb16") ? QImage::Format_RGB16
-                                                          : QImage::Format_ARGB32_Premultiplied);
+    QImage image(40, 30, state == QLatin1String("rgb16")    ? QImage::Format_RGB16
+                         : state == QLatin1String("argb32") ? QImage::Format_ARGB32
+                                                            : QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::white);
     QPainter p(&image);
     if (state == QLatin1String("rect clip"))
@@ -1687,8 +1889,11 @@ void TstDrawTool::pixelPenStaysOff()
         p.setClipRegion(QRegion(0, 0, 10, 10) + QRegion(20, 20, 10, 5));
     else if (state == QLatin1String("fractional clip"))
         p.setClipRect(QRectF(2.5, 2.5, 20, 10));
-    const PixelPen pen(&p);
+    PixelPen pen(&p);
     QCOMPARE(pen.isOn(), on);
+    const bool blends = on && state != QLatin1String("argb32");
+    QCOMPARE(pen.blends(), blends);
+    QCOMPARE(pen.fill(QRect(1, 1, 4, 4), qRgba(0, 0, 60, 60)), blends);
     QRgb rgb = 0;
     QVERIFY(PixelPen::takes(QPen(QColor(10, 20, 30), 0), rgb));
     QCOMPARE(rgb, qRgb(10, 20, 30));
