@@ -8,6 +8,7 @@
 #include <QString>
 #include <QtGlobal>
 
+#include <atomic>
 #include <cmath>
 
 // Prices are equal when |a - b| * 1e12 <= min(|a|, |b|); exact when either is 0. The sizes
@@ -64,7 +65,39 @@ public:
     // counts them; whoever writes cell keys sets it back to unknown. Last, next to the
     // cells of a footprint bar, which the painter reads with it.
     enum CellKeys : quint8 { CellKeysUnknown = 0, CellKeysNone = 1, CellKeysSome = 2 };
-    quint8 cellKeys = CellKeysUnknown;
+    // A CellKeys whose writes are counted for every bar at once: the painter's copies of
+    // which bars hold keys stand while writes() does.
+    class CellKeysField
+    {
+    public:
+        CellKeysField() = default;
+        CellKeysField(const CellKeysField &) = default;
+        CellKeysField &operator=(const CellKeysField &other)
+        {
+            mValue = other.mValue;
+            noteWrite();
+            return *this;
+        }
+        CellKeysField &operator=(CellKeys value)
+        {
+            mValue = value;
+            noteWrite();
+            return *this;
+        }
+        operator CellKeys() const { return CellKeys(mValue); }
+        // A write no copy needs to hear of: the painter's count of unknown keys, which finds
+        // what already was, or a write to the last bar, which the copies do not hold.
+        void setQuietly(CellKeys value) { mValue = value; }
+        static quint64 writes() { return sWrites.load(std::memory_order_relaxed); }
+        // Counted as a write: what else the copies tell from cellKeys changed (a bar's first
+        // hidden level).
+        static void noteWrite() { sWrites.fetch_add(1, std::memory_order_relaxed); }
+
+    private:
+        quint8 mValue = CellKeysUnknown;
+        static inline std::atomic<quint64> sWrites{0};
+    };
+    CellKeysField cellKeys;
 
 protected:
     ChartDataItem() = default;

@@ -397,6 +397,8 @@ int ClusterChartItem::findOrAddHiddenLevel(double price)
         return i;
     HiddenLevel level;
     level.price = price;
+    if (hiddenLevels.isEmpty())
+        CellKeysField::noteWrite();
     hiddenLevels.insert(i, level);
     return i;
 }

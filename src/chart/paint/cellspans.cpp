@@ -2,6 +2,7 @@
 
 #include "chart/data/clusterchart.h"
 #include "chart/data/footprintcells.h"
+#include "chart/paint/chartpaintutil.h"
 
 #include <cmath>
 #include <limits>
@@ -41,6 +42,12 @@ bool &CellSpans::tickLoopEnabled()
     return on;
 }
 
+bool &CellSpans::keyMarksEnabled()
+{
+    static bool on = true;
+    return on;
+}
+
 CellSpans::Ticks CellSpans::ticksOf(double low, double high) const
 {
     auto tickOf = [this](double p, qint32 &t) {
@@ -58,9 +65,20 @@ CellSpans::Ticks CellSpans::ticksOf(double low, double high) const
     return t;
 }
 
-qsizetype CellSpans::update(const ClusterChart &chart, int clusterType, int deltaType)
+void CellSpans::markKeys(QList<ClusterChartItem> &bars, qsizetype from)
 {
-    const QList<ClusterChartItem> &bars = chart.bars;
+    constexpr quint8 marks = Keyed | Hidden;
+    for (qsizetype i = from; i < mCount; ++i) {
+        ClusterChartItem &bar = bars[i];
+        quint8 &flags = mTickBars[size_t(i)].flags;
+        flags = quint8((flags & ~marks) | (ChartPaint::hasCellKeys(bar) ? Keyed : 0)
+                       | (bar.hiddenLevels.isEmpty() ? 0 : Hidden));
+    }
+}
+
+qsizetype CellSpans::update(ClusterChart &chart, int clusterType, int deltaType)
+{
+    QList<ClusterChartItem> &bars = chart.bars;
     const qsizetype n = qMax<qsizetype>(0, bars.size() - 1);
     if (mData != bars.constData() || mRevision != chart.barPricesRevision
         || mType != clusterType || mDeltaType != deltaType || !sameStep(mStep, chart.priceStep)
@@ -79,8 +97,16 @@ qsizetype CellSpans::update(const ClusterChart &chart, int clusterType, int delt
         mDeltaType = deltaType;
         mStep = chart.priceStep;
     }
+    // Keys written since the marks: all marked again (the count taken first, so a write
+    // after it counts next time).
+    const quint64 keyWrites = ChartDataItem::CellKeysField::writes();
+    if (keyWrites != mKeyWrites) {
+        mKeyWrites = keyWrites;
+        markKeys(bars, 0);
+    }
     if (n <= mCount)
         return mCount;
+    const qsizetype from = mCount;
     size_t adding = 0;
     for (qsizetype i = mCount; i < n; ++i)
         adding += size_t(bars.at(i).cells.size());
@@ -161,6 +187,7 @@ qsizetype CellSpans::update(const ClusterChart &chart, int clusterType, int delt
         mTickBars.push_back(b);
     }
     mCount = n;
+    markKeys(bars, from);
     constexpr double inf = std::numeric_limits<double>::infinity();
     for (qsizetype k = qsizetype(mBlocks.size()); (k + 1) * kBlock <= n; ++k) {
         Block block{-inf, inf, -inf, inf, -inf, inf};

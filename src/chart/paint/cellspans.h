@@ -15,6 +15,9 @@
 #include <vector>
 
 class ClusterChart;
+class ClusterChartItem;
+template<typename T>
+class QList;
 
 // The rows a footprint cell of a whole tick covers, mapped once per paint for the ticks of
 // a view: py(p), py(p - step / 2) and its top row, for p = tick * step, with the arithmetic of
@@ -251,6 +254,10 @@ public:
         OnTicks = 8,
         // And the cells are the ticks lowTick to highTick, one each.
         EveryTick = 16,
+        // Of tickBars() alone, kept through writes of any bar's cellKeys: a cell holds a
+        // limit key, and the bar holds hidden levels.
+        Keyed = 32,
+        Hidden = 64,
     };
     struct Span
     {
@@ -324,8 +331,9 @@ public:
     // Brings the copies up to the chart's bars and returns how many bars from the first
     // they hold: all but the last, which live trades change in place. Built anew when the
     // list, its barPricesRevision, or the cluster or delta type changed, else only the bars
-    // added since are read. The ticks are of the chart's priceStep, also a key.
-    qsizetype update(const ClusterChart &chart, int clusterType, int deltaType);
+    // added since are read. The ticks are of the chart's priceStep, also a key. The bars'
+    // keys are counted as the painter counts them.
+    qsizetype update(ClusterChart &chart, int clusterType, int deltaType);
     const Span *spans() const { return mSpans.data(); }
     const Cell *cells() const { return mCellCopies.data(); }
     // Each cell's price in whole steps, beside cells(); read only of a bar with OnTicks.
@@ -347,12 +355,18 @@ public:
     // Whether the painter passes over and draws those bars in a loop of its own; off, bar by
     // bar (the tests paint both ways).
     static bool &tickLoopEnabled();
+    // Whether that loop tells the bars with keys or hidden levels from the Keyed and Hidden
+    // flags; off, from their records (the tests paint both ways).
+    static bool &keyMarksEnabled();
     // The rows of the ticks in view, built by the painter for each paint.
     CellTickRows &rows() { return mRows; }
 
 private:
     Ticks ticksOf(double low, double high) const;
+    // The Keyed and Hidden flags of bars from, from their records.
+    void markKeys(QList<ClusterChartItem> &bars, qsizetype from);
     const void *mData = nullptr;
+    quint64 mKeyWrites = 0;
     quint64 mRevision = 0;
     int mType = -1;
     int mDeltaType = -1;

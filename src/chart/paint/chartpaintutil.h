@@ -904,7 +904,7 @@ inline bool hasCellKeys(ClusterChartItem &bar)
         for (const ClusterCell &cell : std::as_const(bar.cells))
             for (const qint64 key : cell.highlightKeys)
                 any = any || key != 0;
-        bar.cellKeys = any ? ChartDataItem::CellKeysSome : ChartDataItem::CellKeysNone;
+        bar.cellKeys.setQuietly(any ? ChartDataItem::CellKeysSome : ChartDataItem::CellKeysNone);
     }
     return bar.cellKeys == ChartDataItem::CellKeysSome;
 }

@@ -785,10 +785,14 @@ void ChartPlot::drawCluster(QPainter *painter, int first, int last)
                 cellRuns.flush();
             lineRuns.extend(x, top, top + qMax(1, qAbs(y1 - y0)) - 1, rgb);
         };
+        // The bars whose keys or hidden levels draw, marked in their copies or read from
+        // their records.
         const bool hidden = hiddenMax > 0;
-        const bool sides = posSideChart;
+        const bool marked = CellSpans::keyMarksEnabled();
+        const quint8 keyMarks = CellSpans::Keyed | (hidden ? CellSpans::Hidden : 0);
         // The last bar whose record is asked for ahead of the loop.
-        const int askedTo = last - kScanAhead / 2;
+        const int askedTo = marked ? -1 : last - kScanAhead / 2;
+        const bool sides = posSideChart;
         int j = i;
         while (j < stopAt) {
             if (j >= columnEnd) {
@@ -802,14 +806,18 @@ void ChartPlot::drawCluster(QPainter *painter, int first, int last)
             bool linesCovered = true;
             bool keyed = false;
             for (; j < passEnd; ++j) {
-                if (j <= askedTo)
-                    __builtin_prefetch(&records[j + kScanAhead / 2].cellKeys);
-                const ClusterChartItem &bar = records[j];
-                keyed = bar.cellKeys != ChartDataItem::CellKeysNone
-                        || (hidden && !bar.hiddenLevels.isEmpty());
+                const CellSpans::TickBar &b = ticksOf[j];
+                if (marked) {
+                    keyed = b.flags & keyMarks;
+                } else {
+                    if (j <= askedTo)
+                        __builtin_prefetch(&records[j + kScanAhead / 2].cellKeys);
+                    const ClusterChartItem &bar = records[j];
+                    keyed = bar.cellKeys != ChartDataItem::CellKeysNone
+                            || (hidden && !bar.hiddenLevels.isEmpty());
+                }
                 if (keyed)
                     break;
-                const CellSpans::TickBar &b = ticksOf[j];
                 const CellSpans::Ticks &cellPart = b.parts[CellSpans::CellTicks];
                 linesCovered = linePartOf < 0
                         || linesIn.covers(b.parts[linePartOf].lo, b.parts[linePartOf].hi);

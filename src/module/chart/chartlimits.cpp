@@ -560,8 +560,12 @@ void Chart::checkClusterLimits(qint64 i, bool alerts, bool imbalance)
     if (!set || i < 0 || i >= doc.bars.size())
         return;
     ClusterChartItem *bar = barAt(doc.bars, i);
-    // The keys below change: the painter counts the bar's cell keys again.
-    bar->cellKeys = ChartDataItem::CellKeysUnknown;
+    // The keys below change: the painter counts the bar's cell keys again. The last bar,
+    // which live trades check, is in no copy of the painter's.
+    if (i + 1 < doc.bars.size())
+        bar->cellKeys = ChartDataItem::CellKeysUnknown;
+    else
+        bar->cellKeys.setQuietly(ChartDataItem::CellKeysUnknown);
     const int t1 = doc.clusterType1;
     const int t2 = doc.clusterType2;
     const int dt = doc.deltaType;

@@ -401,6 +401,8 @@ private slots:
     void zoomedOutFootprintTicksAsPrices();
     void zoomedOutFootprintTickLoop_data();
     void zoomedOutFootprintTickLoop();
+    void zoomedOutFootprintKeyMarks_data();
+    void zoomedOutFootprintKeyMarks();
     void fixtures();
     void userLineTextsOverBars_data();
     void userLineTextsOverBars();
@@ -2267,6 +2269,126 @@ void TstChartPaintBars::zoomedOutFootprintTickLoop()
         r.doc.bars[i].positionSide = 1;
     for (qsizetype i = 2 * count / 3; i < 2 * count / 3 + qsizetype(barsPerPx * 30); ++i)
         r.doc.bars[i].positionSide = -1;
+    compare("position sides on old bars");
+    r.plot->tradingSettings = nullptr;
+}
+
+void TstChartPaintBars::zoomedOutFootprintKeyMarks_data()
+{
+    // Cluster type (0 volume, 1 delta), bars per pixel column, the frame, the body side
+    // line, the price range's share of the bars', and position sides shown.
+    QTest::addColumn<int>("type");
+    QTest::addColumn<double>("barsPerPx");
+    QTest::addColumn<bool>("frame");
+    QTest::addColumn<bool>("sideLine");
+    QTest::addColumn<double>("range");
+    QTest::addColumn<bool>("sides");
+    QTest::newRow("volume, 26 a pixel, side line") << 0 << 26.0 << false << true << 1.0 << false;
+    QTest::newRow("delta, 26 a pixel, frame and side, rows under a pixel")
+            << 1 << 26.0 << true << true << 3.0 << false;
+    QTest::newRow("volume, 9 a pixel, no lines, cut, position sides")
+            << 0 << 9.0 << false << false << 0.5 << true;
+    QTest::newRow("delta, 3 a pixel, frame, position sides") << 1 << 3.0 << true << false << 1.0
+                                                             << true;
+}
+
+void TstChartPaintBars::zoomedOutFootprintKeyMarks()
+{
+    // The loop over the bars drawn from their ticks tells the bars with cell keys or hidden
+    // levels from marks in their copies instead of their records. Its pixels are those of
+    // reading the records, and those of the bar by bar pass: after live trades, a new bar
+    // and late trades in old bars, keys written into old bars and taken out again, a first
+    // hidden level in an old bar, and position sides on old bars.
+    QFETCH(int, type);
+    QFETCH(double, barsPerPx);
+    QFETCH(bool, frame);
+    QFETCH(bool, sideLine);
+    QFETCH(double, range);
+    QFETCH(bool, sides);
+    PaintRig r(hub.get(), QSize(640, 360));
+    zoomedOutFootprintSettings(r, frame, sideLine, QStringLiteral("1"));
+    r.settings.setColor("HiddenTickColor", QColor(128, 0, 255));
+    r.doc.limitHighlights.insert(1, highlightWith(0, kHighlight));
+    TnBaseProp trading;
+    trading.createChartTradingSettings();
+    trading.setBool("PosSideChart", sides);
+    trading.setColor("PositionBuy", QColor(0xf0, 0xc0, 0x10));
+    trading.setColor("PositionSell", QColor(0xc0, 0x10, 0xf0));
+    r.plot->tradingSettings = &trading;
+    r.doc.trading = 1;
+    const int n = int(600 * barsPerPx) + 2;
+    r.generate(n, 12, 13);
+    r.doc.clusterType1 = type;
+    r.doc.hiddenTicks = true;
+    // Keys and hidden levels in a few bars from the start.
+    for (int i = 7; i + 1 < r.doc.bars.size(); i += 101)
+        r.doc.bars[i].cells[i % 12].highlightKeys[CellLimitKey] = 1;
+    for (int i = 11; i + 1 < r.doc.bars.size(); i += 89) {
+        ClusterChartItem &bar = r.doc.bars[i];
+        bar.hiddenLevels.append(HiddenLevel{bar.cells.at(5).price, 30, 1, 0});
+        bar.maxHiddenVolume = 30;
+        r.doc.accumulateClusterMax(bar, r.doc.clusterMax);
+    }
+    r.zoomOut();
+    r.keyAxis->setRange(QCPRange(0, r.plotRect().width() * barsPerPx));
+    const double mid = (r.doc.chartHigh + r.doc.chartLow) / 2;
+    const double half = (r.doc.chartHigh - r.doc.chartLow) / 2 * range + 3 * kT;
+    r.valueAxis->setRange(QCPRange(mid - half, mid + half));
+    auto paint = [&r](bool copies, bool loop, bool marks) {
+        CellSpans::enabled() = copies;
+        CellSpans::tickLoopEnabled() = loop;
+        CellSpans::keyMarksEnabled() = marks;
+        const QImage img = paintedPlot(r);
+        CellSpans::enabled() = true;
+        CellSpans::tickLoopEnabled() = true;
+        CellSpans::keyMarksEnabled() = true;
+        return img;
+    };
+    QImage last;
+    auto compare = [&](const char *step) {
+        const QImage marks = paint(true, true, true);
+        expectSamePicture(step, marks, paint(true, true, false), "records' keys");
+        expectSamePicture(step, marks, paint(true, false, false), "bar by bar");
+        expectSamePicture(step, marks, paint(false, false, false), "records");
+        QVERIFY2(coloursOf(marks) > 4, step);
+        last = marks;
+    };
+    const qsizetype count = footprintLiveSteps(r, compare);
+    if (count < 0) {
+        r.plot->tradingSettings = nullptr;
+        return;
+    }
+    // Keys written into old bars after the copies were made, as the limit checks write
+    // them: their cells take the highlight's colour.
+    const QImage plain = last;
+    for (qsizetype i = count / 3; i < count / 3 + qsizetype(barsPerPx * 40); i += 3) {
+        ClusterChartItem &bar = r.doc.bars[i];
+        bar.cells[int(i % 12)].highlightKeys[CellLimitKey] = 1;
+        bar.cellKeys = ChartDataItem::CellKeysUnknown;
+    }
+    compare("keys in old bars");
+    QVERIFY2(!pixelsDiffer(plain, last).isEmpty(), "the keys in old bars show");
+    for (qsizetype i = count / 3; i < count / 3 + qsizetype(barsPerPx * 40); i += 3) {
+        ClusterChartItem &bar = r.doc.bars[i];
+        bar.cells[int(i % 12)].highlightKeys[CellLimitKey] = 0;
+        bar.cellKeys = ChartDataItem::CellKeysUnknown;
+    }
+    compare("keys taken out of old bars");
+    expectSamePicture("keys taken out of old bars", plain, last, "before the keys");
+    // A hidden trade recorded in an old bar without hidden levels.
+    for (qsizetype i = count / 2 + 3; i < count / 2 + qsizetype(barsPerPx * 40); i += 5) {
+        ClusterChartItem &bar = r.doc.bars[i];
+        if (!bar.hiddenLevels.isEmpty())
+            continue;
+        HiddenLevel &level = bar.hiddenLevels[bar.findOrAddHiddenLevel(bar.cells.at(2).price)];
+        level.volume = 40;
+        level.trades = 1;
+        bar.maxHiddenVolume = 40;
+        r.doc.accumulateClusterMax(bar, r.doc.clusterMax);
+    }
+    compare("hidden levels in old bars");
+    for (qsizetype i = count / 4; i < count / 2; ++i)
+        r.doc.bars[i].positionSide = 1;
     compare("position sides on old bars");
     r.plot->tradingSettings = nullptr;
 }
