@@ -13,6 +13,8 @@
 #include <QRegion>
 
 #include <algorithm>
+#include <climits>
+#include <cmath>
 #include <cstring>
 #include <memory>
 #include <type_traits>
@@ -77,8 +79,7 @@ public:
     {
         quint64 k[2];
         key(color, k);
-        quint64 h = k[0] * 0x9e3779b97f4a7c15ull ^ k[1] * 0xc4ceb9fe1a85ec53ull;
-        h = (h ^ (h >> 29)) * 0xff51afd7ed558ccdull;
+        const quint64 h = (k[0] ^ k[1]) * 0x9e3779b97f4a7c15ull;
         Entry *slot = mEntries + 2 * (h >> (64 - kBits));
         if (slot[0].key[0] == k[0] && slot[0].key[1] == k[1])
             return slot[0].rgb;
@@ -99,8 +100,9 @@ private:
     {
         static_assert(sizeof(QColor) == 2 * sizeof(quint64)
                       && std::is_trivially_copyable_v<QColor>);
-        k[0] = k[1] = 0;
-        std::memcpy(k, &color, sizeof(int) + 5 * sizeof(ushort));
+        const auto *bytes = reinterpret_cast<const uchar *>(&color);
+        std::memcpy(&k[0], bytes, sizeof k[0]);
+        std::memcpy(&k[1], bytes + sizeof(int) + 5 * sizeof(ushort) - sizeof k[1], sizeof k[1]);
     }
     struct Entry
     {
@@ -181,6 +183,7 @@ public:
         , mHalf(half)
         , mTall(tall)
         , mOrdered(row.ascending())
+        , mTickBinade(half > 0 && std::isfinite(half) ? std::ilogb(2 * half) : kNoBinade)
     {
         // Every slot holds a price, so a lookup needs no mark of its own.
         std::fill(std::begin(mRows), std::end(mRows), rowsOf(0.0));
@@ -196,6 +199,7 @@ public:
             return;
         uchar *const column = mBits + qsizetype(left) * qsizetype(sizeof(QRgb));
         const qsizetype stride = mStride;
+        const int shift = slotShift(bar);
         bool held = false;
         int heldTop = 0;
         int heldBottom = 0;
@@ -218,7 +222,7 @@ public:
                     lastPrice = l.price;
                     continue;
                 }
-                const Rows r = rows(l.price);
+                const Rows r = rows(l.price, shift);
                 if (!mTall) {
                     if (r.top == lastRow)
                         continue;
@@ -281,12 +285,28 @@ private:
         }
         return e;
     }
+    // Within a binade a double's bits grow with its value: shifted right by this, prices a
+    // tick apart in the bar's farthest binade from zero fall into neighbouring slots (nearer
+    // ones a few slots apart), so a book's levels read their rows from adjacent entries
+    // rather than a cache line each.
+    int slotShift(const ClusterChartItem &bar) const
+    {
+        double far = 0;
+        for (const QList<HeatmapLevel> *side : {&bar.heatLevelsA, &bar.heatLevelsB}) {
+            if (!side->isEmpty())
+                far = std::max({far, std::abs(side->constFirst().price),
+                                std::abs(side->constLast().price)});
+        }
+        if (mTickBinade == kNoBinade || !(far > 0) || !std::isfinite(far))
+            return 52 - kRowBits;
+        return qBound(0, mTickBinade + 52 - std::ilogb(far), 63);
+    }
     // The bars' books share their prices: each price's rows are remembered by its bits.
-    Rows rows(double price)
+    Rows rows(double price, int shift)
     {
         quint64 bits;
         std::memcpy(&bits, &price, sizeof bits);
-        RowsEntry &e = mRows[(bits * 0x9e3779b97f4a7c15ull) >> (64 - kRowBits)];
+        RowsEntry &e = mRows[(bits >> shift) & ((1u << kRowBits) - 1)];
         if (e.bits != bits)
             e = rowsOf(price);
         return e.rows;
@@ -298,18 +318,23 @@ private:
             const QRgb quad[4] = {rgb, rgb, rgb, rgb};
             const size_t last = size_t(width - 4) * sizeof(QRgb);
             for (; rows > 0; --rows, line += stride) {
+                // The next bars write the next cache line: asked for early, as lines a row
+                // apart are too far apart for the hardware to guess.
+                __builtin_prefetch(line + 64, 1);
                 std::memcpy(line, quad, sizeof quad);
                 std::memcpy(line + last, quad, sizeof quad);
             }
             return;
         }
         for (; rows > 0; --rows, line += stride) {
+            __builtin_prefetch(line + 64, 1);
             auto *p = reinterpret_cast<QRgb *>(line);
             std::fill(p, p + width, rgb);
         }
     }
 
     static constexpr int kRowBits = 11;
+    static constexpr int kNoBinade = INT_MIN;
     uchar *mBits;
     qsizetype mStride;
     QRect mClip;
@@ -317,6 +342,7 @@ private:
     double mHalf;
     bool mTall;
     bool mOrdered;
+    int mTickBinade;
     RgbCache mRgb;
     RowsEntry mRows[1 << kRowBits];
 };
