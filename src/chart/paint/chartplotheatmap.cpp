@@ -311,6 +311,11 @@ private:
             e = rowsOf(price);
         return e.rows;
     }
+    // The cache line after p's, asked for ahead of writing it: a hint, harmless past the image.
+    static void prefetchNext(const uchar *p)
+    {
+        __builtin_prefetch(reinterpret_cast<const void *>(quintptr(p) + 64), 1);
+    }
     // Rows of width pixels from line down; a bar's few pixels as two overlapping quads.
     static void fill(uchar *line, qsizetype stride, int rows, int width, QRgb rgb)
     {
@@ -320,14 +325,14 @@ private:
             for (; rows > 0; --rows, line += stride) {
                 // The next bars write the next cache line: asked for early, as lines a row
                 // apart are too far apart for the hardware to guess.
-                __builtin_prefetch(line + 64, 1);
+                prefetchNext(line);
                 std::memcpy(line, quad, sizeof quad);
                 std::memcpy(line + last, quad, sizeof quad);
             }
             return;
         }
         for (; rows > 0; --rows, line += stride) {
-            __builtin_prefetch(line + 64, 1);
+            prefetchNext(line);
             auto *p = reinterpret_cast<QRgb *>(line);
             std::fill(p, p + width, rgb);
         }
