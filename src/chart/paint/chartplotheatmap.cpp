@@ -13,17 +13,17 @@
 #include <QRegion>
 
 #include <algorithm>
+#include <climits>
+#include <cmath>
 #include <cstring>
 #include <memory>
-#include <optional>
 #include <type_traits>
-#include <vector>
 
 namespace {
-// Opaque one-colour fills written straight into the plot's image: a heat map has a cell per
-// level and bar, too many for one painter call each. Only where the result equals the
-// painter's (an unshared 32-bit image without transform, opacity or a shaped clip); null
-// otherwise, and the painter draws.
+// The plot's image where opaque one-colour fills can be written into it directly: a heat
+// map has a cell per level and bar, too many for one painter call each. Only where the
+// result equals the painter's (an unshared 32-bit image without transform, opacity or a
+// shaped clip); inactive otherwise, and the painter draws.
 class CellWriter
 {
 public:
@@ -52,19 +52,8 @@ public:
     }
     bool active() const { return mBits != nullptr; }
     const QRect &clip() const { return mClip; }
-    QRgb *line(int y) const { return reinterpret_cast<QRgb *>(mBits + qsizetype(y) * mStride); }
-    // Corners included.
-    void fill(int x1, int y1, int x2, int y2, QRgb rgb)
-    {
-        const int left = qMax(qMin(x1, x2), mClip.left());
-        const int right = qMin(qMax(x1, x2), mClip.right());
-        const int top = qMax(qMin(y1, y2), mClip.top());
-        const int bottom = qMin(qMax(y1, y2), mClip.bottom());
-        for (int y = top; y <= bottom && left <= right; ++y) {
-            auto *line = reinterpret_cast<QRgb *>(mBits + qsizetype(y) * mStride);
-            std::fill(line + left, line + right + 1, rgb);
-        }
-    }
+    uchar *bits() const { return mBits; }
+    qsizetype stride() const { return mStride; }
 
 private:
     uchar *mBits = nullptr;
@@ -72,111 +61,56 @@ private:
     QRect mClip;
 };
 
-// Bars' cells gathered column by column (each row's last colour, as painted in order) and
-// written row by row: a bar's cells run down the image, a cache line per row, while a row
-// of the batch is a run of adjacent pixels. Later bars are written after earlier ones on
-// every row, so each pixel ends as the last cell drawn over it.
-class ColumnBatch
-{
-public:
-    // Rows no cell of the bar covers; a colour equal to it is written cell by cell instead.
-    static constexpr QRgb kNone = 0;
-
-    explicit ColumnBatch(const CellWriter &cells)
-        : mCells(cells)
-        , mTop(cells.clip().top())
-        , mHeight(qMax(0, cells.clip().height()))
-    {
-        mColumns.resize(size_t(kBars) * size_t(mHeight));
-    }
-    ~ColumnBatch() { flush(); }
-    int top() const { return mTop; }
-    int height() const { return mHeight; }
-    // The next bar's rows, all kNone; kept by add(). Null if the columns miss the clip.
-    QRgb *next(int x1, int x2)
-    {
-        const QRect &clip = mCells.clip();
-        const int left = qMax(qMin(x1, x2), clip.left());
-        const int right = qMin(qMax(x1, x2), clip.right());
-        if (left > right || mHeight == 0)
-            return nullptr;
-        if (mCount == kBars)
-            flush();
-        mLeft[mCount] = left;
-        mRight[mCount] = right;
-        QRgb *rows = mColumns.data() + size_t(mCount) * size_t(mHeight);
-        std::fill(rows, rows + mHeight, kNone);
-        return rows;
-    }
-    void add() { ++mCount; }
-    void flush()
-    {
-        for (int y = 0; y < mHeight && mCount > 0; ++y) {
-            QRgb *line = mCells.line(mTop + y);
-            const QRgb *rows = mColumns.data() + y;
-            for (int b = 0; b < mCount; ++b, rows += mHeight) {
-                const QRgb rgb = *rows;
-                if (rgb != kNone)
-                    fillRun(line + mLeft[b], mRight[b] - mLeft[b] + 1, rgb);
-            }
-        }
-        mCount = 0;
-    }
-
-private:
-    static constexpr int kBars = 64;
-    // A bar's few pixels of a row as two overlapping quads where they fill one or two.
-    static void fillRun(QRgb *p, int n, QRgb rgb)
-    {
-        if (n >= 4 && n <= 8) {
-            const QRgb quad[4] = {rgb, rgb, rgb, rgb};
-            std::memcpy(p, quad, sizeof quad);
-            std::memcpy(p + n - 4, quad, sizeof quad);
-            return;
-        }
-        std::fill(p, p + n, rgb);
-    }
-
-    const CellWriter &mCells;
-    int mTop;
-    int mHeight;
-    int mCount = 0;
-    int mLeft[kBars];
-    int mRight[kBars];
-    std::vector<QRgb> mColumns;
-};
-
 // QColor::rgba() is a library call, once per cell; the levels share a few hundred colours,
-// remembered here by the colour's bytes (equal bytes, the same colour).
+// remembered here by the colour's bytes (equal bytes, the same colour), two to a slot.
 class RgbCache
 {
 public:
+    RgbCache()
+    {
+        // Every entry holds a colour, so a lookup needs no mark of its own.
+        const QColor none;
+        Entry e;
+        key(none, e.key);
+        e.rgb = none.rgba();
+        std::fill(std::begin(mEntries), std::end(mEntries), e);
+    }
     QRgb operator()(const QColor &color)
     {
-        static_assert(sizeof(QColor) == 2 * sizeof(quint64)
-                      && std::is_trivially_copyable_v<QColor>);
-        quint64 key[2];
-        std::memcpy(key, &color, sizeof key);
-        const quint64 h = (key[0] * 0x9e3779b97f4a7c15ull ^ key[1]) * 0xff51afd7ed558ccdull;
-        Entry &e = mEntries[h >> (64 - kBits)];
-        if (!e.used || e.key[0] != key[0] || e.key[1] != key[1]) {
-            e.key[0] = key[0];
-            e.key[1] = key[1];
-            e.rgb = color.rgba();
-            e.used = true;
-        }
-        return e.rgb;
+        quint64 k[2];
+        key(color, k);
+        const quint64 h = (k[0] ^ k[1]) * 0x9e3779b97f4a7c15ull;
+        Entry *slot = mEntries + 2 * (h >> (64 - kBits));
+        if (slot[0].key[0] == k[0] && slot[0].key[1] == k[1])
+            return slot[0].rgb;
+        if (slot[1].key[0] == k[0] && slot[1].key[1] == k[1])
+            return slot[1].rgb;
+        // The newest first, the one it displaces second.
+        slot[1] = slot[0];
+        slot[0].key[0] = k[0];
+        slot[0].key[1] = k[1];
+        slot[0].rgb = color.rgba();
+        return slot[0].rgb;
     }
 
 private:
+    // The spec and five 16-bit values: the last two bytes are padding, holding whatever a
+    // copy brought along, so they would part equal colours.
+    static void key(const QColor &color, quint64 *k)
+    {
+        static_assert(sizeof(QColor) == 2 * sizeof(quint64)
+                      && std::is_trivially_copyable_v<QColor>);
+        const auto *bytes = reinterpret_cast<const uchar *>(&color);
+        std::memcpy(&k[0], bytes, sizeof k[0]);
+        std::memcpy(&k[1], bytes + sizeof(int) + 5 * sizeof(ushort) - sizeof k[1], sizeof k[1]);
+    }
     struct Entry
     {
         quint64 key[2];
         QRgb rgb;
-        bool used;
     };
     static constexpr int kBits = 9;
-    Entry mEntries[1 << kBits] = {};
+    Entry mEntries[2 << kBits];
 };
 
 // The value axis's pixel of a price with its constants taken once: the same arithmetic as
@@ -232,6 +166,190 @@ private:
     double mHeight = 0;
     double mLower = 0;
     double mSize = 1;
+};
+
+// The cells written straight into the plot's image, bar by bar, in the order the painter
+// would draw them. Each cell is held back until the next one: rows the next cell covers as
+// well (the edge two levels a tick apart share) would only be overwritten, so they are left
+// to it, and neighbouring cells of one colour go out as one.
+class ImageCells
+{
+public:
+    ImageCells(const CellWriter &cells, const RowPixels &row, double half, bool tall)
+        : mBits(cells.bits())
+        , mStride(cells.stride())
+        , mClip(cells.clip())
+        , mRow(row)
+        , mHalf(half)
+        , mTall(tall)
+        , mOrdered(row.ascending())
+        , mTickBinade(half > 0 && std::isfinite(half) ? std::ilogb(2 * half) : kNoBinade)
+    {
+        // Every slot holds a price, so a lookup needs no mark of its own.
+        std::fill(std::begin(mRows), std::end(mRows), rowsOf(0.0));
+    }
+    // The bar's cells between columns x1 and x2 (either way round, both included).
+    void bar(const ClusterChartItem &bar, qint64 lowCut, int x1, int x2)
+    {
+        const int left = qMax(qMin(x1, x2), mClip.left());
+        const int width = qMin(qMax(x1, x2), mClip.right()) - left + 1;
+        const int top = mClip.top();
+        const int bottom = mClip.bottom();
+        if (width <= 0 || top > bottom)
+            return;
+        uchar *const column = mBits + qsizetype(left) * qsizetype(sizeof(QRgb));
+        const qsizetype stride = mStride;
+        const int shift = slotShift(bar);
+        bool held = false;
+        int heldTop = 0;
+        int heldBottom = 0;
+        QRgb heldRgb = 0;
+        for (const QList<HeatmapLevel> *side : {&bar.heatLevelsA, &bar.heatLevelsB}) {
+            int lastRow = -1;
+            bool below = false;
+            bool above = false;
+            double lastPrice = 0;
+            for (const HeatmapLevel &l : *side) {
+                // Coloured under other cut-offs: shown once the window rebuilds the levels.
+                if (l.size <= lowCut || !l.color.isValid())
+                    continue;
+                // Once a cell lies wholly past the plot on the side its book moves to, so do
+                // the next ones while the prices keep moving that way: the axis maps them in
+                // order.
+                if ((below && l.price < lastPrice) || (above && l.price > lastPrice)) {
+                    // Its row is past the plot too: unlike any row that is drawn.
+                    lastRow = bottom + 1;
+                    lastPrice = l.price;
+                    continue;
+                }
+                const Rows r = rows(l.price, shift);
+                if (!mTall) {
+                    if (r.top == lastRow)
+                        continue;
+                    lastRow = r.top;
+                }
+                below = mOrdered && r.top > bottom;
+                above = mOrdered && r.bottom < top;
+                lastPrice = l.price;
+                const int a = qMax(r.top, top);
+                const int b = qMin(r.bottom, bottom);
+                if (a > b)
+                    continue;
+                const QRgb rgb = mRgb(l.color);
+                if (held) {
+                    if (rgb == heldRgb && a <= heldBottom + 1 && b >= heldTop - 1) {
+                        heldTop = qMin(heldTop, a);
+                        heldBottom = qMax(heldBottom, b);
+                        continue;
+                    }
+                    if (a <= heldBottom && b >= heldBottom)
+                        heldBottom = a - 1;
+                    else if (b >= heldTop && a <= heldTop)
+                        heldTop = b + 1;
+                    fill(column + heldTop * stride, stride, heldBottom - heldTop + 1, width,
+                         heldRgb);
+                }
+                held = true;
+                heldTop = a;
+                heldBottom = b;
+                heldRgb = rgb;
+            }
+        }
+        if (held)
+            fill(column + heldTop * stride, stride, heldBottom - heldTop + 1, width, heldRgb);
+    }
+
+private:
+    // A level's rows on the plot, top first: its cell's edges half a tick either side, or
+    // its one row where a tick is under two pixels.
+    struct Rows
+    {
+        int top;
+        int bottom;
+    };
+    struct RowsEntry
+    {
+        quint64 bits;
+        Rows rows;
+    };
+    RowsEntry rowsOf(double price) const
+    {
+        RowsEntry e;
+        std::memcpy(&e.bits, &price, sizeof e.bits);
+        if (mTall) {
+            const int a = mRow(price + mHalf);
+            const int b = mRow(price - mHalf);
+            e.rows = {qMin(a, b), qMax(a, b)};
+        } else {
+            e.rows.top = e.rows.bottom = mRow(price);
+        }
+        return e;
+    }
+    // Within a binade a double's bits grow with its value: shifted right by this, prices a
+    // tick apart in the bar's farthest binade from zero fall into neighbouring slots (nearer
+    // ones a few slots apart), so a book's levels read their rows from adjacent entries
+    // rather than a cache line each.
+    int slotShift(const ClusterChartItem &bar) const
+    {
+        double far = 0;
+        for (const QList<HeatmapLevel> *side : {&bar.heatLevelsA, &bar.heatLevelsB}) {
+            if (!side->isEmpty())
+                far = std::max({far, std::abs(side->constFirst().price),
+                                std::abs(side->constLast().price)});
+        }
+        if (mTickBinade == kNoBinade || !(far > 0) || !std::isfinite(far))
+            return 52 - kRowBits;
+        return qBound(0, mTickBinade + 52 - std::ilogb(far), 63);
+    }
+    // The bars' books share their prices: each price's rows are remembered by its bits.
+    Rows rows(double price, int shift)
+    {
+        quint64 bits;
+        std::memcpy(&bits, &price, sizeof bits);
+        RowsEntry &e = mRows[(bits >> shift) & ((1u << kRowBits) - 1)];
+        if (e.bits != bits)
+            e = rowsOf(price);
+        return e.rows;
+    }
+    // The cache line after p's, asked for ahead of writing it: a hint, harmless past the image.
+    static void prefetchNext(const uchar *p)
+    {
+        __builtin_prefetch(reinterpret_cast<const void *>(quintptr(p) + 64), 1);
+    }
+    // Rows of width pixels from line down; a bar's few pixels as two overlapping quads.
+    static void fill(uchar *line, qsizetype stride, int rows, int width, QRgb rgb)
+    {
+        if (width >= 4 && width <= 8) {
+            const QRgb quad[4] = {rgb, rgb, rgb, rgb};
+            const size_t last = size_t(width - 4) * sizeof(QRgb);
+            for (; rows > 0; --rows, line += stride) {
+                // The next bars write the next cache line: asked for early, as lines a row
+                // apart are too far apart for the hardware to guess.
+                prefetchNext(line);
+                std::memcpy(line, quad, sizeof quad);
+                std::memcpy(line + last, quad, sizeof quad);
+            }
+            return;
+        }
+        for (; rows > 0; --rows, line += stride) {
+            prefetchNext(line);
+            auto *p = reinterpret_cast<QRgb *>(line);
+            std::fill(p, p + width, rgb);
+        }
+    }
+
+    static constexpr int kRowBits = 11;
+    static constexpr int kNoBinade = INT_MIN;
+    uchar *mBits;
+    qsizetype mStride;
+    QRect mClip;
+    const RowPixels &mRow;
+    double mHalf;
+    bool mTall;
+    bool mOrdered;
+    int mTickBinade;
+    RgbCache mRgb;
+    RowsEntry mRows[1 << kRowBits];
 };
 } // namespace
 
@@ -316,61 +434,9 @@ void ChartPlot::drawHeatmap(QPainter *painter, int firstIndex, int lastIndex, in
         lastPixel[0] = yTop;
         lastPixel[1] = yBottom;
     };
-    std::optional<ColumnBatch> batch;
-    std::unique_ptr<RgbCache> rgbCache;
-    if (cells.active()) {
-        batch.emplace(cells);
-        rgbCache = std::make_unique<RgbCache>();
-    }
-    // Once a cell lies wholly past the plot on the side its book moves to, so do the next
-    // ones while the prices keep moving that way: the axis maps them in order.
-    const bool ordered = row.ascending();
-    // A bar's rows into its column of the batch, as the cells would cover them in order;
-    // false if a colour is the batch's empty mark.
-    auto gather = [&](const ClusterChartItem &bar, qint64 lowCut, QRgb *rows) {
-        const int top = batch->top();
-        const int bottomRow = top + batch->height() - 1;
-        for (const QList<HeatmapLevel> *side : {&bar.heatLevelsA, &bar.heatLevelsB}) {
-            int lastRow = -1;
-            bool below = false;
-            bool above = false;
-            double lastPrice = 0;
-            for (const HeatmapLevel &l : *side) {
-                if (l.size <= lowCut || !l.color.isValid())
-                    continue;
-                if ((below && l.price < lastPrice) || (above && l.price > lastPrice)) {
-                    // Its row is past the plot too: unlike any row that is drawn.
-                    lastRow = bottomRow + 1;
-                    lastPrice = l.price;
-                    continue;
-                }
-                int a = 0;
-                int b = 0;
-                if (!tall) {
-                    a = b = row.cached(l.price);
-                    if (a == lastRow)
-                        continue;
-                    lastRow = a;
-                } else {
-                    edges(l.price, a, b);
-                    if (a > b)
-                        std::swap(a, b);
-                }
-                below = ordered && a > bottomRow;
-                above = ordered && b < top;
-                lastPrice = l.price;
-                a = qMax(a, top);
-                b = qMin(b, bottomRow);
-                if (a > b)
-                    continue;
-                const QRgb rgb = (*rgbCache)(l.color);
-                if (rgb == ColumnBatch::kNone)
-                    return false;
-                std::fill(rows + (a - top), rows + (b - top) + 1, rgb);
-            }
-        }
-        return true;
-    };
+    std::unique_ptr<ImageCells> image;
+    if (cells.active())
+        image = std::make_unique<ImageCells>(cells, row, half, tall);
 
     int lastColumn = -1;
     const int end = qMin<int>(lastIndex, int(c->bars.size()) - 1);
@@ -402,15 +468,9 @@ void ChartPlot::drawHeatmap(QPainter *painter, int firstIndex, int lastIndex, in
                 continue;
             lastColumn = x1;
         }
-        if (batch) {
-            QRgb *rows = batch->next(x1, x2);
-            if (!rows)
-                continue;
-            if (gather(bar, lowCut, rows)) {
-                batch->add();
-                continue;
-            }
-            batch->flush();
+        if (image) {
+            image->bar(bar, lowCut, x1, x2);
+            continue;
         }
         for (const QList<HeatmapLevel> *side : {&bar.heatLevelsA, &bar.heatLevelsB}) {
             int lastRow = -1;
@@ -423,10 +483,6 @@ void ChartPlot::drawHeatmap(QPainter *painter, int firstIndex, int lastIndex, in
                     if (y == lastRow)
                         continue;
                     lastRow = y;
-                    if (cells.active()) {
-                        cells.fill(x1, y, x2, y, l.color.rgba());
-                        continue;
-                    }
                     usePen(l.color);
                     painter->drawLine(x1, y, x2, y);
                     continue;
@@ -434,9 +490,7 @@ void ChartPlot::drawHeatmap(QPainter *painter, int firstIndex, int lastIndex, in
                 int yTop = 0;
                 int yBottom = 0;
                 edges(l.price, yTop, yBottom);
-                if (cells.active()) {
-                    cells.fill(x1, yTop, wide ? x2 : x1, yBottom, l.color.rgba());
-                } else if (wide) {
+                if (wide) {
                     painter->fillRect(QRect(QPoint(x1, yTop), QPoint(x2, yBottom)).normalized(),
                                       l.color);
                 } else {

@@ -597,24 +597,48 @@ void TstChartPaintGrid::heatmapCellByCell_data()
     QTest::addColumn<double>("ticksInView");
     QTest::addColumn<int>("colors");
     QTest::addColumn<int>("format");
+    QTest::addColumn<double>("shift");
+    QTest::addColumn<double>("drift");
 
-    // colors: 0 the palette's, 1 some cells transparent or half so, 2 every cell transparent.
-    // The plot is 1860 x 1050 pixels; 150 bars of 60 levels a side.
+    // colors: 0 the palette's, 1 some cells transparent or half so, 2 every cell transparent,
+    // 3 runs of a few levels in one colour, thousands of colours in all, most of one red and
+    // alpha. shift moves every price and the view, drift each bar's book by that many ticks
+    // a bar. The plot is 1860 x 1050 pixels; 150 bars of 60 levels a side.
     const int rgb32 = QImage::Format_RGB32;
     const int premultiplied = QImage::Format_ARGB32_Premultiplied;
     const double low = 100 - 70 * kT;
-    QTest::newRow("13-px bars, 3-px ticks") << 0.5 << 143.0 << low << 350.0 << 0 << rgb32;
-    QTest::newRow("5-px bars") << 0.0 << 372.0 << low << 350.0 << 0 << rgb32;
-    QTest::newRow("2-px bars") << 0.2 << 930.0 << low << 350.0 << 0 << rgb32;
-    QTest::newRow("1-px rows") << 0.0 << 143.0 << low << 1365.0 << 0 << rgb32;
-    QTest::newRow("1-px bars, shared columns") << 0.0 << 4650.0 << low << 200.0 << 0 << rgb32;
-    QTest::newRow("cut at the edges") << -3.3 << 100.0 << 100 - 20 * kT << 45.0 << 0 << rgb32;
-    QTest::newRow("transparent cells") << 0.5 << 143.0 << low << 350.0 << 1 << rgb32;
-    QTest::newRow("transparent, 1-px rows") << 0.0 << 372.0 << low << 1365.0 << 1 << rgb32;
-    QTest::newRow("transparent, at the edges") << -3.3 << 100.0 << 100 - 20 * kT << 45.0 << 1
-                                               << premultiplied;
-    QTest::newRow("every cell transparent") << 0.0 << 372.0 << low << 350.0 << 2 << rgb32;
-    QTest::newRow("premultiplied image") << 0.5 << 143.0 << low << 350.0 << 0 << premultiplied;
+    const double edge = 100 - 20 * kT;
+    QTest::newRow("13-px bars, 3-px ticks") << 0.5 << 143.0 << low << 350.0 << 0 << rgb32 << 0.0
+                                            << 0.0;
+    QTest::newRow("5-px bars") << 0.0 << 372.0 << low << 350.0 << 0 << rgb32 << 0.0 << 0.0;
+    QTest::newRow("2-px bars") << 0.2 << 930.0 << low << 350.0 << 0 << rgb32 << 0.0 << 0.0;
+    QTest::newRow("1-px rows") << 0.0 << 143.0 << low << 1365.0 << 0 << rgb32 << 0.0 << 0.0;
+    QTest::newRow("1-px bars, shared columns") << 0.0 << 4650.0 << low << 200.0 << 0 << rgb32
+                                               << 0.0 << 0.0;
+    QTest::newRow("cut at the edges") << -3.3 << 100.0 << edge << 45.0 << 0 << rgb32 << 0.0
+                                      << 0.0;
+    QTest::newRow("transparent cells") << 0.5 << 143.0 << low << 350.0 << 1 << rgb32 << 0.0
+                                       << 0.0;
+    QTest::newRow("transparent, 1-px rows") << 0.0 << 372.0 << low << 1365.0 << 1 << rgb32
+                                            << 0.0 << 0.0;
+    QTest::newRow("transparent, at the edges") << -3.3 << 100.0 << edge << 45.0 << 1
+                                               << premultiplied << 0.0 << 0.0;
+    QTest::newRow("every cell transparent") << 0.0 << 372.0 << low << 350.0 << 2 << rgb32 << 0.0
+                                            << 0.0;
+    QTest::newRow("premultiplied image") << 0.5 << 143.0 << low << 350.0 << 0 << premultiplied
+                                         << 0.0 << 0.0;
+    QTest::newRow("colour runs") << 0.5 << 143.0 << low << 350.0 << 3 << rgb32 << 0.0 << 0.0;
+    QTest::newRow("colour runs, 1-px rows") << 0.0 << 372.0 << low << 1365.0 << 3 << rgb32
+                                            << 0.0 << 0.0;
+    // Books across a power of two, and negative ones across several.
+    QTest::newRow("across 128") << 0.0 << 372.0 << low << 350.0 << 0 << rgb32 << 28.0 << 0.0;
+    QTest::newRow("across 128, 1-px rows") << 0.0 << 143.0 << low << 1365.0 << 3 << rgb32
+                                           << 28.0 << 0.0;
+    QTest::newRow("negative prices") << 0.5 << 143.0 << low << 350.0 << 3 << rgb32 << -120.0
+                                     << 0.0;
+    // Prices thousands of ticks apart, some a power of two of ticks apart.
+    QTest::newRow("books far apart, 1-px rows") << 0.0 << 143.0 << low << 2500.0 << 0 << rgb32
+                                                << 1000.0 << 15.0;
 }
 
 // Every pixel of the heat map on the plot's image as the cells written one by one leave it,
@@ -628,6 +652,8 @@ void TstChartPaintGrid::heatmapCellByCell()
     QFETCH(double, ticksInView);
     QFETCH(int, colors);
     QFETCH(int, format);
+    QFETCH(double, shift);
+    QFETCH(double, drift);
     PaintRig r(hub.get());
     heatBars(r, 150, 60);
     const QImage &palette = hub->heatmapColorImage;
@@ -637,9 +663,12 @@ void TstChartPaintGrid::heatmapCellByCell()
         int k = 0;
         for (QList<HeatmapLevel> *side : {&b.heatLevelsA, &b.heatLevelsB}) {
             for (HeatmapLevel &l : *side) {
-                l.price += (i % 7 - 3) * kT;
+                l.price += (i % 7 - 3 + i * drift) * kT + shift;
                 l.size = (k * 37 + i * 11) % 50;
                 l.color = QColor(palette.pixel((k * 13 + i * 5) % 120, 5));
+                if (colors == 3)
+                    l.color = QColor(40, (k / 3 * 53 + i * 31) % 256, (k / 3 * 7 + i) % 256,
+                                     k / 3 % 4 == 3 ? 128 : 255);
                 if (colors == 2 || (colors == 1 && i % 9 == 4 && k % 5 == 0))
                     l.color = QColor(Qt::transparent);
                 else if (colors == 1 && k % 3 == 0)
@@ -655,7 +684,7 @@ void TstChartPaintGrid::heatmapCellByCell()
         }
     }
     r.keyAxis->setRange(QCPRange(firstKey, firstKey + barsInView));
-    r.valueAxis->setRange(QCPRange(lowPrice, lowPrice + ticksInView * kT));
+    r.valueAxis->setRange(QCPRange(lowPrice + shift, lowPrice + shift + ticksInView * kT));
     const QSize size = r.item.viewport().size();
     QImage direct(size, QImage::Format(format));
     direct.fill(0xff102030);
