@@ -9,6 +9,7 @@
 #include <QMetaEnum>
 
 #include <algorithm>
+#include <atomic>
 
 Q_LOGGING_CATEGORY(lcLimits, "tarnex.limits")
 
@@ -561,8 +562,11 @@ LimitRules LimitList::rules() const
     return r;
 }
 
-const LimitRules &LimitList::cachedRules() const
+const LimitRules &LimitList::renewRules() const
 {
+    static std::atomic<quint64> revisions{0};
+    snapshot.revision = revisions.fetch_add(1, std::memory_order_relaxed) + 1;
+    snapshotSwitches = switches();
     if (snapshotStale) {
         snapshot.poc = poc;
         snapshot.rows = rows;
