@@ -100,8 +100,9 @@ struct LimitRules
     bool rowsAllDay = true;
     // The largest second-value minimum of a row that is on.
     qint32 maxAddValue = std::numeric_limits<qint32>::min();
-    // A list's own snapshot: a number no other snapshot of any list ever had, renewed with
-    // the rows, the switches or the uuid, so that a caller can tell a kept outcome still holds.
+    // A list's own snapshot: a number no snapshot of any list had before, renewed with the
+    // rows or the uuid (the switches above are the list's as they stand), so that a caller
+    // can tell what it kept of an earlier test still holds.
     quint64 revision = 0;
 };
 
@@ -165,13 +166,7 @@ public:
     LimitRules rules() const;
     // GUI thread: the list's own snapshot, taken again only after the rows or the POC
     // settings changed; the presentation flags are read as they stand.
-    // Inline while nothing changed: the live checks ask it for every list they read.
-    const LimitRules &cachedRules() const
-    {
-        if (snapshotStale || switches() != snapshotSwitches || snapshot.uuid != uuid)
-            return renewRules();
-        return snapshot;
-    }
+    const LimitRules &cachedRules() const;
     const QList<LimitItem> &items() const { return rows; }
 
     // Exact, case-sensitive key; any other text logs "error type: " and gives vol.
@@ -268,24 +263,8 @@ private:
     QList<LimitItem> rows;
     LimitTypes::DataType type;
     LimitPocAlert poc;
-    // The presentation flags and the type, packed.
-    quint32 switches() const
-    {
-        return quint32(p_colorFont) | quint32(p_colorBack) << 1 | quint32(p_colorBorder) << 2
-               | quint32(p_time) << 3 | quint32(p_side) << 4 | quint32(p_maxVal) << 5
-               | quint32(p_barSide) << 6 | quint32(p_tradeType) << 7
-               | quint32(p_visualSize) << 8 | quint32(p_addVal) << 9 | quint32(p_alert) << 10
-               | quint32(p_alertLog) << 11 | quint32(p_alertSend) << 12
-               | quint32(p_alertFocus) << 13 | quint32(p_alertMsg) << 14
-               | quint32(p_alertNewPOC) << 15 | quint32(type) << 16;
-    }
-
-    const LimitRules &renewRules() const;
-
     mutable LimitRules snapshot;
     mutable bool snapshotStale = true;
-    // The switches the snapshot was last given, packed.
-    mutable quint32 snapshotSwitches = ~0u;
     // Keys of the saved object this version does not know, kept for the next save.
     QJsonObject saved;
 };

@@ -617,6 +617,7 @@ void Chart::checkClusterLimits(qint64 i, bool alerts, bool imbalance)
                 continue;
             const LimitRules &r = list->cachedRules();
             ctx.revisions[k] = r.revision;
+            ctx.switches[k] = ClusterLimitMemo::switchesOf(r);
             // Only the side checks pass the bar's sides, to rows that may filter by them.
             if (k >= 1 && k <= 4 && r.barSide && (!r.stepped || r.rowBarSides))
                 sided = true;

@@ -9,6 +9,8 @@
 #include <limits>
 #include <vector>
 
+struct LimitRules;
+
 // What the live cell checks of the last bar read of each cell. A limit check of the same
 // inputs on the state it left leaves that state as it is and raises nothing (a cell alerts
 // once per threshold), so the next live check of the bar runs the checks of the cells whose
@@ -40,7 +42,9 @@ public:
         bool buySell = false;
         bool imbalance = false;
         bool alertsOff = false;
+        // Each list's snapshot, and its switches packed (read as they stand).
         quint64 revisions[kLists] = {};
+        quint32 switches[kLists] = {};
 
         bool operator==(const Context &o) const;
     };
@@ -88,6 +92,9 @@ public:
                 keys[k] = cell.highlightKeys[k];
         }
     };
+
+    // A list's switches, one bit each.
+    static quint32 switchesOf(const LimitRules &rules);
 
     // Starts a live check of ctx over the bar's cells: true when the cells kept are those
     // the last check of the same context left, lined up with the cells (a level the trade
