@@ -635,19 +635,19 @@ void Chart::checkClusterLimits(qint64 i, bool alerts, bool imbalance)
 
     // One side of the cell: its own value, then the buy/sell delta or the delta percent.
     const auto side = [&](ClusterCell &cell, int type, qint64 value, qint64 otherValue,
-                          bool isMax, bool deltaMax, bool pctMax, qint64 &key, bool pctCheck) {
+                          bool isMax, qint64 &key, bool pctCheck) {
         bool matched = limitCheck(set, clusterDataType(type), value, cell.volume, time,
                                   cell.price, key, alerts, isMax, hl, oc, false, 0, !alerts);
         bool deltaRan = false;
         if (buySell && value > otherValue) {
             const qint64 delta = tickDelta ? cell.deltaTick : cell.deltaAggr;
             matched |= limitCheck(set, LT::delta, delta, cell.volume, time, cell.price, key,
-                                  alerts, deltaMax, hl, oc);
+                                  alerts, reachesExtreme(delta, maxDelta, negDelta), hl, oc);
             deltaRan = true;
         } else if (!buySell && type == TnQmlType::CctDelta && pctCheck) {
             const qint64 pct = tickDelta ? cell.deltaPercentTick : cell.deltaPercentAggr;
             matched |= limitCheck(set, LT::deltaPers, pct, cell.volume, time, cell.price, key,
-                                  alerts, pctMax, hl, oc);
+                                  alerts, reachesExtreme(pct, maxPct, negPct), hl, oc);
         }
         if (alerts && !matched && (signedType(type) || deltaRan))
             clearLimitKey(key);
@@ -673,15 +673,15 @@ void Chart::checkClusterLimits(qint64 i, bool alerts, bool imbalance)
         }
         const qint64 v1 = run1 ? clusterCellValue(cell, t1, dt) : 0;
         const qint64 v2 = run2 ? clusterCellValue(cell, t2, dt) : 0;
-        const qint64 delta = tickDelta ? cell.deltaTick : cell.deltaAggr;
-        const qint32 pct = tickDelta ? cell.deltaPercentTick : cell.deltaPercentAggr;
         const bool isMax1 = run1 && extreme(t1, v1, max1, neg1);
         const bool isMax2 = run2 && extreme(t2, v2, max2, neg2);
-        const bool deltaMax = reachesExtreme(delta, maxDelta, negDelta);
-        const bool pctMax = reachesExtreme(pct, maxPct, negPct);
         bool same = false;
         ClusterLimitMemo::Cell *kept = nullptr;
         if (alerts && memo.run() == run) {
+            const qint64 delta = tickDelta ? cell.deltaTick : cell.deltaAggr;
+            const qint32 pct = tickDelta ? cell.deltaPercentTick : cell.deltaPercentAggr;
+            const bool deltaMax = reachesExtreme(delta, maxDelta, negDelta);
+            const bool pctMax = reachesExtreme(pct, maxPct, negPct);
             const quint8 ext = quint8(isMax1) | quint8(isMax2) << 1 | quint8(deltaMax) << 2
                                | quint8(pctMax) << 3;
             kept = &memo.cells[size_t(c)];
@@ -694,9 +694,9 @@ void Chart::checkClusterLimits(qint64 i, bool alerts, bool imbalance)
                 limitCheck(set, LT::maxTrade, cell.maxTrade, 0, time, cell.price,
                            keys[CellCenterKey], alerts, false, 0, 0, false, 0, !alerts);
             if (run1)
-                side(cell, t1, v1, v2, isMax1, deltaMax, pctMax, keys[CellLimitKey], pct1);
+                side(cell, t1, v1, v2, isMax1, keys[CellLimitKey], pct1);
             if (run2)
-                side(cell, t2, v2, v1, isMax2, deltaMax, pctMax, keys[CellRightKey], pct2);
+                side(cell, t2, v2, v1, isMax2, keys[CellRightKey], pct2);
         }
         // The pair of the cell and the one below, unless neither changed.
         const bool pair = imbalance && c > 0 && !(same && belowSame);
