@@ -4,7 +4,8 @@
 // 100,000 cells. Goals: under 100 ns a call; the recolouring under 50 ms.
 // Chart: the limit pass over 5,000 one-minute footprint bars of 30 cells with five rules for
 // each data type a footprint checks (under 50 ms), and the live cell checks of the last bar
-// after a trade (under 5 us).
+// after a trade (under 5 us with the trade; the trade alone and a check with no trade
+// before it for comparison).
 #include "chart/data/barbuilders.h"
 #include "limits/limitapplyg.h"
 #include "limits/limitlist.h"
@@ -247,8 +248,54 @@ void chartApplyItemLimits(benchmark::State &state)
     state.SetItemsProcessed(state.iterations() * win.doc.bars.size() * 30);
 }
 
-// The live path's cell checks of the last bar, alerts on (each cell alerted already).
+// A trade into the last bar as the live path builds it: its 30 levels in turn, buying and
+// selling by turns, so that deltas, imbalances and the bar's extremes move.
+void liveTrade(Chart &win, qint64 n)
+{
+    SymbolInfoItem &es = chartFixture().es;
+    static const QDateTime at = win.doc.bars.constLast().time.addSecs(40);
+    const ClusterChartItem &bar = win.doc.bars.constLast();
+    TradeInfo t;
+    t.id = es.id;
+    t.price = bar.cells.constFirst().price + ((n * 7) % 30) * es.md;
+    t.time = at;
+    t.volume = 1 + n % 5;
+    t.tickSide = t.aggressorSide = n % 2 ? 1 : -1;
+    addTickToChart(&win.doc, t, &es, TnQmlType::TimeFrame, 60, es.md);
+}
+
+// The live path after a trade: the trade into the last bar, then the cell checks of that
+// bar, alerts on (the cells alerted already). Minus chartLiveTrade, the check.
 void chartLiveClusterLimits(benchmark::State &state)
+{
+    Chart &win = *chartFixture().win;
+    const qint64 last = win.doc.bars.size() - 1;
+    const bool imbalance = win.imbalanceWanted();
+    win.checkClusterLimits(last, true, imbalance);
+    qint64 n = 0;
+    for (auto _ : state) {
+        liveTrade(win, n++);
+        win.checkClusterLimits(last, true, imbalance);
+        benchmark::DoNotOptimize(win.doc.limitHighlights.size());
+    }
+    state.SetItemsProcessed(state.iterations());
+    state.counters["goal_us"] = 5;
+}
+
+// The same trades alone.
+void chartLiveTrade(benchmark::State &state)
+{
+    Chart &win = *chartFixture().win;
+    qint64 n = 0;
+    for (auto _ : state) {
+        liveTrade(win, n++);
+        benchmark::DoNotOptimize(win.doc.bars.constLast().volume);
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+
+// The cell checks of the last bar again with no trade between.
+void chartRecheckClusterLimits(benchmark::State &state)
 {
     Chart &win = *chartFixture().win;
     const qint64 last = win.doc.bars.size() - 1;
@@ -259,7 +306,6 @@ void chartLiveClusterLimits(benchmark::State &state)
         benchmark::DoNotOptimize(win.doc.limitHighlights.size());
     }
     state.SetItemsProcessed(state.iterations());
-    state.counters["goal_us"] = 5;
 }
 
 } // namespace
@@ -269,6 +315,8 @@ BENCHMARK(recolour)->Unit(benchmark::kMillisecond);
 BENCHMARK(checkLimitAlertState);
 BENCHMARK(chartApplyItemLimits)->Unit(benchmark::kMillisecond);
 BENCHMARK(chartLiveClusterLimits)->Unit(benchmark::kMicrosecond);
+BENCHMARK(chartLiveTrade)->Unit(benchmark::kMicrosecond);
+BENCHMARK(chartRecheckClusterLimits)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char **argv)
 {

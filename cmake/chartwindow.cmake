@@ -6,13 +6,16 @@ target_sources(tarnexcore PRIVATE src/module/chart/chartlive.cpp)
 # The window's own studies: the pass after a load, VWAP, TWAP, relative volume, auctions.
 target_sources(tarnexcore PRIVATE src/module/chart/chartstudies.cpp)
 # Limit sets and the limit checks of the chart's items.
-target_sources(tarnexcore PRIVATE src/module/chart/chartlimits.cpp)
+target_sources(tarnexcore PRIVATE src/module/chart/chartlimits.cpp
+  src/module/chart/clusterlimitmemo.h src/module/chart/clusterlimitmemo.cpp)
 target_sources(tarnexpeer_lib PRIVATE tests/peer/demostudies.h tests/peer/demostudies.cpp)
 tn_add_test(tst_chartstudypass SOURCES tests/module/chart/tst_chartstudypass.cpp
   LIBS tarnexpeer_lib tarnexprobepeer)
 qt_add_resources(tst_chartstudypass tst_chartstudypass_module PREFIX "/qml/module"
   BASE ${CMAKE_SOURCE_DIR}/tests/app/qml/module
   FILES ${CMAKE_SOURCE_DIR}/tests/app/qml/module/TestChart.qml)
+# The live cell checks of the last bar against whole-bar checks.
+tn_add_test(tst_chartlivelimits SOURCES tests/module/chart/tst_chartlivelimits.cpp)
 # Horizontal histograms, and the replies of the window's own data requests.
 target_sources(tarnexcore PRIVATE src/module/chart/charthorzhist.cpp
   src/module/chart/chartreplyvalues.h src/module/chart/chartuserdata.cpp)

@@ -9,6 +9,9 @@
 #include <QMetaEnum>
 
 #include <algorithm>
+#include <atomic>
+#include <cstring>
+#include <type_traits>
 
 Q_LOGGING_CATEGORY(lcLimits, "tarnex.limits")
 
@@ -563,6 +566,12 @@ LimitRules LimitList::rules() const
 
 const LimitRules &LimitList::cachedRules() const
 {
+    // The uuid compared as its bytes: QUuid's operator compares field by field.
+    static_assert(sizeof(QUuid) == 16 && std::is_trivially_copyable_v<QUuid>);
+    if (snapshotStale || std::memcmp(&snapshot.uuid, &uuid, sizeof uuid) != 0) {
+        static std::atomic<quint64> revisions{0};
+        snapshot.revision = revisions.fetch_add(1, std::memory_order_relaxed) + 1;
+    }
     if (snapshotStale) {
         snapshot.poc = poc;
         snapshot.rows = rows;

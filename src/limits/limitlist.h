@@ -100,6 +100,10 @@ struct LimitRules
     bool rowsAllDay = true;
     // The largest second-value minimum of a row that is on.
     qint32 maxAddValue = std::numeric_limits<qint32>::min();
+    // A list's own snapshot: a number no snapshot of any list had before, renewed with the
+    // rows or the uuid (the switches above are the list's as they stand), so that a caller
+    // can tell what it kept of an earlier test still holds.
+    quint64 revision = 0;
 };
 
 // The rule rows of one kind of value, as the limit dialog edits them. The presentation

@@ -11,6 +11,7 @@
 #include "market/contrspecmodel.h"
 #include "tradingmodels/masterslavemodel.h"
 #include "module/chart/chartjobrunner.h"
+#include "module/chart/clusterlimitmemo.h"
 #include "trading/orderparamsave.h"
 #include "qcustomplot/qllineplotitem.h"
 #include "windows/tnbasewin.h"
@@ -290,6 +291,9 @@ public:
     qint64 limitKeyCounter = 0;
     // Full cell passes run (applyItemLimits).
     int itemLimitPasses = 0;
+    // The inputs the last live cell check of a bar read, so that the next one checks only
+    // the cells a trade changed.
+    ClusterLimitMemo clusterLimitMemo;
     // A changed list of set slot 0..3: its items rechecked and the chart repainted.
     void applyChangedLimits(int slot, const QSet<int> &types);
     // The data types a set announces while it is reloaded: applied once at its end.

@@ -574,6 +574,9 @@ void Chart::checkClusterLimits(qint64 i, bool alerts, bool imbalance)
     const bool buySell = doc.isBuySellDoubleCluster();
     const bool run1 = t1 != TnQmlType::CctClassic;
     const bool run2 = doubleKind && t2 != TnQmlType::CctClassic;
+    const bool pct1 =
+            !(t2 == TnQmlType::CctDeltaPers && doc.chartKind != TnQmlType::CkSingleCluster);
+    const bool pct2 = t1 != TnQmlType::CctDeltaPers;
     const int hl = bar->highLowOrder;
     const int oc = bar->bodyDirection;
     qint64 neg1 = 0, neg2 = 0, negDelta = 0, negPct = 0;
@@ -589,14 +592,56 @@ void Chart::checkClusterLimits(qint64 i, bool alerts, bool imbalance)
     QList<ClusterCell> &cells = bar->cells;
     const QDateTime &time = bar->time;
 
+    // A live check keeps what each cell's checks read; a full pass starts every state
+    // afresh, after which nothing kept holds.
+    ClusterLimitMemo &memo = clusterLimitMemo;
+    bool known = false;
+    if (alerts) {
+        ClusterLimitMemo::Context ctx;
+        ctx.bar = bar;
+        ctx.index = i;
+        ctx.set = set;
+        ctx.symbol = symbol;
+        ctx.volumeKind = symbol ? symbol->trt : 0;
+        ctx.dayMsecs = time.time().msecsSinceStartOfDay();
+        ctx.type1 = t1;
+        ctx.type2 = t2;
+        ctx.deltaType = dt;
+        ctx.kind = doc.chartKind;
+        ctx.buySell = buySell;
+        ctx.imbalance = imbalance;
+        ctx.alertsOff = hub->alertsDisabled;
+        const LT::DataType lists[ClusterLimitMemo::kLists] = {
+                LT::maxTrade, clusterDataType(t1), clusterDataType(t2),
+                LT::delta,    LT::deltaPers,       LT::imbalanceBuySell};
+        bool sided = false;
+        for (int k = 0; k < ClusterLimitMemo::kLists; ++k) {
+            const LimitList *list = set->getLimitList(lists[k], false);
+            if (!list)
+                continue;
+            const LimitRules &r = list->cachedRules();
+            ctx.revisions[k] = r.revision;
+            ctx.switches[k] = ClusterLimitMemo::switchesOf(r);
+            // Only the side checks pass the bar's sides, to rows that may filter by them.
+            if (k >= 1 && k <= 4 && r.barSide && (!r.stepped || r.rowBarSides))
+                sided = true;
+        }
+        if (sided) {
+            ctx.hlSide = hl;
+            ctx.ocSide = oc;
+        }
+        known = memo.begin(ctx, cells);
+    } else {
+        memo.reset();
+    }
+    const quint64 run = memo.run();
+    const quint64 pass = limitPass;
+
     // One side of the cell: its own value, then the buy/sell delta or the delta percent.
-    const auto side = [&](ClusterCell &cell, int type, qint64 largest, qint64 negMag,
-                          qint64 value, qint64 otherValue, qint64 &key, bool pctCheck) {
+    const auto side = [&](ClusterCell &cell, int type, qint64 value, qint64 otherValue,
+                          bool isMax, qint64 &key, bool pctCheck) {
         bool matched = limitCheck(set, clusterDataType(type), value, cell.volume, time,
-                                  cell.price, key, alerts,
-                                  signedType(type) ? reachesExtreme(value, largest, negMag)
-                                                   : qAbs(value) >= largest,
-                                  hl, oc, false, 0, !alerts);
+                                  cell.price, key, alerts, isMax, hl, oc, false, 0, !alerts);
         bool deltaRan = false;
         if (buySell && value > otherValue) {
             const qint64 delta = tickDelta ? cell.deltaTick : cell.deltaAggr;
@@ -611,7 +656,11 @@ void Chart::checkClusterLimits(qint64 i, bool alerts, bool imbalance)
         if (alerts && !matched && (signedType(type) || deltaRan))
             clearLimitKey(key);
     };
+    const auto extreme = [](int type, qint64 value, qint64 largest, qint64 negMag) {
+        return signedType(type) ? reachesExtreme(value, largest, negMag) : qAbs(value) >= largest;
+    };
 
+    bool belowSame = false;
     for (int c = 0; c < cells.size(); ++c) {
         ClusterCell &cell = cells[c];
         qint64 *keys = cell.highlightKeys;
@@ -628,30 +677,64 @@ void Chart::checkClusterLimits(qint64 i, bool alerts, bool imbalance)
         }
         const qint64 v1 = run1 ? clusterCellValue(cell, t1, dt) : 0;
         const qint64 v2 = run2 ? clusterCellValue(cell, t2, dt) : 0;
-        if (run1 || run2)
-            limitCheck(set, LT::maxTrade, cell.maxTrade, 0, time, cell.price,
-                       keys[CellCenterKey], alerts, false, 0, 0, false, 0, !alerts);
-        if (run1)
-            side(cell, t1, max1, neg1, v1, v2, keys[CellLimitKey],
-                 !(t2 == TnQmlType::CctDeltaPers && doc.chartKind != TnQmlType::CkSingleCluster));
-        if (run2)
-            side(cell, t2, max2, neg2, v2, v1, keys[CellRightKey],
-                 t1 != TnQmlType::CctDeltaPers);
-        if (!imbalance || c == 0)
-            continue;
-        ClusterCell &below = cells[c - 1];
-        const qint64 buy = clusterCellValue(cell, TnQmlType::CctBuy, dt);
-        const qint64 sell = clusterCellValue(below, TnQmlType::CctSell, dt);
-        if ((buy <= 0 && sell <= 0) || buy == sell)
-            continue;
-        const qint64 low = qMin(buy, sell);
-        const qint64 ratio = low <= 0 ? 1000000 : qMax(buy, sell) * 100 / low;
-        qint64 &key = buy > sell ? keys[CellBuyKey] : below.highlightKeys[CellSellKey];
-        const bool matched = limitCheck(set, LT::imbalanceBuySell, buy > sell ? ratio : -ratio,
-                                        buy + sell, time, cell.price, key, alerts);
-        if (alerts && !matched)
-            clearLimitKey(key);
+        const bool isMax1 = run1 && extreme(t1, v1, max1, neg1);
+        const bool isMax2 = run2 && extreme(t2, v2, max2, neg2);
+        bool same = false;
+        ClusterLimitMemo::Cell *kept = nullptr;
+        if (alerts && memo.run() == run) {
+            const qint64 delta = tickDelta ? cell.deltaTick : cell.deltaAggr;
+            const qint32 pct = tickDelta ? cell.deltaPercentTick : cell.deltaPercentAggr;
+            const bool deltaMax = reachesExtreme(delta, maxDelta, negDelta);
+            const bool pctMax = reachesExtreme(pct, maxPct, negPct);
+            const quint8 ext = quint8(isMax1) | quint8(isMax2) << 1 | quint8(deltaMax) << 2
+                               | quint8(pctMax) << 3;
+            kept = &memo.cells[size_t(c)];
+            same = known && kept->holds(cell, v1, v2, delta, pct, ext);
+            if (!same)
+                kept->keep(cell, v1, v2, delta, pct, ext);
+        }
+        if (!same) {
+            if (run1 || run2)
+                limitCheck(set, LT::maxTrade, cell.maxTrade, 0, time, cell.price,
+                           keys[CellCenterKey], alerts, false, 0, 0, false, 0, !alerts);
+            if (run1)
+                side(cell, t1, v1, v2, isMax1, keys[CellLimitKey], pct1);
+            if (run2)
+                side(cell, t2, v2, v1, isMax2, keys[CellRightKey], pct2);
+        }
+        // The pair of the cell and the one below, unless neither changed.
+        const bool pair = imbalance && c > 0 && !(same && belowSame);
+        if (pair) {
+            ClusterCell &below = cells[c - 1];
+            const qint64 buy = clusterCellValue(cell, TnQmlType::CctBuy, dt);
+            const qint64 sell = clusterCellValue(below, TnQmlType::CctSell, dt);
+            if (!((buy <= 0 && sell <= 0) || buy == sell)) {
+                const qint64 low = qMin(buy, sell);
+                const qint64 ratio = low <= 0 ? 1000000 : qMax(buy, sell) * 100 / low;
+                qint64 &key = buy > sell ? keys[CellBuyKey] : below.highlightKeys[CellSellKey];
+                const bool matched =
+                        limitCheck(set, LT::imbalanceBuySell, buy > sell ? ratio : -ratio,
+                                   buy + sell, time, cell.price, key, alerts);
+                if (alerts && !matched)
+                    clearLimitKey(key);
+            }
+        }
+        if (alerts && (!same || pair)) {
+            // A nested pass has taken the memo over, or an alert ran code that may have
+            // changed a list: the rest of the bar is checked as a whole.
+            if (memo.run() != run || limitPass != pass) {
+                known = false;
+            } else {
+                // The keys as the checks left them (a pair writes the cell below too).
+                kept->keepKeys(cell);
+                if (pair)
+                    memo.cells[size_t(c - 1)].keepKeys(cells[c - 1]);
+            }
+        }
+        belowSame = same;
     }
+    if (alerts)
+        memo.finish(run);
 
     if (exchRealtime && (t1 == TnQmlType::CctVol || t2 == TnQmlType::CctVol)) {
         for (HiddenLevel &level : bar->hiddenLevels) {
