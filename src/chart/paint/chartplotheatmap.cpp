@@ -94,8 +94,8 @@ public:
     }
 
 private:
-    // The spec and five 16-bit values: the last two bytes are padding, holding whatever a
-    // copy brought along, so they would part equal colours.
+    // The colour model and its five 16-bit values: the last two bytes are padding, holding
+    // whatever a copy brought along, so they would part equal colours.
     static void key(const QColor &color, quint64 *k)
     {
         static_assert(sizeof(QColor) == 2 * sizeof(quint64)
