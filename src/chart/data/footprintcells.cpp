@@ -113,6 +113,13 @@ QString FootprintCells::valueText(int type, qint64 v, qint64 hidden) const
     return t;
 }
 
+QString FootprintCells::valueTextWithin(int type, qint64 v, qint64 hidden,
+                                        const QFontMetrics &fm, int width) const
+{
+    const QString t = valueText(type, v, hidden);
+    return hidden > 0 && fm.boundingRect(t).width() > width ? valueText(type, v) : t;
+}
+
 QString FootprintCells::widthTemplate(int type, qint64 max) const
 {
     if (type == Classic)

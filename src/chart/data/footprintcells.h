@@ -50,6 +50,10 @@ public:
     QString volumeText(qint64 v) const;
     // The cell text of a value; "/" and the hidden volume follow when hidden > 0.
     QString valueText(int type, qint64 v, qint64 hidden = 0) const;
+    // valueText(), without the hidden part where the whole is wider than width in fm: it
+    // would run into the next bar's text.
+    QString valueTextWithin(int type, qint64 v, qint64 hidden, const QFontMetrics &fm,
+                            int width) const;
     // The widest text of the values up to max: digits with "-" in front for signed types,
     // max letters for the classic profile.
     QString widthTemplate(int type, qint64 max) const;

@@ -336,12 +336,10 @@ void ChartPlot::drawBox(QPainter *painter, int first, int last)
                         drawLimitMark(painter, hl, xr - xl + 1, tickPx, QPoint(xCentre, y));
                 if (textFits) {
                     pens.set(text);
-                    const qint64 hidden = hiddenMax > 0 ? cell.hiddenVolume : 0;
-                    QString value = cells.valueText(type, v, hidden);
-                    // As in the footprint: the hidden part only within the box's width.
-                    if (hidden > 0 && valueMetrics.boundingRect(value).width() > pitch)
-                        value = cells.valueText(type, v);
-                    painter->drawText(r, Qt::AlignCenter | Qt::TextDontClip, value);
+                    painter->drawText(r, Qt::AlignCenter | Qt::TextDontClip,
+                                      cells.valueTextWithin(type, v,
+                                                            hiddenMax > 0 ? cell.hiddenVolume : 0,
+                                                            valueMetrics, pitch));
                     mLabelKeepOut.append(r);
                 }
             }

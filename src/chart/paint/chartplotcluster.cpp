@@ -1202,13 +1202,10 @@ void ChartPlot::drawCluster(QPainter *painter, int first, int last)
                 if (showText) {
                     flushRuns();
                     pens.set(col.text);
-                    const qint64 hidden = hiddenMax > 0 ? cell.hiddenVolume : 0;
-                    QString text = cells.valueText(type, v, hidden);
-                    // Only the value is within the template's width: with the hidden part
-                    // a text too wide for its bar would run into the next bar's.
-                    if (hidden > 0 && fm.boundingRect(text).width() > barW)
-                        text = cells.valueText(type, v);
-                    painter->drawText(full, textFlags, text);
+                    painter->drawText(full, textFlags,
+                                      cells.valueTextWithin(type, v,
+                                                            hiddenMax > 0 ? cell.hiddenVolume : 0,
+                                                            fm, barW));
                     mLabelKeepOut.append(full);
                 }
             }

@@ -264,13 +264,10 @@ void ChartPlot::drawDoubleCluster(QPainter *painter, int first, int last)
                         drawLimitMark(painter, hl, drawnWidth, rowH, QPoint(markX, yc));
                 if (showText) {
                     pens.set(col.text);
-                    const qint64 hidden = withHidden ? cell.hiddenVolume : 0;
-                    QString text = cells.valueText(h.type, v, hidden);
-                    // As in the single footprint: the hidden part only where the text stays
-                    // within its bar, from its half's inner edge.
-                    if (hidden > 0
-                        && fm.boundingRect(text).width() > (towardsRight ? r - x0 + 1 : x1 - l))
-                        text = cells.valueText(h.type, v);
+                    // Within its bar, from its half's inner edge.
+                    const QString text =
+                            cells.valueTextWithin(h.type, v, withHidden ? cell.hiddenVolume : 0,
+                                                  fm, towardsRight ? r - x0 + 1 : x1 - l);
                     painter->drawText(full,
                                       (towardsRight ? Qt::AlignRight : Qt::AlignLeft)
                                               | Qt::AlignVCenter | Qt::TextDontClip,
