@@ -11,6 +11,8 @@
 # footprint and box charts, and a playing market replay with positions and trades of the
 # replay account).
 # Usage: scripts/screenshots.sh OUTPUT_FOLDER [BUILD_FOLDER]
+# A step that fails is named with its reason ("screenshots: step ... failed: ..."), the run
+# goes on with the others and exits 1 at the end, listing the failed steps.
 # With TN_SHOT_CHART_ONLY=1: only the charts of the running program (chart-window.png,
 # chart_histograms.png, chart_contract_lines.png, chart-tarnex-dialog.png, user-line-dialog.png,
 # delta-type-dialog.png, chart-trading.png, tradeout-dialog.png,
