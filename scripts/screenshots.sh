@@ -716,9 +716,20 @@ shot_window() {
     import -window "$wid" "$TN_OUT/$2"
 }
 
+# A command that fails under set -e ends the pictures of the program without a message of its
+# own: the last picture taken tells where they stopped.
+stopped_after() {
+    rc=$?
+    if [ "$rc" -ne 0 ]; then
+        last=$(ls -t "$TN_OUT" 2>/dev/null | head -n 1)
+        echo "screenshots: the program's pictures stopped (exit $rc) after ${last:-none}" >&2
+    fi
+    exit "$rc"
+}
+
 case "${1:-}" in
 --session) in_session; exit $? ;;
---display) on_display; exit $? ;;
+--display) trap stopped_after EXIT; on_display; exit $? ;;
 esac
 
 # The step under way and the steps that failed so far. A failed step is named with its
