@@ -11,6 +11,8 @@
 # footprint and box charts, and a playing market replay with positions and trades of the
 # replay account).
 # Usage: scripts/screenshots.sh OUTPUT_FOLDER [BUILD_FOLDER]
+# A step that fails is named with its reason ("screenshots: step ... failed: ..."), the run
+# goes on with the others and exits 1 at the end, listing the failed steps.
 # With TN_SHOT_CHART_ONLY=1: only the charts of the running program (chart-window.png,
 # chart_histograms.png, chart_contract_lines.png, chart-tarnex-dialog.png, user-line-dialog.png,
 # delta-type-dialog.png, chart-trading.png, tradeout-dialog.png,
@@ -83,12 +85,20 @@ windows_only() {
     echo "${TN_SHOT_CHART_ONLY:-}${TN_SHOT_LIMITS_ONLY:-}${TN_SHOT_DOM_ONLY:-}${TN_SHOT_ALLPRICES_ONLY:-}${TN_SHOT_CHART_MENUS_ONLY:-}${TN_SHOT_STUDY_ONLY:-}${TN_SHOT_DRAW_ONLY:-}${TN_SHOT_BRACKET_ONLY:-}${TN_SHOT_STATEMENT_ONLY:-}${TN_SHOT_VOLJOURNAL_ONLY:-}${TN_SHOT_SLAVE_ONLY:-}${TN_SHOT_SMALLPLOTS_ONLY:-}${TN_SHOT_ACCOUNTS_ONLY:-}${TN_SHOT_ZEM_ONLY:-}${TN_SHOT_VIEWER_ONLY:-}${TN_SHOT_FEES_ONLY:-}${TN_SHOT_MWCHART_ONLY:-}${TN_SHOT_SERVERALERT_ONLY:-}${TN_SHOT_CLUSTERSEARCH_ONLY:-}${TN_SHOT_RATING_ONLY:-}${TN_SHOT_TAPE_ONLY:-}"
 }
 
+# Says that the step NAME failed, and why (REASON).
+fail_step() {
+    echo "screenshots: step \"$1\" failed: $2" >&2
+}
+
 # Inside the program's D-Bus session: a secret store, the saved demo login, the peer.
 in_session() {
     echo screenshots | gnome-keyring-daemon --daemonize --login >/dev/null
     gnome-keyring-daemon --start --components=secrets >/dev/null
     # As a user who saved the password and ticked auto run.
-    echo tarnex-demo | "$TN_BUILD/tarnexseed" demo
+    if ! echo tarnex-demo | "$TN_BUILD/tarnexseed" demo; then
+        fail_step "saved demo login (tarnexseed)" "the login was not stored"
+        return 1
+    fi
     write_layout
     update_args=
     if [ -n "${TN_SHOT_UPDATE_ONLY:-}" ]; then
@@ -104,6 +114,12 @@ in_session() {
         sleep 0.5
         i=$((i + 1))
     done
+    if ! ss -ltn 2>/dev/null | grep -q ":$TN_LINK_PORT "; then
+        fail_step "local peer (tarnexpeer)" "not listening on port $TN_LINK_PORT within 20 s; it said:"
+        tail -n 30 "$TN_TMP/peer.log" >&2
+        kill "$peer" 2>/dev/null || true
+        return 1
+    fi
     rc=0
     xvfb-run -a -s "-screen 0 1920x1080x24 -dpi 96" "$0" --display || rc=$?
     kill "$peer" 2>/dev/null || true
@@ -265,7 +281,7 @@ on_display() {
     app=$!
     id=$(wait_window MW 180) || id=
     if [ -z "$id" ]; then
-        echo "no Market Watch window; the program said:" >&2
+        fail_step "program start" "no Market Watch window within 180 s; the program said:"
         tail -n 30 "$TN_TMP/tarnex.log" >&2
         kill "$app"
         return 1
@@ -316,7 +332,11 @@ on_display() {
     shot "Position Control - Orders" position_control_orders
     shot "Position Control - Accounts" position_control_accounts
     # The partner report window (titled Zem) with the peer's partner accounts.
-    shot_window Zem zem_report.png || { kill "$app"; return 1; }
+    if ! shot_window Zem zem_report.png; then
+        fail_step "partner report (zem_report.png)" "the window did not open"
+        kill "$app"
+        return 1
+    fi
     shot_hotkeys "$id" || echo "the hotkeys pictures stopped part way" >&2
     # A server price alert the peer fires when its feed crosses it: the main Market Watch's
     # alert window ("Price Above ..."), once the alert dialog's document is there.
@@ -607,11 +627,13 @@ shot_connections() {
 # limit-coloured footprint (chart_limits.png), All Prices and the statement's trades and
 # equity (statement_trades.png, statement_equity.png).
 shot_windows() {
-    QT_QPA_PLATFORM=xcb "$TN_BUILD/tarnexwinshot" "$TN_OUT" >"$TN_TMP/winshot.log" 2>&1 || {
-        echo "the window pictures failed:" >&2
-        tail -n 30 "$TN_TMP/winshot.log" >&2
-        return 1
-    }
+    QT_QPA_PLATFORM=xcb "$TN_BUILD/tarnexwinshot" "$TN_OUT" >"$TN_TMP/winshot.log" 2>&1 && return 0
+    # The tool names its failed steps; their reasons are its own lines, not the log lines
+    # ("tarnex.hub: text", "QStandardPaths: text"), QML warnings or the saved pictures' paths.
+    steps=$(sed -n 's/^failed steps: //p' "$TN_TMP/winshot.log")
+    fail_step "window pictures (tarnexwinshot${steps:+: $steps})" "its messages were:"
+    grep -Ev '^[A-Za-z]+(\.[A-Za-z.]+)?: |^/|^(file|qrc):' "$TN_TMP/winshot.log" | tail -n 40 >&2
+    return 1
 }
 
 # The splash while the program takes the newer core the peer offers: "Updating..." and its
@@ -628,7 +650,7 @@ shot_update() {
         sleep 0.5
     done
     if [ -z "$got" ]; then
-        echo "no core download; the program said:" >&2
+        fail_step "core update splash" "the program asked for no core download; it said:"
         tail -n 30 "$TN_TMP/tarnex.log" >&2
         kill "$app"
         return 1
@@ -640,7 +662,7 @@ shot_update() {
     if [ -n "$wid" ]; then
         import -window "$wid" "$TN_OUT/splash_core_update.png"
     else
-        echo "no splash window" >&2
+        fail_step "core update splash" "no splash window"
         rc=1
     fi
     stop_app "$app"
@@ -694,10 +716,40 @@ shot_window() {
     import -window "$wid" "$TN_OUT/$2"
 }
 
+# A command that fails under set -e ends the pictures of the program without a message of its
+# own: the last picture taken tells where they stopped.
+stopped_after() {
+    rc=$?
+    if [ "$rc" -ne 0 ]; then
+        last=$(ls -t "$TN_OUT" 2>/dev/null | head -n 1)
+        echo "screenshots: the program's pictures stopped (exit $rc) after ${last:-none}" >&2
+    fi
+    exit "$rc"
+}
+
 case "${1:-}" in
 --session) in_session; exit $? ;;
---display) on_display; exit $? ;;
+--display) trap stopped_after EXIT; on_display; exit $? ;;
 esac
+
+# The step under way and the steps that failed so far. A failed step is named with its
+# reason and the run goes on with the next one; the run ends non-zero when any failed, and
+# a stop on anything else names the step it stopped in.
+step="output and build folders"
+failed=
+tmp=
+steplog=
+on_exit() {
+    rc=$?
+    [ -z "$steplog" ] || rm -f "$steplog"
+    [ -z "$tmp" ] || rm -rf "$tmp"
+    if [ "$rc" -ne 0 ] && [ -n "$step" ]; then
+        echo "screenshots: stopped in step \"$step\" (exit $rc)" >&2
+    fi
+    exit "$rc"
+}
+trap on_exit EXIT
+steplog=$(mktemp)
 
 out=${1:?usage: $0 OUTPUT_FOLDER [BUILD_FOLDER]}
 here=$(cd "$(dirname "$0")/.." && pwd)
@@ -705,17 +757,51 @@ build=${2:-$here/build}
 mkdir -p "$out"
 out=$(cd "$out" && pwd)
 build=$(cd "$build" && pwd)
+step=
+
+# Runs the step NAME, the command after it, and names it when it fails; with a Qt Test
+# binary, its failed functions are the reason.
+run_step() {
+    step=$1
+    shift
+    rc=0
+    "$@" >"$steplog" 2>&1 || rc=$?
+    cat "$steplog"
+    if [ $rc -ne 0 ]; then
+        reason=$(grep -A1 -E '^(FAIL!|QFATAL)' "$steplog" | tr '\n' ' ' | tr -s ' ')
+        fail_step "$step" "exit $rc${reason:+; $reason}"
+        failed="$failed${failed:+, }$step"
+    fi
+    step=
+}
+
+# Lists the pictures taken and ends the run, non-zero when a step failed.
+finish_run() {
+    ls -1 "$out"/*.png 2>/dev/null || echo "screenshots: no pictures in $out" >&2
+    if [ -n "$failed" ]; then
+        echo "screenshots: failed steps: $failed" >&2
+        exit 1
+    fi
+    exit 0
+}
+
+# A painter test's pictures at 1920 x 1080 on a virtual X server of their own.
+paint_step() {
+    name=$1
+    shift
+    run_step "$name" env TN_SCREENSHOT_DIR="$out" QT_QPA_PLATFORM=xcb LC_ALL=C.UTF-8 \
+        xvfb-run -a -s "-screen 0 1920x1080x24 -dpi 96" "$@"
+}
 
 # The small-chart painters at 1200 x 600 from their test, on a whole run too.
 if [ -n "${TN_SHOT_SMALLPLOTS_ONLY:-}" ] ||
     [ -z "$(windows_only)${TN_SHOT_UPDATE_ONLY:-}${TN_SHOT_ALERT_ONLY:-}${TN_SHOT_CONNECTIONS_ONLY:-}${TN_SHOT_HOTKEYS_ONLY:-}" ]; then
+    step="build tst_smallplots"
     [ -x "$build/tst_smallplots" ] || cmake --build "$build" --target tst_smallplots
-    TN_SCREENSHOT_DIR="$out" QT_QPA_PLATFORM=xcb LC_ALL=C.UTF-8 \
-        xvfb-run -a -s "-screen 0 1920x1080x24 -dpi 96" \
+    paint_step "small plots (tst_smallplots)" \
         "$build/tst_smallplots" mwFixture viewerFixture equityFixture
     if [ -n "${TN_SHOT_SMALLPLOTS_ONLY:-}" ]; then
-        ls -1 "$out"/*.png
-        exit 0
+        finish_run
     fi
 fi
 
@@ -727,47 +813,33 @@ elif [ -z "$(windows_only)${TN_SHOT_ALERT_ONLY:-}${TN_SHOT_CONNECTIONS_ONLY:-}${
     targets="tst_qmlshell tst_chartpaint tst_chartpaintbars tst_chartpaintedge tst_chartpainthists tst_chartpaintprofiles tst_chartpaintcluster tst_charttrading $targets"
 fi
 for target in $targets; do
+    step="build $target"
     if [ ! -x "$build/$target" ]; then
         cmake --build "$build" --target "$target"
     fi
 done
+step=
 
 if [ -z "$(windows_only)${TN_SHOT_UPDATE_ONLY:-}${TN_SHOT_ALERT_ONLY:-}${TN_SHOT_CONNECTIONS_ONLY:-}${TN_SHOT_HOTKEYS_ONLY:-}" ]; then
-TN_SCREENSHOT_DIR="$out" QT_QPA_PLATFORM=xcb QT_QUICK_BACKEND=software \
-QT_QUICK_CONTROLS_STYLE=Basic LC_ALL=C.UTF-8 \
+run_step "splash and logon (tst_qmlshell)" env TN_SCREENSHOT_DIR="$out" QT_QPA_PLATFORM=xcb \
+    QT_QUICK_BACKEND=software QT_QUICK_CONTROLS_STYLE=Basic LC_ALL=C.UTF-8 \
     xvfb-run -a -s "-screen 0 1920x1080x24 -dpi 96" \
     "$build/tst_qmlshell" -input "$here/tests/app/qml/tst_screenshots.qml"
 
 # The chart painter on generated footprint charts: with texts, zoomed out, Classic Profile.
-TN_SCREENSHOT_DIR="$out" QT_QPA_PLATFORM=xcb LC_ALL=C.UTF-8 \
-    xvfb-run -a -s "-screen 0 1920x1080x24 -dpi 96" \
-    "$build/tst_chartpaint" fullFixture classicFixture
+paint_step "footprints (tst_chartpaint)" "$build/tst_chartpaint" fullFixture classicFixture
 # Candles with combo rows and the second symbol, a tick chart; the DoM and flow columns.
-TN_SCREENSHOT_DIR="$out" QT_QPA_PLATFORM=xcb LC_ALL=C.UTF-8 \
-    xvfb-run -a -s "-screen 0 1920x1080x24 -dpi 96" \
-    "$build/tst_chartpaintbars" fixtures
-TN_SCREENSHOT_DIR="$out" QT_QPA_PLATFORM=xcb LC_ALL=C.UTF-8 \
-    xvfb-run -a -s "-screen 0 1920x1080x24 -dpi 96" \
-    "$build/tst_chartpaintedge" fixture
+paint_step "bars (tst_chartpaintbars)" "$build/tst_chartpaintbars" fixtures
+paint_step "edges (tst_chartpaintedge)" "$build/tst_chartpaintedge" fixture
 # The histogram rows, zones and contract rolls on a generated footprint.
-TN_SCREENSHOT_DIR="$out" QT_QPA_PLATFORM=xcb LC_ALL=C.UTF-8 \
-    xvfb-run -a -s "-screen 0 1920x1080x24 -dpi 96" \
-    "$build/tst_chartpainthists" fixture
-
+paint_step "histograms (tst_chartpainthists)" "$build/tst_chartpainthists" fixture
 # Second time-frame profiles and the period histogram over a generated footprint.
-TN_SCREENSHOT_DIR="$out" QT_QPA_PLATFORM=xcb LC_ALL=C.UTF-8 \
-    xvfb-run -a -s "-screen 0 1920x1080x24 -dpi 96" \
-    "$build/tst_chartpaintprofiles" fixture
-
+paint_step "profiles (tst_chartpaintprofiles)" "$build/tst_chartpaintprofiles" fixture
 # Double footprints and a box chart on generated bars.
-TN_SCREENSHOT_DIR="$out" QT_QPA_PLATFORM=xcb LC_ALL=C.UTF-8 \
-    xvfb-run -a -s "-screen 0 1920x1080x24 -dpi 96" \
-    "$build/tst_chartpaintcluster" doubleFixture boxFixture
-
+paint_step "clusters (tst_chartpaintcluster)" "$build/tst_chartpaintcluster" doubleFixture \
+    boxFixture
 # The trading marks: orders, brackets, the position, own trades and the P/L texts.
-TN_SCREENSHOT_DIR="$out" QT_QPA_PLATFORM=xcb LC_ALL=C.UTF-8 \
-    xvfb-run -a -s "-screen 0 1920x1080x24 -dpi 96" \
-    "$build/tst_charttrading" tradingFixture
+paint_step "trading marks (tst_charttrading)" "$build/tst_charttrading" tradingFixture
 fi
 
 # The program in a home of its own: settings, cache, D-Bus session, secret store and a
@@ -776,8 +848,8 @@ fi
 link_port=${TN_SHOT_LINK_PORT:-17553}
 probe_port=${TN_SHOT_PROBE_PORT:-18183}
 update_port=${TN_SHOT_UPDATE_PORT:-$((link_port + 1))}
+step="program home"
 tmp=$(mktemp -d)
-trap 'rm -rf "$tmp"' EXIT
 mkdir -p "$tmp/home" "$tmp/run" "$tmp/config/Tarnex" "$tmp/data" "$tmp/tmp"
 chmod 700 "$tmp/run"
 cat > "$tmp/config/Tarnex/Tarnex.ini" <<CONF
@@ -789,18 +861,27 @@ UpdatePort=$update_port
 CaFile=$here/tests/peer/certs/ca.pem
 CONF
 
+# The session's own messages name what failed in it; its output is not held back, it runs
+# for minutes.
 run_session() {
+    step=$1
+    rc=0
     HOME="$tmp/home" XDG_RUNTIME_DIR="$tmp/run" XDG_CONFIG_HOME="$tmp/config" \
     XDG_DATA_HOME="$tmp/data" TN_BUILD="$build" TN_OUT="$out" TN_TMP="$tmp" LC_ALL=C.UTF-8 \
     TMPDIR="$tmp/tmp" TN_LINK_PORT="$link_port" TN_PROBE_PORT="$probe_port" \
     TN_UPDATE_PORT="$update_port" \
-        dbus-run-session -- "$here/scripts/screenshots.sh" --session
+        dbus-run-session -- "$here/scripts/screenshots.sh" --session || rc=$?
+    if [ $rc -ne 0 ]; then
+        fail_step "$step" "exit $rc (the messages above say what failed in it)"
+        failed="$failed${failed:+, }$step"
+    fi
+    step=
 }
-run_session
+run_session "program against the local peer"
 if [ -z "$(windows_only)${TN_SHOT_UPDATE_ONLY:-}${TN_SHOT_ALERT_ONLY:-}${TN_SHOT_CONNECTIONS_ONLY:-}${TN_SHOT_HOTKEYS_ONLY:-}" ]; then
     TN_SHOT_UPDATE_ONLY=1
     export TN_SHOT_UPDATE_ONLY
-    run_session
+    run_session "core update splash"
 fi
 
-ls -1 "$out"/*.png
+finish_run

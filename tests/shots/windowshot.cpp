@@ -1599,9 +1599,10 @@ int lastBarWithBack(const Chart *chart, const QColor &back)
 }
 
 // A one-minute volume footprint of ES with the demo user's limit set for it (volume 500 red
-// with an alert, 100 yellow text): the cells that pass are coloured after Apply, and a live
-// cell that reaches 500 alerts once. Cells pass 500 only in the busy minutes of the day
-// session: the view goes back to the last minutes that have one, as a user scrolls there.
+// with an alert, 100 yellow text) from the trading day before: the cells that pass are
+// coloured after Apply, and a live cell that reaches 500 alerts once. Cells pass 500 only in
+// the busy minutes of a day session, which today has not had before its open nor on a
+// weekend: the view goes back to the last minutes that have one, as a user scrolls there.
 bool shootLimitsChart(TnData *hub, const QString &out)
 {
     TnBaseWin *page = nullptr;
@@ -1620,6 +1621,8 @@ bool shootLimitsChart(TnData *hub, const QString &out)
         return false;
     }
     waitFor([chart] { return !chart->busy; }, 10000);
+    chart->setCtrlDate(QStringLiteral("deFrom"),
+                       TnData::prevTradingDay(chart->symbolDate().addDays(-1), chart->symbol));
     chart->setCtrlVal(QStringLiteral("cbTF"), 60);
     // Eight ticks a row: the busier cells pass the set's 500, the others its 100.
     chart->setCtrlTickSize(8, QStringLiteral("tickSize"));
@@ -3303,7 +3306,19 @@ int main(int argc, char **argv)
         }
     });
     popupCloser->start(200);
-    const auto finish = [&app, hub](bool ok) {
+    // Every picture step that fails is named, so that the script can say which one.
+    QStringList failed;
+    const auto step = [&failed](const char *name, bool ok) {
+        if (!ok) {
+            std::fprintf(stderr, "step %s failed\n", name);
+            failed.append(QString::fromLatin1(name));
+        }
+        return ok;
+    };
+    const auto finish = [&app, hub, &failed](bool ok) {
+        if (!failed.isEmpty())
+            std::fprintf(stderr, "failed steps: %s\n",
+                         qPrintable(failed.join(QStringLiteral(", "))));
         // exit, not quit: quit asks every window to close, and the main one may refuse.
         QTimer::singleShot(0, &app, [] { QCoreApplication::exit(0); });
         app.exec();
@@ -3311,109 +3326,115 @@ int main(int argc, char **argv)
         return ok ? 0 : 1;
     };
     if (qEnvironmentVariableIsSet("TN_SHOT_TAPE_ONLY"))
-        return finish(shootTimeSales(hub, out));
+        return finish(step("TimeSales", shootTimeSales(hub, out)));
     if (qEnvironmentVariableIsSet("TN_SHOT_CHART_ONLY"))
-        return finish(shootChart(hub, out, QStringLiteral("chart-window.png")) && shootHistograms(hub, out)
-                      && shootContractLines(hub, out) && shootTradingChart(hub, out)
-                      && shootSlaveChart(hub, out)
-                      && shootStudiesChart(hub, out) && shootTf2Chart(hub, out)
-                      && shootBehindBars(hub, out, false) && shootBehindBars(hub, out, true)
-                      && shootClusterCharts(hub, out) && shootLimitsChart(hub, out)
-                      && shootMultiChart(hub, out) && shootDrawings(hub, out));
+        return finish(step("Chart", shootChart(hub, out, QStringLiteral("chart-window.png")))
+                      && step("Histograms", shootHistograms(hub, out))
+                      && step("ContractLines", shootContractLines(hub, out))
+                      && step("TradingChart", shootTradingChart(hub, out))
+                      && step("SlaveChart", shootSlaveChart(hub, out))
+                      && step("StudiesChart", shootStudiesChart(hub, out))
+                      && step("Tf2Chart", shootTf2Chart(hub, out))
+                      && step("GridChart", shootBehindBars(hub, out, false))
+                      && step("HeatmapChart", shootBehindBars(hub, out, true))
+                      && step("ClusterCharts", shootClusterCharts(hub, out))
+                      && step("LimitsChart", shootLimitsChart(hub, out))
+                      && step("MultiChart", shootMultiChart(hub, out))
+                      && step("Drawings", shootDrawings(hub, out)));
     if (qEnvironmentVariableIsSet("TN_SHOT_CHART_MENUS_ONLY")
         || qEnvironmentVariableIsSet("TN_SHOT_STUDY_ONLY"))
-        return finish(shootChart(hub, out, QStringLiteral("chart-window.png")));
+        return finish(step("Chart", shootChart(hub, out, QStringLiteral("chart-window.png"))));
     if (qEnvironmentVariableIsSet("TN_SHOT_DRAW_ONLY")) {
-        const bool drawings = shootDrawings(hub, out);
-        return finish(shootProfile(hub, out) && drawings);
+        const bool drawings = step("Drawings", shootDrawings(hub, out));
+        return finish(step("Profile", shootProfile(hub, out)) && drawings);
     }
     if (qEnvironmentVariableIsSet("TN_SHOT_SLAVE_ONLY"))
-        return finish(shootSlaveChart(hub, out));
+        return finish(step("SlaveChart", shootSlaveChart(hub, out)));
     if (qEnvironmentVariableIsSet("TN_SHOT_FEES_ONLY"))
-        return finish(shootFeeDialogs(hub, out));
+        return finish(step("FeeDialogs", shootFeeDialogs(hub, out)));
     if (qEnvironmentVariableIsSet("TN_SHOT_REPLAY_ONLY"))
-        return finish(shootReplay(hub, out));
+        return finish(step("Replay", shootReplay(hub, out)));
     if (qEnvironmentVariableIsSet("TN_SHOT_MULTI_ONLY"))
-        return finish(shootMultiChart(hub, out));
+        return finish(step("MultiChart", shootMultiChart(hub, out)));
     if (qEnvironmentVariableIsSet("TN_SHOT_LIMITS_ONLY"))
-        return finish(shootLimitsChart(hub, out));
+        return finish(step("LimitsChart", shootLimitsChart(hub, out)));
     if (qEnvironmentVariableIsSet("TN_SHOT_DOM_ONLY")) {
         TradingDoM *dom = nullptr;
-        bool ok = shootDoM(hub, out, &dom);
-        ok = shootDoMMenu(dom, out) && ok;
-        ok = shootContrSpec(dom, out) && ok;
-        return finish(shootDoMHistory(hub, out) && ok);
+        bool ok = step("DoM", shootDoM(hub, out, &dom));
+        ok = step("DoMMenu", shootDoMMenu(dom, out)) && ok;
+        ok = step("ContrSpec", shootContrSpec(dom, out)) && ok;
+        return finish(step("DoMHistory", shootDoMHistory(hub, out)) && ok);
     }
     if (qEnvironmentVariableIsSet("TN_SHOT_BRACKET_ONLY")) {
         TradingDoM *dom = nullptr;
-        const bool ok = shootDoM(hub, out, &dom);
-        return finish(shootDoMBracketOn(hub, dom, out) && ok);
+        const bool ok = step("DoM", shootDoM(hub, out, &dom));
+        return finish(step("DoMBracketOn", shootDoMBracketOn(hub, dom, out)) && ok);
     }
     if (qEnvironmentVariableIsSet("TN_SHOT_ALLPRICES_ONLY"))
-        return finish(shootAllPrices(hub, out));
+        return finish(step("AllPrices", shootAllPrices(hub, out)));
     if (qEnvironmentVariableIsSet("TN_SHOT_CLUSTERSEARCH_ONLY"))
-        return finish(shootClusterSearch(hub, out));
+        return finish(step("ClusterSearch", shootClusterSearch(hub, out)));
     if (qEnvironmentVariableIsSet("TN_SHOT_STATEMENT_ONLY"))
-        return finish(shootStatement(hub, out));
+        return finish(step("Statement", shootStatement(hub, out)));
     if (qEnvironmentVariableIsSet("TN_SHOT_VOLJOURNAL_ONLY"))
-        return finish(shootVolJournal(hub, out));
+        return finish(step("VolJournal", shootVolJournal(hub, out)));
     if (qEnvironmentVariableIsSet("TN_SHOT_ACCOUNTS_ONLY"))
-        return finish(shootAccountDialogs(hub, out));
+        return finish(step("AccountDialogs", shootAccountDialogs(hub, out)));
     if (qEnvironmentVariableIsSet("TN_SHOT_ZEM_ONLY"))
-        return finish(shootZemReport(hub, out));
+        return finish(step("ZemReport", shootZemReport(hub, out)));
     if (qEnvironmentVariableIsSet("TN_SHOT_RATING_ONLY"))
-        return finish(shootTradersRating(hub, out));
+        return finish(step("TradersRating", shootTradersRating(hub, out)));
     if (qEnvironmentVariableIsSet("TN_SHOT_VIEWER_ONLY"))
-        return finish(shootTradingViewer(hub, out));
+        return finish(step("TradingViewer", shootTradingViewer(hub, out)));
     if (qEnvironmentVariableIsSet("TN_SHOT_MWCHART_ONLY"))
-        return finish(shootMWChart(hub, out));
+        return finish(step("MWChart", shootMWChart(hub, out)));
     if (qEnvironmentVariableIsSet("TN_SHOT_SERVERALERT_ONLY")) {
-        const bool alerts = shootServerAlert(hub, out);
-        const bool news = shootSystemNews(hub, out);
-        return finish(shootChartContrSpec(hub, out) && alerts && news);
+        const bool alerts = step("ServerAlert", shootServerAlert(hub, out));
+        const bool news = step("SystemNews", shootSystemNews(hub, out));
+        return finish(step("ChartContrSpec", shootChartContrSpec(hub, out)) && alerts && news);
     }
     const bool alertOnly = qEnvironmentVariableIsSet("TN_SHOT_ALERT_ONLY");
-    bool ok = alertOnly || shootTemplateDialog(hub, out);
-    ok = (alertOnly || shootFeeDialogs(hub, out)) && ok;
-    ok = (alertOnly || shootSymbolLookup(hub, out)) && ok;
+    bool ok = alertOnly || step("TemplateDialog", shootTemplateDialog(hub, out));
+    ok = (alertOnly || step("FeeDialogs", shootFeeDialogs(hub, out))) && ok;
+    ok = (alertOnly || step("SymbolLookup", shootSymbolLookup(hub, out))) && ok;
     TimeSales *ts = shootTimeSalesTick(hub);
-    if (!ts)
-        return 1;
-    ok = save(ts, out + QStringLiteral("/time_sales_tick.png")) && ok;
-    ok = shootAlertLog(hub, out) && ok;
+    if (!step("TimeSalesTick", ts != nullptr))
+        return finish(false);
+    ok = step("TimeSalesTick", save(ts, out + QStringLiteral("/time_sales_tick.png"))) && ok;
+    ok = step("AlertLog", shootAlertLog(hub, out)) && ok;
     if (alertOnly)
         return finish(ok);
-    ok = shootTimeSalesAggregate(ts, out) && ok;
+    ok = step("TimeSalesAggregate", shootTimeSalesAggregate(ts, out)) && ok;
     TradingDoM *dom = nullptr;
-    ok = shootDoM(hub, out, &dom) && ok;
-    ok = shootDoMMenu(dom, out) && ok;
-    ok = shootContrSpec(dom, out) && ok;
-    ok = shootDoMHistory(hub, out) && ok;
-    ok = shootChart(hub, out, QStringLiteral("chart-window.png")) && ok;
-    ok = shootHistograms(hub, out) && ok;
-    ok = shootContractLines(hub, out) && ok;
-    ok = shootTradingChart(hub, out) && ok;
-    ok = shootSlaveChart(hub, out) && ok;
-    ok = shootStudiesChart(hub, out) && ok;
-    ok = shootTf2Chart(hub, out) && ok;
-    ok = shootBehindBars(hub, out, false) && ok;
-    ok = shootBehindBars(hub, out, true) && ok;
-    ok = shootClusterCharts(hub, out) && ok;
-    ok = shootLimitsChart(hub, out) && ok;
-    ok = shootMultiChart(hub, out) && ok;
-    ok = shootDrawings(hub, out) && ok;
-    ok = shootProfile(hub, out) && ok;
-    ok = shootReplay(hub, out) && ok;
-    ok = shootAllPrices(hub, out) && ok;
-    ok = shootClusterSearch(hub, out) && ok;
-    ok = shootStatement(hub, out) && ok;
-    ok = shootVolJournal(hub, out) && ok;
-    ok = shootAccountDialogs(hub, out) && ok;
-    ok = shootZemReport(hub, out) && ok;
-    ok = shootTradersRating(hub, out) && ok;
-    ok = shootTradingViewer(hub, out) && ok;
-    ok = shootServerAlert(hub, out) && ok;
-    ok = shootSystemNews(hub, out) && ok;
-    ok = shootChartContrSpec(hub, out) && ok;
+    ok = step("DoM", shootDoM(hub, out, &dom)) && ok;
+    ok = step("DoMMenu", shootDoMMenu(dom, out)) && ok;
+    ok = step("ContrSpec", shootContrSpec(dom, out)) && ok;
+    ok = step("DoMHistory", shootDoMHistory(hub, out)) && ok;
+    ok = step("Chart", shootChart(hub, out, QStringLiteral("chart-window.png"))) && ok;
+    ok = step("Histograms", shootHistograms(hub, out)) && ok;
+    ok = step("ContractLines", shootContractLines(hub, out)) && ok;
+    ok = step("TradingChart", shootTradingChart(hub, out)) && ok;
+    ok = step("SlaveChart", shootSlaveChart(hub, out)) && ok;
+    ok = step("StudiesChart", shootStudiesChart(hub, out)) && ok;
+    ok = step("Tf2Chart", shootTf2Chart(hub, out)) && ok;
+    ok = step("GridChart", shootBehindBars(hub, out, false)) && ok;
+    ok = step("HeatmapChart", shootBehindBars(hub, out, true)) && ok;
+    ok = step("ClusterCharts", shootClusterCharts(hub, out)) && ok;
+    ok = step("LimitsChart", shootLimitsChart(hub, out)) && ok;
+    ok = step("MultiChart", shootMultiChart(hub, out)) && ok;
+    ok = step("Drawings", shootDrawings(hub, out)) && ok;
+    ok = step("Profile", shootProfile(hub, out)) && ok;
+    ok = step("Replay", shootReplay(hub, out)) && ok;
+    ok = step("AllPrices", shootAllPrices(hub, out)) && ok;
+    ok = step("ClusterSearch", shootClusterSearch(hub, out)) && ok;
+    ok = step("Statement", shootStatement(hub, out)) && ok;
+    ok = step("VolJournal", shootVolJournal(hub, out)) && ok;
+    ok = step("AccountDialogs", shootAccountDialogs(hub, out)) && ok;
+    ok = step("ZemReport", shootZemReport(hub, out)) && ok;
+    ok = step("TradersRating", shootTradersRating(hub, out)) && ok;
+    ok = step("TradingViewer", shootTradingViewer(hub, out)) && ok;
+    ok = step("ServerAlert", shootServerAlert(hub, out)) && ok;
+    ok = step("SystemNews", shootSystemNews(hub, out)) && ok;
+    ok = step("ChartContrSpec", shootChartContrSpec(hub, out)) && ok;
     return finish(ok);
 }
