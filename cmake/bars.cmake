@@ -7,6 +7,8 @@ target_sources(tarnexcore PRIVATE
   src/chart/data/tradingdataitem.h src/chart/data/tradingdataitem.cpp
   src/chart/data/equitydataitem.h
   src/chart/data/tradingdatacontainer.h src/chart/data/tradingdatacontainer.cpp
+  src/chart/data/cellkeys.h src/chart/data/cellkeys.cpp
+  src/chart/data/tpoletters.h src/chart/data/tpoletters.cpp
   src/chart/data/clusterchartitem.h src/chart/data/clusterchartitem.cpp src/chart/data/valuearea.h
   src/chart/data/tickmath.h
   src/chart/data/periodprofile.h src/chart/data/periodprofile.cpp

@@ -12,6 +12,7 @@
 #include "limits/tnlimit.h"
 #include "market/symbolinfoitem.h"
 
+#include <algorithm>
 #include <cmath>
 #include <initializer_list>
 #include <new>
@@ -663,7 +664,12 @@ void Chart::checkClusterLimits(qint64 i, bool alerts, bool imbalance)
     bool belowSame = false;
     for (int c = 0; c < cells.size(); ++c) {
         ClusterCell &cell = cells[c];
-        qint64 *keys = cell.highlightKeys;
+        // The checks write their keys here; the cell's slots take storage only for a key
+        // a check gives them (a check only ever gives a key to a slot without one).
+        qint64 was[CellKeys::kCount];
+        std::copy(cell.highlightKeys.begin(), cell.highlightKeys.end(), was);
+        qint64 keys[CellKeys::kCount];
+        std::copy(was, was + CellKeys::kCount, keys);
         // A full pass starts every slot afresh: the checked ones through their first check.
         if (!alerts) {
             clearLimitKey(keys[CellBuyKey]);
@@ -711,13 +717,21 @@ void Chart::checkClusterLimits(qint64 i, bool alerts, bool imbalance)
             if (!((buy <= 0 && sell <= 0) || buy == sell)) {
                 const qint64 low = qMin(buy, sell);
                 const qint64 ratio = low <= 0 ? 1000000 : qMax(buy, sell) * 100 / low;
-                qint64 &key = buy > sell ? keys[CellBuyKey] : below.highlightKeys[CellSellKey];
+                const qint64 sellWas = std::as_const(below.highlightKeys)[CellSellKey];
+                qint64 sellKey = sellWas;
+                qint64 &key = buy > sell ? keys[CellBuyKey] : sellKey;
                 const bool matched =
                         limitCheck(set, LT::imbalanceBuySell, buy > sell ? ratio : -ratio,
                                    buy + sell, time, cell.price, key, alerts);
                 if (alerts && !matched)
                     clearLimitKey(key);
+                if (sellKey != sellWas)
+                    below.highlightKeys.set(CellSellKey, sellKey);
             }
+        }
+        for (int k = 0; k < CellKeys::kCount; ++k) {
+            if (keys[k] != was[k])
+                cell.highlightKeys.set(k, keys[k]);
         }
         if (alerts && (!same || pair)) {
             // A nested pass has taken the memo over, or an alert ran code that may have
