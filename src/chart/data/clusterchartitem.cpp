@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstring>
 #include <new>
+#include <utility>
 
 #if defined(__linux__)
 #include <sys/mman.h>
@@ -228,11 +229,11 @@ int ClusterChartItem::insertCell(int i, double price)
         back = cellsCapacity - n - front;
     }
     if (!atFront) {
-        cells.insert(i, cell);
+        cells.insert(i, std::move(cell));
     } else {
         // The new cell goes first, then the cells before i slide down by one. ClusterCell
         // is relocatable, so its bytes move as QList itself moves them.
-        cells.prepend(cell);
+        cells.prepend(std::move(cell));
         ClusterCell *d = cells.data();
         if (i > 0) {
             alignas(ClusterCell) unsigned char fresh[sizeof(ClusterCell)];

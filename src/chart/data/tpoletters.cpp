@@ -34,11 +34,6 @@ TpoLetters &TpoLetters::operator=(std::initializer_list<qint32> letters)
     return *this;
 }
 
-TpoLetters::~TpoLetters()
-{
-    std::free(d);
-}
-
 bool TpoLetters::contains(qint32 letter) const
 {
     return std::find(begin(), end(), letter) != end();

@@ -4,6 +4,7 @@
 #include <QList>
 #include <QtGlobal>
 
+#include <cstdlib>
 #include <initializer_list>
 
 class QDebug;
@@ -21,7 +22,11 @@ public:
     TpoLetters &operator=(const TpoLetters &other);
     TpoLetters &operator=(TpoLetters &&other) noexcept;
     TpoLetters &operator=(std::initializer_list<qint32> letters);
-    ~TpoLetters();
+    ~TpoLetters()
+    {
+        if (d)
+            std::free(d);
+    }
 
     qsizetype size() const { return d ? d[kSize] : 0; }
     bool isEmpty() const { return size() == 0; }
