@@ -40,7 +40,8 @@ int lowerBoundPrice(const List &list, double price)
 void prefault(const void *data, size_t bytes)
 {
 #if defined(MADV_POPULATE_WRITE)
-    constexpr size_t kMin = 64 * 1024;
+    // A bar of a few hundred cells already pays for the call.
+    constexpr size_t kMin = 32 * 1024;
     if (bytes < kMin)
         return;
     const uintptr_t page = uintptr_t(sysconf(_SC_PAGESIZE));

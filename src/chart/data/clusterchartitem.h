@@ -24,7 +24,8 @@ struct ClusterCell
     qint64 maxTick = 0;
     // Hidden-tick volume at this price, stored by the footprint painter for its text.
     qint64 hiddenVolume = 0;
-    // Limit keys (0 none), by the CellKey indexes.
+    // Limit keys (0 none), by the CellKey indexes, and the TPO letters: one pointer each,
+    // for few cells have either.
     CellKeys highlightKeys;
     TpoLetters tpo;
     qint32 trades = 0;
