@@ -48,6 +48,9 @@ public:
     const qint64 *begin() const { return d ? d : kZeros; }
     const qint64 *end() const { return begin() + kCount; }
     operator const qint64 *() const { return begin(); }
+    // The storage, null while no key was written non-zero: a writer that mostly leaves
+    // every key 0 works on zeros of its own where this is null, and sets what it gives.
+    qint64 *data() { return d; }
 
 private:
     qint64 *d = nullptr;

@@ -664,12 +664,14 @@ void Chart::checkClusterLimits(qint64 i, bool alerts, bool imbalance)
     bool belowSame = false;
     for (int c = 0; c < cells.size(); ++c) {
         ClusterCell &cell = cells[c];
-        // The checks write their keys here; the cell's slots take storage only for a key
-        // a check gives them (a check only ever gives a key to a slot without one).
-        qint64 was[CellKeys::kCount];
-        std::copy(cell.highlightKeys.begin(), cell.highlightKeys.end(), was);
-        qint64 keys[CellKeys::kCount];
-        std::copy(was, was + CellKeys::kCount, keys);
+        // Keys without storage are checked on zeros of their own, stored only when a check
+        // gives one of them a key.
+        qint64 unkeyed[CellKeys::kCount];
+        qint64 *keys = cell.highlightKeys.data();
+        if (!keys) {
+            std::fill(std::begin(unkeyed), std::end(unkeyed), 0);
+            keys = unkeyed;
+        }
         // A full pass starts every slot afresh: the checked ones through their first check.
         if (!alerts) {
             clearLimitKey(keys[CellBuyKey]);
@@ -717,21 +719,26 @@ void Chart::checkClusterLimits(qint64 i, bool alerts, bool imbalance)
             if (!((buy <= 0 && sell <= 0) || buy == sell)) {
                 const qint64 low = qMin(buy, sell);
                 const qint64 ratio = low <= 0 ? 1000000 : qMax(buy, sell) * 100 / low;
-                const qint64 sellWas = std::as_const(below.highlightKeys)[CellSellKey];
-                qint64 sellKey = sellWas;
-                qint64 &key = buy > sell ? keys[CellBuyKey] : sellKey;
+                qint64 *belowKeys = below.highlightKeys.data();
+                qint64 belowUnkeyed = 0;
+                qint64 &key = buy > sell    ? keys[CellBuyKey]
+                              : belowKeys ? belowKeys[CellSellKey]
+                                          : belowUnkeyed;
                 const bool matched =
                         limitCheck(set, LT::imbalanceBuySell, buy > sell ? ratio : -ratio,
                                    buy + sell, time, cell.price, key, alerts);
                 if (alerts && !matched)
                     clearLimitKey(key);
-                if (sellKey != sellWas)
-                    below.highlightKeys.set(CellSellKey, sellKey);
+                if (belowUnkeyed != 0)
+                    below.highlightKeys.set(CellSellKey, belowUnkeyed);
             }
         }
-        for (int k = 0; k < CellKeys::kCount; ++k) {
-            if (keys[k] != was[k])
-                cell.highlightKeys.set(k, keys[k]);
+        if (keys == unkeyed
+            && (unkeyed[0] | unkeyed[1] | unkeyed[2] | unkeyed[3] | unkeyed[4]) != 0) {
+            for (int k = 0; k < CellKeys::kCount; ++k) {
+                if (unkeyed[k] != 0)
+                    cell.highlightKeys.set(k, unkeyed[k]);
+            }
         }
         if (alerts && (!same || pair)) {
             // A nested pass has taken the memo over, or an alert ran code that may have
