@@ -7,6 +7,8 @@ target_sources(tarnexcore PRIVATE
   src/chart/data/tradingdataitem.h src/chart/data/tradingdataitem.cpp
   src/chart/data/equitydataitem.h
   src/chart/data/tradingdatacontainer.h src/chart/data/tradingdatacontainer.cpp
+  src/chart/data/cellkeys.h src/chart/data/cellkeys.cpp
+  src/chart/data/tpoletters.h src/chart/data/tpoletters.cpp
   src/chart/data/clusterchartitem.h src/chart/data/clusterchartitem.cpp src/chart/data/valuearea.h
   src/chart/data/tickmath.h
   src/chart/data/periodprofile.h src/chart/data/periodprofile.cpp
@@ -20,4 +22,6 @@ tn_add_test(tst_chartbars SOURCES tests/chart/data/tst_chartbars.cpp)
 tn_add_test(tst_barbuilders SOURCES tests/chart/data/tst_barbuilders.cpp)
 tn_add_test(tst_compactparsers SOURCES tests/chart/data/tst_compactparsers.cpp)
 tn_add_test(tst_clustercells SOURCES tests/chart/data/tst_clustercells.cpp)
+tn_add_test(tst_cellkeys SOURCES tests/chart/data/tst_cellkeys.cpp)
+tn_add_test(tst_tpoletters SOURCES tests/chart/data/tst_tpoletters.cpp)
 tn_add_bench(bench_bars bench/bench_bars.cpp)

@@ -72,6 +72,8 @@ set(TN_UNITY_ALONE
   src/chart/data/clusterchart.cpp
   # Alone so that the batches keep the files they had before it came.
   src/limits/limitrulecheck.cpp
+  src/chart/data/cellkeys.cpp
+  src/chart/data/tpoletters.cpp
 )
 if(TARNEX_UNITY)
   set_target_properties(tarnexcore PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 12)

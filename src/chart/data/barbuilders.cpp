@@ -440,7 +440,7 @@ void addTpo(ClusterChart *chart, ClusterChartItem &bar, ClusterCell &cell, const
     const QDateTime begin = barOpenTime(rec.time, tf, sym);
     const qint32 period = qint32((begin.time().msecsSinceStartOfDay() / 1000) / tf);
     const qint32 letter = chart->tpoLetterIndex(period, sym);
-    QList<qint32> &tpo = cell.tpo;
+    TpoLetters &tpo = cell.tpo;
     if (barSize == kTfWeek) {
         const int dow = rec.time.date().dayOfWeek();
         const qint32 mark = dow == 7 ? -1 : -(dow + 1);

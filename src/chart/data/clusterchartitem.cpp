@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstring>
 #include <new>
+#include <utility>
 
 #if defined(__linux__)
 #include <sys/mman.h>
@@ -39,7 +40,8 @@ int lowerBoundPrice(const List &list, double price)
 void prefault(const void *data, size_t bytes)
 {
 #if defined(MADV_POPULATE_WRITE)
-    constexpr size_t kMin = 64 * 1024;
+    // A bar of a few hundred cells already pays for the call.
+    constexpr size_t kMin = 32 * 1024;
     if (bytes < kMin)
         return;
     const uintptr_t page = uintptr_t(sysconf(_SC_PAGESIZE));
@@ -228,11 +230,11 @@ int ClusterChartItem::insertCell(int i, double price)
         back = cellsCapacity - n - front;
     }
     if (!atFront) {
-        cells.insert(i, cell);
+        cells.insert(i, std::move(cell));
     } else {
         // The new cell goes first, then the cells before i slide down by one. ClusterCell
         // is relocatable, so its bytes move as QList itself moves them.
-        cells.prepend(cell);
+        cells.prepend(std::move(cell));
         ClusterCell *d = cells.data();
         if (i > 0) {
             alignas(ClusterCell) unsigned char fresh[sizeof(ClusterCell)];

@@ -1,7 +1,9 @@
 #ifndef CLUSTERCHARTITEM_H
 #define CLUSTERCHARTITEM_H
 
+#include "chart/data/cellkeys.h"
 #include "chart/data/chartdataitem.h"
+#include "chart/data/tpoletters.h"
 
 #include <QColor>
 #include <QList>
@@ -22,10 +24,10 @@ struct ClusterCell
     qint64 maxTick = 0;
     // Hidden-tick volume at this price, stored by the footprint painter for its text.
     qint64 hiddenVolume = 0;
-    // Limit keys (0 none), by the CellKey indexes.
-    qint64 highlightKeys[5] = {};
-    // Letter indexes, or (day marker, letter) pairs on week bars.
-    QList<qint32> tpo;
+    // Limit keys (0 none), by the CellKey indexes, and the TPO letters: one pointer each,
+    // for few cells have either.
+    CellKeys highlightKeys;
+    TpoLetters tpo;
     qint32 trades = 0;
     qint32 tickCount = 0;
     qint32 deltaPercentTick = 0;

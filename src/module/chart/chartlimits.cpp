@@ -12,6 +12,7 @@
 #include "limits/tnlimit.h"
 #include "market/symbolinfoitem.h"
 
+#include <algorithm>
 #include <cmath>
 #include <initializer_list>
 #include <new>
@@ -663,7 +664,14 @@ void Chart::checkClusterLimits(qint64 i, bool alerts, bool imbalance)
     bool belowSame = false;
     for (int c = 0; c < cells.size(); ++c) {
         ClusterCell &cell = cells[c];
-        qint64 *keys = cell.highlightKeys;
+        // Keys without storage are checked on zeros of their own, stored only when a check
+        // gives one of them a key.
+        qint64 unkeyed[CellKeys::kCount];
+        qint64 *keys = cell.highlightKeys.data();
+        if (!keys) {
+            std::fill(std::begin(unkeyed), std::end(unkeyed), 0);
+            keys = unkeyed;
+        }
         // A full pass starts every slot afresh: the checked ones through their first check.
         if (!alerts) {
             clearLimitKey(keys[CellBuyKey]);
@@ -711,12 +719,25 @@ void Chart::checkClusterLimits(qint64 i, bool alerts, bool imbalance)
             if (!((buy <= 0 && sell <= 0) || buy == sell)) {
                 const qint64 low = qMin(buy, sell);
                 const qint64 ratio = low <= 0 ? 1000000 : qMax(buy, sell) * 100 / low;
-                qint64 &key = buy > sell ? keys[CellBuyKey] : below.highlightKeys[CellSellKey];
+                qint64 *belowKeys = below.highlightKeys.data();
+                qint64 belowUnkeyed = 0;
+                qint64 &key = buy > sell    ? keys[CellBuyKey]
+                              : belowKeys ? belowKeys[CellSellKey]
+                                          : belowUnkeyed;
                 const bool matched =
                         limitCheck(set, LT::imbalanceBuySell, buy > sell ? ratio : -ratio,
                                    buy + sell, time, cell.price, key, alerts);
                 if (alerts && !matched)
                     clearLimitKey(key);
+                if (belowUnkeyed != 0)
+                    below.highlightKeys.set(CellSellKey, belowUnkeyed);
+            }
+        }
+        if (keys == unkeyed
+            && (unkeyed[0] | unkeyed[1] | unkeyed[2] | unkeyed[3] | unkeyed[4]) != 0) {
+            for (int k = 0; k < CellKeys::kCount; ++k) {
+                if (unkeyed[k] != 0)
+                    cell.highlightKeys.set(k, unkeyed[k]);
             }
         }
         if (alerts && (!same || pair)) {

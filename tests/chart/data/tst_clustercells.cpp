@@ -3,6 +3,7 @@
 #include "market/symbolinfoitem.h"
 #include "stream/tradeinfo.h"
 
+#include <QMap>
 #include <QRandomGenerator>
 #include <QSignalSpy>
 #include <QTest>
@@ -62,6 +63,8 @@ private slots:
     void sameAsSearch_data();
     void sameAsSearch();
     void listChangedElsewhere();
+    void keysAndLettersMoveWithCells_data();
+    void keysAndLettersMoveWithCells();
     void barBoundaries_data();
     void barBoundaries();
     void sameBarsAsUncached_data();
@@ -146,6 +149,51 @@ void TstClusterCells::listChangedElsewhere()
     bar.cells.clear();
     QCOMPARE(bar.findOrAddCell(7 * tick, 7, tick), 0);
     QCOMPARE(bar.cells.size(), 1);
+}
+
+void TstClusterCells::keysAndLettersMoveWithCells_data()
+{
+    QTest::addColumn<QList<qint64>>("ticks"); // prices in ticks, in trade order, repeats too
+
+    QTest::newRow("rising") << QList<qint64>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14};
+    QTest::newRow("falling") << QList<qint64>{14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1};
+    QTest::newRow("growing both ways")
+            << QList<qint64>{0, 100, -100, 1000, -1000, 5000, -5000, 3, -3, 0, 100};
+    QTest::newRow("shuffled, twice") << shuffled(-150, 300, 5) + shuffled(-150, 300, 6);
+}
+
+void TstClusterCells::keysAndLettersMoveWithCells()
+{
+    QFETCH(QList<qint64>, ticks);
+    const double tick = 0.25;
+    // Every third price gets a limit key, every price a letter per trade: the cells that
+    // inserts move keep theirs, and a copy of the bar keeps its own.
+    const auto keyOf = [](qint64 t) { return t % 3 == 0 ? 1000 + t : 0; };
+    ClusterChartItem bar;
+    QMap<qint64, QList<qint32>> letters;
+    for (const qint64 t : ticks) {
+        ClusterCell &cell = bar.cells[bar.findOrAddCell(double(t) * tick, t, tick)];
+        cell.highlightKeys[CellRightKey] = keyOf(t);
+        cell.tpo.append(qint32(t));
+        letters[t].append(qint32(t));
+    }
+    const auto check = [&](const ClusterChartItem &b) {
+        QCOMPARE(b.cells.size(), letters.size());
+        for (const ClusterCell &cell : b.cells) {
+            const qint64 t = std::llround(cell.price / tick);
+            QCOMPARE(cell.highlightKeys[CellRightKey], keyOf(t));
+            QCOMPARE(cell.highlightKeys[CellLimitKey], qint64(0));
+            QCOMPARE(cell.tpo, letters.value(t));
+        }
+    };
+    check(bar);
+    ClusterChartItem copy = bar;
+    for (ClusterCell &cell : copy.cells) {
+        cell.highlightKeys[CellRightKey] = -1;
+        cell.tpo.append(-1);
+    }
+    copy.findOrAddCell(-1e6, qint64(-1e6 / tick), tick);
+    check(bar);
 }
 
 void TstClusterCells::barBoundaries_data()

@@ -1,0 +1,36 @@
+#include "chart/data/cellkeys.h"
+
+#include <algorithm>
+
+const qint64 CellKeys::kZeros[kCount] = {};
+
+CellKeys::CellKeys(const CellKeys &other)
+    : d(other.d ? new qint64[kCount] : nullptr)
+{
+    if (d)
+        std::copy(other.d, other.d + kCount, d);
+}
+
+CellKeys &CellKeys::operator=(const CellKeys &other)
+{
+    if (this != &other)
+        *this = CellKeys(other);
+    return *this;
+}
+
+CellKeys &CellKeys::operator=(CellKeys &&other) noexcept
+{
+    std::swap(d, other.d);
+    return *this;
+}
+
+void CellKeys::set(int i, qint64 key)
+{
+    Q_ASSERT(i >= 0 && i < kCount);
+    if (!d) {
+        if (key == 0)
+            return;
+        d = new qint64[kCount]();
+    }
+    d[i] = key;
+}
