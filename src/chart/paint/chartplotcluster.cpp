@@ -722,6 +722,9 @@ void ChartPlot::drawCluster(QPainter *painter, int first, int last)
                                     std::numeric_limits<qint32>::min()};
         bool cellsDrew = false;
         bool linesDrew = false;
+        // pixels.columnStart() of the column the cells were last drawn in.
+        int startColumn = std::numeric_limits<int>::min();
+        uchar *start = nullptr;
         // The last column whose hulls grew, and their bounds there, for grow() once after the
         // loop.
         struct Grown
@@ -784,24 +787,29 @@ void ChartPlot::drawCluster(QPainter *painter, int first, int last)
             const int passEnd = qMin(stopAt, columnEnd);
             bool linesCovered = true;
             bool keyed = false;
-            for (; j < passEnd; ++j) {
-                const CellSpans::TickBar &b = ticksOf[j];
-                if (marked) {
+            auto covered = [&](const CellSpans::TickBar &b) {
+                const CellSpans::Ticks &cellPart = b.parts[CellSpans::CellTicks];
+                linesCovered = linePartOf < 0
+                        || linesIn.covers(b.parts[linePartOf].lo, b.parts[linePartOf].hi);
+                return linesCovered && cellsIn.covers(cellPart.lo, cellPart.hi);
+            };
+            if (marked) {
+                for (; j < passEnd; ++j) {
+                    const CellSpans::TickBar &b = ticksOf[j];
                     keyed = b.flags & keyMarks;
-                } else {
+                    if (keyed || !covered(b))
+                        break;
+                }
+            } else {
+                for (; j < passEnd; ++j) {
                     if (j <= askedTo)
                         __builtin_prefetch(&records[j + kScanAhead / 2].cellKeys);
                     const ClusterChartItem &bar = records[j];
                     keyed = bar.cellKeys != ChartDataItem::CellKeysNone
                             || (hidden && !bar.hiddenLevels.isEmpty());
+                    if (keyed || !covered(ticksOf[j]))
+                        break;
                 }
-                if (keyed)
-                    break;
-                const CellSpans::Ticks &cellPart = b.parts[CellSpans::CellTicks];
-                linesCovered = linePartOf < 0
-                        || linesIn.covers(b.parts[linePartOf].lo, b.parts[linePartOf].hi);
-                if (!(linesCovered && cellsIn.covers(cellPart.lo, cellPart.hi)))
-                    break;
             }
             if (j == passEnd)
                 continue;
@@ -815,8 +823,10 @@ void ChartPlot::drawCluster(QPainter *painter, int first, int last)
             const bool sideDue = sideOn && (b.flags & CellSpans::HasBody);
             const CellSpans::Ticks &lineTicks = b.parts[CellSpans::LineTicks];
             const CellSpans::Ticks &bodyTicks = b.parts[CellSpans::BodyTicks];
-            const int x1 = j + 1 < columnEnd ? x0 : barX(j + 1);
-            if (!(x1 - x0 - sideWidth - 1 < 2 && fast && (b.flags & need) == need
+            // Within the column the bar's right edge is its left one.
+            if (j + 1 >= columnEnd && barX(j + 1) - x0 - sideWidth - 1 >= 2)
+                break;
+            if (!(fast && (b.flags & need) == need
                   && cellPart.lo >= cellsFrom && cellPart.hi <= cellsTo
                   && (!thin || (lineTicks.lo >= rowsFrom && lineTicks.hi <= rowsTo))
                   && (!sideDue || (bodyTicks.lo >= rowsFrom && bodyTicks.hi <= rowsTo))
@@ -869,7 +879,10 @@ void ChartPlot::drawCluster(QPainter *painter, int first, int last)
                 // pixels.column() of the cells' rows, written here where all the bar's rows
                 // are writable: rows fall as ticks rise, those of its highest cell's top to its
                 // lowest's bottom.
-                uchar *const start = pixels.columnStart(cellLeft);
+                if (startColumn != cellLeft) {
+                    startColumn = cellLeft;
+                    start = pixels.columnStart(cellLeft);
+                }
                 int drawnTo;
                 if (start && cellRows[n - 1].top >= writableTop
                     && cellRows[0].bottom <= writableBottom) {
