@@ -181,10 +181,12 @@ public:
     {
         qint32 lo;
         qint32 hi;
-        // Branch-free: which bars a column covers is a coin toss to the predictor.
+        // Branch-free: which bars a column covers is a coin toss to the predictor. A span of
+        // kNone is within as its lo is not below lo and its hi, one up, wraps to the lowest
+        // number; the hi of a bounds is a tick or the lowest number, one up without a wrap.
         bool covers(qint32 l, qint32 h) const
         {
-            return (l == std::numeric_limits<qint32>::max()) | ((l >= lo) & (h <= hi));
+            return (l >= lo) & (qint32(quint32(h) + 1u) <= qint32(quint32(hi) + 1u));
         }
     };
     Bounds at(int x) const

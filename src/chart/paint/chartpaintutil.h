@@ -780,9 +780,26 @@ private:
     // as runs in rising order, apart and not touching.
     void fillNew(int top, int bottom, QRgb rgb)
     {
+        const size_t n = mDone.size();
+        // Most often the runs of a column overlap one after the other: the rows written are
+        // none yet, or one span that this run touches.
+        if (n == 0) {
+            fill(top, bottom, rgb);
+            mDone.push_back(Rows{top, bottom});
+            return;
+        }
+        if (n == 1 && mDone[0].bottom >= top - 1 && mDone[0].top <= bottom + 1) {
+            Rows &done = mDone[0];
+            if (top < done.top)
+                fill(top, done.top - 1, rgb);
+            if (bottom > done.bottom)
+                fill(done.bottom + 1, bottom, rgb);
+            done.top = qMin(done.top, top);
+            done.bottom = qMax(done.bottom, bottom);
+            return;
+        }
         int from = top;
         size_t k = 0;
-        const size_t n = mDone.size();
         for (; k < n && mDone[k].bottom < top - 1; ++k) {
         }
         // Runs from k touch or follow top..bottom.

@@ -697,83 +697,58 @@ void ChartPlot::drawCluster(QPainter *painter, int first, int last)
         };
         QRgb colours[4];
         std::copy(kindColours, kindColours + 4, colours);
-        ColumnMemory cellRows = bodies;
         TickHull cells = cellHull;
-        ColumnMemory lineRows = barLines;
         TickHull lines = lineHull;
         cells.follow(bodyPrices.any, bodyPrices.column, bodyPrices.high, bodyPrices.low);
         lines.follow(linePrices.any, linePrices.column, linePrices.high, linePrices.low);
-        // The ticks drawn in a column, added to its prices when it ends: the same prices as
-        // adding each, as they only grow.
-        struct Drawn
-        {
-            ChartPaint::PriceColumn &prices;
-            bool any = false;
-            int column = 0;
-            qint32 lo = 0;
-            qint32 hi = 0;
-            void add(int x, qint32 l, qint32 h, double step)
-            {
-                if (any && x == column) {
-                    lo = qMin(lo, l);
-                    hi = qMax(hi, h);
-                    return;
-                }
-                settle(step);
-                any = true;
-                column = x;
-                lo = l;
-                hi = h;
-            }
-            void settle(double step)
-            {
-                if (any)
-                    prices.add(column, double(hi) * step, double(lo) * step);
-                any = false;
-            }
-        };
-        Drawn cellsDrawn{bodyPrices};
-        Drawn linesDrawn{linePrices};
         int x0 = nextX0;
         // Bars before columnEnd lie in x0.
         int columnEnd = barX.columnEnd();
+        // The column's state in locals, settled into the painter's when the loop leaves the
+        // column: the rows its cells and its lines cover (top below bottom while none), and
+        // the hulls' bounds in it, which grow by the ticks drawn. Drawn ticks lie within the
+        // view and the rows, so the clips of the hulls leave them as they are; and the bounds
+        // lie within the prices the column held, so adding them to its prices adds the ticks
+        // drawn alone.
+        constexpr int kNoTop = std::numeric_limits<int>::max();
+        constexpr int kNoBottom = std::numeric_limits<int>::min();
+        int cellTop = bodies.column == x0 ? bodies.top : kNoTop;
+        int cellBottom = bodies.column == x0 ? bodies.bottom : kNoBottom;
+        int lineTop = barLines.column == x0 ? barLines.top : kNoTop;
+        int lineBottom = barLines.column == x0 ? barLines.bottom : kNoBottom;
         TickHull::Bounds cellsIn = cells.at(x0);
         TickHull::Bounds linesIn = lines.at(x0);
-        // grow() of the hulls, on their bounds in x0 (those of no column grow as a new one
-        // does), applied to the hulls once after the loop.
-        struct Growth
+        const TickHull::Bounds none{std::numeric_limits<qint32>::max(),
+                                    std::numeric_limits<qint32>::min()};
+        bool cellsDrew = false;
+        bool linesDrew = false;
+        // pixels.columnStart() of the column the cells were last drawn in.
+        int startColumn = std::numeric_limits<int>::min();
+        uchar *start = nullptr;
+        // The last column whose hulls grew, and their bounds there, for grow() once after the
+        // loop.
+        struct Grown
         {
-            qint32 clipLo;
-            qint32 clipHi;
-            bool grown = false;
+            bool any = false;
             int column = 0;
             TickHull::Bounds bounds{0, 0};
-            void grow(TickHull::Bounds &in, int x, qint32 lo, qint32 hi)
-            {
-                in.lo = qMin(in.lo, qMax(clipLo, lo));
-                in.hi = qMax(in.hi, qMin(clipHi, hi));
-                grown = true;
-                column = x;
-                bounds = in;
+        };
+        Grown cellsGrown;
+        Grown linesGrown;
+        auto settleColumn = [&]() {
+            if (cellTop <= cellBottom)
+                bodies = ColumnMemory{x0, cellTop, cellBottom};
+            if (lineTop <= lineBottom)
+                barLines = ColumnMemory{x0, lineTop, lineBottom};
+            if (cellsDrew) {
+                bodyPrices.add(x0, double(cellsIn.hi) * step, double(cellsIn.lo) * step);
+                cellsGrown = Grown{true, x0, cellsIn};
             }
-            // The bounds in x.
-            TickHull::Bounds at(const TickHull &hull, int x) const
-            {
-                if (!grown)
-                    return hull.at(x);
-                if (x == column)
-                    return bounds;
-                return TickHull::Bounds{std::numeric_limits<qint32>::max(),
-                                        std::numeric_limits<qint32>::min()};
-            }
-            void apply(TickHull &hull) const
-            {
-                if (grown)
-                    hull.grow(column, bounds.lo, bounds.hi);
+            if (linesDrew) {
+                linePrices.add(x0, double(linesIn.hi) * step, double(linesIn.lo) * step);
+                linesGrown = Grown{true, x0, linesIn};
             }
         };
-        Growth cellsGrowth{cells.clipLo(), cells.clipHi()};
-        Growth linesGrowth{lines.clipLo(), lines.clipHi()};
         // The side colour of each direction from -1.
         const QRgb sideRgb[3] = {lineRgb[2], lineRgb[3], lineRgb[1]};
         // The cells' runs kept before the loop, written once before its first pixel: none are
@@ -796,33 +771,45 @@ void ChartPlot::drawCluster(QPainter *painter, int first, int last)
         int j = i;
         while (j < stopAt) {
             if (j >= columnEnd) {
-                x0 = barX(j);
+                const int x = barX(j);
                 columnEnd = barX.columnEnd();
-                cellsIn = cellsGrowth.at(cells, x0);
-                linesIn = linesGrowth.at(lines, x0);
+                // Columns follow the bars in one direction: one left is not met again.
+                if (x != x0) {
+                    settleColumn();
+                    x0 = x;
+                    cellTop = lineTop = kNoTop;
+                    cellBottom = lineBottom = kNoBottom;
+                    cellsIn = linesIn = none;
+                    cellsDrew = linesDrew = false;
+                }
             }
             // The bars of the column its cells and lines cover.
             const int passEnd = qMin(stopAt, columnEnd);
             bool linesCovered = true;
             bool keyed = false;
-            for (; j < passEnd; ++j) {
-                const CellSpans::TickBar &b = ticksOf[j];
-                if (marked) {
+            auto covered = [&](const CellSpans::TickBar &b) {
+                const CellSpans::Ticks &cellPart = b.parts[CellSpans::CellTicks];
+                linesCovered = linePartOf < 0
+                        || linesIn.covers(b.parts[linePartOf].lo, b.parts[linePartOf].hi);
+                return linesCovered && cellsIn.covers(cellPart.lo, cellPart.hi);
+            };
+            if (marked) {
+                for (; j < passEnd; ++j) {
+                    const CellSpans::TickBar &b = ticksOf[j];
                     keyed = b.flags & keyMarks;
-                } else {
+                    if (keyed || !covered(b))
+                        break;
+                }
+            } else {
+                for (; j < passEnd; ++j) {
                     if (j <= askedTo)
                         __builtin_prefetch(&records[j + kScanAhead / 2].cellKeys);
                     const ClusterChartItem &bar = records[j];
                     keyed = bar.cellKeys != ChartDataItem::CellKeysNone
                             || (hidden && !bar.hiddenLevels.isEmpty());
+                    if (keyed || !covered(ticksOf[j]))
+                        break;
                 }
-                if (keyed)
-                    break;
-                const CellSpans::Ticks &cellPart = b.parts[CellSpans::CellTicks];
-                linesCovered = linePartOf < 0
-                        || linesIn.covers(b.parts[linePartOf].lo, b.parts[linePartOf].hi);
-                if (!(linesCovered && cellsIn.covers(cellPart.lo, cellPart.hi)))
-                    break;
             }
             if (j == passEnd)
                 continue;
@@ -836,28 +823,28 @@ void ChartPlot::drawCluster(QPainter *painter, int first, int last)
             const bool sideDue = sideOn && (b.flags & CellSpans::HasBody);
             const CellSpans::Ticks &lineTicks = b.parts[CellSpans::LineTicks];
             const CellSpans::Ticks &bodyTicks = b.parts[CellSpans::BodyTicks];
-            const int x1 = j + 1 < columnEnd ? x0 : barX(j + 1);
-            if (!(x1 - x0 - sideWidth - 1 < 2 && fast && (b.flags & need) == need
+            // Within the column the bar's right edge is its left one.
+            if (j + 1 >= columnEnd && barX(j + 1) - x0 - sideWidth - 1 >= 2)
+                break;
+            if (!(fast && (b.flags & need) == need
                   && cellPart.lo >= cellsFrom && cellPart.hi <= cellsTo
                   && (!thin || (lineTicks.lo >= rowsFrom && lineTicks.hi <= rowsTo))
                   && (!sideDue || (bodyTicks.lo >= rowsFrom && bodyTicks.hi <= rowsTo))
                   && (!sides || records[j].positionSide == 0)))
                 break;
-            const int cellLeft = x0 + 1;
             const qint32 lo = cellPart.lo;
             const int n = int(cellPart.hi - lo) + 1;
+            // The rows of the bar's cells, from its lowest.
+            const CellTickRows::Row *const cellRows = rowBase + (lo - rowsFrom);
+            const int lowest = cellRows[0].center;
+            const int highest = cellRows[n - 1].center;
             int k = 0;
-            bool draws = true;
-            if (cellRows.column == x0) {
-                const int top = cellRows.top;
-                const int bottom = cellRows.bottom;
-                const int lowest = row(lo).center;
-                if (row(cellPart.hi).center >= top && lowest <= bottom)
-                    draws = false;
-                else if (lowest >= top && lowest <= bottom)
-                    k = qMax(1, int(qMin<qint64>(rows.firstAbove(top) - lo, n)));
-            }
+            // Rows fall as ticks rise: within the column's rows when both ends are.
+            const bool draws = !(highest >= cellTop && lowest <= cellBottom);
+            if (draws && lowest >= cellTop && lowest <= cellBottom)
+                k = qMax(1, int(qMin<qint64>(rows.firstAbove(cellTop) - lo, n)));
             if (draws && k < n) {
+                const int cellLeft = x0 + 1;
                 const quint8 *const kinds = kindsOf + b.first;
                 if (lineRuns.holds(cellLeft))
                     lineRuns.flush();
@@ -865,40 +852,54 @@ void ChartPlot::drawCluster(QPainter *painter, int first, int last)
                     cellRuns.flush();
                     cellRunsOut = true;
                 }
+                // The first cell drawn; those after it each lie in the row above the last
+                // one's top: the first tick of the next row up, each.
+                const CellTickRows::Row *r = &cellRows[k];
+                const int from = k;
+                auto drawCells = [&](const auto &put) {
+                    put(*r, colours[kinds[k]]);
+                    cellTop = qMin(cellTop, r->center);
+                    cellBottom = qMax(cellBottom, r->center);
+                    k = r->center == cellTop
+                            ? int(r->next - lo)
+                            : qMax(k + 1, int(qMin<qint64>(rows.firstAbove(cellTop) - lo, n)));
+                    int to = from;
+                    while (k < n) {
+                        to = k;
+                        r = &cellRows[k];
+                        put(*r, colours[kinds[k]]);
+                        k = int(r->next - lo);
+                    }
+                    if (to != from) {
+                        cellTop = qMin(cellTop, r->center);
+                        cellBottom = qMax(cellBottom, r->center);
+                    }
+                    return to;
+                };
                 // pixels.column() of the cells' rows, written here where all the bar's rows
                 // are writable: rows fall as ticks rise, those of its highest cell's top to its
                 // lowest's bottom.
-                uchar *start = pixels.columnStart(cellLeft);
-                if (row(cellPart.hi).top < writableTop || row(lo).bottom > writableBottom)
-                    start = nullptr;
-                auto put = [&](const CellTickRows::Row &r, QRgb rgb) {
-                    if (!start) {
-                        pixels.column(cellLeft, r.top, r.bottom, rgb);
-                        return;
-                    }
-                    uchar *p = start + qsizetype(r.top) * stride;
-                    *reinterpret_cast<QRgb *>(p) = rgb;
-                    for (int y = r.top + 1; y <= r.bottom; ++y)
-                        *reinterpret_cast<QRgb *>(p += stride) = rgb;
-                };
-                qint32 t = lo + k;
-                const CellTickRows::Row *r = &row(t);
-                put(*r, colours[kinds[k]]);
-                cellRows.add(x0, r->center, r->center);
-                const qint32 drawnLow = t;
-                k = r->center == cellRows.top
-                        ? int(r->next - lo)
-                        : qMax(k + 1, int(qMin<qint64>(rows.firstAbove(cellRows.top) - lo, n)));
-                while (k < n) {
-                    t = lo + k;
-                    r = &row(t);
-                    put(*r, colours[kinds[k]]);
-                    k = int(r->next - lo);
+                if (startColumn != cellLeft) {
+                    startColumn = cellLeft;
+                    start = pixels.columnStart(cellLeft);
                 }
-                if (t != drawnLow)
-                    cellRows.add(x0, r->center, r->center);
-                cellsDrawn.add(x0, drawnLow, t, step);
-                cellsGrowth.grow(cellsIn, x0, drawnLow, t);
+                int drawnTo;
+                if (start && cellRows[n - 1].top >= writableTop
+                    && cellRows[0].bottom <= writableBottom) {
+                    drawnTo = drawCells([start, stride](const CellTickRows::Row &row, QRgb rgb) {
+                        uchar *p = start + qsizetype(row.top) * stride;
+                        *reinterpret_cast<QRgb *>(p) = rgb;
+                        for (int y = row.top + 1; y <= row.bottom; ++y)
+                            *reinterpret_cast<QRgb *>(p += stride) = rgb;
+                    });
+                } else {
+                    drawnTo = drawCells([&pixels, cellLeft](const CellTickRows::Row &row, QRgb rgb) {
+                        pixels.column(cellLeft, row.top, row.bottom, rgb);
+                    });
+                }
+                cellsIn.lo = qMin(cellsIn.lo, lo + from);
+                cellsIn.hi = qMax(cellsIn.hi, lo + drawnTo);
+                cellsDrew = true;
             }
             // Ticks within the hull of the column's lines are prices within its prices (the
             // hull follows them): nothing to draw then.
@@ -906,27 +907,29 @@ void ChartPlot::drawCluster(QPainter *painter, int first, int last)
                 const CellSpans::Ticks &span = thin ? lineTicks : bodyTicks;
                 const int spanTop = row(span.hi).above;
                 const int spanBottom = row(span.lo).bottom;
-                if (!lineRows.covers(x0, spanTop, spanBottom)) {
-                    lineRows.add(x0, spanTop, spanBottom);
-                    linesDrawn.add(x0, span.lo, span.hi, step);
-                    linesGrowth.grow(linesIn, x0, span.lo, span.hi);
+                if (!(spanTop >= lineTop && spanBottom <= lineBottom)) {
+                    lineTop = qMin(lineTop, spanTop);
+                    lineBottom = qMax(lineBottom, spanBottom);
+                    linesIn.lo = qMin(linesIn.lo, span.lo);
+                    linesIn.hi = qMax(linesIn.hi, span.hi);
+                    linesDrew = true;
                     if (thin)
                         lineRun(lineRgb[0], x0, spanTop, spanBottom);
                     if (sideDue) {
                         lineRun(sideRgb[b.direction == 1 ? 2 : b.direction == -1 ? 0 : 1],
-                                x0 - sideShift, thin ? row(bodyTicks.lo).bottom : spanBottom,
+                                x0 - sideShift,
+                                thin ? row(bodyTicks.lo).bottom : spanBottom,
                                 thin ? row(bodyTicks.hi).above : spanTop);
                     }
                 }
             }
             ++j;
         }
-        cellsDrawn.settle(step);
-        linesDrawn.settle(step);
-        cellsGrowth.apply(cells);
-        linesGrowth.apply(lines);
-        bodies = cellRows;
-        barLines = lineRows;
+        settleColumn();
+        if (cellsGrown.any)
+            cells.grow(cellsGrown.column, cellsGrown.bounds.lo, cellsGrown.bounds.hi);
+        if (linesGrown.any)
+            lines.grow(linesGrown.column, linesGrown.bounds.lo, linesGrown.bounds.hi);
         // Grown or not, the hulls follow the prices now.
         cells.settle(bodyPrices.any, bodyPrices.column, bodyPrices.high, bodyPrices.low);
         lines.settle(linePrices.any, linePrices.column, linePrices.high, linePrices.low);

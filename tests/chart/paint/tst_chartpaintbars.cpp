@@ -2178,23 +2178,39 @@ void TstChartPaintBars::zoomedOutFootprintTickLoop_data()
 {
     // Cluster type (0 volume, 1 delta), bars per pixel column, the frame (a thin line per
     // bar), the body side line, the price range's share of the bars' (above 1: rows under a
-    // pixel high; below 1: cells cut at the ends of the view), and position sides shown.
+    // pixel high; below 1: cells cut at the ends of the view), position sides shown, the
+    // time axis reversed (the bars' columns run right to left), and price gaps: every few
+    // bars a run of them far above the last, so that a column holds bars apart.
     QTest::addColumn<int>("type");
     QTest::addColumn<double>("barsPerPx");
     QTest::addColumn<bool>("frame");
     QTest::addColumn<bool>("sideLine");
     QTest::addColumn<double>("range");
     QTest::addColumn<bool>("sides");
-    QTest::newRow("volume, 26 a pixel, side line") << 0 << 26.0 << false << true << 1.0 << false;
+    QTest::addColumn<bool>("reversed");
+    QTest::addColumn<bool>("gaps");
+    QTest::newRow("volume, 26 a pixel, side line")
+            << 0 << 26.0 << false << true << 1.0 << false << false << false;
     QTest::newRow("delta, 26 a pixel, frame and side, rows under a pixel")
-            << 1 << 26.0 << true << true << 3.0 << false;
-    QTest::newRow("delta, 9 a pixel, no lines, cut") << 1 << 9.0 << false << false << 0.5 << false;
+            << 1 << 26.0 << true << true << 3.0 << false << false << false;
+    QTest::newRow("delta, 9 a pixel, no lines, cut")
+            << 1 << 9.0 << false << false << 0.5 << false << false << false;
     QTest::newRow("delta, 3 a pixel, side line, position sides")
-            << 1 << 3.0 << false << true << 1.0 << true;
+            << 1 << 3.0 << false << true << 1.0 << true << false << false;
     QTest::newRow("volume, 1.5 a pixel, frame, position sides")
-            << 0 << 1.5 << true << false << 1.0 << true;
+            << 0 << 1.5 << true << false << 1.0 << true << false << false;
     QTest::newRow("volume, 26 a pixel, frame, cells of pixels, position sides")
-            << 0 << 26.0 << true << false << 0.3 << true;
+            << 0 << 26.0 << true << false << 0.3 << true << false << false;
+    QTest::newRow("volume, 26 a pixel, side line, time reversed")
+            << 0 << 26.0 << false << true << 1.0 << false << true << false;
+    QTest::newRow("delta, 9 a pixel, frame and side, rows under a pixel, time reversed")
+            << 1 << 9.0 << true << true << 3.0 << false << true << false;
+    QTest::newRow("volume, 26 a pixel, side line, price gaps")
+            << 0 << 26.0 << false << true << 1.0 << false << false << true;
+    QTest::newRow("delta, 26 a pixel, frame and side, price gaps, time reversed")
+            << 1 << 26.0 << true << true << 1.0 << false << true << true;
+    QTest::newRow("volume, 3 a pixel, frame, cells of pixels, price gaps")
+            << 0 << 3.0 << true << false << 0.3 << false << false << true;
 }
 
 void TstChartPaintBars::zoomedOutFootprintTickLoop()
@@ -2209,6 +2225,8 @@ void TstChartPaintBars::zoomedOutFootprintTickLoop()
     QFETCH(bool, sideLine);
     QFETCH(double, range);
     QFETCH(bool, sides);
+    QFETCH(bool, reversed);
+    QFETCH(bool, gaps);
     PaintRig r(hub.get(), QSize(640, 360));
     zoomedOutFootprintSettings(r, frame, sideLine, QStringLiteral("1"));
     r.doc.limitHighlights.insert(1, highlightWith(0, kHighlight));
@@ -2232,9 +2250,23 @@ void TstChartPaintBars::zoomedOutFootprintTickLoop()
             bar.cells.removeAt(7);
         PaintRig::refresh(bar, bar.open, bar.close);
     }
+    if (gaps) {
+        // Two bars in seven 40 ticks up, the one after them 40 down: apart from their
+        // neighbours in a column, and their lines too.
+        for (int i = 0; i + 1 < r.doc.bars.size(); ++i) {
+            const double shift = i % 7 == 2 || i % 7 == 3 ? 40 * kT : i % 7 == 4 ? -40 * kT : 0;
+            if (shift == 0)
+                continue;
+            ClusterChartItem &bar = r.doc.bars[i];
+            for (ClusterCell &cell : bar.cells)
+                cell.price += shift;
+            PaintRig::refresh(bar, bar.open + shift, bar.close + shift);
+        }
+    }
     r.doc.notePricesReshaped();
     r.zoomOut();
     r.keyAxis->setRange(QCPRange(0, r.plotRect().width() * barsPerPx));
+    r.keyAxis->setRangeReversed(reversed);
     const double mid = (r.doc.chartHigh + r.doc.chartLow) / 2;
     const double half = (r.doc.chartHigh - r.doc.chartLow) / 2 * range + 3 * kT;
     r.valueAxis->setRange(QCPRange(mid - half, mid + half));
