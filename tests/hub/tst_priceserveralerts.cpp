@@ -12,6 +12,7 @@
 #include "hub/tndata.h"
 
 #include <QAbstractItemModelTester>
+#include <QScopeGuard>
 #include <QQmlComponent>
 #include <QQuickWindow>
 #include <QQmlApplicationEngine>
@@ -24,6 +25,8 @@
 #include <QJsonObject>
 
 #include <memory>
+
+#include <time.h>
 
 namespace {
 
@@ -155,6 +158,8 @@ private slots:
     void userAlerts();
     void changedContractsAskOnce();
     void reloadDataDropsTodayChart();
+    void demoAlertsOnTheirClock_data();
+    void demoAlertsOnTheirClock();
 
     // Server alerts of user lines.
     void addServerAlertTable_data();
@@ -543,6 +548,62 @@ void tst_PriceServerAlerts::reloadDataDropsTodayChart()
     disconnect(hub.get(), &TnData::sig_BackendMessage, this, nullptr);
     QVERIFY(!hub->todayChart->items.contains(id));
     QVERIFY(!hub->cache->LoadTodayChart(id, day, loadTime, text));
+}
+
+void tst_PriceServerAlerts::demoAlertsOnTheirClock_data()
+{
+    QTest::addColumn<QDateTime>("made");
+    QTest::addColumn<QDateTime>("cryptoClock");
+    QTest::addColumn<QDateTime>("esClock");
+    const auto utc = [](int y, int mo, int d, int h, int mi, int s) {
+        return QDateTime(QDate(y, mo, d), QTime(h, mi, s), Qt::UTC);
+    };
+    // ES's alert was made an hour before the others; CME runs six hours behind UTC.
+    QTest::newRow("winter evening") << utc(2026, 12, 19, 19, 33, 55)
+                                    << utc(2026, 12, 19, 19, 33, 55)
+                                    << utc(2026, 12, 19, 12, 33, 55);
+    // 02:30 of the night Berlin's clocks skip that hour; ES's alert falls on the day before.
+    QTest::newRow("Berlin spring gap") << utc(2026, 3, 29, 2, 30, 0)
+                                       << utc(2026, 3, 29, 2, 30, 0)
+                                       << utc(2026, 3, 28, 19, 30, 0);
+}
+
+void tst_PriceServerAlerts::demoAlertsOnTheirClock()
+{
+    QFETCH(QDateTime, made);
+    QFETCH(QDateTime, cryptoClock);
+    QFETCH(QDateTime, esClock);
+    const QByteArray oldZone = qgetenv("TZ");
+    qputenv("TZ", "Europe/Berlin");
+    tzset();
+    const auto restore = qScopeGuard([oldZone] {
+        qputenv("TZ", oldZone);
+        tzset();
+    });
+    QVERIFY(start());
+    alerts()->clock = [made] { return made; };
+    alerts()->serveDemoAlerts([](int) { return 100.0; });
+    alerts()->demoLines();
+    QJsonArray list;
+    for (const QJsonObject &o : std::as_const(alerts()->alerts))
+        list.append(o);
+    QCOMPARE(list.size(), 3);
+    QVERIFY(alerts()->sendList(TnMessage::ocaPriceAlert, jsonText(list)));
+    QTRY_VERIFY_WITH_TIMEOUT(model()->rowCount() == 3 && model()->rows.at(0).sid == kBtc
+                                     && model()->rows.at(2).sid != kUnlisted
+                                     && !model()->rows.at(2).symbolText.isEmpty(),
+                             10000);
+    const QString format =
+            QLocale::system().dateFormat(QLocale::ShortFormat) + QStringLiteral(" hh:mm:ss");
+    const auto text = [this](int row, int col) {
+        return model()->data(model()->index(row, col), Qt::DisplayRole).toString();
+    };
+    // The Date column: each alert's time on its instrument's clock, as for alerts made here.
+    QCOMPARE(text(0, 0), QStringLiteral("BTC-USD"));
+    QCOMPARE(text(0, 3), cryptoClock.toString(format));
+    QCOMPARE(text(1, 3), cryptoClock.toString(format));
+    QVERIFY2(text(2, 0).startsWith(QLatin1String("ES")), qPrintable(text(2, 0)));
+    QCOMPARE(text(2, 3), esClock.toString(format));
 }
 
 // ---- Server alerts of user lines ----

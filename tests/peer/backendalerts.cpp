@@ -1,5 +1,6 @@
 #include "backendalerts.h"
 
+#include "backendcatalog.h"
 #include "backendpeer.h"
 #include "peerlink.h"
 #include "tnbaseutils.h"
@@ -103,17 +104,24 @@ void BackendAlerts::makeDemoAlerts()
 {
     if (demoPrice && !demoMade) {
         demoMade = true;
-        const QDateTime now = QDateTime::currentDateTimeUtc();
+        const QDateTime now = clock ? clock() : QDateTime::currentDateTimeUtc();
         const qint64 aid = now.toMSecsSinceEpoch();
+        // The client writes an alert's time on its instrument's clock (UTC moved by the
+        // exchange's offset) and reads it back unmoved; the demo alerts are written alike.
+        const auto onClock = [](int id, qint64 utcSecs) {
+            return utcSecs + qint64(peercatalog::instrumentInfo(id).utcOffset) * 60;
+        };
+        const qint64 secs = now.toSecsSinceEpoch();
         alerts.append(alertJson(kBtcId, kBtcId, aid, 1, demoPrice(kBtcId) + 0.01, kDemoTf, 0,
-                                now.toSecsSinceEpoch()));
+                                onClock(kBtcId, secs)));
         alerts.append(alertJson(kEthId, kEthId, aid + 1, -1,
                                 std::floor(demoPrice(kEthId) * 0.9), kDemoTf, 0,
-                                now.toSecsSinceEpoch()));
-        // ES's front contract a good way above its price, on the five-minute charts.
+                                onClock(kEthId, secs)));
+        // ES's front contract a good way above its price, on the five-minute charts, made an
+        // hour ago.
         alerts.append(alertJson(kEsFront, kEsBase, aid + 2, 1,
                                 std::round(demoPrice(kEsFront) * 1.02 * 4) / 4, 300, 1,
-                                now.toSecsSinceEpoch() - 3600));
+                                onClock(kEsFront, secs - 3600)));
     }
 }
 

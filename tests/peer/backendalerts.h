@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDateTime>
 #include <QHash>
 #include <QJsonArray>
 #include <QJsonObject>
@@ -29,6 +30,8 @@ public:
     QStringList added;
     QStringList updated;
     bool sendAfterLogon = true;
+    // The time the demo alerts are made at; the system's UTC clock when null.
+    std::function<QDateTime()> clock;
 
     // The demo alerts, made at the first logon from the prices the function gives:
     // BTC-USD above, one tick over its price (soon crossed), ETH-USD far below, ES's front

@@ -193,6 +193,8 @@ void TimeSales::readControls()
         rec.date = getCtrlDate(QStringLiteral("dateFrom"), !simulator);
         if (!rec.date.isValid())
             rec.date = symbolDate();
+        // The field names a trading day: a day the exchange does not trade (a CME Saturday)
+        // gives way to the trading day after it, the one the next trades count for.
         const QDate f = TnData::nextTradingDay(rec.date, symbol);
         const QDate g = TnData::nextTradingDay(symbolDate(), symbol);
         rec.isToday = f >= g;

@@ -126,6 +126,7 @@ VolJournalRow VolJournal::parseRow(const QJsonObject &o, const SymbolInfoItem *s
     const QJsonValue ms = o.value(QLatin1String("ms"));
     row.time = QDateTime::fromSecsSinceEpoch(int64Of(o, QLatin1String("m")), QTimeZone::utc())
                        .addMSecs(ms.isDouble() ? ms.toInt() : 0);
+    // The backend's UTC time as it is, the value the CSV export writes too.
     row.timeText = row.time.toString(timeFormat());
     row.price = doubleOf(o, QLatin1String("p"));
     row.priceText = TnData::priceToStr(sym, row.price, 0);

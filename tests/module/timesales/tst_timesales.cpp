@@ -37,6 +37,8 @@
 #include <functional>
 #include <memory>
 
+#include <time.h>
+
 using Cols = TimeSalesModelTypes;
 
 namespace {
@@ -64,6 +66,8 @@ private slots:
     void applyChecks_data();
     void applyChecks();
     void futureDateSetBack();
+    void dateFieldNamesTheTradingDay_data();
+    void dateFieldNamesTheTradingDay();
     void tickFilters_data();
     void tickFilters();
     void openInterestJump();
@@ -276,6 +280,48 @@ void tst_TimeSales::futureDateSetBack()
     QVERIFY(win->rec.date <= TnData::nextTradingDay(today, es));
     QVERIFY(win->rec.isToday);
     QVERIFY(win->getCtrlDate(QStringLiteral("dateFrom"), false) <= TnData::nextTradingDay(today, es));
+}
+
+void tst_TimeSales::dateFieldNamesTheTradingDay_data()
+{
+    QTest::addColumn<QDateTime>("now");
+    QTest::addColumn<QDate>("shown");
+    const auto utc = [](int y, int mo, int d, int h, int mi) {
+        return QDateTime(QDate(y, mo, d), QTime(h, mi), Qt::UTC);
+    };
+    // CME's clock runs six hours behind UTC; its session opens at 17:00 for the next day.
+    QTest::newRow("Friday") << utc(2026, 12, 18, 15, 0) << QDate(2026, 12, 18);
+    QTest::newRow("Saturday afternoon") << utc(2026, 12, 19, 19, 36) << QDate(2026, 12, 21);
+    QTest::newRow("Friday after the close") << utc(2026, 12, 19, 0, 30) << QDate(2026, 12, 21);
+    QTest::newRow("Sunday evening session") << utc(2026, 12, 20, 23, 30) << QDate(2026, 12, 21);
+    // 02:30 on CME's clock, an hour Berlin's clocks skip that night.
+    QTest::newRow("Berlin spring gap") << utc(2026, 3, 29, 8, 30) << QDate(2026, 3, 30);
+}
+
+void tst_TimeSales::dateFieldNamesTheTradingDay()
+{
+    QFETCH(QDateTime, now);
+    QFETCH(QDate, shown);
+    const QByteArray oldZone = qgetenv("TZ");
+    qputenv("TZ", "Europe/Berlin");
+    tzset();
+    const auto restore = qScopeGuard([oldZone] {
+        qputenv("TZ", oldZone);
+        tzset();
+    });
+    SymbolInfoItem *es = details(kEs);
+    QVERIFY(es);
+    hub->serverTimeOffsetMs = 0;
+    hub->clock = [now] { return now; };
+    win->selectSymbol(es, 0);
+    win->setCtrlChecked(QStringLiteral("btnAggregate"), true);
+    win->setAgregate(true);
+    win->setCtrlDate(QStringLiteral("dateFrom"), win->symbolDate());
+    win->readControls();
+    // Today's tape, under the trading day it counts for.
+    QVERIFY(win->rec.isToday);
+    QCOMPARE(win->rec.date, shown);
+    QCOMPARE(win->getCtrlDate(QStringLiteral("dateFrom"), false), shown);
 }
 
 void tst_TimeSales::tickFilters_data()
