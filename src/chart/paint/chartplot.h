@@ -284,6 +284,22 @@ private:
     void drawSupertrend(QPainter *painter, int first, int last);
     void drawPivotPoints(QPainter *painter, int first, int last);
     void drawMovingAverages(QPainter *painter, int first, int last);
+    // Where drawPosPL puts the position, pips and P/L texts; null boxes for those not shown.
+    struct PosPLLayout
+    {
+        bool shown = false;
+        QFont font;
+        QFont small;
+        QString fontKey;
+        QString smallKey;
+        QRect position;
+        QRect pips;
+        QRect first;
+        QRect second;
+    };
+    PosPLLayout posPLLayout(QPainter *painter);
+    // The boxes of the texts drawPosPL draws, for the labels to keep clear of.
+    QList<QRect> posPLBoxes(QPainter *painter);
     void drawPosPL(QPainter *painter);
     // The live bar's complete percent under the bar, its font and its box; false when it is
     // not shown.

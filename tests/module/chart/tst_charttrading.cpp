@@ -3,6 +3,7 @@
 #include <QStandardPaths>
 
 #include "chartpaintrig.h"
+#include "chart/overlays/linelist.h"
 #include "chart/plot/priceaxis.h"
 
 using rig::Op;
@@ -167,6 +168,8 @@ private slots:
     void positionLine();
     void profitTexts_data();
     void profitTexts();
+    void profitTextsKeepApart_data();
+    void profitTextsKeepApart();
     void tradingOffDrawsNoMarks();
     void tradingFixture();
 
@@ -895,6 +898,76 @@ void TstChartTrading::profitTexts()
     // Flat: nothing.
     m.qty = 0;
     QVERIFY(textsOf(r.ops()).isEmpty());
+}
+
+void TstChartTrading::profitTextsKeepApart_data()
+{
+    // A line whose note, right of the plot and above the line, falls on the open P/L's rows
+    // or on the total's rows under it.
+    QTest::addColumn<int>("lineBelowTop");
+    QTest::addColumn<int>("textPos");
+    QTest::addColumn<QString>("total");
+    QTest::newRow("on the open P/L") << 22 << int(LineTypes::TpRightTop) << "";
+    QTest::newRow("on the total") << 40 << int(LineTypes::TpRightTop) << "$180.00";
+}
+
+// A user line's note never lies over the position's texts: it moves along its line, and the
+// position and P/L texts keep their corners.
+void TstChartTrading::profitTextsKeepApart()
+{
+    QFETCH(int, lineBelowTop);
+    QFETCH(int, textPos);
+    QFETCH(QString, total);
+    TradingRig r(hub.get());
+    PositionMarks &m = r.doc.positionMarks;
+    m.qty = 2;
+    m.avgPrice = 100;
+    m.positionText = "2 L Bought";
+    m.pipsText = "+4.5pips";
+    m.openPLText = "$125.00";
+    m.openPLText2 = total;
+    LineList lines(r.sym.id);
+    r.doc.lineList = &lines;
+    LineItem line;
+    line.uuid = QUuid::createUuid();
+    line.linePos = LineTypes::LpPrice;
+    line.price = r.valueAxis->pixelToCoord(r.plotRect().top() + lineBelowTop);
+    line.chartType = r.doc.chartType;
+    line.tf = r.doc.timeFrame;
+    line.labelColor = QColor(0xFF, 0xA5, 0x00);
+    line.textColor = Qt::white;
+    line.textPos = textPos;
+    line.text = QStringLiteral("Opening drive");
+    lines.lines.append(line);
+    const QList<Op> ops = r.ops();
+    r.doc.lineList = nullptr;
+
+    QList<QRect> boxes;
+    QStringList names;
+    for (const Op &op : ops) {
+        if (op.kind != Op::Text)
+            continue;
+        // The notes are written in the price axis' font.
+        QFont font = r.valueAxis->tickLabelFont();
+        if (op.fontPixelSize > 0)
+            font.setPixelSize(op.fontPixelSize);
+        boxes << QFontMetrics(font).tightBoundingRect(op.text).translated(op.at.toPoint());
+        names << op.text;
+    }
+    QVERIFY(names.contains(line.text));
+    QVERIFY(names.contains(m.openPLText));
+    QCOMPARE(names.contains(total), !total.isEmpty());
+    for (int i = 0; i < boxes.size(); ++i)
+        for (int j = i + 1; j < boxes.size(); ++j)
+            QVERIFY2(!boxes.at(i).intersects(boxes.at(j)),
+                     qPrintable(QStringLiteral("\"%1\" at %2,%3 over \"%4\" at %5,%6")
+                                        .arg(names.at(i)).arg(boxes.at(i).x()).arg(boxes.at(i).y())
+                                        .arg(names.at(j)).arg(boxes.at(j).x())
+                                        .arg(boxes.at(j).y())));
+    const Op *money = textOp(ops, m.openPLText);
+    QVERIFY(money->at.x() > r.plotRect().right() - 5 - 100);
+    const Op *position = textOp(ops, m.positionText);
+    QVERIFY(qAbs(position->at.x() - r.plotRect().left() - 5) <= 2);
 }
 
 void TstChartTrading::tradingOffDrawsNoMarks()
