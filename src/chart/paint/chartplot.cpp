@@ -330,6 +330,7 @@ void ChartPlot::drawPlot(QPainter *painter)
         return;
     pens.begin(painter);
     mLabelKeepOut.clear();
+    mLineLabels.clear();
     drawCrosshair(painter);
 
     int first = 0;

@@ -245,9 +245,11 @@ private:
     void drawStamped(QPainter *painter, const QString &fontKey, const QString &text,
                      const QPoint &topLeft, const ChartPaint::ImagePixels *pixels = nullptr);
     // With pixels, the label is blended from the image of its glyphs where that leaves the
-    // same pixels.
+    // same pixels. A label that gives way moves left along its line, clear of the line labels
+    // drawn before it in this paint.
     void drawLineLabel(QPainter *painter, const QString &fontKey, const QString &text, int right,
-                       int y, bool below, const ChartPaint::ImagePixels *pixels = nullptr);
+                       int y, bool below, const ChartPaint::ImagePixels *pixels = nullptr,
+                       bool giveWay = false);
     // Trade triangles, buy and sell, drawn once and stamped onto the plot's image.
     struct TriangleStamp
     {
@@ -310,6 +312,8 @@ private:
     // trades, the order line labels, the book and flow columns at the edge, the live bar's
     // complete percent, the footprint's cells with numbers and their labels.
     QList<QRect> mLabelKeepOut;
+    // The boxes of this paint's order and bracket line labels.
+    QList<QRect> mLineLabels;
 };
 
 #endif // CHARTPLOT_H

@@ -121,7 +121,8 @@ void ChartPlot::drawStamped(QPainter *painter, const QString &fontKey, const QSt
 
 // A label just above (or, below, just under) a horizontal line at y, its right edge at right.
 void ChartPlot::drawLineLabel(QPainter *painter, const QString &fontKey, const QString &text,
-                              int right, int y, bool below, const ChartPaint::ImagePixels *pixels)
+                              int right, int y, bool below, const ChartPaint::ImagePixels *pixels,
+                              bool giveWay)
 {
     // One key for the layout and the image.
     const QString key = fontKey + QChar(0x1f) + text;
@@ -132,7 +133,10 @@ void ChartPlot::drawLineLabel(QPainter *painter, const QString &fontKey, const Q
         r.moveTop(y);
     else
         r.moveBottom(y);
+    if (giveWay)
+        r.moveRight(clearRight(r, mLineLabels, int(10 * zoom()), clipRect().left()));
     mLabelKeepOut.append(r);
+    mLineLabels.append(r);
     if (pixels && TextImages::usable(painter)) {
         const QStaticText *staticText = &stamp.text;
         const TextImages::Draw draw = [staticText](QPainter *p, const QPoint &o) {
@@ -357,7 +361,8 @@ void ChartPlot::drawTpSl(QPainter *painter)
         const int y = py(price);
         pens.set(color, 0, Qt::DashLine);
         painter->drawLine(clip.left(), y, clip.right(), y);
-        drawLineLabel(painter, fontKey, TnData::priceToStr(c->instrument, price, 0), labelRight, y, false);
+        drawLineLabel(painter, fontKey, TnData::priceToStr(c->instrument, price, 0), labelRight, y,
+                      false, nullptr, true);
     };
 
     if (b.take_profit > 0) {

@@ -169,6 +169,8 @@ private slots:
     void profitTexts_data();
     void profitTexts();
     void profitTextsKeepApart_data();
+    void bracketLabelsKeepApart_data();
+    void bracketLabelsKeepApart();
     void profitTextsKeepApart();
     void tradingOffDrawsNoMarks();
     void tradingFixture();
@@ -968,6 +970,65 @@ void TstChartTrading::profitTextsKeepApart()
     QVERIFY(money->at.x() > r.plotRect().right() - 5 - 100);
     const Op *position = textOp(ops, m.positionText);
     QVERIFY(qAbs(position->at.x() - r.plotRect().left() - 5) <= 2);
+}
+
+void TstChartTrading::bracketLabelsKeepApart_data()
+{
+    // The bracket from the last price, 100: its target or stop four ticks off, its price
+    // written above its line; an order a tick above that line has its comment under its own.
+    QTest::addColumn<bool>("target");
+    QTest::addColumn<double>("orderPrice");
+    QTest::addColumn<bool>("moves");
+    QTest::newRow("target under an order's comment") << true << 101.25 << true;
+    QTest::newRow("stop under an order's comment") << false << 99.25 << true;
+    QTest::newRow("target apart from the order") << true << 103.0 << false;
+}
+
+// A bracket's price never lies on an order's texts: it moves left along its line; where it
+// is clear it stays at the right edge.
+void TstChartTrading::bracketLabelsKeepApart()
+{
+    QFETCH(bool, target);
+    QFETCH(double, orderPrice);
+    QFETCH(bool, moves);
+    TradingRig r(hub.get());
+    r.doc.lastPrice = 100;
+    r.doc.lastPriceLabel = r.doc.lastPriceLine = 0;
+    r.doc.bracketFromLastPrice = 1;
+    r.doc.bracketSide = 1;
+    OrderParam &b = r.doc.bracket;
+    b.state = 1;
+    b.unit = 1;
+    (target ? b.take_profit : b.stop_loss) = 4;
+    r.addOrder(1, 3, -1, 6, orderPrice, QStringLiteral("T/P=16"));
+    const QList<Op> ops = r.ops();
+    const QString level = target ? QStringLiteral("101") : QStringLiteral("99");
+
+    QList<QRect> boxes;
+    QStringList names;
+    for (const Op &op : ops) {
+        if (op.kind != Op::Text)
+            continue;
+        QFont font = r.valueAxis->tickLabelFont();
+        if (op.fontPixelSize > 0)
+            font.setPixelSize(op.fontPixelSize);
+        boxes << QFontMetrics(font).tightBoundingRect(op.text).translated(op.at.toPoint());
+        names << op.text;
+    }
+    QVERIFY(names.contains(QStringLiteral("T/P=16")));
+    QVERIFY(names.contains(level));
+    for (int i = 0; i < boxes.size(); ++i)
+        for (int j = i + 1; j < boxes.size(); ++j)
+            QVERIFY2(!boxes.at(i).intersects(boxes.at(j)),
+                     qPrintable(QStringLiteral("\"%1\" at %2,%3 over \"%4\" at %5,%6")
+                                        .arg(names.at(i)).arg(boxes.at(i).x()).arg(boxes.at(i).y())
+                                        .arg(names.at(j)).arg(boxes.at(j).x())
+                                        .arg(boxes.at(j).y())));
+    // Still just above its line.
+    const QRect price = boxes.at(names.indexOf(level));
+    const int y = r.yOf(level.toDouble());
+    QVERIFY(price.bottom() <= y && price.bottom() > y - 8);
+    QCOMPARE(price.right() < r.plotRect().right() - 10, moves);
 }
 
 void TstChartTrading::tradingOffDrawsNoMarks()
