@@ -330,6 +330,7 @@ void ChartPlot::drawPlot(QPainter *painter)
         return;
     pens.begin(painter);
     mLabelKeepOut.clear();
+    mLineLabels.clear();
     drawCrosshair(painter);
 
     int first = 0;
@@ -427,6 +428,9 @@ void ChartPlot::drawPlot(QPainter *painter)
     const bool complete = barComplete(first, last, completeText, completeFont, completeBox);
     if (complete)
         mLabelKeepOut.append(completeBox);
+    // The position's texts are drawn last but keep their corner: the labels give way.
+    if (c->trading)
+        mLabelKeepOut += posPLBoxes(painter);
     drawHorzHists(painter);
     drawPeriodHistogram(painter, first, last);
     if (!tickChart) {

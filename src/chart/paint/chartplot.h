@@ -245,9 +245,11 @@ private:
     void drawStamped(QPainter *painter, const QString &fontKey, const QString &text,
                      const QPoint &topLeft, const ChartPaint::ImagePixels *pixels = nullptr);
     // With pixels, the label is blended from the image of its glyphs where that leaves the
-    // same pixels.
+    // same pixels. A label that gives way moves left along its line, clear of the line labels
+    // drawn before it in this paint.
     void drawLineLabel(QPainter *painter, const QString &fontKey, const QString &text, int right,
-                       int y, bool below, const ChartPaint::ImagePixels *pixels = nullptr);
+                       int y, bool below, const ChartPaint::ImagePixels *pixels = nullptr,
+                       bool giveWay = false);
     // Trade triangles, buy and sell, drawn once and stamped onto the plot's image.
     struct TriangleStamp
     {
@@ -284,6 +286,22 @@ private:
     void drawSupertrend(QPainter *painter, int first, int last);
     void drawPivotPoints(QPainter *painter, int first, int last);
     void drawMovingAverages(QPainter *painter, int first, int last);
+    // Where drawPosPL puts the position, pips and P/L texts; null boxes for those not shown.
+    struct PosPLLayout
+    {
+        bool shown = false;
+        QFont font;
+        QFont small;
+        QString fontKey;
+        QString smallKey;
+        QRect position;
+        QRect pips;
+        QRect first;
+        QRect second;
+    };
+    PosPLLayout posPLLayout(QPainter *painter);
+    // The boxes of the texts drawPosPL draws, for the labels to keep clear of.
+    QList<QRect> posPLBoxes(QPainter *painter);
     void drawPosPL(QPainter *painter);
     // The live bar's complete percent under the bar, its font and its box; false when it is
     // not shown.
@@ -294,6 +312,8 @@ private:
     // trades, the order line labels, the book and flow columns at the edge, the live bar's
     // complete percent, the footprint's cells with numbers and their labels.
     QList<QRect> mLabelKeepOut;
+    // The boxes of this paint's order and bracket line labels.
+    QList<QRect> mLineLabels;
 };
 
 #endif // CHARTPLOT_H

@@ -121,7 +121,8 @@ void ChartPlot::drawStamped(QPainter *painter, const QString &fontKey, const QSt
 
 // A label just above (or, below, just under) a horizontal line at y, its right edge at right.
 void ChartPlot::drawLineLabel(QPainter *painter, const QString &fontKey, const QString &text,
-                              int right, int y, bool below, const ChartPaint::ImagePixels *pixels)
+                              int right, int y, bool below, const ChartPaint::ImagePixels *pixels,
+                              bool giveWay)
 {
     // One key for the layout and the image.
     const QString key = fontKey + QChar(0x1f) + text;
@@ -132,7 +133,10 @@ void ChartPlot::drawLineLabel(QPainter *painter, const QString &fontKey, const Q
         r.moveTop(y);
     else
         r.moveBottom(y);
+    if (giveWay)
+        r.moveRight(clearRight(r, mLineLabels, int(10 * zoom()), clipRect().left()));
     mLabelKeepOut.append(r);
+    mLineLabels.append(r);
     if (pixels && TextImages::usable(painter)) {
         const QStaticText *staticText = &stamp.text;
         const TextImages::Draw draw = [staticText](QPainter *p, const QPoint &o) {
@@ -357,7 +361,8 @@ void ChartPlot::drawTpSl(QPainter *painter)
         const int y = py(price);
         pens.set(color, 0, Qt::DashLine);
         painter->drawLine(clip.left(), y, clip.right(), y);
-        drawLineLabel(painter, fontKey, TnData::priceToStr(c->instrument, price, 0), labelRight, y, false);
+        drawLineLabel(painter, fontKey, TnData::priceToStr(c->instrument, price, 0), labelRight, y,
+                      false, nullptr, true);
     };
 
     if (b.take_profit > 0) {
@@ -580,51 +585,90 @@ void ChartPlot::drawTrades(QPainter *painter, int first, int last)
     }
 }
 
-void ChartPlot::drawPosPL(QPainter *painter)
+ChartPlot::PosPLLayout ChartPlot::posPLLayout(QPainter *painter)
 {
+    PosPLLayout l;
     const PositionMarks &m = chart->positionMarks;
     TnBaseProp *t = tradingSettings;
     if (m.qty == 0 || !t)
-        return;
+        return l;
+    l.shown = true;
+    const QFont before = painter->font();
     const int size = scaledFontSize(t->getInt(QStringLiteral("PosFontSize")));
-    QFont font = painter->font();
-    font.setPixelSize(size);
-    painter->setFont(font);
-    const QString fontKey = font.key();
-    const QFontMetrics fm = painter->fontMetrics();
-    const int gap = fm.horizontalAdvance(QStringLiteral("00"));
+    l.font = before;
+    l.font.setPixelSize(size);
+    painter->setFont(l.font);
+    l.fontKey = l.font.key();
+    const int gap = painter->fontMetrics().horizontalAdvance(QStringLiteral("00"));
     const QRect clip = clipRect();
     const int top = int(clip.top() + 4 * zoom());
+
+    l.position = textStamp(painter, l.fontKey, m.positionText).box;
+    l.position.moveTopLeft(QPoint(int(clip.left() + 5 * zoom()), top));
+    if (!t->getBool(QStringLiteral("HidePipsPL")) && !m.pipsText.isEmpty()) {
+        l.pips = textStamp(painter, l.fontKey, m.pipsText).box;
+        l.pips.moveTopLeft(QPoint(l.position.right() + gap, top));
+    }
+    if (!t->getBool(QStringLiteral("HideOpenPL")) && !m.openPLText.isEmpty()) {
+        l.first = textStamp(painter, l.fontKey, m.openPLText).box;
+        l.first.moveTopRight(QPoint(int(clip.right() - 5 * zoom()), top));
+        if (!m.openPLText2.isEmpty()) {
+            l.small = l.font;
+            l.small.setPixelSize(qMax(1, int(size / 1.4)));
+            painter->setFont(l.small);
+            l.smallKey = l.small.key();
+            l.second = textStamp(painter, l.smallKey, m.openPLText2).box;
+            l.second.moveTopRight(QPoint(l.first.right(), l.first.bottom() + 1));
+        }
+    }
+    painter->setFont(before);
+    return l;
+}
+
+QList<QRect> ChartPlot::posPLBoxes(QPainter *painter)
+{
+    const PosPLLayout l = posPLLayout(painter);
+    QList<QRect> out;
+    if (!l.shown)
+        return out;
+    if (!chart->positionMarks.positionText.isEmpty())
+        out << l.position;
+    for (const QRect &r : {l.pips, l.first, l.second})
+        if (!r.isNull())
+            out << r;
+    return out;
+}
+
+void ChartPlot::drawPosPL(QPainter *painter)
+{
+    const PositionMarks &m = chart->positionMarks;
+    const PosPLLayout l = posPLLayout(painter);
+    if (!l.shown)
+        return;
+    TnBaseProp *t = tradingSettings;
+    painter->setFont(l.font);
     // The same texts paint after paint: blended from their images.
     const ChartPaint::ImagePixels pixels(painter);
 
-    QRect position = textStamp(painter, fontKey, m.positionText).box;
-    position.moveTopLeft(QPoint(int(clip.left() + 5 * zoom()), top));
     if (!m.positionText.isEmpty()) {
         pens.set(m.qty > 0 ? positionBuyColor : positionSellColor);
-        drawStamped(painter, fontKey, m.positionText, position.topLeft(), &pixels);
+        drawStamped(painter, l.fontKey, m.positionText, l.position.topLeft(), &pixels);
     }
 
     const QColor positive = t->getColor(QStringLiteral("PositivePL"));
     const QColor negative = t->getColor(QStringLiteral("NegativePL"));
     const QColor profit = isLossText(m.openPLText) ? negative : positive;
-    if (!t->getBool(QStringLiteral("HidePipsPL")) && !m.pipsText.isEmpty()) {
+    if (!l.pips.isNull()) {
         pens.set(profit);
-        drawStamped(painter, fontKey, m.pipsText, QPoint(position.right() + gap, top), &pixels);
+        drawStamped(painter, l.fontKey, m.pipsText, l.pips.topLeft(), &pixels);
     }
-    if (t->getBool(QStringLiteral("HideOpenPL")) || m.openPLText.isEmpty())
+    if (l.first.isNull())
         return;
-    QRect first = textStamp(painter, fontKey, m.openPLText).box;
-    first.moveTopRight(QPoint(int(clip.right() - 5 * zoom()), top));
     pens.set(profit);
-    drawStamped(painter, fontKey, m.openPLText, first.topLeft(), &pixels);
-    if (m.openPLText2.isEmpty())
+    drawStamped(painter, l.fontKey, m.openPLText, l.first.topLeft(), &pixels);
+    if (l.second.isNull())
         return;
-    font.setPixelSize(qMax(1, int(size / 1.4)));
-    painter->setFont(font);
-    const QString smallKey = font.key();
-    QRect second = textStamp(painter, smallKey, m.openPLText2).box;
-    second.moveTopRight(QPoint(first.right(), first.bottom() + 1));
+    painter->setFont(l.small);
     pens.set(isLossText(m.openPLText2) ? negative : positive);
-    drawStamped(painter, smallKey, m.openPLText2, second.topLeft(), &pixels);
+    drawStamped(painter, l.smallKey, m.openPLText2, l.second.topLeft(), &pixels);
 }

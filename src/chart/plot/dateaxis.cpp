@@ -14,6 +14,7 @@
 
 #include <QFontMetrics>
 #include <QPainter>
+#include <QRegion>
 
 #include <cmath>
 #include <limits>
@@ -77,9 +78,45 @@ void DateAxis::drawCrosshairLabel(QPainter *painter)
 
     painter->setFont(tickLabelFont());
     const QRect box = labelBox(painter->fontMetrics(), text, barPixel(i));
+    clearTickLabels(painter, box);
     painter->fillRect(box, mStyle->getColor(QStringLiteral("UserLineBack")));
     painter->setPen(mStyle->getColor(QStringLiteral("UserLineText")));
     painter->drawText(box, Qt::AlignCenter | Qt::TextDontClip, text);
+}
+
+void DateAxis::clearTickLabels(QPainter *painter, const QRect &label)
+{
+    if (!tickLabels() || !mPlotItem)
+        return;
+    const QVector<double> ticks = tickVector();
+    const QList<QString> texts = tickVectorLabels();
+    const QFontMetrics fm(tickLabelFont());
+    // A tick time closer than a space to the label would read as one word with it.
+    const int gap = fm.horizontalAdvance(QLatin1Char(' '));
+    const QRect near = label.adjusted(-gap, 0, gap, 0);
+    const int top = axisRect()->bottom() + tickLengthOut() + tickLabelPadding();
+    const QRegion kept(label);
+    const int n = qMin(ticks.size(), texts.size());
+    for (int k = 0; k < n; ++k) {
+        const QString &text = texts.at(k);
+        if (text.isEmpty())
+            continue;
+        // Only the time row: a date under it stays.
+        const QString time = text.section(QLatin1Char('\n'), 0, 0);
+        const QRect b = fm.boundingRect(time);
+        const int x = fuzzyRound(coordToPixel(ticks.at(k)));
+        const QRect box(QPoint(x - b.width() / 2 - 2, top),
+                        QPoint(x + b.width() / 2 + 2, top + fm.height() - 1));
+        if (!near.intersects(box))
+            continue;
+        const QRegion rest = QRegion(box).subtracted(kept);
+        if (rest.isEmpty())
+            continue;
+        painter->save();
+        painter->setClipRegion(rest, Qt::IntersectClip);
+        painter->fillRect(box, mPlotItem->background());
+        painter->restore();
+    }
 }
 
 void DateAxis::drawTimeLineLabels(QPainter *painter, LineList *lines)
@@ -120,6 +157,7 @@ void DateAxis::drawTimeLineLabels(QPainter *painter, LineList *lines)
             if (rec.text.isEmpty())
                 rec.text = line.moment.toString(format);
             const QRect box = labelBox(fm, rec.text, px);
+            clearTickLabels(painter, box);
             painter->fillRect(box, line.labelColor);
             painter->setPen(line.labelColor);
             painter->drawLine(px, axisRect()->bottom() + 1, px, box.top() - 1);

@@ -25,6 +25,8 @@ private:
     int barPixel(qint64 i) const;
     // Label box centred on px just below the axis rect.
     QRect labelBox(const QFontMetrics &fm, const QString &text, int px) const;
+    // Hides the tick times that label would touch, as the price axis does for its labels.
+    void clearTickLabels(QPainter *painter, const QRect &label);
     void drawCrosshairLabel(QPainter *painter);
     void drawValueRow(QPainter *painter, qint64 index, int px);
 

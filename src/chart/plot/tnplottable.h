@@ -155,6 +155,9 @@ protected:
     void drawOffline(QPainter *painter);
     void drawQuickRuler(QPainter *painter);
     void drawControls(QPainter *painter);
+    // The boxes drawControls draws the plot's buttons in, each with the spacing the buttons
+    // keep around them.
+    QList<QRect> controlBoxes() const;
 
     // Shared guard of click, right release and drag: bars, lines, instrument and a tick.
     bool canEditLines() const;

@@ -409,6 +409,8 @@ void TnPlottable::drawUserLineTexts(QPainter *painter, const QList<QRect> &keepO
     painter->setFont(mValueTnAxis->tickLabelFont());
     painter->setBrush(Qt::NoBrush);
     QList<QRect> taken = keepOut;
+    // Notes keep out from under the plot's buttons as from under the other texts.
+    taken += controlBoxes();
     const int gap = int(10 * mZoom);
     const int left = plotRect().left();
     for (LineText &t : mLineTexts) {
@@ -628,6 +630,34 @@ void TnPlottable::drawControls(QPainter *painter)
                                        QPoint(D.right() - u, D.bottom() - 2 * u),
                                        QPoint(D.right() - 2 * u, D.bottom() - u)}));
     }
+}
+
+QList<QRect> TnPlottable::controlBoxes() const
+{
+    const QRect R = plotRect();
+    const int h = rounded(4 * mZoom);
+    const int s = 2 * int(std::ceil(20 * mZoom * 0.5));
+    const QlLinePlotItem *pi = mPlotItem;
+    QList<QRect> out;
+    if (!pi)
+        return out;
+    if (pi->showNormalSize)
+        out.append(edges(R.right() - h - s, R.bottom() - h - s, R.right() - h, R.bottom() - h));
+    if (pi->showCrosshair) {
+        const QRect C = edges(R.right() - 2 * s - 3 * h, R.bottom() - h - s,
+                              R.right() - s - 3 * h, R.bottom() - h);
+        out.append(C);
+        if (pi->crosshairOn) {
+            const int gy2 = C.top() - 2 * h;
+            out.append(edges(C.left(), gy2 - (C.bottom() - C.top()), C.right(), gy2));
+        }
+    }
+    if (pi->showDrawTools)
+        out.append(edges(R.right() - h - s, R.bottom() - 3 * h - 2 * s, R.right() - h,
+                         R.bottom() - 3 * h - s));
+    for (QRect &r : out)
+        r.adjust(-h, -h, h, h);
+    return out;
 }
 
 void TnPlottable::drawInfoText(QPainter *painter, const QString &text, const QColor &backdrop)

@@ -318,6 +318,20 @@ void TradingViewerPlot::drawDeals(QPainter *painter, int first, int last)
         QRect box;
     };
     QHash<QString, Label> labels;
+    // The sizes written so far, by 32-pixel column, where a new size looks for them.
+    QHash<int, QList<QRect>> placed;
+    int widest = 0;
+    const auto hit = [&placed, &widest](const QRect &r) -> const QRect * {
+        for (int b = (r.left() - widest) >> 5; b <= (r.right() >> 5); ++b) {
+            const auto found = placed.constFind(b);
+            if (found == placed.constEnd())
+                continue;
+            for (const QRect &p : *found)
+                if (p.intersects(r))
+                    return &p;
+        }
+        return nullptr;
+    };
     for (int i = 0; i < deals->list().size(); ++i) {
         DealItem &deal = deals->dealAt(i);
         if (deal.chartX < 0)
@@ -353,6 +367,21 @@ void TradingViewerPlot::drawDeals(QPainter *painter, int first, int last)
         else
             r.moveBottom(int(Y - h - 1));
         r.moveLeft(int(X) - r.width() / 2);
+        // Trades close together: a size moves away from its triangle, past the sizes
+        // written before it; one that would stray further is left out rather than written
+        // over another.
+        const QRect *other = hit(r);
+        for (int moves = 0; other && moves < 3; ++moves) {
+            if (s > 0)
+                r.moveTop(other->bottom() + 1);
+            else
+                r.moveBottom(other->top() - 1);
+            other = hit(r);
+        }
+        if (other)
+            continue;
+        placed[r.left() >> 5].append(r);
+        widest = qMax(widest, r.width());
         painter->setPen(textColor);
         painter->drawStaticText(r.topLeft(), found->text);
     }

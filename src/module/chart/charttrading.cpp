@@ -322,7 +322,9 @@ void Chart::updatePosData()
     if (size != 0) {
         const double avg = roundToStep(pos.avgPrice, doc.priceStep);
         m.openPLText = hub->cashToStr(symbol, false, pos.openPL);
-        m.openPLText2 = hub->cashToStr(symbol, false, pos.openPL + closed);
+        // The total only when the closed trades add to it: else it repeats the open P/L.
+        m.openPLText2 = closed == 0 ? QString()
+                                    : hub->cashToStr(symbol, false, pos.openPL + closed);
         if (std::isnan(avg) != std::isnan(m.avgPrice)
             || (!std::isnan(avg) && !relEqual(avg, m.avgPrice)))
             repaintNow = true;

@@ -365,6 +365,67 @@ private slots:
         QVERIFY(f.chart.userLineLabels.value(id).rect.isValid());
     }
 
+    void highlightHidesTouchedTicks_data()
+    {
+        QTest::addColumn<bool>("timeLine");
+        QTest::addColumn<double>("offset");
+        QTest::newRow("crosshair a bar right of a tick") << false << 1.0;
+        QTest::newRow("crosshair a bar left of a tick") << false << -2.0;
+        QTest::newRow("crosshair between two ticks") << false << 3.0;
+        QTest::newRow("crosshair on a tick") << false << 0.0;
+        QTest::newRow("time line a bar right of a tick") << true << 1.0;
+        QTest::newRow("time line between two ticks") << true << 3.0;
+    }
+    // A highlighted time never sits against a tick's time: each tick's time is shown whole
+    // or, where it would touch the highlight, not at all.
+    void highlightHidesTouchedTicks()
+    {
+        QFETCH(bool, timeLine);
+        QFETCH(double, offset);
+        Fixture f(60, 1000);
+        f.plot.setBackground(kBack);
+        f.plot.axisRect(0)->axis(QCPAxis::atLeft)->setVisible(true);
+        f.axis->setTicker(QSharedPointer<DateAxisTicker>::create(f.axis));
+        f.axis->setRange(QCPRange(0, 100));
+        f.axis->setTicks(true);
+        f.axis->setupTickVectors();
+        const QImage plain = f.render(true);
+        const QVector<double> ticks = f.axis->tickVector();
+        const QList<QString> labels = f.axis->tickVectorLabels();
+        QVERIFY(ticks.size() > 4);
+        const double tick = ticks.at(ticks.size() / 2);
+        const QColor highlight = timeLine ? QColor(0x00, 0x90, 0x40) : kCrossBack;
+        if (timeLine)
+            f.addLine(kStart.addSecs(qint64(60 * (tick + offset))), highlight);
+        else
+            f.plot.globalCrosshairIndex = tick + offset;
+        const QImage img = f.render(true);
+        const QPair<int, int> cols = columnsOf(img, f.top(), highlight);
+        QVERIFY(cols.first >= 0);
+        const QFontMetrics fm(f.axis->tickLabelFont());
+        const QRect mark(QPoint(cols.first, f.top()), QPoint(cols.second, f.top() + fm.height() - 1));
+        const int gap = fm.horizontalAdvance(QLatin1Char(' '));
+        int hidden = 0;
+        for (int k = 0; k < ticks.size(); ++k) {
+            const QString time = labels.at(k).section(QLatin1Char('\n'), 0, 0);
+            const int w = fm.boundingRect(time).width();
+            const int x = f.px(ticks.at(k));
+            const QRect box(QPoint(x - w / 2 - 2, f.top()), QPoint(x + w / 2 + 2, mark.bottom()));
+            bool same = true, blank = true;
+            for (int y = box.top(); y <= box.bottom(); ++y)
+                for (int px = qMax(0, box.left()); px <= box.right() && px < img.width(); ++px) {
+                    if (mark.contains(px, y))
+                        continue;
+                    same = same && img.pixel(px, y) == plain.pixel(px, y);
+                    blank = blank && img.pixelColor(px, y) == kBack;
+                }
+            const bool touches = box.right() + gap >= mark.left() && box.left() - gap <= mark.right();
+            QVERIFY2(touches ? blank : same, qPrintable(time));
+            hidden += touches;
+        }
+        QVERIFY(hidden > 0);
+    }
+
     void nothingWithoutData_data()
     {
         QTest::addColumn<int>("what");

@@ -235,6 +235,8 @@ private slots:
     void datedPriceLine();
     void blinkingAlert();
     void lineTextIsPlain();
+    void noteKeepsOffButtons_data();
+    void noteKeepsOffButtons();
     void drawPassHooks();
     void quickRulerAndDataState();
 
@@ -896,6 +898,58 @@ void TstPlottable::lineTextIsPlain()
     // The tags are written out: the text is as wide as "<b>x</b>", not as a bold "x".
     QVERIFY2(span >= fm.horizontalAdvance(text) - 3, qPrintable(QString::number(span)));
     QVERIFY(span > 3 * fm.horizontalAdvance(QStringLiteral("x")));
+}
+
+void TstPlottable::noteKeepsOffButtons_data()
+{
+    // Plot rows 10 to 269, ten pixels a point from 90; the buttons at the bottom right: the
+    // draw tools' at rows 217 to 237, the normal size and crosshair ones at 245 to 265.
+    QTest::addColumn<double>("price");
+    QTest::addColumn<bool>("drawTools");
+    QTest::addColumn<bool>("moves");
+    QTest::newRow("just above the draw tools") << 95.2 << true << true;
+    QTest::newRow("beside the draw tools") << 93.0 << true << true;
+    QTest::newRow("over the normal size button") << 91.0 << false << true;
+    QTest::newRow("just above the normal size button") << 92.3 << false << true;
+    QTest::newRow("clear above the normal size button") << 93.0 << false << false;
+    QTest::newRow("well above the buttons") << 110.0 << true << false;
+}
+
+// A line's note at the right is never drawn under or against the plot's buttons: it moves
+// left along its line until clear of them, and stays at the right edge elsewhere.
+void TstPlottable::noteKeepsOffButtons()
+{
+    QFETCH(double, price);
+    QFETCH(bool, drawTools);
+    QFETCH(bool, moves);
+    Chart c(hub.get());
+    c.item.showDrawTools = drawTools;
+    const QColor red(255, 0, 0);
+    c.lines.lines.append(priceLine(price, red, QStringLiteral("Support"), LineTypes::TpRightTop));
+    const QImage img = c.render();
+    const QRect R = c.plottable->plotRect();
+    const int y = c.yOf(price);
+    int left = img.width(), right = -1, top = img.height(), bottom = -1;
+    for (int py = qMax(R.top(), y - 30); py <= y - 2; ++py)
+        for (int px = R.left(); px <= R.right(); ++px)
+            if (tinted(img.pixelColor(px, py), red)) {
+                left = qMin(left, px);
+                right = qMax(right, px);
+                top = qMin(top, py);
+                bottom = qMax(bottom, py);
+            }
+    QVERIFY(right >= 0);
+    const QRect ink(QPoint(left, top), QPoint(right, bottom));
+    QList<QRect> buttons{c.item.normalSizeRect, c.item.crosshairRect};
+    if (drawTools)
+        buttons << c.item.drawToolsRect;
+    for (const QRect &b : std::as_const(buttons))
+        QVERIFY2(!ink.intersects(b.adjusted(-4, -4, 4, 4)),
+                 qPrintable(QStringLiteral("note at %1,%2 %3x%4 against button at %5,%6")
+                                    .arg(ink.x()).arg(ink.y()).arg(ink.width())
+                                    .arg(ink.height()).arg(b.x()).arg(b.y())));
+    // At the right edge, ten pixels in, unless the buttons are in its way.
+    QCOMPARE(right >= R.right() - 14, !moves);
 }
 
 void TstPlottable::drawPassHooks()

@@ -337,6 +337,8 @@ private slots:
     void viewerResultTextsOverBars_data();
     void viewerResultTextsOverBars();
     void viewerKeepsOutOfDealList();
+    void viewerDealSizesKeepApart_data();
+    void viewerDealSizesKeepApart();
     void viewerFixture();
     void equitySegments_data();
     void equitySegments();
@@ -986,6 +988,72 @@ void TstSmallPlots::viewerKeepsOutOfDealList()
 
 // A finished-looking trading viewer: two sessions, a long and a short position with their
 // deals, the open long position's texts, the last price and the crosshair box.
+void TstSmallPlots::viewerDealSizesKeepApart_data()
+{
+    // Deals as (minute, seconds into it, side, size, price) on bars between 90 and 110.
+    QTest::addColumn<QList<QList<int>>>("deals");
+    QTest::addColumn<int>("written");
+    QTest::newRow("two buys in one bar") << QList<QList<int>>{{10, 10, 1, 2, 100}, {10, 40, 1, 1, 100}}
+                                         << 2;
+    QTest::newRow("two sells in one bar") << QList<QList<int>>{{10, 10, -1, 2, 104}, {10, 40, -1, 1, 104}}
+                                          << 2;
+    QTest::newRow("a buy under a sell") << QList<QList<int>>{{10, 10, -1, 2, 100}, {10, 40, 1, 1, 101}}
+                                        << 2;
+    QTest::newRow("five buys at one moment: one left out")
+            << QList<QList<int>>{{10, 30, 1, 1, 100}, {10, 30, 1, 2, 100}, {10, 30, 1, 3, 100},
+                                 {10, 30, 1, 4, 100}, {10, 30, 1, 5, 100}}
+            << 4;
+    QTest::newRow("apart") << QList<QList<int>>{{10, 10, 1, 2, 100}, {40, 10, 1, 1, 100}} << 2;
+}
+
+// The sizes of trades close together are never written over each other: each stays on its
+// triangle's side, moved away from it past the sizes written before.
+void TstSmallPlots::viewerDealSizesKeepApart()
+{
+    QFETCH(QList<QList<int>>, deals);
+    QFETCH(int, written);
+    ViewerRig r(hub.get());
+    for (int m = 0; m < 60; ++m) {
+        TradeInfo t;
+        t.volume = 1;
+        t.time = kT0.addSecs(60 * m);
+        for (double p : {100.0, 110.0, 90.0, 100.0}) {
+            t.price = p;
+            r.data.addTrade(t, 60, &r.sym, 0.25);
+        }
+    }
+    for (const QList<int> &d : std::as_const(deals))
+        r.addDeal(kT0.addSecs(60 * d.at(0) + d.at(1)), d.at(2), d.at(3), d.at(4));
+    r.timeAxis->setRange(QCPRange(-0.5, 60));
+    r.priceAxis->setRange(QCPRange(85, 115));
+    RecordingDevice dev(r.item.viewport().size());
+    {
+        QPainter p(&dev);
+        r.plot->draw(&p);
+    }
+    QList<QRect> boxes;
+    QList<int> sizes;
+    for (const Op &op : dev.texts()) {
+        if (op.pen != r.settings.getColor("TradeTextColor"))
+            continue;
+        QFont font(QStringLiteral("Roboto"));
+        font.setPixelSize(op.fontPixelSize);
+        boxes << QFontMetrics(font).tightBoundingRect(op.text).translated(op.at.toPoint());
+        sizes << op.text.chopped(1).toInt();
+    }
+    QCOMPARE(boxes.size(), written);
+    for (int i = 0; i < boxes.size(); ++i) {
+        for (int j = i + 1; j < boxes.size(); ++j)
+            QVERIFY2(!boxes.at(i).intersects(boxes.at(j)),
+                     qPrintable(QStringLiteral("%1 over %2").arg(sizes.at(i)).arg(sizes.at(j))));
+        // Buys' sizes under their price, sells' above.
+        for (const QList<int> &d : std::as_const(deals))
+            if (d.at(3) == sizes.at(i))
+                QVERIFY(d.at(2) > 0 ? boxes.at(i).top() > r.priceAxis->coordToPixel(d.at(4))
+                                    : boxes.at(i).bottom() < r.priceAxis->coordToPixel(d.at(4)));
+    }
+}
+
 void TstSmallPlots::viewerFixture()
 {
     ViewerRig r(hub.get());

@@ -3,6 +3,7 @@
 #include <QStandardPaths>
 
 #include "chartpaintrig.h"
+#include "chart/overlays/linelist.h"
 #include "chart/plot/priceaxis.h"
 
 using rig::Op;
@@ -167,6 +168,10 @@ private slots:
     void positionLine();
     void profitTexts_data();
     void profitTexts();
+    void profitTextsKeepApart_data();
+    void bracketLabelsKeepApart_data();
+    void bracketLabelsKeepApart();
+    void profitTextsKeepApart();
     void tradingOffDrawsNoMarks();
     void tradingFixture();
 
@@ -895,6 +900,135 @@ void TstChartTrading::profitTexts()
     // Flat: nothing.
     m.qty = 0;
     QVERIFY(textsOf(r.ops()).isEmpty());
+}
+
+void TstChartTrading::profitTextsKeepApart_data()
+{
+    // A line whose note, right of the plot and above the line, falls on the open P/L's rows
+    // or on the total's rows under it.
+    QTest::addColumn<int>("lineBelowTop");
+    QTest::addColumn<int>("textPos");
+    QTest::addColumn<QString>("total");
+    QTest::newRow("on the open P/L") << 22 << int(LineTypes::TpRightTop) << "";
+    QTest::newRow("on the total") << 40 << int(LineTypes::TpRightTop) << "$180.00";
+}
+
+// A user line's note never lies over the position's texts: it moves along its line, and the
+// position and P/L texts keep their corners.
+void TstChartTrading::profitTextsKeepApart()
+{
+    QFETCH(int, lineBelowTop);
+    QFETCH(int, textPos);
+    QFETCH(QString, total);
+    TradingRig r(hub.get());
+    PositionMarks &m = r.doc.positionMarks;
+    m.qty = 2;
+    m.avgPrice = 100;
+    m.positionText = "2 L Bought";
+    m.pipsText = "+4.5pips";
+    m.openPLText = "$125.00";
+    m.openPLText2 = total;
+    LineList lines(r.sym.id);
+    r.doc.lineList = &lines;
+    LineItem line;
+    line.uuid = QUuid::createUuid();
+    line.linePos = LineTypes::LpPrice;
+    line.price = r.valueAxis->pixelToCoord(r.plotRect().top() + lineBelowTop);
+    line.chartType = r.doc.chartType;
+    line.tf = r.doc.timeFrame;
+    line.labelColor = QColor(0xFF, 0xA5, 0x00);
+    line.textColor = Qt::white;
+    line.textPos = textPos;
+    line.text = QStringLiteral("Opening drive");
+    lines.lines.append(line);
+    const QList<Op> ops = r.ops();
+    r.doc.lineList = nullptr;
+
+    QList<QRect> boxes;
+    QStringList names;
+    for (const Op &op : ops) {
+        if (op.kind != Op::Text)
+            continue;
+        // The notes are written in the price axis' font.
+        QFont font = r.valueAxis->tickLabelFont();
+        if (op.fontPixelSize > 0)
+            font.setPixelSize(op.fontPixelSize);
+        boxes << QFontMetrics(font).tightBoundingRect(op.text).translated(op.at.toPoint());
+        names << op.text;
+    }
+    QVERIFY(names.contains(line.text));
+    QVERIFY(names.contains(m.openPLText));
+    QCOMPARE(names.contains(total), !total.isEmpty());
+    for (int i = 0; i < boxes.size(); ++i)
+        for (int j = i + 1; j < boxes.size(); ++j)
+            QVERIFY2(!boxes.at(i).intersects(boxes.at(j)),
+                     qPrintable(QStringLiteral("\"%1\" at %2,%3 over \"%4\" at %5,%6")
+                                        .arg(names.at(i)).arg(boxes.at(i).x()).arg(boxes.at(i).y())
+                                        .arg(names.at(j)).arg(boxes.at(j).x())
+                                        .arg(boxes.at(j).y())));
+    const Op *money = textOp(ops, m.openPLText);
+    QVERIFY(money->at.x() > r.plotRect().right() - 5 - 100);
+    const Op *position = textOp(ops, m.positionText);
+    QVERIFY(qAbs(position->at.x() - r.plotRect().left() - 5) <= 2);
+}
+
+void TstChartTrading::bracketLabelsKeepApart_data()
+{
+    // The bracket from the last price, 100: its target or stop four ticks off, its price
+    // written above its line; an order a tick above that line has its comment under its own.
+    QTest::addColumn<bool>("target");
+    QTest::addColumn<double>("orderPrice");
+    QTest::addColumn<bool>("moves");
+    QTest::newRow("target under an order's comment") << true << 101.25 << true;
+    QTest::newRow("stop under an order's comment") << false << 99.25 << true;
+    QTest::newRow("target apart from the order") << true << 103.0 << false;
+}
+
+// A bracket's price never lies on an order's texts: it moves left along its line; where it
+// is clear it stays at the right edge.
+void TstChartTrading::bracketLabelsKeepApart()
+{
+    QFETCH(bool, target);
+    QFETCH(double, orderPrice);
+    QFETCH(bool, moves);
+    TradingRig r(hub.get());
+    r.doc.lastPrice = 100;
+    r.doc.lastPriceLabel = r.doc.lastPriceLine = 0;
+    r.doc.bracketFromLastPrice = 1;
+    r.doc.bracketSide = 1;
+    OrderParam &b = r.doc.bracket;
+    b.state = 1;
+    b.unit = 1;
+    (target ? b.take_profit : b.stop_loss) = 4;
+    r.addOrder(1, 3, -1, 6, orderPrice, QStringLiteral("T/P=16"));
+    const QList<Op> ops = r.ops();
+    const QString level = target ? QStringLiteral("101") : QStringLiteral("99");
+
+    QList<QRect> boxes;
+    QStringList names;
+    for (const Op &op : ops) {
+        if (op.kind != Op::Text)
+            continue;
+        QFont font = r.valueAxis->tickLabelFont();
+        if (op.fontPixelSize > 0)
+            font.setPixelSize(op.fontPixelSize);
+        boxes << QFontMetrics(font).tightBoundingRect(op.text).translated(op.at.toPoint());
+        names << op.text;
+    }
+    QVERIFY(names.contains(QStringLiteral("T/P=16")));
+    QVERIFY(names.contains(level));
+    for (int i = 0; i < boxes.size(); ++i)
+        for (int j = i + 1; j < boxes.size(); ++j)
+            QVERIFY2(!boxes.at(i).intersects(boxes.at(j)),
+                     qPrintable(QStringLiteral("\"%1\" at %2,%3 over \"%4\" at %5,%6")
+                                        .arg(names.at(i)).arg(boxes.at(i).x()).arg(boxes.at(i).y())
+                                        .arg(names.at(j)).arg(boxes.at(j).x())
+                                        .arg(boxes.at(j).y())));
+    // Still just above its line.
+    const QRect price = boxes.at(names.indexOf(level));
+    const int y = r.yOf(level.toDouble());
+    QVERIFY(price.bottom() <= y && price.bottom() > y - 8);
+    QCOMPARE(price.right() < r.plotRect().right() - 10, moves);
 }
 
 void TstChartTrading::tradingOffDrawsNoMarks()

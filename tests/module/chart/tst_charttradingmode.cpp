@@ -635,7 +635,9 @@ void tst_ChartTradingMode::positionDisplay()
     QCOMPARE(m.positionText, sizeText);
     QCOMPARE(m.avgPrice, avgShown);
     QCOMPARE(m.openPLText, hub->cashToStr(sym, false, openPL));
-    QCOMPARE(m.openPLText2, hub->cashToStr(sym, false, openPL + closed));
+    // One P/L shown while nothing is closed; the total under it otherwise.
+    QCOMPARE(m.openPLText2,
+             closed == 0 ? QString() : hub->cashToStr(sym, false, openPL + closed));
     QVERIFY(calls(win).contains(QStringLiteral("setPosData:")
                                 + (closed == 0 ? QString() : hub->cashToStr(sym, false, closed))));
 
