@@ -109,18 +109,46 @@ void BarSpans::addTicks(const Price &p)
     mTickBodies.push_back({open, close, p.direction});
 }
 
+// Four to a cache line.
+static_assert(sizeof(BarSpans::TickStep) == 16);
+
+void BarSpans::addStep()
+{
+    const TickSpan t = mTickSpans.back();
+    const TickBody b = mTickBodies.back();
+    TickStep step{t.high, t.negLow, quint8(kFar), quint8(kFar), qint8(b.direction), 0, 0, 0};
+    if (b.open == kNever || b.close == kNever) {
+        step.flags = kNoBody;
+    } else if (t.high != kNever && t.high != kOffGrid) {
+        const qint64 from = t.high >> 1;
+        const qint64 open = qint64(b.open) - from;
+        const qint64 close = qint64(b.close) - from;
+        constexpr qint64 lowest = std::numeric_limits<qint16>::min();
+        constexpr qint64 highest = std::numeric_limits<qint16>::max();
+        if (open >= lowest && open <= highest && close >= lowest && close <= highest) {
+            step.open = qint16(open);
+            step.close = qint16(close);
+            step.flags = kBodyHere;
+        }
+    }
+    mTickSteps.push_back(step);
+}
+
 void BarSpans::addNext(qint32 i)
 {
     const TickSpan t = mTickSpans[size_t(i)];
     mHigherNext.push_back(kNone);
     mLowerNext.push_back(kNone);
+    const auto gap = [i](qint32 from) { return quint8(qMin<qint32>(i - from, kFar)); };
     while (!mHighWaiting.empty() && mTickSpans[size_t(mHighWaiting.back())].high < t.high) {
         mHigherNext[size_t(mHighWaiting.back())] = i;
+        mTickSteps[size_t(mHighWaiting.back())].higher = gap(mHighWaiting.back());
         mHighWaiting.pop_back();
     }
     mHighWaiting.push_back(i);
     while (!mLowWaiting.empty() && mTickSpans[size_t(mLowWaiting.back())].negLow < t.negLow) {
         mLowerNext[size_t(mLowWaiting.back())] = i;
+        mTickSteps[size_t(mLowWaiting.back())].lower = gap(mLowWaiting.back());
         mLowWaiting.pop_back();
     }
     mLowWaiting.push_back(i);
@@ -140,6 +168,7 @@ qsizetype BarSpans::update(const ClusterChart &chart, Kind kind, double tick)
         mTickBodies.clear();
         mHigherNext.clear();
         mLowerNext.clear();
+        mTickSteps.clear();
         mHighWaiting.clear();
         mLowWaiting.clear();
         mTickPrices.clear();
@@ -164,6 +193,7 @@ qsizetype BarSpans::update(const ClusterChart &chart, Kind kind, double tick)
         mTickBodies.reserve(size_t(bars.capacity()));
         mHigherNext.reserve(size_t(bars.capacity()));
         mLowerNext.reserve(size_t(bars.capacity()));
+        mTickSteps.reserve(size_t(bars.capacity()));
     }
     const bool ha = kind == HeikinAshi;
     const ClusterChartItem *b = bars.constData();
@@ -176,6 +206,7 @@ qsizetype BarSpans::update(const ClusterChart &chart, Kind kind, double tick)
         mSpans.push_back(span);
         if (mTicks) {
             addTicks(mPrices.back());
+            addStep();
             addNext(qint32(i));
         }
     }

@@ -63,6 +63,25 @@ public:
         qint32 close;
         qint32 direction;
     };
+    // What a column that walks its bars reads of one, in one record: its tick span, how
+    // many bars on the next ones of its chains lie (kFar for that many or more, or none),
+    // its direction and, with kBodyHere, its open and close in ticks from its high's tick;
+    // kNoBody where either is missing, neither flag where they are too far off (read its
+    // TickBody).
+    struct TickStep
+    {
+        qint32 high;
+        qint32 negLow;
+        quint8 higher;
+        quint8 lower;
+        qint8 direction;
+        quint8 flags;
+        qint16 open;
+        qint16 close;
+    };
+    static constexpr int kFar = 255;
+    static constexpr quint8 kBodyHere = 1;
+    static constexpr quint8 kNoBody = 2;
     static constexpr qint32 kNever = INT_MIN;
     static constexpr qint32 kOffGrid = INT_MAX;
     // Bars per block.
@@ -93,6 +112,8 @@ public:
     // the next whose negated low is: a column steps from the bar that holds its top (or
     // bottom) straight to the next that could move it. kNone where no such bar is held yet.
     const qint32 *higherNext() const { return mHigherNext.data(); }
+    // The same bars' records.
+    const TickStep *tickSteps() const { return mTickSteps.data(); }
     const qint32 *lowerNext() const { return mLowerNext.data(); }
     static constexpr qint32 kNone = INT_MAX;
     bool hasTicks() const { return mTicks; }
@@ -138,6 +159,8 @@ private:
     std::vector<TickBody> mTickBodies;
     std::vector<qint32> mHigherNext;
     std::vector<qint32> mLowerNext;
+    std::vector<TickStep> mTickSteps;
+    void addStep();
     // The bars still without a next one, their spans falling from the bottom up.
     std::vector<qint32> mHighWaiting;
     std::vector<qint32> mLowWaiting;

@@ -414,6 +414,7 @@ void ChartPlot::drawBars(QPainter *painter, int first, int last)
     const BarSpans::TickBody *tickBodies = spans.tickBodies();
     const qint32 *const higherNext = spans.higherNext();
     const qint32 *const lowerNext = spans.lowerNext();
+    const BarSpans::TickStep *const steps = spans.tickSteps();
     const bool chained = BarSpans::chained();
     constexpr int kChainFrom = 8;
     const qint32 firstIn = ticked ? tickRows.firstIn() : 0;
@@ -453,6 +454,69 @@ void ChartPlot::drawBars(QPainter *painter, int first, int last)
         const qint32 limit = at < limitRows ? lowLimits[at] : TickRows::kUnknown;
         return limit != TickRows::kUnknown ? limit : tickRows.lowLimit(bottom, near);
     };
+    // A thin candle's wick and body written into the image, the body over the wick.
+    auto writeCandle = [&](int x, int yH, int yL, int direction, bool body, int y0, int y1)
+            __attribute__((always_inline)) {
+        const int wick = qMin(yH, yL);
+        const int wickEnd = wick + qMax(1, qAbs(yL - yH)) - 1;
+        // Colours looked up: the directions follow no pattern.
+        const QRgb wickRgb = wickInks[int(direction == 1) * 2 + int(direction == 0)];
+        const int top = body ? qMin(y0, y1) : INT_MAX;
+        const int bottom = body ? top + qMax(1, qAbs(y1 - y0)) - 1 : INT_MIN;
+        const QRgb bodyRgb = bodyInks[int(direction == 1)];
+        direct.column(x, wick, wickEnd, wickRgb);
+        if (body)
+            direct.column(x, top, bottom, bodyRgb);
+    };
+    // The bars of column [i, end) that draw, as bits from i, found by walking each chain
+    // through the bars that raise the column's high (or lower its low) in ticks: those of
+    // them past the limit of the column's row so far lift its top (or bottom) row. The
+    // column's top row is that of the highest high so far whichever bars drew, and its
+    // bottom that of the lowest low, so each chain's limit follows from its own bars
+    // alone. The walks keep to moves the predictor need not guess; false where a bar that
+    // would draw is off the grid, outside the view or beyond the tables, left to the pass
+    // that steps bar by bar.
+    auto drawingBars = [&](int i, int end, quint64 &bits) __attribute__((always_inline)) {
+        bool plain = true;
+        quint64 highs = 0;
+        qint32 limit = BarSpans::kNever;
+        for (int e = i; e < end; e += steps[e].higher) {
+            const BarSpans::TickStep &t = steps[e];
+            const bool adds = t.high > limit;
+            const quint32 at = quint32(t.high) - quint32(tableFrom);
+            const bool inTable = at < tableSize;
+            const quint32 rowAt = quint32(highRows[inTable ? at : 0]) - quint32(limitFrom);
+            const bool inRows = rowAt < limitRows;
+            const qint32 next = highLimits[inRows ? rowAt : 0];
+            const qint32 low = qint32(0u - quint32(t.negLow));
+            plain &= (!adds)
+                    | (inTable & inRows & (next != TickRows::kUnknown)
+                       & (t.high != BarSpans::kOffGrid) & ((t.high >> 1) >= firstIn)
+                       & (((low + 1) >> 1) <= lastIn));
+            limit = adds ? next : limit;
+            highs |= quint64(adds) << (e - i);
+        }
+        quint64 lows = 0;
+        qint32 negLimit = BarSpans::kNever;
+        for (int e = i; e < end; e += steps[e].lower) {
+            const BarSpans::TickStep &t = steps[e];
+            const bool adds = t.negLow > negLimit;
+            const qint32 low = qint32(0u - quint32(t.negLow));
+            const quint32 at = quint32(low) - quint32(tableFrom);
+            const bool inTable = at < tableSize;
+            const quint32 rowAt = quint32(lowRows[inTable ? at : 0]) - quint32(limitFrom);
+            const bool inRows = rowAt < limitRows;
+            const qint32 next = lowLimits[inRows ? rowAt : 0];
+            plain &= (!adds)
+                    | (inTable & inRows & (next != TickRows::kUnknown)
+                       & (t.high != BarSpans::kOffGrid) & ((t.high >> 1) >= firstIn)
+                       & (((low + 1) >> 1) <= lastIn));
+            negLimit = adds ? qint32(0u - quint32(next)) : negLimit;
+            lows |= quint64(adds) << (e - i);
+        }
+        bits = highs | lows;
+        return plain;
+    };
     int yH = 0;
     int yL = 0;
     for (int i = first; i <= last; ++i) {
@@ -477,6 +541,38 @@ void ChartPlot::drawBars(QPainter *painter, int first, int last)
             }
             run = end - i;
             end = int(qMin<qsizetype>(end, spanned));
+            quint64 bits = 0;
+            // A column begun by the bars before (its first bars before those copied) is
+            // left to the steps below, which start from what it holds.
+            if (chained && end - i >= kChainFrom && end - i <= 64 && column.column != x
+                && drawingBars(i, end, bits)) {
+                for (; bits != 0; bits &= bits - 1) {
+                    const int j = i + __builtin_ctzll(bits);
+                    const BarSpans::TickStep &t = steps[j];
+                    yH = highRow(t.high);
+                    yL = lowRow(-t.negLow);
+                    const int direction = t.direction;
+                    qint32 open = BarSpans::kNever;
+                    qint32 close = BarSpans::kNever;
+                    if (t.flags & BarSpans::kBodyHere) {
+                        open = (t.high >> 1) + t.open;
+                        close = (t.high >> 1) + t.close;
+                    } else if (!(t.flags & BarSpans::kNoBody)) {
+                        open = tickBodies[j].open;
+                        close = tickBodies[j].close;
+                    }
+                    const bool body = direction != 0 && open != BarSpans::kNever
+                            && close != BarSpans::kNever;
+                    const int y0 = body ? highRow(2 * open) : 0;
+                    const int y1 = body ? highRow(2 * close) : 0;
+                    column.add(x, yH, yL);
+                    writeCandle(x, yH, yL, direction, body, y0, y1);
+                }
+                c->labelStackUp = 0;
+                c->labelStackDown = 0;
+                i = end - 1;
+                continue;
+            }
             // Limits of the column's rows in half ticks; none before it holds a bar.
             qint32 highLimit = BarSpans::kNever;
             qint32 negLowLimit = BarSpans::kNever;
@@ -557,20 +653,7 @@ void ChartPlot::drawBars(QPainter *painter, int first, int last)
                 negLowLimit = -lowLimitOf(column.bottom, nearLow);
                 if (chain)
                     step();
-                const int wick = qMin(yH, yL);
-                const int wickEnd = wick + qMax(1, qAbs(yL - yH)) - 1;
-                // Colours looked up: the directions follow no pattern.
-                const QRgb wickRgb = wickInks[int(direction == 1) * 2 + int(direction == 0)];
-                const int top = body ? qMin(y0, y1) : INT_MAX;
-                const int bottom = body ? top + qMax(1, qAbs(y1 - y0)) - 1 : INT_MIN;
-                const QRgb bodyRgb = bodyInks[int(direction == 1)];
-                if (!body || (top >= wick && bottom <= wickEnd)) {
-                    // The body within the wick: both in one pass.
-                    direct.column(x, wick, wickEnd, wickRgb, top, bottom, bodyRgb);
-                } else {
-                    direct.column(x, wick, wickEnd, wickRgb);
-                    direct.column(x, top, bottom, bodyRgb);
-                }
+                writeCandle(x, yH, yL, direction, body, y0, y1);
             }
             c->labelStackUp = 0;
             c->labelStackDown = 0;
