@@ -476,7 +476,7 @@ void ChartPlot::drawBars(QPainter *painter, int first, int last)
     // alone. The walks keep to moves the predictor need not guess; false where a bar that
     // would draw is off the grid, outside the view or beyond the tables, left to the pass
     // that steps bar by bar.
-    auto drawingBars = [&](int i, int end, quint64 &bits) __attribute__((always_inline)) {
+    auto drawingBars = [&](int i, int end, quint64 &bits, int &topRow, int &bottomRow) __attribute__((always_inline)) {
         bool plain = true;
         quint64 highs = 0;
         qint32 limit = BarSpans::kNever;
@@ -485,7 +485,9 @@ void ChartPlot::drawBars(QPainter *painter, int first, int last)
             const bool adds = t.high > limit;
             const quint32 at = quint32(t.high) - quint32(tableFrom);
             const bool inTable = at < tableSize;
-            const quint32 rowAt = quint32(highRows[inTable ? at : 0]) - quint32(limitFrom);
+            const int row = highRows[inTable ? at : 0];
+            topRow = adds ? row : topRow;
+            const quint32 rowAt = quint32(row) - quint32(limitFrom);
             const bool inRows = rowAt < limitRows;
             const qint32 next = highLimits[inRows ? rowAt : 0];
             const qint32 low = qint32(0u - quint32(t.negLow));
@@ -504,7 +506,9 @@ void ChartPlot::drawBars(QPainter *painter, int first, int last)
             const qint32 low = qint32(0u - quint32(t.negLow));
             const quint32 at = quint32(low) - quint32(tableFrom);
             const bool inTable = at < tableSize;
-            const quint32 rowAt = quint32(lowRows[inTable ? at : 0]) - quint32(limitFrom);
+            const int row = lowRows[inTable ? at : 0];
+            bottomRow = adds ? row : bottomRow;
+            const quint32 rowAt = quint32(row) - quint32(limitFrom);
             const bool inRows = rowAt < limitRows;
             const qint32 next = lowLimits[inRows ? rowAt : 0];
             plain &= (!adds)
@@ -542,10 +546,19 @@ void ChartPlot::drawBars(QPainter *painter, int first, int last)
             run = end - i;
             end = int(qMin<qsizetype>(end, spanned));
             quint64 bits = 0;
+            int topRow = 0;
+            int bottomRow = -1;
             // A column begun by the bars before (its first bars before those copied) is
             // left to the steps below, which start from what it holds.
             if (chained && end - i >= kChainFrom && end - i <= 64 && column.column != x
-                && drawingBars(i, end, bits)) {
+                && drawingBars(i, end, bits, topRow, bottomRow)) {
+                // The column then holds the rows from its highest high's to its lowest
+                // low's. Wicks lie within them: where the image takes all of them, runs
+                // are written with no clipping.
+                column.add(x, topRow, bottomRow);
+                uchar *const start = direct.columnStart(x);
+                const bool unclipped = start && topRow >= direct.topRow()
+                        && bottomRow <= direct.bottomRow();
                 for (; bits != 0; bits &= bits - 1) {
                     const int j = i + __builtin_ctzll(bits);
                     const BarSpans::TickStep &t = steps[j];
@@ -565,8 +578,27 @@ void ChartPlot::drawBars(QPainter *painter, int first, int last)
                             && close != BarSpans::kNever;
                     const int y0 = body ? highRow(2 * open) : 0;
                     const int y1 = body ? highRow(2 * close) : 0;
-                    column.add(x, yH, yL);
-                    writeCandle(x, yH, yL, direction, body, y0, y1);
+                    if (!unclipped) {
+                        writeCandle(x, yH, yL, direction, body, y0, y1);
+                        continue;
+                    }
+                    const qsizetype stride = direct.stride();
+                    const QRgb wickRgb = wickInks[int(direction == 1) * 2 + int(direction == 0)];
+                    uchar *p = start + qsizetype(qMin(yH, yL)) * stride;
+                    for (int n = qMax(1, qAbs(yL - yH)); n > 0; --n, p += stride)
+                        *reinterpret_cast<QRgb *>(p) = wickRgb;
+                    if (!body)
+                        continue;
+                    const int top = qMin(y0, y1);
+                    const int bottom = top + qMax(1, qAbs(y1 - y0)) - 1;
+                    const QRgb bodyRgb = bodyInks[int(direction == 1)];
+                    if (top < direct.topRow() || bottom > direct.bottomRow()) {
+                        direct.column(x, top, bottom, bodyRgb);
+                        continue;
+                    }
+                    p = start + qsizetype(top) * stride;
+                    for (int n = bottom - top + 1; n > 0; --n, p += stride)
+                        *reinterpret_cast<QRgb *>(p) = bodyRgb;
                 }
                 c->labelStackUp = 0;
                 c->labelStackDown = 0;
