@@ -132,6 +132,15 @@ void BarSpans::addStep()
         }
     }
     mTickSteps.push_back(step);
+    if ((mTickSteps.size() - 1) % kStepBlock == 0)
+        mStepBlocks.push_back({INT_MAX, INT_MIN, false});
+    StepBlock &block = mStepBlocks.back();
+    if (t.high == kOffGrid) {
+        block.offGrid = true;
+    } else if (t.high != kNever) {
+        block.lowestHigh = qMin(block.lowestHigh, t.high >> 1);
+        block.highestLow = qMax(block.highestLow, (1 - t.negLow) >> 1);
+    }
 }
 
 void BarSpans::addNext(qint32 i)
@@ -169,6 +178,7 @@ qsizetype BarSpans::update(const ClusterChart &chart, Kind kind, double tick)
         mHigherNext.clear();
         mLowerNext.clear();
         mTickSteps.clear();
+        mStepBlocks.clear();
         mHighWaiting.clear();
         mLowWaiting.clear();
         mTickPrices.clear();

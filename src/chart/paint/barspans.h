@@ -80,6 +80,16 @@ public:
         qint16 close;
     };
     static constexpr int kFar = 255;
+    // Of each kStepBlock bars from the first, the lowest tick of their highs and the highest
+    // of their lows (a one-price bar's widened ends rounded as the painter finds a bar
+    // outside the view), and whether any is off the grid; bars missing a price left out.
+    struct StepBlock
+    {
+        qint32 lowestHigh;
+        qint32 highestLow;
+        bool offGrid;
+    };
+    static constexpr int kStepBlock = 64;
     static constexpr quint8 kBodyHere = 1;
     static constexpr quint8 kNoBody = 2;
     static constexpr qint32 kNever = INT_MIN;
@@ -114,6 +124,8 @@ public:
     const qint32 *higherNext() const { return mHigherNext.data(); }
     // The same bars' records.
     const TickStep *tickSteps() const { return mTickSteps.data(); }
+    // Block k holds bars [k * kStepBlock, (k + 1) * kStepBlock), the last of them in part.
+    const StepBlock *stepBlocks() const { return mStepBlocks.data(); }
     const qint32 *lowerNext() const { return mLowerNext.data(); }
     static constexpr qint32 kNone = INT_MAX;
     bool hasTicks() const { return mTicks; }
@@ -160,6 +172,7 @@ private:
     std::vector<qint32> mHigherNext;
     std::vector<qint32> mLowerNext;
     std::vector<TickStep> mTickSteps;
+    std::vector<StepBlock> mStepBlocks;
     void addStep();
     // The bars still without a next one, their spans falling from the bottom up.
     std::vector<qint32> mHighWaiting;

@@ -16,6 +16,7 @@
 #include <cmath>
 #include <climits>
 #include <cstring>
+#include <type_traits>
 
 using namespace ChartPaint;
 
@@ -476,7 +477,16 @@ void ChartPlot::drawBars(QPainter *painter, int first, int last)
     // alone. The walks keep to moves the predictor need not guess; false where a bar that
     // would draw is off the grid, outside the view or beyond the tables, left to the pass
     // that steps bar by bar.
-    auto drawingBars = [&](int i, int end, quint64 &bits, int &topRow, int &bottomRow) __attribute__((always_inline)) {
+    auto drawingBars = [&](auto checked, int i, int end, quint64 &bits, int &topRow,
+                           int &bottomRow) __attribute__((always_inline)) {
+        // Unchecked where the column's blocks hold no bar outside the view nor off the grid.
+        const auto within = [&](const BarSpans::TickStep &t, qint32 low) {
+            if constexpr (decltype(checked)::value)
+                return (t.high != BarSpans::kOffGrid) & ((t.high >> 1) >= firstIn)
+                        & (((low + 1) >> 1) <= lastIn);
+            else
+                return true;
+        };
         bool plain = true;
         quint64 highs = 0;
         qint32 limit = BarSpans::kNever;
@@ -491,10 +501,7 @@ void ChartPlot::drawBars(QPainter *painter, int first, int last)
             const bool inRows = rowAt < limitRows;
             const qint32 next = highLimits[inRows ? rowAt : 0];
             const qint32 low = qint32(0u - quint32(t.negLow));
-            plain &= (!adds)
-                    | (inTable & inRows & (next != TickRows::kUnknown)
-                       & (t.high != BarSpans::kOffGrid) & ((t.high >> 1) >= firstIn)
-                       & (((low + 1) >> 1) <= lastIn));
+            plain &= (!adds) | (inTable & inRows & (next != TickRows::kUnknown) & within(t, low));
             limit = adds ? next : limit;
             highs |= quint64(adds) << (e - i);
         }
@@ -511,15 +518,22 @@ void ChartPlot::drawBars(QPainter *painter, int first, int last)
             const quint32 rowAt = quint32(row) - quint32(limitFrom);
             const bool inRows = rowAt < limitRows;
             const qint32 next = lowLimits[inRows ? rowAt : 0];
-            plain &= (!adds)
-                    | (inTable & inRows & (next != TickRows::kUnknown)
-                       & (t.high != BarSpans::kOffGrid) & ((t.high >> 1) >= firstIn)
-                       & (((low + 1) >> 1) <= lastIn));
+            plain &= (!adds) | (inTable & inRows & (next != TickRows::kUnknown) & within(t, low));
             negLimit = adds ? qint32(0u - quint32(next)) : negLimit;
             lows |= quint64(adds) << (e - i);
         }
         bits = highs | lows;
         return plain;
+    };
+    // Whether the blocks of bars [i, end) hold no bar outside the view nor off the grid.
+    const BarSpans::StepBlock *const stepBlocks = spans.stepBlocks();
+    auto blocksWithin = [&](int i, int end) __attribute__((always_inline)) {
+        bool in = true;
+        for (int k = i / BarSpans::kStepBlock; k <= (end - 1) / BarSpans::kStepBlock; ++k) {
+            const BarSpans::StepBlock &b = stepBlocks[k];
+            in &= !b.offGrid & (b.lowestHigh >= firstIn) & (b.highestLow <= lastIn);
+        }
+        return in;
     };
     int yH = 0;
     int yL = 0;
@@ -551,7 +565,9 @@ void ChartPlot::drawBars(QPainter *painter, int first, int last)
             // A column begun by the bars before (its first bars before those copied) is
             // left to the steps below, which start from what it holds.
             if (chained && end - i >= kChainFrom && end - i <= 64 && column.column != x
-                && drawingBars(i, end, bits, topRow, bottomRow)) {
+                && (blocksWithin(i, end)
+                            ? drawingBars(std::false_type(), i, end, bits, topRow, bottomRow)
+                            : drawingBars(std::true_type(), i, end, bits, topRow, bottomRow))) {
                 // The column then holds the rows from its highest high's to its lowest
                 // low's. Wicks lie within them: where the image takes all of them, runs
                 // are written with no clipping.
