@@ -129,10 +129,24 @@ void TickRows::fill()
 {
     mHigh.resize(mSize);
     mLow.resize(mSize);
+    // The prices highRow() and lowRow() map, then mapped in one pass: a tick's own price is
+    // the high's and the low's both.
+    mPrices.resize(2 * size_t(mSize));
+    double *const highs = mPrices.data();
+    double *const lows = highs + mSize;
     for (quint32 a = 0; a < mSize; ++a) {
-        mHigh[a] = highRow(mFrom + qint32(a));
-        mLow[a] = lowRow(mFrom + qint32(a));
+        const qint32 j = mFrom + qint32(a);
+        const double p = mSpans->tickPrice(j >> 1);
+        if (j & 1) {
+            highs[a] = p + mHalf;
+            lows[a] = mSpans->tickPrice((qint64(j) + 1) >> 1) - mHalf;
+        } else {
+            highs[a] = p;
+            lows[a] = p;
+        }
     }
+    mPy->map(highs, mHigh.data(), mSize);
+    mPy->map(lows, mLow.data(), mSize);
     mHighLimits.assign(mRowSize, kUnknown);
     mLowLimits.assign(mRowSize, kUnknown);
     if (mSize == 0)

@@ -68,6 +68,8 @@ private:
     quint32 mSize = 0;
     std::vector<int> mHigh;
     std::vector<int> mLow;
+    // The prices of the half ticks' rows, kept for the next fill.
+    std::vector<double> mPrices;
     // Limits by row, from row mRowFrom.
     int mRowFrom = 0;
     quint32 mRowSize = 0;
