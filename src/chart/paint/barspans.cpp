@@ -133,13 +133,17 @@ void BarSpans::addStep()
     }
     mTickSteps.push_back(step);
     if ((mTickSteps.size() - 1) % kStepBlock == 0)
-        mStepBlocks.push_back({INT_MAX, INT_MIN, false});
+        mStepBlocks.push_back({INT_MAX, INT_MIN, INT_MAX, INT_MIN, false, false});
     StepBlock &block = mStepBlocks.back();
     if (t.high == kOffGrid) {
         block.offGrid = true;
-    } else if (t.high != kNever) {
-        block.lowestHigh = qMin(block.lowestHigh, t.high >> 1);
-        block.highestLow = qMax(block.highestLow, (1 - t.negLow) >> 1);
+    } else if (t.high == kNever) {
+        block.missing = true;
+    } else {
+        block.lowestHigh = qMin(block.lowestHigh, t.high);
+        block.highestHigh = qMax(block.highestHigh, t.high);
+        block.lowestLow = qMin(block.lowestLow, -t.negLow);
+        block.highestLow = qMax(block.highestLow, -t.negLow);
     }
 }
 

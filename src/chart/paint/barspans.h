@@ -80,14 +80,17 @@ public:
         qint16 close;
     };
     static constexpr int kFar = 255;
-    // Of each kStepBlock bars from the first, the lowest tick of their highs and the highest
-    // of their lows (a one-price bar's widened ends rounded as the painter finds a bar
-    // outside the view), and whether any is off the grid; bars missing a price left out.
+    // Of each kStepBlock bars from the first, the least and the greatest of their tick
+    // spans' highs and of their lows (half ticks, the lows not negated), and whether any
+    // is off the grid or misses a price; those bars left out of the rest.
     struct StepBlock
     {
         qint32 lowestHigh;
+        qint32 highestHigh;
+        qint32 lowestLow;
         qint32 highestLow;
         bool offGrid;
+        bool missing;
     };
     static constexpr int kStepBlock = 64;
     static constexpr quint8 kBodyHere = 1;

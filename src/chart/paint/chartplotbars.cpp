@@ -476,32 +476,36 @@ void ChartPlot::drawBars(QPainter *painter, int first, int last)
     // bottom that of the lowest low, so each chain's limit follows from its own bars
     // alone. The walks keep to moves the predictor need not guess; false where a bar that
     // would draw is off the grid, outside the view or beyond the tables, left to the pass
-    // that steps bar by bar.
+    // that steps bar by bar. Unchecked, the column's blocks hold none of those bars, nor
+    // one missing a price.
     auto drawingBars = [&](auto checked, int i, int end, quint64 &bits, int &topRow,
                            int &bottomRow) __attribute__((always_inline)) {
-        // Unchecked where the column's blocks hold no bar outside the view nor off the grid.
-        const auto within = [&](const BarSpans::TickStep &t, qint32 low) {
-            if constexpr (decltype(checked)::value)
-                return (t.high != BarSpans::kOffGrid) & ((t.high >> 1) >= firstIn)
-                        & (((low + 1) >> 1) <= lastIn);
-            else
-                return true;
-        };
+        constexpr bool check = decltype(checked)::value;
         bool plain = true;
         quint64 highs = 0;
         qint32 limit = BarSpans::kNever;
         for (int e = i; e < end; e += steps[e].higher) {
             const BarSpans::TickStep &t = steps[e];
             const bool adds = t.high > limit;
-            const quint32 at = quint32(t.high) - quint32(tableFrom);
-            const bool inTable = at < tableSize;
-            const int row = highRows[inTable ? at : 0];
+            int row;
+            qint32 next;
+            if constexpr (check) {
+                const quint32 at = quint32(t.high) - quint32(tableFrom);
+                const bool inTable = at < tableSize;
+                row = highRows[inTable ? at : 0];
+                const quint32 rowAt = quint32(row) - quint32(limitFrom);
+                const bool inRows = rowAt < limitRows;
+                next = highLimits[inRows ? rowAt : 0];
+                const qint32 low = qint32(0u - quint32(t.negLow));
+                plain &= (!adds)
+                        | (inTable & inRows & (next != TickRows::kUnknown)
+                           & (t.high != BarSpans::kOffGrid) & ((t.high >> 1) >= firstIn)
+                           & (((low + 1) >> 1) <= lastIn));
+            } else {
+                row = highRows[t.high - tableFrom];
+                next = highLimits[row - limitFrom];
+            }
             topRow = adds ? row : topRow;
-            const quint32 rowAt = quint32(row) - quint32(limitFrom);
-            const bool inRows = rowAt < limitRows;
-            const qint32 next = highLimits[inRows ? rowAt : 0];
-            const qint32 low = qint32(0u - quint32(t.negLow));
-            plain &= (!adds) | (inTable & inRows & (next != TickRows::kUnknown) & within(t, low));
             limit = adds ? next : limit;
             highs |= quint64(adds) << (e - i);
         }
@@ -510,28 +514,42 @@ void ChartPlot::drawBars(QPainter *painter, int first, int last)
         for (int e = i; e < end; e += steps[e].lower) {
             const BarSpans::TickStep &t = steps[e];
             const bool adds = t.negLow > negLimit;
-            const qint32 low = qint32(0u - quint32(t.negLow));
-            const quint32 at = quint32(low) - quint32(tableFrom);
-            const bool inTable = at < tableSize;
-            const int row = lowRows[inTable ? at : 0];
+            int row;
+            qint32 next;
+            if constexpr (check) {
+                const qint32 low = qint32(0u - quint32(t.negLow));
+                const quint32 at = quint32(low) - quint32(tableFrom);
+                const bool inTable = at < tableSize;
+                row = lowRows[inTable ? at : 0];
+                const quint32 rowAt = quint32(row) - quint32(limitFrom);
+                const bool inRows = rowAt < limitRows;
+                next = lowLimits[inRows ? rowAt : 0];
+                plain &= (!adds)
+                        | (inTable & inRows & (next != TickRows::kUnknown)
+                           & (t.high != BarSpans::kOffGrid) & ((t.high >> 1) >= firstIn)
+                           & (((low + 1) >> 1) <= lastIn));
+            } else {
+                row = lowRows[-t.negLow - tableFrom];
+                next = lowLimits[row - limitFrom];
+            }
             bottomRow = adds ? row : bottomRow;
-            const quint32 rowAt = quint32(row) - quint32(limitFrom);
-            const bool inRows = rowAt < limitRows;
-            const qint32 next = lowLimits[inRows ? rowAt : 0];
-            plain &= (!adds) | (inTable & inRows & (next != TickRows::kUnknown) & within(t, low));
             negLimit = adds ? qint32(0u - quint32(next)) : negLimit;
             lows |= quint64(adds) << (e - i);
         }
         bits = highs | lows;
         return plain;
     };
-    // Whether the blocks of bars [i, end) hold no bar outside the view nor off the grid.
+    // Whether the blocks of bars [i, end) hold only bars within the view and the tables'
+    // safe half ticks, none off the grid or missing a price.
     const BarSpans::StepBlock *const stepBlocks = spans.stepBlocks();
     auto blocksWithin = [&](int i, int end) __attribute__((always_inline)) {
         bool in = true;
         for (int k = i / BarSpans::kStepBlock; k <= (end - 1) / BarSpans::kStepBlock; ++k) {
             const BarSpans::StepBlock &b = stepBlocks[k];
-            in &= !b.offGrid & (b.lowestHigh >= firstIn) & (b.highestLow <= lastIn);
+            in &= !b.offGrid & !b.missing & ((b.lowestHigh >> 1) >= firstIn)
+                    & (((b.highestLow + 1) >> 1) <= lastIn) & (b.lowestHigh >= table.safeHighFrom)
+                    & (b.highestHigh <= table.safeHighTo) & (b.lowestLow >= table.safeLowFrom)
+                    & (b.highestLow <= table.safeLowTo);
         }
         return in;
     };

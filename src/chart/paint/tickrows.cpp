@@ -127,6 +127,8 @@ int TickRows::lowRow(qint32 j) const
 
 void TickRows::fill()
 {
+    mSafeHigh[0] = mSafeLow[0] = 0;
+    mSafeHigh[1] = mSafeLow[1] = -1;
     mHigh.resize(mSize);
     mLow.resize(mSize);
     // The prices highRow() and lowRow() map, then mapped in one pass: a tick's own price is
@@ -170,6 +172,27 @@ void TickRows::fill()
         if (j > 0 && mLow[size_t(j)] <= row)
             mLowLimits[r] = mFrom + qint32(j);
     }
+    // The first run of half ticks whose rows have known limits.
+    const auto safe = [&](const std::vector<int> &rows, const std::vector<qint32> &limits,
+                          qint32 *range) {
+        range[0] = 0;
+        range[1] = -1;
+        quint32 a = 0;
+        const auto known = [&](quint32 at) {
+            const quint32 r = quint32(rows[at]) - quint32(mRowFrom);
+            return r < mRowSize && limits[r] != kUnknown;
+        };
+        while (a < mSize && !known(a))
+            ++a;
+        if (a == mSize)
+            return;
+        range[0] = mFrom + qint32(a);
+        while (a < mSize && known(a))
+            ++a;
+        range[1] = mFrom + qint32(a) - 1;
+    };
+    safe(mHigh, mHighLimits, mSafeHigh);
+    safe(mLow, mLowLimits, mSafeLow);
 }
 
 qint32 TickRows::highLimit(int top, qint32 near) const
