@@ -1,5 +1,6 @@
 #include "chart/paint/tickrows.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -136,12 +137,15 @@ void TickRows::fill()
     mPrices.resize(2 * size_t(mSize));
     double *const highs = mPrices.data();
     double *const lows = highs + mSize;
+    // Each tick's price read once: p is that of tick k, the one below half tick j or on it.
+    qint64 k = qint64(mFrom) >> 1;
+    double p = mSpans->tickPrice(k);
     for (quint32 a = 0; a < mSize; ++a) {
-        const qint32 j = mFrom + qint32(a);
-        const double p = mSpans->tickPrice(j >> 1);
-        if (j & 1) {
+        if ((mFrom + qint32(a)) & 1) {
+            const double next = mSpans->tickPrice(++k);
             highs[a] = p + mHalf;
-            lows[a] = mSpans->tickPrice((qint64(j) + 1) >> 1) - mHalf;
+            lows[a] = next - mHalf;
+            p = next;
         } else {
             highs[a] = p;
             lows[a] = p;
@@ -172,24 +176,30 @@ void TickRows::fill()
         if (j > 0 && mLow[size_t(j)] <= row)
             mLowLimits[r] = mFrom + qint32(j);
     }
-    // The first run of half ticks whose rows have known limits.
+    // The half ticks whose rows lie in the first run of rows with known limits: as rows
+    // fall while the half ticks rise, a run of them, found by halving.
     const auto safe = [&](const std::vector<int> &rows, const std::vector<qint32> &limits,
                           qint32 *range) {
         range[0] = 0;
         range[1] = -1;
-        quint32 a = 0;
-        const auto known = [&](quint32 at) {
-            const quint32 r = quint32(rows[at]) - quint32(mRowFrom);
-            return r < mRowSize && limits[r] != kUnknown;
-        };
-        while (a < mSize && !known(a))
-            ++a;
-        if (a == mSize)
+        quint32 from = 0;
+        while (from < mRowSize && limits[from] == kUnknown)
+            ++from;
+        if (from == mRowSize)
             return;
-        range[0] = mFrom + qint32(a);
-        while (a < mSize && known(a))
-            ++a;
-        range[1] = mFrom + qint32(a) - 1;
+        quint32 to = from;
+        while (to + 1 < mRowSize && limits[to + 1] != kUnknown)
+            ++to;
+        const int top = mRowFrom + int(from);
+        const int bottom = mRowFrom + int(to);
+        const auto first = std::partition_point(rows.begin(), rows.end(),
+                                                [&](int row) { return row > bottom; });
+        const auto end =
+                std::partition_point(first, rows.end(), [&](int row) { return row >= top; });
+        if (first == end)
+            return;
+        range[0] = mFrom + qint32(first - rows.begin());
+        range[1] = mFrom + qint32(end - rows.begin()) - 1;
     };
     safe(mHigh, mHighLimits, mSafeHigh);
     safe(mLow, mLowLimits, mSafeLow);
