@@ -129,6 +129,9 @@ void BarSpans::addStep()
             step.open = qint16(open);
             step.close = qint16(close);
             step.flags = kBodyHere;
+            const auto within = [&](qint32 k) { return 2 * k <= t.high && 2 * k >= -t.negLow; };
+            if (within(b.open) && within(b.close))
+                step.flags |= kBodyWithin;
         }
     }
     mTickSteps.push_back(step);

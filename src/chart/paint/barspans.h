@@ -67,7 +67,7 @@ public:
     // many bars on the next ones of its chains lie (kFar for that many or more, or none),
     // its direction and, with kBodyHere, its open and close in ticks from its high's tick;
     // kNoBody where either is missing, neither flag where they are too far off (read its
-    // TickBody).
+    // TickBody); with kBodyWithin too both lie within its tick span.
     struct TickStep
     {
         qint32 high;
@@ -95,6 +95,7 @@ public:
     static constexpr int kStepBlock = 64;
     static constexpr quint8 kBodyHere = 1;
     static constexpr quint8 kNoBody = 2;
+    static constexpr quint8 kBodyWithin = 4;
     static constexpr qint32 kNever = INT_MIN;
     static constexpr qint32 kOffGrid = INT_MAX;
     // Bars per block.

@@ -553,6 +553,70 @@ void ChartPlot::drawBars(QPainter *painter, int first, int last)
         }
         return in;
     };
+    // Draws the bars of bits (from i) into column x. Raw, the column's blocks lie within
+    // the tables' safe half ticks: the rows are read with no bounds checked, a body's too
+    // where it lies within its bar.
+    auto drawWalked = [&](auto raw, int x, int i, quint64 bits, bool unclipped, uchar *start)
+            __attribute__((always_inline)) {
+        constexpr bool unbounded = decltype(raw)::value;
+        const qsizetype stride = direct.stride();
+        for (; bits != 0; bits &= bits - 1) {
+            const int j = i + __builtin_ctzll(bits);
+            const BarSpans::TickStep &t = steps[j];
+            int yH;
+            int yL;
+            if constexpr (unbounded) {
+                yH = highRows[t.high - tableFrom];
+                yL = lowRows[-t.negLow - tableFrom];
+            } else {
+                yH = highRow(t.high);
+                yL = lowRow(-t.negLow);
+            }
+            const int direction = t.direction;
+            qint32 open = BarSpans::kNever;
+            qint32 close = BarSpans::kNever;
+            if (t.flags & BarSpans::kBodyHere) {
+                open = (t.high >> 1) + t.open;
+                close = (t.high >> 1) + t.close;
+            } else if (!(t.flags & BarSpans::kNoBody)) {
+                open = tickBodies[j].open;
+                close = tickBodies[j].close;
+            }
+            const bool body = direction != 0 && open != BarSpans::kNever
+                    && close != BarSpans::kNever;
+            int y0 = 0;
+            int y1 = 0;
+            if (body) {
+                if (unbounded && (t.flags & BarSpans::kBodyWithin)) {
+                    y0 = highRows[2 * open - tableFrom];
+                    y1 = highRows[2 * close - tableFrom];
+                } else {
+                    y0 = highRow(2 * open);
+                    y1 = highRow(2 * close);
+                }
+            }
+            if (!unclipped) {
+                writeCandle(x, yH, yL, direction, body, y0, y1);
+                continue;
+            }
+            const QRgb wickRgb = wickInks[int(direction == 1) * 2 + int(direction == 0)];
+            uchar *p = start + qsizetype(qMin(yH, yL)) * stride;
+            for (int n = qMax(1, qAbs(yL - yH)); n > 0; --n, p += stride)
+                *reinterpret_cast<QRgb *>(p) = wickRgb;
+            if (!body)
+                continue;
+            const int top = qMin(y0, y1);
+            const int bottom = top + qMax(1, qAbs(y1 - y0)) - 1;
+            const QRgb bodyRgb = bodyInks[int(direction == 1)];
+            if (top < direct.topRow() || bottom > direct.bottomRow()) {
+                direct.column(x, top, bottom, bodyRgb);
+                continue;
+            }
+            p = start + qsizetype(top) * stride;
+            for (int n = bottom - top + 1; n > 0; --n, p += stride)
+                *reinterpret_cast<QRgb *>(p) = bodyRgb;
+        }
+    };
     int yH = 0;
     int yL = 0;
     for (int i = first; i <= last; ++i) {
@@ -582,10 +646,11 @@ void ChartPlot::drawBars(QPainter *painter, int first, int last)
             int bottomRow = -1;
             // A column begun by the bars before (its first bars before those copied) is
             // left to the steps below, which start from what it holds.
+            const bool unchecked = chained && end - i >= kChainFrom && end - i <= 64
+                    && column.column != x && blocksWithin(i, end);
             if (chained && end - i >= kChainFrom && end - i <= 64 && column.column != x
-                && (blocksWithin(i, end)
-                            ? drawingBars(std::false_type(), i, end, bits, topRow, bottomRow)
-                            : drawingBars(std::true_type(), i, end, bits, topRow, bottomRow))) {
+                && (unchecked ? drawingBars(std::false_type(), i, end, bits, topRow, bottomRow)
+                              : drawingBars(std::true_type(), i, end, bits, topRow, bottomRow))) {
                 // The column then holds the rows from its highest high's to its lowest
                 // low's. Wicks lie within them: where the image takes all of them, runs
                 // are written with no clipping.
@@ -593,47 +658,10 @@ void ChartPlot::drawBars(QPainter *painter, int first, int last)
                 uchar *const start = direct.columnStart(x);
                 const bool unclipped = start && topRow >= direct.topRow()
                         && bottomRow <= direct.bottomRow();
-                for (; bits != 0; bits &= bits - 1) {
-                    const int j = i + __builtin_ctzll(bits);
-                    const BarSpans::TickStep &t = steps[j];
-                    yH = highRow(t.high);
-                    yL = lowRow(-t.negLow);
-                    const int direction = t.direction;
-                    qint32 open = BarSpans::kNever;
-                    qint32 close = BarSpans::kNever;
-                    if (t.flags & BarSpans::kBodyHere) {
-                        open = (t.high >> 1) + t.open;
-                        close = (t.high >> 1) + t.close;
-                    } else if (!(t.flags & BarSpans::kNoBody)) {
-                        open = tickBodies[j].open;
-                        close = tickBodies[j].close;
-                    }
-                    const bool body = direction != 0 && open != BarSpans::kNever
-                            && close != BarSpans::kNever;
-                    const int y0 = body ? highRow(2 * open) : 0;
-                    const int y1 = body ? highRow(2 * close) : 0;
-                    if (!unclipped) {
-                        writeCandle(x, yH, yL, direction, body, y0, y1);
-                        continue;
-                    }
-                    const qsizetype stride = direct.stride();
-                    const QRgb wickRgb = wickInks[int(direction == 1) * 2 + int(direction == 0)];
-                    uchar *p = start + qsizetype(qMin(yH, yL)) * stride;
-                    for (int n = qMax(1, qAbs(yL - yH)); n > 0; --n, p += stride)
-                        *reinterpret_cast<QRgb *>(p) = wickRgb;
-                    if (!body)
-                        continue;
-                    const int top = qMin(y0, y1);
-                    const int bottom = top + qMax(1, qAbs(y1 - y0)) - 1;
-                    const QRgb bodyRgb = bodyInks[int(direction == 1)];
-                    if (top < direct.topRow() || bottom > direct.bottomRow()) {
-                        direct.column(x, top, bottom, bodyRgb);
-                        continue;
-                    }
-                    p = start + qsizetype(top) * stride;
-                    for (int n = bottom - top + 1; n > 0; --n, p += stride)
-                        *reinterpret_cast<QRgb *>(p) = bodyRgb;
-                }
+                if (unchecked)
+                    drawWalked(std::true_type(), x, i, bits, unclipped, start);
+                else
+                    drawWalked(std::false_type(), x, i, bits, unclipped, start);
                 c->labelStackUp = 0;
                 c->labelStackDown = 0;
                 i = end - 1;
