@@ -116,7 +116,8 @@ void BarSpans::addStep()
 {
     const TickSpan t = mTickSpans.back();
     const TickBody b = mTickBodies.back();
-    TickStep step{t.high, t.negLow, quint8(kFar), quint8(kFar), qint8(b.direction), 0, 0, 0};
+    const quint8 direction = b.direction == 1 ? 2 : b.direction == 0 ? 1 : 0;
+    TickStep step{t.high, t.negLow, quint8(kFar), quint8(kFar), direction, 0, 0, 0};
     if (b.open == kNever || b.close == kNever) {
         step.flags = kNoBody;
     } else if (t.high != kNever && t.high != kOffGrid) {

@@ -65,7 +65,7 @@ public:
     };
     // What a column that walks its bars reads of one, in one record: its tick span, how
     // many bars on the next ones of its chains lie (kFar for that many or more, or none),
-    // its direction and, with kBodyHere, its open and close in ticks from its high's tick;
+    // its direction as 0 falling, 1 flat, 2 rising and, with kBodyHere, its open and close in ticks from its high's tick;
     // kNoBody where either is missing, neither flag where they are too far off (read its
     // TickBody); with kBodyWithin too both lie within its tick span.
     struct TickStep
@@ -74,7 +74,7 @@ public:
         qint32 negLow;
         quint8 higher;
         quint8 lower;
-        qint8 direction;
+        quint8 direction;
         quint8 flags;
         qint16 open;
         qint16 close;

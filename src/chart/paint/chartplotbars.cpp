@@ -572,7 +572,8 @@ void ChartPlot::drawBars(QPainter *painter, int first, int last)
                 yH = highRow(t.high);
                 yL = lowRow(-t.negLow);
             }
-            const int direction = t.direction;
+            // 0 falling, 1 flat, 2 rising.
+            const int ink = t.direction;
             qint32 open = BarSpans::kNever;
             qint32 close = BarSpans::kNever;
             if (t.flags & BarSpans::kBodyHere) {
@@ -582,8 +583,7 @@ void ChartPlot::drawBars(QPainter *painter, int first, int last)
                 open = tickBodies[j].open;
                 close = tickBodies[j].close;
             }
-            const bool body = direction != 0 && open != BarSpans::kNever
-                    && close != BarSpans::kNever;
+            const bool body = ink != 1 && open != BarSpans::kNever && close != BarSpans::kNever;
             int y0 = 0;
             int y1 = 0;
             if (body) {
@@ -596,10 +596,10 @@ void ChartPlot::drawBars(QPainter *painter, int first, int last)
                 }
             }
             if (!unclipped) {
-                writeCandle(x, yH, yL, direction, body, y0, y1);
+                writeCandle(x, yH, yL, ink - 1, body, y0, y1);
                 continue;
             }
-            const QRgb wickRgb = wickInks[int(direction == 1) * 2 + int(direction == 0)];
+            const QRgb wickRgb = wickInks[ink];
             uchar *p = start + qsizetype(qMin(yH, yL)) * stride;
             for (int n = qMax(1, qAbs(yL - yH)); n > 0; --n, p += stride)
                 *reinterpret_cast<QRgb *>(p) = wickRgb;
@@ -607,7 +607,7 @@ void ChartPlot::drawBars(QPainter *painter, int first, int last)
                 continue;
             const int top = qMin(y0, y1);
             const int bottom = top + qMax(1, qAbs(y1 - y0)) - 1;
-            const QRgb bodyRgb = bodyInks[int(direction == 1)];
+            const QRgb bodyRgb = bodyInks[ink >> 1];
             if (top < direct.topRow() || bottom > direct.bottomRow()) {
                 direct.column(x, top, bottom, bodyRgb);
                 continue;
