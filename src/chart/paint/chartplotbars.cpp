@@ -644,17 +644,19 @@ void ChartPlot::drawBars(QPainter *painter, int first, int last)
             quint64 bits = 0;
             int topRow = 0;
             int bottomRow = -1;
-            // A column begun by the bars before (its first bars before those copied) is
+            // Columns of up to 64 bars are walked, save one that bars before these began,
             // left to the steps below, which start from what it holds.
-            const bool unchecked = chained && end - i >= kChainFrom && end - i <= 64
-                    && column.column != x && blocksWithin(i, end);
-            if (chained && end - i >= kChainFrom && end - i <= 64 && column.column != x
+            const bool walked = chained && end - i >= kChainFrom && end - i <= 64
+                    && column.column != x;
+            const bool unchecked = walked && blocksWithin(i, end);
+            if (walked
                 && (unchecked ? drawingBars(std::false_type(), i, end, bits, topRow, bottomRow)
                               : drawingBars(std::true_type(), i, end, bits, topRow, bottomRow))) {
                 // The column then holds the rows from its highest high's to its lowest
                 // low's. Wicks lie within them: where the image takes all of them, runs
                 // are written with no clipping.
-                column.add(x, topRow, bottomRow);
+                if (bits != 0)
+                    column.add(x, topRow, bottomRow);
                 uchar *const start = direct.columnStart(x);
                 const bool unclipped = start && topRow >= direct.topRow()
                         && bottomRow <= direct.bottomRow();
