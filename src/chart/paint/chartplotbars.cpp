@@ -619,25 +619,39 @@ void ChartPlot::drawBars(QPainter *painter, int first, int last)
     };
     int yH = 0;
     int yL = 0;
+    // The bar where the last column found px() change, and px() there.
+    int nextAt = -1;
+    int nextX = 0;
     for (int i = first; i <= last; ++i) {
         if (i < spanned && ticked) {
             int x;
             int end;
             if (run >= 4 && linearKeys) {
-                // The column as long as the last one, then moved to where px() changes.
-                x = px(i);
+                // The column as long as the last one, then moved to where px() changes;
+                // px() of its end kept, the next column's own.
+                x = nextAt == i ? nextX : px(i);
                 end = qMin(i + run, last + 1);
-                if (end <= last && px(end) == x) {
-                    do
+                int atEnd = end <= last ? px(end) : 0;
+                if (end <= last && atEnd == x) {
+                    do {
                         ++end;
-                    while (end <= last && px(end) == x);
+                        atEnd = end <= last ? px(end) : 0;
+                    } while (end <= last && atEnd == x);
                 } else {
-                    while (end - 1 > i && px(end - 1) != x)
+                    while (end - 1 > i) {
+                        const int before = px(end - 1);
+                        if (before == x)
+                            break;
                         --end;
+                        atEnd = before;
+                    }
                 }
+                nextAt = end <= last ? end : -1;
+                nextX = atEnd;
             } else {
                 x = barX(i);
                 end = qMax(i + 1, barX.columnEnd());
+                nextAt = -1;
             }
             run = end - i;
             end = int(qMin<qsizetype>(end, spanned));
