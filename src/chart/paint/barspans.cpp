@@ -109,18 +109,63 @@ void BarSpans::addTicks(const Price &p)
     mTickBodies.push_back({open, close, p.direction});
 }
 
+// Four to a cache line.
+static_assert(sizeof(BarSpans::TickStep) == 16);
+
+void BarSpans::addStep()
+{
+    const TickSpan t = mTickSpans.back();
+    const TickBody b = mTickBodies.back();
+    const quint8 direction = b.direction == 1 ? 2 : b.direction == 0 ? 1 : 0;
+    TickStep step{t.high, t.negLow, quint8(kFar), quint8(kFar), direction, 0, 0, 0};
+    if (b.open == kNever || b.close == kNever) {
+        step.flags = kNoBody;
+    } else if (t.high != kNever && t.high != kOffGrid) {
+        const qint64 from = t.high >> 1;
+        const qint64 open = qint64(b.open) - from;
+        const qint64 close = qint64(b.close) - from;
+        constexpr qint64 lowest = std::numeric_limits<qint16>::min();
+        constexpr qint64 highest = std::numeric_limits<qint16>::max();
+        if (open >= lowest && open <= highest && close >= lowest && close <= highest) {
+            step.open = qint16(open);
+            step.close = qint16(close);
+            step.flags = kBodyHere;
+            const auto within = [&](qint32 k) { return 2 * k <= t.high && 2 * k >= -t.negLow; };
+            if (within(b.open) && within(b.close))
+                step.flags |= kBodyWithin;
+        }
+    }
+    mTickSteps.push_back(step);
+    if ((mTickSteps.size() - 1) % kStepBlock == 0)
+        mStepBlocks.push_back({INT_MAX, INT_MIN, INT_MAX, INT_MIN, false, false});
+    StepBlock &block = mStepBlocks.back();
+    if (t.high == kOffGrid) {
+        block.offGrid = true;
+    } else if (t.high == kNever) {
+        block.missing = true;
+    } else {
+        block.lowestHigh = qMin(block.lowestHigh, t.high);
+        block.highestHigh = qMax(block.highestHigh, t.high);
+        block.lowestLow = qMin(block.lowestLow, -t.negLow);
+        block.highestLow = qMax(block.highestLow, -t.negLow);
+    }
+}
+
 void BarSpans::addNext(qint32 i)
 {
     const TickSpan t = mTickSpans[size_t(i)];
     mHigherNext.push_back(kNone);
     mLowerNext.push_back(kNone);
+    const auto gap = [i](qint32 from) { return quint8(qMin<qint32>(i - from, kFar)); };
     while (!mHighWaiting.empty() && mTickSpans[size_t(mHighWaiting.back())].high < t.high) {
         mHigherNext[size_t(mHighWaiting.back())] = i;
+        mTickSteps[size_t(mHighWaiting.back())].higher = gap(mHighWaiting.back());
         mHighWaiting.pop_back();
     }
     mHighWaiting.push_back(i);
     while (!mLowWaiting.empty() && mTickSpans[size_t(mLowWaiting.back())].negLow < t.negLow) {
         mLowerNext[size_t(mLowWaiting.back())] = i;
+        mTickSteps[size_t(mLowWaiting.back())].lower = gap(mLowWaiting.back());
         mLowWaiting.pop_back();
     }
     mLowWaiting.push_back(i);
@@ -140,6 +185,8 @@ qsizetype BarSpans::update(const ClusterChart &chart, Kind kind, double tick)
         mTickBodies.clear();
         mHigherNext.clear();
         mLowerNext.clear();
+        mTickSteps.clear();
+        mStepBlocks.clear();
         mHighWaiting.clear();
         mLowWaiting.clear();
         mTickPrices.clear();
@@ -164,6 +211,7 @@ qsizetype BarSpans::update(const ClusterChart &chart, Kind kind, double tick)
         mTickBodies.reserve(size_t(bars.capacity()));
         mHigherNext.reserve(size_t(bars.capacity()));
         mLowerNext.reserve(size_t(bars.capacity()));
+        mTickSteps.reserve(size_t(bars.capacity()));
     }
     const bool ha = kind == HeikinAshi;
     const ClusterChartItem *b = bars.constData();
@@ -176,6 +224,7 @@ qsizetype BarSpans::update(const ClusterChart &chart, Kind kind, double tick)
         mSpans.push_back(span);
         if (mTicks) {
             addTicks(mPrices.back());
+            addStep();
             addNext(qint32(i));
         }
     }

@@ -63,6 +63,39 @@ public:
         qint32 close;
         qint32 direction;
     };
+    // What a column that walks its bars reads of one, in one record: its tick span, how
+    // many bars on the next ones of its chains lie (kFar for that many or more, or none),
+    // its direction as 0 falling, 1 flat, 2 rising and, with kBodyHere, its open and close in ticks from its high's tick;
+    // kNoBody where either is missing, neither flag where they are too far off (read its
+    // TickBody); with kBodyWithin too both lie within its tick span.
+    struct TickStep
+    {
+        qint32 high;
+        qint32 negLow;
+        quint8 higher;
+        quint8 lower;
+        quint8 direction;
+        quint8 flags;
+        qint16 open;
+        qint16 close;
+    };
+    static constexpr int kFar = 255;
+    // Of each kStepBlock bars from the first, the least and the greatest of their tick
+    // spans' highs and of their lows (half ticks, the lows not negated), and whether any
+    // is off the grid or misses a price; those bars left out of the rest.
+    struct StepBlock
+    {
+        qint32 lowestHigh;
+        qint32 highestHigh;
+        qint32 lowestLow;
+        qint32 highestLow;
+        bool offGrid;
+        bool missing;
+    };
+    static constexpr int kStepBlock = 64;
+    static constexpr quint8 kBodyHere = 1;
+    static constexpr quint8 kNoBody = 2;
+    static constexpr quint8 kBodyWithin = 4;
     static constexpr qint32 kNever = INT_MIN;
     static constexpr qint32 kOffGrid = INT_MAX;
     // Bars per block.
@@ -93,6 +126,10 @@ public:
     // the next whose negated low is: a column steps from the bar that holds its top (or
     // bottom) straight to the next that could move it. kNone where no such bar is held yet.
     const qint32 *higherNext() const { return mHigherNext.data(); }
+    // The same bars' records.
+    const TickStep *tickSteps() const { return mTickSteps.data(); }
+    // Block k holds bars [k * kStepBlock, (k + 1) * kStepBlock), the last of them in part.
+    const StepBlock *stepBlocks() const { return mStepBlocks.data(); }
     const qint32 *lowerNext() const { return mLowerNext.data(); }
     static constexpr qint32 kNone = INT_MAX;
     bool hasTicks() const { return mTicks; }
@@ -138,6 +175,9 @@ private:
     std::vector<TickBody> mTickBodies;
     std::vector<qint32> mHigherNext;
     std::vector<qint32> mLowerNext;
+    std::vector<TickStep> mTickSteps;
+    std::vector<StepBlock> mStepBlocks;
+    void addStep();
     // The bars still without a next one, their spans falling from the bottom up.
     std::vector<qint32> mHighWaiting;
     std::vector<qint32> mLowWaiting;

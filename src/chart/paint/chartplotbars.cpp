@@ -16,6 +16,7 @@
 #include <cmath>
 #include <climits>
 #include <cstring>
+#include <type_traits>
 
 using namespace ChartPaint;
 
@@ -414,6 +415,7 @@ void ChartPlot::drawBars(QPainter *painter, int first, int last)
     const BarSpans::TickBody *tickBodies = spans.tickBodies();
     const qint32 *const higherNext = spans.higherNext();
     const qint32 *const lowerNext = spans.lowerNext();
+    const BarSpans::TickStep *const steps = spans.tickSteps();
     const bool chained = BarSpans::chained();
     constexpr int kChainFrom = 8;
     const qint32 firstIn = ticked ? tickRows.firstIn() : 0;
@@ -453,30 +455,234 @@ void ChartPlot::drawBars(QPainter *painter, int first, int last)
         const qint32 limit = at < limitRows ? lowLimits[at] : TickRows::kUnknown;
         return limit != TickRows::kUnknown ? limit : tickRows.lowLimit(bottom, near);
     };
+    // A thin candle's wick and body written into the image, the body over the wick.
+    auto writeCandle = [&](int x, int yH, int yL, int direction, bool body, int y0, int y1)
+            __attribute__((always_inline)) {
+        const int wick = qMin(yH, yL);
+        const int wickEnd = wick + qMax(1, qAbs(yL - yH)) - 1;
+        // Colours looked up: the directions follow no pattern.
+        const QRgb wickRgb = wickInks[int(direction == 1) * 2 + int(direction == 0)];
+        const int top = body ? qMin(y0, y1) : INT_MAX;
+        const int bottom = body ? top + qMax(1, qAbs(y1 - y0)) - 1 : INT_MIN;
+        const QRgb bodyRgb = bodyInks[int(direction == 1)];
+        direct.column(x, wick, wickEnd, wickRgb);
+        if (body)
+            direct.column(x, top, bottom, bodyRgb);
+    };
+    // The bars of column [i, end) that draw, as bits from i, found by walking each chain
+    // through the bars that raise the column's high (or lower its low) in ticks: those of
+    // them past the limit of the column's row so far lift its top (or bottom) row. The
+    // column's top row is that of the highest high so far whichever bars drew, and its
+    // bottom that of the lowest low, so each chain's limit follows from its own bars
+    // alone. The walks keep to moves the predictor need not guess; false where a bar that
+    // would draw is off the grid, outside the view or beyond the tables, left to the pass
+    // that steps bar by bar. Unchecked, the column's blocks hold none of those bars, nor
+    // one missing a price.
+    auto drawingBars = [&](auto checked, int i, int end, quint64 &bits, int &topRow,
+                           int &bottomRow) __attribute__((always_inline)) {
+        constexpr bool check = decltype(checked)::value;
+        bool plain = true;
+        quint64 highs = 0;
+        qint32 limit = BarSpans::kNever;
+        for (int e = i; e < end; e += steps[e].higher) {
+            const BarSpans::TickStep &t = steps[e];
+            const bool adds = t.high > limit;
+            int row;
+            qint32 next;
+            if constexpr (check) {
+                const quint32 at = quint32(t.high) - quint32(tableFrom);
+                const bool inTable = at < tableSize;
+                row = highRows[inTable ? at : 0];
+                const quint32 rowAt = quint32(row) - quint32(limitFrom);
+                const bool inRows = rowAt < limitRows;
+                next = highLimits[inRows ? rowAt : 0];
+                const qint32 low = qint32(0u - quint32(t.negLow));
+                plain &= (!adds)
+                        | (inTable & inRows & (next != TickRows::kUnknown)
+                           & (t.high != BarSpans::kOffGrid) & ((t.high >> 1) >= firstIn)
+                           & (((low + 1) >> 1) <= lastIn));
+            } else {
+                row = highRows[t.high - tableFrom];
+                next = highLimits[row - limitFrom];
+            }
+            topRow = adds ? row : topRow;
+            limit = adds ? next : limit;
+            highs |= quint64(adds) << (e - i);
+        }
+        quint64 lows = 0;
+        qint32 negLimit = BarSpans::kNever;
+        for (int e = i; e < end; e += steps[e].lower) {
+            const BarSpans::TickStep &t = steps[e];
+            const bool adds = t.negLow > negLimit;
+            int row;
+            qint32 next;
+            if constexpr (check) {
+                const qint32 low = qint32(0u - quint32(t.negLow));
+                const quint32 at = quint32(low) - quint32(tableFrom);
+                const bool inTable = at < tableSize;
+                row = lowRows[inTable ? at : 0];
+                const quint32 rowAt = quint32(row) - quint32(limitFrom);
+                const bool inRows = rowAt < limitRows;
+                next = lowLimits[inRows ? rowAt : 0];
+                plain &= (!adds)
+                        | (inTable & inRows & (next != TickRows::kUnknown)
+                           & (t.high != BarSpans::kOffGrid) & ((t.high >> 1) >= firstIn)
+                           & (((low + 1) >> 1) <= lastIn));
+            } else {
+                row = lowRows[-t.negLow - tableFrom];
+                next = lowLimits[row - limitFrom];
+            }
+            bottomRow = adds ? row : bottomRow;
+            negLimit = adds ? qint32(0u - quint32(next)) : negLimit;
+            lows |= quint64(adds) << (e - i);
+        }
+        bits = highs | lows;
+        return plain;
+    };
+    // Whether the blocks of bars [i, end) hold only bars within the view and the tables'
+    // safe half ticks, none off the grid or missing a price.
+    const BarSpans::StepBlock *const stepBlocks = spans.stepBlocks();
+    auto blocksWithin = [&](int i, int end) __attribute__((always_inline)) {
+        bool in = true;
+        for (int k = i / BarSpans::kStepBlock; k <= (end - 1) / BarSpans::kStepBlock; ++k) {
+            const BarSpans::StepBlock &b = stepBlocks[k];
+            in &= !b.offGrid & !b.missing & ((b.lowestHigh >> 1) >= firstIn)
+                    & (((b.highestLow + 1) >> 1) <= lastIn) & (b.lowestHigh >= table.safeHighFrom)
+                    & (b.highestHigh <= table.safeHighTo) & (b.lowestLow >= table.safeLowFrom)
+                    & (b.highestLow <= table.safeLowTo);
+        }
+        return in;
+    };
+    // Draws the bars of bits (from i) into column x. Raw, the column's blocks lie within
+    // the tables' safe half ticks: the rows are read with no bounds checked, a body's too
+    // where it lies within its bar.
+    auto drawWalked = [&](auto raw, int x, int i, quint64 bits, bool unclipped, uchar *start)
+            __attribute__((always_inline)) {
+        constexpr bool unbounded = decltype(raw)::value;
+        const qsizetype stride = direct.stride();
+        for (; bits != 0; bits &= bits - 1) {
+            const int j = i + __builtin_ctzll(bits);
+            const BarSpans::TickStep &t = steps[j];
+            int yH;
+            int yL;
+            if constexpr (unbounded) {
+                yH = highRows[t.high - tableFrom];
+                yL = lowRows[-t.negLow - tableFrom];
+            } else {
+                yH = highRow(t.high);
+                yL = lowRow(-t.negLow);
+            }
+            // 0 falling, 1 flat, 2 rising.
+            const int ink = t.direction;
+            qint32 open = BarSpans::kNever;
+            qint32 close = BarSpans::kNever;
+            if (t.flags & BarSpans::kBodyHere) {
+                open = (t.high >> 1) + t.open;
+                close = (t.high >> 1) + t.close;
+            } else if (!(t.flags & BarSpans::kNoBody)) {
+                open = tickBodies[j].open;
+                close = tickBodies[j].close;
+            }
+            const bool body = ink != 1 && open != BarSpans::kNever && close != BarSpans::kNever;
+            int y0 = 0;
+            int y1 = 0;
+            if (body) {
+                if (unbounded && (t.flags & BarSpans::kBodyWithin)) {
+                    y0 = highRows[2 * open - tableFrom];
+                    y1 = highRows[2 * close - tableFrom];
+                } else {
+                    y0 = highRow(2 * open);
+                    y1 = highRow(2 * close);
+                }
+            }
+            if (!unclipped) {
+                writeCandle(x, yH, yL, ink - 1, body, y0, y1);
+                continue;
+            }
+            const QRgb wickRgb = wickInks[ink];
+            uchar *p = start + qsizetype(qMin(yH, yL)) * stride;
+            for (int n = qMax(1, qAbs(yL - yH)); n > 0; --n, p += stride)
+                *reinterpret_cast<QRgb *>(p) = wickRgb;
+            if (!body)
+                continue;
+            const int top = qMin(y0, y1);
+            const int bottom = top + qMax(1, qAbs(y1 - y0)) - 1;
+            const QRgb bodyRgb = bodyInks[ink >> 1];
+            if (top < direct.topRow() || bottom > direct.bottomRow()) {
+                direct.column(x, top, bottom, bodyRgb);
+                continue;
+            }
+            p = start + qsizetype(top) * stride;
+            for (int n = bottom - top + 1; n > 0; --n, p += stride)
+                *reinterpret_cast<QRgb *>(p) = bodyRgb;
+        }
+    };
     int yH = 0;
     int yL = 0;
+    // The bar where the last column found px() change, and px() there.
+    int nextAt = -1;
+    int nextX = 0;
     for (int i = first; i <= last; ++i) {
         if (i < spanned && ticked) {
             int x;
             int end;
             if (run >= 4 && linearKeys) {
-                // The column as long as the last one, then moved to where px() changes.
-                x = px(i);
+                // The column as long as the last one, then moved to where px() changes;
+                // px() of its end kept, the next column's own.
+                x = nextAt == i ? nextX : px(i);
                 end = qMin(i + run, last + 1);
-                if (end <= last && px(end) == x) {
-                    do
+                int atEnd = end <= last ? px(end) : 0;
+                if (end <= last && atEnd == x) {
+                    do {
                         ++end;
-                    while (end <= last && px(end) == x);
+                        atEnd = end <= last ? px(end) : 0;
+                    } while (end <= last && atEnd == x);
                 } else {
-                    while (end - 1 > i && px(end - 1) != x)
+                    while (end - 1 > i) {
+                        const int before = px(end - 1);
+                        if (before == x)
+                            break;
                         --end;
+                        atEnd = before;
+                    }
                 }
+                nextAt = end <= last ? end : -1;
+                nextX = atEnd;
             } else {
                 x = barX(i);
                 end = qMax(i + 1, barX.columnEnd());
+                nextAt = -1;
             }
             run = end - i;
             end = int(qMin<qsizetype>(end, spanned));
+            quint64 bits = 0;
+            int topRow = 0;
+            int bottomRow = -1;
+            // Columns of up to 64 bars are walked, save one that bars before these began,
+            // left to the steps below, which start from what it holds.
+            const bool walked = chained && end - i >= kChainFrom && end - i <= 64
+                    && column.column != x;
+            const bool unchecked = walked && blocksWithin(i, end);
+            if (walked
+                && (unchecked ? drawingBars(std::false_type(), i, end, bits, topRow, bottomRow)
+                              : drawingBars(std::true_type(), i, end, bits, topRow, bottomRow))) {
+                // The column then holds the rows from its highest high's to its lowest
+                // low's. Wicks lie within them: where the image takes all of them, runs
+                // are written with no clipping.
+                if (bits != 0)
+                    column.add(x, topRow, bottomRow);
+                uchar *const start = direct.columnStart(x);
+                const bool unclipped = start && topRow >= direct.topRow()
+                        && bottomRow <= direct.bottomRow();
+                if (unchecked)
+                    drawWalked(std::true_type(), x, i, bits, unclipped, start);
+                else
+                    drawWalked(std::false_type(), x, i, bits, unclipped, start);
+                c->labelStackUp = 0;
+                c->labelStackDown = 0;
+                i = end - 1;
+                continue;
+            }
             // Limits of the column's rows in half ticks; none before it holds a bar.
             qint32 highLimit = BarSpans::kNever;
             qint32 negLowLimit = BarSpans::kNever;
@@ -557,20 +763,7 @@ void ChartPlot::drawBars(QPainter *painter, int first, int last)
                 negLowLimit = -lowLimitOf(column.bottom, nearLow);
                 if (chain)
                     step();
-                const int wick = qMin(yH, yL);
-                const int wickEnd = wick + qMax(1, qAbs(yL - yH)) - 1;
-                // Colours looked up: the directions follow no pattern.
-                const QRgb wickRgb = wickInks[int(direction == 1) * 2 + int(direction == 0)];
-                const int top = body ? qMin(y0, y1) : INT_MAX;
-                const int bottom = body ? top + qMax(1, qAbs(y1 - y0)) - 1 : INT_MIN;
-                const QRgb bodyRgb = bodyInks[int(direction == 1)];
-                if (!body || (top >= wick && bottom <= wickEnd)) {
-                    // The body within the wick: both in one pass.
-                    direct.column(x, wick, wickEnd, wickRgb, top, bottom, bodyRgb);
-                } else {
-                    direct.column(x, wick, wickEnd, wickRgb);
-                    direct.column(x, top, bottom, bodyRgb);
-                }
+                writeCandle(x, yH, yL, direction, body, y0, y1);
             }
             c->labelStackUp = 0;
             c->labelStackDown = 0;

@@ -1,5 +1,6 @@
 #include "chart/paint/tickrows.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -127,12 +128,31 @@ int TickRows::lowRow(qint32 j) const
 
 void TickRows::fill()
 {
+    mSafeHigh[0] = mSafeLow[0] = 0;
+    mSafeHigh[1] = mSafeLow[1] = -1;
     mHigh.resize(mSize);
     mLow.resize(mSize);
+    // The prices highRow() and lowRow() map, then mapped in one pass: a tick's own price is
+    // the high's and the low's both.
+    mPrices.resize(2 * size_t(mSize));
+    double *const highs = mPrices.data();
+    double *const lows = highs + mSize;
+    // Each tick's price read once: p is that of tick k, the one below half tick j or on it.
+    qint64 k = qint64(mFrom) >> 1;
+    double p = mSpans->tickPrice(k);
     for (quint32 a = 0; a < mSize; ++a) {
-        mHigh[a] = highRow(mFrom + qint32(a));
-        mLow[a] = lowRow(mFrom + qint32(a));
+        if ((mFrom + qint32(a)) & 1) {
+            const double next = mSpans->tickPrice(++k);
+            highs[a] = p + mHalf;
+            lows[a] = next - mHalf;
+            p = next;
+        } else {
+            highs[a] = p;
+            lows[a] = p;
+        }
     }
+    mPy->map(highs, mHigh.data(), mSize);
+    mPy->map(lows, mLow.data(), mSize);
     mHighLimits.assign(mRowSize, kUnknown);
     mLowLimits.assign(mRowSize, kUnknown);
     if (mSize == 0)
@@ -156,6 +176,33 @@ void TickRows::fill()
         if (j > 0 && mLow[size_t(j)] <= row)
             mLowLimits[r] = mFrom + qint32(j);
     }
+    // The half ticks whose rows lie in the first run of rows with known limits: as rows
+    // fall while the half ticks rise, a run of them, found by halving.
+    const auto safe = [&](const std::vector<int> &rows, const std::vector<qint32> &limits,
+                          qint32 *range) {
+        range[0] = 0;
+        range[1] = -1;
+        quint32 from = 0;
+        while (from < mRowSize && limits[from] == kUnknown)
+            ++from;
+        if (from == mRowSize)
+            return;
+        quint32 to = from;
+        while (to + 1 < mRowSize && limits[to + 1] != kUnknown)
+            ++to;
+        const int top = mRowFrom + int(from);
+        const int bottom = mRowFrom + int(to);
+        const auto first = std::partition_point(rows.begin(), rows.end(),
+                                                [&](int row) { return row > bottom; });
+        const auto end =
+                std::partition_point(first, rows.end(), [&](int row) { return row >= top; });
+        if (first == end)
+            return;
+        range[0] = mFrom + qint32(first - rows.begin());
+        range[1] = mFrom + qint32(end - rows.begin()) - 1;
+    };
+    safe(mHigh, mHighLimits, mSafeHigh);
+    safe(mLow, mLowLimits, mSafeLow);
 }
 
 qint32 TickRows::highLimit(int top, qint32 near) const

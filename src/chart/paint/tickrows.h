@@ -37,12 +37,19 @@ public:
         const qint32 *lowLimit;
         int rowFrom;
         quint32 rows;
+        // Half ticks from..to (inclusive, none where to is under from) whose high rows lie
+        // in highLimit with their limits known, and the same of the lows.
+        qint32 safeHighFrom;
+        qint32 safeHighTo;
+        qint32 safeLowFrom;
+        qint32 safeLowTo;
     };
     static constexpr qint32 kUnknown = INT_MIN;
     Table table() const
     {
-        return {mHigh.data(), mLow.data(), mFrom, mSize,
-                mHighLimits.data(), mLowLimits.data(), mRowFrom, mRowSize};
+        return {mHigh.data(),      mLow.data(),      mFrom,         mSize,
+                mHighLimits.data(), mLowLimits.data(), mRowFrom,      mRowSize,
+                mSafeHigh[0],      mSafeHigh[1],     mSafeLow[0],   mSafeLow[1]};
     }
     // The same for any half tick and row (from a j near the limit), mapped or searched.
     int highRow(qint32 j) const;
@@ -68,11 +75,15 @@ private:
     quint32 mSize = 0;
     std::vector<int> mHigh;
     std::vector<int> mLow;
+    // The prices of the half ticks' rows, kept for the next fill.
+    std::vector<double> mPrices;
     // Limits by row, from row mRowFrom.
     int mRowFrom = 0;
     quint32 mRowSize = 0;
     std::vector<qint32> mHighLimits;
     std::vector<qint32> mLowLimits;
+    qint32 mSafeHigh[2] = {0, -1};
+    qint32 mSafeLow[2] = {0, -1};
     qint32 mFirstIn = 0;
     qint32 mLastIn = 0;
 };

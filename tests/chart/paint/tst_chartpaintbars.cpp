@@ -1473,19 +1473,22 @@ void TstChartPaintBars::chainedColumnsMatchTheBarsInTurn_data()
 {
     // What is done to the generated bars (on whole ticks): 0 nothing, 1 one-price bars,
     // 2 missing prices, 3 some off the tick grid, 4 highs rising and lows falling for long
-    // stretches, 5 highs and lows falling for long stretches; and the view's price range
+    // stretches, 5 highs and lows falling for long stretches, 6 now and then a bar tens of
+    // thousands of ticks tall with its body near its low; and the view's price range
     // from the bars' lowest low and highest high, in ticks (a negative margin cuts bars).
     QTest::addColumn<int>("pattern");
     QTest::addColumn<double>("margin");
     QTest::addColumn<double>("barsPerPx");
     QTest::newRow("random walk") << 0 << 80.0 << 26.0;
     QTest::newRow("random walk, 9 bars a pixel") << 0 << 80.0 << 9.0;
+    QTest::newRow("random walk, 70 bars a pixel") << 0 << 80.0 << 70.0;
     QTest::newRow("one-price bars among others") << 1 << 80.0 << 26.0;
     QTest::newRow("missing prices") << 2 << 80.0 << 26.0;
     QTest::newRow("some off the tick grid") << 3 << 80.0 << 26.0;
     QTest::newRow("widening stretches") << 4 << 80.0 << 26.0;
     QTest::newRow("falling stretches") << 5 << 80.0 << 26.0;
     QTest::newRow("bars above and below the view") << 0 << -120.0 << 26.0;
+    QTest::newRow("tall bars with their bodies far below their highs") << 6 << 80.0 << 26.0;
     QTest::newRow("a tick many rows high") << 1 << -400.0 << 26.0;
 }
 
@@ -1537,6 +1540,13 @@ void TstChartPaintBars::chainedColumnsMatchTheBarsInTurn()
             b.close = b.high - kT;
             break;
         }
+        case 6:
+            if (i % 487 == 11) {
+                b.high = b.low + 40000 * kT;
+                b.open = b.low + kT;
+                b.close = b.low + 3 * kT;
+            }
+            break;
         default:
             break;
         }
