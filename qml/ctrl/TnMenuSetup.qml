@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import TnStyle 1.0
 import TnSetupModel 1.0
+import "rows.js" as Rows
 
 // Menu over a TnSetupModel: commands, switches, separators and sub-menus. A choice is
 // reported by `selected` on the top menu; the menu does not act on it.
@@ -23,7 +24,9 @@ Menu {
     }
 
     implicitWidth: list.implicitWidth
-    implicitHeight: list.implicitHeight
+    // Cut to the window at a row's bottom, never through a row.
+    implicitHeight: Overlay.overlay ? Rows.fitHeight(list, Overlay.overlay.height)
+                                    : list.implicitHeight
     padding: 0
     margins: 0
     onClosed: closeAllSubMenus(null)
