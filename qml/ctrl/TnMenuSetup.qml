@@ -24,11 +24,15 @@ Menu {
     }
 
     implicitWidth: list.implicitWidth
-    // Cut to the window at a row's bottom, never through a row.
-    implicitHeight: Overlay.overlay ? Rows.fitHeight(list, Overlay.overlay.height)
-                                    : list.implicitHeight
+    readonly property real room: Overlay.overlay ? Overlay.overlay.height : 0
+    readonly property bool cut: room > 0 && list.contentHeight > room
+
+    // Cut to the window at a row's bottom, never through a row; a cut menu keeps to the
+    // window's top, where one of the window's height would be.
+    implicitHeight: cut ? Rows.fitHeight(list, room) : list.implicitHeight
     padding: 0
     margins: 0
+    bottomMargin: cut ? room - implicitHeight : 0
     onClosed: closeAllSubMenus(null)
 
     background: Rectangle {

@@ -216,6 +216,8 @@ Item {
             verify(box.y >= 0, "top " + box.y)
             verify(box.y + list.height <= root.height + 0.5, "bottom " + (box.y + list.height))
             verifyWholeRows(list)
+            // Cut to the window, it keeps to the window's top.
+            compare(box.y, 0)
             scrollToEnd(list, "menuScrollBar")
             tryVerify(function () { return list.itemAtIndex(31) !== null })
             const last = list.itemAtIndex(31)
