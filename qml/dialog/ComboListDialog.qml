@@ -62,11 +62,18 @@ TnBaseDialogWin {
                     Layout.fillWidth: true
                     Layout.fillHeight: true
 
+                    // A row's date field, for the rows' height before any row is made.
+                    DateEdit {
+                        id: rowMeasure
+                        visible: false
+                        ctrlScaleFactor: win.scale_factor
+                    }
+
                     ListView {
                         id: listCombo
                         objectName: "listCombo"
                         width: listRoom.width
-                        height: Rows.fitHeight(listCombo, listRoom.height)
+                        height: Rows.fitUniform(rowMeasure.height + 1, listRoom.height)
                         clip: true
                         boundsBehavior: Flickable.StopAtBounds
                         currentIndex: -1

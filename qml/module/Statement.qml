@@ -6,7 +6,6 @@ import StatementModelTypes 1.0
 import QlLinePlotItem 1.0
 import "../win"
 import "../ctrl"
-import "../ctrl/rows.js" as Rows
 
 // The account statement: for one account, one or all instruments and a period, the
 // orders, trades, closed positions, daily equity (with statistics and curve) and cash
@@ -244,10 +243,6 @@ TnBaseModuleWin {
 
         Layout.fillWidth: true
         Layout.fillHeight: true
-        // Whole rows under the header: none shows cut at the bottom.
-        Layout.maximumHeight: header && parent ? Rows.fitUniform(header.height, parent.height - header.height - 1)
-                                               : Number.POSITIVE_INFINITY
-        Layout.alignment: Qt.AlignTop
         Layout.topMargin: 1
         clip: true
         contentHeight: header ? header.height * rows : 0

@@ -188,6 +188,10 @@ TestCase {
         const view = findChild(dlg, "listCombo")
         listRow(view, 0)
         verify(view.contentHeight > view.height, "the list scrolls")
+        // As many rows as fit: less than a row's room is left under the list.
+        const rowHeight = view.itemAtIndex(0).height
+        verify(view.parent.height - view.height < rowHeight,
+               view.height + " of " + view.parent.height + " in rows of " + rowHeight)
         const auto = findChild(dlg, "btnAutoRange")
         verify(view.mapToItem(dlg.contentItem, 0, view.height).y
                <= auto.mapToItem(dlg.contentItem, 0, 0).y + 0.5, "the list ends above the buttons")
