@@ -1178,7 +1178,10 @@ void tst_Logon::changePasswordDotsFit()
         const qreal room = field->width() - field->property("leftPadding").toReal()
                            - field->property("rightPadding").toReal();
         const qreal used = field->property("contentWidth").toReal();
-        QVERIFY2(used <= room, qPrintable(QStringLiteral("%1: %2 of %3").arg(QLatin1String(name)).arg(used).arg(room)));
+        QVERIFY2(used <= room, qPrintable(QStringLiteral("%1: %2 of %3")
+                                              .arg(QLatin1String(name))
+                                              .arg(used)
+                                              .arg(room)));
     }
     dlg->close();
 }

@@ -1217,7 +1217,9 @@ void tst_SymbolSelect::lookupDialogTree()
         QVERIFY(rowHeight > 0);
         const qreal rest = std::fmod(tree->height(), rowHeight);
         QVERIFY2(rest < 0.5 || rowHeight - rest < 0.5,
-                 qPrintable(QStringLiteral("%1 high in rows of %2").arg(tree->height()).arg(rowHeight)));
+                 qPrintable(QStringLiteral("%1 high in rows of %2")
+                                .arg(tree->height())
+                                .arg(rowHeight)));
     }
     const auto labels = [&] {
         QStringList t;
