@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import TnStyle 1.0
 import TnSetupModel 1.0
+import "rows.js" as Rows
 
 // Menu over a TnSetupModel: commands, switches, separators and sub-menus. A choice is
 // reported by `selected` on the top menu; the menu does not act on it.
@@ -23,9 +24,15 @@ Menu {
     }
 
     implicitWidth: list.implicitWidth
-    implicitHeight: list.implicitHeight
+    readonly property real room: Overlay.overlay ? Overlay.overlay.height : 0
+    readonly property bool cut: room > 0 && list.contentHeight > room
+
+    // Cut to the window at a row's bottom, never through a row; a cut menu keeps to the
+    // window's top, where one of the window's height would be.
+    implicitHeight: cut ? Rows.fitHeight(list, room) : list.implicitHeight
     padding: 0
     margins: 0
+    bottomMargin: cut ? room - implicitHeight : 0
     onClosed: closeAllSubMenus(null)
 
     background: Rectangle {

@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls
+import TnStyle 1.0
 
 // Table of a table window: column widths come from the window's controller.
 TableView {
@@ -57,7 +58,8 @@ TableView {
     columnSpacing: 1
     rowSpacing: 0
     clip: true
-    flickableDirection: Flickable.VerticalFlick
+    // Across too when the columns are wider than the window, so the last ones stay in reach.
+    flickableDirection: Flickable.AutoFlickDirection
     boundsBehavior: Flickable.StopAtBounds
     keyNavigationEnabled: false
     pointerNavigationEnabled: false
@@ -67,6 +69,22 @@ TableView {
     ScrollBar.vertical: TnScrollBar {
         id: vbar
         width: 8 * scale_factor
+    }
+
+    ScrollBar.horizontal: ScrollBar {
+        id: hbar
+        objectName: "tableHScrollBar"
+        height: 8 * scale_factor
+        minimumSize: 0.15
+        padding: 0
+        policy: ScrollBar.AsNeeded
+        contentItem: Rectangle {
+            implicitHeight: hbar.height
+            radius: height / 2
+            color: hbar.pressed ? TnStyle.colorSelectScrollPress : TnStyle.colorSelectScroll
+            visible: hbar.active && hbar.size < 1.0
+        }
+        background: Item {}
     }
 
     // Never marked handled: the keys also reach the table's parents.

@@ -4,6 +4,7 @@ import QtQuick.Layouts
 import TnStyle 1.0
 import "../win"
 import "../ctrl"
+import "../ctrl/rows.js" as Rows
 
 // The multi-chart rows of the chart window: their dates and colours. Closing after an
 // edit tells the window once what changed.
@@ -53,66 +54,81 @@ TnBaseDialogWin {
                 anchors.bottomMargin: 1
                 spacing: 1
 
-                ListView {
-                    id: listCombo
-                    objectName: "listCombo"
+                // The rows' room: the list ends at a row's bottom, so none hides under the
+                // buttons.
+                Item {
+                    id: listRoom
                     Layout.preferredWidth: 100 * win.scale_factor
                     Layout.fillWidth: true
                     Layout.fillHeight: true
-                    clip: true
-                    boundsBehavior: Flickable.StopAtBounds
-                    currentIndex: -1
-                    model: win.comboModel
 
-                    delegate: Item {
-                        id: rowCombo
+                    // A row's date field, for the rows' height before any row is made.
+                    DateEdit {
+                        id: rowMeasure
+                        visible: false
+                        ctrlScaleFactor: win.scale_factor
+                    }
 
-                        required property int index
-                        required property var model
+                    ListView {
+                        id: listCombo
+                        objectName: "listCombo"
+                        width: listRoom.width
+                        height: Rows.fitUniform(rowMeasure.height + 1, listRoom.height)
+                        clip: true
+                        boundsBehavior: Flickable.StopAtBounds
+                        currentIndex: -1
+                        model: win.comboModel
 
-                        width: ListView.view.width
-                        height: dateField.height + 1
+                        delegate: Item {
+                            id: rowCombo
 
-                        Row {
-                            x: 5 * win.scale_factor
-                            spacing: 1
+                            required property int index
+                            required property var model
 
-                            DateEdit {
-                                id: dateField
-                                objectName: "dateField"
-                                ctrlScaleFactor: win.scale_factor
-                                autoMaxDate: false
-                                autoToday: false
-                                selectedDate: rowCombo.model.date_role
-                                onSelectDate: function (pdate) {
-                                    rowCombo.model.date_role = pdate
-                                    win.changedDate = true
-                                }
+                            width: ListView.view.width
+                            height: dateField.height + 1
 
-                                MouseArea {
-                                    objectName: "clearArea"
-                                    anchors.fill: parent
-                                    acceptedButtons: Qt.RightButton
-                                    hoverEnabled: true
-                                    cursorShape: containsMouse ? Qt.PointingHandCursor
-                                                               : Qt.ArrowCursor
-                                    onClicked: {
-                                        dateField.selectedDate = invalidDate
-                                        rowCombo.model.date_role = invalidDate
+                            Row {
+                                x: 5 * win.scale_factor
+                                spacing: 1
+
+                                DateEdit {
+                                    id: dateField
+                                    objectName: "dateField"
+                                    ctrlScaleFactor: win.scale_factor
+                                    autoMaxDate: false
+                                    autoToday: false
+                                    selectedDate: rowCombo.model.date_role
+                                    onSelectDate: function (pdate) {
+                                        rowCombo.model.date_role = pdate
                                         win.changedDate = true
                                     }
+
+                                    MouseArea {
+                                        objectName: "clearArea"
+                                        anchors.fill: parent
+                                        acceptedButtons: Qt.RightButton
+                                        hoverEnabled: true
+                                        cursorShape: containsMouse ? Qt.PointingHandCursor
+                                                                   : Qt.ArrowCursor
+                                        onClicked: {
+                                            dateField.selectedDate = invalidDate
+                                            rowCombo.model.date_role = invalidDate
+                                            win.changedDate = true
+                                        }
+                                    }
                                 }
-                            }
-                            TnColorSelector {
-                                objectName: "colorSwatch"
-                                width: 50 * win.scale_factor
-                                height: dateField.height
-                                parent_win: win
-                                visibleTransparent: false
-                                color: rowCombo.model.color_role
-                                onSelected: function (new_color) {
-                                    rowCombo.model.color_role = new_color.toString()
-                                    win.changedColor = true
+                                TnColorSelector {
+                                    objectName: "colorSwatch"
+                                    width: 50 * win.scale_factor
+                                    height: dateField.height
+                                    parent_win: win
+                                    visibleTransparent: false
+                                    color: rowCombo.model.color_role
+                                    onSelected: function (new_color) {
+                                        rowCombo.model.color_role = new_color.toString()
+                                        win.changedColor = true
+                                    }
                                 }
                             }
                         }

@@ -5,6 +5,7 @@ import TnStyle 1.0
 import TnBaseProp 1.0
 import "../win"
 import "../ctrl"
+import "../ctrl/rows.js" as Rows
 
 // Editor of a settings set: one row per item, each edit pending in the set until a button
 // commits or drops the edits; then the opener's controller hears which button ended it.
@@ -111,11 +112,42 @@ TnBaseDialogWin {
         id: content
         focus: true
 
+        function rowHeight(type, hidden) {
+            if (hidden)
+                return 0
+            return type === TnBaseProp.SeparatorType ? captionLine.implicitHeight / 3
+                                                     : measure.contentHeight + 1
+        }
+
         // The height of an edit line.
         TnComboBox {
             id: measure
             visible: false
             fontTxtSize: win.editFontSize
+        }
+
+        // A caption line: a separator is a third of it.
+        Text {
+            id: captionLine
+            visible: false
+            font.pixelSize: Math.trunc(16 * win.scale_factor)
+        }
+
+        // Every row's height, all made at once (the list makes only the rows it shows), so
+        // that the list can end at a row's bottom without a loop through its own height.
+        Column {
+            id: rowHeights
+            visible: false
+            Repeater {
+                id: rowRepeater
+                model: win.model
+                delegate: Item {
+                    required property int type_role
+                    required property bool hide_row_role
+                    width: 1
+                    height: content.rowHeight(type_role, hide_row_role)
+                }
+            }
         }
 
         Rectangle {
@@ -135,10 +167,13 @@ TnBaseDialogWin {
                 anchors.top: parent.top
                 anchors.left: parent.left
                 anchors.right: parent.right
-                anchors.bottom: buttons.top
                 anchors.topMargin: 10 * win.scale_factor
-                anchors.bottomMargin: 10 * win.scale_factor
                 anchors.rightMargin: 1
+                // Ends at a row's bottom above the buttons: no row shows cut.
+                height: Rows.fitRepeater(rowRepeater, buttons.y - 20 * win.scale_factor)
+                // Every row made: over rows of mixed heights the view's estimate of its
+                // content otherwise stops the end a few pixels into the last row.
+                cacheBuffer: rowHeights.height
                 spacing: 0
                 clip: true
                 boundsBehavior: Flickable.StopAtBounds
@@ -240,9 +275,7 @@ TnBaseDialogWin {
                 objectName: "propRow" + index
                 width: list.width
                 visible: !hide_row_role
-                height: hide_row_role ? 0
-                                      : (isSeparator ? caption.implicitHeight / 3
-                                                     : measure.contentHeight + 1)
+                height: content.rowHeight(type_role, hide_row_role)
 
                 Text {
                     id: caption

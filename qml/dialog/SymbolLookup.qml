@@ -5,6 +5,7 @@ import TnStyle 1.0
 import SymbolLookupModel 1.0
 import "../win"
 import "../ctrl"
+import "../ctrl/rows.js" as Rows
 
 // Finds instruments by description, symbol, exchange and type, or browses them by exchange,
 // and hands a picked one to the window that opened it. The search itself is the hub's pass
@@ -65,6 +66,20 @@ TnBaseDialogWin {
         focus: true
 
         readonly property real fontSize: Math.trunc(16 * win.scale_factor)
+        // A tree row: the taller of its arrow and its label.
+        readonly property real treeRowHeight: Math.max(arrowLine.implicitHeight, labelLine.implicitHeight)
+
+        Text {
+            id: arrowLine
+            visible: false
+            text: "\u25B6"
+            font.pixelSize: 22 * win.scale_factor
+        }
+        Text {
+            id: labelLine
+            visible: false
+            font.pixelSize: page.fontSize
+        }
         readonly property real txtPadding: 2 * win.scale_factor
         readonly property real colSymbol: 120 * win.scale_factor
         readonly property real colExch: 160 * win.scale_factor
@@ -426,7 +441,8 @@ TnBaseDialogWin {
 
                     x: 10 * win.scale_factor
                     width: parent.width - x
-                    height: Math.trunc(dataItem.height / 2)
+                    // Whole rows: the list above takes the rest.
+                    height: Rows.fitUniform(page.treeRowHeight, Math.trunc(dataItem.height / 2))
                     clip: true
                     flickableDirection: Flickable.VerticalFlick
                     boundsBehavior: Flickable.StopAtBounds

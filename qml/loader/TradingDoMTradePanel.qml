@@ -10,6 +10,17 @@ Item {
     objectName: "tradePanel"
 
     readonly property real f: win.scale_factor_ctrl_panel
+    // The bracket's four lines share the panel's height: their font shrinks to a line's
+    // height rather than the lines running into each other and out of the panel. A pixel
+    // spare, as a font's height does not shrink exactly with its size.
+    readonly property real bracketPixelSize:
+        13 * f * Math.min(1, (itemBracket.height / 4 - 1) / bracketMetrics.height)
+
+    FontMetrics {
+        id: bracketMetrics
+        font.family: TnStyle.ocrFont
+        font.pixelSize: Math.trunc(13 * panel.f)
+    }
 
     function updateBracket() {
         if (!win.winCtrl || !win.winCtrl.p_orderBracket)
@@ -117,7 +128,7 @@ Item {
                     index: 0
                     caption: "T/P"
                     stateOn: win.bracketState
-                    pixelSize: 13 * panel.f
+                    pixelSize: panel.bracketPixelSize
                     value: bracket.takeProfit
                     onColor: TnStyle.colorLime
                 }
@@ -127,7 +138,7 @@ Item {
                     index: 1
                     caption: "S/L"
                     stateOn: win.bracketState
-                    pixelSize: 13 * panel.f
+                    pixelSize: panel.bracketPixelSize
                     value: bracket.stopLoss
                     onColor: "red"
                 }
@@ -137,7 +148,7 @@ Item {
                     index: 2
                     caption: "T/S"
                     stateOn: win.bracketState
-                    pixelSize: 13 * panel.f
+                    pixelSize: panel.bracketPixelSize
                     value: bracket.trailingStop !== "-" && bracket.trailingTarget !== "-"
                            ? bracket.trailingStop + "/" + bracket.trailingTarget : bracket.trailingStop
                     onColor: TnStyle.colorLime
@@ -148,7 +159,7 @@ Item {
                     index: 3
                     caption: "Cancel"
                     stateOn: win.bracketState
-                    pixelSize: 13 * panel.f
+                    pixelSize: panel.bracketPixelSize
                     value: bracket.cancelOut
                     onColor: "white"
                 }

@@ -6,6 +6,7 @@ import TnQmlType 1.0
 import TradersRatingModelTypes 1.0
 import "../win"
 import "../ctrl"
+import "../ctrl/rows.js" as Rows
 
 // The Traders Rating window: traders ranked by their results over a period, for a group of
 // accounts and an exchange or one symbol. The user registers his nickname, opens a trader's
@@ -262,6 +263,9 @@ TnBaseModuleWin {
                     id: tv
                     Layout.fillWidth: true
                     Layout.fillHeight: true
+                    // Whole rows under the header: none shows cut at the bottom.
+                    Layout.maximumHeight: Rows.fitUniform(tvHeader.height, parent.height - tvHeader.height - 1)
+                    Layout.alignment: Qt.AlignTop
                     Layout.topMargin: 1
                     contentHeight: tvHeader.height * rows
                     rowHeightProvider: function (row) { return tvHeader.height }

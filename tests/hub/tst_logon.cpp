@@ -134,6 +134,8 @@ private slots:
     void changePasswordDialog_data();
     void changePasswordDialog();
     void changePasswordDialogEscSendsNothing();
+    void changePasswordDotsFit_data();
+    void changePasswordDotsFit();
 
 private:
     // Logged on to the peer within 10 s.
@@ -1150,6 +1152,38 @@ void tst_Logon::changePasswordDialogEscSendsNothing()
     QVERIFY(received(TnMessage::ocaChangeUserPassword).isEmpty());
     QVERIFY(received(TnMessage::ocaChangePwdGate).isEmpty());
     QVERIFY(host->property("results").toList().isEmpty());
+}
+
+void tst_Logon::changePasswordDotsFit_data()
+{
+    QTest::addColumn<QString>("pwd");
+    QTest::newRow("demo password") << QStringLiteral("tarnex-demo");
+    QTest::newRow("fourteen characters") << QStringLiteral("0123456789abcd");
+}
+
+// Every dot of a password of usual length shows whole inside its field.
+void tst_Logon::changePasswordDotsFit()
+{
+    QFETCH(QString, pwd);
+    QQmlComponent component(engine.get(), QUrl::fromLocalFile(QFINDTESTDATA("../data/changepwdhost.qml")));
+    std::unique_ptr<QObject> host(component.create());
+    QVERIFY2(host, qPrintable(component.errorString()));
+    QPointer<QQuickWindow> dlg = openPwdDialog(host.get(), -1);
+    QVERIFY(dlg);
+    QVERIFY(QTest::qWaitForWindowExposed(dlg));
+    for (const char *name : {"txtCurr", "txtNew", "txtRep"}) {
+        QQuickItem *field = itemNamed(dlg->contentItem(), QLatin1String(name));
+        QVERIFY2(field, name);
+        field->setProperty("text", pwd);
+        const qreal room = field->width() - field->property("leftPadding").toReal()
+                           - field->property("rightPadding").toReal();
+        const qreal used = field->property("contentWidth").toReal();
+        QVERIFY2(used <= room, qPrintable(QStringLiteral("%1: %2 of %3")
+                                              .arg(QLatin1String(name))
+                                              .arg(used)
+                                              .arg(room)));
+    }
+    dlg->close();
 }
 
 QTEST_MAIN(tst_Logon)

@@ -31,6 +31,7 @@
 #include <QVariantList>
 #include <QVariantMap>
 
+#include <cmath>
 #include <memory>
 
 namespace {
@@ -1209,6 +1210,17 @@ void tst_SymbolSelect::lookupDialogTree()
         collect(tree, prefix, found);
         return found;
     };
+    // The tree shows whole rows only: its height is a whole number of them.
+    QTRY_VERIFY(!items(QStringLiteral("treeNode0")).isEmpty());
+    {
+        const qreal rowHeight = items(QStringLiteral("treeNode0")).first()->height();
+        QVERIFY(rowHeight > 0);
+        const qreal rest = std::fmod(tree->height(), rowHeight);
+        QVERIFY2(rest < 0.5 || rowHeight - rest < 0.5,
+                 qPrintable(QStringLiteral("%1 high in rows of %2")
+                                .arg(tree->height())
+                                .arg(rowHeight)));
+    }
     const auto labels = [&] {
         QStringList t;
         QList<QQuickItem *> rows;

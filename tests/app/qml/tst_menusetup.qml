@@ -149,6 +149,24 @@ Item {
             tryVerify(function () { return list.atYEnd }, 2000, "the list is at its end")
         }
 
+        // Every row the list shows at rest lies whole inside it.
+        function verifyWholeRows(list) {
+            let shown = 0
+            for (let i = 0; i < list.count; ++i) {
+                const r = list.itemAtIndex(i)
+                if (!r)
+                    continue
+                const top = r.y - list.contentY
+                const bottom = top + r.height
+                if (bottom <= 0 || top >= list.height)
+                    continue
+                ++shown
+                verify(top >= -0.5 && bottom <= list.height + 0.5,
+                       "row " + i + " from " + top + " to " + bottom + " in " + list.height)
+            }
+            verify(shown > 0)
+        }
+
         function test_longListReachable_data() {
             return [
                 { tag: "at the top", y: 0 },
@@ -197,6 +215,9 @@ Item {
             const box = tallMenu.contentItem.mapToItem(root, 0, 0)
             verify(box.y >= 0, "top " + box.y)
             verify(box.y + list.height <= root.height + 0.5, "bottom " + (box.y + list.height))
+            verifyWholeRows(list)
+            // Cut to the window, it keeps to the window's top.
+            compare(box.y, 0)
             scrollToEnd(list, "menuScrollBar")
             tryVerify(function () { return list.itemAtIndex(31) !== null })
             const last = list.itemAtIndex(31)

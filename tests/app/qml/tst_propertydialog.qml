@@ -182,6 +182,47 @@ TestCase {
         compare(r3.height, r0.height)
     }
 
+    // Every row the list shows lies whole inside it; the rows shown are counted.
+    function verifyWholeRows(l) {
+        let shown = 0
+        for (let i = 0; i < l.count; ++i) {
+            const r = l.itemAtIndex(i)
+            if (!r || r.height === 0)
+                continue
+            const top = r.y - l.contentY
+            const bottom = top + r.height
+            if (bottom <= 0.5 || top >= l.height - 0.5)
+                continue
+            ++shown
+            verify(top >= -0.5 && bottom <= l.height + 0.5,
+                   "row " + i + " from " + top + " to " + bottom + " in " + l.height)
+        }
+        verify(shown > 0)
+    }
+
+    function test_wholeRows_data() {
+        return [
+            { tag: "profile", schema: "userProfileProp", caption: "PROFILE", withDef: true },
+            { tag: "30 rows", schema: "rows:30", caption: "SETTINGS", withDef: false },
+        ]
+    }
+
+    // At rest and scrolled to the end, no row shows cut by the list's edge or the buttons.
+    function test_wholeRows(data) {
+        const d = open(data.schema, data.caption, false, data.withDef)
+        const l = list(d)
+        verify(l.contentHeight > l.height, "the list scrolls")
+        const buttons = findChild(d, "btnApply")
+        verify(l.mapToItem(d.contentItem, 0, l.height).y
+               <= buttons.mapToItem(d.contentItem, 0, 0).y + 0.5)
+        verifyWholeRows(l)
+        l.positionViewAtEnd()
+        tryVerify(function () {
+            const last = l.itemAtIndex(l.count - 1)
+            return last !== null && last.y + last.height - l.contentY <= l.height + 0.5
+        }, 2000, "the last row whole at the end")
+    }
+
     // Edits on the five kinds, in an order that leaves the focus on the enum row.
     function editFive(d) {
         mouseClick(editor(d, 4))

@@ -174,6 +174,51 @@ TestCase {
         tryCompare(doc, "height", h + 2)
     }
 
+    // Twelve dates in the dialog: every row shown is whole above the buttons, at rest and
+    // scrolled to the end.
+    function test_dialogRowsWhole() {
+        const rows = []
+        const texts = []
+        for (let i = 0; i < 12; ++i) {
+            rows.push({ date: (10 + i) + "/11/2026", state: 1, color: "#ff8000" })
+            texts.push("")
+        }
+        tndata.chart.setComboRows(JSON.stringify(rows), texts)
+        dlg = openDialog()
+        const view = findChild(dlg, "listCombo")
+        listRow(view, 0)
+        verify(view.contentHeight > view.height, "the list scrolls")
+        // As many rows as fit: less than a row's room is left under the list.
+        const rowHeight = view.itemAtIndex(0).height
+        verify(view.parent.height - view.height < rowHeight,
+               view.height + " of " + view.parent.height + " in rows of " + rowHeight)
+        const auto = findChild(dlg, "btnAutoRange")
+        verify(view.mapToItem(dlg.contentItem, 0, view.height).y
+               <= auto.mapToItem(dlg.contentItem, 0, 0).y + 0.5, "the list ends above the buttons")
+        for (const end of [false, true]) {
+            if (end) {
+                view.positionViewAtEnd()
+                tryVerify(function () { return view.atYEnd })
+            }
+            let shown = 0
+            for (let i = 0; i < view.count; ++i) {
+                const r = view.itemAtIndex(i)
+                if (!r)
+                    continue
+                const top = r.y - view.contentY
+                const bottom = top + r.height
+                if (bottom <= 0.5 || top >= view.height - 0.5)
+                    continue
+                ++shown
+                if (end && i < view.count - 1)
+                    continue
+                verify(top >= -0.5 && bottom <= view.height + 0.5,
+                       "row " + i + " from " + top + " to " + bottom + " in " + view.height)
+            }
+            verify(shown > 0)
+        }
+    }
+
     function test_dialogCloses_data() {
         return [
             { tag: "no edit", edit: "", close: "button", calls: [] },

@@ -58,6 +58,7 @@ public:
     {
         m_calls.clear();
         m_applied = false;
+        m_colWidth = 0;
         emit callsChanged();
     }
     // Row 0: an up bar with deltas -12 and 12; row 1: a down bar with a limit on Volume and
@@ -105,7 +106,12 @@ public:
     Q_INVOKABLE void qmlDestroyed() {}
     Q_INVOKABLE void setScaleFactor(double) {}
     Q_INVOKABLE void winActivate() {}
-    Q_INVOKABLE int getColSize(int col, const QString &) const { return col == 0 ? 30 : 25; }
+    Q_INVOKABLE int getColSize(int col, const QString &) const
+    {
+        return m_colWidth > 0 ? m_colWidth : (col == 0 ? 30 : 25);
+    }
+    // Every column this wide; 0 for the usual narrow ones.
+    Q_INVOKABLE void setColWidth(int width) { m_colWidth = width; }
     Q_INVOKABLE void setColSize(int, int, const QString &) {}
     Q_INVOKABLE void adjustColSize(const QString &) {}
     Q_INVOKABLE void setCurrentRow(int row) { record(QStringLiteral("setCurrentRow"), {row}); }
@@ -152,6 +158,7 @@ private:
 
     QStringList m_calls;
     bool m_applied = false;
+    int m_colWidth = 0;
     int m_sortCol = 0;
     int m_sortDir = 0;
     ClusterSearchModel m_model;

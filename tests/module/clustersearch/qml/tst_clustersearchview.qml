@@ -62,6 +62,28 @@ TestCase {
         return null
     }
 
+    // Columns wider than the window: the table scrolls across, and at its right end the
+    // last column shows whole inside the window.
+    function test_lastColumnReachable() {
+        tndata.csCtrl.setColWidth(80)
+        tndata.csCtrl.fillRows()
+        win = open()
+        const tv = table()
+        tv.forceLayout()
+        const last = tv.columns - 1
+        verify(tv.contentWidth > tv.width, "columns wider than the table")
+        const bar = findChild(win, "tableHScrollBar")
+        verify(bar, "a bar across")
+        verify(bar.size < 1)
+        bar.position = 1 - bar.size
+        tryVerify(function () { return tv.itemAtCell(Qt.point(last, 0)) !== null })
+        const cell = tv.itemAtCell(Qt.point(last, 0))
+        const right = cell.mapToItem(win.contentItem, cell.width, 0).x
+        const edge = tv.mapToItem(win.contentItem, tv.width, 0).x
+        verify(right <= edge + 0.5, "last column ends at " + right + ", table at " + edge)
+        verify(edge <= win.width, "table ends at " + edge + " in " + win.width)
+    }
+
     function test_startState() {
         win = open()
         compare(ctrl("cbType").currentId, 0)

@@ -53,6 +53,18 @@ public:
         m_calls.clear();
         emit callsChanged();
     }
+    // Traders enough to scroll: rows numbered from one.
+    Q_INVOKABLE void fillMany(int n)
+    {
+        QList<TradersRatingItem> items;
+        for (int i = 0; i < n; ++i) {
+            TradersRatingItem t;
+            t.nickname = QStringLiteral("Trader%1").arg(i + 1);
+            t.accountText = QStringLiteral("TX-%1").arg(i + 1);
+            items.append(t);
+        }
+        m_table.setItems(items);
+    }
     // Three traders: a winner, a loser with losses, one without a suffix.
     Q_INVOKABLE void fillTable()
     {

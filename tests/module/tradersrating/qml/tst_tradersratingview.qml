@@ -92,6 +92,42 @@ TestCase {
         verify(Qt.colorEqual(t.color, data.colour), t.text + " " + t.color)
     }
 
+    function test_wholeRows_data() {
+        return [
+            { tag: "at rest", end: false },
+            { tag: "at the end", end: true },
+        ]
+    }
+
+    // Forty traders: every row shown lies whole inside the table, at rest and at the end.
+    function test_wholeRows(data) {
+        tndata.ctrl.fillMany(40)
+        const tv = ctrl("tvHeader").grid
+        tryVerify(function () { return tv.rows === 40 })
+        verify(tv.contentHeight > tv.height, "the table scrolls")
+        if (data.end) {
+            tv.contentY = tv.contentHeight - tv.height
+            tryVerify(function () { return tv.itemAtCell(Qt.point(1, 39)) !== null })
+        }
+        waitForRendering(tv)
+        let shown = 0
+        for (let r = 0; r < 40; ++r) {
+            const c = tv.itemAtCell(Qt.point(1, r))
+            if (!c)
+                continue
+            const top = c.y - tv.contentY
+            const bottom = top + c.height
+            if (bottom <= 0.5 || top >= tv.height - 0.5)
+                continue
+            ++shown
+            if (data.end && r < 39)
+                continue
+            verify(top >= -0.5 && bottom <= tv.height + 0.5,
+                   "row " + r + " from " + top + " to " + bottom + " in " + tv.height)
+        }
+        verify(shown > 0)
+    }
+
     function test_nicknameLength_data() {
         return [
             { tag: "4 characters", text: "abcd", sent: false },

@@ -832,6 +832,30 @@ TestCase {
 
     // ---- trade panel ----
 
+    function test_bracketLinesFit_data() {
+        return [
+            { tag: "T/P", i: 0 },
+            { tag: "S/L", i: 1 },
+            { tag: "T/S", i: 2 },
+            { tag: "Cancel", i: 3 },
+        ]
+    }
+
+    // Each bracket line's caption fits its line, one under the other, inside the panel.
+    function test_bracketLinesFit(data) {
+        openReady()
+        const box = item("itemBracket")
+        const cpt = item("cptBracket" + data.i)
+        const line = cpt.parent
+        verify(cpt.implicitHeight <= line.height + 0.5,
+               "caption " + cpt.implicitHeight + " in a line of " + line.height)
+        const top = cpt.mapToItem(box, 0, 0).y
+        const bottom = top + cpt.implicitHeight
+        verify(top >= -0.5 && bottom <= box.height + 0.5,
+               "caption from " + top + " to " + bottom + " in " + box.height)
+        verify(cpt.implicitWidth <= line.width, cpt.text + " wider than its line")
+    }
+
     function test_bracketTexts_data() {
         return [
             { tag: "take profits", b: { unit: 1, tp: 20, tp2: 0, tp3: 40 }, texts: ["20/40", "-", "-", "-"] },

@@ -1,0 +1,45 @@
+.pragma library
+
+// Height of a list view's leading rows that fit whole in `room`, so that a view cut to it
+// shows no half row at rest. Reads the delegates the view has made, top first (the view
+// makes those within its height and cache buffer); a view whose first row is not made yet
+// keeps the whole room.
+function fitHeight(view, room) {
+    if (view.count === 0 || !view.itemAtIndex(0))
+        return room
+    if (view.contentHeight <= room)
+        return view.contentHeight
+    let used = 0
+    for (let i = 0; i < view.count; ++i) {
+        const row = view.itemAtIndex(i)
+        if (!row)
+            break
+        const next = used + row.height + (i > 0 ? view.spacing : 0)
+        if (next > room)
+            break
+        used = next
+    }
+    return used > 0 ? used : room
+}
+
+// The same over a repeater that makes every row's height, for a view that cannot read the
+// heights of rows it has not made.
+function fitRepeater(rep, room) {
+    let used = 0
+    for (let i = 0; i < rep.count; ++i) {
+        const row = rep.itemAt(i)
+        if (!row)
+            return room
+        if (used + row.height > room)
+            return used > 0 ? used : room
+        used += row.height
+    }
+    return used
+}
+
+// The same for a table of rows of one height.
+function fitUniform(rowHeight, room) {
+    if (rowHeight <= 0 || room < rowHeight)
+        return room
+    return Math.floor(room / rowHeight) * rowHeight
+}
