@@ -449,36 +449,6 @@ public:
         for (int n = bottom - top + 1; n > 0; --n, p += stride)
             *reinterpret_cast<QRgb *>(p) = rgb;
     }
-    // column() of top..bottom with rgb and then of inner..innerBottom with innerRgb, for an
-    // inner run within the first or empty (innerTop over innerBottom): in one pass.
-    void column(int x, int top, int bottom, QRgb rgb, int innerTop, int innerBottom,
-                QRgb innerRgb) const __attribute__((always_inline))
-    {
-        if (x < mLeft || x > mRight)
-            return;
-        top = qMax(top, mTop);
-        bottom = qMin(bottom, mBottom);
-        if (top > bottom)
-            return;
-        const qsizetype stride = mStride;
-        uchar *p = mBits + qsizetype(top) * stride + qsizetype(x) * 4;
-        // Row k from top is inner where k - from is under count, unsigned: above the inner
-        // run the difference wraps to a huge one.
-        const quint64 from = quint64(qint64(innerTop) - top);
-        const quint64 count =
-                innerTop <= innerBottom ? quint64(qint64(innerBottom) - innerTop + 1) : 0;
-        const QRgb diff = rgb ^ innerRgb;
-        // Chosen by a mask: where the inner run ends is a coin toss to the predictor.
-        auto at = [&](quint64 k) { return rgb ^ (diff & (QRgb(0) - QRgb(k - from < count))); };
-        // Two rows a step, the first row written once more where the count is odd.
-        const quint64 n = quint64(bottom - top + 1);
-        *reinterpret_cast<QRgb *>(p) = at(0);
-        for (quint64 k = n & 1; k < n; k += 2) {
-            *reinterpret_cast<QRgb *>(p + qsizetype(k) * stride) = at(k);
-            *reinterpret_cast<QRgb *>(p + qsizetype(k + 1) * stride) = at(k + 1);
-        }
-    }
-
     // Columns left..right (inclusive) of row y set to the opaque rgb, clipped.
     void row(int y, int left, int right, QRgb rgb) const
     {

@@ -155,8 +155,16 @@ protected:
     void drawOffline(QPainter *painter);
     void drawQuickRuler(QPainter *painter);
     void drawControls(QPainter *painter);
-    // The boxes drawControls draws the plot's buttons in, each with the spacing the buttons
-    // keep around them.
+    // Where drawControls draws the plot's buttons; a null rect for a button not shown.
+    struct ControlRects
+    {
+        QRect normalSize;
+        QRect crosshair;
+        QRect globalCrosshair;
+        QRect drawTools;
+    };
+    ControlRects controlRects() const;
+    // The buttons' boxes, each with the spacing the buttons keep around them.
     QList<QRect> controlBoxes() const;
 
     // Shared guard of click, right release and drag: bars, lines, instrument and a tick.

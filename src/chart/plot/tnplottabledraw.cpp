@@ -552,21 +552,20 @@ void TnPlottable::drawQuickRuler(QPainter *painter)
 
 void TnPlottable::drawControls(QPainter *painter)
 {
-    const QRect R = plotRect();
     const int h = rounded(4 * mZoom);
-    const int s = 2 * int(std::ceil(20 * mZoom * 0.5));
     const int K = rounded(5 * mZoom);
     const QColor on = QColor::fromString("#00FF00");
     painter->setBrush(Qt::NoBrush);
     painter->setPen(cosmeticPen(mBorderColor));
     QlLinePlotItem *pi = mPlotItem;
+    const ControlRects rects = controlRects();
 
     if (pi->showNormalSize) {
-        const int x1 = R.right() - h - s;
-        const int y1 = R.bottom() - h - s;
-        const int x2 = R.right() - h;
-        const int y2 = R.bottom() - h;
-        pi->normalSizeRect = edges(x1, y1, x2, y2);
+        pi->normalSizeRect = rects.normalSize;
+        const int x1 = rects.normalSize.left();
+        const int y1 = rects.normalSize.top();
+        const int x2 = rects.normalSize.right();
+        const int y2 = rects.normalSize.bottom();
         const int cx = (x1 + x2) / 2;
         const int cy = (y1 + y2) / 2;
         painter->drawLine(x2, y2, cx + h, cy + h);
@@ -591,8 +590,7 @@ void TnPlottable::drawControls(QPainter *painter)
     }
 
     if (pi->showCrosshair) {
-        const QRect C = edges(R.right() - 2 * s - 3 * h, R.bottom() - h - s,
-                              R.right() - s - 3 * h, R.bottom() - h);
+        const QRect C = rects.crosshair;
         pi->crosshairRect = C;
         painter->setPen(cosmeticPen(pi->crosshairOn ? on : mBorderColor));
         painter->drawRect(C);
@@ -602,8 +600,7 @@ void TnPlottable::drawControls(QPainter *painter)
         painter->drawLine(mx, C.top() + 2, mx, C.bottom() - 2);
         painter->drawLine(C.left() + 2, my, C.right() - 2, my);
         if (pi->crosshairOn) {
-            const int gy2 = C.top() - 2 * h;
-            const QRect G = edges(C.left(), gy2 - (C.bottom() - C.top()), C.right(), gy2);
+            const QRect G = rects.globalCrosshair;
             pi->globalCrosshairRect = G;
             painter->setPen(cosmeticPen(pi->globalCrosshairOn ? on : mBorderColor));
             painter->drawRect(G);
@@ -616,8 +613,7 @@ void TnPlottable::drawControls(QPainter *painter)
     }
 
     if (pi->showDrawTools) {
-        const QRect D = edges(R.right() - h - s, R.bottom() - 3 * h - 2 * s, R.right() - h,
-                              R.bottom() - 3 * h - s);
+        const QRect D = rects.drawTools;
         pi->drawToolsRect = D;
         painter->setPen(cosmeticPen(pi->drawToolsOn ? on : mBorderColor));
         painter->drawRect(D);
@@ -632,31 +628,41 @@ void TnPlottable::drawControls(QPainter *painter)
     }
 }
 
-QList<QRect> TnPlottable::controlBoxes() const
+TnPlottable::ControlRects TnPlottable::controlRects() const
 {
     const QRect R = plotRect();
     const int h = rounded(4 * mZoom);
     const int s = 2 * int(std::ceil(20 * mZoom * 0.5));
     const QlLinePlotItem *pi = mPlotItem;
-    QList<QRect> out;
+    ControlRects out;
     if (!pi)
         return out;
     if (pi->showNormalSize)
-        out.append(edges(R.right() - h - s, R.bottom() - h - s, R.right() - h, R.bottom() - h));
+        out.normalSize = edges(R.right() - h - s, R.bottom() - h - s, R.right() - h, R.bottom() - h);
     if (pi->showCrosshair) {
         const QRect C = edges(R.right() - 2 * s - 3 * h, R.bottom() - h - s,
                               R.right() - s - 3 * h, R.bottom() - h);
-        out.append(C);
+        out.crosshair = C;
         if (pi->crosshairOn) {
             const int gy2 = C.top() - 2 * h;
-            out.append(edges(C.left(), gy2 - (C.bottom() - C.top()), C.right(), gy2));
+            out.globalCrosshair = edges(C.left(), gy2 - (C.bottom() - C.top()), C.right(), gy2);
         }
     }
     if (pi->showDrawTools)
-        out.append(edges(R.right() - h - s, R.bottom() - 3 * h - 2 * s, R.right() - h,
-                         R.bottom() - 3 * h - s));
-    for (QRect &r : out)
-        r.adjust(-h, -h, h, h);
+        out.drawTools = edges(R.right() - h - s, R.bottom() - 3 * h - 2 * s, R.right() - h,
+                              R.bottom() - 3 * h - s);
+    return out;
+}
+
+QList<QRect> TnPlottable::controlBoxes() const
+{
+    const int h = rounded(4 * mZoom);
+    const ControlRects rects = controlRects();
+    QList<QRect> out;
+    for (const QRect &r : {rects.normalSize, rects.crosshair, rects.globalCrosshair,
+                           rects.drawTools})
+        if (!r.isNull())
+            out.append(r.adjusted(-h, -h, h, h));
     return out;
 }
 
