@@ -65,9 +65,10 @@ public:
     };
     // What a column that walks its bars reads of one, in one record: its tick span, how
     // many bars on the next ones of its chains lie (kFar for that many or more, or none),
-    // its direction as 0 falling, 1 flat, 2 rising and, with kBodyHere, its open and close in ticks from its high's tick;
-    // kNoBody where either is missing, neither flag where they are too far off (read its
-    // TickBody); with kBodyWithin too both lie within its tick span.
+    // its direction as 0 falling, 1 flat, 2 rising and, with kBodyHere, its open and close
+    // in ticks from its high's tick; kNoBody where either is missing, neither flag where
+    // they are too far off (read its TickBody); with kBodyWithin too both lie within its
+    // tick span.
     struct TickStep
     {
         qint32 high;
@@ -126,11 +127,11 @@ public:
     // the next whose negated low is: a column steps from the bar that holds its top (or
     // bottom) straight to the next that could move it. kNone where no such bar is held yet.
     const qint32 *higherNext() const { return mHigherNext.data(); }
-    // The same bars' records.
+    const qint32 *lowerNext() const { return mLowerNext.data(); }
+    // The walked bars' records, one a bar.
     const TickStep *tickSteps() const { return mTickSteps.data(); }
     // Block k holds bars [k * kStepBlock, (k + 1) * kStepBlock), the last of them in part.
     const StepBlock *stepBlocks() const { return mStepBlocks.data(); }
-    const qint32 *lowerNext() const { return mLowerNext.data(); }
     static constexpr qint32 kNone = INT_MAX;
     bool hasTicks() const { return mTicks; }
     // The price of tick k from base(): the very double every bar on that tick holds, or
