@@ -6,6 +6,7 @@ import StatementModelTypes 1.0
 import QlLinePlotItem 1.0
 import "../win"
 import "../ctrl"
+import "../ctrl/rows.js" as Rows
 
 // The account statement: for one account, one or all instruments and a period, the
 // orders, trades, closed positions, daily equity (with statistics and curve) and cash
@@ -243,6 +244,13 @@ TnBaseModuleWin {
 
         Layout.fillWidth: true
         Layout.fillHeight: true
+        // Whole rows under the header. The room comes from the pages' frame: the equity
+        // page's columns take their height from the bounds of their tables, so a bound
+        // read from their height shrank the tables to nothing.
+        Layout.maximumHeight: header ? Math.max(0, Rows.fitUniform(header.height,
+                                                                   rectPages.height - header.height - 1))
+                                     : Number.POSITIVE_INFINITY
+        Layout.alignment: Qt.AlignTop
         Layout.topMargin: 1
         clip: true
         contentHeight: header ? header.height * rows : 0
