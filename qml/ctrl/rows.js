@@ -63,3 +63,10 @@ function wholeColumnsRight(view) {
     }
     return right >= 0 ? right : edge
 }
+
+// What whole rows of one height leave of `room`: the bottom margin of a view that fills its
+// room in a layout, so that it ends at a row's bottom while its header keeps its place (a
+// bounded view would leave the rest to the header's cell).
+function uniformRest(rowHeight, room) {
+    return Math.max(0, room - fitUniform(rowHeight, room))
+}

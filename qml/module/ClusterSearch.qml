@@ -490,11 +490,8 @@ TnBaseModuleWin {
                     objectName: "tv"
                     Layout.fillWidth: true
                     Layout.fillHeight: true
-                    // Whole rows under the header; the room from the frame, which no bound
-                    // of the table feeds back into.
-                    Layout.maximumHeight: Math.max(0, Rows.fitUniform(tvHeader.height,
-                                                                      rectTable.height - tvHeader.height - 1))
-                    Layout.alignment: Qt.AlignTop
+                    // Whole rows under the header: the rest of the frame below the last one.
+                    Layout.bottomMargin: Rows.uniformRest(tvHeader.height, rectTable.height - tvHeader.height - 1)
                     Layout.topMargin: 1
                     // Far more columns than a window holds: none shows cut at the right.
                     wholeColumns: true

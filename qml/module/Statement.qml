@@ -244,13 +244,9 @@ TnBaseModuleWin {
 
         Layout.fillWidth: true
         Layout.fillHeight: true
-        // Whole rows under the header. The room comes from the pages' frame: the equity
-        // page's columns take their height from the bounds of their tables, so a bound
-        // read from their height shrank the tables to nothing.
-        Layout.maximumHeight: header ? Math.max(0, Rows.fitUniform(header.height,
-                                                                   rectPages.height - header.height - 1))
-                                     : Number.POSITIVE_INFINITY
-        Layout.alignment: Qt.AlignTop
+        // Whole rows under the header: the rest of the pages' frame below the last one. Read
+        // from the frame, not the page: an equity column's height follows its tables' sizes.
+        Layout.bottomMargin: header ? Rows.uniformRest(header.height, rectPages.height - header.height - 1) : 0
         Layout.topMargin: 1
         clip: true
         contentHeight: header ? header.height * rows : 0
