@@ -21,16 +21,16 @@ TnBaseDialogWin {
     // The value column: wide enough for the widest choice and read-only text, so that
     // none is elided.
     readonly property real valueWidth: Math.max((isHotkey ? 160 : 110) * scale_factor,
-                                                widest("valueNeed", 0))
+                                                widest("valueNeed"))
     readonly property real wideValueWidth: 180 * scale_factor
     // The list's width every shown row needs: its caption on one line beside its value.
-    readonly property real listNeed: widest("rowNeed", 0)
+    readonly property real listNeed: widest("rowNeed")
     // The controller has been told; a dialog reports once.
     property bool finished: false
 
     // The largest of that property over the measured rows.
-    function widest(name, least) {
-        let w = least
+    function widest(name) {
+        let w = 0
         for (let i = 0; i < textNeeds.count; ++i) {
             const r = textNeeds.itemAt(i)
             if (r)
