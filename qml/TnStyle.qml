@@ -116,6 +116,9 @@ QtObject {
     readonly property color colorTextSelection: "white"
     readonly property color colorTextSelectionBack: "#0078d7"
     readonly property color colorSeparator: "#606060"
+    // Password fields' mask: the platform's large disc lets only ten characters fit a
+    // field at the dialogs' fonts.
+    readonly property string passwordMask: "\u2022"
     // The family under which the resource font really loads (a free OCR-A here).
     readonly property string ocrFont: ocrLoader.status === FontLoader.Ready
                                       ? ocrLoader.name : "OCR A Extended TK"

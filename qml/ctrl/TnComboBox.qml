@@ -96,6 +96,11 @@ Item {
         currentIndex = pIdx
     }
 
+    // The control's width that shows a name this wide whole beside the arrow.
+    function widthFor(textWidth) {
+        return textWidth + field.leftPadding + field.rightPadding + 0.7 * field.height
+    }
+
     function openList() {
         if (readOnly || listOpen || rowCount() === 0)
             return

@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls
+import "rows.js" as Rows
 
 // Column header above a TnTableView: titles, sort arrow, sort clicks, column resizing.
 HorizontalHeaderView {
@@ -12,6 +13,9 @@ HorizontalHeaderView {
     required property TableView grid
     property int sortCol: 0
     property int sortDir: 0
+    // The table's whole-column rule over the titles.
+    readonly property bool wholeColumns: !!grid && grid.wholeColumns === true
+    readonly property real wholeRight: wholeColumns ? Rows.wholeColumnsRight(header) : width
 
     signal sortClick(int sCol)
     signal doubleClick(int sCol)
@@ -47,6 +51,18 @@ HorizontalHeaderView {
             if (k.headerCell === true)
                 k.visible = itemAtCell(Qt.point(k.column, 0)) === k
         }
+    }
+
+    Rectangle {
+        objectName: "cutCover"
+        x: header.contentX + header.wholeRight
+        y: header.contentY
+        // Over the cells, which the view raises to 1.
+        z: 2
+        width: header.width - header.wholeRight
+        height: header.height
+        color: header.wholeColumns ? header.grid.coverColor : "transparent"
+        visible: header.wholeColumns && width > 0.5
     }
 
     delegate: Item {

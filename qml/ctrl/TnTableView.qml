@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import TnStyle 1.0
+import "rows.js" as Rows
 
 // Table of a table window: column widths come from the window's controller.
 TableView {
@@ -13,6 +14,11 @@ TableView {
     property int lastVisCol: -1
     // The rows keys move over; a table whose rows are painted by another item sets it.
     property int rowTotal: rows
+    // Shows only whole columns: one cut by the right edge is covered in coverColor (the
+    // table's background) until scrolled to. The header over the table follows.
+    property bool wholeColumns: false
+    property color coverColor: "transparent"
+    readonly property real wholeRight: wholeColumns ? Rows.wholeColumnsRight(table) : width
 
     function hasCtrl() {
         return typeof winCtrl !== "undefined" && !!winCtrl
@@ -85,6 +91,19 @@ TableView {
             visible: hbar.active && hbar.size < 1.0
         }
         background: Item {}
+    }
+
+    // In the content, so placed by the scroll position to stay over the view's right end.
+    Rectangle {
+        objectName: "cutCover"
+        x: table.contentX + table.wholeRight
+        y: table.contentY
+        // Over the cells, which the view raises to 1.
+        z: 2
+        width: table.width - table.wholeRight
+        height: table.height
+        color: table.coverColor
+        visible: table.wholeColumns && width > 0.5
     }
 
     // Never marked handled: the keys also reach the table's parents.

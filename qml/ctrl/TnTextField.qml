@@ -13,6 +13,7 @@ TextField {
     placeholderTextColor: TnStyle.placeholderTextColor
     padding: 2 * scale_factor
     inputMethodHints: Qt.ImhNoPredictiveText | Qt.ImhNoAutoUppercase | Qt.ImhSensitiveData
+    passwordCharacter: TnStyle.passwordMask
 
     background: Rectangle {
         color: TnStyle.colorInputBack

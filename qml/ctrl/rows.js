@@ -43,3 +43,30 @@ function fitUniform(rowHeight, room) {
         return room
     return Math.floor(room / rowHeight) * rowHeight
 }
+
+// Right edge, in the view, of the last column a table view shows whole: a column cut by
+// the right edge is covered up to the edge and shows once scrolled to. The view's width
+// while the columns fit, or when the first shown column alone is wider than the view.
+function wholeColumnsRight(view) {
+    const edge = view.width
+    if (view.columns === 0 || view.contentWidth <= edge + 0.5)
+        return edge
+    let right = -1
+    for (let c = view.leftColumn; c <= view.rightColumn; ++c) {
+        const cell = view.itemAtCell(Qt.point(c, view.topRow))
+        if (!cell || cell.width <= 0)
+            continue
+        const r = cell.x + cell.width - view.contentX
+        if (r > edge + 0.5)
+            break
+        right = r
+    }
+    return right >= 0 ? right : edge
+}
+
+// What whole rows of one height leave of `room`: the bottom margin of a view that fills its
+// room in a layout, so that it ends at a row's bottom while its header keeps its place (a
+// bounded view would leave the rest to the header's cell).
+function uniformRest(rowHeight, room) {
+    return Math.max(0, room - fitUniform(rowHeight, room))
+}

@@ -30,8 +30,6 @@ TnBaseDialogWin {
         readonly property int labelGap: Math.trunc(5 * win.scale_factor)
         readonly property int fieldWidth: Math.trunc(180 * win.scale_factor)
         readonly property int fieldFont: Math.trunc(21 * win.scale_factor)
-        // The platform's large disc lets only ten characters fit the field at this font.
-        readonly property string maskChar: "\u2022"
 
         function applyClick() {
             txtWrongPwd.visible = false
@@ -105,7 +103,6 @@ TnBaseDialogWin {
                         font.pixelSize: page.fieldFont
                         maximumLength: 100
                         echoMode: TextInput.Password
-                        passwordCharacter: page.maskChar
                         focus: true
                     }
                 }
@@ -144,7 +141,6 @@ TnBaseDialogWin {
                         font.pixelSize: page.fieldFont
                         maximumLength: 100
                         echoMode: TextInput.Password
-                        passwordCharacter: page.maskChar
                     }
                 }
                 Item {
@@ -168,7 +164,6 @@ TnBaseDialogWin {
                         font.pixelSize: page.fieldFont
                         maximumLength: 100
                         echoMode: TextInput.Password
-                        passwordCharacter: page.maskChar
                     }
                 }
                 Item {

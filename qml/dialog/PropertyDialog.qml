@@ -18,9 +18,26 @@ TnBaseDialogWin {
     property bool withRestoreDef: false
     readonly property int editBaseFontSize: 18
     readonly property real editFontSize: editBaseFontSize * scale_factor
-    readonly property real valueWidth: (isHotkey ? 160 : 110) * scale_factor
+    // The value column: wide enough for the widest choice and read-only text, so that
+    // none is elided.
+    readonly property real valueWidth: Math.max((isHotkey ? 160 : 110) * scale_factor,
+                                                widest("valueNeed"))
+    readonly property real wideValueWidth: 180 * scale_factor
+    // The list's width every shown row needs: its caption on one line beside its value.
+    readonly property real listNeed: widest("rowNeed")
     // The controller has been told; a dialog reports once.
     property bool finished: false
+
+    // The largest of that property over the measured rows.
+    function widest(name) {
+        let w = 0
+        for (let i = 0; i < textNeeds.count; ++i) {
+            const r = textNeeds.itemAt(i)
+            if (r)
+                w = Math.max(w, r[name])
+        }
+        return w
+    }
 
     function result(res) {
         if (finished)
@@ -84,14 +101,18 @@ TnBaseDialogWin {
     closeBntVisible: true
     closeBntOnTop: true
     captionSeparatorVisible: false
-    // Wider with the third button, so that none of the three is elided.
-    beginWidth: withRestoreDef ? 540 : 450
+    // Wider with the third button, so that none of the three is elided; wider still where
+    // a caption and its value need it (the list lies inside the frame's margins, the
+    // content's border and its own right margin).
+    beginWidth: Math.max(withRestoreDef ? 540 : 450,
+                         Math.ceil((listNeed + 2 * contentTop + 3) / scale_factor))
     // Hidden rows and separators count.
     beginHeight: model && model.rowCount() < 10 ? 500 : 600
     width: beginWidth * scale_factor
     height: beginHeight * scale_factor
 
     onBntCloseClick: result(TnBaseProp.CloseRes)
+    onBeginWidthChanged: if (beginHeight > 0) beginSizeProc()
     onClosing: function (close) {
         close.accepted = false
         result(TnBaseProp.CloseRes)
@@ -100,6 +121,68 @@ TnBaseDialogWin {
     Component.onDestruction: {
         if (!finished && model)
             model.clearChange()
+    }
+
+    FontMetrics {
+        id: captionMetrics
+        font.pixelSize: Math.trunc(16 * win.scale_factor)
+    }
+    FontMetrics {
+        id: valueMetrics
+        font.pixelSize: win.editFontSize
+    }
+    // A choice field and a text field at the editors' font, for their padding and arrow.
+    TnComboBox {
+        id: enumMeasure
+        visible: false
+        fontTxtSize: win.editFontSize
+    }
+    TnTextField {
+        id: textMeasure
+        visible: false
+        font.pixelSize: win.editFontSize
+    }
+
+    // What each row's texts need, every row measured (the list makes only those it shows).
+    Item {
+        visible: false
+        Repeater {
+            id: textNeeds
+            model: win.model
+            delegate: Item {
+                required property string caption_role
+                required property int type_role
+                required property var value_role
+                required property bool readonly_role
+                required property var enum_name_role
+                required property var enum_cpt_role
+                required property bool hide_row_role
+
+                readonly property bool shown: !hide_row_role && type_role !== TnBaseProp.SeparatorType
+                readonly property bool wide: !readonly_role && (type_role === TnBaseProp.StringType
+                                                                || type_role === TnBaseProp.SoundType)
+                readonly property real valueNeed: {
+                    if (!shown)
+                        return 0
+                    if (type_role === TnBaseProp.EnumType) {
+                        let w = 0
+                        const names = enum_name_role || []
+                        const captions = enum_cpt_role || []
+                        for (let k = 0; k < names.length; ++k)
+                            w = Math.max(w, valueMetrics.advanceWidth(k < captions.length ? captions[k] : names[k]))
+                        return Math.ceil(enumMeasure.widthFor(w)) + 1
+                    }
+                    if (type_role === TnBaseProp.StringType && readonly_role)
+                        return Math.ceil(valueMetrics.advanceWidth(String(value_role))
+                                         + textMeasure.leftPadding + textMeasure.rightPadding) + 1
+                    return 0
+                }
+                readonly property real rowNeed: shown ? Math.ceil(captionMetrics.advanceWidth(caption_role))
+                                                        + (wide ? win.wideValueWidth : win.valueWidth)
+                                                        + 30 * win.scale_factor
+                                                      : 0
+            }
+        }
     }
 
     // Takes the focus from an editor when a button ends the dialog.
@@ -264,7 +347,7 @@ TnBaseDialogWin {
                 readonly property bool isSound: type_role === TnBaseProp.SoundType
                 readonly property bool wide: !readonly_role
                                              && (type_role === TnBaseProp.StringType || isSound)
-                readonly property real valueWidth: wide ? 180 * win.scale_factor : win.valueWidth
+                readonly property real valueWidth: wide ? win.wideValueWidth : win.valueWidth
                 readonly property bool plainBox: type_role !== TnBaseProp.EnumType && !isSeparator
                                                  && !isSound && type_role !== TnBaseProp.ColorType
 

@@ -6,6 +6,7 @@ import TnQmlType 1.0
 import AlertLogModelTypes 1.0
 import "../win"
 import "../ctrl"
+import "../ctrl/rows.js" as Rows
 
 // The Alert Log window: the logged alerts of the run, newest first, filtered by instrument
 // and type; "Show" and a double click bring the window that raised the alert forward.
@@ -217,6 +218,8 @@ TnBaseModuleWin {
                     objectName: "tv"
                     Layout.fillWidth: true
                     Layout.fillHeight: true
+                    // Whole rows under the header: the rest of the frame below the last one.
+                    Layout.bottomMargin: Rows.uniformRest(tvHeader.height, rectTable.height - tvHeader.height - 1)
                     Layout.topMargin: 1
                     contentHeight: tvHeader.height * rows
                     rowHeightProvider: function (row) { return tvHeader.height }

@@ -6,6 +6,7 @@ import TnQmlType 1.0
 import AllPricesModelTypes 1.0
 import "../win"
 import "../ctrl"
+import "../ctrl/rows.js" as Rows
 
 // The All Prices window: one row per price with its volume, cash, trades and both deltas,
 // over a range of days with a time-of-day window or over a future's whole contract.
@@ -254,6 +255,8 @@ TnBaseModuleWin {
                     objectName: "tv"
                     Layout.fillWidth: true
                     Layout.fillHeight: true
+                    // Whole rows under the header: the rest of the frame below the last one.
+                    Layout.bottomMargin: Rows.uniformRest(tvHeader.height, rectTable.height - tvHeader.height - 1)
                     Layout.topMargin: 1
                     contentHeight: tvHeader.height * rows
                     rowHeightProvider: function (row) { return tvHeader.height }

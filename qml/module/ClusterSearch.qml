@@ -6,6 +6,7 @@ import TnQmlType 1.0
 import ClusterSearchModelTypes 1.0
 import "../win"
 import "../ctrl"
+import "../ctrl/rows.js" as Rows
 
 // The Cluster Search window: the bars of one instrument over a range of days, built by a
 // time frame or a range construction, that pass the bar-size and time filters; one row of
@@ -489,7 +490,12 @@ TnBaseModuleWin {
                     objectName: "tv"
                     Layout.fillWidth: true
                     Layout.fillHeight: true
+                    // Whole rows under the header: the rest of the frame below the last one.
+                    Layout.bottomMargin: Rows.uniformRest(tvHeader.height, rectTable.height - tvHeader.height - 1)
                     Layout.topMargin: 1
+                    // Far more columns than a window holds: none shows cut at the right.
+                    wholeColumns: true
+                    coverColor: win.lBackground1
                     contentHeight: tvHeader.height * rows
                     rowHeightProvider: function (row) { return tvHeader.height }
 

@@ -5,6 +5,7 @@ import TnStyle 1.0
 import MWModelTypes 1.0
 import "../win"
 import "../ctrl"
+import "../ctrl/rows.js" as Rows
 
 // The Market Watch window: the user's symbol list with live quotes and caption rows.
 // The main one also carries the component and layout buttons and the logo.
@@ -286,6 +287,8 @@ TnBaseModuleWin {
                     id: tv
                     Layout.fillWidth: true
                     Layout.fillHeight: true
+                    // Whole rows under the header: the rest of the frame below the last one.
+                    Layout.bottomMargin: Rows.uniformRest(tvHeader.height, rectTable.height - tvHeader.height - 1)
                     Layout.topMargin: 1
                     contentHeight: tvHeader.height * rows
                     rowHeightProvider: function (row) { return tvHeader.height }

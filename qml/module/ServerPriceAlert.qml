@@ -4,6 +4,7 @@ import QtQuick.Layouts
 import TnStyle 1.0
 import "../win"
 import "../ctrl"
+import "../ctrl/rows.js" as Rows
 
 // The Server Price Alert window: the price alerts the backend watches for the user (the
 // hub's shared list) and the deletion of one after a confirmation.
@@ -137,6 +138,8 @@ TnBaseModuleWin {
                 objectName: "tv"
                 Layout.fillWidth: true
                 Layout.fillHeight: true
+                // Whole rows under the header: the rest of the frame below the last one.
+                Layout.bottomMargin: Rows.uniformRest(tvHeader.height, rectTable.height - tvHeader.height - 1)
                 Layout.topMargin: 1
                 contentHeight: tvHeader.height * rows
                 rowHeightProvider: function (row) { return tvHeader.height }

@@ -6,6 +6,7 @@ import StatementModelTypes 1.0
 import QlLinePlotItem 1.0
 import "../win"
 import "../ctrl"
+import "../ctrl/rows.js" as Rows
 
 // The account statement: for one account, one or all instruments and a period, the
 // orders, trades, closed positions, daily equity (with statistics and curve) and cash
@@ -243,6 +244,9 @@ TnBaseModuleWin {
 
         Layout.fillWidth: true
         Layout.fillHeight: true
+        // Whole rows under the header: the rest of the pages' frame below the last one. Read
+        // from the frame, not the page: an equity column's height follows its tables' sizes.
+        Layout.bottomMargin: header ? Rows.uniformRest(header.height, rectPages.height - header.height - 1) : 0
         Layout.topMargin: 1
         clip: true
         contentHeight: header ? header.height * rows : 0

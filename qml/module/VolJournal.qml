@@ -6,6 +6,7 @@ import TnQmlType 1.0
 import VolJournalModelTypes 1.0
 import "../win"
 import "../ctrl"
+import "../ctrl/rows.js" as Rows
 
 // The Volume Journal window: the large volumes of one futures contract for a day, week,
 // month or the whole contract, with the volume and both deltas traded at each price now.
@@ -229,6 +230,8 @@ TnBaseModuleWin {
                     objectName: "tv"
                     Layout.fillWidth: true
                     Layout.fillHeight: true
+                    // Whole rows under the header: the rest of the frame below the last one.
+                    Layout.bottomMargin: Rows.uniformRest(tvHeader.height, rectTable.height - tvHeader.height - 1)
                     Layout.topMargin: 1
                     contentHeight: tvHeader.height * rows
                     rowHeightProvider: function (row) { return tvHeader.height }

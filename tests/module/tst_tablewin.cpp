@@ -29,6 +29,7 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <cmath>
 #include <memory>
 
 namespace {
@@ -109,6 +110,8 @@ private slots:
     void settingsReply();
     void dialogResultsAreStored();
     void layoutTexts();
+    void tableWindowsShowWholeRows_data();
+    void tableWindowsShowWholeRows();
 
     void alertLogFilters_data();
     void alertLogFilters();
@@ -276,6 +279,50 @@ void tst_TableWin::hiddenColumnHasNoWidth()
     // Clamped to 10 to 1000 at scale 1.
     win->setColSize(2, 3);
     QCOMPARE(win->getColSize(2), 10);
+}
+
+void tst_TableWin::tableWindowsShowWholeRows_data()
+{
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<int>("height");
+    for (const char *name : {"MarketWatch", "AllPrices", "VolJournal", "AlertLog",
+                             "ServerPriceAlert", "ClusterSearch"}) {
+        for (const int height : {437, 520}) {
+            const QString w = QString::fromLatin1(name);
+            QTest::newRow(qPrintable(QStringLiteral("%1, %2 high").arg(w).arg(height)))
+                    << w << height;
+        }
+    }
+}
+
+// The real table windows of a header over rows of its height: at any window height the
+// table holds the rows that fit whole in the room under the header, none cut at the bottom.
+void tst_TableWin::tableWindowsShowWholeRows()
+{
+    QFETCH(QString, window);
+    QFETCH(int, height);
+    TnBaseWin *page = nullptr;
+    hub->runComponent(window, &page, false);
+    QVERIFY(page);
+    QTRY_VERIFY(page->qmlWin);
+    auto *header = qobject_cast<QQuickItem *>(page->findCtrl(QStringLiteral("tvHeader")));
+    auto *frame = qobject_cast<QQuickItem *>(page->findCtrl(QStringLiteral("rectTable")));
+    QVERIFY(header && frame);
+    auto *tv = header->property("grid").value<QQuickItem *>();
+    QVERIFY(tv);
+    QTRY_VERIFY(header->height() > 0);
+    const qreal before = frame->height();
+    page->qmlWin->setHeight(page->qmlWin->height() + height - 600);
+    // The layouts settle at the next frame.
+    QTRY_VERIFY(qAbs(frame->height() - (before + height - 600)) < 1);
+    const qreal h = header->height();
+    const qreal room = frame->height() - h - 1;
+    QVERIFY(room > 3 * h);
+    // A frame of a fractional height leaves the layout's half pixel to the table.
+    QTRY_VERIFY2(qAbs(tv->height() - std::floor(room / h) * h) < 0.75,
+                 qPrintable(QStringLiteral("table %1 for rows of %2 in %3")
+                                    .arg(tv->height()).arg(h).arg(room)));
+    page->qmlWin->close();
 }
 
 void tst_TableWin::settingsReply_data()

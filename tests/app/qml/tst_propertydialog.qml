@@ -80,7 +80,7 @@ TestCase {
     // Every row over the real sets: its kind's editor showing the row's value.
     function test_realSchemas_data() {
         return [
-            { tag: "application settings", schema: "globalProp", caption: "GLOBAL SETTINGS" },
+            { tag: "application settings", schema: "globalProp", caption: "GLOBAL SETTINGS", wider: true },
             { tag: "global hotkeys", schema: "globalHotkey", caption: "GLOBAL HOTKEY", hotkey: true },
             { tag: "alert settings", schema: "alertProp", caption: "ALERT SETTINGS" },
             { tag: "custom colours", schema: "customColorProp", caption: "CUSTOM COLORS" },
@@ -94,7 +94,10 @@ TestCase {
         compare(findChild(d, "caption").text, data.caption)
         compare(d.isHotkey, data.hotkey === true)
         verify(prop.rowCount() >= 10)
-        compare(d.width, Math.trunc(450 * d.scale_factor))
+        // The base width, wider only where a caption beside its value needs it.
+        compare(d.beginWidth === 450, data.wider !== true)
+        verify(d.beginWidth >= 450)
+        compare(d.width, Math.trunc(d.beginWidth * d.scale_factor))
         compare(d.height, Math.trunc(600 * d.scale_factor))
         changedSpy.target = prop
         changedSpy.clear()
@@ -157,6 +160,74 @@ TestCase {
         mouseClick(findChild(d, "btnClose"))
         waitClosed(d)
         compare(opener.ctrl.results, [data.schema + ":" + TnBaseProp.CloseRes])
+    }
+
+    // Every shown row of the real sets, filled as the hub fills them: its caption on one line
+    // in the caption font left of its value, every choice of a choice row and a read-only
+    // text whole in its field, the value inside the list.
+    function test_textsWhole_data() {
+        return [
+            { tag: "application settings", schema: "globalProp", caption: "GLOBAL SETTINGS" },
+            { tag: "global hotkeys", schema: "globalHotkey", caption: "GLOBAL HOTKEY", hotkey: true },
+            { tag: "alert settings", schema: "alertProp", caption: "ALERT SETTINGS" },
+            { tag: "custom colours", schema: "customColorProp", caption: "CUSTOM COLORS" },
+            { tag: "DoM settings", schema: "TradingDoM_options", caption: "SETTINGS" },
+            { tag: "profile", schema: "userProfileProp", caption: "PROFILE", withDef: true },
+        ]
+    }
+
+    function test_textsWhole(data) {
+        prop = tndata.makeProp(data.schema)
+        verify(prop, data.schema)
+        tndata.setPropValue(prop, "Username", "demo")
+        tndata.setPropValue(prop, "TarnexVer", tndata.appVersion() + " M")
+        tndata.setPropValue(prop, "BackendSrv", "127.0.0.1")
+        tndata.setPropValue(prop, "RefTK", "TK-20417")
+        opener.propertyDialogShow2(data.schema, data.caption, prop, data.hotkey === true,
+                                   data.withDef === true)
+        const d = findChild(opener, "PropertyDialog")
+        verify(d, "dialog opened")
+        waitForRendering(d.contentItem)
+        const l = list(d)
+        let shownRows = 0
+        for (let r = 0; r < prop.rowCount(); ++r) {
+            const it = row(d, r)
+            if (!it.visible || it.type_role === TnBaseProp.SeparatorType)
+                continue
+            const where = "row " + r + " " + it.caption_role
+            ++shownRows
+            const cap = findChild(it, "caption")
+            const box = findChild(it, "valueBox")
+            compare(cap.font.pixelSize, Math.trunc(16 * d.scale_factor), where)
+            compare(cap.lineCount, 1, where)
+            verify(cap.implicitWidth <= cap.width + 0.5,
+                   where + ": caption " + cap.implicitWidth + " in " + cap.width)
+            verify(cap.x + cap.width <= box.x + 0.5, where + ": caption over its value")
+            verify(box.x + box.width <= l.width + 0.5, where + ": value past the list")
+            const ed = findChild(it, "editor").item
+            if (it.type_role === TnBaseProp.EnumType) {
+                const shown = findChild(ed, "comboShown")
+                verify(!shown.truncated, where + ": " + shown.text + " elided")
+                valueText.font = shown.font
+                const room = shown.width - shown.leftPadding - shown.rightPadding
+                for (const c of it.enum_cpt_role) {
+                    valueText.text = c
+                    verify(valueText.implicitWidth <= room + 0.5,
+                           where + ": choice " + c + " " + valueText.implicitWidth + " in " + room)
+                }
+            } else if (it.type_role === TnBaseProp.StringType && it.readonly_role) {
+                verify(ed.contentWidth <= ed.width - ed.leftPadding - ed.rightPadding + 0.5,
+                       where + ": " + ed.text + " " + ed.contentWidth + " in " + ed.width)
+            }
+        }
+        verify(shownRows >= 10)
+    }
+
+    // A choice's width at a combo box's font.
+    Text {
+        id: valueText
+        visible: false
+        textFormat: Text.PlainText
     }
 
     // The set's rows decide the height; hidden rows and separators count.

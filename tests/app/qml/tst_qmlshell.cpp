@@ -275,6 +275,8 @@ public:
     {
         return TnData::getHotkeyString(val);
     }
+    // The connection form's caption names the kind by its code.
+    Q_INVOKABLE QString connectionToString(const QString &code) const { return code; }
     // Module windows of the tests get their controller from the test.
     Q_INVOKABLE QObject *winCtrlByObjName(const QString &) const { return nullptr; }
     Q_INVOKABLE void setActiveWin(const QString &) {}

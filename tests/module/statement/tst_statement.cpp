@@ -29,6 +29,7 @@
 #include <QTest>
 #include <QStandardPaths>
 
+#include <cmath>
 #include <memory>
 
 namespace {
@@ -96,6 +97,8 @@ private slots:
     void exportEveryPage_data();
     void exportEveryPage();
     void viewColours();
+    void tablesShowWholeRows_data();
+    void tablesShowWholeRows();
     void positionPLColours_data();
     void positionPLColours();
     void layoutRecord();
@@ -807,6 +810,59 @@ void tst_Statement::viewColours()
                               Q_ARG(QVariant, QStringLiteral("-")));
     QCOMPARE(c.toString(), QString());
     Q_UNUSED(text)
+}
+
+void tst_Statement::tablesShowWholeRows_data()
+{
+    QTest::addColumn<QString>("page");
+    QTest::addColumn<QString>("table");
+    QTest::newRow("orders") << "order" << "tvOrder";
+    QTest::newRow("trades") << "trade" << "tvTrade";
+    QTest::newRow("equity") << "equity" << "tvEquity";
+    QTest::newRow("equity statistics") << "equity" << "tvStat";
+}
+
+// A window too low for a table's rows: the table fills its room with whole rows under its
+// header, none cut at the bottom at rest, and the last row ends whole at the bottom once
+// scrolled to the end.
+void tst_Statement::tablesShowWholeRows()
+{
+    QFETCH(QString, page);
+    QFETCH(QString, table);
+    chooseAccount(kDemo);
+    setPeriod(from, to);
+    QMetaObject::invokeMethod(ctrl("cbPage"), "setValStr", Q_ARG(QVariant, page));
+    QVERIFY(apply());
+    auto *tv = qobject_cast<QQuickItem *>(win->findCtrl(table));
+    auto *header = qobject_cast<QQuickItem *>(win->findCtrl(table + QStringLiteral("Header")));
+    auto *pages = qobject_cast<QQuickItem *>(ctrl("rectPages"));
+    QVERIFY(tv && header && pages);
+    const int rows = tv->property("rows").toInt();
+    QVERIFY2(rows >= 5, qPrintable(QString::number(rows)));
+    const qreal h = header->height();
+    QVERIFY(h > 0);
+    // Room for a row and a half fewer than the table has.
+    const qreal room = (rows - 1.5) * h;
+    const qreal before = pages->height();
+    QVERIFY(before - h - 1 > room + h);
+    win->qmlWin->setHeight(win->qmlWin->height() - qRound(before - h - 1 - room));
+    // The layouts settle at the next frame.
+    QTRY_VERIFY(pages->height() < before - h);
+    const qreal whole = std::floor((pages->height() - h - 1) / h) * h;
+    QTRY_VERIFY2(qAbs(tv->height() - whole) < 0.5,
+                 qPrintable(QStringLiteral("table %1 for rows of %2 in %3")
+                                    .arg(tv->height()).arg(h).arg(pages->height())));
+    QVERIFY(tv->height() >= 2 * h);
+    const qreal end = tv->property("contentHeight").toReal() - tv->height();
+    QVERIFY(end > 0);
+    tv->setProperty("contentY", end);
+    QQuickItem *last = nullptr;
+    QTRY_VERIFY(QMetaObject::invokeMethod(tv, "itemAtCell", Q_RETURN_ARG(QQuickItem *, last),
+                                          Q_ARG(QPoint, QPoint(0, rows - 1)))
+                && last);
+    const qreal bottom = last->y() + last->height() - tv->property("contentY").toReal();
+    QVERIFY2(bottom <= tv->height() + 0.5 && bottom >= tv->height() - 0.5,
+             qPrintable(QStringLiteral("last row ends at %1 in %2").arg(bottom).arg(tv->height())));
 }
 
 void tst_Statement::positionPLColours_data()

@@ -84,6 +84,76 @@ TestCase {
         verify(edge <= win.width, "table ends at " + edge + " in " + win.width)
     }
 
+    // Columns wider than the window at its default size: each view shows only whole
+    // columns, the one cut by the right edge covered in the table's colour to the edge;
+    // at the right end nothing is covered.
+    function test_wholeColumnsAtDefaultSize_data() {
+        return [
+            { tag: "header", view: "header" },
+            { tag: "rows", view: "table" },
+        ]
+    }
+
+    function test_wholeColumnsAtDefaultSize(data) {
+        tndata.csCtrl.setColWidth(80)
+        tndata.csCtrl.fillRows()
+        win = open()
+        compare(win.width, Math.trunc(900 * win.scale_factor))
+        const tv = table()
+        tv.forceLayout()
+        const view = data.view === "header" ? ctrl("tvHeader") : tv
+        verify(view.contentWidth > view.width, "columns wider than the window")
+        const cover = findChild(view, "cutCover")
+        verify(cover, "a cover")
+        tryVerify(function () { return view.wholeRight < view.width - 0.5 }, 2000, "a column cut")
+        const edge = view.wholeRight
+        verify(view.width - edge < 81, "covered " + (view.width - edge) + " of " + view.width)
+        verify(cover.visible)
+        compare(cover.x - view.contentX, edge)
+        compare(cover.width, view.width - edge)
+        compare(cover.height, view.height)
+        verify(Qt.colorEqual(cover.color, win.lBackground1))
+        let whole = 0
+        for (let c = view.leftColumn; c <= view.rightColumn; ++c) {
+            const cell = view.itemAtCell(Qt.point(c, 0))
+            if (!cell)
+                continue
+            const left = cell.x - view.contentX
+            const right = left + cell.width
+            verify(right <= edge + 0.5 || left >= edge - 0.5,
+                   "column " + c + " from " + left + " to " + right + " shown to " + edge)
+            if (right <= edge + 0.5) {
+                ++whole
+                verify(view.mapToItem(win.contentItem, right, 0).x <= win.width)
+            }
+        }
+        verify(whole >= 10)
+        // What a user sees there: the table's colour, not the cut column's title or text.
+        const image = grabImage(win.contentItem)
+        // On the header's gradient or the second row's zebra colour.
+        const y = data.view === "header" ? view.height / 2 : 1.5 * ctrl("tvHeader").height
+        const p = view.mapToItem(win.contentItem, (edge + view.width) / 2, y)
+        verify(Qt.colorEqual(image.pixel(Math.floor(p.x), Math.floor(p.y)), win.lBackground1),
+               "covered pixel " + image.pixel(Math.floor(p.x), Math.floor(p.y)))
+        // Scrolled to the right end, the last column shows whole and nothing is covered.
+        tv.contentX = tv.contentWidth - tv.width
+        tryVerify(function () { return !cover.visible }, 2000, "no cover at the end")
+        compare(view.wholeRight, view.width)
+    }
+
+    // Rows of the header's height fill the table's room whole: none shows cut at the bottom.
+    function test_wholeRows() {
+        tndata.csCtrl.fillRows()
+        win = open()
+        const tv = table()
+        const h = ctrl("tvHeader").height
+        verify(h > 0)
+        const room = ctrl("rectTable").height - h - 1
+        tryVerify(function () { return Math.abs(tv.height - Math.floor(room / h) * h) < 0.5 }, 2000,
+                  "table " + tv.height + " for rows of " + h + " in " + room)
+        verify(tv.height > room - h)
+    }
+
     function test_startState() {
         win = open()
         compare(ctrl("cbType").currentId, 0)
