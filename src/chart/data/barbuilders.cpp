@@ -558,7 +558,8 @@ void addRecord(ClusterChart *chart, const Rec &rec, bool utc, qint64 recMs,
     if (mode != 2) {
         const double inverse = chart->timeCache.inverse;
         bar.updateHighLow(rec.time, rec.deltaAggr, price, tick, inverse);
-        bar.updateOpenClose(rec.time, price, tick, inverse);
+        bar.updateOpenClose(rec.time, price, tick, inverse,
+                            onGrid ? ticks : ClusterChartItem::kNoTicks);
         bar.updateDerived(prev);
         if (rec.totalVolume >= 0 && bar.firstTotalVolume == -1)
             bar.firstTotalVolume = rec.totalVolume;

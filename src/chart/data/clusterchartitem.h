@@ -83,7 +83,10 @@ public:
     // inverse: 1 / tick where the caller has it, which spares the tick counts a division.
     void updateHighLow(const QDateTime &time, qint64 deltaAggr, double price, double tick,
                        double inverse = 0);
-    void updateOpenClose(const QDateTime &time, double price, double tick, double inverse = 0);
+    // ticks: price == ticks * tick where the caller knows it (kNoTicks otherwise), which
+    // spares the body its tick count.
+    void updateOpenClose(const QDateTime &time, double price, double tick, double inverse = 0,
+                         qint64 ticks = kNoTicks);
     int findOrAddCell(double price);
     // The same for a price on the tick grid, price == ticks * tick: found through the
     // tick index below instead of a search, inserted moving the shorter side of the list.
@@ -102,6 +105,7 @@ public:
     void updateDerived(const ClusterChartItem *prev);
 
     static constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
+    static constexpr qint64 kNoTicks = std::numeric_limits<qint64>::min();
 
     // The fields a zoomed-out footprint reads of every bar lie together, next to the base's
     // cellKeys (bodyDirection fills the base's tail padding): one or two cache lines a bar.
@@ -221,6 +225,11 @@ public:
     qsizetype cellsSize = 0;
     qsizetype cellsCapacity = 0;
     qsizetype cellsFront = 0;
+    // The open's tick count by updateOpenClose, while open is still openTicksOf and the
+    // tick openTicksTick (kNoTicks: not known).
+    qint64 openTicks = kNoTicks;
+    double openTicksOf = NaN;
+    double openTicksTick = 0;
 
 private:
     bool rebuildGrid(double tick);

@@ -1039,6 +1039,8 @@ void TstBarBuilders::foldEqualsReference_data()
                                                 << QByteArray("UTC");
     QTest::newRow("tick size merges") << int(Uniform) << 1.0 << 0.25 << QByteArray("UTC");
     QTest::newRow("tick size merges, tenths") << int(Walk) << 0.5 << 0.1 << QByteArray("UTC");
+    QTest::newRow("tenths, a tick no double holds") << int(Walk) << 0.1 << 0.1
+                                                    << QByteArray("UTC");
 }
 
 void TstBarBuilders::foldEqualsReference()
