@@ -421,6 +421,14 @@ int ClusterChartItem::hiddenLevelIndex(double price) const
     return i < hiddenLevels.size() && priceEqual(hiddenLevels.at(i).price, price) ? i : -1;
 }
 
+qint64 ClusterChartItem::cellHiddenVolume(double price) const
+{
+    if (hiddenLevels.isEmpty())
+        return 0;
+    const int i = hiddenLevelIndex(price);
+    return i >= 0 ? hiddenLevels.at(i).cellVolume : 0;
+}
+
 void ClusterChartItem::calcValueArea(int percent)
 {
     valueAreaHigh = valueAreaLow = NaN;

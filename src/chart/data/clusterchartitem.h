@@ -22,8 +22,6 @@ struct ClusterCell
     // Signed by side; 64-bit like every other volume of the record.
     qint64 maxTrade = 0;
     qint64 maxTick = 0;
-    // Hidden-tick volume at this price, stored by the footprint painter for its text.
-    qint64 hiddenVolume = 0;
     // Limit keys (0 none), by the CellKey indexes, and the TPO letters: one pointer each,
     // for few cells have either.
     CellKeys highlightKeys;
@@ -49,6 +47,9 @@ struct HiddenLevel
     qint64 volume = 0;
     qint32 trades = 0;
     qint64 highlightKey = 0;
+    // The volume the footprint painters last gave the text of the bar's cell at this price
+    // (kept here, not in the cell, which the builders move).
+    qint64 cellVolume = 0;
 };
 Q_DECLARE_TYPEINFO(HiddenLevel, Q_PRIMITIVE_TYPE);
 
@@ -97,6 +98,8 @@ public:
     int cellIndex(double price) const;
     int findOrAddHiddenLevel(double price);
     int hiddenLevelIndex(double price) const;
+    // The hidden volume the painters show in the text of the cell at price (0 for none).
+    qint64 cellHiddenVolume(double price) const;
     void calcValueArea(int percent);
     void calcTpoValueArea(int percent);
     qint64 maxClusterValue(int clusterType, int deltaType, qint64 &second) const;

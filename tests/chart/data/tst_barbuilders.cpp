@@ -983,7 +983,7 @@ void compareBars(const ClusterChartItem &got, const ClusterChartItem &want)
         const HiddenLevel &a = got.hiddenLevels.at(i);
         const HiddenLevel &b = want.hiddenLevels.at(i);
         QVERIFY2(sameDouble(a.price, b.price) && a.volume == b.volume && a.trades == b.trades
-                         && a.highlightKey == b.highlightKey,
+                         && a.highlightKey == b.highlightKey && a.cellVolume == b.cellVolume,
                  qPrintable(QStringLiteral("hidden level %1").arg(i)));
     }
     QCOMPARE(got.cells.size(), want.cells.size());
@@ -993,7 +993,6 @@ void compareBars(const ClusterChartItem &got, const ClusterChartItem &want)
         const bool same = sameDouble(a.price, b.price) && a.volume == b.volume
                 && a.deltaTick == b.deltaTick && a.deltaAggr == b.deltaAggr
                 && a.maxTrade == b.maxTrade && a.maxTick == b.maxTick
-                && a.hiddenVolume == b.hiddenVolume
                 && std::equal(std::begin(a.highlightKeys), std::end(a.highlightKeys),
                               std::begin(b.highlightKeys))
                 && a.tpo == b.tpo && a.trades == b.trades && a.tickCount == b.tickCount
