@@ -156,9 +156,9 @@ void ClusterChartItem::updateOpenClose(const QDateTime &time, double price, doub
     // Two grid prices of counts below 2^30 lie a whole count apart to far better than the
     // tick count's rounding: it is their difference.
     constexpr qint64 kExact = qint64(1) << 30;
-    if (tick > 0 && ticks != kNoTicks && openTicks != kNoTicks && openTicksOf == open
-        && openTicksTick == tick && ticks > -kExact && ticks < kExact && openTicks > -kExact
-        && openTicks < kExact)
+    if (ticks != kNoTicks && openTicks != kNoTicks && openTicksOf == open
+        && openTicksTick == tick && tick > 0 && usableTick(tick) && ticks > -kExact
+        && ticks < kExact && openTicks > -kExact && openTicks < kExact)
         bodyTicks = qint32(ticks > openTicks ? ticks - openTicks : openTicks - ticks);
     else if (usableTick(tick))
         bodyTicks = tickCountOf(std::fabs(open - close), tick, inverse);
