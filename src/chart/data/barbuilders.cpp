@@ -156,17 +156,61 @@ void forEachExtreme(ClusterChartItem &bar, F f)
     f(&ClusterCell::deltaPercentAggr, Extreme::MaxNeg, bar.maxNegDeltaPctAggr, c[11]);
 }
 
-// An extreme that lost its last cell, folded again over the cells in their order. The
-// others keep their values: their counts say that a cell still holds each.
-void rescanStaleExtremes(ClusterChartItem &bar)
+// One tick-delta extreme folded over the cells (in locals: the cells' deltas could alias
+// the bar's), and whether every cell's aggressor delta equals its tick delta.
+template<int Kind>
+bool foldTickExtreme(const QList<ClusterCell> &cells, qint64 &m, qint32 &c)
 {
+    qint64 value = 0;
+    qint32 count = 0;
+    bool agree = true;
+    for (const ClusterCell &cell : cells) {
+        foldOne(cell.deltaTick, Kind, value, count);
+        agree &= cell.deltaAggr == cell.deltaTick;
+    }
+    m = value;
+    c = count;
+    return agree;
+}
+
+// An extreme that lost its last cell, folded again over the cells in their order. The
+// others keep their values: their counts say that a cell still holds each. Out of line:
+// most trades leave every extreme a holder, and their path keeps its registers.
+Q_NEVER_INLINE void rescanStaleExtremes(ClusterChartItem &bar)
+{
+    qint64 *tick[4] = {&bar.maxPosDeltaTick, &bar.maxNegDeltaTick, &bar.minPosDeltaTick,
+                       &bar.minNegDeltaTick};
+    qint64 *aggr[4] = {&bar.maxPosDeltaAggr, &bar.maxNegDeltaAggr, &bar.minPosDeltaAggr,
+                       &bar.minNegDeltaAggr};
+    qint32 *counts = bar.extremeCounts;
+    // An aggressor extreme stale with the same value as its tick extreme, over cells whose two
+    // deltas agree (the usual trade), folds to the same value and count: one pass for both.
+    // Either leaves its extreme with a holder or at 0, which the passes below pass over.
+    for (int k = 0; k < 4; ++k) {
+        qint64 &m = *tick[k];
+        if (m == 0 || counts[k] > 0)
+            continue;
+        const bool pair = *aggr[k] == m && counts[4 + k] == 0;
+        const QList<ClusterCell> &cells = bar.cells;
+        qint32 &n = counts[k];
+        const bool agree = k == Extreme::MaxPos ? foldTickExtreme<Extreme::MaxPos>(cells, m, n)
+                : k == Extreme::MaxNeg          ? foldTickExtreme<Extreme::MaxNeg>(cells, m, n)
+                : k == Extreme::MinPos          ? foldTickExtreme<Extreme::MinPos>(cells, m, n)
+                                                : foldTickExtreme<Extreme::MinNeg>(cells, m, n);
+        if (pair && agree) {
+            *aggr[k] = m;
+            counts[4 + k] = counts[k];
+        }
+    }
     forEachExtreme(bar, [&bar](auto field, int kind, auto &m, qint32 &c) {
         if (m == 0 || c > 0)
             return;
-        m = 0;
-        c = 0;
+        std::remove_reference_t<decltype(m)> value = 0;
+        qint32 count = 0;
         for (const ClusterCell &cell : qAsConst(bar.cells))
-            foldOne(cell.*field, kind, m, c);
+            foldOne(cell.*field, kind, value, count);
+        m = value;
+        c = count;
     });
 }
 
@@ -558,7 +602,8 @@ void addRecord(ClusterChart *chart, const Rec &rec, bool utc, qint64 recMs,
     if (mode != 2) {
         const double inverse = chart->timeCache.inverse;
         bar.updateHighLow(rec.time, rec.deltaAggr, price, tick, inverse);
-        bar.updateOpenClose(rec.time, price, tick, inverse);
+        bar.updateOpenClose(rec.time, price, tick, inverse,
+                            onGrid ? ticks : ClusterChartItem::kNoTicks);
         bar.updateDerived(prev);
         if (rec.totalVolume >= 0 && bar.firstTotalVolume == -1)
             bar.firstTotalVolume = rec.totalVolume;

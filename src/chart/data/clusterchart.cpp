@@ -496,8 +496,12 @@ void ClusterChart::updateBarStats(qint64 i)
                 bar.weisCandidate = (equal || bar.closeDirection == pj.closeDirection)
                         ? pj.weisCandidate
                         : bar.closeDirection;
-                const qint64 ticksMoved = fuzzyRoundWide(std::fabs(u - v) / priceStep);
-                bar.weisDirection = ticksMoved > 0 ? bar.weisCandidate : pj.weisDirection;
+                // A whole step or more is a move without the division; none is none.
+                const double span = std::fabs(u - v);
+                const bool moved = span != 0
+                        && ((priceStep > 0 && span >= priceStep)
+                            || fuzzyRoundWide(span / priceStep) > 0);
+                bar.weisDirection = moved ? bar.weisCandidate : pj.weisDirection;
                 bar.weisVolume = bar.weisDirection == pj.weisDirection ? pj.weisVolume : 0;
                 saturating::add(bar.weisVolume, bar.volume);
             }

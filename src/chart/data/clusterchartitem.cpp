@@ -140,7 +140,7 @@ void ClusterChartItem::updateHighLow(const QDateTime &time, qint64 delta, double
 }
 
 void ClusterChartItem::updateOpenClose(const QDateTime &time, double price, double tick,
-                                       double inverse)
+                                       double inverse, qint64 ticks)
 {
     close = price;
     // Trades of one second share their time's bits: no assignment through the library.
@@ -149,8 +149,18 @@ void ClusterChartItem::updateOpenClose(const QDateTime &time, double price, doub
     if (std::isnan(open)) {
         open = price;
         openTime = time;
+        openTicks = ticks;
+        openTicksOf = price;
+        openTicksTick = tick;
     }
-    if (usableTick(tick))
+    // Two grid prices of counts below 2^30 lie a whole count apart to far better than the
+    // tick count's rounding: it is their difference.
+    constexpr qint64 kExact = qint64(1) << 30;
+    if (ticks != kNoTicks && openTicks != kNoTicks && openTicksOf == open
+        && openTicksTick == tick && tick > 0 && usableTick(tick) && ticks > -kExact
+        && ticks < kExact && openTicks > -kExact && openTicks < kExact)
+        bodyTicks = qint32(ticks > openTicks ? ticks - openTicks : openTicks - ticks);
+    else if (usableTick(tick))
         bodyTicks = tickCountOf(std::fabs(open - close), tick, inverse);
     bodyDirection = priceEqual(open, close) ? 0 : close > open ? 1 : -1;
 }
@@ -409,6 +419,14 @@ int ClusterChartItem::hiddenLevelIndex(double price) const
 {
     const int i = lowerBoundPrice(hiddenLevels, price);
     return i < hiddenLevels.size() && priceEqual(hiddenLevels.at(i).price, price) ? i : -1;
+}
+
+qint64 ClusterChartItem::cellHiddenVolume(double price) const
+{
+    if (hiddenLevels.isEmpty())
+        return 0;
+    const int i = hiddenLevelIndex(price);
+    return i >= 0 ? hiddenLevels.at(i).cellVolume : 0;
 }
 
 void ClusterChartItem::calcValueArea(int percent)

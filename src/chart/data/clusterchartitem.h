@@ -22,8 +22,6 @@ struct ClusterCell
     // Signed by side; 64-bit like every other volume of the record.
     qint64 maxTrade = 0;
     qint64 maxTick = 0;
-    // Hidden-tick volume at this price, stored by the footprint painter for its text.
-    qint64 hiddenVolume = 0;
     // Limit keys (0 none), by the CellKey indexes, and the TPO letters: one pointer each,
     // for few cells have either.
     CellKeys highlightKeys;
@@ -49,6 +47,9 @@ struct HiddenLevel
     qint64 volume = 0;
     qint32 trades = 0;
     qint64 highlightKey = 0;
+    // The volume the footprint painters last gave the text of the bar's cell at this price
+    // (kept here, not in the cell, which the builders move).
+    qint64 cellVolume = 0;
 };
 Q_DECLARE_TYPEINFO(HiddenLevel, Q_PRIMITIVE_TYPE);
 
@@ -83,7 +84,10 @@ public:
     // inverse: 1 / tick where the caller has it, which spares the tick counts a division.
     void updateHighLow(const QDateTime &time, qint64 deltaAggr, double price, double tick,
                        double inverse = 0);
-    void updateOpenClose(const QDateTime &time, double price, double tick, double inverse = 0);
+    // ticks: price == ticks * tick where the caller knows it (kNoTicks otherwise), which
+    // spares the body its tick count.
+    void updateOpenClose(const QDateTime &time, double price, double tick, double inverse = 0,
+                         qint64 ticks = kNoTicks);
     int findOrAddCell(double price);
     // The same for a price on the tick grid, price == ticks * tick: found through the
     // tick index below instead of a search, inserted moving the shorter side of the list.
@@ -94,6 +98,8 @@ public:
     int cellIndex(double price) const;
     int findOrAddHiddenLevel(double price);
     int hiddenLevelIndex(double price) const;
+    // The hidden volume the painters show in the text of the cell at price (0 for none).
+    qint64 cellHiddenVolume(double price) const;
     void calcValueArea(int percent);
     void calcTpoValueArea(int percent);
     qint64 maxClusterValue(int clusterType, int deltaType, qint64 &second) const;
@@ -102,6 +108,7 @@ public:
     void updateDerived(const ClusterChartItem *prev);
 
     static constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
+    static constexpr qint64 kNoTicks = std::numeric_limits<qint64>::min();
 
     // The fields a zoomed-out footprint reads of every bar lie together, next to the base's
     // cellKeys (bodyDirection fills the base's tail padding): one or two cache lines a bar.
@@ -221,6 +228,11 @@ public:
     qsizetype cellsSize = 0;
     qsizetype cellsCapacity = 0;
     qsizetype cellsFront = 0;
+    // The open's tick count by updateOpenClose, while open is still openTicksOf and the
+    // tick openTicksTick (kNoTicks: not known).
+    qint64 openTicks = kNoTicks;
+    double openTicksOf = NaN;
+    double openTicksTick = 0;
 
 private:
     bool rebuildGrid(double tick);

@@ -214,7 +214,7 @@ bool FootprintCells::plainColors(const Half &half, const ClusterChartItem &bar) 
     return !(half.positionSide && mPlot.posSideChart && bar.positionSide != 0);
 }
 
-void FootprintCells::drawHiddenLevel(ClusterChartItem &bar, const HiddenLevel &level,
+void FootprintCells::drawHiddenLevel(ClusterChartItem &bar, HiddenLevel &level,
                                      const QRect &full, bool profile, qint64 hiddenMax,
                                      bool towardsRight, bool showText, bool barValid, int rowH)
 {
@@ -246,7 +246,7 @@ void FootprintCells::drawHiddenLevel(ClusterChartItem &bar, const HiddenLevel &l
         return;
     const int at = barValid ? bar.cellIndex(level.price) : -1;
     if (at >= 0) {
-        bar.cells[at].hiddenVolume = level.volume;
+        level.cellVolume = level.volume;
         return;
     }
     pens.set(text);

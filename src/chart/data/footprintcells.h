@@ -125,7 +125,7 @@ public:
     // by the level's share of hiddenMax, kept at the right edge when towardsRight (text
     // aligned the same way). With texts, a level at a price of one of the bar's cells
     // hands its volume to that cell's text instead.
-    void drawHiddenLevel(ClusterChartItem &bar, const HiddenLevel &level, const QRect &full,
+    void drawHiddenLevel(ClusterChartItem &bar, HiddenLevel &level, const QRect &full,
                          bool profile, qint64 hiddenMax, bool towardsRight, bool showText,
                          bool barValid, int rowH);
     // The big-trade marks of a bar at column x, when one of its visible cells has one.

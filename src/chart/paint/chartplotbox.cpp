@@ -221,7 +221,7 @@ void ChartPlot::drawBox(QPainter *painter, int first, int last)
         auto cellRect = [&](double p) { return edges(xl, py(p + tick / 2), xr, py(p - tick / 2)); };
 
         if (hiddenMax > 0 && !bar.hiddenLevels.isEmpty()) {
-            for (const HiddenLevel &level : bar.hiddenLevels) {
+            for (HiddenLevel &level : bar.hiddenLevels) {
                 if (!ChartPaint::inRange(level.price, values))
                     continue;
                 QColor fill = fillBody ? hiddenTickColor : transparent;
@@ -233,7 +233,7 @@ void ChartPlot::drawBox(QPainter *painter, int first, int last)
                 if (textFits && valid) {
                     const int at = bar.cellIndex(level.price);
                     if (at >= 0) {
-                        bar.cells[at].hiddenVolume = level.volume;
+                        level.cellVolume = level.volume;
                         showText = false;
                     }
                 }
@@ -336,10 +336,9 @@ void ChartPlot::drawBox(QPainter *painter, int first, int last)
                         drawLimitMark(painter, hl, xr - xl + 1, tickPx, QPoint(xCentre, y));
                 if (textFits) {
                     pens.set(text);
+                    const qint64 hidden = hiddenMax > 0 ? bar.cellHiddenVolume(cell.price) : 0;
                     painter->drawText(r, Qt::AlignCenter | Qt::TextDontClip,
-                                      cells.valueTextWithin(type, v,
-                                                            hiddenMax > 0 ? cell.hiddenVolume : 0,
-                                                            valueMetrics, pitch));
+                                      cells.valueTextWithin(type, v, hidden, valueMetrics, pitch));
                     mLabelKeepOut.append(r);
                 }
             }

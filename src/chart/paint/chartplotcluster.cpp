@@ -1049,7 +1049,7 @@ void ChartPlot::drawCluster(QPainter *painter, int first, int last)
 
         if (hiddenMax > 0 && !bar.hiddenLevels.isEmpty()) {
             flushRuns();
-            for (const HiddenLevel &level : bar.hiddenLevels) {
+            for (HiddenLevel &level : bar.hiddenLevels) {
                 if (!ChartPaint::inRange(level.price, values))
                     continue;
                 const int bottom = py(level.price - tick / 2);
@@ -1205,10 +1205,9 @@ void ChartPlot::drawCluster(QPainter *painter, int first, int last)
                 if (showText) {
                     flushRuns();
                     pens.set(col.text);
+                    const qint64 hidden = hiddenMax > 0 ? bar.cellHiddenVolume(cell.price) : 0;
                     painter->drawText(full, textFlags,
-                                      cells.valueTextWithin(type, v,
-                                                            hiddenMax > 0 ? cell.hiddenVolume : 0,
-                                                            fm, barW));
+                                      cells.valueTextWithin(type, v, hidden, fm, barW));
                     mLabelKeepOut.append(full);
                 }
             }

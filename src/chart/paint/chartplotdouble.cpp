@@ -168,7 +168,7 @@ void ChartPlot::drawDoubleCluster(QPainter *painter, int first, int last)
         };
 
         if (hiddenMax > 0 && !bar.hiddenLevels.isEmpty()) {
-            for (const HiddenLevel &level : bar.hiddenLevels) {
+            for (HiddenLevel &level : bar.hiddenLevels) {
                 if (!ChartPaint::inRange(level.price, values))
                     continue;
                 const auto row = rowOf(level.price);
@@ -265,9 +265,9 @@ void ChartPlot::drawDoubleCluster(QPainter *painter, int first, int last)
                 if (showText) {
                     pens.set(col.text);
                     // Within its bar, from its half's inner edge.
-                    const QString text =
-                            cells.valueTextWithin(h.type, v, withHidden ? cell.hiddenVolume : 0,
-                                                  fm, towardsRight ? r - x0 + 1 : x1 - l);
+                    const qint64 hidden = withHidden ? bar.cellHiddenVolume(cell.price) : 0;
+                    const QString text = cells.valueTextWithin(
+                            h.type, v, hidden, fm, towardsRight ? r - x0 + 1 : x1 - l);
                     painter->drawText(full,
                                       (towardsRight ? Qt::AlignRight : Qt::AlignLeft)
                                               | Qt::AlignVCenter | Qt::TextDontClip,

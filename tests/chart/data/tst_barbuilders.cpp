@@ -983,7 +983,7 @@ void compareBars(const ClusterChartItem &got, const ClusterChartItem &want)
         const HiddenLevel &a = got.hiddenLevels.at(i);
         const HiddenLevel &b = want.hiddenLevels.at(i);
         QVERIFY2(sameDouble(a.price, b.price) && a.volume == b.volume && a.trades == b.trades
-                         && a.highlightKey == b.highlightKey,
+                         && a.highlightKey == b.highlightKey && a.cellVolume == b.cellVolume,
                  qPrintable(QStringLiteral("hidden level %1").arg(i)));
     }
     QCOMPARE(got.cells.size(), want.cells.size());
@@ -993,7 +993,6 @@ void compareBars(const ClusterChartItem &got, const ClusterChartItem &want)
         const bool same = sameDouble(a.price, b.price) && a.volume == b.volume
                 && a.deltaTick == b.deltaTick && a.deltaAggr == b.deltaAggr
                 && a.maxTrade == b.maxTrade && a.maxTick == b.maxTick
-                && a.hiddenVolume == b.hiddenVolume
                 && std::equal(std::begin(a.highlightKeys), std::end(a.highlightKeys),
                               std::begin(b.highlightKeys))
                 && a.tpo == b.tpo && a.trades == b.trades && a.tickCount == b.tickCount
@@ -1007,7 +1006,7 @@ void compareBars(const ClusterChartItem &got, const ClusterChartItem &want)
 }
 
 enum Model { Walk, Uniform, NewLows, NewHighs, Repeated, OffGrid, Hidden, BarPerMinute, FarOut,
-             Seesaw, Steady, OneSided, PocTie, WideUniform };
+             Seesaw, Steady, OneSided, PocTie, WideUniform, SidesAgree };
 } // namespace
 
 // One-minute bars folded trade by trade against the plain fold above, every bar compared
@@ -1037,8 +1036,12 @@ void TstBarBuilders::foldEqualsReference_data()
                                                 << QByteArray("UTC");
     QTest::newRow("levels inside a wide range") << int(WideUniform) << 0.25 << 0.25
                                                 << QByteArray("UTC");
+    QTest::newRow("tick and aggressor sides agree but now and then")
+            << int(SidesAgree) << 0.25 << 0.25 << QByteArray("UTC");
     QTest::newRow("tick size merges") << int(Uniform) << 1.0 << 0.25 << QByteArray("UTC");
     QTest::newRow("tick size merges, tenths") << int(Walk) << 0.5 << 0.1 << QByteArray("UTC");
+    QTest::newRow("tenths, a tick no double holds") << int(Walk) << 0.1 << 0.1
+                                                    << QByteArray("UTC");
 }
 
 void TstBarBuilders::foldEqualsReference()
@@ -1099,6 +1102,7 @@ void TstBarBuilders::foldEqualsReference()
             if (rng.bounded(25) == 0)
                 price += symTick * (rng.bounded(2) ? 1 : -1) * (500 + rng.bounded(30000));
             break;
+        case SidesAgree:
         case Seesaw:
             // Few cells, large trades of either side: each delta extreme keeps moving to
             // another cell or losing its last one.
@@ -1131,6 +1135,10 @@ void TstBarBuilders::foldEqualsReference()
                                            : (rng.bounded(2) ? 1 : -1);
         TradeInfo tr = trade(t, price, volume, side, model == Hidden && rng.bounded(5) == 0 ? 1 : 0);
         tr.tickSide = model == OneSided ? side : int(rng.bounded(3)) - 1;
+        // Equal deltas of both sides, which the extremes of both follow together, until a
+        // trade without a tick side parts them in its bar.
+        if (model == SidesAgree)
+            tr.tickSide = rng.bounded(300) == 0 ? 0 : side;
         if (model == Steady && rng.bounded(4) != 0)
             tr.tickSide = 0;
         addTickToChart(&chart, tr, &sym, TimeFrame, 60, tick);
