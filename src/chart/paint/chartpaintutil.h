@@ -435,48 +435,6 @@ public:
         }
         return true;
     }
-    // dashedColumn() for each of columns xs[0..count), all writable from top to bottom,
-    // written row by row: a column's rows lie a stride apart, a row's pixels next to each
-    // other, so the image is passed once in the order it lies in memory. False, with
-    // nothing written, for another style.
-    bool dashedColumns(const int *xs, int count, int top, int bottom, QRgb rgb,
-                       Qt::PenStyle style) const
-    {
-        // The pattern's period in rows and its dash rows as bits.
-        int period = 1;
-        unsigned on = 1;
-        switch (style) {
-        case Qt::SolidLine:
-            break;
-        case Qt::DashLine:
-            period = 6;
-            on = 0b1111;
-            break;
-        case Qt::DotLine:
-            period = 3;
-            break;
-        case Qt::DashDotLine:
-            period = 9;
-            on = 0b1001111;
-            break;
-        case Qt::DashDotDotLine:
-            period = 12;
-            on = 0b1001001111;
-            break;
-        default:
-            return false;
-        }
-        const qsizetype stride = mStride;
-        uchar *row = mBits + qsizetype(top) * stride;
-        for (int y = top, k = 0; y <= bottom; ++y, row += stride) {
-            if (on >> k & 1) {
-                for (int i = 0; i < count; ++i)
-                    reinterpret_cast<QRgb *>(row)[xs[i]] = rgb;
-            }
-            k = k + 1 == period ? 0 : k + 1;
-        }
-        return true;
-    }
     // Rows top..bottom (inclusive) of column x set to the opaque rgb, clipped.
     void column(int x, int top, int bottom, QRgb rgb) const
     {

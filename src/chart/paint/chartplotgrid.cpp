@@ -14,7 +14,6 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
-#include <vector>
 
 namespace {
 constexpr qint32 kTimeFrame = 0;
@@ -91,28 +90,10 @@ struct GridPass
         gradient.setColorAt(1, g.color2);
         return QBrush(gradient);
     }
-    // Columns of the lines written into the image together by writeLines(): tens of them
-    // zoomed out, each otherwise a pass down the image a row apart.
-    mutable std::vector<int> lineColumns = {};
     void vline(int xx) const
     {
-        const int top = R.top();
-        const int bottom = R.bottom() - 1;
-        if (direct && top <= bottom && pixels.writable(xx, top) && pixels.writable(xx, bottom)
-            && lineStyle >= Qt::SolidLine && lineStyle <= Qt::DashDotDotLine) {
-            lineColumns.push_back(xx);
-            return;
-        }
-        painter->drawLine(xx, top, xx, bottom);
-    }
-    // The lines vline() held back; they share one opaque colour, so their order and that
-    // of the painter's lines among them leave the same pixels.
-    void writeLines() const
-    {
-        if (!lineColumns.empty())
-            pixels.dashedColumns(lineColumns.data(), int(lineColumns.size()), R.top(),
-                                 R.bottom() - 1, lineRgb, lineStyle);
-        lineColumns.clear();
+        if (!direct || !pixels.dashedColumn(xx, R.top(), R.bottom() - 1, lineRgb, lineStyle))
+            painter->drawLine(xx, R.top(), xx, R.bottom() - 1);
     }
     // Columns x1 to x2 - 1 over the clip height.
     void vband(int x1, int x2, const QBrush &brush) const
@@ -229,7 +210,6 @@ void GridPass::zoneGrid(const GridItem &g) const
         draw(start, e);
         open = false;
     }
-    writeLines();
 }
 
 GridPeriods &GridPass::periods(const GridItem &g, QList<GridPeriods> &cache) const
@@ -342,7 +322,6 @@ void GridPass::timeGrid(const GridItem &g, QList<GridPeriods> &cache) const
         for (auto it = std::upper_bound(p.starts.cbegin(), p.starts.cend(), first);
              it != p.starts.cend() && *it <= last; ++it)
             line(*it);
-        writeLines();
         return;
     }
 

@@ -4,8 +4,6 @@
 #include <QTest>
 #include <QStandardPaths>
 
-#include <vector>
-
 #include "chartpaintrig.h"
 #include "chart/paint/chartpaintutil.h"
 
@@ -1061,15 +1059,13 @@ void TstChartPaintGrid::dashedColumnsAsEngine()
 {
     // A vertical grid line written into the image has the pixels the painter's cosmetic
     // pen gives it: every length from one pixel up, from odd and even rows, with lines
-    // beside it, alone or with the lines of its rows written row by row; a line that
-    // leaves the clip is the painter's.
+    // beside it; a line that leaves the clip is the painter's.
     QFETCH(int, style);
     QFETCH(int, format);
     const QSize size(64, 160);
     const QRect clip(3, 5, 58, 150);
     const QRgb rgb = qRgb(0x9a, 0x33, 0xc1);
-    bool taken = true;
-    auto draw = [&](bool direct, int top, int length, bool together = false) {
+    auto draw = [&](bool direct, int top, int length) {
         QImage img(size, QImage::Format(format));
         img.fill(qRgb(0x10, 0x20, 0x30));
         QPainter p(&img);
@@ -1078,23 +1074,11 @@ void TstChartPaintGrid::dashedColumnsAsEngine()
         pen.setCosmetic(true);
         p.setPen(pen);
         const ChartPaint::ImagePixels pixels(&p);
-        // The lines of one x % 6 share their rows.
-        std::vector<int> rows[6];
         for (int x = 2; x < size.width(); x += 5) {
             const int t = top + x % 3;
             const int b = t + length - 1 + x % 2;
-            if (together && pixels.writable(x, t) && pixels.writable(x, b))
-                rows[x % 6].push_back(x);
-            else if (!direct || together
-                     || !pixels.dashedColumn(x, t, b, rgb, Qt::PenStyle(style)))
+            if (!direct || !pixels.dashedColumn(x, t, b, rgb, Qt::PenStyle(style)))
                 p.drawLine(x, t, x, b);
-        }
-        for (int k = 0; k < 6; ++k) {
-            const int t = top + k % 3;
-            const int b = t + length - 1 + k % 2;
-            if (!rows[k].empty())
-                taken &= pixels.dashedColumns(rows[k].data(), int(rows[k].size()), t, b, rgb,
-                                              Qt::PenStyle(style));
         }
         p.end();
         return img;
@@ -1105,10 +1089,6 @@ void TstChartPaintGrid::dashedColumnsAsEngine()
             QImage plain = draw(false, top, length);
             QImage direct = draw(true, top, length);
             QVERIFY2(direct == plain, qPrintable(QStringLiteral("top %1, length %2").arg(top).arg(length)));
-            const QImage rowByRow = draw(true, top, length, true);
-            QVERIFY2(rowByRow == plain,
-                     qPrintable(QStringLiteral("row by row: top %1, length %2").arg(top).arg(length)));
-            QVERIFY(taken);
             const QImage blank = [&] {
                 QImage img(size, QImage::Format(format));
                 img.fill(qRgb(0x10, 0x20, 0x30));
@@ -1128,8 +1108,6 @@ void TstChartPaintGrid::dashedColumnsAsEngine()
     QVERIFY(!pixels.dashedColumn(2, 20, 30, rgb, Qt::PenStyle(style)));
     QVERIFY(!pixels.dashedColumn(10, 21, 20, rgb, Qt::PenStyle(style)));
     QVERIFY(!pixels.dashedColumn(10, 20, 30, rgb, Qt::CustomDashLine));
-    const int columns[] = {10, 12};
-    QVERIFY(!pixels.dashedColumns(columns, 2, 20, 30, rgb, Qt::CustomDashLine));
 }
 
 void TstChartPaintGrid::gridLinesIntoImage_data()
