@@ -614,8 +614,13 @@ void ChartPlot::drawBars(QPainter *painter, int first, int last)
                 direct.column(x, top, bottom, bodyRgb);
                 continue;
             }
+            // Zoomed out a body is mostly a pixel or two: its ends set first, with no loop
+            // whose count the predictor would guess, then the rows between them.
             p = start + qsizetype(top) * stride;
-            for (int n = bottom - top + 1; n > 0; --n, p += stride)
+            uchar *const end = start + qsizetype(bottom) * stride;
+            *reinterpret_cast<QRgb *>(p) = bodyRgb;
+            *reinterpret_cast<QRgb *>(end) = bodyRgb;
+            for (p += stride; p < end; p += stride)
                 *reinterpret_cast<QRgb *>(p) = bodyRgb;
         }
     };
