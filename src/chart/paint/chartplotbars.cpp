@@ -543,15 +543,17 @@ void ChartPlot::drawBars(QPainter *painter, int first, int last)
     // safe half ticks, none off the grid or missing a price.
     const BarSpans::StepBlock *const stepBlocks = spans.stepBlocks();
     auto blocksWithin = [&](int i, int end) __attribute__((always_inline)) {
-        bool in = true;
-        for (int k = i / BarSpans::kStepBlock; k <= (end - 1) / BarSpans::kStepBlock; ++k) {
-            const BarSpans::StepBlock &b = stepBlocks[k];
-            in &= !b.offGrid & !b.missing & ((b.lowestHigh >> 1) >= firstIn)
+        const auto within = [&](const BarSpans::StepBlock &b) __attribute__((always_inline)) {
+            return !b.offGrid & !b.missing & ((b.lowestHigh >> 1) >= firstIn)
                     & (((b.highestLow + 1) >> 1) <= lastIn) & (b.lowestHigh >= table.safeHighFrom)
                     & (b.highestHigh <= table.safeHighTo) & (b.lowestLow >= table.safeLowFrom)
                     & (b.highestLow <= table.safeLowTo);
-        }
-        return in;
+        };
+        // A walked column's at most 64 bars lie in one block or two: both looked at, with
+        // no loop whose count the predictor would guess.
+        static_assert(BarSpans::kStepBlock >= 64);
+        return within(stepBlocks[i / BarSpans::kStepBlock])
+                & within(stepBlocks[(end - 1) / BarSpans::kStepBlock]);
     };
     // Draws the bars of bits (from i) into column x. Raw, the column's blocks lie within
     // the tables' safe half ticks: the rows are read with no bounds checked, a body's too
@@ -612,8 +614,13 @@ void ChartPlot::drawBars(QPainter *painter, int first, int last)
                 direct.column(x, top, bottom, bodyRgb);
                 continue;
             }
+            // Zoomed out a body is mostly a pixel or two: its ends set first, with no loop
+            // whose count the predictor would guess, then the rows between them.
             p = start + qsizetype(top) * stride;
-            for (int n = bottom - top + 1; n > 0; --n, p += stride)
+            uchar *const end = start + qsizetype(bottom) * stride;
+            *reinterpret_cast<QRgb *>(p) = bodyRgb;
+            *reinterpret_cast<QRgb *>(end) = bodyRgb;
+            for (p += stride; p < end; p += stride)
                 *reinterpret_cast<QRgb *>(p) = bodyRgb;
         }
     };

@@ -1474,7 +1474,8 @@ void TstChartPaintBars::chainedColumnsMatchTheBarsInTurn_data()
     // What is done to the generated bars (on whole ticks): 0 nothing, 1 one-price bars,
     // 2 missing prices, 3 some off the tick grid, 4 highs rising and lows falling for long
     // stretches, 5 highs and lows falling for long stretches, 6 now and then a bar tens of
-    // thousands of ticks tall with its body near its low; and the view's price range
+    // thousands of ticks tall with its body near its low, 7 a bar off the tick grid just
+    // after every other 64 bars, 8 one just before; and the view's price range
     // from the bars' lowest low and highest high, in ticks (a negative margin cuts bars).
     QTest::addColumn<int>("pattern");
     QTest::addColumn<double>("margin");
@@ -1490,6 +1491,9 @@ void TstChartPaintBars::chainedColumnsMatchTheBarsInTurn_data()
     QTest::newRow("bars above and below the view") << 0 << -120.0 << 26.0;
     QTest::newRow("tall bars with their bodies far below their highs") << 6 << 80.0 << 26.0;
     QTest::newRow("a tick many rows high") << 1 << -400.0 << 26.0;
+    // Columns across the copies' blocks of 64 bars, the bar off the grid in one of them.
+    QTest::newRow("off the grid in a column's later block") << 7 << 80.0 << 26.0;
+    QTest::newRow("off the grid in a column's earlier block") << 8 << 80.0 << 26.0;
 }
 
 void TstChartPaintBars::chainedColumnsMatchTheBarsInTurn()
@@ -1540,6 +1544,11 @@ void TstChartPaintBars::chainedColumnsMatchTheBarsInTurn()
             b.close = b.high - kT;
             break;
         }
+        case 7:
+        case 8:
+            if (i % 128 == (pattern == 7 ? 1 : 62))
+                b.high += 0.3 * kT;
+            break;
         case 6:
             if (i % 487 == 11) {
                 b.high = b.low + 40000 * kT;
