@@ -1204,11 +1204,12 @@ void ChartPlot::drawCluster(QPainter *painter, int first, int last)
                 }
                 if (showText) {
                     flushRuns();
-                    pens.set(col.text);
-                    painter->drawText(full, textFlags,
-                                      cells.valueTextWithin(type, v,
-                                                            hiddenMax > 0 ? cell.hiddenVolume : 0,
-                                                            fm, barW));
+                    const QString text = cells.valueTextWithin(
+                            type, v, hiddenMax > 0 ? cell.hiddenVolume : 0, fm, barW);
+                    if (!underHistNumber(full, textFlags, text, fm)) {
+                        pens.set(col.text);
+                        painter->drawText(full, textFlags, text);
+                    }
                     mLabelKeepOut.append(full);
                 }
             }
