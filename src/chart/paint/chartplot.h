@@ -110,6 +110,10 @@ public:
     QString crosshairText(int bar, double price);
     // A text of this paint that the ray labels and notes drawn later keep clear of.
     void keepClear(const QRect &box) { mLabelKeepOut.append(box); }
+    // Whether text drawn into r with the horizontal alignment of flags meets a number or a
+    // column of the left-edge profile, which are drawn over the bars: the text gives way.
+    bool underHistNumber(const QRect &r, int flags, const QString &text,
+                         const QFontMetrics &fm) const;
 
     // Style cached by the paint pass; read by the sub-painters.
     ClusterChart *chart = nullptr;
@@ -280,8 +284,8 @@ private:
                          qint64 value, LimitTypes::DataType kind, int sign, double price);
     bool drawLastPriceLabel(QPainter *painter);
     void drawTpSl(QPainter *painter);
-    // The left-edge profile's number boxes of this paint, worked out before the bars: the
-    // cells' and profiles' texts under them give way, and drawHorzHists draws them.
+    // The left-edge profile's numbers of this paint, worked out before the bars: the cells'
+    // texts under them or under its columns give way, and drawHorzHists draws them.
     struct HistNumber
     {
         QRect box;
@@ -292,9 +296,6 @@ private:
     bool horzHistsShown(bool &multi) const;
     static bool horzHistDrawable(const HorzHistItem &r);
     void layOutHorzHists();
-    // Whether text drawn into r with the horizontal alignment of flags meets a number.
-    bool underHistNumber(const QRect &r, int flags, const QString &text,
-                         const QFontMetrics &fm) const;
     void drawHorzHists(QPainter *painter);
     void drawPeriodHistogram(QPainter *painter, int first, int last);
     void drawAtr(QPainter *painter, int first, int last);
@@ -332,6 +333,8 @@ private:
     // complete percent, the footprint's cells with numbers and their labels.
     QList<QRect> mLabelKeepOut;
     QList<HistNumber> mHistNumbers;
+    // The numbers' boxes and the levels' columns, which the cells' texts give way to.
+    QList<QRect> mHistCover;
     int mHistNumbersRight = INT_MIN;
     // The boxes of this paint's order and bracket line labels.
     QList<QRect> mLineLabels;

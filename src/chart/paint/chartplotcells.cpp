@@ -216,7 +216,9 @@ void ChartPlot::drawClassicProfile(QPainter *painter, const ClusterChartItem &ba
         if (priceEqual(cell.price, bar.open)) {
             if (showText) {
                 pens.set(openSymColor);
-                painter->drawText(edges(x0 - lw, top, x0 - 1, bottom), kLetterFlags,
+                // Up to the letters and no further: the mark is wider than a letter.
+                painter->drawText(edges(x0 - lw, top, x0 - 1, bottom),
+                                  Qt::AlignRight | Qt::AlignVCenter | Qt::TextDontClip,
                                   QStringLiteral("@"));
             } else {
                 pens.fill(edges(x0 - qMin(lw, 10), top, x0 - 1, bottom), openSymColor);

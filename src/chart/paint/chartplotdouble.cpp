@@ -138,7 +138,8 @@ void ChartPlot::drawDoubleCluster(QPainter *painter, int first, int last)
     int rightInset = 0;
     if (showText && !glyphs) {
         if (classic) {
-            leftInset = qMax(0, tpoLetterWidth + space - half);
+            const int mark = qMax(tpoLetterWidth, fm.horizontalAdvance(QLatin1Char('@')));
+            leftInset = qMax(0, mark + space - half);
         } else {
             const int need = space - (2 * half + 1);
             if (need > 0) {

@@ -704,6 +704,7 @@ bool ChartPlot::horzHistDrawable(const HorzHistItem &r)
 void ChartPlot::layOutHorzHists()
 {
     mHistNumbers.clear();
+    mHistCover.clear();
     mHistNumbersRight = INT_MIN;
     bool multi = false;
     if (!horzHistsShown(multi))
@@ -755,6 +756,23 @@ void ChartPlot::layOutHorzHists()
             break;
         const int top = py(level.price + tick / 2);
         const int bot = py(level.price - tick / 2);
+        // The level's columns, filled over the bars: a number under them would show cut.
+        int reach = INT_MIN;
+        for (int n = 0; n < rowCount; ++n) {
+            const HorzHistItem &r = rows.at(n);
+            if (!horzHistDrawable(r) || r.vType == HorzHistTypes::TnClassic || isMvOnlyVolume(r))
+                continue;
+            qint64 longest = qAbs(level.values[n]);
+            if (r.vType == HorzHistTypes::VtOptOI)
+                longest = qMax(longest, qAbs(level.oi));
+            const int len = int(longest * r.barLength / r.maxValue);
+            if (len > 0)
+                reach = qMax(reach, clip.left() + r.barOffset + len);
+        }
+        if (reach > INT_MIN) {
+            mHistCover.append(QRect(QPoint(clip.left(), top + 2), QPoint(reach, bot)));
+            mHistNumbersRight = qMax(mHistNumbersRight, reach);
+        }
         int textOffset = 0;
         for (int n = 0; n < rowCount; ++n) {
             const HorzHistItem &r = rows.at(n);
@@ -779,6 +797,7 @@ void ChartPlot::layOutHorzHists()
             }
             const QRect box(QPoint(tx, top), QPoint(tx + w, bot));
             mHistNumbers.append({box, text, r.colorText, level.price});
+            mHistCover.append(box);
             mHistNumbersRight = qMax(mHistNumbersRight, box.right());
         }
     }
@@ -799,8 +818,8 @@ bool ChartPlot::underHistNumber(const QRect &r, int flags, const QString &text,
     box.setWidth(w);
     if (box.left() > mHistNumbersRight)
         return false;
-    for (const HistNumber &n : mHistNumbers)
-        if (n.box.intersects(box))
+    for (const QRect &cover : mHistCover)
+        if (cover.intersects(box))
             return true;
     return false;
 }

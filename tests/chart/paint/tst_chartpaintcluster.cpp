@@ -618,6 +618,17 @@ void TstChartPaintCluster::doubleHalvesKeepApart()
                                         .arg(left).arg(end).arg(op.text).arg(op.at.x())));
         }
     }
+    if (!classic)
+        return;
+    // The open's mark ends before the letters start.
+    const Op *mark = textOp(dev, "@");
+    QVERIFY(mark);
+    const qreal end = mark->at.x() + fm.horizontalAdvance(QLatin1Char('@'));
+    for (const Op &op : dev.texts())
+        if (op.at.y() == mark->at.y() && op.at.x() > mark->at.x())
+            QVERIFY2(op.at.x() >= end - 0.5,
+                     qPrintable(QStringLiteral("@ ends at %1, %2 starts at %3")
+                                        .arg(end).arg(op.text).arg(op.at.x())));
 }
 
 void TstChartPaintCluster::doubleHiddenLevels_data()

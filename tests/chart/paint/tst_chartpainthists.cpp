@@ -971,7 +971,10 @@ void TstChartPaintHists::cellsGiveWayToNumbers()
     h.r.settings.setInt("ValueFontSize", 14);
     h.r.settings.setBool("ClusterProfileMode", profile);
     const HorzHistItem &volume = h.row(0);
-    const HorzHistItem &delta = h.row(1, HorzHistTypes::VtDelta);
+    HorzHistItem &delta = h.row(1, HorzHistTypes::VtDelta);
+    // Colours of the histogram's own, apart from the cells'.
+    delta.colorBuy = QColor(0x31, 0xa1, 0x31);
+    delta.colorSell = QColor(0xa1, 0x31, 0x31);
     for (int i = 0; i < 10; ++i)
         h.r.addBar({{101.75, 118 + 7 * i, 5}, {102, 1290 + 31 * i, -40}, {102.25, 149, 12},
                     {102.5, 977, 120}, {102.75, 64, -3}});
@@ -994,6 +997,20 @@ void TstChartPaintHists::cellsGiveWayToNumbers()
     }
     // A volume and a delta number on each of the 21 levels.
     QCOMPARE(numbers, 42);
+    // No cell's number is cut by a column filled over it.
+    QList<QRectF> columns;
+    for (const QColor &c : {volume.color, volume.colorMV, delta.colorBuy, delta.colorSell})
+        columns += fillsIn(*dev, c);
+    QVERIFY(!columns.isEmpty());
+    for (int i = 0; i < boxes.size(); ++i) {
+        if (dev->texts().at(i).pen == volume.colorText || dev->texts().at(i).pen == delta.colorText)
+            continue;
+        for (const QRectF &column : std::as_const(columns))
+            QVERIFY2(!column.toRect().intersects(boxes.at(i)),
+                     qPrintable(QStringLiteral("\"%1\" at %2,%3 under a column to %4")
+                                        .arg(names.at(i)).arg(boxes.at(i).x()).arg(boxes.at(i).y())
+                                        .arg(column.right())));
+    }
     // The bars right of the numbers keep theirs.
     QVERIFY2(cells > 5 * (kind == 2 ? 10 : 5), qPrintable(names.join(' ')));
     for (int i = 0; i < boxes.size(); ++i)
