@@ -178,7 +178,8 @@ void ChartPlot::drawTdCount(QPainter *painter, const ClusterChartItem &bar, int 
         r = edges(left, top, left + bw - 1, top + bh - 1);
         chart->labelStackDown += bh;
     }
-    painter->drawText(r, Qt::AlignLeft | Qt::TextDontClip, text);
+    if (!underHistNumber(r, Qt::AlignLeft, text, QFontMetrics(font)))
+        painter->drawText(r, Qt::AlignLeft | Qt::TextDontClip, text);
     mLabelKeepOut.append(r);
 }
 
