@@ -41,6 +41,7 @@ struct Op
     Qt::PenStyle penStyle = Qt::SolidLine;
     QColor brush;           // invalid for no brush
     int fontPixelSize = 0;
+    QString fontFamily;
 };
 
 class RecordingEngine : public QPaintEngine
@@ -103,6 +104,7 @@ public:
         op.text = item.text();
         op.at = p;
         op.fontPixelSize = item.font().pixelSize();
+        op.fontFamily = item.font().family();
     }
 
     QList<Op> ops;
@@ -111,7 +113,8 @@ private:
     Op &add(Op::Kind kind)
     {
         Op op{kind, {}, {}, {}, {}, {}, mPen.color(), mPen.widthF(), mPen.style(),
-              mBrush.style() == Qt::NoBrush ? QColor() : mBrush.color(), mFont.pixelSize()};
+              mBrush.style() == Qt::NoBrush ? QColor() : mBrush.color(), mFont.pixelSize(),
+              mFont.family()};
         if (mPen.style() == Qt::NoPen)
             op.pen = QColor();
         ops.append(op);

@@ -8,6 +8,7 @@
 #include "limits/limitapplyg.h"
 #include "settings/tnbaseprop.h"
 
+#include <QFontMetrics>
 #include <QPainter>
 
 #include <algorithm>
@@ -249,11 +250,13 @@ void FootprintCells::drawHiddenLevel(ClusterChartItem &bar, HiddenLevel &level,
         level.cellVolume = level.volume;
         return;
     }
-    pens.set(text);
-    mPainter->drawText(full,
-                       (towardsRight ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter
-                               | Qt::TextDontClip,
-                       volumeText(level.volume));
+    const int flags = (towardsRight ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter
+            | Qt::TextDontClip;
+    const QString number = volumeText(level.volume);
+    if (!mPlot.underHistNumber(full, flags, number, mPainter->fontMetrics())) {
+        pens.set(text);
+        mPainter->drawText(full, flags, number);
+    }
     mPlot.keepClear(full);
 }
 
@@ -359,8 +362,11 @@ void FootprintCells::drawLabels(ClusterChartItem &bar, int x0, int x1, int x, bo
             r = QRect(left, bottom - b.height() + 1, width, b.height());
             c->labelStackUp += b.height();
         }
-        pens.set(color);
-        mPainter->drawText(r, (centred ? Qt::AlignHCenter : Qt::AlignLeft) | Qt::TextDontClip, t);
+        const int flags = (centred ? Qt::AlignHCenter : Qt::AlignLeft) | Qt::TextDontClip;
+        if (!mPlot.underHistNumber(r, flags, t, QFontMetrics(mSizeFont))) {
+            pens.set(color);
+            mPainter->drawText(r, flags, t);
+        }
         mPlot.keepClear(r);
     }
     if (mTdShow && bar.tdSequential != 0) {

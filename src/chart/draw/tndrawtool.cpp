@@ -944,18 +944,13 @@ void TnDrawTool::paintDrawings(QPainter *painter, DrawList *list, DrawCoordsCach
         if (profile ? (e.index1 == -1 || e.index2 == -1)
                     : (e.index1 < 0 || (!text && e.index2 < 0)))
             continue;
-        if (text && e.rect.bottom() + 1 == e.rect.top()) {
-            setLabelFont(painter, d);
-            e.rect = painter->fontMetrics().boundingRect(clip, Qt::AlignLeft, textLines(d.text.isEmpty() ? QStringLiteral("Text") : d.text));
-        }
         const double i1 = profile ? anchorKey(c, e.index1, d.moment1) : double(e.index1);
         const double i2 = profile ? anchorKey(c, e.index2, d.moment2) : double(e.index2);
         const int x1 = chartPixel(mPlot->tnKeyAxis()->coordToPixel(i1 + d.correctX1));
         const int y1 = pixelY(d.price1);
         bool onScreen = false;
         if (text) {
-            e.rect.moveTopLeft(QPoint(x1, y1));
-            onScreen = clip.contains(e.rect.bottomRight());
+            onScreen = placeText(painter, d, e, clip);
         } else {
             const int x2 = chartPixel(mPlot->tnKeyAxis()->coordToPixel(i2 + d.correctX2));
             const int y2 = pixelY(d.price2);
@@ -1016,6 +1011,49 @@ void TnDrawTool::paintDrawings(QPainter *painter, DrawList *list, DrawCoordsCach
     mPixels = PixelPen();
     mTextPixels = nullptr;
     mShortcuts = false;
+}
+
+bool TnDrawTool::placeText(QPainter *painter, const DrawItem &d, DrawCoords &e,
+                           const QRect &clip) const
+{
+    if (e.rect.bottom() + 1 == e.rect.top()) {
+        setLabelFont(painter, d);
+        e.rect = painter->fontMetrics().boundingRect(
+                clip, Qt::AlignLeft, textLines(d.text.isEmpty() ? QStringLiteral("Text") : d.text));
+    }
+    const int x1 = chartPixel(mPlot->tnKeyAxis()->coordToPixel(double(e.index1) + d.correctX1));
+    e.rect.moveTopLeft(QPoint(x1, pixelY(d.price1)));
+    return clip.contains(e.rect.bottomRight());
+}
+
+QList<QRect> TnDrawTool::textBoxes(QPainter *painter, DrawList *list, DrawCoordsCache *cache)
+{
+    QList<QRect> out;
+    ClusterChart *c = chart();
+    if (!painter || !list || !c || !c->drawList)
+        return out;
+    DrawCoordsCache &coords = cache ? *cache : coordsCache;
+    const QRect clip = mPlot->plotRect();
+    // Sizing a text sets its font: the paint goes on with the painter as it was.
+    painter->save();
+    for (DrawItem &d : list->list) {
+        bool own = false;
+        if (d.drawType != TnQmlType::DtText || !isDrawVisible(d, own))
+            continue;
+        auto it = coords.find(d.uuid);
+        if (it == coords.end()) {
+            DrawCoords e;
+            e.uuid = d.uuid;
+            e.index1 = c->indexForTime(d.moment1);
+            e.index2 = -1;
+            e.drawType = d.drawType;
+            it = coords.insert(d.uuid, e);
+        }
+        if (it->index1 >= 0 && placeText(painter, d, *it, clip))
+            out << it->rect;
+    }
+    painter->restore();
+    return out;
 }
 
 void TnDrawTool::paintItem(QPainter *painter, const DrawItem &draw, const DrawCoords &coords)

@@ -71,6 +71,8 @@ public:
     // Painting; a null cache is the tool's own.
     void paintDrawings(QPainter *painter, DrawList *list, DrawCoordsCache *cache,
                        bool skipProfiles);
+    // The boxes of the text drawings in view, placed as paintDrawings places them.
+    QList<QRect> textBoxes(QPainter *painter, DrawList *list, DrawCoordsCache *cache);
     void paintItem(QPainter *painter, const DrawItem &draw, const DrawCoords &coords);
     void paintLine(QPainter *painter, const DrawItem &draw, const DrawCoords &coords);
     void paintRect(QPainter *painter, const DrawItem &draw, const DrawCoords &coords);
@@ -165,6 +167,8 @@ private:
     int pixelX(qint64 index, double correctX) const;
     int pixelY(double price) const;
     void setLabelFont(QPainter *painter, const DrawItem &draw) const;
+    // A text drawing's box at its anchor, sized once for its text; whether it is in view.
+    bool placeText(QPainter *painter, const DrawItem &d, DrawCoords &e, const QRect &clip) const;
     // Whether the painter takes the raster shortcuts: an unscaled, untransformed, aliased
     // image painter at full opacity.
     bool shortcutsOn(const QPainter *painter) const;

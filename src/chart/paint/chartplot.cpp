@@ -348,6 +348,8 @@ void ChartPlot::drawPlot(QPainter *painter)
     mStudyRows->reset();
 
     visibleMaxima = false;
+    // Before the bars: their texts give way to the profile's numbers drawn over them.
+    layOutHorzHists();
     drawVertHist(painter, first, last);
     drawZones(painter, first, last);
 
@@ -428,9 +430,11 @@ void ChartPlot::drawPlot(QPainter *painter)
     const bool complete = barComplete(first, last, completeText, completeFont, completeBox);
     if (complete)
         mLabelKeepOut.append(completeBox);
-    // The position's texts are drawn last but keep their corner: the labels give way.
+    // The position's texts are drawn last but keep their corner: the labels give way to
+    // the boxes of the one layout they are drawn with.
+    const PosPLLayout posPL = c->trading ? posPLLayout(painter) : PosPLLayout();
     if (c->trading)
-        mLabelKeepOut += posPLBoxes(painter);
+        mLabelKeepOut += posPLBoxes(posPL);
     drawHorzHists(painter);
     drawPeriodHistogram(painter, first, last);
     if (!tickChart) {
@@ -453,7 +457,7 @@ void ChartPlot::drawPlot(QPainter *painter)
     drawUserLineTexts(painter, mLabelKeepOut);
     clearListArea(painter);
     if (c->trading)
-        drawPosPL(painter);
+        drawPosPL(painter, posPL);
 
     if (c->miniContrAvailable && c->miniContrDraws)
         drawTool.paintDrawings(painter, c->miniDrawList, &c->miniDrawCache, true);

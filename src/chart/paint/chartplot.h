@@ -19,11 +19,14 @@
 #include <QBrush>
 #include <QString>
 
+#include <climits>
 #include <memory>
 
 class ClusterChart;
 class ClusterChartItem;
 struct ChartOrder;
+struct HorzHistItem;
+class QFontMetrics;
 class TnBaseProp;
 class TnBaseWin;
 struct LimitCellState;
@@ -107,6 +110,10 @@ public:
     QString crosshairText(int bar, double price);
     // A text of this paint that the ray labels and notes drawn later keep clear of.
     void keepClear(const QRect &box) { mLabelKeepOut.append(box); }
+    // Whether text drawn into r with the horizontal alignment of flags meets a number or a
+    // column of the left-edge profile, which are drawn over the bars: the text gives way.
+    bool underHistNumber(const QRect &r, int flags, const QString &text,
+                         const QFontMetrics &fm) const;
 
     // Style cached by the paint pass; read by the sub-painters.
     ClusterChart *chart = nullptr;
@@ -277,6 +284,18 @@ private:
                          qint64 value, LimitTypes::DataType kind, int sign, double price);
     bool drawLastPriceLabel(QPainter *painter);
     void drawTpSl(QPainter *painter);
+    // The left-edge profile's numbers of this paint, worked out before the bars: the cells'
+    // texts under them or under its columns give way, and drawHorzHists draws them.
+    struct HistNumber
+    {
+        QRect box;
+        QString text;
+        QColor color;
+        double price;
+    };
+    bool horzHistsShown(bool &multi) const;
+    static bool horzHistDrawable(const HorzHistItem &r);
+    void layOutHorzHists();
     void drawHorzHists(QPainter *painter);
     void drawPeriodHistogram(QPainter *painter, int first, int last);
     void drawAtr(QPainter *painter, int first, int last);
@@ -300,9 +319,10 @@ private:
         QRect second;
     };
     PosPLLayout posPLLayout(QPainter *painter);
-    // The boxes of the texts drawPosPL draws, for the labels to keep clear of.
-    QList<QRect> posPLBoxes(QPainter *painter);
-    void drawPosPL(QPainter *painter);
+    // The boxes of the texts drawPosPL draws with the same layout, for the labels to keep
+    // clear of.
+    QList<QRect> posPLBoxes(const PosPLLayout &l) const;
+    void drawPosPL(QPainter *painter, const PosPLLayout &l);
     // The live bar's complete percent under the bar, its font and its box; false when it is
     // not shown.
     bool barComplete(int first, int last, QString &text, QFont &font, QRect &box);
@@ -312,6 +332,10 @@ private:
     // trades, the order line labels, the book and flow columns at the edge, the live bar's
     // complete percent, the footprint's cells with numbers and their labels.
     QList<QRect> mLabelKeepOut;
+    QList<HistNumber> mHistNumbers;
+    // The numbers' boxes and the levels' columns, which the cells' texts give way to.
+    QList<QRect> mHistCover;
+    int mHistNumbersRight = INT_MIN;
     // The boxes of this paint's order and bracket line labels.
     QList<QRect> mLineLabels;
 };

@@ -244,12 +244,13 @@ void ChartPlot::drawBox(QPainter *painter, int first, int last)
                 setFill(fill);
                 outline(painter, r.left(), r.top(), r.right(), r.bottom());
                 pens.noBrush();
-                if (showText) {
+                const QString number = showText ? cells.volumeText(level.volume) : QString();
+                if (showText && !underHistNumber(r, Qt::AlignCenter, number, valueMetrics)) {
                     pens.set(text);
-                    painter->drawText(r, Qt::AlignCenter | Qt::TextDontClip,
-                                      cells.volumeText(level.volume));
-                    mLabelKeepOut.append(r);
+                    painter->drawText(r, Qt::AlignCenter | Qt::TextDontClip, number);
                 }
+                if (showText)
+                    mLabelKeepOut.append(r);
             }
         }
 
@@ -335,10 +336,13 @@ void ChartPlot::drawBox(QPainter *painter, int first, int last)
                     if (hl)
                         drawLimitMark(painter, hl, xr - xl + 1, tickPx, QPoint(xCentre, y));
                 if (textFits) {
-                    pens.set(text);
                     const qint64 hidden = hiddenMax > 0 ? bar.cellHiddenVolume(cell.price) : 0;
-                    painter->drawText(r, Qt::AlignCenter | Qt::TextDontClip,
-                                      cells.valueTextWithin(type, v, hidden, valueMetrics, pitch));
+                    const QString number =
+                            cells.valueTextWithin(type, v, hidden, valueMetrics, pitch);
+                    if (!underHistNumber(r, Qt::AlignCenter, number, valueMetrics)) {
+                        pens.set(text);
+                        painter->drawText(r, Qt::AlignCenter | Qt::TextDontClip, number);
+                    }
                     mLabelKeepOut.append(r);
                 }
             }

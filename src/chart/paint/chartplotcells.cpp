@@ -178,7 +178,8 @@ void ChartPlot::drawTdCount(QPainter *painter, const ClusterChartItem &bar, int 
         r = edges(left, top, left + bw - 1, top + bh - 1);
         chart->labelStackDown += bh;
     }
-    painter->drawText(r, Qt::AlignLeft | Qt::TextDontClip, text);
+    if (!underHistNumber(r, Qt::AlignLeft, text, QFontMetrics(font)))
+        painter->drawText(r, Qt::AlignLeft | Qt::TextDontClip, text);
     mLabelKeepOut.append(r);
 }
 
@@ -216,7 +217,9 @@ void ChartPlot::drawClassicProfile(QPainter *painter, const ClusterChartItem &ba
         if (priceEqual(cell.price, bar.open)) {
             if (showText) {
                 pens.set(openSymColor);
-                painter->drawText(edges(x0 - lw, top, x0 - 1, bottom), kLetterFlags,
+                // Up to the letters and no further: the mark is wider than a letter.
+                painter->drawText(edges(x0 - lw, top, x0 - 1, bottom),
+                                  Qt::AlignRight | Qt::AlignVCenter | Qt::TextDontClip,
                                   QStringLiteral("@"));
             } else {
                 pens.fill(edges(x0 - qMin(lw, 10), top, x0 - 1, bottom), openSymColor);

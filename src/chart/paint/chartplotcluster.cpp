@@ -1204,10 +1204,12 @@ void ChartPlot::drawCluster(QPainter *painter, int first, int last)
                 }
                 if (showText) {
                     flushRuns();
-                    pens.set(col.text);
                     const qint64 hidden = hiddenMax > 0 ? bar.cellHiddenVolume(cell.price) : 0;
-                    painter->drawText(full, textFlags,
-                                      cells.valueTextWithin(type, v, hidden, fm, barW));
+                    const QString text = cells.valueTextWithin(type, v, hidden, fm, barW);
+                    if (!underHistNumber(full, textFlags, text, fm)) {
+                        pens.set(col.text);
+                        painter->drawText(full, textFlags, text);
+                    }
                     mLabelKeepOut.append(full);
                 }
             }

@@ -11,6 +11,7 @@
 
 #include <QPainter>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -50,8 +51,35 @@ void ChartPlot::drawCrosshair(QPainter *painter)
     painter->setPen(pen);
     const int x = px(double(bar));
     const int y = py(pi->globalCrosshairPrice);
-    painter->drawLine(x, R.top(), x, R.bottom() - 1);
-    painter->drawLine(R.left(), y, R.right() - 1, y);
+    // The text drawings are painted over the lines later: the lines break around them.
+    QList<QRect> texts;
+    if (chart) {
+        if (chart->miniContrAvailable && chart->miniContrDraws)
+            texts = drawTool.textBoxes(painter, chart->miniDrawList, &chart->miniDrawCache);
+        texts += drawTool.textBoxes(painter, chart->drawList, nullptr);
+    }
+    QVector<QPair<int, int>> gaps;
+    auto gapped = [&](int from, int to, bool vertical, int at) {
+        gaps.clear();
+        for (const QRect &t : std::as_const(texts)) {
+            if (vertical ? (at >= t.left() && at <= t.right()) : (at >= t.top() && at <= t.bottom()))
+                gaps.append(vertical ? qMakePair(t.top(), t.bottom())
+                                     : qMakePair(t.left(), t.right()));
+        }
+        std::sort(gaps.begin(), gaps.end());
+        int start = from;
+        for (const auto &g : std::as_const(gaps)) {
+            if (g.first > start)
+                vertical ? painter->drawLine(at, start, at, qMin(g.first - 1, to))
+                         : painter->drawLine(start, at, qMin(g.first - 1, to), at);
+            start = qMax(start, g.second + 1);
+            if (start > to)
+                return;
+        }
+        vertical ? painter->drawLine(at, start, at, to) : painter->drawLine(start, at, to, at);
+    };
+    gapped(R.top(), R.bottom() - 1, true, x);
+    gapped(R.left(), R.right() - 1, false, y);
     pens.forget();
 }
 

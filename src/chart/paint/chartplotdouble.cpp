@@ -131,6 +131,23 @@ void ChartPlot::drawDoubleCluster(QPainter *painter, int first, int last)
         }
     }
     const int half = mid / 2;
+    // The halves' numbers keep at least a space between them, the left ones clear of a
+    // classic half's open mark: they move outwards, as far as the gap takes.
+    const int space = fm.horizontalAdvance(QLatin1Char(' '));
+    int leftInset = 0;
+    int rightInset = 0;
+    if (showText && !glyphs) {
+        if (classic) {
+            const int mark = qMax(tpoLetterWidth, fm.horizontalAdvance(QLatin1Char('@')));
+            leftInset = qMax(0, mark + space - half);
+        } else {
+            const int need = space - (2 * half + 1);
+            if (need > 0) {
+                leftInset = (need + 1) / 2;
+                rightInset = need / 2;
+            }
+        }
+    }
     cells.setUpLabels(barW, text1);
 
     const bool leaderOn = s->getBool(QStringLiteral("ClusterBuySellLeader"))
@@ -263,15 +280,22 @@ void ChartPlot::drawDoubleCluster(QPainter *painter, int first, int last)
                     if (hl)
                         drawLimitMark(painter, hl, drawnWidth, rowH, QPoint(markX, yc));
                 if (showText) {
-                    pens.set(col.text);
+                    const int inset = towardsRight ? leftInset : rightInset;
+                    QRect at = full;
+                    if (towardsRight)
+                        at.setRight(r - inset);
+                    else
+                        at.setLeft(l + inset);
                     // Within its bar, from its half's inner edge.
+                    const int room = towardsRight ? at.right() - x0 + 1 : x1 - at.left();
                     const qint64 hidden = withHidden ? bar.cellHiddenVolume(cell.price) : 0;
-                    const QString text = cells.valueTextWithin(
-                            h.type, v, hidden, fm, towardsRight ? r - x0 + 1 : x1 - l);
-                    painter->drawText(full,
-                                      (towardsRight ? Qt::AlignRight : Qt::AlignLeft)
-                                              | Qt::AlignVCenter | Qt::TextDontClip,
-                                      text);
+                    const QString text = cells.valueTextWithin(h.type, v, hidden, fm, room);
+                    const int flags = (towardsRight ? Qt::AlignRight : Qt::AlignLeft)
+                            | Qt::AlignVCenter | Qt::TextDontClip;
+                    if (!underHistNumber(at, flags, text, fm)) {
+                        pens.set(col.text);
+                        painter->drawText(at, flags, text);
+                    }
                     mLabelKeepOut.append(full);
                 }
             };

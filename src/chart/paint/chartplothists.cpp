@@ -686,28 +686,39 @@ void ChartPlot::drawZones(QPainter *painter, int first, int last)
     pens.noBrush();
 }
 
-void ChartPlot::drawHorzHists(QPainter *painter)
+bool ChartPlot::horzHistsShown(bool &multi) const
 {
-    // A local map hides py() in the loop below.
+    const ClusterChart *c = chart;
+    multi = c->comboActive && c->maxComboValue >= 1 && settings->getBool("MultiChartHist");
+    bool anyDrawable = false;
+    for (const HorzHistItem &r : c->hhist.rows)
+        anyDrawable = anyDrawable || horzHistDrawable(r);
+    return multi || (!c->hhist.levels.isEmpty() && anyDrawable);
+}
+
+bool ChartPlot::horzHistDrawable(const HorzHistItem &r)
+{
+    return r.active && r.loaded && r.maxValue != 0;
+}
+
+void ChartPlot::layOutHorzHists()
+{
+    mHistNumbers.clear();
+    mHistCover.clear();
+    mHistNumbersRight = INT_MIN;
+    bool multi = false;
+    if (!horzHistsShown(multi))
+        return;
     const ChartPaint::AxisPixels py(mValueTnAxis);
     ClusterChart *c = chart;
     HorzHistList &list = c->hhist;
     QList<HorzHistItem> &rows = list.rows;
     const QList<HorzHistLevel> &levels = list.levels;
-    const bool multi = c->comboActive && c->maxComboValue >= 1
-            && settings->getBool("MultiChartHist");
-    auto drawable = [](const HorzHistItem &r) { return r.active && r.loaded && r.maxValue != 0; };
-    bool anyDrawable = false;
-    for (const HorzHistItem &r : std::as_const(rows))
-        anyDrawable = anyDrawable || drawable(r);
-    if (!multi && (levels.isEmpty() || !anyDrawable))
-        return;
-
     const QRect clip = clipRect();
     const int clipW = clip.right() - clip.left() + 1;
     int offset = 0;
     for (HorzHistItem &r : rows) {
-        if (!drawable(r))
+        if (!horzHistDrawable(r))
             continue;
         r.barLength = r.sizeType == HorzHistTypes::StPx ? qMin(r.hSize, chartPixel(clipW * 0.6))
                                                         : clipW * r.hSize / 100;
@@ -717,10 +728,122 @@ void ChartPlot::drawHorzHists(QPainter *painter)
     }
     if (offset > 0) {
         for (HorzHistItem &r : rows) {
-            if (drawable(r) && (!r.selfArea || isMvOnlyVolume(r)))
+            if (horzHistDrawable(r) && (!r.selfArea || isMvOnlyVolume(r)))
                 r.barOffset = offset;
         }
     }
+
+    const QCPRange values = mValueTnAxis->range();
+    const double tick = c->priceStep;
+    const int tickH = py(values.upper - tick) - py(values.upper);
+    const bool lineMode = tickH < 5
+            || ((c->chartKind == kCkBar || c->chartKind == kCkLine) && c->chartType != kTickChart);
+    const QFontMetrics fm(valueFont);
+    if (lineMode || fm.boundingRect(QStringLiteral("0")).height() > tickH)
+        return;
+    const int gap = fm.boundingRect(QStringLiteral("0")).width();
+    const int rowCount = qMin<int>(rows.size(), HorzHistLevel::Slots);
+    const SymbolInfoItem *sym = c->instrument;
+    TnData *data = hub();
+    auto volumeText = [&](qint64 v) {
+        return data ? data->volumeToStr(v, sym) : TnData::volumeToStrStatic(v, sym);
+    };
+    auto it = std::lower_bound(levels.cbegin(), levels.cend(), values.lower,
+                               [](const HorzHistLevel &l, double p) { return l.price < p; });
+    for (; it != levels.cend(); ++it) {
+        const HorzHistLevel &level = *it;
+        if (level.price > values.upper)
+            break;
+        const int top = py(level.price + tick / 2);
+        const int bot = py(level.price - tick / 2);
+        // The level's columns, filled over the bars: a number under them would show cut.
+        int reach = INT_MIN;
+        for (int n = 0; n < rowCount; ++n) {
+            const HorzHistItem &r = rows.at(n);
+            if (!horzHistDrawable(r) || r.vType == HorzHistTypes::TnClassic || isMvOnlyVolume(r))
+                continue;
+            qint64 longest = qAbs(level.values[n]);
+            if (r.vType == HorzHistTypes::VtOptOI)
+                longest = qMax(longest, qAbs(level.oi));
+            const int len = int(longest * r.barLength / r.maxValue);
+            if (len > 0)
+                reach = qMax(reach, clip.left() + r.barOffset + len);
+        }
+        if (reach > INT_MIN) {
+            mHistCover.append(QRect(QPoint(clip.left(), top + 2), QPoint(reach, bot)));
+            mHistNumbersRight = qMax(mHistNumbersRight, reach);
+        }
+        int textOffset = 0;
+        for (int n = 0; n < rowCount; ++n) {
+            const HorzHistItem &r = rows.at(n);
+            if (!horzHistDrawable(r) || isMvOnlyVolume(r) || !drawnColor(r.colorText))
+                continue;
+            const qint64 value = level.values[n];
+            const bool oi = r.vType == HorzHistTypes::VtOptOI;
+            if (value == 0 && !(oi && level.oi != 0))
+                continue;
+            QString text;
+            if (r.vType == HorzHistTypes::VtTrades || r.vType == HorzHistTypes::VtTickNum)
+                text = data ? data->volumeToShortStr(value) : TnData::volumeToShortStrStatic(value);
+            else if (oi)
+                text = volumeText(value) + QLatin1Char('/') + volumeText(level.oi);
+            else
+                text = volumeText(value);
+            int tx = clip.left() + r.barOffset + 1;
+            const int w = fm.horizontalAdvance(text);
+            if (!r.selfArea) {
+                tx += textOffset;
+                textOffset += w + gap;
+            }
+            const QRect box(QPoint(tx, top), QPoint(tx + w, bot));
+            mHistNumbers.append({box, text, r.colorText, level.price});
+            mHistCover.append(box);
+            mHistNumbersRight = qMax(mHistNumbersRight, box.right());
+        }
+    }
+}
+
+bool ChartPlot::underHistNumber(const QRect &r, int flags, const QString &text,
+                                const QFontMetrics &fm) const
+{
+    // A text reaches past its rectangle by less than the rectangle's width.
+    if (r.left() - r.width() > mHistNumbersRight || text.isEmpty())
+        return false;
+    QRect box = r;
+    const int w = fm.horizontalAdvance(text);
+    if (flags & Qt::AlignRight)
+        box.setLeft(r.right() - w + 1);
+    else if (flags & Qt::AlignHCenter)
+        box.setLeft(r.left() + (r.width() - w) / 2);
+    box.setWidth(w);
+    if (box.left() > mHistNumbersRight)
+        return false;
+    for (const QRect &cover : mHistCover)
+        if (cover.intersects(box))
+            return true;
+    return false;
+}
+
+void ChartPlot::drawHorzHists(QPainter *painter)
+{
+    // A local map hides py() in the loop below.
+    const ChartPaint::AxisPixels py(mValueTnAxis);
+    ClusterChart *c = chart;
+    HorzHistList &list = c->hhist;
+    QList<HorzHistItem> &rows = list.rows;
+    const QList<HorzHistLevel> &levels = list.levels;
+    bool multi = false;
+    if (!horzHistsShown(multi))
+        return;
+    auto drawable = &ChartPlot::horzHistDrawable;
+
+    const QRect clip = clipRect();
+    const int clipW = clip.right() - clip.left() + 1;
+    // layOutHorzHists placed the rows and their numbers earlier in this paint.
+    int offset = 0;
+    for (const HorzHistItem &r : std::as_const(rows))
+        if (drawable(r) && r.selfArea && !isMvOnlyVolume(r))
+            offset += r.barLength;
 
     int tpoRow = -1;
     int pitch = 2;
@@ -748,10 +871,6 @@ void ChartPlot::drawHorzHists(QPainter *painter)
     const bool lineMode = tickH < 5
             || ((c->chartKind == kCkBar || c->chartKind == kCkLine) && c->chartType != kTickChart);
     painter->setFont(valueFont);
-    const QFontMetrics fm(valueFont);
-    const QRect zeroBox = fm.boundingRect(QStringLiteral("0"));
-    const bool textFits = !lineMode && zeroBox.height() <= tickH;
-    const int gap = zeroBox.width();
     const SymbolInfoItem *sym = c->instrument;
     TnData *data = hub();
     auto volumeText = [&](qint64 v) {
@@ -770,6 +889,7 @@ void ChartPlot::drawHorzHists(QPainter *painter)
         const ChartPaint::ImagePixels pixels(flatRows ? painter : nullptr);
         int lastY = INT_MIN;
         int longestOnY = 0;
+        int nextNumber = 0;
         for (; it != levels.cend(); ++it) {
             const HorzHistLevel &level = *it;
             if (level.price > values.upper)
@@ -852,38 +972,16 @@ void ChartPlot::drawHorzHists(QPainter *painter)
             } else {
                 for (const HistSegment &s : segments)
                     pens.fill(QRect(QPoint(s.x, top + 2), QPoint(s.x + s.length, bot)), s.color);
-                if (textFits) {
-                    int textOffset = 0;
-                    for (int n = 0; n < rowCount; ++n) {
-                        const HorzHistItem &r = rows.at(n);
-                        if (!drawable(r) || isMvOnlyVolume(r) || !drawnColor(r.colorText))
-                            continue;
-                        const qint64 value = level.values[n];
-                        const bool oi = r.vType == HorzHistTypes::VtOptOI;
-                        if (value == 0 && !(oi && level.oi != 0))
-                            continue;
-                        QString text;
-                        if (r.vType == HorzHistTypes::VtTrades
-                            || r.vType == HorzHistTypes::VtTickNum)
-                            text = data ? data->volumeToShortStr(value)
-                                        : TnData::volumeToShortStrStatic(value);
-                        else if (oi)
-                            text = volumeText(value) + QLatin1Char('/') + volumeText(level.oi);
-                        else
-                            text = volumeText(value);
-                        int tx = clip.left() + r.barOffset + 1;
-                        const int w = fm.horizontalAdvance(text);
-                        if (!r.selfArea) {
-                            tx += textOffset;
-                            textOffset += w + gap;
-                        }
-                        pens.set(r.colorText);
-                        const QRect textBox(QPoint(tx, top), QPoint(tx + w, bot));
-                        painter->drawText(textBox,
-                                          Qt::AlignLeft | Qt::AlignVCenter | Qt::TextDontClip,
-                                          text);
-                        mLabelKeepOut.append(textBox);
-                    }
+                // The numbers are in level order, as laid out.
+                for (; nextNumber < mHistNumbers.size()
+                     && priceEqual(mHistNumbers.at(nextNumber).price, price);
+                     ++nextNumber) {
+                    const HistNumber &number = mHistNumbers.at(nextNumber);
+                    pens.set(number.color);
+                    painter->drawText(number.box,
+                                      Qt::AlignLeft | Qt::AlignVCenter | Qt::TextDontClip,
+                                      number.text);
+                    mLabelKeepOut.append(number.box);
                 }
             }
             if (tpoRow >= 0) {

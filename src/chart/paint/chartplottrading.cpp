@@ -595,7 +595,9 @@ ChartPlot::PosPLLayout ChartPlot::posPLLayout(QPainter *painter)
     l.shown = true;
     const QFont before = painter->font();
     const int size = scaledFontSize(t->getInt(QStringLiteral("PosFontSize")));
-    l.font = before;
+    // The chart's font, not the painter's of the moment: the layout is the same wherever
+    // in the paint it is made.
+    l.font = valueFont;
     l.font.setPixelSize(size);
     painter->setFont(l.font);
     l.fontKey = l.font.key();
@@ -625,9 +627,8 @@ ChartPlot::PosPLLayout ChartPlot::posPLLayout(QPainter *painter)
     return l;
 }
 
-QList<QRect> ChartPlot::posPLBoxes(QPainter *painter)
+QList<QRect> ChartPlot::posPLBoxes(const PosPLLayout &l) const
 {
-    const PosPLLayout l = posPLLayout(painter);
     QList<QRect> out;
     if (!l.shown)
         return out;
@@ -639,10 +640,9 @@ QList<QRect> ChartPlot::posPLBoxes(QPainter *painter)
     return out;
 }
 
-void ChartPlot::drawPosPL(QPainter *painter)
+void ChartPlot::drawPosPL(QPainter *painter, const PosPLLayout &l)
 {
     const PositionMarks &m = chart->positionMarks;
-    const PosPLLayout l = posPLLayout(painter);
     if (!l.shown)
         return;
     TnBaseProp *t = tradingSettings;

@@ -226,6 +226,8 @@ private slots:
     void lessTfVisibility();
     void deleteAllAndDuplicate();
     void textOutsideNotPainted();
+    void crosshairBreaksAroundTexts_data();
+    void crosshairBreaksAroundTexts();
     void hLineRayBackIntoView();
     void gripColours();
     void fiboLevels();
@@ -713,6 +715,58 @@ void TstDrawTool::textOutsideNotPainted()
     QVERIFY(painted.contains(QStringLiteral("inside")));
     QVERIFY(!painted.contains(QStringLiteral("sticks out")));
     QVERIFY(!d.tool().coordsCache.value(out.uuid).visible);
+}
+
+void TstDrawTool::crosshairBreaksAroundTexts_data()
+{
+    // Where the crosshair crosses a text drawing anchored at bar 40 and 4495.
+    QTest::addColumn<bool>("throughX");
+    QTest::addColumn<bool>("throughY");
+    QTest::newRow("vertical line through the text") << true << false;
+    QTest::newRow("horizontal line through the text") << false << true;
+    QTest::newRow("both lines through the text") << true << true;
+    QTest::newRow("clear of the text") << false << false;
+}
+
+// The crosshair's lines, drawn before the drawings, leave out a text drawing's box; elsewhere
+// they run from edge to edge.
+void TstDrawTool::crosshairBreaksAroundTexts()
+{
+    QFETCH(bool, throughX);
+    QFETCH(bool, throughY);
+    DrawRig d(hub.get());
+    DrawItem note = stored(TnQmlType::DtText, 60, 0, 4495, DrawItem::NaN, barTime(40), {});
+    note.text = QStringLiteral("Weekly high");
+    note.fontSize = 14;
+    d.list.list << note;
+    d.paint();
+    const QRect box = d.rectOf(note.uuid);
+    QVERIFY(box.width() > 20);
+    const QColor cross(0x12, 0x34, 0x56);
+    d.r.settings.setColor("CrosshairColor", cross);
+    // Bar 42 lies within the text's box, bar 80 right of it.
+    d.r.item.globalCrosshairIndex = throughX ? 42 : 80;
+    d.r.item.globalCrosshairPrice = d.r.valueAxis->pixelToCoord(
+            throughY ? box.center().y() : box.bottom() + 40);
+    QVERIFY((d.r.xOf(d.r.item.globalCrosshairIndex) <= box.right()) == throughX);
+    RecordingDevice dev(d.r.item.viewport().size());
+    d.r.record(dev);
+    const QRect plot = d.r.plotRect();
+    int vertical = 0;
+    int horizontal = 0;
+    for (const QLineF &l : linesIn(dev, cross)) {
+        const QRect span = QRectF(l.p1(), l.p2()).normalized().toRect().adjusted(0, 0, 1, 1);
+        QVERIFY2(!span.intersects(box),
+                 qPrintable(QStringLiteral("line %1,%2-%3,%4 over the text at %5,%6 %7x%8")
+                                    .arg(l.x1()).arg(l.y1()).arg(l.x2()).arg(l.y2())
+                                    .arg(box.x()).arg(box.y()).arg(box.width())
+                                    .arg(box.height())));
+        (l.x1() == l.x2() ? vertical : horizontal) += int(qAbs(l.length())) + 1;
+    }
+    // The lines' pixels: the whole plot but the text's side.
+    QCOMPARE(vertical, plot.height() - 1 - (throughX ? box.height() : 0));
+    QCOMPARE(horizontal, plot.width() - 1 - (throughY ? box.width() : 0));
+    QVERIFY(dev.texts().size() > 0);
 }
 
 void TstDrawTool::hLineRayBackIntoView()

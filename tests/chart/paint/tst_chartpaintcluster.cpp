@@ -5,6 +5,8 @@
 #include <QLineF>
 #include <QStandardPaths>
 
+#include <cmath>
+
 #include "chartpaintrig.h"
 #include "limits/limitapplyg.h"
 
@@ -196,6 +198,8 @@ private slots:
     void doubleBigTrades();
     void doubleClassicRightHalf_data();
     void doubleClassicRightHalf();
+    void doubleHalvesKeepApart_data();
+    void doubleHalvesKeepApart();
     void doubleHiddenLevels_data();
     void doubleHiddenLevels();
     void doubleFixture();
@@ -555,6 +559,76 @@ void TstChartPaintCluster::doubleClassicRightHalf()
         if (op.kind == Op::Text)
             QVERIFY(op.at.x() < c);
     }
+}
+
+void TstChartPaintCluster::doubleHalvesKeepApart_data()
+{
+    QTest::addColumn<int>("type1");
+    QTest::addColumn<int>("type2");
+    QTest::addColumn<bool>("leader");
+    // The left half's number of each row, bottom up.
+    QTest::addColumn<QStringList>("lefts");
+    QTest::newRow("volume | delta") << 0 << 1 << false << QStringList{"762", "1,234", "98"};
+    QTest::newRow("delta | volume") << 1 << 0 << false << QStringList{"-286", "400", "-12"};
+    QTest::newRow("sell | buy, leaders") << 3 << 4 << true << QStringList{"524", "417", "55"};
+    QTest::newRow("volume | classic letters") << 0 << 8 << false
+                                              << QStringList{"762", "1,234", "98"};
+}
+
+void TstChartPaintCluster::doubleHalvesKeepApart()
+{
+    QFETCH(int, type1);
+    QFETCH(int, type2);
+    QFETCH(bool, leader);
+    QFETCH(QStringList, lefts);
+    PaintRig r(hub.get());
+    setUpDouble(r);
+    r.doc.clusterType1 = type1;
+    r.doc.clusterType2 = type2;
+    r.settings.setBool("ClusterBuySellLeader", leader);
+    const bool classic = type2 == 8;
+    ClusterChartItem &bar = r.addBar(cellsFrom(100, {762, 1234, 98}, {-286, 400, -12}));
+    if (classic) {
+        r.doc.timeFrame = 86460;
+        r.doc.classicSym.setDefaults();
+        bar.cells[0].tpo = {0, 1};
+        bar.cells[1].tpo = {0, 1, 2};
+        bar.cells[2].tpo = {2};
+        // The open's mark goes left of the letters, on the middle row.
+        PaintRig::refresh(bar, 100 + kT, 100 + 2 * kT);
+        r.doc.accumulateClusterMax(bar, r.doc.clusterMax);
+    }
+    r.render();
+    // As narrow as the chart's fit makes the bars.
+    setPitch(r, r.doc.cellWidth, 16, 99);
+    RecordingDevice dev(r.item.viewport().size());
+    r.record(dev);
+    const QFontMetricsF fm(r.plot->valueFont);
+    // A space, less what sub-pixel placement takes off.
+    const qreal space = std::round(fm.horizontalAdvance(QLatin1Char(' '))) - 0.5;
+    for (const QString &left : lefts) {
+        const Op *l = textOp(dev, left);
+        QVERIFY2(l, qPrintable(left + " not drawn: " + texts(dev).join(' ')));
+        const qreal end = l->at.x() + fm.horizontalAdvance(left);
+        for (const Op &op : dev.texts()) {
+            if (op.at.y() != l->at.y() || op.at.x() <= l->at.x())
+                continue;
+            QVERIFY2(op.at.x() >= end + space,
+                     qPrintable(QStringLiteral("%1 ends at %2, %3 starts at %4")
+                                        .arg(left).arg(end).arg(op.text).arg(op.at.x())));
+        }
+    }
+    if (!classic)
+        return;
+    // The open's mark ends before the letters start.
+    const Op *mark = textOp(dev, "@");
+    QVERIFY(mark);
+    const qreal end = mark->at.x() + fm.horizontalAdvance(QLatin1Char('@'));
+    for (const Op &op : dev.texts())
+        if (op.at.y() == mark->at.y() && op.at.x() > mark->at.x())
+            QVERIFY2(op.at.x() >= end - 0.5,
+                     qPrintable(QStringLiteral("@ ends at %1, %2 starts at %3")
+                                        .arg(end).arg(op.text).arg(op.at.x())));
 }
 
 void TstChartPaintCluster::doubleHiddenLevels_data()

@@ -219,6 +219,8 @@ private slots:
     void rayLabelOverTdDigits();
     void textsKeepApart_data();
     void textsKeepApart();
+    void cellsGiveWayToNumbers_data();
+    void cellsGiveWayToNumbers();
 
     void vertHeights_data();
     void vertHeights();
@@ -944,6 +946,80 @@ void TstChartPaintHists::textsKeepApart()
     QVERIFY(labels.at(0).bottom() < y && labels.at(1).top() > y);
     QVERIFY(labels.at(0).right() < h.r.xOf(1));
     QVERIFY(labels.at(0).left() > h.r.plotRect().left());
+}
+
+void TstChartPaintHists::cellsGiveWayToNumbers_data()
+{
+    // Ten bars from the plot's left edge, under the volume and delta numbers of the
+    // histogram's levels, as wide as their texts need.
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<bool>("profile");
+    QTest::newRow("profile cells") << 1 << true;
+    QTest::newRow("centred cells") << 1 << false;
+    QTest::newRow("double footprint") << 2 << false;
+    QTest::newRow("box chart") << 3 << false;
+}
+
+// The histogram's numbers are all written and no cell's number lies under one: the cells'
+// give way, the others stay.
+void TstChartPaintHists::cellsGiveWayToNumbers()
+{
+    QFETCH(int, kind);
+    QFETCH(bool, profile);
+    HistRig h(hub.get());
+    h.r.doc.chartKind = kind;
+    h.r.settings.setInt("ValueFontSize", 14);
+    h.r.settings.setBool("ClusterProfileMode", profile);
+    const HorzHistItem &volume = h.row(0);
+    HorzHistItem &delta = h.row(1, HorzHistTypes::VtDelta);
+    // Colours of the histogram's own, apart from the cells'.
+    delta.colorBuy = QColor(0x31, 0xa1, 0x31);
+    delta.colorSell = QColor(0xa1, 0x31, 0x31);
+    for (int i = 0; i < 10; ++i)
+        h.r.addBar({{101.75, 118 + 7 * i, 5}, {102, 1290 + 31 * i, -40}, {102.25, 149, 12},
+                    {102.5, 977, 120}, {102.75, 64, -3}});
+    paint(h.r);
+    const int barW = h.r.doc.cellWidth;
+    h.r.keyAxis->setRange(QCPRange(0, double(h.r.plotRect().width()) / barW));
+    const auto dev = paint(h.r);
+
+    int numbers = 0;
+    int cells = 0;
+    QList<QRect> boxes;
+    QStringList names;
+    for (const Op &op : dev->texts()) {
+        boxes << textBox(op);
+        names << op.text;
+        if (op.pen == volume.colorText || op.pen == delta.colorText)
+            ++numbers;
+        else
+            ++cells;
+    }
+    // A volume and a delta number on each of the 21 levels.
+    QCOMPARE(numbers, 42);
+    // No cell's number is cut by a column filled over it.
+    QList<QRectF> columns;
+    for (const QColor &c : {volume.color, volume.colorMV, delta.colorBuy, delta.colorSell})
+        columns += fillsIn(*dev, c);
+    QVERIFY(!columns.isEmpty());
+    for (int i = 0; i < boxes.size(); ++i) {
+        if (dev->texts().at(i).pen == volume.colorText || dev->texts().at(i).pen == delta.colorText)
+            continue;
+        for (const QRectF &column : std::as_const(columns))
+            QVERIFY2(!column.toRect().intersects(boxes.at(i)),
+                     qPrintable(QStringLiteral("\"%1\" at %2,%3 under a column to %4")
+                                        .arg(names.at(i)).arg(boxes.at(i).x()).arg(boxes.at(i).y())
+                                        .arg(column.right())));
+    }
+    // The bars right of the numbers keep theirs.
+    QVERIFY2(cells > 5 * (kind == 2 ? 10 : 5), qPrintable(names.join(' ')));
+    for (int i = 0; i < boxes.size(); ++i)
+        for (int j = i + 1; j < boxes.size(); ++j)
+            QVERIFY2(!boxes.at(i).intersects(boxes.at(j)),
+                     qPrintable(QStringLiteral("\"%1\" at %2,%3 over \"%4\" at %5,%6")
+                                        .arg(names.at(i)).arg(boxes.at(i).x()).arg(boxes.at(i).y())
+                                        .arg(names.at(j)).arg(boxes.at(j).x())
+                                        .arg(boxes.at(j).y())));
 }
 
 void TstChartPaintHists::vertHeights_data()

@@ -168,6 +168,8 @@ private slots:
     void positionLine();
     void profitTexts_data();
     void profitTexts();
+    void positionTextsOneLayout_data();
+    void positionTextsOneLayout();
     void profitTextsKeepApart_data();
     void bracketLabelsKeepApart_data();
     void bracketLabelsKeepApart();
@@ -900,6 +902,79 @@ void TstChartTrading::profitTexts()
     // Flat: nothing.
     m.qty = 0;
     QVERIFY(textsOf(r.ops()).isEmpty());
+}
+
+void TstChartTrading::positionTextsOneLayout_data()
+{
+    // The font the painter holds when the paint starts; a note at the open P/L's rows.
+    QTest::addColumn<QString>("family");
+    QTest::newRow("a narrow font") << "Roboto Condensed";
+    QTest::newRow("a wide font") << "DejaVu Sans Mono";
+}
+
+// The position's texts are laid out once a paint, in the chart's font: a note keeps clear of
+// the boxes they are drawn in, whatever font the painter held before.
+void TstChartTrading::positionTextsOneLayout()
+{
+    QFETCH(QString, family);
+    TradingRig r(hub.get());
+    PositionMarks &m = r.doc.positionMarks;
+    m.qty = 2;
+    m.avgPrice = 100;
+    m.positionText = "2 L Bought";
+    m.pipsText = "+4.5pips";
+    m.openPLText = "$125.00";
+    LineList lines(r.sym.id);
+    r.doc.lineList = &lines;
+    LineItem line;
+    line.uuid = QUuid::createUuid();
+    line.linePos = LineTypes::LpPrice;
+    line.price = r.valueAxis->pixelToCoord(r.plotRect().top() + 22);
+    line.chartType = r.doc.chartType;
+    line.tf = r.doc.timeFrame;
+    line.labelColor = QColor(0xFF, 0xA5, 0x00);
+    line.textColor = Qt::white;
+    line.textPos = int(LineTypes::TpRightTop);
+    line.text = QStringLiteral("Opening drive");
+    lines.lines.append(line);
+    // No bottom rows: nothing sets a font of the chart's before the position's boxes are
+    // taken.
+    for (VertHistItem &v : r.doc.vhist2.rows)
+        v.state = v.active = false;
+    RecordingDevice dev(r.item.viewport().size());
+    {
+        QPainter p(&dev);
+        QFont start(family);
+        start.setPixelSize(20);
+        p.setFont(start);
+        r.plot->draw(&p);
+    }
+    r.doc.lineList = nullptr;
+
+    QList<QRect> boxes;
+    QStringList names;
+    for (const Op &op : dev.texts()) {
+        // The notes are written in the price axis' font.
+        QFont font = r.valueAxis->tickLabelFont();
+        font.setFamily(op.fontFamily);
+        if (op.fontPixelSize > 0)
+            font.setPixelSize(op.fontPixelSize);
+        boxes << QFontMetrics(font).tightBoundingRect(op.text).translated(op.at.toPoint());
+        names << op.text;
+    }
+    for (const QString &t : {m.positionText, m.pipsText, m.openPLText}) {
+        const Op *op = textOp(dev.ops(), t);
+        QVERIFY2(op, qPrintable(t));
+        QCOMPARE(op->fontFamily, r.plot->valueFont.family());
+    }
+    QVERIFY(names.contains(line.text));
+    for (int i = 0; i < boxes.size(); ++i)
+        for (int j = i + 1; j < boxes.size(); ++j)
+            QVERIFY2(!boxes.at(i).intersects(boxes.at(j)),
+                     qPrintable(QStringLiteral("\"%1\" at %2,%3 over \"%4\" at %5,%6")
+                                        .arg(names.at(i)).arg(boxes.at(i).x()).arg(boxes.at(i).y())
+                                        .arg(names.at(j)).arg(boxes.at(j).x())
+                                        .arg(boxes.at(j).y())));
 }
 
 void TstChartTrading::profitTextsKeepApart_data()
