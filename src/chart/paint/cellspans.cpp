@@ -65,14 +65,26 @@ CellSpans::Ticks CellSpans::ticksOf(double low, double high) const
     return t;
 }
 
+namespace {
+CellSpans::PassTicks passOf(const CellSpans::Ticks &t)
+{
+    if (t.lo == CellSpans::kNone)
+        return {std::numeric_limits<qint32>::max(), std::numeric_limits<qint32>::max()};
+    return {t.lo, ~t.hi};
+}
+} // namespace
+
 void CellSpans::markKeys(QList<ClusterChartItem> &bars, qsizetype from)
 {
     constexpr quint8 marks = Keyed | Hidden;
+    constexpr qint32 lowest = std::numeric_limits<qint32>::min();
     for (qsizetype i = from; i < mCount; ++i) {
         ClusterChartItem &bar = bars[i];
-        quint8 &flags = mTickBars[size_t(i)].flags;
-        flags = quint8((flags & ~marks) | (ChartPaint::hasCellKeys(bar) ? Keyed : 0)
-                       | (bar.hiddenLevels.isEmpty() ? 0 : Hidden));
+        TickBar &b = mTickBars[size_t(i)];
+        b.flags = quint8((b.flags & ~marks) | (ChartPaint::hasCellKeys(bar) ? Keyed : 0)
+                         | (bar.hiddenLevels.isEmpty() ? 0 : Hidden));
+        mPass[CellTicks][size_t(i)] =
+                b.flags & marks ? PassTicks{lowest, lowest} : passOf(b.parts[CellTicks]);
     }
 }
 
@@ -88,6 +100,8 @@ qsizetype CellSpans::update(ClusterChart &chart, int clusterType, int deltaType)
         mTicks.clear();
         mKinds.clear();
         mTickBars.clear();
+        for (std::vector<PassTicks> &pass : mPass)
+            pass.clear();
         mMaxima.clear();
         mBlocks.clear();
         mCount = 0;
@@ -121,6 +135,8 @@ qsizetype CellSpans::update(ClusterChart &chart, int clusterType, int deltaType)
     room(mKinds);
     mSpans.reserve(size_t(bars.capacity()));
     mTickBars.reserve(size_t(bars.capacity()));
+    for (std::vector<PassTicks> &pass : mPass)
+        pass.reserve(size_t(bars.capacity()));
     mMaxima.reserve(size_t(bars.capacity()));
     mBlocks.reserve(size_t(bars.capacity() / kBlock + 1));
     for (qsizetype i = mCount; i < n; ++i) {
@@ -184,7 +200,17 @@ qsizetype CellSpans::update(ClusterChart &chart, int clusterType, int deltaType)
         b.parts[LineTicks] = !valid ? Ticks{kNone, kNone} : ticksOf(bar.low, bar.high);
         b.parts[BodyTicks] = !valid || !(s.flags & HasBody) ? Ticks{kNone, kNone}
                                                             : ticksOf(s.bodyLow, s.bodyHigh);
+        const Ticks &cellPart = b.parts[CellTicks];
+        auto within = [&cellPart](const Ticks &t) {
+            return t.lo == kNone || (t.lo >= cellPart.lo && t.hi <= cellPart.hi);
+        };
+        if (cellPart.lo != kNone && cellPart.lo != kOff && within(b.parts[LineTicks])
+            && within(b.parts[BodyTicks]))
+            b.flags |= LinesWithin;
         mTickBars.push_back(b);
+        // The cells' marked after markKeys().
+        for (int part = 0; part < Parts; ++part)
+            mPass[part].push_back(passOf(b.parts[part]));
     }
     mCount = n;
     markKeys(bars, from);

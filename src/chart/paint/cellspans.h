@@ -260,6 +260,8 @@ public:
         // limit key, and the bar holds hidden levels.
         Keyed = 32,
         Hidden = 64,
+        // Of tickBars() alone: its lines' and its body's ticks lie within its cells'.
+        LinesWithin = 128,
     };
     struct Span
     {
@@ -316,6 +318,15 @@ public:
         quint8 flags;
         qint8 direction;
     };
+    // A part's Ticks as the loop that passes over bars tests them: lo and the complement of
+    // hi, both at least those of a column's bounds when the part lies within them. A part of
+    // kNone holds the highest numbers, so it lies within any bounds; the cells of a bar with
+    // Keyed or Hidden the lowest, so that it lies within none and the loop reads its flags.
+    struct PassTicks
+    {
+        qint32 lo;
+        qint32 notHi;
+    };
     // Bars per block.
     static constexpr int kBlock = 8;
     // The widest spans of a block's valid bars (cells, bar lines, body lines; each -inf and
@@ -343,6 +354,8 @@ public:
     // Of each bar, the ticks of its lowest and highest cells, its low and high, or its open
     // and close.
     const TickBar *tickBars() const { return mTickBars.data(); }
+    // Of each bar, tickBars()' part as PassTicks, 8 bytes a bar.
+    const PassTicks *passTicks(Part part) const { return mPass[part].data(); }
     // Each cell's Kind flags, beside cells().
     const quint8 *kinds() const { return mKinds.data(); }
     const Maxima *maxima() const { return mMaxima.data(); }
@@ -379,6 +392,7 @@ private:
     std::vector<qint32> mTicks;
     std::vector<quint8> mKinds;
     std::vector<TickBar> mTickBars;
+    std::vector<PassTicks> mPass[Parts];
     std::vector<Maxima> mMaxima;
     std::vector<Block> mBlocks;
     CellTickRows mRows;

@@ -677,6 +677,9 @@ void ChartPlot::drawCluster(QPainter *painter, int first, int last)
         const double step = tick;
         const quint8 *const kindsOf = kindCopies;
         const CellSpans::TickBar *const ticksOf = tickBars;
+        const CellSpans::PassTicks *const cellPass = cellSpans.passTicks(CellSpans::CellTicks);
+        const CellSpans::PassTicks *const linePass =
+                cellSpans.passTicks(linePart < 0 ? CellSpans::CellTicks : CellSpans::Part(linePart));
         const ClusterChartItem *const records = bars;
         QRgb lineRgb[4];
         for (int k = 0; k < 4; ++k)
@@ -716,10 +719,20 @@ void ChartPlot::drawCluster(QPainter *painter, int first, int last)
         int cellBottom = bodies.column == x0 ? bodies.bottom : kNoBottom;
         int lineTop = barLines.column == x0 ? barLines.top : kNoTop;
         int lineBottom = barLines.column == x0 ? barLines.bottom : kNoBottom;
-        TickHull::Bounds cellsIn = cells.at(x0);
-        TickHull::Bounds linesIn = lines.at(x0);
-        const TickHull::Bounds none{std::numeric_limits<qint32>::max(),
-                                    std::numeric_limits<qint32>::min()};
+        // The bounds as PassTicks: a bar within them is one they cover without marks. Without
+        // lines to test, those of the lowest numbers, which any bar's lie within.
+        using Pass = CellSpans::PassTicks;
+        constexpr qint32 kLeast = std::numeric_limits<qint32>::min();
+        auto passOf = [](const TickHull::Bounds &b) { return Pass{b.lo, ~b.hi}; };
+        auto boundsOf = [](const Pass &p) { return TickHull::Bounds{p.lo, ~p.notHi}; };
+        Pass cellsIn = passOf(cells.at(x0));
+        Pass linesIn = linePartOf < 0 ? Pass{kLeast, kLeast} : passOf(lines.at(x0));
+        const Pass none = passOf(TickHull::Bounds{std::numeric_limits<qint32>::max(),
+                                                  std::numeric_limits<qint32>::min()});
+        const Pass noLines = linePartOf < 0 ? Pass{kLeast, kLeast} : none;
+        auto within = [](const CellSpans::Ticks &t, const Pass &in) {
+            return t.lo == CellSpans::kNone || ((t.lo >= in.lo) & (~t.hi >= in.notHi));
+        };
         bool cellsDrew = false;
         bool linesDrew = false;
         // pixels.columnStart() of the column the cells were last drawn in.
@@ -741,12 +754,12 @@ void ChartPlot::drawCluster(QPainter *painter, int first, int last)
             if (lineTop <= lineBottom)
                 barLines = ColumnMemory{x0, lineTop, lineBottom};
             if (cellsDrew) {
-                bodyPrices.add(x0, double(cellsIn.hi) * step, double(cellsIn.lo) * step);
-                cellsGrown = Grown{true, x0, cellsIn};
+                bodyPrices.add(x0, double(~cellsIn.notHi) * step, double(cellsIn.lo) * step);
+                cellsGrown = Grown{true, x0, boundsOf(cellsIn)};
             }
             if (linesDrew) {
-                linePrices.add(x0, double(linesIn.hi) * step, double(linesIn.lo) * step);
-                linesGrown = Grown{true, x0, linesIn};
+                linePrices.add(x0, double(~linesIn.notHi) * step, double(linesIn.lo) * step);
+                linesGrown = Grown{true, x0, boundsOf(linesIn)};
             }
         };
         // The side colour of each direction from -1.
@@ -779,7 +792,8 @@ void ChartPlot::drawCluster(QPainter *painter, int first, int last)
                     x0 = x;
                     cellTop = lineTop = kNoTop;
                     cellBottom = lineBottom = kNoBottom;
-                    cellsIn = linesIn = none;
+                    cellsIn = none;
+                    linesIn = noLines;
                     cellsDrew = linesDrew = false;
                 }
             }
@@ -788,13 +802,21 @@ void ChartPlot::drawCluster(QPainter *painter, int first, int last)
             bool linesCovered = true;
             bool keyed = false;
             auto covered = [&](const CellSpans::TickBar &b) {
-                const CellSpans::Ticks &cellPart = b.parts[CellSpans::CellTicks];
-                linesCovered = linePartOf < 0
-                        || linesIn.covers(b.parts[linePartOf].lo, b.parts[linePartOf].hi);
-                return linesCovered && cellsIn.covers(cellPart.lo, cellPart.hi);
+                linesCovered = linePartOf < 0 || within(b.parts[linePartOf], linesIn);
+                return linesCovered && within(b.parts[CellSpans::CellTicks], cellsIn);
             };
             if (marked) {
+                const Pass c0 = cellsIn;
+                const Pass l0 = linesIn;
                 for (; j < passEnd; ++j) {
+                    const Pass c = cellPass[j];
+                    const Pass l = linePass[j];
+                    linesCovered = (l.lo >= l0.lo) & (l.notHi >= l0.notHi);
+                    if (linesCovered & (c.lo >= c0.lo) & (c.notHi >= c0.notHi))
+                        continue;
+                    // Marked, or not covered.
+                    if (c.lo != kLeast)
+                        break;
                     const CellSpans::TickBar &b = ticksOf[j];
                     keyed = b.flags & keyMarks;
                     if (keyed || !covered(b))
@@ -826,10 +848,13 @@ void ChartPlot::drawCluster(QPainter *painter, int first, int last)
             // Within the column the bar's right edge is its left one.
             if (j + 1 >= columnEnd && barX(j + 1) - x0 - sideWidth - 1 >= 2)
                 break;
-            if (!(fast && (b.flags & need) == need
-                  && cellPart.lo >= cellsFrom && cellPart.hi <= cellsTo
-                  && (!thin || (lineTicks.lo >= rowsFrom && lineTicks.hi <= rowsTo))
-                  && (!sideDue || (bodyTicks.lo >= rowsFrom && bodyTicks.hi <= rowsTo))
+            // Lines within the cells lie within the rows where the cells do.
+            constexpr int needWithin = need | CellSpans::LinesWithin;
+            if (!(fast && cellPart.lo >= cellsFrom && cellPart.hi <= cellsTo
+                  && ((b.flags & needWithin) == needWithin
+                      || ((b.flags & need) == need
+                          && (!thin || (lineTicks.lo >= rowsFrom && lineTicks.hi <= rowsTo))
+                          && (!sideDue || (bodyTicks.lo >= rowsFrom && bodyTicks.hi <= rowsTo))))
                   && (!sides || records[j].positionSide == 0)))
                 break;
             const qint32 lo = cellPart.lo;
@@ -898,7 +923,7 @@ void ChartPlot::drawCluster(QPainter *painter, int first, int last)
                     });
                 }
                 cellsIn.lo = qMin(cellsIn.lo, lo + from);
-                cellsIn.hi = qMax(cellsIn.hi, lo + drawnTo);
+                cellsIn.notHi = qMin(cellsIn.notHi, ~(lo + drawnTo));
                 cellsDrew = true;
             }
             // Ticks within the hull of the column's lines are prices within its prices (the
@@ -911,7 +936,7 @@ void ChartPlot::drawCluster(QPainter *painter, int first, int last)
                     lineTop = qMin(lineTop, spanTop);
                     lineBottom = qMax(lineBottom, spanBottom);
                     linesIn.lo = qMin(linesIn.lo, span.lo);
-                    linesIn.hi = qMax(linesIn.hi, span.hi);
+                    linesIn.notHi = qMin(linesIn.notHi, ~span.hi);
                     linesDrew = true;
                     if (thin)
                         lineRun(lineRgb[0], x0, spanTop, spanBottom);
