@@ -844,7 +844,8 @@ void ChartPlot::drawCluster(QPainter *painter, int first, int last)
                     linesCovered = (p.partLo >= linesIn.lo) & (p.partNotHi >= ~linesIn.hi);
                     if (p.lo != std::numeric_limits<qint32>::min())
                         break;
-                    // Marked, or read from its TickBar.
+                    // Marked: its flags tell whether its keys draw, its TickBar whether the
+                    // column covers it.
                     const CellSpans::TickBar &b = ticksOf[j];
                     keyed = b.flags & keyMarks;
                     if (keyed || !covered(b))
