@@ -746,7 +746,8 @@ void ChartPlot::drawCluster(QPainter *painter, int first, int last)
         int lineBottom = barLines.column == x0 ? barLines.bottom : kNoBottom;
         // Without lines to test, the lines' bounds hold every tick.
         using Bounds = TickHull::Bounds;
-        constexpr Bounds none{std::numeric_limits<qint32>::max(), std::numeric_limits<qint32>::min()};
+        constexpr Bounds none{std::numeric_limits<qint32>::max(),
+                              std::numeric_limits<qint32>::min()};
         constexpr Bounds everyTick{std::numeric_limits<qint32>::min(),
                                    std::numeric_limits<qint32>::max()};
         Bounds cellsIn = cells.at(x0);
