@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <limits>
+#include <utility>
 
 bool &CellSpans::enabled()
 {
@@ -65,14 +66,48 @@ CellSpans::Ticks CellSpans::ticksOf(double low, double high) const
     return t;
 }
 
+// Four and eight to a cache line.
+static_assert(sizeof(CellSpans::PassBar) == 16);
+static_assert(sizeof(CellSpans::WalkBar) == 8);
+
+void CellSpans::addWalk(qsizetype i)
+{
+    const TickBar &b = mTickBars[size_t(i)];
+    using Pair = std::pair<qint32, qint32>;
+    const qint32 lowest = std::numeric_limits<qint32>::min();
+    auto pass = [](const Ticks &t) {
+        const qint32 highest = std::numeric_limits<qint32>::max();
+        return t.lo == kNone ? Pair{highest, highest} : Pair{t.lo, ~t.hi};
+    };
+    const bool marked = b.flags & (Keyed | Hidden);
+    const Ticks &cells = b.parts[CellTicks];
+    const Pair c = marked ? Pair{lowest, lowest} : pass(cells);
+    const Part parts[2] = {LineTicks, BodyTicks};
+    for (int k = 0; k < 2; ++k) {
+        const Pair part = pass(b.parts[parts[k]]);
+        mPassBars[k][size_t(i)] = PassBar{c.first, c.second, part.first, part.second};
+    }
+    constexpr quint8 need = Valid | HasCells | HasBody | OnTicks | EveryTick | LinesWithin;
+    WalkBar w{b.first, {0, 0}, quint8(b.direction == 1 ? 2 : b.direction == -1 ? 0 : 1), false};
+    // Cells whose kinds lie past 2^32 hold kOff, and are not walked.
+    if (!marked && (b.flags & need) == need && qint64(cells.hi) - cells.lo <= 255) {
+        const Ticks &body = b.parts[BodyTicks];
+        w.body[0] = quint8(body.lo - cells.lo);
+        w.body[1] = quint8(body.hi - cells.lo);
+        w.walked = true;
+    }
+    mWalkBars[size_t(i)] = w;
+}
+
 void CellSpans::markKeys(QList<ClusterChartItem> &bars, qsizetype from)
 {
     constexpr quint8 marks = Keyed | Hidden;
     for (qsizetype i = from; i < mCount; ++i) {
         ClusterChartItem &bar = bars[i];
-        quint8 &flags = mTickBars[size_t(i)].flags;
-        flags = quint8((flags & ~marks) | (ChartPaint::hasCellKeys(bar) ? Keyed : 0)
-                       | (bar.hiddenLevels.isEmpty() ? 0 : Hidden));
+        TickBar &b = mTickBars[size_t(i)];
+        b.flags = quint8((b.flags & ~marks) | (ChartPaint::hasCellKeys(bar) ? Keyed : 0)
+                         | (bar.hiddenLevels.isEmpty() ? 0 : Hidden));
+        addWalk(i);
     }
 }
 
@@ -88,6 +123,9 @@ qsizetype CellSpans::update(ClusterChart &chart, int clusterType, int deltaType)
         mTicks.clear();
         mKinds.clear();
         mTickBars.clear();
+        mPassBars[0].clear();
+        mPassBars[1].clear();
+        mWalkBars.clear();
         mMaxima.clear();
         mBlocks.clear();
         mCount = 0;
@@ -121,6 +159,9 @@ qsizetype CellSpans::update(ClusterChart &chart, int clusterType, int deltaType)
     room(mKinds);
     mSpans.reserve(size_t(bars.capacity()));
     mTickBars.reserve(size_t(bars.capacity()));
+    mPassBars[0].reserve(size_t(bars.capacity()));
+    mPassBars[1].reserve(size_t(bars.capacity()));
+    mWalkBars.reserve(size_t(bars.capacity()));
     mMaxima.reserve(size_t(bars.capacity()));
     mBlocks.reserve(size_t(bars.capacity() / kBlock + 1));
     for (qsizetype i = mCount; i < n; ++i) {
@@ -184,7 +225,18 @@ qsizetype CellSpans::update(ClusterChart &chart, int clusterType, int deltaType)
         b.parts[LineTicks] = !valid ? Ticks{kNone, kNone} : ticksOf(bar.low, bar.high);
         b.parts[BodyTicks] = !valid || !(s.flags & HasBody) ? Ticks{kNone, kNone}
                                                             : ticksOf(s.bodyLow, s.bodyHigh);
+        const Ticks &cellPart = b.parts[CellTicks];
+        auto within = [&cellPart](const Ticks &t) {
+            return t.lo == kNone || (t.lo >= cellPart.lo && t.hi <= cellPart.hi);
+        };
+        if (cellPart.lo != kNone && cellPart.lo != kOff && within(b.parts[LineTicks])
+            && within(b.parts[BodyTicks]))
+            b.flags |= LinesWithin;
         mTickBars.push_back(b);
+        // Written with the marks by markKeys().
+        mPassBars[0].emplace_back();
+        mPassBars[1].emplace_back();
+        mWalkBars.emplace_back();
     }
     mCount = n;
     markKeys(bars, from);

@@ -260,6 +260,8 @@ public:
         // limit key, and the bar holds hidden levels.
         Keyed = 32,
         Hidden = 64,
+        // Of tickBars() alone: its lines' and its body's ticks lie within its cells'.
+        LinesWithin = 128,
     };
     struct Span
     {
@@ -316,6 +318,30 @@ public:
         quint8 flags;
         qint8 direction;
     };
+    // What the loop over zoomed-out bars tests of each, in 16 bytes: its cells' lowest tick
+    // and the complement of their highest, and the same of one more part (its lines or its
+    // body). A column's bounds, in the same form, cover the bar where each of these is at
+    // least theirs. A part of kNone holds the highest numbers, within any bounds; the cells
+    // of a bar with Keyed or Hidden the lowest, within none, so that the loop reads its flags.
+    struct PassBar
+    {
+        qint32 lo;
+        qint32 notHi;
+        qint32 partLo;
+        qint32 partNotHi;
+    };
+    // And what it draws a bar with when walked, in 8 bytes: where its cells' kinds begin, its
+    // body's lowest and highest ticks from its cells' lowest, its direction as 0 falling, 1
+    // flat, 2 rising. Walked: its cells are every tick from the lowest, no more than 256, its
+    // lines and body lie within them, and it has no Keyed or Hidden; else it is drawn from its
+    // TickBar.
+    struct WalkBar
+    {
+        quint32 first;
+        quint8 body[2];
+        quint8 direction;
+        bool walked;
+    };
     // Bars per block.
     static constexpr int kBlock = 8;
     // The widest spans of a block's valid bars (cells, bar lines, body lines; each -inf and
@@ -343,6 +369,13 @@ public:
     // Of each bar, the ticks of its lowest and highest cells, its low and high, or its open
     // and close.
     const TickBar *tickBars() const { return mTickBars.data(); }
+    // Of each bar, beside tickBars(): with the ticks of its lines (LineTicks) or its body
+    // (BodyTicks).
+    const PassBar *passBars(Part part) const
+    {
+        return mPassBars[part == BodyTicks ? 1 : 0].data();
+    }
+    const WalkBar *walkBars() const { return mWalkBars.data(); }
     // Each cell's Kind flags, beside cells().
     const quint8 *kinds() const { return mKinds.data(); }
     const Maxima *maxima() const { return mMaxima.data(); }
@@ -365,8 +398,10 @@ public:
 
 private:
     Ticks ticksOf(double low, double high) const;
-    // The Keyed and Hidden flags of bars from, from their records.
+    // The Keyed and Hidden flags of bars from, from their records, and their PassBars and
+    // WalkBars.
     void markKeys(QList<ClusterChartItem> &bars, qsizetype from);
+    void addWalk(qsizetype i);
     const void *mData = nullptr;
     quint64 mKeyWrites = 0;
     quint64 mRevision = 0;
@@ -379,6 +414,8 @@ private:
     std::vector<qint32> mTicks;
     std::vector<quint8> mKinds;
     std::vector<TickBar> mTickBars;
+    std::vector<PassBar> mPassBars[2];
+    std::vector<WalkBar> mWalkBars;
     std::vector<Maxima> mMaxima;
     std::vector<Block> mBlocks;
     CellTickRows mRows;

@@ -13,6 +13,9 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 using namespace ClusterTypes;
 using ChartPaint::ColumnMemory;
@@ -26,6 +29,28 @@ constexpr int kRecordsAhead = 16;
 constexpr int kCellsAhead = 8;
 // Bars ahead of the loop whose copies are read to find those.
 constexpr int kScanAhead = 64;
+
+// The first bar from j before end whose PassBar does not lie within a column's bounds of
+// cells c and of lines l, end if none.
+int firstOutside(const CellSpans::PassBar *bars, int j, int end, TickHull::Bounds c,
+                 TickHull::Bounds l)
+{
+#ifdef __SSE2__
+    const __m128i limit = _mm_set_epi32(~l.hi, l.lo, ~c.hi, c.lo);
+    for (; j < end; ++j) {
+        const __m128i bar = _mm_loadu_si128(reinterpret_cast<const __m128i *>(bars + j));
+        if (_mm_movemask_epi8(_mm_cmpgt_epi32(limit, bar)) != 0)
+            return j;
+    }
+#else
+    for (; j < end; ++j) {
+        const CellSpans::PassBar &b = bars[j];
+        if (!((b.lo >= c.lo) & (b.notHi >= ~c.hi) & (b.partLo >= l.lo) & (b.partNotHi >= ~l.hi)))
+            return j;
+    }
+#endif
+    return end;
+}
 
 // The outline of inclusive edges: a drawn rectangle covers width + 1 pixels.
 void outline(QPainter *painter, const QRect &r)
@@ -677,6 +702,9 @@ void ChartPlot::drawCluster(QPainter *painter, int first, int last)
         const double step = tick;
         const quint8 *const kindsOf = kindCopies;
         const CellSpans::TickBar *const ticksOf = tickBars;
+        const CellSpans::WalkBar *const walkOf = cellSpans.walkBars();
+        const CellSpans::PassBar *const passOf =
+                cellSpans.passBars(linePart < 0 ? CellSpans::LineTicks : CellSpans::Part(linePart));
         const ClusterChartItem *const records = bars;
         QRgb lineRgb[4];
         for (int k = 0; k < 4; ++k)
@@ -716,10 +744,18 @@ void ChartPlot::drawCluster(QPainter *painter, int first, int last)
         int cellBottom = bodies.column == x0 ? bodies.bottom : kNoBottom;
         int lineTop = barLines.column == x0 ? barLines.top : kNoTop;
         int lineBottom = barLines.column == x0 ? barLines.bottom : kNoBottom;
-        TickHull::Bounds cellsIn = cells.at(x0);
-        TickHull::Bounds linesIn = lines.at(x0);
-        const TickHull::Bounds none{std::numeric_limits<qint32>::max(),
-                                    std::numeric_limits<qint32>::min()};
+        // Without lines to test, the lines' bounds hold every tick.
+        using Bounds = TickHull::Bounds;
+        constexpr Bounds none{std::numeric_limits<qint32>::max(),
+                              std::numeric_limits<qint32>::min()};
+        constexpr Bounds everyTick{std::numeric_limits<qint32>::min(),
+                                   std::numeric_limits<qint32>::max()};
+        Bounds cellsIn = cells.at(x0);
+        Bounds linesIn = linePartOf < 0 ? everyTick : lines.at(x0);
+        const Bounds noLines = linePartOf < 0 ? everyTick : none;
+        auto within = [](const CellSpans::Ticks &t, const Bounds &in) {
+            return t.lo == CellSpans::kNone || (t.lo >= in.lo && t.hi <= in.hi);
+        };
         bool cellsDrew = false;
         bool linesDrew = false;
         // pixels.columnStart() of the column the cells were last drawn in.
@@ -751,15 +787,21 @@ void ChartPlot::drawCluster(QPainter *painter, int first, int last)
         };
         // The side colour of each direction from -1.
         const QRgb sideRgb[3] = {lineRgb[2], lineRgb[3], lineRgb[1]};
-        // The cells' runs kept before the loop, written once before its first pixel: none are
-        // kept in it.
-        bool cellRunsOut = false;
+        // The cells' runs kept before the loop, written before its first pixel: none are kept
+        // in it. Their column is not the one of the lines' runs, so the order of the two does
+        // not matter.
+        if (fast) {
+            cellRuns.flush();
+            if (lineRuns.holds(x0 + 1))
+                lineRuns.flush();
+        }
         auto lineRun = [&](QRgb rgb, int x, int y0, int y1) {
             const int top = qMin(y0, y1);
-            if (!cellRunsOut && cellRuns.holds(x))
-                cellRuns.flush();
             lineRuns.extend(x, top, top + qMax(1, qAbs(y1 - y0)) - 1, rgb);
         };
+        // Whether every row of the table is writable: rows fall as ticks rise.
+        const bool rowsWritable = rowBase && row(rowsTo).top >= writableTop
+                && row(rowsFrom).bottom <= writableBottom;
         // The bars whose keys or hidden levels draw, marked in their copies or read from
         // their records.
         const bool hidden = hiddenMax > 0;
@@ -777,9 +819,14 @@ void ChartPlot::drawCluster(QPainter *painter, int first, int last)
                 if (x != x0) {
                     settleColumn();
                     x0 = x;
+                    // The lines of a column lie left of its cells: runs kept of the cells'
+                    // column are ones of earlier bars, written before its cells.
+                    if (lineRuns.holds(x0 + 1))
+                        lineRuns.flush();
                     cellTop = lineTop = kNoTop;
                     cellBottom = lineBottom = kNoBottom;
-                    cellsIn = linesIn = none;
+                    cellsIn = none;
+                    linesIn = noLines;
                     cellsDrew = linesDrew = false;
                 }
             }
@@ -788,13 +835,18 @@ void ChartPlot::drawCluster(QPainter *painter, int first, int last)
             bool linesCovered = true;
             bool keyed = false;
             auto covered = [&](const CellSpans::TickBar &b) {
-                const CellSpans::Ticks &cellPart = b.parts[CellSpans::CellTicks];
-                linesCovered = linePartOf < 0
-                        || linesIn.covers(b.parts[linePartOf].lo, b.parts[linePartOf].hi);
-                return linesCovered && cellsIn.covers(cellPart.lo, cellPart.hi);
+                linesCovered = linePartOf < 0 || within(b.parts[linePartOf], linesIn);
+                return linesCovered && within(b.parts[CellSpans::CellTicks], cellsIn);
             };
             if (marked) {
-                for (; j < passEnd; ++j) {
+                j = firstOutside(passOf, j, passEnd, cellsIn, linesIn);
+                for (; j < passEnd; j = firstOutside(passOf, j + 1, passEnd, cellsIn, linesIn)) {
+                    const CellSpans::PassBar &p = passOf[j];
+                    linesCovered = (p.partLo >= linesIn.lo) & (p.partNotHi >= ~linesIn.hi);
+                    if (p.lo != std::numeric_limits<qint32>::min())
+                        break;
+                    // Marked: its flags tell whether its keys draw, its TickBar whether the
+                    // column covers it.
                     const CellSpans::TickBar &b = ticksOf[j];
                     keyed = b.flags & keyMarks;
                     if (keyed || !covered(b))
@@ -817,23 +869,51 @@ void ChartPlot::drawCluster(QPainter *painter, int first, int last)
                 break;
             // The bar draws: as drawFromTicks() draws it (the tests of fromTicks()), or left to
             // the loop.
-            const CellSpans::TickBar &b = ticksOf[j];
-            const CellSpans::Ticks &cellPart = b.parts[CellSpans::CellTicks];
-            constexpr int need = CellSpans::Valid | CellSpans::EveryTick;
-            const bool sideDue = sideOn && (b.flags & CellSpans::HasBody);
-            const CellSpans::Ticks &lineTicks = b.parts[CellSpans::LineTicks];
-            const CellSpans::Ticks &bodyTicks = b.parts[CellSpans::BodyTicks];
             // Within the column the bar's right edge is its left one.
-            if (j + 1 >= columnEnd && barX(j + 1) - x0 - sideWidth - 1 >= 2)
+            if (!fast || (j + 1 >= columnEnd && barX(j + 1) - x0 - sideWidth - 1 >= 2)
+                || (sides && records[j].positionSide != 0))
                 break;
-            if (!(fast && (b.flags & need) == need
-                  && cellPart.lo >= cellsFrom && cellPart.hi <= cellsTo
-                  && (!thin || (lineTicks.lo >= rowsFrom && lineTicks.hi <= rowsTo))
-                  && (!sideDue || (bodyTicks.lo >= rowsFrom && bodyTicks.hi <= rowsTo))
-                  && (!sides || records[j].positionSide == 0)))
-                break;
-            const qint32 lo = cellPart.lo;
-            const int n = int(cellPart.hi - lo) + 1;
+            // Its ticks, from its WalkBar or its TickBar.
+            qint32 lo;
+            int n;
+            bool body = true;
+            CellSpans::Ticks lineTicks;
+            CellSpans::Ticks bodyTicks;
+            quint32 first;
+            int direction;
+            const CellSpans::WalkBar &w = walkOf[j];
+            if (marked && w.walked) {
+                const CellSpans::PassBar &p = passOf[j];
+                lo = p.lo;
+                const qint32 hi = ~p.notHi;
+                n = int(hi - lo) + 1;
+                // Its lines lie within its cells, and those within the rows where they lie in
+                // the view.
+                if (!(lo >= cellsFrom && hi <= cellsTo))
+                    break;
+                lineTicks = CellSpans::Ticks{p.partLo, ~p.partNotHi};
+                bodyTicks = CellSpans::Ticks{lo + w.body[0], lo + w.body[1]};
+                first = w.first;
+                direction = w.direction;
+            } else {
+                const CellSpans::TickBar &b = ticksOf[j];
+                const CellSpans::Ticks &cellPart = b.parts[CellSpans::CellTicks];
+                constexpr int need = CellSpans::Valid | CellSpans::EveryTick;
+                body = b.flags & CellSpans::HasBody;
+                lineTicks = b.parts[CellSpans::LineTicks];
+                bodyTicks = b.parts[CellSpans::BodyTicks];
+                if (!((b.flags & need) == need && cellPart.lo >= cellsFrom
+                      && cellPart.hi <= cellsTo
+                      && (!thin || (lineTicks.lo >= rowsFrom && lineTicks.hi <= rowsTo))
+                      && (!(sideOn && body)
+                          || (bodyTicks.lo >= rowsFrom && bodyTicks.hi <= rowsTo))))
+                    break;
+                lo = cellPart.lo;
+                n = int(cellPart.hi - lo) + 1;
+                first = b.first;
+                direction = b.direction == 1 ? 2 : b.direction == -1 ? 0 : 1;
+            }
+            const bool sideDue = sideOn && body;
             // The rows of the bar's cells, from its lowest.
             const CellTickRows::Row *const cellRows = rowBase + (lo - rowsFrom);
             const int lowest = cellRows[0].center;
@@ -845,13 +925,7 @@ void ChartPlot::drawCluster(QPainter *painter, int first, int last)
                 k = qMax(1, int(qMin<qint64>(rows.firstAbove(cellTop) - lo, n)));
             if (draws && k < n) {
                 const int cellLeft = x0 + 1;
-                const quint8 *const kinds = kindsOf + b.first;
-                if (lineRuns.holds(cellLeft))
-                    lineRuns.flush();
-                if (!cellRunsOut) {
-                    cellRuns.flush();
-                    cellRunsOut = true;
-                }
+                const quint8 *const kinds = kindsOf + first;
                 // The first cell drawn; those after it each lie in the row above the last
                 // one's top: the first tick of the next row up, each.
                 const CellTickRows::Row *r = &cellRows[k];
@@ -884,8 +958,10 @@ void ChartPlot::drawCluster(QPainter *painter, int first, int last)
                     start = pixels.columnStart(cellLeft);
                 }
                 int drawnTo;
-                if (start && cellRows[n - 1].top >= writableTop
-                    && cellRows[0].bottom <= writableBottom) {
+                if (start
+                    && (rowsWritable
+                        || (cellRows[n - 1].top >= writableTop
+                            && cellRows[0].bottom <= writableBottom))) {
                     drawnTo = drawCells([start, stride](const CellTickRows::Row &row, QRgb rgb) {
                         uchar *p = start + qsizetype(row.top) * stride;
                         *reinterpret_cast<QRgb *>(p) = rgb;
@@ -916,7 +992,7 @@ void ChartPlot::drawCluster(QPainter *painter, int first, int last)
                     if (thin)
                         lineRun(lineRgb[0], x0, spanTop, spanBottom);
                     if (sideDue) {
-                        lineRun(sideRgb[b.direction == 1 ? 2 : b.direction == -1 ? 0 : 1],
+                        lineRun(sideRgb[direction],
                                 x0 - sideShift,
                                 thin ? row(bodyTicks.lo).bottom : spanBottom,
                                 thin ? row(bodyTicks.hi).above : spanTop);

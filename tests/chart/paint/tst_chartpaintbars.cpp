@@ -7,6 +7,7 @@
 #include <QStandardPaths>
 
 #include <cmath>
+#include <limits>
 
 #include "chartpaintrig.h"
 #include "chart/data/barbuilders.h"
@@ -2198,8 +2199,10 @@ void TstChartPaintBars::zoomedOutFootprintTickLoop_data()
     // Cluster type (0 volume, 1 delta), bars per pixel column, the frame (a thin line per
     // bar), the body side line, the price range's share of the bars' (above 1: rows under a
     // pixel high; below 1: cells cut at the ends of the view), position sides shown, the
-    // time axis reversed (the bars' columns run right to left), and price gaps: every few
-    // bars a run of them far above the last, so that a column holds bars apart.
+    // time axis reversed (the bars' columns run right to left), price gaps: every few
+    // bars a run of them far above the last, so that a column holds bars apart; and other
+    // shapes: bars of 300 ticks, bars whose high and low lie beyond their cells, and bars
+    // without a body.
     QTest::addColumn<int>("type");
     QTest::addColumn<double>("barsPerPx");
     QTest::addColumn<bool>("frame");
@@ -2208,28 +2211,39 @@ void TstChartPaintBars::zoomedOutFootprintTickLoop_data()
     QTest::addColumn<bool>("sides");
     QTest::addColumn<bool>("reversed");
     QTest::addColumn<bool>("gaps");
+    QTest::addColumn<bool>("shapes");
     QTest::newRow("volume, 26 a pixel, side line")
-            << 0 << 26.0 << false << true << 1.0 << false << false << false;
+            << 0 << 26.0 << false << true << 1.0 << false << false << false << false;
     QTest::newRow("delta, 26 a pixel, frame and side, rows under a pixel")
-            << 1 << 26.0 << true << true << 3.0 << false << false << false;
+            << 1 << 26.0 << true << true << 3.0 << false << false << false << false;
     QTest::newRow("delta, 9 a pixel, no lines, cut")
-            << 1 << 9.0 << false << false << 0.5 << false << false << false;
+            << 1 << 9.0 << false << false << 0.5 << false << false << false << false;
     QTest::newRow("delta, 3 a pixel, side line, position sides")
-            << 1 << 3.0 << false << true << 1.0 << true << false << false;
+            << 1 << 3.0 << false << true << 1.0 << true << false << false << false;
     QTest::newRow("volume, 1.5 a pixel, frame, position sides")
-            << 0 << 1.5 << true << false << 1.0 << true << false << false;
+            << 0 << 1.5 << true << false << 1.0 << true << false << false << false;
     QTest::newRow("volume, 26 a pixel, frame, cells of pixels, position sides")
-            << 0 << 26.0 << true << false << 0.3 << true << false << false;
+            << 0 << 26.0 << true << false << 0.3 << true << false << false << false;
     QTest::newRow("volume, 26 a pixel, side line, time reversed")
-            << 0 << 26.0 << false << true << 1.0 << false << true << false;
+            << 0 << 26.0 << false << true << 1.0 << false << true << false << false;
     QTest::newRow("delta, 9 a pixel, frame and side, rows under a pixel, time reversed")
-            << 1 << 9.0 << true << true << 3.0 << false << true << false;
+            << 1 << 9.0 << true << true << 3.0 << false << true << false << false;
     QTest::newRow("volume, 26 a pixel, side line, price gaps")
-            << 0 << 26.0 << false << true << 1.0 << false << false << true;
+            << 0 << 26.0 << false << true << 1.0 << false << false << true << false;
     QTest::newRow("delta, 26 a pixel, frame and side, price gaps, time reversed")
-            << 1 << 26.0 << true << true << 1.0 << false << true << true;
+            << 1 << 26.0 << true << true << 1.0 << false << true << true << false;
     QTest::newRow("volume, 3 a pixel, frame, cells of pixels, price gaps")
-            << 0 << 3.0 << true << false << 0.3 << false << false << true;
+            << 0 << 3.0 << true << false << 0.3 << false << false << true << false;
+    QTest::newRow("volume, 26 a pixel, frame and side, other shapes")
+            << 0 << 26.0 << true << true << 1.0 << false << false << false << true;
+    QTest::newRow("delta, 64 a pixel, side line, other shapes")
+            << 1 << 64.0 << false << true << 1.0 << false << false << false << true;
+    QTest::newRow("volume, 70 a pixel, frame and side, price gaps, other shapes")
+            << 0 << 70.0 << true << true << 1.0 << false << false << true << true;
+    QTest::newRow("delta, 8 a pixel, frame, rows under a pixel, other shapes, time reversed")
+            << 1 << 8.0 << true << false << 3.0 << false << true << false << true;
+    QTest::newRow("volume, 1 a pixel, frame and side, other shapes")
+            << 0 << 1.0 << true << true << 1.0 << false << false << false << true;
 }
 
 void TstChartPaintBars::zoomedOutFootprintTickLoop()
@@ -2246,6 +2260,7 @@ void TstChartPaintBars::zoomedOutFootprintTickLoop()
     QFETCH(bool, sides);
     QFETCH(bool, reversed);
     QFETCH(bool, gaps);
+    QFETCH(bool, shapes);
     PaintRig r(hub.get(), QSize(640, 360));
     zoomedOutFootprintSettings(r, frame, sideLine, QStringLiteral("1"));
     r.doc.limitHighlights.insert(1, highlightWith(0, kHighlight));
@@ -2280,6 +2295,29 @@ void TstChartPaintBars::zoomedOutFootprintTickLoop()
             for (ClusterCell &cell : bar.cells)
                 cell.price += shift;
             PaintRig::refresh(bar, bar.open + shift, bar.close + shift);
+        }
+    }
+    if (shapes) {
+        for (int i = 0; i + 1 < r.doc.bars.size(); ++i) {
+            ClusterChartItem &bar = r.doc.bars[i];
+            if (i % 17 == 6) {
+                // 300 ticks, its body to the highest: more than a walked bar holds.
+                const ClusterCell top = bar.cells.constLast();
+                while (bar.cells.size() < 300) {
+                    ClusterCell cell = bar.cells.at(bar.cells.size() % 12);
+                    cell.price = top.price + (bar.cells.size() - 11) * kT;
+                    bar.cells.append(cell);
+                }
+                PaintRig::refresh(bar, bar.open, std::numeric_limits<double>::quiet_NaN());
+            } else if (i % 19 == 8) {
+                // Its high and low beyond its cells, and its open at its low.
+                bar.high += 2 * kT;
+                bar.low -= 3 * kT;
+                bar.open = bar.low;
+            } else if (i % 23 == 10) {
+                // Without a body.
+                bar.open = bar.close = std::numeric_limits<double>::quiet_NaN();
+            }
         }
     }
     r.doc.notePricesReshaped();
