@@ -35,14 +35,28 @@ Rectangle {
     border.width: 1
     border.color: "gray"
 
+    TextMetrics {
+        id: wordMetrics
+        font.pixelSize: Math.trunc(14 * scale_factor)
+        text: "transparent"
+    }
+
     Text {
+        objectName: "transparentWord"
         textFormat: Text.PlainText
         anchors.fill: parent
         anchors.margins: 1
         visible: Qt.colorEqual(colorSelector.color, "#00000000")
-        text: "transparent"
+        text: wordMetrics.text
         color: "#C0C0C0"
-        font.pixelSize: Math.trunc(14 * scale_factor)
+        // A box narrower than the word at 14 px shows it smaller, down to 60 %, before cutting it.
+        font.pixelSize: {
+            const full = wordMetrics.font.pixelSize
+            const room = width - leftPadding - rightPadding
+            if (wordMetrics.advanceWidth <= room)
+                return full
+            return Math.max(Math.round(full * 0.6), Math.floor(full * room / wordMetrics.advanceWidth))
+        }
         horizontalAlignment: Text.AlignHCenter
         verticalAlignment: Text.AlignVCenter
         wrapMode: Text.Wrap

@@ -43,8 +43,9 @@ void TnColSize::setDefaultMarketWatch()
 void TnColSize::setDefaultTimeSales()
 {
     static const Default table[] = {
+        // "Side Aggressor" reads whole at the header's 16 px, rounded up at any scale.
         {"Price", 90},          {"Volume", 50},          {"TickDirect", 60},
-        {"Aggressor", 60},      {"Bid", 90},             {"Ask", 90},
+        {"Aggressor", 116},     {"Bid", 90},             {"Ask", 90},
         {"BidAskSize", 90},     {"Spread", 50},          {"MktCenter", 60},
         // The aggregate columns are wide enough for their titles.
         {"DeltaTickDirect", 70}, {"DeltaAggressor", 90}, {"MaxTrade", 70},

@@ -98,7 +98,7 @@ private slots:
              "Symbol 120, Price 100, Volume 80, Cash 80, ChgNet 80, ChgPers 60, High 100, Low 100, "
              "Time 80"},
             {"TimeSales", &TnColSize::setDefaultTimeSales,
-             "Price 90, Volume 50, TickDirect 60, Aggressor 60, Bid 90, Ask 90, BidAskSize 90, "
+             "Price 90, Volume 50, TickDirect 60, Aggressor 116, Bid 90, Ask 90, BidAskSize 90, "
              "Spread 50, MktCenter 60, DeltaTickDirect 70, DeltaAggressor 90, MaxTrade 70, "
              "Trades 55, AverageTrade 70, HideVol 90, OI 50, Time 110, Speed 20, Balance 20"},
             {"AlertLog", &TnColSize::setDefaultAlertLog,
@@ -214,6 +214,8 @@ private slots:
         row("Rating total P&L", &TnColSize::setDefaultTradersRating, "TotalPL", "Total P&L", 4);
         row("Rating P&L %", &TnColSize::setDefaultTradersRating, "PLpers", "P&L,%", 4);
         row("Rating account", &TnColSize::setDefaultTradersRating, "Account", "Account", 4);
+        row("T&S side aggressor", &TnColSize::setDefaultTimeSales, "Aggressor", "Side Aggressor",
+            4);
     }
     void defaultsFitTheirTexts()
     {

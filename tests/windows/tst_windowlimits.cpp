@@ -18,6 +18,7 @@
 #include "app/tnqmltype.h"
 #include "settings/tnsettings.h"
 
+#include <QColor>
 #include <QFile>
 #include <QGuiApplication>
 #include <QPointer>
@@ -137,6 +138,8 @@ private slots:
     void dialogSize_data();
     void dialogSize();
     void dialogCells();
+    void dialogColourWordWhole_data();
+    void dialogColourWordWhole();
     void dialogMoveAndDelete();
     void dialogNewAndEdit();
     void dialogKeysInActiveWindow();
@@ -1123,6 +1126,41 @@ void tst_WindowLimits::dialogSize()
     QCOMPARE(close->x() + close->width(), content->width() - 1);
     QVERIFY(click(host.dlg, "btnCloseBottom"));
     QVERIFY(!host.dlg->isVisible());
+}
+
+// A see-through colour reads whole in each of the editor's colour boxes.
+void tst_WindowLimits::dialogColourWordWhole_data()
+{
+    QTest::addColumn<QString>("box");
+    QTest::newRow("font") << QStringLiteral("colorFont");
+    QTest::newRow("background") << QStringLiteral("colorBackground");
+    QTest::newRow("border") << QStringLiteral("colorBorder");
+}
+
+void tst_WindowLimits::dialogColourWordWhole()
+{
+    QFETCH(QString, box);
+    LimitWin win(hub.get(), QStringLiteral("d5"), QStringLiteral("TimeSales"));
+    TnLimit set(QStringLiteral("TimeSales"), 100, 0, QString());
+    LimitList *list = set.getLimitList(LimitTypes::vol, true);
+    list->p_colorFont = true;
+    list->p_colorBack = true;
+    list->p_colorBorder = true;
+
+    DialogHost host(win);
+    TnLimit *slot = &set;
+    QVERIFY(openDialog(host, slot, QStringLiteral("vol")));
+    QQuickItem *selector = findItem(host.dlg->contentItem(), box);
+    QVERIFY(selector);
+    selector->setProperty("color", QColor(Qt::transparent));
+    QQuickItem *word = findItem(selector, QStringLiteral("transparentWord"));
+    QVERIFY(word);
+    QVERIFY(word->isVisible());
+    QCOMPARE(word->property("text").toString(), QStringLiteral("transparent"));
+    QVERIFY(!word->property("truncated").toBool());
+    QVERIFY2(word->implicitWidth() <= word->width(),
+             qPrintable(QStringLiteral("%1 px in %2 px").arg(word->implicitWidth()).arg(word->width())));
+    QVERIFY(word->width() < selector->width());
 }
 
 // What the table shows of a rule, column by column, under the list's flags.

@@ -18,6 +18,9 @@
 #include "stream/todaychart.h"
 
 #include <QAbstractItemModelTester>
+#include <QFontDatabase>
+#include <QGuiApplication>
+#include <QJSValue>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -87,6 +90,8 @@ private slots:
     void viewCellColours();
     void viewFollowsModeSwitch();
     void viewAggregateLayoutAfterSwitch();
+    void viewTickTitlesWhole_data();
+    void viewTickTitlesWhole();
     void viewNewTradesOnTop();
     void viewClickSelects_data();
     void viewClickSelects();
@@ -111,6 +116,11 @@ private:
 void tst_TimeSales::initTestCase()
 {
     QVERIFY(initApp("tst_timesales"));
+    // The program's own font, so titles measure as users see them.
+    QVERIFY(QFontDatabase::addApplicationFont(QStringLiteral(":/font/Roboto-Regular.ttf")) >= 0);
+    QFont font(QStringLiteral("Roboto"), 12);
+    font.setStyleStrategy(QFont::StyleStrategy(QFont::PreferAntialias | QFont::PreferNoShaping));
+    QGuiApplication::setFont(font);
 }
 
 void tst_TimeSales::init()
@@ -889,6 +899,45 @@ void tst_TimeSales::viewAggregateLayoutAfterSwitch()
                  qPrintable(caption->property("text").toString()));
     }
     QVERIFY(shown >= 8);
+}
+
+// At the default widths each title of the tick tape reads whole at the header's own font.
+void tst_TimeSales::viewTickTitlesWhole_data()
+{
+    QTest::addColumn<int>("column");
+    QTest::newRow("Price") << int(Cols::PriceRole);
+    QTest::newRow("Side Aggressor") << int(Cols::AggressorRole);
+    QTest::newRow("Time") << int(Cols::TimeRole);
+}
+
+void tst_TimeSales::viewTickTitlesWhole()
+{
+    QFETCH(int, column);
+    QVERIFY(applyOn(kEs, false));
+    auto *header = qobject_cast<QQuickItem *>(win->findCtrl(QStringLiteral("tvHeader")));
+    QVERIFY(header);
+    QQuickItem *cellItem = nullptr;
+    QTRY_VERIFY([&] {
+        QMetaObject::invokeMethod(header, "itemAtCell", Q_RETURN_ARG(QQuickItem *, cellItem),
+                                  Q_ARG(QPoint, QPoint(column, 0)));
+        return cellItem && cellItem->width() > 1;
+    }());
+    QQuickItem *caption = nullptr;
+    for (QQuickItem *child : cellItem->childItems()) {
+        if (child->objectName() == QLatin1String("caption"))
+            caption = child;
+    }
+    QVERIFY(caption);
+    const QString title = caption->property("text").toString();
+    QVERIFY2(!caption->property("truncated").toBool(), qPrintable(title));
+    const qreal needed = caption->implicitWidth();
+    QVERIFY2(needed <= cellItem->width(),
+             qPrintable(QStringLiteral("%1: %2 px in %3 px")
+                                .arg(title).arg(needed).arg(cellItem->width())));
+    // Not shrunk: the title is drawn at the header's size.
+    const QJSValue info = caption->property("fontInfo").value<QJSValue>();
+    QCOMPARE(info.property(QStringLiteral("pixelSize")).toInt(),
+             header->property("fontSize").toInt());
 }
 
 // New trades show as the top rows of the painted tape, newest first, and the rows that were
