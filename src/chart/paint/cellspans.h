@@ -175,19 +175,12 @@ public:
         return lo == std::numeric_limits<qint32>::max()
                 || (mAny & (x == mColumn) & (lo >= mLo) & (hi <= mHi));
     }
-    // covers() in column x, its tests of the hull taken once: lo..hi within, nothing
-    // (lo above any tick but kNone) off the column.
+    // The hull of column x, its tests taken once: lo..hi within, nothing (lo above any tick)
+    // off the column.
     struct Bounds
     {
         qint32 lo;
         qint32 hi;
-        // Branch-free: which bars a column covers is a coin toss to the predictor. A span of
-        // kNone is within as its lo is not below lo and its hi, one up, wraps to the lowest
-        // number; the hi of a bounds is a tick or the lowest number, one up without a wrap.
-        bool covers(qint32 l, qint32 h) const
-        {
-            return (l >= lo) & (qint32(quint32(h) + 1u) <= qint32(quint32(hi) + 1u));
-        }
     };
     Bounds at(int x) const
     {
