@@ -52,6 +52,224 @@ int firstOutside(const CellSpans::PassBar *bars, int j, int end, TickHull::Bound
     return end;
 }
 
+// A bar line of a column, kept until the column is done.
+struct LineRun
+{
+    int top;
+    int bottom;
+    QRgb rgb;
+};
+
+// The runs of column x, in the order drawn, written as one after the other would write
+// them: from the last, each row by the last run over it alone, while they reach one span of
+// rows from the last back; else each whole, from the first.
+void writeLineRuns(const ImagePixels &pixels, int x, const LineRun *from, const LineRun *to)
+{
+    if (from == to)
+        return;
+    int top = to[-1].top;
+    int bottom = to[-1].bottom;
+    pixels.column(x, top, bottom, to[-1].rgb);
+    for (const LineRun *r = to - 1; r != from;) {
+        --r;
+        if (r->bottom < top - 1 || r->top > bottom + 1) {
+            for (r = from; r != to; ++r)
+                pixels.column(x, r->top, r->bottom, r->rgb);
+            return;
+        }
+        if (r->top < top) {
+            pixels.column(x, r->top, top - 1, r->rgb);
+            top = r->top;
+        }
+        if (r->bottom > bottom) {
+            pixels.column(x, bottom + 1, r->bottom, r->rgb);
+            bottom = r->bottom;
+        }
+    }
+}
+
+// A zoomed-out column of footprint bars drawn from their ticks as the painter's tick loop
+// draws them, where that loop's common case holds throughout: each bar's cells one column
+// wide into writable rows, no position sides, keys told from the bars' marks. What it
+// reads, and the column's state in and out.
+struct ColumnWalk
+{
+    const CellSpans::PassBar *pass;
+    const CellSpans::WalkBar *walk;
+    const quint8 *kinds;
+    const CellTickRows *rows;
+    // The row of tick rowsFrom, the first held.
+    const CellTickRows::Row *rowBase;
+    qint32 rowsFrom;
+    // The ticks of cells drawn here, within the view and the rows.
+    qint32 cellsFrom;
+    qint32 cellsTo;
+    const QRgb *colours;
+    QRgb frameRgb;
+    // The side line's colour of each direction (0 falling, 1 flat, 2 rising).
+    const QRgb *sideRgb;
+    // Pixel (cell column, 0) and the image's stride.
+    uchar *start;
+    qsizetype stride;
+    // The rows the column's cells and lines cover (top below bottom while none), and the
+    // bounds of the ticks within its prices.
+    int cellTop;
+    int cellBottom;
+    int lineTop;
+    int lineBottom;
+    TickHull::Bounds cellsIn;
+    TickHull::Bounds linesIn;
+    bool cellsDrew;
+    bool linesDrew;
+    // Where its lines are kept, with room for two a bar.
+    LineRun *lines;
+};
+
+// Bars j.. before end of the column, while each is one the walk draws: the first that is not
+// (marked, not walked, or its cells beyond the rows), end if none. Thin: a frame line a bar;
+// side: a body line a bar.
+template<bool Thin, bool Side>
+int walkColumn(ColumnWalk &w, int j, int end)
+{
+    const CellSpans::PassBar *const pass = w.pass;
+    const CellSpans::WalkBar *const walk = w.walk;
+    const quint8 *const kindsOf = w.kinds;
+    const QRgb *const colours = w.colours;
+    const qint32 cellsFrom = w.cellsFrom;
+    const qint32 cellsTo = w.cellsTo;
+    const CellTickRows::Row *const rowBase = w.rowBase;
+    const qint32 rowsFrom = w.rowsFrom;
+    const qsizetype stride = w.stride;
+    uchar *const start = w.start;
+    int cellTop = w.cellTop;
+    int cellBottom = w.cellBottom;
+    int lineTop = w.lineTop;
+    int lineBottom = w.lineBottom;
+    TickHull::Bounds cellsIn = w.cellsIn;
+    TickHull::Bounds linesIn = w.linesIn;
+    LineRun *lines = w.lines;
+    bool cellsDrew = false;
+    bool linesDrew = false;
+    auto row = [rowBase, rowsFrom](qint32 t) -> const CellTickRows::Row & {
+        return rowBase[t - rowsFrom];
+    };
+    auto put = [start, stride](const CellTickRows::Row &r, QRgb rgb) {
+        uchar *p = start + qsizetype(r.top) * stride;
+        *reinterpret_cast<QRgb *>(p) = rgb;
+        for (int y = r.top + 1; y <= r.bottom; ++y)
+            *reinterpret_cast<QRgb *>(p += stride) = rgb;
+    };
+    auto line = [&lines](QRgb rgb, int y0, int y1) {
+        const int top = qMin(y0, y1);
+        *lines++ = LineRun{top, top + qMax(1, qAbs(y1 - y0)) - 1, rgb};
+    };
+#ifdef __SSE2__
+    // The bounds as firstOutside() tests them; the lines' in the upper half.
+    auto limitOf = [](TickHull::Bounds c, TickHull::Bounds l) {
+        return _mm_set_epi32(~l.hi, l.lo, ~c.hi, c.lo);
+    };
+    __m128i limit = limitOf(cellsIn, linesIn);
+#endif
+    for (; j < end; ++j) {
+        const CellSpans::PassBar &p = pass[j];
+#ifdef __SSE2__
+        const int outside = _mm_movemask_epi8(_mm_cmpgt_epi32(
+                limit, _mm_loadu_si128(reinterpret_cast<const __m128i *>(&p))));
+        if (outside == 0)
+            continue;
+        const bool linesCovered = (outside & 0xff00) == 0;
+#else
+        const bool linesCovered = (p.partLo >= linesIn.lo) & (p.partNotHi >= ~linesIn.hi);
+        if (linesCovered & (p.lo >= cellsIn.lo) & (p.notHi >= ~cellsIn.hi))
+            continue;
+#endif
+        const CellSpans::WalkBar &b = walk[j];
+        // A marked bar's cells hold the lowest tick, below cellsFrom.
+        const qint32 lo = p.lo;
+        const qint32 hi = ~p.notHi;
+        if (!b.walked || lo < cellsFrom || hi > cellsTo)
+            break;
+        const CellTickRows::Row *const low = &row(lo);
+        const int lowest = low->center;
+        // Rows fall as ticks rise: the bar's cells lie within the column's rows when both
+        // ends do. Else drawn are its lowest cell where it lies below them, and its cells
+        // above them, one a row: the first tick of the next row up, each.
+        if (!(row(hi).center >= cellTop && lowest <= cellBottom)) {
+            const quint8 *const kinds = kindsOf + b.first;
+            qint32 t = lo;
+            qint32 drawnLow = lo;
+            qint32 drawnHigh = lo;
+            bool drew = false;
+            if (lowest >= cellTop) {
+                drew = lowest > cellBottom;
+                if (drew) {
+                    put(*low, colours[kinds[0]]);
+                    cellBottom = lowest;
+                }
+                t = qMax(lo + 1, qMin(w.rows->firstAbove(cellTop), hi + 1));
+                if (!drew)
+                    drawnLow = t;
+            } else {
+                cellBottom = qMax(cellBottom, lowest);
+            }
+            if (t <= hi) {
+                const CellTickRows::Row *r;
+                do {
+                    r = &row(t);
+                    put(*r, colours[kinds[t - lo]]);
+                    drawnHigh = t;
+                    t = r->next;
+                } while (t <= hi);
+                cellTop = r->center;
+                drew = true;
+            }
+            if (drew) {
+                cellsIn.lo = qMin(cellsIn.lo, drawnLow);
+                cellsIn.hi = qMax(cellsIn.hi, drawnHigh);
+                cellsDrew = true;
+#ifdef __SSE2__
+                limit = limitOf(cellsIn, linesIn);
+#endif
+            }
+        }
+        if ((Thin || Side) && !linesCovered) {
+            const qint32 spanLo = p.partLo;
+            const qint32 spanHi = ~p.partNotHi;
+            const int spanTop = row(spanHi).above;
+            const int spanBottom = row(spanLo).bottom;
+            if (!(spanTop >= lineTop && spanBottom <= lineBottom)) {
+                lineTop = qMin(lineTop, spanTop);
+                lineBottom = qMax(lineBottom, spanBottom);
+                linesIn.lo = qMin(linesIn.lo, spanLo);
+                linesIn.hi = qMax(linesIn.hi, spanHi);
+                linesDrew = true;
+#ifdef __SSE2__
+                limit = limitOf(cellsIn, linesIn);
+#endif
+                if (Thin)
+                    line(w.frameRgb, spanTop, spanBottom);
+                if (Side) {
+                    const QRgb rgb = w.sideRgb[b.direction];
+                    if (Thin)
+                        line(rgb, row(lo + b.body[0]).bottom, row(lo + b.body[1]).above);
+                    else
+                        line(rgb, spanBottom, spanTop);
+                }
+            }
+        }
+    }
+    w.cellTop = cellTop;
+    w.cellBottom = cellBottom;
+    w.lineTop = lineTop;
+    w.lineBottom = lineBottom;
+    w.cellsIn = cellsIn;
+    w.linesIn = linesIn;
+    w.cellsDrew = w.cellsDrew || cellsDrew;
+    w.linesDrew = w.linesDrew || linesDrew;
+    w.lines = lines;
+    return j;
+}
+
 // The outline of inclusive edges: a drawn rectangle covers width + 1 pixels.
 void outline(QPainter *painter, const QRect &r)
 {
@@ -689,6 +907,7 @@ void ChartPlot::drawCluster(QPainter *painter, int first, int last)
                     && lineColours[3].takes));
     const bool runsFast = ticksOn && cellPixels && lineRunsFast;
     const bool tickLoop = ticksOn && CellSpans::tickLoopEnabled();
+    std::vector<LineRun> lineRunsKept;
     auto runFromTicks = [&](int i) {
         const int stopAt = qMin(int(spanned), last + 1);
         // The settings and copies the loop reads, in locals: captured, each would be read
@@ -697,7 +916,6 @@ void ChartPlot::drawCluster(QPainter *painter, int first, int last)
         const bool sideOn = sideLines;
         const int linePartOf = linePart;
         const int sideWidth = side;
-        const int sideShift = halfSide;
         const bool fast = runsFast;
         const double step = tick;
         const quint8 *const kindsOf = kindCopies;
@@ -771,7 +989,16 @@ void ChartPlot::drawCluster(QPainter *painter, int first, int last)
         };
         Grown cellsGrown;
         Grown linesGrown;
+        // The column's bar lines, written once it is done: the lines of a column lie in
+        // the column of the cells of the one before it (after, with time reversed), drawn
+        // before them.
+        std::vector<LineRun> &columnLines = lineRunsKept;
+        if (columnLines.size() < 64)
+            columnLines.resize(64);
+        int linesKept = 0;
         auto settleColumn = [&]() {
+            writeLineRuns(pixels, x0, columnLines.data(), columnLines.data() + linesKept);
+            linesKept = 0;
             if (cellTop <= cellBottom)
                 bodies = ColumnMemory{x0, cellTop, cellBottom};
             if (lineTop <= lineBottom)
@@ -789,15 +1016,16 @@ void ChartPlot::drawCluster(QPainter *painter, int first, int last)
         const QRgb sideRgb[3] = {lineRgb[2], lineRgb[3], lineRgb[1]};
         // The cells' runs kept before the loop, written before its first pixel: none are kept
         // in it. Their column is not the one of the lines' runs, so the order of the two does
-        // not matter.
+        // not matter. The lines' runs of x0 go before the lines the loop writes there.
         if (fast) {
             cellRuns.flush();
-            if (lineRuns.holds(x0 + 1))
+            if (lineRuns.holds(x0 + 1) || lineRuns.holds(x0))
                 lineRuns.flush();
         }
-        auto lineRun = [&](QRgb rgb, int x, int y0, int y1) {
+        // Lines are drawn in x0 alone: fast, the side line is one pixel wide.
+        auto lineRun = [&](LineRun *kept, QRgb rgb, int y0, int y1) {
             const int top = qMin(y0, y1);
-            lineRuns.extend(x, top, top + qMax(1, qAbs(y1 - y0)) - 1, rgb);
+            *kept = LineRun{top, top + qMax(1, qAbs(y1 - y0)) - 1, rgb};
         };
         // Whether every row of the table is writable: rows fall as ticks rise.
         const bool rowsWritable = rowBase && row(rowsTo).top >= writableTop
@@ -810,6 +1038,47 @@ void ChartPlot::drawCluster(QPainter *painter, int first, int last)
         // The last bar whose record is asked for ahead of the loop.
         const int askedTo = marked ? -1 : last - kScanAhead / 2;
         const bool sides = posSideChart;
+        // The columns walkColumn() draws: all but their last bar, whose cells may be wider.
+        const bool walks = fast && marked && !sides && rowBase;
+        int (*const walkOfLines)(ColumnWalk &, int, int) = thin
+                ? (sideOn ? walkColumn<true, true> : walkColumn<true, false>)
+                : (sideOn ? walkColumn<false, true> : walkColumn<false, false>);
+        ColumnWalk walk{};
+        walk.pass = passOf;
+        walk.walk = walkOf;
+        walk.kinds = kindsOf;
+        walk.rows = &rows;
+        walk.rowBase = rowBase;
+        walk.rowsFrom = rowsFrom;
+        // And of those the ticks whose rows are writable: rows fall as ticks rise.
+        walk.cellsFrom = cellsFrom;
+        walk.cellsTo = cellsTo;
+        if (walks && !rowsWritable) {
+            qint32 lo = cellsFrom;
+            qint32 hi = cellsTo + 1;
+            while (lo < hi) {
+                const qint32 mid = lo + (hi - lo) / 2;
+                if (row(mid).bottom <= writableBottom)
+                    hi = mid;
+                else
+                    lo = mid + 1;
+            }
+            walk.cellsFrom = lo;
+            lo = cellsFrom - 1;
+            hi = cellsTo;
+            while (lo < hi) {
+                const qint32 mid = lo + (hi - lo + 1) / 2;
+                if (row(mid).top >= writableTop)
+                    lo = mid;
+                else
+                    hi = mid - 1;
+            }
+            walk.cellsTo = lo;
+        }
+        walk.colours = colours;
+        walk.frameRgb = lineRgb[0];
+        walk.sideRgb = sideRgb;
+        walk.stride = stride;
         int j = i;
         while (j < stopAt) {
             if (j >= columnEnd) {
@@ -832,6 +1101,38 @@ void ChartPlot::drawCluster(QPainter *painter, int first, int last)
             }
             // The bars of the column its cells and lines cover.
             const int passEnd = qMin(stopAt, columnEnd);
+            const int walkEnd = passEnd < columnEnd ? passEnd : columnEnd - 1;
+            if (walks && j < walkEnd) {
+                if (startColumn != x0 + 1) {
+                    startColumn = x0 + 1;
+                    start = pixels.columnStart(x0 + 1);
+                }
+                if (start) {
+                    const size_t room = size_t(linesKept) + 2 * size_t(walkEnd - j);
+                    if (columnLines.size() < room)
+                        columnLines.resize(qMax(room, 2 * columnLines.size()));
+                    walk.start = start;
+                    walk.cellTop = cellTop;
+                    walk.cellBottom = cellBottom;
+                    walk.lineTop = lineTop;
+                    walk.lineBottom = lineBottom;
+                    walk.cellsIn = cellsIn;
+                    walk.linesIn = linesIn;
+                    walk.cellsDrew = cellsDrew;
+                    walk.linesDrew = linesDrew;
+                    walk.lines = columnLines.data() + linesKept;
+                    j = walkOfLines(walk, j, walkEnd);
+                    cellTop = walk.cellTop;
+                    cellBottom = walk.cellBottom;
+                    lineTop = walk.lineTop;
+                    lineBottom = walk.lineBottom;
+                    cellsIn = walk.cellsIn;
+                    linesIn = walk.linesIn;
+                    cellsDrew = walk.cellsDrew;
+                    linesDrew = walk.linesDrew;
+                    linesKept = int(walk.lines - columnLines.data());
+                }
+            }
             bool linesCovered = true;
             bool keyed = false;
             auto covered = [&](const CellSpans::TickBar &b) {
@@ -989,11 +1290,14 @@ void ChartPlot::drawCluster(QPainter *painter, int first, int last)
                     linesIn.lo = qMin(linesIn.lo, span.lo);
                     linesIn.hi = qMax(linesIn.hi, span.hi);
                     linesDrew = true;
+                    if (linesKept + 2 > int(columnLines.size()))
+                        columnLines.resize(2 * columnLines.size());
+                    LineRun *kept = columnLines.data() + linesKept;
+                    linesKept += int(thin) + int(sideDue);
                     if (thin)
-                        lineRun(lineRgb[0], x0, spanTop, spanBottom);
+                        lineRun(kept++, lineRgb[0], spanTop, spanBottom);
                     if (sideDue) {
-                        lineRun(sideRgb[direction],
-                                x0 - sideShift,
+                        lineRun(kept, sideRgb[direction],
                                 thin ? row(bodyTicks.lo).bottom : spanBottom,
                                 thin ? row(bodyTicks.hi).above : spanTop);
                     }
