@@ -127,8 +127,8 @@ struct ColumnWalk
 
 // Bars j.. before end of the column, while each is one the walk draws: the first that is not
 // (marked, not walked, or its cells beyond the rows), end if none. Thin: a frame line a bar;
-// side: a body line a bar.
-template<bool Thin, bool Side>
+// side: a body line a bar; oneRow: each tick's cell is one row.
+template<bool Thin, bool Side, bool OneRow>
 int walkColumn(ColumnWalk &w, int j, int end)
 {
     const CellSpans::PassBar *const pass = w.pass;
@@ -150,18 +150,28 @@ int walkColumn(ColumnWalk &w, int j, int end)
     LineRun *lines = w.lines;
     bool cellsDrew = false;
     bool linesDrew = false;
+    // Whether the bounds grew with the bar.
+    bool grew = false;
+    // firstAbove(cellTop), once known: the next tick up from the top cell's.
+    constexpr qint32 kUnknown = std::numeric_limits<qint32>::min();
+    qint32 topNext = kUnknown;
     auto row = [rowBase, rowsFrom](qint32 t) -> const CellTickRows::Row & {
         return rowBase[t - rowsFrom];
     };
+    const QRgb frameRgb = w.frameRgb;
+    const QRgb *const sideRgb = w.sideRgb;
     auto put = [start, stride](const CellTickRows::Row &r, QRgb rgb) {
         uchar *p = start + qsizetype(r.top) * stride;
         *reinterpret_cast<QRgb *>(p) = rgb;
+        if (OneRow)
+            return;
         for (int y = r.top + 1; y <= r.bottom; ++y)
             *reinterpret_cast<QRgb *>(p += stride) = rgb;
     };
-    auto line = [&lines](QRgb rgb, int y0, int y1) {
-        const int top = qMin(y0, y1);
-        *lines++ = LineRun{top, top + qMax(1, qAbs(y1 - y0)) - 1, rgb};
+    // A line from the row above a tick down to the bottom row of one not above it: as
+    // pens.vline() draws it, one row less, and one at least.
+    auto line = [&lines](QRgb rgb, int top, int bottom) {
+        *lines++ = LineRun{top, top + qMax(1, bottom - top) - 1, rgb};
     };
 #ifdef __SSE2__
     // The bounds as firstOutside() tests them; the lines' in the upper half.
@@ -206,7 +216,9 @@ int walkColumn(ColumnWalk &w, int j, int end)
                     put(*low, colours[kinds[0]]);
                     cellBottom = lowest;
                 }
-                t = qMax(lo + 1, qMin(w.rows->firstAbove(cellTop), hi + 1));
+                if (topNext == kUnknown)
+                    topNext = w.rows->firstAbove(cellTop);
+                t = qMax(lo + 1, qMin(topNext, hi + 1));
                 if (!drew)
                     drawnLow = t;
             } else {
@@ -221,15 +233,14 @@ int walkColumn(ColumnWalk &w, int j, int end)
                     t = r->next;
                 } while (t <= hi);
                 cellTop = r->center;
+                topNext = r->next;
                 drew = true;
             }
             if (drew) {
                 cellsIn.lo = qMin(cellsIn.lo, drawnLow);
                 cellsIn.hi = qMax(cellsIn.hi, drawnHigh);
                 cellsDrew = true;
-#ifdef __SSE2__
-                limit = limitOf(cellsIn, linesIn);
-#endif
+                grew = true;
             }
         }
         if ((Thin || Side) && !linesCovered) {
@@ -243,20 +254,24 @@ int walkColumn(ColumnWalk &w, int j, int end)
                 linesIn.lo = qMin(linesIn.lo, spanLo);
                 linesIn.hi = qMax(linesIn.hi, spanHi);
                 linesDrew = true;
-#ifdef __SSE2__
-                limit = limitOf(cellsIn, linesIn);
-#endif
+                grew = true;
                 if (Thin)
-                    line(w.frameRgb, spanTop, spanBottom);
+                    line(frameRgb, spanTop, spanBottom);
                 if (Side) {
-                    const QRgb rgb = w.sideRgb[b.direction];
+                    const QRgb rgb = sideRgb[b.direction];
                     if (Thin)
-                        line(rgb, row(lo + b.body[0]).bottom, row(lo + b.body[1]).above);
+                        line(rgb, row(lo + b.body[1]).above, row(lo + b.body[0]).bottom);
                     else
-                        line(rgb, spanBottom, spanTop);
+                        line(rgb, spanTop, spanBottom);
                 }
             }
         }
+#ifdef __SSE2__
+        if (grew) {
+            limit = limitOf(cellsIn, linesIn);
+            grew = false;
+        }
+#endif
     }
     w.cellTop = cellTop;
     w.cellBottom = cellBottom;
@@ -1040,9 +1055,12 @@ void ChartPlot::drawCluster(QPainter *painter, int first, int last)
         const bool sides = posSideChart;
         // The columns walkColumn() draws: all but their last bar, whose cells may be wider.
         const bool walks = fast && marked && !sides && rowBase;
-        int (*const walkOfLines)(ColumnWalk &, int, int) = thin
-                ? (sideOn ? walkColumn<true, true> : walkColumn<true, false>)
-                : (sideOn ? walkColumn<false, true> : walkColumn<false, false>);
+        int (*const walkOfLines)(ColumnWalk &, int, int) = rowsUnderPixel
+                ? (thin ? (sideOn ? walkColumn<true, true, true> : walkColumn<true, false, true>)
+                        : (sideOn ? walkColumn<false, true, true> : walkColumn<false, false, true>))
+                : (thin ? (sideOn ? walkColumn<true, true, false> : walkColumn<true, false, false>)
+                        : (sideOn ? walkColumn<false, true, false>
+                                  : walkColumn<false, false, false>));
         ColumnWalk walk{};
         walk.pass = passOf;
         walk.walk = walkOf;
