@@ -225,13 +225,19 @@ int walkColumn(ColumnWalk &w, int j, int end)
                 cellBottom = qMax(cellBottom, lowest);
             }
             if (t <= hi) {
+                // Counted from the lowest cell, as its rows and kinds are.
+                const qsizetype n = qsizetype(hi) - lo;
+                const qsizetype from = lo;
+                qsizetype k = qsizetype(t) - from;
+                qsizetype drawn;
                 const CellTickRows::Row *r;
                 do {
-                    r = &row(t);
-                    put(*r, colours[kinds[t - lo]]);
-                    drawnHigh = t;
-                    t = r->next;
-                } while (t <= hi);
+                    r = low + k;
+                    put(*r, colours[kinds[k]]);
+                    drawn = k;
+                    k = qsizetype(r->next) - from;
+                } while (k <= n);
+                drawnHigh = qint32(from + drawn);
                 cellTop = r->center;
                 topNext = r->next;
                 drew = true;
