@@ -125,6 +125,80 @@ struct ColumnWalk
     LineRun *lines;
 };
 
+// A column's bounds of cells and of one more part (lines or body) in the form of the
+// PassBars tested against them: a bar lies within where each of its four numbers is at least
+// the bounds' one.
+struct PassLimit
+{
+    PassLimit(TickHull::Bounds cells, TickHull::Bounds part)
+#ifdef __SSE2__
+        : v(_mm_set_epi32(~part.hi, part.lo, ~cells.hi, cells.lo))
+#else
+        : v{cells.lo, ~cells.hi, part.lo, ~part.hi}
+#endif
+    {
+    }
+    // Where bar p lies beyond: bits 0 to 7 for its cells, 8 to 15 for its part, none within.
+    int outside(const CellSpans::PassBar &p) const
+    {
+#ifdef __SSE2__
+        return _mm_movemask_epi8(_mm_cmpgt_epi32(v, load(p)));
+#else
+        return (p.lo < v[0] || p.notHi < v[1] ? 0xff : 0)
+                | (p.partLo < v[2] || p.partNotHi < v[3] ? 0xff00 : 0);
+#endif
+    }
+    // Grown by the cells of ticks lo..hi, and by the part of p.
+    void addCells(qint32 lo, qint32 hi)
+    {
+#ifdef __SSE2__
+        v = lower(v, _mm_set_epi32(kMax, kMax, ~hi, lo));
+#else
+        v[0] = qMin(v[0], lo);
+        v[1] = qMin(v[1], ~hi);
+#endif
+    }
+    void addPart(const CellSpans::PassBar &p)
+    {
+#ifdef __SSE2__
+        v = lower(v, _mm_unpackhi_epi64(_mm_set1_epi32(kMax), load(p)));
+#else
+        v[2] = qMin(v[2], p.partLo);
+        v[3] = qMin(v[3], p.partNotHi);
+#endif
+    }
+    TickHull::Bounds cells() const { return TickHull::Bounds{lane<0>(), ~lane<1>()}; }
+    TickHull::Bounds part() const { return TickHull::Bounds{lane<2>(), ~lane<3>()}; }
+
+private:
+    static constexpr qint32 kMax = std::numeric_limits<qint32>::max();
+#ifdef __SSE2__
+    static __m128i load(const CellSpans::PassBar &p)
+    {
+        return _mm_loadu_si128(reinterpret_cast<const __m128i *>(&p));
+    }
+    // The lower of a and b in each lane.
+    static __m128i lower(__m128i a, __m128i b)
+    {
+        const __m128i above = _mm_cmpgt_epi32(a, b);
+        return _mm_or_si128(_mm_and_si128(above, b), _mm_andnot_si128(above, a));
+    }
+    template<int k>
+    qint32 lane() const
+    {
+        return _mm_cvtsi128_si32(_mm_srli_si128(v, 4 * k));
+    }
+    __m128i v;
+#else
+    template<int k>
+    qint32 lane() const
+    {
+        return v[k];
+    }
+    qint32 v[4];
+#endif
+};
+
 // Bars j.. before end of the column, while each is one the walk draws: the first that is not
 // (marked, not walked, or its cells beyond the rows), end if none. Thin: a frame line a bar;
 // side: a body line a bar; oneRow: each tick's cell is one row.
@@ -145,13 +219,8 @@ int walkColumn(ColumnWalk &w, int j, int end)
     int cellBottom = w.cellBottom;
     int lineTop = w.lineTop;
     int lineBottom = w.lineBottom;
-    TickHull::Bounds cellsIn = w.cellsIn;
-    TickHull::Bounds linesIn = w.linesIn;
+    PassLimit limit(w.cellsIn, w.linesIn);
     LineRun *lines = w.lines;
-    bool cellsDrew = false;
-    bool linesDrew = false;
-    // Whether the bounds grew with the bar.
-    bool grew = false;
     // firstAbove(cellTop), once known: the next tick up from the top cell's.
     constexpr qint32 kUnknown = std::numeric_limits<qint32>::min();
     qint32 topNext = kUnknown;
@@ -173,26 +242,12 @@ int walkColumn(ColumnWalk &w, int j, int end)
     auto line = [&lines](QRgb rgb, int top, int bottom) {
         *lines++ = LineRun{top, top + qMax(1, bottom - top) - 1, rgb};
     };
-#ifdef __SSE2__
-    // The bounds as firstOutside() tests them; the lines' in the upper half.
-    auto limitOf = [](TickHull::Bounds c, TickHull::Bounds l) {
-        return _mm_set_epi32(~l.hi, l.lo, ~c.hi, c.lo);
-    };
-    __m128i limit = limitOf(cellsIn, linesIn);
-#endif
     for (; j < end; ++j) {
         const CellSpans::PassBar &p = pass[j];
-#ifdef __SSE2__
-        const int outside = _mm_movemask_epi8(_mm_cmpgt_epi32(
-                limit, _mm_loadu_si128(reinterpret_cast<const __m128i *>(&p))));
+        const int outside = limit.outside(p);
         if (outside == 0)
             continue;
         const bool linesCovered = (outside & 0xff00) == 0;
-#else
-        const bool linesCovered = (p.partLo >= linesIn.lo) & (p.partNotHi >= ~linesIn.hi);
-        if (linesCovered & (p.lo >= cellsIn.lo) & (p.notHi >= ~cellsIn.hi))
-            continue;
-#endif
         const CellSpans::WalkBar &b = walk[j];
         // A marked bar's cells hold the lowest tick, below cellsFrom.
         const qint32 lo = p.lo;
@@ -242,12 +297,8 @@ int walkColumn(ColumnWalk &w, int j, int end)
                 topNext = r->next;
                 drew = true;
             }
-            if (drew) {
-                cellsIn.lo = qMin(cellsIn.lo, drawnLow);
-                cellsIn.hi = qMax(cellsIn.hi, drawnHigh);
-                cellsDrew = true;
-                grew = true;
-            }
+            if (drew)
+                limit.addCells(drawnLow, drawnHigh);
         }
         if ((Thin || Side) && !linesCovered) {
             const qint32 spanLo = p.partLo;
@@ -257,10 +308,7 @@ int walkColumn(ColumnWalk &w, int j, int end)
             if (!(spanTop >= lineTop && spanBottom <= lineBottom)) {
                 lineTop = qMin(lineTop, spanTop);
                 lineBottom = qMax(lineBottom, spanBottom);
-                linesIn.lo = qMin(linesIn.lo, spanLo);
-                linesIn.hi = qMax(linesIn.hi, spanHi);
-                linesDrew = true;
-                grew = true;
+                limit.addPart(p);
                 if (Thin)
                     line(frameRgb, spanTop, spanBottom);
                 if (Side) {
@@ -272,21 +320,19 @@ int walkColumn(ColumnWalk &w, int j, int end)
                 }
             }
         }
-#ifdef __SSE2__
-        if (grew) {
-            limit = limitOf(cellsIn, linesIn);
-            grew = false;
-        }
-#endif
     }
     w.cellTop = cellTop;
     w.cellBottom = cellBottom;
     w.lineTop = lineTop;
     w.lineBottom = lineBottom;
+    // A cell or line drawn lies beyond the bounds (within them its rows are covered): the
+    // bounds grew where it drew.
+    const TickHull::Bounds cellsIn = limit.cells();
+    const TickHull::Bounds linesIn = limit.part();
+    w.cellsDrew = w.cellsDrew || cellsIn.lo != w.cellsIn.lo || cellsIn.hi != w.cellsIn.hi;
+    w.linesDrew = w.linesDrew || linesIn.lo != w.linesIn.lo || linesIn.hi != w.linesIn.hi;
     w.cellsIn = cellsIn;
     w.linesIn = linesIn;
-    w.cellsDrew = w.cellsDrew || cellsDrew;
-    w.linesDrew = w.linesDrew || linesDrew;
     w.lines = lines;
     return j;
 }
