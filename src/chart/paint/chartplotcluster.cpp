@@ -224,8 +224,12 @@ int walkColumn(ColumnWalk &w, int j, int end)
     // firstAbove(cellTop), once known: the next tick up from the top cell's.
     constexpr qint32 kUnknown = std::numeric_limits<qint32>::min();
     qint32 topNext = kUnknown;
-    auto row = [rowBase, rowsFrom](qint32 t) -> const CellTickRows::Row & {
-        return rowBase[t - rowsFrom];
+    // The address the row of tick 0 would have: each row from its tick alone.
+    const quintptr rowZero = quintptr(rowBase)
+            - quintptr(qsizetype(rowsFrom) * qsizetype(sizeof(CellTickRows::Row)));
+    auto row = [rowZero](qint32 t) -> const CellTickRows::Row & {
+        return *reinterpret_cast<const CellTickRows::Row *>(
+                rowZero + quintptr(qsizetype(t) * qsizetype(sizeof(CellTickRows::Row))));
     };
     const QRgb frameRgb = w.frameRgb;
     const QRgb *const sideRgb = w.sideRgb;
