@@ -138,11 +138,13 @@ struct PassLimit
 #endif
     {
     }
-    // Where bar p lies beyond: bits 0 to 7 for its cells, 8 to 15 for its part, none within.
-    int outside(const CellSpans::PassBar &p) const
+    // Where bar p lies beyond: bits 0 to 7 for its cells, 8 to 15 for its part, none within;
+    // kept for addPart() of p.
+    int outside(const CellSpans::PassBar &p)
     {
 #ifdef __SSE2__
-        return _mm_movemask_epi8(_mm_cmpgt_epi32(v, load(p)));
+        beyond = _mm_cmpgt_epi32(v, load(p));
+        return _mm_movemask_epi8(beyond);
 #else
         return (p.lo < v[0] || p.notHi < v[1] ? 0xff : 0)
                 | (p.partLo < v[2] || p.partNotHi < v[3] ? 0xff00 : 0);
@@ -158,10 +160,12 @@ struct PassLimit
         v[1] = qMin(v[1], ~hi);
 #endif
     }
+    // Of the bar outside() tested last: its part lies below the bounds where it lay beyond.
     void addPart(const CellSpans::PassBar &p)
     {
 #ifdef __SSE2__
-        v = lower(v, _mm_unpackhi_epi64(_mm_set1_epi32(kMax), load(p)));
+        const __m128i below = _mm_unpackhi_epi64(_mm_setzero_si128(), beyond);
+        v = _mm_or_si128(_mm_and_si128(below, load(p)), _mm_andnot_si128(below, v));
 #else
         v[2] = qMin(v[2], p.partLo);
         v[3] = qMin(v[3], p.partNotHi);
@@ -189,6 +193,7 @@ private:
         return _mm_cvtsi128_si32(_mm_srli_si128(v, 4 * k));
     }
     __m128i v;
+    __m128i beyond = _mm_setzero_si128();
 #else
     template<int k>
     qint32 lane() const
