@@ -65,24 +65,36 @@ struct LineRun
 // rows from the last back; else each whole, from the first.
 void writeLineRuns(const ImagePixels &pixels, int x, const LineRun *from, const LineRun *to)
 {
-    if (from == to)
+    uchar *const start = pixels.columnStart(x);
+    if (from == to || !start)
         return;
+    // pixels.column() of x, its tests taken once.
+    const qsizetype stride = pixels.stride();
+    const int writableTop = pixels.topRow();
+    const int writableBottom = pixels.bottomRow();
+    auto fill = [start, stride, writableTop, writableBottom](int top, int bottom, QRgb rgb) {
+        top = qMax(top, writableTop);
+        bottom = qMin(bottom, writableBottom);
+        uchar *p = start + qsizetype(top) * stride;
+        for (int n = bottom - top + 1; n > 0; --n, p += stride)
+            *reinterpret_cast<QRgb *>(p) = rgb;
+    };
     int top = to[-1].top;
     int bottom = to[-1].bottom;
-    pixels.column(x, top, bottom, to[-1].rgb);
+    fill(top, bottom, to[-1].rgb);
     for (const LineRun *r = to - 1; r != from;) {
         --r;
         if (r->bottom < top - 1 || r->top > bottom + 1) {
             for (r = from; r != to; ++r)
-                pixels.column(x, r->top, r->bottom, r->rgb);
+                fill(r->top, r->bottom, r->rgb);
             return;
         }
         if (r->top < top) {
-            pixels.column(x, r->top, top - 1, r->rgb);
+            fill(r->top, top - 1, r->rgb);
             top = r->top;
         }
         if (r->bottom > bottom) {
-            pixels.column(x, bottom + 1, r->bottom, r->rgb);
+            fill(bottom + 1, r->bottom, r->rgb);
             bottom = r->bottom;
         }
     }
