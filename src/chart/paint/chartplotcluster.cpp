@@ -52,6 +52,312 @@ int firstOutside(const CellSpans::PassBar *bars, int j, int end, TickHull::Bound
     return end;
 }
 
+// A bar line of a column, kept until the column is done.
+struct LineRun
+{
+    int top;
+    int bottom;
+    QRgb rgb;
+};
+
+// The runs of column x, in the order drawn, written as one after the other would write
+// them: from the last, each row by the last run over it alone, while they reach one span of
+// rows from the last back; else each whole, from the first.
+void writeLineRuns(const ImagePixels &pixels, int x, const LineRun *from, const LineRun *to)
+{
+    uchar *const start = pixels.columnStart(x);
+    if (from == to || !start)
+        return;
+    // pixels.column() of x, its tests taken once.
+    const qsizetype stride = pixels.stride();
+    const int writableTop = pixels.topRow();
+    const int writableBottom = pixels.bottomRow();
+    auto fill = [start, stride, writableTop, writableBottom](int top, int bottom, QRgb rgb) {
+        top = qMax(top, writableTop);
+        bottom = qMin(bottom, writableBottom);
+        uchar *p = start + qsizetype(top) * stride;
+        for (int n = bottom - top + 1; n > 0; --n, p += stride)
+            *reinterpret_cast<QRgb *>(p) = rgb;
+    };
+    int top = to[-1].top;
+    int bottom = to[-1].bottom;
+    fill(top, bottom, to[-1].rgb);
+    for (const LineRun *r = to - 1; r != from;) {
+        --r;
+        if (r->bottom < top - 1 || r->top > bottom + 1) {
+            for (r = from; r != to; ++r)
+                fill(r->top, r->bottom, r->rgb);
+            return;
+        }
+        if (r->top < top) {
+            fill(r->top, top - 1, r->rgb);
+            top = r->top;
+        }
+        if (r->bottom > bottom) {
+            fill(bottom + 1, r->bottom, r->rgb);
+            bottom = r->bottom;
+        }
+    }
+}
+
+// A zoomed-out column of footprint bars drawn from their ticks as the painter's tick loop
+// draws them, where that loop's common case holds throughout: each bar's cells one column
+// wide into writable rows, no position sides, keys told from the bars' marks. What it
+// reads, and the column's state in and out.
+struct ColumnWalk
+{
+    const CellSpans::PassBar *pass;
+    const CellSpans::WalkBar *walk;
+    const quint8 *kinds;
+    const CellTickRows *rows;
+    // The row of tick rowsFrom, the first held.
+    const CellTickRows::Row *rowBase;
+    qint32 rowsFrom;
+    // The ticks of cells drawn here, within the view and the rows.
+    qint32 cellsFrom;
+    qint32 cellsTo;
+    const QRgb *colours;
+    QRgb frameRgb;
+    // The side line's colour of each direction (0 falling, 1 flat, 2 rising).
+    const QRgb *sideRgb;
+    // Pixel (cell column, 0) and the image's stride.
+    uchar *start;
+    qsizetype stride;
+    // The rows the column's cells and lines cover (top below bottom while none), and the
+    // bounds of the ticks within its prices.
+    int cellTop;
+    int cellBottom;
+    int lineTop;
+    int lineBottom;
+    TickHull::Bounds cellsIn;
+    TickHull::Bounds linesIn;
+    bool cellsDrew;
+    bool linesDrew;
+    // Where its lines are kept, with room for two a bar.
+    LineRun *lines;
+};
+
+// A column's bounds of cells and of one more part (lines or body) in the form of the
+// PassBars tested against them: a bar lies within where each of its four numbers is at least
+// the bounds' one.
+struct PassLimit
+{
+    PassLimit(TickHull::Bounds cells, TickHull::Bounds part)
+#ifdef __SSE2__
+        : v(_mm_set_epi32(~part.hi, part.lo, ~cells.hi, cells.lo))
+#else
+        : v{cells.lo, ~cells.hi, part.lo, ~part.hi}
+#endif
+    {
+    }
+    // Where bar p lies beyond: bits 0 to 7 for its cells, 8 to 15 for its part, none within;
+    // kept for addPart() of p.
+    int outside(const CellSpans::PassBar &p)
+    {
+#ifdef __SSE2__
+        beyond = _mm_cmpgt_epi32(v, load(p));
+        return _mm_movemask_epi8(beyond);
+#else
+        return (p.lo < v[0] || p.notHi < v[1] ? 0xff : 0)
+                | (p.partLo < v[2] || p.partNotHi < v[3] ? 0xff00 : 0);
+#endif
+    }
+    // Grown by the cells of ticks lo..hi, and by the part of p.
+    void addCells(qint32 lo, qint32 hi)
+    {
+#ifdef __SSE2__
+        v = lower(v, _mm_set_epi32(kMax, kMax, ~hi, lo));
+#else
+        v[0] = qMin(v[0], lo);
+        v[1] = qMin(v[1], ~hi);
+#endif
+    }
+    // Of the bar outside() tested last: its part lies below the bounds where it lay beyond.
+    void addPart(const CellSpans::PassBar &p)
+    {
+#ifdef __SSE2__
+        const __m128i below = _mm_unpackhi_epi64(_mm_setzero_si128(), beyond);
+        v = _mm_or_si128(_mm_and_si128(below, load(p)), _mm_andnot_si128(below, v));
+#else
+        v[2] = qMin(v[2], p.partLo);
+        v[3] = qMin(v[3], p.partNotHi);
+#endif
+    }
+    TickHull::Bounds cells() const { return TickHull::Bounds{lane<0>(), ~lane<1>()}; }
+    TickHull::Bounds part() const { return TickHull::Bounds{lane<2>(), ~lane<3>()}; }
+
+private:
+    static constexpr qint32 kMax = std::numeric_limits<qint32>::max();
+#ifdef __SSE2__
+    static __m128i load(const CellSpans::PassBar &p)
+    {
+        return _mm_loadu_si128(reinterpret_cast<const __m128i *>(&p));
+    }
+    // The lower of a and b in each lane.
+    static __m128i lower(__m128i a, __m128i b)
+    {
+        const __m128i above = _mm_cmpgt_epi32(a, b);
+        return _mm_or_si128(_mm_and_si128(above, b), _mm_andnot_si128(above, a));
+    }
+    template<int k>
+    qint32 lane() const
+    {
+        return _mm_cvtsi128_si32(_mm_srli_si128(v, 4 * k));
+    }
+    __m128i v;
+    __m128i beyond = _mm_setzero_si128();
+#else
+    template<int k>
+    qint32 lane() const
+    {
+        return v[k];
+    }
+    qint32 v[4];
+#endif
+};
+
+// Bars j.. before end of the column, while each is one the walk draws: the first that is not
+// (marked, not walked, or its cells beyond the rows), end if none. Thin: a frame line a bar;
+// side: a body line a bar; oneRow: each tick's cell is one row.
+template<bool Thin, bool Side, bool OneRow>
+int walkColumn(ColumnWalk &w, int j, int end)
+{
+    const CellSpans::PassBar *const pass = w.pass;
+    const CellSpans::WalkBar *const walk = w.walk;
+    const quint8 *const kindsOf = w.kinds;
+    const QRgb *const colours = w.colours;
+    const qint32 cellsFrom = w.cellsFrom;
+    const qint32 cellsTo = w.cellsTo;
+    const CellTickRows::Row *const rowBase = w.rowBase;
+    const qint32 rowsFrom = w.rowsFrom;
+    const qsizetype stride = w.stride;
+    uchar *const start = w.start;
+    int cellTop = w.cellTop;
+    int cellBottom = w.cellBottom;
+    int lineTop = w.lineTop;
+    int lineBottom = w.lineBottom;
+    PassLimit limit(w.cellsIn, w.linesIn);
+    LineRun *lines = w.lines;
+    // firstAbove(cellTop), once known: the next tick up from the top cell's.
+    constexpr qint32 kUnknown = std::numeric_limits<qint32>::min();
+    qint32 topNext = kUnknown;
+    // The address the row of tick 0 would have: each row from its tick alone.
+    const quintptr rowZero = quintptr(rowBase)
+            - quintptr(qsizetype(rowsFrom) * qsizetype(sizeof(CellTickRows::Row)));
+    auto row = [rowZero](qint32 t) -> const CellTickRows::Row & {
+        return *reinterpret_cast<const CellTickRows::Row *>(
+                rowZero + quintptr(qsizetype(t) * qsizetype(sizeof(CellTickRows::Row))));
+    };
+    const QRgb frameRgb = w.frameRgb;
+    const QRgb *const sideRgb = w.sideRgb;
+    auto put = [start, stride](const CellTickRows::Row &r, QRgb rgb) {
+        uchar *p = start + qsizetype(r.top) * stride;
+        *reinterpret_cast<QRgb *>(p) = rgb;
+        if (OneRow)
+            return;
+        for (int y = r.top + 1; y <= r.bottom; ++y)
+            *reinterpret_cast<QRgb *>(p += stride) = rgb;
+    };
+    // A line from the row above a tick down to the bottom row of one not above it: as
+    // pens.vline() draws it, one row less, and one at least.
+    auto line = [&lines](QRgb rgb, int top, int bottom) {
+        *lines++ = LineRun{top, top + qMax(1, bottom - top) - 1, rgb};
+    };
+    for (; j < end; ++j) {
+        const CellSpans::PassBar &p = pass[j];
+        const int outside = limit.outside(p);
+        if (outside == 0)
+            continue;
+        const bool linesCovered = (outside & 0xff00) == 0;
+        const CellSpans::WalkBar &b = walk[j];
+        // A marked bar's cells hold the lowest tick, below cellsFrom.
+        const qint32 lo = p.lo;
+        const qint32 hi = ~p.notHi;
+        if (!b.walked || lo < cellsFrom || hi > cellsTo)
+            break;
+        const CellTickRows::Row *const low = &row(lo);
+        const int lowest = low->center;
+        // Rows fall as ticks rise: the bar's cells lie within the column's rows when both
+        // ends do. Else drawn are its lowest cell where it lies below them, and its cells
+        // above them, one a row: the first tick of the next row up, each.
+        if (!(row(hi).center >= cellTop && lowest <= cellBottom)) {
+            const quint8 *const kinds = kindsOf + b.first;
+            qint32 t = lo;
+            qint32 drawnLow = lo;
+            qint32 drawnHigh = lo;
+            bool drew = false;
+            if (lowest >= cellTop) {
+                drew = lowest > cellBottom;
+                if (drew) {
+                    put(*low, colours[kinds[0]]);
+                    cellBottom = lowest;
+                }
+                if (topNext == kUnknown)
+                    topNext = w.rows->firstAbove(cellTop);
+                t = qMax(lo + 1, qMin(topNext, hi + 1));
+                if (!drew)
+                    drawnLow = t;
+            } else {
+                cellBottom = qMax(cellBottom, lowest);
+            }
+            if (t <= hi) {
+                // Counted from the lowest cell, as its rows and kinds are.
+                const qsizetype n = qsizetype(hi) - lo;
+                const qsizetype from = lo;
+                qsizetype k = qsizetype(t) - from;
+                qsizetype drawn;
+                const CellTickRows::Row *r;
+                do {
+                    r = low + k;
+                    put(*r, colours[kinds[k]]);
+                    drawn = k;
+                    k = qsizetype(r->next) - from;
+                } while (k <= n);
+                drawnHigh = qint32(from + drawn);
+                cellTop = r->center;
+                topNext = r->next;
+                drew = true;
+            }
+            if (drew)
+                limit.addCells(drawnLow, drawnHigh);
+        }
+        if ((Thin || Side) && !linesCovered) {
+            const qint32 spanLo = p.partLo;
+            const qint32 spanHi = ~p.partNotHi;
+            const int spanTop = row(spanHi).above;
+            const int spanBottom = row(spanLo).bottom;
+            if (!(spanTop >= lineTop && spanBottom <= lineBottom)) {
+                lineTop = qMin(lineTop, spanTop);
+                lineBottom = qMax(lineBottom, spanBottom);
+                limit.addPart(p);
+                if (Thin)
+                    line(frameRgb, spanTop, spanBottom);
+                if (Side) {
+                    const QRgb rgb = sideRgb[b.direction];
+                    if (Thin)
+                        line(rgb, row(lo + b.body[1]).above, row(lo + b.body[0]).bottom);
+                    else
+                        line(rgb, spanTop, spanBottom);
+                }
+            }
+        }
+    }
+    w.cellTop = cellTop;
+    w.cellBottom = cellBottom;
+    w.lineTop = lineTop;
+    w.lineBottom = lineBottom;
+    // A cell or line drawn lies beyond the bounds (within them its rows are covered): the
+    // bounds grew where it drew.
+    const TickHull::Bounds cellsIn = limit.cells();
+    const TickHull::Bounds linesIn = limit.part();
+    w.cellsDrew = w.cellsDrew || cellsIn.lo != w.cellsIn.lo || cellsIn.hi != w.cellsIn.hi;
+    w.linesDrew = w.linesDrew || linesIn.lo != w.linesIn.lo || linesIn.hi != w.linesIn.hi;
+    w.cellsIn = cellsIn;
+    w.linesIn = linesIn;
+    w.lines = lines;
+    return j;
+}
+
 // The outline of inclusive edges: a drawn rectangle covers width + 1 pixels.
 void outline(QPainter *painter, const QRect &r)
 {
@@ -689,6 +995,7 @@ void ChartPlot::drawCluster(QPainter *painter, int first, int last)
                     && lineColours[3].takes));
     const bool runsFast = ticksOn && cellPixels && lineRunsFast;
     const bool tickLoop = ticksOn && CellSpans::tickLoopEnabled();
+    std::vector<LineRun> lineRunsKept;
     auto runFromTicks = [&](int i) {
         const int stopAt = qMin(int(spanned), last + 1);
         // The settings and copies the loop reads, in locals: captured, each would be read
@@ -697,7 +1004,6 @@ void ChartPlot::drawCluster(QPainter *painter, int first, int last)
         const bool sideOn = sideLines;
         const int linePartOf = linePart;
         const int sideWidth = side;
-        const int sideShift = halfSide;
         const bool fast = runsFast;
         const double step = tick;
         const quint8 *const kindsOf = kindCopies;
@@ -771,7 +1077,16 @@ void ChartPlot::drawCluster(QPainter *painter, int first, int last)
         };
         Grown cellsGrown;
         Grown linesGrown;
+        // The column's bar lines, written once it is done: the lines of a column lie in
+        // the column of the cells of the one before it (after, with time reversed), drawn
+        // before them.
+        std::vector<LineRun> &columnLines = lineRunsKept;
+        if (columnLines.size() < 64)
+            columnLines.resize(64);
+        int linesKept = 0;
         auto settleColumn = [&]() {
+            writeLineRuns(pixels, x0, columnLines.data(), columnLines.data() + linesKept);
+            linesKept = 0;
             if (cellTop <= cellBottom)
                 bodies = ColumnMemory{x0, cellTop, cellBottom};
             if (lineTop <= lineBottom)
@@ -789,15 +1104,16 @@ void ChartPlot::drawCluster(QPainter *painter, int first, int last)
         const QRgb sideRgb[3] = {lineRgb[2], lineRgb[3], lineRgb[1]};
         // The cells' runs kept before the loop, written before its first pixel: none are kept
         // in it. Their column is not the one of the lines' runs, so the order of the two does
-        // not matter.
+        // not matter. The lines' runs of x0 go before the lines the loop writes there.
         if (fast) {
             cellRuns.flush();
-            if (lineRuns.holds(x0 + 1))
+            if (lineRuns.holds(x0 + 1) || lineRuns.holds(x0))
                 lineRuns.flush();
         }
-        auto lineRun = [&](QRgb rgb, int x, int y0, int y1) {
+        // Lines are drawn in x0 alone: fast, the side line is one pixel wide.
+        auto lineRun = [&](LineRun *kept, QRgb rgb, int y0, int y1) {
             const int top = qMin(y0, y1);
-            lineRuns.extend(x, top, top + qMax(1, qAbs(y1 - y0)) - 1, rgb);
+            *kept = LineRun{top, top + qMax(1, qAbs(y1 - y0)) - 1, rgb};
         };
         // Whether every row of the table is writable: rows fall as ticks rise.
         const bool rowsWritable = rowBase && row(rowsTo).top >= writableTop
@@ -810,6 +1126,50 @@ void ChartPlot::drawCluster(QPainter *painter, int first, int last)
         // The last bar whose record is asked for ahead of the loop.
         const int askedTo = marked ? -1 : last - kScanAhead / 2;
         const bool sides = posSideChart;
+        // The columns walkColumn() draws: all but their last bar, whose cells may be wider.
+        const bool walks = fast && marked && !sides && rowBase;
+        int (*const walkOfLines)(ColumnWalk &, int, int) = rowsUnderPixel
+                ? (thin ? (sideOn ? walkColumn<true, true, true> : walkColumn<true, false, true>)
+                        : (sideOn ? walkColumn<false, true, true> : walkColumn<false, false, true>))
+                : (thin ? (sideOn ? walkColumn<true, true, false> : walkColumn<true, false, false>)
+                        : (sideOn ? walkColumn<false, true, false>
+                                  : walkColumn<false, false, false>));
+        ColumnWalk walk{};
+        walk.pass = passOf;
+        walk.walk = walkOf;
+        walk.kinds = kindsOf;
+        walk.rows = &rows;
+        walk.rowBase = rowBase;
+        walk.rowsFrom = rowsFrom;
+        // And of those the ticks whose rows are writable: rows fall as ticks rise.
+        walk.cellsFrom = cellsFrom;
+        walk.cellsTo = cellsTo;
+        if (walks && !rowsWritable) {
+            qint32 lo = cellsFrom;
+            qint32 hi = cellsTo + 1;
+            while (lo < hi) {
+                const qint32 mid = lo + (hi - lo) / 2;
+                if (row(mid).bottom <= writableBottom)
+                    hi = mid;
+                else
+                    lo = mid + 1;
+            }
+            walk.cellsFrom = lo;
+            lo = cellsFrom - 1;
+            hi = cellsTo;
+            while (lo < hi) {
+                const qint32 mid = lo + (hi - lo + 1) / 2;
+                if (row(mid).top >= writableTop)
+                    lo = mid;
+                else
+                    hi = mid - 1;
+            }
+            walk.cellsTo = lo;
+        }
+        walk.colours = colours;
+        walk.frameRgb = lineRgb[0];
+        walk.sideRgb = sideRgb;
+        walk.stride = stride;
         int j = i;
         while (j < stopAt) {
             if (j >= columnEnd) {
@@ -832,6 +1192,38 @@ void ChartPlot::drawCluster(QPainter *painter, int first, int last)
             }
             // The bars of the column its cells and lines cover.
             const int passEnd = qMin(stopAt, columnEnd);
+            const int walkEnd = passEnd < columnEnd ? passEnd : columnEnd - 1;
+            if (walks && j < walkEnd) {
+                if (startColumn != x0 + 1) {
+                    startColumn = x0 + 1;
+                    start = pixels.columnStart(x0 + 1);
+                }
+                if (start) {
+                    const size_t room = size_t(linesKept) + 2 * size_t(walkEnd - j);
+                    if (columnLines.size() < room)
+                        columnLines.resize(qMax(room, 2 * columnLines.size()));
+                    walk.start = start;
+                    walk.cellTop = cellTop;
+                    walk.cellBottom = cellBottom;
+                    walk.lineTop = lineTop;
+                    walk.lineBottom = lineBottom;
+                    walk.cellsIn = cellsIn;
+                    walk.linesIn = linesIn;
+                    walk.cellsDrew = cellsDrew;
+                    walk.linesDrew = linesDrew;
+                    walk.lines = columnLines.data() + linesKept;
+                    j = walkOfLines(walk, j, walkEnd);
+                    cellTop = walk.cellTop;
+                    cellBottom = walk.cellBottom;
+                    lineTop = walk.lineTop;
+                    lineBottom = walk.lineBottom;
+                    cellsIn = walk.cellsIn;
+                    linesIn = walk.linesIn;
+                    cellsDrew = walk.cellsDrew;
+                    linesDrew = walk.linesDrew;
+                    linesKept = int(walk.lines - columnLines.data());
+                }
+            }
             bool linesCovered = true;
             bool keyed = false;
             auto covered = [&](const CellSpans::TickBar &b) {
@@ -989,11 +1381,14 @@ void ChartPlot::drawCluster(QPainter *painter, int first, int last)
                     linesIn.lo = qMin(linesIn.lo, span.lo);
                     linesIn.hi = qMax(linesIn.hi, span.hi);
                     linesDrew = true;
+                    if (linesKept + 2 > int(columnLines.size()))
+                        columnLines.resize(2 * columnLines.size());
+                    LineRun *kept = columnLines.data() + linesKept;
+                    linesKept += int(thin) + int(sideDue);
                     if (thin)
-                        lineRun(lineRgb[0], x0, spanTop, spanBottom);
+                        lineRun(kept++, lineRgb[0], spanTop, spanBottom);
                     if (sideDue) {
-                        lineRun(sideRgb[direction],
-                                x0 - sideShift,
+                        lineRun(kept, sideRgb[direction],
                                 thin ? row(bodyTicks.lo).bottom : spanBottom,
                                 thin ? row(bodyTicks.hi).above : spanTop);
                     }

@@ -2244,6 +2244,15 @@ void TstChartPaintBars::zoomedOutFootprintTickLoop_data()
             << 1 << 8.0 << true << false << 3.0 << false << true << false << true;
     QTest::newRow("volume, 1 a pixel, frame and side, other shapes")
             << 0 << 1.0 << true << true << 1.0 << false << false << false << true;
+    // Cells of several rows in columns of many bars, cut at the ends of the view.
+    QTest::newRow("delta, 26 a pixel, no lines, cells of pixels, cut")
+            << 1 << 26.0 << false << false << 0.12 << false << false << false << false;
+    QTest::newRow("volume, 26 a pixel, side line, cells of pixels, cut")
+            << 0 << 26.0 << false << true << 0.1 << false << false << false << false;
+    QTest::newRow("volume, 64 a pixel, frame and side, cells of pixels, price gaps, time reversed")
+            << 0 << 64.0 << true << true << 0.15 << false << true << true << false;
+    QTest::newRow("delta, 8 a pixel, frame, cells of pixels, other shapes")
+            << 1 << 8.0 << true << false << 0.2 << false << false << false << true;
 }
 
 void TstChartPaintBars::zoomedOutFootprintTickLoop()
