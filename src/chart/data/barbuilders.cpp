@@ -65,7 +65,7 @@ void takeLarger(qint64 &dst, qint64 v)
     dst = qAbs(v) > qAbs(dst) ? v : dst;
 }
 
-qint32 pct(qint64 delta, qint64 volume)
+Q_ALWAYS_INLINE qint32 pct(qint64 delta, qint64 volume)
 {
     // Small values round exactly in integers, halves away from zero: their quotient lies at
     // least 1/(2 volume) from any other half, far outside the fuzzy margin.

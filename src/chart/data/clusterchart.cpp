@@ -41,8 +41,9 @@ constexpr qint32 kDtTickDirect = 1;
 template<typename T>
 void raise(T &m, T v)
 {
-    // A select and a store: a trade raises some of the maxima, none predictably.
-    m = v > m ? v : m;
+    // A branch, no store: after a chart's first bars a trade seldom sets a new maximum.
+    if (v > m)
+        m = v;
 }
 
 } // namespace
