@@ -205,6 +205,9 @@ public:
     // How many cells hold each delta extreme (maxPos/maxNeg/minPos/minNeg by tick, by
     // aggressor, then the two delta % maxima of each); kept by the trade builder.
     qint32 extremeCounts[12] = {};
+    // The aggressor side's delta extremes, delta % maxima and counts equal the tick side's
+    // (as a fresh bar's zeros do); kept by the trade builder with them.
+    bool sidesAlike = true;
 
     // Trade builder's caches. The msecs since epoch [spanBegin, spanEnd) that the time
     // frame spanTf maps onto this bar's time (UTC times only; empty when spanEnd <= spanBegin).
