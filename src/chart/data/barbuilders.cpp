@@ -672,7 +672,7 @@ void addRecord(ClusterChart *chart, const Rec &rec, bool utc, qint64 recMs,
             bar.cells[onGrid ? bar.findOrAddCell(price, ticks, tick) : bar.findOrAddCell(price)];
     const CellDeltas before = deltasOf(cell);
     if (clusterType == kReverseChart && cell.volume == 0)
-        cell.reverseCounter = rec.reverseCounter;
+        cell.setReverseCounter(rec.reverseCounter);
     saturating::add(cell.volume, rec.volume);
     saturating::add(cell.trades, rec.trades);
     saturating::add(cell.deltaTick, rec.deltaTick);

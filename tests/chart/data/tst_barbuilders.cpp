@@ -998,7 +998,7 @@ void compareBars(const ClusterChartItem &got, const ClusterChartItem &want)
                 && a.tpo == b.tpo && a.trades == b.trades && a.tickCount == b.tickCount
                 && a.deltaPercentTick == b.deltaPercentTick
                 && a.deltaPercentAggr == b.deltaPercentAggr
-                && a.reverseCounter == b.reverseCounter;
+                && a.reverseCounter() == b.reverseCounter();
         QVERIFY2(same, qPrintable(QStringLiteral("cell %1 at %2").arg(i).arg(a.price, 0, 'g', 17)));
     }
 #undef SAME
