@@ -315,6 +315,19 @@ void TstBarBuilders::reverseBars()
     }
     for (int i = 0; i < prices.size(); ++i)
         QCOMPARE(int(chart.ticks.at(i).reverseCounter), counterFlags.at(i));
+    // A cell keeps the counter of the first tick at its price in its bar (the bars take the
+    // ticks in order).
+    int first = 0;
+    for (int b = 0; b < barSides.size(); ++b) {
+        for (const ClusterCell &cell : chart.bars.at(b).cells) {
+            int k = first;
+            while (chart.ticks.at(k).price != cell.price)
+                ++k;
+            QVERIFY(k < first + barTicks.at(b));
+            QCOMPARE(int(cell.reverseCounter()), counterFlags.at(k));
+        }
+        first += barTicks.at(b);
+    }
 }
 
 void TstBarBuilders::randomWalk_data()
