@@ -605,7 +605,7 @@ void addRecord(ClusterChart *chart, const Rec &rec, bool utc, qint64 recMs,
     ClusterChartItem &bar = *chart->priceBar(bi);
     if (bar.cells.isEmpty() && bi > 0) {
         const qsizetype before = chart->bars.at(bi - 1).cells.size();
-        bar.reserveCells(before + before / 4);
+        bar.reserveCells(before + before / 8);
     }
 
     if (rec.hidden) {
