@@ -643,7 +643,8 @@ void addRecord(ClusterChart *chart, const Rec &rec, bool utc, qint64 recMs,
                                                               : pct(bar.deltaAggr, bar.volume);
     }
 
-    ClusterChartItem *prev = bi > 0 ? &chart->bars[bi - 1] : nullptr;
+    // priceBar detached the bars: the one before lies just before this one, no second check.
+    ClusterChartItem *prev = bi > 0 ? &bar - 1 : nullptr;
     if (mode != 2) {
         const double inverse = chart->timeCache.inverse;
         bar.updateHighLow(rec.time, rec.deltaAggr, price, tick, inverse);
