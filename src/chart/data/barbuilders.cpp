@@ -709,7 +709,7 @@ void addRecord(ClusterChart *chart, const Rec &rec, bool utc, qint64 recMs,
     bar.maxBuyAggr = qMax(bar.maxBuyAggr, (cell.volume + cell.deltaAggr) / 2);
     bar.maxSellAggr = qMax(bar.maxSellAggr, (cell.volume - cell.deltaAggr) / 2);
 
-    chart->updateBarStats(bi);
+    chart->updateBarStats(bi, bar);
 }
 } // namespace
 

@@ -450,9 +450,12 @@ bool ClusterChart::sameDayAsPrevious(qint64 i) const
 
 void ClusterChart::updateBarStats(qint64 i)
 {
-    if (i < 0 || i >= bars.size())
-        return;
-    ClusterChartItem &bar = bars[i];
+    if (i >= 0 && i < bars.size())
+        updateBarStats(i, bars[i]);
+}
+
+void ClusterChart::updateBarStats(qint64 i, ClusterChartItem &bar)
+{
     if (bar.label.isEmpty())
         updateBarLabel(i);
     // The usual volume fits 32 bits, whose division is the faster one.
