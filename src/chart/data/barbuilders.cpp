@@ -9,6 +9,7 @@
 
 #include <QLoggingCategory>
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <cstring>
@@ -65,7 +66,7 @@ void takeLarger(qint64 &dst, qint64 v)
     dst = qAbs(v) > qAbs(dst) ? v : dst;
 }
 
-qint32 pct(qint64 delta, qint64 volume)
+Q_ALWAYS_INLINE qint32 pct(qint64 delta, qint64 volume)
 {
     // Small values round exactly in integers, halves away from zero: their quotient lies at
     // least 1/(2 volume) from any other half, far outside the fuzzy margin.
@@ -278,17 +279,19 @@ Q_ALWAYS_INLINE bool insideExtremes(T v, T maxPos, T maxNeg, const T *minPos, co
 
 // A cell's field went from old to v: the field's extremes follow. An unchanged value (its
 // cell stays counted where it was) and values inside the extremes change nothing; any
-// other leaves the counts, then comes back with its new value. True when a count went
-// down, for only then can an extreme be left without a cell.
+// other leaves the counts, then comes back with its new value (moved says which). True
+// when a count went down, for only then can an extreme be left without a cell.
 template<typename T>
 Q_ALWAYS_INLINE bool moveField(T old, T v, T &maxPos, qint32 &cMaxPos, T &maxNeg,
                                qint32 &cMaxNeg, T *minPos, qint32 *cMinPos, T *minNeg,
-                               qint32 *cMinNeg)
+                               qint32 *cMinNeg, bool &moved)
 {
+    moved = false;
     if (old == v
         || (insideExtremes<T>(old, maxPos, maxNeg, minPos, minNeg)
             && insideExtremes<T>(v, maxPos, maxNeg, minPos, minNeg)))
         return false;
+    moved = true;
     const bool dropped =
             dropField<T>(old, maxPos, cMaxPos, maxNeg, cMaxNeg, minPos, cMinPos, minNeg, cMinNeg);
     foldField<T>(v, maxPos, cMaxPos, maxNeg, cMaxNeg, minPos, cMinPos, minNeg, cMinNeg);
@@ -341,36 +344,78 @@ CellDeltas deltasOf(const ClusterCell &cell)
     return {cell.deltaTick, cell.deltaAggr, cell.deltaPercentTick, cell.deltaPercentAggr};
 }
 
+// Whether the aggressor side's delta extremes, delta % maxima and their counts equal the
+// tick side's.
+bool sidesAgree(const ClusterChartItem &bar)
+{
+    const qint32 *c = bar.extremeCounts;
+    return bar.maxPosDeltaAggr == bar.maxPosDeltaTick && bar.maxNegDeltaAggr == bar.maxNegDeltaTick
+            && bar.minPosDeltaAggr == bar.minPosDeltaTick
+            && bar.minNegDeltaAggr == bar.minNegDeltaTick
+            && bar.maxPosDeltaPctAggr == bar.maxPosDeltaPctTick
+            && bar.maxNegDeltaPctAggr == bar.maxNegDeltaPctTick && c[4] == c[0] && c[5] == c[1]
+            && c[6] == c[2] && c[7] == c[3] && c[10] == c[8] && c[11] == c[9];
+}
+
 // A cell changed from old: the bar's delta extremes and their counts follow it.
 void moveDeltaStats(ClusterChartItem &bar, const CellDeltas &old, const ClusterCell &cell)
 {
     qint32 *c = bar.extremeCounts;
-    bool rescan = moveField<qint64>(old.tick, cell.deltaTick, bar.maxPosDeltaTick, c[0],
-                                    bar.maxNegDeltaTick, c[1], &bar.minPosDeltaTick, &c[2],
-                                    &bar.minNegDeltaTick, &c[3]);
-    rescan |= moveField<qint64>(old.aggr, cell.deltaAggr, bar.maxPosDeltaAggr, c[4],
-                                bar.maxNegDeltaAggr, c[5], &bar.minPosDeltaAggr, &c[6],
-                                &bar.minNegDeltaAggr, &c[7]);
-    // movePercent is a function of its arguments alone: where the aggressor side's values
-    // and maxima equal the tick side's (trades whose sides agree), so do its results.
-    const bool same = (old.pctAggr == old.pctTick)
-            & (cell.deltaPercentAggr == cell.deltaPercentTick)
-            & (bar.maxPosDeltaPctAggr == bar.maxPosDeltaPctTick) & (c[10] == c[8])
-            & (bar.maxNegDeltaPctAggr == bar.maxNegDeltaPctTick) & (c[11] == c[9]);
-    const bool tickLeft = movePercent(old.pctTick, cell.deltaPercentTick, bar.maxPosDeltaPctTick,
-                                      c[8], bar.maxNegDeltaPctTick, c[9]);
-    rescan |= tickLeft;
-    if (same) {
+    bool rescan = false;
+    // moveField and movePercent are functions of their arguments alone: a cell whose two
+    // deltas and two delta % agree before and after (trades whose sides agree), in a bar
+    // whose two sides agree, moves the aggressor side as the tick side.
+    const bool alike = bar.sidesAlike & (old.aggr == old.tick) & (old.pctAggr == old.pctTick)
+            & (cell.deltaAggr == cell.deltaTick)
+            & (cell.deltaPercentAggr == cell.deltaPercentTick);
+    if (alike) {
+        bool moved;
+        rescan = moveField<qint64>(old.tick, cell.deltaTick, bar.maxPosDeltaTick, c[0],
+                                   bar.maxNegDeltaTick, c[1], &bar.minPosDeltaTick, &c[2],
+                                   &bar.minNegDeltaTick, &c[3], moved);
+        rescan |= movePercent(old.pctTick, cell.deltaPercentTick, bar.maxPosDeltaPctTick, c[8],
+                              bar.maxNegDeltaPctTick, c[9]);
+        if (moved) {
+            bar.maxPosDeltaAggr = bar.maxPosDeltaTick;
+            bar.maxNegDeltaAggr = bar.maxNegDeltaTick;
+            bar.minPosDeltaAggr = bar.minPosDeltaTick;
+            bar.minNegDeltaAggr = bar.minNegDeltaTick;
+            std::copy(c, c + 4, c + 4);
+        }
         bar.maxPosDeltaPctAggr = bar.maxPosDeltaPctTick;
         bar.maxNegDeltaPctAggr = bar.maxNegDeltaPctTick;
         c[10] = c[8];
         c[11] = c[9];
     } else {
-        rescan |= movePercent(old.pctAggr, cell.deltaPercentAggr, bar.maxPosDeltaPctAggr, c[10],
-                              bar.maxNegDeltaPctAggr, c[11]);
+        bool moved;
+        rescan = moveField<qint64>(old.tick, cell.deltaTick, bar.maxPosDeltaTick, c[0],
+                                   bar.maxNegDeltaTick, c[1], &bar.minPosDeltaTick, &c[2],
+                                   &bar.minNegDeltaTick, &c[3], moved);
+        rescan |= moveField<qint64>(old.aggr, cell.deltaAggr, bar.maxPosDeltaAggr, c[4],
+                                    bar.maxNegDeltaAggr, c[5], &bar.minPosDeltaAggr, &c[6],
+                                    &bar.minNegDeltaAggr, &c[7], moved);
+        // Where only the delta % of both sides and their maxima agree, so do the results.
+        const bool same = (old.pctAggr == old.pctTick)
+                & (cell.deltaPercentAggr == cell.deltaPercentTick)
+                & (bar.maxPosDeltaPctAggr == bar.maxPosDeltaPctTick) & (c[10] == c[8])
+                & (bar.maxNegDeltaPctAggr == bar.maxNegDeltaPctTick) & (c[11] == c[9]);
+        rescan |= movePercent(old.pctTick, cell.deltaPercentTick, bar.maxPosDeltaPctTick, c[8],
+                              bar.maxNegDeltaPctTick, c[9]);
+        if (same) {
+            bar.maxPosDeltaPctAggr = bar.maxPosDeltaPctTick;
+            bar.maxNegDeltaPctAggr = bar.maxNegDeltaPctTick;
+            c[10] = c[8];
+            c[11] = c[9];
+        } else {
+            rescan |= movePercent(old.pctAggr, cell.deltaPercentAggr, bar.maxPosDeltaPctAggr,
+                                  c[10], bar.maxNegDeltaPctAggr, c[11]);
+        }
+        bar.sidesAlike = sidesAgree(bar);
     }
-    if (rescan)
+    if (rescan) {
         rescanStaleExtremes(bar);
+        bar.sidesAlike = sidesAgree(bar);
+    }
 }
 
 // A live trade as the fold reads it, without a Tick1secItem built and dropped per trade.
@@ -560,7 +605,7 @@ void addRecord(ClusterChart *chart, const Rec &rec, bool utc, qint64 recMs,
     ClusterChartItem &bar = *chart->priceBar(bi);
     if (bar.cells.isEmpty() && bi > 0) {
         const qsizetype before = chart->bars.at(bi - 1).cells.size();
-        bar.reserveCells(before + before / 4);
+        bar.reserveCells(before + before / 8);
     }
 
     if (rec.hidden) {
@@ -598,7 +643,8 @@ void addRecord(ClusterChart *chart, const Rec &rec, bool utc, qint64 recMs,
                                                               : pct(bar.deltaAggr, bar.volume);
     }
 
-    ClusterChartItem *prev = bi > 0 ? &chart->bars[bi - 1] : nullptr;
+    // priceBar detached the bars: the one before lies just before this one, no second check.
+    ClusterChartItem *prev = bi > 0 ? &bar - 1 : nullptr;
     if (mode != 2) {
         const double inverse = chart->timeCache.inverse;
         bar.updateHighLow(rec.time, rec.deltaAggr, price, tick, inverse);
@@ -627,7 +673,7 @@ void addRecord(ClusterChart *chart, const Rec &rec, bool utc, qint64 recMs,
             bar.cells[onGrid ? bar.findOrAddCell(price, ticks, tick) : bar.findOrAddCell(price)];
     const CellDeltas before = deltasOf(cell);
     if (clusterType == kReverseChart && cell.volume == 0)
-        cell.reverseCounter = rec.reverseCounter;
+        cell.setReverseCounter(rec.reverseCounter);
     saturating::add(cell.volume, rec.volume);
     saturating::add(cell.trades, rec.trades);
     saturating::add(cell.deltaTick, rec.deltaTick);
@@ -663,7 +709,7 @@ void addRecord(ClusterChart *chart, const Rec &rec, bool utc, qint64 recMs,
     bar.maxBuyAggr = qMax(bar.maxBuyAggr, (cell.volume + cell.deltaAggr) / 2);
     bar.maxSellAggr = qMax(bar.maxSellAggr, (cell.volume - cell.deltaAggr) / 2);
 
-    chart->updateBarStats(bi);
+    chart->updateBarStats(bi, bar);
 }
 } // namespace
 

@@ -5,10 +5,10 @@
 const qint64 CellKeys::kZeros[kCount] = {};
 
 CellKeys::CellKeys(const CellKeys &other)
-    : d(other.d ? new qint64[kCount] : nullptr)
+    : d(other.d ? new qint64[kStored] : nullptr)
 {
     if (d)
-        std::copy(other.d, other.d + kCount, d);
+        std::copy(other.d, other.d + kStored, d);
 }
 
 CellKeys &CellKeys::operator=(const CellKeys &other)
@@ -26,11 +26,11 @@ CellKeys &CellKeys::operator=(CellKeys &&other) noexcept
 
 void CellKeys::set(int i, qint64 key)
 {
-    Q_ASSERT(i >= 0 && i < kCount);
+    Q_ASSERT(i >= 0 && i < kStored);
     if (!d) {
         if (key == 0)
             return;
-        d = new qint64[kCount]();
+        d = new qint64[kStored]();
     }
     d[i] = key;
 }

@@ -41,8 +41,9 @@ constexpr qint32 kDtTickDirect = 1;
 template<typename T>
 void raise(T &m, T v)
 {
-    // A select and a store: a trade raises some of the maxima, none predictably.
-    m = v > m ? v : m;
+    // A branch, no store: after a chart's first bars a trade seldom sets a new maximum.
+    if (v > m)
+        m = v;
 }
 
 } // namespace
@@ -449,9 +450,12 @@ bool ClusterChart::sameDayAsPrevious(qint64 i) const
 
 void ClusterChart::updateBarStats(qint64 i)
 {
-    if (i < 0 || i >= bars.size())
-        return;
-    ClusterChartItem &bar = bars[i];
+    if (i >= 0 && i < bars.size())
+        updateBarStats(i, bars[i]);
+}
+
+void ClusterChart::updateBarStats(qint64 i, ClusterChartItem &bar)
+{
     if (bar.label.isEmpty())
         updateBarLabel(i);
     // The usual volume fits 32 bits, whose division is the faster one.

@@ -152,6 +152,8 @@ public:
     void updateClassicProfileFlag();
     qint32 tpoLetterIndex(qint32 period, const SymbolInfoItem *sym) const;
     void updateBarStats(qint64 i);
+    // The same for bar i as the caller holds it, bars[i] of a detached list.
+    void updateBarStats(qint64 i, ClusterChartItem &bar);
     // The time that places a bar in a session or study period: its first trade, or on a
     // time-frame bar that keeps no trade time its last second (bars of a day or more:
     // their own time). A bar that opens before a session start but trades after it

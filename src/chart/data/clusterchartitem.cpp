@@ -156,11 +156,11 @@ void ClusterChartItem::updateOpenClose(const QDateTime &time, double price, doub
     // Two grid prices of counts below 2^30 lie a whole count apart to far better than the
     // tick count's rounding: it is their difference.
     constexpr qint64 kExact = qint64(1) << 30;
-    if (ticks != kNoTicks && openTicks != kNoTicks && openTicksOf == open
-        && openTicksTick == tick && tick > 0 && usableTick(tick) && ticks > -kExact
-        && ticks < kExact && openTicks > -kExact && openTicks < kExact)
+    const bool usable = usableTick(tick);
+    if (usable && tick > 0 && ticks > -kExact && ticks < kExact && openTicks > -kExact
+        && openTicks < kExact && openTicksOf == open && openTicksTick == tick)
         bodyTicks = qint32(ticks > openTicks ? ticks - openTicks : openTicks - ticks);
-    else if (usableTick(tick))
+    else if (usable)
         bodyTicks = tickCountOf(std::fabs(open - close), tick, inverse);
     bodyDirection = priceEqual(open, close) ? 0 : close > open ? 1 : -1;
 }
@@ -510,8 +510,17 @@ void ClusterChartItem::updateDerived(const ClusterChartItem *prev)
 {
     haClose = (high + low + open + close) / 4;
     haOpen = (!prev || std::isnan(prev->haOpen)) ? open : (prev->haOpen + prev->haClose) / 2;
-    haHigh = maxOf(maxOf(high, haOpen), haClose);
-    haLow = minOf(minOf(low, haOpen), haClose);
+    // haClose is a number only when high, low, open and close are: then no operand is NaN
+    // and the maxima are plain selects (the second of equal operands, as maxOf answers).
+    if (haClose == haClose && haOpen == haOpen) {
+        const double up = high > haOpen ? high : haOpen;
+        const double down = low < haOpen ? low : haOpen;
+        haHigh = up > haClose ? up : haClose;
+        haLow = down < haClose ? down : haClose;
+    } else {
+        haHigh = maxOf(maxOf(high, haOpen), haClose);
+        haLow = minOf(minOf(low, haOpen), haClose);
+    }
     haDirection = priceEqual(haOpen, haClose) ? 0 : haClose > haOpen ? 1 : -1;
     trueRange = high - low;
     if (prev) {

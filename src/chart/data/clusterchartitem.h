@@ -11,8 +11,8 @@
 #include <limits>
 #include <vector>
 
-// One price level of a bar. Wide fields first: the builders insert cells inside the
-// list, so every byte of padding is moved with them.
+// One price level of a bar, 80 bytes. Wide fields first: the builders insert cells inside
+// the list, so every byte of padding is moved with them.
 struct ClusterCell
 {
     double price = 0;
@@ -30,7 +30,11 @@ struct ClusterCell
     qint32 tickCount = 0;
     qint32 deltaPercentTick = 0;
     qint32 deltaPercentAggr = 0;
-    quint8 reverseCounter = 0;
+
+    // Reverse charts: 1 when the cell's first trade lay inside the reversal distance. Kept
+    // as the limit keys' mark, which no other chart sets.
+    quint8 reverseCounter() const { return highlightKeys.mark(); }
+    void setReverseCounter(quint8 counter) { highlightKeys.setMark(counter); }
 };
 
 // Indexes into ClusterCell::highlightKeys.
@@ -205,6 +209,9 @@ public:
     // How many cells hold each delta extreme (maxPos/maxNeg/minPos/minNeg by tick, by
     // aggressor, then the two delta % maxima of each); kept by the trade builder.
     qint32 extremeCounts[12] = {};
+    // The aggressor side's delta extremes, delta % maxima and counts equal the tick side's
+    // (as a fresh bar's zeros do); kept by the trade builder with them.
+    bool sidesAlike = true;
 
     // Trade builder's caches. The msecs since epoch [spanBegin, spanEnd) that the time
     // frame spanTf maps onto this bar's time (UTC times only; empty when spanEnd <= spanBegin).

@@ -143,7 +143,7 @@ FootprintCells::Colors FootprintCells::colors(const Half &half, const ClusterCha
     out.fill = half.fill;
     out.text = half.text;
     if (reverse && type == Vol) {
-        const bool inside = cell.reverseCounter != 0;
+        const bool inside = cell.reverseCounter() != 0;
         if (bar.reverseDirection == 1)
             out.fill = inside ? p.reverseBuyColor : p.reverseBuyOutColor;
         else

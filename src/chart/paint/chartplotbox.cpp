@@ -278,7 +278,7 @@ void ChartPlot::drawBox(QPainter *painter, int first, int last)
                 QColor text = boxText;
                 QColor border = boxGrid;
                 if (reverse && type == Vol) {
-                    const bool inside = cell.reverseCounter != 0;
+                    const bool inside = cell.reverseCounter() != 0;
                     if (bar.reverseDirection == 1)
                         border = inside ? reverseBuyColor : reverseBuyOutColor;
                     else

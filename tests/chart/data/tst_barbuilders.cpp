@@ -315,6 +315,19 @@ void TstBarBuilders::reverseBars()
     }
     for (int i = 0; i < prices.size(); ++i)
         QCOMPARE(int(chart.ticks.at(i).reverseCounter), counterFlags.at(i));
+    // A cell keeps the counter of the first tick at its price in its bar (the bars take the
+    // ticks in order).
+    int first = 0;
+    for (int b = 0; b < barSides.size(); ++b) {
+        for (const ClusterCell &cell : chart.bars.at(b).cells) {
+            int k = first;
+            while (chart.ticks.at(k).price != cell.price)
+                ++k;
+            QVERIFY(k < first + barTicks.at(b));
+            QCOMPARE(int(cell.reverseCounter()), counterFlags.at(k));
+        }
+        first += barTicks.at(b);
+    }
 }
 
 void TstBarBuilders::randomWalk_data()
@@ -998,7 +1011,7 @@ void compareBars(const ClusterChartItem &got, const ClusterChartItem &want)
                 && a.tpo == b.tpo && a.trades == b.trades && a.tickCount == b.tickCount
                 && a.deltaPercentTick == b.deltaPercentTick
                 && a.deltaPercentAggr == b.deltaPercentAggr
-                && a.reverseCounter == b.reverseCounter;
+                && a.reverseCounter() == b.reverseCounter();
         QVERIFY2(same, qPrintable(QStringLiteral("cell %1 at %2").arg(i).arg(a.price, 0, 'g', 17)));
     }
 #undef SAME
@@ -1006,7 +1019,7 @@ void compareBars(const ClusterChartItem &got, const ClusterChartItem &want)
 }
 
 enum Model { Walk, Uniform, NewLows, NewHighs, Repeated, OffGrid, Hidden, BarPerMinute, FarOut,
-             Seesaw, Steady, OneSided, PocTie, WideUniform, SidesAgree };
+             Seesaw, Steady, OneSided, PocTie, WideUniform, SidesAgree, UniformSidesAgree };
 } // namespace
 
 // One-minute bars folded trade by trade against the plain fold above, every bar compared
@@ -1038,6 +1051,8 @@ void TstBarBuilders::foldEqualsReference_data()
                                                 << QByteArray("UTC");
     QTest::newRow("tick and aggressor sides agree but now and then")
             << int(SidesAgree) << 0.25 << 0.25 << QByteArray("UTC");
+    QTest::newRow("levels inside the bar, sides agree but now and then")
+            << int(UniformSidesAgree) << 0.25 << 0.25 << QByteArray("UTC");
     QTest::newRow("tick size merges") << int(Uniform) << 1.0 << 0.25 << QByteArray("UTC");
     QTest::newRow("tick size merges, tenths") << int(Walk) << 0.5 << 0.1 << QByteArray("UTC");
     QTest::newRow("tenths, a tick no double holds") << int(Walk) << 0.1 << 0.1
@@ -1068,7 +1083,8 @@ void TstBarBuilders::foldEqualsReference()
     double price = 4000;
     QDateTime t = T0;
     // A new bar per minute stays within the day (the day's delta sums start again after it).
-    const int count = model == Uniform || model == WideUniform ? 6000
+    const int count = model == Uniform || model == WideUniform || model == UniformSidesAgree
+            ? 6000
             : model == BarPerMinute                             ? 600
                                                                 : 3000;
     for (int i = 0; i < count && !QTest::currentTestFailed(); ++i) {
@@ -1079,6 +1095,7 @@ void TstBarBuilders::foldEqualsReference()
             price += step;
             break;
         case Uniform:
+        case UniformSidesAgree:
             price = 4000 + symTick * (int(rng.bounded(300)) - 150);
             break;
         case NewLows:
@@ -1139,6 +1156,10 @@ void TstBarBuilders::foldEqualsReference()
         // trade without a tick side parts them in its bar.
         if (model == SidesAgree)
             tr.tickSide = rng.bounded(300) == 0 ? 0 : side;
+        // Many cells, each now and then at an extreme: a parted trade late in a bar leaves
+        // the cells it missed agreeing.
+        if (model == UniformSidesAgree)
+            tr.tickSide = rng.bounded(700) == 0 ? -side : side;
         if (model == Steady && rng.bounded(4) != 0)
             tr.tickSide = 0;
         addTickToChart(&chart, tr, &sym, TimeFrame, 60, tick);

@@ -15,6 +15,7 @@
 #include <QTest>
 
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -49,6 +50,8 @@ private slots:
     void resetClearsDataKeepsSettings();
     void barPlacement();
     void barStats();
+    void signedMaxima_data();
+    void signedMaxima();
     void labels_data();
     void labels();
     void insertedBarKeepsSecondSymbolAligned();
@@ -209,6 +212,45 @@ void tst_ChartDoc::barPlacement()
     QCOMPARE(c.findOrAddPeriodProfile(at(9, 0), 0), 0);
     QCOMPARE(c.findOrAddPeriodProfile(at(10, 0), 3), 1);
     QCOMPARE(c.periodProfiles.at(1).firstBar, 2);
+}
+
+// The chart's maxima of signed bar values keep their sizes; the lowest value counts as the
+// highest.
+void tst_ChartDoc::signedMaxima_data()
+{
+    QTest::addColumn<qint64>("kept");
+    QTest::addColumn<qint64>("value");
+    QTest::addColumn<qint64>("size");
+    constexpr qint64 lo = std::numeric_limits<qint64>::min();
+    constexpr qint64 hi = std::numeric_limits<qint64>::max();
+    QTest::newRow("positive above") << qint64(3) << qint64(5) << qint64(5);
+    QTest::newRow("positive below") << qint64(5) << qint64(3) << qint64(5);
+    QTest::newRow("negative above") << qint64(6) << qint64(-7) << qint64(7);
+    QTest::newRow("negative at") << qint64(7) << qint64(-7) << qint64(7);
+    QTest::newRow("negative below") << qint64(8) << qint64(-7) << qint64(8);
+    QTest::newRow("zero") << qint64(0) << qint64(0) << qint64(0);
+    QTest::newRow("lowest value") << qint64(5) << lo << hi;
+    QTest::newRow("lowest value, highest kept") << hi << lo << hi;
+    QTest::newRow("one above the lowest") << qint64(5) << lo + 1 << hi;
+}
+
+void tst_ChartDoc::signedMaxima()
+{
+    QFETCH(qint64, kept);
+    QFETCH(qint64, value);
+    QFETCH(qint64, size);
+    ClusterChart c;
+    ClusterChartItem bar;
+    bar.deltaTick = value;
+    bar.maxTick = value;
+    c.vertHistMax.deltaTick = kept;
+    c.vertHistMax.maxTick = kept;
+    c.clusterMax.maxTick = kept;
+    c.accumulateVertHistMax(bar, c.vertHistMax);
+    c.accumulateClusterMax(bar, c.clusterMax);
+    QCOMPARE(c.vertHistMax.deltaTick, size);
+    QCOMPARE(c.vertHistMax.maxTick, size);
+    QCOMPARE(c.clusterMax.maxTick, size);
 }
 
 void tst_ChartDoc::barStats()

@@ -8,6 +8,7 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <algorithm>
 #include <cmath>
 #include <ctime>
 
@@ -166,14 +167,17 @@ void TstClusterCells::keysAndLettersMoveWithCells()
 {
     QFETCH(QList<qint64>, ticks);
     const double tick = 0.25;
-    // Every third price gets a limit key, every price a letter per trade: the cells that
-    // inserts move keep theirs, and a copy of the bar keeps its own.
+    // Every third price gets a limit key, every fifth a reverse mark (some of them beside a
+    // key), every price a letter per trade: the cells that inserts move keep theirs, and a
+    // copy of the bar keeps its own.
     const auto keyOf = [](qint64 t) { return t % 3 == 0 ? 1000 + t : 0; };
+    const auto markOf = [](qint64 t) { return quint8(t % 5 == 0 ? 1 : 0); };
     ClusterChartItem bar;
     QMap<qint64, QList<qint32>> letters;
     for (const qint64 t : ticks) {
         ClusterCell &cell = bar.cells[bar.findOrAddCell(double(t) * tick, t, tick)];
         cell.highlightKeys[CellRightKey] = keyOf(t);
+        cell.setReverseCounter(markOf(t));
         cell.tpo.append(qint32(t));
         letters[t].append(qint32(t));
     }
@@ -183,6 +187,10 @@ void TstClusterCells::keysAndLettersMoveWithCells()
             const qint64 t = std::llround(cell.price / tick);
             QCOMPARE(cell.highlightKeys[CellRightKey], keyOf(t));
             QCOMPARE(cell.highlightKeys[CellLimitKey], qint64(0));
+            // The mark is none of the keys that readers walk.
+            QCOMPARE(std::count(cell.highlightKeys.begin(), cell.highlightKeys.end(), 0),
+                     keyOf(t) ? 4 : 5);
+            QCOMPARE(cell.reverseCounter(), markOf(t));
             QCOMPARE(cell.tpo, letters.value(t));
         }
     };
@@ -190,6 +198,7 @@ void TstClusterCells::keysAndLettersMoveWithCells()
     ClusterChartItem copy = bar;
     for (ClusterCell &cell : copy.cells) {
         cell.highlightKeys[CellRightKey] = -1;
+        cell.setReverseCounter(quint8(1 - cell.reverseCounter()));
         cell.tpo.append(-1);
     }
     copy.findOrAddCell(-1e6, qint64(-1e6 / tick), tick);
