@@ -152,6 +152,109 @@ private:
     const AxisPixels &mPy;
     Slot mSlots[1 << kBits];
 };
+
+// What drawing the found bars of a walked column reads.
+struct WalkedBars
+{
+    const BarSpans::TickStep *steps;
+    const BarSpans::TickBody *bodies;
+    TickRows::Table table;
+    const TickRows *rows;
+    const ImagePixels *pixels;
+    // Wick colours falling, flat and rising, and the body's falling and rising.
+    QRgb wickInks[3];
+    QRgb bodyInks[2];
+};
+
+// Draws the bars of bits (from i) into column x, in turn. Unbounded, the column's blocks lie
+// within the tables' safe half ticks: the rows are read with no bounds checked, a body's too
+// where it lies within its bar. Unclipped, start is the column's first pixel and the
+// column's rows all lie in the image. Kept out of the paint's loop: the pixels' stores wait
+// on memory, and a loop of its own keeps what it reads in registers.
+template<bool Unbounded>
+__attribute__((noinline)) void drawWalkedBars(const WalkedBars &w, int x, int i, quint64 bits,
+                                              bool unclipped, uchar *start)
+{
+    const BarSpans::TickStep *const steps = w.steps;
+    const int *const highRows = w.table.high;
+    const int *const lowRows = w.table.low;
+    const qint32 tableFrom = w.table.from;
+    const quint32 tableSize = w.table.size;
+    const ImagePixels &direct = *w.pixels;
+    const auto highRow = [&](qint32 j) __attribute__((always_inline)) {
+        const quint32 at = quint32(j - tableFrom);
+        return at < tableSize ? highRows[at] : w.rows->highRow(j);
+    };
+    const auto lowRow = [&](qint32 j) __attribute__((always_inline)) {
+        const quint32 at = quint32(j - tableFrom);
+        return at < tableSize ? lowRows[at] : w.rows->lowRow(j);
+    };
+    const qsizetype stride = direct.stride();
+    for (; bits != 0; bits &= bits - 1) {
+        const int j = i + __builtin_ctzll(bits);
+        const BarSpans::TickStep &t = steps[j];
+        int yH;
+        int yL;
+        if constexpr (Unbounded) {
+            yH = highRows[t.high - tableFrom];
+            yL = lowRows[-t.negLow - tableFrom];
+        } else {
+            yH = highRow(t.high);
+            yL = lowRow(-t.negLow);
+        }
+        // 0 falling, 1 flat, 2 rising.
+        const int ink = t.direction;
+        qint32 open = BarSpans::kNever;
+        qint32 close = BarSpans::kNever;
+        if (t.flags & BarSpans::kBodyHere) {
+            open = (t.high >> 1) + t.open;
+            close = (t.high >> 1) + t.close;
+        } else if (!(t.flags & BarSpans::kNoBody)) {
+            open = w.bodies[j].open;
+            close = w.bodies[j].close;
+        }
+        const bool body = ink != 1 && open != BarSpans::kNever && close != BarSpans::kNever;
+        int y0 = 0;
+        int y1 = 0;
+        if (body) {
+            if (Unbounded && (t.flags & BarSpans::kBodyWithin)) {
+                y0 = highRows[2 * open - tableFrom];
+                y1 = highRows[2 * close - tableFrom];
+            } else {
+                y0 = highRow(2 * open);
+                y1 = highRow(2 * close);
+            }
+        }
+        const QRgb wickRgb = w.wickInks[ink];
+        const QRgb bodyRgb = w.bodyInks[ink >> 1];
+        const int top = body ? qMin(y0, y1) : 0;
+        const int bottom = body ? top + qMax(1, qAbs(y1 - y0)) - 1 : 0;
+        if (!unclipped) {
+            const int wick = qMin(yH, yL);
+            direct.column(x, wick, wick + qMax(1, qAbs(yL - yH)) - 1, wickRgb);
+            if (body)
+                direct.column(x, top, bottom, bodyRgb);
+            continue;
+        }
+        uchar *p = start + qsizetype(qMin(yH, yL)) * stride;
+        for (int n = qMax(1, qAbs(yL - yH)); n > 0; --n, p += stride)
+            *reinterpret_cast<QRgb *>(p) = wickRgb;
+        if (!body)
+            continue;
+        if (top < direct.topRow() || bottom > direct.bottomRow()) {
+            direct.column(x, top, bottom, bodyRgb);
+            continue;
+        }
+        // Zoomed out a body is mostly a pixel or two: its ends set first, with no loop
+        // whose count the predictor would guess, then the rows between them.
+        p = start + qsizetype(top) * stride;
+        uchar *const end = start + qsizetype(bottom) * stride;
+        *reinterpret_cast<QRgb *>(p) = bodyRgb;
+        *reinterpret_cast<QRgb *>(end) = bodyRgb;
+        for (p += stride; p < end; p += stride)
+            *reinterpret_cast<QRgb *>(p) = bodyRgb;
+    }
+}
 } // namespace
 
 void ChartPlot::drawBars(QPainter *painter, int first, int last)
@@ -555,75 +658,13 @@ void ChartPlot::drawBars(QPainter *painter, int first, int last)
         return within(stepBlocks[i / BarSpans::kStepBlock])
                 & within(stepBlocks[(end - 1) / BarSpans::kStepBlock]);
     };
-    // Draws the bars of bits (from i) into column x. Raw, the column's blocks lie within
-    // the tables' safe half ticks: the rows are read with no bounds checked, a body's too
-    // where it lies within its bar.
-    auto drawWalked = [&](auto raw, int x, int i, quint64 bits, bool unclipped, uchar *start)
-            __attribute__((always_inline)) {
-        constexpr bool unbounded = decltype(raw)::value;
-        const qsizetype stride = direct.stride();
-        for (; bits != 0; bits &= bits - 1) {
-            const int j = i + __builtin_ctzll(bits);
-            const BarSpans::TickStep &t = steps[j];
-            int yH;
-            int yL;
-            if constexpr (unbounded) {
-                yH = highRows[t.high - tableFrom];
-                yL = lowRows[-t.negLow - tableFrom];
-            } else {
-                yH = highRow(t.high);
-                yL = lowRow(-t.negLow);
-            }
-            // 0 falling, 1 flat, 2 rising.
-            const int ink = t.direction;
-            qint32 open = BarSpans::kNever;
-            qint32 close = BarSpans::kNever;
-            if (t.flags & BarSpans::kBodyHere) {
-                open = (t.high >> 1) + t.open;
-                close = (t.high >> 1) + t.close;
-            } else if (!(t.flags & BarSpans::kNoBody)) {
-                open = tickBodies[j].open;
-                close = tickBodies[j].close;
-            }
-            const bool body = ink != 1 && open != BarSpans::kNever && close != BarSpans::kNever;
-            int y0 = 0;
-            int y1 = 0;
-            if (body) {
-                if (unbounded && (t.flags & BarSpans::kBodyWithin)) {
-                    y0 = highRows[2 * open - tableFrom];
-                    y1 = highRows[2 * close - tableFrom];
-                } else {
-                    y0 = highRow(2 * open);
-                    y1 = highRow(2 * close);
-                }
-            }
-            if (!unclipped) {
-                writeCandle(x, yH, yL, ink - 1, body, y0, y1);
-                continue;
-            }
-            const QRgb wickRgb = wickInks[ink];
-            uchar *p = start + qsizetype(qMin(yH, yL)) * stride;
-            for (int n = qMax(1, qAbs(yL - yH)); n > 0; --n, p += stride)
-                *reinterpret_cast<QRgb *>(p) = wickRgb;
-            if (!body)
-                continue;
-            const int top = qMin(y0, y1);
-            const int bottom = top + qMax(1, qAbs(y1 - y0)) - 1;
-            const QRgb bodyRgb = bodyInks[ink >> 1];
-            if (top < direct.topRow() || bottom > direct.bottomRow()) {
-                direct.column(x, top, bottom, bodyRgb);
-                continue;
-            }
-            // Zoomed out a body is mostly a pixel or two: its ends set first, with no loop
-            // whose count the predictor would guess, then the rows between them.
-            p = start + qsizetype(top) * stride;
-            uchar *const end = start + qsizetype(bottom) * stride;
-            *reinterpret_cast<QRgb *>(p) = bodyRgb;
-            *reinterpret_cast<QRgb *>(end) = bodyRgb;
-            for (p += stride; p < end; p += stride)
-                *reinterpret_cast<QRgb *>(p) = bodyRgb;
-        }
-    };
+    const WalkedBars walkedBars{steps,
+                                tickBodies,
+                                table,
+                                &tickRows,
+                                &direct,
+                                {wickInks[0], wickInks[1], wickInks[2]},
+                                {bodyInks[0], bodyInks[1]}};
     int yH = 0;
     int yL = 0;
     // The bar where the last column found px() change, and px() there.
@@ -682,9 +723,9 @@ void ChartPlot::drawBars(QPainter *painter, int first, int last)
                 const bool unclipped = start && topRow >= direct.topRow()
                         && bottomRow <= direct.bottomRow();
                 if (unchecked)
-                    drawWalked(std::true_type(), x, i, bits, unclipped, start);
+                    drawWalkedBars<true>(walkedBars, x, i, bits, unclipped, start);
                 else
-                    drawWalked(std::false_type(), x, i, bits, unclipped, start);
+                    drawWalkedBars<false>(walkedBars, x, i, bits, unclipped, start);
                 c->labelStackUp = 0;
                 c->labelStackDown = 0;
                 i = end - 1;
