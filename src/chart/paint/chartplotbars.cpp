@@ -255,6 +255,75 @@ __attribute__((noinline)) void drawWalkedBars(const WalkedBars &w, int x, int i,
             *reinterpret_cast<QRgb *>(p) = bodyRgb;
     }
 }
+
+// A found bar's body whose rows may lie beyond its bar's, mapped and clipped.
+__attribute__((noinline)) void drawFarBody(const WalkedBars &w, int x, int j)
+{
+    const BarSpans::TickStep &t = w.steps[j];
+    qint32 open = w.bodies[j].open;
+    qint32 close = w.bodies[j].close;
+    if (t.flags & BarSpans::kBodyHere) {
+        open = (t.high >> 1) + t.open;
+        close = (t.high >> 1) + t.close;
+    }
+    if (open == BarSpans::kNever || close == BarSpans::kNever)
+        return;
+    const auto row = [&w](qint32 h) {
+        const quint32 at = quint32(h - w.table.from);
+        return at < w.table.size ? w.table.high[at] : w.rows->highRow(h);
+    };
+    const int y0 = row(2 * open);
+    const int y1 = row(2 * close);
+    const int top = qMin(y0, y1);
+    w.pixels->column(x, top, top + qMax(1, qAbs(y1 - y0)) - 1, w.bodyInks[t.direction >> 1]);
+}
+
+// drawWalkedBars() for a column whose blocks lie within the tables' safe half ticks and whose
+// rows all lie in the image: a body within its bar lies within the column's rows, so no row
+// is bounded nor clipped; any other body is left to drawFarBody(), in its turn.
+__attribute__((noinline)) void drawWalkedInside(const WalkedBars &w, int x, int i, quint64 bits,
+                                                uchar *start)
+{
+    const BarSpans::TickStep *const steps = w.steps + i;
+    const int *const highRows = w.table.high;
+    const int *const lowRows = w.table.low;
+    const qsizetype from = w.table.from;
+    const qsizetype stride = w.pixels->stride();
+    for (; bits != 0; bits &= bits - 1) {
+        const int k = __builtin_ctzll(bits);
+        const BarSpans::TickStep &t = steps[k];
+        const int yH = highRows[qsizetype(t.high) - from];
+        const int yL = lowRows[-qsizetype(t.negLow) - from];
+        // 0 falling, 1 flat, 2 rising.
+        const int ink = t.direction;
+        const QRgb wickRgb = w.wickInks[ink];
+        uchar *p = start + qsizetype(qMin(yH, yL)) * stride;
+        int n = qMax(1, qAbs(yL - yH));
+        do {
+            *reinterpret_cast<QRgb *>(p) = wickRgb;
+            p += stride;
+        } while (--n > 0);
+        if (ink == 1 || (t.flags & BarSpans::kNoBody))
+            continue;
+        if (!(t.flags & BarSpans::kBodyWithin)) {
+            drawFarBody(w, x, i + k);
+            continue;
+        }
+        const qsizetype at = qsizetype(t.high >> 1) * 2 - from;
+        const int y0 = highRows[at + 2 * qsizetype(t.open)];
+        const int y1 = highRows[at + 2 * qsizetype(t.close)];
+        const QRgb bodyRgb = w.bodyInks[ink >> 1];
+        const int top = qMin(y0, y1);
+        // Zoomed out a body is mostly a pixel or two: its ends set first, with no loop
+        // whose count the predictor would guess, then the rows between them.
+        p = start + qsizetype(top) * stride;
+        uchar *const end = p + qsizetype(qMax(1, qAbs(y1 - y0)) - 1) * stride;
+        *reinterpret_cast<QRgb *>(p) = bodyRgb;
+        *reinterpret_cast<QRgb *>(end) = bodyRgb;
+        for (p += stride; p < end; p += stride)
+            *reinterpret_cast<QRgb *>(p) = bodyRgb;
+    }
+}
 } // namespace
 
 void ChartPlot::drawBars(QPainter *painter, int first, int last)
@@ -722,7 +791,9 @@ void ChartPlot::drawBars(QPainter *painter, int first, int last)
                 uchar *const start = direct.columnStart(x);
                 const bool unclipped = start && topRow >= direct.topRow()
                         && bottomRow <= direct.bottomRow();
-                if (unchecked)
+                if (unchecked && unclipped)
+                    drawWalkedInside(walkedBars, x, i, bits, start);
+                else if (unchecked)
                     drawWalkedBars<true>(walkedBars, x, i, bits, unclipped, start);
                 else
                     drawWalkedBars<false>(walkedBars, x, i, bits, unclipped, start);
