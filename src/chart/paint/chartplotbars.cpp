@@ -609,6 +609,8 @@ void ChartPlot::drawBars(QPainter *painter, int first, int last)
     const qint32 *const lowLimits = table.lowLimit;
     const int limitFrom = table.rowFrom;
     const quint32 limitRows = table.rows;
+    const qint32 *const highNexts = table.highNext;
+    const qint32 *const lowNexts = table.lowNext;
     auto highRow = [&](qint32 j) __attribute__((always_inline)) {
         const quint32 at = quint32(j - tableFrom);
         return at < tableSize ? highRows[at] : tickRows.highRow(j);
@@ -665,17 +667,15 @@ void ChartPlot::drawBars(QPainter *painter, int first, int last)
                 const quint32 at = quint32(t.high) - quint32(tableFrom);
                 const bool inTable = at < tableSize;
                 row = highRows[inTable ? at : 0];
-                const quint32 rowAt = quint32(row) - quint32(limitFrom);
-                const bool inRows = rowAt < limitRows;
-                next = highLimits[inRows ? rowAt : 0];
+                next = highNexts[inTable ? at : 0];
                 const qint32 low = qint32(0u - quint32(t.negLow));
                 plain &= (!adds)
-                        | (inTable & inRows & (next != TickRows::kUnknown)
+                        | (inTable & (next != TickRows::kUnknown)
                            & (t.high != BarSpans::kOffGrid) & ((t.high >> 1) >= firstIn)
                            & (((low + 1) >> 1) <= lastIn));
             } else {
                 row = highRows[t.high - tableFrom];
-                next = highLimits[row - limitFrom];
+                next = highNexts[t.high - tableFrom];
             }
             topRow = adds ? row : topRow;
             limit = adds ? next : limit;
@@ -693,16 +693,14 @@ void ChartPlot::drawBars(QPainter *painter, int first, int last)
                 const quint32 at = quint32(low) - quint32(tableFrom);
                 const bool inTable = at < tableSize;
                 row = lowRows[inTable ? at : 0];
-                const quint32 rowAt = quint32(row) - quint32(limitFrom);
-                const bool inRows = rowAt < limitRows;
-                next = lowLimits[inRows ? rowAt : 0];
+                next = lowNexts[inTable ? at : 0];
                 plain &= (!adds)
-                        | (inTable & inRows & (next != TickRows::kUnknown)
+                        | (inTable & (next != TickRows::kUnknown)
                            & (t.high != BarSpans::kOffGrid) & ((t.high >> 1) >= firstIn)
                            & (((low + 1) >> 1) <= lastIn));
             } else {
                 row = lowRows[-t.negLow - tableFrom];
-                next = lowLimits[row - limitFrom];
+                next = lowNexts[-t.negLow - tableFrom];
             }
             bottomRow = adds ? row : bottomRow;
             negLimit = adds ? qint32(0u - quint32(next)) : negLimit;
