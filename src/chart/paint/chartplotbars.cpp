@@ -609,8 +609,9 @@ void ChartPlot::drawBars(QPainter *painter, int first, int last)
     const qint32 *const lowLimits = table.lowLimit;
     const int limitFrom = table.rowFrom;
     const quint32 limitRows = table.rows;
-    const qint32 *const highNexts = table.highNext;
-    const qint32 *const lowNexts = table.lowNext;
+    // Asked for at the first walked column.
+    const qint32 *highNexts = nullptr;
+    const qint32 *lowNexts = nullptr;
     auto highRow = [&](qint32 j) __attribute__((always_inline)) {
         const quint32 at = quint32(j - tableFrom);
         return at < tableSize ? highRows[at] : tickRows.highRow(j);
@@ -777,6 +778,11 @@ void ChartPlot::drawBars(QPainter *painter, int first, int last)
             // left to the steps below, which start from what it holds.
             const bool walked = chained && end - i >= kChainFrom && end - i <= 64
                     && column.column != x;
+            if (walked && !highNexts) {
+                const TickRows::Next next = tickRows.next();
+                highNexts = next.high;
+                lowNexts = next.low;
+            }
             const bool unchecked = walked && blocksWithin(i, end);
             if (walked
                 && (unchecked ? drawingBars(std::false_type(), i, end, bits, topRow, bottomRow)

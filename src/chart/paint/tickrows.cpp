@@ -155,8 +155,7 @@ void TickRows::fill()
     mPy->map(lows, mLow.data(), mSize);
     mHighLimits.assign(mRowSize, kUnknown);
     mLowLimits.assign(mRowSize, kUnknown);
-    mHighNext.assign(mSize, kUnknown);
-    mLowNext.assign(mSize, kUnknown);
+    mNextFilled = false;
     if (mSize == 0)
         return;
     const qint64 last = qint64(mSize) - 1;
@@ -178,16 +177,6 @@ void TickRows::fill()
         if (j > 0 && mLow[size_t(j)] <= row)
             mLowLimits[r] = mFrom + qint32(j);
     }
-    const auto next = [&](const std::vector<int> &rows, const std::vector<qint32> &limits,
-                          std::vector<qint32> &out) {
-        for (quint32 a = 0; a < mSize; ++a) {
-            const quint32 at = quint32(rows[a] - mRowFrom);
-            if (at < mRowSize)
-                out[a] = limits[at];
-        }
-    };
-    next(mHigh, mHighLimits, mHighNext);
-    next(mLow, mLowLimits, mLowNext);
     // The half ticks whose rows lie in the first run of rows with known limits: as rows
     // fall while the half ticks rise, a run of them, found by halving.
     const auto safe = [&](const std::vector<int> &rows, const std::vector<qint32> &limits,
@@ -215,6 +204,25 @@ void TickRows::fill()
     };
     safe(mHigh, mHighLimits, mSafeHigh);
     safe(mLow, mLowLimits, mSafeLow);
+}
+
+TickRows::Next TickRows::next()
+{
+    if (!mNextFilled) {
+        mNextFilled = true;
+        const auto fillNext = [&](const std::vector<int> &rows, const std::vector<qint32> &limits,
+                                  std::vector<qint32> &out) {
+            out.assign(qMax<quint32>(mSize, 1), kUnknown);
+            for (quint32 a = 0; a < mSize; ++a) {
+                const quint32 at = quint32(rows[a] - mRowFrom);
+                if (at < mRowSize)
+                    out[a] = limits[at];
+            }
+        };
+        fillNext(mHigh, mHighLimits, mHighNext);
+        fillNext(mLow, mLowLimits, mLowNext);
+    }
+    return {mHighNext.data(), mLowNext.data()};
 }
 
 qint32 TickRows::highLimit(int top, qint32 near) const

@@ -43,20 +43,24 @@ public:
         qint32 safeHighTo;
         qint32 safeLowFrom;
         qint32 safeLowTo;
-        // The limits of the rows of high[] and low[] (the same `size` from `from`): a column
-        // walk's next limit one look-up after the bar instead of two. kUnknown where the row
-        // lies beyond the limits held or its limit is unknown.
-        const qint32 *highNext;
-        const qint32 *lowNext;
     };
     static constexpr qint32 kUnknown = INT_MIN;
     Table table() const
     {
-        return {mHigh.data(),      mLow.data(),       mFrom,          mSize,
-                mHighLimits.data(), mLowLimits.data(), mRowFrom,       mRowSize,
-                mSafeHigh[0],      mSafeHigh[1],      mSafeLow[0],    mSafeLow[1],
-                mHighNext.data(),  mLowNext.data()};
+        return {mHigh.data(),      mLow.data(),      mFrom,         mSize,
+                mHighLimits.data(), mLowLimits.data(), mRowFrom,      mRowSize,
+                mSafeHigh[0],      mSafeHigh[1],     mSafeLow[0],   mSafeLow[1]};
     }
+    // The limits of the rows of the table's high and low half ticks (the same `size` from
+    // `from`), so that a column walk finds its next limit one look-up after the bar instead
+    // of two: kUnknown where the row lies beyond the limits held or its limit is unknown.
+    // Filled on the first asking after the rows change, as only walks read them.
+    struct Next
+    {
+        const qint32 *high;
+        const qint32 *low;
+    };
+    Next next();
     // The same for any half tick and row (from a j near the limit), mapped or searched.
     int highRow(qint32 j) const;
     int lowRow(qint32 j) const;
@@ -90,6 +94,7 @@ private:
     std::vector<qint32> mLowLimits;
     std::vector<qint32> mHighNext;
     std::vector<qint32> mLowNext;
+    bool mNextFilled = false;
     qint32 mSafeHigh[2] = {0, -1};
     qint32 mSafeLow[2] = {0, -1};
     qint32 mFirstIn = 0;
