@@ -776,8 +776,10 @@ void ChartPlot::drawBars(QPainter *painter, int first, int last)
             int bottomRow = -1;
             // Columns of up to 64 bars are walked, save one that bars before these began,
             // left to the steps below, which start from what it holds.
+            // The walks read the tables: none where the view has more half ticks or rows
+            // than they are kept for.
             const bool walked = chained && end - i >= kChainFrom && end - i <= 64
-                    && column.column != x;
+                    && column.column != x && tableSize > 0 && limitRows > 0;
             if (walked && !highNexts) {
                 const TickRows::Next next = tickRows.next();
                 highNexts = next.high;
