@@ -152,6 +152,178 @@ private:
     const AxisPixels &mPy;
     Slot mSlots[1 << kBits];
 };
+
+// What drawing the found bars of a walked column reads.
+struct WalkedBars
+{
+    const BarSpans::TickStep *steps;
+    const BarSpans::TickBody *bodies;
+    TickRows::Table table;
+    const TickRows *rows;
+    const ImagePixels *pixels;
+    // Wick colours falling, flat and rising, and the body's falling and rising.
+    QRgb wickInks[3];
+    QRgb bodyInks[2];
+};
+
+// Draws the bars of bits (from i) into column x, in turn. Unbounded, the column's blocks lie
+// within the tables' safe half ticks: the rows are read with no bounds checked, a body's too
+// where it lies within its bar. Unclipped, start is the column's first pixel and the
+// column's rows all lie in the image. Kept out of the paint's loop: the pixels' stores wait
+// on memory, and a loop of its own keeps what it reads in registers.
+template<bool Unbounded>
+__attribute__((noinline)) void drawWalkedBars(const WalkedBars &w, int x, int i, quint64 bits,
+                                              bool unclipped, uchar *start)
+{
+    const BarSpans::TickStep *const steps = w.steps;
+    const int *const highRows = w.table.high;
+    const int *const lowRows = w.table.low;
+    const qint32 tableFrom = w.table.from;
+    const quint32 tableSize = w.table.size;
+    const ImagePixels &direct = *w.pixels;
+    const auto highRow = [&](qint32 j) __attribute__((always_inline)) {
+        const quint32 at = quint32(j - tableFrom);
+        return at < tableSize ? highRows[at] : w.rows->highRow(j);
+    };
+    const auto lowRow = [&](qint32 j) __attribute__((always_inline)) {
+        const quint32 at = quint32(j - tableFrom);
+        return at < tableSize ? lowRows[at] : w.rows->lowRow(j);
+    };
+    const qsizetype stride = direct.stride();
+    for (; bits != 0; bits &= bits - 1) {
+        const int j = i + __builtin_ctzll(bits);
+        const BarSpans::TickStep &t = steps[j];
+        int yH;
+        int yL;
+        if constexpr (Unbounded) {
+            yH = highRows[t.high - tableFrom];
+            yL = lowRows[-t.negLow - tableFrom];
+        } else {
+            yH = highRow(t.high);
+            yL = lowRow(-t.negLow);
+        }
+        // 0 falling, 1 flat, 2 rising.
+        const int ink = t.direction;
+        qint32 open = BarSpans::kNever;
+        qint32 close = BarSpans::kNever;
+        if (t.flags & BarSpans::kBodyHere) {
+            open = (t.high >> 1) + t.open;
+            close = (t.high >> 1) + t.close;
+        } else if (!(t.flags & BarSpans::kNoBody)) {
+            open = w.bodies[j].open;
+            close = w.bodies[j].close;
+        }
+        const bool body = ink != 1 && open != BarSpans::kNever && close != BarSpans::kNever;
+        int y0 = 0;
+        int y1 = 0;
+        if (body) {
+            if (Unbounded && (t.flags & BarSpans::kBodyWithin)) {
+                y0 = highRows[2 * open - tableFrom];
+                y1 = highRows[2 * close - tableFrom];
+            } else {
+                y0 = highRow(2 * open);
+                y1 = highRow(2 * close);
+            }
+        }
+        const QRgb wickRgb = w.wickInks[ink];
+        const QRgb bodyRgb = w.bodyInks[ink >> 1];
+        const int top = body ? qMin(y0, y1) : 0;
+        const int bottom = body ? top + qMax(1, qAbs(y1 - y0)) - 1 : 0;
+        if (!unclipped) {
+            const int wick = qMin(yH, yL);
+            direct.column(x, wick, wick + qMax(1, qAbs(yL - yH)) - 1, wickRgb);
+            if (body)
+                direct.column(x, top, bottom, bodyRgb);
+            continue;
+        }
+        uchar *p = start + qsizetype(qMin(yH, yL)) * stride;
+        for (int n = qMax(1, qAbs(yL - yH)); n > 0; --n, p += stride)
+            *reinterpret_cast<QRgb *>(p) = wickRgb;
+        if (!body)
+            continue;
+        if (top < direct.topRow() || bottom > direct.bottomRow()) {
+            direct.column(x, top, bottom, bodyRgb);
+            continue;
+        }
+        // Zoomed out a body is mostly a pixel or two: its ends set first, with no loop
+        // whose count the predictor would guess, then the rows between them.
+        p = start + qsizetype(top) * stride;
+        uchar *const end = start + qsizetype(bottom) * stride;
+        *reinterpret_cast<QRgb *>(p) = bodyRgb;
+        *reinterpret_cast<QRgb *>(end) = bodyRgb;
+        for (p += stride; p < end; p += stride)
+            *reinterpret_cast<QRgb *>(p) = bodyRgb;
+    }
+}
+
+// A found bar's body whose rows may lie beyond its bar's, mapped and clipped.
+__attribute__((noinline)) void drawFarBody(const WalkedBars &w, int x, int j)
+{
+    const BarSpans::TickStep &t = w.steps[j];
+    qint32 open = w.bodies[j].open;
+    qint32 close = w.bodies[j].close;
+    if (t.flags & BarSpans::kBodyHere) {
+        open = (t.high >> 1) + t.open;
+        close = (t.high >> 1) + t.close;
+    }
+    if (open == BarSpans::kNever || close == BarSpans::kNever)
+        return;
+    const auto row = [&w](qint32 h) {
+        const quint32 at = quint32(h - w.table.from);
+        return at < w.table.size ? w.table.high[at] : w.rows->highRow(h);
+    };
+    const int y0 = row(2 * open);
+    const int y1 = row(2 * close);
+    const int top = qMin(y0, y1);
+    w.pixels->column(x, top, top + qMax(1, qAbs(y1 - y0)) - 1, w.bodyInks[t.direction >> 1]);
+}
+
+// drawWalkedBars() for a column whose blocks lie within the tables' safe half ticks and whose
+// rows all lie in the image: a body within its bar lies within the column's rows, so no row
+// is bounded nor clipped; any other body is left to drawFarBody(), in its turn.
+__attribute__((noinline)) void drawWalkedInside(const WalkedBars &w, int x, int i, quint64 bits,
+                                                uchar *start)
+{
+    const BarSpans::TickStep *const steps = w.steps + i;
+    const int *const highRows = w.table.high;
+    const int *const lowRows = w.table.low;
+    const qsizetype from = w.table.from;
+    const qsizetype stride = w.pixels->stride();
+    for (; bits != 0; bits &= bits - 1) {
+        const int k = __builtin_ctzll(bits);
+        const BarSpans::TickStep &t = steps[k];
+        const int yH = highRows[qsizetype(t.high) - from];
+        const int yL = lowRows[-qsizetype(t.negLow) - from];
+        // 0 falling, 1 flat, 2 rising.
+        const int ink = t.direction;
+        const QRgb wickRgb = w.wickInks[ink];
+        uchar *p = start + qsizetype(qMin(yH, yL)) * stride;
+        int n = qMax(1, qAbs(yL - yH));
+        do {
+            *reinterpret_cast<QRgb *>(p) = wickRgb;
+            p += stride;
+        } while (--n > 0);
+        if (ink == 1 || (t.flags & BarSpans::kNoBody))
+            continue;
+        if (!(t.flags & BarSpans::kBodyWithin)) {
+            drawFarBody(w, x, i + k);
+            continue;
+        }
+        const qsizetype at = qsizetype(t.high >> 1) * 2 - from;
+        const int y0 = highRows[at + 2 * qsizetype(t.open)];
+        const int y1 = highRows[at + 2 * qsizetype(t.close)];
+        const QRgb bodyRgb = w.bodyInks[ink >> 1];
+        const int top = qMin(y0, y1);
+        // Zoomed out a body is mostly a pixel or two: its ends set first, with no loop
+        // whose count the predictor would guess, then the rows between them.
+        p = start + qsizetype(top) * stride;
+        uchar *const end = p + qsizetype(qMax(1, qAbs(y1 - y0)) - 1) * stride;
+        *reinterpret_cast<QRgb *>(p) = bodyRgb;
+        *reinterpret_cast<QRgb *>(end) = bodyRgb;
+        for (p += stride; p < end; p += stride)
+            *reinterpret_cast<QRgb *>(p) = bodyRgb;
+    }
+}
 } // namespace
 
 void ChartPlot::drawBars(QPainter *painter, int first, int last)
@@ -437,6 +609,9 @@ void ChartPlot::drawBars(QPainter *painter, int first, int last)
     const qint32 *const lowLimits = table.lowLimit;
     const int limitFrom = table.rowFrom;
     const quint32 limitRows = table.rows;
+    // Asked for at the first walked column.
+    const qint32 *highNexts = nullptr;
+    const qint32 *lowNexts = nullptr;
     auto highRow = [&](qint32 j) __attribute__((always_inline)) {
         const quint32 at = quint32(j - tableFrom);
         return at < tableSize ? highRows[at] : tickRows.highRow(j);
@@ -493,17 +668,15 @@ void ChartPlot::drawBars(QPainter *painter, int first, int last)
                 const quint32 at = quint32(t.high) - quint32(tableFrom);
                 const bool inTable = at < tableSize;
                 row = highRows[inTable ? at : 0];
-                const quint32 rowAt = quint32(row) - quint32(limitFrom);
-                const bool inRows = rowAt < limitRows;
-                next = highLimits[inRows ? rowAt : 0];
+                next = highNexts[inTable ? at : 0];
                 const qint32 low = qint32(0u - quint32(t.negLow));
                 plain &= (!adds)
-                        | (inTable & inRows & (next != TickRows::kUnknown)
+                        | (inTable & (next != TickRows::kUnknown)
                            & (t.high != BarSpans::kOffGrid) & ((t.high >> 1) >= firstIn)
                            & (((low + 1) >> 1) <= lastIn));
             } else {
                 row = highRows[t.high - tableFrom];
-                next = highLimits[row - limitFrom];
+                next = highNexts[t.high - tableFrom];
             }
             topRow = adds ? row : topRow;
             limit = adds ? next : limit;
@@ -521,16 +694,14 @@ void ChartPlot::drawBars(QPainter *painter, int first, int last)
                 const quint32 at = quint32(low) - quint32(tableFrom);
                 const bool inTable = at < tableSize;
                 row = lowRows[inTable ? at : 0];
-                const quint32 rowAt = quint32(row) - quint32(limitFrom);
-                const bool inRows = rowAt < limitRows;
-                next = lowLimits[inRows ? rowAt : 0];
+                next = lowNexts[inTable ? at : 0];
                 plain &= (!adds)
-                        | (inTable & inRows & (next != TickRows::kUnknown)
+                        | (inTable & (next != TickRows::kUnknown)
                            & (t.high != BarSpans::kOffGrid) & ((t.high >> 1) >= firstIn)
                            & (((low + 1) >> 1) <= lastIn));
             } else {
                 row = lowRows[-t.negLow - tableFrom];
-                next = lowLimits[row - limitFrom];
+                next = lowNexts[-t.negLow - tableFrom];
             }
             bottomRow = adds ? row : bottomRow;
             negLimit = adds ? qint32(0u - quint32(next)) : negLimit;
@@ -555,75 +726,13 @@ void ChartPlot::drawBars(QPainter *painter, int first, int last)
         return within(stepBlocks[i / BarSpans::kStepBlock])
                 & within(stepBlocks[(end - 1) / BarSpans::kStepBlock]);
     };
-    // Draws the bars of bits (from i) into column x. Raw, the column's blocks lie within
-    // the tables' safe half ticks: the rows are read with no bounds checked, a body's too
-    // where it lies within its bar.
-    auto drawWalked = [&](auto raw, int x, int i, quint64 bits, bool unclipped, uchar *start)
-            __attribute__((always_inline)) {
-        constexpr bool unbounded = decltype(raw)::value;
-        const qsizetype stride = direct.stride();
-        for (; bits != 0; bits &= bits - 1) {
-            const int j = i + __builtin_ctzll(bits);
-            const BarSpans::TickStep &t = steps[j];
-            int yH;
-            int yL;
-            if constexpr (unbounded) {
-                yH = highRows[t.high - tableFrom];
-                yL = lowRows[-t.negLow - tableFrom];
-            } else {
-                yH = highRow(t.high);
-                yL = lowRow(-t.negLow);
-            }
-            // 0 falling, 1 flat, 2 rising.
-            const int ink = t.direction;
-            qint32 open = BarSpans::kNever;
-            qint32 close = BarSpans::kNever;
-            if (t.flags & BarSpans::kBodyHere) {
-                open = (t.high >> 1) + t.open;
-                close = (t.high >> 1) + t.close;
-            } else if (!(t.flags & BarSpans::kNoBody)) {
-                open = tickBodies[j].open;
-                close = tickBodies[j].close;
-            }
-            const bool body = ink != 1 && open != BarSpans::kNever && close != BarSpans::kNever;
-            int y0 = 0;
-            int y1 = 0;
-            if (body) {
-                if (unbounded && (t.flags & BarSpans::kBodyWithin)) {
-                    y0 = highRows[2 * open - tableFrom];
-                    y1 = highRows[2 * close - tableFrom];
-                } else {
-                    y0 = highRow(2 * open);
-                    y1 = highRow(2 * close);
-                }
-            }
-            if (!unclipped) {
-                writeCandle(x, yH, yL, ink - 1, body, y0, y1);
-                continue;
-            }
-            const QRgb wickRgb = wickInks[ink];
-            uchar *p = start + qsizetype(qMin(yH, yL)) * stride;
-            for (int n = qMax(1, qAbs(yL - yH)); n > 0; --n, p += stride)
-                *reinterpret_cast<QRgb *>(p) = wickRgb;
-            if (!body)
-                continue;
-            const int top = qMin(y0, y1);
-            const int bottom = top + qMax(1, qAbs(y1 - y0)) - 1;
-            const QRgb bodyRgb = bodyInks[ink >> 1];
-            if (top < direct.topRow() || bottom > direct.bottomRow()) {
-                direct.column(x, top, bottom, bodyRgb);
-                continue;
-            }
-            // Zoomed out a body is mostly a pixel or two: its ends set first, with no loop
-            // whose count the predictor would guess, then the rows between them.
-            p = start + qsizetype(top) * stride;
-            uchar *const end = start + qsizetype(bottom) * stride;
-            *reinterpret_cast<QRgb *>(p) = bodyRgb;
-            *reinterpret_cast<QRgb *>(end) = bodyRgb;
-            for (p += stride; p < end; p += stride)
-                *reinterpret_cast<QRgb *>(p) = bodyRgb;
-        }
-    };
+    const WalkedBars walkedBars{steps,
+                                tickBodies,
+                                table,
+                                &tickRows,
+                                &direct,
+                                {wickInks[0], wickInks[1], wickInks[2]},
+                                {bodyInks[0], bodyInks[1]}};
     int yH = 0;
     int yL = 0;
     // The bar where the last column found px() change, and px() there.
@@ -667,8 +776,15 @@ void ChartPlot::drawBars(QPainter *painter, int first, int last)
             int bottomRow = -1;
             // Columns of up to 64 bars are walked, save one that bars before these began,
             // left to the steps below, which start from what it holds.
+            // The walks read the tables: none where the view has more half ticks or rows
+            // than they are kept for.
             const bool walked = chained && end - i >= kChainFrom && end - i <= 64
-                    && column.column != x;
+                    && column.column != x && tableSize > 0 && limitRows > 0;
+            if (walked && !highNexts) {
+                const TickRows::Next next = tickRows.next();
+                highNexts = next.high;
+                lowNexts = next.low;
+            }
             const bool unchecked = walked && blocksWithin(i, end);
             if (walked
                 && (unchecked ? drawingBars(std::false_type(), i, end, bits, topRow, bottomRow)
@@ -681,10 +797,12 @@ void ChartPlot::drawBars(QPainter *painter, int first, int last)
                 uchar *const start = direct.columnStart(x);
                 const bool unclipped = start && topRow >= direct.topRow()
                         && bottomRow <= direct.bottomRow();
-                if (unchecked)
-                    drawWalked(std::true_type(), x, i, bits, unclipped, start);
+                if (unchecked && unclipped)
+                    drawWalkedInside(walkedBars, x, i, bits, start);
+                else if (unchecked)
+                    drawWalkedBars<true>(walkedBars, x, i, bits, unclipped, start);
                 else
-                    drawWalked(std::false_type(), x, i, bits, unclipped, start);
+                    drawWalkedBars<false>(walkedBars, x, i, bits, unclipped, start);
                 c->labelStackUp = 0;
                 c->labelStackDown = 0;
                 i = end - 1;

@@ -155,6 +155,7 @@ void TickRows::fill()
     mPy->map(lows, mLow.data(), mSize);
     mHighLimits.assign(mRowSize, kUnknown);
     mLowLimits.assign(mRowSize, kUnknown);
+    mNextFilled = false;
     if (mSize == 0)
         return;
     const qint64 last = qint64(mSize) - 1;
@@ -203,6 +204,25 @@ void TickRows::fill()
     };
     safe(mHigh, mHighLimits, mSafeHigh);
     safe(mLow, mLowLimits, mSafeLow);
+}
+
+TickRows::Next TickRows::next()
+{
+    if (!mNextFilled) {
+        mNextFilled = true;
+        const auto fillNext = [&](const std::vector<int> &rows, const std::vector<qint32> &limits,
+                                  std::vector<qint32> &out) {
+            out.assign(qMax<quint32>(mSize, 1), kUnknown);
+            for (quint32 a = 0; a < mSize; ++a) {
+                const quint32 at = quint32(rows[a] - mRowFrom);
+                if (at < mRowSize)
+                    out[a] = limits[at];
+            }
+        };
+        fillNext(mHigh, mHighLimits, mHighNext);
+        fillNext(mLow, mLowLimits, mLowNext);
+    }
+    return {mHighNext.data(), mLowNext.data()};
 }
 
 qint32 TickRows::highLimit(int top, qint32 near) const

@@ -51,6 +51,16 @@ public:
                 mHighLimits.data(), mLowLimits.data(), mRowFrom,      mRowSize,
                 mSafeHigh[0],      mSafeHigh[1],     mSafeLow[0],   mSafeLow[1]};
     }
+    // The limits of the rows of the table's high and low half ticks (the same `size` from
+    // `from`), so that a column walk finds its next limit one look-up after the bar instead
+    // of two: kUnknown where the row lies beyond the limits held or its limit is unknown.
+    // Filled on the first asking after the rows change, as only walks read them.
+    struct Next
+    {
+        const qint32 *high;
+        const qint32 *low;
+    };
+    Next next();
     // The same for any half tick and row (from a j near the limit), mapped or searched.
     int highRow(qint32 j) const;
     int lowRow(qint32 j) const;
@@ -82,6 +92,9 @@ private:
     quint32 mRowSize = 0;
     std::vector<qint32> mHighLimits;
     std::vector<qint32> mLowLimits;
+    std::vector<qint32> mHighNext;
+    std::vector<qint32> mLowNext;
+    bool mNextFilled = false;
     qint32 mSafeHigh[2] = {0, -1};
     qint32 mSafeLow[2] = {0, -1};
     qint32 mFirstIn = 0;

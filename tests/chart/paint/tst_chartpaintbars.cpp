@@ -1476,7 +1476,8 @@ void TstChartPaintBars::chainedColumnsMatchTheBarsInTurn_data()
     // 2 missing prices, 3 some off the tick grid, 4 highs rising and lows falling for long
     // stretches, 5 highs and lows falling for long stretches, 6 now and then a bar tens of
     // thousands of ticks tall with its body near its low, 7 a bar off the tick grid just
-    // after every other 64 bars, 8 one just before; and the view's price range
+    // after every other 64 bars, 8 one just before, 9 now and then a body reaching past
+    // its bar's high and low, 10 prices 400,000 ticks up; and the view's price range
     // from the bars' lowest low and highest high, in ticks (a negative margin cuts bars).
     QTest::addColumn<int>("pattern");
     QTest::addColumn<double>("margin");
@@ -1495,6 +1496,8 @@ void TstChartPaintBars::chainedColumnsMatchTheBarsInTurn_data()
     // Columns across the copies' blocks of 64 bars, the bar off the grid in one of them.
     QTest::newRow("off the grid in a column's later block") << 7 << 80.0 << 26.0;
     QTest::newRow("off the grid in a column's earlier block") << 8 << 80.0 << 26.0;
+    QTest::newRow("bodies past their bars' highs and lows") << 9 << 80.0 << 26.0;
+    QTest::newRow("a view of more ticks than rows are kept for") << 10 << 140000.0 << 26.0;
 }
 
 void TstChartPaintBars::chainedColumnsMatchTheBarsInTurn()
@@ -1549,6 +1552,18 @@ void TstChartPaintBars::chainedColumnsMatchTheBarsInTurn()
         case 8:
             if (i % 128 == (pattern == 7 ? 1 : 62))
                 b.high += 0.3 * kT;
+            break;
+        case 10:
+            b.open += 400000 * kT;
+            b.close += 400000 * kT;
+            b.high += 400000 * kT;
+            b.low += 400000 * kT;
+            break;
+        case 9:
+            if (i % 3 == 1) {
+                b.open = b.low - 2 * kT;
+                b.close = b.high + kT;
+            }
             break;
         case 6:
             if (i % 487 == 11) {
