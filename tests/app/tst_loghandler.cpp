@@ -115,6 +115,9 @@ void tst_LogHandler::init()
     hub = std::make_unique<TnData>(nullptr, nullptr, false);
     hub->checkTimer.stop();
     QTRY_VERIFY(!hub->isProbeRunning());
+    // The secret store's answer (here: none, no session bus) is logged when it comes; let it
+    // come before the log is cleared, so it never lands inside a test's own entries.
+    QTRY_VERIFY_WITH_TIMEOUT(hub->settings->passwordLoaded, 15000);
     fakeNow = QDateTime::currentDateTimeUtc();
     hub->clock = [this] { return fakeNow; };
     // Reports stay local unless a test names a service.
