@@ -347,7 +347,9 @@ void ClusterChart::updateBarLabel(qint64 i)
     bar.label = bar.time.toString(labelFormat);
 }
 
-void ClusterChart::accumulateClusterMax(const ClusterChartItem &bar, ClusterMax &m) const
+namespace {
+// The two maxima folds, inline in updateBarStats, which runs them for every trade.
+Q_ALWAYS_INLINE void raiseClusterMax(const ClusterChartItem &bar, ClusterMax &m)
 {
     raise(m.volume, bar.maxCellVolume);
     raise(m.hiddenVolume, bar.maxHiddenVolume);
@@ -361,7 +363,7 @@ void ClusterChart::accumulateClusterMax(const ClusterChartItem &bar, ClusterMax 
     raise(m.tpo, bar.maxCellTpo);
 }
 
-void ClusterChart::accumulateVertHistMax(const ClusterChartItem &bar, VertHistMax &m) const
+Q_ALWAYS_INLINE void raiseVertHistMax(const ClusterChartItem &bar, VertHistMax &m)
 {
     raise(m.volume, bar.volume);
     raise(m.relativeVolume, bar.relativeVolume);
@@ -396,6 +398,17 @@ void ClusterChart::accumulateVertHistMax(const ClusterChartItem &bar, VertHistMa
         if (bar.openInterest < m.oiMin || m.oiMin == 0)
             m.oiMin = bar.openInterest;
     }
+}
+} // namespace
+
+void ClusterChart::accumulateClusterMax(const ClusterChartItem &bar, ClusterMax &m) const
+{
+    raiseClusterMax(bar, m);
+}
+
+void ClusterChart::accumulateVertHistMax(const ClusterChartItem &bar, VertHistMax &m) const
+{
+    raiseVertHistMax(bar, m);
 }
 
 QDateTime ClusterChart::periodTime(const ClusterChartItem &bar) const
@@ -469,7 +482,7 @@ void ClusterChart::updateBarStats(qint64 i, ClusterChartItem &bar)
         chartLow = bar.low;
     if (!std::isnan(bar.high) && (std::isnan(chartHigh) || chartHigh < bar.high))
         chartHigh = bar.high;
-    accumulateClusterMax(bar, clusterMax);
+    raiseClusterMax(bar, clusterMax);
 
     bar.dayCumDeltaTick = bar.allCumDeltaTick = bar.deltaTick;
     bar.dayCumDeltaAggr = bar.allCumDeltaAggr = bar.deltaAggr;
@@ -512,7 +525,7 @@ void ClusterChart::updateBarStats(qint64 i, ClusterChartItem &bar)
         }
     }
 
-    accumulateVertHistMax(bar, vertHistMax);
+    raiseVertHistMax(bar, vertHistMax);
     bar.supertrendUpper = bar.supertrendLower = bar.supertrendAtr = ClusterChartItem::NaN;
     if (movingAverageOn) {
         for (double &ma : bar.movingAverages)
