@@ -446,19 +446,27 @@ Q_NEVER_INLINE bool askDay(const ClusterChart &chart, const ClusterChartItem &ba
 }
 } // namespace
 
-bool ClusterChart::sameDayAsPrevious(qint64 i) const
+namespace {
+// sameDayAsPrevious for bar and prev, the bar before it; inline in updateBarStats, which
+// asks it for every trade.
+Q_ALWAYS_INLINE bool sameDayAs(const ClusterChart &chart, const ClusterChartItem &bar,
+                               const ClusterChartItem &prev)
 {
-    const ClusterChartItem &bar = bars.at(i);
-    const ClusterChartItem &prev = bars.at(i - 1);
     // A trade's update asks again for the same two bars: answered from the times last asked.
-    const TimeCache &c = timeCache;
-    const qint32 sessStart = instrument ? instrument->sessStart : 0;
-    if (c.dayKnown && c.daySym == instrument && c.daySessStart == sessStart
-        && c.dayChartType == chartType && c.dayTimeFrame == timeFrame
+    const ClusterChart::TimeCache &c = chart.timeCache;
+    const qint32 sessStart = chart.instrument ? chart.instrument->sessStart : 0;
+    if (c.dayKnown && c.daySym == chart.instrument && c.daySessStart == sessStart
+        && c.dayChartType == chart.chartType && c.dayTimeFrame == chart.timeFrame
         && sameTimeBits(c.day[0], bar.openTime) && sameTimeBits(c.day[1], bar.time)
         && sameTimeBits(c.day[2], prev.openTime) && sameTimeBits(c.day[3], prev.time))
         return c.dayAnswer;
-    return askDay(*this, bar, prev, sessStart);
+    return askDay(chart, bar, prev, sessStart);
+}
+} // namespace
+
+bool ClusterChart::sameDayAsPrevious(qint64 i) const
+{
+    return sameDayAs(*this, bars.at(i), bars.at(i - 1));
 }
 
 void ClusterChart::updateBarStats(qint64 i)
@@ -490,7 +498,7 @@ void ClusterChart::updateBarStats(qint64 i, ClusterChartItem &bar)
         const ClusterChartItem &prev = bars.at(i - 1);
         saturating::add(bar.allCumDeltaTick, prev.allCumDeltaTick);
         saturating::add(bar.allCumDeltaAggr, prev.allCumDeltaAggr);
-        if (sameDayAsPrevious(i)) {
+        if (sameDayAs(*this, bar, prev)) {
             saturating::add(bar.dayCumDeltaTick, prev.dayCumDeltaTick);
             saturating::add(bar.dayCumDeltaAggr, prev.dayCumDeltaAggr);
         }
