@@ -358,7 +358,8 @@ bool sidesAgree(const ClusterChartItem &bar)
 }
 
 // A cell changed from old: the bar's delta extremes and their counts follow it.
-void moveDeltaStats(ClusterChartItem &bar, const CellDeltas &old, const ClusterCell &cell)
+Q_ALWAYS_INLINE void moveDeltaStats(ClusterChartItem &bar, const CellDeltas &old,
+                                    const ClusterCell &cell)
 {
     qint32 *c = bar.extremeCounts;
     bool rescan = false;

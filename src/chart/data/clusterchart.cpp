@@ -347,7 +347,9 @@ void ClusterChart::updateBarLabel(qint64 i)
     bar.label = bar.time.toString(labelFormat);
 }
 
-void ClusterChart::accumulateClusterMax(const ClusterChartItem &bar, ClusterMax &m) const
+namespace {
+// The two maxima folds, inline in updateBarStats, which runs them for every trade.
+Q_ALWAYS_INLINE void raiseClusterMax(const ClusterChartItem &bar, ClusterMax &m)
 {
     raise(m.volume, bar.maxCellVolume);
     raise(m.hiddenVolume, bar.maxHiddenVolume);
@@ -361,7 +363,7 @@ void ClusterChart::accumulateClusterMax(const ClusterChartItem &bar, ClusterMax 
     raise(m.tpo, bar.maxCellTpo);
 }
 
-void ClusterChart::accumulateVertHistMax(const ClusterChartItem &bar, VertHistMax &m) const
+Q_ALWAYS_INLINE void raiseVertHistMax(const ClusterChartItem &bar, VertHistMax &m)
 {
     raise(m.volume, bar.volume);
     raise(m.relativeVolume, bar.relativeVolume);
@@ -396,6 +398,17 @@ void ClusterChart::accumulateVertHistMax(const ClusterChartItem &bar, VertHistMa
         if (bar.openInterest < m.oiMin || m.oiMin == 0)
             m.oiMin = bar.openInterest;
     }
+}
+} // namespace
+
+void ClusterChart::accumulateClusterMax(const ClusterChartItem &bar, ClusterMax &m) const
+{
+    raiseClusterMax(bar, m);
+}
+
+void ClusterChart::accumulateVertHistMax(const ClusterChartItem &bar, VertHistMax &m) const
+{
+    raiseVertHistMax(bar, m);
 }
 
 QDateTime ClusterChart::periodTime(const ClusterChartItem &bar) const
@@ -433,19 +446,27 @@ Q_NEVER_INLINE bool askDay(const ClusterChart &chart, const ClusterChartItem &ba
 }
 } // namespace
 
-bool ClusterChart::sameDayAsPrevious(qint64 i) const
+namespace {
+// sameDayAsPrevious for bar and prev, the bar before it; inline in updateBarStats, which
+// asks it for every trade.
+Q_ALWAYS_INLINE bool sameDayAs(const ClusterChart &chart, const ClusterChartItem &bar,
+                               const ClusterChartItem &prev)
 {
-    const ClusterChartItem &bar = bars.at(i);
-    const ClusterChartItem &prev = bars.at(i - 1);
     // A trade's update asks again for the same two bars: answered from the times last asked.
-    const TimeCache &c = timeCache;
-    const qint32 sessStart = instrument ? instrument->sessStart : 0;
-    if (c.dayKnown && c.daySym == instrument && c.daySessStart == sessStart
-        && c.dayChartType == chartType && c.dayTimeFrame == timeFrame
+    const ClusterChart::TimeCache &c = chart.timeCache;
+    const qint32 sessStart = chart.instrument ? chart.instrument->sessStart : 0;
+    if (c.dayKnown && c.daySym == chart.instrument && c.daySessStart == sessStart
+        && c.dayChartType == chart.chartType && c.dayTimeFrame == chart.timeFrame
         && sameTimeBits(c.day[0], bar.openTime) && sameTimeBits(c.day[1], bar.time)
         && sameTimeBits(c.day[2], prev.openTime) && sameTimeBits(c.day[3], prev.time))
         return c.dayAnswer;
-    return askDay(*this, bar, prev, sessStart);
+    return askDay(chart, bar, prev, sessStart);
+}
+} // namespace
+
+bool ClusterChart::sameDayAsPrevious(qint64 i) const
+{
+    return sameDayAs(*this, bars.at(i), bars.at(i - 1));
 }
 
 void ClusterChart::updateBarStats(qint64 i)
@@ -469,7 +490,7 @@ void ClusterChart::updateBarStats(qint64 i, ClusterChartItem &bar)
         chartLow = bar.low;
     if (!std::isnan(bar.high) && (std::isnan(chartHigh) || chartHigh < bar.high))
         chartHigh = bar.high;
-    accumulateClusterMax(bar, clusterMax);
+    raiseClusterMax(bar, clusterMax);
 
     bar.dayCumDeltaTick = bar.allCumDeltaTick = bar.deltaTick;
     bar.dayCumDeltaAggr = bar.allCumDeltaAggr = bar.deltaAggr;
@@ -477,7 +498,7 @@ void ClusterChart::updateBarStats(qint64 i, ClusterChartItem &bar)
         const ClusterChartItem &prev = bars.at(i - 1);
         saturating::add(bar.allCumDeltaTick, prev.allCumDeltaTick);
         saturating::add(bar.allCumDeltaAggr, prev.allCumDeltaAggr);
-        if (sameDayAsPrevious(i)) {
+        if (sameDayAs(*this, bar, prev)) {
             saturating::add(bar.dayCumDeltaTick, prev.dayCumDeltaTick);
             saturating::add(bar.dayCumDeltaAggr, prev.dayCumDeltaAggr);
         }
@@ -512,7 +533,7 @@ void ClusterChart::updateBarStats(qint64 i, ClusterChartItem &bar)
         }
     }
 
-    accumulateVertHistMax(bar, vertHistMax);
+    raiseVertHistMax(bar, vertHistMax);
     bar.supertrendUpper = bar.supertrendLower = bar.supertrendAtr = ClusterChartItem::NaN;
     if (movingAverageOn) {
         for (double &ma : bar.movingAverages)

@@ -54,42 +54,6 @@ void prefault(const void *data, size_t bytes)
 #endif
 }
 
-// std::fmax and std::fmin as glibc answers them (the non-NaN operand, a + b for two NaNs,
-// the second of two equal operands), without a library call per trade.
-double maxOf(double a, double b)
-{
-    if (a != a)
-        return b != b ? a + b : b;
-    if (b != b)
-        return a;
-    return a > b ? a : b;
-}
-
-double minOf(double a, double b)
-{
-    if (a != a)
-        return b != b ? a + b : b;
-    if (b != b)
-        return a;
-    return a < b ? a : b;
-}
-
-// The same QDateTime word: equal values, so assigning one to the other changes nothing.
-bool sameBits(const QDateTime &a, const QDateTime &b)
-{
-    static_assert(sizeof(QDateTime) == sizeof(quintptr), "QDateTime is one word");
-    quintptr x;
-    quintptr y;
-    std::memcpy(&x, &a, sizeof x);
-    std::memcpy(&y, &b, sizeof y);
-    return x == y;
-}
-
-qint32 tickCountOf(double span, double tick, double inverse = 0)
-{
-    const qint64 n = ticksIn(span, tick, inverse);
-    return n > INT_MAX ? INT_MAX : n < INT_MIN ? INT_MIN : qint32(n);
-}
 } // namespace
 
 double ClusterChartItem::openPrice(double tick) const
@@ -100,69 +64,6 @@ double ClusterChartItem::openPrice(double tick) const
 double ClusterChartItem::closePrice(double tick) const
 {
     return close == close ? close : tickRoundedMiddle(high, low, tick);
-}
-
-void ClusterChartItem::updateHighLow(const QDateTime &time, qint64 delta, double price,
-                                     double tick, double inverse)
-{
-    bool newHigh = false;
-    if (price > high || std::isnan(high)) {
-        high = price;
-        highTime = time;
-        newHigh = true;
-    } else if (priceEqual(price, high) && highTime < time) {
-        highTime = time;
-        newHigh = true;
-    }
-    bool newLow = false;
-    if (price < low || std::isnan(low)) {
-        low = price;
-        lowTime = time;
-        newLow = true;
-    } else if (priceEqual(price, low) && lowTime < time) {
-        lowTime = time;
-        newLow = true;
-    }
-    if (newHigh)
-        deltaSinceHigh = 0;
-    else
-        saturating::add(deltaSinceHigh, delta);
-    if (newLow)
-        deltaSinceLow = 0;
-    else
-        saturating::add(deltaSinceLow, delta);
-    // High, low and their times stand unless one moved: the values below with them.
-    if (!newHigh && !newLow)
-        return;
-    if (usableTick(tick))
-        rangeTicks = tickCountOf(high - low, tick, inverse) + 1;
-    highLowOrder = lowTime < highTime ? 1 : highTime < lowTime ? -1 : 0;
-}
-
-void ClusterChartItem::updateOpenClose(const QDateTime &time, double price, double tick,
-                                       double inverse, qint64 ticks)
-{
-    close = price;
-    // Trades of one second share their time's bits: no assignment through the library.
-    if (!sameBits(closeTime, time))
-        closeTime = time;
-    if (std::isnan(open)) {
-        open = price;
-        openTime = time;
-        openTicks = ticks;
-        openTicksOf = price;
-        openTicksTick = tick;
-    }
-    // Two grid prices of counts below 2^30 lie a whole count apart to far better than the
-    // tick count's rounding: it is their difference.
-    constexpr qint64 kExact = qint64(1) << 30;
-    const bool usable = usableTick(tick);
-    if (usable && tick > 0 && ticks > -kExact && ticks < kExact && openTicks > -kExact
-        && openTicks < kExact && openTicksOf == open && openTicksTick == tick)
-        bodyTicks = qint32(ticks > openTicks ? ticks - openTicks : openTicks - ticks);
-    else if (usable)
-        bodyTicks = tickCountOf(std::fabs(open - close), tick, inverse);
-    bodyDirection = priceEqual(open, close) ? 0 : close > open ? 1 : -1;
 }
 
 int ClusterChartItem::findOrAddCell(double price)
@@ -266,15 +167,6 @@ namespace {
 // Widest price range a bar's tick index covers, in 64-tick words.
 constexpr qint64 kGridMaxWords = 256;
 
-// Set bits of a word, without a library call on CPUs of any generation.
-int bitCount(quint64 v)
-{
-    v = v - ((v >> 1) & 0x5555555555555555ull);
-    v = (v & 0x3333333333333333ull) + ((v >> 2) & 0x3333333333333333ull);
-    v = (v + (v >> 4)) & 0x0F0F0F0F0F0F0F0Full;
-    return int((v * 0x0101010101010101ull) >> 56);
-}
-
 qint64 floorDiv64(qint64 v)
 {
     return v >= 0 ? v / 64 : -((-v + 63) / 64);
@@ -287,7 +179,7 @@ void ClusterChartItem::countGridRanks()
     qint32 n = 0;
     for (size_t j = 0; j < gridBits.size(); ++j) {
         gridRanks[j] = n;
-        n += bitCount(gridBits[j]);
+        n += barmath::bitCount(gridBits[j]);
     }
 }
 
@@ -327,7 +219,7 @@ bool ClusterChartItem::rebuildGrid(double tick)
     return true;
 }
 
-int ClusterChartItem::findOrAddCell(double price, qint64 ticks, double tick)
+int ClusterChartItem::findOrAddGridCell(double price, qint64 ticks, double tick)
 {
     // Grid prices far below the tick's resolution would differ where priceEqual sees one.
     if (!(tick > 0) || !(std::fabs(price) < tick * 1e9))
@@ -368,7 +260,7 @@ int ClusterChartItem::findOrAddCell(double price, qint64 ticks, double tick)
     const quint64 mask = quint64(1) << bit;
     // Cells below the price: those of the words before, then of this word below the bit.
     const quint64 word = gridBits[size_t(w)];
-    const int rank = gridRanks[size_t(w)] + bitCount(word & (mask - 1));
+    const int rank = gridRanks[size_t(w)] + barmath::bitCount(word & (mask - 1));
     const int n = int(cells.size());
     if (word & mask) {
         if (rank < n && cells.at(rank).price == price)
@@ -504,31 +396,6 @@ qint64 ClusterChartItem::maxClusterValue(int clusterType, int deltaType, qint64 
     default:
         return 0;
     }
-}
-
-void ClusterChartItem::updateDerived(const ClusterChartItem *prev)
-{
-    haClose = (high + low + open + close) / 4;
-    haOpen = (!prev || std::isnan(prev->haOpen)) ? open : (prev->haOpen + prev->haClose) / 2;
-    // haClose is a number only when high, low, open and close are: then no operand is NaN
-    // and the maxima are plain selects (the second of equal operands, as maxOf answers).
-    if (haClose == haClose && haOpen == haOpen) {
-        const double up = high > haOpen ? high : haOpen;
-        const double down = low < haOpen ? low : haOpen;
-        haHigh = up > haClose ? up : haClose;
-        haLow = down < haClose ? down : haClose;
-    } else {
-        haHigh = maxOf(maxOf(high, haOpen), haClose);
-        haLow = minOf(minOf(low, haOpen), haClose);
-    }
-    haDirection = priceEqual(haOpen, haClose) ? 0 : haClose > haOpen ? 1 : -1;
-    trueRange = high - low;
-    if (prev) {
-        trueRange = maxOf(trueRange, std::fabs(high - prev->close));
-        trueRange = maxOf(trueRange, std::fabs(prev->close - low));
-    }
-    atr = rci = rciAverage = NaN;
-    supertrendUpper = supertrendLower = supertrendAtr = NaN;
 }
 
 qint64 clusterCellValue(const ClusterCell &cell, int clusterType, int deltaType)

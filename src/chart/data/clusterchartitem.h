@@ -3,11 +3,15 @@
 
 #include "chart/data/cellkeys.h"
 #include "chart/data/chartdataitem.h"
+#include "chart/data/saturating.h"
+#include "chart/data/tickmath.h"
 #include "chart/data/tpoletters.h"
 
 #include <QColor>
 #include <QList>
 
+#include <climits>
+#include <cstring>
 #include <limits>
 #include <vector>
 
@@ -242,6 +246,8 @@ public:
     double openTicksTick = 0;
 
 private:
+    // findOrAddCell's whole way: a new cell, or a tick index to build or grow.
+    int findOrAddGridCell(double price, qint64 ticks, double tick);
     bool rebuildGrid(double tick);
     void countGridRanks();
     int insertCell(int i, double price);
@@ -251,5 +257,161 @@ private:
 // Value of one cell for a cluster type (TnQmlType::ChartClusterType); delta type 1 reads
 // the tick-direction fields, any other the aggressor fields.
 qint64 clusterCellValue(const ClusterCell &cell, int clusterType, int deltaType);
+
+// The per-trade updates, inline: the trade builders call them for every trade.
+namespace barmath {
+// std::fmax and std::fmin as glibc answers them (the non-NaN operand, a + b for two NaNs,
+// the second of two equal operands), without a library call per trade.
+inline double maxOf(double a, double b)
+{
+    if (a != a)
+        return b != b ? a + b : b;
+    if (b != b)
+        return a;
+    return a > b ? a : b;
+}
+
+inline double minOf(double a, double b)
+{
+    if (a != a)
+        return b != b ? a + b : b;
+    if (b != b)
+        return a;
+    return a < b ? a : b;
+}
+
+// The same QDateTime word: equal values, so assigning one to the other changes nothing.
+inline bool sameBits(const QDateTime &a, const QDateTime &b)
+{
+    static_assert(sizeof(QDateTime) == sizeof(quintptr), "QDateTime is one word");
+    quintptr x;
+    quintptr y;
+    std::memcpy(&x, &a, sizeof x);
+    std::memcpy(&y, &b, sizeof y);
+    return x == y;
+}
+
+inline qint32 tickCountOf(double span, double tick, double inverse = 0)
+{
+    const qint64 n = ticksIn(span, tick, inverse);
+    return n > INT_MAX ? INT_MAX : n < INT_MIN ? INT_MIN : qint32(n);
+}
+// Set bits of a word, without a library call on CPUs of any generation.
+inline int bitCount(quint64 v)
+{
+    v = v - ((v >> 1) & 0x5555555555555555ull);
+    v = (v & 0x3333333333333333ull) + ((v >> 2) & 0x3333333333333333ull);
+    v = (v + (v >> 4)) & 0x0F0F0F0F0F0F0F0Full;
+    return int((v * 0x0101010101010101ull) >> 56);
+}
+} // namespace barmath
+
+// Most trades land on a price that has its cell already: found inline from the tick index.
+inline int ClusterChartItem::findOrAddCell(double price, qint64 ticks, double tick)
+{
+    if (gridState == 1 && gridTick == tick && tick > 0 && std::fabs(price) < tick * 1e9
+        && !cells.isEmpty() && gridCount == cells.size()) {
+        const qint64 d = ticks - gridBase;
+        if (d >= 0 && d < qint64(gridBits.size()) * 64) {
+            const quint64 word = gridBits[size_t(d >> 6)];
+            const quint64 mask = quint64(1) << (d & 63);
+            if (word & mask) {
+                const int rank =
+                        gridRanks[size_t(d >> 6)] + barmath::bitCount(word & (mask - 1));
+                if (rank < cells.size() && cells.at(rank).price == price)
+                    return rank;
+            }
+        }
+    }
+    return findOrAddGridCell(price, ticks, tick);
+}
+
+Q_ALWAYS_INLINE void ClusterChartItem::updateHighLow(const QDateTime &time, qint64 delta, double price,
+                                            double tick, double inverse)
+{
+    bool newHigh = false;
+    if (price > high || std::isnan(high)) {
+        high = price;
+        highTime = time;
+        newHigh = true;
+    } else if (priceEqual(price, high) && highTime < time) {
+        highTime = time;
+        newHigh = true;
+    }
+    bool newLow = false;
+    if (price < low || std::isnan(low)) {
+        low = price;
+        lowTime = time;
+        newLow = true;
+    } else if (priceEqual(price, low) && lowTime < time) {
+        lowTime = time;
+        newLow = true;
+    }
+    if (newHigh)
+        deltaSinceHigh = 0;
+    else
+        saturating::add(deltaSinceHigh, delta);
+    if (newLow)
+        deltaSinceLow = 0;
+    else
+        saturating::add(deltaSinceLow, delta);
+    // High, low and their times stand unless one moved: the values below with them.
+    if (!newHigh && !newLow)
+        return;
+    if (usableTick(tick))
+        rangeTicks = barmath::tickCountOf(high - low, tick, inverse) + 1;
+    highLowOrder = lowTime < highTime ? 1 : highTime < lowTime ? -1 : 0;
+}
+
+Q_ALWAYS_INLINE void ClusterChartItem::updateOpenClose(const QDateTime &time, double price, double tick,
+                                              double inverse, qint64 ticks)
+{
+    close = price;
+    // Trades of one second share their time's bits: no assignment through the library.
+    if (!barmath::sameBits(closeTime, time))
+        closeTime = time;
+    if (std::isnan(open)) {
+        open = price;
+        openTime = time;
+        openTicks = ticks;
+        openTicksOf = price;
+        openTicksTick = tick;
+    }
+    // Two grid prices of counts below 2^30 lie a whole count apart to far better than the
+    // tick count's rounding: it is their difference.
+    constexpr qint64 kExact = qint64(1) << 30;
+    const bool usable = usableTick(tick);
+    if (usable && tick > 0 && ticks > -kExact && ticks < kExact && openTicks > -kExact
+        && openTicks < kExact && openTicksOf == open && openTicksTick == tick)
+        bodyTicks = qint32(ticks > openTicks ? ticks - openTicks : openTicks - ticks);
+    else if (usable)
+        bodyTicks = barmath::tickCountOf(std::fabs(open - close), tick, inverse);
+    bodyDirection = priceEqual(open, close) ? 0 : close > open ? 1 : -1;
+}
+
+Q_ALWAYS_INLINE void ClusterChartItem::updateDerived(const ClusterChartItem *prev)
+{
+    haClose = (high + low + open + close) / 4;
+    haOpen = (!prev || std::isnan(prev->haOpen)) ? open : (prev->haOpen + prev->haClose) / 2;
+    // haClose is a number only when high, low, open and close are: then no operand is NaN
+    // and the maxima are plain selects (the second of equal operands, as maxOf answers).
+    if (haClose == haClose && haOpen == haOpen) {
+        const double up = high > haOpen ? high : haOpen;
+        const double down = low < haOpen ? low : haOpen;
+        haHigh = up > haClose ? up : haClose;
+        haLow = down < haClose ? down : haClose;
+    } else {
+        haHigh = barmath::maxOf(barmath::maxOf(high, haOpen), haClose);
+        haLow = barmath::minOf(barmath::minOf(low, haOpen), haClose);
+    }
+    haDirection = priceEqual(haOpen, haClose) ? 0 : haClose > haOpen ? 1 : -1;
+    trueRange = high - low;
+    if (prev) {
+        trueRange = barmath::maxOf(trueRange, std::fabs(high - prev->close));
+        trueRange = barmath::maxOf(trueRange, std::fabs(prev->close - low));
+    }
+    atr = rci = rciAverage = NaN;
+    supertrendUpper = supertrendLower = supertrendAtr = NaN;
+}
 
 #endif // CLUSTERCHARTITEM_H
