@@ -435,6 +435,69 @@ public:
         }
         return true;
     }
+    // Whether dashedColumn() would write the line from (x, top) down to (x, bottom).
+    bool dashable(int x, int top, int bottom, Qt::PenStyle style) const
+    {
+        return style >= Qt::SolidLine && style <= Qt::DashDotDotLine && top <= bottom
+                && writable(x, top) && writable(x, bottom);
+    }
+    // Rows from..to of that line, the pixels dashedColumn() writes there, for a line laid
+    // down a band of rows at a time; for a line dashable() holds for.
+    void dashedRows(int x, int top, int bottom, int from, int to, QRgb rgb,
+                    Qt::PenStyle style) const
+    {
+        from = qMax(from, top);
+        to = qMin(to, bottom);
+        if (from > to)
+            return;
+        const qsizetype stride = mStride;
+        uchar *p = mBits + qsizetype(from) * stride + qsizetype(x) * 4;
+        int n = to - from + 1;
+        if (style == Qt::SolidLine) {
+            for (; n > 0; --n, p += stride)
+                *reinterpret_cast<QRgb *>(p) = rgb;
+            return;
+        }
+        // The pattern's period in rows and its dash rows as bits.
+        int period = 6;
+        unsigned dashes = 0x0f;
+        if (style == Qt::DotLine) {
+            period = 3;
+            dashes = 0x1;
+        } else if (style == Qt::DashDotLine) {
+            period = 9;
+            dashes = 0x4f;
+        } else if (style == Qt::DashDotDotLine) {
+            period = 12;
+            dashes = 0x24f;
+        }
+        // Row by row up to the start of a period, whole periods as dashedColumn() writes
+        // them, then the rest.
+        int phase = (from - top) % period;
+        for (; phase != 0 && n > 0; --n, p += stride) {
+            if ((dashes >> phase) & 1)
+                *reinterpret_cast<QRgb *>(p) = rgb;
+            phase = phase + 1 == period ? 0 : phase + 1;
+        }
+        switch (style) {
+        case Qt::DashLine:
+            p = periods<6, 0, 1, 2, 3>(p, stride, n, rgb);
+            break;
+        case Qt::DotLine:
+            p = periods<3, 0>(p, stride, n, rgb);
+            break;
+        case Qt::DashDotLine:
+            p = periods<9, 0, 1, 2, 3, 6>(p, stride, n, rgb);
+            break;
+        default:
+            p = periods<12, 0, 1, 2, 3, 6, 9>(p, stride, n, rgb);
+            break;
+        }
+        for (phase = 0; n > 0; --n, p += stride, ++phase) {
+            if ((dashes >> phase) & 1)
+                *reinterpret_cast<QRgb *>(p) = rgb;
+        }
+    }
     // Rows top..bottom (inclusive) of column x set to the opaque rgb, clipped.
     void column(int x, int top, int bottom, QRgb rgb) const
     {

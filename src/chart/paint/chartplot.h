@@ -185,7 +185,8 @@ private:
 
 protected:
     void drawPlot(QPainter *painter) override;
-    void drawGrid(QPainter *painter, int firstIndex, int lastIndex) override;
+    void drawGrid(QPainter *painter, int firstIndex, int lastIndex,
+                  const QColor *background) override;
     void drawHeatmap(QPainter *painter, int firstIndex, int lastIndex, int pass) override;
 
 private:

@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <vector>
 
 namespace {
 constexpr qint32 kTimeFrame = 0;
@@ -105,6 +106,10 @@ struct GridPass
     void priceGrid(const GridItem &g) const;
     void zoneGrid(const GridItem &g) const;
     void timeGrid(const GridItem &g, QList<GridPeriods> &cache) const;
+    const GridPeriods *drawnPeriods(const GridItem &g, QList<GridPeriods> &cache) const;
+    void lineXs(const GridPeriods &p, std::vector<int> &xs) const;
+    const GridItem *fillWithLines(const QList<GridItem> &rows, const QColor &background,
+                                  QList<GridPeriods> &cache) const;
     GridPeriods &periods(const GridItem &g, QList<GridPeriods> &cache) const;
     bool tooDense(const GridPeriods &p) const;
 };
@@ -292,39 +297,105 @@ bool GridPass::tooDense(const GridPeriods &p) const
     return narrow > 0 && narrow == measured;
 }
 
-void GridPass::timeGrid(const GridItem &g, QList<GridPeriods> &cache) const
+// The periods of a time grid row that draws in this view; null where it draws nothing.
+const GridPeriods *GridPass::drawnPeriods(const GridItem &g, QList<GridPeriods> &cache) const
 {
     if (first >= last)
-        return;
+        return nullptr;
     const int tf = doc->timeFrame;
     const bool fits = tfChart ? g.val > tf || (g.val == kTfEuUsAsia && tf <= 3600)
                               : g.val >= 1 || g.val == kTfEuUsAsia;
     if (!fits)
-        return;
+        return nullptr;
     const GridPeriods &p = periods(g, cache);
-    auto starts = [&p](int i) { return (p.flags.at(i) & GridPeriods::Starts) != 0; };
     if (tfChart && tooDense(p))
+        return nullptr;
+    return &p;
+}
+
+// The columns of a time grid row's lines, in the order they are drawn.
+void GridPass::lineXs(const GridPeriods &p, std::vector<int> &xs) const
+{
+    int prevX = INT_MIN;
+    auto line = [&](int i) {
+        const int xx = x(i);
+        if (!tfChart && prevX != INT_MIN && qAbs(xx - prevX) < 2 * base)
+            return;
+        xs.push_back(xx);
+        prevX = xx;
+    };
+    const QDateTime &t0 = timeOf(first);
+    if (TnData::barBeginTime(t0, p.val, doc->instrument) == t0)
+        line(first);
+    for (auto it = std::upper_bound(p.starts.cbegin(), p.starts.cend(), first);
+         it != p.starts.cend() && *it <= last; ++it)
+        line(*it);
+}
+
+// The background laid down in bands of rows, each band's part of the time grid's lines
+// written straight after it while the band's pixels are still in the cache, where the
+// first row of the grid is those lines: returns that row, drawn. Null, with nothing
+// drawn, where another row comes first or the lines are too few to pay.
+const GridItem *GridPass::fillWithLines(const QList<GridItem> &rows, const QColor &background,
+                                        QList<GridPeriods> &cache) const
+{
+    constexpr size_t kFromLines = 8;
+    constexpr int kBandRows = 64;
+    const auto on = std::find_if(rows.cbegin(), rows.cend(),
+                                 [](const GridItem &g) { return g.state; });
+    if (!pixels || on == rows.cend() || on->gridType != GridTypes::GtTime || !on->isLine)
+        return nullptr;
+    const GridPeriods *p = drawnPeriods(*on, cache);
+    if (!p)
+        return nullptr;
+    linePen(*on);
+    if (!direct)
+        return nullptr;
+    std::vector<int> xs;
+    lineXs(*p, xs);
+    if (xs.size() < kFromLines)
+        return nullptr;
+    const int top = R.top();
+    const int bottom = R.bottom() - 1;
+    // Lines the image does not take are the painter's, after the bands: each of their
+    // pixels still comes after the background's.
+    std::vector<int> painted;
+    xs.erase(std::remove_if(xs.begin(), xs.end(),
+                            [&](int xx) {
+                                if (pixels.dashable(xx, top, bottom, lineStyle))
+                                    return false;
+                                painted.push_back(xx);
+                                return true;
+                            }),
+             xs.end());
+    for (int from = R.top(); from <= R.bottom(); from += kBandRows) {
+        const int to = qMin(from + kBandRows - 1, R.bottom());
+        painter->fillRect(QRect(R.left(), from, R.width(), to - from + 1), background);
+        for (const int xx : xs)
+            pixels.dashedRows(xx, top, bottom, from, to, lineRgb, lineStyle);
+    }
+    for (const int xx : painted)
+        vline(xx);
+    return &*on;
+}
+
+void GridPass::timeGrid(const GridItem &g, QList<GridPeriods> &cache) const
+{
+    const GridPeriods *drawn = drawnPeriods(g, cache);
+    if (!drawn)
         return;
+    const GridPeriods &p = *drawn;
+    auto starts = [&p](int i) { return (p.flags.at(i) & GridPeriods::Starts) != 0; };
 
     if (g.isLine) {
         linePen(g);
-        int prevX = INT_MIN;
-        auto line = [&](int i) {
-            const int xx = x(i);
-            if (!tfChart && prevX != INT_MIN && qAbs(xx - prevX) < 2 * base)
-                return;
+        std::vector<int> xs;
+        lineXs(p, xs);
+        for (const int xx : xs)
             vline(xx);
-            prevX = xx;
-        };
-        const QDateTime &t0 = timeOf(first);
-        if (TnData::barBeginTime(t0, g.val, doc->instrument) == t0)
-            line(first);
-        for (auto it = std::upper_bound(p.starts.cbegin(), p.starts.cend(), first);
-             it != p.starts.cend() && *it <= last; ++it)
-            line(*it);
         return;
     }
-
+    const int tf = doc->timeFrame;
     const QBrush brush = bandBrush(g, false);
     auto band = [&](int from, double to) {
         const int x1 = x(from);
@@ -366,11 +437,15 @@ void GridPass::timeGrid(const GridItem &g, QList<GridPeriods> &cache) const
 }
 } // namespace
 
-void ChartPlot::drawGrid(QPainter *painter, int firstIndex, int lastIndex)
+void ChartPlot::drawGrid(QPainter *painter, int firstIndex, int lastIndex,
+                         const QColor *background)
 {
     ClusterChart *c = chart;
-    if (!c || c->grid.rows.isEmpty() || !c->instrument || c->isEmpty())
+    if (!c || c->grid.rows.isEmpty() || !c->instrument || c->isEmpty()) {
+        if (background)
+            painter->fillRect(plotRect(), *background);
         return;
+    }
     const int n = int(c->count());
     GridPass pass{painter,
                   c,
@@ -383,8 +458,12 @@ void ChartPlot::drawGrid(QPainter *painter, int firstIndex, int lastIndex)
                   qMin(lastIndex, n - 1),
                   ChartPaint::ImagePixels(painter)};
     painter->save();
+    const GridItem *drawn =
+            background ? pass.fillWithLines(c->grid.rows, *background, mGridPeriods) : nullptr;
+    if (background && !drawn)
+        painter->fillRect(plotRect(), *background);
     for (const GridItem &g : std::as_const(c->grid.rows)) {
-        if (!g.state)
+        if (!g.state || &g == drawn)
             continue;
         switch (g.gridType) {
         case GridTypes::GtTime:

@@ -95,7 +95,11 @@ void TnPlottable::setScaleFactor(double scaleFactor, double renderScale)
 
 void TnPlottable::drawPlot(QPainter *) {}
 
-void TnPlottable::drawGrid(QPainter *, int, int) {}
+void TnPlottable::drawGrid(QPainter *painter, int, int, const QColor *background)
+{
+    if (background)
+        painter->fillRect(plotRect(), *background);
+}
 
 void TnPlottable::drawHeatmap(QPainter *, int, int, int) {}
 

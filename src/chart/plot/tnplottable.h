@@ -137,7 +137,10 @@ public slots:
 protected:
     // Subclass hooks of the draw pass; empty here.
     virtual void drawPlot(QPainter *painter);
-    virtual void drawGrid(QPainter *painter, int firstIndex, int lastIndex);
+    // The grid under everything; background, where not null, is the solid colour the plot
+    // rectangle is to be filled with first, for the grid to lay down with its lines.
+    virtual void drawGrid(QPainter *painter, int firstIndex, int lastIndex,
+                          const QColor *background);
     virtual void drawHeatmap(QPainter *painter, int firstIndex, int lastIndex, int pass);
 
     // Steps of the draw pass.

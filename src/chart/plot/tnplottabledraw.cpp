@@ -81,23 +81,28 @@ void TnPlottable::draw(QPainter *painter)
 
     mLineTexts.clear();
     const QColor transparent(Qt::transparent);
+    // A solid background is left to the grid, which may lay it down band by band with its
+    // lines while the band's pixels are at hand.
+    bool solidBackground = false;
     if (mBackground1 == mBackground2) {
         const QColor plotBack = mParentPlot ? mParentPlot->background().color() : QColor();
-        if (plotBack != mBackground1 && mBackground1 != transparent)
-            painter->fillRect(R, mBackground1);
+        solidBackground = plotBack != mBackground1 && mBackground1 != transparent;
     } else if (mBackground1 != transparent && !d->heatmapOn) {
         painter->fillRect(R, backgroundBrush());
     }
+    const bool grid = !d->loading && !d->isEmpty() && !viewPending && d->instrument;
+    if (solidBackground && !grid)
+        painter->fillRect(R, mBackground1);
 
     if (d->loading)
         return;
 
     int first = 0;
     int last = -1;
-    if (!d->isEmpty() && !viewPending && d->instrument) {
+    if (grid) {
         visibleIndexRange(first, last);
         last = qMin(last, currentBarIndex(first) - 1);
-        drawGrid(painter, first, last);
+        drawGrid(painter, first, last, solidBackground ? &mBackground1 : nullptr);
     }
     if (d->isEmpty()) {
         drawNoData(painter);

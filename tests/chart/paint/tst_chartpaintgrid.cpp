@@ -250,6 +250,8 @@ private slots:
     void gridUnderBars();
     void dashedColumnsAsEngine_data();
     void dashedColumnsAsEngine();
+    void dashedRowsInBands_data();
+    void dashedRowsInBands();
     void gridLinesIntoImage_data();
     void gridLinesIntoImage();
 
@@ -1110,13 +1112,83 @@ void TstChartPaintGrid::dashedColumnsAsEngine()
     QVERIFY(!pixels.dashedColumn(10, 20, 30, rgb, Qt::CustomDashLine));
 }
 
-void TstChartPaintGrid::gridLinesIntoImage_data()
+void TstChartPaintGrid::dashedRowsInBands_data()
 {
     QTest::addColumn<int>("style");
-    QTest::addColumn<int>("alpha");
+    QTest::addColumn<int>("band");
     for (int style = Qt::SolidLine; style <= Qt::DashDotDotLine; ++style)
-        QTest::addRow("style %d", style) << style << 255;
-    QTest::newRow("dashes, part transparent: the painter's") << int(Qt::DashLine) << 128;
+        for (const int band : {1, 5, 7, 12, 64})
+            QTest::addRow("style %d, bands of %d", style, band) << style << band;
+}
+
+void TstChartPaintGrid::dashedRowsInBands()
+{
+    // A line written a band of rows at a time has the pixels the painter's cosmetic pen
+    // gives it, whichever row of its pattern a band starts on and whatever rows the
+    // bands reach beyond it.
+    QFETCH(int, style);
+    QFETCH(int, band);
+    const QSize size(40, 120);
+    const QRgb rgb = qRgb(0x9a, 0x33, 0xc1);
+    auto draw = [&](bool direct, int top, int length) {
+        QImage img(size, QImage::Format_RGB32);
+        img.fill(qRgb(0x10, 0x20, 0x30));
+        QPainter p(&img);
+        QPen pen(QColor::fromRgb(rgb), 0, Qt::PenStyle(style));
+        pen.setCosmetic(true);
+        p.setPen(pen);
+        const ChartPaint::ImagePixels pixels(&p);
+        for (int x = 1; x < size.width(); x += 3) {
+            const int t = top + x % 7;
+            const int b = qMin(t + length - 1 + x % 5, size.height() - 1);
+            if (!direct) {
+                p.drawLine(x, t, x, b);
+                continue;
+            }
+            if (!pixels.dashable(x, t, b, Qt::PenStyle(style)))
+                return QImage();
+            for (int from = -2; from < size.height(); from += band)
+                pixels.dashedRows(x, t, b, from, from + band - 1, rgb, Qt::PenStyle(style));
+        }
+        p.end();
+        return img;
+    };
+    for (int top : {0, 1, 4, 9}) {
+        for (int length = 1; length <= 100; ++length) {
+            const QImage direct = draw(true, top, length);
+            QVERIFY2(!direct.isNull() && direct == draw(false, top, length),
+                     qPrintable(QStringLiteral("top %1, length %2").arg(top).arg(length)));
+        }
+    }
+    QImage img(size, QImage::Format_RGB32);
+    QPainter p(&img);
+    const ChartPaint::ImagePixels pixels(&p);
+    QVERIFY(pixels.dashable(0, 0, size.height() - 1, Qt::PenStyle(style)));
+    QVERIFY(!pixels.dashable(0, 0, size.height(), Qt::PenStyle(style)));
+    QVERIFY(!pixels.dashable(size.width(), 0, 10, Qt::PenStyle(style)));
+    QVERIFY(!pixels.dashable(3, 11, 10, Qt::PenStyle(style)));
+    QVERIFY(!pixels.dashable(3, 0, 10, Qt::CustomDashLine));
+    QVERIFY(!pixels.dashable(3, 0, 10, Qt::NoPen));
+}
+
+void TstChartPaintGrid::gridLinesIntoImage_data()
+{
+    // The day lines over 12 days, under the 12-hour lines or alone; a clip that cuts lines
+    // off as a partial repaint does.
+    QTest::addColumn<int>("style");
+    QTest::addColumn<int>("alpha");
+    QTest::addColumn<bool>("hours");
+    QTest::addColumn<QRect>("clip");
+    for (int style = Qt::SolidLine; style <= Qt::DashDotDotLine; ++style) {
+        QTest::addRow("style %d", style) << style << 255 << true << QRect();
+        QTest::addRow("style %d, days alone", style) << style << 255 << false << QRect();
+    }
+    QTest::newRow("dashes, part transparent: the painter's") << int(Qt::DashLine) << 128 << true
+                                                             << QRect();
+    QTest::newRow("days alone, clipped left and below")
+            << int(Qt::DashLine) << 255 << false << QRect(0, 0, 300, 200);
+    QTest::newRow("days alone, clipped within")
+            << int(Qt::DotLine) << 255 << false << QRect(100, 0, 400, 360);
 }
 
 void TstChartPaintGrid::gridLinesIntoImage()
@@ -1125,24 +1197,29 @@ void TstChartPaintGrid::gridLinesIntoImage()
     // over candles zoomed out and after the view moves.
     QFETCH(int, style);
     QFETCH(int, alpha);
+    QFETCH(bool, hours);
+    QFETCH(QRect, clip);
     PaintRig r(hub.get(), QSize(640, 360));
     r.sym.startHour = 17;
     r.sym.sessStart = -420;
     timedBars(r, 12 * 1440, 60, kDay.addSecs(-7 * 3600));
     r.doc.chartBarType = 5;
     r.doc.grid.setDefault();
-    GridItem hours = row(GridTypes::GtTime, 12 * 3600, true);
-    hours.penStyle = style;
-    hours.color1 = QColor(0x60, 0x70, 0x20, alpha);
+    GridItem hour = row(GridTypes::GtTime, 12 * 3600, true);
+    hour.penStyle = style;
+    hour.color1 = QColor(0x60, 0x70, 0x20, alpha);
     r.doc.grid.rows[0].penStyle = style;
     // Under the day lines, which fall on every other one of its lines.
-    r.doc.grid.rows.prepend(hours);
-    auto paint = [&r](bool direct) {
+    if (hours)
+        r.doc.grid.rows.prepend(hour);
+    auto paint = [&](bool direct) {
         ChartPaint::directGridLines() = direct;
         QImage img(r.item.viewport().size(), QImage::Format_RGB32);
         img.fill(Qt::black);
         {
             QPainter p(&img);
+            if (!clip.isNull())
+                p.setClipRect(clip);
             r.plot->draw(&p);
         }
         ChartPaint::directGridLines() = true;
@@ -1154,18 +1231,22 @@ void TstChartPaintGrid::gridLinesIntoImage()
         const QImage direct = paint(true);
         const QImage plain = paint(false);
         QVERIFY2(direct == plain, qPrintable(QString::number(from)));
-        // Both rows drew: the day lines in grey, the 12-hour lines in theirs.
+        // Both rows drew: the day lines in grey, the 12-hour lines in theirs, over the
+        // plot's background.
         int days = 0;
         int hourPixels = 0;
+        int background = 0;
         for (int y = 0; y < plain.height(); ++y) {
             for (int x = 0; x < plain.width(); ++x) {
                 const QRgb px = plain.pixel(x, y);
                 days += px == QColor(Qt::gray).rgb();
-                hourPixels += alpha == 255 && px == hours.color1.rgb();
+                hourPixels += hours && alpha == 255 && px == hour.color1.rgb();
+                background += px == qRgb(0x10, 0x10, 0x18);
             }
         }
         QVERIFY(days > 200);
-        QVERIFY(alpha != 255 || hourPixels > 500);
+        QVERIFY(!hours || alpha != 255 || hourPixels > 500);
+        QVERIFY(background > 20000);
     }
 }
 
