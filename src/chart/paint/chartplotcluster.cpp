@@ -492,6 +492,21 @@ void ChartPlot::drawCluster(QPainter *painter, int first, int last)
     const bool plainBodies = !showText && !profile && type != Classic && bodyColours.valid
             && cellRuns.takes(half.fill);
 
+    // pens.fill() of a cell's body: on the image, an opaque body at least two pixels wide
+    // is set as its pixels, the rows fillRect() sets (its top row alone where it is under
+    // two rows high), without the paint engine's set-up for each.
+    const ImagePixels &bodyPixels = cellRuns.pixels();
+    auto fillBody = [&](const QRect &r, const QColor &color) {
+        const int width = r.right() - r.left() + 1;
+        if (!bodyPixels || width < 2 || !color.isValid() || color.alpha() != 255) {
+            pens.fill(r, color);
+            return;
+        }
+        const QRgb rgb = color.rgba();
+        const int bottom = r.bottom() - r.top() + 1 >= 2 ? r.bottom() : r.top();
+        for (int y = r.top(); y <= bottom; ++y)
+            bodyPixels.row(y, r.left(), r.right(), rgb);
+    };
     ClusterChartItem *const bars = c->bars.data();
     // Bar edges i and i + 1, asked for in rising order.
     ChartPaint::BarColumns barX(px, mKeyTnAxis, last + 1);
@@ -1669,7 +1684,7 @@ void ChartPlot::drawCluster(QPainter *painter, int first, int last)
                                  col.fill.rgba());
                         } else {
                             flushRuns();
-                            pens.fill(r, col.fill);
+                            fillBody(r, col.fill);
                             if (col.border != col.fill) {
                                 pens.set(col.border);
                                 pens.noBrush();
