@@ -110,6 +110,10 @@ struct ColumnWalk
     const CellSpans::WalkBar *walk;
     const quint8 *kinds;
     const CellTickRows *rows;
+    // rows->firstAbove() of rows from aboveFrom on, for the rows of held ticks: at y + 1, the
+    // lowest tick whose centre row is y or above.
+    const qint32 *above;
+    int aboveFrom;
     // The row of tick rowsFrom, the first held.
     const CellTickRows::Row *rowBase;
     qint32 rowsFrom;
@@ -318,7 +322,21 @@ int walkColumn(ColumnWalk &w, int j, int end)
                 } else {
                     cellBottom = qMax(cellBottom, lowest);
                 }
-                if (t <= hi) {
+                if (OneRow && t <= hi) {
+                    // A row a cell: the lowest tick at or above each row up from t's, read
+                    // from the rows rather than each from the last. A row without a tick
+                    // of its own writes the cell of the row above it, written again there.
+                    const CellTickRows::Row &at = row(t);
+                    put(at, colours[kinds[t - lo]]);
+                    const CellTickRows::Row &highest = row(hi);
+                    const qint32 *up = w.above + (at.center - w.aboveFrom);
+                    for (int y = at.center - 1; y >= highest.center; --y, --up) {
+                        const qint32 u = *up;
+                        put(row(u), colours[kinds[u - lo]]);
+                    }
+                    cellTop = highest.center;
+                    topNext = highest.next;
+                } else if (t <= hi) {
                     // Counted from the lowest cell, as its rows and kinds are.
                     const qsizetype n = qsizetype(hi) - lo;
                     const qsizetype from = lo;
@@ -1166,6 +1184,8 @@ void ChartPlot::drawCluster(QPainter *painter, int first, int last)
         walk.walk = walkOf;
         walk.kinds = kindsOf;
         walk.rows = &rows;
+        walk.above = rows.aboveRows();
+        walk.aboveFrom = rows.aboveFrom();
         walk.rowBase = rowBase;
         walk.rowsFrom = rowsFrom;
         // And of those the ticks whose rows are writable: rows fall as ticks rise.

@@ -2333,6 +2333,11 @@ void TstChartPaintBars::zoomedOutFootprintTickLoop_data()
             << 0 << 130.0 << false << true << 3.0 << false << false << true << false;
     QTest::newRow("delta, 100 a pixel, frame and side, rows under a pixel, other shapes")
             << 1 << 100.0 << true << true << 3.0 << false << false << false << true;
+    // Ticks of one to two rows: some rows hold no tick's centre.
+    QTest::newRow("volume, 26 a pixel, side line, ticks of over a row")
+            << 0 << 26.0 << false << true << 0.32 << false << false << false << false;
+    QTest::newRow("delta, 64 a pixel, frame and side, ticks of over a row, price gaps")
+            << 1 << 64.0 << true << true << 0.21 << false << false << true << false;
 }
 
 void TstChartPaintBars::zoomedOutFootprintTickLoop()
