@@ -165,9 +165,10 @@ struct PassLimit
 #endif
     }
     // Of bars from p, m of them (at most 64), one bit each: those that lie beyond the bounds
-    // grown by each bar before them in turn. Grown by a bar within, the bounds stay the same:
-    // add() of these bars alone in order brings the bounds to the same as each bar's test.
-    quint64 records(const CellSpans::PassBar *p, int m) const
+    // grown by each bar before them in turn; the bounds grown by all. Grown by a bar within,
+    // the bounds stay the same: add() of these bars alone, in order, brings other bounds equal
+    // to these to the same as each bar's test.
+    quint64 records(const CellSpans::PassBar *p, int m)
     {
         quint64 bits = 0;
 #ifdef __SSE2__
@@ -178,6 +179,7 @@ struct PassLimit
             bits |= quint64(_mm_movemask_epi8(above) != 0) << k;
             u = _mm_or_si128(_mm_and_si128(above, b), _mm_andnot_si128(above, u));
         }
+        v = u;
 #else
         qint32 u[4] = {v[0], v[1], v[2], v[3]};
         for (int k = 0; k < m; ++k) {
@@ -189,6 +191,7 @@ struct PassLimit
             }
             bits |= quint64(beyond) << k;
         }
+        std::copy(u, u + 4, v);
 #endif
         return bits;
     }
@@ -287,10 +290,24 @@ int walkColumn(ColumnWalk &w, int j, int end)
     // bar within the bounds grown by the bars before it has its cells' and lines' rows within
     // the column's (rows fall as ticks rise), so it draws nothing. The bounds grow by each of
     // those bars, drawn or not, as their rows lie within the column's after it.
+    // Each block's bars are found while the one before draws (the bounds after a block are
+    // those of its bars alone), and the kinds of their cells asked for then.
     int stop = end;
-    for (int block = j; block < stop; block += 64) {
-        const int m = qMin(stop - block, 64);
-        for (quint64 bits = limit.records(pass + block, m); bits != 0; bits &= bits - 1) {
+    PassLimit ahead = limit;
+    auto scan = [&](int block, int m) {
+        const quint64 bits = block < stop ? ahead.records(pass + block, m) : 0;
+        for (quint64 left = bits; left != 0; left &= left - 1)
+            __builtin_prefetch(kindsOf + walk[block + __builtin_ctzll(left)].first);
+        return bits;
+    };
+    int m = qMin(stop - j, 64);
+    quint64 next = scan(j, m);
+    for (int block = j; block < stop;) {
+        const int nextBlock = block + m;
+        const int nextM = qMin(stop - nextBlock, 64);
+        const quint64 found = next;
+        next = scan(nextBlock, nextM);
+        for (quint64 bits = found; bits != 0; bits &= bits - 1) {
             const int i = block + __builtin_ctzll(bits);
             const CellSpans::PassBar &p = pass[i];
             const int outside = limit.outside(p);
@@ -372,6 +389,8 @@ int walkColumn(ColumnWalk &w, int j, int end)
             }
             limit.add(p);
         }
+        block = nextBlock;
+        m = nextM;
     }
     w.cellTop = cellTop;
     w.cellBottom = cellBottom;
