@@ -267,9 +267,11 @@ int walkColumn(ColumnWalk &w, int j, int end)
     // The address the row of tick 0 would have: each row from its tick alone.
     const quintptr rowZero = quintptr(rowBase)
             - quintptr(qsizetype(rowsFrom) * qsizetype(sizeof(CellTickRows::Row)));
-    auto row = [rowZero](qint32 t) -> const CellTickRows::Row & {
-        return *reinterpret_cast<const CellTickRows::Row *>(
-                rowZero + quintptr(qsizetype(t) * qsizetype(sizeof(CellTickRows::Row))));
+    auto rowAt = [rowZero](qint32 t) {
+        return rowZero + quintptr(qsizetype(t) * qsizetype(sizeof(CellTickRows::Row)));
+    };
+    auto row = [rowAt](qint32 t) -> const CellTickRows::Row & {
+        return *reinterpret_cast<const CellTickRows::Row *>(rowAt(t));
     };
     const QRgb frameRgb = w.frameRgb;
     const QRgb *const sideRgb = w.sideRgb;
@@ -290,14 +292,20 @@ int walkColumn(ColumnWalk &w, int j, int end)
     // bar within the bounds grown by the bars before it has its cells' and lines' rows within
     // the column's (rows fall as ticks rise), so it draws nothing. The bounds grow by each of
     // those bars, drawn or not, as their rows lie within the column's after it.
-    // Each block's bars are found while the one before draws (the bounds after a block are
-    // those of its bars alone), and the kinds of their cells asked for then.
+    // Each block's bars are found while the block before draws (the bounds after a block
+    // follow from its bars alone, not from what they draw), and what they read asked for.
     int stop = end;
     PassLimit ahead = limit;
     auto scan = [&](int block, int m) {
         const quint64 bits = block < stop ? ahead.records(pass + block, m) : 0;
-        for (quint64 left = bits; left != 0; left &= left - 1)
-            __builtin_prefetch(kindsOf + walk[block + __builtin_ctzll(left)].first);
+        for (quint64 left = bits; left != 0; left &= left - 1) {
+            const int i = block + __builtin_ctzll(left);
+            __builtin_prefetch(kindsOf + walk[i].first);
+            // And the rows of its lowest and highest ticks, where a walked bar has them (a
+            // hint, so one that is not walked may ask for any address).
+            __builtin_prefetch(reinterpret_cast<const void *>(rowAt(pass[i].lo)));
+            __builtin_prefetch(reinterpret_cast<const void *>(rowAt(~pass[i].notHi)));
+        }
         return bits;
     };
     int m = qMin(stop - j, 64);
