@@ -211,7 +211,6 @@ struct PassLimit
     TickHull::Bounds part() const { return TickHull::Bounds{lane<2>(), ~lane<3>()}; }
 
 private:
-    static constexpr qint32 kMax = std::numeric_limits<qint32>::max();
 #ifdef __SSE2__
     static __m128i load(const CellSpans::PassBar &p)
     {
