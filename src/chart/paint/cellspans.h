@@ -95,6 +95,10 @@ public:
         const qint64 k = qMin<qint64>(qint64(row) - mRowFrom, qint64(mAbove.size()) - 1);
         return mAbove[size_t(k)];
     }
+    // firstAbove() of rows aboveFrom() + k, for k from 0 to one row below the lowest tick's:
+    // for a loop over the rows of held ticks, a look-up each without the clamps.
+    const qint32 *aboveRows() const { return mAbove.data(); }
+    int aboveFrom() const { return mRowFrom; }
     // Whether ticks lo..hi are held.
     bool holds(qint32 lo, qint32 hi) const { return lo >= mFrom && hi <= mTo; }
     // The lowest and highest ticks held.

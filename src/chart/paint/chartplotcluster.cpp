@@ -110,6 +110,10 @@ struct ColumnWalk
     const CellSpans::WalkBar *walk;
     const quint8 *kinds;
     const CellTickRows *rows;
+    // rows->firstAbove() of rows from aboveFrom on, for the rows of held ticks: at y + 1, the
+    // lowest tick whose centre row is y or above.
+    const qint32 *above;
+    int aboveFrom;
     // The row of tick rowsFrom, the first held.
     const CellTickRows::Row *rowBase;
     qint32 rowsFrom;
@@ -150,35 +154,55 @@ struct PassLimit
 #endif
     {
     }
-    // Where bar p lies beyond: bits 0 to 7 for its cells, 8 to 15 for its part, none within;
-    // kept for addPart() of p.
-    int outside(const CellSpans::PassBar &p)
+    // Where bar p lies beyond: bits 0 to 7 for its cells, 8 to 15 for its part, none within.
+    int outside(const CellSpans::PassBar &p) const
     {
 #ifdef __SSE2__
-        beyond = _mm_cmpgt_epi32(v, load(p));
-        return _mm_movemask_epi8(beyond);
+        return _mm_movemask_epi8(_mm_cmpgt_epi32(v, load(p)));
 #else
         return (p.lo < v[0] || p.notHi < v[1] ? 0xff : 0)
                 | (p.partLo < v[2] || p.partNotHi < v[3] ? 0xff00 : 0);
 #endif
     }
-    // Grown by the cells of ticks lo..hi, and by the part of p.
-    void addCells(qint32 lo, qint32 hi)
+    // Of bars from p, m of them (at most 64), one bit each: those that lie beyond the bounds
+    // grown by each bar before them in turn; the bounds grown by all. Grown by a bar within,
+    // the bounds stay the same: add() of these bars alone, in order, brings other bounds equal
+    // to these to the same as each bar's test.
+    quint64 records(const CellSpans::PassBar *p, int m)
     {
+        quint64 bits = 0;
 #ifdef __SSE2__
-        v = lower(v, _mm_set_epi32(kMax, kMax, ~hi, lo));
+        __m128i u = v;
+        for (int k = 0; k < m; ++k) {
+            const __m128i b = load(p[k]);
+            const __m128i above = _mm_cmpgt_epi32(u, b);
+            bits |= quint64(_mm_movemask_epi8(above) != 0) << k;
+            u = _mm_or_si128(_mm_and_si128(above, b), _mm_andnot_si128(above, u));
+        }
+        v = u;
 #else
-        v[0] = qMin(v[0], lo);
-        v[1] = qMin(v[1], ~hi);
+        qint32 u[4] = {v[0], v[1], v[2], v[3]};
+        for (int k = 0; k < m; ++k) {
+            const qint32 b[4] = {p[k].lo, p[k].notHi, p[k].partLo, p[k].partNotHi};
+            bool beyond = false;
+            for (int l = 0; l < 4; ++l) {
+                beyond = beyond || b[l] < u[l];
+                u[l] = qMin(u[l], b[l]);
+            }
+            bits |= quint64(beyond) << k;
+        }
+        std::copy(u, u + 4, v);
 #endif
+        return bits;
     }
-    // Of the bar outside() tested last: its part lies below the bounds where it lay beyond.
-    void addPart(const CellSpans::PassBar &p)
+    // Grown by the cells and the part of p.
+    void add(const CellSpans::PassBar &p)
     {
 #ifdef __SSE2__
-        const __m128i below = _mm_unpackhi_epi64(_mm_setzero_si128(), beyond);
-        v = _mm_or_si128(_mm_and_si128(below, load(p)), _mm_andnot_si128(below, v));
+        v = lower(v, load(p));
 #else
+        v[0] = qMin(v[0], p.lo);
+        v[1] = qMin(v[1], p.notHi);
         v[2] = qMin(v[2], p.partLo);
         v[3] = qMin(v[3], p.partNotHi);
 #endif
@@ -187,7 +211,6 @@ struct PassLimit
     TickHull::Bounds part() const { return TickHull::Bounds{lane<2>(), ~lane<3>()}; }
 
 private:
-    static constexpr qint32 kMax = std::numeric_limits<qint32>::max();
 #ifdef __SSE2__
     static __m128i load(const CellSpans::PassBar &p)
     {
@@ -205,7 +228,6 @@ private:
         return _mm_cvtsi128_si32(_mm_srli_si128(v, 4 * k));
     }
     __m128i v;
-    __m128i beyond = _mm_setzero_si128();
 #else
     template<int k>
     qint32 lane() const
@@ -244,9 +266,11 @@ int walkColumn(ColumnWalk &w, int j, int end)
     // The address the row of tick 0 would have: each row from its tick alone.
     const quintptr rowZero = quintptr(rowBase)
             - quintptr(qsizetype(rowsFrom) * qsizetype(sizeof(CellTickRows::Row)));
-    auto row = [rowZero](qint32 t) -> const CellTickRows::Row & {
-        return *reinterpret_cast<const CellTickRows::Row *>(
-                rowZero + quintptr(qsizetype(t) * qsizetype(sizeof(CellTickRows::Row))));
+    auto rowAt = [rowZero](qint32 t) {
+        return rowZero + quintptr(qsizetype(t) * qsizetype(sizeof(CellTickRows::Row)));
+    };
+    auto row = [rowAt](qint32 t) -> const CellTickRows::Row & {
+        return *reinterpret_cast<const CellTickRows::Row *>(rowAt(t));
     };
     const QRgb frameRgb = w.frameRgb;
     const QRgb *const sideRgb = w.sideRgb;
@@ -263,91 +287,123 @@ int walkColumn(ColumnWalk &w, int j, int end)
     auto line = [&lines](QRgb rgb, int top, int bottom) {
         *lines++ = LineRun{top, top + qMax(1, bottom - top) - 1, rgb};
     };
-    for (; j < end; ++j) {
-        const CellSpans::PassBar &p = pass[j];
-        const int outside = limit.outside(p);
-        if (outside == 0)
-            continue;
-        const bool linesCovered = (outside & 0xff00) == 0;
-        const CellSpans::WalkBar &b = walk[j];
-        // A marked bar's cells hold the lowest tick, below cellsFrom.
-        const qint32 lo = p.lo;
-        const qint32 hi = ~p.notHi;
-        if (!b.walked || lo < cellsFrom || hi > cellsTo)
-            break;
-        const CellTickRows::Row *const low = &row(lo);
-        const int lowest = low->center;
-        // Rows fall as ticks rise: the bar's cells lie within the column's rows when both
-        // ends do. Else drawn are its lowest cell where it lies below them, and its cells
-        // above them, one a row: the first tick of the next row up, each.
-        if (!(row(hi).center >= cellTop && lowest <= cellBottom)) {
-            const quint8 *const kinds = kindsOf + b.first;
-            qint32 t = lo;
-            qint32 drawnLow = lo;
-            qint32 drawnHigh = lo;
-            bool drew = false;
-            if (lowest >= cellTop) {
-                drew = lowest > cellBottom;
-                if (drew) {
-                    put(*low, colours[kinds[0]]);
-                    cellBottom = lowest;
-                }
-                if (topNext == kUnknown)
-                    topNext = w.rows->firstAbove(cellTop);
-                t = qMax(lo + 1, qMin(topNext, hi + 1));
-                if (!drew)
-                    drawnLow = t;
-            } else {
-                cellBottom = qMax(cellBottom, lowest);
-            }
-            if (t <= hi) {
-                // Counted from the lowest cell, as its rows and kinds are.
-                const qsizetype n = qsizetype(hi) - lo;
-                const qsizetype from = lo;
-                qsizetype k = qsizetype(t) - from;
-                qsizetype drawn;
-                const CellTickRows::Row *r;
-                do {
-                    r = low + k;
-                    put(*r, colours[kinds[k]]);
-                    drawn = k;
-                    k = qsizetype(r->next) - from;
-                } while (k <= n);
-                drawnHigh = qint32(from + drawn);
-                cellTop = r->center;
-                topNext = r->next;
-                drew = true;
-            }
-            if (drew)
-                limit.addCells(drawnLow, drawnHigh);
+    // The bars that lie beyond the bounds, found a block at a time without a branch a bar: a
+    // bar within the bounds grown by the bars before it has its cells' and lines' rows within
+    // the column's (rows fall as ticks rise), so it draws nothing. The bounds grow by each of
+    // those bars, drawn or not, as their rows lie within the column's after it.
+    // Each block's bars are found while the block before draws (the bounds after a block
+    // follow from its bars alone, not from what they draw), and what they read asked for.
+    int stop = end;
+    PassLimit ahead = limit;
+    auto scan = [&](int block, int m) {
+        const quint64 bits = block < stop ? ahead.records(pass + block, m) : 0;
+        for (quint64 left = bits; left != 0; left &= left - 1) {
+            const int i = block + __builtin_ctzll(left);
+            __builtin_prefetch(kindsOf + walk[i].first);
+            // And the rows of its lowest and highest ticks, where a walked bar has them (a
+            // hint, so one that is not walked may ask for any address).
+            __builtin_prefetch(reinterpret_cast<const void *>(rowAt(pass[i].lo)));
+            __builtin_prefetch(reinterpret_cast<const void *>(rowAt(~pass[i].notHi)));
         }
-        if ((Thin || Side) && !linesCovered) {
-            const qint32 spanLo = p.partLo;
-            const qint32 spanHi = ~p.partNotHi;
-            const int spanTop = row(spanHi).above;
-            const int spanBottom = row(spanLo).bottom;
-            if (!(spanTop >= lineTop && spanBottom <= lineBottom)) {
-                lineTop = qMin(lineTop, spanTop);
-                lineBottom = qMax(lineBottom, spanBottom);
-                limit.addPart(p);
-                if (Thin)
-                    line(frameRgb, spanTop, spanBottom);
-                if (Side) {
-                    const QRgb rgb = sideRgb[b.direction];
+        return bits;
+    };
+    int m = qMin(stop - j, 64);
+    quint64 next = scan(j, m);
+    for (int block = j; block < stop;) {
+        const int nextBlock = block + m;
+        const int nextM = qMin(stop - nextBlock, 64);
+        const quint64 found = next;
+        next = scan(nextBlock, nextM);
+        for (quint64 bits = found; bits != 0; bits &= bits - 1) {
+            const int i = block + __builtin_ctzll(bits);
+            const CellSpans::PassBar &p = pass[i];
+            const int outside = limit.outside(p);
+            const bool linesCovered = (outside & 0xff00) == 0;
+            const CellSpans::WalkBar &b = walk[i];
+            // A marked bar's cells hold the lowest tick, below cellsFrom.
+            const qint32 lo = p.lo;
+            const qint32 hi = ~p.notHi;
+            if (!b.walked || lo < cellsFrom || hi > cellsTo) {
+                stop = i;
+                break;
+            }
+            const CellTickRows::Row *const low = &row(lo);
+            const int lowest = low->center;
+            // Rows fall as ticks rise: the bar's cells lie within the column's rows when both
+            // ends do. Else drawn are its lowest cell where it lies below them, and its cells
+            // above them, one a row: the first tick of the next row up, each.
+            if (!(row(hi).center >= cellTop && lowest <= cellBottom)) {
+                const quint8 *const kinds = kindsOf + b.first;
+                qint32 t = lo;
+                if (lowest >= cellTop) {
+                    if (lowest > cellBottom) {
+                        put(*low, colours[kinds[0]]);
+                        cellBottom = lowest;
+                    }
+                    if (topNext == kUnknown)
+                        topNext = w.rows->firstAbove(cellTop);
+                    t = qMax(lo + 1, qMin(topNext, hi + 1));
+                } else {
+                    cellBottom = qMax(cellBottom, lowest);
+                }
+                if (OneRow && t <= hi) {
+                    // A row a cell: the lowest tick at or above each row up from t's, read
+                    // from the rows rather than each from the last. A row without a tick
+                    // of its own writes the cell of the row above it, written again there.
+                    const CellTickRows::Row &at = row(t);
+                    put(at, colours[kinds[t - lo]]);
+                    const CellTickRows::Row &highest = row(hi);
+                    const qint32 *up = w.above + (at.center - w.aboveFrom);
+                    for (int y = at.center - 1; y >= highest.center; --y, --up) {
+                        const qint32 u = *up;
+                        put(row(u), colours[kinds[u - lo]]);
+                    }
+                    cellTop = highest.center;
+                    topNext = highest.next;
+                } else if (t <= hi) {
+                    // Counted from the lowest cell, as its rows and kinds are.
+                    const qsizetype n = qsizetype(hi) - lo;
+                    const qsizetype from = lo;
+                    qsizetype k = qsizetype(t) - from;
+                    const CellTickRows::Row *r;
+                    do {
+                        r = low + k;
+                        put(*r, colours[kinds[k]]);
+                        k = qsizetype(r->next) - from;
+                    } while (k <= n);
+                    cellTop = r->center;
+                    topNext = r->next;
+                }
+            }
+            if ((Thin || Side) && !linesCovered) {
+                const qint32 spanLo = p.partLo;
+                const qint32 spanHi = ~p.partNotHi;
+                const int spanTop = row(spanHi).above;
+                const int spanBottom = row(spanLo).bottom;
+                if (!(spanTop >= lineTop && spanBottom <= lineBottom)) {
+                    lineTop = qMin(lineTop, spanTop);
+                    lineBottom = qMax(lineBottom, spanBottom);
                     if (Thin)
-                        line(rgb, row(lo + b.body[1]).above, row(lo + b.body[0]).bottom);
-                    else
-                        line(rgb, spanTop, spanBottom);
+                        line(frameRgb, spanTop, spanBottom);
+                    if (Side) {
+                        const QRgb rgb = sideRgb[b.direction];
+                        if (Thin)
+                            line(rgb, row(lo + b.body[1]).above, row(lo + b.body[0]).bottom);
+                        else
+                            line(rgb, spanTop, spanBottom);
+                    }
                 }
             }
+            limit.add(p);
         }
+        block = nextBlock;
+        m = nextM;
     }
     w.cellTop = cellTop;
     w.cellBottom = cellBottom;
     w.lineTop = lineTop;
     w.lineBottom = lineBottom;
-    // A cell or line drawn lies beyond the bounds (within them its rows are covered): the
-    // bounds grew where it drew.
+    // The bounds grew where a bar lay beyond them, drawn or not.
     const TickHull::Bounds cellsIn = limit.cells();
     const TickHull::Bounds linesIn = limit.part();
     w.cellsDrew = w.cellsDrew || cellsIn.lo != w.cellsIn.lo || cellsIn.hi != w.cellsIn.hi;
@@ -355,7 +411,7 @@ int walkColumn(ColumnWalk &w, int j, int end)
     w.cellsIn = cellsIn;
     w.linesIn = linesIn;
     w.lines = lines;
-    return j;
+    return stop;
 }
 
 // The outline of inclusive edges: a drawn rectangle covers width + 1 pixels.
@@ -480,6 +536,21 @@ void ChartPlot::drawCluster(QPainter *painter, int first, int last)
     const bool plainBodies = !showText && !profile && type != Classic && bodyColours.valid
             && cellRuns.takes(half.fill);
 
+    // pens.fill() of a cell's body: on the image, an opaque body at least two pixels wide
+    // is set as its pixels, the rows fillRect() sets (its top row alone where it is under
+    // two rows high), without the paint engine's set-up for each.
+    const ImagePixels &bodyPixels = cellRuns.pixels();
+    auto fillBody = [&](const QRect &r, const QColor &color) {
+        const int width = r.right() - r.left() + 1;
+        if (!bodyPixels || width < 2 || !color.isValid() || color.alpha() != 255) {
+            pens.fill(r, color);
+            return;
+        }
+        const QRgb rgb = color.rgba();
+        const int bottom = r.bottom() - r.top() + 1 >= 2 ? r.bottom() : r.top();
+        for (int y = r.top(); y <= bottom; ++y)
+            bodyPixels.row(y, r.left(), r.right(), rgb);
+    };
     ClusterChartItem *const bars = c->bars.data();
     // Bar edges i and i + 1, asked for in rising order.
     ChartPaint::BarColumns barX(px, mKeyTnAxis, last + 1);
@@ -1139,6 +1210,8 @@ void ChartPlot::drawCluster(QPainter *painter, int first, int last)
         walk.walk = walkOf;
         walk.kinds = kindsOf;
         walk.rows = &rows;
+        walk.above = rows.aboveRows();
+        walk.aboveFrom = rows.aboveFrom();
         walk.rowBase = rowBase;
         walk.rowsFrom = rowsFrom;
         // And of those the ticks whose rows are writable: rows fall as ticks rise.
@@ -1657,7 +1730,7 @@ void ChartPlot::drawCluster(QPainter *painter, int first, int last)
                                  col.fill.rgba());
                         } else {
                             flushRuns();
-                            pens.fill(r, col.fill);
+                            fillBody(r, col.fill);
                             if (col.border != col.fill) {
                                 pens.set(col.border);
                                 pens.noBrush();

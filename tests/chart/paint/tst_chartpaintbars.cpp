@@ -385,6 +385,8 @@ private slots:
     void columnRunsOnEveryImage();
     void denseBarsMatchDirectDrawing_data();
     void denseBarsMatchDirectDrawing();
+    void footprintCellsMatchDirectDrawing_data();
+    void footprintCellsMatchDirectDrawing();
     void zoomedOutCopiesMatchEveryBarRead_data();
     void thinCandlesAsDrawn_data();
     void thinCandlesAsDrawn();
@@ -1142,6 +1144,63 @@ void TstChartPaintBars::denseBarsMatchDirectDrawing()
         for (int x = 0; x < ours.width(); ++x)
             colours.insert(ours.pixel(x, y));
     QVERIFY2(colours.size() > 4, qPrintable(QString::number(colours.size())));
+}
+
+void TstChartPaintBars::footprintCellsMatchDirectDrawing_data()
+{
+    // Cluster type (0 volume, 1 delta), the "MaxValueShow" setting (2: largest values
+    // bordered), pixels a bar, the frame, and the price range's share of the bars' (above 1:
+    // rows of a pixel; below 1: rows of several, cells cut at the plot's top and bottom).
+    QTest::addColumn<int>("type");
+    QTest::addColumn<QString>("maxShow");
+    QTest::addColumn<int>("barPx");
+    QTest::addColumn<bool>("frame");
+    QTest::addColumn<double>("range");
+    QTest::newRow("volume, 5 px a bar") << 0 << "0" << 5 << false << 1.0;
+    QTest::newRow("delta, 5 px a bar, largest values") << 1 << "1" << 5 << false << 1.0;
+    QTest::newRow("volume, 4 px a bar, rows of a pixel") << 0 << "0" << 4 << false << 3.0;
+    QTest::newRow("delta, 3 px a bar, rows of a pixel") << 1 << "0" << 3 << false << 3.0;
+    QTest::newRow("volume, 8 px a bar, largest values bordered, cut")
+            << 0 << "2" << 8 << false << 0.3;
+    QTest::newRow("delta, 16 px a bar, frame, largest values bordered, cut")
+            << 1 << "2" << 16 << true << 0.2;
+    QTest::newRow("volume, 24 px a bar, frame, tall rows, cut") << 0 << "1" << 24 << true << 0.05;
+}
+
+void TstChartPaintBars::footprintCellsMatchDirectDrawing()
+{
+    // Footprint cells a few pixels wide set as pixels of the image leave what the painter's
+    // own fills leave: the direct pass paints in source mode, which writes no pixels itself
+    // and gives opaque fills unchanged.
+    QFETCH(int, type);
+    QFETCH(QString, maxShow);
+    QFETCH(int, barPx);
+    QFETCH(bool, frame);
+    QFETCH(double, range);
+    PaintRig r(hub.get(), QSize(640, 360));
+    zoomedOutFootprintSettings(r, frame, true, maxShow);
+    r.settings.setBool("ClusterShowText", false);
+    const int n = r.plotRect().width() / barPx + 2;
+    r.generate(n, 12, 3);
+    r.doc.clusterType1 = type;
+    r.zoomOut();
+    r.keyAxis->setRange(QCPRange(0, double(r.plotRect().width()) / barPx));
+    const double mid = (r.doc.chartHigh + r.doc.chartLow) / 2;
+    const double half = (r.doc.chartHigh - r.doc.chartLow) / 2 * range + 3 * kT;
+    r.valueAxis->setRange(QCPRange(mid - half, mid + half));
+    auto paint = [&r](bool direct) {
+        QImage img(r.item.viewport().size(), QImage::Format_RGB32);
+        img.fill(Qt::black);
+        QPainter p(&img);
+        if (direct)
+            p.setCompositionMode(QPainter::CompositionMode_Source);
+        r.plot->draw(&p);
+        return img;
+    };
+    const QImage ours = paint(false);
+    const QImage direct = paint(true);
+    expectSamePicture("painted", ours, direct, "direct");
+    QVERIFY2(coloursOf(ours) > 4, qPrintable(QString::number(coloursOf(ours))));
 }
 
 void TstChartPaintBars::thinCandlesAsDrawn_data()
@@ -2268,6 +2327,17 @@ void TstChartPaintBars::zoomedOutFootprintTickLoop_data()
             << 0 << 64.0 << true << true << 0.15 << false << true << true << false;
     QTest::newRow("delta, 8 a pixel, frame, cells of pixels, other shapes")
             << 1 << 8.0 << true << false << 0.2 << false << false << false << true;
+    // Columns of more than 64 bars on rows of several ticks: most bars beyond the ticks their
+    // column drew lie within its rows.
+    QTest::newRow("volume, 130 a pixel, side line, rows under a pixel, price gaps")
+            << 0 << 130.0 << false << true << 3.0 << false << false << true << false;
+    QTest::newRow("delta, 100 a pixel, frame and side, rows under a pixel, other shapes")
+            << 1 << 100.0 << true << true << 3.0 << false << false << false << true;
+    // Ticks of one to two rows: some rows hold no tick's centre.
+    QTest::newRow("volume, 26 a pixel, side line, ticks of over a row")
+            << 0 << 26.0 << false << true << 0.32 << false << false << false << false;
+    QTest::newRow("delta, 64 a pixel, frame and side, ticks of over a row, price gaps")
+            << 1 << 64.0 << true << true << 0.21 << false << false << true << false;
 }
 
 void TstChartPaintBars::zoomedOutFootprintTickLoop()
