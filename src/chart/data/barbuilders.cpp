@@ -799,12 +799,17 @@ void addTickToChart(ClusterChart *chart, const TradeInfo &trade, const SymbolInf
     const quint8 utcWord = utcStatus();
     qint64 ms = 0;
     const bool utc = utcTradeMSecs(trade.time, ms, utcWord);
-    const qint64 inSecond = ms % 1000 < 0 ? ms % 1000 + 1000 : ms % 1000;
     // A UTC trade in the pending tick's second takes that tick's time as it is.
     ClusterChart::TimeCache &cache = chart->timeCache;
     Tick1secItem &cur = chart->pendingTick;
     const bool secondKnown = cache.secondKnown && sameTimeBits(cache.second, cur.time);
-    const bool sameSecond = utc && secondKnown && cache.secondMs == ms - inSecond;
+    // That second starts at a whole second: a trade under 1000 ms after its start lies in
+    // it, its place in the second known without a division.
+    const qint64 start = cache.secondMs;
+    const bool sameSecond =
+            utc && secondKnown && ms >= start && quint64(ms) - quint64(start) < 1000;
+    const qint64 inSecond =
+            sameSecond ? ms - start : ms % 1000 < 0 ? ms % 1000 + 1000 : ms % 1000;
     // Built only for a trade of another second (no time made and dropped per trade).
     std::optional<QDateTime> cut;
     if (!sameSecond)

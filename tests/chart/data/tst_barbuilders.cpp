@@ -1081,6 +1081,9 @@ void TstBarBuilders::foldEqualsReference_data()
             << int(Walk) << 0.25 << 0.25 << QByteArray("Europe/Berlin") << int(Qt::UTC) << gap;
     QTest::newRow("walk, times an hour east of UTC")
             << int(Walk) << 0.25 << 0.25 << QByteArray("UTC") << int(Qt::OffsetFromUTC) << gap;
+    QTest::newRow("walk, UTC times before 1970")
+            << int(Walk) << 0.25 << 0.25 << QByteArray("UTC") << int(Qt::UTC)
+            << QDateTime(QDate(1969, 12, 31), QTime(12, 0), Qt::UTC);
     QTest::newRow("uniform, Berlin local times") << int(Uniform) << 0.25 << 0.25
                                                  << QByteArray("Europe/Berlin")
                                                  << int(Qt::LocalTime) << T0;
