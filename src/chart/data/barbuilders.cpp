@@ -44,6 +44,68 @@ QDateTime barOpenTime(const QDateTime &t, int tf, const SymbolInfoItem *sym)
     return TnData::barBeginTime(t, tf, sym, 0);
 }
 
+static_assert(sizeof(QDateTime) == sizeof(quint64), "QDateTime is one word");
+
+Q_ALWAYS_INLINE quint64 wordOf(const QDateTime &t)
+{
+    quint64 w;
+    std::memcpy(&w, &t, sizeof w);
+    return w;
+}
+
+// The status byte of a valid UTC time that QDateTime holds in its one word (msecs in the
+// bits above it), learnt from times the library made and checked against them; 0 when
+// the word holds times some other way, which leaves every caller on the library's calls.
+quint8 learnUtcStatus()
+{
+    const qint64 probes[] = {1772445600123, -86400000 * 400LL - 7, 0};
+    const quint8 status = quint8(wordOf(QDateTime::fromMSecsSinceEpoch(probes[0], Qt::UTC)));
+    for (qint64 ms : probes) {
+        const QDateTime t = QDateTime::fromMSecsSinceEpoch(ms, Qt::UTC);
+        const quint64 w = wordOf(t);
+        if (quint8(w) != status || (qint64(w) >> 8) != ms || t.timeSpec() != Qt::UTC
+            || !t.isValid() || t.toMSecsSinceEpoch() != ms)
+            return 0;
+        // Other kinds of time at the same instant must not pass for UTC.
+        const QDateTime others[] = {t.toLocalTime(), t.toOffsetFromUtc(3600), QDateTime()};
+        for (const QDateTime &o : others) {
+            if (quint8(wordOf(o)) == status)
+                return 0;
+        }
+    }
+    return status;
+}
+
+// learnUtcStatus's answer, learnt once.
+Q_ALWAYS_INLINE quint8 utcStatus()
+{
+    static const quint8 status = learnUtcStatus();
+    return status;
+}
+
+// t in msecs since epoch (the library's answer), and whether t is a valid UTC time; read
+// from the word for the usual trade time, without the three library calls.
+Q_ALWAYS_INLINE bool utcTradeMSecs(const QDateTime &t, qint64 &ms, quint8 status)
+{
+    const quint64 w = wordOf(t);
+    if (status && quint8(w) == status) {
+        ms = qint64(w) >> 8;
+        return true;
+    }
+    ms = t.toMSecsSinceEpoch();
+    return t.timeSpec() == Qt::UTC && t.isValid();
+}
+
+// dst = src. Between two UTC times held in the word the library's assignment copies the
+// word and nothing else: done here without the call.
+Q_ALWAYS_INLINE void assignTime(QDateTime &dst, const QDateTime &src, quint8 status)
+{
+    if (status && quint8(wordOf(dst)) == status && quint8(wordOf(src)) == status)
+        std::memcpy(static_cast<void *>(&dst), &src, sizeof dst);
+    else
+        dst = src;
+}
+
 bool refuseTick(const char *where, double tick)
 {
     if (usableTick(tick))
@@ -682,7 +744,9 @@ void addRecord(ClusterChart *chart, const Rec &rec, bool utc, qint64 recMs,
     saturating::add(cell.tickCount, rec.tickCount);
     takeLarger(cell.maxTrade, rec.maxTrade);
     takeLarger(cell.maxTick, tickSize);
-    bar.priceVolumeSum += cell.price * TnData::volumeToDouble(rec.volume, sym);
+    // TnData::volumeToDouble, without a call per trade.
+    const double volume = sym && sym->trt == 3 ? double(rec.volume) / 1000.0 : double(rec.volume);
+    bar.priceVolumeSum += cell.price * volume;
     if (cell.volume > 0) {
         cell.deltaPercentTick = pct(cell.deltaTick, cell.volume);
         cell.deltaPercentAggr = cell.deltaAggr == cell.deltaTick ? cell.deltaPercentTick
@@ -732,14 +796,20 @@ void addTickToChart(ClusterChart *chart, const TradeInfo &trade, const SymbolInf
     if (!chart || (!usableTick(tick) && refuseTick("addTickToChart", tick)))
         return;
     // The trade's second: its milliseconds dropped (UTC offsets are whole seconds).
-    const qint64 ms = trade.time.toMSecsSinceEpoch();
-    const qint64 inSecond = ms % 1000 < 0 ? ms % 1000 + 1000 : ms % 1000;
-    const bool utc = trade.time.timeSpec() == Qt::UTC && trade.time.isValid();
+    const quint8 utcWord = utcStatus();
+    qint64 ms = 0;
+    const bool utc = utcTradeMSecs(trade.time, ms, utcWord);
     // A UTC trade in the pending tick's second takes that tick's time as it is.
     ClusterChart::TimeCache &cache = chart->timeCache;
     Tick1secItem &cur = chart->pendingTick;
     const bool secondKnown = cache.secondKnown && sameTimeBits(cache.second, cur.time);
-    const bool sameSecond = utc && secondKnown && cache.secondMs == ms - inSecond;
+    // That second starts at a whole second: a trade under 1000 ms after its start lies in
+    // it, its place in the second known without a division.
+    const qint64 start = cache.secondMs;
+    const bool sameSecond =
+            utc && secondKnown && ms >= start && quint64(ms) - quint64(start) < 1000;
+    const qint64 inSecond =
+            sameSecond ? ms - start : ms % 1000 < 0 ? ms % 1000 + 1000 : ms % 1000;
     // Built only for a trade of another second (no time made and dropped per trade).
     std::optional<QDateTime> cut;
     if (!sameSecond)
@@ -785,7 +855,7 @@ void addTickToChart(ClusterChart *chart, const TradeInfo &trade, const SymbolInf
     } else if (!sameSecond) {
         cur.time = second;
     }
-    cur.preciseTime = trade.time;
+    assignTime(cur.preciseTime, trade.time, utcWord);
     cur.price = rec.price;
     cur.bid = trade.bid;
     cur.ask = trade.ask;

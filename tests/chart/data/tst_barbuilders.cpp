@@ -1030,34 +1030,65 @@ void TstBarBuilders::foldEqualsReference_data()
     QTest::addColumn<double>("tick");
     QTest::addColumn<double>("symTick");
     QTest::addColumn<QByteArray>("zone");
-    QTest::newRow("walk") << int(Walk) << 0.25 << 0.25 << QByteArray("UTC");
-    QTest::newRow("walk, Berlin time") << int(Walk) << 0.25 << 0.25 << QByteArray("Europe/Berlin");
-    QTest::newRow("uniform") << int(Uniform) << 0.25 << 0.25 << QByteArray("UTC");
-    QTest::newRow("new lows") << int(NewLows) << 0.25 << 0.25 << QByteArray("UTC");
-    QTest::newRow("new highs") << int(NewHighs) << 0.25 << 0.25 << QByteArray("UTC");
-    QTest::newRow("repeated prices") << int(Repeated) << 0.25 << 0.25 << QByteArray("UTC");
-    QTest::newRow("off the grid") << int(OffGrid) << 0.25 << 0.25 << QByteArray("UTC");
-    QTest::newRow("hidden trades") << int(Hidden) << 0.25 << 0.25 << QByteArray("UTC");
-    QTest::newRow("a new bar per minute") << int(BarPerMinute) << 0.25 << 0.25 << QByteArray("UTC");
-    QTest::newRow("prices far below and above") << int(FarOut) << 0.25 << 0.25 << QByteArray("UTC");
-    QTest::newRow("extremes change cells") << int(Seesaw) << 0.25 << 0.25 << QByteArray("UTC");
-    QTest::newRow("deltas stay at and fall from extremes") << int(Steady) << 0.25 << 0.25
-                                                           << QByteArray("UTC");
+    // The kind of time the trades carry, and the first trade's time.
+    QTest::addColumn<int>("spec");
+    QTest::addColumn<QDateTime>("start");
+    QTest::newRow("walk") << int(Walk) << 0.25 << 0.25 << QByteArray("UTC") << int(Qt::UTC) << T0;
+    QTest::newRow("walk, Berlin time")
+            << int(Walk) << 0.25 << 0.25 << QByteArray("Europe/Berlin") << int(Qt::UTC) << T0;
+    QTest::newRow("uniform")
+            << int(Uniform) << 0.25 << 0.25 << QByteArray("UTC") << int(Qt::UTC) << T0;
+    QTest::newRow("new lows")
+            << int(NewLows) << 0.25 << 0.25 << QByteArray("UTC") << int(Qt::UTC) << T0;
+    QTest::newRow("new highs")
+            << int(NewHighs) << 0.25 << 0.25 << QByteArray("UTC") << int(Qt::UTC) << T0;
+    QTest::newRow("repeated prices")
+            << int(Repeated) << 0.25 << 0.25 << QByteArray("UTC") << int(Qt::UTC) << T0;
+    QTest::newRow("off the grid")
+            << int(OffGrid) << 0.25 << 0.25 << QByteArray("UTC") << int(Qt::UTC) << T0;
+    QTest::newRow("hidden trades")
+            << int(Hidden) << 0.25 << 0.25 << QByteArray("UTC") << int(Qt::UTC) << T0;
+    QTest::newRow("a new bar per minute")
+            << int(BarPerMinute) << 0.25 << 0.25 << QByteArray("UTC") << int(Qt::UTC) << T0;
+    QTest::newRow("prices far below and above")
+            << int(FarOut) << 0.25 << 0.25 << QByteArray("UTC") << int(Qt::UTC) << T0;
+    QTest::newRow("extremes change cells")
+            << int(Seesaw) << 0.25 << 0.25 << QByteArray("UTC") << int(Qt::UTC) << T0;
+    QTest::newRow("deltas stay at and fall from extremes")
+            << int(Steady) << 0.25 << 0.25 << QByteArray("UTC") << int(Qt::UTC) << T0;
     QTest::newRow("delta % leaves and joins its maxima") << int(OneSided) << 0.25 << 0.25
-                                                         << QByteArray("UTC");
+                                                         << QByteArray("UTC") << int(Qt::UTC) << T0;
     QTest::newRow("two cells tied for the POC") << int(PocTie) << 0.25 << 0.25
-                                                << QByteArray("UTC");
+                                                << QByteArray("UTC") << int(Qt::UTC) << T0;
     QTest::newRow("levels inside a wide range") << int(WideUniform) << 0.25 << 0.25
-                                                << QByteArray("UTC");
+                                                << QByteArray("UTC") << int(Qt::UTC) << T0;
     QTest::newRow("tick and aggressor sides agree but now and then")
-            << int(SidesAgree) << 0.25 << 0.25 << QByteArray("UTC");
+            << int(SidesAgree) << 0.25 << 0.25 << QByteArray("UTC") << int(Qt::UTC) << T0;
     QTest::newRow("levels inside the bar, sides agree but now and then")
-            << int(UniformSidesAgree) << 0.25 << 0.25 << QByteArray("UTC");
-    QTest::newRow("tick size merges") << int(Uniform) << 1.0 << 0.25 << QByteArray("UTC");
-    QTest::newRow("tick size merges, tenths") << int(Walk) << 0.5 << 0.1 << QByteArray("UTC");
+            << int(UniformSidesAgree) << 0.25 << 0.25 << QByteArray("UTC") << int(Qt::UTC) << T0;
+    QTest::newRow("tick size merges")
+            << int(Uniform) << 1.0 << 0.25 << QByteArray("UTC") << int(Qt::UTC) << T0;
+    QTest::newRow("tick size merges, tenths")
+            << int(Walk) << 0.5 << 0.1 << QByteArray("UTC") << int(Qt::UTC) << T0;
     QTest::newRow("tenths, a tick no double holds") << int(Walk) << 0.1 << 0.1
-                                                    << QByteArray("UTC");
+                                                    << QByteArray("UTC") << int(Qt::UTC) << T0;
+    // Berlin's clocks jump from 02:00 to 03:00 at 01:00 UTC that day.
+    const QDateTime gap(QDate(2026, 3, 29), QTime(0, 58), Qt::UTC);
+    QTest::newRow("walk, Berlin local times over the spring gap")
+            << int(Walk) << 0.25 << 0.25 << QByteArray("Europe/Berlin") << int(Qt::LocalTime)
+            << gap;
+    QTest::newRow("walk, UTC times over Berlin's spring gap")
+            << int(Walk) << 0.25 << 0.25 << QByteArray("Europe/Berlin") << int(Qt::UTC) << gap;
+    QTest::newRow("walk, times an hour east of UTC")
+            << int(Walk) << 0.25 << 0.25 << QByteArray("UTC") << int(Qt::OffsetFromUTC) << gap;
+    QTest::newRow("walk, UTC times before 1970")
+            << int(Walk) << 0.25 << 0.25 << QByteArray("UTC") << int(Qt::UTC)
+            << QDateTime(QDate(1969, 12, 31), QTime(12, 0), Qt::UTC);
+    QTest::newRow("uniform, Berlin local times") << int(Uniform) << 0.25 << 0.25
+                                                 << QByteArray("Europe/Berlin")
+                                                 << int(Qt::LocalTime) << T0;
 }
+
 
 void TstBarBuilders::foldEqualsReference()
 {
@@ -1065,6 +1096,8 @@ void TstBarBuilders::foldEqualsReference()
     QFETCH(double, tick);
     QFETCH(double, symTick);
     QFETCH(QByteArray, zone);
+    QFETCH(int, spec);
+    QFETCH(QDateTime, start);
     struct Zone
     {
         QByteArray old = qgetenv("TZ");
@@ -1081,7 +1114,7 @@ void TstBarBuilders::foldEqualsReference()
     ref.symTick = symTick;
     QRandomGenerator rng(quint32(11 + model));
     double price = 4000;
-    QDateTime t = T0;
+    QDateTime t = start;
     // A new bar per minute stays within the day (the day's delta sums start again after it).
     const int count = model == Uniform || model == WideUniform || model == UniformSidesAgree
             ? 6000
@@ -1162,6 +1195,10 @@ void TstBarBuilders::foldEqualsReference()
             tr.tickSide = rng.bounded(700) == 0 ? -side : side;
         if (model == Steady && rng.bounded(4) != 0)
             tr.tickSide = 0;
+        if (spec == Qt::LocalTime)
+            tr.time = t.toLocalTime();
+        else if (spec == Qt::OffsetFromUTC)
+            tr.time = t.toOffsetFromUtc(3600);
         addTickToChart(&chart, tr, &sym, TimeFrame, 60, tick);
         ref.add(tr);
         QCOMPARE(chart.bars.size(), ref.bars.size());
