@@ -60,6 +60,9 @@ quint8 learnUtcStatus()
 {
     const qint64 probes[] = {1772445600123, -86400000 * 400LL - 7, 0};
     const quint8 status = quint8(wordOf(QDateTime::fromMSecsSinceEpoch(probes[0], Qt::UTC)));
+    // A time held behind a pointer has an aligned pointer in the word: its low bits are 0.
+    if ((status & 7) == 0)
+        return 0;
     for (qint64 ms : probes) {
         const QDateTime t = QDateTime::fromMSecsSinceEpoch(ms, Qt::UTC);
         const quint64 w = wordOf(t);
