@@ -44,35 +44,26 @@ QDateTime barOpenTime(const QDateTime &t, int tf, const SymbolInfoItem *sym)
     return TnData::barBeginTime(t, tf, sym, 0);
 }
 
-static_assert(sizeof(QDateTime) == sizeof(quint64), "QDateTime is one word");
-
-Q_ALWAYS_INLINE quint64 wordOf(const QDateTime &t)
-{
-    quint64 w;
-    std::memcpy(&w, &t, sizeof w);
-    return w;
-}
-
 // The status byte of a valid UTC time that QDateTime holds in its one word (msecs in the
 // bits above it), learnt from times the library made and checked against them; 0 when
 // the word holds times some other way, which leaves every caller on the library's calls.
 quint8 learnUtcStatus()
 {
     const qint64 probes[] = {1772445600123, -86400000 * 400LL - 7, 0};
-    const quint8 status = quint8(wordOf(QDateTime::fromMSecsSinceEpoch(probes[0], Qt::UTC)));
+    const quint8 status = quint8(timeWord(QDateTime::fromMSecsSinceEpoch(probes[0], Qt::UTC)));
     // A time held behind a pointer has an aligned pointer in the word: its low bits are 0.
     if ((status & 7) == 0)
         return 0;
     for (qint64 ms : probes) {
         const QDateTime t = QDateTime::fromMSecsSinceEpoch(ms, Qt::UTC);
-        const quint64 w = wordOf(t);
+        const quint64 w = timeWord(t);
         if (quint8(w) != status || (qint64(w) >> 8) != ms || t.timeSpec() != Qt::UTC
             || !t.isValid() || t.toMSecsSinceEpoch() != ms)
             return 0;
         // Other kinds of time at the same instant must not pass for UTC.
         const QDateTime others[] = {t.toLocalTime(), t.toOffsetFromUtc(3600), QDateTime()};
         for (const QDateTime &o : others) {
-            if (quint8(wordOf(o)) == status)
+            if (quint8(timeWord(o)) == status)
                 return 0;
         }
     }
@@ -90,7 +81,7 @@ Q_ALWAYS_INLINE quint8 utcStatus()
 // from the word for the usual trade time, without the three library calls.
 Q_ALWAYS_INLINE bool utcTradeMSecs(const QDateTime &t, qint64 &ms, quint8 status)
 {
-    const quint64 w = wordOf(t);
+    const quint64 w = timeWord(t);
     if (status && quint8(w) == status) {
         ms = qint64(w) >> 8;
         return true;
@@ -103,7 +94,7 @@ Q_ALWAYS_INLINE bool utcTradeMSecs(const QDateTime &t, qint64 &ms, quint8 status
 // word and nothing else: done here without the call.
 Q_ALWAYS_INLINE void assignTime(QDateTime &dst, const QDateTime &src, quint8 status)
 {
-    if (status && quint8(wordOf(dst)) == status && quint8(wordOf(src)) == status)
+    if (status && quint8(timeWord(dst)) == status && quint8(timeWord(src)) == status)
         std::memcpy(static_cast<void *>(&dst), &src, sizeof dst);
     else
         dst = src;

@@ -32,7 +32,6 @@
 #include <QTime>
 #include <QVariant>
 
-#include <cstring>
 
 class TnData;
 struct TradeInfo;
@@ -425,17 +424,6 @@ public:
     QString labelFormat;
     TnData *hub = nullptr;
 };
-
-// Both hold the same bits (see ClusterChart::TimeCache).
-inline bool sameTimeBits(const QDateTime &a, const QDateTime &b)
-{
-    static_assert(sizeof(QDateTime) == sizeof(quintptr), "QDateTime is one word");
-    quintptr x;
-    quintptr y;
-    std::memcpy(&x, &a, sizeof x);
-    std::memcpy(&y, &b, sizeof y);
-    return x == y;
-}
 
 // The bar at i, the list detached for writing.
 inline ClusterChartItem *barAt(QList<ClusterChartItem> &list, qint64 i)

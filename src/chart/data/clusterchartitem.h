@@ -258,6 +258,22 @@ private:
 // the tick-direction fields, any other the aggressor fields.
 qint64 clusterCellValue(const ClusterCell &cell, int clusterType, int deltaType);
 
+// The one word a QDateTime is held in: the time itself for a short time, else a pointer.
+inline quint64 timeWord(const QDateTime &t)
+{
+    static_assert(sizeof(QDateTime) == sizeof(quint64), "QDateTime is one word");
+    quint64 w;
+    std::memcpy(&w, &t, sizeof w);
+    return w;
+}
+
+// Both hold the same bits: equal values, so assigning one to the other changes nothing
+// (see ClusterChart::TimeCache).
+inline bool sameTimeBits(const QDateTime &a, const QDateTime &b)
+{
+    return timeWord(a) == timeWord(b);
+}
+
 // The per-trade updates, inline: the trade builders call them for every trade.
 namespace barmath {
 // std::fmax and std::fmin as glibc answers them (the non-NaN operand, a + b for two NaNs,
@@ -278,17 +294,6 @@ inline double minOf(double a, double b)
     if (b != b)
         return a;
     return a < b ? a : b;
-}
-
-// The same QDateTime word: equal values, so assigning one to the other changes nothing.
-inline bool sameBits(const QDateTime &a, const QDateTime &b)
-{
-    static_assert(sizeof(QDateTime) == sizeof(quintptr), "QDateTime is one word");
-    quintptr x;
-    quintptr y;
-    std::memcpy(&x, &a, sizeof x);
-    std::memcpy(&y, &b, sizeof y);
-    return x == y;
 }
 
 inline qint32 tickCountOf(double span, double tick, double inverse = 0)
@@ -368,7 +373,7 @@ Q_ALWAYS_INLINE void ClusterChartItem::updateOpenClose(const QDateTime &time, do
 {
     close = price;
     // Trades of one second share their time's bits: no assignment through the library.
-    if (!barmath::sameBits(closeTime, time))
+    if (!sameTimeBits(closeTime, time))
         closeTime = time;
     if (std::isnan(open)) {
         open = price;

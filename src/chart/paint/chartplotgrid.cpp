@@ -107,7 +107,8 @@ struct GridPass
     void zoneGrid(const GridItem &g) const;
     void timeGrid(const GridItem &g, QList<GridPeriods> &cache) const;
     const GridPeriods *drawnPeriods(const GridItem &g, QList<GridPeriods> &cache) const;
-    void lineXs(const GridPeriods &p, std::vector<int> &xs) const;
+    template<class Line>
+    void lineXs(const GridPeriods &p, Line &&at) const;
     const GridItem *fillWithLines(const QList<GridItem> &rows, const QColor &background,
                                   QList<GridPeriods> &cache) const;
     GridPeriods &periods(const GridItem &g, QList<GridPeriods> &cache) const;
@@ -313,15 +314,16 @@ const GridPeriods *GridPass::drawnPeriods(const GridItem &g, QList<GridPeriods> 
     return &p;
 }
 
-// The columns of a time grid row's lines, in the order they are drawn.
-void GridPass::lineXs(const GridPeriods &p, std::vector<int> &xs) const
+// The columns of a time grid row's lines, each handed to at(x) in the order they are drawn.
+template<class Line>
+void GridPass::lineXs(const GridPeriods &p, Line &&at) const
 {
     int prevX = INT_MIN;
     auto line = [&](int i) {
         const int xx = x(i);
         if (!tfChart && prevX != INT_MIN && qAbs(xx - prevX) < 2 * base)
             return;
-        xs.push_back(xx);
+        at(xx);
         prevX = xx;
     };
     const QDateTime &t0 = timeOf(first);
@@ -352,7 +354,7 @@ const GridItem *GridPass::fillWithLines(const QList<GridItem> &rows, const QColo
     if (!direct)
         return nullptr;
     std::vector<int> xs;
-    lineXs(*p, xs);
+    lineXs(*p, [&xs](int xx) { xs.push_back(xx); });
     if (xs.size() < kFromLines)
         return nullptr;
     const int top = R.top();
@@ -389,10 +391,7 @@ void GridPass::timeGrid(const GridItem &g, QList<GridPeriods> &cache) const
 
     if (g.isLine) {
         linePen(g);
-        std::vector<int> xs;
-        lineXs(p, xs);
-        for (const int xx : xs)
-            vline(xx);
+        lineXs(p, [this](int xx) { vline(xx); });
         return;
     }
     const int tf = doc->timeFrame;
