@@ -1400,6 +1400,10 @@ void TstChartPaintStudies::axisPixelsMapAsEach()
                      qPrintable(QStringLiteral("%1 of %2: %3").arg(k).arg(n).arg(values[k], 0, 'g', 17)));
         QCOMPARE(out[n], 12345);
     }
+    // Each value's pixel is the axis's own.
+    for (const double v : values)
+        QVERIFY2(px(v) == chartPixel(axis->coordToPixel(v)),
+                 qPrintable(QStringLiteral("%1").arg(v, 0, 'g', 17)));
 }
 
 void TstChartPaintStudies::studyRowsAsBars_data()
