@@ -31,8 +31,8 @@ int chartPixel(double x);
 namespace ChartPaint {
 
 // chartPixel(axis->coordToPixel(v)) with the axis read once: a zoomed-out repaint maps
-// millions of prices. The same pixels; valid while the axis keeps its range and rect (one
-// paint).
+// millions of prices. Same arithmetic in the same order, so the same pixels; valid while
+// the axis keeps its range and rect (one paint).
 class AxisPixels
 {
 public:
@@ -43,7 +43,6 @@ public:
         , mReversed(axis->rangeReversed())
         , mLo(axis->range().lower)
         , mUp(axis->range().upper)
-        , mInverse(1.0 / (mUp - mLo))
     {
         const QRect r = axis->axisRect()->rect();
         mSize = mHorizontal ? r.width() : r.height();
@@ -53,18 +52,8 @@ public:
     {
         if (!mLinear)
             return chartPixel(mAxis->coordToPixel(v));
-        // Times the span's inverse the pixel is within a few ulps of the quotient's, so it
-        // rounds alike unless it lies at a pixel's half or near the clamp (or is NaN):
-        // those are divided, as the axis does.
-        const double part = (!mReversed ? v - mLo : mUp - v) * mInverse;
-        const double x = mHorizontal ? part * mSize + mOrigin : mOrigin - part * mSize;
-        if (x > -kNearClamp && x < kNearClamp) {
-            const int t = int(x);
-            const double f = x - t;
-            if (std::abs(std::abs(f) - 0.5) > kNearHalf)
-                return t + int(f >= 0.5) - int(f <= -0.5);
-        }
-        return divided(v);
+        const double part = !mReversed ? (v - mLo) / (mUp - mLo) : (mUp - v) / (mUp - mLo);
+        return pixel(mHorizontal ? part * mSize + mOrigin : mOrigin - part * mSize);
     }
     // chartPixel inline: halves away from zero, clamped to +-1e6, NaN 0. The rounding
     // is branch-free: which way a pixel's fraction falls is a coin toss to the predictor.
@@ -80,7 +69,8 @@ public:
         return t + int(f >= 0.5) - int(f <= -0.5);
     }
 
-    // out[k] = (*this)(v[k]) for k < n; on a linear axis two values a step.
+    // out[k] = (*this)(v[k]) for k < n; on a linear axis two values a step, with the same
+    // arithmetic in the same order.
     void map(const double *v, int *out, size_t n) const
     {
         size_t k = 0;
@@ -88,38 +78,31 @@ public:
         if (mLinear) {
             const __m128d lo = _mm_set1_pd(mLo);
             const __m128d up = _mm_set1_pd(mUp);
-            const __m128d inverse = _mm_set1_pd(mInverse);
+            const __m128d span = _mm_set1_pd(mUp - mLo);
             const __m128d size = _mm_set1_pd(mSize);
             const __m128d origin = _mm_set1_pd(mOrigin);
-            const __m128d low = _mm_set1_pd(-kNearClamp);
-            const __m128d high = _mm_set1_pd(kNearClamp);
+            const __m128d low = _mm_set1_pd(-1e6);
+            const __m128d high = _mm_set1_pd(1e6);
             const __m128d half = _mm_set1_pd(0.5);
             const __m128d minusHalf = _mm_set1_pd(-0.5);
-            const __m128d nearHalf = _mm_set1_pd(kNearHalf);
-            const __m128d sign = _mm_set1_pd(-0.0);
             for (; k + 2 <= n; k += 2) {
                 const __m128d x0 = _mm_loadu_pd(v + k);
-                const __m128d part = _mm_mul_pd(
-                        mReversed ? _mm_sub_pd(up, x0) : _mm_sub_pd(x0, lo), inverse);
+                const __m128d part = _mm_div_pd(
+                        mReversed ? _mm_sub_pd(up, x0) : _mm_sub_pd(x0, lo), span);
                 const __m128d scaled = _mm_mul_pd(part, size);
                 const __m128d x = mHorizontal ? _mm_add_pd(scaled, origin)
                                               : _mm_sub_pd(origin, scaled);
-                // Near the clamp, NaN or near a pixel's half: divided, as operator() does.
-                if (_mm_movemask_pd(_mm_and_pd(_mm_cmpgt_pd(x, low), _mm_cmplt_pd(x, high)))
+                // Out of range or NaN: the scalar rule for both.
+                if (_mm_movemask_pd(_mm_and_pd(_mm_cmpge_pd(x, low), _mm_cmple_pd(x, high)))
                     != 3) {
-                    out[k] = (*this)(v[k]);
-                    out[k + 1] = (*this)(v[k + 1]);
+                    double both[2];
+                    _mm_storeu_pd(both, x);
+                    out[k] = pixel(both[0]);
+                    out[k + 1] = pixel(both[1]);
                     continue;
                 }
                 const __m128i t = _mm_cvttpd_epi32(x);
                 const __m128d f = _mm_sub_pd(x, _mm_cvtepi32_pd(t));
-                const __m128d fromHalf
-                        = _mm_andnot_pd(sign, _mm_sub_pd(_mm_andnot_pd(sign, f), half));
-                if (_mm_movemask_pd(_mm_cmpgt_pd(fromHalf, nearHalf)) != 3) {
-                    out[k] = (*this)(v[k]);
-                    out[k + 1] = (*this)(v[k + 1]);
-                    continue;
-                }
                 const int ups = _mm_movemask_pd(_mm_cmpge_pd(f, half));
                 const int downs = _mm_movemask_pd(_mm_cmple_pd(f, minusHalf));
                 out[k] = _mm_cvtsi128_si32(t) + (ups & 1) - (downs & 1);
@@ -140,23 +123,12 @@ public:
     }
 
 private:
-    // A pixel's product by the inverse is this close to its quotient's many times over.
-    static constexpr double kNearHalf = 1e-6;
-    static constexpr double kNearClamp = 1e6 - 1;
-    // The axis's own arithmetic.
-    int divided(double v) const
-    {
-        const double part = !mReversed ? (v - mLo) / (mUp - mLo) : (mUp - v) / (mUp - mLo);
-        return pixel(mHorizontal ? part * mSize + mOrigin : mOrigin - part * mSize);
-    }
-
     const QCPAxis *mAxis;
     bool mLinear;
     bool mHorizontal;
     bool mReversed;
     double mLo;
     double mUp;
-    double mInverse;
     double mSize = 0;
     double mOrigin = 0;
 };
