@@ -10,9 +10,6 @@
 
 #include <algorithm>
 #include <cstdlib>
-#ifdef __SSE2__
-#include <emmintrin.h>
-#endif
 #include <limits>
 #include <unordered_map>
 #include <vector>
@@ -247,8 +244,11 @@ public:
     }
     void add(int x1, int y1, int x2, int y2)
     {
-        // The lines' extent is found at the flush, in one pass.
         mLines[mCount++] = QLine(x1, y1, x2, y2);
+        mLeft = qMin(mLeft, qMin(x1, x2));
+        mRight = qMax(mRight, qMax(x1, x2));
+        mTop = qMin(mTop, qMin(y1, y2));
+        mBottom = qMax(mBottom, qMax(y1, y2));
         if (mCount == kSize)
             flush();
     }
@@ -269,6 +269,8 @@ public:
             mPainter->drawLines(mLines, mCount);
         }
         mCount = 0;
+        mLeft = mTop = std::numeric_limits<int>::max();
+        mRight = mBottom = std::numeric_limits<int>::min();
     }
     // Whether one-pixel lines on an image may be written as their pixels (on by default;
     // off draws every line with the painter).
@@ -315,41 +317,6 @@ private:
         mTarget.stride = image->bytesPerLine();
         mTarget.area = area;
     }
-    // mLeft .. mBottom from the lines.
-    void findExtent()
-    {
-#ifdef __SSE2__
-        static_assert(sizeof(QLine) == 4 * sizeof(int), "a line is its four coordinates");
-        // Lanes x1, y1, x2, y2; SSE2 has no 32-bit minimum, so a compare picks.
-        __m128i low = _mm_set1_epi32(std::numeric_limits<int>::max());
-        __m128i high = _mm_set1_epi32(std::numeric_limits<int>::min());
-        for (int k = 0; k < mCount; ++k) {
-            const __m128i l = _mm_loadu_si128(reinterpret_cast<const __m128i *>(mLines + k));
-            const __m128i below = _mm_cmplt_epi32(l, low);
-            low = _mm_or_si128(_mm_and_si128(below, l), _mm_andnot_si128(below, low));
-            const __m128i above = _mm_cmpgt_epi32(l, high);
-            high = _mm_or_si128(_mm_and_si128(above, l), _mm_andnot_si128(above, high));
-        }
-        int lows[4];
-        int highs[4];
-        _mm_storeu_si128(reinterpret_cast<__m128i *>(lows), low);
-        _mm_storeu_si128(reinterpret_cast<__m128i *>(highs), high);
-        mLeft = qMin(lows[0], lows[2]);
-        mTop = qMin(lows[1], lows[3]);
-        mRight = qMax(highs[0], highs[2]);
-        mBottom = qMax(highs[1], highs[3]);
-#else
-        mLeft = mTop = std::numeric_limits<int>::max();
-        mRight = mBottom = std::numeric_limits<int>::min();
-        for (int k = 0; k < mCount; ++k) {
-            const QLine &l = mLines[k];
-            mLeft = qMin(mLeft, qMin(l.x1(), l.x2()));
-            mRight = qMax(mRight, qMax(l.x1(), l.x2()));
-            mTop = qMin(mTop, qMin(l.y1(), l.y2()));
-            mBottom = qMax(mBottom, qMax(l.y1(), l.y2()));
-        }
-#endif
-    }
     // The batch written as the pixels the engine would set; false (nothing written) when
     // the pen, the device or a line does not allow it.
     bool writeDirect()
@@ -367,7 +334,6 @@ private:
             findTarget();
         if (!mTarget.bits)
             return false;
-        findExtent();
         // A line with its ends on the area keeps the pixels of its shape that lie on it, as
         // the engine's clipping does; lines reaching past the area are left to the engine.
         const QRect &area = mTarget.area;
@@ -481,7 +447,7 @@ private:
     };
     Shape mShapes[kSize];
     int mCount = 0;
-    // The extent of the lines, found at the flush.
+    // The extent of the lines.
     int mLeft = std::numeric_limits<int>::max();
     int mTop = std::numeric_limits<int>::max();
     int mRight = std::numeric_limits<int>::min();
