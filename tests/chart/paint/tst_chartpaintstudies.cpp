@@ -1318,11 +1318,13 @@ void TstChartPaintStudies::studiesAtWidthsAsPainter()
     r.keyAxis->setRange(QCPRange(n - barsInView, n));
     r.valueAxis->setRange(QCPRange(low - 2, high + 2));
     const QSize size = r.item.viewport().size();
-    // fast: the lines written into the image, a pixel column's bars taken at once; else
-    // every line drawn by the painter, bar by bar.
+    // fast: the lines written into the image, a pixel column's bars taken at once from the
+    // values read for the paint; else every line drawn by the painter, bar by bar, from
+    // the bars themselves.
     const auto paint = [&r, size](bool fast) {
         LineBatch::directWrites() = fast;
         ChartPaint::columnRuns() = fast;
+        ChartPaint::StudyRows::enabled() = fast;
         QImage img(size, QImage::Format_RGB32);
         img.fill(Qt::black);
         {
@@ -1331,6 +1333,7 @@ void TstChartPaintStudies::studiesAtWidthsAsPainter()
         }
         LineBatch::directWrites() = true;
         ChartPaint::columnRuns() = true;
+        ChartPaint::StudyRows::enabled() = true;
         return img;
     };
     // Twice: the second paint finds the shapes and the study rows of the first.
