@@ -288,6 +288,14 @@ inline bool &leanVertRows()
     return on;
 }
 
+// Whether a study line takes the bars of a pixel column at once where their values are
+// known (on) or bar by bar (off); the tests compare both.
+inline bool &columnRuns()
+{
+    static bool on = true;
+    return on;
+}
+
 // Whether a layer passes over the lines wholly off the pixels its painter can reach (on);
 // off, every line goes to the painter (the tests compare both).
 inline bool &cullUnreachableLines()

@@ -379,30 +379,85 @@ void ChartPlot::drawMovingAverages(QPainter *painter, int first, int last)
     }
     // Detached once, not at every bar.
     ClusterChartItem *bars = c->bars.data();
-    for (int i = from; i <= last; ++i) {
+    const bool runs = ChartPaint::columnRuns();
+    // A point kept in line a's column, as the loop over the bars keeps it.
+    const auto keep = [first](Average &a, int i, int x, int y) {
+        a.column.add(x, y, y);
+        if (a.prev.set && i >= first)
+            a.chain.segment(a.prev.x, a.prev.y, x, y);
+        a.prev = {true, x, y};
+    };
+    for (int i = from; i <= last;) {
         const int x = columns[i];
-        for (int k = 0; k < count; ++k) {
-            Average &a = lines[k];
-            double v = values[k][i];
-            const bool read = !std::isnan(v);
-            if (!read) {
-                double &stored = bars[i].movingAverages[a.line];
-                if (std::isnan(stored))
-                    stored = c->movingAverageValue(i, a.line, a.period, a.type);
-                v = stored;
+        int end = i + 1;
+        while (end <= last && columns[end] == x)
+            ++end;
+        // Bars sharing a column with every value read and the column new to every line:
+        // of the points kept bar by bar (the first, then each one past the rows so far)
+        // only the first and those reaching the lowest and the highest row shape the
+        // line, as a chain joins a column's points into one run. The lines are taken in
+        // the order the loop below takes them at the column's first bar, where every
+        // segment of theirs is added.
+        bool whole = runs && end - i > 1;
+        for (int k = 0; k < count && whole; ++k) {
+            whole = lines[k].column.column != x;
+            for (int j = i; j < end; ++j)
+                whole &= !std::isnan(values[k][j]);
+        }
+        if (whole) {
+            for (int k = 0; k < count; ++k) {
+                Average &a = lines[k];
+                const StudyRows::Pixels &y = ys[k];
+                const int y0 = y[i];
+                int low = y0;
+                int high = y0;
+                int lowAt = i;
+                int highAt = i;
+                for (int j = i + 1; j < end; ++j) {
+                    const int yj = y[j];
+                    if (yj < low) {
+                        low = yj;
+                        lowAt = j;
+                    }
+                    if (yj > high) {
+                        high = yj;
+                        highAt = j;
+                    }
+                }
+                keep(a, i, x, y0);
+                if (lowAt != i && (highAt == i || lowAt < highAt))
+                    keep(a, lowAt, x, low);
+                if (highAt != i)
+                    keep(a, highAt, x, high);
+                if (lowAt != i && highAt != i && lowAt > highAt)
+                    keep(a, lowAt, x, low);
+                // The prices are only a shortcut to the rows.
+                prices[k] = noPrices;
             }
-            if (std::isnan(v))
-                continue;
-            if (x == a.column.column && prices[k].covers(x, v, v))
-                continue;
-            const int y = read ? ys[k][i] : py(v);
-            if (a.column.covers(x, y, y))
-                continue;
-            a.column.add(x, y, y);
-            prices[k].add(x, v, v);
-            if (a.prev.set && i >= first)
-                a.chain.segment(a.prev.x, a.prev.y, x, y);
-            a.prev = {true, x, y};
+            i = end;
+            continue;
+        }
+        for (; i < end; ++i) {
+            for (int k = 0; k < count; ++k) {
+                Average &a = lines[k];
+                double v = values[k][i];
+                const bool read = !std::isnan(v);
+                if (!read) {
+                    double &stored = bars[i].movingAverages[a.line];
+                    if (std::isnan(stored))
+                        stored = c->movingAverageValue(i, a.line, a.period, a.type);
+                    v = stored;
+                }
+                if (std::isnan(v))
+                    continue;
+                if (x == a.column.column && prices[k].covers(x, v, v))
+                    continue;
+                const int y = read ? ys[k][i] : py(v);
+                if (a.column.covers(x, y, y))
+                    continue;
+                prices[k].add(x, v, v);
+                keep(a, i, x, y);
+            }
         }
     }
 }

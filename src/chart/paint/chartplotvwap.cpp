@@ -122,8 +122,9 @@ void ChartPlot::drawVwap(QPainter *painter, int first, int last)
                 continue;
             const int x = columns[j];
             // A period's first bar is never merged away: the next bar would join the line
-            // of the period before.
-            if (!start && x == column && prices.covers(x, value, value))
+            // of the period before. A value read has its pixel at hand: its prices would
+            // only add a test.
+            if (!read && !start && x == column && prices.covers(x, value, value))
                 continue;
             const int y = read ? ys[j] : py(value);
             if (!start && x == column && y >= low && y <= high)
@@ -225,7 +226,7 @@ void ChartPlot::drawTwap(QPainter *painter, int first, int last)
         if (std::isnan(twap))
             continue;
         const int x = columns[j];
-        if (!start && x == column.column && prices.covers(x, twap, twap))
+        if (!read && !start && x == column.column && prices.covers(x, twap, twap))
             continue;
         const int y = read ? ys[j] : py(twap);
         if (!start && column.covers(x, y, y))

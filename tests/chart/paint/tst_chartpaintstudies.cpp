@@ -137,6 +137,8 @@ private slots:
     void patternLinesAsPainter();
     void studiesAsPainter_data();
     void studiesAsPainter();
+    void studiesAtWidthsAsPainter_data();
+    void studiesAtWidthsAsPainter();
     void axisPixelsMapAsEach_data();
     void axisPixelsMapAsEach();
     void studyRowsAsBars_data();
@@ -1067,7 +1069,7 @@ void TstChartPaintStudies::nothingWhileLoading()
 }
 
 static void addAllStudies(PaintRig &r);
-static void addDenseStudies(PaintRig &r, quint32 seed);
+static void addDenseStudies(PaintRig &r, quint32 seed, int bars = 3000);
 
 void TstChartPaintStudies::lineBatchAsPainter_data()
 {
@@ -1270,6 +1272,80 @@ void TstChartPaintStudies::studiesAsPainter()
     QCOMPARE(written, painted);
 }
 
+void TstChartPaintStudies::studiesAtWidthsAsPainter_data()
+{
+    QTest::addColumn<double>("barsInView");
+    QTest::addColumn<int>("width");
+    QTest::newRow("5,000 bars on 1920 pixels, one-pixel lines") << 5000.0 << 1;
+    QTest::newRow("5,000 bars, two-pixel lines") << 5000.0 << 2;
+    QTest::newRow("5,000 bars, three-pixel lines") << 5000.0 << 3;
+    QTest::newRow("400 bars, one-pixel lines") << 400.0 << 1;
+    QTest::newRow("400 bars, two-pixel lines") << 400.0 << 2;
+    QTest::newRow("400 bars, three-pixel lines") << 400.0 << 3;
+}
+
+// A full-screen chart of 5,000 bars with every study line in one width, solid and the
+// pivots' dashed and dotted levels: the lines written into the image from the columns'
+// bars taken at once are the picture the painter draws from bar after bar.
+void TstChartPaintStudies::studiesAtWidthsAsPainter()
+{
+    QFETCH(double, barsInView);
+    QFETCH(int, width);
+    PaintRig r(hub.get(), QSize(1920, 1080), true);
+    addDenseStudies(r, 23, 5000);
+    ClusterChart &d = r.doc;
+    for (int k = 1; k <= 5; ++k)
+        d.stMovingAverage.setInt("LineWidth" + QString::number(k), width);
+    for (TnBaseProp *s : {&d.stTWap, &d.stATR, &d.stRCI, &d.stSupertrend, &d.stPivotPoints,
+                          &d.stUnfinishedAuction})
+        s->setInt("LineWidth", width);
+    d.stRCI.setInt("SMAlineWidth", width);
+    d.stRCI.setBool("SMAshow", true);
+    d.stPivotPoints.setInt("Levels", 3);
+    for (VwapItem *row : std::as_const(d.vwap.rows)) {
+        row->lineWidth = width;
+        for (VwapDevItem &dev : row->dev.items)
+            dev.lineWidth = width;
+    }
+    r.plot->tdLineWidth = width;
+    const double n = double(d.bars.size());
+    double low = d.bars.constLast().low;
+    double high = d.bars.constLast().high;
+    for (qint64 i = qint64(n - barsInView); i < d.bars.size(); ++i) {
+        low = qMin(low, d.bars.at(i).low);
+        high = qMax(high, d.bars.at(i).high);
+    }
+    r.keyAxis->setRange(QCPRange(n - barsInView, n));
+    r.valueAxis->setRange(QCPRange(low - 2, high + 2));
+    const QSize size = r.item.viewport().size();
+    // fast: the lines written into the image, a pixel column's bars taken at once from the
+    // values read for the paint; else every line drawn by the painter, bar by bar, from
+    // the bars themselves.
+    const auto paint = [&r, size](bool fast) {
+        LineBatch::directWrites() = fast;
+        ChartPaint::columnRuns() = fast;
+        ChartPaint::StudyRows::enabled() = fast;
+        QImage img(size, QImage::Format_RGB32);
+        img.fill(Qt::black);
+        {
+            QPainter p(&img);
+            r.plot->draw(&p);
+        }
+        LineBatch::directWrites() = true;
+        ChartPaint::columnRuns() = true;
+        ChartPaint::StudyRows::enabled() = true;
+        return img;
+    };
+    // Twice: the second paint finds the shapes and the study rows of the first.
+    const QImage written = paint(true);
+    QCOMPARE(paint(true), written);
+    const QImage painted = paint(false);
+    QImage blank(size, QImage::Format_RGB32);
+    blank.fill(Qt::black);
+    QVERIFY(written != blank);
+    QCOMPARE(written, painted);
+}
+
 void TstChartPaintStudies::axisPixelsMapAsEach_data()
 {
     QTest::addColumn<bool>("keys");
@@ -1327,6 +1403,10 @@ void TstChartPaintStudies::axisPixelsMapAsEach()
                      qPrintable(QStringLiteral("%1 of %2: %3").arg(k).arg(n).arg(values[k], 0, 'g', 17)));
         QCOMPARE(out[n], 12345);
     }
+    // Each value's pixel is the axis's own.
+    for (const double v : values)
+        QVERIFY2(px(v) == chartPixel(axis->coordToPixel(v)),
+                 qPrintable(QStringLiteral("%1").arg(v, 0, 'g', 17)));
 }
 
 void TstChartPaintStudies::studyRowsAsBars_data()
@@ -1645,9 +1725,9 @@ static void addAllStudies(PaintRig &r)
 }
 
 // addAllStudies over 3,000 generated bars, five averages and a second VWAP row.
-static void addDenseStudies(PaintRig &r, quint32 seed)
+static void addDenseStudies(PaintRig &r, quint32 seed, int bars)
 {
-    r.generate(3000, 8, seed);
+    r.generate(bars, 8, seed);
     addAllStudies(r);
     ClusterChart &d = r.doc;
     const int periods[5] = {9, 21, 50, 100, 200};
