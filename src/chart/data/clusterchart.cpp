@@ -14,6 +14,7 @@
 #include <atomic>
 #include <cmath>
 #include <limits>
+#include <type_traits>
 
 namespace {
 constexpr qint32 kTimeFrame = 0;
@@ -475,39 +476,105 @@ void ClusterChart::updateBarStats(qint64 i)
         updateBarStats(i, bars[i]);
 }
 
+namespace {
+// raise(m, magnitude(v)) for a maximum that never falls below zero (the chart's maxima start
+// at zero and are only raised): |v| compared unsigned, the lowest value's as 2^(n-1).
+template<typename T>
+Q_ALWAYS_INLINE void raiseMagnitude(T &m, T v)
+{
+    using U = std::make_unsigned_t<T>;
+    // Without a branch on the sign, which deltas change often.
+    const U sign = U(v >> std::numeric_limits<T>::digits);
+    const U u = (U(v) ^ sign) - sign;
+    if (u > U(m))
+        m = saturating::magnitude(v);
+}
+
+// volume / rangeTicks, a bar's average level volume (0 for no range). A trade adds less than
+// a level's worth of volume: the last quotient then moves by one at most, with no division.
+Q_ALWAYS_INLINE qint64 averageLevelVolume(ClusterChart::TimeCache &c, qint64 volume,
+                                          qint32 rangeTicks)
+{
+    if (rangeTicks <= 0)
+        return 0;
+    if (rangeTicks == c.avgRange && volume >= c.avgVolume && volume - c.avgVolume < rangeTicks) {
+        const qint64 rem = c.avgRemainder + (volume - c.avgVolume);
+        const bool carry = rem >= rangeTicks;
+        c.avgVolume = volume;
+        c.avgRemainder = carry ? rem - rangeTicks : rem;
+        c.avgQuotient += carry;
+        return c.avgQuotient;
+    }
+    // The usual volume fits 32 bits, whose division is the faster one.
+    if (volume >= 0 && volume <= qint64(UINT_MAX)) {
+        const quint32 q = quint32(volume) / quint32(rangeTicks);
+        c.avgRange = rangeTicks;
+        c.avgVolume = volume;
+        c.avgQuotient = q;
+        c.avgRemainder = volume - qint64(q) * rangeTicks;
+        return q;
+    }
+    return volume / rangeTicks;
+}
+} // namespace
+
 void ClusterChart::updateBarStats(qint64 i, ClusterChartItem &bar)
 {
     if (bar.label.isEmpty())
         updateBarLabel(i);
-    // The usual volume fits 32 bits, whose division is the faster one.
-    if (bar.rangeTicks <= 0)
-        bar.avgLevelVolume = 0;
-    else if (bar.volume >= 0 && bar.volume <= qint64(UINT_MAX))
-        bar.avgLevelVolume = quint32(bar.volume) / quint32(bar.rangeTicks);
-    else
-        bar.avgLevelVolume = bar.volume / bar.rangeTicks;
-    if (!std::isnan(bar.low) && (std::isnan(chartLow) || chartLow > bar.low))
-        chartLow = bar.low;
-    if (!std::isnan(bar.high) && (std::isnan(chartHigh) || chartHigh < bar.high))
-        chartHigh = bar.high;
-    raiseClusterMax(bar, clusterMax);
+    // Values this function writes are kept in locals: a store to a maximum might alias the
+    // bar, which would have the compiler read each back.
+    const qint64 volume = bar.volume;
+    const qint32 rangeTicks = bar.rangeTicks;
+    const qint64 avg = averageLevelVolume(timeCache, volume, rangeTicks);
+    bar.avgLevelVolume = avg;
+    const double low = bar.low;
+    const double high = bar.high;
+    // True for a NaN chart extreme too; a NaN bar price never counts.
+    if (!(chartLow <= low) && low == low)
+        chartLow = low;
+    if (!(chartHigh >= high) && high == high)
+        chartHigh = high;
 
-    bar.dayCumDeltaTick = bar.allCumDeltaTick = bar.deltaTick;
-    bar.dayCumDeltaAggr = bar.allCumDeltaAggr = bar.deltaAggr;
-    if (i > 0 && instrument) {
-        const ClusterChartItem &prev = bars.at(i - 1);
-        saturating::add(bar.allCumDeltaTick, prev.allCumDeltaTick);
-        saturating::add(bar.allCumDeltaAggr, prev.allCumDeltaAggr);
-        if (sameDayAs(*this, bar, prev)) {
-            saturating::add(bar.dayCumDeltaTick, prev.dayCumDeltaTick);
-            saturating::add(bar.dayCumDeltaAggr, prev.dayCumDeltaAggr);
-        }
+    const qint64 maxTick = bar.maxTick;
+    {
+        ClusterMax &m = clusterMax;
+        raise(m.volume, bar.maxCellVolume);
+        raise(m.hiddenVolume, bar.maxHiddenVolume);
+        raise(m.deltaTick, qMax(bar.maxPosDeltaTick, bar.maxNegDeltaTick));
+        raise(m.deltaAggr, qMax(bar.maxPosDeltaAggr, bar.maxNegDeltaAggr));
+        raise(m.trades, bar.maxCellTrades);
+        raise(m.tickCount, qint32(qMin<qint64>(bar.maxCellTicks, INT_MAX)));
+        raiseMagnitude(m.maxTick, maxTick);
+        raise(m.buySellTick, qMax(bar.maxBuyTick, bar.maxSellTick));
+        raise(m.buySellAggr, qMax(bar.maxBuyAggr, bar.maxSellAggr));
+        raise(m.tpo, bar.maxCellTpo);
     }
 
-    if (!std::isnan(bar.high) && !std::isnan(bar.low) && bar.volume > 0 && instrument
-        && priceStep != 0) {
+    const qint64 deltaTick = bar.deltaTick;
+    const qint64 deltaAggr = bar.deltaAggr;
+    qint64 dayTick = deltaTick;
+    qint64 allTick = deltaTick;
+    qint64 dayAggr = deltaAggr;
+    qint64 allAggr = deltaAggr;
+    if (i > 0 && instrument) {
+        const ClusterChartItem &prev = bars.at(i - 1);
+        saturating::add(allTick, prev.allCumDeltaTick);
+        saturating::add(allAggr, prev.allCumDeltaAggr);
+        if (sameDayAs(*this, bar, prev)) {
+            saturating::add(dayTick, prev.dayCumDeltaTick);
+            saturating::add(dayAggr, prev.dayCumDeltaAggr);
+        }
+    }
+    bar.dayCumDeltaTick = dayTick;
+    bar.allCumDeltaTick = allTick;
+    bar.dayCumDeltaAggr = dayAggr;
+    bar.allCumDeltaAggr = allAggr;
+
+    qint64 weisVolume = bar.weisVolume;
+    if (high == high && low == low && volume > 0 && instrument && priceStep != 0) {
         if (i == 0) {
-            bar.weisVolume = bar.volume;
+            weisVolume = volume;
         } else {
             qint64 j = i - 1;
             while (j >= 0 && std::isnan(bars.at(j).close))
@@ -517,23 +584,64 @@ void ClusterChart::updateBarStats(qint64 i, ClusterChartItem &bar)
                 const double u = bar.close;
                 const double v = pj.close;
                 const bool equal = priceEqual(u, v);
-                bar.closeDirection = equal ? 0 : u > v ? 1 : -1;
-                bar.weisCandidate = (equal || bar.closeDirection == pj.closeDirection)
-                        ? pj.weisCandidate
-                        : bar.closeDirection;
+                const qint32 direction = equal ? 0 : u > v ? 1 : -1;
+                // Selects rather than branches: the close's direction is a coin toss.
+                const bool keep = equal | (direction == pj.closeDirection);
+                const qint32 candidate = keep ? pj.weisCandidate : direction;
                 // A whole step or more is a move without the division; none is none.
                 const double span = std::fabs(u - v);
                 const bool moved = span != 0
                         && ((priceStep > 0 && span >= priceStep)
                             || fuzzyRoundWide(span / priceStep) > 0);
-                bar.weisDirection = moved ? bar.weisCandidate : pj.weisDirection;
-                bar.weisVolume = bar.weisDirection == pj.weisDirection ? pj.weisVolume : 0;
-                saturating::add(bar.weisVolume, bar.volume);
+                const qint32 weisDirection = moved ? candidate : pj.weisDirection;
+                const bool carried = weisDirection == pj.weisDirection;
+                weisVolume = carried ? pj.weisVolume : 0;
+                saturating::add(weisVolume, volume);
+                bar.closeDirection = direction;
+                bar.weisCandidate = candidate;
+                bar.weisDirection = weisDirection;
             }
         }
+        bar.weisVolume = weisVolume;
     }
 
-    raiseVertHistMax(bar, vertHistMax);
+    {
+        VertHistMax &m = vertHistMax;
+        raise(m.volume, volume);
+        raise(m.relativeVolume, bar.relativeVolume);
+        raise(m.rangeTicks, rangeTicks);
+        raise(m.cash, bar.cash);
+        raise(m.trades, bar.trades);
+        raise(m.tickCount, bar.tickCount);
+        raise(m.reverseInitVolume, bar.reverseInitVolume);
+        raise(m.avgLevelVolume, avg);
+        raise(m.weisVolume, weisVolume);
+        raise(m.maxPosDeltaTick, bar.maxPosDeltaTick);
+        raise(m.maxNegDeltaTick, bar.maxNegDeltaTick);
+        raise(m.maxPosDeltaAggr, bar.maxPosDeltaAggr);
+        raise(m.maxNegDeltaAggr, bar.maxNegDeltaAggr);
+        raiseMagnitude(m.deltaTick, deltaTick);
+        raiseMagnitude(m.deltaAggr, deltaAggr);
+        raiseMagnitude(m.deltaPercentTick, bar.deltaPercentTick);
+        raiseMagnitude(m.deltaPercentAggr, bar.deltaPercentAggr);
+        raiseMagnitude(m.maxTrade, bar.maxTrade);
+        raiseMagnitude(m.maxTick, maxTick);
+        raiseMagnitude(m.chart2Delta, bar.chart2Delta);
+        raiseMagnitude(m.dayCumDeltaTick, dayTick);
+        raiseMagnitude(m.dayCumDeltaAggr, dayAggr);
+        raiseMagnitude(m.allCumDeltaTick, allTick);
+        raiseMagnitude(m.allCumDeltaAggr, allAggr);
+        qint64 withHidden = volume;
+        saturating::add(withHidden, bar.hiddenVolume);
+        raise(m.volumeWithHidden, withHidden);
+        const qint64 oi = bar.openInterest;
+        if (oi >= 0) {
+            raiseMagnitude(m.oiChange, bar.oiChange);
+            raise(m.oiMax, oi);
+            if (oi < m.oiMin || m.oiMin == 0)
+                m.oiMin = oi;
+        }
+    }
     bar.supertrendUpper = bar.supertrendLower = bar.supertrendAtr = ClusterChartItem::NaN;
     if (movingAverageOn) {
         for (double &ma : bar.movingAverages)
