@@ -478,43 +478,16 @@ void ClusterChart::updateBarStats(qint64 i)
 
 namespace {
 // raise(m, magnitude(v)) for a maximum that never falls below zero (the chart's maxima start
-// at zero and are only raised): |v| compared unsigned, the lowest value's as 2^(n-1).
+// at zero and are only raised).
 template<typename T>
 Q_ALWAYS_INLINE void raiseMagnitude(T &m, T v)
 {
     using U = std::make_unsigned_t<T>;
-    // Without a branch on the sign, which deltas change often.
-    const U sign = U(v >> std::numeric_limits<T>::digits);
-    const U u = (U(v) ^ sign) - sign;
-    if (u > U(m))
+    // -m <= v <= m exactly when v + m, taken unsigned, is at most 2m: no branch on the sign,
+    // which a delta may change at any trade.
+    const U um = U(m);
+    if (U(v) + um > um + um)
         m = saturating::magnitude(v);
-}
-
-// volume / rangeTicks, a bar's average level volume (0 for no range). A trade adds less than
-// a level's worth of volume: the last quotient then moves by one at most, with no division.
-Q_ALWAYS_INLINE qint64 averageLevelVolume(ClusterChart::TimeCache &c, qint64 volume,
-                                          qint32 rangeTicks)
-{
-    if (rangeTicks <= 0)
-        return 0;
-    if (rangeTicks == c.avgRange && volume >= c.avgVolume && volume - c.avgVolume < rangeTicks) {
-        const qint64 rem = c.avgRemainder + (volume - c.avgVolume);
-        const bool carry = rem >= rangeTicks;
-        c.avgVolume = volume;
-        c.avgRemainder = carry ? rem - rangeTicks : rem;
-        c.avgQuotient += carry;
-        return c.avgQuotient;
-    }
-    // The usual volume fits 32 bits, whose division is the faster one.
-    if (volume >= 0 && volume <= qint64(UINT_MAX)) {
-        const quint32 q = quint32(volume) / quint32(rangeTicks);
-        c.avgRange = rangeTicks;
-        c.avgVolume = volume;
-        c.avgQuotient = q;
-        c.avgRemainder = volume - qint64(q) * rangeTicks;
-        return q;
-    }
-    return volume / rangeTicks;
 }
 } // namespace
 
@@ -522,12 +495,23 @@ void ClusterChart::updateBarStats(qint64 i, ClusterChartItem &bar)
 {
     if (bar.label.isEmpty())
         updateBarLabel(i);
-    // Values this function writes are kept in locals: a store to a maximum might alias the
-    // bar, which would have the compiler read each back.
+    // Each value this function writes is raised from a local as soon as it is known: a store
+    // to a maximum might alias the bar, which would have the compiler read it back.
+    VertHistMax &m = vertHistMax;
     const qint64 volume = bar.volume;
     const qint32 rangeTicks = bar.rangeTicks;
-    const qint64 avg = averageLevelVolume(timeCache, volume, rangeTicks);
+    qint64 avg;
+    // The usual volume fits 32 bits, whose division is the faster one.
+    if (rangeTicks <= 0)
+        avg = 0;
+    else if (volume >= 0 && volume <= qint64(UINT_MAX))
+        avg = quint32(volume) / quint32(rangeTicks);
+    else
+        avg = volume / rangeTicks;
     bar.avgLevelVolume = avg;
+    raise(m.volume, volume);
+    raise(m.rangeTicks, rangeTicks);
+    raise(m.avgLevelVolume, avg);
     const double low = bar.low;
     const double high = bar.high;
     // True for a NaN chart extreme too; a NaN bar price never counts.
@@ -536,43 +520,91 @@ void ClusterChart::updateBarStats(qint64 i, ClusterChartItem &bar)
     if (!(chartHigh >= high) && high == high)
         chartHigh = high;
 
-    const qint64 maxTick = bar.maxTick;
     {
-        ClusterMax &m = clusterMax;
-        raise(m.volume, bar.maxCellVolume);
-        raise(m.hiddenVolume, bar.maxHiddenVolume);
-        raise(m.deltaTick, qMax(bar.maxPosDeltaTick, bar.maxNegDeltaTick));
-        raise(m.deltaAggr, qMax(bar.maxPosDeltaAggr, bar.maxNegDeltaAggr));
-        raise(m.trades, bar.maxCellTrades);
-        raise(m.tickCount, qint32(qMin<qint64>(bar.maxCellTicks, INT_MAX)));
+        ClusterMax &c = clusterMax;
+        raise(c.volume, bar.maxCellVolume);
+        raise(c.deltaTick, qMax(bar.maxPosDeltaTick, bar.maxNegDeltaTick));
+        raise(c.deltaAggr, qMax(bar.maxPosDeltaAggr, bar.maxNegDeltaAggr));
+        raise(c.trades, bar.maxCellTrades);
+        raise(c.tickCount, qint32(qMin<qint64>(bar.maxCellTicks, INT_MAX)));
+        const qint64 maxTick = bar.maxTick;
+        raiseMagnitude(c.maxTick, maxTick);
         raiseMagnitude(m.maxTick, maxTick);
-        raise(m.buySellTick, qMax(bar.maxBuyTick, bar.maxSellTick));
-        raise(m.buySellAggr, qMax(bar.maxBuyAggr, bar.maxSellAggr));
-        raise(m.tpo, bar.maxCellTpo);
+        raise(c.buySellTick, qMax(bar.maxBuyTick, bar.maxSellTick));
+        raise(c.buySellAggr, qMax(bar.maxBuyAggr, bar.maxSellAggr));
     }
-
-    const qint64 deltaTick = bar.deltaTick;
-    const qint64 deltaAggr = bar.deltaAggr;
-    qint64 dayTick = deltaTick;
-    qint64 allTick = deltaTick;
-    qint64 dayAggr = deltaAggr;
-    qint64 allAggr = deltaAggr;
-    if (i > 0 && instrument) {
-        const ClusterChartItem &prev = bars.at(i - 1);
-        saturating::add(allTick, prev.allCumDeltaTick);
-        saturating::add(allAggr, prev.allCumDeltaAggr);
-        if (sameDayAs(*this, bar, prev)) {
-            saturating::add(dayTick, prev.dayCumDeltaTick);
-            saturating::add(dayAggr, prev.dayCumDeltaAggr);
+    raise(m.trades, bar.trades);
+    raise(m.tickCount, bar.tickCount);
+    raise(m.relativeVolume, bar.relativeVolume);
+    raise(m.maxPosDeltaTick, bar.maxPosDeltaTick);
+    raise(m.maxNegDeltaTick, bar.maxNegDeltaTick);
+    raise(m.maxPosDeltaAggr, bar.maxPosDeltaAggr);
+    raise(m.maxNegDeltaAggr, bar.maxNegDeltaAggr);
+    raiseMagnitude(m.deltaPercentTick, bar.deltaPercentTick);
+    raiseMagnitude(m.deltaPercentAggr, bar.deltaPercentAggr);
+    raiseMagnitude(m.maxTrade, bar.maxTrade);
+    {
+        // Values most charts leave at zero (no hidden trades, TPO letters, reverse volume,
+        // second symbol or cash), raised together only when one is set: the maxima never fall
+        // below zero, so raising them by zero changes nothing.
+        const qint64 hidden = bar.hiddenVolume;
+        const qint64 maxHidden = bar.maxHiddenVolume;
+        const qint64 cash = bar.cash;
+        const qint64 reverseInit = bar.reverseInitVolume;
+        const qint32 tpo = bar.maxCellTpo;
+        const qint32 chart2 = bar.chart2Delta;
+        if ((hidden | maxHidden | cash | reverseInit | qint64(tpo | chart2)) != 0) {
+            raise(clusterMax.hiddenVolume, maxHidden);
+            raise(clusterMax.tpo, tpo);
+            raise(m.cash, cash);
+            raise(m.reverseInitVolume, reverseInit);
+            raiseMagnitude(m.chart2Delta, chart2);
+            qint64 withHidden = volume;
+            saturating::add(withHidden, hidden);
+            raise(m.volumeWithHidden, withHidden);
+        } else {
+            raise(m.volumeWithHidden, volume);
         }
     }
-    bar.dayCumDeltaTick = dayTick;
-    bar.allCumDeltaTick = allTick;
-    bar.dayCumDeltaAggr = dayAggr;
-    bar.allCumDeltaAggr = allAggr;
+    const qint64 oi = bar.openInterest;
+    if (oi >= 0) {
+        raiseMagnitude(m.oiChange, bar.oiChange);
+        raise(m.oiMax, oi);
+        if (oi < m.oiMin || m.oiMin == 0)
+            m.oiMin = oi;
+    }
 
+    {
+        const qint64 deltaTick = bar.deltaTick;
+        const qint64 deltaAggr = bar.deltaAggr;
+        raiseMagnitude(m.deltaTick, deltaTick);
+        raiseMagnitude(m.deltaAggr, deltaAggr);
+        qint64 dayTick = deltaTick;
+        qint64 allTick = deltaTick;
+        qint64 dayAggr = deltaAggr;
+        qint64 allAggr = deltaAggr;
+        if (i > 0 && instrument) {
+            const ClusterChartItem &prev = bars.at(i - 1);
+            saturating::add(allTick, prev.allCumDeltaTick);
+            saturating::add(allAggr, prev.allCumDeltaAggr);
+            if (sameDayAs(*this, bar, prev)) {
+                saturating::add(dayTick, prev.dayCumDeltaTick);
+                saturating::add(dayAggr, prev.dayCumDeltaAggr);
+            }
+        }
+        bar.dayCumDeltaTick = dayTick;
+        bar.allCumDeltaTick = allTick;
+        bar.dayCumDeltaAggr = dayAggr;
+        bar.allCumDeltaAggr = allAggr;
+        raiseMagnitude(m.dayCumDeltaTick, dayTick);
+        raiseMagnitude(m.dayCumDeltaAggr, dayAggr);
+        raiseMagnitude(m.allCumDeltaTick, allTick);
+        raiseMagnitude(m.allCumDeltaAggr, allAggr);
+    }
+
+    // The price step first: the cheapest test, and the one that turns the wave off.
     qint64 weisVolume = bar.weisVolume;
-    if (high == high && low == low && volume > 0 && instrument && priceStep != 0) {
+    if (priceStep != 0 && instrument && volume > 0 && high == high && low == low) {
         if (i == 0) {
             weisVolume = volume;
         } else {
@@ -604,44 +636,8 @@ void ClusterChart::updateBarStats(qint64 i, ClusterChartItem &bar)
         }
         bar.weisVolume = weisVolume;
     }
+    raise(m.weisVolume, weisVolume);
 
-    {
-        VertHistMax &m = vertHistMax;
-        raise(m.volume, volume);
-        raise(m.relativeVolume, bar.relativeVolume);
-        raise(m.rangeTicks, rangeTicks);
-        raise(m.cash, bar.cash);
-        raise(m.trades, bar.trades);
-        raise(m.tickCount, bar.tickCount);
-        raise(m.reverseInitVolume, bar.reverseInitVolume);
-        raise(m.avgLevelVolume, avg);
-        raise(m.weisVolume, weisVolume);
-        raise(m.maxPosDeltaTick, bar.maxPosDeltaTick);
-        raise(m.maxNegDeltaTick, bar.maxNegDeltaTick);
-        raise(m.maxPosDeltaAggr, bar.maxPosDeltaAggr);
-        raise(m.maxNegDeltaAggr, bar.maxNegDeltaAggr);
-        raiseMagnitude(m.deltaTick, deltaTick);
-        raiseMagnitude(m.deltaAggr, deltaAggr);
-        raiseMagnitude(m.deltaPercentTick, bar.deltaPercentTick);
-        raiseMagnitude(m.deltaPercentAggr, bar.deltaPercentAggr);
-        raiseMagnitude(m.maxTrade, bar.maxTrade);
-        raiseMagnitude(m.maxTick, maxTick);
-        raiseMagnitude(m.chart2Delta, bar.chart2Delta);
-        raiseMagnitude(m.dayCumDeltaTick, dayTick);
-        raiseMagnitude(m.dayCumDeltaAggr, dayAggr);
-        raiseMagnitude(m.allCumDeltaTick, allTick);
-        raiseMagnitude(m.allCumDeltaAggr, allAggr);
-        qint64 withHidden = volume;
-        saturating::add(withHidden, bar.hiddenVolume);
-        raise(m.volumeWithHidden, withHidden);
-        const qint64 oi = bar.openInterest;
-        if (oi >= 0) {
-            raiseMagnitude(m.oiChange, bar.oiChange);
-            raise(m.oiMax, oi);
-            if (oi < m.oiMin || m.oiMin == 0)
-                m.oiMin = oi;
-        }
-    }
     bar.supertrendUpper = bar.supertrendLower = bar.supertrendAtr = ClusterChartItem::NaN;
     if (movingAverageOn) {
         for (double &ma : bar.movingAverages)

@@ -270,11 +270,6 @@ public:
         qint32 dayTimeFrame = 0;
         bool dayKnown = false;
         bool dayAnswer = false;
-        // The last division of a bar's volume by its range (avgRange 0: none).
-        qint64 avgVolume = 0;
-        qint64 avgQuotient = 0;
-        qint64 avgRemainder = 0;
-        qint32 avgRange = 0;
     };
     mutable TimeCache timeCache;
     Tick1secItem lastLineTick;
