@@ -521,10 +521,19 @@ void ClusterChart::updateBarStats(qint64 i, ClusterChartItem &bar)
         chartHigh = high;
 
     {
+        // Read once for both maxima: the first raise's store could alias them.
+        const qint64 posTick = bar.maxPosDeltaTick;
+        const qint64 negTick = bar.maxNegDeltaTick;
+        const qint64 posAggr = bar.maxPosDeltaAggr;
+        const qint64 negAggr = bar.maxNegDeltaAggr;
+        raise(m.maxPosDeltaTick, posTick);
+        raise(m.maxNegDeltaTick, negTick);
+        raise(m.maxPosDeltaAggr, posAggr);
+        raise(m.maxNegDeltaAggr, negAggr);
         ClusterMax &c = clusterMax;
+        raise(c.deltaTick, qMax(posTick, negTick));
+        raise(c.deltaAggr, qMax(posAggr, negAggr));
         raise(c.volume, bar.maxCellVolume);
-        raise(c.deltaTick, qMax(bar.maxPosDeltaTick, bar.maxNegDeltaTick));
-        raise(c.deltaAggr, qMax(bar.maxPosDeltaAggr, bar.maxNegDeltaAggr));
         raise(c.trades, bar.maxCellTrades);
         raise(c.tickCount, qint32(qMin<qint64>(bar.maxCellTicks, INT_MAX)));
         const qint64 maxTick = bar.maxTick;
@@ -536,10 +545,6 @@ void ClusterChart::updateBarStats(qint64 i, ClusterChartItem &bar)
     raise(m.trades, bar.trades);
     raise(m.tickCount, bar.tickCount);
     raise(m.relativeVolume, bar.relativeVolume);
-    raise(m.maxPosDeltaTick, bar.maxPosDeltaTick);
-    raise(m.maxNegDeltaTick, bar.maxNegDeltaTick);
-    raise(m.maxPosDeltaAggr, bar.maxPosDeltaAggr);
-    raise(m.maxNegDeltaAggr, bar.maxNegDeltaAggr);
     raiseMagnitude(m.deltaPercentTick, bar.deltaPercentTick);
     raiseMagnitude(m.deltaPercentAggr, bar.deltaPercentAggr);
     raiseMagnitude(m.maxTrade, bar.maxTrade);
