@@ -349,7 +349,7 @@ void ClusterChart::updateBarLabel(qint64 i)
 }
 
 namespace {
-// The two maxima folds, inline in updateBarStats, which runs them for every trade.
+// The two maxima folds over one bar; updateBarStats raises the same maxima in its own order.
 Q_ALWAYS_INLINE void raiseClusterMax(const ClusterChartItem &bar, ClusterMax &m)
 {
     raise(m.volume, bar.maxCellVolume);
