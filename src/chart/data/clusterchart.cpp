@@ -14,6 +14,7 @@
 #include <atomic>
 #include <cmath>
 #include <limits>
+#include <type_traits>
 
 namespace {
 constexpr qint32 kTimeFrame = 0;
@@ -348,7 +349,7 @@ void ClusterChart::updateBarLabel(qint64 i)
 }
 
 namespace {
-// The two maxima folds, inline in updateBarStats, which runs them for every trade.
+// The two maxima folds over one bar; updateBarStats raises the same maxima in its own order.
 Q_ALWAYS_INLINE void raiseClusterMax(const ClusterChartItem &bar, ClusterMax &m)
 {
     raise(m.volume, bar.maxCellVolume);
@@ -475,39 +476,142 @@ void ClusterChart::updateBarStats(qint64 i)
         updateBarStats(i, bars[i]);
 }
 
+namespace {
+// raise(m, magnitude(v)) for a maximum that never falls below zero (the chart's maxima start
+// at zero and are only raised).
+template<typename T>
+Q_ALWAYS_INLINE void raiseMagnitude(T &m, T v)
+{
+    using U = std::make_unsigned_t<T>;
+    // -m <= v <= m exactly when v + m, taken unsigned, is at most 2m: no branch on the sign,
+    // which a delta may change at any trade.
+    const U um = U(m);
+    if (U(v) + um > um + um)
+        m = saturating::magnitude(v);
+}
+} // namespace
+
 void ClusterChart::updateBarStats(qint64 i, ClusterChartItem &bar)
 {
     if (bar.label.isEmpty())
         updateBarLabel(i);
+    // Each value this function writes is raised from a local as soon as it is known: a store
+    // to a maximum might alias the bar, which would have the compiler read it back.
+    VertHistMax &m = vertHistMax;
+    const qint64 volume = bar.volume;
+    const qint32 rangeTicks = bar.rangeTicks;
+    qint64 avg;
     // The usual volume fits 32 bits, whose division is the faster one.
-    if (bar.rangeTicks <= 0)
-        bar.avgLevelVolume = 0;
-    else if (bar.volume >= 0 && bar.volume <= qint64(UINT_MAX))
-        bar.avgLevelVolume = quint32(bar.volume) / quint32(bar.rangeTicks);
+    if (rangeTicks <= 0)
+        avg = 0;
+    else if (volume >= 0 && volume <= qint64(UINT_MAX))
+        avg = quint32(volume) / quint32(rangeTicks);
     else
-        bar.avgLevelVolume = bar.volume / bar.rangeTicks;
-    if (!std::isnan(bar.low) && (std::isnan(chartLow) || chartLow > bar.low))
-        chartLow = bar.low;
-    if (!std::isnan(bar.high) && (std::isnan(chartHigh) || chartHigh < bar.high))
-        chartHigh = bar.high;
-    raiseClusterMax(bar, clusterMax);
+        avg = volume / rangeTicks;
+    bar.avgLevelVolume = avg;
+    raise(m.volume, volume);
+    raise(m.rangeTicks, rangeTicks);
+    raise(m.avgLevelVolume, avg);
+    const double low = bar.low;
+    const double high = bar.high;
+    // True for a NaN chart extreme too; a NaN bar price never counts.
+    if (!(chartLow <= low) && low == low)
+        chartLow = low;
+    if (!(chartHigh >= high) && high == high)
+        chartHigh = high;
 
-    bar.dayCumDeltaTick = bar.allCumDeltaTick = bar.deltaTick;
-    bar.dayCumDeltaAggr = bar.allCumDeltaAggr = bar.deltaAggr;
-    if (i > 0 && instrument) {
-        const ClusterChartItem &prev = bars.at(i - 1);
-        saturating::add(bar.allCumDeltaTick, prev.allCumDeltaTick);
-        saturating::add(bar.allCumDeltaAggr, prev.allCumDeltaAggr);
-        if (sameDayAs(*this, bar, prev)) {
-            saturating::add(bar.dayCumDeltaTick, prev.dayCumDeltaTick);
-            saturating::add(bar.dayCumDeltaAggr, prev.dayCumDeltaAggr);
+    {
+        // Read once for both maxima: the first raise's store could alias them.
+        const qint64 posTick = bar.maxPosDeltaTick;
+        const qint64 negTick = bar.maxNegDeltaTick;
+        const qint64 posAggr = bar.maxPosDeltaAggr;
+        const qint64 negAggr = bar.maxNegDeltaAggr;
+        raise(m.maxPosDeltaTick, posTick);
+        raise(m.maxNegDeltaTick, negTick);
+        raise(m.maxPosDeltaAggr, posAggr);
+        raise(m.maxNegDeltaAggr, negAggr);
+        ClusterMax &c = clusterMax;
+        raise(c.deltaTick, qMax(posTick, negTick));
+        raise(c.deltaAggr, qMax(posAggr, negAggr));
+        raise(c.volume, bar.maxCellVolume);
+        raise(c.trades, bar.maxCellTrades);
+        raise(c.tickCount, qint32(qMin<qint64>(bar.maxCellTicks, INT_MAX)));
+        const qint64 maxTick = bar.maxTick;
+        raiseMagnitude(c.maxTick, maxTick);
+        raiseMagnitude(m.maxTick, maxTick);
+        raise(c.buySellTick, qMax(bar.maxBuyTick, bar.maxSellTick));
+        raise(c.buySellAggr, qMax(bar.maxBuyAggr, bar.maxSellAggr));
+    }
+    raise(m.trades, bar.trades);
+    raise(m.tickCount, bar.tickCount);
+    raise(m.relativeVolume, bar.relativeVolume);
+    raiseMagnitude(m.deltaPercentTick, bar.deltaPercentTick);
+    raiseMagnitude(m.deltaPercentAggr, bar.deltaPercentAggr);
+    raiseMagnitude(m.maxTrade, bar.maxTrade);
+    {
+        // Values most charts leave at zero (no hidden trades, TPO letters, reverse volume,
+        // second symbol or cash), raised together only when one is set: the maxima never fall
+        // below zero, so raising them by zero changes nothing.
+        const qint64 hidden = bar.hiddenVolume;
+        const qint64 maxHidden = bar.maxHiddenVolume;
+        const qint64 cash = bar.cash;
+        const qint64 reverseInit = bar.reverseInitVolume;
+        const qint32 tpo = bar.maxCellTpo;
+        const qint32 chart2 = bar.chart2Delta;
+        if ((hidden | maxHidden | cash | reverseInit | qint64(tpo | chart2)) != 0) {
+            raise(clusterMax.hiddenVolume, maxHidden);
+            raise(clusterMax.tpo, tpo);
+            raise(m.cash, cash);
+            raise(m.reverseInitVolume, reverseInit);
+            raiseMagnitude(m.chart2Delta, chart2);
+            qint64 withHidden = volume;
+            saturating::add(withHidden, hidden);
+            raise(m.volumeWithHidden, withHidden);
+        } else {
+            raise(m.volumeWithHidden, volume);
         }
     }
+    const qint64 oi = bar.openInterest;
+    if (oi >= 0) {
+        raiseMagnitude(m.oiChange, bar.oiChange);
+        raise(m.oiMax, oi);
+        if (oi < m.oiMin || m.oiMin == 0)
+            m.oiMin = oi;
+    }
 
-    if (!std::isnan(bar.high) && !std::isnan(bar.low) && bar.volume > 0 && instrument
-        && priceStep != 0) {
+    {
+        const qint64 deltaTick = bar.deltaTick;
+        const qint64 deltaAggr = bar.deltaAggr;
+        raiseMagnitude(m.deltaTick, deltaTick);
+        raiseMagnitude(m.deltaAggr, deltaAggr);
+        qint64 dayTick = deltaTick;
+        qint64 allTick = deltaTick;
+        qint64 dayAggr = deltaAggr;
+        qint64 allAggr = deltaAggr;
+        if (i > 0 && instrument) {
+            const ClusterChartItem &prev = bars.at(i - 1);
+            saturating::add(allTick, prev.allCumDeltaTick);
+            saturating::add(allAggr, prev.allCumDeltaAggr);
+            if (sameDayAs(*this, bar, prev)) {
+                saturating::add(dayTick, prev.dayCumDeltaTick);
+                saturating::add(dayAggr, prev.dayCumDeltaAggr);
+            }
+        }
+        bar.dayCumDeltaTick = dayTick;
+        bar.allCumDeltaTick = allTick;
+        bar.dayCumDeltaAggr = dayAggr;
+        bar.allCumDeltaAggr = allAggr;
+        raiseMagnitude(m.dayCumDeltaTick, dayTick);
+        raiseMagnitude(m.dayCumDeltaAggr, dayAggr);
+        raiseMagnitude(m.allCumDeltaTick, allTick);
+        raiseMagnitude(m.allCumDeltaAggr, allAggr);
+    }
+
+    // The price step first: the cheapest test, and the one that turns the wave off.
+    qint64 weisVolume = bar.weisVolume;
+    if (priceStep != 0 && instrument && volume > 0 && high == high && low == low) {
         if (i == 0) {
-            bar.weisVolume = bar.volume;
+            weisVolume = volume;
         } else {
             qint64 j = i - 1;
             while (j >= 0 && std::isnan(bars.at(j).close))
@@ -517,23 +621,28 @@ void ClusterChart::updateBarStats(qint64 i, ClusterChartItem &bar)
                 const double u = bar.close;
                 const double v = pj.close;
                 const bool equal = priceEqual(u, v);
-                bar.closeDirection = equal ? 0 : u > v ? 1 : -1;
-                bar.weisCandidate = (equal || bar.closeDirection == pj.closeDirection)
-                        ? pj.weisCandidate
-                        : bar.closeDirection;
+                const qint32 direction = equal ? 0 : u > v ? 1 : -1;
+                // Selects rather than branches: the close's direction is a coin toss.
+                const bool keep = equal | (direction == pj.closeDirection);
+                const qint32 candidate = keep ? pj.weisCandidate : direction;
                 // A whole step or more is a move without the division; none is none.
                 const double span = std::fabs(u - v);
                 const bool moved = span != 0
                         && ((priceStep > 0 && span >= priceStep)
                             || fuzzyRoundWide(span / priceStep) > 0);
-                bar.weisDirection = moved ? bar.weisCandidate : pj.weisDirection;
-                bar.weisVolume = bar.weisDirection == pj.weisDirection ? pj.weisVolume : 0;
-                saturating::add(bar.weisVolume, bar.volume);
+                const qint32 weisDirection = moved ? candidate : pj.weisDirection;
+                const bool carried = weisDirection == pj.weisDirection;
+                weisVolume = carried ? pj.weisVolume : 0;
+                saturating::add(weisVolume, volume);
+                bar.closeDirection = direction;
+                bar.weisCandidate = candidate;
+                bar.weisDirection = weisDirection;
             }
         }
+        bar.weisVolume = weisVolume;
     }
+    raise(m.weisVolume, weisVolume);
 
-    raiseVertHistMax(bar, vertHistMax);
     bar.supertrendUpper = bar.supertrendLower = bar.supertrendAtr = ClusterChartItem::NaN;
     if (movingAverageOn) {
         for (double &ma : bar.movingAverages)

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <ctime>
 
 namespace {
@@ -719,6 +720,8 @@ struct RefFold
 {
     double tick = 0;
     double symTick = 0;
+    // The chart's price step: 0 leaves the Weis wave alone, as the chart does.
+    double step = 0;
     QList<ClusterChartItem> bars;
     // The pending tick: its second, price, hidden flag, volume and running tick size.
     qint64 tickSecond = 0;
@@ -788,6 +791,7 @@ struct RefFold
             if (std::isnan(bar.hiddenLow) || price < bar.hiddenLow)
                 bar.hiddenLow = price;
             totals(bar, prev);
+            weis(bar);
             return;
         }
         bar.volume += tr.volume;
@@ -877,6 +881,7 @@ struct RefFold
         bar.maxSellAggr = qMax(bar.maxSellAggr, (cell.volume - cell.deltaAggr) / 2);
         scanExtremes(bar);
         totals(bar, prev);
+        weis(bar);
     }
 
     static void scanExtremes(ClusterChartItem &bar)
@@ -910,8 +915,50 @@ struct RefFold
     static void totals(ClusterChartItem &bar, const ClusterChartItem *prev)
     {
         bar.avgLevelVolume = bar.rangeTicks > 0 ? bar.volume / bar.rangeTicks : 0;
-        bar.dayCumDeltaTick = bar.allCumDeltaTick = bar.deltaTick + (prev ? prev->allCumDeltaTick : 0);
-        bar.dayCumDeltaAggr = bar.allCumDeltaAggr = bar.deltaAggr + (prev ? prev->allCumDeltaAggr : 0);
+        bar.allCumDeltaTick = bar.deltaTick + (prev ? prev->allCumDeltaTick : 0);
+        bar.allCumDeltaAggr = bar.deltaAggr + (prev ? prev->allCumDeltaAggr : 0);
+        // The day's sums start again with the first bar of a UTC day (session start 0).
+        const bool sameDay = prev
+                && floorDay(periodMs(*prev)) == floorDay(periodMs(bar));
+        bar.dayCumDeltaTick = bar.deltaTick + (sameDay ? prev->dayCumDeltaTick : 0);
+        bar.dayCumDeltaAggr = bar.deltaAggr + (sameDay ? prev->dayCumDeltaAggr : 0);
+    }
+    // A bar's first trade, or its last second while it has none.
+    static qint64 periodMs(const ClusterChartItem &b)
+    {
+        return b.openTime.isValid() ? b.openTime.toMSecsSinceEpoch()
+                                    : b.time.toMSecsSinceEpoch() + 59000;
+    }
+    static qint64 floorDay(qint64 ms)
+    {
+        constexpr qint64 day = 86400000;
+        return ms >= 0 ? ms / day : -((-ms + day - 1) / day);
+    }
+
+    // The Weis wave from the last earlier bar with a close: the close's direction, the
+    // wave's candidate direction, its direction once the close moved a step, and its volume.
+    void weis(ClusterChartItem &bar)
+    {
+        if (step == 0 || std::isnan(bar.high) || std::isnan(bar.low) || bar.volume <= 0)
+            return;
+        int j = bars.size() - 2;
+        while (j >= 0 && std::isnan(bars.at(j).close))
+            --j;
+        if (bars.size() == 1) {
+            bar.weisVolume = bar.volume;
+            return;
+        }
+        if (j < 0)
+            return;
+        const ClusterChartItem &p = bars.at(j);
+        const int dir = priceEqual(bar.close, p.close) ? 0 : bar.close > p.close ? 1 : -1;
+        bar.closeDirection = dir;
+        bar.weisCandidate = dir == 0 || dir == p.closeDirection ? p.weisCandidate : dir;
+        if (fuzzyRoundWide(std::fabs(bar.close - p.close) / step) > 0)
+            bar.weisDirection = bar.weisCandidate;
+        else
+            bar.weisDirection = p.weisDirection;
+        bar.weisVolume = (bar.weisDirection == p.weisDirection ? p.weisVolume : 0) + bar.volume;
     }
 };
 
@@ -991,6 +1038,10 @@ void compareBars(const ClusterChartItem &got, const ClusterChartItem &want)
     SAME(pocTrades);
     SAME(pocDeltaTick);
     SAME(pocDeltaAggr);
+    SAME(closeDirection);
+    SAME(weisCandidate);
+    SAME(weisDirection);
+    SAME(weisVolume);
     QCOMPARE(got.hiddenLevels.size(), want.hiddenLevels.size());
     for (int i = 0; i < got.hiddenLevels.size(); ++i) {
         const HiddenLevel &a = got.hiddenLevels.at(i);
@@ -1019,7 +1070,110 @@ void compareBars(const ClusterChartItem &got, const ClusterChartItem &want)
 }
 
 enum Model { Walk, Uniform, NewLows, NewHighs, Repeated, OffGrid, Hidden, BarPerMinute, FarOut,
-             Seesaw, Steady, OneSided, PocTie, WideUniform, SidesAgree, UniformSidesAgree };
+             Seesaw, Steady, OneSided, PocTie, WideUniform, SidesAgree, UniformSidesAgree,
+             // The first three again on a chart with a price step: the Weis wave is drawn.
+             WeisWalk, WeisUniform, WeisBarPerMinute };
+
+// The chart's maxima raised plainly with one bar's values.
+void raisePlain(ClusterMax &c, VertHistMax &v, const ClusterChartItem &b)
+{
+    auto up = [](auto &m, auto x) {
+        if (x > m)
+            m = x;
+    };
+    auto size = [](auto x) {
+        using T = decltype(x);
+        return x == std::numeric_limits<T>::min() ? std::numeric_limits<T>::max() : T(qAbs(x));
+    };
+    up(c.volume, b.maxCellVolume);
+    up(c.hiddenVolume, b.maxHiddenVolume);
+    up(c.deltaTick, qMax(b.maxPosDeltaTick, b.maxNegDeltaTick));
+    up(c.deltaAggr, qMax(b.maxPosDeltaAggr, b.maxNegDeltaAggr));
+    up(c.trades, b.maxCellTrades);
+    up(c.tickCount, qint32(qMin<qint64>(b.maxCellTicks, INT_MAX)));
+    up(c.maxTick, size(b.maxTick));
+    up(c.buySellTick, qMax(b.maxBuyTick, b.maxSellTick));
+    up(c.buySellAggr, qMax(b.maxBuyAggr, b.maxSellAggr));
+    up(c.tpo, b.maxCellTpo);
+    up(v.volume, b.volume);
+    up(v.cash, b.cash);
+    up(v.volumeWithHidden, b.volume + b.hiddenVolume);
+    up(v.trades, b.trades);
+    up(v.tickCount, b.tickCount);
+    up(v.maxTick, size(b.maxTick));
+    up(v.reverseInitVolume, b.reverseInitVolume);
+    up(v.maxTrade, size(b.maxTrade));
+    up(v.avgLevelVolume, b.avgLevelVolume);
+    up(v.rangeTicks, b.rangeTicks);
+    if (b.openInterest >= 0) {
+        up(v.oiChange, size(b.oiChange));
+        up(v.oiMax, b.openInterest);
+        if (b.openInterest < v.oiMin || v.oiMin == 0)
+            v.oiMin = b.openInterest;
+    }
+    up(v.deltaTick, size(b.deltaTick));
+    up(v.deltaAggr, size(b.deltaAggr));
+    up(v.deltaPercentTick, size(b.deltaPercentTick));
+    up(v.deltaPercentAggr, size(b.deltaPercentAggr));
+    up(v.maxPosDeltaTick, b.maxPosDeltaTick);
+    up(v.maxNegDeltaTick, b.maxNegDeltaTick);
+    up(v.maxPosDeltaAggr, b.maxPosDeltaAggr);
+    up(v.maxNegDeltaAggr, b.maxNegDeltaAggr);
+    up(v.dayCumDeltaTick, size(b.dayCumDeltaTick));
+    up(v.dayCumDeltaAggr, size(b.dayCumDeltaAggr));
+    up(v.allCumDeltaTick, size(b.allCumDeltaTick));
+    up(v.allCumDeltaAggr, size(b.allCumDeltaAggr));
+    up(v.weisVolume, b.weisVolume);
+    up(v.chart2Delta, size(b.chart2Delta));
+    up(v.relativeVolume, b.relativeVolume);
+}
+
+void compareMaxima(const ClusterMax &gc, const VertHistMax &gv, const ClusterMax &c,
+                   const VertHistMax &v)
+{
+#define SAMEC(f) QVERIFY2(gc.f == c.f, qPrintable(QStringLiteral("cluster " #f ": %1, not %2").arg(gc.f).arg(c.f)))
+#define SAMEV(f) QVERIFY2(gv.f == v.f, qPrintable(QStringLiteral(#f ": %1, not %2").arg(gv.f).arg(v.f)))
+    SAMEC(volume);
+    SAMEC(hiddenVolume);
+    SAMEC(deltaTick);
+    SAMEC(deltaAggr);
+    SAMEC(trades);
+    SAMEC(tickCount);
+    SAMEC(maxTick);
+    SAMEC(buySellTick);
+    SAMEC(buySellAggr);
+    SAMEC(tpo);
+    SAMEV(volume);
+    SAMEV(cash);
+    SAMEV(volumeWithHidden);
+    SAMEV(trades);
+    SAMEV(tickCount);
+    SAMEV(maxTick);
+    SAMEV(reverseInitVolume);
+    SAMEV(maxTrade);
+    SAMEV(avgLevelVolume);
+    SAMEV(rangeTicks);
+    SAMEV(oiChange);
+    SAMEV(oiMax);
+    SAMEV(oiMin);
+    SAMEV(deltaTick);
+    SAMEV(deltaAggr);
+    SAMEV(deltaPercentTick);
+    SAMEV(deltaPercentAggr);
+    SAMEV(maxPosDeltaTick);
+    SAMEV(maxNegDeltaTick);
+    SAMEV(maxPosDeltaAggr);
+    SAMEV(maxNegDeltaAggr);
+    SAMEV(dayCumDeltaTick);
+    SAMEV(dayCumDeltaAggr);
+    SAMEV(allCumDeltaTick);
+    SAMEV(allCumDeltaAggr);
+    SAMEV(weisVolume);
+    SAMEV(chart2Delta);
+    SAMEV(relativeVolume);
+#undef SAMEC
+#undef SAMEV
+}
 } // namespace
 
 // One-minute bars folded trade by trade against the plain fold above, every bar compared
@@ -1087,6 +1241,15 @@ void TstBarBuilders::foldEqualsReference_data()
     QTest::newRow("uniform, Berlin local times") << int(Uniform) << 0.25 << 0.25
                                                  << QByteArray("Europe/Berlin")
                                                  << int(Qt::LocalTime) << T0;
+    QTest::newRow("walk, Weis wave")
+            << int(WeisWalk) << 0.25 << 0.25 << QByteArray("UTC") << int(Qt::UTC) << T0;
+    QTest::newRow("uniform, Weis wave")
+            << int(WeisUniform) << 0.25 << 0.25 << QByteArray("UTC") << int(Qt::UTC) << T0;
+    QTest::newRow("uniform, Weis wave, tenths")
+            << int(WeisUniform) << 0.1 << 0.1 << QByteArray("UTC") << int(Qt::UTC) << T0;
+    QTest::newRow("a new bar per minute over midnight, Weis wave")
+            << int(WeisBarPerMinute) << 0.25 << 0.25 << QByteArray("UTC") << int(Qt::UTC)
+            << QDateTime(QDate(2026, 3, 2), QTime(20, 0), Qt::UTC);
 }
 
 
@@ -1098,6 +1261,11 @@ void TstBarBuilders::foldEqualsReference()
     QFETCH(QByteArray, zone);
     QFETCH(int, spec);
     QFETCH(QDateTime, start);
+    const bool weis = model >= WeisWalk;
+    const int kind = model == WeisWalk  ? Walk
+            : model == WeisUniform      ? Uniform
+            : model == WeisBarPerMinute ? BarPerMinute
+                                        : model;
     struct Zone
     {
         QByteArray old = qgetenv("TZ");
@@ -1109,20 +1277,25 @@ void TstBarBuilders::foldEqualsReference()
     chart.chartType = TimeFrame;
     chart.timeFrame = 60;
     chart.instrument = &sym;
+    chart.priceStep = weis ? tick : 0;
     RefFold ref;
     ref.tick = tick;
     ref.symTick = symTick;
+    ref.step = chart.priceStep;
+    ClusterMax clusterMax;
+    VertHistMax vertHistMax;
+    double low = std::numeric_limits<double>::quiet_NaN();
+    double high = low;
     QRandomGenerator rng(quint32(11 + model));
     double price = 4000;
     QDateTime t = start;
-    // A new bar per minute stays within the day (the day's delta sums start again after it).
-    const int count = model == Uniform || model == WideUniform || model == UniformSidesAgree
+    const int count = kind == Uniform || kind == WideUniform || kind == UniformSidesAgree
             ? 6000
-            : model == BarPerMinute                             ? 600
-                                                                : 3000;
+            : kind == BarPerMinute ? 600
+                                   : 3000;
     for (int i = 0; i < count && !QTest::currentTestFailed(); ++i) {
         const double step = symTick * (int(rng.bounded(11)) - 5);
-        switch (model) {
+        switch (kind) {
         case Walk:
         case Hidden:
             price += step;
@@ -1167,7 +1340,7 @@ void TstBarBuilders::foldEqualsReference()
         case OneSided:
         case PocTie:
             // Few cells: their delta % keeps reaching 100 or -100 and falling back.
-            price = 4000 + symTick * rng.bounded(model == PocTie ? 2 : 5);
+            price = 4000 + symTick * rng.bounded(kind == PocTie ? 2 : 5);
             break;
         case WideUniform:
             // Levels drawn from 1,600 ticks: many words of the tick index, most new levels
@@ -1175,25 +1348,25 @@ void TstBarBuilders::foldEqualsReference()
             price = 4000 + symTick * (int(rng.bounded(1600)) - 800);
             break;
         }
-        t = t.addMSecs(model == BarPerMinute ? 61000 + rng.bounded(500) : rng.bounded(150));
-        const qint64 volume = model == Seesaw ? 1 + rng.bounded(40)
-                : model == Steady                 ? 1 + rng.bounded(3)
-                : model == PocTie                 ? 1
-                                                  : 1 + rng.bounded(9);
+        t = t.addMSecs(kind == BarPerMinute ? 61000 + rng.bounded(500) : rng.bounded(150));
+        const qint64 volume = kind == Seesaw ? 1 + rng.bounded(40)
+                : kind == Steady                ? 1 + rng.bounded(3)
+                : kind == PocTie                ? 1
+                                                : 1 + rng.bounded(9);
         // One-sided: runs of one side's trades, so a cell's % stays at the side's extreme.
-        const int side = model == OneSided ? (rng.bounded(8) == 0 ? -1 : 1) * (i / 40 % 2 ? 1 : -1)
+        const int side = kind == OneSided ? (rng.bounded(8) == 0 ? -1 : 1) * (i / 40 % 2 ? 1 : -1)
                                            : (rng.bounded(2) ? 1 : -1);
-        TradeInfo tr = trade(t, price, volume, side, model == Hidden && rng.bounded(5) == 0 ? 1 : 0);
-        tr.tickSide = model == OneSided ? side : int(rng.bounded(3)) - 1;
+        TradeInfo tr = trade(t, price, volume, side, kind == Hidden && rng.bounded(5) == 0 ? 1 : 0);
+        tr.tickSide = kind == OneSided ? side : int(rng.bounded(3)) - 1;
         // Equal deltas of both sides, which the extremes of both follow together, until a
         // trade without a tick side parts them in its bar.
-        if (model == SidesAgree)
+        if (kind == SidesAgree)
             tr.tickSide = rng.bounded(300) == 0 ? 0 : side;
         // Many cells, each now and then at an extreme: a parted trade late in a bar leaves
         // the cells it missed agreeing.
-        if (model == UniformSidesAgree)
+        if (kind == UniformSidesAgree)
             tr.tickSide = rng.bounded(700) == 0 ? -side : side;
-        if (model == Steady && rng.bounded(4) != 0)
+        if (kind == Steady && rng.bounded(4) != 0)
             tr.tickSide = 0;
         if (spec == Qt::LocalTime)
             tr.time = t.toLocalTime();
@@ -1203,6 +1376,16 @@ void TstBarBuilders::foldEqualsReference()
         ref.add(tr);
         QCOMPARE(chart.bars.size(), ref.bars.size());
         compareBars(chart.bars.constLast(), ref.bars.constLast());
+        // The maxima hold the largest value any bar had after any trade.
+        const ClusterChartItem &last = chart.bars.constLast();
+        raisePlain(clusterMax, vertHistMax, last);
+        compareMaxima(chart.clusterMax, chart.vertHistMax, clusterMax, vertHistMax);
+        if (!(low <= last.low))
+            low = last.low;
+        if (!(high >= last.high))
+            high = last.high;
+        QCOMPARE(chart.chartLow, low);
+        QCOMPARE(chart.chartHigh, high);
         if (QTest::currentTestFailed())
             qWarning("after trade %d", i);
     }

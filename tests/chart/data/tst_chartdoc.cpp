@@ -52,6 +52,8 @@ private slots:
     void barStats();
     void signedMaxima_data();
     void signedMaxima();
+    void levelAverage_data();
+    void levelAverage();
     void labels_data();
     void labels();
     void insertedBarKeepsSecondSymbolAligned();
@@ -251,6 +253,84 @@ void tst_ChartDoc::signedMaxima()
     QCOMPARE(c.vertHistMax.deltaTick, size);
     QCOMPARE(c.vertHistMax.maxTick, size);
     QCOMPARE(c.clusterMax.maxTick, size);
+
+    // The same sizes from a bar's statistics, the day's and all delta sums with them.
+    ClusterChart d;
+    addBar(d, at(10, 0), 1, 2);
+    ClusterChartItem &b = d.bars[0];
+    b.deltaTick = b.deltaAggr = b.maxTick = b.maxTrade = value;
+    const qint32 pct = qint32(qBound(qint64(INT_MIN), value, qint64(INT_MAX)));
+    b.deltaPercentTick = pct;
+    qint64 *kept64[] = {&d.vertHistMax.deltaTick,        &d.vertHistMax.deltaAggr,
+                        &d.vertHistMax.maxTick,          &d.vertHistMax.maxTrade,
+                        &d.vertHistMax.dayCumDeltaTick,  &d.vertHistMax.dayCumDeltaAggr,
+                        &d.vertHistMax.allCumDeltaTick,  &d.vertHistMax.allCumDeltaAggr,
+                        &d.clusterMax.maxTick};
+    for (qint64 *k : kept64)
+        *k = kept;
+    const qint32 kept32 = qint32(qMin<qint64>(kept, INT_MAX));
+    d.vertHistMax.deltaPercentTick = kept32;
+    d.updateBarStats(0);
+    for (qint64 *k : kept64)
+        QCOMPARE(*k, size);
+    QCOMPARE(d.vertHistMax.deltaPercentTick, qMax(kept32, pct == INT_MIN ? INT_MAX : qAbs(pct)));
+}
+
+// A bar's average level volume, volume / range, as its trades and other bars' change it.
+void tst_ChartDoc::levelAverage_data()
+{
+    // Per step: the bar, its volume and its range in ticks.
+    QTest::addColumn<QList<int>>("barOf");
+    QTest::addColumn<QList<qint64>>("volumes");
+    QTest::addColumn<QList<int>>("ranges");
+    const qint64 big = qint64(UINT_MAX) + 2;
+    QTest::newRow("growing by less than a level")
+            << QList<int>{0, 0, 0, 0, 0, 0} << QList<qint64>{10, 11, 13, 14, 15, 19}
+            << QList<int>{5, 5, 5, 5, 5, 5};
+    QTest::newRow("growing by a level and more")
+            << QList<int>{0, 0, 0, 0} << QList<qint64>{10, 15, 40, 44}
+            << QList<int>{5, 5, 5, 5};
+    QTest::newRow("unchanged, then falling back")
+            << QList<int>{0, 0, 0, 0} << QList<qint64>{23, 23, 12, 13}
+            << QList<int>{5, 5, 5, 5};
+    QTest::newRow("the range widens and narrows")
+            << QList<int>{0, 0, 0, 0, 0} << QList<qint64>{20, 21, 22, 23, 24}
+            << QList<int>{5, 4, 4, 6, 4};
+    QTest::newRow("two bars in turn")
+            << QList<int>{1, 0, 1, 0, 1, 0} << QList<qint64>{10, 7, 11, 8, 14, 9}
+            << QList<int>{5, 5, 5, 5, 5, 5};
+    QTest::newRow("no range")
+            << QList<int>{0, 0, 0, 0} << QList<qint64>{10, 11, 12, 13}
+            << QList<int>{5, 0, -1, 5};
+    QTest::newRow("past 32 bits and back")
+            << QList<int>{0, 0, 0, 0} << QList<qint64>{big, big + 1, 7, 8}
+            << QList<int>{3, 3, 3, 3};
+    QTest::newRow("a negative volume")
+            << QList<int>{0, 0, 0, 0} << QList<qint64>{-7, -6, 1, 2}
+            << QList<int>{2, 2, 2, 2};
+    QTest::newRow("one level")
+            << QList<int>{0, 0, 0} << QList<qint64>{0, 1, 2} << QList<int>{1, 1, 1};
+}
+
+void tst_ChartDoc::levelAverage()
+{
+    QFETCH(QList<int>, barOf);
+    QFETCH(QList<qint64>, volumes);
+    QFETCH(QList<int>, ranges);
+    ClusterChart c;
+    addBar(c, at(10, 0), 1, 2);
+    addBar(c, at(10, 1), 1, 2);
+    qint64 largest = 0;
+    for (int k = 0; k < barOf.size(); ++k) {
+        ClusterChartItem &b = c.bars[barOf.at(k)];
+        b.volume = volumes.at(k);
+        b.rangeTicks = ranges.at(k);
+        c.updateBarStats(barOf.at(k));
+        const qint64 want = ranges.at(k) > 0 ? volumes.at(k) / ranges.at(k) : 0;
+        largest = qMax(largest, want);
+        QCOMPARE(c.bars.at(barOf.at(k)).avgLevelVolume, want);
+        QCOMPARE(c.vertHistMax.avgLevelVolume, largest);
+    }
 }
 
 void tst_ChartDoc::barStats()
