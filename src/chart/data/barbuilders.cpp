@@ -131,7 +131,9 @@ Q_ALWAYS_INLINE qint32 pct(qint64 delta, qint64 volume)
         const quint32 a = quint32(delta < 0 ? -delta : delta);
         const quint32 v = quint32(volume);
         const qint32 r = qint32((200u * a + v) / (2u * v));
-        return delta < 0 ? -r : r;
+        // The sign put back without a branch: a cell's delta sign comes at random.
+        const qint32 s = qint32(delta >> 63);
+        return (r ^ s) - s;
     }
     return fuzzyRound(double(delta) * 100.0 / double(volume));
 }
@@ -271,6 +273,15 @@ Q_NEVER_INLINE void rescanStaleExtremes(ClusterChartItem &bar)
     });
 }
 
+// saturating::magnitude in selects: the signs of a trade's cell deltas come at random.
+template<typename T>
+Q_ALWAYS_INLINE T sizeOf(T v)
+{
+    using U = std::make_unsigned_t<T>;
+    const U u = v < 0 ? U(0) - U(v) : U(v);
+    return u > U(std::numeric_limits<T>::max()) ? std::numeric_limits<T>::max() : T(u);
+}
+
 // The extremes of one field: only the side of the value's sign holds it (zero holds none).
 // Written as selects rather than branches: the signs of a trade's cell deltas come at
 // random. A value leaves the counts of the extremes it holds; true when a count went down,
@@ -282,7 +293,7 @@ Q_ALWAYS_INLINE bool dropField(T v, T maxPos, qint32 &cMaxPos, T maxNeg, qint32 
 {
     const bool neg = v < 0;
     const bool on = v != 0;
-    const T a = saturating::magnitude(v);
+    const T a = sizeOf(v);
     const bool atMax = on & (a == (neg ? maxNeg : maxPos));
     (neg ? cMaxNeg : cMaxPos) -= qint32(atMax);
     bool atMin = false;
@@ -300,7 +311,7 @@ Q_ALWAYS_INLINE void foldField(T v, T &maxPos, qint32 &cMaxPos, T &maxNeg, qint3
 {
     const bool neg = v < 0;
     const bool on = v != 0;
-    const T a = saturating::magnitude(v);
+    const T a = sizeOf(v);
     T &max = neg ? maxNeg : maxPos;
     qint32 &maxC = neg ? cMaxNeg : cMaxPos;
     const T m = max;
@@ -327,10 +338,15 @@ template<typename T>
 Q_ALWAYS_INLINE bool insideExtremes(T v, T maxPos, T maxNeg, const T *minPos, const T *minNeg)
 {
     const bool neg = v < 0;
-    const T a = saturating::magnitude(v);
+    const T a = sizeOf(v);
     const bool belowMax = a < (neg ? maxNeg : maxPos);
-    const bool aboveMin = !minPos || a > (neg ? *minNeg : *minPos);
-    return v == 0 || (belowMax & aboveMin);
+    bool aboveMin = true;
+    if (minPos) {
+        const T lowPos = *minPos;
+        const T lowNeg = *minNeg;
+        aboveMin = a > (neg ? lowNeg : lowPos);
+    }
+    return (v == 0) | (belowMax & aboveMin);
 }
 
 // A cell's field went from old to v: the field's extremes follow. An unchanged value (its
@@ -343,9 +359,9 @@ Q_ALWAYS_INLINE bool moveField(T old, T v, T &maxPos, qint32 &cMaxPos, T &maxNeg
                                qint32 *cMinNeg, bool &moved)
 {
     moved = false;
-    if (old == v
-        || (insideExtremes<T>(old, maxPos, maxNeg, minPos, minNeg)
-            && insideExtremes<T>(v, maxPos, maxNeg, minPos, minNeg)))
+    if ((old == v)
+        | (insideExtremes<T>(old, maxPos, maxNeg, minPos, minNeg)
+           & insideExtremes<T>(v, maxPos, maxNeg, minPos, minNeg)))
         return false;
     moved = true;
     const bool dropped =
