@@ -278,7 +278,9 @@ template<typename T>
 Q_ALWAYS_INLINE T sizeOf(T v)
 {
     using U = std::make_unsigned_t<T>;
-    const U u = v < 0 ? U(0) - U(v) : U(v);
+    // All ones for a negative value, else zero: u is then |v| without a comparison.
+    const U m = U(v >> (sizeof(T) * 8 - 1));
+    const U u = (U(v) ^ m) - m;
     return u > U(std::numeric_limits<T>::max()) ? std::numeric_limits<T>::max() : T(u);
 }
 
@@ -803,8 +805,13 @@ void addTradeToChart(ClusterChart *chart, const Tick1secItem &rec, const SymbolI
 void addTickToChart(ClusterChart *chart, const TradeInfo &trade, const SymbolInfoItem *sym,
                     int clusterType, int barSize, double tick)
 {
-    if (!chart || (!usableTick(tick) && refuseTick("addTickToChart", tick)))
+    if (!chart)
         return;
+    // Refused ticks return here, so that the inline updates below see a usable tick.
+    if (!usableTick(tick)) {
+        refuseTick("addTickToChart", tick);
+        return;
+    }
     // The trade's second: its milliseconds dropped (UTC offsets are whole seconds).
     const quint8 utcWord = utcStatus();
     qint64 ms = 0;
