@@ -781,10 +781,16 @@ void addRecord(ClusterChart *chart, const Rec &rec, bool utc, qint64 recMs,
         bar.maxCellTrades = cell.trades;
     moveDeltaStats(bar, before, cell);
     // clusterCellValue's buy and sell sides, by tick direction and by aggressor.
-    bar.maxBuyTick = qMax(bar.maxBuyTick, (cell.volume + cell.deltaTick) / 2);
-    bar.maxSellTick = qMax(bar.maxSellTick, (cell.volume - cell.deltaTick) / 2);
-    bar.maxBuyAggr = qMax(bar.maxBuyAggr, (cell.volume + cell.deltaAggr) / 2);
-    bar.maxSellAggr = qMax(bar.maxSellAggr, (cell.volume - cell.deltaAggr) / 2);
+    // A cell whose two deltas agree (the usual trade) has the same sides by either.
+    const qint64 buyTick = (cell.volume + cell.deltaTick) / 2;
+    const qint64 sellTick = (cell.volume - cell.deltaTick) / 2;
+    const bool agree = cell.deltaAggr == cell.deltaTick;
+    const qint64 buyAggr = agree ? buyTick : (cell.volume + cell.deltaAggr) / 2;
+    const qint64 sellAggr = agree ? sellTick : (cell.volume - cell.deltaAggr) / 2;
+    bar.maxBuyTick = qMax(bar.maxBuyTick, buyTick);
+    bar.maxSellTick = qMax(bar.maxSellTick, sellTick);
+    bar.maxBuyAggr = qMax(bar.maxBuyAggr, buyAggr);
+    bar.maxSellAggr = qMax(bar.maxSellAggr, sellAggr);
 
     chart->updateBarStats(bi, bar);
 }
