@@ -431,6 +431,20 @@ bool sidesAgree(const ClusterChartItem &bar)
             && c[6] == c[2] && c[7] == c[3] && c[10] == c[8] && c[11] == c[9];
 }
 
+// Whether an extreme has a value but no cell counted at it: what rescanStaleExtremes folds
+// again.
+Q_NEVER_INLINE bool anyStale(const ClusterChartItem &bar)
+{
+    const qint32 *c = bar.extremeCounts;
+    const auto stale = [](auto value, qint32 count) { return (value != 0) & (count <= 0); };
+    return stale(bar.maxPosDeltaTick, c[0]) | stale(bar.maxNegDeltaTick, c[1])
+            | stale(bar.minPosDeltaTick, c[2]) | stale(bar.minNegDeltaTick, c[3])
+            | stale(bar.maxPosDeltaAggr, c[4]) | stale(bar.maxNegDeltaAggr, c[5])
+            | stale(bar.minPosDeltaAggr, c[6]) | stale(bar.minNegDeltaAggr, c[7])
+            | stale(bar.maxPosDeltaPctTick, c[8]) | stale(bar.maxNegDeltaPctTick, c[9])
+            | stale(bar.maxPosDeltaPctAggr, c[10]) | stale(bar.maxNegDeltaPctAggr, c[11]);
+}
+
 // A cell changed from old: the bar's delta extremes and their counts follow it.
 Q_ALWAYS_INLINE void moveDeltaStats(ClusterChartItem &bar, const CellDeltas &old,
                                     const ClusterCell &cell)
@@ -487,7 +501,10 @@ Q_ALWAYS_INLINE void moveDeltaStats(ClusterChartItem &bar, const CellDeltas &old
         }
         bar.sidesAlike = sidesAgree(bar);
     }
-    if (rescan) {
+    // A count that went down mostly leaves its extreme other cells: the scan, which would
+    // change nothing then (nor the sides' agreement, which the paths above keep), is only
+    // called for an extreme left without one.
+    if (rescan && anyStale(bar)) {
         rescanStaleExtremes(bar);
         bar.sidesAlike = sidesAgree(bar);
     }
