@@ -273,17 +273,6 @@ Q_NEVER_INLINE void rescanStaleExtremes(ClusterChartItem &bar)
     });
 }
 
-// saturating::magnitude in selects: the signs of a trade's cell deltas come at random.
-template<typename T>
-Q_ALWAYS_INLINE T sizeOf(T v)
-{
-    using U = std::make_unsigned_t<T>;
-    // All ones for a negative value, else zero: u is then |v| without a comparison.
-    const U m = U(v >> (sizeof(T) * 8 - 1));
-    const U u = (U(v) ^ m) - m;
-    return u > U(std::numeric_limits<T>::max()) ? std::numeric_limits<T>::max() : T(u);
-}
-
 // The extremes of one field: only the side of the value's sign holds it (zero holds none).
 // Written as selects rather than branches: the signs of a trade's cell deltas come at
 // random. A value leaves the counts of the extremes it holds; true when a count went down,
@@ -295,7 +284,7 @@ Q_ALWAYS_INLINE bool dropField(T v, T maxPos, qint32 &cMaxPos, T maxNeg, qint32 
 {
     const bool neg = v < 0;
     const bool on = v != 0;
-    const T a = sizeOf(v);
+    const T a = saturating::magnitude(v);
     const bool atMax = on & (a == (neg ? maxNeg : maxPos));
     (neg ? cMaxNeg : cMaxPos) -= qint32(atMax);
     bool atMin = false;
@@ -313,7 +302,7 @@ Q_ALWAYS_INLINE void foldField(T v, T &maxPos, qint32 &cMaxPos, T &maxNeg, qint3
 {
     const bool neg = v < 0;
     const bool on = v != 0;
-    const T a = sizeOf(v);
+    const T a = saturating::magnitude(v);
     T &max = neg ? maxNeg : maxPos;
     qint32 &maxC = neg ? cMaxNeg : cMaxPos;
     const T m = max;
@@ -340,15 +329,10 @@ template<typename T>
 Q_ALWAYS_INLINE bool insideExtremes(T v, T maxPos, T maxNeg, const T *minPos, const T *minNeg)
 {
     const bool neg = v < 0;
-    const T a = sizeOf(v);
+    const T a = saturating::magnitude(v);
     const bool belowMax = a < (neg ? maxNeg : maxPos);
-    bool aboveMin = true;
-    if (minPos) {
-        const T lowPos = *minPos;
-        const T lowNeg = *minNeg;
-        aboveMin = a > (neg ? lowNeg : lowPos);
-    }
-    return (v == 0) | (belowMax & aboveMin);
+    const bool aboveMin = !minPos || a > (neg ? *minNeg : *minPos);
+    return v == 0 || (belowMax & aboveMin);
 }
 
 // A cell's field went from old to v: the field's extremes follow. An unchanged value (its
@@ -361,9 +345,9 @@ Q_ALWAYS_INLINE bool moveField(T old, T v, T &maxPos, qint32 &cMaxPos, T &maxNeg
                                qint32 *cMinNeg, bool &moved)
 {
     moved = false;
-    if ((old == v)
-        | (insideExtremes<T>(old, maxPos, maxNeg, minPos, minNeg)
-           & insideExtremes<T>(v, maxPos, maxNeg, minPos, minNeg)))
+    if (old == v
+        || (insideExtremes<T>(old, maxPos, maxNeg, minPos, minNeg)
+            && insideExtremes<T>(v, maxPos, maxNeg, minPos, minNeg)))
         return false;
     moved = true;
     const bool dropped =
