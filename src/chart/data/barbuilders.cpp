@@ -131,9 +131,7 @@ Q_ALWAYS_INLINE qint32 pct(qint64 delta, qint64 volume)
         const quint32 a = quint32(delta < 0 ? -delta : delta);
         const quint32 v = quint32(volume);
         const qint32 r = qint32((200u * a + v) / (2u * v));
-        // The sign put back without a branch: a cell's delta sign comes at random.
-        const qint32 s = qint32(delta >> 63);
-        return (r ^ s) - s;
+        return delta < 0 ? -r : r;
     }
     return fuzzyRound(double(delta) * 100.0 / double(volume));
 }
