@@ -700,6 +700,12 @@ void addRecord(ClusterChart *chart, const Rec &rec, bool utc, qint64 recMs,
         }
     }
 
+    // The cell first: its look-up is the longest way of the trade, and the bar's own values
+    // below do not read the cells.
+    ClusterCell &cell =
+            bar.cells[onGrid ? bar.findOrAddCell(price, ticks, tick) : bar.findOrAddCell(price)];
+    const CellDeltas before = deltasOf(cell);
+
     saturating::add(bar.volume, rec.volume);
     saturating::add(bar.hiddenVolume, rec.hiddenVolume);
     saturating::add(bar.trades, rec.trades);
@@ -743,9 +749,6 @@ void addRecord(ClusterChart *chart, const Rec &rec, bool utc, qint64 recMs,
     takeLarger(bar.maxTick, tickSize);
     bar.changed = 1;
 
-    ClusterCell &cell =
-            bar.cells[onGrid ? bar.findOrAddCell(price, ticks, tick) : bar.findOrAddCell(price)];
-    const CellDeltas before = deltasOf(cell);
     if (clusterType == kReverseChart && cell.volume == 0)
         cell.setReverseCounter(rec.reverseCounter);
     saturating::add(cell.volume, rec.volume);
