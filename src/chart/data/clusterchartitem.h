@@ -248,8 +248,8 @@ public:
 private:
     // findOrAddCell's whole way: a new cell, or a tick index to build or grow.
     int findOrAddGridCell(double price, qint64 ticks, double tick);
-    // Its end for a price inside the index in use whose bit (mask in word w) is clear: the
-    // new cell goes in at rank.
+    // A new cell at rank for a price whose bit (mask in word w) is clear in the index in
+    // use; a search instead when the cells beside rank disagree.
     int addGridCell(size_t w, quint64 mask, int rank, double price);
     bool rebuildGrid(double tick);
     void countGridRanks();
