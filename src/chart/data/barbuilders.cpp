@@ -413,6 +413,20 @@ bool sidesAgree(const ClusterChartItem &bar)
             && c[6] == c[2] && c[7] == c[3] && c[10] == c[8] && c[11] == c[9];
 }
 
+// Whether an extreme has a value but no cell counted at it: what rescanStaleExtremes folds
+// again.
+Q_NEVER_INLINE bool anyStale(const ClusterChartItem &bar)
+{
+    const qint32 *c = bar.extremeCounts;
+    const auto stale = [](auto value, qint32 count) { return (value != 0) & (count <= 0); };
+    return stale(bar.maxPosDeltaTick, c[0]) | stale(bar.maxNegDeltaTick, c[1])
+            | stale(bar.minPosDeltaTick, c[2]) | stale(bar.minNegDeltaTick, c[3])
+            | stale(bar.maxPosDeltaAggr, c[4]) | stale(bar.maxNegDeltaAggr, c[5])
+            | stale(bar.minPosDeltaAggr, c[6]) | stale(bar.minNegDeltaAggr, c[7])
+            | stale(bar.maxPosDeltaPctTick, c[8]) | stale(bar.maxNegDeltaPctTick, c[9])
+            | stale(bar.maxPosDeltaPctAggr, c[10]) | stale(bar.maxNegDeltaPctAggr, c[11]);
+}
+
 // A cell changed from old: the bar's delta extremes and their counts follow it.
 Q_ALWAYS_INLINE void moveDeltaStats(ClusterChartItem &bar, const CellDeltas &old,
                                     const ClusterCell &cell)
@@ -469,7 +483,10 @@ Q_ALWAYS_INLINE void moveDeltaStats(ClusterChartItem &bar, const CellDeltas &old
         }
         bar.sidesAlike = sidesAgree(bar);
     }
-    if (rescan) {
+    // A count that went down mostly leaves its extreme other cells: the scan, which would
+    // change nothing then (nor the sides' agreement, which the paths above keep), is only
+    // called for an extreme left without one.
+    if (rescan && anyStale(bar)) {
         rescanStaleExtremes(bar);
         bar.sidesAlike = sidesAgree(bar);
     }
@@ -683,6 +700,12 @@ void addRecord(ClusterChart *chart, const Rec &rec, bool utc, qint64 recMs,
         }
     }
 
+    // The cell first: its look-up is the longest way of the trade, and the bar's own values
+    // below do not read the cells.
+    ClusterCell &cell =
+            bar.cells[onGrid ? bar.findOrAddCell(price, ticks, tick) : bar.findOrAddCell(price)];
+    const CellDeltas before = deltasOf(cell);
+
     saturating::add(bar.volume, rec.volume);
     saturating::add(bar.hiddenVolume, rec.hiddenVolume);
     saturating::add(bar.trades, rec.trades);
@@ -726,9 +749,6 @@ void addRecord(ClusterChart *chart, const Rec &rec, bool utc, qint64 recMs,
     takeLarger(bar.maxTick, tickSize);
     bar.changed = 1;
 
-    ClusterCell &cell =
-            bar.cells[onGrid ? bar.findOrAddCell(price, ticks, tick) : bar.findOrAddCell(price)];
-    const CellDeltas before = deltasOf(cell);
     if (clusterType == kReverseChart && cell.volume == 0)
         cell.setReverseCounter(rec.reverseCounter);
     saturating::add(cell.volume, rec.volume);
@@ -763,10 +783,16 @@ void addRecord(ClusterChart *chart, const Rec &rec, bool utc, qint64 recMs,
         bar.maxCellTrades = cell.trades;
     moveDeltaStats(bar, before, cell);
     // clusterCellValue's buy and sell sides, by tick direction and by aggressor.
-    bar.maxBuyTick = qMax(bar.maxBuyTick, (cell.volume + cell.deltaTick) / 2);
-    bar.maxSellTick = qMax(bar.maxSellTick, (cell.volume - cell.deltaTick) / 2);
-    bar.maxBuyAggr = qMax(bar.maxBuyAggr, (cell.volume + cell.deltaAggr) / 2);
-    bar.maxSellAggr = qMax(bar.maxSellAggr, (cell.volume - cell.deltaAggr) / 2);
+    // A cell whose two deltas agree (the usual trade) has the same sides by either.
+    const qint64 buyTick = (cell.volume + cell.deltaTick) / 2;
+    const qint64 sellTick = (cell.volume - cell.deltaTick) / 2;
+    const bool agree = cell.deltaAggr == cell.deltaTick;
+    const qint64 buyAggr = agree ? buyTick : (cell.volume + cell.deltaAggr) / 2;
+    const qint64 sellAggr = agree ? sellTick : (cell.volume - cell.deltaAggr) / 2;
+    bar.maxBuyTick = qMax(bar.maxBuyTick, buyTick);
+    bar.maxSellTick = qMax(bar.maxSellTick, sellTick);
+    bar.maxBuyAggr = qMax(bar.maxBuyAggr, buyAggr);
+    bar.maxSellAggr = qMax(bar.maxSellAggr, sellAggr);
 
     chart->updateBarStats(bi, bar);
 }
@@ -787,8 +813,13 @@ void addTradeToChart(ClusterChart *chart, const Tick1secItem &rec, const SymbolI
 void addTickToChart(ClusterChart *chart, const TradeInfo &trade, const SymbolInfoItem *sym,
                     int clusterType, int barSize, double tick)
 {
-    if (!chart || (!usableTick(tick) && refuseTick("addTickToChart", tick)))
+    if (!chart)
         return;
+    // Refused ticks return here, so that the inline updates below see a usable tick.
+    if (!usableTick(tick)) {
+        refuseTick("addTickToChart", tick);
+        return;
+    }
     // The trade's second: its milliseconds dropped (UTC offsets are whole seconds).
     const quint8 utcWord = utcStatus();
     qint64 ms = 0;

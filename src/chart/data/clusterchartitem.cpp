@@ -261,19 +261,26 @@ int ClusterChartItem::findOrAddGridCell(double price, qint64 ticks, double tick)
     // Cells below the price: those of the words before, then of this word below the bit.
     const quint64 word = gridBits[size_t(w)];
     const int rank = gridRanks[size_t(w)] + barmath::bitCount(word & (mask - 1));
+    if (!(word & mask))
+        return addGridCell(size_t(w), mask, rank, price);
+    if (rank < cells.size() && cells.at(rank).price == price)
+        return rank;
+    // The index no longer matches the cells (changed elsewhere): search, rebuild next time.
+    gridState = 0;
+    return findOrAddCell(price);
+}
+
+int ClusterChartItem::addGridCell(size_t w, quint64 mask, int rank, double price)
+{
     const int n = int(cells.size());
-    if (word & mask) {
-        if (rank < n && cells.at(rank).price == price)
-            return rank;
-    } else if ((rank == 0 || cells.at(rank - 1).price < price)
-               && (rank == n || cells.at(rank).price > price)) {
-        gridBits[size_t(w)] = word | mask;
-        for (size_t j = size_t(w) + 1; j < gridRanks.size(); ++j)
+    if ((rank == 0 || cells.at(rank - 1).price < price)
+        && (rank == n || cells.at(rank).price > price)) {
+        gridBits[w] |= mask;
+        for (size_t j = w + 1; j < gridRanks.size(); ++j)
             ++gridRanks[j];
         ++gridCount;
         return insertCell(rank, price);
     }
-    // The index no longer matches the cells (changed elsewhere): search, rebuild next time.
     gridState = 0;
     return findOrAddCell(price);
 }

@@ -248,6 +248,9 @@ public:
 private:
     // findOrAddCell's whole way: a new cell, or a tick index to build or grow.
     int findOrAddGridCell(double price, qint64 ticks, double tick);
+    // A new cell at rank for a price whose bit (mask in word w) is clear in the index in
+    // use; a search instead when the cells beside rank disagree.
+    int addGridCell(size_t w, quint64 mask, int rank, double price);
     bool rebuildGrid(double tick);
     void countGridRanks();
     int insertCell(int i, double price);
@@ -318,14 +321,14 @@ inline int ClusterChartItem::findOrAddCell(double price, qint64 ticks, double ti
         && !cells.isEmpty() && gridCount == cells.size()) {
         const qint64 d = ticks - gridBase;
         if (d >= 0 && d < qint64(gridBits.size()) * 64) {
-            const quint64 word = gridBits[size_t(d >> 6)];
+            const size_t w = size_t(d >> 6);
+            const quint64 word = gridBits[w];
             const quint64 mask = quint64(1) << (d & 63);
-            if (word & mask) {
-                const int rank =
-                        gridRanks[size_t(d >> 6)] + barmath::bitCount(word & (mask - 1));
-                if (rank < cells.size() && cells.at(rank).price == price)
-                    return rank;
-            }
+            const int rank = gridRanks[w] + barmath::bitCount(word & (mask - 1));
+            if (!(word & mask))
+                return addGridCell(w, mask, rank, price);
+            if (rank < cells.size() && cells.at(rank).price == price)
+                return rank;
         }
     }
     return findOrAddGridCell(price, ticks, tick);

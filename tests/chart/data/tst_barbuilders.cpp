@@ -14,6 +14,7 @@
 #include <cstring>
 #include <limits>
 #include <ctime>
+#include <limits>
 
 namespace {
 const QDateTime T0(QDate(2026, 3, 2), QTime(10, 0), Qt::UTC); // a Monday
@@ -132,6 +133,8 @@ private slots:
     void randomWalk_data();
     void randomWalk();
     void derivedValues();
+    void saturatedDeltas_data();
+    void saturatedDeltas();
     void badTickRefused_data();
     void badTickRefused();
     void incrementalEqualsRefold_data();
@@ -422,6 +425,55 @@ void TstBarBuilders::randomWalk()
                  std::accumulate(chart.bars.cbegin(), chart.bars.cend(), qint64(0),
                                  [](qint64 s, const ClusterChartItem &b) { return s + b.deltaAggr; }));
     }
+}
+
+// Deltas summed past the 64-bit range stop at its end; among the bar's delta extremes the
+// lowest value counts as the largest size.
+void TstBarBuilders::saturatedDeltas_data()
+{
+    QTest::addColumn<int>("side");
+    QTest::newRow("sells") << -1;
+    QTest::newRow("buys") << 1;
+}
+
+void TstBarBuilders::saturatedDeltas()
+{
+    QFETCH(int, side);
+    const SymbolInfoItem sym = future();
+    ClusterChart chart;
+    chart.chartType = TimeFrame;
+    chart.timeFrame = 60;
+    chart.instrument = &sym;
+    constexpr qint64 kMax = std::numeric_limits<qint64>::max();
+    constexpr qint64 kMin = std::numeric_limits<qint64>::min();
+    addTickToChart(&chart, trade(T0, 100.25, 5, side), &sym, TimeFrame, 60, 0.25);
+    for (int i = 1; i <= 3; ++i)
+        addTickToChart(&chart, trade(T0.addSecs(i), 100, qint64(1) << 62, side), &sym, TimeFrame,
+                       60, 0.25);
+    QCOMPARE(chart.bars.size(), 1);
+    const ClusterChartItem &bar = chart.bars.at(0);
+    QCOMPARE(bar.cells.size(), 2);
+    const ClusterCell &cell = bar.cells.at(bar.cellIndex(100));
+    QCOMPARE(cell.volume, kMax);
+    QCOMPARE(cell.deltaTick, side < 0 ? kMin : kMax);
+    QCOMPARE(cell.deltaAggr, cell.deltaTick);
+    QCOMPARE(cell.deltaPercentTick, 100 * side);
+    QCOMPARE(cell.deltaPercentAggr, 100 * side);
+    const qint64 maxPos = side > 0 ? kMax : 0;
+    const qint64 maxNeg = side < 0 ? kMax : 0;
+    const qint64 minPos = side > 0 ? 5 : 0;
+    const qint64 minNeg = side < 0 ? 5 : 0;
+    QCOMPARE(bar.maxPosDeltaTick, maxPos);
+    QCOMPARE(bar.maxNegDeltaTick, maxNeg);
+    QCOMPARE(bar.minPosDeltaTick, minPos);
+    QCOMPARE(bar.minNegDeltaTick, minNeg);
+    QCOMPARE(bar.maxPosDeltaAggr, maxPos);
+    QCOMPARE(bar.maxNegDeltaAggr, maxNeg);
+    QCOMPARE(bar.minPosDeltaAggr, minPos);
+    QCOMPARE(bar.minNegDeltaAggr, minNeg);
+    QCOMPARE(bar.maxPosDeltaPctTick, side > 0 ? 100 : 0);
+    QCOMPARE(bar.maxNegDeltaPctTick, side < 0 ? 100 : 0);
+    QCOMPARE(bar.deltaPercentTick, 100 * side);
 }
 
 void TstBarBuilders::derivedValues()
