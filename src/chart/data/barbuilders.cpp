@@ -195,10 +195,11 @@ void foldOne(T v, int kind, T &m, qint32 &c)
     }
 }
 
-template<typename F>
-void forEachExtreme(ClusterChartItem &bar, F f)
+// Bar is ClusterChartItem, const or not.
+template<typename Bar, typename F>
+void forEachExtreme(Bar &bar, F f)
 {
-    qint32 *c = bar.extremeCounts;
+    auto *c = bar.extremeCounts;
     f(&ClusterCell::deltaTick, Extreme::MaxPos, bar.maxPosDeltaTick, c[0]);
     f(&ClusterCell::deltaTick, Extreme::MaxNeg, bar.maxNegDeltaTick, c[1]);
     f(&ClusterCell::deltaTick, Extreme::MinPos, bar.minPosDeltaTick, c[2]);
@@ -417,14 +418,11 @@ bool sidesAgree(const ClusterChartItem &bar)
 // again.
 Q_NEVER_INLINE bool anyStale(const ClusterChartItem &bar)
 {
-    const qint32 *c = bar.extremeCounts;
-    const auto stale = [](auto value, qint32 count) { return (value != 0) & (count <= 0); };
-    return stale(bar.maxPosDeltaTick, c[0]) | stale(bar.maxNegDeltaTick, c[1])
-            | stale(bar.minPosDeltaTick, c[2]) | stale(bar.minNegDeltaTick, c[3])
-            | stale(bar.maxPosDeltaAggr, c[4]) | stale(bar.maxNegDeltaAggr, c[5])
-            | stale(bar.minPosDeltaAggr, c[6]) | stale(bar.minNegDeltaAggr, c[7])
-            | stale(bar.maxPosDeltaPctTick, c[8]) | stale(bar.maxNegDeltaPctTick, c[9])
-            | stale(bar.maxPosDeltaPctAggr, c[10]) | stale(bar.maxNegDeltaPctAggr, c[11]);
+    bool stale = false;
+    forEachExtreme(bar, [&stale](auto, int, const auto &m, const qint32 &c) {
+        stale |= (m != 0) & (c <= 0);
+    });
+    return stale;
 }
 
 // A cell changed from old: the bar's delta extremes and their counts follow it.
