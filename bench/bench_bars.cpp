@@ -14,6 +14,7 @@
 #include <QRandomGenerator>
 
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include <sys/resource.h>
@@ -33,6 +34,34 @@ double loadAverage()
 {
     QFile f(QStringLiteral("/proc/loadavg"));
     return f.open(QIODevice::ReadOnly) ? f.readLine().split(' ').value(0).toDouble() : -1;
+}
+
+// Milliseconds of four million dependent loads over a shuffled megabyte, timed before and
+// after a fold. Its time moves with what other tenants of a shared host do to its caches,
+// which this machine's load average does not show: a fold timed beside a slow probe ran on
+// a busy host.
+double hostProbeMs()
+{
+    static std::vector<quint32> next;
+    const quint32 n = 1u << 18; // 1 MB of links
+    if (next.empty()) {
+        next.resize(n);
+        std::vector<quint32> order(n);
+        for (quint32 i = 0; i < n; ++i)
+            order[i] = i;
+        QRandomGenerator rng(5);
+        for (quint32 i = n - 1; i > 0; --i)
+            std::swap(order[i], order[rng.bounded(i + 1)]);
+        for (quint32 i = 0; i < n; ++i)
+            next[order[i]] = order[(i + 1) % n];
+    }
+    QElapsedTimer t;
+    t.start();
+    quint32 at = 0;
+    for (int i = 0; i < 4000000; ++i)
+        at = next[at];
+    benchmark::DoNotOptimize(at);
+    return double(t.nsecsElapsed()) / 1e6;
 }
 
 SymbolInfoItem future()
@@ -126,6 +155,7 @@ void BM_TradesToFootprintBars(benchmark::State &state)
     const qint64 faultsBefore = pageFaults();
     // The charts built are freed after the timed loop: freeing them is no part of the fold.
     std::vector<std::unique_ptr<ClusterChart>> built;
+    const double probeBefore = hostProbeMs();
     for (auto _ : state) {
         built.push_back(std::make_unique<ClusterChart>());
         ClusterChart &chart = *built.back();
@@ -139,10 +169,12 @@ void BM_TradesToFootprintBars(benchmark::State &state)
         benchmark::DoNotOptimize(chart.bars.constLast().volume);
     }
     const qint64 faults = pageFaults() - faultsBefore;
+    const double probeAfter = hostProbeMs();
     built.clear();
     state.SetItemsProcessed(state.iterations() * list.size());
     state.counters["faults"] = double(faults) / double(state.iterations());
     state.counters["load"] = loadAverage();
+    state.counters["host_probe_ms"] = (probeBefore + probeAfter) / 2;
     state.counters["bars"] = double(bars);
     state.counters["cells/bar"] = bars ? double(cells) / double(bars) : 0;
     // Trades per second over the 5 M/s aimed at: 1 or more meets it.
