@@ -281,8 +281,7 @@ __attribute__((noinline)) void drawFarBody(const WalkedBars &w, int x, int j)
 // Sets the n rows from p down (one where n is below 1) to rgb. Zoomed out, wicks and bodies
 // are a few rows: up to eight are set by as many stores from both ends, overlapping, with no
 // loop whose count the predictor would guess.
-inline void setRows(uchar *p, int n, qsizetype stride, QRgb rgb) __attribute__((always_inline));
-inline void setRows(uchar *p, int n, qsizetype stride, QRgb rgb)
+__attribute__((always_inline)) inline void setRows(uchar *p, int n, qsizetype stride, QRgb rgb)
 {
     const auto set = [rgb](uchar *at) { *reinterpret_cast<QRgb *>(at) = rgb; };
     if (n <= 2) {
