@@ -278,6 +278,52 @@ __attribute__((noinline)) void drawFarBody(const WalkedBars &w, int x, int j)
     w.pixels->column(x, top, top + qMax(1, qAbs(y1 - y0)) - 1, w.bodyInks[t.direction >> 1]);
 }
 
+// Sets the n rows from p down (one where n is below 1) to rgb. Zoomed out, wicks and bodies
+// are a few rows: up to eight are set by as many stores from both ends, overlapping, with no
+// loop whose count the predictor would guess.
+__attribute__((always_inline)) inline void setRows(uchar *p, int n, qsizetype stride, QRgb rgb)
+{
+    const auto set = [rgb](uchar *at) { *reinterpret_cast<QRgb *>(at) = rgb; };
+    if (n <= 2) {
+        set(p);
+        set(p + qsizetype(n == 2) * stride);
+        return;
+    }
+    // The first rows from p, and as many ending at the last.
+    if (n <= 4) {
+        uchar *const back = p + qsizetype(n - 2) * stride;
+        set(p);
+        set(p + stride);
+        set(back);
+        set(back + stride);
+        return;
+    }
+    if (n <= 6) {
+        uchar *const back = p + qsizetype(n - 3) * stride;
+        set(p);
+        set(p + stride);
+        set(p + 2 * stride);
+        set(back);
+        set(back + stride);
+        set(back + 2 * stride);
+        return;
+    }
+    if (n <= 8) {
+        uchar *const back = p + qsizetype(n - 4) * stride;
+        set(p);
+        set(p + stride);
+        set(p + 2 * stride);
+        set(p + 3 * stride);
+        set(back);
+        set(back + stride);
+        set(back + 2 * stride);
+        set(back + 3 * stride);
+        return;
+    }
+    for (; n > 0; --n, p += stride)
+        set(p);
+}
+
 // drawWalkedBars() for a column whose blocks lie within the tables' safe half ticks and whose
 // rows all lie in the image: a body within its bar lies within the column's rows, so no row
 // is bounded nor clipped; any other body is left to drawFarBody(), in its turn.
@@ -296,13 +342,8 @@ __attribute__((noinline)) void drawWalkedInside(const WalkedBars &w, int x, int 
         const int yL = lowRows[-qsizetype(t.negLow) - from];
         // 0 falling, 1 flat, 2 rising.
         const int ink = t.direction;
-        const QRgb wickRgb = w.wickInks[ink];
-        uchar *p = start + qsizetype(qMin(yH, yL)) * stride;
-        int n = qMax(1, qAbs(yL - yH));
-        do {
-            *reinterpret_cast<QRgb *>(p) = wickRgb;
-            p += stride;
-        } while (--n > 0);
+        setRows(start + qsizetype(qMin(yH, yL)) * stride, qAbs(yL - yH), stride,
+                w.wickInks[ink]);
         if (ink == 1 || (t.flags & BarSpans::kNoBody))
             continue;
         if (!(t.flags & BarSpans::kBodyWithin)) {
@@ -312,16 +353,8 @@ __attribute__((noinline)) void drawWalkedInside(const WalkedBars &w, int x, int 
         const qsizetype at = qsizetype(t.high >> 1) * 2 - from;
         const int y0 = highRows[at + 2 * qsizetype(t.open)];
         const int y1 = highRows[at + 2 * qsizetype(t.close)];
-        const QRgb bodyRgb = w.bodyInks[ink >> 1];
-        const int top = qMin(y0, y1);
-        // Zoomed out a body is mostly a pixel or two: its ends set first, with no loop
-        // whose count the predictor would guess, then the rows between them.
-        p = start + qsizetype(top) * stride;
-        uchar *const end = p + qsizetype(qMax(1, qAbs(y1 - y0)) - 1) * stride;
-        *reinterpret_cast<QRgb *>(p) = bodyRgb;
-        *reinterpret_cast<QRgb *>(end) = bodyRgb;
-        for (p += stride; p < end; p += stride)
-            *reinterpret_cast<QRgb *>(p) = bodyRgb;
+        setRows(start + qsizetype(qMin(y0, y1)) * stride, qAbs(y1 - y0), stride,
+                w.bodyInks[ink >> 1]);
     }
 }
 } // namespace

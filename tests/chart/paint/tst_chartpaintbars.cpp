@@ -393,6 +393,8 @@ private slots:
     void zoomedOutCopiesMatchEveryBarRead();
     void chainedColumnsMatchTheBarsInTurn_data();
     void chainedColumnsMatchTheBarsInTurn();
+    void walkedCandlesMatchEveryBarRead_data();
+    void walkedCandlesMatchEveryBarRead();
     void denseFootprintsMatchEveryCellRead_data();
     void denseFootprintsMatchEveryCellRead();
     void footprintMarksFollowNewKeys();
@@ -1704,6 +1706,103 @@ void TstChartPaintBars::chainedColumnsMatchTheBarsInTurn()
     trade(r.doc.bars.at(late).time.addSecs(10), r.doc.bars.at(late).high + 25 * kT);
     trade(r.doc.bars.at(late + 3).time.addSecs(10), r.doc.bars.at(late + 3).low - 25 * kT);
     compare("late trades in old bars");
+}
+
+void TstChartPaintBars::walkedCandlesMatchEveryBarRead_data()
+{
+    // Candles on whole ticks at 1920 pixels, their ranges 0 to 12 ticks and bodies up to 3:
+    // 0 rising, falling and flat ones in turn, 1 now and then a body past its bar's high and low, 2 bars
+    // alternately far up and far down, so that a column holds rows none of its bars
+    // covers; the view's price range from the bars' lowest low and highest high, in ticks
+    // (a negative margin cuts bars).
+    QTest::addColumn<int>("bars");
+    QTest::addColumn<int>("pattern");
+    QTest::addColumn<double>("margin");
+    QTest::newRow("50,000 bars: rising, falling and flat") << 50000 << 0 << 10.0;
+    QTest::newRow("50,000 bars: bodies past their bars") << 50000 << 1 << 10.0;
+    QTest::newRow("50,000 bars: gaps within a column") << 50000 << 2 << 10.0;
+    QTest::newRow("50,000 bars: three rows a tick") << 50000 << 0 << 100.0;
+    QTest::newRow("50,000 bars: a row or two a tick") << 50000 << 0 << 300.0;
+    QTest::newRow("50,000 bars: a row a tick") << 50000 << 0 << 450.0;
+    QTest::newRow("50,000 bars: a row or two a tick, bodies past their bars") << 50000 << 1
+                                                                                << 300.0;
+    QTest::newRow("50,000 bars: a row or two a tick, gaps within a column") << 50000 << 2
+                                                                             << 300.0;
+    QTest::newRow("50,000 bars: many ticks a row") << 50000 << 0 << 3000.0;
+    QTest::newRow("50,000 bars: cut by the plot's top and bottom") << 50000 << 0 << -30.0;
+    QTest::newRow("5,000 bars: rising, falling and flat") << 5000 << 0 << 10.0;
+    QTest::newRow("5,000 bars: gaps within a column") << 5000 << 2 << 10.0;
+    QTest::newRow("5,000 bars: a row or two a tick") << 5000 << 0 << 300.0;
+}
+
+void TstChartPaintBars::walkedCandlesMatchEveryBarRead()
+{
+    // A full-width repaint of zoomed-out thin candles, their columns found by walking the
+    // copies' chains and their wicks and bodies of any height written straight into the
+    // image, leaves the pixels of the pass reading every bar's record and of the pass over
+    // the copies in turn.
+    QFETCH(int, bars);
+    QFETCH(int, pattern);
+    QFETCH(double, margin);
+    PaintRig r(hub.get());
+    setPalette(r.settings);
+    r.generate(bars, 2);
+    r.doc.chartKind = 0;
+    r.doc.chartBarType = 5;
+    for (int i = 0; i < bars; ++i) {
+        ClusterChartItem &b = r.doc.bars[i];
+        double mid = std::round(40 * std::sin(i / 900.0) + 15 * std::sin(i / 77.0)) * kT + 100;
+        if (pattern == 2)
+            mid += (i % 2 == 0 ? 60 : -60) * kT;
+        const int range = (i * 7) % 13;
+        b.high = mid + (range / 2) * kT;
+        b.low = b.high - range * kT;
+        const int body = qMin(range, 1 + (i / 3) % 3);
+        switch ((i * 5) % 3) {
+        case 0:
+            b.open = b.low;
+            b.close = b.low + body * kT;
+            break;
+        case 1:
+            b.open = b.high;
+            b.close = b.high - body * kT;
+            break;
+        default:
+            b.open = b.close = b.low + body * kT;
+            break;
+        }
+        if (pattern == 1 && i % 7 == 3) {
+            b.open = b.low - 3 * kT;
+            b.close = b.high + 2 * kT;
+        }
+        b.bodyDirection = b.close == b.open ? 0 : b.close > b.open ? 1 : -1;
+    }
+    r.doc.notePricesReshaped();
+    r.zoomOut();
+    double lowest = 1e300;
+    double highest = -1e300;
+    for (const ClusterChartItem &b : r.doc.bars) {
+        lowest = qMin(lowest, b.low);
+        highest = qMax(highest, b.high);
+    }
+    r.valueAxis->setRange(QCPRange(lowest - margin * kT, highest + margin * kT));
+    auto paint = [&r](bool copies, bool chained) {
+        BarSpans::enabled() = copies;
+        BarSpans::chained() = chained;
+        QImage img(r.item.viewport().size(), QImage::Format_RGB32);
+        img.fill(Qt::black);
+        {
+            QPainter p(&img);
+            r.plot->draw(&p);
+        }
+        BarSpans::enabled() = true;
+        BarSpans::chained() = true;
+        return img;
+    };
+    const QImage walked = paint(true, true);
+    expectSamePicture("repainted", walked, paint(false, true), "every bar's record");
+    expectSamePicture("repainted", walked, paint(true, false), "the copies in turn");
+    QVERIFY(coloursOf(walked) > 4);
 }
 
 void TstChartPaintBars::denseFootprintsMatchEveryCellRead_data()
