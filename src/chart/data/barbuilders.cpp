@@ -128,10 +128,12 @@ Q_ALWAYS_INLINE qint32 pct(qint64 delta, qint64 volume)
     // least 1/(2 volume) from any other half, far outside the fuzzy margin.
     constexpr qint64 kSmall = qint64(1) << 24;
     if (volume > 0 && volume < kSmall && delta > -kSmall && delta < kSmall) {
-        const quint32 a = quint32(delta < 0 ? -delta : delta);
+        // The sign put back from a mask, not a branch: a cell's delta changes sign at random.
+        const quint32 sign = 0u - quint32(delta < 0);
+        const quint32 a = (quint32(delta) ^ sign) - sign;
         const quint32 v = quint32(volume);
-        const qint32 r = qint32((200u * a + v) / (2u * v));
-        return delta < 0 ? -r : r;
+        const quint32 r = (200u * a + v) / (2u * v);
+        return qint32((r ^ sign) - sign);
     }
     return fuzzyRound(double(delta) * 100.0 / double(volume));
 }
@@ -177,22 +179,21 @@ struct Extreme
     enum Kind { MaxPos, MaxNeg, MinPos, MinNeg };
 };
 
+// In selects only: the scans fold every cell of a bar, whose deltas come of either sign.
 template<typename T>
-void foldOne(T v, int kind, T &m, qint32 &c)
+Q_ALWAYS_INLINE void foldOne(T v, int kind, T &m, qint32 &c)
 {
     // Negative kinds look at the magnitude of negative values.
     const bool neg = kind == Extreme::MaxNeg || kind == Extreme::MinNeg;
-    if (neg ? v >= 0 : v <= 0)
-        return;
+    const bool on = neg ? v < 0 : v > 0;
     const T a = neg ? saturating::magnitude(v) : v;
-    const bool better = (kind == Extreme::MaxPos || kind == Extreme::MaxNeg) ? a > m
-                                                                             : (m == 0 || a < m);
-    if (better) {
-        m = a;
-        c = 1;
-    } else if (a == m) {
-        ++c;
-    }
+    const T k = m;
+    const qint32 n = c;
+    // A value on the side is never 0, so it ties with the minimum only when that is set.
+    const bool better = on
+            & ((kind == Extreme::MaxPos || kind == Extreme::MaxNeg) ? a > k : ((k == 0) | (a < k)));
+    m = better ? a : k;
+    c = better ? 1 : n + qint32(on & (a == k));
 }
 
 // Bar is ClusterChartItem, const or not.
