@@ -146,16 +146,10 @@ double tickRounded(double price, double tick, double inverse)
     return double(ticksIn(price, tick, inverse)) * tick;
 }
 
-// priceEqual(roundToTick(a, tick), roundToTick(b, tick)), skipping the rounding for equal
-// prices and for prices over two ticks apart (which round to different grid prices). The
-// cache keeps the last price rounded, which is the pending tick's when b becomes it.
-bool sameTickPrice(double a, double b, double tick, ClusterChart::TimeCache &cache)
+// sameTickPrice's rounding, out of line: the tests before it settle most pairs.
+Q_NEVER_INLINE bool sameRoundedPrice(double a, double b, double tick,
+                                     ClusterChart::TimeCache &cache)
 {
-    if (a == b)
-        return true;
-    const double t = std::fabs(tick);
-    if (t > 1e-12 && std::fabs(a - b) > 2 * t && std::fabs(a) < t * 1e9 && std::fabs(b) < t * 1e9)
-        return false;
     const double inverse = inverseOf(tick, cache.ownInverseOf, cache.ownInverse);
     const bool known = cache.roundedOf == a && cache.roundedTick == tick;
     const double ra = known ? cache.rounded : tickRounded(a, tick, inverse);
@@ -164,6 +158,19 @@ bool sameTickPrice(double a, double b, double tick, ClusterChart::TimeCache &cac
     cache.roundedTick = tick;
     cache.rounded = rb;
     return priceEqual(ra, rb);
+}
+
+// priceEqual(roundToTick(a, tick), roundToTick(b, tick)), skipping the rounding for equal
+// prices and for prices over two ticks apart (which round to different grid prices). The
+// cache keeps the last price rounded, which is the pending tick's when b becomes it.
+Q_ALWAYS_INLINE bool sameTickPrice(double a, double b, double tick, ClusterChart::TimeCache &cache)
+{
+    if (a == b)
+        return true;
+    const double t = std::fabs(tick);
+    if (t > 1e-12 && std::fabs(a - b) > 2 * t && std::fabs(a) < t * 1e9 && std::fabs(b) < t * 1e9)
+        return false;
+    return sameRoundedPrice(a, b, tick, cache);
 }
 
 qint64 tickDistance(double a, double b, double tick)
