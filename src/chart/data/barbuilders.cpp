@@ -280,26 +280,63 @@ Q_NEVER_INLINE void rescanStaleExtremes(ClusterChartItem &bar)
     });
 }
 
+// neg ? n : p from a mask: a compiler may otherwise branch on the sign, which comes at random.
+template<typename T>
+Q_ALWAYS_INLINE T pick(bool neg, T p, T n)
+{
+    using U = std::make_unsigned_t<T>;
+    return T(U(p) ^ (U(U(p) ^ U(n)) & U(U(0) - U(neg))));
+}
+
 // The extremes of one field: only the side of the value's sign holds it (zero holds none).
-// Written as selects rather than branches: the signs of a trade's cell deltas come at
-// random. A value leaves the counts of the extremes it holds; true when a count went down,
-// for only then can an extreme be left without a cell.
+// Both sides are worked out and stored, the other one unchanged, rather than one side
+// chosen by a branch: the signs of a trade's cell deltas come at random. A value leaves
+// the counts of the extremes it holds; true when a count went down, for only then can an
+// extreme be left without a cell.
 template<typename T>
 Q_ALWAYS_INLINE bool dropField(T v, T maxPos, qint32 &cMaxPos, T maxNeg, qint32 &cMaxNeg,
                                const T *minPos, qint32 *cMinPos, const T *minNeg,
                                qint32 *cMinNeg)
 {
-    const bool neg = v < 0;
-    const bool on = v != 0;
+    const bool p = v > 0;
+    const bool n = v < 0;
     const T a = saturating::magnitude(v);
-    const bool atMax = on & (a == (neg ? maxNeg : maxPos));
-    (neg ? cMaxNeg : cMaxPos) -= qint32(atMax);
+    const bool atMaxP = p & (a == maxPos);
+    const bool atMaxN = n & (a == maxNeg);
+    cMaxPos -= qint32(atMaxP);
+    cMaxNeg -= qint32(atMaxN);
     bool atMin = false;
     if (minPos) {
-        atMin = on & (a == (neg ? *minNeg : *minPos));
-        (neg ? *cMinNeg : *cMinPos) -= qint32(atMin);
+        const bool atMinP = p & (a == *minPos);
+        const bool atMinN = n & (a == *minNeg);
+        *cMinPos -= qint32(atMinP);
+        *cMinNeg -= qint32(atMinN);
+        atMin = atMinP | atMinN;
     }
-    return atMax | atMin;
+    return atMaxP | atMaxN | atMin;
+}
+
+// One side's maximum and its count after a value of that side (on) joins.
+template<typename T>
+Q_ALWAYS_INLINE void raiseSide(bool on, T a, T &max, qint32 &count)
+{
+    const T m = max;
+    const qint32 c = count;
+    const bool above = on & (a > m);
+    max = above ? a : m;
+    count = above ? 1 : c + qint32(on & (a == m));
+}
+
+// The same for a minimum. A value on the side is never 0, so it equals the minimum only
+// when that is set and not above it.
+template<typename T>
+Q_ALWAYS_INLINE void lowerSide(bool on, T a, T &min, qint32 &count)
+{
+    const T k = min;
+    const qint32 c = count;
+    const bool below = on & ((k == 0) | (a < k));
+    min = below ? a : k;
+    count = below ? 1 : c + qint32(on & (a == k));
 }
 
 // A value joins the side's maximum and, when minPos is given, its minimum.
@@ -307,26 +344,15 @@ template<typename T>
 Q_ALWAYS_INLINE void foldField(T v, T &maxPos, qint32 &cMaxPos, T &maxNeg, qint32 &cMaxNeg,
                                T *minPos, qint32 *cMinPos, T *minNeg, qint32 *cMinNeg)
 {
-    const bool neg = v < 0;
-    const bool on = v != 0;
+    const bool p = v > 0;
+    const bool n = v < 0;
     const T a = saturating::magnitude(v);
-    T &max = neg ? maxNeg : maxPos;
-    qint32 &maxC = neg ? cMaxNeg : cMaxPos;
-    const T m = max;
-    const qint32 n = maxC;
-    const bool above = on & (a > m);
-    max = above ? a : m;
-    maxC = above ? 1 : n + qint32(on & (a == m));
+    raiseSide(p, a, maxPos, cMaxPos);
+    raiseSide(n, a, maxNeg, cMaxNeg);
     if (!minPos)
         return;
-    T &min = neg ? *minNeg : *minPos;
-    qint32 &minC = neg ? *cMinNeg : *cMinPos;
-    const T k = min;
-    const qint32 kc = minC;
-    // A value on the side is never 0, so it equals k only when it is not below it.
-    const bool below = on & (k == 0 || a < k);
-    min = below ? a : k;
-    minC = below ? 1 : kc + qint32(on & (a == k));
+    lowerSide(p, a, *minPos, *cMinPos);
+    lowerSide(n, a, *minNeg, *cMinNeg);
 }
 
 // A value that neither joins nor leaves its side's extremes: zero (it holds none) or strictly
@@ -337,9 +363,9 @@ Q_ALWAYS_INLINE bool insideExtremes(T v, T maxPos, T maxNeg, const T *minPos, co
 {
     const bool neg = v < 0;
     const T a = saturating::magnitude(v);
-    const bool belowMax = a < (neg ? maxNeg : maxPos);
-    const bool aboveMin = !minPos || a > (neg ? *minNeg : *minPos);
-    return v == 0 || (belowMax & aboveMin);
+    const bool belowMax = a < pick(neg, maxPos, maxNeg);
+    const bool aboveMin = !minPos || a > pick(neg, *minPos, *minNeg);
+    return (v == 0) | (belowMax & aboveMin);
 }
 
 // A cell's field went from old to v: the field's extremes follow. An unchanged value (its
@@ -352,9 +378,10 @@ Q_ALWAYS_INLINE bool moveField(T old, T v, T &maxPos, qint32 &cMaxPos, T &maxNeg
                                qint32 *cMinNeg, bool &moved)
 {
     moved = false;
-    if (old == v
-        || (insideExtremes<T>(old, maxPos, maxNeg, minPos, minNeg)
-            && insideExtremes<T>(v, maxPos, maxNeg, minPos, minNeg)))
+    // One branch on the three tests together.
+    if ((old == v)
+        | (insideExtremes<T>(old, maxPos, maxNeg, minPos, minNeg)
+           & insideExtremes<T>(v, maxPos, maxNeg, minPos, minNeg)))
         return false;
     moved = true;
     const bool dropped =
@@ -370,12 +397,8 @@ Q_ALWAYS_INLINE bool moveField(T old, T v, T &maxPos, qint32 &cMaxPos, T &maxNeg
 Q_ALWAYS_INLINE bool movePercent(qint32 old, qint32 v, qint32 &maxPos, qint32 &cMaxPos,
                                  qint32 &maxNeg, qint32 &cMaxNeg)
 {
-    const auto size = [](qint32 x) {
-        const quint32 u = x < 0 ? 0u - quint32(x) : quint32(x);
-        return u > quint32(INT_MAX) ? qint32(INT_MAX) : qint32(u);
-    };
-    const qint32 ao = size(old);
-    const qint32 a = size(v);
+    const qint32 ao = saturating::magnitude(old);
+    const qint32 a = saturating::magnitude(v);
     const bool po = old > 0;
     const bool no = old < 0;
     const bool pv = v > 0;
