@@ -730,9 +730,9 @@ void addRecord(ClusterChart *chart, const Rec &rec, bool utc, qint64 recMs,
     }
 
     // The cell first: its look-up is the longest way of the trade, and the bar's own values
-    // below do not read the cells.
-    ClusterCell &cell =
-            bar.cells[onGrid ? bar.findOrAddCell(price, ticks, tick) : bar.findOrAddCell(price)];
+    // below do not read the cells. Through data(), which detaches once (operator[] twice).
+    const int ci = onGrid ? bar.findOrAddCell(price, ticks, tick) : bar.findOrAddCell(price);
+    ClusterCell &cell = bar.cells.data()[ci];
     const CellDeltas before = deltasOf(cell);
 
     saturating::add(bar.volume, rec.volume);
