@@ -128,10 +128,12 @@ Q_ALWAYS_INLINE qint32 pct(qint64 delta, qint64 volume)
     // least 1/(2 volume) from any other half, far outside the fuzzy margin.
     constexpr qint64 kSmall = qint64(1) << 24;
     if (volume > 0 && volume < kSmall && delta > -kSmall && delta < kSmall) {
-        const quint32 a = quint32(delta < 0 ? -delta : delta);
+        // The sign put back from a mask, not a branch: a cell's delta changes sign at random.
+        const quint32 sign = 0u - quint32(delta < 0);
+        const quint32 a = (quint32(delta) ^ sign) - sign;
         const quint32 v = quint32(volume);
-        const qint32 r = qint32((200u * a + v) / (2u * v));
-        return delta < 0 ? -r : r;
+        const quint32 r = (200u * a + v) / (2u * v);
+        return qint32((r ^ sign) - sign);
     }
     return fuzzyRound(double(delta) * 100.0 / double(volume));
 }
@@ -144,16 +146,10 @@ double tickRounded(double price, double tick, double inverse)
     return double(ticksIn(price, tick, inverse)) * tick;
 }
 
-// priceEqual(roundToTick(a, tick), roundToTick(b, tick)), skipping the rounding for equal
-// prices and for prices over two ticks apart (which round to different grid prices). The
-// cache keeps the last price rounded, which is the pending tick's when b becomes it.
-bool sameTickPrice(double a, double b, double tick, ClusterChart::TimeCache &cache)
+// sameTickPrice's rounding, out of line: the tests before it settle most pairs.
+Q_NEVER_INLINE bool sameRoundedPrice(double a, double b, double tick,
+                                     ClusterChart::TimeCache &cache)
 {
-    if (a == b)
-        return true;
-    const double t = std::fabs(tick);
-    if (t > 1e-12 && std::fabs(a - b) > 2 * t && std::fabs(a) < t * 1e9 && std::fabs(b) < t * 1e9)
-        return false;
     const double inverse = inverseOf(tick, cache.ownInverseOf, cache.ownInverse);
     const bool known = cache.roundedOf == a && cache.roundedTick == tick;
     const double ra = known ? cache.rounded : tickRounded(a, tick, inverse);
@@ -162,6 +158,19 @@ bool sameTickPrice(double a, double b, double tick, ClusterChart::TimeCache &cac
     cache.roundedTick = tick;
     cache.rounded = rb;
     return priceEqual(ra, rb);
+}
+
+// priceEqual(roundToTick(a, tick), roundToTick(b, tick)), skipping the rounding for equal
+// prices and for prices over two ticks apart (which round to different grid prices). The
+// cache keeps the last price rounded, which is the pending tick's when b becomes it.
+Q_ALWAYS_INLINE bool sameTickPrice(double a, double b, double tick, ClusterChart::TimeCache &cache)
+{
+    if (a == b)
+        return true;
+    const double t = std::fabs(tick);
+    if (t > 1e-12 && std::fabs(a - b) > 2 * t && std::fabs(a) < t * 1e9 && std::fabs(b) < t * 1e9)
+        return false;
+    return sameRoundedPrice(a, b, tick, cache);
 }
 
 qint64 tickDistance(double a, double b, double tick)
@@ -177,22 +186,21 @@ struct Extreme
     enum Kind { MaxPos, MaxNeg, MinPos, MinNeg };
 };
 
+// In selects only: the scans fold every cell of a bar, whose deltas come of either sign.
 template<typename T>
-void foldOne(T v, int kind, T &m, qint32 &c)
+Q_ALWAYS_INLINE void foldOne(T v, int kind, T &m, qint32 &c)
 {
     // Negative kinds look at the magnitude of negative values.
     const bool neg = kind == Extreme::MaxNeg || kind == Extreme::MinNeg;
-    if (neg ? v >= 0 : v <= 0)
-        return;
+    const bool on = neg ? v < 0 : v > 0;
     const T a = neg ? saturating::magnitude(v) : v;
-    const bool better = (kind == Extreme::MaxPos || kind == Extreme::MaxNeg) ? a > m
-                                                                             : (m == 0 || a < m);
-    if (better) {
-        m = a;
-        c = 1;
-    } else if (a == m) {
-        ++c;
-    }
+    const T k = m;
+    const qint32 n = c;
+    // A value on the side is never 0, so it ties with the minimum only when that is set.
+    const bool better = on
+            & ((kind == Extreme::MaxPos || kind == Extreme::MaxNeg) ? a > k : ((k == 0) | (a < k)));
+    m = better ? a : k;
+    c = better ? 1 : n + qint32(on & (a == k));
 }
 
 // Bar is ClusterChartItem, const or not.
@@ -272,26 +280,63 @@ Q_NEVER_INLINE void rescanStaleExtremes(ClusterChartItem &bar)
     });
 }
 
+// neg ? n : p from a mask: a compiler may otherwise branch on the sign, which comes at random.
+template<typename T>
+Q_ALWAYS_INLINE T pick(bool neg, T p, T n)
+{
+    using U = std::make_unsigned_t<T>;
+    return T(U(p) ^ (U(U(p) ^ U(n)) & U(U(0) - U(neg))));
+}
+
 // The extremes of one field: only the side of the value's sign holds it (zero holds none).
-// Written as selects rather than branches: the signs of a trade's cell deltas come at
-// random. A value leaves the counts of the extremes it holds; true when a count went down,
-// for only then can an extreme be left without a cell.
+// Both sides are worked out and stored, the other one unchanged, rather than one side
+// chosen by a branch: the signs of a trade's cell deltas come at random. A value leaves
+// the counts of the extremes it holds; true when a count went down, for only then can an
+// extreme be left without a cell.
 template<typename T>
 Q_ALWAYS_INLINE bool dropField(T v, T maxPos, qint32 &cMaxPos, T maxNeg, qint32 &cMaxNeg,
                                const T *minPos, qint32 *cMinPos, const T *minNeg,
                                qint32 *cMinNeg)
 {
-    const bool neg = v < 0;
-    const bool on = v != 0;
+    const bool p = v > 0;
+    const bool n = v < 0;
     const T a = saturating::magnitude(v);
-    const bool atMax = on & (a == (neg ? maxNeg : maxPos));
-    (neg ? cMaxNeg : cMaxPos) -= qint32(atMax);
+    const bool atMaxP = p & (a == maxPos);
+    const bool atMaxN = n & (a == maxNeg);
+    cMaxPos -= qint32(atMaxP);
+    cMaxNeg -= qint32(atMaxN);
     bool atMin = false;
     if (minPos) {
-        atMin = on & (a == (neg ? *minNeg : *minPos));
-        (neg ? *cMinNeg : *cMinPos) -= qint32(atMin);
+        const bool atMinP = p & (a == *minPos);
+        const bool atMinN = n & (a == *minNeg);
+        *cMinPos -= qint32(atMinP);
+        *cMinNeg -= qint32(atMinN);
+        atMin = atMinP | atMinN;
     }
-    return atMax | atMin;
+    return atMaxP | atMaxN | atMin;
+}
+
+// One side's maximum and its count after a value of that side (on) joins.
+template<typename T>
+Q_ALWAYS_INLINE void raiseSide(bool on, T a, T &max, qint32 &count)
+{
+    const T m = max;
+    const qint32 c = count;
+    const bool above = on & (a > m);
+    max = above ? a : m;
+    count = above ? 1 : c + qint32(on & (a == m));
+}
+
+// The same for a minimum. A value on the side is never 0, so it equals the minimum only
+// when that is set and not above it.
+template<typename T>
+Q_ALWAYS_INLINE void lowerSide(bool on, T a, T &min, qint32 &count)
+{
+    const T k = min;
+    const qint32 c = count;
+    const bool below = on & ((k == 0) | (a < k));
+    min = below ? a : k;
+    count = below ? 1 : c + qint32(on & (a == k));
 }
 
 // A value joins the side's maximum and, when minPos is given, its minimum.
@@ -299,26 +344,15 @@ template<typename T>
 Q_ALWAYS_INLINE void foldField(T v, T &maxPos, qint32 &cMaxPos, T &maxNeg, qint32 &cMaxNeg,
                                T *minPos, qint32 *cMinPos, T *minNeg, qint32 *cMinNeg)
 {
-    const bool neg = v < 0;
-    const bool on = v != 0;
+    const bool p = v > 0;
+    const bool n = v < 0;
     const T a = saturating::magnitude(v);
-    T &max = neg ? maxNeg : maxPos;
-    qint32 &maxC = neg ? cMaxNeg : cMaxPos;
-    const T m = max;
-    const qint32 n = maxC;
-    const bool above = on & (a > m);
-    max = above ? a : m;
-    maxC = above ? 1 : n + qint32(on & (a == m));
+    raiseSide(p, a, maxPos, cMaxPos);
+    raiseSide(n, a, maxNeg, cMaxNeg);
     if (!minPos)
         return;
-    T &min = neg ? *minNeg : *minPos;
-    qint32 &minC = neg ? *cMinNeg : *cMinPos;
-    const T k = min;
-    const qint32 kc = minC;
-    // A value on the side is never 0, so it equals k only when it is not below it.
-    const bool below = on & (k == 0 || a < k);
-    min = below ? a : k;
-    minC = below ? 1 : kc + qint32(on & (a == k));
+    lowerSide(p, a, *minPos, *cMinPos);
+    lowerSide(n, a, *minNeg, *cMinNeg);
 }
 
 // A value that neither joins nor leaves its side's extremes: zero (it holds none) or strictly
@@ -329,9 +363,9 @@ Q_ALWAYS_INLINE bool insideExtremes(T v, T maxPos, T maxNeg, const T *minPos, co
 {
     const bool neg = v < 0;
     const T a = saturating::magnitude(v);
-    const bool belowMax = a < (neg ? maxNeg : maxPos);
-    const bool aboveMin = !minPos || a > (neg ? *minNeg : *minPos);
-    return v == 0 || (belowMax & aboveMin);
+    const bool belowMax = a < pick(neg, maxPos, maxNeg);
+    const bool aboveMin = !minPos || a > pick(neg, *minPos, *minNeg);
+    return (v == 0) | (belowMax & aboveMin);
 }
 
 // A cell's field went from old to v: the field's extremes follow. An unchanged value (its
@@ -344,9 +378,10 @@ Q_ALWAYS_INLINE bool moveField(T old, T v, T &maxPos, qint32 &cMaxPos, T &maxNeg
                                qint32 *cMinNeg, bool &moved)
 {
     moved = false;
-    if (old == v
-        || (insideExtremes<T>(old, maxPos, maxNeg, minPos, minNeg)
-            && insideExtremes<T>(v, maxPos, maxNeg, minPos, minNeg)))
+    // One branch on the three tests together.
+    if ((old == v)
+        | (insideExtremes<T>(old, maxPos, maxNeg, minPos, minNeg)
+           & insideExtremes<T>(v, maxPos, maxNeg, minPos, minNeg)))
         return false;
     moved = true;
     const bool dropped =
@@ -362,12 +397,8 @@ Q_ALWAYS_INLINE bool moveField(T old, T v, T &maxPos, qint32 &cMaxPos, T &maxNeg
 Q_ALWAYS_INLINE bool movePercent(qint32 old, qint32 v, qint32 &maxPos, qint32 &cMaxPos,
                                  qint32 &maxNeg, qint32 &cMaxNeg)
 {
-    const auto size = [](qint32 x) {
-        const quint32 u = x < 0 ? 0u - quint32(x) : quint32(x);
-        return u > quint32(INT_MAX) ? qint32(INT_MAX) : qint32(u);
-    };
-    const qint32 ao = size(old);
-    const qint32 a = size(v);
+    const qint32 ao = saturating::magnitude(old);
+    const qint32 a = saturating::magnitude(v);
     const bool po = old > 0;
     const bool no = old < 0;
     const bool pv = v > 0;
@@ -699,9 +730,9 @@ void addRecord(ClusterChart *chart, const Rec &rec, bool utc, qint64 recMs,
     }
 
     // The cell first: its look-up is the longest way of the trade, and the bar's own values
-    // below do not read the cells.
-    ClusterCell &cell =
-            bar.cells[onGrid ? bar.findOrAddCell(price, ticks, tick) : bar.findOrAddCell(price)];
+    // below do not read the cells. Through data(), which detaches once (operator[] twice).
+    const int ci = onGrid ? bar.findOrAddCell(price, ticks, tick) : bar.findOrAddCell(price);
+    ClusterCell &cell = bar.cells.data()[ci];
     const CellDeltas before = deltasOf(cell);
 
     saturating::add(bar.volume, rec.volume);

@@ -227,7 +227,8 @@ public:
     {
         if (i < bars.size() - 1)
             barPricesRevision = nextBarPricesRevision();
-        return &bars[i];
+        // data() detaches once; operator[] would test twice.
+        return bars.data() + i;
     }
     void notePricesReshaped() { barPricesRevision = nextBarPricesRevision(); }
     static quint64 nextBarPricesRevision();

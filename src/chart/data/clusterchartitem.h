@@ -390,10 +390,14 @@ Q_ALWAYS_INLINE void ClusterChartItem::updateOpenClose(const QDateTime &time, do
     constexpr qint64 kExact = qint64(1) << 30;
     const bool usable = usableTick(tick);
     if (usable && tick > 0 && ticks > -kExact && ticks < kExact && openTicks > -kExact
-        && openTicks < kExact && openTicksOf == open && openTicksTick == tick)
-        bodyTicks = qint32(ticks > openTicks ? ticks - openTicks : openTicks - ticks);
-    else if (usable)
+        && openTicks < kExact && openTicksOf == open && openTicksTick == tick) {
+        // The size from the sign bit: a trade lies above or below the open at random.
+        const qint64 d = ticks - openTicks;
+        const qint64 sign = d >> 63;
+        bodyTicks = qint32((d ^ sign) - sign);
+    } else if (usable) {
         bodyTicks = barmath::tickCountOf(std::fabs(open - close), tick, inverse);
+    }
     bodyDirection = priceEqual(open, close) ? 0 : close > open ? 1 : -1;
 }
 

@@ -9,13 +9,18 @@
 namespace saturating {
 
 // The size of a value; the type's lowest value, which has no negation, counts as its highest.
+// Taken from the sign bit, not a branch on it: the folds ask for deltas of either sign at
+// random.
 template<typename T>
 constexpr T magnitude(T v)
 {
     static_assert(std::is_signed_v<T>, "signed values only");
-    if (v >= 0)
-        return v;
-    return v == std::numeric_limits<T>::min() ? std::numeric_limits<T>::max() : -v;
+    using U = std::make_unsigned_t<T>;
+    constexpr int kTop = std::numeric_limits<U>::digits - 1;
+    const U sign = U(U(0) - U(U(v) >> kTop));
+    const U size = U(U(U(v) ^ sign) - sign);
+    // Only the lowest value's size, 2^kTop, has the top bit: it drops to the highest.
+    return T(U(size - U(size >> kTop)));
 }
 
 // acc += v, held at acc's type's lowest or highest value.

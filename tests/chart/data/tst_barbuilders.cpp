@@ -1,5 +1,6 @@
 #include "chart/data/barbuilders.h"
 #include "chart/data/clusterchart.h"
+#include "chart/data/saturating.h"
 #include "market/symbolinfoitem.h"
 #include "stream/tradeinfo.h"
 
@@ -10,6 +11,7 @@
 #include <QTest>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstring>
 #include <ctime>
@@ -134,6 +136,8 @@ private slots:
     void derivedValues();
     void saturatedDeltas_data();
     void saturatedDeltas();
+    void magnitudeAtTheEdges_data();
+    void magnitudeAtTheEdges();
     void badTickRefused_data();
     void badTickRefused();
     void incrementalEqualsRefold_data();
@@ -501,6 +505,33 @@ void TstBarBuilders::derivedValues()
     QCOMPARE(b.bodyTicks, 16);
     QVERIFY(std::isnan(b.atr));
     QCOMPARE(b.label, QStringLiteral("10:01"));
+}
+
+// The size of a delta, the lowest value held at the highest, in both widths the fold uses.
+void TstBarBuilders::magnitudeAtTheEdges_data()
+{
+    QTest::addColumn<qint64>("value");
+    QTest::addColumn<qint64>("size");
+    const qint64 lo = std::numeric_limits<qint64>::min();
+    const qint64 hi = std::numeric_limits<qint64>::max();
+    QTest::newRow("zero") << qint64(0) << qint64(0);
+    QTest::newRow("one") << qint64(1) << qint64(1);
+    QTest::newRow("minus one") << qint64(-1) << qint64(1);
+    QTest::newRow("minus 2^40") << -(qint64(1) << 40) << (qint64(1) << 40);
+    QTest::newRow("highest") << hi << hi;
+    QTest::newRow("one above the lowest") << lo + 1 << hi;
+    QTest::newRow("lowest") << lo << hi;
+    QTest::newRow("lowest 32-bit") << qint64(INT_MIN) << qint64(INT_MAX) + 1;
+}
+
+void TstBarBuilders::magnitudeAtTheEdges()
+{
+    QFETCH(qint64, value);
+    QFETCH(qint64, size);
+    QCOMPARE(saturating::magnitude(value), size);
+    // The 32-bit answer where the value fits 32 bits; its lowest value held at the highest.
+    if (value >= INT_MIN && value <= INT_MAX)
+        QCOMPARE(saturating::magnitude(qint32(value)), qint32(qMin<qint64>(size, INT_MAX)));
 }
 
 void TstBarBuilders::badTickRefused_data()
