@@ -1711,10 +1711,10 @@ void TstChartPaintBars::chainedColumnsMatchTheBarsInTurn()
 void TstChartPaintBars::walkedCandlesMatchEveryBarRead_data()
 {
     // Candles on whole ticks at 1920 pixels, their ranges 0 to 12 ticks and bodies up to 3:
-    // 0 rising, falling and flat ones in turn, 1 now and then a body past its bar's high and low, 2 bars
-    // alternately far up and far down, so that a column holds rows none of its bars
-    // covers; the view's price range from the bars' lowest low and highest high, in ticks
-    // (a negative margin cuts bars).
+    // 0 rising, falling and flat ones in turn, 1 now and then a body past its bar's high and
+    // low, 2 bars alternately far up and far down, so that a column holds rows none of its
+    // bars covers. The margin widens the view's price range past the bars' lowest low and
+    // highest high, in ticks (a negative margin cuts bars).
     QTest::addColumn<int>("bars");
     QTest::addColumn<int>("pattern");
     QTest::addColumn<double>("margin");
