@@ -544,8 +544,9 @@ struct TradeRecord
     quint8 reverseCounter;
 };
 
-// What of a record opens a bar. Built on the bar's rare way only: a record whose address
-// were taken would be kept in memory by the whole fold.
+// What of a record and the chart type opens a bar. Built on the bar's rare way only: a
+// record whose address were taken would be kept in memory by the whole fold, and
+// arguments passed on the stack would cost the fold its frame pointer register.
 struct BarSeed
 {
     const QDateTime &time;
@@ -553,19 +554,29 @@ struct BarSeed
     bool hidden;
     quint8 reverseDirection;
     quint8 reverseFlag;
+    bool newTick;
+    bool cacheable;
+    int clusterType;
+    int barSize;
+    int dataFrame;
 };
 
 template<typename Rec>
-BarSeed seedOf(const Rec &rec)
+BarSeed seedOf(const Rec &rec, int clusterType, int barSize, int dataFrame, bool newTick,
+               bool cacheable)
 {
-    return {rec.time, rec.preciseTime, rec.hidden != 0, rec.reverseDirection, rec.reverseFlag};
+    return {rec.time,    rec.preciseTime, rec.hidden != 0, rec.reverseDirection,
+            rec.reverseFlag, newTick,     cacheable,       clusterType,
+            barSize,     dataFrame};
 }
 
 // Index of the bar a record goes to, opening one where the chart type says so.
 Q_NEVER_INLINE qint64 chooseBar(ClusterChart *chart, const BarSeed &rec, const QDateTime &t,
-                                double price, const SymbolInfoItem *sym, int clusterType,
-                                int barSize, double tick, bool newTick)
+                                double price, const SymbolInfoItem *sym, double tick)
 {
+    const int clusterType = rec.clusterType;
+    const int barSize = rec.barSize;
+    const bool newTick = rec.newTick;
     QList<ClusterChartItem> &bars = chart->bars;
     if (clusterType == kTimeFrame)
         return chart->findOrAddBar(t);
@@ -687,15 +698,15 @@ bool utcMSecs(const QDateTime &t, qint64 &ms)
 // The bar of a record outside the last bar's cached span: the rare way, out of line so
 // that the fold's own values stay in registers.
 Q_NEVER_INLINE qint64 findBar(ClusterChart *chart, const BarSeed &rec, double price,
-                              const SymbolInfoItem *sym, int clusterType, int barSize,
-                              double tick, int dataFrame, bool newTick, bool cacheable)
+                              const SymbolInfoItem *sym, double tick)
 {
+    const int barSize = rec.barSize;
     QDateTime t = rec.time;
-    if (clusterType == kTimeFrame && barSize != dataFrame)
+    if (rec.clusterType == kTimeFrame && barSize != rec.dataFrame)
         t = barOpenTime(rec.time, barSize, sym);
-    const qint64 bi = chooseBar(chart, rec, t, price, sym, clusterType, barSize, tick, newTick);
+    const qint64 bi = chooseBar(chart, rec, t, price, sym, tick);
     qint64 begin = 0;
-    if (cacheable && utcMSecs(t, begin)) {
+    if (rec.cacheable && utcMSecs(t, begin)) {
         ClusterChartItem &b = chart->bars[bi];
         const qint64 dayEnd = floorToDay(begin) + kMsPerDay;
         b.spanBegin = begin;
@@ -766,8 +777,8 @@ void addRecord(ClusterChart *chart, const Rec &rec, bool utc, qint64 recMs,
             : 0;
     const double price = onGrid ? double(ticks) * tick : rec.price;
     if (bi < 0)
-        bi = findBar(chart, seedOf(rec), price, sym, clusterType, barSize, tick, dataFrame, newTick,
-                     cacheable);
+        bi = findBar(chart, seedOf(rec, clusterType, barSize, dataFrame, newTick, cacheable),
+                     price, sym, tick);
     ClusterChartItem &bar = *chart->priceBar(bi);
     if (bar.cells.isEmpty() && bi > 0) {
         const qsizetype before = chart->bars.at(bi - 1).cells.size();
@@ -951,36 +962,38 @@ void addTickToChart(ClusterChart *chart, const TradeInfo &trade, const SymbolInf
         rec.reverseCounter = marks.counter;
     }
 
+    // The pending tick first: nothing the fold reads, so that its values are not kept
+    // across the fold's calls.
+    if (newTick) {
+        // The new pending tick: the trade as it came, without the reverse marks. Fields that
+        // no trade sets hold a fresh tick's values already unless a whole record came in.
+        if (cache.pendingWhole) {
+            resetPending(cur, second);
+            cache.pendingWhole = false;
+        } else if (!sameSecond) {
+            cur.time = second;
+        }
+        assignTime(cur.preciseTime, trade.time, utcWord);
+        cur.price = rec.price;
+        cur.bid = trade.bid;
+        cur.ask = trade.ask;
+        cur.hidden = rec.hidden;
+        cur.openInterest = rec.openInterest;
+        cur.totalVolume = rec.totalVolume;
+        cur.volume = rec.volume;
+        cur.deltaTick = rec.deltaTick;
+        cur.deltaAggr = rec.deltaAggr;
+        cur.maxTrade = rec.maxTrade;
+        cur.trades = rec.trades;
+        cur.tickCount = rec.tickCount;
+        cur.maxTick = rec.maxTick;
+        cache.secondKnown = utc;
+        if (utc && !sameSecond) {
+            cache.second = cur.time;
+            cache.secondMs = ms - inSecond;
+        }
+    }
     addRecord(chart, rec, utc, ms - inSecond, sym, clusterType, barSize, 0, tick, 1, newTick);
-    if (!newTick)
-        return;
-    // The new pending tick: the trade as it came, without the reverse marks. Fields that
-    // no trade sets hold a fresh tick's values already unless a whole record came in.
-    if (cache.pendingWhole) {
-        resetPending(cur, second);
-        cache.pendingWhole = false;
-    } else if (!sameSecond) {
-        cur.time = second;
-    }
-    assignTime(cur.preciseTime, trade.time, utcWord);
-    cur.price = rec.price;
-    cur.bid = trade.bid;
-    cur.ask = trade.ask;
-    cur.hidden = rec.hidden;
-    cur.openInterest = rec.openInterest;
-    cur.totalVolume = rec.totalVolume;
-    cur.volume = rec.volume;
-    cur.deltaTick = rec.deltaTick;
-    cur.deltaAggr = rec.deltaAggr;
-    cur.maxTrade = rec.maxTrade;
-    cur.trades = rec.trades;
-    cur.tickCount = rec.tickCount;
-    cur.maxTick = rec.maxTick;
-    cache.secondKnown = utc;
-    if (utc && !sameSecond) {
-        cache.second = cur.time;
-        cache.secondMs = ms - inSecond;
-    }
 }
 
 void setTickAt(QList<Tick1secItem> &ticks, int index, const Tick1secItem &rec)
