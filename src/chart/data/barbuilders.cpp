@@ -545,8 +545,8 @@ struct TradeRecord
 };
 
 // What of a record and the chart type opens a bar. Built on the bar's rare way only: a
-// record whose address were taken would be kept in memory by the whole fold, and
-// arguments passed on the stack would cost the fold its frame pointer register.
+// record whose address were taken would be kept in memory by the whole fold, and arguments
+// passed on the stack had the compiler give the fold a frame pointer (one register less).
 struct BarSeed
 {
     const QDateTime &time;
@@ -565,9 +565,8 @@ template<typename Rec>
 BarSeed seedOf(const Rec &rec, int clusterType, int barSize, int dataFrame, bool newTick,
                bool cacheable)
 {
-    return {rec.time,    rec.preciseTime, rec.hidden != 0, rec.reverseDirection,
-            rec.reverseFlag, newTick,     cacheable,       clusterType,
-            barSize,     dataFrame};
+    return {rec.time, rec.preciseTime, rec.hidden != 0, rec.reverseDirection,
+            rec.reverseFlag, newTick, cacheable, clusterType, barSize, dataFrame};
 }
 
 // Index of the bar a record goes to, opening one where the chart type says so.
