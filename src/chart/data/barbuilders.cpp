@@ -544,12 +544,38 @@ struct TradeRecord
     quint8 reverseCounter;
 };
 
-// Index of the bar a record goes to, opening one where the chart type says so.
-template<typename Rec>
-qint64 chooseBar(ClusterChart *chart, const Rec &rec, const QDateTime &t, double price,
-                 const SymbolInfoItem *sym, int clusterType, int barSize, double tick,
-                 bool newTick)
+// What of a record and the chart type opens a bar. Built on the bar's rare way only: a
+// record whose address were taken would be kept in memory by the whole fold, and arguments
+// passed on the stack had the compiler give the fold a frame pointer (one register less).
+struct BarSeed
 {
+    const QDateTime &time;
+    const QDateTime &preciseTime;
+    bool hidden;
+    quint8 reverseDirection;
+    quint8 reverseFlag;
+    bool newTick;
+    bool cacheable;
+    int clusterType;
+    int barSize;
+    int dataFrame;
+};
+
+template<typename Rec>
+BarSeed seedOf(const Rec &rec, int clusterType, int barSize, int dataFrame, bool newTick,
+               bool cacheable)
+{
+    return {rec.time, rec.preciseTime, rec.hidden != 0, rec.reverseDirection,
+            rec.reverseFlag, newTick, cacheable, clusterType, barSize, dataFrame};
+}
+
+// Index of the bar a record goes to, opening one where the chart type says so.
+Q_NEVER_INLINE qint64 chooseBar(ClusterChart *chart, const BarSeed &rec, const QDateTime &t,
+                                double price, const SymbolInfoItem *sym, double tick)
+{
+    const int clusterType = rec.clusterType;
+    const int barSize = rec.barSize;
+    const bool newTick = rec.newTick;
     QList<ClusterChartItem> &bars = chart->bars;
     if (clusterType == kTimeFrame)
         return chart->findOrAddBar(t);
@@ -622,19 +648,18 @@ qint64 chooseBar(ClusterChart *chart, const Rec &rec, const QDateTime &t, double
     return bars.size() - 1;
 }
 
-template<typename Rec>
-void addTpo(ClusterChart *chart, ClusterChartItem &bar, ClusterCell &cell, const Rec &rec,
-            const SymbolInfoItem *sym, int barSize)
+Q_NEVER_INLINE void addTpo(ClusterChart *chart, ClusterChartItem &bar, ClusterCell &cell,
+                           const QDateTime &time, const SymbolInfoItem *sym, int barSize)
 {
     const int tf = chart->classicTf;
     if (tf <= 0)
         return;
-    const QDateTime begin = barOpenTime(rec.time, tf, sym);
+    const QDateTime begin = barOpenTime(time, tf, sym);
     const qint32 period = qint32((begin.time().msecsSinceStartOfDay() / 1000) / tf);
     const qint32 letter = chart->tpoLetterIndex(period, sym);
     TpoLetters &tpo = cell.tpo;
     if (barSize == kTfWeek) {
-        const int dow = rec.time.date().dayOfWeek();
+        const int dow = time.date().dayOfWeek();
         const qint32 mark = dow == 7 ? -1 : -(dow + 1);
         const int n = tpo.size();
         if (n >= 2 && tpo.at(n - 2) == mark && tpo.at(n - 1) == letter)
@@ -669,6 +694,65 @@ bool utcMSecs(const QDateTime &t, qint64 &ms)
     return true;
 }
 
+// The bar of a record outside the last bar's cached span: the rare way, out of line so
+// that the fold's own values stay in registers.
+Q_NEVER_INLINE qint64 findBar(ClusterChart *chart, const BarSeed &rec, double price,
+                              const SymbolInfoItem *sym, double tick)
+{
+    const int barSize = rec.barSize;
+    QDateTime t = rec.time;
+    if (rec.clusterType == kTimeFrame && barSize != rec.dataFrame)
+        t = barOpenTime(rec.time, barSize, sym);
+    const qint64 bi = chooseBar(chart, rec, t, price, sym, tick);
+    qint64 begin = 0;
+    if (rec.cacheable && utcMSecs(t, begin)) {
+        ClusterChartItem &b = chart->bars[bi];
+        const qint64 dayEnd = floorToDay(begin) + kMsPerDay;
+        b.spanBegin = begin;
+        b.spanEnd = qMin(begin + qint64(barSize) * 1000, dayEnd);
+        b.spanTf = barSize;
+    }
+    return bi;
+}
+
+Q_NEVER_INLINE void addHidden(ClusterChart *chart, ClusterChartItem &bar, qint64 bi,
+                              double price, qint64 volume, qint32 trades)
+{
+    saturating::add(bar.hiddenVolume, volume);
+    HiddenLevel &level = bar.hiddenLevels[bar.findOrAddHiddenLevel(price)];
+    saturating::add(level.volume, volume);
+    saturating::add(level.trades, trades);
+    if (bar.maxHiddenVolume < level.volume)
+        bar.maxHiddenVolume = level.volume;
+    chart->updateBarStats(bi);
+}
+
+struct ReverseMarks
+{
+    quint8 direction;
+    quint8 flag;
+    quint8 counter;
+};
+
+// A reverse chart's marks on a trade at price, from the last bar.
+Q_NEVER_INLINE ReverseMarks reverseMarks(const ClusterChartItem &last, double price,
+                                         int barSize, double tick)
+{
+    const double p = roundToTick(price, tick);
+    const bool counter =
+            (last.reverseDirection == 255 && tickDistance(last.open, p, tick) < barSize)
+            || (last.reverseDirection == 1 && tickDistance(p, last.open, tick) < barSize);
+    return {last.reverseDirection, last.reverseFlag, quint8(counter ? 1 : 0)};
+}
+
+// The pending tick after a whole record: a fresh one at the second.
+Q_NEVER_INLINE void resetPending(Tick1secItem &cur, const QDateTime &second)
+{
+    Tick1secItem fresh;
+    fresh.time = second;
+    cur = std::move(fresh);
+}
+
 // recMs: rec.time in msecs when utc is true.
 template<typename Rec>
 void addRecord(ClusterChart *chart, const Rec &rec, bool utc, qint64 recMs,
@@ -691,20 +775,9 @@ void addRecord(ClusterChart *chart, const Rec &rec, bool utc, qint64 recMs,
                       inverseOf(tick, chart->timeCache.inverseOf, chart->timeCache.inverse))
             : 0;
     const double price = onGrid ? double(ticks) * tick : rec.price;
-    if (bi < 0) {
-        QDateTime t = rec.time;
-        if (clusterType == kTimeFrame && barSize != dataFrame)
-            t = barOpenTime(rec.time, barSize, sym);
-        bi = chooseBar(chart, rec, t, price, sym, clusterType, barSize, tick, newTick);
-        qint64 begin = 0;
-        if (cacheable && utcMSecs(t, begin)) {
-            ClusterChartItem &b = chart->bars[bi];
-            const qint64 dayEnd = floorToDay(begin) + kMsPerDay;
-            b.spanBegin = begin;
-            b.spanEnd = qMin(begin + qint64(barSize) * 1000, dayEnd);
-            b.spanTf = barSize;
-        }
-    }
+    if (bi < 0)
+        bi = findBar(chart, seedOf(rec, clusterType, barSize, dataFrame, newTick, cacheable),
+                     price, sym, tick);
     ClusterChartItem &bar = *chart->priceBar(bi);
     if (bar.cells.isEmpty() && bi > 0) {
         const qsizetype before = chart->bars.at(bi - 1).cells.size();
@@ -712,13 +785,7 @@ void addRecord(ClusterChart *chart, const Rec &rec, bool utc, qint64 recMs,
     }
 
     if (rec.hidden) {
-        saturating::add(bar.hiddenVolume, rec.volume);
-        HiddenLevel &level = bar.hiddenLevels[bar.findOrAddHiddenLevel(price)];
-        saturating::add(level.volume, rec.volume);
-        saturating::add(level.trades, rec.trades);
-        if (bar.maxHiddenVolume < level.volume)
-            bar.maxHiddenVolume = level.volume;
-        chart->updateBarStats(bi);
+        addHidden(chart, bar, bi, price, rec.volume, rec.trades);
         return;
     }
 
@@ -797,7 +864,7 @@ void addRecord(ClusterChart *chart, const Rec &rec, bool utc, qint64 recMs,
     }
 
     if (chart->classicProfile && clusterType == kTimeFrame)
-        addTpo(chart, bar, cell, rec, sym, barSize);
+        addTpo(chart, bar, cell, rec.time, sym, barSize);
 
     if (cell.volume > 0 && cell.volume >= bar.maxCellVolume) {
         bar.maxCellVolume = cell.volume;
@@ -887,47 +954,45 @@ void addTickToChart(ClusterChart *chart, const TradeInfo &trade, const SymbolInf
     }
 
     if (clusterType == kReverseChart && !chart->bars.isEmpty()) {
-        const ClusterChartItem &last = chart->bars.constLast();
-        rec.reverseDirection = last.reverseDirection;
-        rec.reverseFlag = last.reverseFlag;
-        const double p = roundToTick(rec.price, tick);
-        if ((last.reverseDirection == 255 && tickDistance(last.open, p, tick) < barSize)
-            || (last.reverseDirection == 1 && tickDistance(p, last.open, tick) < barSize))
-            rec.reverseCounter = 1;
+        const ReverseMarks marks =
+                reverseMarks(chart->bars.constLast(), rec.price, barSize, tick);
+        rec.reverseDirection = marks.direction;
+        rec.reverseFlag = marks.flag;
+        rec.reverseCounter = marks.counter;
     }
 
+    // The pending tick first: nothing the fold reads, so that its values are not kept
+    // across the fold's calls.
+    if (newTick) {
+        // The new pending tick: the trade as it came, without the reverse marks. Fields that
+        // no trade sets hold a fresh tick's values already unless a whole record came in.
+        if (cache.pendingWhole) {
+            resetPending(cur, second);
+            cache.pendingWhole = false;
+        } else if (!sameSecond) {
+            cur.time = second;
+        }
+        assignTime(cur.preciseTime, trade.time, utcWord);
+        cur.price = rec.price;
+        cur.bid = trade.bid;
+        cur.ask = trade.ask;
+        cur.hidden = rec.hidden;
+        cur.openInterest = rec.openInterest;
+        cur.totalVolume = rec.totalVolume;
+        cur.volume = rec.volume;
+        cur.deltaTick = rec.deltaTick;
+        cur.deltaAggr = rec.deltaAggr;
+        cur.maxTrade = rec.maxTrade;
+        cur.trades = rec.trades;
+        cur.tickCount = rec.tickCount;
+        cur.maxTick = rec.maxTick;
+        cache.secondKnown = utc;
+        if (utc && !sameSecond) {
+            cache.second = cur.time;
+            cache.secondMs = ms - inSecond;
+        }
+    }
     addRecord(chart, rec, utc, ms - inSecond, sym, clusterType, barSize, 0, tick, 1, newTick);
-    if (!newTick)
-        return;
-    // The new pending tick: the trade as it came, without the reverse marks. Fields that
-    // no trade sets hold a fresh tick's values already unless a whole record came in.
-    if (cache.pendingWhole) {
-        Tick1secItem fresh;
-        fresh.time = second;
-        cur = std::move(fresh);
-        cache.pendingWhole = false;
-    } else if (!sameSecond) {
-        cur.time = second;
-    }
-    assignTime(cur.preciseTime, trade.time, utcWord);
-    cur.price = rec.price;
-    cur.bid = trade.bid;
-    cur.ask = trade.ask;
-    cur.hidden = rec.hidden;
-    cur.openInterest = rec.openInterest;
-    cur.totalVolume = rec.totalVolume;
-    cur.volume = rec.volume;
-    cur.deltaTick = rec.deltaTick;
-    cur.deltaAggr = rec.deltaAggr;
-    cur.maxTrade = rec.maxTrade;
-    cur.trades = rec.trades;
-    cur.tickCount = rec.tickCount;
-    cur.maxTick = rec.maxTick;
-    cache.secondKnown = utc;
-    if (utc && !sameSecond) {
-        cache.second = cur.time;
-        cache.secondMs = ms - inSecond;
-    }
 }
 
 void setTickAt(QList<Tick1secItem> &ticks, int index, const Tick1secItem &rec)
