@@ -188,6 +188,8 @@ void ChartPlot::drawDoubleCluster(QPainter *painter, int first, int last)
     const bool monotoneRows = mValueTnAxis->scaleType() == QCPAxis::stLinear;
     const bool linesAsPixels = !painter->testRenderHint(QPainter::Antialiasing);
     const ImagePixels &pixels = runs.pixels();
+    // Prices whose rows the column's bodies hold.
+    ChartPaint::PriceColumn bodyPrices(mValueTnAxis);
     // The pen the painter would hold had the lines set as pixels been drawn.
     QColor duePen;
     bool penDue = false;
@@ -265,10 +267,16 @@ void ChartPlot::drawDoubleCluster(QPainter *painter, int first, int last)
                                                })
                           - list.cbegin());
             if (monotoneRows && k < end && bodies.column == xc) {
-                const int y0 = yOf(list.at(end - 1).price);
-                const int y1 = yOf(list.at(k).price);
-                if (bodies.covers(xc, qMin(y0, y1), qMax(y0, y1)))
+                const double highest = list.at(end - 1).price;
+                const double lowest = list.at(k).price;
+                if (bodyPrices.covers(xc, highest, lowest)) {
                     k = end;
+                } else {
+                    const int y0 = yOf(highest);
+                    const int y1 = yOf(lowest);
+                    if (bodies.covers(xc, qMin(y0, y1), qMax(y0, y1)))
+                        k = end;
+                }
             }
             qint64 neg1 = 0;
             qint64 neg2 = 0;
@@ -277,7 +285,20 @@ void ChartPlot::drawDoubleCluster(QPainter *painter, int first, int last)
             for (; k < end; ++k) {
                 const ClusterCell &cell = list.at(k);
                 const int yc = yOf(cell.price);
-                if (bodies.covers(xc, yc, yc))
+                const bool covered = bodies.covers(xc, yc, yc);
+                // Its row is within the column's rows now, and so are the rows of the next
+                // cells up to the column's highest price: below this one and not above it.
+                bodyPrices.add(xc, cell.price, cell.price);
+                if (bodyPrices.usable && k + 1 < end && list.at(k + 1).price <= bodyPrices.high) {
+                    const double high = bodyPrices.high;
+                    k = int(std::partition_point(list.cbegin() + k + 1, list.cbegin() + end,
+                                                 [high](const ClusterCell &next) {
+                                                     return next.price <= high;
+                                                 })
+                            - list.cbegin())
+                            - 1;
+                }
+                if (covered)
                     continue;
                 bodies.add(xc, yc, yc);
                 const int bottom = yOf(cell.price - tick / 2);
