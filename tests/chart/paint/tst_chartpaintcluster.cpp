@@ -724,8 +724,8 @@ void TstChartPaintCluster::doubleZoomedOutSamePixels_data()
 {
     // Bars per pixel, pixels per price row (0: every price of the bars in view), the
     // halves' types, the centre lines (0 side line, 1 side line and thin line, 2 neither,
-    // 3 a side line 3 wide), the largest cells' marking and whether some bars hold limit
-    // keys, hidden ticks or no prices.
+    // 3 a side line 3 wide), the largest cells' marking, whether some bars hold limit keys,
+    // hidden ticks or no prices, and whether the price axis is upside down.
     QTest::addColumn<double>("barsPerPx");
     QTest::addColumn<double>("rowPx");
     QTest::addColumn<int>("type1");
@@ -733,17 +733,23 @@ void TstChartPaintCluster::doubleZoomedOutSamePixels_data()
     QTest::addColumn<int>("lines");
     QTest::addColumn<QString>("maxShow");
     QTest::addColumn<bool>("extra");
-    QTest::newRow("2.7 bars a pixel, all prices") << 2.7 << 0.0 << 0 << 1 << 0 << "1" << false;
+    QTest::addColumn<bool>("reversed");
+    QTest::newRow("2.7 bars a pixel, all prices")
+            << 2.7 << 0.0 << 0 << 1 << 0 << "1" << false << false;
     QTest::newRow("2.7 a pixel, thin lines, keys and hidden ticks")
-            << 2.7 << 0.0 << 0 << 1 << 1 << "2" << true;
-    QTest::newRow("1 a pixel, rows of 3 pixels") << 1.0 << 3.0 << 0 << 1 << 0 << "2" << true;
+            << 2.7 << 0.0 << 0 << 1 << 1 << "2" << true << false;
+    QTest::newRow("2.7 a pixel, prices upside down")
+            << 2.7 << 0.0 << 0 << 1 << 1 << "1" << true << true;
+    QTest::newRow("1 a pixel, rows of 3 pixels")
+            << 1.0 << 3.0 << 0 << 1 << 0 << "2" << true << false;
     QTest::newRow("0.4 a pixel, delta | volume, no lines")
-            << 0.4 << 0.0 << 1 << 0 << 2 << "1" << false;
-    QTest::newRow("sell | buy leaders, 1.5 a pixel") << 1.5 << 0.0 << 3 << 4 << 0 << "0" << true;
+            << 0.4 << 0.0 << 1 << 0 << 2 << "1" << false << false;
+    QTest::newRow("sell | buy leaders, 1.5 a pixel")
+            << 1.5 << 0.0 << 3 << 4 << 0 << "0" << true << false;
     QTest::newRow("8 pixels a bar, rows of 2 pixels")
-            << 0.125 << 2.0 << 0 << 1 << 1 << "1" << true;
+            << 0.125 << 2.0 << 0 << 1 << 1 << "1" << true << false;
     QTest::newRow("12 pixels a bar, side line 3 wide")
-            << 1.0 / 12 << 5.0 << 0 << 1 << 3 << "2" << false;
+            << 1.0 / 12 << 5.0 << 0 << 1 << 3 << "2" << false << false;
 }
 
 void TstChartPaintCluster::doubleZoomedOutSamePixels()
@@ -757,8 +763,10 @@ void TstChartPaintCluster::doubleZoomedOutSamePixels()
     QFETCH(int, lines);
     QFETCH(QString, maxShow);
     QFETCH(bool, extra);
+    QFETCH(bool, reversed);
     PaintRig r(hub.get());
     setUpDouble(r);
+    r.valueAxis->setRangeReversed(reversed);
     r.doc.clusterType1 = type1;
     r.doc.clusterType2 = type2;
     r.settings.setBool("ClusterBuySellLeader", type1 == 3);
