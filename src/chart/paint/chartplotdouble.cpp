@@ -286,8 +286,8 @@ void ChartPlot::drawDoubleCluster(QPainter *painter, int first, int last)
                 const ClusterCell &cell = list.at(k);
                 const int yc = yOf(cell.price);
                 const bool covered = bodies.covers(xc, yc, yc);
-                // Its row is within the column's rows now, and so are the rows of the next
-                // cells up to the column's highest price: below this one and not above it.
+                // Its row is within the column's rows now. So are those of the next cells up
+                // to the column's highest price, which lie between its row and that price's.
                 bodyPrices.add(xc, cell.price, cell.price);
                 if (bodyPrices.usable && k + 1 < end && list.at(k + 1).price <= bodyPrices.high) {
                     const double high = bodyPrices.high;
