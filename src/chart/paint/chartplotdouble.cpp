@@ -9,11 +9,14 @@
 #include <QFontMetrics>
 #include <QPainter>
 
+#include <algorithm>
 #include <cmath>
 
 using namespace ClusterTypes;
 using ChartPaint::ColumnMemory;
+using ChartPaint::ColumnRuns;
 using ChartPaint::edges;
+using ChartPaint::ImagePixels;
 
 namespace {
 // The outline of inclusive edges: a drawn rectangle covers width + 1 pixels.
@@ -166,9 +169,177 @@ void ChartPlot::drawDoubleCluster(QPainter *painter, int first, int last)
     const int count = int(c->bars.size());
     last = qMin(last, count - 1);
 
+    // Bars whose cells have no marks, in the halves' plain colours, draw their bodies and
+    // centre lines as the image's pixels, mapped without the axis: zoomed out, thousands
+    // of one-pixel columns. The same pixels as the fills and lines below.
+    ColumnRuns runs(painter);
+    const ChartPaint::AxisPixels xOf(mKeyTnAxis);
+    const ChartPaint::AxisPixels yOf(mValueTnAxis);
+    const FootprintCells::Bodies leftPlain = cells.bodies(left);
+    const FootprintCells::Bodies rightPlain = cells.bodies(right);
+    auto opaqueOrNone = [](const QColor &color) {
+        return !color.isValid() || color.alpha() == 255;
+    };
+    const bool plainCells = ChartPaint::columnRuns() && !showText && !profile && !classic && !frame
+            && !tpoLinesFit && leftPlain.valid && rightPlain.valid && runs.takes(left.fill)
+            && runs.takes(right.fill)
+            && (!leaderOn || (opaqueOrNone(buyLeader) && opaqueOrNone(sellLeader)));
+    // Rows follow the prices: a bar's cells between two covered rows are covered.
+    const bool monotoneRows = mValueTnAxis->scaleType() == QCPAxis::stLinear;
+    const bool linesAsPixels = !painter->testRenderHint(QPainter::Antialiasing);
+    const ImagePixels &pixels = runs.pixels();
+    // Prices whose rows the column's bodies hold.
+    ChartPaint::PriceColumn bodyPrices(mValueTnAxis);
+    // The pen the painter would hold had the lines set as pixels been drawn.
+    QColor duePen;
+    bool penDue = false;
+    auto settle = [&]() {
+        runs.flush();
+        if (penDue) {
+            pens.set(duePen);
+            penDue = false;
+        }
+    };
+    // colors(...).fill of a cell of a plain bar, as a pixel.
+    auto plainFill = [&](const FootprintCells::Bodies &plain, const FootprintCells::Half &h,
+                         qint64 v, qint64 other, qint64 barMax, qint64 negMax) {
+        const bool isMax = h.maxShow != 0 && FootprintCells::reachesMax(h.type, v, barMax, negMax);
+        if (leaderOn && !isMax) {
+            const QColor leader = leaderFill(v, other, leaderSize, h.type == Buy, buyLeader,
+                                             sellLeader);
+            if (leader.isValid())
+                return leader.rgba();
+        }
+        return plain.of(v, barMax, negMax);
+    };
+    // pens.fill() of an opaque body.
+    auto plainBody = [&](int l, int r, int top, int bottom, QRgb rgb) {
+        if (r - l + 1 < 2) {
+            runs.put(l, top, bottom, rgb);
+            return;
+        }
+        if (!pixels) {
+            settle();
+            pens.fill(edges(l, top, r, bottom), QColor::fromRgba(rgb));
+            return;
+        }
+        for (int y = top; y <= bottom; ++y)
+            pixels.row(y, l, r, rgb);
+    };
+    // A centre line as the painter draws it: a one-pixel pen leaves out its lower end row.
+    auto centreLine = [&](const QColor &color, int width, int x, int y0, int y1) {
+        if (width == 0 && linesAsPixels && runs.takes(color)) {
+            const int top = qMin(y0, y1);
+            runs.put(x, top, top + qMax(1, qAbs(y1 - y0)) - 1, color.rgba());
+            duePen = color;
+            penDue = true;
+            return;
+        }
+        settle();
+        pens.set(color, width);
+        painter->drawLine(x, y0, x, y1);
+    };
+
     for (int i = qMax(0, first); i <= last; ++i) {
         ClusterChartItem &bar = c->bars[i];
         cells.useFont(valueFont);
+        if (plainCells && !std::isnan(bar.high) && !std::isnan(bar.low)
+            && !(hiddenMax > 0 && !bar.hiddenLevels.isEmpty()) && !ChartPaint::hasCellKeys(bar)
+            && cells.plainColors(left, bar) && cells.plainColors(right, bar)) {
+            const int x0 = xOf(i);
+            const int x1 = xOf(i + 1);
+            const int xc = (x0 + x1 - 1) / 2;
+            const int leftL = x0 + 1;
+            const int leftR = xc - half - 1;
+            const int rightL = xc + half + 1;
+            const int rightR = x1 - 2;
+            // The right body over the left one in the same column.
+            const bool collapsed = leftL > leftR && rightL > rightR && leftL == rightL;
+            const QList<ClusterCell> &list = bar.cells;
+            const int n = int(list.size());
+            int k = FootprintCells::firstVisibleCell(list, values.lower);
+            auto above = [&](double p) { return p > values.upper && !priceEqual(p, values.upper); };
+            int end = n;
+            if (k < n && above(list.at(n - 1).price))
+                end = int(std::partition_point(list.cbegin() + k, list.cend(),
+                                               [&](const ClusterCell &cell) {
+                                                   return !above(cell.price);
+                                               })
+                          - list.cbegin());
+            if (monotoneRows && k < end && bodies.column == xc) {
+                const double highest = list.at(end - 1).price;
+                const double lowest = list.at(k).price;
+                if (bodyPrices.covers(xc, highest, lowest)) {
+                    k = end;
+                } else {
+                    const int y0 = yOf(highest);
+                    const int y1 = yOf(lowest);
+                    if (bodies.covers(xc, qMin(y0, y1), qMax(y0, y1)))
+                        k = end;
+                }
+            }
+            qint64 neg1 = 0;
+            qint64 neg2 = 0;
+            const qint64 barMax1 = bar.maxClusterValue(type1, c->deltaType, neg1);
+            const qint64 barMax2 = bar.maxClusterValue(type2, c->deltaType, neg2);
+            for (; k < end; ++k) {
+                const ClusterCell &cell = list.at(k);
+                const int yc = yOf(cell.price);
+                const bool covered = bodies.covers(xc, yc, yc);
+                // Its row is within the column's rows now. So are those of the next cells up
+                // to the column's highest price, which lie between its row and that price's.
+                bodyPrices.add(xc, cell.price, cell.price);
+                if (bodyPrices.usable && k + 1 < end && list.at(k + 1).price <= bodyPrices.high) {
+                    const double high = bodyPrices.high;
+                    k = int(std::partition_point(list.cbegin() + k + 1, list.cbegin() + end,
+                                                 [high](const ClusterCell &next) {
+                                                     return next.price <= high;
+                                                 })
+                            - list.cbegin())
+                            - 1;
+                }
+                if (covered)
+                    continue;
+                bodies.add(xc, yc, yc);
+                const int bottom = yOf(cell.price - tick / 2);
+                const int top = qMin(yOf(cell.price + tick / 2) + 2, bottom);
+                const qint64 a = clusterCellValue(cell, type1, c->deltaType);
+                const qint64 b = clusterCellValue(cell, type2, c->deltaType);
+                if (!collapsed)
+                    plainBody(leftL, leftR, top, bottom,
+                              plainFill(leftPlain, left, a, b, barMax1, neg1));
+                plainBody(rightL, rightR, top, bottom,
+                          plainFill(rightPlain, right, b, a, barMax2, neg2));
+            }
+
+            const bool thinDue = frameOn && !reverse;
+            const bool sideDue = clusterSideLine && !std::isnan(bar.open)
+                    && !std::isnan(bar.close) && !reverse;
+            if (thinDue || sideDue) {
+                const double bodyLow = qMin(bar.open, bar.close);
+                const double bodyHigh = qMax(bar.open, bar.close);
+                const int highRow = thinDue ? yOf(bar.high + tick / 2) : 0;
+                const int lowRow = thinDue ? yOf(bar.low - tick / 2) : 0;
+                const int spanTop = thinDue ? highRow : yOf(bodyHigh + tick / 2);
+                const int spanBottom = thinDue ? lowRow : yOf(bodyLow - tick / 2);
+                if (!centreLines.covers(xc, spanTop, spanBottom)) {
+                    centreLines.add(xc, spanTop, spanBottom);
+                    if (thinDue)
+                        centreLine(frameColor, 0, xc, highRow, lowRow);
+                    if (sideDue)
+                        centreLine(bar.bodyDirection == 1
+                                           ? barSideUpColor
+                                           : bar.bodyDirection == -1 ? barSideDownColor
+                                                                     : barSideFlatColor,
+                                   gapW > 1 ? gapW : 0, xc, yOf(bodyLow - tick / 2),
+                                   yOf(bodyHigh + tick / 2));
+                }
+            }
+            settle();
+            cells.drawLabels(bar, x0, x1, xc, true);
+            continue;
+        }
+        settle();
         const int x0 = px(i);
         const int x1 = px(i + 1);
         const int xc = (x0 + x1 - 1) / 2;
@@ -348,4 +519,5 @@ void ChartPlot::drawDoubleCluster(QPainter *painter, int first, int last)
 
         cells.drawLabels(bar, x0, x1, xc, true);
     }
+    settle();
 }

@@ -8,6 +8,7 @@
 #include <cmath>
 
 #include "chartpaintrig.h"
+#include "chart/paint/chartpaintutil.h"
 #include "limits/limitapplyg.h"
 
 using rig::Op;
@@ -203,6 +204,8 @@ private slots:
     void doubleHiddenLevels_data();
     void doubleHiddenLevels();
     void doubleFixture();
+    void doubleZoomedOutSamePixels_data();
+    void doubleZoomedOutSamePixels();
 
     void boxFrameTwoOptional();
     void boxOutlineNeedsSize_data();
@@ -715,6 +718,128 @@ void TstChartPaintCluster::doubleFixture()
         r.settings.setBool("ClusterBuySellLeader", true);
         r.render().save(dir + "/chart_double_cluster_leader_rig.png");
     }
+}
+
+void TstChartPaintCluster::doubleZoomedOutSamePixels_data()
+{
+    // Bars per pixel, pixels per price row (0: every price of the bars in view), the
+    // halves' types, the centre lines (0 side line, 1 side line and thin line, 2 neither,
+    // 3 a side line 3 wide), the largest cells' marking, whether some bars hold limit keys,
+    // hidden ticks or no prices, and whether the price axis is upside down.
+    QTest::addColumn<double>("barsPerPx");
+    QTest::addColumn<double>("rowPx");
+    QTest::addColumn<int>("type1");
+    QTest::addColumn<int>("type2");
+    QTest::addColumn<int>("lines");
+    QTest::addColumn<QString>("maxShow");
+    QTest::addColumn<bool>("extra");
+    QTest::addColumn<bool>("reversed");
+    QTest::newRow("2.7 bars a pixel, all prices")
+            << 2.7 << 0.0 << 0 << 1 << 0 << "1" << false << false;
+    QTest::newRow("2.7 a pixel, thin lines, keys and hidden ticks")
+            << 2.7 << 0.0 << 0 << 1 << 1 << "2" << true << false;
+    QTest::newRow("2.7 a pixel, prices upside down")
+            << 2.7 << 0.0 << 0 << 1 << 1 << "1" << true << true;
+    QTest::newRow("1 a pixel, rows of 3 pixels")
+            << 1.0 << 3.0 << 0 << 1 << 0 << "2" << true << false;
+    QTest::newRow("0.4 a pixel, delta | volume, no lines")
+            << 0.4 << 0.0 << 1 << 0 << 2 << "1" << false << false;
+    QTest::newRow("sell | buy leaders, 1.5 a pixel")
+            << 1.5 << 0.0 << 3 << 4 << 0 << "0" << true << false;
+    QTest::newRow("8 pixels a bar, rows of 2 pixels")
+            << 0.125 << 2.0 << 0 << 1 << 1 << "1" << true << false;
+    QTest::newRow("12 pixels a bar, side line 3 wide")
+            << 1.0 / 12 << 5.0 << 0 << 1 << 3 << "2" << false << false;
+}
+
+void TstChartPaintCluster::doubleZoomedOutSamePixels()
+{
+    // Zoomed out, the bars without marks set their bodies and centre lines as pixels: the
+    // same image as their cells and lines drawn one by one.
+    QFETCH(double, barsPerPx);
+    QFETCH(double, rowPx);
+    QFETCH(int, type1);
+    QFETCH(int, type2);
+    QFETCH(int, lines);
+    QFETCH(QString, maxShow);
+    QFETCH(bool, extra);
+    QFETCH(bool, reversed);
+    PaintRig r(hub.get());
+    setUpDouble(r);
+    r.valueAxis->setRangeReversed(reversed);
+    r.doc.clusterType1 = type1;
+    r.doc.clusterType2 = type2;
+    r.settings.setBool("ClusterBuySellLeader", type1 == 3);
+    r.settings.setBool("ClusterFrame", lines == 1);
+    r.settings.setBool("ClusterSideLine", lines != 2);
+    r.settings.setInt("ClusterSideWidth", lines == 3 ? 3 : 0);
+    r.settings.setString("MaxValueShow", maxShow);
+    r.settings.setString("MaxRightValueShow", maxShow);
+    r.settings.setColor("BarSideDownColor", QColor(250, 0, 0));
+    r.settings.setColor("BarSideFlatColor", QColor(200, 200, 200));
+    r.doc.stBarSize.setBool("Show", false);
+    r.doc.stTDSequential.setBool("Show", false);
+    r.generate(int(std::ceil(kPlotW * barsPerPx)) + 40, 30);
+    const int n = int(r.doc.bars.size());
+    if (extra) {
+        r.doc.hiddenTicks = true;
+        r.doc.limitHighlights.insert(3, highlightWith(0, 0, Qt::yellow, Qt::magenta));
+        for (int i = 0; i < n; i += 7) {
+            ClusterChartItem &bar = r.doc.bars[i];
+            if (i % 21 == 0) {
+                bar.cells[10].highlightKeys[i % 2 ? CellRightKey : CellLimitKey] = 3;
+                bar.cellKeys = ChartDataItem::CellKeysUnknown;
+            } else if (i % 21 == 7) {
+                bar.hiddenLevels.append(HiddenLevel{bar.cells.at(4).price, 90, 1, 0});
+                bar.maxHiddenVolume = 90;
+            } else {
+                bar.high = bar.low = NAN;
+            }
+        }
+        r.doc.clusterMax.clear();
+        for (ClusterChartItem &bar : r.doc.bars)
+            if (!std::isnan(bar.high))
+                r.doc.accumulateClusterMax(bar, r.doc.clusterMax);
+    }
+    const double from = n - kPlotW * barsPerPx;
+    double high = r.doc.bars.constLast().close;
+    double low = high;
+    for (int i = qMax(0, int(from)); i < n; ++i) {
+        const ClusterChartItem &bar = r.doc.bars.at(i);
+        if (!std::isnan(bar.high)) {
+            high = qMax(high, bar.high);
+            low = qMin(low, bar.low);
+        }
+    }
+    r.keyAxis->setRange(QCPRange(from, n));
+    if (rowPx == 0) {
+        r.valueAxis->setRange(QCPRange(low - kT, high + kT));
+    } else {
+        const double mid = std::round((high + low) / 2 / kT) * kT;
+        const double span = kPlotH / rowPx * kT;
+        r.valueAxis->setRange(QCPRange(mid - span / 2 + kT / 3, mid + span / 2 + kT / 3));
+    }
+    const QImage plain = [&]() {
+        ChartPaint::columnRuns() = false;
+        const QImage img = r.render();
+        ChartPaint::columnRuns() = true;
+        return img;
+    }();
+    const QImage pixels = r.render();
+    int differ = 0;
+    QPoint at;
+    for (int y = 0; y < plain.height(); ++y)
+        for (int x = 0; x < plain.width(); ++x)
+            if (plain.pixel(x, y) != pixels.pixel(x, y) && differ++ == 0)
+                at = QPoint(x, y);
+    QVERIFY2(differ == 0, qPrintable(QStringLiteral("%1 pixels differ, first at %2,%3")
+                                             .arg(differ).arg(at.x()).arg(at.y())));
+    // What the bodies and lines drew: the halves' colours, their maxima, the lines.
+    QSet<QRgb> colours;
+    for (int y = 0; y < plain.height(); y += 2)
+        for (int x = 0; x < plain.width(); ++x)
+            colours.insert(plain.pixel(x, y));
+    QVERIFY2(colours.size() >= 5, qPrintable(QString::number(colours.size())));
 }
 
 // ---- Box chart ----
