@@ -14,6 +14,7 @@
 
 using namespace ClusterTypes;
 using ChartPaint::ColumnMemory;
+using ChartPaint::ColumnRuns;
 using ChartPaint::edges;
 
 namespace {
@@ -78,6 +79,16 @@ void ChartPlot::drawBox(QPainter *painter, int first, int last)
     pens.begin(painter);
     pens.noBrush();
 
+    // Prices and bars mapped with the axes read once (the same pixels as py() and px()),
+    // and zoomed out the cells of bars without keys walked lean, their fills kept as column
+    // runs; off, every cell takes the full walk (the tests compare both).
+    const bool fast = ChartPaint::columnRuns();
+    const bool lean = fast && !textFits && !(reverse && type == Vol);
+    const ChartPaint::AxisPixels xOf(mKeyTnAxis);
+    const ChartPaint::AxisPixels yOf(mValueTnAxis);
+    auto mapX = [&](double key) { return fast ? xOf(key) : px(key); };
+    auto mapY = [&](double price) { return fast ? yOf(price) : py(price); };
+
     // Rows are walked from the first one at or below the view to its top, and only on a
     // usable tick: the box's own price range may hold far more rows than the view.
     const bool rows = usableTick(tick);
@@ -118,14 +129,14 @@ void ChartPlot::drawBox(QPainter *painter, int first, int last)
                 if (lastBar - b.firstBar < span - 1)
                     lastBar = b.firstBar + span - 1;
             }
-            const int x1 = px(b.firstBar);
-            const int x2 = px(lastBar + 1);
-            const int yTop = py(b.high + tick / 2);
-            const int yBottom = py(b.low - tick / 2);
+            const int x1 = mapX(b.firstBar);
+            const int x2 = mapX(lastBar + 1);
+            const int yTop = mapY(b.high + tick / 2);
+            const int yBottom = mapY(b.low - tick / 2);
             if (fineGrid) {
                 int prev = x1 - 4;
                 for (int i = b.firstBar; i <= lastBar + 1; ++i) {
-                    const int x = px(i);
+                    const int x = mapX(i);
                     if (x > prev + 3) {
                         pens.vline(x, yTop, yBottom);
                         prev = x;
@@ -138,7 +149,7 @@ void ChartPlot::drawBox(QPainter *painter, int first, int last)
                         const double p = rowPrice(b.low, r, tick);
                         if (p >= limit || priceEqual(p, limit))
                             break;
-                        const int y = py(p - tick / 2);
+                        const int y = mapY(p - tick / 2);
                         if (y < prevY - 3) {
                             hline(x1, x2, y, box2External);
                             prevY = y;
@@ -151,7 +162,7 @@ void ChartPlot::drawBox(QPainter *painter, int first, int last)
             if (b.firstBar < lastBar) {
                 int prev = x1;
                 for (int i = b.firstBar + 1; i <= lastBar; ++i) {
-                    const int x = px(i);
+                    const int x = mapX(i);
                     if (x > prev + 2) {
                         pens.vline(x, yTop, yBottom);
                         prev = x;
@@ -165,7 +176,7 @@ void ChartPlot::drawBox(QPainter *painter, int first, int last)
                     const double p = rowPrice(b.low, r, tick);
                     if (priceEqual(p, b.high) || p >= top)
                         break;
-                    const int y = py(p + tick / 2);
+                    const int y = mapY(p + tick / 2);
                     if (y < prevY - 2) {
                         hline(x1, x2, y, boxGrid);
                         prevY = y;
@@ -207,6 +218,33 @@ void ChartPlot::drawBox(QPainter *painter, int first, int last)
             pens.setBrush(fill);
     };
 
+    // What the full walk leaves of a lean cell's colours: its fill by value (body, delta
+    // buy, delta sell, the maximum's of a value at or above zero and of one below it),
+    // whether it takes the zone's colour, draws at all and can be kept as a run.
+    struct LeanFill
+    {
+        QColor color;
+        bool body = false;
+        bool shown = false;
+        bool run = false;
+    };
+    ColumnRuns runs(lean ? painter : nullptr);
+    const bool zoned = !c->tarnexMarks.isEmpty();
+    LeanFill leanFills[5];
+    if (lean) {
+        const QColor byValue[5] = {boxBody, deltaBuyColor, deltaSellColor, cells.maxColor(type, 0),
+                                   cells.maxColor(type, -1)};
+        for (int k = 0; k < 5; ++k) {
+            LeanFill &f = leanFills[k];
+            f.body = byValue[k] == boxBody;
+            f.color = f.body ? boxBody : byValue[k];
+            f.shown = !isTransparent(f.color);
+            f.run = runs.takes(f.color);
+        }
+    }
+    const bool signedType = FootprintCells::isSigned(type);
+    const int deltaType = c->deltaType;
+
     ColumnMemory bodies;
     ColumnMemory sideLines;
     const int count = int(c->bars.size());
@@ -214,13 +252,16 @@ void ChartPlot::drawBox(QPainter *painter, int first, int last)
     for (int i = qMax(0, first); i <= last; ++i) {
         ClusterChartItem &bar = c->bars[i];
         cells.useFont(valueFont);
-        const int xl = px(i);
-        const int xr = px(i + 1);
+        const int xl = mapX(i);
+        const int xr = mapX(i + 1);
         const int xCentre = xl + pitch / 2;
         const bool valid = !std::isnan(bar.high) && !std::isnan(bar.low);
-        auto cellRect = [&](double p) { return edges(xl, py(p + tick / 2), xr, py(p - tick / 2)); };
+        auto cellRect = [&](double p) {
+            return edges(xl, mapY(p + tick / 2), xr, mapY(p - tick / 2));
+        };
 
         if (hiddenMax > 0 && !bar.hiddenLevels.isEmpty()) {
+            runs.flush();
             for (HiddenLevel &level : bar.hiddenLevels) {
                 if (!ChartPaint::inRange(level.price, values))
                     continue;
@@ -254,7 +295,58 @@ void ChartPlot::drawBox(QPainter *painter, int first, int last)
             }
         }
 
-        if (valid && !bar.cells.isEmpty()) {
+        const bool leanBar = lean && valid && !(posSideChart && bar.positionSide != 0)
+                && !ChartPaint::hasCellKeys(bar);
+        if (leanBar && !bar.cells.isEmpty()) {
+            // No keys, no texts, no position or reverse borders: a cell not covered yet
+            // fills its rows inside the grid, or nothing.
+            qint64 negMax = 0;
+            const qint64 barMax = bar.maxClusterValue(type, deltaType, negMax);
+            const bool wide = xr - xl + 1 > 2;
+            const bool column = xr - xl - 1 < 2;
+            const ClusterCell *cell = bar.cells.constData();
+            const int n = int(bar.cells.size());
+            for (int k = FootprintCells::firstVisibleCell(bar.cells, values.lower); k < n; ++k) {
+                const double p = cell[k].price;
+                if (p > values.upper && !priceEqual(p, values.upper))
+                    break;
+                const int y = yOf(p);
+                if (bodies.covers(xl, y, y))
+                    continue;
+                bodies.add(xl, y, y);
+                const qint64 v = clusterCellValue(cell[k], type, deltaType);
+                const bool isMax = maxValueShow != 0
+                        && FootprintCells::reachesMax(type, v, barMax, negMax);
+                const LeanFill &f = leanFills[isMax ? (v < 0 ? 4 : 3)
+                                              : signedType ? (v < 0 ? 2 : 1)
+                                                           : 0];
+                const QColor *fill = &f.color;
+                bool shown = f.shown;
+                bool run = f.run;
+                QColor zone;
+                if (f.body && zoned) {
+                    zone = zoneFill(i, p);
+                    fill = &zone;
+                    shown = !isTransparent(zone);
+                    run = runs.takes(zone);
+                }
+                if (!shown)
+                    continue;
+                const int top = yOf(p + tick / 2);
+                const int bottom = yOf(p - tick / 2);
+                if (!wide && bottom - top + 1 <= 2)
+                    continue;
+                // ChartPens::fill() of a rectangle less than two pixels wide: the column of
+                // its rows.
+                if (column && run && bottom - top - 1 >= 1) {
+                    runs.add(xl + 1, top + 1, bottom - 1, fill->rgba());
+                } else {
+                    runs.flush();
+                    pens.fill(edges(xl + 1, top + 1, xr - 1, bottom - 1), *fill);
+                }
+            }
+        } else if (valid && !bar.cells.isEmpty()) {
+            runs.flush();
             qint64 negMax = 0;
             const qint64 barMax = bar.maxClusterValue(type, c->deltaType, negMax);
             bool bigTrades = false;
@@ -266,7 +358,7 @@ void ChartPlot::drawBox(QPainter *painter, int first, int last)
                 const qint64 *keys = cell.highlightKeys;
                 if (keys[CellCenterKey])
                     bigTrades = true;
-                const int y = py(cell.price);
+                const int y = mapY(cell.price);
                 const bool covered = bodies.covers(xl, y, y);
                 const bool anyKey = keys[CellLimitKey]
                         || (buySell && (keys[CellBuyKey] || keys[CellSellKey]));
@@ -350,9 +442,10 @@ void ChartPlot::drawBox(QPainter *painter, int first, int last)
         }
 
         if (clusterSideLine && !std::isnan(bar.open) && !std::isnan(bar.close) && !reverse) {
-            const int bottom = py(qMin(bar.open, bar.close) - tick / 2);
-            const int top = py(qMax(bar.open, bar.close) + tick / 2);
+            const int bottom = mapY(qMin(bar.open, bar.close) - tick / 2);
+            const int top = mapY(qMax(bar.open, bar.close) + tick / 2);
             if (!sideLines.covers(xl, top, bottom)) {
+                runs.flush();
                 sideLines.add(xl, top, bottom);
                 pens.set(bar.bodyDirection == 1    ? barSideUpColor
                                  : bar.bodyDirection == -1 ? barSideDownColor
@@ -365,8 +458,10 @@ void ChartPlot::drawBox(QPainter *painter, int first, int last)
         c->labelStackUp = 0;
         c->labelStackDown = 0;
         if (tdShow && digitWidth <= pitch && tdShowValueFrom != 0 && bar.tdSequential != 0) {
+            runs.flush();
             drawTdCount(painter, bar, xl + pitch / 2, tick / 2);
             cells.forgetFont();
         }
     }
+    runs.flush();
 }
