@@ -243,6 +243,8 @@ void ChartPlot::drawBox(QPainter *painter, int first, int last)
         }
     }
     const bool signedType = FootprintCells::isSigned(type);
+    // Side lines of one pixel, unblended, can be kept as runs too.
+    const bool thinSides = lean && sideWidth <= 1 && !painter->testRenderHint(QPainter::Antialiasing);
     const int deltaType = c->deltaType;
 
     ColumnMemory bodies;
@@ -339,7 +341,7 @@ void ChartPlot::drawBox(QPainter *painter, int first, int last)
                 // ChartPens::fill() of a rectangle less than two pixels wide: the column of
                 // its rows.
                 if (column && run && bottom - top - 1 >= 1) {
-                    runs.add(xl + 1, top + 1, bottom - 1, fill->rgba());
+                    runs.put(xl + 1, top + 1, bottom - 1, fill->rgba());
                 } else {
                     runs.flush();
                     pens.fill(edges(xl + 1, top + 1, xr - 1, bottom - 1), *fill);
@@ -445,13 +447,19 @@ void ChartPlot::drawBox(QPainter *painter, int first, int last)
             const int bottom = mapY(qMin(bar.open, bar.close) - tick / 2);
             const int top = mapY(qMax(bar.open, bar.close) + tick / 2);
             if (!sideLines.covers(xl, top, bottom)) {
-                runs.flush();
                 sideLines.add(xl, top, bottom);
-                pens.set(bar.bodyDirection == 1    ? barSideUpColor
-                                 : bar.bodyDirection == -1 ? barSideDownColor
-                                                           : barSideFlatColor,
-                         sideWidth > 1 ? sideWidth : 0);
-                painter->drawLine(xl, bottom, xl, top);
+                const QColor &side = bar.bodyDirection == 1 ? barSideUpColor
+                        : bar.bodyDirection == -1           ? barSideDownColor
+                                                            : barSideFlatColor;
+                if (thinSides && top <= bottom && runs.takes(side)) {
+                    // The pixels of the flat-capped one-pixel line: all but its lower end
+                    // row, one when it has no length.
+                    runs.put(xl, top, qMax(top, bottom - 1), side.rgba());
+                } else {
+                    runs.flush();
+                    pens.set(side, sideWidth > 1 ? sideWidth : 0);
+                    painter->drawLine(xl, bottom, xl, top);
+                }
             }
         }
 

@@ -1012,9 +1012,10 @@ void TstChartPaintCluster::boxZoomedOutSamePixels_data()
     QTest::addColumn<bool>("fillBody");
     QTest::addColumn<bool>("sideLine");
     // 1 a zone, 2 limit keys on some cells, 4 positions held, 8 hidden levels, 16 a
-    // reverse chart.
+    // reverse chart, 32 the price axis reversed.
     QTest::addColumn<int>("extras");
-    // Whether cell fills show: a cell too small leaves no pixel inside its grid.
+    // Whether cell fills show: a cell too small, or upside down on a reversed price axis,
+    // leaves no pixel inside its grid.
     QTest::addColumn<bool>("filled");
     QTest::newRow("0.37 px a bar, 2.1 px a row, side lines") << 0.37 << 2.1 << 0 << "2" << false
                                                            << true << 0 << true;
@@ -1038,6 +1039,8 @@ void TstChartPaintCluster::boxZoomedOutSamePixels_data()
                                                                << true << 8 << true;
     QTest::newRow("0.7 px a bar, 2.3 px a row, reverse delta") << 0.7 << 2.3 << 1 << "1" << true
                                                                << true << 16 << true;
+    QTest::newRow("0.45 px a bar, 2.1 px a row, price axis reversed")
+            << 0.45 << 2.1 << 1 << "2" << false << true << 32 << false;
     QTest::newRow("0.5 px a bar, 2.6 px a row, everything") << 0.5 << 2.6 << 1 << "2" << false
                                                             << true << 15 << true;
 }
@@ -1062,7 +1065,13 @@ void TstChartPaintCluster::boxZoomedOutSamePixels()
     r.settings.setBool("ClusterSideLine", sideLine);
     r.settings.setColor("BarSideUpColor", QColor(0, 220, 0));
     r.settings.setColor("BarSideDownColor", QColor(220, 0, 0));
+    r.settings.setColor("BarSideFlatColor", QColor(220, 220, 0));
     r.generate(int(kPlotW / barPx) + 2, 30);
+    // Flat bars among them: side lines of a row or none.
+    for (qsizetype i = 0; i < r.doc.bars.size(); i += 11) {
+        ClusterChartItem &bar = r.doc.bars[i];
+        PaintRig::refresh(bar, bar.cells.at(15).price, bar.cells.at(15).price);
+    }
     r.doc.tfBox1 = 3600;
     r.doc.tfBox2 = 900;
     r.doc.boxPeriods1 = boxesOf(r.doc, 60);
@@ -1115,6 +1124,7 @@ void TstChartPaintCluster::boxZoomedOutSamePixels()
     const double mid = std::round((r.doc.chartHigh + r.doc.chartLow) / 2 / kT) * kT;
     const double half = kPlotH / rowPx * kT / 2;
     r.valueAxis->setRange(QCPRange(mid - half, mid + half));
+    r.valueAxis->setRangeReversed(extras & 32);
 
     // lean: zoomed out, the cells of a pixel column kept as runs; else every cell filled on
     // its own.
