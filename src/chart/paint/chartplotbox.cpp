@@ -98,10 +98,30 @@ void ChartPlot::drawBox(QPainter *painter, int first, int last)
         return qint64(std::floor((values.lower - low) / tick));
     };
 
+    // Opaque grid lines are written into the image where the painter would fill their
+    // pixels; elsewhere drawn.
+    const ChartPaint::ImagePixels pixels = fast && painter->worldTransform().isIdentity()
+            ? ChartPaint::ImagePixels(painter)
+            : ChartPaint::ImagePixels();
+    auto writable = [&](const QColor &color) {
+        return pixels && color.isValid() && color.alpha() == 255;
+    };
     // A grid row from x1 to x2: on the plot's image the pixels of the flat-capped line,
     // filled without the line rasteriser.
     auto hline = [&](int x1, int x2, int y, const QColor &color) {
-        pens.fill(edges(x1, y, x2 - 1, y), color);
+        if (writable(color))
+            pixels.row(y, x1, qMax(x1, x2 - 1), color.rgba());
+        else
+            pens.fill(edges(x1, y, x2 - 1, y), color);
+    };
+    // pens.vline() in the pen of color.
+    auto vline = [&](int x, int y0, int y1, const QColor &color) {
+        if (writable(color)) {
+            const int top = qMin(y0, y1);
+            pixels.column(x, top, top + qMax(1, qAbs(y1 - y0)) - 1, color.rgba());
+        } else {
+            pens.vline(x, y0, y1);
+        }
     };
 
     auto drawBoxes = [&](const QList<BoxPeriod> &boxes, int frame, bool fineGrid) {
@@ -138,7 +158,7 @@ void ChartPlot::drawBox(QPainter *painter, int first, int last)
                 for (int i = b.firstBar; i <= lastBar + 1; ++i) {
                     const int x = mapX(i);
                     if (x > prev + 3) {
-                        pens.vline(x, yTop, yBottom);
+                        vline(x, yTop, yBottom, box2External);
                         prev = x;
                     }
                 }
@@ -164,7 +184,7 @@ void ChartPlot::drawBox(QPainter *painter, int first, int last)
                 for (int i = b.firstBar + 1; i <= lastBar; ++i) {
                     const int x = mapX(i);
                     if (x > prev + 2) {
-                        pens.vline(x, yTop, yBottom);
+                        vline(x, yTop, yBottom, boxGrid);
                         prev = x;
                     }
                 }
@@ -187,7 +207,15 @@ void ChartPlot::drawBox(QPainter *painter, int first, int last)
             const int h = yBottom - yTop + 1;
             if ((w >= 10 * ps || h >= 10 * ps) && qMin(w, h) >= 4 * ps) {
                 pens.set(box1External);
-                outline(painter, x1, yTop, x2, yBottom);
+                if (writable(box1External)) {
+                    const QRgb rgb = box1External.rgba();
+                    pixels.row(yTop, x1, x2, rgb);
+                    pixels.row(yBottom, x1, x2, rgb);
+                    pixels.column(x1, yTop, yBottom, rgb);
+                    pixels.column(x2, yTop, yBottom, rgb);
+                } else {
+                    outline(painter, x1, yTop, x2, yBottom);
+                }
             }
         }
     };
