@@ -11,6 +11,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <vector>
 
 using namespace ClusterTypes;
 using ChartPaint::ColumnMemory;
@@ -34,6 +36,55 @@ double rowPrice(double base, qint64 k, double tick)
 {
     return base + double(k) * tick;
 }
+
+// The pixels of prices mapped again and again in one paint (zoomed out, the bars of a
+// column share their cells' rows): each kept by its half-tick level, the map's own pixel
+// of the very same price.
+class PriceRows
+{
+public:
+    // levels: about the half-tick levels in view.
+    PriceRows(const ChartPaint::AxisPixels &map, double tick, double levels) : mMap(map)
+    {
+        if (!(tick > 0) || !(levels >= 0))
+            return;
+        size_t size = 64;
+        while (size < kMaxSize && double(size) < levels)
+            size *= 2;
+        mScale = 2 / tick;
+        mMask = size - 1;
+        mEntries.assign(size, Entry{});
+    }
+    int operator()(double price)
+    {
+        const double level = price * mScale;
+        if (mEntries.empty() || !(level > -kLevelLimit && level < kLevelLimit))
+            return mMap(price);
+        Entry &e = mEntries[size_t(qint64(level)) & mMask];
+        quint64 bits;
+        std::memcpy(&bits, &price, sizeof bits);
+        if (e.used && e.bits == bits)
+            return e.pixel;
+        e.bits = bits;
+        e.used = true;
+        e.pixel = mMap(price);
+        return e.pixel;
+    }
+
+private:
+    struct Entry
+    {
+        quint64 bits = 0;
+        int pixel = 0;
+        bool used = false;
+    };
+    static constexpr size_t kMaxSize = 4096;
+    static constexpr double kLevelLimit = 1e15;
+    const ChartPaint::AxisPixels &mMap;
+    double mScale = 0;
+    size_t mMask = 0;
+    std::vector<Entry> mEntries;
+};
 } // namespace
 
 void ChartPlot::drawBox(QPainter *painter, int first, int last)
@@ -86,8 +137,9 @@ void ChartPlot::drawBox(QPainter *painter, int first, int last)
     const bool lean = fast && !textFits && !(reverse && type == Vol);
     const ChartPaint::AxisPixels xOf(mKeyTnAxis);
     const ChartPaint::AxisPixels yOf(mValueTnAxis);
+    PriceRows rowOf(yOf, lean ? tick : 0, 2 * (values.upper - values.lower) / tick + 8);
     auto mapX = [&](double key) { return fast ? xOf(key) : px(key); };
-    auto mapY = [&](double price) { return fast ? yOf(price) : py(price); };
+    auto mapY = [&](double price) { return lean ? rowOf(price) : fast ? yOf(price) : py(price); };
 
     // Rows are walked from the first one at or below the view to its top, and only on a
     // usable tick: the box's own price range may hold far more rows than the view.
@@ -252,6 +304,7 @@ void ChartPlot::drawBox(QPainter *painter, int first, int last)
     struct LeanFill
     {
         QColor color;
+        QRgb rgb = 0;
         bool body = false;
         bool shown = false;
         bool run = false;
@@ -266,13 +319,15 @@ void ChartPlot::drawBox(QPainter *painter, int first, int last)
             LeanFill &f = leanFills[k];
             f.body = byValue[k] == boxBody;
             f.color = f.body ? boxBody : byValue[k];
+            f.rgb = f.color.rgba();
             f.shown = !isTransparent(f.color);
             f.run = runs.takes(f.color);
         }
     }
     const bool signedType = FootprintCells::isSigned(type);
     // Side lines of one pixel, unblended, can be kept as runs too.
-    const bool thinSides = lean && sideWidth <= 1 && !painter->testRenderHint(QPainter::Antialiasing);
+    const bool thinSides =
+            lean && sideWidth <= 1 && !painter->testRenderHint(QPainter::Antialiasing);
     const int deltaType = c->deltaType;
 
     ColumnMemory bodies;
@@ -340,7 +395,7 @@ void ChartPlot::drawBox(QPainter *painter, int first, int last)
                 const double p = cell[k].price;
                 if (p > values.upper && !priceEqual(p, values.upper))
                     break;
-                const int y = yOf(p);
+                const int y = rowOf(p);
                 if (bodies.covers(xl, y, y))
                     continue;
                 bodies.add(xl, y, y);
@@ -351,25 +406,27 @@ void ChartPlot::drawBox(QPainter *painter, int first, int last)
                                               : signedType ? (v < 0 ? 2 : 1)
                                                            : 0];
                 const QColor *fill = &f.color;
+                QRgb rgb = f.rgb;
                 bool shown = f.shown;
                 bool run = f.run;
                 QColor zone;
                 if (f.body && zoned) {
                     zone = zoneFill(i, p);
                     fill = &zone;
+                    rgb = zone.rgba();
                     shown = !isTransparent(zone);
                     run = runs.takes(zone);
                 }
                 if (!shown)
                     continue;
-                const int top = yOf(p + tick / 2);
-                const int bottom = yOf(p - tick / 2);
+                const int top = rowOf(p + tick / 2);
+                const int bottom = rowOf(p - tick / 2);
                 if (!wide && bottom - top + 1 <= 2)
                     continue;
                 // ChartPens::fill() of a rectangle less than two pixels wide: the column of
                 // its rows.
                 if (column && run && bottom - top - 1 >= 1) {
-                    runs.put(xl + 1, top + 1, bottom - 1, fill->rgba());
+                    runs.put(xl + 1, top + 1, bottom - 1, rgb);
                 } else {
                     runs.flush();
                     pens.fill(edges(xl + 1, top + 1, xr - 1, bottom - 1), *fill);

@@ -1043,12 +1043,15 @@ void TstChartPaintCluster::boxZoomedOutSamePixels_data()
             << 0.45 << 2.1 << 1 << "2" << false << true << 32 << false;
     QTest::newRow("0.5 px a bar, 2.6 px a row, everything") << 0.5 << 2.6 << 1 << "2" << false
                                                             << true << 15 << true;
+    // Zoomed in, for contrast: texts in the cells.
+    QTest::newRow("40 px a bar, 16 px a row, texts") << 40.0 << 16.0 << 0 << "1" << true << true
+                                                     << 0 << true;
 }
 
 void TstChartPaintCluster::boxZoomedOutSamePixels()
 {
     // Zoomed out, the cells of a box chart leave the same pixels as when drawn one by one,
-    // onto the plot's image and through the plot item.
+    // onto the plot's image and through the plot item; so do its grid and side lines.
     QFETCH(double, barPx);
     QFETCH(double, rowPx);
     QFETCH(int, type);
@@ -1072,10 +1075,13 @@ void TstChartPaintCluster::boxZoomedOutSamePixels()
         ClusterChartItem &bar = r.doc.bars[i];
         PaintRig::refresh(bar, bar.cells.at(15).price, bar.cells.at(15).price);
     }
-    r.doc.tfBox1 = 3600;
-    r.doc.tfBox2 = 900;
-    r.doc.boxPeriods1 = boxesOf(r.doc, 60);
-    r.doc.boxPeriods2 = boxesOf(r.doc, 15);
+    // Hours and quarters of one-minute bars; zoomed in, boxes of 8 and 2 bars, some of them
+    // wholly in view.
+    const int perBox = barPx < 10 ? 60 : 8;
+    r.doc.tfBox1 = 60 * perBox;
+    r.doc.tfBox2 = 15 * perBox;
+    r.doc.boxPeriods1 = boxesOf(r.doc, perBox);
+    r.doc.boxPeriods2 = boxesOf(r.doc, perBox / 4);
     const qsizetype n = r.doc.bars.size();
     const QColor zoneBack(10, 200, 200);
     if (extras & 1) {
@@ -1149,14 +1155,17 @@ void TstChartPaintCluster::boxZoomedOutSamePixels()
             for (int x = 0; x < a.width(); ++x)
                 if (a.pixel(x, y) != b.pixel(x, y) && differ++ == 0)
                     at = QPoint(x, y);
-        return QStringLiteral("%1 pixels differ, first at %2, %3").arg(differ).arg(at.x()).arg(at.y());
+        return QStringLiteral("%1 pixels differ, first at %2, %3")
+                .arg(differ)
+                .arg(at.x())
+                .arg(at.y());
     };
     QVERIFY2(drawn == cellByCell, qPrintable(firstDiff(drawn, cellByCell)));
     QVERIFY2(rendered == renderedByCell, qPrintable(firstDiff(rendered, renderedByCell)));
-    // No text fits: every cell is a fill or nothing.
+    // Zoomed out no text fits: every cell is a fill or nothing.
     RecordingDevice dev(r.item.viewport().size());
     r.record(dev);
-    QVERIFY2(texts(dev).isEmpty(), qPrintable(texts(dev).join(' ')));
+    QCOMPARE(texts(dev).isEmpty(), barPx < 10);
     int cellPixels = 0;
     for (const QColor &c : {kBoxBody, kDeltaBuy, kDeltaSell, kMaxVolume, zoneBack})
         for (int y = 0; y < kPlotH; ++y)
