@@ -131,8 +131,10 @@ void ChartPlot::drawBox(QPainter *painter, int first, int last)
     pens.noBrush();
 
     // Prices and bars mapped with the axes read once (the same pixels as py() and px()),
-    // and zoomed out the cells of bars without keys walked lean, their fills kept as column
-    // runs; off, every cell takes the full walk (the tests compare both).
+    // opaque grid lines written into the image, and zoomed out the cells of bars without
+    // keys walked lean, their fills and side lines written as column runs. Off (the switch
+    // of the study lines' column runs), everything is drawn as cell by cell; the tests
+    // compare both.
     const bool fast = ChartPaint::columnRuns();
     const bool lean = fast && !textFits && !(reverse && type == Vol);
     const ChartPaint::AxisPixels xOf(mKeyTnAxis);
@@ -298,9 +300,9 @@ void ChartPlot::drawBox(QPainter *painter, int first, int last)
             pens.setBrush(fill);
     };
 
-    // What the full walk leaves of a lean cell's colours: its fill by value (body, delta
+    // What the full walk makes of a lean cell's colours: its fill by value (body, delta
     // buy, delta sell, the maximum's of a value at or above zero and of one below it),
-    // whether it takes the zone's colour, draws at all and can be kept as a run.
+    // whether the zone's colour replaces it, whether it draws at all and can be a run.
     struct LeanFill
     {
         QColor color;
