@@ -1017,8 +1017,8 @@ void TstChartPaintCluster::boxZoomedOutSamePixels_data()
     // Whether cell fills show: a cell too small, or upside down on a reversed price axis,
     // leaves no pixel inside its grid.
     QTest::addColumn<bool>("filled");
-    QTest::newRow("0.37 px a bar, 2.1 px a row, side lines") << 0.37 << 2.1 << 0 << "2" << false
-                                                           << true << 0 << true;
+    QTest::newRow("0.37 px a bar, 2.1 px a row, as benchmarked")
+            << 0.37 << 2.1 << 0 << "2" << false << true << 0 << true;
     QTest::newRow("0.4 px a bar, 0.4 px a row") << 0.4 << 0.4 << 0 << "1" << true << true << 0
                                                 << false;
     QTest::newRow("1 px a bar, 3 px a row, delta") << 1.0 << 3.0 << 1 << "1" << true << false
@@ -1132,8 +1132,8 @@ void TstChartPaintCluster::boxZoomedOutSamePixels()
     r.valueAxis->setRange(QCPRange(mid - half, mid + half));
     r.valueAxis->setRangeReversed(extras & 32);
 
-    // lean: zoomed out, the cells of a pixel column kept as runs; else every cell filled on
-    // its own.
+    // lean: the axes read once, grid lines written into the image and zoomed out the cells
+    // of a pixel column written as runs; else everything drawn, cell by cell.
     const auto paint = [&r](bool lean) {
         ChartPaint::columnRuns() = lean;
         QImage img(r.item.viewport().size(), QImage::Format_RGB32);
@@ -1162,7 +1162,7 @@ void TstChartPaintCluster::boxZoomedOutSamePixels()
     };
     QVERIFY2(drawn == cellByCell, qPrintable(firstDiff(drawn, cellByCell)));
     QVERIFY2(rendered == renderedByCell, qPrintable(firstDiff(rendered, renderedByCell)));
-    // Zoomed out no text fits: every cell is a fill or nothing.
+    // Zoomed out no text fits, every cell is a fill or nothing; zoomed in the texts show.
     RecordingDevice dev(r.item.viewport().size());
     r.record(dev);
     QCOMPARE(texts(dev).isEmpty(), barPx < 10);
