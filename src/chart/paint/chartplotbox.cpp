@@ -11,9 +11,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <vector>
 
 using namespace ClusterTypes;
 using ChartPaint::ColumnMemory;
+using ChartPaint::ColumnRuns;
 using ChartPaint::edges;
 
 namespace {
@@ -33,6 +36,55 @@ double rowPrice(double base, qint64 k, double tick)
 {
     return base + double(k) * tick;
 }
+
+// The pixels of prices mapped again and again in one paint (zoomed out, the bars of a
+// column share their cells' rows): each kept by its half-tick level, the map's own pixel
+// of the very same price.
+class PriceRows
+{
+public:
+    // levels: about the half-tick levels in view.
+    PriceRows(const ChartPaint::AxisPixels &map, double tick, double levels) : mMap(map)
+    {
+        if (!(tick > 0) || !(levels >= 0))
+            return;
+        size_t size = 64;
+        while (size < kMaxSize && double(size) < levels)
+            size *= 2;
+        mScale = 2 / tick;
+        mMask = size - 1;
+        mEntries.assign(size, Entry{});
+    }
+    int operator()(double price)
+    {
+        const double level = price * mScale;
+        if (mEntries.empty() || !(level > -kLevelLimit && level < kLevelLimit))
+            return mMap(price);
+        Entry &e = mEntries[size_t(qint64(level)) & mMask];
+        quint64 bits;
+        std::memcpy(&bits, &price, sizeof bits);
+        if (e.used && e.bits == bits)
+            return e.pixel;
+        e.bits = bits;
+        e.used = true;
+        e.pixel = mMap(price);
+        return e.pixel;
+    }
+
+private:
+    struct Entry
+    {
+        quint64 bits = 0;
+        int pixel = 0;
+        bool used = false;
+    };
+    static constexpr size_t kMaxSize = 4096;
+    static constexpr double kLevelLimit = 1e15;
+    const ChartPaint::AxisPixels &mMap;
+    double mScale = 0;
+    size_t mMask = 0;
+    std::vector<Entry> mEntries;
+};
 } // namespace
 
 void ChartPlot::drawBox(QPainter *painter, int first, int last)
@@ -78,6 +130,19 @@ void ChartPlot::drawBox(QPainter *painter, int first, int last)
     pens.begin(painter);
     pens.noBrush();
 
+    // Prices and bars mapped with the axes read once (the same pixels as py() and px()),
+    // opaque grid lines written into the image, and zoomed out the cells of bars without
+    // keys walked lean, their fills and side lines written as column runs. Off (the switch
+    // of the study lines' column runs), everything is drawn as cell by cell; the tests
+    // compare both.
+    const bool fast = ChartPaint::columnRuns();
+    const bool lean = fast && !textFits && !(reverse && type == Vol);
+    const ChartPaint::AxisPixels xOf(mKeyTnAxis);
+    const ChartPaint::AxisPixels yOf(mValueTnAxis);
+    PriceRows rowOf(yOf, lean ? tick : 0, 2 * (values.upper - values.lower) / tick + 8);
+    auto mapX = [&](double key) { return fast ? xOf(key) : px(key); };
+    auto mapY = [&](double price) { return lean ? rowOf(price) : fast ? yOf(price) : py(price); };
+
     // Rows are walked from the first one at or below the view to its top, and only on a
     // usable tick: the box's own price range may hold far more rows than the view.
     const bool rows = usableTick(tick);
@@ -87,10 +152,30 @@ void ChartPlot::drawBox(QPainter *painter, int first, int last)
         return qint64(std::floor((values.lower - low) / tick));
     };
 
+    // Opaque grid lines are written into the image where the painter would fill their
+    // pixels; elsewhere drawn.
+    const ChartPaint::ImagePixels pixels = fast && painter->worldTransform().isIdentity()
+            ? ChartPaint::ImagePixels(painter)
+            : ChartPaint::ImagePixels();
+    auto writable = [&](const QColor &color) {
+        return pixels && color.isValid() && color.alpha() == 255;
+    };
     // A grid row from x1 to x2: on the plot's image the pixels of the flat-capped line,
     // filled without the line rasteriser.
     auto hline = [&](int x1, int x2, int y, const QColor &color) {
-        pens.fill(edges(x1, y, x2 - 1, y), color);
+        if (writable(color))
+            pixels.row(y, x1, qMax(x1, x2 - 1), color.rgba());
+        else
+            pens.fill(edges(x1, y, x2 - 1, y), color);
+    };
+    // pens.vline() in the pen of color.
+    auto vline = [&](int x, int y0, int y1, const QColor &color) {
+        if (writable(color)) {
+            const int top = qMin(y0, y1);
+            pixels.column(x, top, top + qMax(1, qAbs(y1 - y0)) - 1, color.rgba());
+        } else {
+            pens.vline(x, y0, y1);
+        }
     };
 
     auto drawBoxes = [&](const QList<BoxPeriod> &boxes, int frame, bool fineGrid) {
@@ -118,16 +203,16 @@ void ChartPlot::drawBox(QPainter *painter, int first, int last)
                 if (lastBar - b.firstBar < span - 1)
                     lastBar = b.firstBar + span - 1;
             }
-            const int x1 = px(b.firstBar);
-            const int x2 = px(lastBar + 1);
-            const int yTop = py(b.high + tick / 2);
-            const int yBottom = py(b.low - tick / 2);
+            const int x1 = mapX(b.firstBar);
+            const int x2 = mapX(lastBar + 1);
+            const int yTop = mapY(b.high + tick / 2);
+            const int yBottom = mapY(b.low - tick / 2);
             if (fineGrid) {
                 int prev = x1 - 4;
                 for (int i = b.firstBar; i <= lastBar + 1; ++i) {
-                    const int x = px(i);
+                    const int x = mapX(i);
                     if (x > prev + 3) {
-                        pens.vline(x, yTop, yBottom);
+                        vline(x, yTop, yBottom, box2External);
                         prev = x;
                     }
                 }
@@ -138,7 +223,7 @@ void ChartPlot::drawBox(QPainter *painter, int first, int last)
                         const double p = rowPrice(b.low, r, tick);
                         if (p >= limit || priceEqual(p, limit))
                             break;
-                        const int y = py(p - tick / 2);
+                        const int y = mapY(p - tick / 2);
                         if (y < prevY - 3) {
                             hline(x1, x2, y, box2External);
                             prevY = y;
@@ -151,9 +236,9 @@ void ChartPlot::drawBox(QPainter *painter, int first, int last)
             if (b.firstBar < lastBar) {
                 int prev = x1;
                 for (int i = b.firstBar + 1; i <= lastBar; ++i) {
-                    const int x = px(i);
+                    const int x = mapX(i);
                     if (x > prev + 2) {
-                        pens.vline(x, yTop, yBottom);
+                        vline(x, yTop, yBottom, boxGrid);
                         prev = x;
                     }
                 }
@@ -165,7 +250,7 @@ void ChartPlot::drawBox(QPainter *painter, int first, int last)
                     const double p = rowPrice(b.low, r, tick);
                     if (priceEqual(p, b.high) || p >= top)
                         break;
-                    const int y = py(p + tick / 2);
+                    const int y = mapY(p + tick / 2);
                     if (y < prevY - 2) {
                         hline(x1, x2, y, boxGrid);
                         prevY = y;
@@ -176,7 +261,15 @@ void ChartPlot::drawBox(QPainter *painter, int first, int last)
             const int h = yBottom - yTop + 1;
             if ((w >= 10 * ps || h >= 10 * ps) && qMin(w, h) >= 4 * ps) {
                 pens.set(box1External);
-                outline(painter, x1, yTop, x2, yBottom);
+                if (writable(box1External)) {
+                    const QRgb rgb = box1External.rgba();
+                    pixels.row(yTop, x1, x2, rgb);
+                    pixels.row(yBottom, x1, x2, rgb);
+                    pixels.column(x1, yTop, yBottom, rgb);
+                    pixels.column(x2, yTop, yBottom, rgb);
+                } else {
+                    outline(painter, x1, yTop, x2, yBottom);
+                }
             }
         }
     };
@@ -207,6 +300,38 @@ void ChartPlot::drawBox(QPainter *painter, int first, int last)
             pens.setBrush(fill);
     };
 
+    // What the full walk makes of a lean cell's colours: its fill by value (body, delta
+    // buy, delta sell, the maximum's of a value at or above zero and of one below it),
+    // whether the zone's colour replaces it, whether it draws at all and can be a run.
+    struct LeanFill
+    {
+        QColor color;
+        QRgb rgb = 0;
+        bool body = false;
+        bool shown = false;
+        bool run = false;
+    };
+    ColumnRuns runs(lean ? painter : nullptr);
+    const bool zoned = !c->tarnexMarks.isEmpty();
+    LeanFill leanFills[5];
+    if (lean) {
+        const QColor byValue[5] = {boxBody, deltaBuyColor, deltaSellColor, cells.maxColor(type, 0),
+                                   cells.maxColor(type, -1)};
+        for (int k = 0; k < 5; ++k) {
+            LeanFill &f = leanFills[k];
+            f.body = byValue[k] == boxBody;
+            f.color = f.body ? boxBody : byValue[k];
+            f.rgb = f.color.rgba();
+            f.shown = !isTransparent(f.color);
+            f.run = runs.takes(f.color);
+        }
+    }
+    const bool signedType = FootprintCells::isSigned(type);
+    // Side lines of one pixel, unblended, can be kept as runs too.
+    const bool thinSides =
+            lean && sideWidth <= 1 && !painter->testRenderHint(QPainter::Antialiasing);
+    const int deltaType = c->deltaType;
+
     ColumnMemory bodies;
     ColumnMemory sideLines;
     const int count = int(c->bars.size());
@@ -214,13 +339,16 @@ void ChartPlot::drawBox(QPainter *painter, int first, int last)
     for (int i = qMax(0, first); i <= last; ++i) {
         ClusterChartItem &bar = c->bars[i];
         cells.useFont(valueFont);
-        const int xl = px(i);
-        const int xr = px(i + 1);
+        const int xl = mapX(i);
+        const int xr = mapX(i + 1);
         const int xCentre = xl + pitch / 2;
         const bool valid = !std::isnan(bar.high) && !std::isnan(bar.low);
-        auto cellRect = [&](double p) { return edges(xl, py(p + tick / 2), xr, py(p - tick / 2)); };
+        auto cellRect = [&](double p) {
+            return edges(xl, mapY(p + tick / 2), xr, mapY(p - tick / 2));
+        };
 
         if (hiddenMax > 0 && !bar.hiddenLevels.isEmpty()) {
+            runs.flush();
             for (HiddenLevel &level : bar.hiddenLevels) {
                 if (!ChartPaint::inRange(level.price, values))
                     continue;
@@ -254,7 +382,60 @@ void ChartPlot::drawBox(QPainter *painter, int first, int last)
             }
         }
 
-        if (valid && !bar.cells.isEmpty()) {
+        const bool leanBar = lean && valid && !(posSideChart && bar.positionSide != 0)
+                && !ChartPaint::hasCellKeys(bar);
+        if (leanBar && !bar.cells.isEmpty()) {
+            // No keys, no texts, no position or reverse borders: a cell not covered yet
+            // fills its rows inside the grid, or nothing.
+            qint64 negMax = 0;
+            const qint64 barMax = bar.maxClusterValue(type, deltaType, negMax);
+            const bool wide = xr - xl + 1 > 2;
+            const bool column = xr - xl - 1 < 2;
+            const ClusterCell *cell = bar.cells.constData();
+            const int n = int(bar.cells.size());
+            for (int k = FootprintCells::firstVisibleCell(bar.cells, values.lower); k < n; ++k) {
+                const double p = cell[k].price;
+                if (p > values.upper && !priceEqual(p, values.upper))
+                    break;
+                const int y = rowOf(p);
+                if (bodies.covers(xl, y, y))
+                    continue;
+                bodies.add(xl, y, y);
+                const qint64 v = clusterCellValue(cell[k], type, deltaType);
+                const bool isMax = maxValueShow != 0
+                        && FootprintCells::reachesMax(type, v, barMax, negMax);
+                const LeanFill &f = leanFills[isMax ? (v < 0 ? 4 : 3)
+                                              : signedType ? (v < 0 ? 2 : 1)
+                                                           : 0];
+                const QColor *fill = &f.color;
+                QRgb rgb = f.rgb;
+                bool shown = f.shown;
+                bool run = f.run;
+                QColor zone;
+                if (f.body && zoned) {
+                    zone = zoneFill(i, p);
+                    fill = &zone;
+                    rgb = zone.rgba();
+                    shown = !isTransparent(zone);
+                    run = runs.takes(zone);
+                }
+                if (!shown)
+                    continue;
+                const int top = rowOf(p + tick / 2);
+                const int bottom = rowOf(p - tick / 2);
+                if (!wide && bottom - top + 1 <= 2)
+                    continue;
+                // ChartPens::fill() of a rectangle less than two pixels wide: the column of
+                // its rows.
+                if (column && run && bottom - top - 1 >= 1) {
+                    runs.put(xl + 1, top + 1, bottom - 1, rgb);
+                } else {
+                    runs.flush();
+                    pens.fill(edges(xl + 1, top + 1, xr - 1, bottom - 1), *fill);
+                }
+            }
+        } else if (valid && !bar.cells.isEmpty()) {
+            runs.flush();
             qint64 negMax = 0;
             const qint64 barMax = bar.maxClusterValue(type, c->deltaType, negMax);
             bool bigTrades = false;
@@ -266,7 +447,7 @@ void ChartPlot::drawBox(QPainter *painter, int first, int last)
                 const qint64 *keys = cell.highlightKeys;
                 if (keys[CellCenterKey])
                     bigTrades = true;
-                const int y = py(cell.price);
+                const int y = mapY(cell.price);
                 const bool covered = bodies.covers(xl, y, y);
                 const bool anyKey = keys[CellLimitKey]
                         || (buySell && (keys[CellBuyKey] || keys[CellSellKey]));
@@ -350,23 +531,32 @@ void ChartPlot::drawBox(QPainter *painter, int first, int last)
         }
 
         if (clusterSideLine && !std::isnan(bar.open) && !std::isnan(bar.close) && !reverse) {
-            const int bottom = py(qMin(bar.open, bar.close) - tick / 2);
-            const int top = py(qMax(bar.open, bar.close) + tick / 2);
+            const int bottom = mapY(qMin(bar.open, bar.close) - tick / 2);
+            const int top = mapY(qMax(bar.open, bar.close) + tick / 2);
             if (!sideLines.covers(xl, top, bottom)) {
                 sideLines.add(xl, top, bottom);
-                pens.set(bar.bodyDirection == 1    ? barSideUpColor
-                                 : bar.bodyDirection == -1 ? barSideDownColor
-                                                           : barSideFlatColor,
-                         sideWidth > 1 ? sideWidth : 0);
-                painter->drawLine(xl, bottom, xl, top);
+                const QColor &side = bar.bodyDirection == 1 ? barSideUpColor
+                        : bar.bodyDirection == -1           ? barSideDownColor
+                                                            : barSideFlatColor;
+                if (thinSides && top <= bottom && runs.takes(side)) {
+                    // The pixels of the flat-capped one-pixel line: all but its lower end
+                    // row, one when it has no length.
+                    runs.put(xl, top, qMax(top, bottom - 1), side.rgba());
+                } else {
+                    runs.flush();
+                    pens.set(side, sideWidth > 1 ? sideWidth : 0);
+                    painter->drawLine(xl, bottom, xl, top);
+                }
             }
         }
 
         c->labelStackUp = 0;
         c->labelStackDown = 0;
         if (tdShow && digitWidth <= pitch && tdShowValueFrom != 0 && bar.tdSequential != 0) {
+            runs.flush();
             drawTdCount(painter, bar, xl + pitch / 2, tick / 2);
             cells.forgetFont();
         }
     }
+    runs.flush();
 }

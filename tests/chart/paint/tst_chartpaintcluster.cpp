@@ -218,6 +218,8 @@ private slots:
     void boxMaxCellText();
     void boxHiddenJoinsCellText();
     void boxFixture();
+    void boxZoomedOutSamePixels_data();
+    void boxZoomedOutSamePixels();
 
 private:
     std::unique_ptr<TnData> hub;
@@ -1123,6 +1125,178 @@ void TstChartPaintCluster::boxFixture()
     const QString dir = qEnvironmentVariable("TN_SCREENSHOT_DIR");
     if (!dir.isEmpty())
         r.render().save(dir + "/chart_box_rig.png");
+}
+
+void TstChartPaintCluster::boxZoomedOutSamePixels_data()
+{
+    QTest::addColumn<double>("barPx");
+    QTest::addColumn<double>("rowPx");
+    QTest::addColumn<int>("type");
+    QTest::addColumn<QString>("maxShow");
+    QTest::addColumn<bool>("fillBody");
+    QTest::addColumn<bool>("sideLine");
+    // 1 a zone, 2 limit keys on some cells, 4 positions held, 8 hidden levels, 16 a
+    // reverse chart, 32 the price axis reversed.
+    QTest::addColumn<int>("extras");
+    // Whether cell fills show: a cell too small, or upside down on a reversed price axis,
+    // leaves no pixel inside its grid.
+    QTest::addColumn<bool>("filled");
+    QTest::newRow("0.37 px a bar, 2.1 px a row, as benchmarked")
+            << 0.37 << 2.1 << 0 << "2" << false << true << 0 << true;
+    QTest::newRow("0.4 px a bar, 0.4 px a row") << 0.4 << 0.4 << 0 << "1" << true << true << 0
+                                                << false;
+    QTest::newRow("1 px a bar, 3 px a row, delta") << 1.0 << 3.0 << 1 << "1" << true << false
+                                                   << 0 << true;
+    QTest::newRow("1.5 px a bar, 1.7 px a row, delta largest bordered")
+            << 1.5 << 1.7 << 1 << "2" << false << true << 0 << true;
+    QTest::newRow("2 px a bar, 0.6 px a row") << 2.0 << 0.6 << 0 << "0" << true << true << 0
+                                              << true;
+    QTest::newRow("3 px a bar, 5 px a row, buy") << 3.0 << 5.0 << 4 << "1" << true << true << 0
+                                                 << true;
+    QTest::newRow("0.8 px a bar, 2.5 px a row, a zone") << 0.8 << 2.5 << 0 << "1" << true
+                                                        << true << 1 << true;
+    QTest::newRow("0.6 px a bar, 2 px a row, keyed cells") << 0.6 << 2.0 << 1 << "2" << true
+                                                           << true << 2 << true;
+    QTest::newRow("0.9 px a bar, 2.2 px a row, positions") << 0.9 << 2.2 << 0 << "1" << true
+                                                           << true << 4 << true;
+    QTest::newRow("1.2 px a bar, 2.4 px a row, hidden levels") << 1.2 << 2.4 << 0 << "1" << true
+                                                               << true << 8 << true;
+    QTest::newRow("0.7 px a bar, 2.3 px a row, reverse delta") << 0.7 << 2.3 << 1 << "1" << true
+                                                               << true << 16 << true;
+    QTest::newRow("0.45 px a bar, 2.1 px a row, price axis reversed")
+            << 0.45 << 2.1 << 1 << "2" << false << true << 32 << false;
+    QTest::newRow("0.5 px a bar, 2.6 px a row, everything") << 0.5 << 2.6 << 1 << "2" << false
+                                                            << true << 15 << true;
+    // Zoomed in, for contrast: texts in the cells.
+    QTest::newRow("40 px a bar, 16 px a row, texts") << 40.0 << 16.0 << 0 << "1" << true << true
+                                                     << 0 << true;
+}
+
+void TstChartPaintCluster::boxZoomedOutSamePixels()
+{
+    // Zoomed out, the cells of a box chart leave the same pixels as when drawn one by one,
+    // onto the plot's image and through the plot item; so do its grid and side lines.
+    QFETCH(double, barPx);
+    QFETCH(double, rowPx);
+    QFETCH(int, type);
+    QFETCH(QString, maxShow);
+    QFETCH(bool, fillBody);
+    QFETCH(bool, sideLine);
+    QFETCH(int, extras);
+    QFETCH(bool, filled);
+    PaintRig r(hub.get());
+    setUpBox(r);
+    r.doc.clusterType1 = type;
+    r.settings.setString("MaxValueShow", maxShow);
+    r.settings.setBool("BoxFillBody", fillBody);
+    r.settings.setBool("ClusterSideLine", sideLine);
+    r.settings.setColor("BarSideUpColor", QColor(0, 220, 0));
+    r.settings.setColor("BarSideDownColor", QColor(220, 0, 0));
+    r.settings.setColor("BarSideFlatColor", QColor(220, 220, 0));
+    r.generate(int(kPlotW / barPx) + 2, 30);
+    // Flat bars among them: side lines of a row or none.
+    for (qsizetype i = 0; i < r.doc.bars.size(); i += 11) {
+        ClusterChartItem &bar = r.doc.bars[i];
+        PaintRig::refresh(bar, bar.cells.at(15).price, bar.cells.at(15).price);
+    }
+    // Hours and quarters of one-minute bars; zoomed in, boxes of 8 and 2 bars, some of them
+    // wholly in view.
+    const int perBox = barPx < 10 ? 60 : 8;
+    r.doc.tfBox1 = 60 * perBox;
+    r.doc.tfBox2 = 15 * perBox;
+    r.doc.boxPeriods1 = boxesOf(r.doc, perBox);
+    r.doc.boxPeriods2 = boxesOf(r.doc, perBox / 4);
+    const qsizetype n = r.doc.bars.size();
+    const QColor zoneBack(10, 200, 200);
+    if (extras & 1) {
+        TarnexItem row;
+        row.back = zoneBack;
+        r.doc.tarnex.rows.append(row);
+        const ClusterChartItem &at = r.doc.bars.at(n / 2);
+        r.doc.tarnexMarks.append(TarnexMark{at.high + 20 * kT, at.low - 20 * kT, n / 2 - 200,
+                                            n / 2 + 200, 0});
+    }
+    if (extras & 2) {
+        r.doc.limitHighlights.insert(1, highlightWith(12, 1, Qt::yellow, Qt::red));
+        for (qsizetype i = 0; i < n; i += 7)
+            r.doc.bars[i].cells[(i / 7) % 30].highlightKeys[CellLimitKey] = 1;
+    }
+    TnBaseProp trading;
+    if (extras & 4) {
+        trading.createChartTradingSettings();
+        trading.setBool("PosSideChart", true);
+        trading.setColor("PositionBuy", QColor(0xf0, 0xc0, 0x10));
+        trading.setColor("PositionSell", QColor(0xc0, 0x10, 0xf0));
+        r.plot->tradingSettings = &trading;
+        r.doc.trading = 1;
+        for (qsizetype i = n / 3; i < n / 2; ++i)
+            r.doc.bars[i].positionSide = i % 50 < 40 ? 1 : -1;
+    }
+    if (extras & 8) {
+        r.doc.hiddenTicks = true;
+        r.settings.setColor("HiddenTickColor", QColor(128, 0, 255));
+        for (qsizetype i = 0; i < n; i += 5) {
+            ClusterChartItem &bar = r.doc.bars[i];
+            bar.hiddenLevels.append(HiddenLevel{bar.low + 3 * kT, 35, 1, 0});
+            bar.hiddenLevels.append(HiddenLevel{bar.high + kT, 8, 1, 0});
+            bar.maxHiddenVolume = 35;
+            r.doc.accumulateClusterMax(bar, r.doc.clusterMax);
+        }
+    }
+    if (extras & 16) {
+        r.doc.chartType = 8;
+        for (qsizetype i = 0; i < n; ++i)
+            r.doc.bars[i].reverseDirection = i % 3 == 0 ? 1 : -1;
+    }
+    // Every bar in view; rows about the middle of the prices, cut at both ends where they
+    // do not fit.
+    r.keyAxis->setRange(QCPRange(0, kPlotW / barPx));
+    const double mid = std::round((r.doc.chartHigh + r.doc.chartLow) / 2 / kT) * kT;
+    const double half = kPlotH / rowPx * kT / 2;
+    r.valueAxis->setRange(QCPRange(mid - half, mid + half));
+    r.valueAxis->setRangeReversed(extras & 32);
+
+    // lean: the axes read once, grid lines written into the image and zoomed out the cells
+    // of a pixel column written as runs; else everything drawn, cell by cell.
+    const auto paint = [&r](bool lean) {
+        ChartPaint::columnRuns() = lean;
+        QImage img(r.item.viewport().size(), QImage::Format_RGB32);
+        img.fill(Qt::black);
+        {
+            QPainter p(&img);
+            r.plot->draw(&p);
+        }
+        const QImage item = r.render();
+        ChartPaint::columnRuns() = true;
+        return std::make_pair(img, item);
+    };
+    const auto [drawn, rendered] = paint(true);
+    const auto [cellByCell, renderedByCell] = paint(false);
+    auto firstDiff = [](const QImage &a, const QImage &b) {
+        int differ = 0;
+        QPoint at;
+        for (int y = 0; y < a.height(); ++y)
+            for (int x = 0; x < a.width(); ++x)
+                if (a.pixel(x, y) != b.pixel(x, y) && differ++ == 0)
+                    at = QPoint(x, y);
+        return QStringLiteral("%1 pixels differ, first at %2, %3")
+                .arg(differ)
+                .arg(at.x())
+                .arg(at.y());
+    };
+    QVERIFY2(drawn == cellByCell, qPrintable(firstDiff(drawn, cellByCell)));
+    QVERIFY2(rendered == renderedByCell, qPrintable(firstDiff(rendered, renderedByCell)));
+    // Zoomed out no text fits, every cell is a fill or nothing; zoomed in the texts show.
+    RecordingDevice dev(r.item.viewport().size());
+    r.record(dev);
+    QCOMPARE(texts(dev).isEmpty(), barPx < 10);
+    int cellPixels = 0;
+    for (const QColor &c : {kBoxBody, kDeltaBuy, kDeltaSell, kMaxVolume, zoneBack})
+        for (int y = 0; y < kPlotH; ++y)
+            for (int x = 0; x < kPlotW; ++x)
+                cellPixels += drawn.pixel(x, y) == c.rgb();
+    QCOMPARE(cellPixels > 0, filled);
+    r.plot->tradingSettings = nullptr;
 }
 
 QTEST_MAIN(TstChartPaintCluster)
