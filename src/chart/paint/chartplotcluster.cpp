@@ -1243,6 +1243,34 @@ void ChartPlot::drawCluster(QPainter *painter, int first, int last)
             if (lineRuns.holds(x0 + 1) || lineRuns.holds(x0))
                 lineRuns.flush();
         }
+        // The records of bars with keys ahead, then their cells' keys, then the keys those
+        // hold: a bar with keys reads each of its cells.
+        int recordsAsked = i;
+        int cellsAsked = i;
+        int keysAsked = i;
+        auto askKeysAhead = [&](int at) {
+            for (const int to = qMin(stopAt - 1, at + kRecordsAhead); recordsAsked <= to;
+                 ++recordsAsked) {
+                if (ticksOf[recordsAsked].flags & CellSpans::Keyed)
+                    __builtin_prefetch(&records[recordsAsked].cells);
+            }
+            for (const int to = qMin(stopAt - 1, at + kCellsAhead); cellsAsked <= to; ++cellsAsked) {
+                if (!(ticksOf[cellsAsked].flags & CellSpans::Keyed))
+                    continue;
+                const QList<ClusterCell> &list = records[cellsAsked].cells;
+                const ClusterCell *const d = list.constData();
+                for (qsizetype m = 0, n = list.size(); m < n; ++m)
+                    __builtin_prefetch(&d[m].highlightKeys);
+            }
+            for (const int to = qMin(stopAt - 1, at + kCellsAhead / 2); keysAsked <= to; ++keysAsked) {
+                if (!(ticksOf[keysAsked].flags & CellSpans::Keyed))
+                    continue;
+                for (const ClusterCell &cell : records[keysAsked].cells) {
+                    const qint64 *const keys = cell.highlightKeys;
+                    __builtin_prefetch(keys);
+                }
+            }
+        };
         // Before the painter or a mark draws: the runs and the column's lines kept so far.
         auto drawnBefore = [&]() {
             cellRuns.flush();
@@ -1464,13 +1492,15 @@ void ChartPlot::drawCluster(QPainter *painter, int first, int last)
                 // The loop's cells, those with keys among them: each cell whose row the column
                 // does not cover draws its body, and a cell with keys its marks after it, over
                 // what was drawn before.
+                askKeysAhead(j);
                 ClusterChartItem &bar = bars[j];
                 if (bar.cells.size() != n)
                     break;
                 const ClusterCell *const list = bar.cells.constData();
                 keyedCells.clear();
                 bool bigTrades = false;
-                for (int m = 0; m < n; ++m) {
+                // Without keys in its count its cells are not read, as its own pass does.
+                for (int m = 0, end = ChartPaint::hasCellKeys(bar) ? n : 0; m < end; ++m) {
                     const qint64 *keys = list[m].highlightKeys;
                     if (keys[CellLimitKey] || keys[CellCenterKey]
                         || (half.buySell && (keys[CellBuyKey] || keys[CellSellKey]))) {
@@ -1480,7 +1510,6 @@ void ChartPlot::drawCluster(QPainter *painter, int first, int last)
                 }
                 if (bigTrades)
                     break;
-                ChartPaint::hasCellKeys(bar);
                 linesCovered = linePartOf < 0 || within(ticksOf[j].parts[linePartOf], linesIn);
                 const int x1 = j + 1 < columnEnd ? x0 : barX(j + 1);
                 const int cellLeft = x0 + 1;
