@@ -1254,7 +1254,8 @@ void ChartPlot::drawCluster(QPainter *painter, int first, int last)
                 if (ticksOf[recordsAsked].flags & CellSpans::Keyed)
                     __builtin_prefetch(&records[recordsAsked].cells);
             }
-            for (const int to = qMin(stopAt - 1, at + kCellsAhead); cellsAsked <= to; ++cellsAsked) {
+            for (const int to = qMin(stopAt - 1, at + kCellsAhead); cellsAsked <= to;
+                 ++cellsAsked) {
                 if (!(ticksOf[cellsAsked].flags & CellSpans::Keyed))
                     continue;
                 const QList<ClusterCell> &list = records[cellsAsked].cells;
@@ -1262,7 +1263,8 @@ void ChartPlot::drawCluster(QPainter *painter, int first, int last)
                 for (qsizetype m = 0, n = list.size(); m < n; ++m)
                     __builtin_prefetch(&d[m].highlightKeys);
             }
-            for (const int to = qMin(stopAt - 1, at + kCellsAhead / 2); keysAsked <= to; ++keysAsked) {
+            for (const int to = qMin(stopAt - 1, at + kCellsAhead / 2); keysAsked <= to;
+                 ++keysAsked) {
                 if (!(ticksOf[keysAsked].flags & CellSpans::Keyed))
                     continue;
                 for (const ClusterCell &cell : records[keysAsked].cells) {
@@ -1562,7 +1564,8 @@ void ChartPlot::drawCluster(QPainter *painter, int first, int last)
                         drawnBefore();
                         const QPoint centre(xc, r.center);
                         const MarkRuns *mark = markRunsOf(hl, drawnWidth);
-                        if (!mark || (mark->drawn && !pixels.blend(mark->runs, centre + mark->origin)))
+                        if (!mark
+                            || (mark->drawn && !pixels.blend(mark->runs, centre + mark->origin)))
                             drawLimitMark(painter, hl, drawnWidth, rowH, centre);
                     }
                 }

@@ -950,7 +950,8 @@ void TstChartPaint::highlightZoomedOutLikeBarByBar_data()
             << 3.0 << false << 1.0 << 0 << false << true << 1 << 12 << QColor(Qt::yellow)
             << QColor(Qt::red);
     QTest::newRow("squares 7, 2.5 a column, frame, rows of pixels")
-            << 2.5 << true << 1.0 << 0 << true << false << 0 << 7 << QColor(Qt::yellow) << QColor(Qt::red);
+            << 2.5 << true << 1.0 << 0 << true << false << 0 << 7 << QColor(Qt::yellow)
+            << QColor(Qt::red);
     QTest::newRow("triangles 10 of a border, delta, 9 a column, prices cut")
             << 9.0 << false << 0.4 << 1 << true << true << 2 << 10 << none << QColor(Qt::cyan);
     QTest::newRow("circles 5 of a fill, 26 a column")
@@ -959,9 +960,11 @@ void TstChartPaint::highlightZoomedOutLikeBarByBar_data()
             << 3.0 << true << 1.0 << 1 << false << true << 0 << 12 << QColor(255, 255, 0, 128)
             << QColor(255, 0, 0, 160);
     QTest::newRow("no marks, 2.2 a column, frame and side line")
-            << 2.2 << false << 0.5 << 0 << true << true << 1 << 0 << QColor(Qt::yellow) << QColor(Qt::red);
+            << 2.2 << false << 0.5 << 0 << true << true << 1 << 0 << QColor(Qt::yellow)
+            << QColor(Qt::red);
     QTest::newRow("circles 90, 4 a column")
-            << 4.0 << false << 1.0 << 0 << false << true << 1 << 90 << QColor(Qt::yellow) << QColor(Qt::red);
+            << 4.0 << false << 1.0 << 0 << false << true << 1 << 90 << QColor(Qt::yellow)
+            << QColor(Qt::red);
 }
 
 void TstChartPaint::highlightZoomedOutLikeBarByBar()
@@ -1020,13 +1023,14 @@ void TstChartPaint::highlightZoomedOutLikeBarByBar()
     }
     // A big trade, which the bars' own pass draws.
     r.doc.bars[r.doc.bars.size() / 2].cells[4].highlightKeys[CellCenterKey] = 1;
+    const double firstLow = r.doc.bars.constFirst().low;
     double high = r.doc.bars.constFirst().high;
-    double low = r.doc.bars.constFirst().low;
+    double low = firstLow;
     for (int i = 0; i < r.doc.bars.size(); ++i) {
         ClusterChartItem &bar = r.doc.bars[i];
         if (band) {
             // Within a few ticks of the first bar.
-            const double shift = std::round((r.doc.bars.constFirst().low - bar.low) / kT + i % 5 - 2) * kT;
+            const double shift = std::round((firstLow - bar.low) / kT + i % 5 - 2) * kT;
             for (ClusterCell &cell : bar.cells)
                 cell.price += shift;
             PaintRig::refresh(bar, bar.open + shift, bar.close + shift);
@@ -1040,6 +1044,8 @@ void TstChartPaint::highlightZoomedOutLikeBarByBar()
     const double mid = (high + low) / 2;
     const double half = (high - low) / 2 * range + 3 * kT;
     r.valueAxis->setRange(QCPRange(mid - half, mid + half));
+    // Bars under a pixel wide.
+    QCOMPARE(r.xOf(1), r.xOf(0));
     auto paint = [&r](QImage::Format format, bool copies, bool loop) {
         CellSpans::enabled() = copies;
         CellSpans::tickLoopEnabled() = loop;
@@ -1061,15 +1067,17 @@ void TstChartPaint::highlightZoomedOutLikeBarByBar()
                 if (a.pixel(x, y) != b.pixel(x, y) && n++ == 0)
                     at = QPoint(x, y);
         return n == 0 ? QString()
-                      : QStringLiteral("%1 pixels differ, first at %2, %3").arg(n).arg(at.x()).arg(at.y());
+                      : QStringLiteral("%1 pixels differ, first at %2, %3")
+                                .arg(n)
+                                .arg(at.x())
+                                .arg(at.y());
     };
     // The first paint counts the bars' keys.
     paint(QImage::Format_RGB32, true, true);
     const QImage::Format formats[] = {QImage::Format_RGB32, QImage::Format_ARGB32_Premultiplied,
                                       QImage::Format_ARGB32};
-    QImage picture;
     for (const QImage::Format format : formats) {
-        picture = paint(format, true, true);
+        const QImage picture = paint(format, true, true);
         const QString byBar = differ(picture, paint(format, true, false));
         QVERIFY2(byBar.isEmpty(), qPrintable(QStringLiteral("format %1, against bar by bar: %2")
                                                      .arg(int(format)).arg(byBar)));
@@ -1078,9 +1086,10 @@ void TstChartPaint::highlightZoomedOutLikeBarByBar()
                                                        .arg(int(format)).arg(records)));
     }
     // The highlights show: without them the picture is another.
+    const QImage picture = paint(QImage::Format_RGB32, true, true);
     r.doc.limitHighlights[1].isApply = false;
     r.doc.limitHighlights[2].isApply = false;
-    QVERIFY(!differ(picture, paint(QImage::Format_ARGB32, true, true)).isEmpty());
+    QVERIFY(!differ(picture, paint(QImage::Format_RGB32, true, true)).isEmpty());
     if (size >= 2 && border.alpha() == 255)
         QVERIFY(countColor(picture, picture.rect(), border) > 0);
 }
