@@ -1102,8 +1102,8 @@ void ChartPlot::drawCluster(QPainter *painter, int first, int last)
     const bool runsFast = ticksOn && cellPixels && lineRunsFast;
     const bool tickLoop = ticksOn && CellSpans::tickLoopEnabled();
     std::vector<LineRun> lineRunsKept;
-    // A keyed cell's body where it is not a run: what the loop below draws, an opaque fill
-    // and border stamped as drawn once.
+    // A keyed cell's body where it is not a run, as the bars' own pass draws it (fillBody()
+    // and the outline); an opaque fill and border stamped as drawn once.
     auto keyedBody = [&](const QRect &r, const QColor &fill, const QColor &border) {
         if (border != fill && fill.alpha() == 255 && border.alpha() == 255) {
             const BorderStamp &st = borderStamp(r.width(), r.height(), fill, border);
@@ -1124,7 +1124,7 @@ void ChartPlot::drawCluster(QPainter *painter, int first, int last)
             outline(painter, r);
         }
     };
-    // The cell colours, hidden in the loop below by its hull of the cells' ticks.
+    // The cell colours, whose name the tick loop gives its hull of the cells' ticks.
     const FootprintCells &footprint = cells;
     // The cells of a bar with keys that draw a key: its limit and big-trade keys, and its buy
     // and sell keys where the half shows them.
