@@ -943,6 +943,41 @@ void ChartPlot::drawCluster(QPainter *painter, int first, int last)
                 BorderStamp{width, height, f, b, origin, ChartPaint::PixelRuns(image)});
         return borderStamps.back();
     };
+    // A cell's limit mark as drawLimitMark() leaves it on the image, drawn by it once onto a
+    // transparent one and kept by its highlight and the width the cell drew: at a whole
+    // offset the same pixels blend. Null for a mark too large to keep.
+    struct MarkRuns
+    {
+        const LimitCellState *highlight;
+        int sizeA;
+        bool drawn;
+        // The runs' corner from the mark's centre.
+        QPoint origin;
+        ChartPaint::PixelRuns runs;
+    };
+    std::vector<MarkRuns> markRuns;
+    auto markRunsOf = [&](const LimitCellState *hl, int sizeA) -> const MarkRuns * {
+        for (const MarkRuns &m : markRuns) {
+            if (m.highlight == hl && m.sizeA == sizeA)
+                return &m;
+        }
+        constexpr int kLargest = 64;
+        if (hl->maxDrawSize > kLargest)
+            return nullptr;
+        // drawLimitMark() draws within d + 1 of the centre.
+        const int reach = qMax(hl->maxDrawSize, 0) + 2;
+        QImage image(2 * reach + 1, 2 * reach + 1, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        {
+            QPainter markPainter(&image);
+            drawLimitMark(&markPainter, hl, sizeA, rowH, QPoint(reach, reach));
+        }
+        QPoint offset;
+        const QImage cut = cutToDrawn(image, offset);
+        markRuns.push_back(MarkRuns{hl, sizeA, !cut.isNull(), offset - QPoint(reach, reach),
+                                    ChartPaint::PixelRuns(cut)});
+        return &markRuns.back();
+    };
     // drawCell(k, top, bottom) draws cell k of the bar's copies in those rows; cells in the
     // kinds' colours may come from the ticks instead (byKind).
     auto drawFromCopy = [&](const CellSpans::Span &s, int x0, int cellLeft, const auto &rowTop,
@@ -1067,6 +1102,33 @@ void ChartPlot::drawCluster(QPainter *painter, int first, int last)
     const bool runsFast = ticksOn && cellPixels && lineRunsFast;
     const bool tickLoop = ticksOn && CellSpans::tickLoopEnabled();
     std::vector<LineRun> lineRunsKept;
+    // A keyed cell's body where it is not a run, as the bars' own pass draws it (fillBody()
+    // and the outline); an opaque fill and border stamped as drawn once.
+    auto keyedBody = [&](const QRect &r, const QColor &fill, const QColor &border) {
+        if (border != fill && fill.alpha() == 255 && border.alpha() == 255) {
+            const BorderStamp &st = borderStamp(r.width(), r.height(), fill, border);
+            const QPoint at = r.topLeft() - st.origin;
+            if (bodyPixels.writable(at.x(), at.y())
+                && bodyPixels.writable(at.x() + st.runs.width() - 1, at.y() + st.runs.height() - 1)
+                && bodyPixels.blend(st.runs, at)) {
+                // The pen and brush the outline leaves.
+                pens.set(border);
+                pens.noBrush();
+                return;
+            }
+        }
+        fillBody(r, fill);
+        if (border != fill) {
+            pens.set(border);
+            pens.noBrush();
+            outline(painter, r);
+        }
+    };
+    // The cell colours, whose name the tick loop gives its hull of the cells' ticks.
+    const FootprintCells &footprint = cells;
+    // The cells of a bar with keys that draw a key: its limit and big-trade keys, and its buy
+    // and sell keys where the half shows them.
+    std::vector<int> keyedCells;
     auto runFromTicks = [&](int i) {
         const int stopAt = qMin(int(spanned), last + 1);
         // The settings and copies the loop reads, in locals: captured, each would be read
@@ -1181,6 +1243,43 @@ void ChartPlot::drawCluster(QPainter *painter, int first, int last)
             if (lineRuns.holds(x0 + 1) || lineRuns.holds(x0))
                 lineRuns.flush();
         }
+        // The records of bars with keys ahead, then their cells' keys, then the keys those
+        // hold: a bar with keys reads each of its cells.
+        int recordsAsked = i;
+        int cellsAsked = i;
+        int keysAsked = i;
+        auto askKeysAhead = [&](int at) {
+            for (const int to = qMin(stopAt - 1, at + kRecordsAhead); recordsAsked <= to;
+                 ++recordsAsked) {
+                if (ticksOf[recordsAsked].flags & CellSpans::Keyed)
+                    __builtin_prefetch(&records[recordsAsked].cells);
+            }
+            for (const int to = qMin(stopAt - 1, at + kCellsAhead); cellsAsked <= to;
+                 ++cellsAsked) {
+                if (!(ticksOf[cellsAsked].flags & CellSpans::Keyed))
+                    continue;
+                const QList<ClusterCell> &list = records[cellsAsked].cells;
+                const ClusterCell *const d = list.constData();
+                for (qsizetype m = 0, n = list.size(); m < n; ++m)
+                    __builtin_prefetch(&d[m].highlightKeys);
+            }
+            for (const int to = qMin(stopAt - 1, at + kCellsAhead / 2); keysAsked <= to;
+                 ++keysAsked) {
+                if (!(ticksOf[keysAsked].flags & CellSpans::Keyed))
+                    continue;
+                for (const ClusterCell &cell : records[keysAsked].cells) {
+                    const qint64 *const keys = cell.highlightKeys;
+                    __builtin_prefetch(keys);
+                }
+            }
+        };
+        // Before the painter or a mark draws: the runs and the column's lines kept so far.
+        auto drawnBefore = [&]() {
+            cellRuns.flush();
+            lineRuns.flush();
+            writeLineRuns(pixels, x0, columnLines.data(), columnLines.data() + linesKept);
+            linesKept = 0;
+        };
         // Lines are drawn in x0 alone: fast, the side line is one pixel wide.
         auto lineRun = [&](LineRun *kept, QRgb rgb, int y0, int y1) {
             const int top = qMin(y0, y1);
@@ -1266,7 +1365,8 @@ void ChartPlot::drawCluster(QPainter *painter, int first, int last)
             // The bars of the column its cells and lines cover.
             const int passEnd = qMin(stopAt, columnEnd);
             const int walkEnd = passEnd < columnEnd ? passEnd : columnEnd - 1;
-            if (walks && j < walkEnd) {
+            // A marked bar stops the walk at once.
+            if (walks && j < walkEnd && passOf[j].lo != std::numeric_limits<qint32>::min()) {
                 if (startColumn != x0 + 1) {
                     startColumn = x0 + 1;
                     start = pixels.columnStart(x0 + 1);
@@ -1330,7 +1430,9 @@ void ChartPlot::drawCluster(QPainter *painter, int first, int last)
             }
             if (j == passEnd)
                 continue;
-            if (keyed)
+            // A bar with cell keys is drawn here too, the cells with keys as the loop draws
+            // them; one with hidden levels to draw is left to it.
+            if (keyed && hidden && !records[j].hiddenLevels.isEmpty())
                 break;
             // The bar draws: as drawFromTicks() draws it (the tests of fromTicks()), or left to
             // the loop.
@@ -1388,7 +1490,91 @@ void ChartPlot::drawCluster(QPainter *painter, int first, int last)
             const bool draws = !(highest >= cellTop && lowest <= cellBottom);
             if (draws && lowest >= cellTop && lowest <= cellBottom)
                 k = qMax(1, int(qMin<qint64>(rows.firstAbove(cellTop) - lo, n)));
-            if (draws && k < n) {
+            if (keyed) {
+                // The loop's cells, those with keys among them: each cell whose row the column
+                // does not cover draws its body, and a cell with keys its marks after it, over
+                // what was drawn before.
+                askKeysAhead(j);
+                ClusterChartItem &bar = bars[j];
+                if (bar.cells.size() != n)
+                    break;
+                const ClusterCell *const list = bar.cells.constData();
+                keyedCells.clear();
+                bool bigTrades = false;
+                // Without keys in its count its cells are not read, as its own pass does.
+                for (int m = 0, end = ChartPaint::hasCellKeys(bar) ? n : 0; m < end; ++m) {
+                    const qint64 *keys = list[m].highlightKeys;
+                    if (keys[CellLimitKey] || keys[CellCenterKey]
+                        || (half.buySell && (keys[CellBuyKey] || keys[CellSellKey]))) {
+                        bigTrades = bigTrades || keys[CellCenterKey];
+                        keyedCells.push_back(m);
+                    }
+                }
+                if (bigTrades)
+                    break;
+                linesCovered = linePartOf < 0 || within(ticksOf[j].parts[linePartOf], linesIn);
+                const int x1 = j + 1 < columnEnd ? x0 : barX(j + 1);
+                const int cellLeft = x0 + 1;
+                const int cellRight = x1 - sideWidth - 1;
+                const int xc = x0 + barW / 2;
+                const quint8 *const kinds = kindsOf + first;
+                qint64 negMax = 0;
+                const qint64 barMax =
+                        keyedCells.empty() ? 0 : bar.maxClusterValue(type, c->deltaType, negMax);
+                int from = -1;
+                int to = -1;
+                size_t nextKeyed = 0;
+                for (int m = 0; m < n; ++m) {
+                    const CellTickRows::Row &r = cellRows[m];
+                    const bool covered = r.center >= cellTop && r.center <= cellBottom;
+                    const bool hasKeys =
+                            nextKeyed < keyedCells.size() && keyedCells[nextKeyed] == m;
+                    if (covered && !hasKeys)
+                        continue;
+                    if (!covered) {
+                        cellTop = qMin(cellTop, r.center);
+                        cellBottom = qMax(cellBottom, r.center);
+                        from = from < 0 ? m : from;
+                        to = m;
+                    }
+                    if (!hasKeys) {
+                        pixels.column(cellLeft, r.top, r.bottom, colours[kinds[m]]);
+                        continue;
+                    }
+                    ++nextKeyed;
+                    const ClusterCell &cell = list[m];
+                    const qint64 v = clusterCellValue(cell, type, c->deltaType);
+                    const FootprintCells::Colors col =
+                            footprint.colors(half, bar, cell, v, barMax, negMax, QColor(), true);
+                    int drawnWidth = 1;
+                    if (!covered) {
+                        const QRect full = edges(cellLeft, r.top, cellRight, r.bottom);
+                        if (full.right() - full.left() + 1 < 2 && col.border == col.fill
+                            && cellRuns.takes(col.fill)) {
+                            pixels.column(cellLeft, r.top, r.bottom, col.fill.rgba());
+                        } else {
+                            drawnBefore();
+                            keyedBody(full, col.fill, col.border);
+                        }
+                        drawnWidth = full.width();
+                    }
+                    for (const LimitCellState *hl : col.marks) {
+                        if (!hl)
+                            continue;
+                        drawnBefore();
+                        const QPoint centre(xc, r.center);
+                        const MarkRuns *mark = markRunsOf(hl, drawnWidth);
+                        if (!mark
+                            || (mark->drawn && !pixels.blend(mark->runs, centre + mark->origin)))
+                            drawLimitMark(painter, hl, drawnWidth, rowH, centre);
+                    }
+                }
+                if (from >= 0) {
+                    cellsIn.lo = qMin(cellsIn.lo, lo + from);
+                    cellsIn.hi = qMax(cellsIn.hi, lo + to);
+                    cellsDrew = true;
+                }
+            } else if (draws && k < n) {
                 const int cellLeft = x0 + 1;
                 const quint8 *const kinds = kindsOf + first;
                 // The first cell drawn; those after it each lie in the row above the last
@@ -1489,7 +1675,9 @@ void ChartPlot::drawCluster(QPainter *painter, int first, int last)
         else
             fetchAhead(i);
         const bool plain = i < spanned && plainBar(i);
-        if (plain && tickLoop) {
+        // The loop draws bars with cell keys too, but not their hidden levels.
+        if (tickLoop && i < spanned
+            && (plain || hiddenMax == 0 || bars[i].hiddenLevels.isEmpty())) {
             const int j = runFromTicks(i);
             if (j > i) {
                 // What the bars' own passes leave: no labels under a pixel a bar.

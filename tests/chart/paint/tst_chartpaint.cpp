@@ -4,6 +4,7 @@
 #include <QStandardPaths>
 
 #include "chartpaintrig.h"
+#include "chart/paint/cellspans.h"
 #include "chart/paint/chartpaintutil.h"
 #include "limits/limitapplyg.h"
 
@@ -228,6 +229,8 @@ private slots:
     void profileWidths();
     void deltaMaxima();
     void maxValueAlwaysBeatsHighlightBorder();
+    void highlightZoomedOutLikeBarByBar_data();
+    void highlightZoomedOutLikeBarByBar();
     void hiddenLevelTexts();
     void sideLineAndFramePixels();
     void zoomedOutFootprintPixels_data();
@@ -925,6 +928,170 @@ void TstChartPaint::maxValueAlwaysBeatsHighlightBorder()
     QCOMPARE(outlines(dev, r.settings.getColor("MaxVolumeColor")).size(), 0);
     // The max cell's border equals its fill: no outline, and not the highlight's.
     QCOMPARE(outlines(dev, magenta).size(), 1);
+}
+
+void TstChartPaint::highlightZoomedOutLikeBarByBar_data()
+{
+    // Bars per pixel column, the bars moved into one band of prices (rows several pixels
+    // high), the share of the bars' prices in view, the cluster type (0 volume, 1 delta), the
+    // thin frame line and the side line, and the limit highlight.
+    QTest::addColumn<double>("barsPerPx");
+    QTest::addColumn<bool>("band");
+    QTest::addColumn<double>("range");
+    QTest::addColumn<int>("type");
+    QTest::addColumn<bool>("frame");
+    QTest::addColumn<bool>("sideLine");
+    QTest::addColumn<int>("style");
+    QTest::addColumn<int>("size");
+    QTest::addColumn<QColor>("back");
+    QTest::addColumn<QColor>("border");
+    const QColor none(Qt::transparent);
+    QTest::newRow("circles 12, 3 a column, side line")
+            << 3.0 << false << 1.0 << 0 << false << true << 1 << 12 << QColor(Qt::yellow)
+            << QColor(Qt::red);
+    QTest::newRow("squares 7, 2.5 a column, frame, rows of pixels")
+            << 2.5 << true << 1.0 << 0 << true << false << 0 << 7 << QColor(Qt::yellow)
+            << QColor(Qt::red);
+    QTest::newRow("triangles 10 of a border, delta, 9 a column, prices cut")
+            << 9.0 << false << 0.4 << 1 << true << true << 2 << 10 << none << QColor(Qt::cyan);
+    QTest::newRow("circles 5 of a fill, 26 a column")
+            << 26.0 << false << 1.0 << 0 << false << true << 1 << 5 << QColor(Qt::yellow) << none;
+    QTest::newRow("translucent squares 12, delta, 3 a column")
+            << 3.0 << true << 1.0 << 1 << false << true << 0 << 12 << QColor(255, 255, 0, 128)
+            << QColor(255, 0, 0, 160);
+    QTest::newRow("no marks, 2.2 a column, frame and side line")
+            << 2.2 << false << 0.5 << 0 << true << true << 1 << 0 << QColor(Qt::yellow)
+            << QColor(Qt::red);
+    QTest::newRow("circles 90, 4 a column")
+            << 4.0 << false << 1.0 << 0 << false << true << 1 << 90 << QColor(Qt::yellow)
+            << QColor(Qt::red);
+}
+
+void TstChartPaint::highlightZoomedOutLikeBarByBar()
+{
+    // Zoomed out, bars with highlighted cells are drawn from their ticks with the others: the
+    // same pixels as drawing them bar by bar and as reading every bar's record, on each kind
+    // of image, with marks over the cells of the bars after them.
+    QFETCH(double, barsPerPx);
+    QFETCH(bool, band);
+    QFETCH(double, range);
+    QFETCH(int, type);
+    QFETCH(bool, frame);
+    QFETCH(bool, sideLine);
+    QFETCH(int, style);
+    QFETCH(int, size);
+    QFETCH(QColor, back);
+    QFETCH(QColor, border);
+    PaintRig r(hub.get(), QSize(640, 360));
+    r.settings.setBool("ClusterProfileMode", false);
+    r.settings.setBool("ClusterFrame", frame);
+    r.settings.setBool("ClusterSideLine", sideLine);
+    r.settings.setString("MaxValueShow", "2");
+    r.settings.setColor("MaxVolumeColor", QColor(250, 140, 0));
+    r.settings.setColor("LeftClusterBackColor", QColor(0x30, 0x40, 0xa0));
+    r.settings.setColor("BarSideUpColor", QColor(0, 220, 0));
+    r.settings.setColor("BarSideDownColor", QColor(220, 0, 0));
+    r.settings.setColor("ClusterFrameColor", QColor(255, 255, 255));
+    r.doc.stBarSize.setBool("Show", false);
+    r.doc.stTDSequential.setBool("Show", false);
+    r.doc.stCot.setBool("Show", false);
+    r.doc.grid.rows.clear();
+    r.item.showNormalSize = false;
+    r.item.showCrosshair = false;
+    r.item.showDrawTools = false;
+    r.generate(int(600 * barsPerPx) + 2, 12, 5);
+    r.doc.clusterType1 = type;
+    r.doc.limitHighlights.insert(1, highlightWith(size, style, back, border));
+    // A second highlight on fewer cells, one not applied, and a key without a highlight.
+    r.doc.limitHighlights.insert(2, highlightWith(6, 0, QColor(Qt::magenta), QColor(Qt::white)));
+    LimitCellState off = highlightWith(9, 1, QColor(Qt::green), QColor(Qt::green));
+    off.isApply = false;
+    r.doc.limitHighlights.insert(3, off);
+    for (int i = 0; i + 1 < r.doc.bars.size(); ++i) {
+        QList<ClusterCell> &cells = r.doc.bars[i].cells;
+        for (int k = 0; k < cells.size(); ++k) {
+            const int at = i * 31 + k;
+            if (at % 20 == 0)
+                cells[k].highlightKeys[CellLimitKey] = 1;
+            else if (at % 47 == 3)
+                cells[k].highlightKeys[CellLimitKey] = 2;
+            else if (at % 53 == 5)
+                cells[k].highlightKeys[CellLimitKey] = at % 2 ? 3 : 9;
+            else if (at % 41 == 7)
+                cells[k].highlightKeys[at % 2 ? CellBuyKey : CellSellKey] = 1;
+        }
+    }
+    // A big trade, which the bars' own pass draws.
+    r.doc.bars[r.doc.bars.size() / 2].cells[4].highlightKeys[CellCenterKey] = 1;
+    const double firstLow = r.doc.bars.constFirst().low;
+    double high = r.doc.bars.constFirst().high;
+    double low = firstLow;
+    for (int i = 0; i < r.doc.bars.size(); ++i) {
+        ClusterChartItem &bar = r.doc.bars[i];
+        if (band) {
+            // Within a few ticks of the first bar.
+            const double shift = std::round((firstLow - bar.low) / kT + i % 5 - 2) * kT;
+            for (ClusterCell &cell : bar.cells)
+                cell.price += shift;
+            PaintRig::refresh(bar, bar.open + shift, bar.close + shift);
+        }
+        high = qMax(high, bar.high);
+        low = qMin(low, bar.low);
+    }
+    r.doc.notePricesReshaped();
+    r.zoomOut();
+    r.keyAxis->setRange(QCPRange(0, r.plotRect().width() * barsPerPx));
+    const double mid = (high + low) / 2;
+    const double half = (high - low) / 2 * range + 3 * kT;
+    r.valueAxis->setRange(QCPRange(mid - half, mid + half));
+    // Bars under a pixel wide.
+    QCOMPARE(r.xOf(1), r.xOf(0));
+    auto paint = [&r](QImage::Format format, bool copies, bool loop) {
+        CellSpans::enabled() = copies;
+        CellSpans::tickLoopEnabled() = loop;
+        QImage img(r.item.viewport().size(), format);
+        img.fill(Qt::black);
+        {
+            QPainter p(&img);
+            r.plot->draw(&p);
+        }
+        CellSpans::enabled() = true;
+        CellSpans::tickLoopEnabled() = true;
+        return img.convertToFormat(QImage::Format_ARGB32);
+    };
+    auto differ = [](const QImage &a, const QImage &b) {
+        int n = 0;
+        QPoint at;
+        for (int y = 0; y < a.height(); ++y)
+            for (int x = 0; x < a.width(); ++x)
+                if (a.pixel(x, y) != b.pixel(x, y) && n++ == 0)
+                    at = QPoint(x, y);
+        return n == 0 ? QString()
+                      : QStringLiteral("%1 pixels differ, first at %2, %3")
+                                .arg(n)
+                                .arg(at.x())
+                                .arg(at.y());
+    };
+    // The first paint counts the bars' keys.
+    paint(QImage::Format_RGB32, true, true);
+    const QImage::Format formats[] = {QImage::Format_RGB32, QImage::Format_ARGB32_Premultiplied,
+                                      QImage::Format_ARGB32};
+    for (const QImage::Format format : formats) {
+        const QImage picture = paint(format, true, true);
+        const QString byBar = differ(picture, paint(format, true, false));
+        QVERIFY2(byBar.isEmpty(), qPrintable(QStringLiteral("format %1, against bar by bar: %2")
+                                                     .arg(int(format)).arg(byBar)));
+        const QString records = differ(picture, paint(format, false, false));
+        QVERIFY2(records.isEmpty(), qPrintable(QStringLiteral("format %1, against records: %2")
+                                                       .arg(int(format)).arg(records)));
+    }
+    // The highlights show: without them the picture is another.
+    const QImage picture = paint(QImage::Format_RGB32, true, true);
+    r.doc.limitHighlights[1].isApply = false;
+    r.doc.limitHighlights[2].isApply = false;
+    QVERIFY(!differ(picture, paint(QImage::Format_RGB32, true, true)).isEmpty());
+    if (size >= 2 && border.alpha() == 255)
+        QVERIFY(countColor(picture, picture.rect(), border) > 0);
 }
 
 void TstChartPaint::hiddenLevelTexts()
