@@ -1430,14 +1430,22 @@ void tst_TradingDoM::grownRowsShowOrdersAndLabels_data()
     QTest::addColumn<QList<double>>("prints");
     // The far row is cut by the first print and comes back with the last.
     QTest::addColumn<bool>("cutFirst");
-    QTest::newRow("700 steps up, growth at the top") << 275.0 << QList<double>{270.0} << false;
-    QTest::newRow("700 steps down, growth at the bottom") << -75.0 << QList<double>{-70.0} << false;
+    // The prices come as book levels beyond the best ones instead of prints.
+    QTest::addColumn<bool>("book");
+    QTest::newRow("700 steps up, growth at the top")
+            << 275.0 << QList<double>{270.0} << false << false;
+    QTest::newRow("700 steps down, growth at the bottom")
+            << -75.0 << QList<double>{-70.0} << false << false;
     QTest::newRow("cut at the top, back at the top")
-            << 200.0 << QList<double>{-1400.0, 190.0} << true;
+            << 200.0 << QList<double>{-1400.0, 190.0} << true << false;
     QTest::newRow("cut at the bottom, back at the bottom")
-            << 0.0 << QList<double>{1500.0, 10.0} << true;
-    QTest::newRow("10^4 steps up, all rows new") << 3000.0 << QList<double>{2990.0} << false;
-    QTest::newRow("10^4 steps down, all rows new") << -3000.0 << QList<double>{-2990.0} << false;
+            << 0.0 << QList<double>{1500.0, 10.0} << true << false;
+    QTest::newRow("10^4 steps up, all rows new")
+            << 3000.0 << QList<double>{2990.0} << false << false;
+    QTest::newRow("10^4 steps down, all rows new")
+            << -3000.0 << QList<double>{-2990.0} << false << false;
+    QTest::newRow("an ask level 700 steps up") << 275.0 << QList<double>{270.0} << false << true;
+    QTest::newRow("a bid level 700 steps down") << -75.0 << QList<double>{-70.0} << false << true;
 }
 
 void tst_TradingDoM::grownRowsShowOrdersAndLabels()
@@ -1446,6 +1454,7 @@ void tst_TradingDoM::grownRowsShowOrdersAndLabels()
     QFETCH(double, far);
     QFETCH(QList<double>, prints);
     QFETCH(bool, cutFirst);
+    QFETCH(bool, book);
     TradingDoM *win = openApplied();
     QVERIFY(win);
     QVERIFY(ladderAt100(win));
@@ -1487,16 +1496,22 @@ void tst_TradingDoM::grownRowsShowOrdersAndLabels()
     };
     check("before the prints");
     for (qsizetype i = 0; i < prints.size(); ++i) {
-        QVERIFY(sendPrints({printLine(Contract, prints.at(i), 1, 1)}));
+        const double p = prints.at(i);
+        if (!book)
+            QVERIFY(sendPrints({printLine(Contract, p, 1, 1)}));
+        else if (p > 100)
+            QVERIFY(sendBook({{99.75, 1}}, {{100.25, 1}, {p, 1}}));
+        else
+            QVERIFY(sendBook({{99.75, 1}, {p, 1}}, {{100.25, 1}}));
         tick();
         if (i == 0 && cutFirst)
             QCOMPARE(rowOf(win, far), -1);
-        check(qPrintable(QStringLiteral("after the print at %1").arg(prints.at(i))));
+        check(qPrintable(QStringLiteral("after the price %1").arg(p)));
         if (QTest::currentTestFailed())
             return;
     }
     QVERIFY(rowOf(win, far) >= 0);
-    QCOMPARE(win->lastPrice, prints.last());
+    QCOMPARE(win->lastPrice, book ? 100.0 : prints.last());
 }
 
 void tst_TradingDoM::priceOffTheStepGridIsDropped()
