@@ -374,14 +374,14 @@ void TradingDoM::extendLadder(double price)
     };
     const double top = rows.first().price;
     const double bottom = rows.last().price;
-    // All rows replaced by `LadderCutRows` ones, row i at priceOf(i): told as rows out and
-    // rows in, built in the same buffer.
     // The working orders and user lines at the prices of new rows, which were off the
     // ladder until now; a cut may have taken their rows before.
     const auto placeOnNew = [&](int first, int end) {
         placeOrders(first, end);
         placeLabels(first, end);
     };
+    // All rows replaced by `LadderCutRows` ones, row i at priceOf(i): told as rows out and
+    // rows in, built in the same buffer.
     const auto replaceAll = [&](const auto &priceOf) {
         p_DataModel.removeRowsAt(0, int(rows.size()));
         p_DataModel.growRows(false, LadderCutRows, [&](DoMRow &row, int i) { priceRow(row, priceOf(i)); });
