@@ -53,6 +53,9 @@
 #include <QTest>
 #include <QJsonDocument>
 #include <QRandomGenerator64>
+#include <QScopeGuard>
+
+#include <ctime>
 
 #include <memory>
 
@@ -2198,22 +2201,34 @@ void tst_MarketReplay::ordersBetweenSlices_data()
     QTest::addColumn<QTime>("placed");   // wall time of the order sent between the slices
     QTest::addColumn<QStringList>("filled"); // "side price time", newest first
     QTest::addColumn<QStringList>("left");
+    QTest::addColumn<QByteArray>("zone"); // the machine's, empty: the suite's UTC
 
     const QStringList minutes{"4000 3999.75 4000.25", "4001 4000.75 4001.25",
                               "4002 4001.75 4002.25", "4003 4002.75 4003.25"};
     QTest::newRow("market order fills at the tick after it")
             << minutes << QList<int>{0, 60, 120, 180} << "market" << QTime(9, 3, 20)
-            << QTime(9, 1) << QStringList{"BUY 4002.25 09:02:00"} << QStringList{};
+            << QTime(9, 1) << QStringList{"BUY 4002.25 09:02:00"} << QStringList{} << QByteArray();
+    // The times are the replay's UTC texts whatever the machine's zone.
+    QTest::newRow("market order, machine in Europe/Berlin")
+            << minutes << QList<int>{0, 60, 120, 180} << "market" << QTime(9, 3, 20)
+            << QTime(9, 1) << QStringList{"BUY 4002.25 09:02:00"} << QStringList{}
+            << QByteArray("Europe/Berlin");
     QTest::newRow("DAY order placed before the session end expires at it")
             << QStringList{"4000 3999.75 4000.25", "4001 4000.75 4001.25", "4003 4002.75 4003.25",
                            "4004 4003.75 4004.25"}
             << QList<int>{0, 25140, 28800, 28801} << "day" << QTime(17, 0, 5) << QTime(15, 59)
-            << QStringList{} << QStringList{};
+            << QStringList{} << QStringList{} << QByteArray();
+    QTest::newRow("DAY order over the session end, machine in Europe/Berlin")
+            << QStringList{"4000 3999.75 4000.25", "4001 4000.75 4001.25", "4003 4002.75 4003.25",
+                           "4004 4003.75 4004.25"}
+            << QList<int>{0, 25140, 28800, 28801} << "day" << QTime(17, 0, 5) << QTime(15, 59)
+            << QStringList{} << QStringList{} << QByteArray("Europe/Berlin");
     QTest::newRow("trade-out closes at the tick after it")
             << QStringList{"4000 3999.75 4000.25", "4000.5 4000.25 4000.75", "4001 4000.75 4001.25",
                            "4002 4001.75 4002.25", "4003 4002.75 4003.25"}
             << QList<int>{0, 1, 60, 120, 180} << "tradeout" << QTime(9, 3, 20) << QTime(9, 1)
-            << QStringList{"SELL 4001.75 09:02:00", "BUY 4000.75 09:00:01"} << QStringList{};
+            << QStringList{"SELL 4001.75 09:02:00", "BUY 4000.75 09:00:01"} << QStringList{}
+            << QByteArray();
 }
 
 // A long step is played in slices with the event loop running between them; an order sent
@@ -2227,6 +2242,16 @@ void tst_MarketReplay::ordersBetweenSlices()
     QFETCH(QTime, placed);
     QFETCH(QStringList, filled);
     QFETCH(QStringList, left);
+    QFETCH(QByteArray, zone);
+    const QByteArray oldZone = qgetenv("TZ");
+    if (!zone.isEmpty()) {
+        qputenv("TZ", zone);
+        tzset();
+    }
+    const auto restore = qScopeGuard([oldZone] {
+        qputenv("TZ", oldZone);
+        tzset();
+    });
 
     openWindow();
     QVERIFY(loadScript(ticks, seconds));
