@@ -184,7 +184,8 @@ void MarketReplay::forward(int seconds)
         return;
     if (stepping) {
         // Jumped from where the step in progress ends.
-        pendingForward = qBound(qint64(0), pendingForward + seconds, qint64(std::numeric_limits<int>::max()));
+        pendingForward = qBound(qint64(0), pendingForward + seconds,
+                                qint64(std::numeric_limits<int>::max()));
         return;
     }
     clock = clock.addSecs(seconds);
