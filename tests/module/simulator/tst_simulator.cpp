@@ -907,29 +907,40 @@ void tst_Simulator::resultsGoneAfterStop()
     QCOMPARE(text(chart, "txtClosePL"), QString());
     QCOMPARE(text(dom, "txtPosFooter"), QString());
 
-    // Into the session, then one lot bought and two sold: a closed result and a short lot.
+    // Into the session, then round trips until one closes with a result, and a short lot.
     win->forward(3600);
     QTRY_VERIFY(!replay->isStepping());
-    for (int k = 0; k < 2; ++k) {
+    const auto trade = [&](int side, int size) {
+        const qsizetype before = replay->statementTrade()->rowCount();
         OrderTicket t;
         t.account = 1;
         t.instrument = kEsMar;
         t.type = 1;
-        t.side = k == 0 ? 1 : -1;
-        t.size = k + 1;
+        t.side = side;
+        t.size = size;
         t.tif = 1;
         hub->trading->lastOrderTime = QDateTime::currentDateTimeUtc().addSecs(-3600);
         hub->trading->sendOrder(win, t, es, QStringLiteral("Replay"), false);
-        for (int i = 0; i < 600 && replay->statementTrade()->rowCount() <= k; ++i) {
+        for (int i = 0; i < 600 && replay->statementTrade()->rowCount() == before; ++i) {
             replay->onTimer();
-            QTRY_VERIFY(!replay->isStepping());
+            if (!QTest::qWaitFor([this] { return !replay->isStepping(); }))
+                return false;
         }
+        return replay->statementTrade()->rowCount() == before + 1;
+    };
+    const auto closedResult = [this] {
+        const TradePosItem *p = replay->accPosition(kEsMar);
+        return p ? p->tradeBalance : 0.0;
+    };
+    for (int k = 0; k < 10 && closedResult() == 0; ++k) {
+        QVERIFY(trade(1, 1));
+        QVERIFY(trade(-1, 1));
     }
-    QCOMPARE(replay->statementTrade()->rowCount(), 2);
+    QVERIFY(closedResult() != 0);
+    QVERIFY(trade(-1, 1));
     const TradePosItem *pos = replay->accPosition(kEsMar);
     QVERIFY(pos);
     QCOMPARE(pos->size, -1);
-    QVERIFY(pos->tradeBalance != 0);
     const QString closed = hub->cashToStr(es, false, pos->tradeBalance);
     QCOMPARE(text(dom, "txtClosePL"), closed);
     QCOMPARE(text(chart, "txtClosePL"), closed);
