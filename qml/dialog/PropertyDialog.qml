@@ -254,9 +254,13 @@ TnBaseDialogWin {
                 anchors.rightMargin: 1
                 // Ends at a row's bottom above the buttons: no row shows cut.
                 height: Rows.fitRepeater(rowRepeater, buttons.y - 20 * win.scale_factor)
-                // Every row made: over rows of mixed heights the view's estimate of its
-                // content otherwise stops the end a few pixels into the last row.
-                cacheBuffer: rowHeights.height
+                // Every row made at the first layout, at once: over rows of mixed heights
+                // the view places rows it has not made by an estimate, which stops the end
+                // a few pixels into the last row. Rows in the cache buffer are made later,
+                // as the window finds idle time; rows within the display margins are made
+                // with the layout. No row is taller than an edit line.
+                displayMarginBeginning: count * (measure.contentHeight + 1)
+                displayMarginEnd: displayMarginBeginning
                 spacing: 0
                 clip: true
                 boundsBehavior: Flickable.StopAtBounds
