@@ -254,12 +254,19 @@ TnBaseDialogWin {
                 anchors.rightMargin: 1
                 // Ends at a row's bottom above the buttons: no row shows cut.
                 height: Rows.fitRepeater(rowRepeater, buttons.y - 20 * win.scale_factor)
-                // Every row made at the first layout, at once: over rows of mixed heights
-                // the view places rows it has not made by an estimate, which stops the end
-                // a few pixels into the last row. Rows in the cache buffer are made later,
-                // as the window finds idle time; rows within the display margins are made
-                // with the layout. No row is taller than an edit line.
-                displayMarginBeginning: count * (measure.contentHeight + 1)
+                // Every row made with the first layout: over rows of mixed heights the view
+                // places rows it has not made by an estimate, which stops the end a few
+                // pixels into the last row. Rows within the display margins are made with
+                // the layout, rows in the cache buffer only when the window finds idle
+                // time. Once made, the rows stay in the buffer, where the view does not
+                // draw them. No row is taller than an edit line.
+                readonly property real rowsBound: count * (measure.contentHeight + 1)
+                property bool rowsMade: false
+                function keepRows() {
+                    rowsMade = true
+                }
+                cacheBuffer: rowsBound
+                displayMarginBeginning: rowsMade ? 0 : rowsBound
                 displayMarginEnd: displayMarginBeginning
                 spacing: 0
                 clip: true
@@ -360,6 +367,8 @@ TnBaseDialogWin {
                 }
 
                 objectName: "propRow" + index
+                // The last row made: all are (the view makes them in order).
+                Component.onCompleted: if (index === list.count - 1) Qt.callLater(list.keepRows)
                 width: list.width
                 visible: !hide_row_role
                 height: content.rowHeight(type_role, hide_row_role)
