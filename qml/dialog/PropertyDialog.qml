@@ -263,6 +263,10 @@ TnBaseDialogWin {
                 readonly property real rowsBound: count * (measure.contentHeight + 1)
                 property bool rowsMade: false
                 function keepRows() {
+                    for (let i = 0; i < count; ++i) {
+                        if (!itemAtIndex(i))
+                            return
+                    }
                     rowsMade = true
                 }
                 cacheBuffer: rowsBound
@@ -367,8 +371,7 @@ TnBaseDialogWin {
                 }
 
                 objectName: "propRow" + index
-                // The last row made: all are (the view makes them in order).
-                Component.onCompleted: if (index === list.count - 1) Qt.callLater(list.keepRows)
+                Component.onCompleted: if (!list.rowsMade) Qt.callLater(list.keepRows)
                 width: list.width
                 visible: !hide_row_role
                 height: content.rowHeight(type_role, hide_row_role)
