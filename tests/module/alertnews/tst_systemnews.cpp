@@ -201,6 +201,10 @@ void tst_SystemNews::replies_data()
             << R"([{"cdate":"d","text":"<script>x</script><b>y</b><a href='https://a.example/'>l</a><font color=\"red\">r</font>"}])"
             << QStringList{"<font color=\"white\">d</font><br>&lt;script>x&lt;/script><b>y</b>"
                            "<a href='https://a.example/'>l</a><font color=\"red\">r</font>"};
+    // A lone surrogate escaped in the JSON: shown as U+FFFD, the tags around it stay.
+    QTest::newRow("lone surrogate in the text")
+            << R"([{"cdate":"d","text":"<b>a</b>\ud800<i>b</i>"}])"
+            << QStringList{"<font color=\"white\">d</font><br><b>a</b>\xEF\xBF\xBD<i>b</i>"};
     QTest::newRow("missing keys and no object")
             << R"([{"text":"t"},{"cdate":"d"},5])"
             << QStringList{"<font color=\"white\"></font><br>t",
