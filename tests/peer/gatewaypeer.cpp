@@ -305,7 +305,9 @@ QByteArray GatewayPeer::paperOrderInfo(const PaperOrder &o, bool working)
     m.addInt(TnMessage::odfIsCompleated, working ? 0 : 1);
     if (o.type != 1)
         m.addDouble(TnMessage::odfPrice, o.price);
-    m.addDateTime(TnMessage::odfCDate, QDateTime::currentDateTimeUtc());
+    // The order's own creation time; a book written without one sends none.
+    if (o.created.isValid())
+        m.addDateTime(TnMessage::odfCDate, o.created);
     if (!o.comment.isEmpty())
         m.addString(TnMessage::odfComment, o.comment);
     addPaperOrderExtras(m, o);
@@ -487,6 +489,13 @@ QByteArray GatewayPeer::paperCancel(qint64 id)
     return paperOrderInfo(o, false);
 }
 
+void GatewayPeer::keepFilledOrder(PaperOrder o, double price)
+{
+    o.finished = paperClock ? paperClock() : QDateTime::currentDateTimeUtc();
+    o.fillPrice = price;
+    m_paperFilled.insert(o.id, o);
+}
+
 QString GatewayPeer::paperBracketRefusal(const OrderParam &p, int instrument) const
 {
     if (p.take_profit < 1 && p.stop_loss < 1)
@@ -605,6 +614,7 @@ bool GatewayPeer::handlePaper(int index, const TnMessage &message)
                 << paperFill(account, instrument, o.side, o.size, 1, price, o.id, nullptr, &opened)
                 << placePaperBrackets(account, instrument, o.side, opened, price, o.brackets,
                                       o.id);
+            keepFilledOrder(o, price);
         } else {
             m_paperOrders.insert(o.id, o);
             out << cmdResponse(sendId, true, o.id) << paperOrderInfo(o, true);
@@ -782,7 +792,8 @@ void GatewayPeer::sendToAll(const QList<QByteArray> &messages)
 }
 
 QList<QByteArray> GatewayPeer::paperCancelAndClose(int account, int instrument,
-                                                   bool allInstruments, bool closePositions)
+                                                   bool allInstruments, bool closePositions,
+                                                   const PaperOrder *tradeOut)
 {
     QList<QByteArray> out;
     for (const qint64 id : m_paperOrders.keys()) {
@@ -798,9 +809,25 @@ QList<QByteArray> GatewayPeer::paperCancelAndClose(int account, int instrument,
         const PaperPos p = m_paperPositions.value(key);
         if (p.size == 0)
             continue;
-        const double price = paperPrice ? paperPrice(key.second) : std::nan("");
-        out << paperFill(account, key.second, p.size > 0 ? -1 : 1, std::abs(p.size), 1,
-                         std::isnan(price) ? p.price : price, 0);
+        double price = paperPrice ? paperPrice(key.second) : std::nan("");
+        if (std::isnan(price))
+            price = p.price;
+        // The trade-out is an order of its own, filled whole at once.
+        PaperOrder o;
+        if (tradeOut) {
+            o = *tradeOut;
+        } else {
+            o.id = ++m_nextOrderId;
+            o.account = account;
+            o.instrument = key.second;
+            o.type = 7;
+            o.tif = 1;
+            o.created = paperClock ? paperClock() : QDateTime::currentDateTimeUtc();
+        }
+        o.side = p.size > 0 ? -1 : 1;
+        o.size = std::abs(p.size);
+        out << paperFill(account, key.second, o.side, o.size, 1, price, o.id);
+        keepFilledOrder(o, price);
     }
     return out;
 }
@@ -839,8 +866,12 @@ int GatewayPeer::runPaperTradeOuts(const QDateTime &now)
     }
     QList<QByteArray> out;
     for (const PaperOrder &o : std::as_const(due)) {
-        // The timed order goes with the working orders it cancels.
-        out << paperCancelAndClose(o.account, o.instrument, false, true);
+        // An earlier trade-out of the instrument took it already.
+        if (!m_paperOrders.contains(o.id))
+            continue;
+        // The timed order ends with the working orders it cancels; the position it closes
+        // is its fill.
+        out << paperCancel(o.id) << paperCancelAndClose(o.account, o.instrument, false, true, &o);
     }
     sendToAll(out);
     if (!due.isEmpty())
@@ -958,12 +989,16 @@ int GatewayPeer::fillCrossedOrders()
         if (!paperOrderCrossed(o, paperPrice(o.instrument)))
             continue;
         m_paperOrders.remove(id);
+        // A limit fills at its price; a stop the market reached or jumped past fills at the
+        // market's price, as a market order would.
+        const double price = o.type == 3 ? o.price : paperPrice(o.instrument);
         int opened = 0;
         out << paperOrderInfo(o, false)
-            << paperFill(o.account, o.instrument, o.side, o.size, o.type, o.price, o.id, &o,
+            << paperFill(o.account, o.instrument, o.side, o.size, o.type, price, o.id, &o,
                          &opened)
-            << placePaperBrackets(o.account, o.instrument, o.side, opened, o.price, o.brackets,
+            << placePaperBrackets(o.account, o.instrument, o.side, opened, price, o.brackets,
                                   o.id);
+        keepFilledOrder(o, price);
         ++filled;
     }
     if (out.isEmpty())
@@ -1083,6 +1118,74 @@ bool isInt(const QJsonObject &o, const char *key)
 
 } // namespace
 
+QJsonObject GatewayPeer::paperOrderJson(const PaperOrder &o)
+{
+    QJsonObject j{{QStringLiteral("id"), double(o.id)},
+                  {QStringLiteral("acc"), o.account},
+                  {QStringLiteral("instr"), o.instrument},
+                  {QStringLiteral("type"), o.type},
+                  {QStringLiteral("side"), o.side},
+                  {QStringLiteral("size"), o.size},
+                  {QStringLiteral("tif"), o.tif},
+                  {QStringLiteral("price"), o.price},
+                  {QStringLiteral("comment"), o.comment},
+                  {QStringLiteral("tifTime"), utcText(o.tifTime)},
+                  {QStringLiteral("created"), utcText(o.created)}};
+    if (!std::isnan(o.trigger))
+        j.insert(QStringLiteral("trigger"), o.trigger);
+    if (!std::isnan(o.placedAt))
+        j.insert(QStringLiteral("placedAt"), o.placedAt);
+    if (o.brackets.take_profit > 0 || o.brackets.stop_loss > 0)
+        j.insert(QStringLiteral("brackets"), bracketsJson(o.brackets));
+    if (o.parent != 0) {
+        j.insert(QStringLiteral("parent"), double(o.parent));
+        j.insert(QStringLiteral("kind"), o.kind);
+    }
+    if (o.finished.isValid()) {
+        j.insert(QStringLiteral("finished"), utcText(o.finished));
+        j.insert(QStringLiteral("fillPrice"), o.fillPrice);
+    }
+    return j;
+}
+
+bool GatewayPeer::readPaperOrder(const QJsonObject &j, PaperOrder *out, QString *error)
+{
+    PaperOrder o;
+    if (!isInt(j, "id") || !isInt(j, "acc") || !isInt(j, "instr") || !isInt(j, "type")
+        || !isInt(j, "side") || !isInt(j, "size") || !j.value(QLatin1String("price")).isDouble()
+        || !readUtc(j.value(QLatin1String("tifTime")), &o.tifTime)
+        || !readUtc(j.value(QLatin1String("created")), &o.created)
+        || !readUtc(j.value(QLatin1String("finished")), &o.finished)) {
+        *error = QStringLiteral("an order without id, account, instrument, type, side, size, "
+                                "price or a UTC time");
+        return false;
+    }
+    o.id = qint64(j.value(QLatin1String("id")).toDouble());
+    o.account = j.value(QLatin1String("acc")).toInt();
+    o.instrument = j.value(QLatin1String("instr")).toInt();
+    o.type = j.value(QLatin1String("type")).toInt();
+    o.side = j.value(QLatin1String("side")).toInt();
+    o.size = j.value(QLatin1String("size")).toInt();
+    o.tif = j.value(QLatin1String("tif")).toInt(1);
+    o.price = j.value(QLatin1String("price")).toDouble();
+    o.comment = j.value(QLatin1String("comment")).toString();
+    o.trigger = numberOr(j.value(QLatin1String("trigger")), std::nan(""));
+    o.placedAt = numberOr(j.value(QLatin1String("placedAt")), std::nan(""));
+    o.fillPrice = numberOr(j.value(QLatin1String("fillPrice")), std::nan(""));
+    o.brackets = bracketsOf(j.value(QLatin1String("brackets")).toObject());
+    if (j.contains(QLatin1String("parent"))) {
+        const int kind = j.value(QLatin1String("kind")).toInt();
+        if (!isInt(j, "parent") || (kind != TakeProfit && kind != StopLoss)) {
+            *error = QStringLiteral("a bracket order without its bracket or kind");
+            return false;
+        }
+        o.parent = qint64(j.value(QLatin1String("parent")).toDouble());
+        o.kind = kind;
+    }
+    *out = o;
+    return true;
+}
+
 QJsonObject GatewayPeer::paperBook() const
 {
     QJsonArray money;
@@ -1101,30 +1204,11 @@ QJsonObject GatewayPeer::paperBook() const
                                      {QStringLiteral("closed"), it->closed},
                                      {QStringLiteral("fee"), it->fee}});
     QJsonArray orders;
-    for (const PaperOrder &o : m_paperOrders) {
-        QJsonObject j{{QStringLiteral("id"), double(o.id)},
-                      {QStringLiteral("acc"), o.account},
-                      {QStringLiteral("instr"), o.instrument},
-                      {QStringLiteral("type"), o.type},
-                      {QStringLiteral("side"), o.side},
-                      {QStringLiteral("size"), o.size},
-                      {QStringLiteral("tif"), o.tif},
-                      {QStringLiteral("price"), o.price},
-                      {QStringLiteral("comment"), o.comment},
-                      {QStringLiteral("tifTime"), utcText(o.tifTime)},
-                      {QStringLiteral("created"), utcText(o.created)}};
-        if (!std::isnan(o.trigger))
-            j.insert(QStringLiteral("trigger"), o.trigger);
-        if (!std::isnan(o.placedAt))
-            j.insert(QStringLiteral("placedAt"), o.placedAt);
-        if (o.brackets.take_profit > 0 || o.brackets.stop_loss > 0)
-            j.insert(QStringLiteral("brackets"), bracketsJson(o.brackets));
-        if (o.parent != 0) {
-            j.insert(QStringLiteral("parent"), double(o.parent));
-            j.insert(QStringLiteral("kind"), o.kind);
-        }
-        orders.append(j);
-    }
+    for (const PaperOrder &o : m_paperOrders)
+        orders.append(paperOrderJson(o));
+    QJsonArray filled;
+    for (const PaperOrder &o : m_paperFilled)
+        filled.append(paperOrderJson(o));
     QJsonArray bracketSets;
     for (auto it = m_paperBracketSets.cbegin(); it != m_paperBracketSets.cend(); ++it)
         bracketSets.append(QJsonObject{{QStringLiteral("parent"), double(it.key())},
@@ -1144,6 +1228,7 @@ QJsonObject GatewayPeer::paperBook() const
     return QJsonObject{{QStringLiteral("money"), money},
                        {QStringLiteral("positions"), positions},
                        {QStringLiteral("orders"), orders},
+                       {QStringLiteral("filled"), filled},
                        {QStringLiteral("deals"), deals},
                        {QStringLiteral("bracketSets"), bracketSets},
                        {QStringLiteral("nextOrderId"), double(m_nextOrderId)},
@@ -1194,38 +1279,27 @@ bool GatewayPeer::setPaperBook(const QJsonObject &book, QString *error)
     }
     QMap<qint64, PaperOrder> orders;
     for (const QJsonValue &v : book.value(QLatin1String("orders")).toArray()) {
-        const QJsonObject j = v.toObject();
         PaperOrder o;
-        if (!isInt(j, "id") || !isInt(j, "acc") || !isInt(j, "instr") || !isInt(j, "type")
-            || !isInt(j, "side") || !isInt(j, "size") || !j.value(QLatin1String("price")).isDouble()
-            || !readUtc(j.value(QLatin1String("tifTime")), &o.tifTime)
-            || !readUtc(j.value(QLatin1String("created")), &o.created)) {
-            *error = QStringLiteral("an order without id, account, instrument, type, side, size, "
-                                    "price or a UTC time");
+        if (!readPaperOrder(v.toObject(), &o, error))
+            return false;
+        orders.insert(o.id, o);
+    }
+    // Books written before filled orders were kept have none.
+    const QJsonValue filledList = book.value(QLatin1String("filled"));
+    if (!filledList.isUndefined() && !filledList.isArray()) {
+        *error = QStringLiteral("no \"filled\" list");
+        return false;
+    }
+    QMap<qint64, PaperOrder> filled;
+    for (const QJsonValue &v : filledList.toArray()) {
+        PaperOrder o;
+        if (!readPaperOrder(v.toObject(), &o, error))
+            return false;
+        if (!o.finished.isValid() || std::isnan(o.fillPrice)) {
+            *error = QStringLiteral("a filled order without its fill time or price");
             return false;
         }
-        o.id = qint64(j.value(QLatin1String("id")).toDouble());
-        o.account = j.value(QLatin1String("acc")).toInt();
-        o.instrument = j.value(QLatin1String("instr")).toInt();
-        o.type = j.value(QLatin1String("type")).toInt();
-        o.side = j.value(QLatin1String("side")).toInt();
-        o.size = j.value(QLatin1String("size")).toInt();
-        o.tif = j.value(QLatin1String("tif")).toInt(1);
-        o.price = j.value(QLatin1String("price")).toDouble();
-        o.comment = j.value(QLatin1String("comment")).toString();
-        o.trigger = numberOr(j.value(QLatin1String("trigger")), std::nan(""));
-        o.placedAt = numberOr(j.value(QLatin1String("placedAt")), std::nan(""));
-        o.brackets = bracketsOf(j.value(QLatin1String("brackets")).toObject());
-        if (j.contains(QLatin1String("parent"))) {
-            const int kind = j.value(QLatin1String("kind")).toInt();
-            if (!isInt(j, "parent") || (kind != TakeProfit && kind != StopLoss)) {
-                *error = QStringLiteral("a bracket order without its bracket or kind");
-                return false;
-            }
-            o.parent = qint64(j.value(QLatin1String("parent")).toDouble());
-            o.kind = kind;
-        }
-        orders.insert(o.id, o);
+        filled.insert(o.id, o);
     }
     // Books written before brackets were kept have none.
     QMap<qint64, PaperBracket> bracketSets;
@@ -1273,12 +1347,15 @@ bool GatewayPeer::setPaperBook(const QJsonObject &book, QString *error)
     m_paperMoney = money;
     m_paperPositions = positions;
     m_paperOrders = orders;
+    m_paperFilled = filled;
     m_paperBracketSets = bracketSets;
     m_paperDeals = deals;
     m_nextOrderId = qint64(book.value(QLatin1String("nextOrderId")).toDouble());
     m_nextTradeId = qint64(book.value(QLatin1String("nextTradeId")).toDouble());
     for (const PaperOrder &o : std::as_const(m_paperOrders))
         m_nextOrderId = std::max(m_nextOrderId, o.id);
+    if (!m_paperFilled.isEmpty())
+        m_nextOrderId = std::max(m_nextOrderId, m_paperFilled.lastKey());
     return true;
 }
 
@@ -1386,11 +1463,35 @@ bool GatewayPeer::paperStatement(const QString &type, int account, int symbol, i
                            {QStringLiteral("id_base"), QString::number(base(id))}};
     };
     if (type == QLatin1String("order")) {
-        // The filled orders from their fills, then the working ones.
+        // The filled orders as they were placed, then the working ones. Fills of a book
+        // written before filled orders were kept give their orders' rows as well as they can.
         if (ordersAll != 0) {
+            for (const PaperOrder &w : m_paperFilled) {
+                const QDateTime sent = w.created.isValid() ? w.created : w.finished;
+                if (w.account != account || !ofSymbol(w.instrument) || !inPeriod(sent))
+                    continue;
+                QJsonObject o = instr(w.instrument);
+                o.insert(QStringLiteral("odirect"), QString::number(w.side));
+                o.insert(QStringLiteral("cdate"), secs(sent));
+                o.insert(QStringLiteral("otype"), QString::number(w.type));
+                o.insert(QStringLiteral("exp_type"), QString::number(w.tif));
+                o.insert(QStringLiteral("lots"), QString::number(w.size));
+                o.insert(QStringLiteral("lots_rest"), QStringLiteral("0"));
+                // Active and completed: filled (an inactive order reads as cancelled).
+                o.insert(QStringLiteral("is_active"), QStringLiteral("1"));
+                o.insert(QStringLiteral("is_compleated"), QStringLiteral("1"));
+                o.insert(QStringLiteral("id"), QString::number(w.id));
+                if (w.type != 1 && w.type != 7)
+                    o.insert(QStringLiteral("price"), number(w.price));
+                o.insert(QStringLiteral("fill_price"), number(w.fillPrice));
+                o.insert(QStringLiteral("completed"), secs(w.finished));
+                if (!w.comment.isEmpty())
+                    o.insert(QStringLiteral("add_info"), w.comment);
+                rows->append(o);
+            }
             QMap<qint64, QList<Fill>> byOrder;
             for (const Fill &f : std::as_const(fills)) {
-                if (f.orderId > 0)
+                if (f.orderId > 0 && !m_paperFilled.contains(f.orderId))
                     byOrder[f.orderId].append(f);
             }
             for (auto it = byOrder.cbegin(); it != byOrder.cend(); ++it) {

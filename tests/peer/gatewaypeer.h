@@ -124,8 +124,8 @@ public:
     double paperFeePerLot = 0;
     // Fills the working LIMIT and STOP orders whose price paperPrice(instrument) has
     // reached (a buy limit at or above the price, a buy stop at or below it, the reverse
-    // for sells), at the order's price, to every authenticated connection. Returns the
-    // number filled.
+    // for sells), to every authenticated connection: a limit at its own price, a stop at
+    // the market's. Returns the number filled.
     int fillCrossedOrders();
     // The paper fills of the session as the "trade2" answer gives them (not new).
     int paperDealCount() const { return int(m_paperDeals.size()); }
@@ -188,6 +188,9 @@ private:
         // A bracket order: the key of its bracket and whether it takes profit or stops loss.
         qint64 parent = 0;
         int kind = 0;
+        // A filled order: when and at what price.
+        QDateTime finished;
+        double fillPrice = std::numeric_limits<double>::quiet_NaN();
     };
     enum BracketKind { TakeProfit = 1, StopLoss = 2 };
     // The take-profit and stop-loss orders placed together on one fill (or on the position
@@ -232,6 +235,10 @@ private:
                          qint64 orderId, const PaperOrder *bracketOrder = nullptr,
                          int *opened = nullptr);
     QByteArray paperCancel(qint64 id);
+    // Keeps the record of an order that filled whole at price now.
+    void keepFilledOrder(PaperOrder o, double price);
+    static QJsonObject paperOrderJson(const PaperOrder &o);
+    static bool readPaperOrder(const QJsonObject &j, PaperOrder *o, QString *error);
     void readFrames(int index);
     void handleText(int index, const QString &text);
 
@@ -248,6 +255,8 @@ private:
     qint64 m_nextOrderId = 1000;
     qint64 m_nextTradeId = 5000;
     QMap<qint64, PaperOrder> m_paperOrders;
+    // The orders that filled, as they were placed; the statement lists them.
+    QMap<qint64, PaperOrder> m_paperFilled;
     QMap<qint64, PaperBracket> m_paperBracketSets;
     QMap<QPair<int, int>, PaperPos> m_paperPositions;
     struct PaperMoney
@@ -264,9 +273,11 @@ private:
     void readPaperOrderExtras(const TnMessage &message, PaperOrder &o) const;
     static void addPaperOrderExtras(TnMessage &m, const PaperOrder &o);
     // Cancels the account's working orders (in the instrument unless all) and, unless only
-    // cancelling, closes its positions at the paper price.
+    // cancelling, closes its positions at the paper price, each by a trade-out order of its
+    // own (tradeOut: the timed one that runs, taken out of the working orders before).
     QList<QByteArray> paperCancelAndClose(int account, int instrument, bool allInstruments,
-                                          bool closePositions);
+                                          bool closePositions,
+                                          const PaperOrder *tradeOut = nullptr);
     void sendToAll(const QList<QByteArray> &messages);
     QTimer *m_paperClock = nullptr;
 

@@ -176,8 +176,9 @@ int main(int argc, char *argv[])
     installTraders(backend);
     installNews(backend);
     // What users saved in earlier runs, over the demo's own limits and alert line.
-    if (parser.isSet(storeOption))
-        backendChart(backend)->keepInFile(parser.value(storeOption));
+    // A store another peer runs on is left to it.
+    if (parser.isSet(storeOption) && !backendChart(backend)->keepInFile(parser.value(storeOption)))
+        return 1;
     if (!backend.listen(TestCa::Server, port))
         return 1;
     // A data server with a live feed for every instrument, announced by the source list.
