@@ -1,5 +1,6 @@
 #include "gatewaypeer.h"
 
+#include "backendaccounts.h"
 #include "backendcatalog.h"
 #include "backendchart.h"
 
@@ -221,6 +222,25 @@ void GatewayPeer::seedPaperAccount(int account, double cash, double blocked, dou
 {
     m_paperMoney[account] = {cash, blocked, fee,
                              paperClock ? paperClock() : QDateTime::currentDateTimeUtc()};
+}
+
+void GatewayPeer::setPaperAccountSize(int account, double amount, bool clear)
+{
+    const QDateTime now = paperClock ? paperClock() : QDateTime::currentDateTimeUtc();
+    const bool known = m_paperMoney.contains(account);
+    PaperMoney &money = m_paperMoney[account];
+    money.cash = amount;
+    if (clear || !known || !money.opened.isValid())
+        money.opened = now;
+    sendToAll({paperAccountState(account)});
+    notePaperChange();
+}
+
+void followAccountSizes(GatewayPeer &peer, BackendPeer &backend)
+{
+    onAccountSized(backend, [&peer](int account, double amount, bool clear) {
+        peer.setPaperAccountSize(account, amount, clear);
+    });
 }
 
 QByteArray GatewayPeer::accountStateMessage(int account, double cash, double blocked, double fee)
@@ -1567,7 +1587,8 @@ bool GatewayPeer::paperStatement(const QString &type, int account, int symbol, i
             const QDateTime dayEnd(d.addDays(1), QTime(0, 0), Qt::UTC);
             double amount = money.cash;
             for (const Fill &f : std::as_const(fills)) {
-                if (f.time < dayEnd)
+                // A cleared equity leaves out what came before.
+                if (f.time < dayEnd && (!money.opened.isValid() || f.time >= money.opened))
                     amount += f.result - f.fee;
             }
             days.prepend(QJsonObject{

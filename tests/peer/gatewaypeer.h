@@ -90,6 +90,9 @@ public:
     // A paper account's money: its state (21) follows "AuthOk" and every fill. The cash is
     // the opening amount; results and fees go with the positions and the fee field.
     void seedPaperAccount(int account, double cash, double blocked, double fee);
+    // A paper account's new size: its cash becomes the amount, announced to every
+    // connection; clear: its equity starts anew now, without the fills before.
+    void setPaperAccountSize(int account, double amount, bool clear);
     static QByteArray accountStateMessage(int account, double cash, double blocked, double fee);
 
     static QByteArray orderMessage(int account, qint64 orderId, int instrument, int side,
@@ -302,6 +305,10 @@ private:
 };
 
 class BackendChart;
+class BackendPeer;
+
+// The backend's account size changes reach the paper book.
+void followAccountSizes(GatewayPeer &peer, BackendPeer &backend);
 
 // Keeps the paper book in the backend's store file (key "paper"): a book the file holds is
 // taken, otherwise seed() fills the empty book once and it is written at once; every later

@@ -245,6 +245,7 @@ int main(int argc, char *argv[])
         seedDemoTrading(gateway, *market);
     });
     runDemoTrading(gateway);
+    followAccountSizes(gateway, backend);
     // Every instrument of an open position prints now and then, in its session or not, so
     // that its open result follows a price.
     market->keepsTrading = [&gateway](int id) { return gateway.holdsPaperPosition(id); };
