@@ -11,6 +11,7 @@
 
 #include <QCryptographicHash>
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QLoggingCategory>
 #include <QSslConfiguration>
 #include <QSslServer>
@@ -236,6 +237,32 @@ void GatewayPeer::setPaperAccountSize(int account, double amount, bool clear)
     notePaperChange();
 }
 
+void GatewayPeer::openPaperAccount(int account, double cash)
+{
+    if (m_paperMoney.contains(account))
+        return;
+    QDateTime opened = paperClock ? paperClock() : QDateTime::currentDateTimeUtc();
+    for (const PaperDeal &d : std::as_const(m_paperDeals)) {
+        if (d.account == account && d.time < opened)
+            opened = d.time;
+    }
+    m_paperMoney[account] = {cash, 0, 0, opened};
+    notePaperChange();
+}
+
+void openPaperAccounts(GatewayPeer &peer, const QString &accountListJson)
+{
+    const QJsonArray list = QJsonDocument::fromJson(accountListJson.toUtf8()).array();
+    for (const QJsonValue &v : list) {
+        const QJsonObject a = v.toObject();
+        bool ok = false;
+        const double cash = a.value(QLatin1String("start_bal")).toString().toDouble(&ok);
+        if (ok && a.value(QLatin1String("acc_type")).toString() == QLatin1String("PAPER")
+            && a.value(QLatin1String("is_prop")).toInt() == 0)
+            peer.openPaperAccount(a.value(QLatin1String("id")).toInt(), cash);
+    }
+}
+
 void followAccountSizes(GatewayPeer &peer, BackendPeer &backend)
 {
     onAccountSized(backend, [&peer](int account, double amount, bool clear) {
@@ -347,8 +374,8 @@ QByteArray GatewayPeer::paperFill(int account, int instrument, int side, int siz
     deal.addInt(TnMessage::odfIdInstr, instrument);
     deal.addInt64(TnMessage::odfIdOrder, orderId);
     deal.addInt(TnMessage::odfOType, type);
-    deal.addDateTime(TnMessage::odfDate,
-                     paperClock ? paperClock() : QDateTime::currentDateTimeUtc());
+    const QDateTime now = paperClock ? paperClock() : QDateTime::currentDateTimeUtc();
+    deal.addDateTime(TnMessage::odfDate, now);
     deal.addInt(TnMessage::odfSize, size);
     deal.addDouble(TnMessage::odfPrice, price);
     deal.addInt(TnMessage::odfODirect, side);
@@ -362,6 +389,16 @@ QByteArray GatewayPeer::paperFill(int account, int instrument, int side, int siz
     const int signedSize = side == 1 ? size : -size;
     const int sizeBefore = p.size;
     const int newSize = p.size + signedSize;
+    const double priceBefore = p.price;
+    const QDateTime openedBefore = p.openTime;
+    const qint64 openOrderBefore = p.openOrder;
+    const int closedLots = sizeBefore != 0 && (sizeBefore > 0) != (signedSize > 0)
+                                   ? std::min(std::abs(sizeBefore), size)
+                                   : 0;
+    // The closed lots carry their share of this fill's fee and of the fees they opened with.
+    const double closingFee = size > 0 ? fee * closedLots / size : 0;
+    const double heldFee = closedLots > 0 ? p.openFee * closedLots / std::abs(sizeBefore) : 0;
+    p.openFee -= heldFee;
     // The part that closes the open size realises its profit or loss.
     if (p.size != 0 && (p.size > 0) != (signedSize > 0)) {
         const int closing = std::min(std::abs(p.size), size);
@@ -375,9 +412,21 @@ QByteArray GatewayPeer::paperFill(int account, int instrument, int side, int siz
     else if ((p.size > 0) == (signedSize > 0))
         p.price = (p.price * std::abs(p.size) + price * size) / std::abs(newSize);
     p.size = newSize;
+    if (newSize != 0 && (sizeBefore == 0 || (sizeBefore > 0) != (newSize > 0))) {
+        p.openTime = now;
+        p.openOrder = orderId;
+        p.openFee = 0;
+    }
+    p.openFee += fee - closingFee;
     if (dealRow < m_paperDeals.size()) {
-        m_paperDeals[dealRow].result = p.closed - closedBefore;
-        m_paperDeals[dealRow].fee = fee;
+        PaperDeal &row = m_paperDeals[dealRow];
+        row.result = p.closed - closedBefore;
+        row.fee = fee;
+        row.closed = closedLots;
+        row.openPrice = priceBefore;
+        row.openTime = openedBefore;
+        row.openOrder = openOrderBefore;
+        row.closedFee = closingFee + heldFee;
     }
     QByteArray out = deal.toByteArray()
                      + positionMessage(account, instrument, p.size, p.size ? p.price : 0, p.closed,
@@ -742,6 +791,7 @@ void GatewayPeer::seedPaperPosition(int account, int instrument, int size, doubl
     PaperPos &p = m_paperPositions[qMakePair(account, instrument)];
     p.size = size;
     p.price = price;
+    p.openTime = paperClock ? paperClock() : QDateTime::currentDateTimeUtc();
 }
 
 qint64 GatewayPeer::seedPaperOrder(int account, int instrument, int type, int side, int size,
@@ -953,7 +1003,12 @@ void GatewayPeer::recordPaperDeal(int account, int instrument, const TnMessage &
     old.setString(TnMessage::odfIsNew, QStringLiteral("0"));
     QDateTime time;
     deal.getDateTime(TnMessage::odfDate, time);
-    m_paperDeals.append(PaperDeal{account, instrument, time, old.toByteArray()});
+    PaperDeal d;
+    d.account = account;
+    d.instrument = instrument;
+    d.time = time;
+    d.message = old.toByteArray();
+    m_paperDeals.append(d);
 }
 
 double GatewayPeer::chargePaperFee(int account, int size)
@@ -1222,7 +1277,10 @@ QJsonObject GatewayPeer::paperBook() const
                                      {QStringLiteral("size"), it->size},
                                      {QStringLiteral("price"), it->price},
                                      {QStringLiteral("closed"), it->closed},
-                                     {QStringLiteral("fee"), it->fee}});
+                                     {QStringLiteral("fee"), it->fee},
+                                     {QStringLiteral("opened"), utcText(it->openTime)},
+                                     {QStringLiteral("openOrder"), double(it->openOrder)},
+                                     {QStringLiteral("openFee"), it->openFee}});
     QJsonArray orders;
     for (const PaperOrder &o : m_paperOrders)
         orders.append(paperOrderJson(o));
@@ -1238,13 +1296,23 @@ QJsonObject GatewayPeer::paperBook() const
                                        {QStringLiteral("remaining"), it->remaining},
                                        {QStringLiteral("ca"), it->cancelOut}});
     QJsonArray deals;
-    for (const PaperDeal &d : m_paperDeals)
-        deals.append(QJsonObject{{QStringLiteral("acc"), d.account},
-                                 {QStringLiteral("instr"), d.instrument},
-                                 {QStringLiteral("time"), utcText(d.time)},
-                                 {QStringLiteral("message"), QString::fromUtf8(d.message)},
-                                 {QStringLiteral("result"), d.result},
-                                 {QStringLiteral("fee"), d.fee}});
+    for (const PaperDeal &d : m_paperDeals) {
+        QJsonObject j{{QStringLiteral("acc"), d.account},
+                      {QStringLiteral("instr"), d.instrument},
+                      {QStringLiteral("time"), utcText(d.time)},
+                      {QStringLiteral("message"), QString::fromUtf8(d.message)},
+                      {QStringLiteral("result"), d.result},
+                      {QStringLiteral("fee"), d.fee}};
+        if (d.closed >= 0)
+            j.insert(QStringLiteral("closed"), d.closed);
+        if (d.closed > 0) {
+            j.insert(QStringLiteral("openPrice"), d.openPrice);
+            j.insert(QStringLiteral("opened"), utcText(d.openTime));
+            j.insert(QStringLiteral("openOrder"), double(d.openOrder));
+            j.insert(QStringLiteral("closedFee"), d.closedFee);
+        }
+        deals.append(j);
+    }
     return QJsonObject{{QStringLiteral("money"), money},
                        {QStringLiteral("positions"), positions},
                        {QStringLiteral("orders"), orders},
@@ -1294,6 +1362,12 @@ bool GatewayPeer::setPaperBook(const QJsonObject &book, QString *error)
         p.price = o.value(QLatin1String("price")).toDouble();
         p.closed = numberOr(o.value(QLatin1String("closed")), 0);
         p.fee = numberOr(o.value(QLatin1String("fee")), 0);
+        p.openOrder = qint64(numberOr(o.value(QLatin1String("openOrder")), 0));
+        p.openFee = numberOr(o.value(QLatin1String("openFee")), 0);
+        if (!readUtc(o.value(QLatin1String("opened")), &p.openTime)) {
+            *error = QStringLiteral("a position opened at no UTC time");
+            return false;
+        }
         positions.insert(qMakePair(o.value(QLatin1String("acc")).toInt(),
                                    o.value(QLatin1String("instr")).toInt()), p);
     }
@@ -1362,6 +1436,15 @@ bool GatewayPeer::setPaperBook(const QJsonObject &book, QString *error)
         d.message = m.toByteArray();
         d.result = numberOr(o.value(QLatin1String("result")), 0);
         d.fee = numberOr(o.value(QLatin1String("fee")), 0);
+        // Fills of a book written before the closed lots were kept: not known.
+        d.closed = isInt(o, "closed") ? o.value(QLatin1String("closed")).toInt() : -1;
+        d.openPrice = numberOr(o.value(QLatin1String("openPrice")), std::nan(""));
+        d.openOrder = qint64(numberOr(o.value(QLatin1String("openOrder")), 0));
+        d.closedFee = numberOr(o.value(QLatin1String("closedFee")), 0);
+        if (!readUtc(o.value(QLatin1String("opened")), &d.openTime)) {
+            *error = QStringLiteral("a fill of a position opened at no UTC time");
+            return false;
+        }
         deals.append(d);
     }
     m_paperMoney = money;
@@ -1453,6 +1536,11 @@ bool GatewayPeer::paperStatement(const QString &type, int account, int symbol, i
         QDateTime time;
         double result = 0;
         double fee = 0;
+        int closed = 0;
+        double openPrice = 0;
+        QDateTime openTime;
+        qint64 openOrder = 0;
+        double closedFee = 0;
     };
     QList<Fill> fills;
     for (const PaperDeal &d : m_paperDeals) {
@@ -1476,6 +1564,21 @@ bool GatewayPeer::paperStatement(const QString &type, int account, int symbol, i
         f.time = d.time;
         f.result = d.result;
         f.fee = d.fee;
+        f.closed = d.closed;
+        f.openPrice = d.openPrice;
+        f.openTime = d.openTime;
+        f.openOrder = d.openOrder;
+        f.closedFee = d.closedFee;
+        if (f.closed < 0) {
+            // An older book: a fill with a result closed all its lots, at the price the result
+            // tells.
+            f.closed = f.result != 0 && f.size > 0 ? f.size : 0;
+            f.closedFee = f.closed ? f.fee : 0;
+            const double value = paperPointValue ? paperPointValue(f.instrument) : 1.0;
+            f.openPrice = f.closed && value != 0
+                                  ? f.price + f.result / (f.closed * value * (f.side == 1 ? 1 : -1))
+                                  : f.price;
+        }
         fills.append(f);
     }
     const auto instr = [&](int id) {
@@ -1575,6 +1678,26 @@ bool GatewayPeer::paperStatement(const QString &type, int account, int symbol, i
             o.insert(QStringLiteral("tick_id"), QStringLiteral("T") + QString::number(f.tradeId));
             if (f.result != 0)
                 o.insert(QStringLiteral("bal_cash"), number(f.result));
+            rows->append(o);
+        }
+    } else if (type == QLatin1String("pos")) {
+        // The lots each fill closed: one closed position, with the result the fill realised.
+        for (const Fill &f : std::as_const(fills)) {
+            if (f.closed <= 0 || !inPeriod(f.time) || !ofSymbol(f.instrument))
+                continue;
+            QJsonObject o = instr(f.instrument);
+            o.insert(QStringLiteral("lots"), QString::number(f.closed));
+            o.insert(QStringLiteral("side"), QString::number(f.side == 1 ? -1 : 1));
+            o.insert(QStringLiteral("open_price"), number(f.openPrice));
+            o.insert(QStringLiteral("close_price"), number(f.price));
+            o.insert(QStringLiteral("bal_cash"), number(f.result));
+            o.insert(QStringLiteral("fee"), number(f.closedFee));
+            o.insert(QStringLiteral("drawdown"), QStringLiteral("0"));
+            o.insert(QStringLiteral("open_date"),
+                     secs(f.openTime.isValid() ? f.openTime : f.time));
+            o.insert(QStringLiteral("close_date"), secs(f.time));
+            o.insert(QStringLiteral("open_order"), QString::number(f.openOrder));
+            o.insert(QStringLiteral("close_order"), QString::number(f.orderId));
             rows->append(o);
         }
     } else if (type == QLatin1String("equity")) {

@@ -94,6 +94,9 @@ public:
     // connection; clear: its equity starts anew now, without the fills before.
     void setPaperAccountSize(int account, double amount, bool clear);
     static QByteArray accountStateMessage(int account, double cash, double blocked, double fee);
+    // A paper account without money in the book gets its opening cash, as from the earliest
+    // fill the book holds of it (else now).
+    void openPaperAccount(int account, double cash);
 
     static QByteArray orderMessage(int account, qint64 orderId, int instrument, int side,
                                    int type, int size, double price);
@@ -158,7 +161,8 @@ public:
     // Called after each change of the paper book.
     std::function<void()> paperBookChanged;
     // The statement rows (as the backend's statement answer lists them) of a paper account
-    // from its own working orders, fills and money: "order", "trade", "pos" (none kept),
+    // from its own working orders, fills and money: "order", "trade", "pos" (the lots each
+    // fill closed, with their result and fees),
     // "equity" (one row a weekday up to the clock, newest first) and "cash_flow" (the
     // opening cash). False for an account the paper book does not hold.
     bool paperStatement(const QString &type, int account, int symbol, int ordersAll,
@@ -213,6 +217,10 @@ private:
         double closed = 0;
         // Broker fees of the position's fills.
         double fee = 0;
+        // Since when it is open, by which order, and the fees of its open lots.
+        QDateTime openTime;
+        qint64 openOrder = 0;
+        double openFee = 0;
     };
     // Bracket orders on the open paper position (unit 1, ticks): the answer and orders.
     QList<QByteArray> paperBrackets(const TnMessage &message, int sendId, int account,
@@ -293,6 +301,13 @@ private:
         // The result the fill realised and its fee.
         double result = 0;
         double fee = 0;
+        // The lots it closed (-1: not known, a book written before) of the position opened
+        // at openTime by openOrder at openPrice, and the fees of those lots.
+        int closed = 0;
+        double openPrice = std::numeric_limits<double>::quiet_NaN();
+        QDateTime openTime;
+        qint64 openOrder = 0;
+        double closedFee = 0;
     };
     QList<PaperDeal> m_paperDeals;
     void recordPaperDeal(int account, int instrument, const TnMessage &deal);
@@ -306,6 +321,10 @@ private:
 
 class BackendChart;
 class BackendPeer;
+
+// Every paper account of a backend account list (327 text), partner-firm ones aside, trades
+// from its start balance.
+void openPaperAccounts(GatewayPeer &peer, const QString &accountListJson);
 
 // The backend's account size changes reach the paper book.
 void followAccountSizes(GatewayPeer &peer, BackendPeer &backend);

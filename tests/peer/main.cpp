@@ -244,6 +244,8 @@ int main(int argc, char *argv[])
         gateway.seedPaperOrder(1002, 18301802, 3, -1, 2, near(18301802, 60));
         seedDemoTrading(gateway, *market);
     });
+    // The other paper accounts of the list trade from their start balances too.
+    openPaperAccounts(gateway, peerAccountsWithPropJson());
     runDemoTrading(gateway);
     followAccountSizes(gateway, backend);
     // Every instrument of an open position prints now and then, in its session or not, so

@@ -72,6 +72,7 @@ private slots:
     void paperOrderTimeKeptAcrossARestart();
     void secondPeerRefusesAStoreInUse();
     void paperStatementOfFilledOrders();
+    void paperStatementFiguresAgree();
 
 private:
     // Waits until the gateway has received `count` order actions.
@@ -1460,6 +1461,87 @@ void tst_OrderActions::paperStatementOfFilledOrders()
     book = &older;
     QCOMPARE(rows("order", {"id", "is_compleated"}).size(), 4);
     QCOMPARE(rows("trade", {"order_id", "odirect", "lots", "price", "cdate"}), fills);
+}
+
+// The closed positions of a paper statement hold what its equity shows: their results and
+// fees are the fills' results and fees, from the account's start balance.
+void tst_OrderActions::paperStatementFiguresAgree()
+{
+    GatewayPeer &gw = *bench->peer;
+    double market = 100.0;
+    gw.setPaper(true);
+    gw.paperPrice = [&market](int) { return market; };
+    gw.paperClock = [this] { return bench->fakeNow; };
+    gw.paperFeePerLot = 2.5;
+    // A seeded position and a working order; the money comes from the account list.
+    gw.seedPaperPosition(7, 42, 4, 99.0);
+    const qint64 limitId = gw.seedPaperOrder(7, 42, 3, -1, 2, 101.0);
+    openPaperAccounts(gw, QStringLiteral(
+            R"([{"id":7,"acc_type":"PAPER","is_prop":0,"start_bal":"50000"},)"
+            R"({"id":8,"acc_type":"PAPER","is_prop":1,"start_bal":"150000"},)"
+            R"({"id":9,"acc_type":"RT","is_prop":0,"start_bal":"0"}])"));
+    QCOMPARE(gw.paperBook().value("money").toArray().size(), 1);
+    const QDateTime t0 = bench->fakeNow;
+    const auto at = [&t0](int seconds) {
+        return QString::number(t0.addSecs(seconds).toSecsSinceEpoch());
+    };
+    // The limit closes 2 lots at 101; a market sell of 3 at 100 closes the other 2 and opens
+    // a short lot, which a market buy at 98 closes.
+    bench->fakeNow = t0.addSecs(60);
+    market = 101.0;
+    QCOMPARE(gw.fillCrossedOrders(), 1);
+    bench->fakeNow = t0.addSecs(120);
+    market = 100.0;
+    OrderTicket sell = ticket(1, -1, 0);
+    sell.size = 3;
+    bench->engine->sendOrder(nullptr, sell, es, QStringLiteral("DEMO7"), false);
+    QTRY_COMPARE(gw.paperDealCount(), 2);
+    bench->fakeNow = t0.addSecs(180);
+    market = 98.0;
+    OrderTicket buy = ticket(1, 1, 0);
+    buy.size = 1;
+    bench->engine->sendOrder(nullptr, buy, es, QStringLiteral("DEMO7"), false);
+    QTRY_COMPARE(gw.paperDealCount(), 3);
+    QTRY_COMPARE(bench->engine->positions.value(0).size, 0);
+
+    StatementPeerOptions options;
+    const GatewayPeer *book = &gw;
+    options.paperRows = [&book](const QString &type, int account, int symbol, int all,
+                                const QDate &from, const QDate &to, QJsonArray *rows) {
+        return book->paperStatement(type, account, symbol, all, from, to, rows);
+    };
+    const QDate day = t0.date();
+    const auto rows = [&](const char *type, const QStringList &keys) {
+        QStringList out;
+        for (const QJsonValue &v : peerstatement::rows(QLatin1String(type), 7, -1, 1,
+                                                       day.addDays(-1), day.addDays(1), options)) {
+            QStringList cells;
+            for (const QString &k : keys)
+                cells << v.toObject().value(k).toString();
+            out << cells.join(QLatin1Char(' '));
+        }
+        return out;
+    };
+    const QStringList keys{"lots", "side", "open_price", "close_price", "bal_cash", "fee",
+                           "open_date", "close_date", "open_order", "close_order"};
+    const QStringList closes = rows("trade", {"order_id"});
+    QCOMPARE(closes.size(), 3);
+    const QStringList expected{
+            "2 1 99 101 4 5 " + at(0) + " " + at(60) + " 0 " + QString::number(limitId),
+            "2 1 99 100 2 5 " + at(0) + " " + at(120) + " 0 " + closes.at(1),
+            "1 -1 100 98 2 5 " + at(120) + " " + at(180) + " " + closes.at(1) + " " + closes.at(2)};
+    QCOMPARE(rows("pos", keys), expected);
+    // Net profit 8 and fees 15, as the equity shows them.
+    QCOMPARE(rows("equity", {"amount"}), QStringList{"49993"});
+    QCOMPARE(rows("cash_flow", {"amount"}), QStringList{"50000"});
+    // The same from the stored book.
+    GatewayPeer again;
+    again.paperClock = gw.paperClock;
+    QString error;
+    QVERIFY2(again.setPaperBook(gw.paperBook(), &error), qPrintable(error));
+    book = &again;
+    QCOMPARE(rows("pos", keys), expected);
+    QCOMPARE(rows("equity", {"amount"}), QStringList{"49993"});
 }
 
 QTEST_MAIN(tst_OrderActions)
