@@ -92,6 +92,32 @@ int TradingViewer::slotWidth(int barWidth)
     return 2 * barWidth + 1;
 }
 
+QCPRange TradingViewer::dealMarksRange(const QCPRange &fitted, int first, int height) const
+{
+    const int room = plot->dealMarkRoom();
+    const double span = fitted.size();
+    if (!(span > 0) || height <= 4 * room)
+        return fitted;
+    // `room` pixels in prices, on a range that grows by as much on both sides.
+    const double perRoom = room * span / (height - 2.0 * room);
+    double top = fitted.upper;
+    double bottom = fitted.lower;
+    auto *bars = const_cast<TradingDataContainer *>(&data);
+    for (const DealItem &deal : deals.list()) {
+        const double x = deal.chartX >= 0
+                ? deal.chartX
+                : TradingViewerPlot::dealPosition(bars, deal.date, data.timeFrame);
+        if (x < first)
+            continue;
+        // A buy's size is written under its price, a sell's above it.
+        if (deal.side == 1)
+            bottom = std::min(bottom, deal.price - perRoom);
+        else
+            top = std::max(top, deal.price + perRoom);
+    }
+    return QCPRange(bottom, top);
+}
+
 void TradingViewer::slot_SetNormalSize()
 {
     if (!plotItem || !plot || data.isEmpty())
@@ -127,6 +153,7 @@ void TradingViewer::slot_SetNormalSize()
         timeAxis->setRangeBounds(n + 1 - visible, n + 2);
     }
     dateTicker->resetCache();
+    QCPRange fitted(0, 0);
     if (data.userSizeY > 0) {
         double size = data.userSizeY;
         if (data.viewSizeY > 0)
@@ -147,13 +174,18 @@ void TradingViewer::slot_SetNormalSize()
             const double margin = (hi - lo) * 0.05;
             // A flat stretch keeps the provisional height instead of a zero range.
             if (margin > 0)
-                priceAxis->setRangeBounds(lo - margin, hi + margin);
+                fitted = dealMarksRange(QCPRange(lo - margin, hi + margin), first,
+                                        area.height());
             else
-                priceAxis->setRangeBounds(lo - 10 * tick, hi + 10 * tick);
+                fitted = QCPRange(lo - 10 * tick, hi + 10 * tick);
+            priceAxis->setRangeBounds(fitted.lower, fitted.upper);
         }
     }
     priceTicker->resetCache();
     plot->slot_ChartCtrl(CcAutoScroll);
+    // Its centring on the last price would push the fitted high or low out of view.
+    if (fitted.size() > 0)
+        priceAxis->setRange(fitted);
     plotItem->replot();
 }
 
