@@ -94,7 +94,8 @@ int TradingViewer::slotWidth(int barWidth)
 
 QCPRange TradingViewer::dealMarksRange(const QCPRange &fitted, int first, int height) const
 {
-    const int room = plot->dealMarkRoom();
+    // A pixel more than the mark: its edge stays off the plot's border.
+    const int room = plot->dealMarkRoom() + 1;
     const double span = fitted.size();
     if (!(span > 0) || height <= 4 * room)
         return fitted;
