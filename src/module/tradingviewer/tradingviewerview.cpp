@@ -209,8 +209,9 @@ void TradingViewer::slot_UpdateData()
     if (lastPriceChanged && plotItem->followLastBar && !std::isnan(data.lastPrice)) {
         const QCPRange r = priceAxis->range();
         if (needsRecentre(r, data.lastPrice)) {
-            const double shift = data.lastPrice - (r.lower + r.upper) / 2;
-            priceAxis->setRangeBounds(r.lower + shift, r.upper + shift);
+            // Not centred on the price: that would push the bars' high or low out of view.
+            // A user-zoomed range keeps its size.
+            plot->followLastPrice(plot->visibleBarsRange(), data.userSizeY > 0 ? r.size() : 0);
             priceTicker->resetCache();
         }
     }

@@ -459,8 +459,10 @@ void tst_MWChart::liveTradeExtendsTheLastBar()
     QCOMPARE(win->priceAxis->range().lower, 5990.0);
     win->slot_NewTrade(trade(6, 6016, 1, kNow.addSecs(13)));
     win->slot_UpdateData();
-    QCOMPARE(win->priceAxis->range().center(), 6016.0);
-    QCOMPARE(win->priceAxis->range().size(), 30.0);
+    // The bar's 6000 .. 6016 widened by 5 %, then on the high side until the price stands on
+    // the middle third's edge: the low stays in view.
+    QCOMPARE(win->priceAxis->range().lower, 5999.2);
+    QCOMPARE(win->priceAxis->range().upper, 6024.4);
     QVERIFY(!win->repaintPending);
 
     // A new minute makes a new bar.

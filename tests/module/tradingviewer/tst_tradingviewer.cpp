@@ -98,6 +98,7 @@ private slots:
     void normalSizeOneBar();
     void normalSizeShowsBarsAndDeals_data();
     void normalSizeShowsBarsAndDeals();
+    void liveFollowKeepsTheBarsInView();
     void moveToTrade();
     void pollOnFakeClock();
     void silentRequestDropped();
@@ -713,6 +714,29 @@ void tst_TradingViewer::normalSizeShowsBarsAndDeals()
                                     .arg(shown.upper).arg(low).arg(high)));
     else
         QVERIFY(top > plot.top() && bottom < plot.bottom());
+}
+
+void tst_TradingViewer::liveFollowKeepsTheBarsInView()
+{
+    const QDate today = QDate::currentDate();
+    handOver(today.addDays(-4), today, kOther, false);
+    QVERIFY(loaded());
+    win->slot_SetNormalSize();
+    const QCPRange fitted = win->priceAxis->range();
+    // The price falls to the view's low: out of the middle third.
+    const double low = fitted.lower + fitted.size() / 20;
+    win->data.setLastPrice(low);
+    win->lastPriceChanged = true;
+    win->repaint = true;
+    win->plotItem->followLastBar = true;
+    win->slot_UpdateData();
+    const QCPRange shown = win->priceAxis->range();
+    const QCPRange bars = win->plot->visibleBarsRange();
+    QVERIFY(bars.size() > 0);
+    QVERIFY2(shown.lower <= bars.lower && shown.upper >= bars.upper,
+             qPrintable(QStringLiteral("%1..%2 shown for bars of %3..%4")
+                                .arg(shown.lower).arg(shown.upper).arg(bars.lower).arg(bars.upper)));
+    QVERIFY(shown.contains(low));
 }
 
 void tst_TradingViewer::moveToTrade()
