@@ -108,7 +108,8 @@ QCPRange TradingViewer::dealMarksRange(const QCPRange &fitted, int first, int he
         const double x = deal.chartX >= 0
                 ? deal.chartX
                 : TradingViewerPlot::dealPosition(bars, deal.date, data.timeFrame);
-        if (x < first)
+        // Only deals among the fitted bars: a price outside them widens nothing.
+        if (x < first || !(deal.price >= fitted.lower && deal.price <= fitted.upper))
             continue;
         // A buy's size is written under its price, a sell's above it.
         if (deal.side == 1)
