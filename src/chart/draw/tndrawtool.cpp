@@ -1235,9 +1235,13 @@ void TnDrawTool::paintFibo(QPainter *painter, const DrawItem &draw, const DrawCo
     const QPen labelPen(draw.color);
     ClusterChart *c = chart();
     const int labelX = fan ? x2 + 1 : qMin(x1, x2) + 1;
+    const QRect clip = mPlot->plotRect();
     auto label = [&](const QString &text, int y) {
         QRect box = painter->fontMetrics().boundingRect(text);
         box.moveBottom(y - 1);
+        // A line at the plot's top has its label under it, inside the plot.
+        if (box.top() < clip.top() && y >= clip.top())
+            box.moveTop(y + 1);
         box.moveLeft(labelX);
         painter->setPen(labelPen);
         painter->drawText(box, Qt::TextDontClip, text);
@@ -1247,7 +1251,6 @@ void TnDrawTool::paintFibo(QPainter *painter, const DrawItem &draw, const DrawCo
     } else {
         line(painter, x1, y2, x2, y2);
     }
-    const QRect clip = mPlot->plotRect();
     for (double level : draw.fiboList) {
         if (qFuzzyIsNull(level) || qFuzzyCompare(level, 100.0))
             continue;

@@ -191,6 +191,58 @@ void TnPlottable::centerOnLastPrice()
     shiftRange(mValueTnAxis, p - rangeMiddle(mValueTnAxis->range()));
 }
 
+QCPRange TnPlottable::followRange(const QCPRange &fitted, double price, double size)
+{
+    if (std::isnan(price) || !(fitted.upper > fitted.lower))
+        return fitted;
+    if (size > 0) {
+        // Centred on the fitted range as far as the price's middle third allows.
+        const double lower = qBound(price - 2 * size / 3, (fitted.lower + fitted.upper - size) / 2,
+                                    price - size / 3);
+        return QCPRange(lower, lower + size);
+    }
+    QCPRange r = fitted;
+    // The live view re-centres once the price leaves the middle third; the range is
+    // widened on the far side until the price stands on that third's edge.
+    if (price < r.lower + r.size() / 3)
+        r.lower = (3 * price - r.upper) / 2;
+    else if (price > r.upper - r.size() / 3)
+        r.upper = (3 * price - r.lower) / 2;
+    return r;
+}
+
+QCPRange TnPlottable::visibleBarsRange() const
+{
+    int first = 0, last = -1;
+    visibleIndexRange(first, last);
+    clampToCurrentBar(first, last);
+    if (mChartData->isEmpty() || last < first)
+        return QCPRange(0, 0);
+    double low = ChartDataContainer::NaN;
+    double high = ChartDataContainer::NaN;
+    for (int i = first; i <= last; ++i) {
+        const QCPRange r = mChartData->item(i)->valueRange();
+        if (!std::isnan(r.lower))
+            low = std::isnan(low) ? r.lower : qMin(low, r.lower);
+        if (!std::isnan(r.upper))
+            high = std::isnan(high) ? r.upper : qMax(high, r.upper);
+    }
+    if (std::isnan(low) || std::isnan(high) || !(high > low))
+        return QCPRange(0, 0);
+    const double pad = (high - low) * 0.05;
+    return QCPRange(low - pad, high + pad);
+}
+
+void TnPlottable::followLastPrice(const QCPRange &fitted, double size)
+{
+    const double p = lastPrice();
+    if (std::isnan(p) || !(fitted.upper > fitted.lower)) {
+        centerOnLastPrice();
+        return;
+    }
+    mValueTnAxis->setRange(followRange(fitted, p, size));
+}
+
 void TnPlottable::scrollToLastBar()
 {
     const int c = currentBarIndex(0);

@@ -76,6 +76,16 @@ public:
     void clampToCurrentBar(int start, int &last) const;
     void centerOnLastPrice();
     void scrollToLastBar();
+    // A value range with the price in its middle third (where following the last price
+    // leaves the range alone) that holds the fitted one: widened to it, or, for a fixed
+    // size above 0, placed to cover as much of it as that size allows.
+    static QCPRange followRange(const QCPRange &fitted, double price, double size = 0);
+    // Lowest low to highest high of the bars shown in the key range, widened by 5 % of their
+    // span on each side; (0, 0) without such bars.
+    QCPRange visibleBarsRange() const;
+    // The value range from followRange over fitted and the last price; without a fitted
+    // range or a last price, centred on the last price at its size.
+    void followLastPrice(const QCPRange &fitted, double size = 0);
     // Crosshair position in key and value; key -1 hides it. True when it changed.
     bool setCrosshair(bool noBroadcast, double key, double value);
     bool hideCrosshair(bool noBroadcast) { return setCrosshair(noBroadcast, -1, 0); }

@@ -12,6 +12,7 @@
 #include "trading/tradetexts.h"
 #include "tradingmodels/dealmodel.h"
 
+#include <QFontMetrics>
 #include <QPainter>
 #include <QPolygon>
 #include <QStaticText>
@@ -294,6 +295,14 @@ void TradingViewerPlot::drawBars(QPainter *painter, int first, int last)
             continue;
         drawBar(px(i), sideColor(b), b->high, b->low, b->open, b->close);
     }
+}
+
+int TradingViewerPlot::dealMarkRoom() const
+{
+    QFont font;
+    font.setPixelSize(fontPixels(QStringLiteral("TradeFontSize")));
+    const double h = 1.73205 * mZoom * 5 * 0.5;
+    return int(std::ceil(h)) + 1 + QFontMetrics(font).height();
 }
 
 void TradingViewerPlot::drawDeals(QPainter *painter, int first, int last)

@@ -33,6 +33,9 @@ public:
     // Fractional bar position of a deal at t: the bar k that begins at or before t, plus
     // the part of the frame elapsed, below k + 1; negative before the first bar.
     static double dealPosition(ChartDataContainer *data, const QDateTime &t, int timeFrame);
+    // Pixels a deal's triangle and its size text take above (a sell) or below (a buy) the
+    // deal's price.
+    int dealMarkRoom() const;
 
 protected:
     void drawPlot(QPainter *painter) override;

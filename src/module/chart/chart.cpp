@@ -313,8 +313,11 @@ void Chart::applyPlotStyle()
     dateTicker->resetCache();
     priceTicker->resetCache();
     updateAxisMargins();
-    if (applied && live && plotItem->followLastBar)
+    if (applied && live && plotItem->followLastBar) {
         plot->slot_ChartCtrl(CcAutoScroll);
+        // Centred on the last price, the bars' highs or lows could leave the view.
+        followLastPrice();
+    }
     plotItem->replot();
 }
 

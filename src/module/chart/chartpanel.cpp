@@ -591,8 +591,10 @@ void Chart::setViewDoM(bool val)
             hub->UnRegDoMStream(doc.idSymbol, objName);
     }
     repaint();
-    if (hasPlot() && plotItem->followLastBar && live)
+    if (hasPlot() && plotItem->followLastBar && live) {
         plot->slot_ChartCtrl(CcAutoScroll);
+        followLastPrice();
+    }
 }
 
 void Chart::setHiddenTicks(bool val)

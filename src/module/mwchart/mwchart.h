@@ -166,6 +166,9 @@ private:
     // The view after a load step: normal size and the fit-to-data mode off.
     void resetView();
     void updateAxisMargins();
+    // The price range holding the bars in view with the last price in its middle third;
+    // a user-zoomed range keeps its size.
+    void followLastPrice();
     void repaint();
     double tickRounded(double price) const;
     bool lineStepReady() const;

@@ -273,10 +273,9 @@ void MWChart::slot_UpdateData()
         const QCPRange r = priceAxis->range();
         const double t = (r.upper - r.lower) / 3;
         const double last = plot->lastPrice();
-        if (!std::isnan(last) && !(last > r.lower + t && last < r.upper - t)) {
-            const double half = r.size() / 2;
-            priceAxis->setRange(QCPRange(last - half, last + half));
-        }
+        // Not centred on the price: that would push the bars' high or low out of view.
+        if (!std::isnan(last) && !(last > r.lower + t && last < r.upper - t))
+            followLastPrice();
     }
     repaintPending = false;
     lastPriceMoved = false;

@@ -264,9 +264,19 @@ void MWChart::applyStyle()
     dateTicker->resetCache();
     priceTicker->resetCache();
     updateAxisMargins();
-    if (applied && live && plotItem->followLastBar)
+    if (applied && live && plotItem->followLastBar) {
         plot->slot_ChartCtrl(CcAutoScroll);
+        // Centred on the last price, the bars' highs or lows could leave the view.
+        followLastPrice();
+    }
     plotItem->replot();
+}
+
+void MWChart::followLastPrice()
+{
+    plot->followLastPrice(plot->visibleBarsRange(),
+                          data.userSizeY > 0 ? priceAxis->range().size() : 0);
+    priceTicker->resetCache();
 }
 
 void MWChart::slot_SetNormalSize()
@@ -308,6 +318,7 @@ void MWChart::slot_SetNormalSize()
         timeAxis->setRange(QCPRange(lower, current + 1));
     dateTicker->resetCache();
 
+    QCPRange fitted(0, 0);
     if (userY > 0) {
         const double ticks = viewY > 0 ? userY * h / viewY : userY;
         priceAxis->setRange(QCPRange(0, ticks * step));
@@ -324,10 +335,14 @@ void MWChart::slot_SetNormalSize()
         }
         if (!std::isnan(low) && !std::isnan(high)) {
             const double pad = (high - low) * 0.05;
-            priceAxis->setRange(QCPRange(low - pad, high + pad));
+            fitted = QCPRange(low - pad, high + pad);
+            priceAxis->setRange(fitted);
         }
     }
     priceTicker->resetCache();
     plot->slot_ChartCtrl(CcAutoScroll);
+    // Its centring on the last price would push the fitted high or low out of view.
+    if (fitted.size() > 0)
+        priceAxis->setRange(fitted);
     plotItem->replot();
 }

@@ -93,6 +93,9 @@ public:
     static int slotWidth(int barWidth);
     // The last price at or outside the middle third of the price range.
     static bool needsRecentre(const QCPRange &range, double last);
+    // fitted widened so that the marks of the deals from bar first on, written above a
+    // sell's price and under a buy's, lie inside a plot of that height.
+    QCPRange dealMarksRange(const QCPRange &fitted, int first, int height) const;
     // Busy progress after a day: daysLeft days (and today, when live) still to come.
     static int loadProgress(int dayCount, int daysLeft);
 

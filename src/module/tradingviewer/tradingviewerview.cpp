@@ -92,6 +92,34 @@ int TradingViewer::slotWidth(int barWidth)
     return 2 * barWidth + 1;
 }
 
+QCPRange TradingViewer::dealMarksRange(const QCPRange &fitted, int first, int height) const
+{
+    // A pixel more than the mark: its edge stays off the plot's border.
+    const int room = plot->dealMarkRoom() + 1;
+    const double span = fitted.size();
+    if (!(span > 0) || height <= 4 * room)
+        return fitted;
+    // `room` pixels in prices, on a range that grows by as much on both sides.
+    const double perRoom = room * span / (height - 2.0 * room);
+    double top = fitted.upper;
+    double bottom = fitted.lower;
+    auto *bars = const_cast<TradingDataContainer *>(&data);
+    for (const DealItem &deal : deals.list()) {
+        const double x = deal.chartX >= 0
+                ? deal.chartX
+                : TradingViewerPlot::dealPosition(bars, deal.date, data.timeFrame);
+        // Only deals among the fitted bars: a price outside them widens nothing.
+        if (x < first || !(deal.price >= fitted.lower && deal.price <= fitted.upper))
+            continue;
+        // A buy's size is written under its price, a sell's above it.
+        if (deal.side == 1)
+            bottom = std::min(bottom, deal.price - perRoom);
+        else
+            top = std::max(top, deal.price + perRoom);
+    }
+    return QCPRange(bottom, top);
+}
+
 void TradingViewer::slot_SetNormalSize()
 {
     if (!plotItem || !plot || data.isEmpty())
@@ -127,6 +155,7 @@ void TradingViewer::slot_SetNormalSize()
         timeAxis->setRangeBounds(n + 1 - visible, n + 2);
     }
     dateTicker->resetCache();
+    QCPRange fitted(0, 0);
     if (data.userSizeY > 0) {
         double size = data.userSizeY;
         if (data.viewSizeY > 0)
@@ -147,13 +176,18 @@ void TradingViewer::slot_SetNormalSize()
             const double margin = (hi - lo) * 0.05;
             // A flat stretch keeps the provisional height instead of a zero range.
             if (margin > 0)
-                priceAxis->setRangeBounds(lo - margin, hi + margin);
+                fitted = dealMarksRange(QCPRange(lo - margin, hi + margin), first,
+                                        area.height());
             else
-                priceAxis->setRangeBounds(lo - 10 * tick, hi + 10 * tick);
+                fitted = QCPRange(lo - 10 * tick, hi + 10 * tick);
+            priceAxis->setRangeBounds(fitted.lower, fitted.upper);
         }
     }
     priceTicker->resetCache();
     plot->slot_ChartCtrl(CcAutoScroll);
+    // Its centring on the last price would push the fitted high or low out of view.
+    if (fitted.size() > 0)
+        priceAxis->setRange(fitted);
     plotItem->replot();
 }
 
@@ -176,8 +210,9 @@ void TradingViewer::slot_UpdateData()
     if (lastPriceChanged && plotItem->followLastBar && !std::isnan(data.lastPrice)) {
         const QCPRange r = priceAxis->range();
         if (needsRecentre(r, data.lastPrice)) {
-            const double shift = data.lastPrice - (r.lower + r.upper) / 2;
-            priceAxis->setRangeBounds(r.lower + shift, r.upper + shift);
+            // Not centred on the price: that would push the bars' high or low out of view.
+            // A user-zoomed range keeps its size.
+            plot->followLastPrice(plot->visibleBarsRange(), data.userSizeY > 0 ? r.size() : 0);
             priceTicker->resetCache();
         }
     }

@@ -231,6 +231,8 @@ private slots:
     void hLineRayBackIntoView();
     void gripColours();
     void fiboLevels();
+    void fiboLabelsInsideThePlot_data();
+    void fiboLabelsInsideThePlot();
     void transparency();
     void profileNormalised();
     void rayOfVerticalSegment();
@@ -861,6 +863,48 @@ void TstDrawTool::fiboLevels()
     QVERIFY(!painted.contains(QStringLiteral("100%")));
     QCOMPARE(painted.size(), 5);
     QCOMPARE(linesIn(labelled, level).size(), 5);
+}
+
+void TstDrawTool::fiboLabelsInsideThePlot_data()
+{
+    QTest::addColumn<bool>("topFirst");
+    QTest::addColumn<int>("below");
+    QTest::newRow("first point at the plot's top") << true << 2;
+    QTest::newRow("second point at the plot's top") << false << 2;
+    QTest::newRow("first point on the top row") << true << 0;
+    QTest::newRow("first point well below the top") << true << 60;
+}
+
+void TstDrawTool::fiboLabelsInsideThePlot()
+{
+    QFETCH(bool, topFirst);
+    QFETCH(int, below);
+    DrawRig d(hub.get());
+    DrawItem f = stored(TnQmlType::DtFibo, 60, 0, 0, 0, barTime(20), barTime(30));
+    f.fiboList = {0, 50, 100};
+    f.fontSize = 12;
+    const QRect plot = d.r.plot->plotRect();
+    const double top = d.r.valueAxis->pixelToCoord(plot.top() + below);
+    const double bottom = d.r.valueAxis->pixelToCoord(plot.top() + below + 200);
+    f.price1 = topFirst ? top : bottom;
+    f.price2 = topFirst ? bottom : top;
+    d.list.list = {f};
+    d.tool().clearCache();
+    // Selected: both points' prices are written at their lines.
+    d.tool().selected = f.uuid;
+    RecordingDevice dev(d.r.item.viewport().size());
+    d.paint(&dev);
+    const QString topText = TnData::priceToStr(d.r.doc.instrument, top, d.r.doc.priceStep);
+    int found = 0;
+    for (const Op &op : dev.texts()) {
+        if (op.text != topText)
+            continue;
+        ++found;
+        // The text's cap height above its baseline lies in the plot.
+        QVERIFY2(op.at.y() - 0.7 * op.fontPixelSize >= plot.top(),
+                 qPrintable(QStringLiteral("baseline %1, plot top %2").arg(op.at.y()).arg(plot.top())));
+    }
+    QCOMPARE(found, 1);
 }
 
 void TstDrawTool::transparency()

@@ -150,6 +150,8 @@ private slots:
     void viewSavedTickSizePerTimeFrame();
     void viewSymbolWithoutTickNumbers();
     void viewDoMRegistration();
+    void goToEndKeepsTheBarsInView_data();
+    void goToEndKeepsTheBarsInView();
 
     // Window records and snapshots.
     void recordFields_data();
@@ -1355,6 +1357,61 @@ void tst_ChartPanel::viewDoMRegistration()
     QVERIFY(!win->domShown);
     QVERIFY(!rec->domUsers.contains(win->objName));
     QCOMPARE(shown(win->otherLimitMenu), before);
+}
+
+void tst_ChartPanel::goToEndKeepsTheBarsInView_data()
+{
+    QTest::addColumn<bool>("viewDoM");
+    QTest::addColumn<bool>("atHigh");
+    QTest::newRow("View DoM, price at the high") << true << true;
+    QTest::newRow("View DoM, price at the low") << true << false;
+    QTest::newRow("restyled, price at the high") << false << true;
+    QTest::newRow("restyled, price at the low") << false << false;
+}
+
+void tst_ChartPanel::goToEndKeepsTheBarsInView()
+{
+    QFETCH(bool, viewDoM);
+    QFETCH(bool, atHigh);
+    Chart *win = open(QStringLiteral("Chart"));
+    QVERIFY(win);
+    QVERIFY(choose(win, kEs));
+    QVERIFY(QMetaObject::invokeMethod(ctrl(win, "cbTF"), "setVal", Q_ARG(QVariant, 300)));
+    // Today's chart: live, following the last bar.
+    win->setCtrlDate(QStringLiteral("deFrom"), kNow.date().addDays(-1));
+    win->setCtrlDate(QStringLiteral("deTo"), kNow.date());
+    QVERIFY(QMetaObject::invokeMethod(win->qmlWin, "applyClick"));
+    QVERIFY(win->applied && win->live);
+    QTRY_VERIFY_WITH_TIMEOUT(!win->loadRunning(), 20000);
+    QVERIFY(win->doc.bars.size() > 10);
+    // Bars whose rows may take any height: the range is fitted to them.
+    win->doc.chartKind = TnQmlType::CkBar;
+    win->plotItem->followLastBar = true;
+    win->plot->scrollToLastBar();
+    const QCPRange keys = win->timeAxis->range();
+    double low = qQNaN();
+    double high = qQNaN();
+    for (qint64 i = qMax<qint64>(0, qint64(std::ceil(keys.lower)) + 2);
+         i < win->doc.bars.size() && double(i) <= keys.upper; ++i) {
+        const QCPRange r = win->doc.item(i)->valueRange();
+        if (std::isnan(r.lower))
+            continue;
+        low = std::isnan(low) ? r.lower : qMin(low, r.lower);
+        high = std::isnan(high) ? r.upper : qMax(high, r.upper);
+    }
+    QVERIFY(high - low > 20 * win->doc.priceStep);
+    const double pad = (high - low) * 0.05;
+    win->rightAxis->setRange(QCPRange(low - pad, high + pad));
+    // The price trades at the high (or low) in view just now.
+    win->doc.setLastPrice(atHigh ? high : low);
+    if (viewDoM)
+        win->setViewDoM(true);
+    else
+        win->applyPlotStyle();
+    const QCPRange shown = win->rightAxis->range();
+    QVERIFY2(shown.lower < low && shown.upper > high,
+             qPrintable(QStringLiteral("%1..%2 shown for bars of %3..%4")
+                                .arg(shown.lower).arg(shown.upper).arg(low).arg(high)));
 }
 
 // ---- Window records and snapshots ----

@@ -82,6 +82,8 @@ private slots:
     void paste_data();
     void paste();
     void normalSizeScalesTheSavedHeight();
+    void normalSizeShowsTheHighAndLow_data();
+    void normalSizeShowsTheHighAndLow();
     void savedStateAndGlobalLines();
     void marketWatchReopensWithTheRecord();
 
@@ -457,8 +459,10 @@ void tst_MWChart::liveTradeExtendsTheLastBar()
     QCOMPARE(win->priceAxis->range().lower, 5990.0);
     win->slot_NewTrade(trade(6, 6016, 1, kNow.addSecs(13)));
     win->slot_UpdateData();
-    QCOMPARE(win->priceAxis->range().center(), 6016.0);
-    QCOMPARE(win->priceAxis->range().size(), 30.0);
+    // The bar's 6000 .. 6016 widened by 5 %, then on the high side until the price stands on
+    // the middle third's edge: the low stays in view.
+    QCOMPARE(win->priceAxis->range().lower, 5999.2);
+    QCOMPARE(win->priceAxis->range().upper, 6024.4);
     QVERIFY(!win->repaintPending);
 
     // A new minute makes a new bar.
@@ -669,6 +673,59 @@ void tst_MWChart::normalSizeScalesTheSavedHeight()
     // Half the saved height shows half the ticks.
     QCOMPARE(win->priceAxis->range().size(), 20 * win->data.priceStep);
     QVERIFY(win->priceAxis->range().contains(win->data.lastPrice));
+}
+
+void tst_MWChart::normalSizeShowsTheHighAndLow_data()
+{
+    QTest::addColumn<bool>("atHigh");
+    QTest::addColumn<bool>("restyled");
+    QTest::newRow("last price at the high") << true << false;
+    QTest::newRow("last price at the low") << false << false;
+    QTest::newRow("restyled, last price at the high") << true << true;
+    QTest::newRow("restyled, last price at the low") << false << true;
+}
+
+void tst_MWChart::normalSizeShowsTheHighAndLow()
+{
+    QFETCH(bool, atHigh);
+    QFETCH(bool, restyled);
+    MWChart *win = open();
+    QVERIFY(win);
+    QVERIFY(show(win, QStringLiteral("W")));
+    win->slot_SetNormalSize();
+    // The lowest low and highest high of the bars in view; the two at the left edge left
+    // out, as a new minute may move the view on by one.
+    const auto barsInView = [win] {
+        const QCPRange keys = win->timeAxis->range();
+        double low = qQNaN();
+        double high = qQNaN();
+        for (qint64 i = qMax<qint64>(0, qint64(std::ceil(keys.lower)) + 2);
+             i < win->data.count() && double(i) <= keys.upper; ++i) {
+            const TradingDataItem &b = win->data.bars.at(i);
+            low = std::isnan(low) ? b.low : qMin(low, b.low);
+            high = std::isnan(high) ? b.high : qMax(high, b.high);
+        }
+        return QCPRange(low, high);
+    };
+    const QCPRange bars = barsInView();
+    QVERIFY(bars.size() > 20 * win->data.priceStep);
+    // The price trades at the week's high (or low) in view just now.
+    win->data.setLastPrice(atHigh ? bars.upper : bars.lower);
+    win->slot_SetNormalSize();
+    if (restyled) {
+        win->live = true;
+        win->plotItem->followLastBar = true;
+        win->applyStyle();
+    }
+    const QCPRange shown = win->priceAxis->range();
+    QVERIFY2(shown.lower < bars.lower && shown.upper > bars.upper,
+             qPrintable(QStringLiteral("%1..%2 shown for bars of %3..%4")
+                                .arg(shown.lower).arg(shown.upper).arg(bars.lower).arg(bars.upper)));
+    // Painted: the highest bar's top and the lowest bar's bottom lie inside the plot.
+    const QRect plot = win->plot->plotRect();
+    const double top = win->priceAxis->coordToPixel(bars.upper);
+    const double bottom = win->priceAxis->coordToPixel(bars.lower);
+    QVERIFY(top > plot.top() && bottom < plot.bottom());
 }
 
 void tst_MWChart::savedStateAndGlobalLines()

@@ -96,6 +96,9 @@ private slots:
     void bufferedTradesAfterTodaysBars();
     void bufferDropsOldest();
     void normalSizeOneBar();
+    void normalSizeShowsBarsAndDeals_data();
+    void normalSizeShowsBarsAndDeals();
+    void liveFollowKeepsTheBarsInView();
     void moveToTrade();
     void pollOnFakeClock();
     void silentRequestDropped();
@@ -638,6 +641,102 @@ void tst_TradingViewer::normalSizeOneBar()
     const double visible = double(win->plot->plotRect().width()) / 3;
     QCOMPARE(keys.size(), visible + 1);
     QVERIFY(win->plotItem->followLastBar);
+}
+
+void tst_TradingViewer::normalSizeShowsBarsAndDeals_data()
+{
+    QTest::addColumn<bool>("atHigh");
+    QTest::addColumn<int>("dealSide");
+    QTest::newRow("last price at the high") << true << 0;
+    QTest::newRow("last price at the low") << false << 0;
+    QTest::newRow("a sell at the high") << false << 2;
+    QTest::newRow("a buy at the low") << true << 1;
+}
+
+void tst_TradingViewer::normalSizeShowsBarsAndDeals()
+{
+    QFETCH(bool, atHigh);
+    QFETCH(int, dealSide);
+    const QDate today = QDate::currentDate();
+    handOver(today.addDays(-4), today, kOther, false);
+    QVERIFY(loaded());
+    QVERIFY(win->deals.count() >= 1);
+    win->slot_SetNormalSize();
+    // The bars in view, with the lowest low and highest high among them; the two at the left
+    // edge left out, as live bars may move the view on by one.
+    const auto inView = [this](qint64 &low, qint64 &high) {
+        const QCPRange keys = win->timeAxis->range();
+        low = high = -1;
+        for (qint64 i = qMax<qint64>(0, qint64(std::ceil(keys.lower)) + 2);
+             i < win->data.count() && double(i) <= keys.upper; ++i) {
+            const TradingDataItem &b = win->data.bars.at(i);
+            if (std::isnan(b.low))
+                continue;
+            if (low < 0 || b.low < win->data.bars.at(low).low)
+                low = i;
+            if (high < 0 || b.high > win->data.bars.at(high).high)
+                high = i;
+        }
+    };
+    qint64 lowBar = -1;
+    qint64 highBar = -1;
+    inView(lowBar, highBar);
+    QVERIFY(lowBar >= 0 && highBar >= 0);
+    const double low = win->data.bars.at(lowBar).low;
+    const double high = win->data.bars.at(highBar).high;
+    QVERIFY(high - low > 20 * win->symbol->md);
+    // The price trades at the high (or low) in view just now.
+    win->data.setLastPrice(atHigh ? high : low);
+    // The newest deal: a sell written above the highest bar, or a buy under the lowest.
+    if (dealSide != 0) {
+        DealItem &deal = win->deals.dealAt(win->deals.count() - 1);
+        deal.side = dealSide;
+        deal.price = dealSide == 1 ? low : high;
+        deal.chartX = double(dealSide == 1 ? lowBar : highBar);
+    }
+    win->slot_SetNormalSize();
+    const QCPRange shown = win->priceAxis->range();
+    QVERIFY2(shown.lower < low && shown.upper > high,
+             qPrintable(QStringLiteral("%1..%2 shown for bars of %3..%4")
+                                .arg(shown.lower).arg(shown.upper).arg(low).arg(high)));
+    const QRect plot = win->plot->plotRect();
+    const double top = win->priceAxis->coordToPixel(high);
+    const double bottom = win->priceAxis->coordToPixel(low);
+    // A deal's size text lies inside the plot, beyond its triangle.
+    const int room = dealSide == 0 ? 0 : win->plot->dealMarkRoom();
+    QVERIFY(room == 0 || room > 10);
+    if (dealSide == 2)
+        QVERIFY2(top - room >= plot.top(), qPrintable(QString::number(top - room)));
+    else if (dealSide == 1)
+        QVERIFY2(bottom + room <= plot.bottom(),
+                 qPrintable(QStringLiteral("%1 + %2 below %3; %4..%5 shown, %6..%7 bars")
+                                    .arg(bottom).arg(room).arg(plot.bottom()).arg(shown.lower)
+                                    .arg(shown.upper).arg(low).arg(high)));
+    else
+        QVERIFY(top > plot.top() && bottom < plot.bottom());
+}
+
+void tst_TradingViewer::liveFollowKeepsTheBarsInView()
+{
+    const QDate today = QDate::currentDate();
+    handOver(today.addDays(-4), today, kOther, false);
+    QVERIFY(loaded());
+    win->slot_SetNormalSize();
+    const QCPRange fitted = win->priceAxis->range();
+    // The price falls to the view's low: out of the middle third.
+    const double low = fitted.lower + fitted.size() / 20;
+    win->data.setLastPrice(low);
+    win->lastPriceChanged = true;
+    win->repaint = true;
+    win->plotItem->followLastBar = true;
+    win->slot_UpdateData();
+    const QCPRange shown = win->priceAxis->range();
+    const QCPRange bars = win->plot->visibleBarsRange();
+    QVERIFY(bars.size() > 0);
+    QVERIFY2(shown.lower <= bars.lower && shown.upper >= bars.upper,
+             qPrintable(QStringLiteral("%1..%2 shown for bars of %3..%4")
+                                .arg(shown.lower).arg(shown.upper).arg(bars.lower).arg(bars.upper)));
+    QVERIFY(shown.contains(low));
 }
 
 void tst_TradingViewer::moveToTrade()
