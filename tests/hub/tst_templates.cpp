@@ -42,6 +42,7 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <functional>
 #include <memory>
 
 namespace {
@@ -135,6 +136,8 @@ private slots:
     void dialogOpensOnVolumeLimits();
     void dialogTypeSwitchAndButtons();
     void dialogImportProposesTheName();
+    void dialogExportThroughTheSaveDialog_data();
+    void dialogExportThroughTheSaveDialog();
 
 private:
     bool logon();
@@ -765,6 +768,70 @@ void tst_Templates::dialogImportProposesTheName()
     // A file that is no template: the failure right away, no name asked.
     QMetaObject::invokeMethod(dlg, "importFile", Q_ARG(QVariant, fixtureUrl(QStringLiteral("bad_base64.tnt"))));
     QVERIFY(dialogs(dlg).contains(QStringLiteral("FATAL: Unknown error. Please try again.")));
+}
+
+void tst_Templates::dialogExportThroughTheSaveDialog_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("written");
+    QTest::newRow("plain name") << QStringLiteral("big") << QStringLiteral("big.tnt");
+    QTest::newRow("space and per cent")
+            << QStringLiteral("big 1 50%") << QStringLiteral("big 1 50%.tnt");
+}
+
+// The whole path a user takes: a row, "Export", a name typed into the save dialog, "Save".
+void tst_Templates::dialogExportThroughTheSaveDialog()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, written);
+    QObject *dlg = openDialog();
+    QVERIFY(dlg);
+    QQuickItem *list = item(dlg, QStringLiteral("templateList"));
+    QVERIFY(list);
+    list->setProperty("currentIndex", 0);
+    QMetaObject::invokeMethod(dlg, "exportClick");
+    QQuickItem *loader = item(dlg, QStringLiteral("loaderDialog"));
+    QVERIFY(loader);
+    auto *host = qobject_cast<QQuickWindow *>(loader->property("item").value<QObject *>());
+    QVERIFY(host);
+    QVERIFY(QTest::qWaitForWindowExposed(host));
+    QCOMPARE(host->title(), QStringLiteral("Save Template"));
+    QObject *fileDialog = host->findChild<QObject *>(QStringLiteral("saveFileDialog"));
+    QVERIFY(fileDialog);
+    fileDialog->setProperty("currentFolder", QUrl::fromLocalFile(dir.path()));
+
+    QQuickItem *field = nullptr;
+    QTRY_VERIFY((field = findItem(host->contentItem(), QStringLiteral("fileNameTextField"))));
+    QTRY_VERIFY(field->isVisible());
+    // Not squeezed: the dialog gets the room it asks for.
+    QQuickItem *panel = field;
+    while (panel->parentItem()
+           && !panel->parentItem()->inherits("QQuickOverlay"))
+        panel = panel->parentItem();
+    QTRY_VERIFY(panel->width() >= panel->implicitWidth() && panel->width() > 0);
+    QVERIFY(panel->height() >= panel->implicitHeight());
+
+    field->setProperty("text", typed);
+    QMetaObject::invokeMethod(field, "editingFinished");
+    QQuickItem *save = nullptr;
+    const std::function<void(QQuickItem *)> findSave = [&](QQuickItem *i) {
+        if (i->inherits("QQuickAbstractButton") && i->property("text").toString() == QLatin1String("Save"))
+            save = i;
+        for (QQuickItem *child : i->childItems())
+            findSave(child);
+    };
+    findSave(host->contentItem());
+    QVERIFY2(save, "the accept button reads \"Save\"");
+    QTRY_VERIFY(save->isEnabled());
+    const QPointF at = save->mapToScene(QPointF(save->width() / 2, save->height() / 2));
+    QTest::mouseClick(host, Qt::LeftButton, Qt::NoModifier, at.toPoint());
+
+    const QString path = dir.filePath(written);
+    QTRY_VERIFY(QFile::exists(path));
+    QCOMPARE(unpackFile(path).name, QStringLiteral("Big volume"));
+    QCOMPARE(unpackFile(path).ttype, QStringLiteral("l"));
+    QVERIFY(dialogs(dlg).isEmpty());
+    QTRY_VERIFY(!loader->property("active").toBool());
 }
 
 QTEST_MAIN(tst_Templates)
