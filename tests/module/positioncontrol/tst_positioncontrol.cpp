@@ -15,6 +15,8 @@
 #include "settings/tnsettings.h"
 #include "windows/tnwinmodel.h"
 #include "tradingmodels/accountlistmodel.h"
+#include "tradingmodels/accposmodel.h"
+#include "trading/tntrading.h"
 
 #include <QAbstractItemModelTester>
 #include <QQmlApplicationEngine>
@@ -98,6 +100,7 @@ private slots:
     void accountListDropsFilteredAccount();
     void priceList();
     void accountEditOnTheWire();
+    void aliasOnEveryRowOfTheAccount();
     void accountRequestsRefused();
     void marketOrderTradeOutAndFlatRows();
     void feesOfTheFills();
@@ -529,6 +532,66 @@ void tst_PositionControl::accountEditOnTheWire()
     QCOMPARE(cell(win->dataAcc, 0, T::AccBeginAmountRole), QStringLiteral("$25,000"));
     QTRY_VERIFY(win->accountReqs.isEmpty());
     QCOMPARE(hub->accountModel->items.at(0).startBal, 25000.0);
+}
+
+// An alias reaches every position and order row of the account at once, in Position Control
+// and in the engine's position list of the charts, and a refusal puts the old name back.
+void tst_PositionControl::aliasOnEveryRowOfTheAccount()
+{
+    const QString before = hub->accountModel->items.at(0).displayName;
+    QCOMPARE(before, QStringLiteral("DEMO1001 PAPER"));
+    const QString other = cell(win->dataPos, 1, T::PosAccRole);
+    AccPosModel &openPositions = hub->trading->posModel;
+    QAbstractItemModelTester openTester(&openPositions,
+                                        QAbstractItemModelTester::FailureReportingMode::QtTest);
+    const auto openRowOf = [&openPositions](int account) {
+        for (int r = 0; r < openPositions.rowCount(); ++r)
+            if (openPositions.items.at(r).accId == account)
+                return r;
+        return -1;
+    };
+    const int openRow = openRowOf(1001);
+    QVERIFY(openRow >= 0);
+    const auto openText = [&openPositions](int row) {
+        return openPositions.data(openPositions.index(row, 0), AccPosModel::AccNameRole).toString();
+    };
+    QCOMPARE(openText(openRow), before);
+    QSignalSpy posChanged(&win->dataPos, &QAbstractItemModel::dataChanged);
+    QSignalSpy orderChanged(&win->dataOrder, &QAbstractItemModel::dataChanged);
+    QSignalSpy openChanged(&openPositions, &QAbstractItemModel::dataChanged);
+
+    win->accountEdit(1001, 0, 0, 0, QStringLiteral("abScalp"));
+    QCOMPARE(cell(win->dataPos, 0, T::PosAccRole), QStringLiteral("abScalp PAPER"));
+    QCOMPARE(cell(win->dataOrder, 0, T::OrderAccRole), QStringLiteral("abScalp PAPER"));
+    QCOMPARE(openText(openRow), QStringLiteral("abScalp PAPER"));
+    // The other account's rows keep their name and are not announced.
+    QCOMPARE(cell(win->dataPos, 1, T::PosAccRole), other);
+    QVERIFY(!posChanged.isEmpty());
+    for (const QList<QVariant> &args : std::as_const(posChanged))
+        QCOMPARE(args.at(0).toModelIndex().row(), 0);
+    QVERIFY(!orderChanged.isEmpty());
+    QCOMPARE(openChanged.size(), 1);
+    QCOMPARE(openChanged.at(0).at(0).toModelIndex().row(), openRow);
+    QTRY_VERIFY(win->accountReqs.isEmpty());
+
+    // Refused: every row shows the old name again.
+    peer->setResponder(TnMessage::ocaAccountEdit, [](PeerLink *link, const TnMessage &request) {
+        int reqId = 0;
+        request.getInt(TnMessage::ocfReqId, reqId);
+        TnMessage m;
+        m.setType(TnMessage::ocaCustomReplay);
+        m.addInt(TnMessage::ocfReqId, reqId);
+        m.addInt(TnMessage::ocfResultCode, 0);
+        m.addString(TnMessage::ocfText, QStringLiteral("Alias taken"));
+        link->send(m);
+        return true;
+    });
+    win->accountEdit(1001, 0, 0, 0, QStringLiteral("taken"));
+    QCOMPARE(cell(win->dataPos, 0, T::PosAccRole), QStringLiteral("taken PAPER"));
+    QTRY_VERIFY(win->accountReqs.isEmpty());
+    QCOMPARE(cell(win->dataPos, 0, T::PosAccRole), QStringLiteral("abScalp PAPER"));
+    QCOMPARE(cell(win->dataOrder, 0, T::OrderAccRole), QStringLiteral("abScalp PAPER"));
+    QCOMPARE(openText(openRow), QStringLiteral("abScalp PAPER"));
 }
 
 void tst_PositionControl::accountRequestsRefused()
