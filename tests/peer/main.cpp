@@ -56,10 +56,10 @@ void seedDemoTrading(GatewayPeer &gateway, StreamPeer &market)
     gateway.seedPaperOrder(demo, esContract, 3, 1, 1, es - 12 * 0.25);
 }
 
-// A fee per lot, and working orders filled as the feed crosses their prices.
-void runDemoTrading(GatewayPeer &gateway)
+// The fees of the user's list, and working orders filled as the feed crosses their prices.
+void runDemoTrading(GatewayPeer &gateway, BackendPeer &backend)
 {
-    gateway.paperFeePerLot = 2.5;
+    chargeUserFees(gateway, backend);
     auto *timer = new QTimer(&gateway);
     QObject::connect(timer, &QTimer::timeout, &gateway, [&gateway] { gateway.fillCrossedOrders(); });
     timer->start(250);
@@ -243,7 +243,7 @@ int main(int argc, char *argv[])
         gateway.seedPaperOrder(1002, 18301802, 3, -1, 2, near(18301802, 60));
         seedDemoTrading(gateway, *market);
     });
-    runDemoTrading(gateway);
+    runDemoTrading(gateway, backend);
     // Every instrument of an open position prints now and then, in its session or not, so
     // that its open result follows a price.
     market->keepsTrading = [&gateway](int id) { return gateway.holdsPaperPosition(id); };

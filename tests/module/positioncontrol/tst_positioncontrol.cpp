@@ -2,6 +2,7 @@
 // backend, the trading engine to the peer's paper gateway, and the window's document is
 // loaded. Positions, orders and accounts come from the peer; the actions go back to it.
 #include "backendaccounts.h"
+#include "backendsources.h"
 #include "gatewaypeer.h"
 #include "module/positioncontrol/posctrlmodeltypes.h"
 #include "module/positioncontrol/positioncontrol.h"
@@ -16,6 +17,7 @@
 #include "windows/tnwinmodel.h"
 #include "tradingmodels/accountlistmodel.h"
 #include "tradingmodels/accposmodel.h"
+#include "tradingmodels/feesymbolmodel.h"
 #include "trading/tntrading.h"
 
 #include <QAbstractItemModelTester>
@@ -104,6 +106,8 @@ private slots:
     void accountRequestsRefused();
     void marketOrderTradeOutAndFlatRows();
     void feesOfTheFills();
+    void feesOfTheUsersList_data();
+    void feesOfTheUsersList();
     void roundTripAtThePointValue_data();
     void roundTripAtThePointValue();
     void limitOrderNowPriceMoveAndCancel();
@@ -715,6 +719,67 @@ void tst_PositionControl::feesOfTheFills()
     QCOMPARE(cell(win->dataAcc, accRow, T::AccFeeRole),
              TnData::moneyToStr(hub->accountModel->items.at(0).currFrm,
                                 hub->accountModel->items.at(0).currName, false, 7.5));
+}
+
+void tst_PositionControl::feesOfTheUsersList_data()
+{
+    QTest::addColumn<int>("instrument");
+    QTest::addColumn<int>("lots");
+    QTest::addColumn<QString>("edited");
+    // Fee per lot, or per cent of the fill price per lot.
+    QTest::addColumn<double>("perLot");
+    QTest::addColumn<double>("perCent");
+    QTest::newRow("ES: 1.5 per lot") << 1001 << 2 << QString() << 1.5 << 0.0;
+    QTest::newRow("ES after the user's edit") << 1001 << 2 << QStringLiteral("2") << 2.0 << 0.0;
+    QTest::newRow("NQ: 0.01 per cent") << 1011 << 1 << QString() << 0.0 << 0.01;
+    QTest::newRow("CL: no row, no fee") << 901 << 1 << QString() << 0.0 << 0.0;
+}
+
+// The paper gateway of the local run charges what the user's Trading Fee list says.
+void tst_PositionControl::feesOfTheUsersList()
+{
+    QFETCH(int, instrument);
+    QFETCH(int, lots);
+    QFETCH(QString, edited);
+    QFETCH(double, perLot);
+    QFETCH(double, perCent);
+    chargeUserFees(*gateway, *peer);
+    TnTrading *t = hub->trading;
+    // The list the program shows: ES 1.5 per lot, NQ 0.01 per cent.
+    QTRY_VERIFY(t->symbolFee.rowCount() >= 2);
+    const auto shownFee = [t](int id) {
+        for (int r = 0; r < t->symbolFee.rowCount(); ++r) {
+            const QModelIndex i = t->symbolFee.index(r, 0);
+            if (t->symbolFee.data(i, FeeSymbolModel::IdRole).toInt() == id)
+                return t->symbolFee.data(i, FeeSymbolModel::FeeStrRole).toString();
+        }
+        return QString();
+    };
+    QCOMPARE(shownFee(100), QStringLiteral("1.5"));
+    if (!edited.isEmpty()) {
+        QVERIFY(t->symbolFeeEdit(100, 1, edited) >= 0);
+        QCOMPARE(shownFee(100), edited);
+        QTRY_VERIFY(feeOfFill(peer->userFees, 1001, 1, 1) == edited.toDouble());
+    }
+    const double feeBefore = role(win->dataAcc, 0, T::RoleAccFee).toDouble();
+    OrderTicket ticket;
+    ticket.account = 1001;
+    ticket.instrument = instrument;
+    ticket.type = 1;
+    ticket.side = 1;
+    ticket.size = lots;
+    ticket.tif = 1;
+    t->sendOrder(nullptr, ticket, hub->getSymbolInfo(instrument, nullptr), QStringLiteral("DEMO1001"),
+                 false);
+    QTRY_VERIFY_WITH_TIMEOUT(win->dataPos.rowOf(1001, instrument) >= 0, 10000);
+    const int row = win->dataPos.rowOf(1001, instrument);
+    QTRY_COMPARE(role(win->dataPos, row, T::RolePosSize).toInt(), lots);
+    const double price = win->dataPos.rows.at(row).avgPrice;
+    QVERIFY(price > 0);
+    const double fee = perLot * lots + perCent / 100.0 * price * lots;
+    QTRY_VERIFY2(qAbs(role(win->dataPos, row, T::RoleAccFee).toDouble() - fee) < 1e-9,
+                 qPrintable(QString::number(role(win->dataPos, row, T::RoleAccFee).toDouble())));
+    QTRY_VERIFY(qAbs(role(win->dataAcc, 0, T::RoleAccFee).toDouble() - feeBefore - fee) < 1e-9);
 }
 
 void tst_PositionControl::roundTripAtThePointValue_data()
