@@ -138,6 +138,7 @@ private slots:
     void dialogImportProposesTheName();
     void dialogExportThroughTheSaveDialog_data();
     void dialogExportThroughTheSaveDialog();
+    void dialogImportThroughTheOpenDialog();
 
 private:
     bool logon();
@@ -239,6 +240,14 @@ static QQuickItem *findItem(QQuickItem *item, const QString &name)
             return found;
     }
     return nullptr;
+}
+
+// A left click in the middle of the item, as the user gives it.
+static void click(QQuickItem *item)
+{
+    QVERIFY(item);
+    const QPointF at = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
+    QTest::mouseClick(item->window(), Qt::LeftButton, Qt::NoModifier, at.toPoint());
 }
 
 QQuickItem *tst_Templates::item(QObject *dlg, const QString &name) const
@@ -832,6 +841,62 @@ void tst_Templates::dialogExportThroughTheSaveDialog()
     QCOMPARE(unpackFile(path).ttype, QStringLiteral("l"));
     QVERIFY(dialogs(dlg).isEmpty());
     QTRY_VERIFY(!loader->property("active").toBool());
+}
+
+// "Import", a click on a template file and "Open": the name is asked for.
+void tst_Templates::dialogImportThroughTheOpenDialog()
+{
+    QObject *dlg = openDialog();
+    QVERIFY(dlg);
+    click(item(dlg, QStringLiteral("btnImport")));
+    auto *host = dlg->findChild<QQuickWindow *>(QStringLiteral("openFileWindow"));
+    QVERIFY(host);
+    QVERIFY(QTest::qWaitForWindowExposed(host));
+    QCOMPARE(host->title(), QStringLiteral("Choose a template file"));
+    QObject *fileDialog = host->findChild<QObject *>(QStringLiteral("fDialog"));
+    QVERIFY(fileDialog);
+    fileDialog->setProperty("currentFolder", QUrl::fromLocalFile(fixture(QString())));
+
+    QQuickItem *row = nullptr;
+    const std::function<void(QQuickItem *)> findRow = [&](QQuickItem *i) {
+        if (i->objectName().startsWith(QLatin1String("fileDialogDelegate"))
+            && i->property("fileName").toString() == QLatin1String("tarnex.tnt"))
+            row = i;
+        for (QQuickItem *child : i->childItems())
+            findRow(child);
+    };
+    QTRY_VERIFY((findRow(host->contentItem()), row && row->isVisible()));
+    // Not squeezed: the dialog gets the room it asks for.
+    QQuickItem *panel = row;
+    while (panel->parentItem() && !panel->parentItem()->inherits("QQuickOverlay"))
+        panel = panel->parentItem();
+    QTRY_VERIFY(panel->width() >= panel->implicitWidth() && panel->width() > 0);
+    QVERIFY(panel->height() >= panel->implicitHeight());
+    QTest::mouseClick(host, Qt::LeftButton, Qt::NoModifier,
+                      row->mapToScene(QPointF(row->width() / 2, row->height() / 2)).toPoint());
+    QQuickItem *open = nullptr;
+    const std::function<void(QQuickItem *)> findOpen = [&](QQuickItem *i) {
+        if (i->inherits("QQuickAbstractButton") && i->property("text").toString() == QLatin1String("Open"))
+            open = i;
+        for (QQuickItem *child : i->childItems())
+            findOpen(child);
+    };
+    findOpen(host->contentItem());
+    QVERIFY(open);
+    QTRY_VERIFY(open->isEnabled());
+    QTest::mouseClick(host, Qt::LeftButton, Qt::NoModifier,
+                      open->mapToScene(QPointF(open->width() / 2, open->height() / 2)).toPoint());
+
+    QObject *input = nullptr;
+    QTRY_VERIFY([&] {
+        for (QObject *child : dlg->children())
+            if (child->property("dialog_code").toString() == QLatin1String("imp_name"))
+                input = child;
+        return input != nullptr;
+    }());
+    QCOMPARE(input->property("msgText").toString(), QStringLiteral("imp Five days"));
+    QVERIFY(dialogs(dlg).isEmpty());
+    QTRY_VERIFY(!host->isVisible());
 }
 
 QTEST_MAIN(tst_Templates)
