@@ -21,6 +21,9 @@
 #include "trading/tntrading.h"
 
 #include <QAbstractItemModelTester>
+#include <QJsonObject>
+#include <QJsonDocument>
+#include <QJsonArray>
 #include <QQmlApplicationEngine>
 #include <QQmlContext>
 #include <QQuickItem>
@@ -596,6 +599,24 @@ void tst_PositionControl::aliasOnEveryRowOfTheAccount()
     QCOMPARE(cell(win->dataPos, 0, T::PosAccRole), QStringLiteral("abScalp PAPER"));
     QCOMPARE(cell(win->dataOrder, 0, T::OrderAccRole), QStringLiteral("abScalp PAPER"));
     QCOMPARE(openText(openRow), QStringLiteral("abScalp PAPER"));
+
+    // An alias set elsewhere comes with the backend's next account list.
+    QJsonArray accounts = QJsonDocument::fromJson(peerAllAccountsJson().toUtf8()).array();
+    for (QJsonValueRef v : accounts) {
+        QJsonObject o = v.toObject();
+        if (o.value(QLatin1String("id")).toInt() == 1001)
+            o.insert(QStringLiteral("nick"), QStringLiteral("fromDesk"));
+        v = o;
+    }
+    TnMessage list;
+    list.setType(TnMessage::ocaAccountList);
+    list.addString(TnMessage::ocfText,
+                   QString::fromUtf8(QJsonDocument(accounts).toJson(QJsonDocument::Compact)));
+    QVERIFY(peer->lastLink());
+    peer->lastLink()->send(list);
+    QTRY_COMPARE(cell(win->dataPos, 0, T::PosAccRole), QStringLiteral("fromDesk PAPER"));
+    QCOMPARE(cell(win->dataOrder, 0, T::OrderAccRole), QStringLiteral("fromDesk PAPER"));
+    QCOMPARE(openText(openRowOf(1001)), QStringLiteral("fromDesk PAPER"));
 }
 
 void tst_PositionControl::accountRequestsRefused()
