@@ -35,11 +35,26 @@ Window {
         }).join("/")
     }
 
+    // Qt 6.4 takes a typed name only when its field finishes editing, so "Save" stayed off
+    // while the user typed: each edit finishes it.
+    function followTypedName(item) {
+        if (item.objectName === "fileNameTextField") {
+            item.textEdited.connect(item.editingFinished)
+            return true
+        }
+        for (let i = 0; i < item.children.length; ++i) {
+            if (followTypedName(item.children[i]))
+                return true
+        }
+        return false
+    }
+
     function open() {
         x = win.x + Math.trunc((win.width - width) / 2)
         y = win.y + Math.trunc((win.height - height) / 2)
         show()
         fileDialog.open()
+        followTypedName(host.contentItem)
     }
 
     function reject() {
@@ -60,7 +75,10 @@ Window {
         currentFolder: Platform.StandardPaths.writableLocation(Platform.StandardPaths.DocumentsLocation)
 
         onAccepted: {
-            win.fileDialogResult(host.dialogCode, host.fileUrlText(selectedFile))
+            const file = host.fileUrlText(selectedFile)
+            // A folder (the name cleared) is no file to write.
+            if (file !== "" && !file.endsWith("/"))
+                win.fileDialogResult(host.dialogCode, file)
             loaderDialog.active = false
         }
         onRejected: loaderDialog.active = false

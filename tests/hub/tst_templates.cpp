@@ -786,6 +786,8 @@ void tst_Templates::dialogExportThroughTheSaveDialog_data()
     QTest::newRow("plain name") << QStringLiteral("big") << QStringLiteral("big.tnt");
     QTest::newRow("space and per cent")
             << QStringLiteral("big 1 50%") << QStringLiteral("big 1 50%.tnt");
+    // A name typed and erased again: "Save" writes nothing and shows nothing.
+    QTest::newRow("name erased") << QStringLiteral("x\b") << QString();
 }
 
 // The whole path a user takes: a row, "Export", a name typed into the save dialog, "Save".
@@ -820,8 +822,17 @@ void tst_Templates::dialogExportThroughTheSaveDialog()
     QTRY_VERIFY(panel->width() >= panel->implicitWidth() && panel->width() > 0);
     QVERIFY(panel->height() >= panel->implicitHeight());
 
-    field->setProperty("text", typed);
-    QMetaObject::invokeMethod(field, "editingFinished");
+    // Typed, then "Save" at once: no Return needed.
+    click(field);
+    QTRY_VERIFY(field->hasActiveFocus());
+    for (const QChar c : typed) {
+        if (c == QLatin1Char('\b'))
+            QTest::keyClick(host, Qt::Key_Backspace);
+        else
+            QTest::keyClick(host, c.toLatin1());
+    }
+    QCOMPARE(field->property("text").toString(), written.isEmpty() ? QString() : typed);
+    const QStringList before = QDir(dir.path()).entryList(QDir::Files);
     QQuickItem *save = nullptr;
     const std::function<void(QQuickItem *)> findSave = [&](QQuickItem *i) {
         if (i->inherits("QQuickAbstractButton") && i->property("text").toString() == QLatin1String("Save"))
@@ -835,6 +846,12 @@ void tst_Templates::dialogExportThroughTheSaveDialog()
     const QPointF at = save->mapToScene(QPointF(save->width() / 2, save->height() / 2));
     QTest::mouseClick(host, Qt::LeftButton, Qt::NoModifier, at.toPoint());
 
+    if (written.isEmpty()) {
+        QTRY_VERIFY(!loader->property("active").toBool());
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files), before);
+        QVERIFY(dialogs(dlg).isEmpty());
+        return;
+    }
     const QString path = dir.filePath(written);
     QTRY_VERIFY(QFile::exists(path));
     QCOMPARE(unpackFile(path).name, QStringLiteral("Big volume"));
