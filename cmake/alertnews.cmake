@@ -9,3 +9,4 @@ target_sources(tarnexpeer_lib PRIVATE tests/peer/backendnews.h tests/peer/backen
 # The windows on the real hub logged on to the peer, their documents loaded.
 tn_add_test(tst_serveralertwin SOURCES tests/module/alertnews/tst_serveralertwin.cpp LIBS tarnexpeer_lib tarnexprobepeer)
 tn_add_test(tst_systemnews SOURCES tests/module/alertnews/tst_systemnews.cpp LIBS tarnexpeer_lib tarnexprobepeer)
+tn_add_bench(bench_news bench/bench_news.cpp)

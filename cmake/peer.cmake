@@ -18,3 +18,7 @@ target_link_libraries(tarnexpeer PRIVATE tarnexpeer_lib tarnexprobepeer tarnexga
 set_target_properties(tarnexpeer PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
 
 tn_add_test(tst_framelink SOURCES tests/peer/tst_framelink.cpp LIBS tarnexpeer_lib)
+# Runs the tarnexpeer executable itself.
+tn_add_test(tst_peerstore SOURCES tests/peer/tst_peerstore.cpp)
+target_compile_definitions(tst_peerstore PRIVATE TARNEX_PEER_EXE="$<TARGET_FILE:tarnexpeer>")
+add_dependencies(tst_peerstore tarnexpeer)

@@ -9,7 +9,8 @@ target_sources(tarnexcore PRIVATE
 target_sources(tarnexpeer_lib PRIVATE tests/peer/backendstatement.h tests/peer/backendstatement.cpp)
 
 # The window against the peer's statement of the demo account.
-tn_add_test(tst_statement SOURCES tests/module/statement/tst_statement.cpp LIBS tarnexpeer_lib tarnexprobepeer)
+tn_add_test(tst_statement SOURCES tests/module/statement/tst_statement.cpp LIBS tarnexpeer_lib tarnexprobepeer
+  tarnexgatewaypeer)
 
 # Long statement replies: parse, model reset and the longest block of the GUI thread.
 tn_add_bench(bench_statement bench/bench_statement.cpp)

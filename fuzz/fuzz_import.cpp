@@ -133,7 +133,7 @@ void dropLeftovers()
     g_hub->unsentMessages.clear();
     g_hub->pendingRequests.clear();
     g_hub->heldRequests.clear();
-    QDir(TnUpdater::workFolder(g_updater->executablePath)).removeRecursively();
+    TnUpdater::removeWorkFolder(g_updater->executablePath);
 }
 
 } // namespace

@@ -349,6 +349,19 @@ int main(int argc, char **argv)
         seed(QStringLiteral("fuzz_replies"),
              prefixed({10}, BackendToday::generatedDay(morning, 6000.25)));
         seed(QStringLiteral("fuzz_replies"), prefixed({11}, BackendNews::demoText().toUtf8()));
+        // One long item, just within the longest input a run reads: a rebuild whose cost
+        // grows faster than the text shows as a slow input.
+        {
+            const QString piece = QStringLiteral(
+                    "<b>Holiday</b> hours 5 < 6 <a href='https://x.example/h'>CME</a> "
+                    "<font color=#FF0000 size=3>x</font><img src='p.png'><br / >< img\n>\n");
+            QString text;
+            while (text.size() + piece.size() < 240000)
+                text += piece;
+            const QJsonObject item{{QStringLiteral("cdate"), QStringLiteral("28.12.2026")},
+                                   {QStringLiteral("text"), text}};
+            seed(QStringLiteral("fuzz_replies"), prefixed({11}, compact(QJsonArray{item})));
+        }
     }
 
     // Hub: server price alerts, the whole list and one update, and an alert price message.

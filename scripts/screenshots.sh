@@ -61,6 +61,9 @@
 # (alert_dialog.png, alert_dialog_shown.png) and the Alert Log with rows (alert_log.png).
 # With TN_SHOT_UPDATE_ONLY=1: only the splash of the running program during a core update
 # that the peer offers (splash_core_update.png); the full run ends with it too.
+# With TN_SHOT_NOHOST_ONLY=1: only the logon window of the running program whose one probed
+# backend host does not answer, with its "check the Internet" dialog (logon_no_host.png);
+# the full run ends with it too.
 # With TN_SHOT_HOTKEYS_ONLY=1: only the global hotkeys pressed in the running program
 # (hotkey_main_window.png, market_watch_alerts_*.png, desktop_switch.png,
 # global_hotkey_capture.png).
@@ -272,6 +275,10 @@ open_by_menu() {
 on_display() {
     if [ -n "${TN_SHOT_UPDATE_ONLY:-}" ]; then
         shot_update
+        return $?
+    fi
+    if [ -n "${TN_SHOT_NOHOST_ONLY:-}" ]; then
+        shot_no_host
         return $?
     fi
     if [ -n "$(windows_only)" ]; then
@@ -671,6 +678,48 @@ shot_update() {
     return $rc
 }
 
+# A loopback port that nothing listens on.
+closed_port() {
+    for p in $(shuf -i 20000-60999 -n 50); do
+        ss -ltn 2>/dev/null | grep -q ":$p " || { echo "$p"; return 0; }
+    done
+    return 1
+}
+
+# The logon window when the probed backend host does not answer: the program's own settings
+# with a link port that nothing listens on; its auto-run logon ends in the no-host dialog,
+# which is saved over the logon window.
+shot_no_host() {
+    port=$(closed_port) || { fail_step "logon without a host" "no free port"; return 1; }
+    rm -rf "$TN_TMP/config-nohost"
+    cp -r "$XDG_CONFIG_HOME" "$TN_TMP/config-nohost"
+    sed -i "s/^LinkPort=.*/LinkPort=$port/" "$TN_TMP/config-nohost/Tarnex/Tarnex.ini"
+    XDG_CONFIG_HOME="$TN_TMP/config-nohost" QT_QPA_PLATFORM=xcb "$TN_BUILD/Tarnex" \
+        >"$TN_TMP/tarnex.log" 2>&1 &
+    app=$!
+    rc=0
+    if ! wait_shown Info 120 >/dev/null; then
+        fail_step "logon without a host" "no dialog on the logon window; the program said:"
+        tail -n 30 "$TN_TMP/tarnex.log" >&2
+        rc=1
+    else
+        sleep 2
+        # The logon window is the 700x500 one of that title; the dialog lies over it, so the
+        # screen is grabbed where the window is.
+        lid=$(xwininfo -root -tree | awk '/"Tarnex"/ && / 700x500/ { print $1; exit }')
+        if [ -n "$lid" ]; then
+            eval "$(xdotool getwindowgeometry --shell "$lid")"
+            import -window root -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" +repage \
+                "$TN_OUT/logon_no_host.png"
+        else
+            fail_step "logon without a host" "no logon window"
+            rc=1
+        fi
+    fi
+    stop_app "$app"
+    return $rc
+}
+
 # The window of that title, saved under that name.
 shot() {
     wid=$(xwininfo -root -tree | awk -v t="\"$1\"" 'index($0, t) { print $1; exit }')
@@ -797,7 +846,7 @@ paint_step() {
 
 # The small-chart painters at 1200 x 600 from their test, on a whole run too.
 if [ -n "${TN_SHOT_SMALLPLOTS_ONLY:-}" ] ||
-    [ -z "$(windows_only)${TN_SHOT_UPDATE_ONLY:-}${TN_SHOT_ALERT_ONLY:-}${TN_SHOT_CONNECTIONS_ONLY:-}${TN_SHOT_HOTKEYS_ONLY:-}" ]; then
+    [ -z "$(windows_only)${TN_SHOT_UPDATE_ONLY:-}${TN_SHOT_NOHOST_ONLY:-}${TN_SHOT_ALERT_ONLY:-}${TN_SHOT_CONNECTIONS_ONLY:-}${TN_SHOT_HOTKEYS_ONLY:-}" ]; then
     step="build tst_smallplots"
     [ -x "$build/tst_smallplots" ] || cmake --build "$build" --target tst_smallplots
     paint_step "small plots (tst_smallplots)" \
@@ -809,7 +858,7 @@ fi
 
 targets="Tarnex tarnexpeer tarnexseed tarnexwinshot"
 # The painter pictures only on a whole run.
-if [ -n "${TN_SHOT_UPDATE_ONLY:-}" ]; then
+if [ -n "${TN_SHOT_UPDATE_ONLY:-}${TN_SHOT_NOHOST_ONLY:-}" ]; then
     targets="Tarnex tarnexpeer tarnexseed"
 elif [ -z "$(windows_only)${TN_SHOT_ALERT_ONLY:-}${TN_SHOT_CONNECTIONS_ONLY:-}${TN_SHOT_HOTKEYS_ONLY:-}" ]; then
     targets="tst_qmlshell tst_chartpaint tst_chartpaintbars tst_chartpaintedge tst_chartpainthists tst_chartpaintprofiles tst_chartpaintcluster tst_charttrading $targets"
@@ -822,7 +871,7 @@ for target in $targets; do
 done
 step=
 
-if [ -z "$(windows_only)${TN_SHOT_UPDATE_ONLY:-}${TN_SHOT_ALERT_ONLY:-}${TN_SHOT_CONNECTIONS_ONLY:-}${TN_SHOT_HOTKEYS_ONLY:-}" ]; then
+if [ -z "$(windows_only)${TN_SHOT_UPDATE_ONLY:-}${TN_SHOT_NOHOST_ONLY:-}${TN_SHOT_ALERT_ONLY:-}${TN_SHOT_CONNECTIONS_ONLY:-}${TN_SHOT_HOTKEYS_ONLY:-}" ]; then
 run_step "splash and logon (tst_qmlshell)" env TN_SCREENSHOT_DIR="$out" QT_QPA_PLATFORM=xcb \
     QT_QUICK_BACKEND=software QT_QUICK_CONTROLS_STYLE=Basic LC_ALL=C.UTF-8 \
     xvfb-run -a -s "-screen 0 1920x1080x24 -dpi 96" \
@@ -880,10 +929,14 @@ run_session() {
     step=
 }
 run_session "program against the local peer"
-if [ -z "$(windows_only)${TN_SHOT_UPDATE_ONLY:-}${TN_SHOT_ALERT_ONLY:-}${TN_SHOT_CONNECTIONS_ONLY:-}${TN_SHOT_HOTKEYS_ONLY:-}" ]; then
+if [ -z "$(windows_only)${TN_SHOT_UPDATE_ONLY:-}${TN_SHOT_NOHOST_ONLY:-}${TN_SHOT_ALERT_ONLY:-}${TN_SHOT_CONNECTIONS_ONLY:-}${TN_SHOT_HOTKEYS_ONLY:-}" ]; then
     TN_SHOT_UPDATE_ONLY=1
     export TN_SHOT_UPDATE_ONLY
     run_session "core update splash"
+    unset TN_SHOT_UPDATE_ONLY
+    TN_SHOT_NOHOST_ONLY=1
+    export TN_SHOT_NOHOST_ONLY
+    run_session "logon without a host"
 fi
 
 finish_run

@@ -254,9 +254,24 @@ TnBaseDialogWin {
                 anchors.rightMargin: 1
                 // Ends at a row's bottom above the buttons: no row shows cut.
                 height: Rows.fitRepeater(rowRepeater, buttons.y - 20 * win.scale_factor)
-                // Every row made: over rows of mixed heights the view's estimate of its
-                // content otherwise stops the end a few pixels into the last row.
-                cacheBuffer: rowHeights.height
+                // Every row made with the first layout: over rows of mixed heights the view
+                // places rows it has not made by an estimate, which stops the end a few
+                // pixels into the last row. Rows within the display margins are made with
+                // the layout, rows in the cache buffer only when the window finds idle
+                // time. Once made, the rows stay in the buffer, where the view does not
+                // draw them. No row is taller than an edit line.
+                readonly property real rowsBound: count * (measure.contentHeight + 1)
+                property bool rowsMade: false
+                function keepRows() {
+                    for (let i = 0; i < count; ++i) {
+                        if (!itemAtIndex(i))
+                            return
+                    }
+                    rowsMade = true
+                }
+                cacheBuffer: rowsBound
+                displayMarginBeginning: rowsMade ? 0 : rowsBound
+                displayMarginEnd: displayMarginBeginning
                 spacing: 0
                 clip: true
                 boundsBehavior: Flickable.StopAtBounds
@@ -356,6 +371,7 @@ TnBaseDialogWin {
                 }
 
                 objectName: "propRow" + index
+                Component.onCompleted: if (!list.rowsMade) Qt.callLater(list.keepRows)
                 width: list.width
                 visible: !hide_row_role
                 height: content.rowHeight(type_role, hide_row_role)

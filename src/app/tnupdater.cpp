@@ -41,8 +41,10 @@ namespace {
 
 constexpr int kCoreTimeoutMs = 180000;
 constexpr int kFullTimeoutMs = 300000;
-// Marks the work folder as the updater's own.
+// Marks a work folder as the updater's own; written only into a folder it has just made.
 const char kMarkName[] = ".tarnex-update";
+// The work folders beside the program: this name and a random tail.
+const char kFolderPrefix[] = ".tarnex-update-";
 
 QVersionNumber version(const QString &text)
 {
@@ -58,7 +60,7 @@ TnUpdater::TnUpdater(TnData *hub)
 {
     appVersion = QStringLiteral(TARNEX_VERSION);
     qtVersion = QString::fromLatin1(qVersion());
-    executablePath = QCoreApplication::applicationFilePath();
+    executablePath = hub->executablePath;
     startDetached = [](const QString &program, const QStringList &args) {
         return QProcess::startDetached(program, args);
     };
@@ -422,8 +424,7 @@ void TnUpdater::installCore(const QByteArray &body)
         if (!renameFile(executablePath, newPath) || !renameFile(oldPath, executablePath)) {
             qCDebug(lcUpdater) << "error rename back" << oldPath << executablePath;
             // Unmarked, the folder with the old copy outlives the clean-up at start.
-            QFile::remove(workFolder(executablePath) + QLatin1Char('/')
-                          + QLatin1String(kMarkName));
+            QFile::remove(ownFolder + QLatin1Char('/') + QLatin1String(kMarkName));
         }
         updateFailed();
         return;
@@ -436,26 +437,47 @@ QSslConfiguration TnUpdater::sslConfiguration() const
     return hub->backendSslConfiguration();
 }
 
-QString TnUpdater::workFolder(const QString &executable)
+QStringList TnUpdater::workFolders(const QString &executable)
 {
-    return QFileInfo(executable).absolutePath() + QStringLiteral("/tmp");
+    const QDir beside = QFileInfo(executable).absoluteDir();
+    const QFileInfoList found = beside.entryInfoList(
+            {QLatin1String(kFolderPrefix) + QLatin1Char('*')},
+            QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot | QDir::NoSymLinks);
+    QStringList out;
+    for (const QFileInfo &info : found) {
+        if (info.isSymLink() || !info.isDir())
+            continue;
+        const QFileInfo mark(info.absoluteFilePath() + QLatin1Char('/') + QLatin1String(kMarkName));
+        if (mark.isFile() && !mark.isSymLink())
+            out << info.absoluteFilePath();
+    }
+    return out;
 }
 
 void TnUpdater::removeWorkFolder(const QString &executable)
 {
-    QDir folder(workFolder(executable));
-    if (folder.exists() && QFileInfo::exists(folder.filePath(QLatin1String(kMarkName))))
-        folder.removeRecursively();
+    // Links inside are removed, never followed.
+    for (const QString &folder : workFolders(executable))
+        QDir(folder).removeRecursively();
 }
 
-QString TnUpdater::uniqueTmpPath() const
+QString TnUpdater::uniqueTmpPath()
 {
-    const QString folder = workFolder(executablePath);
-    if (!QDir().mkpath(folder))
-        return QString();
-    QFile mark(folder + QLatin1Char('/') + QLatin1String(kMarkName));
-    if (!mark.exists() && mark.open(QIODevice::WriteOnly))
+    const QFileInfo made(ownFolder);
+    if (ownFolder.isEmpty() || !made.isDir() || made.isSymLink()) {
+        ownFolder.clear();
+        // Made here under a fresh name, so the mark never lands in a folder of anyone else.
+        QTemporaryDir folder(QFileInfo(executablePath).absolutePath() + QLatin1Char('/')
+                             + QLatin1String(kFolderPrefix) + QStringLiteral("XXXXXX"));
+        if (!folder.isValid())
+            return QString();
+        QFile mark(folder.filePath(QLatin1String(kMarkName)));
+        if (!mark.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+            return QString();
         mark.close();
+        folder.setAutoRemove(false);
+        ownFolder = folder.path();
+    }
     QString name;
     {
         QTemporaryFile probe;
@@ -463,7 +485,7 @@ QString TnUpdater::uniqueTmpPath() const
             return QString();
         name = QFileInfo(probe.fileName()).fileName();
     }
-    return folder + QLatin1Char('/') + name;
+    return ownFolder + QLatin1Char('/') + name;
 }
 
 void TnUpdater::updateFailed()

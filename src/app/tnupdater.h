@@ -33,10 +33,13 @@ public:
     // The six texts of this build's platform entry of a 348 text, in CheckVer's order;
     // false when the text is no JSON array or has no such entry.
     static bool readOffer(const QString &text, QStringList *offer);
-    // The updater's work folder beside an executable, and its removal: only a folder the
-    // updater marked goes, a "tmp" folder of anyone else stays.
-    static QString workFolder(const QString &executable);
+    // The folders an updater made for itself beside an executable, each under a fresh name
+    // and marked when made, and their removal. Nothing else there is touched: not a "tmp"
+    // folder, not a link, not a folder of that name without the mark.
+    static QStringList workFolders(const QString &executable);
     static void removeWorkFolder(const QString &executable);
+    // The folder this updater made for its copies; empty until it needs one.
+    QString workFolder() const { return ownFolder; }
     // Installs the program of a downloaded core archive (its first entry) in place of
     // executablePath and starts it; any other body fails the update.
     void installCore(const QByteArray &body);
@@ -78,7 +81,8 @@ private:
     void downloadFull(const QString &distPath);
     void startDownload(const QString &path, int timeoutMs);
     void installFull(QNetworkReply *reply);
-    QString uniqueTmpPath() const;
+    // A new path inside this updater's own folder (made on first use); empty on failure.
+    QString uniqueTmpPath();
     void updateFailed();
 
     QSslConfiguration sslConfiguration() const;
@@ -87,6 +91,7 @@ private:
     QNetworkAccessManager *manager = nullptr;
     QString downloadUser;
     QString downloadPassword;
+    QString ownFolder;
 };
 
 #endif // TNUPDATER_H

@@ -50,6 +50,7 @@ TnData::TnData(QObject *app, QQmlApplicationEngine *engine, bool updateMode)
     : QObject(app), engine(engine), updateMode(updateMode)
 {
     s_instance = this;
+    executablePath = QCoreApplication::applicationFilePath();
     // One hub per run; a test builds several one after the other.
     appClosing = false;
 
@@ -427,8 +428,8 @@ void TnData::slot_UpdaterDone()
 
 void TnData::removeUpdateTmp()
 {
-    // Only the updater's own folder: a "tmp" beside the program may be anyone's.
-    TnUpdater::removeWorkFolder(QCoreApplication::applicationFilePath());
+    // Only the updater's own folders: a "tmp" beside the program may be anyone's.
+    TnUpdater::removeWorkFolder(executablePath);
 }
 
 void TnData::slot_CheckServerStateReady()

@@ -1166,6 +1166,8 @@ public:
     QString sessionId;
 
     bool updateMode = false;
+    // The running program's file; the updater works beside it. Tests name their own.
+    QString executablePath;
     bool suspended = false;
     bool closing = false;
     // Cleared by the first audio-device failure: no alert or trade sound plays after it.

@@ -123,10 +123,13 @@ void TnData::showCheckInternet()
     hostIndex = -1;
     utils->serverStateReady = false;
     qCWarning(lcLink) << "No backend host could be reached";
-    if (QQuickWindow *logon = rootWin(QStringLiteral("TnLogon")))
+    QQuickWindow *logon = rootWin(QStringLiteral("TnLogon"));
+    if (logon)
         QMetaObject::invokeMethod(logon, "stopBusy");
-    // Shown on the logon window by the dialog bridge.
-    qCWarning(lcLink, "Please check the Internet and try again");
+    // The user stays on the logon window and may try again; without one the bridge logs it.
+    infoDialogShow(logon, QStringLiteral("Please check the Internet and try again"),
+                   QStringLiteral("FATAL"), QStringLiteral("Close"), 0, int(Qt::WindowModal),
+                   false, false);
 }
 
 void TnData::on_SocketConnected()

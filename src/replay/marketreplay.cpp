@@ -13,6 +13,7 @@
 #include <QThreadPool>
 
 #include <cmath>
+#include <limits>
 
 Q_LOGGING_CATEGORY(lcReplay, "tarnex.replay")
 
@@ -169,8 +170,9 @@ void MarketReplay::start(QObject *win)
 
 void MarketReplay::pause()
 {
-    if (loading || stepping || !started)
+    if (loading || !started)
         return;
+    // During a step the clock halts (or runs) from now; the step plays on to its end.
     paused = !paused;
     emit isPauseChanged();
     runTimer(!paused);
@@ -178,16 +180,32 @@ void MarketReplay::pause()
 
 void MarketReplay::forward(int seconds)
 {
-    if (loading || stepping || !started)
+    if (loading || !started)
         return;
+    if (stepping) {
+        // Jumped from where the step in progress ends.
+        pendingForward = qBound(qint64(0), pendingForward + seconds,
+                                qint64(std::numeric_limits<int>::max()));
+        return;
+    }
     clock = clock.addSecs(seconds);
     onTimer();
 }
 
 void MarketReplay::stop()
 {
-    if (loading || stepping || !started)
+    if (loading || !started)
         return;
+    if (inSlice) {
+        // Asked by a handler of a played trade: the tick is played to its end first.
+        stopWanted = true;
+        return;
+    }
+    // A step in progress ends here; its queued slice belongs to an older serial.
+    stepping = false;
+    stopWanted = false;
+    ++stepSerial;
+    pendingForward = 0;
     runTimer(false);
     started = false;
     emit isStartChanged();
@@ -321,6 +339,7 @@ void MarketReplay::slot_LoadJob()
     }
     // The minute expiry runs from the first minute boundary after the start.
     expiryMinuteMs = clock.toMSecsSinceEpoch() - ((clock.toMSecsSinceEpoch() % 60000) + 60000) % 60000;
+    marketTime = clock;
     emit loadFinish();
     runTimer(true);
 }

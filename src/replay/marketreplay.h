@@ -102,7 +102,8 @@ public:
     bool isStart() const { return started; }
     bool isPause() const { return paused; }
     bool isLoading() const { return loading; }
-    // A playback step is being played in slices; the controls wait for its end.
+    // A playback step is being played in slices. Pause given meanwhile halts the clock at
+    // once and the step plays to its end; a Jump Forward runs when it ends; Stop ends it.
     bool isStepping() const { return stepping; }
     // Replay time (UTC), the end of the range and the first symbol's offset (minutes).
     QDateTime replayClock() const { return clock; }
@@ -157,6 +158,8 @@ private:
     // Playback: one step over every row, played in slices of at most sliceMs.
     void beginStep();
     void continueStep();
+    // Plays due ticks for up to sliceMs; true when the step is complete.
+    bool playSlice();
     void finishRow(ReplaySymbolItem &row, bool played);
     void playTick(ReplaySymbolItem &row, const Tick1secItem &tick);
     void decodeDoM(ReplaySymbolItem &row);
@@ -171,8 +174,13 @@ private:
         int closingKind = 0;
     };
     TnTrading *trading() const;
-    // The order book's time: the played tick's or minute's during a step, else the clock.
-    QDateTime bookNow() const { return bookTime.isValid() ? bookTime : clock; }
+    // The order book's time: the played tick's or minute's while one is handled, the
+    // market's between the slices of a step (the clock is at the step's end by then),
+    // else the clock.
+    QDateTime bookNow() const
+    {
+        return bookTime.isValid() ? bookTime : stepping && marketTime.isValid() ? marketTime : clock;
+    }
     void rejectOrder(const TradeAction &action, const QString &reason);
     void addOrder(TradeOrderItem order);
     void removeOrderAt(qsizetype index);
@@ -240,6 +248,16 @@ private:
     // Each row's play position when the step began.
     QList<qsizetype> stepStarts;
     bool textsChanged = false;
+    // Time (UTC) the played market has reached: the clock before the step, then each
+    // played tick's.
+    QDateTime marketTime;
+    // Counts the steps, so that a slice queued for a step that Stop ended does not run.
+    quint64 stepSerial = 0;
+    // A slice is playing: a Stop from a handler of its trades waits for the tick's end.
+    bool inSlice = false;
+    bool stopWanted = false;
+    // Seconds of Jump Forward given during a step, jumped when it ends.
+    qint64 pendingForward = 0;
 };
 
 #endif // MARKETREPLAY_H

@@ -14,6 +14,7 @@
 #include <QLoggingCategory>
 
 #include <cmath>
+#include <utility>
 
 Q_DECLARE_LOGGING_CATEGORY(lcReplay)
 
@@ -129,9 +130,10 @@ double MarketReplay::currencyFactor(const SymbolInfoItem *sym) const
 
 void MarketReplay::reset()
 {
-    orders.clear();
+    // The windows that show them hear of the dropped orders and positions, as from a gateway.
+    const QList<TradeOrderItem> droppedOrders = std::exchange(orders, {});
+    const QList<TradePosItem> droppedPositions = std::exchange(accPositions, {});
     changedPositions.clear();
-    accPositions.clear();
     links.clear();
     openFills.clear();
     bookTime = QDateTime();
@@ -161,8 +163,13 @@ void MarketReplay::reset()
     fees = 0;
     closedTotal = 0;
     openTotal = 0;
-    if (TnTrading *t = trading())
+    if (TnTrading *t = trading()) {
+        for (const TradeOrderItem &o : droppedOrders)
+            emit t->updateOrder(o.id, kAccountId, o.symId, TnTrading::Deleted, o.type);
+        for (const TradePosItem &p : droppedPositions)
+            emit t->updateAccPos(kAccountId, p.symId, TnTrading::Deleted);
         emit t->updateAccState(kAccountId);
+    }
 }
 
 void MarketReplay::refreshTotals()

@@ -75,6 +75,30 @@ void MarketReplay::beginStep()
 
 void MarketReplay::continueStep()
 {
+    inSlice = true;
+    const bool done = playSlice();
+    inSlice = false;
+    if (stopWanted) {
+        stop();
+        return;
+    }
+    if (!done) {
+        // A long step gives the event loop a turn and goes on where it stopped.
+        QTimer::singleShot(0, this, [this, serial = stepSerial] {
+            if (stepping && serial == stepSerial)
+                continueStep();
+        });
+        return;
+    }
+    if (pendingForward > 0 && started) {
+        const int seconds = int(pendingForward);
+        pendingForward = 0;
+        forward(seconds);
+    }
+}
+
+bool MarketReplay::playSlice()
+{
     QElapsedTimer slice;
     slice.start();
     QList<ReplaySymbolItem> &rows = symList.items;
@@ -101,11 +125,12 @@ void MarketReplay::continueStep()
         ReplaySymbolItem &row = rows[best];
         ++row.position;
         playTick(row, row.ticks.at(row.position));
-        if (slice.elapsed() >= sliceMs) {
-            // A long step gives the event loop a turn and goes on where it stopped.
-            QTimer::singleShot(0, this, &MarketReplay::continueStep);
-            return;
-        }
+        // Orders sent between the slices are placed at the market's time, not the clock's.
+        marketTime = QDateTime::fromMSecsSinceEpoch(bestMs, Qt::UTC);
+        if (stopWanted)
+            return false;
+        if (slice.elapsed() >= sliceMs)
+            return false;
     }
     expireUpTo(clockMs);
     for (qsizetype i = 0; i < rows.size(); ++i)
@@ -114,6 +139,8 @@ void MarketReplay::continueStep()
     if (textsChanged)
         symList.refreshAll();
     stepping = false;
+    marketTime = clock;
+    return true;
 }
 
 void MarketReplay::playTick(ReplaySymbolItem &row, const Tick1secItem &tick)

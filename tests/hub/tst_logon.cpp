@@ -29,6 +29,7 @@
 #include <QQuickItem>
 #include <QSignalSpy>
 #include <QMutexLocker>
+#include <QPointer>
 #include <QQmlApplicationEngine>
 #include <QQmlContext>
 #include <QQuickWindow>
@@ -42,6 +43,7 @@
 #include <QJsonValue>
 #include <QVariantList>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -92,6 +94,23 @@ QQuickItem *itemNamed(QQuickItem *root, const QString &name)
     return nullptr;
 }
 
+int logCount(const QString &part)
+{
+    return int(std::count_if(g_log.begin(), g_log.end(),
+                             [&part](const QString &line) { return line.contains(part); }));
+}
+
+// A left click in the middle of the named item of the window, as a user gives it.
+bool clickItem(QQuickWindow *win, const QString &name)
+{
+    QQuickItem *item = win ? itemNamed(win->contentItem(), name) : nullptr;
+    if (!item)
+        return false;
+    const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
+    QTest::mouseClick(win, Qt::LeftButton, Qt::NoModifier, centre.toPoint());
+    return true;
+}
+
 } // namespace
 
 class tst_Logon : public QObject
@@ -110,6 +129,8 @@ private slots:
     void timeReplyWithoutTimeKeepsTheOffset();
     void refusalShowsItsText_data();
     void refusalShowsItsText();
+    void noHostShowsCheckInternet_data();
+    void noHostShowsCheckInternet();
     void forceLogonQuestionRound_data();
     void forceLogonQuestionRound();
     void takeoverEndsTheRun_data();
@@ -475,6 +496,87 @@ void tst_Logon::refusalShowsItsText()
                         QCoreApplication::applicationName());
         QVERIFY2(!store.contains(QStringLiteral("data1")), "login saved after a refusal");
     }
+}
+
+void tst_Logon::noHostShowsCheckInternet_data()
+{
+    QTest::addColumn<bool>("listening");
+    QTest::addColumn<int>("identity");
+    QTest::newRow("stopped peer") << false << int(TestCa::Server);
+    QTest::newRow("untrusted certificate") << true << int(TestCa::Untrusted);
+    QTest::newRow("certificate of another host") << true << int(TestCa::WrongHost);
+}
+
+void tst_Logon::noHostShowsCheckInternet()
+{
+    QFETCH(bool, listening);
+    QFETCH(int, identity);
+    stayOnLogonWindow();
+    // The probe's only host is a peer that cannot be used.
+    BackendPeer faulty;
+    QVERIFY(faulty.listen(TestCa::Identity(identity)));
+    hub->settings->linkPort = faulty.port();
+    if (!listening)
+        faulty.server().close();
+
+    QQuickWindow *logon = logonWin();
+    QVERIFY(QTest::qWaitForWindowExposed(logon));
+    QObject *busy = logon->findChild<QObject *>(QStringLiteral("busyInd"));
+    QVERIFY(busy);
+    QTRY_VERIFY(!logon->findChild<QObject *>(QStringLiteral("textLogin"))
+                         ->property("text").toString().isEmpty());
+    QTRY_VERIFY(!busy->property("visible").toBool());
+    // A refused port fails within the press itself.
+    QVERIFY(clickItem(logon, QStringLiteral("bLogIn")));
+    QTRY_VERIFY(dialog(QStringLiteral("InfoDialog")));
+    QPointer<QQuickWindow> info = dialog(QStringLiteral("InfoDialog"));
+    QCOMPARE(info->property("msgText").toString(),
+             QStringLiteral("Please check the Internet and try again"));
+    QCOMPARE(info->property("captionText").toString(), QStringLiteral("FATAL"));
+    QCOMPARE(info->property("closeBtnText").toString(), QStringLiteral("Close"));
+    QCOMPARE(info->property("autoCloseTime").toInt(), 0);
+    QCOMPARE(info->property("closeApp").toBool(), false);
+    QCOMPARE(info->property("hardClose").toBool(), false);
+    QCOMPARE(info->modality(), Qt::WindowModal);
+    QCOMPARE(info->transientParent(), logon);
+    QVERIFY(info->isVisible());
+    QObject *timer = info->findChild<QObject *>(QStringLiteral("autoCloseTimer"));
+    QVERIFY(timer);
+    QVERIFY(!timer->property("running").toBool());
+    QVERIFY(!busy->property("visible").toBool());
+    QVERIFY(!hub->mustLogon);
+    QCOMPARE(hub->hostIndex, -1);
+    // Nothing was logged on to: the certificate faults end the handshake.
+    QTRY_COMPARE(hub->backendSocket->state(), QAbstractSocket::UnconnectedState);
+    QCoreApplication::processEvents();
+    QVERIFY(faulty.logons.isEmpty());
+    QCOMPARE(logon->findChildren<QQuickWindow *>(QStringLiteral("InfoDialog")).size(), 1);
+    QVERIFY(!TnData::appClosing);
+    QVERIFY(!hub->closing);
+
+    // Modal: a press on "Log In" behind it does nothing.
+    const int attempts = logCount(QStringLiteral("Connecting to"));
+    QVERIFY(clickItem(logon, QStringLiteral("bLogIn")));
+    QCoreApplication::processEvents();
+    QVERIFY(!busy->property("visible").toBool());
+    QCOMPARE(logCount(QStringLiteral("Connecting to")), attempts);
+
+    // "Close" leaves the program on the logon window.
+    QVERIFY(clickItem(info, QStringLiteral("closeButton")));
+    QTRY_VERIFY(!info || !info->isVisible());
+    QVERIFY(!hub->closing);
+    QVERIFY(!TnData::appClosing);
+    QCOMPARE(logonWin(), logon);
+    QVERIFY(logon->isVisible());
+
+    // The next "Log In" starts again from the first host and logs on.
+    hub->settings->linkPort = peer->port();
+    QVERIFY(clickItem(logon, QStringLiteral("bLogIn")));
+    QVERIFY(busy->property("visible").toBool());
+    QTRY_COMPARE_WITH_TIMEOUT(peer->logons.size(), 1, 10000);
+    QTRY_VERIFY(hub->isAuth);
+    QCOMPARE(hub->hostIndex, 0);
+    QVERIFY(faulty.logons.isEmpty());
 }
 
 void tst_Logon::forceLogonQuestionRound_data()

@@ -73,6 +73,8 @@ private slots:
     void coreInstall();
     void progressOfTheDownload();
     void workFolderRemoval();
+    void userTmpKept_data();
+    void userTmpKept();
 
 private:
     void openLogon();
@@ -796,7 +798,8 @@ void tst_TnData::coreInstall()
     if (startFails && failingRename == 3) {
         QCOMPARE(now.readAll(), QByteArray("no program, just text\n"));
         TnUpdater::removeWorkFolder(exe);
-        QDir work(TnUpdater::workFolder(exe));
+        QVERIFY(!updater->workFolder().isEmpty());
+        QDir work(updater->workFolder());
         const QStringList kept = work.entryList(QDir::Files);
         QCOMPARE(kept.size(), 1);
         QFile old(work.filePath(kept.first()));
@@ -842,16 +845,16 @@ void tst_TnData::workFolderRemoval()
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     const QString exe = dir.filePath(QStringLiteral("Tarnex"));
-    const QString folder = TnUpdater::workFolder(exe);
-    QCOMPARE(folder, dir.filePath(QStringLiteral("tmp")));
-    QVERIFY(QDir().mkpath(folder + QStringLiteral("/inner")));
-    QFile own(folder + QStringLiteral("/inner/data"));
+    // A folder of the work folders' name, but not made by an update: unmarked, it stays.
+    const QString foreign = dir.filePath(QStringLiteral(".tarnex-update-abcdef"));
+    QVERIFY(QDir().mkpath(foreign + QStringLiteral("/inner")));
+    QFile own(foreign + QStringLiteral("/inner/data"));
     QVERIFY(own.open(QIODevice::WriteOnly));
     own.close();
-    // Not the updater's: stays.
+    QVERIFY(TnUpdater::workFolders(exe).isEmpty());
     TnUpdater::removeWorkFolder(exe);
-    QVERIFY(QFileInfo::exists(folder + QStringLiteral("/inner/data")));
-    QVERIFY(QDir(folder).removeRecursively());
+    QVERIFY(QFileInfo::exists(foreign + QStringLiteral("/inner/data")));
+    QVERIFY(QDir(foreign).removeRecursively());
 
     // Made by an update (the old executable waits in it): marked, it goes at the next start.
     {
@@ -869,9 +872,132 @@ void tst_TnData::workFolderRemoval()
     updater->CheckVer(QStringLiteral("2.82"), QStringLiteral("2.80"), QStringLiteral("2.80"),
                       QStringLiteral("6.4.0"), QStringLiteral("/u/core.zip"), QString());
     QTRY_VERIFY(exited);
+    const QString folder = updater->workFolder();
+    QCOMPARE(QFileInfo(folder).absolutePath(), QFileInfo(exe).absolutePath());
+    QCOMPARE(TnUpdater::workFolders(exe), QStringList{folder});
     QCOMPARE(QDir(folder).entryList(QDir::Files).size(), 1);
     TnUpdater::removeWorkFolder(exe);
     QVERIFY(!QFileInfo::exists(folder));
+}
+
+// A "tmp" beside the program is the user's, a folder or a link to one: all it holds
+// survives a failed update and the new version's first start, while the folder the
+// updater made for itself goes.
+void tst_TnData::userTmpKept_data()
+{
+    QTest::addColumn<bool>("linked");
+    QTest::addColumn<bool>("installed");
+    QTest::newRow("folder, update failed") << false << false;
+    QTest::newRow("folder, new version started") << false << true;
+    QTest::newRow("link, update failed") << true << false;
+    QTest::newRow("link, new version started") << true << true;
+}
+
+void tst_TnData::userTmpKept()
+{
+    QFETCH(bool, linked);
+    QFETCH(bool, installed);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString bin = dir.filePath(QStringLiteral("bin"));
+    const QString exe = bin + QStringLiteral("/Tarnex");
+    const QString userTmp = bin + QStringLiteral("/tmp");
+    // The user's files: in the folder itself, or in the folder the link points to.
+    const QString held = linked ? dir.filePath(QStringLiteral("elsewhere")) : userTmp;
+    QVERIFY(QDir().mkpath(held + QStringLiteral("/inner")));
+    QVERIFY(QDir().mkpath(bin));
+    if (linked)
+        QVERIFY(QFile::link(held, userTmp));
+    const QList<QPair<QString, QByteArray>> userFiles{
+            {QStringLiteral("notes.txt"), "my notes"},
+            {QStringLiteral("inner/deep.txt"), "deep"}};
+    for (const auto &f : userFiles) {
+        QFile file(held + QLatin1Char('/') + f.first);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(f.second);
+    }
+    // A real program beside it.
+    QVERIFY(QFile::copy(QStringLiteral("/bin/true"), exe));
+    QFile original(QStringLiteral("/bin/true"));
+    QVERIFY(original.open(QIODevice::ReadOnly));
+    const QByteArray program = original.readAll();
+
+    const QByteArray script("#!/bin/sh\necho \"$1\" > \"$0.ran\"\n");
+    FilePeer files;
+    QVERIFY(files.listen());
+    files.files.insert(QStringLiteral("/u/core.zip"),
+                       zipOf({{QStringLiteral("Tarnex"),
+                               installed ? script : QByteArray("no program, just text\n")}}));
+    hub->executablePath = exe;
+    // Ends as the hub's own would: the hub cleans up when it is told the update is over.
+    TnUpdater *updater = updaterFor(files).release();
+    QCOMPARE(updater->executablePath, exe);
+    // The hub deletes the updater once told: its folder is read before.
+    QString work;
+    connect(updater, &TnUpdater::sig_Done, this, [&work, updater] { work = updater->workFolder(); });
+    connect(updater, &TnUpdater::sig_Done, hub.get(), &TnData::slot_UpdaterDone);
+    bool exited = false;
+    if (installed) {
+        updater->startDetached = [](const QString &p, const QStringList &args) {
+            return QProcess::startDetached(p, args);
+        };
+    }
+    updater->exitNow = [&exited, &work, updater] {
+        exited = true;
+        work = updater->workFolder();
+    };
+    updater->CheckVer(QStringLiteral("2.82"), QStringLiteral("2.80"), QStringLiteral("2.80"),
+                      QStringLiteral("6.4.0"), QStringLiteral("/u/core.zip"), QString());
+    QTRY_VERIFY(exited || hub->updaterDone);
+    QCOMPARE(exited, installed);
+    QVERIFY(!work.isEmpty());
+
+    if (installed) {
+        // The new version ran, told it was an update; the old one waits in the work folder.
+        QTRY_VERIFY(QFileInfo(exe + QStringLiteral(".ran")).size() == 7);
+        QCOMPARE(QFileInfo(work).absolutePath(), bin);
+        QCOMPARE(QDir(work).entryList(QDir::Files).size(), 1);
+        // Its first start: no check, the work folder cleaned.
+        engine.reset();
+        hub.reset();
+        engine = std::make_unique<QQmlApplicationEngine>();
+        hub = std::make_unique<TnData>(nullptr, engine.get(), true);
+        hub->executablePath = exe;
+        hub->checkTimer.stop();
+        engine->rootContext()->setContextProperty(QStringLiteral("tndata"), hub.get());
+        QTRY_VERIFY(!hub->isProbeRunning());
+        QCoreApplication::processEvents();
+        hub->utils->serverStateReady = false;
+        probedLoopback();
+        openLogon();
+        QVERIFY2(hub->rootWin(QStringLiteral("TnLogon")), "logon window did not open");
+        QVERIFY(hub->updaterDone);
+    } else {
+        // The old program back in place.
+        QFile now(exe);
+        QVERIFY(now.open(QIODevice::ReadOnly));
+        QCOMPARE(now.readAll(), program);
+    }
+
+    for (const auto &f : userFiles) {
+        QFile file(held + QLatin1Char('/') + f.first);
+        QVERIFY2(file.open(QIODevice::ReadOnly), qPrintable(file.fileName()));
+        QCOMPARE(file.readAll(), f.second);
+    }
+    const QFileInfo tmpNow(userTmp);
+    QCOMPARE(tmpNow.isSymLink(), linked);
+    QVERIFY(tmpNow.isDir());
+    QVERIFY(!QFileInfo::exists(held + QStringLiteral("/.tarnex-update")));
+    // Nothing of the updater is left beside the program.
+    QVERIFY(TnUpdater::workFolders(exe).isEmpty());
+    QVERIFY(!QFileInfo::exists(work));
+    QStringList expected{QStringLiteral("Tarnex"), QStringLiteral("tmp")};
+    if (installed)
+        expected << QStringLiteral("Tarnex.ran");
+    expected.sort();
+    QCOMPARE(QDir(bin).entryList(QDir::AllEntries | QDir::Hidden | QDir::System
+                                 | QDir::NoDotAndDotDot, QDir::Name),
+             expected);
 }
 
 QTEST_MAIN(tst_TnData)

@@ -12,6 +12,7 @@
 #include <QJsonObject>
 #include <QLoggingCategory>
 
+#include <functional>
 #include <memory>
 
 Q_LOGGING_CATEGORY(lcPeerCopy, "tarnex.peer.copy")
@@ -130,6 +131,7 @@ public:
 
     QHash<int, QJsonObject> changes;
     QString riskRefusal;
+    std::function<void(int account, double amount, bool clear)> sized;
 
     QString apply(const QString &listJson) const
     {
@@ -215,6 +217,14 @@ void setRiskRefusal(BackendPeer &peer, const QString &reason)
 {
     if (AccountStore *store = accountStore(peer))
         store->riskRefusal = reason;
+}
+
+void onAccountSized(BackendPeer &peer, std::function<void(int, double, bool)> sized)
+{
+    AccountStore *store = accountStore(peer);
+    if (!store)
+        store = new AccountStore(&peer);
+    store->sized = std::move(sized);
 }
 
 QString peerAccountsJson()
@@ -393,8 +403,13 @@ void installAccounts(BackendPeer &peer, bool allKinds, bool withProp)
     });
     peer.setResponder(TnMessage::ocaAccountSetSize, [store](PeerLink *link, const TnMessage &m) {
         answerAccountSize(link, m);
-        if (sizeRefusal(requestObject(m)).isEmpty())
+        const QJsonObject req = requestObject(m);
+        if (sizeRefusal(req).isEmpty()) {
             keepAccountChange(*store, m, true);
+            if (store->sized)
+                store->sized(accountIdOf(req), req.value(QLatin1String("amount")).toString().toDouble(),
+                             req.value(QLatin1String("clear")).toInt() == 1);
+        }
         return true;
     });
     peer.setResponder(TnMessage::ocaRmsSetup, [store](PeerLink *link, const TnMessage &m) {

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <functional>
+
 class BackendPeer;
 class PeerLink;
 class TnMessage;
@@ -21,6 +23,9 @@ class TnMessage;
 void installAccounts(BackendPeer &peer, bool allKinds = false, bool withProp = false);
 bool answerAccountEdit(PeerLink *link, const TnMessage &request);
 bool answerAccountSize(PeerLink *link, const TnMessage &request);
+// Called with each accepted account size (383): the account, the amount and whether its
+// equity is cleared.
+void onAccountSized(BackendPeer &peer, std::function<void(int account, double amount, bool clear)> sized);
 // Non-empty: every later 384 and 385 is refused with this reason, nothing kept.
 void setRiskRefusal(BackendPeer &peer, const QString &reason);
 

@@ -14,6 +14,7 @@
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QLockFile>
 #include <QLoggingCategory>
 #include <QSaveFile>
 
@@ -588,15 +589,33 @@ bool isWhole(const QJsonObject &o, QLatin1String key)
 
 } // namespace
 
-void BackendChart::keepInFile(const QString &path)
+bool BackendChart::keepInFile(const QString &path)
 {
+    // Each peer rewrites the whole file from what it holds, so two on one file would undo
+    // each other's changes.
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    auto lock = std::make_unique<QLockFile>(path + QStringLiteral(".lock"));
+    // Only a lock whose peer is gone is stale, however old.
+    lock->setStaleLockTime(0);
+    if (!lock->tryLock(0)) {
+        qint64 pid = 0;
+        QString host, app;
+        const bool held = lock->error() == QLockFile::LockFailedError
+                          && lock->getLockInfo(&pid, &host, &app);
+        qCCritical(lcPeerStore).noquote()
+                << QStringLiteral("The store %1 is in use by another peer%2: not taken")
+                           .arg(path, held ? QStringLiteral(" (process %1)").arg(pid)
+                                           : QString());
+        return false;
+    }
+    m_storeLock = std::move(lock);
     m_storeFile = path;
     QFile file(path);
     if (!file.exists()) {
         qCInfo(lcPeerStore).noquote()
                 << QStringLiteral("No saved user parameters in %1 yet: the store starts empty")
                            .arg(path);
-        return;
+        return true;
     }
     QString error;
     if (!file.open(QIODevice::ReadOnly)) {
@@ -608,7 +627,7 @@ void BackendChart::keepInFile(const QString &path)
             qCInfo(lcPeerStore).noquote()
                     << QStringLiteral("User parameters read from %1: %2 named, %3 in groups")
                                .arg(path).arg(m_savedSelf.size()).arg(groupParams.size());
-            return;
+            return true;
         }
     }
     // Nothing of the file is taken; it stays beside for a look, the next save starts anew.
@@ -621,6 +640,7 @@ void BackendChart::keepInFile(const QString &path)
                        .arg(path, error,
                             kept ? QStringLiteral("the file kept as ") + bad
                                  : QStringLiteral("the file could not be moved aside"));
+    return true;
 }
 
 bool BackendChart::readStore(const QByteArray &text, QString *error)
@@ -770,6 +790,8 @@ void BackendChart::pushLists(PeerLink *link)
                         QString::fromUtf8(QJsonDocument(groups).toJson(QJsonDocument::Compact)));
     link->send(groupList);
 }
+
+BackendChart::~BackendChart() = default;
 
 void installChart(BackendPeer &peer)
 {

@@ -11,9 +11,11 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 
 class BackendPeer;
 class PeerLink;
+class QLockFile;
 class TnMessage;
 
 // Chart data and user parameters of the backend peer: answers chart-data (330) and
@@ -24,6 +26,7 @@ class BackendChart : public QObject
     Q_OBJECT
 public:
     explicit BackendChart(BackendPeer &peer);
+    ~BackendChart() override;
 
     struct Param
     {
@@ -43,8 +46,10 @@ public:
 
     // Keeps what users save (self and group parameters) in the file: takes its entries now,
     // over the demo's, and writes it anew after each save. A missing file starts an empty
-    // store; an unreadable one too, kept beside as "<file>.bad"; either is logged.
-    void keepInFile(const QString &path);
+    // store; an unreadable one too, kept beside as "<file>.bad"; either is logged. The store
+    // is locked ("<file>.lock") while this peer runs: a store another peer holds is refused,
+    // logged, and false returned, nothing of it read or written.
+    bool keepInFile(const QString &path);
     QString storeFile() const { return m_storeFile; }
     // Other parts of the peer keep their state in the same file, each under a key of its own
     // beside "self" and "group": the value the file held (undefined: none), and a new value
@@ -160,6 +165,7 @@ private:
     std::function<double()> demoChartPrice;
     double demoChartOffset = 0;
     QString m_storeFile;
+    std::unique_ptr<QLockFile> m_storeLock;
     // The self parameters users saved (the file keeps these, not the demo's).
     QSet<QString> m_savedSelf;
     QJsonObject m_sections;

@@ -196,6 +196,9 @@ QJsonArray reportDays(int accId)
         days.append(day(d, 180.75, 240, -59.25, 4, 8.4, 3, 2, 300, 720, 1, 119.25, 300, "4:1"));
         d = prevWeekday(d);
         days.append(day(d, 612, 520, -48, 10, 21, 7, 5, 760, 2100, 2, 148, 420, "4:1,1169:1"));
+        // The account's best day ("best_day"), the first of its six.
+        d = prevWeekday(d);
+        days.append(day(d, 3000, 1450, -210, 12, 25.2, 8, 6, 3420, 2400, 2, 420, 600, "4:1"));
     } else if (accId == kFundedId) {
         QDate d = prevWeekday(today);
         for (int i = 0; i < 32; ++i) {
@@ -204,7 +207,8 @@ QJsonArray reportDays(int accId)
             } else if (i == 18) {
                 days.append(day(d, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, ""));
             } else {
-                const double net = 200 + (i * 137) % 460;
+                // Day 3 is the account's best day ("best_day").
+                const double net = i == 3 ? 2000 : 200 + (i * 137) % 460;
                 days.append(day(d, net, net * 0.6, -net * 0.2, 4 + i % 5, 8.4 + i % 3, 3 + i % 4,
                                 2 + i % 3, net * 1.3, 600 + 60 * i, 1, net * 0.3, 240 + 20 * i,
                                 "4:1,1:1"));

@@ -1,5 +1,6 @@
 #include "gatewaypeer.h"
 
+#include "backendaccounts.h"
 #include "backendcatalog.h"
 #include "backendchart.h"
 
@@ -10,6 +11,7 @@
 
 #include <QCryptographicHash>
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QLoggingCategory>
 #include <QSslConfiguration>
 #include <QSslServer>
@@ -223,6 +225,51 @@ void GatewayPeer::seedPaperAccount(int account, double cash, double blocked, dou
                              paperClock ? paperClock() : QDateTime::currentDateTimeUtc()};
 }
 
+void GatewayPeer::setPaperAccountSize(int account, double amount, bool clear)
+{
+    const QDateTime now = paperClock ? paperClock() : QDateTime::currentDateTimeUtc();
+    const bool known = m_paperMoney.contains(account);
+    PaperMoney &money = m_paperMoney[account];
+    money.cash = amount;
+    if (clear || !known || !money.opened.isValid())
+        money.opened = now;
+    sendToAll({paperAccountState(account)});
+    notePaperChange();
+}
+
+void GatewayPeer::openPaperAccount(int account, double cash)
+{
+    if (m_paperMoney.contains(account))
+        return;
+    QDateTime opened = paperClock ? paperClock() : QDateTime::currentDateTimeUtc();
+    for (const PaperDeal &d : std::as_const(m_paperDeals)) {
+        if (d.account == account && d.time < opened)
+            opened = d.time;
+    }
+    m_paperMoney[account] = {cash, 0, 0, opened};
+    notePaperChange();
+}
+
+void openPaperAccounts(GatewayPeer &peer, const QString &accountListJson)
+{
+    const QJsonArray list = QJsonDocument::fromJson(accountListJson.toUtf8()).array();
+    for (const QJsonValue &v : list) {
+        const QJsonObject a = v.toObject();
+        bool ok = false;
+        const double cash = a.value(QLatin1String("start_bal")).toString().toDouble(&ok);
+        if (ok && a.value(QLatin1String("acc_type")).toString() == QLatin1String("PAPER")
+            && a.value(QLatin1String("is_prop")).toInt() == 0)
+            peer.openPaperAccount(a.value(QLatin1String("id")).toInt(), cash);
+    }
+}
+
+void followAccountSizes(GatewayPeer &peer, BackendPeer &backend)
+{
+    onAccountSized(backend, [&peer](int account, double amount, bool clear) {
+        peer.setPaperAccountSize(account, amount, clear);
+    });
+}
+
 QByteArray GatewayPeer::accountStateMessage(int account, double cash, double blocked, double fee)
 {
     TnMessage m;
@@ -305,7 +352,9 @@ QByteArray GatewayPeer::paperOrderInfo(const PaperOrder &o, bool working)
     m.addInt(TnMessage::odfIsCompleated, working ? 0 : 1);
     if (o.type != 1)
         m.addDouble(TnMessage::odfPrice, o.price);
-    m.addDateTime(TnMessage::odfCDate, QDateTime::currentDateTimeUtc());
+    // The order's own creation time; a book written without one sends none.
+    if (o.created.isValid())
+        m.addDateTime(TnMessage::odfCDate, o.created);
     if (!o.comment.isEmpty())
         m.addString(TnMessage::odfComment, o.comment);
     addPaperOrderExtras(m, o);
@@ -325,8 +374,8 @@ QByteArray GatewayPeer::paperFill(int account, int instrument, int side, int siz
     deal.addInt(TnMessage::odfIdInstr, instrument);
     deal.addInt64(TnMessage::odfIdOrder, orderId);
     deal.addInt(TnMessage::odfOType, type);
-    deal.addDateTime(TnMessage::odfDate,
-                     paperClock ? paperClock() : QDateTime::currentDateTimeUtc());
+    const QDateTime now = paperClock ? paperClock() : QDateTime::currentDateTimeUtc();
+    deal.addDateTime(TnMessage::odfDate, now);
     deal.addInt(TnMessage::odfSize, size);
     deal.addDouble(TnMessage::odfPrice, price);
     deal.addInt(TnMessage::odfODirect, side);
@@ -340,6 +389,16 @@ QByteArray GatewayPeer::paperFill(int account, int instrument, int side, int siz
     const int signedSize = side == 1 ? size : -size;
     const int sizeBefore = p.size;
     const int newSize = p.size + signedSize;
+    const double priceBefore = p.price;
+    const QDateTime openedBefore = p.openTime;
+    const qint64 openOrderBefore = p.openOrder;
+    const int closedLots = sizeBefore != 0 && (sizeBefore > 0) != (signedSize > 0)
+                                   ? std::min(std::abs(sizeBefore), size)
+                                   : 0;
+    // The closed lots carry their share of this fill's fee and of the fees they opened with.
+    const double closingFee = size > 0 ? fee * closedLots / size : 0;
+    const double heldFee = closedLots > 0 ? p.openFee * closedLots / std::abs(sizeBefore) : 0;
+    p.openFee -= heldFee;
     // The part that closes the open size realises its profit or loss.
     if (p.size != 0 && (p.size > 0) != (signedSize > 0)) {
         const int closing = std::min(std::abs(p.size), size);
@@ -353,9 +412,21 @@ QByteArray GatewayPeer::paperFill(int account, int instrument, int side, int siz
     else if ((p.size > 0) == (signedSize > 0))
         p.price = (p.price * std::abs(p.size) + price * size) / std::abs(newSize);
     p.size = newSize;
+    if (newSize != 0 && (sizeBefore == 0 || (sizeBefore > 0) != (newSize > 0))) {
+        p.openTime = now;
+        p.openOrder = orderId;
+        p.openFee = 0;
+    }
+    p.openFee += fee - closingFee;
     if (dealRow < m_paperDeals.size()) {
-        m_paperDeals[dealRow].result = p.closed - closedBefore;
-        m_paperDeals[dealRow].fee = fee;
+        PaperDeal &row = m_paperDeals[dealRow];
+        row.result = p.closed - closedBefore;
+        row.fee = fee;
+        row.closed = closedLots;
+        row.openPrice = priceBefore;
+        row.openTime = openedBefore;
+        row.openOrder = openOrderBefore;
+        row.closedFee = closingFee + heldFee;
     }
     QByteArray out = deal.toByteArray()
                      + positionMessage(account, instrument, p.size, p.size ? p.price : 0, p.closed,
@@ -487,6 +558,13 @@ QByteArray GatewayPeer::paperCancel(qint64 id)
     return paperOrderInfo(o, false);
 }
 
+void GatewayPeer::keepFilledOrder(PaperOrder o, double price)
+{
+    o.finished = paperClock ? paperClock() : QDateTime::currentDateTimeUtc();
+    o.fillPrice = price;
+    m_paperFilled.insert(o.id, o);
+}
+
 QString GatewayPeer::paperBracketRefusal(const OrderParam &p, int instrument) const
 {
     if (p.take_profit < 1 && p.stop_loss < 1)
@@ -605,6 +683,7 @@ bool GatewayPeer::handlePaper(int index, const TnMessage &message)
                 << paperFill(account, instrument, o.side, o.size, 1, price, o.id, nullptr, &opened)
                 << placePaperBrackets(account, instrument, o.side, opened, price, o.brackets,
                                       o.id);
+            keepFilledOrder(o, price);
         } else {
             m_paperOrders.insert(o.id, o);
             out << cmdResponse(sendId, true, o.id) << paperOrderInfo(o, true);
@@ -712,6 +791,7 @@ void GatewayPeer::seedPaperPosition(int account, int instrument, int size, doubl
     PaperPos &p = m_paperPositions[qMakePair(account, instrument)];
     p.size = size;
     p.price = price;
+    p.openTime = paperClock ? paperClock() : QDateTime::currentDateTimeUtc();
 }
 
 qint64 GatewayPeer::seedPaperOrder(int account, int instrument, int type, int side, int size,
@@ -782,7 +862,8 @@ void GatewayPeer::sendToAll(const QList<QByteArray> &messages)
 }
 
 QList<QByteArray> GatewayPeer::paperCancelAndClose(int account, int instrument,
-                                                   bool allInstruments, bool closePositions)
+                                                   bool allInstruments, bool closePositions,
+                                                   const PaperOrder *tradeOut)
 {
     QList<QByteArray> out;
     for (const qint64 id : m_paperOrders.keys()) {
@@ -798,9 +879,25 @@ QList<QByteArray> GatewayPeer::paperCancelAndClose(int account, int instrument,
         const PaperPos p = m_paperPositions.value(key);
         if (p.size == 0)
             continue;
-        const double price = paperPrice ? paperPrice(key.second) : std::nan("");
-        out << paperFill(account, key.second, p.size > 0 ? -1 : 1, std::abs(p.size), 1,
-                         std::isnan(price) ? p.price : price, 0);
+        double price = paperPrice ? paperPrice(key.second) : std::nan("");
+        if (std::isnan(price))
+            price = p.price;
+        // The trade-out is an order of its own, filled whole at once.
+        PaperOrder o;
+        if (tradeOut) {
+            o = *tradeOut;
+        } else {
+            o.id = ++m_nextOrderId;
+            o.account = account;
+            o.instrument = key.second;
+            o.type = 7;
+            o.tif = 1;
+            o.created = paperClock ? paperClock() : QDateTime::currentDateTimeUtc();
+        }
+        o.side = p.size > 0 ? -1 : 1;
+        o.size = std::abs(p.size);
+        out << paperFill(account, key.second, o.side, o.size, 1, price, o.id);
+        keepFilledOrder(o, price);
     }
     return out;
 }
@@ -839,8 +936,12 @@ int GatewayPeer::runPaperTradeOuts(const QDateTime &now)
     }
     QList<QByteArray> out;
     for (const PaperOrder &o : std::as_const(due)) {
-        // The timed order goes with the working orders it cancels.
-        out << paperCancelAndClose(o.account, o.instrument, false, true);
+        // An earlier trade-out of the instrument took it already.
+        if (!m_paperOrders.contains(o.id))
+            continue;
+        // The timed order ends with the working orders it cancels; the position it closes
+        // is its fill.
+        out << paperCancel(o.id) << paperCancelAndClose(o.account, o.instrument, false, true, &o);
     }
     sendToAll(out);
     if (!due.isEmpty())
@@ -902,7 +1003,12 @@ void GatewayPeer::recordPaperDeal(int account, int instrument, const TnMessage &
     old.setString(TnMessage::odfIsNew, QStringLiteral("0"));
     QDateTime time;
     deal.getDateTime(TnMessage::odfDate, time);
-    m_paperDeals.append(PaperDeal{account, instrument, time, old.toByteArray()});
+    PaperDeal d;
+    d.account = account;
+    d.instrument = instrument;
+    d.time = time;
+    d.message = old.toByteArray();
+    m_paperDeals.append(d);
 }
 
 double GatewayPeer::chargePaperFee(int account, int instrument, int size, double price)
@@ -958,12 +1064,16 @@ int GatewayPeer::fillCrossedOrders()
         if (!paperOrderCrossed(o, paperPrice(o.instrument)))
             continue;
         m_paperOrders.remove(id);
+        // A limit fills at its price; a stop the market reached or jumped past fills at the
+        // market's price, as a market order would.
+        const double price = o.type == 3 ? o.price : paperPrice(o.instrument);
         int opened = 0;
         out << paperOrderInfo(o, false)
-            << paperFill(o.account, o.instrument, o.side, o.size, o.type, o.price, o.id, &o,
+            << paperFill(o.account, o.instrument, o.side, o.size, o.type, price, o.id, &o,
                          &opened)
-            << placePaperBrackets(o.account, o.instrument, o.side, opened, o.price, o.brackets,
+            << placePaperBrackets(o.account, o.instrument, o.side, opened, price, o.brackets,
                                   o.id);
+        keepFilledOrder(o, price);
         ++filled;
     }
     if (out.isEmpty())
@@ -1083,6 +1193,74 @@ bool isInt(const QJsonObject &o, const char *key)
 
 } // namespace
 
+QJsonObject GatewayPeer::paperOrderJson(const PaperOrder &o)
+{
+    QJsonObject j{{QStringLiteral("id"), double(o.id)},
+                  {QStringLiteral("acc"), o.account},
+                  {QStringLiteral("instr"), o.instrument},
+                  {QStringLiteral("type"), o.type},
+                  {QStringLiteral("side"), o.side},
+                  {QStringLiteral("size"), o.size},
+                  {QStringLiteral("tif"), o.tif},
+                  {QStringLiteral("price"), o.price},
+                  {QStringLiteral("comment"), o.comment},
+                  {QStringLiteral("tifTime"), utcText(o.tifTime)},
+                  {QStringLiteral("created"), utcText(o.created)}};
+    if (!std::isnan(o.trigger))
+        j.insert(QStringLiteral("trigger"), o.trigger);
+    if (!std::isnan(o.placedAt))
+        j.insert(QStringLiteral("placedAt"), o.placedAt);
+    if (o.brackets.take_profit > 0 || o.brackets.stop_loss > 0)
+        j.insert(QStringLiteral("brackets"), bracketsJson(o.brackets));
+    if (o.parent != 0) {
+        j.insert(QStringLiteral("parent"), double(o.parent));
+        j.insert(QStringLiteral("kind"), o.kind);
+    }
+    if (o.finished.isValid()) {
+        j.insert(QStringLiteral("finished"), utcText(o.finished));
+        j.insert(QStringLiteral("fillPrice"), o.fillPrice);
+    }
+    return j;
+}
+
+bool GatewayPeer::readPaperOrder(const QJsonObject &j, PaperOrder *out, QString *error)
+{
+    PaperOrder o;
+    if (!isInt(j, "id") || !isInt(j, "acc") || !isInt(j, "instr") || !isInt(j, "type")
+        || !isInt(j, "side") || !isInt(j, "size") || !j.value(QLatin1String("price")).isDouble()
+        || !readUtc(j.value(QLatin1String("tifTime")), &o.tifTime)
+        || !readUtc(j.value(QLatin1String("created")), &o.created)
+        || !readUtc(j.value(QLatin1String("finished")), &o.finished)) {
+        *error = QStringLiteral("an order without id, account, instrument, type, side, size, "
+                                "price or a UTC time");
+        return false;
+    }
+    o.id = qint64(j.value(QLatin1String("id")).toDouble());
+    o.account = j.value(QLatin1String("acc")).toInt();
+    o.instrument = j.value(QLatin1String("instr")).toInt();
+    o.type = j.value(QLatin1String("type")).toInt();
+    o.side = j.value(QLatin1String("side")).toInt();
+    o.size = j.value(QLatin1String("size")).toInt();
+    o.tif = j.value(QLatin1String("tif")).toInt(1);
+    o.price = j.value(QLatin1String("price")).toDouble();
+    o.comment = j.value(QLatin1String("comment")).toString();
+    o.trigger = numberOr(j.value(QLatin1String("trigger")), std::nan(""));
+    o.placedAt = numberOr(j.value(QLatin1String("placedAt")), std::nan(""));
+    o.fillPrice = numberOr(j.value(QLatin1String("fillPrice")), std::nan(""));
+    o.brackets = bracketsOf(j.value(QLatin1String("brackets")).toObject());
+    if (j.contains(QLatin1String("parent"))) {
+        const int kind = j.value(QLatin1String("kind")).toInt();
+        if (!isInt(j, "parent") || (kind != TakeProfit && kind != StopLoss)) {
+            *error = QStringLiteral("a bracket order without its bracket or kind");
+            return false;
+        }
+        o.parent = qint64(j.value(QLatin1String("parent")).toDouble());
+        o.kind = kind;
+    }
+    *out = o;
+    return true;
+}
+
 QJsonObject GatewayPeer::paperBook() const
 {
     QJsonArray money;
@@ -1099,32 +1277,16 @@ QJsonObject GatewayPeer::paperBook() const
                                      {QStringLiteral("size"), it->size},
                                      {QStringLiteral("price"), it->price},
                                      {QStringLiteral("closed"), it->closed},
-                                     {QStringLiteral("fee"), it->fee}});
+                                     {QStringLiteral("fee"), it->fee},
+                                     {QStringLiteral("opened"), utcText(it->openTime)},
+                                     {QStringLiteral("openOrder"), double(it->openOrder)},
+                                     {QStringLiteral("openFee"), it->openFee}});
     QJsonArray orders;
-    for (const PaperOrder &o : m_paperOrders) {
-        QJsonObject j{{QStringLiteral("id"), double(o.id)},
-                      {QStringLiteral("acc"), o.account},
-                      {QStringLiteral("instr"), o.instrument},
-                      {QStringLiteral("type"), o.type},
-                      {QStringLiteral("side"), o.side},
-                      {QStringLiteral("size"), o.size},
-                      {QStringLiteral("tif"), o.tif},
-                      {QStringLiteral("price"), o.price},
-                      {QStringLiteral("comment"), o.comment},
-                      {QStringLiteral("tifTime"), utcText(o.tifTime)},
-                      {QStringLiteral("created"), utcText(o.created)}};
-        if (!std::isnan(o.trigger))
-            j.insert(QStringLiteral("trigger"), o.trigger);
-        if (!std::isnan(o.placedAt))
-            j.insert(QStringLiteral("placedAt"), o.placedAt);
-        if (o.brackets.take_profit > 0 || o.brackets.stop_loss > 0)
-            j.insert(QStringLiteral("brackets"), bracketsJson(o.brackets));
-        if (o.parent != 0) {
-            j.insert(QStringLiteral("parent"), double(o.parent));
-            j.insert(QStringLiteral("kind"), o.kind);
-        }
-        orders.append(j);
-    }
+    for (const PaperOrder &o : m_paperOrders)
+        orders.append(paperOrderJson(o));
+    QJsonArray filled;
+    for (const PaperOrder &o : m_paperFilled)
+        filled.append(paperOrderJson(o));
     QJsonArray bracketSets;
     for (auto it = m_paperBracketSets.cbegin(); it != m_paperBracketSets.cend(); ++it)
         bracketSets.append(QJsonObject{{QStringLiteral("parent"), double(it.key())},
@@ -1134,16 +1296,27 @@ QJsonObject GatewayPeer::paperBook() const
                                        {QStringLiteral("remaining"), it->remaining},
                                        {QStringLiteral("ca"), it->cancelOut}});
     QJsonArray deals;
-    for (const PaperDeal &d : m_paperDeals)
-        deals.append(QJsonObject{{QStringLiteral("acc"), d.account},
-                                 {QStringLiteral("instr"), d.instrument},
-                                 {QStringLiteral("time"), utcText(d.time)},
-                                 {QStringLiteral("message"), QString::fromUtf8(d.message)},
-                                 {QStringLiteral("result"), d.result},
-                                 {QStringLiteral("fee"), d.fee}});
+    for (const PaperDeal &d : m_paperDeals) {
+        QJsonObject j{{QStringLiteral("acc"), d.account},
+                      {QStringLiteral("instr"), d.instrument},
+                      {QStringLiteral("time"), utcText(d.time)},
+                      {QStringLiteral("message"), QString::fromUtf8(d.message)},
+                      {QStringLiteral("result"), d.result},
+                      {QStringLiteral("fee"), d.fee}};
+        if (d.closed >= 0)
+            j.insert(QStringLiteral("closed"), d.closed);
+        if (d.closed > 0) {
+            j.insert(QStringLiteral("openPrice"), d.openPrice);
+            j.insert(QStringLiteral("opened"), utcText(d.openTime));
+            j.insert(QStringLiteral("openOrder"), double(d.openOrder));
+            j.insert(QStringLiteral("closedFee"), d.closedFee);
+        }
+        deals.append(j);
+    }
     return QJsonObject{{QStringLiteral("money"), money},
                        {QStringLiteral("positions"), positions},
                        {QStringLiteral("orders"), orders},
+                       {QStringLiteral("filled"), filled},
                        {QStringLiteral("deals"), deals},
                        {QStringLiteral("bracketSets"), bracketSets},
                        {QStringLiteral("nextOrderId"), double(m_nextOrderId)},
@@ -1189,43 +1362,38 @@ bool GatewayPeer::setPaperBook(const QJsonObject &book, QString *error)
         p.price = o.value(QLatin1String("price")).toDouble();
         p.closed = numberOr(o.value(QLatin1String("closed")), 0);
         p.fee = numberOr(o.value(QLatin1String("fee")), 0);
+        p.openOrder = qint64(numberOr(o.value(QLatin1String("openOrder")), 0));
+        p.openFee = numberOr(o.value(QLatin1String("openFee")), 0);
+        if (!readUtc(o.value(QLatin1String("opened")), &p.openTime)) {
+            *error = QStringLiteral("a position opened at no UTC time");
+            return false;
+        }
         positions.insert(qMakePair(o.value(QLatin1String("acc")).toInt(),
                                    o.value(QLatin1String("instr")).toInt()), p);
     }
     QMap<qint64, PaperOrder> orders;
     for (const QJsonValue &v : book.value(QLatin1String("orders")).toArray()) {
-        const QJsonObject j = v.toObject();
         PaperOrder o;
-        if (!isInt(j, "id") || !isInt(j, "acc") || !isInt(j, "instr") || !isInt(j, "type")
-            || !isInt(j, "side") || !isInt(j, "size") || !j.value(QLatin1String("price")).isDouble()
-            || !readUtc(j.value(QLatin1String("tifTime")), &o.tifTime)
-            || !readUtc(j.value(QLatin1String("created")), &o.created)) {
-            *error = QStringLiteral("an order without id, account, instrument, type, side, size, "
-                                    "price or a UTC time");
+        if (!readPaperOrder(v.toObject(), &o, error))
+            return false;
+        orders.insert(o.id, o);
+    }
+    // Books written before filled orders were kept have none.
+    const QJsonValue filledList = book.value(QLatin1String("filled"));
+    if (!filledList.isUndefined() && !filledList.isArray()) {
+        *error = QStringLiteral("no \"filled\" list");
+        return false;
+    }
+    QMap<qint64, PaperOrder> filled;
+    for (const QJsonValue &v : filledList.toArray()) {
+        PaperOrder o;
+        if (!readPaperOrder(v.toObject(), &o, error))
+            return false;
+        if (!o.finished.isValid() || std::isnan(o.fillPrice)) {
+            *error = QStringLiteral("a filled order without its fill time or price");
             return false;
         }
-        o.id = qint64(j.value(QLatin1String("id")).toDouble());
-        o.account = j.value(QLatin1String("acc")).toInt();
-        o.instrument = j.value(QLatin1String("instr")).toInt();
-        o.type = j.value(QLatin1String("type")).toInt();
-        o.side = j.value(QLatin1String("side")).toInt();
-        o.size = j.value(QLatin1String("size")).toInt();
-        o.tif = j.value(QLatin1String("tif")).toInt(1);
-        o.price = j.value(QLatin1String("price")).toDouble();
-        o.comment = j.value(QLatin1String("comment")).toString();
-        o.trigger = numberOr(j.value(QLatin1String("trigger")), std::nan(""));
-        o.placedAt = numberOr(j.value(QLatin1String("placedAt")), std::nan(""));
-        o.brackets = bracketsOf(j.value(QLatin1String("brackets")).toObject());
-        if (j.contains(QLatin1String("parent"))) {
-            const int kind = j.value(QLatin1String("kind")).toInt();
-            if (!isInt(j, "parent") || (kind != TakeProfit && kind != StopLoss)) {
-                *error = QStringLiteral("a bracket order without its bracket or kind");
-                return false;
-            }
-            o.parent = qint64(j.value(QLatin1String("parent")).toDouble());
-            o.kind = kind;
-        }
-        orders.insert(o.id, o);
+        filled.insert(o.id, o);
     }
     // Books written before brackets were kept have none.
     QMap<qint64, PaperBracket> bracketSets;
@@ -1268,17 +1436,29 @@ bool GatewayPeer::setPaperBook(const QJsonObject &book, QString *error)
         d.message = m.toByteArray();
         d.result = numberOr(o.value(QLatin1String("result")), 0);
         d.fee = numberOr(o.value(QLatin1String("fee")), 0);
+        // Fills of a book written before the closed lots were kept: not known.
+        d.closed = isInt(o, "closed") ? o.value(QLatin1String("closed")).toInt() : -1;
+        d.openPrice = numberOr(o.value(QLatin1String("openPrice")), std::nan(""));
+        d.openOrder = qint64(numberOr(o.value(QLatin1String("openOrder")), 0));
+        d.closedFee = numberOr(o.value(QLatin1String("closedFee")), 0);
+        if (!readUtc(o.value(QLatin1String("opened")), &d.openTime)) {
+            *error = QStringLiteral("a fill of a position opened at no UTC time");
+            return false;
+        }
         deals.append(d);
     }
     m_paperMoney = money;
     m_paperPositions = positions;
     m_paperOrders = orders;
+    m_paperFilled = filled;
     m_paperBracketSets = bracketSets;
     m_paperDeals = deals;
     m_nextOrderId = qint64(book.value(QLatin1String("nextOrderId")).toDouble());
     m_nextTradeId = qint64(book.value(QLatin1String("nextTradeId")).toDouble());
     for (const PaperOrder &o : std::as_const(m_paperOrders))
         m_nextOrderId = std::max(m_nextOrderId, o.id);
+    if (!m_paperFilled.isEmpty())
+        m_nextOrderId = std::max(m_nextOrderId, m_paperFilled.lastKey());
     return true;
 }
 
@@ -1356,6 +1536,11 @@ bool GatewayPeer::paperStatement(const QString &type, int account, int symbol, i
         QDateTime time;
         double result = 0;
         double fee = 0;
+        int closed = 0;
+        double openPrice = 0;
+        QDateTime openTime;
+        qint64 openOrder = 0;
+        double closedFee = 0;
     };
     QList<Fill> fills;
     for (const PaperDeal &d : m_paperDeals) {
@@ -1379,6 +1564,21 @@ bool GatewayPeer::paperStatement(const QString &type, int account, int symbol, i
         f.time = d.time;
         f.result = d.result;
         f.fee = d.fee;
+        f.closed = d.closed;
+        f.openPrice = d.openPrice;
+        f.openTime = d.openTime;
+        f.openOrder = d.openOrder;
+        f.closedFee = d.closedFee;
+        if (f.closed < 0) {
+            // An older book: a fill with a result closed all its lots, at the price the result
+            // tells.
+            f.closed = f.result != 0 && f.size > 0 ? f.size : 0;
+            f.closedFee = f.closed ? f.fee : 0;
+            const double value = paperPointValue ? paperPointValue(f.instrument) : 1.0;
+            f.openPrice = f.closed && value != 0
+                                  ? f.price + f.result / (f.closed * value * (f.side == 1 ? 1 : -1))
+                                  : f.price;
+        }
         fills.append(f);
     }
     const auto instr = [&](int id) {
@@ -1386,11 +1586,35 @@ bool GatewayPeer::paperStatement(const QString &type, int account, int symbol, i
                            {QStringLiteral("id_base"), QString::number(base(id))}};
     };
     if (type == QLatin1String("order")) {
-        // The filled orders from their fills, then the working ones.
+        // The filled orders as they were placed, then the working ones. Fills of a book
+        // written before filled orders were kept give their orders' rows as well as they can.
         if (ordersAll != 0) {
+            for (const PaperOrder &w : m_paperFilled) {
+                const QDateTime sent = w.created.isValid() ? w.created : w.finished;
+                if (w.account != account || !ofSymbol(w.instrument) || !inPeriod(sent))
+                    continue;
+                QJsonObject o = instr(w.instrument);
+                o.insert(QStringLiteral("odirect"), QString::number(w.side));
+                o.insert(QStringLiteral("cdate"), secs(sent));
+                o.insert(QStringLiteral("otype"), QString::number(w.type));
+                o.insert(QStringLiteral("exp_type"), QString::number(w.tif));
+                o.insert(QStringLiteral("lots"), QString::number(w.size));
+                o.insert(QStringLiteral("lots_rest"), QStringLiteral("0"));
+                // Active and completed: filled (an inactive order reads as cancelled).
+                o.insert(QStringLiteral("is_active"), QStringLiteral("1"));
+                o.insert(QStringLiteral("is_compleated"), QStringLiteral("1"));
+                o.insert(QStringLiteral("id"), QString::number(w.id));
+                if (w.type != 1 && w.type != 7)
+                    o.insert(QStringLiteral("price"), number(w.price));
+                o.insert(QStringLiteral("fill_price"), number(w.fillPrice));
+                o.insert(QStringLiteral("completed"), secs(w.finished));
+                if (!w.comment.isEmpty())
+                    o.insert(QStringLiteral("add_info"), w.comment);
+                rows->append(o);
+            }
             QMap<qint64, QList<Fill>> byOrder;
             for (const Fill &f : std::as_const(fills)) {
-                if (f.orderId > 0)
+                if (f.orderId > 0 && !m_paperFilled.contains(f.orderId))
                     byOrder[f.orderId].append(f);
             }
             for (auto it = byOrder.cbegin(); it != byOrder.cend(); ++it) {
@@ -1456,6 +1680,26 @@ bool GatewayPeer::paperStatement(const QString &type, int account, int symbol, i
                 o.insert(QStringLiteral("bal_cash"), number(f.result));
             rows->append(o);
         }
+    } else if (type == QLatin1String("pos")) {
+        // The lots each fill closed: one closed position, with the result the fill realised.
+        for (const Fill &f : std::as_const(fills)) {
+            if (f.closed <= 0 || !inPeriod(f.time) || !ofSymbol(f.instrument))
+                continue;
+            QJsonObject o = instr(f.instrument);
+            o.insert(QStringLiteral("lots"), QString::number(f.closed));
+            o.insert(QStringLiteral("side"), QString::number(f.side == 1 ? -1 : 1));
+            o.insert(QStringLiteral("open_price"), number(f.openPrice));
+            o.insert(QStringLiteral("close_price"), number(f.price));
+            o.insert(QStringLiteral("bal_cash"), number(f.result));
+            o.insert(QStringLiteral("fee"), number(f.closedFee));
+            o.insert(QStringLiteral("drawdown"), QStringLiteral("0"));
+            o.insert(QStringLiteral("open_date"),
+                     secs(f.openTime.isValid() ? f.openTime : f.time));
+            o.insert(QStringLiteral("close_date"), secs(f.time));
+            o.insert(QStringLiteral("open_order"), QString::number(f.openOrder));
+            o.insert(QStringLiteral("close_order"), QString::number(f.orderId));
+            rows->append(o);
+        }
     } else if (type == QLatin1String("equity")) {
         const PaperMoney money = m_paperMoney.value(account);
         const QDate today = (paperClock ? paperClock() : QDateTime::currentDateTimeUtc()).date();
@@ -1466,7 +1710,8 @@ bool GatewayPeer::paperStatement(const QString &type, int account, int symbol, i
             const QDateTime dayEnd(d.addDays(1), QTime(0, 0), Qt::UTC);
             double amount = money.cash;
             for (const Fill &f : std::as_const(fills)) {
-                if (f.time < dayEnd)
+                // A cleared equity leaves out what came before.
+                if (f.time < dayEnd && (!money.opened.isValid() || f.time >= money.opened))
                     amount += f.result - f.fee;
             }
             days.prepend(QJsonObject{

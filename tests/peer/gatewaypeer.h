@@ -90,7 +90,13 @@ public:
     // A paper account's money: its state (21) follows "AuthOk" and every fill. The cash is
     // the opening amount; results and fees go with the positions and the fee field.
     void seedPaperAccount(int account, double cash, double blocked, double fee);
+    // A paper account's new size: its cash becomes the amount, announced to every
+    // connection; clear: its equity starts anew now, without the fills before.
+    void setPaperAccountSize(int account, double amount, bool clear);
     static QByteArray accountStateMessage(int account, double cash, double blocked, double fee);
+    // A paper account without money in the book gets its opening cash, as from the earliest
+    // fill the book holds of it (else now).
+    void openPaperAccount(int account, double cash);
 
     static QByteArray orderMessage(int account, qint64 orderId, int instrument, int side,
                                    int type, int size, double price);
@@ -126,8 +132,8 @@ public:
     std::function<double(int account, int instrument, int lots, double price)> paperFee;
     // Fills the working LIMIT and STOP orders whose price paperPrice(instrument) has
     // reached (a buy limit at or above the price, a buy stop at or below it, the reverse
-    // for sells), at the order's price, to every authenticated connection. Returns the
-    // number filled.
+    // for sells), to every authenticated connection: a limit at its own price, a stop at
+    // the market's. Returns the number filled.
     int fillCrossedOrders();
     // The paper fills of the session as the "trade2" answer gives them (not new).
     int paperDealCount() const { return int(m_paperDeals.size()); }
@@ -157,7 +163,8 @@ public:
     // Called after each change of the paper book.
     std::function<void()> paperBookChanged;
     // The statement rows (as the backend's statement answer lists them) of a paper account
-    // from its own working orders, fills and money: "order", "trade", "pos" (none kept),
+    // from its own working orders, fills and money: "order", "trade", "pos" (the lots each
+    // fill closed, with their result and fees),
     // "equity" (one row a weekday up to the clock, newest first) and "cash_flow" (the
     // opening cash). False for an account the paper book does not hold.
     bool paperStatement(const QString &type, int account, int symbol, int ordersAll,
@@ -190,6 +197,9 @@ private:
         // A bracket order: the key of its bracket and whether it takes profit or stops loss.
         qint64 parent = 0;
         int kind = 0;
+        // A filled order: when and at what price.
+        QDateTime finished;
+        double fillPrice = std::numeric_limits<double>::quiet_NaN();
     };
     enum BracketKind { TakeProfit = 1, StopLoss = 2 };
     // The take-profit and stop-loss orders placed together on one fill (or on the position
@@ -209,6 +219,10 @@ private:
         double closed = 0;
         // Broker fees of the position's fills.
         double fee = 0;
+        // Since when it is open, by which order, and the fees of its open lots.
+        QDateTime openTime;
+        qint64 openOrder = 0;
+        double openFee = 0;
     };
     // Bracket orders on the open paper position (unit 1, ticks): the answer and orders.
     QList<QByteArray> paperBrackets(const TnMessage &message, int sendId, int account,
@@ -234,6 +248,10 @@ private:
                          qint64 orderId, const PaperOrder *bracketOrder = nullptr,
                          int *opened = nullptr);
     QByteArray paperCancel(qint64 id);
+    // Keeps the record of an order that filled whole at price now.
+    void keepFilledOrder(PaperOrder o, double price);
+    static QJsonObject paperOrderJson(const PaperOrder &o);
+    static bool readPaperOrder(const QJsonObject &j, PaperOrder *o, QString *error);
     void readFrames(int index);
     void handleText(int index, const QString &text);
 
@@ -250,6 +268,8 @@ private:
     qint64 m_nextOrderId = 1000;
     qint64 m_nextTradeId = 5000;
     QMap<qint64, PaperOrder> m_paperOrders;
+    // The orders that filled, as they were placed; the statement lists them.
+    QMap<qint64, PaperOrder> m_paperFilled;
     QMap<qint64, PaperBracket> m_paperBracketSets;
     QMap<QPair<int, int>, PaperPos> m_paperPositions;
     struct PaperMoney
@@ -266,9 +286,11 @@ private:
     void readPaperOrderExtras(const TnMessage &message, PaperOrder &o) const;
     static void addPaperOrderExtras(TnMessage &m, const PaperOrder &o);
     // Cancels the account's working orders (in the instrument unless all) and, unless only
-    // cancelling, closes its positions at the paper price.
+    // cancelling, closes its positions at the paper price, each by a trade-out order of its
+    // own (tradeOut: the timed one that runs, taken out of the working orders before).
     QList<QByteArray> paperCancelAndClose(int account, int instrument, bool allInstruments,
-                                          bool closePositions);
+                                          bool closePositions,
+                                          const PaperOrder *tradeOut = nullptr);
     void sendToAll(const QList<QByteArray> &messages);
     QTimer *m_paperClock = nullptr;
 
@@ -281,6 +303,13 @@ private:
         // The result the fill realised and its fee.
         double result = 0;
         double fee = 0;
+        // The lots it closed (-1: not known, a book written before) of the position opened
+        // at openTime by openOrder at openPrice, and the fees of those lots.
+        int closed = 0;
+        double openPrice = std::numeric_limits<double>::quiet_NaN();
+        QDateTime openTime;
+        qint64 openOrder = 0;
+        double closedFee = 0;
     };
     QList<PaperDeal> m_paperDeals;
     void recordPaperDeal(int account, int instrument, const TnMessage &deal);
@@ -293,6 +322,14 @@ private:
 };
 
 class BackendChart;
+class BackendPeer;
+
+// Every paper account of a backend account list (327 text), partner-firm ones aside, trades
+// from its start balance.
+void openPaperAccounts(GatewayPeer &peer, const QString &accountListJson);
+
+// The backend's account size changes reach the paper book.
+void followAccountSizes(GatewayPeer &peer, BackendPeer &backend);
 
 // Keeps the paper book in the backend's store file (key "paper"): a book the file holds is
 // taken, otherwise seed() fills the empty book once and it is written at once; every later

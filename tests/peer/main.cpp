@@ -176,8 +176,9 @@ int main(int argc, char *argv[])
     installTraders(backend);
     installNews(backend);
     // What users saved in earlier runs, over the demo's own limits and alert line.
-    if (parser.isSet(storeOption))
-        backendChart(backend)->keepInFile(parser.value(storeOption));
+    // A store another peer runs on is left to it.
+    if (parser.isSet(storeOption) && !backendChart(backend)->keepInFile(parser.value(storeOption)))
+        return 1;
     if (!backend.listen(TestCa::Server, port))
         return 1;
     // A data server with a live feed for every instrument, announced by the source list.
@@ -243,7 +244,10 @@ int main(int argc, char *argv[])
         gateway.seedPaperOrder(1002, 18301802, 3, -1, 2, near(18301802, 60));
         seedDemoTrading(gateway, *market);
     });
+    // The other paper accounts of the list trade from their start balances too.
+    openPaperAccounts(gateway, peerAccountsWithPropJson());
     runDemoTrading(gateway, backend);
+    followAccountSizes(gateway, backend);
     // Every instrument of an open position prints now and then, in its session or not, so
     // that its open result follows a price.
     market->keepsTrading = [&gateway](int id) { return gateway.holdsPaperPosition(id); };

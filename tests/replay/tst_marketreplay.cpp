@@ -53,6 +53,9 @@
 #include <QTest>
 #include <QJsonDocument>
 #include <QRandomGenerator64>
+#include <QScopeGuard>
+
+#include <ctime>
 
 #include <memory>
 
@@ -278,6 +281,10 @@ private slots:
     void massActionsAndTheOrderLog();
     void orderLogTakesTheReplaysLastTrade();
     void sameAccountAtEverySpeed();
+    void ordersBetweenSlices_data();
+    void ordersBetweenSlices();
+    void controlsBetweenSlices_data();
+    void controlsBetweenSlices();
 
 private:
     bool logon();
@@ -300,6 +307,9 @@ private:
               const QDateTime &tifTime = QDateTime());
     // A window of the hub with a view that records dialogs.
     void openWindow();
+    // Jumps to the wall time of Thursday in one step played a tick a slice; returns with
+    // the first slice played and the step waiting for the event loop.
+    bool jumpInSlices(const QTime &to);
     const QList<AccTradeRecord> &fills() const { return replay->statementTrade()->items; }
     const QList<StatementPosItem> &trips() const { return replay->statementPos()->items; }
     QStringList working() const;
@@ -2172,6 +2182,172 @@ void tst_MarketReplay::sameAccountAtEverySpeed()
         QCOMPARE(o->blocked, x1.blocked);
         QCOMPARE(o->deals, x1.deals);
     }
+}
+
+bool tst_MarketReplay::jumpInSlices(const QTime &to)
+{
+    const QDateTime target = QDateTime(kThursday, to, Qt::UTC).addSecs(-qint64(kOffset) * 60);
+    replay->sliceMs = 0;
+    replay->forward(int(replay->replayClock().secsTo(target)));
+    return replay->isStepping();
+}
+
+void tst_MarketReplay::ordersBetweenSlices_data()
+{
+    QTest::addColumn<QStringList>("ticks");
+    QTest::addColumn<QList<int>>("seconds");
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<QTime>("jumpTo");
+    QTest::addColumn<QTime>("placed");   // wall time of the order sent between the slices
+    QTest::addColumn<QStringList>("filled"); // "side price time", newest first
+    QTest::addColumn<QStringList>("left");
+    QTest::addColumn<QByteArray>("zone"); // the machine's, empty: the suite's UTC
+
+    const QStringList minutes{"4000 3999.75 4000.25", "4001 4000.75 4001.25",
+                              "4002 4001.75 4002.25", "4003 4002.75 4003.25"};
+    QTest::newRow("market order fills at the tick after it")
+            << minutes << QList<int>{0, 60, 120, 180} << "market" << QTime(9, 3, 20)
+            << QTime(9, 1) << QStringList{"BUY 4002.25 09:02:00"} << QStringList{} << QByteArray();
+    // The times are the replay's UTC texts whatever the machine's zone.
+    QTest::newRow("market order, machine in Europe/Berlin")
+            << minutes << QList<int>{0, 60, 120, 180} << "market" << QTime(9, 3, 20)
+            << QTime(9, 1) << QStringList{"BUY 4002.25 09:02:00"} << QStringList{}
+            << QByteArray("Europe/Berlin");
+    QTest::newRow("DAY order placed before the session end expires at it")
+            << QStringList{"4000 3999.75 4000.25", "4001 4000.75 4001.25", "4003 4002.75 4003.25",
+                           "4004 4003.75 4004.25"}
+            << QList<int>{0, 25140, 28800, 28801} << "day" << QTime(17, 0, 5) << QTime(15, 59)
+            << QStringList{} << QStringList{} << QByteArray();
+    QTest::newRow("DAY order over the session end, machine in Europe/Berlin")
+            << QStringList{"4000 3999.75 4000.25", "4001 4000.75 4001.25", "4003 4002.75 4003.25",
+                           "4004 4003.75 4004.25"}
+            << QList<int>{0, 25140, 28800, 28801} << "day" << QTime(17, 0, 5) << QTime(15, 59)
+            << QStringList{} << QStringList{} << QByteArray("Europe/Berlin");
+    QTest::newRow("trade-out closes at the tick after it")
+            << QStringList{"4000 3999.75 4000.25", "4000.5 4000.25 4000.75", "4001 4000.75 4001.25",
+                           "4002 4001.75 4002.25", "4003 4002.75 4003.25"}
+            << QList<int>{0, 1, 60, 120, 180} << "tradeout" << QTime(9, 3, 20) << QTime(9, 1)
+            << QStringList{"SELL 4001.75 09:02:00", "BUY 4000.75 09:00:01"} << QStringList{}
+            << QByteArray();
+}
+
+// A long step is played in slices with the event loop running between them; an order sent
+// then takes the time of the market the window shows, not the clock's target.
+void tst_MarketReplay::ordersBetweenSlices()
+{
+    QFETCH(QStringList, ticks);
+    QFETCH(QList<int>, seconds);
+    QFETCH(QString, action);
+    QFETCH(QTime, jumpTo);
+    QFETCH(QTime, placed);
+    QFETCH(QStringList, filled);
+    QFETCH(QStringList, left);
+    QFETCH(QByteArray, zone);
+    const QByteArray oldZone = qgetenv("TZ");
+    if (!zone.isEmpty()) {
+        qputenv("TZ", zone);
+        tzset();
+    }
+    const auto restore = qScopeGuard([oldZone] {
+        qputenv("TZ", oldZone);
+        tzset();
+    });
+
+    openWindow();
+    QVERIFY(loadScript(ticks, seconds));
+    if (action == QLatin1String("tradeout")) {
+        send(1, 1, 1, std::nan(""));
+        playToWall(QTime(9, 0, 1));
+        QCOMPARE(replay->accPosition(kEsContract)->size, 1);
+    }
+    QVERIFY(jumpInSlices(jumpTo));
+    if (action == QLatin1String("market")) {
+        send(1, 1, 1, std::nan(""));
+    } else if (action == QLatin1String("day")) {
+        send(3, 1, 1, 3900.0, std::nan(""), OrderParam(), kEsContract, 1);
+    } else {
+        hub->trading->lastMassActionTime = hub->trading->now().addSecs(-1);
+        hub->trading->tradeOut(window, 1, kEsContract, &es, QStringLiteral("Replay"),
+                               QStringLiteral("ES H27"), false);
+    }
+    QVERIFY(replay->isStepping());
+    QVERIFY(!replay->orders.isEmpty());
+    QCOMPARE(replay->orders.last().date, QDateTime(kThursday, placed, Qt::UTC));
+    if (action == QLatin1String("day"))
+        QCOMPARE(replay->orders.last().tradeOutTime, QDateTime(kThursday, QTime(16, 0), Qt::UTC));
+    QTRY_VERIFY(!replay->isStepping());
+    replay->sliceMs = 20;
+    QStringList got;
+    for (const AccTradeRecord &f : fills())
+        got << QStringLiteral("%1 %2 %3").arg(f.sideText).arg(f.price).arg(f.time.toString(QStringLiteral("hh:mm:ss")));
+    QCOMPARE(got, filled);
+    QCOMPARE(working(), left);
+    QVERIFY(view->shown.isEmpty());
+}
+
+void tst_MarketReplay::controlsBetweenSlices_data()
+{
+    QTest::addColumn<QString>("control");
+    QTest::newRow("Pause") << "pause";
+    QTest::newRow("Stop") << "stop";
+    QTest::newRow("Jump Forward") << "forward";
+}
+
+// Pause, Stop and Jump Forward given between the slices of a step are not dropped: Pause
+// halts the clock and lets the step end, Stop ends it and the replay, the jump follows it.
+void tst_MarketReplay::controlsBetweenSlices()
+{
+    QFETCH(QString, control);
+    openWindow();
+    QVERIFY(loadScript({"4000 3999.75 4000.25", "4000 3999.75 4000.25", "4001 4000.75 4001.25",
+                        "4002 4001.75 4002.25", "4003 4002.75 4003.25", "4004 4003.75 4004.25"},
+                       {0, 1, 60, 120, 180, 240}));
+    send(1, 1, 1, std::nan(""));
+    playToWall(QTime(9, 0, 30));
+    QCOMPARE(fills().size(), 1);
+    QVERIFY(ticking);
+    QSignalSpy paused(replay, &MarketReplay::isPauseChanged);
+    QSignalSpy stopped(replay, &MarketReplay::sig_stop);
+    QSignalSpy played(replay, &MarketReplay::sig_NewTradeData);
+    QVERIFY(jumpInSlices(QTime(9, 3, 20)));
+    const QDateTime target = replay->replayClock();
+    QCOMPARE(played.count(), 1);
+
+    if (control == QLatin1String("pause")) {
+        replay->pause();
+        QVERIFY(replay->isPause());
+        QCOMPARE(paused.count(), 1);
+        QVERIFY(!ticking);
+        // The step plays what it took on, then the replay stays paused at its clock.
+        QTRY_VERIFY(!replay->isStepping());
+        QCOMPARE(played.count(), 3);
+        QVERIFY(replay->isPause());
+        QCOMPARE(replay->replayClock(), target);
+        replay->pause();
+        QVERIFY(!replay->isPause());
+        QVERIFY(ticking);
+    } else if (control == QLatin1String("stop")) {
+        replay->stop();
+        QVERIFY(!replay->isStart());
+        QVERIFY(!replay->isStepping());
+        QCOMPARE(stopped.count(), 1);
+        QVERIFY(!ticking);
+        // The slice that was queued plays nothing, and the history is gone.
+        for (int i = 0; i < 10; ++i)
+            QCoreApplication::processEvents();
+        QCOMPARE(played.count(), 1);
+        QCOMPARE(fills().size(), 0);
+        QVERIFY(replay->orders.isEmpty());
+        QVERIFY(replay->findRow(kEsContract)->ticks.isEmpty());
+        QCOMPARE(replay->equity(), 100000.0);
+    } else {
+        replay->forward(60);
+        QTRY_VERIFY(!replay->isStepping());
+        // The jump runs from the step's end: every tick up to a minute later is played.
+        QCOMPARE(replay->replayClock(), target.addMSecs(60 * 1000 + 100));
+        QCOMPARE(played.count(), 4);
+    }
+    replay->sliceMs = 20;
 }
 
 QTEST_MAIN(tst_MarketReplay)

@@ -6,6 +6,8 @@
 #include "backendstatement.h"
 
 #include <QFileInfo>
+#include <QJsonDocument>
+#include <QRegularExpression>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QScopeGuard>
@@ -64,6 +66,13 @@ private slots:
     void paperBookKeptInTheStore_data();
     void paperBookKeptInTheStore();
     void paperStatementFromTheBook();
+    void paperStopFillsAtTheMarket_data();
+    void paperStopFillsAtTheMarket();
+    void paperOrderTimeKeptAcrossARestart_data();
+    void paperOrderTimeKeptAcrossARestart();
+    void secondPeerRefusesAStoreInUse();
+    void paperStatementOfFilledOrders();
+    void paperStatementFiguresAgree();
 
 private:
     // Waits until the gateway has received `count` order actions.
@@ -1040,10 +1049,10 @@ void tst_OrderActions::paperBookKeptInTheStore()
     GatewayPeer again;
     again.setCredentials(QStringLiteral("trader"), QStringLiteral("s3cret"));
     again.setPaper(true);
-    BackendPeer backend;
-    installChart(backend);
-    backendChart(backend)->keepInFile(path);
-    keepPaperBook(again, *backendChart(backend), [&seeds] { ++seeds; });
+    auto backend = std::make_unique<BackendPeer>();
+    installChart(*backend);
+    backendChart(*backend)->keepInFile(path);
+    keepPaperBook(again, *backendChart(*backend), [&seeds] { ++seeds; });
     QCOMPARE(seeds, 1);
     QCOMPARE(again.paperBook(), before);
     QCOMPARE(again.paperDealCount(), 1);
@@ -1073,7 +1082,10 @@ void tst_OrderActions::paperBookKeptInTheStore()
     // An unreadable book is kept beside and not seeded over.
     QJsonObject broken = before;
     broken.remove(QStringLiteral("orders"));
-    backendChart(backend)->keepSection(QStringLiteral("paper"), broken);
+    backendChart(*backend)->keepSection(QStringLiteral("paper"), broken);
+    // One peer at a time on a store.
+    again.paperBookChanged = nullptr;
+    backend.reset();
     BackendPeer third;
     installChart(third);
     backendChart(third)->keepInFile(path);
@@ -1140,7 +1152,9 @@ void tst_OrderActions::paperStatementFromTheBook()
     const QStringList orders = text(rows("order"), {"id", "odirect", "otype", "lots", "lots_rest",
                                                     "is_compleated", "cdate"});
     QCOMPARE(orders.size(), 3);
-    QVERIFY(orders.contains(QString::number(exitId) + " -1 3 2 0 1 " + t1));
+    // Sent a minute before it filled.
+    const QString placed = QString::number(bench->fakeNow.addSecs(-120).toSecsSinceEpoch());
+    QVERIFY(orders.contains(QString::number(exitId) + " -1 3 2 0 1 " + placed));
     QVERIFY(orders.contains(QString::number(restingId) + " 1 3 2 2 0 " + t2));
     // Working orders only.
     QCOMPARE(text(rows("order", 0), {"id"}), QStringList{QString::number(restingId)});
@@ -1150,6 +1164,384 @@ void tst_OrderActions::paperStatementFromTheBook()
     // Another instrument's statement is empty; an account the book does not hold is not its.
     QVERIFY(rows("trade", 1, 43).isEmpty());
     QVERIFY(peerstatement::rows(QStringLiteral("trade"), 8, -1, 1, day, day, options).isEmpty());
+}
+
+void tst_OrderActions::paperStopFillsAtTheMarket_data()
+{
+    // The order placed against a market at 100 (a leg: of a market buy of 2 with a target
+    // and a stop 4 ticks away), then the market jumps.
+    QTest::addColumn<int>("type");
+    QTest::addColumn<int>("side");
+    QTest::addColumn<double>("price");
+    QTest::addColumn<double>("market");
+    QTest::addColumn<double>("fill");
+    QTest::addColumn<bool>("leg");
+    QTest::newRow("sell stop jumped past") << 2 << -1 << 99.0 << 97.5 << 97.5 << false;
+    QTest::newRow("buy stop jumped past") << 2 << 1 << 101.0 << 102.25 << 102.25 << false;
+    QTest::newRow("sell stop touched") << 2 << -1 << 99.0 << 99.0 << 99.0 << false;
+    QTest::newRow("buy limit jumped past") << 3 << 1 << 99.0 << 98.0 << 99.0 << false;
+    QTest::newRow("sell limit jumped past") << 3 << -1 << 101.0 << 102.25 << 101.0 << false;
+    QTest::newRow("stop-loss leg jumped past") << 2 << -1 << 99.0 << 97.5 << 97.5 << true;
+    QTest::newRow("take-profit leg jumped past") << 3 << -1 << 101.0 << 102.25 << 101.0 << true;
+}
+
+// A reached stop fills at the market's price, whatever it jumped past; a limit at its own.
+void tst_OrderActions::paperStopFillsAtTheMarket()
+{
+    QFETCH(int, type);
+    QFETCH(int, side);
+    QFETCH(double, price);
+    QFETCH(double, market);
+    QFETCH(double, fill);
+    QFETCH(bool, leg);
+    GatewayPeer &gw = *bench->peer;
+    double now = 100.0;
+    gw.setPaper(true);
+    gw.paperPrice = [&now](int) { return now; };
+    gw.paperTick = [](int) { return 0.25; };
+    if (leg) {
+        OrderTicket t = ticket(1, 1, std::nan(""));
+        t.brackets.state = 1;
+        t.brackets.unit = 1;
+        t.brackets.take_profit = 4;
+        t.brackets.stop_loss = 4;
+        bench->engine->sendOrder(&bench->window, t, es, QStringLiteral("DEMO7"), false);
+        QTRY_COMPARE(bench->engine->orders.size(), 2);
+    } else {
+        bench->engine->sendOrder(nullptr, ticket(type, side, price), es, QStringLiteral("DEMO7"),
+                                 false);
+        QTRY_VERIFY(bench->engine->orders.size() == 1 && bench->engine->orders.first().id > 0);
+    }
+    qint64 id = 0;
+    for (const TradeOrderItem &o : std::as_const(bench->engine->orders)) {
+        if (o.type == type && o.side == side && o.price == price)
+            id = o.id;
+    }
+    QVERIFY(id > 0);
+    now = market;
+    QCOMPARE(gw.fillCrossedOrders(), 1);
+    const auto dealOf = [this, id]() -> const DealItem * {
+        for (const DealItem &d : std::as_const(bench->engine->deals)) {
+            if (d.orderId == id)
+                return &d;
+        }
+        return nullptr;
+    };
+    QTRY_VERIFY(dealOf());
+    QCOMPARE(dealOf()->price, fill);
+    QCOMPARE(dealOf()->side, side);
+    QTRY_VERIFY(bench->engine->orders.isEmpty());
+    QTRY_COMPARE(bench->engine->positions.size(), 1);
+    const TradePosItem p = bench->engine->positions.first();
+    if (leg) {
+        // Flat, with what the leg's fill realised on the 2 lots bought at 100.
+        QCOMPARE(p.size, 0);
+        QCOMPARE(p.tradeBalance, (fill - 100.0) * 2);
+    } else {
+        QCOMPARE(p.size, 2 * side);
+        QCOMPARE(p.avgPrice, fill);
+    }
+}
+
+void tst_OrderActions::paperOrderTimeKeptAcrossARestart_data()
+{
+    QTest::addColumn<QByteArray>("zone");
+    QTest::newRow("UTC") << QByteArray("UTC");
+    // Placed at a time that, read as Berlin's, falls into its spring-forward gap.
+    QTest::newRow("Europe/Berlin") << QByteArray("Europe/Berlin");
+}
+
+// A working order keeps its creation time in every message about it: after a restart of the
+// peer on its store, a new session is told the time it was placed.
+void tst_OrderActions::paperOrderTimeKeptAcrossARestart()
+{
+    QFETCH(QByteArray, zone);
+    const QByteArray oldZone = qgetenv("TZ");
+    qputenv("TZ", zone);
+    tzset();
+    const auto restoreZone = qScopeGuard([oldZone] {
+        qputenv("TZ", oldZone);
+        tzset();
+    });
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("store.json"));
+    const QDateTime placed(QDate(2026, 3, 29), QTime(2, 30), Qt::UTC);
+    QDateTime clock = placed;
+    GatewayPeer &gw = *bench->peer;
+    gw.setPaper(true);
+    gw.paperPrice = [](int) { return 100.0; };
+    gw.paperClock = [&clock] { return clock; };
+    {
+        BackendPeer backend;
+        installChart(backend);
+        QVERIFY(backendChart(backend)->keepInFile(path));
+        keepPaperBook(gw, *backendChart(backend), nullptr);
+        bench->engine->sendOrder(nullptr, ticket(3, 1, 98.0), es, QStringLiteral("DEMO7"), false);
+        QTRY_VERIFY(bench->engine->orders.size() == 1 && bench->engine->orders.first().id > 0);
+        QCOMPARE(bench->engine->orders.first().date, placed);
+        gw.paperBookChanged = nullptr;
+    }
+    const qint64 id = bench->engine->orders.first().id;
+
+    // Three hours later the peer starts again from its store.
+    clock = placed.addSecs(3 * 3600);
+    GatewayPeer again;
+    again.setCredentials(QStringLiteral("trader"), QStringLiteral("s3cret"));
+    again.setPaper(true);
+    again.paperPrice = [](int) { return 100.0; };
+    again.paperClock = [&clock] { return clock; };
+    BackendPeer backend;
+    installChart(backend);
+    QVERIFY(backendChart(backend)->keepInFile(path));
+    keepPaperBook(again, *backendChart(backend), nullptr);
+    QVERIFY(again.listen());
+    TradingBench other;
+    other.setUp();
+    other.fakeNow = clock;
+    other.addAccount(7, QStringLiteral("DEMO7"));
+    other.addSymbol(42, QStringLiteral("ESH4"), 0.25);
+    QSignalSpy connected(other.engine.get(), &TnTrading::sig_Connected);
+    other.engine->servers = {TradeServer {1, QStringLiteral("127.0.0.1"), QStringLiteral("127.0.0.1"),
+                                          again.port()}};
+    other.engine->updateTradeConnections();
+    QVERIFY(connected.wait(5000));
+    QTRY_COMPARE(other.engine->orders.size(), 1);
+    QCOMPARE(other.engine->orders.first().id, id);
+    QCOMPARE(other.engine->orders.first().date, placed);
+    QCOMPARE(other.engine->orders.first().date.timeSpec(), Qt::UTC);
+    other.tearDown();
+    again.paperBookChanged = nullptr;
+}
+
+// Two peers on one store would each rewrite it from their own copy: the second refuses it,
+// naming the file, and the first goes on keeping it.
+void tst_OrderActions::secondPeerRefusesAStoreInUse()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("peer/store.json"));
+    GatewayPeer &gw = *bench->peer;
+    gw.setPaper(true);
+    gw.paperPrice = [](int) { return 100.0; };
+    auto first = std::make_unique<BackendPeer>();
+    installChart(*first);
+    QVERIFY(backendChart(*first)->keepInFile(path));
+    keepPaperBook(gw, *backendChart(*first), [&gw] { gw.seedPaperAccount(7, 50000, 0, 0); });
+
+    auto second = std::make_unique<BackendPeer>();
+    installChart(*second);
+    QTest::ignoreMessage(QtCriticalMsg,
+                         QRegularExpression(QStringLiteral("^The store %1 is in use by another "
+                                                           "peer \\(process \\d+\\): not taken$")
+                                                    .arg(QRegularExpression::escape(path))));
+    QVERIFY(!backendChart(*second)->keepInFile(path));
+    QVERIFY(backendChart(*second)->storeFile().isEmpty());
+    // What the second one is given stays with it.
+    backendChart(*second)->keepSection(QStringLiteral("paper"), QJsonObject());
+    GatewayPeer other;
+    int seeds = 0;
+    keepPaperBook(other, *backendChart(*second), [&seeds] { ++seeds; });
+    QCOMPARE(seeds, 1);
+
+    // The first keeps the file: an order placed on it is there.
+    bench->engine->sendOrder(nullptr, ticket(3, 1, 98.0), es, QStringLiteral("DEMO7"), false);
+    QTRY_VERIFY(bench->engine->orders.size() == 1 && bench->engine->orders.first().id > 0);
+    const auto storedOrders = [&path] {
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly))
+            return QJsonArray();
+        return QJsonDocument::fromJson(file.readAll())
+                .object().value("paper").toObject().value("orders").toArray();
+    };
+    QTRY_COMPARE(storedOrders().size(), 1);
+    QCOMPARE(storedOrders().at(0).toObject().value("price").toDouble(), 98.0);
+
+    // Once the first is gone the store is free again, with what the first kept.
+    gw.paperBookChanged = nullptr;
+    first.reset();
+    BackendPeer next;
+    installChart(next);
+    QVERIFY(backendChart(next)->keepInFile(path));
+    QCOMPARE(backendChart(next)->storedSection(QStringLiteral("paper"))
+                     .toObject().value("orders").toArray().size(), 1);
+}
+
+// The statement lists each filled order as it was placed (sent time, time in force,
+// comment), filled and completed; a trade-out is an order of its own. The store keeps them.
+void tst_OrderActions::paperStatementOfFilledOrders()
+{
+    GatewayPeer &gw = *bench->peer;
+    double market = 100.0;
+    gw.setPaper(true);
+    gw.paperPrice = [&market](int) { return market; };
+    gw.paperTick = [](int) { return 0.25; };
+    gw.paperClock = [this] { return bench->fakeNow; };
+    gw.seedPaperAccount(7, 50000, 0, 0);
+    const QDateTime t0 = bench->fakeNow;
+    const auto at = [&t0](int seconds) {
+        return QString::number(t0.addSecs(seconds).toSecsSinceEpoch());
+    };
+    // A GTC buy limit at 99 with a target 4 ticks above its fill.
+    OrderTicket limit = ticket(3, 1, 99.0);
+    limit.tif = 2;
+    limit.brackets.state = 1;
+    limit.brackets.unit = 1;
+    limit.brackets.take_profit = 4;
+    bench->engine->sendOrder(&bench->window, limit, es, QStringLiteral("DEMO7"), false);
+    QTRY_VERIFY(bench->engine->orders.size() == 1 && bench->engine->orders.first().id > 0);
+    const qint64 limitId = bench->engine->orders.first().id;
+    // An hour later the market comes down to it; a minute later up to the target.
+    bench->fakeNow = t0.addSecs(3600);
+    market = 99.0;
+    QCOMPARE(gw.fillCrossedOrders(), 1);
+    QTRY_VERIFY(bench->engine->orders.size() == 1 && bench->engine->orders.first().id != limitId);
+    bench->fakeNow = t0.addSecs(3660);
+    market = 100.0;
+    QCOMPARE(gw.fillCrossedOrders(), 1);
+    QTRY_VERIFY(bench->engine->orders.isEmpty());
+    // A market buy, flattened by a trade-out a minute later.
+    bench->fakeNow = t0.addSecs(3720);
+    bench->engine->sendOrder(nullptr, ticket(1, 1, 0), es, QStringLiteral("DEMO7"), false);
+    QTRY_COMPARE(bench->engine->positions.value(0).size, 2);
+    bench->fakeNow = t0.addSecs(3780);
+    market = 100.5;
+    bench->engine->tradeOut(nullptr, 7, 42, es, QStringLiteral("DEMO7"), QStringLiteral("ESH4"),
+                            false);
+    QTRY_COMPARE(gw.paperDealCount(), 4);
+
+    StatementPeerOptions options;
+    const GatewayPeer *book = &gw;
+    options.paperRows = [&book](const QString &type, int account, int symbol, int all,
+                                const QDate &from, const QDate &to, QJsonArray *rows) {
+        return book->paperStatement(type, account, symbol, all, from, to, rows);
+    };
+    const QDate day = t0.date();
+    const auto rows = [&](const char *type, const QStringList &keys) {
+        QStringList out;
+        const QJsonArray a = peerstatement::rows(QLatin1String(type), 7, -1, 1, day.addDays(-1),
+                                                 day.addDays(1), options);
+        for (const QJsonValue &v : a) {
+            QStringList cells;
+            for (const QString &k : keys)
+                cells << v.toObject().value(k).toString();
+            out << cells.join(QLatin1Char(' '));
+        }
+        return out;
+    };
+    const QStringList fills = rows("trade", {"order_id", "odirect", "lots", "price", "cdate"});
+    QCOMPARE(fills.size(), 4);
+    QStringList ids;
+    for (const QString &f : fills)
+        ids << f.section(QLatin1Char(' '), 0, 0);
+    QCOMPARE(ids.value(0), QString::number(limitId));
+    QVERIFY(!ids.contains(QStringLiteral("0")));
+    QCOMPARE(fills.value(3), ids.value(3) + " -1 2 100.5 " + at(3780));
+    const QStringList keys{"id", "odirect", "otype", "exp_type", "lots", "lots_rest",
+                           "is_active", "is_compleated", "price", "fill_price", "cdate",
+                           "completed", "add_info"};
+    const QStringList expected{
+            ids.value(0) + " 1 3 2 2 0 1 1 99 99 " + at(0) + " " + at(3600) + " ",
+            ids.value(1) + " -1 3 2 2 0 1 1 100 100 " + at(3600) + " " + at(3660) + " T/P=100.00",
+            ids.value(2) + " 1 1 1 2 0 1 1  100 " + at(3720) + " " + at(3720) + " ",
+            ids.value(3) + " -1 7 1 2 0 1 1  100.5 " + at(3780) + " " + at(3780) + " "};
+    QCOMPARE(rows("order", keys), expected);
+
+    // The same after a restart on the stored book.
+    GatewayPeer again;
+    QString error;
+    QVERIFY2(again.setPaperBook(gw.paperBook(), &error), qPrintable(error));
+    book = &again;
+    QCOMPARE(rows("order", keys), expected);
+    // A book written before filled orders were kept still loads, its orders from the fills.
+    QJsonObject old = gw.paperBook();
+    old.remove(QStringLiteral("filled"));
+    GatewayPeer older;
+    QVERIFY2(older.setPaperBook(old, &error), qPrintable(error));
+    book = &older;
+    QCOMPARE(rows("order", {"id", "is_compleated"}).size(), 4);
+    QCOMPARE(rows("trade", {"order_id", "odirect", "lots", "price", "cdate"}), fills);
+}
+
+// The closed positions of a paper statement hold what its equity shows: their results and
+// fees are the fills' results and fees, from the account's start balance.
+void tst_OrderActions::paperStatementFiguresAgree()
+{
+    GatewayPeer &gw = *bench->peer;
+    double market = 100.0;
+    gw.setPaper(true);
+    gw.paperPrice = [&market](int) { return market; };
+    gw.paperClock = [this] { return bench->fakeNow; };
+    gw.paperFeePerLot = 2.5;
+    // A seeded position and a working order; the money comes from the account list.
+    gw.seedPaperPosition(7, 42, 4, 99.0);
+    const qint64 limitId = gw.seedPaperOrder(7, 42, 3, -1, 2, 101.0);
+    openPaperAccounts(gw, QStringLiteral(
+            R"([{"id":7,"acc_type":"PAPER","is_prop":0,"start_bal":"50000"},)"
+            R"({"id":8,"acc_type":"PAPER","is_prop":1,"start_bal":"150000"},)"
+            R"({"id":9,"acc_type":"RT","is_prop":0,"start_bal":"0"}])"));
+    QCOMPARE(gw.paperBook().value("money").toArray().size(), 1);
+    const QDateTime t0 = bench->fakeNow;
+    const auto at = [&t0](int seconds) {
+        return QString::number(t0.addSecs(seconds).toSecsSinceEpoch());
+    };
+    // The limit closes 2 lots at 101; a market sell of 3 at 100 closes the other 2 and opens
+    // a short lot, which a market buy at 98 closes.
+    bench->fakeNow = t0.addSecs(60);
+    market = 101.0;
+    QCOMPARE(gw.fillCrossedOrders(), 1);
+    bench->fakeNow = t0.addSecs(120);
+    market = 100.0;
+    OrderTicket sell = ticket(1, -1, 0);
+    sell.size = 3;
+    bench->engine->sendOrder(nullptr, sell, es, QStringLiteral("DEMO7"), false);
+    QTRY_COMPARE(gw.paperDealCount(), 2);
+    bench->fakeNow = t0.addSecs(180);
+    market = 98.0;
+    OrderTicket buy = ticket(1, 1, 0);
+    buy.size = 1;
+    bench->engine->sendOrder(nullptr, buy, es, QStringLiteral("DEMO7"), false);
+    QTRY_COMPARE(gw.paperDealCount(), 3);
+    QTRY_COMPARE(bench->engine->positions.value(0).size, 0);
+
+    StatementPeerOptions options;
+    const GatewayPeer *book = &gw;
+    options.paperRows = [&book](const QString &type, int account, int symbol, int all,
+                                const QDate &from, const QDate &to, QJsonArray *rows) {
+        return book->paperStatement(type, account, symbol, all, from, to, rows);
+    };
+    const QDate day = t0.date();
+    const auto rows = [&](const char *type, const QStringList &keys) {
+        QStringList out;
+        for (const QJsonValue &v : peerstatement::rows(QLatin1String(type), 7, -1, 1,
+                                                       day.addDays(-1), day.addDays(1), options)) {
+            QStringList cells;
+            for (const QString &k : keys)
+                cells << v.toObject().value(k).toString();
+            out << cells.join(QLatin1Char(' '));
+        }
+        return out;
+    };
+    const QStringList keys{"lots", "side", "open_price", "close_price", "bal_cash", "fee",
+                           "open_date", "close_date", "open_order", "close_order"};
+    const QStringList closes = rows("trade", {"order_id"});
+    QCOMPARE(closes.size(), 3);
+    const QStringList expected{
+            "2 1 99 101 4 5 " + at(0) + " " + at(60) + " 0 " + QString::number(limitId),
+            "2 1 99 100 2 5 " + at(0) + " " + at(120) + " 0 " + closes.at(1),
+            "1 -1 100 98 2 5 " + at(120) + " " + at(180) + " " + closes.at(1) + " " + closes.at(2)};
+    QCOMPARE(rows("pos", keys), expected);
+    // Net profit 8 and fees 15, as the equity shows them.
+    QCOMPARE(rows("equity", {"amount"}), QStringList{"49993"});
+    QCOMPARE(rows("cash_flow", {"amount"}), QStringList{"50000"});
+    // The same from the stored book.
+    GatewayPeer again;
+    again.paperClock = gw.paperClock;
+    QString error;
+    QVERIFY2(again.setPaperBook(gw.paperBook(), &error), qPrintable(error));
+    book = &again;
+    QCOMPARE(rows("pos", keys), expected);
+    QCOMPARE(rows("equity", {"amount"}), QStringList{"49993"});
 }
 
 QTEST_MAIN(tst_OrderActions)

@@ -379,7 +379,9 @@ void Simulator::questionDialogResult(QString code, bool res)
         callQml("setSymCurrentRow", {-1});
     } else if (code == QLatin1String("replay_stop")) {
         engine->stop();
-        showIdleClock();
+        // The engine keeps playing while it loads a day: the clock then stays.
+        if (!engine->isStart())
+            showIdleClock();
     }
 }
 

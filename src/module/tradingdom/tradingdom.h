@@ -321,6 +321,8 @@ public:
     void placeWorkingOrder(int side, int orderType, double price);
     // The Orders column from the engine's working orders.
     void updateOrderLabels();
+    // The working orders onto rows [first, end), whose Orders cells are empty.
+    void placeOrders(int first, int end);
     void showAccountData();
     void showPositionData();
     void clearSymbol();
@@ -328,6 +330,8 @@ public:
     void refreshTotalPL();
     // The Label column from the user price lines.
     void refreshLabels();
+    // The user lines onto the Label cells of rows [first, end).
+    void placeLabels(int first, int end);
     bool isDoMLine(const LineItem &line) const;
     void showContracts();
     // Lot size of exchange 12, else 1.

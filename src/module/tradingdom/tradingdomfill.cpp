@@ -374,11 +374,18 @@ void TradingDoM::extendLadder(double price)
     };
     const double top = rows.first().price;
     const double bottom = rows.last().price;
+    // The working orders and user lines at the prices of new rows, which were off the
+    // ladder until now; a cut may have taken their rows before.
+    const auto placeOnNew = [&](int first, int end) {
+        placeOrders(first, end);
+        placeLabels(first, end);
+    };
     // All rows replaced by `LadderCutRows` ones, row i at priceOf(i): told as rows out and
     // rows in, built in the same buffer.
     const auto replaceAll = [&](const auto &priceOf) {
         p_DataModel.removeRowsAt(0, int(rows.size()));
         p_DataModel.growRows(false, LadderCutRows, [&](DoMRow &row, int i) { priceRow(row, priceOf(i)); });
+        placeOnNew(0, int(rows.size()));
         dropMoves();
         callQml("shiftRowMarkers", {0, 0});
     };
@@ -404,6 +411,7 @@ void TradingDoM::extendLadder(double price)
                              [&](DoMRow &row, int i) { priceRow(row, prices[size_t(added - 1 - i)]); });
         if (rows.size() > LadderMaxRows)
             p_DataModel.removeRowsAt(LadderCutRows, int(rows.size()) - LadderCutRows);
+        placeOnNew(0, added);
         callQml("shiftRowMarkers", {added, int(rows.size())});
     } else if (price < bottom && !isPriceEqual(price, bottom)) {
         const double target = onStep(price - LadderGrowSteps * priceStep);
@@ -419,13 +427,15 @@ void TradingDoM::extendLadder(double price)
             p = onStep(p - priceStep);
             prices.push_back(p);
         }
-        p_DataModel.growRows(false, int(prices.size()),
+        const int added = int(prices.size());
+        p_DataModel.growRows(false, added,
                              [&](DoMRow &row, int i) { priceRow(row, prices[size_t(i)]); });
         int cut = 0;
         if (rows.size() > LadderMaxRows) {
             cut = int(rows.size()) - LadderCutRows;
             p_DataModel.removeRowsAt(0, cut);
         }
+        placeOnNew(int(rows.size()) - added, int(rows.size()));
         callQml("shiftRowMarkers", {-cut, int(rows.size())});
     }
 }

@@ -16,6 +16,7 @@
 #include <QLoggingCategory>
 #include <QQuickWindow>
 
+#include <algorithm>
 #include <cmath>
 
 Q_DECLARE_LOGGING_CATEGORY(lcDoM)
@@ -251,8 +252,18 @@ void TradingDoM::updateOrderLabels()
         if (!row.ordersText.isEmpty())
             row.ordersText.clear();
     }
+    placeOrders(0, int(rows.size()));
+    if (!fullRefresh && !rows.isEmpty())
+        p_DataModel.emitColumnChanged(TradingDoMModelTypes::OrdersRole, 0, int(rows.size()) - 1);
+}
+
+void TradingDoM::placeOrders(int first, int end)
+{
+    QList<DoMRow> &rows = p_DataModel.rows;
+    first = std::max(first, 0);
+    end = std::min(end, int(rows.size()));
     const QList<TradeOrderItem> *list = orderList();
-    if (!list)
+    if (!list || first >= end)
         return;
     const double coeff = lotCoefficient();
     const QColor buyColour = p_TradingSettings.getColor(QStringLiteral("OrderBuy"));
@@ -266,7 +277,7 @@ void TradingDoM::updateOrderLabels()
             || order.accId != prop.idAcc || order.symId != symbolId)
             continue;
         const int r = p_DataModel.rowOfPrice(onStep(order.price));
-        if (r < 0)
+        if (r < first || r >= end)
             continue;
         if (rows[r].orders.isEmpty())
             touched.append(r);
@@ -304,8 +315,6 @@ void TradingDoM::updateOrderLabels()
         if (trigger)
             row.ordersText += QStringLiteral(" T");
     }
-    if (!fullRefresh && !rows.isEmpty())
-        p_DataModel.emitColumnChanged(TradingDoMModelTypes::OrdersRole, 0, int(rows.size()) - 1);
 }
 
 void TradingDoM::onUpdateOrder(qint64 order_id, int acc_id, int ticker_id,
@@ -471,23 +480,29 @@ void TradingDoM::refreshLabels()
         if (!row.labelText.isEmpty())
             row.labelText.clear();
     }
-    if (lineList && symbol) {
-        for (const LineItem &line : std::as_const(lineList->lines)) {
-            if (!isDoMLine(line))
-                continue;
-            const double p = onStep(line.price);
-            const int r = p_DataModel.rowOfPrice(p);
-            if (r < 0)
-                continue;
-            DoMRow &row = rows[r];
-            row.labelBackColor = line.labelColor;
-            row.labelTextColor = line.textColor;
-            row.labelText = line.text.isEmpty() ? TnData::priceToStr(symbol, p, symbol->md)
-                                                : line.text;
-        }
-    }
+    placeLabels(0, int(rows.size()));
     if (!rows.isEmpty())
         p_DataModel.emitColumnChanged(TradingDoMModelTypes::LabelRole, 0, int(rows.size()) - 1);
+}
+
+void TradingDoM::placeLabels(int first, int end)
+{
+    if (!lineList || !symbol)
+        return;
+    QList<DoMRow> &rows = p_DataModel.rows;
+    for (const LineItem &line : std::as_const(lineList->lines)) {
+        if (!isDoMLine(line))
+            continue;
+        const double p = onStep(line.price);
+        const int r = p_DataModel.rowOfPrice(p);
+        if (r < std::max(first, 0) || r >= end)
+            continue;
+        DoMRow &row = rows[r];
+        row.labelBackColor = line.labelColor;
+        row.labelTextColor = line.textColor;
+        row.labelText =
+                line.text.isEmpty() ? TnData::priceToStr(symbol, p, symbol->md) : line.text;
+    }
 }
 
 void TradingDoM::showContracts()

@@ -294,6 +294,37 @@ TestCase {
         }, 2000, "the last row whole at the end")
     }
 
+    // Sent to the end as soon as the dialog shows its first frame, before the window had
+    // any idle time: the last row ends whole at the list's bottom.
+    function test_endFromTheFirstFrame_data() {
+        return test_wholeRows_data()
+    }
+
+    function test_endFromTheFirstFrame(data) {
+        prop = tndata.makeProp(data.schema)
+        verify(prop, data.schema)
+        opener.propertyDialogShow2(data.schema, data.caption, prop, false, data.withDef)
+        const d = findChild(opener, "PropertyDialog")
+        verify(d, "dialog opened")
+        const l = list(d)
+        let moved = false
+        const toEnd = function () {
+            if (moved || l.height <= 0)
+                return
+            moved = true
+            l.positionViewAtEnd()
+        }
+        d.frameSwapped.connect(toEnd)
+        tryVerify(function () { return moved }, 2000, "a frame shown")
+        d.frameSwapped.disconnect(toEnd)
+        waitForRendering(d.contentItem)
+        const last = l.itemAtIndex(l.count - 1)
+        verify(last !== null, "the last row made")
+        const bottom = last.y + last.height - l.contentY
+        verify(Math.abs(bottom - l.height) <= 0.5,
+               "the last row ends at " + bottom + " in a list " + l.height + " high")
+    }
+
     // Edits on the five kinds, in an order that leaves the focus on the enum row.
     function editFive(d) {
         mouseClick(editor(d, 4))

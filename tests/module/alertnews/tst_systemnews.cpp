@@ -10,6 +10,7 @@
 
 #include <QAbstractItemModelTester>
 #include <QDesktopServices>
+#include <QJsonObject>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QSignalSpy>
@@ -43,6 +44,8 @@ private slots:
     void demoNewsShown();
     void replies_data();
     void replies();
+    void rebuiltText_data();
+    void rebuiltText();
     void otherRepliesIgnored();
     void laterRequestWins();
     void links_data();
@@ -198,6 +201,10 @@ void tst_SystemNews::replies_data()
             << R"([{"cdate":"d","text":"<script>x</script><b>y</b><a href='https://a.example/'>l</a><font color=\"red\">r</font>"}])"
             << QStringList{"<font color=\"white\">d</font><br>&lt;script>x&lt;/script><b>y</b>"
                            "<a href='https://a.example/'>l</a><font color=\"red\">r</font>"};
+    // A lone surrogate escaped in the JSON: shown as U+FFFD, the tags around it stay.
+    QTest::newRow("lone surrogate in the text")
+            << R"([{"cdate":"d","text":"<b>a</b>\ud800<i>b</i>"}])"
+            << QStringList{"<font color=\"white\">d</font><br><b>a</b>\xEF\xBF\xBD<i>b</i>"};
     QTest::newRow("missing keys and no object")
             << R"([{"text":"t"},{"cdate":"d"},5])"
             << QStringList{"<font color=\"white\"></font><br>t",
@@ -220,6 +227,77 @@ void tst_SystemNews::replies()
         QTRY_VERIFY((item = newsItem(r)));
         QCOMPARE(item->property("text").toString(), shown.at(r));
     }
+}
+
+// The rebuild of one item's text: lone surrogates become U+FFFD and the tags around them
+// keep working; spaces inside tags; a long item rebuilt whole.
+void tst_SystemNews::rebuiltText_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("shown");
+    const QChar high(0xD800);
+    const QChar low(0xDC00);
+    const QChar bad = QChar::ReplacementCharacter;
+    QTest::newRow("lone high surrogate between tags")
+            << "<b>a</b>" + QString(high) + "<i>b</i>"
+            << "<b>a</b>" + QString(bad) + "<i>b</i>";
+    QTest::newRow("lone low surrogate first, image dropped")
+            << QString(low) + "<u>x</u><img src='p.png'>"
+            << QString(bad) + "<u>x</u>";
+    QTest::newRow("high surrogate last, other tags literal")
+            << "<script>x</script><a href=\"https://a.example/\">l</a>" + QString(high)
+            << "&lt;script>x&lt;/script><a href=\"https://a.example/\">l</a>" + QString(bad);
+    QTest::newRow("two highs, then a pair")
+            << QString(high) + QString(high) + QString(low) + "<br>"
+            << QString(bad) + QString(high) + QString(low) + "<br>";
+    QTest::newRow("spaces inside tags")
+            << "<b   >x</b  ><br  /  ><  img   src=x>< /  IMG >y<font color=#FF0000  size=3  >z</font >"
+            << "<b   >x</b  ><br  /  >y<font color=#FF0000  size=3  >z</font >";
+    QTest::newRow("near tags are text")
+            << "<img_x src=p><h7>a</h7><a  hrefx='u'>b</a href='v'><font colors=red>"
+               "<ſ>c</ſ></br>< b>d<b_>e<br/ x>"
+            << "&lt;img_x src=p>&lt;h7>a&lt;/h7>&lt;a  hrefx='u'>b&lt;/a href='v'>"
+               "&lt;font colors=red>&lt;ſ>c&lt;/ſ>&lt;/br>&lt; b>d&lt;b_>e&lt;br/ x>";
+    QTest::newRow("attributes in any case, bare and quoted")
+            << "<A HREF = \"https://a.example/?q=1\" >l</A><FONT Color='red' SIZE=3 color=#FF8040>f</Font>"
+               "<a href='x'y'>z<a href=\"p<q\">r"
+            << "<A HREF = \"https://a.example/?q=1\" >l</A><FONT Color='red' SIZE=3 color=#FF8040>f</Font>"
+               "&lt;a href='x'y'>z&lt;a href=\"p&lt;q\">r";
+    QTest::newRow("a < and only spaces after it")
+            << "<" + QString(4096, QLatin1Char(' ')) << "&lt;" + QString(4096, QLatin1Char(' '));
+
+    // About 1 MB of mixed pieces, a lone surrogate in each.
+    const QString piece = "<b>Holiday</b> 5 < 6" + QString(high)
+            + " <a href='https://x.example/h'>CME</a><img src='p.png'><script>\n";
+    const QString pieceShown = "<b>Holiday</b> 5 &lt; 6" + QString(bad)
+            + " <a href='https://x.example/h'>CME</a>&lt;script>\n";
+    QString text;
+    QString shown;
+    while (text.size() < (1 << 20)) {
+        text += piece;
+        shown += pieceShown;
+    }
+    QTest::newRow("long item") << text << shown;
+}
+
+void tst_SystemNews::rebuiltText()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, shown);
+    const QJsonObject item{{QStringLiteral("cdate"), QStringLiteral("d")},
+                           {QStringLiteral("text"), text}};
+    const QString out = SystemNews::newsText(item);
+    const QString head = QStringLiteral("<font color=\"white\">d</font><br>");
+    QVERIFY(out.startsWith(head));
+    // Compared in pieces: a failing long row names the first place it differs.
+    const QStringView body = QStringView(out).mid(head.size());
+    qsizetype same = 0;
+    while (same < body.size() && same < shown.size() && body.at(same) == shown.at(same))
+        ++same;
+    QVERIFY2(same == body.size() && same == shown.size(),
+             qPrintable(QStringLiteral("differs at %1: %2 / %3")
+                                .arg(same)
+                                .arg(body.mid(same, 40).toString(), shown.mid(same, 40))));
 }
 
 void tst_SystemNews::otherRepliesIgnored()

@@ -3,6 +3,7 @@
 // linked to the peer's paper gateway, the window's buttons clicked, the dialogs' answers
 // read on the wire and in the account rows.
 #include "backendaccounts.h"
+#include "backendstatement.h"
 #include "gatewaypeer.h"
 #include "module/positioncontrol/posctrlmodeltypes.h"
 #include "module/positioncontrol/positioncontrol.h"
@@ -14,6 +15,7 @@
 #include "tradingmodels/accountlistmodel.h"
 
 #include <QAbstractItemModelTester>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QPointer>
@@ -23,6 +25,7 @@
 #include <QQuickWindow>
 #include <QStandardPaths>
 #include <QSignalSpy>
+#include <QTimeZone>
 #include <QTest>
 
 #include <memory>
@@ -88,6 +91,8 @@ private slots:
     void rmsWithoutGatewayLink();
     void rmsWithoutFees();
     void peerKeepsTheChanges();
+    void paperAccountSizeIsItsEquity_data();
+    void paperAccountSizeIsItsEquity();
 
 private:
     QPointer<QQuickWindow> open(const char *button, int row, const QString &title);
@@ -728,6 +733,65 @@ void tst_AccountDialogs::peerKeepsTheChanges()
     // The other accounts are as the peer first sent them.
     QCOMPARE(hub->getAccount(1002)->rcPwd, QString());
     QCOMPARE(hub->getAccount(1002)->nick, QString());
+}
+
+void tst_AccountDialogs::paperAccountSizeIsItsEquity_data()
+{
+    QTest::addColumn<int>("clear");
+    QTest::newRow("equity kept") << 0;
+    QTest::newRow("equity cleared") << 1;
+}
+
+// The run command's paper account trades with the size the user gave it: the gateway's money
+// messages and the statement's equity and cash flow start from it.
+void tst_AccountDialogs::paperAccountSizeIsItsEquity()
+{
+    QFETCH(int, clear);
+    followAccountSizes(*gateway, *peer);
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    QDateTime clock = now.addDays(-7);
+    gateway->paperClock = [&clock] { return clock; };
+    gateway->seedPaperAccount(1001, 100000, 0, 0);
+    clock = now;
+    win->setAccountSize(1001, 50000, clear);
+    QTRY_VERIFY(win->accountReqs.isEmpty());
+    QTRY_COMPARE(gateway->paperBook().value("money").toArray().at(0).toObject().value("cash")
+                         .toDouble(), 50000.0);
+    // A fill brings the account's money again.
+    gateway->seedPaperOrder(1001, 1001, 3, 1, 1, 100.0);
+    QCOMPARE(gateway->fillCrossedOrders(), 1);
+    QTRY_COMPARE(hub->trading->deals.size(), 1);
+    QCOMPARE(hub->getAccount(1001)->cash, 50000.0);
+
+    StatementPeerOptions options;
+    options.paperRows = [this](const QString &type, int account, int symbol, int all,
+                               const QDate &from, const QDate &to, QJsonArray *rows) {
+        return gateway->paperStatement(type, account, symbol, all, from, to, rows);
+    };
+    const QDate today = now.date();
+    const auto amounts = [&](const char *type, const char *date) {
+        QStringList out;
+        for (const QJsonValue &v : peerstatement::rows(QLatin1String(type), 1001, -1, 1,
+                                                       today.addDays(-10), today, options)) {
+            const QJsonObject o = v.toObject();
+            const QDate day = QDateTime::fromSecsSinceEpoch(
+                                      o.value(QLatin1String(date)).toString().toLongLong(),
+                                      QTimeZone::utc()).date();
+            out << o.value(QLatin1String("amount")).toString() + QLatin1Char(' ')
+                            + day.toString(Qt::ISODate);
+        }
+        return out;
+    };
+    // One row a weekday since it opened, a week ago, or since it was cleared, today.
+    QStringList days;
+    for (QDate d = today; d >= (clear ? today : today.addDays(-7)); d = d.addDays(-1)) {
+        if (d.dayOfWeek() <= 5)
+            days << QStringLiteral("50000 ") + d.toString(Qt::ISODate);
+    }
+    QCOMPARE(amounts("equity", "rdate"), days);
+    QCOMPARE(amounts("cash_flow", "cdate"),
+             QStringList{QStringLiteral("50000 ")
+                         + (clear ? today : today.addDays(-7)).toString(Qt::ISODate)});
 }
 
 QTEST_MAIN(tst_AccountDialogs)

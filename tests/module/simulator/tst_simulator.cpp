@@ -4,7 +4,9 @@
 // keeps its settings as the user parameter Simulator_options (316/317).
 #include "backendchart.h"
 #include "replay/marketreplay.h"
+#include "module/chart/chart.h"
 #include "module/simulator/simulator.h"
+#include "module/tradingdom/tradingdom.h"
 #include "peerlink.h"
 #include "schemacheck.h"
 #include "market/symbolinfoitem.h"
@@ -80,6 +82,8 @@ private slots:
     void tradesExportReadByCsvReader();
     void startDateMovedBack();
     void cancelWhileLoading();
+    void stopAnsweredWhileLoading();
+    void resultsGoneAfterStop();
     void closingLogsNoScriptError_data();
     void closingLogsNoScriptError();
 
@@ -824,6 +828,132 @@ void tst_Simulator::cancelWhileLoading()
     QTRY_VERIFY(!busyShown());
     QVERIFY(dialogs("QuestionDialog").isEmpty());
     QVERIFY(win->findCtrl(QStringLiteral("bStart"))->property("visible").toBool());
+}
+
+// Yes to the stop question while a delivered day is being loaded: the engine plays on
+// (its stop waits for no load), and the window keeps showing its clock.
+void tst_Simulator::stopAnsweredWhileLoading()
+{
+    QVERIFY(start());
+    QVERIFY(open());
+    choose(kEs);
+    QTRY_COMPARE(replay->symbolList()->rowCount(), 1);
+    win->setCtrlDate(QStringLiteral("dateStart"), pastWeekday());
+    win->setCtrlChecked(QStringLiteral("btnDoM"), false);
+    int seen = 0;
+    QString before, after;
+    bool startedAfter = false;
+    // Connected after the engine: runs while the reply is being loaded.
+    const QMetaObject::Connection c = connect(hub.get(), &TnData::sig_ChartDataReady, this,
+                                              [&](int, const QString &, int) {
+        if (!replay->isLoading() || seen++ > 0)
+            return;
+        before = clock("txtTime");
+        win->questionDialogResultBase(QStringLiteral("replay_stop"), true);
+        after = clock("txtTime");
+        startedAfter = replay->isStart();
+    });
+    const bool loaded = load();
+    disconnect(c);
+    QVERIFY(loaded);
+    QCOMPARE(seen, 1);
+    QVERIFY(startedAfter);
+    QVERIFY(before != QStringLiteral("00:00:00"));
+    QCOMPARE(after, before);
+}
+
+// After Stop ("Your trading history will be cleared!") a DoM and a chart in replay mode
+// show the emptied replay account: no closed result and no position of the replay.
+void tst_Simulator::resultsGoneAfterStop()
+{
+    QVERIFY(start());
+    QVERIFY(open());
+    SymbolInfoItem *es = details(kEs);
+    QVERIFY(es);
+    // The windows as the Market Replay switch of their setup menus turns them.
+    const auto openReplay = [this](const QString &kind) -> TnBaseWin * {
+        TnBaseWin *page = nullptr;
+        hub->runComponent(kind, &page, false);
+        if (!page || !QTest::qWaitFor([page] { return page->qmlWin && page->pendingRequests.isEmpty(); },
+                                      10000))
+            return nullptr;
+        page->setupMenuProc(QStringLiteral("simulator"), QString(), 0);
+        if (auto *chart = qobject_cast<Chart *>(page))
+            QMetaObject::invokeMethod(chart->qmlWin, "setTrading", Q_ARG(QVariant, true));
+        page->onSelectSymbol(kEs, 0);
+        QMetaObject::invokeMethod(page, "onSelectContract", Q_ARG(int, kEsMar));
+        return page->simulator ? page : nullptr;
+    };
+    auto *dom = qobject_cast<TradingDoM *>(openReplay(QStringLiteral("TradingDoM")));
+    QVERIFY(dom);
+    QCOMPARE(dom->symbolId, kEsMar);
+    auto *chart = qobject_cast<Chart *>(openReplay(QStringLiteral("Chart")));
+    QVERIFY(chart);
+    QCOMPARE(chart->doc.idSymbol, kEsMar);
+    const auto text = [](TnBaseWin *w, const char *name) {
+        QObject *item = w->findCtrl(QLatin1String(name));
+        return item ? item->property("text").toString() : QStringLiteral("<none>");
+    };
+
+    choose(kEs);
+    QTRY_COMPARE(replay->symbolList()->rowCount(), 1);
+    QCOMPARE(replay->symbolList()->items.at(0).symbolId, kEsMar);
+    win->setCtrlDate(QStringLiteral("dateStart"), pastWeekday());
+    win->setCtrlChecked(QStringLiteral("btnDoM"), false);
+    win->setCtrlVal(QStringLiteral("cbSpeed"), 60);
+    QVERIFY(load());
+    const QString domClosed = text(dom, "txtClosePL");
+    const QString domBalance = text(dom, "txtAccBalance");
+    QCOMPARE(text(chart, "txtClosePL"), QString());
+    QCOMPARE(text(dom, "txtPosFooter"), QString());
+
+    // Into the session, then round trips until one closes with a result, and a short lot.
+    win->forward(3600);
+    QTRY_VERIFY(!replay->isStepping());
+    const auto trade = [&](int side, int size) {
+        const qsizetype before = replay->statementTrade()->rowCount();
+        OrderTicket t;
+        t.account = 1;
+        t.instrument = kEsMar;
+        t.type = 1;
+        t.side = side;
+        t.size = size;
+        t.tif = 1;
+        hub->trading->lastOrderTime = QDateTime::currentDateTimeUtc().addSecs(-3600);
+        hub->trading->sendOrder(win, t, es, QStringLiteral("Replay"), false);
+        for (int i = 0; i < 600 && replay->statementTrade()->rowCount() == before; ++i) {
+            replay->onTimer();
+            if (!QTest::qWaitFor([this] { return !replay->isStepping(); }))
+                return false;
+        }
+        return replay->statementTrade()->rowCount() == before + 1;
+    };
+    const auto closedResult = [this] {
+        const TradePosItem *p = replay->accPosition(kEsMar);
+        return p ? p->tradeBalance : 0.0;
+    };
+    for (int k = 0; k < 10 && closedResult() == 0; ++k) {
+        QVERIFY(trade(1, 1));
+        QVERIFY(trade(-1, 1));
+    }
+    QVERIFY(closedResult() != 0);
+    QVERIFY(trade(-1, 1));
+    const TradePosItem *pos = replay->accPosition(kEsMar);
+    QVERIFY(pos);
+    QCOMPARE(pos->size, -1);
+    const QString closed = hub->cashToStr(es, false, pos->tradeBalance);
+    QCOMPARE(text(dom, "txtClosePL"), closed);
+    QCOMPARE(text(chart, "txtClosePL"), closed);
+    QCOMPARE(text(dom, "txtPosFooter"), QStringLiteral("-1L"));
+    QCOMPARE(chart->doc.positionMarks.qty, -1);
+
+    win->questionDialogResultBase(QStringLiteral("replay_stop"), true);
+    QVERIFY(!replay->isStart());
+    QCOMPARE(text(dom, "txtClosePL"), domClosed);
+    QCOMPARE(text(chart, "txtClosePL"), QString());
+    QCOMPARE(text(dom, "txtPosFooter"), QString());
+    QCOMPARE(text(dom, "txtAccBalance"), domBalance);
+    QCOMPARE(chart->doc.positionMarks.qty, 0);
 }
 
 void tst_Simulator::closingLogsNoScriptError_data()

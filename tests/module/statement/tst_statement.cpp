@@ -3,6 +3,7 @@
 // filled from the peer's statement of the demo paper account.
 #include "backendaccounts.h"
 #include "backendstatement.h"
+#include "gatewaypeer.h"
 #include "models/statementmodeltypes.h"
 #include "module/statement/statement.h"
 #include "peerlink.h"
@@ -90,6 +91,7 @@ private slots:
     void longReplyRowsBuiltOffTheGuiThread();
     void orderStates_data();
     void orderStates();
+    void paperOrderFilledAnHourAfterItWasPlaced();
     void positions_data();
     void positions();
     void tradesAndEquityTexts();
@@ -634,6 +636,55 @@ void tst_Statement::orderStates()
     QCOMPARE(r.completedTimeText, completed);
     QCOMPARE(r.completedTime.isValid(), !completed.isEmpty());
     QVERIFY(std::isnan(r.fillPrice));
+}
+
+// The local peer's paper account: a GTC limit placed at 14:00 and filled at 15:00 is listed
+// as sent at 14:00, GTC, with its comment, filled.
+void tst_Statement::paperOrderFilledAnHourAfterItWasPlaced()
+{
+    cleanup();
+    GatewayPeer gw;
+    QDateTime clock(QDate(2026, 3, 10), QTime(14, 0), QTimeZone::utc());
+    double market = 5995;
+    gw.setPaper(true);
+    gw.paperPrice = [&market](int) { return market; };
+    gw.paperClock = [&clock] { return clock; };
+    gw.baseOfInstrument = [](int) { return peerstatement::kEsFuture; };
+    const QJsonObject placed{{"id", 2001}, {"acc", kDemo}, {"instr", peerstatement::kEsContract},
+                             {"type", 3}, {"side", 1}, {"size", 2}, {"tif", 2},
+                             {"price", 5990.25}, {"comment", "entry"}, {"tifTime", ""},
+                             {"created", "2026-03-10T14:00:00.000Z"}};
+    QString error;
+    QVERIFY2(gw.setPaperBook(QJsonObject{{"money", QJsonArray()}, {"positions", QJsonArray()},
+                                         {"orders", QJsonArray{placed}}, {"deals", QJsonArray()},
+                                         {"nextOrderId", 2001}, {"nextTradeId", 5000}},
+                             &error),
+             qPrintable(error));
+    clock = clock.addSecs(3600);
+    market = 5990;
+    QCOMPARE(gw.fillCrossedOrders(), 1);
+    StatementPeerOptions options;
+    options.paperRows = [&gw](const QString &type, int account, int symbol, int all,
+                              const QDate &f, const QDate &t, QJsonArray *rows) {
+        return gw.paperStatement(type, account, symbol, all, f, t, rows);
+    };
+    QVERIFY(start(options));
+    QVERIFY(open());
+    chooseAccount(kDemo);
+    setPeriod(from, to);
+    QVERIFY(apply());
+    QCOMPARE(win->dataOrder.rowCount(), 1);
+    const StatementOrderItem &r = win->dataOrder.items.first();
+    QCOMPARE(r.orderIdText, QStringLiteral("2001"));
+    QCOMPARE(r.sentTime, QDateTime(QDate(2026, 3, 10), QTime(14, 0), QTimeZone::utc()));
+    QCOMPARE(r.completedTime, QDateTime(QDate(2026, 3, 10), QTime(15, 0), QTimeZone::utc()));
+    QCOMPARE(r.sentTimeText.right(8), QStringLiteral("14:00:00"));
+    QCOMPARE(r.tifText, QStringLiteral("GTC"));
+    QCOMPARE(r.stateText, QStringLiteral("Filled"));
+    QCOMPARE(r.filledText, QStringLiteral("2"));
+    QCOMPARE(r.priceText, QStringLiteral("5,990.25"));
+    QCOMPARE(r.fillPriceText, QStringLiteral("5,990.25"));
+    QCOMPARE(r.comment, QStringLiteral("entry"));
 }
 
 void tst_Statement::positions_data()

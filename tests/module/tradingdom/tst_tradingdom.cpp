@@ -191,6 +191,8 @@ private slots:
     void bookMirrorDelta();
     void ladderGrowth_data();
     void ladderGrowth();
+    void grownRowsShowOrdersAndLabels_data();
+    void grownRowsShowOrdersAndLabels();
     void priceOffTheStepGridIsDropped();
     void changeSignalsPerTick();
     void minimizedWindowCatchesUp();
@@ -1420,6 +1422,96 @@ void tst_TradingDoM::ladderGrowth()
     tick();
     QCOMPARE(resets.count(), 0);
     QCOMPARE(changed.count(), 0);
+}
+
+void tst_TradingDoM::grownRowsShowOrdersAndLabels_data()
+{
+    QTest::addColumn<double>("far");
+    QTest::addColumn<QList<double>>("prints");
+    // The far row is cut by the first print and comes back with the last.
+    QTest::addColumn<bool>("cutFirst");
+    // The prices come as book levels beyond the best ones instead of prints.
+    QTest::addColumn<bool>("book");
+    QTest::newRow("700 steps up, growth at the top")
+            << 275.0 << QList<double>{270.0} << false << false;
+    QTest::newRow("700 steps down, growth at the bottom")
+            << -75.0 << QList<double>{-70.0} << false << false;
+    QTest::newRow("cut at the top, back at the top")
+            << 200.0 << QList<double>{-1400.0, 190.0} << true << false;
+    QTest::newRow("cut at the bottom, back at the bottom")
+            << 0.0 << QList<double>{1500.0, 10.0} << true << false;
+    QTest::newRow("10^4 steps up, all rows new")
+            << 3000.0 << QList<double>{2990.0} << false << false;
+    QTest::newRow("10^4 steps down, all rows new")
+            << -3000.0 << QList<double>{-2990.0} << false << false;
+    QTest::newRow("an ask level 700 steps up") << 275.0 << QList<double>{270.0} << false << true;
+    QTest::newRow("a bid level 700 steps down") << -75.0 << QList<double>{-70.0} << false << true;
+}
+
+void tst_TradingDoM::grownRowsShowOrdersAndLabels()
+{
+    using Col = TradingDoMModelTypes;
+    QFETCH(double, far);
+    QFETCH(QList<double>, prints);
+    QFETCH(bool, cutFirst);
+    QFETCH(bool, book);
+    TradingDoM *win = openApplied();
+    QVERIFY(win);
+    QVERIFY(ladderAt100(win));
+    QVERIFY(win->lineList);
+    // A stop on the far side of the market and a user line at the same price.
+    const bool above = far > 100;
+    deliverOrder(7101, above ? 2 : 1, 2, 2, far);
+    const QString orderText = above ? QStringLiteral("2S") : QStringLiteral("2B");
+    LineItem line;
+    line.lineType = TnQmlType::LtLine;
+    line.linePos = LineTypes::LpPrice;
+    line.chartType = TnQmlType::TradingDoM;
+    line.price = far;
+    line.text = QStringLiteral("far line");
+    line.labelColor = QColor(Qt::yellow);
+    line.textColor = QColor(Qt::black);
+    win->lineList->lines = {line};
+    win->refreshLabels();
+    tick();
+    const TradingDoMModel &m = win->p_DataModel;
+    QCOMPARE(rowOf(win, far) >= 0, cutFirst);
+    // Wherever the far price has a row, its cells show the order and the line, and no
+    // other row does.
+    const auto check = [&](const char *when) {
+        const int r = rowOf(win, far);
+        if (r < 0)
+            return;
+        QVERIFY2(m.data(m.index(r, Col::OrdersRole), 0).toString() == orderText, when);
+        QVERIFY2(m.data(m.index(r, Col::LabelRole), 0).toString() == QStringLiteral("far line"),
+                 when);
+        QCOMPARE(m.data(m.index(r, Col::LabelRole), 5).toString(),
+                 TnUtils::ColorToStr(QColor(Qt::yellow)));
+        int orders = 0, labels = 0;
+        for (const DoMRow &row : m.rows) {
+            orders += row.ordersText.isEmpty() ? 0 : 1;
+            labels += row.labelText.isEmpty() ? 0 : 1;
+        }
+        QVERIFY2(orders == 1 && labels == 1, when);
+    };
+    check("before the prints");
+    for (qsizetype i = 0; i < prints.size(); ++i) {
+        const double p = prints.at(i);
+        if (!book)
+            QVERIFY(sendPrints({printLine(Contract, p, 1, 1)}));
+        else if (p > 100)
+            QVERIFY(sendBook({{99.75, 1}}, {{100.25, 1}, {p, 1}}));
+        else
+            QVERIFY(sendBook({{99.75, 1}, {p, 1}}, {{100.25, 1}}));
+        tick();
+        if (i == 0 && cutFirst)
+            QCOMPARE(rowOf(win, far), -1);
+        check(qPrintable(QStringLiteral("after the price %1").arg(p)));
+        if (QTest::currentTestFailed())
+            return;
+    }
+    QVERIFY(rowOf(win, far) >= 0);
+    QCOMPARE(win->lastPrice, book ? 100.0 : prints.last());
 }
 
 void tst_TradingDoM::priceOffTheStepGridIsDropped()

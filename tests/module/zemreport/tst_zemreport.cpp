@@ -161,6 +161,8 @@ private slots:
     void fundedLevel_data();
     void fundedLevel();
     void peerReportOfTheFundedAccount();
+    void peerBestDayIsADayOfItsReport_data();
+    void peerBestDayIsADayOfItsReport();
     void liveRow();
     void liveRowFromTheGateway();
     void chartHandsOver();
@@ -1032,6 +1034,42 @@ void tst_ZemReport::peerReportOfTheFundedAccount()
     QCOMPARE(text("txtWinningDay"), QStringLiteral("97"));
     QVERIFY(text("accStatAvgLoss").startsWith(QLatin1Char('-')));
     QTRY_VERIFY(!win->busy);
+}
+
+void tst_ZemReport::peerBestDayIsADayOfItsReport_data()
+{
+    QTest::addColumn<int>("account");
+    QTest::newRow("practice") << peerzem::kPracticeId;
+    QTest::newRow("qualifying") << peerzem::kQualifyingId;
+    QTest::newRow("funded") << peerzem::kFundedId;
+}
+
+// The best day the panel shows is one of the days in the report's table.
+void tst_ZemReport::peerBestDayIsADayOfItsReport()
+{
+    QFETCH(int, account);
+    QVERIFY(start(false));
+    QVERIFY(open());
+    win->setCtrlVal(QStringLiteral("cbAccount"), account);
+    QTRY_VERIFY(win->currentAccId == account && win->reportReqId == 0
+                && win->table.rowCount() > 0);
+    QTRY_VERIFY(!win->busy);
+    QStringList closed;
+    double best = -1e300;
+    QString bestText;
+    for (int row = 1; row < win->table.rowCount(); ++row) {
+        const QString t = win->table.rows.at(row).texts.at(ZemReportModelTypes::ClosePlRole);
+        QString digits = t;
+        digits.remove(QLatin1Char('$')).remove(QLatin1Char(','));
+        bool ok = false;
+        const double v = digits.toDouble(&ok);
+        QVERIFY2(ok, qPrintable(t));
+        if (v > best) {
+            best = v;
+            bestText = t;
+        }
+    }
+    QCOMPARE(text("accStatBestDay"), bestText);
 }
 
 void tst_ZemReport::liveRow()
