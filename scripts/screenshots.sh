@@ -52,6 +52,8 @@
 # Slave Accounts dialog (slave_accounts_dialog.png).
 # With TN_SHOT_FEES_ONLY=1: only the main Market Watch's Trading Fee and Invoices dialogs
 # (symbol_fee_dialog.png, invoice_dialog.png).
+# With TN_SHOT_TEMPLATE_ONLY=1: only the Exp/Imp Template dialog (exp_imp_template.png) and
+# the save dialog of a limit template's export (exp_template_save.png).
 # With TN_SHOT_BRACKET_ONLY=1: only the DoM on the paper account (trading_dom.png), its
 # bracket dialog (bracket_dialog.png) and a market order of the DoM with its bracket on,
 # take profit and stop working at once (trading_dom_bracket_on.png).
@@ -85,7 +87,7 @@ set -eu
 
 # Non-empty when only some windows of the running program are asked for.
 windows_only() {
-    echo "${TN_SHOT_CHART_ONLY:-}${TN_SHOT_LIMITS_ONLY:-}${TN_SHOT_DOM_ONLY:-}${TN_SHOT_ALLPRICES_ONLY:-}${TN_SHOT_CHART_MENUS_ONLY:-}${TN_SHOT_STUDY_ONLY:-}${TN_SHOT_DRAW_ONLY:-}${TN_SHOT_BRACKET_ONLY:-}${TN_SHOT_STATEMENT_ONLY:-}${TN_SHOT_VOLJOURNAL_ONLY:-}${TN_SHOT_SLAVE_ONLY:-}${TN_SHOT_SMALLPLOTS_ONLY:-}${TN_SHOT_ACCOUNTS_ONLY:-}${TN_SHOT_ZEM_ONLY:-}${TN_SHOT_VIEWER_ONLY:-}${TN_SHOT_FEES_ONLY:-}${TN_SHOT_MWCHART_ONLY:-}${TN_SHOT_SERVERALERT_ONLY:-}${TN_SHOT_CLUSTERSEARCH_ONLY:-}${TN_SHOT_RATING_ONLY:-}${TN_SHOT_TAPE_ONLY:-}"
+    echo "${TN_SHOT_CHART_ONLY:-}${TN_SHOT_LIMITS_ONLY:-}${TN_SHOT_DOM_ONLY:-}${TN_SHOT_ALLPRICES_ONLY:-}${TN_SHOT_CHART_MENUS_ONLY:-}${TN_SHOT_STUDY_ONLY:-}${TN_SHOT_DRAW_ONLY:-}${TN_SHOT_BRACKET_ONLY:-}${TN_SHOT_STATEMENT_ONLY:-}${TN_SHOT_VOLJOURNAL_ONLY:-}${TN_SHOT_SLAVE_ONLY:-}${TN_SHOT_SMALLPLOTS_ONLY:-}${TN_SHOT_ACCOUNTS_ONLY:-}${TN_SHOT_ZEM_ONLY:-}${TN_SHOT_VIEWER_ONLY:-}${TN_SHOT_FEES_ONLY:-}${TN_SHOT_TEMPLATE_ONLY:-}${TN_SHOT_MWCHART_ONLY:-}${TN_SHOT_SERVERALERT_ONLY:-}${TN_SHOT_CLUSTERSEARCH_ONLY:-}${TN_SHOT_RATING_ONLY:-}${TN_SHOT_TAPE_ONLY:-}"
 }
 
 # Says that the step NAME failed, and why (REASON).

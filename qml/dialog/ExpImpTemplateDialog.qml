@@ -106,15 +106,45 @@ TnBaseDialogWin {
             tndata.deleteSnapshot(listView.currentIndex)
     }
 
-    FileDialog {
-        id: fDialog
-        objectName: "fDialog"
-        title: qsTr("Choose a template file")
-        fileMode: FileDialog.OpenFile
-        defaultSuffix: "tnt"
-        nameFilters: ["Tarnex Template (*.tnt)"]
-        currentFolder: Platform.StandardPaths.writableLocation(Platform.StandardPaths.DocumentsLocation)
-        onAccepted: win.importFile(selectedFile)
+    function openImport() {
+        openHost.x = win.x + Math.trunc((win.width - openHost.width) / 2)
+        openHost.y = win.y + Math.trunc((win.height - openHost.height) / 2)
+        openHost.show()
+        fDialog.open()
+    }
+
+    // Qt's own file dialog is drawn inside the window it opens on: in a window of its own
+    // it is not squeezed into this one.
+    Window {
+        id: openHost
+        objectName: "openFileWindow"
+        visible: false
+        title: fDialog.title
+        width: 680 * win.scale_factor
+        height: 480 * win.scale_factor
+        minimumWidth: width
+        minimumHeight: height
+        color: TnStyle.colorWinBack
+        flags: Qt.Dialog
+        modality: Qt.WindowModal
+        transientParent: win
+
+        FileDialog {
+            id: fDialog
+            objectName: "fDialog"
+            title: qsTr("Choose a template file")
+            parentWindow: openHost
+            fileMode: FileDialog.OpenFile
+            options: FileDialog.DontUseNativeDialog
+            defaultSuffix: "tnt"
+            nameFilters: ["Tarnex Template (*.tnt)"]
+            currentFolder: Platform.StandardPaths.writableLocation(Platform.StandardPaths.DocumentsLocation)
+            onAccepted: {
+                openHost.close()
+                win.importFile(selectedFile)
+            }
+            onRejected: openHost.close()
+        }
     }
 
     contentRect: FocusScope {
@@ -176,7 +206,7 @@ TnBaseDialogWin {
                 alwaysScale: true
                 leftBorder: true
                 btnText: qsTr("Import")
-                onClicked: fDialog.open()
+                onClicked: win.openImport()
             }
         }
 

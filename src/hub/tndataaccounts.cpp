@@ -279,8 +279,11 @@ void TnData::MsgAccountListProc(const TnMessage &message)
             a.convCoeff = old.convCoeff;
             if (old.idClientConn != a.idClientConn)
                 reload.insert(a.idClientConn);
+            const bool renamed = old.displayName != a.displayName;
             rows[row] = a;
             accountModel->updateRow(row);
+            if (renamed && trading)
+                trading->accountNameChanged(a.id);
         } else {
             reload.insert(a.idClientConn);
             accountModel->addRow(a);

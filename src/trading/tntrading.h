@@ -321,6 +321,9 @@ public slots:
     void on_Connected(int id);
     void on_NewTrade(const TradeInfo &trade);
     void on_SymbolInfoUpdated(int pSymbolId);
+    // The account's shown name (alias, type) changed: every order and position row of it
+    // takes the new name, announced as changed.
+    void accountNameChanged(int accountId);
     void slot_UserDataRep(int reqId, const QString &data, int msgType, int resCode);
 
 private:

@@ -305,6 +305,33 @@ void TnTrading::on_SymbolInfoUpdated(int pSymbolId)
     }
 }
 
+void TnTrading::accountNameChanged(int accountId)
+{
+    const AccountItem *acc = hooks.account ? hooks.account(accountId) : nullptr;
+    if (!acc)
+        return;
+    const QString name = acc->displayName;
+    for (TradeOrderItem &o : orders) {
+        if (o.accId != accountId || o.accName == name)
+            continue;
+        o.accName = name;
+        emit updateOrder(o.id, o.accId, o.symId, Changed, o.type);
+    }
+    for (TradePosItem &p : positions) {
+        if (p.accId != accountId || p.accName == name)
+            continue;
+        p.accName = name;
+        emit updateAccPos(p.accId, p.symId, Changed);
+    }
+    for (qsizetype r = 0; r < posModel.items.size(); ++r) {
+        AccPosItem &row = posModel.items[r];
+        if (row.accId == accountId && row.accName != name) {
+            row.accName = name;
+            posModel.updateRow(int(r));
+        }
+    }
+}
+
 // ---- order words ----
 
 QString TnTrading::SideToStr(int side) { return OrderWords::sideToStr(side); }

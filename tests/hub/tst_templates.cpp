@@ -42,6 +42,7 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <functional>
 #include <memory>
 
 namespace {
@@ -135,6 +136,9 @@ private slots:
     void dialogOpensOnVolumeLimits();
     void dialogTypeSwitchAndButtons();
     void dialogImportProposesTheName();
+    void dialogExportThroughTheSaveDialog_data();
+    void dialogExportThroughTheSaveDialog();
+    void dialogImportThroughTheOpenDialog();
 
 private:
     bool logon();
@@ -236,6 +240,14 @@ static QQuickItem *findItem(QQuickItem *item, const QString &name)
             return found;
     }
     return nullptr;
+}
+
+// A left click in the middle of the item, as the user gives it.
+static void click(QQuickItem *item)
+{
+    QVERIFY(item);
+    const QPointF at = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
+    QTest::mouseClick(item->window(), Qt::LeftButton, Qt::NoModifier, at.toPoint());
 }
 
 QQuickItem *tst_Templates::item(QObject *dlg, const QString &name) const
@@ -765,6 +777,143 @@ void tst_Templates::dialogImportProposesTheName()
     // A file that is no template: the failure right away, no name asked.
     QMetaObject::invokeMethod(dlg, "importFile", Q_ARG(QVariant, fixtureUrl(QStringLiteral("bad_base64.tnt"))));
     QVERIFY(dialogs(dlg).contains(QStringLiteral("FATAL: Unknown error. Please try again.")));
+}
+
+void tst_Templates::dialogExportThroughTheSaveDialog_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("written");
+    QTest::newRow("plain name") << QStringLiteral("big") << QStringLiteral("big.tnt");
+    QTest::newRow("space and per cent")
+            << QStringLiteral("big 1 50%") << QStringLiteral("big 1 50%.tnt");
+    // A name typed and erased again: "Save" writes nothing and shows nothing.
+    QTest::newRow("name erased") << QStringLiteral("x\b") << QString();
+}
+
+// The whole path a user takes: a row, "Export", a name typed into the save dialog, "Save".
+void tst_Templates::dialogExportThroughTheSaveDialog()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, written);
+    QObject *dlg = openDialog();
+    QVERIFY(dlg);
+    QQuickItem *list = item(dlg, QStringLiteral("templateList"));
+    QVERIFY(list);
+    list->setProperty("currentIndex", 0);
+    QMetaObject::invokeMethod(dlg, "exportClick");
+    QQuickItem *loader = item(dlg, QStringLiteral("loaderDialog"));
+    QVERIFY(loader);
+    auto *host = qobject_cast<QQuickWindow *>(loader->property("item").value<QObject *>());
+    QVERIFY(host);
+    QVERIFY(QTest::qWaitForWindowExposed(host));
+    QCOMPARE(host->title(), QStringLiteral("Save Template"));
+    QObject *fileDialog = host->findChild<QObject *>(QStringLiteral("saveFileDialog"));
+    QVERIFY(fileDialog);
+    fileDialog->setProperty("currentFolder", QUrl::fromLocalFile(dir.path()));
+
+    QQuickItem *field = nullptr;
+    QTRY_VERIFY((field = findItem(host->contentItem(), QStringLiteral("fileNameTextField"))));
+    QTRY_VERIFY(field->isVisible());
+    // Not squeezed: the dialog gets the room it asks for.
+    QQuickItem *panel = field;
+    while (panel->parentItem()
+           && !panel->parentItem()->inherits("QQuickOverlay"))
+        panel = panel->parentItem();
+    QTRY_VERIFY(panel->width() >= panel->implicitWidth() && panel->width() > 0);
+    QVERIFY(panel->height() >= panel->implicitHeight());
+
+    // Typed, then "Save" at once: no Return needed.
+    click(field);
+    QTRY_VERIFY(field->hasActiveFocus());
+    for (const QChar c : typed) {
+        if (c == QLatin1Char('\b'))
+            QTest::keyClick(host, Qt::Key_Backspace);
+        else
+            QTest::keyClick(host, c.toLatin1());
+    }
+    QCOMPARE(field->property("text").toString(), written.isEmpty() ? QString() : typed);
+    const QStringList before = QDir(dir.path()).entryList(QDir::Files);
+    QQuickItem *save = nullptr;
+    const std::function<void(QQuickItem *)> findSave = [&](QQuickItem *i) {
+        if (i->inherits("QQuickAbstractButton") && i->property("text").toString() == QLatin1String("Save"))
+            save = i;
+        for (QQuickItem *child : i->childItems())
+            findSave(child);
+    };
+    findSave(host->contentItem());
+    QVERIFY2(save, "the accept button reads \"Save\"");
+    QTRY_VERIFY(save->isEnabled());
+    const QPointF at = save->mapToScene(QPointF(save->width() / 2, save->height() / 2));
+    QTest::mouseClick(host, Qt::LeftButton, Qt::NoModifier, at.toPoint());
+
+    if (written.isEmpty()) {
+        QTRY_VERIFY(!loader->property("active").toBool());
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files), before);
+        QVERIFY(dialogs(dlg).isEmpty());
+        return;
+    }
+    const QString path = dir.filePath(written);
+    QTRY_VERIFY(QFile::exists(path));
+    QCOMPARE(unpackFile(path).name, QStringLiteral("Big volume"));
+    QCOMPARE(unpackFile(path).ttype, QStringLiteral("l"));
+    QVERIFY(dialogs(dlg).isEmpty());
+    QTRY_VERIFY(!loader->property("active").toBool());
+}
+
+// "Import", a click on a template file and "Open": the name is asked for.
+void tst_Templates::dialogImportThroughTheOpenDialog()
+{
+    QObject *dlg = openDialog();
+    QVERIFY(dlg);
+    click(item(dlg, QStringLiteral("btnImport")));
+    auto *host = dlg->findChild<QQuickWindow *>(QStringLiteral("openFileWindow"));
+    QVERIFY(host);
+    QVERIFY(QTest::qWaitForWindowExposed(host));
+    QCOMPARE(host->title(), QStringLiteral("Choose a template file"));
+    QObject *fileDialog = host->findChild<QObject *>(QStringLiteral("fDialog"));
+    QVERIFY(fileDialog);
+    fileDialog->setProperty("currentFolder", QUrl::fromLocalFile(fixture(QString())));
+
+    QQuickItem *row = nullptr;
+    const std::function<void(QQuickItem *)> findRow = [&](QQuickItem *i) {
+        if (i->objectName().startsWith(QLatin1String("fileDialogDelegate"))
+            && i->property("fileName").toString() == QLatin1String("tarnex.tnt"))
+            row = i;
+        for (QQuickItem *child : i->childItems())
+            findRow(child);
+    };
+    QTRY_VERIFY((findRow(host->contentItem()), row && row->isVisible()));
+    // Not squeezed: the dialog gets the room it asks for.
+    QQuickItem *panel = row;
+    while (panel->parentItem() && !panel->parentItem()->inherits("QQuickOverlay"))
+        panel = panel->parentItem();
+    QTRY_VERIFY(panel->width() >= panel->implicitWidth() && panel->width() > 0);
+    QVERIFY(panel->height() >= panel->implicitHeight());
+    QTest::mouseClick(host, Qt::LeftButton, Qt::NoModifier,
+                      row->mapToScene(QPointF(row->width() / 2, row->height() / 2)).toPoint());
+    QQuickItem *open = nullptr;
+    const std::function<void(QQuickItem *)> findOpen = [&](QQuickItem *i) {
+        if (i->inherits("QQuickAbstractButton") && i->property("text").toString() == QLatin1String("Open"))
+            open = i;
+        for (QQuickItem *child : i->childItems())
+            findOpen(child);
+    };
+    findOpen(host->contentItem());
+    QVERIFY(open);
+    QTRY_VERIFY(open->isEnabled());
+    QTest::mouseClick(host, Qt::LeftButton, Qt::NoModifier,
+                      open->mapToScene(QPointF(open->width() / 2, open->height() / 2)).toPoint());
+
+    QObject *input = nullptr;
+    QTRY_VERIFY([&] {
+        for (QObject *child : dlg->children())
+            if (child->property("dialog_code").toString() == QLatin1String("imp_name"))
+                input = child;
+        return input != nullptr;
+    }());
+    QCOMPARE(input->property("msgText").toString(), QStringLiteral("imp Five days"));
+    QVERIFY(dialogs(dlg).isEmpty());
+    QTRY_VERIFY(!host->isVisible());
 }
 
 QTEST_MAIN(tst_Templates)

@@ -5,6 +5,7 @@
 
 #include <QHash>
 #include <QList>
+#include <QJsonArray>
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -75,6 +76,8 @@ public:
     const QList<Received> &received() const { return m_received; }
     // Field 500 of every phone-alert message (364) received, in order.
     QStringList mobileAlerts;
+    // The user's trading fees as the backend keeps them (the array of 344 and 345).
+    QJsonArray userFees;
     int countOfType(int type) const;
     QList<int> requestIds() const;
 

@@ -5,6 +5,7 @@
 #include "backendpeer.h"
 #include "backendtoday.h"
 #include "backendtraders.h"
+#include "gatewaypeer.h"
 #include "marketmodel.h"
 #include "peerlink.h"
 #include "streampeer.h"
@@ -19,11 +20,15 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 
 Q_LOGGING_CATEGORY(lcPeerSources, "tarnex.peer.sources")
 
 namespace {
+
+// The exchange whose lots are counted in the pair's own size (crypto).
+constexpr int kCryptoExchange = 12;
 
 // Data-source ids the peer's servers carry: every id an exchange of the generated
 // catalogue may name (0 included, the id of an exchange without one).
@@ -179,25 +184,56 @@ void symbolFeeListMessage(TnMessage &message)
     feeListMessage(message, demoFees());
 }
 
+double feeOfFill(const QJsonArray &fees, int instrument, int lots, double price)
+{
+    const peercatalog::InstrumentInfo info = peercatalog::instrumentInfo(instrument);
+    const int base = peercatalog::baseInstrument(instrument);
+    for (const QJsonValue &v : fees) {
+        const QJsonObject o = v.toObject();
+        if (o.value(QLatin1String("id")).toInt() != base)
+            continue;
+        bool ok = false;
+        const double fee = o.value(QLatin1String("fee")).toString().toDouble(&ok);
+        if (!ok || !std::isfinite(fee) || !std::isfinite(price))
+            return 0;
+        const int type = o.value(QLatin1String("type")).toInt();
+        const double perLot = type == 1 ? fee : type == 2 ? fee * price / 100.0 : 0;
+        // Crypto lots are counted in the pair's own size.
+        return perLot * lots * (info.exchange == kCryptoExchange ? info.pointValue : 1.0);
+    }
+    return 0;
+}
+
+void chargeUserFees(GatewayPeer &gateway, BackendPeer &backend)
+{
+    QPointer<BackendPeer> keeper(&backend);
+    gateway.paperFee = [keeper](int, int instrument, int lots, double price) {
+        return keeper ? feeOfFill(keeper->userFees, instrument, lots, price) : 0.0;
+    };
+}
+
 void installSources(BackendPeer &peer, quint16 streamPort)
 {
     // The user's fees: the demo list until a saved one (345) replaces it for later logons.
-    auto fees = std::make_shared<QJsonArray>(demoFees());
-    peer.setResponder(TnMessage::ocaSaveSymbolFee, [fees](PeerLink *, const TnMessage &m) {
+    peer.userFees = demoFees();
+    QPointer<BackendPeer> keeper(&peer);
+    peer.setResponder(TnMessage::ocaSaveSymbolFee, [keeper](PeerLink *, const TnMessage &m) {
         QString text;
         m.getString(TnMessage::ocfText, text);
-        if (readFees(text, fees.get()))
+        if (keeper && readFees(text, &keeper->userFees))
             qCInfo(lcPeerSources).noquote() << "345 fee list saved:" << text;
         else
             qCWarning(lcPeerSources).noquote() << "345 fee list refused:" << text;
         return true;
     });
-    peer.addAfterLogon([streamPort, fees](PeerLink *link) {
+    peer.addAfterLogon([streamPort, keeper](PeerLink *link) {
         TnMessage sources;
         sourceListMessage(sources, streamPort, peerSourceIds());
         link->send(sources);
+        if (!keeper)
+            return;
         TnMessage list;
-        feeListMessage(list, *fees);
+        feeListMessage(list, keeper->userFees);
         link->send(list);
     });
 }

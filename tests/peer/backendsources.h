@@ -4,6 +4,8 @@
 #include <QtGlobal>
 
 class BackendPeer;
+class GatewayPeer;
+class QJsonArray;
 class StreamPeer;
 class TnMessage;
 
@@ -17,6 +19,12 @@ void installSources(BackendPeer &peer, quint16 streamPort);
 void sourceListMessage(TnMessage &message, quint16 streamPort, const QList<int> &sourceIds);
 // The demo fee list (344) the peer sends until a list is saved.
 void symbolFeeListMessage(TnMessage &message);
+// What the fee list charges for a fill of lots at price, by the row of the instrument's base:
+// a fixed amount per lot (type 1) or a per cent of the price per lot (type 2), times the
+// lot's size for crypto pairs; 0 without a row.
+double feeOfFill(const QJsonArray &fees, int instrument, int lots, double price);
+// The paper gateway charges the fees of the user's list as the backend keeps it.
+void chargeUserFees(GatewayPeer &gateway, BackendPeer &backend);
 
 // Quote snapshots (319 -> 320) of the instruments and contracts the catalogue serves,
 // taken from the stream peer's feed.

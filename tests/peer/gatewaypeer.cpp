@@ -381,7 +381,7 @@ QByteArray GatewayPeer::paperFill(int account, int instrument, int side, int siz
     deal.addInt(TnMessage::odfODirect, side);
     const qsizetype dealRow = m_paperDeals.size();
     recordPaperDeal(account, instrument, deal);
-    const double fee = chargePaperFee(account, size);
+    const double fee = chargePaperFee(account, instrument, size, price);
 
     PaperPos &p = m_paperPositions[qMakePair(account, instrument)];
     p.fee += fee;
@@ -1011,9 +1011,9 @@ void GatewayPeer::recordPaperDeal(int account, int instrument, const TnMessage &
     m_paperDeals.append(d);
 }
 
-double GatewayPeer::chargePaperFee(int account, int size)
+double GatewayPeer::chargePaperFee(int account, int instrument, int size, double price)
 {
-    const double fee = paperFeePerLot * size;
+    const double fee = paperFee ? paperFee(account, instrument, size, price) : paperFeePerLot * size;
     if (fee != 0)
         m_paperMoney[account].fee += fee;
     return fee;

@@ -128,6 +128,8 @@ public:
     // Session trades and working orders of the paper gateway.
     // A broker fee charged per filled lot; it goes to the account state of each fill.
     double paperFeePerLot = 0;
+    // The fee of a fill (account, instrument, lots, price) in place of the one per lot.
+    std::function<double(int account, int instrument, int lots, double price)> paperFee;
     // Fills the working LIMIT and STOP orders whose price paperPrice(instrument) has
     // reached (a buy limit at or above the price, a buy stop at or below it, the reverse
     // for sells), to every authenticated connection: a limit at its own price, a stop at
@@ -312,7 +314,7 @@ private:
     QList<PaperDeal> m_paperDeals;
     void recordPaperDeal(int account, int instrument, const TnMessage &deal);
     // Adds the fee of a fill of size lots to the account and returns it.
-    double chargePaperFee(int account, int size);
+    double chargePaperFee(int account, int instrument, int size, double price);
     QList<QByteArray> paperSessionTrades(const TnMessage &request) const;
     static bool paperOrderCrossed(const PaperOrder &o, double price);
     QList<QByteArray> rebased(const QList<QByteArray> &messages) const;

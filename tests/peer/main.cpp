@@ -56,10 +56,10 @@ void seedDemoTrading(GatewayPeer &gateway, StreamPeer &market)
     gateway.seedPaperOrder(demo, esContract, 3, 1, 1, es - 12 * 0.25);
 }
 
-// A fee per lot, and working orders filled as the feed crosses their prices.
-void runDemoTrading(GatewayPeer &gateway)
+// The fees of the user's list, and working orders filled as the feed crosses their prices.
+void runDemoTrading(GatewayPeer &gateway, BackendPeer &backend)
 {
-    gateway.paperFeePerLot = 2.5;
+    chargeUserFees(gateway, backend);
     auto *timer = new QTimer(&gateway);
     QObject::connect(timer, &QTimer::timeout, &gateway, [&gateway] { gateway.fillCrossedOrders(); });
     timer->start(250);
@@ -246,7 +246,7 @@ int main(int argc, char *argv[])
     });
     // The other paper accounts of the list trade from their start balances too.
     openPaperAccounts(gateway, peerAccountsWithPropJson());
-    runDemoTrading(gateway);
+    runDemoTrading(gateway, backend);
     followAccountSizes(gateway, backend);
     // Every instrument of an open position prints now and then, in its session or not, so
     // that its open result follows a price.

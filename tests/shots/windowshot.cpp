@@ -56,6 +56,8 @@
 // TN_SHOT_SLAVE_ONLY: the master's chart with its slave list, switched off by a click, and
 // its dialog;
 // TN_SHOT_FEES_ONLY: the trading fee and invoice dialogs of the main Market Watch;
+// TN_SHOT_TEMPLATE_ONLY: the template export and import dialog (exp_imp_template.png) and
+// its export's save dialog (exp_template_save.png);
 // TN_SHOT_MWCHART_ONLY: the main Market Watch's chart of ES (mw_chart.png);
 // TN_SHOT_SERVERALERT_ONLY: the Server Price Alert window with its delete question, System
 // News, and a chart's contract details opened by Alt+I;
@@ -97,6 +99,7 @@
 #include "records/tnuserdraws.h"
 #include "app/tnqmltype.h"
 #include "settings/tnbaseprop.h"
+#include "settings/tnsetupmodel.h"
 #include "trading/brackettemplate.h"
 #include "trading/tntrading.h"
 #include "windows/tnwinmodel.h"
@@ -116,6 +119,7 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QScreen>
+#include <QStandardPaths>
 #include <QTimer>
 
 #include <algorithm>
@@ -185,6 +189,45 @@ bool save(TnBaseWin *win, const QString &file)
     return true;
 }
 
+// The save dialog of a limit template's export, over the documents folder that holds two
+// earlier exports (exp_template_save.png).
+bool shootTemplateSave(TnData *hub, QQuickWindow *dlg, QQuickItem *type, QQuickItem *list,
+                       const QString &out)
+{
+    const QString docs = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    QDir().mkpath(docs);
+    QMetaObject::invokeMethod(type, "setIndex", Q_ARG(QVariant, 0));
+    pause(300);
+    if (hub->expTemplateModel->items.isEmpty()) {
+        std::fprintf(stderr, "no limit template to export\n");
+        return false;
+    }
+    for (const char *name : {"big volume.tnt", "morning levels.tnt"})
+        hub->expTemplateProc(QStringLiteral("l"), int(LimitTypes::vol), 0,
+                             QUrl::fromLocalFile(docs + QLatin1Char('/') + QLatin1String(name)));
+    list->setProperty("currentIndex", 0);
+    QMetaObject::invokeMethod(dlg, "exportClick");
+    QQuickWindow *save = nullptr;
+    waitFor([dlg, &save] {
+        save = dlg->findChild<QQuickWindow *>(QStringLiteral("saveFileWindow"));
+        return save && save->isExposed();
+    }, 10000);
+    if (!save) {
+        std::fprintf(stderr, "no save dialog\n");
+        return false;
+    }
+    pause(1500);
+    const QString file = out + QStringLiteral("/exp_template_save.png");
+    QProcess import;
+    import.start(QStringLiteral("import"), {QStringLiteral("-window"), QString::number(save->winId()), file});
+    import.waitForFinished(20000);
+    const bool ok = import.exitStatus() == QProcess::NormalExit && import.exitCode() == 0;
+    if (ok)
+        std::printf("%s\n", qPrintable(file));
+    QMetaObject::invokeMethod(save, "reject");
+    return ok;
+}
+
 // The template export and import dialog, opened from the main Market Watch's setup menu,
 // on "Snapshot" with the first snapshot selected.
 bool shootTemplateDialog(TnData *hub, const QString &out)
@@ -223,9 +266,10 @@ bool shootTemplateDialog(TnData *hub, const QString &out)
     QProcess import;
     import.start(QStringLiteral("import"), {QStringLiteral("-window"), QString::number(dlg->winId()), file});
     import.waitForFinished(20000);
-    const bool ok = import.exitStatus() == QProcess::NormalExit && import.exitCode() == 0;
+    bool ok = import.exitStatus() == QProcess::NormalExit && import.exitCode() == 0;
     if (ok)
         std::printf("%s\n", qPrintable(file));
+    ok = shootTemplateSave(hub, dlg, type, list, out) && ok;
     dlg->close();
     return ok;
 }
@@ -3352,6 +3396,8 @@ int main(int argc, char **argv)
         return finish(step("SlaveChart", shootSlaveChart(hub, out)));
     if (qEnvironmentVariableIsSet("TN_SHOT_FEES_ONLY"))
         return finish(step("FeeDialogs", shootFeeDialogs(hub, out)));
+    if (qEnvironmentVariableIsSet("TN_SHOT_TEMPLATE_ONLY"))
+        return finish(step("TemplateDialog", shootTemplateDialog(hub, out)));
     if (qEnvironmentVariableIsSet("TN_SHOT_REPLAY_ONLY"))
         return finish(step("Replay", shootReplay(hub, out)));
     if (qEnvironmentVariableIsSet("TN_SHOT_MULTI_ONLY"))

@@ -367,8 +367,10 @@ void PositionControl::accountChanged(int accId)
     if (idx >= 0)
         hub->accountModel->updateRow(idx);
     hub->updateAccListWithAll();
-    if (hub->trading)
+    if (hub->trading) {
+        hub->trading->accountNameChanged(accId);
         emit hub->trading->updateAccState(accId);
+    }
 }
 
 void PositionControl::accountEdit(int pAccId, int pIsPub, int pIsPubTrade, int pRights,

@@ -2,6 +2,7 @@
 // backend, the trading engine to the peer's paper gateway, and the window's document is
 // loaded. Positions, orders and accounts come from the peer; the actions go back to it.
 #include "backendaccounts.h"
+#include "backendsources.h"
 #include "gatewaypeer.h"
 #include "module/positioncontrol/posctrlmodeltypes.h"
 #include "module/positioncontrol/positioncontrol.h"
@@ -15,8 +16,14 @@
 #include "settings/tnsettings.h"
 #include "windows/tnwinmodel.h"
 #include "tradingmodels/accountlistmodel.h"
+#include "tradingmodels/accposmodel.h"
+#include "tradingmodels/feesymbolmodel.h"
+#include "trading/tntrading.h"
 
 #include <QAbstractItemModelTester>
+#include <QJsonObject>
+#include <QJsonDocument>
+#include <QJsonArray>
 #include <QQmlApplicationEngine>
 #include <QQmlContext>
 #include <QQuickItem>
@@ -98,9 +105,12 @@ private slots:
     void accountListDropsFilteredAccount();
     void priceList();
     void accountEditOnTheWire();
+    void aliasOnEveryRowOfTheAccount();
     void accountRequestsRefused();
     void marketOrderTradeOutAndFlatRows();
     void feesOfTheFills();
+    void feesOfTheUsersList_data();
+    void feesOfTheUsersList();
     void roundTripAtThePointValue_data();
     void roundTripAtThePointValue();
     void limitOrderNowPriceMoveAndCancel();
@@ -531,6 +541,84 @@ void tst_PositionControl::accountEditOnTheWire()
     QCOMPARE(hub->accountModel->items.at(0).startBal, 25000.0);
 }
 
+// An alias reaches every position and order row of the account at once, in Position Control
+// and in the engine's position list of the charts, and a refusal puts the old name back.
+void tst_PositionControl::aliasOnEveryRowOfTheAccount()
+{
+    const QString before = hub->accountModel->items.at(0).displayName;
+    QCOMPARE(before, QStringLiteral("DEMO1001 PAPER"));
+    const QString other = cell(win->dataPos, 1, T::PosAccRole);
+    AccPosModel &openPositions = hub->trading->posModel;
+    QAbstractItemModelTester openTester(&openPositions,
+                                        QAbstractItemModelTester::FailureReportingMode::QtTest);
+    const auto openRowOf = [&openPositions](int account) {
+        for (int r = 0; r < openPositions.rowCount(); ++r)
+            if (openPositions.items.at(r).accId == account)
+                return r;
+        return -1;
+    };
+    const int openRow = openRowOf(1001);
+    QVERIFY(openRow >= 0);
+    const auto openText = [&openPositions](int row) {
+        return openPositions.data(openPositions.index(row, 0), AccPosModel::AccNameRole).toString();
+    };
+    QCOMPARE(openText(openRow), before);
+    QSignalSpy posChanged(&win->dataPos, &QAbstractItemModel::dataChanged);
+    QSignalSpy orderChanged(&win->dataOrder, &QAbstractItemModel::dataChanged);
+    QSignalSpy openChanged(&openPositions, &QAbstractItemModel::dataChanged);
+
+    win->accountEdit(1001, 0, 0, 0, QStringLiteral("abScalp"));
+    QCOMPARE(cell(win->dataPos, 0, T::PosAccRole), QStringLiteral("abScalp PAPER"));
+    QCOMPARE(cell(win->dataOrder, 0, T::OrderAccRole), QStringLiteral("abScalp PAPER"));
+    QCOMPARE(openText(openRow), QStringLiteral("abScalp PAPER"));
+    // The other account's rows keep their name and are not announced.
+    QCOMPARE(cell(win->dataPos, 1, T::PosAccRole), other);
+    QVERIFY(!posChanged.isEmpty());
+    for (const QList<QVariant> &args : std::as_const(posChanged))
+        QCOMPARE(args.at(0).toModelIndex().row(), 0);
+    QVERIFY(!orderChanged.isEmpty());
+    QCOMPARE(openChanged.size(), 1);
+    QCOMPARE(openChanged.at(0).at(0).toModelIndex().row(), openRow);
+    QTRY_VERIFY(win->accountReqs.isEmpty());
+
+    // Refused: every row shows the old name again.
+    peer->setResponder(TnMessage::ocaAccountEdit, [](PeerLink *link, const TnMessage &request) {
+        int reqId = 0;
+        request.getInt(TnMessage::ocfReqId, reqId);
+        TnMessage m;
+        m.setType(TnMessage::ocaCustomReplay);
+        m.addInt(TnMessage::ocfReqId, reqId);
+        m.addInt(TnMessage::ocfResultCode, 0);
+        m.addString(TnMessage::ocfText, QStringLiteral("Alias taken"));
+        link->send(m);
+        return true;
+    });
+    win->accountEdit(1001, 0, 0, 0, QStringLiteral("taken"));
+    QCOMPARE(cell(win->dataPos, 0, T::PosAccRole), QStringLiteral("taken PAPER"));
+    QTRY_VERIFY(win->accountReqs.isEmpty());
+    QCOMPARE(cell(win->dataPos, 0, T::PosAccRole), QStringLiteral("abScalp PAPER"));
+    QCOMPARE(cell(win->dataOrder, 0, T::OrderAccRole), QStringLiteral("abScalp PAPER"));
+    QCOMPARE(openText(openRow), QStringLiteral("abScalp PAPER"));
+
+    // An alias set elsewhere comes with the backend's next account list.
+    QJsonArray accounts = QJsonDocument::fromJson(peerAllAccountsJson().toUtf8()).array();
+    for (QJsonValueRef v : accounts) {
+        QJsonObject o = v.toObject();
+        if (o.value(QLatin1String("id")).toInt() == 1001)
+            o.insert(QStringLiteral("nick"), QStringLiteral("fromDesk"));
+        v = o;
+    }
+    TnMessage list;
+    list.setType(TnMessage::ocaAccountList);
+    list.addString(TnMessage::ocfText,
+                   QString::fromUtf8(QJsonDocument(accounts).toJson(QJsonDocument::Compact)));
+    QVERIFY(peer->lastLink());
+    peer->lastLink()->send(list);
+    QTRY_COMPARE(cell(win->dataPos, 0, T::PosAccRole), QStringLiteral("fromDesk PAPER"));
+    QCOMPARE(cell(win->dataOrder, 0, T::OrderAccRole), QStringLiteral("fromDesk PAPER"));
+    QCOMPARE(openText(openRowOf(1001)), QStringLiteral("fromDesk PAPER"));
+}
+
 void tst_PositionControl::accountRequestsRefused()
 {
     // The peer refuses the size of a live account; a scripted refusal of an edit.
@@ -652,6 +740,67 @@ void tst_PositionControl::feesOfTheFills()
     QCOMPARE(cell(win->dataAcc, accRow, T::AccFeeRole),
              TnData::moneyToStr(hub->accountModel->items.at(0).currFrm,
                                 hub->accountModel->items.at(0).currName, false, 7.5));
+}
+
+void tst_PositionControl::feesOfTheUsersList_data()
+{
+    QTest::addColumn<int>("instrument");
+    QTest::addColumn<int>("lots");
+    QTest::addColumn<QString>("edited");
+    // Fee per lot, or per cent of the fill price per lot.
+    QTest::addColumn<double>("perLot");
+    QTest::addColumn<double>("perCent");
+    QTest::newRow("ES: 1.5 per lot") << 1001 << 2 << QString() << 1.5 << 0.0;
+    QTest::newRow("ES after the user's edit") << 1001 << 2 << QStringLiteral("2") << 2.0 << 0.0;
+    QTest::newRow("NQ: 0.01 per cent") << 1011 << 1 << QString() << 0.0 << 0.01;
+    QTest::newRow("CL: no row, no fee") << 901 << 1 << QString() << 0.0 << 0.0;
+}
+
+// The paper gateway of the local run charges what the user's Trading Fee list says.
+void tst_PositionControl::feesOfTheUsersList()
+{
+    QFETCH(int, instrument);
+    QFETCH(int, lots);
+    QFETCH(QString, edited);
+    QFETCH(double, perLot);
+    QFETCH(double, perCent);
+    chargeUserFees(*gateway, *peer);
+    TnTrading *t = hub->trading;
+    // The list the program shows: ES 1.5 per lot, NQ 0.01 per cent.
+    QTRY_VERIFY(t->symbolFee.rowCount() >= 2);
+    const auto shownFee = [t](int id) {
+        for (int r = 0; r < t->symbolFee.rowCount(); ++r) {
+            const QModelIndex i = t->symbolFee.index(r, 0);
+            if (t->symbolFee.data(i, FeeSymbolModel::IdRole).toInt() == id)
+                return t->symbolFee.data(i, FeeSymbolModel::FeeStrRole).toString();
+        }
+        return QString();
+    };
+    QCOMPARE(shownFee(100), QStringLiteral("1.5"));
+    if (!edited.isEmpty()) {
+        QVERIFY(t->symbolFeeEdit(100, 1, edited) >= 0);
+        QCOMPARE(shownFee(100), edited);
+        QTRY_VERIFY(feeOfFill(peer->userFees, 1001, 1, 1) == edited.toDouble());
+    }
+    const double feeBefore = role(win->dataAcc, 0, T::RoleAccFee).toDouble();
+    OrderTicket ticket;
+    ticket.account = 1001;
+    ticket.instrument = instrument;
+    ticket.type = 1;
+    ticket.side = 1;
+    ticket.size = lots;
+    ticket.tif = 1;
+    t->sendOrder(nullptr, ticket, hub->getSymbolInfo(instrument, nullptr), QStringLiteral("DEMO1001"),
+                 false);
+    QTRY_VERIFY_WITH_TIMEOUT(win->dataPos.rowOf(1001, instrument) >= 0, 10000);
+    const int row = win->dataPos.rowOf(1001, instrument);
+    QTRY_COMPARE(role(win->dataPos, row, T::RolePosSize).toInt(), lots);
+    const double price = win->dataPos.rows.at(row).avgPrice;
+    QVERIFY(price > 0);
+    const double fee = perLot * lots + perCent / 100.0 * price * lots;
+    QTRY_VERIFY2(qAbs(role(win->dataPos, row, T::RoleAccFee).toDouble() - fee) < 1e-9,
+                 qPrintable(QString::number(role(win->dataPos, row, T::RoleAccFee).toDouble())));
+    QTRY_VERIFY(qAbs(role(win->dataAcc, 0, T::RoleAccFee).toDouble() - feeBefore - fee) < 1e-9);
 }
 
 void tst_PositionControl::roundTripAtThePointValue_data()
