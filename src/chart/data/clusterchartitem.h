@@ -304,6 +304,25 @@ inline qint32 tickCountOf(double span, double tick, double inverse = 0)
     const qint64 n = ticksIn(span, tick, inverse);
     return n > INT_MAX ? INT_MAX : n < INT_MIN ? INT_MIN : qint32(n);
 }
+
+// The price levels a span covers, both ends counted: held at the top for a far print.
+inline qint32 levelCountOf(double span, double tick, double inverse = 0)
+{
+    const qint32 n = tickCountOf(span, tick, inverse);
+    return n + qint32(n != INT_MAX);
+}
+
+// A cell's buy and sell volumes, (volume + delta) / 2 and (volume - delta) / 2 truncated
+// toward zero. The sum is taken in 128 bits, where it cannot wrap; its half always fits.
+inline qint64 buyVolumeOf(qint64 volume, qint64 delta)
+{
+    return qint64((__int128(volume) + delta) / 2);
+}
+
+inline qint64 sellVolumeOf(qint64 volume, qint64 delta)
+{
+    return qint64((__int128(volume) - delta) / 2);
+}
 // Set bits of a word, without a library call on CPUs of any generation.
 inline int bitCount(quint64 v)
 {
@@ -367,7 +386,7 @@ Q_ALWAYS_INLINE void ClusterChartItem::updateHighLow(const QDateTime &time, qint
     if (!newHigh && !newLow)
         return;
     if (usableTick(tick))
-        rangeTicks = barmath::tickCountOf(high - low, tick, inverse) + 1;
+        rangeTicks = barmath::levelCountOf(high - low, tick, inverse);
     highLowOrder = lowTime < highTime ? 1 : highTime < lowTime ? -1 : 0;
 }
 
