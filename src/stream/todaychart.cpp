@@ -251,8 +251,9 @@ void TodayChart::parseTradeListJson(const QJsonObject &o, int id, TradeInfo &tra
     trade.price = readDouble(o, QLatin1String("p"));
     const qint64 v = readInt(o, QLatin1String("v"));
     trade.volume = v < INT_MIN || v > INT_MAX ? 0 : v;
-    trade.tickSide = readNumber(o, QLatin1String("dt"));
-    trade.aggressorSide = readNumber(o, QLatin1String("da"));
+    // Sides are directions: a far value would carry the volume past the delta's range.
+    trade.tickSide = qBound(qint64(-1), readNumber(o, QLatin1String("dt")), qint64(1));
+    trade.aggressorSide = qBound(qint64(-1), readNumber(o, QLatin1String("da")), qint64(1));
     trade.hidden = int(readNumber(o, QLatin1String("h")));
     trade.totalVolume = o.contains(QLatin1String("tv")) ? readInt(o, QLatin1String("tv")) : -1;
     trade.openInterest = o.contains(QLatin1String("oi")) ? readInt(o, QLatin1String("oi")) : -1;
@@ -862,17 +863,17 @@ void TodayChart::AddTrade(TodayChartItem *item, const TradeInfo &trade)
         data.append(rec);
     }
     Tick1secItem &r = data.last();
-    r.volume += trade.volume;
-    if (trade.volume > qAbs(r.maxTrade))
+    saturating::add(r.volume, trade.volume);
+    if (trade.volume > saturating::magnitude(r.maxTrade))
         r.maxTrade = trade.volume * trade.aggressorSide;
-    r.trades += 1;
-    r.deltaTick += trade.volume * trade.tickSide;
-    r.deltaAggr += trade.volume * trade.aggressorSide;
+    saturating::add(r.trades, 1);
+    saturating::add(r.deltaTick, trade.volume * trade.tickSide);
+    saturating::add(r.deltaAggr, trade.volume * trade.aggressorSide);
     if (r.openInterest >= 0 && trade.openInterest >= 0)
         r.oiChange = trade.openInterest - r.openInterest;
     if (r.totalVolume >= 0 && trade.totalVolume >= 0
         && trade.volume < trade.totalVolume - r.totalVolume)
-        r.hiddenVolume += trade.totalVolume - (r.totalVolume + trade.volume);
+        saturating::add(r.hiddenVolume, trade.totalVolume - (r.totalVolume + trade.volume));
     r.totalVolume = trade.totalVolume;
     if (r.hidden)
         r.hiddenVolume = r.volume;

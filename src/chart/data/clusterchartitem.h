@@ -323,6 +323,7 @@ inline qint64 sellVolumeOf(qint64 volume, qint64 delta)
 {
     return qint64((__int128(volume) - delta) / 2);
 }
+
 // Set bits of a word, without a library call on CPUs of any generation.
 inline int bitCount(quint64 v)
 {

@@ -290,6 +290,10 @@ void TstCompactParsers::tradeList_data()
     QTest::newRow("da and h absent, b without a")
             << QByteArray("{\"m\":\"" + secs() + "\",\"ms\":7,\"p\":\"9.5\",\"v\":\"3\",\"dt\":-1,\"b\":\"9\"}")
             << qint64(0) << 0 << false << qint64(-1);
+    QTest::newRow("sides far past one are directions")
+            << QByteArray("{\"m\":\"" + secs() + "\",\"ms\":7,\"p\":\"9.5\",\"v\":\"3\","
+                          "\"dt\":-4000000000000000,\"da\":3000000000000000}")
+            << qint64(1) << 0 << false << qint64(-1);
 }
 
 void TstCompactParsers::tradeList()
