@@ -117,10 +117,10 @@ bool refuseTick(const char *where, double tick)
     return true;
 }
 
-// The lowest value, a sell at the range's end, counts as the highest size.
+// Sizes compared exactly: a sell at the lowest value is the largest.
 void takeLarger(qint64 &dst, qint64 v)
 {
-    dst = saturating::magnitude(v) > saturating::magnitude(dst) ? v : dst;
+    dst = saturating::exactSize(v) > saturating::exactSize(dst) ? v : dst;
 }
 
 Q_ALWAYS_INLINE qint32 pct(qint64 delta, qint64 volume)

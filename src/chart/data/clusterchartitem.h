@@ -312,16 +312,34 @@ inline qint32 levelCountOf(double span, double tick, double inverse = 0)
     return n + qint32(n != INT_MAX);
 }
 
+// (a + b) / 2 of a sum that wraps, taken in 128 bits: its half always fits. Out of line:
+// only values at the range's ends come here.
+Q_NEVER_INLINE inline qint64 wideHalfSum(qint64 a, qint64 b)
+{
+    return qint64((__int128(a) + b) / 2);
+}
+
+Q_NEVER_INLINE inline qint64 wideHalfDifference(qint64 a, qint64 b)
+{
+    return qint64((__int128(a) - b) / 2);
+}
+
 // A cell's buy and sell volumes, (volume + delta) / 2 and (volume - delta) / 2 truncated
-// toward zero. The sum is taken in 128 bits, where it cannot wrap; its half always fits.
+// toward zero, also where the sum leaves the 64-bit range.
 inline qint64 buyVolumeOf(qint64 volume, qint64 delta)
 {
-    return qint64((__int128(volume) + delta) / 2);
+    qint64 sum;
+    if (Q_LIKELY(!__builtin_add_overflow(volume, delta, &sum)))
+        return sum / 2;
+    return wideHalfSum(volume, delta);
 }
 
 inline qint64 sellVolumeOf(qint64 volume, qint64 delta)
 {
-    return qint64((__int128(volume) - delta) / 2);
+    qint64 difference;
+    if (Q_LIKELY(!__builtin_sub_overflow(volume, delta, &difference)))
+        return difference / 2;
+    return wideHalfDifference(volume, delta);
 }
 
 // Set bits of a word, without a library call on CPUs of any generation.

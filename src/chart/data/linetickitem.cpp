@@ -3,10 +3,10 @@
 #include "chart/data/saturating.h"
 
 namespace {
-// The lowest value, a sell at the range's end, counts as the highest size.
+// Sizes compared exactly: a sell at the lowest value is the largest.
 void takeLarger(qint64 &dst, qint64 v)
 {
-    if (saturating::magnitude(v) > saturating::magnitude(dst))
+    if (saturating::exactSize(v) > saturating::exactSize(dst))
         dst = v;
 }
 } // namespace

@@ -660,23 +660,28 @@ void TstBarBuilders::magnitudeAtTheEdges_data()
 {
     QTest::addColumn<qint64>("value");
     QTest::addColumn<qint64>("size");
+    QTest::addColumn<quint64>("exact");
     const qint64 lo = std::numeric_limits<qint64>::min();
     const qint64 hi = std::numeric_limits<qint64>::max();
-    QTest::newRow("zero") << qint64(0) << qint64(0);
-    QTest::newRow("one") << qint64(1) << qint64(1);
-    QTest::newRow("minus one") << qint64(-1) << qint64(1);
-    QTest::newRow("minus 2^40") << -(qint64(1) << 40) << (qint64(1) << 40);
-    QTest::newRow("highest") << hi << hi;
-    QTest::newRow("one above the lowest") << lo + 1 << hi;
-    QTest::newRow("lowest") << lo << hi;
-    QTest::newRow("lowest 32-bit") << qint64(INT_MIN) << qint64(INT_MAX) + 1;
+    QTest::newRow("zero") << qint64(0) << qint64(0) << quint64(0);
+    QTest::newRow("one") << qint64(1) << qint64(1) << quint64(1);
+    QTest::newRow("minus one") << qint64(-1) << qint64(1) << quint64(1);
+    QTest::newRow("minus 2^40") << -(qint64(1) << 40) << (qint64(1) << 40)
+                                << (quint64(1) << 40);
+    QTest::newRow("highest") << hi << hi << quint64(hi);
+    QTest::newRow("one above the lowest") << lo + 1 << hi << quint64(hi);
+    QTest::newRow("lowest") << lo << hi << (quint64(1) << 63);
+    QTest::newRow("lowest 32-bit") << qint64(INT_MIN) << qint64(INT_MAX) + 1
+                                   << (quint64(1) << 31);
 }
 
 void TstBarBuilders::magnitudeAtTheEdges()
 {
     QFETCH(qint64, value);
     QFETCH(qint64, size);
+    QFETCH(quint64, exact);
     QCOMPARE(saturating::magnitude(value), size);
+    QCOMPARE(saturating::exactSize(value), exact);
     // The 32-bit answer where the value fits 32 bits; its lowest value held at the highest.
     if (value >= INT_MIN && value <= INT_MAX)
         QCOMPARE(saturating::magnitude(qint32(value)), qint32(qMin<qint64>(size, INT_MAX)));
