@@ -3,6 +3,7 @@
 
 #include "chart/data/barbuilders.h"
 #include "chart/data/clusterchart.h"
+#include "chart/data/saturating.h"
 #include "market/fastjson.h"
 #include "market/symbolinfoitem.h"
 #include "tnbaseutils.h"
@@ -49,6 +50,20 @@ qint32 readInt32(const QJsonObject &o, QLatin1String key)
 {
     const qint64 n = readInt(o, key);
     return n < INT_MIN || n > INT_MAX ? 0 : qint32(n);
+}
+
+// qint64(x), truncated, held at the 64-bit range (NaN as 0): a value near the range's end
+// divided by a split coefficient below 1 leaves it.
+qint64 truncatedWide(double x)
+{
+    constexpr double kTwo63 = 9223372036854775808.0;
+    if (!(x == x))
+        return 0;
+    if (x >= kTwo63)
+        return std::numeric_limits<qint64>::max();
+    if (x < -kTwo63)
+        return std::numeric_limits<qint64>::min();
+    return qint64(x);
 }
 
 double readDouble(const QJsonObject &o, QLatin1String key, double missing = 0)
@@ -236,8 +251,9 @@ void TodayChart::parseTradeListJson(const QJsonObject &o, int id, TradeInfo &tra
     trade.price = readDouble(o, QLatin1String("p"));
     const qint64 v = readInt(o, QLatin1String("v"));
     trade.volume = v < INT_MIN || v > INT_MAX ? 0 : v;
-    trade.tickSide = readNumber(o, QLatin1String("dt"));
-    trade.aggressorSide = readNumber(o, QLatin1String("da"));
+    // Sides are directions: a far value would carry the volume past the delta's range.
+    trade.tickSide = qBound(qint64(-1), readNumber(o, QLatin1String("dt")), qint64(1));
+    trade.aggressorSide = qBound(qint64(-1), readNumber(o, QLatin1String("da")), qint64(1));
     trade.hidden = int(readNumber(o, QLatin1String("h")));
     trade.totalVolume = o.contains(QLatin1String("tv")) ? readInt(o, QLatin1String("tv")) : -1;
     trade.openInterest = o.contains(QLatin1String("oi")) ? readInt(o, QLatin1String("oi")) : -1;
@@ -328,9 +344,9 @@ void TodayChart::parseBarChartJson(const QByteArray &payload, int dataFrame,
                 ph *= coeff;
                 pl *= coeff;
             }
-            d = qint64(double(d) / coeff);
-            cl = qint64(double(cl) / coeff);
-            ch = qint64(double(ch) / coeff);
+            d = truncatedWide(double(d) / coeff);
+            cl = truncatedWide(double(cl) / coeff);
+            ch = truncatedWide(double(ch) / coeff);
         }
         po = roundToTick(po, tick);
         pc = roundToTick(pc, tick);
@@ -370,10 +386,16 @@ void TodayChart::parseBarChartJson(const QByteArray &payload, int dataFrame,
                 newLow = true;
             }
         }
-        bar.deltaSinceHigh = newHigh ? ch : bar.deltaSinceHigh + d;
-        bar.deltaSinceLow = newLow ? cl : bar.deltaSinceLow + d;
+        if (newHigh)
+            bar.deltaSinceHigh = ch;
+        else
+            saturating::add(bar.deltaSinceHigh, d);
+        if (newLow)
+            bar.deltaSinceLow = cl;
+        else
+            saturating::add(bar.deltaSinceLow, d);
         if (!std::isnan(bar.high) && !std::isnan(bar.low))
-            bar.rangeTicks = fuzzyRound((bar.high - bar.low) / tick) + 1;
+            bar.rangeTicks = barmath::levelCountOf(bar.high - bar.low, tick);
         bar.highLowOrder = bar.lowTime < bar.highTime ? 1 : bar.highTime < bar.lowTime ? -1 : 0;
         if (!std::isnan(po) && (std::isnan(bar.open) || openTime < bar.openTime)) {
             bar.open = po;
@@ -444,20 +466,22 @@ void TodayChart::parseClusterJson(const QByteArray &payload, int dataFrame, cons
         const double price = roundToTick(readDouble(o, QLatin1String("p")) * priceFactor, tick);
         qint64 v = readInt(o, QLatin1String("v"));
         if (found)
-            v = qint64(double(v) / divisor);
+            v = truncatedWide(double(v) / divisor);
         const qint32 c = readInt32(o, QLatin1String("c"));
         ClusterChartItem &bar = chart->bars[bi];
-        bar.hiddenVolume += v;
+        saturating::add(bar.hiddenVolume, v);
         HiddenLevel &level = bar.hiddenLevels[bar.findOrAddHiddenLevel(price)];
-        level.volume += v;
-        level.trades += c;
+        saturating::add(level.volume, v);
+        saturating::add(level.trades, c);
         if (level.volume > bar.maxHiddenVolume) {
             bar.maxHiddenVolume = level.volume;
             if (level.volume > chart->clusterMax.hiddenVolume)
                 chart->clusterMax.hiddenVolume = level.volume;
         }
-        if (bar.volume + bar.hiddenVolume > chart->vertHistMax.volumeWithHidden)
-            chart->vertHistMax.volumeWithHidden = bar.volume + bar.hiddenVolume;
+        qint64 withHidden = bar.volume;
+        saturating::add(withHidden, bar.hiddenVolume);
+        if (withHidden > chart->vertHistMax.volumeWithHidden)
+            chart->vertHistMax.volumeWithHidden = withHidden;
     }
 }
 
@@ -839,17 +863,17 @@ void TodayChart::AddTrade(TodayChartItem *item, const TradeInfo &trade)
         data.append(rec);
     }
     Tick1secItem &r = data.last();
-    r.volume += trade.volume;
-    if (trade.volume > qAbs(r.maxTrade))
+    saturating::add(r.volume, trade.volume);
+    if (trade.volume > saturating::magnitude(r.maxTrade))
         r.maxTrade = trade.volume * trade.aggressorSide;
-    r.trades += 1;
-    r.deltaTick += trade.volume * trade.tickSide;
-    r.deltaAggr += trade.volume * trade.aggressorSide;
+    saturating::add(r.trades, 1);
+    saturating::add(r.deltaTick, trade.volume * trade.tickSide);
+    saturating::add(r.deltaAggr, trade.volume * trade.aggressorSide);
     if (r.openInterest >= 0 && trade.openInterest >= 0)
         r.oiChange = trade.openInterest - r.openInterest;
     if (r.totalVolume >= 0 && trade.totalVolume >= 0
         && trade.volume < trade.totalVolume - r.totalVolume)
-        r.hiddenVolume += trade.totalVolume - (r.totalVolume + trade.volume);
+        saturating::add(r.hiddenVolume, trade.totalVolume - (r.totalVolume + trade.volume));
     r.totalVolume = trade.totalVolume;
     if (r.hidden)
         r.hiddenVolume = r.volume;

@@ -24,6 +24,8 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <climits>
+#include <limits>
 #include <memory>
 
 namespace {
@@ -111,6 +113,7 @@ private slots:
     void gapFillDiesWithItsRecord_data();
     void gapFillDiesWithItsRecord();
     void tradesMergeIntoSeconds();
+    void secondAtTheRangeEnd();
     void printsAfterTheSessionEnd_data();
     void printsAfterTheSessionEnd();
     void hiddenVolumeFromDayTotal();
@@ -514,6 +517,28 @@ void tst_TodayChart::tradesMergeIntoSeconds()
     QCOMPARE(first.maxTrade, 3);
     QCOMPARE(first.deltaAggr, 5);
     QCOMPARE(item.data.last().price, 100.25);
+}
+
+// Trades of one second whose deltas pass the range (a live frame's sides are 32-bit): the
+// second holds the range's ends.
+void tst_TodayChart::secondAtTheRangeEnd()
+{
+    TodayChartItem item;
+    item.id = kId;
+    item.symbol = &symbol;
+    for (int i = 0; i < 3; ++i) {
+        TradeInfo t = trade(at(QTime(10, 0, 0, 100 + i)), 100, INT_MAX, i + 1);
+        t.tickSide = INT_MAX;
+        t.aggressorSide = -INT_MAX;
+        keeper()->AddTrade(&item, t);
+    }
+    QCOMPARE(item.data.size(), 1);
+    const Tick1secItem &second = item.data.first();
+    QCOMPARE(second.volume, 3 * qint64(INT_MAX));
+    QCOMPARE(second.trades, 3);
+    QCOMPARE(second.deltaTick, std::numeric_limits<qint64>::max());
+    QCOMPARE(second.deltaAggr, std::numeric_limits<qint64>::min());
+    QCOMPARE(second.maxTrade, -qint64(INT_MAX) * INT_MAX);
 }
 
 void tst_TodayChart::printsAfterTheSessionEnd_data()

@@ -117,9 +117,10 @@ bool refuseTick(const char *where, double tick)
     return true;
 }
 
+// Sizes compared exactly: a sell at the lowest value is the largest.
 void takeLarger(qint64 &dst, qint64 v)
 {
-    dst = qAbs(v) > qAbs(dst) ? v : dst;
+    dst = saturating::exactSize(v) > saturating::exactSize(dst) ? v : dst;
 }
 
 Q_ALWAYS_INLINE qint32 pct(qint64 delta, qint64 volume)
@@ -610,18 +611,22 @@ Q_NEVER_INLINE qint64 chooseBar(ClusterChart *chart, const BarSeed &rec, const Q
                 g = last.volume;
                 break;
             case kRangeBarSize:
-                if (price > last.high)
-                    g = tickDistance(price, last.low, tick) + 1;
-                else if (price < last.low)
-                    g = tickDistance(last.high, price, tick) + 1;
-                else
+                // A far jump's distance is held at the top: the end level added stays there.
+                if (price > last.high) {
+                    g = tickDistance(price, last.low, tick);
+                    saturating::add(g, 1);
+                } else if (price < last.low) {
+                    g = tickDistance(last.high, price, tick);
+                    saturating::add(g, 1);
+                } else {
                     g = last.rangeTicks;
+                }
                 break;
             case kRangeDeltaTD:
-                g = qAbs(last.deltaTick);
+                g = saturating::magnitude(last.deltaTick);
                 break;
             case kRangeDeltaAggressor:
-                g = qAbs(last.deltaAggr);
+                g = saturating::magnitude(last.deltaAggr);
                 break;
             case kRangeTrades:
                 g = last.trades;
@@ -811,7 +816,7 @@ void addRecord(ClusterChart *chart, const Rec &rec, bool utc, qint64 recMs,
     if (clusterType == kReverseChart && rec.reverseCounter)
         saturating::add(bar.reverseInitVolume, rec.volume);
     if (sym && sym->idSecType != 3 && sym->idSecType != 4)
-        bar.cash += TnData::calcCash(rec.volume, sym, price);
+        saturating::add(bar.cash, TnData::calcCash(rec.volume, sym, price));
     if (bar.volume > 0) {
         bar.deltaPercentTick = pct(bar.deltaTick, bar.volume);
         // Trades whose tick side is their aggressor side (the usual trade) give equal deltas.
@@ -880,11 +885,11 @@ void addRecord(ClusterChart *chart, const Rec &rec, bool utc, qint64 recMs,
     moveDeltaStats(bar, before, cell);
     // clusterCellValue's buy and sell sides, by tick direction and by aggressor.
     // A cell whose two deltas agree (the usual trade) has the same sides by either.
-    const qint64 buyTick = (cell.volume + cell.deltaTick) / 2;
-    const qint64 sellTick = (cell.volume - cell.deltaTick) / 2;
+    const qint64 buyTick = barmath::buyVolumeOf(cell.volume, cell.deltaTick);
+    const qint64 sellTick = barmath::sellVolumeOf(cell.volume, cell.deltaTick);
     const bool agree = cell.deltaAggr == cell.deltaTick;
-    const qint64 buyAggr = agree ? buyTick : (cell.volume + cell.deltaAggr) / 2;
-    const qint64 sellAggr = agree ? sellTick : (cell.volume - cell.deltaAggr) / 2;
+    const qint64 buyAggr = agree ? buyTick : barmath::buyVolumeOf(cell.volume, cell.deltaAggr);
+    const qint64 sellAggr = agree ? sellTick : barmath::sellVolumeOf(cell.volume, cell.deltaAggr);
     bar.maxBuyTick = qMax(bar.maxBuyTick, buyTick);
     bar.maxSellTick = qMax(bar.maxSellTick, sellTick);
     bar.maxBuyAggr = qMax(bar.maxBuyAggr, buyAggr);

@@ -752,7 +752,7 @@ void ClusterChart::updateChart2Delta(qint64 i)
     const double g = fromSecondScale((sb.high + sb.low) / 2);
     const qint64 d = fuzzyRoundWide((g - (bar.high + bar.low) / 2) / priceStep);
     bar.chart2Delta = qint32(qBound(qint64(INT_MIN), d, qint64(INT_MAX)));
-    raise(vertHistMax.chart2Delta, qint32(qMin<qint64>(qAbs(d), INT_MAX)));
+    raise(vertHistMax.chart2Delta, qint32(qMin<qint64>(saturating::magnitude(d), INT_MAX)));
 }
 
 namespace {
@@ -763,20 +763,20 @@ void raiseItemMaxima(const Item &it, VertHistMax &m)
     qint64 withHidden = it.volume;
     saturating::add(withHidden, it.hiddenVolume);
     raise(m.volumeWithHidden, withHidden);
-    raise(m.deltaTick, qAbs(it.deltaTick));
-    raise(m.deltaAggr, qAbs(it.deltaAggr));
+    raise(m.deltaTick, saturating::magnitude(it.deltaTick));
+    raise(m.deltaAggr, saturating::magnitude(it.deltaAggr));
     raise(m.trades, it.trades);
-    raise(m.maxTrade, qAbs(it.maxTrade));
+    raise(m.maxTrade, saturating::magnitude(it.maxTrade));
     if (it.openInterest >= 0) {
-        raise(m.oiChange, qAbs(it.oiChange));
+        raise(m.oiChange, saturating::magnitude(it.oiChange));
         raise(m.oiMax, it.openInterest);
         if (it.openInterest < m.oiMin || m.oiMin == 0)
             m.oiMin = it.openInterest;
     }
-    raise(m.dayCumDeltaTick, qAbs(it.dayCumDeltaTick));
-    raise(m.dayCumDeltaAggr, qAbs(it.dayCumDeltaAggr));
-    raise(m.allCumDeltaTick, qAbs(it.allCumDeltaTick));
-    raise(m.allCumDeltaAggr, qAbs(it.allCumDeltaAggr));
+    raise(m.dayCumDeltaTick, saturating::magnitude(it.dayCumDeltaTick));
+    raise(m.dayCumDeltaAggr, saturating::magnitude(it.dayCumDeltaAggr));
+    raise(m.allCumDeltaTick, saturating::magnitude(it.allCumDeltaTick));
+    raise(m.allCumDeltaAggr, saturating::magnitude(it.allCumDeltaAggr));
 }
 
 template<typename Item>
@@ -843,7 +843,7 @@ void ClusterChart::updateLineTickLabel(qint64 i)
     cumulate(t, i > 0 ? &lineTicks.at(i - 1) : nullptr, instrument);
     raiseItemMaxima(t, vertHistMax);
     raise(vertHistMax.tickCount, t.tickCount);
-    raise(vertHistMax.maxTick, qAbs(t.maxTick));
+    raise(vertHistMax.maxTick, saturating::magnitude(t.maxTick));
 }
 
 void ClusterChart::addSecondSymbolTrade(const TradeInfo &trade)

@@ -416,9 +416,9 @@ qint64 clusterCellValue(const ClusterCell &cell, int clusterType, int deltaType)
     case 2:
         return deltaType == 1 ? cell.deltaPercentTick : cell.deltaPercentAggr;
     case 3:
-        return (cell.volume - delta) / 2;
+        return barmath::sellVolumeOf(cell.volume, delta);
     case 4:
-        return (cell.volume + delta) / 2;
+        return barmath::buyVolumeOf(cell.volume, delta);
     case 5:
         return cell.trades;
     case 6:

@@ -304,6 +304,44 @@ inline qint32 tickCountOf(double span, double tick, double inverse = 0)
     const qint64 n = ticksIn(span, tick, inverse);
     return n > INT_MAX ? INT_MAX : n < INT_MIN ? INT_MIN : qint32(n);
 }
+
+// The price levels a span covers, both ends counted: held at the top for a far print.
+inline qint32 levelCountOf(double span, double tick, double inverse = 0)
+{
+    const qint32 n = tickCountOf(span, tick, inverse);
+    return n + qint32(n != INT_MAX);
+}
+
+// (a + b) / 2 of a sum that wraps, taken in 128 bits: its half always fits. Out of line:
+// only values at the range's ends come here.
+Q_NEVER_INLINE inline qint64 wideHalfSum(qint64 a, qint64 b)
+{
+    return qint64((__int128(a) + b) / 2);
+}
+
+Q_NEVER_INLINE inline qint64 wideHalfDifference(qint64 a, qint64 b)
+{
+    return qint64((__int128(a) - b) / 2);
+}
+
+// A cell's buy and sell volumes, (volume + delta) / 2 and (volume - delta) / 2 truncated
+// toward zero, also where the sum leaves the 64-bit range.
+inline qint64 buyVolumeOf(qint64 volume, qint64 delta)
+{
+    qint64 sum;
+    if (Q_LIKELY(!__builtin_add_overflow(volume, delta, &sum)))
+        return sum / 2;
+    return wideHalfSum(volume, delta);
+}
+
+inline qint64 sellVolumeOf(qint64 volume, qint64 delta)
+{
+    qint64 difference;
+    if (Q_LIKELY(!__builtin_sub_overflow(volume, delta, &difference)))
+        return difference / 2;
+    return wideHalfDifference(volume, delta);
+}
+
 // Set bits of a word, without a library call on CPUs of any generation.
 inline int bitCount(quint64 v)
 {
@@ -367,7 +405,7 @@ Q_ALWAYS_INLINE void ClusterChartItem::updateHighLow(const QDateTime &time, qint
     if (!newHigh && !newLow)
         return;
     if (usableTick(tick))
-        rangeTicks = barmath::tickCountOf(high - low, tick, inverse) + 1;
+        rangeTicks = barmath::levelCountOf(high - low, tick, inverse);
     highLowOrder = lowTime < highTime ? 1 : highTime < lowTime ? -1 : 0;
 }
 

@@ -3,6 +3,7 @@
 #include "chart/paint/chartpaintutil.h"
 #include "chart/paint/chartplot.h"
 #include "chart/data/clusterchart.h"
+#include "chart/data/saturating.h"
 #include "chart/plot/tnaxis.h"
 #include "hub/tndata.h"
 #include "limits/limitapplyg.h"
@@ -60,7 +61,8 @@ bool FootprintCells::isSigned(int type)
 
 bool FootprintCells::reachesMax(int type, qint64 v, qint64 barMax, qint64 negMax)
 {
-    return qAbs(v) >= (type == Delta && v < 0 ? negMax : barMax);
+    // The lowest delta's size is held at the highest, as the bar's negative maximum is.
+    return saturating::magnitude(v) >= (type == Delta && v < 0 ? negMax : barMax);
 }
 
 int FootprintCells::firstVisibleCell(const QList<ClusterCell> &cells, double lower)

@@ -1,9 +1,12 @@
 #include "chart/data/linetickitem.h"
 
+#include "chart/data/saturating.h"
+
 namespace {
+// Sizes compared exactly: a sell at the lowest value is the largest.
 void takeLarger(qint64 &dst, qint64 v)
 {
-    if (qAbs(v) > qAbs(dst))
+    if (saturating::exactSize(v) > saturating::exactSize(dst))
         dst = v;
 }
 } // namespace
@@ -25,27 +28,27 @@ void LineTickItem::addTick(const Tick1secItem &tick)
             low = tick.price;
     } else {
         Tick1secItem &e = ticks[found];
-        e.volume += tick.volume;
-        e.hiddenVolume += tick.hiddenVolume;
+        saturating::add(e.volume, tick.volume);
+        saturating::add(e.hiddenVolume, tick.hiddenVolume);
         e.hidden = (e.volume == 0 && e.hiddenVolume > 0) ? 1 : 0;
-        e.trades += tick.trades;
-        e.oiChange += tick.oiChange;
-        e.tickCount += tick.tickCount;
-        e.deltaTick += tick.deltaTick;
-        e.deltaAggr += tick.deltaAggr;
+        saturating::add(e.trades, tick.trades);
+        saturating::add(e.oiChange, tick.oiChange);
+        saturating::add(e.tickCount, tick.tickCount);
+        saturating::add(e.deltaTick, tick.deltaTick);
+        saturating::add(e.deltaAggr, tick.deltaAggr);
         takeLarger(e.maxTrade, tick.maxTrade);
     }
     ++tickCount;
     if (tick.hidden == 1) {
-        hiddenVolume += tick.hiddenVolume > 0 ? tick.hiddenVolume : tick.volume;
+        saturating::add(hiddenVolume, tick.hiddenVolume > 0 ? tick.hiddenVolume : tick.volume);
         return;
     }
-    volume += tick.volume;
-    hiddenVolume += tick.hiddenVolume;
-    trades += tick.trades;
-    deltaTick += tick.deltaTick;
-    deltaAggr += tick.deltaAggr;
-    oiChange += tick.oiChange;
+    saturating::add(volume, tick.volume);
+    saturating::add(hiddenVolume, tick.hiddenVolume);
+    saturating::add(trades, tick.trades);
+    saturating::add(deltaTick, tick.deltaTick);
+    saturating::add(deltaAggr, tick.deltaAggr);
+    saturating::add(oiChange, tick.oiChange);
     if (openInterest == -1 && tick.openInterest != -1)
         openInterest = tick.openInterest;
     takeLarger(maxTrade, tick.maxTrade);

@@ -23,6 +23,16 @@ constexpr T magnitude(T v)
     return T(U(size - U(size >> kTop)));
 }
 
+// The exact size of a value, in its unsigned type: the lowest value's, 2^(bits - 1), lies
+// above the highest value's. As cheap as a plain absolute value.
+template<typename T>
+constexpr std::make_unsigned_t<T> exactSize(T v)
+{
+    static_assert(std::is_signed_v<T>, "signed values only");
+    using U = std::make_unsigned_t<T>;
+    return v < 0 ? U(U(0) - U(v)) : U(v);
+}
+
 // acc += v, held at acc's type's lowest or highest value.
 template<typename T, typename U>
 constexpr void add(T &acc, U v)

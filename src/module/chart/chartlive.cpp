@@ -3,6 +3,7 @@
 #include "module/chart/chart.h"
 
 #include "chart/data/barbuilders.h"
+#include "chart/data/clusterchartitem.h"
 #include "chart/plot/dateaxis.h"
 #include "chart/plot/priceaxis.h"
 #include "chart/overlays/linelist.h"
@@ -255,7 +256,9 @@ int Chart::markUnfinishedAuction(qint64 i)
     const bool byTick = doc.deltaType == TnQmlType::DtTickDirect;
     auto twoSided = [byTick](const ClusterCell &c) {
         const qint64 d = byTick ? c.deltaTick : c.deltaAggr;
-        return c.volume - d >= 2 && c.volume + d >= 2;
+        // Both sides at least 1, as (volume -+ delta) / 2: volume - delta >= 2 and
+        // volume + delta >= 2, without the sum's wrap at the range's end.
+        return barmath::sellVolumeOf(c.volume, d) >= 1 && barmath::buyVolumeOf(c.volume, d) >= 1;
     };
     int sides = 0;
     if (twoSided(bar->cells.constLast())) {

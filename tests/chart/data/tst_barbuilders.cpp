@@ -113,7 +113,61 @@ void checkBarInvariants(const ClusterChartItem &bar)
         QCOMPARE(bar.high, bar.cells.constLast().price);
     }
 }
+
+// One print of a row: its second after T0, price, volume and both sides.
+struct Print
+{
+    int second;
+    double price;
+    qint64 volume;
+    int tickSide;
+    int aggrSide;
+};
+using Prints = QList<Print>;
+// A field a user sees, by name, and its value.
+using Fields = QList<QPair<QString, qint64>>;
+
+// The chart's bar count, or a field of its last bar or of that bar's cell at price.
+qint64 fieldOf(const ClusterChart &chart, const QString &name, double price)
+{
+    if (name == QLatin1String("bars"))
+        return chart.bars.size();
+    const ClusterChartItem &bar = chart.bars.constLast();
+    if (name == QLatin1String("rangeTicks"))
+        return bar.rangeTicks;
+    if (name == QLatin1String("maxBuyTick"))
+        return bar.maxBuyTick;
+    if (name == QLatin1String("maxSellTick"))
+        return bar.maxSellTick;
+    if (name == QLatin1String("maxBuyAggr"))
+        return bar.maxBuyAggr;
+    if (name == QLatin1String("maxSellAggr"))
+        return bar.maxSellAggr;
+    if (name == QLatin1String("maxTick"))
+        return bar.maxTick;
+    if (name == QLatin1String("cash"))
+        return bar.cash;
+    const int ci = bar.cellIndex(price);
+    if (ci < 0)
+        return -1;
+    const ClusterCell &cell = bar.cells.at(ci);
+    if (name == QLatin1String("cell maxTick"))
+        return cell.maxTick;
+    // The cell's buy and sell volumes as the painters read them (CctSell 3, CctBuy 4).
+    if (name == QLatin1String("cell buy tick"))
+        return clusterCellValue(cell, 4, 1);
+    if (name == QLatin1String("cell sell tick"))
+        return clusterCellValue(cell, 3, 1);
+    if (name == QLatin1String("cell buy aggr"))
+        return clusterCellValue(cell, 4, 2);
+    if (name == QLatin1String("cell sell aggr"))
+        return clusterCellValue(cell, 3, 2);
+    qFatal("no field %s", qPrintable(name));
+    return 0;
+}
 } // namespace
+
+Q_DECLARE_METATYPE(Print)
 
 class TstBarBuilders : public QObject
 {
@@ -136,6 +190,8 @@ private slots:
     void derivedValues();
     void saturatedDeltas_data();
     void saturatedDeltas();
+    void fieldsAtTheRangeEnds_data();
+    void fieldsAtTheRangeEnds();
     void magnitudeAtTheEdges_data();
     void magnitudeAtTheEdges();
     void badTickRefused_data();
@@ -507,28 +563,125 @@ void TstBarBuilders::derivedValues()
     QCOMPARE(b.label, QStringLiteral("10:01"));
 }
 
+// Prints at the ends of the number range: a bar's sums and sizes hold the range's end,
+// its buy and sell sides keep their sign, and range bars still close and open.
+void TstBarBuilders::fieldsAtTheRangeEnds_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::addColumn<int>("barSize");
+    QTest::addColumn<double>("tick");
+    QTest::addColumn<bool>("stock");
+    QTest::addColumn<Prints>("prints");
+    QTest::addColumn<Fields>("fields");
+    constexpr qint64 top = std::numeric_limits<qint64>::max();
+    constexpr qint64 bottom = std::numeric_limits<qint64>::min();
+    constexpr qint64 big = 5000000000000000000; // a one-sided cell past 2^62
+    constexpr qint64 half = qint64(1) << 62;
+    QTest::newRow("a far print: the size in ticks held at the top")
+            << int(TimeFrame) << 60 << 0.01 << false
+            << Prints{{0, 1, 1, 1, 1}, {1, 3e7, 1, 1, 1}}
+            << Fields{{"bars", 1}, {"rangeTicks", INT_MAX}};
+    QTest::newRow("a buy past 2^62: its buy side")
+            << int(TimeFrame) << 60 << 0.25 << false << Prints{{0, 100, big, 1, 1}}
+            << Fields{{"maxBuyTick", big}, {"maxBuyAggr", big}, {"maxSellTick", 0},
+                      {"maxSellAggr", 0}, {"cell buy tick", big}, {"cell sell tick", 0},
+                      {"cell buy aggr", big}, {"cell sell aggr", 0}};
+    QTest::newRow("a sell past 2^62: its sell side")
+            << int(TimeFrame) << 60 << 0.25 << false << Prints{{0, 100, big, -1, -1}}
+            << Fields{{"maxBuyTick", 0}, {"maxBuyAggr", 0}, {"maxSellTick", big},
+                      {"maxSellAggr", big}, {"cell buy tick", 0}, {"cell sell tick", big},
+                      {"cell buy aggr", 0}, {"cell sell aggr", big}};
+    QTest::newRow("sides that disagree past 2^62")
+            << int(TimeFrame) << 60 << 0.25 << false << Prints{{0, 100, big, 1, -1}}
+            << Fields{{"maxBuyTick", big}, {"maxSellTick", 0}, {"maxBuyAggr", 0},
+                      {"maxSellAggr", big}, {"cell buy tick", big}, {"cell sell aggr", big}};
+    QTest::newRow("one-sided buys held at the top")
+            << int(TimeFrame) << 60 << 0.25 << false
+            << Prints{{0, 100, half, 1, 1}, {1, 100, half, 1, 1}}
+            << Fields{{"maxBuyTick", top}, {"maxBuyAggr", top}, {"maxSellTick", 0},
+                      {"cell buy tick", top}, {"cell sell aggr", 0}};
+    QTest::newRow("a sell tick that reaches the lowest value")
+            << int(TimeFrame) << 60 << 0.25 << false
+            << Prints{{0, 100, half, -1, -1}, {0, 100, half, -1, -1}}
+            << Fields{{"maxTick", bottom}, {"cell maxTick", bottom}, {"maxSellTick", top},
+                      {"maxBuyTick", 0}, {"cell sell tick", top}, {"cell buy aggr", 0}};
+    QTest::newRow("range delta (tick) held at the lowest closes")
+            << 3 << 1000 << 0.25 << false
+            << Prints{{0, 100, half, -1, -1}, {0, 100, half, -1, -1}, {1, 100, 1, -1, -1}}
+            << Fields{{"bars", 2}};
+    QTest::newRow("range delta (aggressor) held at the lowest closes")
+            << 4 << 1000 << 0.25 << false
+            << Prints{{0, 100, half, 1, -1}, {0, 100, half, 1, -1}, {1, 100, 1, 1, -1}}
+            << Fields{{"bars", 2}};
+    QTest::newRow("range bar size: a far jump up opens a bar")
+            << int(RangeBarSize) << 10 << 0.25 << false
+            << Prints{{0, 100, 1, 1, 1}, {1, 1e19, 1, 1, 1}} << Fields{{"bars", 2}};
+    QTest::newRow("range bar size: a far jump down opens a bar")
+            << int(RangeBarSize) << 10 << 0.25 << false
+            << Prints{{0, 100, 1, 1, 1}, {1, -1e19, 1, 1, 1}} << Fields{{"bars", 2}};
+    QTest::newRow("stock cash held at the top")
+            << int(TimeFrame) << 60 << 0.01 << true
+            << Prints{{0, 1, 6000000000000000000, 1, 1}, {1, 1, 6000000000000000000, 1, 1}}
+            << Fields{{"bars", 1}, {"cash", top}};
+}
+
+void TstBarBuilders::fieldsAtTheRangeEnds()
+{
+    QFETCH(int, type);
+    QFETCH(int, barSize);
+    QFETCH(double, tick);
+    QFETCH(bool, stock);
+    QFETCH(Prints, prints);
+    QFETCH(Fields, fields);
+    SymbolInfoItem sym = future(tick);
+    if (stock)
+        sym.idSecType = 2;
+    ClusterChart chart;
+    chart.chartType = type;
+    chart.timeFrame = 60;
+    chart.instrument = &sym;
+    for (const Print &p : qAsConst(prints)) {
+        TradeInfo tr = trade(T0.addSecs(p.second), p.price, p.volume);
+        tr.tickSide = p.tickSide;
+        tr.aggressorSide = p.aggrSide;
+        addTickToChart(&chart, tr, &sym, type, barSize, tick);
+    }
+    QVERIFY(!chart.bars.isEmpty());
+    const double price = prints.constLast().price;
+    for (const auto &f : qAsConst(fields)) {
+        const qint64 got = fieldOf(chart, f.first, price);
+        QVERIFY2(got == f.second,
+                 qPrintable(QStringLiteral("%1: %2, not %3").arg(f.first).arg(got).arg(f.second)));
+    }
+}
+
 // The size of a delta, the lowest value held at the highest, in both widths the fold uses.
 void TstBarBuilders::magnitudeAtTheEdges_data()
 {
     QTest::addColumn<qint64>("value");
     QTest::addColumn<qint64>("size");
+    QTest::addColumn<quint64>("exact");
     const qint64 lo = std::numeric_limits<qint64>::min();
     const qint64 hi = std::numeric_limits<qint64>::max();
-    QTest::newRow("zero") << qint64(0) << qint64(0);
-    QTest::newRow("one") << qint64(1) << qint64(1);
-    QTest::newRow("minus one") << qint64(-1) << qint64(1);
-    QTest::newRow("minus 2^40") << -(qint64(1) << 40) << (qint64(1) << 40);
-    QTest::newRow("highest") << hi << hi;
-    QTest::newRow("one above the lowest") << lo + 1 << hi;
-    QTest::newRow("lowest") << lo << hi;
-    QTest::newRow("lowest 32-bit") << qint64(INT_MIN) << qint64(INT_MAX) + 1;
+    QTest::newRow("zero") << qint64(0) << qint64(0) << quint64(0);
+    QTest::newRow("one") << qint64(1) << qint64(1) << quint64(1);
+    QTest::newRow("minus one") << qint64(-1) << qint64(1) << quint64(1);
+    QTest::newRow("minus 2^40") << -(qint64(1) << 40) << (qint64(1) << 40)
+                                << (quint64(1) << 40);
+    QTest::newRow("highest") << hi << hi << quint64(hi);
+    QTest::newRow("one above the lowest") << lo + 1 << hi << quint64(hi);
+    QTest::newRow("lowest") << lo << hi << (quint64(1) << 63);
+    QTest::newRow("lowest 32-bit") << qint64(INT_MIN) << qint64(INT_MAX) + 1
+                                   << (quint64(1) << 31);
 }
 
 void TstBarBuilders::magnitudeAtTheEdges()
 {
     QFETCH(qint64, value);
     QFETCH(qint64, size);
+    QFETCH(quint64, exact);
     QCOMPARE(saturating::magnitude(value), size);
+    QCOMPARE(saturating::exactSize(value), exact);
     // The 32-bit answer where the value fits 32 bits; its lowest value held at the highest.
     if (value >= INT_MIN && value <= INT_MAX)
         QCOMPARE(saturating::magnitude(qint32(value)), qint32(qMin<qint64>(size, INT_MAX)));

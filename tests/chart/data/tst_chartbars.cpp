@@ -1,3 +1,4 @@
+#include "chart/data/clusterchart.h"
 #include "chart/data/clusterchartitem.h"
 #include "chart/data/linetickitem.h"
 #include "chart/data/periodprofile.h"
@@ -12,7 +13,9 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <climits>
 #include <cmath>
+#include <limits>
 
 namespace {
 const QDateTime T0(QDate(2026, 3, 2), QTime(10, 0), Qt::UTC);
@@ -52,7 +55,51 @@ ClusterChartItem barWithVolumes(const QList<qint64> &volumes, double first = 100
     bar.high = first + (volumes.size() - 1) * step;
     return bar;
 }
+
+// One tick given to a line-tick point: price, volume, deltas, largest trade, hidden volume.
+struct PointTick
+{
+    double price;
+    qint64 volume;
+    qint64 delta;
+    qint64 maxTrade;
+    qint64 hiddenVolume;
+    int hidden;
+};
+using PointTicks = QList<PointTick>;
+// A field a user sees, by name, and its value.
+using Fields = QList<QPair<QString, qint64>>;
+
+// A field of a line-tick point, of its first price, or of the chart's maxima.
+qint64 pointField(const ClusterChart &chart, const QString &name)
+{
+    const LineTickItem &point = chart.lineTicks.at(0);
+    const Tick1secItem &first = point.ticks.at(0);
+    const QList<std::pair<const char *, qint64>> fields{
+            {"volume", point.volume},
+            {"hiddenVolume", point.hiddenVolume},
+            {"trades", point.trades},
+            {"deltaTick", point.deltaTick},
+            {"deltaAggr", point.deltaAggr},
+            {"maxTick", point.maxTick},
+            {"maxTrade", point.maxTrade},
+            {"price volume", first.volume},
+            {"price trades", first.trades},
+            {"price deltaTick", first.deltaTick},
+            {"price maxTrade", first.maxTrade},
+            {"chart deltaTick", chart.vertHistMax.deltaTick},
+            {"chart maxTick", chart.vertHistMax.maxTick},
+            {"chart maxTrade", chart.vertHistMax.maxTrade}};
+    for (const auto &[key, value] : fields) {
+        if (name == QLatin1String(key))
+            return value;
+    }
+    qFatal("no field %s", qPrintable(name));
+    return 0;
+}
 } // namespace
+
+Q_DECLARE_METATYPE(PointTick)
 
 class TstChartBars : public QObject
 {
@@ -90,6 +137,8 @@ private slots:
     void cellValue();
     void lineTickMerge();
     void lineTickHiddenOnly();
+    void lineTickAtTheRangeEnds_data();
+    void lineTickAtTheRangeEnds();
 };
 
 void TstChartBars::rounding_data()
@@ -675,6 +724,65 @@ void TstChartBars::smallChartHints()
     out.clear();
     data.itemText(1, out);
     QVERIFY(out.isEmpty());
+}
+
+// Ticks whose numbers reach the ends of the range: the point's sums and its price's hold the
+// range's end, and a size at the lowest value counts as the largest.
+void TstChartBars::lineTickAtTheRangeEnds_data()
+{
+    QTest::addColumn<PointTicks>("ticks");
+    QTest::addColumn<Fields>("fields");
+    constexpr qint64 top = std::numeric_limits<qint64>::max();
+    constexpr qint64 bottom = std::numeric_limits<qint64>::min();
+    QTest::newRow("buys at one price held at the top")
+            << PointTicks{{10, top, top, top, 0, 0}, {10, top, top, top, 0, 0}}
+            << Fields{{"volume", top}, {"deltaTick", top}, {"deltaAggr", top}, {"trades", 2},
+                      {"price volume", top}, {"price deltaTick", top}, {"price maxTrade", top},
+                      {"maxTick", top}, {"chart deltaTick", top}};
+    QTest::newRow("sells at one price held at the bottom")
+            << PointTicks{{10, 1, -top, -top, 0, 0}, {10, 1, -top, -top, 0, 0}}
+            << Fields{{"deltaTick", bottom}, {"price deltaTick", bottom}, {"maxTick", -top},
+                      {"chart deltaTick", top}};
+    QTest::newRow("a sell of the lowest size is the largest")
+            << PointTicks{{10, 1, -5, -5, 0, 0}, {10.5, 1, bottom, bottom, 0, 0}}
+            << Fields{{"maxTick", bottom}, {"maxTrade", bottom}, {"deltaTick", bottom},
+                      {"chart maxTick", top}, {"chart maxTrade", top},
+                      {"chart deltaTick", top}};
+    QTest::newRow("the lowest largest trade merged into a price")
+            << PointTicks{{10, 1, -5, -5, 0, 0}, {10, 1, -1, bottom, 0, 0}}
+            << Fields{{"price maxTrade", bottom}, {"maxTrade", bottom}};
+    QTest::newRow("hidden volumes held at the top")
+            << PointTicks{{10, 0, 0, 0, top, 1}, {10, 0, 0, 0, top, 1}}
+            << Fields{{"hiddenVolume", top}, {"volume", 0}};
+}
+
+void TstChartBars::lineTickAtTheRangeEnds()
+{
+    QFETCH(PointTicks, ticks);
+    QFETCH(Fields, fields);
+    ClusterChart chart;
+    LineTickItem point;
+    point.time = T0;
+    point.high = point.low = ticks.constFirst().price;
+    for (const PointTick &p : qAsConst(ticks)) {
+        Tick1secItem t;
+        t.time = T0;
+        t.price = p.price;
+        t.volume = p.volume;
+        t.trades = 1;
+        t.deltaTick = t.deltaAggr = p.delta;
+        t.maxTrade = p.maxTrade;
+        t.hiddenVolume = p.hiddenVolume;
+        t.hidden = p.hidden;
+        point.addTick(t);
+    }
+    chart.lineTicks.append(point);
+    chart.updateLineTickLabel(0);
+    for (const auto &f : qAsConst(fields)) {
+        const qint64 got = pointField(chart, f.first);
+        QVERIFY2(got == f.second,
+                 qPrintable(QStringLiteral("%1: %2, not %3").arg(f.first).arg(got).arg(f.second)));
+    }
 }
 
 QTEST_GUILESS_MAIN(TstChartBars)

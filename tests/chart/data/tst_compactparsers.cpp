@@ -10,6 +10,7 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <climits>
 #include <cmath>
 #include <limits>
 
@@ -35,6 +36,31 @@ SymbolInfoItem instrument(double tick = 0.25)
     s.idExch = 5;
     s.md = tick;
     return s;
+}
+
+// A field a user sees, by name, and its value.
+using Fields = QList<QPair<QString, qint64>>;
+
+// A field of the chart's first bar, or of the chart's maxima.
+qint64 fieldOf(const ClusterChart &chart, const QString &name)
+{
+    const ClusterChartItem &bar = chart.bars.at(0);
+    if (name == QLatin1String("rangeTicks"))
+        return bar.rangeTicks;
+    if (name == QLatin1String("deltaSinceHigh"))
+        return bar.deltaSinceHigh;
+    if (name == QLatin1String("deltaSinceLow"))
+        return bar.deltaSinceLow;
+    if (name == QLatin1String("hiddenVolume"))
+        return bar.hiddenVolume;
+    if (name == QLatin1String("level volume"))
+        return bar.hiddenLevels.value(0).volume;
+    if (name == QLatin1String("level trades"))
+        return bar.hiddenLevels.value(0).trades;
+    if (name == QLatin1String("volumeWithHidden"))
+        return chart.vertHistMax.volumeWithHidden;
+    qFatal("no field %s", qPrintable(name));
+    return 0;
 }
 } // namespace
 
@@ -71,6 +97,8 @@ private slots:
     void badPayloadLeavesChart();
     void lowestDeltaIsLargestNegative_data();
     void lowestDeltaIsLargestNegative();
+    void recordsAtTheRangeEnds_data();
+    void recordsAtTheRangeEnds();
     void sumsStopAtTheirRange_data();
     void sumsStopAtTheirRange();
 };
@@ -262,6 +290,10 @@ void TstCompactParsers::tradeList_data()
     QTest::newRow("da and h absent, b without a")
             << QByteArray("{\"m\":\"" + secs() + "\",\"ms\":7,\"p\":\"9.5\",\"v\":\"3\",\"dt\":-1,\"b\":\"9\"}")
             << qint64(0) << 0 << false << qint64(-1);
+    QTest::newRow("sides far past one are directions")
+            << QByteArray("{\"m\":\"" + secs() + "\",\"ms\":7,\"p\":\"9.5\",\"v\":\"3\","
+                          "\"dt\":-4000000000000000,\"da\":3000000000000000}")
+            << qint64(1) << 0 << false << qint64(-1);
 }
 
 void TstCompactParsers::tradeList()
@@ -579,6 +611,80 @@ void TstCompactParsers::lowestDeltaIsLargestNegative()
     QCOMPARE(chart.vertHistMax.deltaAggr, maxNegAggr);
     QCOMPARE(chart.vertHistMax.deltaPercentAggr, maxNegPctAggr);
     QCOMPARE(chart.clusterMax.deltaAggr, maxNegAggr);
+}
+
+// Bar and hidden-volume records whose numbers reach the ends of the range: the bar's sizes
+// and sums hold the range's end, also after a split's coefficient below 1.
+void TstCompactParsers::recordsAtTheRangeEnds_data()
+{
+    QTest::addColumn<bool>("hidden");
+    QTest::addColumn<double>("tick");
+    QTest::addColumn<bool>("split");
+    QTest::addColumn<QList<QByteArray>>("records");
+    QTest::addColumn<Fields>("fields");
+    constexpr qint64 top = std::numeric_limits<qint64>::max();
+    constexpr qint64 bottom = std::numeric_limits<qint64>::min();
+    QTest::newRow("a far high: the size in ticks held at the top")
+            << false << 0.01 << false
+            << QList<QByteArray>{"\"ph\":\"30000000\",\"pl\":\"1\""}
+            << Fields{{"rangeTicks", INT_MAX}};
+    QTest::newRow("deltas since the high and low held at the top")
+            << false << 0.25 << false
+            << QList<QByteArray>{"\"ph\":\"2\",\"pl\":\"1\",\"cl\":\"9223372036854775000\","
+                                 "\"ch\":\"9223372036854775000\"",
+                                 "\"ph\":\"2\",\"pl\":\"1\",\"d\":\"1000\""}
+            << Fields{{"deltaSinceHigh", top}, {"deltaSinceLow", top}};
+    QTest::newRow("deltas since the high and low held at the bottom")
+            << false << 0.25 << false
+            << QList<QByteArray>{"\"ph\":\"2\",\"pl\":\"1\",\"cl\":\"-9223372036854775000\","
+                                 "\"ch\":\"-9223372036854775000\"",
+                                 "\"ph\":\"2\",\"pl\":\"1\",\"d\":\"-1000\""}
+            << Fields{{"deltaSinceHigh", bottom}, {"deltaSinceLow", bottom}};
+    QTest::newRow("a split below 1 doubles deltas past the range")
+            << false << 0.25 << true
+            << QList<QByteArray>{"\"ph\":\"2\",\"pl\":\"1\",\"cl\":\"-9000000000000000000\","
+                                 "\"ch\":\"9000000000000000000\""}
+            << Fields{{"deltaSinceHigh", top}, {"deltaSinceLow", bottom}};
+    QTest::newRow("hidden volumes held at the top")
+            << true << 0.25 << false
+            << QList<QByteArray>{"\"p\":\"100\",\"v\":\"9223372036854775807\",\"c\":\"2147483647\"",
+                                 "\"p\":\"100\",\"v\":\"9223372036854775807\",\"c\":\"2147483647\""}
+            << Fields{{"hiddenVolume", top}, {"level volume", top}, {"level trades", INT_MAX},
+                      {"volumeWithHidden", top}};
+    QTest::newRow("a split below 1 doubles a hidden volume past the range")
+            << true << 0.25 << true
+            << QList<QByteArray>{"\"p\":\"100\",\"v\":\"9000000000000000000\",\"c\":\"1\""}
+            << Fields{{"hiddenVolume", top}, {"level volume", top}, {"volumeWithHidden", top}};
+}
+
+void TstCompactParsers::recordsAtTheRangeEnds()
+{
+    QFETCH(bool, hidden);
+    QFETCH(double, tick);
+    QFETCH(bool, split);
+    QFETCH(QList<QByteArray>, records);
+    QFETCH(Fields, fields);
+    SymbolInfoItem sym = instrument(tick);
+    if (split)
+        sym.splits = {{QDate(2026, 3, 10), 0.5, 2}};
+    ClusterChart chart;
+    chart.findOrAddBar(Noon);
+    QByteArray json = "[";
+    for (const QByteArray &r : qAsConst(records))
+        json += (json.size() > 1 ? ",{\"m\":\"" : "{\"m\":\"") + secs() + "\"," + r + "}";
+    json += "]";
+    if (hidden)
+        TodayChart::parseClusterJson(json, 60, Noon.date(), 0, 60, tick, &chart, &sym,
+                                     QTime(0, 0), QTime(23, 59));
+    else
+        TodayChart::parseBarChartJson(json, 60, Noon.date(), 0, 60, tick, &chart, &sym,
+                                      QTime(0, 0), QTime(23, 59));
+    QCOMPARE(chart.bars.size(), 1);
+    for (const auto &f : qAsConst(fields)) {
+        const qint64 got = fieldOf(chart, f.first);
+        QVERIFY2(got == f.second,
+                 qPrintable(QStringLiteral("%1: %2, not %3").arg(f.first).arg(got).arg(f.second)));
+    }
 }
 
 void TstCompactParsers::sumsStopAtTheirRange_data()

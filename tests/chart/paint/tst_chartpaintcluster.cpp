@@ -6,6 +6,7 @@
 #include <QStandardPaths>
 
 #include <cmath>
+#include <limits>
 
 #include "chartpaintrig.h"
 #include "chart/paint/chartpaintutil.h"
@@ -192,6 +193,7 @@ private slots:
     void doubleLeader();
     void doubleMaxMarking_data();
     void doubleMaxMarking();
+    void doubleMaxAtTheRangeEnd();
     void doubleRightKeyHighlight();
     void doubleFrameOrThinLine_data();
     void doubleFrameOrThinLine();
@@ -429,6 +431,36 @@ void TstChartPaintCluster::doubleMaxMarking()
     }
     if (highlighted)
         QCOMPARE(fills(dev, QColor(Qt::yellow)).size(), 1);
+}
+
+// A cell whose sells took its delta to the lowest value is the bar's most negative one: the
+// right half marks it in the sell colour, beside the largest buy.
+void TstChartPaintCluster::doubleMaxAtTheRangeEnd()
+{
+    PaintRig r(hub.get());
+    setUpDouble(r);
+    r.settings.setString("MaxValueShow", "0");
+    r.settings.setString("MaxRightValueShow", "2");
+    ClusterChartItem &bar = r.addBar(cellsFrom(100, {60, 80}, {-50, 30}));
+    // The first cell as the builders hold it at the range's end, with the bar's maxima.
+    constexpr qint64 top = std::numeric_limits<qint64>::max();
+    ClusterCell &sold = bar.cells[0];
+    sold.volume = top;
+    sold.deltaAggr = sold.deltaTick = std::numeric_limits<qint64>::min();
+    bar.volume = bar.maxCellVolume = top;
+    bar.pocPrice = sold.price;
+    bar.maxNegDeltaAggr = bar.maxNegDeltaTick = top;
+    bar.maxSellAggr = bar.maxSellTick = top;
+    r.doc.clusterMax.clear();
+    r.doc.accumulateClusterMax(bar, r.doc.clusterMax);
+    setPitch(r, 60, 16, 99);
+    RecordingDevice dev(r.item.viewport().size());
+    r.record(dev);
+    const QList<QRectF> sell = fills(dev, kMaxSell);
+    QCOMPARE(sell.size(), 1);
+    QCOMPARE(int(sell.first().bottom()), r.yOf(100 - kT / 2) + 1);
+    QVERIFY(sell.first().left() > centreOf(r, 0));
+    QCOMPARE(fills(dev, kMaxBuy).size(), 1);
 }
 
 void TstChartPaintCluster::doubleRightKeyHighlight()

@@ -33,6 +33,7 @@
 #include <QAbstractItemModelTester>
 
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -113,6 +114,7 @@ private slots:
     void twap();
     void relativeVolume();
     void unfinishedAuctions();
+    void unfinishedAuctionAtTheRangeEnd();
     void vHistActivation_data();
     void vHistActivation();
     void passWaitsForComboRows();
@@ -531,6 +533,28 @@ void tst_ChartStudyPass::unfinishedAuctions()
     QCOMPARE(bars.at(2).unfinishedLow, 0);
     QCOMPARE(bars.at(3).unfinishedHigh, -1);
     QCOMPARE(bars.at(3).unfinishedLow, -1);
+}
+
+// Cells whose volume reached the range's end and traded both ways: still two-sided.
+void tst_ChartStudyPass::unfinishedAuctionAtTheRangeEnd()
+{
+    Chart *win = liveChart();
+    QVERIFY(win);
+    const double t = win->doc.priceStep;
+    const double p = roundToTick(5000, t);
+    const qint64 top = std::numeric_limits<qint64>::max();
+    // Bar 0: at its high and low a buy of all but 10 and a sell of 10, volume at the top.
+    for (double price : {p, p + 4 * t}) {
+        add(win, price, top - 10, kNow, 1);
+        add(win, price, 10, kNow.addSecs(1), -1);
+    }
+    // Bar 1, the last, far above: it never reaches bar 0.
+    add(win, p + 20 * t, 1, kNow.addSecs(60), 1);
+    QCOMPARE(win->doc.bars.size(), 2);
+    QCOMPARE(win->doc.bars.at(0).cells.constLast().volume, top);
+    win->calcUnfinishedAuctions();
+    QCOMPARE(win->doc.bars.at(0).unfinishedHigh, 0);
+    QCOMPARE(win->doc.bars.at(0).unfinishedLow, 0);
 }
 
 // ---- Vertical-histogram rows ----
